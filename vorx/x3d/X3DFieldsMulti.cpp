@@ -72,8 +72,9 @@ requires std::is_floating_point_v<T>
 struct TMFItemTraits<T> {
     static constexpr bool lerps = true;
     static void text(std::string& out, T v, TX3DEncoding) { appendX3DNumberText(out, double(v)); }
-    static bool equal(T a, T b) { return std::fabs(a - b) < epsilonOf<T>(); }
-    static bool exact(T a, T b) { return a == b; }
+    // Equal infinities and two NaNs are the same value, as for the single fields.
+    static bool equal(T a, T b) { return a == b || (std::isnan(a) && std::isnan(b)) || std::fabs(a - b) < epsilonOf<T>(); }
+    static bool exact(T a, T b) { return a == b || (std::isnan(a) && std::isnan(b)); }
     static T lerp(T a, T b, double fraction) { return a + (b - a) * static_cast<T>(fraction); }
 };
 

@@ -355,3 +355,22 @@ TEST_F(ShaderTest, TheAlphaTestDropsFragmentsBelowOneHalf) {
 }
 
 }  // namespace
+
+// A piece whose parameters hold slot comments: each plugged function must not carry a slot into
+// the code, or every later function would double the calls. The source grows with the piece.
+TEST(ShaderPlugging, SlotCommentsInAPieceDoNotMultiplySlots) {
+    std::string piece;
+    for (int i = 0; i < 12; ++i)
+        piece += "void Plug_lighting_apply(inout vec4 c /* Slot: lighting_apply /* Slot: lighting_apply x */) {}\n";
+    TShader shader;
+    shader.setShadingTemplates(true);
+    const auto sourceSize = [&] {
+        size_t n = 0;
+        for (TShaderType t : {TShaderType::stVertex, TShaderType::stGeometry, TShaderType::stFragment})
+            for (const std::string& part : shader.source()[t]) n += part.size();
+        return n;
+    };
+    const size_t before = sourceSize();
+    shader.plug(TShaderType::stFragment, piece);
+    EXPECT_LE(sourceSize(), before + 8 * piece.size());
+}

@@ -41,6 +41,27 @@ std::string shaderTrim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
+// The text with each comment (block or line) turned into one space; an unclosed block comment
+// runs to the end.
+std::string withoutComments(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 2, "/*") == 0) {
+            const size_t end = text.find("*/", i + 2);
+            i = end == std::string::npos ? text.size() : end + 2;
+            out += ' ';
+        } else if (text.compare(i, 2, "//") == 0) {
+            const size_t end = text.find('\n', i + 2);
+            i = end == std::string::npos ? text.size() : end;
+            out += ' ';
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
 void shaderReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return;
     std::string out;
@@ -437,8 +458,15 @@ bool TShader::plugIntoList(std::vector<std::string>& list, const std::string& na
                 writelnWarning("X3d", format("PH %s: cSlash missing", {name}));
                 break;
             }
-            const std::string call = newName + shaderTrim(std::string_view(part).substr(argsStart, close - argsStart)) +
-                                     ";" + shaderCrLf;
+            const std::string args = shaderTrim(std::string_view(part).substr(argsStart, close - argsStart));
+            // Arguments holding a comment opening would carry a new slot into the call: every
+            // later plug would then double the slots.
+            if (args.find("/*") != std::string::npos) {
+                writelnWarning("X3d", format("PH %s: slot arguments invalid", {name}));
+                pos = close + 2;
+                continue;
+            }
+            const std::string call = newName + args + ";" + shaderCrLf;
             part.insert(pos, call);
             // Past the comment, which stays for later plugs.
             pos = close + call.size() + 2;
@@ -500,7 +528,9 @@ void TShader::plug(TShaderType type, const std::string& code, bool declareInMain
             writelnWarning("X3d", "PH cBracket missing");
             continue;
         }
-        const std::string parameters = result.substr(open, close - open + 1);
+        // Comments stay out of the declaration: one holding a slot would add a slot to every part
+        // that receives the declaration.
+        const std::string parameters = withoutComments(result.substr(open, close - open + 1));
 
         if (name == "texture_coord_shift") {
             std::vector<std::string>& fragment = source_->operator[](TShaderType::stFragment);
