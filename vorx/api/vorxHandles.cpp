@@ -9,6 +9,7 @@
 #include "vorx/scene/gl/qorGLES.h"
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorRendererCache.h"
+#include "vorx/scene/qorScene.h"
 
 namespace vorx {
 
@@ -84,6 +85,7 @@ void vorxApiFinalize() {
     qorApplicationFinalize();
     sceneEventHandlerFinalize();
     gdiCanvasFinalize();
+    sceneModuleFinalize();
     rendererCacheFinalize();
     glInformationFinalize();
     glesModuleFinalize();
