@@ -27,16 +27,35 @@ namespace {
 int32_t destructionDepth = 0;
 bool freeingUnused = false;  // the outermost destruction was started by freeIfUnused
 bool collectAtEnd = false;
-std::unordered_set<TX3DNode*> cycleCandidates;
-// Nodes that became unused, or are owned by a node being destroyed, while a destruction runs. The
-// outermost destruction deletes them one after another, so that a long chain of nodes (a file can
-// make one with USE) is freed in a loop rather than by destructors nested as deep as the chain.
-std::vector<TX3DNode*> pendingDeletes;
+struct TDestructionState {
+    std::unordered_set<TX3DNode*> cycleCandidates;
+    // Nodes that became unused, or are owned by a node being destroyed, while a destruction runs.
+    // The outermost destruction deletes them one after another, so that a long chain of nodes (a
+    // file can make one with USE) is freed in a loop rather than by destructors nested as deep as
+    // the chain.
+    std::vector<TX3DNode*> pendingDeletes;
+};
+// Made when a destruction starts and freed when the outermost one ends: nodes are still destroyed
+// after every exit handler has run, so no object of static duration may hold this.
+TDestructionState* currentDestruction = nullptr;
+
+TDestructionState& destruction() {
+    if (!currentDestruction) currentDestruction = new TDestructionState();
+    return *currentDestruction;
+}
+
+// After the outermost destruction nothing is pending.
+void endDestructions() {
+    if (destructionDepth != 0 || !currentDestruction) return;
+    if (!currentDestruction->cycleCandidates.empty() || !currentDestruction->pendingDeletes.empty()) return;
+    delete currentDestruction;
+    currentDestruction = nullptr;
+}
 
 void deletePending() {
-    while (!pendingDeletes.empty()) {
-        TX3DNode* n = pendingDeletes.back();
-        pendingDeletes.pop_back();
+    while (!destruction().pendingDeletes.empty()) {
+        TX3DNode* n = destruction().pendingDeletes.back();
+        destruction().pendingDeletes.pop_back();
         delete n;
     }
 }
@@ -63,9 +82,9 @@ static void forEachReference(const TX3DNode* node, const std::function<void(TX3D
 }
 
 void collectGarbageCycles() {
-    while (!cycleCandidates.empty()) {
-        std::vector<TX3DNode*> reach(cycleCandidates.begin(), cycleCandidates.end());
-        cycleCandidates.clear();
+    while (!destruction().cycleCandidates.empty()) {
+        std::vector<TX3DNode*> reach(destruction().cycleCandidates.begin(), destruction().cycleCandidates.end());
+        destruction().cycleCandidates.clear();
         // Everything reachable from the candidates, and how often each node is referenced from there.
         std::unordered_map<TX3DNode*, int32_t> internal;
         for (TX3DNode* n : reach) internal.emplace(n, 0);
@@ -117,10 +136,11 @@ void collectGarbageCycles() {
         deletePending();
         --destructionDepth;
     }
+    endDestructions();
 }
 
 void TX3DNode::released() {
-    if (destructionDepth > 0) cycleCandidates.insert(this);
+    if (destructionDepth > 0) destruction().cycleCandidates.insert(this);
 }
 
 // ---- node classes and lists ----------------------------------------------------------------------
@@ -192,7 +212,7 @@ TX3DNode::~TX3DNode() {
     if (outermost) collectAtEnd = !freeingUnused;
     ++destructionDepth;
     destroying_ = true;
-    cycleCandidates.erase(this);
+    destruction().cycleCandidates.erase(this);
     if (TNodeDestructionNotificationList* any = anyNodeDestructionNotificationsIfAny()) any->executeAll(this);
     if (destructionNotifications_) {
         destructionNotifications_->executeAll(this);
@@ -204,7 +224,7 @@ TX3DNode::~TX3DNode() {
         for (TX3DNode* owned : {prototypeInstanceSourceNode, prototypeInstanceHelpers})
             if (owned && !owned->destroying_) {
                 owned->destroying_ = true;
-                pendingDeletes.push_back(owned);
+                destruction().pendingDeletes.push_back(owned);
             }
         prototypeInstanceSourceNode = prototypeInstanceHelpers = nullptr;
     }
@@ -228,16 +248,17 @@ TX3DNode::~TX3DNode() {
         if (collectAtEnd)
             collectGarbageCycles();
         else
-            cycleCandidates.clear();
+            destruction().cycleCandidates.clear();
+        endDestructions();
     }
 }
 
 void TX3DNode::freeIfUnused() {
     if (destroying_ || vrml1Parents_.count() > 0 || parentFields_.count() > 0) return;
     if (destructionDepth > 0) {
-        // Inside a destruction: the outermost one deletes it (see pendingDeletes).
+        // Inside a destruction: the outermost one deletes it (see the pending deletes).
         destroying_ = true;
-        pendingDeletes.push_back(this);
+        destruction().pendingDeletes.push_back(this);
         return;
     }
     const bool outermost = destructionDepth == 0;

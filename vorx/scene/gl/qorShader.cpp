@@ -117,6 +117,33 @@ size_t shaderNextDefinition(const std::string& text, const std::string& name, si
     return text.size();
 }
 
+// Removes the prototypes of name (a declaration form followed by its parameter list and ";") with
+// their return types: the code of one stage is compiled as one unit, and GLSL ES allows a
+// function one prototype besides its definition.
+void shaderRemovePrototypes(std::string& text, const std::string& name) {
+    for (bool removed = true; removed;) {
+        removed = false;
+        const std::vector<size_t> match = shaderMatchingParentheses(text);
+        for (size_t hit = text.find(name); hit != std::string::npos; hit = text.find(name, hit + name.size())) {
+            if (!(hit == 0 || shaderIsSpace(text[hit - 1]))) continue;
+            size_t i = hit + name.size();
+            if (i < text.size() && shaderIsNameChar(text[i])) continue;
+            while (i < text.size() && shaderIsSpace(text[i])) ++i;
+            if (i >= text.size() || text[i] != '(' || match[i] == std::string::npos) continue;
+            i = match[i] + 1;
+            while (i < text.size() && shaderIsSpace(text[i])) ++i;
+            if (i >= text.size() || text[i] != ';') continue;
+            // The statement starts after the end of the one before it.
+            size_t start = text.find_last_of(";{}", hit);
+            start = start == std::string::npos ? 0 : start + 1;
+            while (start < hit && shaderIsSpace(text[start])) ++start;
+            text.erase(start, i + 1 - start);
+            removed = true;
+            break;
+        }
+    }
+}
+
 // "VERTEX", "GEOMETRY", "FRAGMENT" for the X3D form of the log.
 const char* shaderX3DTypeName(TShaderType type) {
     switch (type) {
@@ -489,6 +516,8 @@ void TShader::plug(TShaderType type, const std::string& code, bool declareInMain
     if (type == TShaderType::stGeometry && code.find("main()") != std::string::npos) hasGeometryMain = true;
 
     std::string result = code;
+    // The functions declared at their slots: the piece's own prototypes of them go.
+    std::vector<std::string> declared;
     size_t pos = 0;
     while (true) {
         // The next "Plug_<name>" at the start or after white space, followed by white space or "(".
@@ -557,9 +586,11 @@ void TShader::plug(TShaderType type, const std::string& code, bool declareInMain
         if (!found && &targetList != &ownList) {
             found = plugIntoList(ownList, name, newName, declaration, false);
         }
+        if (found) declared.push_back(newName);
         if (!found && warnMissingPlugs)
             writelnWarning("X3d", format("PH name %s undeclared (in shader %s)", {name, shaderTypeName(type)}));
     }
+    for (const std::string& name : declared) shaderRemovePrototypes(result, name);
     targetList.push_back(result);
 }
 
