@@ -52,7 +52,7 @@ void* allocate(size_t size) {
         k.free = s->next;
         return s;
     }
-    if (k.fresh + slot > k.freshEnd || !k.fresh) {
+    if (!k.fresh || static_cast<size_t>(k.freshEnd - k.fresh) < slot) {
         auto* block = static_cast<char*>(std::malloc(blockBytes));
         if (!block) {
             --k.live;
