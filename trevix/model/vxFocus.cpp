@@ -425,6 +425,8 @@ bool Tfocus::save() {
     }
     file = nullptr;
     TMemoryStream* bytes = mem->memoryStream();
+    // A doc too large to be read again never replaces the stored one, which stays readable.
+    checkDocBytesToWrite(bytes->byteCount());
     bool written = false;
     try {
         written = vx->replaceDocFile(filePath(), bytes->memory(), bytes->byteCount());
@@ -465,8 +467,12 @@ bool Tfocus::savePartial() {
         mem->seekTo(secondPartOffset);
         writeSecondPart(*mem);
         file = nullptr;
+        checkDocBytesToWrite(bytes->byteCount());
         written = vx->replaceDocFile(filePath(), bytes->memory(), bytes->byteCount());
     } catch (const EAbort&) {
+        file = nullptr;
+        throw;
+    } catch (const EdocTooLarge&) {
         file = nullptr;
         throw;
     } catch (...) {
