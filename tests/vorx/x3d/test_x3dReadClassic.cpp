@@ -11,6 +11,7 @@
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
+#include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dReadClassic.h"
 #include "vorx/x3d/x3dWrite.h"
 #include "x3dTestSupport.h"
@@ -105,7 +106,7 @@ TEST_F(X3DReadClassic, AWeakFieldsNodeUsedLaterInTheFileLives) {
         EXPECT_EQ(map->light()->name, "Sun");
         auto* t = dynamic_cast<TTransformNode*>(root->fdChildren->item(1));
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->fdChildren->item(0), map->light());
+        EXPECT_EQ(t->fdChildren->item(0), static_cast<TX3DNode*>(map->light()));
         EXPECT_TRUE(warnings.list.empty()) << ::testing::PrintToString(warnings.list);
     }
     {
