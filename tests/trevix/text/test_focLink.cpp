@@ -521,6 +521,7 @@ TEST_F(TlinkDoc, ALinkRunMakesItsTargetListTheDocOfItsText) {
         made->initNew(nullptr, {});
         Tfocus* doc = made.get();
         library().adoptDoc(std::move(made));
+        doc->materializeFile();
         return doc;
     };
     // Items whose texts each hold one link run to the target, set as the link dialog sets it;
@@ -569,9 +570,7 @@ TEST_F(TlinkDoc, ALinkRunMakesItsTargetListTheDocOfItsText) {
         bool notCached = false;
         Tfocus* again = library().getDocEx(aPath, false, notCached);
         ASSERT_NE(again, nullptr);
-        auto search = TLinkSearch::createForId(bId);
-        again->linkSearch(*search);
-        EXPECT_NE(search->found, nullptr);
+        EXPECT_TRUE(listedBy(bPath, aId));
         if (notCached) library().releaseDoc(again, false);
     }
 
