@@ -260,6 +260,17 @@ public:
     uint8_t curveControlPointsOf(TcoP& p0, TcoP& c1, TcoP& c2, TcoP& p3);
     uint8_t curveStartSide(const TcoP& s, const TcoP& e) const;
     uint8_t curveEndSide(const TcoP& s, const TcoP& e) const;
+    // The curve keys: F6 and plus/minus reshape the curve of a plain connector, unless its taper
+    // is a callout.
+    bool curveKeysAllowed();
+    // One plus ('+') or minus step of the curve of the current kind through its presets; a step
+    // to a flat curve makes the line plain, plus on a plain line makes it a curve. True when the
+    // curve changed.
+    bool stepCurve(char16_t ch);
+    // F6: a bulge switches between its symmetric and asymmetric form, a loop between what plus
+    // and minus change (its height or its bulge); then the status says what the keys do.
+    void toggleCurveEdit();
+    void showCurveStatus();
 
     // ---- routing (vxWrRoute.cpp)
     // Attaches the moving end to target and lays the step route's tail toward it.

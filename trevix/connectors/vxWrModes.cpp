@@ -702,6 +702,21 @@ void Twr::u_actOnSignal(TSL& s) {
             if (mode == modeSelected && !overLinkRun(s)) clearStatus();
             return;
         }
+        if (mode == modeSelected && s.keyCode == wrKeyF6 && s.isKeyUp()) {
+            if (!ro && lineStyle == 2 && curveKeysAllowed()) toggleCurveEdit();
+            return;
+        }
+        if (mode == modeSelected && s.isPlusMinusChar() && s.isKeyDown()) {
+            if (ro || !curveKeysAllowed()) return;
+            if (stepCurve(s.plusMinusChar())) {
+                changed();
+                showCurveStatus();
+                invalidateView();
+            } else if (lineStyle == 0) {
+                clearStatus();
+            }
+            return;
+        }
         if (mode == modeStepSelected && s.keyCode == wrKeyF6 && s.isKeyUp()) {
             if (ro) return;
             editFlags = (editFlags & 1) ? 0 : 1;

@@ -6,6 +6,8 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/model/vxObjFactory.h"
+#include "trevix/geometry/vxCurvePresets.h"
 #include "trevix/geometry/vxGeomHit.h"
 #include "trevix/geometry/vxPointList.h"
 
@@ -315,6 +317,107 @@ uint8_t Twr::curveControlPoints(const TcoP& S, const TcoP& E, TcoP& p0, TcoP& c1
 uint8_t Twr::curveControlPointsOf(TcoP& p0, TcoP& c1, TcoP& c2, TcoP& p3) {
     if (points->count() == 0) return 1;
     return curveControlPoints(points->firstPoint(), points->lastPoint(), p0, c1, c2, p3);
+}
+
+// ---- the curve keys ---------------------------------------------------------------------------
+
+namespace {
+
+// The curve shape as the preset tables see it: swing, bulge and loop are their groups 0, 1, 2.
+TwrCurveParams presetParamsOf(const TwrCurveShape& c) {
+    TwrCurveParams r;
+    r.ratio0 = c.swingLength;
+    r.angle0 = c.swingAngle;
+    r.ratio1 = c.bulgeLength;
+    r.angle1 = c.bulgeAngle;
+    r.raw1 = c.asymmetric != 0;
+    r.length2 = c.loopLength;
+    r.angle2 = c.loopAngle;
+    r.mode2 = c.stepsLoopAngle;
+    return r;
+}
+
+TwrCurveShape curveShapeOf(const TwrCurveParams& r) {
+    TwrCurveShape c;
+    c.swingLength = r.ratio0;
+    c.swingAngle = r.angle0;
+    c.bulgeLength = r.ratio1;
+    c.bulgeAngle = r.angle1;
+    c.asymmetric = r.raw1 ? 1 : 0;
+    c.loopLength = r.length2;
+    c.loopAngle = r.angle2;
+    c.stepsLoopAngle = r.mode2;
+    return c;
+}
+
+// The last step a search for the current step looks at.
+constexpr int32_t lastCurveStep = 60;
+
+}  // namespace
+
+bool Twr::curveKeysAllowed() {
+    if (u_classid() != classId::connector) return false;
+    const auto* taper = penEffects ? dynamic_cast<const TpenEffectTaper*>(penEffects->find(TpenEffectTaper::id)) : nullptr;
+    return !taper || !taper->isCallout();
+}
+
+bool Twr::stepCurve(char16_t ch) {
+    // Only a straight connector is drawn as a curve.
+    if (routing != 0 || (ch != u'+' && ch != u'-')) return false;
+    const bool up = ch == u'+';
+    TcoP p0, c1, c2, p3;
+    const int32_t kind = curveControlPointsOf(p0, c1, c2, p3);
+    const TwrCurveParams params = presetParamsOf(curveShape);
+    if (lineStyle != 2 && curveParamPairHasZeroOther(TwrCurveParamPair{params, params}, kind)) {
+        if (!up) return false;
+        setLineStyle(2, true);
+        return true;
+    }
+    const TwrCurveShape before = curveShape;
+    const int32_t current = curvePresetIndex(params, kind, lastCurveStep);
+    int32_t step = current >= 0 ? current : (up ? -1 : lastCurveStep + 1);
+    for (;;) {
+        step += up ? 1 : -1;
+        TwrCurveParams next = params;
+        if (step < 0 || step > lastCurveStep || !applyCurvePreset(next, kind, step)) {
+            curveShape = before;
+            return false;
+        }
+        curveShape = curveShapeOf(next);
+        TcoP q0, d1, d2, q3;
+        curveControlPointsOf(q0, d1, d2, q3);
+        const auto moved = [](const TcoP& a, const TcoP& b) { return !isZero7(a.x - b.x) || !isZero7(a.y - b.y); };
+        if (moved(d1, c1) || moved(d2, c2)) {
+            setLineStyle(curveGroupHasZero(next, kind) ? 0 : 2, false);
+            return true;
+        }
+    }
+}
+
+void Twr::toggleCurveEdit() {
+    TcoP p0, c1, c2, p3;
+    const uint8_t kind = curveControlPointsOf(p0, c1, c2, p3);
+    TwrCurveParams params = presetParamsOf(curveShape);
+    if (kind == 1) {
+        toggleCurveGroup1Scaling(params);
+        curveShape = curveShapeOf(params);
+        shapePts.reset();
+        changed();
+    } else if (kind == 2) {
+        toggleCurveGroup2Mode(params);
+        curveShape.stepsLoopAngle = params.mode2;
+    }
+    showCurveStatus();
+}
+
+void Twr::showCurveStatus() {
+    TcoP p0, c1, c2, p3;
+    switch (curveControlPointsOf(p0, c1, c2, p3)) {
+    case 1: return showStatus(curveShape.asymmetric ? "F6 (Asy => Sy)" : "F6 (Sy => Asy)", 0);
+    case 2:
+        return showStatus(curveShape.stepsLoopAngle ? "Change bulge, F6 for height" : "Change height, F6 for bulge", 0);
+    default: return clearStatus();
+    }
 }
 
 }  // namespace trevix

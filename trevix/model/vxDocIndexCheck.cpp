@@ -263,12 +263,19 @@ bool TdocLibrary::rebuildWorker(TvxLongActionDlg& dialog) {
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     bool writeError = false;
+    // The dialog's stop button ends the run between two docs; the index is then incomplete.
+    bool stopped = false;
+    dialog.setStopButtonVisible(true);
     beginBusy();
     try {
         for (size_t k = 0; k < order.size() && !writeError; ++k) {
             const auto i = static_cast<int32_t>(k);
             if (i % barStep == 0) dialog.setBarPosition(i);
             if (i % messageStep == 0) dialog.processMessages();
+            if (dialog.cancelRequested) {
+                stopped = true;
+                break;
+            }
             bool notCached = false;
             Tfocus* doc = partialDocOrNone(sys_.libFocsDir() + names->get(order[k].second), notCached);
             if (!doc) continue;  // it stays out of the index
@@ -288,10 +295,11 @@ bool TdocLibrary::rebuildWorker(TvxLongActionDlg& dialog) {
         throw;
     }
     endBusy();
+    dialog.setStopButtonVisible(false);
     dialog.setBarVisible(false);
     dialog.showCloseButton();
-    dialog.setText(1, writeError ? "Write Error" : "The task was solved successfully.");
-    return !writeError;
+    dialog.setText(1, writeError ? "Write Error" : stopped ? "The task was cancelled." : "The task was solved successfully.");
+    return !writeError && !stopped;
 }
 
 // A doc gets a new row; its file is written when the row number it carries changed (or when it

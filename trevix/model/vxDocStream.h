@@ -27,6 +27,25 @@ inline void checkDocFileSize(int64_t size) {
     if (size > maxDocFileBytes) throw TvxException(docTooLargeErrorText);
 }
 
+// The largest doc the writer stores, which is what the reader takes. Only tests lower it, so that
+// the refusal is seen without writing 2 GiB.
+inline int64_t& docFileWriteLimit() {
+    static int64_t limit = maxDocFileBytes;
+    return limit;
+}
+
+// The program's exception for a doc too large to write; its own class lets a save that drops its
+// other failures pass this one on.
+class EdocTooLarge : public TvxException {
+public:
+    EdocTooLarge() : TvxException(docTooLargeErrorText) {}
+};
+
+// Raises it for a doc the reader would refuse, before the doc replaces a file.
+inline void checkDocBytesToWrite(int64_t size) {
+    if (size > docFileWriteLimit()) throw EdocTooLarge();
+}
+
 class TdocReadStream : public TStream {
 public:
     explicit TdocReadStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}

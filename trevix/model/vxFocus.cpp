@@ -425,6 +425,8 @@ bool Tfocus::save() {
     }
     file = nullptr;
     TMemoryStream* bytes = mem->memoryStream();
+    // A doc too large to be read again never replaces the stored one, which stays readable.
+    checkDocBytesToWrite(bytes->byteCount());
     bool written = false;
     try {
         written = vx->replaceDocFile(filePath(), bytes->memory(), bytes->byteCount());
@@ -465,8 +467,12 @@ bool Tfocus::savePartial() {
         mem->seekTo(secondPartOffset);
         writeSecondPart(*mem);
         file = nullptr;
+        checkDocBytesToWrite(bytes->byteCount());
         written = vx->replaceDocFile(filePath(), bytes->memory(), bytes->byteCount());
     } catch (const EAbort&) {
+        file = nullptr;
+        throw;
+    } catch (const EdocTooLarge&) {
         file = nullptr;
         throw;
     } catch (...) {
@@ -519,15 +525,25 @@ void Tfocus::materializeFile() {
 bool Tfocus::isNewAndEmpty() const { return isNew && !accessFlag() && upLinks.size() <= 1 && maxUpLinks != 1; }
 
 void Tfocus::collectUsedFiles(TusedFiles& set) const {
-    if (!set.collectFiles) return;
-    std::vector<std::string> names;
-    // The background item is stored with the doc like its objects, pictures and all.
-    if (placeholder && placeholder->bgItem) placeholder->bgItem->addObjectFiles(names);
-    for (int32_t i = 0; i < layers->count(); ++i) layers->obj(i)->addObjectFiles(names);
-    for (const std::string& name : names) {
-        TStringList& list = extractExtLower(name) == "fc" ? set.embeddedDocs : set.imageLeaves;
-        if (list.indexOf(name) < 0) list.add(name);
+    if (set.collectFiles) {
+        std::vector<std::string> names;
+        // The background item is stored with the doc like its objects, pictures and all.
+        if (placeholder && placeholder->bgItem) placeholder->bgItem->addObjectFiles(names);
+        for (int32_t i = 0; i < layers->count(); ++i) layers->obj(i)->addObjectFiles(names);
+        for (const std::string& name : names) {
+            TStringList& list = extractExtLower(name) == "fc" ? set.embeddedDocs : set.imageLeaves;
+            if (list.indexOf(name) < 0) list.add(name);
+        }
     }
+    if (!set.collectBitmaps) return;
+    // The pictures of symbols and the textures of fills come from the icon and texture libraries:
+    // each object names the bitmaps of its parts.
+    TusedFiles bitmaps;
+    bitmaps.collectBitmaps = true;
+    if (placeholder && placeholder->bgItem) placeholder->bgItem->collectUsedFiles(bitmaps);
+    for (int32_t i = 0; i < layers->count(); ++i) layers->obj(i)->collectUsedFiles(bitmaps);
+    for (int32_t i = 0; i < bitmaps.iconBitmaps.count(); ++i) set.iconBitmaps.add(bitmaps.iconBitmaps.get(i));
+    for (int32_t i = 0; i < bitmaps.textureBitmaps.count(); ++i) set.textureBitmaps.add(bitmaps.textureBitmaps.get(i));
 }
 
 // ---- What a doc holds -------------------------------------------------------------------------

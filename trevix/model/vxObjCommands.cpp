@@ -113,7 +113,9 @@ void T2obj::deleteWithSubsCmd() {
     if (!canDelete(true)) return backToIdleDisplay();
     openDeleteStep(withKind("Delete %s", typeCaption()));
     passFocusOn();
+    auto* holder = dynamic_cast<TmemberHolder*>(group());
     deleteSelected();
+    if (holder) holder->afterMemberDeleted();
 }
 
 void T2obj::pasteAtPointerCmd() {

@@ -346,10 +346,14 @@ void Tvac::forgetHoverTarget() {
     hoverTarget = nullptr;
 }
 
+void Tvac::releaseConnectorButton() {
+    if (TfocView* view = shownView()) view->releaseConnectorButton();
+}
+
 void Tvac::actConnectorStart(TSL& s) {
     if (s.kind == kindConnectorEnd || s.kind == kindReleaseFocus || (s.isKeyDown() && s.keyCode == keyEscape)) {
         forgetHoverTarget();
-        if (TfocView* view = shownView()) view->releaseConnectorButton();
+        releaseConnectorButton();
         toIdle();
         return;
     }
@@ -368,6 +372,7 @@ void Tvac::actConnectorStart(TSL& s) {
         } else if (s.pointerAction == TSL::paLeftUp) {
             T2obj* target = hoverTarget;
             forgetHoverTarget();
+            releaseConnectorButton();
             toIdle();
             target->u_actOnSignal(s);
         } else if (s.pointerAction == TSL::paLeftDown && !ownerReadOnly() &&
@@ -380,6 +385,8 @@ void Tvac::actConnectorStart(TSL& s) {
             if (auto* ends = dynamic_cast<TconnectorEnds*>(placed); ends && hoverTarget->connTarget)
                 ends->startFromPort(hoverTarget, *hoverTarget->connTarget);
             forgetHoverTarget();
+            // The button did its work: the connector is made, drawing it is up to the connector.
+            releaseConnectorButton();
             toIdle();
             s.setTarget(placed);
         }

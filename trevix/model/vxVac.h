@@ -66,6 +66,8 @@ private:
     void actOnMenuCommand(TSL& signal);
     void actConnectorStart(TSL& signal);
     void forgetHoverTarget();
+    // The view's connector button goes up: mode 413 ended.
+    void releaseConnectorButton();
     // A new item at a point of the page, registered in the owner; nullptr when items cannot be
     // made.
     T2obj* insertItemAt(const TcoP& at, const std::string& caption);

@@ -179,6 +179,12 @@ void TosGridCell::writeSvg(TvxFile& f, int32_t pass, uint8_t sides) const {
             area.bottom -= penHalf;
         }
         const double r = radius > 0 ? radius + penHalf : 0.0;
+        // A lit cell's fill and frame stand in the writer's lighting group, as a lit frame's do.
+        bool lit = false;
+        if (face->lighting) {
+            face->lighting->frameWidth = pen.isVisible() ? pen.width : 0.0;
+            lit = w->writeLightingGroup(f, *face->lighting, area, pen.isVisible());
+        }
         if (const TfillStyle* fill = paintFill(); fill && fill->isVisible()) {
             std::unique_ptr<TfillStyle> copy = fill->clone();
             copy->setBoundsIfRelative(area, false);
@@ -187,6 +193,7 @@ void TosGridCell::writeSvg(TvxFile& f, int32_t pass, uint8_t sides) const {
         if (pen.isVisible()) {
             f.writeNewLineText(svg.rectElement(frameRect(), *TfaceStyle::createPen(&pen), radius));
         }
+        if (lit) f.writeNewLineText("</g>");
         if (T2obj* o = contentObj()) o->svgOut(f);
         return;
     }

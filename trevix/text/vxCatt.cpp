@@ -280,6 +280,21 @@ void TLinkCatt::copyStyleFrom(const TvxFont& font) {
 }
 void TLinkCatt::setName(const std::string&) { TvxFont::setFontCode(fontCodeArial); }
 
+void TLinkCatt::resetMeasure() {
+    Tcatt::resetMeasure();
+    auto* own = dynamic_cast<TnFocLink*>(link.get());
+    if (!own) return;
+    const std::string pair = own->ownerDocId() + '>' + own->targetId();
+    if (pair == backLinkMade_) return;
+    try {
+        if (own->ensureBackLink()) backLinkMade_ = pair;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        backLinkMade_ = pair;  // a target doc that cannot be read is not asked again
+    }
+}
+
 void TLinkCatt::boundsRect(int32_t mode, TcoRect& rect) const {
     Tcatt::boundsRect(mode, rect);
     if (mode != 2) return;

@@ -122,6 +122,9 @@ public:
     void releaseTarget() override;
     void copyStyleFrom(const TvxFont& font) override;
     bool canMergeWith(const Tcatt&) const override { return false; }
+    // Also makes sure the target doc lists the doc of this text among its up-links: a run that
+    // is made, edited or read has its measures reset.
+    void resetMeasure() override;
     void boundsRect(int32_t mode, TcoRect& rect) const override;
     // The symbol's width: 1.45 times half the size when it shows, else 0.
     int32_t measureCluster(const std::u16string& chars, int32_t index) override;
@@ -150,6 +153,11 @@ public:
     std::unique_ptr<TNLinkTargetBase> link;
     std::unique_ptr<TvxQ> caption;
     uint8_t linkFlags = 0;
+
+private:
+    // The owner doc and target of the last back link made sure of: measures are reset often,
+    // the target doc is loaded only when the pair changes.
+    std::string backLinkMade_;
 };
 
 // An inline icon of the icon library; one character of its line.

@@ -337,15 +337,39 @@ void TnFocLink::refresh(bool release) {
     clear();
 }
 
-void TnFocLink::ensureBackLink() {
-    if (targetId_.empty() || pointsToOwnDoc() || hasOtherLinkInOwnerDoc()) return;
+bool TnFocLink::ensureBackLink() {
+    // Loading the target reads its text, whose links would load their targets in turn.
+    static int32_t loading = 0;
+    if (targetId_.empty()) return true;
+    if (loading > 0) return false;
     const std::string own = ownerDocId();
-    if (own.empty()) return;
+    if (own.empty()) return false;
+    if (targetId_ == own) return true;
+    // Another link of the doc to the same target has its own say on the order of the list; this
+    // one only makes sure the doc is listed at all.
+    const bool another = hasOtherLinkInOwnerDoc();
+    ++loading;
     bool notCached = false;
-    Tfocus* doc = loadTarget(notCached);
-    if (!doc) return;
-    doc->addUpLink(own);
+    Tfocus* doc = nullptr;
+    try {
+        doc = loadTarget(notCached);
+    } catch (...) {
+        --loading;
+        throw;
+    }
+    --loading;
+    if (!doc) return false;
+    // Listed already as the last (or at all, with another link): the doc stays unchanged.
+    int32_t index = -1;
+    const bool listed = doc->findUpLink(own, index);
+    const bool done = listed && (another || static_cast<size_t>(index) + 1 == doc->upLinks.size());
+    if (!done && doc->addUpLink(own)) {
+        doc->markChanged();
+        // Nothing else saves a doc that no window shows before the library lets it go.
+        if (!doc->inUse()) doc->save();
+    }
     if (notCached) TdocLibrary::current()->releaseDoc(doc, true);
+    return true;
 }
 
 // ---- owner --------------------------------------------------------------------------------------

@@ -94,8 +94,11 @@ public:
     bool createTargetDoc();
     // The target doc's caption becomes the owner's.
     void pushCaptionToTarget();
-    // The target doc records the owner doc among the docs that link to it.
-    void ensureBackLink();
+    // The target doc records the owner doc among the docs that link to it (moved to the end,
+    // unless another link of the doc has the same target). True when the record is in place or
+    // none is needed (no target, the own doc); false when it could not be made now (no owner doc yet, the target not found, or
+    // called while another back link loads its target doc).
+    bool ensureBackLink();
     // The target doc looked up: the kind follows the doc's kind, the owner's caption takes the
     // doc's title; a missing target captions "?" and is made again.
     void resolve();

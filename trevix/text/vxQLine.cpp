@@ -19,6 +19,7 @@
 #include "trevix/model/vxObjParts.h"
 #include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxMTDoc.h"
+#include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
 #include "trevix/text/vxScriptBuilder.h"
 
@@ -771,7 +772,13 @@ void TQLine::exportToDoc(TcDoc& doc) {
                 const Tcatt* text = textRun;
                 flushText();
                 const std::u16string url = linkUrl(*link);
-                if (!url.empty() && (!text || (link->showsSymbol() && !text->hasUnderline()))) {
+                // A link without a text run of its own (one pasted from a list of links) is known
+                // by its caption: that is its text in the copy, not a bare see-more marker.
+                const std::u16string caption = !text && link->caption ? link->caption->plainText() : std::u16string();
+                if (!caption.empty()) {
+                    doc.setColor(link->color);
+                    doc.addText(caption);
+                } else if (!url.empty() && (!text || (link->showsSymbol() && !text->hasUnderline()))) {
                     doc.setColor(link->color);
                     doc.addText(u" [...]");
                 }

@@ -1,7 +1,10 @@
 #include "vorx/x3d/x3dNodeFields.h"
 
+#include <algorithm>
+
 #include "vorx/base/qorLog.h"
 #include "vorx/x3d/x3dNodesIO.h"
+#include "vorx/x3d/x3dWeakChecks.h"
 
 namespace vorx {
 
@@ -163,6 +166,18 @@ void TSFNode::saveToStreamValue(TX3DWriter& writer) {
     value_->saveToStreamAs(writer, nameForVersion(writer));
 }
 
+namespace {
+
+// A weak field's fresh value is checked now, or at the end of the file being read.
+void checkAfterRead(TX3DNode* owner, std::function<void()> check) {
+    if (TX3DWeakChecks* checks = TX3DWeakChecks::current(); checks && owner)
+        checks->add(*owner, std::move(check));
+    else
+        check();
+}
+
+}  // namespace
+
 void TSFNode::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     if (lexer.tokenIsKeyword(vkNULL)) {
         setValue(nullptr);
@@ -173,7 +188,7 @@ void TSFNode::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     setValue(node);
     if (node) {
         warnIfChildNotAllowed(node);
-        checkWeakValue();
+        if (weakLink_) checkAfterRead(ownerNode_, [this] { checkWeakValue(); });
     }
 }
 
@@ -188,7 +203,7 @@ void TSFNode::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
     setValue(node);
     if (node) {
         warnIfChildNotAllowed(node);
-        checkWeakValue();
+        if (weakLink_) checkAfterRead(ownerNode_, [this] { checkWeakValue(); });
     } else if (text != "NULL") {
         writelnWarningFormat("X3d", "SFNode: Invalid value ignored: %s", {text});
     }
@@ -449,6 +464,54 @@ void TMFNode::detachNodes(const std::function<bool(TX3DNode*)>& dropped) {
             list->deleteItem(i);
             node->removeParentFieldQuietly(this);
         }
+}
+
+// ---- weak checks at the end of a file ----------------------------------------------------------
+
+namespace {
+thread_local TX3DWeakChecks* currentWeakChecks = nullptr;
+}  // namespace
+
+TX3DWeakChecks::TX3DWeakChecks() : outer_(currentWeakChecks) { currentWeakChecks = this; }
+
+TX3DWeakChecks::~TX3DWeakChecks() {
+    currentWeakChecks = outer_;
+    forgetOwners();
+}
+
+TX3DWeakChecks* TX3DWeakChecks::current() { return currentWeakChecks; }
+
+void TX3DWeakChecks::add(TX3DNode& owner, std::function<void()> check) {
+    if (std::find(owners_.begin(), owners_.end(), &owner) == owners_.end()) {
+        owner.addDestructionNotification(nodeDestructionNotification<&TX3DWeakChecks::ownerDestroyed>(this));
+        owners_.push_back(&owner);
+    }
+    entries_.push_back({&owner, std::move(check)});
+}
+
+void TX3DWeakChecks::checkAll() {
+    // Checks made while checking (a freed orphan's own fields) are not collected again.
+    if (currentWeakChecks == this) currentWeakChecks = outer_;
+    // A check may free nodes whose fields wait here too: they leave the list as they go.
+    while (!entries_.empty()) {
+        std::function<void()> check = std::move(entries_.front().check);
+        entries_.erase(entries_.begin());
+        check();
+    }
+    forgetOwners();
+}
+
+void TX3DWeakChecks::ownerDestroyed(TX3DNode* node) {
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [node](const Tentry& e) { return e.owner == node; }),
+                   entries_.end());
+    owners_.erase(std::remove(owners_.begin(), owners_.end(), node), owners_.end());
+}
+
+void TX3DWeakChecks::forgetOwners() {
+    for (TX3DNode* owner : owners_)
+        owner->removeDestructionNotification(nodeDestructionNotification<&TX3DWeakChecks::ownerDestroyed>(this));
+    owners_.clear();
+    entries_.clear();
 }
 
 }  // namespace vorx

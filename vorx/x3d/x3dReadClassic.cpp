@@ -10,6 +10,7 @@
 #include "vorx/x3d/x3dGzipStream.h"
 #include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dNodesIO.h"
+#include "vorx/x3d/x3dWeakChecks.h"
 #include "vorx/x3d/x3dPrototypes.h"
 #include "vorx/x3d/x3dRoutes.h"
 
@@ -118,8 +119,11 @@ TX3DFileRootNode* readX3DClassic(TStream& stream, const std::string& baseUrl) {
     TX3DLoadScope load;
     load.session().addFileBytes(streamSizeOrZero(stream));
     TX3DLexer lexer(&stream, false);
+    TX3DWeakChecks weakChecks;
     TX3DReaderNames reader(baseUrl, lexer.version(), true);
-    return parseStatements(lexer, reader, vtEnd, true);
+    TX3DFileRootNode* root = parseStatements(lexer, reader, vtEnd, true);
+    weakChecks.checkAll();
+    return root;
 }
 
 TX3DFileRootNode* loadX3DClassicStream(TStream* stream, bool ownsStream, const std::string& baseUrl) {

@@ -10,6 +10,7 @@
 #include "vorx/x3d/x3dGzipStream.h"
 #include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dNodesIO.h"
+#include "vorx/x3d/x3dWeakChecks.h"
 #include "vorx/x3d/x3dPrototypes.h"
 #include "vorx/x3d/x3dRoutes.h"
 
@@ -106,8 +107,11 @@ TX3DFileRootNode* parseX3DXmlElement(const TDOMElement* element, const std::stri
         writelnWarningFormat("X3d", "Version# (%d.%d) missing", {3, 2});
     }
     const TDOMElement* scene = childElement(element, "Scene", true);
+    TX3DWeakChecks weakChecks;
     TX3DReaderNames reader(baseUrl, version, true);
-    return parseStatementsXml(scene, true, element, reader);
+    TX3DFileRootNode* root = parseStatementsXml(scene, true, element, reader);
+    weakChecks.checkAll();
+    return root;
 }
 
 TX3DFileRootNode* readX3DXml(TStream& stream, const std::string& baseUrl) {

@@ -10,6 +10,7 @@
 
 #include "trevix/geometry/vxGeomBezier.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/core/vxPenEffects.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/text/vxQuantity.h"
 
@@ -87,6 +88,74 @@ TEST_F(TwrCurve, ATextGapCutsTheCurveIntoTwoCubicPieces) {
 
 // A tapered curve's outline is closed and runs along both sides of the curve: seven points a side,
 // meeting at the pointed end, each pair of opposite points centred on the curve.
+// Plus and minus on a selected straight connector step its curve through the presets, skipping
+// steps that do not move the control points (here the swing angle is held to 0.9 times the
+// chord's slope); minus to a flat curve makes the line plain, and plus makes a plain line a curve
+// again. F6 switches a bulge between its two forms. A callout's curve has no keys.
+TEST_F(TwrCurve, PlusMinusAndF6StepTheCurveThroughItsPresets) {
+    auto w = Twr::createStraight();
+    w->points->setY(1, TvxSysBase::unitsPerMm * 4);
+    TSL s{nullptr};
+    const auto send = [&](char16_t c, int16_t code, uint8_t event) {
+        s.clear();
+        s.char1 = static_cast<int16_t>(c);
+        s.keyCode = code;
+        s.keyEvent = event;
+        s.setTarget(w.get());
+        w->signal = &s;
+        w->mode = Twr::modeSelected;
+        w->u_actOnSignal(s);
+    };
+    const auto key = [&](char16_t c) { send(c, 0, 1); };
+    const auto f6 = [&] { send(0, 117, 2); };
+    const double quarter = M_PI / 2;
+
+    key(u'-');
+    EXPECT_EQ(w->lineStyle, 0);
+    key(u'+');
+    ASSERT_EQ(w->lineStyle, 2);
+    EXPECT_FLOAT_EQ(w->curveShape.swingLength, 0.25f);
+    EXPECT_FLOAT_EQ(w->curveShape.swingAngle, float(0.2 * quarter));
+
+    struct Tstep {
+        char16_t key;
+        float length, angle;
+        uint8_t style;
+    };
+    for (const Tstep& t : {Tstep{u'+', 0.3f, float(0.3 * quarter), 2}, Tstep{u'-', 0.25f, float(0.25 * quarter), 2},
+                           Tstep{u'-', 0.25f, float(0.1 * quarter), 2}, Tstep{u'-', 0.25f, float(0.05 * quarter), 2},
+                           Tstep{u'-', 0, 0, 0}, Tstep{u'-', 0, 0, 0},
+                           Tstep{u'+', 0.25f, float(0.05 * quarter), 2}}) {
+        SCOPED_TRACE(::testing::Message() << char(t.key) << " to " << t.length);
+        key(t.key);
+        EXPECT_FLOAT_EQ(w->curveShape.swingLength, t.length);
+        EXPECT_FLOAT_EQ(w->curveShape.swingAngle, t.angle);
+        EXPECT_EQ(w->lineStyle, t.style);
+    }
+
+    // A bulge: F6 to the asymmetric form moves it two presets up, and back.
+    w->setCurveSide(1);
+    w->initCurveShape(1);
+    f6();
+    EXPECT_EQ(w->curveShape.asymmetric, 1);
+    EXPECT_FLOAT_EQ(w->curveShape.bulgeLength, 0.32f * 1.5f);
+    EXPECT_FLOAT_EQ(w->curveShape.bulgeAngle, 0.25f);
+    f6();
+    EXPECT_EQ(w->curveShape.asymmetric, 0);
+    EXPECT_FLOAT_EQ(w->curveShape.bulgeLength, 0.22f);
+    key(u'+');
+    EXPECT_FLOAT_EQ(w->curveShape.bulgeLength, 0.26f);
+
+    auto taper = std::make_unique<TpenEffectTaper>();
+    taper->setCallout(true);
+    w->penEffects = std::make_unique<TpenEffects>();
+    w->penEffects->add(taper.release());
+    const TwrCurveShape kept = w->curveShape;
+    key(u'+');
+    f6();
+    EXPECT_EQ(w->curveShape, kept);
+}
+
 TEST_F(TwrCurve, ATaperedCurvesOutlineFollowsTheCurve) {
     auto w = Twr::createStraight();
     w->points->setY(1, TvxSysBase::unitsPerMm * 10);

@@ -276,6 +276,24 @@ TEST_F(CabinetTest, onlyRegularFilesAreOpened) {
         return filesBelow(tmp / "set-dest") == std::vector<std::string>{"f0", "f1"};
     }));
     EXPECT_TRUE(entriesBelow(tmp / "dest").empty());
+
+    // A cabinet whose name comes to point to a FIFO once its directory has been checked still
+    // unpacks what was checked, without waiting for a writer.
+    tmp.write("one/a.txt", "alpha");
+    TSTCabWriter one;
+    ASSERT_TRUE(one.openCabinet(tmp / "one.cab"));
+    one.addFile(tmp / "one/a.txt", "a.txt", false);
+    one.closeCabinet(true);
+    EXPECT_TRUE(testing::runsWithinLimits({2, size_t(1) << 30, 5}, [&] {
+        TSTCabReader r;
+        r.processMessages = [&] {
+            if (fs::is_fifo(tmp / "one.cab")) return;
+            fs::remove(tmp / "one.cab");
+            ::mkfifo((tmp / "one.cab").c_str(), 0600);
+        };
+        r.extractFiles(tmp / "one.cab", tmp / "one-dest", true);
+        return fs::is_fifo(tmp / "one.cab") && tmp.read("one-dest/a.txt") == "alpha";
+    }));
 }
 
 }  // namespace

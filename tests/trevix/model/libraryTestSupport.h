@@ -6,6 +6,7 @@
 
 #include "trevix/core/vxCfgFile.h"
 #include "trevix/core/vxFocRows.h"
+#include "trevix/foundation/vxUsedFiles.h"
 
 #include <filesystem>
 #include <map>
@@ -19,10 +20,14 @@ inline std::string docIdOf(int n) {
     return "D" + std::string(35 - digits.size(), '0') + digits;
 }
 
-// A shape that uses an image leaf (kept in its own record, as the kinds with pictures do).
+// A shape that uses an image leaf (kept in its own record, as the kinds with pictures do), and
+// may use a bitmap of the icon library and one of the texture library, as a symbol and a
+// textured fill do.
 class TleafShape : public TtestShape {
 public:
     std::string leaf;
+    std::string icon;
+    std::string texture;
     int32_t u_classid() override { return classId::ellipse; }
     std::unique_ptr<Tdim> u_createCopy() override {
         auto c = std::make_unique<TleafShape>();
@@ -32,16 +37,31 @@ public:
     void readOwn(TvxFile& f) override {
         TtestShape::readOwn(f);
         f.readString(leaf);
+        f.readString(icon);
+        f.readString(texture);
     }
     void writeOwn(TvxFile& f) override {
         TtestShape::writeOwn(f);
         f.writeString(leaf);
+        f.writeString(icon);
+        f.writeString(texture);
     }
     void copyOwn(T2obj& other) override {
         TtestShape::copyOwn(other);
-        static_cast<TleafShape&>(other).leaf = leaf;
+        auto& o = static_cast<TleafShape&>(other);
+        o.leaf = leaf;
+        o.icon = icon;
+        o.texture = texture;
     }
-    void addObjectFiles(std::vector<std::string>& names) const override { names.push_back(leaf); }
+    void addObjectFiles(std::vector<std::string>& names) const override {
+        if (!leaf.empty()) names.push_back(leaf);
+    }
+    void collectUsedFiles(TusedFiles& set) override {
+        TtestShape::collectUsedFiles(set);
+        if (!set.collectBitmaps) return;
+        if (!icon.empty()) set.iconBitmaps.add(icon + ".bmp");
+        if (!texture.empty()) set.textureBitmaps.add(texture + ".bmp");
+    }
 };
 
 // A started library whose docs are saved with the stand-ins.

@@ -21,6 +21,14 @@ public:
     void showModal() override {}
 };
 
+// A dialog whose stop button is pressed as soon as the running operation shows it.
+class TstoppedDlg : public TvxLongActionDlg {
+public:
+    void processMessages() override {
+        if (stopButtonShown()) cancelRequested = true;
+    }
+};
+
 }  // namespace
 
 using TdocIndexCheck = TlibraryHome;
@@ -165,24 +173,30 @@ TEST_F(TdocIndexCheck, TheRebuildKeepsOnlyTheSpecialDocsThatStillExist) {
     EXPECT_EQ(library().rowOfId(oldTop), -1);
 }
 
-// A rebuild that is never started, or that ends at a write error, leaves the check pending:
-// the next start offers the rebuild again instead of trusting an incomplete index.
+// A rebuild that is never started, is stopped, or ends at a write error, leaves the check
+// pending: the next start offers the rebuild again instead of trusting an incomplete index.
 TEST_F(TdocIndexCheck, ARebuildThatDoesNotRunThroughKeepsTheCheckPending) {
-    for (const bool writeError : {false, true}) {
+    enum Tway { unstarted, writeFails, stoppedByUser };
+    for (const Tway way : {unstarted, writeFails, stoppedByUser}) {
+        SCOPED_TRACE(way);
+        const bool writeError = way == writeFails;
         startTvx();
         const auto ids = saveDocs(3);
         stopAndDestroy();
         // Without the first doc the others move up a row: the rebuild must rewrite them.
         std::filesystem::remove(userDir() + "LibFocs/" + ids[0] + ".fc");
         std::filesystem::remove(userDir() + "LibFocs/fcs.vx");
-        if (writeError)
+        if (way == writeFails)
             docFileWriteProbe = [](int64_t) { return false; };
-        else
+        else if (way == unstarted)
             frame.longActionDlg = [] { return std::make_unique<TunstartedDlg>(); };
+        else
+            frame.longActionDlg = [] { return std::make_unique<TstoppedDlg>(); };
         startTvx();
         docFileWriteProbe = nullptr;
         frame.longActionDlg = nullptr;
         EXPECT_EQ(logText().find("Action: Write Error") != std::string::npos, writeError);
+        EXPECT_EQ(logText().find("Action: The task was cancelled.") != std::string::npos, way == stoppedByUser);
         EXPECT_EQ(library().listFileCheck, 1) << writeError;
 
         frame.answer = 6;

@@ -108,6 +108,42 @@ TEST_F(TdocPackagesTest, aWrittenPackageListsWithGcabAndMergesIntoAnotherLibrary
     EXPECT_TRUE(filesBelow(vx->tempBaseDir()).empty());
 }
 
+// A doc whose objects use a bitmap of the icon library and one of the texture library carries
+// both in its package; a fresh library that imports the package has them in its libraries.
+TEST_F(TdocPackagesTest, packagesCarryTheIconAndTextureBitmapsOfTheirDocs) {
+    startTvx();
+    {
+        auto doc = std::make_unique<Tfocus>();
+        doc->id = docIdOf(7);
+        doc->initNew(nullptr, {});
+        auto* shape = new TleafShape();
+        shape->icon = "star";
+        shape->texture = "wood";
+        doc->addObject(shape);
+        Tfocus* raw = doc.get();
+        library().adoptDoc(std::move(doc));
+        raw->materializeFile();
+        raw->save();
+        library().releaseDoc(raw, false);
+    }
+    writeFile(vx->iconLibDir() + "star.bmp", "icon bytes");
+    writeFile(vx->textureLibDir() + "wood.bmp", "texture bytes");
+    writeFile(vx->iconLibDir() + "unused.bmp", "not carried");
+    fs::create_directories(outDir());
+    ASSERT_EQ(packages().exportPackage(*setOf({docIdOf(7)}), outDir()), 0);
+    const std::string cab = outDir() + "trevix.cab";
+    const std::string listing = runCommand("gcab -t '" + cab + "'");
+    EXPECT_NE(listing.find("iconLib\\star.bmp\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("textureLib\\wood.bmp\n"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("unused.bmp"), std::string::npos) << listing;
+
+    startSecondLibrary();
+    ASSERT_EQ(packages().importPackage(cab, false), 0);
+    EXPECT_EQ(readBytes(vx->iconLibDir() + "star.bmp"), "icon bytes");
+    EXPECT_EQ(readBytes(vx->textureLibDir() + "wood.bmp"), "texture bytes");
+    EXPECT_NE(library().rowOfId(docIdOf(7)), -1);
+}
+
 // Check-out, move-in, move-out and check-in between a Home-Base and a Partial-Base, with the
 // result codes of each mode on the way.
 // A package too large for one cabinet goes into a folder of volumes, read from its first volume.

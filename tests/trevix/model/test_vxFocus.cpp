@@ -309,6 +309,42 @@ TEST_F(TfocusFile, AFailedSaveLeavesTheOldFile) {
     EXPECT_EQ(back.layers->count(), 2002);
 }
 
+// A doc grown past the largest size the reader takes is refused with the reader's text before it
+// replaces its file, in a full save and in a partial one; the stored doc stays readable.
+TEST_F(TfocusFile, ADocTooLargeToReadIsNotWritten) {
+    startTvx();
+    Tfocus* doc = richDoc(library());
+    doc->materializeFile();
+    doc->save();
+    const std::string path = vx->libDocPath(idA);
+    const std::string old = fileBytes(path);
+    struct TlimitBack {
+        ~TlimitBack() { docFileWriteLimit() = maxDocFileBytes; }
+    } limitBack;
+    docFileWriteLimit() = static_cast<int64_t>(old.size()) + 100;
+
+    for (int i = 0; i < 50; ++i) doc->addObject(new TtestShape());
+    doc->markChanged();
+    try {
+        doc->save();
+        ADD_FAILURE() << "a doc over the limit was written";
+    } catch (const TvxException& e) {
+        EXPECT_STREQ(e.what(), docTooLargeErrorText);
+    }
+    EXPECT_EQ(fileBytes(path), old);
+    EXPECT_EQ(doc->changed, 1);
+
+    docFileWriteLimit() = static_cast<int64_t>(old.size()) - 1;
+    Tfocus part;
+    ASSERT_TRUE(part.loadPartial(path));
+    part.labelPrefix = u"New ";
+    EXPECT_THROW(part.save(), TvxException);
+    EXPECT_EQ(fileBytes(path), old);
+    Tfocus back;
+    ASSERT_TRUE(back.load(path));
+    EXPECT_EQ(back.layers->count(), 2);
+}
+
 TEST_F(TfocusFile, OldPageModelsAreConverted) {
     startTvx();
     // A version-46 file: header, no note, view configuration, the old page fields, marker

@@ -122,6 +122,27 @@ TEST_F(TbackgroundObject, ConnectorStartShowsPortsAndEscapeEndsIt) {
     EXPECT_TRUE(called("releaseConnector"));
 }
 
+// A connector made from the connector button lets the button up, as does a click on a port that
+// the object under it takes.
+TEST_F(TbackgroundObject, AConnectorMadeFromTheButtonReleasesIt) {
+    registerObjectClass(classId::connector, [] { return std::make_unique<TtestShape>(); });
+    for (const uint8_t action : {TSL::paLeftDown, TSL::paLeftUp}) {
+        SCOPED_TRACE(int(action));
+        TpaintedShape* shape = addPainted(doc, 0, 0, 100, 100, 0xFF000000);
+        TSL& s = view().signal;
+        s.reset();
+        s.kind = 411;
+        vac().u_actOnSignal(s);
+        pointer(TSL::paMove, shape);
+        view().calls.clear();
+        pointer(action, shape, 110);
+        EXPECT_EQ(vac().mode, modeIdle);
+        EXPECT_TRUE(called("releaseConnector"));
+    }
+    EXPECT_EQ(doc.layers->count(), 3);  // the two shapes and the connector
+    registerObjectClass(classId::connector, {});
+}
+
 TEST_F(TbackgroundObject, MovingOverTheEmptyCanvasClearsHoverMarks) {
     TpaintedShape* shape = addPainted(doc, 0, 0, 100, 100, 0xFF000000);
     shape->setMark(42, true);

@@ -75,37 +75,46 @@ TEST_F(TosGroupTest, BoundsAreTheMembersUnionAndHitsGoThroughMembers) {
     EXPECT_TRUE(g.group->acceptsHit());
 }
 
+// The same with the Delete key (command 135, the member with what hangs on it) as with the
+// menu's delete (command 166).
 TEST_F(TosGroupTest, DeletingMembersDissolvesTheGroupAtTheSecondLastUnlessItCarriesANote) {
-    for (bool withNote : {false, true}) {
-        SCOPED_TRACE(withNote ? "with a note" : "plain");
-        Tfocus& doc = *newLibraryDoc(withNote ? "N0000000000000000000000000000000000N" : "P0000000000000000000000000000000000P");
-        host.doc = &doc;
-        TgroupOfThree g(doc);
-        if (withNote) {
-            TobjNote* n = g.group->ensureNote();
-            n->noteDoc = std::make_unique<Tfocus>(n);
-            n->noteDoc->noteText.writeBuffer("n\0", 2);
+    for (int32_t command : {166, 135})
+        for (bool withNote : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "command " << command << (withNote ? ", with a note" : ", plain"));
+            const std::string id = std::string(1, withNote ? 'N' : 'P') + std::to_string(command) +
+                                   std::string(31, '0') + (withNote ? "N" : "P");
+            Tfocus& doc = *newLibraryDoc(id);
+            host.doc = &doc;
+            TgroupOfThree g(doc);
+            if (withNote) {
+                TobjNote* n = g.group->ensureNote();
+                n->noteDoc = std::make_unique<Tfocus>(n);
+                n->noteDoc->noteText.writeBuffer("n\0", 2);
+            }
+            const auto del = [&](T2obj& member) {
+                member.signal = &sl;
+                if (command == 166)
+                    member.deleteObjCmd();
+                else
+                    member.deleteWithSubsCmd();
+                freeDeferredObjects();
+            };
+            const int32_t objects = doc.layers->count();
+            del(*g.a);
+            ASSERT_EQ(g.group->memberCount(), 2);
+            EXPECT_EQ(doc.layers->count(), objects - 1);
+            del(*g.b);
+            if (withNote) {
+                EXPECT_EQ(g.group->memberCount(), 1);
+                EXPECT_EQ(g.c->group(), g.group);
+                EXPECT_EQ(doc.layers->count(), objects - 2);
+            } else {
+                EXPECT_FALSE(g.c->inGroup());
+                EXPECT_EQ(doc.layers->count(), 1);
+                EXPECT_EQ(doc.layers->obj(0), g.c);
+            }
+            host.doc = nullptr;
         }
-        const int32_t objects = doc.layers->count();
-        g.a->signal = &sl;
-        g.a->deleteObjCmd();
-        freeDeferredObjects();
-        ASSERT_EQ(g.group->memberCount(), 2);
-        EXPECT_EQ(doc.layers->count(), objects - 1);
-        g.b->signal = &sl;
-        g.b->deleteObjCmd();
-        freeDeferredObjects();
-        if (withNote) {
-            EXPECT_EQ(g.group->memberCount(), 1);
-            EXPECT_EQ(g.c->group(), g.group);
-            EXPECT_EQ(doc.layers->count(), objects - 2);
-        } else {
-            EXPECT_FALSE(g.c->inGroup());
-            EXPECT_EQ(doc.layers->count(), 1);
-            EXPECT_EQ(doc.layers->obj(0), g.c);
-        }
-        host.doc = nullptr;
-    }
 }
 
 TEST_F(TosGroupTest, PastingPartOfAGroupKeepsOnlyThePastedMembers) {

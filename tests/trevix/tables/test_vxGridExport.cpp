@@ -236,6 +236,30 @@ TEST_F(TgridExport, SvgPassesPutFillsUnderLinesAndStrongerLinesLast) {
     EXPECT_EQ(svg.substr(dash, dots - dash), " stroke-dasharray:100,200; stroke: #") << svg;
 }
 
+// A lit cell keeps its lighting: its fill and frame stand inside the writer's lighting group;
+// an unlit cell has none.
+TEST_F(TgridExport, SvgOfALitCellWrapsItsFillAndFrameInTheLightingGroup) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 1, 2);
+    TosGridCell* lit = t->cell(0, 0);
+    lit->face->fill->setColor(0xFFFFFF00);
+    t->cell(0, 1)->face->fill->setColor(0xFF00FFFF);
+    auto lighting = std::make_unique<TfaceLighting>();
+    lighting->bandWidth = 2 * mm;
+    lit->setLighting(lighting.get());
+    const std::string svg = written([&](TvxFile& f) { t->writeCellsSvg(f); });
+    ASSERT_EQ(countOf(svg, "<filter"), 1u) << svg;
+    const size_t group = svg.find("<g filter=\"url(#");
+    const size_t close = svg.find("</g>", group);
+    const size_t fill = svg.find("FFFF00");
+    ASSERT_NE(close, std::string::npos) << svg;
+    EXPECT_LT(group, fill);
+    EXPECT_LT(fill, close);
+    EXPECT_EQ(countOf(svg, "</g>"), 1u) << svg;
+    const size_t other = svg.find("00FFFF");
+    EXPECT_TRUE(other < group || other > close) << svg;
+}
+
 }  // namespace
 
 namespace {

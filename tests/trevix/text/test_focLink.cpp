@@ -28,6 +28,7 @@
 #include "trevix/text/vxRichDoc.h"
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxTextInit.h"
+#include "linkRunText.h"
 
 namespace trevix::testing {
 
@@ -504,6 +505,81 @@ TEST_F(TlinkDoc, AnItemWhoseDocTheWindowLetsGoKeepsItsNewLink) {
     EXPECT_EQ(link->kind(), 2);
     EXPECT_EQ(vx->findDocFile(link->targetId()), windows.shown.front());
     if (notCached) library().releaseDoc(again, false);
+}
+
+// A link run in a doc's text makes its target list the doc among its up-links as soon as the run
+// gets its target, with the target closed; the record is in the target's file and survives
+// reopening both docs. Two runs of one doc to the same target both leave the doc listed.
+TEST_F(TlinkDoc, ALinkRunMakesItsTargetListTheDocOfItsText) {
+    unregisterTestParts();
+    installModel();
+    installShapes();
+    installText();
+    startTvx();
+    const auto newDoc = [&] {
+        auto made = std::make_unique<Tfocus>();
+        made->initNew(nullptr, {});
+        Tfocus* doc = made.get();
+        library().adoptDoc(std::move(made));
+        doc->materializeFile();
+        return doc;
+    };
+    // Items whose texts each hold one link run to the target, set as the link dialog sets it;
+    // the text is laid out again after the edit.
+    const auto linkFromText = [&](Tfocus& doc, const std::string& target) {
+        auto owned = Tbitem::createWithText("x");
+        Tbitem* item = owned.get();
+        doc.addObject(owned.release());
+        TvxQ* q = putLinkRunIntoText(*item);
+        ASSERT_NE(q, nullptr);
+        TLinkCatt* run = q->richText->linkRunAt(linkRunTestLine, linkRunTestIndex);
+        ASSERT_NE(run, nullptr);
+        auto* link = dynamic_cast<TnFocLink*>(run->link.get());
+        ASSERT_NE(link, nullptr);
+        link->setDocTarget(target, false);
+        q->richText->invalidate(true);
+    };
+    const auto listedBy = [&](const std::string& path, const std::string& id) {
+        bool notCached = false;
+        Tfocus* doc = library().getDocEx(path, false, notCached);
+        EXPECT_NE(doc, nullptr);
+        int32_t index = -1;
+        const bool listed = doc && doc->findUpLink(id, index);
+        if (notCached) library().releaseDoc(doc, false);
+        return listed;
+    };
+
+    Tfocus* b = newDoc();
+    b->save();
+    const std::string bId = b->id;
+    const std::string bPath = b->filePath();
+    library().releaseDoc(b, false);
+    ASSERT_EQ(library().cachedDoc(bPath), nullptr);
+
+    Tfocus* a = newDoc();
+    const std::string aId = a->id;
+    linkFromText(*a, bId);
+    EXPECT_TRUE(listedBy(bPath, aId));
+
+    a->save();
+    const std::string aPath = a->filePath();
+    library().releaseDoc(a, false);
+    ASSERT_EQ(library().cachedDoc(aPath), nullptr);
+    EXPECT_TRUE(listedBy(bPath, aId));
+    {
+        bool notCached = false;
+        Tfocus* again = library().getDocEx(aPath, false, notCached);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(listedBy(bPath, aId));
+        if (notCached) library().releaseDoc(again, false);
+    }
+
+    Tfocus* c = newDoc();
+    const std::string cId = c->id;
+    linkFromText(*c, bId);
+    linkFromText(*c, bId);
+    EXPECT_TRUE(listedBy(bPath, cId));
+    EXPECT_TRUE(listedBy(bPath, aId));
 }
 
 TEST(TnFocLink, AnExportedAnchorLeadsWhereTheKindSays) {

@@ -402,6 +402,18 @@ TEST_F(TrichRuns, ALinkExportsAroundItsTextAndPointsOut) {
     TcDoc shown;
     line.exportToDoc(shown);
     EXPECT_EQ(shown.plainText(), u"see here [...]\n");
+
+    // A link with no text run before it (pasted from a list of links) keeps its caption as its
+    // text, to an outside target or to a doc alike.
+    for (const char16_t* target : {u"https://example.org", u""}) {
+        TQLine alone(nullptr);
+        const std::u16string caption = u"the site";
+        alone.appendLink(&caption, target, *runFont(10));
+        alone.layout();
+        TcDoc pasted;
+        alone.exportToDoc(pasted);
+        EXPECT_EQ(pasted.plainText(), u"the site\n");
+    }
 }
 
 TEST_F(TrichRuns, JoinedLinesTakeTheRunsAndLeaveTheirHost) {

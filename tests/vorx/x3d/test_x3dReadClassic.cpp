@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "vorx/base/qorUriUtils.h"
+#include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
+#include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dReadClassic.h"
 #include "vorx/x3d/x3dWrite.h"
 #include "x3dTestSupport.h"
@@ -85,6 +87,38 @@ TEST_F(X3DReadClassic, CasesWithTheirWarnings) {
         std::unique_ptr<TX3DFileRootNode> root = readText(c.text);
         EXPECT_EQ(childNames(*root), c.children) << c.what;
         EXPECT_EQ(warnings.list, c.warnings) << c.what;
+    }
+}
+
+// A light defined inside a shadow map's weak field lives while the file uses it further on; one
+// that nothing else took by the end of the file is freed, with the warning.
+TEST_F(X3DReadClassic, AWeakFieldsNodeUsedLaterInTheFileLives) {
+    const std::string head =
+        "#X3D V3.2 utf8\nPROFILE Interchange\n"
+        "Shape { appearance Appearance { texture DEF Map GeneratedShadowMap { light DEF Sun SpotLight { } } } }\n";
+    {
+        Warnings warnings;
+        std::unique_ptr<TX3DFileRootNode> root = readText(head + "Transform { children USE Sun }\n");
+        auto* map = dynamic_cast<TGeneratedShadowMapNode*>(
+            root->findNode(nodeClassOf<TGeneratedShadowMapNode>(), "Map", false));
+        ASSERT_NE(map, nullptr);
+        ASSERT_NE(map->light(), nullptr);
+        EXPECT_EQ(map->light()->name, "Sun");
+        auto* t = dynamic_cast<TTransformNode*>(root->fdChildren->item(1));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->fdChildren->item(0), static_cast<TX3DNode*>(map->light()));
+        EXPECT_TRUE(warnings.list.empty()) << ::testing::PrintToString(warnings.list);
+    }
+    {
+        Warnings warnings;
+        std::unique_ptr<TX3DFileRootNode> root = readText(head);
+        auto* map = dynamic_cast<TGeneratedShadowMapNode*>(
+            root->findNode(nodeClassOf<TGeneratedShadowMapNode>(), "Map", false));
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->light(), nullptr);
+        ASSERT_EQ(warnings.list.size(), 1u);
+        EXPECT_EQ(warnings.list[0].rfind("X3d|Value nil in field ", 0), 0u) << warnings.list[0];
+        EXPECT_NE(warnings.list[0].find(".light"), std::string::npos) << warnings.list[0];
     }
 }
 

@@ -127,6 +127,9 @@ public:
     TcabFile& operator=(const TcabFile&) = delete;
 
     uint64_t size() const { return size_; }
+    // The open file under a name of its own: whatever the cabinet's name points to later, this
+    // is the file that was checked.
+    std::string openName() const { return "/proc/self/fd/" + std::to_string(fd_); }
     // Reads count bytes at pos; a read past the end is an unexpected end of the cabinet.
     void read(uint64_t pos, void* buffer, size_t count) const {
         if (pos > size_ || count > size_ - pos) raiseReader(fdiUnexpectedEof);
@@ -213,8 +216,9 @@ uint64_t TcabDirectory::writtenBytes() const {
     return total;
 }
 
-TcabDirectory readCabDirectory(const std::string& path) {
-    TcabFile f(path);
+namespace {
+
+TcabDirectory readCabDirectoryOf(const TcabFile& f) {
     TcabDirectory dir;
     uint8_t h[36];
     if (f.size() < sizeof h) raiseReader(fdiNotCabinet);
@@ -320,6 +324,10 @@ TcabDirectory readCabDirectory(const std::string& path) {
         if (folderEnd[i] != dir.folderBytes[i]) raiseReader(fdiCorrupt);
     return dir;
 }
+
+}  // namespace
+
+TcabDirectory readCabDirectory(const std::string& path) { return readCabDirectoryOf(TcabFile(path)); }
 
 std::string cabExtractName(const std::string& storedName) {
     std::string name = storedName;
@@ -535,8 +543,11 @@ void TSTCabReader::extractFiles(const std::string& cabinetPath, const std::strin
 }
 
 void TSTCabReader::extractOne(const std::string& cabinetPath, const std::string& folder) {
-    // Everything is checked before the first byte is written.
-    const TcabDirectory dir = readCabDirectory(cabinetPath);
+    // Everything is checked before the first byte is written. The cabinet is opened once: the
+    // directory is read from the file that is unpacked, and a name that meanwhile points to a
+    // FIFO or another file changes nothing.
+    const TcabFile cab(cabinetPath);
+    const TcabDirectory dir = readCabDirectoryOf(cab);
     std::map<std::string, uint32_t> expected;  // extract name -> size
     for (const TcabEntry& e : dir.files) {
         const std::string name = cabExtractName(e.name);
@@ -562,7 +573,14 @@ void TSTCabReader::extractOne(const std::string& cabinetPath, const std::string&
     } cleanup{staging};
     staging += "/";
 
-    TgObject<GFile> cabFile(g_file_new_for_path(cabinetPath.c_str()));
+    // The checks took their time: windows get their turn before the unpacking starts.
+    if (pump) {
+        if (processMessages)
+            processMessages();
+        else if (messagePump)
+            messagePump();
+    }
+    TgObject<GFile> cabFile(g_file_new_for_path(cab.openName().c_str()));
     TgError openErr;
     TgObject<GFileInputStream> in(g_file_read(cabFile.get(), nullptr, &openErr.e));
     if (!in.get()) raiseReader(fdiCabNotFound, ENOENT);

@@ -103,7 +103,8 @@ private:
 
 class TSTCabReader {
 public:
-    // Called every 50th file while extracting when pump is set, so that windows stay responsive;
+    // Called before each cabinet unpacks and every 50th file while extracting when pump is set, so
+    // that windows stay responsive;
     // unset, the program's message pump (which the toolkit side installs) runs.
     bool pump = true;
     std::function<void()> processMessages;
