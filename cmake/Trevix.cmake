@@ -126,11 +126,24 @@ function(trevix_test name)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE TREVIX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}")
-  if(TREVIX_SANITIZE OR TREVIX_FUZZ)
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/lsanSuppressions.cpp)
-  endif()
+  trevix_sanitizer_hooks(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# trevix_sanitizer_hooks(<program>): in the sanitizer and fuzz builds, the program reads the
+# suppressions of tests/sanitizers/ (reports of system libraries) without any environment set.
+# Every program that tests run, children included, takes it.
+function(trevix_sanitizer_hooks target)
+  if(NOT (TREVIX_SANITIZE OR TREVIX_FUZZ))
+    return()
+  endif()
+  set(TREVIX_SANITIZER_DIR ${PROJECT_SOURCE_DIR}/tests/sanitizers)
+  set(hooks ${CMAKE_BINARY_DIR}/sanitizerHooks.c)
+  configure_file(${TREVIX_SANITIZER_DIR}/sanitizerHooks.c.in ${hooks} @ONLY)
+  target_sources(${target} PRIVATE ${hooks})
+  set_source_files_properties(${hooks} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
+                              SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # trevix_bench(<name> LIBS <targets...>): a Google Benchmark program from bench/<name>.cpp.
@@ -148,6 +161,7 @@ function(trevix_fuzz name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  trevix_sanitizer_hooks(${name})
 endfunction()
 
 # vorx_subsystem(<target> [DEPS <targets...>] [PUBLIC_LIBS <libs...>])

@@ -38,10 +38,10 @@ struct TsymGrp {
 struct TgroupDef {
     int32_t library;
     const char* caption;
-    std::initializer_list<int32_t> members;  // a pair {a, -b} stands for the range a..b
+    std::vector<int32_t> members;  // a pair {a, -b} stands for the range a..b
 };
 
-std::vector<int32_t> expandMembers(std::initializer_list<int32_t> spec) {
+std::vector<int32_t> expandMembers(const std::vector<int32_t>& spec) {
     std::vector<int32_t> out;
     out.reserve(100);
     int32_t last = 0;

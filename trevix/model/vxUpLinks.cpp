@@ -83,12 +83,14 @@ void TupLink::loadLabel() {
 
 bool TupLink::follow(TfocWindow& window, bool count) {
     lastView = &window;
-    lastVisitId = window.navigationNumber();
+    const int32_t visit = lastVisitId = window.navigationNumber();
     const Tfocus* left = window.masterDoc();
     const std::string leftId = left ? left->id : std::string();
     TfocWindows* windows = focWindows();
+    // Showing the other doc may release the doc this link belongs to: nothing of this is
+    // touched afterwards.
     const uint16_t result = windows ? windows->showDoc(docPath(), window, true) : docOpenResult(4);
-    if (count && (result >> 8) != codeShownElsewhere && window.navigationNumber() != lastVisitId)
+    if (count && (result >> 8) != codeShownElsewhere && window.navigationNumber() != visit)
         if (Tfocus* shown = window.masterDoc()) {
             int32_t index = -1;
             // Going back up does not count the way down again.

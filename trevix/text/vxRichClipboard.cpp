@@ -387,7 +387,9 @@ void TrichDoc::pasteObjects(TvxCB& cb) {
         case 12: {
             if (isLinkText() || !cb.nLinks) break;
             const int32_t n = std::min(cb.nLinks->count(), maxPastedLinks);
-            const TvxFont& font = typingFont(true);
+            // A copy: splitting the line frees the run the typing font is read from.
+            TvxFont font;
+            typingFont(true).assignTo(font);
             for (int32_t i = 0; i < n; ++i) {
                 TNLink* entry = cb.nLinks->linkAt(i);
                 if (!entry) continue;
@@ -458,7 +460,8 @@ void TrichDoc::paste() {
                         list->add(moved);
                         --u;
                     }
-                const TvxFont& font = typingFont(true);
+                TvxFont font;
+                typingFont(true).assignTo(font);
                 for (int32_t k = 0; list && k < list->count(); ++k) {
                     const TnamedLink* link = list->link(k);
                     const std::u16string target(link->target.begin(), link->target.end());

@@ -130,7 +130,8 @@ std::unique_ptr<tvorxGeomRef> copyOfRef(const tvorxGeomRef& ref) {
     return nullptr;
 }
 
-TBox3DDouble recordBox(const double (&bbox)[6]) {
+// The records are packed: their boxes may sit at any address, so they are copied bytewise.
+TBox3DDouble recordBox(const void* bbox) {
     TBox3DDouble box;
     std::memcpy(&box, bbox, sizeof box);
     return box;

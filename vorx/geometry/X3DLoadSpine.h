@@ -35,7 +35,8 @@ using TSpineTexRect = std::array<TVector2Single, 2>;
 class TSpineTextureLoader {
 public:
     virtual ~TSpineTextureLoader() = default;
-    // nullptr when the picture is unknown.
+    // nullptr when the picture is unknown. The caller puts the node into a graph, which then
+    // keeps it: the loader does not free a node it handed out.
     virtual TImageTextureNode* useNode(const std::string& name, TSpineTexCoord& texCoord, TSpineTexRect& texRect,
                                        bool& texRotated) = 0;
 };

@@ -74,8 +74,9 @@ void expectVectorNear(const TVector3Single& actual, const TVector3Single& expect
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6) << "component " << i;
 }
 
-void setRecordBox(double (&bbox)[6], std::initializer_list<double> values) {
-    std::copy(values.begin(), values.end(), bbox);
+// The records are packed: their boxes may sit at any address, so they are written bytewise.
+void setRecordBox(void* bbox, std::initializer_list<double> values) {
+    std::memcpy(bbox, values.begin(), values.size() * sizeof(double));
 }
 
 // A curve of one polyline through the points, its box given.

@@ -126,7 +126,9 @@ TEST(MathCurve, GivesOneTubeOfHalfTheWidthPerPolyline) {
     ASSERT_TRUE(proxy);
     // The record's point list is freed once converted; the converted points stay in coord.
     EXPECT_EQ(raw->points, nullptr);
-    EXPECT_EQ(raw->rec.points, nullptr);
+    // The record is packed: its pointer is read into a value, never bound to a reference.
+    const auto* recordPoints = raw->rec.points;
+    EXPECT_EQ(recordPoints, nullptr);
     const std::vector<TVector3Single> model = plotPointsOf(node->fdCoord);
     ASSERT_EQ(model.size(), 5u);
     expectPointNear(model[3], {3 * 0.2f - 1, -0.5f, -0.5f});

@@ -298,6 +298,8 @@ TEST_F(SpineTest, AtlasText) {
     }
     EXPECT_EQ(atlas.useNode("nothing", texCoord, texRect, rotated), nullptr);
     EXPECT_EQ(warningsOf("Spine").back(), "Atlas: RegionName nothing missing");
+    // The node handed out is the taker's; this one goes into no graph.
+    atlas.pages[0]->node->freeIfUnused();
 }
 
 TEST_F(SpineTest, AtlasErrors) {

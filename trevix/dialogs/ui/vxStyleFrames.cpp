@@ -363,9 +363,9 @@ TfillStyleFrame::TfillStyleFrame(QWidget* parent) : QWidget(parent) {
     });
     gradientCBox->onIndexChosen = [this](TvxComboBox*, int i) { presetSelected(i); };
     const std::pair<int, TvxColorBtn*> stopButtons[] = {{0, color0Btn}, {1, color1Btn}, {2, color2Btn}};
-    for (const auto& [stop, btn] : stopButtons)
-        if (auto* u = btn->user1())
-            u->onColorChange = [this, stop, btn](bool wasChanged) {
+    for (const auto& entry : stopButtons)
+        if (auto* u = entry.second->user1())
+            u->onColorChange = [this, stop = entry.first, btn = entry.second](bool wasChanged) {
                 if (wasChanged) stopChosen(stop, btn);
             };
     connect(xColorsBtn, &QAbstractButton::clicked, this, [this] {

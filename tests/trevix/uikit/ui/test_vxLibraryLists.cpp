@@ -197,7 +197,8 @@ TEST(EdColorLV, PasteAndDropInsertInOrderAboveTheTarget) {
     EXPECT_EQ(storedTexts(list), QStringList({"c1", "c2", "p1", "p2", "c3", "c4", "c5", "c6", "c7"}));
     list.editorPart()->deleteSelected();
     for (int i : {2, 3}) list.itemAt(i)->setSelected(false);
-    list.takeItem(2), list.takeItem(2);
+    delete list.takeItem(2);
+    delete list.takeItem(2);
 
     // The second and third dragged onto the sixth stand above it.
     list.modified = false;
