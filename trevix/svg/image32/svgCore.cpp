@@ -284,11 +284,11 @@ bool UTF8StringToColor32(std::string_view text, Tcolor32& colour) {
         if (!colourArguments(std::string_view(name).substr(open + 1, name.size() - open - 2), args)) return false;
         if (args.size() != 3 && args.size() != 4) return false;
         double alpha = 255;
-        if (args.size() == 4) alpha = args[3].second ? args[3].first * 2.55 : args[3].first * 255;
+        if (args.size() == 4) alpha = args[3].second ? args[3].first * 255 / 100 : args[3].first * 255;
         uint32_t r, g, b;
         if (fn == "rgb" || fn == "rgba") {
             auto channel = [](const std::pair<double, bool>& a) {
-                return clampByte(a.second ? std::clamp(a.first, 0.0, 100.0) * 2.55 : a.first);
+                return clampByte(a.second ? std::clamp(a.first, 0.0, 100.0) * 255 / 100 : a.first);
             };
             r = channel(args[0]);
             g = channel(args[1]);
@@ -311,8 +311,12 @@ bool UTF8StringToColor32(std::string_view text, Tcolor32& colour) {
         colour = 0;
         return true;
     }
+    return ColourFromName(name, colour);
+}
+
+bool ColourFromName(std::string_view name, Tcolor32& colour) {
     const auto& names = colourNames();
-    const auto it = names.find(name);
+    const auto it = names.find(ToLowerAscii(name));
     if (it == names.end()) return false;
     colour = 0xFF000000u | it->second;
     return true;

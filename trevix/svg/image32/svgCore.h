@@ -114,6 +114,8 @@ void ParseLengthList(std::string_view text, TarrayOfValue& out);
 // functional forms rgb(), rgba(), hsl() and hsla(). "none" and "transparent" give 0. Other
 // words (currentColor, inherit) are the caller's. False leaves colour unchanged.
 bool UTF8StringToColor32(std::string_view text, Tcolor32& colour);
+// One of the colour keywords (any case), opaque.
+bool ColourFromName(std::string_view name, Tcolor32& colour);
 
 // ---- transform lists
 
