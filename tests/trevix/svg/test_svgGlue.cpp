@@ -5,6 +5,7 @@
 #include "svgTestSupport.h"
 #include "trevix/canvas/vxD2d.h"
 #include "trevix/svg/vxSvgGlue.h"
+#include "trevix/svg/vxSvgPixelWalk.h"
 #include "trevix/svg/vxSvgReader.h"
 
 namespace trevix::testing {
@@ -77,6 +78,39 @@ TEST(SvgGlue, TextIsShapedWithTheFontOfItsDescription) {
     EXPECT_NEAR(textAdvance(measure), run.advance - 5, 0.5);
     EXPECT_FALSE(measure.vertical);
     doneSvgGlue();
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+TEST(SvgPixelWalk, VisitsTheCommonPartOfItsImagesSpanBySpan) {
+    TImage32 a(10, 10), b(6, 8);
+    TfilterRegion walk;
+    walk.lead = &a;
+    walk.leadRect = TRect{2, 2, 20, 20};  // cut to (2, 2) .. (10, 10): 8 x 8
+    walk.third = &b;
+    walk.thirdRect = b.bounds();  // 6 x 8
+    walk.spanProvider = [](void*, uint8_t, TfilterRegion& w) {
+        w.spans = {{1, 3}, {0, 10}, {4, 2}};
+        return true;
+    };
+    InitPixelWalk(walk);
+    EXPECT_EQ(walk.width, 6);
+    EXPECT_EQ(walk.height, 3);  // as many rows as spans
+    SelectWalkRow(walk, 0);
+    EXPECT_EQ(walk.leadRow, a.pixelRow(2) + 2);
+    EXPECT_EQ(walk.leadSpanStart - walk.leadRow, 1);
+    EXPECT_EQ(walk.leadSpanEnd - walk.leadRow, 4);
+    EXPECT_EQ(walk.thirdSpanStart, b.pixelRow(0) + 1);
+    SelectWalkRow(walk, 1);
+    EXPECT_EQ(walk.leadSpanEnd, walk.leadRowEnd);  // a span beyond the walk stops at its width
+    SelectWalkRow(walk, 2);
+    EXPECT_EQ(walk.leadSpanEnd, walk.leadSpanStart);  // an empty span
+
+    walk.spanProvider = [](void*, uint8_t, TfilterRegion&) { return false; };
+    InitPixelWalk(walk);
+    EXPECT_EQ(walk.width, 0);
 }
 
 }  // namespace trevix::testing

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "svgTestSupport.h"
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxStream.h"
 #include "trevix/svg/vxSvgAttribs.h"
 #include "trevix/svg/vxSvgElements.h"
 
@@ -43,6 +45,21 @@ TEST(SvgLoading, FailuresGiveTheirCodes) {
         EXPECT_EQ(reader.LoadFromBuffer(c.text.data(), c.text.size()), c.code == 0) << c.text;
         EXPECT_EQ(code, c.code) << c.text;
     }
+}
+
+TEST(SvgLoading, AStreamThatFailsGivesCode4AndLeavesTheReaderEmpty) {
+    struct TbrokenStream : TStream {
+        int64_t read(void*, int64_t) override { throw TvxException("Stream read error"); }
+        int64_t write(const void*, int64_t) override { return 0; }
+        int64_t seek(int64_t, TSeekOrigin) override { return 0; }
+        void setSize(int64_t) override {}
+    } broken;
+    TSvgReader reader;
+    int32_t code = 0;
+    reader.onLoadError = [&](int32_t e) { code = e; };
+    EXPECT_FALSE(reader.LoadFromStream(broken));
+    EXPECT_EQ(code, svgErrorException);
+    EXPECT_TRUE(reader.IsEmpty());
 }
 
 TEST(SvgLoading, ExternalEntitiesAreNotReadAndInternalOnesStayBounded) {
