@@ -189,20 +189,33 @@ bool PointsNearEqual(const TcoP& a, const TcoP& b, double distSquared) {
     return dx * dx + dy * dy < distSquared;
 }
 
-TdRect GetBoundsD(const TPathD& path) { return GetBoundsD(TPathsD{path}); }
+namespace {
 
-TdRect GetBoundsD(const TPathsD& paths) {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    double l = inf, t = inf, r = -inf, b = -inf;
-    for (const TPathD& path : paths)
+struct Tbounds {
+    double l = std::numeric_limits<double>::infinity(), t = l, r = -l, b = -l;
+    void add(const TPathD& path) {
         for (const TcoP& p : path) {
             l = std::min(l, p.x);
             t = std::min(t, p.y);
             r = std::max(r, p.x);
             b = std::max(b, p.y);
         }
-    if (l > r || t > b) return TdRect{};
-    return TdRect{l, t, r, b};
+    }
+    TdRect rect() const { return l > r || t > b ? TdRect{} : TdRect{l, t, r, b}; }
+};
+
+}  // namespace
+
+TdRect GetBoundsD(const TPathD& path) {
+    Tbounds b;
+    b.add(path);
+    return b.rect();
+}
+
+TdRect GetBoundsD(const TPathsD& paths) {
+    Tbounds b;
+    for (const TPathD& path : paths) b.add(path);
+    return b.rect();
 }
 
 TPathD Rectangle(const TdRect& r) {
@@ -213,7 +226,6 @@ void AppendArc(TPathD& path, const TcoP& centre, double rx, double ry, double ph
                double scale) {
     const int32_t n = arcSteps(std::max(std::fabs(rx), std::fabs(ry)) * scale, sweep);
     const double cp = std::cos(phi), sp = std::sin(phi);
-    path.reserve(path.size() + size_t(n) + 1);
     for (int32_t i = 0; i <= n; ++i) {
         const double a = a1 + sweep * i / n;
         const double x = rx * std::cos(a), y = ry * std::sin(a);
