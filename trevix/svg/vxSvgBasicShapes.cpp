@@ -45,11 +45,22 @@ double markerTolerance(TSvgReader* reader, const TDrawData& dd) {
 
 void TPathElement::GetPaths(const TDrawData& dd, uint8_t mode) {
     if (PathsValid(dd, mode)) return;
-    const double scale = GetPrecisionScale(dd);
-    for (const TSvgSubPath& sub : svgPath.subPaths) {
-        if (sub.segs.empty()) continue;  // a lone move draws nothing
-        TPathD path = sub.GetFlattenedPath(scale);
-        (sub.isClosed ? closedPaths : openPaths).push_back(std::move(path));
+    // Curves flattened as finely as the scale asks, unless that makes more points than any
+    // drawing needs (huge arcs, many of them): then as their chords, which keeps the points in
+    // proportion to the path's text.
+    constexpr size_t maxPoints = 2000000;
+    for (const double scale : {GetPrecisionScale(dd), 0.0}) {
+        openPaths.clear();
+        closedPaths.clear();
+        size_t points = 0;
+        for (const TSvgSubPath& sub : svgPath.subPaths) {
+            if (sub.segs.empty()) continue;  // a lone move draws nothing
+            TPathD path = sub.GetFlattenedPath(scale);
+            points += path.size();
+            if (points > maxPoints) break;
+            (sub.isClosed ? closedPaths : openPaths).push_back(std::move(path));
+        }
+        if (points <= maxPoints) break;
     }
     if (mode == 1) ApplyOwnTransform();
 }

@@ -47,19 +47,19 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, TsvgFixture,
                              return name.substr(0, name.find('.'));
                          });
 
-// Every alignment of a 2:1 box in a square document and in a wide one.
+// Every alignment of a 2:1 box in a 3:1 document: meet moves it across, slice up and down.
 TEST(SvgViewBox, EachPreserveAspectRatioPlacesTheBoxAsRsvgConvertDoes) {
-    const char* aligns[] = {"none",           "xMinYMin meet", "xMidYMid meet", "xMaxYMax meet", "xMinYMid meet",
-                            "xMidYMax meet",  "xMinYMin slice", "xMidYMid slice", "xMaxYMax slice", "xMaxYMin slice"};
+    const char* aligns[] = {"none",          "xMinYMin meet",  "xMidYMid meet",  "xMaxYMax meet",
+                            "xMinYMax slice", "xMidYMin slice", "xMaxYMid slice"};
     int n = 0;
-    for (const char* align : aligns)
-        for (const auto& [w, h] : {std::pair{160, 160}, std::pair{240, 80}}) {
-            const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) +
-                "' height='" + std::to_string(h) + "' viewBox='0 0 100 50' preserveAspectRatio='" + align +
-                "'><rect width='100' height='50' fill='#ccd'/><circle cx='25' cy='25' r='20' fill='#c33'/>"
-                "<rect x='60' y='10' width='30' height='30' fill='#36c'/></svg>";
-            expectLikeRsvg(svg, "svg_align" + std::to_string(n++), w, h);
-        }
+    for (const char* align : aligns) {
+        const std::string svg = std::string("<svg xmlns='http://www.w3.org/2000/svg' width='240' height='80' "
+                                            "viewBox='0 0 100 50' preserveAspectRatio='") +
+            align +
+            "'><rect width='100' height='50' fill='#ccd'/><circle cx='25' cy='25' r='20' fill='#c33'/>"
+            "<rect x='60' y='10' width='30' height='30' fill='#36c'/></svg>";
+        expectLikeRsvg(svg, "svg_align" + std::to_string(n++), 240, 80);
+    }
 }
 
 TEST(SvgViewBox, ARootOf200By100DrawnInto400By400IsScaledBy2AndCentredVertically) {

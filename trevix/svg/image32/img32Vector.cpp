@@ -16,6 +16,8 @@ constexpr double flatness = 0.25;
 // only costs memory when a damaged document asks for enormous curves.
 constexpr double maxArcSteps = 2000;
 constexpr double maxCurveSteps = 1000;
+// The most points the round corners of one outline may take.
+constexpr int64_t maxOutlinePoints = 4000000;
 
 // The chords an arc of a radius (device pixels) and a sweep needs.
 int32_t arcSteps(double radiusPx, double sweep) {
@@ -421,6 +423,13 @@ private:
 TPathsD Outline(const TPathsD& paths, double width, TJoinStyle join, TEndStyle end, double miterLimit, double scale) {
     TPathsD out;
     if (!(width > 0) || !std::isfinite(width)) return out;
+    // Round corners and caps as fine as the scale asks, unless so many of them would make the
+    // outline huge (a wide pen at a great magnification on a long path): then as chords.
+    if (join == jsRound || end == esRound) {
+        double vertices = 0;
+        for (const TPathD& path : paths) vertices += double(path.size());
+        if (vertices * arcSteps(width / 2 * scale, 2 * pi) > double(maxOutlinePoints)) scale = 0;
+    }
     Tstroker stroker(width, join, end, miterLimit, scale);
     for (const TPathD& path : paths) stroker.stroke(path, out);
     return out;
