@@ -8,6 +8,7 @@
 #include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxDibImages.h"
+#include "trevix/canvas/vxSvgImgBase.h"
 #include "trevix/canvas/viewControl.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -183,6 +184,11 @@ bool TprinterDib::resizeDevice(int32_t, int32_t) {
     setFillColor(0xFFFFFFFF);
     clear(0xFFFFFFFF);
     return ok;
+}
+
+void TprinterDib::drawSvgImage(TObject& image, const TcoRect& rect) {
+    TwinDib::drawSvgImage(image, rect);
+    if (auto* svg = dynamic_cast<TvxSvgImgBase*>(&image)) svg->renderSeconds = 0;
 }
 
 void TprinterDib::drawBitmap(Tdib32Data& bitmap, const TcoRect& rect) {

@@ -85,6 +85,9 @@ public:
     int32_t svgMargin() const override { return svgMarginPx; }
     // Smooth resampling whatever the filter setting, nearest pixels when that fails.
     void drawBitmap(Tdib32Data& bitmap, const TcoRect& rect) override;
+    // Printed renderings of SVG images never count in their screen decisions (their time is
+    // forgotten).
+    void drawSvgImage(TObject& image, const TcoRect& rect) override;
 };
 
 }  // namespace trevix

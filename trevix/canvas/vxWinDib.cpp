@@ -9,6 +9,7 @@
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxSvgImgBase.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxTexels.h"
@@ -991,5 +992,10 @@ Tcolor32 TwinDibRef::pixelAt(int32_t index) {
 }
 
 void TsmallWinDib::updateView() { visibleRect = TRect{0, 0, std::max(0, width - 1), std::max(0, height - 1)}; }
+
+void TsmallWinDib::drawSvgImage(TObject& image, const TcoRect& rect) {
+    TwinDib::drawSvgImage(image, rect);
+    if (auto* svg = dynamic_cast<TvxSvgImgBase*>(&image)) svg->renderSeconds = 0;
+}
 
 }  // namespace trevix

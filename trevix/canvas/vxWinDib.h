@@ -344,6 +344,9 @@ class TsmallWinDib : public TwinDib {
 public:
     bool resizeDevice(int32_t w, int32_t h) override { return createDib(w, h); }
     void updateView() override;
+    // Off-screen renderings never count in an SVG image's decisions about its screen rendering:
+    // their time is forgotten.
+    void drawSvgImage(TObject& image, const TcoRect& rect) override;
 };
 
 }  // namespace trevix

@@ -4,9 +4,11 @@
 // metafiles are drawn by their own units.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "trevix/canvas/vxDibImages.h"
 #include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxSvgImgBase.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
@@ -48,7 +50,79 @@ void TwinDib::blitCanvasTransformed(const TcoRect& rect, TvxCanvas& source) {
     canvasRef_->attach(nullptr);
 }
 
-void TwinDib::drawSvgImage(TObject&, const TcoRect&) {}
+// An SVG image renders the visible part of its picture itself; an unchanged fully visible view
+// over an unchanged background keeps its last rendering.
+void TwinDib::drawSvgImage(TObject& object, const TcoRect& rect) {
+    auto* image = dynamic_cast<TvxSvgImgBase*>(&object);
+    if (!image || !pixels) return;
+    TPoint c[4];
+    worldRectCornersToDevice(rect, c);
+    TRect B{c[0].X, c[0].Y, c[0].X, c[0].Y};  // half-open here
+    for (const TPoint& p : c) {
+        B.Left = std::min(B.Left, p.X);
+        B.Top = std::min(B.Top, p.Y);
+        B.Right = std::max(B.Right, p.X);
+        B.Bottom = std::max(B.Bottom, p.Y);
+    }
+    const TRect clip{clipRect.Left, clipRect.Top, clipRect.Right + 1, clipRect.Bottom + 1};
+    const TRect C{std::max(B.Left, clip.Left), std::max(B.Top, clip.Top), std::min(B.Right, clip.Right),
+                  std::min(B.Bottom, clip.Bottom)};
+    if (C.Right <= C.Left || C.Bottom <= C.Top) {
+        image->resetView();
+        return;
+    }
+    TsvgRenderRequest request;
+    request.visibleLeft = C.Left - B.Left;
+    request.visibleTop = C.Top - B.Top;
+    request.visibleWidth = C.Right - C.Left;
+    request.visibleHeight = C.Bottom - C.Top;
+    // The picture is fitted into its size in device pixels centred on 0; the matrix takes that
+    // space (y downward) to the device, relative to the visible part.
+    const double s = worldLenToDeviceF(1.0);
+    if (!(s > 0) || !std::isfinite(s)) return;
+    const double cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+    double x0, y0, x1, y1, x2, y2;
+    worldToDeviceF(cx, cy, x0, y0);
+    worldToDeviceF(cx + 1 / s, cy, x1, y1);
+    worldToDeviceF(cx, cy - 1 / s, x2, y2);
+    request.matrix[0][0] = x1 - x0;
+    request.matrix[0][1] = y1 - y0;
+    request.matrix[1][0] = x2 - x0;
+    request.matrix[1][1] = y2 - y0;
+    request.matrix[2][0] = x0 - C.Left;
+    request.matrix[2][1] = y0 - C.Top;
+    request.scale = penScale;
+    const double w = std::fabs(rect.right - rect.left) * s, h = std::fabs(rect.top - rect.bottom) * s;
+    request.destRect[0] = -w / 2;
+    request.destRect[1] = -h / 2;
+    request.destRect[2] = w / 2;
+    request.destRect[3] = h / 2;
+    request.fullWidth = B.Right - B.Left;
+    request.fullHeight = B.Bottom - B.Top;
+    request.wholeVisible = C == B;
+    request.margin = svgMargin();
+
+    bool renderNow = !request.wholeVisible;
+    if (request.wholeVisible) {
+        const TRect inclusive{C.Left, C.Top, C.Right - 1, C.Bottom - 1};
+        const bool quick = image->quickCheck != 0 && mapsToAxisRect(rect);
+        const uint64_t fingerprint = pixelRectHash(inclusive, quick ? (*pixelAddr(C.Left, C.Top) | 0xFF000000u) : 0);
+        renderNow = !image->hasRendering() || fingerprint != image->backgroundFingerprint ||
+            !image->hasSize(request.visibleWidth, request.visibleHeight) || !image->matrixEquals(request.matrix) ||
+            !image->scaleEquals(request.scale);
+        image->backgroundFingerprint = fingerprint;
+    }
+    if (renderNow) {
+        image->backgroundMode = 1;
+        image->backgroundDc = &dibPixels();
+        image->backgroundX = C.Left;
+        image->backgroundY = C.Top;
+        image->render(request);
+        image->backgroundDc = nullptr;
+    }
+    image->drawToDc(dibPixels(), C.Left, C.Top);
+    if (trackDirty) addDirtyRect(C.Left, C.Top, C.Right - 1, C.Bottom - 1);
+}
 
 void TwinDib::drawPixelArray(const Tcolor32* source, int32_t w, int32_t h, const TcoRect& rect) {
     if (!source || w <= 0 || h <= 0 || !pixels) return;

@@ -13,6 +13,7 @@
 #include "trevix/foundation/vxSysUtils.h"
 #include "trevix/foundation/vxZStreams.h"
 #include "trevix/svg/graphic/vxSvgGraphic.h"
+#include "trevix/svg/graphic/vxSvgSize.h"
 
 #include "trevix/gdi/dib.h"
 
@@ -215,7 +216,7 @@ void Tvx::pictureStreamSize(TStream* stream, const std::string& extension, doubl
         } else if (extension == "svg") {
             double w = 0;
             double h = 0;
-            if (!TvxSvgGraphic::streamSizeMm(*stream, w, h)) return;
+            readSvgSizeMm(*stream, w, h);
             width = w * unitsPerMm;
             height = h * unitsPerMm;
         }

@@ -54,6 +54,19 @@ struct TslideSymbolHooks {
 };
 TslideSymbolHooks& slideSymbolHooks();
 
+// The SVG pictures of file slides are read and drawn by the SVG subsystem above the shapes,
+// through these, installed at start-up. Without them an SVG slide shows its alternative bitmap
+// or a placeholder.
+struct TslideSvgHooks {
+    // The document of an SVG file, ready for TvxCanvas::drawSvgImage; none when it cannot be read.
+    std::unique_ptr<TObject> (*load)(const std::string& path) = nullptr;
+    // The seconds the document's last drawing on the screen took.
+    double (*lastSeconds)(TObject& document) = nullptr;
+    // The colour that "currentColor" stands for in the document's next drawing.
+    void (*setCurrentColor)(TObject& document, Tcolor32 colour) = nullptr;
+};
+TslideSvgHooks& slideSvgHooks();
+
 // What editing a slide needs of the windows above the shapes, installed at start-up.
 struct TslideEditHooks {
     // Lets the user's program edit the file; command is the program for the file's kind and
@@ -158,6 +171,8 @@ public:
     bool edit();
     // Pictures bigger than this are not read.
     static constexpr int64_t maxSvgBytes = 100000000;
+    // An SVG picture whose last drawing took this long is not drawn again: a placeholder says so.
+    static constexpr double svgWaitSeconds = 10.0;
 
     // ---- size
     void naturalSize(double& w, double& h);
@@ -264,6 +279,7 @@ private:
     bool loadBitmap();
     bool loadMetafile();
     bool drawFile(TvxCanvas& canvas, const TcoRect& rect);
+    bool drawSvgFile(TvxCanvas& canvas, const TcoRect& rect);
     void freePictures();
     void deleteFiles();
     void copyFilesTo(Tslide& target) const;
@@ -272,6 +288,7 @@ private:
 
     std::unique_ptr<TpictureData> picture_;  // the loaded bitmap of a file slide
     std::unique_ptr<TMetafile> metafile_;  // the loaded metafile of an "emf" slide
+    std::unique_ptr<TObject> svgDocument_;  // the loaded document of an "svg" slide
     bool measuring_ = false;  // the doc's extent is being measured for the natural size
 };
 

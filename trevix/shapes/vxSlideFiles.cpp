@@ -11,16 +11,21 @@
 
 #include "trevix/canvas/bmpFormat.h"
 #include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/core/vxPictureFiles.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxPfOverrides.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/model/vxDocPictures.h"
 #include "trevix/model/vxDocRender.h"
 #include "trevix/shapes/vxBitImg.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/svg/graphic/vxSvgSize.h"
 
 namespace trevix {
 
@@ -124,73 +129,19 @@ bool leafWrite(const std::string& path, const uint8_t* data, size_t size) {
     return bool(out);
 }
 
-// An SVG length in millimetres: a number with an optional unit (px at 96 per inch); 0 when it
-// is not a positive length. Percentages say nothing about the size.
-double svgLengthMm(const std::string& text) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double v = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(v) || !(v > 0)) return 0;
-    std::string unit(end);
-    unit.erase(0, unit.find_first_not_of(" \t"));
-    unit.erase(unit.find_last_not_of(" \t") + 1);
-    if (unit.empty() || unit == "px") return v * 25.4 / 96;
-    if (unit == "mm") return v;
-    if (unit == "cm") return v * 10;
-    if (unit == "in") return v * 25.4;
-    if (unit == "pt") return v * 25.4 / 72;
-    if (unit == "pc") return v * 25.4 / 6;
-    return 0;
-}
-
-// The value of an attribute in the text of an element's start tag.
-std::string svgAttribute(const std::string& tag, const std::string& name) {
-    for (size_t i = tag.find(name); i != std::string::npos; i = tag.find(name, i + 1)) {
-        if (i > 0 && std::string(" \t\r\n").find(tag[i - 1]) == std::string::npos) continue;
-        size_t j = tag.find_first_not_of(" \t\r\n", i + name.size());
-        if (j == std::string::npos || tag[j] != '=') continue;
-        j = tag.find_first_not_of(" \t\r\n", j + 1);
-        if (j == std::string::npos || (tag[j] != '"' && tag[j] != '\'')) continue;
-        const size_t close = tag.find(tag[j], j + 1);
-        if (close == std::string::npos) return {};
-        return tag.substr(j + 1, close - j - 1);
-    }
-    return {};
-}
-
-// The width and height of an SVG document in millimetres from its root element: its width and
-// height, else its view box in pixels; 0 x 0 when the file is too big or tells no size.
+// The width and height of an SVG file in millimetres by the size rule of SVG data; 0 x 0 when
+// the file is too big or cannot be read.
 void svgSizeMm(const std::string& path, double& w, double& h) {
     w = h = 0;
     std::error_code ec;
     const auto size = sfs::file_size(path, ec);
     if (ec || size > uint64_t(Tslide::maxSvgBytes)) return;
-    const std::string head = leafHead(path, 1 << 16);
-    size_t start = std::string::npos;
-    for (size_t i = head.find("<svg"); i != std::string::npos; i = head.find("<svg", i + 1))
-        if (i + 4 < head.size() && std::string(" \t\r\n>/").find(head[i + 4]) != std::string::npos) {
-            start = i;
-            break;
-        }
-    if (start == std::string::npos) return;
-    const size_t end = head.find('>', start);
-    if (end == std::string::npos) return;
-    const std::string tag = head.substr(start, end - start);
-    w = svgLengthMm(svgAttribute(tag, "width"));
-    h = svgLengthMm(svgAttribute(tag, "height"));
-    if (w > 0 && h > 0) return;
-    double box[4] = {0, 0, 0, 0};
-    std::string vb = svgAttribute(tag, "viewBox");
-    std::replace(vb.begin(), vb.end(), ',', ' ');
-    const char* p = vb.c_str();
-    for (double& v : box) {
-        char* next = nullptr;
-        v = std::strtod(p, &next);
-        if (next == p) return;
-        p = next;
+    try {
+        TFileStream file(path, fmOpenRead);
+        readSvgSizeMm(file, w, h);
+    } catch (const std::exception&) {
+        w = h = 0;
     }
-    if (!(w > 0)) w = box[2] > 0 && std::isfinite(box[2]) ? box[2] * 25.4 / 96 : 0;
-    if (!(h > 0)) h = box[3] > 0 && std::isfinite(box[3]) ? box[3] * 25.4 / 96 : 0;
 }
 
 // Takes an outside picture file into the leaf folder as "<id>.<ext>" with its gzip copy: an EMF
@@ -348,6 +299,7 @@ bool Tslide::copySvgTo(const std::string& path) {
 void Tslide::freePictures() {
     picture_.reset();
     metafile_.reset();
+    svgDocument_.reset();
 }
 
 void Tslide::deleteFiles() {
@@ -425,13 +377,59 @@ bool Tslide::drawFile(TvxCanvas& canvas, const TcoRect& rect) {
         canvas.drawMetafile(*metafile_, rect);
         return true;
     }
-    // An SVG picture shows through its alternative bitmap.
+    if (isSvg() && !picture_ && drawSvgFile(canvas, rect)) return true;
     if (!loadBitmap()) return false;
     auto* dib = dynamic_cast<TwinDib*>(&canvas);
     const bool alpha = dib && dib->imageAlpha;
     if (dib) dib->imageAlpha = (fileFlags & 1) != 0;
     canvas.drawPixelArray(picture_->pixels.data(), picture_->width, picture_->height, rect);
     if (dib) dib->imageAlpha = alpha;
+    return true;
+}
+
+// The SVG document itself, unless an alternative bitmap shows instead; false when neither the
+// bitmap nor the document can be had.
+bool Tslide::drawSvgFile(TvxCanvas& canvas, const TcoRect& rect) {
+    const TslideSvgHooks& hooks = slideSvgHooks();
+    if (!svgDocument_) {
+        if (!altPictureHidden() && loadBitmap()) return false;  // the bitmap is drawn instead
+        if (!hooks.load || !ensureFile(0)) return false;
+        std::error_code ec;
+        const auto size = sfs::file_size(filePath(0), ec);
+        if (ec || size > uint64_t(maxSvgBytes)) return false;
+        svgDocument_ = hooks.load(filePath(0));
+        if (!svgDocument_) return false;
+    }
+    if (hooks.lastSeconds && hooks.lastSeconds(*svgDocument_) >= svgWaitSeconds) {
+        canvas.setPenColorWidth(0xFF808080, TvxSysBase::stdLen / 2);
+        canvas.setFillColor(0xFFFFFFFF);
+        canvas.fillRect(rect);
+        canvas.drawRect(rect);
+        const std::string text = "waitTimeout";
+        const double h = std::min(3 * TvxSysBase::stdLen, 1.2 * (rect.right - rect.left) / double(text.size()));
+        canvas.setTempFontSized(0xFF000000, h);
+        canvas.textOutUtf8(text, rect.left + h / 2, (rect.top + rect.bottom) / 2 - h / 3);
+        return true;
+    }
+    // "currentColor" is the fill of the item whose image shows this as its first slide.
+    Tcolor32 current = 0;
+    if (auto* item = dynamic_cast<Tbitem*>(pictureItem());
+        item && owner && owner->firstSlide() == this && item->face && item->face->fill && item->face->fill->kind == fkColor)
+        current = item->face->fill->color;
+    if (hooks.setCurrentColor) hooks.setCurrentColor(*svgDocument_, current);
+    // Pens scale with the picture only when the slide says so.
+    const double saved = canvas.penScale;
+    double w = 0, h = 0;
+    naturalSize(w, h);
+    const double target = rect.right - rect.left;
+    canvas.penScale = overrides && overrides->find(TpfoVPenScales::id) && target > 0 && w > 0 ? saved * w / target : 1.0;
+    try {
+        canvas.drawSvgImage(*svgDocument_, rect);
+    } catch (...) {
+        canvas.penScale = saved;
+        throw;
+    }
+    canvas.penScale = saved;
     return true;
 }
 
@@ -449,6 +447,11 @@ void Tslide::releaseContent() {
 }  // namespace trevix
 
 namespace trevix {
+
+TslideSvgHooks& slideSvgHooks() {
+    static TslideSvgHooks hooks;
+    return hooks;
+}
 
 TslideEditHooks& slideEditHooks() {
     static TslideEditHooks hooks;

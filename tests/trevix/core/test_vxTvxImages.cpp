@@ -158,7 +158,7 @@ TEST_F(TvxImages, picturesAreMeasuredInDocUnits) {
         {ns + "width='100%' height='50' viewBox='0,0 192 96'/>", 7620, 3810},  // a percentage: the viewBox
         {ns + "width='1in'/>", 300 * 25.4 / 96 * 150, 150 * 25.4 / 96 * 150},  // one side only: the default
         {"<?xml version='1.0'?><!-- c --><svg width='2in' height='1in'><g/></svg>", 7620, 3810},
-        {"<html width='20mm' height='10mm'/>", 0, 0},
+        {"<html width='20mm' height='10mm'/>", 300 * 25.4 / 96 * 150, 150 * 25.4 / 96 * 150},  // no svg: the default
         {"not xml", 0, 0},
     };
     for (const Tcase& c : svgs) {

@@ -1,0 +1,142 @@
+// An SVG document of 10,000 paths (lines, cubic curves and elliptic arcs; filled, stroked, dashed,
+// some translucent) drawn into 2000 x 2000 pixels by the program's reader beside librsvg on a
+// Cairo image surface, each round on a cleared picture. "Draw" times the drawing of a document
+// already read; "LoadAndDraw" reads the text as well.
+#include <benchmark/benchmark.h>
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <cstdio>
+#include <string>
+
+#include "benchPairs.h"
+#include "trevix/gdi/vxBlend.h"
+#include "trevix/svg/image32/img32.h"
+#include "trevix/svg/vxSvgReader.h"
+
+using namespace trevix;
+
+namespace {
+
+constexpr int side = 2000;
+
+std::string document() {
+    uint32_t seed = 12345;
+    auto next = [&](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='2000' height='2000' viewBox='0 0 2000 2000'>";
+    char buffer[512];
+    for (int i = 0; i < 10000; ++i) {
+        const int x = next(1900), y = next(1900), w = 10 + next(90), h = 10 + next(90);
+        const unsigned colour = unsigned(next(0xFFFFFF));
+        switch (i % 4) {
+            case 0:
+                std::snprintf(buffer, sizeof buffer,
+                              "<path d='M%d %d l%d %d l%d %d z' fill='#%06x' stroke='#000' stroke-width='1.5'/>", x, y,
+                              w, h / 2, -w / 2, h, colour);
+                break;
+            case 1:
+                std::snprintf(buffer, sizeof buffer,
+                              "<path d='M%d %d c%d %d %d %d %d %d s%d %d %d %d' fill='none' stroke='#%06x' "
+                              "stroke-width='3' stroke-linecap='round'/>",
+                              x, y, w / 3, -h, 2 * w / 3, h, w, 0, w / 3, h, w / 2, 0, colour);
+                break;
+            case 2:
+                std::snprintf(buffer, sizeof buffer,
+                              "<path d='M%d %d a%d %d 0 1 0 %d %d z' fill='#%06x' fill-opacity='0.6' stroke='#222' "
+                              "stroke-dasharray='6 3'/>",
+                              x, y, w / 2, h / 2, w, 1, colour);
+                break;
+            default:
+                std::snprintf(buffer, sizeof buffer,
+                              "<path d='M%d %d h%d v%d h%d z M%d %d h%d v%d h%d z' fill='#%06x' fill-rule='evenodd' "
+                              "opacity='0.7' stroke='#fff' stroke-width='2' stroke-linejoin='round'/>",
+                              x, y, w, h, -w, x + w / 4, y + h / 4, w / 2, h / 2, -w / 2, colour);
+                break;
+        }
+        svg += buffer;
+    }
+    svg += "</svg>";
+    return svg;
+}
+
+const std::string& theDocument() {
+    static const std::string svg = document();
+    return svg;
+}
+
+struct Tpeer {
+    Tpeer() {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+        cr = cairo_create(surface);
+    }
+    ~Tpeer() {
+        if (handle) g_object_unref(handle);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    void load() {
+        if (handle) g_object_unref(handle);
+        handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(theDocument().data()), theDocument().size(),
+                                           nullptr);
+    }
+    void draw() {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        const RsvgRectangle viewport{0, 0, side, side};
+        rsvg_handle_render_document(handle, cr, &viewport, nullptr);
+        cairo_surface_flush(surface);
+    }
+    cairo_surface_t* surface;
+    cairo_t* cr;
+    RsvgHandle* handle = nullptr;
+};
+
+struct Tours {
+    Tours() : image(side, side) {}
+    void load() { reader.LoadFromBuffer(theDocument().data(), theDocument().size()); }
+    void draw() {
+        image.clear(0xFFFFFFFF);
+        reader.DrawImage(image);
+    }
+    TSvgReader reader;
+    TImage32 image;
+};
+
+void BM_Draw10000Paths_vsLibrsvg(benchmark::State& state) {
+    ensureBlendTables();
+    Tours ours;
+    Tpeer peer;
+    ours.load();
+    peer.load();
+    bench::runPaired(state, [&] { ours.draw(); }, [&] { peer.draw(); }, 10000);
+}
+BENCHMARK(BM_Draw10000Paths_vsLibrsvg)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_LoadAndDraw10000Paths_vsLibrsvg(benchmark::State& state) {
+    ensureBlendTables();
+    Tours ours;
+    Tpeer peer;
+    bench::runPaired(
+        state,
+        [&] {
+            ours.load();
+            ours.draw();
+        },
+        [&] {
+            peer.load();
+            peer.draw();
+        },
+        10000);
+}
+BENCHMARK(BM_LoadAndDraw10000Paths_vsLibrsvg)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench::runWithRatios(argc, argv); }

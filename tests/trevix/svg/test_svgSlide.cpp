@@ -1,0 +1,107 @@
+// An item showing an SVG file, saved in a library and drawn by the program in a process of its
+// own: the picture in the rendered doc is the one rsvg-convert draws of the file.
+#include "trevix/core/coreTestSupport.h"
+
+#include <filesystem>
+
+#include "programRun.h"
+#include "svgRenderCheck.h"
+#include "svgTestSupport.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/model/vxModelInit.h"
+#include "trevix/model/vxModelServices.h"
+#include "trevix/shapes/vxBitImg.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxShapesInit.h"
+#include "trevix/text/vxTextInit.h"
+
+namespace trevix::testing {
+
+namespace {
+
+class TsvgSlideDoc : public TcoreHome {
+protected:
+    void SetUp() override {
+        TcoreHome::SetUp();
+        installModel();
+        installShapes();
+        installText();
+        installImageParts();
+        startTvx();
+    }
+    void TearDown() override {
+        stopAndDestroy();
+        freeDeferredObjects();
+        TcoreHome::TearDown();
+    }
+};
+
+// The picture's background colour, found in the rendered doc to place the comparison.
+constexpr Tcolor32 backdrop = 0xFF1E7A3C;
+
+}  // namespace
+
+TEST_F(TsvgSlideDoc, TheProgramDrawsTheFileAsRsvgConvertDoes) {
+    const std::string svgFile = (root / "picture.svg").string();
+    std::ofstream(svgFile) << "<svg xmlns='http://www.w3.org/2000/svg' width='160' height='96' viewBox='0 0 80 48'>"
+                              "<rect width='80' height='48' fill='#1e7a3c'/>"
+                              "<circle cx='24' cy='24' r='16' fill='#ffd000' stroke='#402000' stroke-width='3'/>"
+                              "<path d='M44 40 L60 8 L76 40 Z' fill='none' stroke='white' stroke-width='4' "
+                              "stroke-linejoin='round'/></svg>";
+    auto owned = std::make_unique<Tfocus>();
+    owned->initNew(nullptr, {});
+    Tfocus& doc = *owned;
+    TdocLibrary::current()->adoptDoc(std::move(owned));
+    auto item = std::make_unique<Tbitem>();
+    item->setLayout(5);
+    ASSERT_TRUE(item->imageFromFile(svgFile));
+    ASSERT_TRUE(item->bitImg()->currentSlide()->isSvg());
+    item->left = 300;
+    item->top = -300;
+    doc.addObject(item.release());
+    doc.layers->update();
+    doc.updateExtent();
+    ASSERT_TRUE(doc.save());
+    const std::string docFile = vx->resolveDocPath(doc.filePath());
+
+    const std::string out = (root / "doc.png").string();
+    std::string output;
+    ASSERT_EQ(runProgram("--render " + docFile + " " + out, output), 0) << output;
+    Tpicture rendered;
+    ASSERT_TRUE(readPng(out, rendered));
+    Tpicture reference;
+    ASSERT_TRUE(renderSvgFile(svgFile, reference));
+    reference = overWhite(reference);
+
+    // Where the picture lies: the box of the pixels in its background colour.
+    TRect box{INT32_MAX, INT32_MAX, -1, -1};
+    for (int32_t y = 0; y < rendered.height; ++y)
+        for (int32_t x = 0; x < rendered.width; ++x)
+            if (colourNear(rendered.pixels[size_t(y) * size_t(rendered.width) + size_t(x)], backdrop, 8)) {
+                box.Left = std::min(box.Left, x);
+                box.Top = std::min(box.Top, y);
+                box.Right = std::max(box.Right, x);
+                box.Bottom = std::max(box.Bottom, y);
+            }
+    ASSERT_GE(box.Right, box.Left) << "no picture drawn";
+    EXPECT_NEAR(box.Right - box.Left + 1, reference.width, 2);
+    EXPECT_NEAR(box.Bottom - box.Top + 1, reference.height, 2);
+    Tpicture drawn;
+    drawn.width = reference.width;
+    drawn.height = reference.height;
+    for (int32_t y = 0; y < drawn.height; ++y)
+        for (int32_t x = 0; x < drawn.width; ++x) {
+            const int32_t sx = box.Left + x, sy = box.Top + y;
+            drawn.pixels.push_back(sx < rendered.width && sy < rendered.height
+                                       ? rendered.pixels[size_t(sy) * size_t(rendered.width) + size_t(sx)]
+                                       : 0xFFFFFFFF);
+        }
+    EXPECT_LT(shareOfBlocksDiffering(reference, drawn, TRect{0, 0, drawn.width, drawn.height}, 48), 0.03);
+    if (HasFailure()) {
+        writePng("svgSlide.rendered.png", rendered);
+        writePng("svgSlide.rsvg.png", reference);
+    }
+}
+
+}  // namespace trevix::testing
