@@ -43,6 +43,7 @@
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/model/vxDocPictures.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
@@ -72,6 +73,21 @@ std::string personFileBytes(const std::string& path) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+// The doc of a file's bytes written again with no object selected in its view: the file as the
+// doc's content has it, whatever the view last had selected (which the doc also keeps).
+std::string personDocContent(const std::string& bytes) {
+    TMemoryStream in;
+    in.write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    in.setPosition(0);
+    Tfocus doc;
+    doc.readFromStream(in);
+    doc.viewCfg->focusObject = -1;
+    doc.viewCfg->focusKind = TvxViewCfg::focusNone;
+    TMemoryStream out;
+    doc.saveToStream(out);
+    return std::string(reinterpret_cast<const char*>(out.memory()), static_cast<size_t>(out.byteCount()));
 }
 
 bool personXdo(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
@@ -130,12 +146,20 @@ public:
         QObject::connect(&timer, &QTimer::timeout, [&] {
             timer.stop();
             if (at < steps_.size() && steps_[at].run()) {
+                if (std::getenv("E2E_VERBOSE")) std::fprintf(stderr, "done: %s\n", steps_[at].what.c_str());
                 ++at;
                 since.restart();
             } else if (at < steps_.size() && since.elapsed() > 10000) {
-                ADD_FAILURE() << "the step did not happen: " << steps_[at].what;
+                ADD_FAILURE() << "the step did not happen: " << steps_[at].what << describeScreen();
+                personShot("e2e-style-failed");
                 ok = false;
                 at = steps_.size();
+                // What is still open closes, so that the program can end.
+                while (QWidget* w = QApplication::activePopupWidget()) w->close();
+                while (QWidget* w = QApplication::activeModalWidget()) {
+                    w->close();
+                    if (QApplication::activeModalWidget() == w) break;
+                }
             }
             if (at >= steps_.size()) {
                 loop.quit();
@@ -149,6 +173,19 @@ public:
     }
 
 private:
+    // The open menu's entries and the dialog in front, for the failure message.
+    static std::string describeScreen() {
+        std::string text;
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            text += "; the menu holds:";
+            for (QAction* a : menu->actions())
+                if (TvxPop::itemOf(a)) text += " \"" + TvxPop::itemOf(a)->caption + "\"";
+        } else {
+            text += "; no menu open";
+        }
+        if (QWidget* w = QApplication::activeModalWidget()) text += "; dialog " + w->windowTitle().toStdString();
+        return text;
+    }
     struct Tstep {
         std::string what;
         std::function<bool()> run;
@@ -182,13 +219,20 @@ void personPick(TpersonScript& script, const std::string& what, std::function<QC
         personClick(b->mapToGlobal(b->rect().center()));
         return true;
     });
+    script.add(what + " open", [box] {
+        QComboBox* b = box();
+        return b && b->view() && b->view()->isVisible();
+    });
+    // The list settles where the style puts it before it is clicked.
+    script.pause(250);
     script.add("choose " + entry.toStdString() + " in " + what, [box, entry] {
         QComboBox* b = box();
         if (!b || !b->view() || !b->view()->isVisible()) return false;
         const int i = b->findText(entry);
         if (i < 0) return false;
         const QRect r = b->view()->visualRect(b->model()->index(i, 0));
-        personClick(b->view()->viewport()->mapToGlobal(r.center()));
+        // Near the entry's left end: the list may be wider than the window that shows it.
+        personClick(b->view()->viewport()->mapToGlobal(QPoint(r.left() + 12, r.center().y())));
         return true;
     });
     script.add(what + " closed on " + entry.toStdString(), [box, entry] {
@@ -303,6 +347,7 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
         master.canvas()->deviceToWorld(vp.width() * 3 / 5, vp.height() * 3 / 5, r, b);
         TgeRect* rect = newRect(doc);
         rect->setBox(TcoRect{l, t, r, b, true});
+        rect->pointsChanged();
         rect->fill()->setColor(0xFFFFFF80);
         const double cx = r + (r - l) / 8, cw = (r - l) / 3;
         auto* curve = new TgeFreeCurve();
@@ -310,13 +355,22 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
         curve->setFromPoints(0, {{cx, t}, {cx + cw, t}, {cx + cw, b}, {cx, t}}, nullptr, true);
         curve->pointsChanged();
         curve->fill()->setColor(0xFF80FF80);
+        // The doc's extent takes them in, as placing them from the tool bar does.
+        doc.updateExtent();
         ASSERT_TRUE(doc.save());
-        master.viewport()->update();
+        rect->invalidateView();
         const std::string path = doc.filePath();
-        const std::string before = personFileBytes(path);
+        std::string before;
 
         TpersonScript s;
         s.pause(300);
+        // The rectangle selected and the doc saved: the file as it is before the dialogs (the
+        // doc keeps which object its view has selected).
+        s.act("click on the rectangle", [&] { personClick(personOnScreen(master, (l + r) / 2, (t + b) / 2)); });
+        s.pause(200);
+        personPress(s, "Save", [&] { return static_cast<QWidget*>(view.toolButton(TvxView::tbSave)); });
+        s.pause(300);
+        s.act("the file before", [&] { before = personFileBytes(path); });
         // The rectangle's menu, "Visual Properties".
         s.act("right click on the rectangle", [&] { personClick(personOnScreen(master, (l + r) / 2, (t + b) / 2), 3); });
         s.add("choose Visual Properties", [] { return personChooseMenuEntry("Visual Properties"); });
@@ -324,7 +378,9 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
         s.pause(300);
         s.act("the dialog's picture", [&] {
             const QImage shot = personShot("e2e-style-rectDialog");
-            if (auto* d = personDialog<TgeRectPropsDlg>()) EXPECT_LT(personBlackShare(shot, *d), 0.5) << "a black dialog";
+            if (auto* d = personDialog<TgeRectPropsDlg>()) {
+                EXPECT_LT(personBlackShare(shot, *d), 0.5) << "a black dialog";
+            }
         });
         personPick(s, "the fill kind", [] {
             auto* d = personDialog<TgeRectPropsDlg>();
@@ -367,7 +423,9 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
         s.pause(300);
         s.act("the gradient dialog's picture", [&] {
             const QImage shot = personShot("e2e-style-gradientDialog");
-            if (auto* d = personDialog<TgradientDlg>()) EXPECT_LT(personBlackShare(shot, *d), 0.5) << "a black dialog";
+            if (auto* d = personDialog<TgradientDlg>()) {
+                EXPECT_LT(personBlackShare(shot, *d), 0.5) << "a black dialog";
+            }
         });
         personPress(s, "Close of the gradient dialog", [] {
             auto* d = personDialog<TgradientDlg>();
@@ -393,7 +451,9 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
         s.pause(200);
         s.act("the pen dialog's picture", [&] {
             const QImage shot = personShot("e2e-style-penDialog");
-            if (auto* d = personDialog<TpenDlg>()) EXPECT_LT(personBlackShare(shot, *d), 0.5) << "a black dialog";
+            if (auto* d = personDialog<TpenDlg>()) {
+                EXPECT_LT(personBlackShare(shot, *d), 0.5) << "a black dialog";
+            }
         });
         personPress(s, "Close of the pen dialog", [] {
             auto* d = personDialog<TpenDlg>();
@@ -404,6 +464,10 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
             return d && !personDialog<TpenDlg>() ? static_cast<QWidget*>(d->closeDlgBtn) : nullptr;
         });
         s.add("no dialog left", [] { return QApplication::activeModalWidget() == nullptr; });
+        personPress(s, "Save", [&] { return static_cast<QWidget*>(view.toolButton(TvxView::tbSave)); });
+        s.pause(300);
+        std::string afterRect;
+        s.act("the file after the rectangle", [&] { afterRect = personFileBytes(path); });
 
         // The closed curve's fill rule.
         s.act("right click on the curve", [&] {
@@ -422,7 +486,9 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
         }, "Alternate");
         s.act("the fill rule dialog's picture", [&] {
             const QImage shot = personShot("e2e-style-fillRuleDialog");
-            if (auto* d = personDialog<TfillDlg>()) EXPECT_LT(personBlackShare(shot, *d), 0.5) << "a black dialog";
+            if (auto* d = personDialog<TfillDlg>()) {
+                EXPECT_LT(personBlackShare(shot, *d), 0.5) << "a black dialog";
+            }
         });
         personPress(s, "Close of the fill rule dialog", [] {
             auto* d = personDialog<TfillDlg>();
@@ -453,26 +519,30 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
         const QImage viewShot = personShot("e2e-style-view");
         personExpectGradientShown(master, *shown, viewShot, "after the dialogs");
 
-        // Saved; one step back the file is as before the dialog; a step forward as saved.
+        // Saved; each step back gives the doc as it was before that dialog, the steps forward the
+        // doc as saved.
         TpersonScript saving;
         personPress(saving, "Save", [&] { return static_cast<QWidget*>(view.toolButton(TvxView::tbSave)); });
         saving.pause(300);
         ASSERT_TRUE(saving.run());
         const std::string saved = personFileBytes(path);
-        EXPECT_NE(saved, before);
-        TpersonScript back;
-        personPress(back, "Go into Past", [&] { return static_cast<QWidget*>(view.toolButton(TvxView::tbPast)); });
-        back.pause(300);
-        personPress(back, "Go into Past", [&] { return static_cast<QWidget*>(view.toolButton(TvxView::tbPast)); });
-        back.pause(300);
-        ASSERT_TRUE(back.run());
-        EXPECT_EQ(personFileBytes(path), before) << "two steps back (the curve, then the rectangle)";
+        EXPECT_NE(personDocContent(afterRect), personDocContent(before));
+        EXPECT_NE(personDocContent(saved), personDocContent(afterRect));
+        for (const std::string* expected : {&afterRect, &before}) {
+            TpersonScript back;
+            personPress(back, "Go into Past", [&] { return static_cast<QWidget*>(view.toolButton(TvxView::tbPast)); });
+            back.pause(300);
+            ASSERT_TRUE(back.run());
+            EXPECT_EQ(personDocContent(personFileBytes(path)), personDocContent(*expected))
+                << (expected == &before ? "before the rectangle's dialog" : "before the curve's dialog");
+        }
         TpersonScript forward;
         for (int i = 0; i < 2; ++i) {
             personPress(forward, "Go into Future", [&] { return static_cast<QWidget*>(view.toolButton(TvxView::tbFuture)); });
             forward.pause(300);
         }
         ASSERT_TRUE(forward.run());
+        EXPECT_EQ(personDocContent(personFileBytes(path)), personDocContent(saved));
         ASSERT_NE(view.doc(), nullptr);
         ASSERT_NE(personRect(*view.doc()), nullptr);
         EXPECT_TRUE(personRect(*view.doc())->fill()->isLinear());

@@ -193,6 +193,8 @@ TgradientDlg::TgradientDlg(QWidget* parent) : TvxDlg(parent) {
     stopsImg = new TvxImgPanel(stopsGrpBox);
     stopsImg->setObjectName("stopsImg");
     stopsImg->setFixedSize(444, 28);
+    for (TvxButton* b : std::initializer_list<TvxButton*>{rgvResetBtn, previewBtn, closeDlgBtn, revOrderBtn})
+        b->fitToText();
     stopsL->addWidget(stopsImg);
     main->addWidget(stopsGrpBox);
 
@@ -277,6 +279,10 @@ void TgradientDlg::setup(TbaseGradient* gradient, bool canOpacity) {
     drawStrip();
     helpBtn->setHelpTitle(windowTitle());
     helpBtn->setHelpText(122);
+    // The vector's group shows whole when the dialog opens; the dialog grows to take it in.
+    for (QLayout* l : findChildren<QLayout*>()) l->activate();
+    gvScrollBox->setMinimumSize(gvGrpBox->sizeHint());
+    resize(sizeHint().expandedTo(size()));
 }
 
 void TgradientDlg::applyChange() {

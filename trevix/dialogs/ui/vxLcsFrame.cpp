@@ -155,12 +155,13 @@ void TLcsFrame::updateControls() {
         TLcsOps::defaultParams(reflection, reflectMode, angle, sx, sy, skew);
     filling_ = true;
     RCBox->setCurrentIndex(reflection ? 1 + std::min<int>(reflectMode, 2) : modeAngle);
-    double degrees = lcsNormalized(screenSign() * angle) / lcsDegree;
+    double degrees = angle == 0 ? 0.0 : lcsNormalized(screenSign() * angle) / lcsDegree;
     if (degrees >= 360 - 1e-9) degrees = 0;
     angleEd->setValue(degrees);
     sxEd->setValue(sx);
     syEd->setValue(sy);
-    strEd->setValue(screenSign() * skew);
+    // No "-0" for a gradient without skew.
+    strEd->setValue(skew == 0 ? 0.0 : screenSign() * skew);
     filling_ = false;
 }
 

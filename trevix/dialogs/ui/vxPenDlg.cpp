@@ -109,6 +109,7 @@ TpenDlg::TpenDlg(QWidget* parent) : TvxDlg(parent), options_(std::make_unique<Ts
     imgVPenHelpBtn = new TvxHelpBtn(scaleTS);
     CFocBtn = new TvxSpacedBtn(scaleTS);
     CFocBtn->setText("Doc. Settings");
+    CFocBtn->fitToText();
     auto* scaleL = new QVBoxLayout(scaleTS);
     scaleL->addWidget(frameRowOf(scaleTS, {imgVPenCBox, imgVPenHelpBtn}));
     scaleL->addWidget(frameRowOf(scaleTS, {CFocBtn}));
@@ -116,6 +117,7 @@ TpenDlg::TpenDlg(QWidget* parent) : TvxDlg(parent), options_(std::make_unique<Ts
 
     vxBPanel1 = new TvxBPanel(this);
     closeBtn = new TvxCloseDlgBtn(vxBPanel1);
+    closeBtn->fitToText();
     auto* bottom = new QHBoxLayout(vxBPanel1);
     bottom->setContentsMargins(4, 4, 4, 4);
     bottom->addStretch();
@@ -215,6 +217,9 @@ void TpenDlg::setup(TpenStyle* pen, const TstyleOptions& options, std::function<
         imgVPenHelpBtn->setHelpTitle("Size of image-pen");
         imgVPenHelpBtn->setHelpText(240);
     }
+    // The dialog grows to what its pages show.
+    for (QLayout* l : findChildren<QLayout*>()) l->activate();
+    resize(sizeHint().expandedTo(size()));
 }
 
 void TpenDlg::joinChosen(int index) {

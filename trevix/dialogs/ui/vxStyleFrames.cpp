@@ -362,6 +362,7 @@ TfillStyleFrame::TfillStyleFrame(QWidget* parent) : QWidget(parent) {
     color2Btn = new TvxColorBtn(gradientPanel);
     xColorsBtn = new TvxSpacedBtn(gradientPanel);
     xColorsBtn->setText("Colors");
+    xColorsBtn->fitToText();
     auto* gl = new QVBoxLayout(gradientPanel);
     gl->setContentsMargins(0, 0, 0, 0);
     gl->addWidget(frameRowOf(gradientPanel, {gradientCBox}));
@@ -695,6 +696,7 @@ TfillDlg::TfillDlg(QWidget* parent) : TvxDlg(parent) {
     ruleLbl->setText("Fill Rule");
     main->addWidget(frameRowOf(this, {ruleCBox, ruleLbl}));
     closeDlgBtn = new TvxCloseDlgBtn(this);
+    closeDlgBtn->fitToText();
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(closeDlgBtn);
