@@ -25,15 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "e2eProgram.h"
 #include "goldenPng.h"
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxGradient.h"
 #include "trevix/canvas/vxPenStyle.h"
-#include "trevix/convert/vxPixWriter.h"
-#include "trevix/core/ui/vxQtFrame.h"
-#include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/ui/vxGeCurvePropsDlg.h"
 #include "trevix/dialogs/ui/vxGeCurveFrame.h"
@@ -44,7 +42,6 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/core/vxViewCfg.h"
-#include "trevix/model/vxDocPictures.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/shapes/vxFreeCurve.h"
@@ -63,17 +60,7 @@ namespace {
 
 // ---- what a person does, through the X server
 
-std::string personStatePath() {
-    const char* p = std::getenv("E2E_STATE");
-    return p ? std::string(p) + ".style" : std::string("e2e-style.bin");
-}
-
-std::string personFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+std::string personStatePath() { return e2e::statePath() + ".style"; }
 
 // The doc of a file's bytes written again with no object selected in its view: the file as the
 // doc's content has it, whatever the view last had selected (which the doc also keeps).
@@ -273,40 +260,6 @@ testing::Tpicture personPicture(const QImage& image) {
     return pic;
 }
 
-// Runs the program with the step as the first thing its message loop does; the window closes
-// afterwards, which ends the program.
-void personRunProgram(const std::function<void(TvxView&)>& step) {
-    setDocPictureWriter(&TvxPixWriter::writePixels);
-    static int argc = 1;
-    static char name[] = "trevix";
-    static char* argv[] = {name, nullptr};
-    TvxQtAppFrame frame(argc, argv);
-    bool ran = false;
-    std::unique_ptr<QTimer> poll;
-    const TmainWindowFactory makeWindow = mainWindowFactory();
-    mainWindowFactory() = [&]() -> std::unique_ptr<QWidget> {
-        poll = std::make_unique<QTimer>();
-        QObject::connect(poll.get(), &QTimer::timeout, [&] {
-            auto* view = dynamic_cast<TvxView*>(frame.mainWindow());
-            if (ran || !view || !vx || !vx->running || !view->isVisible() || !view->doc()) return;
-            poll->stop();
-            ran = true;
-            // The window manager has placed and mapped the window.
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            step(*view);
-            view->close();
-        });
-        poll->start(50);
-        return makeWindow();
-    };
-    EXPECT_EQ(programMain(frame), 0);
-    mainWindowFactory() = makeWindow;
-    poll.reset();
-    EXPECT_TRUE(ran);
-}
-
 TgeRect* personRect(Tfocus& doc) {
     for (int32_t i = 0; i < doc.layers->count(); ++i)
         if (auto* r = dynamic_cast<TgeRect*>(doc.layers->obj(i))) return r;
@@ -337,7 +290,7 @@ void personExpectGradientShown(TfocViewCtl& master, const TgeRect& rect, const Q
 // ---- the two starts
 
 TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
-    personRunProgram([](TvxView& view) {
+    e2e::runProgram([](TvxView& view) {
         Tfocus& doc = *view.doc();
         TfocViewCtl& master = *view.masterViewCtl();
         // The doc: a rectangle and a closed curve side by side in the middle of the view.
@@ -370,7 +323,7 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
         s.pause(200);
         personPress(s, "Save", [&] { return static_cast<QWidget*>(view.toolButton(TvxView::tbSave)); });
         s.pause(300);
-        s.act("the file before", [&] { before = personFileBytes(path); });
+        s.act("the file before", [&] { before = e2e::fileBytes(path); });
         // The rectangle's menu, "Visual Properties".
         s.act("right click on the rectangle", [&] { personClick(personOnScreen(master, (l + r) / 2, (t + b) / 2), 3); });
         s.add("choose Visual Properties", [] { return personChooseMenuEntry("Visual Properties"); });
@@ -467,7 +420,7 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
         personPress(s, "Save", [&] { return static_cast<QWidget*>(view.toolButton(TvxView::tbSave)); });
         s.pause(300);
         std::string afterRect;
-        s.act("the file after the rectangle", [&] { afterRect = personFileBytes(path); });
+        s.act("the file after the rectangle", [&] { afterRect = e2e::fileBytes(path); });
 
         // The closed curve's fill rule.
         s.act("right click on the curve", [&] {
@@ -525,7 +478,7 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
         personPress(saving, "Save", [&] { return static_cast<QWidget*>(view.toolButton(TvxView::tbSave)); });
         saving.pause(300);
         ASSERT_TRUE(saving.run());
-        const std::string saved = personFileBytes(path);
+        const std::string saved = e2e::fileBytes(path);
         EXPECT_NE(personDocContent(afterRect), personDocContent(before));
         EXPECT_NE(personDocContent(saved), personDocContent(afterRect));
         for (const std::string* expected : {&afterRect, &before}) {
@@ -533,7 +486,7 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
             personPress(back, "Go into Past", [&] { return static_cast<QWidget*>(view.toolButton(TvxView::tbPast)); });
             back.pause(300);
             ASSERT_TRUE(back.run());
-            EXPECT_EQ(personDocContent(personFileBytes(path)), personDocContent(*expected))
+            EXPECT_EQ(personDocContent(e2e::fileBytes(path)), personDocContent(*expected))
                 << (expected == &before ? "before the rectangle's dialog" : "before the curve's dialog");
         }
         TpersonScript forward;
@@ -542,13 +495,13 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
             forward.pause(300);
         }
         ASSERT_TRUE(forward.run());
-        EXPECT_EQ(personDocContent(personFileBytes(path)), personDocContent(saved));
+        EXPECT_EQ(personDocContent(e2e::fileBytes(path)), personDocContent(saved));
         ASSERT_NE(view.doc(), nullptr);
         ASSERT_NE(personRect(*view.doc()), nullptr);
         EXPECT_TRUE(personRect(*view.doc())->fill()->isLinear());
         std::ofstream out(personStatePath(), std::ios::binary);
-        out << path << '\n' << personFileBytes(path);
-    });
+        out << path << '\n' << e2e::fileBytes(path);
+    }, 500);
 }
 
 TEST(StyleEditorsE2E, StartAgainShowsTheGradient) {
@@ -559,9 +512,9 @@ TEST(StyleEditorsE2E, StartAgainShowsTheGradient) {
     std::stringstream rest;
     rest << in.rdbuf();
     const std::string saved = rest.str();
-    personRunProgram([&](TvxView& view) {
+    e2e::runProgram([&](TvxView& view) {
         ASSERT_EQ(view.doc()->filePath(), path);
-        EXPECT_EQ(personFileBytes(path), saved);
+        EXPECT_EQ(e2e::fileBytes(path), saved);
         TgeRect* rect = personRect(*view.doc());
         ASSERT_NE(rect, nullptr);
         ASSERT_TRUE(rect->fill()->isLinear());
@@ -569,11 +522,8 @@ TEST(StyleEditorsE2E, StartAgainShowsTheGradient) {
         EXPECT_EQ(rect->pen()->join, pjMiter);
         ASSERT_NE(personCurve(*view.doc()), nullptr);
         EXPECT_EQ(personCurve(*view.doc())->fillRule(), 1);
-        TpersonScript s;
-        s.pause(500);
-        ASSERT_TRUE(s.run());
         personExpectGradientShown(*view.masterViewCtl(), *rect, personShot("e2e-style-viewAgain"), "after a new start");
-    });
+    }, 500);
 }
 
 }  // namespace

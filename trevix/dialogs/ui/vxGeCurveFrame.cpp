@@ -1,6 +1,5 @@
 #include "trevix/dialogs/ui/vxGeCurveFrame.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,22 +22,6 @@ namespace {
 const char* const curveFrameRatios[] = {"Fixed ratio:  none", "Fixed ratio:  shape", "Fixed ratio:  shape, pen, texture",
                                         "Fixed size"};
 
-// The opacity field's label reads its range while the field has the focus.
-class TcurveFrameAlphaLabel : public QObject {
-public:
-    TcurveFrameAlphaLabel(QWidget* field, TvxLabel* label) : QObject(field), label_(label) {
-        field->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) label_->setText("0..255");
-        if (event->type() == QEvent::FocusOut) label_->setText("opacity");
-        return false;
-    }
-
-private:
-    TvxLabel* label_;
-};
-
 }  // namespace
 
 TgeCurveFrame::TgeCurveFrame(QWidget* parent) : QWidget(parent) {
@@ -53,13 +36,8 @@ TgeCurveFrame::TgeCurveFrame(QWidget* parent) : QWidget(parent) {
     fillGrpBox = new TvxGroupBox(this);
     fillGrpBox->setTitle("Fill");
     fillFrame = new TfillStyleFrame(fillGrpBox);
-    fillAlphaEd = new TvxCAlphaEd(fillGrpBox);
-    fillAlphaEd->rules.MinValue = 0;
-    fillAlphaEd->rules.MaxValue = 255;
-    fillAlphaEd->setMaximumWidth(fillAlphaEd->fontMetrics().horizontalAdvance("0000") + 16);
-    QWidget* alphaBox = frameLabelBelow(fillGrpBox, fillAlphaEd, "Opacity");
+    QWidget* alphaBox = frameOpacityEdit(fillGrpBox, fillAlphaEd, "Opacity");
     fillAlphaLbl = frameLabelOf(fillAlphaEd);
-    new TcurveFrameAlphaLabel(fillAlphaEd, fillAlphaLbl);
     fillMoreBtn = new TvxSpacedBtn(fillGrpBox);
     fillMoreBtn->setText("...");
     auto* fillL = new QHBoxLayout(fillGrpBox);

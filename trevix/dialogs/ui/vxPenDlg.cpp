@@ -1,6 +1,5 @@
 #include "trevix/dialogs/ui/vxPenDlg.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,20 +25,6 @@
 namespace trevix {
 
 namespace {
-
-// The opacity field's label reads its range while the field has the focus.
-class TpenDlgAlphaLabel : public QObject {
-public:
-    TpenDlgAlphaLabel(QWidget* field, TvxLabel* label) : QObject(field), label_(label) { field->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) label_->setText("0..255");
-        if (event->type() == QEvent::FocusOut) label_->setText("opacity");
-        return false;
-    }
-
-private:
-    TvxLabel* label_;
-};
 
 QWidget* penDlgPage(TvxPageControl* pages, const char* caption) {
     auto* page = new QWidget;
@@ -76,13 +61,8 @@ TpenDlg::TpenDlg(QWidget* parent) : TvxDlg(parent), options_(std::make_unique<Ts
 
     colorTS = penDlgPage(pageCtrl, "Color");
     fillFrame = new TfillStyleFrame(colorTS);
-    alphaEd = new TvxCAlphaEd(colorTS);
-    alphaEd->rules.MinValue = 0;
-    alphaEd->rules.MaxValue = 255;
-    alphaEd->setMaximumWidth(alphaEd->fontMetrics().horizontalAdvance("0000") + 16);
-    QWidget* alphaBox = frameLabelBelow(colorTS, alphaEd, "opacity");
+    QWidget* alphaBox = frameOpacityEdit(colorTS, alphaEd, "opacity");
     alphaLbl = frameLabelOf(alphaEd);
-    new TpenDlgAlphaLabel(alphaEd, alphaLbl);
     auto* colorL = new QHBoxLayout(colorTS);
     colorL->addWidget(fillFrame, 0, Qt::AlignTop);
     colorL->addWidget(alphaBox, 0, Qt::AlignTop);

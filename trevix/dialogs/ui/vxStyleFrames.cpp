@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QEvent>
 #include <QVBoxLayout>
 #include <QVariant>
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorGrid.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxTexBtn.h"
 #include "trevix/views/controls/ui/vxColorBtn.h"
@@ -99,6 +101,36 @@ QWidget* frameLabelBelow(QWidget* parent, QWidget* control, const QString& capti
 TvxLabel* frameLabelOf(QWidget* control) {
     QWidget* box = control ? control->parentWidget() : nullptr;
     return box ? box->findChild<TvxLabel*>("frameLabel", Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+namespace {
+
+// The opacity field's label reads its range while the field has the focus.
+class TstyleFrameAlphaLabel : public QObject {
+public:
+    TstyleFrameAlphaLabel(QWidget* field, TvxLabel* label) : QObject(field), label_(label) {
+        field->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) label_->setText("0..255");
+        if (event->type() == QEvent::FocusOut) label_->setText("opacity");
+        return false;
+    }
+
+private:
+    TvxLabel* label_;
+};
+
+}  // namespace
+
+QWidget* frameOpacityEdit(QWidget* parent, TvxCAlphaEd*& field, const QString& caption) {
+    field = new TvxCAlphaEd(parent);
+    field->rules.MinValue = 0;
+    field->rules.MaxValue = 255;
+    field->setMaximumWidth(field->fontMetrics().horizontalAdvance("0000") + 16);
+    QWidget* box = frameLabelBelow(parent, field, caption);
+    new TstyleFrameAlphaLabel(field, frameLabelOf(field));
+    return box;
 }
 
 uint32_t frameColorOf(const TvxColorBtn* btn) {

@@ -21,6 +21,7 @@ namespace trevix {
 class TfillStyle;
 class TpenStyle;
 class TpenStyleFrame;
+class TvxCAlphaEd;
 class TvxCloseDlgBtn;
 class TvxColorBtn;
 class TvxColorGrid;
@@ -270,6 +271,9 @@ QWidget* frameRowOf(QWidget* parent, std::initializer_list<QWidget*> widgets);
 QWidget* frameLabelBelow(QWidget* parent, QWidget* control, const QString& caption);
 // The label that frameLabelBelow put under control; nil for another control.
 TvxLabel* frameLabelOf(QWidget* control);
+// An opacity field (0 to 255) with its caption below, which reads "0..255" while the field has
+// the focus and "opacity" after it; the box that holds both.
+QWidget* frameOpacityEdit(QWidget* parent, TvxCAlphaEd*& field, const QString& caption);
 
 // Calls use with the field's value when a value is accepted (Enter, leaving the field) or stepped.
 void frameOnValue(TvxSpinEditFloat* ed, const std::function<void(double)>& use);
