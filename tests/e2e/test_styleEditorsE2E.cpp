@@ -186,6 +186,18 @@ D* personDialog() {
     return d && d->isVisible() ? d : nullptr;
 }
 
+// A picture of the screen with the dialog in front, kept as name.png; the dialog must not show
+// black (the toolkit painting it without its colours).
+template <class D>
+void personDialogPicture(TpersonScript& script, const std::string& what, const std::string& name) {
+    script.act(what, [name] {
+        const QImage shot = personShot(name);
+        D* d = personDialog<D>();
+        ASSERT_NE(d, nullptr) << name;
+        EXPECT_LT(personBlackShare(shot, *d), 0.5) << "a black dialog: " << name;
+    });
+}
+
 // Clicks an entry of the open popup menu by its caption.
 bool personChooseMenuEntry(const std::string& caption) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -329,12 +341,7 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
         s.add("choose Visual Properties", [] { return personChooseMenuEntry("Visual Properties"); });
         s.add("the rectangle dialog", [] { return personDialog<TgeRectPropsDlg>() != nullptr; });
         s.pause(300);
-        s.act("the dialog's picture", [&] {
-            const QImage shot = personShot("e2e-style-rectDialog");
-            if (auto* d = personDialog<TgeRectPropsDlg>()) {
-                EXPECT_LT(personBlackShare(shot, *d), 0.5) << "a black dialog";
-            }
-        });
+        personDialogPicture<TgeRectPropsDlg>(s, "the dialog's picture", "e2e-style-rectDialog");
         personPick(s, "the fill kind", [] {
             auto* d = personDialog<TgeRectPropsDlg>();
             return d ? static_cast<QComboBox*>(d->fillFrame->typeCBox) : nullptr;
@@ -374,12 +381,7 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
             return d ? static_cast<QComboBox*>(d->stopCountCBox) : nullptr;
         }, "3 colors");
         s.pause(300);
-        s.act("the gradient dialog's picture", [&] {
-            const QImage shot = personShot("e2e-style-gradientDialog");
-            if (auto* d = personDialog<TgradientDlg>()) {
-                EXPECT_LT(personBlackShare(shot, *d), 0.5) << "a black dialog";
-            }
-        });
+        personDialogPicture<TgradientDlg>(s, "the gradient dialog's picture", "e2e-style-gradientDialog");
         personPress(s, "Close of the gradient dialog", [] {
             auto* d = personDialog<TgradientDlg>();
             return d ? static_cast<QWidget*>(d->closeDlgBtn) : nullptr;
@@ -402,12 +404,7 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
             return d ? static_cast<QComboBox*>(d->joinTypeCBox) : nullptr;
         }, "Sharp");
         s.pause(200);
-        s.act("the pen dialog's picture", [&] {
-            const QImage shot = personShot("e2e-style-penDialog");
-            if (auto* d = personDialog<TpenDlg>()) {
-                EXPECT_LT(personBlackShare(shot, *d), 0.5) << "a black dialog";
-            }
-        });
+        personDialogPicture<TpenDlg>(s, "the pen dialog's picture", "e2e-style-penDialog");
         personPress(s, "Close of the pen dialog", [] {
             auto* d = personDialog<TpenDlg>();
             return d ? static_cast<QWidget*>(d->closeBtn) : nullptr;
@@ -437,12 +434,7 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
             auto* d = personDialog<TfillDlg>();
             return d ? static_cast<QComboBox*>(d->ruleCBox) : nullptr;
         }, "Alternate");
-        s.act("the fill rule dialog's picture", [&] {
-            const QImage shot = personShot("e2e-style-fillRuleDialog");
-            if (auto* d = personDialog<TfillDlg>()) {
-                EXPECT_LT(personBlackShare(shot, *d), 0.5) << "a black dialog";
-            }
-        });
+        personDialogPicture<TfillDlg>(s, "the fill rule dialog's picture", "e2e-style-fillRuleDialog");
         personPress(s, "Close of the fill rule dialog", [] {
             auto* d = personDialog<TfillDlg>();
             return d ? static_cast<QWidget*>(d->closeDlgBtn) : nullptr;
