@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "e2eProgram.h"
 #include "trevix/canvas/ui/vxPrinters.h"
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/core/ui/vxQtFrame.h"
@@ -54,10 +55,9 @@
 namespace trevix {
 namespace {
 
-std::string statePath() {
-    const char* p = std::getenv("E2E_STATE");
-    return p ? p : std::string("e2e-objects.bin");
-}
+using e2e::fileBytes;
+using e2e::runProgram;
+using e2e::statePath;
 
 // The doc as its file holds it.
 std::unique_ptr<Tfocus> docFromFile(const std::string& path) {
@@ -67,13 +67,6 @@ std::unique_ptr<Tfocus> docFromFile(const std::string& path) {
     bytes.copyFrom(file, 0);
     doc->readFromStream(bytes);
     return doc;
-}
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // The class ids of the objects, in layer order.
@@ -177,40 +170,6 @@ bool chooseFromMenu(TvxView& view, TvxView::TtoolButton button, const std::vecto
     });
     QTest::mouseClick(view.toolButton(button), Qt::LeftButton);
     return chosen;
-}
-
-// Runs the program with the step as the first thing its message loop does; the step ends by
-// closing the window, which ends the program.
-void runProgram(const std::function<void(TvxView&)>& step) {
-    setDocPictureWriter(&TvxPixWriter::writePixels);
-    static int argc = 1;
-    static char name[] = "trevix";
-    static char* argv[] = {name, nullptr};
-    TvxQtAppFrame frame(argc, argv);
-    bool ran = false;
-    // The step waits until the program runs its message loop with the window up; the timer that
-    // watches for it starts with the window, when the toolkit is there.
-    std::unique_ptr<QTimer> poll;
-    const TmainWindowFactory makeWindow = mainWindowFactory();
-    mainWindowFactory() = [&]() -> std::unique_ptr<QWidget> {
-        poll = std::make_unique<QTimer>();
-        QObject::connect(poll.get(), &QTimer::timeout, [&] {
-            auto* view = dynamic_cast<TvxView*>(frame.mainWindow());
-            if (ran || !view || !vx || !vx->running) return;
-            poll->stop();
-            ran = true;
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return view->doc() != nullptr; }, 5000));
-            if (view->doc()) step(*view);
-            view->close();
-        });
-        poll->start(50);
-        return makeWindow();
-    };
-    EXPECT_EQ(programMain(frame), 0);
-    mainWindowFactory() = makeWindow;
-    poll.reset();
-    EXPECT_TRUE(ran);
 }
 
 QPoint inView(int x, int y) { return {x, y}; }

@@ -103,6 +103,10 @@ public:
 
 // What the parts of an object's faces a style dialog may edit.
 struct TstyleOptions {
+    // Indexes of leadingFlags and of optionFlags.
+    enum : size_t { startCapCovered, endCapCovered, noCaps, isOutline };
+    enum : size_t { canJoins, canCaps, canOpacity, canFillPen, canAutoDirection, canScaling, canOutline };
+
     TObject* owner = nullptr;
     // The line the pen previews run along: the object's first and last point, in doc units.
     TcoP startPoint;
@@ -114,7 +118,7 @@ struct TstyleOptions {
     // Joins, caps, opacity, a pen painting with a fill, automatic gradient direction, picture
     // pen scaling, outline.
     uint8_t optionFlags[7] = {};
-    uint8_t anyOption = 0;  // the objects store anyStyleOptions here
+    uint8_t anyOption = 0;  // the objects store anyStyleOptions here; "..." may show when set
     // The event handlers that a style dialog calls.
     std::function<void()> onStyleChange;
     std::function<void()> onStyleApply;

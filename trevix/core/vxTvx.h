@@ -411,6 +411,9 @@ public:
     // The main window's placement: read at Start and applied to the main window; the main
     // window's close question stores it anew and Stop writes it.
     TformPlacement mainWindowPlace{};
+    // Repaints the current doc window (the window marked current, else the main window); the
+    // window layer installs it while it exists. Style dialogs reach it through their dialog.
+    std::function<void()> repaintCurrentViewHook;
     // Start: the placement (cleared when it is missing or the program was started maximised) is
     // applied to the main window, which is minimised when the program was started minimised.
     void windowPlacementStart();

@@ -172,6 +172,15 @@ void Tvac::u_actOnSignal(TSL& s) {
 void Tvac::actIdle(TSL& s) {
     if (mode != modeIdle) setMode(modeIdle);
     TfocView* view = shownView();
+    // A press or release over an object goes to that object, also while the background is the
+    // object in charge (the pointer came in over the empty canvas): the view names what the
+    // pointer hit apart from the object in charge.
+    if (s.target == this && s.keyEvent == 0 && s.pointerAction != TSL::paNone && s.pointerAction != TSL::paMove)
+        if (auto* hit = dynamic_cast<Tdim*>(s.hitObject); hit && hit != this) {
+            s.setTarget(hit);
+            if (s.hitCode != hitNoDispatch) hit->u_actOnSignal(s);
+            return;
+        }
     if (s.kind == kindConnectorStart) {
         prepareConnectorStart();
         return;

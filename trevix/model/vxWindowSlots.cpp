@@ -35,6 +35,7 @@ TvxWindows::TvxWindows(TwindowMaker& maker, TfocWindow* mainForm) : maker_(maker
 }
 
 TvxWindows::~TvxWindows() {
+    if (vx && focWindows() == this) vx->repaintCurrentViewHook = nullptr;
     if (TdocLibrary* lib = library()) lib->windows = {};
     if (focWindows() == this) setFocWindows(nullptr);
 }
@@ -60,10 +61,15 @@ void TvxWindows::start() {
             if (TvxCanvas* canvas = v->canvas()) setVxCurrentCanvas(canvas);
     }
     installLibraryHooks();
+    if (vx)
+        vx->repaintCurrentViewHook = [this] {
+            if (TfocWindow* w = currentView()) forViews(*w, [](TfocView& v) { v.invalidate(); });
+        };
 }
 
 void TvxWindows::done() {
     done_ = true;
+    if (vx) vx->repaintCurrentViewHook = nullptr;
     for (int32_t n = 2; n <= Tvx::lastWindowSlot; ++n)
         if (TfocWindow* w = slots_[static_cast<size_t>(n - 1)]) {
             slots_[static_cast<size_t>(n - 1)] = nullptr;

@@ -156,6 +156,19 @@ TEST_F(TbackgroundObject, MovingOverTheEmptyCanvasClearsHoverMarks) {
     EXPECT_EQ(vac().mode, modeIdle);
 }
 
+// In charge since the pointer came in over the empty canvas, the background hands a press over
+// an object to that object instead of starting a rubber band or its own menu.
+TEST_F(TbackgroundObject, APressOverAnObjectGoesToIt) {
+    TpaintedShape* shape = addPainted(doc, 0, 0, 100, 100, 0xFF000000);
+    pointer(TSL::paMove, shape);
+    EXPECT_EQ(view().signal.target, &vac()) << "a move keeps the background in charge";
+    for (uint8_t press : {TSL::paLeftDown, TSL::paRightDown}) {
+        const TSL& s = pointer(press, shape);
+        EXPECT_EQ(s.target, shape);
+        EXPECT_EQ(vac().mode, modeIdle);
+    }
+}
+
 TEST_F(TbackgroundObject, ScrollingOutsideTheDocSaysSo) {
     const auto command = [&](double x, double y) {
         view().calls.clear();

@@ -201,18 +201,18 @@ TarrowDlg::~TarrowDlg() = default;
 void TarrowDlg::setEvents() {
     TvxDlg::setEvents();
     connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
-    penFrame->onChange = [this] { penChanged(); };
+    penFrame->setOnAnyChange([this](auto*) { penChanged(); });
     openChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
         if (!arrow_) return;
         arrow_->setPenOutline(on);
-        penFrame->reload();
+        penFrame->updateControls();
         lastWidth_ = arrow_->ownPen ? arrow_->ownPen->width : 0;
         changed();
     };
     autoWChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
         if (!arrow_) return;
         arrow_->setAutoPenWidth(on);
-        penFrame->reload();
+        penFrame->updateControls();
         lastWidth_ = arrow_->ownPen ? arrow_->ownPen->width : 0;
         changed();
     };
@@ -225,7 +225,7 @@ void TarrowDlg::setup(TLineArrow& arrow, std::function<void()> onChange) {
         arrow.dropOwnPen();
         arrow.addOwnPen();
     }
-    penFrame->bind(arrow.ownPen.get(), uint8_t(1u << pkSolid));
+    penFrame->setPenWithKinds(arrow.ownPen.get(), uint8_t(1u << pkSolid));
     lastWidth_ = arrow.ownPen->width;
     openChkBox->setCheckedSilently(arrow.penMode == TLineArrow::penOpenOutline);
     openChkBox->setEnabled(arrow.kind == TLineArrow::kindTriangle);

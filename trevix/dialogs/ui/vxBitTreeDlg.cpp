@@ -114,7 +114,10 @@ TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxDlg(parent) {
     frameFillGrpBox = new TvxGroupBox(frameTS);
     frameFillGrpBox->setTitle("Frame-fill (around tree)");
     frameFillFrame = new TfillStyleFrame(frameFillGrpBox);
-    frameFillFrame->addAutoEntry("Auto Color", autoColorEntry);
+    // "Auto Color" stands right after "Color".
+    frameFillFrame->onKindItemAdded = [](TfillStyleFrame* frame, int32_t kind) {
+        if (kind == TfillStyleFrame::kindColor) frame->addKindItem("Auto Color", autoColorEntry);
+    };
     autoColorBtn = new TvxColorBtn(frameFillGrpBox);
     autoColorBtn->setEnabled(false);
     auto* ffL = new QHBoxLayout(frameFillGrpBox);
@@ -220,12 +223,12 @@ void TbitTreeDlg::setEvents() {
         frameOnValue(ed, [this](double) { applySize(true); });
     for (TvxSpinEditFloat* ed : {hMinEd, hPaddingEd})
         frameOnValue(ed, [this](double) { applySize(false); });
-    framePenFrame->onChange = [this] { itemChanged(); };
-    frameFillFrame->onChange = [this] {
-        item_->frameShape->autoColor = frameFillFrame->selectedValue() == autoColorEntry;
+    framePenFrame->setOnAnyChange([this](auto*) { itemChanged(); });
+    frameFillFrame->setOnAnyChange([this](auto*) {
+        item_->frameShape->autoColor = frameFillFrame->selectedKind() == autoColorEntry;
         fillFrame();
         itemChanged();
-    };
+    });
 }
 
 void TbitTreeDlg::bind(Tbitem& item) {
@@ -295,11 +298,11 @@ void TbitTreeDlg::fillFrame() {
         hMinEd->setVisible(height && f->vSizeMode == 1);
         hMinEd->setValue(f->minHeight);
         hPaddingEd->setValue(f->vSizeMode == 1 ? f->minVPadding : f->vPadding);
-        framePenFrame->bind(f->face->pen.get());
+        framePenFrame->setPenWithKinds(f->face->pen.get(), TpenStyleFrame::allKinds);
         if (f->autoColor)
-            frameFillFrame->bindWithAuto(f->face->fill.get(), autoColorEntry);
+            frameFillFrame->setFillShowing(f->face->fill.get(), TfillStyleFrame::plainKinds, autoColorEntry);
         else
-            frameFillFrame->bind(f->face->fill.get());
+            frameFillFrame->setFill(f->face->fill.get(), TfillStyleFrame::plainKinds);
         autoColorBtn->setVisible(f->autoColor);
     }
     filling_ = false;

@@ -162,8 +162,8 @@ TcellPropsDlg::~TcellPropsDlg() = default;
 void TcellPropsDlg::setEvents() {
     TvxDlg::setEvents();
     connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
-    backPenFrame->onChange = [this] { carryPen(); };
-    backFillFrame->onChange = [this] { carryFill(); };
+    backPenFrame->setOnAnyChange([this](auto*) { carryPen(); });
+    backFillFrame->setOnAnyChange([this](auto*) { carryFill(); });
     for (uint8_t s = 0; s < 4; ++s) {
         borderKindBox[s]->onIndexChosen = [this, s](TvxComboBox*, int i) {
             if (i < 0 || i > 3) return;
@@ -254,8 +254,8 @@ void TcellPropsDlg::fillMargin() {
 }
 
 void TcellPropsDlg::fillBack() {
-    backPenFrame->bind(work_->face->pen.get());
-    backFillFrame->bind(work_->face->fill.get());
+    backPenFrame->setPenWithKinds(work_->face->pen.get(), TpenStyleFrame::allKinds);
+    backFillFrame->setFill(work_->face->fill.get(), TfillStyleFrame::plainKinds);
     backEdgeFrame->setHost({[this] { return TfaceLighting::faceMainColor(work_->face->fill.get(), work_->face->pen.get()); },
                             [this] { return work_->face->lighting.get(); },
                             [this](const TfaceLighting* edge) { work_->setLighting(edge); }});

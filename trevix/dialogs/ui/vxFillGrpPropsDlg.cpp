@@ -5,13 +5,13 @@
 #include <QVBoxLayout>
 
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/dialogs/ui/vxGeCurveFrame.h"
 #include "trevix/dialogs/ui/vxLcsFrame.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxGeCurve.h"
 #include "trevix/shapes/vxShapeDialogs.h"
 #include "trevix/uikit/ui/vxButton.h"
-#include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -25,18 +25,11 @@ TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxDlg(parent) {
     main->addWidget(pages);
     commonTS = new QWidget;
     auto* commonL = new QVBoxLayout(commonTS);
-    auto* frames = new QHBoxLayout;
-    auto* penGrp = new TvxGroupBox(commonTS);
-    penGrp->setTitle("Pen");
-    penFrame = new TpenStyleFrame(penGrp);
-    (new QVBoxLayout(penGrp))->addWidget(penFrame);
-    auto* fillGrp = new TvxGroupBox(commonTS);
-    fillGrp->setTitle("Fill");
-    fillFrame = new TfillStyleFrame(fillGrp);
-    (new QVBoxLayout(fillGrp))->addWidget(fillFrame);
-    frames->addWidget(penGrp);
-    frames->addWidget(fillGrp);
-    commonL->addLayout(frames);
+    curveFrame = new TgeCurveFrame(commonTS);
+    curveFrame->fixedCBox->hide();
+    penFrame = curveFrame->penFrame;
+    fillFrame = curveFrame->fillFrame;
+    commonL->addWidget(curveFrame);
     fixedCBox = new TvxDropDown(commonTS);
     for (const char* s : {"Fixed ratio:  none", "Fixed ratio:  shape", "Fixed ratio:  shape, pen, texture",
                           "Fixed size"})
@@ -59,8 +52,8 @@ TgeFillGroupPropsDlg::~TgeFillGroupPropsDlg() = default;
 void TgeFillGroupPropsDlg::setEvents() {
     TvxDlg::setEvents();
     connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
-    penFrame->onChange = [this] { styleChanged(); };
-    fillFrame->onChange = [this] { styleChanged(); };
+    curveFrame->onPenChange = [this] { styleChanged(); };
+    curveFrame->onFillChange = [this] { styleChanged(); };
     fixedCBox->onIndexChosen = [this](TvxComboBox*, int i) { ratioChosen(i); };
     lcsFrame->onChange = [this] { groupChanged(); };
 }
@@ -68,10 +61,8 @@ void TgeFillGroupPropsDlg::setEvents() {
 void TgeFillGroupPropsDlg::bind(TgeFillGroup& group) {
     group_ = &group;
     // The style the fragments share is the first fragment's.
-    if (TfaceStyle* face = group.face()) {
-        penFrame->bind(face->pen.get());
-        fillFrame->bind(face->fill.get());
-    }
+    curveFrame->setShape(group.curve(0));
+    curveFrame->fixedCBox->hide();
     showRatio();
     bindTransformPage(pages, lcsTS, lcsFrame, lcsHelpBtn, &group, group.canTransform());
 }

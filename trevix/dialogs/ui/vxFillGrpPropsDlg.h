@@ -10,6 +10,7 @@ namespace trevix {
 class TLcsFrame;
 class TgeFillGroup;
 class TfillStyleFrame;
+class TgeCurveFrame;
 class TpenStyleFrame;
 class TvxCloseDlgBtn;
 class TvxDropDown;
@@ -32,6 +33,8 @@ public:
 
     TvxPageControl* pages = nullptr;
     QWidget* commonTS = nullptr;
+    // Bound to the first fragment, its own ratio list hidden: the group's stands below it.
+    TgeCurveFrame* curveFrame = nullptr;
     TpenStyleFrame* penFrame = nullptr;
     TfillStyleFrame* fillFrame = nullptr;
     TvxDropDown* fixedCBox = nullptr;

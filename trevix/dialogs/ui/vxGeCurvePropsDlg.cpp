@@ -8,6 +8,7 @@
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/dialogs/ui/vxArrowFrame.h"
+#include "trevix/dialogs/ui/vxGeCurveFrame.h"
 #include "trevix/dialogs/ui/vxLcsFrame.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/geometry/vxPointList.h"
@@ -27,17 +28,11 @@ TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxDlg(parent) {
     pages = new TvxPageControl(this);
     main->addWidget(pages);
     commonTS = new QWidget;
-    auto* commonL = new QHBoxLayout(commonTS);
-    auto* penGrp = new TvxGroupBox(commonTS);
-    penGrp->setTitle("Pen");
-    penFrame = new TpenStyleFrame(penGrp);
-    (new QVBoxLayout(penGrp))->addWidget(penFrame);
-    auto* fillGrp = new TvxGroupBox(commonTS);
-    fillGrp->setTitle("Fill");
-    fillFrame = new TfillStyleFrame(fillGrp);
-    (new QVBoxLayout(fillGrp))->addWidget(fillFrame);
-    commonL->addWidget(penGrp);
-    commonL->addWidget(fillGrp);
+    auto* commonL = new QVBoxLayout(commonTS);
+    curveFrame = new TgeCurveFrame(commonTS);
+    penFrame = curveFrame->penFrame;
+    fillFrame = curveFrame->fillFrame;
+    commonL->addWidget(curveFrame);
     pages->addTab(commonTS, "Common");
 
     arrowsTS = new QWidget;
@@ -63,10 +58,10 @@ TgeCurvePropsDlg::~TgeCurvePropsDlg() = default;
 void TgeCurvePropsDlg::setEvents() {
     TvxDlg::setEvents();
     connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
-    penFrame->onChange = [this] { penChanged(); };
-    fillFrame->onChange = [this] { shapeChanged(); };
-    startArrowFrame->onTypeChange = [this] { penFrame->reload(); };
-    endArrowFrame->onTypeChange = [this] { penFrame->reload(); };
+    curveFrame->onPenChange = [this] { penChanged(); };
+    curveFrame->onFillChange = [this] { shapeChanged(); };
+    startArrowFrame->onTypeChange = [this] { penFrame->updateControls(); };
+    endArrowFrame->onTypeChange = [this] { penFrame->updateControls(); };
     startArrowFrame->onChange = [this] { arrowChanged(0); };
     endArrowFrame->onChange = [this] { arrowChanged(1); };
     lcsFrame->onChange = [this] { shapeChanged(); };
@@ -133,9 +128,10 @@ void TgeCurvePropsDlg::done(int result) {
 }
 
 void TgeCurvePropsDlg::refreshCurveFrame() {
-    TfaceStyle& face = shape_->styleFace();
-    penFrame->bind(face.pen.get());
-    fillFrame->bind(face.fill.get());
+    curveFrame->setShape(shape_);
+    if (shape_->canHaveArrows())
+        for (uint8_t end : {uint8_t(0), uint8_t(1)})
+            penFrame->setEndCovered(end, TLineArrow::hasHead(end == 0 ? shape_->startArrow.get() : shape_->endArrow.get()));
 }
 
 void TgeCurvePropsDlg::shapeChanged() {

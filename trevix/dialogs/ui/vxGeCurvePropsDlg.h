@@ -14,6 +14,7 @@ class TLcsFrame;
 class TarrowFrame;
 class TgeCurve;
 class TfillStyleFrame;
+class TgeCurveFrame;
 class TpenStyleFrame;
 class TvxCloseDlgBtn;
 class TvxHelpBtn;
@@ -34,6 +35,8 @@ public:
 
     TvxPageControl* pages = nullptr;
     QWidget* commonTS = nullptr;
+    TgeCurveFrame* curveFrame = nullptr;
+    // The curve frame's pen and fill frames.
     TpenStyleFrame* penFrame = nullptr;
     TfillStyleFrame* fillFrame = nullptr;
     QWidget* arrowsTS = nullptr;
@@ -47,7 +50,7 @@ public:
 protected:
     // After every change: the shape is rebuilt, marked changed and repainted.
     void shapeChanged();
-    // Refreshes the pen and fill frames from the shape.
+    // Binds the curve frame to the shape again (after the shape's kind changed its options).
     void refreshCurveFrame();
     // Binds the arrow frames to the shape's heads, made when missing.
     void fillArrows();

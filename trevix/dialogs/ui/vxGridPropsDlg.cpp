@@ -211,14 +211,14 @@ void TgridPropsDlg::setEvents() {
         }
         refreshView();
     };
-    topBackPenFrame->onChange = [this] {
+    topBackPenFrame->setOnAnyChange([this](auto*) {
         grid_->changed();
         refreshView();
-    };
-    topBackFillFrame->onChange = [this] {
+    });
+    topBackFillFrame->setOnAnyChange([this](auto*) {
         grid_->changed();
         refreshView();
-    };
+    });
     connect(posmaBtn, &QPushButton::clicked, this, [this] { grid_->listMarkerDialog(); });
     borderWCBox->onIndexChosen = [this](TvxComboBox*, int) { applyOutlineWidth(); };
     borderSpWCBox->onIndexChosen = [this](TvxComboBox*, int) { applyPaddingWidth(); };
@@ -280,9 +280,9 @@ void TgridPropsDlg::applyPaddingWidth() {
 
 void TgridPropsDlg::setGrid(TosGrid& table) {
     grid_ = &table;
-    topBackPenFrame->bind(grid_->captionFace->pen.get());
+    topBackPenFrame->setPenWithKinds(grid_->captionFace->pen.get(), TpenStyleFrame::allKinds);
     // The caption bar offers a colour, a texture or a linear gradient.
-    topBackFillFrame->bind(grid_->captionFace->fill.get(), 44);
+    topBackFillFrame->setFill(grid_->captionFace->fill.get(), TfillStyleFrame::penFillKinds);
     refreshCaptionTab(nullptr);
     refreshGridTab();
     subsFrame->bind(grid_);
@@ -298,8 +298,8 @@ void TgridPropsDlg::refreshCaptionTab(QObject* sender) {
     topBackFillGrpBox->setVisible(bar);
     QGrpBox->setVisible(bar);
     if (bar && sender) {
-        topBackPenFrame->reload();
-        topBackFillFrame->reload();
+        topBackPenFrame->updateControls();
+        topBackFillFrame->updateControls();
     }
     QVisibleChkBox->setCheckedSilently(grid_->qVisible());
 }

@@ -56,8 +56,8 @@ TknotPropsDlg::~TknotPropsDlg() = default;
 void TknotPropsDlg::setEvents() {
     TvxDlg::setEvents();
     connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
-    penFrame->onChange = [this] { knotChanged(); };
-    fillFrame->onChange = [this] { knotChanged(); };
+    penFrame->setOnAnyChange([this](auto*) { knotChanged(); });
+    fillFrame->setOnAnyChange([this](auto*) { knotChanged(); });
     sizeCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0) return;
         // The largest entry is the knot's own default size, stored as -1.
@@ -72,8 +72,8 @@ void TknotPropsDlg::bind(Tknot& knot) {
     helpBtn->setHelpTitle(windowTitle());
     helpBtn->clearHelpText();
     helpBtn->addHelpText(88);
-    penFrame->bind(knot.face->pen.get());
-    fillFrame->bind(knot.face->fill.get());
+    penFrame->setPenWithKinds(knot.face->pen.get(), TpenStyleFrame::allKinds);
+    fillFrame->setFill(knot.face->fill.get(), TfillStyleFrame::plainKinds);
     int index = -1;
     if (knot.diameter < 0)
         index = 3;

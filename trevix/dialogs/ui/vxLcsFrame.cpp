@@ -8,12 +8,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "trevix/canvas/vxGradient.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/geometry/vx2AT.h"
 #include "trevix/geometry/vxLcsOps.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlg.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/controls/ui/vxSpinEdit.h"
@@ -118,36 +120,60 @@ TLcsFrame::~TLcsFrame() = default;
 
 void TLcsFrame::setTarget(T2obj* target) {
     target_ = target;
+    gradient_ = nullptr;
     updateControls();
+}
+
+void TLcsFrame::setTarget(TbaseGradient* gradient) {
+    target_ = nullptr;
+    gradient_ = gradient;
+    updateControls();
+}
+
+TLcsOps* TLcsFrame::ops() const {
+    if (target_) return target_->transform.get();
+    return gradient_ ? gradient_->ops.get() : nullptr;
+}
+
+void TLcsFrame::dropOps() {
+    if (target_) target_->transform.reset();
+    if (gradient_) gradient_->ops.reset();
+}
+
+void TLcsFrame::addOp(std::unique_ptr<T2atOp> op) {
+    if (target_) target_->addTransformOp(std::move(op));
+    if (gradient_) gradient_->addOpLast(std::move(op));
 }
 
 void TLcsFrame::updateControls() {
     bool reflection = false;
     uint8_t reflectMode = 0;
     double angle = 0, sx = 1, sy = 1, skew = 0;
-    if (target_ && target_->transform)
-        target_->transform->getParams(reflection, reflectMode, angle, sx, sy, skew);
+    if (TLcsOps* list = ops())
+        list->getParams(reflection, reflectMode, angle, sx, sy, skew);
     else
         TLcsOps::defaultParams(reflection, reflectMode, angle, sx, sy, skew);
     filling_ = true;
     RCBox->setCurrentIndex(reflection ? 1 + std::min<int>(reflectMode, 2) : modeAngle);
-    double degrees = lcsNormalized(angle) / lcsDegree;
+    double degrees = angle == 0 ? 0.0 : lcsNormalized(screenSign() * angle) / lcsDegree;
     if (degrees >= 360 - 1e-9) degrees = 0;
     angleEd->setValue(degrees);
     sxEd->setValue(sx);
     syEd->setValue(sy);
-    strEd->setValue(skew);
+    // No "-0" for a gradient without skew.
+    strEd->setValue(skew == 0 ? 0.0 : screenSign() * skew);
     filling_ = false;
 }
 
 void TLcsFrame::modeChosen(int index) {
-    if (filling_ || !target_ || index < 0) return;
-    T2atOp* first = target_->transform && target_->transform->count() > 0 ? target_->transform->op(0) : nullptr;
+    if (filling_ || (!target_ && !gradient_) || index < 0) return;
+    TLcsOps* list = ops();
+    T2atOp* first = list && list->count() > 0 ? list->op(0) : nullptr;
     if (auto* r = dynamic_cast<T2atReflectAL*>(first); r && index >= modeTBFlip) {
         // The reflection keeps its axis; only the way its angle is read changes.
         r->reflectMode = uint8_t(index - 1);
         filling_ = true;
-        double degrees = lcsNormalized(r->effectiveAngle()) / lcsDegree;
+        double degrees = lcsNormalized(screenSign() * r->effectiveAngle()) / lcsDegree;
         if (degrees >= 360 - 1e-9) degrees = 0;
         angleEd->setValue(degrees);
         filling_ = false;
@@ -159,7 +185,7 @@ void TLcsFrame::modeChosen(int index) {
 
 bool TLcsFrame::accepts(QObject* edit) const {
     if (edit == angleEd || edit == RCBox) return true;
-    const double sx = double(sxEd->Value()), sy = double(syEd->Value()), skew = double(strEd->Value());
+    const double sx = double(sxEd->Value()), sy = double(syEd->Value()), skew = screenSign() * double(strEd->Value());
     if (skew == 0) return true;
     // The stretch must stay positive definite ...
     if (!(sx > 0 && sx * sy - skew * skew > 0)) return false;
@@ -167,10 +193,9 @@ bool TLcsFrame::accepts(QObject* edit) const {
     bool reflection = false;
     uint8_t reflectMode = 0;
     double angle = 0, oldSx = 1, oldSy = 1, oldSkew = 0;
-    if (target_->transform)
-        target_->transform->getParams(reflection, reflectMode, angle, oldSx, oldSy, oldSkew);
+    if (TLcsOps* list = ops()) list->getParams(reflection, reflectMode, angle, oldSx, oldSy, oldSkew);
     const int mode = RCBox->currentIndex();
-    const double a = double(angleEd->Value()) * lcsDegree;
+    const double a = screenSign() * double(angleEd->Value()) * lcsDegree;
     TlcsParts now, before;
     if (!lcsDecompose(mode, a, sx, sy, skew, now)) return false;
     const double bSx = edit == sxEd ? oldSx : sx, bSy = edit == syEd ? oldSy : sy, bSkew = edit == strEd ? oldSkew : skew;
@@ -184,7 +209,7 @@ bool TLcsFrame::accepts(QObject* edit) const {
 }
 
 void TLcsFrame::valueEdited(QObject* edit) {
-    if (filling_ || !target_) return;
+    if (filling_ || (!target_ && !gradient_)) return;
     if (!accepts(edit)) {
         updateControls();
         return;
@@ -194,16 +219,16 @@ void TLcsFrame::valueEdited(QObject* edit) {
 }
 
 void TLcsFrame::rebuild() {
-    target_->transform.reset();
+    dropOps();
     const int mode = std::max(0, RCBox->currentIndex());
-    const TcoP centre = target_->boundsTo();
-    std::unique_ptr<T2atOp> ops[2] = {
-        lcsAngleOp(mode, double(angleEd->Value()) * lcsDegree),
-        lcsStretchOp(double(sxEd->Value()), double(syEd->Value()), double(strEd->Value()))};
-    for (std::unique_ptr<T2atOp>& op : ops) {
+    const TcoP centre = target_ ? target_->boundsTo() : gradient_->centre();
+    std::unique_ptr<T2atOp> list[2] = {
+        lcsAngleOp(mode, screenSign() * double(angleEd->Value()) * lcsDegree),
+        lcsStretchOp(double(sxEd->Value()), double(syEd->Value()), screenSign() * double(strEd->Value()))};
+    for (std::unique_ptr<T2atOp>& op : list) {
         if (!op) continue;
         static_cast<T2atCpOp&>(*op).setCentre(1, centre);
-        target_->addTransformOp(std::move(op));
+        addOp(std::move(op));
     }
     // A full turn shows as 0.
     filling_ = true;
@@ -212,21 +237,24 @@ void TLcsFrame::rebuild() {
 }
 
 void TLcsFrame::moreCommand(int32_t command) {
-    if (!target_) return;
+    if (!target_ && !gradient_) return;
     if (command == TLcsMorePop::cmdRemove) {
-        target_->transform.reset();
+        dropOps();
         updateControls();
         apply();
     } else if (command == TLcsMorePop::cmdMinimizeScaleSkew) {
-        target_->applyTransformOps();
+        if (target_) target_->applyTransformOps();
+        if (gradient_) gradient_->bakeTransform();
         updateControls();
         apply();
     }
 }
 
 void TLcsFrame::apply() {
-    target_->changed();
+    if (target_) target_->changed();
     if (onChange) onChange();
+    if (notifyHost)
+        if (auto* d = qobject_cast<TvxDlg*>(window())) d->repaintCurrentView();
 }
 
 QWidget* addTransformPage(QTabWidget* pages, TLcsFrame*& frame, TvxHelpBtn*& help) {

@@ -1,6 +1,7 @@
-// An object's additional transform, shown as four numbers and a mode: an angle (a rotation, or a
-// reflection combined with an angle), scale x, scale y and skew. After each edit the object's
-// operation list is built anew from them; "..." removes the transform or folds it into the object.
+// The additional transform of an object or of a gradient, shown as four numbers and a mode: an
+// angle (a rotation, or a reflection combined with an angle), scale x, scale y and skew. After each
+// edit the target's operation list is built anew from them; "..." removes the transform or folds
+// it into the target. A gradient's angle and skew read the other way round (its y runs down).
 #pragma once
 
 #include <functional>
@@ -13,8 +14,11 @@ class QTabWidget;
 
 namespace trevix {
 
+class T2atOp;
 class T2obj;
 class TLcsFrame;
+class TLcsOps;
+class TbaseGradient;
 class TvxButton;
 class TvxHelpBtn;
 class TvxDropDown;
@@ -42,12 +46,15 @@ public:
     ~TLcsFrame() override;
 
     void setTarget(T2obj* target);
+    void setTarget(TbaseGradient* gradient);
     void updateControls();
     // A choice of the "..." menu.
     void moreCommand(int32_t command);
 
     // After every change to the transform.
     std::function<void()> onChange;
+    // After every change the frame asks its dialog to repaint the current view.
+    uint8_t notifyHost = 1;
 
     TvxDropDown* RCBox = nullptr;
     TvxSpinEditFloat* angleEd = nullptr;
@@ -62,8 +69,15 @@ private:
     bool accepts(QObject* edit) const;
     void rebuild();
     void apply();
+    // The target's operation list (nil when it has none), its centre, and what it does with
+    // operations; a gradient's angle and skew have the opposite sign on screen.
+    TLcsOps* ops() const;
+    void dropOps();
+    void addOp(std::unique_ptr<T2atOp> op);
+    double screenSign() const { return gradient_ ? -1.0 : 1.0; }
 
     T2obj* target_ = nullptr;
+    TbaseGradient* gradient_ = nullptr;
     bool filling_ = false;
 };
 

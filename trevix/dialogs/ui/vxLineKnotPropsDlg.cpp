@@ -36,18 +36,20 @@ TLineKnotPropsDlg::~TLineKnotPropsDlg() = default;
 void TLineKnotPropsDlg::setEvents() {
     TvxDlg::setEvents();
     connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
-    penFrame->onChange = [this] {
+    penFrame->setOnAnyChange([this](auto*) {
         knot_->changed();
         knot_->invalidateView();
-    };
+    });
 }
 
 void TLineKnotPropsDlg::bind(TLineKnot& lineKnot) {
     knot_ = &lineKnot;
     // The bar offers the kinds of a line.
     TstyleOptions options;
-    const bool limited = lineKnot.getStyleOptions(options) && options.penProperties != 0;
-    penFrame->bind(lineKnot.pen.get(), limited ? uint8_t(options.penProperties) : TpenStyleFrame::allKinds);
+    if (lineKnot.getStyleOptions(options) && options.penProperties != 0)
+        penFrame->setPen(lineKnot.pen.get(), options);
+    else
+        penFrame->setPenWithKinds(lineKnot.pen.get(), TpenStyleFrame::allKinds);
 }
 
 namespace {

@@ -145,8 +145,8 @@ void TpanelPropsDlg::setEvents() {
         fillField();
         panelChanged();
     };
-    capPenFrame->onChange = [this] { panelChanged(); };
-    capFillFrame->onChange = [this] { panelChanged(); };
+    capPenFrame->setOnAnyChange([this](auto*) { panelChanged(); });
+    capFillFrame->setOnAnyChange([this](auto*) { panelChanged(); });
     textVisibleChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
         if (panel_->quantity) panel_->quantity->setShown(on);
         panelChanged();
@@ -180,8 +180,8 @@ void TpanelPropsDlg::setEvents() {
         if (!panel_->separatorPen) return;
         editPen(*panel_->separatorPen, "Panel / Field / Top / Pen", this, [this] { panelChanged(); });
     });
-    fieldPenFrame->onChange = [this] { panelChanged(); };
-    fieldFillFrame->onChange = [this] { panelChanged(); };
+    fieldPenFrame->setOnAnyChange([this](auto*) { panelChanged(); });
+    fieldFillFrame->setOnAnyChange([this](auto*) { panelChanged(); });
     fieldCornerCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0) return;
         panel_->setInnerCornerPreset(i);
@@ -193,10 +193,10 @@ void TpanelPropsDlg::setEvents() {
 void TpanelPropsDlg::bind(TosPanel& panel) {
     panel_ = &panel;
     textWasVisible_ = panel.qVisible();
-    capPenFrame->bind(panel.outerFace->pen.get());
-    capFillFrame->bind(panel.outerFace->fill.get());
-    fieldPenFrame->bind(panel.innerFace->pen.get());
-    fieldFillFrame->bind(panel.innerFace->fill.get());
+    capPenFrame->setPenWithKinds(panel.outerFace->pen.get(), TpenStyleFrame::allKinds);
+    capFillFrame->setFill(panel.outerFace->fill.get(), TfillStyleFrame::plainKinds);
+    fieldPenFrame->setPenWithKinds(panel.innerFace->pen.get(), TpenStyleFrame::allKinds);
+    fieldFillFrame->setFill(panel.innerFace->fill.get(), TfillStyleFrame::plainKinds);
     fillCaption();
     fillField();
     fillTimeline();
@@ -216,8 +216,8 @@ void TpanelPropsDlg::fillCaption() {
     const TfillStyle& back = *panel_->captionFace->fill;
     frameShowColor(textBackBtn, back.isVisible() ? back.color : 0, true);
     capCornerCBox->setCurrentIndex(panel_->outerCornerPreset());
-    capPenFrame->reload();
-    capFillFrame->reload();
+    capPenFrame->updateControls();
+    capFillFrame->updateControls();
     filling_ = false;
 }
 

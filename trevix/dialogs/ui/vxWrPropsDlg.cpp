@@ -189,7 +189,7 @@ TexPenPop* TwrPropsDlg::penSuggestions() {
     // A fresh menu each time: the suggestions follow the joined objects as they are now.
     exPenPop_ = std::make_unique<TexPenPop>(*wr_);
     exPenPop_->onApplied = [this] {
-        penFrame->bind(wr_->pen.get());
+        penFrame->setPen(wr_->pen.get(), penFrame->options());
         refreshView();
     };
     exPenPop_->fill();
@@ -207,7 +207,7 @@ TwrMergeMatchPop* TwrPropsDlg::equalStylePop() {
     mergePop_ = std::make_unique<TwrMergeMatchPop>();
     mergePop_->onChosen = [this](int32_t n) {
         wr_->applyMergeCommand(mergeEnd(), n);
-        if (n > 1) penFrame->bind(wr_->pen.get());
+        if (n > 1) penFrame->setPen(wr_->pen.get(), penFrame->options());
         refreshView();
     };
     const uint8_t penChanged = penCopy_ && !wr_->pen->equals(penCopy_.get()) ? 1 : 0;
@@ -227,7 +227,7 @@ void TwrPropsDlg::showMergeDetails() {
     dlg.initDlg();
     dlg.initFor(*wr_, wr_->arrowSide(MergeCBox->currentIndex() != 1), *penCopy_);
     dlg.showModalReplacing(this);
-    penFrame->bind(wr_->pen.get());
+    penFrame->setPen(wr_->pen.get(), penFrame->options());
 }
 
 void TwrPropsDlg::editLengthFormat() {
@@ -266,7 +266,7 @@ uint8_t TwrPropsDlg::endOfGroup(bool first) const { return wr_->endAtSide(wr_->a
 void TwrPropsDlg::setEvents() {
     TvxDlg::setEvents();
     connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
-    penFrame->onChange = [this] { refreshView(); };
+    penFrame->setOnAnyChange([this](auto*) { refreshView(); });
     connect(exPenBtn, &QAbstractButton::clicked, this, [this] { showPenSuggestions(); });
     connect(MergeMatchBtn, &QAbstractButton::clicked, this, [this] { showEqualStyle(); });
     connect(MergeDlgBtn, &QAbstractButton::clicked, this, [this] { showMergeDetails(); });
@@ -402,7 +402,7 @@ void TwrPropsDlg::setConnector(Twr& connector) {
         setWindowTitle(dist ? "Distance Connector" : "Straight Connector");
     else if (wr_->routing == 1)
         setWindowTitle("Step Connector");
-    penFrame->bind(wr_->pen.get());
+    penFrame->setPenWithKinds(wr_->pen.get(), TpenStyleFrame::allKinds);
     exPenBtn->setVisible(!dist);
     penCopy_ = wr_->pen->clone();
     fillForm();
@@ -473,7 +473,7 @@ void TwrPropsDlg::fillArrows() {
 }
 
 void TwrPropsDlg::arrowChanged(bool newType) {
-    if (newType) penFrame->reload();
+    if (newType) penFrame->updateControls();
     wr_->dirty = true;
     refreshView();
 }

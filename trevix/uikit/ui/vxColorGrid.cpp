@@ -13,17 +13,24 @@ QColor fromLcl(TColor c) { return QColor(lclRed(c), lclGreen(c), lclBlue(c)); }
 }  // namespace
 
 TvxColorGrid::TvxColorGrid(QWidget* parent) : TvxDrawGrid(parent) {
+    setObjectName("TvxColorGrid");
     setBorderStyle(0);
+    initDefaults();
+}
+
+void TvxColorGrid::initDefaults() {
+    TvxDrawGrid::initDefaults();
+    cells_.clear();
     QFont f = font();
     f.setPointSize(9);
     setFont(f);
     const int s = int(std::lround(1.6 * QFontInfo(f).pixelSize()));
     setCellWidth(s);
     setCellHeight(s);
-    setGap(0);
+    setGridLineWidth(0);
     setColCount(8);
     setRowCount(2);
-    setRowsVisible(2);
+    setVisibleRows(rowCount());
 }
 
 void TvxColorGrid::setFlat(bool value) {
@@ -38,19 +45,20 @@ int32_t TvxColorGrid::addCell(int32_t value, TColor color) {
 }
 
 int32_t TvxColorGrid::getSelectedValue() const {
-    const size_t i = size_t(col() + row() * colCount());
+    const size_t i = size_t(selCol() + selRow() * colCount());
     return i < cells_.size() ? cells_[i].first : 0;
 }
 
 TColor TvxColorGrid::getSelectedColor() const {
-    const size_t i = size_t(col() + row() * colCount());
+    const size_t i = size_t(selCol() + selRow() * colCount());
     return i < cells_.size() ? cells_[i].second : 0;
 }
 
 bool TvxColorGrid::selectFirst(const std::function<bool(const std::pair<int32_t, TColor>&)>& match) {
-    setHasSelection(false);
+    showSelection = false;
+    update();
     for (size_t i = 0; i < cells_.size(); ++i)
-        if (match(cells_[i])) return TvxDrawGrid::selectCell(int(i) % colCount(), int(i) / colCount(), false);
+        if (match(cells_[i])) return TvxDrawGrid::select(int(i) % colCount(), int(i) / colCount(), false);
     return false;
 }
 
@@ -62,17 +70,18 @@ void TvxColorGrid::selectCell(int32_t value, TColor color) {
     selectFirst([value, color](const auto& cell) { return cell.first == value && cell.second == color; });
 }
 
-bool TvxColorGrid::selectCell(int col, int row, bool notify) {
-    const int oldCol = this->col(), oldRow = this->row();
-    const bool oldHas = hasSelection();
-    if (!TvxDrawGrid::selectCell(col, row, notify)) return false;
-    if (notify && OnCStyleChange && (col != oldCol || row != oldRow || !oldHas)) OnCStyleChange(this);
+bool TvxColorGrid::select(int column, int row, bool notify) {
+    const int oldCol = selCol(), oldRow = selRow();
+    const bool oldShown = showSelection;
+    if (!TvxDrawGrid::select(column, row, notify)) return false;
+    if (notify && OnCStyleChange && (column != oldCol || row != oldRow || !oldShown)) OnCStyleChange(this);
     return true;
 }
 
-void TvxColorGrid::drawCell(QPainter& p, int col, int row, const QRect& rect, bool selected) {
-    const size_t i = size_t(col + row * colCount());
+void TvxColorGrid::drawCell(QPainter& p, int column, int row, bool selected, const QRect& rect) {
+    const size_t i = size_t(column + row * colCount());
     const TColor c = i < cells_.size() ? cells_[i].second : 0;
+    p.fillRect(rect, palette().color(QPalette::Mid));
     p.fillRect(rect.adjusted(2, 2, -2, -2), fromLcl(c));
     if (selected) {
         p.setBrush(Qt::NoBrush);
@@ -87,22 +96,13 @@ void TvxColorGrid::drawCell(QPainter& p, int col, int row, const QRect& rect, bo
     } else {
         qDrawShadePanel(&p, rect, palette(), true, 2);
     }
-}
-
-void TvxColorGrid::fitSize() {
-    const QSize want((cellWidth() + gap()) * colCount() - gap(), (cellHeight() + gap()) * rowsVisible() - gap());
-    if (size() != want) resize(want);
-}
-
-void TvxColorGrid::layoutGrid() {
-    TvxDrawGrid::layoutGrid();
-    fitSize();
+    if (onDrawCell) onDrawCell(this, p, column, row, rect, selected);
 }
 
 void TvxColorGrid::resizeEvent(QResizeEvent* event) {
     TvxDrawGrid::resizeEvent(event);
-    fitSize();
-    update();
+    // The grid keeps the size of its cells whoever resizes it.
+    updateSize();
 }
 
 }  // namespace trevix

@@ -30,17 +30,15 @@ public:
     // Selects the first cell of that colour (and value) without telling OnCStyleChange; none
     // stays selected when no cell matches.
     void selectColor(TColor color);
-    using TvxDrawGrid::selectCell;
     void selectCell(int32_t value, TColor color);
-    bool selectCell(int col, int row, bool notify) override;
+    bool select(int column, int row, bool notify) override;
 
 protected:
-    void drawCell(QPainter& p, int col, int row, const QRect& rect, bool selected) override;
-    void layoutGrid() override;
+    void initDefaults() override;
+    void drawCell(QPainter& p, int column, int row, bool selected, const QRect& rect) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void fitSize();
     bool selectFirst(const std::function<bool(const std::pair<int32_t, TColor>&)>& match);
     bool flat_ = false;
     std::vector<std::pair<int32_t, TColor>> cells_;

@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/uikit/vxBitmapHelpers.h"
 
@@ -127,6 +128,10 @@ void TvxDlg::loaded() {
     setPalette(pal);
     replacedDlg_ = nullptr;
     clampOnRestore = false;
+}
+
+void TvxDlg::repaintCurrentView() {
+    if (vx && vx->repaintCurrentViewHook) vx->repaintCurrentViewHook();
 }
 
 void TvxDlg::notifyApp(int32_t a, int32_t b) {

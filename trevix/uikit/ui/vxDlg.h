@@ -41,6 +41,9 @@ public:
     Qt::WindowStates lastWindowState() const { return lastWindowState_; }
 
     virtual void initDlg() { setEvents(); }
+    // Repaints the current doc window through the system object's hook; nothing without one.
+    // The style frames call it on the dialog they sit in after every change.
+    virtual void repaintCurrentView();
     virtual void setEvents() {}
     virtual void afterShowing() {}
     void notifyApp(int32_t a, int32_t b);

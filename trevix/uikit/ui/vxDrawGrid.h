@@ -1,8 +1,15 @@
-// The program's grid of fixed cells: column and row counts, visible rows, square or oblong cells
-// with a gap, one selected cell. Subclasses draw the cells.
+// The program's light grid of equal cells that it paints itself: a fixed number of columns, a
+// number of rows of which a fixed number shows at a time (a vertical scroll bar reaches the
+// rest), one selected cell, keyboard and mouse selection, and an owner-draw handler per cell.
+// The colour swatch grid and the command grid stand on it.
 #pragma once
 
+#include <QColor>
 #include <QWidget>
+#include <functional>
+
+class QPainter;
+class QScrollBar;
 
 namespace trevix {
 
@@ -11,55 +18,106 @@ class TvxDrawGrid : public QWidget {
 
 public:
     explicit TvxDrawGrid(QWidget* parent = nullptr);
+    ~TvxDrawGrid() override;
 
+    // ---- counts and sizes; each setter sizes the control again (unless its size is fixed)
     int colCount() const { return colCount_; }
     int rowCount() const { return rowCount_; }
-    int rowsVisible() const { return rowsVisible_; }
-    // A count of 0 or less raises "Incorrect ColCount value %d" (RowCount, RowsVisible).
-    void setColCount(int value);
-    void setRowCount(int value);
-    void setRowsVisible(int value);
+    int visibleRows() const { return visibleRows_; }
+    // A count of 0 or less raises "Incorrect ColCount value %d" (RowCount, RowsVisible) and
+    // changes nothing. A new row count or visible row count scrolls back to the first row.
+    void setColCount(int n);
+    void setRowCount(int n);
+    void setVisibleRows(int n);
+    // colCount := columns, rowCount := rows, visibleRows := rows.
+    void setDimensions(int rows, int columns);
+    int gridLineWidth() const { return gridLineWidth_; }
     int cellWidth() const { return cellWidth_; }
     int cellHeight() const { return cellHeight_; }
-    int gap() const { return gap_; }
-    void setCellWidth(int value);
-    void setCellHeight(int value);
-    void setGap(int value);
-    // 0 none, 1 a sunken edge.
+    void setGridLineWidth(int w);
+    void setCellWidth(int w);
+    void setCellHeight(int h);
+    // 1: a sunken client edge; 0: none.
     int borderStyle() const { return borderStyle_; }
-    void setBorderStyle(int value);
+    void setBorderStyle(int v);
+    // Set: the host sizes the control; clear: the control sizes its client area to its cells.
+    bool fixedSize() const { return fixedSize_; }
+    void setFixedSize(bool on);
+    QColor gridLineColor;
 
-    int col() const { return col_; }
-    int row() const { return row_; }
-    bool hasSelection() const { return hasSelection_; }
-    void setHasSelection(bool value);
+    // ---- selection and scrolling
+    int selCol() const { return selCol_; }
+    int selRow() const { return selRow_; }
     int topRow() const { return topRow_; }
-    // Refuses a cell outside the counts; otherwise selects it and scrolls its row into view.
-    // notify: the selection is the user's.
-    virtual bool selectCell(int col, int row, bool notify);
-    // The cell at a point of the client area; false for none.
-    bool cellAt(const QPoint& p, int& col, int& row) const;
-    QRect cellRect(int col, int row) const;
+    // The selected cell is painted highlighted.
+    bool showSelection = true;
+    // Refuses (false, nothing changes) a cell outside the counts; otherwise selects it, shows
+    // the selection, scrolls its row into view and, with notify, runs selectionChanged.
+    virtual bool select(int column, int row, bool notify);
+
+    // ---- geometry, in client coordinates (inside the border)
+    int colPitch() const { return cellWidth_ + gridLineWidth_; }
+    int rowPitch() const { return cellHeight_ + gridLineWidth_; }
+    // y of a row's top: (row - topRow) x row pitch.
+    virtual int rowTop(int row) const;
+    QRect cellRect(int column, int row) const;
+    // The column c with c x pitch < x <= (c + 1) x pitch: -1 for x at most 0, colCount beyond
+    // the last; rowAt likewise among the visible rows; cellIndexAt = colAt + rowAt x colCount.
+    int colAt(int x) const;
+    int rowAt(int y) const;
+    int cellIndexAt(int x, int y) const;
+    // The client area's origin in the control and its size.
+    QPoint clientOrigin() const;
+    QSize clientSize() const;
+    QScrollBar* scrollBar() const { return scrollBar_; }
+
+    // ---- handlers
+    std::function<void(TvxDrawGrid*, QPainter&, int column, int row, const QRect& rect, bool selected)> onDrawCell;
+    std::function<void(TvxDrawGrid*)> onSelect;
+    std::function<void(TvxDrawGrid*)> onScroll;
 
 protected:
-    virtual void drawCell(QPainter& p, int col, int row, const QRect& rect, bool selected);
-    virtual void layoutGrid();
+    // ---- the virtual operations the kinds of grid replace, in order
+    virtual void initDefaults();
+    virtual void drawGridLines(QPainter& p);
+    // Base: the cell in the highlight colours when selected, else the control's, then onDrawCell.
+    virtual void drawCell(QPainter& p, int column, int row, bool selected, const QRect& rect);
+    virtual void selectionChanged();
+    virtual void scrolled();
+
+    // Sizes the client area to the cells unless the size is fixed.
+    void updateSize();
+
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    int colCount_ = 10;
+    int frameWidth() const { return borderStyle_ == 1 ? 2 : 0; }
+    bool needsScrollBar() const { return visibleRows_ < rowCount_; }
+    int maxTopRow() const;
+    void setUpScrollBar();
+    void scrollTo(int top);
+    void selectAt(const QPoint& pos);
+
+    int selRow_ = 0;
+    int selCol_ = 0;
+    int topRow_ = 0;
     int rowCount_ = 10;
-    int rowsVisible_ = 10;
+    int colCount_ = 10;
+    int visibleRows_ = 10;
+    int gridLineWidth_ = 1;
     int cellWidth_ = 16;
     int cellHeight_ = 16;
-    int gap_ = 1;
-    int borderStyle_ = 0;
-    int col_ = 0;
-    int row_ = 0;
-    bool hasSelection_ = true;
-    int topRow_ = 0;
+    int borderStyle_ = 1;
+    bool fixedSize_ = false;
+    bool settingUpBar_ = false;
+    QScrollBar* scrollBar_ = nullptr;
 };
 
 }  // namespace trevix

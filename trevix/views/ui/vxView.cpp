@@ -228,6 +228,11 @@ public:
         window_.resetSignal();
         window_.masterDoc_ = nullptr;
         if (TfocViewUser1* u = window_.masterUser()) u->setShown(nullptr);
+        // A note shown beside the doc belongs to one of its objects and goes with it: the note
+        // pane lets go of it first (its text taken from the note editor), so that it never paints
+        // a freed note.
+        if (Tfocus* note = window_.noteDoc_) note->leaveNoteView(nullptr);
+        if (window_.noteDoc_) window_.setNoteDoc(nullptr);
         if (TdocLibrary* library = TdocLibrary::current()) library->releaseDoc(doc, false);
     }
     void showRestored(const TtimeJump& step, TObject* view) override {

@@ -27,7 +27,12 @@ void workDialogOf(const std::function<void()>& command, const std::function<void
         if (!dlg) return;
         seen = true;
         use(*dlg);
-        if (dlg->isVisible()) dlg->closeDlgBtn->click();
+        if (dlg->isVisible()) {
+            if constexpr (requires { dlg->closeDlgBtn; })
+                dlg->closeDlgBtn->click();
+            else
+                dlg->closeBtn->click();
+        }
     });
     command();
     EXPECT_TRUE(seen) << "the command showed no dialog";

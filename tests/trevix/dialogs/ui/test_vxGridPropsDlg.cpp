@@ -262,7 +262,7 @@ TEST_F(TgridPropsDlgTest, CaptionPenPatternTextureAndGradientInOneStep) {
         chooseEntry(ff.typeCBox, "Linear Gradient");
         ASSERT_TRUE(fill.isLinear());
         chooseEntry(ff.gradientCBox, "Top..Bottom | ");
-        EXPECT_EQ(TfillStyleFrame::presetOf(fill), TfillStyleFrame::presetTopBottom);
+        EXPECT_TRUE(fill.linearGradient()->matchesVerticalPreset());
         EXPECT_FALSE(ff.color1Btn->isHidden());
         EXPECT_TRUE(ff.color2Btn->isHidden());
         EXPECT_TRUE(ff.xColorsBtn->isHidden());

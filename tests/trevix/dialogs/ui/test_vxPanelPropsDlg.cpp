@@ -152,7 +152,7 @@ TEST_F(TdialogDocHome, PanelTopPenDialog) {
         pickPanelEntry(d.sidesCBox, "Left, bottom, right:");
         ASSERT_NE(panel->separatorPen, nullptr);
         EXPECT_FALSE(d.topPenBtn->isHidden());
-        workDialogOf<TpenDlg>([&] { d.topPenBtn->click(); }, [&](TpenDlg& p) {
+        workDialogOf<TpenFrameDlg>([&] { d.topPenBtn->click(); }, [&](TpenFrameDlg& p) {
             EXPECT_EQ(p.windowTitle().toStdString(), "Panel / Field / Top / Pen");
             pickPanelEntry(p.penFrame->TypeCBox, "Solid");
             framePickColor(p.penFrame->colorBtn, 0xFF0000FF);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QTest>
 
 #include "trevix/foundation/vxExceptions.h"
@@ -12,9 +13,10 @@ namespace {
 
 TEST(ColorGrid, CellsSelectionAndCounts) {
     TvxColorGrid grid;  // eight square cells a row, two rows shown
+    EXPECT_EQ(grid.size(), QSize(8 * grid.cellWidth(), 2 * grid.cellHeight()));
     grid.setRowCount(3);
-    EXPECT_EQ(grid.width(), 8 * grid.cellWidth());
-    EXPECT_EQ(grid.height(), 2 * grid.cellHeight());
+    EXPECT_EQ(grid.clientSize(), QSize(8 * grid.cellWidth(), 2 * grid.cellHeight())) << "the scroll bar beside the cells";
+    EXPECT_FALSE(grid.scrollBar()->isHidden());
 
     int changes = 0;
     const TColor twice = lclRgb(1, 2, 3);
@@ -23,13 +25,13 @@ TEST(ColorGrid, CellsSelectionAndCounts) {
     fresh.setRowCount(3);
     fresh.OnCStyleChange = [&](TvxColorGrid*) { ++changes; };
     fresh.selectColor(twice);  // cells 3 and 9 hold it: the first wins, nobody is told
-    EXPECT_EQ(fresh.col(), 3);
-    EXPECT_EQ(fresh.row(), 0);
-    EXPECT_TRUE(fresh.hasSelection());
+    EXPECT_EQ(fresh.selCol(), 3);
+    EXPECT_EQ(fresh.selRow(), 0);
+    EXPECT_TRUE(fresh.showSelection);
     EXPECT_EQ(fresh.getSelectedValue(), 3);
     fresh.selectColor(lclRgb(9, 9, 9));
-    EXPECT_FALSE(fresh.hasSelection());
-    EXPECT_TRUE(fresh.selectCell(0, 2, false));  // past the 16th cell
+    EXPECT_FALSE(fresh.showSelection);
+    EXPECT_TRUE(fresh.select(0, 2, false));  // past the 16th cell
     EXPECT_EQ(fresh.getSelectedColor(), 0u);
     EXPECT_EQ(fresh.getSelectedValue(), 0);
     EXPECT_EQ(changes, 0);
@@ -42,7 +44,7 @@ TEST(ColorGrid, CellsSelectionAndCounts) {
     EXPECT_EQ(fresh.getSelectedValue(), 13);  // column 5 of the second row
     QTest::mouseClick(&fresh, Qt::LeftButton, Qt::NoModifier, fresh.cellRect(5, 1).center());
     EXPECT_EQ(changes, 1);
-    EXPECT_FALSE(fresh.selectCell(8, 0, true));  // outside the counts
+    EXPECT_FALSE(fresh.select(8, 0, true));  // outside the counts
 
     struct {
         std::function<void()> set;
@@ -50,7 +52,7 @@ TEST(ColorGrid, CellsSelectionAndCounts) {
     } const refused[] = {
         {[&] { grid.setColCount(0); }, "Incorrect ColCount value 0"},
         {[&] { grid.setRowCount(-1); }, "Incorrect RowCount value -1"},
-        {[&] { grid.setRowsVisible(0); }, "Incorrect RowsVisible value 0"},
+        {[&] { grid.setVisibleRows(0); }, "Incorrect RowsVisible value 0"},
     };
     for (const auto& r : refused) {
         try {

@@ -1,0 +1,29 @@
+#include "trevix/uikit/ui/vxMCmdGrid.h"
+
+#include <cmath>
+
+namespace trevix {
+
+TvxMCmdGrid::TvxMCmdGrid(QWidget* parent) : TvxDrawGrid(parent) {
+    setObjectName("TvxMCmdGrid");
+    initDefaults();
+}
+
+void TvxMCmdGrid::initDefaults() {
+    TvxDrawGrid::initDefaults();
+    QFont f = font();
+    f.setPointSize(9);
+    setFont(f);
+    setFixedSize(true);
+    // Square cells of 1.6 times the font's size.
+    const int s = int(std::lround(1.6 * std::abs(f.pointSizeF())));
+    setCellWidth(s);
+    setCellHeight(s);
+    setGridLineWidth(0);
+    setColCount(8);
+    setRowCount(2);
+    setVisibleRows(2);
+    setBorderStyle(0);
+}
+
+}  // namespace trevix
