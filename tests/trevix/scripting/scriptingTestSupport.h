@@ -22,7 +22,7 @@ namespace trevix::testing {
 
 namespace fs = std::filesystem;
 
-inline std::string readBytes(const fs::path& path) {
+inline std::string fileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }

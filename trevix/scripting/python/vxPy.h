@@ -155,6 +155,8 @@ public:
 
     // ---- errors (vxPyErrors.cpp)
     void checkPyError();
+    // PyErr_Print, except for SystemExit, which it would answer by ending the process.
+    void printPendingError();
     [[noreturn]] void raiseError();
     void printErrorIfAny();
     void clearErrorIfAny();

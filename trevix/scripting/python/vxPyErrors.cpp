@@ -2,6 +2,7 @@
 
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/scripting/python/vxPy.h"
+#include "trevix/scripting/python/vxPyStdOut.h"
 
 namespace trevix {
 
@@ -39,15 +40,42 @@ EPiError::EPiError(const std::u16string& typeText, const std::u16string& valueTe
 
 // ---- raising ------------------------------------------------------------------------------------
 
+void TpiEngine::printPendingError() {
+    if (!pyIsInitialized(*this) || !api.PyErr_Occurred()) return;
+    if (!api.PyErr_ExceptionMatches(*api.PyExc_SystemExit)) {
+        api.PyErr_Print();
+        return;
+    }
+    // The interpreter's printing ends the process for SystemExit: a script's exit ends only the
+    // script. The exception is recorded as printing records it, and its text goes to the log.
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+    api.PyErr_Fetch(&type, &value, &traceback);
+    api.PySys_SetObject("last_type", type ? type : api.none());
+    api.PySys_SetObject("last_value", value ? value : api.none());
+    api.PySys_SetObject("last_traceback", traceback ? traceback : api.none());
+    if (stdOut) {
+        std::u16string text = u"SystemExit";
+        std::u16string valueText;
+        if (value && value != api.none()) objectText(value, valueText);
+        if (!valueText.empty()) text += u": " + valueText;
+        stdOut->write(text + u"\n");
+    }
+    decRef(type);
+    decRef(value);
+    decRef(traceback);
+}
+
 void TpiEngine::checkPyError() {
     if (!pyIsInitialized(*this) || !api.PyErr_Occurred()) return;
-    api.PyErr_Print();
+    printPendingError();
     if (traceback && !traceback->busy) traceback->refresh();
     raiseError();
 }
 
 void TpiEngine::printErrorIfAny() {
-    if (pyIsInitialized(*this) && api.PyErr_Occurred()) api.PyErr_Print();
+    printPendingError();
 }
 
 void TpiEngine::clearErrorIfAny() {
@@ -124,7 +152,7 @@ template <class E>
 }  // namespace
 
 void TpiEngine::raiseError() {
-    if (api.PyErr_Occurred()) api.PyErr_Print();
+    printPendingError();
     PyObject* type = api.PySys_GetObject("last_type");
     PyObject* value = api.PySys_GetObject("last_value");
     if (!type || type == api.none()) throw EPiError("RaiseError: could'nt fetch last exception");

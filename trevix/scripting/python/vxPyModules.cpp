@@ -769,11 +769,11 @@ PyObject* TpiEngine::createModuleObject(py::PyModuleDef& def) {
     clearErrorIfAny();
     PyObject* module = api.PyModule_Create2(&def, pyModuleApiVersion);
     if (!module) {
-        api.PyErr_Print();
+        printErrorIfAny();
         return nullptr;
     }
     // Registered as a built-in module, so that "import trevix" finds it.
-    if (api._PyImport_FixupBuiltin(module, def.m_name, api.PyImport_GetModuleDict()) < 0) api.PyErr_Print();
+    if (api._PyImport_FixupBuiltin(module, def.m_name, api.PyImport_GetModuleDict()) < 0) printErrorIfAny();
     return module;
 }
 

@@ -480,6 +480,11 @@ const TcaDlgCfg& TcaDlgThread::cfg() const { return state_->cfg; }
 
 bool TcaDlgThread::windowShown() const { return state_->shown; }
 
+bool TcaDlgThread::ended() const {
+    std::lock_guard<std::mutex> guard(state_->lock);
+    return state_->finished;
+}
+
 const std::string& TcaDlgThread::className() const { return state_->className; }
 
 void startCancelWindow(const TcaDlgCfg& cfg) {

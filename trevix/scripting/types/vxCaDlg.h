@@ -47,6 +47,8 @@ public:
     const TcaDlgCfg& cfg() const;
     // The window exists (it is shown until the thread ends).
     bool windowShown() const;
+    // The thread has ended on its own (without a display, or after a failure).
+    bool ended() const;
     // The window's class name: "TcaDlgThread_wnd_" and the creating thread's id in hexadecimal.
     const std::string& className() const;
 
