@@ -1,4 +1,6 @@
 // Scripts: the program's notation as Python, runs in "__main__", and the errors they raise.
+#include <csignal>
+#include <thread>
 #include <typeindex>
 
 #include "scriptingTestSupport.h"
@@ -163,6 +165,36 @@ TEST_F(Runs, TheTracebackKeepsTheInnermostEntriesUpToTheLimit) {
     EXPECT_EQ(e.traceback->items[1].lineNumber, 5);
     EXPECT_EQ(e.traceback->items[1].functionName, u"f");
     EXPECT_EQ(e.traceback->items[1].fileName, u"<string>");
+}
+
+}  // namespace
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+namespace {
+
+// The cancel window's request, from its own thread, stops a script that never ends; the
+// interpreter was started by a program that ignored SIGINT, as one started in the background does.
+TEST_F(Runs, AStopRequestFromAnotherThreadEndsTheRunOnce) {
+    struct sigaction ignored {}, before{};
+    ignored.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignored, &before);
+    TpiEngine& e = startEngine();
+    std::thread window([&] {
+        while (!e.inCall()) std::this_thread::yield();
+        pyRequestInterrupt();
+        pyRequestInterrupt();  // a second click: the request acts once
+    });
+    EXPECT_THROW(run("while True:\n    pass"), EPiKeyboardInterrupt);
+    window.join();
+    EXPECT_EQ(e.interruptState(), 2);
+    EXPECT_FALSE(e.inCall());
+    pyRequestInterrupt();  // outside a call: nothing
+    run("after = 1");
+    EXPECT_EQ(mainVar("after"), "1");
+    EXPECT_EQ(e.interruptState(), 0);
+    pyFreeEngine();
+    sigaction(SIGINT, &before, nullptr);
 }
 
 }  // namespace

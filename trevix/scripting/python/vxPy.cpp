@@ -1,9 +1,11 @@
 #include "trevix/scripting/python/vxPy.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,6 +36,9 @@ struct TpyState {
     std::wstring path;
     std::vector<std::unique_ptr<TpiModule>> parkedModules;
     std::vector<std::unique_ptr<TpiType>> parkedTypes;
+    // The thread that started the interpreter, which runs every script.
+    pthread_t interpreterThread{};
+    bool hasInterpreterThread = false;
 };
 
 // Never destroyed: an interpreter may still point into it while the process ends.
@@ -150,8 +155,18 @@ int32_t pyStart(TpiEngine& engine) {
                                api.Py_IgnoreEnvironmentFlag};
         for (int i = 0; i < 7; ++i) *flags[i] = (engine.flagBits() >> i) & 1;
         pySetPath(engine);
+        // The cancel window's interrupt arrives as SIGINT, which the interpreter's handler turns
+        // into KeyboardInterrupt; the interpreter installs it only over the default disposition,
+        // which a program started in the background (SIGINT ignored) does not have.
+        struct sigaction interrupt {};
+        if (sigaction(SIGINT, nullptr, &interrupt) == 0 && interrupt.sa_handler == SIG_IGN) {
+            interrupt.sa_handler = SIG_DFL;
+            sigaction(SIGINT, &interrupt, nullptr);
+        }
         api.Py_Initialize();
         if (!api.Py_IsInitialized()) throw TvxException("Py_Initialize failed");
+        s.interpreterThread = pthread_self();
+        s.hasInterpreterThread = true;
         pyRedirectStdOut(engine);
         pyDetachStdin(engine);
         for (size_t i = 0; i < engine.modules.size(); ++i)
@@ -386,24 +401,15 @@ uint16_t pyFpuEnter() { return swapFpuMode(pyFpuMode); }
 
 void pyFpuLeave(uint16_t word) { restoreFpuMode(word); }
 
-namespace {
-
-int pyPendingInterrupt(void*) {
-    TpiEngine* engine = state().engineForInterrupt.load();
-    if (!engine) return 0;
-    uint8_t requested = 2;
-    if (engine->interruptStateRef().compare_exchange_strong(requested, 1)) engine->api.PyErr_SetInterrupt();
-    return 0;
-}
-
-}  // namespace
-
 void pyRequestInterrupt() {
     TpiEngine* engine = state().engineForInterrupt.load();
     if (!engine || !engine->inCall()) return;
     uint8_t none = 0;
     if (!engine->interruptStateRef().compare_exchange_strong(none, 2)) return;
-    if (engine->api.Py_AddPendingCall) engine->api.Py_AddPendingCall(pyPendingInterrupt, nullptr);
+    // The interpreter notices a request from another thread only through a signal to its own
+    // thread (neither a pending call nor its interrupt function wakes its loop then): SIGINT
+    // makes the running script raise KeyboardInterrupt.
+    if (state().hasInterpreterThread) pthread_kill(state().interpreterThread, SIGINT);
 }
 
 // ---- module state ---------------------------------------------------------------------------------

@@ -233,7 +233,8 @@ void pyRedirectStdOut(TpiEngine& engine);
 void pyMainThreadOnly();
 uint16_t pyFpuEnter();
 void pyFpuLeave(uint16_t word);
-// The cancel window's action (any thread): asks the running call to stop with KeyboardInterrupt.
+// The cancel window's action (any thread): asks the running call to stop with KeyboardInterrupt;
+// only the first request of a call acts.
 void pyRequestInterrupt();
 
 // Module state.

@@ -134,6 +134,14 @@ void TpiEngine::runScript(const std::vector<std::string>& scriptLines) {
 
 namespace {
 
+// A stop request that came as the call ended must not stop the next one: a signal the interpreter
+// has not handled yet is handled now and its KeyboardInterrupt dropped.
+void consumeLateInterrupt(TpiEngine& engine) {
+    if (engine.interruptState() == 0 || engine.api.PyErr_Occurred()) return;
+    engine.api.PyErr_CheckSignals();
+    engine.api.PyErr_Clear();
+}
+
 // What surrounds the interpreter's call: the floating-point mode, the cancel window and the
 // in-call flag, undone in every case.
 class TrunScope {
@@ -142,6 +150,7 @@ public:
     ~TrunScope() {
         engine_.setInCall(false);
         if (windowStarted_) stopCancelWindow();
+        consumeLateInterrupt(engine_);
         pyFpuLeave(saved_);
     }
     void startWindow() {
@@ -178,11 +187,6 @@ PyObject* TpiEngine::runCode(const std::string& source, int start) {
         std::rethrow_exception(host);
     }
     if (!result) checkPyError();
-    // A stop that came as the script ended must not stop the next run.
-    if (interruptState() == 1) {
-        api.PyErr_CheckSignals();
-        clearErrorIfAny();
-    }
     return result;
 }
 
@@ -191,6 +195,7 @@ PyObject* TpiEngine::callObject(PyObject* callable, PyObject* args) {
     setInCall(true);
     PyObject* result = api.PyObject_CallObject(callable, args);
     setInCall(false);
+    if (result) consumeLateInterrupt(*this);
     if (std::exception_ptr host = takeHostException()) {
         printErrorIfAny();
         decRef(result);
