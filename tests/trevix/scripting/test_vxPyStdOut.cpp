@@ -25,6 +25,14 @@ TEST_F(OutputLog, EveryLineBreakBecomesCrLf) {
     EXPECT_THROW(run("import sys\nsys.stdout.write(3)"), EPiTypeError);
 }
 
+TEST_F(OutputLog, AScriptsOwnThreadPrintsToo) {
+    startEngine();
+    engine->resetLog();
+    run("import threading, sys\ndef f():\n    print('from a thread')\n    sys.stdout.flush()\n"
+        "t = threading.Thread(target=f)\nt.start()\nt.join()");
+    EXPECT_EQ(fileBytes(log(0)), bom + utf16le("from a thread\r\n"));
+}
+
 TEST_F(OutputLog, The10001stWriteStartsTheOtherFileAndShowingMergesOlderFirst) {
     TpiEngine& e = startEngine();
     e.resetLog();

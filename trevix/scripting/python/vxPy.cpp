@@ -145,25 +145,28 @@ int32_t pyStart(TpiEngine& engine) {
     int32_t result = 0;
     const py::TpiApi& api = engine.api;
     try {
-        s.programName = toWide(programPath());
-        api.Py_SetProgramName(s.programName.c_str());
-        s.home = toWide(withoutTrailingSlash(engine.stdDir));
-        api.Py_SetPythonHome(s.home.c_str());
-        engine.setFlagBits(uint8_t(engine.flagBits() | 0x44));
-        int* const flags[7] = {api.Py_DebugFlag,   api.Py_InteractiveFlag, api.Py_NoSiteFlag,
-                               api.Py_OptimizeFlag, api.Py_VerboseFlag,     api.Py_FrozenFlag,
-                               api.Py_IgnoreEnvironmentFlag};
-        for (int i = 0; i < 7; ++i) *flags[i] = (engine.flagBits() >> i) & 1;
-        pySetPath(engine);
-        // The cancel window's interrupt arrives as SIGINT, which the interpreter's handler turns
-        // into KeyboardInterrupt; the interpreter installs it only over the default disposition,
-        // which a program started in the background (SIGINT ignored) does not have.
-        struct sigaction interrupt {};
-        if (sigaction(SIGINT, nullptr, &interrupt) == 0 && interrupt.sa_handler == SIG_IGN) {
-            interrupt.sa_handler = SIG_DFL;
-            sigaction(SIGINT, &interrupt, nullptr);
+        // A running interpreter is started once only: a second start creates what is missing.
+        if (!api.Py_IsInitialized()) {
+            s.programName = toWide(programPath());
+            api.Py_SetProgramName(s.programName.c_str());
+            s.home = toWide(withoutTrailingSlash(engine.stdDir));
+            api.Py_SetPythonHome(s.home.c_str());
+            engine.setFlagBits(uint8_t(engine.flagBits() | 0x44));
+            int* const flags[7] = {api.Py_DebugFlag,   api.Py_InteractiveFlag, api.Py_NoSiteFlag,
+                                   api.Py_OptimizeFlag, api.Py_VerboseFlag,     api.Py_FrozenFlag,
+                                   api.Py_IgnoreEnvironmentFlag};
+            for (int i = 0; i < 7; ++i) *flags[i] = (engine.flagBits() >> i) & 1;
+            pySetPath(engine);
+            // The cancel window's interrupt arrives as SIGINT, which the interpreter's handler turns
+            // into KeyboardInterrupt; the interpreter installs it only over the default disposition,
+            // which a program started in the background (SIGINT ignored) does not have.
+            struct sigaction interrupt {};
+            if (sigaction(SIGINT, nullptr, &interrupt) == 0 && interrupt.sa_handler == SIG_IGN) {
+                interrupt.sa_handler = SIG_DFL;
+                sigaction(SIGINT, &interrupt, nullptr);
+            }
+            api.Py_Initialize();
         }
-        api.Py_Initialize();
         if (!api.Py_IsInitialized()) throw TvxException("Py_Initialize failed");
         s.interpreterThread = pthread_self();
         s.hasInterpreterThread = true;
@@ -200,7 +203,7 @@ void TpiEngine::setInCall(bool on) {
 }
 
 void TpiEngine::keepHostException(std::exception_ptr e) noexcept {
-    if (!hostException_) hostException_ = e;
+    if (!hostException_ && isMainThread()) hostException_ = e;
     if (!pyIsInitialized(*this)) return;
     std::string text = "program exception";
     try {
@@ -223,7 +226,7 @@ std::exception_ptr TpiEngine::takeHostException() noexcept {
 }
 
 void pyKeepHostException(std::exception_ptr e) noexcept {
-    if (TpiEngine* engine = state().engine.get()) engine->keepHostException(e);
+    if (TpiEngine* engine = state().engineForInterrupt.load()) engine->keepHostException(e);
 }
 
 // ---- the singleton ------------------------------------------------------------------------------
@@ -256,6 +259,8 @@ TpiEngine& pyEngine() {
     if (!pyIsInitialized(*engine) && !engine->finalising) throw TvxException("Uninitialized engine");
     return *engine;
 }
+
+TpiEngine* pyEngineOfAnyThread() { return state().engineForInterrupt.load(); }
 
 bool pyEngineAlive() {
     TpiEngine* engine = state().engine.get();

@@ -176,6 +176,7 @@ public:
 
     // A program exception caught in a C entry point: kept (the first one of a call), and the
     // interpreter's call ends with a Python error that scripts' "except Exception" does not take.
+    // On another thread (a script's own) it stays that thread's Python error only.
     void keepHostException(std::exception_ptr e) noexcept;
     // The kept exception, taken out (nullptr when none).
     std::exception_ptr takeHostException() noexcept;
@@ -212,6 +213,9 @@ bool pyGetEngine(TpiEngine*& engine);
 TpiEngine& pyEngine();
 bool pyEngineAlive();
 void pyFreeEngine();
+// The singleton without the thread check, for what any thread may do: write to the output log
+// (a script's own threads print too) and ask for a stop.
+TpiEngine* pyEngineOfAnyThread();
 
 // Load, bind and start: 0, or -2 unavailable or library not loaded, -1 binding or starting
 // raised, -3 standard library incomplete, -4 another engine is the singleton.

@@ -24,10 +24,17 @@ TpiStdOut& stdOutOf(PyObject* self) {
     return *out;
 }
 
+// Any thread of a script may print: the log's entries do not ask for the main thread.
+TpiEngine& anyEngine() {
+    TpiEngine* engine = pyEngineOfAnyThread();
+    if (!engine) throw TvxException("Missing engine");
+    return *engine;
+}
+
 PyObject* stdOutWrite(PyObject* self, PyObject* args) {
     return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
         TpiStdOut& out = stdOutOf(self);
-        TpiEngine& e = pyEngine();
+        TpiEngine& e = anyEngine();
         PyObject* text = nullptr;
         if (!e.api.PyArg_ParseTuple(args, "U:write", &text)) return nullptr;
         std::u16string units;
@@ -37,23 +44,23 @@ PyObject* stdOutWrite(PyObject* self, PyObject* args) {
 }
 
 PyObject* stdOutNone(PyObject*, PyObject*) {
-    return pyEntry<PyObject*>(nullptr, [] { return pyEngine().none(); });
+    return pyEntry<PyObject*>(nullptr, [] { return anyEngine().none(); });
 }
 
 PyObject* stdOutFalse(PyObject*, PyObject*) {
-    return pyEntry<PyObject*>(nullptr, [] { return pyEngine().boolObject(false); });
+    return pyEntry<PyObject*>(nullptr, [] { return anyEngine().boolObject(false); });
 }
 
 PyObject* stdOutTrue(PyObject*, PyObject*) {
-    return pyEntry<PyObject*>(nullptr, [] { return pyEngine().boolObject(true); });
+    return pyEntry<PyObject*>(nullptr, [] { return anyEngine().boolObject(true); });
 }
 
 PyObject* stdOutEncoding(PyObject*, void*) {
-    return pyEntry<PyObject*>(nullptr, [] { return pyEngine().textToPython("utf_16_le"); });
+    return pyEntry<PyObject*>(nullptr, [] { return anyEngine().textToPython("utf_16_le"); });
 }
 
 PyObject* stdOutClosed(PyObject*, void*) {
-    return pyEntry<PyObject*>(nullptr, [] { return pyEngine().boolObject(false); });
+    return pyEntry<PyObject*>(nullptr, [] { return anyEngine().boolObject(false); });
 }
 
 }  // namespace
@@ -81,7 +88,7 @@ void TpiStdOut::registerMethods(TpiType& type) {
     type.addMethod("writable", stdOutTrue, "writable()");
 }
 
-PyObject* TpiStdOut::repr() { return pyEngine().textToPython("StdOut"); }
+PyObject* TpiStdOut::repr() { return anyEngine().textToPython("StdOut"); }
 
 std::string TpiStdOut::filePath(int32_t index) const {
     return outputFolder + "pylog" + std::to_string(index) + ".txt";
@@ -120,7 +127,7 @@ int32_t TpiStdOut::write(const std::u16string& text) {
     std::string bytes;
     bytes.reserve(size_t(n) * 2 + 4);
     if (file.size() == 0) putUnit(bytes, 0xFEFF);
-    const TpiEngine* e = type() ? type()->engine() : nullptr;
+    const TpiEngine* e = pyEngineOfAnyThread();
     int32_t handled = n;
     for (int32_t i = 0; i < n; ++i) {
         const char16_t c = text[size_t(i)];

@@ -31,6 +31,12 @@ void deallocEntry(PyObject* obj) noexcept {
     }
 }
 
+TpiEngine& pythonOnlyEngine() {
+    TpiEngine* engine = pyEngineOfAnyThread();
+    if (!engine) throw TvxException("Missing engine");
+    return *engine;
+}
+
 TpiEngine* aliveEngine() {
     TpiEngine* engine = nullptr;
     return pyEngineAlive() && pyGetEngine(engine) ? engine : nullptr;
@@ -484,9 +490,13 @@ PyObject* TpiObject::notImplemented() const { return pyEngine().notImplemented()
 PyObject* TpiObject::repr() { return pyEngine().textToPython(type_ ? type_->typeName : std::string()); }
 py::Py_hash_t TpiObject::hash() { return py::Py_hash_t(reinterpret_cast<intptr_t>(this)); }
 PyObject* TpiObject::str() { return repr(); }
-PyObject* TpiObject::getAttrO(PyObject* name) { return pyEngine().api.PyObject_GenericGetAttr(pyObjectOf(this), name); }
+// Python's own attribute lookup touches nothing of the program: a script's threads may use it (they
+// print through the output log's methods).
+PyObject* TpiObject::getAttrO(PyObject* name) {
+    return pythonOnlyEngine().api.PyObject_GenericGetAttr(pyObjectOf(this), name);
+}
 int TpiObject::setAttrO(PyObject* name, PyObject* value) {
-    return pyEngine().api.PyObject_GenericSetAttr(pyObjectOf(this), name, value);
+    return pythonOnlyEngine().api.PyObject_GenericSetAttr(pyObjectOf(this), name, value);
 }
 PyObject* TpiObject::call(PyObject*, PyObject*) { return nullptr; }
 int TpiObject::traverse(py::visitproc, void*) { return 0; }
