@@ -149,27 +149,35 @@ struct Tseen {
     bool moved = false;
 };
 
+// A started engine beside the test's own connection to the X server.
 class CancelWindowX : public TpyHome {
 protected:
+    Display* d = nullptr;
+
     void SetUp() override {
         if (!hasDisplay()) GTEST_SKIP() << "needs an X display (the xvfb runs)";
         TpyHome::SetUp();
+        d = XOpenDisplay(nullptr);
+        ASSERT_NE(d, nullptr);
+        awaitWindowManager(d);
+        startEngine();
+        engine->cancelCfg.width = 300;
+        engine->cancelCfg.height = 40;
+        engine->cancelCfg.onCancel = pyRequestInterrupt;
+    }
+    void TearDown() override {
+        if (d) XCloseDisplay(d);
+        TpyHome::TearDown();
     }
 };
 
 TEST_F(CancelWindowX, ShowsAtItsPlaceAndAClickOnItsButtonEndsTheRun) {
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    awaitWindowManager(d);
-    TpiEngine& e = startEngine();
-    e.cancelCfg.left = 10;
-    e.cancelCfg.top = 10;
-    e.cancelCfg.width = 300;
-    e.cancelCfg.height = 40;
-    e.cancelCfg.topMost = true;
-    e.cancelCfg.onCancel = pyRequestInterrupt;
-    e.cancelCfg.delayMs = 200;
-    e.cancelCfg.caption = "Trevix: Cancel Kest Run";
+    TcaDlgCfg& cfg = engine->cancelCfg;
+    cfg.left = 10;
+    cfg.top = 10;
+    cfg.topMost = true;
+    cfg.delayMs = 200;
+    cfg.caption = "Trevix: Cancel Kest Run";
 
     Tseen seen;
     std::thread person([&] {
@@ -249,18 +257,10 @@ TEST_F(CancelWindowX, ShowsAtItsPlaceAndAClickOnItsButtonEndsTheRun) {
     EXPECT_EQ(findByClass(d, DefaultRootWindow(d), "TcaDlgThread_wnd_"), 0u);
     run("after = 1");
     EXPECT_EQ(mainVar("after"), "1");
-    XCloseDisplay(d);
 }
 
 TEST_F(CancelWindowX, AScriptShorterThanTheDelayMakesNoWindow) {
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    awaitWindowManager(d);
-    TpiEngine& e = startEngine();
-    e.cancelCfg.width = 300;
-    e.cancelCfg.height = 40;
-    e.cancelCfg.onCancel = pyRequestInterrupt;
-    e.cancelCfg.delayMs = 5000;
+    engine->cancelCfg.delayMs = 5000;
     std::atomic<bool> done{false};
     std::atomic<bool> appeared{false};
     std::thread watcher([&] {
@@ -275,7 +275,6 @@ TEST_F(CancelWindowX, AScriptShorterThanTheDelayMakesNoWindow) {
     EXPECT_FALSE(appeared);
     EXPECT_EQ(activeCancelWindow(), nullptr);
     EXPECT_EQ(mainVar("x"), "4999950000");
-    XCloseDisplay(d);
 }
 
 }  // namespace

@@ -83,6 +83,35 @@ PyObject* evdlerEntry(void* object, PyObject* self, PyObject* args) {
 
 // ---- TpiMethods ---------------------------------------------------------------------------------
 
+namespace {
+
+// A record table of capacity + 1 records (the last one all zero ends it), grown by a step. Records
+// Python holds are kept in the retired list instead of being freed.
+template <class R>
+void letRecordsGo(R*& table, bool heldByPython, std::vector<R*>& retired) {
+    if (table) {
+        if (heldByPython)
+            retired.push_back(table);
+        else
+            std::free(table);
+    }
+    table = nullptr;
+}
+
+template <class R>
+void growRecords(R*& table, int32_t count, int32_t& capacity, int32_t step, bool heldByPython,
+                 std::vector<R*>& retired) {
+    const int32_t grown = capacity + std::max<int32_t>(step, 1);
+    auto* records = static_cast<R*>(std::calloc(size_t(grown) + 1, sizeof(R)));
+    if (!records) throw std::bad_alloc();
+    if (table && count > 0) std::memcpy(records, table, size_t(count) * sizeof(R));
+    letRecordsGo(table, heldByPython, retired);
+    table = records;
+    capacity = grown;
+}
+
+}  // namespace
+
 TpiMethods::TpiMethods() : evdlers_(std::make_unique<TpiEvdlers>(*this)) {}
 
 TpiMethods::~TpiMethods() {
@@ -101,8 +130,7 @@ void TpiMethods::clearMethods() {
         if (table_ && count_ > 0) {
             // Function objects made from the records may outlive the owner's Python object: the
             // records stay until the interpreter is gone.
-            retired_.push_back(table_);
-            table_ = nullptr;
+            letRecordsGo(table_, true, retired_);
             capacity_ = 0;
         }
         count_ = 0;
@@ -117,29 +145,11 @@ void TpiMethods::ensureTable() {
 void TpiMethods::grow() { growTable(); }
 
 void TpiMethods::growTable() {
-    const int32_t step = std::max<int32_t>(growthStep(), 1);
-    const int32_t capacity = capacity_ + step;
-    auto* table = static_cast<py::PyMethodDef*>(std::calloc(size_t(capacity) + 1, sizeof(py::PyMethodDef)));
-    if (!table) throw std::bad_alloc();
-    if (table_ && count_ > 0) std::memcpy(table, table_, size_t(count_) * sizeof(py::PyMethodDef));
-    if (table_) {
-        if (pythonHoldsTable())
-            retired_.push_back(table_);
-        else
-            std::free(table_);
-    }
-    table_ = table;
-    capacity_ = capacity;
+    growRecords(table_, count_, capacity_, growthStep(), pythonHoldsTable(), retired_);
 }
 
 void TpiMethods::freeMethods() {
-    if (table_) {
-        if (pythonHoldsTable())
-            retired_.push_back(table_);
-        else
-            std::free(table_);
-    }
-    table_ = nullptr;
+    letRecordsGo(table_, pythonHoldsTable(), retired_);
     capacity_ = 0;
     count_ = 0;
 }
@@ -206,8 +216,7 @@ TpiGsProps::~TpiGsProps() {
 void TpiGsProps::clearMethods() {
     if (initialized_ && itemCount() <= 0) {
         if (getSets_ && getSetCount_ > 0) {
-            retiredGetSets_.push_back(getSets_);
-            getSets_ = nullptr;
+            letRecordsGo(getSets_, true, retiredGetSets_);
             getSetCapacity_ = 0;
         }
         getSetCount_ = 0;
@@ -220,28 +229,11 @@ void TpiGsProps::ensureGetSets() {
 }
 
 void TpiGsProps::growGetSets() {
-    const int32_t capacity = getSetCapacity_ + std::max<int32_t>(getSetGrowthStep(), 1);
-    auto* table = static_cast<py::PyGetSetDef*>(std::calloc(size_t(capacity) + 1, sizeof(py::PyGetSetDef)));
-    if (!table) throw std::bad_alloc();
-    if (getSets_ && getSetCount_ > 0) std::memcpy(table, getSets_, size_t(getSetCount_) * sizeof(py::PyGetSetDef));
-    if (getSets_) {
-        if (pythonHoldsTable())
-            retiredGetSets_.push_back(getSets_);
-        else
-            std::free(getSets_);
-    }
-    getSets_ = table;
-    getSetCapacity_ = capacity;
+    growRecords(getSets_, getSetCount_, getSetCapacity_, getSetGrowthStep(), pythonHoldsTable(), retiredGetSets_);
 }
 
 void TpiGsProps::freeGetSets() {
-    if (getSets_) {
-        if (pythonHoldsTable())
-            retiredGetSets_.push_back(getSets_);
-        else
-            std::free(getSets_);
-    }
-    getSets_ = nullptr;
+    letRecordsGo(getSets_, pythonHoldsTable(), retiredGetSets_);
     getSetCapacity_ = 0;
     getSetCount_ = 0;
 }

@@ -171,6 +171,10 @@ private:
     void drawFrame();
     void drawButton();
     void handle(XEvent& event);
+    // Moves the window by the pointer's way since the press on the margin.
+    void dragTo(int rootX, int rootY) {
+        x_.XMoveWindow(d_, window_, dragLeft_ + rootX - dragRootX_, dragTop_ + rootY - dragRootY_);
+    }
     void doCancel();
 
     TXlib& x_;
@@ -349,9 +353,7 @@ void TcancelWindow::handle(XEvent& event) {
             }
             break;
         case MotionNotify:
-            if (dragging_ && event.xmotion.window == window_)
-                x_.XMoveWindow(d_, window_, dragLeft_ + event.xmotion.x_root - dragRootX_,
-                               dragTop_ + event.xmotion.y_root - dragRootY_);
+            if (dragging_ && event.xmotion.window == window_) dragTo(event.xmotion.x_root, event.xmotion.y_root);
             break;
         case ButtonRelease:
             if (event.xbutton.button != Button1) break;
@@ -363,8 +365,7 @@ void TcancelWindow::handle(XEvent& event) {
                 if (click) doCancel();  // the window stays; each click cancels again
             }
             if (event.xbutton.window == window_ && dragging_) {
-                x_.XMoveWindow(d_, window_, dragLeft_ + event.xbutton.x_root - dragRootX_,
-                               dragTop_ + event.xbutton.y_root - dragRootY_);
+                dragTo(event.xbutton.x_root, event.xbutton.y_root);
                 dragging_ = false;
             }
             break;
