@@ -88,15 +88,15 @@ namespace {
     X(XTranslateCoordinates) \
     X(XSetErrorHandler)
 
+// Loaded once and kept: the library keeps thread data of its own that must outlive every thread
+// that used it.
 struct TXlib {
     void* library = nullptr;
+    bool loaded = false;
 #define TREVIX_CADLG_SLOT(name) decltype(&::name) name = nullptr;
     TREVIX_CADLG_XLIB(TREVIX_CADLG_SLOT)
 #undef TREVIX_CADLG_SLOT
 
-    ~TXlib() {
-        if (library) dlclose(library);
-    }
     bool load() {
         library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
         if (!library) return false;
@@ -105,9 +105,19 @@ struct TXlib {
     if (!name) return false;
         TREVIX_CADLG_XLIB(TREVIX_CADLG_RESOLVE)
 #undef TREVIX_CADLG_RESOLVE
-        return true;
+        return loaded = true;
     }
 };
+
+// The process's Xlib, or nullptr when it cannot be loaded.
+TXlib* xlib() {
+    static TXlib* x = [] {
+        auto* lib = new TXlib;
+        lib->load();
+        return lib;
+    }();
+    return x->loaded ? x : nullptr;
+}
 
 // Requests that fail (a window gone under a window manager's hands) are no reason to end the
 // program, which Xlib's own handler would do.
@@ -410,13 +420,14 @@ void runWindowThread(std::shared_ptr<TcaDlgThread::Tstate> state) {
     }
     if (!stopped) {
         try {
-            TXlib x;
+            TXlib* lib = xlib();
             Display* display = nullptr;
-            if (!x.load()) {
+            if (!lib) {
                 state->addMessage("TcaDlgThread", "no X library (libX11.so.6): the cancel window is not shown");
-            } else if (!(display = x.XOpenDisplay(nullptr))) {
+            } else if (!(display = lib->XOpenDisplay(nullptr))) {
                 state->addMessage("TcaDlgThread", "no X display: the cancel window is not shown");
             } else {
+                TXlib& x = *lib;
                 x.XSetErrorHandler(ignoreXErrors);
                 {
                     TcancelWindow window(x, display, *state);
