@@ -2,6 +2,10 @@
 // polyline lengths, coordinates (not numbers, huge) and data boxes (empty, without extent): the
 // nodes build their geometry, the model box builds its shapes and follows a view, and the labels
 // are laid out. Nothing may crash, and the work stays in proportion to the input.
+//
+// The model box costs the same whatever the records hold, far more than the records themselves:
+// it is built for one input in eight (the last byte a multiple of 8), so that the fuzzer runs fast
+// enough to grow its inputs into long record lists.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -97,10 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     auto* root = new TGroupNode("", "");
-    auto* box = tbboxNode::create("refBox0");
-    TBox3DDouble dataBox;
-    for (int i = 0; i < 3; ++i) dataBox[0][i] = surf.bbox[i], dataBox[1][i] = surf.bbox[3 + i];
-    box->setBox(dataBox, defaultBoxColors);
     TShapeNode* curveShape =
         createMathShape(std::make_unique<tdim3CurveRef>(curve, std::move(counts), std::move(curvePoints)), true);
     TShapeNode* surfShape = createMathShape(std::make_unique<tuvSurfRef>(surf, std::move(indices), std::move(surfPoints),
@@ -108,11 +108,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                             false);
     root->addChild(curveShape);
     root->addChild(surfShape);
-    root->addChild(box);
-
     for (TShapeNode* shape : {curveShape, surfShape})
         for (int round = 0; round < 2; ++round)
             plotProxy(static_cast<TAbstractGeometryNode*>(shape->fdGeometry->value()));
+    if (size == 0 || data[size - 1] % 8 != 0) {
+        delete root;
+        return 0;
+    }
+
+    auto* box = tbboxNode::create("refBox0");
+    TBox3DDouble dataBox;
+    for (int i = 0; i < 3; ++i) dataBox[0][i] = surf.bbox[i], dataBox[1][i] = surf.bbox[3 + i];
+    box->setBox(dataBox, defaultBoxColors);
+    root->addChild(box);
     for (TShapeNode* grid : box->bbox.gridShapes)
         if (grid) plotProxy(static_cast<TAbstractGeometryNode*>(grid->fdGeometry->value()));
 

@@ -44,9 +44,15 @@ void doneModules() {
     doneBlendUnit();
 }
 
+constexpr const char* appMutexName = "appMutex_trevix";
+
 void createAppMutex(TvxAppFrame& frame) {
     auto lock = std::make_unique<platform::TappMutex>();
-    if (!lock->acquire("appMutex_trevix")) frame.haltProcess(0);
+    if (!lock->acquire(appMutexName)) {
+        // The running program shows its window instead; this one ends quietly.
+        platform::TappMutex::knock(appMutexName);
+        frame.haltProcess(0);
+    }
     appMutex = std::move(lock);
 }
 
@@ -71,6 +77,10 @@ void appInit(TvxAppFrame& frame) {
     loadUiTexts(programDir + "ui.txt", [&frame](const std::string& text) { frame.messageBox(text); });
     frame.setApplicationTitle("Trevix");
     frame.createMainWindow();
+    if (appMutex) {
+        platform::TappMutex* lock = appMutex.get();
+        frame.bringToFrontOnKnock(lock->listenForKnocks(), [lock] { return lock->takeKnock(); });
+    }
     vx = new Tvx(frame);
     vx->starting = true;
     vx->running = false;

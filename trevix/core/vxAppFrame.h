@@ -143,6 +143,12 @@ public:
     // without bounds (an empty one) leaves the window as it is.
     virtual void setMainWindowPlacement(const TformPlacement& place) { (void)place; }
     virtual void minimiseMainWindow() {}
+    // A later start of the program knocks on the socket; the main window comes to the front
+    // each time take() returns true. The base ignores knocks.
+    virtual void bringToFrontOnKnock(int socket, std::function<bool()> take) {
+        (void)socket;
+        (void)take;
+    }
     // Tool tips appear after the delay and hide after the duration (milliseconds).
     virtual void setHintTiming(int32_t delayMs, int32_t hideMs) {
         (void)delayMs;

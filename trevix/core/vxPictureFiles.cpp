@@ -224,6 +224,9 @@ bool readBmp(const uint8_t* data, size_t size, TpictureData& p) {
     }
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) || !sizeAllowed(w, h)) return false;
+    // The general reader takes uncompressed rows only, of one bit a pixel at the least, and fills
+    // a short file up in silence: a size the data cannot cover is refused before it is decoded.
+    if (uint64_t(h) * ((uint64_t(w) + 31) / 32 * 4) > size) return false;
     stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (!rgba) return false;
     p.width = w;

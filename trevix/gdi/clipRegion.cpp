@@ -151,7 +151,7 @@ void rasterizeCoverage(const std::vector<TcoPointArray>& polygons, bool winding,
     std::vector<size_t> active;
     size_t next = 0;
     int64_t budget = int64_t(1) << 26;
-    const int32_t firstRow = edges.empty() ? h : std::max(0, int32_t(std::floor(edges.front().y0)));
+    const int32_t firstRow = edges.empty() ? h : int32_t(std::clamp(std::floor(edges.front().y0), 0.0, double(h)));
     for (int32_t row = firstRow; row < h && budget > 0; ++row) {
         std::fill(acc.begin(), acc.end(), 0.0);
         std::fill(full.begin(), full.end(), 0.0);

@@ -185,6 +185,8 @@ void Tvac::actIdle(TSL& s) {
     }
     if (s.keyEvent != 0 && actOnKey(s)) return;
     if (s.target == this && s.pointerAction == TSL::paLeftDown) {
+        pressPoint_ = s.world;
+        pressed_ = true;
         setMode(modeLeftDown);
         return;
     }
@@ -212,8 +214,10 @@ bool Tvac::actOnKey(TSL& s) {
     switch (s.keyCode) {
         case keyInsert:
             if (!s.isKeyDown()) return false;
-            if (!ownerReadOnly() && empty)
-                if (T2obj* item = insertItemAt(firstItemPoint, "Insert Item")) {
+            // The new item goes where the background was last clicked; a doc not clicked yet
+            // gets its first item just inside the page's top-left corner.
+            if (!ownerReadOnly() && (empty || pressed_))
+                if (T2obj* item = insertItemAt(pressed_ ? pressPoint_ : firstItemPoint, "Insert Item")) {
                     if (view) view->scrollIntoView(*item);
                     // The new item takes the signal and its text is edited at once, so typing
                     // goes into it.

@@ -71,6 +71,8 @@ private:
     T2obj* insertItemAt(const TcoP& at, const std::string& caption);
 
     TcoP menuPoint_{};  // where the canvas menu was opened
+    TcoP pressPoint_{};  // where the background was last pressed
+    bool pressed_ = false;
 };
 
 }  // namespace trevix

@@ -62,6 +62,11 @@ TmenuItemSize measureMenuItem(const TvxMenuItem& item, int32_t imageWidth, doubl
     return {w, height};
 }
 
+TColor menuItemColor(TColor color) {
+    // An opaque alpha byte marks a theme colour (ARGB); no plain or system colour has it.
+    return (color & 0xFF000000u) == 0xFF000000u ? argbToColor(color) : color;
+}
+
 TvxMenuItem* TvxPopModel::addMenuItem(TvxMenuItem* parent, const std::string& caption,
                                       const std::string& shortcutText, int32_t commandId, TColor backColor,
                                       bool enabled) {
@@ -74,7 +79,7 @@ TvxMenuItem* TvxPopModel::addMenuItem(TvxMenuItem* parent, const std::string& ca
     auto item = std::make_unique<TvxMenuItem>();
     item->caption = caption;
     item->shortcutText = shortcutText;
-    item->backColor = backColor;
+    item->backColor = menuItemColor(backColor);
     item->tag = commandId;
     item->enabled = enabled;
     TvxMenuItem* owner = parent ? parent : menu_.get();

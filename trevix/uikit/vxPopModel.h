@@ -45,6 +45,10 @@ inline constexpr int32_t cmdSplitCellColumns = 490;
 inline constexpr int32_t cmdOwnerCellOps = 492;
 inline constexpr int32_t cmdShowLinkedDocFolder = 526;
 
+// Item colours come as plain colours or as theme colours (ARGB with an opaque alpha byte, as
+// themeWhite): the item keeps the plain colour of either.
+TColor menuItemColor(TColor color);
+
 class TvxMenuItem {
 public:
     std::string caption;

@@ -37,6 +37,8 @@ TkeyDownAction keyDownAction(int32_t key, int32_t shiftState, bool hasDoc) {
         case vk::right: return ctrl ? TkeyDownAction::scrollPageRight : TkeyDownAction::scrollRight;
         default: break;
     }
+    // On most layouts "+" is typed with Shift on the main keyboard: Alt with it zooms as well.
+    if (key == vk::oemPlus && mods == (shiftBits::alt | shiftBits::shift)) return TkeyDownAction::zoomIn;
     if (mods == shiftBits::alt) {
         if (key == vk::add || key == vk::oemPlus) return TkeyDownAction::zoomIn;
         if (key == vk::subtract || key == vk::oemMinus) return TkeyDownAction::zoomOut;

@@ -9,29 +9,60 @@
 #include "vorx/scene/gl/qorGLES.h"
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorRendererCache.h"
+#include "vorx/scene/qorScene.h"
 
 namespace vorx {
+
+namespace {
+
+// User addresses of this platform fit below bit 48.
+constexpr int generationShift = 48;
+constexpr uintptr_t addressMask = (uintptr_t(1) << generationShift) - 1;
+
+}  // namespace
+
+vorxHandle TvorxHandles::issue(TObject* object) {
+    const auto address = reinterpret_cast<uintptr_t>(object);
+    uint16_t& generation = generations_[address];
+    generation = generation == UINT16_MAX ? 1 : uint16_t(generation + 1);
+    return reinterpret_cast<vorxHandle>((address & addressMask) | (uintptr_t(generation) << generationShift));
+}
 
 vorxHandle TvorxHandles::adopt(std::unique_ptr<TObject> object) {
     TObject* raw = object.get();
     if (!raw) return nullptr;
-    Entry& entry = entries_[raw];
+    vorxHandle handle = handleOfObject(raw);
+    if (!handle) handle = issue(raw);
+    handles_[raw] = handle;
+    Entry& entry = entries_[handle];
     entry.object = raw;
     entry.owned = std::move(object);
-    return handleOf(raw);
+    return handle;
 }
 
 vorxHandle TvorxHandles::enlist(TObject* object) {
     if (!object) return nullptr;
-    entries_[object].object = object;
-    return handleOf(object);
+    if (vorxHandle known = handleOfObject(object)) return known;
+    const vorxHandle handle = issue(object);
+    handles_[object] = handle;
+    entries_[handle].object = object;
+    return handle;
+}
+
+vorxHandle TvorxHandles::handleOfObject(const TObject* object) const {
+    auto it = handles_.find(object);
+    return it == handles_.end() ? nullptr : it->second;
 }
 
 void TvorxHandles::forget(TObject* object) {
-    auto it = entries_.find(object);
-    if (it == entries_.end()) return;
-    (void)it->second.owned.release();  // its owner frees it
-    entries_.erase(it);
+    const vorxHandle handle = handleOfObject(object);
+    if (!handle) return;
+    auto it = entries_.find(handle);
+    if (it != entries_.end()) {
+        (void)it->second.owned.release();  // its owner frees it
+        entries_.erase(it);
+    }
+    handles_.erase(object);
 }
 
 TObject* TvorxHandles::lookup(vorxHandle handle) const {
@@ -49,6 +80,7 @@ std::unique_ptr<TObject> TvorxHandles::take(vorxHandle handle) {
     auto it = entries_.find(handle);
     if (it == entries_.end()) return nullptr;
     std::unique_ptr<TObject> object = std::move(it->second.owned);
+    handles_.erase(it->second.object);
     entries_.erase(it);
     return object;
 }
@@ -61,6 +93,7 @@ void TvorxHandles::clear() {
     for (auto& [address, entry] : entries_)
         if (entry.owned) owned.push_back(std::move(entry.owned));
     entries_.clear();
+    handles_.clear();
     owned.clear();
 }
 
@@ -84,6 +117,7 @@ void vorxApiFinalize() {
     qorApplicationFinalize();
     sceneEventHandlerFinalize();
     gdiCanvasFinalize();
+    sceneModuleFinalize();
     rendererCacheFinalize();
     glInformationFinalize();
     glesModuleFinalize();

@@ -1,12 +1,15 @@
 // The registry of the module's live objects that the exports hand out as handles.
 //
-// A handle is the address of an object. The exports look every handle up here before they touch
-// it, so a handle that was freed, that never came from the module, or whose object is of another
-// kind finds nothing and the export gives its neutral result. (Reading a class from the pointer
-// itself could not tell a dead or foreign pointer from a live object.)
+// A handle is the address of an object with a generation in its top 16 bits (above every user
+// address). The exports look every handle up here before they touch it, so a handle that was
+// freed, that never came from the module, or whose object is of another kind finds nothing and
+// the export gives its neutral result. (Reading a class from the pointer itself could not tell a
+// dead or foreign pointer from a live object.) The generation counts the registrations at that
+// address: a freed object's handle stays dead when a newer object is made at the same address.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -22,12 +25,16 @@ public:
     TvorxHandles& operator=(const TvorxHandles&) = delete;
     ~TvorxHandles() { clear(); }
 
+    // The bare address of an object that is no handle of the registry (a drawing node).
     static vorxHandle handleOf(TObject* object) { return reinterpret_cast<vorxHandle>(object); }
 
     // Registers an object the registry owns until destroy or release; gives its handle.
     vorxHandle adopt(std::unique_ptr<TObject> object);
-    // Registers a part of another object (a window's scene manager): never freed here.
+    // Registers a part of another object (a window's scene manager): never freed here. A part
+    // already registered keeps its handle.
     vorxHandle enlist(TObject* object);
+    // The handle of a registered object, nullptr for any other.
+    vorxHandle handleOfObject(const TObject* object) const;
     // Forgets an object without freeing it (its owner frees it).
     void forget(TObject* object);
 
@@ -67,8 +74,12 @@ private:
     TObject* lookup(vorxHandle handle) const;
     bool isOwned(vorxHandle handle) const;
     std::unique_ptr<TObject> take(vorxHandle handle);
+    // A new handle for the object: its address with the next generation of that address.
+    vorxHandle issue(TObject* object);
 
-    std::unordered_map<const void*, Entry> entries_;
+    std::unordered_map<const void*, Entry> entries_;          // by handle
+    std::unordered_map<const TObject*, vorxHandle> handles_;  // by object
+    std::unordered_map<uintptr_t, uint16_t> generations_;     // the last generation of each address
 };
 
 // The module-wide state of the exported interface.

@@ -3,9 +3,11 @@
 //
 // Every reader learns the picture's size from the header first and refuses one beyond
 // maxImagePixels before the library allocates its pixels.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include <gif_lib.h>
@@ -357,8 +359,104 @@ std::unique_ptr<TBaseImage> loadTga(TStream& stream, const TImageClasses& allowe
     return loadThroughStb(stream, allowed, "TGA");
 }
 
+namespace {
+
+// The composite picture of a PSD file (RGB or grayscale, 8 or 16 bits a channel, raw or
+// run-length coded), read here rather than through stb_image: its white-matte removal turns
+// colours darker than the matte into values outside a byte, which C++ leaves undefined.
+class TPsdReader {
+public:
+    TPsdReader(const std::vector<uint8_t>& data) : d_(data) {}
+
+    std::unique_ptr<TBaseImage> read(const TImageClasses& allowed) {
+        if (bytes(4) != std::string_view("8BPS", 4) || u16() != 1) fail("signature invalid");
+        skip(6);
+        const uint32_t channels = u16();
+        const uint32_t height = u32(), width = u32();
+        const uint32_t depth = u16(), mode = u16();
+        if (channels < 1 || channels > 56) fail("channel count invalid");
+        if (depth != 8 && depth != 16) fail("depth invalid");
+        if (mode != 1 && mode != 3) fail("color mode unsupported");
+        libCheckPixels(width, height, "PSD");
+        for (int section = 0; section < 3; ++section) skip(u32());  // colour data, resources, layers
+        const uint32_t compression = u16();
+        if (compression > 1) fail("compression unsupported");
+        const uint64_t pixels = uint64_t(width) * height;
+        const uint32_t used = std::min<uint32_t>(channels, mode == 3 ? 4 : 2);
+        const size_t sampleBytes = depth / 8;
+        // Run-length codes give at most 128 samples for two bytes: a size no data could cover
+        // is refused before anything is allocated.
+        if (pixels * used * sampleBytes > uint64_t(d_.size() - pos_) * 64 + 64) fail("data missing");
+        std::vector<uint8_t> plane(size_t(pixels) * sampleBytes);
+        TqorFpImage picture{int32_t(width), int32_t(height)};
+        for (size_t i = 0; i < size_t(pixels); ++i) picture.pixels[i * 4 + 3] = 255;
+        if (compression == 1) skip(uint64_t(height) * channels * 2);  // the byte counts of the rows
+        for (uint32_t c = 0; c < used; ++c) {
+            if (compression == 1)
+                unpackBits(plane);
+            else
+                std::memcpy(plane.data(), bytes(plane.size()).data(), plane.size());
+            for (size_t i = 0; i < size_t(pixels); ++i) {
+                const uint8_t v = plane[i * sampleBytes];  // the high byte of a 16-bit sample
+                if (mode == 3) {
+                    picture.pixels[i * 4 + c] = v;
+                } else if (c == 0) {
+                    picture.pixels[i * 4] = picture.pixels[i * 4 + 1] = picture.pixels[i * 4 + 2] = v;
+                } else {
+                    picture.pixels[i * 4 + 3] = v;
+                }
+            }
+        }
+        // The composite is matted against white where it is partly transparent.
+        for (size_t i = 0; i < size_t(pixels); ++i) {
+            uint8_t* px = &picture.pixels[i * 4];
+            if (px[3] == 0 || px[3] == 255) continue;
+            const float ra = 255.0f / px[3], inverse = 255.0f * (1 - ra);
+            for (int k = 0; k < 3; ++k) px[k] = uint8_t(std::clamp(px[k] * ra + inverse, 0.0f, 255.0f));
+        }
+        return loadFromFpImageConverted(picture, allowed);
+    }
+
+private:
+    [[noreturn]] static void fail(const char* what) { throw EImageLoadError(std::string("PSD: ") + what); }
+    std::string_view bytes(uint64_t n) {
+        if (n > d_.size() - pos_) fail("data missing");
+        const std::string_view v(reinterpret_cast<const char*>(d_.data()) + pos_, size_t(n));
+        pos_ += size_t(n);
+        return v;
+    }
+    void skip(uint64_t n) { bytes(n); }
+    uint32_t u16() {
+        const std::string_view b = bytes(2);
+        return uint32_t(uint8_t(b[0])) << 8 | uint8_t(b[1]);
+    }
+    uint32_t u32() { return u16() << 16 | u16(); }
+    // PackBits: n < 128 copies n + 1 bytes, n > 128 repeats the next byte 257 - n times.
+    void unpackBits(std::vector<uint8_t>& out) {
+        size_t at = 0;
+        while (at < out.size()) {
+            const uint8_t n = uint8_t(bytes(1)[0]);
+            if (n < 128) {
+                const size_t count = std::min<size_t>(size_t(n) + 1, out.size() - at);
+                std::memcpy(out.data() + at, bytes(count).data(), count);
+                at += count;
+            } else if (n > 128) {
+                const size_t count = std::min<size_t>(257 - size_t(n), out.size() - at);
+                std::memset(out.data() + at, uint8_t(bytes(1)[0]), count);
+                at += count;
+            }
+        }
+    }
+
+    const std::vector<uint8_t>& d_;
+    size_t pos_ = 0;
+};
+
+}  // namespace
+
 std::unique_ptr<TBaseImage> loadPsd(TStream& stream, const TImageClasses& allowed) {
-    return loadThroughStb(stream, allowed, "PSD");
+    const std::vector<uint8_t> data = libRestOfStream(stream);
+    return TPsdReader(data).read(allowed);
 }
 
 // ---- XPM ----------------------------------------------------------------------------------------

@@ -145,8 +145,10 @@ void THandleStream::setSize(int64_t newSize) {
 
 namespace {
 
+// Only regular files open: a folder, and a pipe or device put where a file was expected (a
+// FIFO's open would wait for a writer forever), are refused. The open itself does not wait.
 int openFile(const std::string& fileName, uint16_t mode) {
-    int flags = O_CLOEXEC;
+    int flags = O_CLOEXEC | O_NONBLOCK;
     if (mode == fmCreate) {
         flags |= O_RDWR | O_CREAT | O_TRUNC;
     } else {
@@ -160,15 +162,15 @@ int openFile(const std::string& fileName, uint16_t mode) {
     do {
         fd = ::open(fileName.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) {
-        // A folder opens read-only on this system; as a file stream it is refused.
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            errno = EISDIR;
-            return -1;
-        }
+    if (fd < 0) return fd;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int reason = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+        ::close(fd);
+        errno = reason;
+        return -1;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 

@@ -260,6 +260,8 @@ TX3DNode* colladaFindChild(TMFNode* children, std::string_view name) {
 }
 
 constexpr int32_t colladaMaxOnDemandDepth = 1000;
+// Offsets beyond this are damage: no input list is that long.
+constexpr int32_t colladaMaxTupleSize = 1 << 16;
 
 struct TColladaController {
     std::string id, source;
@@ -976,10 +978,17 @@ void TColladaReader::readPrimitive(TColladaGeometry& geometry, TColladaMesh& mes
     primitive.material = attributeStringDefault(element, "material", "");
     if (!version14_) primitive.material = colladaWithoutHash(primitive.material);
 
+    // A tuple of <p> holds one index per distinct offset: inputs that share an offset share the
+    // index (exporters commonly give VERTEX and NORMAL both offset 0). An input without an offset
+    // takes a place of its own, as in documents that give none.
     int32_t tupleSize = 0, vertexOffset = 0, texCoordOffset = -1, normalOffset = -1;
-    for (auto it = childrenIteratorNamed(element, "input"); it->getNext();) {
+    int32_t inputNumber = 0;
+    for (auto it = childrenIteratorNamed(element, "input"); it->getNext(); ++inputNumber) {
         const TDOMElement* input = it->current();
-        ++tupleSize;
+        int32_t offset = -1;
+        colladaIntAttribute(input, "offset", offset);
+        const int32_t place = offset >= 0 && offset < colladaMaxTupleSize ? offset : inputNumber;
+        tupleSize = std::max(tupleSize, std::min(place, colladaMaxTupleSize - 1) + 1);
         const std::string semantic = attributeStringDefault(input, "semantic", "");
         std::string ref;
         const bool hasSource = attributeString(input, "source", ref);

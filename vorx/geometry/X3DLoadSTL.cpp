@@ -18,6 +18,7 @@ namespace vorx {
 
 namespace {
 
+constexpr int64_t stlHeaderSize = 80;
 constexpr int64_t stlTriangleRecordSize = 50;
 // Binary records are copied as they lie: the file's little-endian floats are this machine's.
 static_assert(std::endian::native == std::endian::little);
@@ -66,6 +67,16 @@ bool readSTLFacet(TTextReader& reader, TVector3SingleList& points, TVector3Singl
 }
 
 }  // namespace
+
+bool isBinarySTLSized(TStream& stream) {
+    const int64_t at = stream.position();
+    const int64_t size = stream.size();
+    if (size < stlHeaderSize + 4) return false;
+    stream.seek(stlHeaderSize, TSeekOrigin::soBeginning);
+    const uint32_t count = readLEUInt32(stream);
+    stream.seek(at, TSeekOrigin::soBeginning);
+    return size == stlHeaderSize + 4 + int64_t(count) * stlTriangleRecordSize;
+}
 
 void readBinarySTL(TStream& stream, TVector3SingleList& points, TVector3SingleList& vectors) {
     char header[75];
@@ -133,7 +144,7 @@ TX3DFileRootNode* loadSTL(const std::string& url) {
 
     char start[5];
     stream->readBuffer(start, sizeof start);
-    if (std::string_view(start, sizeof start) == "solid")
+    if (std::string_view(start, sizeof start) == "solid" && !isBinarySTLSized(*stream))
         readASCIISTL(*stream, coord->fdPoint->items(), normal->fdVector->items());
     else
         readBinarySTL(*stream, coord->fdPoint->items(), normal->fdVector->items());

@@ -15,6 +15,11 @@ namespace vorx {
 // before; a number that does not convert, and a binary file shorter than its count says, raise.
 TX3DFileRootNode* loadSTL(const std::string& url);
 
+// True when the stream's size is exactly that of a binary file with the triangle count stored after
+// its 80-byte header. Many programs begin that header with "solid", so a file that starts like an
+// ASCII one is read as binary when its size says so. The stream's position is kept.
+bool isBinarySTLSized(TStream& stream);
+
 // The facets of a binary file from just after its first 5 bytes, of an ASCII file from just after
 // its "solid".
 void readBinarySTL(TStream& stream, TVector3SingleList& points, TVector3SingleList& vectors);

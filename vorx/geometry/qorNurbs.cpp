@@ -1,5 +1,6 @@
 #include "vorx/geometry/qorNurbs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -33,6 +34,26 @@ int32_t nurbsTessellationCount(int32_t tessellation, int32_t dimension) {
         result = 2 * int64_t(dimension) + 1;
     constexpr int64_t largest = std::numeric_limits<int32_t>::max();
     return int32_t(result > largest ? largest : result < -largest ? -largest : result);
+}
+
+void nurbsLimitCounts(int32_t& count) { count = int32_t(std::min<int64_t>(count, nurbsMaxTessellationPoints)); }
+
+void nurbsLimitCounts(int32_t& uCount, int32_t& vCount) {
+    const double points = double(uCount) * double(vCount);
+    if (points <= double(nurbsMaxTessellationPoints)) return;
+    const double scale = std::sqrt(double(nurbsMaxTessellationPoints) / points);
+    const auto scaled = [&](int32_t count) {
+        return int32_t(std::clamp<double>(std::floor(count * scale), 2, double(nurbsMaxTessellationPoints) / 2));
+    };
+    uCount = scaled(uCount);
+    vCount = scaled(vCount);
+    // Scaling a very uneven pair may still leave the product above the limit.
+    if (int64_t(uCount) * vCount > nurbsMaxTessellationPoints) {
+        if (uCount > vCount)
+            uCount = int32_t(nurbsMaxTessellationPoints / vCount);
+        else
+            vCount = int32_t(nurbsMaxTessellationPoints / uCount);
+    }
 }
 
 void nurbsUniformKnotIfNeeded(TDoubleList& knots, int32_t dimension, int32_t order) {

@@ -25,6 +25,14 @@ namespace vorx {
 // largest int32).
 int32_t nurbsTessellationCount(int32_t tessellation, int32_t dimension);
 
+// The most points a tessellated curve or surface gets, whatever its tessellation asks: beyond
+// this a request is damage, not detail.
+inline constexpr int64_t nurbsMaxTessellationPoints = int64_t(1) << 20;
+// Brings counts of points (each at least 2) within nurbsMaxTessellationPoints: a curve's count is
+// cut, a surface's two counts are scaled down alike.
+void nurbsLimitCounts(int32_t& count);
+void nurbsLimitCounts(int32_t& uCount, int32_t& vCount);
+
 // Replaces knots by the open uniform vector on [0, 1] (order zeros, the interior steps, order
 // ones) unless it already holds dimension + order entries. With fewer points than the order
 // there are no interior knots: dimension zeros, then order ones.

@@ -14,10 +14,9 @@ namespace {
 
 constexpr int32_t texFont1AtlasSize = 256, texFont1CellWidth = 20, texFont1CellHeight = 22, texFont1CellsPerRow = 12;
 
-std::unique_ptr<TTextureFontData>& texFont1Instance() {
-    static std::unique_ptr<TTextureFontData> font;
-    return font;
-}
+// Made on first use and freed by texFont1Sans20Finalize (the module's unload code): text nodes
+// still let go of it after the exit handlers have run.
+TTextureFontData* currentTexFont1 = nullptr;
 
 std::unique_ptr<TTextureFontData> makeTexFont1Sans20() {
     auto image = std::make_unique<TGrayscaleImage>(texFont1AtlasSize, texFont1AtlasSize, 1);
@@ -48,11 +47,13 @@ std::unique_ptr<TTextureFontData> makeTexFont1Sans20() {
 }  // namespace
 
 TTextureFontData& embeddedFont() {
-    std::unique_ptr<TTextureFontData>& font = texFont1Instance();
-    if (!font) font = makeTexFont1Sans20();
-    return *font;
+    if (!currentTexFont1) currentTexFont1 = makeTexFont1Sans20().release();
+    return *currentTexFont1;
 }
 
-void texFont1Sans20Finalize() { texFont1Instance().reset(); }
+void texFont1Sans20Finalize() {
+    delete currentTexFont1;
+    currentTexFont1 = nullptr;
+}
 
 }  // namespace vorx

@@ -1,5 +1,6 @@
 #include "vorx/geometry/x3dNodesGeometry2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -59,7 +60,7 @@ TCircle2DNode::TCircle2DNode(const std::string& name, const std::string& baseUrl
       fdSlices(addFieldWith(new TSFInt32(this, true, "slices", -1), {xcGeometry})) {}
 
 int32_t TCircle2DNode::calculateSlices() const {
-    return fdSlices->value() >= minCircleSlices ? fdSlices->value() : defaultSlices;
+    return fdSlices->value() >= minCircleSlices ? std::min(fdSlices->value(), maxCircleSlices) : defaultSlices;
 }
 
 TAbstractGeometryNode* TCircle2DNode::createProxy(TTraverseState*&, bool) {

@@ -10,6 +10,8 @@ namespace vorx {
 class TNodesManager;
 
 inline constexpr int32_t minCircleSlices = 3;
+// The most slices a circle gets, whatever it asks.
+inline constexpr int32_t maxCircleSlices = 1 << 20;
 
 // The base of the classes that are declared but not drawn: an empty box and no vertices or
 // triangles, whatever their fields hold.

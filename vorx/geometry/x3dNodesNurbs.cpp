@@ -82,8 +82,9 @@ TAbstractGeometryNode* nurbsSurfaceProxy(const TX3DNode& node, const TSurfaceInp
     vKnots.addArray(std::span<const double>(input->vKnots->list(), size_t(input->vKnots->count())));
     nurbsUniformKnotIfNeeded(uKnots, u, input->uOrder);
     nurbsUniformKnotIfNeeded(vKnots, v, input->vOrder);
-    const int32_t uCount = nurbsTessellationCount(input->uTessellation, u);
-    const int32_t vCount = nurbsTessellationCount(input->vTessellation, v);
+    int32_t uCount = nurbsTessellationCount(input->uTessellation, u);
+    int32_t vCount = nurbsTessellationCount(input->vTessellation, v);
+    nurbsLimitCounts(uCount, vCount);
     const double uFirst = uKnots.first(), vFirst = vKnots.first();
     const double uStep = (uKnots.last() - uFirst) / (uCount - 1), vStep = (vKnots.last() - vFirst) / (vCount - 1);
 
@@ -174,7 +175,8 @@ TAbstractGeometryNode* TNurbsCurveNode::createProxy(TTraverseState*&, bool) {
     TDoubleList knots;
     knots.addArray(std::span<const double>(fdKnot->items().list(), size_t(fdKnot->count())));
     nurbsUniformKnotIfNeeded(knots, points.count(), order);
-    const int32_t count = nurbsTessellationCount(fdTessellation->value(), points.count());
+    int32_t count = nurbsTessellationCount(fdTessellation->value(), points.count());
+    nurbsLimitCounts(count);
     const double first = knots.first(), step = (knots.last() - first) / (count - 1);
     std::vector<TVector3Single> curve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
@@ -217,8 +219,10 @@ int32_t TAbstractNurbsSurfaceGeometryNode::trianglesCount(const TTraverseState&,
                                                           const TTraverseState*) {
     const int32_t u = fdUDimension->value(), v = fdVDimension->value();
     if (u <= 0 || v <= 0) return 0;
-    const int64_t count = int64_t(nurbsTessellationCount(fdUTessellation->value(), u) - 1) *
-        (nurbsTessellationCount(fdVTessellation->value(), v) - 1) * 2;
+    int32_t uCount = nurbsTessellationCount(fdUTessellation->value(), u);
+    int32_t vCount = nurbsTessellationCount(fdVTessellation->value(), v);
+    nurbsLimitCounts(uCount, vCount);
+    const int64_t count = int64_t(uCount - 1) * (vCount - 1) * 2;
     return count > INT32_MAX ? INT32_MAX : int32_t(count);
 }
 
@@ -511,7 +515,8 @@ TAbstractGeometryNode* TNurbsCurveNode_2::createProxy(TTraverseState*&, bool) {
     nurbsDoubles(fdKnot->items(), knots);
     nurbsDoubles(fdWeight->items(), weights);
     nurbsUniformKnotIfNeeded(knots, points.count(), order);
-    const int32_t count = nurbsTessellationCount(fdTessellation->value(), points.count());
+    int32_t count = nurbsTessellationCount(fdTessellation->value(), points.count());
+    nurbsLimitCounts(count);
     const double first = knots.first(), step = (knots.last() - first) / (count - 1);
     std::vector<TVector3Single> curve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
@@ -552,8 +557,10 @@ TBox3D TNurbsSurfaceNode::boundingBox(const TTraverseState& state, TAbstractGeom
 int32_t TNurbsSurfaceNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) {
     const int32_t u = fdUDimension->value(), v = fdVDimension->value();
     if (u <= 0 || v <= 0) return 0;
-    const int64_t count = int64_t(nurbsTessellationCount(fdUTessellation->value(), u) - 1) *
-        (nurbsTessellationCount(fdVTessellation->value(), v) - 1) * 2;
+    int32_t uCount = nurbsTessellationCount(fdUTessellation->value(), u);
+    int32_t vCount = nurbsTessellationCount(fdVTessellation->value(), v);
+    nurbsLimitCounts(uCount, vCount);
+    const int64_t count = int64_t(uCount - 1) * (vCount - 1) * 2;
     return count > INT32_MAX ? INT32_MAX : int32_t(count);
 }
 

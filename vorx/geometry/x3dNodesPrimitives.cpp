@@ -273,8 +273,12 @@ void roundMesh(const TRoundParams& a, TPrimitiveMesh& mesh) {
 // most as the largest int32.
 int32_t saturatedCount(double count) { return count >= double(INT32_MAX) ? INT32_MAX : int32_t(count); }
 
-int32_t checkedSlices(const TSFInt32* field) { return field->value() >= 3 ? field->value() : defaultSlices; }
-int32_t checkedStacks(const TSFInt32* field) { return field->value() >= 1 ? field->value() : defaultStacks; }
+int32_t checkedSlices(const TSFInt32* field) {
+    return field->value() >= 3 ? std::min(field->value(), maxPrimitiveSlices) : defaultSlices;
+}
+int32_t checkedStacks(const TSFInt32* field) {
+    return field->value() >= 1 ? std::min(field->value(), maxPrimitiveStacks) : defaultStacks;
+}
 
 }  // namespace
 
@@ -312,7 +316,7 @@ TBoxNode::TBoxNode(const std::string& name, const std::string& baseUrl)
       fdDivisions(addFieldWith(new TSFInt32(this, true, "divisions", -1), {xcGeometry})) {}
 
 int32_t TBoxNode::calculateDivisions() const {
-    return fdDivisions->value() >= 0 ? fdDivisions->value() : defaultBoxDivisions;
+    return fdDivisions->value() >= 0 ? std::min(fdDivisions->value(), maxBoxDivisions) : defaultBoxDivisions;
 }
 
 TBox3D TBoxNode::primitiveBox() const {

@@ -12,6 +12,11 @@ namespace vorx {
 inline constexpr int32_t defaultBoxDivisions = 2;
 inline constexpr int32_t defaultSlices = 30;
 inline constexpr int32_t defaultStacks = 20;
+// The finest tessellation a primitive gets, whatever its fields ask (about a million points at
+// most): beyond this a request is damage, not detail.
+inline constexpr int32_t maxPrimitiveSlices = 1024;
+inline constexpr int32_t maxPrimitiveStacks = 1024;
+inline constexpr int32_t maxBoxDivisions = 400;
 
 // What the four primitives share: a texCoord field that takes only texture-coordinate generators
 // (the primitive makes plain coordinates itself) and their box in world space.

@@ -223,9 +223,22 @@ TMatrix3Single TRenderingCamera::rotationMatrix3() const { return upper3(rotatio
 
 TMatrix3Single TRenderingCamera::rotationInverseMatrix3() const { return upper3(rotationInverse_); }
 
+namespace {
+
+// Made on first use and freed by renderingCameraFinalize (the module's unload code): scenes
+// still stop listening to it after the exit handlers have run.
+TRenderingCamera* currentRenderingCamera = nullptr;
+
+}  // namespace
+
 TRenderingCamera& renderingCamera() {
-    static TRenderingCamera camera;
-    return camera;
+    if (!currentRenderingCamera) currentRenderingCamera = new TRenderingCamera();
+    return *currentRenderingCamera;
+}
+
+void renderingCameraFinalize() {
+    delete currentRenderingCamera;
+    currentRenderingCamera = nullptr;
 }
 
 }  // namespace vorx

@@ -23,10 +23,15 @@ namespace vorx {
 
 namespace {
 
-// Scenes whose GL objects go when the GL context closes.
+// Scenes whose GL objects go when the GL context closes. Made on first use and freed by
+// sceneModuleFinalize (the module's unload code): scenes still unregister after the exit handlers.
+std::vector<TqorScene*>* currentCloseList = nullptr;
+// The renderer cache that the scenes share, under the same rule.
+TRendererCache* currentSharedCache = nullptr;
+
 std::vector<TqorScene*>& sceneContextCloseList() {
-    static std::vector<TqorScene*> scenes;
-    return scenes;
+    if (!currentCloseList) currentCloseList = new std::vector<TqorScene*>();
+    return *currentCloseList;
 }
 
 void closeRegisteredScenes() {
@@ -38,8 +43,16 @@ void closeRegisteredScenes() {
 }  // namespace
 
 TRendererCache& sharedRendererCache() {
-    static TRendererCache cache;
-    return cache;
+    if (!currentSharedCache) currentSharedCache = new TRendererCache();
+    return *currentSharedCache;
+}
+
+void sceneModuleFinalize() {
+    delete currentSharedCache;
+    currentSharedCache = nullptr;
+    delete currentCloseList;
+    currentCloseList = nullptr;
+    renderingCameraFinalize();
 }
 
 void TSceneRenderingAttributes::setPerPixelLighting(bool value) {

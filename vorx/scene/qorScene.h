@@ -157,5 +157,10 @@ private:
 
 // The renderer cache every scene's renderer shares.
 TRendererCache& sharedRendererCache();
+// Frees what the scenes share (the renderer cache, the list of scenes to close with the GL
+// context, the rendering camera), as when the module unloads, after the last scene.
+void sceneModuleFinalize();
+// Frees the module's rendering camera (made with it, in qorProjection), as sceneModuleFinalize does.
+void renderingCameraFinalize();
 
 }  // namespace vorx

@@ -6,6 +6,7 @@
 
 #include "vorx/base/qorLog.h"
 #include "vorx/scene/qorShadowMaps.h"
+#include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesGeometry.h"
@@ -258,7 +259,16 @@ void TqorSceneCore::load(TX3DNode* newRoot, bool ownsNewRoot, bool resetTime) {
     shadowMapsPending_ = true;
     headlightUpdateScheduled_ = true;
     teleportNextView_ = true;
-    scheduleRebuild();
+    try {
+        scheduleRebuild();
+    } catch (const EX3DExpansionError&) {
+        // A graph with more instances than the scene may hold is refused whole.
+        releaseNodeReferences(false);
+        if (ownsRootNode) delete rootNode_;
+        rootNode_ = nullptr;
+        processEvents_ = oldProcessEvents;
+        throw;
+    }
     if (resetTime) resetTimeToLoad();
     processEvents_ = oldProcessEvents;
 }
@@ -314,6 +324,11 @@ void TqorSceneCore::rebuildAll() {
                 ChangedAllTraverser traverser(*this, *shapes_, true);
                 TTraverseStateStack stack;
                 stack.pushClear();
+                // Each use of a node is a shape or a tree item of its own: their number is held
+                // in proportion to the graph.
+                int64_t nodes = 0;
+                rootNode_->enumerateNodes([&](TX3DNode*) { ++nodes; }, false);
+                stack.limitVisits(instanceBudget(nodes));
                 rootNode_->traverseWithStack(stack, nullptr, nullptr, traverser.function());
             }
             addGlobalLightsToShapes();
@@ -321,9 +336,12 @@ void TqorSceneCore::rebuildAll() {
             geometryChanged(gcAll, nullptr);
             notifyVisibleChange(vcVisibleGeometry | vcVisibleNonGeometry);
         } catch (...) {
-            // The stacks' schedules close without reporting: the rebuild did not finish.
+            // The stacks' schedules close without reporting: the rebuild did not finish, and
+            // the shapes made so far go with it.
             for (int i = 0; i < opened; ++i)
                 if (--stacks[i]->boundChangedSchedule == 0) stacks[i]->boundChangedScheduled = false;
+            freeShapeTree();
+            globalLights_.clear();
             throw;
         }
         for (TBindableStack* s : stacks) s->endChangeBatch();

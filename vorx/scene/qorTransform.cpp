@@ -40,7 +40,9 @@ TRenderParams::TRenderParams() : transform(&moduleIdentity), inverseTransform(&m
 
 TqorTransform::TqorTransform() = default;
 
-TqorTransform::~TqorTransform() {
+TqorTransform::~TqorTransform() { leaveTree(); }
+
+void TqorTransform::leaveTree() {
     // Each child leaves through the same steps as a removal.
     while (!children_.empty()) {
         TqorTransform* item = children_.back();
@@ -742,6 +744,9 @@ TqorAbstractWorld::TqorAbstractWorld() { addWorldReference(this); }
 TqorAbstractWorld::~TqorAbstractWorld() {
     onCursorChange = {};
     onVisibleChange = {};
+    // The children and watchers are let go of while this is still a world: they compare with and
+    // reach their world through its own class.
+    leaveTree();
 }
 
 }  // namespace vorx

@@ -255,6 +255,9 @@ protected:
 
 private:
     friend class TqorAbstractWorld;
+    // Removes the children, leaves the world and tells the watchers; a second call finds nothing
+    // left to do.
+    void leaveTree();
     void freeNotification(TqorTransform* other);
     void removeFreeNotification(TqorTransform* other);
     bool canJoin(const TqorAbstractWorld* value) const;

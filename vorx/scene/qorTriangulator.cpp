@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vorx/base/qorLog.h"
+#include "vorx/scene/qorSweepTriangulator.h"
 #include "vorx/scene/qorTriangle.h"
 
 namespace vorx {
@@ -11,6 +12,9 @@ namespace vorx {
 namespace {
 
 constexpr float triangulatorEpsilon = singleEqualityEpsilon;
+// Ear clipping tests every corner for every ear, and walks over the corners already cut off:
+// faces with more corners than this go to the sweep, which takes O(n log n).
+constexpr int32_t maxEarClippingCorners = 64;
 
 bool anyComponentAtLeast(const TVector3Single& v, float eps) {
     return std::fabs(v[0]) >= eps || std::fabs(v[1]) >= eps || std::fabs(v[2]) >= eps;
@@ -29,6 +33,7 @@ public:
     }
 
     const TVector3Single& v(int32_t k) const { return coords[size_t(k)]; }
+    const std::vector<TVector3Single>& all() const { return coords; }
     int32_t next(int32_t k) const { return k + 1 == n ? 0 : k + 1; }
     int32_t previous(int32_t k) const { return k == 0 ? n - 1 : k - 1; }
     int32_t nextLive(int32_t k) const {
@@ -104,35 +109,10 @@ bool rayCrossesEdge(const TVector3Single& q, const TVector3Single& dir, const TV
     return s >= 0 && s <= 1;
 }
 
-}  // namespace
-
-void triangulatePolygon(const int32_t* faceIndices, int32_t count, const TVertexFunction& vertex,
-                        const TTriangulatorProc& triangleCallback, int32_t addToIndices) {
-    if (count < 3) return;
-    if (count == 3) {
-        triangleCallback(addToIndices, 1 + addToIndices, 2 + addToIndices);
-        return;
-    }
-    TPolygonCorners poly(faceIndices, count, vertex);
-    const auto emit = [&](int32_t a, int32_t b, int32_t c) {
-        triangleCallback(a + addToIndices, b + addToIndices, c + addToIndices);
-    };
-
-    if (count == 4) {
-        const int32_t f = poly.farthestFromCentre();
-        const int32_t p = poly.previousLive(f), n = poly.nextLive(f);
-        emit(p, f, n);
-        emit(n, poly.nextLive(n), p);
-        return;
-    }
-
-    TVector3Single faceNormal;
-    {
-        int32_t p, n;
-        if (!poly.cornerNormal(poly.farthestFromCentre(), p, faceNormal, n)) return;
-        vector3NormalizeInPlace(faceNormal);
-    }
-
+// Cuts ears off the polygon (n >= 5) around the face normal until three corners are left.
+void clipEars(TPolygonCorners& poly, const TVector3Single& faceNormal,
+              const std::function<void(int32_t, int32_t, int32_t)>& emit) {
+    const int32_t count = poly.n;
     const float eps = triangulatorEpsilon;
     bool warned = false;
     int32_t remaining = count;
@@ -189,6 +169,51 @@ void triangulatePolygon(const int32_t* faceIndices, int32_t count, const TVertex
         poly.dropped[size_t(m)] = true;
         --remaining;
     }
+}
+
+// The polygon's triangles; byEars keeps to ear clipping whatever the number of corners.
+void triangulate(const int32_t* faceIndices, int32_t count, const TVertexFunction& vertex,
+                 const TTriangulatorProc& triangleCallback, int32_t addToIndices, bool byEars) {
+    if (count < 3) return;
+    if (count == 3) {
+        triangleCallback(addToIndices, 1 + addToIndices, 2 + addToIndices);
+        return;
+    }
+    TPolygonCorners poly(faceIndices, count, vertex);
+    const auto emit = [&](int32_t a, int32_t b, int32_t c) {
+        triangleCallback(a + addToIndices, b + addToIndices, c + addToIndices);
+    };
+
+    if (count == 4) {
+        const int32_t f = poly.farthestFromCentre();
+        const int32_t p = poly.previousLive(f), n = poly.nextLive(f);
+        emit(p, f, n);
+        emit(n, poly.nextLive(n), p);
+        return;
+    }
+
+    TVector3Single faceNormal;
+    {
+        int32_t p, n;
+        if (!poly.cornerNormal(poly.farthestFromCentre(), p, faceNormal, n)) return;
+        vector3NormalizeInPlace(faceNormal);
+    }
+    if (count > maxEarClippingCorners && !byEars)
+        sweepTriangulate(poly.all(), faceNormal, emit);
+    else
+        clipEars(poly, faceNormal, emit);
+}
+
+}  // namespace
+
+void triangulatePolygon(const int32_t* faceIndices, int32_t count, const TVertexFunction& vertex,
+                        const TTriangulatorProc& triangleCallback, int32_t addToIndices) {
+    triangulate(faceIndices, count, vertex, triangleCallback, addToIndices, false);
+}
+
+void triangulatePolygonByEars(const int32_t* faceIndices, int32_t count, const TVertexFunction& vertex,
+                              const TTriangulatorProc& triangleCallback, int32_t addToIndices) {
+    triangulate(faceIndices, count, vertex, triangleCallback, addToIndices, true);
 }
 
 void triangulatePolygon(const int32_t* faceIndices, int32_t count, const TVector3Single* vertices,

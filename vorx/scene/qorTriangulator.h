@@ -1,6 +1,6 @@
-// Cutting non-convex faces into triangles by ear clipping in 3D, and the normal of a non-convex
-// polygon. The triangulator never fails: a face it cannot handle loses corners without triangles
-// (with the warning "FaceUnsupported" under "Triangulator").
+// Cutting non-convex faces into triangles by ear clipping in 3D (by a sweep for faces of many
+// corners), and the normal of a non-convex polygon. The triangulator never fails: a face it cannot
+// handle loses corners without triangles (with the warning "FaceUnsupported" under "Triangulator").
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,10 @@ void triangulatePolygon(const int32_t* faceIndices, int32_t count, const TVector
                         int32_t verticesCount, const TTriangulatorProc& triangleCallback, int32_t addToIndices);
 void triangulatePolygon(const int32_t* faceIndices, int32_t count, const TVertexFunction& vertex,
                         const TTriangulatorProc& triangleCallback, int32_t addToIndices);
+// Faces of more than 64 corners are cut by a sweep in O(n log n); this keeps to ear clipping at
+// any size (the measure the sweep is compared with).
+void triangulatePolygonByEars(const int32_t* faceIndices, int32_t count, const TVertexFunction& vertex,
+                              const TTriangulatorProc& triangleCallback, int32_t addToIndices);
 
 // The normal of one polygon given by coordinate numbers; numbers outside the coordinates read as
 // the zero vector. Convex polygons take the fan normal of their triangles; others the normal at

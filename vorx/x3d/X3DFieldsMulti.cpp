@@ -72,8 +72,9 @@ requires std::is_floating_point_v<T>
 struct TMFItemTraits<T> {
     static constexpr bool lerps = true;
     static void text(std::string& out, T v, TX3DEncoding) { appendX3DNumberText(out, double(v)); }
-    static bool equal(T a, T b) { return std::fabs(a - b) < epsilonOf<T>(); }
-    static bool exact(T a, T b) { return a == b; }
+    // Equal infinities and two NaNs are the same value, as for the single fields.
+    static bool equal(T a, T b) { return a == b || (std::isnan(a) && std::isnan(b)) || std::fabs(a - b) < epsilonOf<T>(); }
+    static bool exact(T a, T b) { return a == b || (std::isnan(a) && std::isnan(b)); }
     static T lerp(T a, T b, double fraction) { return a + (b - a) * static_cast<T>(fraction); }
 };
 
@@ -378,17 +379,16 @@ TX3DFieldClass TX3DFieldsManager::x3dTypeNameToClass(std::string_view name) cons
 
 namespace {
 
-std::unique_ptr<TX3DFieldsManager>& fieldsManagerSlot() {
-    static std::unique_ptr<TX3DFieldsManager> manager;
-    return manager;
-}
+// Made on first use and freed only by x3dFieldsManagerFinalize, which the module's unload code
+// calls last: no exit handler of its own may free it while nodes still need it.
+TX3DFieldsManager* currentFieldsManager = nullptr;
 
 }  // namespace
 
 TX3DFieldsManager& x3dFieldsManager() {
-    auto& slot = fieldsManagerSlot();
+    TX3DFieldsManager*& slot = currentFieldsManager;
     if (!slot) {
-        slot = std::make_unique<TX3DFieldsManager>();
+        slot = new TX3DFieldsManager();
         slot->registerClasses({fieldClassOf<TSFBitMask>(),   fieldClassOf<TSFEnum>(),     fieldClassOf<TSFBool>(),
                                fieldClassOf<TMFBool>(),      fieldClassOf<TSFFloat>(),    fieldClassOf<TMFFloat>(),
                                fieldClassOf<TSFImage>(),     fieldClassOf<TSFLong>(),     fieldClassOf<TMFLong>(),
@@ -410,6 +410,9 @@ TX3DFieldsManager& x3dFieldsManager() {
     return *slot;
 }
 
-void x3dFieldsManagerFinalize() { fieldsManagerSlot().reset(); }
+void x3dFieldsManagerFinalize() {
+    delete currentFieldsManager;
+    currentFieldsManager = nullptr;
+}
 
 }  // namespace vorx

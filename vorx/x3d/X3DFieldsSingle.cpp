@@ -74,11 +74,15 @@ const F& lerpOperand(const TX3DField* operand, const TX3DField& field) {
 
 }  // namespace
 
+// Equal infinities and two NaNs are the same value too (their difference is NaN): a field read
+// back from what it wrote equals itself.
 bool x3dFloatsEqual(float a, float b) {
+    if (a == b || (std::isnan(a) && std::isnan(b))) return true;
     return std::fabs(a - b) <= std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-4f, 1e-4f);
 }
 
 bool x3dDoublesEqual(double a, double b) {
+    if (a == b || (std::isnan(a) && std::isnan(b))) return true;
     return std::fabs(a - b) <= std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
 }
 

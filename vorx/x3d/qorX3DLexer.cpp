@@ -502,6 +502,15 @@ void TX3DLexer::readString() {
     token_ = vtString;
 }
 
+namespace {
+
+// The float value of an integer token: "-0" keeps its sign, as the writer gives it.
+long double integerFloat(int64_t value, bool negative) {
+    return value == 0 && negative ? -0.0L : static_cast<long double>(value);
+}
+
+}  // namespace
+
 void TX3DLexer::readNumber(char first) {
     const bool* digit = tables.digit;
     auto floatToken = [&] {
@@ -543,6 +552,15 @@ void TX3DLexer::readNumber(char first) {
     skipWhile(digit);
     const size_t integerLength = size_t(p_ - mark_);
     const int32_t next = peekChar();
+    // A signed infinity, as the writer gives one.
+    if (integerLength == 1 && next == 'I' && (first == '-' || first == '+')) {
+        skipWhile(nameChar_);
+        if (markedText().substr(1) != "Inf") lexerError("Float invalid: " + std::string(markedText()));
+        tokenFloat_ = first == '-' ? -std::numeric_limits<long double>::infinity()
+                                   : std::numeric_limits<long double>::infinity();
+        token_ = vtFloat;
+        return;
+    }
     if (next == 'x' &&
         ((integerLength == 1 && mark_[0] == '0') ||
          (integerLength == 2 && (mark_[0] == '-' || mark_[0] == '+') && mark_[1] == '0'))) {
@@ -555,7 +573,7 @@ void TX3DLexer::readNumber(char first) {
             lexerError(e.message());
         }
         if (mark_[0] == '-') tokenInteger_ = int64_t(0 - uint64_t(tokenInteger_));
-        tokenFloat_ = static_cast<long double>(tokenInteger_);
+        tokenFloat_ = integerFloat(tokenInteger_, mark_[0] == '-');
         token_ = vtInteger;
         return;
     }
@@ -571,7 +589,7 @@ void TX3DLexer::readNumber(char first) {
     }
     const std::string_view text = markedText();
     if (x3dTextToInt64(text, tokenInteger_)) {
-        tokenFloat_ = static_cast<long double>(tokenInteger_);
+        tokenFloat_ = integerFloat(tokenInteger_, first == '-');
         token_ = vtInteger;
     } else if (x3dTextToFloat(text, tokenFloat_)) {
         token_ = vtFloat;
@@ -643,6 +661,13 @@ void TX3DLexer::checkTokenIsKeyword(TX3DKeyword keyword) {
 // ---- reading helpers ------------------------------------------------------------------------------
 
 long double parseFloat(TX3DLexer& lexer) {
+    // The writer gives infinity and NaN these names.
+    if (lexer.token() == vtName && (lexer.tokenName() == "Inf" || lexer.tokenName() == "NaN")) {
+        const long double v = lexer.tokenName() == "Inf" ? std::numeric_limits<long double>::infinity()
+                                                          : std::numeric_limits<long double>::quiet_NaN();
+        lexer.nextToken();
+        return v;
+    }
     lexer.checkTokenIsSet({vtFloat, vtInteger}, "float number");
     const long double v = lexer.tokenFloat();
     lexer.nextToken();

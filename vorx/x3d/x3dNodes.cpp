@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "vorx/base/qorUriUtils.h"
+#include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesManager.h"
 #include "vorx/x3d/x3dPrototypes.h"
@@ -26,16 +27,35 @@ namespace {
 int32_t destructionDepth = 0;
 bool freeingUnused = false;  // the outermost destruction was started by freeIfUnused
 bool collectAtEnd = false;
-std::unordered_set<TX3DNode*> cycleCandidates;
-// Nodes that became unused, or are owned by a node being destroyed, while a destruction runs. The
-// outermost destruction deletes them one after another, so that a long chain of nodes (a file can
-// make one with USE) is freed in a loop rather than by destructors nested as deep as the chain.
-std::vector<TX3DNode*> pendingDeletes;
+struct TDestructionState {
+    std::unordered_set<TX3DNode*> cycleCandidates;
+    // Nodes that became unused, or are owned by a node being destroyed, while a destruction runs.
+    // The outermost destruction deletes them one after another, so that a long chain of nodes (a
+    // file can make one with USE) is freed in a loop rather than by destructors nested as deep as
+    // the chain.
+    std::vector<TX3DNode*> pendingDeletes;
+};
+// Made when a destruction starts and freed when the outermost one ends: nodes are still destroyed
+// after every exit handler has run, so no object of static duration may hold this.
+TDestructionState* currentDestruction = nullptr;
+
+TDestructionState& destruction() {
+    if (!currentDestruction) currentDestruction = new TDestructionState();
+    return *currentDestruction;
+}
+
+// After the outermost destruction nothing is pending.
+void endDestructions() {
+    if (destructionDepth != 0 || !currentDestruction) return;
+    if (!currentDestruction->cycleCandidates.empty() || !currentDestruction->pendingDeletes.empty()) return;
+    delete currentDestruction;
+    currentDestruction = nullptr;
+}
 
 void deletePending() {
-    while (!pendingDeletes.empty()) {
-        TX3DNode* n = pendingDeletes.back();
-        pendingDeletes.pop_back();
+    while (!destruction().pendingDeletes.empty()) {
+        TX3DNode* n = destruction().pendingDeletes.back();
+        destruction().pendingDeletes.pop_back();
         delete n;
     }
 }
@@ -62,9 +82,9 @@ static void forEachReference(const TX3DNode* node, const std::function<void(TX3D
 }
 
 void collectGarbageCycles() {
-    while (!cycleCandidates.empty()) {
-        std::vector<TX3DNode*> reach(cycleCandidates.begin(), cycleCandidates.end());
-        cycleCandidates.clear();
+    while (!destruction().cycleCandidates.empty()) {
+        std::vector<TX3DNode*> reach(destruction().cycleCandidates.begin(), destruction().cycleCandidates.end());
+        destruction().cycleCandidates.clear();
         // Everything reachable from the candidates, and how often each node is referenced from there.
         std::unordered_map<TX3DNode*, int32_t> internal;
         for (TX3DNode* n : reach) internal.emplace(n, 0);
@@ -116,10 +136,11 @@ void collectGarbageCycles() {
         deletePending();
         --destructionDepth;
     }
+    endDestructions();
 }
 
 void TX3DNode::released() {
-    if (destructionDepth > 0) cycleCandidates.insert(this);
+    if (destructionDepth > 0) destruction().cycleCandidates.insert(this);
 }
 
 // ---- node classes and lists ----------------------------------------------------------------------
@@ -191,7 +212,7 @@ TX3DNode::~TX3DNode() {
     if (outermost) collectAtEnd = !freeingUnused;
     ++destructionDepth;
     destroying_ = true;
-    cycleCandidates.erase(this);
+    destruction().cycleCandidates.erase(this);
     if (TNodeDestructionNotificationList* any = anyNodeDestructionNotificationsIfAny()) any->executeAll(this);
     if (destructionNotifications_) {
         destructionNotifications_->executeAll(this);
@@ -203,7 +224,7 @@ TX3DNode::~TX3DNode() {
         for (TX3DNode* owned : {prototypeInstanceSourceNode, prototypeInstanceHelpers})
             if (owned && !owned->destroying_) {
                 owned->destroying_ = true;
-                pendingDeletes.push_back(owned);
+                destruction().pendingDeletes.push_back(owned);
             }
         prototypeInstanceSourceNode = prototypeInstanceHelpers = nullptr;
     }
@@ -227,16 +248,17 @@ TX3DNode::~TX3DNode() {
         if (collectAtEnd)
             collectGarbageCycles();
         else
-            cycleCandidates.clear();
+            destruction().cycleCandidates.clear();
+        endDestructions();
     }
 }
 
 void TX3DNode::freeIfUnused() {
     if (destroying_ || vrml1Parents_.count() > 0 || parentFields_.count() > 0) return;
     if (destructionDepth > 0) {
-        // Inside a destruction: the outermost one deletes it (see pendingDeletes).
+        // Inside a destruction: the outermost one deletes it (see the pending deletes).
         destroying_ = true;
-        pendingDeletes.push_back(this);
+        destruction().pendingDeletes.push_back(this);
         return;
     }
     const bool outermost = destructionDepth == 0;
@@ -399,20 +421,29 @@ void* TX3DNode::directEnumerateAll(const TEnumerateChildrenFunction& handler) {
 
 namespace {
 
-// A walk from one node: the nodes on the way down from its start, so that a cycle ends there.
-struct TNodeWalk {
-    std::vector<const TX3DNode*> path;
-    bool onPath(const TX3DNode* node) const { return std::find(path.begin(), path.end(), node) != path.end(); }
-};
-
-TX3DNode* searchWalk(TX3DNode* node, const TNodeSearchFunction& search, bool onlyActive, TNodeWalk& walk) {
-    if (walk.onPath(node)) return nullptr;
-    if (TX3DNode* found = search(node)) return found;
-    walk.path.push_back(node);
-    void* r = node->directEnumerate(
-        [&](TX3DNode*, TX3DNode* child) -> void* { return searchWalk(child, search, onlyActive, walk); }, onlyActive);
-    walk.path.pop_back();
-    return static_cast<TX3DNode*>(r);
+// Every node below start once, depth first in the order of the children, until search gives a
+// node. A node reached again (shared through USE, or a cycle) is not visited again: a graph whose
+// levels each use the level below twice is walked in its size, not in its 2^levels paths. The
+// walk keeps its own stack, so a deep graph takes no stack of the caller's.
+TX3DNode* searchOnce(TX3DNode* start, const TNodeSearchFunction& search, bool onlyActive) {
+    std::unordered_set<const TX3DNode*> visited;
+    std::vector<TX3DNode*> pending{start};
+    std::vector<TX3DNode*> children;
+    while (!pending.empty()) {
+        TX3DNode* node = pending.back();
+        pending.pop_back();
+        if (!visited.insert(node).second) continue;
+        if (TX3DNode* found = search(node)) return found;
+        children.clear();
+        node->directEnumerate(
+            [&](TX3DNode*, TX3DNode* child) -> void* {
+                if (child && !visited.contains(child)) children.push_back(child);
+                return nullptr;
+            },
+            onlyActive);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -422,19 +453,17 @@ void TX3DNode::enumerateNodes(const TX3DNodeProc& handler, bool onlyActive) {
 }
 
 void TX3DNode::enumerateNodes(TX3DNodeClass nodeClass, const TX3DNodeProc& handler, bool onlyActive) {
-    TNodeWalk walk;
-    searchWalk(
+    searchOnce(
         this,
         [&](TX3DNode* node) -> TX3DNode* {
             if (!nodeClass || nodeClass->classOf(node)) handler(node);
             return nullptr;
         },
-        onlyActive, walk);
+        onlyActive);
 }
 
 TX3DNode* TX3DNode::searchNodes(const TNodeSearchFunction& search, bool onlyActive) {
-    TNodeWalk walk;
-    return searchWalk(this, search, onlyActive, walk);
+    return searchOnce(this, search, onlyActive);
 }
 
 TX3DNode* TX3DNode::findNode(TX3DNodeClass nodeClass, bool onlyActive) {
@@ -452,9 +481,14 @@ bool TX3DNode::isNodePresent(const TX3DNode* node, bool onlyActive) {
 
 namespace {
 
+// The nodes a replacing walk has gone into: a node reached again is not walked again.
+struct TNodeWalk {
+    std::unordered_set<const TX3DNode*> walked;
+};
+
 int32_t replaceWalk(TX3DNode* node, const TEnumerateReplaceNodesFunction& replace, TNodeWalk& walk) {
     int32_t count = 0;
-    walk.path.push_back(node);
+    walk.walked.insert(node);
     // One child: a kept child is walked into, a replaced one is not.
     auto visit = [&](TX3DNode* child, TX3DNode*& answer) {
         answer = child;
@@ -463,7 +497,7 @@ int32_t replaceWalk(TX3DNode* node, const TEnumerateReplaceNodesFunction& replac
             ++count;
             return true;
         }
-        if (!walk.onPath(child)) count += replaceWalk(child, replace, walk);
+        if (!walk.walked.contains(child)) count += replaceWalk(child, replace, walk);
         return false;
     };
     // A list of children by index: the new child takes the old one's place (it comes in before the
@@ -497,7 +531,6 @@ int32_t replaceWalk(TX3DNode* node, const TEnumerateReplaceNodesFunction& replac
         walkList([&] { return mf->count(); }, [&](int32_t i) { return mf->item(i); },
                  [&](int32_t i, TX3DNode* n) { mf->replace(i, n); }, [&](int32_t i) { mf->deleteItem(i); });
     }
-    walk.path.pop_back();
     return count;
 }
 
@@ -533,6 +566,8 @@ TX3DNode* TX3DNode::deepCopyCreate(TX3DNodeDeepCopyState&) {
 }
 
 TX3DNode* TX3DNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
+    // Copies made while a file loads are its prototype instances: they count against its budget.
+    if (TX3DLoadSession* load = TX3DLoadSession::current()) load->chargeNodes(1);
     TX3DNode* copy = deepCopyCreate(state);
     // Recorded before anything below is copied: a cycle back to this node ends at the copy.
     state.add(this, copy);

@@ -338,8 +338,7 @@ public:
     // Attached and freed by the scene core.
     TObject* sceneData = nullptr;
 
-    // ---- enumeration and search. A node reached twice is visited twice; a walk does not go
-    // ---- down into a node that is already on its way from the start (a cycle).
+    // ---- enumeration and search. A node reached twice (shared, or in a cycle) is visited once.
     // Calls the handler for every direct child: VRML 1.0 children, values of the SFNode fields
     // (not weak links), items of the MFNode fields, then the prototype source and helpers.
     void* directEnumerateAll(const TEnumerateChildrenFunction& handler);

@@ -99,9 +99,22 @@ int32_t TX3DNodesCache::modelReferences(const std::string& url) const {
     return 0;
 }
 
+namespace {
+
+// Made on first use and freed by x3dCacheFinalize (the module's unload code), after the nodes
+// that give their models back to it.
+TX3DNodesCache* currentCache = nullptr;
+
+}  // namespace
+
 TX3DNodesCache& x3dCache() {
-    static TX3DNodesCache cache;
-    return cache;
+    if (!currentCache) currentCache = new TX3DNodesCache();
+    return *currentCache;
+}
+
+void x3dCacheFinalize() {
+    delete currentCache;
+    currentCache = nullptr;
 }
 
 std::vector<std::string>& urlsBeingLoaded() {

@@ -44,6 +44,8 @@ private:
 
 // The one cache of the drawing module.
 TX3DNodesCache& x3dCache();
+// Frees the cache, as when the module unloads.
+void x3dCacheFinalize();
 
 // The URLs whose models are being loaded through the cache, in loading order.
 std::vector<std::string>& urlsBeingLoaded();

@@ -28,7 +28,9 @@ TAbstractSequencerNode::TAbstractSequencerNode(const std::string& name, const st
 }
 
 void TAbstractSequencerNode::setIndex(int32_t index, const TX3DTime& time) {
-    if (index == index_ && !fdForceContinousValue_changed->value()) return;
+    // A fresh sequencer has sent nothing yet: its first choice is sent even when it is index 0.
+    if (valueSent_ && index == index_ && !fdForceContinousValue_changed->value()) return;
+    valueSent_ = true;
     index_ = index;
     sendValue(time);
 }

@@ -37,6 +37,7 @@ private:
     void previousReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
 
     int32_t index_ = 0;
+    bool valueSent_ = false;
 };
 
 class TAbstractTriggerNode : public TAbstractChildNode {

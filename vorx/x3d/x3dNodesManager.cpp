@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vorx/x3d/X3DFieldsMulti.h"
+#include "vorx/x3d/x3dNodesCache.h"
 #include "vorx/x3d/x3dTraverse.h"
 
 namespace vorx {
@@ -124,15 +125,16 @@ std::vector<TNodeClassesRegistration>& moreRegistrations() {
     return list;
 }
 
-std::unique_ptr<TNodeGlobals>& globalsSlot() {
-    static std::unique_ptr<TNodeGlobals> globals;
-    return globals;
-}
+// Made on first use and freed only by finalizeNodeGlobals (the module's unload code): an exit
+// handler of its own would free it before the scenes that still hold nodes.
+TNodeGlobals* currentNodeGlobals = nullptr;
+
+TNodeGlobals*& globalsSlot() { return currentNodeGlobals; }
 
 TNodeGlobals& globals() {
-    auto& slot = globalsSlot();
+    TNodeGlobals*& slot = globalsSlot();
     if (!slot) {
-        slot = std::make_unique<TNodeGlobals>();
+        slot = new TNodeGlobals();
         x3dFieldsManager();  // the node-valued field classes are registered with the others
         slot->nodesManager = std::make_unique<TNodesManager>();
         registerX3DNodeClasses(*slot->nodesManager);
@@ -172,10 +174,12 @@ void finalizeNodeGlobals() {
     slot->vrml1DefaultState.reset();
     slot->traverseStateStack.reset();
     slot->nodesManager.reset();
-    slot.reset();
+    delete slot;
+    slot = nullptr;
 }
 
 void x3dModuleFinalize() {
+    x3dCacheFinalize();
     finalizeNodeGlobals();
     x3dFieldsManagerFinalize();
 }

@@ -7,6 +7,7 @@
 #include "vorx/base/qorLog.h"
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dLoad.h"
+#include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dNodesNavigation.h"
 
 namespace vorx {
@@ -14,8 +15,8 @@ namespace vorx {
 namespace {
 
 // Inline files nest at most this deep; an Inline deeper down, or one whose file is already being
-// loaded by an Inline above it (a file that inlines itself, directly or through others), stays
-// empty with a warning instead of recursing without end.
+// loaded by an Inline above it (a file that inlines itself, directly or through others, under
+// any spelling of its URL), stays empty with a warning instead of recursing without end.
 constexpr size_t maxInlineNesting = 32;
 thread_local std::vector<std::string> inlinesLoading;
 
@@ -100,11 +101,19 @@ void TInlineNode::loadInlined(bool forceReload, TX3DNodeNames* exportedNamesOut,
     }
     if (!fdLoad->value()) return;
 
+    // The Inlines of one load that name the same file share what it loaded, as nodes used twice
+    // through USE do: a file is read once however many Inlines reach it.
+    TX3DLoadScope load;
     TX3DNode* root = nullptr;
     for (int32_t i = 0; i < fdUrl->count() && !root; ++i) {
         if (fdUrl->items()[i].empty()) continue;
         const std::string url = pathFromBaseUrl(fdUrl->items()[i]);
-        const std::string file = uriWithoutFragment(url);
+        const std::string file = canonicalFileKey(url);
+        const std::string key = file + "\n" + std::to_string(lengthScale);
+        if (TX3DNode* shared = load.session().inlineRoot(key)) {
+            root = shared;
+            break;
+        }
         if (std::find(inlinesLoading.begin(), inlinesLoading.end(), file) != inlinesLoading.end()) {
             writelnWarningFormat("X3d", "Inline %s: loading already above; left empty", {uriDisplay(url)});
             break;
@@ -117,17 +126,21 @@ void TInlineNode::loadInlined(bool forceReload, TX3DNodeNames* exportedNamesOut,
         const TInlineLoadingGuard guard(file);
         try {
             root = loadModel(url, false, false);
+        } catch (const EX3DExpansionError&) {
+            throw;  // the whole load goes beyond its bounds, not this Inline alone
         } catch (const std::exception& e) {
             writelnWarningFormat("X3d", "%s on loading %s from %s: %s",
                                  {exceptionClassName(e), "inline file", uriDisplay(url), e.what()});
         }
-    }
-    if (root) {
         if (auto* fileRoot = dynamic_cast<TX3DFileRootNode*>(root)) {
             fileRoot->saveAsRoot = false;
             if (lengthScale != 1) fileRoot->scale /= lengthScale;
-            if (exportedNamesOut && fileRoot->exportedNames) exportedNamesOut->bindAll(*fileRoot->exportedNames);
         }
+        if (root) load.session().addInlineRoot(key, root);
+    }
+    if (root) {
+        if (auto* fileRoot = dynamic_cast<TX3DFileRootNode*>(root))
+            if (exportedNamesOut && fileRoot->exportedNames) exportedNamesOut->bindAll(*fileRoot->exportedNames);
         vrml1ChildAdd(root);
         inlined_ = root;
         afterLoadInlined();

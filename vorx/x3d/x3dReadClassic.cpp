@@ -1,11 +1,14 @@
 #include "vorx/x3d/x3dReadClassic.h"
 
+#include <algorithm>
+
 #include "vorx/base/qorClassUtils.h"
 #include "vorx/base/qorDownload.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/qorX3DLexer.h"
 #include "vorx/x3d/x3dGzipStream.h"
+#include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dNodesIO.h"
 #include "vorx/x3d/x3dPrototypes.h"
 #include "vorx/x3d/x3dRoutes.h"
@@ -98,7 +101,22 @@ TX3DFileRootNode* parseStatements(TX3DLexer& lexer, TX3DReaderNames& reader, TX3
     return root.release();
 }
 
+namespace {
+
+// The size of a stream that knows it; a pipe or a stream that cannot tell counts nothing.
+int64_t streamSizeOrZero(TStream& stream) {
+    try {
+        return std::max<int64_t>(stream.size(), 0);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+}  // namespace
+
 TX3DFileRootNode* readX3DClassic(TStream& stream, const std::string& baseUrl) {
+    TX3DLoadScope load;
+    load.session().addFileBytes(streamSizeOrZero(stream));
     TX3DLexer lexer(&stream, false);
     TX3DReaderNames reader(baseUrl, lexer.version(), true);
     return parseStatements(lexer, reader, vtEnd, true);

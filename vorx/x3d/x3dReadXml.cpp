@@ -8,6 +8,7 @@
 #include "vorx/base/qorStringUtils.h"
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dGzipStream.h"
+#include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dNodesIO.h"
 #include "vorx/x3d/x3dPrototypes.h"
 #include "vorx/x3d/x3dRoutes.h"
@@ -111,6 +112,8 @@ TX3DFileRootNode* parseX3DXmlElement(const TDOMElement* element, const std::stri
 
 TX3DFileRootNode* readX3DXml(TStream& stream, const std::string& baseUrl) {
     const std::string text = readGrowingStreamToString(stream);
+    TX3DLoadScope load;
+    load.session().addFileBytes(int64_t(text.size()));
     TXMLDocument doc = readXMLDocument(text, baseUrl);
     return parseX3DXmlElement(documentElement(doc.get()), baseUrl);
 }

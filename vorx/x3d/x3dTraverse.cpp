@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "vorx/base/qorFormat.h"
+#include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dNodesManager.h"
 
 namespace vorx {
@@ -182,6 +184,10 @@ TTraverseState& TTraverseStateStack::grow() {
 
 void TTraverseStateStack::pushClear() { grow().clear(); }
 
+void TTraverseStateStack::visitLimitReached() {
+    throw EX3DExpansionError(format("Scene: more than %d node instances", {visitLimit_}));
+}
+
 void TTraverseStateStack::push() {
     TTraverseState& state = grow();
     state.assign(previousTop());
@@ -216,6 +222,7 @@ void* TX3DNode::traverseWithStack(TTraverseStateStack& stateStack, TX3DNodeClass
 
 void* TX3DNode::traverseNode(TTraverseStateStack& stateStack, TX3DNodeClass nodeClass, TTraversalParentLink* parentLink,
                              const TTraversingFunction& callback) {
+    stateStack.countVisit();
     beforeTraverse(stateStack);
     void* result = nullptr;
     try {

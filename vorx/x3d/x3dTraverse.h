@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -161,11 +162,22 @@ public:
     // Slots made so far (states are made when a slot is first used).
     int32_t capacity() const { return int32_t(items_.size()); }
 
+    // The node instances a traversal on this stack may visit: a node used at several places is
+    // visited at each, so a small graph can have more instances than any scene can hold. One
+    // visit beyond the limit raises EX3DExpansionError.
+    void limitVisits(int64_t visits) { visitLimit_ = visitsLeft_ = visits; }
+    void countVisit() {
+        if (--visitsLeft_ < 0) visitLimitReached();
+    }
+
 private:
     TTraverseState& grow();
+    [[noreturn]] void visitLimitReached();
 
     std::vector<std::unique_ptr<TTraverseState>> items_;
     int32_t count_ = 0;
+    int64_t visitLimit_ = std::numeric_limits<int64_t>::max();
+    int64_t visitsLeft_ = std::numeric_limits<int64_t>::max();
 };
 
 // A node and the link of its parent: the chain of ancestors of a node being traversed.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "trevix/gdi/clipRegion.h"
 #include "trevix/gdi/enhMetafile.h"
 #include "trevix/canvas/dibDeviceContext.h"
 #include "dibSurface.h"
@@ -338,6 +339,22 @@ TEST(DeviceContext, SavedStatesAreBounded) {
         playEnhMetafile(player, *emf, TRect{0, 0, 63, 47});
         return player.deepest < DeviceContext::maxSaveDepth && player.saveDepth() == 0 && s.at(10, 25) != 0xFFFFFFFFu;
     }));
+}
+
+
+// A clip polygon of a metafile may lie far beyond the int range above the area: the coverage
+// stays empty, and the first row is found without converting such a coordinate to int.
+TEST(DibDeviceContext, ClipPolygonsBeyondTheIntRangeCoverNothing) {
+    std::vector<uint8_t> coverage;
+    const TcoPointArray far = {{0, -2.5e10}, {50, -2.5e10}, {50, -2.4e10}};
+    rasterizeCoverage({far}, true, TRect{0, 0, 20, 20}, coverage);
+    ASSERT_EQ(coverage.size(), 400u);
+    EXPECT_EQ(std::count(coverage.begin(), coverage.end(), 0), 400);
+    // One that crosses the area from far above covers its part of it.
+    const TcoPointArray tall = {{0, -2.5e10}, {10, -2.5e10}, {10, 10}, {0, 10}};
+    rasterizeCoverage({tall}, true, TRect{0, 0, 20, 20}, coverage);
+    EXPECT_EQ(coverage[5 * 20 + 5], 255);
+    EXPECT_EQ(coverage[19 * 20 + 19], 0);
 }
 
 }  // namespace

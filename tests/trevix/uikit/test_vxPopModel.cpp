@@ -35,6 +35,27 @@ TEST(PopModel, BuildsAppendUntilShownThenStartAnew) {
     EXPECT_EQ(pop.menu()->item(0)->caption, "C");
 }
 
+// Menus pass theme colours (ARGB) and plain colours alike; a theme white must not be taken for
+// a system colour, which resolves to black and leaves black captions on black.
+TEST(PopModel, ItemColoursKeepTheirPlainColour) {
+    struct Case {
+        TColor given;
+        TColor kept;
+    };
+    const Case cases[] = {{themeWhite, clWhite},
+                          {themeLightYellow, argbToColor(themeLightYellow)},
+                          {0xFFC8F3F3, 0xF3F3C8},
+                          {clWhite, clWhite},
+                          {0xcfd8d6, 0xcfd8d6},
+                          {clSystemColor | 15, clSystemColor | 15}};
+    TrecordingPop pop;
+    for (const Case& c : cases) {
+        const TvxMenuItem* item = pop.addItem(nullptr, "A", 10, c.given);
+        EXPECT_EQ(item->backColor, c.kept) << std::hex << c.given;
+        EXPECT_FALSE(isSystemColor(item->backColor) && c.given == themeWhite);
+    }
+}
+
 TEST(PopModel, ClickRunsOnceAndNotInsideARunningCommand) {
     TrecordingPop pop;
     TvxMenuItem* item = pop.addItem(nullptr, "Go", 77, clWhite);

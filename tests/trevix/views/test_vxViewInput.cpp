@@ -45,6 +45,7 @@ TEST(ViewKeys, KeyDownsTheViewHandlesItself) {
         {vk::right, A, TkeyDownAction::scrollRight},     {vk::oemPlus, A, TkeyDownAction::zoomIn},
         {vk::add, A, TkeyDownAction::zoomIn},            {vk::subtract, A, TkeyDownAction::zoomOut},
         {vk::add, A | S, TkeyDownAction::send},          {vk::f3, A, TkeyDownAction::marginDialog},
+        {vk::oemPlus, A | S, TkeyDownAction::zoomIn},    {vk::oemMinus, A | S, TkeyDownAction::send},
         {'X', 0, TkeyDownAction::send},
     };
     for (const Tcase& c : cases)

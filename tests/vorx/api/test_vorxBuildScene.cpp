@@ -501,7 +501,7 @@ protected:
 };
 
 TEST_F(SceneExports, TheWindowsSceneManagerTakesScenesAndHandsOutDrawingNodes) {
-    ASSERT_EQ(sm, TvorxHandles::handleOf(window->sceneManager));
+    ASSERT_EQ(sm, vorxApi().handles.handleOfObject(window->sceneManager));
     TqorSceneManager* manager = window->sceneManager;
 
     cfg->sceneType = vorxScenePlot;

@@ -184,7 +184,7 @@ TEST_F(CameraExports, StandaloneWindowHandles) {
     CountingWindow* standalone = owned.get();
     const vorxHandle wnd = vorxApi().handles.adopt(std::move(owned));
     const vorxHandle sm = wnd_getSm(wnd);
-    ASSERT_EQ(sm, TvorxHandles::handleOf(standalone->sceneManager));
+    ASSERT_EQ(sm, vorxApi().handles.handleOfObject(standalone->sceneManager));
     TqorSceneManager* found = nullptr;
     EXPECT_TRUE(checkHandle(sm, found));  // the scene-manager exports take it
     EXPECT_EQ(standalone->sceneManager->name(), "SceneManager");

@@ -54,7 +54,7 @@ bool allZero(const void* p, size_t n) {
     return std::all_of(b, b + n, [](uint8_t v) { return v == 0; });
 }
 
-TOffscreenWindow* windowOf(vorxHandle h) { return reinterpret_cast<TOffscreenWindow*>(h); }
+TOffscreenWindow* windowOf(vorxHandle h) { return vorxApi().handles.find<TOffscreenWindow>(h); }
 
 // Records the input events that reach the window's container.
 class TInputRecorder : public TUIControl {
@@ -155,11 +155,13 @@ TEST_F(OffscreenExports, DestroyingAWindowEndsItsHandleAndItsSceneManagersHandle
     const vorxHandle window = offWnd_create();
     ASSERT_NE(window, nullptr);
     TqorSceneManager* sm = windowOf(window)->sceneManager;
-    EXPECT_TRUE(vorxApi().handles.contains(reinterpret_cast<vorxHandle>(sm)));
+    const vorxHandle smHandle = vorxApi().handles.handleOfObject(sm);
+    EXPECT_TRUE(vorxApi().handles.contains(smHandle));
     ASSERT_EQ(offWnd_openForExport(window, 64, 48), 0);
     offWnd_destroy(window);
     EXPECT_FALSE(vorxApi().handles.contains(window));
-    EXPECT_FALSE(vorxApi().handles.contains(reinterpret_cast<vorxHandle>(sm)));
+    EXPECT_FALSE(vorxApi().handles.contains(smHandle));
+    EXPECT_EQ(vorxApi().handles.handleOfObject(sm), nullptr);
     TExportBox box;
     std::memset(&box, 0xAB, sizeof box);
     offWnd_getExportBox(&box, window);
@@ -350,11 +352,21 @@ TEST(OffscreenExportsUnload, DISABLED_PaintThenExit) {
     OFFSCREEN_TEST_BIND(offWnd_openForExport);
     OFFSCREEN_TEST_BIND(dlgOffWnd_onPaint);
     OFFSCREEN_TEST_BIND(offWnd_fgExportToCanvas);
+    OFFSCREEN_TEST_BIND(offWnd_getSm);
+    OFFSCREEN_TEST_BIND(sm_setScene);
+    OFFSCREEN_TEST_BIND(sceneCfg_create);
+    OFFSCREEN_TEST_BIND(sceneCfg_setType);
+    OFFSCREEN_TEST_BIND(sceneCfg_destroy);
 #undef OFFSCREEN_TEST_BIND
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setGlesLibFolder_(0, vorxtest::mesaFolder().c_str(), 0);
     const vorxHandle window = dlgOffWnd_create_(true);
     ASSERT_NE(window, nullptr);
+    // A plot scene of its own, its configuration destroyed, the window left open.
+    const vorxHandle cfg = sceneCfg_create_();
+    sceneCfg_setType_(cfg, 0);
+    sm_setScene_(offWnd_getSm_(window), cfg);
+    sceneCfg_destroy_(cfg);
     ASSERT_EQ(offWnd_openForExport_(window, 64, 48), 0);
     Picture picture(64, 48);
     dlgOffWnd_onPaint_(window, &picture.record);

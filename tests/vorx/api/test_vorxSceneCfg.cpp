@@ -131,6 +131,24 @@ TEST(Handles, FindReleaseAndClear) {
     EXPECT_FALSE(handles.destroy<TFPSList>(list));
     handles.clear();
     EXPECT_EQ(handles.count(), 0u);
+
+    // A handle dies with its object: a newer object at the same address gets a handle of its
+    // own, and neither the old handle nor the bare address reaches it.
+    const vorxHandle first = handles.enlist(&part);
+    EXPECT_EQ(handles.enlist(&part), first);
+    handles.forget(&part);
+    const vorxHandle second = handles.enlist(&part);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(handles.find<TObject>(first), nullptr);
+    EXPECT_EQ(handles.find<TObject>(second), &part);
+    EXPECT_FALSE(handles.contains(reinterpret_cast<vorxHandle>(&part)));
+    EXPECT_EQ(handles.handleOfObject(&part), second);
+    handles.forget(&part);
+    for (int i = 0; i < 70000; ++i) {  // the generations wrap round, never to the bare address
+        const vorxHandle h = handles.enlist(&part);
+        ASSERT_NE(h, reinterpret_cast<vorxHandle>(&part));
+        handles.forget(&part);
+    }
 }
 
 TEST(Handles, ChecksWalkTheClassChain) {

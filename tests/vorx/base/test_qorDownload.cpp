@@ -130,6 +130,25 @@ TEST(Download, SavesToFiles) {
     EXPECT_THROW(memoryStreamFromFile(dir / "none"), EFOpenError);
 }
 
+// A pipe or a folder where a file was expected is refused at once: opening a FIFO for reading
+// would otherwise wait for a writer that never comes.
+TEST(Download, OnlyRegularFilesOpen) {
+    TempFolder dir;
+    const std::string fifo = dir / "model.obj";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    dir.write("sub/x.txt", "x");
+    for (const std::string& name : {fifo, dir / "sub"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(openUrlStream(name), EFOpenError);
+        EXPECT_THROW(openUrlStream(fileNameToUri(name), soForceMemoryStream), EFOpenError);
+        EXPECT_THROW(TFileStream(name, fmOpenRead), EFOpenError);
+        EXPECT_THROW(TFileStream(name, fmCreate), EFCreateError);
+    }
+    // A regular file still opens for writing and reading alike.
+    TFileStream(dir / "w.txt", fmCreate).writeBuffer("ab", 2);
+    EXPECT_EQ(dir.read("w.txt"), "ab");
+}
+
 TEST(Files, FindsProgramsAndFreeNames) {
     TempFolder dir;
     dir.write("bin dir/tool", "#!/bin/sh\n");

@@ -68,6 +68,27 @@ TEST(NurbsEvaluation, TessellationCounts) {
             << c.tessellation << ", " << c.dimension;
 }
 
+// Counts of points are brought within the limit before anything is sized for them.
+TEST(NurbsEvaluation, TessellationCountsStayWithinTheLimit) {
+    constexpr int32_t most = int32_t(nurbsMaxTessellationPoints);
+    struct Case {
+        int32_t u, v;
+    };
+    for (const Case& c : {Case{9, 7}, Case{1025, 1024}, Case{2147483647, 2147483647}, Case{2147483647, 2},
+                          Case{3, 2147483647}, Case{1, 2147483647}, Case{100000, 100000}}) {
+        int32_t u = c.u, v = c.v;
+        nurbsLimitCounts(u, v);
+        EXPECT_LE(int64_t(u) * v, nurbsMaxTessellationPoints) << c.u << " x " << c.v;
+        EXPECT_GE(u, std::min(c.u, 2));
+        EXPECT_GE(v, std::min(c.v, 2));
+        if (int64_t(c.u) * c.v <= nurbsMaxTessellationPoints) EXPECT_TRUE(u == c.u && v == c.v);
+        if (c.u == c.v) EXPECT_EQ(u, v);
+    }
+    int32_t count = 2147483647;
+    nurbsLimitCounts(count);
+    EXPECT_EQ(count, most);
+}
+
 TEST(NurbsEvaluation, UniformKnotsReplaceOnlyAListOfTheWrongLength) {
     const auto unsortedOwner = doubles({5, 1, 4, 2, 3, 0, 9});
     TDoubleList& unsorted = *unsortedOwner;

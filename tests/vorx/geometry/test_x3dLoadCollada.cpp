@@ -227,7 +227,17 @@ TEST_F(LoaderTest, ColladaPrimitiveIndexes) {
     const std::string n0 = "<input semantic=\"NORMAL\" source=\"#g-nor\" offset=\"0\"/>";
     const std::vector<Case> cases = {
         {"two offsets", "<triangles>" + v + n1 + "<p>0 0 1 1 2 2</p></triangles>", {0, 1, 2, -1}, {0, 1, 2, -1}, {}},
-        {"shared offset", "<triangles>" + v + n0 + "<p>0 9 1 9 2 9</p></triangles>", {0, 1, 2, -1}, {0, 1, 2, -1}, {}},
+        // Inputs that share an offset share the index: one integer a corner.
+        {"shared offset", "<triangles>" + v + n0 + "<p>0 1 2 2 3 0</p></triangles>", {0, 1, 2, -1, 2, 3, 0, -1},
+         {0, 1, 2, -1, 2, 3, 0, -1}, {}},
+        {"shared offset polylist", "<polylist>" + n0 + v + "<vcount>4</vcount><p>0 1 2 3</p></polylist>",
+         {0, 1, 2, 3, -1}, {0, 1, 2, 3, -1}, {}},
+        // The tuple is as long as the largest offset; inputs without one take a place each.
+        {"gap in offsets", "<triangles>" + v + "<input semantic=\"NORMAL\" source=\"#g-nor\" offset=\"2\"/>"
+             "<p>0 7 0 1 7 1 2 7 2</p></triangles>", {0, 1, 2, -1}, {0, 1, 2, -1}, {}},
+        {"no offsets", "<triangles><input semantic=\"VERTEX\" source=\"#g-v\"/>"
+             "<input semantic=\"COLOR\" source=\"#g-nor\"/><p>0 9 1 9 2 9</p></triangles>",
+         {0, 1, 2, -1}, {}, {}},
         {"polylist", "<polylist>" + v + "<vcount>3 0 4</vcount><p>0 1 2 0 1 2 3</p></polylist>",
          {0, 1, 2, -1, -1, 0, 1, 2, 3, -1}, {}, {}},
         {"polylist short", "<polylist>" + v + "<vcount>3 4</vcount><p>0 1 2 0 1</p></polylist>",

@@ -213,9 +213,16 @@ TEST_F(LoaderTest, ReadersAgreeWithAssimp) {
 namespace {
 
 // The shapes below a node, through every grouping node, gathered under a root of their own for
-// oursOf. The root only refers to them: it is cleared before it goes.
+// oursOf; a geometry that several shapes show counts once. The root only refers to them: it is
+// cleared before it goes.
 void gatherShapes(TX3DNode* node, TX3DFileRootNode& into) {
-    if (auto* shape = dynamic_cast<TShapeNode*>(node)) into.fdChildren->add(shape);
+    if (auto* shape = dynamic_cast<TShapeNode*>(node)) {
+        bool known = false;
+        for (int32_t i = 0; i < into.fdChildren->count(); ++i)
+            known = known || static_cast<TShapeNode*>(into.fdChildren->item(i))->fdGeometry->value() ==
+                                 shape->fdGeometry->value();
+        if (!known) into.fdChildren->add(shape);
+    }
     if (auto* group = dynamic_cast<TAbstractGroupingNode*>(node))
         for (int32_t i = 0; i < group->fdChildren->count(); ++i) gatherShapes(group->fdChildren->item(i), into);
 }
@@ -310,4 +317,45 @@ TEST_F(LoaderTest, ColladaAndMd3AgreeWithAssimp) {
     expectAgreement(oursOf(*frame0), assimpOf(name), mesh);
     animations->freeKeyNodes();
     EXPECT_TRUE(warningsOf("Collada").empty());
+}
+
+// Files that another program wrote (see fixtures/models/README.md): a sphere of 80 triangles over
+// 42 distinct points, as Collada whose VERTEX and NORMAL inputs share offset 0, and as binary STL
+// whose header begins with "solid".
+TEST_F(LoaderTest, ModelsWrittenByAnotherProgramGiveAllTheirTriangles) {
+    const std::string folder = std::string(TREVIX_TEST_DATA) + "/fixtures/models/";
+    for (const char* file : {"sphere-assimp.dae", "sphere-solid-header.stl"}) {
+        SCOPED_TRACE(file);
+        std::unique_ptr<TX3DNode> node(loadModel(folder + file, false));
+        auto* root = dynamic_cast<TX3DFileRootNode*>(node.get());
+        ASSERT_NE(root, nullptr);
+        TX3DFileRootNode shown("", "");
+        gatherShapes(root->fdChildren->item(root->fdChildren->count() - 1), shown);  // the shown scene
+        const Summary ours = oursOf(shown);
+        shown.fdChildren->clearItems();
+        EXPECT_EQ(ours.triangles, 80u);
+        EXPECT_EQ(distinctCount(ours.positions), 42u);
+        for (const TVector3Single& p : ours.positions) EXPECT_NEAR(vector3Length(p), 1.0f, 1e-4f);
+    }
+    // The sphere's normals point outward, each at its own corner.
+    std::unique_ptr<TX3DNode> node(loadModel(folder + "sphere-assimp.dae", false));
+    auto* root = dynamic_cast<TX3DFileRootNode*>(node.get());
+    ASSERT_NE(root, nullptr);
+    TX3DFileRootNode shown("", "");
+    gatherShapes(root->fdChildren->item(root->fdChildren->count() - 1), shown);
+    ASSERT_EQ(shown.fdChildren->count(), 1);
+    auto* faces = dynamic_cast<TIndexedFaceSetNode*>(dynamic_cast<TShapeNode*>(shown.fdChildren->item(0))->fdGeometry->value());
+    ASSERT_NE(faces, nullptr);
+    const auto points = itemsOf(static_cast<TCoordinateNode*>(faces->fdCoord->value())->fdPoint);
+    const auto normals = itemsOf(static_cast<TNormalNode*>(faces->fdNormal->value())->fdVector);
+    const auto coordIndex = itemsOf(faces->fdCoordIndex), normalIndex = itemsOf(faces->fdNormalIndex);
+    ASSERT_EQ(coordIndex.size(), normalIndex.size());
+    for (size_t i = 0; i < coordIndex.size(); ++i) {
+        if (coordIndex[i] < 0) continue;
+        const TVector3Single& p = points.at(size_t(coordIndex[i]));
+        const TVector3Single& n = normals.at(size_t(normalIndex[i]));
+        EXPECT_NEAR(vector3Dot(p, n), 1.0f, 1e-4f) << i;
+    }
+    shown.fdChildren->clearItems();
+    EXPECT_TRUE(warnings.list.empty());
 }

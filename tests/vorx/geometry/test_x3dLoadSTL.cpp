@@ -113,11 +113,25 @@ TEST_F(LoaderTest, StlBinaryFacetsAndCounts) {
     EXPECT_THROW(loadSTL(write("b.stl", "sol")), EReadError);
 }
 
-TEST_F(LoaderTest, StlBinaryWhoseHeaderBeginsWithSolidIsReadAsAscii) {
-    Root root(loadSTL(write("c.stl", binarySTL("solidworks export", 1, {{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}}))));
+// Many programs begin a binary file's header with "solid": a file whose size is exactly that of
+// its stored count of records is binary; any other size is read as text.
+TEST_F(LoaderTest, StlBinaryWhoseHeaderBeginsWithSolid) {
+    const std::vector<float> facet = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    Root root(loadSTL(write("c.stl", binarySTL("solidworks export", 2, {facet, facet}))));
+    EXPECT_EQ(contentOf(*root).points.size(), 6u);
+    EXPECT_TRUE(warningsOf("STL").empty());
+    // One byte more or less than the count says: not binary, so read as text, which fails.
+    for (const std::string& bytes : {binarySTL("solid x", 2, {facet, facet}) + "\n",
+                                     binarySTL("solid x", 2, {facet, facet}).substr(0, 183)}) {
+        warnings.clear();
+        root.reset(loadSTL(write("c.stl", bytes)));
+        EXPECT_TRUE(contentOf(*root).points.empty());
+        ASSERT_EQ(warningsOf("STL").size(), 1u);
+    }
+    // A text file that happens to be of such a size stays text.
+    const std::string text = "solid t\nendsolid t\n";
+    root.reset(loadSTL(write("t.stl", text + std::string(84 - text.size(), ' '))));
     EXPECT_TRUE(contentOf(*root).points.empty());
-    ASSERT_EQ(warningsOf("STL").size(), 1u);
-    EXPECT_EQ(warningsOf("STL")[0].rfind("Word ", 0), 0u);
 }
 
 TEST_F(LoaderTest, StlIsARowOfLoadModel) {

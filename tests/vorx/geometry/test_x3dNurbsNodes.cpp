@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometryTestSupport.h"
+#include "vorx/geometry/qorNurbs.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/geometry/x3dNodesNurbs.h"
 #include "vorx/geometry/x3dNodesPointLineSets.h"
@@ -136,6 +137,14 @@ TEST_F(NurbsNodes, PatchIsAQuadSetWithGeneratedTextureCoordinates) {
     EXPECT_TRUE(quads->fdSolid->value());
     TTraverseState state;
     EXPECT_EQ(surface->trianglesCount(state, false, nullptr, nullptr), 8 * 6 * 2);
+
+    // An absurd tessellation counts as the most points a surface may have (the proxy is sized by
+    // the same limit).
+    surface->fdUTessellation->setValue(2147483647);
+    surface->fdVTessellation->setValue(-2147483647);
+    const int32_t triangles = surface->trianglesCount(state, false, nullptr, nullptr);
+    EXPECT_GT(triangles, nurbsMaxTessellationPoints);
+    EXPECT_LE(triangles, 2 * nurbsMaxTessellationPoints);
 }
 
 TEST_F(NurbsNodes, PatchesThatCannotBeEvaluatedGiveAnEmptyQuadSetWithAWarning) {

@@ -273,21 +273,44 @@ TEST_F(Primitives, Vrml1ProxiesCarryTheirDataInANewState) {
     EXPECT_EQ(dynamic_cast<TShapeHintsNode_1*>(s->vrml1State.node(vsShapeHints))->fdCreaseAngle->value(), 0);
 }
 
-TEST_F(Primitives, HugeCountsFromAFileSaturateInsteadOfOverflowing) {
+// A file's absurd tessellation counts as the finest one a primitive gets: nothing is sized for it.
+TEST_F(Primitives, AbsurdTessellationIsCappedBeforeAnythingIsSized) {
     TTraverseState state;
-    std::unique_ptr<TBoxNode> box(new TBoxNode("", ""));
+    const auto capped = [&](auto* huge, auto* finest, bool over) {
+        std::unique_ptr<TAbstractGeometryNode> a(huge), b(finest);
+        return std::pair{a->trianglesCount(state, over, nullptr, nullptr), b->trianglesCount(state, over, nullptr, nullptr)};
+    };
+    auto* box = new TBoxNode("", "");
     box->fdDivisions->setValue(INT32_MAX);
-    EXPECT_EQ(box->trianglesCount(state, true, nullptr, nullptr), INT32_MAX);
-    std::unique_ptr<TSphereNode> sphere(new TSphereNode("", ""));
-    sphere->fdSlices->setValue(INT32_MAX);
-    sphere->fdStacks->setValue(INT32_MAX);
-    EXPECT_EQ(sphere->trianglesCount(state, false, nullptr, nullptr), INT32_MAX);
-    std::unique_ptr<TCylinderNode> cylinder(new TCylinderNode("", ""));
-    cylinder->fdSlices->setValue(INT32_MAX);
-    cylinder->fdStacks->setValue(INT32_MAX);
-    EXPECT_EQ(cylinder->trianglesCount(state, true, nullptr, nullptr), INT32_MAX);
-    std::unique_ptr<TConeNode> cone(new TConeNode("", ""));
-    cone->fdSlices->setValue(100000);
-    cone->fdStacks->setValue(100000);
-    EXPECT_EQ(cone->trianglesCount(state, true, nullptr, nullptr), INT32_MAX);
+    auto* box400 = new TBoxNode("", "");
+    box400->fdDivisions->setValue(maxBoxDivisions);
+    const auto [boxes, boxes400] = capped(box, box400, true);
+    EXPECT_EQ(boxes, boxes400);
+    EXPECT_EQ(boxes, 12 * (maxBoxDivisions + 1) * (maxBoxDivisions + 1));
+
+    const auto withSlices = [](auto* node, int32_t slices, int32_t stacks) {
+        node->fdSlices->setValue(slices);
+        node->fdStacks->setValue(stacks);
+        return node;
+    };
+    for (const bool over : {false, true}) {
+        const auto [spheres, finestSpheres] = capped(withSlices(new TSphereNode("", ""), INT32_MAX, INT32_MAX),
+                                                     withSlices(new TSphereNode("", ""), 1024, 1024), over);
+        EXPECT_EQ(spheres, finestSpheres);
+        EXPECT_EQ(spheres, 1024 * (2 * 1024 - 2));
+        const auto [cylinders, finestCylinders] = capped(withSlices(new TCylinderNode("", ""), INT32_MAX, INT32_MAX),
+                                                         withSlices(new TCylinderNode("", ""), 1024, 1024), over);
+        EXPECT_EQ(cylinders, finestCylinders);
+        const auto [cones, finestCones] = capped(withSlices(new TConeNode("", ""), 100000, 100000),
+                                                 withSlices(new TConeNode("", ""), 1024, 1024), over);
+        EXPECT_EQ(cones, finestCones);
+        EXPECT_LT(cones, 1 << 22);
+    }
+    // The proxy of an absurd sphere is the finest one.
+    std::unique_ptr<TSphereNode> sphere(withSlices(new TSphereNode("", ""), INT32_MAX, 3));
+    TTraverseState* s = &state;
+    std::unique_ptr<TAbstractGeometryNode> proxy(sphere->createProxy(s, false));
+    auto* faces = dynamic_cast<TIndexedFaceSetNode*>(proxy.get());
+    ASSERT_NE(faces, nullptr);
+    EXPECT_LE(dynamic_cast<TCoordinateNode*>(faces->fdCoord->value())->fdPoint->count(), 1025 * 4);
 }

@@ -93,6 +93,10 @@ TEST_F(GlesSearchList, LoadsFromTheFirstFolderWhereBothLibrariesLoad) {
     EXPECT_NE(egl().eglGetProcAddress, nullptr);
     EXPECT_NE(egl().eglGetPlatformDisplay, nullptr);
     EXPECT_NE(egl().eglCreatePbufferSurface, nullptr);
+    // Extensions are not exported by the GL ES library; EGL gives them although it loads second.
+    ASSERT_EQ(dlsym(libs.gles2Library, "glMapBufferOES"), nullptr);
+    EXPECT_NE(gles().glMapBufferOES, nullptr);
+    EXPECT_NE(gles().glEGLImageTargetTexture2DOES, nullptr);
 
     // Loaded already: nothing changes, even when the list does.
     void* gles2 = libs.gles2Library;

@@ -184,6 +184,56 @@ TEST_F(ShaderTest, ATexturesEffectIsPluggedAtItsColour) {
     EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
 }
 
+// A piece may declare its functions before it defines them. The slot's own declaration stands
+// in for the piece's prototype of the plugged function: GLSL ES takes one prototype a function,
+// in the templates and in a composed shader that offers slots alike.
+TEST_F(ShaderTest, PiecesWithPrototypesCompile) {
+    TestWarnings warnings;
+    const std::string piece =
+        "void Plug_texture_apply(inout vec4 fragment_color, const in vec3 normal);\n"
+        "float darker(const in float v);\n"
+        "void Plug_texture_apply(inout vec4 fragment_color, const in vec3 normal)\n"
+        "{\n  fragment_color.rgb *= darker(0.5);\n}\n"
+        "float darker(const in float v) { return v * 0.5; }\n";
+    auto effect = std::make_unique<TEffectNode>("", "");
+    auto* part = new TEffectPartNode("", "");
+    part->setShaderType(stFragment);
+    part->setContents(piece);
+    effect->fdParts->add(part);
+    for (const bool phong : {false, true}) {
+        TShader shader;
+        shader.setShadingTemplates(phong);
+        shader.enableAppearanceEffects({effect.get()});
+        expectLinks(shader, phong ? "Phong effect" : "Gouraud effect");
+        const std::string& own = shader.source()[TShaderType::stFragment].back();
+        EXPECT_EQ(own.find("plugged_0_texture_apply(inout vec4 fragment_color, const in vec3 normal);"),
+                  std::string::npos) << own;
+        EXPECT_NE(own.find("float darker(const in float v);"), std::string::npos) << own;
+    }
+
+    TMFNodeShaders shaders(nullptr, true, "shaders");
+    auto* composed = new TComposedShaderNode("", "");
+    for (auto [type, text] :
+         {std::pair{stVertex, "attribute vec4 qor_Vertex;\nvoid main() { gl_Position = qor_Vertex; }\n"},
+          std::pair{stFragment, "precision mediump float;\n/* Slot-declarations */\nvoid main() {\n"
+                                "  vec4 fragment_color = vec4(1.0);\n  vec3 normal_eye_fragment = vec3(0.0);\n"
+                                "  /* Slot: texture_apply (fragment_color, normal_eye_fragment) */\n"
+                                "  gl_FragColor = fragment_color;\n}\n"}}) {
+        auto* shaderPart = new TShaderPartNode("", "");
+        shaderPart->setType(type);
+        shaderPart->setContents(text);
+        composed->fdParts->add(shaderPart);
+    }
+    shaders.add(composed);
+    TShader adopted;
+    adopted.setShadingTemplates(true);
+    TComposedShaderNode* selected = nullptr;
+    ASSERT_TRUE(adopted.selectComposedShader(&shaders, selected));
+    adopted.enableAppearanceEffects({effect.get()});
+    expectLinks(adopted, "composed shader with an effect");
+    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+}
+
 TEST_F(ShaderTest, AComposedShaderWithoutCodeIsShaderMissing) {
     TMFNodeShaders shaders(nullptr, true, "shaders");
     auto* composed = new TComposedShaderNode("", "");
@@ -355,3 +405,22 @@ TEST_F(ShaderTest, TheAlphaTestDropsFragmentsBelowOneHalf) {
 }
 
 }  // namespace
+
+// A piece whose parameters hold slot comments: each plugged function must not carry a slot into
+// the code, or every later function would double the calls. The source grows with the piece.
+TEST(ShaderPlugging, SlotCommentsInAPieceDoNotMultiplySlots) {
+    std::string piece;
+    for (int i = 0; i < 12; ++i)
+        piece += "void Plug_lighting_apply(inout vec4 c /* Slot: lighting_apply /* Slot: lighting_apply x */) {}\n";
+    TShader shader;
+    shader.setShadingTemplates(true);
+    const auto sourceSize = [&] {
+        size_t n = 0;
+        for (TShaderType t : {TShaderType::stVertex, TShaderType::stGeometry, TShaderType::stFragment})
+            for (const std::string& part : shader.source()[t]) n += part.size();
+        return n;
+    };
+    const size_t before = sourceSize();
+    shader.plug(TShaderType::stFragment, piece);
+    EXPECT_LE(sourceSize(), before + 8 * piece.size());
+}

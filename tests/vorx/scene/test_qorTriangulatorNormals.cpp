@@ -5,6 +5,7 @@
 #include <random>
 
 #include "logCapture.h"
+#include "resourceLimits.h"
 #include "vorx/geometry/geometryTestSupport.h"
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/scene/qorNormals.h"
@@ -205,4 +206,65 @@ TEST_F(NormalsOfNodes, FalseCcwReversesAllThreeKinds) {
     }
     TIndexedFaceSetNode empty("", "");
     EXPECT_EQ(smoothNormals(empty, state, true), nullptr);
+}
+
+// Faces of many corners, honest and degenerate, are cut in O(n log n) within the limits: a
+// simple polygon into n - 2 triangles covering its area, all turned like the polygon.
+TEST(Triangulator, FacesOfManyCornersWithinLimits) {
+    struct Case {
+        const char* name;
+        std::vector<TVector3Single> corners;
+        size_t triangles;  // expected, for a simple polygon without repeated corners; 0 to skip
+    };
+    auto star = [](int n, float inner) {
+        std::vector<TVector3Single> v;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n;
+            const float r = i % 2 ? inner : 1.0f;
+            v.push_back(vector3(float(r * std::cos(a)), float(r * std::sin(a)), 0));
+        }
+        return v;
+    };
+    auto comb = [](int teeth) {
+        // Vertical teeth on a base: every tooth a reflex pair, the whole face one monotone mess.
+        std::vector<TVector3Single> v{vector3(0, 0, 0), vector3(float(2 * teeth), 0, 0)};
+        for (int i = teeth - 1; i >= 0; --i) {
+            v.push_back(vector3(float(2 * i + 2), 10, 0));
+            v.push_back(vector3(float(2 * i + 1), 10, 0));
+            v.push_back(vector3(float(2 * i + 1), 1, 0));
+            v.push_back(vector3(float(2 * i), 1, 0));
+        }
+        v.pop_back();
+        return v;
+    };
+    auto repeated = [](int n) {
+        std::vector<TVector3Single> v{vector3(0, 0, 0), vector3(4, 0, 0), vector3(4, 4, 0)};
+        for (int i = 0; i < n; ++i) v.push_back(vector3(0, 4, 0));
+        return v;
+    };
+    auto collinear = [](int n) {
+        std::vector<TVector3Single> v;
+        for (int i = 0; i < n; ++i) v.push_back(vector3(float(i), float(i), 0));
+        return v;
+    };
+    const std::vector<Case> cases = {
+        {"star of 100000", star(100000, 0.5f), 99998},
+        {"comb of 2000 teeth", comb(2000), 0},
+        {"square with 8000 repeats", repeated(8000), 2},
+        {"4000 corners on a line", collinear(4000), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(trevix::testing::runsWithinLimits({20, size_t(2) << 30, 60}, [&] {
+            const Triangles t = triangulate(c.corners, {});
+            if (c.triangles && t.size() != c.triangles) return false;
+            for (const auto& tri : t)
+                for (int32_t k : tri)
+                    if (k < 0 || size_t(k) >= c.corners.size()) return false;
+            // Every triangle turns like the polygon, and together they cover its area.
+            for (const auto& tri : t)
+                if (triangleDirection(c.corners[tri[0]], c.corners[tri[1]], c.corners[tri[2]])[2] < 0) return false;
+            const double want = polygonAreaZ(c.corners);
+            return std::fabs(areaZ(c.corners, t) - want) <= 1e-3 * std::max(1.0, std::fabs(want));
+        })) << c.name;
+    }
 }

@@ -66,6 +66,18 @@ TEST_F(X3DEventUtilities, IntegerSequencerChoosesTheLastKeyBelowTheFraction) {
     EXPECT_EQ(node.index(), 0);
     node.eventNext->send(false, {7, 3});
     EXPECT_EQ(node.index(), 0);
+
+    // A fresh sequencer sends its first choice, index 0 too; then only changes.
+    out.take();
+    for (const float first : {0.0f, -1.0f, 0.25f}) {
+        TIntegerSequencerNode fresh("", "");
+        out.listen(fresh.eventValue_changed);
+        fresh.fdKey->setItems({0, 0.5f, 1});
+        fresh.fdKeyValue->setItems({10, 20, 30});
+        fresh.eventSet_fraction->send(first, {8, 1});
+        fresh.eventSet_fraction->send(0.1f, {8, 2});
+        EXPECT_EQ(out.take(), Heard{"value_changed 10 @8"}) << first;
+    }
 }
 
 TEST_F(X3DEventUtilities, SequencerWarnsWhenValuesAndKeysDifferInCount) {

@@ -47,6 +47,11 @@ TEST_F(X3DFieldValues, EveryTypeReadsAndWritesItsValue) {
         {"SFFloat", "3.4028234663852886E38", "3.4028234663852886E38", "0.1", "0.10000000149011612"},
         {"SFDouble", "0.1", "0.10000000000000001", "1.7976931348623157E308", "1.7976931348623157E308"},
         {"SFDouble", "4.9406564584124654E-324", "4.9406564584124654E-324", "-0.0", "-0"},
+        // What the writer gives for negative zero, infinities and NaN reads back as itself.
+        {"SFFloat", "-0", "-0", "-0", "-0"},
+        {"SFFloat", "1e39", "Inf", "-Inf", "-Inf"},
+        {"SFDouble", "Inf", "Inf", "NaN", "NaN"},
+        {"MFFloat", "[ -0, -Inf, NaN ]", "[\r\n\t-0, -Inf, NaN,\r\n]", "+Inf -0", "Inf -0"},
         {"SFTime", "1e17", "1E17", "123456", "123456"},
         {"SFInt32", "-2147483648", "-2147483648", "2147483647", "2147483647"},
         {"SFInt32", "0x7FFFFFFF", "2147483647", "-0x10", "-16"},

@@ -75,7 +75,10 @@ bool ThintTiming::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->toolTip().isEmpty()) return false;
     const auto* help = static_cast<QHelpEvent*>(event);
-    QToolTip::showText(help->globalPos(), widget->toolTip(), widget, {}, hideMs_);
+    // A hint is "short|long": the tip shows the short part, the long part is for the status line.
+    const QString tip = widget->toolTip().section(QLatin1Char('|'), 0, 0);
+    if (tip.isEmpty()) return true;
+    QToolTip::showText(help->globalPos(), tip, widget, {}, hideMs_);
     return true;
 }
 

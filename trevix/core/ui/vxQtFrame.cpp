@@ -162,6 +162,20 @@ void TvxQtAppFrame::minimiseMainWindow() {
     if (view_) view_->setWindowState(view_->windowState() | Qt::WindowMinimized);
 }
 
+void TvxQtAppFrame::bringToFrontOnKnock(int socket, std::function<bool()> take) {
+    if (socket < 0 || !app_) return;
+    auto* notifier = new QSocketNotifier(socket, QSocketNotifier::Read, app_.get());
+    QObject::connect(notifier, &QSocketNotifier::activated, app_.get(), [this, take = std::move(take)] {
+        bool knocked = false;
+        while (take()) knocked = true;
+        if (!knocked || !view_) return;
+        if (view_->isMinimized()) view_->setWindowState(view_->windowState() & ~Qt::WindowMinimized);
+        view_->show();
+        view_->raise();
+        view_->activateWindow();
+    });
+}
+
 void TvxQtAppFrame::setHintTiming(int32_t delayMs, int32_t hideMs) {
     if (app_ && !app_->findChild<ThintTiming*>()) new ThintTiming(app_.get(), delayMs, hideMs);
 }

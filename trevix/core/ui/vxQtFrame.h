@@ -65,6 +65,7 @@ public:
     TformPlacement mainWindowPlacement() const override;
     void setMainWindowPlacement(const TformPlacement& place) override;
     void minimiseMainWindow() override;
+    void bringToFrontOnKnock(int socket, std::function<bool()> take) override;
     void setHintTiming(int32_t delayMs, int32_t hideMs) override;
 
     QWidget* mainWindow() const { return view_.get(); }

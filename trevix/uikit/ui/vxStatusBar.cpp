@@ -19,7 +19,18 @@ void TvxStatusBar::changed() {
     if (onChange) onChange();
 }
 
-void TvxStatusBar::setStatus(const QString& text1, const QString& text2, int32_t ownerId, TColor swatch) {
+namespace {
+
+// A hint ("short|long") shows its long part here; the short part is the tool tip.
+QString longHint(const QString& text) {
+    const int bar = text.indexOf(QLatin1Char('|'));
+    return bar < 0 ? text : text.mid(bar + 1).trimmed();
+}
+
+}  // namespace
+
+void TvxStatusBar::setStatus(const QString& hint1, const QString& hint2, int32_t ownerId, TColor swatch) {
+    const QString text1 = longHint(hint1), text2 = longHint(hint2);
     if (text1 == text1_ && text2 == text2_ && swatch == swatchColor_) return;
     text1_ = text1;
     text2_ = text2;

@@ -628,7 +628,9 @@ void TfocViewUser1::pointer(uint8_t code, int32_t x, int32_t y, int32_t shiftSta
     s.target = receiver;
     // The object in charge lives in a doc edited in place inside the shown one and the pointer
     // is not in that doc: the doc's dimension object answers for the point.
-    if (auto* inCharge = dynamic_cast<Tdim*>(receiver))
+    // Only objects know their doc: a part in charge (a text being edited) is asked nothing, since
+    // its base answer is a report box with the operation's name.
+    if (auto* inCharge = dynamic_cast<T2obj*>(receiver))
         if (Tfocus* nested = inCharge->u_nextCFoc(); nested && nested != shown_ && nested != s.container)
             nested->hitFromOuterDoc(s);
     s.dispatch();
@@ -653,6 +655,12 @@ void TfocViewUser1::exit(bool toAnotherView) {
 }
 
 void TfocViewUser1::repaintAfterDispatch() {
+    // Keys, typed characters, commands and releases change what the doc shows (text typed into an
+    // item, a new font, a dropped object) without every handler marking it: the doc is drawn
+    // again so that the change shows at once. Pointer moves keep the cheap path.
+    if (shown_ && shown_->layers && signal_ &&
+        (signal_->keyEvent != 0 || signal_->kind != TSL::noKind || signal_->pointerAction == TSL::paLeftUp))
+        shown_->layers->changed = 1;
     repaint();
     if (TvxView* w = mainWindow()) w->repaintPartnerOf(control());
 }

@@ -12,6 +12,7 @@
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxFontList.h"
 #include "trevix/foundation/vxNumText.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -82,7 +83,11 @@ void TfontNameBox::setHint(QWidget& w, const QString& hint) { w.setToolTip(hint)
 
 void TfontNameBox::fillNames() {
     if (count() > 0) return;
-    QStringList names = QFontDatabase::families();
+    // The families as fontconfig names them, each once: the toolkit's own list repeats a family
+    // per foundry and tags the copies ("C059 [UKWN]").
+    if (!installedFonts) fillInstalledFonts(installedFonts);
+    QStringList names;
+    for (int32_t i = 0; i < installedFonts->count(); ++i) names.append(QString::fromStdString((*installedFonts)[i].name));
     const QString preferred = preferredFontName();
     if (!preferred.isEmpty() && !names.contains(preferred)) names.append(preferred);
     names.sort(Qt::CaseInsensitive);

@@ -1450,7 +1450,8 @@ void TvxView::refreshLinksBar() { linksBar_->showDoc(masterDoc_); }
 // ---- status --------------------------------------------------------------------------------------
 
 void TvxView::showStatus(const std::u16string& text, Tcolor32 color, int32_t id) {
-    statusBar_->setStatus(QString::fromStdU16String(text), QString(), id, color ? TColor(color & 0xFFFFFF) : 0);
+    // Colour 0 is no swatch; a colour comes as ARGB.
+    statusBar_->setStatus(QString::fromStdU16String(text), QString(), id, color ? argbToColor(color) : clNone);
 }
 
 void TvxView::clearStatus() { statusBar_->clearStatus(); }

@@ -20,13 +20,17 @@ TComponent::TComponent(TComponent* owner) : owner_(owner) {
 TComponent::~TComponent() {
     // Watchers first, so that nobody keeps a reference while the owned parts go.
     notifyFreeing();
+    destroyComponents();
+    if (owner_) owner_->removeComponent(this);
+}
+
+void TComponent::destroyComponents() {
     while (!components_.empty()) {
         TComponent* c = components_.back();
         components_.pop_back();
         c->owner_ = nullptr;
         delete c;
     }
-    if (owner_) owner_->removeComponent(this);
 }
 
 void TComponent::notifyFreeing() {

@@ -36,6 +36,9 @@ protected:
     // Tells the watchers now; a class whose watchers read its own fields calls this first in its
     // destructor, while those fields are still alive.
     void notifyFreeing();
+    // Frees the owned components, last first. A class whose components reach it through its own
+    // members while they go calls this in its destructor, while it still is of that class.
+    void destroyComponents();
 
 private:
     void insertComponent(TComponent* c) { components_.push_back(c); }

@@ -64,6 +64,10 @@ TOffscreenWindow::~TOffscreenWindow() {
         CloseWindow(true);
     } catch (...) {
     }
+    // The container and the scene manager reach the window while they go.
+    destroyComponents();
+    sceneManager = nullptr;
+    container_ = nullptr;
 }
 
 void TOffscreenWindow::CreateEglContext() {

@@ -307,6 +307,9 @@ TqorWindowCustom::~TqorWindowCustom() {
         CloseWindow(true);
     } catch (...) {
     }
+    // The container and the other parts call the window while they go.
+    destroyComponents();
+    container_ = nullptr;
     TqorApplication& app = qorApplication();
     if (app.mainWindow == this) app.mainWindow = nullptr;
     if (app.currentWindow == this) app.currentWindow = nullptr;
@@ -818,6 +821,17 @@ TqorWindow::TqorWindow(TComponent* owner) : TqorWindowCustom(owner) {
     sceneManager = new TWindowSceneManager(this);
     sceneManager->setName("SceneManager");
     container_->Controls().InsertBack(sceneManager);
+}
+
+TqorWindow::~TqorWindow() {
+    try {
+        CloseWindow(true);
+    } catch (...) {
+    }
+    // The scene manager tells this window of camera changes while it goes.
+    destroyComponents();
+    sceneManager = nullptr;
+    container_ = nullptr;
 }
 
 // ---- application -----------------------------------------------------------------------------

@@ -258,6 +258,7 @@ private:
 class TqorWindow : public TqorWindowCustom {
 public:
     explicit TqorWindow(TComponent* owner = nullptr);
+    ~TqorWindow() override;
     std::string className() const override { return "TqorWindow"; }
     virtual void CameraChangedWindowHook() {}
 

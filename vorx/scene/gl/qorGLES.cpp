@@ -11,9 +11,11 @@ namespace vorx {
 
 namespace {
 
+// Fills the slots still empty. The GL ES library exports only the core functions; extensions
+// come from EGL's eglGetProcAddress, so the slots are filled again once EGL is loaded.
 void resolveGlesEntryPoints(TGlesLibraries& libs) {
 #define VORX_RESOLVE_GL_SLOT(type, name) \
-    libs.gles.name = reinterpret_cast<type>(findEntryPoint(libs.gles2Library, #name));
+    if (!libs.gles.name) libs.gles.name = reinterpret_cast<type>(findEntryPoint(libs.gles2Library, #name));
     VORX_GLES_FUNCTIONS(VORX_RESOLVE_GL_SLOT)
 #undef VORX_RESOLVE_GL_SLOT
 }
@@ -86,7 +88,9 @@ void loadEglLibrary(const std::string& path) {
     libs.egl = {};
     libs.platformDisplayIsExt = false;
     libs.eglLibrary = loadDynLibrary(path);
-    if (libs.eglLibrary) resolveEglEntryPoints(libs);
+    if (!libs.eglLibrary) return;
+    resolveEglEntryPoints(libs);
+    if (libs.gles2Library) resolveGlesEntryPoints(libs);
 }
 
 void loadCompilerLibrary(const std::string& path) {

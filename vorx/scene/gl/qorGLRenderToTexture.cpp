@@ -11,13 +11,15 @@ namespace vorx {
 namespace {
 
 struct TFramebufferBinding {
-    std::unique_ptr<std::vector<GLuint>> stack;
+    // Made on first use and freed by framebufferStackFinalize (the module's unload code), which
+    // may run after the exit handlers.
+    std::vector<GLuint>* stack = nullptr;
     GLuint defaultFramebuffer = 0;
     bool defaultRead = false;
 };
 
 TFramebufferBinding& framebufferBinding() {
-    static TFramebufferBinding binding;
+    static TFramebufferBinding binding;  // trivially destructible: no exit handler touches it
     return binding;
 }
 
@@ -42,7 +44,7 @@ std::string framebufferStatusText(GLenum status) {
 
 void bindFramebuffer(GLuint name) {
     TFramebufferBinding& b = framebufferBinding();
-    if (!b.stack) b.stack = std::make_unique<std::vector<GLuint>>();
+    if (!b.stack) b.stack = new std::vector<GLuint>();
     if (b.stack->empty() && !b.defaultRead) {
         GLint current = 0;
         gles().glGetIntegerv(GL_FRAMEBUFFER_BINDING, &current);
@@ -65,7 +67,10 @@ GLenum unbindFramebuffer() {
     return name == b.defaultFramebuffer ? GL_BACK : GL_COLOR_ATTACHMENT0;
 }
 
-void framebufferStackFinalize() { framebufferBinding().stack.reset(); }
+void framebufferStackFinalize() {
+    delete framebufferBinding().stack;
+    framebufferBinding().stack = nullptr;
+}
 
 // ---- the rendering ----------------------------------------------------------------------------
 

@@ -355,18 +355,19 @@ void TRendererCache::releaseProgram(TShaderProgramCacheEntry*& entry) {
 }
 
 namespace {
-std::unique_ptr<TRendererCache>& rendererCacheSlot() {
-    static std::unique_ptr<TRendererCache> cache;
-    return cache;
-}
+// Made on first use and freed by rendererCacheFinalize (the module's unload code), after the
+// renderers that give their entries back.
+TRendererCache* currentRendererCache = nullptr;
 }  // namespace
 
 TRendererCache& rendererCache() {
-    auto& slot = rendererCacheSlot();
-    if (!slot) slot = std::make_unique<TRendererCache>();
-    return *slot;
+    if (!currentRendererCache) currentRendererCache = new TRendererCache();
+    return *currentRendererCache;
 }
 
-void rendererCacheFinalize() { rendererCacheSlot().reset(); }
+void rendererCacheFinalize() {
+    delete currentRendererCache;
+    currentRendererCache = nullptr;
+}
 
 }  // namespace vorx

@@ -41,6 +41,27 @@ std::string shaderTrim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
+// The text with each comment (block or line) turned into one space; an unclosed block comment
+// runs to the end.
+std::string withoutComments(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 2, "/*") == 0) {
+            const size_t end = text.find("*/", i + 2);
+            i = end == std::string::npos ? text.size() : end + 2;
+            out += ' ';
+        } else if (text.compare(i, 2, "//") == 0) {
+            const size_t end = text.find('\n', i + 2);
+            i = end == std::string::npos ? text.size() : end;
+            out += ' ';
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
 void shaderReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return;
     std::string out;
@@ -94,6 +115,33 @@ size_t shaderNextDefinition(const std::string& text, const std::string& name, si
         return hit;
     }
     return text.size();
+}
+
+// Removes the prototypes of name (a declaration form followed by its parameter list and ";") with
+// their return types: the code of one stage is compiled as one unit, and GLSL ES allows a
+// function one prototype besides its definition.
+void shaderRemovePrototypes(std::string& text, const std::string& name) {
+    for (bool removed = true; removed;) {
+        removed = false;
+        const std::vector<size_t> match = shaderMatchingParentheses(text);
+        for (size_t hit = text.find(name); hit != std::string::npos; hit = text.find(name, hit + name.size())) {
+            if (!(hit == 0 || shaderIsSpace(text[hit - 1]))) continue;
+            size_t i = hit + name.size();
+            if (i < text.size() && shaderIsNameChar(text[i])) continue;
+            while (i < text.size() && shaderIsSpace(text[i])) ++i;
+            if (i >= text.size() || text[i] != '(' || match[i] == std::string::npos) continue;
+            i = match[i] + 1;
+            while (i < text.size() && shaderIsSpace(text[i])) ++i;
+            if (i >= text.size() || text[i] != ';') continue;
+            // The statement starts after the end of the one before it.
+            size_t start = text.find_last_of(";{}", hit);
+            start = start == std::string::npos ? 0 : start + 1;
+            while (start < hit && shaderIsSpace(text[start])) ++start;
+            text.erase(start, i + 1 - start);
+            removed = true;
+            break;
+        }
+    }
 }
 
 // "VERTEX", "GEOMETRY", "FRAGMENT" for the X3D form of the log.
@@ -437,8 +485,15 @@ bool TShader::plugIntoList(std::vector<std::string>& list, const std::string& na
                 writelnWarning("X3d", format("PH %s: cSlash missing", {name}));
                 break;
             }
-            const std::string call = newName + shaderTrim(std::string_view(part).substr(argsStart, close - argsStart)) +
-                                     ";" + shaderCrLf;
+            const std::string args = shaderTrim(std::string_view(part).substr(argsStart, close - argsStart));
+            // Arguments holding a comment opening would carry a new slot into the call: every
+            // later plug would then double the slots.
+            if (args.find("/*") != std::string::npos) {
+                writelnWarning("X3d", format("PH %s: slot arguments invalid", {name}));
+                pos = close + 2;
+                continue;
+            }
+            const std::string call = newName + args + ";" + shaderCrLf;
             part.insert(pos, call);
             // Past the comment, which stays for later plugs.
             pos = close + call.size() + 2;
@@ -461,6 +516,8 @@ void TShader::plug(TShaderType type, const std::string& code, bool declareInMain
     if (type == TShaderType::stGeometry && code.find("main()") != std::string::npos) hasGeometryMain = true;
 
     std::string result = code;
+    // The functions declared at their slots: the piece's own prototypes of them go.
+    std::vector<std::string> declared;
     size_t pos = 0;
     while (true) {
         // The next "Plug_<name>" at the start or after white space, followed by white space or "(".
@@ -500,7 +557,9 @@ void TShader::plug(TShaderType type, const std::string& code, bool declareInMain
             writelnWarning("X3d", "PH cBracket missing");
             continue;
         }
-        const std::string parameters = result.substr(open, close - open + 1);
+        // Comments stay out of the declaration: one holding a slot would add a slot to every part
+        // that receives the declaration.
+        const std::string parameters = withoutComments(result.substr(open, close - open + 1));
 
         if (name == "texture_coord_shift") {
             std::vector<std::string>& fragment = source_->operator[](TShaderType::stFragment);
@@ -527,9 +586,11 @@ void TShader::plug(TShaderType type, const std::string& code, bool declareInMain
         if (!found && &targetList != &ownList) {
             found = plugIntoList(ownList, name, newName, declaration, false);
         }
+        if (found) declared.push_back(newName);
         if (!found && warnMissingPlugs)
             writelnWarning("X3d", format("PH name %s undeclared (in shader %s)", {name, shaderTypeName(type)}));
     }
+    for (const std::string& name : declared) shaderRemovePrototypes(result, name);
     targetList.push_back(result);
 }
 

@@ -29,6 +29,14 @@ TEST(StatusBar, OwnersAndChanges) {
     EXPECT_EQ(bar.text2(), "ab");
 }
 
+// A hint given to the status shows its long part, never the "short|long" text.
+TEST(StatusBar, HintsShowTheirLongPart) {
+    TvxStatusBar bar;
+    bar.setStatus("Go into Past|Edit Text", "Saved", 0, clNone);
+    EXPECT_EQ(bar.text1(), "Edit Text");
+    EXPECT_EQ(bar.text2(), "Saved");
+}
+
 TEST(StatusBar, Look) {
     TvxStatusBar bar;
     bar.resize(300, 20);

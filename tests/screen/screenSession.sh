@@ -1,0 +1,199 @@
+# screenSession.sh: what a person sees of the built program, on a real X server.
+#
+# Sourced by the screen tests (bash). A session is a fresh Xvfb server with a window manager
+# (openbox) and, when asked, a compositor (xcompmgr); the program starts from a fresh user folder
+# with the X11 platform plugin; input goes through the X server (xdotool, which sends XTest
+# events as a keyboard and a mouse do); pictures are grabs of the root window, judged by pixels
+# with screenJudge and kept as PNG artefacts.
+#
+#   SCREEN_JUDGE      the screenJudge program              (set by the test's CMake entry)
+#   SCREEN_PROGRAM    the built program                    (set by the test's CMake entry)
+#   SCREEN_ARTEFACTS  folder for the pictures and the logs (set by the test's CMake entry)
+#
+#   screen_begin [--compositor]   Xvfb + openbox (+ xcompmgr), a fresh user folder
+#   app_start [ARGS]              starts the program, waits for its painted main window
+#   app_wait_end [SECONDS]        waits for the program to end (APP_EXIT is its exit code)
+#   shot NAME                     grabs the root window into $SCREEN_ARTEFACTS/NAME.png once the
+#                                 screen has stopped changing; prints the path
+#   click X Y [BUTTON]  dclick X Y  drag X0 Y0 X1 Y1  keys KEY...  typed TEXT
+#   new_window BEFORE             waits for a window of the program not in BEFORE (a list from
+#                                 app_windows); prints "ID X Y W H override title"
+#   check WHAT ARGS...            runs a screenJudge predicate; a failure is counted, not fatal
+#   expect TEXT CONDITION         counts a failure with TEXT when the shell CONDITION is false
+#   screen_end                    stops everything; fails when a check failed
+#
+# The main window's client area starts at APP_X APP_Y (APP_W x APP_H) after app_start.
+
+set -uo pipefail
+
+: "${SCREEN_JUDGE:?}" "${SCREEN_PROGRAM:?}" "${SCREEN_ARTEFACTS:?}"
+SCREEN_FAILURES=0
+SCREEN_PIDS=()
+APP_PID=""
+
+screen_log() { echo "screen: $*" >&2; }
+
+screen_fail() {
+    SCREEN_FAILURES=$((SCREEN_FAILURES + 1))
+    echo "screen: FAILED: $*" >&2
+}
+
+# Polls the shell condition every 50 ms for at most $1 seconds.
+wait_until() {
+    local limit=$1
+    shift
+    local end=$((SECONDS + limit))
+    while ! eval "$@" >/dev/null 2>&1; do
+        [ $SECONDS -ge $end ] && return 1
+        sleep 0.05
+    done
+}
+
+screen_begin() {
+    local compositor=0
+    [ "${1:-}" = --compositor ] && compositor=1
+    mkdir -p "$SCREEN_ARTEFACTS"
+    rm -f "$SCREEN_ARTEFACTS"/*.png "$SCREEN_ARTEFACTS"/*.log
+    SCREEN_TOP="$(mktemp -d)"
+    trap screen_cleanup EXIT
+    # The server picks a free display number and writes it to the descriptor.
+    exec {displayFd}<> <(:)
+    Xvfb -displayfd "$displayFd" -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        >"$SCREEN_ARTEFACTS/xvfb.log" 2>&1 &
+    SCREEN_PIDS+=($!)
+    local display=""
+    read -r -t 20 -u "$displayFd" display || { screen_fail "Xvfb did not start"; exit 1; }
+    exec {displayFd}<&-
+    export DISPLAY=":$display"
+    unset WAYLAND_DISPLAY
+    openbox --sm-disable >"$SCREEN_ARTEFACTS/openbox.log" 2>&1 &
+    SCREEN_PIDS+=($!)
+    wait_until 20 '"$SCREEN_JUDGE" has _NET_SUPPORTING_WM_CHECK' || { screen_fail "no window manager"; exit 1; }
+    if [ $compositor = 1 ]; then
+        xcompmgr >"$SCREEN_ARTEFACTS/xcompmgr.log" 2>&1 &
+        SCREEN_PIDS+=($!)
+        wait_until 20 '"$SCREEN_JUDGE" has-owner _NET_WM_CM_S0' || { screen_fail "no compositor"; exit 1; }
+    fi
+    screen_fresh_home "$SCREEN_TOP/home"
+    screen_log "display $DISPLAY, compositor $compositor, user folder $SCREEN_HOME"
+}
+
+# A user folder as a new user has it; a second call gives a second user.
+screen_fresh_home() {
+    SCREEN_HOME="$1"
+    mkdir -p "$SCREEN_HOME/.config" "$SCREEN_HOME/.cache" "$SCREEN_HOME/.local/share" "$SCREEN_HOME/runtime"
+    chmod 700 "$SCREEN_HOME/runtime"
+}
+
+screen_cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+    local i
+    for ((i = ${#SCREEN_PIDS[@]} - 1; i >= 0; i--)); do kill "${SCREEN_PIDS[$i]}" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$SCREEN_TOP"
+}
+
+screen_end() {
+    screen_cleanup
+    trap - EXIT
+    if [ "$SCREEN_FAILURES" -ne 0 ]; then
+        echo "screen: $SCREEN_FAILURES check(s) failed; pictures in $SCREEN_ARTEFACTS" >&2
+        exit 1
+    fi
+    echo "screen: all checks passed; pictures in $SCREEN_ARTEFACTS" >&2
+    exit 0
+}
+
+# Replaces the (background) shell by the command in the user folder's environment, so that $!
+# is the program's own process id.
+app_exec() {
+    exec env -u QT_QPA_PLATFORM -u TREVIX_TEST_MSGLOG -u TREVIX_TEST_QUIT_MS \
+        HOME="$SCREEN_HOME" XDG_CONFIG_HOME="$SCREEN_HOME/.config" XDG_CACHE_HOME="$SCREEN_HOME/.cache" \
+        XDG_DATA_HOME="$SCREEN_HOME/.local/share" XDG_RUNTIME_DIR="$SCREEN_HOME/runtime" \
+        QT_QPA_PLATFORM=xcb "$@"
+}
+
+app_windows() { "$SCREEN_JUDGE" windows "$APP_PID"; }
+
+# The main window: the program's managed window whose title matches APP_TITLE (a pattern for
+# grep -E; the splash and the dialogs have other titles).
+APP_TITLE="${APP_TITLE:- - Trevix$}"
+app_main_window() { app_windows | awk '$6 == 0' | cut -d' ' -f1-6,7- | while read -r id x y w h o title; do
+    grep -qE -- "$APP_TITLE" <<<"$title" && echo "$id $x $y $w $h $o $title"; done | head -1; }
+
+app_start() {
+    app_exec "$SCREEN_PROGRAM" "$@" >>"$SCREEN_ARTEFACTS/program.log" 2>&1 &
+    APP_PID=$!
+    if ! wait_until 60 '[ -n "$(app_main_window)" ]'; then
+        screen_fail "the program showed no window"
+        return 1
+    fi
+    # The splash closes and the first paint lands before the first look.
+    wait_until 20 '[ "$(app_windows | wc -l)" -eq 1 ]'
+    read -r APP_WIN APP_X APP_Y APP_W APP_H _ <<<"$(app_main_window)"
+    "$SCREEN_JUDGE" settle /dev/null >/dev/null
+    screen_log "main window $APP_WIN at $APP_X,$APP_Y size ${APP_W}x$APP_H"
+}
+
+# Ends the program as a person does, through the window's close button (the window manager's
+# close request); the answer to the prompt is given by the caller (see the tests).
+app_wait_end() {
+    local limit=${1:-10}
+    if wait_until "$limit" '! kill -0 "$APP_PID"'; then
+        wait "$APP_PID"
+        APP_EXIT=$?
+        APP_PID=""
+        return 0
+    fi
+    return 1
+}
+
+shot() {
+    local out="$SCREEN_ARTEFACTS/$1.png"
+    "$SCREEN_JUDGE" settle "$out" >/dev/null || screen_fail "cannot grab the screen for $1"
+    echo "$out"
+}
+
+click() { xdotool mousemove --sync "$1" "$2" click "${3:-1}"; }
+dclick() { xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 1; }
+drag() {
+    xdotool mousemove --sync "$1" "$2" mousedown 1
+    xdotool mousemove --sync $((($1 + $3) / 2)) $((($2 + $4) / 2))
+    xdotool mousemove --sync "$3" "$4" mouseup 1
+}
+keys() { xdotool key --delay 30 "$@"; }
+typed() { xdotool type --delay 30 "$1"; }
+
+new_window() {
+    local before="$1" line
+    local end=$((SECONDS + 10))
+    while [ $SECONDS -lt $end ]; do
+        while read -r line; do
+            [ -z "$line" ] && continue
+            grep -qF -- "${line%% *} " <<<"$before" || { echo "$line"; return 0; }
+        done <<<"$(app_windows)"
+        sleep 0.05
+    done
+    return 1
+}
+
+check() {
+    local what=$1
+    shift
+    local out
+    if ! out="$("$SCREEN_JUDGE" "$what" "$@" 2>&1)"; then
+        screen_fail "$what $* -> $out"
+        return 1
+    fi
+    screen_log "ok: $what ${*##*/} -> $out"
+}
+
+expect() {
+    local text=$1
+    shift
+    if eval "$@"; then
+        screen_log "ok: $text"
+    else
+        screen_fail "$text"
+    fi
+}
