@@ -123,23 +123,6 @@ std::pair<int, int> screenPosition(Display* d, Window w) {
     return {x, y};
 }
 
-// With a window manager asked for, its start is awaited: it announces itself on the root window.
-void awaitWindowManager(Display* d) {
-    if (!std::getenv("TREVIX_XTEST_WM")) return;
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    ASSERT_TRUE(waitFor([&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool present = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type,
-                                                &format, &count, &after, &data) == Success &&
-            count > 0;
-        if (data) XFree(data);
-        return present;
-    })) << "the window manager did not start";
-}
-
 struct Tseen {
     bool found = false;
     int x = -1, y = -1;
@@ -159,7 +142,6 @@ protected:
         TpyHome::SetUp();
         d = XOpenDisplay(nullptr);
         ASSERT_NE(d, nullptr);
-        awaitWindowManager(d);
         startEngine();
         engine->cancelCfg.width = 300;
         engine->cancelCfg.height = 40;

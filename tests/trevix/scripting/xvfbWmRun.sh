@@ -1,24 +1,17 @@
 #!/usr/bin/env bash
-# Runs a test program on a fresh Xvfb server with a window manager (openbox), and with "compositor"
-# also a compositing manager (xcompmgr), from a fresh user folder. The program waits for the
-# window manager itself (TREVIX_XTEST_WM); TREVIX_XTEST_SUFFIX names the run's screenshots.
+# Runs a test program in a screen session (tests/screen/screenSession.sh): a fresh Xvfb server
+# with a window manager, with "compositor" also a compositing manager, and a fresh user folder.
+# TREVIX_XTEST_SUFFIX names the run's screenshots.
 # Usage: xvfbWmRun.sh wm|compositor PROGRAM [ARGS...]
-set -euo pipefail
 mode="$1"
 shift
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-mkdir -p "$home/.config" "$home/.cache" "$home/.local/share" "$home/runtime"
-chmod 700 "$home/runtime"
-suffix="-wm"
-[ "$mode" = compositor ] && suffix="-wm-compositor"
-# Inside the server's session: the managers start, the program runs, the managers end with it.
-session='openbox --sm-disable & wm=$!
-if [ "$0" = compositor ]; then xcompmgr & cm=$!; fi
-set +e; "$@"; rc=$?
-kill $wm ${cm:-} 2>/dev/null; wait 2>/dev/null
-exit $rc'
-exec env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME="$home/.config" \
-    XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/runtime" \
-    TREVIX_XTEST_WM=1 TREVIX_XTEST_SUFFIX="$suffix" \
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c "$session" "$mode" "$@"
+source "$(dirname "$0")/../../screen/screenSession.sh"
+if [ "$mode" = compositor ]; then
+    screen_begin --compositor
+    suffix="-wm-compositor"
+else
+    screen_begin
+    suffix="-wm"
+fi
+(app_exec env TREVIX_XTEST_SUFFIX="$suffix" "$@") || screen_fail "$(basename "$1") failed"
+screen_end

@@ -180,6 +180,7 @@ private:
     unsigned long color(uint32_t rgb);
     void drawFrame();
     void drawButton();
+    void drawLine(Drawable target, unsigned long pixel, int x1, int y1, int x2, int y2);
     void handle(XEvent& event);
     // Moves the window by the pointer's way since the press on the margin.
     void dragTo(int rootX, int rootY) {
@@ -280,13 +281,15 @@ void TcancelWindow::create() {
     s_.shown = true;
 }
 
+void TcancelWindow::drawLine(Drawable target, unsigned long pixel, int x1, int y1, int x2, int y2) {
+    x_.XSetForeground(d_, gc_, pixel);
+    x_.XDrawLine(d_, target, gc_, x1, y1, x2, y2);
+}
+
 void TcancelWindow::drawFrame() {
     // A sunken edge: shadow and dark at the top and left, light and face at the bottom and right.
     const int r = width_ - 1, b = height_ - 1;
-    auto line = [&](unsigned long pixel, int x1, int y1, int x2, int y2) {
-        x_.XSetForeground(d_, gc_, pixel);
-        x_.XDrawLine(d_, window_, gc_, x1, y1, x2, y2);
-    };
+    auto line = [&](unsigned long pixel, int x1, int y1, int x2, int y2) { drawLine(window_, pixel, x1, y1, x2, y2); };
     line(shadow_, 0, 0, r - 1, 0);
     line(shadow_, 0, 0, 0, b - 1);
     line(dark_, 1, 1, r - 2, 1);
@@ -302,10 +305,7 @@ void TcancelWindow::drawButton() {
     const int r = buttonWidth_ - 1, b = buttonHeight_ - 1;
     x_.XSetForeground(d_, gc_, face_);
     x_.XFillRectangle(d_, button_, gc_, 0, 0, unsigned(buttonWidth_), unsigned(buttonHeight_));
-    auto line = [&](unsigned long pixel, int x1, int y1, int x2, int y2) {
-        x_.XSetForeground(d_, gc_, pixel);
-        x_.XDrawLine(d_, button_, gc_, x1, y1, x2, y2);
-    };
+    auto line = [&](unsigned long pixel, int x1, int y1, int x2, int y2) { drawLine(button_, pixel, x1, y1, x2, y2); };
     if (down) {
         line(dark_, 0, 0, r, 0);
         line(dark_, 0, 0, 0, b);
