@@ -194,6 +194,9 @@ TEST_F(Runs, AStopRequestFromAnotherThreadEndsTheRunOnce) {
     EXPECT_EQ(mainVar("after"), "1");
     EXPECT_EQ(e.interruptState(), 0);
     pyFreeEngine();
+    struct sigaction after {};
+    sigaction(SIGINT, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);  // such a program goes on ignoring it once the interpreter ends
     sigaction(SIGINT, &before, nullptr);
 }
 

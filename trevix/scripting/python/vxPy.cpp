@@ -39,6 +39,8 @@ struct TpyState {
     // The thread that started the interpreter, which runs every script.
     pthread_t interpreterThread{};
     bool hasInterpreterThread = false;
+    // SIGINT was ignored when the interpreter started; ignored again once it has finished.
+    bool interruptWasIgnored = false;
 };
 
 // Never destroyed: an interpreter may still point into it while the process ends.
@@ -161,9 +163,11 @@ int32_t pyStart(TpiEngine& engine) {
             // into KeyboardInterrupt; the interpreter installs it only over the default disposition,
             // which a program started in the background (SIGINT ignored) does not have.
             struct sigaction interrupt {};
+            s.interruptWasIgnored = false;
             if (sigaction(SIGINT, nullptr, &interrupt) == 0 && interrupt.sa_handler == SIG_IGN) {
                 interrupt.sa_handler = SIG_DFL;
                 sigaction(SIGINT, &interrupt, nullptr);
+                s.interruptWasIgnored = true;
             }
             api.Py_Initialize();
         }
@@ -323,6 +327,13 @@ void pyStop(TpiEngine& engine, int32_t depth) {
             } catch (...) {
             }
             engine.finalising = false;
+            // The interpreter leaves SIGINT at its default, which would end the program.
+            if (state().interruptWasIgnored) {
+                struct sigaction ignored {};
+                ignored.sa_handler = SIG_IGN;
+                sigaction(SIGINT, &ignored, nullptr);
+                state().interruptWasIgnored = false;
+            }
         }
         while (!engine.modules.empty()) engine.removeModuleAt(0);
         TpiObject* out = engine.stdOut;
