@@ -89,6 +89,7 @@ struct TGUID {
     uint16_t D2 = 0;
     uint16_t D3 = 0;
     uint8_t D4[8] = {};
+    bool operator==(const TGUID&) const = default;
 };
 
 // A random (version 4) GUID from the system's random source.

@@ -1,0 +1,789 @@
+// Nodes and node lists of the XML document layer.
+#include <cstdio>
+
+#include "trevix/convert/xml/XMLDoc.h"
+
+namespace trevix {
+
+namespace {
+
+const DOMString xmlnsURI = u"http://www.w3.org/2000/xmlns/";
+
+TXMLNode* asXMLNode(const TIntfPtr<IXMLNode>& node) { return dynamic_cast<TXMLNode*>(node.get()); }
+
+TIntfPtr<IXMLNodeInternal> internalOf(const TIntfPtr<IXMLNode>& node) { return intfCast<IXMLNodeInternal>(node); }
+
+TXMLNode* createPlainNode(const TIntfPtr<IDOMNode>& DOMNode, TXMLNode* ParentNode, TXMLDocument* Document) {
+    return new TXMLNode(DOMNode, ParentNode, Document);
+}
+
+TXMLNode* createCollectionNode(const TIntfPtr<IDOMNode>& DOMNode, TXMLNode* ParentNode, TXMLDocument* Document) {
+    return new TXMLNodeCollection(DOMNode, ParentNode, Document);
+}
+
+}  // namespace
+
+const TXMLNodeClassInfo TXMLNode::classInfo = {"TXMLNode", nullptr, &createPlainNode};
+const TXMLNodeClassInfo TXMLNodeCollection::classInfo = {"TXMLNodeCollection", &TXMLNode::classInfo,
+                                                          &createCollectionNode};
+
+// ---- values ----
+
+DOMString TXMLVariant::toText() const {
+    switch (kind_) {
+        case Kind::Empty:
+        case Kind::Null: return {};
+        case Kind::Bool: return i_ ? u"True" : u"False";
+        case Kind::Int: return utf8ToDom(std::to_string(i_));
+        case Kind::UInt: return utf8ToDom(std::to_string(static_cast<uint64_t>(i_)));
+        case Kind::Double: {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.15G", d_);
+            return utf8ToDom(text);
+        }
+        case Kind::Text: return s_;
+    }
+    return {};
+}
+
+bool TXMLVariant::operator==(const TXMLVariant& other) const {
+    if (kind_ != other.kind_) return false;
+    switch (kind_) {
+        case Kind::Empty:
+        case Kind::Null: return true;
+        case Kind::Double: return d_ == other.d_;
+        case Kind::Text: return s_ == other.s_;
+        default: return i_ == other.i_;
+    }
+}
+
+// ---- free operations ----
+
+void RegisterNodeClass(TNodeClassArray& classes, const DOMString& NodeName, TXMLNodeClass NodeClass,
+                       const DOMString& NamespaceURI) {
+    for (auto it = classes.begin(); it != classes.end(); ++it) {
+        if (it->NodeName == NodeName && it->NamespaceURI == NamespaceURI) {
+            if (NodeClass) it->NodeClass = NodeClass;
+            else classes.erase(it);
+            return;
+        }
+    }
+    classes.push_back(TNodeClassInfo{NodeName, NamespaceURI, NodeClass});
+}
+
+TIntfPtr<IDOMNode> CreateDOMNode(const TIntfPtr<IDOMDocument>& Doc, const DOMString& NameOrData, DOMNodeType NodeType,
+                                 const DOMString& AddlData) {
+    switch (NodeType) {
+        case ELEMENT_NODE:
+            return AddlData.empty() ? TIntfPtr<IDOMNode>(Doc->createElement(NameOrData))
+                                    : TIntfPtr<IDOMNode>(Doc->createElementNS(AddlData, NameOrData));
+        case ATTRIBUTE_NODE:
+            return AddlData.empty() ? TIntfPtr<IDOMNode>(Doc->createAttribute(NameOrData))
+                                    : TIntfPtr<IDOMNode>(Doc->createAttributeNS(AddlData, NameOrData));
+        case TEXT_NODE: return Doc->createTextNode(NameOrData);
+        case CDATA_SECTION_NODE: return Doc->createCDATASection(NameOrData);
+        case ENTITY_REFERENCE_NODE: return Doc->createEntityReference(NameOrData);
+        case PROCESSING_INSTRUCTION_NODE: return Doc->createProcessingInstruction(NameOrData, AddlData);
+        case COMMENT_NODE: return Doc->createComment(NameOrData);
+        case DOCUMENT_FRAGMENT_NODE: return Doc->createDocumentFragment();
+        case NOTATION_NODE: return {};
+        default: throw EXMLDocError("Nodetype invalid");
+    }
+}
+
+DOMString ExtractAttrValue(const std::string& AttrName, const std::string& AttrLine, const DOMString& Default) {
+    const size_t at = AttrLine.find(AttrName);
+    if (at == std::string::npos) return Default;
+    // The value is quoted either way; a quote at the very end of the line only closes it.
+    const size_t last = AttrLine.size() - 1;
+    size_t open = at + AttrName.size();
+    while (open < last && AttrLine[open] != '"' && AttrLine[open] != '\'') ++open;
+    if (open >= last) return {};
+    size_t close = open + 1;
+    while (close < last && AttrLine[close] != '"' && AttrLine[close] != '\'') ++close;
+    return utf8ToDom(AttrLine.substr(open + 1, close - open - 1));
+}
+
+// ---- node lists ----
+
+TXMLNodeList::TXMLNodeList(TXMLNode* Owner, const DOMString& DefaultNamespaceURI,
+                           TNodeListNotification NotificationProc)
+    : FNotificationProc(std::move(NotificationProc)), FDefaultNamespaceURI(DefaultNamespaceURI) {
+    if (Owner) FOwnerAnchor = Owner->Anchor();
+}
+
+TXMLNodeList::~TXMLNodeList() = default;
+
+HRESULT TXMLNodeList::queryInterface(const TGUID& iid, void** object) {
+    if (iid == IXMLNodeList::IID || iid == IInterface::IID) {
+        *object = static_cast<IXMLNodeList*>(this);
+        addRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+int32_t TXMLNodeList::release() {
+    const int32_t n = --refs_;
+    if (n == 0) delete this;
+    return n;
+}
+
+TXMLNode* TXMLNodeList::Owner() const { return FOwnerAnchor ? *FOwnerAnchor : nullptr; }
+
+TXMLDocument* TXMLNodeList::OwnerDocument() const {
+    TXMLNode* owner = Owner();
+    return owner ? owner->Document() : nullptr;
+}
+
+void TXMLNodeList::Notify(TNodeListOperation Operation, TIntfPtr<IXMLNode>& Node, const TXMLVariant& IndexOrName,
+                          bool Before) {
+    // A list whose owner is gone changes only itself.
+    if (FNotificationProc && Owner()) FNotificationProc(Operation, Node, IndexOrName, Before);
+}
+
+TIntfPtr<IXMLNode> TXMLNodeList::Nodes(const TXMLVariant& IndexOrName) {
+    TIntfPtr<IXMLNode> r;
+    if (IndexOrName.isOrdinal()) r = Get(static_cast<int32_t>(IndexOrName.toInt()));
+    else r = FindNode(IndexOrName.toText());
+    if (!r) {
+        TXMLDocument* doc = OwnerDocument();
+        if (doc && inSet(doc->Options(), doNodeAutoCreate)) Notify(nlCreateNode, r, IndexOrName, true);
+    }
+    if (!r) throw EXMLDocError("Node missing: \"" + domToUtf8(IndexOrName.toText()) + "\"");
+    return r;
+}
+
+int32_t TXMLNodeList::Add(const TIntfPtr<IXMLNode>& Node) {
+    Insert(-1, Node);
+    return Count() - 1;
+}
+
+void TXMLNodeList::Clear() {
+    while (Count() > 0) Remove(Get(0));
+}
+
+int32_t TXMLNodeList::Delete(int32_t Index) { return Remove(Get(Index)); }
+
+int32_t TXMLNodeList::Delete(const DOMString& Name) { return Delete(Name, FDefaultNamespaceURI); }
+
+int32_t TXMLNodeList::Delete(const DOMString& Name, const DOMString& NamespaceURI) {
+    TIntfPtr<IXMLNode> n = FindNode(Name, NamespaceURI);
+    return n ? Remove(n) : -1;
+}
+
+TIntfPtr<IXMLNode> TXMLNodeList::First() { return FList.empty() ? TIntfPtr<IXMLNode>() : FList.front(); }
+
+TIntfPtr<IXMLNode> TXMLNodeList::Last() { return FList.empty() ? TIntfPtr<IXMLNode>() : FList.back(); }
+
+TIntfPtr<IXMLNode> TXMLNodeList::FindNode(const DOMString& NodeName) { return FindNode(NodeName, FDefaultNamespaceURI); }
+
+TIntfPtr<IXMLNode> TXMLNodeList::FindNode(const DOMString& NodeName, const DOMString& NamespaceURI) {
+    const int32_t i = IndexOf(NodeName, NamespaceURI);
+    return i >= 0 ? Get(i) : TIntfPtr<IXMLNode>();
+}
+
+TIntfPtr<IXMLNode> TXMLNodeList::FindNode(const TGUID& ChildNodeType) {
+    for (const TIntfPtr<IXMLNode>& n : FList) {
+        void* p = nullptr;
+        if (n->queryInterface(ChildNodeType, &p) == S_OK) {
+            static_cast<IInterface*>(n.get())->release();
+            return n;
+        }
+    }
+    return {};
+}
+
+TIntfPtr<IXMLNode> TXMLNodeList::FindSibling(const TIntfPtr<IXMLNode>& Node, int32_t Delta) {
+    const int32_t i = IndexOf(Node) + Delta;
+    return i < 0 || i >= Count() ? TIntfPtr<IXMLNode>() : Get(i);
+}
+
+TIntfPtr<IXMLNode> TXMLNodeList::Get(int32_t Index) {
+    if (Index < 0 || Index >= Count()) throw ERangeError("List index (" + std::to_string(Index) + ") out of bounds");
+    return FList[static_cast<size_t>(Index)];
+}
+
+int32_t TXMLNodeList::IndexOf(const TIntfPtr<IXMLNode>& Node) {
+    for (size_t i = 0; i < FList.size(); ++i)
+        if (FList[i].get() == Node.get()) return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t TXMLNodeList::IndexOf(const DOMString& Name) { return IndexOf(Name, FDefaultNamespaceURI); }
+
+int32_t TXMLNodeList::IndexOf(const DOMString& Name, const DOMString& NamespaceURI) {
+    for (size_t i = 0; i < FList.size(); ++i)
+        if (NodeMatchesName(FList[i]->DOMNode(), Name, NamespaceURI)) return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t TXMLNodeList::InternalInsert(int32_t Index, const TIntfPtr<IXMLNode>& Node) {
+    // A position outside the list fails before the DOM is touched.
+    if (Index < -1 || Index > Count()) throw ERangeError("List index (" + std::to_string(Index) + ") out of bounds");
+    TIntfPtr<IXMLNode> n = Node;
+    Notify(nlInsert, n, TXMLVariant(Index), true);
+    int32_t at = Index;
+    if (Index == -1) {
+        FList.push_back(Node);
+        at = Count() - 1;
+    } else {
+        FList.insert(FList.begin() + Index, Node);
+    }
+    Notify(nlInsert, n, TXMLVariant(Index), false);
+    return at;
+}
+
+void TXMLNodeList::Insert(int32_t Index, const TIntfPtr<IXMLNode>& Node) {
+    TXMLNode* owner = Owner();
+    TXMLDocument* doc = OwnerDocument();
+    const DOMNodeType kind = Node ? Node->NodeType() : 0;
+    const bool indent = owner && owner->ParentNodeRaw() && !owner->HostNode() && doc &&
+                        inSet(doc->Options(), doNodeAutoIndent) && kind != ATTRIBUTE_NODE && kind != TEXT_NODE;
+    if (!indent) {
+        InternalInsert(Index, Node);
+        return;
+    }
+    const int32_t level = owner->NestingLevel();
+    auto indentNode = [&](int32_t n, bool lineBreak) {
+        DOMString text = lineBreak ? u"\r\n" : u"";
+        for (int32_t i = 0; i < n; ++i) text += doc->NodeIndentStr();
+        TIntfPtr<IDOMNode> t = CreateDOMNode(doc->DOMDocument(), text, TEXT_NODE, {});
+        return TIntfPtr<IXMLNode>(static_cast<IXMLNode*>(new TXMLNode(t, nullptr, doc)));
+    };
+    if (Count() == 0) InternalInsert(-1, indentNode(level - 1, true));
+    if (Index == -1) InternalInsert(-1, indentNode(1, false));
+    const int32_t c = InternalInsert(Index, Node);
+    const int32_t d = Index == -1 ? level - 1 : level;
+    if (c == Count() - 1 || Get(c + 1)->NodeType() != TEXT_NODE) InternalInsert(c + 1, indentNode(d, true));
+}
+
+int32_t TXMLNodeList::Remove(const TIntfPtr<IXMLNode>& Node) {
+    TIntfPtr<IXMLNode> n = Node;
+    Notify(nlRemove, n, {}, true);
+    const int32_t at = IndexOf(Node);
+    if (at >= 0) FList.erase(FList.begin() + at);
+    Notify(nlRemove, n, {}, false);
+    return at;
+}
+
+TIntfPtr<IXMLNode> TXMLNodeList::ReplaceNode(const TIntfPtr<IXMLNode>& OldNode, const TIntfPtr<IXMLNode>& NewNode) {
+    Insert(Remove(OldNode), NewNode);
+    return OldNode;
+}
+
+// ---- nodes ----
+
+TXMLNode::TXMLNode(const TIntfPtr<IDOMNode>& ADOMNode, TXMLNode* AParentNode, TXMLDocument* OwnerDoc) {
+    if (!ADOMNode) throw EXMLDocError("IDOMNode missing");
+    FDOMNode = ADOMNode;
+    if (AParentNode) FParentNode = AParentNode->Anchor();
+    if (OwnerDoc) FDocument = OwnerDoc->Anchor();
+    FIsDocElement = AParentNode && AParentNode->NodeType() == DOCUMENT_NODE && ADOMNode->get_nodeType() == ELEMENT_NODE;
+}
+
+TXMLNode::TXMLNode(TXMLNode* AHostNode) { HostOn(AHostNode); }
+
+void TXMLNode::HostOn(TXMLNode* AHostNode) {
+    TXMLNode* host = AHostNode;
+    while (host->FHostNode) host = host->FHostNode;
+    FHostNode = host;
+    FDOMNode = host->FDOMNode;
+    FParentNode = host->FParentNode;
+    FDocument = host->FDocument;
+    host->Rare().FHostedNodes.push_back(this);
+}
+
+TXMLNode::~TXMLNode() {
+    if (anchor_) *anchor_ = nullptr;
+    if (std::vector<TXMLNode*>* hosted = HostedNodes())
+        for (TXMLNode* n : *hosted) n->FHostNode = nullptr;
+    if (FHostNode) std::erase(FHostNode->Rare().FHostedNodes, this);
+}
+
+const std::shared_ptr<TXMLNode*>& TXMLNode::Anchor() {
+    if (!anchor_) anchor_ = std::allocate_shared<TXMLNode*>(xmlpool::TPoolAllocator<TXMLNode*>(), this);
+    return anchor_;
+}
+
+HRESULT TXMLNode::queryInterface(const TGUID& iid, void** object) {
+    if (iid == IXMLNodeInternal::IID) *object = static_cast<IXMLNodeInternal*>(this);
+    else if (iid == IXMLNode::IID) *object = static_cast<IXMLNode*>(this);
+    else if (iid == IInterface::IID) *object = static_cast<IInterface*>(this);
+    else {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    addRef();
+    return S_OK;
+}
+
+// The document element's wrapper carries its users' references over to the document, so that
+// holding only the element keeps the document alive; the document's own tree (one reference)
+// does not.
+int32_t TXMLNode::addRef() {
+    const int32_t n = ++refs_;
+    if (FIsDocElement && n > 1)
+        if (TXMLDocument* doc = Document()) doc->addRef();
+    return n;
+}
+
+int32_t TXMLNode::release() {
+    const int32_t n = --refs_;
+    const bool docElement = FIsDocElement;
+    TXMLDocument* doc = docElement && n > 0 ? Document() : nullptr;
+    if (n == 0) delete this;
+    else if (doc) doc->release();  // may free the document and with it this node: nothing follows
+    return n;
+}
+
+TXMLNode* TXMLNode::ParentNodeRaw() const { return FParentNode ? *FParentNode : nullptr; }
+
+TXMLDocOptions TXMLNode::DocOptions() const {
+    TXMLDocument* doc = Document();
+    return doc ? doc->Options() : defaultXMLDocOptions;
+}
+
+TXMLVariant TXMLNode::AbsentAttribute() {
+    TXMLDocument* doc = Document();
+    if (!doc || inSet(doc->Options(), doAttrNull)) return TXMLVariant::Null();
+    return TXMLVariant(DOMString());
+}
+
+TXMLVariant TXMLNode::Attributes(const DOMString& AttrName) {
+    if (!HasAttribute(AttrName)) return AbsentAttribute();
+    if (NodeType() == ELEMENT_NODE) return TXMLVariant(DOMElement()->getAttribute(AttrName));
+    return AttributeNodes()->FindNode(AttrName)->NodeValue();
+}
+
+TIntfPtr<IXMLNodeList> TXMLNode::AttributeNodes() {
+    if (FHostNode) return FHostNode->AttributeNodes();
+    if (!FAttributeNodes) SetAttributeNodes(CreateAttributeList());
+    return FAttributeNodes;
+}
+
+TIntfPtr<IXMLNodeList> TXMLNode::ChildNodes() {
+    if (FHostNode) return FHostNode->ChildNodes();
+    if (!FChildNodes) SetChildNodes(CreateChildList());
+    return FChildNodes;
+}
+
+TXMLVariant TXMLNode::ChildValues(const TXMLVariant& IndexOrName) {
+    TIntfPtr<IXMLNode> child = ChildNodes()->FindNode(IndexOrName.toText());
+    return child ? child->NodeValue() : TXMLVariant::Null();
+}
+
+TIntfPtr<IXMLNode> TXMLNode::Collection() {
+    return FRare && FRare->FCollection ? FRare->FCollection->self() : TIntfPtr<IXMLNode>();
+}
+
+bool TXMLNode::IsTextElement() {
+    if (NodeType() != ELEMENT_NODE) return false;
+    TIntfPtr<IDOMNodeList> children = FDOMNode->get_childNodes();
+    return children->get_length() == 1 && children->get_item(0)->get_nodeType() == TEXT_NODE;
+}
+
+TXMLVariant TXMLNode::NodeValue() {
+    DOMString t = Text();
+    return t.empty() ? TXMLVariant::Null() : TXMLVariant(std::move(t));
+}
+
+TIntfPtr<IXMLDocument> TXMLNode::OwnerDocument() {
+    TXMLDocument* doc = Document();
+    return doc ? TIntfPtr<IXMLDocument>(static_cast<IXMLDocument*>(doc)) : TIntfPtr<IXMLDocument>();
+}
+
+TIntfPtr<IXMLNode> TXMLNode::ParentNode() {
+    TXMLNode* parent = ParentNodeRaw();
+    return parent ? parent->self() : TIntfPtr<IXMLNode>();
+}
+
+DOMString TXMLNode::Text() {
+    if (NodeType() == ELEMENT_NODE) {
+        CheckTextNode();
+        return FDOMNode->get_firstChild()->get_nodeValue();
+    }
+    return FDOMNode->get_nodeValue();
+}
+
+DOMString TXMLNode::XML() { return NodeExtendedOf(FDOMNode)->get_xml(); }
+
+void TXMLNode::SetAttribute(const DOMString& AttrName, const TXMLVariant& Value) {
+    const TNodeChange change = Value.isNull() ? ncRemoveAttribute : ncAddAttribute;
+    DoNodeChange(change, true);
+    TIntfPtr<IDOMNamedNodeMap> map = NodeType() == ELEMENT_NODE ? TIntfPtr<IDOMNamedNodeMap>() : FDOMNode->get_attributes();
+    if (map) {
+        if (Value.isNull()) {
+            map->removeNamedItem(AttrName);
+        } else {
+            TIntfPtr<IDOMAttr> a = FDOMNode->get_ownerDocument()->createAttribute(AttrName);
+            a->set_nodeValue(Value.toText());
+            map->setNamedItem(a);
+        }
+    } else {
+        TIntfPtr<IDOMElement> e = DOMElement();
+        if (Value.isNull()) e->removeAttribute(AttrName);
+        else e->setAttribute(AttrName, Value.toText());
+    }
+    SetAttributeNodes(nullptr);
+    DoNodeChange(change, false);
+}
+
+void TXMLNode::SetChildValue(const TXMLVariant& IndexOrName, const TXMLVariant& Value) {
+    ChildNodes()->Nodes(IndexOrName)->SetNodeValue(Value);
+}
+
+void TXMLNode::SetNodeValue(const TXMLVariant& Value) { SetText(Value.toText()); }
+
+void TXMLNode::SetText(const DOMString& Value) {
+    DoNodeChange(ncUpdateValue, true);
+    if (NodeType() == ELEMENT_NODE) {
+        CheckTextNode();
+        FDOMNode->get_firstChild()->set_nodeValue(Value);
+    } else {
+        FDOMNode->set_nodeValue(Value);
+    }
+    DoNodeChange(ncUpdateValue, false);
+}
+
+TIntfPtr<IXMLNode> TXMLNode::AddChild(const DOMString& TagName, int32_t Index) {
+    // A child inherits the parent's prefix and namespace unless it names a prefix of its own.
+    if (HasNamePrefix(TagName)) return InternalAddChild(nullptr, TagName, FindNamespaceURI(TagName), Index);
+    return InternalAddChild(nullptr, JoinQualifiedName(Prefix(), TagName), NamespaceURI(), Index);
+}
+
+TIntfPtr<IXMLNode> TXMLNode::AddChild(const DOMString& TagName, const DOMString& NamespaceURI, bool GenPrefix,
+                                      int32_t Index) {
+    const TIntfPtr<IXMLNode> decl = FindNamespaceDecl(NamespaceURI);
+    DOMString name = TagName, prefix;
+    if (decl) {
+        name = QualifiedAttrName(TagName, NamespaceURI);
+    } else if (HasNamePrefix(TagName)) {
+        prefix = PrefixOf(TagName);
+    } else if (GenPrefix) {
+        if (TXMLDocument* doc = Document()) {
+            prefix = doc->GeneratePrefix(self());
+            name = JoinQualifiedName(prefix, TagName);
+        }
+    }
+    TIntfPtr<IXMLNode> child = InternalAddChild(nullptr, name, NamespaceURI, Index);
+    if (!decl && Document() && !NamespaceURI.empty() && inSet(DocOptions(), doNamespaceDecl))
+        child->DeclareNamespace(prefix, NamespaceURI);
+    return child;
+}
+
+TIntfPtr<IXMLNode> TXMLNode::CloneNode(bool Deep) {
+    TIntfPtr<IDOMNode> copy = FDOMNode->cloneNode(Deep);
+    return ClassType()->create(copy, nullptr, Document())->self();
+}
+
+void TXMLNode::DeclareNamespace(const DOMString& Prefix, const DOMString& URI) {
+    SetAttributeNS(Prefix.empty() ? DOMString(u"xmlns") : u"xmlns:" + Prefix, xmlnsURI, URI);
+}
+
+DOMString TXMLNode::FindNamespaceURI(const DOMString& TagOrPrefix) {
+    const DOMString key = HasNamePrefix(TagOrPrefix) ? PrefixOf(TagOrPrefix) : TagOrPrefix;
+    for (TXMLNode* n = this; n; n = n->ParentNodeRaw()) {
+        TIntfPtr<IXMLNodeList> attrs = n->AttributeNodes();
+        for (int32_t i = 0; i < attrs->Count(); ++i) {
+            TIntfPtr<IXMLNode> a = attrs->Get(i);
+            if (a->Prefix() == u"xmlns" && LocalNameOf(a->NodeName()) == key) return a->NodeValue().toText();
+        }
+    }
+    return {};
+}
+
+TIntfPtr<IXMLNode> TXMLNode::FindNamespaceDecl(const DOMString& NamespaceURI) {
+    for (TXMLNode* n = this; n; n = n->ParentNodeRaw()) {
+        TIntfPtr<IXMLNodeList> attrs = n->AttributeNodes();
+        for (int32_t i = 0; i < attrs->Count(); ++i) {
+            TIntfPtr<IXMLNode> a = attrs->Get(i);
+            if (SameNamespaceURI(a->NodeValue().toText(), NamespaceURI) &&
+                (a->Prefix() == u"xmlns" || a->NodeName() == u"xmlns"))
+                return a;
+        }
+    }
+    return {};
+}
+
+TXMLVariant TXMLNode::GetAttributeNS(const DOMString& AttrName, const DOMString& NamespaceURI) {
+    TIntfPtr<IDOMElement> e = DOMElement();
+    if (e->hasAttributeNS(NamespaceURI, AttrName)) return TXMLVariant(e->getAttributeNS(NamespaceURI, AttrName));
+    return AbsentAttribute();
+}
+
+bool TXMLNode::HasAttribute(const DOMString& Name) {
+    if (NodeType() == ELEMENT_NODE) return DOMElement()->hasAttribute(Name);
+    return AttributeNodes()->IndexOf(Name) != -1;
+}
+
+bool TXMLNode::HasAttribute(const DOMString& Name, const DOMString& NamespaceURI) {
+    if (NodeType() == ELEMENT_NODE) return DOMElement()->hasAttributeNS(NamespaceURI, Name);
+    return AttributeNodes()->IndexOf(Name, NamespaceURI) != -1;
+}
+
+TIntfPtr<IXMLNode> TXMLNode::NextSibling() {
+    TXMLNode* parent = ParentNodeRaw();
+    return parent ? parent->ChildNodes()->FindSibling(self(), 1) : TIntfPtr<IXMLNode>();
+}
+
+TIntfPtr<IXMLNode> TXMLNode::PreviousSibling() {
+    TXMLNode* parent = ParentNodeRaw();
+    return parent ? parent->ChildNodes()->FindSibling(self(), -1) : TIntfPtr<IXMLNode>();
+}
+
+void TXMLNode::Normalize() {
+    FDOMNode->normalize();
+    SetChildNodes(nullptr);
+}
+
+void TXMLNode::Resync() {
+    SetAttributeNodes(nullptr);
+    SetChildNodes(nullptr);
+}
+
+DOMString TXMLNode::QualifiedAttrName(const DOMString& AttrName, const DOMString& NamespaceURI) {
+    if (inSet(DocOptions(), doAutoPrefix) && !HasNamePrefix(AttrName)) {
+        const TIntfPtr<IXMLNode> decl = FindNamespaceDecl(NamespaceURI);
+        if (decl && decl->NodeName() != u"xmlns") return JoinQualifiedName(decl->LocalName(), AttrName);
+    }
+    return AttrName;
+}
+
+void TXMLNode::SetAttributeNS(const DOMString& AttrName, const DOMString& NamespaceURI, const TXMLVariant& Value) {
+    const TNodeChange change = Value.isNull() ? ncRemoveAttribute : ncAddAttribute;
+    DoNodeChange(change, true);
+    const DOMString name = QualifiedAttrName(AttrName, NamespaceURI);
+    TIntfPtr<IDOMElement> e = DOMElement();
+    // Removal looks the attribute up by its local name: a qualified name would find nothing.
+    if (Value.isNull()) e->removeAttributeNS(NamespaceURI, LocalNameOf(name));
+    else e->setAttributeNS(NamespaceURI, name, Value.toText());
+    SetAttributeNodes(nullptr);
+    DoNodeChange(change, false);
+}
+
+void TXMLNode::TransformNode(const TIntfPtr<IXMLNode>& StyleSheet, DOMString& Output) {
+    Output = NodeExtendedOf(FDOMNode)->transformNode(StyleSheet->DOMNode());
+}
+
+void TXMLNode::TransformNode(const TIntfPtr<IXMLNode>& StyleSheet, const TIntfPtr<IXMLDocument>& OutputDoc) {
+    NodeExtendedOf(FDOMNode)->transformNodeToObject(StyleSheet->DOMNode(), OutputDoc->DOMDocument());
+}
+
+// ---- IXMLNodeInternal ----
+
+TIntfPtr<IXMLNode> TXMLNode::AddChildOfClass(TXMLNodeClass NodeClass, const DOMString& NodeName,
+                                             const DOMString& NamespaceURI, int32_t Index) {
+    return InternalAddChild(NodeClass, NodeName, NamespaceURI, Index);
+}
+
+void TXMLNode::CheckTextNode() {
+    if (FDOMNode->hasChildNodes()) {
+        TIntfPtr<IDOMNodeList> children = FDOMNode->get_childNodes();
+        const DOMNodeType first = children->get_item(0)->get_nodeType();
+        if (children->get_length() > 1 || (first != TEXT_NODE && first != CDATA_SECTION_NODE))
+            throw EXMLDocError("\"" + domToUtf8(NodeName()) + "\": need single text node");
+        return;
+    }
+    FDOMNode->appendChild(FDOMNode->get_ownerDocument()->createTextNode({}));
+    SetChildNodes(nullptr);
+}
+
+void TXMLNode::ForgetDocument() {
+    FDocument.reset();
+    for (const TIntfPtr<IXMLNodeList>& list : {FChildNodes, FAttributeNodes}) {
+        if (!list) continue;
+        for (int32_t i = 0; i < list->Count(); ++i) internalOf(list->Get(i))->ForgetDocument();
+    }
+}
+
+TIntfPtr<IXMLNode> TXMLNode::CreateAttributeNode(const TIntfPtr<IDOMNode>& ADOMNode) {
+    return (new TXMLNode(ADOMNode, nullptr, Document()))->self();
+}
+
+TIntfPtr<IXMLNode> TXMLNode::CreateChildNode(const TIntfPtr<IDOMNode>& ADOMNode) {
+    if (FHostNode) return FHostNode->CreateChildNode(ADOMNode);
+    TXMLDocument* doc = Document();
+    TXMLNodeClass cls = doc ? doc->ChildNodeClassOf(ADOMNode) : nullptr;
+    if (!cls && FRare) {
+        for (const TNodeClassInfo& r : FRare->FChildNodeClasses)
+            if (NodeMatchesName(ADOMNode, r.NodeName, r.NamespaceURI)) {
+                cls = r.NodeClass;
+                break;
+            }
+    }
+    if (!cls) cls = &TXMLNode::classInfo;
+    return cls->create(ADOMNode, this, doc)->self();
+}
+
+TIntfPtr<IXMLNode> TXMLNode::CreateCollection(TXMLNodeClass CollectionClass, const TGUID& ItemInterface,
+                                              const DOMString& ItemTag, const DOMString& ItemNS) {
+    if (!CollectionClass || !CollectionClass->inheritsFrom(&TXMLNodeCollection::classInfo)) throw EInvalidCast();
+    auto* collection = static_cast<TXMLNodeCollection*>(CollectionClass->create(FDOMNode, ParentNodeRaw(), Document()));
+    TIntfPtr<IXMLNode> r = collection->self();
+    collection->HostOn(this);
+    collection->FItemInterface = ItemInterface;
+    collection->FItemTag = ItemTag;
+    collection->FItemNS = ItemNS.empty() ? NamespaceURI() : ItemNS;
+    return r;
+}
+
+TIntfPtr<IDOMElement> TXMLNode::DOMElement() {
+    if (NodeType() != ELEMENT_NODE) throw EXMLDocError("Attributes unsupported");
+    return intfCast<IDOMElement>(FDOMNode);
+}
+
+TXMLNode* TXMLNode::HostedNode(TXMLNodeClass NodeClass) {
+    if (std::vector<TXMLNode*>* hosted = HostedNodes())
+        for (TXMLNode* n : *hosted)
+            if (n->ClassType()->inheritsFrom(NodeClass)) return n;
+    return nullptr;
+}
+
+TNodeClassArray TXMLNode::ChildNodeClasses() {
+    const TXMLNode* owner = FHostNode ? FHostNode : this;
+    return owner->FRare ? owner->FRare->FChildNodeClasses : TNodeClassArray();
+}
+
+bool TXMLNode::HasChildNode(const DOMString& ChildTag) { return HasChildNode(ChildTag, NamespaceURI()); }
+
+bool TXMLNode::HasChildNode(const DOMString& ChildTag, const DOMString& NamespaceURI) {
+    TIntfPtr<IDOMNodeList> children = FDOMNode->get_childNodes();
+    for (int32_t i = 0; i < children->get_length(); ++i)
+        if (NodeMatchesName(children->get_item(i), ChildTag, NamespaceURI)) return true;
+    return false;
+}
+
+TIntfPtr<IXMLNode> TXMLNode::InternalAddChild(TXMLNodeClass NodeClass, const DOMString& NodeName,
+                                              const DOMString& NamespaceURI, int32_t Index) {
+    const TIntfPtr<IDOMDocument> doc = NodeType() == DOCUMENT_NODE ? intfCast<IDOMDocument>(FDOMNode)
+                                                                   : FDOMNode->get_ownerDocument();
+    const TIntfPtr<IDOMNode> element = CreateDOMNode(doc, NodeName, ELEMENT_NODE, NamespaceURI);
+    const TIntfPtr<IXMLNode> child =
+        NodeClass ? NodeClass->create(element, this, Document())->self() : CreateChildNode(element);
+    ChildNodes()->Insert(Index, child);
+    return child;
+}
+
+int32_t TXMLNode::NestingLevel() {
+    int32_t level = 0;
+    for (TXMLNode* p = ParentNodeRaw(); p; p = p->ParentNodeRaw()) ++level;
+    return level;
+}
+
+void TXMLNode::RegisterChildNode(const DOMString& TagName, TXMLNodeClass ChildNodeClass, const DOMString& NamespaceURI) {
+    if (FHostNode) {
+        FHostNode->RegisterChildNode(TagName, ChildNodeClass, NamespaceURI);
+        return;
+    }
+    RegisterNodeClass(Rare().FChildNodeClasses, TagName, ChildNodeClass, NamespaceURI.empty() ? this->NamespaceURI() : NamespaceURI);
+    FChildNodes.reset();
+}
+
+void TXMLNode::RegisterChildNodes(const std::vector<DOMString>& TagNames, const std::vector<TXMLNodeClass>& NodeClasses) {
+    if (TagNames.size() != NodeClasses.size()) throw EXMLDocError("RegisterChildNodes mismatch");
+    const DOMString ns = NamespaceURI();
+    for (size_t i = 0; i < TagNames.size(); ++i) RegisterChildNode(TagNames[i], NodeClasses[i], ns);
+}
+
+void TXMLNode::SetParentNode(TXMLNode* Value) {
+    FParentNode = Value ? Value->Anchor() : nullptr;
+    if (!Value || Value->Document() == Document()) return;
+    // The references this node holds on its document move to the new one.
+    const int32_t held = refs_;
+    for (int32_t i = held; i > 1; --i) release();
+    FDocument = Value->FDocument;
+    for (int32_t i = held; i > 1; --i) addRef();
+}
+
+// ---- notifications ----
+
+void TXMLNode::ChildListNotify(TNodeListOperation Operation, TIntfPtr<IXMLNode>& Node, const TXMLVariant& IndexOrName,
+                               bool BeforeOperation) {
+    DoNodeChange(Operation == nlRemove ? ncRemoveChild : ncInsertChild, BeforeOperation);
+    if (BeforeOperation && (!FChildNodes || FChildNodes->UpdateCount() == 0)) {
+        switch (Operation) {
+            case nlInsert: {
+                TIntfPtr<IDOMNode> dn = Node->DOMNode();
+                TIntfPtr<IDOMNodeList> children = FDOMNode->get_childNodes();
+                const int64_t index = IndexOrName.toInt();
+                TIntfPtr<IDOMNode> in = index >= 0 && index < children->get_length()
+                                            ? FDOMNode->insertBefore(dn, children->get_item(static_cast<int32_t>(index)))
+                                            : FDOMNode->appendChild(dn);
+                // A node of another document went in as a copy: the wrapper follows it.
+                if (TXMLNode* wrapper = asXMLNode(Node); wrapper && in) wrapper->FDOMNode = in;
+                internalOf(Node)->SetParentNode(this);
+                break;
+            }
+            case nlRemove:
+                FDOMNode->removeChild(Node->DOMNode());
+                internalOf(Node)->SetParentNode(nullptr);
+                break;
+            case nlCreateNode: Node = AddChild(IndexOrName.toText(), -1); break;
+        }
+    }
+    if (std::vector<TXMLNode*>* hosted = HostedNodes())
+        for (TXMLNode* n : std::vector<TXMLNode*>(*hosted))
+            if (n->FRare && n->FRare->FOnHostChildNotify)
+                n->FRare->FOnHostChildNotify(Operation, Node, IndexOrName, BeforeOperation);
+}
+
+void TXMLNode::AttributeListNotify(TNodeListOperation Operation, TIntfPtr<IXMLNode>& Node,
+                                   const TXMLVariant& IndexOrName, bool BeforeOperation) {
+    DoNodeChange(Operation == nlRemove ? ncRemoveAttribute : ncAddAttribute, BeforeOperation);
+    if (BeforeOperation && (!FAttributeNodes || FAttributeNodes->UpdateCount() == 0)) {
+        switch (Operation) {
+            case nlInsert: DOMElement()->setAttributeNode(intfCast<IDOMAttr>(Node->DOMNode())); break;
+            case nlRemove: DOMElement()->removeAttributeNode(intfCast<IDOMAttr>(Node->DOMNode())); break;
+            case nlCreateNode: {
+                TXMLDocument* doc = Document();
+                if (!doc) break;
+                Node = doc->CreateNode(IndexOrName.toText(), ATTRIBUTE_NODE, {});
+                AttributeNodes()->Add(Node);
+                break;
+            }
+        }
+    }
+    if (std::vector<TXMLNode*>* hosted = HostedNodes())
+        for (TXMLNode* n : std::vector<TXMLNode*>(*hosted))
+            if (n->FRare && n->FRare->FOnHostAttrNotify)
+                n->FRare->FOnHostAttrNotify(Operation, Node, IndexOrName, BeforeOperation);
+}
+
+TIntfPtr<IXMLNodeList> TXMLNode::CreateChildList() {
+    auto* list = new TXMLNodeList(this, NamespaceURI(),
+                                  [this](TNodeListOperation op, TIntfPtr<IXMLNode>& node, const TXMLVariant& ion,
+                                         bool before) { ChildListNotify(op, node, ion, before); });
+    TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
+    TIntfPtr<IDOMNodeList> children = FDOMNode->get_childNodes();
+    const int32_t n = children->get_length();
+    list->FList.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) list->AddDirect(CreateChildNode(children->get_item(i)));
+    return r;
+}
+
+TIntfPtr<IXMLNodeList> TXMLNode::CreateAttributeList() {
+    auto* list = new TXMLNodeList(this, {},
+                                  [this](TNodeListOperation op, TIntfPtr<IXMLNode>& node, const TXMLVariant& ion,
+                                         bool before) { AttributeListNotify(op, node, ion, before); });
+    TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
+    if (TIntfPtr<IDOMNamedNodeMap> map = FDOMNode->get_attributes()) {
+        const int32_t n = map->get_length();
+        list->FList.reserve(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) list->AddDirect(CreateAttributeNode(map->get_item(i)));
+    }
+    return r;
+}
+
+void TXMLNode::DoNodeChange(TNodeChange ChangeType, bool BeforeOperation) {
+    if (TXMLDocument* doc = Document()) doc->DoNodeChange(self(), ChangeType, BeforeOperation);
+    // The "before" event comes also for a change that is then refused.
+    if (BeforeOperation && FReadOnly) throw EXMLDocError("Node readonly");
+}
+
+void TXMLNode::SetAttributeNodes(const TIntfPtr<IXMLNodeList>& Value) { FAttributeNodes = Value; }
+
+void TXMLNode::SetChildNodes(const TIntfPtr<IXMLNodeList>& Value) { FChildNodes = Value; }
+
+}  // namespace trevix
