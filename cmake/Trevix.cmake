@@ -22,12 +22,17 @@ function(trevix_unity target)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARGN})
 endfunction()
 
-# trevix_subsystem(<target> [DEPS <targets...>] [PUBLIC_LIBS <libs...>])
-# One static library from every .cpp of the calling folder (not its ui/ folder).
+# trevix_subsystem(<target> [DEPS <targets...>] [PUBLIC_LIBS <libs...>] [FOLDERS <folders...>])
+# One static library from every .cpp of the calling folder (not its ui/ folder) and of the
+# sub-folders named by FOLDERS.
 # The include root is the top of the tree, so code includes "trevix/foundation/vxFile.h".
 function(trevix_subsystem target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;FOLDERS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${more})
+  endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -64,8 +64,12 @@ public:
     // Secondary windows in the window slots 2 to 4 that are showing are closed, the tool windows
     // of the document library and the floating help window too.
     virtual void closeSecondaryWindows() {}
-    // The script interpreter's objects are freed (none while no interpreter is built in).
-    virtual void pythonShutdown() {}
+    // The script interpreter's objects are freed (through the hook the scripting subsystem
+    // installs; none while no interpreter is built in).
+    virtual void pythonShutdown() {
+        if (pythonRelease) pythonRelease();
+    }
+    static inline std::function<void()> pythonRelease;
     // The equation worker is freed when it exists (through the hook its subsystem installs).
     virtual void freeEquationWorker() {
         if (equationWorkerRelease) equationWorkerRelease();

@@ -1,0 +1,263 @@
+// The cancel window on an X server, as a person meets it: a script that runs forever shows the
+// window after the delay, at its place and size; pressing its button through the X server stops
+// the script. The picture of the screen is kept beside the test program as
+// xvfb-cancelWindow<suffix>.png (the suffix names the window manager run, TREVIX_XTEST_SUFFIX).
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "scriptingTestSupport.h"
+#include "trevix/canvas/goldenPng.h"
+#include "trevix/scripting/types/vxCaDlg.h"
+
+namespace trevix::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool hasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+// The top-level window whose class starts with the prefix, searched through the whole tree (a
+// window manager puts it into a frame of its own).
+Window findByClass(Display* d, Window w, const std::string& prefix) {
+    XClassHint hint{};
+    if (XGetClassHint(d, w, &hint)) {
+        const bool match = hint.res_class && std::string(hint.res_class).rfind(prefix, 0) == 0;
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+        if (match) return w;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) found = findByClass(d, children[i], prefix);
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+Window firstChild(Display* d, Window w) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window child = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count) && count > 0) child = children[0];
+    if (children) XFree(children);
+    return child;
+}
+
+// Waits for a condition, polling the X server; false when it does not come in time.
+template <class F>
+bool waitFor(F&& condition, int timeoutMs = 10000) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+Tpicture grabRoot(Display* d) {
+    const int screen = DefaultScreen(d);
+    Window root = RootWindow(d, screen);
+    Tpicture picture;
+    picture.width = DisplayWidth(d, screen);
+    picture.height = DisplayHeight(d, screen);
+    XImage* image = XGetImage(d, root, 0, 0, unsigned(picture.width), unsigned(picture.height), AllPlanes, ZPixmap);
+    if (!image) return {};
+    picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] =
+                0xFF000000u | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    return picture;
+}
+
+uint32_t rgbAt(const Tpicture& p, int x, int y) { return p.pixels[size_t(y) * size_t(p.width) + size_t(x)] & 0xFFFFFF; }
+
+void sendButton(Display* d, Window w, int type, int x, int y, int rootX, int rootY) {
+    XEvent event{};
+    event.type = type;
+    event.xbutton.display = d;
+    event.xbutton.window = w;
+    event.xbutton.root = DefaultRootWindow(d);
+    event.xbutton.button = Button1;
+    event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.x_root = rootX;
+    event.xbutton.y_root = rootY;
+    event.xbutton.same_screen = True;
+    XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    XFlush(d);
+}
+
+void sendMotion(Display* d, Window w, int x, int y, int rootX, int rootY) {
+    XEvent event{};
+    event.type = MotionNotify;
+    event.xmotion.display = d;
+    event.xmotion.window = w;
+    event.xmotion.root = DefaultRootWindow(d);
+    event.xmotion.state = Button1Mask;
+    event.xmotion.x = x;
+    event.xmotion.y = y;
+    event.xmotion.x_root = rootX;
+    event.xmotion.y_root = rootY;
+    event.xmotion.same_screen = True;
+    XSendEvent(d, w, True, Button1MotionMask, &event);
+    XFlush(d);
+}
+
+// Where a window's origin lies on the screen.
+std::pair<int, int> screenPosition(Display* d, Window w) {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+struct Tseen {
+    bool found = false;
+    int x = -1, y = -1;
+    int width = 0, height = 0;
+    int buttonX = -1, buttonY = -1, buttonWidth = 0, buttonHeight = 0;
+    Tpicture screen;
+    bool moved = false;
+};
+
+// A started engine beside the test's own connection to the X server.
+class CancelWindowX : public TpyHome {
+protected:
+    Display* d = nullptr;
+
+    void SetUp() override {
+        if (!hasDisplay()) GTEST_SKIP() << "needs an X display (the xvfb runs)";
+        TpyHome::SetUp();
+        d = XOpenDisplay(nullptr);
+        ASSERT_NE(d, nullptr);
+        startEngine();
+        engine->cancelCfg.width = 300;
+        engine->cancelCfg.height = 40;
+        engine->cancelCfg.onCancel = pyRequestInterrupt;
+    }
+    void TearDown() override {
+        if (d) XCloseDisplay(d);
+        TpyHome::TearDown();
+    }
+};
+
+TEST_F(CancelWindowX, ShowsAtItsPlaceAndAClickOnItsButtonEndsTheRun) {
+    TcaDlgCfg& cfg = engine->cancelCfg;
+    cfg.left = 10;
+    cfg.top = 10;
+    cfg.topMost = true;
+    cfg.delayMs = 200;
+    cfg.caption = "Trevix: Cancel Kest Run";
+
+    Tseen seen;
+    std::thread person([&] {
+        Window w = 0;
+        seen.found = waitFor([&] { return (w = findByClass(d, DefaultRootWindow(d), "TcaDlgThread_wnd_")) != 0; });
+        if (!seen.found) {
+            pyRequestInterrupt();
+            return;
+        }
+        XWindowAttributes a{};
+        waitFor([&] { return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable; });
+        std::tie(seen.x, seen.y) = screenPosition(d, w);
+        seen.width = a.width;
+        seen.height = a.height;
+        const Window button = firstChild(d, w);
+        XWindowAttributes b{};
+        XGetWindowAttributes(d, button, &b);
+        seen.buttonX = b.x;
+        seen.buttonY = b.y;
+        seen.buttonWidth = b.width;
+        seen.buttonHeight = b.height;
+        // The picture once the window has drawn its button (face colour inside the frame).
+        waitFor([&] {
+            seen.screen = grabRoot(d);
+            return !seen.screen.pixels.empty() && rgbAt(seen.screen, seen.x + 3, seen.y + 3) == 0xF0F0F0 &&
+                rgbAt(seen.screen, seen.x + 5, seen.y + 5) == 0xFFFFFF;
+        });
+        const char* suffix = std::getenv("TREVIX_XTEST_SUFFIX");
+        writePng(std::string("xvfb-cancelWindow") + (suffix ? suffix : "") + ".png", seen.screen);
+
+        // Dragged by the margin around the button, the window follows.
+        sendButton(d, w, ButtonPress, 1, 1, seen.x + 1, seen.y + 1);
+        sendMotion(d, w, 21, 11, seen.x + 21, seen.y + 11);
+        sendButton(d, w, ButtonRelease, 51, 31, seen.x + 51, seen.y + 31);
+        seen.moved = waitFor([&] { return screenPosition(d, w) == std::make_pair(seen.x + 50, seen.y + 30); }, 3000);
+
+        sendButton(d, button, ButtonPress, 10, 10, 0, 0);
+        sendButton(d, button, ButtonRelease, 10, 10, 0, 0);
+    });
+    EXPECT_THROW(run("while True:\n    pass"), EPiKeyboardInterrupt);
+    person.join();
+
+    ASSERT_TRUE(seen.found) << "no cancel window appeared";
+    // At (10, 10), 300 x 40 client pixels inside a 2-pixel edge, the button 3 pixels in.
+    EXPECT_EQ(seen.x, 10);
+    EXPECT_EQ(seen.y, 10);
+    EXPECT_EQ(seen.width, 304);
+    EXPECT_EQ(seen.height, 44);
+    EXPECT_EQ(seen.buttonX, 5);
+    EXPECT_EQ(seen.buttonY, 5);
+    EXPECT_EQ(seen.buttonWidth, 294);
+    EXPECT_EQ(seen.buttonHeight, 34);
+    EXPECT_TRUE(seen.moved);
+
+    const Tpicture& p = seen.screen;
+    ASSERT_GE(p.width, 320);
+    EXPECT_EQ(rgbAt(p, 10, 10), 0xA0A0A0u);  // the sunken edge
+    EXPECT_EQ(rgbAt(p, 11, 11), 0x696969u);
+    EXPECT_EQ(rgbAt(p, 313, 53), 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(p, 13, 13), 0xF0F0F0u);  // the client's margin
+    EXPECT_EQ(rgbAt(p, 15, 15), 0xFFFFFFu);  // the raised button
+    EXPECT_EQ(rgbAt(p, 308, 48), 0x696969u);
+    // The caption: dark pixels, centred in the button.
+    int dark = 0, minX = 10000, maxX = -1;
+    for (int y = 17; y < 47; ++y)
+        for (int x = 17; x < 307; ++x)
+            if (rgbAt(p, x, y) == 0) {
+                ++dark;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+    EXPECT_GT(dark, 60);
+    EXPECT_NEAR((minX + maxX) / 2.0, 15 + 294 / 2.0, 4.0);
+
+    // The stop of the run took the window away.
+    XSync(d, False);
+    EXPECT_EQ(findByClass(d, DefaultRootWindow(d), "TcaDlgThread_wnd_"), 0u);
+    run("after = 1");
+    EXPECT_EQ(mainVar("after"), "1");
+}
+
+TEST_F(CancelWindowX, AScriptShorterThanTheDelayMakesNoWindow) {
+    engine->cancelCfg.delayMs = 5000;
+    std::atomic<bool> done{false};
+    std::atomic<bool> appeared{false};
+    std::thread watcher([&] {
+        Display* own = XOpenDisplay(nullptr);
+        while (!done)
+            if (findByClass(own, DefaultRootWindow(own), "TcaDlgThread_wnd_")) appeared = true;
+        XCloseDisplay(own);
+    });
+    run("x = sum(range(100000))");
+    done = true;
+    watcher.join();
+    EXPECT_FALSE(appeared);
+    EXPECT_EQ(activeCancelWindow(), nullptr);
+    EXPECT_EQ(mainVar("x"), "4999950000");
+}
+
+}  // namespace
+}  // namespace trevix::testing
