@@ -10,6 +10,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/ui/vxAboutDlg.h"
 #include "trevix/dialogs/ui/vxUcFileViewDlg.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/controls/ui/vxMemo.h"
 
 namespace trevix {
