@@ -129,6 +129,15 @@ TmainWindowFactory& mainWindowFactory() {
     return factory;
 }
 
+TtextViewerMaker& textViewerMaker() {
+    static TtextViewerMaker maker;
+    return maker;
+}
+
+void TvxQtAppFrame::showTextViewer(const std::vector<std::string>& lines, const TtextViewParams& params) {
+    if (textViewerMaker()) textViewerMaker()(lines, params);
+}
+
 void TvxQtAppFrame::createMainWindow() {
     const TmainWindowFactory& factory = mainWindowFactory();
     view_ = factory ? factory() : nullptr;

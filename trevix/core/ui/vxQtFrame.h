@@ -24,6 +24,9 @@ extern TlongActionDlgFactory longActionDlgFactory;
 // nothing above it. Without one the frame shows an empty window.
 using TmainWindowFactory = std::function<std::unique_ptr<QWidget>()>;
 TmainWindowFactory& mainWindowFactory();
+// Opens the text viewer with the lines; the dialogs install it.
+using TtextViewerMaker = std::function<void(const std::vector<std::string>& lines, const TtextViewParams& params)>;
+TtextViewerMaker& textViewerMaker();
 
 class TvxQtAppFrame : public TvxAppFrame {
 public:
@@ -67,6 +70,7 @@ public:
     void minimiseMainWindow() override;
     void bringToFrontOnKnock(int socket, std::function<bool()> take) override;
     void setHintTiming(int32_t delayMs, int32_t hideMs) override;
+    void showTextViewer(const std::vector<std::string>& lines, const TtextViewParams& params) override;
 
     QWidget* mainWindow() const { return view_.get(); }
 

@@ -2,8 +2,12 @@
 // "Document Settings" and the canvas background's settings the doc settings dialog; the font
 // controls' right click on larger and smaller the font size dialog, their underline colour the
 // font line dialog, and a right click on the zoom buttons the zoom dialog; the import and export
-// menus the library's package dialogs.
+// menus the library's package dialogs; the tool bar's About button the About box, and the core's
+// text viewer the viewer window.
+#include "trevix/core/ui/vxQtFrame.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/ui/vxAboutDlg.h"
+#include "trevix/dialogs/ui/vxUcFileViewDlg.h"
 #include "trevix/dialogs/packagesui/vxPackageDlgs.h"
 #include "trevix/dialogs/textui/vxFontSizeDlg.h"
 #include "trevix/dialogs/ui/vxATagDlg.h"
@@ -51,6 +55,22 @@ void openDocSettingsOfWindow(TvxView& window) {
     if (Tfocus* doc = window.doc()) showDocSettings(*doc, TfocSettingsDlg::pageLayout, &window);
 }
 
+void openAboutBox(TvxView& window) {
+    TvxAboutDlg about(&window);
+    about.showModal();
+}
+
+// The core's text viewer: the lines in a new viewer over the parameters' owner.
+void openTextViewer(const std::vector<std::string>& lines, const TtextViewParams& params) {
+    TviewDlgParams cfg;
+    initViewDlgParams(cfg);
+    cfg.owner = static_cast<QWidget*>(const_cast<void*>(params.owner));
+    cfg.baseText = QString::fromStdString(params.folder);
+    QStringList text;
+    for (const std::string& line : lines) text << QString::fromStdString(line);
+    TucFileViewDlg::showText(text.join('\n'), cfg);
+}
+
 bool installDialogEntries() {
     TvxView::commandTable()[windowCmd::allDocs] = openDocList;
     TvxView::commandTable()[windowCmd::docSettings] = openDocSettingsOfWindow;
@@ -65,6 +85,8 @@ bool installDialogEntries() {
     TfocEmbDocDlg::fontSizeDialog() = [](double& points) { return runFontSizeDialog(points, true); };
     TfontControls::fontLineDialog = runFontLineDialog;
     TvxView::commandTable()[TvxView::cmdZoomDialog] = runZoomDialog;
+    TvxView::commandTable()[TvxView::cmdAbout] = openAboutBox;
+    textViewerMaker() = openTextViewer;
     return true;
 }
 
