@@ -401,6 +401,8 @@ void TvxView::buildStandardToolbar() {
     host.setKeyboardNavigation = [this] { keyboardInToolbar_ = true; };
     host.releaseStyleBar = [](QWidget* bar) { bar->deleteLater(); };
     fontControls_ = std::make_unique<TfontControls>(*topPanel_, *panelFont_, std::move(host));
+    // Until an object in focus shows its font, the controls show the preferred font.
+    if (panelFont_->name.empty() && vx && vx->preferredFont) fontControls_->setPanelFont(*vx->preferredFont, 0);
     if (!isHelpWindow() && vx) {
         fontControls_->addUserColorButtons(vx->colorsDir());
         fontControls_->addUserSymbolButtons(vx->symbolsDir());
@@ -945,6 +947,14 @@ void TvxView::cancelPlacement() {
         vx->history->goBackAndDrop(historyObject());
     pendingStep_ = -1;
     if (TfocViewCtl* v = activeViewCtl()) v->repaintAll();
+}
+
+void TvxView::placementEnded(T2obj& obj) {
+    if (&obj != pending_ || placing_) return;
+    if (pendingButton_) pendingButton_->setDown(false);
+    pending_ = nullptr;
+    pendingButton_ = nullptr;
+    pendingStep_ = -1;
 }
 
 void TvxView::releaseConnectorButton() {
