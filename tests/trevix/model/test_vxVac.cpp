@@ -135,6 +135,18 @@ TEST_F(TbackgroundObject, MovingOverTheEmptyCanvasClearsHoverMarks) {
     EXPECT_EQ(vac().mode, modeIdle);
 }
 
+// With the background in charge, a press over an object is the object's (the view keeps the
+// background as the target and names the object as the hit); a move over it stays the hover.
+TEST_F(TbackgroundObject, APressOverAnObjectGoesToTheObject) {
+    TpaintedShape* shape = addPainted(doc, 0, 0, 100, 100, 0xFF000000);
+    EXPECT_EQ(pointer(TSL::paMove, shape).target, &vac());
+    TSL& s = pointer(TSL::paLeftDown, shape);
+    EXPECT_EQ(s.target, shape);
+    EXPECT_EQ(vac().mode, modeIdle);
+    pointer(TSL::paLeftDown, &vac());
+    EXPECT_EQ(vac().mode, Tvac::modeLeftDown);
+}
+
 TEST_F(TbackgroundObject, ScrollingOutsideTheDocSaysSo) {
     const auto command = [&](double x, double y) {
         view().calls.clear();
