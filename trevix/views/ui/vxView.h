@@ -273,6 +273,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void showPreferredFontIfNone();
     void buildStandardToolbar();
     TvxButton* addToolButton(TtoolButton b, int32_t glyph, const char* hint);
     void wireButtons();
