@@ -13,7 +13,7 @@ docsMenuX=62
 connectorX=237
 tableX=312
 knotX=387
-nLineX=537
+nLineX=437
 fontSizeX=718
 fontColorX=803
 helpX=976
@@ -149,7 +149,8 @@ close_window "Export menu"
 
 open_and_check help click $((APP_X + helpX)) $((APP_Y + barY))
 close_window Help
-open_and_check nLine click $((APP_X + nLineX)) $((APP_Y + barY))
+# A right click on "N-Line/Back" opens the N-Line dialog.
+open_and_check nLine click $((APP_X + nLineX)) $((APP_Y + barY)) 3
 close_window N-Line
 open_and_check fontSize click $((APP_X + fontSizeX)) $((APP_Y + barY)) 3
 close_window "Font Size"
