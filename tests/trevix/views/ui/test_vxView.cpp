@@ -124,6 +124,28 @@ TEST_F(DocWindow, ReleasingANewObjectToggleTakesItsObjectAway) {
     EXPECT_EQ(objectBytes(doc), objects);
 }
 
+// The toggle comes up once its object is dropped, or when Escape takes the object away: the next
+// press places another object instead of only releasing the toggle.
+TEST_F(DocWindow, ADroppedOrCancelledNewObjectReleasesItsToggle) {
+    TvxButton* table = window->toolButton(TvxView::tbNewTable);
+    for (const bool dropped : {true, false}) {
+        QTest::mouseClick(table, Qt::LeftButton);
+        ASSERT_TRUE(table->down());
+        T2obj* placed = window->pendingObject();
+        ASSERT_NE(placed, nullptr);
+        ASSERT_EQ(doc.docView(false), window->masterViewCtl());
+        placed->newlyPlaced = true;
+        if (dropped)
+            placed->setMoving(false);
+        else
+            placed->cancelMove();
+        EXPECT_FALSE(table->down()) << dropped;
+        EXPECT_EQ(window->pendingObject(), nullptr) << dropped;
+    }
+    freeDeferredObjects();
+    EXPECT_EQ(doc.layers->count(), 1);  // the dropped one
+}
+
 class TtestWindowMaker : public TwindowMaker {
 public:
     TfocWindow* createWindow(int32_t, uint8_t) override { return nullptr; }
