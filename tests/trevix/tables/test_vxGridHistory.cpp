@@ -253,8 +253,10 @@ TEST_F(TgridHistory, NewItemOnlyInTheOneEmptySelectedCell) {
     EXPECT_EQ(item->cellGrid(), t);
     EXPECT_EQ(doc.layers->count(), 3);
     // Its text is edited at once: what is typed next goes into it.
-    EXPECT_EQ(sl.target, item);
     EXPECT_EQ(item->mode, modeEditingQ);
+    auto* q = dynamic_cast<TvxQ*>(item->u_get_Q());
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(sl.target, q->richText.get());
 }
 
 }  // namespace
