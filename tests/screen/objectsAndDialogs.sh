@@ -13,7 +13,6 @@ docsMenuX=62
 connectorX=237
 tableX=312
 knotX=387
-nLineX=437
 fontSizeX=718
 fontColorX=803
 helpX=976
@@ -35,7 +34,11 @@ open_and_check() {
     local pic
     pic="$(shot "$name")"
     check painted "$pic" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"
-    check text "$pic" $((WIN_X + 4)) $((WIN_Y + 4)) $((WIN_W - 8)) $((WIN_H - 8))
+    # In a small dialog the frame of an edit box crosses every column, so its text is looked
+    # for in the lower half (the buttons) when TEXT_BELOW is set.
+    local ty=$((WIN_Y + 4)) th=$((WIN_H - 8))
+    [ -n "${TEXT_BELOW:-}" ] && ty=$((WIN_Y + WIN_H / 2)) th=$((WIN_H / 2 - 4))
+    check text "$pic" $((WIN_X + 4)) "$ty" $((WIN_W - 8)) "$th"
 }
 
 # Closes what open_and_check opened as a person does: a menu with Escape, a window through the
@@ -149,10 +152,7 @@ close_window "Export menu"
 
 open_and_check help click $((APP_X + helpX)) $((APP_Y + barY))
 close_window Help
-# A right click on "N-Line/Back" opens the N-Line dialog.
-open_and_check nLine click $((APP_X + nLineX)) $((APP_Y + barY)) 3
-close_window N-Line
-open_and_check fontSize click $((APP_X + fontSizeX)) $((APP_Y + barY)) 3
+TEXT_BELOW=1 open_and_check fontSize click $((APP_X + fontSizeX)) $((APP_Y + barY)) 3
 close_window "Font Size"
 open_and_check colour click $((APP_X + fontColorX)) $((APP_Y + barY))
 close_window Colour

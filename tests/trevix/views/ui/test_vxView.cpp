@@ -124,9 +124,18 @@ TEST_F(DocWindow, ReleasingANewObjectToggleTakesItsObjectAway) {
     EXPECT_EQ(objectBytes(doc), objects);
 }
 
+class TtestWindowMaker : public TwindowMaker {
+public:
+    TfocWindow* createWindow(int32_t, uint8_t) override { return nullptr; }
+    void releaseWindow(TfocWindow&) override {}
+};
+
 // The toggle comes up once its object is dropped, or when Escape takes the object away: the next
 // press places another object instead of only releasing the toggle.
 TEST_F(DocWindow, ADroppedOrCancelledNewObjectReleasesItsToggle) {
+    TtestWindowMaker maker;
+    TvxWindows windows(maker, window.get());  // how the object finds the window that placed it
+    windows.addWindow(*window);
     TvxButton* table = window->toolButton(TvxView::tbNewTable);
     for (const bool dropped : {true, false}) {
         QTest::mouseClick(table, Qt::LeftButton);
@@ -145,12 +154,6 @@ TEST_F(DocWindow, ADroppedOrCancelledNewObjectReleasesItsToggle) {
     freeDeferredObjects();
     EXPECT_EQ(doc.layers->count(), 1);  // the dropped one
 }
-
-class TtestWindowMaker : public TwindowMaker {
-public:
-    TfocWindow* createWindow(int32_t, uint8_t) override { return nullptr; }
-    void releaseWindow(TfocWindow&) override {}
-};
 
 TEST_F(DocWindow, AnObjectShowsThePointerPositionInTheStatusBar) {
     TtestWindowMaker maker;
