@@ -1019,6 +1019,8 @@ public:
     // ---- moving (not virtual)
     void pressStep();
     void setMoving(bool on);
+    // Tells the view that placed this new object that the placement is over.
+    void placementEnded();
     void cancelMove();
     void onMode99();
     void onMode100();
@@ -1041,7 +1043,12 @@ public:
     // from their mark painters.
     void drawOwnMarks(bool restore);
     void eraseOwnMarks(bool restore);
+    // A kind without marks of its own draws and erases the common ones.
+    void drawMarks(bool restore) override { drawOwnMarks(restore); }
+    void eraseMarks(bool restore) override { eraseOwnMarks(restore); }
     void ghostFromBox();
+    // The pointer's local distance from the drag's anchor (the ghost's translation before snapping).
+    TcoP dragOffset(const TSL& s) const;
     void ghostFrom(const TcoPointArray& outline, bool closed);
     void drawHandles();
     void eraseHandles();
@@ -1114,6 +1121,7 @@ public:
     uint8_t handleCode = 0;
     // moving
     uint8_t pressCount = 0;
+    TcoP dragAnchor;  // the pointer's world point where the move began
     bool moving = false;
     bool newlyPlaced = false;
     bool selectionDrawn = false;

@@ -59,6 +59,9 @@ public:
     virtual void openNoteWindow() {}
     virtual void showFxLinks() {}
     virtual void releaseConnectorButton() {}
+    // A new object placed with the pointer was dropped, or its placement cancelled (it is about
+    // to go): the tool that placed it is done.
+    virtual void placementEnded(T2obj& obj) { (void)obj; }
     // The canvas menu of a background object at the signal's pointer; nullptr when the view has
     // none. Its commands come back to the object as popup commands.
     virtual std::unique_ptr<TobjPopup> openBackgroundMenu(Tvac& owner) {

@@ -348,11 +348,13 @@ void T2obj::handleIdleSignal() {
 void T2obj::onMode285() {
     if (!signal) return;
     if (signal->kind == kindReleaseFocus) {
+        placementEnded();
         deleteSelected();
         return;
     }
     if (TCSystem* cs = foc(); cs && cs->layers) cs->layers->changed = 0;
     moveTo(signal->world.x, signal->world.y);
+    dragAnchor = signal->world;
     newlyPlaced = true;
     pressCount = 1;
     pressStep();

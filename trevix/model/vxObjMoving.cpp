@@ -9,6 +9,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/geometry/vx2AT.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxHolders.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
@@ -96,7 +97,10 @@ void T2obj::pressStep() {
         return;
     }
     if (!canMove(true)) return;
-    if (++pressCount <= 1) return;
+    if (++pressCount <= 1) {
+        dragAnchor = signal->prevWorld;  // the signal before the first move was the press
+        return;
+    }
     resetMarks();
     beginMove();
     selectionDrawn = false;
@@ -112,7 +116,14 @@ void T2obj::setMoving(bool on) {
     if (TCSystem* cs = foc(); cs && cs->layers)
         for (int32_t i = 0; i < cs->layers->count(); ++i)
             if (T2obj* o = cs->layers->obj(i); o->isConnector()) o->moving = on;
-    if (!on) newlyPlaced = false;
+    if (!on && newlyPlaced) {
+        newlyPlaced = false;
+        placementEnded();
+    }
+}
+
+void T2obj::placementEnded() {
+    if (auto* view = dynamic_cast<TfocView*>(focView())) view->placementEnded(*this);
 }
 
 // ---- mode 93 --------------------------------------------------------------------------------------------
@@ -257,7 +268,8 @@ void T2obj::dragStep(bool snap) {
     const bool own = hasTransform(true);
     if (own) s.localizeATFor(this, 452);
     ghost->at->reset();
-    ghost->at->translate(s.localDelta.x, s.localDelta.y);
+    const TcoP offset = dragOffset(s);
+    ghost->at->translate(offset.x, offset.y);
     const bool alt = (s.shiftState & TSL::ssAlt) != 0;
     if (snap && !own) {
         const TcoP d = dragDelta();
@@ -304,6 +316,12 @@ void T2obj::dragStep(bool snap) {
     afterDragStep();
 }
 
+TcoP T2obj::dragOffset(const TSL& s) const {
+    TcoP a = dragAnchor;
+    if (s.at) s.at->inverseTransformXY(dragAnchor.x, dragAnchor.y, a.x, a.y);
+    return {s.local.x - a.x, s.local.y - a.y};
+}
+
 // ---- finishing ------------------------------------------------------------------------------------------
 
 void T2obj::finishMove() {
@@ -345,6 +363,7 @@ void T2obj::cancelMove() {
     resetMarks();
     if (newlyPlaced) {
         if (TCSystem* cs = foc(); cs && signal) signal->setTarget(cs->placeholder.get());
+        placementEnded();
         deleteSelected();
         return;
     }

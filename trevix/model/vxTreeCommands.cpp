@@ -360,6 +360,7 @@ void TosTree::onTreeModeSignal() {
         s.world.y >= r.bottom) {
         resetMarks();
         pressCount = 0;
+        dragAnchor = s.world;
         setMode(modeSelectionPress);
     }
 }

@@ -268,7 +268,8 @@ void TosTree::onSubDragSignal() {
     auto moveGhost = [&] {
         if (!ghost) return;
         ghost->at->reset();
-        ghost->at->translate(s.localDelta.x, s.localDelta.y);
+        const TcoP offset = dragOffset(s);
+        ghost->at->translate(offset.x, offset.y);
         setMark(markGhost, true);
         setMark(markMoveFrame, false);
         afterDragStep();

@@ -193,13 +193,18 @@ void Tvac::actIdle(TSL& s) {
         return;
     }
     if (s.keyEvent != 0 && actOnKey(s)) return;
-    if (s.target == this && s.pointerAction == TSL::paLeftDown) {
+    // The view keeps the object in charge as the target and puts what the pointer is over into
+    // the hit object: a pointer signal over another object is that object's.
+    Tdim* aimedAt = dynamic_cast<Tdim*>(s.target);
+    if (s.pointerAction != TSL::paNone && s.pointerAction != TSL::paMove && s.target == this)
+        if (auto* hit = dynamic_cast<Tdim*>(s.hitObject); hit && hit != this) aimedAt = hit;
+    if (aimedAt == this && s.pointerAction == TSL::paLeftDown) {
         pressPoint_ = s.world;
         pressed_ = true;
         setMode(modeLeftDown);
         return;
     }
-    if (s.target == this && s.pointerAction == TSL::paRightDown) {
+    if (aimedAt == this && s.pointerAction == TSL::paRightDown) {
         refreshView();
         showMenu();
         return;
@@ -208,9 +213,9 @@ void Tvac::actIdle(TSL& s) {
         hoverAtPointer();
         return;
     }
-    if (auto* other = dynamic_cast<Tdim*>(s.target); other && other != this) {
-        s.setTarget(other);
-        if (s.hitCode != hitNoDispatch) other->u_actOnSignal(s);
+    if (aimedAt && aimedAt != this) {
+        s.setTarget(aimedAt);
+        if (s.hitCode != hitNoDispatch) aimedAt->u_actOnSignal(s);
     }
 }
 

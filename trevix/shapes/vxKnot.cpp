@@ -46,6 +46,7 @@ constexpr int32_t knotHitConnect = 110;
 constexpr int32_t knotHitBoxHandle = 206;
 constexpr uint8_t markSelected = 2;
 constexpr uint8_t markKnotHandles = 6;
+constexpr uint8_t markPorts = 7;  // a connector looks for a place
 // The knot's stream bits, in the header's third word.
 constexpr int knotDirectionsBit = 80;
 constexpr int knotDiameterBit = 81;
@@ -192,6 +193,14 @@ bool Tknot::hitConnectionPoint(TSL& sl) {
     connTarget->setAt(this, c, knotPointCode, uint8_t(pointSector(c, sl.world.x, sl.world.y) + 1));
     sl.hitCode = knotHitConnect;
     return true;
+}
+
+bool Tknot::hitMarks(TSL& sl) {
+    if (!markSet().test(markPorts)) return false;
+    sl.setTarget(this);
+    if (hitConnectionPoint(sl)) return true;
+    sl.setTarget(nullptr);
+    return false;
 }
 
 TcoRect Tknot::attachBounds(uint8_t kind) {

@@ -69,6 +69,8 @@ public:
     void drawPorts() override {}
     void erasePorts() override {}
     bool hitConnectionPoint(TSL& sl) override;
+    // With its ports shown (a connector looks for a place), the knot is a connection point.
+    bool hitMarks(TSL& sl) override;
     TcoRect attachBounds(uint8_t kind) override;
 
     TcoP centre() const { return {left + width / 2, top - height / 2}; }

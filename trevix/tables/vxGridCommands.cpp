@@ -295,7 +295,11 @@ T2obj* TosGrid::makeItemInCell(int32_t row, int32_t col, const std::u16string& t
 T2obj* TosGrid::newItemInCell(int32_t row, int32_t col, bool startEditing) {
     if (T2obj* held = cellObj(row, col)) return held;
     T2obj* item = makeItemInCell(row, col, {});
-    if (item && startEditing) handOver(*item, false);
+    if (!item || !startEditing) return item;
+    // The new item takes the signal and its text is edited at once, so typing goes into it.
+    TSL* s = signal;
+    handOver(*item, false);
+    if (s) item->editQ(*s, false, false);
     return item;
 }
 

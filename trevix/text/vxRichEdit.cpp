@@ -9,6 +9,7 @@
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxWindowControls.h"
 #include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxCatt.h"
 #include "trevix/text/vxMTDoc.h"
@@ -362,8 +363,11 @@ std::u16string TrichDoc::wrapWidthStatus() const {
 }
 
 void TrichDoc::showCaretStatus(bool showFont, bool showLink) {
-    (void)showFont;  // the window's font controls follow the typing font once they exist
     if (TdocWindow* w = windowOf(*this); !w || w->inPrintPreview()) return;
+    // The window's font controls show the font that typing at the caret gives.
+    if (showFont)
+        if (T2obj* host = hostObject())
+            if (TwindowControls* c = windowControlsOf(*host)) c->setPanelFont(typingFont(true));
     if (showLink) setStatus(*this, caretLinkStatus(), statusCaretId);
 }
 

@@ -4,6 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <vector>
 
 #include "resourceLimits.h"
@@ -66,6 +73,73 @@ TEST_F(UiTexts, AFifoIsNotWaitedFor) {
     }));
     ::unlink(fifo.c_str());
     ::rmdir(folder);
+}
+
+namespace {
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The help text ids that the sources hand to help buttons: in each statement that calls one of the
+// help-text operations, the number literals of its arguments (string literals left out) and the
+// named constants defined in the same file; a "for" over a list of ids on the same line brings the
+// list. Names that are no constants (a parameter passed on) stand for ids counted where they come
+// from. Answers id -> "file:line" of its first use.
+std::map<int, std::string> helpIdsInSources(const std::filesystem::path& root) {
+    static const std::regex call(R"((addHelpText|addHelpTextUnderlined|setHelpText|setUpHelp)\s*\()");
+    static const std::regex constant(R"(constexpr\s+int(?:32_t)?\s+(\w+)\s*=\s*(\d+)\s*;)");
+    static const std::regex token(R"((-?)\b(\d+)\b|\b([A-Za-z_]\w*)\b)");
+    static const std::regex stringLiteral(R"("(?:[^"\\]|\\.)*")");
+    static const std::regex forList(R"(for\s*\([^:]*:\s*\{([^}]*)\}\))");
+    std::map<int, std::string> ids;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const auto ext = entry.path().extension();
+        if (ext != ".cpp" && ext != ".h") continue;
+        const std::string text = fileText(entry.path());
+        std::map<std::string, int> constants;
+        for (std::sregex_iterator m(text.begin(), text.end(), constant), end; m != end; ++m)
+            constants[(*m)[1]] = std::stoi((*m)[2]);
+        for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m) {
+            const size_t from = size_t(m->position()) + size_t(m->length());
+            const size_t stop = text.find(';', from);
+            const std::string args = std::regex_replace(text.substr(from, stop - from), stringLiteral, "");
+            const size_t lineStart = text.rfind('\n', size_t(m->position())) + 1;
+            const std::string lineHead = text.substr(lineStart, size_t(m->position()) - lineStart);
+            const std::string where = entry.path().filename().string() + ":" +
+                std::to_string(std::count(text.begin(), text.begin() + m->position(), '\n') + 1);
+            auto take = [&](const std::string& part) {
+                for (std::sregex_iterator t(part.begin(), part.end(), token), tend; t != tend; ++t) {
+                    int id = -1;
+                    if ((*t)[2].matched && !(*t)[1].length())
+                        id = std::stoi((*t)[2]);
+                    else if ((*t)[3].matched && constants.count((*t)[3]))
+                        id = constants[(*t)[3]];
+                    if (id >= 0) ids.emplace(id, where);
+                }
+            };
+            take(args);
+            std::smatch list;
+            if (std::regex_search(lineHead, list, forList)) take(list[1]);
+        }
+    }
+    return ids;
+}
+
+}  // namespace
+
+// Every help text a dialog names is in the shipped table: an id without a text opens an empty
+// help window.
+TEST_F(UiTexts, EveryHelpTextTheDialogsNameIsInTheShippedTable) {
+    loadUiTexts(std::string(TREVIX_SOURCE_DIR) + "/trevix/resources/ui.txt",
+                [this](const std::string& m) { messages.push_back(m); });
+    const std::map<int, std::string> ids = helpIdsInSources(std::string(TREVIX_SOURCE_DIR) + "/trevix");
+    EXPECT_TRUE(ids.count(32) && ids.count(79) && ids.count(162)) << "the scan misses plain, ternary or named ids";
+    for (const auto& [id, where] : ids) EXPECT_FALSE(uiText(id).empty()) << "text " << id << " used at " << where;
+    EXPECT_TRUE(messages.empty());
 }
 
 // Records what a paragraph renders as text: "¶" starts a paragraph, [..|target] is a link run,

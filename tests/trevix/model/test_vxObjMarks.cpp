@@ -48,7 +48,9 @@ TEST_F(TobjMarks, GoldenMarksOfASmallDoc) {
     EXPECT_DOUBLE_EQ(ported->connTarget->docPt.x, 1000);
     moved->beginMove();
     moved->signal = &sl;
-    sl.localDelta = {600, -300};
+    // The pointer is 600 right of and 300 below where the move began.
+    moved->dragAnchor = {0, 0};
+    sl.local = {600, -300};
     moved->dragStep(false);
     EXPECT_TRUE(moved->markOn(27));
 

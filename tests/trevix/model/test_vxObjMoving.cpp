@@ -24,10 +24,10 @@ protected:
         startTvx();
         sl.worldPixel = {10, 10};  // one device pixel is 10 doc units
     }
-    // A drag of the object by (dx, dy) from its press, with the shift state.
+    // A drag of the object by (dx, dy) from its press at the origin, with the shift state.
     void drag(T2obj& o, double dx, double dy, int32_t shift = 0) {
         o.signal = &sl;
-        sl.localDelta = {dx, dy};
+        sl.world = sl.local = {dx, dy};
         sl.shiftState = shift;
         sl.pointerAction = TSL::paMove;
         sl.hitObject = nullptr;
@@ -102,6 +102,54 @@ TEST_F(TobjMoving, TheSecondPointerSignalAfterAPressStartsTheMove) {
     locked->pressStep();
     locked->pressStep();
     EXPECT_NE(locked->mode, modeMoving);
+}
+
+// Each pointer signal carries only its last step (the view's previous point); the ghost follows
+// the whole way from the press, and the release drops the object there. A new object placed with
+// the pointer starts at the placement point, follows the pointer without a button and drops at
+// the click.
+TEST_F(TobjMoving, TheDropLandsWhereThePointerWent) {
+    TCSystem cs;
+    // As the view fills a signal: the previous point is the last signal's point.
+    auto pointer = [&](T2obj& o, uint8_t action, TcoP at) {
+        o.signal = &sl;
+        sl.prevWorld = sl.prevLocal = sl.world;
+        sl.world = sl.local = at;
+        sl.localDelta = {at.x - sl.prevWorld.x, at.y - sl.prevWorld.y};
+        sl.pointerAction = action;
+        sl.hitObject = nullptr;
+        sl.hitCode = TSL::noHit;
+    };
+    const std::vector<TcoP> path{{1150, -1100}, {1300, -1250}, {1450, -1300}, {1600, -1500}};
+
+    auto* o = placed<TtestItem>(cs, 1000, -1000);
+    pointer(*o, TSL::paLeftDown, {1100, -1100});
+    for (const TcoP& p : path) {
+        pointer(*o, TSL::paMove, p);
+        if (o->mode == modeMoving)
+            o->onMoveSignal();
+        else
+            o->pressStep();
+    }
+    EXPECT_DOUBLE_EQ(o->draggedBounds().left, 1500);
+    pointer(*o, TSL::paLeftUp, path.back());
+    o->onMoveSignal();
+    EXPECT_DOUBLE_EQ(o->left, 1500);
+    EXPECT_DOUBLE_EQ(o->top, -1400);
+
+    auto* fresh = placed<TtestItem>(cs, 0, 0);
+    pointer(*fresh, TSL::paNone, {5000, -300});  // where the placement starts
+    fresh->setMode(285);
+    fresh->onMode285();
+    for (const TcoP& p : path) {
+        pointer(*fresh, TSL::paMove, p);
+        fresh->onMoveSignal();
+    }
+    pointer(*fresh, TSL::paLeftUp, path.back());
+    fresh->onMoveSignal();
+    EXPECT_DOUBLE_EQ(fresh->left, 1600);
+    EXPECT_DOUBLE_EQ(fresh->top, -1500);
+    EXPECT_FALSE(fresh->newlyPlaced);
 }
 
 // A free object moves without a history step of its own; an item dragged out of its tree

@@ -486,11 +486,14 @@ TEST_F(TtreeOps, DraggingTheSelectionDropsWhereThePointerIs) {
     t->boxChanged = other->boxChanged = 1;
     t->recalc();
     other->recalc();
+    // delta: the pointer's distance from the press point (the press's world point)
+    TcoP press;
     auto signalTo = [&](TosTree& to, uint8_t action, T2obj* hit, int32_t code, TcoP delta, TcoP world = {}) {
+        if (action == TSL::paLeftDown) press = world;
         sl.pointerAction = action;
         sl.hitObject = hit;
         sl.hitCode = code;
-        sl.localDelta = delta;
+        sl.local = {press.x + delta.x, press.y + delta.y};
         sl.world = world;
         sl.keyCode = TSL::noKey;
         to.signal = &sl;

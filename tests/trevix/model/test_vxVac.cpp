@@ -167,6 +167,8 @@ TEST_F(TbackgroundObject, APressOverAnObjectGoesToIt) {
         EXPECT_EQ(s.target, shape);
         EXPECT_EQ(vac().mode, modeIdle);
     }
+    pointer(TSL::paLeftDown, &vac());
+    EXPECT_EQ(vac().mode, Tvac::modeLeftDown);
 }
 
 TEST_F(TbackgroundObject, ScrollingOutsideTheDocSaysSo) {

@@ -248,11 +248,14 @@ TEST_F(TcurveInWindow, AMovedShapeShowsItsPosition) {
     TgeFreeCurve* c = curveIn(doc, 0, true, {{0, -3000}, {1500, -3000}, {1500, -1500}, {0, -1500}, {0, -3000}});
     c->enterSelected(false);
     send(*c, TSL::paLeftDown, 750, 750, hitShape, TSL::ssAlt);
+    double before = 750;
     for (double x : {760.0, 900.0, 1050.0}) {
         sl.clear();
         sl.setPoint(x, 750);
+        sl.prevWorld = {before, 750};  // as the view fills it: the pointer's previous place
+        before = x;
         sl.local = sl.world;
-        sl.localDelta = TcoP{x - 750, 0};  // the view's offset from the press
+        sl.localDelta = TcoP{sl.world.x - sl.prevWorld.x, 0};
         sl.pointerAction = TSL::paMove;
         sl.hitCode = hitShape;
         sl.shiftState = TSL::ssAlt;

@@ -152,6 +152,16 @@ TEST_F(TknotWires, WiresEndAtTheCentreFromTheSideOfTheirSector) {
     }
     TSL outside(nullptr);
     EXPECT_FALSE(k->hitConnectionPoint(pointer(outside, 5400, 5000)));
+    // Through the doc's hit test: the body, and the connection point once the knot shows its
+    // ports (a connector looks for a place there).
+    for (const bool ports : {false, true}) {
+        if (ports) k->setMark(7, true);
+        TSL at(nullptr);
+        doc.hitTest(pointer(at, 4700, 5050));
+        EXPECT_EQ(at.target, k);
+        EXPECT_EQ(at.hitCode, ports ? 110 : hitKnot);
+    }
+    k->resetMarks();
     // A real connector attached from the left stays at the centre when the knot moves.
     TSL sl(nullptr);
     k->hitConnectionPoint(pointer(sl, 4700, 5050));

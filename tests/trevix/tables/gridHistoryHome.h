@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace trevix::testing {
 
@@ -21,7 +22,8 @@ class TgridHistoryHost : public ThistoryHost {
 public:
     TObject view;
     Tfocus* doc = nullptr;
-    std::string recordedBytes;
+    std::string recordedBytes;                // the latest recording
+    std::vector<std::string> recordings;      // every recording, in order
 
     TObject* currentView() override { return &view; }
     void recordState(TObject*, TtimeJump& step) override {
@@ -30,6 +32,7 @@ public:
         step.docFileName = doc->fileName();
         step.shownDocId = doc->id;
         recordedBytes = readBytes(vx->resolveDocPath(doc->filePath()));
+        recordings.push_back(recordedBytes);
     }
     void markShownChanged(TObject*, bool) override {
         if (doc) doc->markChanged();

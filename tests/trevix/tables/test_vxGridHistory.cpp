@@ -244,12 +244,19 @@ TEST_F(TgridHistory, NewItemOnlyInTheOneEmptySelectedCell) {
     EXPECT_EQ(vx->history->stepCount(), 0);
     EXPECT_EQ(doc.layers->count(), 2);
     t->setSelection(2, 0, 0, 0);
+    TSL sl{nullptr};
+    t->signal = &sl;
     ASSERT_TRUE(t->runTableCommand(593));
     auto* item = dynamic_cast<Tbitem*>(t->cellObj(2, 0));
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->layout, 2);
     EXPECT_EQ(item->cellGrid(), t);
     EXPECT_EQ(doc.layers->count(), 3);
+    // Its text is edited at once: what is typed next goes into it.
+    EXPECT_EQ(item->mode, modeEditingQ);
+    auto* q = dynamic_cast<TvxQ*>(item->u_get_Q());
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(sl.target, q->richText.get());
 }
 
 }  // namespace

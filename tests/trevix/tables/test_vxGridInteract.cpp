@@ -340,7 +340,9 @@ TEST_F(TgridInteract, AnIdleCaptionlessTablePassesKeysToItsCaptionCell) {
     ASSERT_NE(u->cellObj(0, 0), nullptr);
     ASSERT_EQ(vx->history->stepCount(), 1);
     EXPECT_EQ(vx->history->step(0)->caption, "Insert New Item");
-    EXPECT_EQ(host.recordedBytes, before) << "the step records the doc as it was";
+    // The item's text is edited at once, which opens (and, unchanged, drops) a step of its own.
+    ASSERT_FALSE(host.recordings.empty());
+    EXPECT_EQ(host.recordings.front(), before) << "the step records the doc as it was";
     EXPECT_TRUE(vx->history->goBack(&host.view));
     EXPECT_EQ(fileBytes(*doc), before);
 }

@@ -202,6 +202,11 @@ void TfocViewCtl::releaseConnectorButton() {
     if (TfocViewUser1* u = viewUser()) u->releaseConnectorButton();
 }
 
+void TfocViewCtl::placementEnded(T2obj& obj) {
+    if (TfocViewUser1* u = viewUser())
+        if (TvxView* w = u->mainWindow()) w->placementEnded(obj);
+}
+
 void TfocViewCtl::showInformation(const std::string& text) {
     if (TfocViewUser1* u = viewUser()) u->showInformation(text);
 }

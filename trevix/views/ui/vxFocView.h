@@ -169,6 +169,7 @@ public:
     void refreshLinksTo(const std::string& docId, const TObject* except) override;
     void refreshAllLinks() override;
     void releaseConnectorButton() override;
+    void placementEnded(T2obj& obj) override;
     // Going back to the pre-doc and the tunnel steps run after the signal that asked for them.
     void deferOperation(TviewOperation op) override;
     void showInformation(const std::string& text) override;

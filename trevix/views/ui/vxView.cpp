@@ -406,6 +406,7 @@ void TvxView::buildStandardToolbar() {
     host.setKeyboardNavigation = [this] { keyboardInToolbar_ = true; };
     host.releaseStyleBar = [](QWidget* bar) { bar->deleteLater(); };
     fontControls_ = std::make_unique<TfontControls>(*topPanel_, *panelFont_, std::move(host));
+    showPreferredFontIfNone();
     if (!isHelpWindow() && vx) {
         fontControls_->addUserColorButtons(vx->colorsDir());
         fontControls_->addUserSymbolButtons(vx->symbolsDir());
@@ -952,6 +953,20 @@ void TvxView::cancelPlacement() {
     if (TfocViewCtl* v = activeViewCtl()) v->repaintAll();
 }
 
+// Until an object in focus shows its font, the font controls show the preferred font.
+void TvxView::showPreferredFontIfNone() {
+    if (fontControls_ && panelFont_->name.empty() && vx && vx->preferredFont)
+        fontControls_->setPanelFont(*vx->preferredFont, 0);
+}
+
+void TvxView::placementEnded(T2obj& obj) {
+    if (&obj != pending_ || placing_) return;
+    if (pendingButton_) pendingButton_->setDown(false);
+    pending_ = nullptr;
+    pendingButton_ = nullptr;
+    pendingStep_ = -1;
+}
+
 void TvxView::releaseConnectorButton() {
     if (TvxButton* b = buttons_[tbNewConnector]) b->setDown(false);
 }
@@ -1376,6 +1391,7 @@ void TvxView::setMasterDoc(Tfocus* doc) {
     commitGateEdit();  // the edit belongs to the doc that is left
     masterDoc_ = doc;
     pending_ = nullptr;
+    showPreferredFontIfNone();
     if (TfocViewUser1* u = masterUser()) u->setShown(doc);
     showGateRow();
     cfgPending_ = true;

@@ -261,6 +261,9 @@ public:
     void setActive(bool on) { active_ = on; }
     void onActivate();
     void releaseConnectorButton();
+    // The object placed by a new-object toggle was dropped or is going: the toggle comes up and
+    // the next press on it places another object.
+    void placementEnded(T2obj& obj);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -270,6 +273,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void showPreferredFontIfNone();
     void buildStandardToolbar();
     TvxButton* addToolButton(TtoolButton b, int32_t glyph, const char* hint);
     void wireButtons();

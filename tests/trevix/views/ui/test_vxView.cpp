@@ -130,6 +130,31 @@ public:
     void releaseWindow(TfocWindow&) override {}
 };
 
+// The toggle comes up once its object is dropped, or when Escape takes the object away: the next
+// press places another object instead of only releasing the toggle.
+TEST_F(DocWindow, ADroppedOrCancelledNewObjectReleasesItsToggle) {
+    TtestWindowMaker maker;
+    TvxWindows windows(maker, window.get());  // how the object finds the window that placed it
+    windows.addWindow(*window);
+    TvxButton* table = window->toolButton(TvxView::tbNewTable);
+    for (const bool dropped : {true, false}) {
+        QTest::mouseClick(table, Qt::LeftButton);
+        ASSERT_TRUE(table->down());
+        T2obj* placed = window->pendingObject();
+        ASSERT_NE(placed, nullptr);
+        ASSERT_EQ(doc.docView(false), window->masterViewCtl());
+        placed->newlyPlaced = true;
+        if (dropped)
+            placed->setMoving(false);
+        else
+            placed->cancelMove();
+        EXPECT_FALSE(table->down()) << dropped;
+        EXPECT_EQ(window->pendingObject(), nullptr) << dropped;
+    }
+    freeDeferredObjects();
+    EXPECT_EQ(doc.layers->count(), 1);  // the dropped one
+}
+
 TEST_F(DocWindow, AnObjectShowsThePointerPositionInTheStatusBar) {
     TtestWindowMaker maker;
     TvxWindows windows(maker, window.get());  // how the objects find the window of their doc

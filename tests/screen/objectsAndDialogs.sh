@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Objects made with the pointer, as a person makes them: a knot and a table drop where clicked,
+# text typed into a new item of a table cell shows in that cell, a connector drawn with the mouse
+# between two knots is saved and shown after a restart; and the dialogs, boxes and hints a person
+# opens from the tool bar and the menus show their texts.
+source "$(dirname "$0")/screenSession.sh"
+screen_begin "$@"
+
+# The tool bar's buttons, from the left edge of the main window's client area.
+barY=14
+mainMenuX=12
+docsMenuX=62
+connectorX=237
+tableX=312
+knotX=387
+fontSizeX=718
+fontColorX=803
+helpX=976
+
+# Opens a popup or dialog by the action given and checks that it shows painted text over what
+# lay beneath; sets WIN_X WIN_Y WIN_W WIN_H.
+open_and_check() {
+    local name=$1
+    shift
+    local before under line
+    before="$(app_windows)"
+    under="$(shot "$name-before")"
+    "$@"
+    if ! line="$(new_window "$before")"; then
+        screen_fail "$name did not open"
+        return 1
+    fi
+    read -r _ WIN_X WIN_Y WIN_W WIN_H _ <<<"$line"
+    local pic
+    pic="$(shot "$name")"
+    check painted "$pic" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"
+    # In a small dialog the frame of an edit box crosses every column, so its text is looked
+    # for in the lower half (the buttons) when TEXT_BELOW is set.
+    local ty=$((WIN_Y + 4)) th=$((WIN_H - 8))
+    [ -n "${TEXT_BELOW:-}" ] && ty=$((WIN_Y + WIN_H / 2)) th=$((WIN_H / 2 - 4))
+    check text "$pic" $((WIN_X + 4)) "$ty" $((WIN_W - 8)) "$th"
+}
+
+# Closes what open_and_check opened as a person does: a menu with Escape, a window through the
+# window manager (Alt+F4 sends the close request); waits until only the main window is left.
+close_window() {
+    local try line
+    for try in 1 2 3 4; do
+        [ "$(app_windows | wc -l)" -le 1 ] && return 0
+        line="$(app_windows | grep -v "^$APP_WIN " | tail -1)"
+        if [ "$(cut -d' ' -f6 <<<"$line")" = 1 ]; then keys Escape; else keys alt+F4; fi
+        wait_until 2 '[ "$(app_windows | wc -l)" -le 1 ]' && return 0
+    done
+    screen_fail "$1 did not close"
+}
+
+# Takes a new object from its tool button and drops it at X Y (client coordinates) with the
+# pointer moving there in steps, as a hand does; the pointer then leaves.
+drop_at() {
+    local tool=$1 x=$((APP_X + $2)) y=$((APP_Y + $3))
+    click $((APP_X + tool)) $((APP_Y + barY))
+    xdotool mousemove --sync $((x - 120)) $((y - 90))
+    xdotool mousemove --sync $((x - 30)) $((y - 20))
+    xdotool mousemove --sync "$x" "$y"
+    click "$x" "$y"
+    xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480))
+}
+
+# The ink that changed between two pictures inside the canvas: "X Y W H N".
+canvas_change() { "$SCREEN_JUDGE" changed "$1" "$2" "$APP_X" $((APP_Y + 32)) 1000 470; }
+
+near() { [ $(($1 - $2)) -ge -"$3" ] && [ $(($1 - $2)) -le "$3" ]; }
+
+app_start || screen_end
+startPic="$(shot start)"
+check painted "$startPic" "$APP_X" "$APP_Y" "$APP_W" "$APP_H"
+
+# ---- a knot follows the pointer and drops where clicked
+knot1X=250 knot1Y=150
+before="$(shot knot-before)"
+click $((APP_X + knotX)) $((APP_Y + barY))
+xdotool mousemove --sync $((APP_X + 150)) $((APP_Y + 100))
+xdotool mousemove --sync $((APP_X + 200)) $((APP_Y + 300))
+read -r x y w h n <<<"$(canvas_change "$before" "$(shot knot-following)")"
+expect "the knot shows while it follows the pointer (ink at $x,$y ${w}x$h)" \
+    '[ "$n" -gt 10 ] && near $((x + w / 2)) $((APP_X + 200)) 10 && near $((y + h / 2)) $((APP_Y + 300)) 10'
+xdotool mousemove --sync $((APP_X + knot1X - 40)) $((APP_Y + knot1Y - 10))
+xdotool mousemove --sync $((APP_X + knot1X)) $((APP_Y + knot1Y))
+click $((APP_X + knot1X)) $((APP_Y + knot1Y))
+xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480))
+read -r x y w h n <<<"$(canvas_change "$before" "$(shot knot-dropped)")"
+expect "the knot drops where clicked (ink at $x,$y ${w}x$h, click $((APP_X + knot1X)),$((APP_Y + knot1Y)))" \
+    '[ "$n" -gt 10 ] && [ "$w" -lt 30 ] && near $((x + w / 2)) $((APP_X + knot1X)) 10 && near $((y + h / 2)) $((APP_Y + knot1Y)) 10'
+
+# A second knot for the connector (the toggle was released by the drop).
+knot2X=650 knot2Y=160
+before="$(shot knot2-before)"
+drop_at $knotX $knot2X $knot2Y
+read -r x y w h n <<<"$(canvas_change "$before" "$(shot knot2-dropped)")"
+expect "a second knot drops where clicked (ink at $x,$y)" \
+    'near $((x + w / 2)) $((APP_X + knot2X)) 10 && near $((y + h / 2)) $((APP_Y + knot2Y)) 10'
+
+# ---- a connector drawn with the mouse from one knot to the other
+before="$(shot connector-before)"
+click $((APP_X + connectorX)) $((APP_Y + barY))
+xdotool mousemove --sync $((APP_X + knot1X - 30)) $((APP_Y + knot1Y))
+xdotool mousemove --sync $((APP_X + knot1X)) $((APP_Y + knot1Y))
+xdotool mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --sync $((APP_X + knot1X + (knot2X - knot1X) * step / 8)) $((APP_Y + knot1Y + (knot2Y - knot1Y) * step / 8))
+done
+xdotool mouseup 1
+xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480))
+connected="$(shot connector-drawn)"
+midX=$(((knot1X + knot2X) / 2)) midY=$(((knot1Y + knot2Y) / 2))
+read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$before" "$connected" $((APP_X + midX - 100)) $((APP_Y + midY - 30)) 200 60)"
+expect "a connector joins the two knots (ink between them: $x,$y ${w}x$h)" '[ "$n" -gt 50 ] && [ "$w" -ge 150 ]'
+
+# ---- a table drops where clicked, and text typed into a new item of a cell shows there
+tableAtX=300 tableAtY=300
+before="$(shot table-before)"
+drop_at $tableX $tableAtX $tableAtY
+tablePic="$(shot table-dropped)"
+read -r x y w h n <<<"$(canvas_change "$before" "$tablePic")"
+expect "the table drops where clicked (ink from $x,$y ${w}x$h, click $((APP_X + tableAtX)),$((APP_Y + tableAtY)))" \
+    '[ "$n" -gt 50 ] && near "$x" $((APP_X + tableAtX)) 10 && near "$y" $((APP_Y + tableAtY)) 10'
+tableL=$x tableT=$y tableW=$w tableH=$h
+# The first cell: the upper left quarter of the grid.
+cellX=$((tableL + tableW / 4)) cellY=$((tableT + tableH * 3 / 4))
+click $cellX $cellY
+keys Insert
+typed "Cell"
+xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480))
+typedPic="$(shot table-typed)"
+read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$tablePic" "$typedPic" "$tableL" "$tableT" "$tableW" "$tableH")"
+expect "text typed into the cell shows in that cell (ink at $x,$y ${w}x$h, table $tableL,$tableT ${tableW}x$tableH)" \
+    '[ "$n" -gt 30 ] && [ "$x" -lt $((tableL + tableW / 2)) ]'
+keys Escape
+
+# ---- the dialogs and boxes of the tool bar and the menus
+open_and_check docsMenu click $((APP_X + docsMenuX)) $((APP_Y + barY))
+open_and_check allDocs click $((WIN_X + 30)) $((WIN_Y + 10))
+allX=$WIN_X allY=$WIN_Y allW=$WIN_W allH=$WIN_H
+close_window "All Docs"
+
+open_and_check mainMenu click $((APP_X + mainMenuX)) $((APP_Y + barY))
+open_and_check importMenu click $((WIN_X + 30)) $((WIN_Y + 33))
+close_window "Import menu"
+open_and_check mainMenu2 click $((APP_X + mainMenuX)) $((APP_Y + barY))
+open_and_check exportMenu click $((WIN_X + 30)) $((WIN_Y + 55))
+close_window "Export menu"
+
+open_and_check help click $((APP_X + helpX)) $((APP_Y + barY))
+close_window Help
+TEXT_BELOW=1 open_and_check fontSize click $((APP_X + fontSizeX)) $((APP_Y + barY)) 3
+close_window "Font Size"
+open_and_check colour click $((APP_X + fontColorX)) $((APP_Y + barY))
+close_window Colour
+
+# A tool-bar hint: the pointer rests on a button.
+before="$(shot hint-before)"
+xdotool mousemove --sync $((APP_X + knotX)) $((APP_Y + barY))
+line="$(new_window "$(app_windows)")" && {
+    read -r _ x y w h _ <<<"$line"
+    hintPic="$(shot hint)"
+    check painted "$hintPic" "$x" "$y" "$w" "$h" "$before"
+    check text "$hintPic" $((x + 2)) $((y + 2)) $((w - 4)) $((h - 4))
+} || screen_fail "no hint showed on the knot button"
+xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480))
+
+# ---- the doc is saved on the way out, and a restart shows the knots, the connector and the cell
+xdotool windowactivate --sync "$APP_WIN"
+keys alt+F4
+new_window "$(app_windows)" >/dev/null
+keys Return
+expect "the program ends within 5 s of the answer" 'app_wait_end 5'
+app_start || screen_end
+restarted="$(shot restarted)"
+read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$startPic" "$restarted" $((APP_X + midX - 100)) $((APP_Y + midY - 30)) 200 60)"
+expect "the connector shows after the restart (ink $x,$y ${w}x$h)" '[ "$n" -gt 50 ] && [ "$w" -ge 150 ]'
+# The cell's column is as wide as its text after the restart.
+check text "$restarted" "$tableL" "$tableT" $((tableW + 40)) "$tableH"
+
+screen_end
