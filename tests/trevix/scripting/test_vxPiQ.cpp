@@ -1,0 +1,125 @@
+// Script quantities, their number protocol and the trevix maths: each line of a script and what
+// Python makes of it.
+#include "scriptingTestSupport.h"
+
+#include "trevix/scripting/types/vxPiQ.h"
+
+namespace trevix::testing {
+namespace {
+
+class Quantities : public TpyHome {
+protected:
+    void SetUp() override {
+        TpyHome::SetUp();
+        TpiEngine& e = startEngine();
+        registerQuantityModule(e);
+        TpiModule::importModuleInto(*e.mainModule(), *e.trevixModule(), 5, "");
+    }
+
+    // The repr of an expression, or the error's class and text.
+    std::string eval(const std::string& expression) {
+        run("try:\n    r = repr(" + expression + ")\nexcept Exception as x:\n    r = type(x).__name__ + ': ' + str(x)");
+        return mainVar("r");
+    }
+};
+
+struct Tcase {
+    const char* expression;
+    const char* result;
+};
+
+TEST_F(Quantities, ConstructorsAndValueMethods) {
+    const Tcase cases[] = {
+        {"unit('m')", "1.0000 m"},
+        {"kelvinC(0)", "273.1500 K"},
+        {"celsiusK(0)", "\u2212273.1500 \u00B0C"},
+        {"newQ(3)", "3.0000"},
+        {"newQ('2.5 m')", "2.5 m"},
+        {"newQ(1, 2)", "TypeError: Required: 1 arguments"},
+        {"newQ([])", "TypeError: wrong args"},
+        {"unit('m#')", "TypeError: invalid character: #"},
+    };
+    for (const Tcase& c : cases) EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+}
+
+TEST_F(Quantities, SetAndLoadByDifferInTheUnitTheyKeep) {
+    run("a = unit('m')\na.set(5, 'km')\nb = unit('m')\nb.loadBy(5, 'km')\nc = unit('m')\nc.set(5, 'dUnit')");
+    EXPECT_EQ(mainVar("a"), "5.0000 km");
+    EXPECT_EQ(mainVar("b"), "5000.0000 m");
+    EXPECT_EQ(mainVar("c"), "5.0000 m");
+    EXPECT_EQ(eval("float(a.sNum)"), "5000.0");
+    EXPECT_EQ(eval("float(a.getNumBy('m'))"), "5000.0");
+    EXPECT_EQ(eval("a.set(1, x=2)"), "NotImplemented");
+    EXPECT_EQ(eval("a.getNumBy('s')"), "TypeError: Required: Same Q-type");
+    run("try:\n    a.text = 5\nexcept AttributeError as x:\n    r = str(x)");
+    EXPECT_EQ(mainVar("r"), "text receives only string values");
+}
+
+TEST_F(Quantities, ArithmeticChecksUnits) {
+    run("m = unit('m')\nlength = 2 * m\n"
+        "def unitAndValue(q):\n    return (q.dUnitMode, round(float(q.getNumBy(q.dUnitMode)), 9))");
+    const Tcase cases[] = {
+        {"length + 0", "2.0000 m"},
+        {"0 + length", "2.0000 m"},
+        {"length + 1", "TypeError: Required: Compatible Q-type"},
+        {"length == 1", "False"},
+        {"length != 1", "True"},
+        {"length < 1", "TypeError: Required: Compatible Q-type"},
+        {"unitAndValue(newQ('1 m') + newQ('50 cm'))", "('m', 1.5)"},
+        {"unitAndValue(newQ('50 cm') + newQ('0.2 m'))", "('cm', 70.0)"},
+        {"newQ('250 cm') // 100", "2 cm"},
+        {"float(newQ(7) % -2)", "-1.0"},
+        {"length / 0", "ZeroDivisionError: float division"},
+        {"length % 0", "ZeroDivisionError: float division"},
+        {"length ** 2", "4.0000 m2"},
+        {"2 ** length", "TypeError: Required: Dimensionless Exponent"},
+        {"int(length)", "TypeError: Required: dimensionless number"},
+        {"length * length / length", "2.0000 m"},
+        {"-length", "\u22122.0000 m"},
+        {"EUR * USD", "TypeError: Trevix-version limit: same currency required"},
+        {"EUR / USD", "TypeError: Trevix-version limit: same currency required"},
+        {"divmod(newQ(7), 2)", "(3.0000, 1.0000)"},
+        {"length.__pow__(2, 2)", "TypeError: disallowed with float"},
+    };
+    for (const Tcase& c : cases) EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+}
+
+TEST_F(Quantities, InPlaceOperatorsChangeTheLeftOperand) {
+    run("a = newQ('2 m')\nb = a\na += newQ('50 cm')\na *= 2");
+    EXPECT_EQ(mainVar("b"), "5 m");
+    run("n = 3\nn += newQ(2)");
+    EXPECT_EQ(mainVar("n"), "5.0000");
+}
+
+TEST_F(Quantities, ModuleFunctions) {
+    const Tcase cases[] = {
+        {"list(iRange(5))", "[0, 1, 2, 3, 4, 5]"},
+        {"list(iRange(5, 1, -1))", "[5, 4, 3, 2, 1]"},
+        {"list(ieRange(5))", "[0, 1, 2, 3, 4]"},
+        {"list(iRange('abc'))", "[0, 1, 2]"},
+        {"round(2.5)", "3"},
+        {"round(2.567, 2)", "2.57"},
+        {"round(7, -1)", "10"},
+        {"frac(3)", "TypeError: Required: Number"},
+        {"frac(3.25)", "0.25"},
+        {"pow(0.0, -1)", "ZeroDivisionError: 0.0 cannot be raised to a negative power"},
+        {"float(pow(natE, 1)) == 2.718281828459045", "True"},
+        {"sqrt(newQ('4 m2'))", "2 m"},
+        {"isZero(0, unit('m'))", "True"},
+        {"isZero(1, unit('m'))", "TypeError: Required: Compatible Q-type"},
+        {"sign(-3)", "-1"},
+        {"isNan(nan)", "True"},
+        {"log(1, 5)", "ArithmeticError: Required: log( positive base, x)"},
+        {"ln(0)", "ZeroDivisionError: Required: log( base, 0 < x)"},
+        {"nthRoot(-8, 2)", "ArithmeticError: Unsolvable: nthRoot( negative x, even n)"},
+        {"float(nthRoot(-8, 3))", "-2.0"},
+        {"fEqual(1, 1.0000001, 1e-6)", "True"},
+        {"inRange(newQ('5 m'), 1, newQ('7 m'))", "True"},
+        {"(hiQ(pi), hiQ(3))", "(True, False)"},
+        {"sin(1, 2)", "TypeError: Required: 1 arguments"},
+    };
+    for (const Tcase& c : cases) EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+}
+
+}  // namespace
+}  // namespace trevix::testing

@@ -1,0 +1,623 @@
+#include "trevix/scripting/types/vxPiQ.h"
+
+#include <cmath>
+
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxFpuMode.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/foundation/vxMathKernels.h"
+#include "trevix/quantities/vxQNumScan.h"
+#include "trevix/quantities/vxQTypes.h"
+#include "trevix/quantities/vxQUnit.h"
+#include "trevix/quantities/vxValueFormat.h"
+#include "trevix/quantities/vxValueNumber.h"
+#include "trevix/scripting/python/vxPy.h"
+#include "trevix/text/vxQuantity.h"
+
+namespace trevix {
+
+using py::PyObject;
+
+namespace {
+
+const std::u16string celsiusUnit = u"\u00B0C";
+
+std::string unitError(int32_t result) {
+    std::string text;
+    unitParseMessage(result, text);
+    return text;
+}
+
+TpiQ& qSelf(PyObject* self) {
+    TpiQ* q = qOf(self);
+    if (!q) throw TvxException("PyObject has not the TQ type");
+    return *q;
+}
+
+// Parses a unit text into a new format; the error text of a failure is left in error.
+std::unique_ptr<Tfnu> parseUnitFormat(const std::u16string& text, std::string& error) {
+    auto f = Tfnu::create();
+    const int32_t r = f->parseUnitText(int16_t(qt::Number), text, 0);
+    if (!unitParseOk(r)) {
+        error = unitError(r);
+        return nullptr;
+    }
+    return f;
+}
+
+bool parseOneString(TpiEngine& e, PyObject* args, const std::string& format, std::u16string& text) {
+    PyObject* s = nullptr;
+    if (!e.api.PyArg_ParseTuple(args, format.c_str(), &s)) return false;
+    return e.unicodeToWide(s, text);
+}
+
+// Sets the unit written in the text (none when empty) and the display value; false with the
+// error text when the unit does not parse.
+bool setUnitTextValue(TpiQ& q, const std::u16string& unitText, long double x, std::string& error) {
+    TvxQ& vq = q.ensureQ();
+    if (unitText.empty()) {
+        vq.format->takeFnu(Tfnu::createNumber());
+        vq.setValue(x);
+        return true;
+    }
+    std::unique_ptr<Tfnu> f = parseUnitFormat(unitText, error);
+    if (!f) return false;
+    vq.format->takeFnu(std::move(f));
+    vq.setValue(x);
+    return true;
+}
+
+// The quantity replaced by a number and unit written in a text.
+bool setQuantityText(TpiQ& q, const std::u16string& text) {
+    TvxQ scratch(nullptr);
+    scratch.setWideText(text, nullptr);
+    scratch.parseText(2);
+    if (!scratch.hasNumber()) return false;
+    TvxQ& vq = q.ensureQ();
+    vq.format->takeFnu(scratch.format->fnuCopy());
+    vq.setRawValue(scratch.value->value());
+    return true;
+}
+
+void copyValue(TpiQ* source, TpiQ& target, bool notify) {
+    if (!source || source == &target) return;
+    if (!source->q() && !target.q()) return;
+    if (source->q()) {
+        TvxQ& t = target.ensureQ();
+        const TvxQ& s = *source->q();
+        t.format->takeFnu(s.format->fnuCopy());
+        if (!s.format->fnu()) t.format->setFormatId(s.format->formatId());
+        if (s.value)
+            t.setRawValue(s.value->value());
+        else
+            t.value.reset();
+    } else {
+        target.q()->clearValue();
+    }
+    if (notify) target.notifyChange(true, true);
+}
+
+// ---- attributes --------------------------------------------------------------------------------------
+
+PyObject* getHasNum(PyObject* self, void*) {
+    return pyEntry<PyObject*>(nullptr, [&] { return pyEngine().boolObject(qSelf(self).hasNumber()); });
+}
+
+PyObject* getSNum(PyObject* self, void*) {
+    return pyEntry<PyObject*>(nullptr, [&] { return newQuantity(nullptr, qSelf(self).value()); });
+}
+
+int setSNum(PyObject* self, PyObject* value, void*) {
+    return pyEntry<int>(-1, [&] {
+        TpiEngine& e = pyEngine();
+        long double x = 0;
+        if (!value || !e.numberAsExtended(value, x)) {
+            e.api.PyErr_Clear();
+            e.setRequiredNumber();
+            return -1;
+        }
+        qSelf(self).setValue(x);
+        return 0;
+    });
+}
+
+PyObject* getDNum(PyObject* self, void*) {
+    return pyEntry<PyObject*>(nullptr, [&] { return newQuantity(nullptr, qSelf(self).displayValue()); });
+}
+
+PyObject* getText(PyObject* self, void*) {
+    return pyEntry<PyObject*>(nullptr, [&] {
+        TpiQ& q = qSelf(self);
+        TvxQ* vq = q.q();
+        std::u16string text;
+        if (vq) text = q.hasNumber() ? vq->formatValue(true, vq->value->value()).text : vq->plainText();
+        return pyEngine().wideToPython(text);
+    });
+}
+
+int setText(PyObject* self, PyObject* value, void*) {
+    return pyEntry<int>(-1, [&] {
+        TpiEngine& e = pyEngine();
+        std::u16string text;
+        if (!e.stringAttrSetter(value, "text", text)) return -1;
+        TpiQ& q = qSelf(self);
+        TvxQ& vq = q.ensureQ();
+        vq.setWideText(text, nullptr);
+        vq.value.reset();
+        vq.format->setFormatId(0);
+        vq.parseText(2);
+        q.notifyChange(false, true);
+        return 0;
+    });
+}
+
+PyObject* getDUnitMode(PyObject* self, void*) {
+    return pyEntry<PyObject*>(nullptr, [&] {
+        TpiQ& q = qSelf(self);
+        std::u16string text;
+        if (Tfnu* f = q.unitFormat()) f->visibleUnitText(text);
+        return pyEngine().wideToPython(text);
+    });
+}
+
+int setDUnitMode(PyObject* self, PyObject* value, void*) {
+    return pyEntry<int>(-1, [&] {
+        TpiEngine& e = pyEngine();
+        std::u16string text;
+        if (!value || !e.unicodeToWide(value, text)) {
+            e.setRequired("Unit Text");
+            return -1;
+        }
+        TpiQ& q = qSelf(self);
+        if (!q.q() && text.empty()) return 0;
+        std::string error;
+        std::unique_ptr<Tfnu> f = parseUnitFormat(text, error);
+        if (!f) {
+            e.setTypeError(wideToUtf8(text) + ": " + error);
+            return -1;
+        }
+        const bool had = q.hasNumber();
+        const long double shown = q.displayValue();
+        TvxQ& vq = q.ensureQ();
+        vq.format->takeFnu(std::move(f));
+        vq.setValue(had ? shown : 0);
+        q.notifyChange(true, true);
+        return 0;
+    });
+}
+
+PyObject* getDNumFracLen(PyObject* self, void*) {
+    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
+        TpiQ& q = qSelf(self);
+        if (!q.hasNumber()) return pyEngine().setTypeError("Source Q should contain a number");
+        return pyEngine().api.PyLong_FromLong(q.q()->format->fractionLength());
+    });
+}
+
+int setDNumFracLen(PyObject* self, PyObject* value, void*) {
+    return pyEntry<int>(-1, [&] {
+        TpiEngine& e = pyEngine();
+        int32_t n = 0;
+        if (!value || !e.isLong(value) || !e.asInt32(value, n)) {
+            e.setRequired("Fraction Length");
+            return -1;
+        }
+        if (n < 0 || n > 32000) {
+            e.setRequired("Valid Fraction-Length");
+            return -1;
+        }
+        TpiQ& q = qSelf(self);
+        if (!q.hasNumber()) {
+            e.setTypeError("Target Q should contain a number");
+            return -1;
+        }
+        q.q()->format->setFractionLength(std::min(n, 18));
+        q.notifyChange(true, true);
+        return 0;
+    });
+}
+
+int setProtectedAttr(PyObject*, PyObject*, void* closure) {
+    return pyEntry<int>(-1, [&] {
+        pyEngine().setTypeError(std::string(static_cast<const char*>(closure)) + " protected");
+        return -1;
+    });
+}
+
+// ---- methods -----------------------------------------------------------------------------------------
+
+// set and loadBy share their argument forms; loadBy keeps the quantity's own unit.
+PyObject* setOrLoad(PyObject* self, PyObject* args, PyObject* kwargs, bool load) {
+    TpiEngine& e = pyEngine();
+    if (kwargs && e.isNonEmptyDict(kwargs)) return e.notImplemented();
+    const py::Py_ssize_t n = e.tupleSize(args);
+    if (n < 1) return e.setWrongArgs("");
+    TpiQ& q = qSelf(self);
+    PyObject* first = e.api.PyTuple_GetItem(args, 0);
+    if (TpiQ* other = qOf(first)) {
+        if (other == &q) return e.none();
+        if (load && q.hasNumber() && other->hasNumber() && q.isCompatible(*other) &&
+            (q.hasDimension() || !other->unitFormat() || !q.unitFormat() ||
+             other->unitFormat()->qtype() == q.unitFormat()->qtype())) {
+            std::unique_ptr<Tfnu> keep = q.unitFormatCopy();
+            q.setFormatAndValue(std::move(keep), other->value());
+            return e.none();
+        }
+        if (!load && q.hasNumber() && other->hasNumber()) {
+            std::unique_ptr<Tfnu> keep = q.unitFormatCopy();
+            copyValue(other, q, false);
+            Tfnu* now = q.unitFormat();
+            if (keep && now) {
+                now->setFormat(keep->format());
+                now->setUnitHidden(keep->unitHidden());
+                if (Tfnu::sameCurrency(keep.get(), now) && keep->moneyExponent() != 0) {
+                    now->setCurrencyAsSymbol(keep->currencyAsSymbol());
+                    now->setCurrencyFirst(keep->currencyFirst());
+                }
+            }
+            q.notifyChange(true, true);
+            return e.none();
+        }
+        copyValue(other, q, true);
+        return e.none();
+    }
+    long double x = 0;
+    if (!isHostObject(first) && e.numberAsExtended(first, x)) {
+        if (n > 2) return e.setWrongArgs("");
+        std::u16string unitText;
+        if (n == 2 && !e.unicodeToWide(e.api.PyTuple_GetItem(args, 1), unitText)) return e.setWrongArgs("");
+        if (n == 2 && unitText == u"dUnit") {
+            if (!q.hasNumber()) {
+                std::string error;
+                setUnitTextValue(q, u"", x, error);
+            } else {
+                q.setDisplayValue(x);
+            }
+            q.notifyChange(true, true);
+            return e.none();
+        }
+        std::string error;
+        if (!load || !q.hasNumber()) {
+            if (!setUnitTextValue(q, unitText, x, error)) return e.setTypeError(error);
+            q.notifyChange(true, true);
+            return e.none();
+        }
+        std::unique_ptr<Tfnu> given = unitText.empty() ? Tfnu::createNumber() : parseUnitFormat(unitText, error);
+        if (!given) return e.setTypeError(error);
+        const long double stored = given->fromVisible(x);
+        Tfnu* own = q.unitFormat();
+        const bool compatible = Tfnu::compatible(own, given.get()) &&
+            (given->dimensionCount() > 0 || !own || own->qtype() == given->qtype());
+        if (compatible)
+            q.setValue(stored);
+        else
+            q.setFormatAndValue(std::move(given), stored);
+        return e.none();
+    }
+    e.api.PyErr_Clear();
+    std::u16string text;
+    if (!parseOneString(e, args, load ? "U:loadBy" : "U:set", text) || !setQuantityText(q, text)) {
+        e.api.PyErr_Clear();
+        return e.setWrongArgs("");
+    }
+    q.notifyChange(true, true);
+    return e.none();
+}
+
+PyObject* methodSet(PyObject* self, PyObject* args, PyObject* kwargs) {
+    return pyEntry<PyObject*>(nullptr, [&] { return setOrLoad(self, args, kwargs, false); });
+}
+
+PyObject* methodLoadBy(PyObject* self, PyObject* args, PyObject* kwargs) {
+    return pyEntry<PyObject*>(nullptr, [&] { return setOrLoad(self, args, kwargs, true); });
+}
+
+PyObject* methodGetNumBy(PyObject* self, PyObject* args) {
+    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
+        TpiEngine& e = pyEngine();
+        std::u16string text;
+        if (!parseOneString(e, args, "U:dNumBy", text)) return nullptr;
+        std::string error;
+        std::unique_ptr<Tfnu> f = parseUnitFormat(text, error);
+        if (!f) return e.setTypeError(error);
+        TpiQ& q = qSelf(self);
+        if (!Tfnu::compatible(q.unitFormat(), f.get()) || !q.hasNumber()) return e.setTypeError("Required: Same Q-type");
+        return newQuantity(nullptr, f->toVisible(q.value()));
+    });
+}
+
+PyObject* methodGetTextBy(PyObject* self, PyObject* args) {
+    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
+        TpiEngine& e = pyEngine();
+        std::u16string text;
+        if (!parseOneString(e, args, "U:getTextBy", text)) return nullptr;
+        std::string error;
+        std::unique_ptr<Tfnu> f = parseUnitFormat(text, error);
+        if (!f) return e.setTypeError(error);
+        TpiQ& q = qSelf(self);
+        if (!Tfnu::compatible(q.unitFormat(), f.get()) || !q.hasNumber()) return e.setTypeError("Required: Same Q-type");
+        TvnuText t;
+        f->valueText(t, q.value());
+        return e.wideToPython(t.text);
+    });
+}
+
+PyObject* applyRounding(PyObject* self, PyObject* args, uint8_t mode) {
+    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
+        TpiEngine& e = pyEngine();
+        TpiQ& q = qSelf(self);
+        if (!q.hasNumber()) return e.setTypeError("Target Q should contain a number");
+        const py::Py_ssize_t n = e.tupleSize(args);
+        int32_t digits = 0;
+        if (n > 1) return e.setWrongArgs("");
+        if (n == 1) {
+            PyObject* a = e.api.PyTuple_GetItem(args, 0);
+            if (!e.isLong(a) || !e.asInt32(a, digits)) return e.setRequired("Fraction Length");
+        }
+        q.setDisplayValue(roundToFraction(digits, mode, q.displayValue()));
+        return e.none();
+    });
+}
+
+PyObject* methodApplyRound(PyObject* self, PyObject* args) { return applyRounding(self, args, 0); }
+PyObject* methodApplyTrunc(PyObject* self, PyObject* args) { return applyRounding(self, args, 1); }
+PyObject* methodApplyFloor(PyObject* self, PyObject* args) { return applyRounding(self, args, 3); }
+PyObject* methodApplyCeil(PyObject* self, PyObject* args) { return applyRounding(self, args, 2); }
+
+}  // namespace
+
+// ---- TpiQ ------------------------------------------------------------------------------------------------
+
+TpiQ::TpiQ(TpiType* type, PyObject* args, int32_t tag) : TpiObject(type, args, tag) {
+    if (tag < ctorUnit || tag > ctorNewQ || !args) return;
+    TpiEngine& e = pyEngine();
+    std::string error;
+    long double x = 0;
+    std::u16string text;
+    switch (tag) {
+        case ctorUnit:
+            if (!parseOneString(e, args, "U:unit", text)) {
+                e.api.PyErr_Clear();
+                e.setWrongArgs("");
+            } else if (!setUnitTextValue(*this, text, 1, error)) {
+                e.setTypeError(error);
+            }
+            break;
+        case ctorKelvinC:
+            if (!e.parseDouble(args, "d:kelvinC", x)) {
+                e.api.PyErr_Clear();
+                e.setWrongArgs("");
+            } else {
+                setUnitTextValue(*this, u"K", maskedAdd(x, 273.15L), error);
+            }
+            break;
+        case ctorCelsiusC:
+        case ctorCelsiusK:
+            if (!e.parseDouble(args, tag == ctorCelsiusC ? "d:celsiusC" : "d:celsiusK", x)) {
+                e.api.PyErr_Clear();
+                e.setWrongArgs("");
+            } else {
+                setUnitTextValue(*this, celsiusUnit, tag == ctorCelsiusC ? x : maskedSub(x, 273.15L), error);
+            }
+            break;
+        default: {
+            PyObject* item = nullptr;
+            if (e.tupleSize(args) != 1 || !e.singleItem(args, item)) {
+                e.setRequiredArgs(1);
+                break;
+            }
+            if (TpiQ* other = qOf(item)) {
+                copyValue(other, *this, true);
+            } else if (!isHostObject(item) && !e.isUnicode(item) && e.numberAsExtended(item, x)) {
+                setUnitTextValue(*this, u"", x, error);
+            } else {
+                e.api.PyErr_Clear();
+                if (!e.unicodeToWide(item, text) || !setQuantityText(*this, text)) e.setWrongArgs("");
+            }
+            break;
+        }
+    }
+}
+
+TpiQ::~TpiQ() = default;
+
+void TpiQ::setupType(TpiType& type) {
+    type.typeName = "TQ";
+    type.docLines = {"Quantity type"};
+    type.services.basic = TpiTypeServices::repr | TpiTypeServices::str | TpiTypeServices::getattro |
+        TpiTypeServices::setattro | TpiTypeServices::richcompare;
+    using S = TpiTypeServices;
+    type.services.number = S::nbAdd | S::nbSubtract | S::nbMultiply | S::nbRemainder | S::nbDivmod | S::nbPower |
+        S::nbNegative | S::nbPositive | S::nbAbsolute | S::nbBool | S::nbInt | S::nbFloat | S::nbFloorDivide |
+        S::nbTrueDivide;
+    type.services.inplaceNumber = S::ipAdd | S::ipSubtract | S::ipMultiply | S::ipRemainder | S::ipPower |
+        S::ipFloorDivide | S::ipTrueDivide;
+    const std::string doc = "Creates a new instance of type TQ";
+    type.addConstructor("unit", ctorUnit, doc);
+    type.addConstructor("kelvinC", ctorKelvinC, doc);
+    type.addConstructor("celsiusC", ctorCelsiusC, doc);
+    type.addConstructor("celsiusK", ctorCelsiusK, doc);
+    type.addConstructor("newQ", ctorNewQ, doc);
+    static const char* const names[] = {"Q.hasNum", "Q.dNum"};
+    type.addGetSet("hasNum", getHasNum, setProtectedAttr, "Q.hasNum", const_cast<char*>(names[0]));
+    type.addGetSet("sNum", getSNum, setSNum, "Q.sNum");
+    type.addGetSet("dNum", getDNum, setProtectedAttr, "Q.dNum", const_cast<char*>(names[1]));
+    type.addGetSet("dNumFracLen", getDNumFracLen, setDNumFracLen, "Q.dNumFracLen");
+    type.addGetSet("dUnitMode", getDUnitMode, setDUnitMode, "Q.dUnitMode");
+    type.addGetSet("text", getText, setText, "Q.text");
+}
+
+void TpiQ::registerMethods(TpiType& type) {
+    type.addMethodWithKeywords("set", reinterpret_cast<void*>(methodSet), "Q.set( number, units)");
+    type.addMethodWithKeywords("loadBy", reinterpret_cast<void*>(methodLoadBy), "Q.loadBy( number, units)");
+    type.addMethod("getNumBy", methodGetNumBy, "Q.getNumBy( units)");
+    type.addMethod("getTextBy", methodGetTextBy, "Q.getTextBy( units)");
+    type.addMethod("applyRound", methodApplyRound, "Q.applyRound()");
+    type.addMethod("applyTrunc", methodApplyTrunc, "Q.applyTrunc()");
+    type.addMethod("applyFloor", methodApplyFloor, "Q.applyFloor()");
+    type.addMethod("applyCeil", methodApplyCeil, "Q.applyCeil()");
+}
+
+void TpiQ::bindToQuantity(TvxQ& docQ) {
+    own_.reset();
+    bound_ = &docQ;
+}
+
+TvxQ* TpiQ::q() const { return bound_ ? bound_ : own_.get(); }
+
+TvxQ& TpiQ::ensureQ() {
+    if (TvxQ* existing = q()) return *existing;
+    own_ = std::make_unique<TvxQ>(nullptr);
+    return *own_;
+}
+
+bool TpiQ::hasNumber() const {
+    TvxQ* vq = q();
+    return vq && vq->hasNumber();
+}
+
+long double TpiQ::value() const {
+    TvxQ* vq = q();
+    return vq && vq->value ? vq->value->value() : 0;
+}
+
+long double TpiQ::displayValue() const {
+    TvxQ* vq = q();
+    return vq && vq->value ? vq->format->toVisible(vq->value->value()) : 0;
+}
+
+Tfnu* TpiQ::unitFormat() const {
+    TvxQ* vq = q();
+    return vq ? vq->format->fnu() : nullptr;
+}
+
+std::unique_ptr<Tfnu> TpiQ::unitFormatCopy() const {
+    Tfnu* f = unitFormat();
+    return f ? f->clone() : nullptr;
+}
+
+bool TpiQ::isDimensionless() const {
+    if (!hasNumber()) return false;
+    Tfnu* f = unitFormat();
+    return !f || f->isDimensionless();
+}
+
+bool TpiQ::hasDimension() const {
+    Tfnu* f = unitFormat();
+    return f && !f->isDimensionless();
+}
+
+bool TpiQ::hasUnitScale() const {
+    Tfnu* f = unitFormat();
+    if (!f) return false;
+    const uint16_t t = f->qtype();
+    return !f->isDimensionless() || t == 17 || t == 18 || t == qt::Angle || t == qt::SolidAngle;
+}
+
+bool TpiQ::isCompatible(const TpiQ& other) const {
+    if (hasDimension())
+        return (other.hasNumber() && Tfnu::compatible(unitFormat(), other.unitFormat())) ||
+            (other.isDimensionless() && other.value() == 0);
+    if (other.isDimensionless()) return hasNumber();
+    return hasNumber() && value() == 0 && other.hasNumber();
+}
+
+void TpiQ::setValue(long double x) {
+    TvxQ& vq = ensureQ();
+    if (!isNumberQType(vq.format->formatId())) vq.format->takeFnu(Tfnu::createNumber());
+    vq.setRawValue(x);
+    notifyChange(true, true);
+}
+
+void TpiQ::storeValue(long double x) { ensureQ().setRawValue(x); }
+
+void TpiQ::setDisplayValue(long double x) {
+    TvxQ& vq = ensureQ();
+    if (!isNumberQType(vq.format->formatId())) vq.format->takeFnu(Tfnu::createNumber());
+    vq.setValue(x);
+    notifyChange(true, true);
+}
+
+void TpiQ::setFormatAndValue(std::unique_ptr<Tfnu> format, long double x) {
+    TvxQ& vq = ensureQ();
+    vq.format->takeFnu(format ? std::move(format) : Tfnu::createNumber());
+    vq.setRawValue(x);
+    notifyChange(true, true);
+}
+
+void TpiQ::setAngle(long double x) {
+    Tfnu* f = unitFormat();
+    if (f && f->qtype() == qt::Angle)
+        setValue(x);
+    else
+        setTypedValue(qt::Angle, x);
+}
+
+void TpiQ::setTypedValue(uint16_t code, long double x) { setFormatAndValue(Tfnu::createForType(int16_t(code)), x); }
+
+void TpiQ::notifyChange(bool valueChanged, bool layoutChanged) {
+    if (!bound_) return;
+    if (valueChanged) bound_->updateValueText(false, true);
+    if (layoutChanged) {
+        bound_->invalidateText(true);
+        bound_->updateSize();
+    }
+}
+
+std::u16string TpiQ::reprText() const {
+    TvxQ* vq = q();
+    if (!vq) return u"empty Q";
+    if (!hasNumber()) return vq->plainText();
+    Tfnu* f = unitFormat();
+    const bool full = vx && vx->printMoreDigits;
+    if (f && (f->unitHidden() || full)) {
+        auto copy = f->clone();
+        copy->setUnitHidden(false);
+        if (full) copy->setFractionDigits(18);
+        TvnuText t;
+        copy->valueText(t, value());
+        return t.text;
+    }
+    return vq->formatValue(true, value()).text;
+}
+
+PyObject* TpiQ::repr() { return pyEngine().wideToPython(reprText()); }
+
+// ---- helpers for other parts ----------------------------------------------------------------------
+
+TpiQ* qOf(PyObject* obj) { return obj ? hostAs<TpiQ>(obj) : nullptr; }
+
+bool isQuantityWithNumber(PyObject* obj) {
+    TpiQ* q = qOf(obj);
+    return q && q->hasNumber();
+}
+
+TpiType* quantityTypeOf(TpiEngine& engine) {
+    if (!engine.quantityType) engine.quantityType = engine.trevixModule()->findOrAddType(hostClassOf<TpiQ>());
+    return engine.quantityType;
+}
+
+PyObject* newQuantityObject(std::unique_ptr<Tfnu> format, long double value, int32_t tag) {
+    TpiEngine& e = pyEngine();
+    TpiType* type = quantityTypeOf(e);
+    auto* q = type ? dynamic_cast<TpiQ*>(type->createObject(tag)) : nullptr;
+    if (!q) return nullptr;
+    q->setFormatAndValue(std::move(format), value);
+    return pyObjectOf(q);
+}
+
+PyObject* newQuantity(std::unique_ptr<Tfnu> format, long double value) {
+    TpiEngine& e = pyEngine();
+    if (!format && e.holder) return e.floatFromExtended(value, false);
+    return newQuantityObject(std::move(format), value);
+}
+
+void registerQuantityModule(TpiEngine& engine) {
+    TpiModule* trevix = engine.trevixModule();
+    engine.quantityType = trevix->findOrAddType(hostClassOf<TpiQ>());
+    registerMathFuncs(*trevix);
+    registerConstants(*trevix);
+}
+
+}  // namespace trevix
