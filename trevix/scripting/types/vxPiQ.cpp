@@ -13,7 +13,12 @@
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/quantities/vxValueNumber.h"
 #include "trevix/scripting/python/vxPy.h"
+#include "trevix/scripting/types/vxPiGrid.h"
+#include "trevix/tables/vxGridCells.h"
 #include "trevix/text/vxQuantity.h"
+#include "trevix/model/vx2obj.h"
+
+#include <unordered_set>
 
 namespace trevix {
 
@@ -420,7 +425,10 @@ TpiQ::TpiQ(TpiType* type, PyObject* args, int32_t tag) : TpiObject(type, args, t
     }
 }
 
-TpiQ::~TpiQ() = default;
+TpiQ::~TpiQ() {
+    setLiveHost(this, false);
+    if (cell_ && cell_->pyQRef == reinterpret_cast<TObject*>(this)) cell_->pyQRef = nullptr;
+}
 
 void TpiQ::setupType(TpiType& type) {
     type.typeName = "TQ";
@@ -457,17 +465,43 @@ void TpiQ::registerMethods(TpiType& type) {
     type.addMethod("applyTrunc", methodApplyTrunc, "Q.applyTrunc()");
     type.addMethod("applyFloor", methodApplyFloor, "Q.applyFloor()");
     type.addMethod("applyCeil", methodApplyCeil, "Q.applyCeil()");
+    registerQuantityNavigation(type);
 }
 
 void TpiQ::bindToQuantity(TvxQ& docQ) {
     own_.reset();
+    cell_ = nullptr;
     bound_ = &docQ;
 }
 
-TvxQ* TpiQ::q() const { return bound_ ? bound_ : own_.get(); }
+void TpiQ::bindToCell(TosGridCell& cell) {
+    own_.reset();
+    bound_ = nullptr;
+    cell_ = &cell;
+}
+
+TvxQ* TpiQ::q() const {
+    if (bound_) return bound_;
+    if (cell_) {
+        T2obj* content = cell_->contentObj();
+        return content ? dynamic_cast<TvxQ*>(content->quantity.get()) : nullptr;
+    }
+    return own_.get();
+}
 
 TvxQ& TpiQ::ensureQ() {
-    if (TvxQ* existing = q()) return *existing;
+    if (TvxQ* existing = q()) {
+        if (cell_) bound_ = existing;
+        return *existing;
+    }
+    if (cell_) {
+        // The empty cell gets an item, whose text is the quantity from now on.
+        cell_->putNewItem(u"");
+        if (TvxQ* made = q()) {
+            bound_ = made;
+            return *made;
+        }
+    }
     own_ = std::make_unique<TvxQ>(nullptr);
     return *own_;
 }
@@ -585,6 +619,22 @@ std::u16string TpiQ::reprText() const {
 PyObject* TpiQ::repr() { return pyEngine().wideToPython(reprText()); }
 
 // ---- helpers for other parts ----------------------------------------------------------------------
+
+namespace {
+std::unordered_set<const void*>& liveHosts() {
+    static std::unordered_set<const void*> set;
+    return set;
+}
+}  // namespace
+
+bool isLiveHost(const void* host) { return host && liveHosts().count(host) > 0; }
+
+void setLiveHost(const void* host, bool alive) {
+    if (alive)
+        liveHosts().insert(host);
+    else
+        liveHosts().erase(host);
+}
 
 TpiQ* qOf(PyObject* obj) { return obj ? hostAs<TpiQ>(obj) : nullptr; }
 

@@ -15,6 +15,7 @@
 namespace trevix {
 
 class Tfnu;
+class TosGridCell;
 class TvxQ;
 
 class TpiQ : public TpiObject {
@@ -34,6 +35,9 @@ public:
     // Reads and writes the doc's quantity from now on.
     void bindToQuantity(TvxQ& docQ);
     bool isBound() const { return bound_ != nullptr; }
+    // Bound to an empty cell: the cell gets its content when the quantity is first written.
+    void bindToCell(TosGridCell& cell);
+    TosGridCell* boundCell() const { return cell_; }
     // The quantity behind the object, nullptr while there is none.
     TvxQ* q() const;
     // The quantity, made private on first need.
@@ -95,8 +99,14 @@ private:
     bool ownsQ() const { return own_ != nullptr; }
 
     TvxQ* bound_ = nullptr;
+    TosGridCell* cell_ = nullptr;
     std::unique_ptr<TvxQ> own_;
 };
+
+// The script objects of doc objects that are alive (a doc object's back reference may outlive
+// its script object).
+bool isLiveHost(const void* host);
+void setLiveHost(const void* host, bool alive);
 
 // The host of a Python object when it is a "TQ".
 TpiQ* qOf(py::PyObject* obj);
