@@ -329,7 +329,7 @@ public:
 
     // ---- commands (vxGridCommands.cpp)
     // The menu command of the signal; ids the table does not know go to the shared commands.
-    void doMenuCmd();
+    virtual void doMenuCmd();
     // The structural, cell, dialog and maker commands by id (188 to 198, 316 to 318, 334, 335, 436 to 438,
     // 593, 642, 701 to 706, 840 to 848); false for other ids. Each
     // that changes the doc opens its history step first; a read-only table changes nothing but

@@ -508,7 +508,10 @@ TvxQ& TpiQ::ensureQ() {
 
 bool TpiQ::hasNumber() const {
     TvxQ* vq = q();
-    return vq && vq->hasNumber();
+    if (!vq) return false;
+    // A doc's text may have been typed since: its number is read from it first.
+    if (vq != own_.get() && !vq->hasNumber()) vq->ensureParsed();
+    return vq->hasNumber();
 }
 
 long double TpiQ::value() const {
