@@ -1,4 +1,5 @@
-// Any bytes as a doc file with the real table kind, and as a table's own record: the readers
+// Any bytes as a doc file with the real table kinds, and as the own records of a table, a Kest and
+// a Kest reference: the readers
 // accept them or refuse them with the program's exception, never otherwise, and a damaged grid
 // allocates no more than its bytes justify. What reads whole writes bytes that read back to the
 // same bytes. The seed is a doc holding a 3 x 3 table with a merged block, border kinds, a margin,
@@ -6,6 +7,7 @@
 #include "fuzz/docRoundTrip.h"
 #include "tests/trevix/model/modelStandIns.h"
 #include "trevix/figures/vxFiguresInit.h"
+#include "trevix/scripting/kest/vxKest.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxTablesInit.h"
@@ -23,9 +25,12 @@ constexpr int32_t tableVersions[] = {4, 15, 28, 31, 44, docFormatVersion};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered =
-        (testing::registerTestParts(), installShapes(), installText(), installFigures(), installTables(), true);
+        (testing::registerTestParts(), installShapes(), installText(), installFigures(), installTables(),
+         installKest(), true);
     (void)registered;
     fuzz::requireRecordRoundTrip<TosGrid>(data, size, tableVersions);
+    fuzz::requireRecordRoundTrip<Tkest>(data, size, tableVersions);
+    fuzz::requireRecordRoundTrip<TkestRef>(data, size, tableVersions);
     fuzz::requireDocRoundTrip(data, size);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "trevix/dialogs/vxInsertObj.h"
 
+#include "trevix/dialogs/dkest/vxObjActions.h"
+
 #include <functional>
 
 #include "trevix/canvas/vxSignal.h"
@@ -213,8 +215,8 @@ T2obj* newDocTitleItem(Tfocus& doc) {
 
 namespace {
 
-// The entries that create something here; Kests and charts are not built yet and create
-// nothing. The doc title (3) is made apart, as it needs the doc itself.
+// The entries that create something here; charts are not built yet and create nothing. The doc
+// title (3) is made apart, as it needs the doc itself.
 bool insertPlanOf(int32_t id, TinsertPlan& plan) {
     switch (id) {
         case 0:
@@ -276,6 +278,20 @@ bool insertPlanOf(int32_t id, TinsertPlan& plan) {
             return true;
         case 34:
             plan = {"Ruler for Vertical Distance", [](TCSystem& cs) -> T2obj* { return newDistRulerY(cs); }};
+            return true;
+        case 35:
+        case 36:
+        case 37:
+        case 38:
+        case 39:
+        case 40:
+        case 41:
+            // Layouts 0 to 5 and the reference (6), made by the scripting side when it is there.
+            if (!kestServices().newKest) return false;
+            plan = {id == 41 ? "Kest Reference" : "Kest", [id](TCSystem& cs) -> T2obj* {
+                        auto* doc = dynamic_cast<Tfocus*>(&cs);
+                        return doc ? kestServices().newKest(*doc, id == 41 ? u"" : u"Kest", id - 35) : nullptr;
+                    }};
             return true;
         default: return false;
     }

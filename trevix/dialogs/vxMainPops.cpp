@@ -27,6 +27,7 @@
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
+#include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/uikit/vxPopModel.h"
@@ -419,6 +420,16 @@ void buildOwnerTableMenu(TvxPopModel& menu, T2obj& obj, T2obj& table, int32_t hi
     }
 }
 
+// The solver entries of a Kest: run, plain script and settings by the given commands.
+void addSolverGroup(TvxPopModel& menu, bool editable, int32_t run, int32_t plainScript, int32_t settings) {
+    TvxMenuItem* solver = popItem(menu, nullptr, "Solver", "", 0, true, popSolverGrey);
+    popItem(menu, solver, "Run", "", run, true, popSolverGrey);
+    popItem(menu, solver, "Plain Script", "", plainScript, true, popSolverGrey);
+    popItem(menu, solver, "Settings", "", settings, editable, popSolverGrey);
+}
+
+bool isKest(const T2obj* obj) { return obj && const_cast<T2obj*>(obj)->u_classid() == classId::kest; }
+
 void buildItemMenu(TvxPopModel& menu, Tbitem& item, int32_t hitKind) {
     const bool e = popEditable(item);
     addTcLinkGroup(menu, item, hitKind);
@@ -430,6 +441,8 @@ void buildItemMenu(TvxPopModel& menu, Tbitem& item, int32_t hitKind) {
         (dynamic_cast<Tbitem*>(item.sub(0)) || dynamic_cast<TosGrid*>(item.sub(0))))
         popItem(menu, nullptr, "Remove Placeholder-Item", "", 523, e);
     addTreeGroup(menu, {nullptr, true}, item);
+    // An item in a Kest's cell reaches the Kest's solver through its table.
+    if (item.inCell() && isKest(item.cellGrid())) addSolverGroup(menu, e, 720, 722, 721);
     addItemImageGroup(menu, item);
     addObjectTail(menu, item, true, hitKind);
     addObjectEnd(menu, item);
@@ -442,6 +455,7 @@ void buildTableMenu(TvxPopModel& menu, TosGrid& table, int32_t hitKind) {
     popSeparator(menu);
     addSubObjectGroup(menu, {nullptr, true}, table, e, hitKind == 124 || hitKind == hitLinkBand, hitKind);
     addTreeGroup(menu, {nullptr, true}, table);
+    if (isKest(&table)) addSolverGroup(menu, e, 187, 666, 676);
     addObjectTail(menu, table, true, hitKind);
     if (table.rowCount() == 0) popItem(menu, nullptr, withNoun("Insert %s", "Cells"), "", 189, e);
     addObjectEnd(menu, table);

@@ -519,18 +519,30 @@ void Tkest::openSettings() {
     invalidateView();
 }
 
+void Tkest::ownerTreeCommand(T2obj& table, int32_t id) {
+    if (id >= cmdHostRun && id <= cmdHostPlainScript) {
+        kestCommand(id);
+        return;
+    }
+    TosGrid::ownerTreeCommand(table, id);
+}
+
 void Tkest::doMenuCmd() {
-    switch (commandId()) {
+    if (!kestCommand(commandId())) TosGrid::doMenuCmd();
+}
+
+bool Tkest::kestCommand(int32_t id) {
+    switch (id) {
         case cmdRun:
-        case cmdHostRun: runCommand(); return;
+        case cmdHostRun: runCommand(); return true;
         case cmdPlainScript:
         case cmdHostPlainScript:
             showPlainScript();
             invalidateView();
-            return;
+            return true;
         case cmdSettings:
-        case cmdHostSettings: openSettings(); return;
-        default: TosGrid::doMenuCmd();
+        case cmdHostSettings: openSettings(); return true;
+        default: return false;
     }
 }
 
@@ -576,19 +588,14 @@ void putText(TosGrid& t, int32_t row, int32_t col, const std::u16string& text, i
 
 }  // namespace
 
-T2obj* createKestLayout(TCSystem& cs, const std::u16string& name, int32_t layout) {
+std::unique_ptr<TosGrid> makeKestShape(const std::u16string& name, int32_t layout) {
     if (layout < 0) layout = 0;
-    if (layout == 6) {
+    if (layout >= 6) {
         auto ref = newTable<TkestRef>(u"", 1, 2);
         ref->setCaptionMode(captionMode::none);
-        TkestRef* raw = ref.release();
-        cs.addObject(raw);
-        putText(*raw, 0, 0, u"Kest in:");
-        raw->recalc();
-        return raw;
+        return ref;
     }
     static const int32_t shapes[6][2] = {{1, 1}, {1, 2}, {7, 2}, {7, 3}, {7, 3}, {7, 4}};
-    layout = std::min(layout, 5);
     auto kest = newTable<Tkest>(name, shapes[layout][0], shapes[layout][1]);
     if (layout == 1) kest->setCaptionMode(captionMode::none);
     switch (layout) {
@@ -603,13 +610,17 @@ T2obj* createKestLayout(TCSystem& cs, const std::u16string& name, int32_t layout
         default: break;
     }
     kest->structureChanged();
-    Tkest* raw = kest.release();
+    return kest;
+}
+
+T2obj* createKestLayout(TCSystem& cs, const std::u16string& name, int32_t layout) {
+    if (layout < 0) layout = 0;
+    layout = std::min(layout, 6);
+    TosGrid* raw = makeKestShape(name, layout).release();
     cs.addObject(raw);
     switch (layout) {
         case 0: setColumnWidth(*raw, 0); break;
-        case 1:
-            putText(*raw, 0, 0, name);
-                break;
+        case 1: putText(*raw, 0, 0, name); break;
         case 2:
         case 3:
             for (int32_t c = 0; c < raw->colCount(); ++c) setColumnWidth(*raw, c);
@@ -629,7 +640,7 @@ T2obj* createKestLayout(TCSystem& cs, const std::u16string& name, int32_t layout
                 putText(*raw, r, 3, u"Description");
             }
             break;
-        default: break;
+        default: putText(*raw, 0, 0, u"Kest in:"); break;
     }
     raw->recalc();
     return raw;
@@ -643,6 +654,8 @@ TkestDialogs& kestDialogs() {
 void installKest() {
     registerObjectClass(classId::kest, [] { return std::make_unique<Tkest>(); });
     registerObjectClass(classId::kestRef, [] { return std::make_unique<TkestRef>(); });
+    // A sub-Kest of a tree gets its shape; the texts need a container and come with insertion.
+    treeKinds().kest = [](uint8_t kind) -> std::unique_ptr<T2obj> { return makeKestShape(u"Kest", kind); };
     TkestServices& s = kestServices();
     s.newKest = [](Tfocus& doc, const std::u16string& title, int32_t layout) {
         return createKestLayout(doc, title, layout);

@@ -72,6 +72,10 @@ public:
     void copyOwn(T2obj& other) override;
     int32_t scriptItemLid() const override;
     void doMenuCmd() override;
+    // The solver commands of an item in one of the Kest's cells.
+    void ownerTreeCommand(T2obj& table, int32_t id) override;
+    // Runs a solver command; false for other ids.
+    bool kestCommand(int32_t id);
 
     // ---- the model
     // The cell of the script: in a one-row table (0, 1) without caption and with more than one
@@ -122,6 +126,8 @@ public:
 // A new Kest of a layout (0 to 5; -1 counts as 0) in the container, with the name as caption;
 // layout 6 makes a Kest reference.
 T2obj* createKestLayout(TCSystem& container, const std::u16string& name, int32_t layout);
+// The rows, columns, merged cells and caption of a layout, in no container.
+std::unique_ptr<TosGrid> makeKestShape(const std::u16string& name, int32_t layout);
 
 // What the Kest dialogs install.
 struct TkestDialogs {
