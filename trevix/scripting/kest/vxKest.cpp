@@ -519,6 +519,25 @@ void Tkest::openSettings() {
     invalidateView();
 }
 
+void Tkest::visualPropsCmd() { openProperties(); }
+
+void Tkest::openProperties() {
+    TgridDialogs& d = gridDialogs();
+    if (!kestDialogs().properties) {
+        runTableCommand(334);
+        return;
+    }
+    // The table's own command opens the Kest's dialog in place of the table dialog.
+    std::function<void(TosGrid&)> saved = d.tableProps;
+    d.tableProps = [](TosGrid& t) { kestDialogs().properties(static_cast<Tkest&>(t)); };
+    struct Trestore {
+        TgridDialogs& d;
+        std::function<void(TosGrid&)>& saved;
+        ~Trestore() { d.tableProps = std::move(saved); }
+    } restore{d, saved};
+    runTableCommand(334);
+}
+
 void Tkest::ownerTreeCommand(T2obj& table, int32_t id) {
     if (id >= cmdHostRun && id <= cmdHostPlainScript) {
         kestCommand(id);
@@ -542,6 +561,7 @@ bool Tkest::kestCommand(int32_t id) {
             return true;
         case cmdSettings:
         case cmdHostSettings: openSettings(); return true;
+        case 334: openProperties(); return true;
         default: return false;
     }
 }

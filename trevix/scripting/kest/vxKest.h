@@ -98,6 +98,9 @@ public:
     void showPlainScript();
     // Opens the run configuration dialog (when one is installed).
     void openSettings();
+    // The table's property dialog under the Kest's caption.
+    void visualPropsCmd() override;
+    void openProperties();
 
     // ---- fields, in their order
     uint16_t set1 = 0;
@@ -132,6 +135,7 @@ std::unique_ptr<TosGrid> makeKestShape(const std::u16string& name, int32_t layou
 // What the Kest dialogs install.
 struct TkestDialogs {
     std::function<void(Tkest& kest)> runConfig;
+    std::function<void(Tkest& kest)> properties;
 };
 TkestDialogs& kestDialogs();
 
