@@ -106,6 +106,24 @@ TEST_F(Kests, ARunWritesTheResultIntoTheTable) {
     EXPECT_EQ(cellText(k, 5, 2), u"12 m2");
 }
 
+// The script reaches the doc through the Kest's functions; what it finds is written into c.
+TEST_F(Kests, ScriptFunctionsReachTablesAndTheirSeries) {
+    startEngine();
+    TosGrid* owner = addTable(*doc, 3, 1, u"Owner");
+    addItemInCell(*doc, *owner, 0, 0, u"3 m");
+    addItemInCell(*doc, *owner, 1, 0, u"4 m");
+    const std::u16string script =
+        u"m = []; t = getTable('Owner'); s = t.mainQs(); "
+        u"m += [str(s.count), s.sum.text, str(t.mainQCount), str(t.mainQ(-4)), t.mainQ(-1).text]; "
+        u"m += [str(getRunOwner().isNBounding), str(getGrid('nobody'))]; "
+        u"exec(\"try:\\n    getQ(5)\\nexcept TypeError as x:\\n    m.append(str(x))\"); "
+        u"exec(\"try:\\n    getRowQ('a', 1, 2)\\nexcept TypeError as x:\\n    m.append(str(x))\"); "
+        u"c.text = '|'.join(m)";
+    Tkest& k = namedSections(script);
+    k.runFor(owner);
+    EXPECT_EQ(cellText(k, 5, 2), u"3|7 m|3|None||True|None|Required: Label or Watermark|wrong args");
+}
+
 TEST_F(Kests, ARunStartedInsideARunDoesNothing) {
     startEngine();
     Tkest& k = namedSections(u"c.set(a * b)");

@@ -296,10 +296,10 @@ PyObject* tColQ(TpiEngine& e, TosGrid* t, PyObject* args) { return labelQ(e, fir
 PyObject* tRowQs(TpiEngine& e, TosGrid* t, PyObject* args) { return labelQs(e, firstCell(t), 2, args); }
 PyObject* tColQs(TpiEngine& e, TosGrid* t, PyObject* args) { return labelQs(e, firstCell(t), 1, args); }
 
-PyObject* getTableCount(PyObject* self, void* closure) {
+template <uint8_t axis>
+PyObject* getTableCount(PyObject* self, void*) {
     return pyEntry<PyObject*>(nullptr, [&] {
         TosGridCell* first = firstCell(tableOf(self));
-        const uint8_t axis = closure ? 2 : 1;
         return pyEngine().api.PyLong_FromLong(first ? 1 + stepsPossible(first, axis) : 0);
     });
 }
@@ -410,10 +410,10 @@ PyObject* qCellQ(PyObject* self, PyObject* args) {
     return pyEntry<PyObject*>(nullptr, [&] { return cellQ(pyEngine(), mainAnchor(self), args); });
 }
 
-PyObject* getQMainCount(PyObject* self, void* closure) {
+template <uint8_t axis>
+PyObject* getQMainCount(PyObject* self, void*) {
     return pyEntry<PyObject*>(nullptr, [&] {
         TosGridCell* anchor = mainAnchor(self);
-        const uint8_t axis = closure ? 2 : 1;
         return pyEngine().api.PyLong_FromLong(anchor ? 1 + stepsPossible(anchor, axis) : 0);
     });
 }
@@ -468,11 +468,9 @@ void TpiTable::setupType(TpiType& type) {
     type.docLines = {"Table type"};
     type.addGetSet("isNBounding", getBounding, setBounding, "table.isNBounding");
     static const char* const protectedNames[] = {"table.mainQCount", "table.topQCount"};
-    type.addGetSet("mainQCount", getTableCount, setProtectedAttr, "table.mainQCount", const_cast<char*>(protectedNames[0]));
-    type.addGetSet("topQCount", reinterpret_cast<py::getter>(+[](PyObject* self, void*) {
-                       return getTableCount(self, reinterpret_cast<void*>(1));
-                   }),
-                   setProtectedAttr, "table.topQCount", const_cast<char*>(protectedNames[1]));
+    type.addGetSet("mainQCount", getTableCount<1>, setProtectedAttr, "table.mainQCount",
+                   const_cast<char*>(protectedNames[0]));
+    type.addGetSet("topQCount", getTableCount<2>, setProtectedAttr, "table.topQCount", const_cast<char*>(protectedNames[1]));
 }
 
 void TpiTable::registerMethods(TpiType& type) {
@@ -549,6 +547,7 @@ PyObject* TpiNSeries::aggregate(int32_t kind) {
     for (int32_t p = 0; p < n; ++p) {
         TvxQ* q = contentQuantity(cellAt(p));
         if (!q) continue;
+        if (!q->hasNumber()) q->ensureParsed();
         if (!q->hasNumber()) return e.notImplemented();
         const long double v = q->value->value();
         Tfnu* f = q->format->fnu();
@@ -705,11 +704,8 @@ void registerQuantityNavigation(TpiType& type) {
         type.addMethod("colQs", anchorMethod<labelQs, 1>, "Q.colQs()");
         type.addMethod("cellQ", qCellQ, "Q.cellQ()");
         static const char* const names[] = {"Q.mainQCount", "Q.topQCount"};
-        type.addGetSet("mainQCount", getQMainCount, setProtectedAttr, "Q.mainQCount", const_cast<char*>(names[0]));
-        type.addGetSet("topQCount", reinterpret_cast<py::getter>(+[](PyObject* self, void*) {
-                         return getQMainCount(self, reinterpret_cast<void*>(1));
-                     }),
-                     setProtectedAttr, "Q.topQCount", const_cast<char*>(names[1]));
+        type.addGetSet("mainQCount", getQMainCount<1>, setProtectedAttr, "Q.mainQCount", const_cast<char*>(names[0]));
+        type.addGetSet("topQCount", getQMainCount<2>, setProtectedAttr, "Q.topQCount", const_cast<char*>(names[1]));
         type.addGetSet("ownerCell", getOwnerCell, setProtectedAttr, "Q.ownerCell", const_cast<char*>("Q.ownerCell-handle"));
     }
 

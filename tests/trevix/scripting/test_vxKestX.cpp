@@ -1,0 +1,125 @@
+// A Kest whose script loops, as a person meets it on an X server: after the (shortened) delay
+// the cancel window shows; pressing its button ends the run, which resets the interpreter and
+// leaves the table as it was.
+#include "scriptingTestSupport.h"
+
+#include "trevix/tables/tablesTestSupport.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "trevix/scripting/kest/vxKest.h"
+#include "trevix/tables/vxGridCells.h"
+#include "trevix/text/vxQuantity.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace trevix::testing {
+namespace {
+
+Window findCancelWindow(Display* d, Window w) {
+    XClassHint hint{};
+    if (XGetClassHint(d, w, &hint)) {
+        const bool match = hint.res_class && std::string(hint.res_class).rfind("TcaDlgThread_wnd_", 0) == 0;
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+        if (match) return w;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) found = findCancelWindow(d, children[i]);
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+void pressButton(Display* d, Window button) {
+    for (int type : {ButtonPress, ButtonRelease}) {
+        XEvent event{};
+        event.type = type;
+        event.xbutton.display = d;
+        event.xbutton.window = button;
+        event.xbutton.root = DefaultRootWindow(d);
+        event.xbutton.button = Button1;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.x = 10;
+        event.xbutton.y = 10;
+        event.xbutton.same_screen = True;
+        XSendEvent(d, button, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+        XFlush(d);
+    }
+}
+
+class KestCancelX : public TpyHome {
+protected:
+    Display* d = nullptr;
+    std::unique_ptr<Tfocus> doc;
+
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "needs an X display (the xvfb runs)";
+        TpyHome::SetUp();
+        d = XOpenDisplay(nullptr);
+        ASSERT_NE(d, nullptr);
+        registerTestParts();
+        installShapes();
+        installText();
+        installFigures();
+        installTables();
+        installKest();
+        doc = std::make_unique<Tfocus>();
+        startEngine();
+    }
+    void TearDown() override {
+        if (!d) return;
+        doc.reset();
+        freeDeferredObjects();
+        unregisterTestParts();
+        XCloseDisplay(d);
+        TpyHome::TearDown();
+    }
+};
+
+TEST_F(KestCancelX, ALoopingScriptShowsTheCancelWindowAndAClickEndsTheRun) {
+    auto* k = dynamic_cast<Tkest*>(createKestLayout(*doc, u"Kest", 5));
+    ASSERT_NE(k, nullptr);
+    addItemInCell(*doc, *k, 3, 1, u"while True: pass");
+    const int32_t savedDelay = kestCancelDelayRef();
+    kestCancelDelayRef() = 200;
+
+    std::atomic<bool> found{false};
+    std::thread person([&] {
+        Window w = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(w = findCancelWindow(d, DefaultRootWindow(d))) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!w) {
+            pyRequestInterrupt();
+            return;
+        }
+        found = true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XWindowAttributes a{};
+        while (XGetWindowAttributes(d, w, &a) && a.map_state != IsViewable)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (XQueryTree(d, w, &root, &parent, &children, &count) && count > 0) pressButton(d, children[0]);
+        if (children) XFree(children);
+    });
+    k->runFor(nullptr);
+    person.join();
+    kestCancelDelayRef() = savedDelay;
+
+    EXPECT_TRUE(found) << "no cancel window appeared";
+    EXPECT_TRUE(k->interrupted);
+    EXPECT_FALSE(k->isRunning());
+    // The interrupted run resets the interpreter completely.
+    EXPECT_FALSE(pyIsInitialized(*engine));
+}
+
+}  // namespace
+}  // namespace trevix::testing
