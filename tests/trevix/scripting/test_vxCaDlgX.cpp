@@ -2,9 +2,6 @@
 // window after the delay, at its place and size; pressing its button through the X server stops
 // the script. The picture of the screen is kept beside the test program as
 // xvfb-cancelWindow<suffix>.png (the suffix names the window manager run, TREVIX_XTEST_SUFFIX).
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -12,36 +9,12 @@
 #include "scriptingTestSupport.h"
 #include "trevix/canvas/goldenPng.h"
 #include "trevix/scripting/types/vxCaDlg.h"
+#include "xTestSupport.h"
 
 namespace trevix::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool hasDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
-
-// The top-level window whose class starts with the prefix, searched through the whole tree (a
-// window manager puts it into a frame of its own).
-Window findByClass(Display* d, Window w, const std::string& prefix) {
-    XClassHint hint{};
-    if (XGetClassHint(d, w, &hint)) {
-        const bool match = hint.res_class && std::string(hint.res_class).rfind(prefix, 0) == 0;
-        if (hint.res_name) XFree(hint.res_name);
-        if (hint.res_class) XFree(hint.res_class);
-        if (match) return w;
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) found = findByClass(d, children[i], prefix);
-        if (children) XFree(children);
-    }
-    return found;
-}
 
 Window firstChild(Display* d, Window w) {
     Window root = 0, parent = 0, *children = nullptr;

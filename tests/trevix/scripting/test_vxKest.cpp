@@ -1,11 +1,8 @@
 // Kest tables: their stored form, the layouts a user inserts, the import list, and runs that
 // bind the table's named quantities to a script and write its results back.
-#include "scriptingTestSupport.h"
-
-#include "trevix/tables/tablesTestSupport.h"
+#include "kestTestSupport.h"
 
 #include "trevix/model/vxCSystem.h"
-#include "trevix/scripting/kest/vxKest.h"
 #include "trevix/scripting/types/vxPiQ.h"
 #include "trevix/tables/vxGridCells.h"
 #include "trevix/text/vxQuantity.h"
@@ -30,27 +27,8 @@ void setCell(Tfocus& doc, TosGrid& t, int32_t r, int32_t c, const std::u16string
     addItemInCell(doc, t, r, c, text);
 }
 
-class Kests : public TpyHome {
+class Kests : public TkestHome {
 protected:
-    std::unique_ptr<Tfocus> doc;
-
-    void SetUp() override {
-        TpyHome::SetUp();
-        registerTestParts();
-        installShapes();
-        installText();
-        installFigures();
-        installTables();
-        installKest();
-        doc = std::make_unique<Tfocus>();
-    }
-    void TearDown() override {
-        doc.reset();
-        freeDeferredObjects();
-        unregisterTestParts();
-        TpyHome::TearDown();
-    }
-
     // "Kest 6 (named sections)" with a = 2 m, b = 3 m given, c as result and the script.
     Tkest& namedSections(const std::u16string& script) {
         auto* k = dynamic_cast<Tkest*>(createKestLayout(*doc, u"Kest", 5));

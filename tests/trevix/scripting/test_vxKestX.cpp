@@ -1,41 +1,18 @@
 // A Kest whose script loops, as a person meets it on an X server: after the (shortened) delay
 // the cancel window shows; pressing its button ends the run, which resets the interpreter and
 // leaves the table as it was.
-#include "scriptingTestSupport.h"
-
-#include "trevix/tables/tablesTestSupport.h"
+#include "kestTestSupport.h"
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "trevix/scripting/kest/vxKest.h"
 #include "trevix/tables/vxGridCells.h"
 #include "trevix/text/vxQuantity.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "xTestSupport.h"
 
 namespace trevix::testing {
 namespace {
-
-Window findCancelWindow(Display* d, Window w) {
-    XClassHint hint{};
-    if (XGetClassHint(d, w, &hint)) {
-        const bool match = hint.res_class && std::string(hint.res_class).rfind("TcaDlgThread_wnd_", 0) == 0;
-        if (hint.res_name) XFree(hint.res_name);
-        if (hint.res_class) XFree(hint.res_class);
-        if (match) return w;
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) found = findCancelWindow(d, children[i]);
-        if (children) XFree(children);
-    }
-    return found;
-}
 
 void pressButton(Display* d, Window button) {
     for (int type : {ButtonPress, ButtonRelease}) {
@@ -54,33 +31,21 @@ void pressButton(Display* d, Window button) {
     }
 }
 
-class KestCancelX : public TpyHome {
+class KestCancelX : public TkestHome {
 protected:
     Display* d = nullptr;
-    std::unique_ptr<Tfocus> doc;
 
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "needs an X display (the xvfb runs)";
-        TpyHome::SetUp();
+        if (!hasDisplay()) GTEST_SKIP() << "needs an X display (the xvfb runs)";
+        TkestHome::SetUp();
         d = XOpenDisplay(nullptr);
         ASSERT_NE(d, nullptr);
-        registerTestParts();
-        installShapes();
-        installText();
-        installFigures();
-        installTables();
-        installKest();
-        doc = std::make_unique<Tfocus>();
         startEngine();
     }
     void TearDown() override {
         if (!d) return;
-        doc.reset();
-        freeDeferredObjects();
-        unregisterTestParts();
         XCloseDisplay(d);
-        TpyHome::TearDown();
+        TkestHome::TearDown();
     }
 };
 
@@ -95,7 +60,7 @@ TEST_F(KestCancelX, ALoopingScriptShowsTheCancelWindowAndAClickEndsTheRun) {
     std::thread person([&] {
         Window w = 0;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!(w = findCancelWindow(d, DefaultRootWindow(d))) && std::chrono::steady_clock::now() < end)
+        while (!(w = findByClass(d, DefaultRootWindow(d), "TcaDlgThread_wnd_")) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (!w) {
             pyRequestInterrupt();

@@ -323,15 +323,22 @@ PyObject* quantityOfObject(TpiEngine& e, T2obj* o) {
     return r ? r : e.none();
 }
 
-PyObject* kestGetQ(void* object, PyObject*, PyObject* args) {
+// The object that the single ID argument names, handed to the script by give; nullptr with the
+// error set for a wrong argument.
+PyObject* byId(void* object, PyObject* args, bool tryOwner, bool (*accept)(T2obj&),
+               PyObject* (*give)(TpiEngine&, T2obj*)) {
     return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
         TpiEngine& e = pyEngine();
         PyObject* item = nullptr;
         if (!e.singleItem(args, item)) return e.setWrongArgs("");
         Tid id;
         if (!readId(e, item, id)) return nullptr;
-        return quantityOfObject(e, findById(*static_cast<Tkest*>(object), id, true, anyObject));
+        return give(e, findById(*static_cast<Tkest*>(object), id, tryOwner, accept));
     });
+}
+
+PyObject* kestGetQ(void* object, PyObject*, PyObject* args) {
+    return byId(object, args, true, anyObject, quantityOfObject);
 }
 
 PyObject* kestGetRowQ(void* object, PyObject*, PyObject* args) {
@@ -371,25 +378,11 @@ PyObject* kestGetRunOwner(void* object, PyObject*, PyObject* args) {
 }
 
 PyObject* kestGetGrid(void* object, PyObject*, PyObject* args) {
-    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
-        TpiEngine& e = pyEngine();
-        PyObject* item = nullptr;
-        if (!e.singleItem(args, item)) return e.setWrongArgs("");
-        Tid id;
-        if (!readId(e, item, id)) return nullptr;
-        return objectForScript(e, findById(*static_cast<Tkest*>(object), id, false, tableOrItem));
-    });
+    return byId(object, args, false, tableOrItem, objectForScript);
 }
 
 PyObject* kestGetTable(void* object, PyObject*, PyObject* args) {
-    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
-        TpiEngine& e = pyEngine();
-        PyObject* item = nullptr;
-        if (!e.singleItem(args, item)) return e.setWrongArgs("");
-        Tid id;
-        if (!readId(e, item, id)) return nullptr;
-        return objectForScript(e, findById(*static_cast<Tkest*>(object), id, false, tableOnly));
-    });
+    return byId(object, args, false, tableOnly, objectForScript);
 }
 
 std::string finishTime() {

@@ -29,7 +29,7 @@ struct Tfunc {
     long double (*op)(long double) = nullptr;
 };
 
-PyObject* entry(void* object, PyObject*, PyObject* args) {
+PyObject* mathEntry(void* object, PyObject*, PyObject* args) {
     return pyEntry<PyObject*>(nullptr, [&] {
         const Tfunc& f = *static_cast<const Tfunc*>(object);
         return f.body(f, pyEngine(), args);
@@ -37,7 +37,7 @@ PyObject* entry(void* object, PyObject*, PyObject* args) {
 }
 
 py::Py_ssize_t argCount(TpiEngine& e, PyObject* args) { return args ? e.tupleSize(args) : 0; }
-PyObject* arg(TpiEngine& e, PyObject* args, py::Py_ssize_t i) { return e.api.PyTuple_GetItem(args, i); }
+PyObject* argOf(TpiEngine& e, PyObject* args, py::Py_ssize_t i) { return e.api.PyTuple_GetItem(args, i); }
 
 // A number or a quantity that holds one; q is set for a quantity.
 bool readNumber(TpiEngine& e, PyObject* obj, long double& x, TpiQ*& q) {
@@ -90,8 +90,8 @@ PyObject* iRange(const Tfunc&, TpiEngine& e, PyObject* args) {
     const py::Py_ssize_t n = argCount(e, args);
     if (n < 1 || n > 3) return e.setTypeError("wrong argument count");
     long stop = 0, step = 1;
-    if (!readIndex(e, arg(e, args, n == 1 ? 0 : 1), stop)) return e.setTypeError("invalid number");
-    if (n == 3 && !readIndex(e, arg(e, args, 2), step)) return e.setTypeError("invalid number");
+    if (!readIndex(e, argOf(e, args, n == 1 ? 0 : 1), stop)) return e.setTypeError("invalid number");
+    if (n == 3 && !readIndex(e, argOf(e, args, 2), step)) return e.setTypeError("invalid number");
     stop += step < 0 ? -1 : 1;
     PyObject* items[3] = {};
     PyObject* stopObject = e.api.PyLong_FromLong(stop);
@@ -100,7 +100,7 @@ PyObject* iRange(const Tfunc&, TpiEngine& e, PyObject* args) {
     if (n == 1) {
         items[count++] = stopObject;
     } else {
-        items[count++] = arg(e, args, 0);
+        items[count++] = argOf(e, args, 0);
         items[count++] = stopObject;
         if (n == 3) items[count++] = stepObject;
     }
@@ -121,7 +121,7 @@ bool oneNumber(TpiEngine& e, PyObject* args, long double& x) {
         return false;
     }
     TpiQ* q = nullptr;
-    if (!readNumber(e, arg(e, args, 0), x, q)) {
+    if (!readNumber(e, argOf(e, args, 0), x, q)) {
         e.setRequiredNumber();
         return false;
     }
@@ -151,7 +151,7 @@ PyObject* hiQ(const Tfunc&, TpiEngine& e, PyObject* args) {
 
 PyObject* hasMainQs(const Tfunc&, TpiEngine& e, PyObject* args) {
     if (argCount(e, args) != 1) return e.setRequiredArgs(1);
-    PyObject* countObject = e.api.PyObject_GetAttrString(arg(e, args, 0), "mainQCount");
+    PyObject* countObject = e.api.PyObject_GetAttrString(argOf(e, args, 0), "mainQCount");
     if (!countObject) {
         e.api.PyErr_Clear();
         return e.boolObject(false);
@@ -169,11 +169,11 @@ PyObject* rounding(const Tfunc& f, TpiEngine& e, PyObject* args) {
     if (n < 1 || n > 2) return e.setRequiredArgs(1);
     int32_t digits = 0;
     if (n == 2) {
-        PyObject* d = arg(e, args, 1);
+        PyObject* d = argOf(e, args, 1);
         if (!e.isLong(d) || !e.asInt32(d, digits)) return e.setRequired("integer");
     }
     const uint8_t mode = uint8_t(f.mode);
-    PyObject* x = arg(e, args, 0);
+    PyObject* x = argOf(e, args, 0);
     if (TpiQ* q = qOf(x)) {
         if (!q->hasNumber()) return e.setRequiredNumber();
         PyObject* r = newQuantityObject(q->unitFormatCopy(), q->value());
@@ -204,7 +204,7 @@ PyObject* rounding(const Tfunc& f, TpiEngine& e, PyObject* args) {
     }
     PyObject* callArgs = nullptr;
     if (n == 2) {
-        PyObject* d = arg(e, args, 1);
+        PyObject* d = argOf(e, args, 1);
         callArgs = e.makeTuple(&d, 1);
     }
     PyObject* r = e.api.PyObject_CallObject(method, callArgs);
@@ -215,7 +215,7 @@ PyObject* rounding(const Tfunc& f, TpiEngine& e, PyObject* args) {
 
 PyObject* frac(const Tfunc&, TpiEngine& e, PyObject* args) {
     if (argCount(e, args) != 1) return e.setRequiredArgs(1);
-    PyObject* x = arg(e, args, 0);
+    PyObject* x = argOf(e, args, 0);
     if (TpiQ* q = qOf(x)) {
         if (!q->hasNumber()) return e.setRequiredNumber();
         PyObject* r = newQuantityObject(q->unitFormatCopy(), q->value());
@@ -235,8 +235,8 @@ PyObject* isZero(const Tfunc&, TpiEngine& e, PyObject* args) {
     if (n < 1 || n > 2) return e.setRequiredArgs(1);
     long double x = 0, tol = 0;
     TpiQ *qx = nullptr, *qt = nullptr;
-    if (!readNumber(e, arg(e, args, 0), x, qx)) return e.setRequiredNumber();
-    if (n == 2 && !readNumber(e, arg(e, args, 1), tol, qt)) return e.setRequiredNumber();
+    if (!readNumber(e, argOf(e, args, 0), x, qx)) return e.setRequiredNumber();
+    if (n == 2 && !readNumber(e, argOf(e, args, 1), tol, qt)) return e.setRequiredNumber();
     if (hasUnit(qt) && !(x == 0 && !hasUnit(qx)) && !compatibleUnits(qx, qt)) return e.setRequiredCompatibleQ();
     if (!hasUnit(qt) && hasUnit(qx)) return e.setRequiredCompatibleQ();
     return e.boolObject(inDistance(std::fabs(tol), 0, x));
@@ -248,7 +248,7 @@ bool threeNumbers(TpiEngine& e, PyObject* args, long double (&v)[3], TpiQ* (&q)[
         return false;
     }
     for (int i = 0; i < 3; ++i)
-        if (!readNumber(e, arg(e, args, i), v[i], q[i])) {
+        if (!readNumber(e, argOf(e, args, i), v[i], q[i])) {
             e.setRequiredNumber();
             return false;
         }
@@ -295,26 +295,14 @@ PyObject* fEqual(const Tfunc& f, TpiEngine& e, PyObject* args) {
 
 // ---- powers, roots, logarithms ------------------------------------------------------------------------
 
-bool statusToError(TpiEngine& e, uint8_t status) {
-    switch (status) {
-        case 0:
-        case 1: return true;
-        case 2: e.setError(*e.api.PyExc_ArithmeticError, "Complex result unsupported"); return false;
-        case 3: e.setError(*e.api.PyExc_ZeroDivisionError, "0.0 cannot be raised to a negative power"); return false;
-        case 4: e.setError(*e.api.PyExc_OverflowError, "Underflow"); return false;
-        case 5: e.setError(*e.api.PyExc_OverflowError, "Overflow"); return false;
-        default: e.setNoResult(""); return false;
-    }
-}
-
 PyObject* power(const Tfunc&, TpiEngine& e, PyObject* args) {
     if (argCount(e, args) != 2) return e.setRequiredArgs(2);
     long double base = 0, exponent = 0;
     TpiQ* qb = nullptr;
-    if (!readDimensionless(e, arg(e, args, 1), exponent)) return e.setRequired("Dimensionless Exponent");
-    if (!readNumber(e, arg(e, args, 0), base, qb)) return e.setRequiredNumber();
+    if (!readDimensionless(e, argOf(e, args, 1), exponent)) return e.setRequired("Dimensionless Exponent");
+    if (!readNumber(e, argOf(e, args, 0), base, qb)) return e.setRequiredNumber();
     long double r = 0;
-    if (!statusToError(e, powerKernel({qb && qb->constKind == 3, base, exponent}, r))) return nullptr;
+    if (!powerStatusOk(powerKernel({qb && qb->constKind == 3, base, exponent}, r))) return nullptr;
     return newQuantity(qb ? Tfnu::power(qb->unitFormat(), double(exponent)) : nullptr, r);
 }
 
@@ -336,13 +324,13 @@ PyObject* rootOf(TpiEngine& e, PyObject* xObject, long double n) {
 PyObject* nthRoot(const Tfunc&, TpiEngine& e, PyObject* args) {
     if (argCount(e, args) != 2) return e.setRequiredArgs(2);
     long double n = 0;
-    if (!readDimensionless(e, arg(e, args, 1), n)) return e.setRequired("Dimensionless Exponent");
-    return rootOf(e, arg(e, args, 0), n);
+    if (!readDimensionless(e, argOf(e, args, 1), n)) return e.setRequired("Dimensionless Exponent");
+    return rootOf(e, argOf(e, args, 0), n);
 }
 
 PyObject* sqrtFunc(const Tfunc&, TpiEngine& e, PyObject* args) {
     if (argCount(e, args) != 1) return e.setRequiredArgs(1);
-    return rootOf(e, arg(e, args, 0), 2);
+    return rootOf(e, argOf(e, args, 0), 2);
 }
 
 PyObject* logarithm(const Tfunc& f, TpiEngine& e, PyObject* args) {
@@ -350,11 +338,11 @@ PyObject* logarithm(const Tfunc& f, TpiEngine& e, PyObject* args) {
     a.kind = f.mode;
     if (f.mode == 0) {
         if (argCount(e, args) != 2) return e.setRequiredArgs(2);
-        if (!readDimensionless(e, arg(e, args, 0), a.base) || !readDimensionless(e, arg(e, args, 1), a.p))
+        if (!readDimensionless(e, argOf(e, args, 0), a.base) || !readDimensionless(e, argOf(e, args, 1), a.p))
             return e.setRequiredNumber();
     } else {
         if (argCount(e, args) != 1) return e.setRequiredArgs(1);
-        if (!readDimensionless(e, arg(e, args, 0), a.p)) return e.setRequiredNumber();
+        if (!readDimensionless(e, argOf(e, args, 0), a.p)) return e.setRequiredNumber();
     }
     long double r = 0;
     switch (logKernel(a, r)) {
@@ -370,7 +358,7 @@ PyObject* logarithm(const Tfunc& f, TpiEngine& e, PyObject* args) {
 PyObject* plainFunction(const Tfunc& f, TpiEngine& e, PyObject* args) {
     if (argCount(e, args) != 1) return e.setRequiredArgs(1);
     long double x = 0;
-    if (!readDimensionless(e, arg(e, args, 0), x)) return e.setRequiredNumber();
+    if (!readDimensionless(e, argOf(e, args, 0), x)) return e.setRequiredNumber();
     return newQuantity(nullptr, masked([&] { return f.op(x); }));
 }
 
@@ -388,7 +376,7 @@ PyObject* angleResult(long double radians, bool degrees) {
 PyObject* inverseFunction(const Tfunc& f, TpiEngine& e, PyObject* args) {
     if (argCount(e, args) != 1) return e.setRequiredArgs(1);
     long double x = 0;
-    if (!readDimensionless(e, arg(e, args, 0), x)) return e.setRequiredNumber();
+    if (!readDimensionless(e, argOf(e, args, 0), x)) return e.setRequiredNumber();
     return angleResult(masked([&] { return f.op(x); }), f.mode == 1);
 }
 
@@ -397,12 +385,12 @@ PyObject* arcFunction(const Tfunc& f, TpiEngine& e, PyObject* args) {
     const bool full = f.mode & 2, degrees = f.mode & 1;
     long double a = 0;
     if (n == 1) {
-        if (!readDimensionless(e, arg(e, args, 0), a)) return e.setRequiredNumber();
+        if (!readDimensionless(e, argOf(e, args, 0), a)) return e.setRequiredNumber();
         a = full ? reduceAngleFull(a) : reduceAngle(a);
     } else if (n == 2) {
         long double x = 0, y = 0;
         TpiQ *qx = nullptr, *qy = nullptr;
-        if (!readNumber(e, arg(e, args, 0), x, qx) || !readNumber(e, arg(e, args, 1), y, qy))
+        if (!readNumber(e, argOf(e, args, 0), x, qx) || !readNumber(e, argOf(e, args, 1), y, qy))
             return e.setRequiredNumber();
         if ((qx || qy) && hasUnit(qx) != hasUnit(qy)) return e.setRequiredCompatibleQ();
         a = full ? angleOfPointFull(y, x) : angleOfPoint(y, x);
@@ -552,7 +540,7 @@ TpiQ* cachedConstant(TpiEngine& e, size_t slot) {
 }  // namespace
 
 void registerMathFuncs(TpiModule& module) {
-    for (const Tfunc& f : functions) module.addBoundMethod(f.name, {const_cast<Tfunc*>(&f), entry}, f.doc);
+    for (const Tfunc& f : functions) module.addBoundMethod(f.name, {const_cast<Tfunc*>(&f), mathEntry}, f.doc);
 }
 
 void registerConstants(TpiModule& module) {

@@ -181,12 +181,12 @@ bool readCount(TpiEngine& e, PyObject* obj, int32_t& n) {
 
 bool readText(TpiEngine& e, PyObject* obj, std::u16string& text) { return obj && e.unicodeToWide(obj, text); }
 
-py::Py_ssize_t argCount(TpiEngine& e, PyObject* args) { return args ? e.tupleSize(args) : 0; }
+py::Py_ssize_t gridArgCount(TpiEngine& e, PyObject* args) { return args ? e.tupleSize(args) : 0; }
 PyObject* argAt(TpiEngine& e, PyObject* args, py::Py_ssize_t i) { return e.api.PyTuple_GetItem(args, i); }
 
 // (from, to) of a series; without arguments the defaults.
 bool readRange(TpiEngine& e, PyObject* args, int32_t& from, int32_t& to) {
-    const py::Py_ssize_t n = argCount(e, args);
+    const py::Py_ssize_t n = gridArgCount(e, args);
     if (n == 0) return true;
     return n == 2 && readCount(e, argAt(e, args, 0), from) && readCount(e, argAt(e, args, 1), to);
 }
@@ -207,7 +207,7 @@ PyObject* newSeries(TpiEngine& e, TosGridCell* anchor, int32_t from, int32_t to,
 // mainQ / topQ from a first cell: a count, negative counts from the end.
 PyObject* axisQ(TpiEngine& e, TosGridCell* first, uint8_t axis, PyObject* args) {
     int32_t n = 0;
-    const py::Py_ssize_t count = argCount(e, args);
+    const py::Py_ssize_t count = gridArgCount(e, args);
     if (count > 1 || (count == 1 && !readCount(e, argAt(e, args, 0), n))) return e.setWrongArgs("");
     if (!first) return e.none();
     if (n < 0) n += 1 + stepsPossible(first, axis);
@@ -227,7 +227,7 @@ PyObject* axisQs(TpiEngine& e, TosGridCell* first, uint8_t axis, PyObject* args)
 
 // cellQ: (rows), (rows, columns) or (label text).
 PyObject* cellQ(TpiEngine& e, TosGridCell* first, PyObject* args) {
-    const py::Py_ssize_t n = argCount(e, args);
+    const py::Py_ssize_t n = gridArgCount(e, args);
     int32_t dy = 0, dx = 0;
     std::u16string text;
     if (n == 1 && readText(e, argAt(e, args, 0), text)) {
@@ -244,7 +244,7 @@ PyObject* cellQ(TpiEngine& e, TosGridCell* first, PyObject* args) {
 
 // rowQ / colQ: a label text (or cell) and an index from 0 after it.
 PyObject* labelQ(TpiEngine& e, TosGridCell* start, uint8_t axis, PyObject* args) {
-    const py::Py_ssize_t n = argCount(e, args);
+    const py::Py_ssize_t n = gridArgCount(e, args);
     std::u16string text;
     int32_t index = 1;
     if (n < 1 || n > 2 || !readText(e, argAt(e, args, 0), text)) return e.setWrongArgs("");
@@ -260,7 +260,7 @@ PyObject* labelQ(TpiEngine& e, TosGridCell* start, uint8_t axis, PyObject* args)
 PyObject* labelQs(TpiEngine& e, TosGridCell* start, uint8_t axis, PyObject* args) {
     std::u16string text;
     int32_t from = 0, to = 0;
-    if (argCount(e, args) != 3 || !readText(e, argAt(e, args, 0), text) || !readCount(e, argAt(e, args, 1), from) ||
+    if (gridArgCount(e, args) != 3 || !readText(e, argAt(e, args, 0), text) || !readCount(e, argAt(e, args, 1), from) ||
         !readCount(e, argAt(e, args, 2), to))
         return e.setWrongArgs("");
     if (from >= 0) ++from;
@@ -304,7 +304,7 @@ PyObject* getTableCount(PyObject* self, void*) {
     });
 }
 
-int setProtectedAttr(PyObject*, PyObject*, void* closure) {
+int setProtectedGridAttr(PyObject*, PyObject*, void* closure) {
     return pyEntry<int>(-1, [&] {
         pyEngine().setTypeError(std::string(static_cast<const char*>(closure)) + " protected");
         return -1;
@@ -330,7 +330,7 @@ int setBounding(PyObject* self, PyObject* value, void*) {
 
 // ---- TQ navigation --------------------------------------------------------------------------------------
 
-TpiQ& qSelf(PyObject* self) {
+TpiQ& gridQSelf(PyObject* self) {
     TpiQ* q = qOf(self);
     if (!q) throw TvxException("PyObject has not the TQ type");
     return *q;
@@ -355,8 +355,8 @@ PyObject* nAxisQ(PyObject* self, PyObject* args, uint8_t axis) {
     return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
         TpiEngine& e = pyEngine();
         int32_t n = 0;
-        if (argCount(e, args) != 1 || !readCount(e, argAt(e, args, 0), n)) return e.setWrongArgs("");
-        TosGridCell* cell = cellOfQuantity(qSelf(self));
+        if (gridArgCount(e, args) != 1 || !readCount(e, argAt(e, args, 0), n)) return e.setWrongArgs("");
+        TosGridCell* cell = cellOfQuantity(gridQSelf(self));
         if (!cell) return e.none();
         int32_t missing = 0;
         TosGridCell* target = stepCells(cell, axis, n, missing);
@@ -377,7 +377,7 @@ PyObject* qNyxQ(PyObject* self, PyObject* args) {
             e.api.PyErr_Clear();
             return e.setWrongArgs("");
         }
-        TosGridCell* cell = stepCell(cellOfQuantity(qSelf(self)), 1, dy);
+        TosGridCell* cell = stepCell(cellOfQuantity(gridQSelf(self)), 1, dy);
         return quantityOrNone(e, cell ? stepCell(cell, 2, dx) : nullptr);
     });
 }
@@ -386,8 +386,8 @@ PyObject* nAxisQs(PyObject* self, PyObject* args, uint8_t axis) {
     return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
         TpiEngine& e = pyEngine();
         int32_t from = 0, to = 0;
-        if (argCount(e, args) != 2 || !readRange(e, args, from, to)) return e.setWrongArgs("");
-        return newSeries(e, cellOfQuantity(qSelf(self)), from, to, axis, false);
+        if (gridArgCount(e, args) != 2 || !readRange(e, args, from, to)) return e.setWrongArgs("");
+        return newSeries(e, cellOfQuantity(gridQSelf(self)), from, to, axis, false);
     });
 }
 
@@ -396,7 +396,7 @@ PyObject* qNxQs(PyObject* self, PyObject* args) { return nAxisQs(self, args, 2);
 
 // The main anchor of a quantity in a cell: the first cell of its column.
 TosGridCell* mainAnchor(PyObject* self) {
-    TosGridCell* cell = cellOfQuantity(qSelf(self));
+    TosGridCell* cell = cellOfQuantity(gridQSelf(self));
     TosGrid* t = cell ? cell->table() : nullptr;
     return t && t->rowCount() > 0 ? t->cell(0, cell->colIndex) : nullptr;
 }
@@ -421,7 +421,7 @@ PyObject* getQMainCount(PyObject* self, void*) {
 PyObject* getOwnerCell(PyObject* self, void*) {
     return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
         TpiEngine& e = pyEngine();
-        TosGridCell* cell = cellOfQuantity(qSelf(self));
+        TosGridCell* cell = cellOfQuantity(gridQSelf(self));
         if (!cell) return e.none();
         TpiObject* host = hostOfHandle(cell->pyCell(moduleToken(e)));
         return host ? newRef(host) : e.none();
@@ -468,9 +468,9 @@ void TpiTable::setupType(TpiType& type) {
     type.docLines = {"Table type"};
     type.addGetSet("isNBounding", getBounding, setBounding, "table.isNBounding");
     static const char* const protectedNames[] = {"table.mainQCount", "table.topQCount"};
-    type.addGetSet("mainQCount", getTableCount<1>, setProtectedAttr, "table.mainQCount",
+    type.addGetSet("mainQCount", getTableCount<1>, setProtectedGridAttr, "table.mainQCount",
                    const_cast<char*>(protectedNames[0]));
-    type.addGetSet("topQCount", getTableCount<2>, setProtectedAttr, "table.topQCount", const_cast<char*>(protectedNames[1]));
+    type.addGetSet("topQCount", getTableCount<2>, setProtectedGridAttr, "table.topQCount", const_cast<char*>(protectedNames[1]));
 }
 
 void TpiTable::registerMethods(TpiType& type) {
@@ -704,9 +704,9 @@ void registerQuantityNavigation(TpiType& type) {
         type.addMethod("colQs", anchorMethod<labelQs, 1>, "Q.colQs()");
         type.addMethod("cellQ", qCellQ, "Q.cellQ()");
         static const char* const names[] = {"Q.mainQCount", "Q.topQCount"};
-        type.addGetSet("mainQCount", getQMainCount<1>, setProtectedAttr, "Q.mainQCount", const_cast<char*>(names[0]));
-        type.addGetSet("topQCount", getQMainCount<2>, setProtectedAttr, "Q.topQCount", const_cast<char*>(names[1]));
-        type.addGetSet("ownerCell", getOwnerCell, setProtectedAttr, "Q.ownerCell", const_cast<char*>("Q.ownerCell-handle"));
+        type.addGetSet("mainQCount", getQMainCount<1>, setProtectedGridAttr, "Q.mainQCount", const_cast<char*>(names[0]));
+        type.addGetSet("topQCount", getQMainCount<2>, setProtectedGridAttr, "Q.topQCount", const_cast<char*>(names[1]));
+        type.addGetSet("ownerCell", getOwnerCell, setProtectedGridAttr, "Q.ownerCell", const_cast<char*>("Q.ownerCell-handle"));
     }
 
 void releaseGridReferences() {

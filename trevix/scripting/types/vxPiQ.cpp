@@ -666,6 +666,19 @@ PyObject* newQuantity(std::unique_ptr<Tfnu> format, long double value) {
     return newQuantityObject(std::move(format), value);
 }
 
+bool powerStatusOk(uint8_t status) {
+    TpiEngine& e = pyEngine();
+    switch (status) {
+        case 0:
+        case 1: return true;
+        case 2: e.setError(*e.api.PyExc_ArithmeticError, "Complex result unsupported"); return false;
+        case 3: e.setError(*e.api.PyExc_ZeroDivisionError, "0.0 cannot be raised to a negative power"); return false;
+        case 4: e.setError(*e.api.PyExc_OverflowError, "Underflow"); return false;
+        case 5: e.setError(*e.api.PyExc_OverflowError, "Overflow"); return false;
+        default: e.setNoResult(""); return false;
+    }
+}
+
 void registerQuantityModule(TpiEngine& engine) {
     TpiModule* trevix = engine.trevixModule();
     engine.quantityType = trevix->findOrAddType(hostClassOf<TpiQ>());

@@ -120,6 +120,9 @@ TpiType* quantityTypeOf(TpiEngine& engine);
 py::PyObject* newQuantity(std::unique_ptr<Tfnu> format, long double value);
 py::PyObject* newQuantityObject(std::unique_ptr<Tfnu> format, long double value, int32_t tag = TpiQ::tagResult);
 
+// A power kernel's status: true for a result, else false with its Python error set.
+bool powerStatusOk(uint8_t status);
+
 // The maths functions and the constants of the trevix module.
 void registerMathFuncs(TpiModule& module);
 void registerConstants(TpiModule& module);

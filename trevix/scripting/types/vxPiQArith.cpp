@@ -42,20 +42,6 @@ Toperand classifyOperand(PyObject* obj) {
     return r;
 }
 
-// Returns the result of a kernel status as a Python error, or nullptr for success.
-bool powerStatusOk(uint8_t status) {
-    TpiEngine& e = pyEngine();
-    switch (status) {
-        case 0:
-        case 1: return true;
-        case 2: e.setError(*e.api.PyExc_ArithmeticError, "Complex result unsupported"); return false;
-        case 3: e.setError(*e.api.PyExc_ZeroDivisionError, "0.0 cannot be raised to a negative power"); return false;
-        case 4: e.setError(*e.api.PyExc_OverflowError, "Underflow"); return false;
-        case 5: e.setError(*e.api.PyExc_OverflowError, "Overflow"); return false;
-        default: e.setNoResult(""); return false;
-    }
-}
-
 PyObject* zeroDivision() {
     TpiEngine& e = pyEngine();
     return e.setError(*e.api.PyExc_ZeroDivisionError, "float division");
@@ -334,28 +320,27 @@ PyObject* changed(TpiQ& target) {
 
 }  // namespace
 
-PyObject* TpiQ::nbInplaceAdd(PyObject* self, PyObject* left, PyObject* right) {
+// += and -=: the checks of the plain operator, then the left's stored value changes and its
+// unit format stays.
+static PyObject* inplaceSum(TpiQ& q, PyObject* self, PyObject* left, PyObject* right, bool subtract) {
     TpiEngine& e = pyEngine();
-    TpiQ* t = inplaceTarget(*this, self, left);
+    TpiQ* t = inplaceTarget(q, self, left);
     if (!t) return e.notImplemented();
-    PyObject* check = nbAdd(self, left, right);
+    PyObject* check = subtract ? q.nbSubtract(self, left, right) : q.nbAdd(self, left, right);
     if (!check || check == e.notImplemented()) return check;
     e.decRef(check);
     const Toperand o = classifyOperand(right);
-    t->storeValue(maskedAdd(t->value(), o.kind == Tkind::other ? 0 : o.value));
+    const long double w = o.kind == Tkind::other ? 0 : o.value;
+    t->storeValue(subtract ? maskedSub(t->value(), w) : maskedAdd(t->value(), w));
     return changed(*t);
 }
 
+PyObject* TpiQ::nbInplaceAdd(PyObject* self, PyObject* left, PyObject* right) {
+    return inplaceSum(*this, self, left, right, false);
+}
+
 PyObject* TpiQ::nbInplaceSubtract(PyObject* self, PyObject* left, PyObject* right) {
-    TpiEngine& e = pyEngine();
-    TpiQ* t = inplaceTarget(*this, self, left);
-    if (!t) return e.notImplemented();
-    PyObject* check = nbSubtract(self, left, right);
-    if (!check || check == e.notImplemented()) return check;
-    e.decRef(check);
-    const Toperand o = classifyOperand(right);
-    t->storeValue(maskedSub(t->value(), o.kind == Tkind::other ? 0 : o.value));
-    return changed(*t);
+    return inplaceSum(*this, self, left, right, true);
 }
 
 PyObject* TpiQ::nbInplaceMultiply(PyObject* self, PyObject* left, PyObject* right) {
