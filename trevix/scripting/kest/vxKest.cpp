@@ -481,8 +481,8 @@ void Tkest::run() {
     } catch (const EPiError&) {
         // The output log shows what went wrong.
     }
+    // The viewer opens over the current form.
     TtextViewParams params;
-    params.owner = this;
     e->showLog(params);
     releaseGridReferences();
     pyStop(*e, interrupted || importFailed ? 1 : 0);
@@ -502,7 +502,6 @@ void Tkest::showPlainScript() {
         if (!out) return;
     }
     TtextViewParams params;
-    params.owner = this;
     std::string text;
     vx->showTextWindow(path, params, text);
 }
