@@ -102,6 +102,33 @@ TEST_F(Kests, ScriptFunctionsReachTablesAndTheirSeries) {
     EXPECT_EQ(cellText(k, 5, 2), u"3|7 m|3|None||True|None|Required: Label or Watermark|wrong args");
 }
 
+// Series over mixed columns, a merged cell and a row label, each found through its table.
+TEST_F(Kests, SeriesAndLabelsOfTables) {
+    startEngine();
+    TosGrid* mixed = addTable(*doc, 2, 1, u"Mixed");
+    addItemInCell(*doc, *mixed, 0, 0, u"2 m");
+    addItemInCell(*doc, *mixed, 1, 0, u"5 s");
+    TosGrid* texts = addTable(*doc, 2, 1, u"Texts");
+    addItemInCell(*doc, *texts, 0, 0, u"1 m");
+    addItemInCell(*doc, *texts, 1, 0, u"abc");
+    TosGrid* merged = addTable(*doc, 3, 2, u"Merged");
+    merged->rows->merge(0, 0, 2, 1);
+    TosGrid* labels = addTable(*doc, 1, 4, u"Labels");
+    for (int32_t c = 0; c < 4; ++c) addItemInCell(*doc, *labels, 0, c, c ? std::u16string(1, char16_t(u'0' + c)) : u"w");
+    const std::u16string script =
+        u"m = []; l = getTable('Labels'); "
+        u"exec(\"try:\\n    getTable('Mixed').mainQs().sum\\nexcept TypeError as x:\\n    m.append(str(x))\"); "
+        u"m += [str(getTable('Texts').mainQs().sum), str(getTable('Merged').mainQCount)]; "
+        u"m += [l.rowQ('w').text, l.rowQ('w', 0).text, l.rowQ('w', 2).text, str(l.rowQ('nothing'))]; "
+        u"exec(\"try:\\n    l.mainQ(1.5)\\nexcept TypeError as x:\\n    m.append(str(x))\"); "
+        u"exec(\"try:\\n    l.mainQCount = 3\\nexcept TypeError as x:\\n    m.append(str(x))\"); "
+        u"c.text = '|'.join(m)";
+    Tkest& k = namedSections(script);
+    k.runFor(nullptr);
+    EXPECT_EQ(cellText(k, 5, 2),
+              u"Required: Compatible Q-type|NotImplemented|2|1|1|3|None|wrong args|table.mainQCount protected");
+}
+
 TEST_F(Kests, ARunStartedInsideARunDoesNothing) {
     startEngine();
     Tkest& k = namedSections(u"c.set(a * b)");
