@@ -38,6 +38,9 @@ TEST_F(Quantities, ConstructorsAndValueMethods) {
         {"newQ(1, 2)", "TypeError: Required: 1 arguments"},
         {"newQ([])", "TypeError: wrong args"},
         {"unit('m#')", "TypeError: invalid character: #"},
+        {"newQ('3 km').sUnitMode", "'m'"},
+        {"newQ('2 m').unitVisible", "True"},
+        {"unit('m').dNum.__class__.__name__", "'TQ'"},
     };
     for (const Tcase& c : cases) EXPECT_EQ(eval(c.expression), c.result) << c.expression;
 }
@@ -47,6 +50,9 @@ TEST_F(Quantities, SetAndLoadByDifferInTheUnitTheyKeep) {
     EXPECT_EQ(mainVar("a"), "5.0000 km");
     EXPECT_EQ(mainVar("b"), "5000.0000 m");
     EXPECT_EQ(mainVar("c"), "5.0000 m");
+    run("c.unitVisible = False");
+    EXPECT_EQ(mainVar("c"), "5.0000 m");  // repr shows the unit even when it is hidden
+    EXPECT_EQ(eval("c.text"), "'5.0000'");
     EXPECT_EQ(eval("float(a.sNum)"), "5000.0");
     EXPECT_EQ(eval("float(a.getNumBy('m'))"), "5000.0");
     EXPECT_EQ(eval("a.set(1, x=2)"), "NotImplemented");

@@ -223,6 +223,41 @@ int setDNumFracLen(PyObject* self, PyObject* value, void*) {
     });
 }
 
+PyObject* getSUnitMode(PyObject* self, void*) {
+    return pyEntry<PyObject*>(nullptr, [&] {
+        std::u16string text;
+        if (Tfnu* f = qSelf(self).unitFormat()) f->unitText(false, text);
+        return pyEngine().wideToPython(text);
+    });
+}
+
+PyObject* getUnitVisible(PyObject* self, void*) {
+    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
+        TpiQ& q = qSelf(self);
+        if (!q.hasNumber()) return pyEngine().setTypeError("Source Q should contain a number");
+        Tfnu* f = q.unitFormat();
+        return pyEngine().boolObject(!(f && f->unitHidden()));
+    });
+}
+
+int setUnitVisible(PyObject* self, PyObject* value, void*) {
+    return pyEntry<int>(-1, [&] {
+        TpiEngine& e = pyEngine();
+        const int truth = value ? e.api.PyObject_IsTrue(value) : 0;
+        if (truth < 0) return -1;
+        TpiQ& q = qSelf(self);
+        Tfnu* f = q.hasNumber() ? q.unitFormat() : nullptr;
+        if (!f) {
+            e.setTypeError("Target Q should contain a number");
+            return -1;
+        }
+        if (f->unitHidden() == (truth == 0)) return 0;
+        f->setUnitHidden(truth == 0);
+        q.notifyChange(true, true);
+        return 0;
+    });
+}
+
 int setProtectedAttr(PyObject*, PyObject*, void* closure) {
     return pyEntry<int>(-1, [&] {
         pyEngine().setTypeError(std::string(static_cast<const char*>(closure)) + " protected");
@@ -447,11 +482,13 @@ void TpiQ::setupType(TpiType& type) {
     type.addConstructor("celsiusC", ctorCelsiusC, doc);
     type.addConstructor("celsiusK", ctorCelsiusK, doc);
     type.addConstructor("newQ", ctorNewQ, doc);
-    static const char* const names[] = {"Q.hasNum", "Q.dNum"};
+    static const char* const names[] = {"Q.hasNum", "Q.dNum", "Q.sUnitMode"};
     type.addGetSet("hasNum", getHasNum, setProtectedAttr, "Q.hasNum", const_cast<char*>(names[0]));
     type.addGetSet("sNum", getSNum, setSNum, "Q.sNum");
     type.addGetSet("dNum", getDNum, setProtectedAttr, "Q.dNum", const_cast<char*>(names[1]));
+    type.addGetSet("sUnitMode", getSUnitMode, setProtectedAttr, "Q.sUnitMode", const_cast<char*>(names[2]));
     type.addGetSet("dNumFracLen", getDNumFracLen, setDNumFracLen, "Q.dNumFracLen");
+    type.addGetSet("unitVisible", getUnitVisible, setUnitVisible, "Q.unitVisible");
     type.addGetSet("dUnitMode", getDUnitMode, setDUnitMode, "Q.dUnitMode");
     type.addGetSet("text", getText, setText, "Q.text");
 }
