@@ -47,8 +47,6 @@ PyObject* zeroDivision() {
     return e.setError(*e.api.PyExc_ZeroDivisionError, "float division");
 }
 
-std::unique_ptr<Tfnu> copyOf(Tfnu* f) { return f ? f->clone() : nullptr; }
-
 // The scaled floor and remainder: counted in display units, returned in stored units.
 long double floorDivScaled(long double a, long double b, long double A, long double B, bool mod) {
     long double k = 0;
@@ -313,6 +311,24 @@ TpiQ* inplaceTarget(TpiQ& q, PyObject* self, PyObject* left) {
     return qOf(left);
 }
 
+// The quantity that an in-place operator changes and its right operand; false with the refusal
+// (NotImplemented, or nullptr with an error set) when the operator cannot run.
+bool inplaceOperands(TpiQ& q, PyObject* self, PyObject* left, PyObject* right, TpiQ*& t, Toperand& o,
+                     PyObject*& refusal) {
+    TpiEngine& e = pyEngine();
+    t = inplaceTarget(q, self, left);
+    if (!t) {
+        refusal = e.notImplemented();
+        return false;
+    }
+    o = t->hasNumber() ? classifyOperand(right) : Toperand{};
+    if (!t->hasNumber() || o.kind == Tkind::other) {
+        refusal = e.setRequiredNumber();
+        return false;
+    }
+    return true;
+}
+
 PyObject* changed(TpiQ& target) {
     target.notifyChange(true, true);
     return pyObjectRef(&target, true);
@@ -344,12 +360,10 @@ PyObject* TpiQ::nbInplaceSubtract(PyObject* self, PyObject* left, PyObject* righ
 }
 
 PyObject* TpiQ::nbInplaceMultiply(PyObject* self, PyObject* left, PyObject* right) {
-    TpiEngine& e = pyEngine();
-    TpiQ* t = inplaceTarget(*this, self, left);
-    if (!t) return e.notImplemented();
-    if (!t->hasNumber()) return e.setRequiredNumber();
-    const Toperand o = classifyOperand(right);
-    if (o.kind == Tkind::other) return e.setRequiredNumber();
+    TpiQ* t = nullptr;
+    Toperand o;
+    PyObject* refused = nullptr;
+    if (!inplaceOperands(*this, self, left, right, t, o, refused)) return refused;
     const long double v = t->value();
     if (o.kind == Tkind::quantity) {
         Tfnu* f = t->unitFormat();
@@ -365,12 +379,10 @@ PyObject* TpiQ::nbInplaceMultiply(PyObject* self, PyObject* left, PyObject* righ
 }
 
 static PyObject* inplaceDivide(TpiQ& q, PyObject* self, PyObject* left, PyObject* right, bool floor) {
-    TpiEngine& e = pyEngine();
-    TpiQ* t = inplaceTarget(q, self, left);
-    if (!t) return e.notImplemented();
-    if (!t->hasNumber()) return e.setRequiredNumber();
-    const Toperand o = classifyOperand(right);
-    if (o.kind == Tkind::other) return e.setRequiredNumber();
+    TpiQ* t = nullptr;
+    Toperand o;
+    PyObject* refused = nullptr;
+    if (!inplaceOperands(q, self, left, right, t, o, refused)) return refused;
     if (o.value == 0) return zeroDivision();
     const long double v = t->value();
     const long double shown = t->displayValue();
@@ -409,12 +421,10 @@ PyObject* TpiQ::nbInplaceFloorDivide(PyObject* self, PyObject* left, PyObject* r
 }
 
 PyObject* TpiQ::nbInplaceRemainder(PyObject* self, PyObject* left, PyObject* right) {
-    TpiEngine& e = pyEngine();
-    TpiQ* t = inplaceTarget(*this, self, left);
-    if (!t) return e.notImplemented();
-    if (!t->hasNumber()) return e.setRequiredNumber();
-    const Toperand o = classifyOperand(right);
-    if (o.kind == Tkind::other) return e.setRequiredNumber();
+    TpiQ* t = nullptr;
+    Toperand o;
+    PyObject* refused = nullptr;
+    if (!inplaceOperands(*this, self, left, right, t, o, refused)) return refused;
     if (o.value == 0) return zeroDivision();
     const long double v = t->value();
     long double result = 0;
