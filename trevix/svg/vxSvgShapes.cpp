@@ -321,8 +321,10 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
     auto ensureBounds = [&] {
         if (boundsDone) return;
         boundsDone = true;
+        // A box without width or without height (a straight line) still counts: paint servers
+        // widen it.
         const TdRect b = GetLocalBounds(dd);
-        if (!b.isEmpty()) dd.bounds = b;
+        if (b.right >= b.left && b.bottom >= b.top && (b.width() > 0 || b.height() > 0)) dd.bounds = b;
     };
 
     const bool useLayer = opacity < 0.999;
