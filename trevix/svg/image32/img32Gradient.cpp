@@ -83,21 +83,20 @@ bool TCustomGradientRenderer::Initialize(TImage32& target) {
 }
 
 int32_t TCustomGradientRenderer::SpreadIndex(double t, int32_t size, TGradientSpread spread) {
-    if (std::isnan(t)) t = 0;
-    t = std::clamp(t, -1e9, 1e9);
-    switch (spread) {
-        case gsRepeat:
-            t -= std::floor(t);
-            break;
-        case gsReflect:
-            t = std::fabs(t - 2 * std::floor(t / 2));
-            if (t > 1) t = 2 - t;
-            break;
-        default:
-            t = std::clamp(t, 0.0, 1.0);
-            break;
+    if (!(t == t)) t = 0;  // NaN
+    if (spread == gsPad || (t >= 0 && t <= 1)) {
+        const double last = size - 1;
+        const double i = t <= 0 ? 0 : t >= 1 ? last : t * last + 0.5;
+        return int32_t(i);
     }
-    return std::clamp(int32_t(std::lround(t * (size - 1))), 0, size - 1);
+    t = std::clamp(t, -1e9, 1e9);
+    if (spread == gsRepeat) {
+        t -= std::floor(t);
+    } else {
+        t = std::fabs(t - 2 * std::floor(t / 2));
+        if (t > 1) t = 2 - t;
+    }
+    return std::clamp(int32_t(t * (size - 1) + 0.5), 0, size - 1);
 }
 
 void TLinearGradientRenderer::SetParameters(const TcoP& start, const TcoP& end, Tcolor32 startColour,
@@ -138,11 +137,11 @@ void TRadialGradientRenderer::RenderProc(int32_t x1, int32_t x2, int32_t y, cons
     // The circle's centre seen from the focal point, in the space where the ellipse is a circle.
     const double ccx = cx_ - fx_, ccy = (cy_ - fy_) * yScale_;
     const double cc = ccx * ccx + ccy * ccy - r_ * r_;
-    for (int32_t i = 0, n = x2 - x1 + 1; i < n; ++i) {
+    const double dy = y + 0.5;
+    double gx = (x1 + 0.5) * matrix_.m[0][0] + dy * matrix_.m[1][0] + matrix_.m[2][0];
+    double gy = (x1 + 0.5) * matrix_.m[0][1] + dy * matrix_.m[1][1] + matrix_.m[2][1];
+    for (int32_t i = 0, n = x2 - x1 + 1; i < n; ++i, gx += matrix_.m[0][0], gy += matrix_.m[0][1]) {
         if (alpha[i] == 0) continue;
-        const double dx = x1 + i + 0.5, dy = y + 0.5;
-        const double gx = dx * matrix_.m[0][0] + dy * matrix_.m[1][0] + matrix_.m[2][0];
-        const double gy = dx * matrix_.m[0][1] + dy * matrix_.m[1][1] + matrix_.m[2][1];
         const double px = gx - fx_, py = (gy - fy_) * yScale_;
         const double pp = px * px + py * py;
         double t = 0;
