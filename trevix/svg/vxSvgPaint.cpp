@@ -184,9 +184,10 @@ bool TRadGradElement::PrepareRenderer(TCustomGradientRenderer& renderer, const T
     if (!MatrixInvert(m)) return false;
     renderer.SetMatrix(m);
     cx /= s, cy /= s, fx /= s, fy /= s, rx /= s, ry /= s;
-    const TRect ellipse{int32_t(std::lround(cx - rx)), int32_t(std::lround(cy - ry)), int32_t(std::lround(cx + rx)),
-                        int32_t(std::lround(cy + ry))};
-    radial->SetParameters(ellipse, TPoint{int32_t(std::lround(fx)), int32_t(std::lround(fy))}, GetStopColor(0),
+    // Whole units, within what they can hold.
+    auto whole = [](double v) { return int32_t(std::lround(std::clamp(std::isfinite(v) ? v : 0.0, -1e9, 1e9))); };
+    const TRect ellipse{whole(cx - rx), whole(cy - ry), whole(cx + rx), whole(cy + ry)};
+    radial->SetParameters(ellipse, TPoint{whole(fx), whole(fy)}, GetStopColor(0),
                           GetStopColor(stops.size() - 1), TGradientSpread(spreadMethod));
     AddColorStops(renderer);
     return true;
