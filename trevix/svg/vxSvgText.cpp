@@ -57,24 +57,21 @@ bool sameFont(const TSVGFontInfo& a, const TSVGFontInfo& b) {
 
 // Merges an element's decoration into the module's line paints and the lines in force.
 void applyDecoration(const TtextDecoration& deco, const TDrawData& merged, uint8_t& underline, uint8_t& lineThrough) {
-    auto paintOf = [&](TDrawData& target) {
+    // A decoration colour replaces the fill of its line.
+    auto paintOf = [&](TDrawData& target, Tcolor32 colour) {
         target = merged;
         target.drawnRect = nullptr;
-        if (deco.colour1 != clInvalid) {
-            target.fillColor = deco.colour1;
+        if (colour != clInvalid) {
+            target.fillColor = colour;
             target.fillRef.clear();
-        }
-        if (deco.colour2 != clInvalid) {
-            target.strokeColor = deco.colour2;
-            target.strokeRef.clear();
         }
     };
     if (lineOn(deco.underline)) {
-        paintOf(underlineData());
+        paintOf(underlineData(), deco.colour1);
         underline = deco.underline;
     }
     if (lineOn(deco.lineThrough)) {
-        paintOf(lineThroughData());
+        paintOf(lineThroughData(), deco.colour2);
         lineThrough = deco.lineThrough;
     }
 }

@@ -30,8 +30,8 @@ struct TtextDecoration {
     uint8_t style = 0;
     uint8_t underline = 0;
     uint8_t lineThrough = 0;
-    Tcolor32 colour1 = clInvalid;
-    Tcolor32 colour2 = clInvalid;
+    Tcolor32 colour1 = clInvalid;  // of the underline
+    Tcolor32 colour2 = clInvalid;  // of the line-through
 };
 
 // What the paths of a text piece were built with.

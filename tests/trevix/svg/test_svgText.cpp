@@ -108,6 +108,21 @@ TEST_F(SvgText, MeasuredPlacements) {
     Tdrawn spaces("<text id='c' x='10' y='50'>  a  </text><text id='d' x='10' y='80'>a</text>", 300, 100, textRoot);
     EXPECT_NEAR(glyphBox(*spaces.element<TTextElement>("c")).left, glyphBox(*spaces.element<TTextElement>("d")).left, 0.01);
 
+    // An underline keeps the paint of the element that declared it, under glyphs of another paint.
+    Tdrawn underlined("<text x='10' y='50' font-size='40' fill='#00f' text-decoration='underline'>"
+                      "<tspan fill='#f00'>mmm</tspan></text>",
+                      200, 100);
+    int blueBelow = 0, redBelow = 0, redAbove = 0;
+    for (int32_t y = 20; y < 70; ++y)
+        for (int32_t x = 0; x < 200; ++x) {
+            const Tcolor32 c = underlined.at(x, y);
+            if (y > 50 && colourNear(c, 0xFF0000FF, 8)) ++blueBelow;
+            if (colourNear(c, 0xFFFF0000, 8)) ++(y > 51 ? redBelow : redAbove);
+        }
+    EXPECT_GT(blueBelow, 50);
+    EXPECT_EQ(redBelow, 0);
+    EXPECT_GT(redAbove, 200);
+
     // sideways-lr advances upwards.
     Tdrawn sideways("<text id='v' x='50' y='90' writing-mode='sideways-lr'>abc</text>", 100, 100, textRoot);
     const TdRect up = glyphBox(*sideways.element<TTextElement>("v"));
