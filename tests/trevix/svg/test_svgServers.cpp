@@ -254,7 +254,7 @@ std::string base64Of(const std::string& bytes) {
 
 TEST(SvgServersAndStructure, DocumentsThatMultiplyWorkFinishWithinLimits) {
     // 40 levels of groups that use the level below twice: 2^40 copies without a bound.
-    std::string doubling = "<svg xmlns='http://www.w3.org/2000/svg'><defs><rect id='l0' width='5' height='5'/>";
+    std::string doubling = "<svg xmlns='http://www.w3.org/2000/svg'><defs><rect id='l0' width='1' height='1'/>";
     for (int i = 1; i <= 40; ++i)
         doubling += "<g id='l" + std::to_string(i) + "'><use href='#l" + std::to_string(i - 1) + "'/><use href='#l" +
             std::to_string(i - 1) + "' x='1'/></g>";
@@ -269,12 +269,12 @@ TEST(SvgServersAndStructure, DocumentsThatMultiplyWorkFinishWithinLimits) {
                                  "<rect width='1' height='1' fill='#f00'/></pattern>"
                                  "<rect width='200' height='200' fill='url(#q)'/></svg>";
     std::string markers = "<svg xmlns='http://www.w3.org/2000/svg'>";
-    std::string manyPoints;
-    for (int i = 0; i < 200; ++i) manyPoints += std::to_string(i % 7) + "," + std::to_string(i % 5) + " ";
-    for (int i = 0; i < 6; ++i)
-        markers += "<marker id='m" + std::to_string(i) + "'><polyline points='" + manyPoints + "' stroke='#000' marker-mid='url(#m" +
-            std::to_string(i + 1) + ")'/></marker>";
-    markers += "<polyline points='" + manyPoints + "' stroke='#000' marker-mid='url(#m0)'/></svg>";
+    std::string points;
+    for (int i = 0; i < 40; ++i) points += std::to_string(i % 7) + "," + std::to_string(i % 5) + " ";
+    for (int i = 0; i < 8; ++i)
+        markers += "<marker id='m" + std::to_string(i) + "'><polyline points='" + points + "' fill='none' stroke='#000' "
+            "marker-mid='url(#m" + std::to_string(i + 1) + ")'/></marker>";
+    markers += "<polyline points='" + points + "' stroke='#000' marker-mid='url(#m0)'/></svg>";
 
     // Pictures nested in pictures, each level drawing the one below it.
     std::string nested = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' height='10'/></svg>";
