@@ -17,6 +17,21 @@ void paintCovered(Tcolor32& dst, Tcolor32 colour, uint32_t coverage) {
     else dst = blendOver(colourAtCoverage(colour, coverage), dst);
 }
 
+// Four neighbouring pixels weighted by the position between them, on premultiplied channels.
+Tcolor32 weighBilinear(const Tcolor32 (&c)[4], double wx, double wy) {
+    const double w[4] = {(1 - wx) * (1 - wy), wx * (1 - wy), (1 - wx) * wy, wx * wy};
+    double a = 0, ch[3] = {0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+        const double ca = double(c[k] >> 24) * w[k];
+        a += ca;
+        for (int j = 0; j < 3; ++j) ch[j] += double((c[k] >> (8 * j)) & 0xFF) * ca;
+    }
+    if (a <= 0.5) return 0;
+    uint32_t out = uint32_t(std::lround(std::min(255.0, a))) << 24;
+    for (int j = 0; j < 3; ++j) out |= uint32_t(std::clamp(std::lround(ch[j] / a), 0L, 255L)) << (8 * j);
+    return out;
+}
+
 }  // namespace
 
 Tcolor32 InterpolateColor(Tcolor32 a, Tcolor32 b, double t) {
@@ -163,20 +178,9 @@ Tcolor32 SampleBilinear(const TImage32& image, double x, double y) {
     const double fx = std::floor(x), fy = std::floor(y);
     if (fx < -1 || fy < -1 || fx >= image.width() || fy >= image.height()) return 0;
     const int32_t ix = int32_t(fx), iy = int32_t(fy);
-    const double wx = x - fx, wy = y - fy;
     const Tcolor32 c[4] = {image.pixel(ix, iy), image.pixel(ix + 1, iy), image.pixel(ix, iy + 1),
                            image.pixel(ix + 1, iy + 1)};
-    const double w[4] = {(1 - wx) * (1 - wy), wx * (1 - wy), (1 - wx) * wy, wx * wy};
-    double a = 0, ch[3] = {0, 0, 0};
-    for (int k = 0; k < 4; ++k) {
-        const double ca = double(c[k] >> 24) * w[k];
-        a += ca;
-        for (int j = 0; j < 3; ++j) ch[j] += double((c[k] >> (8 * j)) & 0xFF) * ca;
-    }
-    if (a <= 0.5) return 0;
-    uint32_t out = uint32_t(std::lround(std::min(255.0, a))) << 24;
-    for (int j = 0; j < 3; ++j) out |= uint32_t(std::clamp(std::lround(ch[j] / a), 0L, 255L)) << (8 * j);
-    return out;
+    return weighBilinear(c, x - fx, y - fy);
 }
 
 bool TImageRenderer::Initialize(TImage32& target) {
@@ -208,20 +212,8 @@ void TImageRenderer::RenderProc(int32_t x1, int32_t x2, int32_t y, const uint8_t
             const double fx = std::floor(sx), fy = std::floor(sy);
             const int32_t ix = int32_t(fx), iy = int32_t(fy);
             auto at = [&](int32_t x, int32_t yy) { return tile_.pixel((x % w + w) % w, (yy % h + h) % h); };
-            const double wx = sx - fx, wy = sy - fy;
             const Tcolor32 c[4] = {at(ix, iy), at(ix + 1, iy), at(ix, iy + 1), at(ix + 1, iy + 1)};
-            const double wt[4] = {(1 - wx) * (1 - wy), wx * (1 - wy), (1 - wx) * wy, wx * wy};
-            double a = 0, ch[3] = {0, 0, 0};
-            for (int k = 0; k < 4; ++k) {
-                const double ca = double(c[k] >> 24) * wt[k];
-                a += ca;
-                for (int j = 0; j < 3; ++j) ch[j] += double((c[k] >> (8 * j)) & 0xFF) * ca;
-            }
-            colour = 0;
-            if (a > 0.5) {
-                colour = uint32_t(std::lround(std::min(255.0, a))) << 24;
-                for (int j = 0; j < 3; ++j) colour |= uint32_t(std::clamp(std::lround(ch[j] / a), 0L, 255L)) << (8 * j);
-            }
+            colour = weighBilinear(c, sx - fx, sy - fy);
         }
         if (colour >> 24) paintCovered(p[i], colour, alpha[i]);
     }
