@@ -1,7 +1,8 @@
-// An SVG document of 10,000 paths (lines, cubic curves and elliptic arcs; filled, stroked, dashed,
-// some translucent) drawn into 2000 x 2000 pixels by the program's reader beside librsvg on a
-// Cairo image surface, each round on a cleared picture. "Draw" times the drawing of a document
-// already read; "LoadAndDraw" reads the text as well.
+// SVG documents drawn into 2000 x 2000 pixels by the program's reader beside librsvg on a Cairo
+// image surface, each round on a cleared picture: 10,000 paths (lines, cubic curves and elliptic
+// arcs; filled, stroked, dashed, some translucent), 3,000 runs of text, and 4,000 shapes painted
+// with linear and radial gradients. "Draw" times the drawing of a document already read;
+// "LoadAndDraw" reads the text as well.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -11,8 +12,10 @@
 #include <string>
 
 #include "benchPairs.h"
+#include "trevix/canvas/vxD2d.h"
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/svg/image32/img32.h"
+#include "trevix/svg/vxSvgGlue.h"
 #include "trevix/svg/vxSvgReader.h"
 
 using namespace trevix;
@@ -68,8 +71,73 @@ const std::string& theDocument() {
     return svg;
 }
 
+std::string textDocument() {
+    uint32_t seed = 777;
+    auto next = [&](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='2000' height='2000' font-family='DejaVu Sans'>";
+    const char* anchors[] = {"start", "middle", "end"};
+    const char* words[] = {"Lorem ipsum", "dolor sit amet", "consectetur", "adipiscing elit", "sed do eiusmod"};
+    char buffer[512];
+    for (int i = 0; i < 3000; ++i) {
+        std::snprintf(buffer, sizeof buffer,
+                      "<text x='%d' y='%d' font-size='%d' text-anchor='%s' fill='#%06x'>%s <tspan font-weight='bold'>%s"
+                      "</tspan></text>",
+                      next(1900) + 50, next(1950) + 30, 9 + next(20), anchors[i % 3], unsigned(next(0xFFFFFF)),
+                      words[i % 5], words[(i + 2) % 5]);
+        svg += buffer;
+    }
+    return svg + "</svg>";
+}
+
+std::string gradientDocument() {
+    uint32_t seed = 4242;
+    auto next = [&](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='2000' height='2000'><defs>";
+    const char* spreads[] = {"pad", "reflect", "repeat"};
+    char buffer[512];
+    for (int g = 0; g < 30; ++g) {
+        std::snprintf(buffer, sizeof buffer,
+                      g % 2 ? "<linearGradient id='g%d' x1='0.%d' x2='0.%d' y2='0.%d' spreadMethod='%s'>"
+                            : "<radialGradient id='g%d' r='0.%d' fx='0.%d' fy='0.%d' spreadMethod='%s'>",
+                      g, 1 + next(5), 5 + next(4), next(9), spreads[g % 3]);
+        svg += buffer;
+        for (int s = 0; s < 4; ++s) {
+            std::snprintf(buffer, sizeof buffer, "<stop offset='%d%%' stop-color='#%06x' stop-opacity='0.%d'/>", s * 30,
+                          unsigned(next(0xFFFFFF)), 5 + next(5));
+            svg += buffer;
+        }
+        svg += g % 2 ? "</linearGradient>" : "</radialGradient>";
+    }
+    svg += "</defs>";
+    for (int i = 0; i < 4000; ++i) {
+        const int x = next(1900), y = next(1900), w = 20 + next(120), h = 20 + next(120);
+        std::snprintf(buffer, sizeof buffer,
+                      i % 2 ? "<rect x='%d' y='%d' width='%d' height='%d' fill='url(#g%d)'/>"
+                            : "<ellipse cx='%d' cy='%d' rx='%d' ry='%d' fill='url(#g%d)'/>",
+                      x, y, w / (1 + i % 2), h / (1 + i % 2), next(30));
+        svg += buffer;
+    }
+    return svg + "</svg>";
+}
+
+const std::string& theTextDocument() {
+    static const std::string svg = textDocument();
+    return svg;
+}
+
+const std::string& theGradientDocument() {
+    static const std::string svg = gradientDocument();
+    return svg;
+}
+
 struct Tpeer {
-    Tpeer() {
+    explicit Tpeer(const std::string& text = theDocument()) : svg(text) {
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
         cr = cairo_create(surface);
     }
@@ -80,8 +148,7 @@ struct Tpeer {
     }
     void load() {
         if (handle) g_object_unref(handle);
-        handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(theDocument().data()), theDocument().size(),
-                                           nullptr);
+        handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), nullptr);
     }
     void draw() {
         cairo_save(cr);
@@ -93,18 +160,20 @@ struct Tpeer {
         rsvg_handle_render_document(handle, cr, &viewport, nullptr);
         cairo_surface_flush(surface);
     }
+    const std::string& svg;
     cairo_surface_t* surface;
     cairo_t* cr;
     RsvgHandle* handle = nullptr;
 };
 
 struct Tours {
-    Tours() : image(side, side) {}
-    void load() { reader.LoadFromBuffer(theDocument().data(), theDocument().size()); }
+    explicit Tours(const std::string& text = theDocument()) : svg(text), image(side, side) {}
+    void load() { reader.LoadFromBuffer(svg.data(), svg.size()); }
     void draw() {
         image.clear(0xFFFFFFFF);
         reader.DrawImage(image);
     }
+    const std::string& svg;
     TSvgReader reader;
     TImage32 image;
 };
@@ -136,6 +205,28 @@ void BM_LoadAndDraw10000Paths_vsLibrsvg(benchmark::State& state) {
         10000);
 }
 BENCHMARK(BM_LoadAndDraw10000Paths_vsLibrsvg)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_Draw3000Texts_vsLibrsvg(benchmark::State& state) {
+    ensureBlendTables();
+    initD2d();
+    ensureFontList();
+    Tours ours(theTextDocument());
+    Tpeer peer(theTextDocument());
+    ours.load();
+    peer.load();
+    bench::runPaired(state, [&] { ours.draw(); }, [&] { peer.draw(); }, 3000);
+}
+BENCHMARK(BM_Draw3000Texts_vsLibrsvg)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_Draw4000GradientShapes_vsLibrsvg(benchmark::State& state) {
+    ensureBlendTables();
+    Tours ours(theGradientDocument());
+    Tpeer peer(theGradientDocument());
+    ours.load();
+    peer.load();
+    bench::runPaired(state, [&] { ours.draw(); }, [&] { peer.draw(); }, 4000);
+}
+BENCHMARK(BM_Draw4000GradientShapes_vsLibrsvg)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 

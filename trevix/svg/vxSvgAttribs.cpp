@@ -6,7 +6,11 @@
 #include <unordered_map>
 
 #include "trevix/svg/vxSvgElements.h"
+#include "trevix/svg/vxSvgPaint.h"
+#include "trevix/svg/vxSvgPicture.h"
 #include "trevix/svg/vxSvgReader.h"
+#include "trevix/svg/vxSvgStructure.h"
+#include "trevix/svg/vxSvgText.h"
 
 namespace trevix {
 
@@ -493,73 +497,118 @@ void onFont(TBaseElement& e, const std::string& v) {
 
 void onX(TBaseElement& e, const std::string& v) {
     if (auto* line = dynamic_cast<TLineElement*>(&e)) readLength(v, line->pt1.X);
-    else readLength(v, e.elRectWH.left);
+    else if (auto* lin = dynamic_cast<TLinGradElement*>(&e)) readLength(v, lin->startPt.X);
+    else if (!ReadTextPositions(e, v, 0)) readLength(v, e.elRectWH.left);
 }
 
 void onY(TBaseElement& e, const std::string& v) {
     if (auto* line = dynamic_cast<TLineElement*>(&e)) readLength(v, line->pt1.Y);
-    else readLength(v, e.elRectWH.top);
+    else if (auto* lin = dynamic_cast<TLinGradElement*>(&e)) readLength(v, lin->startPt.Y);
+    else if (!ReadTextPositions(e, v, 1)) readLength(v, e.elRectWH.top);
 }
 
 void onX2(TBaseElement& e, const std::string& v) {
     if (auto* line = dynamic_cast<TLineElement*>(&e)) readLength(v, line->pt2.X);
+    else if (auto* lin = dynamic_cast<TLinGradElement*>(&e)) readLength(v, lin->endPt.X);
 }
 
 void onY2(TBaseElement& e, const std::string& v) {
     if (auto* line = dynamic_cast<TLineElement*>(&e)) readLength(v, line->pt2.Y);
+    else if (auto* lin = dynamic_cast<TLinGradElement*>(&e)) readLength(v, lin->endPt.Y);
 }
 
+void onDx(TBaseElement& e, const std::string& v) { ReadTextPositions(e, v, 2); }
+void onDy(TBaseElement& e, const std::string& v) { ReadTextPositions(e, v, 3); }
+void onRotate(TBaseElement& e, const std::string& v) { ReadTextPositions(e, v, 4); }
+
 void onWidth(TBaseElement& e, const std::string& v) {
-    if (keyword(v) == H("auto")) return;
+    if (keyword(v) == H("auto")) {
+        if (auto* image = dynamic_cast<TImageElement*>(&e)) image->autoSize |= 1;
+        return;
+    }
     readLength(v, e.elRectWH.width);
 }
 
 void onHeight(TBaseElement& e, const std::string& v) {
-    if (keyword(v) == H("auto")) return;
+    if (keyword(v) == H("auto")) {
+        if (auto* image = dynamic_cast<TImageElement*>(&e)) image->autoSize |= 2;
+        return;
+    }
     readLength(v, e.elRectWH.height);
 }
 
 void onCx(TBaseElement& e, const std::string& v) {
     if (auto* c = dynamic_cast<TCircleElement*>(&e)) readLength(v, c->centre.X);
     else if (auto* el = dynamic_cast<TEllipseElement*>(&e)) readLength(v, el->centre.X);
+    else if (auto* g = dynamic_cast<TRadGradElement*>(&e)) readLength(v, g->centre.X);
 }
 
 void onCy(TBaseElement& e, const std::string& v) {
     if (auto* c = dynamic_cast<TCircleElement*>(&e)) readLength(v, c->centre.Y);
     else if (auto* el = dynamic_cast<TEllipseElement*>(&e)) readLength(v, el->centre.Y);
+    else if (auto* g = dynamic_cast<TRadGradElement*>(&e)) readLength(v, g->centre.Y);
 }
 
 void onRx(TBaseElement& e, const std::string& v) {
     if (auto* c = dynamic_cast<TCircleElement*>(&e)) readLength(v, c->radius);
     else if (auto* el = dynamic_cast<TEllipseElement*>(&e)) readLength(v, el->radii.X);
     else if (auto* r = dynamic_cast<TRectElement*>(&e)) readLength(v, r->radii.X);
+    else if (auto* g = dynamic_cast<TRadGradElement*>(&e); g && readLength(v, g->radius.X)) g->radius.Y = g->radius.X;
+    else if (auto* m = dynamic_cast<TMarkerElement*>(&e)) readLength(v, m->refX);
 }
 
 void onRy(TBaseElement& e, const std::string& v) {
     if (auto* el = dynamic_cast<TEllipseElement*>(&e)) readLength(v, el->radii.Y);
     else if (auto* r = dynamic_cast<TRectElement*>(&e)) readLength(v, r->radii.Y);
+    else if (auto* m = dynamic_cast<TMarkerElement*>(&e)) readLength(v, m->refY);
+}
+
+void onFx(TBaseElement& e, const std::string& v) {
+    if (auto* g = dynamic_cast<TRadGradElement*>(&e)) readLength(v, g->focal.X);
+}
+
+void onFy(TBaseElement& e, const std::string& v) {
+    if (auto* g = dynamic_cast<TRadGradElement*>(&e)) readLength(v, g->focal.Y);
+}
+
+// The viewBox and the alignment of the elements that have them.
+TdRect* viewBoxOf(TBaseElement& e) {
+    if (auto* svg = dynamic_cast<TSvgElement*>(&e)) return &svg->viewboxWH;
+    if (auto* p = dynamic_cast<TPatternElement*>(&e)) return &p->viewBox;
+    if (auto* s = dynamic_cast<TSymbolElement*>(&e)) return &s->viewboxWH;
+    if (auto* m = dynamic_cast<TMarkerElement*>(&e)) return &m->viewBox;
+    return nullptr;
+}
+
+TviewBoxAlign* alignOf(TBaseElement& e) {
+    if (auto* svg = dynamic_cast<TSvgElement*>(&e)) return &svg->preserveAspect;
+    if (auto* p = dynamic_cast<TPatternElement*>(&e)) return &p->aspect;
+    if (auto* s = dynamic_cast<TSymbolElement*>(&e)) return &s->preserveAspect;
+    if (auto* m = dynamic_cast<TMarkerElement*>(&e)) return &m->aspect;
+    if (auto* i = dynamic_cast<TImageElement*>(&e)) return &i->align;
+    return nullptr;
 }
 
 // Four numbers, the first without and the others with an optional comma before them.
 void onViewBox(TBaseElement& e, const std::string& v) {
-    auto* svg = dynamic_cast<TSvgElement*>(&e);
-    if (!svg) return;
+    TdRect* box = viewBoxOf(e);
+    if (!box) return;
     const char* p = v.data();
     const char* end = p + v.size();
     double n[4];
     for (int i = 0; i < 4; ++i)
         if (!ParseNextNum(p, end, i > 0, n[i])) {
-            svg->viewboxWH = TdRect{0, 0, -1, -1};
+            *box = TdRect{0, 0, -1, -1};
             return;
         }
-    svg->viewboxWH = TdRect{n[0], n[1], n[2], n[3]};
+    *box = TdRect{n[0], n[1], n[2], n[3]};
 }
 
 void onPreserveAspectRatio(TBaseElement& e, const std::string& v) {
-    auto* svg = dynamic_cast<TSvgElement*>(&e);
-    if (!svg) return;
+    TviewBoxAlign* align = alignOf(e);
+    if (!align) return;
     const std::string s = ToLowerAscii(v);
-    TviewBoxAlign& a = svg->preserveAspect;
+    TviewBoxAlign& a = *align;
     a.align = s.find("none") != std::string::npos ? 0 : s.find("slice") != std::string::npos ? 2 : 1;
     a.xAlign = s.find("xmin") != std::string::npos ? 0 : s.find("xmax") != std::string::npos ? 2 : 1;
     a.yAlign = s.find("ymin") != std::string::npos ? 0 : s.find("ymax") != std::string::npos ? 2 : 1;
@@ -582,6 +631,60 @@ void onPoints(TBaseElement& e, const std::string& v) {
 void onPathLength(TBaseElement& e, const std::string& v) {
     double x;
     if (auto* shape = dynamic_cast<TShapeElement*>(&e); shape && readNumber(v, x)) shape->authorPathLength = x;
+}
+
+void onHref(TBaseElement& e, const std::string& v) {
+    if (auto* use = dynamic_cast<TUseElement*>(&e)) {
+        use->ref = GetReference(v);
+        use->refEl = nullptr;
+    } else if (auto* image = dynamic_cast<TImageElement*>(&e)) {
+        image->SetReference(v);
+    } else if (auto* fill = dynamic_cast<TFillElement*>(&e)) {
+        fill->href = GetReference(v);
+    } else {
+        SetTextPathReference(e, GetReference(v));
+    }
+}
+
+void onOffset(TBaseElement& e, const std::string& v) {
+    auto* stop = dynamic_cast<TGradStopElement*>(&e);
+    TValue value;
+    if (stop && readLength(v, value)) stop->offset = float(std::clamp(value.GetValue(1, 16), 0.0, 1.0));
+}
+
+void onSpreadMethod(TBaseElement& e, const std::string& v) {
+    auto* g = dynamic_cast<TGradientElement*>(&e);
+    if (!g) return;
+    switch (keyword(v)) {
+        case H("pad"): g->spreadMethod = 0; break;
+        case H("reflect"): g->spreadMethod = 1; break;
+        case H("repeat"): g->spreadMethod = 2; break;
+        default: break;
+    }
+}
+
+void onUnits(TBaseElement& e, const std::string& v) {
+    if (auto* f = dynamic_cast<TFillElement*>(&e)) f->units = keyword(v);
+}
+
+void onContentUnits(TBaseElement& e, const std::string& v) {
+    if (auto* p = dynamic_cast<TPatternElement*>(&e)) p->contentUnits = keyword(v);
+}
+
+void onOrient(TBaseElement& e, const std::string& v) {
+    auto* m = dynamic_cast<TMarkerElement*>(&e);
+    if (!m) return;
+    switch (keyword(v)) {
+        case H("auto"): m->orientMode = 1; return;
+        case H("auto-start-reverse"): m->orientMode = 2; return;
+        default: break;
+    }
+    TValue angle;
+    if (!readLength(v, angle)) return;
+    m->orientMode = 0;
+    m->orientAngle = angle.unitType == utRadian ? angle.rawVal
+        : angle.unitType == utGrad              ? angle.rawVal * std::numbers::pi / 200
+                                                : angle.rawVal * std::numbers::pi / 180;
 }
 
 void onId(TBaseElement& e, const std::string& v) {
@@ -662,6 +765,26 @@ const std::unordered_map<uint32_t, Thandler>& handlers() {
         {H("refX"), onRx},
         {H("ry"), onRy},
         {H("refY"), onRy},
+        {H("fx"), onFx},
+        {H("fy"), onFy},
+        {H("dx"), onDx},
+        {H("dy"), onDy},
+        {H("rotate"), onRotate},
+        {H("href"), onHref},
+        {H("xlink:href"), onHref},
+        {H("offset"), onOffset},
+        {H("spreadMethod"), onSpreadMethod},
+        {H("gradientUnits"), onUnits},
+        {H("patternUnits"), onUnits},
+        {H("patternContentUnits"), onContentUnits},
+        {H("orient"), onOrient},
+        {H("textLength"), ReadTextLength},
+        {H("startOffset"), ReadStartOffset},
+        {H("side"), ReadSide},
+        {H("text-decoration"), [](TBaseElement& e, const std::string& v) { ReadTextDecoration(e, v, 0); }},
+        {H("text-decoration-line"), [](TBaseElement& e, const std::string& v) { ReadTextDecoration(e, v, 1); }},
+        {H("text-decoration-style"), [](TBaseElement& e, const std::string& v) { ReadTextDecoration(e, v, 2); }},
+        {H("text-decoration-color"), [](TBaseElement& e, const std::string& v) { ReadTextDecoration(e, v, 3); }},
         {H("viewBox"), onViewBox},
         {H("preserveAspectRatio"), onPreserveAspectRatio},
         {H("d"), onD},

@@ -1,6 +1,11 @@
 // The svg element (root and nested) and the table of element classes by name.
 #include "trevix/svg/vxSvgElements.h"
 
+#include "trevix/svg/vxSvgPaint.h"
+#include "trevix/svg/vxSvgPicture.h"
+#include "trevix/svg/vxSvgStructure.h"
+#include "trevix/svg/vxSvgText.h"
+
 #include <cmath>
 #include <unordered_map>
 
@@ -86,6 +91,14 @@ const std::unordered_map<uint32_t, TelementMaker>& makers() {
         {GetHash("polygon"), make<TPolyElement>},     {GetHash("polyline"), make<TPolyElement>},
         {GetHash("line"), make<TLineElement>},        {GetHash("circle"), make<TCircleElement>},
         {GetHash("ellipse"), make<TEllipseElement>}, {GetHash("rect"), make<TRectElement>},
+        {GetHash("defs"), make<TDefsElement>},       {GetHash("style"), make<TStyleElement>},
+        {GetHash("g"), make<TGroupElement>},          {GetHash("a"), make<THRefElement>},
+        {GetHash("switch"), make<TSwitchElement>},    {GetHash("use"), make<TUseElement>},
+        {GetHash("symbol"), make<TSymbolElement>},    {GetHash("linearGradient"), make<TLinGradElement>},
+        {GetHash("radialGradient"), make<TRadGradElement>}, {GetHash("stop"), make<TGradStopElement>},
+        {GetHash("pattern"), make<TPatternElement>}, {GetHash("marker"), make<TMarkerElement>},
+        {GetHash("image"), make<TImageElement>},     {GetHash("text"), make<TTextElement>},
+        {GetHash("tspan"), make<TTSpanElement>},      {GetHash("textPath"), make<TTextPathElement>},
     };
     return table;
 }

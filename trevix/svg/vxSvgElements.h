@@ -66,6 +66,10 @@ public:
     double GetPrecisionScale(const TDrawData& dd);
     double GetPathLengthRatio();
     void DrawFilled(TImage32& image, TDrawData& dd);
+    void DrawMarkers(TImage32& image, TDrawData& dd);
+    // The renderer of a paint server prepared for dd; none when the element is no paint server or
+    // cannot paint.
+    TCustomRenderer* PreparePaintServer(TBaseElement* server, const TDrawData& dd);
     void DrawStroke(TImage32& image, TDrawData& dd, bool closed);
 
     TcoPointMatrix openPaths;

@@ -208,24 +208,6 @@ constexpr uint32_t tag(char a, char b, char c, char d) {
     return uint32_t(uint8_t(a)) << 24 | uint32_t(uint8_t(b)) << 16 | uint32_t(uint8_t(c)) << 8 | uint8_t(d);
 }
 
-std::u16string toUtf16(const std::string& s) {
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        uint32_t c = uint8_t(s[i]);
-        int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-        if (extra > 0) c &= 0x3F >> extra;
-        ++i;
-        for (int k = 0; k < extra && i < s.size(); ++k, ++i) c = c << 6 | (uint8_t(s[i]) & 0x3F);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += char16_t(0xD800 + (c >> 10));
-            out += char16_t(0xDC00 + (c & 0x3FF));
-        } else {
-            out += char16_t(c);
-        }
-    }
-    return out;
-}
 
 // The canvas of the text outline service bound to the screen context, with the current font
 // and the layout codes set; none when text cannot be shaped.
@@ -265,6 +247,25 @@ Td2dCanvas* prepareCanvas(const uint8_t* layout, double spacing, bool& vertical,
 
 }  // namespace
 
+std::u16string svgUtf8ToUtf16(const std::string& s) {
+    std::u16string out;
+    for (size_t i = 0; i < s.size();) {
+        uint32_t c = uint8_t(s[i]);
+        int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        if (extra > 0) c &= 0x3F >> extra;
+        ++i;
+        for (int k = 0; k < extra && i < s.size(); ++k, ++i) c = c << 6 | (uint8_t(s[i]) & 0x3F);
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += char16_t(0xD800 + (c >> 10));
+            out += char16_t(0xDC00 + (c & 0x3FF));
+        } else {
+            out += char16_t(c);
+        }
+    }
+    return out;
+}
+
 void initGlyphRun(TtextParam& run) { run = TtextParam{}; }
 void initMeasure(TtextWParam& measure) { measure = TtextWParam{}; }
 
@@ -301,7 +302,7 @@ void selectSvgFont(const TSVGFontInfo& font, uint32_t decorations) {
         default: face = u"Arial"; break;
     }
     if (installedFonts && !font.familyNames.empty() && installedFonts->indexOf(font.familyNames[0]) >= 0)
-        face = toUtf16(font.familyNames[0]);
+        face = svgUtf8ToUtf16(font.familyNames[0]);
     g.fontSize = font.size.IsValid() ? font.size.GetValue(16, 16) : 16.0;
     const int32_t e = g.fontSize < 20 ? 20 : int32_t(std::lround(std::min(g.fontSize, 1e6)));
     g.ascentShare = int32_t(std::lround(e * 0.7));

@@ -86,6 +86,9 @@ struct TtextWParam {
     bool vertical = false;  // out: the reading direction is vertical
 };
 
+// UTF-8 text (as the parse tree keeps it) in UTF-16.
+std::u16string svgUtf8ToUtf16(const std::string& text);
+
 void initGlyphRun(TtextParam& run);
 void initMeasure(TtextWParam& measure);
 

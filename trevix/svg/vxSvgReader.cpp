@@ -238,7 +238,10 @@ void TBaseElement::LoadAttributes() {
 bool TBaseElement::LoadContent() {
     if (!xmlEl_) return true;
     for (auto& xmlChild : xmlEl_->childs) {
-        if (xmlChild->isText) continue;
+        if (xmlChild->isText) {
+            if (auto run = MakeTextChild(xmlChild.get())) childs_.push_back(std::move(run));
+            continue;
+        }
         const TelementMaker make = FindElementMaker(xmlChild->hash);
         if (!make) continue;
         childs_.push_back(make(this, xmlChild.get()));
@@ -458,6 +461,7 @@ void TSvgReader::DrawRoot(TImage32& image, const TdMatrix& matrix, const TviewBo
 
     runningScale = 1.0;
     tempImagesTaken = 0;
+    if (!keepBudget) instancesLeft = instanceBudget;
     if (dd.currentColor == clInvalid) dd.currentColor = currentColor;
     TValue& size = dd.fontInfo.size;
     if (!size.IsValid()) size.SetValue(16);

@@ -20,6 +20,7 @@
 
 #include "trevix/svg/image32/img32.h"
 #include "trevix/svg/image32/img32Draw.h"
+#include "trevix/svg/image32/img32Gradient.h"
 #include "trevix/svg/image32/img32Vector.h"
 #include "trevix/svg/image32/svgCore.h"
 
@@ -177,6 +178,8 @@ public:
     // Hands every attribute to its handler, in the order of the parse tree.
     virtual void LoadAttributes();
     virtual bool LoadContent();
+    // The element that character data between child elements becomes; none where it is ignored.
+    virtual std::unique_ptr<TBaseElement> MakeTextChild(TSvgXmlEl*) { return nullptr; }
     // Elements drawn out of tree order by whoever refers to them take their unset style from
     // their ancestors at load time.
     virtual bool ResolvesStyleAtLoad() const { return false; }
@@ -285,8 +288,17 @@ public:
     double nonScalingFactor = 1.0;
     // The scratch images handed out during the last drawing (the layers it needed).
     int32_t tempImagesTaken = 0;
+    // How many more times use elements, markers and pattern tiles may draw their content in this
+    // drawing: copies that multiply at every level would otherwise turn a small file into endless work.
+    static constexpr int64_t instanceBudget = 100000;
+    int64_t instancesLeft = instanceBudget;
+    bool TakeInstance() { return instancesLeft > 0 && --instancesLeft >= 0; }
+    // Set on the reader of an embedded document, which spends the budget of the one embedding it.
+    bool keepBudget = false;
 
     TCustomRendererCache& RendererCache() { return rendererCache_; }
+    TLinearGradientRenderer linGradRenderer;
+    TRadialGradientRenderer radGradRenderer;
 
 private:
     bool BuildTree();

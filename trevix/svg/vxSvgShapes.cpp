@@ -2,8 +2,10 @@
 // paint order, through a layer when the group opacity cannot be folded into one paint.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "trevix/svg/vxSvgElements.h"
+#include "trevix/svg/vxSvgPaint.h"
 
 namespace trevix {
 
@@ -170,6 +172,59 @@ constexpr int64_t maxDashesPerPath = 200000;
 
 }  // namespace
 
+TCustomRenderer* TShapeElement::PreparePaintServer(TBaseElement* server, const TDrawData& dd) {
+    if (auto* radial = dynamic_cast<TRadGradElement*>(server))
+        return radial->PrepareRenderer(reader_->radGradRenderer, dd) ? &reader_->radGradRenderer : nullptr;
+    if (auto* linear = dynamic_cast<TLinGradElement*>(server))
+        return linear->PrepareRenderer(reader_->linGradRenderer, dd) ? &reader_->linGradRenderer : nullptr;
+    if (auto* pattern = dynamic_cast<TPatternElement*>(server))
+        return pattern->PrepareRenderer(pattern->tileRenderer, dd) ? &pattern->tileRenderer : nullptr;
+    return nullptr;
+}
+
+void TShapeElement::DrawMarkers(TImage32& image, TDrawData& dd) {
+    auto marker = [&](const std::string& ref) {
+        return ref.empty() || ref == "none" ? nullptr : dynamic_cast<TMarkerElement*>(FindRefElement(ref, false));
+    };
+    TMarkerElement* start = marker(dd.markerStart);
+    TMarkerElement* mid = marker(dd.markerMid);
+    TMarkerElement* end = marker(dd.markerEnd);
+    if (!start && !mid && !end) return;
+    TcoPointMatrix points;
+    std::vector<TcoArray> angles;
+    GetMarkerPaths(dd, points, angles);
+    if (points.empty()) return;
+    TDrawData m;
+    m.matrix = dd.matrix;
+    m.viewportWidth = dd.viewportWidth;
+    m.viewportHeight = dd.viewportHeight;
+    m.drawnRect = dd.drawnRect;
+    m.fontInfo.size.SetValue(FontSizeOf(dd));
+    double width, factor;
+    GetStrokeWidths(dd, width, factor);
+    auto angleAt = [&](size_t path, bool last) {
+        if (path >= angles.size() || angles[path].empty()) return 0.0;
+        return last ? angles[path].back() : angles[path].front();
+    };
+    if (start && !points.front().empty()) {
+        start->strokeWidth = width;
+        double angle = angleAt(0, false);
+        if (start->orientMode == 2) angle += angle >= 0 ? -std::numbers::pi : std::numbers::pi;
+        start->SetPosition(points.front().front(), angle);
+        start->Draw(image, m);
+    }
+    if (mid) {
+        mid->strokeWidth = width;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (mid->SetMidPositions(points, angles, i)) mid->Draw(image, m);
+    }
+    if (end && !points.back().empty()) {
+        end->strokeWidth = width;
+        end->SetPosition(points.back().back(), angleAt(points.size() - 1, true));
+        end->Draw(image, m);
+    }
+}
+
 void TShapeElement::DrawFilled(TImage32& image, TDrawData& dd) {
     if (!HasPaths()) return;
     Tcolor32 colour = dd.fillColor == clCurrent ? reader_->currentColor : dd.fillColor;
@@ -179,7 +234,11 @@ void TShapeElement::DrawFilled(TImage32& image, TDrawData& dd) {
     MatrixApply(dd.matrix, paths);
     uniteDrawn(dd, paths);
     // A paint server paints through its own renderer; a reference that names none paints nothing.
-    if (!dd.fillRef.empty()) return;
+    if (!dd.fillRef.empty()) {
+        if (TCustomRenderer* renderer = PreparePaintServer(FindRefElement(dd.fillRef, false), dd))
+            DrawPolygon(image, paths, rule, *renderer);
+        return;
+    }
     if (colour == clInvalid) colour = 0xFF000000;
     DrawPolygon(image, paths, rule, ColorWithOpacity(colour, dd.fillOpacity), &RendererCache());
 }
@@ -217,7 +276,15 @@ void TShapeElement::DrawStroke(TImage32& image, TDrawData& dd, bool closed) {
     TPathsD outline = Outline(paths, width, join, end, miterLimit, scale);
     MatrixApply(dd.matrix, outline);
     uniteDrawn(dd, outline);
-    if (!dd.strokeRef.empty() || colour == clInvalid) return;
+    if (!dd.strokeRef.empty()) {
+        TBaseElement* server = FindRefElement(dd.strokeRef, false);
+        TDrawData forServer = dd;
+        if (dynamic_cast<TGradientElement*>(server)) forServer.fillOpacity = dd.strokeOpacity;
+        if (TCustomRenderer* renderer = PreparePaintServer(server, forServer))
+            DrawPolygon(image, outline, frNonZero, *renderer);
+        return;
+    }
+    if (colour == clInvalid) return;
     DrawPolygon(image, outline, frNonZero, ColorWithOpacity(colour, dd.strokeOpacity), &RendererCache());
 }
 
@@ -228,20 +295,23 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
     if (dd.opacity == floatUnset) dd.opacity = 1;
     if (dd.fillOpacity == floatUnset) dd.fillOpacity = 1;
     if (dd.strokeOpacity == floatUnset) dd.strokeOpacity = 1;
-    const bool hasFill = HasFill(dd), hasStroke = HasStroke(dd);
+    const bool hasFill = HasFill(dd), hasStroke = HasStroke(dd), hasMarkers = HasMarkers(dd);
     double opacity = std::clamp(double(dd.opacity), 0.0, 1.0);
-    if (opacity >= 0.999 && !hasFill && !hasStroke) {
+    if (opacity >= 0.999 && !hasFill && !hasStroke && !hasMarkers) {
         DrawChildren(image, dd);
         return;
     }
     GetPaths(dd, 2);
 
     // One paint takes the group opacity when that is exact: a lone plain fill or a lone stroke.
+    auto plainOrGradient = [&](const std::string& ref) {
+        return ref.empty() || dynamic_cast<TGradientElement*>(FindRefElement(ref, false)) != nullptr;
+    };
     if (opacity < 0.999 && childs_.empty()) {
-        if (hasFill && !hasStroke && dd.fillRef.empty()) {
+        if (hasFill && !hasStroke && plainOrGradient(dd.fillRef)) {
             dd.fillOpacity = float(dd.fillOpacity * opacity);
             opacity = 1;
-        } else if (hasStroke && !hasFill && dd.strokeRef.empty()) {
+        } else if (hasStroke && !hasFill && plainOrGradient(dd.strokeRef)) {
             dd.strokeOpacity = float(dd.strokeOpacity * opacity);
             opacity = 1;
         }
@@ -251,8 +321,10 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
     auto ensureBounds = [&] {
         if (boundsDone) return;
         boundsDone = true;
+        // A box without width or without height (a straight line) still counts: paint servers
+        // widen it.
         const TdRect b = GetLocalBounds(dd);
-        if (!b.isEmpty()) dd.bounds = b;
+        if (b.right >= b.left && b.bottom >= b.top && (b.width() > 0 || b.height() > 0)) dd.bounds = b;
     };
 
     const bool useLayer = opacity < 0.999;
@@ -279,27 +351,33 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
         layer->clear(rec);
     }
 
+    // A paint server in box units needs the shape's box.
+    auto serverBounds = [&](const std::string& ref) {
+        if (ref.empty()) return;
+        if (auto* server = dynamic_cast<TFillElement*>(FindRefElement(ref, false)); server && server->UsesBoundingBox())
+            ensureBounds();
+    };
     auto fill = [&] {
-        if (hasFill) DrawFilled(*layer, dd);
+        if (!hasFill) return;
+        serverBounds(dd.fillRef);
+        DrawFilled(*layer, dd);
     };
     auto stroke = [&] {
         if (!hasStroke) return;
+        serverBounds(dd.strokeRef);
         DrawStroke(*layer, dd, true);
         DrawStroke(*layer, dd, false);
     };
-    // Markers are drawn by marker elements, which this reader does not make: the marker step
-    // of the paint order paints nothing.
+    auto markers = [&] {
+        if (hasMarkers) DrawMarkers(*layer, dd);
+    };
     switch (dd.paintOrder) {
-        case 3:
-        case 4:
-        case 6:
-            stroke();
-            fill();
-            break;
-        default:
-            fill();
-            stroke();
-            break;
+        case 2: fill(), markers(), stroke(); break;
+        case 3: stroke(), fill(), markers(); break;
+        case 4: stroke(), markers(), fill(); break;
+        case 5: markers(), fill(), stroke(); break;
+        case 6: markers(), stroke(), fill(); break;
+        default: fill(), stroke(), markers(); break;
     }
     DrawChildren(*layer, dd);
 

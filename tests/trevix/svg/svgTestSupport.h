@@ -2,6 +2,8 @@
 // comparison with rsvg-convert.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,6 +43,26 @@ inline std::string fixtureText(const std::string& name) {
     s << in.rdbuf();
     return s.str();
 }
+
+// A document body drawn into a white image of the size, with its reader kept for looking at the
+// elements afterwards.
+struct Tdrawn {
+    Tdrawn(const std::string& body, int32_t w = 100, int32_t h = 100, const std::string& rootAttributes = "") {
+        text = "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) + "' height='" + std::to_string(h) +
+            "' " + rootAttributes + ">" + body + "</svg>";
+        EXPECT_TRUE(reader.LoadFromBuffer(text.data(), text.size())) << text;
+        image.setSize(w, h, 0xFFFFFFFF);
+        reader.DrawImage(image);
+    }
+    Tcolor32 at(int32_t x, int32_t y) const { return image.pixel(x, y); }
+    template <class T>
+    T* element(const std::string& id) {
+        return dynamic_cast<T*>(reader.idMap.FindElement(id));
+    }
+    std::string text;
+    TSvgReader reader;
+    TImage32 image;
+};
 
 // The colour at a pixel as red, green, blue with a tolerance, for the painting tests.
 inline bool colourNear(Tcolor32 c, Tcolor32 expected, int tolerance = 2) {

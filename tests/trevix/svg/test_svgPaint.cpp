@@ -12,24 +12,6 @@ namespace trevix::testing {
 
 namespace {
 
-struct Tdrawn {
-    Tdrawn(const std::string& body, int32_t w = 100, int32_t h = 100) {
-        text = "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) + "' height='" + std::to_string(h) +
-            "'>" + body + "</svg>";
-        EXPECT_TRUE(reader.LoadFromBuffer(text.data(), text.size())) << text;
-        image.setSize(w, h, 0xFFFFFFFF);
-        reader.DrawImage(image);
-    }
-    Tcolor32 at(int32_t x, int32_t y) const { return image.pixel(x, y); }
-    template <class T>
-    T* element(const std::string& id) {
-        return dynamic_cast<T*>(reader.idMap.FindElement(id));
-    }
-    std::string text;
-    TSvgReader reader;
-    TImage32 image;
-};
-
 bool samePixels(const TImage32& a, const TImage32& b) {
     return a.width() == b.width() && a.height() == b.height() &&
         std::equal(a.pixels(), a.pixels() + size_t(a.width()) * size_t(a.height()), b.pixels());

@@ -41,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, TsvgFixture,
                          ::testing::Values(Tfixture{"shapes.svg", 240, 160}, Tfixture{"arcs.svg", 240, 160},
                                            Tfixture{"fillRules.svg", 240, 130}, Tfixture{"dashes.svg", 240, 160},
                                            Tfixture{"joins.svg", 240, 150}, Tfixture{"caps.svg", 240, 120},
-                                           Tfixture{"opacity.svg", 240, 140}, Tfixture{"nested.svg", 240, 160}),
+                                           Tfixture{"opacity.svg", 240, 140}, Tfixture{"nested.svg", 240, 160},
+                                           Tfixture{"gradients.svg", 240, 160}, Tfixture{"patterns.svg", 240, 160},
+                                           Tfixture{"markers.svg", 240, 160}, Tfixture{"structure.svg", 240, 160},
+                                           Tfixture{"pictures.svg", 240, 160},
+                                           Tfixture{"picturesRotated.svg", 240, 160}),
                          [](const auto& info) {
                              std::string name = info.param.file;
                              return name.substr(0, name.find('.'));

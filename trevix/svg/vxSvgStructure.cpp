@@ -1,0 +1,185 @@
+#include "trevix/svg/vxSvgStructure.h"
+
+#include <cmath>
+
+namespace trevix {
+
+void DrawInLayer(TBaseElement& element, TImage32& image, TDrawData& dd, bool fitBounds,
+                 const std::function<void(TImage32&, TDrawData&)>& draw) {
+    TGroupEffect effect;
+    if (!element.GetEffects(dd, effect)) {
+        draw(image, dd);
+        return;
+    }
+    TSvgReader* reader = element.Reader();
+    TImage32* layer = reader ? reader->GetTempImage() : nullptr;
+    if (!layer) return;
+    layer->clear();
+    TRect* outer = dd.drawnRect;
+    TRect drawn{};
+    dd.drawnRect = &drawn;
+    try {
+        draw(*layer, dd);
+    } catch (...) {
+        reader->ReleaseTempImage(layer);
+        throw;
+    }
+    dd.drawnRect = outer;
+    TRect rect = IntersectRect(drawn, layer->bounds());
+    if (!IsEmptyRect(rect)) {
+        effect.bounds = TdRect{double(rect.Left), double(rect.Top), double(rect.Right), double(rect.Bottom)};
+        if (fitBounds) element.FitEffectBounds(dd, effect);
+        element.ApplyEffects(*layer, dd, rect, effect);
+        image.copyBlend(*layer, rect, rect, BlendToAlpha);
+        if (outer) *outer = UnionRect(*outer, rect);
+    }
+    reader->ReleaseTempImage(layer);
+}
+
+// ---- groups
+
+void TGroupElement::Draw(TImage32& image, const TDrawData& drawData) {
+    if (childs_.empty()) return;
+    TDrawData dd = drawData;
+    ApplyOwnStyle(dd, true);
+    DrawInLayer(*this, image, dd, true, [this](TImage32& target, TDrawData& d) { DrawChildren(target, d); });
+}
+
+void TSwitchElement::Draw(TImage32& image, const TDrawData& dd) {
+    for (auto& child : childs_)
+        if (auto* d = dynamic_cast<TDrawObjElement*>(child.get())) {
+            if (d->DrawnByParent()) d->Draw(image, dd);
+            return;
+        }
+}
+
+bool TSymbolElement::CanDraw() const { return drawable && viewboxWH.right != 0 && viewboxWH.bottom != 0; }
+
+// ---- use
+
+bool TUseElement::GetRefElement(TShapeElement*& element) {
+    element = nullptr;
+    if (ref.empty() || depth > 0) return false;
+    if (!refEl) refEl = FindRefElement(ref, false);
+    auto* shape = dynamic_cast<TShapeElement*>(refEl);
+    if (!shape || !shape->CanDraw()) return false;
+    element = shape;
+    return true;
+}
+
+namespace {
+
+// Raised while a use element works on its reference, so that a reference back to one of its own
+// ancestors ends instead of recursing.
+struct TdepthGuard {
+    explicit TdepthGuard(int8_t& d) : depth(d) { ++depth; }
+    ~TdepthGuard() { --depth; }
+    int8_t& depth;
+};
+
+}  // namespace
+
+TdRect TUseElement::GetRect(const TDrawData& dd, bool untransformed) {
+    TShapeElement* shape;
+    if (!GetRefElement(shape)) return TdRect{};
+    TdepthGuard guard(depth);
+    if (!untransformed) return shape->GetBoundsInParent(dd);
+    TDrawData copy = dd;
+    copy.matrix = IdentityMatrix;
+    const double old = reader_ ? reader_->PushScale(dd) : 1;
+    const TdRect r = shape->GetBoundsInParent(copy);
+    if (reader_) reader_->SwapScale(old);
+    return r;
+}
+
+TdRect TUseElement::GetBounds(const TDrawData& dd) {
+    TShapeElement* shape;
+    if (!GetRefElement(shape)) return TdRect{};
+    TdepthGuard guard(depth);
+    const TDrawData copy = shape->DerivedFontDrawData(dd, false);
+    const TdRect r = shape->GetBounds(copy);
+    return IsIdentityMatrix(shape->fDrawData.matrix) ? r : MatrixApply(shape->fDrawData.matrix, r);
+}
+
+void TUseElement::GetPaths(const TDrawData& dd, uint8_t mode) {
+    if (PathsValid(dd, mode)) return;
+    TShapeElement* shape;
+    if (!GetRefElement(shape)) return;
+    TdepthGuard guard(depth);
+    shape->GetPaths(dd, 1);
+    closedPaths = shape->closedPaths;
+    openPaths = shape->openPaths;
+    double x = 0, y = 0;
+    GetX(dd, x);
+    GetY(dd, y);
+    if (x != 0 || y != 0) {
+        TdMatrix move;
+        MatrixTranslate(move, x, y);
+        MatrixApply(move, closedPaths);
+        MatrixApply(move, openPaths);
+    }
+    if (mode == 1) ApplyOwnTransform();
+}
+
+void TUseElement::Draw(TImage32& image, const TDrawData& drawData) {
+    if (depth > 0 || !reader_) return;
+    refEl = FindRefElement(ref, false);
+    auto* target = dynamic_cast<TDrawObjElement*>(refEl);
+    if (!target) return;
+    // Each instance a use draws counts against the drawing's budget, so that uses of uses that
+    // double at every level cannot multiply a small file into endless work.
+    if (!reader_->TakeInstance()) return;
+
+    const TdRect* viewBox = nullptr;
+    const TviewBoxAlign* align = nullptr;
+    if (auto* svg = dynamic_cast<TSvgElement*>(target); svg && svg->CanDraw()) {
+        viewBox = &svg->viewboxWH;
+        align = &svg->preserveAspect;
+    } else if (auto* symbol = dynamic_cast<TSymbolElement*>(target); symbol && symbol->CanDraw()) {
+        viewBox = &symbol->viewboxWH;
+        align = &symbol->preserveAspect;
+    } else if (!target->DrawnByParent()) {
+        return;
+    }
+
+    TDrawData dd = drawData;
+    ApplyOwnStyle(dd, true);
+    TdepthGuard guard(depth);
+    DrawInLayer(*this, image, dd, viewBox == nullptr, [&](TImage32& layer, TDrawData& d) {
+        double x = 0, y = 0;
+        GetX(d, x);
+        GetY(d, y);
+        if (x != 0 || y != 0) MatrixTranslateBefore(d.matrix, x, y);
+        if (viewBox) {
+            target->ApplyOwnStyle(d, true);
+            double tx = 0, ty = 0;
+            target->GetX(d, tx);
+            target->GetY(d, ty);
+            if (tx != 0 || ty != 0) MatrixTranslateBefore(d.matrix, tx, ty);
+            double w = d.viewportWidth, h = d.viewportHeight, uw, uh;
+            if (GetWidth(d, uw) && GetHeight(d, uh)) {
+                w = uw;
+                h = uh;
+            } else if (target->GetWidth(d, uw) && target->GetHeight(d, uh)) {
+                w = uw;
+                h = uh;
+            }
+            d.viewportWidth = w;
+            d.viewportHeight = h;
+            d.bounds = TdRect{0, 0, w, h};
+            if (viewBox->right > 0 && viewBox->bottom > 0) {
+                const TdRect box{viewBox->left, viewBox->top, viewBox->left + viewBox->right,
+                                 viewBox->top + viewBox->bottom};
+                ViewBoxMatrix(d.matrix, TdRect{0, 0, w, h}, box, *align);
+                d.viewportWidth = box.width();
+                d.viewportHeight = box.height();
+                d.bounds = box;
+            }
+            target->DrawChildren(layer, d);
+        } else {
+            target->Draw(layer, d);
+        }
+    });
+}
+
+}  // namespace trevix
