@@ -2,7 +2,8 @@
 # Editing as a person edits: the connector button goes up once a connector is drawn; dragging the
 # connector's end and going into the past gives the connector as drawn; with the mouse-frame
 # button down a drag on a panel's body draws a rubber band and leaves the panel where it is; and
-# the panel dialog closes after "Has timeline" is ticked on a new timeline.
+# the panel dialog closes after "Has timeline" is ticked on a new timeline; the item dialog shows
+# the pen's colour button once a pen is chosen.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
@@ -50,13 +51,41 @@ near() { [ $(($1 - $2)) -ge -"$3" ] && [ $(($1 - $2)) -le "$3" ]; }
 app_start || screen_end
 check painted "$(shot start)" "$APP_X" "$APP_Y" "$APP_W" "$APP_H"
 
+# ---- the item dialog shows the pen's colour button once pen "2" is chosen
+menu_at 200 250 || screen_fail "no menu on the canvas"
+click $((MENU_X + 30)) $((MENU_Y + 32))
+sleep 1
+xdotool type --delay 80 "Item"
+click $((APP_X + 700)) $((APP_Y + 400))
+away
+read -r x y w h _ <<<"$("$SCREEN_JUDGE" inkbox "$(shot item)" $((APP_X + 100)) $((APP_Y + 150)) 300 200)"
+menu_at $((x + w / 2 - APP_X)) $((y + h / 2 - APP_Y)) || screen_fail "no menu on the item"
+before="$(app_windows)"
+click $((MENU_X + 50)) $((MENU_Y + 297))
+if line="$(new_window "$before")"; then
+    read -r _ dx dy _ <<<"$line"
+    penNone="$(shot pen-none)"
+    click $((dx + 90)) $((dy + 158))
+    keys Down Down Return
+    xdotool mousemove --sync $((dx + 400)) $((dy + 300))
+    penTwo="$(shot pen-two)"
+    read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$penNone" "$penTwo" $((dx + 112)) $((dy + 146)) 60 24)"
+    expect "the pen's colour button shows beside the pen choice (ink $x,$y ${w}x$h)" '[ "$n" -gt 30 ] && [ "$w" -ge 10 ]'
+    keys alt+F4
+    wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the item dialog stayed"
+else
+    screen_fail "the item dialog did not open"
+fi
+
+
 # ---- a connector between two knots; its button goes up once it is drawn
 knot1X=250 knot1Y=150 knot2X=650 knot2Y=160
+shot knots-before >/dev/null
 # The first placement waits for the knot to show under the pointer before it is dropped.
 click $((APP_X + knotX)) $((APP_Y + barY))
 xdotool mousemove --sync $((APP_X + 150)) $((APP_Y + 100))
 xdotool mousemove --sync $((APP_X + 200)) $((APP_Y + 300))
-wait_until 5 '[ "$("$SCREEN_JUDGE" changed "$SCREEN_ARTEFACTS/start.png" "$(shot knot-following)" "$APP_X" $((APP_Y + 40)) 900 400 | cut -d" " -f5)" -gt 10 ]'
+wait_until 5 '[ "$("$SCREEN_JUDGE" changed "$SCREEN_ARTEFACTS/knots-before.png" "$(shot knot-following)" "$APP_X" $((APP_Y + 40)) 900 400 | cut -d" " -f5)" -gt 10 ]'
 xdotool mousemove --sync $((APP_X + knot1X - 40)) $((APP_Y + knot1Y - 10))
 xdotool mousemove --sync $((APP_X + knot1X)) $((APP_Y + knot1Y))
 click $((APP_X + knot1X)) $((APP_Y + knot1Y))
