@@ -667,6 +667,9 @@ public:
     void startSegmentDrag();
     // The third move on an end handle of a step connector.
     void dragStepEnd(const TcoP& p);
+    // A drag by a handle opens its own history step as it starts to change the connector, so
+    // that a step back undoes the drag alone.
+    void openDragStep();
     // The objects that the mouse frame takes with the connector (or the connectors at its end).
     Tobjs* endGroupList() const { return endGroup.get(); }
     std::unique_ptr<TobjPopup> popup;

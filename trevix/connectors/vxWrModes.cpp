@@ -322,6 +322,8 @@ void wrFinishOnPort(Twr& w) {
 
 // ---- the selected connector ---------------------------------------------------------------------
 
+void Twr::openDragStep() { openUndoStep("Drag Connector"); }
+
 void Twr::pressOnLine() {
     if (!signal) return;
     endGroup = std::make_unique<Tobjs>();
@@ -764,6 +766,7 @@ void Twr::u_actOnSignal(TSL& s) {
 
     case modeSegPressed:
         if (move && !ro) {
+            openDragStep();
             startSegmentDrag();
             resetMarks();
             setMark(wrMarkSelection, false);
@@ -791,6 +794,7 @@ void Twr::u_actOnSignal(TSL& s) {
         if (move && !ro) {
             if (++dragCount < 3) return;
             dragCount = 0;
+            openDragStep();
             detach(movingEnd());
             setLastPoint(s.local.x, s.local.y);
             resetMarks();
@@ -807,6 +811,7 @@ void Twr::u_actOnSignal(TSL& s) {
         if (move && !ro) {
             if (++dragCount < 3) return;
             dragCount = 0;
+            openDragStep();
             invalidateView();
             dragStepEnd(s.local);
             return;
@@ -816,6 +821,7 @@ void Twr::u_actOnSignal(TSL& s) {
 
     case modeCornerPressed:
         if (move && !ro && curHandle) {
+            openDragStep();
             editFlags |= curHandle->isFirstCorner() ? 2 : 4;
             dragSeg = curHandle->segIndex();
             dragCorner(s.local.x, s.local.y);

@@ -28,4 +28,9 @@ public:
     int32_t countLibraryFiles() const;
 };
 
+// The shared-elements folder that a user folder works with, found without a system object: the
+// one named by the preference file of the users' folder, else the default one of the data folder
+// beside it. Ends with "/".
+std::string elementsDirOfUserDir(const std::string& userDir);
+
 }  // namespace trevix

@@ -6,6 +6,7 @@
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxCfgFile.h"
 #include "trevix/core/vxFocRows.h"
+#include "trevix/core/vxPaths.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/stringList.h"
@@ -23,6 +24,7 @@ const std::string sharedDirName = "Trevix3-sData/";
 const std::string usersBaseName = "Trevix3-users/";
 const std::string userPrefFile = "prefUserPath.dat";
 const std::string elementsPrefFile = "prefSharedEsPath.dat";
+const std::string defaultElementsName = "sharedElements/";
 constexpr int64_t minFreeBytes = 10000000;
 
 // The five library sub-folders of a shared-elements folder, in creation and copy order.
@@ -43,7 +45,7 @@ std::string Tvx::programDrive() const { return "/"; }
 std::string Tvx::presetDir() const { return sharedDir + "preset/"; }
 std::string Tvx::presetCfgPath() const { return presetDir() + "cfg.vx"; }
 std::string Tvx::installedMarkerPath() const { return presetDir() + "installed.dat"; }
-std::string Tvx::defaultElementsDir() const { return sharedDir + "sharedElements/"; }
+std::string Tvx::defaultElementsDir() const { return sharedDir + defaultElementsName; }
 std::string Tvx::cfgDir() const { return userDir + "cfg/"; }
 std::string Tvx::cfgPath() const { return cfgDir() + "cfg.vx"; }
 std::string Tvx::userTempDir() const { return userDir + "temp/"; }
@@ -180,6 +182,15 @@ void Tvx::setElementsDirPreference(const std::string& path) {
     if (file.empty()) return;
     deleteFile(file);
     if (!path.empty() && !samePath(path, defaultElementsDir())) writeOneLineFile(file, path);
+}
+
+std::string elementsDirOfUserDir(const std::string& userDir) {
+    // A user folder lies in the users' folder, which lies beside the shared data folder.
+    const std::string users = includeTrailingDelimiter(parentFolder(userDir));
+    std::string preferred;
+    if (fileExists(users + elementsPrefFile)) readFirstLine(users + elementsPrefFile, preferred);
+    if (preferred.size() > 2) return includeTrailingDelimiter(preferred);
+    return includeTrailingDelimiter(parentFolder(users)) + sharedDirName + defaultElementsName;
 }
 
 bool Tvx::isCurrentElementsDir(const std::string& path) const {

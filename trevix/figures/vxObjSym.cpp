@@ -23,6 +23,7 @@
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/foundation/vxUsedFiles.h"
 #include "trevix/model/vx2obj.h"
+#include "trevix/model/vxDocRender.h"
 #include "trevix/text/vxCatt.h"
 
 namespace trevix {
@@ -523,12 +524,23 @@ void TobjSym::collectUsedFiles(TusedFiles& set) const {
 
 // ---- picture ------------------------------------------------------------------------------------
 
+namespace {
+
+// The system's icon library, or the one of a render without a system object.
+Tdib32Files* symbolIconLibrary() {
+    if (vx) return vx->iconLib();
+    return renderIconLibrary();
+}
+
+}  // namespace
+
 Tdib32File* TobjSym::acquirePicture() const {
     if (picture_ && picture_->isFile(fileName) && picture_->isLoaded()) return picture_;
     releasePicture();
-    if (kind != kindPicture || fileName.empty() || !vx || !vx->iconLib()) return nullptr;
+    Tdib32Files* library = symbolIconLibrary();
+    if (kind != kindPicture || fileName.empty() || !library) return nullptr;
     try {
-        picture_ = vx->iconLib()->acquire(fileName);
+        picture_ = library->acquire(fileName);
     } catch (const TvxException&) {
         picture_ = nullptr;  // an unreadable bitmap shows as missing
     }
@@ -536,7 +548,7 @@ Tdib32File* TobjSym::acquirePicture() const {
 }
 
 void TobjSym::releasePicture() const {
-    if (picture_ && vx && vx->iconLib()) Tdib32Files::releaseBitmap(picture_);
+    if (picture_ && symbolIconLibrary()) Tdib32Files::releaseBitmap(picture_);
     picture_ = nullptr;
 }
 

@@ -1,6 +1,9 @@
 #include "trevix/model/vxDocRender.h"
 
+#include "trevix/canvas/vxDib32data.h"
 #include "trevix/core/vxMainBase.h"
+#include "trevix/core/vxPaths.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStream.h"
@@ -45,9 +48,65 @@ std::string& userFolder() {
     return folder;
 }
 
+// The system services a render needs without a system object: the icon and texture libraries of
+// the shared-elements folder that the doc's user folder works with, so that symbols and textured
+// fills show their bitmaps.
+class TrenderSys : public TvxSysBase {
+public:
+    explicit TrenderSys(const std::string& elementsDir) : elementsDir_(elementsDir) {
+        icons_.loadFolder(iconLibDir());
+        textures_.loadFolder(textureLibDir());
+    }
+    std::string iconLibDir() const override { return Tvx::iconLibDirIn(elementsDir_); }
+    std::string textureLibDir() const override { return Tvx::textureLibDirIn(elementsDir_); }
+    Tdib32Files* iconLibrary() { return &icons_; }
+    Tdib32Data* acquireTexture(const std::string& name) override { return textures_.acquire(name); }
+    void releaseTexture(Tdib32Data*& bitmap) override {
+        if (auto* file = dynamic_cast<Tdib32File*>(bitmap)) Tdib32Files::releaseBitmap(file);
+        bitmap = nullptr;
+    }
+    bool textureLibraryAlive() const override { return true; }
+    bool isLibraryTexture(const Tdib32Data* bitmap) const override {
+        return dynamic_cast<const TtexFile*>(bitmap) != nullptr;
+    }
+
+private:
+    std::string elementsDir_;
+    TiconFiles icons_;
+    TtexFiles textures_;
+};
+
+TrenderSys*& renderSys() {
+    static TrenderSys* sys = nullptr;
+    return sys;
+}
+
+// Installs the render's services while no system object is there, for as long as it lives.
+class TrenderSysScope {
+public:
+    explicit TrenderSysScope(const std::string& user) {
+        if (vx || user.empty()) return;
+        sys_ = std::make_unique<TrenderSys>(elementsDirOfUserDir(user));
+        setVxSys(sys_.get());
+        renderSys() = sys_.get();
+    }
+    ~TrenderSysScope() {
+        if (!sys_) return;
+        renderSys() = nullptr;
+        setVxSys(nullptr);
+    }
+    TrenderSysScope(const TrenderSysScope&) = delete;
+    TrenderSysScope& operator=(const TrenderSysScope&) = delete;
+
+private:
+    std::unique_ptr<TrenderSys> sys_;
+};
+
 }  // namespace
 
 const std::string& renderUserFolder() { return userFolder(); }
+
+Tdib32Files* renderIconLibrary() { return renderSys() ? renderSys()->iconLibrary() : nullptr; }
 
 int renderDocFile(const std::string& docPath, const std::string& outPath, std::string& message) {
     const std::string ext = lowerExtension(outPath);
@@ -61,6 +120,8 @@ int renderDocFile(const std::string& docPath, const std::string& outPath, std::s
     struct TfolderGuard {
         ~TfolderGuard() { userFolder().clear(); }
     } folderGuard;
+    // Declared before the doc, so that the doc gives its bitmaps back before the libraries go.
+    const TrenderSysScope services(userFolder());
     auto doc = std::make_unique<Tfocus>();
     try {
         readDoc(*doc, docPath);

@@ -7,6 +7,8 @@
 
 namespace trevix {
 
+class Tdib32Files;
+
 // Exit codes of the command.
 inline constexpr int renderDone = 0;
 inline constexpr int renderUsage = 1;
@@ -21,6 +23,9 @@ int renderDocFile(const std::string& docPath, const std::string& outPath, std::s
 // folder above the doc's library folder, ending in "/"); empty while none is rendered. Pictures
 // of the doc's items are found there.
 const std::string& renderUserFolder();
+// The icon library of the shared-elements folder that user folder works with, while a doc is
+// rendered without a system object; nullptr otherwise. Symbols show their pictures from it.
+Tdib32Files* renderIconLibrary();
 
 // Whether the command line asks for a render ("--render" as the first argument).
 bool isRenderCommand(int argc, char** argv);

@@ -30,8 +30,9 @@ public:
     virtual void showInfoLabel(Tcolor32 color, const std::u16string& text) = 0;
 
     // Lets a rubber band start on an object (a drag on a panel's body) and not only on the
-    // empty canvas.
+    // empty canvas. It is the doc window's: a view asks the window it belongs to.
     bool allowsBandFromObject = false;
+    virtual bool bandFromObjectAllowed() const { return allowsBandFromObject; }
 };
 
 // The controls of the view that shows the object's doc; nil without one.

@@ -194,7 +194,7 @@ bool TosPanel::hitTest(TSL& s) {
 void TosPanel::bodyDragStep() {
     TwindowControls* w = windowControlsOf(*this);
     TCSystem* cs = foc();
-    if (!w || !w->allowsBandFromObject || !cs) return pressStep();
+    if (!w || !w->bandFromObjectAllowed() || !cs) return pressStep();
     toIdle();
     TMFrame::start(*cs, *signal);
 }

@@ -144,6 +144,17 @@ public:
         for (int32_t i = 0; i < doc->layers->count(); ++i) n += doc->layers->obj(i)->isConnector() ? 1 : 0;
         return n;
     }
+    // The last step is the drag's, which recorded the connector as drawn; a step back restores
+    // that, and the step before it the doc without the connector.
+    void expectDragStepThenInsertStep() {
+        EXPECT_EQ(lastStepCaption(), "Drag Connector");
+        const std::string drawn = host.recordedBytes;
+        EXPECT_NE(drawn, before);
+        ASSERT_TRUE(vx->history->goBack(&host.view));
+        EXPECT_EQ(fileBytes(*doc), drawn) << "the connector as drawn, before the drag";
+        ASSERT_TRUE(vx->history->goBack(&host.view));
+        EXPECT_EQ(fileBytes(*doc), before);
+    }
     void expectStepBackRestores(const std::string& caption) {
         EXPECT_EQ(lastStepCaption(), caption);
         ASSERT_TRUE(vx->history->goBack(&host.view));
@@ -245,8 +256,8 @@ TEST_F(TwrModes, DrawingFromAPort) {
 
 // Dragging a drawn step connector by its handles: the corner snaps to the first point's x within
 // 105 units; a step of 150 units or less goes unless Shift is held; a click turns a move handle
-// into a split handle and back, and dragging a split handle cuts its segment into thirds. The
-// drags open no step of their own, so a step back still removes the connector.
+// into a split handle and back, and dragging a split handle cuts its segment into thirds. Each
+// drag opens a step of its own: a step back gives the connector as drawn, one more removes it.
 TEST_F(TwrModes, DraggingHandles) {
     const TcoPointArray fourSegments{{2500, 700}, {2500, 2000}, {3500, 2000}, {3500, 2120}};
     struct Case {
@@ -316,13 +327,13 @@ TEST_F(TwrModes, DraggingHandles) {
         ASSERT_EQ(pointsOf(*w).size(), c.route.size() + 1);
         c.drag(*this, w);
         EXPECT_EQ(w->mode, Twr::modeStepSelected);
-        expectStepBackRestores("Insert new Connector");
+        expectDragStepThenInsertStep();
         freshDoc();
     }
 }
 
-// An end handle detaches its end only on the third move; the Delete key deletes the connector in
-// its own step.
+// An end handle detaches its end only on the third move, which opens the drag's step; the Delete
+// key deletes the connector in its own step.
 TEST_F(TwrModes, EndDragAndDelete) {
     Twr* w = pressOnPortOfA();
     for (double x : {1100.0, 1200.0, 1300.0, 1400.0, 1500.0, 1600.0}) move({x, 900});
@@ -335,8 +346,10 @@ TEST_F(TwrModes, EndDragAndDelete) {
     move({3900, 2000});
     move({3800, 2000});
     EXPECT_EQ(w->endObj(), b) << "still attached after two moves";
+    EXPECT_EQ(lastStepCaption(), "Insert new Connector");
     move({3700, 2000});
     EXPECT_EQ(w->endObj(), nullptr);
+    EXPECT_EQ(lastStepCaption(), "Drag Connector");
     EXPECT_EQ(w->mode, Twr::modeStraightFree);
     send(TSL::paLeftUp, {3700, 2000});
     EXPECT_EQ(w->mode, Twr::modeSelected);

@@ -99,6 +99,8 @@ private:
     void bindFramePages();
     void addTimelinePage();
     void setTimelineEvents();
+    // "Has timeline" checked: the time axis made, a new one with a range running down the page.
+    void startTimeline();
     void fillTimeline();
     // A change on the timeline page: applied, then shown to the panel's host.
     void timelineChanged();

@@ -162,7 +162,7 @@ void TpanelPropsDlg::setTimelineEvents() {
     hasTimelineChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
         if (timelineFilling_ || !panel_) return;
         if (on)
-            panel_->ensureTimeline();
+            startTimeline();
         else
             panel_->removeTimeline();
         fillTimeline();
@@ -217,6 +217,18 @@ void TpanelPropsDlg::setTimelineEvents() {
         if (!panel_ || before != pages->indexOf(timelineTS) || index == before) return;
         if (applyTimeline()) panelChanged();
     });
+}
+
+void TpanelPropsDlg::startTimeline() {
+    const bool fresh = !panel_->hasTimeline();
+    TcsAxis* a = panel_->ensureTimeline();
+    if (!fresh || !a) return;
+    // A new time axis has its default range, which runs up the page; the page offers the one it
+    // shows for an axis without a range, six days down from now, so that closing can store it.
+    const TtimeZone zone = timelineZoneOf(*a);
+    const long double now = localToUtc(zone, nowSeconds());
+    a->setRangeChecked(now, now + timelineDefaultSpan);
+    panel_->updateAxes();
 }
 
 void TpanelPropsDlg::fillTimeline() {

@@ -48,7 +48,12 @@ TvxButton::TvxButton(QWidget* parent) : QAbstractButton(parent) {
 
 TvxButton::~TvxButton() = default;
 
-QSize TvxButton::sizeHint() const { return size(); }
+// The size the button was given, so that layouts keep it; a button without room of its own yet
+// (hidden while its dialog was laid out) asks for its preferred size instead of none.
+QSize TvxButton::sizeHint() const {
+    const QSize s = size();
+    return s.isEmpty() ? preferredSize() : s;
+}
 
 QSize TvxButton::preferredSize() const {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();

@@ -227,6 +227,10 @@ bool TfocViewCtl::stepFontSize(TSL& signal, bool up) {
 void TfocViewCtl::showInfoLabel(Tcolor32 color, const std::u16string& text) {
     if (auto* c = dynamic_cast<TwindowControls*>(window_)) c->showInfoLabel(color, text);
 }
+bool TfocViewCtl::bandFromObjectAllowed() const {
+    if (auto* c = dynamic_cast<const TwindowControls*>(window_)) return c->bandFromObjectAllowed();
+    return allowsBandFromObject;
+}
 
 TPoint TfocViewCtl::clientToScreen(const TPoint& p) const {
     const QPoint g = viewport()->mapToGlobal(QPoint(p.X, p.Y));

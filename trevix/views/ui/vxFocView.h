@@ -187,6 +187,7 @@ public:
     void showTickButton(bool down) override;
     bool stepFontSize(TSL& signal, bool up) override;
     void showInfoLabel(Tcolor32 color, const std::u16string& text) override;
+    bool bandFromObjectAllowed() const override;
 
     // ---- TsignalWindow
     TPoint clientToScreen(const TPoint& p) const override;

@@ -804,6 +804,9 @@ void TvxView::setCurveEditShown(bool shown, bool relayout) {
 
 bool TvxView::mouseFrameMode() const { return buttons_[tbMouseFrame] && buttons_[tbMouseFrame]->down(); }
 
+// While the mouse-frame toggle is down a drag on a panel's body draws a rubber band.
+bool TvxView::bandFromObjectAllowed() const { return mouseFrameMode(); }
+
 void TvxView::zoomStep(bool larger) {
     TfocViewCtl* v = activeViewCtl();
     if (!v || !v->shownContainer() || !zoomPanel_) return;

@@ -159,6 +159,7 @@ public:
     void setToolbarShown(bool shown);
     void setCurveEditShown(bool shown, bool relayout);
     bool mouseFrameMode() const;
+    bool bandFromObjectAllowed() const override;
     void zoomStep(bool larger);
     void save();
     void updatePastFuture();

@@ -8,6 +8,7 @@
 #include "dialogsUiSupport.h"
 
 #include <QDateEdit>
+#include <QDateTime>
 #include <limits>
 #include <QMessageBox>
 #include <QTimeEdit>
@@ -228,6 +229,25 @@ TEST_F(TpanelTimelineTest, TimelineMadeAndSetInOneStep) {
     EXPECT_EQ(lastStepCaption(), "Panel/Visual Properties");
     ASSERT_TRUE(panel->hasTimeline()) << "the timeline stays after closing";
     expectOneStepBackRestores();
+}
+
+// A timeline made by "Has timeline" and left as offered runs down from now and lets the dialog
+// close.
+TEST_F(TpanelTimelineTest, NewTimelineClosesAsOffered) {
+    doc->save();
+    bool stayedOpen = true;
+    workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
+        d.pages->setCurrentWidget(d.timelineTS);
+        d.hasTimelineChkBox->click();
+        EXPECT_LT(QDateTime(d.topDateEd->date(), d.topTimeEd->time()),
+                  QDateTime(d.bottomDateEd->date(), d.bottomTimeEd->time()));
+        EXPECT_TRUE(boxesOf([&] { d.closeDlgBtn->click(); }).empty());
+        stayedOpen = d.isVisible();
+    });
+    EXPECT_FALSE(stayedOpen);
+    TcsAxis* a = panel->axis(TosPanel::axisVertical);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NEAR(double(a->rangeEnd - a->rangeStart), 518400.0, 1.0) << "six days";
 }
 
 // A stored timeline is shown as it is: its range in the pickers, a label distance of no entry as

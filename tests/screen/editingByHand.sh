@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# Editing as a person edits: the connector button goes up once a connector is drawn; dragging the
+# connector's end and going into the past gives the connector as drawn; with the mouse-frame
+# button down a drag on a panel's body draws a rubber band and leaves the panel where it is; and
+# the panel dialog closes after "Has timeline" is ticked on a new timeline; the item dialog shows
+# the pen's colour button once a pen is chosen.
+source "$(dirname "$0")/screenSession.sh"
+screen_begin "$@"
+
+# The tool bar's buttons, from the left edge of the main window's client area.
+barY=14
+connectorX=237
+knotX=387
+frameModeX=412
+pastX=437
+
+away() { xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480)); }
+
+# Takes a new object from its tool button and drops it at X Y (client coordinates).
+drop_at() {
+    local tool=$1 x=$((APP_X + $2)) y=$((APP_Y + $3))
+    click $((APP_X + tool)) $((APP_Y + barY))
+    xdotool mousemove --sync $((x - 120)) $((y - 90))
+    xdotool mousemove --sync $((x - 30)) $((y - 20))
+    xdotool mousemove --sync "$x" "$y"
+    click "$x" "$y"
+    away
+}
+
+# A drag in steps, as a hand makes it, with a picture NAME taken while the button is held.
+drag_held() {
+    local x0=$((APP_X + $1)) y0=$((APP_Y + $2)) x1=$((APP_X + $3)) y1=$((APP_Y + $4)) name=$5 step
+    xdotool mousemove --sync "$x0" "$y0" mousedown 1
+    for step in 1 2 3 4 5 6; do xdotool mousemove --sync $((x0 + (x1 - x0) * step / 6)) $((y0 + (y1 - y0) * step / 6)); done
+    shot "$name" >/dev/null
+    xdotool mouseup 1
+    away
+}
+
+# Opens a menu by a right click at X Y (client coordinates); sets MENU_X MENU_Y MENU_W MENU_H.
+menu_at() {
+    local before line
+    before="$(app_windows)"
+    click $((APP_X + $1)) $((APP_Y + $2)) 3
+    line="$(new_window "$before")" || return 1
+    read -r _ MENU_X MENU_Y MENU_W MENU_H _ <<<"$line"
+}
+
+near() { [ $(($1 - $2)) -ge -"$3" ] && [ $(($1 - $2)) -le "$3" ]; }
+
+app_start || screen_end
+check painted "$(shot start)" "$APP_X" "$APP_Y" "$APP_W" "$APP_H"
+
+# ---- the item dialog shows the pen's colour button once pen "2" is chosen
+menu_at 200 250 || screen_fail "no menu on the canvas"
+click $((MENU_X + 30)) $((MENU_Y + 32))
+sleep 1
+xdotool type --delay 80 "Item"
+click $((APP_X + 700)) $((APP_Y + 400))
+away
+read -r x y w h _ <<<"$("$SCREEN_JUDGE" inkbox "$(shot item)" $((APP_X + 100)) $((APP_Y + 150)) 300 200)"
+menu_at $((x + w / 2 - APP_X)) $((y + h / 2 - APP_Y)) || screen_fail "no menu on the item"
+before="$(app_windows)"
+click $((MENU_X + 50)) $((MENU_Y + 297))
+if line="$(new_window "$before")"; then
+    read -r _ dx dy _ <<<"$line"
+    penNone="$(shot pen-none)"
+    click $((dx + 90)) $((dy + 158))
+    keys Down Down Return
+    xdotool mousemove --sync $((dx + 400)) $((dy + 300))
+    penTwo="$(shot pen-two)"
+    read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$penNone" "$penTwo" $((dx + 112)) $((dy + 146)) 60 24)"
+    expect "the pen's colour button shows beside the pen choice (ink $x,$y ${w}x$h)" '[ "$n" -gt 30 ] && [ "$w" -ge 10 ]'
+    keys alt+F4
+    wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the item dialog stayed"
+else
+    screen_fail "the item dialog did not open"
+fi
+
+
+# ---- a connector between two knots; its button goes up once it is drawn
+knot1X=250 knot1Y=150 knot2X=650 knot2Y=160
+shot knots-before >/dev/null
+# The first placement waits for the knot to show under the pointer before it is dropped.
+click $((APP_X + knotX)) $((APP_Y + barY))
+xdotool mousemove --sync $((APP_X + 150)) $((APP_Y + 100))
+xdotool mousemove --sync $((APP_X + 200)) $((APP_Y + 300))
+wait_until 5 '[ "$("$SCREEN_JUDGE" changed "$SCREEN_ARTEFACTS/knots-before.png" "$(shot knot-following)" "$APP_X" $((APP_Y + 40)) 900 400 | cut -d" " -f5)" -gt 10 ]'
+xdotool mousemove --sync $((APP_X + knot1X - 40)) $((APP_Y + knot1Y - 10))
+xdotool mousemove --sync $((APP_X + knot1X)) $((APP_Y + knot1Y))
+click $((APP_X + knot1X)) $((APP_Y + knot1Y))
+away
+drop_at $knotX $knot2X $knot2Y
+buttonUp="$(shot button-up)"
+click $((APP_X + connectorX)) $((APP_Y + barY))
+away
+read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$buttonUp" "$(shot button-down)" $((APP_X + connectorX - 11)) $((APP_Y + barY - 11)) 22 22)"
+expect "the connector button shows pressed ($n pixels changed)" '[ "$n" -gt 10 ]'
+xdotool mousemove --sync $((APP_X + knot1X - 30)) $((APP_Y + knot1Y))
+xdotool mousemove --sync $((APP_X + knot1X)) $((APP_Y + knot1Y))
+xdotool mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --sync $((APP_X + knot1X + (knot2X - knot1X) * step / 8)) $((APP_Y + knot1Y + (knot2Y - knot1Y) * step / 8))
+done
+xdotool mouseup 1
+away
+drawn="$(shot connector-drawn)"
+read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$buttonUp" "$drawn" $((APP_X + connectorX - 11)) $((APP_Y + barY - 11)) 22 22)"
+expect "the connector button is up again once the connector is drawn ($n pixels differ)" '[ "$n" -le 3 ]'
+# The connector's line: the band between the knots.
+lineX=$((APP_X + knot1X + 20)) lineY=$((APP_Y + knot1Y - 10)) lineW=$((knot2X - knot1X - 80))
+read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$buttonUp" "$drawn" "$lineX" "$lineY" "$lineW" 30)"
+expect "the connector joins the knots (ink $x,$y ${w}x$h)" '[ "$n" -gt 50 ] && [ "$w" -ge 200 ]'
+
+# ---- its end dragged away, then the past: the connector as drawn, not the doc without it
+click $((APP_X + (knot1X + knot2X) / 2)) $((APP_Y + (knot1Y + knot2Y) / 2))
+away
+selected="$(shot connector-selected)"
+# The end handle: the right end of the selected connector's line.
+read -r x y w h _ <<<"$("$SCREEN_JUDGE" inkbox "$selected" $((APP_X + knot1X + 20)) "$lineY" $((knot2X - knot1X - 30)) 30)"
+handleX=$((x + w - 3 - APP_X)) handleY=$((y + h / 2 - APP_Y))
+drag_held $handleX $handleY $handleX $((handleY + 150)) end-dragging
+moved="$(shot end-dragged)"
+read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$drawn" "$moved" "$APP_X" $((APP_Y + 40)) 900 400)"
+expect "the connector's end follows the drag (ink changed at $x,$y ${w}x$h)" '[ "$n" -gt 50 ] && [ "$h" -ge 100 ]'
+click $((APP_X + pastX)) $((APP_Y + barY))
+away
+past="$(shot past)"
+read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$buttonUp" "$past" "$lineX" "$lineY" "$lineW" 30)"
+expect "into the past: the connector joins the knots again (ink $x,$y ${w}x$h)" '[ "$n" -gt 50 ] && [ "$w" -ge 200 ]'
+read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$buttonUp" "$past" "$APP_X" $((APP_Y + knot2Y + 30)) 900 200)"
+expect "into the past: the dragged end is gone ($n pixels below the knots)" '[ "$n" -le 5 ]'
+
+# ---- a panel with a knot inside
+panelX=300 panelY=400
+before="$(app_windows)"
+menu_at $panelX $panelY || screen_fail "no menu on the canvas"
+click $((MENU_X + 30)) $((MENU_Y + 76))
+line="$(new_window "$before")" || screen_fail "no insert dialog"
+read -r _ dx dy _ <<<"$line"
+click $((dx + 85)) $((dy + 77))
+click $((dx + 214)) $((dy + 45))
+wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the insert dialog stayed"
+away
+panelPic="$(shot panel)"
+read -r px py pw ph n <<<"$("$SCREEN_JUDGE" changed "$past" "$panelPic" "$APP_X" $((APP_Y + 250)) 900 220)"
+expect "a panel shows where the menu was opened (ink $px,$py ${pw}x$ph)" '[ "$n" -gt 50 ] && [ "$pw" -ge 60 ]'
+# The panel's body is the box's upper part, its caption below it until a member joins; a knot
+# dropped on the body's middle goes into the panel, and the caption moves above the body.
+bodyH=$((ph - 24))
+bodyX=$((px + pw / 2 - APP_X)) bodyY=$((py + bodyH / 2 - APP_Y))
+drop_at $knotX $bodyX $bodyY
+# A point of the body beside the knot.
+besideX=$((px + pw - 14 - APP_X)) besideY=$((py + 12 - APP_Y))
+
+# ---- the panel dialog closes after "Has timeline" is ticked on a new timeline
+menu_at $besideX $besideY || screen_fail "no menu on the panel"
+panelMenuH=$MENU_H
+before="$(app_windows)"
+click $((MENU_X + 50)) $((MENU_Y + 187))
+if line="$(new_window "$before")"; then
+    read -r _ dx dy dw dh _ <<<"$line"
+    click $((dx + 170)) $((dy + 23))
+    click $((dx + 30)) $((dy + 50))
+    timelinePic="$(shot timeline)"
+    check painted "$timelinePic" "$dx" "$dy" "$dw" "$dh"
+    check text "$timelinePic" "$dx" "$dy" "$dw" "$dh"
+    keys alt+F4
+    expect "the panel dialog closes on a new timeline" "wait_until 5 '[ \"\$(app_windows | wc -l)\" -le 1 ]'"
+    shot timeline-closed >/dev/null
+else
+    screen_fail "the panel dialog did not open"
+fi
+
+# ---- with the mouse-frame button down a drag on the panel's body draws a band
+click $((APP_X + frameModeX)) $((APP_Y + barY))
+away
+beforeBand="$(shot band-before)"
+panelBox="$("$SCREEN_JUDGE" inkbox "$beforeBand" $((px - 20)) $((py - 30)) $((pw + 40)) $((ph + 40)) | cut -d' ' -f1-4)"
+# The status bar tells the band's proportions while it is drawn. The band starts at the body's
+# right, away from the time axis on its left.
+statusY=$((APP_Y + APP_H - 26))
+drag_held $((px + pw - 8 - APP_X)) $((py + 8 - APP_Y)) $((px + 8 - APP_X)) $((py + bodyH - 8 - APP_Y)) band-drawn
+read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$beforeBand" "$SCREEN_ARTEFACTS/band-drawn.png" $((APP_X + 20)) "$statusY" 300 20)"
+expect "the status bar tells the band while it is drawn ($n pixels)" '[ "$n" -gt 20 ]'
+afterBand="$(shot band-after)"
+after="$("$SCREEN_JUDGE" inkbox "$afterBand" $((px - 20)) $((py - 30)) $((pw + 40)) $((ph + 40)) | cut -d' ' -f1-4)"
+expect "the panel stays where it is after the band (box $panelBox, then $after)" '[ "$after" = "$panelBox" ]'
+# A right click on the band's selection opens the selection's menu, not the panel's.
+menu_at $besideX $besideY || screen_fail "no menu on the band"
+expect "the band's menu is not the panel's (heights $MENU_H and $panelMenuH)" '[ "$MENU_H" != "$panelMenuH" ]'
+keys Escape
+
+screen_end
