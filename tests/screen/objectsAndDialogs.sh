@@ -17,30 +17,6 @@ fontSizeX=718
 fontColorX=803
 helpX=976
 
-# Opens a popup or dialog by the action given and checks that it shows painted text over what
-# lay beneath; sets WIN_X WIN_Y WIN_W WIN_H.
-open_and_check() {
-    local name=$1
-    shift
-    local before under line
-    before="$(app_windows)"
-    under="$(shot "$name-before")"
-    "$@"
-    if ! line="$(new_window "$before")"; then
-        screen_fail "$name did not open"
-        return 1
-    fi
-    read -r _ WIN_X WIN_Y WIN_W WIN_H _ <<<"$line"
-    local pic
-    pic="$(shot "$name")"
-    check painted "$pic" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"
-    # In a small dialog the frame of an edit box crosses every column, so its text is looked
-    # for in the lower half (the buttons) when TEXT_BELOW is set.
-    local ty=$((WIN_Y + 4)) th=$((WIN_H - 8))
-    [ -n "${TEXT_BELOW:-}" ] && ty=$((WIN_Y + WIN_H / 2)) th=$((WIN_H / 2 - 4))
-    check text "$pic" $((WIN_X + 4)) "$ty" $((WIN_W - 8)) "$th"
-}
-
 # Closes what open_and_check opened as a person does: a menu with Escape, a window through the
 # window manager (Alt+F4 sends the close request); waits until only the main window is left.
 close_window() {
