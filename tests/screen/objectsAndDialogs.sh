@@ -75,6 +75,16 @@ drop_at $knotX $knot2X $knot2Y
 read -r x y w h n <<<"$(canvas_change "$before" "$(shot knot2-dropped)")"
 expect "a second knot drops where clicked (ink at $x,$y)" \
     'near $((x + w / 2)) $((APP_X + knot2X)) 10 && near $((y + h / 2)) $((APP_Y + knot2Y)) 10'
+knot2CX=$((x + w / 2)) knot2CY=$((y + h / 2))
+
+# The connector's line reaches the second knot: ink on the last stretch before the knot's rim,
+# where a line ending short of the knot leaves none.
+connector_reaches_knot() {
+    local what=$1 x y w h n
+    read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$2" "$3" $((knot2CX - 34)) $((knot2CY - 8)) 22 16)"
+    expect "$what: the connector's end reaches the second knot (ink $x,$y ${w}x$h before the knot at $knot2CX,$knot2CY)" \
+        '[ "$n" -gt 10 ] && [ "$w" -ge 16 ]'
+}
 
 # ---- a connector drawn with the mouse from one knot to the other
 before="$(shot connector-before)"
@@ -91,6 +101,7 @@ connected="$(shot connector-drawn)"
 midX=$(((knot1X + knot2X) / 2)) midY=$(((knot1Y + knot2Y) / 2))
 read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$before" "$connected" $((APP_X + midX - 100)) $((APP_Y + midY - 30)) 200 60)"
 expect "a connector joins the two knots (ink between them: $x,$y ${w}x$h)" '[ "$n" -gt 50 ] && [ "$w" -ge 150 ]'
+connector_reaches_knot "drawn" "$before" "$connected"
 
 # ---- a table drops where clicked, and text typed into a new item of a cell shows there
 tableAtX=300 tableAtY=300
@@ -154,6 +165,7 @@ app_start || screen_end
 restarted="$(shot restarted)"
 read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$startPic" "$restarted" $((APP_X + midX - 100)) $((APP_Y + midY - 30)) 200 60)"
 expect "the connector shows after the restart (ink $x,$y ${w}x$h)" '[ "$n" -gt 50 ] && [ "$w" -ge 150 ]'
+connector_reaches_knot "after the restart" "$startPic" "$restarted"
 # The cell's column is as wide as its text after the restart.
 check text "$restarted" "$tableL" "$tableT" $((tableW + 40)) "$tableH"
 
