@@ -13,9 +13,11 @@ docsMenuX=62
 connectorX=237
 tableX=312
 knotX=387
+nLineBackX=487
 fontSizeX=718
 fontColorX=803
 helpX=976
+zoomInX=111
 
 # Closes what open_and_check opened as a person does: a menu with Escape, a window through the
 # window manager (Alt+F4 sends the close request); waits until only the main window is left.
@@ -154,6 +156,39 @@ line="$(new_window "$(app_windows)")" && {
     check text "$hintPic" $((x + 2)) $((y + 2)) $((w - 4)) $((h - 4))
 } || screen_fail "no hint showed on the knot button"
 xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480))
+
+# ---- the dialogs a right click on a tool button opens, the note menu, the print preview's
+# information box and the import and export dialogs with their file dialog
+more_dialogs() {
+    # A right click on "N-Line/Back" opens the N-Line dialog, one on a zoom button the zoom dialog.
+    open_and_check nLine click $((APP_X + nLineBackX)) $((APP_Y + barY)) 3
+    close_window N-Line
+    open_and_check zoom click $((APP_X + zoomInX)) $((APP_Y + barY)) 3
+    expect "the zoom dialog is as large as its controls (${WIN_W}x$WIN_H)" '[ "$WIN_W" -lt 600 ] && [ "$WIN_H" -lt 390 ]'
+    close_window Zoom
+    # The note button sits at the right end of the status bar.
+    open_and_check noteMenu click $((APP_X + APP_W - 18)) $((APP_Y + APP_H - 13))
+    close_window "note menu"
+    # "Document Print Preview" (the main menu's seventh entry) says first that there is no printer.
+    open_and_check mainMenu3 click $((APP_X + mainMenuX)) $((APP_Y + barY))
+    open_and_check previewInformation click $((WIN_X + 40)) $((WIN_Y + 132))
+    close_window "print preview's information box"
+    close_window "print preview"
+    # The import dialog, and from its Find button (the control after the package box) the file dialog.
+    open_and_check mainMenu4 click $((APP_X + mainMenuX)) $((APP_Y + barY))
+    open_and_check importMenu2 click $((WIN_X + 30)) $((WIN_Y + 33))
+    open_and_check importDocs click $((WIN_X + 40)) $((WIN_Y + 11))
+    expect "the import dialog is as large as its controls (${WIN_W}x$WIN_H)" '[ "$WIN_W" -lt 600 ] || [ "$WIN_H" -lt 390 ]'
+    open_and_check importFile keys Tab space
+    keys Escape
+    wait_until 5 '[ "$(app_windows | wc -l)" -le 2 ]'
+    close_window "import dialog"
+    open_and_check mainMenu5 click $((APP_X + mainMenuX)) $((APP_Y + barY))
+    open_and_check exportMenu2 click $((WIN_X + 30)) $((WIN_Y + 55))
+    open_and_check exportDocs click $((WIN_X + 40)) $((WIN_Y + 11))
+    close_window "export dialog"
+}
+more_dialogs
 
 # ---- the doc is saved on the way out, and a restart shows the knots, the connector and the cell
 xdotool windowactivate --sync "$APP_WIN"
