@@ -13,26 +13,6 @@ mainMenuX=12
 docsMenuX=62
 zoomInX=111
 
-# Opens a popup or dialog by the action given and checks that it shows painted text over what
-# lay beneath; sets WIN_X WIN_Y WIN_W WIN_H.
-open_and_check() {
-    local name=$1
-    shift
-    local before under line
-    before="$(app_windows)"
-    under="$(shot "$name-before")"
-    "$@"
-    if ! line="$(new_window "$before")"; then
-        screen_fail "$name did not open"
-        return 1
-    fi
-    read -r _ WIN_X WIN_Y WIN_W WIN_H _ <<<"$line"
-    local pic
-    pic="$(shot "$name")"
-    check painted "$pic" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"
-    check text "$pic" $((WIN_X + 4)) $((WIN_Y + 4)) $((WIN_W - 8)) $((WIN_H - 8))
-}
-
 app_start || screen_end
 check painted "$(shot start)" "$APP_X" "$APP_Y" "$APP_W" "$APP_H"
 

@@ -13,33 +13,11 @@ docsMenuX=62
 connectorX=237
 tableX=312
 knotX=387
+nLineBackX=487
 fontSizeX=718
 fontColorX=803
 helpX=976
-
-# Opens a popup or dialog by the action given and checks that it shows painted text over what
-# lay beneath; sets WIN_X WIN_Y WIN_W WIN_H.
-open_and_check() {
-    local name=$1
-    shift
-    local before under line
-    before="$(app_windows)"
-    under="$(shot "$name-before")"
-    "$@"
-    if ! line="$(new_window "$before")"; then
-        screen_fail "$name did not open"
-        return 1
-    fi
-    read -r _ WIN_X WIN_Y WIN_W WIN_H _ <<<"$line"
-    local pic
-    pic="$(shot "$name")"
-    check painted "$pic" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"
-    # In a small dialog the frame of an edit box crosses every column, so its text is looked
-    # for in the lower half (the buttons) when TEXT_BELOW is set.
-    local ty=$((WIN_Y + 4)) th=$((WIN_H - 8))
-    [ -n "${TEXT_BELOW:-}" ] && ty=$((WIN_Y + WIN_H / 2)) th=$((WIN_H / 2 - 4))
-    check text "$pic" $((WIN_X + 4)) "$ty" $((WIN_W - 8)) "$th"
-}
+zoomInX=111
 
 # Closes what open_and_check opened as a person does: a menu with Escape, a window through the
 # window manager (Alt+F4 sends the close request); waits until only the main window is left.
@@ -99,6 +77,16 @@ drop_at $knotX $knot2X $knot2Y
 read -r x y w h n <<<"$(canvas_change "$before" "$(shot knot2-dropped)")"
 expect "a second knot drops where clicked (ink at $x,$y)" \
     'near $((x + w / 2)) $((APP_X + knot2X)) 10 && near $((y + h / 2)) $((APP_Y + knot2Y)) 10'
+knot2CX=$((x + w / 2)) knot2CY=$((y + h / 2))
+
+# The connector's line reaches the second knot: ink on the last stretch before the knot's rim,
+# where a line ending short of the knot leaves none.
+connector_reaches_knot() {
+    local what=$1 x y w h n
+    read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$2" "$3" $((knot2CX - 34)) $((knot2CY - 8)) 22 16)"
+    expect "$what: the connector's end reaches the second knot (ink $x,$y ${w}x$h before the knot at $knot2CX,$knot2CY)" \
+        '[ "$n" -gt 10 ] && [ "$w" -ge 16 ]'
+}
 
 # ---- a connector drawn with the mouse from one knot to the other
 before="$(shot connector-before)"
@@ -115,6 +103,7 @@ connected="$(shot connector-drawn)"
 midX=$(((knot1X + knot2X) / 2)) midY=$(((knot1Y + knot2Y) / 2))
 read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$before" "$connected" $((APP_X + midX - 100)) $((APP_Y + midY - 30)) 200 60)"
 expect "a connector joins the two knots (ink between them: $x,$y ${w}x$h)" '[ "$n" -gt 50 ] && [ "$w" -ge 150 ]'
+connector_reaches_knot "drawn" "$before" "$connected"
 
 # ---- a table drops where clicked, and text typed into a new item of a cell shows there
 tableAtX=300 tableAtY=300
@@ -168,6 +157,39 @@ line="$(new_window "$(app_windows)")" && {
 } || screen_fail "no hint showed on the knot button"
 xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480))
 
+# ---- the dialogs a right click on a tool button opens, the note menu, the print preview's
+# information box and the import and export dialogs with their file dialog
+more_dialogs() {
+    # A right click on "N-Line/Back" opens the N-Line dialog, one on a zoom button the zoom dialog.
+    open_and_check nLine click $((APP_X + nLineBackX)) $((APP_Y + barY)) 3
+    close_window N-Line
+    open_and_check zoom click $((APP_X + zoomInX)) $((APP_Y + barY)) 3
+    expect "the zoom dialog is as large as its controls (${WIN_W}x$WIN_H)" '[ "$WIN_W" -lt 600 ] && [ "$WIN_H" -lt 390 ]'
+    close_window Zoom
+    # The note button sits at the right end of the status bar.
+    open_and_check noteMenu click $((APP_X + APP_W - 18)) $((APP_Y + APP_H - 13))
+    close_window "note menu"
+    # "Document Print Preview" (the main menu's seventh entry) says first that there is no printer.
+    open_and_check mainMenu3 click $((APP_X + mainMenuX)) $((APP_Y + barY))
+    open_and_check previewInformation click $((WIN_X + 40)) $((WIN_Y + 132))
+    close_window "print preview's information box"
+    close_window "print preview"
+    # The import dialog, and from its Find button (the control after the package box) the file dialog.
+    open_and_check mainMenu4 click $((APP_X + mainMenuX)) $((APP_Y + barY))
+    open_and_check importMenu2 click $((WIN_X + 30)) $((WIN_Y + 33))
+    open_and_check importDocs click $((WIN_X + 40)) $((WIN_Y + 11))
+    expect "the import dialog is as large as its controls (${WIN_W}x$WIN_H)" '[ "$WIN_W" -lt 600 ] || [ "$WIN_H" -lt 390 ]'
+    open_and_check importFile keys Tab space
+    keys Escape
+    wait_until 5 '[ "$(app_windows | wc -l)" -le 2 ]'
+    close_window "import dialog"
+    open_and_check mainMenu5 click $((APP_X + mainMenuX)) $((APP_Y + barY))
+    open_and_check exportMenu2 click $((WIN_X + 30)) $((WIN_Y + 55))
+    open_and_check exportDocs click $((WIN_X + 40)) $((WIN_Y + 11))
+    close_window "export dialog"
+}
+more_dialogs
+
 # ---- the doc is saved on the way out, and a restart shows the knots, the connector and the cell
 xdotool windowactivate --sync "$APP_WIN"
 keys alt+F4
@@ -178,6 +200,7 @@ app_start || screen_end
 restarted="$(shot restarted)"
 read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$startPic" "$restarted" $((APP_X + midX - 100)) $((APP_Y + midY - 30)) 200 60)"
 expect "the connector shows after the restart (ink $x,$y ${w}x$h)" '[ "$n" -gt 50 ] && [ "$w" -ge 150 ]'
+connector_reaches_knot "after the restart" "$startPic" "$restarted"
 # The cell's column is as wide as its text after the restart.
 check text "$restarted" "$tableL" "$tableT" $((tableW + 40)) "$tableH"
 

@@ -18,6 +18,9 @@
 #   click X Y [BUTTON]  dclick X Y  drag X0 Y0 X1 Y1  keys KEY...  typed TEXT
 #   new_window BEFORE             waits for a window of the program not in BEFORE (a list from
 #                                 app_windows); prints "ID X Y W H override title"
+#   open_and_check NAME ACTION... runs ACTION, waits for the new window and checks that it is
+#                                 painted over what lay beneath and shows text; sets WIN_X WIN_Y
+#                                 WIN_W WIN_H (TEXT_BELOW=1: text only in the lower half)
 #   check WHAT ARGS...            runs a screenJudge predicate; a failure is counted, not fatal
 #   expect TEXT CONDITION         counts a failure with TEXT when the shell CONDITION is false
 #   screen_end                    stops everything; fails when a check failed
@@ -175,6 +178,28 @@ new_window() {
         sleep 0.05
     done
     return 1
+}
+
+# Opens a popup or dialog by the action given and checks that it shows painted text over what
+# lay beneath; sets WIN_X WIN_Y WIN_W WIN_H. In a small dialog the frame of an edit box crosses
+# every column, so its text is looked for in the lower half (the buttons) when TEXT_BELOW is set.
+open_and_check() {
+    local name=$1
+    shift
+    local before under line pic
+    before="$(app_windows)"
+    under="$(shot "$name-before")"
+    "$@"
+    if ! line="$(new_window "$before")"; then
+        screen_fail "$name did not open"
+        return 1
+    fi
+    read -r _ WIN_X WIN_Y WIN_W WIN_H _ <<<"$line"
+    pic="$(shot "$name")"
+    check painted "$pic" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"
+    local ty=$((WIN_Y + 4)) th=$((WIN_H - 8))
+    [ -n "${TEXT_BELOW:-}" ] && ty=$((WIN_Y + WIN_H / 2)) th=$((WIN_H / 2 - 4))
+    check text "$pic" $((WIN_X + 4)) "$ty" $((WIN_W - 8)) "$th"
 }
 
 check() {

@@ -534,6 +534,12 @@ void Twr::u_actOnSignal(TSL& s) {
             return;
         }
         if (leftUp) {
+            // A quick drag can end on a port no move reached: the move onto the object only
+            // made it the target. The release attaches the end there all the same.
+            if (wrIsPortHit(s) && target) {
+                wrAttachToPort(*this);
+                if (movingObj()) restack();
+            }
             wrResetTarget(*this);
             dirty = true;
             changed();

@@ -71,7 +71,10 @@ void applyQFontSignal(T2obj& obj, TSL& s) {
 
 void T2obj::applyFontSignal() {
     if (!qVisible() || !signal) return;
-    if (quantity->applyFontSignal(*signal)) quantity->invalidateText(false);
+    if (!quantity->applyFontSignal(*signal)) return;
+    quantity->invalidateText(false);
+    // The object takes the text's new measures at once: a larger font is not clipped by the old box.
+    quantity->updateSize();
 }
 
 void T2obj::qPressStep() { pressStep(); }

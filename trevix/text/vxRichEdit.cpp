@@ -875,6 +875,8 @@ bool TrichDoc::applyFontSignalRecorded(const TSL& signal) {
     t->endRestyle();
     setCaret(cl, ci);
     notifyLineCount(oldCount);
+    // A new font or size changes the text's measures: its owner takes them at once.
+    if (TvxQ* q = ownerQ(); changed && q && oldCount == lines.count()) q->updateSize();
     caretMoved();
     return changed;
 }

@@ -224,6 +224,20 @@ TEST_F(TwrModes, DrawingFromAPort) {
              EXPECT_EQ(w->endObj(), t.b);
              EXPECT_EQ(pointsOf(*w), (std::vector<Tpt>{{1000, 700}, {4000, 2200}}));
          }},
+        {"a quick drag released on B's port that no move reached",
+         [](TwrModes& t, Twr*) {
+             for (double x : {1100.0, 1200.0, 1300.0, 1400.0, 1500.0, 1600.0}) t.move({x, 900});
+             t.move({2500, 1500});
+             // The one move over B makes it the target and shows its ports; the release is on one.
+             t.move(t.port(t.b, 1), t.b);
+             EXPECT_EQ(t.wire()->target, t.b);
+             t.send(TSL::paLeftUp, t.port(t.b, 1), t.b, hitPort);
+         },
+         [](TwrModes& t, Twr* w) {
+             EXPECT_EQ(w->mode, Twr::modeSelected);
+             EXPECT_EQ(w->endObj(), t.b);
+             EXPECT_EQ(pointsOf(*w), (std::vector<Tpt>{{1000, 700}, {4000, 2200}}));
+         }},
         {"a quick click, then a double click ends it free",
          [](TwrModes& t, Twr*) {
              t.send(TSL::paLeftUp, {1000, 700});

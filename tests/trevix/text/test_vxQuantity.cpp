@@ -401,6 +401,34 @@ TEST_F(Tquantity, FontSignalsOfTheSelectedQuantityReachTheWholeText) {
     EXPECT_EQ(item->mode, 106);
 }
 
+// A larger size, given while the text is selected or while it is edited, widens the item at once:
+// the text is not clipped by the box it had.
+TEST_F(Tquantity, ALargerSizeWidensTheItemAtOnce) {
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "editing" : "selected");
+        auto item = Tbitem::createWithText("Hello");
+        auto* q = dynamic_cast<TvxQ*>(item->quantity.get());
+        ASSERT_NE(q, nullptr);
+        item->boxChanged = 1;
+        item->recalc();
+        const double width = item->width;
+        TSL sl(nullptr);
+        item->signal = &sl;
+        sl.kind = 7;
+        sl.font = font(40);
+        if (editing) {
+            ASSERT_TRUE(q->startEditing(sl, false, true));
+            q->richText->u_actOnSignal(sl);
+        } else {
+            item->selectQ();
+            item->onModes94to107();
+        }
+        EXPECT_GT(item->width, width * 1.5);
+        EXPECT_GE(item->right() + 1e-9, q->right());
+        if (editing) q->finishEditing(false);
+    }
+}
+
 // A view whose font controls step the size to a set value (none when 0); it records what the
 // controls show.
 class TfontControlsView : public TtestView, public TwindowControls {

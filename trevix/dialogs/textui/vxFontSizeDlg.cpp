@@ -50,10 +50,6 @@ TfontSizeDlg::TfontSizeDlg(QWidget* parent) : TvxDlg(parent) {
     buttons->addWidget(cancelBtn);
     rows->addLayout(buttons);
     loaded();
-    // As small as its three controls (the base dialog's default size spreads them out), wide
-    // enough for the caption.
-    setMinimumWidth(200);
-    adjustSize();
 }
 
 void TfontSizeDlg::setSize(double points) { CBox->setEditText(QString::fromStdString(fontSizeText(points))); }

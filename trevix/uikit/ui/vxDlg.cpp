@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,7 +58,10 @@ bool TvxDlg::focusControlUnderCursor(std::initializer_list<QWidget*> controls, Q
 }
 
 TvxDlg::TvxDlg(QWidget* parent) : QDialog(parent) {
+    // The size of a dialog placed by hand. One laid out by a layout takes its layout's size on
+    // its first showing instead, unless it sets a size of its own (see setVisible).
     resize(613, 398);
+    setAttribute(Qt::WA_Resized, false);
     loaded();
     qApp->installEventFilter(this);
     QTimer::singleShot(0, this, [this] { creating_ = false; });
@@ -223,10 +227,33 @@ bool TvxDlg::event(QEvent* event) {
     }
 }
 
+void TvxDlg::setVisible(bool visible) {
+    // Without a layout the toolkit's first-show fitting would shrink the dialog around its
+    // children; it keeps the size set above.
+    if (visible && !testAttribute(Qt::WA_Resized) && !layout()) setAttribute(Qt::WA_Resized);
+    QDialog::setVisible(visible);
+}
+
+int TvxDlg::captionWidth() const {
+    QString caption = windowTitle();
+    if (const QString app = QGuiApplication::applicationDisplayName(); !app.isEmpty() && !caption.endsWith(app))
+        caption += QStringLiteral(" - ") + app;
+    QFont bold = font();
+    bold.setBold(true);
+    // The title bar's icon and its three buttons, with the frame's margins.
+    constexpr int titleBarButtons = 110;
+    return QFontMetrics(bold).horizontalAdvance(caption) + titleBarButtons;
+}
+
 void TvxDlg::showEvent(QShowEvent* event) {
     creating_ = false;
     if (!shownBefore_) {
         shownBefore_ = true;
+        // A small dialog is at least as wide as its caption, so the title bar shows it whole.
+        if (!windowTitle().isEmpty()) {
+            const int room = std::min(captionWidth(), maximumWidth());
+            if (width() < room) resize(room, height());
+        }
         switchOnAutoScroll();
     }
     QDialog::showEvent(event);

@@ -53,6 +53,7 @@ public:
     void loaded();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void setVisible(bool visible) override;
 
     // A mouse-wheel turn goes to the first of the controls that lies under the pointer, which
     // takes the focus; false when none does.
@@ -82,6 +83,8 @@ private:
     // The Enter/Escape rule on a key bound for this dialog; true when it closed the dialog.
     bool closeByKey(const QKeyEvent& key);
     QPointer<TvxDlg> replacedDlg_;
+    // The width the window manager's title bar needs to show the caption whole.
+    int captionWidth() const;
     // The first showing switches scroll bars on for a sizeable dialog that the screen cannot hold.
     void switchOnAutoScroll();
     bool modal_ = false;

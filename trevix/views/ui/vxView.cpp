@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -964,6 +965,21 @@ void TvxView::showPreferredFontIfNone() {
 
 void TvxView::placementEnded(T2obj& obj) {
     if (&obj != pending_ || placing_) return;
+    // A new text item dropped by the pointer is edited at once, as one made by Insert: once the
+    // drop has run to its end, it takes the focus and the caret, so typing goes into it.
+    const bool textItem = pendingButton_ && (pendingButton_ == buttons_[tbNewTextItem] ||
+                                             pendingButton_ == buttons_[tbNewEquation]);
+    if (textItem && !obj.newlyPlaced) {  // dropped, not taken away
+        T2obj* item = &obj;
+        QTimer::singleShot(0, this, [this, item] {
+            TCSystem* cs = activeContainer();
+            TSL* s = activeSignal();
+            if (!cs || !cs->layers || cs->layers->indexOf(item) < 0 || !s || item->newlyPlaced) return;
+            item->takeFocus(*s);
+            item->editQ(*s, false, false);
+            if (TfocViewCtl* v = activeViewCtl()) v->repaintAll();
+        });
+    }
     if (pendingButton_) pendingButton_->setDown(false);
     pending_ = nullptr;
     pendingButton_ = nullptr;

@@ -155,6 +155,24 @@ TEST_F(DocWindow, ADroppedOrCancelledNewObjectReleasesItsToggle) {
     EXPECT_EQ(doc.layers->count(), 1);  // the dropped one
 }
 
+// A text item dropped from the T toggle is edited at once: its text takes the caret, as an item
+// made by Insert does; a table dropped the same way is only selected.
+TEST_F(DocWindow, ADroppedTextItemStartsEditing) {
+    TtestWindowMaker maker;
+    TvxWindows windows(maker, window.get());
+    windows.addWindow(*window);
+    for (const auto& [tool, edited] : {std::pair{TvxView::tbNewTextItem, true}, std::pair{TvxView::tbNewTable, false}}) {
+        QTest::mouseClick(window->toolButton(tool), Qt::LeftButton);
+        T2obj* placed = window->pendingObject();
+        ASSERT_NE(placed, nullptr);
+        placed->newlyPlaced = true;
+        placed->setMoving(false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(placed->mode == modeEditingQ, edited) << tool;
+    }
+    freeDeferredObjects();
+}
+
 TEST_F(DocWindow, AnObjectShowsThePointerPositionInTheStatusBar) {
     TtestWindowMaker maker;
     TvxWindows windows(maker, window.get());  // how the objects find the window of their doc
