@@ -120,66 +120,66 @@ TEST_F(Binding, HostBaseAnswers) {
     EXPECT_EQ(host.TxGetSysColor(5), 0xFFFFFFu);
 }
 
+// Services of the stand-in made for a counting host, their services interface wrapped.
+struct TwrappedServices {
+    int freed = 0;
+    platform::ITextHost2* host = nullptr;
+    TunknownLike* unknown = nullptr;
+    platform::ITextServices2* wrapped = nullptr;  // the stand-in's own interface
+    platform::ITextServices2* services = nullptr;  // the adapter
+
+    void make() {
+        ASSERT_TRUE(loadTextServices(standInFolder()));
+        standIn<TunknownLike*>("standInInstance") = nullptr;
+        wrapTextHost(new TcountingHost(freed), host);
+        ASSERT_EQ(createTextServices(nullptr, host, unknown), platform::sOk);
+        ASSERT_NE(unknown, nullptr);
+        void* object = nullptr;
+        ASSERT_EQ(unknown->queryInterface(platform::textServicesIid(platform::TtextIid::textServices2), &object),
+                  platform::sOk);
+        wrapped = services = static_cast<platform::ITextServices2*>(object);
+        wrapTextServices(services);
+    }
+};
+
 // The services adapter's count follows the wrapped object's; when the wrapped object's count
 // reaches 0 first, the adapter goes with it.
 TEST_F(Binding, ServicesAdapterGoesWithTheWrappedObject) {
-    ASSERT_TRUE(loadTextServices(standInFolder()));
-    standIn<TunknownLike*>("standInInstance") = nullptr;
-    int freed = 0;
-    platform::ITextHost2* host = nullptr;
-    wrapTextHost(new TcountingHost(freed), host);
-    TunknownLike* unknown = nullptr;
-    ASSERT_EQ(createTextServices(nullptr, host, unknown), platform::sOk);
-    ASSERT_NE(unknown, nullptr);
+    TwrappedServices w;
+    ASSERT_NO_FATAL_FAILURE(w.make());
     EXPECT_EQ(standIn<int>("standInServicesAlive"), 1);
-    void* object = nullptr;
-    ASSERT_EQ(unknown->queryInterface(platform::textServicesIid(platform::TtextIid::textServices2), &object),
-              platform::sOk);
-    auto* services = static_cast<platform::ITextServices2*>(object);
-    wrapTextServices(services);
-    EXPECT_NE(static_cast<void*>(services), object);
+    EXPECT_NE(w.services, w.wrapped);
 
     // Asking the adapter gives the wrapped object's own interface.
     void* doc = nullptr;
-    ASSERT_EQ(services->queryInterface(platform::textServicesIid(platform::TtextIid::textDocument2), &doc),
+    ASSERT_EQ(w.services->queryInterface(platform::textServicesIid(platform::TtextIid::textDocument2), &doc),
               platform::sOk);
     static_cast<platform::ITextDocument2*>(doc)->release();
 
-    EXPECT_EQ(services->addRef(), 2u);
-    EXPECT_EQ(services->release(), 1u);
+    EXPECT_EQ(w.services->addRef(), 2u);
+    EXPECT_EQ(w.services->release(), 1u);
     // The instance's own reference goes through the shutdown; the wrapped count is then the
     // adapter's one, and its release takes the object and the adapter.
-    ASSERT_EQ(shutdownTextServices(unknown), platform::sOk);
+    ASSERT_EQ(shutdownTextServices(w.unknown), platform::sOk);
     EXPECT_EQ(standIn<int>("standInServicesAlive"), 1);
-    static_cast<platform::ITextServices2*>(object)->addRef();
-    static_cast<platform::ITextServices2*>(object)->release();
     EXPECT_EQ(TiTextServicesRec::addRefOf(nullptr), static_cast<uint32_t>(-1));
     EXPECT_EQ(TiTextServicesRec::releaseOf(nullptr), 0u);
-    services->release();
+    w.services->release();
     EXPECT_EQ(standIn<int>("standInServicesAlive"), 0);
-    detachTextHost(host);
-    EXPECT_EQ(freed, 1);
+    detachTextHost(w.host);
+    EXPECT_EQ(w.freed, 1);
 }
 
 // A wrapped object that drops to 0 while the adapter still counts 2: the adapter goes too.
 TEST_F(Binding, ServicesAdapterReleaseAtWrappedZero) {
-    ASSERT_TRUE(loadTextServices(standInFolder()));
-    standIn<TunknownLike*>("standInInstance") = nullptr;
-    int freed = 0;
-    platform::ITextHost2* host = nullptr;
-    wrapTextHost(new TcountingHost(freed), host);
-    TunknownLike* unknown = nullptr;
-    ASSERT_EQ(createTextServices(nullptr, host, unknown), platform::sOk);
-    void* object = nullptr;
-    ASSERT_EQ(unknown->queryInterface(platform::textServicesIid(platform::TtextIid::textServices2), &object),
-              platform::sOk);
-    auto* services = static_cast<platform::ITextServices2*>(object);
-    wrapTextServices(services);
-    EXPECT_EQ(services->addRef(), 2u);  // the wrapped object now counts 3
+    TwrappedServices w;
+    ASSERT_NO_FATAL_FAILURE(w.make());
+    EXPECT_EQ(w.services->addRef(), 2u);  // the wrapped object now counts 3
     // The library lets go of two references of its own.
-    static_cast<platform::ITextServices2*>(object)->release();
-    static_cast<platform::ITextServices2*>(object)->release();
-    EXPECT_EQ(services->release(), 1u);
+    w.wrapped->release();
+    w.wrapped->release();
+    EXPECT_EQ(w.services->release(), 1u);
     EXPECT_EQ(standIn<int>("standInServicesAlive"), 0);
-    detachTextHost(host);
+    detachTextHost(w.host);
+    EXPECT_EQ(w.freed, 1);
 }
