@@ -9,20 +9,20 @@ namespace trevix {
 
 namespace {
 
-TgenCb*& instance() {
+TgenCb*& genCbSlot() {
     static TgenCb* cb = nullptr;
     return cb;
 }
 
-TdesktopClipboard& processClipboard() {
+TdesktopClipboard& genCbProcessClipboard() {
     static TprocessClipboard clipboard;
     return clipboard;
 }
 
 // Closes on every way out of a read.
-struct TopenSession {
-    explicit TopenSession(TgenCb& cb) : cb(cb) { cb.open(); }
-    ~TopenSession() { cb.close(); }
+struct TgenCbSession {
+    explicit TgenCbSession(TgenCb& cb) : cb(cb) { cb.open(); }
+    ~TgenCbSession() { cb.close(); }
     TgenCb& cb;
 };
 
@@ -30,7 +30,7 @@ struct TopenSession {
 
 TgenCb::~TgenCb() {
     if (openCount_ > 0) desktop().close();
-    if (instance() == this) instance() = nullptr;
+    if (genCbSlot() == this) genCbSlot() = nullptr;
 }
 
 void TgenCb::setDesktop(TdesktopClipboard* desktop) {
@@ -40,10 +40,10 @@ void TgenCb::setDesktop(TdesktopClipboard* desktop) {
     desktop_ = desktop;
 }
 
-TdesktopClipboard& TgenCb::desktop() { return desktop_ ? *desktop_ : processClipboard(); }
+TdesktopClipboard& TgenCb::desktop() { return desktop_ ? *desktop_ : genCbProcessClipboard(); }
 
 void TgenCb::clear() {
-    TopenSession session(*this);
+    TgenCbSession session(*this);
     desktop().emptyAndOwn();
 }
 
@@ -58,7 +58,7 @@ void TgenCb::open() {
 }
 
 std::unique_ptr<TbyteArray> TgenCb::getAsHandle(uint32_t format) {
-    TopenSession session(*this);
+    TgenCbSession session(*this);
     std::string bytes;
     if (!desktop().getData(format, bytes)) return nullptr;
     return std::make_unique<TbyteArray>(bytes.begin(), bytes.end());
@@ -67,7 +67,7 @@ std::unique_ptr<TbyteArray> TgenCb::getAsHandle(uint32_t format) {
 bool TgenCb::hasFormat(uint32_t format) {
     if (desktop().hasFormat(format)) return true;
     if (format != cfPicture) return false;
-    TopenSession session(*this);
+    TgenCbSession session(*this);
     TdesktopClipboard& d = desktop();
     for (uint32_t standard : {cfDib, cfDibV5, cfEnhMetafile, cfMetafilePict})
         if (d.hasFormat(standard)) return true;
@@ -77,7 +77,7 @@ bool TgenCb::hasFormat(uint32_t format) {
 }
 
 void TgenCb::assignTo(TMetafile& metafile) {
-    TopenSession session(*this);
+    TgenCbSession session(*this);
     std::string bytes;
     if (!desktop().getData(cfEnhMetafile, bytes) || bytes.empty()) throw EInvalidGraphic("Invalid Clipboard Emf");
     TMemoryStream s;
@@ -87,10 +87,10 @@ void TgenCb::assignTo(TMetafile& metafile) {
 }
 
 TgenCb& genCb() {
-    if (!instance()) instance() = new TgenCb;
-    return *instance();
+    if (!genCbSlot()) genCbSlot() = new TgenCb;
+    return *genCbSlot();
 }
 
-void freeGenCb() { delete instance(); }
+void freeGenCb() { delete genCbSlot(); }
 
 }  // namespace trevix

@@ -54,7 +54,7 @@ constexpr uint32_t emGetEditStyleEx = 0x514;
 constexpr uint32_t emSetEditStyleEx = 0x513;
 constexpr intptr_t sesExNoMath = 0x40;
 constexpr uint32_t txtbitWordWrap = 0x400;
-constexpr uint32_t dvaspectContent = 1;
+constexpr uint32_t drawContent = 1;  // the content aspect
 constexpr uint32_t txtnsFitToContent = 1;
 
 // The library state and the shared painter.
@@ -353,7 +353,7 @@ bool TvxRtfPainter::renderToMetafile(uint16_t layout, TmathPicture& result) {
     int32_t width = static_cast<int32_t>(std::lround(screenDeviceCaps().horzRes * 2540.0 / 96.0));
     int32_t height = 0x7FFFFFFF;
     int32_t ascent = 0;
-    THresult hr = services2_->TxGetNaturalSize2(dvaspectContent, reference, targetDevice ? reference : nullptr,
+    THresult hr = services2_->TxGetNaturalSize2(drawContent, reference, targetDevice ? reference : nullptr,
                                                 targetDevice, txtnsFitToContent, &extent, &width, &height,
                                                 &ascent);
     if (succeeded(hr) && (width < 1 || height < 1)) hr = platform::eFail;
@@ -374,7 +374,7 @@ bool TvxRtfPainter::renderToMetafile(uint16_t layout, TmathPicture& result) {
         if (dc.mapMode() == mmText) bounds = {0, 0, pw, ph};
         bounds.right = static_cast<int32_t>(std::lround(bounds.right * 1.2));
         bounds.bottom = static_cast<int32_t>(std::lround(bounds.bottom * 1.2));
-        hr = services2_->TxDraw(dvaspectContent, 0, nullptr, targetDevice, &dc, reference, &bounds, nullptr,
+        hr = services2_->TxDraw(drawContent, 0, nullptr, targetDevice, &dc, reference, &bounds, nullptr,
                                 nullptr, nullptr, 0, -1);
         dc.setMapMode(oldMode);
     }
