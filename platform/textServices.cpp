@@ -158,6 +158,9 @@ void unloadTextServicesApi() {
 }
 
 bool textServicesLoaded() { return binding().library != nullptr; }
+bool textServicesExports(const char* name) {
+    return binding().library && name && dlsym(binding().library, name) != nullptr;
+}
 const TdllVersionInfo& textServicesVersion() { return binding().version; }
 const Tguid& textServicesIid(TtextIid which) { return binding().iids[static_cast<size_t>(which)]; }
 const Tguid& defaultTextServicesIid(TtextIid which) { return defaultIids()[static_cast<size_t>(which)]; }

@@ -67,6 +67,8 @@ bool loadTextServicesLibrary(const std::string& path);
 // Forgets every bound export, unloads the library and puts the identifiers back to their defaults.
 void unloadTextServicesApi();
 bool textServicesLoaded();
+// Whether the loaded library offers the named export.
+bool textServicesExports(const char* name);
 // The version the loader asked for, and an identifier as the binding holds it.
 const TdllVersionInfo& textServicesVersion();
 const Tguid& textServicesIid(TtextIid which);

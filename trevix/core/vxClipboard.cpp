@@ -5,6 +5,7 @@
 #include "trevix/canvas/vxFont.h"
 #include "trevix/core/vxActions.h"
 #include "trevix/core/vxDesktopClipboard.h"
+#include "trevix/core/vxGenCb.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxColors.h"
@@ -61,6 +62,7 @@ TvxCB::~TvxCB() {
     }
     container_->releaseMouseFrame();
     container_->emptyContainer();
+    if (&genCb().desktop() == &desktop) genCb().setDesktop(nullptr);
 }
 
 void TvxCB::initContent() {
@@ -87,11 +89,23 @@ void TvxCB::deleteTempFiles() {
 void TvxCB::beginPut() {
     deleteTempFiles();
     clearContent();
-    ownerWnd = desktop.emptyAndOwn();
+    // Opened through the access object, so that a put inside a user's open session nests.
+    TgenCb& cb = genCb();
+    cb.setDesktop(&desktop);
+    cb.open();
+    try {
+        ownerWnd = desktop.emptyAndOwn();
+    } catch (...) {
+        cb.close();
+        throw;
+    }
     if (system.modelServices.clearStatusMessage) system.modelServices.clearStatusMessage(401);
 }
 
-void TvxCB::endPut() { desktop.closePut(); }
+void TvxCB::endPut() {
+    desktop.closePut();
+    genCb().close();
+}
 
 void TvxCB::offerFormat(uint32_t format) {
     if (format == cfHtml) return;

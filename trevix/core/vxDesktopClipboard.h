@@ -38,6 +38,11 @@ public:
     // The name of a registered or standard format ("CF_UNICODETEXT", ...); empty when unknown.
     std::string formatName(uint32_t format) const;
 
+    // ---- access: a session of reads or of one put; false when the clipboard cannot be had now
+    // (another program holds it). The clipboard access object opens once for nested users.
+    virtual bool open() { return true; }
+    virtual void close() {}
+
     // ---- the program's put
     // Empties the clipboard and makes the program its owner; gives the owner token, which owner()
     // reports until the next put or until another program takes the clipboard.

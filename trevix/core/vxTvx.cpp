@@ -21,6 +21,7 @@
 #include "trevix/core/vxPrintPages.h"
 #include "trevix/canvas/vxScreenDib.h"
 #include "trevix/core/vxViewCfg.h"
+#include "trevix/equations/vxRtfPaint.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxFileHooks.h"
@@ -154,7 +155,11 @@ bool Tvx::start() {
              t.windowPlacementStart();
          }},
         // The document library.
-        {"library settings", [](Tvx& t) { t.readLibrarySettings(); }},
+        {"library settings",
+         [](Tvx& t) {
+             t.readLibrarySettings();
+             loadMathLibrary(t.richEditFolder);  // the equations' rich-edit library
+         }},
         {"number formats", [](Tvx& t) { t.quantitySettingsStart(); }},
         {"documents",
          [](Tvx& t) {
@@ -207,7 +212,11 @@ void Tvx::stop() {
          [](Tvx& t) {
              if (t.docLibrary) t.docLibrary->stop();  // the documents index's flags
          }},
-        {"library settings", [](Tvx& t) { t.writeLibrarySettings(); }},
+        {"library settings",
+         [](Tvx& t) {
+             t.writeLibrarySettings();
+             freeSharedPainter();
+         }},
         {"folder settings",
          [](Tvx& t) {
              t.writeFolderSettings();

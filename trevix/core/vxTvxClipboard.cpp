@@ -9,6 +9,7 @@
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxNLine.h"
+#include "trevix/equations/vxOleContainer.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysUtils.h"
@@ -25,6 +26,9 @@ constexpr int32_t keyPasteChoice = 0x7FFFFFA5;
 
 void Tvx::clipboardStart() {
     if (!desktopClipboard_) desktopClipboard_ = frame_.createDesktopClipboard();
+    // The formats of OLE objects first, in their order, then the equations' own.
+    for (const char* name : oleClipboardFormatNames) desktopClipboard_->registerFormat(name);
+    desktopClipboard_->registerFormat("Rich Text Format");
     clipboard = std::make_unique<TvxCB>(*this, *desktopClipboard_);
     const void* window = frame_.applicationWindow();
     setWindowMessageHandler(window, clipboardHandlerSlot, [this](int32_t message, int32_t wParam, int32_t lParam) {

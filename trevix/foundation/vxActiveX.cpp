@@ -5,8 +5,9 @@
 namespace trevix {
 
 EOleSysError::EOleSysError(std::string message, HRESULT errorCode, int32_t helpContext)
-    : errorCode(errorCode), helpContext(helpContext), message_(std::move(message)) {
-    if (message_.empty()) message_ = oleErrorText(errorCode);
+    : EOleError(message.empty() ? oleErrorText(errorCode) : std::move(message)),
+      errorCode(errorCode),
+      helpContext(helpContext) {
 }
 
 std::string oleErrorText(HRESULT hr) {
@@ -20,6 +21,8 @@ std::string oleErrorText(HRESULT hr) {
         case E_ACCESSDENIED: return "Access is denied";
         case E_OUTOFMEMORY: return "Not enough memory resources are available to complete this operation";
         case E_INVALIDARG: return "The parameter is incorrect";
+        case REGDB_E_CLASSNOTREG: return "Class not registered";
+        case STG_E_INVALIDHEADER: return "The compound file is not valid";
         default: break;
     }
     char text[32];

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace trevix {
 
@@ -21,17 +22,25 @@ inline constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFF);
 inline constexpr HRESULT E_ACCESSDENIED = static_cast<HRESULT>(0x80070005);
 inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
 inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
+inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154);
+inline constexpr HRESULT STG_E_INVALIDHEADER = static_cast<HRESULT>(0x800300FB);
+
+// A failure of the object linking and embedding layer, with its text.
+class EOleError : public std::exception {
+public:
+    explicit EOleError(std::string message) : message_(std::move(message)) {}
+    const char* what() const noexcept override { return message_.c_str(); }
+
+protected:
+    std::string message_;
+};
 
 // The failure of a component call: the system's text for the code, the code and a help context.
-class EOleSysError : public std::exception {
+class EOleSysError : public EOleError {
 public:
     EOleSysError(std::string message, HRESULT errorCode, int32_t helpContext);
-    const char* what() const noexcept override { return message_.c_str(); }
     HRESULT errorCode;
     int32_t helpContext;
-
-private:
-    std::string message_;
 };
 
 inline bool hrSucceeded(HRESULT hr) { return hr >= 0; }

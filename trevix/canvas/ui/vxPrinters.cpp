@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "trevix/canvas/ui/painterDeviceContext.h"
+#include "trevix/canvas/vxPrinterInfo.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxUnicode.h"
 
@@ -36,6 +37,27 @@ TvxPrinter& printer() {
 }
 
 void freePrinter() { printerSlot().reset(); }
+
+namespace {
+// The default printer as the reference device of layouts below the toolkit (equation pictures).
+const bool printerInfoInstalled = [] {
+    setDefaultPrinterInfoSource([](TprinterInfo& info) {
+        const QString name = QPrinterInfo::defaultPrinterName();
+        if (name.isEmpty()) return false;
+        try {
+            TvxPrinter& p = printer();
+            if (p.getPrinterIndex() < 0) return false;
+            info.context = &p.getDC();
+        } catch (const TvxException&) {
+            return false;
+        }
+        info.caps = info.context->deviceCaps();
+        info.device = us(name);
+        return true;
+    });
+    return true;
+}();
+}  // namespace
 
 // ---- canvas --------------------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxUnicode.h"
 #include "trevix/uikit/ui/vxPop.h"
 
 namespace trevix {
@@ -99,10 +100,19 @@ void rvHexText(std::string& out, const std::string& s) {
 
 }  // namespace
 
-std::string TgcMTObj::rtfText() const {
+std::string mtObjRtf(const TgcMTObj& formula) {
+    const std::string& className = formula.className;
+    const auto* data = static_cast<const uint8_t*>(formula.data.memory());
+    const std::vector<uint8_t> native(data, data + formula.data.byteCount());
+    const auto* pres = static_cast<const uint8_t*>(formula.presentation.memory());
+    const double width = formula.width;
+    const double height = formula.height;
+    const double descent = formula.baseline;
+    static const TMetafile none;
+    const TMetafile& metafile = formula.picture ? *formula.picture : none;
     // The picture: the stored presentation, else the metafile as a Windows metafile without
     // its placeable header.
-    std::vector<uint8_t> bits = presentation;
+    std::vector<uint8_t> bits(pres, pres + formula.presentation.byteCount());
     if (bits.empty() && !metafile.empty()) {
         TMetafile wmf;
         wmf.assign(&metafile);
@@ -163,11 +173,7 @@ std::string TgcMTObj::rtfText() const {
     return r;
 }
 
-void TgcMathML::prepareRtf(int32_t fontSize) {
-    keptRtf = converter() ? converter()(mathML, fontSize) : std::string();
-}
-
-std::function<std::string(const std::string&, int32_t)>& TgcMathML::converter() {
+std::function<std::string(const std::string&, int32_t)>& mathMLRtfConverter() {
     static std::function<std::string(const std::string&, int32_t)> convert;
     return convert;
 }
@@ -654,8 +660,17 @@ std::u16string TvxRichViewEditUser1::stripLineBreaks(const std::u16string& text,
 }
 
 std::string TvxRichViewEditUser1::controlRtf(TgenericControl& c, int32_t fontSize) const {
-    c.prepareRtf(fontSize);
-    return c.kind == 1 || c.kind == 3 ? c.rtfText() : std::string();
+    switch (c.controlKind()) {
+        case 1:
+            return mtObjRtf(static_cast<const TgcMTObj&>(c));
+        case 3: {
+            auto& math = static_cast<TgcMathML&>(c);
+            math.rtfMath = mathMLRtfConverter() ? mathMLRtfConverter()(wideToUtf8(math.mathML), fontSize) : std::string();
+            return math.rtfMath;
+        }
+        default:
+            return {};
+    }
 }
 
 // ---- building ------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/core/vxCDoc.h"
+#include "trevix/equations/vxGenericControl.h"
 #include "trevix/foundation/vxColors.h"
 
 class QTextTable;
@@ -109,42 +110,10 @@ void buildListLevels(const TcListSpec& spec, TRVListStyle& style);
 
 // ---- embedded formulas ---------------------------------------------------------------------------
 
-// A formula embedded in rich text: kind 1 an OLE formula object, kind 2 RTF math, kind 3 MathML.
-class TgenericControl {
-public:
-    explicit TgenericControl(int32_t kind) : kind(kind) {}
-    virtual ~TgenericControl() = default;
-    const int32_t kind;
-    // Before the RTF is written: MathML keeps its RTF math at the given size.
-    virtual void prepareRtf(int32_t fontSize) { (void)fontSize; }
-    // The RTF that stands for the control in written RTF.
-    virtual std::string rtfText() const { return {}; }
-};
-
-// An OLE formula object: its class, native data, stored presentation and metafile picture.
-class TgcMTObj : public TgenericControl {
-public:
-    TgcMTObj() : TgenericControl(1) {}
-    std::string className;
-    std::vector<uint8_t> native;
-    std::vector<uint8_t> presentation;  // may be empty
-    TMetafile metafile;
-    int32_t width = 0;  // twips
-    int32_t height = 0;
-    double descent = 0;  // a ratio of the height
-    std::string rtfText() const override;
-};
-
-// MathML: its RTF math is made from the MathML by a converter (installed by the equations).
-class TgcMathML : public TgenericControl {
-public:
-    TgcMathML() : TgenericControl(3) {}
-    std::string mathML;
-    std::string keptRtf;
-    void prepareRtf(int32_t fontSize) override;
-    std::string rtfText() const override { return keptRtf; }
-    static std::function<std::string(const std::string& mathML, int32_t fontSize)>& converter();
-};
+// The RTF math of MathML at a font size (installed by the equations); without it MathML gives none.
+std::function<std::string(const std::string& mathML, int32_t fontSize)>& mathMLRtfConverter();
+// The RTF that stands for an OLE formula object: the object with its metafile presentation.
+std::string mtObjRtf(const TgcMTObj& formula);
 
 // ---- the control ---------------------------------------------------------------------------------
 

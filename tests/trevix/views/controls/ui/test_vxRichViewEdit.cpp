@@ -149,11 +149,12 @@ TEST(RichViewEdit, pastedTextLosesEmptyLinesAndWhatFollowsANul) {
 std::unique_ptr<TgcMTObj> fixtureFormula() {
     auto f = std::make_unique<TgcMTObj>();
     f->className = "Equation.DSMT4";
-    f->native = {0x1c, 0x00, 0x02, 0x03};
-    f->metafile.loadFromFile(TREVIX_CANVAS_METAFILES "/placeable.wmf");
+    f->data.write("\x1c\x00\x02\x03", 4);
+    f->picture = std::make_unique<TMetafile>();
+    f->picture->loadFromFile(TREVIX_CANVAS_METAFILES "/placeable.wmf");
     f->width = 1440;
     f->height = 720;
-    f->descent = 0.25;
+    f->baseline = 0.25;
     return f;
 }
 
@@ -171,7 +172,7 @@ TEST(RichViewEdit, oleFormulaRtf) {
 
     // The metafile's bits appear twice, both times without the placeable header.
     TMetafile wmf;
-    wmf.assign(&formula->metafile);
+    wmf.assign(formula->picture.get());
     wmf.enhanced = false;
     TMemoryStream s;
     wmf.saveToStream(s);
@@ -187,14 +188,16 @@ TEST(RichViewEdit, oleFormulaRtf) {
     EXPECT_NE(withMetafile.find(hex, first + 1), std::string::npos);
     EXPECT_EQ(withMetafile.find("d7cdc69a"), std::string::npos);
 
-    formula->presentation = {0x01, 0x00, 0x09, 0x00, 0xab};
+    formula->presentation.write("\x01\x00\x09\x00\xab", 5);
     EXPECT_EQ(rv.controlRtf(*formula, 10), readText(TREVIX_RV_FIXTURES "/oleFormulaPresentation.rtf"));
 
     TgcMathML math;
-    math.mathML = "<math/>";
-    TgcMathML::converter() = [](const std::string&, int32_t size) { return "{math " + std::to_string(size) + "}"; };
-    EXPECT_EQ(rv.controlRtf(math, 12), "{math 12}");
-    TgcMathML::converter() = nullptr;
+    math.mathML = u"<math/>";
+    EXPECT_EQ(math.rtfMath, "");  // made only when a rich-text control asks
+    mathMLRtfConverter() = [](const std::string& m, int32_t size) { return "{" + m + " " + std::to_string(size) + "}"; };
+    EXPECT_EQ(rv.controlRtf(math, 12), "{<math/> 12}");
+    EXPECT_EQ(math.rtfMath, "{<math/> 12}");
+    mathMLRtfConverter() = nullptr;
 }
 
 }  // namespace
