@@ -35,7 +35,8 @@ TvxSpacedBtn* sideButton(QWidget* parent, QVBoxLayout* column, const QString& ca
     auto* b = new TvxSpacedBtn(parent);
     b->setObjectName(name);
     b->setText(caption);
-    b->setMinimumWidth(110);
+    b->fitToTextMinimum();
+    b->setMinimumWidth(std::max(110, b->width()));
     column->addWidget(b);
     return b;
 }
@@ -81,9 +82,11 @@ TNLinesDlg::TNLinesDlg(QWidget* parent) : TvxDlg(parent) {
     loadBtn = new TvxSpacedBtn(this);
     loadBtn->setObjectName("loadBtn");
     loadBtn->setText("Load");
+    loadBtn->fitToTextMinimum();
     cancelBtn = new TvxCancelDlgBtn(this);
     cancelBtn->setObjectName("cancelBtn");
     cancelBtn->setText("Cancel");
+    cancelBtn->fitToTextMinimum();
     helpBtn = new TvxHelpBtn(this);
     bottom->addWidget(loadBtn);
     bottom->addWidget(cancelBtn);
@@ -288,18 +291,22 @@ TcrNLineNameDlg::TcrNLineNameDlg(QWidget* parent) : TvxDlg(parent) {
     PFNameBtn = new TvxSpacedBtn(this);
     PFNameBtn->setObjectName("PFNameBtn");
     PFNameBtn->setText("...");
+    PFNameBtn->fitToTextMinimum();
     line->addWidget(PFNameBtn);
     rows->addLayout(line);
     refusedLabel = new QLabel(this);
     refusedLabel->hide();
     rows->addWidget(refusedLabel);
     auto* bottom = new QHBoxLayout;
-    OKBtn = new TvxOkDlgBtn(this);
+    // A refused name keeps the dialog open: the button closes it only through okClicked.
+    OKBtn = new TvxSpacedBtn(this);
     OKBtn->setObjectName("OKBtn");
     OKBtn->setText("OK");
+    OKBtn->fitToTextMinimum();
     cancelBtn = new TvxCancelDlgBtn(this);
     cancelBtn->setObjectName("cancelBtn");
     cancelBtn->setText("Cancel");
+    cancelBtn->fitToTextMinimum();
     bottom->addStretch();
     bottom->addWidget(OKBtn);
     bottom->addWidget(cancelBtn);
@@ -369,9 +376,11 @@ TNLineInsDlg::TNLineInsDlg(QWidget* parent) : TvxDlg(parent) {
     insBtn = new TvxSpacedBtn(this);
     insBtn->setObjectName("insBtn");
     insBtn->setText("Insert");
+    insBtn->fitToTextMinimum();
     cancelBtn = new TvxCancelDlgBtn(this);
     cancelBtn->setObjectName("cancelBtn");
     cancelBtn->setText("Cancel");
+    cancelBtn->fitToTextMinimum();
     helpBtn = new TvxHelpBtn(this);
     bottom->addWidget(insBtn);
     bottom->addWidget(cancelBtn);
@@ -401,6 +410,7 @@ void TNLineInsDlg::init(TfocWindow* v) {
 
 void TNLineInsDlg::insert() {
     insBtn->setText("wait ...");
+    insBtn->fitToTextMinimum();
     insBtn->repaint();
     if (TdocLibrary* library = TdocLibrary::current()) {
         TqtComboList list(*srcFocsCBox);

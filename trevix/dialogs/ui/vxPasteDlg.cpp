@@ -27,9 +27,9 @@ TpasteDlg::TpasteDlg(QWidget* parent) : TvxDlg(parent) {
 
 void TpasteDlg::fill(const QStringList& formats, int32_t selected) {
     const int h = std::abs(QFontInfo(font()).pixelSize());
-    const int groupHeight = int(std::lround(h * formats.size() * 2.4)) + RadioGroup->contentsMargins().top();
+    const int groupHeight = int(std::lround(h * formats.size() * 2.4));
     RadioGroup->setGeometry(8, 8, width() - 16, groupHeight);
-    closeBtn->adjustSize();
+    closeBtn->fitToText();
     closeBtn->move(width() - 8 - closeBtn->width(), RadioGroup->geometry().bottom() + 15);
     setFixedHeight(closeBtn->geometry().bottom() + 15);
     for (QAbstractButton* b : buttons->buttons()) {
