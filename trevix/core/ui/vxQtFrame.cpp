@@ -129,6 +129,11 @@ TmainWindowFactory& mainWindowFactory() {
     return factory;
 }
 
+ToptionChooser& optionChooser() {
+    static ToptionChooser chooser;
+    return chooser;
+}
+
 TtextViewerMaker& textViewerMaker() {
     static TtextViewerMaker maker;
     return maker;
@@ -205,6 +210,7 @@ void TvxQtAppFrame::postToGuiThread(std::function<void()> task) {
 int32_t TvxQtAppFrame::chooseOption(const std::string& question, const std::vector<std::string>& options,
                                     int32_t preselected) {
     if (options.empty() || testMessageLog()) return preselected;
+    if (optionChooser()) return optionChooser()(question, options, preselected);
     QMessageBox box;
     box.setWindowTitle(QApplication::applicationDisplayName());
     box.setText(QString::fromStdString(question));

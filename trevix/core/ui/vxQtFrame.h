@@ -27,6 +27,11 @@ TmainWindowFactory& mainWindowFactory();
 // Opens the text viewer with the lines; the dialogs install it.
 using TtextViewerMaker = std::function<void(const std::vector<std::string>& lines, const TtextViewParams& params)>;
 TtextViewerMaker& textViewerMaker();
+// Asks the user to pick one of the options (the paste-format choice); the dialogs install it.
+// Without one the frame asks with a message box.
+using ToptionChooser = std::function<int32_t(const std::string& question, const std::vector<std::string>& options,
+                                             int32_t preselected)>;
+ToptionChooser& optionChooser();
 
 class TvxQtAppFrame : public TvxAppFrame {
 public:

@@ -2,8 +2,11 @@
 // "Document Settings" and the canvas background's settings the doc settings dialog; the font
 // controls' right click on larger and smaller the font size dialog, their underline colour the
 // font line dialog, and a right click on the zoom buttons the zoom dialog; the import and export
-// menus the library's package dialogs; the tool bar's About button the About box, and the core's
-// text viewer the viewer window.
+// menus the library's package dialogs; "Pre-Docs" the pre-docs dialog; the tool bar's About button
+// the About box, the core's text viewer the viewer window and its option question the paste-format
+// choice; and the N-line window its N-line dialogs.
+#include <QApplication>
+
 #include "trevix/core/ui/vxQtFrame.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/ui/vxAboutDlg.h"
@@ -14,6 +17,9 @@
 #include "trevix/dialogs/ui/vxDkestEditor.h"
 #include "trevix/dialogs/ui/vxFocSettingsDlg.h"
 #include "trevix/dialogs/ui/vxFontLineDlg.h"
+#include "trevix/dialogs/ui/vxNLinesDlg.h"
+#include "trevix/dialogs/ui/vxPasteDlg.h"
+#include "trevix/dialogs/ui/vxPreFocsDlg.h"
 #include "trevix/dialogs/ui/vxTfocRowsView.h"
 #include "trevix/dialogs/ui/vxZoomDlg.h"
 #include "trevix/model/vxDocLibrary.h"
@@ -55,6 +61,16 @@ void openDocSettingsOfWindow(TvxView& window) {
     if (Tfocus* doc = window.doc()) showDocSettings(*doc, TfocSettingsDlg::pageLayout, &window);
 }
 
+// The pre-docs of the doc in the window; the window goes to the one chosen.
+void openPreDocs(TvxView& window) {
+    Tfocus* doc = window.doc();
+    if (!doc) return;
+    TpreFocsDlg dialog(&window);
+    dialog.init(doc);
+    if (dialog.showModal() == 1 && dialog.chosenPreDoc) dialog.chosenPreDoc->follow(window, true);
+    window.update();
+}
+
 void openAboutBox(TvxView& window) {
     TvxAboutDlg about(&window);
     about.showModal();
@@ -75,6 +91,7 @@ bool installDialogEntries() {
     TvxView::commandTable()[windowCmd::allDocs] = openDocList;
     TvxView::commandTable()[windowCmd::docSettings] = openDocSettingsOfWindow;
     TvxView::commandTable()[windowCmd::exportDocs] = openExportDocs;
+    TvxView::commandTable()[windowCmd::preDocs] = openPreDocs;
     TvxView::commandTable()[windowCmd::importDocs] = openImportDocs;
     installDkestEditor();
     docLaunchers().resourceDialog = [](Tfocus& doc) { showDocResource(doc); };
@@ -87,6 +104,12 @@ bool installDialogEntries() {
     TvxView::commandTable()[TvxView::cmdZoomDialog] = runZoomDialog;
     TvxView::commandTable()[TvxView::cmdAbout] = openAboutBox;
     textViewerMaker() = openTextViewer;
+    installNLineDialogs();
+    optionChooser() = [](const std::string& question, const std::vector<std::string>& options, int32_t preselected) {
+        QStringList formats;
+        for (const std::string& option : options) formats << QString::fromStdString(option);
+        return TpasteDlg::choose(QString::fromStdString(question), formats, preselected, QApplication::activeWindow());
+    };
     return true;
 }
 

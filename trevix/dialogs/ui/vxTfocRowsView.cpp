@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -19,6 +18,7 @@
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/ui/vxFormPlacement.h"
+#include "trevix/dialogs/ui/vxNLinesDlg.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxDocLibrary.h"
@@ -134,9 +134,11 @@ std::function<void(const std::string&)> TfocRowsView::openNLine = [](const std::
 };
 
 std::function<std::string()> TfocRowsView::chooseNLineFile = [] {
-    const QString dir = QString::fromStdString(vx ? vx->nLinesDir() : std::string());
-    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("N-Lines"), dir, QStringLiteral("N-Lines (*.nl)"))
-        .toStdString();
+    if (!vx) return std::string();
+    TNLinesDlg dlg(QApplication::activeWindow());
+    dlg.init(vx->nLinesDir(), {}, false);
+    if (dlg.showModal() != 1 || dlg.selectedName.empty()) return std::string();
+    return dlg.folder + dlg.selectedName;
 };
 
 // ---- the page surface ----------------------------------------------------------------------------

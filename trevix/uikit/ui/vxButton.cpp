@@ -184,6 +184,11 @@ void TvxButton::fitToText() {
     resize(std::max(pref.width(), fm.horizontalAdvance(text()) + 10), std::max(pref.height(), fm.height() + 8));
 }
 
+void TvxButton::fitToTextMinimum() {
+    fitToText();
+    setMinimumSize(size());
+}
+
 void TvxButton::fitMinWidth() { setMinWidth(preferredSize().width()); }
 
 void TvxButton::setMinWidth(int width) {

@@ -59,6 +59,8 @@ public:
     void setOwnColor(const QColor& color);
     void setHint(const QString& text);
     void fitToText();
+    // For a button in a layout: fitted to its caption and never squeezed below that size.
+    void fitToTextMinimum();
     void fitMinWidth();
     void setMinWidth(int width);
     QSize preferredSize() const;

@@ -1,6 +1,7 @@
 #include "trevix/uikit/ui/vxHelpDlg.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -51,6 +52,28 @@ std::function<QTextEdit*(QWidget*)>& TvxHelpDlg::viewMaker() {
 void TvxHelpDlg::closeEvent(QCloseEvent* event) {
     helpState().placement = geometry();
     QDialog::closeEvent(event);
+    if (closingByKey_ && form) {
+        form->activateWindow();
+        form->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TvxHelpDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            event->accept();
+            closeByKey();
+            return;
+        default: QDialog::keyPressEvent(event);
+    }
+}
+
+void TvxHelpDlg::closeByKey() {
+    closingByKey_ = true;
+    close();
+    closingByKey_ = false;
 }
 
 TvxHelpDlg* helpWindow() { return helpState().window; }

@@ -29,15 +29,20 @@ public:
     // the paragraph renders into (a view that is no TuiTextTarget stays empty).
     static std::function<QTextEdit*(QWidget* parent)>& viewMaker();
 
+    // Enter and Escape: closes the window and gives the focus back to the form it helps.
+    void closeByKey();
+
     QPointer<TvxHelpBtn> helpButton;
     QPointer<QWidget> form;
     QTextEdit* view = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TuiTextParagraph paragraph_;
+    bool closingByKey_ = false;
 };
 
 // Shows the paragraph titled title in the help window for the form; nothing for an empty

@@ -1,14 +1,20 @@
-// The text viewer's fitting and remembered height, the computer information text and the About
-// box's texts.
+// The text viewer's fitting and remembered height, the paste-format choice, the computer
+// information text and the About box's texts.
 #include <gtest/gtest.h>
 
+#include "dialogsUiSupport.h"
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QStringList>
 
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/ui/vxAboutDlg.h"
+#include "trevix/dialogs/ui/vxPasteDlg.h"
 #include "trevix/dialogs/ui/vxUcFileViewDlg.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/controls/ui/vxMemo.h"
@@ -67,6 +73,30 @@ TEST(TextViewerFit, ShortTextLowersTheWindowAndKeepsTheRememberedHeight) {
     QApplication::processEvents();
     EXPECT_GT(TucFileViewDlg::remembered().height, before + 1);
     EXPECT_EQ(TucFileViewDlg::showText("", cfg), nullptr);
+}
+
+TEST(PasteChoice, TheFormatsSizeTheDialogAndTheCheckedOneIsTheAnswer) {
+    TpasteDlg dlg;
+    dlg.fill({"Link to target", "Link to local url-file", "Text"}, 1);
+    const int h = std::abs(QFontInfo(dlg.font()).pixelSize());
+    EXPECT_EQ(dlg.RadioGroup->height(), int(std::lround(h * 3 * 2.4)));
+    EXPECT_EQ(dlg.closeBtn->y(), dlg.RadioGroup->geometry().bottom() + 15);
+    EXPECT_EQ(dlg.height(), dlg.closeBtn->geometry().bottom() + 15);
+    ASSERT_EQ(dlg.buttons->buttons().size(), 3);
+    EXPECT_EQ(dlg.checkedIndex(), 1);
+    // Filled again: the old items go.
+    dlg.fill({"A", "B"}, 0);
+    EXPECT_EQ(dlg.buttons->buttons().size(), 2);
+    EXPECT_EQ(dlg.checkedIndex(), 0);
+
+    int32_t answer = -1;
+    testing::workDialogOf<TpasteDlg>(
+        [&] { answer = TpasteDlg::choose("Paste url-files as", {"Link to target", "Link to local url-file"}, 0); },
+        [](TpasteDlg& shown) {
+            EXPECT_EQ(shown.windowTitle(), "Choose a Paste Format");
+            shown.buttons->button(1)->click();
+        });
+    EXPECT_EQ(answer, 1);
 }
 
 TEST(ComputerInfo, LinesOfTheLabel) {

@@ -88,6 +88,28 @@ TEST_F(HelpBtnTest, anEmptyParagraphOrNoOwnerFlag) {
     EXPECT_EQ(helpBtnUser(*help)->helpParagraph->count(), 0);
 }
 
+// Escape (as Enter) closes the help window, which stays for the next help, and gives the focus
+// back to the form it was shown over.
+TEST_F(HelpBtnTest, escapeClosesTheWindowAndGivesTheFocusBack) {
+    TvxDlg dlg;
+    auto* help = new TvxHelpBtn(&dlg);
+    help->setHelpText(40);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        help->showHelp();
+        TvxHelpDlg* window = helpWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        QTest::keyClick(window->view, Qt::Key(key));
+        EXPECT_FALSE(window->isVisible()) << key;
+        EXPECT_EQ(helpWindow(), window);
+        QTRY_VERIFY(dlg.isActiveWindow());
+    }
+}
+
 TEST(HelpBtn, withoutABehaviourPartTheButtonDoesNothing) {
     const auto saved = TvxHelpBtn::createUserHook();
     TvxHelpBtn::createUserHook() = nullptr;
