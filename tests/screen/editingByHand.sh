@@ -14,19 +14,6 @@ knotX=387
 frameModeX=412
 pastX=437
 
-away() { xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480)); }
-
-# Takes a new object from its tool button and drops it at X Y (client coordinates).
-drop_at() {
-    local tool=$1 x=$((APP_X + $2)) y=$((APP_Y + $3))
-    click $((APP_X + tool)) $((APP_Y + barY))
-    xdotool mousemove --sync $((x - 120)) $((y - 90))
-    xdotool mousemove --sync $((x - 30)) $((y - 20))
-    xdotool mousemove --sync "$x" "$y"
-    click "$x" "$y"
-    away
-}
-
 # A drag in steps, as a hand makes it, with a picture NAME taken while the button is held.
 drag_held() {
     local x0=$((APP_X + $1)) y0=$((APP_Y + $2)) x1=$((APP_X + $3)) y1=$((APP_Y + $4)) name=$5 step
@@ -45,8 +32,6 @@ menu_at() {
     line="$(new_window "$before")" || return 1
     read -r _ MENU_X MENU_Y MENU_W MENU_H _ <<<"$line"
 }
-
-near() { [ $(($1 - $2)) -ge -"$3" ] && [ $(($1 - $2)) -le "$3" ]; }
 
 app_start || screen_end
 check painted "$(shot start)" "$APP_X" "$APP_Y" "$APP_W" "$APP_H"
@@ -76,7 +61,6 @@ if line="$(new_window "$before")"; then
 else
     screen_fail "the item dialog did not open"
 fi
-
 
 # ---- a connector between two knots; its button goes up once it is drawn
 knot1X=250 knot1Y=150 knot2X=650 knot2Y=160

@@ -32,22 +32,8 @@ close_window() {
     screen_fail "$1 did not close"
 }
 
-# Takes a new object from its tool button and drops it at X Y (client coordinates) with the
-# pointer moving there in steps, as a hand does; the pointer then leaves.
-drop_at() {
-    local tool=$1 x=$((APP_X + $2)) y=$((APP_Y + $3))
-    click $((APP_X + tool)) $((APP_Y + barY))
-    xdotool mousemove --sync $((x - 120)) $((y - 90))
-    xdotool mousemove --sync $((x - 30)) $((y - 20))
-    xdotool mousemove --sync "$x" "$y"
-    click "$x" "$y"
-    xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480))
-}
-
 # The ink that changed between two pictures inside the canvas: "X Y W H N".
 canvas_change() { "$SCREEN_JUDGE" changed "$1" "$2" "$APP_X" $((APP_Y + 32)) 1000 470; }
-
-near() { [ $(($1 - $2)) -ge -"$3" ] && [ $(($1 - $2)) -le "$3" ]; }
 
 app_start || screen_end
 startPic="$(shot start)"

@@ -166,6 +166,22 @@ drag() {
 }
 keys() { xdotool key --delay 30 "$@"; }
 typed() { xdotool type --delay 30 "$1"; }
+near() { [ $(($1 - $2)) -ge -"$3" ] && [ $(($1 - $2)) -le "$3" ]; }
+
+# Moves the pointer off the canvas, to the main window's lower right.
+away() { xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480)); }
+
+# Takes a new object from its tool button (x on the tool bar, at the script's barY) and drops it at X Y (client
+# coordinates) with the pointer moving there in steps, as a hand does; the pointer then leaves.
+drop_at() {
+    local tool=$1 x=$((APP_X + $2)) y=$((APP_Y + $3))
+    click $((APP_X + tool)) $((APP_Y + barY))
+    xdotool mousemove --sync $((x - 120)) $((y - 90))
+    xdotool mousemove --sync $((x - 30)) $((y - 20))
+    xdotool mousemove --sync "$x" "$y"
+    click "$x" "$y"
+    away
+}
 
 new_window() {
     local before="$1" line
