@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "vorx/base/qorFormat.h"
+#include "vorx/base/qorStackRoom.h"
 #include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dNodesManager.h"
 
@@ -217,7 +218,8 @@ void* TX3DNode::traverse(TX3DNodeClass nodeClass, const TTraversingFunction& cal
 
 void* TX3DNode::traverseWithStack(TTraverseStateStack& stateStack, TX3DNodeClass nodeClass,
                                   TTraversalParentLink* parentLink, const TTraversingFunction& callback) {
-    return traverseNode(stateStack, nodeClass, parentLink, callback);
+    // A graph may nest as deep as its file allows: each level is walked with stack room to spare.
+    return withStackRoom([&] { return traverseNode(stateStack, nodeClass, parentLink, callback); });
 }
 
 void* TX3DNode::traverseNode(TTraverseStateStack& stateStack, TX3DNodeClass nodeClass, TTraversalParentLink* parentLink,

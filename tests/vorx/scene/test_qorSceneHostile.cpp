@@ -10,6 +10,7 @@
 #include "vorx/scene/qorSceneCore.h"
 #include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dReadClassic.h"
+#include "vorx/x3d/x3dWrite.h"
 
 using namespace vorx;
 
@@ -38,13 +39,13 @@ TEST(SceneHostile, UseFanOutIsRefusedAndTheSceneLeftEmpty) {
         std::string text = "#X3D V3.2 utf8\nPROFILE Interchange\nDEF L0 Shape { geometry Box { } }\n";
         for (int i = 1; i <= 40; ++i)
             text += "DEF L" + std::to_string(i) + " Group { children [ USE L" + std::to_string(i - 1) + " USE L" +
-                    std::to_string(i - 1) + " ] }\n";
+                std::to_string(i - 1) + " ] }\n";
         TqorSceneCore scene;
         try {
             scene.load(readText(text), true, false);
         } catch (const EX3DExpansionError& e) {
             return std::string(e.what()).starts_with("Scene: more than") && !scene.rootNode() &&
-                   shapeCount(scene) == 0 && scene.boundingBox().isEmpty();
+                shapeCount(scene) == 0 && scene.boundingBox().isEmpty();
         }
         return false;
     }));
@@ -64,9 +65,44 @@ TEST(SceneHostile, HonestScenesBuild) {
         std::string fan = "#X3D V3.2 utf8\nPROFILE Interchange\nDEF L0 Shape { geometry Box { } }\n";
         for (int i = 1; i <= 11; ++i)
             fan += "DEF L" + std::to_string(i) + " Group { children [ USE L" + std::to_string(i - 1) + " USE L" +
-                   std::to_string(i - 1) + " ] }\n";
+                std::to_string(i - 1) + " ] }\n";
         TqorSceneCore fanScene;
         fanScene.load(readText(fan), true, false);
         return shapeCount(scene) == 10000 && shapeCount(fanScene) == (1 << 12) - 1;
+    }));
+}
+
+TEST(SceneHostile, DeepButHonestNestingLoadsBuildsAndWalks) {
+    EXPECT_TRUE(trevix::testing::runsWithinLimits(hostile, [] {
+        installGeometryNodes();
+        // A prototype whose body nests 50,000 Groups deep, used twice; then 100,000 nested Groups
+        // with a box at the bottom and a moved sphere at every 10,000th level.
+        std::string text = "#X3D V3.2 utf8\nPROFILE Interchange\nPROTO Deep [] { ";
+        for (int i = 0; i < 50000; ++i) text += "Group { children ";
+        text += "Shape { geometry Box { size 4 4 4 } }";
+        for (int i = 0; i < 50000; ++i) text += " }";
+        text += " }\nTransform { translation -10 0 0 children Deep { } }\nDeep { }\n";
+        const int levels = 100000;
+        for (int i = 0; i < levels; ++i) {
+            text += "Group { children [ ";
+            if (i % 10000 == 0)
+                text += "Transform { translation " + std::to_string(i / 10000) +
+                    " 0 0 children Shape { geometry Sphere { } } } ";
+        }
+        text += "Shape { geometry Box { } }";
+        for (int i = 0; i < levels; ++i) text += " ] }";
+        text += "\n";
+        TqorSceneCore scene;
+        scene.load(readText(text), true, false);
+        // A second walk of the graph, as a change of the root rebuilds it.
+        scene.changedAll();
+        const TBox3D box = scene.boundingBox();
+        // Written out and read back, the graph is as deep.
+        TMemoryStream written;
+        saveX3D(scene.rootNode(), written, "", "", x3dSaveVersion(scene.rootNode()), xeClassic);
+        written.setPosition(0);
+        TqorSceneCore again;
+        again.load(readX3DClassic(written, "file:///test/again.x3dv"), true, false);
+        return shapeCount(again) == 13 && shapeCount(scene) == 13 && box[0][0] == -12.0f && box[1][0] == 10.0f;
     }));
 }
