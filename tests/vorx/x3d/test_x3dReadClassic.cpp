@@ -157,8 +157,15 @@ TEST_F(X3DReadClassic, TopLevelChecksAndDeepNesting) {
     // the file is the error); from a stream that cannot tell its size, as from a pipe, only 512.
     std::string deep = "#X3D V3.2 utf8\nPROFILE Interchange\nGroup { }\n";
     for (int i = 0; i < 100000; ++i) deep += "Group { children ";
-    struct TUnsizedStream : TMemoryStream {
-        int64_t size() override { throw EStreamError("Stream size unknown"); }
+    // Reads on from the text; cannot seek nor tell its size.
+    struct TUnsizedStream : TStream {
+        TMemoryStream text;
+        int64_t read(void* buffer, int64_t count) override { return text.read(buffer, count); }
+        int64_t write(const void*, int64_t) override { throw EStreamError("Read only"); }
+        int64_t seek(int64_t offset, TSeekOrigin origin) override {
+            if (offset != 0 || origin != TSeekOrigin::soCurrent) throw EStreamError("Stream cannot seek");
+            return text.position();
+        }
     };
     for (const bool sized : {true, false}) {
         warnings.clear();
@@ -166,8 +173,8 @@ TEST_F(X3DReadClassic, TopLevelChecksAndDeepNesting) {
             root = readText(deep);
         } else {
             TUnsizedStream s;
-            s.writeBuffer(deep.data(), int64_t(deep.size()));
-            s.setPosition(0);
+            s.text.writeBuffer(deep.data(), int64_t(deep.size()));
+            s.text.setPosition(0);
             root.reset(readX3DClassic(s, "file:///test/a.x3dv"));
         }
         EXPECT_EQ(childNames(*root), std::vector<std::string>{"Group:"});
