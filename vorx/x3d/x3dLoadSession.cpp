@@ -1,5 +1,6 @@
 #include "vorx/x3d/x3dLoadSession.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "vorx/base/qorFormat.h"
@@ -30,7 +31,13 @@ TX3DLoadSession::~TX3DLoadSession() {
 TX3DLoadSession* TX3DLoadSession::current() { return currentSession; }
 
 void TX3DLoadSession::addFileBytes(int64_t bytes) {
-    if (bytes > 0) allowance_ += expansionNodesPerByte * bytes;
+    if (bytes <= 0) return;
+    allowance_ += expansionNodesPerByte * bytes;
+    bytes_ += bytes;
+}
+
+int32_t TX3DLoadSession::nestingAllowance() const {
+    return int32_t(std::clamp<int64_t>(bytes_ / nestingBytesPerLevel, nestingFloorLevels, nestingCeilingLevels));
 }
 
 void TX3DLoadSession::chargeNodes(int64_t count) {

@@ -23,6 +23,12 @@ public:
 inline constexpr int64_t expansionFloorNodes = 65536;
 inline constexpr int64_t expansionNodesPerByte = 4;
 
+// How deep the nodes of one load may nest: a floor, plus a level per so many bytes read, up to a
+// ceiling. Each level takes stack while it is read and walked, so the depth is bounded by the file.
+inline constexpr int32_t nestingFloorLevels = 512;
+inline constexpr int64_t nestingBytesPerLevel = 4;
+inline constexpr int32_t nestingCeilingLevels = 1 << 20;
+
 // Node instances a traversal of a scene may visit: the same floor, plus so many per distinct node.
 int64_t instanceBudget(int64_t distinctNodes);
 
@@ -39,6 +45,8 @@ public:
     static TX3DLoadSession* current();
 
     void addFileBytes(int64_t bytes);
+    // The nesting the files read so far allow.
+    int32_t nestingAllowance() const;
     // Raises EX3DExpansionError when count more nodes go beyond the allowance.
     void chargeNodes(int64_t count);
 
@@ -51,6 +59,7 @@ private:
     TX3DLoadSession* outer_;
     int64_t allowance_ = expansionFloorNodes;
     int64_t spent_ = 0;
+    int64_t bytes_ = 0;
     std::unordered_map<std::string, TX3DNode*> inlineRoots_;
     std::unordered_map<TX3DNode*, std::string> inlineKeys_;
 };

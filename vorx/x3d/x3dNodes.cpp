@@ -6,6 +6,7 @@
 #include <span>
 #include <unordered_set>
 
+#include "vorx/base/qorStackRoom.h"
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dNodeFields.h"
@@ -545,7 +546,7 @@ int32_t TX3DNode::enumerateReplaceChildren(const TEnumerateReplaceNodesFunction&
 
 TX3DNode* TX3DNodeDeepCopyState::deepCopy(TX3DNode* original) {
     if (auto it = index_.find(original); it != index_.end()) return it->second;
-    return original->deepCopyCore(*this);
+    return withStackRoom([&] { return original->deepCopyCore(*this); });
 }
 
 void TX3DNodeDeepCopyState::add(TX3DNode* original, TX3DNode* copy) {

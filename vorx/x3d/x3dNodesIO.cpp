@@ -3,6 +3,8 @@
 #include <libxml/tree.h>
 
 #include "vorx/base/qorLog.h"
+#include "vorx/base/qorStackRoom.h"
+#include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/X3DFieldsMulti.h"
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dPrototypes.h"
@@ -59,9 +61,14 @@ std::string useProblem(const TX3DReaderNames& reader, const std::string& name, T
     return {};
 }
 
-// Nodes nest at most this deep in a file; deeper nesting is a read error, not a stack overflow.
-constexpr int32_t maxNodeNesting = 512;
+// Nodes nest at most as deep as the load's files allow (a floor when no load runs); deeper
+// nesting is a read error. Each level is read with stack room to spare (see qorStackRoom.h).
 thread_local int32_t nodeNesting = 0;
+
+int32_t nestingLimit() {
+    const TX3DLoadSession* session = TX3DLoadSession::current();
+    return session ? session->nestingAllowance() : nestingFloorLevels;
+}
 
 // The depth of the node being read, for as long as its body is read.
 class TNestingGuard {
@@ -70,10 +77,10 @@ public:
     ~TNestingGuard() { --nodeNesting; }
     TNestingGuard(const TNestingGuard&) = delete;
     TNestingGuard& operator=(const TNestingGuard&) = delete;
-    static bool tooDeep() { return nodeNesting >= maxNodeNesting; }
+    static bool tooDeep() { return nodeNesting >= nestingLimit(); }
 };
 
-std::string tooDeepMessage() { return format("Nodes nested deeper than %d", {maxNodeNesting}); }
+std::string tooDeepMessage() { return format("Nodes nested deeper than %d", {nestingLimit()}); }
 
 // The node bound as unfinished while its body is read, then as finished.
 template <class Read>
@@ -89,9 +96,7 @@ TX3DNode* readNamedNode(TX3DNode* node, const std::string& name, TX3DReaderNames
     return node;
 }
 
-}  // namespace
-
-TX3DNode* parseNode(TX3DLexer& lexer, TX3DReaderNames& reader, bool allowUndefinedUse) {
+TX3DNode* parseNodeStatement(TX3DLexer& lexer, TX3DReaderNames& reader, bool allowUndefinedUse) {
     std::string name;
     if (lexer.tokenIsKeyword(vkUSE)) {
         lexer.nextTokenForceVTName();
@@ -129,8 +134,8 @@ TX3DNode* parseNode(TX3DLexer& lexer, TX3DReaderNames& reader, bool allowUndefin
     return instantiateIfPrototype(node, reader);
 }
 
-TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, TX3DReaderNames& reader,
-                       bool allowUndefinedUse) {
+TX3DNode* parseNodeElement(const TDOMElement* element, std::string& containerField, TX3DReaderNames& reader,
+                           bool allowUndefinedUse) {
     auto takeContainerField = [&](const TX3DNode* node) {
         containerField = node->defaultContainerField;
         attributeString(element, "containerField", containerField);
@@ -170,6 +175,17 @@ TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, 
     return readNamedNode(node, name, reader, [&](TX3DNode* n) {
         if (known) n->parseXML(element, reader);
     });
+}
+
+}  // namespace
+
+TX3DNode* parseNode(TX3DLexer& lexer, TX3DReaderNames& reader, bool allowUndefinedUse) {
+    return withStackRoom([&] { return parseNodeStatement(lexer, reader, allowUndefinedUse); });
+}
+
+TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, TX3DReaderNames& reader,
+                       bool allowUndefinedUse) {
+    return withStackRoom([&] { return parseNodeElement(element, containerField, reader, allowUndefinedUse); });
 }
 
 // ---- reading a node body -------------------------------------------------------------------------
@@ -469,118 +485,121 @@ void TX3DNode::saveToStream(TX3DWriter& writer) {
 }
 
 void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerField) {
-    auto* names = dynamic_cast<TX3DWriterNames*>(&writer);
-    if (!names) throw EConvertError("Invalid type cast");
-    if (prototypeInstance && prototypeInstanceSourceNode) {
-        // Written again: the instance is written as a USE of the name.
-        if (names->nodeNames.isBound(this)) names->nodeNames.bind(prototypeInstanceSourceNode, true);
-        prototypeInstanceSourceNode->saveToStreamAs(writer, containerField);
-        names->nodeNames.bind(this, true);
-        return;
-    }
-    if (writer.encoding != xeClassic && writer.encoding != xeXML)
-        throw EInternalError("TX3DNode.SaveToStream Encoding?");
-
-    // The items in file order; those made in code (position -1) first, in this order.
-    TX3DFileItemList items(false);
-    if (TX3DInterfaceDeclarationList* declarations = interfaceDeclarations())
-        for (int32_t i = 0; i < declarations->count(); ++i) items.add(declarations->items(i));
-    for (int32_t i = 0; i < prototypesCount(); ++i) items.add(prototype(i));
-    for (int32_t i = 0; i < fieldsCount(); ++i)
-        if (!field(i)->parentInterfaceDeclaration()) items.add(field(i));
-    if (saveVrml1Children())
-        for (int32_t i = 0; i < vrml1ChildrenCount(); ++i) items.add(vrml1Child(i));
-    for (int32_t i = 0; i < routesCount(); ++i) items.add(route(i));
-    for (int32_t i = 0; i < importsCount(); ++i) items.add(import(i));
-    for (int32_t i = 0; i < exportsCount(); ++i) items.add(exportItem(i));
-    items.sortPositionInParent();
-
-    // IS connections: (name in this node, name in the prototype interface).
-    std::vector<std::pair<std::string, std::string>> isPairs;
-    auto addIs = [&](const TX3DFieldOrEvent* item) {
-        if (!item) return;
-        const std::string& written = item->nameForVersion(writer);
-        if (written.empty()) return;
-        for (int32_t i = 0; i < item->isClauseCount(); ++i) isPairs.emplace_back(written, item->isClauseName(i));
-    };
-    const bool xml = writer.encoding == xeXML;
-    for (int32_t i = 0; i < fieldsCount(); ++i) {
-        const TX3DField* f = field(i);
-        if (!xml && f->parentInterfaceDeclaration()) continue;
-        addIs(f);
-        if (f->exposed()) {
-            addIs(f->existingExposedEvent(true));
-            addIs(f->existingExposedEvent(false));
+    // Written with stack room to spare: a graph nests as deep as its file allowed.
+    withStackRoom([&] {
+        auto* names = dynamic_cast<TX3DWriterNames*>(&writer);
+        if (!names) throw EConvertError("Invalid type cast");
+        if (prototypeInstance && prototypeInstanceSourceNode) {
+            // Written again: the instance is written as a USE of the name.
+            if (names->nodeNames.isBound(this)) names->nodeNames.bind(prototypeInstanceSourceNode, true);
+            prototypeInstanceSourceNode->saveToStreamAs(writer, containerField);
+            names->nodeNames.bind(this, true);
+            return;
         }
-    }
-    for (int32_t i = 0; i < eventsCount(); ++i)
-        if (xml || !event(i)->parentInterfaceDeclaration()) addIs(event(i));
+        if (writer.encoding != xeClassic && writer.encoding != xeXML)
+            throw EInternalError("TX3DNode.SaveToStream Encoding?");
 
-    const bool bound = names->nodeNames.isBound(this);
-    if (!xml) {
+        // The items in file order; those made in code (position -1) first, in this order.
+        TX3DFileItemList items(false);
+        if (TX3DInterfaceDeclarationList* declarations = interfaceDeclarations())
+            for (int32_t i = 0; i < declarations->count(); ++i) items.add(declarations->items(i));
+        for (int32_t i = 0; i < prototypesCount(); ++i) items.add(prototype(i));
+        for (int32_t i = 0; i < fieldsCount(); ++i)
+            if (!field(i)->parentInterfaceDeclaration()) items.add(field(i));
+        if (saveVrml1Children())
+            for (int32_t i = 0; i < vrml1ChildrenCount(); ++i) items.add(vrml1Child(i));
+        for (int32_t i = 0; i < routesCount(); ++i) items.add(route(i));
+        for (int32_t i = 0; i < importsCount(); ++i) items.add(import(i));
+        for (int32_t i = 0; i < exportsCount(); ++i) items.add(exportItem(i));
+        items.sortPositionInParent();
+
+        // IS connections: (name in this node, name in the prototype interface).
+        std::vector<std::pair<std::string, std::string>> isPairs;
+        auto addIs = [&](const TX3DFieldOrEvent* item) {
+            if (!item) return;
+            const std::string& written = item->nameForVersion(writer);
+            if (written.empty()) return;
+            for (int32_t i = 0; i < item->isClauseCount(); ++i) isPairs.emplace_back(written, item->isClauseName(i));
+        };
+        const bool xml = writer.encoding == xeXML;
+        for (int32_t i = 0; i < fieldsCount(); ++i) {
+            const TX3DField* f = field(i);
+            if (!xml && f->parentInterfaceDeclaration()) continue;
+            addIs(f);
+            if (f->exposed()) {
+                addIs(f->existingExposedEvent(true));
+                addIs(f->existingExposedEvent(false));
+            }
+        }
+        for (int32_t i = 0; i < eventsCount(); ++i)
+            if (xml || !event(i)->parentInterfaceDeclaration()) addIs(event(i));
+
+        const bool bound = names->nodeNames.isBound(this);
+        if (!xml) {
+            if (bound) {
+                writer.writeIndent("USE " + name);
+                return;
+            }
+            names->nodeNames.bind(this, false);
+            writer.writeIndent("");
+            if (!name.empty()) writer.write("DEF " + name + " ");
+            writer.writeln(typeName() + " {");
+            writer.incIndent();
+            for (int32_t i = 0; i < items.count(); ++i) items.items(i)->saveToStream(writer);
+            for (const auto& [nodeSide, interfaceSide] : isPairs)
+                writer.writelnIndent(format("%s IS %s", {nodeSide, interfaceSide}));
+            writer.decIndent();
+            writer.writeIndent("}");
+            names->nodeNames.bind(this, true);
+            return;
+        }
+
+        // A prototype instance is a ProtoInstance element naming its prototype, its fields fieldValue
+        // children.
+        const bool protoInstance = dynamic_cast<TX3DProtoInstanceNode*>(this) != nullptr;
+        const std::string element = protoInstance ? "ProtoInstance" : typeName();
+        const std::string containerAttribute = !containerField.empty() && containerField != defaultContainerField
+            ? " containerField=" + stringToX3DXml(containerField)
+            : std::string();
+        const std::string protoAttribute = protoInstance ? " name=" + stringToX3DXml(typeName()) : std::string();
         if (bound) {
-            writer.writeIndent("USE " + name);
+            writer.writelnIndent(
+                format("<%s%s USE=%s%s />", {element, protoAttribute, stringToX3DXml(name), containerAttribute}));
             return;
         }
         names->nodeNames.bind(this, false);
-        writer.writeIndent("");
-        if (!name.empty()) writer.write("DEF " + name + " ");
-        writer.writeln(typeName() + " {");
+        writer.writeIndent("<" + element + protoAttribute);
+        if (!name.empty()) writer.write(" DEF=" + stringToX3DXml(name));
+        writer.write(containerAttribute);
+        if (protoInstance) {
+            saveFieldValuesXml(writer, items, isPairs);
+            names->nodeNames.bind(this, true);
+            return;
+        }
+        bool content = !isPairs.empty();
         writer.incIndent();
-        for (int32_t i = 0; i < items.count(); ++i) items.items(i)->saveToStream(writer);
-        for (const auto& [nodeSide, interfaceSide] : isPairs)
-            writer.writelnIndent(format("%s IS %s", {nodeSide, interfaceSide}));
+        for (int32_t i = 0; i < items.count(); ++i) {
+            TX3DFileItem* item = items.items(i);
+            const TSaveToXmlKind kind = item->saveToXmlKind();
+            if (kind == sxAttribute || kind == sxAttributeCustomQuotes)
+                item->saveToStream(writer);
+            else if (kind == sxChildElement)
+                content = true;
+        }
         writer.decIndent();
-        writer.writeIndent("}");
+        if (!content) {
+            writer.writeln(" />");
+        } else {
+            writer.writeln(">");
+            writer.incIndent();
+            for (int32_t i = 0; i < items.count(); ++i)
+                if (items.items(i)->saveToXmlKind() == sxChildElement) items.items(i)->saveToStream(writer);
+            saveIsPairsXml(writer, isPairs);
+            writer.decIndent();
+            writer.writelnIndent("</" + element + ">");
+        }
         names->nodeNames.bind(this, true);
-        return;
-    }
-
-    // A prototype instance is a ProtoInstance element naming its prototype, its fields fieldValue
-    // children.
-    const bool protoInstance = dynamic_cast<TX3DProtoInstanceNode*>(this) != nullptr;
-    const std::string element = protoInstance ? "ProtoInstance" : typeName();
-    const std::string containerAttribute = !containerField.empty() && containerField != defaultContainerField
-        ? " containerField=" + stringToX3DXml(containerField)
-        : std::string();
-    const std::string protoAttribute = protoInstance ? " name=" + stringToX3DXml(typeName()) : std::string();
-    if (bound) {
-        writer.writelnIndent(
-            format("<%s%s USE=%s%s />", {element, protoAttribute, stringToX3DXml(name), containerAttribute}));
-        return;
-    }
-    names->nodeNames.bind(this, false);
-    writer.writeIndent("<" + element + protoAttribute);
-    if (!name.empty()) writer.write(" DEF=" + stringToX3DXml(name));
-    writer.write(containerAttribute);
-    if (protoInstance) {
-        saveFieldValuesXml(writer, items, isPairs);
-        names->nodeNames.bind(this, true);
-        return;
-    }
-    bool content = !isPairs.empty();
-    writer.incIndent();
-    for (int32_t i = 0; i < items.count(); ++i) {
-        TX3DFileItem* item = items.items(i);
-        const TSaveToXmlKind kind = item->saveToXmlKind();
-        if (kind == sxAttribute || kind == sxAttributeCustomQuotes)
-            item->saveToStream(writer);
-        else if (kind == sxChildElement)
-            content = true;
-    }
-    writer.decIndent();
-    if (!content) {
-        writer.writeln(" />");
-    } else {
-        writer.writeln(">");
-        writer.incIndent();
-        for (int32_t i = 0; i < items.count(); ++i)
-            if (items.items(i)->saveToXmlKind() == sxChildElement) items.items(i)->saveToStream(writer);
-        saveIsPairsXml(writer, isPairs);
-        writer.decIndent();
-        writer.writelnIndent("</" + element + ">");
-    }
-    names->nodeNames.bind(this, true);
+    });
 }
 
 }  // namespace vorx

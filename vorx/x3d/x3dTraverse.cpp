@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "vorx/base/qorFormat.h"
+#include "vorx/base/qorStackRoom.h"
 #include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dNodesManager.h"
 
@@ -222,26 +223,30 @@ void* TX3DNode::traverseWithStack(TTraverseStateStack& stateStack, TX3DNodeClass
 
 void* TX3DNode::traverseNode(TTraverseStateStack& stateStack, TX3DNodeClass nodeClass, TTraversalParentLink* parentLink,
                              const TTraversingFunction& callback) {
-    stateStack.countVisit();
-    beforeTraverse(stateStack);
-    void* result = nullptr;
-    try {
-        bool traverseIntoChildren = true;
-        if (!nodeClass || nodeClass->classOf(this))
-            result = callback(this, stateStack, parentLink, traverseIntoChildren);
-        if (!result) {
-            middleTraverse(stateStack);
-            if (traverseIntoChildren) result = traverseChildrenWithStack(stateStack, nodeClass, parentLink, callback);
+    // A graph may nest as deep as its file allows: each level is walked with stack room to spare.
+    return withStackRoom([&]() -> void* {
+        stateStack.countVisit();
+        beforeTraverse(stateStack);
+        void* result = nullptr;
+        try {
+            bool traverseIntoChildren = true;
+            if (!nodeClass || nodeClass->classOf(this))
+                result = callback(this, stateStack, parentLink, traverseIntoChildren);
+            if (!result) {
+                middleTraverse(stateStack);
+                if (traverseIntoChildren)
+                    result = traverseChildrenWithStack(stateStack, nodeClass, parentLink, callback);
+            }
+        } catch (...) {
+            afterTraverse(stateStack);
+            throw;
         }
-    } catch (...) {
         afterTraverse(stateStack);
-        throw;
-    }
-    afterTraverse(stateStack);
-    // A VRML 1.0 property node affects the siblings that follow it.
-    TVRML1StateNode kind;
-    if (!result && vrml1StateNodeKind(this, kind)) stateStack.top().vrml1State.setNode(kind, this);
-    return result;
+        // A VRML 1.0 property node affects the siblings that follow it.
+        TVRML1StateNode kind;
+        if (!result && vrml1StateNodeKind(this, kind)) stateStack.top().vrml1State.setNode(kind, this);
+        return result;
+    });
 }
 
 void* TX3DNode::traverseChildrenWithStack(TTraverseStateStack& stateStack, TX3DNodeClass nodeClass,

@@ -10,12 +10,15 @@
 #include "vorx/scene/qorSceneCore.h"
 #include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dReadClassic.h"
+#include "vorx/x3d/x3dWrite.h"
 
 using namespace vorx;
 
 namespace {
 
 const trevix::testing::TresourceLimits hostile{20, size_t(2) << 30, 60};
+// Deep scenes are bounded by CPU and memory; the wall clock only waits longer on a busy machine.
+const trevix::testing::TresourceLimits deep{120, size_t(2) << 30, 600};
 
 TX3DFileRootNode* readText(const std::string& text) {
     TMemoryStream s;
@@ -38,13 +41,13 @@ TEST(SceneHostile, UseFanOutIsRefusedAndTheSceneLeftEmpty) {
         std::string text = "#X3D V3.2 utf8\nPROFILE Interchange\nDEF L0 Shape { geometry Box { } }\n";
         for (int i = 1; i <= 40; ++i)
             text += "DEF L" + std::to_string(i) + " Group { children [ USE L" + std::to_string(i - 1) + " USE L" +
-                    std::to_string(i - 1) + " ] }\n";
+                std::to_string(i - 1) + " ] }\n";
         TqorSceneCore scene;
         try {
             scene.load(readText(text), true, false);
         } catch (const EX3DExpansionError& e) {
             return std::string(e.what()).starts_with("Scene: more than") && !scene.rootNode() &&
-                   shapeCount(scene) == 0 && scene.boundingBox().isEmpty();
+                shapeCount(scene) == 0 && scene.boundingBox().isEmpty();
         }
         return false;
     }));
@@ -64,9 +67,31 @@ TEST(SceneHostile, HonestScenesBuild) {
         std::string fan = "#X3D V3.2 utf8\nPROFILE Interchange\nDEF L0 Shape { geometry Box { } }\n";
         for (int i = 1; i <= 11; ++i)
             fan += "DEF L" + std::to_string(i) + " Group { children [ USE L" + std::to_string(i - 1) + " USE L" +
-                   std::to_string(i - 1) + " ] }\n";
+                std::to_string(i - 1) + " ] }\n";
         TqorSceneCore fanScene;
         fanScene.load(readText(fan), true, false);
         return shapeCount(scene) == 10000 && shapeCount(fanScene) == (1 << 12) - 1;
+    }));
+}
+
+TEST(SceneHostile, DeepButHonestNestingLoadsBuildsAndWalks) {
+    EXPECT_TRUE(trevix::testing::runsWithinLimits(deep, [] {
+        installGeometryNodes();
+        // 100,000 nested Groups with a box at the bottom and a moved sphere at every 10,000th level.
+        std::string text = "#X3D V3.2 utf8\nPROFILE Interchange\n";
+        const int levels = 100000;
+        for (int i = 0; i < levels; ++i) {
+            text += "Group { children [ ";
+            if (i % 10000 == 0)
+                text += "Transform { translation " + std::to_string(i / 10000) +
+                    " 0 0 children Shape { geometry Sphere { } } } ";
+        }
+        text += "Shape { geometry Box { } }";
+        for (int i = 0; i < levels; ++i) text += " ] }";
+        text += "\n";
+        TqorSceneCore scene;
+        scene.load(readText(text), true, false);
+        const TBox3D box = scene.boundingBox();
+        return shapeCount(scene) == 11 && box[0][0] == -1.0f && box[1][0] == 10.0f;
     }));
 }

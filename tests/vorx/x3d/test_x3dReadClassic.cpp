@@ -153,14 +153,35 @@ TEST_F(X3DReadClassic, TopLevelChecksAndDeepNesting) {
     EXPECT_EQ(warnings.list,
               std::vector<std::string>{"X3d|" + root->fdChildren->item(0)->niceName() + " disallowed at top level"});
 
-    // Nesting past the fixed depth cuts the file instead of overflowing the stack.
+    // A file nests as deep as its size allows: 100,000 unclosed levels are all read (the end of
+    // the file is the error); from a stream that cannot tell its size, as from a pipe, only 512.
     std::string deep = "#X3D V3.2 utf8\nPROFILE Interchange\nGroup { }\n";
     for (int i = 0; i < 100000; ++i) deep += "Group { children ";
-    warnings.clear();
-    root = readText(deep);
-    EXPECT_EQ(childNames(*root), std::vector<std::string>{"Group:"});
-    ASSERT_EQ(warnings.list.size(), 1u);
-    EXPECT_NE(warnings.list[0].find("Nodes nested deeper than 512"), std::string::npos) << warnings.list[0];
+    // Reads on from the text; cannot seek nor tell its size.
+    struct TUnsizedStream : TStream {
+        TMemoryStream text;
+        int64_t read(void* buffer, int64_t count) override { return text.read(buffer, count); }
+        int64_t write(const void*, int64_t) override { throw EStreamError("Read only"); }
+        int64_t seek(int64_t offset, TSeekOrigin origin) override {
+            if (offset != 0 || origin != TSeekOrigin::soCurrent) throw EStreamError("Stream cannot seek");
+            return text.position();
+        }
+    };
+    for (const bool sized : {true, false}) {
+        warnings.clear();
+        if (sized) {
+            root = readText(deep);
+        } else {
+            TUnsizedStream s;
+            s.text.writeBuffer(deep.data(), int64_t(deep.size()));
+            s.text.setPosition(0);
+            root.reset(readX3DClassic(s, "file:///test/a.x3dv"));
+        }
+        EXPECT_EQ(childNames(*root), std::vector<std::string>{"Group:"});
+        ASSERT_EQ(warnings.list.size(), 1u);
+        EXPECT_EQ(warnings.list[0].find("Nodes nested deeper than 512") != std::string::npos, !sized)
+            << warnings.list[0];
+    }
 
     // USE chains a graph as deep as the file is long while nesting only two levels; freeing it
     // must not recurse down the chain.
