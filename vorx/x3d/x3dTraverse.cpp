@@ -254,9 +254,13 @@ void* TX3DNode::traverseChildrenWithStack(TTraverseStateStack& stateStack, TX3DN
     TTraversalParentLink link{this, parentLink};
     return directEnumerateActiveForTraverse(
         [&](TX3DNode*, TX3DNode* child) -> void* {
-            // A node met again below itself (a cycle) is not entered twice.
-            for (const TTraversalParentLink* l = &link; l; l = l->parent)
-                if (l->node == child) return nullptr;
+            // A node met again below itself (a cycle) is not entered twice. Below the chain's
+            // first node, a node can stand twice on the chain only when two parents hold it, so
+            // a node held once is not looked for: deep scenes stay linear.
+            if (child == link.first) return nullptr;
+            if (child->parentFieldsCount() + child->vrml1ParentsCount() > 1)
+                for (const TTraversalParentLink* l = &link; l; l = l->parent)
+                    if (l->node == child) return nullptr;
             return child->traverseNode(stateStack, nodeClass, &link, callback);
         },
         stateStack);

@@ -184,6 +184,8 @@ private:
 struct TTraversalParentLink {
     TX3DNode* node;
     TTraversalParentLink* parent;
+    // The node the chain starts at.
+    TX3DNode* first = parent ? parent->first : node;
 };
 
 }  // namespace vorx

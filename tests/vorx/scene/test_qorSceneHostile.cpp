@@ -18,7 +18,7 @@ namespace {
 
 const trevix::testing::TresourceLimits hostile{20, size_t(2) << 30, 60};
 // Deep scenes are bounded by CPU and memory; the wall clock only waits longer on a busy machine.
-const trevix::testing::TresourceLimits deep{120, size_t(2) << 30, 600};
+const trevix::testing::TresourceLimits deep{20, size_t(2) << 30, 600};
 
 TX3DFileRootNode* readText(const std::string& text) {
     TMemoryStream s;

@@ -230,7 +230,12 @@ bool TvxDlg::event(QEvent* event) {
 void TvxDlg::setVisible(bool visible) {
     // Without a layout the toolkit's first-show fitting would shrink the dialog around its
     // children; it keeps the size set above.
-    if (visible && !testAttribute(Qt::WA_Resized) && !layout()) setAttribute(Qt::WA_Resized);
+    if (visible && !shownBefore_ && !testAttribute(Qt::WA_Resized)) {
+        if (layout())
+            sizedByLayout_ = true;
+        else
+            setAttribute(Qt::WA_Resized);
+    }
     QDialog::setVisible(visible);
 }
 
@@ -249,8 +254,9 @@ void TvxDlg::showEvent(QShowEvent* event) {
     creating_ = false;
     if (!shownBefore_) {
         shownBefore_ = true;
-        // A small dialog is at least as wide as its caption, so the title bar shows it whole.
-        if (!windowTitle().isEmpty()) {
+        // A dialog sized by its layout is at least as wide as its caption, so the title bar shows
+        // it whole; a size set by the dialog or its caller stays as set.
+        if (sizedByLayout_ && !windowTitle().isEmpty()) {
             const int room = std::min(captionWidth(), maximumWidth());
             if (width() < room) resize(room, height());
         }

@@ -88,6 +88,8 @@ private:
     // The first showing switches scroll bars on for a sizeable dialog that the screen cannot hold.
     void switchOnAutoScroll();
     bool modal_ = false;
+    // The first showing took the layout's size (no size was set before it).
+    bool sizedByLayout_ = false;
     bool creating_ = true;
     bool inShowEvent_ = false;
     bool autoScroll_ = false;
