@@ -13,7 +13,7 @@ aboutX=1000
 # Waits for a new window of the program and checks that it is painted with text; sets WIN_ID
 # WIN_X WIN_Y WIN_W WIN_H and PIC (the picture).
 opened() {
-    local name=$1 before=$2 under=${3:-} line
+    local name=$1 before=$2 under=${3:-} top=${4:-4} line
     if ! line="$(new_window "$before")"; then
         screen_fail "$name did not open"
         return 1
@@ -21,7 +21,7 @@ opened() {
     read -r WIN_ID WIN_X WIN_Y WIN_W WIN_H _ <<<"$line"
     PIC="$(shot "$name")"
     check painted "$PIC" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" $under
-    check text "$PIC" $((WIN_X + 4)) $((WIN_Y + 4)) $((WIN_W - 8)) $((WIN_H - 8))
+    check text "$PIC" $((WIN_X + 4)) $((WIN_Y + top)) $((WIN_W - 8)) $((WIN_H - top - 4))
 }
 
 app_start || screen_end
@@ -30,13 +30,14 @@ startPic="$(shot start)"
 # ---- About: version, Computer, License Agreement
 before="$(app_windows)"
 click $((APP_X + aboutX)) $((APP_Y + barY))
-opened about "$before" "$startPic" || screen_end
+# The text is judged below the logo, which spans the box's width.
+opened about "$before" "$startPic" 80 || screen_end
 aboutId=$WIN_ID aboutX0=$WIN_X aboutY0=$WIN_Y aboutW=$WIN_W aboutH=$WIN_H
 # The version line stands under the logo.
 check text "$PIC" $((WIN_X + 8)) $((WIN_Y + 90)) 200 30
 
 before="$(app_windows)"
-click $((aboutX0 + 84)) $((aboutY0 + 278))
+click $((aboutX0 + 84)) $((aboutY0 + 186))
 # Over the About box's own grey the dialog is judged without the picture beneath.
 if opened computer "$before"; then
     # Free memory, screen resolution, (a printer when one is set up,) ICU: at least three lines.
@@ -48,7 +49,7 @@ fi
 
 before="$(app_windows)"
 under="$(shot eula-before)"
-click $((aboutX0 + 85)) $((aboutY0 + 335))
+click $((aboutX0 + 85)) $((aboutY0 + 243))
 if opened licenseAgreement "$before" "$under"; then
     expect "the viewer is the licence's (title: $(app_windows | grep "^$WIN_ID " | cut -d' ' -f7-))" \
         'app_windows | grep "^$WIN_ID " | grep -q "License Agreement"'

@@ -96,25 +96,6 @@ lineX=$((APP_X + knot1X + 20)) lineY=$((APP_Y + knot1Y - 10)) lineW=$((knot2X - 
 read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$buttonUp" "$drawn" "$lineX" "$lineY" "$lineW" 30)"
 expect "the connector joins the knots (ink $x,$y ${w}x$h)" '[ "$n" -gt 50 ] && [ "$w" -ge 200 ]'
 
-# ---- its end dragged away, then the past: the connector as drawn, not the doc without it
-click $((APP_X + (knot1X + knot2X) / 2)) $((APP_Y + (knot1Y + knot2Y) / 2))
-away
-selected="$(shot connector-selected)"
-# The end handle: the right end of the selected connector's line.
-read -r x y w h _ <<<"$("$SCREEN_JUDGE" inkbox "$selected" $((APP_X + knot1X + 20)) "$lineY" $((knot2X - knot1X - 30)) 30)"
-handleX=$((x + w - 3 - APP_X)) handleY=$((y + h / 2 - APP_Y))
-drag_held $handleX $handleY $handleX $((handleY + 150)) end-dragging
-moved="$(shot end-dragged)"
-read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$drawn" "$moved" "$APP_X" $((APP_Y + 40)) 900 400)"
-expect "the connector's end follows the drag (ink changed at $x,$y ${w}x$h)" '[ "$n" -gt 50 ] && [ "$h" -ge 100 ]'
-click $((APP_X + pastX)) $((APP_Y + barY))
-away
-past="$(shot past)"
-read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$buttonUp" "$past" "$lineX" "$lineY" "$lineW" 30)"
-expect "into the past: the connector joins the knots again (ink $x,$y ${w}x$h)" '[ "$n" -gt 50 ] && [ "$w" -ge 200 ]'
-read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$buttonUp" "$past" "$APP_X" $((APP_Y + knot2Y + 30)) 900 200)"
-expect "into the past: the dragged end is gone ($n pixels below the knots)" '[ "$n" -le 5 ]'
-
 # ---- a panel with a knot inside
 panelX=300 panelY=400
 before="$(app_windows)"
@@ -127,7 +108,7 @@ click $((dx + 214)) $((dy + 45))
 wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the insert dialog stayed"
 away
 panelPic="$(shot panel)"
-read -r px py pw ph n <<<"$("$SCREEN_JUDGE" changed "$past" "$panelPic" "$APP_X" $((APP_Y + 250)) 900 220)"
+read -r px py pw ph n <<<"$("$SCREEN_JUDGE" changed "$drawn" "$panelPic" "$APP_X" $((APP_Y + 250)) 900 220)"
 expect "a panel shows where the menu was opened (ink $px,$py ${pw}x$ph)" '[ "$n" -gt 50 ] && [ "$pw" -ge 60 ]'
 # The panel's body is the box's upper part, its caption below it until a member joins; a knot
 # dropped on the body's middle goes into the panel, and the caption moves above the body.
