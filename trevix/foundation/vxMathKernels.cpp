@@ -46,10 +46,6 @@ long double maskedFrac(long double x) {
     return masked([&] { return x - std::trunc(x); });
 }
 
-bool inDistance(long double maxDistance, long double b, long double a) {
-    return masked([&] { return std::fabs(a - b); }) <= maxDistance;
-}
-
 bool inRangeTest(long double max, long double min, long double x) {
     if (min > max) std::swap(min, max);
     return x >= min && x <= max;

@@ -14,8 +14,6 @@ long double roundToFraction(int32_t digits, uint8_t mode, long double x);
 // x - trunc(x); NaN when x is not finite.
 long double maskedFrac(long double x);
 
-// a and b differ by at most maxDistance.
-bool inDistance(long double maxDistance, long double b, long double a);
 // x lies between min and max (either order).
 bool inRangeTest(long double max, long double min, long double x);
 // Tolerant equality of a and b: mode 0 relative to b (the reference), 1 to the larger magnitude,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "trevix/foundation/vxFpuMode.h"
+#include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxMathKernels.h"
 #include "trevix/quantities/vxQTypes.h"
 #include "trevix/quantities/vxQUnit.h"
@@ -239,7 +240,7 @@ PyObject* isZero(const Tfunc&, TpiEngine& e, PyObject* args) {
     if (n == 2 && !readNumber(e, argOf(e, args, 1), tol, qt)) return e.setRequiredNumber();
     if (hasUnit(qt) && !(x == 0 && !hasUnit(qx)) && !compatibleUnits(qx, qt)) return e.setRequiredCompatibleQ();
     if (!hasUnit(qt) && hasUnit(qx)) return e.setRequiredCompatibleQ();
-    return e.boolObject(inDistance(std::fabs(tol), 0, x));
+    return e.boolObject(isNear(x, 0, std::fabs(tol)));
 }
 
 bool threeNumbers(TpiEngine& e, PyObject* args, long double (&v)[3], TpiQ* (&q)[3]) {
@@ -265,7 +266,7 @@ PyObject* inDist(const Tfunc&, TpiEngine& e, PyObject* args) {
     } else if (hasUnit(q[0]) || hasUnit(q[1]) || hasUnit(q[2])) {
         return e.setRequiredCompatibleQ();
     }
-    return e.boolObject(inDistance(v[2], v[1], v[0]));
+    return e.boolObject(isNear(v[0], v[1], v[2]));
 }
 
 PyObject* inRange(const Tfunc&, TpiEngine& e, PyObject* args) {
