@@ -12,6 +12,7 @@
 #include "bench/benchPairs.h"
 #include "vorx/api/view/qorTileContext.h"
 #include "vorx/api/vorxApi.h"
+#include "vorx/api/vorxHandles.h"
 #include "vorx/api/vorxMathNodes.h"
 #include "vorx/api/vorxModelBox.h"
 #include "vorx/api/vorxOffscreenExports.h"
@@ -64,12 +65,12 @@ const PlotData& plotData() {
     return data;
 }
 
-TShapeNode* plotSurface() {
+TShapeNode* plotSurface(bool lines) {
     const PlotData& d = plotData();
     TSurfRec rec{};
     const double box[6] = {-1, -1, -1, 1, 1, 1};
     std::memcpy(rec.bbox, box, sizeof box);
-    const TSurfaceLook look = defaultLook(1, true);
+    const TSurfaceLook look = defaultLook(1, lines);
     std::memcpy(&rec.frontColor, &look, sizeof look);
     auto indices = std::make_unique<TLongIntList>();
     for (int32_t i : d.indices) indices->add(i);
@@ -100,20 +101,29 @@ TShapeNode* plotCurve() {
 
 const TVector3Single plotEye{2.6f, -3.2f, 2.4f};
 
+// What the plot shows: the usual look is the surface with its u and v lines in the grid box.
+struct PlotParts {
+    bool lines = true;
+    bool box = true;
+    bool curve = true;
+};
+
 // The plot in the window's scene manager, seen from above a corner, z up.
-std::unique_ptr<TqorScene> showPlot(TOffscreenWindow& window) {
+std::unique_ptr<TqorScene> showPlot(TOffscreenWindow& window, PlotParts parts = {}) {
     auto* root = new TGroupNode("", "");
     auto* light = new TDirectionalLightNode("", "");
     light->fdDirection->setValue({-0.3f, 0.5f, -1});
     root->addChild(light);
-    auto* box = tbboxNode::create("refBox0");
-    TBox3DDouble dataBox;
-    dataBox[0] = {-1, -1, -1};
-    dataBox[1] = {1, 1, 1};
-    box->setBox(dataBox, defaultBoxColors);
-    root->addChild(box);
-    root->addChild(plotSurface());
-    root->addChild(plotCurve());
+    if (parts.box) {
+        auto* box = tbboxNode::create("refBox0");
+        TBox3DDouble dataBox;
+        dataBox[0] = {-1, -1, -1};
+        dataBox[1] = {1, 1, 1};
+        box->setBox(dataBox, defaultBoxColors);
+        root->addChild(box);
+    }
+    root->addChild(plotSurface(parts.lines));
+    if (parts.curve) root->addChild(plotCurve());
     auto scene = std::make_unique<TqorScene>();
     scene->load(root, true, false);
     TtiledSceneManager* sm = window.sceneManager;
@@ -232,7 +242,8 @@ void BM_PlotPaintedInTheDialog(benchmark::State& state) {
         state.SkipWithError("no GL ES window");
         return;
     }
-    auto* window = reinterpret_cast<TOffscreenWindow*>(handle);
+    TOffscreenWindow* window = nullptr;
+    checkHandle(handle, window);
     std::unique_ptr<TqorScene> scene = showPlot(*window);
     PictureRecord painted, floorPicture;
     dlgOffWnd_onPaint(handle, &painted.record);  // resources prepared once, as in the dialog
@@ -255,6 +266,33 @@ void BM_PlotPaintedInTheDialog(benchmark::State& state) {
     offWnd_destroy(handle);
 }
 
+// The usual look (the surface with its u and v lines, in the grid box) beside the plain lit
+// surface: two scenes in one dialog window, the other one hidden while each is painted.
+void BM_PlotUsualLookVsLitSurface(benchmark::State& state) {
+    static const bool loaded = loadMesa();
+    (void)loaded;
+    const vorxHandle handle = dlgOffWnd_create(false);
+    TOffscreenWindow* window = nullptr;
+    checkHandle(handle, window);
+    if (!window || offWnd_openForExport(handle, plotWidth, plotHeight) != 0) {
+        state.SkipWithError("no GL ES window");
+    } else {
+        std::unique_ptr<TqorScene> lit = showPlot(*window, {false, false, false});
+        std::unique_ptr<TqorScene> usual = showPlot(*window, {true, true, false});
+        PictureRecord picture;
+        auto paint = [&](TqorScene& shown, TqorScene& hidden) {
+            hidden.exists = false;
+            shown.exists = true;
+            dlgOffWnd_onPaint(handle, &picture.record);
+        };
+        paint(*usual, *lit);
+        paint(*lit, *usual);
+        trevix::bench::runPaired(state, [&] { paint(*usual, *lit); }, [&] { paint(*lit, *usual); });
+        window->sceneManager->Items()->removeChild(lit.get());
+    }
+    offWnd_destroy(handle);
+}
+
 // One whole picture for an export: a fresh context opened, the plot drawn and read back, the
 // export box kept, the context closed.
 void BM_PlotBackgroundExport(benchmark::State& state) {
@@ -265,7 +303,9 @@ void BM_PlotBackgroundExport(benchmark::State& state) {
         state.SkipWithError("no GL ES library");
         return;
     }
-    std::unique_ptr<TqorScene> scene = showPlot(*reinterpret_cast<TOffscreenWindow*>(handle));
+    TOffscreenWindow* window = nullptr;
+    checkHandle(handle, window);
+    std::unique_ptr<TqorScene> scene = showPlot(*window);
     PictureRecord picture;
     for (auto _ : state) offWnd_bgExportToCanvas(handle, &picture.record, plotWidth, plotHeight);
     offWnd_destroy(handle);
@@ -274,6 +314,7 @@ void BM_PlotBackgroundExport(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PlotPaintedInTheDialog)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_PlotUsualLookVsLitSurface)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_PlotBackgroundExport)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) { return trevix::bench::runWithRatios(argc, argv); }
