@@ -1,18 +1,26 @@
 // Reading and writing a 50 MB X3D scene in the XML encoding, beside libxml2 alone on the same
 // bytes: reading beside xmlReadMemory (the parse that ours runs too, before it builds the nodes),
-// writing beside xmlDocDumpMemory of the parsed tree.
+// writing beside xmlDocDumpMemory of the parsed tree. Also a 30 MB file of meshes (Transforms
+// holding a Shape with an IndexedFaceSet) read from disk beside xmlReadFile, beside xmlReadFile
+// plus the parse of every number of the tree (the same work ours does), and its classic encoding
+// read beside the XML read.
 #include <benchmark/benchmark.h>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "bench/benchPairs.h"
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorStreams.h"
 #include "vorx/x3d/x3dNodesManager.h"
+#include "vorx/x3d/x3dReadClassic.h"
 #include "vorx/x3d/x3dReadXml.h"
 #include "vorx/x3d/x3dWrite.h"
 
@@ -84,6 +92,115 @@ void writeXml(benchmark::State& state) {
     xmlFreeDoc(doc);
 }
 
+// Meshes of 12 points and 10 faces under a Transform: four nodes in about 680 bytes.
+std::string makeMeshScene(size_t bytes, int& nodes) {
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile=\"Interchange\" version=\"3.3\">\n<Scene>\n";
+    nodes = 0;
+    for (int i = 0; text.size() < bytes; ++i) {
+        const double f = (i % 997) * 0.125;
+        text += format("<Transform DEF=\"M%d\" translation=\"%g %g %g\" rotation=\"0 1 0 %g\" scale=\"1 1 1\">"
+                       "<Shape><IndexedFaceSet solid=\"false\" coordIndex=\"",
+                       {i, f, -f, 2 * f, f / 100});
+        for (int k = 0; k < 10; ++k) text += format("%d %d %d %d -1 ", {k, k + 1, (k + 2) % 12, (k + 3) % 12});
+        text += "\"><Coordinate point=\"";
+        for (int k = 0; k < 12; ++k)
+            text += format("%g %g %g ", {0.125 * k + f, 0.0625 * (k % 5) - f / 7, 1.5 - 0.03125 * k});
+        text += "\"/></IndexedFaceSet></Shape></Transform>\n";
+        nodes += 4;
+    }
+    text += "</Scene>\n</X3D>\n";
+    return text;
+}
+
+// The mesh scene in both encodings, written once into the temporary folder.
+struct MeshFiles {
+    std::string xml, classic;
+    int nodes = 0;
+    MeshFiles() {
+        const std::string text = makeMeshScene(30u << 20, nodes);
+        std::printf("Mesh scene: %zu bytes, %d nodes\n", text.size(), nodes);
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/";
+        xml = folder + "bench_x3dfiles_" + std::to_string(getpid()) + ".x3d";
+        classic = folder + "bench_x3dfiles_" + std::to_string(getpid()) + ".x3dv";
+        std::ofstream(xml, std::ios::binary) << text;
+        std::unique_ptr<TX3DFileRootNode> root(readOurs(text));
+        TFileStream out(classic, fmCreate);
+        saveX3D(root.get(), out, "", "", x3dSaveVersion(root.get()), xeClassic);
+    }
+    ~MeshFiles() {
+        std::remove(xml.c_str());
+        std::remove(classic.c_str());
+    }
+};
+
+const MeshFiles& meshFiles() {
+    static const MeshFiles files;
+    return files;
+}
+
+TX3DFileRootNode* readOursFile(const std::string& path) {
+    TFileStream stream(path, fmOpenRead);
+    return readX3DXml(stream, "file://" + path);
+}
+
+TX3DFileRootNode* readOursClassicFile(const std::string& path) {
+    TFileStream stream(path, fmOpenRead);
+    return readX3DClassic(stream, "file://" + path);
+}
+
+// Every number of the attribute values below the element, parsed as a double; their count.
+size_t parseNumbers(const xmlNode* element) {
+    size_t count = 0;
+    for (const xmlNode* n = element; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        for (const xmlAttr* a = n->properties; a; a = a->next) {
+            const xmlNode* value = a->children;
+            if (!value || !value->content) continue;
+            const char* p = reinterpret_cast<const char*>(value->content);
+            char* end = nullptr;
+            for (;;) {
+                const double d = std::strtod(p, &end);
+                if (end == p) break;
+                benchmark::DoNotOptimize(d);
+                ++count;
+                p = end;
+            }
+        }
+        count += parseNumbers(n->children);
+    }
+    return count;
+}
+
+void readMeshFile(benchmark::State& state, bool withNumbers) {
+    const MeshFiles& files = meshFiles();
+    trevix::bench::runPaired(
+        state, [&] { std::unique_ptr<TX3DFileRootNode>(readOursFile(files.xml)).reset(); },
+        [&] {
+            xmlDoc* doc = xmlReadFile(files.xml.c_str(), nullptr, XML_PARSE_NONET);
+            if (withNumbers) benchmark::DoNotOptimize(parseNumbers(xmlDocGetRootElement(doc)));
+            xmlFreeDoc(doc);
+        },
+        double(files.nodes));
+}
+
+void readMeshFileVsParse(benchmark::State& state) { readMeshFile(state, false); }
+void readMeshFileVsParseAndNumbers(benchmark::State& state) { readMeshFile(state, true); }
+
+void readMeshClassicVsXml(benchmark::State& state) {
+    const MeshFiles& files = meshFiles();
+    trevix::bench::runPaired(
+        state, [&] { std::unique_ptr<TX3DFileRootNode>(readOursClassicFile(files.classic)).reset(); },
+        [&] { std::unique_ptr<TX3DFileRootNode>(readOursFile(files.xml)).reset(); }, double(files.nodes));
+}
+
+BENCHMARK(readMeshFileVsParse)->Name("X3D_XML_30MB_meshes/read_vs_xmlReadFile")->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(readMeshFileVsParseAndNumbers)
+    ->Name("X3D_XML_30MB_meshes/read_vs_xmlReadFile_and_numbers")
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(readMeshClassicVsXml)->Name("X3D_30MB_meshes/classic_read_vs_xml_read")->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(readXml)->Name("X3D_XML_50MB/read_vs_xmlReadMemory")->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(writeXml)->Name("X3D_XML_50MB/write_vs_xmlDocDumpMemory")->Iterations(2)->Unit(benchmark::kMillisecond);
 
