@@ -102,6 +102,7 @@ public:
         constexpr size_t maxDepth = 512;
         std::vector<TrtfState> stack;
         TrtfState st;
+        cur_ = &st;
         bool fresh = false, starred = false;
         while (has(pos_)) {
             const char ch = at(pos_);
@@ -149,6 +150,11 @@ public:
         paragraph().runs.push_back(std::move(run));
     }
     void addControl(std::unique_ptr<TgenericControl> control) override {
+        if (cur_) {
+            TrtfState text = *cur_;
+            text.dest = Tdest::text;
+            beforeContent(text);
+        }
         flushText();
         TcDocRun run;
         run.kind = TcDocRunKind::control;
@@ -752,6 +758,7 @@ private:
     const std::string& s_;
     TcDoc& doc_;
     TrtfReaderHooks* hooks_;
+    const TrtfState* cur_ = nullptr;  // the state of the group being read
     size_t pos_ = 0;
     size_t seen_ = 0;
     std::map<int32_t, std::string> fonts_;
