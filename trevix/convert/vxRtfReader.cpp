@@ -73,6 +73,9 @@ struct TobjectRead {
     bool inserted = false;
 };
 
+// The most cells of one table read.
+constexpr size_t maxTableCells = 1000000;
+
 uint32_t bigEndian32(const std::string& d, size_t at) {
     return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 | uint32_t(uint8_t(d[at + 2])) << 8 |
            uint8_t(d[at + 3]);
@@ -609,22 +612,25 @@ private:
             // Rows without definitions take the previous row's.
             if (r.defs.empty() && &r != &rows_.front()) r.defs = (&r - 1)->defs;
             while (r.defs.size() < r.cells.size())
-                r.defs.push_back({r.defs.empty() ? 1440 : r.defs.back().right + 1440});
+                r.defs.push_back({r.defs.empty() ? 1440 : std::min(r.defs.back().right, 0x7FFFFFFF - 1440) + 1440});
             for (const TcellDef& d : r.defs) edges.push_back(d.right);
         }
         std::sort(edges.begin(), edges.end());
         edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-        // Damaged definitions could ask for absurd grids; a table is at most this wide.
+        // Damaged definitions could ask for absurd grids: a table is at most this wide, and
+        // rows beyond the cell limit are dropped.
         if (edges.size() > 256) edges.resize(256);
         TcDocTable t;
-        t.rows = int32_t(rows_.size());
         t.cols = int32_t(edges.size());
+        t.rows = int32_t(std::min<size_t>(rows_.size(), maxTableCells / std::max<size_t>(1, edges.size())));
         const double unitsPerTwip = TvxSysBase::unitsPerCm / 567.0;
-        int32_t left = 0;
+        int64_t left = 0;
         for (const int32_t e : edges) {
-            t.colWidths.push_back(std::max(0, e - left) * unitsPerTwip);
+            t.colWidths.push_back(double(std::max<int64_t>(0, e - left)) * unitsPerTwip);
             left = e;
         }
+        // The index of the cell that covers each column lowest so far.
+        std::vector<int32_t> lowest(edges.size(), -1);
         auto columnOf = [&edges](int32_t right) {
             return int32_t(std::lower_bound(edges.begin(), edges.end(), right) - edges.begin());
         };
@@ -636,13 +642,18 @@ private:
                 const int32_t last = std::min(t.cols - 1, std::max(col, columnOf(d.right)));
                 const int32_t span = last - col + 1;
                 TcDocCell* above = nullptr;
-                if (d.vMerged)
-                    for (TcDocCell& c : t.cells)
-                        if (c.col == col && c.row + c.rowSpan == r) above = &c;
+                if (d.vMerged && lowest[size_t(col)] >= 0) {
+                    TcDocCell& c = t.cells[size_t(lowest[size_t(col)])];
+                    if (c.col == col && c.row + c.rowSpan == r) above = &c;
+                }
                 if (above) {
                     ++above->rowSpan;
                 } else if (d.hMerged && !t.cells.empty() && t.cells.back().row == r) {
                     t.cells.back().colSpan += span;
+                    for (int32_t k = col; k <= last; ++k) {
+                        t.cells.back().width += t.colWidths[size_t(k)];
+                        lowest[size_t(k)] = int32_t(t.cells.size()) - 1;
+                    }
                 } else {
                     TcDocCell c;
                     c.row = r;
@@ -653,6 +664,7 @@ private:
                     for (int32_t k = col; k <= last; ++k) c.width += t.colWidths[size_t(k)];
                     if (i < row.cells.size()) c.paragraphs = row.cells[i];
                     t.cells.push_back(std::move(c));
+                    for (int32_t k = col; k <= last; ++k) lowest[size_t(k)] = int32_t(t.cells.size()) - 1;
                 }
                 col = last + 1;
             }

@@ -4,6 +4,7 @@
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxTMetaFile.h"
+#include "trevix/core/vxGridStyles.h"
 #include "trevix/equations/vxGenericControl.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -94,10 +95,20 @@ std::u16string cdocParagraphsText(const TcDoc& doc, const std::vector<TcDocParag
 
 void TcDoc::addText(const std::u16string& text) {
     if (text.empty()) return;
-    current().runs.push_back({text, color, false});
+    TcDocRun run;
+    run.text = text;
+    run.color = color;
+    current().runs.push_back(std::move(run));
 }
 
-void TcDoc::addPicture(const std::u16string& altText) { current().runs.push_back({altText, color, true}); }
+void TcDoc::addPicture(const std::u16string& altText) {
+    TcDocRun run;
+    run.text = altText;
+    run.color = color;
+    run.picture = true;
+    run.kind = TcDocRunKind::picture;
+    current().runs.push_back(std::move(run));
+}
 
 std::u16string TcDoc::plainText() const {
     std::u16string out = cdocParagraphsText(*this, paragraphs, u"\n", true);
@@ -109,12 +120,6 @@ TcDocCell* TcDocTable::cellAt(int32_t row, int32_t col) {
     for (TcDocCell& c : cells)
         if (c.row == row && c.col == col) return &c;
     return nullptr;
-}
-
-int32_t TcDocTable::firstRowCellCount() const {
-    int32_t n = 0;
-    for (const TcDocCell& c : cells) n += c.row == 0 ? 1 : 0;
-    return n;
 }
 
 // ---- the session
@@ -307,6 +312,21 @@ void TcDoc::mergeCells(int32_t row, int32_t col, int32_t colSpan, int32_t rowSpa
         return !(c.row == row && c.col == col) && c.row >= row && c.row < r1 && c.col >= col && c.col < c1;
     });
     currentCell = -1;
+}
+
+void TcDoc::setTableBorder(const TosGridBorderStyle& border) {
+    if (TcDocTable* t = table()) {
+        t->borderWidth = border.totalWidth();
+        t->borderColor = border.firstColor;
+    }
+}
+
+void TcDoc::setTableCellStyle(const TosGridCellStyle& cellStyle) {
+    if (TcDocTable* t = table()) {
+        t->cellBorderWidth = 1;
+        t->cellBorderColor = 0xFF000000;
+        t->backColor = cellStyle.lineColor;
+    }
 }
 
 TcdocConverters& cdocConverters() {

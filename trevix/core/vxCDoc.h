@@ -116,7 +116,6 @@ struct TcDocTable {
     std::vector<const TcDocCell*> coverage() const;
     // The stored cell starting at (row, col); nullptr when none starts there.
     TcDocCell* cellAt(int32_t row, int32_t col);
-    int32_t firstRowCellCount() const;
 };
 
 // The raw-item callback: a data (the doc's or a cell's paragraphs) and the index of one item.
@@ -165,6 +164,10 @@ public:
     void leaveTable(int32_t tableIndex);
     void setCurrentTable(int32_t tableIndex) { currentTable = tableIndex; }
     void mergeCells(int32_t row, int32_t col, int32_t colSpan, int32_t rowSpan);
+    // The current table's outer border, and its cell lines (one black pixel) with the cell
+    // style's colour between the cells.
+    void setTableBorder(const TosGridBorderStyle& border);
+    void setTableCellStyle(const TosGridCellStyle& cellStyle);
 
     // ---- reading
     void setBaseFont(const TvxFont* font);

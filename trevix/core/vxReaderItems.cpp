@@ -70,7 +70,8 @@ TTableStartSL::~TTableStartSL() = default;
 
 void TTableStartSL::loadFromTable(const TcDocTable& table) {
     rowCount = table.rows;
-    colCount = table.firstRowCellCount();
+    // The first row counts its merged-away cells too: the grid's columns.
+    colCount = table.cols;
     borderStyle->firstColor = table.borderColor;
     cellStyle->background->color = table.backColor != 0 ? table.backColor : 0xFFFFFFFF;
     if (table.cellBorderWidth > 0) cellStyle->lineColor = table.cellBorderColor;

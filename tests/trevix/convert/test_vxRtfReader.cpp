@@ -275,3 +275,19 @@ TEST(RtfReader, DamageAndNonRtf) {
         d.emitItems();
     }
 }
+
+TEST_F(RtfRoundTrip, ForeignTableMerges) {
+    TcDoc doc;
+    ASSERT_TRUE(readRtf(doc, "{\\rtf1\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\intbl a\\cell\\cell b\\cell\\row"
+                             "\\trowd\\clvmgf\\cellx1000\\cellx2000\\cellx3000\\intbl c\\cell d\\cell e\\cell\\row"
+                             "\\trowd\\clvmrg\\cellx1000\\cellx2000\\cellx3000\\intbl\\cell f\\cell g\\cell\\row"
+                             "\\pard after\\par}"));
+    std::vector<std::string> cells;
+    std::string text;
+    for (const std::string& w : itemsOf(doc)) {
+        if (w.rfind("75:", 0) == 0) cells.push_back(w.substr(3));
+        if (w.rfind("69:", 0) == 0) text += w.substr(3, w.size() - 4);
+    }
+    EXPECT_EQ(cells, (std::vector<std::string>{"0,0/2x1", "0,2/1x1", "1,0/1x2", "1,1/1x1", "1,2/1x1", "2,1/1x1", "2,2/1x1"}));
+    EXPECT_EQ(text, "abcdefgafter");
+}
