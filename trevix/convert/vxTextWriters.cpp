@@ -72,8 +72,8 @@ std::string pictureGroup(const std::string& format, const std::string& data, int
     const char* blip = format == "jpeg" ? "\\jpegblip" : format == "emf" ? "\\emfblip" : format == "wmf" ? "\\wmetafile8" : "\\pngblip";
     std::string out = "{\\pict";
     out += blip;
-    out += "\\picw" + std::to_string(w) + "\\pich" + std::to_string(h) + "\\picwgoal" + std::to_string(w * 15) +
-           "\\pichgoal" + std::to_string(h * 15) + "\n";
+    out += "\\picw" + std::to_string(w) + "\\pich" + std::to_string(h) + "\\picwgoal" + std::to_string(int64_t(w) * 15) +
+           "\\pichgoal" + std::to_string(int64_t(h) * 15) + "\n";
     appendHex(out, data);
     return out + "}";
 }
