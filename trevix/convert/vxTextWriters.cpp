@@ -6,7 +6,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "trevix/canvas/vxFont.h"
+#include "trevix/canvas/vxTMetaFile.h"
+#include "trevix/convert/vxRtfReader.h"
 #include "trevix/core/vxCDoc.h"
+#include "trevix/equations/vxGenericControl.h"
+#include "trevix/equations/vxOleContainer.h"
+#include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
 
 namespace trevix {
@@ -42,6 +48,82 @@ void appendRtfText(std::string& out, const std::u16string& text) {
     }
 }
 
+void appendHex(std::string& out, const uint8_t* bytes, size_t n) {
+    static const char digits[] = "0123456789abcdef";
+    out.reserve(out.size() + n * 2 + n / 64);
+    for (size_t i = 0; i < n; ++i) {
+        if (i && i % 64 == 0) out += '\n';
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+}
+
+void appendHex(std::string& out, const std::string& bytes) {
+    appendHex(out, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+void putUint32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xFF);
+}
+
+uint32_t getUint32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+std::string pictureGroup(const std::string& format, const std::string& data, int32_t w, int32_t h) {
+    const char* blip = format == "jpeg" ? "\\jpegblip" : format == "emf" ? "\\emfblip" : format == "wmf" ? "\\wmetafile8" : "\\pngblip";
+    std::string out = "{\\pict";
+    out += blip;
+    out += "\\picw" + std::to_string(w) + "\\pich" + std::to_string(h) + "\\picwgoal" + std::to_string(int64_t(w) * 15) +
+           "\\pichgoal" + std::to_string(int64_t(h) * 15) + "\n";
+    appendHex(out, data);
+    return out + "}";
+}
+
+// An OLE equation control as an embedded object: its native data behind an OLE1 header, its
+// picture as the object's result.
+std::string oleObjectGroup(TgcMTObj& c) {
+    const uint8_t* p = c.data.memory();
+    const int64_t size = c.data.byteCount();
+    // The stored object: "BDOC", the draw aspect, the native data's size, the native data.
+    if (size < 12 || getUint32(p) != uint32_t(bdocMarker)) return {};
+    const uint32_t n = std::min<uint32_t>(getUint32(p + 8), uint32_t(size - 12));
+    const std::string className = c.className.empty() ? "Equation.3" : c.className;
+    std::string ole1;
+    putUint32(ole1, 0x00000501);
+    putUint32(ole1, 2);
+    putUint32(ole1, uint32_t(className.size() + 1));
+    ole1 += className;
+    ole1 += '\0';
+    putUint32(ole1, 0);
+    putUint32(ole1, 0);
+    putUint32(ole1, n);
+    ole1.append(reinterpret_cast<const char*>(p + 12), n);
+    const int32_t w = int32_t(std::lround(c.width)), h = int32_t(std::lround(c.height));
+    std::string out = "{\\object\\objemb{\\*\\objclass " + className + "}\\objw" + std::to_string(w) + "\\objh" +
+                      std::to_string(h) + "{\\*\\objdata\n";
+    appendHex(out, ole1);
+    out += "}";
+    if (c.picture && !c.picture->empty()) {
+        TMemoryStream emf;
+        c.picture->saveToStream(emf);
+        const std::string bytes(reinterpret_cast<const char*>(emf.memory()), size_t(emf.byteCount()));
+        out += "{\\result " + pictureGroup("emf", bytes, std::max(1, w / 15), std::max(1, h / 15)) + "}";
+    }
+    return out + "}";
+}
+
+// The {\mmath …} group of an RTF math document.
+std::string mathGroupOf(const std::string& rtf) {
+    const size_t start = rtf.find("{\\mmath");
+    if (start == std::string::npos) return {};
+    int depth = 0;
+    for (size_t i = start; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') ++i;
+        else if (rtf[i] == '{') ++depth;
+        else if (rtf[i] == '}' && --depth == 0) return rtf.substr(start, i - start + 1);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string cdocRtf(const TcDoc& doc) {
@@ -53,12 +135,64 @@ std::string cdocRtf(const TcDoc& doc) {
         colors.push_back(c);
         return static_cast<int>(colors.size());
     };
+    std::vector<std::string> fonts{"Arial"};
+    auto fontIndex = [&fonts](const std::string& name) {
+        for (size_t i = 0; i < fonts.size(); ++i)
+            if (fonts[i] == name) return static_cast<int>(i);
+        fonts.push_back(name);
+        return static_cast<int>(fonts.size()) - 1;
+    };
+    auto textOf = [&](const TcDocRun& r, std::string& out) {
+        out += "{";
+        if (const TvxFont* f = r.font.get()) {
+            out += "\\f" + std::to_string(fontIndex(f->name));
+            if (f->size > 0) out += "\\fs" + std::to_string(std::max(2, int32_t(std::lround(f->sizePtF() * 2))));
+            if (f->isBold()) out += "\\b";
+            if (f->isItalic()) out += "\\i";
+            if (f->hasUnderline() && r.link.empty()) out += "\\ul";
+            if (f->hasLineThrough()) out += "\\strike";
+            if (f->baselineShift > 0) out += "\\super";
+            if (f->baselineShift < 0) out += "\\sub";
+        }
+        out += "\\cf" + std::to_string(colorIndex(r.color)) + " ";
+        appendRtfText(out, r.text);
+        out += "}";
+    };
     auto runsOf = [&](const TcDocParagraph& para, std::string& out) {
         for (const TcDocRun& r : para.runs) {
+            switch (r.kind) {
+            case TcDocRunKind::lineBreak:
+                out += "\\line ";
+                continue;
+            case TcDocRunKind::marker:
+                continue;
+            case TcDocRunKind::picture:
+                if (r.graphic && !r.graphic->data.empty())
+                    out += pictureGroup(r.graphic->format, r.graphic->data, r.graphic->width, r.graphic->height);
+                continue;
+            case TcDocRunKind::control:
+                if (auto* ole = dynamic_cast<TgcMTObj*>(r.control.get())) out += oleObjectGroup(*ole);
+                else if (auto* math = dynamic_cast<TgcRtfMath*>(r.control.get()))
+                    out += mathGroupOf(std::string(reinterpret_cast<const char*>(math->rtf.memory()),
+                                                   size_t(math->rtf.byteCount())));
+                else if (auto* ml = dynamic_cast<TgcMathML*>(r.control.get())) out += mathGroupOf(ml->rtfMath);
+                continue;
+            case TcDocRunKind::text:
+                break;
+            }
             if (r.picture) continue;
-            out += "{\\cf" + std::to_string(colorIndex(r.color)) + " ";
-            appendRtfText(out, r.text);
-            out += "}";
+            if (r.link.empty()) {
+                textOf(r, out);
+                continue;
+            }
+            std::u16string target;
+            for (const char16_t c : r.link)
+                if (c != u'"') target += c;
+            out += "{\\field{\\*\\fldinst{HYPERLINK \"";
+            appendRtfText(out, target);
+            out += "\"}}{\\fldrslt";
+            textOf(r, out);
+            out += "}}";
         }
     };
     // A table: each row defines its cells by their right edges (a cell spanning columns ends at
@@ -111,7 +245,13 @@ std::string cdocRtf(const TcDoc& doc) {
         if (p > 0 && doc.paragraphs[p - 1].table < 0) body += "\\par\n";
         runsOf(para, body);
     }
-    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Arial;}}\n{\\colortbl;";
+    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        out += "{\\f" + std::to_string(i) + "\\fnil ";
+        appendRtfText(out, std::u16string(fonts[i].begin(), fonts[i].end()));
+        out += ";}";
+    }
+    out += "}\n{\\colortbl;";
     for (const Tcolor32 c : colors) {
         char entry[48];
         std::snprintf(entry, sizeof entry, "\\red%u\\green%u\\blue%u;", (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
@@ -138,6 +278,7 @@ void registerTextConverters() {
     c.writeRtf = &cdocRtf;
     c.writeUnicodeText = &cdocUnicodeText;
     c.readUnicodeText = &readUnicodeTextInto;
+    c.readRtf = &readRtfWithEquations;
 }
 
 }  // namespace trevix

@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+#include "trevix/canvas/vxFont.h"
+#include "trevix/canvas/vxTMetaFile.h"
+#include "trevix/core/vxGridStyles.h"
+#include "trevix/equations/vxGenericControl.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxSysBase.h"
+
 namespace trevix {
 
 TcDocParagraph& TcDoc::current() {
@@ -80,22 +87,246 @@ std::u16string cdocParagraphsText(const TcDoc& doc, const std::vector<TcDocParag
             continue;
         }
         for (const TcDocRun& r : para.runs)
-            if (withPictures || !r.picture) out += r.text;
+            if (r.kind == TcDocRunKind::lineBreak) out += lineEnd;
+            else if (withPictures || !r.picture) out += r.text;
     }
     return out;
 }
 
 void TcDoc::addText(const std::u16string& text) {
     if (text.empty()) return;
-    current().runs.push_back({text, color, false});
+    TcDocRun run;
+    run.text = text;
+    run.color = color;
+    current().runs.push_back(std::move(run));
 }
 
-void TcDoc::addPicture(const std::u16string& altText) { current().runs.push_back({altText, color, true}); }
+void TcDoc::addPicture(const std::u16string& altText) {
+    TcDocRun run;
+    run.text = altText;
+    run.color = color;
+    run.picture = true;
+    run.kind = TcDocRunKind::picture;
+    current().runs.push_back(std::move(run));
+}
 
 std::u16string TcDoc::plainText() const {
     std::u16string out = cdocParagraphsText(*this, paragraphs, u"\n", true);
     if (!paragraphs.empty()) out += u'\n';
     return out;
+}
+
+TcDocCell* TcDocTable::cellAt(int32_t row, int32_t col) {
+    for (TcDocCell& c : cells)
+        if (c.row == row && c.col == col) return &c;
+    return nullptr;
+}
+
+// ---- the session
+
+void TcDoc::clear() {
+    paragraphs.clear();
+    tables.clear();
+    currentTable = currentCell = -1;
+    open = false;
+    depth = 0;
+    level = 0;
+    newParagraphAllowed = true;
+    pendingStart = false;
+    pendingMarker = -1;
+    lastFont.reset();
+}
+
+void TcDoc::detach() {
+    clear();
+    itemCallback = nullptr;
+    rawItemCallback = nullptr;
+    baseFont = nullptr;
+    defaultFont.reset();
+}
+
+void TcDoc::setBaseFont(const TvxFont* font) {
+    if (font) defaultFont = font->clone();
+    else defaultFont.reset();
+}
+
+// ---- paragraphs
+
+void TcDoc::addParagraph(Tcolor32 backColor) {
+    TcDocParaStyle style = TcDocParaStyle::create();
+    style.background = backColor;
+    addStyledParagraph(style, -1);
+}
+
+void TcDoc::addStyledParagraph(TcDocParaStyle style, int32_t markerStart) {
+    style.levelStyle.indent = level * style.levelStyle.indentUnit;
+    pendingStyle = style;
+    pendingMarker = markerStart;
+    pendingStart = true;
+    if (style.levelStyle.listKind != 0) {
+        TcDocRun marker;
+        marker.kind = TcDocRunKind::marker;
+        marker.markerStart = markerStart;
+        addRun(std::move(marker));
+    }
+}
+
+void TcDoc::closeObject() {
+    addParagraph(Tcolor32(-1));
+    addText(std::u16string(), nullptr);
+    allowNewParagraph();
+}
+
+// The run goes into the open paragraph, or opens the pending one: as a new paragraph when one
+// is allowed (or none is open), else after a line break.
+TcDocRun& TcDoc::addRun(TcDocRun run) {
+    if (pendingStart || !open) {
+        const bool opens = newParagraphAllowed || !open || target().empty();
+        if (opens) {
+            cdocBeginParagraph(*this, pendingStart ? pendingStyle : TcDocParaStyle::create(),
+                               pendingStart && pendingStyle.levelStyle.listKind ? pendingStyle.levelStyle.listLevel : -1);
+        } else {
+            TcDocRun br;
+            br.kind = TcDocRunKind::lineBreak;
+            target().back().runs.push_back(br);
+        }
+        pendingStart = false;
+        newParagraphAllowed = false;
+    }
+    target().back().runs.push_back(std::move(run));
+    return target().back().runs.back();
+}
+
+// ---- runs
+
+void TcDoc::addText(const std::u16string& chars, const TvxFont* font) {
+    addTextRange(chars, 0, font, int32_t(chars.size()));
+}
+
+void TcDoc::addTextRange(const std::u16string& chars, int32_t start, const TvxFont* font, int32_t count) {
+    addLinkTextRange(chars, start, font, {}, count);
+}
+
+void TcDoc::addLinkText(const std::u16string& chars, const TvxFont* font, const std::u16string& link) {
+    addLinkTextRange(chars, 0, font, link, int32_t(chars.size()));
+}
+
+void TcDoc::addLinkTextRange(const std::u16string& chars, int32_t start, const TvxFont* font,
+                             const std::u16string& link, int32_t count) {
+    TcDocRun run;
+    const size_t from = size_t(std::clamp<int32_t>(start, 0, int32_t(chars.size())));
+    run.text = chars.substr(from, size_t(std::max(0, count)));
+    if (font) lastFont = font->clone();
+    run.font = lastFont;
+    if (lastFont) run.color = lastFont->color;
+    run.link = link;
+    addRun(std::move(run));
+}
+
+void TcDoc::addPicture(std::shared_ptr<TcDocPicture> graphic, const std::string& tag) {
+    if (!graphic) return;
+    TcDocRun run;
+    run.kind = TcDocRunKind::picture;
+    run.picture = true;
+    run.graphic = std::move(graphic);
+    run.tag = tag;
+    addRun(std::move(run));
+}
+
+void TcDoc::addControl(std::shared_ptr<TgenericControl> control) {
+    if (!control) return;
+    TcDocRun run;
+    run.kind = TcDocRunKind::control;
+    run.control = std::move(control);
+    addRun(std::move(run));
+}
+
+void TcDoc::addOleEquation(const std::string& name, TStream& data, double value, const TMetafile* picture,
+                           TStream* secondStream, double width, double height) {
+    auto c = std::make_shared<TgcMTObj>();
+    c->className = name;
+    const int64_t rest = data.size() - data.position();
+    if (rest > 0) c->data.copyFrom(data, rest);
+    c->data.setPosition(0);
+    if (picture) {
+        c->picture = std::make_unique<TMetafile>();
+        c->picture->assign(picture);
+    }
+    if (secondStream && secondStream->size() > 0) {
+        c->presentation.loadFromStream(*secondStream);
+        c->presentation.setPosition(0);
+    }
+    // Doc units to twips: 50 units are one pixel, a 96th of an inch.
+    c->width = width / TvxSysBase::stdLen * 15.0;
+    c->height = height / TvxSysBase::stdLen * 15.0;
+    c->baseline = value;
+    addControl(std::move(c));
+}
+
+void TcDoc::addMathML(const std::u16string& text) {
+    auto c = std::make_shared<TgcMathML>();
+    c->mathML = text;
+    addControl(std::move(c));
+}
+
+// ---- tables
+
+int32_t TcDoc::addTable(int32_t rows, int32_t cols) {
+    const int32_t index = beginTable(rows, cols);
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < cols; ++c) beginCell(r, c, 1, 1);
+    currentCell = -1;
+    return index;
+}
+
+bool TcDoc::enterCell(int32_t tableIndex, int32_t row, int32_t col) {
+    if (tableIndex < 0 || size_t(tableIndex) >= tables.size()) return false;
+    TcDocTable& t = tables[size_t(tableIndex)];
+    TcDocCell* cell = t.cellAt(row, col);
+    if (!cell) return false;
+    currentTable = tableIndex;
+    currentCell = int32_t(cell - t.cells.data());
+    cell->paragraphs.clear();
+    open = false;
+    pendingStart = false;
+    newParagraphAllowed = true;
+    return true;
+}
+
+void TcDoc::leaveTable(int32_t) {
+    currentCell = -1;
+    currentTable = -1;
+    open = false;
+    newParagraphAllowed = true;
+}
+
+void TcDoc::mergeCells(int32_t row, int32_t col, int32_t colSpan, int32_t rowSpan) {
+    TcDocTable* t = table();
+    if (!t) return;
+    TcDocCell* first = t->cellAt(row, col);
+    if (!first) return;
+    first->colSpan = std::max(1, std::min(colSpan, t->cols - col));
+    first->rowSpan = std::max(1, std::min(rowSpan, t->rows - row));
+    const int32_t r1 = row + first->rowSpan, c1 = col + first->colSpan;
+    std::erase_if(t->cells, [&](const TcDocCell& c) {
+        return !(c.row == row && c.col == col) && c.row >= row && c.row < r1 && c.col >= col && c.col < c1;
+    });
+    currentCell = -1;
+}
+
+void TcDoc::setTableBorder(const TosGridBorderStyle& border) {
+    if (TcDocTable* t = table()) {
+        t->borderWidth = border.totalWidth();
+        t->borderColor = border.firstColor;
+    }
+}
+
+void TcDoc::setTableCellStyle(const TosGridCellStyle& cellStyle) {
+    if (TcDocTable* t = table()) {
+        t->cellBorderWidth = 1;
+        t->cellBorderColor = 0xFF000000;
+        t->backColor = cellStyle.lineColor;
+    }
 }
 
 TcdocConverters& cdocConverters() {

@@ -4,12 +4,31 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "trevix/core/vxReaderItems.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
+
+class TStream;
+class TvxFont;
+class TMetafile;
+class TgenericControl;
+
+// The list and indent level of a written paragraph.
+struct TcDocLevelStyle {
+    static TcDocLevelStyle create() { return {}; }
+
+    // 0 a plain paragraph; any other kind makes it a list paragraph with a marker.
+    int32_t listKind = 0;
+    int32_t listLevel = 0;
+    int32_t indent = 0;  // pixels, the doc's level times the unit
+    int32_t indentUnit = 40;
+    int32_t markerFlags = 1;
+};
 
 // The style of one paragraph: its text colour, background, list and alignment.
 struct TcDocParaStyle {
@@ -22,13 +41,35 @@ struct TcDocParaStyle {
     int32_t listStyle = -1;
     // 0 left, 1 right, 2 centre; -1 the default.
     int32_t alignment = -1;
+    TcDocLevelStyle levelStyle;
+    Tcolor32 borderColor = 0xFF000000;
+    uint8_t borderStyle = 0;  // 0 none
 };
 
-// A piece of a paragraph: text in a colour, or a picture with its alternative text.
+// A picture in a doc: its encoded data ("png", "jpeg", "emf" or "wmf") and its size in pixels.
+class TcDocPicture : public TObject {
+public:
+    std::string data;
+    std::string format = "png";
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+enum class TcDocRunKind : uint8_t { text, picture, control, lineBreak, marker };
+
+// A piece of a paragraph: text in a colour and font, a picture (with its alternative text or its
+// graphic), an equation control, a line break or a list marker.
 struct TcDocRun {
     std::u16string text;
     Tcolor32 color = 0xFF000000;
     bool picture = false;
+    TcDocRunKind kind = TcDocRunKind::text;
+    std::shared_ptr<const TvxFont> font;  // nil: the doc's base font in the colour
+    std::u16string link;  // the link target of a text run; empty: no link
+    std::shared_ptr<TcDocPicture> graphic;
+    std::string tag;  // a picture's tag
+    std::shared_ptr<TgenericControl> control;
+    int32_t markerStart = -1;  // a marker's first number; -1 continues the list
 };
 
 struct TcDocParagraph {
@@ -54,6 +95,8 @@ struct TcDocCell {
     Tcolor32 fill = 0;
     int32_t alignment = -1;
     std::vector<TcDocParagraph> paragraphs;
+    Tcolor32 borderColor = 0;
+    Tcolor32 borderLightColor = 0;
 };
 
 // A table of rows and columns: the column widths in doc units, the outer border, and the stored
@@ -65,12 +108,94 @@ struct TcDocTable {
     Tcolor32 borderColor = 0xFF000000;
     double borderWidth = 0;
     std::vector<TcDocCell> cells;
+    // The colour between the cells (0: none) and the lines around each cell.
+    Tcolor32 backColor = 0;
+    double cellBorderWidth = 0;
+    Tcolor32 cellBorderColor = 0xFF000000;
     // The stored cell covering each (row, col), row by row; nullptr where none does.
     std::vector<const TcDocCell*> coverage() const;
+    // The stored cell starting at (row, col); nullptr when none starts there.
+    TcDocCell* cellAt(int32_t row, int32_t col);
 };
+
+// The raw-item callback: a data (the doc's or a cell's paragraphs) and the index of one item.
+using TcDocRawCallback = std::function<void(const std::vector<TcDocParagraph>& data, int32_t index)>;
 
 class TcDoc {
 public:
+    // ---- the session of one converter
+    // Empties the doc and forgets the callbacks and the base font.
+    void detach();
+    void clear();
+    void beginDoc() { clear(); }
+    void endDoc() {}
+    void beginBlock() { level = 0; }
+    void endBlock() {}
+
+    // ---- paragraphs
+    // A paragraph of that background; the next item opens it.
+    void addParagraph(Tcolor32 backColor);
+    // A list paragraph gets a marker numbered from markerStart (>= 0) or continuing the list;
+    // while no new paragraph is allowed, the paragraph is a line break in the open one.
+    void addStyledParagraph(TcDocParaStyle style, int32_t markerStart);
+    void allowNewParagraph() { newParagraphAllowed = true; }
+    void closeObject();
+    void startParagraphNext() { pendingStart = true; }
+
+    // ---- runs; a nil font keeps the previous run's
+    void addText(const std::u16string& chars, const TvxFont* font);
+    void addTextRange(const std::u16string& chars, int32_t start, const TvxFont* font, int32_t count);
+    void addLinkText(const std::u16string& chars, const TvxFont* font, const std::u16string& link);
+    void addLinkTextRange(const std::u16string& chars, int32_t start, const TvxFont* font, const std::u16string& link,
+                          int32_t count);
+    void addPicture(std::shared_ptr<TcDocPicture> graphic, const std::string& tag = {});
+    // An OLE equation: its class name, its stored data from the stream's position to its end,
+    // its picture (a metafile) and second stream, its size in doc units and its baseline value.
+    void addOleEquation(const std::string& name, TStream& data, double value, const TMetafile* picture,
+                        TStream* secondStream, double width, double height);
+    void addMathML(const std::u16string& text);
+    // Any equation control as a run.
+    void addControl(std::shared_ptr<TgenericControl> control);
+
+    // ---- tables of cells one by one, merged afterwards
+    int32_t addTable(int32_t rows, int32_t cols);
+    // False for a cell that does not exist or is covered by a merge.
+    bool enterCell(int32_t tableIndex, int32_t row, int32_t col);
+    void leaveTable(int32_t tableIndex);
+    void setCurrentTable(int32_t tableIndex) { currentTable = tableIndex; }
+    void mergeCells(int32_t row, int32_t col, int32_t colSpan, int32_t rowSpan);
+    // The current table's outer border, and its cell lines (one black pixel) with the cell
+    // style's colour between the cells.
+    void setTableBorder(const TosGridBorderStyle& border);
+    void setTableCellStyle(const TosGridCellStyle& cellStyle);
+
+    // ---- reading
+    void setBaseFont(const TvxFont* font);
+    // The rest of the stream as UTF-16 text up to the first NUL, one paragraph a line; empty
+    // lines, leading line breaks and trailing control characters dropped when asked.
+    void loadText(TStream& stream, bool dropEmptyLines);
+    // False when the installed RTF reader refuses the data (nothing is added then).
+    bool loadRtf(TStream& stream);
+    // HTML is not read into the doc: its walk gives read start and end only.
+    bool loadHtml(TStream& stream);
+    // UTF-16 text, paragraphs ended by CR LF.
+    void saveText(TStream& stream, bool flag = false);
+    void saveRtf(TStream& stream, bool flag = false);
+    // Read start, the walk of the doc, read end, all to itemCallback.
+    void emitItems();
+    void walkData(const std::vector<TcDocParagraph>& data);
+    // Every item of the data and, after a table, of its cells; the index of the last item.
+    int32_t walkRawItems(const std::vector<TcDocParagraph>& data);
+
+    TreaderCallback itemCallback;
+    const TvxFont* baseFont = nullptr;
+    TcDocRawCallback rawItemCallback;
+    int32_t level = 0;
+    bool newParagraphAllowed = true;
+    // The reading properties of RTF: embedded objects and math groups left out.
+    bool ignoreRtfObjects = false;
+    bool ignoreRtfMath = false;
+
     // Text and pictures go into the open paragraph; a plain one is opened when none is.
     void addText(const std::u16string& text);
     void addPicture(const std::u16string& altText);
@@ -103,6 +228,12 @@ public:
 
 private:
     TcDocParagraph& current();
+    TcDocRun& addRun(TcDocRun run);
+    bool pendingStart = false;
+    TcDocParaStyle pendingStyle;
+    int32_t pendingMarker = -1;
+    std::shared_ptr<const TvxFont> lastFont;
+    std::shared_ptr<const TvxFont> defaultFont;
 };
 
 // The text of paragraphs: their runs' text, paragraphs and table rows ended by the line end,
@@ -119,6 +250,8 @@ struct TcdocConverters {
     std::function<std::u16string(const TcDoc& doc)> writeUnicodeText;
     // A text into paragraphs, one a line.
     std::function<void(const std::u16string& text, TcDoc& doc)> readUnicodeText;
+    // RTF bytes appended to the doc; false when they are no RTF.
+    std::function<bool(const std::string& rtf, TcDoc& doc)> readRtf;
 };
 TcdocConverters& cdocConverters();
 

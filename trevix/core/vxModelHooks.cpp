@@ -42,6 +42,7 @@ void initMtInfo(TMTInfo& info) {
     info.pictureKind = 0;
     info.otherPicture.reset();
     info.flags = 0;
+    info.rtfMath.clear();
 }
 
 bool mtInfoHasOnlyData(const TMTInfo& info) {

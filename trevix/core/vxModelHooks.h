@@ -137,6 +137,8 @@ struct TMTInfo {
     uint8_t pictureKind = 0;
     std::unique_ptr<TObject> otherPicture;
     int32_t flags = 0;
+    // An equation read from rich text as an RTF math document.
+    std::string rtfMath;
 };
 
 // Resets every field of the info (freeing its streams and pictures).

@@ -2,6 +2,7 @@
 // and from the desktop clipboard's foreign content.
 #include "trevix/model/vxPaste.h"
 
+#include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxMainBase.h"
@@ -80,9 +81,67 @@ TitemMakers& itemMakers() {
     return makers;
 }
 
+namespace {
+
+// A converter doc that has read something walked into items.
+void emitDocItems(TcDoc& doc, const TimportReaders::Tsink& sink) {
+    doc.itemCallback = [&sink](TreaderSL& item) { sink(item); };
+    doc.emitItems();
+    doc.detach();
+}
+
+void readIntoDoc(const std::string& data, const TimportReaders::Tsink& sink, bool (TcDoc::*load)(TStream&)) {
+    TcDoc doc;
+    TMemoryStream stream;
+    stream.writeBuffer(data.data(), int64_t(data.size()));
+    stream.setPosition(0);
+    if ((doc.*load)(stream)) emitDocItems(doc, sink);
+}
+
+}  // namespace
+
+TimportReaders::TimportReaders()
+    : plainText([](const std::u16string& text, const Tsink& sink) {
+          if (!cdocConverters().readUnicodeText) return;
+          TcDoc doc;
+          cdocConverters().readUnicodeText(text, doc);
+          emitDocItems(doc, sink);
+      }),
+      richText([](const std::string& data, const Tsink& sink) { readIntoDoc(data, sink, &TcDoc::loadRtf); }),
+      html([](const std::string& data, const Tsink& sink) { readIntoDoc(data, sink, &TcDoc::loadHtml); }) {}
+
 TimportReaders& importReaders() {
     static TimportReaders readers;
     return readers;
+}
+
+TimportEvent importEventOf(const TreaderSL& item, int32_t& paraLevel) {
+    TimportEvent e;
+    e.code = item.kind;
+    if (auto* p = dynamic_cast<const TparaStartSL*>(&item)) {
+        // A level is one indent unit of the converter doc.
+        paraLevel = p->style.leftIndent / TcDocLevelStyle::create().indentUnit;
+        e.level = paraLevel;
+        e.listed = p->markerFlag != 0;
+    } else if (auto* run = dynamic_cast<const TLineSegSL*>(&item)) {
+        e.level = paraLevel + run->leadingIndent();
+        e.text = run->chars;
+    } else if (auto* t = dynamic_cast<const TTableStartSL*>(&item)) {
+        e.rows = t->rowCount;
+        e.cols = t->colCount;
+    } else if (auto* c = dynamic_cast<const TTableCellStartSL*>(&item)) {
+        e.row = c->row;
+        e.col = c->col;
+        e.rowSpan = c->rowSpan;
+        e.colSpan = c->colSpan;
+        e.width = c->width;
+        e.hasFill = c->color != 0;
+        e.fill = c->color;
+    } else if (auto* ce = dynamic_cast<const TTableCellEndSL*>(&item)) {
+        e.row = ce->row;
+        e.col = ce->col;
+    }
+    return e;
 }
 
 // ---- copying objects ------------------------------------------------------------------------------
@@ -319,7 +378,13 @@ std::unique_ptr<Tobjs> TCSystem::importClipboard() {
     auto head = std::make_unique<TpsState>(*this);
     TpsState* state = head.get();
     TimportReaders& readers = importReaders();
-    const TimportReaders::Tsink sink = [this, &state](TimportEvent& e) { onImportEvent(state, e); };
+    int32_t paraLevel = 0;
+    const TimportReaders::Tsink sink = [this, &state, &paraLevel](TreaderSL& item) {
+        // A paragraph's end has no event of its own: its last line's end closes it.
+        if (item.kind == TreaderSL::kParaEnd) return;
+        TimportEvent e = importEventOf(item, paraLevel);
+        onImportEvent(state, e);
+    };
     try {
         TvxCB* cb = objectClipboard();
         if (cb && cb->choosePasteFormat(3)) {

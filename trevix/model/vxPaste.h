@@ -21,6 +21,7 @@ namespace trevix {
 class T2obj;
 class TCSystem;
 class TvxFont;
+class TreaderSL;
 struct TimportEvent;
 
 // The point of a paste that keeps the pasted objects where they are.
@@ -138,14 +139,20 @@ public:
     T2obj* cellHolder = nullptr;
 };
 // The readers of foreign content: each reads the clipboard's data of its format and sends its
-// events to the sink. Unset readers read nothing.
+// reader items to the sink. They read through the converter doc until replaced; unset readers
+// read nothing.
 struct TimportReaders {
-    using Tsink = std::function<void(TimportEvent& event)>;
+    TimportReaders();
+    using Tsink = std::function<void(TreaderSL& item)>;
     std::function<void(const std::u16string& text, const Tsink& sink)> plainText;
     std::function<void(const std::string& data, const Tsink& sink)> richText;
     std::function<void(const std::string& data, const Tsink& sink)> html;
 };
 
 TimportReaders& importReaders();
+
+// The paste event of a reader item; paraLevel carries the level of the paragraph being read
+// from its start to its runs.
+TimportEvent importEventOf(const TreaderSL& item, int32_t& paraLevel);
 
 }  // namespace trevix

@@ -66,12 +66,13 @@ void pasteClipboardText(TrichDoc& doc, TvxCB& cb) {
     if (!cb.clipboardText(text) || !cdocConverters().readUnicodeText) return;
     TcDoc cdoc;
     cdocConverters().readUnicodeText(text, cdoc);
+    // Each line of the read text becomes one line here.
     std::vector<std::u16string> texts;
-    for (const TcDocParagraph& p : cdoc.paragraphs) {
-        std::u16string t;
-        for (const TcDocRun& r : p.runs) t += r.text;
-        texts.push_back(std::move(t));
-    }
+    cdoc.itemCallback = [&texts](TreaderSL& item) {
+        if (item.kind == TreaderSL::kLineStart) texts.emplace_back();
+        else if (auto* run = dynamic_cast<TLineSegSL*>(&item); run && !texts.empty()) texts.back() += run->chars;
+    };
+    cdoc.emitItems();
     doc.insertTextLines(texts);
 }
 
