@@ -702,19 +702,36 @@ int32_t TrichDoc::splitLongLine(int32_t a) {
     return last;
 }
 
+namespace {
+
+// While words move from line to line the lines are not stacked again after every move: a
+// character typed into a long paragraph moves a word down through every line below it, and
+// stacking all lines at each would cost the square of the paragraph.
+struct TlayoutLockScope {
+    explicit TlayoutLockScope(uint8_t& lock) : lock(lock), was(lock) { lock = 1; }
+    ~TlayoutLockScope() { lock = was; }
+    uint8_t& lock;
+    const uint8_t was;
+};
+
+}  // namespace
+
 void TrichDoc::breakLine(int32_t a) {
     if (!isWrapping() || a < 0) return;
-    for (; a <= lastLineIndex() && a < wrapLineLimit; ++a) {
-        TQLine* l = line(a);
-        if (l->widerThan(2 * wrapWidth) && l->hasTwoWords()) {
-            if (const int32_t tail = splitLongLine(a); tail != a) {
-                a = tail - 1;  // the last piece is broken like any line
-                continue;
+    {
+        TlayoutLockScope locked(layoutLock);
+        for (; a <= lastLineIndex() && a < wrapLineLimit; ++a) {
+            TQLine* l = line(a);
+            if (l->widerThan(2 * wrapWidth) && l->hasTwoWords()) {
+                if (const int32_t tail = splitLongLine(a); tail != a) {
+                    a = tail - 1;  // the last piece is broken like any line
+                    continue;
+                }
+                insertEmptyLine(a + 1);
             }
-            insertEmptyLine(a + 1);
+            const bool moved = pushWordsDownToFit(a);
+            if (!moved || l->chars.empty()) break;
         }
-        const bool moved = pushWordsDownToFit(a);
-        if (!moved || l->chars.empty()) break;
     }
     recalc();
     setCaret(caretLine, caretIndex);
@@ -722,25 +739,28 @@ void TrichDoc::breakLine(int32_t a) {
 
 void TrichDoc::fillLine(int32_t a) {
     if (!isWrapping() || a < 0) return;
-    for (int32_t b = a + 1; b <= lastLineIndex() && b < wrapLineLimit; ++b) {
-        TQLine* p = line(b - 1);
-        const bool pWasEmpty = p->chars.empty();
-        int32_t moved = 0;
-        while (canTakeWords(p)) {
-            while (line(b) && line(b)->chars.empty() && b < lastLineIndex()) deleteLine(b);
-            if (!line(b) || line(b)->chars.empty()) break;
-            if (!pullWordUp(b)) break;
-            ++moved;
-        }
-        if ((!pWasEmpty || moved > 1) && p->indentedWidth() > wrapWidth && moved >= 1) {
-            pushWordDown(b - 1);
-            --moved;
-        }
-        TQLine* q = line(b);
-        if (q && !q->chars.empty() && moved == 0) break;
-        if (b == lastLineIndex() && q && q->chars.empty() && lines.count() > 1) {
-            deleteLine(b);
-            break;
+    {
+        TlayoutLockScope locked(layoutLock);
+        for (int32_t b = a + 1; b <= lastLineIndex() && b < wrapLineLimit; ++b) {
+            TQLine* p = line(b - 1);
+            const bool pWasEmpty = p->chars.empty();
+            int32_t moved = 0;
+            while (canTakeWords(p)) {
+                while (line(b) && line(b)->chars.empty() && b < lastLineIndex()) deleteLine(b);
+                if (!line(b) || line(b)->chars.empty()) break;
+                if (!pullWordUp(b)) break;
+                ++moved;
+            }
+            if ((!pWasEmpty || moved > 1) && p->indentedWidth() > wrapWidth && moved >= 1) {
+                pushWordDown(b - 1);
+                --moved;
+            }
+            TQLine* q = line(b);
+            if (q && !q->chars.empty() && moved == 0) break;
+            if (b == lastLineIndex() && q && q->chars.empty() && lines.count() > 1) {
+                deleteLine(b);
+                break;
+            }
         }
     }
     recalc();
