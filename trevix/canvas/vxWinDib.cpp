@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 #include "trevix/gdi/deviceContext.h"
@@ -128,6 +129,8 @@ void TwinDib::initBitmapInfo() {
     bitmapInfo.header.biCompression = biRgb;
 }
 
+void TwinDib::TfreePixels::operator()(Tcolor32* p) const noexcept { std::free(p); }
+
 bool TwinDib::createDib(int32_t w, int32_t h) {
     if (w == width && h == height && (hasDib() || w == 0 || h == 0)) return true;
     freeMemoryDC();
@@ -145,7 +148,8 @@ bool TwinDib::createDib(int32_t w, int32_t h) {
         updateDibInfo();
         return false;
     }
-    storage_.reset(new (std::nothrow) Tcolor32[size_t(n)]());
+    // calloc: a large bitmap comes as fresh zero pages from the system, not written twice.
+    storage_.reset(static_cast<Tcolor32*>(std::calloc(size_t(n), sizeof(Tcolor32))));
     if (!storage_) {
         updateDibInfo();
         return false;

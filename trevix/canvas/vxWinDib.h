@@ -295,7 +295,10 @@ private:
 
     bool syntheticBold_ = false;  // the font was made bold for rotated thin text
     std::unique_ptr<DeviceContext> measureDC_;
-    std::unique_ptr<Tcolor32[]> storage_;
+    struct TfreePixels {
+        void operator()(Tcolor32* p) const noexcept;
+    };
+    std::unique_ptr<Tcolor32[], TfreePixels> storage_;
     TdibPixels dib_;
     std::unique_ptr<TlineAdapter> lineHost_;
     std::unique_ptr<TdibLines> lines_;

@@ -493,6 +493,18 @@ void TosGrid::effectOutline(TbgzEffect& e) {
 }
 
 void TosGrid::drawBody(TvxCanvas& canvas) {
+    // A table wholly outside the clip leaves nothing there to draw: a view that scrolled draws
+    // only the strip it uncovered, and most tables of a long doc lie outside it. The box is grown
+    // by its borders and a little more for antialiased edges; an effect reaches further and is
+    // always drawn.
+    if (!hasEffect()) {
+        double wA = 0, wB = 0;
+        outerLineWidths(wA, wB);
+        const double grow = facePenWidth() + wA + wB + TvxSysBase::unitsPerMm;
+        const TcoRect b = boundsRect();
+        if (b.valid && !canvas.clipMayTouch(TcoRect{b.left - grow, b.top + grow, b.right + grow, b.bottom - grow, true}))
+            return;
+    }
     if (hasEffect()) {
         // The effect paints onto the current canvas.
         TvxCanvasBase* previous = setVxCurrentCanvas(&canvas);

@@ -24,6 +24,9 @@
 #include "trevix/text/vxRichDoc.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_map>
+#include <vector>
 
 namespace trevix {
 
@@ -168,11 +171,90 @@ void Tcatt::boundsRect(int32_t, TcoRect& rect) const {
     rect.valid = true;
 }
 
-int32_t Tcatt::measureCluster(const std::u16string& chars, int32_t index) {
+namespace {
+
+// A line measures its characters one at a time, and selecting the face and shaping a character
+// through the canvas costs many times a look-up: the widths of single units are kept per face,
+// size and measure. A face is known again by everything that the canvas's choice of font reads,
+// the device size and the glyph placement.
+struct TunitWidths {
+    std::string name;
+    double size = 0;
+    double deviceSize = 0;
+    uint8_t bits = 0;  // bold, italic, line-through, symbol font, the measure (device or reference)
+    uint8_t placement = 0;
+    double ascii[128];
+    std::unordered_map<char16_t, double> others;
+
+    void reset() {
+        std::fill(std::begin(ascii), std::end(ascii), -1.0);
+        others.clear();
+    }
+};
+
+constexpr size_t keptFaces = 16;
+
+TunitWidths& unitWidthsFor(const Tcatt& run, TvxCanvas& canvas, bool reference) {
+    static std::vector<std::unique_ptr<TunitWidths>> faces;
+    static size_t next = 0;
+    const uint8_t bits = static_cast<uint8_t>((run.isBold() ? 1 : 0) | (run.isItalic() ? 2 : 0) |
+                                              ((run.style & TvxFont::styleLineThrough) ? 4 : 0) |
+                                              (run.isSymbolFont() ? 8 : 0) | (reference ? 16 : 0));
+    const double deviceSize = reference ? 0.0 : canvas.worldLenToDeviceF(run.size);
+    const uint8_t placement = vxSys().glyphPlacement();
+    for (const auto& f : faces)
+        if (f->bits == bits && f->size == run.size && f->deviceSize == deviceSize && f->placement == placement &&
+            f->name == run.name)
+            return *f;
+    if (faces.size() < keptFaces) {
+        faces.push_back(std::make_unique<TunitWidths>());
+        next = faces.size() - 1;
+    }
+    TunitWidths& f = *faces[next];
+    next = (next + 1) % keptFaces;
+    f.name = run.name;
+    f.size = run.size;
+    f.deviceSize = deviceSize;
+    f.bits = bits;
+    f.placement = placement;
+    f.reset();
+    return f;
+}
+
+// The length of the cluster at index, without the iterator for a printable ASCII character that
+// nothing combines with.
+int32_t plainClusterLength(const Tcatt& run, const std::u16string& chars, int32_t index) {
+    const size_t i = static_cast<size_t>(index);
+    if (i < chars.size() && chars[i] >= 0x20 && chars[i] < 0x7F && (i + 1 == chars.size() || chars[i + 1] < 0x300))
+        return 1;
+    return run.clusterLength(chars, index);
+}
+
+double unitOrClusterWidth(const Tcatt& run, const std::u16string& chars, int32_t index, int32_t n, bool reference) {
     TvxCanvas& canvas = textMeasuringCanvas();
-    canvas.setFont(*this, 1);
-    const int32_t n = clusterLength(chars, index);
-    width = n < 1 ? 0.0 : canvas.textWidth(chars.data() + index, n);
+    const char16_t unit = chars[static_cast<size_t>(index)];
+    double* slot = nullptr;
+    if (n == 1 && (unit < 0xD800 || unit > 0xDFFF)) {
+        TunitWidths& f = unitWidthsFor(run, canvas, reference);
+        if (unit < 128) {
+            slot = &f.ascii[unit];
+        } else {
+            auto [it, added] = f.others.try_emplace(unit, -1.0);
+            slot = &it->second;
+        }
+        if (*slot >= 0) return *slot;
+    }
+    canvas.setFont(run, reference ? 2 : 1);
+    const double w = reference ? canvas.textWidthRef(chars.data() + index, n) : canvas.textWidth(chars.data() + index, n);
+    if (slot && w >= 0) *slot = w;
+    return w;
+}
+
+}  // namespace
+
+int32_t Tcatt::measureCluster(const std::u16string& chars, int32_t index) {
+    const int32_t n = plainClusterLength(*this, chars, index);
+    width = n < 1 ? 0.0 : unitOrClusterWidth(*this, chars, index, n, false);
     return n;
 }
 
@@ -185,10 +267,8 @@ void Tcatt::measureRun(const std::u16string& chars, int32_t index) {
 }
 
 int32_t Tcatt::measureClusterRef(const std::u16string& chars, int32_t index) {
-    TvxCanvas& canvas = textMeasuringCanvas();
-    canvas.setFont(*this, 2);
-    const int32_t n = clusterLength(chars, index);
-    refWidth = n < 1 ? 0.0 : canvas.textWidthRef(chars.data() + index, n);
+    const int32_t n = plainClusterLength(*this, chars, index);
+    refWidth = n < 1 ? 0.0 : unitOrClusterWidth(*this, chars, index, n, true);
     return n;
 }
 

@@ -467,6 +467,61 @@ void moveFirstCharUp(TQLine& from, TQLine& to) {
     to.emptyStyle.reset();
 }
 
+// Where the characters of l from `from` on are cut to fit the width: the start of the first
+// word that moves down, -1 when they fit or hold a single word. Each push takes the trailing
+// separators and the word (or link or icon) before them, so the pushes stop at a word start: the
+// last one that still fits, but not before the second word. The scan stops where the line no
+// longer fits, so a long line costs what it keeps.
+int32_t fitCut(TQLine& l, int32_t from, double indent, double wrapWidth) {
+    const int32_t n = l.charCount();
+    double w = indent + TQLine::leftInset;
+    int32_t starts = 0;
+    int32_t secondStart = -1;
+    int32_t lastFitting = -1;  // the last word start whose prefix fits
+    bool crossed = false;
+    bool inWord = false;
+    for (int32_t i = from; i < n; ++i) {
+        Tcatt* r = l.runs.run(i);
+        const bool special = r->isSpecial();
+        const bool word = special || TQLine::isWordChar(l.chars[static_cast<size_t>(i)]);
+        if (word && (!inWord || special)) {
+            if (!crossed) lastFitting = i;
+            if (++starts == 2) secondStart = i;
+        }
+        inWord = word && !special;
+        if (crossed && secondStart >= 0) break;
+        if (r->refWidth < 0) r->measureClusterRef(l.chars, i);
+        w += std::max(0.0, r->refWidth);
+        if (w > wrapWidth) crossed = true;
+    }
+    if (!crossed || secondStart < 0) return -1;
+    return std::max(lastFitting, secondStart) - from;
+}
+
+// The characters of the expanded line l from `from` on, after the inset, are wider than limit
+// and hold two words: what a line must be to get an empty line below it before it breaks.
+bool tailNeedsNewLine(TQLine& l, int32_t from, double limit) {
+    const int32_t n = l.charCount();
+    double w = TQLine::leftInset;
+    bool wide = w > limit;
+    for (int32_t i = from; i < n && !wide; ++i) {
+        Tcatt* r = l.runs.run(i);
+        if (r->refWidth < 0) r->measureClusterRef(l.chars, i);
+        w += std::max(0.0, r->refWidth);
+        wide = w > limit;
+    }
+    if (!wide) return false;
+    int32_t starts = 0;
+    bool inWord = false;
+    for (int32_t i = from; i < n; ++i) {
+        const bool special = l.runs.run(i)->isSpecial();
+        const bool word = special || TQLine::isWordChar(l.chars[static_cast<size_t>(i)]);
+        if (word && (!inWord || special) && ++starts >= 2) return true;
+        inWord = word && !special;
+    }
+    return false;
+}
+
 }  // namespace
 
 void TrichDoc::setWrapWidth(double w) {
@@ -512,36 +567,13 @@ bool TrichDoc::pushWordDown(int32_t a) {
 
 bool TrichDoc::pushWordsDownToFit(int32_t a) {
     // What pushing one word down at a time until the line fits (or keeps one word) would do, in
-    // one move. Each push takes the trailing separators and the word (or link or icon) before
-    // them, so the pushes stop at a word start: the last one that still fits, but not before the
-    // second word. Only the first push can put a blank between two fragments. The scan stops
-    // where the line no longer fits, so a long line costs what it keeps.
+    // one move.
     TQLine* la = line(a);
     if (!la || la->chars.empty()) return false;
     la->expand();
     const int32_t n = la->charCount();
-    double w = lineSideIndent(la) + TQLine::leftInset;
-    int32_t starts = 0;
-    int32_t secondStart = -1;
-    int32_t lastFitting = -1;  // the last word start whose prefix fits
-    bool crossed = false;
-    bool inWord = false;
-    for (int32_t i = 0; i < n; ++i) {
-        Tcatt* r = la->runs.run(i);
-        const bool special = r->isSpecial();
-        const bool word = wrapWordCharAt(*la, i);
-        if (word && (!inWord || special)) {
-            if (!crossed) lastFitting = i;
-            if (++starts == 2) secondStart = i;
-        }
-        inWord = word && !special;
-        if (crossed && secondStart >= 0) break;
-        if (r->refWidth < 0) r->measureClusterRef(la->chars, i);
-        w += std::max(0.0, r->refWidth);
-        if (w > wrapWidth) crossed = true;
-    }
-    if (!crossed || secondStart < 0) return false;
-    const int32_t end = std::max(lastFitting, secondStart);
+    const int32_t end = fitCut(*la, 0, lineSideIndent(la), wrapWidth);
+    if (end < 0) return false;
     TQLine* lb = line(a + 1);
     if (!lb) lb = insertEmptyLine(a + 1);
     lb->expand();
@@ -614,13 +646,92 @@ bool TrichDoc::pullWordUp(int32_t a) {
     return true;
 }
 
+int32_t TrichDoc::splitLongLine(int32_t a) {
+    // Breaking a paragraph line by line would move the rest of it down once for every line: the
+    // cuts are found in one pass and each piece moves once, to a new line of its own. Lines beside
+    // an image have indents that depend on the lines above them, and keep the step by step way.
+    TQLine* la = line(a);
+    if (!la || !la->expanded || alignment == 3) return a;
+    std::vector<int32_t> cuts;  // where the pieces after the first start
+    int32_t from = 0;
+    for (int32_t b = a; b < wrapLineLimit && tailNeedsNewLine(*la, from, 2 * wrapWidth); ++b) {
+        const int32_t cut = fitCut(*la, from, 0, wrapWidth);
+        if (cut < 0) break;
+        from += cut;
+        cuts.push_back(from);
+    }
+    if (cuts.empty()) return a;
+    const int32_t n = la->charCount();
+    int32_t start = 0;
+    for (size_t k = 0; k < cuts.size(); ++k) {
+        const int32_t cut = cuts[k];
+        const int32_t b = a + static_cast<int32_t>(k);
+        if (caretLine == b && caretIndex > cut - start) {
+            caretIndex -= cut - start;
+            caretLine = b + 1;
+        }
+        start = cut;
+    }
+    Tobjs pieces;
+    pieces.setCapacity(static_cast<int32_t>(cuts.size()));
+    for (size_t k = 0; k < cuts.size(); ++k) {
+        const int32_t first = cuts[k];
+        const int32_t end = k + 1 < cuts.size() ? cuts[k + 1] : n;
+        auto piece = std::make_unique<TQLine>(this);
+        piece->expanded = 1;
+        piece->chars.assign(la->chars, static_cast<size_t>(first), static_cast<size_t>(end - first));
+        piece->runs.setCount(end - first);
+        for (int32_t i = first; i < end; ++i) {
+            Tcatt* r = la->runs.run(i);
+            r->line = piece.get();
+            piece->runs.setItem(i - first, r);
+            la->runs.setItem(i, nullptr);
+        }
+        piece->boxChanged = 1;
+        pieces.add(piece.release());
+    }
+    la->runs.setCount(cuts[0]);
+    la->chars.resize(static_cast<size_t>(cuts[0]));
+    la->boxChanged = 1;
+    la->layout();
+    lines.insertList(a + 1, pieces);
+    // Every piece but the last is final; the last is laid out when wrapping reaches it.
+    const int32_t last = a + static_cast<int32_t>(cuts.size());
+    for (int32_t b = a + 1; b < last; ++b) line(b)->layout();
+    boxChanged = 1;
+    return last;
+}
+
+namespace {
+
+// While words move from line to line the lines are not stacked again after every move: a
+// character typed into a long paragraph moves a word down through every line below it, and
+// stacking all lines at each would cost the square of the paragraph.
+struct TlayoutLockScope {
+    explicit TlayoutLockScope(uint8_t& lock) : lock(lock), was(lock) { lock = 1; }
+    ~TlayoutLockScope() { lock = was; }
+    uint8_t& lock;
+    const uint8_t was;
+};
+
+}  // namespace
+
 void TrichDoc::breakLine(int32_t a) {
     if (!isWrapping() || a < 0) return;
-    for (; a <= lastLineIndex() && a < wrapLineLimit; ++a) {
-        TQLine* l = line(a);
-        if (l->widerThan(2 * wrapWidth) && l->hasTwoWords()) insertEmptyLine(a + 1);
-        const bool moved = pushWordsDownToFit(a);
-        if (!moved || l->chars.empty()) break;
+    {
+        TlayoutLockScope locked(layoutLock);
+        for (; a <= lastLineIndex() && a < wrapLineLimit; ++a) {
+            TQLine* l = line(a);
+            if (l->widerThan(2 * wrapWidth) && l->hasTwoWords()) {
+                if (const int32_t tail = splitLongLine(a); tail != a) {
+                    a = tail - 1;  // the last piece is broken like any line
+                    continue;
+                }
+                insertEmptyLine(a + 1);
+            }
+            const bool moved = pushWordsDownToFit(a);
+            if (!moved || l->chars.empty()) break;
+        }
     }
     recalc();
     setCaret(caretLine, caretIndex);
@@ -628,25 +739,28 @@ void TrichDoc::breakLine(int32_t a) {
 
 void TrichDoc::fillLine(int32_t a) {
     if (!isWrapping() || a < 0) return;
-    for (int32_t b = a + 1; b <= lastLineIndex() && b < wrapLineLimit; ++b) {
-        TQLine* p = line(b - 1);
-        const bool pWasEmpty = p->chars.empty();
-        int32_t moved = 0;
-        while (canTakeWords(p)) {
-            while (line(b) && line(b)->chars.empty() && b < lastLineIndex()) deleteLine(b);
-            if (!line(b) || line(b)->chars.empty()) break;
-            if (!pullWordUp(b)) break;
-            ++moved;
-        }
-        if ((!pWasEmpty || moved > 1) && p->indentedWidth() > wrapWidth && moved >= 1) {
-            pushWordDown(b - 1);
-            --moved;
-        }
-        TQLine* q = line(b);
-        if (q && !q->chars.empty() && moved == 0) break;
-        if (b == lastLineIndex() && q && q->chars.empty() && lines.count() > 1) {
-            deleteLine(b);
-            break;
+    {
+        TlayoutLockScope locked(layoutLock);
+        for (int32_t b = a + 1; b <= lastLineIndex() && b < wrapLineLimit; ++b) {
+            TQLine* p = line(b - 1);
+            const bool pWasEmpty = p->chars.empty();
+            int32_t moved = 0;
+            while (canTakeWords(p)) {
+                while (line(b) && line(b)->chars.empty() && b < lastLineIndex()) deleteLine(b);
+                if (!line(b) || line(b)->chars.empty()) break;
+                if (!pullWordUp(b)) break;
+                ++moved;
+            }
+            if ((!pWasEmpty || moved > 1) && p->indentedWidth() > wrapWidth && moved >= 1) {
+                pushWordDown(b - 1);
+                --moved;
+            }
+            TQLine* q = line(b);
+            if (q && !q->chars.empty() && moved == 0) break;
+            if (b == lastLineIndex() && q && q->chars.empty() && lines.count() > 1) {
+                deleteLine(b);
+                break;
+            }
         }
     }
     recalc();

@@ -168,6 +168,9 @@ public:
     bool pushWordDown(int32_t a);
     // Pushes words down until line a fits or keeps one word; false when none moved.
     bool pushWordsDownToFit(int32_t a);
+    // Line a, wider than twice the wrap width, in pieces that fit on new lines below it; the
+    // index of the last piece (a when it was not split).
+    int32_t splitLongLine(int32_t a);
     bool pullWordUp(int32_t a);
     bool canTakeWords(TQLine* l);
 

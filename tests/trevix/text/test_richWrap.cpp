@@ -22,6 +22,7 @@
 #include "trevix/core/vxNLinkTarget.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace trevix::testing {
@@ -140,6 +141,58 @@ TEST_F(TrichWrap, ALinkAtALineEndMovesAloneAndNoWidthMeansNoWrapping) {
         EXPECT_FALSE(off.isWrapping());
         EXPECT_EQ(off.lineCount(), 1);
     }
+}
+
+// A paragraph many lines long breaks in one go: each line holds the whole words that fit with
+// their blanks, the text reads the same, the caret stays on its character, and past the line cap
+// the rest stays on the last line.
+TEST_F(TrichWrap, ALongParagraphBreaksIntoFullLines) {
+    auto paragraph = [](int count) {
+        std::vector<std::u16string> words;
+        for (int i = 0; i < count; ++i) {
+            std::u16string w = u"w";
+            for (char c : std::to_string(i)) w += static_cast<char16_t>(c);
+            words.push_back(w);
+        }
+        return words;
+    };
+    const std::vector<std::u16string> words = paragraph(400);
+    std::u16string text;
+    for (size_t i = 0; i < words.size(); ++i) text += (i ? u" " : u"") + words[i];
+    const double width = wrapWidthOf(u"w100 w101 w102 w103 ") + 1;
+    std::vector<std::u16string> expected;
+    std::u16string current;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::u16string piece = words[i] + (i + 1 < words.size() ? u" " : u"");
+        if (!current.empty() && wrapWidthOf(current + piece) > width) {
+            expected.push_back(current);
+            current.clear();
+        }
+        current += piece;
+    }
+    expected.push_back(current);
+
+    TrichDoc rich(nullptr);
+    rich.appendLineChars(text, wrapFont(12).get());
+    rich.recalc();
+    rich.expandRuns();
+    rich.wrapWidth = static_cast<float>(width);
+    const size_t caretAt = text.find(u"w250") + 2;
+    rich.setCaret(0, static_cast<int32_t>(caretAt));
+    rich.breakLine(0);
+    EXPECT_EQ(linesOf(rich), expected);
+    ASSERT_GE(rich.caretIndex, 2);
+    EXPECT_EQ(rich.line(rich.caretLine)->chars.substr(static_cast<size_t>(rich.caretIndex) - 2, 4), u"w250");
+
+    TrichDoc capped(nullptr);
+    std::u16string many;
+    for (const std::u16string& w : paragraph(3000)) many += w + u" ";
+    capped.appendLineChars(many, wrapFont(12).get());
+    capped.recalc();
+    capped.setWrapWidth(wrapWidthOf(u"w1000 w1001 ") + 1);
+    ASSERT_EQ(capped.lineCount(), wrapLineLimit + 1);
+    EXPECT_EQ(capped.line(wrapLineLimit - 1)->chars.size(), 12u);
+    EXPECT_GT(capped.line(wrapLineLimit)->chars.size(), 1000u);
 }
 
 TEST_F(TrichWrap, TheLineCapStopsWrapping) {

@@ -190,9 +190,12 @@ void TwindowCanvas::copyPixels(int32_t x, int32_t y, const uint32_t* pixels, int
     width = std::min(width, image.width() - x);
     height = std::min(height, image.height() - y);
     if (width <= 0 || height <= 0 || !pixels) return;
+    // The image is detached once, not for every row.
+    uchar* bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
     for (int32_t row = 0; row < height; ++row) {
-        const uint32_t* from = pixels + int64_t(sourceY + row) * stride + sourceX;
-        auto* to = reinterpret_cast<uint32_t*>(image.scanLine(y + row)) + x;
+        const uint32_t* __restrict from = pixels + int64_t(sourceY + row) * stride + sourceX;
+        auto* __restrict to = reinterpret_cast<uint32_t*>(bits + (y + row) * bytesPerLine) + x;
         for (int32_t i = 0; i < width; ++i) to[i] = from[i] | 0xFF000000u;
     }
     window_.showWindowRect(QRect(x, y, width, height));

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 
@@ -239,10 +240,25 @@ void TfocViewUser1::scrollBy(int32_t dx, int32_t dy) {
 void TfocViewUser1::scrolled() {
     TfocViewCtl& c = control();
     if (c.horzPosition() == lastScrollX_ && c.vertPosition() == lastScrollY_) return;
+    // A buffer drawn at a known place follows the scroll by moving its picture; anything that
+    // asks for a full redraw meanwhile wins.
+    const bool known = lastScrollX_ >= 0 && lastScrollY_ >= 0 && docDraws_ > 0;
+    const bool wasFull = fullRedraw_ != 0;
+    const int32_t dx = c.horzPosition() - lastScrollX_;
+    const int32_t dy = c.vertPosition() - lastScrollY_;
     lastScrollX_ = c.horzPosition();
     lastScrollY_ = c.vertPosition();
     scrollState_ = scrollMoved;
     updateCanvasViews();
+    if (known && !wasFull) {
+        fullRedraw_ = 0;
+        shiftX_ += dx;
+        shiftY_ += dy;
+        shiftPending_ = true;
+    } else {
+        shiftPending_ = false;
+        shiftX_ = shiftY_ = 0;
+    }
     c.invalidate();
 }
 
@@ -331,6 +347,18 @@ void TfocViewUser1::repaint() {
         copyToWindow(*screenDib_);
         return;
     }
+    if (shiftPending_) {
+        shiftPending_ = false;
+        const int32_t dx = shiftX_, dy = shiftY_;
+        shiftX_ = shiftY_ = 0;
+        if (!fullRedraw_ && !shown_->layers->changed && scrollState_ == scrollMoved && shown_->layers->active) {
+            // The moved buffer goes to the window like one drawn afresh.
+            if (drawDocScrolled(dx, dy))
+                paintRequested_ = 1;
+            else
+                fullRedraw_ = 1;
+        }
+    }
     const bool marksVisible = shown_->marks->active && shown_->marks->count() > 0;
     const uint8_t mode = docDrawMode(shown_->layers->active, shown_->marks->active, shown_->marks->count() == 0);
     const uint8_t level = redrawLevel({fullRedraw_ != 0, false, shown_->layers->changed != 0, paintRequested_ != 0,
@@ -366,6 +394,63 @@ void TfocViewUser1::drawDoc() {
     TscreenWinDib& dib = *screenDib_;
     dib.resetState();
     dib.clear(defaultFill);
+    drawDocInto(dib, visibleWorldRect());
+    screenGeneration_ = nextGeneration(screenGeneration_);
+    scrollState_ = scrollIdle;
+    spareHoldsMarks_ = false;
+    ++docDraws_;
+}
+
+bool TfocViewUser1::drawDocScrolled(int32_t dx, int32_t dy) {
+    TscreenWinDib& dib = *screenDib_;
+    const TRect v = dib.visibleRect;
+    const int32_t w = v.Right - v.Left + 1;
+    const int32_t h = v.Bottom - v.Top + 1;
+    if (!dib.pixels || w <= 0 || h <= 0 || v.Left < 0 || v.Top < 0 || v.Right >= dib.width ||
+        v.Bottom >= dib.height || std::abs(dx) >= w || std::abs(dy) >= h)
+        return false;
+    // What stays in view moves by (-dx, -dy).
+    const int32_t keptW = w - std::abs(dx);
+    const int32_t fromX = v.Left + std::max(0, dx);
+    const int32_t toX = v.Left + std::max(0, -dx);
+    auto moveRow = [&](int32_t y) {
+        std::memmove(dib.pixelAddr(toX, y), dib.pixelAddr(fromX, y + dy), size_t(keptW) * sizeof(Tcolor32));
+    };
+    if (dy >= 0)
+        for (int32_t y = v.Top; y <= v.Bottom - dy; ++y) moveRow(y);
+    else
+        for (int32_t y = v.Bottom; y >= v.Top - dy; --y) moveRow(y);
+    if (dy > 0) drawDocPart(TRect{v.Left, v.Bottom - dy + 1, v.Right, v.Bottom});
+    if (dy < 0) drawDocPart(TRect{v.Left, v.Top, v.Right, v.Top - dy - 1});
+    if (dx > 0) drawDocPart(TRect{v.Right - dx + 1, v.Top, v.Right, v.Bottom});
+    if (dx < 0) drawDocPart(TRect{v.Left, v.Top, v.Left - dx - 1, v.Bottom});
+    screenGeneration_ = nextGeneration(screenGeneration_);
+    scrollState_ = scrollIdle;
+    spareHoldsMarks_ = false;
+    return true;
+}
+
+void TfocViewUser1::drawDocPart(const TRect& part) {
+    TcurrentCanvasScope current(screenDib_.get());
+    TscreenWinDib& dib = *screenDib_;
+    dib.resetState();
+    // The part stands for the visible area while it is drawn: clips that items push nest inside
+    // the visible area, and must not reach the moved picture around the part.
+    struct TvisibleScope {
+        TscreenWinDib& dib;
+        const TRect kept;
+        ~TvisibleScope() { dib.visibleRect = dib.clipRect = kept; }
+    } visible{dib, dib.visibleRect};
+    dib.visibleRect = dib.clipRect = part;
+    dib.fillPixelRect(part, defaultFill);
+    TcoRect world;
+    dib.deviceToWorld(part.Left, part.Top, world.left, world.top);
+    dib.deviceToWorld(part.Right + 1, part.Bottom + 1, world.right, world.bottom);
+    world.valid = true;
+    drawDocInto(dib, world);
+}
+
+void TfocViewUser1::drawDocInto(TscreenWinDib& dib, const TcoRect& visible) {
     // The margins outside the page show as grey bands.
     if (shown_->leftMargin > 0 || shown_->topMargin > 0) {
         const TcoRect all = shown_->pageRectWithMargins();
@@ -374,15 +459,11 @@ void TfocViewUser1::drawDoc() {
         if (shown_->topMargin > 0) dib.fillRect(TcoRect{all.left, all.top, all.right, 0, true});
     }
     if (auto* doc = dynamic_cast<Tfocus*>(shown_)) {
-        doc->paintInto(visibleWorldRect());
+        doc->paintInto(visible);
     } else {
         shown_->placeholder->u_draw(dib);
         shown_->layers->drawAll(dib);
     }
-    screenGeneration_ = nextGeneration(screenGeneration_);
-    scrollState_ = scrollIdle;
-    spareHoldsMarks_ = false;
-    ++docDraws_;
 }
 
 void TfocViewUser1::refreshSpare() {

@@ -19,6 +19,7 @@ class QMouseEvent;
 namespace trevix {
 
 class TCSystem;
+struct TRect;
 class TscreenWinDib;
 class TscreenWinDibSM;
 class TwinScreen;
@@ -112,6 +113,12 @@ private:
     TcoRect worldRect() const;
     void mapCanvases(double z);
     void drawDoc();
+    // The buffer's picture moved by a scroll of (dx, dy) device pixels; only the strips it
+    // uncovers are drawn. False when the move is too large to keep anything.
+    bool drawDocScrolled(int32_t dx, int32_t dy);
+    void drawDocPart(const TRect& part);
+    // The margin bands and the doc, as far as they meet the visible world rectangle.
+    void drawDocInto(TscreenWinDib& dib, const TcoRect& visible);
     void drawMarks(TvxCanvas& canvas);
     void copyToWindow(TvxCanvas& source);
     void refreshSpare();
@@ -128,6 +135,10 @@ private:
     int32_t lastScrollX_ = -10;
     int32_t lastScrollY_ = -10;
     uint8_t fullRedraw_ = 0;
+    // A scroll not drawn yet that the buffer can follow by moving its picture.
+    bool shiftPending_ = false;
+    int32_t shiftX_ = 0;
+    int32_t shiftY_ = 0;
     uint8_t paintRequested_ = 0;
     std::unique_ptr<Tobjs> repaintQueue_;
     double pendingZoom_ = -1.0;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxOsTree.h"
+#include "trevix/tables/vxTablesInit.h"
 #include "trevix/model/vxVac.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFocView.h"
@@ -172,6 +175,63 @@ TEST_F(DocView, PicturesAfterScrollAndZoom) {
     user().scrollToDocPoint(true, -1e9, 1e9);
     QTest::qWait(20);
     EXPECT_EQ(testing::compareWithGolden("docViewZoomOrigin", shownPicture(*view), 2), "");
+}
+
+// A scroll moves what the buffer holds and draws only the strips it uncovers: the picture is the
+// one a full redraw at the new place gives, in every direction and after steps that add up.
+TEST_F(DocView, AScrollDrawsOnlyWhatItUncovers) {
+    installTables();
+    for (int i = 0; i < 40; ++i) {
+        std::unique_ptr<T2obj> t = treeKinds().table();
+        T2obj* placed = t.get();
+        doc.addObject(t.release());
+        placed->moveTo(300 + (i % 5) * 2500, -300 - (i / 5) * 1800);
+    }
+    doc.leftMargin = 1500;
+    doc.topMargin = 1500;
+    doc.updateExtent();
+    showDoc();
+    int32_t draws = user().docDraws();
+    struct Tstep {
+        int32_t dx, dy;
+    };
+    const Tstep steps[] = {{0, 37}, {0, 5}, {0, -20}, {23, 0}, {-11, 15}, {7, -9}};
+    for (const Tstep& step : steps) {
+        SCOPED_TRACE(::testing::Message() << step.dx << ", " << step.dy);
+        user().scrollBy(step.dx, step.dy);
+        user().repaint();
+        const testing::Tpicture scrolled = shownPicture(*view);
+        EXPECT_EQ(user().docDraws(), draws);
+        user().updateCanvasViews();
+        user().repaint();
+        const testing::Tpicture drawn = shownPicture(*view);
+        ASSERT_EQ(scrolled.pixels.size(), drawn.pixels.size());
+        // Text whose place rounds near a pixel boundary may land one pixel over in either picture:
+        // a pixel matches one of its own place or a neighbour's, and a few glyph edges may not.
+        // A picture not moved, moved the wrong way or with a strip left out differs in tens of
+        // thousands of pixels.
+        auto at = [&](int x, int y) {
+            x = std::clamp(x, 0, drawn.width - 1);
+            y = std::clamp(y, 0, drawn.height - 1);
+            return drawn.pixels[size_t(y) * size_t(drawn.width) + size_t(x)];
+        };
+        size_t differing = 0;
+        for (int y = 0; y < drawn.height; ++y)
+            for (int x = 0; x < drawn.width; ++x) {
+                const uint32_t p = scrolled.pixels[size_t(y) * size_t(drawn.width) + size_t(x)];
+                differing += p != at(x, y) && p != at(x, y - 1) && p != at(x, y + 1) && p != at(x - 1, y) &&
+                             p != at(x + 1, y);
+            }
+        EXPECT_LT(differing, drawn.pixels.size() / 200);
+        // The full redraw above counts; the next scroll starts from it.
+        draws = user().docDraws();
+    }
+    // A scroll that leaves nothing in view draws the doc again.
+    const int32_t from = view->vertPosition();
+    user().scrollBy(0, view->clientHeight() + 10);
+    user().repaint();
+    ASSERT_GE(view->vertPosition() - from, view->clientHeight());
+    EXPECT_EQ(user().docDraws(), draws + 1);
 }
 
 TEST_F(DocView, AZoomSetBeforeShowingAppliesOnFirstShow) {
