@@ -39,6 +39,23 @@ bool readRest(TStream& stream, std::vector<uint8_t>& bytes) {
     return stream.read(bytes.data(), left) == left;
 }
 
+// The first 40 bytes of an info header of any size, the size as it stands.
+TbitmapInfoHeader parseHeader(const uint8_t* b) {
+    TbitmapInfoHeader h;
+    h.biSize = readLe32(b);
+    h.biWidth = readLeI32(b + 4);
+    h.biHeight = readLeI32(b + 8);
+    h.biPlanes = readLe16(b + 12);
+    h.biBitCount = readLe16(b + 14);
+    h.biCompression = readLe32(b + 16);
+    h.biSizeImage = readLe32(b + 20);
+    h.biXPelsPerMeter = readLeI32(b + 24);
+    h.biYPelsPerMeter = readLeI32(b + 28);
+    h.biClrUsed = readLe32(b + 32);
+    h.biClrImportant = readLe32(b + 36);
+    return h;
+}
+
 void makeOpaque(Tcolor32* pixels, size_t n) {
     for (size_t i = 0; i < n; ++i) pixels[i] |= 0xFF000000u;
 }
@@ -163,9 +180,7 @@ bool TvxPixReader::pasteFromClipboard(std::unique_ptr<TsmallWinDib>& dib) {
 bool TvxPixReader::dibFromPackedDib(const uint8_t* data, size_t size, std::unique_ptr<TsmallWinDib>& dib) {
     dib.reset();
     if (!data || size < bmpInfoHeaderSize) return false;
-    header_ = TbitmapInfoHeader{};
-    readInfoHeader(data, size, header_);
-    header_.biSize = readLe32(data);
+    header_ = parseHeader(data);
     if (headerKind() == 0) return false;
     const int64_t width = header_.biWidth, height = std::abs(int64_t(header_.biHeight));
     std::unique_ptr<TsmallWinDib> canvas;
@@ -179,8 +194,13 @@ bool TvxPixReader::dibFromPackedDib(const uint8_t* data, size_t size, std::uniqu
     if (!decodeDib(data, size_t(offset), data + offset, size - size_t(offset), image, true) ||
         image.width != width || image.height != height || image.pixels.size() != size_t(canvas->pixelCount()))
         return false;
+    // Pixels that all have alpha 0 carry no alpha at all: their colours count, opaque.
+    if (header_.biBitCount == 32 &&
+        std::none_of(image.pixels.begin(), image.pixels.end(), [](Tcolor32 p) { return p >> 24; }) &&
+        !decodeDib(data, size_t(offset), data + offset, size - size_t(offset), image, false))
+        return false;
     std::memcpy(canvas->pixels, image.pixels.data(), image.pixels.size() * 4);
-    if (header_.biBitCount < 32 || !canvas->hasAnyAlpha()) canvas->makeOpaque();
+    if (header_.biBitCount < 32) canvas->makeOpaque();
     dib = std::move(canvas);
     return true;
 }
@@ -227,8 +247,7 @@ bool TvxPixReader::readHeader(TStream& stream) {
     if (stream.seek(14, TSeekOrigin::soBeginning) != 14 ||
         stream.read(bytes, sizeof bytes) != int64_t(sizeof bytes))
         return false;
-    readInfoHeader(bytes, sizeof bytes, header_);
-    header_.biSize = readLe32(bytes);
+    header_ = parseHeader(bytes);
     return true;
 }
 
