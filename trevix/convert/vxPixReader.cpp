@@ -183,23 +183,25 @@ bool TvxPixReader::dibFromPackedDib(const uint8_t* data, size_t size, std::uniqu
     header_ = parseHeader(data);
     if (headerKind() == 0) return false;
     const int64_t width = header_.biWidth, height = std::abs(int64_t(header_.biHeight));
-    std::unique_ptr<TsmallWinDib> canvas;
-    if (width > INT32_MAX || height > INT32_MAX || !dibFromPixels(nullptr, int32_t(width), int32_t(height), canvas))
-        return false;
+    if (width <= 0 || height == 0 || width * height > largestBitmapPixels) return false;
     // The colour table runs up to the pixels; when that lies beyond the data there are no pixels,
-    // and the copy fails.
+    // and the copy fails. The pixels are decoded before the canvas is made, so that a header
+    // alone never buys memory.
     const int64_t offset = pixelOffset();
     if (offset >= int64_t(size)) return false;
     DibImage image;
     if (!decodeDib(data, size_t(offset), data + offset, size - size_t(offset), image, true) ||
-        image.width != width || image.height != height || image.pixels.size() != size_t(canvas->pixelCount()))
+        image.width != width || image.height != height)
         return false;
     // Pixels that all have alpha 0 carry no alpha at all: their colours count, opaque.
     if (header_.biBitCount == 32 &&
         std::none_of(image.pixels.begin(), image.pixels.end(), [](Tcolor32 p) { return p >> 24; }) &&
         !decodeDib(data, size_t(offset), data + offset, size - size_t(offset), image, false))
         return false;
-    std::memcpy(canvas->pixels, image.pixels.data(), image.pixels.size() * 4);
+    std::unique_ptr<TsmallWinDib> canvas;
+    if (image.pixels.size() != size_t(width * height) ||
+        !dibFromPixels(image.pixels.data(), int32_t(width), int32_t(height), canvas))
+        return false;
     if (header_.biBitCount < 32) canvas->makeOpaque();
     dib = std::move(canvas);
     return true;

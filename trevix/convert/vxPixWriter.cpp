@@ -234,29 +234,31 @@ TbitmapInfoHeader canvasHeader(int32_t width, int32_t height) {
 
 // ---- the intermediate bitmap
 
-// A BMP loaded for conversion, with the transparency that the target format takes from it.
+// A BMP loaded for conversion, with the transparency that the target format takes from it. A
+// 24-bit bitmap keeps whatever its pixels' alpha bytes say: the writers of opaque formats never
+// look at them, and the others ask for opaquePixels.
 struct Tbitmap {
-    TpictureData picture;
+    const Tcolor32* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
     int32_t bits = 32;
     bool transparent = false;
     Tcolor32 transparentColour = 0;
+    std::vector<Tcolor32> own;  // the pixels of a loaded file
 
-    // Drops the alpha channel.
-    void make24() {
-        for (Tcolor32& p : picture.pixels) p |= 0xFF000000u;
-        bits = 24;
-    }
     // Transparency taken from the bottom-left pixel.
     void autoTransparent() {
         transparent = true;
-        transparentColour = picture.pixels[size_t(picture.height - 1) * size_t(picture.width)] | 0xFF000000u;
+        transparentColour = pixels[size_t(height - 1) * size_t(width)] | 0xFF000000u;
     }
-    // The pixels of the transparent colour at alpha 0, for the writers that take transparency
-    // from alpha.
-    std::vector<Tcolor32> keyedPixels() const {
-        std::vector<Tcolor32> px = picture.pixels;
-        for (Tcolor32& p : px)
-            if ((p | 0xFF000000u) == transparentColour) p &= 0xFFFFFFu;
+    // The pixels as the bitmap shows them: opaque at 24 bits, of alpha 0 in the transparent
+    // colour when there is one.
+    std::vector<Tcolor32> shownPixels() const {
+        std::vector<Tcolor32> px(pixels, pixels + size_t(width) * size_t(height));
+        for (Tcolor32& p : px) {
+            if (bits < 32) p |= 0xFF000000u;
+            if (transparent && (p | 0xFF000000u) == transparentColour) p &= 0xFFFFFFu;
+        }
         return px;
     }
 };
@@ -269,10 +271,82 @@ bool loadBitmap(TStream& source, Tbitmap& bitmap) {
     if (source.read(bytes.data(), size) != size) return false;
     TvxGraphic graphic;
     if (!readGraphic(bytes.data(), bytes.size(), graphic) || graphic.kind != TvxGraphic::Tkind::bitmap) return false;
-    bitmap.picture = std::move(graphic.picture);
-    bitmap.bits = graphic.bitsPerPixel;
-    if (bitmap.bits < 32) bitmap.make24();
+    bitmap.own = std::move(graphic.picture.pixels);
+    bitmap.pixels = bitmap.own.data();
+    bitmap.width = graphic.picture.width;
+    bitmap.height = graphic.picture.height;
+    bitmap.bits = graphic.bitsPerPixel < 32 ? 24 : 32;
     return true;
+}
+
+// What a source BMP tells about its colour key: only a top-down 32-bit BMP with a 40-byte header
+// is asked.
+struct TsourceKey {
+    bool topDown32 = false;
+    bool found = false;
+    Tcolor32 colour = 0;
+    bool bottomLeft = false;
+};
+
+// The transparency step, then the writing of the format.
+void writeBitmap(Tbitmap& bitmap, const TsourceKey& key, TStream& target, int32_t code) {
+    if (code == 5 || code == 9) {
+        if (key.found) {
+            bitmap.bits = 24;
+            if (key.bottomLeft) {
+                bitmap.autoTransparent();
+            } else {
+                bitmap.transparent = true;
+                bitmap.transparentColour = key.colour;
+            }
+        } else if (key.topDown32) {
+            // Transparent pixels of several colours: only an alpha channel keeps them.
+            bitmap.transparent = false;
+            code = 6;
+        } else {
+            bitmap.bits = 24;
+            bitmap.autoTransparent();
+        }
+    } else if (code == 4 || code == 8) {
+        bitmap.bits = 24;
+        bitmap.transparent = false;
+    }
+    const int32_t w = bitmap.width, h = bitmap.height;
+    const Tcolor32* key5 = bitmap.transparent ? &bitmap.transparentColour : nullptr;
+    switch (code) {
+    case 2:
+        if (bitmap.bits < 32) {
+            const std::vector<Tcolor32> shown = bitmap.shownPixels();
+            writeBmpOf(canvasHeader(w, h), shown.data(), w, h, target, code);
+        } else {
+            writeBmpOf(canvasHeader(w, h), bitmap.pixels, w, h, target, code);
+        }
+        break;
+    case 3:
+        writeBmpOf(canvasHeader(w, h), bitmap.pixels, w, h, target, code);
+        break;
+    case 4:
+    case 5:
+        writePng(bitmap.pixels, w, h, false, target, key5);
+        break;
+    case 6:
+        writePng(bitmap.pixels, w, h, bitmap.bits == 32, target, key5);
+        break;
+    case 7:
+        writeJpeg(bitmap.pixels, w, h, target);
+        break;
+    case 8:
+    case 9:
+        if (bitmap.transparent) {
+            const std::vector<Tcolor32> shown = bitmap.shownPixels();
+            TvxGifWriter::write({TgifFrame{shown.data(), w, h, 0}}, -1, true, target);
+        } else {
+            TvxGifWriter::write({TgifFrame{bitmap.pixels, w, h, 0}}, -1, false, target);
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 }  // namespace
@@ -327,11 +401,16 @@ void TvxPixWriter::saveCanvas(const TwinDib* dib, TStream& stream, int32_t code)
         writeBmp(*dib, stream, code);
         return;
     }
-    // Formats without alpha, or with one key colour, start from a 24-bit BMP.
+    // Formats without alpha, or with one key colour, start from a 24-bit bottom-up BMP, the others
+    // from a 32-bit one. Either holds the canvas's pixels as they stand: the bitmap that loading
+    // it would give is the canvas itself, at that depth.
     const bool opaqueSource = code == 4 || code == 5 || code == 7 || code == 8 || code == 9;
-    TMemoryStream bmp;
-    writeBmp(*dib, bmp, opaqueSource ? 3 : 2);
-    convertBmpStream(bmp, stream, code);
+    Tbitmap bitmap;
+    bitmap.pixels = dib->pixels;
+    bitmap.width = dib->width;
+    bitmap.height = dib->height;
+    bitmap.bits = opaqueSource ? 24 : 32;
+    writeBitmap(bitmap, TsourceKey{}, stream, code);
 }
 
 bool TvxPixWriter::saveCanvasToFile(const TwinDib* dib, const std::string& fileName, int32_t code) {
@@ -350,61 +429,14 @@ void TvxPixWriter::savePixels(const Tcolor32* pixels, int32_t width, int32_t hei
 void TvxPixWriter::convertBmpStream(TStream& source, TStream& target, int32_t code) {
     Tbitmap bitmap;
     if (!loadBitmap(source, bitmap)) return;
-    const int32_t w = bitmap.picture.width, h = bitmap.picture.height;
+    TsourceKey key;
     if (code == 5 || code == 9) {
         TvxPixReader reader;
-        Tcolor32 key = 0;
-        bool bottomLeft = false;
-        const bool topDown32 = reader.readHeader(source) && reader.header().biSize == 40 &&
-                               reader.header().biBitCount == 32 && reader.header().biHeight < 0;
-        if (topDown32 && reader.seekPixels(source) && reader.findColourKey(source, key, bottomLeft)) {
-            bitmap.make24();
-            if (bottomLeft) {
-                bitmap.autoTransparent();
-            } else {
-                bitmap.transparent = true;
-                bitmap.transparentColour = key;
-            }
-        } else if (topDown32) {
-            // Transparent pixels of several colours: only an alpha channel keeps them.
-            bitmap.transparent = false;
-            code = 6;
-        } else {
-            bitmap.make24();
-            bitmap.autoTransparent();
-        }
-    } else if (code == 4 || code == 8) {
-        bitmap.make24();
-        bitmap.transparent = false;
+        key.topDown32 = reader.readHeader(source) && reader.header().biSize == 40 && reader.header().biBitCount == 32 &&
+                        reader.header().biHeight < 0;
+        key.found = key.topDown32 && reader.seekPixels(source) && reader.findColourKey(source, key.colour, key.bottomLeft);
     }
-    const Tcolor32* px = bitmap.picture.pixels.data();
-    switch (code) {
-    case 2:
-    case 3:
-        writeBmpOf(canvasHeader(w, h), px, w, h, target, code);
-        break;
-    case 4:
-    case 5:
-        writePng(px, w, h, false, target, bitmap.transparent ? &bitmap.transparentColour : nullptr);
-        break;
-    case 6:
-        writePng(px, w, h, bitmap.bits == 32, target, bitmap.transparent ? &bitmap.transparentColour : nullptr);
-        break;
-    case 7:
-        writeJpeg(px, w, h, target);
-        break;
-    case 8:
-    case 9:
-        if (bitmap.transparent) {
-            const std::vector<Tcolor32> keyed = bitmap.keyedPixels();
-            TvxGifWriter::write({TgifFrame{keyed.data(), w, h, 0}}, -1, true, target);
-        } else {
-            TvxGifWriter::write({TgifFrame{px, w, h, 0}}, -1, false, target);
-        }
-        break;
-    default:
-        break;
-    }
+    writeBitmap(bitmap, key, target, code);
 }
 
 void TvxPixWriter::convertFile(const std::string& bmpFileName, const std::string& targetFileName, int32_t code) {
