@@ -211,6 +211,12 @@ const TblendRoutines sse2Routines = {sse2BlendPixel,          sse2BlendPixelRow,
 
 // ---- AVX2: the same arithmetic on eight pixels per step.
 
+// Lanes 0 .. k - 1 of eight set (k from 1 to 7), for the masked loads and stores of a row's end.
+alignas(32) constexpr int32_t tailLaneTable[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+__attribute__((target("avx2"))) inline __m256i tailLanes(int32_t k) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tailLaneTable + 8 - k));
+}
+
 __attribute__((target("avx2"))) inline __m256i lerp8(__m256i f, __m256i b, __m256i w) {
     const __m256i z = _mm256_setzero_si256();
     const __m256i bias = _mm256_set1_epi16(128);
@@ -247,7 +253,16 @@ __attribute__((target("avx2"))) void avx2BlendPixelRow(const Tcolor32* s, Tcolor
         const __m256i r = _mm256_blendv_epi8(lerp8(f, b, a), f, isOpaque);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), r);
     }
-    if (i < n) sse2BlendPixelRow(s + i, d + i, n - i);
+    // The last pixels, and whole short rows (the spans of small shapes), in one masked step: the
+    // lanes past the row neither load nor store.
+    if (i < n) {
+        const __m256i lanes = tailLanes(n - i);
+        const __m256i f = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), lanes);
+        const __m256i b = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), lanes);
+        const __m256i isOpaque = _mm256_cmpeq_epi32(_mm256_and_si256(f, opaque), opaque);
+        const __m256i r = _mm256_blendv_epi8(lerp8(f, b, _mm256_srli_epi32(f, 24)), f, isOpaque);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), lanes, r);
+    }
 }
 
 __attribute__((target("avx2"))) void avx2BlendPixelRowScaled(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t m) {
