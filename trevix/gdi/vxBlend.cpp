@@ -411,11 +411,44 @@ Tcolor32 blendOverTranslucent(Tcolor32 src, Tcolor32 dst) {
     return (oa << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
 }
 
+#ifdef TREVIX_BLEND_X86
+namespace {
+
+__attribute__((target("avx2"))) inline __m256i load8(const void* p) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+// The vector rows of mixColors4Row eight pixels a step, lane by lane the same arithmetic; gives
+// the number of pixels done.
+__attribute__((target("avx2"))) int32_t avx2MixColors4Row(const Tcolor32* c1, const Tcolor32* c2, const Tcolor32* c3,
+                                                          const Tcolor32* c4, const int32_t* wx, const int32_t* wy,
+                                                          Tcolor32* out, int32_t n) {
+    const __m256i lowByte = _mm256_set1_epi32(0xFF);
+    int32_t i = 0;
+    if (c3 == c1 && c4 == c2) {
+        for (; i + 8 <= n; i += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                                lerp8(load8(c1 + i), load8(c2 + i), _mm256_and_si256(load8(wx + i), lowByte)));
+        return i;
+    }
+    for (; i + 8 <= n; i += 8) {
+        const __m256i x = _mm256_and_si256(load8(wx + i), lowByte), y = _mm256_and_si256(load8(wy + i), lowByte);
+        const __m256i second = lerp8(load8(c3 + i), load8(c4 + i), x);
+        const __m256i first = lerp8(load8(c1 + i), load8(c2 + i), x);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), lerp8(first, second, y));
+    }
+    return i;
+}
+
+}  // namespace
+#endif
+
 void mixColors4Row(const Tcolor32* c1, const Tcolor32* c2, const Tcolor32* c3, const Tcolor32* c4, const int32_t* wx,
                    const int32_t* wy, Tcolor32* out, int32_t n) {
     int32_t i = 0;
 #ifdef TREVIX_BLEND_X86
     if (mixColors == sse2MixColors && mixColors4 == vectorMixColors4) {
+        if (blendPixelRow == avx2BlendPixelRow) i = avx2MixColors4Row(c1, c2, c3, c4, wx, wy, out, n);
         const __m128i lowByte = _mm_set1_epi32(0xFF);
         auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
         // Equal rows: the vertical mix of a colour with itself gives it back exactly here.
