@@ -264,10 +264,12 @@ bool TvxPixReader::seekPixels(TStream& stream) {
     if (!readHeader(stream) || headerKind() == 0) return false;
     const int64_t start = 14 + pixelOffset();
     int64_t bytes = 0;
-    // Compressed rows have no size of their own to check: their start must lie in the stream.
-    if (header_.biCompression == biRgb || header_.biCompression == biBitfields ||
-        header_.biCompression == biAlphaBitfields)
+    // Compressed rows (run lengths, an embedded JPEG or PNG) have no size of their own to check:
+    // their start must lie in the stream. Any other compression is no BMP.
+    if (rowsUncompressed())
         bytes = pixelBytes();
+    else if (header_.biCompression < 1 || header_.biCompression > 5)
+        return false;
     if (bytes < 0 || start + bytes > stream.size()) return false;
     return stream.seek(start, TSeekOrigin::soBeginning) == start;
 }
@@ -283,7 +285,7 @@ bool TvxPixReader::findColourKey(TStream& stream, Tcolor32& colour, bool& bottom
     colour = 0;
     bottomLeft = false;
     const int64_t width = header_.biWidth, rows = std::abs(int64_t(header_.biHeight));
-    if (header_.biBitCount != 32 || width <= 0 || rows == 0 || width * rows > largestBitmapPixels ||
+    if (header_.biBitCount != 32 || !rowsUncompressed() || width <= 0 || rows == 0 || width * rows > largestBitmapPixels ||
         width * rows * 4 > stream.size() - stream.position())
         return false;
     std::vector<Tcolor32> pixels(size_t(width * rows));
@@ -323,10 +325,17 @@ bool TvxPixReader::isIconFile(const std::string& fileName) {
     return isTopDown32File(fileName) && header_.biWidth <= 48 && header_.biHeight >= -48;
 }
 
+bool TvxPixReader::rowsUncompressed() const {
+    const uint32_t c = header_.biCompression;
+    return c == biRgb || c == biBitfields || c == biAlphaBitfields;
+}
+
 bool TvxPixReader::hasTranslucencyFile(const std::string& fileName) {
     std::unique_ptr<TfileStreamX> stream;
-    if (!is32BitFile(fileName, stream) || !seekPixels(*stream)) return false;
+    if (!is32BitFile(fileName, stream) || !rowsUncompressed() || !seekPixels(*stream)) return false;
+    // Without rows a width is no promise of data: seekPixels checked only the rows there are.
     const int64_t width = header_.biWidth, rows = std::abs(int64_t(header_.biHeight));
+    if (width <= 0 || rows == 0) return false;
     std::vector<Tcolor32> row(static_cast<size_t>(width));
     for (int64_t y = 0; y < rows; ++y) {
         if (stream->read(row.data(), width * 4) != width * 4) return false;

@@ -76,8 +76,10 @@ public:
 
 private:
     bool is32BitFile(const std::string& fileName, std::unique_ptr<TfileStreamX>& stream);
-    // The bytes of the pixel rows the header announces (rows of 32-bit pixels); -1 when too many.
+    // The bytes of the pixel rows the header announces; -1 when too many.
     int64_t pixelBytes() const;
+    // Rows of plain pixels, whose size the header gives.
+    bool rowsUncompressed() const;
 
     TbitmapInfoHeader header_;
 };

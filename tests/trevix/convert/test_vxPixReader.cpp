@@ -352,4 +352,17 @@ TEST(PixReader, FilesAndStreams) {
     EXPECT_FALSE(reader.hasTranslucencyFile(tmp / "cut.bmp"));
     EXPECT_FALSE(reader.colourKeyOfFile(tmp / "cut.bmp", key, bottomLeft));
     EXPECT_FALSE(reader.isTopDown32File(tmp / "none.bmp"));
+    // A compression of no BMP kind gives the rows no size; a width of 600 million pixels is then
+    // not read row by row.
+    std::string odd = tmp.read("i.bmp");
+    writeLe32(reinterpret_cast<uint8_t*>(odd.data()) + 18, 600000000);
+    writeLe32(reinterpret_cast<uint8_t*>(odd.data()) + 30, 0xEE000000);
+    tmp.write("odd.bmp", odd);
+    EXPECT_FALSE(reader.hasTranslucencyFile(tmp / "odd.bmp"));
+    EXPECT_FALSE(reader.colourKeyOfFile(tmp / "odd.bmp", key, bottomLeft));
+    writeLe32(reinterpret_cast<uint8_t*>(odd.data()) + 22, 0);  // no rows at all
+    writeLe32(reinterpret_cast<uint8_t*>(odd.data()) + 30, 0);
+    tmp.write("odd.bmp", odd);
+    EXPECT_FALSE(reader.hasTranslucencyFile(tmp / "odd.bmp"));
+    EXPECT_FALSE(reader.colourKeyOfFile(tmp / "odd.bmp", key, bottomLeft));
 }
