@@ -1,7 +1,8 @@
 // The DIB canvas drawing whole scenes into 1920 × 1080 ARGB pixels through its public drawing calls,
 // beside the libraries a user could pick instead drawing the same scene into pixels of the same
-// size: gradients over the whole canvas (Cairo, pixman), a 1000 × 1000 picture scaled bilinearly
-// onto it (pixman, Cairo), 2,000 short strings at 12 pixels (Cairo) and translucent strokes (AGG).
+// size: gradients over the whole canvas (Cairo, pixman, AGG), a 1000 × 1000 picture scaled
+// bilinearly onto it (pixman, Cairo), 2,000 short strings at 12 pixels (Cairo), translucent strokes
+// (AGG) and 10,000 small translucent triangles through the polygon rasteriser (AGG, pixman, Cairo).
 // Each pair runs interleaved in one run; the ratio ours / peer is printed at the end.
 #include <agg_conv_stroke.h>
 #include <agg_path_storage.h>
@@ -10,6 +11,10 @@
 #include <agg_renderer_base.h>
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_u.h>
+#include <agg_span_allocator.h>
+#include <agg_span_gradient.h>
+#include <agg_span_interpolator_linear.h>
+#include <agg_trans_affine.h>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pixman.h>
@@ -22,6 +27,7 @@
 #include "bench/benchPairs.h"
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
+#include "trevix/canvas/vxCanvasVpr.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxResample.h"
@@ -159,6 +165,75 @@ void BM_LinearGradient_vsPixman(benchmark::State& state) {
         double(W) * H);
 }
 BENCHMARK(BM_LinearGradient_vsPixman)->Unit(benchmark::kMillisecond);
+
+// AGG's gradient spans over the same rectangle: a 256-entry colour table of the stops, the
+// diagonal as a rotated and stretched x gradient, the radial as a circle stretched to the box.
+struct TaggGradient {
+    std::vector<uint8_t> memory = std::vector<uint8_t>(size_t(W) * H * 4, 0xFF);
+    agg::rendering_buffer buffer{memory.data(), W, H, W * 4};
+    agg::pixfmt_bgra32 format{buffer};
+    agg::renderer_base<agg::pixfmt_bgra32> base{format};
+    agg::pod_auto_array<agg::rgba8, 256> colours;
+    TaggGradient() {
+        for (int i = 0; i < 256; ++i) {
+            const double t = i / 255.0;
+            size_t k = 0;
+            while (k + 2 < threeStops.size() && t > threeStops[k + 1].offset) ++k;
+            const TgradientStop &a = threeStops[k], &b = threeStops[k + 1];
+            const double f = std::clamp((t - a.offset) / (b.offset - a.offset), 0.0, 1.0);
+            const auto channel = [&](int shift) {
+                return agg::int8u(std::lround(((a.color >> shift) & 0xFF) * (1 - f) + ((b.color >> shift) & 0xFF) * f));
+            };
+            colours[unsigned(i)] = agg::rgba8(channel(16), channel(8), channel(0), 255);
+        }
+    }
+    template <class Gradient>
+    void fill(Gradient gradient, agg::trans_affine toGradient, double d2) {
+        using Tinterpolator = agg::span_interpolator_linear<>;
+        using Tcolours = agg::pod_auto_array<agg::rgba8, 256>;
+        Tinterpolator interpolator(toGradient);
+        agg::span_gradient<agg::rgba8, Tinterpolator, Gradient, Tcolours> spans(interpolator, gradient, colours, 0, d2);
+        agg::span_allocator<agg::rgba8> allocator;
+        agg::rasterizer_scanline_aa<> rasterizer;
+        agg::scanline_u8 scanline;
+        rasterizer.move_to_d(0, 0);
+        rasterizer.line_to_d(W, 0);
+        rasterizer.line_to_d(W, H);
+        rasterizer.line_to_d(0, H);
+        agg::render_scanlines_aa(rasterizer, scanline, base, allocator, spans);
+        benchmark::DoNotOptimize(memory.data());
+    }
+};
+
+// range(0): 2 diagonal, -1 radial.
+void BM_Gradient_vsAgg(benchmark::State& state) {
+    const int direction = int(state.range(0));
+    TourCanvas ours;
+    TaggGradient agg;
+    agg::trans_affine toGradient;
+    double d2 = 0;
+    if (direction == 2) {
+        // From the bottom-left corner to the top-right one, device y downward.
+        const double dx = W, dy = -double(H);
+        d2 = std::sqrt(dx * dx + dy * dy);
+        toGradient = agg::trans_affine_rotation(std::atan2(dy, dx)) * agg::trans_affine_translation(0, H);
+    } else {
+        d2 = 100;
+        toGradient = agg::trans_affine_scaling(W / 200.0, H / 200.0) * agg::trans_affine_translation(W / 2.0, H / 2.0);
+    }
+    toGradient.invert();
+    bench::runPaired(
+        state, [&] { ourGradient(ours, direction); },
+        [&] {
+            if (direction == 2)
+                agg.fill(agg::gradient_x(), toGradient, d2);
+            else
+                agg.fill(agg::gradient_circle(), toGradient, d2);
+        },
+        double(W) * H);
+    state.SetLabel(direction == 2 ? "diagonal" : "radial");
+}
+BENCHMARK(BM_Gradient_vsAgg)->Arg(2)->Arg(-1)->Unit(benchmark::kMillisecond);
 
 // ---- a 1000 × 1000 opaque picture scaled bilinearly over the whole canvas -------------------
 
@@ -472,6 +547,111 @@ void BM_Walks1000_vsAgg(benchmark::State& state) {
         double(world.size()));
 }
 BENCHMARK(BM_Walks1000_vsAgg)->Unit(benchmark::kMillisecond);
+
+// ---- 10,000 small triangles ----------------------------------------------------------------
+
+// Triangles of 2 to 16 pixels a side at random places, in random colours at 40 to 90 % opacity:
+// the spans are a few pixels long, as in meshes, markers and glyph-sized shapes.
+struct Ttriangle {
+    float x[3], y[3];
+    Tcolor32 colour;
+};
+
+const std::vector<Ttriangle>& smallTriangles() {
+    static const std::vector<Ttriangle> all = [] {
+        std::vector<Ttriangle> t;
+        std::mt19937 rng(13);
+        std::uniform_real_distribution<float> px(0.0f, W - 20.0f), py(0.0f, H - 20.0f), side(2.0f, 16.0f);
+        for (int i = 0; i < 10000; ++i) {
+            const float x = px(rng), y = py(rng);
+            Ttriangle tri{{x, x + side(rng), x + side(rng) * 0.5f}, {y, y + side(rng) * 0.3f, y + side(rng)}, 0};
+            tri.colour = (0x66u + rng() % 0x80u) << 24 | (rng() & 0xFFFFFFu);
+            t.push_back(tri);
+        }
+        return t;
+    }();
+    return all;
+}
+
+void ourTriangles(TdibPixels& dib, TPolygonRenderer32& renderer, TfloatPolyPolygon& one) {
+    for (const Ttriangle& t : smallTriangles()) {
+        one[0] = {{t.x[0], t.y[0]}, {t.x[1], t.y[1]}, {t.x[2], t.y[2]}};
+        renderer.setColor(t.colour);
+        renderer.render(one);
+    }
+    benchmark::DoNotOptimize(dib.pixels);
+}
+
+template <class Peer>
+void trianglesPair(benchmark::State& state, Peer&& peer) {
+    TourCanvas ours;
+    TdibPixels& dib = ours.dib.dibPixels();
+    TPolygonRenderer32 renderer(dib);
+    renderer.setFillMode(TPolygonRenderer32::fmNonZero);
+    TfloatPolyPolygon one(1);
+    bench::runPaired(state, [&] { ourTriangles(dib, renderer, one); }, peer, double(smallTriangles().size()));
+}
+
+void BM_SmallTriangles_vsAgg(benchmark::State& state) {
+    std::vector<uint8_t> memory(size_t(W) * H * 4, 0xFF);
+    agg::rendering_buffer buffer(memory.data(), W, H, W * 4);
+    agg::pixfmt_bgra32 format(buffer);
+    agg::renderer_base<agg::pixfmt_bgra32> base(format);
+    agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_bgra32>> solid(base);
+    agg::rasterizer_scanline_aa<> rasterizer;
+    agg::scanline_u8 scanline;
+    trianglesPair(state, [&] {
+        for (const Ttriangle& t : smallTriangles()) {
+            rasterizer.reset();
+            rasterizer.move_to_d(t.x[0], t.y[0]);
+            rasterizer.line_to_d(t.x[1], t.y[1]);
+            rasterizer.line_to_d(t.x[2], t.y[2]);
+            const Tcolor32 c = t.colour;
+            solid.color(agg::rgba8((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, c >> 24));
+            agg::render_scanlines(rasterizer, scanline, solid);
+        }
+        benchmark::DoNotOptimize(memory.data());
+    });
+}
+BENCHMARK(BM_SmallTriangles_vsAgg)->Unit(benchmark::kMillisecond);
+
+void BM_SmallTriangles_vsPixman(benchmark::State& state) {
+    TpixmanCanvas pixman;
+    trianglesPair(state, [&] {
+        for (const Ttriangle& t : smallTriangles()) {
+            const Tcolor32 c = t.colour;
+            // pixman's solid colours are premultiplied.
+            const auto channel = [&](int shift) { return uint16_t(((c >> shift) & 0xFF) * (c >> 24) * 257 / 255); };
+            const pixman_color_t colour{channel(16), channel(8), channel(0), uint16_t((c >> 24) * 257)};
+            pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
+            pixman_triangle_t tri{{pixman_double_to_fixed(t.x[0]), pixman_double_to_fixed(t.y[0])},
+                                  {pixman_double_to_fixed(t.x[1]), pixman_double_to_fixed(t.y[1])},
+                                  {pixman_double_to_fixed(t.x[2]), pixman_double_to_fixed(t.y[2])}};
+            pixman_composite_triangles(PIXMAN_OP_OVER, solid, pixman.image, PIXMAN_a8, 0, 0, 0, 0, 1, &tri);
+            pixman_image_unref(solid);
+        }
+        benchmark::DoNotOptimize(pixman.memory.data());
+    });
+}
+BENCHMARK(BM_SmallTriangles_vsPixman)->Unit(benchmark::kMillisecond);
+
+void BM_SmallTriangles_vsCairo(benchmark::State& state) {
+    TcairoCanvas cairo;
+    trianglesPair(state, [&] {
+        for (const Ttriangle& t : smallTriangles()) {
+            const Tcolor32 c = t.colour;
+            cairo_set_source_rgba(cairo.cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                                  (c >> 24) / 255.0);
+            cairo_move_to(cairo.cr, t.x[0], t.y[0]);
+            cairo_line_to(cairo.cr, t.x[1], t.y[1]);
+            cairo_line_to(cairo.cr, t.x[2], t.y[2]);
+            cairo_close_path(cairo.cr);
+            cairo_fill(cairo.cr);
+        }
+        cairo.done();
+    });
+}
+BENCHMARK(BM_SmallTriangles_vsCairo)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

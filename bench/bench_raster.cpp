@@ -1,6 +1,7 @@
 // Anti-aliased fills and strokes into a 1024 x 1024 ARGB buffer: our coverage rasteriser beside
-// Cairo's image surface, drawing the same paths with the same colours. At the end each scene's
-// time is printed as a ratio to Cairo's (below 1: we are faster).
+// Cairo's image surface, drawing the same paths with the same colours, run apart and interleaved
+// in one run. At the end each scene's time is printed as a ratio to Cairo's (below 1: we are
+// faster).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchPairs.h"
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxCanvasVpr.h"
@@ -139,63 +141,93 @@ const Tscene& sceneOf(int index) {
 
 const char* const sceneNames[] = {"polygons", "star_nonzero", "star_evenodd", "polylines_thick", "polylines_thin"};
 
+void drawTrevix(const Tscene& scene, TdibPixels& dib) {
+    for (const Tshape& sh : scene.shapes) {
+        TPolygonRenderer32 r(dib);
+        r.setFillMode(sh.evenOdd && sh.strokeWidth == 0 ? TPolygonRenderer32::fmEvenOdd : TPolygonRenderer32::fmNonZero);
+        r.setColor(sh.colour);
+        if (sh.strokeWidth > 0)
+            r.render(strokeOutline(sh.line, sh.strokeWidth, sh.closed, sh.join));
+        else
+            r.render(sh.polygons);
+    }
+    benchmark::DoNotOptimize(dib.pixels);
+}
+
+void drawCairo(const Tscene& scene, cairo_t* cr, cairo_surface_t* surface) {
+    for (const Tshape& sh : scene.shapes) {
+        const Tcolor32 c = sh.colour;
+        cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                              (c >> 24) / 255.0);
+        for (const TfloatPolygon& p : sh.paths) {
+            cairo_move_to(cr, p[0].x, p[0].y);
+            for (size_t k = 1; k < p.size(); ++k) cairo_line_to(cr, p[k].x, p[k].y);
+            if (sh.strokeWidth == 0 || sh.closed) cairo_close_path(cr);
+        }
+        if (sh.strokeWidth == 0) {
+            cairo_set_fill_rule(cr, sh.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            cairo_fill(cr);
+        } else {
+            cairo_set_line_width(cr, sh.strokeWidth);
+            cairo_set_line_join(cr, sh.join == 1 ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+            cairo_set_miter_limit(cr, sh.join == 0 ? 1.414 : 10.0);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+            cairo_stroke(cr);
+        }
+    }
+    cairo_surface_flush(surface);
+}
+
+// A Cairo image surface over its own memory.
+struct TcairoSurface {
+    std::vector<Tcolor32> memory = std::vector<Tcolor32>(size_t(side) * side, 0xFFFFFFFF);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(memory.data()),
+                                                                   CAIRO_FORMAT_ARGB32, side, side, side * 4);
+    cairo_t* cr = cairo_create(surface);
+    ~TcairoSurface() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+};
+
 void BM_Trevix(benchmark::State& state) {
     const Tscene& scene = sceneOf(int(state.range(0)));
     std::vector<Tcolor32> memory(size_t(side) * side, 0xFFFFFFFF);
     TdibPixels dib{memory.data(), side, side, side, TRect{0, 0, side - 1, side - 1}};
-    for (auto _ : state) {
-        for (const Tshape& sh : scene.shapes) {
-            TPolygonRenderer32 r(dib);
-            r.setFillMode(sh.evenOdd && sh.strokeWidth == 0 ? TPolygonRenderer32::fmEvenOdd
-                                                            : TPolygonRenderer32::fmNonZero);
-            r.setColor(sh.colour);
-            if (sh.strokeWidth > 0)
-                r.render(strokeOutline(sh.line, sh.strokeWidth, sh.closed, sh.join));
-            else
-                r.render(sh.polygons);
-        }
-        benchmark::DoNotOptimize(memory.data());
-    }
+    for (auto _ : state) drawTrevix(scene, dib);
     state.SetLabel(sceneNames[state.range(0)]);
 }
 
 void BM_Cairo(benchmark::State& state) {
     const Tscene& scene = sceneOf(int(state.range(0)));
-    std::vector<Tcolor32> memory(size_t(side) * side, 0xFFFFFFFF);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(memory.data()),
-                                                                   CAIRO_FORMAT_ARGB32, side, side, side * 4);
-    cairo_t* cr = cairo_create(surface);
+    TcairoSurface cairo;
     for (auto _ : state) {
-        for (const Tshape& sh : scene.shapes) {
-            const Tcolor32 c = sh.colour;
-            cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
-                                  (c >> 24) / 255.0);
-            for (const TfloatPolygon& p : sh.paths) {
-                cairo_move_to(cr, p[0].x, p[0].y);
-                for (size_t k = 1; k < p.size(); ++k) cairo_line_to(cr, p[k].x, p[k].y);
-                if (sh.strokeWidth == 0 || sh.closed) cairo_close_path(cr);
-            }
-            if (sh.strokeWidth == 0) {
-                cairo_set_fill_rule(cr, sh.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-                cairo_fill(cr);
-            } else {
-                cairo_set_line_width(cr, sh.strokeWidth);
-                cairo_set_line_join(cr, sh.join == 1 ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
-                cairo_set_miter_limit(cr, sh.join == 0 ? 1.414 : 10.0);
-                cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-                cairo_stroke(cr);
-            }
-        }
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(memory.data());
+        drawCairo(scene, cairo.cr, cairo.surface);
+        benchmark::DoNotOptimize(cairo.memory.data());
     }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    state.SetLabel(sceneNames[state.range(0)]);
+}
+
+// The same scenes with the two renderers interleaved in one run, so that the machine's load
+// falls on both alike.
+void BM_Scene_vsCairo(benchmark::State& state) {
+    const Tscene& scene = sceneOf(int(state.range(0)));
+    std::vector<Tcolor32> memory(size_t(side) * side, 0xFFFFFFFF);
+    TdibPixels dib{memory.data(), side, side, side, TRect{0, 0, side - 1, side - 1}};
+    TcairoSurface cairo;
+    trevix::bench::runPaired(
+        state, [&] { drawTrevix(scene, dib); },
+        [&] {
+            drawCairo(scene, cairo.cr, cairo.surface);
+            benchmark::DoNotOptimize(cairo.memory.data());
+        },
+        double(scene.shapes.size()));
     state.SetLabel(sceneNames[state.range(0)]);
 }
 
 BENCHMARK(BM_Trevix)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cairo)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scene_vsCairo)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // ---- the DIB canvas: dashed strokes through its own line rasteriser, and text --------------
 
@@ -319,20 +351,21 @@ BENCHMARK(BM_TrevixDib_Text)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cairo_Text)->Unit(benchmark::kMillisecond);
 
 // Prints, after the usual table, each scene's time over Cairo's.
-class TratioReporter : public benchmark::ConsoleReporter {
+class TsceneRatioReporter : public trevix::bench::TratioReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        TratioReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             const std::string name = run.benchmark_name();
+            if (name.rfind("BM_Scene", 0) == 0) continue;  // the pairs print their own ratio
             const bool ours = name.rfind("BM_Trevix", 0) == 0;
             (ours ? trevix_ : cairo_)[run.report_label] = run.GetAdjustedRealTime();
         }
     }
     void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nTime relative to Cairo (below 1: faster):\n");
+        TratioReporter::Finalize();
+        std::printf("\nTime relative to Cairo, run apart (below 1: faster):\n");
         for (const auto& [label, t] : trevix_) {
             const auto c = cairo_.find(label);
             if (c != cairo_.end() && c->second > 0) std::printf("  %-18s %6.2f\n", label.c_str(), t / c->second);
@@ -347,7 +380,7 @@ private:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    TratioReporter reporter;
+    TsceneRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

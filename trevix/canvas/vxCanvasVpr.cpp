@@ -361,7 +361,10 @@ namespace {
 struct TrenderScratch {
     std::vector<TpolygonRows> all;
     TfloatPolygon clipped;
+    // Zero between calls: every row clears the columns it touched. A call that ends early (a span
+    // procedure raising) leaves it dirty, and the next call clears it whole.
     std::vector<float> values;
+    bool valuesClean = false;
     std::vector<int32_t> rowStart;  // per row: its first chunk in chunks
     std::vector<int32_t> rowFill;
     std::vector<TrowChunk> chunks;  // row by row, newest polygon first
@@ -447,7 +450,10 @@ void renderPolyPolygon(const TfloatPolyPolygon& polygons, const TfloatRect& clip
 
     const int32_t CX1 = toInt(clip.left);
     const int32_t CX2 = -toInt(-clip.right) - 1;
-    s.values.assign(size_t(int64_t(CX2) - CX1 + 4), 0.0f);
+    // Small shapes on a wide canvas would spend their time clearing the whole row of values.
+    const size_t valueCount = size_t(int64_t(CX2) - CX1 + 4);
+    if (!s.valuesClean || s.values.size() < valueCount) s.values.assign(std::max(valueCount, s.values.size()), 0.0f);
+    s.valuesClean = false;
     float* v = s.values.data() + 1 - ptrdiff_t(CX1);  // v[X] is column X; CX1 - 1 .. CX2 + 2 exist
 
     for (size_t k = 0; k < nRows; ++k) {
@@ -460,6 +466,7 @@ void renderPolyPolygon(const TfloatPolyPolygon& polygons, const TfloatRect& clip
         if (S2 >= S1) spanProc(userData, TSpan{S1, S2, v + S1}, y);
         std::memset(v + X1, 0, sizeof(float) * size_t(X2 - X1 + 1));
     }
+    s.valuesClean = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -543,11 +550,29 @@ void alphaEvenOdd(const float* values, uint32_t* cells, int32_t n, Tcolor32) {
 #ifdef TREVIX_VPR_X86
 // The same conversions eight cells at a time; the arithmetic is the scalar one lane by lane (the
 // conversions follow the rounding mode like the scalar ones), so the results agree to the bit.
-// The scalar forms finish the last cells.
+// The scalar forms finish the last cells of the alpha conversions; the colour conversions end in
+// one masked step.
 
 __attribute__((target("avx2"))) inline __m256i alphaWords(const float* values, __m256 scale) {
     const __m256i t = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_loadu_ps(values), scale));
     return _mm256_abs_epi32(t);  // the overflow value 0x80000000 stays, as an unsigned magnitude
+}
+
+// Lanes 0 .. k - 1 of eight set (k from 1 to 7): a span's last cells, or the whole of a short
+// span, go in one masked step rather than cell by cell.
+alignas(32) constexpr int32_t tailLaneTable[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+__attribute__((target("avx2"))) inline __m256i tailLanes(int32_t k) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tailLaneTable + 8 - k));
+}
+
+__attribute__((target("avx2"))) inline __m256i alphaWordsMasked(const float* values, __m256i lanes, __m256 scale) {
+    const __m256i t = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_maskload_ps(values, lanes), scale));
+    return _mm256_abs_epi32(t);
+}
+
+__attribute__((target("avx2"))) inline __m256i nonZeroCells(__m256i words, __m256i full, __m256i a257, __m256i rgb) {
+    const __m256i a = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_min_epu32(words, full), a257), 24);
+    return _mm256_or_si256(rgb, _mm256_slli_epi32(a, 24));
 }
 
 __attribute__((target("avx2"))) void colourNonZeroAvx2(const float* values, uint32_t* cells, int32_t n,
@@ -557,12 +582,14 @@ __attribute__((target("avx2"))) void colourNonZeroAvx2(const float* values, uint
     const __m256i a257 = _mm256_set1_epi32(int((colour >> 24) * 257u));
     const __m256i full = _mm256_set1_epi32(65536);
     int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i c = _mm256_min_epu32(alphaWords(values + i, scale), full);
-        const __m256i a = _mm256_srli_epi32(_mm256_mullo_epi32(c, a257), 24);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + i), _mm256_or_si256(rgb, _mm256_slli_epi32(a, 24)));
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + i),
+                            nonZeroCells(alphaWords(values + i, scale), full, a257, rgb));
+    if (i < n) {
+        const __m256i lanes = tailLanes(n - i);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(cells + i), lanes,
+                               nonZeroCells(alphaWordsMasked(values + i, lanes, scale), full, a257, rgb));
     }
-    colourNonZero(values + i, cells + i, n - i, colour);
 }
 
 __attribute__((target("avx2"))) void colourEvenOddAvx2(const float* values, uint32_t* cells, int32_t n,
@@ -578,7 +605,13 @@ __attribute__((target("avx2"))) void colourEvenOddAvx2(const float* values, uint
         const __m256i a = _mm256_srli_epi32(_mm256_mullo_epi32(c, a257), 24);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + i), _mm256_or_si256(rgb, _mm256_slli_epi32(a, 24)));
     }
-    colourEvenOdd(values + i, cells + i, n - i, colour);
+    if (i < n) {
+        const __m256i lanes = tailLanes(n - i);
+        __m256i c = _mm256_and_si256(alphaWordsMasked(values + i, lanes, scale), period);
+        c = _mm256_xor_si256(c, _mm256_and_si256(_mm256_cmpgt_epi32(c, half), period));
+        const __m256i a = _mm256_srli_epi32(_mm256_mullo_epi32(c, a257), 24);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(cells + i), lanes, _mm256_or_si256(rgb, _mm256_slli_epi32(a, 24)));
+    }
 }
 
 __attribute__((target("avx2"))) inline __m256i alphaBytes(const float* values) {

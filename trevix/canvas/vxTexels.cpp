@@ -367,6 +367,54 @@ void Ttexels::bilinearSpan(int32_t x0, int32_t x1, int32_t y, Tcolor32* dst, boo
         };
         int32_t row0 = row0Fixed, row1 = row1Fixed;
         int32_t fv = int32_t(vFixed & 255);
+        // Clamped texels whose whole chunk lies inside the grid, as a gradient's ramp mostly does:
+        // no index needs its clamp, and the loop keeps to plain adds and loads. Linear steps put
+        // every pixel between the chunk's first and last.
+        if constexpr (xWrap == 0) {
+            const int64_t uFirst = uSum >> 4, uLast = (uSum + stepU * (m - 1)) >> 4;
+            const int64_t vFirst = vSum >> 4, vLast = (vSum + stepV * (m - 1)) >> 4;
+            bool inside = std::min(uFirst, uLast) >= 0 && std::max(uFirst, uLast) < (int64_t(width) - 1) << 8;
+            if constexpr (!decltype(oneRow)::value)
+                inside = inside && (fixedRows || (clampY && std::min(vFirst, vLast) >= 0 &&
+                                                  std::max(vFirst, vLast) < (int64_t(height) - 1) << 8));
+            if (inside) {
+                for (int32_t k = 0; k < m; ++k, uSum += stepU, vSum += stepV) {
+                    const int32_t u = int32_t(uSum >> 4), c0 = u >> 8;
+                    const int32_t v = int32_t(vSum >> 4);
+                    if (!fixedRows) fv = v & 255;
+                    Tcolor32 a, b;
+                    if constexpr (decltype(oneRow)::value) {
+                        a = grid[c0];
+                        b = grid[c0 + 1];
+                    } else {
+                        if (!fixedRows) {
+                            row0 = v >> 8;
+                            row1 = row0 + 1;
+                        }
+                        const Tcolor32* r0p = grid + int64_t(row0) * width + c0;
+                        const Tcolor32* r1p = grid + int64_t(row1) * width + c0;
+                        a = r0p[0];
+                        b = r0p[1];
+                        Tcolor32 c = r1p[0], d = r1p[1];
+                        if (clearTransparent) {
+                            c = clearIfTransparent(c);
+                            d = clearIfTransparent(d);
+                        }
+                        t01[k] = c;
+                        t11[k] = d;
+                    }
+                    if (clearTransparent) {
+                        a = clearIfTransparent(a);
+                        b = clearIfTransparent(b);
+                    }
+                    t00[k] = a;
+                    t10[k] = b;
+                    wu[k] = 255 - (u & 255);
+                    wv[k] = 255 - fv;
+                }
+                return;
+            }
+        }
         for (int32_t k = 0; k < m; ++k, uSum += stepU, vSum += stepV) {
             const int64_t u = uSum >> 4;
             if (!fixedRows) {

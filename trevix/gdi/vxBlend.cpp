@@ -211,6 +211,12 @@ const TblendRoutines sse2Routines = {sse2BlendPixel,          sse2BlendPixelRow,
 
 // ---- AVX2: the same arithmetic on eight pixels per step.
 
+// Lanes 0 .. k - 1 of eight set (k from 1 to 7), for the masked loads and stores of a row's end.
+alignas(32) constexpr int32_t tailLaneTable[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+__attribute__((target("avx2"))) inline __m256i tailLanes(int32_t k) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tailLaneTable + 8 - k));
+}
+
 __attribute__((target("avx2"))) inline __m256i lerp8(__m256i f, __m256i b, __m256i w) {
     const __m256i z = _mm256_setzero_si256();
     const __m256i bias = _mm256_set1_epi16(128);
@@ -247,7 +253,16 @@ __attribute__((target("avx2"))) void avx2BlendPixelRow(const Tcolor32* s, Tcolor
         const __m256i r = _mm256_blendv_epi8(lerp8(f, b, a), f, isOpaque);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), r);
     }
-    if (i < n) sse2BlendPixelRow(s + i, d + i, n - i);
+    // The last pixels, and whole short rows (the spans of small shapes), in one masked step: the
+    // lanes past the row neither load nor store.
+    if (i < n) {
+        const __m256i lanes = tailLanes(n - i);
+        const __m256i f = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), lanes);
+        const __m256i b = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), lanes);
+        const __m256i isOpaque = _mm256_cmpeq_epi32(_mm256_and_si256(f, opaque), opaque);
+        const __m256i r = _mm256_blendv_epi8(lerp8(f, b, _mm256_srli_epi32(f, 24)), f, isOpaque);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), lanes, r);
+    }
 }
 
 __attribute__((target("avx2"))) void avx2BlendPixelRowScaled(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t m) {
@@ -396,11 +411,44 @@ Tcolor32 blendOverTranslucent(Tcolor32 src, Tcolor32 dst) {
     return (oa << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
 }
 
+#ifdef TREVIX_BLEND_X86
+namespace {
+
+__attribute__((target("avx2"))) inline __m256i load8(const void* p) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+// The vector rows of mixColors4Row eight pixels a step, lane by lane the same arithmetic; gives
+// the number of pixels done.
+__attribute__((target("avx2"))) int32_t avx2MixColors4Row(const Tcolor32* c1, const Tcolor32* c2, const Tcolor32* c3,
+                                                          const Tcolor32* c4, const int32_t* wx, const int32_t* wy,
+                                                          Tcolor32* out, int32_t n) {
+    const __m256i lowByte = _mm256_set1_epi32(0xFF);
+    int32_t i = 0;
+    if (c3 == c1 && c4 == c2) {
+        for (; i + 8 <= n; i += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                                lerp8(load8(c1 + i), load8(c2 + i), _mm256_and_si256(load8(wx + i), lowByte)));
+        return i;
+    }
+    for (; i + 8 <= n; i += 8) {
+        const __m256i x = _mm256_and_si256(load8(wx + i), lowByte), y = _mm256_and_si256(load8(wy + i), lowByte);
+        const __m256i second = lerp8(load8(c3 + i), load8(c4 + i), x);
+        const __m256i first = lerp8(load8(c1 + i), load8(c2 + i), x);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), lerp8(first, second, y));
+    }
+    return i;
+}
+
+}  // namespace
+#endif
+
 void mixColors4Row(const Tcolor32* c1, const Tcolor32* c2, const Tcolor32* c3, const Tcolor32* c4, const int32_t* wx,
                    const int32_t* wy, Tcolor32* out, int32_t n) {
     int32_t i = 0;
 #ifdef TREVIX_BLEND_X86
     if (mixColors == sse2MixColors && mixColors4 == vectorMixColors4) {
+        if (blendPixelRow == avx2BlendPixelRow) i = avx2MixColors4Row(c1, c2, c3, c4, wx, wy, out, n);
         const __m128i lowByte = _mm_set1_epi32(0xFF);
         auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
         // Equal rows: the vertical mix of a colour with itself gives it back exactly here.

@@ -151,6 +151,10 @@ TEST(CoverageRasteriser, CallsDoNotShareWhatTheyDraw) {
     for (int i = 0; i < 300; ++i) many.push_back(rect(float(i % 37), float(i % 29), float(i % 37) + 3.5f, 39.5f));
     coverageOf(many);
     EXPECT_EQ(coverageOf(small).values, alone.values);
+    // A call that a span procedure ends midway leaves its row's values behind.
+    auto failing = [](void*, const TSpan&, int32_t) { throw std::runtime_error("span failed"); };
+    EXPECT_THROW(renderPolyPolygon(many, TfloatRect{0, 0, 40, 40}, failing, nullptr), std::runtime_error);
+    EXPECT_EQ(coverageOf(small).values, alone.values);
 
     struct Tnested {
         Tcoverage outer{40, 40}, inner{40, 40};

@@ -257,6 +257,16 @@ TEST_F(Texels, SpansAgreeWithTheirSinglePixelSamplers) {
                 }
                 ASSERT_EQ(blended, wantBlended) << "row " << y;
                 ASSERT_EQ(masked, wantMasked) << "row " << y;
+                // Short spans, many of them wholly inside the grid, where no index is clamped.
+                for (int32_t i = 0; s.scaled && i + 4 <= n; i += 4) {
+                    std::vector<Tcolor32> piece(dst.begin() + i, dst.begin() + i + 4), pieceMasked = piece;
+                    tex.blendSpanBilinear(x0 + i, x0 + i + 3, y, piece.data());
+                    tex.blendSpanMaskBilinear(x0 + i, x0 + i + 3, y, pieceMasked.data(), mask.data() + i);
+                    ASSERT_EQ(piece, std::vector<Tcolor32>(wantBlended.begin() + i, wantBlended.begin() + i + 4))
+                        << "row " << y << " from " << x0 + i;
+                    ASSERT_EQ(pieceMasked, std::vector<Tcolor32>(wantMasked.begin() + i, wantMasked.begin() + i + 4))
+                        << "row " << y << " from " << x0 + i;
+                }
             }
         }
     }
