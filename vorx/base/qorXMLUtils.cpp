@@ -1,8 +1,10 @@
 #include "vorx/base/qorXMLUtils.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 
 #include <cstring>
+#include <string>
 
 #include "vorx/base/qorFormat.h"
 
@@ -57,18 +59,101 @@ void appendUtf16(std::u16string& out, std::string_view s) {
 
 }  // namespace
 
-TXMLDocument readXMLDocument(std::string_view source, const std::string& url) {
-    std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
-    if (!context) throw std::bad_alloc();
-    TXMLDocument doc(xmlCtxtReadMemory(context.get(), source.data(), static_cast<int>(source.size()),
-                                       url.empty() ? nullptr : url.c_str(), nullptr,
-                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    const xmlError* error = xmlCtxtGetLastError(context.get());
-    if (!doc || (error && error->level >= XML_ERR_ERROR)) {
-        std::string message = error && error->message ? error->message : "unreadable document";
-        while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-        throw EXMLReadError(format("%s:%d: %s", {url, error ? error->line : 0, message}));
+namespace {
+
+using TXMLContext = std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)>;
+
+constexpr int plainReadOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// libxml2 lifts its nesting bound only together with its bound on entity expansion
+// (XML_PARSE_HUGE). A deep document is read so, with both bounds kept by the callbacks below:
+// elements nest at most maxDepth levels, and the first entity declaration ends the read.
+struct TDeepRead {
+    int32_t maxDepth = 0;
+    int32_t depth = 0;
+    std::string refusal;
+    startElementNsSAX2Func startElement = nullptr;
+    endElementNsSAX2Func endElement = nullptr;
+    entityDeclSAXFunc entityDecl = nullptr;
+};
+
+thread_local TDeepRead* deepRead = nullptr;
+
+void refuseDeepRead(void* context, std::string message) {
+    if (deepRead->refusal.empty()) deepRead->refusal = std::move(message);
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+}
+
+void deepStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                      int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
+                      const xmlChar** attributes) {
+    if (++deepRead->depth > deepRead->maxDepth)
+        return refuseDeepRead(context, format("Excessive depth in document: %d", {deepRead->maxDepth}));
+    deepRead->startElement(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                           defaultedCount, attributes);
+}
+
+void deepEndElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
+    --deepRead->depth;
+    deepRead->endElement(context, localName, prefix, uri);
+}
+
+void deepEntityDecl(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+    refuseDeepRead(context, format("Entity declared in a document nested deeper than %d", {xmlPlainMaxDepth}));
+}
+
+// A context for one read; deep reads get the guarding callbacks.
+TXMLContext newContext(TDeepRead* deep) {
+    TXMLContext context(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    if (!context || !context->sax) throw std::bad_alloc();
+    if (deep) {
+        xmlSAXHandler& sax = *context->sax;
+        deep->startElement = sax.startElementNs;
+        deep->endElement = sax.endElementNs;
+        deep->entityDecl = sax.entityDecl;
+        sax.startElementNs = deepStartElement;
+        sax.endElementNs = deepEndElement;
+        sax.entityDecl = deepEntityDecl;
     }
+    return context;
+}
+
+[[noreturn]] void throwReadError(const std::string& url, int line, std::string message) {
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    throw EXMLReadError(format("%s:%d: %s", {url, line, message}));
+}
+
+bool tooDeep(const xmlError* error) {
+    return error && error->code == XML_ERR_INTERNAL_ERROR && error->message &&
+        std::strstr(error->message, "Excessive depth");
+}
+
+}  // namespace
+
+TXMLDocument readXMLDocument(std::string_view source, const std::string& url, int32_t maxDepth) {
+    const char* name = url.empty() ? nullptr : url.c_str();
+    const int size = static_cast<int>(source.size());
+    TXMLContext context = newContext(nullptr);
+    TXMLDocument doc(xmlCtxtReadMemory(context.get(), source.data(), size, name, nullptr, plainReadOptions));
+    const xmlError* error = xmlCtxtGetLastError(context.get());
+    if (maxDepth > xmlPlainMaxDepth && tooDeep(error)) {
+        TDeepRead deep;
+        deep.maxDepth = maxDepth;
+        context = newContext(&deep);
+        deepRead = &deep;
+        struct TEnd {
+            ~TEnd() { deepRead = nullptr; }
+        } end;
+        doc.reset(xmlCtxtReadMemory(context.get(), source.data(), size, name, nullptr,
+                                    plainReadOptions | XML_PARSE_HUGE));
+        if (!deep.refusal.empty()) {
+            doc.reset();
+            throwReadError(url, xmlSAX2GetLineNumber(context.get()), deep.refusal);
+        }
+        error = xmlCtxtGetLastError(context.get());
+    }
+    if (!doc || (error && error->level >= XML_ERR_ERROR))
+        throwReadError(url, error ? error->line : 0, error && error->message ? error->message : "unreadable document");
     return doc;
 }
 

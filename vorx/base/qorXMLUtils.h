@@ -39,9 +39,15 @@ struct TXMLDocumentDeleter {
 };
 using TXMLDocument = std::unique_ptr<xmlDoc, TXMLDocumentDeleter>;
 
+// libxml2's own bound on the nesting of elements.
+inline constexpr int32_t xmlPlainMaxDepth = 256;
+
 // Parses a document held in memory; url names it in messages and resolves nothing. No network
 // access, no external entities or DTDs are loaded. Malformed text raises EXMLReadError.
-TXMLDocument readXMLDocument(std::string_view text, const std::string& url = {});
+// Elements nest up to maxDepth levels (at least xmlPlainMaxDepth); a document nested deeper than
+// xmlPlainMaxDepth may not declare entities, so that nothing in it expands beyond its own text.
+TXMLDocument readXMLDocument(std::string_view text, const std::string& url = {},
+                             int32_t maxDepth = xmlPlainMaxDepth);
 // The root element (nullptr for none).
 TDOMElement* documentElement(const xmlDoc* doc);
 // The qualified tag name of an element.

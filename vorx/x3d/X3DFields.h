@@ -101,14 +101,20 @@ public:
     // The indentation (unless discardNextIndent, which is then cleared), then the text.
     void writeIndent(std::string_view text);
     void writelnIndent(std::string_view text);
-    void incIndent() { indent += '\t'; }
-    void decIndent() {
-        if (!indent.empty()) indent.pop_back();
+    // Indentation deepens up to maxIndentLevels: a graph nested deeper still writes in linear size.
+    void incIndent() {
+        if (++indentLevel <= maxIndentLevels) indent += '\t';
     }
+    void decIndent() {
+        if (indentLevel == 0) return;
+        if (indentLevel-- <= maxIndentLevels) indent.pop_back();
+    }
+    static constexpr int32_t maxIndentLevels = 64;
     // The next item continues the current line.
     void setDiscardNextIndent() { discardNextIndent = true; }
 
     std::string indent;
+    int32_t indentLevel = 0;
     bool discardNextIndent = false;
     TX3DEncoding encoding;
     TStream* stream;

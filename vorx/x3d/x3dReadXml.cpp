@@ -118,7 +118,8 @@ TX3DFileRootNode* readX3DXml(TStream& stream, const std::string& baseUrl) {
     const std::string text = readGrowingStreamToString(stream);
     TX3DLoadScope load;
     load.session().addFileBytes(int64_t(text.size()));
-    TXMLDocument doc = readXMLDocument(text, baseUrl);
+    // A node nests in at most two elements of its own (as in a ProtoInstance's fieldValue).
+    TXMLDocument doc = readXMLDocument(text, baseUrl, 2 * load.session().nestingAllowance());
     return parseX3DXmlElement(documentElement(doc.get()), baseUrl);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "resourceLimits.h"
 #include "vorx/base/qorXMLUtils.h"
 
 using namespace vorx;
@@ -114,4 +115,51 @@ TEST(XmlDocuments, MalformedTextAndExternalEntities) {
     const TXMLDocument doc = readXMLDocument(
         "<!DOCTYPE a [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]><a t=\"x\">&secret;</a>", "x.xml");
     EXPECT_EQ(elementTextData(documentElement(doc.get())).find(u"root"), std::u16string::npos);
+}
+
+TEST(XmlDocuments, NestingBoundAndEntitiesInDeepDocuments) {
+    auto nested = [](int levels, const std::string& prolog = {}, const std::string& inner = "<b/>") {
+        std::string text = prolog;
+        for (int i = 0; i < levels; ++i) text += "<a>";
+        text += inner;
+        for (int i = 0; i < levels; ++i) text += "</a>";
+        return text;
+    };
+    auto outcome = [](const std::string& text, int32_t maxDepth) -> std::string {
+        try {
+            readXMLDocument(text, "deep.xml", maxDepth);
+        } catch (const EXMLReadError& e) {
+            return e.what();
+        }
+        return "read";
+    };
+    // Deeper than libxml2's own bound, up to the caller's, and the whole tree is there.
+    const std::string deep = nested(100000);
+    const TXMLDocument doc = readXMLDocument(deep, "deep.xml", 100001);
+    const TDOMElement* element = documentElement(doc.get());
+    int levels = 0;
+    for (; tagName(element) == "a"; ++levels) {
+        const TDOMElement* a = childElement(element, "a", false);
+        element = a ? a : childElement(element, "b", true);
+    }
+    EXPECT_EQ(levels, 100000);
+    EXPECT_NE(outcome(deep, xmlPlainMaxDepth).find("Excessive depth"), std::string::npos);
+    EXPECT_EQ(outcome(nested(999), 1000), "read");
+    EXPECT_EQ(outcome(nested(1000), 1000).rfind("deep.xml:1: Excessive depth in document: 1000", 0), 0u)
+        << outcome(nested(1000), 1000);
+
+    // Entities that expand a billion times: a deep document that declares any entity is refused
+    // before anything expands; in a shallow one libxml2's own guard holds.
+    EXPECT_TRUE(trevix::testing::runsWithinLimits({10, size_t(1) << 30, 60}, [&] {
+        std::string laughs = "<!DOCTYPE a [<!ENTITY l0 \"ha\">";
+        for (int i = 1; i <= 9; ++i) {
+            laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+            for (int k = 0; k < 10; ++k) laughs += "&l" + std::to_string(i - 1) + ";";
+            laughs += "\">";
+        }
+        laughs += "]>";
+        const std::string use = "<b t=\"&l9;\"/>";
+        return outcome(nested(300, laughs, use), 100000).find("Entity declared") != std::string::npos &&
+            outcome(nested(3, laughs, use), 100000) != "read" && outcome(nested(300, {}, use), 100000) != "read";
+    }));
 }

@@ -2,6 +2,7 @@
 // module's error, in a child held to CPU and memory limits, while honest scenes still build.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "resourceLimits.h"
@@ -10,6 +11,7 @@
 #include "vorx/scene/qorSceneCore.h"
 #include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dReadClassic.h"
+#include "vorx/x3d/x3dReadXml.h"
 #include "vorx/x3d/x3dWrite.h"
 
 using namespace vorx;
@@ -25,6 +27,15 @@ TX3DFileRootNode* readText(const std::string& text) {
     s.writeBuffer(text.data(), int64_t(text.size()));
     s.setPosition(0);
     return readX3DClassic(s, "file:///test/hostile.x3dv");
+}
+
+// levels nested Groups around a box, in the classic encoding.
+std::string nestedGroups(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "Group { children [ ";
+    text += "Shape { geometry Box { } }";
+    for (int i = 0; i < levels; ++i) text += " ] }";
+    return text;
 }
 
 int32_t shapeCount(TqorSceneCore& scene) {
@@ -94,4 +105,36 @@ TEST(SceneHostile, DeepButHonestNestingLoadsBuildsAndWalks) {
         const TBox3D box = scene.boundingBox();
         return shapeCount(scene) == 11 && box[0][0] == -1.0f && box[1][0] == 10.0f;
     }));
+}
+
+TEST(SceneHostile, DeepPrototypeBodyInstantiatedTwice) {
+    EXPECT_TRUE(trevix::testing::runsWithinLimits(deep, [] {
+        installGeometryNodes();
+        const std::string text = "#X3D V3.2 utf8\nPROFILE Interchange\nPROTO Deep [ ] { " + nestedGroups(50000) +
+            " }\nDeep { }\nTransform { translation 5 0 0 children Deep { } }\n";
+        TqorSceneCore scene;
+        scene.load(readText(text), true, false);
+        const TBox3D box = scene.boundingBox();
+        return shapeCount(scene) == 2 && box[0][0] == -1.0f && box[1][0] == 6.0f;
+    }));
+}
+
+TEST(SceneHostile, DeepSceneWrittenAndReadBackInBothEncodings) {
+    for (const TX3DEncoding encoding : {xeClassic, xeXML}) {
+        EXPECT_TRUE(trevix::testing::runsWithinLimits(deep, [encoding] {
+            installGeometryNodes();
+            std::unique_ptr<TX3DFileRootNode> root(
+                readText("#X3D V3.2 utf8\nPROFILE Interchange\n" + nestedGroups(100000) + "\n"));
+            TMemoryStream written;
+            saveX3D(root.get(), written, "", "", x3dSaveVersion(root.get()), encoding);
+            root.reset();
+            written.setPosition(0);
+            TqorSceneCore scene;
+            scene.load(encoding == xeXML ? readX3DXml(written, "file:///test/deep.x3d")
+                                         : readX3DClassic(written, "file:///test/deep.x3dv"),
+                       true, false);
+            const TBox3D box = scene.boundingBox();
+            return shapeCount(scene) == 1 && box[0][0] == -1.0f && box[1][0] == 1.0f;
+        })) << (encoding == xeXML ? "XML" : "classic");
+    }
 }

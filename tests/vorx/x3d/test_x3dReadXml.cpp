@@ -114,11 +114,20 @@ TEST_F(X3DReadXml, FailuresFailTheWholeFile) {
                          "profile=\"Full\"><Scene><WorldInfo title=\"&e;\"/></Scene></X3D>"),
                  Exception);
 
-    // Deep nesting is refused by the XML parser already, before any node is made.
+    // Nesting deeper than the XML parser's own bound is read as far as the file's size allows,
+    // but such a file may declare no entity.
     std::string deep;
     for (int i = 0; i < 5000; ++i) deep += "<Group>";
     for (int i = 0; i < 5000; ++i) deep += "</Group>";
-    EXPECT_THROW(readXmlText(scene("", deep)), EXMLReadError);
+    std::unique_ptr<TX3DFileRootNode> root = readXmlText(scene("", deep));
+    int levels = -1;
+    for (TX3DNode* node = root.get(); node; ++levels) {
+        TX3DNode* child = nullptr;
+        node->directEnumerateAll([&](TX3DNode*, TX3DNode* c) -> void* { return child = c; });
+        node = child;
+    }
+    EXPECT_EQ(levels, 5000);
+    EXPECT_THROW(readXmlText("<!DOCTYPE X3D [<!ENTITY e \"x\">]>" + scene("", deep)), EXMLReadError);
 }
 
 TEST_F(X3DReadXml, HeadIsRead) {
