@@ -282,7 +282,8 @@ bool readId(TpiEngine& e, PyObject* obj, Tid& id) {
 }
 
 bool objectMatches(T2obj& o, const Tid& id) {
-    if (id.watermark) return false;  // no object carries watermarks of a script's making
+    // An object's watermark is its name.
+    if (id.watermark) return !id.watermark->text.empty() && o.nameOrEmpty() == id.watermark->text;
     if (o.u_name() == id.text) return true;
     auto* q = dynamic_cast<TvxQ*>(o.quantity.get());
     return q && o.qVisible() && q->plainText() == id.text;
