@@ -186,6 +186,17 @@ TEST_F(Kests, StepsBeyondATableGoOnThroughLaterSiblings) {
     EXPECT_EQ(cellText(k, 5, 2), u"3 m|4 m|9 s|None|2 m|None");
 }
 
+// A script of several lines runs line by line.
+TEST_F(Kests, AScriptOfSeveralLinesRunsLineByLine) {
+    startEngine();
+    Tkest& k = namedSections(u"x = a * b");
+    auto* script = dynamic_cast<TvxQ*>(k.scriptObject()->quantity.get());
+    ASSERT_NE(script, nullptr);
+    script->richDoc()->appendLineChars(u"c.set(x)", nullptr);
+    k.runFor(nullptr);
+    EXPECT_EQ(cellText(k, 5, 2), u"6 m2");
+}
+
 // setTextColor colours the whole text of the doc's quantity.
 TEST_F(Kests, TextColourReachesTheCell) {
     startEngine();

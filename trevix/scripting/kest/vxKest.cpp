@@ -22,7 +22,9 @@
 #include "trevix/scripting/types/vxPiQ.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/tables/vxGridCells.h"
+#include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
 
 namespace trevix {
 
@@ -187,22 +189,51 @@ int32_t Tkest::scriptItemLid() const {
     return c ? c->lid : -1;
 }
 
+namespace {
+
+// The lines of a script item: those of its rich text (the plain text joins them with blanks),
+// else its plain text split at its line ends.
+std::vector<std::u16string> scriptLines(TvxQ& q) {
+    std::vector<std::u16string> lines;
+    if (q.richText) {
+        for (int32_t i = 0; i < q.richText->lineCount(); ++i) lines.push_back(q.richText->line(i)->chars);
+        return lines;
+    }
+    const std::u16string text = q.plainText();
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(u"\r\n\u2028\u2029", start);
+        if (end == std::u16string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ++end;
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+namespace {
+
+// The file in the text viewer, under the caption where the viewer takes one.
+void showTextFile(const std::string& path, const std::string& caption) {
+    if (path.empty()) return;
+    if (kestDialogs().showText) return kestDialogs().showText(path, caption);
+    if (!vx) return;
+    TtextViewParams params;
+    std::string text;
+    vx->showTextWindow(path, params, text);
+}
+
+}  // namespace
+
 std::vector<std::string> Tkest::buildScript() const {
     TpyScript script;
     script.root = &script;
     if (T2obj* o = scriptObject())
-        if (auto* q = dynamic_cast<TvxQ*>(o->quantity.get())) {
+        if (auto* q = dynamic_cast<TvxQ*>(o->quantity.get()))
             // The script item's lines, each in the program's notation.
-            const std::u16string text = q->plainText();
-            size_t start = 0;
-            while (start <= text.size()) {
-                size_t end = text.find_first_of(u"\r\n\u2028\u2029", start);
-                if (end == std::u16string::npos) end = text.size();
-                script.addLine(text.substr(start, end - start));
-                if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ++end;
-                start = end + 1;
-            }
-        }
+            for (const std::u16string& line : scriptLines(*q)) script.addLine(line);
     std::vector<std::string> lines;
     for (const auto& sub : script.subScripts()) lines.insert(lines.end(), sub->lines.begin(), sub->lines.end());
     lines.insert(lines.end(), script.lines.begin(), script.lines.end());
@@ -483,8 +514,7 @@ void Tkest::run() {
         // The output log shows what went wrong.
     }
     // The viewer opens over the current form.
-    TtextViewParams params;
-    e->showLog(params);
+    showTextFile(e->takeLogFile(), "Scriptlet message");
     releaseGridReferences();
     pyStop(*e, interrupted || importFailed ? 1 : 0);
     running = 0;
@@ -502,9 +532,7 @@ void Tkest::showPlainScript() {
         for (const std::string& line : lines) out << line << "\r\n";
         if (!out) return;
     }
-    TtextViewParams params;
-    std::string text;
-    vx->showTextWindow(path, params, text);
+    showTextFile(path, "Plain Script");
 }
 
 void Tkest::openSettings() {
@@ -626,36 +654,45 @@ std::unique_ptr<TosGrid> makeKestShape(const std::u16string& name, int32_t layou
     return kest;
 }
 
+namespace {
+
+// The widths and texts of a layout, put into the cells of a Kest that lies in its container.
+void fillKestLayout(TosGrid& kest, const std::u16string& name, int32_t layout) {
+    switch (layout) {
+        case 0: setColumnWidth(kest, 0); break;
+        case 1: putText(kest, 0, 0, name); break;
+        case 2:
+        case 3:
+            for (int32_t c = 0; c < kest.colCount(); ++c) setColumnWidth(kest, c);
+            break;
+        case 4:
+            putText(kest, 0, 0, u"Symbol");
+            putText(kest, 0, 1, u"Value");
+            putText(kest, 0, 2, u"Description");
+            break;
+        case 5:
+            putText(kest, 0, 0, u"Given", 7);
+            putText(kest, 3, 0, u"Solution", 7);
+            putText(kest, 4, 0, u"Result", 7);
+            for (int32_t r : {0, 4}) {
+                putText(kest, r, 1, u"Symbol");
+                putText(kest, r, 2, u"Value");
+                putText(kest, r, 3, u"Description");
+            }
+            break;
+        default: putText(kest, 0, 0, u"Kest in:"); break;
+    }
+    kest.recalc();
+}
+
+}  // namespace
+
 T2obj* createKestLayout(TCSystem& cs, const std::u16string& name, int32_t layout) {
     if (layout < 0) layout = 0;
     layout = std::min(layout, 6);
     TosGrid* raw = makeKestShape(name, layout).release();
     cs.addObject(raw);
-    switch (layout) {
-        case 0: setColumnWidth(*raw, 0); break;
-        case 1: putText(*raw, 0, 0, name); break;
-        case 2:
-        case 3:
-            for (int32_t c = 0; c < raw->colCount(); ++c) setColumnWidth(*raw, c);
-            break;
-        case 4:
-            putText(*raw, 0, 0, u"Symbol");
-            putText(*raw, 0, 1, u"Value");
-            putText(*raw, 0, 2, u"Description");
-            break;
-        case 5:
-            putText(*raw, 0, 0, u"Given", 7);
-            putText(*raw, 3, 0, u"Solution", 7);
-            putText(*raw, 4, 0, u"Result", 7);
-            for (int32_t r : {0, 4}) {
-                putText(*raw, r, 1, u"Symbol");
-                putText(*raw, r, 2, u"Value");
-                putText(*raw, r, 3, u"Description");
-            }
-            break;
-        default: putText(*raw, 0, 0, u"Kest in:"); break;
-    }
-    raw->recalc();
+    fillKestLayout(*raw, name, layout);
     return raw;
 }
 
