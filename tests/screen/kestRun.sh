@@ -2,8 +2,9 @@
 # A Kest as a new user makes and runs one: "Kest 6 (named sections)" from the insert dialog
 # (F11), a = 2 m and b = 3 m given, c as the result and the script c.set(a * b) typed into the
 # cells; "Solver" / "Run" from the result's item shows 6 m² in c and the finish time in the status
-# bar. The doc is saved on the way out; after a restart the Kest shows again, runs again, and the
-# doc saved then holds the same bytes.
+# bar, and "Solver" / "Plain Script" shows the script in the viewer under its caption. The doc is
+# saved on the way out; after a restart the Kest shows again, runs again, and the doc saved then
+# holds the same bytes.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
@@ -25,8 +26,10 @@ put() {
 # The doc of the session: the one file the program keeps docs in, newest first.
 doc_file() { find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null | head -1; }
 
-# "Solver" / "Run" from the popup of the item at X Y (an item in one of the Kest's cells).
-solver_run() {
+# An entry of "Solver" from the popup of the item at X Y (an item in one of the Kest's cells):
+# "Run" (the first entry) or "Plain Script" (the second).
+solver_run() { solver_entry "$1" "$2" "$3" 11; wait_until 10 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "$1: the run left a window open"; away; }
+solver_entry() {
     local name=$1 before line
     before="$(app_windows)"
     click "$2" "$3" 3
@@ -40,10 +43,7 @@ solver_run() {
     line="$(new_window "$before")" || { screen_fail "$name: no Solver menu"; return 1; }
     read -r _ x y w h _ <<<"$line"
     check text "$(shot "$name-solver")" "$x" "$y" "$w" "$h"
-    # "Run" is its first entry.
-    click $((x + 20)) $((y + 11))
-    wait_until 10 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "$name: the run left a window open"
-    away
+    click $((x + 20)) $((y + $4))
 }
 
 app_start || screen_end
@@ -93,6 +93,23 @@ expect "nothing above c's row changes (changes from $x,$y ${w}x$h)" '[ "$y" -ge 
 check text "$ran" "$cX0" "$cY0" 50 16
 read -r _ _ _ _ n <<<"$(changed_in "$filled" "$ran" "$APP_X" $((APP_Y + statusY)) 600 16)"
 expect "the status bar shows the finish time ($n pixels)" '[ "$n" -gt 50 ]'
+
+# ---- Solver / Plain Script: the script in the viewer, under its caption
+before="$(app_windows)"
+solver_entry plain $((symbolX - 12)) "$(rowY 5)" 33
+if line="$(new_window "$before")"; then
+    read -r id x y w h _ <<<"$line"
+    viewer="$(shot plainScript)"
+    # Mostly white over the white canvas: judged by the script's text in its first line.
+    check text "$viewer" $((x + 4)) $((y + 4)) $((w - 8)) 30
+    expect "the viewer is the plain script's (title: $(app_windows | grep "^$id " | cut -d' ' -f7-))" \
+        'app_windows | grep "^$id " | grep -q "Plain Script"'
+    keys alt+F4
+    wait_until 5 '! app_windows | grep -q "^$id "' || screen_fail "the plain script's viewer did not close"
+else
+    screen_fail "Plain Script showed no viewer"
+fi
+away
 
 # ---- saved on the way out; the saved doc holds the result
 xdotool windowactivate --sync "$APP_WIN"
