@@ -197,6 +197,16 @@ TEST_F(Kests, AScriptOfSeveralLinesRunsLineByLine) {
     EXPECT_EQ(cellText(k, 5, 2), u"6 m2");
 }
 
+// "New Sub-Kest" of a tree makes the layout with its texts.
+TEST_F(Kests, ASubKestOfATreeHasItsTexts) {
+    Tbitem* root = Tbitem::createWithWideText(u"root", nullptr, false).release();
+    doc->addObject(root);
+    auto* sub = dynamic_cast<Tkest*>(root->newSubKest(5, -1, false));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(cellText(*sub, 0, 0), u"Given");
+    EXPECT_EQ(cellText(*sub, 4, 3), u"Description");
+}
+
 // setTextColor colours the whole text of the doc's quantity.
 TEST_F(Kests, TextColourReachesTheCell) {
     startEngine();

@@ -687,6 +687,16 @@ void fillKestLayout(TosGrid& kest, const std::u16string& name, int32_t layout) {
 
 }  // namespace
 
+void Tkest::recalc() {
+    if (pendingTexts >= 0 && foc()) {
+        const int32_t layout = pendingTexts;
+        pendingTexts = -1;
+        fillKestLayout(*this, u"Kest", layout);
+        return;
+    }
+    TosGrid::recalc();
+}
+
 T2obj* createKestLayout(TCSystem& cs, const std::u16string& name, int32_t layout) {
     if (layout < 0) layout = 0;
     layout = std::min(layout, 6);
@@ -705,7 +715,11 @@ void installKest() {
     registerObjectClass(classId::kest, [] { return std::make_unique<Tkest>(); });
     registerObjectClass(classId::kestRef, [] { return std::make_unique<TkestRef>(); });
     // A sub-Kest of a tree gets its shape; the texts need a container and come with insertion.
-    treeKinds().kest = [](uint8_t kind) -> std::unique_ptr<T2obj> { return makeKestShape(u"Kest", kind); };
+    treeKinds().kest = [](uint8_t kind) -> std::unique_ptr<T2obj> {
+        std::unique_ptr<TosGrid> shape = makeKestShape(u"Kest", kind);
+        if (auto* k = dynamic_cast<Tkest*>(shape.get())) k->pendingTexts = kind;
+        return shape;
+    };
     TkestServices& s = kestServices();
     s.newKest = [](Tfocus& doc, const std::u16string& title, int32_t layout) {
         return createKestLayout(doc, title, layout);
