@@ -10,6 +10,7 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
@@ -428,6 +429,28 @@ std::string finishTime() {
 
 // ---- runs -----------------------------------------------------------------------------------------------
 
+namespace {
+
+// The cancel window stands at the top left of the window that shows the object, at least 10
+// pixels inside the screen, one tool bar high (its 24-pixel buttons and 6 more) and fourteen
+// times as wide; without such a window at 10, 10 in 300 x 40.
+void placeCancelWindow(T2obj& shown, TcaDlgCfg& cfg) {
+    cfg.left = cfg.top = 10;
+    cfg.width = 300;
+    cfg.height = 40;
+    auto* view = dynamic_cast<TfocView*>(shown.focView());
+    TfocWindow* window = view ? view->focWindow() : nullptr;
+    const TRect r = window ? window->bounds() : TRect{};
+    if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+    constexpr int32_t toolBarHeight = 24;
+    cfg.left = std::max(10, r.Left);
+    cfg.top = std::max(10, r.Top);
+    cfg.height = toolBarHeight + 6;
+    cfg.width = 14 * cfg.height;
+}
+
+}  // namespace
+
 void Tkest::runCommand() {
     runFor(nullptr);
     invalidateView();
@@ -493,9 +516,7 @@ void Tkest::run() {
             if (!trevixNamed) TpiModule::importModuleInto(*main, *trevix, 5, "");
             bindInputs(*e);
             TcaDlgCfg cfg;
-            cfg.left = cfg.top = 10;
-            cfg.width = 300;
-            cfg.height = 40;
+            placeCancelWindow(*shown, cfg);
             cfg.reserved = false;
             cfg.topMost = true;
             cfg.onCancel = pyRequestInterrupt;
