@@ -323,7 +323,8 @@ T2obj* createInsertEntry(Tdim& host, int32_t id) {
     if (panel && !dynamic_cast<Twr*>(obj))
         obj->putIntoPanel(panel, at);
     else
-        obj->moveTo(at.x, at.y);
+        // A new object may come with items in it (the cells of a Kest): they move along.
+        obj->moveWithSubsBy(at.x - obj->left, at.y - obj->top);
     cs->updateExtent();
     if (id == 1 || id == 2) {
         if (s) obj->editQ(*s, false, true);

@@ -5,7 +5,10 @@
 #include "trevix/model/vxCSystem.h"
 #include "trevix/scripting/types/vxPiQ.h"
 #include "trevix/tables/vxGridCells.h"
+#include "trevix/text/vxCatt.h"
+#include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
 
 namespace trevix::testing {
 namespace {
@@ -127,6 +130,94 @@ TEST_F(Kests, SeriesAndLabelsOfTables) {
     k.runFor(nullptr);
     EXPECT_EQ(cellText(k, 5, 2),
               u"Required: Compatible Q-type|NotImplemented|2|1|1|3|None|wrong args|table.mainQCount protected");
+}
+
+// Labels of every kind: a watermark (the object's name), a quantity, a cell and a text; the
+// row and column forms that search through a quantity's own column or row.
+TEST_F(Kests, LabelsOfEveryKindAndTheRowAndColumnForms) {
+    startEngine();
+    TosGrid* grid = addTable(*doc, 3, 3, u"Grid");
+    grid->u_set_name(u"gridMark");
+    const char16_t* texts[3][3] = {{u"x", u"p", u"q"}, {u"1 m", u"2 m", u"3 m"}, {u"4 m", u"5 m", u"6 m"}};
+    for (int32_t r = 0; r < 3; ++r)
+        for (int32_t c = 0; c < 3; ++c) {
+            Tbitem* item = addItemInCell(*doc, *grid, r, c, texts[r][c]);
+            if (r == 2 && c == 1) item->u_set_name(u"five");
+        }
+    const std::u16string script =
+        u"m = []; t = getTable(wm('gridMark')); q = t.cellQ(2, 0); r = t.cellQ(1, 0); "
+        u"m += [t.cellQ(wm('five')).text, t.rowQ(wm('five')).text, t.rowQ(r).text, t.rowQ(r.ownerCell, 1).text]; "
+        u"m += [q.nyRowQ('x').text, q.nyColQ('x').text, q.nyColQ('x', 1).text, str(q.nxRowQ('6 m'))]; "
+        u"m += [r.nxColQ('3 m').text, r.nxRowQ('1 m', 0).text, str(r.nyRowQ('nothing'))]; "
+        u"m += [r.nyColQs('x', 0, 1).sum.text, r.nxRowQs('1 m', 0, 1).sum.text, r.nxColQs('2 m', 0, 0).sum.text]; "
+        u"m += [str(getGrid(wm('nobody'))), repr(t).split('\\r\\n')[2]]; "
+        u"exec(\"try:\\n    r.nyRowQ(1.5)\\nexcept TypeError as x:\\n    m.append(str(x))\"); "
+        u"c.text = '|'.join(m)";
+    Tkest& k = namedSections(script);
+    k.runFor(nullptr);
+    EXPECT_EQ(cellText(k, 5, 2), u"5 m|6 m|2 m|3 m|p|1 m|4 m|None|6 m|2 m|None|5 m|5 m|5 m|None|Watermark: gridMark|wrong args");
+}
+
+// Counting past a table's last cell goes on in its tree: a later table is entered at its first
+// cell and walked down, then the items after it; a table bounded for the run stops the walk.
+TEST_F(Kests, StepsBeyondATableGoOnThroughLaterSiblings) {
+    startEngine();
+    Tbitem* root = Tbitem::createWithWideText(u"root", nullptr, false).release();
+    doc->addObject(root);
+    TosGrid* first = addTable(*doc, 2, 1, u"First");
+    TosGrid* second = addTable(*doc, 2, 1, u"Second");
+    Tbitem* after = Tbitem::createWithWideText(u"9 s", nullptr, false).release();
+    doc->addObject(after);
+    for (T2obj* o : std::initializer_list<T2obj*>{first, second, after}) o->attachToTree(root, -1);
+    ASSERT_EQ(first->nextSibling(), second);
+    for (int32_t r = 0; r < 2; ++r) {
+        addItemInCell(*doc, *first, r, 0, r ? u"2 m" : u"1 m");
+        addItemInCell(*doc, *second, r, 0, r ? u"4 m" : u"3 m");
+    }
+    const std::u16string script =
+        u"m = []; exec(\"try:\\n    t = getTable('First'); last = t.mainQ(-1); s = getTable('Second'); after = s.mainQ(-1)\\n"
+        u"    t.isNBounding = False; s.isNBounding = False\\n"
+        u"    tx = lambda v: 'None' if v is None else v.text\\n"
+        u"    m.extend([tx(last.nyQ(1)), tx(last.nyQ(2)), tx(last.nyQ(3)), tx(last.nyQ(4)), tx(after.nyQ(-2))])\\n"
+        u"    t.isNBounding = True; m.append(str(last.nyQ(1)))\\nexcept Exception as x:\\n    m.append(repr(x))\"); "
+        u"c.text = '|'.join(m)";
+    Tkest& k = namedSections(script);
+    k.runFor(nullptr);
+    EXPECT_EQ(cellText(k, 5, 2), u"3 m|4 m|9 s|None|2 m|None");
+}
+
+// A script of several lines runs line by line.
+TEST_F(Kests, AScriptOfSeveralLinesRunsLineByLine) {
+    startEngine();
+    Tkest& k = namedSections(u"x = a * b");
+    auto* script = dynamic_cast<TvxQ*>(k.scriptObject()->quantity.get());
+    ASSERT_NE(script, nullptr);
+    script->richDoc()->appendLineChars(u"c.set(x)", nullptr);
+    k.runFor(nullptr);
+    EXPECT_EQ(cellText(k, 5, 2), u"6 m2");
+}
+
+// "New Sub-Kest" of a tree makes the layout with its texts.
+TEST_F(Kests, ASubKestOfATreeHasItsTexts) {
+    Tbitem* root = Tbitem::createWithWideText(u"root", nullptr, false).release();
+    doc->addObject(root);
+    auto* sub = dynamic_cast<Tkest*>(root->newSubKest(5, -1, false));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(cellText(*sub, 0, 0), u"Given");
+    EXPECT_EQ(cellText(*sub, 4, 3), u"Description");
+}
+
+// setTextColor colours the whole text of the doc's quantity.
+TEST_F(Kests, TextColourReachesTheCell) {
+    startEngine();
+    Tkest& k = namedSections(u"c.set(a * b); c.setTextColor(255, 0, 0)");
+    k.runFor(nullptr);
+    TosGridCell* cell = k.cell(5, 2);
+    auto* q = cell && cell->contentObj() ? dynamic_cast<TvxQ*>(cell->contentObj()->quantity.get()) : nullptr;
+    ASSERT_NE(q, nullptr);
+    TrichDoc* rich = q->richDoc();
+    ASSERT_TRUE(rich && rich->lineCount() > 0 && rich->line(0)->runs.count() > 0);
+    EXPECT_EQ(rich->line(0)->runs.run(0)->color, 0xFFFF0000u);
 }
 
 TEST_F(Kests, ARunStartedInsideARunDoesNothing) {

@@ -61,6 +61,50 @@ TEST_F(Quantities, SetAndLoadByDifferInTheUnitTheyKeep) {
     EXPECT_EQ(mainVar("r"), "text receives only string values");
 }
 
+// Display settings, money and texts of a quantity: set, read back, and refused where they do not fit.
+TEST_F(Quantities, DisplaySettingsMoneyAndTexts) {
+    run("length = newQ('2 m')\neuros = newQ('100 EUR')\nprice = newQ('1.1 USD')\nwords = newQ(1)\nwords.text = 'abc'\n"
+        "length.setDNumFE(2)\nfixed = repr(length)\nlength.dNumEMode = 'E+xx'\n"
+        "words.add_text('def')\nwords.add_line('ghi')\nwords.add_lines('jk\\nlm')");
+    const Tcase cases[] = {
+        {"fixed", "'2.00 m'"},
+        {"length.dNumEMode", "'E+xx'"},
+        {"length.setDNumFE()", "TypeError: Required: Fraction Length"},
+        {"length.setDNumFE(1, 'E+xx', 3)", "TypeError: wrong args"},
+        {"length.setDNumFE(1, 'sideways')", "TypeError: Required: E Mode"},
+        {"length.setDNumFE(-1)", "TypeError: Required: Valid Fraction-Length"},
+        {"words.dNumEMode", "TypeError: Source Q should contain a number"},
+        {"setattr(length, 'dNumEMode', 7)", "TypeError: Required: E Mode"},
+        {"length.moneySym", "TypeError: Source Q should contain money"},
+        {"setattr(length, 'moneySym', True)", "TypeError: Target Q should contain money"},
+        {"euros.moneySym", "False"},
+        {"(setattr(euros, 'moneySym', True), euros.moneySym)[1]", "True"},
+        {"length.unitPos", "TypeError: Source Q should contain money"},
+        {"euros.unitPos", "'right'"},
+        {"(setattr(euros, 'unitPos', 'left'), euros.unitPos)[1]", "'left'"},
+        {"setattr(euros, 'unitPos', 'middle')", "TypeError: Required: left or right"},
+        {"newQ('100 EUR').getForexPrice('EUR', price)", "110.0 USD"},
+        {"euros.getForexPrice('USD', price)", "TypeError: Required: Same base-currency"},
+        {"euros.getForexPrice('EURO', price)", "TypeError: Required: Same base-currency"},
+        {"euros.getForexPrice('EUR')", "TypeError: Required: 2 arguments"},
+        {"euros.getForexPrice('EUR', length)", "TypeError: Required: unit price"},
+        {"euros.getForexPrice('EUR', newQ('2 EUR'))", "TypeError: Required: Different price-currency"},
+        {"length.getForexPrice('EUR', price)", "TypeError: Required: Same base-currency"},
+        // add_text continues the last line; the plain text joins lines with a blank.
+        {"words.text", "'abcdef ghi jk lm'"},
+        {"words.add_text()", "TypeError: wrong args"},
+        {"words.add_line(3)", "TypeError: wrong args"},
+        {"words.add_line(text='x')", "NotImplemented"},
+        {"words.add_text(getattr)", "TypeError: wrong args"},
+        {"words.setTextColor(255, 0, 0)", "None"},
+        {"words.setTextColor(color=(0, 0, 255))", "None"},
+        {"words.setTextColor()", "TypeError: wrong args"},
+        {"words.setTextColor(1, 2)", "TypeError: wrong args"},
+        {"words.setTextColor(300, 0, 0)", "TypeError: wrong args"},
+    };
+    for (const Tcase& c : cases) EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+}
+
 TEST_F(Quantities, ArithmeticChecksUnits) {
     run("m = unit('m')\nlength = 2 * m\n"
         "def unitAndValue(q):\n    return (q.dUnitMode, round(float(q.getNumBy(q.dUnitMode)), 9))");

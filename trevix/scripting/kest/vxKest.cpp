@@ -10,6 +10,7 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
@@ -22,7 +23,9 @@
 #include "trevix/scripting/types/vxPiQ.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/tables/vxGridCells.h"
+#include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
 
 namespace trevix {
 
@@ -187,22 +190,51 @@ int32_t Tkest::scriptItemLid() const {
     return c ? c->lid : -1;
 }
 
+namespace {
+
+// The lines of a script item: those of its rich text (the plain text joins them with blanks),
+// else its plain text split at its line ends.
+std::vector<std::u16string> scriptLines(TvxQ& q) {
+    std::vector<std::u16string> lines;
+    if (q.richText) {
+        for (int32_t i = 0; i < q.richText->lineCount(); ++i) lines.push_back(q.richText->line(i)->chars);
+        return lines;
+    }
+    const std::u16string text = q.plainText();
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(u"\r\n\u2028\u2029", start);
+        if (end == std::u16string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ++end;
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+namespace {
+
+// The file in the text viewer, under the caption where the viewer takes one.
+void showTextFile(const std::string& path, const std::string& caption) {
+    if (path.empty()) return;
+    if (kestDialogs().showText) return kestDialogs().showText(path, caption);
+    if (!vx) return;
+    TtextViewParams params;
+    std::string text;
+    vx->showTextWindow(path, params, text);
+}
+
+}  // namespace
+
 std::vector<std::string> Tkest::buildScript() const {
     TpyScript script;
     script.root = &script;
     if (T2obj* o = scriptObject())
-        if (auto* q = dynamic_cast<TvxQ*>(o->quantity.get())) {
+        if (auto* q = dynamic_cast<TvxQ*>(o->quantity.get()))
             // The script item's lines, each in the program's notation.
-            const std::u16string text = q->plainText();
-            size_t start = 0;
-            while (start <= text.size()) {
-                size_t end = text.find_first_of(u"\r\n\u2028\u2029", start);
-                if (end == std::u16string::npos) end = text.size();
-                script.addLine(text.substr(start, end - start));
-                if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ++end;
-                start = end + 1;
-            }
-        }
+            for (const std::u16string& line : scriptLines(*q)) script.addLine(line);
     std::vector<std::string> lines;
     for (const auto& sub : script.subScripts()) lines.insert(lines.end(), sub->lines.begin(), sub->lines.end());
     lines.insert(lines.end(), script.lines.begin(), script.lines.end());
@@ -282,7 +314,8 @@ bool readId(TpiEngine& e, PyObject* obj, Tid& id) {
 }
 
 bool objectMatches(T2obj& o, const Tid& id) {
-    if (id.watermark) return false;  // no object carries watermarks of a script's making
+    // An object's watermark is its name.
+    if (id.watermark) return !id.watermark->text.empty() && o.nameOrEmpty() == id.watermark->text;
     if (o.u_name() == id.text) return true;
     auto* q = dynamic_cast<TvxQ*>(o.quantity.get());
     return q && o.qVisible() && q->plainText() == id.text;
@@ -396,6 +429,28 @@ std::string finishTime() {
 
 // ---- runs -----------------------------------------------------------------------------------------------
 
+namespace {
+
+// The cancel window stands at the top left of the window that shows the object, at least 10
+// pixels inside the screen, one tool bar high (its 24-pixel buttons and 6 more) and fourteen
+// times as wide; without such a window at 10, 10 in 300 x 40.
+void placeCancelWindow(T2obj& shown, TcaDlgCfg& cfg) {
+    cfg.left = cfg.top = 10;
+    cfg.width = 300;
+    cfg.height = 40;
+    auto* view = dynamic_cast<TfocView*>(shown.focView());
+    TfocWindow* window = view ? view->focWindow() : nullptr;
+    const TRect r = window ? window->bounds() : TRect{};
+    if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+    constexpr int32_t toolBarHeight = 24;
+    cfg.left = std::max(10, r.Left);
+    cfg.top = std::max(10, r.Top);
+    cfg.height = toolBarHeight + 6;
+    cfg.width = 14 * cfg.height;
+}
+
+}  // namespace
+
 void Tkest::runCommand() {
     runFor(nullptr);
     invalidateView();
@@ -461,9 +516,7 @@ void Tkest::run() {
             if (!trevixNamed) TpiModule::importModuleInto(*main, *trevix, 5, "");
             bindInputs(*e);
             TcaDlgCfg cfg;
-            cfg.left = cfg.top = 10;
-            cfg.width = 300;
-            cfg.height = 40;
+            placeCancelWindow(*shown, cfg);
             cfg.reserved = false;
             cfg.topMost = true;
             cfg.onCancel = pyRequestInterrupt;
@@ -482,8 +535,7 @@ void Tkest::run() {
         // The output log shows what went wrong.
     }
     // The viewer opens over the current form.
-    TtextViewParams params;
-    e->showLog(params);
+    showTextFile(e->takeLogFile(), "Scriptlet message");
     releaseGridReferences();
     pyStop(*e, interrupted || importFailed ? 1 : 0);
     running = 0;
@@ -501,9 +553,7 @@ void Tkest::showPlainScript() {
         for (const std::string& line : lines) out << line << "\r\n";
         if (!out) return;
     }
-    TtextViewParams params;
-    std::string text;
-    vx->showTextWindow(path, params, text);
+    showTextFile(path, "Plain Script");
 }
 
 void Tkest::openSettings() {
@@ -625,36 +675,55 @@ std::unique_ptr<TosGrid> makeKestShape(const std::u16string& name, int32_t layou
     return kest;
 }
 
+namespace {
+
+// The widths and texts of a layout, put into the cells of a Kest that lies in its container.
+void fillKestLayout(TosGrid& kest, const std::u16string& name, int32_t layout) {
+    switch (layout) {
+        case 0: setColumnWidth(kest, 0); break;
+        case 1: putText(kest, 0, 0, name); break;
+        case 2:
+        case 3:
+            for (int32_t c = 0; c < kest.colCount(); ++c) setColumnWidth(kest, c);
+            break;
+        case 4:
+            putText(kest, 0, 0, u"Symbol");
+            putText(kest, 0, 1, u"Value");
+            putText(kest, 0, 2, u"Description");
+            break;
+        case 5:
+            putText(kest, 0, 0, u"Given", 7);
+            putText(kest, 3, 0, u"Solution", 7);
+            putText(kest, 4, 0, u"Result", 7);
+            for (int32_t r : {0, 4}) {
+                putText(kest, r, 1, u"Symbol");
+                putText(kest, r, 2, u"Value");
+                putText(kest, r, 3, u"Description");
+            }
+            break;
+        default: putText(kest, 0, 0, u"Kest in:"); break;
+    }
+    kest.recalc();
+}
+
+}  // namespace
+
+void Tkest::recalc() {
+    if (pendingTexts >= 0 && foc()) {
+        const int32_t layout = pendingTexts;
+        pendingTexts = -1;
+        fillKestLayout(*this, u"Kest", layout);
+        return;
+    }
+    TosGrid::recalc();
+}
+
 T2obj* createKestLayout(TCSystem& cs, const std::u16string& name, int32_t layout) {
     if (layout < 0) layout = 0;
     layout = std::min(layout, 6);
     TosGrid* raw = makeKestShape(name, layout).release();
     cs.addObject(raw);
-    switch (layout) {
-        case 0: setColumnWidth(*raw, 0); break;
-        case 1: putText(*raw, 0, 0, name); break;
-        case 2:
-        case 3:
-            for (int32_t c = 0; c < raw->colCount(); ++c) setColumnWidth(*raw, c);
-            break;
-        case 4:
-            putText(*raw, 0, 0, u"Symbol");
-            putText(*raw, 0, 1, u"Value");
-            putText(*raw, 0, 2, u"Description");
-            break;
-        case 5:
-            putText(*raw, 0, 0, u"Given", 7);
-            putText(*raw, 3, 0, u"Solution", 7);
-            putText(*raw, 4, 0, u"Result", 7);
-            for (int32_t r : {0, 4}) {
-                putText(*raw, r, 1, u"Symbol");
-                putText(*raw, r, 2, u"Value");
-                putText(*raw, r, 3, u"Description");
-            }
-            break;
-        default: putText(*raw, 0, 0, u"Kest in:"); break;
-    }
-    raw->recalc();
+    fillKestLayout(*raw, name, layout);
     return raw;
 }
 
@@ -667,7 +736,11 @@ void installKest() {
     registerObjectClass(classId::kest, [] { return std::make_unique<Tkest>(); });
     registerObjectClass(classId::kestRef, [] { return std::make_unique<TkestRef>(); });
     // A sub-Kest of a tree gets its shape; the texts need a container and come with insertion.
-    treeKinds().kest = [](uint8_t kind) -> std::unique_ptr<T2obj> { return makeKestShape(u"Kest", kind); };
+    treeKinds().kest = [](uint8_t kind) -> std::unique_ptr<T2obj> {
+        std::unique_ptr<TosGrid> shape = makeKestShape(u"Kest", kind);
+        if (auto* k = dynamic_cast<Tkest*>(shape.get())) k->pendingTexts = kind;
+        return shape;
+    };
     TkestServices& s = kestServices();
     s.newKest = [](Tfocus& doc, const std::u16string& title, int32_t layout) {
         return createKestLayout(doc, title, layout);

@@ -98,6 +98,10 @@ public:
     void showPlainScript();
     // Opens the run configuration dialog (when one is installed).
     void openSettings();
+    // A Kest made by a tree command gets its layout's texts once it lies in its container.
+    void recalc() override;
+    // The layout whose texts are still to come (-1: none); not stored.
+    int32_t pendingTexts = -1;
     // The table's property dialog under the Kest's caption.
     void visualPropsCmd() override;
     void openProperties();
@@ -136,6 +140,8 @@ std::unique_ptr<TosGrid> makeKestShape(const std::u16string& name, int32_t layou
 struct TkestDialogs {
     std::function<void(Tkest& kest)> runConfig;
     std::function<void(Tkest& kest)> properties;
+    // A text file in the program's text viewer under a caption.
+    std::function<void(const std::string& path, const std::string& caption)> showText;
 };
 TkestDialogs& kestDialogs();
 

@@ -190,6 +190,8 @@ public:
     void setLogSuppressed(bool flag);
     void resetLog();
     void showLog(TtextViewParams& settings);
+    // The collected output as one closed file; "" when nothing was collected.
+    std::string takeLogFile();
 
 private:
     friend int32_t pyEngineInit(TpiEngine& engine);

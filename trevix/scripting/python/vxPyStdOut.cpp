@@ -241,10 +241,16 @@ void TpiEngine::resetLog() {
     if (stdOut) stdOut->reset();
 }
 
-void TpiEngine::showLog(TtextViewParams& settings) {
-    if (!stdOut || !stdOut->merge()) return;
-    const std::string path = stdOut->filePath(stdOut->currentIndex());
+std::string TpiEngine::takeLogFile() {
+    if (!stdOut || !stdOut->merge()) return {};
+    std::string path = stdOut->filePath(stdOut->currentIndex());
     stdOut->closeFiles();
+    return path;
+}
+
+void TpiEngine::showLog(TtextViewParams& settings) {
+    const std::string path = takeLogFile();
+    if (path.empty()) return;
     if (vx) {
         std::string text;
         vx->showTextWindow(path, settings, text);

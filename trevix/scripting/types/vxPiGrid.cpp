@@ -12,6 +12,7 @@
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/quantities/vxValueNumber.h"
 #include "trevix/scripting/python/vxPy.h"
+#include "trevix/scripting/python/vxPyStdOut.h"
 #include "trevix/scripting/types/vxPiQ.h"
 #include "trevix/tables/vxGridCells.h"
 #include "trevix/tables/vxOsGrid.h"
@@ -141,19 +142,54 @@ TvxQ* contentQuantity(const TosGridCell* cell) {
     return o ? dynamic_cast<TvxQ*>(o->quantity.get()) : nullptr;
 }
 
-// A cell whose content shows the text.
-bool cellMatches(const TosGridCell* cell, const std::u16string& text) {
-    T2obj* o = cell ? cell->contentObj() : nullptr;
-    TvxQ* q = contentQuantity(cell);
-    return o && q && o->qVisible() && q->plainText() == text;
+// What a label search looks for: a cell, a quantity, an object's watermark or a shown text.
+struct Tlabel {
+    enum : uint8_t { none, cell, quantity, watermark, text };
+    uint8_t kind = none;
+    const TosGridCell* cellRef = nullptr;
+    const TpiQ* quantityRef = nullptr;
+    std::u16string chars;  // the watermark or the text
+    // For texts: 1 any label, 2 row labels, 3 column labels.
+    uint8_t textMode = 1;
+};
+
+// An object's shown text as a label: a row label is no column label and the other way round.
+// Objects without a label mode of their own count as general labels.
+bool textLabelMatches(T2obj& o, const Tlabel& l) {
+    auto* q = dynamic_cast<TvxQ*>(o.quantity.get());
+    if (!q || !o.qVisible()) return false;
+    const uint8_t role = o.labelMode();
+    if ((role == 2 && l.textMode == 3) || (role == 3 && l.textMode == 2)) return false;
+    return q->plainText() == l.chars;
+}
+
+bool objectMatches(T2obj& o, const Tlabel& l) {
+    switch (l.kind) {
+        case Tlabel::quantity: return l.quantityRef->q() && o.quantity.get() == l.quantityRef->q();
+        case Tlabel::watermark: return !l.chars.empty() && o.nameOrEmpty() == l.chars;
+        case Tlabel::text: return textLabelMatches(o, l);
+        default: return false;
+    }
+}
+
+// A cell matches a cell label when it is that cell (or covers it), other labels by its content.
+bool cellMatches(const TosGridCell* cell, const Tlabel& l) {
+    if (!cell) return false;
+    if (l.kind == Tlabel::cell)
+        return cell == l.cellRef || (l.cellRef && l.cellRef->table() == cell->table() && l.cellRef->rowIndex >= cell->rowIndex &&
+                                     l.cellRef->rowIndex <= cell->lastRow() && l.cellRef->colIndex >= cell->colIndex &&
+                                     l.cellRef->colIndex <= cell->lastCol());
+    if (l.kind == Tlabel::quantity && l.quantityRef->boundCell() == cell) return true;
+    T2obj* o = cell->contentObj();
+    return o && objectMatches(*o, l);
 }
 
 // The label cell of a table: in the start's row first, then upwards, then downwards; the first
 // cell of a row from the left.
-TosGridCell* findLabel(TosGrid& t, int32_t startRow, const std::u16string& text) {
+TosGridCell* findLabel(TosGrid& t, int32_t startRow, const Tlabel& label) {
     auto inRow = [&](int32_t r) -> TosGridCell* {
         for (int32_t c = 0; c < t.colCount(); ++c)
-            if (TosGridCell* cell = t.cell(r, c); cell && cell->rowIndex == r && cellMatches(cell, text)) return cell;
+            if (TosGridCell* cell = t.cell(r, c); cell && cell->rowIndex == r && cellMatches(cell, label)) return cell;
         return nullptr;
     };
     if (t.rowCount() == 0) return nullptr;
@@ -163,6 +199,17 @@ TosGridCell* findLabel(TosGrid& t, int32_t startRow, const std::u16string& text)
         if (TosGridCell* c = inRow(r)) return c;
     for (int32_t r = startRow + 1; r < t.rowCount(); ++r)
         if (TosGridCell* c = inRow(r)) return c;
+    return nullptr;
+}
+
+// The nearest cell that itself matches, along an axis through the start (1 its column, 2 its
+// row): the start first, then backwards, then forwards.
+TosGridCell* findAlong(TosGridCell* start, uint8_t axis, const Tlabel& label) {
+    if (!start) return nullptr;
+    if (cellMatches(start, label)) return start;
+    for (int32_t dir : {-1, 1})
+        for (TosGridCell* c = stepCell(start, axis, dir); c; c = stepCell(c, axis, dir))
+            if (cellMatches(c, label)) return c;
     return nullptr;
 }
 
@@ -183,6 +230,57 @@ bool readText(TpiEngine& e, PyObject* obj, std::u16string& text) { return obj &&
 
 py::Py_ssize_t gridArgCount(TpiEngine& e, PyObject* args) { return args ? e.tupleSize(args) : 0; }
 PyObject* argAt(TpiEngine& e, PyObject* args, py::Py_ssize_t i) { return e.api.PyTuple_GetItem(args, i); }
+
+// A label argument: a text (in the text mode), a "TQ", a "TCell" or a watermark; numbers are
+// no labels.
+bool readLabel(TpiEngine& e, PyObject* obj, uint8_t textMode, Tlabel& label) {
+    label = Tlabel{};
+    label.textMode = textMode;
+    TpiWm* wm = nullptr;
+    if (!obj) return false;
+    if (e.isUnicode(obj)) {
+        label.kind = Tlabel::text;
+        return readText(e, obj, label.chars);
+    }
+    if (wmOf(obj, wm)) {
+        label.kind = Tlabel::watermark;
+        label.chars = wm->text;
+        return true;
+    }
+    if (const TpiQ* q = qOf(obj)) {
+        label.kind = Tlabel::quantity;
+        label.quantityRef = q;
+        return true;
+    }
+    if (auto* c = hostAs<TpiCell>(obj); c && c->cell) {
+        label.kind = Tlabel::cell;
+        label.cellRef = c->cell;
+        return true;
+    }
+    return false;
+}
+
+// A label and an index from 0 after it (1 when absent): the row and column forms.
+bool readLabelIndex(TpiEngine& e, PyObject* args, uint8_t textMode, Tlabel& label, int32_t& index) {
+    const py::Py_ssize_t n = gridArgCount(e, args);
+    index = 1;
+    if (n < 1 || n > 2 || !readLabel(e, argAt(e, args, 0), textMode, label)) return false;
+    if (n == 2) {
+        if (!readCount(e, argAt(e, args, 1), index)) return false;
+        if (index >= 0) ++index;
+    }
+    return true;
+}
+
+// A label and (from, to) counted from 0 after it: the row and column series.
+bool readLabelRange(TpiEngine& e, PyObject* args, uint8_t textMode, Tlabel& label, int32_t& from, int32_t& to) {
+    if (gridArgCount(e, args) != 3 || !readLabel(e, argAt(e, args, 0), textMode, label) ||
+        !readCount(e, argAt(e, args, 1), from) || !readCount(e, argAt(e, args, 2), to))
+        return false;
+    if (from >= 0) ++from;
+    if (to >= 0) ++to;
+    return true;
+}
 
 // (from, to) of a series; without arguments the defaults.
 bool readRange(TpiEngine& e, PyObject* args, int32_t& from, int32_t& to) {
@@ -225,50 +323,47 @@ PyObject* axisQs(TpiEngine& e, TosGridCell* first, uint8_t axis, PyObject* args)
     return newSeries(e, first, from, to, axis, false);
 }
 
-// cellQ: (rows), (rows, columns) or (label text).
+// cellQ: (rows), (rows, columns), or one label text or watermark.
 PyObject* cellQ(TpiEngine& e, TosGridCell* first, PyObject* args) {
     const py::Py_ssize_t n = gridArgCount(e, args);
     int32_t dy = 0, dx = 0;
-    std::u16string text;
-    if (n == 1 && readText(e, argAt(e, args, 0), text)) {
+    Tlabel label;
+    PyObject* a0 = n >= 1 ? argAt(e, args, 0) : nullptr;
+    TpiWm* wm = nullptr;
+    if (n == 1 && (e.isUnicode(a0) || wmOf(a0, wm))) {
+        readLabel(e, a0, 1, label);
         TosGrid* t = first ? first->table() : nullptr;
-        return t ? quantityOrNone(e, findLabel(*t, first->rowIndex, text)) : e.none();
+        return t ? quantityOrNone(e, findLabel(*t, first->rowIndex, label)) : e.none();
     }
-    if (!(n == 1 && readCount(e, argAt(e, args, 0), dy)) &&
-        !(n == 2 && readCount(e, argAt(e, args, 0), dy) && readCount(e, argAt(e, args, 1), dx)))
+    if (!(n == 1 && readCount(e, a0, dy)) && !(n == 2 && readCount(e, a0, dy) && readCount(e, argAt(e, args, 1), dx)))
         return e.setWrongArgs("");
     if (!first) return e.none();
     TosGridCell* c = stepCell(first, 1, dy);
     return quantityOrNone(e, c ? stepCell(c, 2, dx) : nullptr);
 }
 
-// rowQ / colQ: a label text (or cell) and an index from 0 after it.
-PyObject* labelQ(TpiEngine& e, TosGridCell* start, uint8_t axis, PyObject* args) {
-    const py::Py_ssize_t n = gridArgCount(e, args);
-    std::u16string text;
-    int32_t index = 1;
-    if (n < 1 || n > 2 || !readText(e, argAt(e, args, 0), text)) return e.setWrongArgs("");
-    if (n == 2) {
-        if (!readCount(e, argAt(e, args, 1), index)) return e.setWrongArgs("");
-        if (index >= 0) ++index;
-    }
+// The label cell of the row (axis 2) and column (axis 1) forms, searched in the start's table.
+TosGridCell* labelCell(TosGridCell* start, const Tlabel& label) {
     TosGrid* t = start ? start->table() : nullptr;
-    TosGridCell* label = t ? findLabel(*t, start->rowIndex, text) : nullptr;
-    return quantityOrNone(e, label ? stepCell(label, axis, index) : nullptr);
+    return t ? findLabel(*t, start->rowIndex, label) : nullptr;
+}
+
+// rowQ / colQ: a label and an index from 0 after it.
+PyObject* labelQ(TpiEngine& e, TosGridCell* start, uint8_t axis, PyObject* args) {
+    Tlabel label;
+    int32_t index = 1;
+    if (!readLabelIndex(e, args, axis == 2 ? 2 : 3, label, index)) return e.setWrongArgs("");
+    TosGridCell* anchor = labelCell(start, label);
+    return quantityOrNone(e, anchor ? stepCell(anchor, axis, index) : nullptr);
 }
 
 PyObject* labelQs(TpiEngine& e, TosGridCell* start, uint8_t axis, PyObject* args) {
-    std::u16string text;
+    Tlabel label;
     int32_t from = 0, to = 0;
-    if (gridArgCount(e, args) != 3 || !readText(e, argAt(e, args, 0), text) || !readCount(e, argAt(e, args, 1), from) ||
-        !readCount(e, argAt(e, args, 2), to))
-        return e.setWrongArgs("");
-    if (from >= 0) ++from;
-    if (to >= 0) ++to;
-    TosGrid* t = start ? start->table() : nullptr;
-    TosGridCell* label = t ? findLabel(*t, start->rowIndex, text) : nullptr;
-    if (!label) return newSeries(e, nullptr, 0, -1, axis, true);
-    return newSeries(e, label, from, to, axis, true);
+    if (!readLabelRange(e, args, axis == 2 ? 2 : 3, label, from, to)) return e.setWrongArgs("");
+    TosGridCell* anchor = labelCell(start, label);
+    if (!anchor) return newSeries(e, nullptr, 0, -1, axis, true);
+    return newSeries(e, anchor, from, to, axis, true);
 }
 
 // ---- TTable ------------------------------------------------------------------------------------------
@@ -342,13 +437,27 @@ bool boundedTable(TosGridCell* cell) {
     return t && t->changedInRun();
 }
 
-// The item n places after (or before) a table in its tree, beyond the table's cells.
+// The steps left over at a table's edge, taken in its tree: each sibling counts one; a table
+// sibling is entered at its first cell going forwards (its last row going backwards), and what is
+// left is walked down its first column and on past it.
 PyObject* beyondTable(TpiEngine& e, TosGrid& t, int32_t missing) {
     T2obj* o = &t;
-    for (int32_t i = 0; i < std::abs(missing) && o; ++i) o = missing > 0 ? o->nextSibling() : o->prevSibling();
-    TvxQ* q = o ? dynamic_cast<TvxQ*>(o->quantity.get()) : nullptr;
-    if (!q) return e.none();
-    return docScriptQuantity(*q);
+    const int32_t dir = missing > 0 ? 1 : -1;
+    int32_t left = std::abs(missing);
+    while (left > 0) {
+        o = dir > 0 ? o->nextSibling() : o->prevSibling();
+        if (!o) return e.none();
+        --left;
+        auto* grid = dynamic_cast<TosGrid*>(o);
+        if (!grid || grid->rowCount() == 0 || grid->colCount() == 0) continue;
+        TosGridCell* entry = grid->cell(dir > 0 ? 0 : grid->rowCount() - 1, 0);
+        int32_t still = 0;
+        if (TosGridCell* reached = stepCells(entry, 1, dir * left, still)) return quantityOrNone(e, reached);
+        left = std::abs(still);
+    }
+    TvxQ* q = dynamic_cast<TvxQ*>(o->quantity.get());
+    PyObject* r = q ? docScriptQuantity(*q) : nullptr;
+    return r ? r : e.none();
 }
 
 PyObject* nAxisQ(PyObject* self, PyObject* args, uint8_t axis) {
@@ -393,6 +502,34 @@ PyObject* nAxisQs(PyObject* self, PyObject* args, uint8_t axis) {
 
 PyObject* qNyQs(PyObject* self, PyObject* args) { return nAxisQs(self, args, 1); }
 PyObject* qNxQs(PyObject* self, PyObject* args) { return nAxisQs(self, args, 2); }
+
+// The row and column forms from a quantity: the label cell is searched through the quantity's
+// column (searchAxis 1) or row (2), the cell itself matching; the walk then goes along the label's
+// row (walkAxis 2) or down its column (1).
+template <uint8_t searchAxis, uint8_t walkAxis>
+PyObject* qLabelQ(PyObject* self, PyObject* args) {
+    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
+        TpiEngine& e = pyEngine();
+        Tlabel label;
+        int32_t index = 1;
+        if (!readLabelIndex(e, args, walkAxis == 2 ? 2 : 3, label, index)) return e.setWrongArgs("");
+        TosGridCell* anchor = findAlong(cellOfQuantity(gridQSelf(self)), searchAxis, label);
+        return quantityOrNone(e, anchor ? stepCell(anchor, walkAxis, index) : nullptr);
+    });
+}
+
+template <uint8_t searchAxis, uint8_t walkAxis>
+PyObject* qLabelQs(PyObject* self, PyObject* args) {
+    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
+        TpiEngine& e = pyEngine();
+        Tlabel label;
+        int32_t from = 0, to = 0;
+        if (!readLabelRange(e, args, walkAxis == 2 ? 2 : 3, label, from, to)) return e.setWrongArgs("");
+        TosGridCell* anchor = findAlong(cellOfQuantity(gridQSelf(self)), searchAxis, label);
+        if (!anchor) return newSeries(e, nullptr, 0, -1, walkAxis, true);
+        return newSeries(e, anchor, from, to, walkAxis, true);
+    });
+}
 
 // The main anchor of a quantity in a cell: the first cell of its column.
 TosGridCell* mainAnchor(PyObject* self) {
@@ -487,6 +624,7 @@ void TpiTable::registerMethods(TpiType& type) {
 
 PyObject* TpiTable::repr() {
     std::u16string caption, marks;
+    if (table) marks = table->nameOrEmpty();
     if (table && table->qVisible())
         if (auto* q = dynamic_cast<TvxQ*>(table->quantity.get())) caption = q->plainText();
     std::u16string text = u"Table: \r\nCaption: " + (caption.empty() ? u"<empty>" : caption) + u"\r\nWatermark: " +
@@ -694,6 +832,14 @@ void registerQuantityNavigation(TpiType& type) {
         type.addMethod("nyxQ", qNyxQ, "Q.nyxQ()");
         type.addMethod("nyQs", qNyQs, "Q.nyQs()");
         type.addMethod("nxQs", qNxQs, "Q.nxQs()");
+        type.addMethod("nyRowQs", qLabelQs<1, 2>, "Q.nyRowQs()");
+        type.addMethod("nyRowQ", qLabelQ<1, 2>, "Q.nyRowQ()");
+        type.addMethod("nxRowQs", qLabelQs<2, 2>, "Q.nxRowQs()");
+        type.addMethod("nxRowQ", qLabelQ<2, 2>, "Q.nxRowQ()");
+        type.addMethod("nyColQs", qLabelQs<1, 1>, "Q.nyColQs()");
+        type.addMethod("nyColQ", qLabelQ<1, 1>, "Q.nyColQ()");
+        type.addMethod("nxColQs", qLabelQs<2, 1>, "Q.nxColQs()");
+        type.addMethod("nxColQ", qLabelQ<2, 1>, "Q.nxColQ()");
         type.addMethod("mainQ", anchorMethod<axisQ, 1>, "Q.mainQ()");
         type.addMethod("topQ", anchorMethod<axisQ, 2>, "Q.topQ()");
         type.addMethod("mainQs", anchorMethod<axisQs, 1>, "Q.mainQs()");

@@ -8,6 +8,7 @@
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/foundation/vxMathKernels.h"
 #include "trevix/quantities/vxQNumScan.h"
+#include "trevix/quantities/vxQSymbols.h"
 #include "trevix/quantities/vxQTypes.h"
 #include "trevix/quantities/vxQUnit.h"
 #include "trevix/quantities/vxValueFormat.h"
@@ -15,7 +16,10 @@
 #include "trevix/scripting/python/vxPy.h"
 #include "trevix/scripting/types/vxPiGrid.h"
 #include "trevix/tables/vxGridCells.h"
+#include "trevix/text/vxCatt.h"
+#include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
 #include "trevix/model/vx2obj.h"
 
 #include <unordered_set>
@@ -192,6 +196,20 @@ int setDUnitMode(PyObject* self, PyObject* value, void*) {
     });
 }
 
+// The fraction length of a Python int as dNumFracLen takes it; false with the Python error set.
+bool fracLenFromPython(TpiEngine& e, PyObject* value, int32_t& n) {
+    if (!value || !e.isLong(value) || !e.asInt32(value, n)) {
+        e.api.PyErr_Clear();
+        e.setRequired("Fraction Length");
+        return false;
+    }
+    if (n < 0 || n > 32000) {
+        e.setRequired("Valid Fraction-Length");
+        return false;
+    }
+    return true;
+}
+
 PyObject* getDNumFracLen(PyObject* self, void*) {
     return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
         TpiQ& q = qSelf(self);
@@ -204,14 +222,7 @@ int setDNumFracLen(PyObject* self, PyObject* value, void*) {
     return pyEntry<int>(-1, [&] {
         TpiEngine& e = pyEngine();
         int32_t n = 0;
-        if (!value || !e.isLong(value) || !e.asInt32(value, n)) {
-            e.setRequired("Fraction Length");
-            return -1;
-        }
-        if (n < 0 || n > 32000) {
-            e.setRequired("Valid Fraction-Length");
-            return -1;
-        }
+        if (!fracLenFromPython(e, value, n)) return -1;
         TpiQ& q = qSelf(self);
         if (!q.hasNumber()) {
             e.setTypeError("Target Q should contain a number");
@@ -254,6 +265,113 @@ int setUnitVisible(PyObject* self, PyObject* value, void*) {
         if (f->unitHidden() == (truth == 0)) return 0;
         f->setUnitHidden(truth == 0);
         q.notifyChange(true, true);
+        return 0;
+    });
+}
+
+// The exponent mode named by a Python string; false with the Python error set.
+bool eModeFromPython(TpiEngine& e, PyObject* value, int& mode) {
+    std::u16string text;
+    if (!value || !e.unicodeToWide(value, text) || !eModeByName(text, mode)) {
+        e.api.PyErr_Clear();
+        e.setRequired("E Mode");
+        return false;
+    }
+    return true;
+}
+
+PyObject* getDNumEMode(PyObject* self, void*) {
+    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
+        TpiQ& q = qSelf(self);
+        if (!q.hasNumber()) return pyEngine().setTypeError("Source Q should contain a number");
+        std::u16string text;
+        q.q()->format->eModeName(text);
+        return pyEngine().wideToPython(text);
+    });
+}
+
+int setDNumEMode(PyObject* self, PyObject* value, void*) {
+    return pyEntry<int>(-1, [&] {
+        TpiEngine& e = pyEngine();
+        int mode = 0;
+        if (!eModeFromPython(e, value, mode)) return -1;
+        TpiQ& q = qSelf(self);
+        if (!q.hasNumber()) {
+            e.setTypeError("Target Q should contain a number");
+            return -1;
+        }
+        q.q()->format->setEMode(uint8_t(mode));
+        q.notifyChange(true, true);
+        return 0;
+    });
+}
+
+// The unit format of a quantity that holds money (a currency exponent), else nullptr.
+Tfnu* moneyFormat(TpiQ& q) {
+    Tfnu* f = q.hasNumber() ? q.unitFormat() : nullptr;
+    return f && f->moneyExponent() != 0 ? f : nullptr;
+}
+
+// The unit format of a quantity of the type Money, else nullptr.
+Tfnu* moneyTypeFormat(TpiQ& q) {
+    Tfnu* f = q.hasNumber() ? q.unitFormat() : nullptr;
+    return f && f->qtype() == qt::Money ? f : nullptr;
+}
+
+PyObject* getMoneySym(PyObject* self, void*) {
+    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
+        Tfnu* f = moneyFormat(qSelf(self));
+        if (!f) return pyEngine().setTypeError("Source Q should contain money");
+        return pyEngine().boolObject(f->currencyAsSymbol());
+    });
+}
+
+int setMoneySym(PyObject* self, PyObject* value, void*) {
+    return pyEntry<int>(-1, [&] {
+        TpiEngine& e = pyEngine();
+        const int truth = value ? e.api.PyObject_IsTrue(value) : 0;
+        if (truth < 0) return -1;
+        TpiQ& q = qSelf(self);
+        Tfnu* f = moneyFormat(q);
+        if (!f) {
+            e.setTypeError("Target Q should contain money");
+            return -1;
+        }
+        const bool was = f->currencyAsSymbol();
+        // Only plain money shows its currency as a sign; any money may go back to the code.
+        if (truth == 0 || f->qtype() == qt::Money) f->setCurrencyAsSymbol(truth != 0);
+        if (f->currencyAsSymbol() != was) q.notifyChange(true, true);
+        return 0;
+    });
+}
+
+PyObject* getUnitPos(PyObject* self, void*) {
+    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
+        Tfnu* f = moneyTypeFormat(qSelf(self));
+        if (!f) return pyEngine().setTypeError("Source Q should contain money");
+        return pyEngine().wideToPython(f->currencyFirst() ? u"left" : u"right");
+    });
+}
+
+int setUnitPos(PyObject* self, PyObject* value, void*) {
+    return pyEntry<int>(-1, [&] {
+        TpiEngine& e = pyEngine();
+        std::u16string text;
+        if (!value || !e.unicodeToWide(value, text) || (text != u"left" && text != u"right")) {
+            e.api.PyErr_Clear();
+            e.setRequired("left or right");
+            return -1;
+        }
+        TpiQ& q = qSelf(self);
+        Tfnu* f = moneyTypeFormat(q);
+        if (!f) {
+            e.setTypeError("Target Q should contain money");
+            return -1;
+        }
+        const bool left = text == u"left";
+        const bool was = f->currencyFirst();
+        if (!left || f->moneyExponent() != 0) f->setCurrencyFirst(left);
+        if (f->currencyFirst() != was) q.notifyChange(true, true);
         return 0;
     });
 }
@@ -400,6 +518,161 @@ PyObject* applyRounding(PyObject* self, PyObject* args, uint8_t mode) {
     });
 }
 
+PyObject* methodSetDNumFE(PyObject* self, PyObject* args) {
+    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
+        TpiEngine& e = pyEngine();
+        TpiQ& q = qSelf(self);
+        if (!q.hasNumber()) return e.setTypeError("Target Q should contain a number");
+        const py::Py_ssize_t n = e.tupleSize(args);
+        if (n < 1) return e.setRequired("Fraction Length");
+        if (n > 2) return e.setWrongArgs("");
+        int32_t digits = 0;
+        int mode = 0;
+        if (!fracLenFromPython(e, e.api.PyTuple_GetItem(args, 0), digits)) return nullptr;
+        if (n == 2 && !eModeFromPython(e, e.api.PyTuple_GetItem(args, 1), mode)) return nullptr;
+        TvxValueFormat& format = *q.q()->format;
+        format.setFractionLength(std::min(digits, 18));
+        format.setEMode(uint8_t(mode));
+        q.notifyChange(true, true);
+        return e.none();
+    });
+}
+
+// The price in another currency of this amount: the unit price (of one unit of this amount's
+// currency) times the amount.
+PyObject* methodGetForexPrice(PyObject* self, PyObject* args) {
+    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
+        TpiEngine& e = pyEngine();
+        TpiQ& q = qSelf(self);
+        Tfnu* own = moneyTypeFormat(q);
+        if (!own) return e.setRequired("Same base-currency");
+        if (e.tupleSize(args) != 2) return e.setRequiredArgs(2);
+        std::u16string code;
+        const int ownCurrency = own->currencyId() % currencyMinorFlag;
+        if (!e.unicodeToWide(e.api.PyTuple_GetItem(args, 0), code) || code.size() != 3 ||
+            currencyNumberOfCode(code) != ownCurrency) {
+            e.api.PyErr_Clear();
+            return e.setRequired("Same base-currency");
+        }
+        TpiQ* price = qOf(e.api.PyTuple_GetItem(args, 1));
+        Tfnu* priceFormat = price ? moneyTypeFormat(*price) : nullptr;
+        if (!priceFormat) return e.setRequired("unit price");
+        if (priceFormat->currencyId() % currencyMinorFlag == ownCurrency) return e.setRequired("Different price-currency");
+        return newQuantityObject(price->unitFormatCopy(), maskedMul(price->value(), q.value()));
+    });
+}
+
+// The colour of the whole text: every run, and the style of empty lines.
+void colourWholeText(TvxQ& vq, Tcolor32 colour) {
+    TrichDoc* doc = vq.richDoc();
+    if (!doc) return;
+    for (int32_t i = 0; i < doc->lineCount(); ++i) {
+        TQLine* l = doc->line(i);
+        // A collapsed line keeps a run at its first character only.
+        for (int32_t r = 0; r < l->runs.count(); ++r)
+            if (Tcatt* run = l->runs.run(r)) run->color = colour;
+        if (l->emptyStyle) l->emptyStyle->color = colour;
+    }
+}
+
+PyObject* methodSetTextColor(PyObject* self, PyObject* args, PyObject* kwargs) {
+    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
+        TpiEngine& e = pyEngine();
+        PyObject* colour = args;
+        if (kwargs && e.isNonEmptyDict(kwargs)) {
+            if (e.tupleSize(args) > 1) return e.setWrongArgs("");
+            // The text and its range are taken but not used: the whole text is coloured.
+            static const char* keywords[] = {"color", "text", "iStart", "iEnd", nullptr};
+            PyObject *text = nullptr, *start = nullptr, *end = nullptr;
+            colour = nullptr;
+            if (!e.api.PyArg_ParseTupleAndKeywords(args, kwargs, "O|OOO:setTextColor", const_cast<char**>(keywords),
+                                                   &colour, &text, &start, &end)) {
+                e.api.PyErr_Clear();
+                return e.setWrongArgs("");
+            }
+        } else if (e.tupleSize(args) < 1) {
+            return e.setWrongArgs("");
+        }
+        uint32_t c = 0;
+        if (!e.colorFromPython(colour, c)) {
+            e.api.PyErr_Clear();
+            return e.setWrongArgs("");
+        }
+        TpiQ& q = qSelf(self);
+        colourWholeText(q.ensureQ(), c);
+        q.notifyChange(false, false);
+        return e.none();
+    });
+}
+
+// add_text (kind 0: onto the last line), add_line (1: one new line), add_lines (2: a new line
+// for each line of the text).
+void appendChars(TvxQ& vq, const std::u16string& chars, uint8_t kind) {
+    TrichDoc* doc = vq.richDoc();
+    if (!doc) return;
+    const TvxFont* font = &defaultTextFont();
+    if (kind == 0) {
+        doc->appendToLastLine(chars, font);
+    } else if (kind == 1) {
+        doc->appendLineChars(chars, font);
+    } else {
+        size_t i = 0;
+        while (i <= chars.size()) {
+            size_t end = chars.find_first_of(u"\r\n", i);
+            if (end == std::u16string::npos) end = chars.size();
+            doc->appendLineChars(chars.substr(i, end - i), font);
+            if (end < chars.size() && chars[end] == u'\r' && end + 1 < chars.size() && chars[end + 1] == u'\n') ++end;
+            i = end + 1;
+        }
+    }
+}
+
+// Another quantity's rich text: its first line onto the last line (kind 0) or as new lines.
+void appendRich(TvxQ& vq, TvxQ& other, uint8_t kind) {
+    TrichDoc* doc = vq.richDoc();
+    TrichDoc* from = other.richDoc();
+    if (!doc || !from || doc == from) return;
+    for (int32_t i = 0; i < from->lineCount(); ++i) {
+        TQLine* l = from->line(i);
+        if (i == 0 && kind == 0 && doc->lineCount() > 0) {
+            l->copyTo(*doc->line(doc->lineCount() - 1));
+        } else if (i > 0 && kind == 1) {
+            l->copyTo(*doc->line(doc->lineCount() - 1));
+        } else {
+            doc->appendLineObject(l->copyFor(doc));
+        }
+    }
+}
+
+PyObject* appendText(PyObject* self, PyObject* args, PyObject* kwargs, uint8_t kind) {
+    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
+        TpiEngine& e = pyEngine();
+        if (kwargs && e.isNonEmptyDict(kwargs)) return e.notImplemented();
+        if (e.tupleSize(args) < 1) return e.setWrongArgs("");
+        TpiQ& q = qSelf(self);
+        PyObject* first = e.api.PyTuple_GetItem(args, 0);
+        if (isHostObject(first)) {
+            TpiQ* other = qOf(first);
+            if (!other) return e.setWrongArgs("");
+            appendRich(q.ensureQ(), other->ensureQ(), kind);
+        } else {
+            static const char* const formats[] = {"U:add_text", "U:add_line", "U:add_lines"};
+            std::u16string chars;
+            if (!parseOneString(e, args, formats[kind], chars)) {
+                e.api.PyErr_Clear();
+                return e.setWrongArgs("");
+            }
+            appendChars(q.ensureQ(), chars, kind);
+        }
+        q.notifyChange(false, true);
+        return e.none();
+    });
+}
+
+PyObject* methodAddText(PyObject* self, PyObject* args, PyObject* kwargs) { return appendText(self, args, kwargs, 0); }
+PyObject* methodAddLine(PyObject* self, PyObject* args, PyObject* kwargs) { return appendText(self, args, kwargs, 1); }
+PyObject* methodAddLines(PyObject* self, PyObject* args, PyObject* kwargs) { return appendText(self, args, kwargs, 2); }
+
 PyObject* methodApplyRound(PyObject* self, PyObject* args) { return applyRounding(self, args, 0); }
 PyObject* methodApplyTrunc(PyObject* self, PyObject* args) { return applyRounding(self, args, 1); }
 PyObject* methodApplyFloor(PyObject* self, PyObject* args) { return applyRounding(self, args, 3); }
@@ -490,6 +763,9 @@ void TpiQ::setupType(TpiType& type) {
     type.addGetSet("dNumFracLen", getDNumFracLen, setDNumFracLen, "Q.dNumFracLen");
     type.addGetSet("unitVisible", getUnitVisible, setUnitVisible, "Q.unitVisible");
     type.addGetSet("dUnitMode", getDUnitMode, setDUnitMode, "Q.dUnitMode");
+    type.addGetSet("dNumEMode", getDNumEMode, setDNumEMode, "Q.dNumEMode");
+    type.addGetSet("moneySym", getMoneySym, setMoneySym, "Q.moneySym");
+    type.addGetSet("unitPos", getUnitPos, setUnitPos, "Q.unitPos");
     type.addGetSet("text", getText, setText, "Q.text");
 }
 
@@ -498,6 +774,12 @@ void TpiQ::registerMethods(TpiType& type) {
     type.addMethodWithKeywords("loadBy", reinterpret_cast<void*>(methodLoadBy), "Q.loadBy( number, units)");
     type.addMethod("getNumBy", methodGetNumBy, "Q.getNumBy( units)");
     type.addMethod("getTextBy", methodGetTextBy, "Q.getTextBy( units)");
+    type.addMethod("setDNumFE", methodSetDNumFE, "Q.setDNumFE( fracLen, EMode)");
+    type.addMethod("getForexPrice", methodGetForexPrice, "Q.getForexPrice( baseCurrencyUnitText, unitPrice)");
+    type.addMethodWithKeywords("setTextColor", reinterpret_cast<void*>(methodSetTextColor), "Q.setTextColor( r, g, b)");
+    type.addMethodWithKeywords("add_text", reinterpret_cast<void*>(methodAddText), "Q.add_text( )");
+    type.addMethodWithKeywords("add_line", reinterpret_cast<void*>(methodAddLine), "Q.add_line( )");
+    type.addMethodWithKeywords("add_lines", reinterpret_cast<void*>(methodAddLines), "Q.add_lines( )");
     type.addMethod("applyRound", methodApplyRound, "Q.applyRound()");
     type.addMethod("applyTrunc", methodApplyTrunc, "Q.applyTrunc()");
     type.addMethod("applyFloor", methodApplyFloor, "Q.applyFloor()");

@@ -6,6 +6,7 @@
 
 #include "trevix/scripting/ui/vxKestDlgs.h"
 
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/ui/vxUcFileViewDlg.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxPageControl.h"
@@ -131,7 +133,9 @@ void TkestRunCfgDlg::setKest(Tkest& kest) {
     ppiBindDefCBox->setEnabled(false);
     prtQDigitsChkBox->setChecked(vx ? vx->printMoreDigits : false);
     impHelpBtn->setHelpTitle(QStringLiteral("External Modules"));
+    impHelpBtn->setHelpText(159);
     oHelpBtn->setHelpTitle(prtQDigitsChkBox->text());
+    oHelpBtn->setHelpText(160);
 }
 
 void TkestRunCfgDlg::storeRows() {
@@ -171,6 +175,15 @@ void TkestRunCfgDlg::open(Tkest& kest) {
 
 void installKestDialogs() {
     kestDialogs().runConfig = [](Tkest& kest) { TkestRunCfgDlg::open(kest); };
+    kestDialogs().showText = [](const std::string& path, const std::string& caption) {
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::ReadOnly)) return;
+        TviewDlgParams cfg;
+        initViewDlgParams(cfg);
+        cfg.caption = QString::fromStdString(caption);
+        if (vx) cfg.baseText = QString::fromStdString(vx->outputDir());
+        TucFileViewDlg::showText(QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), cfg);
+    };
     kestDialogs().properties = [](Tkest& kest) {
         TkestDlg dlg;
         dlg.setGrid(kest);
