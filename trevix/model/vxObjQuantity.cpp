@@ -65,6 +65,27 @@ void applyQFontSignal(T2obj& obj, TSL& s) {
     setLayersChanged(obj);
 }
 
+// The caption of the window concerned by the object's link follows its text: the own doc's window
+// for a link to that doc (outside a note doc), else the window that shows the link's target.
+void updateLinkedCaption(T2obj& obj) {
+    if (obj.linkToOwnDoc() && !obj.inNoteDoc()) {
+        if (Tfocus* doc = obj.u_nextCFoc())
+            if (auto* window = dynamic_cast<TfocWindow*>(obj.view())) doc->updateCaption(*window);
+        return;
+    }
+    TlinkPart* l = linkOf(obj);
+    TfocWindows* windows = focWindows();
+    if (!l || !windows || l->kindGroup() != 1) return;
+    const std::string target = l->targetDocId();
+    if (target.empty()) return;
+    for (int32_t i = windows->windowCount() - 1; i >= 0; --i)
+        if (TfocWindow* w = windows->windowAt(i))
+            if (Tfocus* shown = w->masterDoc(); shown && shown->id == target) {
+                shown->updateCaption(*w);
+                return;
+            }
+}
+
 }  // namespace
 
 // ---- virtual operations ---------------------------------------------------------------------------
@@ -249,9 +270,7 @@ void T2obj::endQEdit(bool linkEdited) {
     setMode(modeQEditEnded);
     if (quantity) quantity->updateSize();
     if (linkPart && linkEdited) broadcastLink(*this);
-    if (linkPart && linkToOwnDoc() && !inNoteDoc())
-        if (Tfocus* doc = u_nextCFoc())
-            if (auto* window = dynamic_cast<TfocWindow*>(view())) doc->updateCaption(*window);
+    if (linkPart) updateLinkedCaption(*this);
     selectQ();
     if (signal) u_actOnSignal(*signal);
 }

@@ -24,6 +24,8 @@
 #endif
 #endif
 #if defined(VORX_STACK_ASAN)
+#include <dlfcn.h>
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 #if defined(VORX_STACK_TSAN)
@@ -70,6 +72,30 @@ struct TSegmentRun {
 
 thread_local TSegmentRun* segmentStarting = nullptr;
 
+#if defined(VORX_STACK_ASAN)
+// AddressSanitizer wraps swapcontext to warn that it cannot follow the switch, which it counts as a
+// report. The switches here tell it of every change of stack themselves, so they call the C
+// library's own swapcontext; the wrapper's other work, clearing the stack's shadow, is done in
+// runOnNewStackSegment.
+using TSwapContext = int (*)(ucontext_t*, const ucontext_t*);
+
+TSwapContext libcSwapContext() {
+    static const TSwapContext swap = [] {
+        TSwapContext found = nullptr;
+        if (void* libc = dlopen("libc.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
+            found = reinterpret_cast<TSwapContext>(dlsym(libc, "swapcontext"));
+            dlclose(libc);
+        }
+        return found ? found : &::swapcontext;
+    }();
+    return swap;
+}
+
+int switchContext(ucontext_t* from, const ucontext_t* to) { return libcSwapContext()(from, to); }
+#else
+int switchContext(ucontext_t* from, const ucontext_t* to) { return swapcontext(from, to); }
+#endif
+
 void segmentMain() {
     TSegmentRun& run = *segmentStarting;
 #if defined(VORX_STACK_ASAN)
@@ -87,7 +113,7 @@ void segmentMain() {
 #if defined(VORX_STACK_TSAN)
     __tsan_switch_to_fiber(run.callerFiber, 0);
 #endif
-    swapcontext(&run.segment, &run.caller);
+    switchContext(&run.segment, &run.caller);
 }
 
 // A mapping of stack memory (pages given only as they are touched) with a guard page below.
@@ -146,12 +172,17 @@ void runOnNewStackSegment(const std::function<void()>& work) {
     __tsan_switch_to_fiber(run.segmentFiber, 0);
 #endif
 #if defined(VORX_STACK_ASAN)
+    // The mapping may lie where an earlier segment's frames left poisoned shadow.
+    __asan_unpoison_memory_region(memory.low(), memory.usable());
     void* fakeStack = nullptr;
     __sanitizer_start_switch_fiber(&fakeStack, memory.low(), memory.usable());
 #endif
-    swapcontext(&run.caller, &run.segment);
+    switchContext(&run.caller, &run.segment);
 #if defined(VORX_STACK_ASAN)
     __sanitizer_finish_switch_fiber(fakeStack, nullptr, nullptr);
+    // Frames of the segment that never returned leave their redzones behind; the next mapping
+    // at this address must not inherit them.
+    __asan_unpoison_memory_region(memory.low(), memory.usable());
 #endif
 #if defined(VORX_STACK_TSAN)
     __tsan_destroy_fiber(run.segmentFiber);

@@ -507,6 +507,35 @@ TEST_F(TlinkDoc, AnItemWhoseDocTheWindowLetsGoKeepsItsNewLink) {
     if (notCached) library().releaseDoc(again, false);
 }
 
+// When the text of an item that links to a doc is done, the window that shows that doc takes its
+// label as caption; other windows keep theirs.
+TEST_F(TlinkDoc, EndingAnEditOfALinkingItemRefreshesTheCaptionOfTheWindowShowingItsTarget) {
+    unregisterTestParts();
+    installModel();
+    installShapes();
+    installText();
+    startTvx();
+    auto made = std::make_unique<Tfocus>();
+    made->initNew(nullptr, {});
+    Tfocus* target = made.get();
+    library().adoptDoc(std::move(made));
+    target->titleReplacement = u"Garden Notes";
+    Tfocus other;
+
+    TtestWindows windows;
+    TtestWindow& first = windows.add(1);
+    TtestWindow& second = windows.add(2);
+    first.doc = &other;
+    second.doc = target;
+    auto item = Tbitem::createWithText("Plan");
+    auto link = std::make_unique<TnFocLink>(item.get());
+    link->setDocTarget(target->id, false);
+    item->linkPart = std::move(link);
+    item->endQEdit(false);
+    EXPECT_EQ(second.caption, u"Garden Notes");
+    EXPECT_EQ(first.caption, u"");
+}
+
 // A link run in a doc's text makes its target list the doc among its up-links as soon as the run
 // gets its target, with the target closed; the record is in the target's file and survives
 // reopening both docs. Two runs of one doc to the same target both leave the doc listed.

@@ -29,7 +29,9 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxAccessCheck.h"
+#include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
 #include "trevix/views/controls/ui/vxUcEdits.h"
 
 namespace trevix {
@@ -557,6 +559,12 @@ void TfocSettingsDlg::storeOnClose() {
     // A coordinate set left without axes goes with the dialog.
     if (auto* cs = dynamic_cast<TcartCs*>(doc_->coordSystem.get()); cs && cs->axisCount() == 0)
         doc_->coordSystem.reset();
+    // What the pages changed shows at once: the label in the caption of the window that shows
+    // the doc, the rest in its view.
+    if (TfocView* view = sd.findView(true))
+        if (TfocWindow* window = view->focWindow(); window && window->masterDoc() == &sd) sd.updateCaption(*window);
+    if (doc_->layers) doc_->layers->changed = 1;
+    if (TfocView* view = doc_->findView(false)) view->invalidate();
 }
 
 void TfocSettingsDlg::closeEvent(QCloseEvent* event) {
