@@ -62,19 +62,16 @@ QGuiApplication& qtApp() {
 
 int linesDrawn = 0;
 
-void oursOnce(const std::u16string& text) {
-    TvxFont font;
-    font.size = 12 * TvxSysBase::unitsPerPt;
-    TrichDoc rich(nullptr);
-    rich.appendLineChars(text, &font);
+// Wraps a filled rich text at the given width and draws it on white into a canvas of its height.
+void wrapAndDraw(TrichDoc& rich, int width) {
     rich.recalc();
-    rich.setWrapWidth(widthPx * TvxSysBase::unitsPerPx96);
+    rich.setWrapWidth(width * TvxSysBase::unitsPerPx96);
     rich.recalc();
     rich.left = 0;
     rich.top = rich.height;
     const int heightPx = static_cast<int>(std::ceil(rich.height / TvxSysBase::unitsPerPx96));
     TsmallWinDib dib;
-    if (!dib.mapWorldRect(TcoRect{0, rich.height, widthPx * TvxSysBase::unitsPerPx96, 0, true}, widthPx, heightPx))
+    if (!dib.mapWorldRect(TcoRect{0, rich.height, width * TvxSysBase::unitsPerPx96, 0, true}, width, heightPx))
         std::abort();
     TcurrentCanvasScope current(&dib);
     dib.clear(0xFFFFFFFF);
@@ -83,21 +80,29 @@ void oursOnce(const std::u16string& text) {
     benchmark::DoNotOptimize(dib.pixels);
 }
 
+void oursOnce(const std::u16string& text) {
+    TvxFont font;
+    font.size = 12 * TvxSysBase::unitsPerPt;
+    TrichDoc rich(nullptr);
+    rich.appendLineChars(text, &font);
+    wrapAndDraw(rich, widthPx);
+}
+
 int qtLines = 0;
 
-void peerOnce(const QString& text, const QFont& font) {
-    QTextLayout layout(text, font);
+// Wraps a prepared layout at the given width and draws it on white, as the peer's whole job.
+void qtWrapAndDraw(QTextLayout& layout, int width) {
     layout.beginLayout();
     qreal y = 0;
     for (;;) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
-        line.setLineWidth(widthPx);
+        line.setLineWidth(width);
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
     layout.endLayout();
-    QImage image(widthPx, static_cast<int>(std::ceil(y)), QImage::Format_ARGB32_Premultiplied);
+    QImage image(width, static_cast<int>(std::ceil(y)), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
@@ -105,6 +110,11 @@ void peerOnce(const QString& text, const QFont& font) {
     }
     qtLines = layout.lineCount();
     benchmark::DoNotOptimize(image.constBits());
+}
+
+void peerOnce(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    qtWrapAndDraw(layout, widthPx);
 }
 
 void BM_LayOutWrapAndDraw10000Words(benchmark::State& state) {
@@ -171,44 +181,13 @@ void oursFiveRuns(const std::u16string (&texts)[runCount], TvxFont (&fonts)[runC
     TrichDoc rich(nullptr);
     rich.appendLineChars(texts[0], &fonts[0]);
     for (int r = 1; r < runCount; ++r) rich.line(0)->appendChars(texts[r], &fonts[r]);
-    rich.recalc();
-    rich.setWrapWidth(runsWidthPx * TvxSysBase::unitsPerPx96);
-    rich.recalc();
-    rich.left = 0;
-    rich.top = rich.height;
-    const int heightPx = static_cast<int>(std::ceil(rich.height / TvxSysBase::unitsPerPx96));
-    TsmallWinDib dib;
-    if (!dib.mapWorldRect(TcoRect{0, rich.height, runsWidthPx * TvxSysBase::unitsPerPx96, 0, true}, runsWidthPx,
-                          heightPx))
-        std::abort();
-    TcurrentCanvasScope current(&dib);
-    dib.clear(0xFFFFFFFF);
-    rich.u_draw(dib);
-    linesDrawn = rich.lineCount();
-    benchmark::DoNotOptimize(dib.pixels);
+    wrapAndDraw(rich, runsWidthPx);
 }
 
 void qtLayoutFiveRuns(const QString& text, const QList<QTextLayout::FormatRange>& formats) {
     QTextLayout layout(text, qtRunFont(0));
     layout.setFormats(formats);
-    layout.beginLayout();
-    qreal y = 0;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(runsWidthPx);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    QImage image(runsWidthPx, static_cast<int>(std::ceil(y)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        layout.draw(&painter, QPointF(0, 0));
-    }
-    qtLines = layout.lineCount();
-    benchmark::DoNotOptimize(image.constBits());
+    qtWrapAndDraw(layout, runsWidthPx);
 }
 
 void qtDocumentFiveRuns(const QString (&texts)[runCount]) {
