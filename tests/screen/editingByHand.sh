@@ -80,13 +80,7 @@ click $((APP_X + connectorX)) $((APP_Y + barY))
 away
 read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$buttonUp" "$(shot button-down)" $((APP_X + connectorX - 11)) $((APP_Y + barY - 11)) 22 22)"
 expect "the connector button shows pressed ($n pixels changed)" '[ "$n" -gt 10 ]'
-xdotool mousemove --sync $((APP_X + knot1X - 30)) $((APP_Y + knot1Y))
-xdotool mousemove --sync $((APP_X + knot1X)) $((APP_Y + knot1Y))
-xdotool mousedown 1
-for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --sync $((APP_X + knot1X + (knot2X - knot1X) * step / 8)) $((APP_Y + knot1Y + (knot2Y - knot1Y) * step / 8))
-done
-xdotool mouseup 1
+draw_in_steps "$knot1X" "$knot1Y" "$knot2X" "$knot2Y"
 away
 drawn="$(shot connector-drawn)"
 read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$buttonUp" "$drawn" $((APP_X + connectorX - 11)) $((APP_Y + barY - 11)) 22 22)"

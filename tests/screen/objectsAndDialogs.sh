@@ -51,7 +51,7 @@ expect "the knot shows while it follows the pointer (ink at $x,$y ${w}x$h)" \
 xdotool mousemove --sync $((APP_X + knot1X - 40)) $((APP_Y + knot1Y - 10))
 xdotool mousemove --sync $((APP_X + knot1X)) $((APP_Y + knot1Y))
 click $((APP_X + knot1X)) $((APP_Y + knot1Y))
-xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480))
+away
 read -r x y w h n <<<"$(canvas_change "$before" "$(shot knot-dropped)")"
 expect "the knot drops where clicked (ink at $x,$y ${w}x$h, click $((APP_X + knot1X)),$((APP_Y + knot1Y)))" \
     '[ "$n" -gt 10 ] && [ "$w" -lt 30 ] && near $((x + w / 2)) $((APP_X + knot1X)) 10 && near $((y + h / 2)) $((APP_Y + knot1Y)) 10'
@@ -77,14 +77,8 @@ connector_reaches_knot() {
 # ---- a connector drawn with the mouse from one knot to the other
 before="$(shot connector-before)"
 click $((APP_X + connectorX)) $((APP_Y + barY))
-xdotool mousemove --sync $((APP_X + knot1X - 30)) $((APP_Y + knot1Y))
-xdotool mousemove --sync $((APP_X + knot1X)) $((APP_Y + knot1Y))
-xdotool mousedown 1
-for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --sync $((APP_X + knot1X + (knot2X - knot1X) * step / 8)) $((APP_Y + knot1Y + (knot2Y - knot1Y) * step / 8))
-done
-xdotool mouseup 1
-xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480))
+draw_in_steps "$knot1X" "$knot1Y" "$knot2X" "$knot2Y"
+away
 connected="$(shot connector-drawn)"
 midX=$(((knot1X + knot2X) / 2)) midY=$(((knot1Y + knot2Y) / 2))
 read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$before" "$connected" $((APP_X + midX - 100)) $((APP_Y + midY - 30)) 200 60)"
@@ -105,7 +99,7 @@ cellX=$((tableL + tableW / 4)) cellY=$((tableT + tableH * 3 / 4))
 click $cellX $cellY
 keys Insert
 typed "Cell"
-xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480))
+away
 typedPic="$(shot table-typed)"
 read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$tablePic" "$typedPic" "$tableL" "$tableT" "$tableW" "$tableH")"
 expect "text typed into the cell shows in that cell (ink at $x,$y ${w}x$h, table $tableL,$tableT ${tableW}x$tableH)" \
@@ -141,7 +135,7 @@ line="$(new_window "$(app_windows)")" && {
     check painted "$hintPic" "$x" "$y" "$w" "$h" "$before"
     check text "$hintPic" $((x + 2)) $((y + 2)) $((w - 4)) $((h - 4))
 } || screen_fail "no hint showed on the knot button"
-xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480))
+away
 
 # ---- the dialogs a right click on a tool button opens, the note menu, the print preview's
 # information box and the import and export dialogs with their file dialog
