@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "trevix/canvas/ui/vxScrollBox.h"
 #include "trevix/foundation/vxUnicode.h"
@@ -10,6 +13,19 @@
 namespace trevix {
 
 namespace {
+
+// One row of pixels made opaque on the way; four at a step where SSE2 is there (every x86-64).
+void copyRowOpaque(const uint32_t* __restrict from, uint32_t* __restrict to, int32_t width) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+    for (; i + 4 <= width; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(p, alpha));
+    }
+#endif
+    for (; i < width; ++i) to[i] = from[i] | 0xFF000000u;
+}
 
 Qt::PenStyle qtPenStyle(TlclPenStyle s) {
     switch (s) {
@@ -193,11 +209,9 @@ void TwindowCanvas::copyPixels(int32_t x, int32_t y, const uint32_t* pixels, int
     // The image is detached once, not for every row.
     uchar* bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
-    for (int32_t row = 0; row < height; ++row) {
-        const uint32_t* __restrict from = pixels + int64_t(sourceY + row) * stride + sourceX;
-        auto* __restrict to = reinterpret_cast<uint32_t*>(bits + (y + row) * bytesPerLine) + x;
-        for (int32_t i = 0; i < width; ++i) to[i] = from[i] | 0xFF000000u;
-    }
+    for (int32_t row = 0; row < height; ++row)
+        copyRowOpaque(pixels + int64_t(sourceY + row) * stride + sourceX,
+                      reinterpret_cast<uint32_t*>(bits + (y + row) * bytesPerLine) + x, width);
     window_.showWindowRect(QRect(x, y, width, height));
 }
 
