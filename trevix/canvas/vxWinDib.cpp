@@ -704,7 +704,7 @@ void TwinDib::fillPixelRect(const TRect& r, Tcolor32 colour) {
     for (int32_t y = c.Top; y <= c.Bottom; ++y) {
         Tcolor32* row = rowAddr(y);
         if ((colour >> 24) == 255)
-            std::fill(row + c.Left, row + c.Right + 1, colour);
+            fillPixels(row + c.Left, size_t(c.Right - c.Left + 1), colour);
         else
             for (int32_t x = c.Left; x <= c.Right; ++x) blendPixel(colour, row[x]);
     }

@@ -172,7 +172,7 @@ void TwinDib::clear(Tcolor32 color) {
     if (color == 0 || !pixels) return;
     const int32_t n = pixelCount();
     if ((color >> 24) == 255)
-        std::fill(pixels, pixels + n, color);
+        fillPixels(pixels, size_t(n), color);
     else
         for (int32_t i = 0; i < n; ++i) blendPixel(color, pixels[i]);
     if (trackDirty) addDirtyRect(0, 0, width - 1, height - 1);

@@ -11,7 +11,7 @@ void colourBlend(void* data, Tcolor32* dst, int32_t, int32_t, int32_t n, const u
     if (coverage) {
         for (int32_t i = 0; i < n; ++i) coverPixel(dst[i], colour, coverage[i]);
     } else if (colour >= 0xFF000000u) {
-        std::fill(dst, dst + n, colour);
+        fillPixels(dst, size_t(n), colour);
     } else {
         for (int32_t i = 0; i < n; ++i) blendPixel(colour, dst[i]);
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <cwchar>
 
 #include "trevix/foundation/vxFastMath.h"
 
@@ -487,11 +488,17 @@ void blendPixelRowMasked(const Tcolor32* s, Tcolor32* d, const int32_t* m, int32
     for (; i < n; ++i) blendPixelScaled(s[i], d[i], m[i]);
 }
 
+void fillPixels(Tcolor32* d, size_t n, Tcolor32 c) {
+    // wchar_t is a 32-bit unit here, and wmemset stores it with the widest moves the processor has.
+    static_assert(sizeof(wchar_t) == sizeof(Tcolor32));
+    if (n > 0) std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(c), n);
+}
+
 void blendColourRow(Tcolor32 f, Tcolor32* d, int32_t n) {
     const uint32_t fa = f >> 24;
     if (fa == 0 || n <= 0) return;
     if (fa == 255) {
-        std::fill(d, d + n, f);
+        fillPixels(d, size_t(n), f);
         return;
     }
     int32_t i = 0;

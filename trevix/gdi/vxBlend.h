@@ -48,6 +48,9 @@ void mixColors4Row(const Tcolor32* c1, const Tcolor32* c2, const Tcolor32* c3, c
 // bits as the bound routine gives, four pixels a step under the vector families.
 void blendPixelRowMasked(const Tcolor32* s, Tcolor32* d, const int32_t* m, int32_t n);
 
+// d[0 .. n - 1] = c: a run of one colour stored at the speed of the C library's wide fills.
+void fillPixels(Tcolor32* d, size_t n, Tcolor32 c);
+
 // blendPixel(f, d[i]) for i = 0 .. n - 1: one colour over a row, the same bits as the bound
 // routine gives, four pixels a step under the vector families.
 void blendColourRow(Tcolor32 f, Tcolor32* d, int32_t n);
