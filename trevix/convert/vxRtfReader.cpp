@@ -107,6 +107,7 @@ public:
         TrtfState st;
         cur_ = &st;
         bool fresh = false, starred = false;
+        if (hooks_) hooks_->beginReading(*this);
         while (has(pos_)) {
             const char ch = at(pos_);
             if (ch == '{') {
@@ -116,10 +117,12 @@ public:
                 st.destStart = false;
                 fresh = true;
                 starred = false;
+                if (hooks_) hooks_->groupStart(*this);
                 continue;
             }
             if (ch == '}') {
                 ++pos_;
+                if (hooks_) hooks_->groupEnd(*this);
                 endGroup(st);
                 if (stack.empty()) break;
                 const TrtfState inner = st;
@@ -139,6 +142,7 @@ public:
             if (ch == '\r' || ch == '\n') continue;
             byte(st, uint8_t(ch));
         }
+        if (hooks_) hooks_->endReading(*this);
         flushText();
         finishTable();
         doc_.open = false;
@@ -284,11 +288,15 @@ private:
         case Tdest::fieldInstruction:
             return;
         case Tdest::hook:
+            state = st.hookState;
             if (w == "u" && hooks_) {
+                charSource = 2;
                 hooks_->character(*this, char16_t(p < 0 ? p + 65536 : p));
+                charSource = 0;
                 skipFallback(st.ucSkip);
                 return;
             }
+            if (w == "uc") st.ucSkip = std::clamp(p, 0, 8);
             if (hooks_) hooks_->valueKeyword(*this, w, hasParam, p);
             return;
         case Tdest::text:
@@ -310,7 +318,11 @@ private:
                 v = v * 16 + (std::isdigit(uint8_t(h)) ? h - '0' : (std::tolower(h) - 'a' + 10) & 15);
             }
             if (st.dest == Tdest::fontTable) fontEntry_ += char(v);
-            else byteChar(st, uint8_t(v));
+            else {
+                charSource = 1;
+                byteChar(st, uint8_t(v));
+                charSource = 0;
+            }
             return;
         }
         if (c == '~') return character(st, u'\u00a0');
@@ -485,6 +497,7 @@ private:
     void character(TrtfState& st, char16_t c) {
         if (c == 0) return;
         if (st.dest == Tdest::hook) {
+            state = st.hookState;
             if (hooks_) hooks_->character(*this, c);
             return;
         }

@@ -134,7 +134,10 @@ std::string TvxRvRtfMath::lastControlWord() const {
     const std::string s = text();
     if (s.size() < 2) return s;
     const size_t at = s.rfind('\\', s.size() - 2);
-    return at == std::string::npos ? s : s.substr(at);
+    std::string word = at == std::string::npos ? s : s.substr(at);
+    // A brace or backslash read to end the word begins what follows it.
+    if (word.size() > 2 && (word.back() == '\\' || word.back() == '{' || word.back() == '}')) word.pop_back();
+    return word;
 }
 
 void TvxRvRtfMath::appendRunChar(char32_t c, bool controlWord) {
@@ -242,23 +245,27 @@ void TvxRVRTFReaderProperties::prepare(TvxRVRTFReader& reader) {
         };
 }
 
+std::string rtfColorTable(const std::vector<uint32_t>& colors) {
+    std::string out;
+    if (colors.empty()) return out;
+    out += "{\\colortbl";
+    for (size_t i = 0; i < colors.size(); ++i) {
+        const uint32_t c = colors[i];
+        if (c >= 0x1000000) {
+            // An automatic colour in the last place is left out.
+            if (i + 1 < colors.size()) out += ";";
+            continue;
+        }
+        out += "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) + "\\blue" +
+               std::to_string((c >> 16) & 0xFF) + ";";
+    }
+    return out + "}";
+}
+
 std::string rtfMathDocument(const std::vector<uint32_t>& colors, const std::string& equation) {
     std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1031";
     out += "{\\fonttbl{\\f0\\fnil\\fcharset0 Cambria Math;}}";
-    if (!colors.empty()) {
-        out += "{\\colortbl";
-        for (size_t i = 0; i < colors.size(); ++i) {
-            const uint32_t c = colors[i];
-            if (c >= 0x1000000) {
-                // An automatic colour in the last place is left out.
-                if (i + 1 < colors.size()) out += ";";
-                continue;
-            }
-            out += "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) + "\\blue" +
-                   std::to_string((c >> 16) & 0xFF) + ";";
-        }
-        out += "}";
-    }
+    out += rtfColorTable(colors);
     return out + equation + "}";
 }
 

@@ -97,6 +97,8 @@ public:
     uint8_t ignoreMath = 0;
 };
 
+// The colour table group of these colours (COLORREFs); empty for none.
+std::string rtfColorTable(const std::vector<uint32_t>& colors);
 // The RTF math document of an equation in a document of these colours (COLORREFs).
 std::string rtfMathDocument(const std::vector<uint32_t>& colors, const std::string& equation);
 
