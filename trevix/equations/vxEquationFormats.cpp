@@ -162,6 +162,16 @@ bool renderMathML(const std::u16string& mathML, uint16_t layout, TmathPicture& r
     });
 }
 
+bool renderMathMLBytes(const std::u16string& mathML, std::string& emf) {
+    emf.clear();
+    TmathPicture picture;
+    if (!renderMathML(mathML, 0, picture) || !picture.picture) return false;
+    TMemoryStream bytes;
+    picture.picture->saveToStream(bytes);
+    emf.assign(reinterpret_cast<const char*>(bytes.memory()), size_t(bytes.byteCount()));
+    return !emf.empty();
+}
+
 bool linearToFormat(const std::string& linear, uint8_t format, std::string& text) {
     text.clear();
     return withPainter([&](TvxRtfPainter& painter) {

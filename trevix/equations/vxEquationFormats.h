@@ -43,6 +43,8 @@ bool getLinearWithColors(TvxRtfPainter& painter, uint8_t format, std::u16string&
 
 bool renderLinear(const std::string& linear, uint16_t layout, TmathPicture& result);
 bool renderMathML(const std::u16string& mathML, uint16_t layout, TmathPicture& result);
+// The picture of MathML as the bytes of an enhanced metafile; false with none.
+bool renderMathMLBytes(const std::u16string& mathML, std::string& emf);
 bool linearToFormat(const std::string& linear, uint8_t format, std::string& text);
 bool mathMLToRtf(const std::u16string& mathML, std::u16string& rtf);
 // No map: a math document of its own; else math groups in the colours of the map's document.
