@@ -132,6 +132,7 @@ public:
                 fresh = starred = false;
                 continue;
             }
+            tokenStart = int64_t(pos_);
             if (ch == '\\') {
                 ++pos_;
                 controlWord(st, fresh, starred);
@@ -289,11 +290,15 @@ private:
             return;
         case Tdest::hook:
             state = st.hookState;
+            tokenEnd = int64_t(pos_);
             if (w == "u" && hooks_) {
+                // The hook sees the escape with its stand-in characters read.
+                skipFallback(st.ucSkip);
+                if (pos_ > 0) at(pos_ - 1);
+                tokenEnd = int64_t(pos_);
                 charSource = 2;
                 hooks_->character(*this, char16_t(p < 0 ? p + 65536 : p));
                 charSource = 0;
-                skipFallback(st.ucSkip);
                 return;
             }
             if (w == "uc") st.ucSkip = std::clamp(p, 0, 8);
@@ -307,6 +312,12 @@ private:
     }
 
     void controlSymbol(TrtfState& st, char c, bool& starred) {
+        // Characters written as symbols are escapes to the hooks.
+        struct TplainAfter {
+            uint8_t& source;
+            ~TplainAfter() { source = 0; }
+        } plainAfter{charSource};
+        charSource = 1;
         if (c == '*') {
             starred = true;
             return;
@@ -318,11 +329,7 @@ private:
                 v = v * 16 + (std::isdigit(uint8_t(h)) ? h - '0' : (std::tolower(h) - 'a' + 10) & 15);
             }
             if (st.dest == Tdest::fontTable) fontEntry_ += char(v);
-            else {
-                charSource = 1;
-                byteChar(st, uint8_t(v));
-                charSource = 0;
-            }
+            else byteChar(st, uint8_t(v));
             return;
         }
         if (c == '~') return character(st, u'\u00a0');
@@ -498,6 +505,7 @@ private:
         if (c == 0) return;
         if (st.dest == Tdest::hook) {
             state = st.hookState;
+            tokenEnd = int64_t(pos_);
             if (hooks_) hooks_->character(*this, c);
             return;
         }

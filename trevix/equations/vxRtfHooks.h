@@ -41,6 +41,10 @@ public:
     // character came from (0 itself, 1 a hexadecimal escape, 2 a \u escape).
     int32_t state = 0;
     uint8_t charSource = 0;
+    // The input bytes of that character or keyword, from its first byte to the one after it
+    // (a \u escape with the characters that stand in for it).
+    int64_t tokenStart = 0;
+    int64_t tokenEnd = 0;
 };
 
 class TrtfReaderHooks {

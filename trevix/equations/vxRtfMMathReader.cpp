@@ -350,16 +350,13 @@ bool TvxRtfMathPublisher::valueKeyword(TrtfReaderHost& host, const std::string& 
     return false;
 }
 
-bool TvxRtfMathPublisher::character(TrtfReaderHost& host, char16_t c) {
+bool TvxRtfMathPublisher::character(TrtfReaderHost& host, char16_t) {
     if (!math || !isMathTextDestination(host.state)) return false;
     if (host.state == mathDestinationState(rtfMathKeywordId("mr"))) return true;
-    if (host.charSource == 1) math->appendRunChar(c, true);
-    else if (host.charSource == 2) math->appendRunControlWord();
-    else if (!raw.empty()) {
-        // The byte as read: the run is copied as RTF.
-        if (math->runText.empty()) math->runPosition = int32_t(math->stream.byteCount()) - 1;
-        math->runText += raw.back();
-    }
+    // The character's bytes as read (an escape with its stand-in characters) join the run; the
+    // collector holds the raw input from its start on, with what was inserted since.
+    const int64_t shift = int64_t(raw.size()) - math->stream.byteCount();
+    math->appendRunBytes(int32_t(host.tokenStart - shift), int32_t(host.tokenEnd - shift));
     return true;
 }
 

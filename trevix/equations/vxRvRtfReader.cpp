@@ -146,8 +146,32 @@ void TvxRvRtfMath::appendRunChar(char32_t c, bool controlWord) {
     runText += controlWord ? word : utf8(c);
 }
 
+void TvxRvRtfMath::appendRunBytes(int32_t start, int32_t end) {
+    const int32_t size = int32_t(stream.byteCount());
+    start = std::clamp(start, 0, size);
+    end = std::clamp(end, start, size);
+    if (runText.empty() || runEnd < 0) {
+        runPosition = start;
+        runText.clear();
+    }
+    runEnd = end;
+    runText = text().substr(size_t(runPosition), size_t(runEnd - runPosition));
+}
+
 void TvxRvRtfMath::closeRun() {
     if (runText.empty()) return;
+    if (runEnd >= 0) {
+        // The run's bytes wrapped where they stand, whatever was read between its characters.
+        std::string s = text();
+        const size_t from = std::min(size_t(runPosition), s.size()), to = std::clamp(size_t(runEnd), from, s.size());
+        std::string run = "{\\mr";
+        if (s[from] != '\\') run += ' ';
+        s = s.substr(0, from) + run + s.substr(from, to - from) + "}" + s.substr(to);
+        replaceStream(stream, s);
+        runText.clear();
+        runEnd = -1;
+        return;
+    }
     std::string s = text();
     const size_t at = size_t(std::clamp<int64_t>(runPosition, 0, int64_t(s.size())));
     const std::string tail = s.substr(at);

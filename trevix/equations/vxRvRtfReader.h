@@ -48,6 +48,8 @@ public:
     std::string lastControlWord() const;
     void appendRunChar(char32_t c, bool controlWord);
     void appendRunControlWord() { appendRunChar(0, true); }
+    // Input bytes from start to end of the stream join the pending run as they stand.
+    void appendRunBytes(int32_t start, int32_t end);
     // The pending run becomes "{\mr …}" in place.
     void closeRun();
     // The first number in the last control word becomes n.
@@ -57,6 +59,7 @@ public:
     TMemoryStream stream;
     std::string runText;
     int32_t runPosition = 0;
+    int32_t runEnd = -1;  // the end of a run of bytes as they stand, -1 for a run of its text
 };
 
 class TvxRVRTFReaderProperties;

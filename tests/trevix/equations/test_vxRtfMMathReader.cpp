@@ -125,4 +125,18 @@ TEST(MathPublisher, StandaloneAndEmbedded) {
     EXPECT_EQ(map.noted, (std::vector<uint32_t>{0x0000FF}));
 
     EXPECT_EQ(publishRtfMath("{\\rtf1 no math}", nullptr), "");
+
+    // Runs wrap their bytes as they stand: escaped braces, line ends, escapes with stand-ins.
+    const struct {
+        std::string in, out;
+    } runs[] = {
+        {"{\\me a\\{b\\}}", "{\\me {\\mr a\\{b\\}}}"},
+        {"{\\me a\r\nb}", "{\\me {\\mr a\r\nb}}"},
+        {"{\\me\\uc1\\u8722\\'3f}", "{\\me\\uc1{\\mr\\u8722\\'3f}}"},
+        {"{\\me \\u8722 ?\\'e9}", "{\\me {\\mr\\u8722 ?\\'e9}}"},
+    };
+    for (const auto& r : runs) {
+        const std::string published = publishRtfMath("{\\rtf1{\\*\\mmathPr}{\\mmath{\\moMath" + r.in + "}}}", &map);
+        EXPECT_EQ(published, "{\\*\\mmathPr}{\\mmath{\\moMath" + r.out + "}}") << r.in;
+    }
 }
