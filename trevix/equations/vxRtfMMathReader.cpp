@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "trevix/foundation/vxUnicode.h"
+
 namespace trevix {
 
 namespace {
@@ -12,16 +14,6 @@ const char* const fontStyles[] = {"p", "b", "i", "bi"};
 
 std::string styleName(const char* const* names, size_t count, int32_t index) {
     return index >= 0 && size_t(index) < count ? names[index] : "";
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) out += char(c);
-    else if (c < 0x800) out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
-    else if (c < 0x10000)
-        out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-    else
-        out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F)), out += char(0x80 | ((c >> 6) & 0x3F)),
-            out += char(0x80 | (c & 0x3F));
 }
 
 // Run text as markup: tabs and repeated blanks as no-break spaces, markup characters and all
@@ -221,7 +213,7 @@ bool TvxRtfMMathReader::character(TrtfReaderHost& host, char16_t c) {
     if (current->parent && static_cast<tommlTag*>(current->parent)->isPropertyHolder()) {
         // Property values are kept as written; a \u character as its UTF-8 bytes.
         if (c < 0x20) return true;
-        appendUtf8(current->value, c >= 0xD800 && c < 0xE000 ? U'\uFFFD' : char32_t(c));
+        current->value += codePointToUtf8(c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
         return true;
     }
     if (host.charSource == 2) {
@@ -260,21 +252,6 @@ bool rtfToOmml(const std::string& rtf, bool colourMarkers, std::string& omml) {
 
 // ---- the math publisher
 
-namespace {
-
-const std::string publisherHeader = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1031"
-                                    "{\\fonttbl{\\f0\\fnil\\fcharset0 Cambria Math;}}";
-
-void setStreamText(TMemoryStream& s, const std::string& text) {
-    s.clear();
-    s.writeBuffer(text.data(), int64_t(text.size()));
-}
-
-std::string streamText(const TMemoryStream& s) {
-    return std::string(reinterpret_cast<const char*>(s.memory()), size_t(s.byteCount()));
-}
-
-}  // namespace
 
 TvxRtfMathPublisher::TvxRtfMathPublisher() = default;
 TvxRtfMathPublisher::~TvxRtfMathPublisher() = default;
@@ -286,7 +263,7 @@ void TvxRtfMathPublisher::rawCharacter(char c) {
 }
 
 void TvxRtfMathPublisher::beginReading(TrtfReaderHost&) {
-    if (!colorMap) output = publisherHeader;
+    if (!colorMap) output = rtfMathHead;
 }
 
 void TvxRtfMathPublisher::endReading(TrtfReaderHost&) {
@@ -317,13 +294,13 @@ bool TvxRtfMathPublisher::destinationKeyword(TrtfReaderHost& host, const std::st
     copyTo = int64_t(start) - 1;
     if (word == "mmath") {
         math = std::make_unique<TvxRvRtfMath>(mathPr.get());
-        setStreamText(math->stream, raw.substr(start));
+        math->setText(raw.substr(start));
         writeColorTable(host);
         if (copyTo >= copyFrom) output.append(raw, size_t(copyFrom), size_t(copyTo - copyFrom + 1));
     } else {
         if (mathPr) mathPr->reset();
         else mathPr = std::make_unique<TvxRvRtfMathPr>();
-        setStreamText(mathPr->stream, raw.substr(start));
+        mathPr->setText(raw.substr(start));
         writeColorTable(host);
     }
     return true;
@@ -377,7 +354,7 @@ bool TvxRtfMathPublisher::destinationEnd(TrtfReaderHost&, int32_t state) {
         return true;
     }
     if (state == mmathPrState && mathPr) {
-        output += streamText(mathPr->stream);
+        output += mathPr->text();
         mathPr->complete = true;
         copyFrom = int64_t(raw.size());
         return true;

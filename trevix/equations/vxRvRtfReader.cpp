@@ -128,7 +128,11 @@ void TvxRvRtfMathPr::reset() {
 
 TvxRvRtfMath::TvxRvRtfMath(const TvxRvRtfMathPr* props) : properties(props) { writeText(stream, "{\\mmath{"); }
 
+std::string TvxRvRtfMathPr::text() const { return streamText(stream); }
+void TvxRvRtfMathPr::setText(const std::string& text) { replaceStream(stream, text); }
+
 std::string TvxRvRtfMath::text() const { return streamText(stream); }
+void TvxRvRtfMath::setText(const std::string& text) { replaceStream(stream, text); }
 
 std::string TvxRvRtfMath::lastControlWord() const {
     const std::string s = text();
@@ -287,8 +291,7 @@ std::string rtfColorTable(const std::vector<uint32_t>& colors) {
 }
 
 std::string rtfMathDocument(const std::vector<uint32_t>& colors, const std::string& equation) {
-    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1031";
-    out += "{\\fonttbl{\\f0\\fnil\\fcharset0 Cambria Math;}}";
+    std::string out = rtfMathHead;
     out += rtfColorTable(colors);
     return out + equation + "}";
 }

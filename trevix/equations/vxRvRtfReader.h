@@ -34,6 +34,9 @@ class TvxRvRtfMathPr {
 public:
     TvxRvRtfMathPr() { reset(); }
     void reset();
+    std::string text() const;
+    // The capture restarts with these bytes.
+    void setText(const std::string& text);
     TMemoryStream stream;
     bool complete = false;
 };
@@ -44,6 +47,7 @@ public:
     explicit TvxRvRtfMath(const TvxRvRtfMathPr* properties);
 
     std::string text() const;
+    void setText(const std::string& text);
     // The stream's tail from its last backslash (searched from the second-to-last byte).
     std::string lastControlWord() const;
     void appendRunChar(char32_t c, bool controlWord);
@@ -100,6 +104,9 @@ public:
     uint8_t ignoreMath = 0;
 };
 
+// The head of an RTF math document, up to its font table.
+inline constexpr const char* rtfMathHead = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1031"
+                                           "{\\fonttbl{\\f0\\fnil\\fcharset0 Cambria Math;}}";
 // The colour table group of these colours (COLORREFs); empty for none.
 std::string rtfColorTable(const std::vector<uint32_t>& colors);
 // The RTF math document of an equation in a document of these colours (COLORREFs).

@@ -3,10 +3,9 @@
 // the RTF math written for MathML.
 #include <gtest/gtest.h>
 
+#include "mathReading.h"
 #include "standIn.h"
 #include "trevix/canvas/vxTMetaFile.h"
-#include "trevix/convert/vxRtfReader.h"
-#include "trevix/core/vxCDoc.h"
 #include "trevix/equations/vxEquationFormats.h"
 #include "trevix/equations/vxMathMLRewrite.h"
 #include "trevix/equations/vxMsftedit.h"
@@ -25,10 +24,7 @@ protected:
         standIn<platform::TunknownLike*>("standInInstance") = nullptr;
         standIn<int>("standInNoDocument") = 0;
         standIn<int>("standInMathOff") = 0;
-        rtfHookedReading() = [](const std::string& rtf, TrtfReaderHooks& hooks) {
-            TcDoc doc;
-            return readRtfInto(rtf, doc, &hooks);
-        };
+        trevix::testing::installMathReading();
     }
     void TearDown() override {
         standIn<int>("standInMathOff") = 0;

@@ -8,21 +8,21 @@ using namespace trevix;
 
 namespace {
 
-struct Tcase {
+struct TrewriteCase {
     std::u16string in, out;
 };
 
 }  // namespace
 
 TEST(MathMLRewrite, DefaultColoursGoOnlyWhenAllAreBlack) {
-    const Tcase cases[] = {
+    const TrewriteCase cases[] = {
         {u"<mi mathcolor=\"#000000\">x</mi><mi mathcolor=\"black\">y</mi><mi mathcolor=\"#000\">z</mi>",
          u"<mi>x</mi><mi>y</mi><mi>z</mi>"},
         {u"<mi mathcolor=\"#000000\">x</mi><mi mathcolor=\"red\">y</mi>",
          u"<mi mathcolor=\"#000000\">x</mi><mi mathcolor=\"red\">y</mi>"},
         {u"<mi>x</mi>", u"<mi>x</mi>"},
     };
-    for (const Tcase& c : cases) {
+    for (const TrewriteCase& c : cases) {
         std::u16string s = c.in;
         removeDefaultMathColor(s);
         EXPECT_EQ(s, c.out);
@@ -38,7 +38,7 @@ TEST(MathMLRewrite, ColourMarkersBecomeStyles) {
     auto mi = [&](const std::u16string& t) { return u"<mml:mi>" + t + u"</mml:mi>"; };
     const std::u16string head = u"<mml:math xmlns:mml=\"x\">";
     const std::u16string tail = u"</mml:math>";
-    const Tcase cases[] = {
+    const TrewriteCase cases[] = {
         // A fenced group, its colour set by the text services, with a row opened after the fence.
         {head + mi(u"B") + u"<mml:mfenced open=\"(\"><mml:mrow><mml:mn>0</mml:mn><mml:mo>\u2212</mml:mo>" +
              u"<mml:mi mathcolor=\"#000000\">x</mml:mi></mml:mfenced>" + tail,
@@ -53,7 +53,7 @@ TEST(MathMLRewrite, ColourMarkersBecomeStyles) {
         {head + mi(u"B") + u"<mml:mo>(</mml:mo><mml:mn>7</mml:mn><mml:mo>\u2212</mml:mo><mml:mo>)</mml:mo>" + tail,
          head + mi(u"B") + u"<mml:mo>(</mml:mo><mml:mn>7</mml:mn><mml:mo>\u2212</mml:mo><mml:mo>)</mml:mo>" + tail},
     };
-    for (const Tcase& c : cases) {
+    for (const TrewriteCase& c : cases) {
         std::u16string s = c.in;
         restoreMathMLColors(s, &colors);
         EXPECT_EQ(s, c.out);
@@ -82,7 +82,7 @@ TEST(MathMLRewrite, OmmlColourGroupsBecomeAttributes) {
 }
 
 TEST(MathMLRewrite, FencesBecomeRowsWithOperators) {
-    const Tcase cases[] = {
+    const TrewriteCase cases[] = {
         {u"<math><mfenced separators=\",;\"><mi>a</mi><mi>b</mi><mi>c</mi><mi>d</mi></mfenced></math>",
          u"<math><mrow><mo>(</mo><mi>a</mi><mo>,</mo><mi>b</mi><mo>;</mo><mi>c</mi><mo>;</mo><mi>d</mi>"
          u"<mo>)</mo></mrow></math>"},
@@ -94,7 +94,7 @@ TEST(MathMLRewrite, FencesBecomeRowsWithOperators) {
          u"<m:mo>\U0001D400</m:mo><m:mi>c</m:mi><m:mo>)</m:mo></m:mrow></m:math>"},
         {u"<math><mi>x</mi><mspace/></math>", u"<math><mi>x</mi><mspace/></math>"},
     };
-    for (const Tcase& c : cases) {
+    for (const TrewriteCase& c : cases) {
         std::u16string s = c.in;
         expandMfenced(s);
         EXPECT_EQ(s, c.out);
@@ -102,7 +102,7 @@ TEST(MathMLRewrite, FencesBecomeRowsWithOperators) {
 }
 
 TEST(MathMLRewrite, LinearKeywordsAndLimits) {
-    const Tcase cases[] = {
+    const TrewriteCase cases[] = {
         {u"a\\over b", u"a/b"},
         {u"(a\\over)", u"(a/)"},
         {u"\\overline x", u"\\overline x"},
@@ -113,7 +113,7 @@ TEST(MathMLRewrite, LinearKeywordsAndLimits) {
         {u"lim\u00A0inf", u"\"lim\u00A0inf\""},
         {u"lim\u00A0supx", u"lim\u00A0supx"},
     };
-    for (const Tcase& c : cases) {
+    for (const TrewriteCase& c : cases) {
         std::u16string s = c.in;
         replaceLinearKeywords(s);
         quoteLimits(s);
@@ -158,13 +158,13 @@ TEST(MathMLRewrite, MathMLInputPreparation) {
     addMathNamespace(block);
     EXPECT_EQ(block, u"<math display=\"block\"></math>");
 
-    const Tcase mtext[] = {
+    const TrewriteCase mtext[] = {
         {u"<mtext>x</mtext><mtext>ab1</mtext><mtext>1 a</mtext><mtext></mtext>",
          u"<mi mathvariant=\"normal\">x</mi><mi>ab1</mi><ms lquote=\"\" rquote=\"\">1 a</ms><mtext></mtext>"},
         {u"<m:math xmlns:m=\"x\"><m:mtext>sin</m:mtext></m:math>", u"<m:math xmlns:m=\"x\"><m:mi>sin</m:mi></m:math>"},
         {u"<mtext>x</mtext><mtext>y", u"<mtext>x</mtext><mtext>y"},
     };
-    for (const Tcase& c : mtext) {
+    for (const TrewriteCase& c : mtext) {
         std::u16string s = c.in;
         convertMtext(s);
         EXPECT_EQ(s, c.out);

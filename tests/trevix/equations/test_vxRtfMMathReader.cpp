@@ -4,21 +4,11 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 
-#include "trevix/convert/vxRtfReader.h"
-#include "trevix/core/vxCDoc.h"
-#include "trevix/equations/vxRtfMMathReader.h"
+#include "mathReading.h"
 
 using namespace trevix;
 
 namespace {
-
-// The program's reading: the converters' reader into a scratch doc.
-void installReading() {
-    rtfHookedReading() = [](const std::string& rtf, TrtfReaderHooks& hooks) {
-        TcDoc doc;
-        return readRtfInto(rtf, doc, &hooks);
-    };
-}
 
 bool parsesAsXml(const std::string& xml) {
     xmlDocPtr doc = xmlReadMemory(xml.data(), int(xml.size()), "omml.xml", nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
@@ -36,7 +26,7 @@ std::string omml(const std::string& body, bool markers = false, const std::strin
 
 const std::string ns = " xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"";
 
-struct Tcase {
+struct TommlCase {
     const char* name;
     std::string rtf, expected;
     bool markers;
@@ -46,8 +36,8 @@ struct Tcase {
 }  // namespace
 
 TEST(OfficeMathReader, Cases) {
-    installReading();
-    const Tcase cases[] = {
+    trevix::testing::installMathReading();
+    const TommlCase cases[] = {
         {"the last of two zones", "{\\mmath{\\moMath{\\me x}}}{\\mmath{\\moMath{\\me y}}}",
          "<m:oMath" + ns + "><m:e><m:r><m:t>y</m:t></m:r></m:e></m:oMath>", false, ""},
         {"root run not wrapped", "{\\mmath{\\moMath{\\mr a}}}", "<m:oMath" + ns + "><m:r><m:t>a</m:t></m:r></m:oMath>", false, ""},
@@ -73,7 +63,7 @@ TEST(OfficeMathReader, Cases) {
         {"colour outside the table", "{\\mmath{\\moMath{\\mr\\cf9 x}}}",
          "<m:oMath" + ns + "><m:r><m:t>x</m:t></m:r></m:oMath>", true, "{\\colortbl;\\red255\\green0\\blue0;}"},
     };
-    for (const Tcase& c : cases) {
+    for (const TommlCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(omml(c.rtf, c.markers, c.colors), c.expected);
     }
@@ -83,7 +73,7 @@ TEST(OfficeMathReader, Cases) {
 }
 
 TEST(OfficeMathReader, DamagedMathStaysWellFormed) {
-    installReading();
+    trevix::testing::installMathReading();
     for (const std::string& body : {std::string("{\\mmath{\\moMath{\\me{\\mchr \"<&\\'01}\\'e9\\u-1?"),
                                    std::string("{\\mmath{\\moMath{\\mf{\\mfPr{\\mtype a\"b}}}{\\mnum\\u55357?}}}"),
                                    std::string("{\\moMath{\\mr\\mscr99\\msty-4 x}}}}}}{\\mr y}")}) {
@@ -107,7 +97,7 @@ public:
 }  // namespace
 
 TEST(MathPublisher, StandaloneAndEmbedded) {
-    installReading();
+    trevix::testing::installMathReading();
     const std::string input = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}pre{\\mmath{\\moMath{\\me x+\\u8722?y}"
                               "{\\mr\\cf1 z}}}mid{\\mmath{\\moMath{\\me w}}}post}";
     const std::string header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1031"
