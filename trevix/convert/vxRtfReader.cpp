@@ -107,6 +107,7 @@ public:
         TrtfState st;
         cur_ = &st;
         bool fresh = false, starred = false;
+        if (hooks_) hooks_->beginReading(*this);
         while (has(pos_)) {
             const char ch = at(pos_);
             if (ch == '{') {
@@ -116,10 +117,12 @@ public:
                 st.destStart = false;
                 fresh = true;
                 starred = false;
+                if (hooks_) hooks_->groupStart(*this);
                 continue;
             }
             if (ch == '}') {
                 ++pos_;
+                if (hooks_) hooks_->groupEnd(*this);
                 endGroup(st);
                 if (stack.empty()) break;
                 const TrtfState inner = st;
@@ -129,6 +132,7 @@ public:
                 fresh = starred = false;
                 continue;
             }
+            tokenStart = int64_t(pos_);
             if (ch == '\\') {
                 ++pos_;
                 controlWord(st, fresh, starred);
@@ -139,6 +143,7 @@ public:
             if (ch == '\r' || ch == '\n') continue;
             byte(st, uint8_t(ch));
         }
+        if (hooks_) hooks_->endReading(*this);
         flushText();
         finishTable();
         doc_.open = false;
@@ -284,11 +289,19 @@ private:
         case Tdest::fieldInstruction:
             return;
         case Tdest::hook:
+            state = st.hookState;
+            tokenEnd = int64_t(pos_);
             if (w == "u" && hooks_) {
-                hooks_->character(*this, char16_t(p < 0 ? p + 65536 : p));
+                // The hook sees the escape with its stand-in characters read.
                 skipFallback(st.ucSkip);
+                if (pos_ > 0) at(pos_ - 1);
+                tokenEnd = int64_t(pos_);
+                charSource = 2;
+                hooks_->character(*this, char16_t(p < 0 ? p + 65536 : p));
+                charSource = 0;
                 return;
             }
+            if (w == "uc") st.ucSkip = std::clamp(p, 0, 8);
             if (hooks_) hooks_->valueKeyword(*this, w, hasParam, p);
             return;
         case Tdest::text:
@@ -299,6 +312,12 @@ private:
     }
 
     void controlSymbol(TrtfState& st, char c, bool& starred) {
+        // Characters written as symbols are escapes to the hooks.
+        struct TplainAfter {
+            uint8_t& source;
+            ~TplainAfter() { source = 0; }
+        } plainAfter{charSource};
+        charSource = 1;
         if (c == '*') {
             starred = true;
             return;
@@ -485,6 +504,8 @@ private:
     void character(TrtfState& st, char16_t c) {
         if (c == 0) return;
         if (st.dest == Tdest::hook) {
+            state = st.hookState;
+            tokenEnd = int64_t(pos_);
             if (hooks_) hooks_->character(*this, c);
             return;
         }

@@ -1,6 +1,7 @@
 #include "trevix/core/vxMathML.h"
 
 #include "trevix/core/vxTvx.h"
+#include "trevix/equations/vxEquationFormats.h"
 
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxTypes.h"
@@ -377,6 +378,11 @@ TequationServers& Tvx::equationServers() {
     if (!equationServers_) {
         equationServers_ = std::make_unique<TequationServers>();
         equationServers_->buildProgIds();
+        // The rich-edit math draws MathML as an enhanced metafile.
+        equationServers_->builtInMath = [](const std::u16string& mathML, TMTInfo& info) {
+            info.hasPicture = mathAvailable(true) && renderMathMLBytes(mathML, info.picture);
+            return info.hasPicture;
+        };
     }
     return *equationServers_;
 }

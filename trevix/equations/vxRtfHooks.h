@@ -37,6 +37,14 @@ public:
 
     // 0 continue the paragraph; other values the pack's pending paragraph starts.
     uint8_t position = 0;
+    // Of the character or keyword handed over: the state of its hook destination, and where the
+    // character came from (0 itself, 1 a hexadecimal escape, 2 a \u escape).
+    int32_t state = 0;
+    uint8_t charSource = 0;
+    // The input bytes of that character or keyword, from its first byte to the one after it
+    // (a \u escape with the characters that stand in for it).
+    int64_t tokenStart = 0;
+    int64_t tokenEnd = 0;
 };
 
 class TrtfReaderHooks {
@@ -54,6 +62,11 @@ public:
     virtual bool destinationEnd(TrtfReaderHost&, int32_t) { return false; }
     // An embedded object; true when it was inserted (the reader then drops its result).
     virtual bool embeddedObject(TrtfReaderHost&, const TrtfObject&) { return false; }
+    virtual void beginReading(TrtfReaderHost&) {}
+    virtual void endReading(TrtfReaderHost&) {}
+    // Every group, after its brace was read; its end before the end of its destination.
+    virtual void groupStart(TrtfReaderHost&) {}
+    virtual void groupEnd(TrtfReaderHost&) {}
 };
 
 }  // namespace trevix

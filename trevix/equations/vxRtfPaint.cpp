@@ -6,6 +6,7 @@
 
 #include "trevix/canvas/vxPrinterInfo.h"
 #include "trevix/canvas/vxTMetaFile.h"
+#include "trevix/equations/vxMathMLRewrite.h"
 #include "trevix/equations/vxMsftedit.h"
 #include "trevix/equations/vxOleStorage.h"
 #include "trevix/foundation/vxSimple.h"

@@ -15,6 +15,7 @@ namespace trevix {
 
 class TMetafile;
 class TStream;
+struct TimportedColors;
 
 // The painter's host: a window-less editor with a fixed default format (Cambria Math, 12 pt).
 class TvxRtfTextHost : public TTextHostImpl {
@@ -75,6 +76,9 @@ public:
     bool renderToMetafile(uint16_t layout, TmathPicture& result);
     // The stream holds the compound file of an equation object.
     bool loadOleEquation(TStream& stream);
+
+    // The colour commands of the linear text last read; none for other formats.
+    std::unique_ptr<TimportedColors> importedColors;
 
 private:
     // The story range (0,0) expanded to the whole story; null when a call fails.

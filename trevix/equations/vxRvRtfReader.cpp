@@ -128,13 +128,20 @@ void TvxRvRtfMathPr::reset() {
 
 TvxRvRtfMath::TvxRvRtfMath(const TvxRvRtfMathPr* props) : properties(props) { writeText(stream, "{\\mmath{"); }
 
+std::string TvxRvRtfMathPr::text() const { return streamText(stream); }
+void TvxRvRtfMathPr::setText(const std::string& text) { replaceStream(stream, text); }
+
 std::string TvxRvRtfMath::text() const { return streamText(stream); }
+void TvxRvRtfMath::setText(const std::string& text) { replaceStream(stream, text); }
 
 std::string TvxRvRtfMath::lastControlWord() const {
     const std::string s = text();
     if (s.size() < 2) return s;
     const size_t at = s.rfind('\\', s.size() - 2);
-    return at == std::string::npos ? s : s.substr(at);
+    std::string word = at == std::string::npos ? s : s.substr(at);
+    // A brace or backslash read to end the word begins what follows it.
+    if (word.size() > 2 && (word.back() == '\\' || word.back() == '{' || word.back() == '}')) word.pop_back();
+    return word;
 }
 
 void TvxRvRtfMath::appendRunChar(char32_t c, bool controlWord) {
@@ -143,8 +150,32 @@ void TvxRvRtfMath::appendRunChar(char32_t c, bool controlWord) {
     runText += controlWord ? word : utf8(c);
 }
 
+void TvxRvRtfMath::appendRunBytes(int32_t start, int32_t end) {
+    const int32_t size = int32_t(stream.byteCount());
+    start = std::clamp(start, 0, size);
+    end = std::clamp(end, start, size);
+    if (runText.empty() || runEnd < 0) {
+        runPosition = start;
+        runText.clear();
+    }
+    runEnd = end;
+    runText = text().substr(size_t(runPosition), size_t(runEnd - runPosition));
+}
+
 void TvxRvRtfMath::closeRun() {
     if (runText.empty()) return;
+    if (runEnd >= 0) {
+        // The run's bytes wrapped where they stand, whatever was read between its characters.
+        std::string s = text();
+        const size_t from = std::min(size_t(runPosition), s.size()), to = std::clamp(size_t(runEnd), from, s.size());
+        std::string run = "{\\mr";
+        if (s[from] != '\\') run += ' ';
+        s = s.substr(0, from) + run + s.substr(from, to - from) + "}" + s.substr(to);
+        replaceStream(stream, s);
+        runText.clear();
+        runEnd = -1;
+        return;
+    }
     std::string s = text();
     const size_t at = size_t(std::clamp<int64_t>(runPosition, 0, int64_t(s.size())));
     const std::string tail = s.substr(at);
@@ -242,23 +273,26 @@ void TvxRVRTFReaderProperties::prepare(TvxRVRTFReader& reader) {
         };
 }
 
-std::string rtfMathDocument(const std::vector<uint32_t>& colors, const std::string& equation) {
-    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1031";
-    out += "{\\fonttbl{\\f0\\fnil\\fcharset0 Cambria Math;}}";
-    if (!colors.empty()) {
-        out += "{\\colortbl";
-        for (size_t i = 0; i < colors.size(); ++i) {
-            const uint32_t c = colors[i];
-            if (c >= 0x1000000) {
-                // An automatic colour in the last place is left out.
-                if (i + 1 < colors.size()) out += ";";
-                continue;
-            }
-            out += "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) + "\\blue" +
-                   std::to_string((c >> 16) & 0xFF) + ";";
+std::string rtfColorTable(const std::vector<uint32_t>& colors) {
+    std::string out;
+    if (colors.empty()) return out;
+    out += "{\\colortbl";
+    for (size_t i = 0; i < colors.size(); ++i) {
+        const uint32_t c = colors[i];
+        if (c >= 0x1000000) {
+            // An automatic colour in the last place is left out.
+            if (i + 1 < colors.size()) out += ";";
+            continue;
         }
-        out += "}";
+        out += "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) + "\\blue" +
+               std::to_string((c >> 16) & 0xFF) + ";";
     }
+    return out + "}";
+}
+
+std::string rtfMathDocument(const std::vector<uint32_t>& colors, const std::string& equation) {
+    std::string out = rtfMathHead;
+    out += rtfColorTable(colors);
     return out + equation + "}";
 }
 

@@ -34,6 +34,9 @@ class TvxRvRtfMathPr {
 public:
     TvxRvRtfMathPr() { reset(); }
     void reset();
+    std::string text() const;
+    // The capture restarts with these bytes.
+    void setText(const std::string& text);
     TMemoryStream stream;
     bool complete = false;
 };
@@ -44,10 +47,13 @@ public:
     explicit TvxRvRtfMath(const TvxRvRtfMathPr* properties);
 
     std::string text() const;
+    void setText(const std::string& text);
     // The stream's tail from its last backslash (searched from the second-to-last byte).
     std::string lastControlWord() const;
     void appendRunChar(char32_t c, bool controlWord);
     void appendRunControlWord() { appendRunChar(0, true); }
+    // Input bytes from start to end of the stream join the pending run as they stand.
+    void appendRunBytes(int32_t start, int32_t end);
     // The pending run becomes "{\mr …}" in place.
     void closeRun();
     // The first number in the last control word becomes n.
@@ -57,6 +63,7 @@ public:
     TMemoryStream stream;
     std::string runText;
     int32_t runPosition = 0;
+    int32_t runEnd = -1;  // the end of a run of bytes as they stand, -1 for a run of its text
 };
 
 class TvxRVRTFReaderProperties;
@@ -97,6 +104,11 @@ public:
     uint8_t ignoreMath = 0;
 };
 
+// The head of an RTF math document, up to its font table.
+inline constexpr const char* rtfMathHead = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1031"
+                                           "{\\fonttbl{\\f0\\fnil\\fcharset0 Cambria Math;}}";
+// The colour table group of these colours (COLORREFs); empty for none.
+std::string rtfColorTable(const std::vector<uint32_t>& colors);
 // The RTF math document of an equation in a document of these colours (COLORREFs).
 std::string rtfMathDocument(const std::vector<uint32_t>& colors, const std::string& equation);
 

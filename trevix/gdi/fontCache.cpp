@@ -1,6 +1,7 @@
 #include "trevix/gdi/fontCache.h"
 
 #include <fontconfig/fontconfig.h>
+#include <strings.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -413,6 +414,13 @@ bool fontconfigMatch(FcConfig* config, const LogFont& font, Match& match) {
     std::string family = utf8Of(font.faceName);
     if (family.empty()) family = "Arial";
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    // The equation faces of other systems, and the faces of Debian that stand in for them when
+    // they are not installed.
+    static const std::pair<const char*, const char*> substitutes[] = {
+        {"Cambria Math", "DejaVu Math TeX Gyre"}, {"Cambria", "DejaVu Serif"}, {"Segoe UI Symbol", "DejaVu Sans"}};
+    for (const auto& [face, substitute] : substitutes)
+        if (strcasecmp(family.c_str(), face) == 0)
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(substitute));
     int weight = font.weight <= 0 ? fontWeightNormal : std::clamp(font.weight, 1, 1000);
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
     FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);

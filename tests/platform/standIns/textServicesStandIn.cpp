@@ -96,6 +96,8 @@ using namespace platform;
 extern "C" {
 // Steering: no document interface; a failing build-up.
 __attribute__((visibility("default"))) int standInNoDocument = 0;
+// Math stays off whatever the host asks.
+__attribute__((visibility("default"))) int standInMathOff = 0;
 __attribute__((visibility("default"))) int standInBuildUpFails = 0;
 // What the painter did: services alive, math properties, the paragraph's property 0x437, the word-wrap
 // bits last told, the draw bounds, the build-up flags, and the last natural-size width asked.
@@ -177,12 +179,12 @@ public:
     // ---- services
     THresult TxSendMessage(uint32_t msg, uintptr_t, intptr_t lparam, intptr_t* result) override {
         if (msg == 0x514) {
-            *result = noMath ? 0x40 : 0;
+            *result = noMath || standInMathOff ? 0x40 : 0;
             return sOk;
         }
         if (msg == 0x513) {
             if (lparam & 0x40) noMath = false;
-            *result = noMath ? 0x40 : 0;
+            *result = noMath || standInMathOff ? 0x40 : 0;
             return sOk;
         }
         return eFail;

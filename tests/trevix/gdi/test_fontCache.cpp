@@ -113,3 +113,19 @@ TEST(FontCache, KeptRunsMatchTheirText) {
     EXPECT_TRUE(again.empty());
     setShapingEnabled(true);
 }
+
+TEST(FontCache, EquationFacesFindTheirStandIns) {
+    const struct {
+        const char16_t* face;
+        const char* file;
+    } cases[] = {{u"Cambria Math", "DejaVuMathTeXGyre"}, {u"Cambria", "DejaVuSerif"}, {u"Segoe UI Symbol", "DejaVuSans"}};
+    for (const auto& c : cases) {
+        LogFont f;
+        f.height = -16;
+        f.faceName = c.face;
+        std::string file;
+        int32_t index = 0;
+        ASSERT_TRUE(FontCache::instance().matchFile(f, file, index));
+        EXPECT_NE(file.find(c.file), std::string::npos) << file;
+    }
+}
