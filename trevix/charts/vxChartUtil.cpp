@@ -22,6 +22,7 @@ Tch3Range emptyRange3D() { return {{inf, inf, inf, -inf, -inf, -inf}}; }
 
 bool relativeEqual(double tolerance, double a, double b) {
     if (a == b) return true;
+    if (!std::isfinite(a) || !std::isfinite(b)) return false;
     const double scale = std::max(std::fabs(a), std::fabs(b));
     return std::fabs(a - b) <= tolerance * scale;
 }
@@ -55,7 +56,6 @@ bool sameRange3D(const Tch3Range& a, const Tch3Range& b) {
 
 bool isEmptyRange3D(const Tch3Range& r) { return sameRange3D(r, emptyRange3D()); }
 bool pointIsNumber(const TcoP& p) { return !std::isnan(p.x) && !std::isnan(p.y); }
-bool pointIsFinite(const TcoP& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 bool pointsAreFinite(const TcoP& a, const TcoP& b) { return pointIsFinite(a) && pointIsFinite(b); }
 
 double minIgnoringNaN(double a, double b) {

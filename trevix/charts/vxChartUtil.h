@@ -6,6 +6,7 @@
 #include <string>
 
 #include "trevix/canvas/vxFont.h"
+#include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
@@ -39,7 +40,6 @@ bool sameVec3(const TcoP3& a, const TcoP3& b);
 bool sameRange3D(const Tch3Range& a, const Tch3Range& b);
 bool isEmptyRange3D(const Tch3Range& r);
 bool pointIsNumber(const TcoP& p);
-bool pointIsFinite(const TcoP& p);
 bool pointsAreFinite(const TcoP& a, const TcoP& b);
 // a when a is a number and (b is NaN or a < b), else b.
 double minIgnoringNaN(double a, double b);
