@@ -2,7 +2,18 @@
 
 #include <memory>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "dibCanvas.h"
+#include "svgRenderCheck.h"
+#include "trevix/canvas/vxFont.h"
+#include "trevix/charts/vxChSvgDrawer.h"
+#include "trevix/convert/vxSvgWriter.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
@@ -18,9 +29,7 @@ namespace {
 // One canvas with the three shapes of a chart that the drawer builds itself: a bar cut by the
 // plot range at its top, lit; a run of a line filled down to its base; a Bezier area filled to its
 // base with its curve stroked.
-Tpicture drawChartShapes() {
-    TdibCanvas c(240, 120);
-    TchCanvasDrawer d(c.dib);
+void drawChartShapes(TchDrawer& d) {
 
     auto pen = TpenStyle::createColorWidth(0xFF000080, 2);
     TfillStyle fill;
@@ -58,12 +67,99 @@ Tpicture drawChartShapes() {
     d.setFill(&fill);
     d.setPenColor(0xFF006000);
     d.drawArea(area);
+}
+
+Tpicture canvasShapes() {
+    TdibCanvas c(240, 120);
+    TchCanvasDrawer d(c.dib);
+    drawChartShapes(d);
     return c.picture();
 }
 
+struct TchartSvgSys : TvxSysBase {
+    TvxSvgWriter svg;
+    TchartSvgSys() { setVxSys(this); }
+    ~TchartSvgSys() override { setVxSys(nullptr); }
+    TsvgWriterServices* svgWriter() override { return &svg; }
+};
+
+// The SVG document of what draw writes, one SVG unit a pixel, y turned down.
+template <class F>
+std::string svgDocument(TchartSvgSys& sys, TvxCanvas& measure, F&& draw) {
+    auto f = TvxFile::createMemory();
+    f->writeChars("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                  "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"240\" height=\"120\" viewBox=\"0 0 240 120\">");
+    f->writeNewLineText("<rect x=\"0\" y=\"0\" width=\"240\" height=\"120\" fill=\"#FFFFFF\"/>");
+    f->writeNewLineText("<g transform=\"translate(0,120) scale(1,-1)\">");
+    {
+        TchSvgDrawer d(*f, sys.svg, measure);
+        draw(d);
+    }
+    f->writeNewLineText("</g>\n</svg>\n");
+    const TMemoryStream* ms = f->memoryStream();
+    return std::string(reinterpret_cast<const char*>(ms->memory()), size_t(ms->byteCount()));
+}
+
 TEST(ChartDrawers, GoldenPictureOfABarARunAndAnArea) {
-    const std::string diff = compareWithGolden("chartShapes", drawChartShapes(), 2);
+    const Tpicture drawn = canvasShapes();
+    const std::string diff = compareWithGolden("chartShapes", drawn, 2);
     EXPECT_TRUE(diff.empty()) << diff;
+
+    // The same through the SVG drawer, drawn by rsvg-convert.
+    TchartSvgSys sys;
+    TdibCanvas measure(240, 120);
+    const std::string svg = svgDocument(sys, measure.dib, [](TchDrawer& d) { drawChartShapes(d); });
+    EXPECT_NE(svg.find("<clipPath id=\"clipPath0\">"), std::string::npos);
+    EXPECT_NE(svg.find("<g clip-path=\"url(#clipPath0)\">"), std::string::npos);
+    Tpicture rendered;
+    ASSERT_TRUE(renderSvg(svg, "chartShapes", rendered));
+    ASSERT_EQ(rendered.width, drawn.width);
+    ASSERT_EQ(rendered.height, drawn.height);
+    EXPECT_LT(shareOfBlocksDiffering(rendered, drawn, TRect{0, 0, drawn.width, drawn.height}, 48), 0.1);
+    if (HasFailure()) writePng("chartShapes.rsvg.png", rendered);
+}
+
+TEST(ChartDrawers, SvgClipsAreNumberedTextsTurnAndPicturesBecomePngFiles) {
+    TchartSvgSys sys;
+    const auto folder = std::filesystem::temp_directory_path() / ("trevixChartSvg" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    sys.svg.outputFileName = (folder / "chart.svg").string();
+    TdibCanvas measure(240, 120);
+    TwinDib picture;
+    picture.createDib(4, 4);
+    picture.clear(0xFFFF0000);
+    const std::string svg = svgDocument(sys, measure.dib, [&](TchDrawer& d) {
+        TcoRect saved, inner;
+        d.pushClip({0, 100, 100, 0, true}, saved);
+        d.pushClip({10, 90, 90, 10, true}, inner);
+        d.popClip(inner);
+        d.popClip(saved);
+        TvxFont font;
+        font.setSize(12);
+        d.setFont(&font, 0.5);
+        d.setTextAlign(2);
+        d.textOut({u'a', u'b'}, 50, 50);
+        d.drawPicture({100, 100, 140, 60, true}, picture);
+    });
+    EXPECT_NE(svg.find("clipPath0"), std::string::npos);
+    EXPECT_NE(svg.find("clipPath1"), std::string::npos);
+    // The rotated text is a group on its own line, closed on the next.
+    const size_t turn = svg.find("<g transform=\" rotate(");
+    ASSERT_NE(turn, std::string::npos) << svg;
+    EXPECT_EQ(svg[turn - 1], '\n');
+    const size_t textEnd = svg.find("</text>", turn);
+    ASSERT_NE(textEnd, std::string::npos);
+    EXPECT_EQ(svg.find("</g>", textEnd), svg.find_first_not_of("\r\n", textEnd + 7));
+    EXPECT_NE(svg.find("text-anchor=\"middle\""), std::string::npos);
+    const size_t image = svg.find("<image");
+    ASSERT_NE(image, std::string::npos) << svg;
+    EXPECT_NE(svg.find(".png", image), std::string::npos);
+    EXPECT_NE(svg.find("preserveAspectRatio=\"none\"", image), std::string::npos);
+    bool pngWritten = false;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        pngWritten = pngWritten || e.path().extension() == ".png";
+    EXPECT_TRUE(pngWritten);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ChartDrawers, OutlinesOfCutBarsStayOpenWhereCut) {
