@@ -120,6 +120,23 @@ TEST(ChartSources, NamesAndPurging) {
     chartUi().plotSourceName = nullptr;
 }
 
+TEST_F(PlotList, ThePlotsDialogOpensOnlyForAChartWithPlots) {
+    TvxChart chart;
+    int shown = 0;
+    chartUi().plotsDialog = [&](TvxChart& c) {
+        EXPECT_EQ(&c, &chart);
+        ++shown;
+    };
+    chart.editPlots();
+    EXPECT_EQ(shown, 0);
+    new T2Dtest(&chart, -1);
+    chart.editPlots();
+    EXPECT_EQ(shown, 1);
+    chartUi().plotsDialog = nullptr;
+    EXPECT_EQ(chart.typeCaption(), "Chart");
+    EXPECT_EQ(chart.u_classid(), 0x7FFFFFE8);
+}
+
 TEST(ChartSources, TransformAndChangesDuringDestruction) {
     TvxChart chart;
     chart.scale = {2, 4};
