@@ -25,6 +25,12 @@ TchBarRec::~TchBarRec() = default;
 TchPicRec::TchPicRec() = default;
 TchPicRec::~TchPicRec() = default;
 
+TcoPointArray slicePoints(const TcoPointArray& pts, int32_t start, int32_t count) {
+    if (start < 0 || count <= 0 || start >= static_cast<int32_t>(pts.size())) return {};
+    const int32_t end = std::min<int32_t>(start + count, static_cast<int32_t>(pts.size()));
+    return TcoPointArray(pts.begin() + start, pts.begin() + end);
+}
+
 TchRunRec initRun(const TcoPointArray& points) {
     TchRunRec r;
     r.points = &points;
@@ -34,11 +40,6 @@ TchRunRec initRun(const TcoPointArray& points) {
 }
 
 namespace {
-TcoPointArray slice(const TcoPointArray& pts, int32_t start, int32_t count) {
-    if (start < 0 || count <= 0 || start >= static_cast<int32_t>(pts.size())) return {};
-    const int32_t end = std::min<int32_t>(start + count, static_cast<int32_t>(pts.size()));
-    return TcoPointArray(pts.begin() + start, pts.begin() + end);
-}
 
 bool samePt(const TcoP& a, const TcoP& b) { return a.x == b.x && a.y == b.y; }
 
@@ -105,7 +106,7 @@ void TchDrawer::drawLineRun(const TchRunRec& run) {
 void TchDrawer::fillUnder(const TchRunRec& run) {
     if (run.fillKind == 0 || !run.points) return;
     TcoPointArray poly;
-    const TcoPointArray pts = slice(*run.points, run.start, run.count);
+    const TcoPointArray pts = slicePoints(*run.points, run.start, run.count);
     if (run.fillKind == 1) {
         if (run.hasStart) poly.push_back(run.startPoint);
         for (size_t i = 0; i < pts.size(); ++i)
@@ -354,17 +355,17 @@ void TchCanvasDrawer::drawBar(TchBarRec& bar) {
 }
 
 void TchCanvasDrawer::drawPolygon(const TcoPointArray& pts, int32_t start, int32_t count) {
-    canvas.drawPolygon(slice(pts, start, count));
+    canvas.drawPolygon(slicePoints(pts, start, count));
 }
 
 void TchCanvasDrawer::fillPolygon(const TcoPointArray& pts, int32_t start, int32_t count) {
-    canvas.fillPolygon(slice(pts, start, count));
+    canvas.fillPolygon(slicePoints(pts, start, count));
 }
 
 void TchCanvasDrawer::strokePath(const TcurvePath& path) { canvas.strokeCurvePath(path, false); }
 
 void TchCanvasDrawer::strokePolyline(const TcoPointArray& pts, int32_t start, int32_t count) {
-    const TcoPointArray s = slice(pts, start, count);
+    const TcoPointArray s = slicePoints(pts, start, count);
     if (s.size() >= 2) canvas.polyline(s);
 }
 

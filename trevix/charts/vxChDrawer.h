@@ -194,6 +194,8 @@ private:
 // The outline of the visible part of a bar: its edges that are also edges of the whole bar, open
 // where the bar is cut; closed when no edge is cut.
 void barOutline(const TcoRect& whole, const TcoRect& visible, TcurvePath& path);
+// Points start .. start + count - 1 of pts, cut to the array.
+TcoPointArray slicePoints(const TcoPointArray& pts, int32_t start, int32_t count);
 // The points of a pie: the arc of the ellipse in r from startAngle over sweep, closed through
 // the centre.
 TcoPointArray piePoints(double startAngle, double sweep, const TcoRect& r);

@@ -16,14 +16,6 @@
 
 namespace trevix {
 
-namespace {
-TcoPointArray slice(const TcoPointArray& pts, int32_t start, int32_t count) {
-    if (start < 0 || count <= 0 || start >= static_cast<int32_t>(pts.size())) return {};
-    const int32_t end = std::min<int32_t>(start + count, static_cast<int32_t>(pts.size()));
-    return TcoPointArray(pts.begin() + start, pts.begin() + end);
-}
-}  // namespace
-
 TchSvgDrawer::TchSvgDrawer(TvxFile& out, TvxSvgWriter& writer, TvxCanvas& measure)
     : TchDrawer(TcoRect{}),
       out_(out),
@@ -142,11 +134,11 @@ void TchSvgDrawer::drawBar(TchBarRec& bar) {
 }
 
 void TchSvgDrawer::drawPolygon(const TcoPointArray& pts, int32_t start, int32_t count) {
-    out_.writeChars(shapes_->polylineElement(slice(pts, start, count), *face_, true));
+    out_.writeChars(shapes_->polylineElement(slicePoints(pts, start, count), *face_, true));
 }
 
 void TchSvgDrawer::fillPolygon(const TcoPointArray& pts, int32_t start, int32_t count) {
-    out_.writeChars(shapes_->polylineElement(slice(pts, start, count), *fillOnly(), true));
+    out_.writeChars(shapes_->polylineElement(slicePoints(pts, start, count), *fillOnly(), true));
 }
 
 void TchSvgDrawer::strokePath(const TcurvePath& path) {
@@ -154,7 +146,7 @@ void TchSvgDrawer::strokePath(const TcurvePath& path) {
 }
 
 void TchSvgDrawer::strokePolyline(const TcoPointArray& pts, int32_t start, int32_t count) {
-    const TcoPointArray s = slice(pts, start, count);
+    const TcoPointArray s = slicePoints(pts, start, count);
     if (s.size() >= 2) out_.writeChars(shapes_->polylineElement(s, *penOnly(), false));
 }
 

@@ -1,38 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstdlib>
-#include <filesystem>
 
 #include "dibCanvas.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/charts/vxChDrawer.h"
 #include "vorx/api/vorxApi.h"
+#include "vorx/mesaFolder.h"
 
 using namespace trevix;
 using namespace trevix::testing;
 
 namespace {
 
-// The folder of the system's GL ES library (Mesa), empty when there is none.
-std::string glesFolder() {
-    void* h = dlopen("libGLESv2.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!h) return {};
-    link_map* map = nullptr;
-    std::string folder;
-    if (dlinfo(h, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
-        folder = std::filesystem::path(map->l_name).parent_path().string() + "/";
-    dlclose(h);
-    return folder;
-}
-
 // A box seen from above a corner, its x edges coloured, y edges without colour (sent as NaN), z
 // edges blue; the drawing module renders it on Mesa into a picture with its export box.
 TEST(ChartScene, ABoxWithColouredEdgesRendersWithItsExportBox) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    const std::string mesa = glesFolder();
+    const std::string mesa = vorxtest::mesaFolder();
     if (mesa.empty()) GTEST_SKIP() << "no GL ES library";
     setGlesLibFolder(-1, nullptr, -1);
     setGlesLibFolder(0, mesa.c_str(), 0);
