@@ -7,6 +7,8 @@
 #include "trevix/charts/vxDataSrc.h"
 #include "trevix/charts/vxPlotList.h"
 #include "trevix/charts/vxSubPlot.h"
+#include "trevix/dialogs/vxMainPops.h"
+#include "trevix/uikit/vxPopModel.h"
 #include "trevix/foundation/vxCdObjs.h"
 #include "trevix/foundation/vxExceptions.h"
 
@@ -133,6 +135,14 @@ TEST_F(PlotList, ThePlotsDialogOpensOnlyForAChartWithPlots) {
     chart.editPlots();
     EXPECT_EQ(shown, 1);
     chartUi().plotsDialog = nullptr;
+    // The chart's popup offers the dialog first.
+    TvxPopModel menu;
+    buildPanelMenu(menu, chart, 0);
+    ASSERT_NE(menu.menu(), nullptr);
+    const TvxMenuItem* first = menu.menu()->item(0);
+    EXPECT_EQ(first->caption, "Plots");
+    EXPECT_EQ(first->shortcutText, "1");
+    EXPECT_EQ(first->tag, TvxChart::cmdPlots);
     EXPECT_EQ(chart.typeCaption(), "Chart");
     EXPECT_EQ(chart.u_classid(), 0x7FFFFFE8);
 }
