@@ -28,7 +28,6 @@ void fuzRange(const TsrcFuzValues& values, double coordinate, int32_t kind, doub
     plus = r.plus;
 }
 
-TUnicodeCharArray toUnits(const char16_t* s) { return TUnicodeCharArray(s, s + std::char_traits<char16_t>::length(s)); }
 }  // namespace
 
 TchExtent emptyExtent() { return {inf, inf, -inf, -inf}; }
