@@ -55,6 +55,8 @@ public:
 
     // The writer keeps doc units instead of preparing styles for its output.
     bool worldUnits = false;
+    // Numbers the clip paths of the export ("clipPath0", "clipPath1", ...).
+    int32_t clipCounter = 0;
 
 private:
     TObject* cs_ = nullptr;

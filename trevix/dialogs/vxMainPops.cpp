@@ -463,6 +463,8 @@ void buildTableMenu(TvxPopModel& menu, TosGrid& table, int32_t hitKind) {
 
 void buildPanelMenu(TvxPopModel& menu, TosPanel& panel, int32_t hitKind) {
     const bool e = popEditable(panel);
+    // A chart is a panel whose plots have their own editor.
+    if (panel.u_classid() == classId::chart) popItem(menu, nullptr, "Plots", "1", 780, true);
     addTcLinkGroup(menu, panel, hitKind);
     addObjectClipboardGroup(menu, {nullptr, true}, panel);
     popSeparator(menu);

@@ -1,0 +1,111 @@
+// The chart: a panel whose inner rectangle shows a plot area fed by named data sources. It owns
+// the sources and the plots, announces every change of its parts, and maps data to the world
+// after each layout.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "trevix/charts/vxChartUtil.h"
+#include "trevix/tables/vxOsPanel.h"
+
+namespace trevix {
+
+class TdataSrc;
+class TdataSrcs;
+class TListDataSrc;
+class TdataPlots;
+class TbasicDataPlot;
+class TvxChart;
+
+// The plots dialog, installed by the dialogs that edit charts: shows the dialog for the chart
+// modally.
+struct TchartUi {
+    std::function<void(TvxChart& chart)> plotsDialog;
+    // The source name a data plot refers to, or nullptr for a plot without one.
+    std::function<const TUnicodeCharArray*(const TbasicDataPlot& plot)> plotSourceName;
+};
+TchartUi& chartUi();
+
+class TvxChart : public TosPanel {
+public:
+    static constexpr int32_t classIdValue = 0x7FFFFFE8;
+    static constexpr int32_t cmdPlots = 780;
+
+    TvxChart();
+    ~TvxChart() override;
+
+    // ---- operations of the bases
+    int32_t u_classid() override { return classIdValue; }
+    std::string typeCaption() const override { return "Chart"; }
+    std::unique_ptr<Tdim> u_createCopy() override;
+    void doCommonCmd() override;
+
+    // ---- own operations
+    // The history step "Chart/Plots" and the plots dialog; nothing for a read-only chart but the
+    // note state, nothing at all for a chart without plots.
+    void editPlots();
+    TdataSrc* findSource(const TUnicodeCharArray& name) const;
+    bool hasSource(const TUnicodeCharArray& name) const { return findSource(name) != nullptr; }
+    TdataSrc* sourceByName(const TUnicodeCharArray& name);
+    TListDataSrc* addListSource();
+    // "List n" for the first n that no source has and no plot refers to.
+    TUnicodeCharArray uniqueListName() const;
+    void deleteSource(int32_t index);
+    void dropSourceIfUnused(TdataSrc* source);
+    void purgeSources();
+    bool sourceInUse(const TdataSrc* source) const;
+    bool nameInUse(const TUnicodeCharArray& name) const;
+    void deletePlot(TbasicDataPlot* plot);
+
+    int32_t dimension() const;
+    bool is3D() const { return dimension() == 3; }
+    bool hasPlotOfDim(int32_t d, uint8_t minShown) const;
+    bool hasEqualScalePlot(int32_t d) const;
+    // 0 without a 3D plot; else bit 1, plus bit 0 when no 2D plot exists.
+    uint32_t computeDimFlags() const;
+
+    // Announces a change of a part: drops the cached 3D picture and marks the doc for repainting.
+    // extentSender: the sender is a 2D extent (the user range then gives way to the data).
+    void changed(TObject* sender, bool extentSender = false);
+    void unsetNotify();
+
+    // The data-to-world transform of the last layout.
+    double xToWorld(double x) const { return x * scale.x + offset.x; }
+    double yToWorld(double y) const { return y * scale.y + offset.y; }
+    double xFromWorld(double x) const { return (x - offset.x) / scale.x; }
+    double yFromWorld(double y) const { return (y - offset.y) / scale.y; }
+    double dxFromWorld(double d) const { return xFromWorld(d) - xFromWorld(0); }
+    double dyFromWorld(double d) const { return yFromWorld(d) - yFromWorld(0); }
+    TcoP pointToWorld(const TcoP& p) const { return {xToWorld(p.x), yToWorld(p.y)}; }
+    TcoRect rectToWorld(const Tch2Range& r) const;
+    bool pointInRange(const TcoP& p) const;
+    double clampX(double x) const;
+    double clampY(double y) const;
+
+    std::unique_ptr<TdataSrcs> dataSrcs;
+    std::unique_ptr<TdataPlots> plots;
+    bool showAxes = true;
+    uint32_t dimFlags = 0;
+    int32_t levelTag = 1;
+    Tch2Range range2D = emptyRange2D();
+    Tch2Range userRange2D = emptyRange2D();
+    bool userRangeSet = false;
+    Tch3Range box3D = emptyRange3D();
+    Tch3Range range3D = emptyRange3D();
+    Tch3Range prevRange3D = emptyRange3D();
+    bool equalScale3D = false;
+    bool scale3DChanged = false;
+    double aspect = -1.0;
+    int32_t noNotify = 0;
+    TcoP offset{0, 0};
+    TcoP scale{1, 1};
+    // Dropped by every change; made again by the next drawing.
+    bool has3DPicture() const { return hasPicture_; }
+
+protected:
+    bool hasPicture_ = false;
+};
+
+}  // namespace trevix
