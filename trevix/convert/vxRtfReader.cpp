@@ -413,6 +413,8 @@ private:
         else if (w == "super") st.shift = TvxFont::superscriptShift;
         else if (w == "sub") st.shift = TvxFont::subscriptShift;
         else if (w == "nosupersub") st.shift = 0;
+        else if (w == "up") st.shift = int16_t(hasParam ? std::clamp(p, 0, 100) : 6);
+        else if (w == "dn") st.shift = int16_t(-(hasParam ? std::clamp(p, 0, 100) : 6));
         else if (w == "cf") st.color = p;
         else if (w == "cb" || w == "highlight" || w == "chcbpat") st.back = p;
         else if (w == "uc") st.ucSkip = std::clamp(p, 0, 8);
