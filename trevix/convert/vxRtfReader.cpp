@@ -764,9 +764,9 @@ private:
             while (a < f.size() && f[a] == ' ') ++a;
             target = f.substr(a, f.find(' ', a) - a);
         }
-        fieldLink_.clear();
-        for (const char c : target)
-            if (c != '\r' && c != '\n') fieldLink_ += char16_t(uint8_t(c));
+        std::u16string wide;
+        for (const char c : target) wide += char16_t(uint8_t(c));
+        fieldLink_ = TcDoc::onReadHyperlink(wide);
     }
 
     const std::string& s_;

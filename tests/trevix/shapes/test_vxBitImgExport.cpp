@@ -151,8 +151,16 @@ TEST_F(TbitImgExport, TheImageStandsInTheIntermediateDocAsAPicture) {
     item->writeSelfCDoc(cdoc, 0);
     ASSERT_EQ(cdoc.paragraphs.size(), 1u);
     ASSERT_EQ(cdoc.paragraphs[0].runs.size(), 1u);
-    EXPECT_TRUE(cdoc.paragraphs[0].runs[0].picture);
-    EXPECT_EQ(cdoc.paragraphs[0].runs[0].text, u"");
+    const TcDocRun& run = cdoc.paragraphs[0].runs[0];
+    EXPECT_TRUE(run.picture);
+    EXPECT_EQ(run.text, u"");
+    // The picture itself, as a PNG of the bitmap's own pixels.
+    ASSERT_NE(run.graphic, nullptr);
+    EXPECT_EQ(run.graphic->format, "png");
+    TpictureData png;
+    ASSERT_TRUE(readPictureData(reinterpret_cast<const uint8_t*>(run.graphic->data.data()), run.graphic->data.size(), png));
+    EXPECT_EQ(png.width, run.graphic->width);
+    EXPECT_EQ(png.pixels, pictureOf(pictureFile).pixels);
 }
 
 TEST_F(TbitImgExport, StoredNamesStayInsideThePictureFolder) {
