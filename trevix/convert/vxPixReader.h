@@ -50,7 +50,7 @@ public:
     // An EMF or placeable WMF drawn at its size in pixels onto a transparent canvas.
     static bool dibFromMetafile(const uint8_t* data, size_t size, std::unique_ptr<TsmallWinDib>& dib);
     // Metafiles are drawn scaled down to at most this many pixels.
-    static constexpr int64_t largestMetafilePixels = int64_t(1) << 24;
+    static constexpr int64_t largestMetafilePixels = int64_t(1) << 22;
     // A packed DIB: info header, colour table and pixels in one block.
     bool dibFromPackedDib(const uint8_t* data, size_t size, std::unique_ptr<TsmallWinDib>& dib);
     // Codes 4 to 6 a PNG, 7 a JPEG, 8 and 9 a GIF from the stream's position on; null for any
