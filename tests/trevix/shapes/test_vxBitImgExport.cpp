@@ -147,14 +147,23 @@ TEST_F(TbitImgExport, TheImageStandsInTheIntermediateDocAsAPicture) {
     installImageParts();
     startTvx();
     auto item = pictureItem(pictureFile, 4, 3);
+    // Without a picture writer the image stands as its text; with one, as a PNG of the bitmap's
+    // own pixels.
+    for (const bool writer : {false, true}) {
+        setDocPictureWriter(writer ? &TvxPixWriter::writePixels : nullptr);
+        TcDoc cdoc;
+        item->writeSelfCDoc(cdoc, 0);
+        ASSERT_EQ(cdoc.paragraphs.size(), 1u);
+        ASSERT_EQ(cdoc.paragraphs[0].runs.size(), 1u);
+        const TcDocRun& run = cdoc.paragraphs[0].runs[0];
+        EXPECT_TRUE(run.picture);
+        EXPECT_EQ(run.text, u"");
+        EXPECT_EQ(run.graphic != nullptr, writer);
+    }
     TcDoc cdoc;
     item->writeSelfCDoc(cdoc, 0);
-    ASSERT_EQ(cdoc.paragraphs.size(), 1u);
-    ASSERT_EQ(cdoc.paragraphs[0].runs.size(), 1u);
+    setDocPictureWriter(nullptr);
     const TcDocRun& run = cdoc.paragraphs[0].runs[0];
-    EXPECT_TRUE(run.picture);
-    EXPECT_EQ(run.text, u"");
-    // The picture itself, as a PNG of the bitmap's own pixels.
     ASSERT_NE(run.graphic, nullptr);
     EXPECT_EQ(run.graphic->format, "png");
     TpictureData png;
