@@ -1,7 +1,7 @@
 // The raster reader takes files, streams and clipboard data from outside. Whatever the bytes, as a
-// picture file (BMP, PNG, JPEG, GIF), a picture stream of each format code, a packed DIB or a BMP
-// looked into, it gives a canvas of the size the data holds or refuses, and the writer converts
-// any BMP it is given or writes nothing.
+// picture file (BMP, PNG, JPEG, GIF, icon or cursor, EMF or WMF), a picture stream of each format
+// code, a packed DIB or a BMP looked into, it gives a canvas of the size the data holds or refuses,
+// and the writer converts any BMP it is given or writes nothing.
 #include <sys/mman.h>
 #include <unistd.h>
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <vector>
 
+#include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxGenCb.h"
@@ -83,16 +85,124 @@ bool readGraphic(const uint8_t* data, size_t size, TvxGraphic& graphic) {
 bool TvxPixReader::readFile(const std::string& fileName, std::unique_ptr<TsmallWinDib>& dib) {
     dib.reset();
     if (lowerExt(fileName) == "svg") return false;
-    TvxGraphic graphic;
-    if (!readPictureFile(fileName, graphic.picture) || graphic.empty()) return false;
     std::unique_ptr<TfileStreamX> stream;
-    uint8_t head[30] = {};
-    if (openFileStream(fileName, stream)) {
-        const int64_t n = stream->read(head, sizeof head);
-        graphic.kind = graphicKindOf(head, size_t(std::max<int64_t>(n, 0)));
-        if (graphic.kind == TvxGraphic::Tkind::bitmap && n == int64_t(sizeof head)) graphic.bitsPerPixel = readLe16(head + 28);
+    std::vector<uint8_t> bytes;
+    if (!openFileStream(fileName, stream) || !readRest(*stream, bytes)) return false;
+    stream.reset();
+    TvxGraphic graphic;
+    if (readGraphic(bytes.data(), bytes.size(), graphic)) return graphicToDib(graphic, dib);
+    if (isIconData(bytes.data(), bytes.size())) return dibFromIcon(bytes.data(), bytes.size(), dib);
+    return dibFromMetafile(bytes.data(), bytes.size(), dib);
+}
+
+// ---- icons and metafiles
+
+bool isIconData(const uint8_t* data, size_t size) {
+    // An icon or cursor directory: reserved word 0, type 1 or 2, at least one entry.
+    return data && size >= 6 + 16 && readLe16(data) == 0 && (readLe16(data + 2) == 1 || readLe16(data + 2) == 2) &&
+           readLe16(data + 4) > 0;
+}
+
+bool TvxPixReader::dibFromIcon(const uint8_t* data, size_t size, std::unique_ptr<TsmallWinDib>& dib) {
+    dib.reset();
+    if (!isIconData(data, size)) return false;
+    // The largest picture of the directory, of the most colours among equal sizes; entries whose
+    // bytes do not lie within the data are passed over.
+    const size_t count = readLe16(data + 4);
+    if (6 + 16 * count > size) return false;
+    const uint8_t* best = nullptr;
+    int64_t bestArea = -1;
+    int32_t bestBits = -1;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* e = data + 6 + 16 * i;
+        const int64_t w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
+        const int32_t bits = readLe16(e + 6);
+        const uint64_t bytes = readLe32(e + 8), offset = readLe32(e + 12);
+        if (bytes == 0 || offset < 6 + 16 * count || offset > size || bytes > size - offset) continue;
+        if (w * h > bestArea || (w * h == bestArea && bits > bestBits)) {
+            best = e;
+            bestArea = w * h;
+            bestBits = bits;
+        }
     }
-    return graphicToDib(graphic, dib);
+    if (!best) return false;
+    const uint8_t* image = data + readLe32(best + 12);
+    const size_t imageSize = readLe32(best + 8);
+    // A picture of the directory is a PNG, or a DIB of twice its height: the colours, then the mask.
+    if (graphicKindOf(image, imageSize) == TvxGraphic::Tkind::png) {
+        TvxGraphic graphic;
+        return readGraphic(image, imageSize, graphic) && graphicToDib(graphic, dib);
+    }
+    if (imageSize < bmpInfoHeaderSize) return false;
+    header_ = parseHeader(image);
+    if (headerKind() == 0 || header_.biWidth <= 0 || header_.biHeight <= 0 || header_.biPlanes > 1) return false;
+    // A height of exactly twice the entry's, or any even one, carries the mask rows.
+    const int64_t width = header_.biWidth;
+    const bool masked = header_.biHeight % 2 == 0;
+    const int64_t height = masked ? header_.biHeight / 2 : header_.biHeight;
+    if (width * height > largestBitmapPixels) return false;
+    const int64_t offset = pixelOffset();
+    if (offset >= int64_t(imageSize)) return false;
+    std::vector<uint8_t> info(image, image + offset);
+    writeLe32(info.data() + 8, uint32_t(height));
+    DibImage colours;
+    if (!decodeDib(info.data(), info.size(), image + offset, imageSize - size_t(offset), colours, true) ||
+        colours.width != width || colours.height != height)
+        return false;
+    const bool ownAlpha = header_.biBitCount == 32 &&
+                          std::any_of(colours.pixels.begin(), colours.pixels.end(), [](Tcolor32 p) { return p >> 24; });
+    if (!ownAlpha) makeOpaque(colours.pixels.data(), colours.pixels.size());
+    // The mask's rows, bottom-up, one bit a pixel: a set bit is a transparent pixel.
+    const int64_t maskAt = offset + rowStride(width, header_.biBitCount) * height;
+    const int64_t maskStride = rowStride(width, 1);
+    if (masked && !ownAlpha && maskAt + maskStride * height <= int64_t(imageSize)) {
+        for (int64_t y = 0; y < height; ++y) {
+            const uint8_t* row = image + maskAt + maskStride * (height - 1 - y);
+            Tcolor32* px = colours.pixels.data() + y * width;
+            for (int64_t x = 0; x < width; ++x)
+                if (row[x >> 3] & (0x80 >> (x & 7))) px[x] = 0;
+        }
+    }
+    return dibFromPixels(colours.pixels.data(), int32_t(width), int32_t(height), dib);
+}
+
+bool TvxPixReader::dibFromMetafile(const uint8_t* data, size_t size, std::unique_ptr<TsmallWinDib>& dib) {
+    dib.reset();
+    if (!data || size == 0 || size > size_t(INT32_MAX)) return false;
+    TMemoryStream stream;
+    stream.write(data, int64_t(size));
+    stream.setPosition(0);
+    if (!TMetafile::isStreamFormatSupported(stream)) return false;
+    TMetafile metafile;
+    try {
+        metafile.loadFromStream(stream);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (metafile.empty()) return false;
+    int64_t w = metafile.width(), h = metafile.height();
+    if (w <= 0 || h <= 0) return false;
+    // A frame larger than any canvas drawn here is drawn scaled down to one.
+    if (w * h > largestMetafilePixels) {
+        const double f = std::sqrt(double(largestMetafilePixels) / (double(w) * double(h)));
+        w = std::max<int64_t>(1, int64_t(double(w) * f));
+        h = std::max<int64_t>(1, int64_t(double(h) * f));
+    }
+    std::unique_ptr<TsmallWinDib> canvas;
+    if (!dibFromPixels(nullptr, int32_t(w), int32_t(h), canvas)) return false;
+    std::fill(canvas->pixels, canvas->pixels + canvas->pixelCount(), Tcolor32(0));
+    if (!canvas->memoryDC) canvas->createMemoryDC();
+    if (!canvas->memoryDC) return false;
+    try {
+        metafile.draw(*canvas->memoryDC, TRect{0, 0, int32_t(w), int32_t(h)});
+    } catch (const std::exception&) {
+        return false;
+    }
+    // What the picture leaves untouched stays transparent; a picture that sets no alpha at all
+    // is opaque.
+    if (!canvas->hasAnyAlpha()) canvas->makeOpaque();
+    dib = std::move(canvas);
+    return true;
 }
 
 bool TvxPixReader::graphicToDib(const TvxGraphic& graphic, std::unique_ptr<TsmallWinDib>& dib) {

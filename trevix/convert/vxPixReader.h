@@ -31,17 +31,26 @@ struct TvxGraphic {
 TvxGraphic::Tkind graphicKindOf(const uint8_t* data, size_t size);
 // The picture in the data; false (graphic empty) when it is damaged or of no known kind.
 bool readGraphic(const uint8_t* data, size_t size, TvxGraphic& graphic);
+// An icon or cursor file by its directory header.
+bool isIconData(const uint8_t* data, size_t size);
 
 class TvxPixReader {
 public:
     // ---- canvases
-    // False (and no canvas) for an SVG file, a file that cannot be read or an empty picture.
+    // BMP, PNG, JPEG, GIF, TIFF, icons and cursors, EMF and placeable WMF. False (and no canvas)
+    // for an SVG file, a file that cannot be read or an empty picture.
     bool readFile(const std::string& fileName, std::unique_ptr<TsmallWinDib>& dib);
     static bool graphicToDib(const TvxGraphic& graphic, std::unique_ptr<TsmallWinDib>& dib);
     static bool dibFromPixels(const Tcolor32* pixels, int32_t width, int32_t height,
                               std::unique_ptr<TsmallWinDib>& dib);
     // An alpha-carrying "PNG" of the clipboard, else its CF_DIB; false when neither gives a canvas.
     bool pasteFromClipboard(std::unique_ptr<TsmallWinDib>& dib);
+    // The largest picture of an icon or cursor file, its mask as alpha 0.
+    bool dibFromIcon(const uint8_t* data, size_t size, std::unique_ptr<TsmallWinDib>& dib);
+    // An EMF or placeable WMF drawn at its size in pixels onto a transparent canvas.
+    static bool dibFromMetafile(const uint8_t* data, size_t size, std::unique_ptr<TsmallWinDib>& dib);
+    // Metafiles are drawn scaled down to at most this many pixels.
+    static constexpr int64_t largestMetafilePixels = int64_t(1) << 22;
     // A packed DIB: info header, colour table and pixels in one block.
     bool dibFromPackedDib(const uint8_t* data, size_t size, std::unique_ptr<TsmallWinDib>& dib);
     // Codes 4 to 6 a PNG, 7 a JPEG, 8 and 9 a GIF from the stream's position on; null for any

@@ -432,6 +432,8 @@ private:
         else if (w == "super") st.shift = TvxFont::superscriptShift;
         else if (w == "sub") st.shift = TvxFont::subscriptShift;
         else if (w == "nosupersub") st.shift = 0;
+        else if (w == "up") st.shift = int16_t(hasParam ? std::clamp(p, 0, 100) : 6);
+        else if (w == "dn") st.shift = int16_t(-(hasParam ? std::clamp(p, 0, 100) : 6));
         else if (w == "cf") st.color = p;
         else if (w == "cb" || w == "highlight" || w == "chcbpat") st.back = p;
         else if (w == "uc") st.ucSkip = std::clamp(p, 0, 8);
@@ -783,9 +785,9 @@ private:
             while (a < f.size() && f[a] == ' ') ++a;
             target = f.substr(a, f.find(' ', a) - a);
         }
-        fieldLink_.clear();
-        for (const char c : target)
-            if (c != '\r' && c != '\n') fieldLink_ += char16_t(uint8_t(c));
+        std::u16string wide;
+        for (const char c : target) wide += char16_t(uint8_t(c));
+        fieldLink_ = TcDoc::onReadHyperlink(wide);
     }
 
     const std::string& s_;

@@ -9,6 +9,7 @@
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/convert/vxRtfReader.h"
+#include "trevix/convert/vxRvGrHandler.h"
 #include "trevix/core/vxCDoc.h"
 #include "trevix/equations/vxGenericControl.h"
 #include "trevix/equations/vxOleContainer.h"
@@ -76,6 +77,24 @@ std::string pictureGroup(const std::string& format, const std::string& data, int
            "\\pichgoal" + std::to_string(int64_t(h) * 15) + "\n";
     appendHex(out, data);
     return out + "}";
+}
+
+// RTF carries PNG, JPEG and metafiles; any other picture goes as a PNG, or not at all when it
+// cannot be read.
+std::string pictureGroupOf(const TcDocPicture& g) {
+    const TvxRVGraphicHandler& handler = rvGraphicHandler();
+    switch (handler.graphicType(g)) {
+    case TvxRVGraphicHandler::typePng:
+        return pictureGroup("png", g.data, g.width, g.height);
+    case TvxRVGraphicHandler::typeJpeg:
+        return pictureGroup("jpeg", g.data, g.width, g.height);
+    case TvxRVGraphicHandler::typeMetafile:
+        return pictureGroup(g.format, g.data, g.width, g.height);
+    default:
+        break;
+    }
+    const std::shared_ptr<TcDocPicture> png = handler.graphicToPng(g);
+    return png ? pictureGroup(png->format, png->data, png->width, png->height) : std::string();
 }
 
 // An OLE equation control as an embedded object: its native data behind an OLE1 header, its
@@ -167,8 +186,7 @@ std::string cdocRtf(const TcDoc& doc) {
             case TcDocRunKind::marker:
                 continue;
             case TcDocRunKind::picture:
-                if (r.graphic && !r.graphic->data.empty())
-                    out += pictureGroup(r.graphic->format, r.graphic->data, r.graphic->width, r.graphic->height);
+                if (r.graphic && !r.graphic->data.empty()) out += pictureGroupOf(*r.graphic);
                 continue;
             case TcDocRunKind::control:
                 if (auto* ole = dynamic_cast<TgcMTObj*>(r.control.get())) out += oleObjectGroup(*ole);

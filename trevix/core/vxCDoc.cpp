@@ -1,12 +1,14 @@
 #include "trevix/core/vxCDoc.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/core/vxGridStyles.h"
 #include "trevix/equations/vxGenericControl.h"
 #include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxUnicode.h"
 #include "trevix/foundation/vxSysBase.h"
 
 namespace trevix {
@@ -125,6 +127,7 @@ TcDocCell* TcDocTable::cellAt(int32_t row, int32_t col) {
 // ---- the session
 
 void TcDoc::clear() {
+    if (editor) editor->clearContent();
     paragraphs.clear();
     tables.clear();
     currentTable = currentCell = -1;
@@ -137,8 +140,37 @@ void TcDoc::clear() {
     lastFont.reset();
 }
 
+TcDoc::~TcDoc() {
+    if (editor && editor->servedDoc() == this) editor->serveDoc(nullptr);
+}
+
+void TcDoc::attachTo(TcDocEditor& control) {
+    if (editor == &control && control.servedDoc() == this) return;
+    if (TcDoc* other = control.servedDoc(); other && other != this) other->detach();
+    if (editor && editor != &control) detach();
+    control.serveDoc(this);
+    editor = &control;
+}
+
+void TcDoc::attachDefault() {
+    if (const auto& hook = cdocConverters().defaultEditor)
+        if (TcDocEditor* control = hook()) attachTo(*control);
+}
+
+std::u16string TcDoc::onReadHyperlink(const std::u16string& target) {
+    std::u16string tag;
+    tag.reserve(target.size());
+    for (char16_t c : target)
+        if (c != u'\r' && c != u'\n') tag += c;
+    return tag;
+}
+
 void TcDoc::detach() {
     clear();
+    if (editor) {
+        if (editor->servedDoc() == this) editor->serveDoc(nullptr);
+        editor = nullptr;
+    }
     itemCallback = nullptr;
     rawItemCallback = nullptr;
     baseFont = nullptr;
@@ -233,6 +265,29 @@ void TcDoc::addPicture(std::shared_ptr<TcDocPicture> graphic, const std::string&
     addRun(std::move(run));
 }
 
+bool TcDoc::addImageObject(const TcDocImageObject& obj, const std::u16string& altText) {
+    return addImageObjectLink(obj, {}, altText);
+}
+
+bool TcDoc::addImageObjectLink(const TcDocImageObject& obj, const std::u16string& link, const std::u16string& altText) {
+    // A picture that cannot be made leaves nothing behind.
+    std::shared_ptr<TcDocPicture> graphic;
+    try {
+        graphic = obj.cdocPicture(std::clamp(obj.cdocPixelWidth(), 300, 6000));
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!graphic || graphic->data.empty()) return false;
+    TcDocRun run;
+    run.kind = TcDocRunKind::picture;
+    run.picture = true;
+    run.text = altText;
+    run.graphic = std::move(graphic);
+    run.tag = wideToUtf8(link);
+    addRun(std::move(run));
+    return true;
+}
+
 void TcDoc::addControl(std::shared_ptr<TgenericControl> control) {
     if (!control) return;
     TcDocRun run;
@@ -312,6 +367,19 @@ void TcDoc::mergeCells(int32_t row, int32_t col, int32_t colSpan, int32_t rowSpa
         return !(c.row == row && c.col == col) && c.row >= row && c.row < r1 && c.col >= col && c.col < c1;
     });
     currentCell = -1;
+}
+
+bool TcDoc::setCellFormat(int32_t row, int32_t col, const TcDocCellFormat& format) {
+    TcDocTable* t = table();
+    TcDocCell* cell = t ? t->cellAt(row, col) : nullptr;
+    if (!cell) return false;
+    cell->width = format.width;
+    cell->height = format.height;
+    cell->fill = format.fill;
+    cell->alignment = format.alignment;
+    cell->borderColor = 0;
+    cell->borderLightColor = 0;
+    return true;
 }
 
 void TcDoc::setTableBorder(const TosGridBorderStyle& border) {

@@ -118,13 +118,62 @@ struct TcDocTable {
     TcDocCell* cellAt(int32_t row, int32_t col);
 };
 
+// The look of a table cell as its table gives it: its size in doc units, its fill (0: none) and
+// its alignment code (5, 6 and 7 put the content at the top, centre and bottom).
+struct TcDocCellFormat {
+    double width = 0;
+    double height = 0;
+    Tcolor32 fill = 0;
+    int32_t alignment = -1;
+};
+
+// An image object as a doc takes its picture: the object's width in screen pixels and its
+// picture drawn at a width (a bitmap may keep a width of its own); null when none can be made.
+class TcDocImageObject {
+public:
+    virtual ~TcDocImageObject() = default;
+    virtual int32_t cdocPixelWidth() const = 0;
+    virtual std::shared_ptr<TcDocPicture> cdocPicture(int32_t pixelWidth) const = 0;
+};
+
+class TcDoc;
+
+// The rich-text control a doc serves while attached: the UI layer's rich-text box behind it.
+class TcDocEditor {
+public:
+    virtual ~TcDocEditor() = default;
+    // The doc the control serves (null: none); the control links or unlinks its behaviour part
+    // and its hyperlink events.
+    virtual TcDoc* servedDoc() const = 0;
+    virtual void serveDoc(TcDoc* doc) = 0;
+    // Empties the control's document and lays it out again.
+    virtual void clearContent() = 0;
+};
+
 // The raw-item callback: a data (the doc's or a cell's paragraphs) and the index of one item.
 using TcDocRawCallback = std::function<void(const std::vector<TcDocParagraph>& data, int32_t index)>;
 
 class TcDoc {
 public:
+    TcDoc() = default;
+    ~TcDoc();
+    TcDoc(const TcDoc&) = delete;
+    TcDoc& operator=(const TcDoc&) = delete;
+
+    // ---- the control served
+    // Serves the control, taking it from the doc that served it before.
+    void attachTo(TcDocEditor& control);
+    // Serves the converters' hidden control (cdocConverters().defaultEditor); nothing without one.
+    void attachDefault();
+    TcDocEditor* editor = nullptr;
+    // The tag of a read link: its target without carriage returns and line feeds.
+    static std::u16string onReadHyperlink(const std::u16string& target);
+    // The target written for a link run: its tag.
+    static std::u16string onWriteHyperlink(const TcDocRun& run) { return run.link; }
+
     // ---- the session of one converter
-    // Empties the doc and forgets the callbacks and the base font.
+    // Empties the doc (and an attached control), forgets the callbacks and the base font, and
+    // lets the control go.
     void detach();
     void clear();
     void beginDoc() { clear(); }
@@ -149,6 +198,10 @@ public:
     void addLinkTextRange(const std::u16string& chars, int32_t start, const TvxFont* font, const std::u16string& link,
                           int32_t count);
     void addPicture(std::shared_ptr<TcDocPicture> graphic, const std::string& tag = {});
+    // The picture of an image object, drawn at its width in screen pixels limited to 300..6000;
+    // nothing (false) when it cannot be made. The alternative text stays with it for plain text.
+    bool addImageObject(const TcDocImageObject& obj, const std::u16string& altText = {});
+    bool addImageObjectLink(const TcDocImageObject& obj, const std::u16string& link, const std::u16string& altText = {});
     // An OLE equation: its class name, its stored data from the stream's position to its end,
     // its picture (a metafile) and second stream, its size in doc units and its baseline value.
     void addOleEquation(const std::string& name, TStream& data, double value, const TMetafile* picture,
@@ -164,6 +217,8 @@ public:
     void leaveTable(int32_t tableIndex);
     void setCurrentTable(int32_t tableIndex) { currentTable = tableIndex; }
     void mergeCells(int32_t row, int32_t col, int32_t colSpan, int32_t rowSpan);
+    // The format of the current table's cell that starts at (row, col); false when none does.
+    bool setCellFormat(int32_t row, int32_t col, const TcDocCellFormat& format);
     // The current table's outer border, and its cell lines (one black pixel) with the cell
     // style's colour between the cells.
     void setTableBorder(const TosGridBorderStyle& border);
@@ -252,6 +307,8 @@ struct TcdocConverters {
     std::function<void(const std::u16string& text, TcDoc& doc)> readUnicodeText;
     // RTF bytes appended to the doc; false when they are no RTF.
     std::function<bool(const std::string& rtf, TcDoc& doc)> readRtf;
+    // The hidden rich-text control of the converters; the UI layer installs it.
+    std::function<TcDocEditor*()> defaultEditor;
 };
 TcdocConverters& cdocConverters();
 

@@ -440,6 +440,41 @@ void TbitImg::writeSvg(TvxFile& f) const {
     if (!group.empty()) f.writeNewLineText("</g>");
 }
 
-void TbitImg::writeCDoc(TcDoc& doc, const std::u16string& altText) const { doc.addPicture(altText); }
+namespace {
+
+// The current slide as the doc takes an image's picture: a PNG at the width asked for, a bitmap
+// at its own width.
+class TslideCDocPicture final : public TcDocImageObject {
+public:
+    explicit TslideCDocPicture(Tslide& slide) : slide_(slide) {}
+    int32_t cdocPixelWidth() const override { return slide_.pixelWidth(); }
+    std::shared_ptr<TcDocPicture> cdocPicture(int32_t pixelWidth) const override {
+        const TdocPictureWriter writer = docPictureWriter();
+        TpictureData picture;
+        TMemoryStream png;
+        // A bitmap keeps its own width.
+        const int32_t width = slide_.isBitmapSlide() ? slide_.pixelWidth() : pixelWidth;
+        if (!writer || !slide_.renderPixels(width, false, picture) ||
+            !writer(picture.pixels.data(), picture.width, picture.height, 6, png) || png.size() <= 0)
+            return nullptr;
+        auto g = std::make_shared<TcDocPicture>();
+        g->format = "png";
+        g->data.assign(reinterpret_cast<const char*>(png.memory()), size_t(png.size()));
+        g->width = picture.width;
+        g->height = picture.height;
+        return g;
+    }
+
+private:
+    Tslide& slide_;
+};
+
+}  // namespace
+
+void TbitImg::writeCDoc(TcDoc& doc, const std::u16string& altText) const {
+    // Without a picture the image stands as its alternative text.
+    Tslide* slide = currentSlide();
+    if (!slide || !doc.addImageObject(TslideCDocPicture(*slide), altText)) doc.addPicture(altText);
+}
 
 }  // namespace trevix

@@ -622,14 +622,13 @@ void TosGrid::writeRichTable(TcDoc& cdoc, int32_t level) {
         for (int32_t c = 0; c < colCount(); ++c) {
             TosGridCell* cell = rows->row(r) ? rows->row(r)->slot(c) : nullptr;
             if (!cell) continue;
-            TcDocCell& out = cdoc.beginCell(r, c, cell->rowSpan, cell->colSpan);
-            double w = 0, h = 0;
-            for (int32_t j = c; j < std::min(colCount(), c + cell->colSpan); ++j) w += colWidth(j);
-            for (int32_t i = r; i < std::min(rowCount(), r + cell->rowSpan); ++i) h += rowHeight(i);
-            out.width = w;
-            out.height = h;
-            if (const TfillStyle* fill = cell->paintFill(); fill && fill->kind == fkColor) out.fill = fill->color;
-            out.alignment = cell->alignCode();
+            cdoc.beginCell(r, c, cell->rowSpan, cell->colSpan);
+            TcDocCellFormat format;
+            for (int32_t j = c; j < std::min(colCount(), c + cell->colSpan); ++j) format.width += colWidth(j);
+            for (int32_t i = r; i < std::min(rowCount(), r + cell->rowSpan); ++i) format.height += rowHeight(i);
+            if (const TfillStyle* fill = cell->paintFill(); fill && fill->kind == fkColor) format.fill = fill->color;
+            format.alignment = cell->alignCode();
+            cdoc.setCellFormat(r, c, format);
             if (T2obj* held = cell->content()) held->writeCDoc(cdoc, level + 1);
             cdoc.endCell();
         }

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/canvas/vxWinDib.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/convert/vxPixReader.h"
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/core/vxDesktopClipboard.h"
@@ -365,4 +367,143 @@ TEST(PixReader, FilesAndStreams) {
     tmp.write("odd.bmp", odd);
     EXPECT_FALSE(reader.hasTranslucencyFile(tmp / "odd.bmp"));
     EXPECT_FALSE(reader.colourKeyOfFile(tmp / "odd.bmp", key, bottomLeft));
+}
+
+namespace {
+
+// An icon file of one entry per picture: each a DIB of 24 or 32 bits per pixel with its mask
+// rows (a set bit for every pixel listed transparent), or the bytes given as they are.
+struct TiconPicture {
+    int32_t w = 2, h = 2;
+    uint16_t bits = 24;
+    std::vector<Tcolor32> pixels;  // top row first
+    std::vector<int> transparent;  // pixel indexes
+    std::string raw;  // instead of a DIB
+};
+
+std::string iconFile(const std::vector<TiconPicture>& pictures) {
+    std::string dir(6, '\0'), images;
+    writeLe16(reinterpret_cast<uint8_t*>(dir.data()) + 2, 1);
+    writeLe16(reinterpret_cast<uint8_t*>(dir.data()) + 4, uint16_t(pictures.size()));
+    const size_t base = 6 + 16 * pictures.size();
+    for (const TiconPicture& p : pictures) {
+        std::string image = p.raw;
+        if (image.empty()) {
+            std::vector<uint8_t> rows;
+            const int32_t stride = int32_t(TvxPixReader::rowStride(p.w, p.bits));
+            const int32_t maskStride = int32_t(TvxPixReader::rowStride(p.w, 1));
+            for (int32_t y = p.h - 1; y >= 0; --y) {
+                std::vector<uint8_t> row(size_t(stride), 0);
+                for (int32_t x = 0; x < p.w; ++x) std::memcpy(&row[size_t(x * p.bits / 8)], &p.pixels[size_t(y * p.w + x)], p.bits / 8);
+                rows.insert(rows.end(), row.begin(), row.end());
+            }
+            for (int32_t y = p.h - 1; y >= 0; --y) {
+                std::vector<uint8_t> row(size_t(maskStride), 0);
+                for (int i : p.transparent)
+                    if (i / p.w == y) row[size_t(i % p.w / 8)] |= uint8_t(0x80 >> (i % p.w % 8));
+                rows.insert(rows.end(), row.begin(), row.end());
+            }
+            image = packedDib(p.w, 2 * p.h, p.bits, {}, rows);
+        }
+        std::string entry(16, '\0');
+        auto* e = reinterpret_cast<uint8_t*>(entry.data());
+        e[0] = uint8_t(p.w);
+        e[1] = uint8_t(p.h);
+        writeLe16(e + 4, 1);
+        writeLe16(e + 6, p.bits);
+        writeLe32(e + 8, uint32_t(image.size()));
+        writeLe32(e + 12, uint32_t(base + images.size()));
+        dir += entry;
+        images += image;
+    }
+    return dir + images;
+}
+
+std::vector<Tcolor32> pixelsOf(const TsmallWinDib& dib) { return {dib.pixels, dib.pixels + dib.pixelCount()}; }
+
+}  // namespace
+
+TEST(PixReader, IconFiles) {
+    TempFolder tmp;
+    TvxPixReader reader;
+    std::unique_ptr<TsmallWinDib> dib;
+    const TiconPicture small{1, 1, 24, {0x00112233}, {}, {}};
+    const TiconPicture masked{2, 2, 24, {0x00102030, 0x00405060, 0x00708090, 0x00A0B0C0}, {1, 2}, {}};
+    const TiconPicture alpha{2, 2, 32, {0x80102030, 0xFF405060, 0x00000000, 0xFF708090}, {0, 1, 2, 3}, {}};
+    // The largest picture is read; a 24-bit one takes its mask as alpha 0, a 32-bit one with
+    // alpha of its own ignores the mask.
+    tmp.write("m.ico", iconFile({small, masked}));
+    ASSERT_TRUE(reader.readFile(tmp / "m.ico", dib));
+    EXPECT_EQ(pixelsOf(*dib), (std::vector<Tcolor32>{0xFF102030, 0, 0, 0xFFA0B0C0}));
+    tmp.write("a.ico", iconFile({alpha}));
+    ASSERT_TRUE(reader.readFile(tmp / "a.ico", dib));
+    EXPECT_EQ(pixelsOf(*dib), alpha.pixels);
+    // A picture stored as PNG.
+    auto canvas = canvasOf({0x80102030, 0xFF405060, 0x00000000}, 3, 1);
+    TiconPicture png{3, 1, 32, {}, {}, saved(*canvas, 6)};
+    tmp.write("p.ico", iconFile({png}));
+    ASSERT_TRUE(reader.readFile(tmp / "p.ico", dib));
+    EXPECT_EQ(pixelsOf(*dib), (std::vector<Tcolor32>{0x80102030, 0xFF405060, 0x00000000}));
+
+    // Damage: an entry beyond the file, a directory longer than the file, colour rows cut short.
+    // A mask cut short leaves the picture opaque.
+    std::string far = iconFile({masked});
+    writeLe32(reinterpret_cast<uint8_t*>(far.data()) + 6 + 12, 0x7FFFFFF0);
+    std::string longDir = iconFile({masked});
+    writeLe16(reinterpret_cast<uint8_t*>(longDir.data()) + 4, 4000);
+    std::string shortRows = iconFile({masked});
+    shortRows.resize(6 + 16 + 40 + 4);
+    writeLe32(reinterpret_cast<uint8_t*>(shortRows.data()) + 6 + 8, 44);
+    for (const std::string& bad : {far, longDir, shortRows, std::string("\0\0\1\0\1\0", 6)}) {
+        tmp.write("bad.ico", bad);
+        EXPECT_FALSE(reader.readFile(tmp / "bad.ico", dib));
+        EXPECT_EQ(dib, nullptr);
+    }
+    std::string noMask = iconFile({masked});
+    noMask.resize(noMask.size() - 8);
+    writeLe32(reinterpret_cast<uint8_t*>(noMask.data()) + 6 + 8, uint32_t(noMask.size() - 22));
+    tmp.write("nomask.ico", noMask);
+    ASSERT_TRUE(reader.readFile(tmp / "nomask.ico", dib));
+    EXPECT_FALSE(dib->hasTransparency());
+}
+
+TEST(PixReader, MetafileFiles) {
+    TempFolder tmp;
+    TvxPixReader reader;
+    std::unique_ptr<TsmallWinDib> dib;
+    // A 4 mm square EMF whose left half is red: drawn at its pixel size, the red opaque, the
+    // rest left transparent; as a placeable WMF the same.
+    TMetafile emf;
+    emf.setFrameWidth(400);
+    emf.setFrameHeight(400);
+    {
+        TMetafileCanvas recorder(emf, nullptr, u"", u"");
+        const int32_t w = emf.widthForDevice(recorder.handle()), h = emf.heightForDevice(recorder.handle());
+        Brush red;
+        red.color = 0xFFFF0000;
+        recorder.handle().fillRect(TRect{0, 0, w / 2, h}, red);
+    }
+    for (const char* name : {"r.emf", "r.wmf"}) {
+        emf.saveToFile(tmp / name);
+        ASSERT_TRUE(reader.readFile(tmp / name, dib)) << name;
+        ASSERT_GT(dib->width, 4) << name;
+        EXPECT_EQ(dib->pixels[1 * dib->width + 1], 0xFFFF0000u) << name;
+        EXPECT_EQ(dib->pixels[1 * dib->width + dib->width - 2] >> 24, 0u) << name;
+    }
+    // A metafile cut inside its header, and one whose frame is absurdly large.
+    std::string cut = tmp.read("r.emf");
+    tmp.write("cut.emf", cut.substr(0, 60));
+    EXPECT_FALSE(reader.readFile(tmp / "cut.emf", dib));
+    std::string huge = tmp.read("r.emf");
+    auto* h = reinterpret_cast<uint8_t*>(huge.data());
+    writeLe32(h + 8, 0);
+    writeLe32(h + 12, 0);
+    writeLe32(h + 16, 2000000000);
+    writeLe32(h + 20, 2000000000);
+    writeLe32(h + 32, 2000000000);
+    writeLe32(h + 36, 2000000000);
+    tmp.write("huge.emf", huge);
+    if (reader.readFile(tmp / "huge.emf", dib)) {
+        EXPECT_LE(int64_t(dib->width) * dib->height, TvxPixReader::largestMetafilePixels);
+    }
 }

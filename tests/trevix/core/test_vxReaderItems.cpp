@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -261,4 +263,104 @@ TEST(ConverterDocWalk, LinkRunAndBaseFont) {
     EXPECT_EQ(style, TvxFont::styleItalic | TvxFont::styleBold);  // no underline, bold of the base
     EXPECT_DOUBLE_EQ(size, 700);  // raised: 0.7 of the base size
     EXPECT_EQ(name, "Courier New");  // a fixed-pitch font keeps its name
+}
+
+namespace {
+
+// A control that records what the doc asks of it.
+struct TfakeEditor final : TcDocEditor {
+    TcDoc* served = nullptr;
+    int clears = 0;
+    TcDoc* servedDoc() const override { return served; }
+    void serveDoc(TcDoc* doc) override { served = doc; }
+    void clearContent() override { ++clears; }
+};
+
+// An image object whose picture is a fixed block of bytes, or none, or a failure.
+struct TfakeImage final : TcDocImageObject {
+    int32_t width = 100;
+    int mode = 0;  // 0 a picture, 1 none, 2 throws
+    mutable int32_t asked = 0;
+    int32_t cdocPixelWidth() const override { return width; }
+    std::shared_ptr<TcDocPicture> cdocPicture(int32_t pixelWidth) const override {
+        asked = pixelWidth;
+        if (mode == 2) throw std::runtime_error("no picture");
+        if (mode == 1) return nullptr;
+        auto g = std::make_shared<TcDocPicture>();
+        g->data = "PNG";
+        g->width = pixelWidth;
+        g->height = 1;
+        return g;
+    }
+};
+
+}  // namespace
+
+TEST(ConverterDoc, ServesOneControlAtATime) {
+    TfakeEditor control;
+    auto first = std::make_unique<TcDoc>();
+    TcDoc second;
+    first->attachTo(control);
+    first->addText(u"kept until detached");
+    EXPECT_EQ(control.served, first.get());
+    // Taking the control detaches the doc that had it: that doc is emptied.
+    second.attachTo(control);
+    EXPECT_EQ(control.served, &second);
+    EXPECT_EQ(first->editor, nullptr);
+    EXPECT_TRUE(first->paragraphs.empty());
+    const int clears = control.clears;
+    second.clear();
+    EXPECT_EQ(control.clears, clears + 1);
+    second.detach();
+    EXPECT_EQ(control.served, nullptr);
+    EXPECT_EQ(second.editor, nullptr);
+    // A doc that goes away lets its control go; the hook gives the default control.
+    first->attachTo(control);
+    first.reset();
+    EXPECT_EQ(control.served, nullptr);
+    TcDoc third;
+    third.attachDefault();  // no hook: nothing
+    EXPECT_EQ(third.editor, nullptr);
+    cdocConverters().defaultEditor = [&control]() -> TcDocEditor* { return &control; };
+    third.attachDefault();
+    cdocConverters().defaultEditor = nullptr;
+    EXPECT_EQ(control.served, &third);
+    EXPECT_EQ(TcDoc::onReadHyperlink(u"http://a\r\n/b\n"), u"http://a/b");
+}
+
+TEST(ConverterDoc, ImageObjectsAndCellFormats) {
+    TcDoc doc;
+    TfakeImage image;
+    // The width asked for lies within 300..6000 pixels; the link becomes the picture's tag.
+    for (const auto& [own, asked] : {std::pair{100, 300}, {1000, 1000}, {90000, 6000}}) {
+        image.width = own;
+        EXPECT_TRUE(doc.addImageObject(image, u"alt"));
+        EXPECT_EQ(image.asked, asked);
+    }
+    EXPECT_TRUE(doc.addImageObjectLink(image, u"https://example.org/\u00e9"));
+    image.mode = 1;
+    EXPECT_FALSE(doc.addImageObject(image));
+    image.mode = 2;
+    EXPECT_FALSE(doc.addImageObject(image));
+    ASSERT_EQ(doc.paragraphs.size(), 1u);
+    const std::vector<TcDocRun>& runs = doc.paragraphs[0].runs;
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].text, u"alt");
+    EXPECT_EQ(runs[2].graphic->width, 6000);
+    EXPECT_EQ(runs[3].tag, "https://example.org/\xc3\xa9");
+
+    // A cell's format: only a cell that starts there takes it, and loses its border colours.
+    const int32_t t = doc.addTable(2, 2);
+    doc.mergeCells(0, 0, 2, 1);
+    TcDocCellFormat f{12.5, 7.5, 0xFF00FF00, 6};
+    doc.tables[size_t(t)].cells[0].borderColor = 0xFF000000;
+    EXPECT_TRUE(doc.setCellFormat(0, 0, f));
+    EXPECT_FALSE(doc.setCellFormat(0, 1, f));
+    EXPECT_FALSE(doc.setCellFormat(5, 5, f));
+    const TcDocCell& c = *doc.tables[size_t(t)].cellAt(0, 0);
+    EXPECT_EQ(c.width, 12.5);
+    EXPECT_EQ(c.height, 7.5);
+    EXPECT_EQ(c.fill, 0xFF00FF00u);
+    EXPECT_EQ(c.alignment, 6);
+    EXPECT_EQ(c.borderColor, 0u);
 }

@@ -147,12 +147,29 @@ TEST_F(TbitImgExport, TheImageStandsInTheIntermediateDocAsAPicture) {
     installImageParts();
     startTvx();
     auto item = pictureItem(pictureFile, 4, 3);
+    // Without a picture writer the image stands as its text; with one, as a PNG of the bitmap's
+    // own pixels.
+    for (const bool writer : {false, true}) {
+        setDocPictureWriter(writer ? &TvxPixWriter::writePixels : nullptr);
+        TcDoc cdoc;
+        item->writeSelfCDoc(cdoc, 0);
+        ASSERT_EQ(cdoc.paragraphs.size(), 1u);
+        ASSERT_EQ(cdoc.paragraphs[0].runs.size(), 1u);
+        const TcDocRun& run = cdoc.paragraphs[0].runs[0];
+        EXPECT_TRUE(run.picture);
+        EXPECT_EQ(run.text, u"");
+        EXPECT_EQ(run.graphic != nullptr, writer);
+    }
     TcDoc cdoc;
     item->writeSelfCDoc(cdoc, 0);
-    ASSERT_EQ(cdoc.paragraphs.size(), 1u);
-    ASSERT_EQ(cdoc.paragraphs[0].runs.size(), 1u);
-    EXPECT_TRUE(cdoc.paragraphs[0].runs[0].picture);
-    EXPECT_EQ(cdoc.paragraphs[0].runs[0].text, u"");
+    setDocPictureWriter(nullptr);
+    const TcDocRun& run = cdoc.paragraphs[0].runs[0];
+    ASSERT_NE(run.graphic, nullptr);
+    EXPECT_EQ(run.graphic->format, "png");
+    TpictureData png;
+    ASSERT_TRUE(readPictureData(reinterpret_cast<const uint8_t*>(run.graphic->data.data()), run.graphic->data.size(), png));
+    EXPECT_EQ(png.width, run.graphic->width);
+    EXPECT_EQ(png.pixels, pictureOf(pictureFile).pixels);
 }
 
 TEST_F(TbitImgExport, StoredNamesStayInsideThePictureFolder) {

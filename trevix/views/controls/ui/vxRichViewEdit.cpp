@@ -480,6 +480,16 @@ bool TvxRichViewEditUser1::isEmpty() const {
     return all.empty() || (all.size() == 1 && all[0].kind == TrvItem::textItem && all[0].text.empty());
 }
 
+TvxRichViewEditUser1::~TvxRichViewEditUser1() {
+    if (attachedDoc && attachedDoc->editor == this) attachedDoc->editor = nullptr;
+}
+
+void TvxRichViewEditUser1::clearContent() {
+    control().clear();
+    control().controls.clear();
+    control().format();
+}
+
 void TvxRichViewEditUser1::clear() {
     if (isEmpty() && !control().document()->isModified()) return;
     control().clear();
@@ -870,6 +880,19 @@ std::u16string removeEmptyLines(const std::u16string& text) {
 
 void installRichViewEditHook() {
     TvxRichViewEdit::userHook() = [](TvxRichViewEdit& c) { c.user = std::make_unique<TvxRichViewEditUser1>(c); };
+    cdocConverters().defaultEditor = []() -> TcDocEditor* {
+        return dynamic_cast<TvxRichViewEditUser1*>(converterRichViewEdit().user.get());
+    };
+}
+
+TvxRichViewEdit& converterRichViewEdit() {
+    // Never shown; it lives as long as the program.
+    static TvxRichViewEdit* hidden = [] {
+        auto* c = new TvxRichViewEdit;
+        c->setAttribute(Qt::WA_DontShowOnScreen);
+        return c;
+    }();
+    return *hidden;
 }
 
 }  // namespace trevix

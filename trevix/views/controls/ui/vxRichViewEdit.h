@@ -204,9 +204,16 @@ private:
     TvxRichViewEdit& control_;
 };
 
-class TvxRichViewEditUser1 : public TvxRichViewEditUser {
+class TvxRichViewEditUser1 : public TvxRichViewEditUser, public TcDocEditor {
 public:
     explicit TvxRichViewEditUser1(TvxRichViewEdit& control);
+    // The doc it serves lets it go.
+    ~TvxRichViewEditUser1() override;
+
+    // ---- the converter doc served
+    TcDoc* servedDoc() const override { return attachedDoc; }
+    void serveDoc(TcDoc* doc) override { attachedDoc = doc; }
+    void clearContent() override;
     void setUp() override;
     virtual void resetStyles();
 
@@ -277,7 +284,10 @@ protected:
 // Pasted text without empty lines: after a line feed every further line break is dropped, after
 // a carriage return a further one is dropped; then trailing control characters are cut.
 std::u16string removeEmptyLines(const std::u16string& text);
-// Attaches TvxRichViewEditUser1 to every new rich-text control.
+// Attaches TvxRichViewEditUser1 to every new rich-text control, and makes a hidden one, made
+// when first asked for, the converters' control.
 void installRichViewEditHook();
+// The converters' hidden control; made on the first call.
+TvxRichViewEdit& converterRichViewEdit();
 
 }  // namespace trevix

@@ -1,6 +1,7 @@
 // The text runs of an RTF document as a rich-text box pastes them: the characters with their font,
-// size, style, baseline shift and colours, and the paragraph breaks. Pictures, objects, fields'
-// instructions, notes and the other destinations are skipped; only what a box shows is read.
+// size, style, baseline shift and colours, and the paragraph breaks. The converters' RTF reader
+// reads the document; pictures and objects are left out, a table's cells end with a tab and its
+// rows with a break; only what a box shows is kept.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,7 @@ struct TrtfRun {
     TColor backColor = clNone;
 };
 
-// Never throws: damaged RTF gives the runs read up to the damage.
+// Never throws: damaged RTF gives the runs read up to the damage, bytes that are no RTF none.
 std::vector<TrtfRun> readRtfRuns(const std::string& rtf);
 
 }  // namespace trevix

@@ -200,5 +200,29 @@ TEST(RichViewEdit, oleFormulaRtf) {
     mathMLRtfConverter() = nullptr;
 }
 
+// The converter doc serves a rich-text box: the hidden one by default, any other when attached;
+// clearing the doc empties the box, and a box that goes away lets the doc go.
+TEST(RichViewEdit, servesTheConverterDoc) {
+    installRichViewEditHook();
+    TcDoc doc;
+    doc.attachDefault();
+    ASSERT_NE(doc.editor, nullptr);
+    auto* hidden = dynamic_cast<TvxRichViewEditUser1*>(converterRichViewEdit().user.get());
+    EXPECT_EQ(doc.editor, hidden);
+    EXPECT_EQ(hidden->attachedDoc, &doc);
+    EXPECT_FALSE(converterRichViewEdit().isVisible());
+    auto box = std::make_unique<TvxRichViewEdit>();
+    auto& user = dynamic_cast<TvxRichViewEditUser1&>(*box->user);
+    user.setPlainText(u"old text");
+    doc.attachTo(user);
+    EXPECT_EQ(hidden->attachedDoc, nullptr);
+    doc.clear();
+    EXPECT_TRUE(user.isEmpty());
+    box.reset();
+    EXPECT_EQ(doc.editor, nullptr);
+    doc.detach();
+    cdocConverters().defaultEditor = nullptr;
+}
+
 }  // namespace
 }  // namespace trevix
