@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "vorx/base/qorModule.h"
@@ -203,9 +204,17 @@ void readGrowingStream(TStream& source, TStream& dest, bool resetDestPosition) {
 }
 
 std::string readGrowingStreamToString(TStream& source) {
+    // Read straight into the string, which doubles as it fills: no block is copied twice.
     std::string result;
-    char block[growingBlockSize];
-    for (int64_t n; (n = source.read(block, growingBlockSize)) > 0;) result.append(block, static_cast<size_t>(n));
+    size_t used = 0;
+    for (;;) {
+        if (result.size() - used < size_t(growingBlockSize))
+            result.resize(std::max(2 * result.size(), used + size_t(growingBlockSize)));
+        const int64_t n = source.read(result.data() + used, int64_t(result.size() - used));
+        if (n <= 0) break;
+        used += size_t(n);
+    }
+    result.resize(used);
     return result;
 }
 

@@ -22,6 +22,8 @@ namespace vorx {
 
 class TX3DNode;
 class TX3DField;
+class TSFNode;
+class TMFNode;
 class TX3DEvent;
 class TX3DWriter;
 class TX3DReader;
@@ -340,6 +342,9 @@ public:
 
     virtual TX3DFieldClass fieldClass() const = 0;
     std::string_view className() const override { return fieldClass()->className; }
+    // The field as a node field, or nullptr (every node built asks this of each of its fields).
+    virtual TSFNode* asSFNode() { return nullptr; }
+    virtual TMFNode* asMFNode() { return nullptr; }
 
     // ---- virtual operations, in slot order
     void saveToStream(TX3DWriter& writer) override { saveToStreamWithOptions(writer, false, false); }

@@ -30,6 +30,7 @@ public:
 class TSFNode : public TX3DSingleField, public TX3DNodeFieldAllowance {
     X3D_FIELD_CLASS_BODY(TSFNode)
 public:
+    TSFNode* asSFNode() override { return this; }
     // Accepts any node; no owner node, no default.
     TSFNode(TX3DNode* parentNode, bool exposed, std::string name);
     // The node given is the value and the default (so the field references it twice).
@@ -98,6 +99,7 @@ private:
 class TMFNode : public TX3DMultField, public TX3DNodeFieldAllowance {
     X3D_FIELD_CLASS_BODY(TMFNode)
 public:
+    TMFNode* asMFNode() override { return this; }
     TMFNode(TX3DNode* parentNode, bool exposed, std::string name);
     // The default is the empty list.
     TMFNode(TX3DNode* parentNode, bool exposed, std::string name, std::initializer_list<TX3DNodeClass> allowedClasses);

@@ -1,6 +1,7 @@
 #include "vorx/x3d/x3dNodes.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <set>
 #include <span>
@@ -198,9 +199,17 @@ void TNodeDestructionNotificationList::remove(const TNodeDestructionNotification
 }
 
 void TNodeDestructionNotificationList::executeAll(TX3DNode* node) {
-    // Handlers may remove themselves: the run goes over the handlers present when it starts.
-    if (count() == 0) return;
-    std::vector<TNodeDestructionNotification> handlers(list(), list() + count());
+    // Handlers may remove themselves: the run goes over the handlers present when it starts,
+    // copied on the stack when they are the usual few (this runs for every node destroyed).
+    const int32_t n = count();
+    if (n == 0) return;
+    if (n <= 8) {
+        std::array<TNodeDestructionNotification, 8> handlers;
+        std::copy(list(), list() + n, handlers.begin());
+        for (int32_t i = 0; i < n; ++i) handlers[size_t(i)](node);
+        return;
+    }
+    std::vector<TNodeDestructionNotification> handlers(list(), list() + n);
     for (const auto& h : handlers) h(node);
 }
 
@@ -285,9 +294,9 @@ std::string TX3DNode::pathFromBaseUrl(std::string_view relativeUrl) const {
 
 void TX3DNode::addField(TX3DField* field) {
     fields_.add(field);
-    if (auto* sf = dynamic_cast<TSFNode*>(field))
+    if (TSFNode* sf = field->asSFNode())
         sfNodeFields_.push_back(sf);
-    else if (auto* mf = dynamic_cast<TMFNode*>(field))
+    else if (TMFNode* mf = field->asMFNode())
         mfNodeFields_.push_back(mf);
 }
 

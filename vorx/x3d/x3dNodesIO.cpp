@@ -188,6 +188,14 @@ TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, 
     return withStackRoom([&] { return parseNodeElement(element, containerField, reader, allowUndefinedUse); });
 }
 
+void releaseReadElement(const TDOMElement* element, const TX3DReaderNames& reader) {
+    if (!reader.releaseReadElements) return;
+    // The reader owns the tree (see releaseReadElements); the walk over the siblings has moved on.
+    auto* owned = const_cast<TDOMElement*>(element);
+    xmlUnlinkNode(owned);
+    xmlFreeNode(owned);
+}
+
 // ---- reading a node body -------------------------------------------------------------------------
 
 void parseIsXml(TX3DNode* node, const TDOMElement* isElement, int32_t& position) {
@@ -388,12 +396,12 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
                     TX3DField* target = i >= 0 ? field(i) : nullptr;
                     if (!target) {
                         writelnWarning("X3d", containerField + " missing");
-                    } else if (auto* sf = dynamic_cast<TSFNode*>(target)) {
+                    } else if (TSFNode* sf = target->asSFNode()) {
                         if (sf->value()) writelnWarning("X3d", "PrevValue in SFNode " + sf->nameForErrors());
                         sf->positionInParent = position;
                         sf->setValue(node);
                         sf->warnIfChildNotAllowed(node);
-                    } else if (auto* mf = dynamic_cast<TMFNode*>(target)) {
+                    } else if (TMFNode* mf = target->asMFNode()) {
                         mf->positionInParent = position;
                         mf->add(node);
                         mf->warnIfChildNotAllowed(node);
@@ -407,6 +415,7 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
                 // A node that found no field does not outlive the reading.
                 node->freeIfUnused();
             }
+            releaseReadElement(child, readerNames(reader));
         }
         ++position;
     }

@@ -41,6 +41,8 @@ TX3DNode* parseNode(TX3DLexer& lexer, TX3DReaderNames& reader, bool allowUndefin
 // element's containerField attribute.
 TX3DNode* parseNodeXML(const TDOMElement* element, std::string& containerField, TX3DReaderNames& reader,
                        bool allowUndefinedUse);
+// Frees the element of a node just built when the reader owns its tree (releaseReadElements).
+void releaseReadElement(const TDOMElement* element, const TX3DReaderNames& reader);
 
 // The <connect> children of an <IS> element: each adds its protoField to the IS names of the
 // node's field or event named nodeField and takes the next position.

@@ -18,6 +18,7 @@ void TNodesManager::registerClass(TX3DNodeClass nodeClass) {
         if (entry.second == nodeClass)
             throw ENodesManagerError(std::string(nodeClass->className) + " registered already");
     registry_.emplace_back(typeName, nodeClass);
+    byTypeName_[typeName].push_back(nodeClass);
 }
 
 void TNodesManager::registerClasses(std::initializer_list<TX3DNodeClass> classes) {
@@ -25,8 +26,10 @@ void TNodesManager::registerClasses(std::initializer_list<TX3DNodeClass> classes
 }
 
 TX3DNodeClass TNodesManager::nodeTypeNameToClass(std::string_view typeName, const TX3DVersion& version) const {
-    for (const auto& entry : registry_)
-        if (entry.first == typeName && entry.second->forVrmlVersion(version)) return entry.second;
+    const auto it = byTypeName_.find(typeName);
+    if (it == byTypeName_.end()) return nullptr;
+    for (TX3DNodeClass c : it->second)
+        if (c->forVrmlVersion(version)) return c;
     return nullptr;
 }
 
@@ -65,47 +68,152 @@ TX3DNodeNames::~TX3DNodeNames() {
         any->remove(nodeDestructionNotification<&TX3DNodeNames::nodeDestroyed>(this));
 }
 
+namespace {
+
+size_t nameHash(std::string_view name) { return std::hash<std::string_view>()(name); }
+
+size_t nodeHash(const TX3DNode* node) {
+    const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(node)) * 0x9E3779B97F4A7C15ull;
+    return size_t(h ^ (h >> 32));
+}
+
+// Empties a slot of an open-addressed table, moving back the entries after it that may sit
+// there (hashOf gives the hash of an entry).
+template <class HashOf>
+void eraseSlot(std::vector<uint32_t>& table, size_t slot, HashOf hashOf) {
+    const size_t mask = table.size() - 1;
+    size_t hole = slot;
+    for (size_t s = (slot + 1) & mask; table[s] != 0; s = (s + 1) & mask) {
+        const size_t home = hashOf(table[s] - 1) & mask;
+        if (((s - home) & mask) >= ((s - hole) & mask)) {
+            table[hole] = table[s];
+            hole = s;
+        }
+    }
+    table[hole] = 0;
+}
+
+}  // namespace
+
+size_t TX3DNodeNames::nameSlot(std::string_view name, size_t hash) const {
+    const size_t mask = byName_.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+        const uint32_t e = byName_[s];
+        if (e == 0) return s;
+        const Item& item = items_[e - 1];
+        if (item.hash == hash && item.name == name) return s;
+    }
+}
+
+size_t TX3DNodeNames::nodeSlot(const TX3DNode* node) const {
+    const size_t mask = byNode_.size() - 1;
+    for (size_t s = nodeHash(node) & mask;; s = (s + 1) & mask)
+        if (byNode_[s] == 0 || items_[byNode_[s] - 1].node == node) return s;
+}
+
+void TX3DNodeNames::link(int32_t item) const {
+    Item& i = items_[size_t(item)];
+    const size_t s = nodeSlot(i.node);
+    i.nextOfNode = int32_t(byNode_[s]) - 1;
+    byNode_[s] = uint32_t(item) + 1;
+}
+
+void TX3DNodeNames::unlink(int32_t item) const {
+    Item& i = items_[size_t(item)];
+    const size_t s = nodeSlot(i.node);
+    if (byNode_[s] == uint32_t(item) + 1) {
+        if (i.nextOfNode >= 0)
+            byNode_[s] = uint32_t(i.nextOfNode) + 1;
+        else
+            eraseSlot(byNode_, s, [&](uint32_t e) { return nodeHash(items_[e].node); });
+    } else {
+        int32_t p = int32_t(byNode_[s]) - 1;
+        while (items_[size_t(p)].nextOfNode != item) p = items_[size_t(p)].nextOfNode;
+        items_[size_t(p)].nextOfNode = i.nextOfNode;
+    }
+    i.nextOfNode = -1;
+}
+
+void TX3DNodeNames::rebuild(size_t room) const {
+    if (dead_ > 0) {
+        std::erase_if(items_, [](const Item& item) { return item.dead; });
+        dead_ = 0;
+    }
+    room = std::max(room, items_.size());
+    size_t size = 16;
+    while (size < 2 * room) size *= 2;
+    byName_.assign(size, 0);
+    byNode_.assign(size, 0);
+    for (size_t i = 0; i < items_.size(); ++i) {
+        byName_[nameSlot(items_[i].name, items_[i].hash)] = uint32_t(i) + 1;
+        link(int32_t(i));
+    }
+}
+
 void TX3DNodeNames::bind(TX3DNode* node, bool finished, const std::string& name) {
     if (name.empty()) return;
-    if (auto it = byName_.find(name); it != byName_.end()) {
-        Item& item = items_[it->second];
-        if (item.node != node) {
-            if (auto old = byNode_.find(item.node); old != byNode_.end() && --old->second == 0) byNode_.erase(old);
-            ++byNode_[node];
+    const size_t hash = nameHash(name);
+    if (!byName_.empty()) {
+        if (const uint32_t e = byName_[nameSlot(name, hash)]) {
+            const int32_t index = int32_t(e) - 1;
+            Item& item = items_[size_t(index)];
+            if (item.node != node) {
+                unlink(index);
+                item.node = node;
+                link(index);
+            }
+            item.finished = finished;
+            return;
         }
-        item.node = node;
-        item.finished = finished;
-        return;
     }
-    byName_.emplace(name, items_.size());
-    items_.push_back({node, name, finished});
-    ++byNode_[node];
+    const size_t live = items_.size() - size_t(dead_);
+    if (2 * (live + 1) > byName_.size()) rebuild(2 * (live + 1));
+    const size_t slot = nameSlot(name, hash);
+    items_.push_back({node, name, hash, -1, finished, false});
+    byName_[slot] = uint32_t(items_.size());
+    link(int32_t(items_.size()) - 1);
 }
 
 TX3DNode* TX3DNodeNames::find(std::string_view name, bool& finished) const {
-    const auto it = byName_.find(std::string(name));
-    if (it == byName_.end()) return nullptr;
-    finished = items_[it->second].finished;
-    return items_[it->second].node;
+    if (byName_.empty()) return nullptr;
+    const uint32_t e = byName_[nameSlot(name, nameHash(name))];
+    if (e == 0) return nullptr;
+    finished = items_[e - 1].finished;
+    return items_[e - 1].node;
 }
 
-bool TX3DNodeNames::isBound(const TX3DNode* node) const { return byNode_.contains(node); }
+bool TX3DNodeNames::isBound(const TX3DNode* node) const {
+    return !byNode_.empty() && byNode_[nodeSlot(node)] != 0;
+}
 
 void TX3DNodeNames::bindAll(const TX3DNodeNames& source) {
-    for (const Item& item : source.items_) bind(item.node, item.finished, item.name);
+    for (size_t i = 0; i < source.items_.size(); ++i) {
+        // Bound by index: binding into this very list may grow it.
+        const Item& item = source.items_[i];
+        if (!item.dead) bind(item.node, item.finished, std::string(item.name));
+    }
 }
 
 TX3DNodeNames* TX3DNodeNames::deepCopy(TX3DNodeDeepCopyState& state) const {
     auto copy = std::make_unique<TX3DNodeNames>(autoRemove_);
-    for (const Item& item : items_) copy->bind(state.deepCopy(item.node), item.finished, item.name);
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (!items_[i].dead) copy->bind(state.deepCopy(items_[i].node), items_[i].finished, items_[i].name);
     return copy.release();
 }
 
 void TX3DNodeNames::nodeDestroyed(TX3DNode* node) {
-    if (!byNode_.erase(node)) return;
-    std::erase_if(items_, [&](const Item& item) { return item.node == node; });
-    byName_.clear();
-    for (size_t i = 0; i < items_.size(); ++i) byName_.emplace(items_[i].name, i);
+    if (byNode_.empty()) return;
+    const size_t s = nodeSlot(node);
+    if (byNode_[s] == 0) return;
+    for (int32_t i = int32_t(byNode_[s]) - 1; i >= 0; i = items_[size_t(i)].nextOfNode) {
+        Item& item = items_[size_t(i)];
+        eraseSlot(byName_, nameSlot(item.name, item.hash), [&](uint32_t e) { return items_[e].hash; });
+        item.dead = true;
+        ++dead_;
+    }
+    eraseSlot(byNode_, s, [&](uint32_t e) { return nodeHash(items_[e].node); });
+    // The items of destroyed nodes go once they are as many as the others.
+    if (size_t(dead_) * 2 > items_.size() && items_.size() > 64) rebuild(0);
 }
 
 // ---- globals -------------------------------------------------------------------------------------

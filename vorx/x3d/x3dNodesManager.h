@@ -37,7 +37,13 @@ public:
     TX3DNodeClass urnToClass(std::string_view urn) const;
 
 private:
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
     std::vector<std::pair<std::string, TX3DNodeClass>> registry_;
+    // The classes of each type name in the order they were registered.
+    std::unordered_map<std::string, std::vector<TX3DNodeClass>, NameHash, std::equal_to<>> byTypeName_;
 };
 
 // For ascending keys: 0 when fraction <= the first key, the count when it is >= the last one;
@@ -60,14 +66,27 @@ public:
     // The node bound to the exact name, or nullptr.
     TX3DNode* find(std::string_view name, bool& finished) const;
     bool isBound(const TX3DNode* node) const;
-    int32_t count() const { return int32_t(items_.size()); }
-    const std::string& itemName(int32_t i) const { return items_[size_t(i)].name; }
-    TX3DNode* itemNode(int32_t i) const { return items_[size_t(i)].node; }
-    bool itemFinished(int32_t i) const { return items_[size_t(i)].finished; }
+    int32_t count() const {
+        compact();
+        return int32_t(items_.size());
+    }
+    const std::string& itemName(int32_t i) const {
+        compact();
+        return items_[size_t(i)].name;
+    }
+    TX3DNode* itemNode(int32_t i) const {
+        compact();
+        return items_[size_t(i)].node;
+    }
+    bool itemFinished(int32_t i) const {
+        compact();
+        return items_[size_t(i)].finished;
+    }
     void clear() {
         items_.clear();
         byName_.clear();
         byNode_.clear();
+        dead_ = 0;
     }
     // Binds every name of source (after those bound here).
     void bindAll(const TX3DNodeNames& source);
@@ -79,14 +98,30 @@ private:
     struct Item {
         TX3DNode* node;
         std::string name;
+        size_t hash;         // of the name
+        int32_t nextOfNode;  // the next item bound to the same node, -1 for none
         bool finished;
+        bool dead;  // its node is destroyed: it goes when the list is compacted
     };
     void nodeDestroyed(TX3DNode* node);
+    size_t nameSlot(std::string_view name, size_t hash) const;
+    size_t nodeSlot(const TX3DNode* node) const;
+    void link(int32_t item) const;
+    void unlink(int32_t item) const;
+    // Drops the items of destroyed nodes and sizes the tables for at least room live items.
+    void rebuild(size_t room) const;
+    void compact() const {
+        if (dead_ > 0) rebuild(0);
+    }
 
-    std::vector<Item> items_;
-    std::unordered_map<std::string, size_t> byName_;
-    // How many names each bound node has, so that isBound does not walk the list.
-    std::unordered_map<const TX3DNode*, int32_t> byNode_;
+    // Items in the order bound; the indexes given out count only live ones, so that destroyed
+    // nodes are dropped all at once on the next look by index.
+    mutable std::vector<Item> items_;
+    // Open-addressed tables (linear probing, at most half full) of item indexes + 1, 0 for a free
+    // slot: the item of each name, and the latest item of each node (its others follow
+    // nextOfNode). Nothing here is allocated per name.
+    mutable std::vector<uint32_t> byName_, byNode_;
+    mutable int32_t dead_ = 0;
     bool autoRemove_;
 };
 
@@ -166,6 +201,10 @@ public:
     std::unique_ptr<TX3DNodeNames> importedNames;
     std::unique_ptr<TX3DNodeNames> exportedNames;
     TX3DImportableNames importableNames;
+    // The reader owns the XML tree it reads: the element of each node is freed as soon as the
+    // node is built, so that the tree and the graph do not stand in memory whole at once. Never
+    // passed on to the readers of prototype bodies.
+    bool releaseReadElements = false;
 };
 
 // The writer of whole files with the DEF names it has written.

@@ -87,12 +87,13 @@ TX3DFileRootNode* parseStatementsXml(const TDOMElement* sceneElement, bool topLe
         node->positionInParent = position++;
         root->fdChildren->add(node);
         if (topLevel) TX3DFileRootNode::checkTopLevelNode(node);
+        releaseReadElement(children->current(), reader);
     }
     if (topLevel) reader.extractNames(root->prototypeNames, root->exportedNames, root->importedNames);
     return root.release();
 }
 
-TX3DFileRootNode* parseX3DXmlElement(const TDOMElement* element, const std::string& baseUrl) {
+TX3DFileRootNode* parseX3DXmlElement(const TDOMElement* element, const std::string& baseUrl, bool releaseElements) {
     check(element && tagName(element) == "X3D", "Root <X3D> missing");
     TX3DVersion version{3, 2};
     std::string versionText;
@@ -109,18 +110,22 @@ TX3DFileRootNode* parseX3DXmlElement(const TDOMElement* element, const std::stri
     const TDOMElement* scene = childElement(element, "Scene", true);
     TX3DWeakChecks weakChecks;
     TX3DReaderNames reader(baseUrl, version, true);
+    reader.releaseReadElements = releaseElements;
     TX3DFileRootNode* root = parseStatementsXml(scene, true, element, reader);
     weakChecks.checkAll();
     return root;
 }
 
 TX3DFileRootNode* readX3DXml(TStream& stream, const std::string& baseUrl) {
-    const std::string text = readGrowingStreamToString(stream);
     TX3DLoadScope load;
-    load.session().addFileBytes(int64_t(text.size()));
-    // A node nests in at most two elements of its own (as in a ProtoInstance's fieldValue).
-    TXMLDocument doc = readXMLDocument(text, baseUrl, 2 * load.session().nestingAllowance());
-    return parseX3DXmlElement(documentElement(doc.get()), baseUrl);
+    // The text goes as soon as its tree stands: the nodes are built from the tree alone.
+    const TXMLDocument doc = [&] {
+        const std::string text = readGrowingStreamToString(stream);
+        load.session().addFileBytes(int64_t(text.size()));
+        // A node nests in at most two elements of its own (as in a ProtoInstance's fieldValue).
+        return readXMLDocument(text, baseUrl, 2 * load.session().nestingAllowance());
+    }();
+    return parseX3DXmlElement(documentElement(doc.get()), baseUrl, true);
 }
 
 TX3DFileRootNode* loadX3DXml(const std::string& url, bool gzipped) {

@@ -17,7 +17,10 @@ class TStream;
 TX3DFileRootNode* parseStatementsXml(const TDOMElement* sceneElement, bool topLevel, const TDOMElement* x3dElement,
                                      TX3DReaderNames& reader);
 // The X3D element (ECheckFailed "Root <X3D> missing" for another one); the caller owns the root.
-TX3DFileRootNode* parseX3DXmlElement(const TDOMElement* element, const std::string& baseUrl);
+// With releaseElements the caller hands over the tree below the element: each node's element is
+// freed once its node is built (see TX3DReaderNames::releaseReadElements).
+TX3DFileRootNode* parseX3DXmlElement(const TDOMElement* element, const std::string& baseUrl,
+                                     bool releaseElements = false);
 // The document on stream. Nothing is fetched from the network and no external entity is loaded.
 TX3DFileRootNode* readX3DXml(TStream& stream, const std::string& baseUrl);
 TX3DFileRootNode* loadX3DXml(const std::string& url, bool gzipped = false);

@@ -415,6 +415,48 @@ TEST_F(X3DNodes, XmlNodeValues) {
     EXPECT_EQ(NodeCensus::alive, 3);
 }
 
+// Enough names that the tables grow, and enough destroyed nodes that their names are dropped in
+// bulk while the list is in use; the order of binding stays.
+TEST_F(X3DNodes, DefNamesForgetDestroyedNodesAndKeepTheirOrder) {
+    TX3DNodeNames names(true);
+    std::vector<TTestLeafNode*> nodes;
+    std::vector<std::pair<std::string, int>> expected;  // name, node index
+    for (int i = 0; i < 300; ++i) {
+        nodes.push_back(leaf());
+        names.bind(nodes.back(), false, "N" + std::to_string(i));
+        expected.emplace_back("N" + std::to_string(i), i);
+    }
+    names.bind(nodes[1], true, "Also1");
+    expected.emplace_back("Also1", 1);
+    names.bind(nodes[3], true, "N2");
+    expected[2].second = 3;
+    names.bind(nodes[4], true, "");
+    bool finished = false;
+    EXPECT_EQ(names.find("N2", finished), nodes[3]);
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(names.isBound(nodes[2]));
+    EXPECT_TRUE(names.isBound(nodes[3]));
+    EXPECT_EQ(names.count(), 301);
+
+    for (int i = 0; i < 300; ++i)
+        if (i % 3 != 0) nodes[size_t(i)]->freeIfUnused();
+    std::erase_if(expected, [](const auto& e) { return e.second % 3 != 0; });
+    EXPECT_EQ(names.find("N4", finished), nullptr);
+    EXPECT_EQ(names.find("Also1", finished), nullptr);
+    names.bind(nodes[0], true, "Later");
+    expected.emplace_back("Later", 0);
+    ASSERT_EQ(names.count(), int32_t(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(names.itemName(int32_t(i)), expected[i].first);
+        EXPECT_EQ(names.itemNode(int32_t(i)), nodes[size_t(expected[i].second)]);
+        EXPECT_EQ(names.find(expected[i].first, finished), nodes[size_t(expected[i].second)]);
+    }
+    EXPECT_TRUE(names.isBound(nodes[3]));
+    for (int i = 0; i < 300; i += 3) nodes[size_t(i)]->freeIfUnused();
+    EXPECT_EQ(names.count(), 0);
+    EXPECT_EQ(names.find("Later", finished), nullptr);
+}
+
 TEST_F(X3DNodes, TheRegistryChoosesByNameAndVersion) {
     TNodesManager registry;
     registry.registerClasses({nodeClassOf<TOldLeaf>(), nodeClassOf<TTestLeafNode>()});

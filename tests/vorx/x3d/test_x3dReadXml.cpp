@@ -157,6 +157,29 @@ TEST_F(X3DReadXml, RoundTripsBetweenEncodings) {
     EXPECT_EQ(save(fromXml.get(), xeClassic), classic);
 }
 
+// A tree handed over to the reader loses each node element once its node is built (only the
+// statements that are no nodes stay); the graph is the one read from a tree left whole, with USE of
+// an element freed before.
+TEST_F(X3DReadXml, AHandedOverTreeIsFreedNodeByNodeIntoTheSameGraph) {
+    const std::string text = scene(
+        "", "<Transform DEF='T' translation='1 2 3'><Shape/><Group DEF='G'/></Transform>"
+            "<Group><Transform USE='T'/><Group USE='G'/></Group><TimeSensor DEF='C' loop='true'/>"
+            "<ROUTE fromNode='C' fromField='isActive' toNode='C' toField='set_enabled'/>");
+    std::string written[2];
+    for (const bool release : {false, true}) {
+        TXMLDocument doc = readXMLDocument(text);
+        TDOMElement* x3d = documentElement(doc.get());
+        std::unique_ptr<TX3DFileRootNode> root(parseX3DXmlElement(x3d, "", release));
+        written[release] = save(root.get(), xeClassic);
+        std::string left;
+        TXMLElementIterator children(childElement(x3d, "Scene", true));
+        while (children.getNext()) left += tagName(children.current()) + " ";
+        EXPECT_EQ(left, release ? "ROUTE " : "Transform Group TimeSensor ROUTE ");
+    }
+    EXPECT_EQ(written[1], written[0]);
+    EXPECT_NE(written[0].find("USE G"), std::string::npos) << written[0];
+}
+
 }  // namespace
 
 namespace {
