@@ -32,7 +32,7 @@ TvxGraphic::Tkind graphicKindOf(const uint8_t* data, size_t size);
 // The picture in the data; false (graphic empty) when it is damaged or of no known kind.
 bool readGraphic(const uint8_t* data, size_t size, TvxGraphic& graphic);
 
-class TvxPixReader {
+class TvxPixReader : public TObject {
 public:
     // ---- canvases
     // False (and no canvas) for an SVG file, a file that cannot be read or an empty picture.
