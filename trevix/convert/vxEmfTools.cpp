@@ -44,7 +44,7 @@ int32_t mulDiv(int32_t a, int32_t b, int32_t c) {
     return static_cast<int32_t>(std::lround(v));
 }
 
-std::vector<uint8_t> bytesOf(const TMetafile& picture) {
+std::vector<uint8_t> metafileBits(const TMetafile& picture) {
     const auto handle = picture.handle();
     return handle ? handle->bits() : std::vector<uint8_t>();
 }
@@ -276,7 +276,7 @@ std::vector<uint8_t> TvxEmfReader::removeClippingBits(const uint8_t* bits, size_
 }
 
 bool TvxEmfReader::removeClipping(TMetafile& picture) {
-    const std::vector<uint8_t> bits = bytesOf(picture);
+    const std::vector<uint8_t> bits = metafileBits(picture);
     if (bits.empty()) return false;
     const std::vector<uint8_t> clean = removeClippingBits(bits.data(), bits.size());
     if (clean.empty()) return false;
@@ -344,8 +344,8 @@ bool TvxEmfReader::sameHeaders(const uint8_t* a, size_t sizeA, const uint8_t* b,
 }
 
 bool TvxEmfReader::samePicture(const TMetafile& a, const TMetafile& b) {
-    const std::vector<uint8_t> x = bytesOf(a);
-    const std::vector<uint8_t> y = bytesOf(b);
+    const std::vector<uint8_t> x = metafileBits(a);
+    const std::vector<uint8_t> y = metafileBits(b);
     return sameHeaders(x.data(), x.size(), y.data(), y.size());
 }
 

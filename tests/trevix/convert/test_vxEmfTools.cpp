@@ -18,7 +18,7 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 // One record of the type with its fields (32-bit words, then raw bytes padded to 4).
-std::vector<uint8_t> record(uint32_t type, const std::vector<uint32_t>& words, const std::string& raw = {}) {
+std::vector<uint8_t> emfRecord(uint32_t type, const std::vector<uint32_t>& words, const std::string& raw = {}) {
     std::vector<uint8_t> r;
     const size_t size = 8 + 4 * words.size() + (raw.size() + 3) / 4 * 4;
     put32(r, type);
@@ -31,10 +31,10 @@ std::vector<uint8_t> record(uint32_t type, const std::vector<uint32_t>& words, c
 
 // A picture of the records: the header (frame in 0.01 mm, reference device in pixels and in
 // millimetres) with the right counts, the records and the end record.
-std::vector<uint8_t> picture(const std::vector<std::vector<uint8_t>>& records, int32_t frameW = 1000,
+std::vector<uint8_t> emfPicture(const std::vector<std::vector<uint8_t>>& records, int32_t frameW = 1000,
                              int32_t frameH = 500, int32_t deviceX = 1000, int32_t deviceY = 1000, int32_t mmX = 100,
                              int32_t mmY = 100) {
-    std::vector<uint8_t> out = record(emr::header, std::vector<uint32_t>(25, 0));
+    std::vector<uint8_t> out = emfRecord(emr::header, std::vector<uint32_t>(25, 0));
     writeLe32(&out[24], 0);
     writeLe32(&out[28], 0);
     writeLe32(&out[32], uint32_t(frameW));
@@ -47,7 +47,7 @@ std::vector<uint8_t> picture(const std::vector<std::vector<uint8_t>>& records, i
     writeLe32(&out[80], uint32_t(mmX));
     writeLe32(&out[84], uint32_t(mmY));
     for (const auto& r : records) out.insert(out.end(), r.begin(), r.end());
-    const auto eof = record(emr::eof, {0, 16, 20});
+    const auto eof = emfRecord(emr::eof, {0, 16, 20});
     out.insert(out.end(), eof.begin(), eof.end());
     writeLe32(&out[48], uint32_t(out.size()));
     writeLe32(&out[52], uint32_t(records.size() + 2));
@@ -60,13 +60,13 @@ std::vector<uint32_t> typesOf(const std::vector<uint8_t>& bits) {
     return types;
 }
 
-const std::vector<uint8_t> clipReset = record(emr::extSelectClipRgn, {0, 5});
-const std::vector<uint8_t> clipRect = record(emr::intersectClipRect, {0, 0, 10, 10});
-const std::vector<uint8_t> embeddedWmf = record(emr::gdiComment, {12, 0x43494447, 0x80000001, 0});
-const std::vector<uint8_t> otherComment = record(emr::gdiComment, {8}, "MathType");
+const std::vector<uint8_t> clipReset = emfRecord(emr::extSelectClipRgn, {0, 5});
+const std::vector<uint8_t> clipRect = emfRecord(emr::intersectClipRect, {0, 0, 10, 10});
+const std::vector<uint8_t> embeddedWmf = emfRecord(emr::gdiComment, {12, 0x43494447, 0x80000001, 0});
+const std::vector<uint8_t> otherComment = emfRecord(emr::gdiComment, {8}, "MathType");
 
 TEST(EmfTools, PastedPicturesLoseClippingResetsAndEmbeddedWmfComments) {
-    const auto bits = picture({clipReset, clipRect, clipReset, clipReset, embeddedWmf, otherComment});
+    const auto bits = emfPicture({clipReset, clipRect, clipReset, clipReset, embeddedWmf, otherComment});
     const auto clean = TvxEmfReader::removeClippingBits(bits.data(), bits.size());
     // The reset that follows a clipping stays; the others and the embedded 16-bit picture go.
     EXPECT_EQ(typesOf(clean), (std::vector<uint32_t>{emr::header, emr::intersectClipRect, emr::extSelectClipRgn,
@@ -96,7 +96,7 @@ TEST(EmfTools, PixelSizesStayBetween200And3200WhereBothSidesAllow) {
         int32_t frameW, frameH, width, height;
     } cases[] = {{1000, 500, 200, 100}, {80000, 40000, 3200, 1600}, {80000, 1000, 8000, 100}, {0, 0, 200, 200}};
     for (const auto& c : cases) {
-        const auto bits = picture({}, c.frameW, c.frameH);
+        const auto bits = emfPicture({}, c.frameW, c.frameH);
         TMemoryStream s;
         s.writeBuffer(bits.data(), int64_t(bits.size()));
         s.setPosition(0);
@@ -117,7 +117,7 @@ TEST(EmfTools, PixelSizesStayBetween200And3200WhereBothSidesAllow) {
 }
 
 // An equation picture whose text is drawn in a font of that many points, from MathType or not.
-std::vector<uint8_t> equation(int32_t points, bool mathType, const std::string& face = "Times New Roman",
+std::vector<uint8_t> equationPicture(int32_t points, bool mathType, const std::string& face = "Times New Roman",
                               char16_t firstChar = u'x') {
     std::string logFont(92, '\0');
     writeLe32(reinterpret_cast<uint8_t*>(&logFont[0]), uint32_t(-points));
@@ -126,12 +126,13 @@ std::vector<uint8_t> equation(int32_t points, bool mathType, const std::string& 
     text[0] = char(firstChar & 0xFF), text[1] = char(firstChar >> 8), text[2] = 'y';
     std::vector<std::vector<uint8_t>> records;
     if (mathType) records.push_back(otherComment);
-    records.push_back(record(emr::extCreateFontIndirectW, {1}, logFont));
-    records.push_back(record(emr::selectObject, {1}));
+    records.push_back(emfRecord(emr::extCreateFontIndirectW, {1}, logFont));
+    records.push_back(emfRecord(emr::selectObject, {1}));
     // Bounds, graphics mode, scales, reference point, 2 characters at 76, options, rectangle, dx.
-    records.push_back(record(emr::extTextOutW, {0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 76, 0, 0, 0, 0, 0, 80}, text + std::string("\x08\0\0\0\x08\0\0\0", 8)));
+    const std::string advances("\x08\0\0\0\x08\0\0\0", 8);
+    records.push_back(emfRecord(emr::extTextOutW, {0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 76, 0, 0, 0, 0, 0, 80}, text + advances));
     // 720 pixels on 254 mm: a font height in pixels is its size in points.
-    return picture(records, 1000, 1000, 720, 720, 254, 254);
+    return emfPicture(records, 1000, 1000, 720, 720, 254, 254);
 }
 
 TEST(EmfTools, EquationPicturesTellTheirTextSizeAndSource) {
@@ -149,7 +150,7 @@ TEST(EmfTools, EquationPicturesTellTheirTextSizeAndSource) {
                  {14, true, "Symbol", u'(', -1.0, 1}};
     TvxEmfReader reader;
     for (const auto& c : cases) {
-        const auto bits = equation(c.points, c.mathType, c.face, c.first);
+        const auto bits = equationPicture(c.points, c.mathType, c.face, c.first);
         auto pic = TvxEmfReader::pictureFromEmfBytes(std::string(bits.begin(), bits.end()));
         ASSERT_NE(pic, nullptr);
         TemfEquationInfo info;
@@ -161,8 +162,8 @@ TEST(EmfTools, EquationPicturesTellTheirTextSizeAndSource) {
 }
 
 TEST(EmfTools, PicturesCompareByTheirHeadersAndOleGivesNothing) {
-    const auto a = picture({clipRect});
-    const auto b = picture({clipReset});
+    const auto a = emfPicture({clipRect});
+    const auto b = emfPicture({clipReset});
     auto pa = TvxEmfReader::pictureFromEmfBytes(std::string(a.begin(), a.end()));
     auto pa2 = TvxEmfReader::pictureFromEmfBytes(std::string(a.begin(), a.end()));
     auto pb = TvxEmfReader::pictureFromEmfBytes(std::string(b.begin(), b.end()));

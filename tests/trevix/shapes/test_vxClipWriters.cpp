@@ -25,7 +25,7 @@ Tbitem* clipItem(TCSystem& cs, const std::u16string& text, double left, double t
     return item;
 }
 
-std::string bytesOf(const TMemoryStream& s) {
+std::string streamBytes(const TMemoryStream& s) {
     return std::string(reinterpret_cast<const char*>(s.memory()), size_t(s.byteCount()));
 }
 
@@ -65,7 +65,7 @@ TEST_F(TclipWriters, ObjectsComeInReadingOrderAsTextAndRtf) {
     text.objects = nullptr;
 
     // As text: UTF-16 with a closing NUL unit.
-    const std::string utf16 = bytesOf(*text.streamOf(sorted));
+    const std::string utf16 = streamBytes(*text.streamOf(sorted));
     ASSERT_EQ(utf16.size() % 2, 0u);
     const std::u16string units(reinterpret_cast<const char16_t*>(utf16.data()), utf16.size() / 2);
     ASSERT_FALSE(units.empty());
@@ -76,11 +76,11 @@ TEST_F(TclipWriters, ObjectsComeInReadingOrderAsTextAndRtf) {
     // Before the flags are reset the writer is in no mode: only the NUL.
     TvxUcTextWriter idle;
     idle.objects = &sorted;
-    EXPECT_EQ(bytesOf(*idle.writeStream()), std::string(2, '\0'));
+    EXPECT_EQ(streamBytes(*idle.writeStream()), std::string(2, '\0'));
 
     // As RTF that another reader reads back, closed by an empty paragraph.
     TvxRtfWriter rtf;
-    const std::string doc = bytesOf(*rtf.streamOf(sorted));
+    const std::string doc = streamBytes(*rtf.streamOf(sorted));
     EXPECT_EQ(doc.rfind("{\\rtf1", 0), 0u) << doc;
     EXPECT_NE(rtf.flags & 0x8000, 0u);
     const std::string read = unrtfText(doc);
