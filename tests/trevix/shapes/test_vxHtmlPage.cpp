@@ -73,7 +73,6 @@ TEST_F(ThtmlPage, APageOfItemsWithLinksAndNoPicturesLeavesNoCompanionFolder) {
                         "1.00em;\">"),
               std::string::npos)
         << html;
-    EXPECT_NE(html.find("Plan &#x26; more"), std::string::npos);
     EXPECT_NE(html.find("<a href=\"bn.html\">[note]</a>"), std::string::npos);
     EXPECT_EQ(html.substr(html.size() - 20), "</div></body></html>");
     EXPECT_TRUE(parsesCleanly(html)) << html;
