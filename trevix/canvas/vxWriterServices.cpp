@@ -1,6 +1,7 @@
 #include "trevix/canvas/vxWriterServices.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -15,9 +16,10 @@ std::string ThtmlWriterServices::cssEm(double length) const {
     const double base = baseFontSize();
     double em = base > 0 ? length / base : 0;
     if (!std::isfinite(em)) em = 0;
+    // Always a point, whatever the user's locale says of decimals.
     char text[64];
-    std::snprintf(text, sizeof text, "%.2fem", em);
-    return text;
+    const auto end = std::to_chars(text, text + sizeof text - 2, em, std::chars_format::fixed, 2).ptr;
+    return std::string(text, end) + "em";
 }
 
 std::string ThtmlWriterServices::styleAttr(const std::string& css) {

@@ -2,9 +2,14 @@
 
 #include <memory>
 
+#include "trevix/convert/vxCDocReaders.h"
+#include "trevix/convert/vxEmfTools.h"
 #include "trevix/convert/vxHtmlWriter.h"
+#include "trevix/convert/vxPixReader.h"
+#include "trevix/convert/vxPixWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/convert/vxTextWriters.h"
+#include "trevix/core/vxConverterSet.h"
 #include "trevix/core/vxTvx.h"
 
 namespace trevix {
@@ -14,6 +19,14 @@ void registerConverters() {
     makers.svg = []() -> std::unique_ptr<TsvgWriterServices> { return std::make_unique<TvxSvgWriter>(); };
     makers.html = []() -> std::unique_ptr<ThtmlWriterServices> { return std::make_unique<TvxHtmlWriter>(); };
     registerWriterMakers(makers);
+    registerCDocReaders();
+    TconverterMakers& set = converterMakers();
+    set.textWriter = &makeTextWriter;
+    set.rtfWriter = &makeRtfWriter;
+    set.emfReader = [](Tvx&) { return std::make_unique<TvxEmfReader>(); };
+    set.emfWriter = [](Tvx&) { return std::make_unique<TvxEmfWriter>(); };
+    set.pixReader = [](Tvx&) { return std::make_unique<TvxPixReader>(); };
+    set.pixWriter = [](Tvx&) { return std::make_unique<TvxPixWriter>(); };
     registerTextConverters();
 }
 

@@ -1,8 +1,21 @@
 #include "trevix/convert/vxHtmlWriter.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <memory>
 
 #include "trevix/canvas/vxFont.h"
+#include "trevix/dialogs/vxTags.h"
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxObjs.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/model/vx2obj.h"
+#include "trevix/model/vxObjExport.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/text/vxRichDoc.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
@@ -92,6 +105,11 @@ void TvxHtmlWriter::setSettings(const ThtmlWriterSettings& s) {
 void TvxHtmlWriter::resetPage() {
     fontClasses.clear();
     linkFonts.clear();
+    references.clear();
+    cellCssTexts.clear();
+    boxCssTexts.clear();
+    mathMLCount = 0;
+    paddingDone = false;
     clearImageKeys();
     linkOpen = false;
     openLinkClass.clear();
@@ -177,6 +195,144 @@ std::string TvxHtmlWriter::fontClassRules() const {
             rules += " " + hoverSelector + ":hover { color: " + color32ToHtml(link.hoverColor) + ";}";
     }
     return rules;
+}
+
+// ---- the page of a doc -------------------------------------------------------------------------
+
+std::string TvxHtmlWriter::metaTag(const std::string& name, const std::string& content) {
+    return "<meta name=\"" + name + "\" content=\"" + content + "\">";
+}
+
+bool TvxHtmlWriter::needsPageTable(const Tobjs& list) {
+    for (int32_t i = 0; i < list.count(); ++i)
+        if (auto* item = dynamic_cast<Tbitem*>(list.getItem(i)); item && !item->holder()) return true;
+    return false;
+}
+
+double TvxHtmlWriter::padLeft() const {
+    constexpr double quarter = 0.25;
+    if (paddingDone) return quarter * tenPoints();
+    return std::max(tenPoints() * padLeftScale, quarter * tenPoints());
+}
+
+void TvxHtmlWriter::openPageTable(TvxFile& f, bool noPadding) {
+    std::string padding = "0";
+    if (!noPadding) {
+        // In em of ten points: the font scale does not widen the page's margin.
+        char em[32];
+        const double value = padLeft() / tenPoints();
+        const auto end = std::to_chars(em, em + sizeof em, value, std::chars_format::fixed, 2).ptr;
+        padding = "0.25em 0.25em 0.25em " + std::string(em, end) + "em";
+        paddingDone = true;
+    }
+    f.writeChars("<table><tr><td style=\"padding: " + padding + ";\">");
+}
+
+void TvxHtmlWriter::closePageTable(TvxFile& f) { f.writeChars("</td></tr></table>"); }
+
+void TvxHtmlWriter::writeReferences(TvxFile& f) {
+    if (references.empty()) return;
+    std::string out = "<ol" + styleAttr("border: 1px solid " + color32ToHtml(0xFFC0C0C0)) + ">";
+    TtagsHtmlOptions options;
+    options.fullReferences = (flags & 0x10) != 0;
+    options.shortReferences = (flags & 0x8) != 0;
+    for (size_t i = 0; i < references.size(); ++i) {
+        out += "<li>";
+        references[i]->writeHtml(out, static_cast<int32_t>(i), options);
+        out += "</li>";
+    }
+    f.writeChars(out + "</ol>");
+}
+
+std::string TvxHtmlWriter::styleSheet() const {
+    const auto cellAlign = [](const char* horizontal, const char* vertical) {
+        return std::string(" text-align: ") + horizontal + "; vertical-align: " + vertical + ";";
+    };
+    std::string css = "<style type=\"text/css\">";
+    if (!boxCssTexts.empty()) css += "*, *::before, *::after { box-sizing: border-box;} div.fit { height: 100%;} ";
+    css += "body {";
+    if (noBodyColor == 0) css += " background-color: " + color32ToHtml(bodyColor) + ";";
+    css += "} ";
+    css += "div.vPage {max-width: " + std::to_string(maxPageWidth) + "em; margin: 0 auto; background-color: " +
+        color32ToHtml(pageColor) + ";} ";
+    css += "table.ivTable {width: auto; padding: 0px; border-collapse: collapse; border-width: 0px; } ";
+    css += std::string("table.vTable {") + (boxCssTexts.empty() ? "" : " height: 100%;") + " border-collapse: collapse;} ";
+    css += "p {margin-top: 0.25em; margin-bottom: 0.25em;} p.hi1 {text-indent: -0.5em; padding-left: 0.5em;} "
+           "p.pi1 {padding-left: 0.5em;} img {border: none;} ";
+    css += fontClassRules();
+    css += " td {" + cellAlign("left", "top") + "}";
+    css += " td.civ { border-width: 0px;" + cellAlign("left", "top") + "}";
+    css += " td.civ_ar { border-width: 0px;" + cellAlign("right", "top") + "}";
+    css += " td.civ_am { border-width: 0px;" + cellAlign("center", "top") + "}";
+    css += " td.civMinPosmaOf2 { border-width: 0px;" + cellAlign("right", "top") + " padding-right: 0.4em}";
+    css += " td.civMainOf2 { border-width: 0px;" + cellAlign("left", "top") + "}";
+    for (size_t i = 0; i < cellCssTexts.size(); ++i) css += " td.c" + std::to_string(i) + " {" + cellCssTexts[i] + "}";
+    for (size_t i = 0; i < boxCssTexts.size(); ++i) css += " div.b" + std::to_string(i) + " {" + boxCssTexts[i] + "}";
+    return css + "</style>";
+}
+
+void TvxHtmlWriter::writeToFile(const std::string& fileName) {
+    outputFileName = fileName;
+    std::unique_ptr<TFileStream> file;
+    try {
+        file = std::make_unique<TFileStream>(fileName, fmCreate);
+    } catch (const std::exception&) {
+        return;
+    }
+    createFilesFolder();
+    resetPage();
+    clearExportMarks();
+
+    std::string head = "<!doctype html><html><head><meta http-equiv=\"content-type\" content=\"text/html;charset=UTF-8\">";
+    if (!keywords.empty()) {
+        std::u16string joined;
+        for (const std::u16string& k : keywords) joined += k;
+        head += metaTag("keywords", htmlText(joined.data(), static_cast<int32_t>(joined.size())));
+    }
+    // The title is escaped like any text: a "<" in it must not end the element.
+    if (!title.empty()) head += "<title>" + htmlText(title.data(), static_cast<int32_t>(title.size())) + "</title>";
+
+    // The body first: the style sheet holds what it registers.
+    const std::unique_ptr<TvxFile> body = TvxFile::createMemory();
+    body->writeChars("</head><body><div class=vPage>");
+    const bool savedPadding = paddingDone;
+    if (objects && (flags & 0x1)) {
+        clearExportMarks();
+        paddingDone = false;
+        const bool table = needsPageTable(*objects);
+        if (table) openPageTable(*body, false);
+        for (int32_t i = 0; i < objects->count(); ++i) {
+            TObject* entry = objects->getItem(i);
+            if (auto* o = dynamic_cast<T2obj*>(entry)) o->htmlExport(*body, false);
+            else if (auto* rich = dynamic_cast<TrichDoc*>(entry)) rich->htmlExport(*body, *this);
+            else if (auto* link = dynamic_cast<TLinkExport*>(entry))
+                body->writeChars("<a href=\"" + attributeUrl(link->url) + "\">" + link->text + "</a>");
+            else if (auto* tags = dynamic_cast<TvxTags*>(entry)) tags->writeHtml(*body, TtagsHtmlOptions());
+        }
+        if (table) closePageTable(*body);
+    }
+    if (objects && (flags & 0x2)) {
+        clearExportMarks();
+        paddingDone = false;
+        footnoteBlockOpen = false;
+        int32_t counter = 0;
+        for (int32_t i = 0; i < objects->count(); ++i)
+            if (auto* o = dynamic_cast<T2obj*>(objects->getItem(i))) o->notesToHtml(*body, counter);
+        if (counter > 0 || footnoteBlockOpen) body->writeChars("</div>");
+    }
+    if (flags & 0x18) writeReferences(*body);
+    body->writeChars("</div></body></html>");
+
+    if (mathMLOption == 2 && mathMLCount > 0)
+        head += "<script type=\"text/javascript\" async src=\"https://cdn.mathjax.org/mathjax/latest/MathJax.js"
+                "?config=MML_HTMLorMML\"></script>";
+    head += styleSheet();
+    const TMemoryStream* m = body->memoryStream();
+    file->writeBuffer(head.data(), int64_t(head.size()));
+    file->writeBuffer(m->memory(), m->byteCount());
+    file.reset();
+    paddingDone = savedPadding;
+    if (imageKeys.count() == 0) removeFilesFolder();
 }
 
 }  // namespace trevix

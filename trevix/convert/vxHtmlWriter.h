@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "trevix/canvas/vxWriterServices.h"
@@ -15,6 +16,16 @@
 namespace trevix {
 
 class TvxLinkFont;
+class TvxFile;
+class Tobjs;
+
+// An entry of a page's object list that stands for a plain link, such as "[note]".
+class TLinkExport : public TObject {
+public:
+    TLinkExport(std::string text, std::string url) : text(std::move(text)), url(std::move(url)) {}
+    std::string text;
+    std::string url;
+};
 
 class TvxHtmlWriter : public TvxObjsExporter, public ThtmlWriterServices {
 public:
@@ -62,6 +73,28 @@ public:
     double baseFontSize() const override { return tenPoints() / fontSizeScale; }
     // The page's registries are emptied: class names start again at 0.
     void resetPage();
+
+    // ---- the page of a doc
+    // Writes the page of the objects (their first pass, notes and references as the flags ask)
+    // with its style sheet; the companion folder stays only when the page has pictures. A file
+    // that cannot be created is left as it is.
+    void writeToFile(const std::string& fileName);
+    // The style sheet of what the body registered.
+    std::string styleSheet() const;
+    void writeReferences(TvxFile& f) override;
+    // `<meta name="name" content="content">`.
+    static std::string metaTag(const std::string& name, const std::string& content);
+    // A list holding an item that no other object holds gets its page in a table of one cell.
+    static bool needsPageTable(const Tobjs& list);
+    void openPageTable(TvxFile& f, bool noPadding);
+    static void closePageTable(TvxFile& f);
+    // The page's left padding: at least a quarter of ten points.
+    double padLeft() const;
+
+    // "Max. Page-Width [em]" and "PadL." of the export dialog.
+    int32_t maxPageWidth = 60;
+    double padLeftScale = 1.0;
+    bool paddingDone = false;
 
     // Text content as HTML text: UTF-8, a tab as four no-break spaces, a blank that begins the
     // text or follows a blank or tab as a no-break space, the five markup characters as

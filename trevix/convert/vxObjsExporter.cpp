@@ -2,18 +2,95 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/convert/vxPixWriter.h"
+#include "trevix/core/vxCDoc.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/vxTags.h"
+#include "trevix/figures/vxObjSym.h"
+#include "trevix/model/vx2obj.h"
+#include "trevix/text/vxRichDoc.h"
+#include "trevix/foundation/vxObjs.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStream.h"
 
 namespace trevix {
 
-TvxObjsExporter::TvxObjsExporter() { initLinkColors(); }
+TvxObjsExporter::TvxObjsExporter() : linkSymbol(std::make_unique<TobjSym>()) {
+    initLinkColors();
+    linkSymbol->setPlaceholder();
+}
 
 TvxObjsExporter::~TvxObjsExporter() = default;
+
+void TvxObjsExporter::resetFlags() { flags = vx ? vx->exportFlags : Tvx::defaultExportFlags; }
+
+int32_t TvxObjsExporter::registerReference(const std::u16string& text, const TvxTags* tags) {
+    for (size_t i = 0; i < references.size(); ++i)
+        if (references[i]->equals(text, tags)) return static_cast<int32_t>(i);
+    const TvxTags none;
+    references.push_back(std::make_unique<TvxAuthorRef>(text, tags ? *tags : none));
+    return static_cast<int32_t>(references.size() - 1);
+}
+
+void TvxObjsExporter::addObjectsSorted(const Tobjs& list) {
+    std::vector<TObject*> sorted;
+    sorted.reserve(static_cast<size_t>(list.count()));
+    for (int32_t i = 0; i < list.count(); ++i) sorted.push_back(list.getItem(i));
+    // Entries that are no objects stay where they are relative to their neighbours: the sort is
+    // stable and they compare equal to everything.
+    std::stable_sort(sorted.begin(), sorted.end(), [](TObject* a, TObject* b) {
+        auto* oa = dynamic_cast<T2obj*>(a);
+        auto* ob = dynamic_cast<T2obj*>(b);
+        if (!oa || !ob || oa == ob) return false;
+        const TcoRect ra = oa->boundsRect();
+        const TcoRect rb = ob->boundsRect();
+        if (std::fabs(ra.top - rb.top) < 1e-7) return ra.left < rb.left;
+        return ra.top > rb.top;  // the y axis grows upward: the higher object first
+    });
+    if (!objects) return;
+    for (TObject* o : sorted) objects->add(o);
+}
+
+void TvxObjsExporter::clearExportMarks() {
+    if (!objects) return;
+    for (int32_t i = 0; i < objects->count(); ++i)
+        if (auto* o = dynamic_cast<T2obj*>(objects->getItem(i))) o->exported = 0;
+}
+
+void TvxObjsExporter::writeToCDoc(TcDoc& cdoc) {
+    if (!objects || objects->count() == 0) return;
+    cdoc.beginDoc();
+    const auto pass = [&](uint32_t bit) {
+        cdoc.beginBlock();
+        clearExportMarks();
+        for (int32_t i = 0; i < objects->count(); ++i) {
+            TObject* entry = objects->getItem(i);
+            if (auto* o = dynamic_cast<T2obj*>(entry)) {
+                if (bit == 0x1) o->writeCDoc(cdoc, 0);
+                else if (bit == 0x2) o->notesToCDoc(cdoc, 0);
+                else o->toCDoc(cdoc, 0);
+            } else if (auto* rich = dynamic_cast<TrichDoc*>(entry)) {
+                if (bit != 0x2) rich->writeRunsToCDoc(cdoc);
+            } else if (auto* sym = dynamic_cast<TobjSym*>(entry)) {
+                if (bit == 0x1) sym->writeCDoc(cdoc);
+            }
+        }
+        cdoc.endBlock();
+    };
+    if (flags & 0x1) pass(0x1);
+    if (flags & 0x2) pass(0x2);
+    if (flags & 0x4) pass(0x4);
+    if (flags & 0x8000) {
+        cdoc.addParagraph(0);
+        cdoc.addText(std::u16string());
+    }
+    cdoc.endDoc();
+}
 
 void TvxObjsExporter::initLinkColors() {
     linkColors = {TlinkColor{0xFF000000, 0xFF0000FF}, TlinkColor{0xFF0000FF, 0xFF000000},

@@ -1,6 +1,6 @@
-// TvxObjsExporter: the common base of the export writers. This holds the output file with its
-// companion folder for pictures and the naming of the pictures written in one export; the rest of
-// the base joins it with the writers that need it.
+// TvxObjsExporter: the common base of the export writers. It holds the objects to export, the
+// page title and keywords, the font classes and references of one export, the output file with
+// its companion folder for pictures and the naming of the pictures written in one export.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,12 @@ namespace trevix {
 
 class TStream;
 class TvxFont;
+class TvxFile;
+class TcDoc;
+class Tobjs;
+class TobjSym;
+class TvxAuthorRef;
+class TvxTags;
 
 // A colour of links and the colour it takes under the pointer (0: none).
 struct TlinkColor {
@@ -35,6 +41,11 @@ public:
     TvxObjsExporter& operator=(const TvxObjsExporter&) = delete;
 
     // ---- virtual operations
+    // The font CSS and the references list of an HTML page; nothing in the base.
+    virtual void writeFontClasses(TvxFile& f) { (void)f; }
+    virtual void writeReferences(TvxFile& f) { (void)f; }
+    // The flags become the system object's export flags.
+    virtual void resetFlags();
     // What the writer adds to the output's base name before "_files".
     virtual std::string filesFolderSuffix() const { return {}; }
     // Writes a picture file into the companion folder once per export; fileName is its name
@@ -70,6 +81,28 @@ public:
     std::string registerFontClass(const TvxFont& font);
     // A black link turns blue under the pointer, a blue one black, a white one yellow.
     void initLinkColors();
+
+    // ---- the objects of one export
+    // The index of an equal reference registered before, else of a new one holding copies.
+    int32_t registerReference(const std::u16string& text, const TvxTags* tags);
+    // Appends the objects of the list in reading order: top to bottom, at equal height left to
+    // right; entries that are no objects keep their places relative to each other.
+    void addObjectsSorted(const Tobjs& list);
+    // A new pass: every object may write itself once again.
+    void clearExportMarks();
+    // The objects write themselves into the intermediate doc in the passes the flags ask for.
+    void writeToCDoc(TcDoc& cdoc);
+
+    std::u16string title;
+    std::vector<std::u16string> keywords;
+    // 0: the page body gets bodyColor as its background.
+    uint8_t noBodyColor = 0;
+    Tcolor32 bodyColor = 0;
+    // The objects to export: set by the caller for one export, not owned.
+    Tobjs* objects = nullptr;
+    std::vector<std::unique_ptr<TvxAuthorRef>> references;
+    // What objects put behind link texts: "[...]" in the system's default font.
+    std::unique_ptr<TobjSym> linkSymbol;
 
     std::vector<std::unique_ptr<TvxFont>> fontClasses;
     std::array<TlinkColor, 3> linkColors{};

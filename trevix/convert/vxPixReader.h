@@ -34,7 +34,7 @@ bool readGraphic(const uint8_t* data, size_t size, TvxGraphic& graphic);
 // An icon or cursor file by its directory header.
 bool isIconData(const uint8_t* data, size_t size);
 
-class TvxPixReader {
+class TvxPixReader : public TObject {
 public:
     // ---- canvases
     // BMP, PNG, JPEG, GIF, TIFF, icons and cursors, EMF and placeable WMF. False (and no canvas)

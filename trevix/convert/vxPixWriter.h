@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "trevix/core/vxConverterSet.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
@@ -21,8 +22,11 @@ class TStream;
 class TMemoryStream;
 class TwinDib;
 
-class TvxPixWriter {
+class TvxPixWriter : public TpixWriterServices {
 public:
+    bool convertPictureFile(const std::string& fileName, TStream& stream, int32_t format) override {
+        return convertFile(fileName, stream, format);
+    }
     // Raster format codes: 1 to 3 BMP, 4 and 5 PNG without alpha, 6 PNG with alpha, 7 JPEG,
     // 8 GIF and 9 GIF with a transparent colour.
     static bool isBmpFormat(int32_t format) { return format >= 1 && format <= 3; }

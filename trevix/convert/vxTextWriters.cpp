@@ -11,6 +11,10 @@
 #include "trevix/convert/vxRtfReader.h"
 #include "trevix/convert/vxRvGrHandler.h"
 #include "trevix/core/vxCDoc.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxDesktopClipboard.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxObjs.h"
 #include "trevix/equations/vxGenericControl.h"
 #include "trevix/equations/vxOleContainer.h"
 #include "trevix/foundation/vxStream.h"
@@ -289,6 +293,117 @@ void readUnicodeTextInto(const std::u16string& text, TcDoc& doc) {
         if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ++end;
         start = end + 1;
     }
+}
+
+namespace {
+
+// The intermediate doc of the system object while the writer works; a doc of its own without one.
+template <class Write>
+void withCDoc(Write write) {
+    if (vx && vx->cDoc) {
+        TcDoc& doc = *vx->cDoc;
+        doc.clear();
+        write(doc);
+        doc.detach();
+        return;
+    }
+    TcDoc doc;
+    write(doc);
+}
+
+}  // namespace
+
+void TvxUcTextWriter::resetFlags() {
+    TvxObjsExporter::resetFlags();
+    mode = 1;
+}
+
+std::unique_ptr<TMemoryStream> TvxUcTextWriter::writeStream() {
+    auto stream = std::make_unique<TMemoryStream>();
+    if (mode == 1)
+        withCDoc([&](TcDoc& doc) {
+            writeToCDoc(doc);
+            doc.saveText(*stream);
+        });
+    const char16_t nul = 0;
+    stream->writeBuffer(&nul, 2);
+    stream->setPosition(0);
+    return stream;
+}
+
+void TvxUcTextWriter::copyToClipboard() {
+    if (vx && vx->clipboard) vx->clipboard->putStream(writeStream(), cfUnicodeText);
+}
+
+std::unique_ptr<TMemoryStream> TvxUcTextWriter::streamOf(const Tobjs& list) {
+    Tobjs copy;
+    copy.addList(list);
+    objects = &copy;
+    resetFlags();
+    std::unique_ptr<TMemoryStream> stream;
+    try {
+        stream = writeStream();
+    } catch (...) {
+        objects = nullptr;
+        throw;
+    }
+    objects = nullptr;
+    return stream;
+}
+
+void TvxRtfWriter::resetFlags() {
+    TvxObjsExporter::resetFlags();
+    flags |= 0x8000;
+    mode = 1;
+}
+
+std::unique_ptr<TMemoryStream> TvxRtfWriter::writeStream() {
+    auto stream = std::make_unique<TMemoryStream>();
+    if (mode == 1)
+        withCDoc([&](TcDoc& doc) {
+            writeToCDoc(doc);
+            doc.saveRtf(*stream);
+        });
+    stream->setPosition(0);
+    return stream;
+}
+
+void TvxRtfWriter::copyToClipboard() {
+    if (vx && vx->clipboard) vx->clipboard->putStream(writeStream(), vx->clipboard->cfRtf);
+}
+
+std::unique_ptr<TMemoryStream> TvxRtfWriter::streamOf(const Tobjs& list) {
+    Tobjs copy;
+    copy.addList(list);
+    objects = &copy;
+    resetFlags();
+    std::unique_ptr<TMemoryStream> stream;
+    try {
+        stream = writeStream();
+    } catch (...) {
+        objects = nullptr;
+        throw;
+    }
+    objects = nullptr;
+    return stream;
+}
+
+std::unique_ptr<TObject> makeTextWriter(Tvx& system) {
+    auto writer = std::make_unique<TvxUcTextWriter>();
+    system.modelServices.writeUnicodeText = [&system](const Tobjs& list) -> std::unique_ptr<TMemoryStream> {
+        auto* w = dynamic_cast<TvxUcTextWriter*>(system.textWriter.get());
+        return w ? w->streamOf(list) : nullptr;
+    };
+    return writer;
+}
+
+std::unique_ptr<TObject> makeRtfWriter(Tvx& system) {
+    auto writer = std::make_unique<TvxRtfWriter>();
+    system.modelServices.writeRtf = [&system](const Tobjs& list) -> std::unique_ptr<TMemoryStream> {
+        auto* w = dynamic_cast<TvxRtfWriter*>(system.rtfWriter.get());
+        return w ? w->streamOf(list) : nullptr;
+    };
+    return writer;
 }
 
 void registerTextConverters() {

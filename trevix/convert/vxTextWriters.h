@@ -1,12 +1,49 @@
 // The plain-text and RTF writers of the intermediate doc, and the plain-text reader: what a
-// copied or pasted text needs of them.
+// copied or pasted text needs of them. TvxUcTextWriter and TvxRtfWriter let the objects write
+// themselves into the intermediate doc and put it on the clipboard as text or RTF.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+
+#include "trevix/convert/vxObjsExporter.h"
 
 namespace trevix {
 
 class TcDoc;
+class TMemoryStream;
+class Tvx;
+
+class TvxUcTextWriter : public TvxObjsExporter {
+public:
+    // The system's export flags; mode 1.
+    void resetFlags() override;
+    // The objects as UTF-16 text ending in a NUL unit (only the NUL unless mode is 1).
+    std::unique_ptr<TMemoryStream> writeStream();
+    // The stream as the clipboard's Unicode text.
+    void copyToClipboard();
+    // The caller's order for the objects of a copy: set them, reset the flags, write, forget them.
+    std::unique_ptr<TMemoryStream> streamOf(const Tobjs& list);
+    // Only mode 1 writes anything.
+    uint8_t mode = 0;
+};
+
+class TvxRtfWriter : public TvxObjsExporter {
+public:
+    // The system's export flags with a final empty paragraph; mode 1.
+    void resetFlags() override;
+    // The objects as an RTF document (empty unless mode is 1).
+    std::unique_ptr<TMemoryStream> writeStream();
+    // The stream under the clipboard's "Rich Text Format".
+    void copyToClipboard();
+    std::unique_ptr<TMemoryStream> streamOf(const Tobjs& list);
+    uint8_t mode = 0;
+};
+
+// The text and RTF writers for the system object, which also copy objects through them.
+std::unique_ptr<TObject> makeTextWriter(Tvx& system);
+std::unique_ptr<TObject> makeRtfWriter(Tvx& system);
 
 // The paragraphs' text, each ended by CR LF; pictures are left out.
 std::u16string cdocUnicodeText(const TcDoc& doc);

@@ -28,6 +28,10 @@ struct TcDocLevelStyle {
     int32_t indent = 0;  // pixels, the doc's level times the unit
     int32_t indentUnit = 40;
     int32_t markerFlags = 1;
+    // Nested numbering: 1 when the first level ends with ".".
+    uint8_t withDot = 0;
+    // The first number of a numbered list.
+    int32_t start = 1;
 };
 
 // The style of one paragraph: its text colour, background, list and alignment.

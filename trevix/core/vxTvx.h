@@ -21,6 +21,8 @@
 namespace trevix {
 
 class TvxAppFrame;
+class TcDoc;
+class TpixWriterServices;
 class TvxFile;
 class TcfgFile;
 class TvxColorList;
@@ -563,6 +565,21 @@ public:
     void saveConverterSettings();
     // Done: the writers and the equation servers' OLE container freed.
     void freeConverters();
+    // The converter set, made by Start in this order (the HTML writer after the HTML reader, the
+    // SVG writer with the system object) from the registered makers; empty where none is.
+    std::unique_ptr<TObject> textReader;
+    std::unique_ptr<TObject> textWriter;
+    std::unique_ptr<TObject> rtfReader;
+    std::unique_ptr<TObject> rtfWriter;
+    std::unique_ptr<TObject> htmlReader;
+    std::unique_ptr<TcDoc> cDoc;
+    std::unique_ptr<TObject> hiddenEditor;
+    std::unique_ptr<TObject> emfReader;
+    std::unique_ptr<TObject> emfWriter;
+    std::unique_ptr<TObject> svgReader;
+    std::unique_ptr<TObject> pixReader;
+    std::unique_ptr<TpixWriterServices> pixWriter;
+    std::unique_ptr<TObject> domTree;
     // When set, pasted text keeps its fonts ("Harmonize font of pasted text" unchecked); not
     // stored.
     bool pasteFontAsIs = false;

@@ -8,10 +8,10 @@
 #include "trevix/core/vxPictureFiles.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxGzip.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysUtils.h"
-#include "trevix/foundation/vxZStreams.h"
 #include "trevix/svg/graphic/vxSvgGraphic.h"
 #include "trevix/svg/graphic/vxSvgSize.h"
 
@@ -44,15 +44,9 @@ std::string leafBaseName(const std::string& proposed) {
 
 // Writes a gzip-compressed copy of a file as the same name + ".gz".
 bool compressLeaf(const std::string& path) {
-    try {
-        TFileStream in(path, fmOpenRead | fmShareDenyWrite);
-        TFileStream out(path + ".gz", fmCreate);
-        compressStreamBits(in, out, -1, 31);
-        return true;
-    } catch (const std::exception&) {
-        deleteFileIfExists(path + ".gz");
-        return false;
-    }
+    if (gzipFile(path) == 0) return true;
+    deleteFileIfExists(path + ".gz");
+    return false;
 }
 
 // Writes the leaf with the writer and compresses it; nothing stays behind when either fails.

@@ -5,12 +5,16 @@
 
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxCfgFile.h"
+#include "trevix/core/vxConverterSet.h"
 #include "trevix/core/vxMathML.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/quantities/vxQSymbols.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace trevix {
@@ -100,7 +104,30 @@ constexpr int32_t keyHtmlOption = 0x7FFFFFD0;
 
 }  // namespace
 
+TconverterMakers& converterMakers() {
+    static TconverterMakers makers;
+    return makers;
+}
+
+int32_t hiddenEditorWidth(double screenPixelsPerInch) {
+    return std::max(600, static_cast<int32_t>(std::lround(screenPixelsPerInch / 2.54 * 18)));
+}
+
+namespace {
+
+std::unique_ptr<TObject> makeConverter(const TconverterMakers::Tmaker& maker, Tvx& system) {
+    return maker ? maker(system) : nullptr;
+}
+
+}  // namespace
+
 void Tvx::createConverters() {
+    const TconverterMakers& makers = converterMakers();
+    textReader = makeConverter(makers.textReader, *this);
+    textWriter = makeConverter(makers.textWriter, *this);
+    rtfReader = makeConverter(makers.rtfReader, *this);
+    rtfWriter = makeConverter(makers.rtfWriter, *this);
+    htmlReader = makeConverter(makers.htmlReader, *this);
     if (!ownHtmlWriter_ && writerMakers.html) ownHtmlWriter_ = writerMakers.html();
     htmlWriter_ = ownHtmlWriter_.get();
     if (ownHtmlWriter_ && cfg) {
@@ -114,6 +141,15 @@ void Tvx::createConverters() {
     }
     pasteFontAsIs = false;
     exportFlags = defaultExportFlags;
+    cDoc = std::make_unique<TcDoc>();
+    if (makers.hiddenEditor) hiddenEditor = makers.hiddenEditor(*this, hiddenEditorWidth(frame_.screenPixelsPerInch()));
+    emfReader = makeConverter(makers.emfReader, *this);
+    emfWriter = makeConverter(makers.emfWriter, *this);
+    svgReader = makeConverter(makers.svgReader, *this);
+    // The SVG writer is made with the system object (the styles reach it before Start).
+    pixReader = makeConverter(makers.pixReader, *this);
+    if (makers.pixWriter) pixWriter = makers.pixWriter(*this);
+    domTree = makeConverter(makers.domTree, *this);
 }
 
 void Tvx::saveConverterSettings() {
@@ -127,9 +163,24 @@ void Tvx::saveConverterSettings() {
 }
 
 void Tvx::freeConverters() {
+    modelServices.writeUnicodeText = nullptr;
+    modelServices.writeRtf = nullptr;
+    textReader.reset();
+    textWriter.reset();
+    rtfReader.reset();
+    rtfWriter.reset();
+    htmlReader.reset();
     htmlWriter_ = nullptr;
     ownHtmlWriter_.reset();
+    cDoc.reset();
+    hiddenEditor.reset();
+    emfReader.reset();
+    emfWriter.reset();
+    svgReader.reset();
     svgWriter_.reset();
+    pixReader.reset();
+    pixWriter.reset();
+    domTree.reset();
     if (equationServers_) equationServers_->oleMathContainer.reset();
 }
 

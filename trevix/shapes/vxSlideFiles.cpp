@@ -1,7 +1,6 @@
 // The picture files of file slides in the image-leaf folder: taking pictures in, the gzip copy
 // that is always kept and the plain working copy made from it on demand, the alternative bitmap
 // of SVG pictures, loading, measuring and drawing.
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "trevix/core/vxPictureFiles.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxGzip.h"
 #include "trevix/foundation/vxPfOverrides.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxStream.h"
@@ -45,41 +45,17 @@ void leafRemove(const std::string& path) {
     if (!path.empty()) sfs::remove(path, ec);
 }
 
-// The gzip copy of a file at compression level 7; false (and no copy) when either file fails.
+// The gzip copy of a file; false (and no copy) when either file fails.
 bool leafGzip(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
-    gzFile out = gzopen(to.c_str(), "wb7");
-    if (!out) return false;
-    char buffer[1 << 15];
-    bool ok = true;
-    while (ok && in) {
-        in.read(buffer, sizeof buffer);
-        const auto n = static_cast<unsigned>(in.gcount());
-        if (n > 0 && gzwrite(out, buffer, n) != int(n)) ok = false;
-    }
-    if (gzclose(out) != Z_OK) ok = false;
-    if (!ok) leafRemove(to);
-    return ok;
+    if (compressFile(from, to) == 0) return true;
+    leafRemove(to);
+    return false;
 }
 
 bool leafGunzip(const std::string& from, const std::string& to) {
-    gzFile in = gzopen(from.c_str(), "rb");
-    if (!in) return false;
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    bool ok = bool(out);
-    char buffer[1 << 15];
-    while (ok) {
-        const int n = gzread(in, buffer, sizeof buffer);
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        out.write(buffer, n);
-        ok = bool(out);
-    }
-    if (gzclose(in) != Z_OK) ok = false;
-    out.close();
-    if (!ok) leafRemove(to);
-    return ok;
+    if (decompressFile(from, to) == 0) return true;
+    leafRemove(to);
+    return false;
 }
 
 std::string leafHead(const std::string& path, size_t n) {

@@ -2,7 +2,14 @@
 
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/core/coreTestSupport.h"
+#include "trevix/convert/vxCDocReaders.h"
+#include "trevix/convert/vxEmfTools.h"
+#include "trevix/convert/vxPixReader.h"
+#include "trevix/convert/vxPixWriter.h"
+#include "trevix/convert/vxTextWriters.h"
+#include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxCfgFile.h"
+#include "trevix/core/vxConverterSet.h"
 
 #include <array>
 
@@ -31,6 +38,77 @@ TEST_F(TconverterWriters, WritersFollowTheLifeCycle) {
     EXPECT_EQ(vxSys().htmlWriter(), &exportWriter);
     vx->setHtmlWriter(previous);
     EXPECT_EQ(vxSys().htmlWriter(), own);
+}
+
+TEST_F(TconverterWriters, StartMakesTheConverterSetInOrderAndDoneFreesIt) {
+    // Each maker notes its name before it makes what the converters registered.
+    const TconverterMakers registered = converterMakers();
+    std::vector<std::string> made;
+    TconverterMakers& set = converterMakers();
+    const auto noting = [&made](const char* name, const TconverterMakers::Tmaker& maker) -> TconverterMakers::Tmaker {
+        return [&made, name, maker](Tvx& sys) -> std::unique_ptr<TObject> {
+            made.push_back(name);
+            return maker ? maker(sys) : std::make_unique<TObject>();
+        };
+    };
+    set.textReader = noting("text reader", registered.textReader);
+    set.textWriter = noting("text writer", registered.textWriter);
+    set.rtfReader = noting("RTF reader", registered.rtfReader);
+    set.rtfWriter = noting("RTF writer", registered.rtfWriter);
+    set.htmlReader = noting("HTML reader", registered.htmlReader);
+    int32_t editorWidth = 0;
+    set.hiddenEditor = [&](Tvx&, int32_t width) {
+        made.push_back("hidden editor");
+        editorWidth = width;
+        return std::make_unique<TObject>();
+    };
+    set.emfReader = noting("EMF reader", registered.emfReader);
+    set.emfWriter = noting("EMF writer", registered.emfWriter);
+    set.svgReader = noting("SVG reader", registered.svgReader);
+    set.pixReader = noting("raster reader", registered.pixReader);
+    set.pixWriter = [&](Tvx& sys) {
+        made.push_back("raster writer");
+        return registered.pixWriter(sys);
+    };
+    set.domTree = noting("DOM tree", registered.domTree);
+
+    Tvx& tvx = startTvx();
+    converterMakers() = registered;
+    EXPECT_EQ(made, (std::vector<std::string>{"text reader", "text writer", "RTF reader", "RTF writer", "HTML reader",
+                                              "hidden editor", "EMF reader", "EMF writer", "SVG reader",
+                                              "raster reader", "raster writer", "DOM tree"}));
+    EXPECT_EQ(editorWidth, hiddenEditorWidth(frame.screenPixelsPerInch()));
+    EXPECT_NE(dynamic_cast<TvxUcTextReader*>(tvx.textReader.get()), nullptr);
+    EXPECT_NE(dynamic_cast<TvxUcTextWriter*>(tvx.textWriter.get()), nullptr);
+    EXPECT_NE(dynamic_cast<TvxRtfReader*>(tvx.rtfReader.get()), nullptr);
+    EXPECT_NE(dynamic_cast<TvxRtfWriter*>(tvx.rtfWriter.get()), nullptr);
+    EXPECT_NE(dynamic_cast<TvxHtmlReader*>(tvx.htmlReader.get()), nullptr);
+    EXPECT_NE(dynamic_cast<TvxEmfReader*>(tvx.emfReader.get()), nullptr);
+    EXPECT_NE(dynamic_cast<TvxEmfWriter*>(tvx.emfWriter.get()), nullptr);
+    EXPECT_NE(dynamic_cast<TvxPixReader*>(tvx.pixReader.get()), nullptr);
+    EXPECT_NE(dynamic_cast<TvxPixWriter*>(tvx.pixWriter.get()), nullptr);
+    EXPECT_NE(tvx.cDoc, nullptr);
+    // The model copies objects as text and RTF through the writers of the set.
+    EXPECT_TRUE(tvx.modelServices.writeUnicodeText);
+    EXPECT_TRUE(tvx.modelServices.writeRtf);
+
+    tvx.stop();
+    tvx.freeConverters();
+    EXPECT_EQ(tvx.textWriter, nullptr);
+    EXPECT_EQ(tvx.cDoc, nullptr);
+    EXPECT_EQ(tvx.hiddenEditor, nullptr);
+    EXPECT_EQ(tvx.pixWriter, nullptr);
+    EXPECT_FALSE(tvx.modelServices.writeRtf);
+    delete vx;
+    vx = nullptr;
+}
+
+TEST(ConverterSet, TheHiddenEditorIs18CentimetresWideButAtLeast600Pixels) {
+    const struct {
+        double ppi;
+        int32_t width;
+    } screens[] = {{96, 680}, {72, 600}, {120, 850}, {144, 1020}};
+    for (const auto& s : screens) EXPECT_EQ(hiddenEditorWidth(s.ppi), s.width) << s.ppi;
 }
 
 namespace {

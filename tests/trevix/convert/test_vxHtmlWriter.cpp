@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "trevix/foundation/tempFolder.h"
+
 namespace trevix {
 
 namespace {
@@ -51,4 +58,33 @@ TEST(HtmlWriterText, AColouredUnderlineGetsASpanOfItsOwn) {
               "class=T0>u</span></span>");
 }
 
+}  // namespace trevix
+
+namespace trevix {
+namespace {
+
+// Lengths in em have two decimals and a point, also while the locale writes a decimal comma.
+TEST(HtmlWriterText, EmLengthsKeepTheirPointUnderAnyLocale) {
+    TvxHtmlWriter writer;
+    const double tenPt = TvxHtmlWriter::tenPoints();
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    // A German locale, compiled into a folder of the test when the system has none.
+    testing::TempFolder dir;
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        const std::string made = "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8") + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(made.c_str()), 0);
+        setenv("LOCPATH", dir.path().c_str(), 1);
+        ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    }
+    char comma[16];
+    std::snprintf(comma, sizeof comma, "%.2f", 2.0);
+    EXPECT_STREQ(comma, "2,00");  // the locale's own decimals
+    EXPECT_EQ(writer.cssEm(2 * tenPt), "2.00em");
+    EXPECT_EQ(writer.cssEm(1.5 * tenPt), "1.50em");
+    EXPECT_EQ(writer.cssEm(0), "0.00em");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    unsetenv("LOCPATH");
+}
+
+}  // namespace
 }  // namespace trevix

@@ -8,7 +8,8 @@
 #include <system_error>
 
 #include "trevix/canvas/vxDib32data.h"
-#include "trevix/convert/vxPixWriter.h"
+#include "trevix/core/vxConverterSet.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/foundation/stringList.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFiles.h"
@@ -123,13 +124,14 @@ int32_t bitmapExportFormat(const std::string& fileName, bool transparent) {
     return 0;
 }
 
-bool exportLibBitmap(Tdib32File& bitmap, const std::string& fileName) {
-    if (!bitmap.hasPixels()) return false;
+bool exportLibBitmap(Tdib32File& bitmap, const std::string& fileName, TpixWriterServices* writer) {
+    if (!writer && vx) writer = vx->pixWriter.get();
+    if (!writer || !bitmap.hasPixels()) return false;
     const int32_t format = bitmapExportFormat(fileName, bitmap.hasAlpha);
     if (format == 0) return false;
     // Written in memory first, so that a failed conversion leaves no broken file behind.
     TMemoryStream out;
-    if (!TvxPixWriter::convertFile(bitmap.filePath(), out, format)) return false;
+    if (!writer->convertPictureFile(bitmap.filePath(), out, format)) return false;
     try {
         TFileStream file(fileName, fmCreate);
         file.writeBuffer(out.memory(), out.size());

@@ -9,6 +9,8 @@
 
 namespace trevix {
 
+class TpixWriterServices;
+
 class Tdib32File;
 class Tdib32Files;
 
@@ -44,7 +46,8 @@ void deleteLibBitmaps(Tdib32Files& cache, const std::vector<std::string>& fileNa
 // The raster format an export to the file name writes: BMP as 3, PNG as 6 (with its alpha) when
 // the bitmap has transparent pixels, else 4; JPEG 7, GIF 8; 0 for an extension not written.
 int32_t bitmapExportFormat(const std::string& fileName, bool transparent);
-// Writes the bitmap's file into the picture file; false when nothing was written.
-bool exportLibBitmap(Tdib32File& bitmap, const std::string& fileName);
+// Writes the bitmap's file into the picture file through the raster writer (the system object's
+// when none is given); false when nothing was written.
+bool exportLibBitmap(Tdib32File& bitmap, const std::string& fileName, TpixWriterServices* writer = nullptr);
 
 }  // namespace trevix

@@ -124,14 +124,16 @@ TEST_F(BitmapLibLists, ExportsKeepTheAlphaInPngAndWriteBmpAsBmp) {
     TfolderBmps cache(folder);
     cache.loadFolder(folder);
     Tdib32File& icon = *cache.item(0);
-    ASSERT_TRUE(exportLibBitmap(icon, folder + "out.png"));
+    TvxPixWriter writer;
+    EXPECT_FALSE(exportLibBitmap(icon, folder + "none.png"));  // no system object, no writer
+    ASSERT_TRUE(exportLibBitmap(icon, folder + "out.png", &writer));
     const std::string png = bytesOf(folder + "out.png");
     ASSERT_GT(png.size(), 26u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_EQ(int(png[25]), 6);  // colour type: RGB with alpha
-    ASSERT_TRUE(exportLibBitmap(icon, folder + "out.bmp"));
+    ASSERT_TRUE(exportLibBitmap(icon, folder + "out.bmp", &writer));
     EXPECT_EQ(bytesOf(folder + "out.bmp").substr(0, 2), "BM");
-    EXPECT_FALSE(exportLibBitmap(icon, folder + "out.txt"));
+    EXPECT_FALSE(exportLibBitmap(icon, folder + "out.txt", &writer));
     EXPECT_FALSE(fs::exists(folder + "out.txt"));
 }
 
