@@ -30,10 +30,10 @@
 // The limits are set for the plain build; the checked builds run the same work several times
 // slower, so their CPU and wall-clock limits are stretched by this factor.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TREVIX_TESTS_SLOWDOWN 5
+#define TREVIX_TESTS_SLOWDOWN 10
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define TREVIX_TESTS_SLOWDOWN 5
+#define TREVIX_TESTS_SLOWDOWN 10
 #endif
 #endif
 #ifndef TREVIX_TESTS_SLOWDOWN
