@@ -149,6 +149,8 @@ function(trevix_sanitizer_hooks target)
   target_sources(${target} PRIVATE ${hooks})
   set_source_files_properties(${hooks} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
                               SKIP_UNITY_BUILD_INCLUSION ON)
+  # The libraries the program loads reach its dlclose.
+  target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlclose)
 endfunction()
 
 # trevix_bench(<name> LIBS <targets...>): a Google Benchmark program from bench/<name>.cpp.

@@ -27,6 +27,19 @@
 #define TREVIX_TESTS_LIMIT_ADDRESS_SPACE 1
 #endif
 
+// The limits are set for the plain build; the checked builds run the same work several times
+// slower, so their CPU and wall-clock limits are stretched by this factor.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TREVIX_TESTS_SLOWDOWN 10
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TREVIX_TESTS_SLOWDOWN 10
+#endif
+#endif
+#ifndef TREVIX_TESTS_SLOWDOWN
+#define TREVIX_TESTS_SLOWDOWN 1
+#endif
+
 namespace trevix::testing {
 
 struct TresourceLimits {
@@ -42,8 +55,9 @@ inline ::testing::AssertionResult runsWithinLimits(const TresourceLimits& limits
     const pid_t pid = ::fork();
     if (pid < 0) return ::testing::AssertionFailure() << "fork failed: " << std::strerror(errno);
     if (pid == 0) {
-        ::alarm(limits.wallSeconds);
-        const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds)};
+        ::alarm(limits.wallSeconds * TREVIX_TESTS_SLOWDOWN);
+        const rlim_t cpuSeconds = rlim_t(limits.cpuSeconds) * TREVIX_TESTS_SLOWDOWN;
+        const rlimit cpu{cpuSeconds, cpuSeconds};
         ::setrlimit(RLIMIT_CPU, &cpu);
         if (TREVIX_TESTS_LIMIT_ADDRESS_SPACE) {
             const rlimit as{rlim_t(limits.addressSpaceBytes), rlim_t(limits.addressSpaceBytes)};

@@ -121,13 +121,17 @@ TEST_F(WindowPictures, ThePaintJobFollowsThePicture) {
         // The box fills much of the picture: its labelled edges lie on it, in whole-picture pixels.
         float widest = 0;
         for (const TBoxEdgeRec* e : edges) {
-            for (const float* p : {e->picture0, e->picture1}) {
+            // The record is packed: its ends are read through an aligned copy.
+            float ends[2][2];
+            std::memcpy(ends[0], e->picture0, sizeof ends[0]);
+            std::memcpy(ends[1], e->picture1, sizeof ends[1]);
+            for (const float* p : ends) {
                 EXPECT_GE(p[0], -1);
                 EXPECT_LE(p[0], c.width + 1);
                 EXPECT_GE(p[1], -1);
                 EXPECT_LE(p[1], c.height + 1);
             }
-            widest = std::max(widest, std::fabs(e->picture1[0] - e->picture0[0]));
+            widest = std::max(widest, std::fabs(ends[1][0] - ends[0][0]));
         }
         EXPECT_GT(widest, c.width / 8.0f);
         if (!first) {

@@ -84,9 +84,12 @@ void TvxColorDlg::initDlg() {
         takeResult(c, name);
         if (!hslDlg || !hslDlg->isVisible()) done(1);
     };
-    hslDlg = new THSLDlg(nullptr);
-    hslDlg->useAsPicker();
-    connect(hslDlg, &QDialog::finished, this, [this](int) { spectrumClosed(); });
+    // Callers set the dialog up again before showing it; the spectrum dialog is made once.
+    if (!hslDlg) {
+        hslDlg = new THSLDlg(nullptr);
+        hslDlg->useAsPicker();
+        connect(hslDlg, &QDialog::finished, this, [this](int) { spectrumClosed(); });
+    }
     helpBtn->setHelpTitle(windowTitle());
     helpBtn->clearHelpText();
     helpBtn->addHelpText(84);

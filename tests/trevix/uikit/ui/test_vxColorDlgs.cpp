@@ -172,6 +172,15 @@ TEST(ColorDlg, ChoosingCancellingTransparentAndTheSharedFolder) {
     TvxColorDlg::lastColorFolder.clear();
 }
 
+// Callers set the dialog up once more before showing it: the spectrum dialog it owns stays the one.
+TEST(ColorDlg, SettingUpAgainKeepsItsSpectrumDialog) {
+    TvxColorDlg d;
+    THSLDlg* spectrum = d.hslDlg;
+    ASSERT_NE(spectrum, nullptr);
+    d.initDlg();
+    EXPECT_EQ(d.hslDlg, spectrum);
+}
+
 TEST(ColorDlg, AFolderWithoutAFileGetsOne) {
     QTemporaryDir dir;
     const std::string base = dir.path().toStdString() + "/";
