@@ -494,7 +494,7 @@ public:
     uint8_t connectorCorners = 0;  // 0 "Sharp", 1 "Round", 3 "Bevel"
     double connectorRadius = unitsPerMm * 3.5;
     uint8_t connectorTMarker = 0;
-    bool printMoreDigits = true;  // a quantity printed by a script shows more digits
+    bool prtQDigits = true;  // a quantity printed by a script shows 18 fraction digits
     std::string richEditFolder;  // a folder of an alternative rich-edit library
     uint8_t exportMathRtf = 1;  // equations in exported RTF: 0 "Plain", 1 "Mixed"
     static constexpr double fixedLength = unitsPerCm;
@@ -838,12 +838,18 @@ struct TtextViewParams {
     int32_t fontSize = -1;  // negative: the preferred font's size
     std::string folder;  // empty: the output folder
     const void* owner = nullptr;  // the form the viewer opens over; nullptr: the current one
+    std::string caption;  // empty: the viewer's own caption
 };
 
 // The plot module takes the plot quality ("Mathplot quality") at every change; it installs its
 // receiver when it starts.
 using TplotSamplingHook = void (*)(uint8_t quality);
 void setPlotSamplingHook(TplotSamplingHook hook);
+
+// The script quantities take the "print(Q) more digits" switch when the settings are read; they
+// install their receiver when their module loads.
+using TprtQDigitsHook = void (*)(bool on);
+void setPrtQDigitsHook(TprtQDigitsHook hook);
 
 // The system object; nullptr before its creation and after its destruction.
 extern Tvx* vx;

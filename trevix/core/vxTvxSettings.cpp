@@ -70,20 +70,30 @@ void readLevel(TcfgFile& cfg, int32_t key, uint8_t& value) {
     if (cfg.getByte(key, b) && b <= 4) value = b;
 }
 
+TprtQDigitsHook& prtQDigitsHook() {
+    static TprtQDigitsHook hook = nullptr;
+    return hook;
+}
+
 }  // namespace
+
+void setPrtQDigitsHook(TprtQDigitsHook hook) { prtQDigitsHook() = hook; }
 
 // ---- The library section ----------------------------------------------------------------------
 
 void Tvx::readLibrarySettings() {
-    if (!cfg) return;
-    cfg->getDouble(keyLineBreakWidth, lineBreakWidth);
-    cfg->getByte(keyConnectorCorners, connectorCorners);
-    cfg->getDouble(keyConnectorRadius, connectorRadius);
-    cfg->getByte(keyConnectorTMarker, connectorTMarker);
-    readSwitch(*cfg, keyPrintMoreDigits, printMoreDigits);
-    cfg->getByte(keyEquationEditor, preferredFormulaEditor);
-    cfg->getString(keyRichEditFolder, richEditFolder);
-    cfg->getByte(keyExportMathRtf, exportMathRtf);
+    if (cfg) {
+        cfg->getDouble(keyLineBreakWidth, lineBreakWidth);
+        cfg->getByte(keyConnectorCorners, connectorCorners);
+        cfg->getDouble(keyConnectorRadius, connectorRadius);
+        cfg->getByte(keyConnectorTMarker, connectorTMarker);
+        readSwitch(*cfg, keyPrintMoreDigits, prtQDigits);
+        cfg->getByte(keyEquationEditor, preferredFormulaEditor);
+        cfg->getString(keyRichEditFolder, richEditFolder);
+        cfg->getByte(keyExportMathRtf, exportMathRtf);
+    }
+    // The script quantities hold the switch from here on, also without a settings store.
+    if (TprtQDigitsHook hook = prtQDigitsHook()) hook(prtQDigits);
 }
 
 void Tvx::writeLibrarySettings() {
@@ -92,7 +102,7 @@ void Tvx::writeLibrarySettings() {
     if (connectorCorners != 0) cfg->putByte(keyConnectorCorners, connectorCorners);
     if (!nearlyEqual(connectorRadius, defaultConnectorRadius)) cfg->putDouble(keyConnectorRadius, connectorRadius);
     if (connectorTMarker != 0) cfg->putByte(keyConnectorTMarker, connectorTMarker);
-    cfg->putByte(keyPrintMoreDigits, printMoreDigits ? 1 : 0);
+    cfg->putByte(keyPrintMoreDigits, prtQDigits ? 1 : 0);
     cfg->putByte(keyEquationEditor, preferredFormulaEditor);
     if (!richEditFolder.empty()) cfg->putString(keyRichEditFolder, richEditFolder);
     cfg->putByte(keyExportMathRtf, exportMathRtf);

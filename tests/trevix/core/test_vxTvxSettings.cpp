@@ -78,6 +78,24 @@ TEST_F(TvxSectionSettings, StoredValuesAreReadBack) {
     EXPECT_TRUE(tvx.startZoomUnset());
 }
 
+// "print(Q) more digits": on for a new user, written at every stop, handed to the script side at
+// each start.
+TEST_F(TvxSectionSettings, ThePrintDigitsSwitchIsOnWhenMissingAndWrittenAtEveryStop) {
+    static int handed = -1;
+    setPrtQDigitsHook([](bool on) { handed = on ? 1 : 0; });
+    Tvx& tvx = startTvx();
+    EXPECT_TRUE(tvx.prtQDigits);
+    EXPECT_EQ(handed, 1);
+    tvx.prtQDigits = false;
+    stopAndDestroy();
+    EXPECT_EQ(payload(0x7FFFFF9F), std::string(1, '\0'));
+    EXPECT_FALSE(startTvx().prtQDigits);
+    EXPECT_EQ(handed, 0);
+    stopAndDestroy();
+    EXPECT_EQ(payload(0x7FFFFF9F), std::string(1, '\0'));
+    setPrtQDigitsHook(nullptr);
+}
+
 // Choosing another equation editor makes the equation side forget its cached state; choosing
 // the same one does not.
 TEST_F(TvxSectionSettings, AnotherEquationEditorClearsTheCachedState) {

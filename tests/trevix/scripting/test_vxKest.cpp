@@ -2,6 +2,7 @@
 // bind the table's named quantities to a script and write its results back.
 #include "kestTestSupport.h"
 
+#include "trevix/model/docStandIns.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/scripting/types/vxPiQ.h"
 #include "trevix/tables/vxGridCells.h"
@@ -18,6 +19,15 @@ std::u16string cellText(TosGrid& t, int32_t r, int32_t c) {
     T2obj* o = cell ? cell->contentObj() : nullptr;
     auto* q = o ? dynamic_cast<TvxQ*>(o->quantity.get()) : nullptr;
     return q ? q->plainText() : u"<none>";
+}
+
+// The characters of a quantity's first line that show in superscript.
+std::u16string raisedChars(TvxQ& q) {
+    TQLine* line = q.richText->line(0);
+    std::u16string raised;
+    for (int32_t i = 0; i < int32_t(line->chars.size()); ++i)
+        if (const Tcatt* run = line->runAt(i); run && run->baselineShiftKind() == 1) raised += line->chars[size_t(i)];
+    return raised;
 }
 
 void setCell(Tfocus& doc, TosGrid& t, int32_t r, int32_t c, const std::u16string& text) {
@@ -63,6 +73,11 @@ TEST_F(Kests, LayoutsHaveTheirShapesAndTheNamedSectionsTheirTexts) {
         ASSERT_NE(sc, nullptr) << c.layout;
         EXPECT_EQ(sc->rowIndex, c.scriptRow) << c.layout;
         EXPECT_EQ(sc->colIndex, c.scriptCol) << c.layout;
+        // Only the one-row layout runs its label cell into the script beside it.
+        uint8_t kind = 0;
+        Tcolor32 color = 0;
+        k->cell(0, 0)->getBorder(TosGridCell::sideLeft, kind, color);
+        EXPECT_EQ(kind == cellBorder::none && !(k->cell(0, 0)->paddingSides & 1), c.layout == 1) << c.layout;
     }
     auto* k = dynamic_cast<Tkest*>(createKestLayout(*doc, u"Kest", 5));
     EXPECT_EQ(cellText(*k, 0, 0), u"Given");
@@ -72,6 +87,7 @@ TEST_F(Kests, LayoutsHaveTheirShapesAndTheNamedSectionsTheirTexts) {
     T2obj* ref = createKestLayout(*doc, u"", 6);
     EXPECT_EQ(ref->u_classid(), classId::kestRef);
     EXPECT_EQ(cellText(*static_cast<TosGrid*>(ref), 0, 0), u"Kest in:");
+    EXPECT_EQ(static_cast<TosGrid*>(ref)->cell(0, 0)->paddingSides & 1, 0);
 }
 
 TEST_F(Kests, ARunWritesTheResultIntoTheTable) {
@@ -79,12 +95,35 @@ TEST_F(Kests, ARunWritesTheResultIntoTheTable) {
     Tkest& k = namedSections(u"c.set(a * b)");
     k.runFor(nullptr);
     EXPECT_EQ(cellText(k, 5, 2), u"6 m2");
+    // The power shows raised.
+    EXPECT_EQ(raisedChars(*dynamic_cast<TvxQ*>(k.cell(5, 2)->contentObj()->quantity.get())), u"2");
     EXPECT_FALSE(k.isRunning());
     EXPECT_FALSE(k.interrupted);
     // A second run finds the result cell filled and sets it again.
     setCell(*doc, k, 1, 2, u"4 m");
     k.runFor(nullptr);
     EXPECT_EQ(cellText(k, 5, 2), u"12 m2");
+}
+
+// Which characters of a value text show raised: unit powers only, never the number's exponent.
+TEST_F(Kests, UnitPowersShowRaised) {
+    struct Tcase {
+        std::u16string text;
+        std::u16string raised;
+    };
+    const Tcase cases[] = {
+        {u"6 m2", u"2"},          {u"5 kg m2/s2", u"22"},   {u"1.50e16 m3", u"3"},
+        {u"4 m/(kg s2)", u"2"},   {u"7 m0.5", u"0.5"},       {u"USD 5.00", u""},
+        {u"5 1/s", u""},          {u"2 m\u2212" u"2", u"\u2212" u"2"},
+    };
+    Tkest& k = namedSections(u"");
+    for (const Tcase& c : cases) {
+        setCell(*doc, k, 1, 2, c.text);
+        auto* q = dynamic_cast<TvxQ*>(k.cell(1, 2)->contentObj()->quantity.get());
+        raiseUnitPowers(*q);
+        EXPECT_EQ(q->plainText(), c.text);
+        EXPECT_EQ(raisedChars(*q), c.raised) << std::string(c.text.begin(), c.text.end());
+    }
 }
 
 // The script reaches the doc through the Kest's functions; what it finds is written into c.
@@ -227,6 +266,44 @@ TEST_F(Kests, ARunStartedInsideARunDoesNothing) {
     k.runFor(nullptr);
     EXPECT_EQ(cellText(k, 5, 2), u"<none>");
     k.running = 0;
+}
+
+// The cancel window of a run stands at the top left of the window showing the Kest, kept 10
+// pixels inside the screen, a bar high (30) and 14 bars wide; without a window at 10, 10 in 300 x 40.
+TEST_F(Kests, TheCancelWindowStandsAtTheWindowShowingTheKest) {
+    class TplacedWindow : public TtestWindow {
+    public:
+        explicit TplacedWindow(const TRect& r) : TtestWindow(1), r(r) {}
+        TRect r;
+        TRect bounds() const override { return r; }
+    };
+    struct Tcase {
+        bool shown;
+        TRect window;
+        int32_t left, top, width, height;
+    };
+    const Tcase cases[] = {
+        {true, {200, 150, 900, 700}, 200, 150, 420, 30},
+        {true, {-8, 4, 600, 500}, 10, 10, 420, 30},
+        {false, {}, 10, 10, 300, 40},
+    };
+    startEngine();
+    Tkest& k = namedSections(u"c.set(a * b)");
+    for (const Tcase& c : cases) {
+        TtestWindows windows;
+        if (c.shown) {
+            windows.windows.push_back(std::make_unique<TplacedWindow>(c.window));
+            windows.current = windows.windows.back().get();
+            windows.current->doc = doc.get();
+        }
+        engine->cancelCfg = {};
+        k.runFor(nullptr);
+        const TcaDlgCfg& cfg = engine->cancelCfg;
+        EXPECT_EQ(cfg.left, c.left) << c.window.Left;
+        EXPECT_EQ(cfg.top, c.top) << c.window.Left;
+        EXPECT_EQ(cfg.width, c.width) << c.window.Left;
+        EXPECT_EQ(cfg.height, c.height) << c.window.Left;
+    }
 }
 
 TEST_F(Kests, AMissingModuleSetsTheImportMarkAndTheRunGoesOn) {

@@ -134,6 +134,27 @@ TEST_F(Quantities, ArithmeticChecksUnits) {
     for (const Tcase& c : cases) EXPECT_EQ(eval(c.expression), c.result) << c.expression;
 }
 
+// "print(Q) more digits": 18 fraction digits in scripts while on, the format's own while off;
+// the quantity's format is never changed and a text quantity never differs.
+TEST_F(Quantities, PrintDigitsSwitch) {
+    run("two = newQ('1.5 m')\ntwo.dNumFracLen = 2\nwords = newQ(1)\nwords.text = 'abc'");
+    struct Tswitched {
+        const char* expression;
+        const char* off;
+        const char* on;
+    };
+    const Tswitched cases[] = {
+        {"two", "1.50 m", "1.500000000000000000 m"},
+        {"words", "abc", "abc"},
+    };
+    for (bool on : {false, true}) {
+        prtQDigits = on;
+        for (const Tswitched& c : cases) EXPECT_EQ(eval(c.expression), on ? c.on : c.off) << c.expression << on;
+    }
+    prtQDigits = false;
+    EXPECT_EQ(eval("two.dNumFracLen"), "2");
+}
+
 TEST_F(Quantities, InPlaceOperatorsChangeTheLeftOperand) {
     run("a = newQ('2 m')\nb = a\na += newQ('50 cm')\na *= 2");
     EXPECT_EQ(mainVar("b"), "5 m");

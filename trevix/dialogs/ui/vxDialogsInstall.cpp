@@ -82,6 +82,7 @@ void openTextViewer(const std::vector<std::string>& lines, const TtextViewParams
     initViewDlgParams(cfg);
     cfg.owner = static_cast<QWidget*>(const_cast<void*>(params.owner));
     cfg.baseText = QString::fromStdString(params.folder);
+    if (!params.caption.empty()) cfg.caption = QString::fromStdString(params.caption);
     QStringList text;
     for (const std::string& line : lines) text << QString::fromStdString(line);
     TucFileViewDlg::showText(text.join('\n'), cfg);

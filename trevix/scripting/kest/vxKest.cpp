@@ -216,12 +216,11 @@ std::vector<std::u16string> scriptLines(TvxQ& q) {
 
 namespace {
 
-// The file in the text viewer, under the caption where the viewer takes one.
+// The file in the program's text viewer under the caption.
 void showTextFile(const std::string& path, const std::string& caption) {
-    if (path.empty()) return;
-    if (kestDialogs().showText) return kestDialogs().showText(path, caption);
-    if (!vx) return;
+    if (path.empty() || !vx) return;
     TtextViewParams params;
+    params.caption = caption;
     std::string text;
     vx->showTextWindow(path, params, text);
 }
@@ -655,11 +654,16 @@ std::unique_ptr<TosGrid> makeKestShape(const std::u16string& name, int32_t layou
     if (layout >= 6) {
         auto ref = newTable<TkestRef>(u"", 1, 2);
         ref->setCaptionMode(captionMode::none);
+        // The label cell runs into the link beside it: no left border, no left padding.
+        ref->cell(0, 0)->clearLeftEdge();
         return ref;
     }
     static const int32_t shapes[6][2] = {{1, 1}, {1, 2}, {7, 2}, {7, 3}, {7, 3}, {7, 4}};
     auto kest = newTable<Tkest>(name, shapes[layout][0], shapes[layout][1]);
-    if (layout == 1) kest->setCaptionMode(captionMode::none);
+    if (layout == 1) {
+        kest->setCaptionMode(captionMode::none);
+        kest->cell(0, 0)->clearLeftEdge();
+    }
     switch (layout) {
         case 2: kest->rows->merge(3, 0, 1, 2); break;
         case 3:

@@ -140,8 +140,6 @@ std::unique_ptr<TosGrid> makeKestShape(const std::u16string& name, int32_t layou
 struct TkestDialogs {
     std::function<void(Tkest& kest)> runConfig;
     std::function<void(Tkest& kest)> properties;
-    // A text file in the program's text viewer under a caption.
-    std::function<void(const std::string& path, const std::string& caption)> showText;
 };
 TkestDialogs& kestDialogs();
 

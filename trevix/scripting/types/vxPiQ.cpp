@@ -912,9 +912,70 @@ void TpiQ::setAngle(long double x) {
 
 void TpiQ::setTypedValue(uint16_t code, long double x) { setFormatAndValue(Tfnu::createForType(int16_t(code)), x); }
 
+namespace {
+
+bool isPowerDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
+
+// A letter of a unit symbol (µ, °, Å and the like count too); an "e" or "E" right after a digit is
+// the number's exponent.
+bool startsUnit(const std::u16string& text, size_t i) {
+    const char16_t ch = text[i];
+    const bool letter = (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || ch >= 0xB0;
+    if (!letter) return false;
+    return !((ch == u'e' || ch == u'E') && i > 0 && isPowerDigit(text[i - 1]));
+}
+
+// The spans [start, end) of the unit powers in a value text: the digits (with a sign and a
+// fraction) right after a unit symbol or a closing parenthesis, as in "kg m2/s2".
+std::vector<std::pair<size_t, size_t>> unitPowerSpans(const std::u16string& text) {
+    std::vector<std::pair<size_t, size_t>> spans;
+    bool inUnit = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!inUnit) {
+            inUnit = startsUnit(text, i);
+            continue;
+        }
+        const char16_t before = text[i - 1];
+        if (!(startsUnit(text, i - 1) || before == u')')) continue;
+        size_t end = i;
+        if (end < text.size() && (text[end] == u'-' || text[end] == u'\u2212')) ++end;
+        const size_t digits = end;
+        while (end < text.size() && isPowerDigit(text[end])) ++end;
+        if (end == digits) continue;
+        if (end + 1 < text.size() && (text[end] == u'.' || text[end] == u',') && isPowerDigit(text[end + 1]))
+            for (++end; end < text.size() && isPowerDigit(text[end]);) ++end;
+        spans.emplace_back(i, end);
+        i = end - 1;
+    }
+    return spans;
+}
+
+}  // namespace
+
+void raiseUnitPowers(TvxQ& q) {
+    if (q.mode != 1 || !q.richText || q.richText->lineCount() != 1) return;
+    TQLine* line = q.richText->line(0);
+    const std::u16string text = line->chars;
+    const auto spans = unitPowerSpans(text);
+    if (spans.empty() || line->runs.count() == 0) return;
+    std::unique_ptr<TvxFont> normal = line->runs.run(0)->clone();
+    if (normal->baselineShiftKind() != 0) return;
+    std::unique_ptr<TvxFont> raised = normal->clone();
+    raised->setBaselineShift(TvxFont::superscriptShift, true);
+    q.richText->clearLines();
+    size_t at = 0;
+    for (const auto& [start, end] : spans) {
+        if (start > at) q.richText->appendToLastLine(text.substr(at, start - at), normal.get());
+        q.richText->appendToLastLine(text.substr(start, end - start), raised.get());
+        at = end;
+    }
+    if (at < text.size()) q.richText->appendToLastLine(text.substr(at), normal.get());
+    q.boxChanged = 1;
+}
+
 void TpiQ::notifyChange(bool valueChanged, bool layoutChanged) {
     if (!bound_) return;
-    if (valueChanged) bound_->updateValueText(false, true);
+    if (valueChanged && bound_->updateValueText(false, true)) raiseUnitPowers(*bound_);
     if (layoutChanged) {
         bound_->invalidateText(true);
         bound_->updateSize();
@@ -926,7 +987,7 @@ std::u16string TpiQ::reprText() const {
     if (!vq) return u"empty Q";
     if (!hasNumber()) return vq->plainText();
     Tfnu* f = unitFormat();
-    const bool full = vx && vx->printMoreDigits;
+    const bool full = prtQDigits;
     if (f && (f->unitHidden() || full)) {
         auto copy = f->clone();
         copy->setUnitHidden(false);
@@ -939,6 +1000,13 @@ std::u16string TpiQ::reprText() const {
 }
 
 PyObject* TpiQ::repr() { return pyEngine().wideToPython(reprText()); }
+
+// The switch follows the system's setting from the moment the settings are read.
+bool prtQDigits = false;
+
+namespace {
+const bool prtQDigitsFollowsSettings = (setPrtQDigitsHook([](bool on) { prtQDigits = on; }), true);
+}  // namespace
 
 // ---- helpers for other parts ----------------------------------------------------------------------
 

@@ -103,6 +103,14 @@ private:
     std::unique_ptr<TvxQ> own_;
 };
 
+// "print(Q) more digits": while on, a script shows a quantity with 18 fraction digits and its
+// unit. Docs are not touched.
+extern bool prtQDigits;
+
+// The unit powers of a doc quantity's one-line value text raised as superscripts ("6 m2" shows
+// m²); the characters stay, so the text reads back as typed.
+void raiseUnitPowers(TvxQ& q);
+
 // The script objects of doc objects that are alive (a doc object's back reference may outlive
 // its script object).
 bool isLiveHost(const void* host);

@@ -6,7 +6,6 @@
 
 #include "trevix/scripting/ui/vxKestDlgs.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -15,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "trevix/core/vxTvx.h"
-#include "trevix/dialogs/ui/vxUcFileViewDlg.h"
+#include "trevix/scripting/types/vxPiQ.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxPageControl.h"
@@ -90,12 +89,16 @@ TkestRunCfgDlg::TkestRunCfgDlg(QWidget* parent) : TvxDlg(parent) {
     bottom->setContentsMargins(0, 0, 12, 0);
     outer->addLayout(bottom);
 
-    // The option goes to the system at once.
-    connect(prtQDigitsChkBox, &QCheckBox::clicked, this, [](bool on) {
-        if (vx) vx->printMoreDigits = on;
-    });
+    connect(prtQDigitsChkBox, &QCheckBox::clicked, this, &TkestRunCfgDlg::prtQDigitsChecked);
     connect(closeDlgBtn, &QPushButton::clicked, this, [this] { done(1); });
     resize(420, 320);
+}
+
+// The switch holds at once, also while the dialog stays open; the settings store gets it when the
+// program stops.
+void TkestRunCfgDlg::prtQDigitsChecked(bool checked) {
+    prtQDigits = checked;
+    if (vx) vx->prtQDigits = checked;
 }
 
 uint8_t TkestRunCfgDlg::kindOfIndex(int index) {
@@ -131,7 +134,7 @@ void TkestRunCfgDlg::setKest(Tkest& kest) {
     ppiBindDefCBox->setCurrentIndex(1);
     piiNameDefEd->setEnabled(false);
     ppiBindDefCBox->setEnabled(false);
-    prtQDigitsChkBox->setChecked(vx ? vx->printMoreDigits : false);
+    prtQDigitsChkBox->setChecked(prtQDigits);
     impHelpBtn->setHelpTitle(QStringLiteral("External Modules"));
     impHelpBtn->setHelpText(159);
     oHelpBtn->setHelpTitle(prtQDigitsChkBox->text());
@@ -175,15 +178,6 @@ void TkestRunCfgDlg::open(Tkest& kest) {
 
 void installKestDialogs() {
     kestDialogs().runConfig = [](Tkest& kest) { TkestRunCfgDlg::open(kest); };
-    kestDialogs().showText = [](const std::string& path, const std::string& caption) {
-        QFile file(QString::fromStdString(path));
-        if (!file.open(QIODevice::ReadOnly)) return;
-        TviewDlgParams cfg;
-        initViewDlgParams(cfg);
-        cfg.caption = QString::fromStdString(caption);
-        if (vx) cfg.baseText = QString::fromStdString(vx->outputDir());
-        TucFileViewDlg::showText(QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), cfg);
-    };
     kestDialogs().properties = [](Tkest& kest) {
         TkestDlg dlg;
         dlg.setGrid(kest);

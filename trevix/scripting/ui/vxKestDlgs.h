@@ -43,6 +43,9 @@ public:
     // Creates the dialog for the Kest, shows it modally and redraws the Kest.
     static void open(Tkest& kest);
 
+    // The handler of "print(Q) more digits".
+    void prtQDigitsChecked(bool checked);
+
     // The binding of a drop-down index, and back.
     static uint8_t kindOfIndex(int index);
     static int indexOfKind(uint8_t kind);
