@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fuzz/fuzzSupport.h"
+#include "trevix/convert/vxTextWriters.h"
 #include "trevix/views/controls/ui/vxAlphaBox.h"
 #include "trevix/views/controls/ui/vxRtfRuns.h"
 
@@ -22,6 +23,8 @@ QApplication& fuzzApp() {
     static char* argv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QApplication app(argc, argv);
+    static const bool converters = (registerTextConverters(), true);  // the RTF reader, as in the program
+    (void)converters;
     return app;
 }
 

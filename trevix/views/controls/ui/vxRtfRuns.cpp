@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "trevix/canvas/vxFont.h"
-#include "trevix/convert/vxRtfReader.h"
 #include "trevix/core/vxCDoc.h"
 
 namespace trevix {
@@ -88,8 +87,10 @@ private:
 }  // namespace
 
 std::vector<TrtfRun> readRtfRuns(const std::string& rtf) {
+    // The converters install their RTF reader; without them nothing reads as RTF.
+    const auto& read = cdocConverters().readRtf;
     TcDoc doc;
-    if (!readRtfInto(rtf, doc, nullptr)) return {};
+    if (!read || !read(rtf, doc)) return {};
     TrtfRunCollector c;
     c.paragraphs(doc, doc.paragraphs);
     return std::move(c.runs);

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <vector>
 
+#include "tests/trevix/core/coreTestSupport.h"
 #include "tests/trevix/uikit/ui/boxAnswerer.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/convert/vxPixWriter.h"
@@ -203,7 +204,21 @@ TEST(IconLibLv, TheMenuTogglesTheCornerColourAndRefusesSemiTransparentIcons) {
     EXPECT_EQ(list.getCount(), 2);
 }
 
+// A system object for the while of a test, holding the raster writer that the lists export with.
+struct TsystemWithWriter {
+    testing::TtestFrame frame;
+    TsystemWithWriter() {
+        vx = new Tvx(frame);
+        vx->pixWriter = std::make_unique<TvxPixWriter>();
+    }
+    ~TsystemWithWriter() {
+        delete vx;
+        vx = nullptr;
+    }
+};
+
 TEST(IconLibLv, DeleteReplaceAndExportChangeTheFilesAtOnce) {
+    TsystemWithWriter system;
     TbmpLib lib;
     lib.write("a.bmp", 0xFF112233, 0xFF112233, 3);
     lib.write("b.bmp", 0x00FF0000, 0xFF0000FF, 2);
@@ -252,6 +267,7 @@ TEST(IconLibLv, DeleteReplaceAndExportChangeTheFilesAtOnce) {
 }
 
 TEST(TexLibLv, TheMenuHasNoToggleAndExportsBmpAsBmp) {
+    TsystemWithWriter system;
     TbmpLib lib;
     lib.write("t.bmp", 0xFF102030, 0xFF405060, 1);
     lib.load();

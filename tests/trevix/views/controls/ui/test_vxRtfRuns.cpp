@@ -4,11 +4,15 @@
 #include <vector>
 
 #include "trevix/canvas/vxFont.h"
+#include "trevix/convert/vxTextWriters.h"
 #include "trevix/views/controls/ui/vxRtfRuns.h"
 
 using namespace trevix;
 
 namespace {
+
+// The boxes of this binary paste RTF through the converters' reader, as in the program.
+const bool convertersInstalled = (registerTextConverters(), true);
 
 // The runs as text: "|" for a break, "[b]", "[i]", "[^n]" marks before a run in that look.
 std::string runsText(const std::vector<TrtfRun>& runs) {
