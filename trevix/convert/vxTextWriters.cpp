@@ -331,25 +331,30 @@ std::unique_ptr<TMemoryStream> TvxUcTextWriter::writeStream() {
     return stream;
 }
 
+namespace {
+
+// A writer's stream of a list of objects: it writes a copy of the list, and lets go of the copy
+// also when the writing throws.
+template <class Twriter>
+std::unique_ptr<TMemoryStream> streamOfCopy(Twriter& writer, const Tobjs& list) {
+    Tobjs copy;
+    copy.addList(list);
+    writer.objects = &copy;
+    struct TletGo {
+        Twriter& w;
+        ~TletGo() { w.objects = nullptr; }
+    } letGo{writer};
+    writer.resetFlags();
+    return writer.writeStream();
+}
+
+}  // namespace
+
 void TvxUcTextWriter::copyToClipboard() {
     if (vx && vx->clipboard) vx->clipboard->putStream(writeStream(), cfUnicodeText);
 }
 
-std::unique_ptr<TMemoryStream> TvxUcTextWriter::streamOf(const Tobjs& list) {
-    Tobjs copy;
-    copy.addList(list);
-    objects = &copy;
-    resetFlags();
-    std::unique_ptr<TMemoryStream> stream;
-    try {
-        stream = writeStream();
-    } catch (...) {
-        objects = nullptr;
-        throw;
-    }
-    objects = nullptr;
-    return stream;
-}
+std::unique_ptr<TMemoryStream> TvxUcTextWriter::streamOf(const Tobjs& list) { return streamOfCopy(*this, list); }
 
 void TvxRtfWriter::resetFlags() {
     TvxObjsExporter::resetFlags();
@@ -372,21 +377,7 @@ void TvxRtfWriter::copyToClipboard() {
     if (vx && vx->clipboard) vx->clipboard->putStream(writeStream(), vx->clipboard->cfRtf);
 }
 
-std::unique_ptr<TMemoryStream> TvxRtfWriter::streamOf(const Tobjs& list) {
-    Tobjs copy;
-    copy.addList(list);
-    objects = &copy;
-    resetFlags();
-    std::unique_ptr<TMemoryStream> stream;
-    try {
-        stream = writeStream();
-    } catch (...) {
-        objects = nullptr;
-        throw;
-    }
-    objects = nullptr;
-    return stream;
-}
+std::unique_ptr<TMemoryStream> TvxRtfWriter::streamOf(const Tobjs& list) { return streamOfCopy(*this, list); }
 
 std::unique_ptr<TObject> makeTextWriter(Tvx& system) {
     auto writer = std::make_unique<TvxUcTextWriter>();
