@@ -109,7 +109,47 @@ int gifRead(GifFileType* gif, GifByteType* buffer, int n) {
     return static_cast<int>(count);
 }
 
+// Whether the frames of a GIF ask for no more pixels than their bytes can code: giflib decodes
+// every frame whole before anything can look at its size. Each LZW code takes at least three bits
+// and gives at most 4096 pixels. Structure this walk cannot follow is left to giflib.
+bool gifFramesFitTheirBytes(const uint8_t* data, size_t size) {
+    size_t pos = 13;
+    if (size < pos) return true;
+    auto colourTable = [&](uint8_t packed) {
+        if (packed & 0x80) pos += 3 * (size_t(2) << (packed & 7));
+    };
+    auto skipSubBlocks = [&] {
+        while (pos < size && data[pos] != 0) pos += size_t(data[pos]) + 1;
+        ++pos;
+    };
+    colourTable(data[10]);
+    const uint64_t codedPixels = (uint64_t(size) * 8 / 3 + 1) * 4096;
+    uint64_t pixels = 0;
+    while (pos < size) {
+        const uint8_t kind = data[pos++];
+        if (kind == 0x21) {  // an extension: its label, then sub-blocks
+            ++pos;
+            skipSubBlocks();
+        } else if (kind == 0x2C) {  // an image: its descriptor, colours, code size and data
+            if (pos + 9 > size) return true;
+            const uint32_t w = data[pos + 4] | uint32_t(data[pos + 5]) << 8;
+            const uint32_t h = data[pos + 6] | uint32_t(data[pos + 7]) << 8;
+            pixels += uint64_t(w) * h;
+            if (pixels > codedPixels) return false;
+            const uint8_t packed = data[pos + 8];
+            pos += 9;
+            colourTable(packed);
+            ++pos;
+            skipSubBlocks();
+        } else {
+            return true;  // the trailer, or what giflib refuses itself
+        }
+    }
+    return true;
+}
+
 bool readGif(const uint8_t* data, size_t size, TpictureData& p) {
+    if (!gifFramesFitTheirBytes(data, size)) return false;
     TmemoryReader reader{data, size};
     int error = 0;
     GifFileType* gif = DGifOpen(&reader, gifRead, &error);

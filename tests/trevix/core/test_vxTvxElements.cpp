@@ -210,6 +210,10 @@ TEST_F(TvxElements, DamagedPicturesImportNothing) {
         {"cut.png", png.substr(0, png.size() / 2)},
         {"text.png", "not a picture at all"},
         {"cut.gif", "GIF89a\x10\0\x10\0"},
+        // A frame of 44,204 x 44,204 pixels in a few bytes: refused before it is decoded.
+        {"huge.gif", std::string("GIF89a\x02\0\x02\0\x80\0\0\xFF\0\0\0\0\0"
+                                 "\x2C\0\0\0\0\xAC\xAC\xAC\xAC\0\x02\x01\x44\0\x3B",
+                                 34)},
         {"cut.jpg", "\xFF\xD8\xFF\xE0\0\x10JFIF"},
         {"cut.tif", std::string("II*\0\x08\0\0\0", 8)},
         {"huge.bmp",
