@@ -1,7 +1,7 @@
 // Pages of items written by the HTML writer: head, style sheet, body and the companion folder.
 #include "shapesTestSupport.h"
 
-#include <libxml/HTMLparser.h>
+#include "htmlParseCheck.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,18 +20,6 @@ std::string fileText(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// libxml2's HTML parser reads the page without an error.
-bool parsesCleanly(const std::string& text) {
-    htmlParserCtxtPtr ctxt = htmlCreateMemoryParserCtxt(text.data(), int(text.size()));
-    if (!ctxt) return false;
-    htmlCtxtUseOptions(ctxt, HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
-    const int result = htmlParseDocument(ctxt);
-    const bool clean = result == 0 && ctxt->wellFormed && ctxt->errNo == 0;
-    if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);
-    htmlFreeParserCtxt(ctxt);
-    return clean;
 }
 
 using ThtmlPage = TshapesParts;
@@ -75,7 +63,7 @@ TEST_F(ThtmlPage, APageOfItemsWithLinksAndNoPicturesLeavesNoCompanionFolder) {
         << html;
     EXPECT_NE(html.find("<a href=\"bn.html\">[note]</a>"), std::string::npos);
     EXPECT_EQ(html.substr(html.size() - 20), "</div></body></html>");
-    EXPECT_TRUE(parsesCleanly(html)) << html;
+    EXPECT_TRUE(isCleanHtml(html)) << html;
     EXPECT_FALSE(std::filesystem::exists(dir / "b.c_files"));
 
     // A page without objects is still whole; a file that cannot be made is left alone.
@@ -85,7 +73,7 @@ TEST_F(ThtmlPage, APageOfItemsWithLinksAndNoPicturesLeavesNoCompanionFolder) {
     writer.writeToFile(dir / "empty.html");
     const std::string empty = fileText(dir / "empty.html");
     EXPECT_NE(empty.find("</style></head><body><div class=vPage></div></body></html>"), std::string::npos) << empty;
-    EXPECT_TRUE(parsesCleanly(empty));
+    EXPECT_TRUE(isCleanHtml(empty));
     writer.writeToFile(dir / "no/such/folder/x.html");
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
 }

@@ -1,7 +1,7 @@
 // Objects, trees and items written into HTML pages, SVG pictures and the intermediate doc.
 #include "shapesTestSupport.h"
 
-#include <libxml/HTMLparser.h>
+#include "htmlParseCheck.h"
 
 #include <cmath>
 #include <fstream>
@@ -52,18 +52,6 @@ void expectFixture(const std::string& name, const std::string& text) {
     const std::string expected = readText(path);
     EXPECT_EQ(text, expected) << name;
     if (text != expected) std::ofstream(name + ".actual", std::ios::binary) << text;
-}
-
-// libxml2's HTML parser reads the page without an error.
-bool isCleanHtml(const std::string& text) {
-    htmlParserCtxtPtr ctxt = htmlCreateMemoryParserCtxt(text.data(), int(text.size()));
-    if (!ctxt) return false;
-    htmlCtxtUseOptions(ctxt, HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
-    const int result = htmlParseDocument(ctxt);
-    const bool clean = result == 0 && ctxt->wellFormed && ctxt->errNo == 0;
-    if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);
-    htmlFreeParserCtxt(ctxt);
-    return clean;
 }
 
 Tbitem* newItem(TCSystem& cs, const std::u16string& text, double left, double top) {

@@ -269,14 +269,28 @@ TEST_F(TlinkLibrary, ADeletedLinkRunLeavesItsOwnedDocInTheLibrary) {
     stopAndDestroy();
 }
 
-using TlinkDoc = TmodelHome;
+// A home with the model, shapes and text installed and the system object started; new docs are
+// adopted by the library.
+class TlinkDoc : public TmodelHome {
+protected:
+    void startWithText() {
+        unregisterTestParts();
+        installModel();
+        installShapes();
+        installText();
+        startTvx();
+    }
+    Tfocus* newDoc() {
+        auto made = std::make_unique<Tfocus>();
+        made->initNew(nullptr, {});
+        Tfocus* doc = made.get();
+        library().adoptDoc(std::move(made));
+        return doc;
+    }
+};
 
 TEST_F(TlinkDoc, ADocOffersTheLinksOfItsObjectsAndStopsWhenTheSearchIsDone) {
-    unregisterTestParts();
-    installModel();
-    installShapes();
-    installText();
-    startTvx();
+    startWithText();
     auto made = std::make_unique<Tfocus>();
     made->id = "D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4";
     made->initNew(nullptr, {});
@@ -323,15 +337,8 @@ TEST(TnFocLink, AGateLinkOfALinkRunNamesTheRunsCaption) {
 }
 
 TEST_F(TlinkDoc, FollowingAnEmptyLinkMakesANewDocAndGateLinksMakeTheirGateDoc) {
-    unregisterTestParts();
-    installModel();
-    installShapes();
-    installText();
-    startTvx();
-    auto made = std::make_unique<Tfocus>();
-    made->initNew(nullptr, {});
-    Tfocus* doc = made.get();
-    library().adoptDoc(std::move(made));
+    startWithText();
+    Tfocus* doc = newDoc();
     auto owned = Tbitem::createWithText("Notes");
     Tbitem* item = owned.get();
     auto ownedLink = std::make_unique<TnFocLink>(item);
@@ -457,15 +464,8 @@ TEST_F(TlinkDoc, FollowingAnEmptyLinkMakesANewDocAndGateLinksMakeTheirGateDoc) {
 // doc while the item still records the link. The doc stays until the link is saved into its
 // file, and is let go after.
 TEST_F(TlinkDoc, AnItemWhoseDocTheWindowLetsGoKeepsItsNewLink) {
-    unregisterTestParts();
-    installModel();
-    installShapes();
-    installText();
-    startTvx();
-    auto made = std::make_unique<Tfocus>();
-    made->initNew(nullptr, {});
-    Tfocus* doc = made.get();
-    library().adoptDoc(std::move(made));
+    startWithText();
+    Tfocus* doc = newDoc();
     auto owned = Tbitem::createWithText("Plan");
     Tbitem* item = owned.get();
     doc->addObject(owned.release());
@@ -510,15 +510,8 @@ TEST_F(TlinkDoc, AnItemWhoseDocTheWindowLetsGoKeepsItsNewLink) {
 // When the text of an item that links to a doc is done, the window that shows that doc takes its
 // label as caption; other windows keep theirs.
 TEST_F(TlinkDoc, EndingAnEditOfALinkingItemRefreshesTheCaptionOfTheWindowShowingItsTarget) {
-    unregisterTestParts();
-    installModel();
-    installShapes();
-    installText();
-    startTvx();
-    auto made = std::make_unique<Tfocus>();
-    made->initNew(nullptr, {});
-    Tfocus* target = made.get();
-    library().adoptDoc(std::move(made));
+    startWithText();
+    Tfocus* target = newDoc();
     target->titleReplacement = u"Garden Notes";
     Tfocus other;
 
@@ -540,16 +533,9 @@ TEST_F(TlinkDoc, EndingAnEditOfALinkingItemRefreshesTheCaptionOfTheWindowShowing
 // gets its target, with the target closed; the record is in the target's file and survives
 // reopening both docs. Two runs of one doc to the same target both leave the doc listed.
 TEST_F(TlinkDoc, ALinkRunMakesItsTargetListTheDocOfItsText) {
-    unregisterTestParts();
-    installModel();
-    installShapes();
-    installText();
-    startTvx();
-    const auto newDoc = [&] {
-        auto made = std::make_unique<Tfocus>();
-        made->initNew(nullptr, {});
-        Tfocus* doc = made.get();
-        library().adoptDoc(std::move(made));
+    startWithText();
+    const auto newFiledDoc = [&] {
+        Tfocus* doc = newDoc();
         doc->materializeFile();
         return doc;
     };
@@ -578,14 +564,14 @@ TEST_F(TlinkDoc, ALinkRunMakesItsTargetListTheDocOfItsText) {
         return listed;
     };
 
-    Tfocus* b = newDoc();
+    Tfocus* b = newFiledDoc();
     b->save();
     const std::string bId = b->id;
     const std::string bPath = b->filePath();
     library().releaseDoc(b, false);
     ASSERT_EQ(library().cachedDoc(bPath), nullptr);
 
-    Tfocus* a = newDoc();
+    Tfocus* a = newFiledDoc();
     const std::string aId = a->id;
     linkFromText(*a, bId);
     EXPECT_TRUE(listedBy(bPath, aId));
@@ -603,7 +589,7 @@ TEST_F(TlinkDoc, ALinkRunMakesItsTargetListTheDocOfItsText) {
         if (notCached) library().releaseDoc(again, false);
     }
 
-    Tfocus* c = newDoc();
+    Tfocus* c = newFiledDoc();
     const std::string cId = c->id;
     linkFromText(*c, bId);
     linkFromText(*c, bId);
