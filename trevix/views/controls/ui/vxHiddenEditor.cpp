@@ -7,20 +7,12 @@
 
 namespace trevix {
 
-namespace {
+ThiddenEditor::ThiddenEditor(int32_t widthPx) : edit(std::make_unique<TvxRichViewEdit>(nullptr)) {
+    edit->setVisible(false);
+    edit->resize(widthPx, edit->height());
+}
 
-// Holds the editor for the system object. It has no parent: the system object frees it, also
-// after the main window is gone.
-class ThiddenEditor : public TObject {
-public:
-    explicit ThiddenEditor(int32_t widthPx) : edit(std::make_unique<TvxRichViewEdit>(nullptr)) {
-        edit->setVisible(false);
-        edit->resize(widthPx, edit->height());
-    }
-    std::unique_ptr<TvxRichViewEdit> edit;
-};
-
-}  // namespace
+ThiddenEditor::~ThiddenEditor() = default;
 
 void registerHiddenEditor() {
     converterMakers().hiddenEditor = [](Tvx&, int32_t widthPx) { return std::make_unique<ThiddenEditor>(widthPx); };

@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxStream.h"
+#include "trevix/views/controls/ui/vxHiddenEditor.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/uikit/ui/vxPop.h"
 
@@ -881,7 +883,10 @@ std::u16string removeEmptyLines(const std::u16string& text) {
 void installRichViewEditHook() {
     TvxRichViewEdit::userHook() = [](TvxRichViewEdit& c) { c.user = std::make_unique<TvxRichViewEditUser1>(c); };
     cdocConverters().defaultEditor = []() -> TcDocEditor* {
-        return dynamic_cast<TvxRichViewEditUser1*>(converterRichViewEdit().user.get());
+        // The system object's hidden editor where there is one; a control of its own otherwise.
+        TvxRichViewEdit* edit = nullptr;
+        if (auto* held = vx ? dynamic_cast<ThiddenEditor*>(vx->hiddenEditor.get()) : nullptr) edit = held->edit.get();
+        return dynamic_cast<TvxRichViewEditUser1*>((edit ? *edit : converterRichViewEdit()).user.get());
     };
 }
 

@@ -287,7 +287,7 @@ std::u16string removeEmptyLines(const std::u16string& text);
 // Attaches TvxRichViewEditUser1 to every new rich-text control, and makes a hidden one, made
 // when first asked for, the converters' control.
 void installRichViewEditHook();
-// The converters' hidden control; made on the first call.
+// The converters' hidden control where no system object holds one; made on the first call.
 TvxRichViewEdit& converterRichViewEdit();
 
 }  // namespace trevix
