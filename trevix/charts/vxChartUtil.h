@@ -22,6 +22,7 @@ public:
 // A 2D range: x min, y min, x max, y max.
 struct Tch2Range {
     double xmin, ymin, xmax, ymax;
+    bool operator==(const Tch2Range&) const = default;
 };
 // A 3D range: x, y, z minimum, then x, y, z maximum.
 struct Tch3Range {

@@ -30,9 +30,9 @@ void fuzRange(const TsrcFuzValues& values, double coordinate, int32_t kind, doub
 
 }  // namespace
 
-TchExtent emptyExtent() { return {inf, inf, -inf, -inf}; }
+Tch2Range emptyExtent() { return {inf, inf, -inf, -inf}; }
 
-void widenExtent(TchExtent& e, double x, double y) {
+void widenExtent(Tch2Range& e, double x, double y) {
     if (!std::isnan(x)) {
         e.xmin = std::min(e.xmin, x);
         e.xmax = std::max(e.xmax, x);
@@ -103,10 +103,10 @@ void TdataSrc::yInterval(int32_t row, int32_t col, double& lo, double& hi, int32
     hi = base + ((selector & 0x20000) ? 0.0 : plus);
 }
 
-TchExtent TdataSrc::errorBox(int32_t row, int32_t col, int32_t selector, bool stacked) const {
+Tch2Range TdataSrc::errorBox(int32_t row, int32_t col, int32_t selector, bool stacked) const {
     const int32_t xPart = selector & 0xFFFFFF;
     const int32_t yPart = int32_t((uint32_t(selector) >> 24) << 16) | (selector & 0xFFFF);
-    TchExtent box;
+    Tch2Range box;
     xInterval(row, col, box.xmin, box.xmax, xPart);
     yInterval(row, col, box.ymin, box.ymax, yPart, stacked);
     return box;
@@ -156,7 +156,7 @@ void TdataSrc::growExtentCache(int32_t col) {
 }
 
 void TdataSrc::copyXRange(int32_t fromCol) {
-    const TchExtent& e = extents_[size_t(fromCol)];
+    const Tch2Range& e = extents_[size_t(fromCol)];
     for (size_t i = 0; i < extents_.size(); ++i)
         if (int32_t(i) != fromCol && extentValid_[i]) {
             extents_[i].xmin = e.xmin;
@@ -164,11 +164,11 @@ void TdataSrc::copyXRange(int32_t fromCol) {
         }
 }
 
-TchExtent TdataSrc::columnExtent(int32_t col) {
+Tch2Range TdataSrc::columnExtent(int32_t col) {
     if (col < 0) return rowCount() == 0 ? zeroExtent() : emptyExtent();
     growExtentCache(col);
     if (extentValid_[size_t(col)]) return extents_[size_t(col)];
-    TchExtent e = zeroExtent();
+    Tch2Range e = zeroExtent();
     const int32_t rows = rowCount();
     if (rows > 0) {
         e = emptyExtent();
@@ -181,8 +181,8 @@ TchExtent TdataSrc::columnExtent(int32_t col) {
     return e;
 }
 
-TchExtent TdataSrc::valueExtent(bool stacked) {
-    TchExtent e = columnExtent(0);
+Tch2Range TdataSrc::valueExtent(bool stacked) {
+    Tch2Range e = columnExtent(0);
     const int32_t cols = columnCount();
     if (cols <= 1) return e;
     for (int32_t r = 0, n = rowCount(); r < n; ++r) {
@@ -200,20 +200,20 @@ TchExtent TdataSrc::valueExtent(bool stacked) {
     return e;
 }
 
-TchExtent TdataSrc::columnErrorExtent(int32_t col, int32_t selector) {
+Tch2Range TdataSrc::columnErrorExtent(int32_t col, int32_t selector) {
     if (col < 0) return zeroExtent();
     if (col >= static_cast<int32_t>(errorExtents_.size())) {
         errorExtents_.resize(static_cast<size_t>(col) + 1, emptyExtent());
         errorSelectors_.resize(static_cast<size_t>(col) + 1, 0xFFFF);
     }
     if (errorSelectors_[size_t(col)] == selector) return errorExtents_[size_t(col)];
-    TchExtent e = zeroExtent();
+    Tch2Range e = zeroExtent();
     const int32_t rows = rowCount();
     if (rows > 0) {
         e = emptyExtent();
         if (col < columnCount())
             for (int32_t r = 0; r < rows; ++r) {
-                const TchExtent b = errorBox(r, col, selector, false);
+                const Tch2Range b = errorBox(r, col, selector, false);
                 widenExtent(e, b.xmin, b.ymin);
                 widenExtent(e, b.xmax, b.ymax);
             }
@@ -223,13 +223,13 @@ TchExtent TdataSrc::columnErrorExtent(int32_t col, int32_t selector) {
     return e;
 }
 
-TchExtent TdataSrc::errorExtent(bool stacked, const std::vector<int32_t>& selectors) {
+Tch2Range TdataSrc::errorExtent(bool stacked, const std::vector<int32_t>& selectors) {
     auto sel = [&](int32_t j) { return j < static_cast<int32_t>(selectors.size()) ? selectors[size_t(j)] : 0xFFFF; };
-    TchExtent e = columnErrorExtent(0, sel(0));
+    Tch2Range e = columnErrorExtent(0, sel(0));
     const int32_t cols = columnCount();
     for (int32_t r = 0, n = cols > 1 ? rowCount() : 0; r < n; ++r)
         for (int32_t j = 1; j < cols; ++j) {
-            const TchExtent b = errorBox(r, j, sel(j), stacked);
+            const Tch2Range b = errorBox(r, j, sel(j), stacked);
             widenExtent(e, b.xmin, b.ymin);
             widenExtent(e, b.xmax, b.ymax);
         }
@@ -415,7 +415,7 @@ int32_t TListDataSrc::setXValue(int32_t row, double x) {
     errorExtents_.clear();
     errorSelectors_.clear();
     if (!extentValid_.empty() && extentValid_[0]) {
-        TchExtent& e = extents_[0];
+        Tch2Range& e = extents_[0];
         if (!std::isnan(x)) {
             if (x <= e.xmin)
                 e.xmin = x;
@@ -447,7 +447,7 @@ void TListDataSrc::setYValue(int32_t row, double y) {
     errorExtents_.clear();
     errorSelectors_.clear();
     if (!extentValid_.empty() && extentValid_[0]) {
-        TchExtent& e = extents_[0];
+        Tch2Range& e = extents_[0];
         widenExtent(e, std::numeric_limits<double>::quiet_NaN(), y);
         if (!std::isnan(old) && (old == e.ymax || old == e.ymin)) {
             double lo = inf, hi = -inf;
@@ -820,6 +820,20 @@ Tcolor32 TfilterDataSrc::cellColor(int32_t row, int32_t col) const {
 TUnicodeCharArray TfilterDataSrc::cellLabel(int32_t row, int32_t col) const {
     const TrowRecord* r = rowRecord(row);
     return r ? pick(r->label0, r->labels, col) : TUnicodeCharArray{};
+}
+
+TintervalAxisSrc::TintervalAxisSrc(TvxChart* chart)
+    : TdataSrc(chart), stepCfg_(std::make_unique<TchaxStepCfg>(this)) {}
+
+TintervalAxisSrc::~TintervalAxisSrc() = default;
+
+void TintervalAxisSrc::assign(const TdataSrc& src) {
+    TdataSrc::assign(src);
+    if (auto* s = dynamic_cast<const TintervalAxisSrc*>(&src)) stepCfg_->assign(*s->stepCfg_);
+}
+
+void TintervalAxisSrc::collectValueTexts(const TchScaleContext& ctx, TchValueTextArray& list) {
+    collectIntervalTicks(*stepCfg_, ctx, list);
 }
 
 std::unique_ptr<TdataSrc> TintervalAxisSrc::clone() const {

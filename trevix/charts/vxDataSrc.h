@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "trevix/charts/vxBroadcast.h"
+#include "trevix/charts/vxChartUtil.h"
 #include "trevix/charts/vxLblFormat.h"
+#include "trevix/charts/vxTickSteps.h"
 #include "trevix/plots/data/vxGdmData.h"
 
 namespace trevix {
@@ -18,14 +20,9 @@ namespace trevix {
 class TvxFile;
 class TvxChart;
 
-// xmin, ymin, xmax, ymax.
-struct TchExtent {
-    double xmin, ymin, xmax, ymax;
-    bool operator==(const TchExtent&) const = default;
-};
-TchExtent emptyExtent();
-inline TchExtent zeroExtent() { return {0, 0, 0, 0}; }
-void widenExtent(TchExtent& e, double x, double y);
+Tch2Range emptyExtent();
+inline Tch2Range zeroExtent() { return {0, 0, 0, 0}; }
+void widenExtent(Tch2Range& e, double x, double y);
 
 
 class TdataSrc : public TObject {
@@ -61,7 +58,7 @@ public:
     virtual void point(int32_t row, int32_t col, double& x, double& y) const;
     // Error selector: bits 0-15 the error kind; bits 16/17 drop the x interval's lower/upper
     // deviation, bits 24/25 those of the y interval.
-    virtual TchExtent errorBox(int32_t row, int32_t col, int32_t selector, bool stacked) const;
+    virtual Tch2Range errorBox(int32_t row, int32_t col, int32_t selector, bool stacked) const;
     virtual double xValue(int32_t row) const {
         (void)row;
         return 0.0;
@@ -99,10 +96,10 @@ public:
     virtual void beginLayout() {}
     virtual void endLayout() {}
     virtual void endUpdate();
-    virtual TchExtent valueExtent(bool stacked);
-    virtual TchExtent columnExtent(int32_t col);
-    virtual TchExtent errorExtent(bool stacked, const std::vector<int32_t>& selectors);
-    virtual TchExtent columnErrorExtent(int32_t col, int32_t selector);
+    virtual Tch2Range valueExtent(bool stacked);
+    virtual Tch2Range columnExtent(int32_t col);
+    virtual Tch2Range errorExtent(bool stacked, const std::vector<int32_t>& selectors);
+    virtual Tch2Range columnErrorExtent(int32_t col, int32_t selector);
 
     // ---- update protocol
     void beginUpdate() { ++updateCount_; }
@@ -128,9 +125,9 @@ protected:
     std::unique_ptr<TvxBroadcaster> broadcaster_;
     std::vector<double> totals_;
     std::vector<uint8_t> totalValid_;
-    std::vector<TchExtent> extents_;
+    std::vector<Tch2Range> extents_;
     std::vector<uint8_t> extentValid_;
-    std::vector<TchExtent> errorExtents_;
+    std::vector<Tch2Range> errorExtents_;
     std::vector<int32_t> errorSelectors_;
     int32_t updateCount_ = 0;
 
@@ -280,11 +277,20 @@ private:
 class TintervalAxisSrc : public TdataSrc {
 public:
     static constexpr int32_t classIdValue = 0x7FFFFFF6;
-    using TdataSrc::TdataSrc;
+    explicit TintervalAxisSrc(TvxChart* chart);
+    ~TintervalAxisSrc() override;
     int32_t classid() const override { return classIdValue; }
     std::unique_ptr<TdataSrc> clone() const override;
+    void assign(const TdataSrc& src) override;
     int32_t columnCount() const override { return 0; }
     int32_t rowCount() const override { return 0; }
+
+    // Tick values and label texts over the context's range; a list with entries stays as it is.
+    void collectValueTexts(const TchScaleContext& ctx, TchValueTextArray& list);
+    TchaxStepCfg& stepCfg() const { return *stepCfg_; }
+
+private:
+    std::unique_ptr<TchaxStepCfg> stepCfg_;
 };
 
 // The chart's stored sources, sorted by name.

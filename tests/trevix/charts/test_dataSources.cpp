@@ -39,29 +39,29 @@ TEST(DataSources, ExtentsTotalsAndStackedSums) {
 
     auto src = listOf({{1, 4}, {2, nan}, {3, -2}});
     EXPECT_EQ(src->columnTotal(0), 2);  // NaN counts as 0
-    EXPECT_EQ(src->columnExtent(0), (TchExtent{1, -2, 3, 4}));  // and is skipped by extents
+    EXPECT_EQ(src->columnExtent(0), (Tch2Range{1, -2, 3, 4}));  // and is skipped by extents
     src->setColumnCount(2);
     src->setCell(0, 1, 10);
     src->setCell(1, 1, 5);
     src->setCell(2, 1, nan);
     src->changed();
     EXPECT_EQ(src->stackedValue(1, 1), 5);
-    EXPECT_EQ(src->valueExtent(false), (TchExtent{1, -2, 3, 10}));
-    EXPECT_EQ(src->valueExtent(true), (TchExtent{1, -2, 3, 14}));
+    EXPECT_EQ(src->valueExtent(false), (Tch2Range{1, -2, 3, 10}));
+    EXPECT_EQ(src->valueExtent(true), (Tch2Range{1, -2, 3, 14}));
 }
 
 TEST(DataSources, CachedExtentsFollowSinglePointWrites) {
     auto src = listOf({{1, 10}, {2, 20}, {5, 30}});
-    EXPECT_EQ(src->columnExtent(0), (TchExtent{1, 10, 5, 30}));
+    EXPECT_EQ(src->columnExtent(0), (Tch2Range{1, 10, 5, 30}));
     // Moving the point that holds xmax recomputes it from all rows.
     src->setXValue(2, 3);
-    EXPECT_EQ(src->columnExtent(0), (TchExtent{1, 10, 3, 30}));
+    EXPECT_EQ(src->columnExtent(0), (Tch2Range{1, 10, 3, 30}));
     // A NaN x set beyond the extent widens it at once.
     src->setXValue(0, nan);
     src->setXValue(0, 9);
     EXPECT_EQ(src->columnExtent(0).xmax, 9);
     src->setYValue(2, 5);
-    EXPECT_EQ(src->columnExtent(0), (TchExtent{2, 5, 9, 20}));
+    EXPECT_EQ(src->columnExtent(0), (Tch2Range{2, 5, 9, 20}));
     EXPECT_EQ(src->columnTotal(0), 35);
     src->clearData();
     EXPECT_EQ(src->columnExtent(0), emptyExtent());  // the cache slot it had
@@ -137,7 +137,7 @@ TEST(DataSources, ErrorIntervalsHonourTheSelectorBits) {
     src->xInterval(0, 0, lo, hi, 0x10000);
     EXPECT_EQ(lo, 4);  // bit 16: no lower deviation
     EXPECT_EQ(hi, 4.5);
-    EXPECT_EQ(src->columnErrorExtent(0, 0), (TchExtent{3.5, 10, 4.5, 10}));
+    EXPECT_EQ(src->columnErrorExtent(0, 0), (Tch2Range{3.5, 10, 4.5, 10}));
 }
 
 TEST(DataSources, LabelsAndVisibleRows) {
