@@ -29,3 +29,14 @@ void copyLblFormat(TchLblFormat& dst, const TchLblFormat& src);
 TUnicodeCharArray formatChartNumberW(const TchLblFormat& fmt, double value);
 
 }  // namespace trevix
+
+namespace trevix {
+
+class TvxFile;
+
+// The kind byte; for kinds that show a number the number format with its digits and exponent
+// limits; then the extra byte.
+void writeLblFormat(TvxFile& f, const TchLblFormat& fmt);
+void readLblFormat(TvxFile& f, TchLblFormat& fmt);
+
+}  // namespace trevix
