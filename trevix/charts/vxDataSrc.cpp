@@ -832,6 +832,16 @@ void TintervalAxisSrc::assign(const TdataSrc& src) {
     if (auto* s = dynamic_cast<const TintervalAxisSrc*>(&src)) stepCfg_->assign(*s->stepCfg_);
 }
 
+void TintervalAxisSrc::read(TvxFile& f) {
+    TdataSrc::read(f);
+    stepCfg_->read(f);
+}
+
+void TintervalAxisSrc::write(TvxFile& f) const {
+    TdataSrc::write(f);
+    stepCfg_->write(f);
+}
+
 void TintervalAxisSrc::collectValueTexts(const TchScaleContext& ctx, TchValueTextArray& list) {
     collectIntervalTicks(*stepCfg_, ctx, list);
 }

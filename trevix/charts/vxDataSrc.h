@@ -280,6 +280,9 @@ public:
     explicit TintervalAxisSrc(TvxChart* chart);
     ~TintervalAxisSrc() override;
     int32_t classid() const override { return classIdValue; }
+    // The version word, then the step configuration.
+    void read(TvxFile& f) override;
+    void write(TvxFile& f) const override;
     std::unique_ptr<TdataSrc> clone() const override;
     void assign(const TdataSrc& src) override;
     int32_t columnCount() const override { return 0; }
