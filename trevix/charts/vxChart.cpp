@@ -5,7 +5,17 @@
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/charts/vxAxisTransform.h"
+#include "trevix/charts/vxChAxis.h"
+#include "trevix/canvas/vxWinDib.h"
+#include "trevix/charts/vxChLegend.h"
+#include "trevix/charts/vxChSvgDrawer.h"
+#include "trevix/convert/vxSvgWriter.h"
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/charts/vxDataSrc.h"
+#include "trevix/charts/vxTickSteps.h"
+#include "trevix/foundation/vxFile.h"
 #include "trevix/charts/vxPlotList.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
@@ -19,29 +29,170 @@ TchartUi& chartUi() {
 }
 
 TvxChart::TvxChart()
-    : dataSrcs(std::make_unique<TdataSrcs>(this)), plots(std::make_unique<TdataPlots>(this)) {
+    : dataSrcs(std::make_unique<TdataSrcs>(this)),
+      plots(std::make_unique<TdataPlots>(this)),
+      axes(std::make_unique<TchAxes>(this)),
+      legend(std::make_unique<TchLegend>(this)),
+      plotFace(std::make_unique<TfaceStyle>()),
+      margins(std::make_unique<TchMargins>(this)),
+      rangeMargins(std::make_unique<TchMargins>(this)),
+      zoomLimits2D(std::make_unique<Tch2Extent>(this)),
+      fixedRange2D(std::make_unique<Tch2Extent>(this)),
+      fixedRange3D(std::make_unique<Tch3Extent>(this)) {
     // A chart's face is white where a panel's is light grey.
     if (innerFace && innerFace->fill) innerFace->fill->setColor(0xFFFFFFFF);
+    auto* left = new TchAxis(this);  // each axis enters the chart's axes
+    left->initPosition(0);
+    left->title->labelAngle = 1.5707964f;
+    auto* bottom = new TchAxis(this);
+    bottom->initPosition(3);
+    plotFace->pen = TpenStyle::createNone();
+    plotFace->fill = TfillStyle::createNone();
+    viewCfg.position[1] = -6;
+    viewCfg.direction[1] = 1;
+    viewCfg.up[2] = 1;
+    viewCfg.single2 = 0.5235988f;
 }
 
 TvxChart::~TvxChart() {
     ++noNotify;
     plots.reset();
+    axes.reset();
     dataSrcs.reset();
 }
 
 std::unique_ptr<Tdim> TvxChart::u_createCopy() {
     auto copy = std::make_unique<TvxChart>();
     copyTo(*copy);
-    copy->dataSrcs->assignFrom(*dataSrcs);
-    copy->dimFlags = dimFlags;
-    copy->levelTag = levelTag;
-    copy->plots->copyFrom(*plots);
-    copy->userRangeSet = userRangeSet;
-    copy->userRange2D = userRange2D;
-    copy->aspect = aspect;
+    copy->copyChart(*this);
     copy->showAxes = showAxes;
     return copy;
+}
+
+void TvxChart::copyOwn(T2obj& other) {
+    TosPanel::copyOwn(other);
+    if (auto* c = dynamic_cast<TvxChart*>(&other); c && c != this) copyChart(*c);
+}
+
+void TvxChart::copyChart(const TvxChart& src) {
+    ++noNotify;
+    dataSrcs->assignFrom(*src.dataSrcs);
+    dimFlags = src.dimFlags;
+    levelTag = src.levelTag;
+    plots->copyFrom(*src.plots);
+    axes->assignFrom(*src.axes);
+    legend->assign(*src.legend);
+    src.plotFace->assignTo(*plotFace);
+    margins->assign(*src.margins);
+    rangeMargins->assign(*src.rangeMargins);
+    userRangeSet = src.userRangeSet;
+    userRange2D = src.userRange2D;
+    zoomLimits2D->assign(*src.zoomLimits2D);
+    fixedRange2D->assign(*src.fixedRange2D);
+    aspect = src.aspect;
+    viewCfg = src.viewCfg;
+    --noNotify;
+}
+
+void TvxChart::readOwn(TvxFile& f) {
+    TosPanel::readOwn(f);
+    readChart(f);
+}
+
+void TvxChart::writeOwn(TvxFile& f) {
+    TosPanel::writeOwn(f);
+    writeChart(f);
+}
+
+void TvxChart::readChart(TvxFile& f) {
+    ++noNotify;
+    struct Restore {
+        int32_t& n;
+        ~Restore() { --n; }
+    } restore{noNotify};
+    int32_t unused32 = 0;
+    f.readInt32(unused32);
+    dataSrcs->read(f);
+    uint8_t unused8 = 0;
+    f.readByte(unused8);
+    f.readSet(&dimFlags, 4);
+    f.readInt32(levelTag);
+    plots->read(f);
+    axes->read(f);
+    f.readByte(unused8);
+    legend->read(f);
+    plotFace->read(f);
+    margins->read(f);
+    if (!(dimFlags & 1)) {
+        rangeMargins->read(f);
+        f.readBool(userRangeSet);
+        if (userRangeSet) {
+            f.readDouble(userRange2D.xmin);
+            f.readDouble(userRange2D.ymin);
+            f.readDouble(userRange2D.xmax);
+            f.readDouble(userRange2D.ymax);
+        }
+        zoomLimits2D->read(f);
+        fixedRange2D->read(f);
+    }
+    if (dimFlags & 2) {
+        f.readDouble(aspect);
+        f.readByte(viewCfg.projection);
+        for (float& v : viewCfg.position) f.readSingle(v);
+        for (float& v : viewCfg.direction) f.readSingle(v);
+        for (float& v : viewCfg.up) f.readSingle(v);
+        f.readByte(viewCfg.byte2);
+        f.readSingle(viewCfg.single2);
+    }
+    uint16_t w = 0;
+    f.readWord(w);
+    f.readWord(w);
+    f.readInt32(unused32);
+}
+
+void TvxChart::writeChart(TvxFile& f) {
+    dimFlags = computeDimFlags();
+    f.writeInt32(0);
+    dataSrcs->write(f);
+    f.writeByte(1);
+    f.writeSet(&dimFlags, 4);
+    f.writeInt32(levelTag);
+    plots->write(f);
+    axes->write(f);
+    f.writeByte(1);
+    legend->write(f);
+    plotFace->write(f);
+    margins->write(f);
+    if (!(dimFlags & 1)) {
+        rangeMargins->write(f);
+        f.writeBool(userRangeSet);
+        if (userRangeSet) {
+            f.writeDouble(userRange2D.xmin);
+            f.writeDouble(userRange2D.ymin);
+            f.writeDouble(userRange2D.xmax);
+            f.writeDouble(userRange2D.ymax);
+        }
+        zoomLimits2D->write(f);
+        fixedRange2D->write(f);
+    }
+    if (dimFlags & 2) {
+        f.writeDouble(aspect);
+        f.writeByte(viewCfg.projection);
+        for (float v : viewCfg.position) f.writeSingle(v);
+        for (float v : viewCfg.direction) f.writeSingle(v);
+        for (float v : viewCfg.up) f.writeSingle(v);
+        f.writeByte(viewCfg.byte2);
+        f.writeSingle(viewCfg.single2);
+    }
+    f.writeWord(0);
+    f.writeWord(0);
+    f.writeInt32(0);
+}
+
+TchAxis* TvxChart::axisAt(uint8_t position, int32_t n) const { return axes ? axes->axisAt(position, n) : nullptr; }
+TchAxis* TvxChart::axis3DAt(uint8_t kind, int32_t n) const { return axes ? axes->axis3DAt(kind, n) : nullptr; }
+TchAxis* TvxChart::axisCrossingAt(int32_t direction, int32_t n, double x) const {
+    return axes ? axes->axisCrossingAt(direction, n, x) : nullptr;
 }
 
 void TvxChart::doCommonCmd() {
@@ -168,9 +319,8 @@ uint32_t TvxChart::computeDimFlags() const {
 }
 
 void TvxChart::changed(TObject* sender, bool extentSender) {
-    (void)sender;
     if (noNotify > 0) return;
-    if (extentSender) unsetNotify();
+    if (extentSender || dynamic_cast<Tch2Extent*>(sender)) unsetNotify();
     hasPicture_ = false;
     invalidateView();
 }
@@ -198,5 +348,24 @@ bool TvxChart::pointInRange(const TcoP& p) const {
 
 double TvxChart::clampX(double x) const { return std::clamp(x, range2D.xmin, range2D.xmax); }
 double TvxChart::clampY(double y) const { return std::clamp(y, range2D.ymin, range2D.ymax); }
+
+}  // namespace trevix
+
+namespace trevix {
+
+void TvxChart::drawBody(TvxCanvas& canvas) {
+    TosPanel::drawBody(canvas);
+    TchCanvasDrawer drawer(canvas);
+    drawChart(drawer, innerRect());
+}
+
+void TvxChart::svgExport(TvxFile& f) {
+    TosPanel::svgExport(f);
+    auto* writer = dynamic_cast<TvxSvgWriter*>(vxSys().svgWriter());
+    if (!writer) return;
+    TsmallWinDib measure;
+    TchSvgDrawer drawer(f, *writer, measure);
+    drawChart(drawer, innerRect());
+}
 
 }  // namespace trevix

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "trevix/charts/vxChDrawer.h"
 #include "trevix/charts/vxChartUtil.h"
 #include "trevix/tables/vxOsPanel.h"
 
@@ -18,6 +19,15 @@ class TListDataSrc;
 class TdataPlots;
 class TbasicDataPlot;
 class TvxChart;
+class TchAxes;
+class TchAxis;
+class TchLegend;
+class TchMargins;
+class Tch2Extent;
+class Tch3Extent;
+class TfaceStyle;
+class TchDrawer;
+struct TchLegendLayout;
 
 // The plots dialog, installed by the dialogs that edit charts: shows the dialog for the chart
 // modally.
@@ -41,6 +51,55 @@ public:
     std::string typeCaption() const override { return "Chart"; }
     std::unique_ptr<Tdim> u_createCopy() override;
     void doCommonCmd() override;
+    void readOwn(TvxFile& f) override;
+    void writeOwn(TvxFile& f) override;
+    void copyOwn(T2obj& other) override;
+    void drawBody(TvxCanvas& canvas) override;
+    void svgExport(TvxFile& f) override;
+
+    // ---- the chart record, after the panel's content record
+    void readChart(TvxFile& f);
+    void writeChart(TvxFile& f);
+    void copyChart(const TvxChart& src);
+
+    // ---- layout and drawing
+    // Lays the chart out into rect and draws it through the drawer.
+    void drawChart(TchDrawer& drawer, const TcoRect& rect);
+    void prepareRanges();
+    void computeRanges();
+    void computeRange2D();
+    Tch2Range dataRange2D();
+    void computeRange3D();
+    Tch3Range dataRange3D();
+    void equalize3D();
+    void layoutAxes(TchDrawer& drawer);
+    void layoutAxes2D(TchDrawer& drawer);
+    void layoutAxes3D(TchDrawer& drawer);
+    void ensureAxes3D();
+    void cleanupAxes();
+    // The items of every shown plot whose legend is shown (of every plot when all).
+    void legendItems(bool all, TchLegendLayout& info);
+    void layoutLegend(TchDrawer& drawer, TchLegendLayout& info);
+    void placeLegendByAxes();
+    TcoRect plotsLabelRect(TchDrawer& drawer);
+    TcoRect framedPlotRect(double key) const;
+    void computeTransform(const TcoRect& inset);
+    void drawFrame(TchDrawer& drawer);
+    void drawPlots(TchDrawer& drawer);
+    void draw2DPlots(TchDrawer& drawer);
+    void setUserRange(const Tch2Range& range);
+    bool isUnitRange() const;
+    void setPlotsFlag(bool value, int32_t dim);
+    bool hasEqualScalePlot() const { return hasEqualScalePlot(dimension()); }
+    bool hasEqualScalePlot(int32_t d) const;
+
+    TchAxis* axisAt(uint8_t position, int32_t n) const;
+    TchAxis* leftAxis() const { return axisAt(0, 0); }
+    TchAxis* topAxis() const { return axisAt(1, 0); }
+    TchAxis* rightAxis() const { return axisAt(2, 0); }
+    TchAxis* bottomAxis() const { return axisAt(3, 0); }
+    TchAxis* axis3DAt(uint8_t kind, int32_t n) const;
+    TchAxis* axisCrossingAt(int32_t direction, int32_t n, double x) const;
 
     // ---- own operations
     // The history step "Chart/Plots" and the plots dialog; nothing for a read-only chart but the
@@ -62,7 +121,6 @@ public:
     int32_t dimension() const;
     bool is3D() const { return dimension() == 3; }
     bool hasPlotOfDim(int32_t d, uint8_t minShown) const;
-    bool hasEqualScalePlot(int32_t d) const;
     // 0 without a 3D plot; else bit 1, plus bit 0 when no 2D plot exists.
     uint32_t computeDimFlags() const;
 
@@ -86,6 +144,16 @@ public:
 
     std::unique_ptr<TdataSrcs> dataSrcs;
     std::unique_ptr<TdataPlots> plots;
+    std::unique_ptr<TchAxes> axes;
+    std::unique_ptr<TchLegend> legend;
+    std::unique_ptr<TfaceStyle> plotFace;
+    std::unique_ptr<TchMargins> margins;
+    std::unique_ptr<TchMargins> rangeMargins;
+    std::unique_ptr<Tch2Extent> zoomLimits2D;
+    std::unique_ptr<Tch2Extent> fixedRange2D;
+    std::unique_ptr<Tch3Extent> fixedRange3D;
+    TchViewCfg viewCfg;
+    TcoRect plotRect;
     bool showAxes = true;
     uint32_t dimFlags = 0;
     int32_t levelTag = 1;

@@ -1,5 +1,6 @@
 #include "trevix/charts/vxPlotList.h"
 
+#include <limits>
 #include <map>
 
 #include "trevix/charts/vxChart.h"
@@ -15,6 +16,8 @@ TbasicDataPlot::TbasicDataPlot(TvxChart* owner, int32_t index) : chart(owner) {
 }
 
 TbasicDataPlot::~TbasicDataPlot() = default;
+
+double TbasicDataPlot::fillBaseValue() const { return std::numeric_limits<double>::quiet_NaN(); }
 
 void TbasicDataPlot::read(TvxFile& f) {
     f.readSet(&streamFlags, 4);

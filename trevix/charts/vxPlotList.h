@@ -66,6 +66,18 @@ public:
     virtual void movePoint(int32_t& row, const TcoP& point) { (void)row, (void)point; }
     virtual TObject* plotLegend() { return nullptr; }
     virtual void addLegendItems(std::vector<TObject*>& list) { (void)list; }
+    // The axes the plot uses, by role (0 x, 1 y, 2 z): an index into the chart's axes, -1 none.
+    virtual int16_t axisIndex(int32_t role) const {
+        (void)role;
+        return -1;
+    }
+    virtual void setAxisIndex(int32_t role, int16_t index) { (void)role, (void)index; }
+    virtual bool prefersUnitXStep() const { return false; }
+    // Whether the plot is a data plot, and the source whose value labels mark its x axis.
+    virtual bool isDataPlot() const { return false; }
+    virtual TdataSrc* labelSource() const { return nullptr; }
+    // The base value of the plot's fills; NaN when no fill is visible.
+    virtual double fillBaseValue() const;
 
     bool equalScale();
     bool equalScaleFlag() const { return equalScale_; }
