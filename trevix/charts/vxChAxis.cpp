@@ -896,7 +896,8 @@ void TchAxisDrawHelperX::prepare() {
 }
 
 void TchAxisDrawHelperX::finish() {
-    if (axis->gridPen->isVisible() && nextStripe() && !measuring)
+    // The last band belongs to the grid part; the axis part must not paint over its line.
+    if (part == 0 && axis->gridPen->isVisible() && nextStripe() && !measuring)
         drawer->fillRect({bandStart + 1 + offset.x, plotRect.top + 1 + offset.y, plotRect.right + offset.x,
                           plotRect.bottom + offset.y, true});
 }
@@ -945,7 +946,7 @@ void TchAxisDrawHelperY::prepare() {
 }
 
 void TchAxisDrawHelperY::finish() {
-    if (axis->gridPen->isVisible() && nextStripe() && !measuring)
+    if (part == 0 && axis->gridPen->isVisible() && nextStripe() && !measuring)
         drawer->fillRect({plotRect.left + 1 + offset.x, plotRect.top - 1 + offset.y, plotRect.right + offset.x,
                           bandStart + offset.y, true});
 }
