@@ -1,16 +1,28 @@
 // Feeds arbitrary bytes to the chart's record readers that take outside data: the source list of
-// a chart (list sources over their grid data model), a plot's filter source, and the property
-// lists of sub-plots and plots. A damaged record is refused with the program's exception; one
-// read whole writes a form that reads back to the same bytes.
+// a chart (list sources over their grid data model), a plot's filter source, the property lists
+// of sub-plots and plots, the chart record, and a doc that may hold charts. A damaged record is
+// refused with the program's exception; one read whole writes a form that reads back to the same
+// bytes. The seeds are a chart record and a doc holding a chart with a crossing logarithmic axis,
+// a minor axis, a title, an arrow and a shown legend.
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/docRoundTrip.h"
 #include "fuzz/fuzzSupport.h"
+#include "tests/trevix/model/modelStandIns.h"
+#include "trevix/charts/vxChart.h"
+#include "trevix/charts/vxChartsInit.h"
 #include "trevix/charts/vxDataSrc.h"
 #include "trevix/charts/vxSpProps.h"
+#include "trevix/figures/vxFiguresInit.h"
+#include "trevix/shapes/vxShapesInit.h"
+#include "trevix/tables/vxTablesInit.h"
+#include "trevix/text/vxTextInit.h"
 
 using namespace trevix;
 using trevix::fuzz::requireStableRoundTrip;
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 namespace {
 
@@ -22,11 +34,18 @@ struct TfilterSource {
     TfilterDataSrc src{nullptr};
 };
 
+struct TchartRecord {
+    TvxChart chart;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool registered = (trevix::testing::registerTestParts(), installShapes(), installText(), installFigures(),
+                                    installTables(), installCharts(), true);
+    (void)registered;
     if (size == 0) return 0;
-    const uint8_t which = data[0] % 4;
+    const uint8_t which = data[0] % 6;
     ++data;
     --size;
     switch (which) {
@@ -46,7 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 [](const TfilterSource& v, TvxFile& f) { v.src.write(f); });
             break;
         case 2: requireStableRoundTrip<TspOverrides>(data, size); break;
-        default: requireStableRoundTrip<TspGrpProps>(data, size); break;
+        case 3: requireStableRoundTrip<TspGrpProps>(data, size); break;
+        case 4:
+            requireStableRoundTrip<TchartRecord>(
+                data, size, [](TchartRecord& v, TvxFile& f) { v.chart.readChart(f); },
+                [](const TchartRecord& v, TvxFile& f) { const_cast<TvxChart&>(v.chart).writeChart(f); });
+            break;
+        default: fuzz::requireDocRoundTrip(data, size); break;
     }
     return 0;
 }
