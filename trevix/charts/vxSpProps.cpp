@@ -1,5 +1,7 @@
 #include "trevix/charts/vxSpProps.h"
 
+#include "trevix/foundation/vxSysBase.h"
+
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/foundation/vxFile.h"
@@ -177,6 +179,14 @@ void TspGrpDropLine::assignFrom(const TcdObj& source) {
 
 TspGrpEdgeLighting::TspGrpEdgeLighting() : lighting(std::make_unique<TfaceLighting>()) {}
 TspGrpEdgeLighting::~TspGrpEdgeLighting() = default;
+
+std::unique_ptr<TspGrpEdgeLighting> TspGrpEdgeLighting::createDefault() {
+    auto e = std::make_unique<TspGrpEdgeLighting>();
+    e->lighting->flags = 3;
+    e->lighting->bandWidth = TvxSysBase::unitsPerMm * 0.5;
+    e->lighting->setLightingType(1);
+    return e;
+}
 
 void TspGrpEdgeLighting::readFrom(TvxFile& f) {
     TspProp::readFrom(f);

@@ -142,6 +142,8 @@ public:
     static constexpr int32_t id = 0x7FFFFFF7;
     TspGrpEdgeLighting();
     ~TspGrpEdgeLighting() override;
+    // The lighting a bar plot starts with: edge flags 3, 0.5 mm wide, light from the right and below.
+    static std::unique_ptr<TspGrpEdgeLighting> createDefault();
     int32_t classId() const override { return id; }
     void readFrom(TvxFile& f) override;
     void writeTo(TvxFile& f) const override;

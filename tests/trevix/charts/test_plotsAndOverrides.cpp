@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "chartsTestSupport.h"
+#include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/charts/vxChart.h"
 #include "trevix/charts/vxDataSrc.h"
 #include "trevix/charts/vxPlotList.h"
@@ -263,6 +264,22 @@ TEST(Overrides, ListsStreamCloneAndHonourTheFormatVersion) {
     std::string unknownId = "\x01" + std::string("\x00\x00\x00\x10", 4);
     TspGrpProps group;
     EXPECT_THROW(group.readFrom(*fileOf(unknownId)), TvxException);
+
+    // The default edge lighting of bars: edge flags 3, half a millimetre, light from the right and
+    // below; it streams back to itself.
+    const std::unique_ptr<TspGrpEdgeLighting> edge = TspGrpEdgeLighting::createDefault();
+    EXPECT_EQ(edge->lighting->flags, 3);
+    EXPECT_EQ(edge->lighting->bandWidth, 75);
+    EXPECT_EQ(edge->lighting->lightingType(), 1);
+    auto edgeOut = TvxFile::createMemory();
+    edge->writeTo(*edgeOut);
+    const std::string edgeBytes = bytesOf(*edgeOut);
+    TspGrpEdgeLighting edgeBack;
+    auto edgeIn = fileOf(edgeBytes.substr(4));
+    edgeBack.readFrom(*edgeIn);
+    auto edgeAgain = TvxFile::createMemory();
+    edgeBack.writeTo(*edgeAgain);
+    EXPECT_EQ(bytesOf(*edgeAgain), edgeBytes);
 }
 
 }  // namespace
