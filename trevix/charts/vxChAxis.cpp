@@ -22,7 +22,6 @@ namespace trevix {
 
 namespace {
 
-constexpr double unitsPerMm = 150.0;
 
 double rectEdge(const TcoRect& r, int32_t side) {
     switch (side) {
@@ -175,7 +174,7 @@ TchAxis::TchAxis(TvxChart* chart)
       minorAxes(std::make_unique<TchMinorAxes>(this)),
       title(std::make_unique<TchaxTitle>(chart)) {
     marks_ = std::make_unique<TchaxMarks>(chart);
-    outerLength = float(unitsPerMm);
+    outerLength = float(TvxSysBase::unitsPerMm);
     listener_ = std::make_unique<TvxListener>(nullptr, [this](TObject* sender) { partChanged(sender); });
     transforms->broadcaster()->addListener(listener_.get());
     if (chart && chart->axes) chart->axes->add(std::unique_ptr<TchAxis>(this));

@@ -16,12 +16,12 @@
 #include "trevix/charts/vxPlotList.h"
 #include "trevix/charts/vxTickSteps.h"
 #include "trevix/foundation/vxDecimalRound.h"
+#include "trevix/foundation/vxSysBase.h"
 
 namespace trevix {
 
 namespace {
 
-constexpr double unitsPerMm = 150.0;
 constexpr int32_t maxLayoutRounds = 10;
 
 // A set minimum or maximum replaces the end; then open or empty ranges get a width of 2.
@@ -245,8 +245,8 @@ void TvxChart::layoutAxes2D(TchDrawer& drawer) {
             default: c = mx == 2 || my == 2 ? 2 : 3; break;
             }
         }
-        a->outerLength = c == 3 || c == 4 ? float(unitsPerMm) : 0.0f;
-        a->innerLength = c == 2 || c == 4 ? float(unitsPerMm) : 0.0f;
+        a->outerLength = c == 3 || c == 4 ? float(TvxSysBase::unitsPerMm) : 0.0f;
+        a->innerLength = c == 2 || c == 4 ? float(TvxSysBase::unitsPerMm) : 0.0f;
         for (int32_t k = 0; k < a->minorAxes->count(); ++k) {
             a->minorAxes->item(k)->outerLength = a->outerLength / 2;
             a->minorAxes->item(k)->innerLength = a->innerLength / 2;
@@ -285,7 +285,7 @@ void TvxChart::layoutAxes3D(TchDrawer& drawer) {
         TchAxis* a = axes->item(i);
         if (!a->is3D() || !a->visible) continue;
         if (a->tickStyle == 0) {
-            a->outerLength = float(unitsPerMm);
+            a->outerLength = float(TvxSysBase::unitsPerMm);
             a->innerLength = 0;
         }
         a->makeDrawHelper(drawer, *this, 0, plotRect);

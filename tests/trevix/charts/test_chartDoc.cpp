@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <memory>
+
+#include <unistd.h>
 #include <string>
 
 #include "chartsTestSupport.h"
+#include "goldenPng.h"
+#include "programRun.h"
 #include "trevix/tables/tablesTestSupport.h"
 #include "trevix/charts/vxChAxis.h"
 #include "trevix/charts/vxChLegend.h"
@@ -51,6 +58,22 @@ TEST_F(TchartDoc, ADocWithAChartReadsAndWritesTheSameBytes) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->axes->count(), 3);
     EXPECT_TRUE(back->legend->visible);
+
+    // The program renders the doc with its chart: axes, labels and title leave ink inside the
+    // chart's rectangle.
+    const auto folder = std::filesystem::temp_directory_path() / ("trevixChartDoc" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string docFile = (folder / "chart.fc").string(), out = (folder / "chart.png").string();
+    std::ofstream(docFile, std::ios::binary) << once;
+    std::string output;
+    ASSERT_EQ(runProgram("--render " + docFile + " " + out, output), 0) << output;
+    Tpicture rendered;
+    ASSERT_TRUE(readPng(out, rendered));
+    size_t dark = 0;
+    for (Tcolor32 c : rendered.pixels)
+        if ((c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && ((c >> 16) & 0xFF) < 0x60) ++dark;
+    EXPECT_GT(dark, 200u);
+    std::filesystem::remove_all(folder);
 
     // A damaged chart record is refused with the program's exception.
     std::string damaged = once;
