@@ -49,7 +49,11 @@ TEST_F(TchartDoc, ADocWithAChartReadsAndWritesTheSameBytes) {
     chart->leftAxis()->title->setCaption({u'y'});
     chart->bottomAxis()->arrow->visible = true;
     chart->legend->visible = true;
+    chart->boxChanged = 1;
     chart->recalc();
+    chart->moveWithSubsBy(300, -4300);  // below and right of the doc's origin
+    doc.layers->update();
+    doc.updateExtent();
     const std::string once = bytesOfDoc(doc);
     Tfocus loaded;
     readDoc(loaded, once);
@@ -73,7 +77,7 @@ TEST_F(TchartDoc, ADocWithAChartReadsAndWritesTheSameBytes) {
     for (Tcolor32 c : rendered.pixels)
         if ((c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && ((c >> 16) & 0xFF) < 0x60) ++dark;
     EXPECT_GT(dark, 200u);
-    std::filesystem::remove_all(folder);
+    if (!HasFailure()) std::filesystem::remove_all(folder);
 
     // A damaged chart record is refused with the program's exception.
     std::string damaged = once;
