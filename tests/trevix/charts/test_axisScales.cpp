@@ -7,6 +7,7 @@
 
 #include "chartsTestSupport.h"
 #include "trevix/charts/vxAxisTransform.h"
+#include "trevix/charts/vxChSymbols.h"
 #include "trevix/charts/vxDataSrc.h"
 #include "trevix/charts/vxTickSteps.h"
 #include "trevix/foundation/vxExceptions.h"
@@ -298,6 +299,59 @@ TEST(ChartRanges, ClampValidateAndStream) {
     EXPECT_EQ(back.v[1], 0);  // unflagged bounds read as 0
     EXPECT_EQ(back.zMax(), 2);
     EXPECT_EQ(back.xMin(), -2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChartSymbols, ArrowHeadsRangeCodesAndSymbolRecords) {
+    TchArrow arrow;
+    TcoP b1, b2, back;
+    arrow.headPoints({1000, 500}, 0, b1, b2, back);
+    EXPECT_NEAR(b1.x, 625, 1e-9);
+    EXPECT_NEAR(b2.x, 625, 1e-9);
+    EXPECT_NEAR(std::max(b1.y, b2.y), 687.5, 1e-9);
+    EXPECT_NEAR(std::min(b1.y, b2.y), 312.5, 1e-9);
+    arrow.headPoints({0, 0}, -M_PI / 2, b1, b2, back);  // pointing up: the barbs lie below the tip
+    EXPECT_NEAR(b1.y, -375, 1e-9);
+
+    struct Case {
+        uint8_t kind;
+        uint16_t xLowHidden;
+        int32_t code;
+    } cases[] = {
+        {1, 1, 5 | 0x20000},                           // x whiskers without the low side
+        {2, 0, 5 | 0x3000000},                         // y whiskers only
+        {4, 0, 5 | 0x30000 | 0x3000000},               // an ellipse wants every side
+        {0, 0, 5},                                     // no symbol: the column alone
+    };
+    for (const Case& c : cases) {
+        TplotFuzSym sym;
+        sym.column = 5;
+        sym.setKind(c.kind);
+        sym.xLowHidden = c.xLowHidden;
+        EXPECT_EQ(sym.rangeCode(), c.code) << int(c.kind);
+    }
+    EXPECT_FALSE(rangeCodeHasSides(5));
+    EXPECT_TRUE(rangeCodeHasSides(5 | 0x1000000));
+    EXPECT_EQ(yRangeCode(5 | 0x2000000), 5 | 0x20000);
+
+    // A point symbol record keeps one half size: reading gives the height the width.
+    TplotPntSym pnt;
+    pnt.kind = 3;
+    pnt.halfWidth = 100;
+    pnt.halfHeight = 40;
+    auto out = TvxFile::createMemory();
+    pnt.write(*out);
+    TplotPntSym back2;
+    auto in = fileOf(bytesOf(*out));
+    back2.read(*in);
+    EXPECT_EQ(back2.halfHeight, 100);
+    TplotFuzSym none;
+    auto noneOut = TvxFile::createMemory();
+    none.write(*noneOut);
+    EXPECT_EQ(bytesOf(*noneOut), std::string(1, '\0'));
 }
 
 }  // namespace
