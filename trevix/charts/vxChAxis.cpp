@@ -128,7 +128,6 @@ void TchMinorAxis::minorTicks(double a, double b, TchValueTextArray& list) {
     ctx.labelFormat = marks().content;
     stepCfgScale();
     ctx.stepCfg = &stepCfg();
-    ctx.stepCfg->minSpacing = axes->parent->stepCfg().minSpacing;
     if (auto* src = dynamic_cast<TintervalAxisSrc*>(marks().valueSource())) src->collectValueTexts(ctx, list);
 }
 
