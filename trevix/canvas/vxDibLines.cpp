@@ -385,6 +385,7 @@ struct TdibLines::Tscan {
 // What bodyOfRow needs of a segment (see there).
 struct TdibLines::TbodyFrame {
     double margin;
+    double loMargin, hiMargin;  // the margins of the along bounds
     double aLo, aHi;  // the side zone along the segment
     double perUx, perUy;  // 1 / ux and 1 / uy, 0 where atLeast takes the direction as none
     int32_t cuts;
@@ -863,6 +864,10 @@ void TdibLines::bodyFrame(const Tsegment& g, TbodyFrame& f) const {
     const double x1 = g.p1.x;
     const double scale = 1 + std::fabs(x1) + std::fabs(g.p1.y) + std::fabs(g.p2.x) + std::fabs(g.p2.y) + g.L + E_;
     f.margin = 1e-9 * scale;
+    // Along a column a row's along position is dy * uy and its difference from an end that is
+    // not flat (0 or L) is exact to its sign: the per-pixel rule draws the same line there.
+    f.loMargin = g.ux == 0 && g.e1.kind != Tend::flatCap ? 0 : f.margin;
+    f.hiMargin = g.ux == 0 && g.e2.kind != Tend::flatCap ? 0 : f.margin;
     f.aLo = g.e1.kind == Tend::flatCap ? 0.5 : 0;
     f.aHi = g.e2.kind == Tend::flatCap ? g.L - 0.5 : g.L;
     f.perUx = std::fabs(g.ux) < 1e-12 ? 0 : 1 / g.ux;
@@ -896,8 +901,8 @@ bool TdibLines::bodyOfRow(const Tsegment& g, const TbodyFrame& f, double dy, int
         return true;
     };
     // along = (x - x1) * ux + dy * uy within [tLo L, tHi L]: the side zone, away from flat caps' fades.
-    if (!atLeast(f.perUx, dy * g.uy - x1 * g.ux - f.aLo, margin) ||
-        !atLeast(-f.perUx, f.aHi + x1 * g.ux - dy * g.uy, margin))
+    if (!atLeast(f.perUx, dy * g.uy - x1 * g.ux - f.aLo, f.loMargin) ||
+        !atLeast(-f.perUx, f.aHi + x1 * g.ux - dy * g.uy, f.hiMargin))
         return false;
     // On the body's side of the bisectors: cross(cutDir, p - joint) * cutSide > 0.
     for (int32_t i = 0; i < f.cuts; ++i) {
