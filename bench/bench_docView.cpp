@@ -17,6 +17,7 @@
 
 #include "bench/benchPairs.h"
 #include "trevix/canvas/vxCanvas.h"
+#include "trevix/foundation/vxFastMath.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vx2obj.h"
@@ -41,6 +42,7 @@ struct TviewBench {
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
         initModules();  // the canvas's tables among them
+        selectFastTruncation();  // as the program's start-up does before any view is shown
         installCtrlUserHooks();
         installTables();
         // 2,000 tables of two rows and two columns in rows of 40 over the page.

@@ -385,6 +385,7 @@ struct TdibLines::Tscan {
 // What bodyOfRow needs of a segment (see there).
 struct TdibLines::TbodyFrame {
     double margin;
+    double loMargin, hiMargin;  // the margins of the along bounds
     double aLo, aHi;  // the side zone along the segment
     double perUx, perUy;  // 1 / ux and 1 / uy, 0 where atLeast takes the direction as none
     int32_t cuts;
@@ -579,16 +580,21 @@ void TdibLines::rasterSegment(const Tsegment& g) {
         line.base = g.offset - g.p1.x * line.slope;
     }
 
-    // A translucent plain colour fills the middle of its rows in runs.
-    const bool fullCoreRuns = painter_ == Tpainter::colorAlpha && plainCoverage_ && !pen.isPatterned() &&
-        !outlineMode_ && L > 0 && (alphaColours_[255] >> 24) != 0;
+    // A translucent plain colour fills the middle of its rows in runs. A plain colour along a row
+    // or a column does more: there every side pixel of a row (or of a column) lies as far from
+    // the centre line as the next, so one coverage serves the whole run.
+    const bool plainColour = (painter_ == Tpainter::colorOpaque || painter_ == Tpainter::colorAlpha) &&
+        plainCoverage_ && !pen.isPatterned() && !outlineMode_ && L > 0;
+    const bool fullCoreRuns = plainColour && painter_ == Tpainter::colorAlpha && (alphaColours_[255] >> 24) != 0;
+    const bool rowRuns = plainColour && g.uy == 0;
+    const bool columnRuns = plainColour && g.ux == 0 && claimMode_ == Tclaims::none;
     TbodyFrame frame;
-    if (fullCoreRuns) bodyFrame(g, frame);
+    if (fullCoreRuns || rowRuns || columnRuns) bodyFrame(g, frame);
 
-    for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
+    auto scanRowPixels = [&](int32_t y) {
         const double dy = y - y1;
         int32_t xFirst, xLast;
-        if (!scanRow(g, r, clip, y, xFirst, xLast)) continue;
+        if (!scanRow(g, r, clip, y, xFirst, xLast)) return;
         dl = std::min(dl, xFirst);
         dr = std::max(dr, xLast);
         dt = std::min(dt, y);
@@ -636,6 +642,31 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             paintPixel(x, y, g, d, t, zone == Tzone::side ? m : 0, zone, claim, known);
         };
         Tbody body;
+        if (rowRuns && bodyOfRow(g, frame, dy, xFirst, xLast, body)) {
+            // d = dx * uy - dy * ux with uy 0: the same distance all along the row.
+            const uint8_t core = plainCore(std::fabs(dy * g.ux));
+            int32_t x = xFirst;
+            for (; x < body.sideFirst; ++x) scanPixel(x, -1);
+            while (core != 0 && x <= body.sideLast) {
+                int32_t end = body.sideLast;
+                if (marks) {
+                    if (shared(x)) {
+                        // Claimed pixels go one by one.
+                        scanPixel(x, -1);
+                        ++x;
+                        continue;
+                    }
+                    const uint32_t lastTile = uint32_t(end) >> tileShift;
+                    uint32_t tile = (uint32_t(x) >> tileShift) + 1;
+                    while (tile <= lastTile && marks[tile] < sharedFrom) ++tile;
+                    end = std::min(end, int32_t(tile << tileShift) - 1);
+                }
+                paintRun(row_ + x, end - x + 1, core);
+                x = end + 1;
+            }
+            for (x = std::max(x, body.sideLast + 1); x <= xLast; ++x) scanPixel(x, -1);
+            return;
+        }
         if (fullCoreRuns && bodyOfRow(g, frame, dy, xFirst, xLast, body)) {
             // On the sides the coverage follows from the distance alone.
             auto sidePixel = [&](int32_t x) __attribute__((always_inline)) {
@@ -680,11 +711,11 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             }
             for (; x <= body.sideLast; ++x) sidePixel(x);
             for (; x <= xLast; ++x) scanPixel(x, -1);
-            continue;
+            return;
         }
         if (!(usePattern && xLast - xFirst >= 5 && knownPatternRuns(line, dy, xFirst, xLast))) {
             for (int32_t x = xFirst; x <= xLast; ++x) scanPixel(x, -1);
-            continue;
+            return;
         }
         int32_t x = xFirst;
         for (const TknownRun& run : knownRuns_) {
@@ -700,8 +731,96 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             }
         }
         for (; x <= xLast; ++x) scanPixel(x, -1);
+    };
+
+    if (!columnRuns) {
+        for (int32_t y = r.yFirst; y <= r.yLast; ++y) scanRowPixels(y);
+    } else {
+        // Along a column the rows between the ends are alike: each takes the same pixels, all on
+        // the sides. Those rows form one run (the side zone is convex); the rows above and below
+        // it, near the caps and joints, are scanned pixel by pixel.
+        int32_t xFirst = 0, xLast = -1;
+        auto plainRow = [&](int32_t y) {
+            int32_t a, b;
+            Tbody body;
+            if (!scanRow(g, r, clip, y, a, b) || !bodyOfRow(g, frame, y - y1, a, b, body) || body.sideFirst > a ||
+                body.sideLast < b)
+                return false;
+            xFirst = a;
+            xLast = b;
+            return true;
+        };
+        int32_t top = r.yFirst, last = r.yLast;
+        while (top <= r.yLast && !plainRow(top)) scanRowPixels(top++);
+        if (top <= r.yLast) {
+            while (last > top && !plainRow(last)) --last;
+            paintColumns(g, top, last, xFirst, xLast);
+            dl = std::min(dl, xFirst);
+            dr = std::max(dr, xLast);
+            dt = std::min(dt, top);
+            db = std::max(db, last);
+        }
+        for (int32_t y = last + 1; y <= r.yLast; ++y) scanRowPixels(y);
     }
     if (dl <= dr && host_.dirtyTracking()) host_.addDirtyRect(dl, dt, dr, db);
+}
+
+// The core coverage of a plain band at a distance from its centre line, as paintPixel gives it
+// on the sides of a segment.
+inline uint8_t TdibLines::plainCore(double absD) const {
+    const uint8_t core = E_ - absD >= 1.5 ? 255 : edgeAlpha15(E_, absD);
+    return antiAlias_ ? core : core >= 128 ? 255 : 0;
+}
+
+// A run of side pixels of one core coverage in a plain colour, as the colour painters paint each.
+void TdibLines::paintRun(Tcolor32* pixels, int32_t n, uint8_t core) {
+    if (painter_ != Tpainter::colorOpaque) {
+        blendColourRow(alphaColours_[core], pixels, n);
+        return;
+    }
+    const Tcolor32 colour = pen.paint.colour;
+    if (core == 255 && colour >= 0xFF000000u)
+        fillPixels(pixels, size_t(n), colour);
+    else
+        blendColourRow(colourAtCoverage(colour, core), pixels, n);
+}
+
+// Rows top to last of a segment along a column, each from xFirst to xLast and all on its sides:
+// every column keeps one coverage down the rows, and one blend result while it crosses equal
+// pixels.
+void TdibLines::paintColumns(const Tsegment& g, int32_t top, int32_t last, int32_t xFirst, int32_t xLast) {
+    const TdibPixels& dib = host_.linePixels();
+    columns_.clear();
+    for (int32_t x = xFirst; x <= xLast; ++x) {
+        // d = dx * uy - dy * ux with ux 0: the same distance down the column.
+        const uint8_t core = plainCore(std::fabs((x - g.p1.x) * g.uy));
+        Tcolumn c;
+        if (painter_ == Tpainter::colorOpaque) {
+            const Tcolor32 colour = pen.paint.colour;
+            c.colour = core == 255 && colour >= 0xFF000000u ? colour : colourAtCoverage(colour, core);
+        } else {
+            c.colour = alphaColours_[core];
+        }
+        if (core == 0 || (c.colour >> 24) == 0) c.colour = 0;  // left alone
+        columns_.push_back(c);
+    }
+    const size_t n = columns_.size();
+    for (int32_t y = top; y <= last; ++y) {
+        Tcolor32* pixel = dib.row(y) + xFirst;
+        for (size_t i = 0; i < n; ++i, ++pixel) {
+            Tcolumn& c = columns_[i];
+            if (c.colour >= 0xFF000000u) {
+                *pixel = c.colour;  // an opaque colour is stored
+            } else if (c.colour != 0) {
+                if (!c.haveLast || *pixel != c.lastPixel) {
+                    c.lastPixel = *pixel;
+                    c.lastBlend = blended(c.colour, *pixel);
+                    c.haveLast = true;
+                }
+                *pixel = c.lastBlend;
+            }
+        }
+    }
 }
 
 // The translucent colour over a pixel; pixels equal to the last one take its result.
@@ -713,6 +832,13 @@ inline void TdibLines::blendAlpha(Tcolor32 c, Tcolor32& pixel) {
     }
     lastSource_ = c;
     lastPixel_ = pixel;
+    pixel = blended(c, pixel);
+    lastBlend_ = pixel;
+    haveLastBlend_ = true;
+}
+
+// A colour blended over a pixel as the bound blend routine does it.
+inline Tcolor32 TdibLines::blended(Tcolor32 c, Tcolor32 pixel) const {
     const uint32_t w = c >> 24;
     if (vectorBlend_ && w != 255) {
         // The vector forms' arithmetic, two channels a word: (f w + b (256 - w) + 128) >> 8 per
@@ -721,12 +847,10 @@ inline void TdibLines::blendAlpha(Tcolor32 c, Tcolor32& pixel) {
         const uint32_t rb = (((c & 0x00FF00FFu) * w + (pixel & 0x00FF00FFu) * v + 0x00800080u) >> 8) & 0x00FF00FFu;
         const uint32_t ag = (((c >> 8) & 0x00FF00FFu) * w + ((pixel >> 8) & 0x00FF00FFu) * v + 0x00800080u) &
             0xFF00FF00u;
-        pixel = rb | ag;
-    } else {
-        blendPixel(c, pixel);
+        return rb | ag;
     }
-    lastBlend_ = pixel;
-    haveLastBlend_ = true;
+    blendPixel(c, pixel);
+    return pixel;
 }
 
 // The pixels of row y, from xFirst to xLast, that certainly lie on the segment's sides: along
@@ -740,6 +864,10 @@ void TdibLines::bodyFrame(const Tsegment& g, TbodyFrame& f) const {
     const double x1 = g.p1.x;
     const double scale = 1 + std::fabs(x1) + std::fabs(g.p1.y) + std::fabs(g.p2.x) + std::fabs(g.p2.y) + g.L + E_;
     f.margin = 1e-9 * scale;
+    // Along a column a row's along position is dy * uy and its difference from an end that is
+    // not flat (0 or L) is exact to its sign: the per-pixel rule draws the same line there.
+    f.loMargin = g.ux == 0 && g.e1.kind != Tend::flatCap ? 0 : f.margin;
+    f.hiMargin = g.ux == 0 && g.e2.kind != Tend::flatCap ? 0 : f.margin;
     f.aLo = g.e1.kind == Tend::flatCap ? 0.5 : 0;
     f.aHi = g.e2.kind == Tend::flatCap ? g.L - 0.5 : g.L;
     f.perUx = std::fabs(g.ux) < 1e-12 ? 0 : 1 / g.ux;
@@ -773,8 +901,8 @@ bool TdibLines::bodyOfRow(const Tsegment& g, const TbodyFrame& f, double dy, int
         return true;
     };
     // along = (x - x1) * ux + dy * uy within [tLo L, tHi L]: the side zone, away from flat caps' fades.
-    if (!atLeast(f.perUx, dy * g.uy - x1 * g.ux - f.aLo, margin) ||
-        !atLeast(-f.perUx, f.aHi + x1 * g.ux - dy * g.uy, margin))
+    if (!atLeast(f.perUx, dy * g.uy - x1 * g.ux - f.aLo, f.loMargin) ||
+        !atLeast(-f.perUx, f.aHi + x1 * g.ux - dy * g.uy, f.hiMargin))
         return false;
     // On the body's side of the bisectors: cross(cutDir, p - joint) * cutSide > 0.
     for (int32_t i = 0; i < f.cuts; ++i) {

@@ -220,6 +220,11 @@ private:
     bool bodyOfRow(const Tsegment& seg, const TbodyFrame& f, double dy, int32_t xFirst, int32_t xLast,
                    Tbody& body) const;
     void blendAlpha(Tcolor32 c, Tcolor32& pixel);
+    Tcolor32 blended(Tcolor32 c, Tcolor32 pixel) const;
+    // Plain colours along rows and columns.
+    uint8_t plainCore(double absD) const;
+    void paintRun(Tcolor32* pixels, int32_t n, uint8_t core);
+    void paintColumns(const Tsegment& seg, int32_t top, int32_t last, int32_t xFirst, int32_t xLast);
     void startTiles(const TdibPixels& dib, size_t segments);
     void markTiles(const Tsegment& seg, uint32_t segment);
     bool cutToClip(Tsegment& seg) const;
@@ -293,6 +298,14 @@ private:
     int32_t windowCount_ = 0;  // the pattern windows of the stroke, when rows use them
     TpatternWindow windows_[maxPatternWindows];
     std::vector<TknownRun> knownRuns_;
+    // The columns of a segment along a column: the colour each takes (stored when opaque, none
+    // when 0) and the last blend it did.
+    struct Tcolumn {
+        Tcolor32 colour = 0;
+        Tcolor32 lastPixel = 0, lastBlend = 0;
+        bool haveLast = false;
+    };
+    std::vector<Tcolumn> columns_;
     bool plainCoverage_ = true;  // neither an edge pen nor a profile: the coverage is a soft band
     static constexpr int32_t tileShift = 1;  // tiles of 2 x 2 pixels
     static constexpr int32_t tileMask = (1 << tileShift) - 1;

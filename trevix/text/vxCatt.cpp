@@ -24,6 +24,7 @@
 #include "trevix/text/vxRichDoc.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <unordered_map>
 #include <vector>
@@ -194,14 +195,25 @@ struct TunitWidths {
 
 constexpr size_t keptFaces = 16;
 
+// What the canvas's choice of font reads of a run, besides its name.
+struct TfaceKey {
+    double deviceSize;
+    uint8_t bits;  // bold, italic, line-through, symbol font, the measure (device or reference)
+    uint8_t placement;
+};
+
+TfaceKey faceKeyOf(const Tcatt& run, TvxCanvas& canvas, bool reference) {
+    return {reference ? 0.0 : canvas.worldLenToDeviceF(run.size),
+            static_cast<uint8_t>((run.isBold() ? 1 : 0) | (run.isItalic() ? 2 : 0) |
+                                 ((run.style & TvxFont::styleLineThrough) ? 4 : 0) | (run.isSymbolFont() ? 8 : 0) |
+                                 (reference ? 16 : 0)),
+            vxSys().glyphPlacement()};
+}
+
 TunitWidths& unitWidthsFor(const Tcatt& run, TvxCanvas& canvas, bool reference) {
     static std::vector<std::unique_ptr<TunitWidths>> faces;
     static size_t next = 0;
-    const uint8_t bits = static_cast<uint8_t>((run.isBold() ? 1 : 0) | (run.isItalic() ? 2 : 0) |
-                                              ((run.style & TvxFont::styleLineThrough) ? 4 : 0) |
-                                              (run.isSymbolFont() ? 8 : 0) | (reference ? 16 : 0));
-    const double deviceSize = reference ? 0.0 : canvas.worldLenToDeviceF(run.size);
-    const uint8_t placement = vxSys().glyphPlacement();
+    const auto [deviceSize, bits, placement] = faceKeyOf(run, canvas, reference);
     for (const auto& f : faces)
         if (f->bits == bits && f->size == run.size && f->deviceSize == deviceSize && f->placement == placement &&
             f->name == run.name)
@@ -258,12 +270,56 @@ int32_t Tcatt::measureCluster(const std::u16string& chars, int32_t index) {
     return n;
 }
 
+namespace {
+
+// A digest of a run's characters and of the face that measures them.
+uint64_t measureKey(const Tcatt& run, const TfaceKey& face, const char16_t* text, int32_t n) {
+    uint64_t h = 0x243F6A8885A308D3ull;
+    auto mix = [&h](uint64_t v) {
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    };
+    uint64_t size = 0;
+    static_assert(sizeof(size) == sizeof(run.size) && sizeof(size) == sizeof(face.deviceSize));
+    std::memcpy(&size, &run.size, sizeof(size));
+    mix(size);
+    std::memcpy(&size, &face.deviceSize, sizeof(size));
+    mix(size);
+    mix(uint64_t(face.bits) | uint64_t(face.placement) << 8 | uint64_t(uint32_t(n)) << 16);
+    for (const char c : run.name) mix(uint8_t(c));
+    mix(0xFF);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint64_t units = 0;
+        std::memcpy(&units, text + i, sizeof(units));
+        mix(units);
+    }
+    for (; i < n; ++i) mix(text[i]);
+    return h;
+}
+
+}  // namespace
+
 void Tcatt::measureRun(const std::u16string& chars, int32_t index) {
     TvxCanvas& canvas = textMeasuringCanvas();
-    canvas.setFont(*this, 1);
     const int32_t n = std::max<int32_t>(0, std::min<int32_t>(length, static_cast<int32_t>(chars.size()) - index));
-    width = n > 0 ? canvas.textWidth(chars.data() + index, n) : 0.0;
     refWidth = -1.0;
+    if (n == 0) {
+        canvas.setFont(*this, 1);
+        width = 0.0;
+        return;
+    }
+    // A line lays all its runs out again after a change to one of them: a run whose characters
+    // and face are those it was last measured with keeps that width.
+    const uint64_t key = measureKey(*this, faceKeyOf(*this, canvas, false), chars.data() + index, n);
+    if (measuredWidth_ >= 0 && key == measuredKey_) {
+        width = measuredWidth_;
+        return;
+    }
+    canvas.setFont(*this, 1);
+    width = canvas.textWidth(chars.data() + index, n);
+    measuredKey_ = key;
+    measuredWidth_ = width;
 }
 
 int32_t Tcatt::measureClusterRef(const std::u16string& chars, int32_t index) {

@@ -105,6 +105,11 @@ public:
     double width = -1.0;
     double refWidth = -1.0;
     int16_t length = 1;
+
+private:
+    // What measureRun measured last (a digest of the characters and the face) and its width.
+    uint64_t measuredKey_ = 0;
+    double measuredWidth_ = -1.0;
 };
 
 // A link character: its symbol is drawn in the text and it carries the link record and a caption.

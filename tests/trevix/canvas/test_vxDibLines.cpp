@@ -223,6 +223,48 @@ TEST(DibStrokes, TranslucentRunsMatchTheFullRule) {
     }
 }
 
+// Plain strokes along rows and columns paint whole runs with one coverage; outline records of the
+// pen's own width take every pixel through the full rule instead, and the two agree to the bit:
+// thin and wide, opaque and translucent, crisp and smooth, flat and round ends at fractional
+// positions, a path that crosses itself, single segments, against a clip.
+TEST(DibStrokes, AxisRunsMatchTheFullRule) {
+    struct Tcase {
+        double width;
+        Tcolor32 colour;
+        uint8_t cap, join;
+        double crispLimit;
+        bool clipped;
+    };
+    const Tcase cases[] = {{1, 0xFF000000, 0, 0, 3.0, false},  {1, 0xFF000000, 0, 0, 0.0, false},
+                           {1.5, 0x80204060, 0, 1, 3.0, true}, {3.3, 0xFF123456, 1, 0, 3.0, false},
+                           {2, 0xFF000000, 0, 0, 8.0, false},  {9.7, 0x40FF0000, 0, 1, 3.0, true},
+                           {20, 0xC0123456, 1, 0, 0.0, false}, {0.5, 0xFFABCDEF, 0, 0, 0.0, true}};
+    // Along rows and columns, crossing itself, with one step that is not along either.
+    const TcoPointArray path = {{10.3, 10},  {110.3, 10}, {110.3, 80.6}, {30, 80.6},
+                                {30, 4.5},   {60.5, 4.5}, {60.5, 90.2},  {52.1, 96.7}};
+    for (const Tcase& c : cases) {
+        TlinesHost runs(130, 100, 0), full(130, 100, 0);
+        for (TlinesHost* host : {&runs, &full}) {
+            for (size_t i = 0; i < host->picture.pixels.size(); ++i)
+                host->picture.pixels[i] = (i / 5) % 3 == 0 ? 0xFF102030 : 0xFFF0F0F0;
+            if (c.clipped) host->dib.clipRect = TRect{11, 7, 117, 88};
+            host->crispLimit = c.crispLimit;
+            TdibLines lines(*host);
+            lines.pen = solidPen(c.colour, c.width, c.cap, c.join);
+            // Its period is the stroke's own width (at least 0.89 pixels): round ends unstretched.
+            const TsegmentOutline record{c.width, 0, std::max(c.width, 0.89), {}};
+            TsegmentOutlines records;
+            if (host == &full) records.assign(path.size(), record);
+            lines.strokePolyline(path, records, false);
+            const TsegmentOutline* one = host == &full ? &record : nullptr;
+            lines.strokeSegment(one, 4.5, 50.25, 125.7, 50.25);
+            lines.strokeSegment(one, 95.6, 98.4, 95.6, 20.5);
+            lines.strokeSegment(one, 80, 30, 80, 30.4);  // shorter than a pixel
+        }
+        ASSERT_EQ(runs.picture.pixels, full.picture.pixels) << c.width << " " << std::hex << c.colour;
+    }
+}
+
 // A miter that exceeds the limit becomes a round joint.
 TEST(DibStrokes, MiterBeyondTheLimitIsRound) {
     const TcoPointArray sharp = {{10, 60}, {40, 10}, {50, 60}};

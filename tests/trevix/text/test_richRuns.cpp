@@ -225,6 +225,30 @@ TEST_F(TrichRuns, SpecialRunsMeasureThemselves) {
     EXPECT_DOUBLE_EQ(icon->width, 0.8 * 0.8 * size);
 }
 
+// A whole run measured again keeps its width only while its characters and face stay the same.
+TEST_F(TrichRuns, AWholeRunIsMeasuredAgainWhenItsCharactersOrFaceChange) {
+    Tcatt run(nullptr);
+    run.copyStyleFrom(*runFont(12));
+    run.length = 4;
+    auto widthOf = [&](const std::u16string& chars) {
+        run.measureRun(chars, 0);
+        return run.width;
+    };
+    const double narrow = widthOf(u"iiii");
+    EXPECT_GT(widthOf(u"WWWW"), narrow);
+    EXPECT_EQ(widthOf(u"iiii"), narrow);
+    run.measureRun(u"xxiiiixx", 2);  // the same characters elsewhere in a line
+    EXPECT_EQ(run.width, narrow);
+    run.measureRun(u"xxWWWWxx", 2);
+    EXPECT_GT(run.width, narrow);
+    run.style = TvxFont::styleBold;
+    EXPECT_GT(widthOf(u"iiii"), narrow);
+    run.style = 0;
+    EXPECT_EQ(widthOf(u"iiii"), narrow);
+    run.size *= 2;
+    EXPECT_GT(widthOf(u"iiii"), narrow);
+}
+
 // ---- lines
 
 TEST_F(TrichRuns, ALineIsAsHighAsItsAscentAndDescentAndFiftyUnits) {
