@@ -60,6 +60,13 @@ void check(const uint8_t* data, size_t size, int32_t format) {
 
 }  // namespace
 
+// libgsf and glib are built without frame pointers, so the fast unwinder stops at their first frame
+// and a leak inside them shows glib frames only. Allocation stacks are taken the slow way here, so
+// that the leak check sees the whole stack and the suppressions naming libgsf apply.
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(data, size, 0);
     check(data, size, 1);

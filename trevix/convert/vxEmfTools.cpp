@@ -36,6 +36,12 @@ constexpr uint32_t rgnCopy = 5;
 
 int32_t headerI32(const uint8_t* h, size_t offset) { return readLeI32(h + offset); }
 
+// The frame's width, right minus left, kept in the int range for frames that span more.
+int32_t frameWidthOf(const uint8_t* h) {
+    const int64_t dx = int64_t(headerI32(h, offFrame + 8)) - headerI32(h, offFrame);
+    return static_cast<int32_t>(std::clamp<int64_t>(dx, INT32_MIN, INT32_MAX));
+}
+
 // MulDiv: the product over the divisor, rounded half away from zero; -1 for a divisor of 0.
 int32_t mulDiv(int32_t a, int32_t b, int32_t c) {
     if (c == 0) return -1;
@@ -299,14 +305,14 @@ bool TvxEmfReader::frameSize(TStream& stream, int32_t& width, int32_t& height) {
         return false;
     }
     stream.setPosition(start);
-    width = headerI32(h, offFrame + 8) - headerI32(h, offFrame);
+    width = frameWidthOf(h);
     const int64_t dy = int64_t(headerI32(h, offFrame + 12)) - headerI32(h, offFrame + 4);
     height = static_cast<int32_t>(std::min<int64_t>(std::llabs(dy), INT32_MAX));
     return true;
 }
 
 void TvxEmfReader::pixelSizeOfHeader(const uint8_t* h, int32_t& width, int32_t& height) {
-    const int32_t frameW = headerI32(h, offFrame + 8) - headerI32(h, offFrame);
+    const int32_t frameW = frameWidthOf(h);
     const int64_t dy = int64_t(headerI32(h, offFrame + 12)) - headerI32(h, offFrame + 4);
     const int32_t frameH = static_cast<int32_t>(std::min<int64_t>(std::llabs(dy), INT32_MAX));
     const int64_t mmX = int64_t(headerI32(h, offMillimeters)) * 100;

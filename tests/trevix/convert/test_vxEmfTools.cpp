@@ -109,6 +109,18 @@ TEST(EmfTools, PixelSizesStayBetween200And3200WhereBothSidesAllow) {
         EXPECT_EQ(w, c.frameW);
         EXPECT_EQ(h, c.frameH);
     }
+    // A damaged frame wider than the int range: its width is held at the largest int.
+    auto wide = emfPicture({}, 2000000000, 500);
+    writeLe32(&wide[24], uint32_t(-2000000000));
+    TMemoryStream wideFrame;
+    wideFrame.writeBuffer(wide.data(), int64_t(wide.size()));
+    wideFrame.setPosition(0);
+    int32_t ww = 0, wh = 0;
+    ASSERT_TRUE(TvxEmfReader::frameSize(wideFrame, ww, wh));
+    EXPECT_EQ(ww, INT32_MAX);
+    ASSERT_TRUE(TvxEmfReader::pixelSize(wideFrame, ww, wh));
+    EXPECT_EQ(ww, 214748365);  // a tenth of it in pixels
+    EXPECT_EQ(wh, 50);
     TMemoryStream shortHeader;
     shortHeader.writeBuffer("EMF", 3);
     shortHeader.setPosition(0);
