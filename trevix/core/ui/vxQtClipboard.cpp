@@ -144,18 +144,19 @@ QImage imageOf(const std::string& name, const std::string& bytes) {
 const QStringList emfTypes = {QStringLiteral("image/emf"), QStringLiteral("image/x-emf")};
 const QStringList wmfTypes = {QStringLiteral("image/x-wmf"), QStringLiteral("image/wmf")};
 
-// An enhanced metafile as a placeable WMF; empty when the bytes hold no metafile.
-QByteArray placeableWmfOfEmf(const std::string& emf) {
+// A metafile (an EMF or a placeable WMF) written as an EMF or as a placeable WMF; empty when the
+// bytes hold no metafile.
+std::string metafileAs(const char* data, size_t size, bool enhanced) {
     try {
         TMemoryStream in;
-        in.writeBuffer(emf.data(), static_cast<int64_t>(emf.size()));
+        in.writeBuffer(data, static_cast<int64_t>(size));
         in.setPosition(0);
         TMetafile picture;
         picture.loadFromStream(in);
-        picture.enhanced = false;
+        picture.enhanced = enhanced;
         TMemoryStream out;
         picture.saveToStream(out);
-        return QByteArray(reinterpret_cast<const char*>(out.memory()), static_cast<qsizetype>(out.byteCount()));
+        return std::string(reinterpret_cast<const char*>(out.memory()), static_cast<size_t>(out.byteCount()));
     } catch (const std::exception&) {
         return {};
     }
@@ -167,21 +168,7 @@ std::string emfOfWmf(const QByteArray& wmf) {
     const auto* bits = reinterpret_cast<const uint8_t*>(wmf.constData());
     const size_t size = static_cast<size_t>(wmf.size());
     PlaceableHeader header;
-    if (readPlaceableHeader(bits, size, header)) {
-        try {
-            TMemoryStream in;
-            in.writeBuffer(bits, static_cast<int64_t>(size));
-            in.setPosition(0);
-            TMetafile picture;
-            picture.loadFromStream(in);
-            picture.enhanced = true;
-            TMemoryStream out;
-            picture.saveToStream(out);
-            return std::string(reinterpret_cast<const char*>(out.memory()), static_cast<size_t>(out.byteCount()));
-        } catch (const std::exception&) {
-            return {};
-        }
-    }
+    if (readPlaceableHeader(bits, size, header)) return metafileAs(wmf.constData(), size, true);
     const std::shared_ptr<const EnhMetafile> emf = wmfToEmf(bits, size, 0, 0);
     return emf ? std::string(reinterpret_cast<const char*>(emf->bits().data()), emf->bits().size()) : std::string();
 }
@@ -228,7 +215,8 @@ QByteArray standardForm(const std::string& name, const QString& type, const std:
         return png;
     }
     // A metafile ends where its records say; its last bytes may well be zeros.
-    if (name == "CF_ENHMETAFILE") return wmfTypes.contains(type) ? placeableWmfOfEmf(bytes) : bytesOf(bytes);
+    if (name == "CF_ENHMETAFILE")
+        return bytesOf(wmfTypes.contains(type) ? metafileAs(bytes.data(), bytes.size(), false) : bytes);
     if (name == "CF_HDROP") {
         QByteArray list;
         for (const QString& path : dropFileNames(bytes)) list += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
