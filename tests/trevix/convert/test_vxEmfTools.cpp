@@ -1,6 +1,7 @@
 // The metafile tools on small pictures built record by record.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -109,6 +110,19 @@ TEST(EmfTools, PixelSizesStayBetween200And3200WhereBothSidesAllow) {
         EXPECT_EQ(w, c.frameW);
         EXPECT_EQ(h, c.frameH);
     }
+    // A frame whose edges lie further apart than 32 bits count is as wide as they can say.
+    auto farApart = emfPicture({});
+    writeLe32(&farApart[24], uint32_t(INT32_MIN + 1));
+    writeLe32(&farApart[32], uint32_t(INT32_MAX));
+    TMemoryStream far;
+    far.writeBuffer(farApart.data(), int64_t(farApart.size()));
+    far.setPosition(0);
+    int32_t farW = 0, farH = 0;
+    ASSERT_TRUE(TvxEmfReader::frameSize(far, farW, farH));
+    EXPECT_EQ(farW, INT32_MAX);
+    ASSERT_TRUE(TvxEmfReader::pixelSize(far, farW, farH));
+    EXPECT_GT(farW, 200000000);
+
     TMemoryStream shortHeader;
     shortHeader.writeBuffer("EMF", 3);
     shortHeader.setPosition(0);
