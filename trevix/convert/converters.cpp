@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "trevix/convert/vxCDocReaders.h"
+#include "trevix/convert/vxDocHtml.h"
 #include "trevix/convert/vxEmfTools.h"
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxPixReader.h"
@@ -11,6 +12,7 @@
 #include "trevix/convert/vxTextWriters.h"
 #include "trevix/core/vxConverterSet.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/model/vxFocus.h"
 
 namespace trevix {
 
@@ -28,6 +30,7 @@ void registerConverters() {
     set.pixReader = [](Tvx&) { return std::make_unique<TvxPixReader>(); };
     set.pixWriter = [](Tvx&) { return std::make_unique<TvxPixWriter>(); };
     registerTextConverters();
+    docHtmlExporter() = &exportDocHtml;
 }
 
 namespace {

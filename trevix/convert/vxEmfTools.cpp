@@ -36,12 +36,6 @@ constexpr uint32_t rgnCopy = 5;
 
 int32_t headerI32(const uint8_t* h, size_t offset) { return readLeI32(h + offset); }
 
-// The frame's width, right minus left, kept in the int range for frames that span more.
-int32_t frameWidthOf(const uint8_t* h) {
-    const int64_t dx = int64_t(headerI32(h, offFrame + 8)) - headerI32(h, offFrame);
-    return static_cast<int32_t>(std::clamp<int64_t>(dx, INT32_MIN, INT32_MAX));
-}
-
 // MulDiv: the product over the divisor, rounded half away from zero; -1 for a divisor of 0.
 int32_t mulDiv(int32_t a, int32_t b, int32_t c) {
     if (c == 0) return -1;
@@ -233,7 +227,10 @@ void TvxEmfReader::emfToWmf(const TMetafile& picture, TwmfHeader& header, TStrea
 
 std::vector<uint8_t> TvxEmfReader::removeClippingBits(const uint8_t* bits, size_t size) {
     std::vector<uint8_t> out;
-    if (!bits || size < minHeader || readLe32(bits) != emr::header || readLe32(bits + 40) != emfSignature) return out;
+    // The header record holds the whole header: the counts written below stay inside it.
+    if (!bits || size < minHeader || readLe32(bits) != emr::header || readLe32(bits + 4) < minHeader ||
+        readLe32(bits + 40) != emfSignature)
+        return out;
     out.reserve(size);
     uint32_t copied = 0;
     bool clipSet = false;
@@ -296,6 +293,16 @@ bool TvxEmfReader::removeClipping(TMetafile& picture) {
     return true;
 }
 
+namespace {
+
+// The frame's right minus its left edge, held within 32 bits for frames of any edges.
+int32_t frameWidthOfHeader(const uint8_t* h) {
+    const int64_t dx = int64_t(headerI32(h, offFrame + 8)) - headerI32(h, offFrame);
+    return static_cast<int32_t>(std::clamp<int64_t>(dx, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
 bool TvxEmfReader::frameSize(TStream& stream, int32_t& width, int32_t& height) {
     width = height = 0;
     uint8_t h[minHeader];
@@ -305,14 +312,14 @@ bool TvxEmfReader::frameSize(TStream& stream, int32_t& width, int32_t& height) {
         return false;
     }
     stream.setPosition(start);
-    width = frameWidthOf(h);
+    width = frameWidthOfHeader(h);
     const int64_t dy = int64_t(headerI32(h, offFrame + 12)) - headerI32(h, offFrame + 4);
     height = static_cast<int32_t>(std::min<int64_t>(std::llabs(dy), INT32_MAX));
     return true;
 }
 
 void TvxEmfReader::pixelSizeOfHeader(const uint8_t* h, int32_t& width, int32_t& height) {
-    const int32_t frameW = frameWidthOf(h);
+    const int32_t frameW = frameWidthOfHeader(h);
     const int64_t dy = int64_t(headerI32(h, offFrame + 12)) - headerI32(h, offFrame + 4);
     const int32_t frameH = static_cast<int32_t>(std::min<int64_t>(std::llabs(dy), INT32_MAX));
     const int64_t mmX = int64_t(headerI32(h, offMillimeters)) * 100;
@@ -328,8 +335,9 @@ void TvxEmfReader::pixelSizeOfHeader(const uint8_t* h, int32_t& width, int32_t& 
         const double s = 200 / std::max(w, hh);
         w *= s, hh *= s;
     }
-    width = static_cast<int32_t>(std::lround(w));
-    height = static_cast<int32_t>(std::lround(hh));
+    // A side far shorter than the other keeps a pixel.
+    width = std::max<int32_t>(1, static_cast<int32_t>(std::lround(w)));
+    height = std::max<int32_t>(1, static_cast<int32_t>(std::lround(hh)));
 }
 
 bool TvxEmfReader::pixelSize(TStream& stream, int32_t& width, int32_t& height) {

@@ -307,7 +307,7 @@ void TvxHtmlWriter::writeToFile(const std::string& fileName) {
             else if (auto* rich = dynamic_cast<TrichDoc*>(entry)) rich->htmlExport(*body, *this);
             else if (auto* link = dynamic_cast<TLinkExport*>(entry))
                 body->writeChars("<a href=\"" + attributeUrl(link->url) + "\">" + link->text + "</a>");
-            else if (auto* tags = dynamic_cast<TvxTags*>(entry)) tags->writeHtml(*body, TtagsHtmlOptions());
+            else if (auto* tags = dynamic_cast<TtagsExport*>(entry)) tags->tags.writeHtml(*body, TtagsHtmlOptions());
         }
         if (table) closePageTable(*body);
     }

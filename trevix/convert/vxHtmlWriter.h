@@ -16,6 +16,7 @@
 namespace trevix {
 
 class TvxLinkFont;
+class TvxTags;
 class TvxFile;
 class Tobjs;
 
@@ -25,6 +26,14 @@ public:
     TLinkExport(std::string text, std::string url) : text(std::move(text)), url(std::move(url)) {}
     std::string text;
     std::string url;
+};
+
+// An entry of a page's object list that stands for a tags list (a placeholder doc's); the list
+// is not owned.
+class TtagsExport : public TObject {
+public:
+    explicit TtagsExport(const TvxTags& tags) : tags(tags) {}
+    const TvxTags& tags;
 };
 
 class TvxHtmlWriter : public TvxObjsExporter, public ThtmlWriterServices {

@@ -419,6 +419,7 @@ int32_t TdocPackages::exportDocFiles(TstringListD& set, const std::string& folde
     for (int32_t i = 0; i < set.count(); ++i) {
         Tfocus* doc = library_.getDoc(sys_.libFocsDir() + set.get(i));
         if (doc && exportDocHtml) exportDocHtml(*doc, doc->htmlFileName(target));
+        else if (doc) doc->exportHtml(doc->htmlFileName(target));
         step(set.count());
     }
     return ok;

@@ -134,7 +134,7 @@ public:
     // Unset: the library's busy bracket, and the windows refreshed at the end.
     std::function<void()> beginLibraryChange;
     std::function<void()> endLibraryChange;
-    // A doc written as an HTML page.
+    // A doc written as an HTML page; unset: the doc's own HTML export.
     std::function<void(Tfocus& doc, const std::string& path)> exportDocHtml;
     // The text of the exception that ended the last package read with -1; empty otherwise.
     std::string lastErrorText;

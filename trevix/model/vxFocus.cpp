@@ -694,6 +694,15 @@ std::string Tfocus::htmlFileName(const std::string& folder) const {
     return folder + exportBaseName() + (exportAsPhp ? ".php" : ".html");
 }
 
+TdocHtmlExporter& docHtmlExporter() {
+    static TdocHtmlExporter exporter;
+    return exporter;
+}
+
+void Tfocus::exportHtml(const std::string& path) {
+    if (const TdocHtmlExporter& exporter = docHtmlExporter()) exporter(*this, path);
+}
+
 std::string Tfocus::svgFileName(const std::string& folder) const { return folder + exportBaseName() + ".svg"; }
 
 void Tfocus::setManualLabel(const std::u16string& prefix, const std::u16string& replacement) {

@@ -92,6 +92,10 @@ struct TdocLaunchers {
 };
 TdocLaunchers& docLaunchers();
 
+// What writes a doc as an HTML page (Tfocus::exportHtml); the converters install it.
+using TdocHtmlExporter = std::function<void(Tfocus& doc, const std::string& path)>;
+TdocHtmlExporter& docHtmlExporter();
+
 // The documents index as a doc sees its row (standalone docs only); the library holds it.
 class TfocRowsFile;
 
@@ -202,6 +206,9 @@ public:
     void setAllowAnimations(bool b);
     std::string exportBaseName() const { return exportName.empty() ? id : exportName; }
     std::string htmlFileName(const std::string& folder) const;
+    // The doc as an HTML page at path, with its note page beside it; nothing without the
+    // converters.
+    void exportHtml(const std::string& path);
     std::string svgFileName(const std::string& folder) const;
     void setManualLabel(const std::u16string& prefix, const std::u16string& replacement);
     bool hasManualLabel() const { return !labelPrefix.empty() || !titleReplacement.empty(); }

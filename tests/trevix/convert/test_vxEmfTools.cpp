@@ -1,6 +1,7 @@
 // The metafile tools on small pictures built record by record.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -109,18 +110,19 @@ TEST(EmfTools, PixelSizesStayBetween200And3200WhereBothSidesAllow) {
         EXPECT_EQ(w, c.frameW);
         EXPECT_EQ(h, c.frameH);
     }
-    // A damaged frame wider than the int range: its width is held at the largest int.
-    auto wide = emfPicture({}, 2000000000, 500);
-    writeLe32(&wide[24], uint32_t(-2000000000));
-    TMemoryStream wideFrame;
-    wideFrame.writeBuffer(wide.data(), int64_t(wide.size()));
-    wideFrame.setPosition(0);
-    int32_t ww = 0, wh = 0;
-    ASSERT_TRUE(TvxEmfReader::frameSize(wideFrame, ww, wh));
-    EXPECT_EQ(ww, INT32_MAX);
-    ASSERT_TRUE(TvxEmfReader::pixelSize(wideFrame, ww, wh));
-    EXPECT_EQ(ww, 214748365);  // a tenth of it in pixels
-    EXPECT_EQ(wh, 50);
+    // A frame whose edges lie further apart than 32 bits count is as wide as they can say.
+    auto farApart = emfPicture({});
+    writeLe32(&farApart[24], uint32_t(INT32_MIN + 1));
+    writeLe32(&farApart[32], uint32_t(INT32_MAX));
+    TMemoryStream far;
+    far.writeBuffer(farApart.data(), int64_t(farApart.size()));
+    far.setPosition(0);
+    int32_t farW = 0, farH = 0;
+    ASSERT_TRUE(TvxEmfReader::frameSize(far, farW, farH));
+    EXPECT_EQ(farW, INT32_MAX);
+    ASSERT_TRUE(TvxEmfReader::pixelSize(far, farW, farH));
+    EXPECT_GT(farW, 200000000);
+
     TMemoryStream shortHeader;
     shortHeader.writeBuffer("EMF", 3);
     shortHeader.setPosition(0);

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <sstream>
 
 namespace trevix::testing {
 
@@ -308,6 +309,25 @@ TEST_F(TdocPackagesTest, hostilePackagesLeaveTheLibraryAsItWas) {
 }
 
 // A FIFO named like a package would block its reading for ever: it is no cabinet.
+TEST_F(TdocPackagesTest, theHtmlExportWritesEachDocAsAPageUnderItsFileName) {
+    startTvx();
+    fillLibrary();
+    const std::unique_ptr<TstringListD> all = packages().allDocsSet();
+    TstringListD none;
+    EXPECT_EQ(packages().exportDocFiles(*all, (root / "missing").string()), 472);
+    EXPECT_EQ(packages().exportDocFiles(none, outDir()), 473);
+    EXPECT_TRUE(filesBelow(outDir()).empty());
+    EXPECT_EQ(packages().exportDocFiles(*all, outDir()), 0);
+    EXPECT_EQ(static_cast<int32_t>(filesBelow(outDir()).size()), all->count());
+    for (int32_t n : {1, 2}) {
+        std::ifstream in(outDir() + docIdOf(n) + ".html", std::ios::binary);
+        std::stringstream page;
+        page << in.rdbuf();
+        EXPECT_EQ(page.str().rfind("<!doctype html><html><head>", 0), 0u) << n;
+        EXPECT_NE(page.str().find("</div></body></html>"), std::string::npos) << n;
+    }
+}
+
 TEST_F(TdocPackagesTest, aFifoIsNoPackage) {
     startTvx();
     fillLibrary();

@@ -7,10 +7,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "trevix/convert/converters.h"
 #include "trevix/convert/vxHtmlWriter.h"
+#include "trevix/dialogs/vxTags.h"
 #include "trevix/foundation/tempFolder.h"
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxDocPackages.h"
+#include "trevix/model/vxFocus.h"
 
 namespace trevix::testing {
 namespace {
@@ -76,6 +81,98 @@ TEST_F(ThtmlPage, APageOfItemsWithLinksAndNoPicturesLeavesNoCompanionFolder) {
     EXPECT_TRUE(isCleanHtml(empty));
     writer.writeToFile(dir / "no/such/folder/x.html");
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}
+
+
+// A doc's own HTML export through the system object's writer.
+class TdocHtml : public TshapesHome {
+protected:
+    void SetUp() override {
+        TshapesHome::SetUp();
+        registerConverters();
+        startTvx();
+    }
+
+    static void setNote(Tfocus& doc, const std::u16string& text) {
+        doc.noteText.clear();
+        doc.noteText.writeBuffer(text.data(), static_cast<int64_t>(text.size() * 2));
+    }
+
+    static Tbitem& addItem(Tfocus& doc, const std::u16string& text, double top) {
+        auto* item = new Tbitem();
+        doc.addObject(item);
+        textOf(*item).text = text;
+        setTextSize(*item, 1500, 300);
+        item->moveTo(0, top);
+        item->boxChanged = 1;
+        item->recalc();
+        return *item;
+    }
+};
+
+TEST_F(TdocHtml, ADocWithANoteGetsItsPageAndTheNotePageBesideIt) {
+    Tfocus doc;
+    doc.setManualLabel(u"", u"Plans <draft>");
+    doc.keywords.add(TUnicodeCharArray{u'a', u'<', u'b'});
+    doc.keywords.add(TUnicodeCharArray{u' ', u'c'});
+    addItem(doc, u"lower", 300);
+    addItem(doc, u"upper", 900);
+    setNote(doc, u"Note & more");
+
+    TempFolder dir;
+    doc.exportHtml(dir / "b.c.html");
+    const std::string page = fileText(dir / "b.c.html");
+    EXPECT_TRUE(isCleanHtml(page)) << page;
+    EXPECT_NE(page.find("<meta name=\"keywords\" content=\"a&#x3C;b c\"><title>Plans &#x3C;draft&#x3E;</title>"),
+              std::string::npos)
+        << page;
+    // The note link comes first, then the objects from the top down.
+    const size_t note = page.find("<a href=\"b.cn.html\">[note]</a>");
+    ASSERT_NE(note, std::string::npos) << page;
+    const size_t upper = page.find("upper");
+    EXPECT_LT(note, upper);
+    EXPECT_LT(upper, page.find("lower"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "b.c_files"));
+
+    const std::string notePage = fileText(dir / "b.cn.html");
+    EXPECT_TRUE(isCleanHtml(notePage)) << notePage;
+    EXPECT_NE(notePage.find("Note &#x26; more"), std::string::npos) << notePage;
+
+    // The writer keeps nothing of the doc afterwards.
+    auto& writer = dynamic_cast<TvxHtmlWriter&>(*vxSys().htmlWriter());
+    EXPECT_EQ(writer.objects, nullptr);
+    EXPECT_TRUE(writer.title.empty());
+    EXPECT_TRUE(writer.keywords.empty());
+}
+
+TEST_F(TdocHtml, ANoteWithoutObjectsIsThePageItselfAndAPlaceholderLinksItsFileAndTags) {
+    TempFolder dir;
+    Tfocus noteOnly;
+    setNote(noteOnly, u"Only a note");
+    noteOnly.exportHtml(dir / "n.html");
+    EXPECT_NE(fileText(dir / "n.html").find("<div>Only a note</div>"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "nn.html"));
+
+    Tfocus placeholder;
+    placeholder.editMode = 2;
+    placeholder.placeholderTarget = u"/data/report \"final\".pdf";
+    auto tags = std::make_unique<TvxTags>(tagKindUndefined);
+    placeholder.placeholderTags = std::move(tags);
+    addItem(placeholder, u"about the report", 300);
+    placeholder.exportHtml(dir / "p.html");
+    std::string page = fileText(dir / "p.html");
+    EXPECT_TRUE(isCleanHtml(page)) << page;
+    EXPECT_NE(page.find(">[external file]</a>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("[note]"), std::string::npos);
+    EXPECT_EQ(page.find("margin-left:"), std::string::npos) << page;  // tags of no kind are not in use
+
+    static_cast<TvxTags&>(*placeholder.placeholderTags).kind = 1;
+    placeholder.exportHtml(dir / "p.html");
+    page = fileText(dir / "p.html");
+    const size_t tagsBlock = page.find("<div style=\"margin-left:");
+    ASSERT_NE(tagsBlock, std::string::npos) << page;
+    EXPECT_LT(page.find("[external file]"), tagsBlock);
+    EXPECT_LT(tagsBlock, page.find("about the report"));
 }
 
 }  // namespace

@@ -11,8 +11,13 @@
 
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
+
+#include "trevix/canvas/vxTMetaFile.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/gdi/winMetafile.h"
 
 namespace trevix {
 
@@ -135,6 +140,48 @@ QImage imageOf(const std::string& name, const std::string& bytes) {
     return image;
 }
 
+// Metafiles travel between programs as "image/x-emf" and "image/x-wmf" (a placeable WMF).
+const QStringList emfTypes = {QStringLiteral("image/emf"), QStringLiteral("image/x-emf")};
+const QStringList wmfTypes = {QStringLiteral("image/x-wmf"), QStringLiteral("image/wmf")};
+
+// A metafile (an EMF or a placeable WMF) written as an EMF or as a placeable WMF; empty when the
+// bytes hold no metafile.
+std::string metafileAs(const char* data, size_t size, bool enhanced) {
+    try {
+        TMemoryStream in;
+        in.writeBuffer(data, static_cast<int64_t>(size));
+        in.setPosition(0);
+        TMetafile picture;
+        picture.loadFromStream(in);
+        picture.enhanced = enhanced;
+        TMemoryStream out;
+        picture.saveToStream(out);
+        return std::string(reinterpret_cast<const char*>(out.memory()), static_cast<size_t>(out.byteCount()));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// A WMF from another program as an enhanced metafile; a WMF without the placeable header is
+// sized from its window. Empty when the bytes hold no WMF.
+std::string emfOfWmf(const QByteArray& wmf) {
+    const auto* bits = reinterpret_cast<const uint8_t*>(wmf.constData());
+    const size_t size = static_cast<size_t>(wmf.size());
+    PlaceableHeader header;
+    if (readPlaceableHeader(bits, size, header)) return metafileAs(wmf.constData(), size, true);
+    const std::shared_ptr<const EnhMetafile> emf = wmfToEmf(bits, size, 0, 0);
+    return emf ? std::string(reinterpret_cast<const char*>(emf->bits().data()), emf->bits().size()) : std::string();
+}
+
+// A WMF from another program as the program's metafile reader takes it: a placeable WMF as it
+// is, another as an enhanced metafile.
+std::string metafileOfWmf(const QByteArray& wmf) {
+    PlaceableHeader header;
+    if (readPlaceableHeader(reinterpret_cast<const uint8_t*>(wmf.constData()), static_cast<size_t>(wmf.size()), header))
+        return stdBytes(wmf);
+    return emfOfWmf(wmf);
+}
+
 // The standard types under which a format is offered to and read from other programs.
 QStringList standardTypes(const std::string& name) {
     if (name == "CF_UNICODETEXT" || name == "CF_TEXT") return {"text/plain", "text/plain;charset=utf-8"};
@@ -142,7 +189,8 @@ QStringList standardTypes(const std::string& name) {
     if (name == "CF_DIB") return {"image/png", "image/bmp", imageType};
     if (name == "PNG") return {"image/png", imageType};
     if (name == "CF_DIBV5") return {"image/png", "image/bmp", imageType};
-    if (name == "CF_ENHMETAFILE") return {"image/emf", "image/x-emf"};
+    if (name == "CF_ENHMETAFILE") return emfTypes + wmfTypes;
+    if (name == "CF_METAFILEPICT") return wmfTypes;
     if (name == "CF_HDROP") return {"text/uri-list"};
     if (name == "UniformResourceLocatorW") return {"text/uri-list", "text/x-moz-url"};
     if (name == "image/svg+xml") return {"image/svg+xml"};
@@ -166,6 +214,9 @@ QByteArray standardForm(const std::string& name, const QString& type, const std:
         image.save(&buffer, "PNG");
         return png;
     }
+    // A metafile ends where its records say; its last bytes may well be zeros.
+    if (name == "CF_ENHMETAFILE")
+        return bytesOf(wmfTypes.contains(type) ? metafileAs(bytes.data(), bytes.size(), false) : bytes);
     if (name == "CF_HDROP") {
         QByteArray list;
         for (const QString& path : dropFileNames(bytes)) list += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
@@ -389,6 +440,19 @@ bool TqtClipboard::foreignData(const QMimeData& mime, uint32_t format, std::stri
         if (paths.isEmpty()) return false;
         bytes = dropFilesOf(paths);
         return true;
+    }
+    // Each metafile form is also made from the other, as the platform's desktop does.
+    if (name == "CF_ENHMETAFILE" || name == "CF_METAFILEPICT") {
+        const auto take = [&](const QStringList& types, const std::function<std::string(const QByteArray&)>& form) {
+            for (const QString& type : types)
+                if (mime.hasFormat(type)) {
+                    bytes = form(mime.data(type));
+                    return !bytes.empty();
+                }
+            return false;
+        };
+        if (name == "CF_ENHMETAFILE") return take(emfTypes, stdBytes) || take(wmfTypes, emfOfWmf);
+        return take(wmfTypes, metafileOfWmf) || take(emfTypes, stdBytes);
     }
     if (name == "UniformResourceLocatorW") {
         if (mime.hasFormat("text/x-moz-url")) {

@@ -5,6 +5,7 @@
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTimer.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/foundation/vxDates.h"
 #include "trevix/foundation/vxLinks.h"
 #include "trevix/foundation/vxStream.h"
@@ -31,6 +32,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace trevix {
@@ -152,6 +155,71 @@ TEST_F(TqtClipboardTest, BitmapsTravelAsDeviceIndependentBitmapsAndAsPng) {
     const QImage back = QGuiApplication::clipboard()->image();
     EXPECT_EQ(back.size(), QSize(3, 2));
     EXPECT_EQ(back.pixelColor(1, 1), QColor(10, 20, 30));
+}
+
+std::string metafileBytes(const char* name) {
+    std::ifstream in(std::string(TREVIX_CANVAS_METAFILES) + "/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string bytesRead(TvxCB& cb, uint32_t format) {
+    std::unique_ptr<TMemoryStream> data = cb.readFormat(format);
+    return data ? std::string(reinterpret_cast<const char*>(data->memory()), static_cast<size_t>(data->byteCount()))
+                : std::string();
+}
+
+// The frame of a metafile in 0.01 mm.
+std::pair<int32_t, int32_t> frameOf(const QByteArray& bytes) {
+    TMemoryStream s;
+    s.writeBuffer(bytes.constData(), bytes.size());
+    s.setPosition(0);
+    TMetafile picture;
+    picture.loadFromStream(s);
+    return {picture.frameWidth(), picture.frameHeight()};
+}
+
+TEST_F(TqtClipboardTest, MetafilesTravelAsEmfAndAsPlaceableWmf) {
+    const std::string emf = metafileBytes("scene.emf");
+    const std::string wmf = metafileBytes("placeable.wmf");
+    ASSERT_FALSE(emf.empty());
+    ASSERT_FALSE(wmf.empty());
+
+    // The program's EMF reaches other programs under both types; the WMF is placeable and
+    // shows the same frame.
+    cb().beginPut();
+    cb().putStream(streamOf(emf), cfEnhMetafile);
+    cb().endPut();
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->formats().contains("image/x-emf"));
+    EXPECT_TRUE(mime->formats().contains("image/x-wmf"));
+    EXPECT_EQ(mime->data("image/x-emf"), QByteArray(emf.data(), static_cast<qsizetype>(emf.size())));
+    const QByteArray asWmf = mime->data("image/x-wmf");
+    ASSERT_GT(asWmf.size(), 22);
+    EXPECT_EQ(asWmf.left(4), QByteArray("\xD7\xCD\xC6\x9A", 4));
+    const auto emfFrame = frameOf(QByteArray(emf.data(), static_cast<qsizetype>(emf.size())));
+    const auto wmfFrame = frameOf(asWmf);
+    EXPECT_NEAR(wmfFrame.first, emfFrame.first, emfFrame.first / 50 + 30);
+    EXPECT_NEAR(wmfFrame.second, emfFrame.second, emfFrame.second / 50 + 30);
+
+    // Another program's metafile: either type gives both forms, and a paste finds the picture.
+    const struct {
+        const char* type;
+        const std::string& bytes;
+    } offers[] = {{"image/x-wmf", wmf}, {"image/x-emf", emf}};
+    for (const auto& offer : offers) {
+        auto* foreign = new QMimeData;
+        foreign->setData(offer.type, QByteArray(offer.bytes.data(), static_cast<qsizetype>(offer.bytes.size())));
+        setForeign(foreign);
+        EXPECT_TRUE(cb().choosePasteFormat(7)) << offer.type;
+        EXPECT_EQ(cb().chosenFormat, cfMetafilePict) << offer.type;
+        EXPECT_EQ(bytesRead(cb(), cfMetafilePict), offer.bytes) << offer.type;
+        const std::string enhanced = bytesRead(cb(), cfEnhMetafile);
+        ASSERT_GT(enhanced.size(), 44u) << offer.type;
+        EXPECT_EQ(enhanced.substr(40, 4), " EMF") << offer.type;
+    }
 }
 
 TEST_F(TqtClipboardTest, ATimedActionReachesTheGuiThreadThroughTheEventLoop) {
