@@ -2,7 +2,8 @@
 // coordinate services of the system object's SVG writer, and the two lists of distinct arrow-head
 // looks that an export turns into shared markers.
 //
-// Styles are written inline (a style attribute with the CSS of the pen, fill or font). Points and
+// Styles are written inline (a style attribute with the CSS of the pen, fill or font), or as the
+// classes of the writer's style sheet while it writes a whole file. Points and
 // lengths are doc units; they leave through the writer's mapping and scale.
 #pragma once
 
