@@ -187,6 +187,9 @@ void TvxSvgWriter::csExtent(double& width, double& height) const {
     } else if (const auto* rich = dynamic_cast<const TrichDoc*>(cs_)) {
         width = rich->width;
         height = rich->height;
+    } else if (const auto* box = dynamic_cast<const TcsRect*>(cs_)) {
+        width = box->width();
+        height = box->height();
     }
 }
 

@@ -19,6 +19,16 @@ class TfaceLighting;
 class TfillStyle;
 class TLineArrow;
 class TsvgFilter;
+class EnhMetafile;
+
+// The coordinate system of a converted picture: its frame, x0, y0 to x1, y1; the writer keeps
+// its y as it is.
+class TcsRect : public TObject {
+public:
+    double width() const { return x1 - x0; }
+    double height() const { return y0 > y1 ? y0 - y1 : y1 - y0; }
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
 
 class TvxSvgWriter : public TvxObjsExporter, public TsvgWriterServices {
 public:
@@ -51,6 +61,10 @@ public:
     double marginTopUser() const { return marginTop / zoom; }
     double marginRightUser() const { return marginRight / zoom; }
     double marginBottomUser() const { return marginBottom / zoom; }
+    // An enhanced metafile as a nested <svg> over the frame rectangle (in the current
+    // coordinate system): its records played on a private device context and their shapes and
+    // texts written in the picture's logical units (vxSvgEmf.cpp). Errors pass to the caller.
+    void writeMetafile(TvxFile& f, const EnhMetafile& picture, const TcoRect& frame);
 
     // ---- services of the styles
     bool keepsWorldUnits() const override { return worldUnits; }
