@@ -2,8 +2,6 @@
 // style classes or inline styles, and the file drawn by rsvg-convert as the doc's canvas draws it.
 #include "shapesTestSupport.h"
 
-#include <libxml/parser.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,14 +37,6 @@ std::string fileText(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-bool isWellFormedXml(const std::string& text) {
-    xmlDocPtr doc = xmlReadMemory(text.data(), int(text.size()), "doc.svg", nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!doc) return false;
-    xmlFreeDoc(doc);
-    return true;
 }
 
 size_t countOf(const std::string& text, const std::string& part) {
@@ -149,7 +139,7 @@ TEST_F(TdocSvgExport, DocumentFrameSizeAndStyles) {
     TshapesDoc d;
     const std::string classes = exportOf(sys, d.doc, "classes.svg");
     EXPECT_TRUE(isWellFormedXml(classes));
-    EXPECT_EQ(countOf(classes, "class=\"fa0\""), 2u) << classes;
+    EXPECT_EQ(countOf(classes, "<rect class=\"fa0\""), 2u) << classes;
     EXPECT_EQ(countOf(classes, "\n.fa0{"), 1u);
     EXPECT_EQ(countOf(classes, "<linearGradient id="), 1u);
     EXPECT_EQ(countOf(classes, "url(#grnt0)"), 1u);
@@ -199,6 +189,10 @@ TEST_F(TdocSvgExport, AnIndependentRendererDrawsTheFileAsTheDocCanvasDoes) {
     const int32_t w = std::min(rendered.width, dib->width), h = std::min(rendered.height, dib->height);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) drawn.pixels[size_t(y) * size_t(rendered.width) + size_t(x)] = *dib->pixelAddr(x, y);
+    // The shapes cover a good part of the page, so that agreeing says something.
+    size_t inked = 0;
+    for (Tcolor32 c : drawn.pixels) inked += (c & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(inked, drawn.pixels.size() / 5);
     EXPECT_LT(shareOfBlocksDiffering(rendered, drawn, TRect{0, 0, w, h}, 48), 0.03);
     if (::testing::Test::HasFailure()) {
         writePng("docSvg.rsvg.png", rendered);
