@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
@@ -38,6 +39,13 @@ public:
     TemfConverter(TvxSvgWriter& w, TvxFile& out, const TcoRect& frame) : w_(w), out_(out), svg_(w), frame_(frame) {}
 
     bool record(EmfPlayer& player, const EmfRecord& r);
+    // Closes what a picture without its end record left open.
+    void finish() {
+        if (!svgOpen_) return;
+        closeGroups();
+        out_.writeNewLineText("</svg>");
+        svgOpen_ = false;
+    }
 
 private:
     DeviceContext& dc() { return player_->dc(); }
@@ -73,6 +81,8 @@ private:
     std::vector<TM33> stack_;  // the transform of each open group
     bool transformKnown_ = false;
     bool inPath_ = false;
+    bool svgOpen_ = false;
+    bool svgDone_ = false;
     std::string path_;  // the figures of the path being built
     TcoP position_;
 };
@@ -214,7 +224,12 @@ void TemfConverter::polyPath(const EmfFields& f, bool small, bool closed) {
 std::unique_ptr<TvxFont> TemfConverter::font() {
     const LogFont& lf = dc().font();
     auto font = std::make_unique<TvxFont>();
-    std::u16string name = lf.faceName.substr(0, 31);
+    std::u16string name;
+    // The name goes into CSS inside an attribute: characters that would end either are dropped.
+    for (char16_t c : lf.faceName.substr(0, 31))
+        if (c >= 0x20 && std::u16string_view(u"\"'<>&\\;{}").find(c) == std::u16string_view::npos &&
+            (c < 0xD800 || c > 0xDFFF))
+            name += c;
     if (!name.empty()) font->setName(wideToUtf8(name));
     font->style = uint8_t((lf.weight > 400 ? TvxFont::styleBold : 0) | (lf.italic ? TvxFont::styleItalic : 0) |
                           (lf.underline ? TvxFont::styleUnderline : 0) |
@@ -300,6 +315,19 @@ void TemfConverter::text(const EmfRecord& r) {
     if (!f.has(offString, uint64_t(count) * (wide ? 2 : 1))) return;
     for (uint32_t i = 0; i < count; ++i)
         chars += wide ? char16_t(readLe16(r.data + offString + 2 * i)) : char16_t(r.data[offString + i]);
+    // Characters that XML cannot carry (controls, unpaired surrogates) become U+FFFD; the
+    // glyph indices of outlined text stay as they are.
+    if (!(options & textOutGlyphIndex)) {
+        for (size_t i = 0; i < chars.size(); ++i) {
+            const char16_t c = chars[i];
+            const bool high = c >= 0xD800 && c <= 0xDBFF, low = c >= 0xDC00 && c <= 0xDFFF;
+            if (high && i + 1 < chars.size() && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
+                ++i;
+                continue;
+            }
+            if ((c < 0x20 && c != 9) || high || low || c == 0xFFFE || c == 0xFFFF) chars[i] = 0xFFFD;
+        }
+    }
     std::vector<int32_t> dx;
     if (offDx != 0 && f.has(offDx, uint64_t(count) * 4))
         for (uint32_t i = 0; i < count; ++i) dx.push_back(f.i32(offDx + 4 * i));
@@ -360,8 +388,11 @@ void TemfConverter::text(const EmfRecord& r) {
         return;
     }
     for (size_t i = 0; i < chars.size(); ++i) {
-        element(svg_.textElement(*tf, chars.substr(i, 1), 'L', x, y));
-        x += dx[i];
+        // A surrogate pair is one character with the advance of its first unit.
+        const bool pair = chars[i] >= 0xD800 && chars[i] <= 0xDBFF && i + 1 < chars.size();
+        element(svg_.textElement(*tf, chars.substr(i, pair ? 2 : 1), 'L', x, y));
+        x += i < dx.size() ? dx[i] : 0;
+        if (pair) x += i + 1 < dx.size() ? dx[i + 1] : 0, ++i;
     }
 }
 
@@ -419,10 +450,15 @@ bool TemfConverter::record(EmfPlayer& player, const EmfRecord& r) {
         }
         return true;
     }
+    if (!svgOpen_ && r.type != header) {
+        player.playRecord(r);
+        return true;
+    }
     switch (r.type) {
         case header: {
             player.playRecord(r);
-            if (!f.has(24, 16)) return true;
+            if (svgOpen_ || svgDone_ || !f.has(24, 16)) return true;
+            svgOpen_ = true;
             const TRect fr = f.rect(24);
             element("<svg" + svg_.rectAttributes(frame_));
             cs_.x0 = fr.Left;
@@ -468,8 +504,8 @@ bool TemfConverter::record(EmfPlayer& player, const EmfRecord& r) {
             break;
         case eof:
             player.playRecord(r);
-            closeGroups();
-            out_.writeNewLineText("</svg>");
+            finish();
+            svgDone_ = true;
             return true;
         case moveToEx:
             if (f.has(16, 0)) position_ = {double(f.i32(8)), double(f.i32(12))};
@@ -560,6 +596,7 @@ void TvxSvgWriter::writeMetafile(TvxFile& f, const EnhMetafile& picture, const T
     try {
         enumEnhMetafile(dc, picture, destination,
                         [&](EmfPlayer& player, const EmfRecord& r) { return converter.record(player, r); });
+        converter.finish();
     } catch (...) {
         cs_ = savedCs;
         fontScale = savedScale;
