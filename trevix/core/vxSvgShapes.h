@@ -44,6 +44,9 @@ public:
     bool flipsY() const;
     // "x,y" of a mapped point, with one blank after it when asked.
     std::string pointText(const TcoP& p, bool trailingBlank) const;
+    // " scale(1,-1)": what turns text and pictures upright again on a page whose y the writer
+    // keeps pointing up; empty when the writer's mapping turns the y axis over itself.
+    std::string uprightScale() const { return flipsY() ? std::string() : " scale(1,-1)"; }
 
     // ---- style declarations and attributes
     std::string strokeCss(const TpenStyle& pen) const;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 #include "svgRenderCheck.h"
@@ -12,6 +13,7 @@
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/convert/vxSvgWriter.h"
+#include "trevix/core/vxSvgShapes.h"
 #include "trevix/foundation/tempFolder.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
@@ -166,6 +168,41 @@ TEST_F(TdocSvgExport, DocumentFrameSizeAndStyles) {
     EXPECT_NE(flipped.find("<g transform=\"translate(0,"), std::string::npos);
     EXPECT_NE(flipped.find("y=\"-"), std::string::npos);
     EXPECT_NE(flipped.find("</g>\n</svg>"), std::string::npos);
+}
+
+// The y axis by coordinate system: a doc's points up and is turned over unless the drawing is
+// turned over as a whole; other systems keep their y. Text and pictures turn themselves upright
+// only where the writer keeps the doc's y.
+TEST_F(TdocSvgExport, TheYAxisFollowsTheCoordinateSystem) {
+    TdocSvgSys sys;
+    TvxSvgWriter& w = sys.svg;
+    w.setScale(0.5);
+    Tfocus doc;
+    TcsRect picture;
+    TfillStyle fill;
+    struct Case {
+        TObject* cs;
+        uint32_t flags;
+        const char* point;
+        const char* upright;
+        const char* rotate;
+    } cases[] = {
+        {nullptr, 0, "2,3", " scale(1,-1)", " rotate(90)"},
+        {&doc, 0, "2,-3", "", " rotate(-90)"},
+        {&doc, TvxSvgWriter::soFlipGroup, "2,3", " scale(1,-1)", " rotate(90)"},
+        {&picture, 0, "2,3", " scale(1,-1)", " rotate(90)"},
+        {&fill, 0, "2,3", " scale(1,-1)", " rotate(90)"},
+    };
+    for (const Case& c : cases) {
+        w.setCs(c.cs);
+        w.flags = c.flags;
+        TsvgShapes shapes(w);
+        EXPECT_EQ(shapes.pointText(TcoP{4, 6}, false), c.point);
+        EXPECT_EQ(shapes.uprightScale(), c.upright);
+        EXPECT_EQ(w.rotateText(std::numbers::pi / 2), c.rotate);
+    }
+    w.setCs(nullptr);
+    w.flags = 0x4003;
 }
 
 TEST_F(TdocSvgExport, AnIndependentRendererDrawsTheFileAsTheDocCanvasDoes) {
