@@ -434,7 +434,8 @@ void TvxSvgWriter::writePatterns(TvxFile& f) {
         if (texture.bitmap) {
             Tdib32Data& dib = *texture.bitmap;
             const int32_t w = dib.width(), h = dib.height();
-            if (Tcolor32* pixels = dib.pixelPtr()) exportPixels(pixels, w, h, 4, fileName);
+            // A picture with transparent pixels keeps them in its PNG.
+            if (Tcolor32* pixels = dib.pixelPtr()) exportPixels(pixels, w, h, dib.hasAlpha ? 6 : 4, fileName);
         }
         if (fileName.empty()) fileName = texture.name;
         const TcoRect& r = texture.refRect;
