@@ -14,6 +14,11 @@
 namespace trevix {
 
 class TLcsOps;
+class TLineArrow;
+class Tobjs;
+class TfaceStyle;
+class TfillStyle;
+class TpenStyle;
 class TvxFont;
 class TvxFile;
 class TfaceLighting;
@@ -81,6 +86,57 @@ public:
         (void)centre;
         return {};
     }
+    // ---- definitions shared through the file's <defs> block
+    // Outside a file export these answer nothing: styles then go inline and the callers write
+    // their own definitions in place.
+    // The class of a face's CSS (its stroke, then its fill), or of a pen's when the face has no
+    // fill; equal faces share one. Empty when styles go inline.
+    virtual std::string faceClass(const TfaceStyle& face, const std::string& css) {
+        (void)face;
+        (void)css;
+        return {};
+    }
+    // The class of a font, empty when styles go inline.
+    virtual std::string fontClass(const TvxFont& font) {
+        (void)font;
+        return {};
+    }
+    // The id of the pattern or gradient that paints with a texture or gradient fill (forPen: the
+    // fill of a pen); empty when the writer keeps no definitions.
+    virtual std::string paintServerId(const TfillStyle& fill, bool forPen) {
+        (void)fill;
+        (void)forPen;
+        return {};
+    }
+    // The number of the shared marker of an arrow head at an end (0 start, 1 end), -1 when the
+    // writer keeps no markers.
+    virtual int32_t markerIndex(const TLineArrow& arrow, int32_t end) {
+        (void)arrow;
+        (void)end;
+        return -1;
+    }
+    // The ids of a drop shadow's (offsets and blur in doc units, dy upward) and of a glow's
+    // filter; empty when the writer keeps no filters.
+    virtual std::string dropShadowFilterId(double dx, double dy, double blur, Tcolor32 color) {
+        (void)dx;
+        (void)dy;
+        (void)blur;
+        (void)color;
+        return {};
+    }
+    virtual std::string glowFilterId(double radius, Tcolor32 color) {
+        (void)radius;
+        (void)color;
+        return {};
+    }
+    // Writes the objects of a doc (cs) into a whole SVG file; nothing when the file cannot be
+    // made or the writer writes no files.
+    virtual void exportDocFile(const std::string& fileName, Tobjs* objects, TObject* cs) {
+        (void)fileName;
+        (void)objects;
+        (void)cs;
+    }
+
     // ---- face lighting
     // Whether the writer draws face lightings.
     virtual bool acceptsLighting() const { return true; }
@@ -88,7 +144,7 @@ public:
     // from the top left in the lighting's first colour, the shade falls in its third. withEdge:
     // the group holds a visible frame pen, whose band is lit too. False, and nothing written,
     // when the writer does not draw lightings; the caller closes the group with "</g>".
-    bool writeLightingGroup(TvxFile& f, const TfaceLighting& lighting, const TcoRect& area, bool withEdge);
+    virtual bool writeLightingGroup(TvxFile& f, const TfaceLighting& lighting, const TcoRect& area, bool withEdge);
 
     // The colour of the page behind the objects.
     Tcolor32 pageColor = 0xFFFFFFFF;

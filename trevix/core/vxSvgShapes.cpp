@@ -42,7 +42,7 @@ double TsvgShapes::mapY(double y) const {
 
 double TsvgShapes::length(double len) const { return len * writer_.scale(); }
 
-bool TsvgShapes::flipsY() const { return mapY(1) < 0; }
+bool TsvgShapes::flipsY() const { return mapY(1) < mapY(0); }
 
 std::string TsvgShapes::pointText(const TcoP& p, bool trailingBlank) const {
     return number(mapX(p.x)) + "," + number(mapY(p.y)) + (trailingBlank ? " " : "");
@@ -71,7 +71,13 @@ std::string svgDashArrayCss(const TsvgShapes& svg, const TpenStyle& pen) {
 
 std::string TsvgShapes::strokeCss(const TpenStyle& pen) const {
     if (pen.kind == pkNone) return " stroke: none;";
-    std::string css = svgDashArrayCss(*this, pen) + " stroke: " + color32ToHtml(pen.color) + ";";
+    std::string paint = color32ToHtml(pen.color);
+    // A pen that paints with a texture or gradient strokes with its paint server.
+    if (pen.fill && (pen.fill->kind == fkTexture || pen.fill->isGradient())) {
+        const std::string id = writer_.paintServerId(*pen.fill, true);
+        if (!id.empty()) paint = "url(#" + id + ")";
+    }
+    std::string css = svgDashArrayCss(*this, pen) + " stroke: " + paint + ";";
     const uint8_t alpha = static_cast<uint8_t>(pen.color >> 24);
     if (alpha != 255 && pen.kind != pkUnitPattern) css += " stroke-opacity: " + number(alpha / 255.0) + ";";
     css += " stroke-width: " + number(length(pen.width)) + ";";
@@ -86,10 +92,22 @@ std::string TsvgShapes::strokeCss(const TpenStyle& pen) const {
 
 std::string TsvgShapes::fillCss(const TfillStyle& fill) const {
     if (fill.kind == fkNone) return " fill: none;";
-    if (fill.kind != fkColor) return "";
-    std::string css = " fill: " + color32ToHtml(fill.color) + ";";
-    const uint8_t alpha = static_cast<uint8_t>(fill.color >> 24);
+    std::string css;
+    uint8_t alpha = 255;
+    if (fill.kind == fkColor) {
+        css = " fill: " + color32ToHtml(fill.color) + ";";
+        alpha = static_cast<uint8_t>(fill.color >> 24);
+    } else if (fill.kind == fkTexture || fill.isGradient()) {
+        const std::string id = writer_.paintServerId(fill, false);
+        if (id.empty()) return "";
+        css = " fill: url(#" + id + ");";
+        alpha = fill.kind == fkTexture ? (fill.texture ? fill.texture->opacity : 255)
+                                       : (fill.gradient ? fill.gradient->opacity : 255);
+    } else {
+        return "";
+    }
     if (alpha != 255) css += " fill-opacity: " + number(alpha / 255.0) + ";";
+    if (fill.fillRule == 1) css += " fill-rule: evenodd;";
     return css;
 }
 
@@ -99,10 +117,15 @@ std::string TsvgShapes::fontCss(const TvxFont& font) const {
 }
 
 std::string TsvgShapes::faceStyle(const TfaceStyle& face) const {
-    return " style=\"" + strokeCss(*face.pen) + fillCss(*face.fill) + "\"";
+    const std::string css = strokeCss(*face.pen) + fillCss(*face.fill);
+    const std::string cls = writer_.faceClass(face, css);
+    return cls.empty() ? " style=\"" + css + "\"" : " class=\"" + cls + "\"";
 }
 
-std::string TsvgShapes::fontStyle(const TvxFont& font) const { return " style=\"" + fontCss(font) + "\""; }
+std::string TsvgShapes::fontStyle(const TvxFont& font) const {
+    const std::string cls = writer_.fontClass(font);
+    return cls.empty() ? " style=\"" + fontCss(font) + "\"" : " class=\"" + cls + "\"";
+}
 
 // ---- elements ----------------------------------------------------------------------------
 
@@ -280,13 +303,13 @@ std::string TsvgShapes::curvePathElement(const TcurvePath& path, const TfaceStyl
 std::string TsvgShapes::curvePathElementPen(const TcurvePath& path, const TpenStyle& pen) const {
     std::string d = curvePathData(path);
     if (d.empty()) return {};
-    return "<path" + currentMaskReference() + " style=\"" + strokeCss(pen) + " fill: none;\" d=\"" + d + "\"/>";
+    return "<path" + currentMaskReference() + faceStyle(*TfaceStyle::createPen(&pen)) + " d=\"" + d + "\"/>";
 }
 
 std::string TsvgShapes::curvePathElementFill(const TcurvePath& path, const TfillStyle& fill) const {
     std::string d = curvePathData(path);
     if (d.empty()) return {};
-    return "<path" + currentMaskReference() + " style=\" stroke: none;" + fillCss(fill) + "\" d=\"" + d + "\"/>";
+    return "<path" + currentMaskReference() + faceStyle(*TfaceStyle::createFill(&fill)) + " d=\"" + d + "\"/>";
 }
 
 std::string TsvgShapes::bezierElement(const TcoPointArray& points, const TfaceStyle& face, bool closed) const {
@@ -342,6 +365,8 @@ std::string TsvgShapes::rotateAttr(double radians, const TcoP& centre) const {
 // ---- markers -----------------------------------------------------------------------------
 
 int32_t TsvgShapes::markerNumber(const TLineArrow& arrow, int32_t end) {
+    // The writer's own registry while it writes a file: its markers go into the file's <defs>.
+    if (const int32_t shared = writer_.markerIndex(arrow, end); shared >= 0) return shared;
     auto& list = markers_[end != 0 ? 1 : 0];
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i]->sameLook(arrow)) return static_cast<int32_t>(i);

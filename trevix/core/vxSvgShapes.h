@@ -2,7 +2,8 @@
 // coordinate services of the system object's SVG writer, and the two lists of distinct arrow-head
 // looks that an export turns into shared markers.
 //
-// Styles are written inline (a style attribute with the CSS of the pen, fill or font). Points and
+// Styles are written inline (a style attribute with the CSS of the pen, fill or font), or as the
+// classes of the writer's style sheet while it writes a whole file. Points and
 // lengths are doc units; they leave through the writer's mapping and scale.
 #pragma once
 
@@ -43,6 +44,9 @@ public:
     bool flipsY() const;
     // "x,y" of a mapped point, with one blank after it when asked.
     std::string pointText(const TcoP& p, bool trailingBlank) const;
+    // " scale(1,-1)": what turns text and pictures upright again on a page whose y the writer
+    // keeps pointing up; empty when the writer's mapping turns the y axis over itself.
+    std::string uprightScale() const { return flipsY() ? std::string() : " scale(1,-1)"; }
 
     // ---- style declarations and attributes
     std::string strokeCss(const TpenStyle& pen) const;

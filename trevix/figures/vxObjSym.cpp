@@ -503,7 +503,7 @@ void TobjSym::writeSvg(TvxFile& f) const {
         f.writeNewLineText(shapes.rectElement(drawingRect(), *TfaceStyle::createFillColor(font->background), 0));
     // The page's y points up; the text stands upright in a group turned back over.
     const TcoP base{left, ownerBaseline()};
-    f.writeNewLineText("<g transform=\"translate(" + shapes.pointText(base, false) + ") scale(1,-1)\">" +
+    f.writeNewLineText("<g transform=\"translate(" + shapes.pointText(base, false) + ")" + shapes.uprightScale() + "\">" +
                        shapes.textElement(*font, codes, 'L', 0, 0) + "</g>");
 }
 

@@ -155,7 +155,7 @@ void TobjTick::writeSvg(TvxFile& f) const {
     if (background != 0)
         f.writeNewLineText(shapes.rectElement(boundsRect(), *TfaceStyle::createFillColor(background), 0));
     const TcoP base{left, ownerBaseline()};
-    f.writeNewLineText("<g transform=\"translate(" + shapes.pointText(base, false) + ") scale(1,-1)\">" +
+    f.writeNewLineText("<g transform=\"translate(" + shapes.pointText(base, false) + ")" + shapes.uprightScale() + "\">" +
                        shapes.textElement(*tickFont(), std::u16string(1, glyph), 'L', 0, 0) + "</g>");
 }
 

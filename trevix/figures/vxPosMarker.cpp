@@ -368,7 +368,7 @@ void TposMarker::writeSvg(TvxFile& f) const {
     auto textAt = [&](const std::u16string& t) {
         // The page's y points up; the text stands upright in a group turned back over.
         f.writeNewLineText("<g transform=\"translate(" + shapes.pointText({left, baseline()}, false) +
-                           ") scale(1,-1)\">" + shapes.textElement(*font, t, 'L', 0, 0) + "</g>");
+                           ")" + shapes.uprightScale() + "\">" + shapes.textElement(*font, t, 'L', 0, 0) + "</g>");
     };
     switch (baseKind()) {
         case 4: {

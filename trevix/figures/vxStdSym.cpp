@@ -207,7 +207,7 @@ void TsymSvgDrawer::drawText(const std::string& text, float x, float y) {
     if (!writer) return;
     TsvgShapes shapes(*writer);
     // Doc coordinates point up: the text stands upright in a group turned over at its baseline.
-    out.writeChars("<g transform=\"translate(" + shapes.pointText(TcoP{x, y}, false) + ") scale(1,-1)\">" +
+    out.writeChars("<g transform=\"translate(" + shapes.pointText(TcoP{x, y}, false) + ")" + shapes.uprightScale() + "\">" +
                    shapes.textElement(font(), unicodeCharsToWide(utf8ToUnicodeChars(text)), 'L', 0, 0) + "</g>");
 }
 

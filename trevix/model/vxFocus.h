@@ -338,6 +338,9 @@ public:
     int32_t savePictureFile(const TcoRect& rect, const std::string& path, int32_t pixelWidth, int32_t format);
     // The picture as an enhanced metafile holding it, its frame the rectangle's size.
     bool saveEmfTo(const TcoRect& rect, TStream& stream, int32_t pixelWidth);
+    // The doc as an SVG file through the system object's SVG writer, in the writer's settings
+    // (zoom, margins, styles); nothing when the file cannot be created.
+    void exportSvgFile(const std::string& fileName);
 
     // ---- note text (vxFocusNote.cpp)
     bool noteIsEmpty() const;

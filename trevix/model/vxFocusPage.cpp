@@ -5,6 +5,7 @@
 
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/canvas/vxWinDib.h"
+#include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxAxis.h"
 #include "trevix/core/vxCartCs.h"
 #include "trevix/core/vxPictureFiles.h"
@@ -13,6 +14,7 @@
 #include "trevix/foundation/vxDecimalRound.h"
 #include "trevix/foundation/vxNumText.h"
 #include "trevix/foundation/vxNumUtil.h"
+#include "trevix/foundation/vxObjs.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/geometry/vx2AT.h"
 #include "trevix/geometry/vxCanvasBase.h"
@@ -289,6 +291,15 @@ void Tfocus::paintInto(const TcoRect& visible, const TM33* device) {
         throw;
     }
     restore();
+}
+
+void Tfocus::exportSvgFile(const std::string& fileName) {
+    TsvgWriterServices* writer = vxSys().svgWriter();
+    if (!writer) return;
+    updateExtent();
+    Tobjs list;
+    for (int32_t i = 0; i < layers->count(); ++i) list.add(layers->obj(i));
+    writer->exportDocFile(fileName, &list, this);
 }
 
 std::unique_ptr<TwinDib> Tfocus::renderBitmap(const TcoRect& rect, int32_t pixelWidth) {

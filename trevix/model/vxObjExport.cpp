@@ -72,7 +72,7 @@ void TtextPart::writeSvg(TvxFile& f) const {
     const std::unique_ptr<TvxFont> font = exportFont();
     // The page's y points up; the text stands upright in a group turned back over.
     const TcoP base{left, top - firstAscent()};
-    f.writeNewLineText("<g transform=\"translate(" + shapes.pointText(base, false) + ") scale(1,-1)\">" +
+    f.writeNewLineText("<g transform=\"translate(" + shapes.pointText(base, false) + ")" + shapes.uprightScale() + "\">" +
                        shapes.textElement(*font, plainText(), 'L', 0, 0) + "</g>");
 }
 

@@ -336,6 +336,14 @@ void TosTree::svgEffectBegin(TvxFile& f) {
     const auto* shadow = dynamic_cast<const TvxDropShadow*>(effect.get());
     const auto* glow = dynamic_cast<const TvxGlow*>(effect.get());
     if (!shadow && !glow) return;
+    // A file export shares one filter definition among equal effects in its <defs>.
+    const std::string shared =
+        shadow ? w->dropShadowFilterId(shadow->dx, shadow->dy, shadow->blur, shadow->color)
+               : w->glowFilterId(glow->size, glow->color);
+    if (!shared.empty()) {
+        f.writeNewLineText("<g filter=\"url(#" + shared + ")\">");
+        return;
+    }
     TsvgShapes shapes(*w);
     // The filter covers the object's bounds with what the effect adds around them.
     TcoRect area = boundsRect();

@@ -14,6 +14,7 @@
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxGifWriter.h"
 #include "trevix/core/vxPictureFiles.h"
+#include "trevix/core/vxSvgShapes.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxNumText.h"
@@ -432,11 +433,20 @@ void TbitImg::writeSvg(TvxFile& f) const {
     const TcoRect pic = turnedTarget(*slide, box);
     const std::string group = turnGroup(*slide, pic, *w);
     if (!group.empty()) f.writeNewLineText(group);
-    // The page's y axis points up: the picture is turned over again so that its top row is on top.
-    const double s = w->scale();
-    const TcoRect out{s * pic.left, s * pic.bottom, s * pic.right, s * pic.top, true};
-    f.writeNewLineText("<g transform=\"translate(0," + w->numberText(out.top + out.bottom) + ") scale(1,-1)\">" +
-                       w->imageElement(out, fileName, false) + "</g>");
+    if (TsvgShapes(*w).flipsY()) {
+        // The writer turns the y axis over itself: the picture stands upright in its box.
+        TcoRect out;
+        w->mapRectOut(pic, out);
+        f.writeNewLineText(w->imageElement(
+            TcoRect{out.left, std::min(out.top, out.bottom), out.right, std::max(out.top, out.bottom), true}, fileName,
+            false));
+    } else {
+        // The page's y axis points up: the picture is turned over again so that its top row is on top.
+        const double s = w->scale();
+        const TcoRect out{s * pic.left, s * pic.bottom, s * pic.right, s * pic.top, true};
+        f.writeNewLineText("<g transform=\"translate(0," + w->numberText(out.top + out.bottom) + ") scale(1,-1)\">" +
+                           w->imageElement(out, fileName, false) + "</g>");
+    }
     if (!group.empty()) f.writeNewLineText("</g>");
 }
 

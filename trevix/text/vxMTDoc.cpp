@@ -13,6 +13,7 @@
 #include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxMathML.h"
+#include "trevix/core/vxSvgShapes.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxDocPictures.h"
 #include "trevix/model/vxFocus.h"
@@ -553,9 +554,14 @@ bool writeSvgPicture(TvxFile& f, TsvgWriterServices& writer, const TcoRect& box,
     writer.mapRectOut(box, out);
     const double top = std::min(out.top, out.bottom);
     const double bottom = std::max(out.top, out.bottom);
-    // The page's y axis points up: the picture is turned over about its middle to stand upright.
-    f.writeNewLineText("<g transform=\"translate(0," + writer.numberText(top + bottom) + ") scale(1,-1)\">" +
-                       writer.imageElement(TcoRect{out.left, top, out.right, bottom, true}, name, true) + "</g>");
+    const std::string image = writer.imageElement(TcoRect{out.left, top, out.right, bottom, true}, name, true);
+    // On a page whose y axis points up the picture is turned over about its middle to stand
+    // upright; the writer's own mapping may turn the axis already.
+    if (TsvgShapes(writer).flipsY())
+        f.writeNewLineText(image);
+    else
+        f.writeNewLineText("<g transform=\"translate(0," + writer.numberText(top + bottom) + ") scale(1,-1)\">" +
+                           image + "</g>");
     return true;
 }
 

@@ -31,7 +31,7 @@ void TrichDoc::svgExport(TvxFile& f, TsvgWriterServices& writer) {
     // so that the characters stand upright; spans give their y below it.
     const double baseY = lines.count() > 0 ? origin.y + line(0)->baseline() : origin.y;
     for (int32_t i = 0; i < lines.count(); ++i) line(i)->writeSvg(f, shapes, 0, origin, baseY, anchorEnd);
-    f.writeNewLineText("<g transform=\"translate(0," + shapes.number(shapes.mapY(baseY)) + ") scale(1,-1)\">");
+    f.writeNewLineText("<g transform=\"translate(0," + shapes.number(shapes.mapY(baseY)) + ")" + shapes.uprightScale() + "\">");
     f.writeNewLineText(anchorEnd ? "<text text-anchor=\"end\">" : "<text>");
     for (int32_t i = 0; i < lines.count(); ++i) line(i)->writeSvg(f, shapes, 1, origin, baseY, anchorEnd);
     f.writeNewLineText("</text>");

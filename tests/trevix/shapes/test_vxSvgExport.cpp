@@ -1,0 +1,240 @@
+// A doc written as a whole SVG file: the header, size and viewBox, the <defs> ahead of the body,
+// style classes or inline styles, and the file drawn by rsvg-convert as the doc's canvas draws it.
+#include "shapesTestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+#include "svgRenderCheck.h"
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxWinDib.h"
+#include "trevix/convert/vxSvgWriter.h"
+#include "trevix/core/vxSvgShapes.h"
+#include "trevix/foundation/tempFolder.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/shapes/vxGeArc.h"
+#include "trevix/shapes/vxGeRect.h"
+#include "trevix/shapes/vxShapePresets.h"
+
+namespace trevix::testing {
+
+namespace {
+
+constexpr double mm = TvxSysBase::unitsPerMm;
+
+struct TdocSvgSys : TvxSysBase {
+    TvxSvgWriter svg;
+    TdocSvgSys() { setVxSys(this); }
+    ~TdocSvgSys() override { setVxSys(nullptr); }
+    TsvgWriterServices* svgWriter() override { return &svg; }
+};
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The text equals the reviewed fixture; a differing text is left beside the build for review.
+void expectReviewed(const std::string& name, const std::string& text) {
+    const std::string expected = fileText(std::string(TREVIX_TEST_DATA) + "/export/" + name);
+    EXPECT_EQ(text, expected) << name;
+    if (text != expected) std::ofstream(name + ".actual", std::ios::binary) << text;
+}
+
+// Shapes of every kind of this layer with plain, gradient and translucent faces, lying in the
+// doc's page (y downward from 0).
+struct TshapesDoc {
+    Tfocus doc;
+
+    TshapesDoc() {
+        TgeRect* plain = newRect(doc);
+        plain->setCorners({200, 4900}, {1600, 4900}, {1600, 3900}, {200, 3900}, nullptr);
+        TgeRect* same = newRect(doc);
+        same->setCorners({2000, 4900}, {3400, 4900}, {3400, 3900}, {2000, 3900}, nullptr);
+        TgeRect* rounded = newRect(doc);
+        rounded->setCorners({3800, 4900}, {5200, 4900}, {5200, 3900}, {3800, 3900}, nullptr);
+        rounded->setRoundCorners(300, 200);
+        rounded->face->fill->setTwoColorLinear(0, 0xFFE08040, 0xFF4080E0);
+        TgeEllipse* circle = newCircle(doc);
+        circle->setBox(TcoRect{5600, 5000, 6700, 3900, true});
+        circle->face->fill->setTwoColorLinear(0, 0xFFE08040, 0xFF4080E0);
+        TgeEllipse* ellipse = newEllipse(doc);
+        ellipse->setBox(TcoRect{7000, 4800, 8200, 4100, true});
+        ellipse->face->fill->setColor(0x8020A040);
+        TgeStar* star = newStar(doc);
+        star->setBox(TcoRect{8500, 5000, 9600, 3900, true});
+        star->face->fill->setColor(0xFFF0C020);
+        for (uint8_t form = 5; form <= 10; ++form) {
+            TgeArc* a = newArc(doc, form);
+            const double x = 200 + (form - 5) * 1300;
+            a->setBox(TcoRect{x, 3500, x + 1100, 2400, true});
+        }
+        for (int32_t i = 0; i < doc.layers->count(); ++i) doc.layers->obj(i)->update();
+        // The doc's page starts at its origin: the shapes move below it.
+        doc.fitObjectsToMargins(100, 100, 100, 100);
+        doc.updateExtent();
+    }
+};
+
+}  // namespace
+
+class TdocSvgExport : public TshapesParts {
+protected:
+    TempFolder folder;
+    std::string exportOf(TdocSvgSys& sys, Tfocus& doc, const std::string& name) {
+        (void)sys;
+        const std::string path = folder / name;
+        doc.exportSvgFile(path);
+        return fileText(path);
+    }
+};
+
+TEST_F(TdocSvgExport, DocumentFrameSizeAndStyles) {
+    TdocSvgSys sys;
+    TvxSvgWriter& w = sys.svg;
+
+    // An empty doc is a complete file: the declaration first, then the frame and the <defs>.
+    {
+        Tfocus empty;
+        const std::string text = exportOf(sys, empty, "empty.svg");
+        EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg version=\"1.2\" width=\"", 0), 0u)
+            << text;
+        EXPECT_NE(text.find("<defs>\n<style type=\"text/css\"><![CDATA[\n text {}\n]]></style> \n</defs>\n</svg>"),
+                  std::string::npos)
+            << text;
+        EXPECT_TRUE(isWellFormedXml(text));
+        EXPECT_EQ(text.find('\r'), std::string::npos);
+        // No picture was written: the companion folder is gone again.
+        EXPECT_FALSE(std::filesystem::exists(folder / "empty.svg_files"));
+    }
+
+    // Zoom and margins: 100 x 50 mm at zoom 2 with 10 mm all round.
+    {
+        Tfocus doc;
+        doc.extentWidth = 100 * mm;
+        doc.extentHeight = 50 * mm;
+        w.zoom = 2;
+        w.marginLeft = w.marginTop = w.marginRight = w.marginBottom = 10;
+        w.setCs(&doc);
+        w.exportFile(folder / "zoomed.svg");
+        const std::string text = fileText(folder / "zoomed.svg");
+        EXPECT_NE(text.find("width=\"220mm\" height=\"120mm\" viewBox=\"-5 -5 110 60\""), std::string::npos) << text;
+        w.zoom = 1;
+        w.marginLeft = w.marginTop = w.marginRight = w.marginBottom = 0;
+        w.setCs(nullptr);
+    }
+
+    // Classes: equal faces share one class; the gradient of two shapes is one definition.
+    TshapesDoc d;
+    const std::string classes = exportOf(sys, d.doc, "classes.svg");
+    EXPECT_TRUE(isWellFormedXml(classes));
+    EXPECT_EQ(countOf(classes, "<rect class=\"fa0\""), 2u) << classes;
+    EXPECT_EQ(countOf(classes, "\n.fa0{"), 1u);
+    EXPECT_EQ(countOf(classes, "<linearGradient id="), 1u);
+    EXPECT_EQ(countOf(classes, "url(#grnt0)"), 1u);
+    EXPECT_LT(classes.find("</defs>"), classes.find("<rect"));
+    EXPECT_EQ(classes.find(" style=\""), std::string::npos);
+    // The doc's y points up, the file's down: nothing lies above the page.
+    EXPECT_EQ(classes.find("y=\"-"), std::string::npos);
+
+    // Inline: no style sheet, every element carries its own style.
+    w.flags |= TvxSvgWriter::soInlineStyles;
+    const std::string inlined = exportOf(sys, d.doc, "inline.svg");
+    w.flags &= ~TvxSvgWriter::soInlineStyles;
+    EXPECT_TRUE(isWellFormedXml(inlined));
+    EXPECT_EQ(inlined.find("<style"), std::string::npos);
+    EXPECT_EQ(inlined.find("class=\""), std::string::npos);
+    EXPECT_EQ(countOf(inlined, "url(#grnt0)"), 2u);
+    expectReviewed("shapesDoc.classes.svg", classes);
+    expectReviewed("shapesDoc.inline.svg", inlined);
+
+    // The flipping group keeps the doc's y and turns the drawing over as a whole.
+    w.flags |= TvxSvgWriter::soFlipGroup;
+    const std::string flipped = exportOf(sys, d.doc, "flipped.svg");
+    w.flags &= ~TvxSvgWriter::soFlipGroup;
+    EXPECT_NE(flipped.find("<g transform=\"translate(0,"), std::string::npos);
+    EXPECT_NE(flipped.find("y=\"-"), std::string::npos);
+    EXPECT_NE(flipped.find("</g>\n</svg>"), std::string::npos);
+}
+
+// The y axis by coordinate system: a doc's points up and is turned over unless the drawing is
+// turned over as a whole; other systems keep their y. Text and pictures turn themselves upright
+// only where the writer keeps the doc's y.
+TEST_F(TdocSvgExport, TheYAxisFollowsTheCoordinateSystem) {
+    TdocSvgSys sys;
+    TvxSvgWriter& w = sys.svg;
+    w.setScale(0.5);
+    Tfocus doc;
+    TcsRect picture;
+    TfillStyle fill;
+    struct Case {
+        TObject* cs;
+        uint32_t flags;
+        const char* point;
+        const char* upright;
+        const char* rotate;
+    } cases[] = {
+        {nullptr, 0, "2,3", " scale(1,-1)", " rotate(90)"},
+        {&doc, 0, "2,-3", "", " rotate(-90)"},
+        {&doc, TvxSvgWriter::soFlipGroup, "2,3", " scale(1,-1)", " rotate(90)"},
+        {&picture, 0, "2,3", " scale(1,-1)", " rotate(90)"},
+        {&fill, 0, "2,3", " scale(1,-1)", " rotate(90)"},
+    };
+    for (const Case& c : cases) {
+        w.setCs(c.cs);
+        w.flags = c.flags;
+        TsvgShapes shapes(w);
+        EXPECT_EQ(shapes.pointText(TcoP{4, 6}, false), c.point);
+        EXPECT_EQ(shapes.uprightScale(), c.upright);
+        EXPECT_EQ(w.rotateText(std::numbers::pi / 2), c.rotate);
+    }
+    w.setCs(nullptr);
+    w.flags = 0x4003;
+}
+
+TEST_F(TdocSvgExport, AnIndependentRendererDrawsTheFileAsTheDocCanvasDoes) {
+    TdocSvgSys sys;
+    TshapesDoc d;
+    const TcoRect page = d.doc.usedRect();
+    // 10 doc units a pixel on both sides: 15 pixels a millimetre, rsvg-convert's 96 dpi zoomed.
+    const int32_t pixelWidth = static_cast<int32_t>(std::lround((page.right - page.left) / 10));
+    sys.svg.zoom = 15 * 25.4 / 96;
+    sys.svg.bodyColor = 0xFFFFFFFF;
+    const std::string path = folder / "render.svg";
+    d.doc.exportSvgFile(path);
+    Tpicture rendered;
+    ASSERT_TRUE(renderSvgFile(path, rendered));
+    const std::unique_ptr<TwinDib> dib = d.doc.renderBitmap(page, pixelWidth);
+    ASSERT_TRUE(dib);
+    Tpicture drawn;
+    drawn.width = rendered.width;
+    drawn.height = rendered.height;
+    drawn.pixels.assign(size_t(rendered.width) * size_t(rendered.height), 0xFFFFFFFF);
+    const int32_t w = std::min(rendered.width, dib->width), h = std::min(rendered.height, dib->height);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) drawn.pixels[size_t(y) * size_t(rendered.width) + size_t(x)] = *dib->pixelAddr(x, y);
+    // The shapes cover a good part of the page, so that agreeing says something.
+    size_t inked = 0;
+    for (Tcolor32 c : drawn.pixels) inked += (c & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(inked, drawn.pixels.size() / 5);
+    EXPECT_LT(shareOfBlocksDiffering(rendered, drawn, TRect{0, 0, w, h}, 48), 0.03);
+    if (::testing::Test::HasFailure()) {
+        writePng("docSvg.rsvg.png", rendered);
+        writePng("docSvg.dib.png", drawn);
+    }
+}
+
+}  // namespace trevix::testing
