@@ -1,0 +1,42 @@
+#include "trevix/dialogs/ui/vxFloatInputDlg.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/views/controls/ui/vxSpinEdit.h"
+
+namespace trevix {
+
+TfloatInputDlg::TfloatInputDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("floatInputDlg");
+    auto* rows = new QVBoxLayout(this);
+    edit = new TvxSpinEditFloat(this);
+    rows->addWidget(edit);
+    rows->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    okBtn = new TvxOkDlgBtn(this);
+    cancelBtn = new TvxCancelDlgBtn(this);
+    okBtn->setDefault(true);
+    buttons->addStretch(1);
+    buttons->addWidget(okBtn);
+    buttons->addWidget(cancelBtn);
+    rows->addLayout(buttons);
+    resize(194, 120);
+    loaded();
+}
+
+bool askFloatInput(const std::string& caption, long double min, long double max, long double& value,
+                   QWidget* parent) {
+    TfloatInputDlg dialog(parent);
+    dialog.setWindowTitle(QString::fromStdString(caption));
+    dialog.edit->rules.MinValue = min;
+    dialog.edit->rules.MaxValue = max;
+    dialog.edit->setValue(value);
+    if (showModalOver(dialog, parent) == 2) return false;
+    dialog.edit->correct();
+    value = dialog.edit->Value();
+    return true;
+}
+
+}  // namespace trevix
