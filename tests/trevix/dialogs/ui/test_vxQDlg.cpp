@@ -68,7 +68,7 @@ protected:
 
 // As a person: Length, "cm", two digits, "Visible (Frontal)" (no money: it falls back to
 // "Visible"); the doc shows the new text and one step back restores the doc.
-TEST_F(TQDlgTest, DISABLED_ALengthInCentimetresWithTwoDigitsInOneStep) {
+TEST_F(TQDlgTest, ALengthInCentimetresWithTwoDigitsInOneStep) {
     doc->save();
     openQ([&](TQDlg& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Quantity Q"));
@@ -89,7 +89,7 @@ TEST_F(TQDlgTest, DISABLED_ALengthInCentimetresWithTwoDigitsInOneStep) {
 
 // What the groups show by type; a type from "..." joins the list; another display unit hides
 // the base units.
-TEST_F(TQDlgTest, DISABLED_GroupsFollowTheType) {
+TEST_F(TQDlgTest, GroupsFollowTheType) {
     openQ([&](TQDlg& d) {
         struct Tcase {
             const char* type;
@@ -108,7 +108,7 @@ TEST_F(TQDlgTest, DISABLED_GroupsFollowTheType) {
             types->book->setCurrentIndex(0);
             for (int i = 0; i < types->mainLv->count(); ++i)
                 if (types->mainLv->item(i)->data(Qt::UserRole).toInt() == qt::Torque) types->mainLv->setCurrentRow(i);
-            types->closeDlgBtn->click();
+            QTest::mouseClick(types->closeDlgBtn, Qt::LeftButton);
         });
         d.vtMoreBtn->click();
         EXPECT_EQ(d.valueTypeCBox->count(), shortCount + 1);
@@ -239,14 +239,15 @@ TEST(TsummerRDlgTest, RuleTexts) {
 }
 
 // Cancel leaves the opener's value; OK hands back the field.
-TEST(TinputDlgsTest, DISABLED_CancelLeavesTheValue) {
+TEST(TinputDlgsTest, CancelLeavesTheValue) {
     const auto answer = [](bool ok, const std::function<void(QDialog&)>& fill) {
         QTimer::singleShot(0, [=] {
             QWidget* w = QApplication::activeModalWidget();
             ASSERT_NE(w, nullptr);
             fill(*static_cast<QDialog*>(w));
             for (auto* b : w->findChildren<TvxSpacedBtn*>())
-                if (b->text() == (ok ? QStringLiteral("OK") : QStringLiteral("Cancel"))) b->click();
+                if (b->text() == (ok ? QStringLiteral("OK") : QStringLiteral("Cancel")))
+                    QTest::mouseClick(b, Qt::LeftButton);
         });
     };
     for (bool ok : {false, true}) {
