@@ -16,7 +16,9 @@ TintegerInputDlg::TintegerInputDlg(QWidget* parent) : TvxDlg(parent) {
     rows->addStretch(1);
     auto* buttons = new QHBoxLayout;
     okBtn = new TvxOkDlgBtn(this);
+    okBtn->fitToTextMinimum();
     cancelBtn = new TvxCancelDlgBtn(this);
+    cancelBtn->fitToTextMinimum();
     okBtn->setDefault(true);
     buttons->addStretch(1);
     buttons->addWidget(okBtn);

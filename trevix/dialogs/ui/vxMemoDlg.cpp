@@ -19,6 +19,7 @@ TvxMemoDlg::TvxMemoDlg(QWidget* parent) : TvxDlg(parent) {
     BPanel = new TvxBPanel(this);
     auto* bottom = new QHBoxLayout(BPanel);
     closeBtn = new TvxCloseDlgBtn(BPanel);
+    closeBtn->fitToTextMinimum();
     bottom->addStretch(1);
     bottom->addWidget(closeBtn);
     rows->addWidget(BPanel);

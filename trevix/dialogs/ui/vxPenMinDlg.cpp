@@ -16,6 +16,7 @@ TpenMinDlg::TpenMinDlg(QWidget* parent) : TvxDlg(parent) {
     rows->addWidget(penFrame);
     auto* bottom = new QHBoxLayout;
     closeBtn = new TvxCloseDlgBtn(this);
+    closeBtn->fitToTextMinimum();
     bottom->addStretch(1);
     bottom->addWidget(closeBtn);
     rows->addLayout(bottom);

@@ -156,7 +156,9 @@ TQvtDlg::TQvtDlg(QWidget* parent) : TvxDlg(parent) {
     rows->addWidget(book, 1);
     auto* buttons = new QHBoxLayout;
     closeDlgBtn = new TvxOkDlgBtn(this);
+    closeDlgBtn->fitToTextMinimum();
     cancelBtn = new TvxCancelDlgBtn(this);
+    cancelBtn->fitToTextMinimum();
     buttons->addStretch(1);
     buttons->addWidget(closeDlgBtn);
     buttons->addWidget(cancelBtn);
@@ -207,10 +209,13 @@ TuPwrsDlg::TuPwrsDlg(QWidget* parent) : TvxDlg(parent) {
     auto* buttons = new QHBoxLayout;
     undoBtn = new TvxSpacedBtn(this);
     undoBtn->setText(QStringLiteral("Undo"));
+    undoBtn->fitToTextMinimum();
     previewBtn = new TvxSpacedBtn(this);
     previewBtn->setText(QStringLiteral("Preview"));
+    previewBtn->fitToTextMinimum();
     helpBtn = new TvxHelpBtn(this);
     closeBtn = new TvxCloseDlgBtn(this);
+    closeBtn->fitToTextMinimum();
     buttons->addWidget(undoBtn);
     buttons->addWidget(previewBtn);
     buttons->addStretch(1);
@@ -295,6 +300,7 @@ TprefQNumDlg::TprefQNumDlg(QWidget* parent) : TvxDlg(parent) {
     rows->addWidget(fracSepCBox);
     auto* bottom = new QHBoxLayout;
     closeBtn = new TvxCloseDlgBtn(this);
+    closeBtn->fitToTextMinimum();
     bottom->addStretch(1);
     bottom->addWidget(closeBtn);
     rows->addLayout(bottom);
@@ -345,6 +351,7 @@ TprefMoneyDlg::TprefMoneyDlg(QWidget* parent) : TvxDlg(parent) {
     rows->addWidget(symbolGrp);
     auto* bottom = new QHBoxLayout;
     closeBtn = new TvxCloseDlgBtn(this);
+    closeBtn->fitToTextMinimum();
     bottom->addStretch(1);
     bottom->addWidget(closeBtn);
     rows->addLayout(bottom);

@@ -15,7 +15,9 @@ TucLineDlg::TucLineDlg(QWidget* parent) : TvxDlg(parent) {
     rows->addWidget(edit);
     auto* buttons = new QHBoxLayout;
     okBtn = new TvxOkDlgBtn(this);
+    okBtn->fitToTextMinimum();
     cancelBtn = new TvxCancelDlgBtn(this);
+    cancelBtn->fitToTextMinimum();
     okBtn->setDefault(true);
     buttons->addStretch(1);
     buttons->addWidget(okBtn);
