@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The quantity dialog as a person uses it: on an item "12" in a doc, "Other Properties" / "Q" from
-# the item's popup; Length, the unit "cm", two digits and "Visible (Frontal)", which falls back to
+# the item's popup; the type chooser and the separator setting it opens; Length, the unit "cm", two digits and "Visible (Frontal)", which falls back to
 # "Visible" on a value without money; Close: the doc shows "100.00 cm". One step into the past
 # shows "12" again and the doc saved then holds the bytes saved before the dialog; done again and
 # saved, the new text shows after a restart.
@@ -55,21 +55,28 @@ open_q() {
     check text "$pic" "$DX" "$DY" "$DW" "$DH"
 }
 
+# Opens the drop-down at X Y of the dialog with a click, waits for its list and takes an entry
+# with the keys given; waits until the list has gone.
+pick() {
+    local x=$1 y=$2 before line
+    shift 2
+    before="$(app_windows)"
+    click $((DX + x)) $((DY + y))
+    line="$(new_window "$before")" || { screen_fail "the drop-down at $x,$y showed no list"; return 1; }
+    keys "$@"
+    wait_until 5 '! app_windows | grep -q "^${line%% *} "' || screen_fail "the list at $x,$y stayed open"
+    "$SCREEN_JUDGE" settle /dev/null >/dev/null
+}
+
 # Works the dialog as a person does: each drop-down opened with a click and its entry taken with
 # the keyboard. Length is the only type starting with "L" and "cm" the first unit with "c".
 work_q() {
-    click $((DX + 234)) $((DY + 21))
-    typed "L"
-    keys Return
-    click $((DX + 72)) $((DY + 235))
-    typed "c"
-    keys Return
-    click $((DX + 84)) $((DY + 107))
-    keys Home Down Down Return
+    pick 234 21 L Return
+    pick 72 235 c Return
+    pick 84 107 Home Down Down Return
     local visible frontal n
     visible="$(shot "$1-visible")"
-    click $((DX + 391)) $((DY + 176))
-    keys End Return
+    pick 391 176 End Return
     frontal="$(shot "$1-frontal")"
     read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$visible" "$frontal" $((DX + 310)) $((DY + 164)) 110 24)"
     expect "\"Visible (Frontal)\" falls back to \"Visible\" without money ($n pixels differ)" '[ "$n" -le 3 ]'
@@ -77,6 +84,18 @@ work_q() {
     click $((DX + 470)) $((DY + 369))
     wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the dialog did not close"
     away
+}
+
+# Opens the dialog that a click at X Y of the quantity dialog brings up, checks it as the person
+# sees it and its caption, and closes it through the window manager.
+sub_dialog() {
+    local name=$1 caption=$2 line id
+    open_and_check "$name" click $((DX + $3)) $((DY + $4)) || return 1
+    line="$(app_windows | grep -v "^$APP_WIN " | tail -1)"
+    id="${line%% *}"
+    expect "$name is \"$caption\" ($(cut -d' ' -f7- <<<"$line"))" 'grep -qF "$caption" <<<"$line"'
+    keys alt+F4
+    wait_until 5 '! app_windows | grep -q "^$id "' || screen_fail "$name did not close"
 }
 
 # ---- the first session: an item "12", saved on the way out
@@ -112,7 +131,12 @@ expect "the doc saved after the step back holds the bytes saved before the dialo
 
 # ---- done again and saved: the new text shows after a restart
 app_start || screen_end
-open_q "$ix" "$iy" "$iw" "$ih" third && work_q third
+if open_q "$ix" "$iy" "$iw" "$ih" third; then
+    # The type chooser behind "..." and the separator setting behind the number group's "Pref".
+    sub_dialog types "Quantity Types" 477 21
+    TEXT_BELOW=1 sub_dialog separator "Preferred Decimal Separator" 432 107
+    work_q third
+fi
 changed="$(shot third-changed)"
 app_end third
 cp "$saved" "$SCREEN_ARTEFACTS/after.fc" 2>/dev/null
