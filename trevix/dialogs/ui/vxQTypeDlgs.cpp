@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "trevix/foundation/vxSimple.h"
 #include "trevix/quantities/vxQTypes.h"
 #include "trevix/quantities/vxQUnit.h"
 #include "trevix/quantities/vxQUnitLists.h"
@@ -139,7 +140,9 @@ TQvtDlg::TQvtDlg(QWidget* parent) : TvxDlg(parent) {
     setWindowTitle(QStringLiteral("Quantity Types"));
     auto* rows = new QVBoxLayout(this);
     book = new TvxPageControl(this);
-    QFont fixed(QStringLiteral("Monospace"));
+    // The program's monospaced font keeps the units of every row in one column; a missing font
+    // falls back to another fixed-pitch one.
+    QFont fixed(QString::fromStdString(monoFontName.empty() ? std::string("Monospace") : monoFontName));
     fixed.setStyleHint(QFont::TypeWriter);
     QListWidget** lvs[] = {&mainLv, &eLv, &emrLv, &photoLv, &chemLv, &atomLv};
     const auto& all = tabs();

@@ -1,14 +1,13 @@
 #include "trevix/dialogs/ui/vxTzFrame.h"
 
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
+#include "trevix/dialogs/ui/vxAboutDlg.h"
 #include "trevix/foundation/vxDates.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
@@ -58,7 +57,7 @@ TtzFrame::TtzFrame(QWidget* parent) : QWidget(parent) {
     };
     connect(sRuleBtn, &QPushButton::clicked, this, [this] { chooseRule(); });
     connect(tzLabel, &QLabel::linkActivated, this, [this](const QString&) {
-        QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + tzLabel->toolTip()));
+        launchFile(QStringLiteral("http://") + tzLabel->toolTip(), this);
     });
     tzLabel->setTextFormat(Qt::RichText);
     tzLabel->setText(QStringLiteral("<a href=\"tz\">www</a>"));

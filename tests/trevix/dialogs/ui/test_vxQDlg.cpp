@@ -33,14 +33,14 @@ namespace trevix::testing {
 
 namespace {
 
-void choose(TvxComboBox* box, const QString& entry) {
+void qPick(TvxComboBox* box, const QString& entry) {
     const int i = box->findText(entry);
     ASSERT_GE(i, 0) << entry.toStdString();
     box->setCurrentIndex(i);
     emit box->activated(i);
 }
 
-void chooseIndex(TvxComboBox* box, int i) {
+void qPickIndex(TvxComboBox* box, int i) {
     box->setCurrentIndex(i);
     emit box->activated(i);
 }
@@ -72,14 +72,14 @@ TEST_F(TQDlgTest, ALengthInCentimetresWithTwoDigitsInOneStep) {
     doc->save();
     openQ([&](TQDlg& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Quantity Q"));
-        choose(d.valueTypeCBox, "Length");
+        qPick(d.valueTypeCBox, "Length");
         EXPECT_TRUE(d.uGrpBox->isVisibleTo(&d));
         EXPECT_TRUE(d.bUnitsGrpBox->isVisibleTo(&d));
         TvxDropDown* meter = d.dimCBoxes[0];
         ASSERT_TRUE(meter->isVisibleTo(&d));
-        choose(meter, "cm");
-        chooseIndex(d.fracDigitCBox, 2);
-        choose(d.uDisplayCBox, "Visible (Frontal)");
+        qPick(meter, "cm");
+        qPickIndex(d.fracDigitCBox, 2);
+        qPick(d.uDisplayCBox, "Visible (Frontal)");
         EXPECT_EQ(d.uDisplayCBox->currentText(), QStringLiteral("Visible"));
     });
     EXPECT_EQ(q().plainText(), u"100.00 cm");
@@ -96,7 +96,7 @@ TEST_F(TQDlgTest, GroupsFollowTheType) {
             bool number, unit;
         };
         for (const Tcase& c : {Tcase{"Text", false, false}, Tcase{"Number", true, false}, Tcase{"Length", true, true}}) {
-            choose(d.valueTypeCBox, c.type);
+            qPick(d.valueTypeCBox, c.type);
             EXPECT_EQ(d.nGrpBox->isVisibleTo(&d), c.number) << c.type;
             EXPECT_EQ(d.uGrpBox->isVisibleTo(&d), c.unit) << c.type;
         }
@@ -117,9 +117,9 @@ TEST_F(TQDlgTest, GroupsFollowTheType) {
         // Torque is derived: a named display unit hides the base-unit rows.
         ASSERT_GT(d.altUnitCBox->count(), 1);
         EXPECT_TRUE(d.bUnitsGrpBox->isVisibleTo(&d) == (d.altUnitCBox->currentIndex() <= 0));
-        chooseIndex(d.altUnitCBox, 1);
+        qPickIndex(d.altUnitCBox, 1);
         EXPECT_FALSE(d.bUnitsGrpBox->isVisibleTo(&d));
-        chooseIndex(d.altUnitCBox, 0);
+        qPickIndex(d.altUnitCBox, 0);
         EXPECT_TRUE(d.bUnitsGrpBox->isVisibleTo(&d));
     });
 }
@@ -183,7 +183,7 @@ TEST(TprefDlgsTest, SeparatorChoiceAndMoney) {
         d.initDlg();
         d.setChoice(c.stored);
         EXPECT_EQ(d.fracSepCBox->currentIndex(), c.shown);
-        if (c.chosen >= 0) chooseIndex(d.fracSepCBox, c.chosen);
+        if (c.chosen >= 0) qPickIndex(d.fracSepCBox, c.chosen);
         EXPECT_EQ(d.choice(), c.result);
     }
     TprefMoneyDlg m;
@@ -193,9 +193,9 @@ TEST(TprefDlgsTest, SeparatorChoiceAndMoney) {
     m.openWith(prefs);
     EXPECT_EQ(m.dollarCBox->count(), 4);
     EXPECT_EQ(m.dollarCBox->currentIndex(), 2);
-    chooseIndex(m.dollarCBox, 3);
+    qPickIndex(m.dollarCBox, 3);
     EXPECT_EQ(m.prefs().dollarCurrency, 13);
-    chooseIndex(m.dollarCBox, 0);
+    qPickIndex(m.dollarCBox, 0);
     EXPECT_EQ(m.prefs().dollarCurrency, 10);
     EXPECT_EQ(m.poundCBox->count(), 1);
     EXPECT_EQ(m.yenCBox->count(), 1);
@@ -216,7 +216,7 @@ TEST(TtzFrameTest, OffsetsAndEntries) {
     EXPECT_EQ(f.tzHCBox->currentText(), QStringLiteral("-01"));
     EXPECT_EQ(f.tzMCBox->currentText(), QStringLiteral(":30"));
     EXPECT_EQ(int16_t(f.zone() & 0xFFFF), -90);
-    choose(f.tzHCBox, " 00");
+    qPick(f.tzHCBox, " 00");
     EXPECT_EQ(f.offset(), 30);
     EXPECT_EQ(changes, 2);
     f.setZone(14 * 60 | 3 << 16);
