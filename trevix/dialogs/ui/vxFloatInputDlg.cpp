@@ -1,8 +1,6 @@
 #include "trevix/dialogs/ui/vxFloatInputDlg.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
+#include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/controls/ui/vxSpinEdit.h"
 
@@ -10,20 +8,8 @@ namespace trevix {
 
 TfloatInputDlg::TfloatInputDlg(QWidget* parent) : TvxDlg(parent) {
     setObjectName("floatInputDlg");
-    auto* rows = new QVBoxLayout(this);
     edit = new TvxSpinEditFloat(this);
-    rows->addWidget(edit);
-    rows->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    okBtn = new TvxOkDlgBtn(this);
-    okBtn->fitToTextMinimum();
-    cancelBtn = new TvxCancelDlgBtn(this);
-    cancelBtn->fitToTextMinimum();
-    okBtn->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(okBtn);
-    buttons->addWidget(cancelBtn);
-    rows->addLayout(buttons);
+    inputDlgRows(*this, edit, okBtn, cancelBtn);
     resize(194, 120);
     loaded();
 }

@@ -1,8 +1,6 @@
 #include "trevix/dialogs/ui/vxIntInputDlg.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
+#include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
 
@@ -10,20 +8,8 @@ namespace trevix {
 
 TintegerInputDlg::TintegerInputDlg(QWidget* parent) : TvxDlg(parent) {
     setObjectName("integerInputDlg");
-    auto* rows = new QVBoxLayout(this);
     edit = new TvxSpinEditInteger(this);
-    rows->addWidget(edit);
-    rows->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    okBtn = new TvxOkDlgBtn(this);
-    okBtn->fitToTextMinimum();
-    cancelBtn = new TvxCancelDlgBtn(this);
-    cancelBtn->fitToTextMinimum();
-    okBtn->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(okBtn);
-    buttons->addWidget(cancelBtn);
-    rows->addLayout(buttons);
+    inputDlgRows(*this, edit, okBtn, cancelBtn);
     resize(194, 120);
     loaded();
 }

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/controls/ui/vxMemo.h"
@@ -17,11 +18,8 @@ TvxMemoDlg::TvxMemoDlg(QWidget* parent) : TvxDlg(parent) {
     Memo = new TvxMemo(this);
     rows->addWidget(Memo, 1);
     BPanel = new TvxBPanel(this);
-    auto* bottom = new QHBoxLayout(BPanel);
     closeBtn = new TvxCloseDlgBtn(BPanel);
-    closeBtn->fitToTextMinimum();
-    bottom->addStretch(1);
-    bottom->addWidget(closeBtn);
+    addRightButtons(*new QHBoxLayout(BPanel), {closeBtn});
     rows->addWidget(BPanel);
     resize(320, 240);
     loaded();

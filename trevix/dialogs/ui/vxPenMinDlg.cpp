@@ -1,10 +1,10 @@
 #include "trevix/dialogs/ui/vxPenMinDlg.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
 
 namespace trevix {
@@ -14,12 +14,8 @@ TpenMinDlg::TpenMinDlg(QWidget* parent) : TvxDlg(parent) {
     auto* rows = new QVBoxLayout(this);
     penFrame = new TpenStyleFrame(this);
     rows->addWidget(penFrame);
-    auto* bottom = new QHBoxLayout;
     closeBtn = new TvxCloseDlgBtn(this);
-    closeBtn->fitToTextMinimum();
-    bottom->addStretch(1);
-    bottom->addWidget(closeBtn);
-    rows->addLayout(bottom);
+    addButtonRow(*rows, {closeBtn});
     resize(251, 132);
     loaded();
 }

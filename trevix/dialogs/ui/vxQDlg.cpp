@@ -19,6 +19,7 @@
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/quantities/vxValueNumber.h"
 #include "trevix/text/vxQuantity.h"
+#include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
@@ -143,12 +144,8 @@ TQDlg::TQDlg(QWidget* parent) : TvxDlg(parent) {
     rows->addWidget(uGrpBox);
 
     rows->addStretch(1);
-    auto* bottom = new QHBoxLayout;
     closeBtn = new TvxCloseDlgBtn(this);
-    closeBtn->fitToTextMinimum();
-    bottom->addStretch(1);
-    bottom->addWidget(closeBtn);
-    rows->addLayout(bottom);
+    addButtonRow(*rows, {closeBtn});
     resize(503, 392);
     loaded();
 }
@@ -463,25 +460,22 @@ void TQDlg::dimensionUnitChosen(int dim, int index) {
 void TQDlg::ratioSideChosen(int side, int index) {
     TvxValueFormat* f = format();
     if (!f || index < 0 || size_t(index) >= ratioCodes_[side].size()) return;
-    TunitTerm term = f->unitSlot(dimFactor);
-    term.kind = ukRatio;
-    term.code = ratioCodes_[side][size_t(index)];
-    f->setUnitSlot(term);
-    filling_ = true;
-    refreshValue();
-    refreshBaseUnits();
-    filling_ = false;
-    apply();
+    setRatioUnit(ratioCodes_[side][size_t(index)]);
 }
 
 void TQDlg::ratioKindChosen(int index) {
     TvxValueFormat* f = format();
     if (!f || index < 0) return;
-    TunitTerm term = f->unitSlot(dimFactor);
     TratioUnits r;
     r.sample = index == 1 ? qt::Length : qt::Mass;
+    setRatioUnit(ratioCode(r));
+}
+
+void TQDlg::setRatioUnit(int32_t code) {
+    TvxValueFormat* f = format();
+    TunitTerm term = f->unitSlot(dimFactor);
     term.kind = ukRatio;
-    term.code = ratioCode(r);
+    term.code = code;
     f->setUnitSlot(term);
     filling_ = true;
     refreshValue();

@@ -100,6 +100,8 @@ private:
     void refreshValue();
     void refreshBaseUnits();
     void placeRow(QWidget* box, bool upper, int& upperX, int& lowerX);
+    // The ratio of samples takes the unit code on its dimensionless term.
+    void setRatioUnit(int32_t code);
 
     T2obj* obj_ = nullptr;
     TvxQ* q_ = nullptr;

@@ -13,6 +13,7 @@
 #include "trevix/quantities/vxQUnit.h"
 #include "trevix/quantities/vxQUnitLists.h"
 #include "trevix/quantities/vxValueFormat.h"
+#include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxPageControl.h"
@@ -157,15 +158,9 @@ TQvtDlg::TQvtDlg(QWidget* parent) : TvxDlg(parent) {
         book->addTab(lv, QString::fromUtf8(all[t].caption));
     }
     rows->addWidget(book, 1);
-    auto* buttons = new QHBoxLayout;
     closeDlgBtn = new TvxOkDlgBtn(this);
-    closeDlgBtn->fitToTextMinimum();
     cancelBtn = new TvxCancelDlgBtn(this);
-    cancelBtn->fitToTextMinimum();
-    buttons->addStretch(1);
-    buttons->addWidget(closeDlgBtn);
-    buttons->addWidget(cancelBtn);
-    rows->addLayout(buttons);
+    addButtonRow(*rows, {closeDlgBtn, cancelBtn});
     resize(640, 420);
     loaded();
 }
@@ -301,12 +296,8 @@ TprefQNumDlg::TprefQNumDlg(QWidget* parent) : TvxDlg(parent) {
     fracSepCBox->addItem(QStringLiteral("Point"));
     fracSepCBox->addItem(QStringLiteral("Comma"));
     rows->addWidget(fracSepCBox);
-    auto* bottom = new QHBoxLayout;
     closeBtn = new TvxCloseDlgBtn(this);
-    closeBtn->fitToTextMinimum();
-    bottom->addStretch(1);
-    bottom->addWidget(closeBtn);
-    rows->addLayout(bottom);
+    addButtonRow(*rows, {closeBtn});
     loaded();
 }
 
@@ -352,12 +343,8 @@ TprefMoneyDlg::TprefMoneyDlg(QWidget* parent) : TvxDlg(parent) {
         grid->addWidget(*boxes[i], i, 1);
     }
     rows->addWidget(symbolGrp);
-    auto* bottom = new QHBoxLayout;
     closeBtn = new TvxCloseDlgBtn(this);
-    closeBtn->fitToTextMinimum();
-    bottom->addStretch(1);
-    bottom->addWidget(closeBtn);
-    rows->addLayout(bottom);
+    addButtonRow(*rows, {closeBtn});
     loaded();
 }
 

@@ -9,6 +9,7 @@
 
 #include "trevix/dialogs/ui/vxAboutDlg.h"
 #include "trevix/foundation/vxDates.h"
+#include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -164,12 +165,8 @@ TsummerRDlg::TsummerRDlg(QWidget* parent) : TvxDlg(parent) {
     tyRangeLbl = new TvxLabel(this);
     rows->addWidget(CBox);
     rows->addWidget(tyRangeLbl);
-    auto* bottom = new QHBoxLayout;
     closeBtn = new TvxCloseDlgBtn(this);
-    closeBtn->fitToTextMinimum();
-    bottom->addStretch(1);
-    bottom->addWidget(closeBtn);
-    rows->addLayout(bottom);
+    addButtonRow(*rows, {closeBtn});
     resize(388, 112);
     loaded();
 }

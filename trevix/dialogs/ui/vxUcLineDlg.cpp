@@ -1,8 +1,6 @@
 #include "trevix/dialogs/ui/vxUcLineDlg.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
+#include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/controls/ui/vxUcEdits.h"
 
@@ -10,19 +8,8 @@ namespace trevix {
 
 TucLineDlg::TucLineDlg(QWidget* parent) : TvxDlg(parent) {
     setObjectName("ucLineDlg");
-    auto* rows = new QVBoxLayout(this);
     edit = new TucLineEdit(this);
-    rows->addWidget(edit);
-    auto* buttons = new QHBoxLayout;
-    okBtn = new TvxOkDlgBtn(this);
-    okBtn->fitToTextMinimum();
-    cancelBtn = new TvxCancelDlgBtn(this);
-    cancelBtn->fitToTextMinimum();
-    okBtn->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(okBtn);
-    buttons->addWidget(cancelBtn);
-    rows->addLayout(buttons);
+    inputDlgRows(*this, edit, okBtn, cancelBtn);
     resize(202, 96);
     loaded();
 }
