@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The quantity dialog as a person uses it: on an item "12" in a doc, "Other Properties" / "Q" from
-# the item's popup; the type chooser and the separator setting it opens; Length, the unit "cm", two digits and "Visible (Frontal)", which falls back to
-# "Visible" on a value without money; Close: the doc shows "100.00 cm". One step into the past
-# shows "12" again and the doc saved then holds the bytes saved before the dialog; done again and
-# saved, the new text shows after a restart.
+# the item's popup; the type chooser, the separator setting and the exponents it opens; Length,
+# the unit "cm", two digits and "Visible (Frontal)", which falls back to "Visible" on a value
+# without money; Close: the doc shows "100.00 cm". One step into the past shows "12" again and the
+# doc saved then holds the bytes saved before the dialog; done again and saved, the new text shows
+# after a restart.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
@@ -72,6 +73,8 @@ pick() {
 # the keyboard. Length is the only type starting with "L" and "cm" the first unit with "c".
 work_q() {
     pick 234 21 L Return
+    # The exponents of a Length behind "Info", once.
+    [ "$1" = third ] && sub_dialog exponents "Base-Unit Exponents" 447 232
     pick 72 235 c Return
     pick 84 107 Home Down Down Return
     local visible frontal n
