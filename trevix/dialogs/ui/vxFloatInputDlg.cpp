@@ -16,15 +16,7 @@ TfloatInputDlg::TfloatInputDlg(QWidget* parent) : TvxDlg(parent) {
 
 bool askFloatInput(const std::string& caption, long double min, long double max, long double& value,
                    QWidget* parent) {
-    TfloatInputDlg dialog(parent);
-    dialog.setWindowTitle(QString::fromStdString(caption));
-    dialog.edit->rules.MinValue = min;
-    dialog.edit->rules.MaxValue = max;
-    dialog.edit->setValue(value);
-    if (showModalOver(dialog, parent) == 2) return false;
-    dialog.edit->correct();
-    value = dialog.edit->Value();
-    return true;
+    return askSpinInput<TfloatInputDlg>(caption, min, max, value, parent);
 }
 
 }  // namespace trevix

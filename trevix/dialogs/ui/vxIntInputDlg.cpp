@@ -15,15 +15,7 @@ TintegerInputDlg::TintegerInputDlg(QWidget* parent) : TvxDlg(parent) {
 }
 
 bool askIntegerInput(const std::string& caption, int32_t min, int32_t max, int32_t& value, QWidget* parent) {
-    TintegerInputDlg dialog(parent);
-    dialog.setWindowTitle(QString::fromStdString(caption));
-    dialog.edit->rules.MinValue = min;
-    dialog.edit->rules.MaxValue = max;
-    dialog.edit->setValue(value);
-    if (showModalOver(dialog, parent) == 2) return false;
-    dialog.edit->correct();
-    value = dialog.edit->Value();
-    return true;
+    return askSpinInput<TintegerInputDlg>(caption, min, max, value, parent);
 }
 
 }  // namespace trevix
