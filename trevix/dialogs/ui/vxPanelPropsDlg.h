@@ -4,12 +4,11 @@
 
 #include "trevix/uikit/ui/vxDlg.h"
 
-class QDateEdit;
-class QTimeEdit;
-
 namespace trevix {
 
 class TosPanel;
+class TtzFrame;
+class TvxDateTimePicker;
 class TfillStyleFrame;
 class TpenStyleFrame;
 class TvxCheckBox;
@@ -71,10 +70,12 @@ public:
     TvxCheckBox* hasTimelineChkBox = nullptr;
     QWidget* timelinePanel = nullptr;
     TvxDropDown* sourceCBox = nullptr;
-    QDateEdit* topDateEd = nullptr;
-    QTimeEdit* topTimeEd = nullptr;
-    QDateEdit* bottomDateEd = nullptr;
-    QTimeEdit* bottomTimeEd = nullptr;
+    TvxDateTimePicker* topDateEd = nullptr;
+    TvxDateTimePicker* topTimeEd = nullptr;
+    TvxDateTimePicker* bottomDateEd = nullptr;
+    TvxDateTimePicker* bottomTimeEd = nullptr;
+    // The zone the range's dates and times are written in.
+    TtzFrame* tzFrame = nullptr;
     TvxSpacedBtn* previewBtn = nullptr;
     TvxColorBtn* tickColorBtn = nullptr;
     TvxColorBtn* gridColorBtn = nullptr;

@@ -1,10 +1,8 @@
 // The panel dialog's "Timeline" page: whether the panel has a time axis, the range it shows (set
 // by hand or taken from the outer panel) and its ticks, labels and grid.
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -12,6 +10,7 @@
 #include "trevix/core/vxAxis.h"
 #include "trevix/dialogs/ui/vxPanelPropsDlg.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/dialogs/ui/vxTzFrame.h"
 #include "trevix/foundation/vxDates.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/quantities/vxQUnit.h"
@@ -66,21 +65,21 @@ bool timelineToPickers(long double s, QDate& date, QTime& time) {
     return true;
 }
 
-long double timelineFromPickers(const QDateEdit* date, const QTimeEdit* time) {
+long double timelineFromPickers(const TvxDateTimePicker* date, const TvxDateTimePicker* time) {
     const QDate d = date->date();
     return encodeDateSeconds(d.year(), d.month(), d.day()) + time->time().msecsSinceStartOfDay() / 1000.0L;
 }
 
-QDateEdit* timelineDateEdit(QWidget* parent) {
-    auto* ed = new QDateEdit(parent);
+TvxDateTimePicker* timelineDateEdit(QWidget* parent) {
+    auto* ed = new TvxDateTimePicker(parent);
     ed->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
     ed->setDisplayFormat("yyyy-MM-dd");
     ed->setCalendarPopup(true);
     return ed;
 }
 
-QTimeEdit* timelineTimeEdit(QWidget* parent) {
-    auto* ed = new QTimeEdit(parent);
+TvxDateTimePicker* timelineTimeEdit(QWidget* parent) {
+    auto* ed = new TvxDateTimePicker(parent);
     ed->setDisplayFormat("HH:mm:ss");
     return ed;
 }
@@ -129,6 +128,9 @@ void TpanelPropsDlg::addTimelinePage() {
     rangeL->addWidget(bottomDateEd, 2, 1);
     rangeL->addWidget(bottomTimeEd, 2, 2);
     rangeL->addWidget(previewBtn, 3, 1);
+    tzFrame = new TtzFrame(rangeGrp);
+    tzFrame->init();
+    rangeL->addWidget(tzFrame, 4, 0, 1, 4);
     panelL->addWidget(rangeGrp);
 
     auto* tickGrp = new TvxGroupBox(timelinePanel);
@@ -172,6 +174,18 @@ void TpanelPropsDlg::setTimelineEvents() {
         if (i >= 0) timelineChanged();
     };
     connect(previewBtn, &QPushButton::clicked, this, [this] { timelineChanged(); });
+    // A new zone keeps the range's moments; the pickers show them in the new local time.
+    tzFrame->onChange = [this](TtzFrame& frame) {
+        TcsAxis* a = panel_ ? panel_->axis(TosPanel::axisVertical) : nullptr;
+        if (timelineFilling_ || !a) return;
+        TzoneCode code;
+        code.offset = frame.offset();
+        code.rule = frame.rule();
+        a->format->setZone(code);
+        panel_->updateAxes();
+        fillTimeline();
+        panelChanged();
+    };
     if (auto* u = tickColorBtn->user1())
         u->onColorChange = [this](bool changed) {
             TcsAxis* a = panel_ ? panel_->axis(TosPanel::axisVertical) : nullptr;
@@ -250,6 +264,8 @@ void TpanelPropsDlg::fillTimeline() {
             timelineToPickers(now, topDate, topTime);
             timelineToPickers(now + timelineDefaultSpan, bottomDate, bottomTime);
         }
+        tzFrame->setZone(uint32_t(uint16_t(zone.offset)) | uint32_t(uint8_t(zone.rule)) << 16);
+        tzFrame->setEnabled(!linked);
         topDateEd->setDate(topDate);
         topTimeEd->setTime(topTime);
         bottomDateEd->setDate(bottomDate);

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +17,7 @@
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/ui/vxFormPlacement.h"
+#include "trevix/dialogs/ui/vxIntInputDlg.h"
 #include "trevix/dialogs/ui/vxNLinesDlg.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxUnicode.h"
@@ -74,9 +74,8 @@ struct TwaitCursor {
 
 std::function<bool(const std::string&, int32_t, int32_t, int32_t, int32_t&)> TfocRowsView::askInteger =
     [](const std::string& caption, int32_t min, int32_t max, int32_t start, int32_t& value) {
-        bool ok = false;
-        value = QInputDialog::getInt(QApplication::activeWindow(), "Trevix", qs(caption), start, min, max, 1, &ok);
-        return ok;
+        value = start;
+        return askIntegerInput(caption, min, max, value, QApplication::activeWindow());
     };
 
 std::function<bool(const std::string&)> TfocRowsView::askQuestion = [](const std::string& text) {

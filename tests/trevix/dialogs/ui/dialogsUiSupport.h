@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -17,8 +18,9 @@
 namespace trevix::testing {
 
 // Runs command while the first modal dialog of class D that it shows is worked by use; use
-// closes the dialog (or the helper does when use returns with it still open). Fails when no such
-// dialog came up.
+// closes the dialog (or the helper does when use returns with it still open, with a click on its
+// close button as the mouse gives it: a dialog button ends the dialog only on a real click). Fails
+// when no such dialog came up.
 template <class D>
 void workDialogOf(const std::function<void()>& command, const std::function<void(D&)>& use) {
     bool seen = false;
@@ -29,9 +31,9 @@ void workDialogOf(const std::function<void()>& command, const std::function<void
         use(*dlg);
         if (dlg->isVisible()) {
             if constexpr (requires { dlg->closeDlgBtn; })
-                dlg->closeDlgBtn->click();
+                QTest::mouseClick(dlg->closeDlgBtn, Qt::LeftButton);
             else
-                dlg->closeBtn->click();
+                QTest::mouseClick(dlg->closeBtn, Qt::LeftButton);
         }
     });
     command();

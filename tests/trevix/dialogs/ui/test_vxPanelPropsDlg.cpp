@@ -21,6 +21,7 @@
 #include "trevix/dialogs/ui/vxPanelPropsDlg.h"
 #include "trevix/dialogs/ui/vxPenDlg.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
+#include "trevix/dialogs/ui/vxTzFrame.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/foundation/vxDates.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -54,7 +55,7 @@ long double timelineUtc(const TcsAxis& a, int32_t y, int32_t mo, int32_t d, int3
     return localToUtc(zone, encodeDateTimeSeconds(y, mo, d, h, mi, 0));
 }
 
-void setTimelineEnd(QDateEdit* date, QTimeEdit* time, int y, int mo, int d, int h, int mi) {
+void setTimelineEnd(QDateTimeEdit* date, QDateTimeEdit* time, int y, int mo, int d, int h, int mi) {
     date->setDate(QDate(y, mo, d));
     time->setTime(QTime(h, mi));
 }

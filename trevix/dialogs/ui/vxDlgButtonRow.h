@@ -1,0 +1,43 @@
+// The form of the small dialogs: the button row at their bottom, the buttons at its right, each at
+// least as wide as its caption; and the run of a number input dialog.
+#pragma once
+
+#include <QString>
+#include <initializer_list>
+#include <string>
+
+#include "trevix/uikit/ui/vxDlg.h"
+
+class QBoxLayout;
+class QHBoxLayout;
+class QWidget;
+
+namespace trevix {
+
+class TvxButton;
+class TvxCancelDlgBtn;
+class TvxOkDlgBtn;
+
+// Puts the buttons at the right end of row.
+void addRightButtons(QBoxLayout& row, std::initializer_list<TvxButton*> buttons);
+// A new row below what rows holds, with the buttons at its right.
+QHBoxLayout* addButtonRow(QBoxLayout& rows, std::initializer_list<TvxButton*> buttons);
+// The input dialogs' form: the edit on top, OK (the default) and Cancel at the bottom right.
+void inputDlgRows(QWidget& dlg, QWidget* edit, TvxOkDlgBtn*& okBtn, TvxCancelDlgBtn*& cancelBtn);
+
+// Shows the number input dialog D over parent with the caption, the range and value; Cancel
+// leaves value as it was.
+template <class D, class T>
+bool askSpinInput(const std::string& caption, T min, T max, T& value, QWidget* parent) {
+    D dialog(parent);
+    dialog.setWindowTitle(QString::fromStdString(caption));
+    dialog.edit->rules.MinValue = min;
+    dialog.edit->rules.MaxValue = max;
+    dialog.edit->setValue(value);
+    if (showModalOver(dialog, parent) == 2) return false;
+    dialog.edit->correct();
+    value = dialog.edit->Value();
+    return true;
+}
+
+}  // namespace trevix
