@@ -60,6 +60,8 @@ constexpr uint32_t txtnsFitToContent = 1;
 
 // The library state and the shared painter.
 uint8_t libraryState = 0;
+// A painter was asked for since the library was last loaded.
+bool libraryTried = false;
 TvxRtfPainter* shared = nullptr;
 
 }  // namespace
@@ -148,7 +150,9 @@ THresult TvxRtfTextHost::TxNotify(uint32_t notification, void* data) {
 // ---- the painter
 
 TvxRtfPainter::TvxRtfPainter() {
-    if (!textServicesLoaded() && !loadMathLibrary({})) return;
+    const bool loaded = textServicesLoaded() || loadMathLibrary({});
+    libraryTried = true;
+    if (!loaded) return;
     libraryState = 1;
     host_ = new TvxRtfTextHost(TwinRect{}, 0, 1);
     wrapTextHost(host_, hostAdapter_);
@@ -414,6 +418,7 @@ bool TvxRtfPainter::loadOleEquation(TStream& stream) {
 bool loadMathLibrary(const std::string& folder) {
     freeSharedPainter();
     libraryState = 0;
+    libraryTried = false;
     return loadTextServices(folder);
 }
 
@@ -431,7 +436,7 @@ std::string mathLibraryMessage() {
 uint8_t mathLibraryState() { return libraryState; }
 
 bool mathAvailable(bool optimistic) {
-    if (libraryState == 0) {
+    if (libraryState == 0 && !libraryTried) {
         if (optimistic) return true;
         delete new TvxRtfPainter;
     }

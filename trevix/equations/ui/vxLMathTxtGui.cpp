@@ -622,9 +622,14 @@ bool TvxMathTxtGuiHandler::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched != grid) return QObject::eventFilter(watched, event);
     switch (event->type()) {
-        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonDblClick: {
+            // The cell under the pointer is the one chosen.
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint() - grid->clientOrigin();
+            const int col = grid->colAt(at.x()), row = grid->rowAt(at.y());
+            if (col >= 0 && col < grid->colCount() && row >= 0 && row < grid->rowCount()) grid->select(col, row, true);
             insertSelected();
             return true;
+        }
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() == Qt::LeftButton) {
