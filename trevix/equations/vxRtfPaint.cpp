@@ -251,6 +251,12 @@ bool TvxRtfPainter::getText2(int32_t flags, std::u16string& text) {
     return true;
 }
 
+void TvxRtfPainter::includeDocumentProperty(int32_t type, int32_t bits) {
+    int32_t value = 0;
+    if (!doc_ || !succeeded(doc_->GetProperty(type, &value)) || (value & bits) == bits) return;
+    doc_->SetProperty(type, value | bits);
+}
+
 void TvxRtfPainter::applyDisplayProperties() {
     if (!doc_) return;
     int32_t props = 0;

@@ -1,4 +1,5 @@
 #include "trevix/gdi/fontCache.h"
+#include "trevix/gdi/faceSubstitutes.h"
 
 #include <fontconfig/fontconfig.h>
 #include <strings.h>

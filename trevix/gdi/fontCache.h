@@ -17,14 +17,6 @@ typedef struct _FcConfig FcConfig;
 
 namespace trevix {
 
-// The faces of other systems that equations ask for by name, each with the installed face that
-// stands in for it: "Cambria Math", "Cambria" and "Segoe UI Symbol".
-struct TfaceSubstitute {
-    const char* face;
-    const char* substitute;
-};
-extern const TfaceSubstitute faceSubstitutes[3];
-
 // Character sets of a logical font.
 inline constexpr uint8_t ansiCharset = 0;
 inline constexpr uint8_t defaultCharset = 1;

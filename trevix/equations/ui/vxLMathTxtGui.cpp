@@ -24,14 +24,14 @@
 #include "trevix/foundation/vxMathStyle.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/gdi/deviceContext.h"
-#include "trevix/gdi/fontCache.h"
+#include "trevix/gdi/faceSubstitutes.h"
 #include "trevix/uikit/ui/vxMCmdGrid.h"
 
 namespace trevix {
 
 namespace {
 
-QString qText(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+QString cellText(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 
 // The faces equations ask for are found under their installed stand-ins.
 void substituteEquationFaces() {
@@ -72,7 +72,7 @@ QColor invisibleMarkColor(uint32_t c) {
     }
 }
 
-QString fromU16(const std::u16string& s) { return QString::fromStdU16String(s); }
+QString cellWide(const std::u16string& s) { return QString::fromStdU16String(s); }
 
 }  // namespace
 
@@ -129,9 +129,9 @@ void TvxMathTxt::draw(TvxDrawGrid& grid, QPainter& p, const QRect& cell, bool se
             const bool third = c == 0x2007 || c == 0x202F;
             small.setPixelSize(std::max(font.pixelSize() * (third ? 2 : 3) / (third ? 3 : 4), 4));
             p.setFont(small);
-            p.drawText(cell.left() + m, baseline, fromU16(label));
+            p.drawText(cell.left() + m, baseline, cellWide(label));
         } else {
-            QString glyph = fromU16(codePointToWide(c));
+            QString glyph = cellWide(codePointToWide(c));
             if (isCombiningMark(c)) {
                 if (!dottedCircle) dottedCircle = QFontMetrics(font).inFontUcs4(0x25CC) ? u'\u25CC' : u'\u25CB';
                 glyph.prepend(QChar(dottedCircle));
@@ -274,7 +274,7 @@ void TrvePop::specialPaste(uint8_t format) {
     TvxRtfPainter painter;
     std::u16string linear;
     if (!setFormat(painter, format, text.toStdU16String()) || !getFormatWide(painter, efUnicodeMath, linear)) return;
-    control.textCursor().insertText(fromU16(linear));
+    control.textCursor().insertText(cellWide(linear));
 }
 
 void TrvePop::fontStyle(uint8_t style) {
@@ -284,7 +284,7 @@ void TrvePop::fontStyle(uint8_t style) {
     std::u16string converted;
     mathStyleText(selection, converted, style, false);
     const int start = cursor.selectionStart();
-    cursor.insertText(fromU16(converted));
+    cursor.insertText(cellWide(converted));
     cursor.setPosition(start);
     cursor.setPosition(start + int(converted.size()), QTextCursor::KeepAnchor);
     control.setTextCursor(cursor);
@@ -296,7 +296,7 @@ void TrvePop::sourceStyle(uint8_t format) {
     TvxRtfPainter painter;
     std::u16string text;
     if (!setFormat(painter, efUnicodeMath, all.toStdU16String()) || !getLinearWithColors(painter, format, text)) return;
-    control.setPlainText(fromU16(text));
+    control.setPlainText(cellWide(text));
 }
 
 // ---- the caret codes ---------------------------------------------------------------------------
@@ -343,10 +343,10 @@ void TvxMathTxtRveHandler::paintPanel(QPainter& p) {
     const QFontMetrics fm(panel_->font());
     const int baseline = fm.tightBoundingRect("0").height() + 2;
     const std::string text = caretCodesText(codes_);
-    const QRect area = fm.boundingRect(qText(text)).translated(0, baseline).adjusted(0, 0, 3, 3);
+    const QRect area = fm.boundingRect(cellText(text)).translated(0, baseline).adjusted(0, 0, 3, 3);
     p.fillRect(area.united(QRect(0, 0, area.right(), baseline + fm.descent() + 3)), Qt::white);
     p.setPen(Qt::black);
-    p.drawText(0, baseline, qText(text));
+    p.drawText(0, baseline, cellText(text));
     // Invisible characters are marked under their digits.
     int x = 0;
     const std::string pieces[3] = {codes_[0] ? codePointHex(codes_[0]) : "", " | ",
@@ -355,7 +355,7 @@ void TvxMathTxtRveHandler::paintPanel(QPainter& p) {
         const std::string code = i == 0 ? pieces[0] : i == 1 ? pieces[2] : (codes_[2] ? codePointHex(codes_[2]) : "");
         if (i == 1) x += fm.horizontalAdvance(" | ");
         if (i == 2) x += fm.horizontalAdvance("  ");
-        const int w = fm.horizontalAdvance(qText(code));
+        const int w = fm.horizontalAdvance(cellText(code));
         const QColor mark = invisibleMarkColor(codes_[size_t(i)]);
         if (mark.isValid() && w > 0) {
             p.setPen(mark);
@@ -385,10 +385,10 @@ TvxMathTxtGuiHandler::~TvxMathTxtGuiHandler() {
 void TvxMathTxtGuiHandler::setup() {
     substituteEquationFaces();
     expressionBox->clear();
-    for (int i = 0; i < mathExpressionCategoryCount; ++i) expressionBox->addItem(qText(mathExpressionCategoryName(i)), i);
+    for (int i = 0; i < mathExpressionCategoryCount; ++i) expressionBox->addItem(cellText(mathExpressionCategoryName(i)), i);
     expressionBox->setCurrentIndex(0);
     symbolBox->clear();
-    for (int i = 0; i < mathSymbolCategoryCount; ++i) symbolBox->addItem(qText(mathSymbolCategoryName(i)), i);
+    for (int i = 0; i < mathSymbolCategoryCount; ++i) symbolBox->addItem(cellText(mathSymbolCategoryName(i)), i);
     symbolBox->setCurrentIndex(0);
     QObject::connect(expressionBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0) return;
@@ -511,9 +511,9 @@ void TvxMathTxtGuiHandler::insertSelected() {
     QTextCursor cursor = edit->textCursor();
     QString text;
     if (mode_ == 0) {
-        text = qText(expressionText(mathExpressions[entry].templ, cursor.selectedText().toStdString()));
+        text = cellText(expressionText(mathExpressions[entry].templ, cursor.selectedText().toStdString()));
     } else {
-        text = fromU16(codePointToWide(mathSymbols[entry].codePoint));
+        text = cellWide(codePointToWide(mathSymbols[entry].codePoint));
     }
     cursor.removeSelectedText();
     cursor.insertText(text);
@@ -570,9 +570,9 @@ void TvxMathTxtGuiHandler::paintPreview(QPainter& p) {
     p.setFont(font);
     p.setPen(panel->palette().color(QPalette::WindowText));
     int h = QFontMetrics(font).tightBoundingRect("0").height();
-    p.drawText(0, h + 2, qText(preview_[0]));
+    p.drawText(0, h + 2, cellText(preview_[0]));
     if (preview_[1].empty()) return;
-    const QString line2 = qText(preview_[1]);
+    const QString line2 = cellText(preview_[1]);
     int baseline = h + 2;
     if (mode_ == 1) {
         baseline += h * 10 / 9;

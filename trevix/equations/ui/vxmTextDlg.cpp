@@ -38,10 +38,10 @@ namespace trevix {
 
 namespace {
 
-QString qText(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+QString dlgText(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 std::string textUtf8(const QString& s) { return s.toStdString(); }
 std::string textUtf8(const std::u16string& s) { return QString::fromStdU16String(s).toStdString(); }
-std::u16string textWide(const std::string& s) { return qText(s).toStdU16String(); }
+std::u16string textWide(const std::string& s) { return dlgText(s).toStdU16String(); }
 
 const char* const storageNames[3] = {"not stored", "is draft", "has completeness (for final MathML)"};
 
@@ -80,7 +80,7 @@ bool putMathMLOnClipboard(const std::u16string& text) {
     return true;
 }
 
-QHBoxLayout* row(QWidget* parent) {
+QHBoxLayout* dlgRow(QWidget* parent) {
     auto* layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     if (parent && !parent->layout()) {
@@ -141,7 +141,7 @@ TmTextDlg::TmTextDlg(QWidget* parent) : TvxDlg(parent), preview_(std::make_uniqu
     mMLTs = new QWidget;
     mMLEd = new TucPlainEdit(mMLTs);
     mMLEd->setObjectName("mMLEd");
-    row(mMLTs)->addWidget(mMLEd);
+    dlgRow(mMLTs)->addWidget(mMLEd);
     book->addTab(mMLTs, "MathML");
 
     // Import UnicodeMath: the linear-math editor
@@ -190,7 +190,7 @@ TmTextDlg::TmTextDlg(QWidget* parent) : TvxDlg(parent), preview_(std::make_uniqu
     LMSaveCBox = new QComboBox(StorageTs);
     LMSaveCBox->setObjectName("LMSaveCBox");
     stgHelpBtn = new TvxHelpBtn(StorageTs);
-    auto* storageRow = row(StorageTs);
+    auto* storageRow = dlgRow(StorageTs);
     storageRow->addWidget(LMSaveCBox, 1);
     storageRow->addWidget(stgHelpBtn);
     static_cast<QVBoxLayout*>(StorageTs->layout())->addStretch();
@@ -203,10 +203,10 @@ TmTextDlg::TmTextDlg(QWidget* parent) : TvxDlg(parent), preview_(std::make_uniqu
     smallFracCBox = new QComboBox(styleTs);
     smallFracCBox->setObjectName("smallFracCBox");
     styleHelpBtn = new TvxHelpBtn(styleTs);
-    auto* styleRow = row(styleTs);
+    auto* styleRow = dlgRow(styleTs);
     styleRow->addWidget(LayoutCBox, 1);
     styleRow->addWidget(styleHelpBtn);
-    row(styleTs)->addWidget(smallFracCBox);
+    dlgRow(styleTs)->addWidget(smallFracCBox);
     static_cast<QVBoxLayout*>(styleTs->layout())->addStretch();
     book->addTab(styleTs, "Styles");
 
@@ -216,16 +216,16 @@ TmTextDlg::TmTextDlg(QWidget* parent) : TvxDlg(parent), preview_(std::make_uniqu
     mathEdCBox = new QComboBox(otherSoftTs);
     mathEdCBox->setObjectName("mathEdCBox");
     mathEdHelpBtn = new TvxHelpBtn(otherSoftTs);
-    auto* editorRow = row(otherSoftTs);
+    auto* editorRow = dlgRow(otherSoftTs);
     editorRow->addWidget(mathEdLbl);
     editorRow->addWidget(mathEdCBox, 1);
     editorRow->addWidget(mathEdHelpBtn);
     mathEdInfoLbl = new QLabel(otherSoftTs);
     mathEdInfoLbl->setObjectName("mathEdInfoLbl");
     mathEdInfoLbl->setWordWrap(true);
-    row(otherSoftTs)->addWidget(mathEdInfoLbl);
+    dlgRow(otherSoftTs)->addWidget(mathEdInfoLbl);
     auto* folderLbl = new QLabel("Folders for Conversion Utilities:", otherSoftTs);
-    row(otherSoftTs)->addWidget(folderLbl);
+    dlgRow(otherSoftTs)->addWidget(folderLbl);
     rpVersionEd = new QLineEdit(otherSoftTs);
     rpVersionEd->setObjectName("rpVersionEd");
     folderLbl->setBuddy(rpVersionEd);
@@ -233,14 +233,14 @@ TmTextDlg::TmTextDlg(QWidget* parent) : TvxDlg(parent), preview_(std::make_uniqu
     rpVersionEdBtn->setObjectName("rpVersionEdBtn");
     rpVersionEdBtn->setText("...");
     rpHelpBtn = new TvxHelpBtn(otherSoftTs);
-    auto* folderRow = row(otherSoftTs);
+    auto* folderRow = dlgRow(otherSoftTs);
     folderRow->addWidget(rpVersionEd, 1);
     folderRow->addWidget(rpVersionEdBtn);
     folderRow->addWidget(rpHelpBtn);
     rpVersionInfoLbl = new QLabel(otherSoftTs);
     rpVersionInfoLbl->setObjectName("rpVersionInfoLbl");
     rpVersionInfoLbl->setWordWrap(true);
-    row(otherSoftTs)->addWidget(rpVersionInfoLbl);
+    dlgRow(otherSoftTs)->addWidget(rpVersionInfoLbl);
     static_cast<QVBoxLayout*>(otherSoftTs->layout())->addStretch();
     book->addTab(otherSoftTs, "Other Software");
 
@@ -313,7 +313,7 @@ void TmTextDlg::setEvents() {
         folderBrowsed_ = true;
         const std::string chosen = chooseFolderHook ? chooseFolderHook()
                                                     : textUtf8(QFileDialog::getExistingDirectory(this, "Select Directory"));
-        if (!chosen.empty()) rpVersionEd->setText(qText(chosen));
+        if (!chosen.empty()) rpVersionEd->setText(dlgText(chosen));
     });
 }
 
@@ -352,7 +352,7 @@ void TmTextDlg::setup(const TmathTextPair& pair, bool oleOnly) {
     handler_->edit = textEd;
     handler_->panel = textBPanel;
     handler_->setup();
-    textEd->setPlainText(qText(pair.unicodeMath));
+    textEd->setPlainText(dlgText(pair.unicodeMath));
     textEd->document()->setModified(false);
 
     fillStorageBox();
@@ -364,7 +364,7 @@ void TmTextDlg::setup(const TmathTextPair& pair, bool oleOnly) {
     mathEdCBox->addItems({"Basic Editor", "MathType"});
     mathEdCBox->setCurrentIndex(preferredEditor() == 1 ? 1 : 0);
     refreshEditorInfo();
-    rpVersionEd->setText(qText(settingFolder()));
+    rpVersionEd->setText(dlgText(settingFolder()));
     folderBrowsed_ = false;
     refreshLibraryInfo();
     book->setCurrentWidget(pair.mathML.empty() || !pair.unicodeMath.empty() ? importTextTs : mMLTs);
@@ -386,7 +386,7 @@ void TmTextDlg::fillFractionsBox() {
 
 void TmTextDlg::refreshEditorInfo() {
     const std::string& message = formulaSettings().lastEquationMessage;
-    mathEdInfoLbl->setText(qText("Last Message: " + message));
+    mathEdInfoLbl->setText(dlgText("Last Message: " + message));
     mathEdInfoLbl->setVisible(preferredEditor() == 1 && !message.empty());
 }
 
@@ -396,7 +396,7 @@ void TmTextDlg::refreshLibraryInfo() {
     if (!message.empty()) info = "Last Message: " + message + " ";
     const std::string version = mathLibraryVersion();
     if (!version.empty()) info += "(Status: " + version + ")";
-    rpVersionInfoLbl->setText(qText(info));
+    rpVersionInfoLbl->setText(dlgText(info));
     rpVersionInfoLbl->setVisible(!info.empty());
 }
 
@@ -420,7 +420,7 @@ void TmTextDlg::setImportStatus(int32_t code) {
         text = "Unsupported";
     else if (code == 2)
         text = "Empty";
-    importLbl->setText(qText(text));
+    importLbl->setText(dlgText(text));
     importLbl->setVisible(!text.empty());
 }
 
