@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -270,6 +271,11 @@ TmTextDlg::TmTextDlg(QWidget* parent) : TvxDlg(parent), preview_(std::make_uniqu
     bottom->addWidget(okDlgBtn);
     bottom->addWidget(cancelDlgBtn);
     main->addWidget(bPanel);
+    // Buttons wide enough for their captions.
+    const QFontMetrics fm(font());
+    cmdBookBtn->setMinimumWidth(fm.horizontalAdvance("1) Expressions:") + 16);
+    for (QAbstractButton* b : {previewBtn, importBtn, okDlgBtn, cancelDlgBtn})
+        b->setMinimumWidth(std::max(fm.horizontalAdvance(b->text()) + 24, 75));
     loaded();
 }
 
