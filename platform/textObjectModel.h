@@ -218,6 +218,9 @@ public:
     virtual THresult GetMathProperties(int32_t* options) = 0;
     virtual THresult SetMathProperties(int32_t options, int32_t mask) = 0;
     virtual THresult GetStrings(TunknownLike** strings) = 0;
+    // Document properties by number (128: the math build-up options).
+    virtual THresult GetProperty(int32_t type, int32_t* value) = 0;
+    virtual THresult SetProperty(int32_t type, int32_t value) = 0;
 
 protected:
     ~ITextDocument2() = default;

@@ -25,6 +25,8 @@ bool readLinear(TvxRtfPainter& painter, const std::u16string& input) {
     TimportedColors colors;
     bool found = false;
     if (encodeLinearColors(text, colors, found) && found) painter.importedColors = std::make_unique<TimportedColors>(colors);
+    // The build-up options the linear format needs.
+    painter.includeDocumentProperty(128, 0x104);
     int32_t result = readLinearOnce(painter, text, true);
     if (result < 2) {
         painter.importedColors.reset();

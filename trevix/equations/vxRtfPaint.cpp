@@ -60,6 +60,8 @@ constexpr uint32_t txtnsFitToContent = 1;
 
 // The library state and the shared painter.
 uint8_t libraryState = 0;
+// A painter was asked for since the library was last loaded.
+bool libraryTried = false;
 TvxRtfPainter* shared = nullptr;
 
 }  // namespace
@@ -148,7 +150,9 @@ THresult TvxRtfTextHost::TxNotify(uint32_t notification, void* data) {
 // ---- the painter
 
 TvxRtfPainter::TvxRtfPainter() {
-    if (!textServicesLoaded() && !loadMathLibrary({})) return;
+    const bool loaded = textServicesLoaded() || loadMathLibrary({});
+    libraryTried = true;
+    if (!loaded) return;
     libraryState = 1;
     host_ = new TvxRtfTextHost(TwinRect{}, 0, 1);
     wrapTextHost(host_, hostAdapter_);
@@ -245,6 +249,12 @@ bool TvxRtfPainter::getText2(int32_t flags, std::u16string& text) {
     }
     while (!text.empty() && text.back() < 32) text.pop_back();
     return true;
+}
+
+void TvxRtfPainter::includeDocumentProperty(int32_t type, int32_t bits) {
+    int32_t value = 0;
+    if (!doc_ || !succeeded(doc_->GetProperty(type, &value)) || (value & bits) == bits) return;
+    doc_->SetProperty(type, value | bits);
 }
 
 void TvxRtfPainter::applyDisplayProperties() {
@@ -414,6 +424,7 @@ bool TvxRtfPainter::loadOleEquation(TStream& stream) {
 bool loadMathLibrary(const std::string& folder) {
     freeSharedPainter();
     libraryState = 0;
+    libraryTried = false;
     return loadTextServices(folder);
 }
 
@@ -431,7 +442,7 @@ std::string mathLibraryMessage() {
 uint8_t mathLibraryState() { return libraryState; }
 
 bool mathAvailable(bool optimistic) {
-    if (libraryState == 0) {
+    if (libraryState == 0 && !libraryTried) {
         if (optimistic) return true;
         delete new TvxRtfPainter;
     }

@@ -67,6 +67,8 @@ public:
     bool buildUp(bool check);
     bool isMathZone(platform::ITextRange2* range);
     void applyDisplayProperties();
+    // Sets the bits in a document property when they are not all set already.
+    void includeDocumentProperty(int32_t type, int32_t bits);
     bool isMathEnabled();
     bool enableMath();
     uint8_t setWordWrap(uint8_t wrap);

@@ -1,4 +1,5 @@
 #include "trevix/gdi/fontCache.h"
+#include "trevix/gdi/faceSubstitutes.h"
 
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
@@ -405,6 +406,9 @@ FontCache& FontCache::instance() {
 
 void FontCache::clear() { entries_.clear(); }
 
+const TfaceSubstitute faceSubstitutes[3] = {
+    {"Cambria Math", "DejaVu Math TeX Gyre"}, {"Cambria", "DejaVu Serif"}, {"Segoe UI Symbol", "DejaVu Sans"}};
+
 namespace {
 
 bool fontconfigMatch(FcConfig* config, const LogFont& font, Match& match) {
@@ -414,11 +418,7 @@ bool fontconfigMatch(FcConfig* config, const LogFont& font, Match& match) {
     std::string family = utf8Of(font.faceName);
     if (family.empty()) family = "Arial";
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    // The equation faces of other systems, and the faces of Debian that stand in for them when
-    // they are not installed.
-    static const std::pair<const char*, const char*> substitutes[] = {
-        {"Cambria Math", "DejaVu Math TeX Gyre"}, {"Cambria", "DejaVu Serif"}, {"Segoe UI Symbol", "DejaVu Sans"}};
-    for (const auto& [face, substitute] : substitutes)
+    for (const auto& [face, substitute] : faceSubstitutes)
         if (strcasecmp(family.c_str(), face) == 0)
             FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(substitute));
     int weight = font.weight <= 0 ? fontWeightNormal : std::clamp(font.weight, 1, 1000);

@@ -11,6 +11,8 @@
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxItemUi.h"
+#include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
 
 namespace trevix {
 
@@ -120,6 +122,28 @@ void Tbitem::u_actOnSignal(TSL& s) {
     }
 }
 
+namespace {
+
+// "Edit Equation": the math text dialog on the item's one equation.
+void editItemEquation(Tbitem& item) {
+    auto* q = dynamic_cast<TvxQ*>(item.text());
+    TrichDoc* rich = q ? q->richDoc() : nullptr;
+    if (item.readOnly() || !item.signal || !rich || rich->lineCount() != 1) return item.showNoteState();
+    item.openUndoStep("Edit Equation");
+    // The item's one run is its equation: selected, edited, and the text left as it was.
+    const auto richMode = rich->mode;
+    rich->select(0, 0, 0, 1);
+    rich->signal = item.signal;
+    rich->editFormula();
+    rich->mode = richMode;
+    q->updateSize();
+    item.recalc();
+    item.invalidateView();
+    item.showNoteState();
+}
+
+}  // namespace
+
 void Tbitem::itemCommand(int32_t id) {
     switch (id) {
         case 580: return goToImageDoc();
@@ -127,6 +151,7 @@ void Tbitem::itemCommand(int32_t id) {
         case 582: return imageSizeCommand(true);
         case 583: return ungroupImageCmd();
         case 599: return inPlaceEditCmd();
+        case 658: return editItemEquation(*this);
         case 944: return imageSizeCommand(false);
         default: return doCommonCmd();
     }

@@ -103,6 +103,8 @@ __attribute__((visibility("default"))) int standInBuildUpFails = 0;
 // bits last told, the draw bounds, the build-up flags, and the last natural-size width asked.
 __attribute__((visibility("default"))) int standInServicesAlive = 0;
 __attribute__((visibility("default"))) int32_t standInMathProperties = 0;
+// Document property 128 as last set.
+__attribute__((visibility("default"))) int32_t standInDocProperty128 = 0;
 __attribute__((visibility("default"))) int32_t standInParaProperty = 0;
 __attribute__((visibility("default"))) int32_t standInWordWrapBits = -1;
 __attribute__((visibility("default"))) TwinRect standInDrawBounds = {};
@@ -249,6 +251,16 @@ public:
     }
     THresult SetMathProperties(int32_t options, int32_t mask) override {
         standInMathProperties = (standInMathProperties & ~mask) | (options & mask);
+        return sOk;
+    }
+    THresult GetProperty(int32_t type, int32_t* value) override {
+        if (type != 128) return platform::eNotImpl;
+        *value = standInDocProperty128;
+        return sOk;
+    }
+    THresult SetProperty(int32_t type, int32_t value) override {
+        if (type != 128) return platform::eNotImpl;
+        standInDocProperty128 = value;
         return sOk;
     }
     THresult GetStrings(TunknownLike** strings) override {

@@ -37,8 +37,11 @@ protected:
 
 TEST_F(Formats, LinearTextIsPreparedAndItsColoursComeBack) {
     std::string text;
+    standIn<int32_t>("standInDocProperty128") = 0x10;
     ASSERT_TRUE(linearToFormat("a\\over b", efMathML, text));
     EXPECT_EQ(text, "a/b");
+    // Reading the linear format switches on its build-up options, keeping the others.
+    EXPECT_EQ(standIn<int32_t>("standInDocProperty128"), 0x114);
 
     TvxRtfPainter& painter = *sharedPainter();
     painter.newDocument();

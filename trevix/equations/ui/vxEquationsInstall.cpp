@@ -1,10 +1,12 @@
 // The equations' services handed to the subsystems that wait for them: the RTF reading of the
-// math readers, the linear-text and fence conversions of formulas, and the RTF math of MathML
-// items in rich text. The program links this library whole, so this runs before main.
+// math readers, the linear-text and fence conversions of formulas, the math text dialog, and the
+// RTF math of MathML items in rich text. The program links this library whole, so this runs
+// before main.
 #include "trevix/equations/ui/vxEquationsInstall.h"
 
 #include "trevix/convert/vxRtfReader.h"
 #include "trevix/core/vxCDoc.h"
+#include "trevix/equations/ui/vxmTextDlg.h"
 #include "trevix/equations/vxEquationFormats.h"
 #include "trevix/equations/vxMathMLRewrite.h"
 #include "trevix/equations/vxRtfMMathReader.h"
@@ -28,6 +30,7 @@ void installEquations() {
         expandMfenced(text);
         return wideToUtf8(text);
     };
+    installMathTextDialog();
     mathMLRtfConverter() = [](const std::string& mathML, int32_t) {
         std::string rtfMath;
         if (mathAvailable(true)) mathMLToRtfMath(unicodeCharsToWide(utf8ToUnicodeChars(mathML)), nullptr, rtfMath);
