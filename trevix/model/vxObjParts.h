@@ -232,6 +232,10 @@ public:
         return false;
     }
     virtual bool isEditing() const { return false; }
+    // A text of one line that holds one formula can have it edited in the math text dialog:
+    // the formula is selected and edited, the signal carrying the view.
+    virtual bool hasOneFormulaLine() { return false; }
+    virtual void editOneFormula(TSL* signal) { (void)signal; }
     // A plain value becomes rich text that shows it (the text mode becomes 1).
     virtual void toRichText() { setTextMode(1); }
     // Applies a font signal to the whole text; true when it changed the layout.

@@ -11,8 +11,6 @@
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxItemUi.h"
-#include "trevix/text/vxQuantity.h"
-#include "trevix/text/vxRichDoc.h"
 
 namespace trevix {
 
@@ -126,17 +124,10 @@ namespace {
 
 // "Edit Equation": the math text dialog on the item's one equation.
 void editItemEquation(Tbitem& item) {
-    auto* q = dynamic_cast<TvxQ*>(item.text());
-    TrichDoc* rich = q ? q->richDoc() : nullptr;
-    if (item.readOnly() || !item.signal || !rich || rich->lineCount() != 1) return item.showNoteState();
+    TtextPart* text = item.text();
+    if (item.readOnly() || !item.signal || !text || !text->hasOneFormulaLine()) return item.showNoteState();
     item.openUndoStep("Edit Equation");
-    // The item's one run is its equation: selected, edited, and the text left as it was.
-    const auto richMode = rich->mode;
-    rich->select(0, 0, 0, 1);
-    rich->signal = item.signal;
-    rich->editFormula();
-    rich->mode = richMode;
-    q->updateSize();
+    text->editOneFormula(item.signal);
     item.recalc();
     item.invalidateView();
     item.showNoteState();

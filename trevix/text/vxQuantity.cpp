@@ -419,6 +419,23 @@ void TvxQ::scaleFonts(double factor) {
 
 // ---- Editing -----------------------------------------------------------------------------------
 
+bool TvxQ::hasOneFormulaLine() {
+    TrichDoc* rich = richDoc();
+    return rich && rich->lineCount() == 1;
+}
+
+void TvxQ::editOneFormula(TSL* signal) {
+    TrichDoc* rich = richDoc();
+    if (!rich) return;
+    // The one run is the equation: selected, edited, and the text's mode left as it was.
+    const auto richMode = rich->mode;
+    rich->select(0, 0, 0, 1);
+    rich->signal = signal;
+    rich->editFormula();
+    rich->mode = richMode;
+    updateSize();
+}
+
 bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
     (void)asText;
     if (mode != 1 || !richText) return false;

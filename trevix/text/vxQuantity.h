@@ -68,6 +68,8 @@ public:
     // ---- editing in place
     bool startEditing(TSL& signal, bool atPointer, bool asText) override;
     bool isEditing() const override { return editing; }
+    bool hasOneFormulaLine() override;
+    void editOneFormula(TSL* signal) override;
     // Editing ends: a number takes the value written in the text, and the host is told.
     void finishEditing(bool linkEdited);
     void toRichText() override;
