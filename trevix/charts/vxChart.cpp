@@ -137,12 +137,18 @@ void TvxChart::readChart(TvxFile& f) {
     }
     if (dimFlags & 2) {
         f.readDouble(aspect);
+        // The camera record is packed: its floats go through locals, never by reference.
+        const auto single = [&f] {
+            float v = 0;
+            f.readSingle(v);
+            return v;
+        };
         f.readByte(viewCfg.projection);
-        for (float& v : viewCfg.position) f.readSingle(v);
-        for (float& v : viewCfg.direction) f.readSingle(v);
-        for (float& v : viewCfg.up) f.readSingle(v);
+        for (int i = 0; i < 3; ++i) viewCfg.position[i] = single();
+        for (int i = 0; i < 3; ++i) viewCfg.direction[i] = single();
+        for (int i = 0; i < 3; ++i) viewCfg.up[i] = single();
         f.readByte(viewCfg.byte2);
-        f.readSingle(viewCfg.single2);
+        viewCfg.single2 = single();
     }
     uint16_t w = 0;
     f.readWord(w);
@@ -178,9 +184,9 @@ void TvxChart::writeChart(TvxFile& f) {
     if (dimFlags & 2) {
         f.writeDouble(aspect);
         f.writeByte(viewCfg.projection);
-        for (float v : viewCfg.position) f.writeSingle(v);
-        for (float v : viewCfg.direction) f.writeSingle(v);
-        for (float v : viewCfg.up) f.writeSingle(v);
+        for (int i = 0; i < 3; ++i) f.writeSingle(viewCfg.position[i]);
+        for (int i = 0; i < 3; ++i) f.writeSingle(viewCfg.direction[i]);
+        for (int i = 0; i < 3; ++i) f.writeSingle(viewCfg.up[i]);
         f.writeByte(viewCfg.byte2);
         f.writeSingle(viewCfg.single2);
     }
