@@ -337,17 +337,18 @@ void TmTextDlg::setup(const TmathTextPair& pair, bool oleOnly) {
         mmlPop_->popUp(mMLEd, at.x(), at.y());
         return true;
     };
-    const struct {
-        TvxHelpBtn* button;
-        QString title;
-        int32_t id;
-    } helps[] = {{helpBtn, windowTitle(), 213},          {importHelpBtn, "Import UnicodeMath", 214},
-                 {stgHelpBtn, "Storage", 215},           {rpHelpBtn, "Other Software", 216},
-                 {styleHelpBtn, "Styles", 217},          {mathEdHelpBtn, mathEdLbl->text(), 218}};
-    for (const auto& h : helps) {
-        h.button->setHelpTitle(h.title);
-        h.button->setHelpText(h.id);
-    }
+    helpBtn->setHelpTitle(windowTitle());
+    helpBtn->setHelpText(213);
+    importHelpBtn->setHelpTitle("Import UnicodeMath");
+    importHelpBtn->setHelpText(214);
+    stgHelpBtn->setHelpTitle("Storage");
+    stgHelpBtn->setHelpText(215);
+    rpHelpBtn->setHelpTitle("Other Software");
+    rpHelpBtn->setHelpText(216);
+    styleHelpBtn->setHelpTitle("Styles");
+    styleHelpBtn->setHelpText(217);
+    mathEdHelpBtn->setHelpTitle(mathEdLbl->text());
+    mathEdHelpBtn->setHelpText(218);
 
     handler_ = std::make_unique<TvxMathTxtGuiHandler>();
     handler_->modeSwitch = cmdBookBtn;
