@@ -8,6 +8,7 @@
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxPixReader.h"
 #include "trevix/convert/vxPixWriter.h"
+#include "trevix/convert/vxSvgReader.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/convert/vxTextWriters.h"
 #include "trevix/core/vxConverterSet.h"
@@ -27,6 +28,7 @@ void registerConverters() {
     set.rtfWriter = &makeRtfWriter;
     set.emfReader = [](Tvx&) { return std::make_unique<TvxEmfReader>(); };
     set.emfWriter = [](Tvx&) { return std::make_unique<TvxEmfWriter>(); };
+    set.svgReader = [](Tvx&) { return std::make_unique<TvxSvgReader>(); };
     set.pixReader = [](Tvx&) { return std::make_unique<TvxPixReader>(); };
     set.pixWriter = [](Tvx&) { return std::make_unique<TvxPixWriter>(); };
     registerTextConverters();
