@@ -245,6 +245,9 @@ void TvxSvgReader::reset() {
     originY = 0;
     plainParents = 0;
     followedRefs = 0;
+    idIndex.clear();
+    idIndexBuilt = false;
+    cssSources.clear();
 }
 
 void TvxSvgReader::importFile(const std::string& fileName, TsvgReadResult& result) {
@@ -308,6 +311,7 @@ void TvxSvgReader::runImport(const std::function<TIntfPtr<IXMLDocument>()>& load
 }
 
 void TvxSvgReader::walkDocument(TsvgNode document) {
+    documentNode = document;
     appendItem(std::make_unique<TReadStartSL>());
     TsvgNode svg = nullptr;
     for (TsvgNode c = firstChild(document); c; c = nextSibling(c)) {
@@ -397,13 +401,7 @@ void TvxSvgReader::applyCssRule(TnodeAttrs& attrs, std::string_view selector, Ts
         if (!p || nodeName(p) == "#document") level = element;
     }
     for (; level; level = parentOf(level)) {
-        for (TsvgNode c = msxml::lastDomChild(level); c; c = msxml::prevDomSibling(c)) {
-            const std::string name = nodeName(c);
-            TsvgNode source = nullptr;
-            if (name == "xml-stylesheet" || name == "style") source = c;
-            else if (name == "defs")
-                for (TsvgNode d = c; d && !source; d = firstChildNamed(d, "defs")) source = firstChildNamed(d, "style");
-            if (!source) continue;
+        for (const TsvgNode source : styleSourcesOf(level)) {
             const TcssClassGroup* group = groupOfSource(source);
             if (!group) continue;
             if (const TcssClass* rule = group->findRule(selector)) {
@@ -411,8 +409,24 @@ void TvxSvgReader::applyCssRule(TnodeAttrs& attrs, std::string_view selector, Ts
                 return;
             }
         }
-        if (nodeName(level) == "#document") return;
+        if (level->type == XML_DOCUMENT_NODE) return;
     }
+}
+
+const std::vector<TsvgNode>& TvxSvgReader::styleSourcesOf(TsvgNode level) {
+    const auto found = cssSources.find(level);
+    if (found != cssSources.end()) return found->second;
+    std::vector<TsvgNode>& sources = cssSources[level];
+    for (TsvgNode c = msxml::lastDomChild(level); c; c = msxml::prevDomSibling(c)) {
+        if (c->type != XML_ELEMENT_NODE && c->type != XML_PI_NODE) continue;
+        const std::string name = nodeName(c);
+        TsvgNode source = nullptr;
+        if (name == "xml-stylesheet" || name == "style") source = c;
+        else if (name == "defs")
+            for (TsvgNode d = c; d && !source; d = firstChildNamed(d, "defs")) source = firstChildNamed(d, "style");
+        if (source) sources.push_back(source);
+    }
+    return sources;
 }
 
 const TcssClassGroup* TvxSvgReader::groupOfSource(TsvgNode source) {
@@ -495,6 +509,10 @@ TsvgNode TvxSvgReader::parentOf(TsvgNode node) const {
 void TvxSvgReader::enterUse(TsvgNode user, TsvgNode referenced) {
     for (const TusedNodeInfo& u : usedNodes)
         if (u.node == referenced) fail(nodeName(user));
+    // A reference to an element that contains the user would make the user its own ancestor:
+    // inheritance and CSS would climb in a circle.
+    for (TsvgNode a = user; a; a = parentOf(a))
+        if (a == referenced) fail(nodeName(user));
     // Each followed reference counts; a chain of uses that multiplies its content would
     // otherwise grow without end.
     if (++followedRefs > maxFollowedRefs || usedNodes.size() >= maxRefDepth) fail(nodeName(user));
@@ -507,48 +525,56 @@ void TvxSvgReader::leaveUse() {
 
 namespace {
 
-bool matchesId(TsvgNode n, const TnodeSearchParam& param) {
-    std::u16string id;
-    if (!attribute(n, "xml:id", id) && !attribute(n, "id", id)) return false;
-    if (id != param.id) return false;
-    if (param.kind != 1) return true;
-    const std::string name = nodeName(n);
-    return name == "linearGradient" || name == "radialGradient" || name == "pattern";
-}
-
-TsvgNode searchBelow(TsvgNode parent, const TnodeSearchParam& param, TsvgNode skip) {
-    // Depth first without recursion: deep files must not exhaust the stack.
-    TsvgNode n = firstChild(parent);
-    while (n) {
-        if (isElement(n)) {
-            if (matchesId(n, param)) return n;
-            TsvgNode c = n != skip ? firstChild(n) : nullptr;
-            if (c) {
-                n = c;
-                continue;
-            }
-        }
-        while (n && n != parent) {
-            if (TsvgNode s = nextSibling(n)) {
-                n = s;
-                break;
-            }
-            n = domParent(n);
-        }
-        if (n == parent) return nullptr;
-    }
-    return nullptr;
+bool isStrictDescendant(TsvgNode n, TsvgNode ancestor) {
+    for (TsvgNode p = domParent(n); p; p = domParent(p))
+        if (p == ancestor) return true;
+    return false;
 }
 
 }  // namespace
 
 TsvgNode TvxSvgReader::findById(TsvgNode start, const TnodeSearchParam& param) const {
-    // The nearest ancestor's subtree wins; a subtree already searched is not searched again.
-    TsvgNode searched = nullptr;
-    for (TsvgNode a = domParent(start); a; a = domParent(a)) {
-        if (TsvgNode found = searchBelow(a, param, searched)) return found;
-        searched = a;
+    auto& self = const_cast<TvxSvgReader&>(*this);
+    if (!idIndexBuilt) {
+        // Every element with an id, in document order (an xml:id before an id).
+        TsvgNode root = documentNode;
+        if (!root)
+            for (root = start; domParent(root); root = domParent(root)) {
+            }
+        for (TsvgNode n = firstChild(root); n;) {
+            if (isElement(n)) {
+                std::u16string id;
+                if (attribute(n, "xml:id", id) || attribute(n, "id", id)) self.idIndex[id].push_back(n);
+                if (TsvgNode c = firstChild(n)) {
+                    n = c;
+                    continue;
+                }
+            }
+            while (n && n != root) {
+                if (TsvgNode s = nextSibling(n)) {
+                    n = s;
+                    break;
+                }
+                n = domParent(n);
+            }
+            if (n == root) break;
+        }
+        self.idIndexBuilt = true;
     }
+    const auto found = idIndex.find(param.id);
+    if (found == idIndex.end()) return nullptr;
+    std::vector<TsvgNode> candidates;
+    for (const TsvgNode c : found->second) {
+        if (param.kind == 1) {
+            const std::string name = nodeName(c);
+            if (name != "linearGradient" && name != "radialGradient" && name != "pattern") continue;
+        }
+        candidates.push_back(c);
+    }
+    // The nearest ancestor's subtree wins, and within it the first in document order.
+    for (TsvgNode a = domParent(start); a; a = domParent(a))
+        for (const TsvgNode c : candidates)
+            if (isStrictDescendant(c, a)) return c;
     return nullptr;
 }
 

@@ -216,6 +216,14 @@ public:
     int64_t followedRefs = 0;
 
 private:
+    // Caches of one walk, for speed: the elements of each id in document order, and the style
+    // sources of each level in the order the CSS lookup scans them.
+    std::unordered_map<std::u16string, std::vector<TsvgNode>> idIndex;
+    bool idIndexBuilt = false;
+    TsvgNode documentNode = nullptr;
+    std::unordered_map<TsvgNode, std::vector<TsvgNode>> cssSources;
+    const std::vector<TsvgNode>& styleSourcesOf(TsvgNode level);
+
     void runImport(const std::function<TIntfPtr<IXMLDocument>()>& load, TsvgReadResult& result);
     void reset();
     void walkDocument(TsvgNode document);
