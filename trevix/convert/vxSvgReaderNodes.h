@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "trevix/convert/vxSvgReader.h"
 #include "trevix/convert/xml/msxmlTree.h"
 #include "trevix/convert/xml/xmldom.h"
 
@@ -43,5 +44,20 @@ std::vector<std::u16string_view> splitBlanksCommas(std::u16string_view s);
 bool startsWith(std::u16string_view s, std::u16string_view prefix);
 bool equalsAscii(std::u16string_view s, std::string_view ascii);
 bool equalsAsciiNoCase(std::u16string_view s, std::string_view ascii);
+
+// Enters an element for a handler and leaves it on every way out.
+struct TnodeScope {
+    TvxSvgReader& reader;
+    TsvgNode previous = nullptr;
+    TnodeAttrs* attrs = nullptr;
+    TnodeScope(TvxSvgReader& r, TsvgNode element) : reader(r) { attrs = &reader.enterNode(element, previous); }
+    ~TnodeScope() { reader.leaveNode(previous); }
+};
+
+struct TuseScope {
+    TvxSvgReader& reader;
+    TuseScope(TvxSvgReader& r, TsvgNode user, TsvgNode referenced) : reader(r) { reader.enterUse(user, referenced); }
+    ~TuseScope() { reader.leaveUse(); }
+};
 
 }  // namespace trevix::svgin

@@ -38,20 +38,6 @@ namespace {
 constexpr Tcolor32 black = 0xFF000000;
 constexpr Tcolor32 lightGrey = 0xFFC0C0C0;
 
-struct TnodeScope {
-    TvxSvgReader& reader;
-    TsvgNode previous = nullptr;
-    TnodeAttrs* attrs = nullptr;
-    TnodeScope(TvxSvgReader& r, TsvgNode element) : reader(r) { attrs = &reader.enterNode(element, previous); }
-    ~TnodeScope() { reader.leaveNode(previous); }
-};
-
-struct TuseScope {
-    TvxSvgReader& reader;
-    TuseScope(TvxSvgReader& r, TsvgNode user, TsvgNode referenced) : reader(r) { reader.enterUse(user, referenced); }
-    ~TuseScope() { reader.leaveUse(); }
-};
-
 uint8_t roundByte(double v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
 
 // The text of a run: trimmed, control characters as blanks.

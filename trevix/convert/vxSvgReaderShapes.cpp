@@ -29,21 +29,6 @@ constexpr double pi = 3.14159265358979323846;
 
 double max0(double v) { return v > 0 ? v : 0; }
 
-// Leaves the element on every way out of a handler.
-struct TnodeScope {
-    TvxSvgReader& reader;
-    TsvgNode previous = nullptr;
-    TnodeAttrs* attrs = nullptr;
-    TnodeScope(TvxSvgReader& r, TsvgNode element) : reader(r) { attrs = &reader.enterNode(element, previous); }
-    ~TnodeScope() { reader.leaveNode(previous); }
-};
-
-struct TuseScope {
-    TvxSvgReader& reader;
-    TuseScope(TvxSvgReader& r, TsvgNode user, TsvgNode referenced) : reader(r) { reader.enterUse(user, referenced); }
-    ~TuseScope() { reader.leaveUse(); }
-};
-
 // A failure inside path data: it drops the path only.
 struct TpathError {};
 
