@@ -245,6 +245,7 @@ void TvxSvgReader::reset() {
     originY = 0;
     plainParents = 0;
     followedRefs = 0;
+    nesting = 0;
     idIndex.clear();
     idIndexBuilt = false;
     cssSources.clear();
@@ -338,6 +339,12 @@ void TvxSvgReader::readChildren(TsvgNode element) {
 void TvxSvgReader::readElement(TsvgNode node) {
     if (!isElement(node)) return;
     const std::string name = nodeName(node);
+    if (nesting >= maxNesting) fail(name);
+    struct Tnesting {
+        int32_t& n;
+        explicit Tnesting(int32_t& c) : n(c) { ++n; }
+        ~Tnesting() { --n; }
+    } nested(nesting);
     if (name == "line" || name == "polyline" || name == "polygon" || name == "path" || name == "rect" ||
         name == "circle" || name == "ellipse")
         readShape(node, name);

@@ -136,6 +136,8 @@ public:
     static constexpr int64_t maxFollowedRefs = 200000;
     static constexpr int64_t maxItems = 400000;
     static constexpr size_t maxRefDepth = 400;
+    // Elements nested in the walk, counting those reached through references.
+    static constexpr int32_t maxNesting = 1000;
 
     double scale = 1.0;
     std::string fileFolder;
@@ -214,6 +216,7 @@ public:
     double originY = 0;
     uint8_t plainParents = 0;
     int64_t followedRefs = 0;
+    int32_t nesting = 0;
 
 private:
     // Caches of one walk, for speed: the elements of each id in document order, and the style

@@ -60,4 +60,12 @@ struct TuseScope {
     ~TuseScope() { reader.leaveUse(); }
 };
 
+// Restores the reader's viewport state on every way out.
+struct TviewScope {
+    TvxSvgReader& reader;
+    TvxSvgReader::TviewState saved;
+    explicit TviewScope(TvxSvgReader& r) : reader(r), saved(r.viewState()) {}
+    ~TviewScope() { reader.setViewState(saved); }
+};
+
 }  // namespace trevix::svgin

@@ -190,11 +190,13 @@ void TvxSvgReader::readGradientCommon(TsvgNode element, const TnodeAttrs& a, Tba
     gradient.units = userSpace ? 1 : 0;
     if (!gradient.ops) gradient.ops = std::make_unique<TLcsOps>();
     if (const std::u16string* t = a.get("gradientTransform")) {
-        const TviewState saved = viewState();
-        if (!userSpace) setUnitViewState();
-        const bool parsed = parseTransform(*t, *gradient.ops);
-        if (!userSpace) gradient.ops->mirrorY(1);
-        setViewState(saved);
+        bool parsed = false;
+        {
+            const TviewScope restore(*this);
+            if (!userSpace) setUnitViewState();
+            parsed = parseTransform(*t, *gradient.ops);
+            if (!userSpace) gradient.ops->mirrorY(1);
+        }
         if (!parsed) fail(u8(*t));
     }
     gradient.dropIneffectiveOps();
@@ -248,12 +250,7 @@ void TvxSvgReader::readLinearGradient(TsvgNode element, TbaseGradient& gradient)
     const TnodeAttrs& a = *scope.attrs;
     readGradientCommon(element, a, gradient);
     auto& g = static_cast<TLinearGradient&>(gradient);
-    const TviewState saved = viewState();
-    struct Trestore {
-        TvxSvgReader& r;
-        TviewState s;
-        ~Trestore() { r.setViewState(s); }
-    } restore{*this, saved};
+    const TviewScope restore(*this);
     if (gradient.units == 1) {
         g.x1 = 0, g.y1 = originY, g.x2 = viewport.right - viewport.left, g.y2 = originY;
         getX(a, "x1", g.x1);
@@ -274,12 +271,7 @@ void TvxSvgReader::readRadialGradient(TsvgNode element, TbaseGradient& gradient)
     TnodeScope scope(*this, element);
     const TnodeAttrs& a = *scope.attrs;
     readGradientCommon(element, a, gradient);
-    const TviewState saved = viewState();
-    struct Trestore {
-        TvxSvgReader& r;
-        TviewState s;
-        ~Trestore() { r.setViewState(s); }
-    } restore{*this, saved};
+    const TviewScope restore(*this);
     double cx, cy, r;
     if (gradient.units == 1) {
         const double W = viewport.right - viewport.left, H = viewport.top - viewport.bottom;

@@ -599,12 +599,7 @@ void TvxSvgReader::readSvg(TsvgNode element, bool symbol) {
     const TsvgNode parent = parentOf(element);
     const bool inUse = parent && isElement(parent) && nodeName(parent) == "use";
     if (symbol && !inUse) return;
-    const TviewState saved = viewState();
-    struct TrestoreView {
-        TvxSvgReader& r;
-        TviewState s;
-        ~TrestoreView() { r.setViewState(s); }
-    } restore{*this, saved};
+    const TviewScope restore(*this);
 
     auto start = std::make_unique<TobjGroupStartSL>(++groupCounter);
     bool valid = false;

@@ -484,6 +484,13 @@ TEST(SvgImportPaint, FillStrokeGradientsAndFonts) {
              EXPECT_NEAR(g.y1, 0.5, 1e-9);
              EXPECT_EQ(g.units, 0);
          }},
+        {"a gradient that fails before its stops paints nothing and leaves the viewport as it was",
+         "<defs><linearGradient id='bad' gradientTransform='foo(1)'/></defs>"
+         "<rect fill='url(#bad)' width='5' height='5'/><rect width='10' height='5'/>",
+         [](const Timport& t) {
+             EXPECT_EQ(t.nth(TreaderSL::kRect, 0).face->fill->kind, fkNone);
+             EXPECT_NEAR(width(t.nth(TreaderSL::kRect, 1)), 10 * px, 1e-9);
+         }},
         {"a gradient whose stops were read fails on a bad coordinate",
          "<defs><linearGradient id='g' x1='zz'><stop/><stop offset='1'/></linearGradient></defs>"
          "<rect fill='url(#g)' width='5' height='5'/>",
@@ -586,5 +593,18 @@ TEST(SvgImportLimits, AChainOfDoublingUsesIsRefused) {
     EXPECT_TRUE(trevix::testing::runsWithinLimits({}, [&] {
         const Timport t = importSvg(svg);
         return !t.result.ok && t.result.message == "Import file invalid or unsupported.: use" && t.items.empty();
+    }));
+}
+
+TEST(SvgImportLimits, AVeryLongChainOfUsesIsRefusedBeforeTheStackRunsOut) {
+    // Each use leads to a group holding the next use: 5000 levels deep.
+    std::string content = "<defs><rect id='u0' width='1' height='1'/>";
+    for (int i = 1; i <= 5000; ++i)
+        content += "<g id='u" + std::to_string(i) + "'><use xlink:href='#u" + std::to_string(i - 1) + "'/></g>";
+    content += "</defs><use xlink:href='#u5000'/>";
+    const std::string svg = svgDoc(content);
+    EXPECT_TRUE(trevix::testing::runsWithinLimits({}, [&] {
+        const Timport t = importSvg(svg);
+        return !t.result.ok && t.result.message == "Import file invalid or unsupported.: use";
     }));
 }
