@@ -150,7 +150,6 @@ void TcustomDataPlot::read(TvxFile& f) {
     groupProps->readFrom(f);
     f.readByte(marker);
     subPlots->readFrom(f);
-    syncSubPlots();
 }
 
 void TcustomDataPlot::write(TvxFile& f) {

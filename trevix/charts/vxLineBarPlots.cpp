@@ -202,7 +202,7 @@ void TLinePlot::restoreFirstColumn() {
 
 void TLinePlot::draw(TchDrawer& drawer) {
     if (!chart || isEmpty()) return;
-    Tch2Range view = transformedDataRect();
+    view = transformedDataRect();
     if (lineMode == 2) {
         const TcoP o = transformPoint({0, 0});
         view.xmin = std::min(view.xmin, o.x), view.xmax = std::max(view.xmax, o.x);
@@ -210,8 +210,7 @@ void TLinePlot::draw(TchDrawer& drawer) {
     }
     view = intersect(view, chart->range2D);
     if (emptyRange(view)) return;
-    view_ = view;
-    preparePoints(view, lineMode != 2);
+        preparePoints(view, lineMode != 2);
     if (pointBuf.empty()) return;
     savedPoints_.clear();
     savedRanges_.clear();
@@ -274,7 +273,7 @@ void TLinePlot::buildPolylines(TchDrawer& drawer, double tolerance, TcoPointArra
     points.reserve(pointBuf.size() + 1);
     auto addSegment = [&](const TcoP& a, const TcoP& b) -> bool {
         TcoP p = a, q = b;
-        if (!clipSegment(p, q, view_)) return true;
+        if (!clipSegment(p, q, view)) return true;
         const TcoP pw = chart->pointToWorld(p), qw = chart->pointToWorld(q);
         if (pointsNear(pw, qw, tolerance)) return false;
         const int32_t runLength = starts.empty() ? 0 : int32_t(points.size()) - starts.back();
@@ -356,24 +355,24 @@ void TLinePlot::drawFill(TchDrawer& drawer, int32_t c) {
             double lowStart = b, lowEnd = b;
             if (!saved.empty()) {
                 // This column's area starts where the column below ended its top edge.
-                lowStart = valueOf(clampToRect(prevFirst, view_));
-                lowEnd = valueOf(clampToRect(prevLast, view_));
+                lowStart = valueOf(clampToRect(prevFirst, view));
+                lowEnd = valueOf(clampToRect(prevLast, view));
             }
-            append(withValue(clampToRect(first, view_), lowStart));
+            append(withValue(clampToRect(first, view), lowStart));
             for (int32_t i = run.first; i < run.second; ++i) {
                 TcoP h = pointBuf[size_t(i)], d = pointBuf[size_t(i + 1)];
                 if (lineMode == 3) d = withValue(d, valueOf(h));
                 if (lineMode == 4) h = withValue(h, valueOf(d));
                 TcoP hc = h, dc = d;
-                if (clipSegment(hc, dc, view_)) {
+                if (clipSegment(hc, dc, view)) {
                     append(hc);
                     append(dc);
                 } else {
-                    append(clampToRect(h, view_));
-                    append(clampToRect(d, view_));
+                    append(clampToRect(h, view));
+                    append(clampToRect(d, view));
                 }
             }
-            append(withValue(clampToRect(last, view_), lowEnd));
+            append(withValue(clampToRect(last, view), lowEnd));
             TcoPointArray own = poly;
             if (!saved.empty()) poly.insert(poly.end(), saved.rbegin(), saved.rend());
             saved = own;
@@ -396,7 +395,7 @@ void TLinePlot::drawDropLines(TchDrawer& drawer, int32_t c) {
     const double base = baseValueClamped();
     for (const TcoP& pt : pointBuf) {
         if (hasNaN(pt)) continue;
-        const TcoP p = clampToRect(pt, view_);
+        const TcoP p = clampToRect(pt, view);
         TcoP q = p;
         (isHorizontal() ? q.x : q.y) = base;
         drawer.line(chart->pointToWorld(p), chart->pointToWorld(q));

@@ -54,10 +54,11 @@ public:
     // 0 points only, 1 lines, 2 no line and the origin in view, 3 steps holding the value, 4 steps
     // taking the next value at once.
     uint8_t lineMode = 1;
+    // The view of the drawing pass in hand: the data's rectangle cut to the chart's range.
+    Tch2Range view{0, 0, 0, 0};
 
 private:
     void restoreFirstColumn();
-    Tch2Range view_{0, 0, 0, 0};
     TcoPointArray savedPoints_;
     std::vector<Tch2Range> savedRanges_;
     int32_t savedColumn_ = 0;

@@ -595,6 +595,8 @@ void TdataPlot::read(TvxFile& f) {
     }
     f.readInt32(singleColumn);
     f.readUInt32(curveStyle);
+    // The sub-plots follow the columns once the binding is known.
+    syncSubPlots();
 }
 
 void TdataPlot::assign(const TbasicDataPlot& src) {
