@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chartPictureSupport.h"
 #include "chartsTestSupport.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
@@ -659,6 +660,21 @@ TEST_F(DataPlots, ChartWithLinesBarsAndFitRoundTrips) {
     if (const char* dir = std::getenv("TREVIX_WRITE_SEEDS")) {
         std::ofstream(std::string(dir) + "/chart-line-bars-fit.bin", std::ios::binary) << std::string(1, '\x04') + bytes;
     }
+}
+
+TEST_F(DataPlots, LinesBarsAndFitOnTheCanvasAndInSvg) {
+    checkChartPictures(
+        "chartLinesBarsFit",
+        [](TvxChart& chart) {
+            furnishPlots(chart);
+            chart.margins->margins = {600, 600, 600, 600, true};
+        },
+        [](TvxChart& chart) {
+            for (int32_t i = 0; i < chart.plots->count(); ++i) EXPECT_TRUE(chart.plots->item(i)->visible);
+            auto* fit = dynamic_cast<TfitPlot*>(chart.plots->item(2));
+            ASSERT_NE(fit, nullptr);
+            EXPECT_EQ(fit->fit().fitState, 2);
+        });
 }
 
 }  // namespace
