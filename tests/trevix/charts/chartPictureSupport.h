@@ -1,4 +1,4 @@
-// Golden pictures of whole charts: drawn through the DIB canvas and compared with the golden PNG,
+// Chart texts and records, and golden pictures of whole charts: drawn through the DIB canvas and compared with the golden PNG,
 // then exported to SVG, rendered by rsvg-convert and compared with the canvas picture.
 #pragma once
 
@@ -19,6 +19,18 @@
 #include "trevix/foundation/vxSysBase.h"
 
 namespace trevix::testing {
+
+inline TUnicodeCharArray u16(const char* s) {
+    TUnicodeCharArray r;
+    for (; *s; ++s) r.push_back(char16_t(*s));
+    return r;
+}
+
+inline std::string chartBytes(TvxChart& chart) {
+    auto f = TvxFile::createMemory();
+    chart.writeChart(*f);
+    return bytesOf(*f);
+}
 
 // A system object with a default font of 10 points, which the chart fonts start from.
 struct TchartSvgSys : TvxSysBase {

@@ -30,18 +30,6 @@ using namespace trevix::testing;
 
 namespace {
 
-TUnicodeCharArray u16(const char* s) {
-    TUnicodeCharArray r;
-    for (; *s; ++s) r.push_back(char16_t(*s));
-    return r;
-}
-
-std::string chartBytes(TvxChart& chart) {
-    auto f = TvxFile::createMemory();
-    chart.writeChart(*f);
-    return bytesOf(*f);
-}
-
 // A plot on the left (y) and bottom (x) axes with a fixed extent.
 struct TrangePlot : TbasicDataPlot {
     Tch2Range extent;

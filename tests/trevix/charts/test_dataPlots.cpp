@@ -37,18 +37,6 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-TUnicodeCharArray u16(const char* s) {
-    TUnicodeCharArray r;
-    for (; *s; ++s) r.push_back(char16_t(*s));
-    return r;
-}
-
-std::string chartBytes(TvxChart& chart) {
-    auto f = TvxFile::createMemory();
-    chart.writeChart(*f);
-    return bytesOf(*f);
-}
-
 // Records what a plot hands to its drawer.
 struct TrecordingDrawer : TchDrawer {
     struct Bar {
