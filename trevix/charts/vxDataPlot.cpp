@@ -521,6 +521,90 @@ TUnicodeCharArray TcustomDataPlot::getPenGridDeltaText(int32_t k) const {
     return wide(std::to_string(std::lround(v)) + (f == 1 ? "/tru" : ""));
 }
 
+bool TcustomDataPlot::getPenColorsVary(int32_t i) const {
+    const TsubPlot* sp = existingSubPlot(i);
+    return sp && sp->penColorsVary();
+}
+
+bool TcustomDataPlot::getFillColorsVary(int32_t i) const {
+    const TsubPlot* sp = existingSubPlot(i);
+    return sp && sp->fillColorsVary();
+}
+
+void TcustomDataPlot::setFillColorsVary(int32_t i, bool on) { subPlotAt(i)->setFillColorsVary(on); }
+
+Tcolor32 TcustomDataPlot::getBackPenColor(int32_t i) const {
+    const TsubPlot* sp = existingSubPlot(i);
+    return sp ? sp->backPenColor() : 0;
+}
+
+void TcustomDataPlot::setBackPenColor(int32_t i, Tcolor32 c) {
+    if (c == 0 && !existingSubPlot(i)) return;
+    subPlotAt(i)->setBackPenColor(c);
+}
+
+Tcolor32 TcustomDataPlot::getBackFillColor(int32_t i) const {
+    const TsubPlot* sp = existingSubPlot(i);
+    return sp ? sp->backFillColor() : 0;
+}
+
+void TcustomDataPlot::setBackFillColor(int32_t i, Tcolor32 c) {
+    if (c == 0 && !existingSubPlot(i)) return;
+    subPlotAt(i)->setBackFillColor(c);
+}
+
+void TcustomDataPlot::swapSurfaceColors(int32_t i) {
+    if (supportsFill() && supportsBackFillColor()) {
+        const Tcolor32 front = getFillColor(i), back = getBackFillColor(i);
+        setFillColor(i, back);
+        setBackFillColor(i, front);
+    }
+    if (supportsPen() && supportsBackPenColor()) {
+        const Tcolor32 front = getPenColor(i), back = getBackPenColor(i);
+        setPenColor(i, back);
+        setBackPenColor(i, front);
+    }
+}
+
+TUnicodeCharArray TcustomDataPlot::getPenWidthText(int32_t i, int32_t k) const {
+    double w = 0;
+    return penWidthAt(i, k, w) ? wide(std::to_string(k)) : TUnicodeCharArray{};
+}
+
+TgridDelta TcustomDataPlot::getPenGridDelta0(int32_t i) const {
+    const TsubPlot* sp = existingSubPlot(i);
+    return sp ? sp->gridDelta0() : TspoPenGridDelta::emptyDelta();
+}
+
+void TcustomDataPlot::setPenGridDelta0(int32_t i, const TgridDelta& d) { subPlotAt(i)->setGridDelta0(d.mode, d.delta); }
+
+int32_t TcustomDataPlot::getPenGridDelta0Index(int32_t i) const {
+    const TgridDelta d = getPenGridDelta0(i);
+    return penGridDeltaIndexOf(d.mode, d.delta);
+}
+
+void TcustomDataPlot::setPenGridDelta0Index(int32_t i, int32_t k) {
+    TgridDelta d{};
+    if (penGridDeltaAt(k, d.mode, d.delta)) setPenGridDelta0(i, d);
+}
+
+TgridDelta TcustomDataPlot::getPenGridDelta1(int32_t i) const {
+    const TsubPlot* sp = existingSubPlot(i);
+    return sp ? sp->gridDelta1() : TspoPenGridDelta::emptyDelta();
+}
+
+void TcustomDataPlot::setPenGridDelta1(int32_t i, const TgridDelta& d) { subPlotAt(i)->setGridDelta1(d.mode, d.delta); }
+
+int32_t TcustomDataPlot::getPenGridDelta1Index(int32_t i) const {
+    const TgridDelta d = getPenGridDelta1(i);
+    return penGridDeltaIndexOf(d.mode, d.delta);
+}
+
+void TcustomDataPlot::setPenGridDelta1Index(int32_t i, int32_t k) {
+    TgridDelta d{};
+    if (penGridDeltaAt(k, d.mode, d.delta)) setPenGridDelta1(i, d);
+}
+
 Tcolor32 TcustomDataPlot::getFillColor(int32_t i) const { return subPlotOrFirst(i)->fill()->color; }
 
 void TcustomDataPlot::setFillColor(int32_t i, Tcolor32 c) { subPlotAt(i)->fill()->setColor(c); }

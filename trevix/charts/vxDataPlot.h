@@ -30,6 +30,8 @@ class TchLegendItem;
 class TfilterDataSrc;
 class TListDataSrc;
 class TchLblFormat;
+class TvxFont;
+struct TgridDelta;
 
 // A UTF-16 text literal as a chart text.
 inline TUnicodeCharArray ucText(std::u16string_view s) { return TUnicodeCharArray(s.begin(), s.end()); }
@@ -142,6 +144,23 @@ public:
     virtual bool supportsFillColorsVary() const { return false; }
     virtual bool supportsBackFillColor() const { return false; }
     virtual bool backFillColorByDefault() const { return supportsBackFillColor(); }
+    bool getPenColorsVary(int32_t i) const;
+    bool getFillColorsVary(int32_t i) const;
+    void setFillColorsVary(int32_t i, bool on);
+    Tcolor32 getBackPenColor(int32_t i) const;
+    void setBackPenColor(int32_t i, Tcolor32 c);
+    Tcolor32 getBackFillColor(int32_t i) const;
+    void setBackFillColor(int32_t i, Tcolor32 c);
+    void swapSurfaceColors(int32_t i);
+    TUnicodeCharArray getPenWidthText(int32_t i, int32_t k) const;
+    TgridDelta getPenGridDelta0(int32_t i) const;
+    void setPenGridDelta0(int32_t i, const TgridDelta& d);
+    int32_t getPenGridDelta0Index(int32_t i) const;
+    void setPenGridDelta0Index(int32_t i, int32_t k);
+    TgridDelta getPenGridDelta1(int32_t i) const;
+    void setPenGridDelta1(int32_t i, const TgridDelta& d);
+    int32_t getPenGridDelta1Index(int32_t i) const;
+    void setPenGridDelta1Index(int32_t i, int32_t k);
     virtual bool supportsFaceOffsets() const { return false; }
     virtual int32_t defaultFaceOffsetLimit(int32_t i) const {
         (void)i;
@@ -370,6 +389,9 @@ public:
     TUnicodeCharArray getLabelPositionText(int32_t k) const;
     int32_t getLabelAutoHideIndex(int32_t i) const;
     void setLabelAutoHideIndex(int32_t i, int32_t k);
+    const TvxFont* getLabelFont(int32_t i) const;
+    void setLabelFont(int32_t i, const TvxFont& font);
+    TpntLblCfg* getLabelConfig(int32_t i);
     Tcolor32 getLabelLeaderColor(int32_t i) const;
     void setLabelLeaderColor(int32_t i, Tcolor32 c);
 
@@ -425,8 +447,19 @@ public:
     int32_t getPointSymbolIndex(int32_t i) const;
     void setPointSymbolIndex(int32_t i, int32_t k);
     static int32_t pointSymbolIndexMax() { return 10; }
+    Tcolor32 getPointSymbolFillColor(int32_t i) const;
+    void setPointSymbolFillColor(int32_t i, Tcolor32 c);
+    Tcolor32 getPointSymbolPenColor(int32_t i) const;
+    void setPointSymbolPenColor(int32_t i, Tcolor32 c);
     int32_t getRangeSymbolIndex(int32_t i) const;
     void setRangeSymbolIndex(int32_t i, int32_t k);
+    TUnicodeCharArray getRangeSymbolText(int32_t i, int32_t k) const;
+    int32_t rangeSymbolIndexMax(int32_t i) const;
+    TplotFuzSym* getRangeSymbol(int32_t i);
+    Tcolor32 getRangeSymbolFillColor(int32_t i) const;
+    void setRangeSymbolFillColor(int32_t i, Tcolor32 c);
+    Tcolor32 getRangeSymbolPenColor(int32_t i) const;
+    void setRangeSymbolPenColor(int32_t i, Tcolor32 c);
 
     double minXStep = 1;
     int32_t bufColumn = 0;

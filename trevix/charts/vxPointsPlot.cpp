@@ -251,6 +251,75 @@ void TbasicPointsPlot::setPointSymbolIndex(int32_t i, int32_t k) {
     sym->face->pen->setColorWidth(c, TvxSysBase::thinPenWidth);
 }
 
+Tcolor32 TbasicPointsPlot::getPointSymbolFillColor(int32_t i) const {
+    const TplotPntSym* sym = subPlotOrFirst(i)->pointSymbol.get();
+    return sym->kind != 0 ? sym->face->fill->color : 0;
+}
+
+void TbasicPointsPlot::setPointSymbolFillColor(int32_t i, Tcolor32 c) {
+    TplotPntSym* sym = subPlotPointSymbol(i, true);
+    if (sym->kind >= 6 && sym->kind <= 8)
+        sym->face->fill->setNone();
+    else
+        sym->face->fill->setColor(c);
+}
+
+Tcolor32 TbasicPointsPlot::getPointSymbolPenColor(int32_t i) const {
+    const TplotPntSym* sym = subPlotOrFirst(i)->pointSymbol.get();
+    return sym->kind != 0 ? sym->face->pen->color : 0;
+}
+
+void TbasicPointsPlot::setPointSymbolPenColor(int32_t i, Tcolor32 c) {
+    subPlotPointSymbol(i, true)->face->pen->setColorWidth(c, TvxSysBase::thinPenWidth);
+}
+
+TUnicodeCharArray TbasicPointsPlot::getRangeSymbolText(int32_t i, int32_t k) const {
+    static const char16_t* const texts[5] = {u"None", u"x bar", u"y bar", u"xy bars", u"bubble"};
+    uint8_t code = 0;
+    if (!rangeSymbolKindAt(i, k, code) || code > 4) return {};
+    return ucText(texts[code]);
+}
+
+int32_t TbasicPointsPlot::rangeSymbolIndexMax(int32_t i) const {
+    uint8_t code = 0;
+    int32_t k = 0;
+    while (rangeSymbolKindAt(i, k, code)) ++k;
+    return k - 1;
+}
+
+TplotFuzSym* TbasicPointsPlot::getRangeSymbol(int32_t i) {
+    TplotFuzSym* sym = subPlotRangeSymbol(i, false);
+    sym->owner = chart;
+    return sym;
+}
+
+Tcolor32 TbasicPointsPlot::getRangeSymbolFillColor(int32_t i) const {
+    const TplotFuzSym* sym = subPlotOrFirst(i)->rangeSymbol.get();
+    return sym->kind != 0 ? sym->face->fill->color : 0;
+}
+
+void TbasicPointsPlot::setRangeSymbolFillColor(int32_t i, Tcolor32 c) {
+    TplotFuzSym* sym = subPlotRangeSymbol(i, true);
+    if (sym->isBubble())
+        sym->face->fill->setColor(c);
+    else
+        sym->face->fill->setNone();
+}
+
+Tcolor32 TbasicPointsPlot::getRangeSymbolPenColor(int32_t i) const {
+    const TplotFuzSym* sym = subPlotOrFirst(i)->rangeSymbol.get();
+    return sym->kind != 0 ? sym->face->pen->color : 0;
+}
+
+void TbasicPointsPlot::setRangeSymbolPenColor(int32_t i, Tcolor32 c) {
+    TplotFuzSym* sym = subPlotRangeSymbol(i, true);
+    if (sym->kind == 0) {
+        sym->face->pen->setNone();
+        return;
+    }
+    sym->face->pen->setColorWidth(c, std::max(TvxSysBase::thinPenWidth, sym->face->pen->width));
+}
+
 int32_t TbasicPointsPlot::getRangeSymbolIndex(int32_t i) const {
     const uint8_t kind = subPlotOrFirst(i)->rangeSymbol->kind;
     uint8_t c = 0;

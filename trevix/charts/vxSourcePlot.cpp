@@ -6,6 +6,7 @@
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/charts/vxBroadcast.h"
 #include "trevix/charts/vxChLegend.h"
@@ -537,6 +538,19 @@ int32_t TdataPlot::getLabelAutoHideIndex(int32_t i) const {
 void TdataPlot::setLabelAutoHideIndex(int32_t i, int32_t k) {
     TpntLblCfg* cfg = subPlotLabelConfig(i, true);
     labelAutoHideAt(i, k, cfg->overlapPolicy);
+}
+
+const TvxFont* TdataPlot::getLabelFont(int32_t i) const {
+    return const_cast<TdataPlot*>(this)->subPlotLabelConfig(i, false)->font.get();
+}
+
+void TdataPlot::setLabelFont(int32_t i, const TvxFont& font) { font.assignTo(*subPlotLabelConfig(i, true)->font); }
+
+TpntLblCfg* TdataPlot::getLabelConfig(int32_t i) {
+    TpntLblCfg* cfg = subPlotLabelConfig(i, false);
+    cfg->plot = this;
+    cfg->subPlotIndex = i;
+    return cfg;
 }
 
 Tcolor32 TdataPlot::getLabelLeaderColor(int32_t i) const {
