@@ -21,6 +21,7 @@ namespace {
 
 constexpr double fitNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double fitInf = std::numeric_limits<double>::infinity();
+constexpr int32_t maxFitCoefs = 32;
 
 TUnicodeCharArray wideText(const std::string& s) { return TUnicodeCharArray(s.begin(), s.end()); }
 
@@ -152,7 +153,9 @@ void TfitPlot::ensureFit() {
         const int32_t n = f.coefCount();
         TdataSrc* src = source();
         const int32_t r = src ? src->rowCount() : 0;
-        if (n > 0 && r > 0 && n <= r) {
+        // A stored fit may name any number of coefficients; past a few dozen the normal equations
+        // only cost memory and time (cubic in the count) and mean nothing, so such a fit draws no curve.
+        if (n > 0 && n <= maxFitCoefs && r > 0 && n <= r) {
             double lo = -fitInf, hi = fitInf;
             if (f.useRange()) fitRange(lo, hi);
             const int32_t c = firstSeries();
