@@ -274,6 +274,15 @@ TEST_F(DataPlots, FitsOfTheFitPlot) {
     EXPECT_EQ(gaps->lo(1), 3);
     ranged->fit().setUseRange(false);
     EXPECT_EQ(ranged->makeGaps()->count(), 0);
+
+    // A stored fit of 40 coefficients (no dialog offers one) draws nothing rather than solve it.
+    std::vector<double> xs(50), ys(50);
+    for (size_t i = 0; i < xs.size(); ++i) xs[i] = ys[i] = double(i);
+    auto* wide = new TfitPlot(&chart, -1);
+    wide->setSource(listOf(chart, xs, {ys}));
+    wide->fit().setCoefCount(40);
+    wide->ensureFit();
+    EXPECT_EQ(wide->fit().fitState, 1);
 }
 
 // ---- mesher -----------------------------------------------------------------------------------------
