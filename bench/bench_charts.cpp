@@ -28,6 +28,8 @@
 #include "trevix/charts/vxDataSrc.h"
 #include "trevix/charts/vxFuncMesher.h"
 #include "trevix/charts/vxLineBarPlots.h"
+#include "trevix/charts/vxSubPlot.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/gdi/vxBlend.h"
 
