@@ -93,11 +93,11 @@ struct TourChart {
 
 // Qt Charts: the same series in a chart of the same size, rendered into an image.
 struct TqtChart {
+    QApplication& application = app();  // before any widget
     QGraphicsScene scene;
     QChart* chart = new QChart;
     QImage image{W, H, QImage::Format_ARGB32_Premultiplied};
     explicit TqtChart(bool bars) {
-        app();
         chart->legend()->hide();
         if (bars) {
             auto* set = new QBarSet("bars");
