@@ -39,6 +39,9 @@ namespace {
 
 constexpr int32_t W = 1920, H = 1080;
 constexpr int32_t linePoints = 1000000, barCount = 1000;
+// Doc units (150 a millimetre) a pixel at 96 dots an inch: thin pens are a pixel wide, as on screen.
+constexpr double unitsPerPixel = 150 * 25.4 / 96;
+const TcoRect chartWorld{0, H * unitsPerPixel, W * unitsPerPixel, 0, true};
 
 double series(int32_t i) { return std::sin(i * 0.001) * 100 + std::sin(i * 0.37) * 5; }
 
@@ -82,12 +85,12 @@ struct TourChart {
             p->ensurePenVisible(0, 0xFF2040A0, TvxSysBase::thinPenWidth);
             p->setSource(src);
         }
-        dib.mapWorldRect(TcoRect{0, double(H), double(W), 0, true}, W, H);
+        dib.mapWorldRect(chartWorld, W, H);
     }
     void draw() {
         dib.clear(0xFFFFFFFF);
         TchCanvasDrawer drawer(dib);
-        chart.drawChart(drawer, TcoRect{0, double(H), double(W), 0, true});
+        chart.drawChart(drawer, chartWorld);
     }
 };
 

@@ -318,6 +318,8 @@ void TLinePlot::buildPolylines(TchDrawer& drawer, double tolerance, TcoPointArra
 
 void TLinePlot::drawFill(TchDrawer& drawer, int32_t c) {
     if (isEmpty() || lineMode == 0) return;
+    if (c >= 0)
+        if (TsubPlot* sp = subPlots->itemOrNil(c - firstSeries()); sp && sp->fill()->isInvisible()) return;
     const double b = baseValueClamped();
     const bool horizontal = isHorizontal();
     auto valueOf = [&](const TcoP& p) { return horizontal ? p.x : p.y; };
