@@ -2,10 +2,14 @@
 // a chart (list sources over their grid data model), a plot's filter source, the property lists
 // of sub-plots and plots, the chart record, and a doc that may hold charts. A damaged record is
 // refused with the program's exception; one read whole writes a form that reads back to the same
-// bytes. The seeds are a chart record and a doc holding a chart with a crossing logarithmic axis,
-// a minor axis, a title, an arrow and a shown legend.
+// bytes. Records stand inside a doc of some format version: the first read takes the version the
+// input picks, the written form (always the newest) reads back at the program's version, as a doc
+// written by the program does. The seeds are chart records (one with line, bar and fit plots) and
+// a doc holding a chart with a crossing logarithmic axis, a minor axis, a title, an arrow and a
+// shown legend.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "fuzz/docRoundTrip.h"
 #include "fuzz/fuzzSupport.h"
@@ -15,6 +19,7 @@
 #include "trevix/charts/vxDataSrc.h"
 #include "trevix/charts/vxSpProps.h"
 #include "trevix/figures/vxFiguresInit.h"
+#include "trevix/model/vxFocus.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/text/vxTextInit.h"
@@ -37,6 +42,41 @@ struct TfilterSource {
 struct TchartRecord {
     TvxChart chart;
 };
+
+// Format versions at which old forms of the records differ: before the face flags, before the
+// grid-delta mode byte, the present one.
+constexpr int32_t recordVersions[] = {44, 79, docFormatVersion};
+
+// The first byte picks the version of the first read; the form written from it reads back at the
+// program's version and writes the same bytes again.
+template <class T, class Read, class Write>
+void requireVersionedRoundTrip(const uint8_t* data, size_t size, Read read, Write write) {
+    if (size == 0) return;
+    const int32_t version = recordVersions[data[0] % std::size(recordVersions)];
+    auto f = fuzz::memoryFileOf(data + 1, size - 1);
+    f->version = version;
+    T value;
+    try {
+        read(value, *f);
+    } catch (const TvxException&) {
+        return;
+    }
+    auto once = TvxFile::createMemory();
+    write(value, *once);
+    once->rewind();
+    once->version = docFormatVersion;
+    T again;
+    read(again, *once);
+    auto twice = TvxFile::createMemory();
+    write(again, *twice);
+    fuzz::require(fuzz::bytesOf(*once) == fuzz::bytesOf(*twice));
+}
+
+template <class T>
+void requireVersionedListRoundTrip(const uint8_t* data, size_t size) {
+    requireVersionedRoundTrip<T>(
+        data, size, [](T& value, TvxFile& f) { value.readFrom(f); }, [](const T& value, TvxFile& f) { value.writeTo(f); });
+}
 
 }  // namespace
 
@@ -64,10 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 },
                 [](const TfilterSource& v, TvxFile& f) { v.src.write(f); });
             break;
-        case 2: requireStableRoundTrip<TspOverrides>(data, size); break;
-        case 3: requireStableRoundTrip<TspGrpProps>(data, size); break;
+        case 2: requireVersionedListRoundTrip<TspOverrides>(data, size); break;
+        case 3: requireVersionedListRoundTrip<TspGrpProps>(data, size); break;
         case 4:
-            requireStableRoundTrip<TchartRecord>(
+            requireVersionedRoundTrip<TchartRecord>(
                 data, size, [](TchartRecord& v, TvxFile& f) { v.chart.readChart(f); },
                 [](const TchartRecord& v, TvxFile& f) { const_cast<TvxChart&>(v.chart).writeChart(f); });
             break;

@@ -5,11 +5,23 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/charts/vxChDrawer.h"
+#include "trevix/charts/vxChMarks.h"
+#include "trevix/charts/vxChSymbols.h"
+#include "trevix/charts/vxFitlets.h"
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxFile.h"
 
 namespace trevix {
 
 TsubPlot::TsubPlot(TsubPlots* list)
-    : owner(list), face(std::make_unique<TfaceStyle>()), overrides(std::make_unique<TspOverrides>()) {
+    : owner(list),
+      fitlets(std::make_unique<TplotFitlets>(this)),
+      face(std::make_unique<TfaceStyle>()),
+      pointSymbol(std::make_unique<TplotPntSym>()),
+      labels(std::make_unique<TpntLblCfg>()),
+      rangeSymbol(std::make_unique<TplotFuzSym>()),
+      overrides(std::make_unique<TspOverrides>()) {
     face->fill->setColor(0xFFC0C0C0);
 }
 
@@ -18,12 +30,58 @@ TsubPlot::~TsubPlot() = default;
 void TsubPlot::assign(const TsubPlot& src) {
     if (&src == this) return;
     byteA = src.byteA;
+    fitlets->assign(*src.fitlets);
     byteB = src.byteB;
     name = src.name;
     shown = src.shown;
     face->assignFrom(src.face.get());
     byteC = src.byteC;
+    pointSymbol->assign(*src.pointSymbol);
+    labels->assign(*src.labels);
+    rangeSymbol->assign(*src.rangeSymbol);
     overrides->assignFrom(*src.overrides);
+}
+
+void TsubPlot::readFrom(TvxFile& f) {
+    int32_t spare = 0;
+    f.readInt32(spare);
+    f.readByte(byteA);
+    fitlets->read(f);
+    f.readByte(byteB);
+    f.readCompactUnicodeChars(name);
+    f.readBool(shown);
+    face->read(f);
+    f.readByte(byteC);
+    pointSymbol->read(f);
+    uint8_t marker = 0;
+    f.readByte(marker);
+    labels->read(f);
+    rangeSymbol->read(f);
+    f.readByte(marker);
+    overrides->readFrom(f);
+}
+
+void TsubPlot::writeTo(TvxFile& f) const {
+    f.writeInt32(0);
+    f.writeByte(byteA);
+    fitlets->write(f);
+    f.writeByte(byteB);
+    f.writeCompactUnicodeChars(name);
+    f.writeBool(shown);
+    face->write(f);
+    f.writeByte(byteC);
+    pointSymbol->write(f);
+    f.writeByte(1);
+    labels->write(f);
+    rangeSymbol->write(f);
+    f.writeByte(0);
+    overrides->writeTo(f);
+}
+
+void TsubPlot::applyStyle(TchDrawer& drawer) const {
+    if (!shown) return;
+    drawer.setFill(face->fill.get());
+    drawer.setPen(face->pen.get());
 }
 
 int32_t TsubPlot::index() const { return owner ? owner->indexOf(this) : -1; }
@@ -137,6 +195,21 @@ void TsubPlots::assignFrom(const TsubPlots& src) {
     if (&src == this) return;
     items_.clear();
     for (auto& sp : src.items_) addNew()->assign(*sp);
+}
+
+void TsubPlots::readFrom(TvxFile& f) {
+    int32_t n = 0;
+    f.readInt32(n);
+    if (n < 0) n = 0;
+    // A sub-plot record takes at least 20 bytes.
+    requireBytes(f, int64_t(n) * 20);
+    items_.clear();
+    for (int32_t i = 0; i < n; ++i) addNew()->readFrom(f);
+}
+
+void TsubPlots::writeTo(TvxFile& f) const {
+    f.writeInt32(count());
+    for (auto& sp : items_) sp->writeTo(f);
 }
 
 TsubPlot* TsubPlots::add(std::unique_ptr<TsubPlot> sp) {

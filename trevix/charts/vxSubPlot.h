@@ -16,6 +16,11 @@ class TfillStyle;
 class TpenStyle;
 class TchDrawer;
 class TsubPlots;
+class TvxFile;
+class TplotFitlets;
+class TplotPntSym;
+class TpntLblCfg;
+class TplotFuzSym;
 
 class TsubPlot : public TObject {
 public:
@@ -26,6 +31,10 @@ public:
 
     // Every stored field; the name as a copy, the parts by their assign.
     void assign(const TsubPlot& src);
+    void readFrom(TvxFile& f);
+    void writeTo(TvxFile& f) const;
+    // The drawer takes the face's fill and pen when the series is shown.
+    void applyStyle(TchDrawer& drawer) const;
     int32_t index() const;
     TfillStyle* fill() const;
     TpenStyle* pen() const;
@@ -47,11 +56,15 @@ public:
 
     TsubPlots* owner = nullptr;
     uint8_t byteA = 0;
+    std::unique_ptr<TplotFitlets> fitlets;
     uint8_t byteB = 0;
     TUnicodeCharArray name;
     bool shown = true;
     std::unique_ptr<TfaceStyle> face;
     uint8_t byteC = 0;
+    std::unique_ptr<TplotPntSym> pointSymbol;
+    std::unique_ptr<TpntLblCfg> labels;
+    std::unique_ptr<TplotFuzSym> rangeSymbol;
     std::unique_ptr<TspOverrides> overrides;
     int32_t pieValue = 0;
 
@@ -68,6 +81,9 @@ public:
     ~TsubPlots() override;
 
     void assignFrom(const TsubPlots& src);
+    // int32 count, then each sub-plot's record.
+    void readFrom(TvxFile& f);
+    void writeTo(TvxFile& f) const;
     int32_t count() const { return static_cast<int32_t>(items_.size()); }
     TsubPlot* item(int32_t i) const { return items_[size_t(i)].get(); }
     TsubPlot* itemOrNil(int32_t i) const { return i >= 0 && i < count() ? item(i) : nullptr; }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "chartPictureSupport.h"
 #include "chartsTestSupport.h"
 #include "dibCanvas.h"
 #include "svgRenderCheck.h"
@@ -28,18 +29,6 @@ using namespace trevix;
 using namespace trevix::testing;
 
 namespace {
-
-TUnicodeCharArray u16(const char* s) {
-    TUnicodeCharArray r;
-    for (; *s; ++s) r.push_back(char16_t(*s));
-    return r;
-}
-
-std::string chartBytes(TvxChart& chart) {
-    auto f = TvxFile::createMemory();
-    chart.writeChart(*f);
-    return bytesOf(*f);
-}
 
 // A plot on the left (y) and bottom (x) axes with a fixed extent.
 struct TrangePlot : TbasicDataPlot {
@@ -354,64 +343,20 @@ TEST(ChartLegend, TracksOrderGroupTitlesAndCutting) {
     EXPECT_EQ(counting.texts, 2);  // one column of the three fits, in two rows
 }
 
-// A system object with a default font of 10 points, which the chart fonts start from.
-struct TchartSvgSys : TvxSysBase {
-    TvxSvgWriter svg;
-    TvxFont font;
-    TchartSvgSys() {
-        font.setSizePt(10);
-        setVxSys(this);
-    }
-    ~TchartSvgSys() override { setVxSys(nullptr); }
-    TsvgWriterServices* svgWriter() override { return &svg; }
-    const TvxFont* defaultFont() const override { return &font; }
-};
-
-constexpr int32_t pictureW = 320, pictureH = 240;
-constexpr double unitsPerPixel = 30;
-
 TEST(ChartPictures, EmptyChartWithFourAxesOnTheCanvasAndInSvg) {
-    const TcoRect rect{0, pictureH * unitsPerPixel, pictureW * unitsPerPixel, 0, true};
-    TchartSvgSys sys;
-    Tpicture drawn;
-    {
-        TvxChart chart;
-        furnish(chart);
-        TdibCanvas canvas(pictureW, pictureH, 0xFFFFFFFF, unitsPerPixel);
-        TchCanvasDrawer drawer(canvas.dib);
-        chart.margins->margins = {600, 600, 600, 600, true};
-        chart.drawChart(drawer, rect);
-        drawn = canvas.picture();
-        // The stripes cycle A, B, B, C between the left axis's grid lines.
-        EXPECT_EQ(chart.leftAxis()->stripes->stripeFor(0), chart.leftAxis()->stripes->item(0));
-        EXPECT_EQ(chart.leftAxis()->stripes->stripeFor(2), chart.leftAxis()->stripes->item(1));
-        EXPECT_EQ(chart.leftAxis()->stripes->stripeFor(3), chart.leftAxis()->stripes->item(2));
-        EXPECT_GE(chart.leftAxis()->ticks.size(), 3u);
-    }
-    const std::string diff = compareWithGolden("chartEmptyFourAxes", drawn, 2);
-    EXPECT_TRUE(diff.empty()) << diff;
-
-    TvxChart chart;
-    furnish(chart);
-    chart.margins->margins = {600, 600, 600, 600, true};
-    TdibCanvas measure(pictureW, pictureH, 0xFFFFFFFF, unitsPerPixel);
-    auto f = TvxFile::createMemory();
-    f->writeChars("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                  "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"320\" height=\"240\" "
-                  "viewBox=\"0 0 9600 7200\">");
-    f->writeNewLineText("<rect x=\"0\" y=\"0\" width=\"9600\" height=\"7200\" fill=\"#FFFFFF\"/>");
-    f->writeNewLineText("<g transform=\"translate(0,7200) scale(1,-1)\">");
-    {
-        TchSvgDrawer d(*f, sys.svg, measure.dib);
-        chart.drawChart(d, rect);
-    }
-    f->writeNewLineText("</g>\n</svg>\n");
-    const std::string svg = bytesOf(*f);
-    Tpicture rendered;
-    ASSERT_TRUE(renderSvg(svg, "chartEmptyFourAxes", rendered));
-    ASSERT_EQ(rendered.width, drawn.width);
-    EXPECT_LT(shareOfBlocksDiffering(rendered, drawn, TRect{0, 0, drawn.width, drawn.height}, 48), 0.1);
-    if (HasFailure()) writePng("chartEmptyFourAxes.rsvg.png", rendered);
+    checkChartPictures(
+        "chartEmptyFourAxes",
+        [](TvxChart& chart) {
+            furnish(chart);
+            chart.margins->margins = {600, 600, 600, 600, true};
+        },
+        [](TvxChart& chart) {
+            // The stripes cycle A, B, B, C between the left axis's grid lines.
+            EXPECT_EQ(chart.leftAxis()->stripes->stripeFor(0), chart.leftAxis()->stripes->item(0));
+            EXPECT_EQ(chart.leftAxis()->stripes->stripeFor(2), chart.leftAxis()->stripes->item(1));
+            EXPECT_EQ(chart.leftAxis()->stripes->stripeFor(3), chart.leftAxis()->stripes->item(2));
+            EXPECT_GE(chart.leftAxis()->ticks.size(), 3u);
+        });
 }
 
 }  // namespace

@@ -1,0 +1,171 @@
+// Chart drawing into 1920 × 1080 pixels beside Qt Charts rendering the same series into a QImage:
+// a line chart of 1,000,000 points and a bar chart of 1,000 bars. And the mesher's line reduction
+// beside Boost.Geometry's simplify on the same polyline of 1,000,000 points. Each pair runs
+// interleaved in one run; the ratio ours / peer is printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QLineSeries>
+#include <QPainter>
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/linestring.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "bench/benchPairs.h"
+#include "trevix/canvas/vxCanvasTables.h"
+#include "trevix/canvas/vxWinDib.h"
+#include "trevix/charts/vxChDrawer.h"
+#include "trevix/charts/vxChart.h"
+#include "trevix/charts/vxDataSrc.h"
+#include "trevix/charts/vxFuncMesher.h"
+#include "trevix/charts/vxLineBarPlots.h"
+#include "trevix/charts/vxSubPlot.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/gdi/vxBlend.h"
+
+using namespace trevix;
+
+namespace {
+
+constexpr int32_t W = 1920, H = 1080;
+constexpr int32_t linePoints = 1000000, barCount = 1000;
+// Doc units (150 a millimetre) a pixel at 96 dots an inch: thin pens are a pixel wide, as on screen.
+constexpr double unitsPerPixel = 150 * 25.4 / 96;
+const TcoRect chartWorld{0, H * unitsPerPixel, W * unitsPerPixel, 0, true};
+
+double series(int32_t i) { return std::sin(i * 0.001) * 100 + std::sin(i * 0.37) * 5; }
+
+struct TbenchSys : TvxSysBase {};
+
+void prepareCanvasUnits() {
+    static TbenchSys sys;
+    static const bool ready = [] {
+        initBlendUnit();
+        initCanvasTables();
+        setVxSys(&sys);
+        return true;
+    }();
+    (void)ready;
+}
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "bench_charts";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication a(argc, argv);
+    return a;
+}
+
+// Our chart: one plot over a list source, drawn by the chart into a picture of W × H pixels.
+struct TourChart {
+    TvxChart chart;
+    TsmallWinDib dib;
+    explicit TourChart(bool bars) {
+        prepareCanvasUnits();
+        TListDataSrc* src = chart.addListSource();
+        const int32_t n = bars ? barCount : linePoints;
+        for (int32_t i = 0; i < n; ++i) src->addPoint(0, i, series(i));
+        if (bars) {
+            auto* p = new TbarsPlot(&chart, -1);
+            p->setSource(src);
+        } else {
+            auto* p = new TLinePlot(&chart, -1);
+            p->subPlotAt(0)->fill()->setNone();
+            p->ensurePenVisible(0, 0xFF2040A0, TvxSysBase::thinPenWidth);
+            p->setSource(src);
+        }
+        dib.mapWorldRect(chartWorld, W, H);
+    }
+    void draw() {
+        dib.clear(0xFFFFFFFF);
+        TchCanvasDrawer drawer(dib);
+        chart.drawChart(drawer, chartWorld);
+    }
+};
+
+// Qt Charts: the same series in a chart of the same size, rendered into an image.
+struct TqtChart {
+    QApplication& application = app();  // before any widget
+    QGraphicsScene scene;
+    QChart* chart = new QChart;
+    QImage image{W, H, QImage::Format_ARGB32_Premultiplied};
+    explicit TqtChart(bool bars) {
+        chart->legend()->hide();
+        if (bars) {
+            auto* set = new QBarSet("bars");
+            for (int32_t i = 0; i < barCount; ++i) *set << series(i);
+            auto* s = new QBarSeries;
+            s->append(set);
+            chart->addSeries(s);
+        } else {
+            QList<QPointF> pts;
+            pts.reserve(linePoints);
+            for (int32_t i = 0; i < linePoints; ++i) pts.append(QPointF(i, series(i)));
+            auto* s = new QLineSeries;
+            s->replace(pts);
+            chart->addSeries(s);
+        }
+        chart->createDefaultAxes();
+        chart->setGeometry(0, 0, W, H);
+        scene.addItem(chart);
+    }
+    void draw() {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        scene.render(&painter, QRectF(0, 0, W, H), QRectF(0, 0, W, H));
+    }
+};
+
+void BM_LineChart1M(benchmark::State& state) {
+    TourChart ours(false);
+    TqtChart peer(false);
+    bench::runPaired(state, [&] { ours.draw(); }, [&] { peer.draw(); }, linePoints);
+}
+BENCHMARK(BM_LineChart1M)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_BarChart1000(benchmark::State& state) {
+    TourChart ours(true);
+    TqtChart peer(true);
+    bench::runPaired(state, [&] { ours.draw(); }, [&] { peer.draw(); }, barCount);
+}
+BENCHMARK(BM_BarChart1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LineReduction1M(benchmark::State& state) {
+    namespace bg = boost::geometry;
+    using Tpt = bg::model::d2::point_xy<double>;
+    TcoPointArray points;
+    bg::model::linestring<Tpt> line;
+    for (int32_t i = 0; i < linePoints; ++i) {
+        points.push_back({i * 0.01, series(i)});
+        line.push_back(Tpt(i * 0.01, series(i)));
+    }
+    const double tol = 0.05;
+    size_t kept = 0, peerKept = 0;
+    bench::runPaired(
+        state, [&] { kept = reducePolyline(points, 0, linePoints - 1, tol).size(); },
+        [&] {
+            bg::model::linestring<Tpt> out;
+            bg::simplify(line, out, tol);
+            peerKept = out.size();
+        },
+        linePoints);
+    state.counters["kept"] = double(kept);
+    state.counters["peer_kept"] = double(peerKept);
+}
+BENCHMARK(BM_LineReduction1M)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench::runWithRatios(argc, argv); }

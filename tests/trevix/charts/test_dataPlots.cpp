@@ -1,0 +1,694 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chartPictureSupport.h"
+#include "chartsTestSupport.h"
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/charts/vxChDrawer.h"
+#include "trevix/charts/vxChLegend.h"
+#include "trevix/charts/vxChMarks.h"
+#include "trevix/charts/vxChSymbols.h"
+#include "trevix/charts/vxChart.h"
+#include "trevix/charts/vxChartsInit.h"
+#include "trevix/charts/vxDataSrc.h"
+#include "trevix/charts/vxDomainGaps.h"
+#include "trevix/charts/vxFitPlot.h"
+#include "trevix/charts/vxFitlets.h"
+#include "trevix/charts/vxFuncMesher.h"
+#include "trevix/charts/vxLineBarPlots.h"
+#include "trevix/charts/vxSubPlot.h"
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxSysBase.h"
+
+using namespace trevix;
+using namespace trevix::testing;
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+// Records what a plot hands to its drawer.
+struct TrecordingDrawer : TchDrawer {
+    struct Bar {
+        TcoRect whole, visible;
+        bool clipped;
+        Tcolor32 color;
+    };
+    std::vector<TcoPointArray> polylines, polygons;
+    std::vector<Bar> bars;
+    std::vector<std::pair<TcoP, TcoP>> lines;
+    std::vector<TchRunRec> fills;
+
+    TrecordingDrawer() : TchDrawer(TcoRect{0, 1e9, 1e9, 0, true}) {}
+    void setFill(const TfillStyle*) override {}
+    void setFillColor(Tcolor32) override {}
+    void setPen(const TpenStyle*) override {}
+    void setPenWidth(double) override {}
+    void setPenColor(Tcolor32) override {}
+    void setPenColorThin(Tcolor32) override {}
+    void setFont(const TvxFont*, double) override {}
+    void setFontColor(Tcolor32) override {}
+    void textExtent(const TUnicodeCharArray& t, bool, double& w, double& h) override {
+        w = 100.0 * double(t.size());
+        h = 100;
+    }
+    void textOut(const TUnicodeCharArray&, double, double) override {}
+    void pushClip(const TcoRect&, TcoRect&) override {}
+    void popClip(const TcoRect&) override {}
+    void lineTo(const TcoP&) override {}
+    void line(const TcoP& a, const TcoP& b) override { lines.push_back({a, b}); }
+    void drawRect(const TcoRect&) override {}
+    void fillRect(const TcoRect&) override {}
+    void drawBar(TchBarRec& bar) override { bars.push_back({bar.whole, bar.visible, bar.clipped, bar.color}); }
+    void drawPolygon(const TcoPointArray& p, int32_t s, int32_t n) override { polygons.push_back(slicePoints(p, s, n)); }
+    void fillPolygon(const TcoPointArray& p, int32_t s, int32_t n) override { polygons.push_back(slicePoints(p, s, n)); }
+    void strokePath(const TcurvePath&) override {}
+    void strokePolyline(const TcoPointArray& p, int32_t s, int32_t n) override { polylines.push_back(slicePoints(p, s, n)); }
+    void drawEllipse(const TcoRect&) override {}
+    void drawPie(double, double, const TcoRect&) override {}
+    void drawArea(TchAreaRec&) override {}
+    void fillUnder(const TchRunRec& run) override { fills.push_back(run); }
+    double pixelsPerUnit() override { return 1; }
+    void drawPicture(const TcoRect&, TwinDib&) override {}
+};
+
+// Points as (x, y) pairs, to compare polylines.
+std::vector<std::vector<std::pair<double, double>>> pairsOf(const std::vector<TcoPointArray>& lines) {
+    std::vector<std::vector<std::pair<double, double>>> r;
+    for (const auto& l : lines) {
+        r.emplace_back();
+        for (const TcoP& p : l) r.back().push_back({p.x, p.y});
+    }
+    return r;
+}
+using Tlines = std::vector<std::vector<std::pair<double, double>>>;
+
+// A chart whose data map one to one onto the world, scaled by s, over the given range.
+void setView(TvxChart& chart, const Tch2Range& range, double s = 1) {
+    chart.range2D = range;
+    chart.userRange2D = range;
+    chart.scale = {s, s};
+    chart.offset = {0, 0};
+}
+
+// A list source of the chart with one row per x and one value column per entry of ys.
+TListDataSrc* listOf(TvxChart& chart, const std::vector<double>& xs, const std::vector<std::vector<double>>& ys) {
+    TListDataSrc* src = chart.addListSource();
+    src->setColumnCount(int32_t(ys.size()));
+    for (size_t r = 0; r < xs.size(); ++r) {
+        src->addPoint(0, xs[r], ys[0][r]);
+        for (size_t c = 1; c < ys.size(); ++c) src->setCell(int32_t(r), int32_t(c), ys[c][r]);
+    }
+    src->changed();
+    return src;
+}
+
+// Binds the plot and brings its sub-plots in step with the columns, as a source's change does.
+template <class P>
+P* bound(P* plot, TdataSrc* src) {
+    plot->setSource(src);
+    plot->syncColumns();
+    plot->syncSubPlots();
+    return plot;
+}
+
+class DataPlots : public ::testing::Test {
+protected:
+    void SetUp() override { installCharts(); }
+};
+
+// ---- domain gaps, least squares ------------------------------------------------------------------
+
+TEST(DomainGaps, MergeSearchAndStream) {
+    TchDomainGaps gaps;
+    int32_t notices = 0;
+    gaps.onChange = [&](TObject*) { ++notices; };
+    gaps.add(1, 0);  // reversed: nothing, and nobody told
+    gaps.clear();
+    EXPECT_EQ(notices, 0);
+    gaps.add(0, 1);
+    gaps.add(4, 5);
+    gaps.add(2, 3);
+    ASSERT_EQ(gaps.count(), 3);
+    EXPECT_EQ(gaps.lo(1), 2);
+    gaps.add(1, 4);  // touches all three
+    ASSERT_EQ(gaps.count(), 1);
+    EXPECT_EQ(gaps.lo(0), 0);
+    EXPECT_EQ(gaps.hi(0), 5);
+    EXPECT_EQ(notices, 4);
+
+    TchDomainGaps open;
+    open.add(-inf, -1);
+    open.add(1, inf);
+    ASSERT_EQ(open.count(), 2);
+    int32_t hint = 5;
+    double a = -3, b = -3;
+    EXPECT_TRUE(open.findOverlap(a, b, hint));
+    EXPECT_EQ(a, -inf);
+    EXPECT_EQ(hint, 0);
+    a = b = 0;  // between the gaps
+    EXPECT_FALSE(open.findOverlap(a, b, hint));
+
+    // Read back as stored, unsorted too; a count the bytes cannot hold is refused.
+    TchDomainGaps odd;
+    odd.intervals = {{5, 6}, {1, 2}};
+    odd.joinAcrossGaps = true;
+    auto f = TvxFile::createMemory();
+    odd.write(*f);
+    const std::string bytes = bytesOf(*f);
+    TchDomainGaps back;
+    auto in = fileOf(bytes);
+    back.read(*in);
+    ASSERT_EQ(back.count(), 2);
+    EXPECT_EQ(back.lo(0), 5);
+    EXPECT_TRUE(back.joinAcrossGaps);
+    std::string damaged = bytes;
+    damaged[1] = '\x7F';
+    auto bad = fileOf(damaged);
+    EXPECT_THROW(back.read(*bad), TvxException);
+}
+
+TEST(FitMath, SolverFitsAndFormulaTexts) {
+    // Collinear points: intercept and slope.
+    TVector B;
+    setMathErrorCode(0);
+    polyFit({0, 1, 2}, {1, 3, 5}, 0, 2, 1, B);
+    EXPECT_EQ(mathErrorCode(), 0);
+    EXPECT_NEAR(B[0], 1, 1e-12);
+    EXPECT_NEAR(B[1], 2, 1e-12);
+    // All x equal: singular, the system stays unsolved.
+    polyFit({2, 2, 2}, {1, 3, 5}, 0, 2, 1, B);
+    EXPECT_EQ(mathErrorCode(), -2);
+    polyFit({0, 1}, {1, 3}, 0, 1, 2, B);
+    EXPECT_EQ(mathErrorCode(), -3);
+    // A full pivot search solves what a plain elimination cannot start on.
+    TMatrix A{{0, 1}, {1, 0}};
+    TVector rhs{2, 3};
+    double det = 0;
+    gaussJordan(A, rhs, 0, 1, det);
+    EXPECT_EQ(mathErrorCode(), 0);
+    EXPECT_NEAR(rhs[0], 3, 1e-12);
+    EXPECT_NEAR(rhs[1], 2, 1e-12);
+    EXPECT_NEAR(det, -1, 1e-12);
+
+    struct Case {
+        uint8_t kind;
+        std::vector<double> coefs;
+        const char* text;
+    };
+    for (const Case& c : std::vector<Case>{{0, {0, 1}, "y = x"},
+                                           {0, {1, 2, -1}, "y = 1+2*x-x^2"},
+                                           {0, {0, 0, 0}, "y = 0"},
+                                           {1, {2, 0.5}, "y = 2 * e^(0.5 * x)"},
+                                           {2, {3, 0}, "y = 3"}}) {
+        TplotFitlets fit;
+        fit.kind = c.kind;
+        fit.coefs = c.coefs;
+        fit.fitState = 2;
+        EXPECT_EQ(fit.formulaText(1), c.text);
+    }
+    TplotFitlets unfitted;
+    EXPECT_EQ(unfitted.formulaText(1), "y = ?");
+}
+
+TEST_F(DataPlots, FitsOfTheFitPlot) {
+    TvxChart chart;
+    struct Case {
+        const char* what;
+        int32_t kindIndex;
+        std::vector<double> xs, ys;
+        bool fitted;
+        std::vector<double> coefs;
+    };
+    const std::vector<Case> cases{
+        {"collinear rows give intercept and slope", 0, {1, 2, 3}, {3, 5, 7}, true, {1, 2}},
+        {"a power fit ignores x <= 0", 2, {-1, 0, 1, 2, 4}, {9, 9, 3, 12, 48}, true, {3, 2}},
+        {"all-negative y fit an exponential of negative a", 1, {0, 1, 2}, {-1, -std::exp(1.0), -std::exp(2.0)}, true,
+         {-1, 1}},
+        {"all x equal is singular", 0, {2, 2, 2}, {1, 2, 3}, false, {0, 0}},
+        {"two rows cannot carry degree 2", 3, {1, 2}, {1, 2}, false, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* fit = new TfitPlot(&chart, -1);
+        fit->setSource(listOf(chart, c.xs, {c.ys}));
+        fit->setFitKindIndex(0, c.kindIndex);
+        fit->ensureFit();
+        EXPECT_EQ(fit->fit().fitState, c.fitted ? 2 : 1);
+        ASSERT_EQ(fit->fit().coefCount(), int32_t(c.coefs.size()));
+        for (size_t i = 0; i < c.coefs.size(); ++i) EXPECT_NEAR(fit->fit().coefs[i], c.coefs[i], 1e-9);
+        TcoP p;
+        fit->evaluate(p, 1);
+        EXPECT_EQ(std::isnan(p.y), !c.fitted);
+    }
+
+    // The legend of content kind 3 reads the plot's name, a blank and the formula.
+    auto* line = dynamic_cast<TfitPlot*>(chart.plots->item(0));
+    line->setName(u16("Trend"));
+    line->legend->content.kind = 3;
+    EXPECT_EQ(line->getDisplayName(), u16("Trend y = 1+2*x"));
+    EXPECT_EQ(line->getFitKindText(0, 4, 1), u16("y = a0 + a1*x + a2*x^2 + a3*x^3"));
+    EXPECT_EQ(line->getFitKindText(0, 5, 0), u16("Polynomial deg 4"));
+
+    // A fit range: only rows inside it count, and the curve is cut to it.
+    auto* ranged = new TfitPlot(&chart, -1);
+    ranged->setSource(listOf(chart, {0, 1, 2, 3}, {{100, 1, 2, 3}}));
+    ranged->fit().range->setMin(1);
+    ranged->fit().range->setHasMin(true);
+    ranged->ensureFit();
+    EXPECT_NEAR(ranged->fit().coefs[1], 1, 1e-9);
+    EXPECT_EQ(ranged->getFitCaption(0), u16("Cust."));
+    const auto gaps = ranged->makeGaps();
+    ASSERT_EQ(gaps->count(), 2);
+    EXPECT_EQ(gaps->hi(0), 1);
+    EXPECT_EQ(gaps->lo(1), 3);
+    ranged->fit().setUseRange(false);
+    EXPECT_EQ(ranged->makeGaps()->count(), 0);
+
+    // A stored fit of 40 coefficients (no dialog offers one) draws nothing rather than solve it.
+    std::vector<double> xs(50), ys(50);
+    for (size_t i = 0; i < xs.size(); ++i) xs[i] = ys[i] = double(i);
+    auto* wide = new TfitPlot(&chart, -1);
+    wide->setSource(listOf(chart, xs, {ys}));
+    wide->fit().setCoefCount(40);
+    wide->ensureFit();
+    EXPECT_EQ(wide->fit().fitState, 1);
+}
+
+// ---- mesher -----------------------------------------------------------------------------------------
+
+// A y = f(x) host for the mesher: the fit plot, with its fill off.
+struct TmeshHost {
+    TvxChart chart;
+    TfitPlot* plot;
+    explicit TmeshHost(const Tch2Range& view) {
+        setView(chart, view, 100);
+        plot = new TfitPlot(&chart, -1);
+        plot->subPlotAt(0)->fill()->setNone();
+    }
+};
+
+TEST_F(DataPlots, MesherBreaksBisectsSkipsAndCancels) {
+    {
+        SCOPED_TRACE("y = 1/x breaks at 0");
+        TmeshHost h({-1, -10, 1, 10});
+        TplotFuncMesher m(*h.plot, 1, [](TcoP& p, double x) { p = {x, 1 / x}; }, nullptr);
+        m.sampleWithGaps(-1, 1);
+        ASSERT_GE(m.runLengths().size(), 2u);
+        int32_t start = 0;
+        for (int32_t len : m.runLengths()) {
+            double lo = inf, hi = -inf;
+            for (int32_t k = start; k < start + len; ++k) {
+                lo = std::min(lo, m.points()[size_t(k)].x);
+                hi = std::max(hi, m.points()[size_t(k)].x);
+            }
+            EXPECT_FALSE(lo < 0 && hi > 0) << "a run crosses the pole";
+            start += len;
+        }
+    }
+    {
+        SCOPED_TRACE("sqrt over [-1, 1] starts at 0");
+        TmeshHost h({-1, -1, 1, 1.5});
+        TplotFuncMesher m(*h.plot, 1, [](TcoP& p, double x) { p = {x, x < 0 ? nan : std::sqrt(x)}; }, nullptr);
+        m.sampleWithGaps(-1, 1);
+        ASSERT_FALSE(m.points().empty());
+        EXPECT_GE(m.points().front().x, 0);
+        EXPECT_LT(m.points().front().x, 1e-6);
+        EXPECT_NEAR(m.points().back().x, 1, 1e-9);
+    }
+    {
+        SCOPED_TRACE("a range too narrow for its magnitude draws nothing");
+        TmeshHost h({1e12, -1, 1e12 + 1, 1});
+        TplotFuncMesher m(*h.plot, 1, [](TcoP& p, double x) { p = {x, 0}; }, nullptr);
+        m.sampleWithGaps(1e12, 1e12 + 1e-3);
+        EXPECT_TRUE(m.points().empty());
+        EXPECT_TRUE(m.runLengths().empty());
+    }
+    {
+        SCOPED_TRACE("a gap splits the line, a cancel empties it");
+        TmeshHost h({-1, -1, 1, 1});
+        TchDomainGaps gaps;
+        gaps.add(-0.25, 0.25);
+        TplotFuncMesher m(*h.plot, 1, [](TcoP& p, double x) { p = {x, x / 2}; }, &gaps);
+        m.sampleWithGaps(-1, 1);
+        EXPECT_EQ(m.runLengths().size(), 2u);
+        TplotFuncMesher c(
+            *h.plot, 1,
+            [](TcoP& p, double x) {
+                p = {x, x};
+                if (x > 0) plotCancelFlag() = true;
+            },
+            nullptr);
+        try {
+            c.sampleWithGaps(-1, 1);
+            ADD_FAILURE() << "no exception";
+        } catch (const TvxException& e) {
+            EXPECT_STREQ(e.what(), "Plot cancelled");
+        }
+        EXPECT_TRUE(c.points().empty());
+        EXPECT_TRUE(c.runLengths().empty());
+        plotCancelFlag() = false;
+    }
+    {
+        SCOPED_TRACE("a straight line reduces to its two ends; the drawer gets world points");
+        TmeshHost h({0, 0, 10, 10});
+        TplotFuncMesher m(*h.plot, 1, [](TcoP& p, double x) { p = {x, x}; }, nullptr);
+        TrecordingDrawer d;
+        m.drawXRange(d);
+        ASSERT_EQ(d.polylines.size(), 1u);
+        ASSERT_EQ(d.polylines[0].size(), 2u);
+        EXPECT_NEAR(d.polylines[0][1].x, 1000, 1e-6);
+        EXPECT_TRUE(d.fills.empty());
+    }
+    TcoPointArray zigzag{{0, 0}, {1, 0.01}, {2, 0}, {3, 5}, {4, 0}};
+    EXPECT_EQ(reducePolyline(zigzag, 0, 4, 0.1), (std::vector<int32_t>{0, 2, 3, 4}));
+    EXPECT_TRUE(reducePolyline(zigzag, 0, 1, 0.1).empty());
+}
+
+// ---- plot cases ---------------------------------------------------------------------------------
+
+TEST_F(DataPlots, BarWidthsGroupsAndExtents) {
+    {
+        SCOPED_TRACE("bars 0.7 wide at 1, 2, 3");
+        TvxChart chart;
+        setView(chart, {0, 0, 4, 10});
+        auto* bars = new TbarsPlot(&chart, -1);
+        bars->setSource(listOf(chart, {1, 2, 3}, {{5, 6, 7}}));
+        const Tch2Range e = bars->getDataExtent2D();
+        EXPECT_NEAR(e.xmin, 0.65, 1e-6);  // the width share is a single
+        EXPECT_NEAR(e.xmax, 3.35, 1e-6);
+        EXPECT_EQ(e.ymin, 0);  // the base value is in
+        TrecordingDrawer d;
+        bars->draw(d);
+        ASSERT_EQ(d.bars.size(), 3u);
+        EXPECT_NEAR(d.bars[1].whole.left, 1.65, 1e-6);
+        EXPECT_NEAR(d.bars[1].whole.right, 2.35, 1e-6);
+        EXPECT_FALSE(d.bars[1].clipped);
+        // A bar beyond the range is cut and marked; one wholly outside is not drawn.
+        chart.range2D = {0, 0, 2.5, 5.5};
+        d.bars.clear();
+        bars->draw(d);
+        ASSERT_EQ(d.bars.size(), 2u);
+        EXPECT_TRUE(d.bars[1].clipped);
+        EXPECT_NEAR(d.bars[1].visible.top, 5.5, 1e-6);
+    }
+    {
+        SCOPED_TRACE("width mode 1: each group as wide as its gap");
+        TvxChart chart;
+        setView(chart, {0, 0, 5, 10});
+        auto* bars = new TbarsPlot(&chart, -1);
+        bars->widthMode = 1;
+        bars->setSource(listOf(chart, {1, 2, 4}, {{5, 6, 7}}));
+        TrecordingDrawer d;
+        bars->draw(d);
+        ASSERT_EQ(d.bars.size(), 3u);
+        EXPECT_NEAR(d.bars[0].whole.right - d.bars[0].whole.left, 0.7, 1e-6);
+        EXPECT_NEAR(d.bars[2].whole.right - d.bars[2].whole.left, 1.4, 1e-6);
+    }
+    {
+        SCOPED_TRACE("two grouped columns overlapping by half");
+        TvxChart chart;
+        setView(chart, {0, 0, 2, 10});
+        auto* bars = new TbarsPlot(&chart, -1);
+        bars->singleColumn = -1;
+        bars->overlap = 0.5f;
+        bars->setSource(listOf(chart, {1}, {{3}, {8}}));
+        TrecordingDrawer d;
+        bars->draw(d);
+        ASSERT_EQ(d.bars.size(), 2u);
+        // The taller second bar first, so that the shorter lies in front.
+        EXPECT_NEAR(d.bars[0].whole.top, 8, 1e-12);
+        const double w = d.bars[0].whole.right - d.bars[0].whole.left;
+        EXPECT_NEAR(w, 0.7 / 1.5, 1e-6);
+        EXPECT_NEAR(d.bars[0].whole.left - d.bars[1].whole.left, 0.7 / 3, 1e-6);
+        // The bar centre a label or range symbol is drawn at.
+        EXPECT_NEAR(bars->getPoint(0, 1).x, d.bars[0].whole.left + w / 2, 1e-6);
+    }
+    {
+        SCOPED_TRACE("the smallest x step");
+        TvxChart chart;
+        auto* bars = new TbarsPlot(&chart, -1);
+        bars->setSource(listOf(chart, {1, 2, 2, 4}, {{1, 1, 1, 1}}));
+        bars->updateMinXStep();
+        EXPECT_EQ(bars->minXStep, 1);
+        bars->setSource(listOf(chart, {3, 3}, {{1, 1}}));
+        bars->updateMinXStep();
+        EXPECT_EQ(bars->minXStep, 1);
+        bars->setSource(listOf(chart, {3, 7}, {{1, 1}}));
+        bars->updateMinXStep();
+        EXPECT_EQ(bars->minXStep, 4);
+    }
+}
+
+TEST_F(DataPlots, LinesStepsGapsAndLongRuns) {
+    TvxChart chart;
+    setView(chart, {-1, -1, 5, 6}, 1000);
+    auto* line = new TLinePlot(&chart, -1);
+    line->ensurePenVisible(0, 0xFF000000, TvxSysBase::thinPenWidth);
+    line->subPlotAt(0)->fill()->setNone();
+    auto polylines = [&](uint8_t mode, const std::vector<double>& xs, const std::vector<double>& ys) {
+        line->lineMode = mode;
+        line->setSource(listOf(chart, xs, {ys}));
+        TrecordingDrawer d;
+        line->draw(d);
+        std::vector<TcoPointArray> scaled;
+        for (auto& pl : d.polylines) {
+            TcoPointArray s;
+            for (auto& p : pl) s.push_back({p.x / 1000, p.y / 1000});
+            scaled.push_back(s);
+        }
+        return pairsOf(scaled);
+    };
+    EXPECT_EQ(polylines(3, {0, 1}, {1, 2}), (Tlines{{{0, 1}, {1, 1}, {1, 2}}}));
+    EXPECT_EQ(polylines(4, {0, 1}, {1, 2}), (Tlines{{{0, 1}, {0, 2}, {1, 2}}}));
+    // A NaN row ends the line; the lone first point draws no segment.
+    EXPECT_EQ(polylines(1, {0, 1, 2, 3}, {1, nan, 3, 4}), (Tlines{{{2, 3}, {3, 4}}}));
+    // Points closer than half the pen width collapse; the line still reaches the far point.
+    EXPECT_EQ(polylines(1, {0, 0.001, 0.002, 2}, {0, 0, 0, 0}), (Tlines{{{0, 0}, {2, 0}}}));
+
+    // 2,500,000 points make three polylines, each starting where the one before ended.
+    line->lineMode = 1;
+    line->view = {-inf, -inf, inf, inf};
+    line->pointBuf.clear();
+    for (int32_t i = 0; i < 2500000; ++i) line->pointBuf.push_back({double(i), double(i % 2)});
+    TcoPointArray pts;
+    std::vector<int32_t> starts;
+    line->buildPolylines(*std::make_unique<TrecordingDrawer>(), 1, pts, starts);
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(pts[size_t(starts[1])].x, pts[size_t(starts[1] - 1)].x);
+    EXPECT_EQ(pts.back().x, 2499999.0 * 1000);
+
+    // A segment through the view is cut at both bounds; one beside it is dropped.
+    TcoP p{-2, 0}, q{6, 4};
+    EXPECT_TRUE(clipSegment(p, q, {-1, -1, 5, 6}));
+    EXPECT_EQ(p.x, -1);
+    EXPECT_EQ(p.y, 0.5);
+    EXPECT_EQ(q.x, 5);
+    TcoP a{-3, 7}, b{-2, 9};
+    EXPECT_FALSE(clipSegment(a, b, {-1, -1, 5, 6}));
+}
+
+TEST_F(DataPlots, StackedFillsAndDropLines) {
+    TvxChart chart;
+    setView(chart, {0, 0, 3, 10});
+    auto* line = new TLinePlot(&chart, -1);
+    line->singleColumn = -1;
+    line->assembly = 1;
+    bound(line, listOf(chart, {0, 1, 2, 3}, {{1, 1, nan, 1}, {2, 2, 2, 2}}));
+    ASSERT_TRUE(line->isStacked());
+    line->setDropLineColor(0xFF0000FF);
+    TrecordingDrawer d;
+    line->draw(d);
+    // Two runs (the NaN row splits them) in two columns; the lone row after the NaN encloses no
+    // area and fills nothing.
+    EXPECT_EQ(d.polygons.size(), 2u);
+    // Drop lines only from the top column (the NaN below counts 0 in the stack), down to the base.
+    ASSERT_EQ(d.lines.size(), 4u);
+    EXPECT_EQ(d.lines[0].first.y, 3);
+    EXPECT_EQ(d.lines[0].second.y, 0);
+}
+
+TEST_F(DataPlots, SourcesFiltersLegendsAndNames) {
+    TvxChart chart;
+    setView(chart, {0, 0, 5, 10});
+    TListDataSrc* src = listOf(chart, {1, 2, 3, 4}, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 9, 9, 9}});
+    auto* line = new TLinePlot(&chart, -1);
+    line->singleColumn = -1;
+    bound(line, src);
+    EXPECT_EQ(line->subPlots->count(), 3);
+    EXPECT_FALSE(line->ownsFilter());
+    line->setSubPlotShown(1, false);
+    ASSERT_TRUE(line->ownsFilter());
+    const auto& cols = line->filter()->columnList().items;
+    ASSERT_EQ(cols.size(), 3u);
+    EXPECT_TRUE(cols[0].enabled);
+    EXPECT_FALSE(cols[1].enabled);
+    EXPECT_TRUE(cols[2].enabled);
+    EXPECT_EQ(line->baseSource(), src);
+    line->setSubPlotShown(1, true);
+    EXPECT_FALSE(line->ownsFilter());  // the identity filter is dropped
+    EXPECT_EQ(line->source(), src);
+    // Reversed rows are for bars over texts only.
+    line->setReversedRows(true);
+    EXPECT_FALSE(line->reversedRows());
+
+    // Legend mode 2: one item per row and column.
+    auto* two = new TLinePlot(&chart, -1);
+    two->singleColumn = -1;
+    bound(two, listOf(chart, {1, 2, 3, 4}, {{1, 2, 3, 4}, {5, 6, 7, 8}}));
+    two->legend->mode = 2;
+    std::vector<TObject*> items;
+    two->collectLegendItems(items);
+    EXPECT_EQ(items.size(), 8u);
+    for (TObject* o : items) delete o;
+
+    // Label position on a sub-plot without label kind gives kind "y".
+    two->subPlotAt(0)->labels->content.kind = 0;
+    two->setLabelPositionIndex(0, 5);
+    EXPECT_EQ(two->subPlotAt(0)->labels->position, 6);
+    EXPECT_EQ(two->subPlotAt(0)->labels->content.kind, 6);
+    two->setPointSymbolIndex(0, 9);
+    EXPECT_EQ(two->getPointSymbolIndex(0), 9);
+    two->setPointSymbolIndex(0, 11);
+    EXPECT_EQ(two->subPlotAt(0)->pointSymbol->kind, 8);
+
+    // Pen choices and a bar plot's data that does not come from a list.
+    two->setPenWidthIndex(0, 0);
+    EXPECT_TRUE(two->subPlotAt(0)->pen()->isInvisible());
+    two->setPenColor(0, 0xFFFF0000);
+    EXPECT_NEAR(two->subPlotAt(0)->pen()->width, TvxSysBase::thinPenWidth, 1e-12);
+    EXPECT_EQ(two->getPenGridDeltaText(31), u16("20/tru"));
+    EXPECT_EQ(two->penGridDeltaIndexOf(1, 1), 22);
+    EXPECT_EQ(two->penGridDeltaIndexOf(0, 4.4f), 3);
+    EXPECT_EQ(TcustomDataPlot::edgeLightingLevelText(2), u16("3D (4)"));
+
+    // "List n": the first name no source has and no plot refers to.
+    TvxChart names;
+    names.addListSource();  // List 0
+    names.addListSource()->name = u16("List 2");
+    auto* ref = new TLinePlot(&names, -1);
+    ref->sourceName = u16("List 1");
+    EXPECT_EQ(names.uniqueListName(), u16("List 3"));
+
+    // Deleting the last plot of a plain source drops the source too.
+    TvxChart owner;
+    auto* only = new TLinePlot(&owner, -1);
+    only->setSource(listOf(owner, {1}, {{1}}));
+    ASSERT_EQ(owner.dataSrcs->count(), 1);
+    owner.deletePlot(only);
+    EXPECT_EQ(owner.dataSrcs->count(), 0);
+
+    // A bound list is needed to write values back.
+    auto* bars = new TbarsPlot(&chart, -1);
+    bars->setSource(line->filter() ? line->filter() : static_cast<TdataSrc*>(src));
+    bars->appendValue(5);
+    EXPECT_EQ(src->rowCount(), 5);
+    EXPECT_EQ(src->xValue(4), 5);
+}
+
+// ---- the record ---------------------------------------------------------------------------------
+
+// A line chart (stacked columns with fills, a NaN row, drop lines, symbols, labels), a bar chart
+// (grouped with overlap, one series hidden) and a fit plot (degree 2, fit range).
+void furnishPlots(TvxChart& chart) {
+    TListDataSrc* data = listOf(chart, {1, 2, 3, 4, 5}, {{1, 3, nan, 2, 4}, {2, 1, 2, 3, 1}, {1, 2, 1, 2, 1}});
+    data->name = u16("Data");
+    auto* line = new TLinePlot(&chart, -1);
+    line->singleColumn = -1;
+    line->assembly = 1;
+    bound(line, data);
+    line->subPlotAt(0)->fill()->setColor(0xFFB0D0FF);
+    line->subPlotAt(1)->fill()->setColor(0xFFFFD0B0);
+    line->ensurePenVisible(0, 0xFF2040A0, TvxSysBase::thinPenWidth);
+    line->setDropLineColor(0xFF808080);
+    line->setPointSymbolIndex(0, 1);
+    line->setLabelPositionIndex(1, 3);
+    line->setName(u16("Lines"));
+
+    auto* bars = new TbarsPlot(&chart, -1);
+    bars->singleColumn = -1;
+    bars->overlap = 0.5f;
+    bound(bars, data);
+    bars->setSubPlotShown(2, false);
+    bars->subPlotAt(1)->fill()->setColor(0xFF60A060);
+    bars->setEdgeLightingLevel(1);
+    bars->setName(u16("Bars"));
+
+    auto* fit = bound(new TfitPlot(&chart, -1), data);
+    fit->setFitKindIndex(0, 3);
+    fit->fit().range->setMin(2);
+    fit->fit().range->setHasMin(true);
+    fit->subPlotAt(0)->fill()->setNone();
+    fit->ensurePenVisible(0, 0xFFC00000, TvxSysBase::thinPenWidth * 2);
+    chart.legend->visible = true;
+    for (int32_t i = 0; i < chart.plots->count(); ++i) static_cast<TcustomDataPlot*>(chart.plots->item(i))->syncSubPlots();
+}
+
+TEST_F(DataPlots, ChartWithLinesBarsAndFitRoundTrips) {
+    TvxChart chart;
+    furnishPlots(chart);
+    const std::string bytes = chartBytes(chart);
+    TvxChart back;
+    auto in = fileOf(bytes);
+    back.readChart(*in);
+    EXPECT_EQ(in->position(), in->size());
+    const std::string again = chartBytes(back);
+    size_t at = 0;
+    while (at < again.size() && at < bytes.size() && again[at] == bytes[at]) ++at;
+    EXPECT_EQ(again.size(), bytes.size());
+    EXPECT_EQ(at, bytes.size()) << "first difference at byte " << at << " of " << bytes.size();
+    ASSERT_EQ(back.plots->count(), 3);
+    auto* bars = dynamic_cast<TbarsPlot*>(back.plots->item(1));
+    ASSERT_NE(bars, nullptr);
+    ASSERT_TRUE(bars->ownsFilter());
+    EXPECT_FALSE(bars->isSubPlotShown(2));
+    EXPECT_NEAR(bars->overlap, 0.5, 1e-7);
+    auto* fit = dynamic_cast<TfitPlot*>(back.plots->item(2));
+    ASSERT_NE(fit, nullptr);
+    EXPECT_EQ(fit->getFitKindIndex(0), 3);
+    EXPECT_TRUE(fit->fit().range->hasMin());
+    auto* line = dynamic_cast<TLinePlot*>(back.plots->item(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->hasDropLine());
+    EXPECT_EQ(line->source(), back.findSource(u16("Data")));
+
+    TvxChart copy;
+    copy.copyChart(chart);
+    ASSERT_EQ(copy.plots->count(), 3);
+    auto* copiedFit = dynamic_cast<TfitPlot*>(copy.plots->item(2));
+    ASSERT_NE(copiedFit, nullptr);
+    EXPECT_EQ(copiedFit->getFitKindIndex(0), 3);
+    EXPECT_TRUE(dynamic_cast<TbarsPlot*>(copy.plots->item(1))->ownsFilter());
+
+    // The fuzzer's seed: the chart-record case and the record.
+    if (const char* dir = std::getenv("TREVIX_WRITE_SEEDS")) {
+        std::ofstream(std::string(dir) + "/chart-line-bars-fit.bin", std::ios::binary) << std::string(1, '\x04') + bytes;
+    }
+}
+
+TEST_F(DataPlots, LinesBarsAndFitOnTheCanvasAndInSvg) {
+    checkChartPictures(
+        "chartLinesBarsFit",
+        [](TvxChart& chart) {
+            furnishPlots(chart);
+            chart.margins->margins = {600, 600, 600, 600, true};
+        },
+        [](TvxChart& chart) {
+            for (int32_t i = 0; i < chart.plots->count(); ++i) EXPECT_TRUE(chart.plots->item(i)->visible);
+            auto* fit = dynamic_cast<TfitPlot*>(chart.plots->item(2));
+            ASSERT_NE(fit, nullptr);
+            EXPECT_EQ(fit->fit().fitState, 2);
+        });
+}
+
+}  // namespace
