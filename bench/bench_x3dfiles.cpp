@@ -206,4 +206,24 @@ BENCHMARK(writeXml)->Name("X3D_XML_50MB/write_vs_xmlDocDumpMemory")->Iterations(
 
 }  // namespace
 
-int main(int argc, char** argv) { return trevix::bench::runWithRatios(argc, argv); }
+// "--write-mesh-scene=PATH" writes the 30 MB mesh scene and stops; "--read-mesh-scene=PATH" reads
+// that file once and stops, so that /usr/bin/time -v shows the read's own memory peak and a
+// profiler sees the read alone.
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::string write = "--write-mesh-scene=", read = "--read-mesh-scene=";
+        if (arg.rfind(write, 0) == 0) {
+            int nodes = 0;
+            std::ofstream(arg.substr(write.size()), std::ios::binary) << makeMeshScene(30u << 20, nodes);
+            std::printf("%d nodes\n", nodes);
+            return 0;
+        }
+        if (arg.rfind(read, 0) == 0) {
+            std::unique_ptr<TX3DFileRootNode> root(readOursFile(arg.substr(read.size())));
+            std::printf("%d statements\n", root->fdChildren->count());
+            return 0;
+        }
+    }
+    return trevix::bench::runWithRatios(argc, argv);
+}

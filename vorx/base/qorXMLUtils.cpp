@@ -4,9 +4,11 @@
 #include <libxml/parser.h>
 
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "vorx/base/qorFormat.h"
+#include "vorx/base/qorStreams.h"
 
 namespace vorx {
 
@@ -130,11 +132,14 @@ bool tooDeep(const xmlError* error) {
 
 }  // namespace
 
-TXMLDocument readXMLDocument(std::string_view source, const std::string& url, int32_t maxDepth) {
-    const char* name = url.empty() ? nullptr : url.c_str();
-    const int size = static_cast<int>(source.size());
+namespace {
+
+// One read of a document through parse(context, options); a document nested too deep for the plain
+// read is read again from its start (see TDeepRead).
+template <class Parse>
+TXMLDocument readDocumentWith(const std::string& url, int32_t maxDepth, Parse parse) {
     TXMLContext context = newContext(nullptr);
-    TXMLDocument doc(xmlCtxtReadMemory(context.get(), source.data(), size, name, nullptr, plainReadOptions));
+    TXMLDocument doc(parse(context.get(), plainReadOptions));
     const xmlError* error = xmlCtxtGetLastError(context.get());
     if (maxDepth > xmlPlainMaxDepth && tooDeep(error)) {
         TDeepRead deep;
@@ -144,8 +149,7 @@ TXMLDocument readXMLDocument(std::string_view source, const std::string& url, in
         struct TEnd {
             ~TEnd() { deepRead = nullptr; }
         } end;
-        doc.reset(xmlCtxtReadMemory(context.get(), source.data(), size, name, nullptr,
-                                    plainReadOptions | XML_PARSE_HUGE));
+        doc.reset(parse(context.get(), plainReadOptions | XML_PARSE_HUGE));
         if (!deep.refusal.empty()) {
             doc.reset();
             throwReadError(url, xmlSAX2GetLineNumber(context.get()), deep.refusal);
@@ -155,6 +159,42 @@ TXMLDocument readXMLDocument(std::string_view source, const std::string& url, in
     if (!doc || (error && error->level >= XML_ERR_ERROR))
         throwReadError(url, error ? error->line : 0, error && error->message ? error->message : "unreadable document");
     return doc;
+}
+
+}  // namespace
+
+TXMLDocument readXMLDocument(std::string_view source, const std::string& url, int32_t maxDepth) {
+    const char* name = url.empty() ? nullptr : url.c_str();
+    const int size = static_cast<int>(source.size());
+    return readDocumentWith(url, maxDepth, [&](xmlParserCtxt* context, int options) {
+        return xmlCtxtReadMemory(context, source.data(), size, name, nullptr, options);
+    });
+}
+
+int TXMLStreamInput::read(void* context, char* buffer, int length) {
+    auto* input = static_cast<TXMLStreamInput*>(context);
+    try {
+        return int(input->stream->read(buffer, length));
+    } catch (...) {
+        input->failure = std::current_exception();
+        return -1;
+    }
+}
+
+TXMLDocument readXMLDocument(TStream& stream, const std::string& url, int32_t maxDepth) {
+    const char* name = url.empty() ? nullptr : url.c_str();
+    const int64_t start = stream.position();
+    TXMLStreamInput input{&stream, nullptr};
+    auto parse = [&](xmlParserCtxt* context, int options) {
+        stream.setPosition(start);
+        xmlDoc* doc = xmlCtxtReadIO(context, &TXMLStreamInput::read, nullptr, &input, name, nullptr, options);
+        if (input.failure) {
+            xmlFreeDoc(doc);
+            std::rethrow_exception(input.failure);
+        }
+        return doc;
+    };
+    return readDocumentWith(url, maxDepth, parse);
 }
 
 TDOMElement* documentElement(const xmlDoc* doc) { return xmlDocGetRootElement(doc); }

@@ -10,6 +10,7 @@
 #include <libxml/tree.h>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@
 #include "vorx/base/qorVectors.h"
 
 namespace vorx {
+
+class TStream;
 
 using TDOMElement = xmlNode;
 
@@ -48,6 +51,18 @@ inline constexpr int32_t xmlPlainMaxDepth = 256;
 // xmlPlainMaxDepth may not declare entities, so that nothing in it expands beyond its own text.
 TXMLDocument readXMLDocument(std::string_view text, const std::string& url = {},
                              int32_t maxDepth = xmlPlainMaxDepth);
+// A stream as libxml2's input (an xmlInputReadCallback with this as its context): blocks are read
+// as the parser asks for them. A failing read stops the parse; its exception is kept in failure,
+// to be raised again once the parser has returned.
+struct TXMLStreamInput {
+    TStream* stream;
+    std::exception_ptr failure;
+    static int read(void* context, char* buffer, int length);
+};
+
+// The same from a seekable stream, read from its position in blocks as the parser goes: the text
+// is never held whole.
+TXMLDocument readXMLDocument(TStream& stream, const std::string& url = {}, int32_t maxDepth = xmlPlainMaxDepth);
 // The root element (nullptr for none).
 TDOMElement* documentElement(const xmlDoc* doc);
 // The qualified tag name of an element.

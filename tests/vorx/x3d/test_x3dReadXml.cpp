@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "vorx/base/qorStreams.h"
 #include "vorx/base/qorStringUtils.h"
+#include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dReadClassic.h"
 #include "vorx/x3d/x3dReadXml.h"
@@ -178,6 +180,55 @@ TEST_F(X3DReadXml, AHandedOverTreeIsFreedNodeByNodeIntoTheSameGraph) {
     }
     EXPECT_EQ(written[1], written[0]);
     EXPECT_NE(written[0].find("USE G"), std::string::npos) << written[0];
+}
+
+// A file read from a stream is read as it comes in; whatever it holds, it reads as its whole tree
+// does: the same graph, or the same error. Faults of the text come before faults of statements.
+TEST_F(X3DReadXml, AStreamReadsAsTheWholeTree) {
+    std::string nested;
+    for (int i = 0; i < 300; ++i) nested += "<Group>";
+    for (int i = 0; i < 300; ++i) nested += "</Group>";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"head with units",
+         scene("<head><unit category='length' name='cm' conversionFactor='0.01'/><meta name='a' content='b'/></head>",
+               "<Transform translation='1 2 3'><Shape><IndexedFaceSet coordIndex='0 1 2 -1'>"
+               "<Coordinate point='0 0 0 1 0 0 0 1 0'/></IndexedFaceSet></Shape></Transform><!-- c -->"
+               "<ProtoDeclare name='P'><ProtoBody><Group/></ProtoBody></ProtoDeclare><ProtoInstance name='P'/>"
+               "<TimeSensor DEF='C'/><ROUTE fromNode='C' fromField='isActive' toNode='C' toField='set_enabled'/>")},
+        {"head after the Scene",
+         "<X3D version='3.3'><Scene><Transform translation='1 0 0'/></Scene>"
+         "<head><unit category='length' name='cm' conversionFactor='0.01'/></head></X3D>"},
+        {"empty Scene", "<X3D version='3.3'><head/><Scene/></X3D>"},
+        {"two Scenes", "<X3D version='3.3'><Scene><Group/></Scene><Scene/></X3D>"},
+        {"no Scene", "<X3D version='3.3'><head/></X3D>"},
+        {"other root", "<X3DX><Scene/></X3DX>"},
+        {"statement fails, then the text", scene("", "<Group USE='none'/><Group>")},
+        {"statement fails", scene("", "<Group USE='none'/>")},
+        {"text after the root malformed", scene("", "<Group/>") + "<"},
+        {"nested deeper than the plain bound", scene("", nested)},
+        {"document type", "<!DOCTYPE X3D [<!ENTITY g '<Group/>'>]><X3D version='3.3'><Scene>&g;</Scene></X3D>"},
+    };
+    for (const auto& [what, text] : cases) {
+        auto outcome = [&](auto read) {
+            try {
+                std::unique_ptr<TX3DFileRootNode> root(read());
+                return save(root.get(), xeClassic);
+            } catch (const std::exception& e) {
+                return std::string("error: ") + e.what();
+            }
+        };
+        const std::string whole = outcome([&] {
+            TXMLDocument doc = readXMLDocument(text, "file:///s.x3d", 2 * nestingFloorLevels);
+            return parseX3DXmlElement(documentElement(doc.get()), "file:///s.x3d");
+        });
+        const std::string streamed = outcome([&] {
+            TMemoryStream stream;
+            stream.writeBuffer(text.data(), int64_t(text.size()));
+            stream.setPosition(0);
+            return readX3DXml(stream, "file:///s.x3d");
+        });
+        EXPECT_EQ(streamed, whole) << what;
+    }
 }
 
 }  // namespace
