@@ -1,0 +1,121 @@
+// The export of the viewed doc as a raster file and as an SVG picture with its page (offscreen):
+// the source rectangles and sizes, the formats by extension, the settings written at once, and
+// the page beside the picture, whose names are escaped for their attributes.
+#include "trevix/model/libraryTestSupport.h"
+
+#include <QImage>
+#include <QTest>
+
+#include "trevix/convert/converters.h"
+#include "trevix/convert/ui/vxFocExportDlgs.h"
+#include "trevix/convert/vxSvgWriter.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxFiles.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <cstdlib>
+#include <filesystem>
+
+namespace trevix::testing {
+
+class FocExport : public TlibraryHome {
+protected:
+    std::unique_ptr<Tfocus> doc;
+    void SetUp() override {
+        TlibraryHome::SetUp();
+        registerConverters();
+        startTvx();
+        doc = std::make_unique<Tfocus>();
+        doc->initNew(nullptr, {});
+        auto* shape = new TtestShape();
+        shape->setFromRect({0, 30 * Tvx::unitsPerMm, 60 * Tvx::unitsPerMm, 0, true});
+        doc->addObject(shape);
+        doc->updateExtent();
+    }
+    void TearDown() override {
+        doc.reset();
+        TlibraryHome::TearDown();
+    }
+    std::string out(const std::string& name) const { return (root / name).string(); }
+};
+
+TEST_F(FocExport, ThePixelExportOffersTheMouseFrameOnlyWhenThereIsOne) {
+    TfocToPixDlg plain;
+    plain.init(doc.get());
+    EXPECT_EQ(plain.srcRectCBox->count(), 1);
+    EXPECT_EQ(plain.srcRectCBox->currentText(), "Doc content");
+
+    auto frame = std::make_unique<TtestShape>();
+    frame->setFromRect({0, 100, 200, 0, true});  // twice as wide as high
+    doc->setMouseFrame(std::move(frame));
+    TfocToPixDlg dlg;
+    dlg.init(doc.get());
+    ASSERT_EQ(dlg.srcRectCBox->count(), 2);
+    EXPECT_EQ(dlg.srcRectCBox->currentText(), "Mouse frame");
+    dlg.pWEd->setValue(1000);
+    EXPECT_EQ(dlg.pHEd->value(), 501);
+    EXPECT_FALSE(dlg.pHEd->isEnabled());
+
+    const struct {
+        const char* name;
+        int32_t format;
+    } formats[] = {{"a.bmp", 3}, {"a.BMP", 3}, {"a.jpg", 7}, {"a.png", 4}, {"a.gif", 8}};
+    for (const auto& f : formats) EXPECT_EQ(TfocToPixDlg::exportFormatOf(f.name), f.format) << f.name;
+
+    ASSERT_EQ(dlg.exportTo(out("frame.png")), 0);
+    const QImage back(QString::fromStdString(out("frame.png")));
+    EXPECT_EQ(back.size(), QSize(1000, 501));
+    EXPECT_EQ(dlg.exportTo(out("no-such-folder/frame.png")), 1);
+}
+
+// "+ HTML" shows after F6; with it the page lies beside the picture, its names escaped, its size
+// the picture's in screen pixels with the margins; the picture renders.
+TEST_F(FocExport, TheSvgExportWritesThePageBesideThePicture) {
+    auto* writer = dynamic_cast<TvxSvgWriter*>(vx->svgWriter());
+    ASSERT_NE(writer, nullptr);
+    TfocToSvgDlg dlg;
+    dlg.init(doc.get());
+    dlg.show();
+    EXPECT_FALSE(dlg.htmChkBox->isVisible());
+    QTest::keyClick(&dlg, Qt::Key_F6);
+    EXPECT_TRUE(dlg.htmChkBox->isVisible());
+    EXPECT_EQ(writer->dialogOption, 1);
+    dlg.htmChkBox->click();
+    EXPECT_TRUE(writer->flags & TvxSvgWriter::soWithHtml);
+    dlg.zoomEd->setValue(200);
+    EXPECT_DOUBLE_EQ(writer->zoom, 2.0);
+    dlg.mLEd->setValue(10);
+    dlg.mREd->setValue(10);
+    dlg.styleCBox->setCurrentIndex(1);
+    EXPECT_TRUE(writer->flags & TvxSvgWriter::soInlineStyles);
+    dlg.vMathCBox->setCurrentIndex(2);
+    EXPECT_EQ(writer->equationFormat, 5);
+
+    const std::string svg = out("a \"quoted\" & <odd> name.svg");
+    dlg.exportTo(svg);
+    ASSERT_TRUE(std::filesystem::exists(svg));
+    const std::string page = readBytes(out("a \"quoted\" & <odd> name.html"));
+    // 60 mm at 200 % and 20 mm of margins: 140 mm; 30 mm at 200 %: 60 mm.
+    const auto px = [](double mm) { return std::to_string(std::lround(mm * Tvx::unitsPerMm / vx->unitsPerScreenPx())); };
+    EXPECT_EQ(page,
+              "<html><head></head><body><object data=\"a &quot;quoted&quot; &amp; &lt;odd&gt; name.svg\" "
+              "type=\"image/svg+xml\" width=\"" + px(140) + "\" height=\"" + px(60) +
+                  "\"><img src=\"a &quot;quoted&quot; &amp; &lt;odd&gt; name.png\"></object></body></html>");
+    EXPECT_FALSE(std::filesystem::exists(out("a \"quoted\" & <odd> name.png")));
+    std::filesystem::copy_file(svg, out("plain.svg"));
+    EXPECT_EQ(std::system(("rsvg-convert -o '" + out("plain.png") + "' '" + out("plain.svg") + "'").c_str()), 0);
+    EXPECT_FALSE(QImage(QString::fromStdString(out("plain.png"))).isNull());
+
+    QTest::keyClick(&dlg, Qt::Key_F6);
+    EXPECT_FALSE(dlg.htmChkBox->isVisible());
+    EXPECT_EQ(writer->dialogOption, 0);
+    writer->flags &= ~(TvxSvgWriter::soWithHtml | TvxSvgWriter::soInlineStyles);
+    writer->zoom = 1;
+    writer->marginLeft = writer->marginRight = 0;
+}
+
+}  // namespace trevix::testing
