@@ -13,7 +13,12 @@
 
 #include <cmath>
 
+#include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxPixWriter.h"
+#include "trevix/core/ui/vxQtListControl.h"
+#include "trevix/dialogs/packagesui/vxPackageRun.h"
+#include "trevix/foundation/vxStringLists.h"
+#include "trevix/model/vxDocPackages.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxTvx.h"
@@ -23,6 +28,7 @@
 #include "trevix/model/vxDim.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxView.h"
 #include "trevix/views/vxWindowMenus.h"
 
@@ -81,6 +87,246 @@ QSpinBox* intSpin(QWidget* parent, int min, int max, int step = 1) {
 }
 
 }  // namespace
+
+// ---- HTML pages ---------------------------------------------------------------------------------
+
+bool htmlMathRefresh = false;
+std::string htmlExportFolder;
+
+namespace {
+
+// The reference combo's items by the two flag bits: none, short (0x8), long (0x10), both.
+constexpr uint32_t refShort = 0x8, refLong = 0x10;
+constexpr uint32_t flagNotes = 0x2, flagAllSubFrames = 0x20, flagNoSymbolUnderline = 0x800,
+                   flagNoSymbolListMark = 0x1000, flagNoSymbol = 0x2000;
+// The image types of the pages: "gif", "png", "jpg".
+constexpr uint8_t imageFormats[] = {8, 4, 7};
+
+void setFlag(uint32_t& flags, uint32_t bit, bool on) {
+    if (on)
+        flags |= bit;
+    else
+        flags &= ~bit;
+}
+
+}  // namespace
+
+TfocToHtmlDlg::TfocToHtmlDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("focToHtmlDlg");
+    setWindowTitle("Export as HTML");
+    auto* rows = new QVBoxLayout(this);
+    auto* pages = new QTabWidget(this);
+    rows->addWidget(pages);
+
+    auto* docs = new QWidget(pages);
+    auto* docRows = new QVBoxLayout(docs);
+    srcFocsCBox = new TvxComboBox(docs);
+    docRows->addWidget(srcFocsCBox);
+    docRows->addWidget(new QLabel("Destination path:", docs));
+    auto* pathRow = new QHBoxLayout;
+    dstPathEdit = new TvxEdit(docs);
+    dstPathEdit->setMinimumWidth(320);
+    dstPathDlgBtn = new TvxSpacedBtn(docs);
+    dstPathDlgBtn->setText("Find");
+    pathRow->addWidget(dstPathEdit);
+    pathRow->addWidget(dstPathDlgBtn);
+    docRows->addLayout(pathRow);
+    docsHelpBtn = new TvxHelpBtn(docs);
+    docRows->addWidget(docsHelpBtn, 0, Qt::AlignRight);
+    docRows->addStretch();
+    pages->addTab(docs, "Docs");
+
+    auto* layout = new QWidget(pages);
+    auto* grid = new QGridLayout(layout);
+    grid->addWidget(new QLabel("Max. Page-Width [em]", layout), 0, 0);
+    pageMaxWEd = intSpin(layout, 30, 600);
+    grid->addWidget(pageMaxWEd, 0, 1);
+    const struct {
+        const char* caption;
+        QDoubleSpinBox** box;
+        double min, max;
+    } scales[] = {{"Font", &fontScaleEd, 0.5, 1.4},
+                  {"PadL.", &padLScaleEd, 0.25, 4.0},
+                  {"Image", &imgScaleEd, 0.5, 1.4},
+                  {"AlphaBox", &embDocScaleEd, 0.5, 1.4}};
+    int row = 1;
+    for (const auto& scale : scales) {
+        grid->addWidget(new QLabel(scale.caption, layout), row, 0);
+        *scale.box = doubleSpin(layout, scale.min, scale.max, 0.05, 2);
+        grid->addWidget(*scale.box, row++, 1);
+    }
+    const struct {
+        const char* caption;
+        TvxCheckBox** box;
+    } checks[] = {{"Object notes", &notesChkBox},
+                  {"All tree-subframes", &allSubFramesChkBox},
+                  {"no Link-Symbol after underline", &nLsULChkBox},
+                  {"no Link-Symbol after list-marked object", &nLsPosmaChkBox},
+                  {"no Link-Symbol at all", &nLsChkBox}};
+    for (const auto& check : checks) {
+        *check.box = new TvxCheckBox(layout);
+        (*check.box)->setText(check.caption);
+        grid->addWidget(*check.box, row++, 0, 1, 2);
+    }
+    refCBox = new TvxComboBox(layout);
+    refCBox->addItems({"Refs: None", "Refs: Short", "Refs: Long", "Refs: All"});
+    grid->addWidget(refCBox, row++, 0, 1, 2);
+    LayoutHelpBtn = new TvxHelpBtn(layout);
+    grid->addWidget(LayoutHelpBtn, row, 1, Qt::AlignRight);
+    pages->addTab(layout, "Page-layout");
+
+    auto* internal = new QWidget(pages);
+    auto* internalGrid = new QGridLayout(internal);
+    internalGrid->addWidget(new QLabel("Default image type", internal), 0, 0);
+    pfFormatCBox = new TvxComboBox(internal);
+    pfFormatCBox->addItems({"gif", "png", "jpg"});
+    internalGrid->addWidget(pfFormatCBox, 0, 1);
+    internalGrid->addWidget(new QLabel("Equation format", internal), 1, 0);
+    mathCBox = new TvxComboBox(internal);
+    mathCBox->addItems({"Image", "MathML", "MathML-MathJax"});
+    internalGrid->addWidget(mathCBox, 1, 1);
+    mathRefreshChkBox = new TvxCheckBox(internal);
+    mathRefreshChkBox->setText("Refreshed");
+    internalGrid->addWidget(mathRefreshChkBox, 2, 1);
+    intHelpBtn = new TvxHelpBtn(internal);
+    internalGrid->addWidget(intHelpBtn, 3, 1, Qt::AlignRight);
+    internalGrid->setRowStretch(4, 1);
+    pages->addTab(internal, "Internal");
+
+    auto* bottom = new QHBoxLayout;
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    exportBtn = new TvxSpacedBtn(this);
+    exportBtn->setText("Export");
+    bottom->addWidget(closeDlgBtn);
+    bottom->addWidget(exportBtn);
+    bottom->addStretch();
+    rows->addLayout(bottom);
+    loaded();
+}
+
+TvxHtmlWriter* TfocToHtmlDlg::writer() const {
+    return vx ? dynamic_cast<TvxHtmlWriter*>(vx->htmlWriter()) : nullptr;
+}
+
+void TfocToHtmlDlg::loadControls() {
+    TvxHtmlWriter* w = writer();
+    if (!w) return;
+    pageMaxWEd->setValue(w->maxPageWidth);
+    fontScaleEd->setValue(w->fontSizeScale);
+    padLScaleEd->setValue(w->padLeftScale);
+    imgScaleEd->setValue(w->imageScale);
+    embDocScaleEd->setValue(w->alphaBoxScale);
+    notesChkBox->setCheckedSilently(w->flags & flagNotes);
+    allSubFramesChkBox->setCheckedSilently(w->flags & flagAllSubFrames);
+    nLsULChkBox->setCheckedSilently(w->flags & flagNoSymbolUnderline);
+    nLsPosmaChkBox->setCheckedSilently(w->flags & flagNoSymbolListMark);
+    nLsChkBox->setCheckedSilently(w->flags & flagNoSymbol);
+    refCBox->setCurrentIndex(((w->flags & refShort) ? 1 : 0) + ((w->flags & refLong) ? 2 : 0));
+    pfFormatCBox->setCurrentIndex(w->option == 4 ? 1 : w->option == 7 ? 2 : 0);
+    mathCBox->setCurrentIndex(w->mathMLOption <= 2 ? w->mathMLOption : 0);
+}
+
+void TfocToHtmlDlg::init(TdocView* view) {
+    view_ = view;
+    if (TdocPackages* packages = currentPackages()) {
+        TqtComboList list(*srcFocsCBox);
+        packages->fillDocSetChoices(list, true);
+    }
+    srcFocsCBox->setCurrentIndex(0);
+    dstPathEdit->setText(QString::fromStdString(htmlExportFolder));
+    loadControls();
+    updateMathRefresh();
+    docsHelpBtn->setHelpTitle("Docs");
+    docsHelpBtn->setHelpText(25);
+    LayoutHelpBtn->setHelpTitle("Page-layout");
+    LayoutHelpBtn->setHelpText(26);
+    intHelpBtn->setHelpTitle("Internal");
+    intHelpBtn->setHelpText(108);
+    initDlg();
+}
+
+void TfocToHtmlDlg::updateMathRefresh() {
+    const int format = mathCBox->currentIndex();
+    mathRefreshChkBox->setVisible(format == 1 || format == 2);
+    mathRefreshChkBox->setCheckedSilently(htmlMathRefresh);
+}
+
+void TfocToHtmlDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(2); });
+    connect(exportBtn, &QAbstractButton::clicked, this, [this] { runExport(); });
+    connect(dstPathDlgBtn, &QAbstractButton::clicked, this, [this] {
+        const std::string folder = selectFolder({});
+        if (!folder.empty()) dstPathEdit->setText(QString::fromStdString(folder));
+    });
+    const auto onScale = [this](QDoubleSpinBox* box, double TvxHtmlWriter::*field) {
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this, field](double v) {
+            if (TvxHtmlWriter* w = writer()) w->*field = v;
+        });
+    };
+    onScale(fontScaleEd, &TvxHtmlWriter::fontSizeScale);
+    onScale(padLScaleEd, &TvxHtmlWriter::padLeftScale);
+    onScale(imgScaleEd, &TvxHtmlWriter::imageScale);
+    onScale(embDocScaleEd, &TvxHtmlWriter::alphaBoxScale);
+    connect(pageMaxWEd, &QSpinBox::valueChanged, this, [this](int v) {
+        if (TvxHtmlWriter* w = writer()) w->maxPageWidth = v;
+    });
+    const auto onFlag = [this](TvxCheckBox* box, uint32_t bit) {
+        box->onCheckedChange = [this, bit](TvxCheckBox*, bool on) {
+            if (TvxHtmlWriter* w = writer()) setFlag(w->flags, bit, on);
+        };
+    };
+    onFlag(notesChkBox, flagNotes);
+    onFlag(allSubFramesChkBox, flagAllSubFrames);
+    onFlag(nLsULChkBox, flagNoSymbolUnderline);
+    onFlag(nLsPosmaChkBox, flagNoSymbolListMark);
+    onFlag(nLsChkBox, flagNoSymbol);
+    connect(refCBox, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (TvxHtmlWriter* w = writer()) {
+            setFlag(w->flags, refShort, i == 1 || i == 3);
+            setFlag(w->flags, refLong, i == 2 || i == 3);
+        }
+    });
+    connect(pfFormatCBox, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (TvxHtmlWriter* w = writer(); w && i >= 0 && i < 3) w->option = imageFormats[i];
+    });
+    connect(mathCBox, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (TvxHtmlWriter* w = writer(); w && i >= 0) w->mathMLOption = static_cast<uint8_t>(i);
+        updateMathRefresh();
+    });
+    mathRefreshChkBox->onCheckedChange = [](TvxCheckBox*, bool on) { htmlMathRefresh = on; };
+}
+
+int32_t TfocToHtmlDlg::runExport() {
+    TpackageRun run;
+    run.runningText = "is exporting ...";
+    run.saveOpenDocs = true;
+    run.call = [this](TvxLongActionDlg&) {
+        const std::string folder = dstPathEdit->text().toStdString();
+        int32_t code = -1;
+        try {
+            TdocPackages* packages = currentPackages();
+            if (!packages) return -1;
+            TqtComboList list(*srcFocsCBox);
+            std::unique_ptr<TstringListD> docs = packages->docSetOfChoice(list, view_);
+            code = docs ? packages->exportDocFiles(*docs, folderWithDelimiter(folder))
+                        : int32_t(TdocPackages::emptyDocSet);
+        } catch (...) {
+            code = -1;
+        }
+        htmlExportFolder = folder;
+        return code;
+    };
+    run.resultLines = [](int32_t code) {
+        switch (code) {
+            case TdocPackages::ok: return std::make_pair(std::string("Export ended successfully."), std::string());
+            case TdocPackages::noDestination: return std::make_pair(std::string("Invalid destination path"), std::string());
+            case TdocPackages::emptyDocSet: return std::make_pair(std::string("Found no doc for export."), std::string());
+            default: return std::make_pair(std::string("Error"), std::string());
+        }
+    };
+    return runPackageAction(run);
+}
 
 // ---- raster file --------------------------------------------------------------------------------
 
@@ -389,6 +635,12 @@ void openForDoc(TvxView& window) {
 // The doc window's export menu reaches the dialogs through its command table; the program links
 // this library whole, so this runs before main.
 const bool exportDialogsInstalled = [] {
+    TvxView::commandTable()[windowCmd::exportHtml] = [](TvxView& window) {
+        TfocToHtmlDlg dialog(&window);
+        dialog.init(window.masterViewCtl());
+        dialog.showModal();
+        htmlMathRefresh = false;
+    };
     TvxView::commandTable()[windowCmd::exportPixels] = openForDoc<TfocToPixDlg>;
     TvxView::commandTable()[windowCmd::exportSvg] = openForDoc<TfocToSvgDlg>;
     return true;

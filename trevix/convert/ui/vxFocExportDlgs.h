@@ -1,7 +1,8 @@
-// Two dialogs that export the viewed doc for other programs: as one raster file ("Export as
-// pixel-file (bmp, png, jpg)") and as an SVG picture, optionally with an HTML page around it
-// ("Export viewed doc as SVG-picture"). Each control writes the export writer's setting at once;
-// the settings stay for the rest of the run.
+// The dialogs that export docs for other programs: chosen docs as HTML pages into a folder
+// ("Export as HTML"), the viewed doc as one raster file ("Export as pixel-file (bmp, png, jpg)")
+// and as an SVG picture, optionally with an HTML page around it ("Export viewed doc as
+// SVG-picture"). Each control writes the export writer's setting at once; the settings stay for
+// the rest of the run.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,60 @@ class QSpinBox;
 
 namespace trevix {
 
+class TdocView;
 class Tfocus;
 class TvxCheckBox;
+class TvxEdit;
+class TvxHtmlWriter;
 class TvxComboBox;
 class TvxSvgWriter;
+
+// ---- HTML pages ---------------------------------------------------------------------------------
+
+// Equations are written afresh from their source ("Refreshed") during an HTML export; the doc
+// window clears it when the dialog closes.
+extern bool htmlMathRefresh;
+// The folder of the last HTML export, offered again for the rest of the run.
+extern std::string htmlExportFolder;
+
+class TfocToHtmlDlg : public TvxDlg {
+public:
+    explicit TfocToHtmlDlg(QWidget* parent = nullptr);
+    void init(TdocView* view);
+    void setEvents() override;
+    // "Refreshed" is offered for the MathML formats only.
+    void updateMathRefresh();
+    // Writes the chosen docs as pages into the folder inside the long-action dialog; the result.
+    int32_t runExport();
+
+    TvxComboBox* srcFocsCBox = nullptr;
+    TvxEdit* dstPathEdit = nullptr;
+    TvxSpacedBtn* dstPathDlgBtn = nullptr;
+    QSpinBox* pageMaxWEd = nullptr;
+    QDoubleSpinBox* fontScaleEd = nullptr;
+    QDoubleSpinBox* padLScaleEd = nullptr;
+    QDoubleSpinBox* imgScaleEd = nullptr;
+    QDoubleSpinBox* embDocScaleEd = nullptr;
+    TvxCheckBox* notesChkBox = nullptr;
+    TvxCheckBox* allSubFramesChkBox = nullptr;
+    TvxComboBox* refCBox = nullptr;
+    TvxCheckBox* nLsULChkBox = nullptr;
+    TvxCheckBox* nLsPosmaChkBox = nullptr;
+    TvxCheckBox* nLsChkBox = nullptr;
+    TvxComboBox* pfFormatCBox = nullptr;
+    TvxComboBox* mathCBox = nullptr;
+    TvxCheckBox* mathRefreshChkBox = nullptr;
+    TvxHelpBtn* docsHelpBtn = nullptr;
+    TvxHelpBtn* LayoutHelpBtn = nullptr;
+    TvxHelpBtn* intHelpBtn = nullptr;
+    TvxSpacedBtn* exportBtn = nullptr;
+    TvxCloseDlgBtn* closeDlgBtn = nullptr;
+
+private:
+    TvxHtmlWriter* writer() const;
+    void loadControls();
+    TdocView* view_ = nullptr;
+};
 
 // ---- raster file --------------------------------------------------------------------------------
 

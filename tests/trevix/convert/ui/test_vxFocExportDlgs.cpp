@@ -8,7 +8,9 @@
 
 #include "trevix/convert/converters.h"
 #include "trevix/convert/ui/vxFocExportDlgs.h"
+#include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
+#include "trevix/model/vxDocPackages.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/model/vxFocus.h"
@@ -116,6 +118,45 @@ TEST_F(FocExport, TheSvgExportWritesThePageBesideThePicture) {
     writer->flags &= ~(TvxSvgWriter::soWithHtml | TvxSvgWriter::soInlineStyles);
     writer->zoom = 1;
     writer->marginLeft = writer->marginRight = 0;
+}
+
+// The HTML export's controls write the writer's settings at once; "Refreshed" is there for the
+// MathML formats only; the chosen docs become pages in the folder.
+TEST_F(FocExport, TheHtmlExportWritesItsSettingsAndThePages) {
+    auto* writer = dynamic_cast<TvxHtmlWriter*>(vx->htmlWriter());
+    ASSERT_NE(writer, nullptr);
+    const std::string id = saveDoc(docIdOf(3));
+    TfocToHtmlDlg dlg;
+    dlg.init(nullptr);
+    dlg.show();
+    dlg.mathCBox->setCurrentIndex(1);
+    EXPECT_TRUE(dlg.mathRefreshChkBox->isVisible());
+    EXPECT_EQ(writer->mathMLOption, 1);
+    dlg.mathCBox->setCurrentIndex(0);
+    EXPECT_FALSE(dlg.mathRefreshChkBox->isVisible());
+    dlg.refCBox->setCurrentIndex(3);
+    EXPECT_EQ(writer->flags & 0x18, 0x18u);
+    dlg.refCBox->setCurrentIndex(2);
+    EXPECT_EQ(writer->flags & 0x18, 0x10u);
+    dlg.pfFormatCBox->setCurrentIndex(2);
+    EXPECT_EQ(writer->option, 7);
+    dlg.pageMaxWEd->setValue(80);
+    EXPECT_EQ(writer->maxPageWidth, 80);
+    dlg.notesChkBox->click();
+    EXPECT_TRUE(writer->flags & 0x2);
+
+    dlg.srcFocsCBox->setCurrentIndex(dlg.srcFocsCBox->count() - 1);
+    const std::string folder = out("pages");
+    std::filesystem::create_directories(folder);
+    dlg.dstPathEdit->setText(QString::fromStdString(folder));
+    EXPECT_EQ(dlg.runExport(), 0);
+    bool pageOfDoc = false;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        pageOfDoc = pageOfDoc || e.path().extension() == ".html";
+    EXPECT_TRUE(pageOfDoc);
+    EXPECT_EQ(htmlExportFolder, folder);
+    dlg.dstPathEdit->clear();
+    EXPECT_EQ(dlg.runExport(), TdocPackages::noDestination);
 }
 
 }  // namespace trevix::testing
