@@ -16,6 +16,7 @@
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/core/ui/vxQtListControl.h"
+#include "trevix/dialogs/packagesui/vxPackageDlgs.h"
 #include "trevix/dialogs/packagesui/vxPackageRun.h"
 #include "trevix/foundation/vxStringLists.h"
 #include "trevix/model/vxDocPackages.h"
@@ -317,14 +318,7 @@ int32_t TfocToHtmlDlg::runExport() {
         htmlExportFolder = folder;
         return code;
     };
-    run.resultLines = [](int32_t code) {
-        switch (code) {
-            case TdocPackages::ok: return std::make_pair(std::string("Export ended successfully."), std::string());
-            case TdocPackages::noDestination: return std::make_pair(std::string("Invalid destination path"), std::string());
-            case TdocPackages::emptyDocSet: return std::make_pair(std::string("Found no doc for export."), std::string());
-            default: return std::make_pair(std::string("Error"), std::string());
-        }
-    };
+    run.resultLines = [](int32_t code) { return std::make_pair(exportResultText(code), std::string()); };
     return runPackageAction(run);
 }
 
