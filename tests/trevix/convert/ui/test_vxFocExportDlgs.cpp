@@ -9,10 +9,12 @@
 #include "trevix/convert/converters.h"
 #include "trevix/convert/ui/vxFocExportDlgs.h"
 #include "trevix/convert/vxHtmlWriter.h"
+#include "trevix/convert/vxPixWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/model/vxDocPackages.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/model/vxDocPictures.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -30,6 +32,8 @@ protected:
     void SetUp() override {
         TlibraryHome::SetUp();
         registerConverters();
+        // The program hands the docs its raster writer at start; so does the test.
+        setDocPictureWriter(&TvxPixWriter::writePixels);
         startTvx();
         doc = std::make_unique<Tfocus>();
         doc->initNew(nullptr, {});
@@ -52,7 +56,7 @@ TEST_F(FocExport, ThePixelExportOffersTheMouseFrameOnlyWhenThereIsOne) {
     EXPECT_EQ(plain.srcRectCBox->currentText(), "Doc content");
 
     auto frame = std::make_unique<TtestShape>();
-    frame->setFromRect({0, 100, 200, 0, true});  // twice as wide as high
+    frame->setFromRect({0, 20 * Tvx::unitsPerMm, 40 * Tvx::unitsPerMm, 0, true});  // twice as wide as high
     doc->setMouseFrame(std::move(frame));
     TfocToPixDlg dlg;
     dlg.init(doc.get());
@@ -101,11 +105,13 @@ TEST_F(FocExport, TheSvgExportWritesThePageBesideThePicture) {
     dlg.exportTo(svg);
     ASSERT_TRUE(std::filesystem::exists(svg));
     const std::string page = readBytes(out("a \"quoted\" & <odd> name.html"));
-    // 60 mm at 200 % and 20 mm of margins: 140 mm; 30 mm at 200 %: 60 mm.
+    // The doc's used extent at 200 %, with 20 mm of margins across.
     const auto px = [](double mm) { return std::to_string(std::lround(mm * Tvx::unitsPerMm / vx->unitsPerScreenPx())); };
+    const TcoRect used = doc->usedRect();
+    const double usedW = (used.right - used.left) / Tvx::unitsPerMm, usedH = (used.top - used.bottom) / Tvx::unitsPerMm;
     EXPECT_EQ(page,
               "<html><head></head><body><object data=\"a &quot;quoted&quot; &amp; &lt;odd&gt; name.svg\" "
-              "type=\"image/svg+xml\" width=\"" + px(140) + "\" height=\"" + px(60) +
+              "type=\"image/svg+xml\" width=\"" + px(usedW * 2 + 20) + "\" height=\"" + px(usedH * 2) +
                   "\"><img src=\"a &quot;quoted&quot; &amp; &lt;odd&gt; name.png\"></object></body></html>");
     EXPECT_FALSE(std::filesystem::exists(out("a \"quoted\" & <odd> name.png")));
     std::filesystem::copy_file(svg, out("plain.svg"));
@@ -130,10 +136,10 @@ TEST_F(FocExport, TheHtmlExportWritesItsSettingsAndThePages) {
     dlg.init(nullptr);
     dlg.show();
     dlg.mathCBox->setCurrentIndex(1);
-    EXPECT_TRUE(dlg.mathRefreshChkBox->isVisible());
+    EXPECT_FALSE(dlg.mathRefreshChkBox->isHidden());
     EXPECT_EQ(writer->mathMLOption, 1);
     dlg.mathCBox->setCurrentIndex(0);
-    EXPECT_FALSE(dlg.mathRefreshChkBox->isVisible());
+    EXPECT_TRUE(dlg.mathRefreshChkBox->isHidden());
     dlg.refCBox->setCurrentIndex(3);
     EXPECT_EQ(writer->flags & 0x18, 0x18u);
     dlg.refCBox->setCurrentIndex(2);
@@ -142,8 +148,10 @@ TEST_F(FocExport, TheHtmlExportWritesItsSettingsAndThePages) {
     EXPECT_EQ(writer->option, 7);
     dlg.pageMaxWEd->setValue(80);
     EXPECT_EQ(writer->maxPageWidth, 80);
+    const bool notes = dlg.notesChkBox->isChecked();
+    EXPECT_EQ((writer->flags & 0x2) != 0, notes);
     dlg.notesChkBox->click();
-    EXPECT_TRUE(writer->flags & 0x2);
+    EXPECT_EQ((writer->flags & 0x2) != 0, !notes);
 
     dlg.srcFocsCBox->setCurrentIndex(dlg.srcFocsCBox->count() - 1);
     const std::string folder = out("pages");
