@@ -157,6 +157,8 @@ THBaseToMBaseDlg::THBaseToMBaseDlg(QWidget* parent) : TtransferDlg(TtransferKind
     auto* rows = static_cast<QVBoxLayout*>(layout());
     rows->insertWidget(0, Label1);
     rows->insertWidget(1, homeCBox);
+    // The choice comes first, as it stands first.
+    setTabOrder(homeCBox, pathEdit);
 }
 
 void THBaseToMBaseDlg::init(TdocView* view) {
@@ -165,6 +167,7 @@ void THBaseToMBaseDlg::init(TdocView* view) {
         packages->fillDocSetChoices(list, false);
     }
     if (homeCBox->count() > 1) homeCBox->setCurrentIndex(1);
+    homeCBox->setFocus();
     initTransfer(view, 19);
 }
 
