@@ -202,6 +202,7 @@ TfocToHtmlDlg::TfocToHtmlDlg(QWidget* parent) : TvxDlg(parent) {
     bottom->addWidget(exportBtn);
     bottom->addStretch();
     rows->addLayout(bottom);
+    fitButtonsToText(*this);
     loaded();
 }
 
@@ -341,6 +342,7 @@ TfocToPixDlg::TfocToPixDlg(QWidget* parent) : TvxDlg(parent) {
     grid->addWidget(pHEd, 1, 1);
     rows->addLayout(grid);
     helpBtn = addBottomRow(rows, this, exportBtn, closeDlgBtn);
+    fitButtonsToText(*this);
     loaded();
 }
 
@@ -479,6 +481,7 @@ TfocToSvgDlg::TfocToSvgDlg(QWidget* parent) : TvxDlg(parent) {
     pages->addTab(internal, "Internal");
 
     helpBtn = addBottomRow(rows, this, exportBtn, closeDlgBtn);
+    fitButtonsToText(*this);
     loaded();
 }
 

@@ -32,6 +32,11 @@ void transferProgress(TvxLongActionDlg& dialog, int32_t count, bool clearLine2) 
     if (dialog.barPosition() % 20 == 0) dialog.processMessages();
 }
 
+void fitButtonsToText(QWidget& dialog) {
+    for (TvxButton* button : dialog.findChildren<TvxButton*>())
+        if (!button->text().isEmpty()) button->fitToTextMinimum();
+}
+
 TdocPackages* currentPackages() {
     TdocLibrary* library = TdocLibrary::current();
     return library ? &library->packages() : nullptr;

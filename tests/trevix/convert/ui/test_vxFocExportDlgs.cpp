@@ -3,7 +3,11 @@
 // the page beside the picture, whose names are escaped for their attributes.
 #include "trevix/model/libraryTestSupport.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
+#include <QScreen>
 #include <QTest>
 
 #include "trevix/convert/converters.h"
@@ -165,6 +169,47 @@ TEST_F(FocExport, TheHtmlExportWritesItsSettingsAndThePages) {
     EXPECT_EQ(htmlExportFolder, folder);
     dlg.dstPathEdit->clear();
     EXPECT_EQ(dlg.runExport(), TdocPackages::noDestination);
+}
+
+// On an X server, as a person meets it: F6 typed through the X server into the SVG dialog shows
+// "+ HTML" on the screen, a second F6 hides it again. The screenshots stay beside the binary.
+TEST_F(FocExport, F6ThroughTheXServerShowsThePageOption) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
+    TfocToSvgDlg dlg;
+    dlg.init(doc.get());
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const QRect r = dlg.frameGeometry();
+    const auto grab = [](const QString& name) {
+        QTest::qWait(300);
+        QApplication::processEvents();
+        QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        screen.save(name);
+        return screen;
+    };
+    const auto changedPixels = [&r](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = std::max(0, r.top()); y <= std::min(a.height() - 1, r.bottom()); ++y)
+            for (int x = std::max(0, r.left()); x <= std::min(a.width() - 1, r.right()); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    const auto pressF6 = [&] {
+        const QPoint centre = dlg.geometry().center();
+        QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())});
+        QProcess::execute("xdotool", {"key", "F6"});
+        QTest::qWait(200);
+    };
+    const QImage plain = grab("xvfb-svgDlg-plain.png");
+    pressF6();
+    const QImage shown = grab("xvfb-svgDlg-f6.png");
+    EXPECT_TRUE(dlg.htmChkBox->isVisible());
+    EXPECT_GT(changedPixels(plain, shown), 20);
+    pressF6();
+    const QImage hidden = grab("xvfb-svgDlg-f6-again.png");
+    EXPECT_FALSE(dlg.htmChkBox->isVisible());
+    EXPECT_LT(changedPixels(plain, hidden), 20);
 }
 
 }  // namespace trevix::testing
