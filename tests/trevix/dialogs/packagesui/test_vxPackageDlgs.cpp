@@ -3,7 +3,13 @@
 // library missing at the first package.
 #include "trevix/model/libraryTestSupport.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include "cabinetFixtures.h"
 #include "trevix/core/vxLongAction.h"
@@ -14,9 +20,11 @@
 #include "trevix/dialogs/packagesui/vxTransferDlgs.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocPackages.h"
+#include "trevix/uikit/ui/vxLongActionDlg.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace trevix::testing {
@@ -331,6 +339,47 @@ TEST_F(PackageDialogs, WithoutTheCabinetLibraryEveryPackageEndsInError) {
     exportDlg.runExport();
     EXPECT_EQ(lastLine(), "Export ended successfully.");
     EXPECT_TRUE(std::filesystem::exists(outDir() + "/trevix.cab"));
+}
+
+// On an X server, as a person meets it: the doc choice, the folder and the button typed through
+// the X server; the progress dialog starts by itself and shows its result; the package is there.
+// The screenshot stays beside the binary.
+TEST_F(PackageDialogs, ACheckOutTypedThroughTheXServer) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
+    start();
+    frame.longActionDlg = [] { return std::make_unique<TvxLongActionForm>(); };
+    THBaseToMBaseDlg dlg;
+    dlg.init(nullptr);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QTest::qWait(200);
+    const QPoint centre = dlg.geometry().center();
+    const auto xdotool = [](const QStringList& args) { QProcess::execute("xdotool", args); };
+    xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())});
+    // The progress dialog, once it shows its result: the screen is kept, the dialog closed.
+    QImage screen;
+    std::string line1;
+    std::function<void()> poll = [&] {
+        auto* form = qobject_cast<TvxLongActionForm*>(QApplication::activeModalWidget());
+        if (!form || !form->closeButtonShown()) {
+            QTimer::singleShot(50, poll);
+            return;
+        }
+        QTest::qWait(300);
+        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        screen.save("xvfb-checkOut.png");
+        line1 = form->text(1);
+        form->done(1);
+    };
+    QTimer::singleShot(50, poll);
+    xdotool({"key", "--delay", "40", "End", "Tab"});
+    xdotool({"type", "--delay", "20", QString::fromStdString(outDir())});
+    xdotool({"key", "--delay", "40", "Tab", "Tab", "space"});
+    QTRY_VERIFY_WITH_TIMEOUT(!line1.empty(), 20000);
+    EXPECT_EQ(line1, "Check-Out ended successfully.");
+    EXPECT_TRUE(isPackageOfKind(outDir() + "/goPartial.cab", TdocPackages::kindCheckOut));
+    EXPECT_FALSE(screen.isNull());
 }
 
 }  // namespace trevix::testing
