@@ -1,9 +1,9 @@
 // Packages come from other installations and from anyone who hands a user a cabinet file. Whatever
-// the bytes, reading one either raises the program's exception or unpacks files; either way
-// nothing is written outside the destination folder, no staging folder stays behind, a cabinet
-// that raised leaves nothing in it, and what the reader writes stays in proportion to the
-// cabinet: the reader runs without its fixed allowance, so every byte it writes must be paid for
-// by the input.
+// the bytes, the kind check answers without raising, and reading one either raises the program's
+// exception or unpacks files; either way nothing is written outside the destination folder, no
+// staging folder stays behind, a cabinet that raised leaves nothing in it, and what the reader
+// writes stays in proportion to the cabinet: the reader runs without its fixed allowance, so every
+// byte it writes must be paid for by the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -82,6 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::create_directories(box / "dest");
     const fs::path cab = box / "p.cab";
     std::ofstream(cab, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+
+    // The package kind check answers for any bytes, and only for a cabinet whose directory reads.
+    bool directoryReads = true;
+    uint16_t setId = 0;
+    try {
+        setId = readCabDirectory(cab.string()).setId;
+    } catch (const std::exception&) {
+        directoryReads = false;
+    }
+    for (uint16_t kind = 0; kind <= 2; ++kind)
+        if (isPackageOfKind(cab.string(), kind) != (directoryReads && setId == kind)) std::abort();
 
     TSTCabReader reader;
     reader.expansionAllowance = 0;

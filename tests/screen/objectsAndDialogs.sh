@@ -149,9 +149,10 @@ more_dialogs() {
     # The note button sits at the right end of the status bar.
     open_and_check noteMenu click $((APP_X + APP_W - 18)) $((APP_Y + APP_H - 13))
     close_window "note menu"
-    # "Document Print Preview" (the main menu's seventh entry) says first that there is no printer.
+    # "Document Print Preview" (the main menu's eighth entry, after "Exchange with Partial-Base"
+    # of a home base) says first that there is no printer.
     open_and_check mainMenu3 click $((APP_X + mainMenuX)) $((APP_Y + barY))
-    open_and_check previewInformation click $((WIN_X + 40)) $((WIN_Y + 132))
+    open_and_check previewInformation click $((WIN_X + 40)) $((WIN_Y + 154))
     close_window "print preview's information box"
     close_window "print preview"
     # The import dialog, and from its Find button (the control after the package box) the file dialog.

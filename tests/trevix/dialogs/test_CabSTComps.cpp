@@ -1,4 +1,5 @@
 #include "trevix/dialogs/cabinet/CabSTComps.h"
+#include "trevix/dialogs/cabinet/cabinetLib.h"
 
 #include "cabinetFixtures.h"
 #include "resourceLimits.h"
@@ -339,6 +340,70 @@ TEST_F(CabinetTest, extractedFilesKeepTheirStampAndReplaceReadOnlyTargets) {
     EXPECT_NE(st.st_mode & 0200, 0u);
     ::chmod((tmp / "src/kept.fc").c_str(), 0644);
     ::chmod((tmp / "back/LibFocs/kept.fc").c_str(), 0644);
+}
+
+// The library is opened at the first cabinet made. A library or an entry point that is missing
+// fails that call with the loader's error and leaves nothing loaded, so that the next cabinet tries
+// again; with the real library there it works.
+TEST_F(CabinetTest, theCabinetLibraryLoadsOnFirstUseAndAFailedLoadIsTriedAgain) {
+    tmp.write("src/a.fc", "doc");
+    const auto write = [&](const std::string& name) {
+        TSTCabWriter w;
+        w.setId = 1;
+        EXPECT_TRUE(w.openCabinet(tmp / name));
+        w.addFile(tmp / "src/a.fc", "LibFocs\\a.fc", false);
+        w.closeCabinet(true);
+        return w.firstCabinetPath();
+    };
+    const std::string good = write("good.cab");
+    const std::string realName = cabinetLib::libraryName;
+    struct Case {
+        const char* library;
+        const char* error;  // a part of the error's text
+    };
+    const Case cases[] = {{"libtrevix-no-such-cabinet-library.so.0", "libtrevix-no-such-cabinet-library"},
+                          {"libz.so.1", "gcab_cabinet_new"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        cabinetLib::unloadCabinetLib();
+        cabinetLib::libraryName = c.library;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                write("bad.cab");
+                ADD_FAILURE() << "the writer made a cabinet without the library";
+            } catch (const EOSError& e) {
+                EXPECT_NE(e.message().find(c.error), std::string::npos) << e.message();
+            }
+            EXPECT_FALSE(cabinetLib::loaded());
+            TSTCabReader r;
+            EXPECT_THROW(r.extractFiles(good, tmp / "back", false), EOSError);
+            EXPECT_FALSE(cabinetLib::loaded());
+        }
+    }
+    cabinetLib::libraryName = realName;
+    const std::string again = write("again.cab");
+    EXPECT_TRUE(cabinetLib::loaded());
+    TSTCabReader r;
+    r.extractFiles(again, tmp / "back", false);
+    EXPECT_EQ(tmp.read("back/LibFocs/a.fc"), "doc");
+}
+
+// The package kind comes from a header whose directory reads; anything else is of no kind.
+TEST_F(CabinetTest, aPackageIsOfTheKindItsHeaderNames) {
+    tmp.write("src/a.fc", "doc");
+    TSTCabWriter w;
+    w.setId = 1;
+    ASSERT_TRUE(w.openCabinet(tmp / "goHome.cab"));
+    w.addFile(tmp / "src/a.fc", "LibFocs\\a.fc", false);
+    w.closeCabinet(true);
+    std::string cut = tmp.read("goHome.cab");
+    cut.resize(cut.size() - 10);
+    tmp.write("cut.cab", cut);
+    tmp.write("text.cab", "plain text, long enough to hold a cabinet header");
+    EXPECT_TRUE(isPackageOfKind(tmp / "goHome.cab", 1));
+    EXPECT_FALSE(isPackageOfKind(tmp / "goHome.cab", 0));
+    EXPECT_FALSE(isPackageOfKind(tmp / "goHome.cab", 2));
+    for (const char* name : {"cut.cab", "text.cab", "missing.cab"}) EXPECT_FALSE(isPackageOfKind(tmp / name, 1)) << name;
 }
 
 }  // namespace

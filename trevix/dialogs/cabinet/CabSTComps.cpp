@@ -3,7 +3,9 @@
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxUnicode.h"
 
-#include <libgcab.h>
+#include "trevix/dialogs/cabinet/cabinetLib.h"
+
+#include <gio/gio.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -267,7 +269,7 @@ TcabDirectory readCabDirectoryOf(const TcabFile& f) {
         f.read(pos, r, sizeof r);
         pos += sizeof r + folderReserve;
         const uint16_t kind = le16(r + 6) & 0x000F;
-        if (kind != GCAB_COMPRESSION_NONE && kind != GCAB_COMPRESSION_MSZIP && kind != GCAB_COMPRESSION_LZX)
+        if (kind != gcabCompressionNone && kind != gcabCompressionMszip && kind != gcabCompressionLzx)
             raiseReader(fdiUnknownCompression);
         dir.compression.push_back(kind);
         const uint64_t firstBlock = le32(r);
@@ -278,7 +280,7 @@ TcabDirectory readCabDirectoryOf(const TcabFile& f) {
             f.read(blockPos, d, sizeof d);
             const uint16_t packed = le16(d + 4);
             const uint16_t unpacked = le16(d + 6);
-            if (unpacked > maxBlockBytes || (kind == GCAB_COMPRESSION_NONE && packed != unpacked))
+            if (unpacked > maxBlockBytes || (kind == gcabCompressionNone && packed != unpacked))
                 raiseReader(fdiCorrupt);
             const uint64_t blockBytes = sizeof d + dataReserve + packed;
             blockPos += blockBytes;
@@ -363,6 +365,14 @@ bool isCabinet(const std::string& path) {
 bool isCabinetOfSet(const std::string& path, uint16_t setId) {
     uint16_t id = 0;
     return isCabinetFile(path, id) && id == setId;
+}
+
+bool isPackageOfKind(const std::string& path, uint16_t kind) {
+    try {
+        return readCabDirectory(path).setId == kind;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // ---- Writer -----------------------------------------------------------------------------------
@@ -459,24 +469,24 @@ void TSTCabWriter::writeCabinet(const std::string& path, int32_t number) {
     // libgcab writes one folder a cabinet: it is compressed when any of its files asks for it.
     bool compress = false;
     for (const Tentry& e : pending_) compress = compress || e.compress;
-    TgObject<GCabCabinet> cabinet(gcab_cabinet_new());
-    GCabFolder* folder = gcab_folder_new(compress ? GCAB_COMPRESSION_MSZIP : GCAB_COMPRESSION_NONE);
+    TgObject<GCabCabinet> cabinet(cabinetLib::cabinetNew());
+    GCabFolder* folder = cabinetLib::folderNew(compress ? gcabCompressionMszip : gcabCompressionNone);
     {
         TgError err;
-        const gboolean added = gcab_cabinet_add_folder(cabinet.get(), folder, &err.e);
+        const gboolean added = cabinetLib::cabinetAddFolder(cabinet.get(), folder, &err.e);
         g_object_unref(folder);  // the cabinet holds it
         if (!added) raiseWriter(fciCabLimit);
     }
     for (const Tentry& e : pending_) {
         TgObject<GFile> source(g_file_new_for_path(e.source.c_str()));
-        TgObject<GCabFile> file(gcab_file_new_with_file(e.stored.c_str(), source.get()));
+        TgObject<GCabFile> file(cabinetLib::fileNewWithFile(e.stored.c_str(), source.get()));
         TgError err;
-        if (!gcab_folder_add_file(folder, file.get(), FALSE, nullptr, &err.e)) raiseWriter(fciOpenSource);
+        if (!cabinetLib::folderAddFile(folder, file.get(), FALSE, nullptr, &err.e)) raiseWriter(fciOpenSource);
         // Adding reads the source's own information: the stored attributes and time come after.
-        gcab_file_set_attributes(file.get(), e.attributes);
+        cabinetLib::fileSetAttributes(file.get(), e.attributes);
         GDateTime* stamp = g_date_time_new_from_unix_utc(e.modified);
         if (stamp) {
-            gcab_file_set_date_time(file.get(), stamp);
+            cabinetLib::fileSetDateTime(file.get(), stamp);
             g_date_time_unref(stamp);
         }
     }
@@ -489,7 +499,7 @@ void TSTCabWriter::writeCabinet(const std::string& path, int32_t number) {
         if (!out.get()) raiseWriter(fciCreateCab, err.e && err.e->domain == G_IO_ERROR ? EACCES : 0);
         TgError werr;
         const gboolean written =
-            gcab_cabinet_write_simple(cabinet.get(), G_OUTPUT_STREAM(out.get()), nullptr, nullptr, nullptr, &werr.e);
+            cabinetLib::cabinetWriteSimple(cabinet.get(), G_OUTPUT_STREAM(out.get()), nullptr, nullptr, nullptr, &werr.e);
         TgError cerr;
         g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, &cerr.e);
         if (!written) {
@@ -584,9 +594,9 @@ void TSTCabReader::extractOne(const std::string& cabinetPath, const std::string&
     TgError openErr;
     TgObject<GFileInputStream> in(g_file_read(cabFile.get(), nullptr, &openErr.e));
     if (!in.get()) raiseReader(fdiCabNotFound, ENOENT);
-    TgObject<GCabCabinet> cabinet(gcab_cabinet_new());
+    TgObject<GCabCabinet> cabinet(cabinetLib::cabinetNew());
     TgError loadErr;
-    if (!gcab_cabinet_load(cabinet.get(), G_INPUT_STREAM(in.get()), nullptr, &loadErr.e)) raiseReader(fdiCorrupt);
+    if (!cabinetLib::cabinetLoad(cabinet.get(), G_INPUT_STREAM(in.get()), nullptr, &loadErr.e)) raiseReader(fdiCorrupt);
 
     TextractState state;
     state.reader = this;
@@ -600,7 +610,7 @@ void TSTCabReader::extractOne(const std::string& cabinetPath, const std::string&
                 TSTCabReader::messagePump();
         }
         const std::string raw =
-            storedNameText(gcab_file_get_name(file), static_cast<uint16_t>(gcab_file_get_attributes(file)));
+            storedNameText(cabinetLib::fileGetName(file), static_cast<uint16_t>(cabinetLib::fileGetAttributes(file)));
         std::string name;
         try {
             name = cabExtractName(raw);
@@ -609,12 +619,12 @@ void TSTCabReader::extractOne(const std::string& cabinetPath, const std::string&
             return FALSE;
         }
         if (name.empty()) return FALSE;
-        gcab_file_set_extract_name(file, name.c_str());
+        cabinetLib::fileSetExtractName(file, name.c_str());
         return TRUE;
     };
     TgObject<GFile> target(g_file_new_for_path(staging.c_str()));
     TgError err;
-    const gboolean ok = gcab_cabinet_extract_simple(cabinet.get(), target.get(), onFile, &state, nullptr, &err.e);
+    const gboolean ok = cabinetLib::cabinetExtractSimple(cabinet.get(), target.get(), onFile, &state, nullptr, &err.e);
     if (!state.failedName.empty()) throw TvxException("Invalid file name: " + state.failedName);
     if (!ok) {
         if (err.e && err.e->domain == G_IO_ERROR) raiseReader(fdiTargetFile, EIO);

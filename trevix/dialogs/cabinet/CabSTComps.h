@@ -164,5 +164,8 @@ std::string cabExtractName(const std::string& storedName);
 bool isCabinetFile(const std::string& path, uint16_t& setId);
 bool isCabinet(const std::string& path);
 bool isCabinetOfSet(const std::string& path, uint16_t setId);
+// Whether the file is a cabinet whose directory reads whole and whose header names that package
+// kind (its set id); false for anything else, whatever the bytes.
+bool isPackageOfKind(const std::string& path, uint16_t kind);
 
 }  // namespace trevix

@@ -1,113 +1,310 @@
 #include "trevix/dialogs/packagesui/vxPackageDlgs.h"
 
-#include "trevix/core/ui/vxQtListControl.h"
-#include "trevix/core/vxUiTxtL.h"
-#include "trevix/dialogs/cabinet/CabSTComps.h"
-#include "trevix/foundation/vxStringLists.h"
-#include "trevix/model/vxDocPackages.h"
-
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "trevix/core/ui/vxQtListControl.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/cabinet/CabSTComps.h"
+#include "trevix/dialogs/packagesui/vxPackageRun.h"
+#include "trevix/foundation/ui/vxFileDialogs.h"
+#include "trevix/foundation/vxStrUtil.h"
+#include "trevix/foundation/vxStringLists.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxDocPackages.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
 
-QString packageResultText(const TdocPackages& packages, int32_t code) {
-    if (code == TdocPackages::ok) return "Done.";
-    if (code == TdocPackages::failed)
-        return packages.lastErrorText.empty() ? QString("Failed.") : QString::fromStdString(packages.lastErrorText);
-    const std::string text = uiText(code);
-    return text.empty() ? QString("Not done (%1).").arg(code) : QString::fromStdString(text);
+namespace {
+
+std::string formatSeeCount(int32_t count, const std::string& file) {
+    return " " + std::to_string(count) + " (see " + file + ")";
+}
+
+QHBoxLayout* bottomRow(QWidget* dlg, TvxSpacedBtn*& action, const char* actionText, TvxHelpBtn*& help,
+                       TvxCloseDlgBtn*& close) {
+    auto* row = new QHBoxLayout;
+    close = new TvxCloseDlgBtn(dlg);
+    action = new TvxSpacedBtn(dlg);
+    action->setText(actionText);
+    help = new TvxHelpBtn(dlg);
+    row->addWidget(close);
+    row->addWidget(action);
+    row->addStretch();
+    row->addWidget(help);
+    return row;
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> importResultLines(int32_t code, int32_t restored, int32_t unreadable) {
+    using P = TdocPackages;
+    switch (code) {
+        case P::ok:
+        case P::importedAll: return {"Import ended successfully.", {}};
+        case P::docNotFound: return {"Document not found.", {}};
+        case P::packageNotFound: return {"Package not found.", {}};
+        case P::invalidDocId: return {"Invalid Doc-ID", {}};
+        case P::notCabinet: return {"Cancelled: Package is invalid", {}};
+        case P::needsNewerProgram: return {"Package denied. Requires a newer Trevix Version.", {}};
+        case P::noUserPath:
+        case P::noUserIndex:
+        case P::ownUserPath: return {"Other User Path required", {}};
+        case P::noUnreadableLine: return {"N-Line not found", {}};
+        case P::emptyNLine: return {"N-Line is empty", {}};
+        case P::importedNothing: return {"Imported: Nothing", {}};
+        case P::importedSome: return {{}, {}};
+        case P::repairedNothing: return {"Repaired: Nothing", {}};
+        case P::repairedSome:
+            return {"Repaired:" + formatSeeCount(restored, "tempRestored.nl"),
+                    "Still unreadable:" + formatSeeCount(unreadable, "tempUnreadable.nl")};
+        case P::repairedAll: return {"All documents repaired by Backup. (see tempRestored.nl)", {}};
+        case P::unreadableLineTooOld: return {"TempUnreadable.nl is too old, hence no import was started.", {}};
+        default: return {"Error", {}};
+    }
+}
+
+std::string exportResultText(int32_t code) {
+    switch (code) {
+        case TdocPackages::ok: return "Export ended successfully.";
+        case TdocPackages::noDestination: return "Invalid destination path";
+        case TdocPackages::emptyDocSet: return "Found no doc for export.";
+        default: return "Error";
+    }
 }
 
 // ---- export ----------------------------------------------------------------------------------------
 
-TexportDocsDlg::TexportDocsDlg(TdocPackages& packages, const TdocView* view, QWidget* parent)
-    : TvxDlg(parent), packages_(packages), view_(view) {
-    setObjectName("exportDocsDlg");
+TexportFocsDlg::TexportFocsDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("exportFocsDlg");
     setWindowTitle("Export as Trevix docs / Backup");
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel("Docs:", this), 0, 0);
-    docSetBox = new QComboBox(this);
-    grid->addWidget(docSetBox, 0, 1, 1, 2);
-    grid->addWidget(new QLabel("Folder:", this), 1, 0);
-    folderEdit = new QLineEdit(this);
-    grid->addWidget(folderEdit, 1, 1);
-    findBtn = new QPushButton("Find", this);
-    grid->addWidget(findBtn, 1, 2);
-    exportBtn = new QPushButton("Export", this);
-    grid->addWidget(exportBtn, 2, 0);
-    resultLabel = new QLabel(this);
-    resultLabel->setWordWrap(true);
-    grid->addWidget(resultLabel, 2, 1, 1, 2);
-    closeBtn = new QPushButton("Close", this);
-    grid->addWidget(closeBtn, 3, 0);
-
-    TqtComboList list(*docSetBox);
-    packages_.fillDocSetChoices(list, false);
-    connect(findBtn, &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, windowTitle(), folderEdit->text());
-        if (!folder.isEmpty()) folderEdit->setText(folder);
-    });
-    connect(exportBtn, &QPushButton::clicked, this, [this] { exportNow(); });
-    connect(closeBtn, &QPushButton::clicked, this, [this] { done(0); });
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* rows = new QVBoxLayout(this);
+    srcFocsCBox = new TvxComboBox(this);
+    srcFocsCBox->setMaxVisibleItems(10);
+    rows->addWidget(srcFocsCBox);
+    speedCBox = new TvxComboBox(this);
+    rows->addWidget(speedCBox);
+    auto* label = new TvxLabel(this);
+    label->setText("Destination path for trevix.cab");
+    rows->addWidget(label);
+    auto* pathRow = new QHBoxLayout;
+    dstPathEdit = new TvxEdit(this);
+    dstPathEdit->setReadOnly(true);
+    dstPathEdit->setMinimumWidth(320);
+    dstPathDlgBtn = new TvxSpacedBtn(this);
+    dstPathDlgBtn->setText("Find");
+    pathRow->addWidget(dstPathEdit);
+    pathRow->addWidget(dstPathDlgBtn);
+    rows->addLayout(pathRow);
+    rows->addLayout(bottomRow(this, exportBtn, "Export", helpBtn, closeDlgBtn));
+    fitButtonsToText(*this);
     loaded();
 }
 
-int32_t TexportDocsDlg::exportNow() {
-    std::string folder = folderEdit->text().toStdString();
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    int32_t code = TdocPackages::noDestination;
-    if (!folder.empty()) {
-        TqtComboList list(*docSetBox);
-        std::unique_ptr<TstringListD> set = packages_.docSetOfChoice(list, view_);
-        try {
-            code = set ? packages_.exportPackage(*set, folder) : int32_t(TdocPackages::emptyDocSet);
-        } catch (const std::exception& e) {
-            packages_.lastErrorText = e.what();
-            code = TdocPackages::failed;
-        }
+void TexportFocsDlg::init(TdocView* view) {
+    view_ = view;
+    if (TdocPackages* packages = currentPackages()) {
+        TqtComboList list(*srcFocsCBox);
+        packages->fillDocSetChoices(list, false);
     }
-    resultLabel->setText(packageResultText(packages_, code));
-    return code;
+    if (const int last = srcFocsCBox->count() - 1; last >= 0)
+        srcFocsCBox->setItemText(last, "All Domains (Complete Backup)");
+    srcFocsCBox->setCurrentIndex(0);
+    speedCBox->addItems({"Fast", "Slow"});
+    speedCBox->setCurrentIndex(cabCompressionMode >= 2 ? 1 : 0);
+    if (vx) dstPathEdit->setText(QString::fromStdString(vx->exportFolder));
+    helpBtn->setHelpTitle(windowTitle());
+    helpBtn->setHelpText(24);
+    initDlg();
+}
+
+void TexportFocsDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(2); });
+    connect(speedCBox, &QComboBox::currentIndexChanged, this,
+            [](int index) { cabCompressionMode = static_cast<uint8_t>(index + 1); });
+    connect(dstPathDlgBtn, &QAbstractButton::clicked, this, [this] {
+        const std::string folder = selectFolder({});
+        if (!folder.empty()) dstPathEdit->setText(QString::fromStdString(folder));
+    });
+    connect(exportBtn, &QAbstractButton::clicked, this, [this] { runExport(); });
+}
+
+int32_t TexportFocsDlg::runExport() {
+    TpackageRun run;
+    run.runningText = "is exporting ...";
+    run.saveOpenDocs = true;
+    run.call = [this](TvxLongActionDlg&) {
+        const std::string folder = dstPathEdit->text().toStdString();
+        int32_t code = -1;
+        try {
+            TdocPackages* packages = currentPackages();
+            if (!packages) return -1;
+            TqtComboList list(*srcFocsCBox);
+            std::unique_ptr<TstringListD> docs = packages->docSetOfChoice(list, view_);
+            code = docs ? packages->exportPackage(*docs, folderWithDelimiter(folder))
+                        : int32_t(TdocPackages::emptyDocSet);
+        } catch (...) {
+            code = -1;
+        }
+        if (vx) vx->exportFolder = folder;
+        return code;
+    };
+    run.resultLines = [](int32_t code) { return std::make_pair(exportResultText(code), std::string()); };
+    return runPackageAction(run);
 }
 
 // ---- import ----------------------------------------------------------------------------------------
 
-TimportDocsDlg::TimportDocsDlg(TdocPackages& packages, QWidget* parent) : TvxDlg(parent), packages_(packages) {
-    setObjectName("importDocsDlg");
-    setWindowTitle("Doc Library <= Trevix Docs");
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel("Package:", this), 0, 0);
-    packageEdit = new QLineEdit(this);
-    grid->addWidget(packageEdit, 0, 1);
-    findBtn = new QPushButton("Find", this);
-    grid->addWidget(findBtn, 0, 2);
-    importBtn = new QPushButton("Import", this);
-    grid->addWidget(importBtn, 1, 0);
-    resultLabel = new QLabel(this);
-    resultLabel->setWordWrap(true);
-    grid->addWidget(resultLabel, 1, 1, 1, 2);
-    closeBtn = new QPushButton("Close", this);
-    grid->addWidget(closeBtn, 2, 0);
-    connect(findBtn, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, windowTitle(), packageEdit->text(),
-                                                          "Trevix docs (*.cab);;All files (*)");
-        if (!file.isEmpty()) packageEdit->setText(file);
-    });
-    connect(importBtn, &QPushButton::clicked, this, [this] { importNow(); });
-    connect(closeBtn, &QPushButton::clicked, this, [this] { done(0); });
+TimportFocsDlg::TimportFocsDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("importFocsDlg");
+    setWindowTitle("Import Trevix Docs");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* rows = new QVBoxLayout(this);
+    srcCBox = new TvxComboBox(this);
+    srcCBox->addItems({"from Trevix-Package (trevix.cab)", "from other User Path"});
+    rows->addWidget(srcCBox);
+    auto* srcRow = new QGridLayout;
+    srcEdit = new TvxEdit(this);
+    srcEdit->setMinimumWidth(320);
+    srcEdit->setLabelCaption({});
+    srcDlgBtn = new TvxSpacedBtn(this);
+    srcDlgBtn->setText("Find");
+    srcRow->addWidget(srcEdit, 0, 0);
+    srcRow->addWidget(srcDlgBtn, 0, 1);
+    rows->addLayout(srcRow);
+    srcDocCBox = new TvxComboBox(this);
+    rows->addWidget(srcDocCBox);
+    auto* idRow = new QHBoxLayout;
+    srcWidEd = new TvxEdit(this);
+    srcWidEd->setMinimumWidth(280);
+    srcWidEd->setLabelCaption("Doc-ID");
+    idRow->addWidget(srcWidEd);
+    rows->addLayout(idRow);
+    rows->addLayout(bottomRow(this, importBtn, "Import", helpBtn, closeDlgBtn));
+    fitButtonsToText(*this);
     loaded();
 }
 
-int32_t TimportDocsDlg::importNow() {
-    const int32_t code = packages_.importPackage(packageEdit->text().toStdString(), false);
-    resultLabel->setText(packageResultText(packages_, code));
-    return code;
+void TimportFocsDlg::init(TdocView* view) {
+    view_ = view;
+    srcCBox->setCurrentIndex(0);
+    fillDocChoices();
+    updateHelp();
+    // The person starts with the source: its path typed, or "Find" one Tab away.
+    srcEdit->setFocus();
+    initDlg();
+}
+
+void TimportFocsDlg::initForBackup(TdocView* view) {
+    init(view);
+    srcCBox->setCurrentIndex(0);
+    srcCBox->setEnabled(false);
+    // The repair choice is there only while docs are listed as unreadable.
+    if (srcDocCBox->count() > 3) srcDocCBox->setCurrentIndex(3);
+    srcDocCBox->setEnabled(false);
+    updateDocIdEdit();
+    helpBtn->setHelpText(139);
+}
+
+void TimportFocsDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(2); });
+    connect(srcCBox, &QComboBox::currentIndexChanged, this, [this] {
+        fillDocChoices();
+        updateHelp();
+    });
+    connect(srcDocCBox, &QComboBox::currentIndexChanged, this, [this] { updateDocIdEdit(); });
+    connect(srcDlgBtn, &QAbstractButton::clicked, this, [this] { findSource(); });
+    connect(importBtn, &QAbstractButton::clicked, this, [this] { runImport(); });
+}
+
+void TimportFocsDlg::fillDocChoices() {
+    const QSignalBlocker quiet(srcDocCBox);
+    srcDocCBox->clear();
+    srcDocCBox->addItems({"All Docs", "Version of viewed Doc", "Version of Doc..."});
+    if (srcCBox->currentIndex() == 0 && vx && vx->unreadableCount() > 0)
+        srcDocCBox->addItem("Versions of Docs in tempUnreadable.nl");
+    srcDocCBox->setCurrentIndex(0);
+    updateDocIdEdit();
+}
+
+std::string TimportFocsDlg::viewedDocId() const {
+    const auto* doc = view_ ? dynamic_cast<const Tfocus*>(view_->shownContainer()) : nullptr;
+    return doc ? doc->id : std::string();
+}
+
+void TimportFocsDlg::updateDocIdEdit() {
+    const int choice = srcDocCBox->currentIndex();
+    if (choice == 1) {
+        srcWidEd->setText(QString::fromStdString(viewedDocId()));
+        srcWidEd->setReadOnly(true);
+    } else {
+        srcWidEd->clear();
+        srcWidEd->setReadOnly(false);
+    }
+    srcWidEd->setVisible(choice == 1 || choice == 2);
+}
+
+void TimportFocsDlg::updateHelp() {
+    helpBtn->setHelpTitle(srcCBox->currentText());
+    helpBtn->setHelpText(srcCBox->currentIndex() == 0 ? 23 : 136);
+    helpBtn->addHelpText(137);
+}
+
+void TimportFocsDlg::setSource(const QString& path) {
+    srcEdit->setText(path);
+    const bool forCheckIn =
+        srcCBox->currentIndex() == 0 && isPackageOfKind(path.toStdString(), TdocPackages::kindMoveOut);
+    srcEdit->setLabelCaption(forCheckIn ? "Warning: This package was created for check-in, not for import."
+                                        : QString());
+}
+
+void TimportFocsDlg::findSource() {
+    if (srcCBox->currentIndex() == 0) {
+        const std::string file = openFileDialog(cabFileFilter, {});
+        if (!file.empty()) setSource(QString::fromStdString(file));
+    } else {
+        const std::string folder = selectFolder({});
+        if (!folder.empty()) srcEdit->setText(QString::fromStdString(folder));
+    }
+}
+
+int32_t TimportFocsDlg::runImport() {
+    TpackageRun run;
+    run.runningText = "is importing ...";
+    run.patience = true;
+    run.call = [this](TvxLongActionDlg&) -> int32_t {
+        TdocPackages* packages = currentPackages();
+        const int choice = srcDocCBox->currentIndex();
+        if (!packages || choice < 0) return -1;
+        const std::string source = srcEdit->text().toStdString();
+        const bool fromPackage = srcCBox->currentIndex() == 0;
+        std::string id;
+        if (choice == 1 || choice == 2) {
+            id = choice == 1 ? viewedDocId() : srcWidEd->text().toStdString();
+            // A typed id names a file in the package or the other library: only an id will do.
+            if (!isUniqueIdText(id)) return TdocPackages::invalidDocId;
+        }
+        if (fromPackage) {
+            if (choice == 0) return packages->importPackage(source, false);
+            if (choice == 3) return packages->repairFromPackage(source);
+            return packages->importDocFromPackage(source, id);
+        }
+        if (choice == 0) return packages->importUserPath(source);
+        if (choice > 2) return -1;
+        return packages->importDocFromUserPath(source, id);
+    };
+    run.resultLines = [](int32_t code) {
+        return importResultLines(code, vx ? vx->restoredCount() : 0, vx ? vx->unreadableCount() : 0);
+    };
+    return runPackageAction(run);
 }
 
 void installPackageMessagePump() {

@@ -1,60 +1,78 @@
-// The library's package dialogs: "Export as Trevix docs / Backup" writes a set of docs as a
-// package into a folder; "Doc Library <= Trevix Docs" merges a package into the library. A package
-// that is refused (a damaged one, a name that would leave the library, a bomb) shows the reader's
-// text, and the library stays as it was.
+// The library's package dialogs: "Export as Trevix docs / Backup" writes chosen docs, or the whole
+// library as a backup, as a package "trevix.cab" into a folder; "Import Trevix Docs" takes docs
+// from such a package or from another user path, or repairs unreadable docs from a backup. The
+// work runs inside the long-action dialog, which shows the result.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "trevix/uikit/ui/vxDlg.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
 namespace trevix {
 
-class TdocPackages;
 class TdocView;
+class TvxComboBox;
+class TvxEdit;
+class TvxLabel;
 
-class TexportDocsDlg : public TvxDlg {
+// Lines 1 and 2 of an import's result; the counts are those of "tempRestored.nl" and
+// "tempUnreadable.nl".
+std::pair<std::string, std::string> importResultLines(int32_t code, int32_t restored, int32_t unreadable);
+// Line 1 of an export's result.
+std::string exportResultText(int32_t code);
+
+class TexportFocsDlg : public TvxDlg {
 public:
-    TexportDocsDlg(TdocPackages& packages, const TdocView* view, QWidget* parent = nullptr);
-    // Writes the chosen set into the folder; the result code, shown in the result line.
-    int32_t exportNow();
+    explicit TexportFocsDlg(QWidget* parent = nullptr);
+    void init(TdocView* view);
+    void setEvents() override;
+    // Runs the export inside the long-action dialog; the result code.
+    int32_t runExport();
 
-    QComboBox* docSetBox = nullptr;
-    QLineEdit* folderEdit = nullptr;
-    QPushButton* findBtn = nullptr;
-    QPushButton* exportBtn = nullptr;
-    QLabel* resultLabel = nullptr;
-    QPushButton* closeBtn = nullptr;
+    TvxComboBox* srcFocsCBox = nullptr;
+    TvxComboBox* speedCBox = nullptr;
+    TvxEdit* dstPathEdit = nullptr;
+    TvxSpacedBtn* dstPathDlgBtn = nullptr;
+    TvxSpacedBtn* exportBtn = nullptr;
+    TvxHelpBtn* helpBtn = nullptr;
+    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
-    TdocPackages& packages_;
-    const TdocView* view_;
+    TdocView* view_ = nullptr;
 };
 
-class TimportDocsDlg : public TvxDlg {
+class TimportFocsDlg : public TvxDlg {
 public:
-    explicit TimportDocsDlg(TdocPackages& packages, QWidget* parent = nullptr);
-    // Merges the package into the library; the result code, shown in the result line.
-    int32_t importNow();
+    explicit TimportFocsDlg(QWidget* parent = nullptr);
+    void init(TdocView* view);
+    // The settings dialog's "Import Backup": a package repairs the unreadable docs; source and
+    // choice are fixed.
+    void initForBackup(TdocView* view);
+    void setEvents() override;
+    void fillDocChoices();
+    void updateDocIdEdit();
+    void updateHelp();
+    void findSource();
+    // Shows the warning under the source when the package was made for check-in.
+    void setSource(const QString& path);
+    // Runs the import inside the long-action dialog; the result code.
+    int32_t runImport();
 
-    QLineEdit* packageEdit = nullptr;
-    QPushButton* findBtn = nullptr;
-    QPushButton* importBtn = nullptr;
-    QLabel* resultLabel = nullptr;
-    QPushButton* closeBtn = nullptr;
+    TvxComboBox* srcCBox = nullptr;
+    TvxEdit* srcEdit = nullptr;
+    TvxSpacedBtn* srcDlgBtn = nullptr;
+    TvxComboBox* srcDocCBox = nullptr;
+    TvxEdit* srcWidEd = nullptr;
+    TvxSpacedBtn* importBtn = nullptr;
+    TvxHelpBtn* helpBtn = nullptr;
+    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
-    TdocPackages& packages_;
+    std::string viewedDocId() const;
+    TdocView* view_ = nullptr;
 };
-
-// The text of a package operation's result: "Done." for 0, the reader's text for -1, else the UI
-// text of the code.
-QString packageResultText(const TdocPackages& packages, int32_t code);
 
 // Extracting a package lets the windows repaint now and then.
 void installPackageMessagePump();

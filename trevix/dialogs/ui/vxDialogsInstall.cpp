@@ -1,10 +1,10 @@
 // The dialogs' entries into the doc window: its "All Docs" opens the doc library list, its
 // "Document Settings" and the canvas background's settings the doc settings dialog; the font
-// controls' right click on larger and smaller the font size dialog, their underline colour the
-// font line dialog, and a right click on the zoom buttons the zoom dialog; the import and export
-// menus the library's package dialogs; "Pre-Docs" the pre-docs dialog; the tool bar's About button
-// the About box, the core's text viewer the viewer window and its option question the paste-format
-// choice; and the N-line window its N-line dialogs.
+// controls' right click on larger and smaller the font size dialog, their underline colour the font
+// line dialog, and a right click on the zoom buttons the zoom dialog; the import and export menus
+// the library's package dialogs, the home and partial base menus the transfer dialogs; "Pre-Docs"
+// the pre-docs dialog; the tool bar's About button the About box, the core's text viewer the viewer
+// window and its option question the paste-format choice; and the N-line window its N-line dialogs.
 #include <QApplication>
 
 #include "trevix/core/ui/vxQtFrame.h"
@@ -12,6 +12,7 @@
 #include "trevix/dialogs/ui/vxAboutDlg.h"
 #include "trevix/dialogs/ui/vxUcFileViewDlg.h"
 #include "trevix/dialogs/packagesui/vxPackageDlgs.h"
+#include "trevix/dialogs/packagesui/vxTransferDlgs.h"
 #include "trevix/dialogs/textui/vxFontSizeDlg.h"
 #include "trevix/dialogs/ui/vxATagDlg.h"
 #include "trevix/dialogs/ui/vxDkestEditor.h"
@@ -43,18 +44,12 @@ void openDocList(TvxView& window) {
     if (TfocWindows* windows = focWindows()) windows->showDoc(path, window, true);
 }
 
-void openExportDocs(TvxView& window) {
-    if (TdocLibrary* library = TdocLibrary::current()) {
-        TexportDocsDlg dialog(library->packages(), window.masterViewCtl(), &window);
-        dialog.showModal();
-    }
-}
-
-void openImportDocs(TvxView& window) {
-    if (TdocLibrary* library = TdocLibrary::current()) {
-        TimportDocsDlg dialog(library->packages(), &window);
-        dialog.showModal();
-    }
+// The package and transfer dialogs, each over the window with its view.
+template <class Dialog>
+void openWithView(TvxView& window) {
+    Dialog dialog(&window);
+    dialog.init(window.masterViewCtl());
+    dialog.showModal();
 }
 
 void openDocSettingsOfWindow(TvxView& window) {
@@ -91,9 +86,13 @@ void openTextViewer(const std::vector<std::string>& lines, const TtextViewParams
 bool installDialogEntries() {
     TvxView::commandTable()[windowCmd::allDocs] = openDocList;
     TvxView::commandTable()[windowCmd::docSettings] = openDocSettingsOfWindow;
-    TvxView::commandTable()[windowCmd::exportDocs] = openExportDocs;
+    TvxView::commandTable()[windowCmd::exportDocs] = openWithView<TexportFocsDlg>;
+    TvxView::commandTable()[windowCmd::checkOut] = openWithView<THBaseToMBaseDlg>;
+    TvxView::commandTable()[windowCmd::checkIn] = openWithView<THBaseFromMBaseDlg>;
+    TvxView::commandTable()[windowCmd::moveOut] = openWithView<TMBaseToHBaseDlg>;
+    TvxView::commandTable()[windowCmd::moveIn] = openWithView<TMBaseFromHBaseDlg>;
     TvxView::commandTable()[windowCmd::preDocs] = openPreDocs;
-    TvxView::commandTable()[windowCmd::importDocs] = openImportDocs;
+    TvxView::commandTable()[windowCmd::importDocs] = openWithView<TimportFocsDlg>;
     installDkestEditor();
     docLaunchers().resourceDialog = [](Tfocus& doc) { showDocResource(doc); };
     TfocViewCtl::docSettingsOpener = [](Tfocus& doc, QWidget* over) {

@@ -1267,6 +1267,8 @@ TwindowMenuState TvxView::menuState() const {
     s.hasDoc = activeDoc() != nullptr;
     s.standalone = masterDoc_ && masterDoc_->isStandalone();
     s.noteLayout = noteLayout_;
+    // The library's kind is the installation's integration type: 0 a home base, 1 a partial base.
+    if (vx && vx->integrationType <= 1) s.libraryKind = static_cast<uint8_t>(vx->integrationType + 1);
     return s;
 }
 

@@ -1,0 +1,88 @@
+#include "trevix/dialogs/packagesui/vxPackageRun.h"
+
+#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxLongAction.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxDim.h"
+#include "trevix/model/vxWindowSlots.h"
+#include "trevix/uikit/ui/vxLongActionDlg.h"
+#include "trevix/uikit/ui/vxButton.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr const char* patienceText = "Don't lose your patience.";
+
+}  // namespace
+
+TprogressHookScope::TprogressHookScope(TvxLongActionDlg& dialog, bool clearLine2) {
+    if (vx) vx->libraryProgress = [&dialog, clearLine2](int32_t total) { transferProgress(dialog, total, clearLine2); };
+}
+
+TprogressHookScope::~TprogressHookScope() {
+    if (vx) vx->libraryProgress = nullptr;
+}
+
+void transferProgress(TvxLongActionDlg& dialog, int32_t count, bool clearLine2) {
+    if (clearLine2 && !dialog.text(2).empty()) dialog.setText(2, {});
+    if (dialog.barMax() != count) dialog.setBarMax(count);
+    dialog.setBarPosition(dialog.barPosition() + 1);
+    if (dialog.barPosition() % 20 == 0) dialog.processMessages();
+}
+
+void fitButtonsToText(QWidget& dialog) {
+    for (TvxButton* button : dialog.findChildren<TvxButton*>())
+        if (!button->text().isEmpty()) button->fitToTextMinimum();
+}
+
+TdocPackages* currentPackages() {
+    TdocLibrary* library = TdocLibrary::current();
+    return library ? &library->packages() : nullptr;
+}
+
+std::string folderWithDelimiter(const std::string& folder) {
+    if (folder.empty() || folder.back() == '/') return folder;
+    if (folder.back() == '\\') return folder.substr(0, folder.size() - 1) + '/';
+    return folder + '/';
+}
+
+int32_t runPackageAction(const TpackageRun& run) {
+    if (!vx) return -1;
+    std::unique_ptr<TvxLongActionDlg> dialog = vx->frame().createLongActionDlg();
+    int32_t code = -1;
+    dialog->setText(1, run.runningText);
+    if (run.patience) dialog->setText(2, patienceText);
+    dialog->onStart = [&](TvxLongActionDlg& d) {
+        d.setText(1, run.runningText);
+        if (run.patience) d.setText(2, patienceText);
+        d.setBarVisible(true);
+        try {
+            if (run.saveOpenDocs)
+                if (TvxWindows* windows = TvxWindows::current()) windows->saveAllShownDocs();
+            TprogressHookScope hook(d, run.patience);
+            code = run.call(d);
+        } catch (...) {
+            code = -1;
+        }
+        if (run.after) {
+            try {
+                run.after();
+            } catch (...) {
+            }
+        }
+        d.setBarVisible(false);
+        const auto [line1, line2] = run.resultLines(code);
+        d.setText(1, line1);
+        d.setText(2, line2);
+        d.showCloseButton();
+    };
+    // The work starts by itself shortly after the dialog shows; it cannot be cancelled.
+    dialog->setStartEnabled(false);
+    if (auto* form = dynamic_cast<TvxLongActionForm*>(dialog.get())) form->cancelStartBtn()->hide();
+    dialog->showModal();
+    return code;
+}
+
+}  // namespace trevix

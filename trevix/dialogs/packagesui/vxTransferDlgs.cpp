@@ -1,0 +1,238 @@
+#include "trevix/dialogs/packagesui/vxTransferDlgs.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "trevix/core/ui/vxQtListControl.h"
+#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/packagesui/vxPackageRun.h"
+#include "trevix/foundation/ui/vxFileDialogs.h"
+#include "trevix/foundation/vxStringLists.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxDocPackages.h"
+#include "trevix/model/vxDim.h"
+#include "trevix/model/vxWindowSlots.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+
+namespace trevix {
+
+namespace {
+
+struct TkindTexts {
+    const char* caption;
+    const char* editLabel;
+    const char* action;
+    const char* running;
+    const char* success;
+    bool folder;  // the edit names a folder, else a package file
+};
+
+const TkindTexts& textsOf(TtransferKind kind) {
+    static const TkindTexts texts[] = {
+        {"Home-Base => Partial-Base", "Destination path for goPartial.cab", "Check out", "is checking out ...",
+         "Check-Out ended successfully.", true},
+        {"Home-Base <= Partial-Base", "goHome-Package (goHome.cab):", "Check in", "is checking in ...",
+         "Check-In ended successfully.", false},
+        {"Partial-Base => Home-Base", "Destination path for goHome.cab", "Move out", "is moving out ...",
+         "Move-Out ended successfully.", true},
+        {"Partial-Base <= Home-Base", "goPartial-Package (goPartial.cab):", "Move in", "is moving in ...",
+         "Move-In ended successfully.", false},
+    };
+    return texts[static_cast<int>(kind)];
+}
+
+constexpr const char* noMatchQuestion =
+    "The Trevix userpath contains no matching (checked-out) docs\r\nfor the docs you want to check-in. Is this "
+    "userpath\r\nreally the desired destination for the given package?";
+
+void refreshViews() {
+    if (TvxWindows* windows = TvxWindows::current()) windows->updateAllViews();
+}
+
+void reloadViews() {
+    if (TdocLibrary* library = TdocLibrary::current(); library && library->windows.refresh) library->windows.refresh();
+}
+
+}  // namespace
+
+std::string transferResultText(TtransferKind kind, int32_t code) {
+    using P = TdocPackages;
+    if (code == P::ok) return textsOf(kind).success;
+    switch (kind) {
+        case TtransferKind::checkOut:
+            if (code == P::noDestination) return "Invalid destination path";
+            if (code == P::emptyDocSet) return "Found no doc for Check-Out.";
+            break;
+        case TtransferKind::moveOut:
+            if (code == P::noDestination) return "Invalid destination path";
+            break;
+        case TtransferKind::checkIn:
+            if (code == P::exportForCheckIn) return "Cancelled: This package is for import, not for check-in.";
+            if (code == P::noMatchingDoc) return "Cancelled.";
+            [[fallthrough]];
+        case TtransferKind::moveIn:
+            if (code == P::packageNotFound) return "Package not found.";
+            if (code == P::notCabinet) return "Cancelled: Package is invalid";
+            if (code == P::needsNewerProgram) return "Package denied. Requires a newer Trevix Version.";
+            break;
+    }
+    return "Error";
+}
+
+TtransferDlg::TtransferDlg(TtransferKind kind, QWidget* parent) : TvxDlg(parent), kind_(kind) {
+    const TkindTexts& t = textsOf(kind);
+    setWindowTitle(t.caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* rows = new QVBoxLayout(this);
+    auto* pathRow = new QGridLayout;
+    auto* pathLabel = new TvxLabel(this);
+    pathLabel->setText(t.editLabel);
+    pathRow->addWidget(pathLabel, 0, 0, 1, 2);
+    pathEdit = new TvxEdit(this);
+    pathEdit->setMinimumWidth(320);
+    pathRow->addWidget(pathEdit, 1, 0);
+    findBtn = new TvxSpacedBtn(this);
+    findBtn->setText("Find");
+    pathRow->addWidget(findBtn, 1, 1);
+    rows->addLayout(pathRow);
+    actionBtn = new TvxSpacedBtn(this);
+    actionBtn->setText(t.action);
+    auto* actionRow = new QHBoxLayout;
+    actionRow->addWidget(actionBtn);
+    actionRow->addStretch();
+    rows->addLayout(actionRow);
+    auto* bottom = new QHBoxLayout;
+    helpBtn = new TvxHelpBtn(this);
+    closeDlgBtn = new TvxCloseDlgBtn(this);
+    bottom->addWidget(closeDlgBtn);
+    bottom->addStretch();
+    bottom->addWidget(helpBtn);
+    rows->addLayout(bottom);
+    fitButtonsToText(*this);
+    loaded();
+}
+
+void TtransferDlg::initTransfer(TdocView* view, int32_t helpText) {
+    view_ = view;
+    helpBtn->setHelpTitle(windowTitle());
+    helpBtn->setHelpText(helpText);
+    initDlg();
+}
+
+void TtransferDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(2); });
+    connect(findBtn, &QAbstractButton::clicked, this, [this] { findPath(); });
+    connect(actionBtn, &QAbstractButton::clicked, this, [this] { runTransfer(); });
+}
+
+void TtransferDlg::findPath() {
+    const std::string chosen = textsOf(kind_).folder ? selectFolder({}) : openFileDialog(cabFileFilter, {});
+    if (!chosen.empty()) pathEdit->setText(QString::fromStdString(chosen));
+}
+
+int32_t TtransferDlg::runTransfer() {
+    const TtransferKind kind = kind_;
+    TpackageRun run;
+    run.runningText = textsOf(kind).running;
+    run.patience = kind == TtransferKind::checkIn || kind == TtransferKind::moveIn;
+    run.saveOpenDocs = kind == TtransferKind::checkOut || kind == TtransferKind::moveOut;
+    run.call = [this](TvxLongActionDlg& dialog) { return transfer(dialog); };
+    if (kind == TtransferKind::checkOut) run.after = refreshViews;
+    if (kind == TtransferKind::moveOut || kind == TtransferKind::moveIn) run.after = reloadViews;
+    run.resultLines = [kind](int32_t code) { return std::make_pair(transferResultText(kind, code), std::string()); };
+    return runPackageAction(run);
+}
+
+// ---- check-out --------------------------------------------------------------------------------------
+
+THBaseToMBaseDlg::THBaseToMBaseDlg(QWidget* parent) : TtransferDlg(TtransferKind::checkOut, parent) {
+    setObjectName("HBaseToMBaseDlg");
+    pathEdit->setObjectName("mPathEdit");
+    Label1 = new TvxLabel(this);
+    Label1->setText("Home-Base / ...");
+    homeCBox = new TvxComboBox(this);
+    homeCBox->setObjectName("homeCBox");
+    auto* rows = static_cast<QVBoxLayout*>(layout());
+    rows->insertWidget(0, Label1);
+    rows->insertWidget(1, homeCBox);
+    // The choice comes first, as it stands first.
+    setTabOrder(homeCBox, pathEdit);
+}
+
+void THBaseToMBaseDlg::init(TdocView* view) {
+    if (TdocPackages* packages = currentPackages()) {
+        TqtComboList list(*homeCBox);
+        packages->fillDocSetChoices(list, false);
+    }
+    if (homeCBox->count() > 1) homeCBox->setCurrentIndex(1);
+    homeCBox->setFocus();
+    initTransfer(view, 19);
+}
+
+int32_t THBaseToMBaseDlg::transfer(TvxLongActionDlg&) {
+    TdocPackages* packages = currentPackages();
+    if (!packages) return -1;
+    TqtComboList list(*homeCBox);
+    std::unique_ptr<TstringListD> docs = packages->docSetOfChoice(list, view_);
+    if (!docs) return TdocPackages::emptyDocSet;
+    return packages->checkOutPackage(*docs, folderWithDelimiter(pathEdit->text().toStdString()));
+}
+
+// ---- check-in ---------------------------------------------------------------------------------------
+
+THBaseFromMBaseDlg::THBaseFromMBaseDlg(QWidget* parent) : TtransferDlg(TtransferKind::checkIn, parent) {
+    setObjectName("HBaseFromMBaseDlg");
+    pathEdit->setObjectName("mBasePkgEdit");
+}
+
+void THBaseFromMBaseDlg::init(TdocView* view) { initTransfer(view, 20); }
+
+int32_t THBaseFromMBaseDlg::transfer(TvxLongActionDlg& dialog) {
+    TdocPackages* packages = currentPackages();
+    if (!packages) return -1;
+    const std::string package = pathEdit->text().toStdString();
+    int32_t code = packages->checkInPackage(package, true);
+    if (code != TdocPackages::noMatchingDoc) return code;
+    // The progress hook stays off while the user is asked.
+    vx->libraryProgress = nullptr;
+    for (int question = 0; question < 2; ++question)
+        if (vx->frame().askYesNo(noMatchQuestion) != 6) return code;
+    TprogressHookScope hook(dialog, true);
+    return packages->checkInPackage(package, false);
+}
+
+// ---- move-out ---------------------------------------------------------------------------------------
+
+TMBaseToHBaseDlg::TMBaseToHBaseDlg(QWidget* parent) : TtransferDlg(TtransferKind::moveOut, parent) {
+    setObjectName("MBaseToHBaseDlg");
+    pathEdit->setObjectName("hPathEdit");
+    pathEdit->setReadOnly(true);
+}
+
+void TMBaseToHBaseDlg::init(TdocView* view) { initTransfer(view, 21); }
+
+int32_t TMBaseToHBaseDlg::transfer(TvxLongActionDlg&) {
+    TdocPackages* packages = currentPackages();
+    if (!packages) return -1;
+    return packages->moveOutPackage(folderWithDelimiter(pathEdit->text().toStdString()));
+}
+
+// ---- move-in ----------------------------------------------------------------------------------------
+
+TMBaseFromHBaseDlg::TMBaseFromHBaseDlg(QWidget* parent) : TtransferDlg(TtransferKind::moveIn, parent) {
+    setObjectName("MBaseFromHBaseDlg");
+    pathEdit->setObjectName("hBasePkgEdit");
+}
+
+void TMBaseFromHBaseDlg::init(TdocView* view) { initTransfer(view, 22); }
+
+int32_t TMBaseFromHBaseDlg::transfer(TvxLongActionDlg&) {
+    TdocPackages* packages = currentPackages();
+    if (!packages) return -1;
+    return packages->moveInPackage(pathEdit->text().toStdString());
+}
+
+}  // namespace trevix

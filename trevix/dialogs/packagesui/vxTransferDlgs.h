@@ -1,0 +1,90 @@
+// The four dialogs that move docs between the home base (the complete library) and a partial base
+// (another user path, maybe on another computer): check-out writes the chosen docs as
+// "goPartial.cab" into a folder, move-in takes such a package into the partial base, move-out
+// writes all docs of the partial base as "goHome.cab", and check-in takes that package back home.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "trevix/uikit/ui/vxDlg.h"
+
+namespace trevix {
+
+class TdocView;
+class TvxComboBox;
+class TvxEdit;
+class TvxLabel;
+class TvxLongActionDlg;
+
+// The texts of a transfer's results: line 1 for each code, "Error" for a negative or unknown one.
+enum class TtransferKind { checkOut, checkIn, moveOut, moveIn };
+std::string transferResultText(TtransferKind kind, int32_t code);
+
+// The common frame: an edit with its "Find" button, the action button, help and close.
+class TtransferDlg : public TvxDlg {
+public:
+    TtransferDlg(TtransferKind kind, QWidget* parent);
+    void setEvents() override;
+
+    // Runs the transfer inside the long-action dialog; the result code.
+    int32_t runTransfer();
+
+    TvxEdit* pathEdit = nullptr;
+    TvxSpacedBtn* findBtn = nullptr;
+    TvxSpacedBtn* actionBtn = nullptr;
+    TvxHelpBtn* helpBtn = nullptr;
+    TvxCloseDlgBtn* closeDlgBtn = nullptr;
+
+protected:
+    void initTransfer(TdocView* view, int32_t helpText);
+    virtual int32_t transfer(TvxLongActionDlg& dialog) = 0;
+    void findPath();
+
+    TtransferKind kind_;
+    TdocView* view_ = nullptr;
+};
+
+// "Home-Base => Partial-Base": the chosen docs are checked out into a folder.
+class THBaseToMBaseDlg : public TtransferDlg {
+public:
+    explicit THBaseToMBaseDlg(QWidget* parent = nullptr);
+    void init(TdocView* view);
+    TvxLabel* Label1 = nullptr;
+    TvxComboBox* homeCBox = nullptr;
+
+protected:
+    int32_t transfer(TvxLongActionDlg& dialog) override;
+};
+
+// "Home-Base <= Partial-Base": a goHome package is checked in.
+class THBaseFromMBaseDlg : public TtransferDlg {
+public:
+    explicit THBaseFromMBaseDlg(QWidget* parent = nullptr);
+    void init(TdocView* view);
+
+protected:
+    int32_t transfer(TvxLongActionDlg& dialog) override;
+};
+
+// "Partial-Base => Home-Base": all docs of the partial base move out into a folder.
+class TMBaseToHBaseDlg : public TtransferDlg {
+public:
+    explicit TMBaseToHBaseDlg(QWidget* parent = nullptr);
+    void init(TdocView* view);
+
+protected:
+    int32_t transfer(TvxLongActionDlg& dialog) override;
+};
+
+// "Partial-Base <= Home-Base": a goPartial package moves in.
+class TMBaseFromHBaseDlg : public TtransferDlg {
+public:
+    explicit TMBaseFromHBaseDlg(QWidget* parent = nullptr);
+    void init(TdocView* view);
+
+protected:
+    int32_t transfer(TvxLongActionDlg& dialog) override;
+};
+
+}  // namespace trevix
