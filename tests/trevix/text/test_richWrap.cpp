@@ -107,7 +107,7 @@ TEST_F(TrichWrap, WordsMoveAcrossSoftLineEnds) {
         {"a word with a combining mark without room stays below",
          {u"alpha ", u"be\u0301ta, gamma"},
          [] { return wrapWidthOf(u"alpha be\u0301ta") - 1; },
-         {u"alpha ", u"be\u0301ta, gamma"}},
+         {u"alpha ", u"be\u0301ta, ", u"gamma"}},
         {"a word that fits comes up and the next stays",
          {u"alpha ", u"beta gamma"},
          [] { return wrapWidthOf(u"alpha beta ") + 1; },
