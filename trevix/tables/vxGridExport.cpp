@@ -271,8 +271,10 @@ void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
         const bool leadingSide = s == sideLeft || s == sideTop;
         if (leadingSide != leading || !(sides & bits[s])) continue;
         const uint8_t k = borderKind(s);
-        std::unique_ptr<TpenStyle> linePen = TpenStyle::create();
+        // Most sides have no line in most passes: the pen is made only for a side that draws.
+        std::unique_ptr<TpenStyle> linePen;
         if (k == kind) {
+            linePen = TpenStyle::create();
             const Tcolor32 c = borderColor(s);
             if (kind == cellBorder::dots) linePen->setBarsShort(c, wBase);
             else linePen->setKindColorWidth(pkSolid, c, kind == cellBorder::highlight ? 2 * wBase : wBase);
@@ -292,6 +294,7 @@ void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
                     shown = t->rowCount() == 1 && lineWidth(sideLeft) == 0 && lineWidth(sideRight) == 0;
             }
             if (!shown) continue;
+            linePen = TpenStyle::create();
             linePen->setBarsShort(0xFFC0C0C0, wBase);
         } else {
             continue;

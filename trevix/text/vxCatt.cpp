@@ -27,6 +27,7 @@
 #include <cstring>
 #include <iterator>
 #include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
 namespace trevix {
@@ -888,12 +889,23 @@ bool Tcatts::mergeRuns() {
     return merged;
 }
 
+namespace {
+
+// Whether a chains into b. Layout recounts every entry of an expanded line, nearly all of them
+// plain runs: those are compared as fonts directly, without the calls through the run's class.
+bool chainsInto(const Tcatt& a, const Tcatt& b) {
+    if (typeid(a) == typeid(Tcatt) && typeid(b) == typeid(Tcatt)) return a.TvxFont::equals(&b);
+    return a.canMergeWith(b);
+}
+
+}  // namespace
+
 void Tcatts::recountAll() {
     Tcatt* next = nullptr;
     for (int32_t i = count() - 1; i >= 0; --i) {
         Tcatt* q = run(i);
         if (!q) continue;
-        q->length = next && q->canMergeWith(*next) && next->length < INT16_MAX ? static_cast<int16_t>(next->length + 1)
+        q->length = next && next->length < INT16_MAX && chainsInto(*q, *next) ? static_cast<int16_t>(next->length + 1)
                                                                                : int16_t(1);
         next = q;
     }

@@ -522,6 +522,41 @@ bool tailNeedsNewLine(TQLine& l, int32_t from, double limit) {
     return false;
 }
 
+// Whether pulling the first word of `next` (with the separators after it) up to the end of
+// `prev` would only be undone at once: the line would get wider than the limit, and pushing the
+// word down again puts back exactly what was there. Filling lines asks this of every line, and
+// the pull and push each lay out both lines. Answers false whenever the round trip would change
+// anything (a blank put between two words, a word without a separator before more text) or
+// when a width depends on where a cluster stands.
+bool pullIsUndone(TQLine& prev, TQLine& next, double indent, double limit) {
+    if (!prev.expanded || !next.expanded || prev.chars.empty() || next.chars.empty()) return false;
+    if (wrapWordCharAt(prev, prev.lastIndex())) return false;
+    const int32_t n = next.charCount();
+    int32_t i = 0;
+    if (specialAt(next, 0)) {
+        i = 1;
+    } else {
+        if (!wrapWordCharAt(next, 0)) return false;
+        while (i < n && wrapWordCharAt(next, i) && !specialAt(next, i)) ++i;
+    }
+    const int32_t wordEnd = i;
+    while (i < n && !wrapWordCharAt(next, i)) ++i;
+    if (i == wordEnd && i < n) return false;
+    // Units that stand alone as clusters measure the same on either line.
+    for (int32_t k = 0; k <= std::min(i, n - 1); ++k) {
+        const char16_t c = next.chars[static_cast<size_t>(k)];
+        if ((c < 0x20 || c >= 0x300) && !specialAt(next, k)) return false;
+    }
+    double w = prev.naturalWidth();
+    for (int32_t k = 0; k < i; ++k) {
+        Tcatt* r = next.runs.run(k);
+        if (!r) return false;
+        if (r->refWidth < 0) r->measureClusterRef(next.chars, k);
+        w += std::max(0.0, r->refWidth);
+    }
+    return indent + w > limit;
+}
+
 }  // namespace
 
 void TrichDoc::setWrapWidth(double w) {
@@ -702,20 +737,6 @@ int32_t TrichDoc::splitLongLine(int32_t a) {
     return last;
 }
 
-namespace {
-
-// While words move from line to line the lines are not stacked again after every move: a
-// character typed into a long paragraph moves a word down through every line below it, and
-// stacking all lines at each would cost the square of the paragraph.
-struct TlayoutLockScope {
-    explicit TlayoutLockScope(uint8_t& lock) : lock(lock), was(lock) { lock = 1; }
-    ~TlayoutLockScope() { lock = was; }
-    uint8_t& lock;
-    const uint8_t was;
-};
-
-}  // namespace
-
 void TrichDoc::breakLine(int32_t a) {
     if (!isWrapping() || a < 0) return;
     {
@@ -748,6 +769,7 @@ void TrichDoc::fillLine(int32_t a) {
             while (canTakeWords(p)) {
                 while (line(b) && line(b)->chars.empty() && b < lastLineIndex()) deleteLine(b);
                 if (!line(b) || line(b)->chars.empty()) break;
+                if (!pWasEmpty && moved == 0 && pullIsUndone(*p, *line(b), lineSideIndent(p), wrapWidth)) break;
                 if (!pullWordUp(b)) break;
                 ++moved;
             }

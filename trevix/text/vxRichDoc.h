@@ -86,6 +86,18 @@ inline constexpr int32_t hitTextLink = hitLinkRun;
 // Wrapping re-breaks only the lines before this index.
 inline constexpr int32_t wrapLineLimit = 1000;
 
+// While words move from line to line the lines are not stacked again after every move: a
+// character typed into a long paragraph moves a word down through every line below it, and
+// stacking all lines at each would cost the square of the paragraph.
+struct TlayoutLockScope {
+    explicit TlayoutLockScope(uint8_t& lock) : lock(lock), was(lock) { lock = 1; }
+    ~TlayoutLockScope() { lock = was; }
+    TlayoutLockScope(const TlayoutLockScope&) = delete;
+    TlayoutLockScope& operator=(const TlayoutLockScope&) = delete;
+    uint8_t& lock;
+    const uint8_t was;
+};
+
 class TrichDoc : public T2dim, public TvxModelItem {
 public:
     explicit TrichDoc(TObject* owner);

@@ -567,7 +567,11 @@ void TrichDoc::typeChar(char16_t unit, char16_t unit2) {
     if (step.timeline) step.timeline->captureInsertedChars(*l, caretIndex, caretIndex + added - 1);
     setCaret(caretLine, caretIndex + added);
     caretAffinity = 0;
-    if (isWrapping()) breakLine(caretLine);
+    if (isWrapping()) {
+        // The lines are stacked once, below, not also at the end of the breaking.
+        TlayoutLockScope locked(layoutLock);
+        breakLine(caretLine);
+    }
     invalidate(false);
     recalc();
     notifyLineCount(oldCount);
