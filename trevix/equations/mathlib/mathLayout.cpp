@@ -350,7 +350,7 @@ Tbox Tlayout::row(const Tnode& n, const Tstyle& s) {
             append(x, Tclass::ord);
         }
     }
-    // A trailing bin or rel pair leaves its space; the italic correction of the last glyph stays.
+    // The italic correction of the last glyph is the row's.
     b.italic = lastItalic;
     return b;
 }
@@ -406,10 +406,8 @@ Tbox Tlayout::node(const Tnode& n, const Tstyle& s) {
             const char32_t mark = spacingAccent(n.chr);
             Tbox accent = base.width > em(s) * 0.6 ? stretch(mark, base.width, false, s, 0) : charBox(mark, s, 1, 0);
             accent.width = std::max(accent.width, 0.0);
-            // The accent's ink stands a small gap above the base, not lower than the accent base height.
-            const double accentBase = c(HB_OT_MATH_CONSTANT_ACCENT_BASE_HEIGHT, s);
-            const double bottom = accent.ascent + accent.descent > 0 ? accent.ascent - (accent.ascent + accent.descent) : 0;
-            const double lift = std::max(0.0, base.ascent - accentBase) + std::max(0.0, accentBase - bottom) * 0;
+            // The accent is drawn for a base of x-height; a taller base lifts it by the difference.
+            const double lift = std::max(0.0, base.ascent - c(HB_OT_MATH_CONSTANT_ACCENT_BASE_HEIGHT, s));
             Tbox b = base;
             b.add(accent, (base.width - accent.width) / 2 + base.italic / 2, -lift);
             b.ascent = std::max(base.ascent, accent.ascent + lift);
@@ -627,7 +625,6 @@ Tbox Tlayout::nary(const Tnode& n, const Tstyle& s) {
     const bool display = s.level == Tlevel::display;
     Tbox op = display ? stretch(n.chr, c(HB_OT_MATH_CONSTANT_DISPLAY_OPERATOR_MIN_HEIGHT, s), true, s, 0)
                       : glyphBox(glyphOf(n.chr), s, 0);
-    // Only whole variants: an assembly is not an operator's form.
     centerOnAxis(op, s);
     Tbox withLimits;
     const bool hasSub = !n.args[0].isEmptyRow(), hasSup = !n.args[1].isEmptyRow();
@@ -638,10 +635,6 @@ Tbox Tlayout::nary(const Tnode& n, const Tstyle& s) {
         withLimits = stack(op, hasSup ? &sup : nullptr, hasSub ? &sub : nullptr, s);
     } else {
         withLimits = scripts(op, &n.args[0], &n.args[1], true, s, false);
-        if (hasSub || hasSup) {
-            // The lower limit of a slanted operator tucks under it by its italic correction.
-            (void)0;
-        }
     }
     withLimits.mainGlyph = op.mainGlyph;
     withLimits.mainHeight = op.ascent + op.descent;
