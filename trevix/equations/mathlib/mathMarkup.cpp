@@ -33,7 +33,6 @@ std::string xmlEscaped(const std::u32string& text) {
     return out;
 }
 
-std::string chrAttr(char32_t c) { return c ? xmlEscaped(std::u32string(1, c)) : std::string(); }
 
 struct TxmlDoc {
     xmlDocPtr doc = nullptr;
@@ -269,8 +268,54 @@ private:
     }
 };
 
-class TommlWriter {
+// One walk of the tree writes Office Math markup and RTF math groups alike: both name the same
+// elements and properties (RTF with an "m" in front) and differ only in how they are spelt.
+class TofficeMathSyntax {
 public:
+    virtual ~TofficeMathSyntax() = default;
+    virtual void open(std::string& out, const char* name) const = 0;
+    virtual void close(std::string& out, const char* name) const = 0;
+    virtual void prop(std::string& out, const char* name, const std::u32string& value) const = 0;
+    virtual void run(std::string& out, const Tnode& n) const = 0;
+};
+
+class TommlSyntax final : public TofficeMathSyntax {
+public:
+    void open(std::string& out, const char* name) const override { out += std::string("<m:") + name + ">"; }
+    void close(std::string& out, const char* name) const override { out += std::string("</m:") + name + ">"; }
+    void prop(std::string& out, const char* name, const std::u32string& value) const override {
+        out += std::string("<m:") + name + " m:val=\"" + xmlEscaped(value) + "\"/>";
+    }
+    void run(std::string& out, const Tnode& n) const override {
+        out += "<m:r>";
+        if (n.style) out += std::string("<m:rPr><m:sty m:val=\"") + (n.style == 1 ? "p" : n.style == 2 ? "b" : "bi") + "\"/></m:rPr>";
+        out += "<m:t>" + xmlEscaped(n.text) + "</m:t></m:r>";
+    }
+};
+
+void rtfText(std::string& out, const std::u32string& text);
+
+class TrtfSyntax final : public TofficeMathSyntax {
+public:
+    void open(std::string& out, const char* name) const override { out += std::string("{\\m") + name; }
+    void close(std::string& out, const char*) const override { out += "}"; }
+    void prop(std::string& out, const char* name, const std::u32string& value) const override {
+        out += std::string("{\\m") + name + " ";
+        rtfText(out, value);
+        out += "}";
+    }
+    void run(std::string& out, const Tnode& n) const override {
+        out += "{\\mr";
+        if (n.style) out += std::string("{\\mrPr{\\msty") + (n.style == 1 ? "0" : n.style == 2 ? "1" : "3") + "}}";
+        else out += " ";
+        rtfText(out, n.text);
+        out += "}";
+    }
+};
+
+class TofficeMathWriter {
+public:
+    explicit TofficeMathWriter(const TofficeMathSyntax& syntax) : x_(syntax) {}
     std::string out;
 
     void row(const Tnode& r) {
@@ -282,124 +327,122 @@ public:
     }
 
 private:
+    const TofficeMathSyntax& x_;
+
     void arg(const char* name, const Tnode& r) {
-        out += std::string("<m:") + name + ">";
+        x_.open(out, name);
         row(r);
-        out += std::string("</m:") + name + ">";
+        x_.close(out, name);
     }
-    void val(const char* name, const std::string& v) { out += std::string("<m:") + name + " m:val=\"" + v + "\"/>"; }
+    void prop(const char* name, const std::u32string& v) { x_.prop(out, name, v); }
+    void chr(const char* name, char32_t c) { prop(name, c ? std::u32string(1, c) : std::u32string()); }
+    // An element of the given name with its arguments, each named as given.
+    void structure(const char* name, std::initializer_list<const char*> argNames, const Tnode& n) {
+        x_.open(out, name);
+        size_t k = 0;
+        for (const char* a : argNames) arg(a, n.args[k++]);
+        x_.close(out, name);
+    }
+    // An element whose property group holds the props the function writes.
+    template <class F>
+    void withProps(const char* name, const char* props, F&& writeProps) {
+        x_.open(out, name);
+        x_.open(out, props);
+        writeProps();
+        x_.close(out, props);
+    }
+    void repeated(const char* name, const Tnode& n) {
+        x_.open(out, name);
+        for (const Tnode& e : n.args) arg("e", e);
+        x_.close(out, name);
+    }
 
     void element(const Tnode& n) {
         switch (n.kind) {
             case Tkind::row: row(n); return;
-            case Tkind::run:
-                out += "<m:r>";
-                if (n.style) {
-                    out += "<m:rPr>";
-                    val("sty", n.style == 1 ? "p" : n.style == 2 ? "b" : "bi");
-                    out += "</m:rPr>";
-                }
-                out += "<m:t>" + xmlEscaped(n.text) + "</m:t></m:r>";
-                return;
+            case Tkind::run: x_.run(out, n); return;
             case Tkind::frac:
-                out += "<m:f>";
+                x_.open(out, "f");
                 if (n.flag) {
-                    out += "<m:fPr>";
-                    val("type", n.flag == 1 ? "skw" : n.flag == 2 ? "lin" : "noBar");
-                    out += "</m:fPr>";
+                    x_.open(out, "fPr");
+                    prop("type", n.flag == 1 ? U"skw" : n.flag == 2 ? U"lin" : U"noBar");
+                    x_.close(out, "fPr");
                 }
                 arg("num", n.args[0]);
                 arg("den", n.args[1]);
-                out += "</m:f>";
+                x_.close(out, "f");
                 return;
-            case Tkind::sSub: out += "<m:sSub>"; arg("e", n.args[0]); arg("sub", n.args[1]); out += "</m:sSub>"; return;
-            case Tkind::sSup: out += "<m:sSup>"; arg("e", n.args[0]); arg("sup", n.args[1]); out += "</m:sSup>"; return;
-            case Tkind::sSubSup:
-                out += "<m:sSubSup>";
-                arg("e", n.args[0]);
-                arg("sub", n.args[1]);
-                arg("sup", n.args[2]);
-                out += "</m:sSubSup>";
-                return;
-            case Tkind::sPre:
-                out += "<m:sPre>";
-                arg("sub", n.args[0]);
-                arg("sup", n.args[1]);
-                arg("e", n.args[2]);
-                out += "</m:sPre>";
-                return;
+            case Tkind::sSub: structure("sSub", {"e", "sub"}, n); return;
+            case Tkind::sSup: structure("sSup", {"e", "sup"}, n); return;
+            case Tkind::sSubSup: structure("sSubSup", {"e", "sub", "sup"}, n); return;
+            case Tkind::sPre: structure("sPre", {"sub", "sup", "e"}, n); return;
             case Tkind::rad:
-                out += "<m:rad>";
+                x_.open(out, "rad");
                 if (n.flag) {
-                    out += "<m:radPr>";
-                    val("degHide", "1");
-                    out += "</m:radPr>";
+                    x_.open(out, "radPr");
+                    prop("degHide", U"1");
+                    x_.close(out, "radPr");
                 }
                 arg("deg", n.args[0]);
                 arg("e", n.args[1]);
-                out += "</m:rad>";
+                x_.close(out, "rad");
                 return;
             case Tkind::nary:
-                out += "<m:nary><m:naryPr>";
-                val("chr", chrAttr(n.chr));
-                val("limLoc", n.flag ? "undOvr" : "subSup");
-                if (n.args[0].isEmptyRow()) val("subHide", "1");
-                if (n.args[1].isEmptyRow()) val("supHide", "1");
-                out += "</m:naryPr>";
+                withProps("nary", "naryPr", [&] {
+                    chr("chr", n.chr);
+                    prop("limLoc", n.flag ? U"undOvr" : U"subSup");
+                    if (n.args[0].isEmptyRow()) prop("subHide", U"1");
+                    if (n.args[1].isEmptyRow()) prop("supHide", U"1");
+                });
                 arg("sub", n.args[0]);
                 arg("sup", n.args[1]);
                 arg("e", n.args[2]);
-                out += "</m:nary>";
+                x_.close(out, "nary");
                 return;
             case Tkind::delim:
-                out += "<m:d><m:dPr>";
-                val("begChr", chrAttr(n.chr));
-                val("endChr", chrAttr(n.chr2));
-                out += "</m:dPr>";
+                withProps("d", "dPr", [&] {
+                    chr("begChr", n.chr);
+                    chr("endChr", n.chr2);
+                });
                 for (const Tnode& e : n.args) arg("e", e);
-                out += "</m:d>";
+                x_.close(out, "d");
                 return;
-            case Tkind::func: out += "<m:func>"; arg("fName", n.args[0]); arg("e", n.args[1]); out += "</m:func>"; return;
+            case Tkind::func: structure("func", {"fName", "e"}, n); return;
             case Tkind::acc:
-                out += "<m:acc><m:accPr>";
-                val("chr", chrAttr(n.chr));
-                out += "</m:accPr>";
+                withProps("acc", "accPr", [&] { chr("chr", n.chr); });
                 arg("e", n.args[0]);
-                out += "</m:acc>";
+                x_.close(out, "acc");
                 return;
             case Tkind::bar:
-                out += "<m:bar><m:barPr>";
-                val("pos", n.flag ? "bot" : "top");
-                out += "</m:barPr>";
+                withProps("bar", "barPr", [&] { prop("pos", n.flag ? U"bot" : U"top"); });
                 arg("e", n.args[0]);
-                out += "</m:bar>";
+                x_.close(out, "bar");
                 return;
-            case Tkind::box: out += "<m:box>"; arg("e", n.args[0]); out += "</m:box>"; return;
-            case Tkind::borderBox: out += "<m:borderBox>"; arg("e", n.args[0]); out += "</m:borderBox>"; return;
+            case Tkind::box: structure("box", {"e"}, n); return;
+            case Tkind::borderBox: structure("borderBox", {"e"}, n); return;
             case Tkind::groupChr:
-                out += "<m:groupChr><m:groupChrPr>";
-                val("chr", chrAttr(n.chr));
-                val("pos", n.flag ? "top" : "bot");
-                out += "</m:groupChrPr>";
+                withProps("groupChr", "groupChrPr", [&] {
+                    chr("chr", n.chr);
+                    prop("pos", n.flag ? U"top" : U"bot");
+                });
                 arg("e", n.args[0]);
-                out += "</m:groupChr>";
+                x_.close(out, "groupChr");
                 return;
-            case Tkind::limLow: out += "<m:limLow>"; arg("e", n.args[0]); arg("lim", n.args[1]); out += "</m:limLow>"; return;
-            case Tkind::limUpp: out += "<m:limUpp>"; arg("e", n.args[0]); arg("lim", n.args[1]); out += "</m:limUpp>"; return;
-            case Tkind::eqArr:
-                out += "<m:eqArr>";
-                for (const Tnode& e : n.args) arg("e", e);
-                out += "</m:eqArr>";
-                return;
+            case Tkind::limLow: structure("limLow", {"e", "lim"}, n); return;
+            case Tkind::limUpp: structure("limUpp", {"e", "lim"}, n); return;
+            case Tkind::eqArr: repeated("eqArr", n); return;
             case Tkind::matrix: {
-                out += "<m:m>";
+                x_.open(out, "m");
                 const size_t cols = static_cast<size_t>(std::max(1, n.flag));
                 for (size_t k = 0; k < n.args.size(); ++k) {
-                    if (k % cols == 0) out += k ? "</m:mr><m:mr>" : "<m:mr>";
+                    if (k % cols == 0) {
+                        if (k) x_.close(out, "mr");
+                        x_.open(out, "mr");
+                    }
                     arg("e", n.args[k]);
                 }
-                if (!n.args.empty()) out += "</m:mr>";
-                out += "</m:m>";
+                if (!n.args.empty()) x_.close(out, "mr");
+                x_.close(out, "m");
                 return;
             }
         }
@@ -908,144 +951,6 @@ void rtfText(std::string& out, const std::u32string& text) {
     }
 }
 
-class TrtfWriter {
-public:
-    std::string out;
-
-    void row(const Tnode& r) {
-        if (r.kind != Tkind::row) {
-            element(r);
-            return;
-        }
-        for (const Tnode& e : r.args) element(e);
-    }
-
-private:
-    void arg(const char* word, const Tnode& r) {
-        out += std::string("{\\") + word;
-        row(r);
-        out += "}";
-    }
-    void prop(const char* word, const std::u32string& value) {
-        out += std::string("{\\") + word + " ";
-        rtfText(out, value);
-        out += "}";
-    }
-    void chrProp(const char* word, char32_t c) { prop(word, c ? std::u32string(1, c) : std::u32string()); }
-
-    void element(const Tnode& n) {
-        switch (n.kind) {
-            case Tkind::row: row(n); return;
-            case Tkind::run:
-                out += "{\\mr";
-                if (n.style) out += std::string("{\\mrPr{\\msty") + (n.style == 1 ? "0" : n.style == 2 ? "1" : "3") + "}}";
-                else out += " ";
-                rtfText(out, n.text);
-                out += "}";
-                return;
-            case Tkind::frac:
-                out += "{\\mf";
-                if (n.flag) {
-                    out += "{\\mfPr";
-                    prop("mtype", n.flag == 1 ? U"skw" : n.flag == 2 ? U"lin" : U"noBar");
-                    out += "}";
-                }
-                arg("mnum", n.args[0]);
-                arg("mden", n.args[1]);
-                out += "}";
-                return;
-            case Tkind::sSub: out += "{\\msSub"; arg("me", n.args[0]); arg("msub", n.args[1]); out += "}"; return;
-            case Tkind::sSup: out += "{\\msSup"; arg("me", n.args[0]); arg("msup", n.args[1]); out += "}"; return;
-            case Tkind::sSubSup:
-                out += "{\\msSubSup";
-                arg("me", n.args[0]);
-                arg("msub", n.args[1]);
-                arg("msup", n.args[2]);
-                out += "}";
-                return;
-            case Tkind::sPre:
-                out += "{\\msPre";
-                arg("msub", n.args[0]);
-                arg("msup", n.args[1]);
-                arg("me", n.args[2]);
-                out += "}";
-                return;
-            case Tkind::rad:
-                out += "{\\mrad";
-                if (n.flag) {
-                    out += "{\\mradPr";
-                    prop("mdegHide", U"1");
-                    out += "}";
-                }
-                arg("mdeg", n.args[0]);
-                arg("me", n.args[1]);
-                out += "}";
-                return;
-            case Tkind::nary:
-                out += "{\\mnary{\\mnaryPr";
-                chrProp("mchr", n.chr);
-                prop("mlimLoc", n.flag ? U"undOvr" : U"subSup");
-                out += "}";
-                arg("msub", n.args[0]);
-                arg("msup", n.args[1]);
-                arg("me", n.args[2]);
-                out += "}";
-                return;
-            case Tkind::delim:
-                out += "{\\md{\\mdPr";
-                chrProp("mbegChr", n.chr);
-                chrProp("mendChr", n.chr2);
-                out += "}";
-                for (const Tnode& e : n.args) arg("me", e);
-                out += "}";
-                return;
-            case Tkind::func: out += "{\\mfunc"; arg("mfName", n.args[0]); arg("me", n.args[1]); out += "}"; return;
-            case Tkind::acc:
-                out += "{\\macc{\\maccPr";
-                chrProp("mchr", n.chr);
-                out += "}";
-                arg("me", n.args[0]);
-                out += "}";
-                return;
-            case Tkind::bar:
-                out += "{\\mbar{\\mbarPr";
-                prop("mpos", n.flag ? U"bot" : U"top");
-                out += "}";
-                arg("me", n.args[0]);
-                out += "}";
-                return;
-            case Tkind::box: out += "{\\mbox"; arg("me", n.args[0]); out += "}"; return;
-            case Tkind::borderBox: out += "{\\mborderBox"; arg("me", n.args[0]); out += "}"; return;
-            case Tkind::groupChr:
-                out += "{\\mgroupChr{\\mgroupChrPr";
-                chrProp("mchr", n.chr);
-                prop("mpos", n.flag ? U"top" : U"bot");
-                out += "}";
-                arg("me", n.args[0]);
-                out += "}";
-                return;
-            case Tkind::limLow: out += "{\\mlimLow"; arg("me", n.args[0]); arg("mlim", n.args[1]); out += "}"; return;
-            case Tkind::limUpp: out += "{\\mlimUpp"; arg("me", n.args[0]); arg("mlim", n.args[1]); out += "}"; return;
-            case Tkind::eqArr:
-                out += "{\\meqArr";
-                for (const Tnode& e : n.args) arg("me", e);
-                out += "}";
-                return;
-            case Tkind::matrix: {
-                out += "{\\mm";
-                const size_t cols = static_cast<size_t>(std::max(1, n.flag));
-                for (size_t k = 0; k < n.args.size(); ++k) {
-                    if (k % cols == 0) out += k ? "}{\\mmr" : "{\\mmr";
-                    arg("me", n.args[k]);
-                }
-                if (!n.args.empty()) out += "}";
-                out += "}";
-                return;
-            }
-        }
-    }
-};
-
 }  // namespace
 
 Tnode parseOmml(const std::string& xml) {
@@ -1060,7 +965,8 @@ Tnode parseOmml(const std::string& xml) {
 }
 
 std::string writeOmml(const Tnode& root) {
-    TommlWriter w;
+    static const TommlSyntax syntax;
+    TofficeMathWriter w(syntax);
     w.row(root);
     return "<m:oMathPara xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"><m:oMath>" + w.out +
            "</m:oMath></m:oMathPara>";
@@ -1083,7 +989,8 @@ std::string writeMathML(const Tnode& root) {
 }
 
 std::string writeRtf(const Tnode& root) {
-    TrtfWriter w;
+    static const TrtfSyntax syntax;
+    TofficeMathWriter w(syntax);
     w.row(root);
     return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Cambria Math;}}"
            "{\\*\\mmathPr\\mmathFont0\\mdispDef1}\\pard{\\mmath{\\*\\moMath" + w.out + "}}\\par}";
