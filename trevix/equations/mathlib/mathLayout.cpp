@@ -159,10 +159,6 @@ char32_t spacingAccent(char32_t c) {
     }
 }
 
-bool isNaryChar(char32_t c) {
-    return c == 0x2211 || c == 0x220F || c == 0x2210 || (c >= 0x222B && c <= 0x2233) || (c >= 0x22C0 && c <= 0x22C3) ||
-           (c >= 0x2A00 && c <= 0x2A0C);
-}
 
 }  // namespace
 

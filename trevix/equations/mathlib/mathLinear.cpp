@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "trevix/foundation/vxUnicode.h"
+
 namespace trevixmath {
 
 namespace {
@@ -600,44 +602,11 @@ std::u16string toU16(const std::u32string& s) {
     return out;
 }
 
-std::string toUtf8(const std::u32string& s) {
-    std::string out;
-    for (char32_t c : s) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+// UTF-8 goes through the program's own conversions, by way of UTF-16.
+std::string toUtf8(const std::u32string& s) { return trevix::wideToUtf8(toU16(s)); }
 
 std::u32string fromUtf8(const std::string& s) {
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-        if (len == 0 || i + len > s.size()) {
-            out += 0xFFFD;
-            ++i;
-            continue;
-        }
-        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out += c;
-        i += len;
-    }
-    return out;
+    return toU32(trevix::unicodeCharsToWide(trevix::utf8ToUnicodeChars(s)));
 }
 
 void checkBounds(const Tnode& root) {
