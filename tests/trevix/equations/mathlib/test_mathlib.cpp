@@ -9,6 +9,7 @@
 #include "mathReading.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/canvas/vxWinDib.h"
+#include "trevix/core/vxMathML.h"
 #include "trevix/equations/mathlib/mathLayout.h"
 #include "trevix/equations/mathlib/mathTree.h"
 #include "trevix/equations/vxEquationFormats.h"
@@ -149,8 +150,11 @@ TEST_F(MathLibrary, MathMLReadsBackToTheSameOfficeMath) {
         std::string omml, mathML;
         ASSERT_TRUE(getFormat(painter, efOfficeMathML, omml));
         ASSERT_TRUE(getFormat(painter, efMathML, mathML));
+        // As the program keeps it: the math element as a document of its own.
+        std::u16string kept;
+        ASSERT_TRUE(mathMLTextOf(wide(mathML), kept));
         painter.newDocument();
-        ASSERT_TRUE(setFormat(painter, efMathML, wide(mathML), 1));
+        ASSERT_TRUE(setFormat(painter, efMathML, kept, 1)) << toUtf8(toU32(kept));
         std::string again;
         ASSERT_TRUE(getFormat(painter, efOfficeMathML, again));
         EXPECT_EQ(again, omml) << mathML;
