@@ -111,6 +111,10 @@ private:
         if (++nodes_ > maxNodes) throw TmathRefused("The equation is too large.");
         return n;
     }
+    // Each link of a chain (a/b/c…, x^a^b…) nests the tree one level deeper.
+    void deeperChain(int32_t& chain) const {
+        if (depth_ + ++chain > 2 * maxNesting) throw TmathRefused("The equation nests too deeply.");
+    }
     bool more() const { return i_ < s_.size(); }
     char32_t peek() const { return i_ < s_.size() ? s_[i_] : 0; }
 
@@ -130,7 +134,9 @@ private:
 
     Tnode parseElement(bool inBrackets) {
         Tnode a = parseScripted(inBrackets);
+        int32_t chain = 0;
         while (more() && fractionKind(peek()) >= 0) {
+            deeperChain(chain);
             const int32_t kind = fractionKind(s_[i_++]);
             Tnode b = more() && !isStop(peek(), inBrackets) && !isSpace(peek()) ? parseScripted(inBrackets) : Tnode{};
             Tnode f;
@@ -151,8 +157,10 @@ private:
     Tnode parseScripted(bool inBrackets) {
         Tdeeper d(*this);
         Tnode base = parsePrimary(inBrackets);
+        int32_t chain = 0;
         while (more()) {
             const char32_t c = peek();
+            if (isAccent(c) || c == '^' || c == '_' || c == 0x252C || c == 0x2534 || c == funcApply) deeperChain(chain);
             if (isAccent(c)) {
                 ++i_;
                 Tnode a;
@@ -564,7 +572,9 @@ private:
 Tnode parseLinear(const std::u32string& text) {
     if (text.size() > maxTextUnits) throw TmathRefused("The equation is too long.");
     Tparser parser(text);
-    return parser.parseAll();
+    Tnode tree = parser.parseAll();
+    checkBounds(tree);
+    return tree;
 }
 
 std::u32string writeLinear(const Tnode& root) {

@@ -311,6 +311,13 @@ TEST(MathTree, NestingAndSizeAreBounded) {
     std::string roots;
     for (int i = 0; i < 200; ++i) roots += "√";
     EXPECT_THROW(parseLinear(fromUtf8(roots + "x")), TmathRefused);
+    // Chains nest as deeply as brackets do.
+    std::string chain = "a";
+    for (int i = 0; i < 200; ++i) chain += "/a";
+    EXPECT_THROW(parseLinear(fromUtf8(chain)), TmathRefused);
+    std::string powers = "x";
+    for (int i = 0; i < 200; ++i) powers += "^x";
+    EXPECT_THROW(parseLinear(fromUtf8(powers)), TmathRefused);
     std::string ml = "<math>";
     for (int i = 0; i < 200; ++i) ml += "<mrow>";
     EXPECT_THROW(parseMathML(ml + "<mi>x</mi></math>"), TmathRefused);
