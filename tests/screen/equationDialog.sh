@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# An equation as a new user meets it on a system without conversion libraries: an "Equation"
+# An equation as a new user meets it, with the math library beside the program: an "Equation"
 # item from the insert dialog (F11) shows its placeholder, "Edit Equation" from the item's popup
-# opens the equation dialog on its "Import UnicodeMath" page with "Newer converters needed."; the
-# template grid paints its cells (frames only), the symbol grid its glyphs; the left button held
-# on the symbol √ shows its tip and "U+221A" under the grid, the caret codes show after typing,
-# and "OK" closes the dialog leaving the placeholder as it was.
+# opens the equation dialog on its "Import UnicodeMath" page; the template grid paints its cells
+# with their formulas, the symbol grid its glyphs; the left button held on the symbol √ shows its
+# tip and "U+221A" under the grid, and the caret codes show after typing. The quadratic formula
+# typed in its linear form, "Import" and "OK" put the drawn equation into the doc, which shows it
+# again after the program was ended (saving the doc) and started once more.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
 changed_in() { "$SCREEN_JUDGE" changed "$@"; }
+# The "Import" button in the dialog's bottom row.
+IMPORT_X=47
 
 app_start || screen_end
 empty="$(shot empty)"
@@ -32,11 +35,9 @@ read -r _ popX popY _ _ _ <<<"$(new_window "$before")" || screen_fail "no item p
 open_and_check mathDialog click $((popX + 40)) $((popY + 352)) || screen_end
 dlgX=$WIN_X dlgY=$WIN_Y
 pic="$SCREEN_ARTEFACTS/mathDialog.png"
-# The import status beside the buttons, and the template grid's cells (frames only without a
-# conversion library).
-check text "$pic" $((dlgX + 60)) $((dlgY + 468)) 240 22
+# The template grid's cells show their formulas, drawn by the math library.
 read -r _ _ gridW gridH n <<<"$("$SCREEN_JUDGE" inkbox "$pic" $((dlgX + 22)) $((dlgY + 176)) 556 130)"
-expect "the template grid shows its cells (ink ${gridW}x$gridH, $n pixels)" '[ "$n" -gt 200 ] && [ "$gridW" -gt 150 ]'
+expect "the template grid shows its formulas (ink ${gridW}x$gridH, $n pixels)" '[ "$n" -gt 600 ] && [ "$gridW" -gt 150 ]'
 
 # ---- the symbols: glyphs in the grid, and the left button held on √ names it
 click $((dlgX + 40)) $((dlgY + 160))
@@ -55,12 +56,36 @@ away
 pic="$(shot typed)"
 check text "$pic" $((dlgX + 22)) $((dlgY + 404)) 200 24
 
-# ---- "OK" without conversions closes the dialog and leaves the equation as it was
-click $((dlgX + 560)) $((dlgY + 479))
+# ---- the quadratic formula typed in its linear form, imported and taken with "OK"
+click $((dlgX + 300)) $((dlgY + 360))
+keys ctrl+a
+typed "x=(-b±√(b^2-4ac))/2a"
+click $((dlgX + IMPORT_X)) $((dlgY + 479))
+away
+pic="$(shot imported)"
+# The preview above the pages shows the imported equation.
+read -r _ _ pvW pvH n <<<"$("$SCREEN_JUDGE" inkbox "$pic" $((dlgX + 20)) $((dlgY + 20)) 560 90)"
+expect "the preview shows the imported equation (ink ${pvW}x$pvH, $n pixels)" '[ "$n" -gt 200 ] && [ "$pvH" -gt 30 ]'
+# With the import status gone the buttons share the row: "OK" is the third.
+click $((dlgX + 376)) $((dlgY + 479))
 wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the equation dialog did not close"
 away
 after="$(shot after-ok)"
-# Inside the item's selection frame.
-read -r _ _ _ _ n <<<"$(changed_in "$inserted" "$after" $((eqL + 3)) $((eqT + 3)) $((eqW - 7)) $((eqH - 6)))"
-expect "the equation stays as it was ($n pixels differ)" '[ "$n" -eq 0 ]'
+read -r aL aT aW aH n <<<"$(changed_in "$inserted" "$after" "$APP_X" $((APP_Y + 32)) 1000 440)"
+expect "the doc shows the equation where the placeholder was, wider than it (ink $aL,$aT ${aW}x$aH, $n pixels)" \
+    '[ "$n" -gt 300 ] && [ "$aW" -gt $((eqW + 20)) ] && near "$aL" "$eqL" 20'
+
+# ---- ended (the doc is saved on the way) and started again: the equation is still there
+xdotool windowactivate --sync "$APP_WIN"
+before="$(app_windows)"
+keys alt+F4
+new_window "$before" >/dev/null || screen_fail "no \"End?\" prompt"
+keys Return
+expect "the program ends within 5 s of the answer" 'app_wait_end 5'
+app_start || screen_end
+restarted="$(shot restarted)"
+# Unselected now: the equation's own ink, as wide as the selected equation was.
+read -r _ _ rW rH nInk <<<"$("$SCREEN_JUDGE" inkbox "$restarted" $((aL - 10)) $((aT - 10)) $((aW + 20)) $((aH + 20)))"
+expect "after a restart the doc shows the equation again (ink ${rW}x$rH, $nInk pixels)" \
+    '[ "$nInk" -gt 100 ] && near "$rW" "$aW" 8'
 screen_end

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/process.h"
+
 namespace trevix {
 
 namespace {
@@ -38,6 +40,9 @@ bool openRichEditLibrary(const std::string& folder) {
             }
         }
     }
+    // The system's library is our math library beside the program, else one on the library path.
+    const std::string beside = platform::executableFolder() + mathLibraryFileName;
+    if (!platform::executableFolder().empty() && isFile(beside) && platform::loadTextServicesLibrary(beside)) return true;
     return platform::loadTextServicesLibrary(systemRichEditName);
 }
 

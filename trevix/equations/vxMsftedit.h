@@ -24,6 +24,8 @@ inline constexpr uint8_t tsFromFolder = 4;
 // The library file name in the folder; the folder is taken to end with its delimiter.
 inline constexpr const char* richEditFileName = "libriched20.so";
 inline constexpr const char* systemRichEditName = "libmsftedit.so";
+// The math library that serves as the system's, in the program folder.
+inline constexpr const char* mathLibraryFileName = "libtrevixmath.so";
 
 // Unloads, opens the library (the folder's, else the system's) and binds it; false when no library
 // opened or it has no CreateTextServices (the library stays held then).
