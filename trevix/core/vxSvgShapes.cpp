@@ -8,6 +8,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxFont.h"
+#include "trevix/canvas/vxLineEndTrim.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxLineArrow.h"
@@ -490,17 +491,7 @@ std::string TsvgShapes::cornerPolylineData(const TcoPointArray& points, const Tl
     const bool rounds = std::fabs(corners.radius) > 1e-12;
     TcoPointArray pts = points;
     const size_t n = pts.size();
-    if (n > 2) {
-        TcoP q;
-        if (corners.atStart) {
-            trimLineEnd(pts[0], pts[1], pts[2], q, corners.trimLength, corners.plainLength, corners.radius);
-            pts[0] = q;
-        }
-        if (corners.atEnd) {
-            trimLineEnd(pts[n - 1], pts[n - 2], pts[n - 3], q, corners.trimLength, corners.plainLength, corners.radius);
-            pts[n - 1] = q;
-        }
-    }
+    trimPolylineEnds(pts, corners);
     std::string d = "M " + pointText(pts[0], true);
     if (!rounds) {
         TcoP previous = pts[0];
@@ -537,6 +528,45 @@ std::string TsvgShapes::cornerPolylineData(const TcoPointArray& points, const Tl
     if (n > 1) d += "L " + pointText(pts[n - 1], true);
     return d;
 }
+
+namespace {
+
+// The points of a polyline with its corners rounded (quarter arcs in eight pieces) or cut as
+// the corner options ask: the line that edge lines follow.
+TcoPointArray cornerPolylinePoints(const TcoPointArray& points, const TlineEndTrim& corners) {
+    if (std::fabs(corners.radius) <= 1e-12 || points.size() < 3) return points;
+    TcoPointArray out{points.front()};
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+        const TcoP &p0 = points[i - 1], &p1 = points[i], &p2 = points[i + 1];
+        const double r = orthoCornerRadius(p0, p1, p2, corners.radius);
+        const double l0 = std::hypot(p1.x - p0.x, p1.y - p0.y), l2 = std::hypot(p2.x - p1.x, p2.y - p1.y);
+        if (!(r > 0) || !(l0 > 0) || !(l2 > 0)) {
+            out.push_back(p1);
+            continue;
+        }
+        const TcoP a{p1.x + (p0.x - p1.x) * r / l0, p1.y + (p0.y - p1.y) * r / l0};
+        const TcoP b{p1.x + (p2.x - p1.x) * r / l2, p1.y + (p2.y - p1.y) * r / l2};
+        if (corners.style != 0) {
+            out.push_back(a);
+            out.push_back(b);
+            continue;
+        }
+        // The arc's centre lies a radius from both legs, on the inner side of the turn.
+        const TcoP c{a.x + b.x - p1.x, a.y + b.y - p1.y};
+        const double from = std::atan2(a.y - c.y, a.x - c.x);
+        double span = std::atan2(b.y - c.y, b.x - c.x) - from;
+        while (span > std::numbers::pi) span -= 2 * std::numbers::pi;
+        while (span < -std::numbers::pi) span += 2 * std::numbers::pi;
+        for (int k = 0; k <= 8; ++k) {
+            const double t = from + span * k / 8;
+            out.push_back({c.x + r * std::cos(t), c.y + r * std::sin(t)});
+        }
+    }
+    out.push_back(points.back());
+    return out;
+}
+
+}  // namespace
 
 void TsvgShapes::writePenPath(TvxFile& f, const TcoPointArray& points, const TlineEndTrim& corners,
                               const TpenStyle& pen, const TLineArrow* startArrow, const TLineArrow* endArrow) {
@@ -589,7 +619,7 @@ void TsvgShapes::writePenPath(TvxFile& f, const TcoPointArray& points, const Tli
         // The line, then the edge lines along its sides and around its flagged ends.
         stroke(pen, points, false);
         TpenEdgeOutline outline;
-        pen.edgeOutline(points, false, outline);
+        pen.edgeOutline(cornerPolylinePoints(points, corners), false, outline);
         edge->width = pen.edgeWidth();
         const auto edgeFace = TfaceStyle::createPen(edge.get());
         if (!outline.caps.empty()) {

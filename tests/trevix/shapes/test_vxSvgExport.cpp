@@ -167,6 +167,27 @@ protected:
         doc.exportSvgFile(path);
         return fileText(path);
     }
+    // The doc's page as rsvg-convert draws its SVG file and as the doc's canvas draws it, both
+    // 10 doc units a pixel (15 pixels a millimetre: rsvg-convert's 96 dpi zoomed) on white.
+    void renderBoth(TdocSvgSys& sys, Tfocus& doc, const std::string& name, Tpicture& rendered, Tpicture& drawn) {
+        const TcoRect page = doc.usedRect();
+        const int32_t pixelWidth = static_cast<int32_t>(std::lround((page.right - page.left) / 10));
+        sys.svg.zoom = 15 * 25.4 / 96;
+        sys.svg.bodyColor = 0xFFFFFFFF;
+        doc.exportSvgFile(folder / name);
+        sys.svg.zoom = 1;
+        sys.svg.bodyColor = 0;
+        ASSERT_TRUE(renderSvgFile(folder / name, rendered));
+        const std::unique_ptr<TwinDib> dib = doc.renderBitmap(page, pixelWidth);
+        ASSERT_TRUE(dib);
+        drawn.width = rendered.width;
+        drawn.height = rendered.height;
+        drawn.pixels.assign(size_t(rendered.width) * size_t(rendered.height), 0xFFFFFFFF);
+        const int32_t w = std::min(rendered.width, dib->width), h = std::min(rendered.height, dib->height);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                drawn.pixels[size_t(y) * size_t(rendered.width) + size_t(x)] = *dib->pixelAddr(x, y);
+    }
 };
 
 TEST_F(TdocSvgExport, DocumentFrameSizeAndStyles) {
@@ -275,24 +296,10 @@ TEST_F(TdocSvgExport, TheYAxisFollowsTheCoordinateSystem) {
 TEST_F(TdocSvgExport, AnIndependentRendererDrawsTheFileAsTheDocCanvasDoes) {
     TdocSvgSys sys;
     TshapesDoc d;
-    const TcoRect page = d.doc.usedRect();
-    // 10 doc units a pixel on both sides: 15 pixels a millimetre, rsvg-convert's 96 dpi zoomed.
-    const int32_t pixelWidth = static_cast<int32_t>(std::lround((page.right - page.left) / 10));
-    sys.svg.zoom = 15 * 25.4 / 96;
-    sys.svg.bodyColor = 0xFFFFFFFF;
-    const std::string path = folder / "render.svg";
-    d.doc.exportSvgFile(path);
-    Tpicture rendered;
-    ASSERT_TRUE(renderSvgFile(path, rendered));
-    const std::unique_ptr<TwinDib> dib = d.doc.renderBitmap(page, pixelWidth);
-    ASSERT_TRUE(dib);
-    Tpicture drawn;
-    drawn.width = rendered.width;
-    drawn.height = rendered.height;
-    drawn.pixels.assign(size_t(rendered.width) * size_t(rendered.height), 0xFFFFFFFF);
-    const int32_t w = std::min(rendered.width, dib->width), h = std::min(rendered.height, dib->height);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) drawn.pixels[size_t(y) * size_t(rendered.width) + size_t(x)] = *dib->pixelAddr(x, y);
+    Tpicture rendered, drawn;
+    renderBoth(sys, d.doc, "render.svg", rendered, drawn);
+    if (::testing::Test::HasFatalFailure()) return;
+    const int32_t w = rendered.width, h = rendered.height;
     // The shapes cover a good part of the page, so that agreeing says something.
     size_t inked = 0;
     for (Tcolor32 c : drawn.pixels) inked += (c & 0xFFFFFF) != 0xFFFFFF;
@@ -303,10 +310,6 @@ TEST_F(TdocSvgExport, AnIndependentRendererDrawsTheFileAsTheDocCanvasDoes) {
         writePng("docSvg.dib.png", drawn);
     }
 }
-
-}  // namespace trevix::testing
-
-namespace trevix::testing {
 
 // Arrow heads become shared markers of the file, rounded corners arcs, lit frames, shadows and
 // glows filters of its <defs>; rsvg-convert draws the file close to the doc's canvas picture.
@@ -339,25 +342,10 @@ TEST_F(TdocSvgExport, ArrowsCornersAndEffectsGoThroughTheDefinitions) {
     expectReviewed("effectsDoc.classes.svg", classes);
     expectReviewed("effectsDoc.inline.svg", inlined);
 
-    const TcoRect page = d.doc.usedRect();
-    const int32_t pixelWidth = static_cast<int32_t>(std::lround((page.right - page.left) / 10));
-    sys.svg.zoom = 15 * 25.4 / 96;
-    sys.svg.bodyColor = 0xFFFFFFFF;
-    const std::string path = folder / "effectsRender.svg";
-    d.doc.exportSvgFile(path);
-    sys.svg.zoom = 1;
-    sys.svg.bodyColor = 0;
-    Tpicture rendered;
-    ASSERT_TRUE(renderSvgFile(path, rendered));
-    const std::unique_ptr<TwinDib> dib = d.doc.renderBitmap(page, pixelWidth);
-    ASSERT_TRUE(dib);
-    Tpicture drawn;
-    drawn.width = rendered.width;
-    drawn.height = rendered.height;
-    drawn.pixels.assign(size_t(rendered.width) * size_t(rendered.height), 0xFFFFFFFF);
-    const int32_t w = std::min(rendered.width, dib->width), h = std::min(rendered.height, dib->height);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) drawn.pixels[size_t(y) * size_t(rendered.width) + size_t(x)] = *dib->pixelAddr(x, y);
+    Tpicture rendered, drawn;
+    renderBoth(sys, d.doc, "effectsRender.svg", rendered, drawn);
+    if (::testing::Test::HasFatalFailure()) return;
+    const int32_t w = rendered.width, h = rendered.height;
     // Filters are drawn by each renderer its own way: the pictures agree loosely.
     EXPECT_LT(shareOfBlocksDiffering(rendered, drawn, TRect{0, 0, w, h}, 64), 0.08);
     if (::testing::Test::HasFailure()) {
