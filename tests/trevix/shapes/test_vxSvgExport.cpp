@@ -321,7 +321,8 @@ TEST_F(TdocSvgExport, ArrowsCornersAndEffectsGoThroughTheDefinitions) {
     // Equal heads share one marker; the start head has its own.
     EXPECT_EQ(countOf(classes, "<marker id=\"mas"), 1u) << classes;
     EXPECT_EQ(countOf(classes, "marker-start=\"url(#mas0)\""), 1u) << classes;
-    EXPECT_GE(countOf(classes, "marker-end=\"url(#mae"), 3u) << classes;
+    // The line with an edge pen draws its head as its own shape, beside its edge lines.
+    EXPECT_EQ(countOf(classes, "marker-end=\"url(#mae"), 2u) << classes;
     EXPECT_LT(classes.find("<marker id=\"mae0\""), classes.find("</defs>"));
     // The rounded route turns through arcs; the cut one through lines only.
     EXPECT_NE(classes.find(" A 2,2 0 0,"), std::string::npos) << classes;

@@ -356,7 +356,7 @@ TEST_F(Tformulas, AFormulaIsWrittenAsItsPictureWherePagesAndSvgTakeNoMathML) {
     const size_t nested = body.find("<svg x=");
     ASSERT_NE(nested, std::string::npos) << body;
     EXPECT_GT(nested, body.find("</text>"));
-    EXPECT_NE(body.find("<path", nested), std::string::npos) << body;
+    EXPECT_NE(body.find("<line", nested), std::string::npos) << body;
     EXPECT_NE(body.find("</svg>", nested), std::string::npos) << body;
     EXPECT_EQ(body.find("<image"), std::string::npos) << body;
     setDocPictureWriter(nullptr);
