@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxLineEndTrim.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
@@ -244,17 +245,7 @@ void TvxCanvas::roundedPolylineFrom(const TcoPointArray& points, int32_t first, 
     if (first < 0 || last < first || last >= int32_t(points.size())) return;
     TcoPointArray pts(points.begin() + first, points.begin() + last + 1);
     const size_t n = pts.size();
-    if (n > 2) {
-        TcoP q;
-        if (options.atStart) {
-            trimLineEnd(pts[0], pts[1], pts[2], q, options.trimLength, options.plainLength, options.radius);
-            pts[0] = q;
-        }
-        if (options.atEnd) {
-            trimLineEnd(pts[n - 1], pts[n - 2], pts[n - 3], q, options.trimLength, options.plainLength, options.radius);
-            pts[n - 1] = q;
-        }
-    }
+    trimPolylineEnds(pts, options);
     out.addPoint(pts[0]);
     if (!nearlyZero(options.radius)) {
         const bool chamfer = options.style != 0;

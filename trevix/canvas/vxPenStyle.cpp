@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxLineEndTrim.h"
 #include "trevix/canvas/vxLineJoins.h"
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/canvas/vxDib32data.h"
@@ -51,6 +52,20 @@ void trimLineEnd(const TcoP& p, const TcoP& next, const TcoP& next2, TcoP& q, do
     const TcoP t = plain ? next : cornerRoundingStart(p, next, next2, radius);
     const double d = plain ? plainLength / 2 : trimLength;
     if (std::hypot(t.x - p.x, t.y - p.y) > d) q = towards(t, p, d);
+}
+
+void trimPolylineEnds(TcoPointArray& pts, const TlineEndTrim& options) {
+    const size_t n = pts.size();
+    if (n <= 2) return;
+    TcoP q;
+    if (options.atStart) {
+        trimLineEnd(pts[0], pts[1], pts[2], q, options.trimLength, options.plainLength, options.radius);
+        pts[0] = q;
+    }
+    if (options.atEnd) {
+        trimLineEnd(pts[n - 1], pts[n - 2], pts[n - 3], q, options.trimLength, options.plainLength, options.radius);
+        pts[n - 1] = q;
+    }
 }
 
 // ---- construction ---------------------------------------------------------------------------------

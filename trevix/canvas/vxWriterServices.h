@@ -13,6 +13,7 @@
 
 namespace trevix {
 
+class EnhMetafile;
 class TLcsOps;
 class TLineArrow;
 class Tobjs;
@@ -79,6 +80,15 @@ public:
         (void)fileName;
         (void)stretch;
         return {};
+    }
+    // An enhanced metafile as a nested <svg> element over the frame (in the current coordinates),
+    // its shapes and texts as SVG elements; false, and nothing written, when the writer does
+    // not convert pictures. Errors of the conversion pass to the caller.
+    virtual bool writeMetafile(TvxFile& f, const EnhMetafile& picture, const TcoRect& frame) {
+        (void)f;
+        (void)picture;
+        (void)frame;
+        return false;
     }
     // " rotate(degrees,x,y)" about a mapped centre.
     virtual std::string rotateAtText(double radians, const TcoP& centre) const {

@@ -138,6 +138,7 @@ void Twr::writeSvgPath(TvxFile& f) {
             f.writeNewLineText(shapes.polylineElement(pts, *face, true));
         } else {
             const auto face = TfaceStyle::createPen(pen.get());
+            bool headsWritten = false;
             const bool gap = routing == 0 && hasTextGap();
             if (gap && routing == 0 && lineStyle == 2) {
                 // The curve is cut at the gap into two cubic pieces that keep its form.
@@ -165,9 +166,19 @@ void Twr::writeSvgPath(TvxFile& f) {
                 curveControlPointsOf(p0, c1, c2, p3);
                 f.writeNewLineText(shapes.bezierElement({p0, c1, c2, p3}, *face, false));
             } else {
-                f.writeNewLineText(shapes.polylineElement(pts, *face, false));
+                // A routed line keeps its rounded or cut corners as arcs and lines of the file.
+                TlineEndTrim corners;
+                const bool cornered = routing != 0 && lineStyle != 0;
+                if (cornered) {
+                    corners.radius = cornerRadiusOf();
+                    corners.style = lineStyle == 3 ? 1 : 0;
+                }
+                shapes.writePenPath(f, cornered ? pointsOf(*points) : pts, corners, *pen, startArrow.get(),
+                                    endArrow.get());
+                headsWritten = true;
             }
             for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
+                if (headsWritten) break;
                 TLineArrow* a = end == 0 ? startArrow.get() : endArrow.get();
                 if (TLineArrow::hasHead(a)) f.writeNewLineText(a->writeSvg(shapes, end, false));
             }

@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/gdi/deviceContext.h"
+#include "trevix/gdi/emfPath.h"
 #include "trevix/gdi/enhMetafile.h"
 #include "trevix/gdi/fontCache.h"
 #include "trevix/geometry/vxGeomVec.h"
@@ -31,6 +33,70 @@ bool sameMatrix(const TM33& a, const TM33& b) {
     for (double v : d)
         if (!(std::fabs(v) <= 1e-7)) return false;
     return true;
+}
+
+// The code page of a font's character set; the ANSI code page for those that name none.
+uint32_t codePageOfCharset(uint8_t charset) {
+    switch (charset) {
+        case 77: return 10000;
+        case 128: return 932;
+        case 129: return 949;
+        case 130: return 1361;
+        case 134: return 936;
+        case 136: return 950;
+        case 161: return 1253;
+        case 162: return 1254;
+        case 163: return 1258;
+        case 177: return 1255;
+        case 178: return 1256;
+        case 186: return 1257;
+        case 204: return 1251;
+        case 222: return 874;
+        case 238: return 1250;
+        case 255: return 437;
+        default: return cpAnsi;
+    }
+}
+
+bool doubleByteCodePage(uint32_t cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950 || cp == 1361; }
+
+// The characters of an 8-bit text in the code page, with the advances of their bytes summed per
+// character (advances may be empty). A byte that the code page cannot read becomes U+FFFD; a
+// code page that cannot be read at all leaves every byte as its own Latin-1 character.
+void decodeAnsiText(const uint8_t* bytes, size_t count, uint32_t cp, std::vector<int32_t>& dx, std::u16string& chars) {
+    std::vector<int32_t> advances;
+    const auto add = [&](const std::string& utf8, size_t at, size_t n) {
+        const std::u16string wide = unicodeCharsToWide(utf8ToUnicodeChars(utf8));
+        const std::u16string one = wide.empty() ? std::u16string(1, u'\xFFFD') : wide;
+        int32_t advance = 0;
+        for (size_t k = at; k < at + n && k < dx.size(); ++k) advance += dx[k];
+        for (size_t k = 0; k < one.size(); ++k) advances.push_back(k == 0 ? advance : 0);
+        chars += one;
+    };
+    const std::string all = bufToUtf8(bytes, int64_t(count), cp);
+    if (doubleByteCodePage(cp) && !all.empty()) {
+        // A lead byte alone reads as the replacement character: it takes its trail byte along.
+        const std::string replacement = "\xEF\xBF\xBD";
+        for (size_t i = 0; i < count;) {
+            std::string one = bufToUtf8(bytes + i, 1, cp);
+            size_t n = 1;
+            if ((one.empty() || one == replacement) && i + 1 < count) {
+                const std::string two = bufToUtf8(bytes + i, 2, cp);
+                if (!two.empty() && two != replacement) {
+                    one = two;
+                    n = 2;
+                }
+            }
+            add(one, i, n);
+            i += n;
+        }
+    } else {
+        // A single-byte code page gives one character a byte.
+        chars = unicodeCharsToWide(utf8ToUnicodeChars(all));
+        if (chars.size() != count) chars.assign(bytes, bytes + count);
+        return;
+    }
+    if (!dx.empty()) dx = advances;
 }
 
 // One conversion: the state the converter keeps beside the device context.
@@ -68,6 +134,11 @@ private:
     // from its start; false for a box without area. start and end are set to the ends.
     bool arcData(const TRect& box, TcoP a, TcoP b, TcoP& start, TcoP& end, std::string& data, bool& full);
     void polyPath(const EmfFields& f, bool small, bool closed);
+    // The figures of GDI point types (move, line, Bezier, each with its close flag) as path
+    // data, going on from the current position; the position and figure start follow them.
+    std::string pointTypesData(const TcoPointArray& pts, const uint8_t* types);
+    void polyDrawRecord(const EmfFields& f, bool small);
+    void angleArcRecord(const EmfFields& f);
     void text(const EmfRecord& r);
     std::unique_ptr<TvxFont> font();
     void outlines(const std::u16string& chars, const std::vector<int32_t>& dx, double x, double y, bool glyphs);
@@ -85,6 +156,7 @@ private:
     bool svgDone_ = false;
     std::string path_;  // the figures of the path being built
     TcoP position_;
+    TcoP figureStart_;
 };
 
 std::unique_ptr<TpenStyle> TemfConverter::pen() {
@@ -221,6 +293,77 @@ void TemfConverter::polyPath(const EmfFields& f, bool small, bool closed) {
     pathElement(data, closed, true);
 }
 
+std::string TemfConverter::pointTypesData(const TcoPointArray& pts, const uint8_t* types) {
+    std::string d;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const uint8_t kind = types[i] & ~ptCloseFigure;
+        size_t last = i;
+        if (d.empty() && kind != ptMoveTo) d = "M " + pt(position_);
+        if (kind == ptMoveTo) {
+            d += "M " + pt(pts[i]);
+            figureStart_ = pts[i];
+        } else if (kind == ptLineTo) {
+            d += "L " + pt(pts[i]);
+        } else if (kind == ptBezierTo && i + 2 < pts.size()) {
+            d += "C " + pt(pts[i]) + pt(pts[i + 1]) + pt(pts[i + 2]);
+            last = i + 2;
+        } else {
+            break;  // GDI draws nothing past a point type it does not know
+        }
+        position_ = pts[last];
+        if (types[last] & ptCloseFigure) {
+            d += "Z ";
+            position_ = figureStart_;
+        }
+        i = last;
+    }
+    return d;
+}
+
+void TemfConverter::polyDrawRecord(const EmfFields& f, bool small) {
+    if (!f.has(28, 0)) return;
+    const uint32_t count = f.u32(24);
+    const TcoPointArray pts = points(f, small, 24, 28, count);
+    const uint64_t typesAt = 28 + uint64_t(count) * (small ? 4 : 8);
+    if (pts.size() != count || !f.has(typesAt, count)) return;
+    const std::string data = pointTypesData(pts, f.r.data + typesAt);
+    if (inPath_) {
+        path_ += data;
+        return;
+    }
+    syncTransform();
+    pathElement(data, false, true);
+}
+
+void TemfConverter::angleArcRecord(const EmfFields& f) {
+    if (!f.has(28, 0)) return;
+    const double cx = f.i32(8), cy = f.i32(12), r = f.u32(16);
+    const double startDeg = readLeF32(f.r.data + 20), sweepDeg = readLeF32(f.r.data + 24);
+    if (!std::isfinite(startDeg) || !std::isfinite(sweepDeg)) return;
+    // Angles turn counter-clockwise on the page, whose logical y grows downward.
+    const double a0 = std::fmod(startDeg, 360) * std::numbers::pi / 180;
+    const double sweep = std::clamp(sweepDeg, -1440.0, 1440.0) * std::numbers::pi / 180;
+    const auto at = [&](double a) { return TcoP{cx + r * std::cos(a), cy - r * std::sin(a)}; };
+    const TcoP start = at(a0), end = at(a0 + sweep);
+    std::string data = "M " + pt(position_) + "L " + pt(start);
+    if (r > 0 && sweep != 0) {
+        const std::string radii = "A " + TvxSvgWriter::formatNumber(r) + "," + TvxSvgWriter::formatNumber(r) + " 0 ";
+        const std::string flag = sweep > 0 ? "0 " : "1 ";
+        // Whole turns go round the circle in two halves, then the rest of the sweep.
+        const double rest = std::fmod(sweep, 2 * std::numbers::pi);
+        if (std::fabs(sweep) >= 2 * std::numbers::pi - 1e-9)
+            data += radii + "0," + flag + pt(at(a0 + std::numbers::pi)) + radii + "0," + flag + pt(start);
+        if (std::fabs(rest) > 1e-9) data += radii + (std::fabs(rest) > std::numbers::pi ? "1," : "0,") + flag + pt(end);
+    }
+    position_ = end;
+    if (inPath_) {
+        path_ += data;
+        return;
+    }
+    syncTransform();
+    pathElement(data, false, true);
+}
+
 std::unique_ptr<TvxFont> TemfConverter::font() {
     const LogFont& lf = dc().font();
     auto font = std::make_unique<TvxFont>();
@@ -313,8 +456,17 @@ void TemfConverter::text(const EmfRecord& r) {
     const bool wide = r.type == emr::extTextOutW;
     std::u16string chars;
     if (!f.has(offString, uint64_t(count) * (wide ? 2 : 1))) return;
-    for (uint32_t i = 0; i < count; ++i)
-        chars += wide ? char16_t(readLe16(r.data + offString + 2 * i)) : char16_t(r.data[offString + i]);
+    std::vector<int32_t> dx;
+    if (offDx != 0 && f.has(offDx, uint64_t(count) * 4))
+        for (uint32_t i = 0; i < count; ++i) dx.push_back(f.i32(offDx + 4 * i));
+    if (wide) {
+        for (uint32_t i = 0; i < count; ++i) chars += char16_t(readLe16(r.data + offString + 2 * i));
+    } else {
+        // 8-bit text is in the code page of the font's character set; a symbol font's bytes stay
+        // as they are.
+        const uint8_t charset = dc().font().charSet;
+        decodeAnsiText(r.data + offString, count, charset == 2 ? 28591 : codePageOfCharset(charset), dx, chars);
+    }
     // Characters that XML cannot carry (controls, unpaired surrogates) become U+FFFD; the
     // glyph indices of outlined text stay as they are.
     if (!(options & textOutGlyphIndex)) {
@@ -328,9 +480,6 @@ void TemfConverter::text(const EmfRecord& r) {
             if ((c < 0x20 && c != 9) || high || low || c == 0xFFFE || c == 0xFFFF) chars[i] = 0xFFFD;
         }
     }
-    std::vector<int32_t> dx;
-    if (offDx != 0 && f.has(offDx, uint64_t(count) * 4))
-        for (uint32_t i = 0; i < count; ++i) dx.push_back(f.i32(offDx + 4 * i));
     const uint32_t align = dc().textAlign();
     TcoP ref = (align & textAlignUpdateCP) ? TcoP{double(dc().currentPosition().X), double(dc().currentPosition().Y)}
                                            : TcoP{double(f.i32(36)), double(f.i32(40))};
@@ -429,7 +578,7 @@ bool TemfConverter::record(EmfPlayer& player, const EmfRecord& r) {
             case polyPolyline16: case polyPolyline: polyPath(f, r.type == polyPolyline16, false); break;
             case moveToEx:
                 if (f.has(16, 0)) {
-                    position_ = {double(f.i32(8)), double(f.i32(12))};
+                    position_ = figureStart_ = {double(f.i32(8)), double(f.i32(12))};
                     path_ += "M " + pt(position_);
                 }
                 break;
@@ -441,6 +590,8 @@ bool TemfConverter::record(EmfPlayer& player, const EmfRecord& r) {
                 }
                 break;
             case closeFigure: path_ += "Z "; break;
+            case polyDraw: case polyDraw16: polyDrawRecord(f, r.type == polyDraw16); break;
+            case angleArc: angleArcRecord(f); break;
             default: break;
         }
         player.playRecord(r);
@@ -469,7 +620,7 @@ bool TemfConverter::record(EmfPlayer& player, const EmfRecord& r) {
             w_.setScale(1);
             out_.writeChars(w_.viewBoxAttr(false) + ">");
             transformKnown_ = false;
-            position_ = {double(dc().currentPosition().X), double(dc().currentPosition().Y)};
+            position_ = figureStart_ = {double(dc().currentPosition().X), double(dc().currentPosition().Y)};
             return true;
         }
         case polyBezier16: case polyBezier: case polyBezierTo16: case polyBezierTo: {
@@ -508,7 +659,7 @@ bool TemfConverter::record(EmfPlayer& player, const EmfRecord& r) {
             svgDone_ = true;
             return true;
         case moveToEx:
-            if (f.has(16, 0)) position_ = {double(f.i32(8)), double(f.i32(12))};
+            if (f.has(16, 0)) position_ = figureStart_ = {double(f.i32(8)), double(f.i32(12))};
             break;
         case lineTo:
             if (!f.has(16, 0)) break;
@@ -578,6 +729,8 @@ bool TemfConverter::record(EmfPlayer& player, const EmfRecord& r) {
             break;
         }
         case extTextOutA: case extTextOutW: text(r); break;
+        case polyDraw: case polyDraw16: polyDrawRecord(f, r.type == polyDraw16); break;
+        case angleArc: angleArcRecord(f); break;
         default: break;
     }
     player.playRecord(r);
@@ -586,7 +739,7 @@ bool TemfConverter::record(EmfPlayer& player, const EmfRecord& r) {
 
 }  // namespace
 
-void TvxSvgWriter::writeMetafile(TvxFile& f, const EnhMetafile& picture, const TcoRect& frame) {
+bool TvxSvgWriter::writeMetafile(TvxFile& f, const EnhMetafile& picture, const TcoRect& frame) {
     TObject* const savedCs = cs_;
     const double savedScale = fontScale;
     DeviceContext dc;
@@ -604,6 +757,7 @@ void TvxSvgWriter::writeMetafile(TvxFile& f, const EnhMetafile& picture, const T
     }
     cs_ = savedCs;
     fontScale = savedScale;
+    return true;
 }
 
 }  // namespace trevix

@@ -64,7 +64,7 @@ public:
     // An enhanced metafile as a nested <svg> over the frame rectangle (in the current
     // coordinate system): its records played on a private device context and their shapes and
     // texts written in the picture's logical units (vxSvgEmf.cpp). Errors pass to the caller.
-    void writeMetafile(TvxFile& f, const EnhMetafile& picture, const TcoRect& frame);
+    bool writeMetafile(TvxFile& f, const EnhMetafile& picture, const TcoRect& frame) override;
 
     // ---- services of the styles
     bool keepsWorldUnits() const override { return worldUnits; }

@@ -8,14 +8,19 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxFont.h"
+#include "trevix/canvas/vxLineEndTrim.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxTextEscape.h"
+#include "trevix/gdi/enhMetafile.h"
 #include "trevix/geometry/vxCurvePath.h"
+#include "trevix/geometry/vxGeomLine.h"
+#include "trevix/geometry/vxGeomRect.h"
 #include "trevix/geometry/vxPointList.h"
 
 namespace trevix {
@@ -46,6 +51,34 @@ bool TsvgShapes::flipsY() const { return mapY(1) < mapY(0); }
 
 std::string TsvgShapes::pointText(const TcoP& p, bool trailingBlank) const {
     return number(mapX(p.x)) + "," + number(mapY(p.y)) + (trailingBlank ? " " : "");
+}
+
+std::string TsvgShapes::uprightGroup(const TcoRect& box) const {
+    if (flipsY()) return {};
+    return "<g transform=\"translate(0," + number(mapY(box.top) + mapY(box.bottom)) + ") scale(1,-1)\">";
+}
+
+bool TsvgShapes::writeMetafile(TvxFile& f, const TcoRect& box, const std::string& bytes) const {
+    if (bytes.empty()) return false;
+    const std::shared_ptr<const EnhMetafile> emf =
+        EnhMetafile::fromBits(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return emf && writeMetafile(f, box, *emf);
+}
+
+bool TsvgShapes::writeMetafile(TvxFile& f, const TcoRect& box, const EnhMetafile& picture,
+                               const std::string& outerGroup) const {
+    // Converted aside first: nothing is written when the writer does not convert pictures.
+    const std::unique_ptr<TvxFile> nested = TvxFile::createMemory();
+    nested->lineEndMode = f.lineEndMode;
+    if (!writer_.writeMetafile(*nested, picture, box)) return false;
+    if (!outerGroup.empty()) f.writeNewLineText(outerGroup);
+    const std::string upright = uprightGroup(box);
+    if (!upright.empty()) f.writeNewLineText(upright);
+    const TMemoryStream* m = nested->memoryStream();
+    f.writeChars(std::string(reinterpret_cast<const char*>(m->memory()), static_cast<size_t>(m->byteCount())));
+    if (!upright.empty()) f.writeNewLineText("</g>");
+    if (!outerGroup.empty()) f.writeNewLineText("</g>");
+    return true;
 }
 
 // ---- styles ------------------------------------------------------------------------------
@@ -273,8 +306,18 @@ std::string TsvgShapes::curvePathData(const TcurvePath& path) const {
             d += "M " + point(a) + arcTo(rx, ry, 0, true, true, b) + arcTo(rx, ry, 0, true, true, a) + "Z ";
             break;
         }
+        case 1: {
+            auto* s = static_cast<const TcpRectCorner*>(seg);
+            d += cornerArcData(s->corner, s->point, s->rx, s->ry, s->reverse, d.empty());
+            break;
+        }
+        case 4: {
+            auto* s = static_cast<const TcpRoundedRect*>(seg);
+            d += cornerRadiiPathData(s->rect, s->radii, s->reverse) + " ";
+            break;
+        }
         default: {
-            // Rounded rectangles and single corners go as their flattened outline.
+            // Anything else goes as its flattened outline.
             TcurvePath one;
             one.addSeg(seg->clone());
             std::unique_ptr<TPs> ps = one.toPs();
@@ -354,6 +397,257 @@ std::string TsvgShapes::textElement(const TvxFont& font, const std::u16string& t
     if (anchor == 'R') element += " text-anchor=\"end\"";
     element += " x=" + quoted(mapX(x)) + " y=" + quoted(mapY(y)) + fontStyle(font) + ">";
     return element + htmlOfUnicodeChars(TUnicodeCharArray(text.begin(), text.end())) + "</text>";
+}
+
+std::string TsvgShapes::textSpan(const TvxFont& font, const std::u16string& text, double x, double y,
+                                 double length) const {
+    std::string outer;
+    const TvxFont* shown = &font;
+    std::unique_ptr<TvxFont> plain;
+    if (font.hasUnderline() && font.hasUnderlineColor()) {
+        outer = "<tspan style=\"fill: " + color32ToHtml(font.underlineColor) + "; text-decoration: underline;\">";
+        plain = font.clone();
+        plain->clearUnderline();
+        shown = plain.get();
+    }
+    std::string span = outer + "<tspan";
+    if (!std::isnan(x)) span += " x=" + quoted(mapX(x));
+    if (!std::isnan(y)) span += " y=" + quoted(mapY(y));
+    if (length > 0) span += " textLength=" + quoted(this->length(length));
+    span += fontStyle(*shown) + ">" + htmlOfUnicodeChars(TUnicodeCharArray(text.begin(), text.end())) + "</tspan>";
+    return outer.empty() ? span : span + "</tspan>";
+}
+
+// ---- corners and radii -------------------------------------------------------------------
+
+std::string TsvgShapes::cornerArcData(int32_t corner, const TcoP& point, double rx, double ry, bool ccw,
+                                      bool move) const {
+    // The centre lies inward of the corner; the arc joins its projections on the two sides.
+    TcoP centre;
+    switch (corner) {
+        case 4: centre = {point.x + rx, point.y - ry}; break;
+        case 5: centre = {point.x - rx, point.y - ry}; break;
+        case 6: centre = {point.x + rx, point.y + ry}; break;
+        case 7: centre = {point.x - rx, point.y + ry}; break;
+        default: return {};
+    }
+    // A square corner is its corner point.
+    if (std::fabs(rx) <= 1e-12 && std::fabs(ry) <= 1e-12) return (move ? "M " : "L ") + pointText(point, true);
+    const TcoP onHorizontal{centre.x, point.y}, onVertical{point.x, centre.y};
+    // Counter-clockwise (y up) the arc turns left from its start to its end.
+    const double turn = (onHorizontal.x - centre.x) * (onVertical.y - centre.y) -
+        (onHorizontal.y - centre.y) * (onVertical.x - centre.x);
+    const bool fromHorizontal = (turn > 0) == ccw;
+    const TcoP& from = fromHorizontal ? onHorizontal : onVertical;
+    const TcoP& to = fromHorizontal ? onVertical : onHorizontal;
+    return (move ? "M " : "L ") + pointText(from, true) + "A " + number(length(std::fabs(rx))) + "," +
+        number(length(std::fabs(ry))) + " 0 0," + (ccw != flipsY() ? "1 " : "0 ") + pointText(to, true);
+}
+
+std::string TsvgShapes::cornerRadiiPathData(const TcoRect& box, const TcornerRadii& radii, bool reverse) const {
+    // The corners' radii stay in their corners whichever way the rectangle was stored.
+    TcoRect rect = box;
+    TcornerRadii r = radii;
+    if (rect.top < rect.bottom) {
+        std::swap(rect.top, rect.bottom);
+        std::swap(r.r[0], r.r[3]);
+        std::swap(r.r[1], r.r[2]);
+    }
+    if (rect.right < rect.left) {
+        std::swap(rect.left, rect.right);
+        std::swap(r.r[0], r.r[1]);
+        std::swap(r.r[2], r.r[3]);
+    }
+    const double w = rect.right - rect.left, h = rect.top - rect.bottom;
+    const auto zero = [](double v) { return std::fabs(v) <= 1e-12; };
+    // A side whose two corners are square leaves nearly its whole length to the other side's.
+    const double xLimit = ((zero(r.r[0].x) && zero(r.r[3].x)) || (zero(r.r[1].x) && zero(r.r[2].x)) ? 0.99 : 0.499) * w;
+    const double yLimit = ((zero(r.r[0].y) && zero(r.r[1].y)) || (zero(r.r[3].y) && zero(r.r[2].y)) ? 0.99 : 0.499) * h;
+    // Clockwise (y up) from the top-left corner: top-left, top-right, bottom-right, bottom-left.
+    // Reversed (a hole), the other way round from the bottom-left corner.
+    static constexpr int32_t corners[4] = {4, 5, 7, 6};
+    const TcoP points[4] = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom},
+                            {rect.left, rect.bottom}};
+    std::string d;
+    for (int32_t k = 0; k < 4; ++k) {
+        const int32_t i = reverse ? 3 - k : k;
+        d += cornerArcData(corners[i], points[i], std::min(std::fabs(r.r[i].x), xLimit),
+                           std::min(std::fabs(r.r[i].y), yLimit), reverse, k == 0);
+    }
+    return d + "Z";
+}
+
+std::string TsvgShapes::rectRadiiElement(const TcoRect& rect, const TcornerRadii& radii, const TfaceStyle& face) const {
+    std::unique_ptr<TfaceStyle> bounded = face.clone();
+    bounded->setFillBounds(rect);
+    return "<path" + currentMaskReference() + faceStyle(*bounded) + " d=\"" + cornerRadiiPathData(rect, radii) +
+        "\"/>";
+}
+
+// ---- pen paths ---------------------------------------------------------------------------
+
+std::string TsvgShapes::cornerPolylineData(const TcoPointArray& points, const TlineEndTrim& corners) const {
+    if (points.empty()) return {};
+    const bool rounds = std::fabs(corners.radius) > 1e-12;
+    TcoPointArray pts = points;
+    const size_t n = pts.size();
+    trimPolylineEnds(pts, corners);
+    std::string d = "M " + pointText(pts[0], true);
+    if (!rounds) {
+        TcoP previous = pts[0];
+        for (size_t i = 1; i < n; ++i) {
+            if (std::fabs(pts[i].x - previous.x) < 1e-7 && std::fabs(pts[i].y - previous.y) < 1e-7) continue;
+            d += "L " + pointText(pts[i], true);
+            previous = pts[i];
+        }
+        return d;
+    }
+    const auto towards = [](const TcoP& from, const TcoP& to, double distance) {
+        const double len = std::hypot(to.x - from.x, to.y - from.y);
+        return len > 0 ? TcoP{from.x + (to.x - from.x) * distance / len, from.y + (to.y - from.y) * distance / len}
+                       : from;
+    };
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const TcoP &p0 = pts[i - 1], &p1 = pts[i], &p2 = pts[i + 1];
+        const double r = orthoCornerRadius(p0, p1, p2, corners.radius);
+        if (!(r > 0)) {
+            d += "L " + pointText(p1, true);
+            continue;
+        }
+        const TcoP a = towards(p1, p0, r), b = towards(p1, p2, r);
+        d += "L " + pointText(a, true);
+        if (corners.style != 0) {
+            d += "L " + pointText(b, true);
+        } else {
+            // A left turn (y up) runs counter-clockwise round the corner.
+            const bool ccw = (p1.x - p0.x) * (p2.y - p1.y) - (p1.y - p0.y) * (p2.x - p1.x) > 0;
+            d += "A " + number(length(r)) + "," + number(length(r)) + " 0 0," + (ccw != flipsY() ? "1 " : "0 ") +
+                pointText(b, true);
+        }
+    }
+    if (n > 1) d += "L " + pointText(pts[n - 1], true);
+    return d;
+}
+
+namespace {
+
+// The points of a polyline with its corners rounded (quarter arcs in eight pieces) or cut as
+// the corner options ask: the line that edge lines follow.
+TcoPointArray cornerPolylinePoints(const TcoPointArray& points, const TlineEndTrim& corners) {
+    if (std::fabs(corners.radius) <= 1e-12 || points.size() < 3) return points;
+    TcoPointArray out{points.front()};
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+        const TcoP &p0 = points[i - 1], &p1 = points[i], &p2 = points[i + 1];
+        const double r = orthoCornerRadius(p0, p1, p2, corners.radius);
+        const double l0 = std::hypot(p1.x - p0.x, p1.y - p0.y), l2 = std::hypot(p2.x - p1.x, p2.y - p1.y);
+        if (!(r > 0) || !(l0 > 0) || !(l2 > 0)) {
+            out.push_back(p1);
+            continue;
+        }
+        const TcoP a{p1.x + (p0.x - p1.x) * r / l0, p1.y + (p0.y - p1.y) * r / l0};
+        const TcoP b{p1.x + (p2.x - p1.x) * r / l2, p1.y + (p2.y - p1.y) * r / l2};
+        if (corners.style != 0) {
+            out.push_back(a);
+            out.push_back(b);
+            continue;
+        }
+        // The arc's centre lies a radius from both legs, on the inner side of the turn.
+        const TcoP c{a.x + b.x - p1.x, a.y + b.y - p1.y};
+        const double from = std::atan2(a.y - c.y, a.x - c.x);
+        double span = std::atan2(b.y - c.y, b.x - c.x) - from;
+        while (span > std::numbers::pi) span -= 2 * std::numbers::pi;
+        while (span < -std::numbers::pi) span += 2 * std::numbers::pi;
+        for (int k = 0; k <= 8; ++k) {
+            const double t = from + span * k / 8;
+            out.push_back({c.x + r * std::cos(t), c.y + r * std::sin(t)});
+        }
+    }
+    out.push_back(points.back());
+    return out;
+}
+
+}  // namespace
+
+void TsvgShapes::writePenPath(TvxFile& f, const TcoPointArray& points, const TlineEndTrim& corners,
+                              const TpenStyle& pen, const TLineArrow* startArrow, const TLineArrow* endArrow) {
+    if (points.empty()) return;
+    const TLineArrow* arrows[2] = {startArrow, endArrow};
+    // Arrow heads become markers of the file where the writer shares them; else they follow the
+    // line as their own shapes.
+    const auto markers = [&] {
+        std::string refs;
+        for (int32_t end = 0; end < 2; ++end)
+            if (arrows[end] && arrows[end]->drawsHead() && writer_.markerIndex(*arrows[end], end) >= 0)
+                refs += arrows[end]->writeSvg(*this, end, true);
+        return refs;
+    };
+    const auto ownHeads = [&](bool all) {
+        for (int32_t end = 0; end < 2; ++end)
+            if (arrows[end] && arrows[end]->drawsHead() && (all || writer_.markerIndex(*arrows[end], end) < 0))
+                if (const std::string head = arrows[end]->writeSvg(*this, end, false); !head.empty())
+                    f.writeNewLineText(head);
+    };
+    const auto stroke = [&](const TpenStyle& p, const TcoPointArray& pts, bool withMarkers) {
+        auto face = TfaceStyle::createPen(&p);
+        face->setFillBounds(coRectOfPointArray(pts));
+        f.writeNewLineText("<path" + currentMaskReference() + faceStyle(*face) + " d=\"" +
+                           cornerPolylineData(pts, corners) + "\"" + (withMarkers ? markers() : std::string()) + "/>");
+    };
+    if (!pen.hasEdgePen()) {
+        stroke(pen, points, true);
+        ownHeads(false);
+        return;
+    }
+    const std::unique_ptr<TpenStyle> edge = pen.edgePen();
+    if (pen.kind == pkSolid && pen.paintEqualsEdge()) {
+        // The edge looks like the pen: the line alone, its flagged ends pulled back by half the
+        // edge's width so that the ends keep their place.
+        TcoPointArray pts = points;
+        const double shift = pen.edgeWidth() / 2;
+        const auto pullBack = [&](size_t at, size_t next) {
+            const double len = std::hypot(pts[next].x - pts[at].x, pts[next].y - pts[at].y);
+            if (len > shift) pts[at] = {pts[at].x + (pts[next].x - pts[at].x) * shift / len,
+                                        pts[at].y + (pts[next].y - pts[at].y) * shift / len};
+        };
+        if (pts.size() > 1 && (pen.edgeFlags & TpenStyle::edgeStart)) pullBack(0, 1);
+        if (pts.size() > 1 && (pen.edgeFlags & TpenStyle::edgeEnd)) pullBack(pts.size() - 1, pts.size() - 2);
+        stroke(pen, pts, true);
+        ownHeads(false);
+        return;
+    }
+    if (pen.kind == pkSolid) {
+        // The line, then the edge lines along its sides and around its flagged ends.
+        stroke(pen, points, false);
+        TpenEdgeOutline outline;
+        pen.edgeOutline(cornerPolylinePoints(points, corners), false, outline);
+        edge->width = pen.edgeWidth();
+        const auto edgeFace = TfaceStyle::createPen(edge.get());
+        if (!outline.caps.empty()) {
+            f.writeNewLineText(polylineElement(outline.caps, *edgeFace, outline.closed != 0));
+        } else {
+            if (!outline.left.empty()) f.writeNewLineText(polylineElement(outline.left, *edgeFace, false));
+            if (!outline.right.empty()) f.writeNewLineText(polylineElement(outline.right, *edgeFace, false));
+        }
+        ownHeads(true);
+        return;
+    }
+    // A patterned pen: the edge pen at the full width under the narrower core, and a stroke of
+    // the edge across each flagged end.
+    stroke(*edge, points, false);
+    stroke(*pen.corePen(), points, true);
+    ownHeads(false);
+    if (points.size() < 2) return;
+    const double half = pen.width / 2;
+    edge->width = pen.edgeWidth();
+    for (int32_t end = 0; end < 2; ++end) {
+        if (!(pen.edgeFlags & (end == 0 ? TpenStyle::edgeStart : TpenStyle::edgeEnd))) continue;
+        const TcoP& p = end == 0 ? points.front() : points.back();
+        const TcoP& q = end == 0 ? points[1] : points[points.size() - 2];
+        const double len = std::hypot(p.x - q.x, p.y - q.y);
+        if (!(len > 0)) continue;
+        const TcoP across{-(p.y - q.y) / len * half, (p.x - q.x) / len * half};
+        f.writeNewLineText(lineElement({p.x + across.x, p.y + across.y}, {p.x - across.x, p.y - across.y}, *edge));
+    }
 }
 
 std::string TsvgShapes::rotateAttr(double radians, const TcoP& centre) const {

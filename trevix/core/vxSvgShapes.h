@@ -16,7 +16,9 @@
 
 namespace trevix {
 
+class EnhMetafile;
 class TcurvePath;
+struct TlineEndTrim;
 class TfaceStyle;
 class TfillStyle;
 class TLineArrow;
@@ -47,6 +49,17 @@ public:
     // " scale(1,-1)": what turns text and pictures upright again on a page whose y the writer
     // keeps pointing up; empty when the writer's mapping turns the y axis over itself.
     std::string uprightScale() const { return flipsY() ? std::string() : " scale(1,-1)"; }
+    // The opening of a group that turns a picture over the box (doc coordinates) over again, so
+    // that its top row stands on top on a page whose y the writer keeps pointing up; empty when
+    // the writer's mapping turns the axis over itself. The caller closes it with "</g>".
+    std::string uprightGroup(const TcoRect& box) const;
+    // An enhanced metafile (its bytes) as a nested <svg> of shapes and text, upright over the
+    // box. False, with nothing written, when the bytes hold no picture or the writer does not
+    // convert pictures.
+    bool writeMetafile(TvxFile& f, const TcoRect& box, const std::string& bytes) const;
+    // The same for a metafile, inside a group opened by outerGroup (a turn) when given.
+    bool writeMetafile(TvxFile& f, const TcoRect& box, const EnhMetafile& picture,
+                       const std::string& outerGroup = {}) const;
 
     // ---- style declarations and attributes
     std::string strokeCss(const TpenStyle& pen) const;
@@ -89,8 +102,35 @@ public:
     // The circular arc of radius r from `from` to `to`, counter-clockwise in doc coordinates when ccw.
     std::string arcElement(const TcoP& from, const TcoP& to, double r, bool ccw, bool largeArc,
                            const TfaceStyle& face) const;
+    // ---- corners and radii
+    // The quarter arc that rounds a rectangle corner (4 top-left, 5 top-right, 6 bottom-left,
+    // 7 bottom-right, y upward) at the corner point, counter-clockwise when ccw, from "M " when
+    // move, else from "L ".
+    std::string cornerArcData(int32_t corner, const TcoP& point, double rx, double ry, bool ccw, bool move) const;
+    // A closed outline of the rectangle whose corners (top-left, top-right, bottom-right,
+    // bottom-left) are rounded by their radii, each limited to just under half the side, or to
+    // nearly the whole side where the other corner of that side has none. Clockwise (y up), or
+    // the other way round when reversed (a hole).
+    std::string cornerRadiiPathData(const TcoRect& rect, const TcornerRadii& radii, bool reverse = false) const;
+    std::string rectRadiiElement(const TcoRect& rect, const TcornerRadii& radii, const TfaceStyle& face) const;
+
+    // ---- pen paths
+    // The path data of a polyline whose inner corners are rounded (or cut, style 1) by the
+    // options' radius where both legs are horizontal or vertical; its ends are first pulled back
+    // from the corners next to them when the options ask. Plain points data without a radius.
+    std::string cornerPolylineData(const TcoPointArray& points, const TlineEndTrim& corners) const;
+    // A polyline object's stroke on new lines: the path with the pen and its arrow heads (as
+    // markers of the file where the writer shares them, else as their own shapes); with an edge
+    // pen, the edge lines the pen's flags ask for as well.
+    void writePenPath(TvxFile& f, const TcoPointArray& points, const TlineEndTrim& corners, const TpenStyle& pen,
+                      const TLineArrow* startArrow, const TLineArrow* endArrow);
+
     // anchor 'L' start, 'M' middle, 'R' end; (x, y) is the baseline point.
     std::string textElement(const TvxFont& font, const std::u16string& text, char anchor, double x, double y) const;
+    // A <tspan> of the text at (x, y) (NaN leaves a coordinate out), stretched to the length when
+    // it is above 0. A font whose underline has a colour of its own gets an outer span that
+    // draws the underline in that colour while the text keeps its own.
+    std::string textSpan(const TvxFont& font, const std::u16string& text, double x, double y, double length) const;
     // ` transform=" rotate(degrees,x,y )"`: a rotation about a point.
     std::string rotateAttr(double radians, const TcoP& centre) const;
     // The x of the left edge, the y of whichever of top and bottom maps to the smaller y, and the

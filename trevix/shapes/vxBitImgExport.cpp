@@ -9,6 +9,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/core/vxCDoc.h"
 #include "trevix/canvas/vxWriterServices.h"
@@ -354,7 +355,13 @@ void docSvg(TvxFile& f, Tfocus& doc, const Tslide& slide, const TcoRect& target,
 
 bool Tslide::svgOut(TvxFile& f, const TcoRect& rect) {
     TsvgWriterServices* w = vxSys().svgWriter();
-    if (!w || kind == skFile) return false;
+    if (!w) return false;
+    if (kind == skFile) {
+        // A metafile goes as its shapes and text where the writer converts pictures.
+        if (!isEmf() || !loadMetafile() || !metafile_->handle()) return false;
+        const TcoRect target = turnedTarget(*this, rect);
+        return TsvgShapes(*w).writeMetafile(f, target, *metafile_->handle(), turnGroup(*this, target, *w));
+    }
     Tfocus* doc = isDocKind() ? resolveDoc() : nullptr;
     if (isDocKind() && !doc) return false;
     // A doc on its way out already (it shows itself through a slide) is written once.

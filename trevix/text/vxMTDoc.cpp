@@ -557,15 +557,15 @@ bool writeSvgPicture(TvxFile& f, TsvgWriterServices& writer, const TcoRect& box,
     const std::string image = writer.imageElement(TcoRect{out.left, top, out.right, bottom, true}, name, true);
     // On a page whose y axis points up the picture is turned over about its middle to stand
     // upright; the writer's own mapping may turn the axis already.
-    if (TsvgShapes(writer).flipsY())
-        f.writeNewLineText(image);
-    else
-        f.writeNewLineText("<g transform=\"translate(0," + writer.numberText(top + bottom) + ") scale(1,-1)\">" +
-                           image + "</g>");
+    const std::string upright = TsvgShapes(writer).uprightGroup(box);
+    f.writeNewLineText(upright.empty() ? image : upright + image + "</g>");
     return true;
 }
 
 void TMTDoc::exportSvg(TvxFile& f, TsvgWriterServices& writer, const TcoRect& box) const {
+    // The formula's picture as shapes and text where the writer converts pictures, else as a
+    // picture file.
+    if (picture && !picture->isUnusable() && TsvgShapes(writer).writeMetafile(f, box, picture->metafileBytes())) return;
     TcoRect out;
     writer.mapRectOut(box, out);
     std::vector<Tcolor32> pixels;

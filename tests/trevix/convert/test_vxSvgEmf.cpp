@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "trevix/shapes/svgRenderCheck.h"
+
+#include "trevix/canvas/dibDeviceContext.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
@@ -37,6 +40,30 @@ public:
         body_.push_back({emr::extTextOutW, f});
         return *this;
     }
+    // EXTTEXTOUTA of 8-bit text at (x, y), with one advance per byte when given.
+    TemfBytes& textA(int32_t x, int32_t y, const std::string& bytes, const std::vector<int32_t>& dx) {
+        std::vector<int32_t> f = {0, 0, 0, 0, 1, 0, 0, x, y, int32_t(bytes.size()), 0, 0, 0, 0, 0, 0, 0};
+        f[10] = 8 + 4 * int32_t(f.size());
+        std::vector<int32_t> chars((bytes.size() + 3) / 4, 0);
+        std::memcpy(chars.data(), bytes.data(), bytes.size());
+        f.insert(f.end(), chars.begin(), chars.end());
+        if (!dx.empty()) {
+            f[16] = 8 + 4 * int32_t(f.size());
+            f.insert(f.end(), dx.begin(), dx.end());
+        }
+        body_.push_back({emr::extTextOutA, f});
+        return *this;
+    }
+    // Creates font object 1 (Arial, 20 units high, of the character set) and selects it.
+    TemfBytes& font(uint8_t charset) {
+        std::vector<int32_t> f = {1, -20, 0, 0, 0, 400, int32_t(uint32_t(charset) << 24), 0};
+        std::vector<int32_t> name(16, 0);
+        std::memcpy(name.data(), u"Arial", 10);
+        f.insert(f.end(), name.begin(), name.end());
+        body_.push_back({emr::extCreateFontIndirectW, f});
+        body_.push_back({emr::selectObject, {1}});
+        return *this;
+    }
     std::shared_ptr<const EnhMetafile> picture() const {
         std::vector<int32_t> words;
         const auto put = [&](uint32_t type, const std::vector<int32_t>& f) {
@@ -45,16 +72,25 @@ public:
             words.insert(words.end(), f.begin(), f.end());
         };
         const size_t records = body_.size() + 2;
-        put(emr::header, {0, 0, 999, 499, 0, 0, 99, 49, 0x464D4520, 0x10000, 0, int32_t(records), 1, 0, 0, 0, 0,
-                          1000, 500, 100, 50});
+        put(emr::header, {0, 0, bounds_[0] - 1, bounds_[1] - 1, 0, 0, frame_[0] - 1, frame_[1] - 1, 0x464D4520,
+                          0x10000, 0, int32_t(records), 4, 0, 0, 0, 0, 1000, 500, 100, 50});
         for (const auto& r : body_) put(r.first, r.second);
         put(emr::eof, {0, 16, 20});
         words[12] = int32_t(words.size() * 4);  // the header's byte count
         return EnhMetafile::fromBits(reinterpret_cast<const uint8_t*>(words.data()), words.size() * 4);
     }
 
+    // A picture of w x h pixels of the reference device, its frame in 0.01 mm to match.
+    TemfBytes& size(int32_t w, int32_t h) {
+        bounds_[0] = w, bounds_[1] = h;
+        frame_[0] = 10 * w, frame_[1] = 10 * h;
+        return *this;
+    }
+
 private:
     std::vector<std::pair<uint32_t, std::vector<int32_t>>> body_;
+    int32_t bounds_[2] = {1000, 500};
+    int32_t frame_[2] = {100, 50};
 };
 
 int32_t floatBits(float v) {
@@ -138,6 +174,43 @@ TEST(SvgEmf, RecordsBecomeElements) {
              EXPECT_NE(s.find("d=\"M 10,10 L 90,10 L 50,40 Z \""), std::string::npos) << s;
              EXPECT_EQ(countOf(s, "<line"), 0u);
          }},
+        {"point types: moves, lines, Beziers and closes, going on from the position",
+         TemfBytes()
+             .record(emr::moveToEx, {5, 5})
+             .record(emr::polyDraw, {0, 0, 0, 0, 7, 20, 5, 10, 10, 50, 10, 50, 40, 60, 40, 70, 20, 70, 10,
+                                     0x03020602, 0x00040404}),
+         [](const std::string& s) {
+             EXPECT_NE(s.find("d=\"M 5,5 L 20,5 M 10,10 L 50,10 L 50,40 Z C 60,40 70,20 70,10 \""), std::string::npos)
+                 << s;
+         }},
+        // GDI's angles turn counter-clockwise on the page, whose y points down.
+        {"an angle arc draws a line to its start and the arc on",
+         TemfBytes()
+             .record(emr::moveToEx, {0, 25})
+             .record(emr::angleArc, {50, 25, 20, floatBits(0), floatBits(90)})
+             .record(emr::lineTo, {0, 0}),
+         [](const std::string& s) {
+             EXPECT_NE(s.find("d=\"M 0,25 L 70,25 A 20,20 0 0,0 50,5 \""), std::string::npos) << s;
+             // The position moved to the arc's end.
+             EXPECT_NE(s.find("x1=\"50\" y1=\"5\" x2=\"0\" y2=\"0\""), std::string::npos) << s;
+         }},
+        {"8-bit text reads in the code page of the font's character set",
+         TemfBytes()
+             .font(161)
+             .textA(10, 40, "\xE1\xE2", {})
+             .font(128)
+             .textA(10, 80, "\x82\xA0" "A", {20, 0, 30})
+             .font(0)
+             .textA(10, 120, "\xE9", {}),
+         [](const std::string& s) {
+             EXPECT_NE(s.find(">\u03B1\u03B2</text>"), std::string::npos) << s;
+             // A double-byte character takes the advances of both its bytes.
+             const size_t kana = s.find(">\u3042</text>");
+             ASSERT_NE(kana, std::string::npos) << s;
+             EXPECT_EQ(s.rfind("<text x=\"10\"", kana), s.rfind("<text", kana)) << s;
+             EXPECT_NE(s.find("<text x=\"30\"", kana), std::string::npos) << s;
+             EXPECT_NE(s.find(">\u00E9</text>"), std::string::npos) << s;
+         }},
         // The arc ends where the radial lines meet the ellipse; counter-clockwise on the page
         // from the right to the top takes the short way.
         {"arcs end on their ellipse",
@@ -163,4 +236,60 @@ TEST(SvgEmf, NoFontsTurnsTextIntoFilledOutlines) {
     EXPECT_EQ(countOf(s, "<text"), 0u) << s;
     EXPECT_EQ(countOf(s, "<path"), 1u) << s;
     EXPECT_NE(s.find("fill: #FF0000;"), std::string::npos) << s;
+}
+
+// An independent renderer draws the converted arcs, chords, pies and angle arcs where the
+// metafile player draws them, in both arc directions.
+TEST(SvgEmf, ConvertedArcsRenderAsThePlayerDrawsThem) {
+    using namespace trevix::testing;
+    constexpr int32_t w = 400, h = 300;
+    TemfBytes emf;
+    emf.size(w, h)
+        .record(emr::createPen, {1, 0, 6, 0, 0x000000C0})
+        .record(emr::selectObject, {1})
+        .record(emr::createBrushIndirect, {2, 0, 0x0040C0F0, 0})
+        .record(emr::selectObject, {2})
+        .record(emr::arc, {20, 20, 180, 120, 200, 70, 100, 0})
+        .record(emr::chord, {220, 20, 380, 120, 380, 20, 220, 120})
+        .record(emr::pie, {20, 150, 180, 280, 180, 150, 20, 150})
+        .record(emr::setArcDirection, {2})
+        .record(emr::pie, {220, 150, 380, 280, 380, 215, 300, 150})
+        .record(emr::moveToEx, {200, 290})
+        .record(emr::arcTo, {150, 200, 250, 280, 250, 240, 200, 200})
+        .record(emr::moveToEx, {60, 140})
+        .record(emr::angleArc, {100, 140, 30, floatBits(180), floatBits(-270)});
+    const auto picture = emf.picture();
+    ASSERT_TRUE(picture);
+
+    std::vector<Tcolor32> pixels(size_t(w) * h, 0xFFFFFFFF);
+    TdibPixels dib;
+    dib.pixels = pixels.data();
+    dib.width = dib.stride = w;
+    dib.height = h;
+    dib.clipRect = TRect{0, 0, w - 1, h - 1};
+    TdibDeviceContext dc(dib);
+    ASSERT_TRUE(playEnhMetafile(dc, *picture, TRect{0, 0, w - 1, h - 1}));
+    const Tpicture played{w, h, pixels};
+
+    TvxSvgWriter writer;
+    writer.setScale(1);
+    const auto f = TvxFile::createMemory();
+    f->writeChars("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"300\" viewBox=\"0 0 400 300\">");
+    f->writeNewLineText("<rect width=\"400\" height=\"300\" fill=\"white\"/>");
+    writer.writeMetafile(*f, *picture, TcoRect{0, 0, w, h, true});
+    f->writeNewLineText("</svg>");
+    const TMemoryStream* m = f->memoryStream();
+    const std::string svg(reinterpret_cast<const char*>(m->memory()), static_cast<size_t>(m->byteCount()));
+    Tpicture rendered;
+    ASSERT_TRUE(renderSvg(svg, "emfArcs", rendered));
+    ASSERT_EQ(rendered.width, w);
+    ASSERT_EQ(rendered.height, h);
+    size_t inked = 0;
+    for (Tcolor32 c : played.pixels) inked += (c & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(inked, played.pixels.size() / 8);
+    EXPECT_LT(shareOfBlocksDiffering(rendered, played, TRect{0, 0, w, h}, 48), 0.03) << svg;
+    if (::testing::Test::HasFailure()) {
+        writePng("emfArcs.rsvg.png", rendered);
+        writePng("emfArcs.player.png", played);
+    }
 }

@@ -1,14 +1,20 @@
 // The SVG writer's registries of paint servers and filters and the filter texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxGradient.h"
+#include "trevix/canvas/vxPenStyle.h"
 #include "trevix/convert/vxSvgFilters.h"
 #include "trevix/convert/vxSvgWriter.h"
+#include "trevix/core/vxSvgShapes.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxGeomBase.h"
 
 using namespace trevix;
 
@@ -137,4 +143,51 @@ TEST(SvgWriter, PaintServerRegistries) {
     ASSERT_NE(r, std::string::npos) << defs;
     EXPECT_NE(defs.find("stop-opacity=\"0.502\"", r), std::string::npos);
     EXPECT_NE(defs.find("\n</radialGradient>", r), std::string::npos);
+}
+
+TEST(SvgWriter, CornersAndSpans) {
+    TsvgSys sys;
+    sys.svg.setScale(1);
+    TsvgShapes svg(sys.svg);
+    struct Radii {
+        const char* name;
+        TcornerRadii radii;
+        std::string data;
+    };
+    const Radii radii[] = {
+        {"four equal corners, clockwise from the top-left",
+         makeCornerRadii(2),
+         "M 0,8 A 2,2 0 0,0 2,10 L 18,10 A 2,2 0 0,0 20,8 L 20,2 A 2,2 0 0,0 18,0 L 2,0 A 2,2 0 0,0 0,2 Z"},
+        {"square corners on one side leave nearly the whole width to the other",
+         TcornerRadii{{{15, 1}, {0, 0}, {0, 0}, {15, 1}}},
+         "M 0,9 A 15,1 0 0,0 15,10 L 20,10 L 20,0 L 15,0 A 15,1 0 0,0 0,1 Z"},
+        {"else a radius stays under half the side",
+         TcornerRadii{{{15, 1}, {1, 1}, {0, 0}, {0, 0}}},
+         "M 0,9 A 9.98,1 0 0,0 9.98,10 L 19,10 A 1,1 0 0,0 20,9 L 20,0 L 0,0 Z"},
+    };
+    for (const Radii& c : radii) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(svg.cornerRadiiPathData(TcoRect{0, 10, 20, 0, true}, c.radii), c.data);
+    }
+
+    // Rounded and cut corners of an axis-parallel polyline; a left turn (y up) sweeps positively.
+    const TcoPointArray route{{0, 0}, {10, 0}, {10, 10}, {10, 10}};
+    TlineEndTrim round;
+    round.radius = 2;
+    EXPECT_EQ(svg.cornerPolylineData(route, round), "M 0,0 L 8,0 A 2,2 0 0,1 10,2 L 10,10 L 10,10 ");
+    TlineEndTrim cut = round;
+    cut.style = 1;
+    EXPECT_EQ(svg.cornerPolylineData(route, cut), "M 0,0 L 8,0 L 10,2 L 10,10 L 10,10 ");
+    EXPECT_EQ(svg.cornerPolylineData(route, TlineEndTrim{}), "M 0,0 L 10,0 L 10,10 ");
+
+    // An underline of its own colour is drawn by an outer span; the text keeps its colour.
+    TvxFont font;
+    font.color = 0xFF000000;
+    font.setUnderline(ukColored, 0xFFFF0000);
+    const std::string span = svg.textSpan(font, u"a<b", 4, NAN, 12);
+    EXPECT_EQ(span.rfind("<tspan style=\"fill: #FF0000; text-decoration: underline;\"><tspan x=\"4\" textLength=\"12\"", 0),
+              0u)
+        << span;
+    EXPECT_NE(span.find(">a&#x3C;b</tspan></tspan>"), std::string::npos) << span;
+    EXPECT_EQ(span.find("underline", 60), std::string::npos) << span;
 }

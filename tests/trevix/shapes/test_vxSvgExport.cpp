@@ -12,13 +12,18 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxWinDib.h"
+#include "trevix/connectors/vxWr.h"
 #include "trevix/convert/vxSvgWriter.h"
+#include "trevix/core/vxBgzEffects.h"
+#include "trevix/core/vxLineArrow.h"
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/foundation/tempFolder.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxFrameBasic.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/shapes/vxGeArc.h"
 #include "trevix/shapes/vxGeRect.h"
+#include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxShapePresets.h"
 
 namespace trevix::testing {
@@ -89,6 +94,68 @@ struct TshapesDoc {
     }
 };
 
+// Connectors with arrow heads (rounded corners, an edge pen), items with a lit frame, a drop
+// shadow and a glow, in the doc's page.
+struct TeffectsDoc {
+    Tfocus doc;
+
+    static Twr* wire(Tfocus& doc, uint8_t routing, std::initializer_list<TcoP> points, Tcolor32 color, double width) {
+        auto* w = new Twr();
+        w->routing = routing;
+        doc.addObject(w);
+        for (const TcoP& p : points) w->points->add(p.x, p.y);
+        w->pen->setColorWidth(color, width);
+        return w;
+    }
+    static void arrowAt(std::unique_ptr<TLineArrow>& a, double penWidth) {
+        a = std::make_unique<TLineArrow>();
+        a->kind = TLineArrow::kindTriangle;
+        a->presetLength(TLineArrow::kindTriangle, penWidth, 0);
+    }
+    static Tbitem* item(Tfocus& doc, double left, double top, Tcolor32 fill) {
+        auto* i = new Tbitem();
+        doc.addObject(i);
+        setTextSize(*i, 900, 450);
+        i->moveTo(left, top);
+        i->setFaceFill(fill);
+        i->boxChanged = 1;
+        i->recalc();
+        return i;
+    }
+
+    TeffectsDoc() {
+        Twr* straight = wire(doc, 0, {{300, 4700}, {2700, 4200}}, 0xFF000000, 60);
+        arrowAt(straight->startArrow, 60);
+        arrowAt(straight->endArrow, 60);
+        Twr* rounded = wire(doc, 1, {{300, 3800}, {1500, 3800}, {1500, 3000}, {2700, 3000}}, 0xFFFFD700, 150);
+        rounded->lineStyle = 1;
+        rounded->cornerRadius = 300;
+        rounded->pen->setEdgePen(0xFF803000, 30);
+        arrowAt(rounded->endArrow, 150);
+        Twr* cut = wire(doc, 1, {{300, 2500}, {1500, 2500}, {1500, 2000}, {2700, 2000}}, 0xFFC03020, 80);
+        cut->lineStyle = 3;
+        cut->cornerRadius = 200;
+        arrowAt(cut->endArrow, 80);
+        Tbitem* lit = item(doc, 3300, 4700, 0xFFC0E0FF);
+        createFrameShape(*lit, 1, true);
+        lit->frameShape->face->lighting = TfaceLighting::createForType(1, false);
+        lit->boxChanged = 1;
+        lit->recalc();
+        Tbitem* shadowed = item(doc, 3300, 3300, 0xFFFFE080);
+        auto shadow = std::make_unique<TvxDropShadow>();
+        shadow->color = 0xFF000000;
+        shadowed->effect = std::move(shadow);
+        Tbitem* glowing = item(doc, 3300, 1900, 0xFFD8F0D8);
+        glowing->effect = std::make_unique<TvxGlow>();
+        for (int32_t i = 0; i < doc.layers->count(); ++i) {
+            doc.layers->obj(i)->dirty = true;
+            doc.layers->obj(i)->recalc();
+        }
+        doc.fitObjectsToMargins(100, 100, 100, 100);
+        doc.updateExtent();
+    }
+};
+
 }  // namespace
 
 class TdocSvgExport : public TshapesParts {
@@ -99,6 +166,27 @@ protected:
         const std::string path = folder / name;
         doc.exportSvgFile(path);
         return fileText(path);
+    }
+    // The doc's page as rsvg-convert draws its SVG file and as the doc's canvas draws it, both
+    // 10 doc units a pixel (15 pixels a millimetre: rsvg-convert's 96 dpi zoomed) on white.
+    void renderBoth(TdocSvgSys& sys, Tfocus& doc, const std::string& name, Tpicture& rendered, Tpicture& drawn) {
+        const TcoRect page = doc.usedRect();
+        const int32_t pixelWidth = static_cast<int32_t>(std::lround((page.right - page.left) / 10));
+        sys.svg.zoom = 15 * 25.4 / 96;
+        sys.svg.bodyColor = 0xFFFFFFFF;
+        doc.exportSvgFile(folder / name);
+        sys.svg.zoom = 1;
+        sys.svg.bodyColor = 0;
+        ASSERT_TRUE(renderSvgFile(folder / name, rendered));
+        const std::unique_ptr<TwinDib> dib = doc.renderBitmap(page, pixelWidth);
+        ASSERT_TRUE(dib);
+        drawn.width = rendered.width;
+        drawn.height = rendered.height;
+        drawn.pixels.assign(size_t(rendered.width) * size_t(rendered.height), 0xFFFFFFFF);
+        const int32_t w = std::min(rendered.width, dib->width), h = std::min(rendered.height, dib->height);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                drawn.pixels[size_t(y) * size_t(rendered.width) + size_t(x)] = *dib->pixelAddr(x, y);
     }
 };
 
@@ -208,24 +296,10 @@ TEST_F(TdocSvgExport, TheYAxisFollowsTheCoordinateSystem) {
 TEST_F(TdocSvgExport, AnIndependentRendererDrawsTheFileAsTheDocCanvasDoes) {
     TdocSvgSys sys;
     TshapesDoc d;
-    const TcoRect page = d.doc.usedRect();
-    // 10 doc units a pixel on both sides: 15 pixels a millimetre, rsvg-convert's 96 dpi zoomed.
-    const int32_t pixelWidth = static_cast<int32_t>(std::lround((page.right - page.left) / 10));
-    sys.svg.zoom = 15 * 25.4 / 96;
-    sys.svg.bodyColor = 0xFFFFFFFF;
-    const std::string path = folder / "render.svg";
-    d.doc.exportSvgFile(path);
-    Tpicture rendered;
-    ASSERT_TRUE(renderSvgFile(path, rendered));
-    const std::unique_ptr<TwinDib> dib = d.doc.renderBitmap(page, pixelWidth);
-    ASSERT_TRUE(dib);
-    Tpicture drawn;
-    drawn.width = rendered.width;
-    drawn.height = rendered.height;
-    drawn.pixels.assign(size_t(rendered.width) * size_t(rendered.height), 0xFFFFFFFF);
-    const int32_t w = std::min(rendered.width, dib->width), h = std::min(rendered.height, dib->height);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) drawn.pixels[size_t(y) * size_t(rendered.width) + size_t(x)] = *dib->pixelAddr(x, y);
+    Tpicture rendered, drawn;
+    renderBoth(sys, d.doc, "render.svg", rendered, drawn);
+    if (::testing::Test::HasFatalFailure()) return;
+    const int32_t w = rendered.width, h = rendered.height;
     // The shapes cover a good part of the page, so that agreeing says something.
     size_t inked = 0;
     for (Tcolor32 c : drawn.pixels) inked += (c & 0xFFFFFF) != 0xFFFFFF;
@@ -234,6 +308,50 @@ TEST_F(TdocSvgExport, AnIndependentRendererDrawsTheFileAsTheDocCanvasDoes) {
     if (::testing::Test::HasFailure()) {
         writePng("docSvg.rsvg.png", rendered);
         writePng("docSvg.dib.png", drawn);
+    }
+}
+
+// Arrow heads become shared markers of the file, rounded corners arcs, lit frames, shadows and
+// glows filters of its <defs>; rsvg-convert draws the file close to the doc's canvas picture.
+TEST_F(TdocSvgExport, ArrowsCornersAndEffectsGoThroughTheDefinitions) {
+    TdocSvgSys sys;
+    TeffectsDoc d;
+    const std::string classes = exportOf(sys, d.doc, "effects.svg");
+    EXPECT_TRUE(isWellFormedXml(classes)) << classes;
+    // Equal heads share one marker; the start head has its own.
+    EXPECT_EQ(countOf(classes, "<marker id=\"mas"), 1u) << classes;
+    EXPECT_EQ(countOf(classes, "marker-start=\"url(#mas0)\""), 1u) << classes;
+    // The line with an edge pen draws its head as its own shape, beside its edge lines.
+    EXPECT_EQ(countOf(classes, "marker-end=\"url(#mae"), 2u) << classes;
+    EXPECT_LT(classes.find("<marker id=\"mae0\""), classes.find("</defs>"));
+    // The rounded route turns through arcs; the cut one through lines only.
+    EXPECT_NE(classes.find(" A 2,2 0 0,"), std::string::npos) << classes;
+    // A lit frame, a shadow and a glow: three filters in the definitions, each used once.
+    for (int i = 0; i < 3; ++i) {
+        const std::string id = "filter" + std::to_string(i);
+        EXPECT_EQ(countOf(classes, "<filter id=\"" + id + "\""), 1u) << classes;
+        EXPECT_EQ(countOf(classes, "filter=\"url(#" + id + ")\""), 1u) << classes;
+    }
+    EXPECT_NE(classes.find("<feDiffuseLighting"), std::string::npos);
+
+    sys.svg.flags |= TvxSvgWriter::soInlineStyles;
+    const std::string inlined = exportOf(sys, d.doc, "effectsInline.svg");
+    sys.svg.flags &= ~TvxSvgWriter::soInlineStyles;
+    EXPECT_TRUE(isWellFormedXml(inlined));
+    EXPECT_EQ(inlined.find("class=\""), std::string::npos);
+    EXPECT_EQ(countOf(inlined, "<marker id="), countOf(classes, "<marker id="));
+    expectReviewed("effectsDoc.classes.svg", classes);
+    expectReviewed("effectsDoc.inline.svg", inlined);
+
+    Tpicture rendered, drawn;
+    renderBoth(sys, d.doc, "effectsRender.svg", rendered, drawn);
+    if (::testing::Test::HasFatalFailure()) return;
+    const int32_t w = rendered.width, h = rendered.height;
+    // Filters are drawn by each renderer its own way: the pictures agree loosely.
+    EXPECT_LT(shareOfBlocksDiffering(rendered, drawn, TRect{0, 0, w, h}, 64), 0.08);
+    if (::testing::Test::HasFailure()) {
+        writePng("effectsSvg.rsvg.png", rendered);
+        writePng("effectsSvg.dib.png", drawn);
     }
 }
 

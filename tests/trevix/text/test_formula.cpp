@@ -347,18 +347,18 @@ TEST_F(Tformulas, AFormulaIsWrittenAsItsPictureWherePagesAndSvgTakeNoMathML) {
     EXPECT_EQ(page.find("<math>"), std::string::npos);
     EXPECT_NE(page.find("<img"), std::string::npos);
 
-    // SVG: a PNG over the formula's run, after the text element.
+    // SVG: the formula's picture as the shapes of a nested svg over the formula's run, after the
+    // text element; no picture file.
     TvxSvgWriter svg;
     svg.outputFileName = (folder / "pic.svg").string();
     svg.setScale(0.1);
     const std::string body = written([&](TvxFile& f) { rich.svgExport(f, svg); });
-    const size_t image = body.find("<image");
-    ASSERT_NE(image, std::string::npos) << body;
-    EXPECT_GT(image, body.find("</text>"));
-    const size_t href = body.find("pic.svg_files/", image);
-    ASSERT_NE(href, std::string::npos) << body;
-    const std::string png = body.substr(href, body.find('"', href) - href);
-    EXPECT_EQ(headOf(folder / png), "\x89PNG");
+    const size_t nested = body.find("<svg x=");
+    ASSERT_NE(nested, std::string::npos) << body;
+    EXPECT_GT(nested, body.find("</text>"));
+    EXPECT_NE(body.find("<line", nested), std::string::npos) << body;
+    EXPECT_NE(body.find("</svg>", nested), std::string::npos) << body;
+    EXPECT_EQ(body.find("<image"), std::string::npos) << body;
     setDocPictureWriter(nullptr);
     fs::remove_all(folder);
 }
