@@ -46,7 +46,9 @@
 #include "trevix/canvas/ui/vxWinScreen.h"
 #include "trevix/views/ui/vxFocViewUser.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxLongActionDlg.h"
 #include "trevix/uikit/ui/vxPop.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxPrintPreview.h"
 #include "trevix/views/ui/vxView.h"
@@ -141,6 +143,21 @@ template <class D>
         use(*dialog);
         return true;
     });
+}
+
+// Runs START, which opens the long-action dialog that does its work by itself; once it shows its
+// Close button, its first line is read and the dialog closed with a click.
+QString finishedActionText(const std::function<void()>& start) {
+    QString text;
+    auto timer = watch([&text] {
+        auto* form = dynamic_cast<TvxLongActionForm*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible() || !form->closeButtonShown()) return false;
+        text = QString::fromStdString(form->text(1));
+        QTest::mouseClick(form->closeDlgBtn(), Qt::LeftButton);
+        return true;
+    });
+    start();
+    return text;
 }
 
 // Opens a menu of the window with its tool-bar button and clicks its entries by caption, a
@@ -401,18 +418,17 @@ TEST(MainWindowE2E, LinkFollowPrintAndExport) {
         std::filesystem::create_directories(out);
         bool exportSeen = false;
         QString exportResult;
-        auto exportDialog = whenDialogUp<TexportDocsDlg>(
-            [&out, &exportResult](TexportDocsDlg& d) {
-                if (d.docSetBox->count() > 0) d.docSetBox->setCurrentIndex(d.docSetBox->count() - 1);  // "All Domains"
-                d.folderEdit->setText(QString::fromStdString(out));
-                QTest::mouseClick(d.exportBtn, Qt::LeftButton);
-                exportResult = d.resultLabel->text();
-                QTest::mouseClick(d.closeBtn, Qt::LeftButton);
+        auto exportDialog = whenDialogUp<TexportFocsDlg>(
+            [&out, &exportResult](TexportFocsDlg& d) {
+                d.srcFocsCBox->setCurrentIndex(d.srcFocsCBox->count() - 1);  // "All Domains (Complete Backup)"
+                d.dstPathEdit->setText(QString::fromStdString(out));
+                exportResult = finishedActionText([&d] { QTest::mouseClick(d.exportBtn, Qt::LeftButton); });
+                QTest::mouseClick(d.closeDlgBtn, Qt::LeftButton);
             },
             exportSeen);
         ASSERT_TRUE(chooseFromMenu(view, TvxView::tbMainFunctions, {"Export", "Export as Trevix docs / Backup"}));
         ASSERT_TRUE(exportSeen) << "the export menu opened no dialog";
-        EXPECT_EQ(exportResult, "Done.");
+        EXPECT_EQ(exportResult, "Export ended successfully.");
         const std::string package = out + "/trevix.cab";
         const std::string listing = commandOutput("gcab -t '" + package + "'");
         for (const std::string& id : {homeId, linkedId})
@@ -448,12 +464,11 @@ TEST(MainWindowE2E, ImportIntoAFreshUserFolder) {
         for (const auto& [id, bytes] : docs) EXPECT_TRUE(vx->findDocFile(id).empty()) << "the folder is not fresh";
         bool importSeen = false;
         QString importResult;
-        auto importDialog = whenDialogUp<TimportDocsDlg>(
-            [&package, &importResult](TimportDocsDlg& d) {
-                d.packageEdit->setText(QString::fromStdString(package));
-                QTest::mouseClick(d.importBtn, Qt::LeftButton);
-                importResult = d.resultLabel->text();
-                QTest::mouseClick(d.closeBtn, Qt::LeftButton);
+        auto importDialog = whenDialogUp<TimportFocsDlg>(
+            [&package, &importResult](TimportFocsDlg& d) {
+                d.setSource(QString::fromStdString(package));
+                importResult = finishedActionText([&d] { QTest::mouseClick(d.importBtn, Qt::LeftButton); });
+                QTest::mouseClick(d.closeDlgBtn, Qt::LeftButton);
             },
             importSeen);
         ASSERT_TRUE(chooseFromMenu(view, TvxView::tbMainFunctions, {"Import", "Doc Library <= Trevix Docs"}));
