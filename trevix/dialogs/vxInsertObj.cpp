@@ -170,11 +170,8 @@ T2obj* newFramedItem(TCSystem& cs) {
 // An item whose text holds one new, empty formula.
 T2obj* newEquationItem(TCSystem& cs) {
     auto* item = dynamic_cast<Tbitem*>(cs.newItem());
-    auto* q = item ? dynamic_cast<TvxQ*>(item->text()) : nullptr;
-    TrichDoc* rich = q ? q->richDoc() : nullptr;
-    if (!rich) return item;
-    rich->insertNewRun(3, false);
-    q->updateSize();
+    if (!item) return item;
+    if (TtextPart* q = item->text()) q->insertNewFormula();
     item->recalc();
     return item;
 }

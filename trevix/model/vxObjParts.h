@@ -236,6 +236,8 @@ public:
     // the formula is selected and edited, the signal carrying the view.
     virtual bool hasOneFormulaLine() { return false; }
     virtual void editOneFormula(TSL* signal) { (void)signal; }
+    // Puts one new, empty formula into an empty rich text (an equation item's start).
+    virtual void insertNewFormula() {}
     // A plain value becomes rich text that shows it (the text mode becomes 1).
     virtual void toRichText() { setTextMode(1); }
     // Applies a font signal to the whole text; true when it changed the layout.

@@ -96,6 +96,13 @@ std::unique_ptr<Tbitem> Tbitem::createRichText() {
     return item;
 }
 
+std::unique_ptr<Tbitem> Tbitem::createEquation() {
+    std::unique_ptr<Tbitem> item = createRichText();
+    if (TtextPart* q = item->text()) q->insertNewFormula();
+    item->recalc();
+    return item;
+}
+
 std::unique_ptr<Tbitem> Tbitem::createWithWideText(const std::u16string& text, const TvxFont* font, bool addRuns) {
     std::unique_ptr<Tbitem> item = createRichText();
     if (TtextPart* q = item->text()) {

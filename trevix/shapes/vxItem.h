@@ -74,6 +74,8 @@ public:
     // The given quantity becomes the text part (nil leaves the item without one).
     static std::unique_ptr<Tbitem> createWithQ(std::unique_ptr<TtextPart> q);
     static std::unique_ptr<Tbitem> createRichText();
+    // An item whose rich text holds one new, empty formula.
+    static std::unique_ptr<Tbitem> createEquation();
     // Rich text set from the text in the font; with addRuns the text is added to the text.
     static std::unique_ptr<Tbitem> createWithWideText(const std::u16string& text, const TvxFont* font, bool addRuns);
     // Rich text in the system's default font.

@@ -436,6 +436,13 @@ void TvxQ::editOneFormula(TSL* signal) {
     updateSize();
 }
 
+void TvxQ::insertNewFormula() {
+    TrichDoc* rich = richDoc();
+    if (!rich) return;
+    rich->insertNewRun(3, false);
+    updateSize();
+}
+
 bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
     (void)asText;
     if (mode != 1 || !richText) return false;

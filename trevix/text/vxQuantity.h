@@ -70,6 +70,7 @@ public:
     bool isEditing() const override { return editing; }
     bool hasOneFormulaLine() override;
     void editOneFormula(TSL* signal) override;
+    void insertNewFormula() override;
     // Editing ends: a number takes the value written in the text, and the host is told.
     void finishEditing(bool linkEdited);
     void toRichText() override;

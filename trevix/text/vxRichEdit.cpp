@@ -51,6 +51,8 @@ constexpr int16_t keyCtrlX = 488;
 // Signal kinds of the window's time buttons and of the font controls.
 constexpr int32_t signalUndo = 927;
 constexpr int32_t signalRedo = 928;
+// The tool bar's "New Equation" while the text is edited: a new formula at the caret.
+constexpr int32_t signalInsertEquation = 15;
 constexpr int32_t fontKinds[] = {0, 4, 5, 6, 7, 31, 337, 441};
 // Who sets the status bar's first text (the wrap width) and its second (caret and links).
 constexpr int32_t statusWrapId = 1;
@@ -950,6 +952,10 @@ bool TrichDoc::onEditSignal(TSL& signal) {
     if (signal.keyEvent == 0) {
         if (signal.kind == signalUndo || signal.kind == signalRedo) {
             stepTime(signal.kind == signalUndo ? -1 : 1);
+            return true;
+        }
+        if (signal.kind == signalInsertEquation) {
+            insertNewRun(3, true);
             return true;
         }
         if (signal.font && std::find(std::begin(fontKinds), std::end(fontKinds), signal.kind) != std::end(fontKinds)) {

@@ -39,6 +39,7 @@
 #include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxKnot.h"
+#include "trevix/text/vxRichDoc.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/controls/ui/vxAlphaBox.h"
 #include "trevix/uikit/ui/vxGlyphs.h"
@@ -63,6 +64,7 @@ constexpr int32_t kindStartConnector = 411;
 constexpr int32_t kindStopConnector = 412;
 constexpr int32_t kindPlaceNew = 307;
 constexpr int32_t kindGoToLinkedDoc = 13;
+constexpr int32_t kindInsertEquation = 15;
 constexpr int16_t modeNewObjectPlaced = 285;
 constexpr int menuMain = 1, menuDocs = 2, menuNote = 3;
 constexpr int buttonMargin = 3;
@@ -860,7 +862,15 @@ void TvxView::toggleNewObject(TtoolButton b) {
     switch (b) {
         case tbNewTextItem: obj = Tbitem::createRichText(); break;
         case tbNewEquation:
-            obj = Tbitem::createRichText();
+            // In a rich text being edited the formula goes in at the caret; elsewhere a new
+            // equation item is placed.
+            if (TSL* s = activeSignal(); s && dynamic_cast<TrichDoc*>(s->target)) {
+                s->sendKind(kindInsertEquation);
+                button.setDown(false);
+                focusActive();
+                return;
+            }
+            obj = Tbitem::createEquation();
             break;
         case tbNewTable:
             // "Table", two rows and two columns
