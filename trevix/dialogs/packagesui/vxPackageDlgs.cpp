@@ -137,27 +137,14 @@ void TexportFocsDlg::setEvents() {
 }
 
 int32_t TexportFocsDlg::runExport() {
-    TpackageRun run;
-    run.runningText = "is exporting ...";
-    run.saveOpenDocs = true;
-    run.call = [this](TvxLongActionDlg&) {
-        const std::string folder = dstPathEdit->text().toStdString();
-        int32_t code = -1;
-        try {
-            TdocPackages* packages = currentPackages();
-            if (!packages) return -1;
-            TqtComboList list(*srcFocsCBox);
-            std::unique_ptr<TstringListD> docs = packages->docSetOfChoice(list, view_);
-            code = docs ? packages->exportPackage(*docs, folderWithDelimiter(folder))
-                        : int32_t(TdocPackages::emptyDocSet);
-        } catch (...) {
-            code = -1;
-        }
-        if (vx) vx->exportFolder = folder;
-        return code;
-    };
-    run.resultLines = [](int32_t code) { return std::make_pair(exportResultText(code), std::string()); };
-    return runPackageAction(run);
+    return runDocSetExport(
+        *srcFocsCBox, view_, dstPathEdit->text().toStdString(),
+        [](TdocPackages& packages, TstringListD& docs, const std::string& folder) {
+            return packages.exportPackage(docs, folder);
+        },
+        [](const std::string& folder) {
+            if (vx) vx->exportFolder = folder;
+        });
 }
 
 // ---- import ----------------------------------------------------------------------------------------

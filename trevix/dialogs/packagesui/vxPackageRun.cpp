@@ -1,13 +1,18 @@
 #include "trevix/dialogs/packagesui/vxPackageRun.h"
 
+#include "trevix/core/ui/vxQtListControl.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxLongAction.h"
 #include "trevix/core/vxTvx.h"
-#include "trevix/model/vxDocLibrary.h"
+#include "trevix/dialogs/packagesui/vxPackageDlgs.h"
+#include "trevix/foundation/vxStringLists.h"
 #include "trevix/model/vxDim.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxDocPackages.h"
 #include "trevix/model/vxWindowSlots.h"
-#include "trevix/uikit/ui/vxLongActionDlg.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxLongActionDlg.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
 
@@ -83,6 +88,30 @@ int32_t runPackageAction(const TpackageRun& run) {
     if (auto* form = dynamic_cast<TvxLongActionForm*>(dialog.get())) form->cancelStartBtn()->hide();
     dialog->showModal();
     return code;
+}
+
+int32_t runDocSetExport(TvxComboBox& choice, TdocView* view, const std::string& folder,
+                        const std::function<int32_t(TdocPackages&, TstringListD&, const std::string&)>& write,
+                        const std::function<void(const std::string&)>& keepFolder) {
+    TpackageRun run;
+    run.runningText = "is exporting ...";
+    run.saveOpenDocs = true;
+    run.call = [&](TvxLongActionDlg&) {
+        int32_t code = -1;
+        try {
+            if (TdocPackages* packages = currentPackages()) {
+                TqtComboList list(choice);
+                std::unique_ptr<TstringListD> docs = packages->docSetOfChoice(list, view);
+                code = docs ? write(*packages, *docs, folderWithDelimiter(folder)) : int32_t(TdocPackages::emptyDocSet);
+            }
+        } catch (...) {
+            code = -1;
+        }
+        keepFolder(folder);
+        return code;
+    };
+    run.resultLines = [](int32_t code) { return std::make_pair(exportResultText(code), std::string()); };
+    return runPackageAction(run);
 }
 
 }  // namespace trevix

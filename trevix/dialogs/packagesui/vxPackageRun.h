@@ -13,6 +13,9 @@ class QWidget;
 namespace trevix {
 
 class TdocPackages;
+class TdocView;
+class TstringListD;
+class TvxComboBox;
 class TvxLongActionDlg;
 
 struct TpackageRun {
@@ -32,6 +35,13 @@ struct TpackageRun {
 
 // Runs the work in a new long-action dialog, shown modally; gives the result code.
 int32_t runPackageAction(const TpackageRun& run);
+
+// Exports the docs chosen in a dialog's doc-set box into a folder inside the long-action dialog:
+// write makes the files of the chosen docs in the folder (with its trailing delimiter) and gives
+// the result code; keepFolder takes the folder as typed, also after a failure.
+int32_t runDocSetExport(TvxComboBox& choice, TdocView* view, const std::string& folder,
+                        const std::function<int32_t(TdocPackages&, TstringListD&, const std::string&)>& write,
+                        const std::function<void(const std::string&)>& keepFolder);
 
 // Points the system object's library progress hook at the dialog for its lifetime.
 class TprogressHookScope {

@@ -98,6 +98,16 @@ Tnode rowOf(std::vector<Tnode> items) {
     return r;
 }
 
+// A matrix's cells row by row, short rows filled up to the widest; the column count in its flag.
+void fillGrid(Tnode& n, std::vector<std::vector<Tnode>>& rows, size_t cols) {
+    if (rows.size() * cols > maxNodes) throw TmathRefused("The equation is too large.");
+    for (auto& r : rows) {
+        r.resize(cols);
+        for (Tnode& e : r) n.args.push_back(std::move(e));
+    }
+    n.flag = static_cast<int32_t>(cols);
+}
+
 void guard(int32_t depth) {
     if (depth > 2 * maxNesting) throw TmathRefused("The equation nests too deeply.");
 }
@@ -255,12 +265,7 @@ private:
                     if (localName(e) == "e") rows.back().push_back(row(e, depth + 1));
                 cols = std::max(cols, rows.back().size());
             }
-            if (rows.size() * cols > maxNodes) throw TmathRefused("The equation is too large.");
-            for (auto& r : rows) {
-                r.resize(cols);
-                for (Tnode& e : r) n.args.push_back(std::move(e));
-            }
-            n.flag = static_cast<int32_t>(cols);
+            fillGrid(n, rows, cols);
             return n;
         }
         // Anything else (phantoms, groups, a nested oMath) gives what it holds.
@@ -732,12 +737,7 @@ private:
                 for (xmlNodePtr td : elements(tr)) rows.back().push_back(row(td, depth + 2, color));
                 cols = std::max(cols, rows.back().size());
             }
-            if (rows.size() * cols > maxNodes) throw TmathRefused("The equation is too large.");
-            for (auto& r : rows) {
-                r.resize(cols);
-                for (Tnode& e : r) n.args.push_back(std::move(e));
-            }
-            n.flag = static_cast<int32_t>(cols);
+            fillGrid(n, rows, cols);
             if (array && cols == 1) n.kind = Tkind::eqArr;
             return n;
         }
