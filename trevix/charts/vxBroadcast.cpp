@@ -17,6 +17,7 @@ void TvxListener::forget() {
 }
 
 TvxBroadcaster::~TvxBroadcaster() {
+    if (destroyed_) *destroyed_ = true;
     // Each listener forgets; the list is emptied first so that a listener freed from its callback
     // does not reach back into this list.
     std::vector<TvxListener*> listeners;
@@ -40,8 +41,18 @@ void TvxBroadcaster::broadcast(TObject* sender) {
     if (lockCount_ > 0) return;
     // A copy: a callback may add or remove listeners.
     const std::vector<TvxListener*> listeners = listeners_;
-    for (TvxListener* l : listeners)
+    bool destroyed = false;
+    bool* const outer = destroyed_;
+    destroyed_ = &destroyed;
+    for (TvxListener* l : listeners) {
         if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) l->notify(sender);
+        if (destroyed) {
+            // Gone while telling: an enclosing broadcast of this one stops too.
+            if (outer) *outer = true;
+            return;
+        }
+    }
+    destroyed_ = outer;
 }
 
 }  // namespace trevix

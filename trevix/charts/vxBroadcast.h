@@ -59,6 +59,8 @@ public:
 private:
     std::vector<TvxListener*> listeners_;
     int32_t lockCount_ = 0;
+    // Set by the destructor: a listener may free the broadcaster's owner while it is told.
+    bool* destroyed_ = nullptr;
 };
 
 }  // namespace trevix

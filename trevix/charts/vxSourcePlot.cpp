@@ -38,9 +38,11 @@ TdataPlot::TdataPlot(TvxChart* chart, int32_t index) : TcustomDataPlot(chart, in
 }
 
 TdataPlot::~TdataPlot() {
+    // Leaving the source's listeners clears source_, so the own filter is held aside first.
+    TdataSrc* own = ownsSource_ ? source_ : nullptr;
     sourceListener_.reset();
-    if (ownsSource_) delete source_;
     source_ = nullptr;
+    delete own;
 }
 
 // ---- binding ------------------------------------------------------------------------------------
@@ -74,9 +76,10 @@ void TdataPlot::setSource(TdataSrc* src) {
 
 void TdataPlot::replaceSource(TdataSrc* src) {
     if (src == source_) return;
-    if (source_) {
-        source_->broadcaster()->removeListener(sourceListener_.get());
-        if (ownsSource_) delete source_;
+    if (TdataSrc* previous = source_) {
+        // Removing the listener clears source_.
+        previous->broadcaster()->removeListener(sourceListener_.get());
+        if (ownsSource_) delete previous;
     }
     ownsSource_ = dynamic_cast<TfilterDataSrc*>(src) != nullptr && (!chart || chart->dataSrcs->indexOf(src) < 0);
     source_ = src;
@@ -208,9 +211,11 @@ void TdataPlot::onSourceChanged(TObject* sender) {
         bool& flag;
         ~Done() { flag = false; }
     } done{syncing_};
+    TdataSrc* const before = source_;
     syncColumns();
     syncSubPlots();
-    notifyChanged(sender);
+    // The sync may have dropped our own filter, the very source that told us: the change is then ours.
+    notifyChanged(sender == before && source_ != before ? this : sender);
 }
 
 void TdataPlot::syncColumns() {

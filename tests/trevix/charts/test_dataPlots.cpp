@@ -12,6 +12,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/charts/vxBroadcast.h"
 #include "trevix/charts/vxChDrawer.h"
 #include "trevix/charts/vxChLegend.h"
 #include "trevix/charts/vxChMarks.h"
@@ -600,6 +601,30 @@ TEST_F(DataPlots, SourcesFiltersLegendsAndNames) {
 
 // A line chart (stacked columns with fills, a NaN row, drop lines, symbols, labels), a bar chart
 // (grouped with overlap, one series hidden) and a fit plot (degree 2, fit range).
+// A plot's own filter goes when the plot drops it (the identity filter) and when the plot itself
+// is deleted: a watcher on the filter sees its broadcaster go.
+TEST_F(DataPlots, OwnFilterIsFreedWhenDroppedAndWithThePlot) {
+    TvxChart chart;
+    setView(chart, {0, 0, 5, 10});
+    TListDataSrc* src = listOf(chart, {1, 2, 3, 4}, {{1, 2, 3, 4}, {5, 6, 7, 8}});
+    auto* line = new TLinePlot(&chart, -1);
+    line->singleColumn = -1;
+    bound(line, src);
+    for (const bool deletePlot : {false, true}) {
+        SCOPED_TRACE(deletePlot ? "plot deleted" : "filter dropped");
+        line->setSubPlotShown(1, false);
+        ASSERT_TRUE(line->ownsFilter());
+        TfilterDataSrc* watched = line->filter();
+        TvxListener watcher(reinterpret_cast<void**>(&watched), [](TObject*) {});
+        watched->broadcaster()->addListener(&watcher);
+        if (deletePlot)
+            chart.deletePlot(line);
+        else
+            line->setSubPlotShown(1, true);
+        EXPECT_EQ(watched, nullptr);
+    }
+}
+
 void furnishPlots(TvxChart& chart) {
     TListDataSrc* data = listOf(chart, {1, 2, 3, 4, 5}, {{1, 3, nan, 2, 4}, {2, 1, 2, 3, 1}, {1, 2, 1, 2, 1}});
     data->name = u16("Data");
