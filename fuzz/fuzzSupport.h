@@ -33,10 +33,14 @@ inline std::unique_ptr<TvxFile> memoryFileOf(const uint8_t* data, size_t size) {
 }
 
 // Reads a T from the bytes with read(value, file); a refusal with the program's exception is
-// fine. A T read whole must write a form that reads into a T writing the same bytes again.
+// fine. A T read whole must write a form that reads into a T writing the same bytes again. The
+// bytes are read at readVersion and the written form at againVersion (a file's own version when
+// either is negative), as a doc reads an older record and writes the newest form.
 template <class T, class Read, class Write>
-void requireStableRoundTrip(const uint8_t* data, size_t size, Read read, Write write) {
+void requireStableRoundTrip(const uint8_t* data, size_t size, Read read, Write write, int32_t readVersion = -1,
+                            int32_t againVersion = -1) {
     auto f = memoryFileOf(data, size);
+    if (readVersion >= 0) f->version = readVersion;
     T value;
     try {
         read(value, *f);
@@ -46,6 +50,7 @@ void requireStableRoundTrip(const uint8_t* data, size_t size, Read read, Write w
     auto once = TvxFile::createMemory();
     write(value, *once);
     once->rewind();
+    if (againVersion >= 0) once->version = againVersion;
     T again;
     read(again, *once);
     auto twice = TvxFile::createMemory();

@@ -52,24 +52,8 @@ constexpr int32_t recordVersions[] = {44, 79, docFormatVersion};
 template <class T, class Read, class Write>
 void requireVersionedRoundTrip(const uint8_t* data, size_t size, Read read, Write write) {
     if (size == 0) return;
-    const int32_t version = recordVersions[data[0] % std::size(recordVersions)];
-    auto f = fuzz::memoryFileOf(data + 1, size - 1);
-    f->version = version;
-    T value;
-    try {
-        read(value, *f);
-    } catch (const TvxException&) {
-        return;
-    }
-    auto once = TvxFile::createMemory();
-    write(value, *once);
-    once->rewind();
-    once->version = docFormatVersion;
-    T again;
-    read(again, *once);
-    auto twice = TvxFile::createMemory();
-    write(again, *twice);
-    fuzz::require(fuzz::bytesOf(*once) == fuzz::bytesOf(*twice));
+    requireStableRoundTrip<T>(data + 1, size - 1, read, write, recordVersions[data[0] % std::size(recordVersions)],
+                              docFormatVersion);
 }
 
 template <class T>
