@@ -4,9 +4,15 @@
 // vertex and index buffers with a trivial shader, in a context of the same kind, read back and
 // copied onto a picture the same way. Also one whole background export, the opening of its
 // context included.
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/benchPairs.h"
@@ -266,8 +272,31 @@ void BM_PlotPaintedInTheDialog(benchmark::State& state) {
     offWnd_destroy(handle);
 }
 
+// CPU time so far of the calling thread and of all the process's other threads (llvmpipe's
+// rasterising workers), in ms. On a loaded machine these hold better than the wall-clock times and
+// tell the vertex and set-up work of the calling thread from the fragment work of the workers.
+struct ThreadTimes {
+    double caller = 0, workers = 0;
+};
+ThreadTimes threadTimes() {
+    ThreadTimes t;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return t;
+    const std::string self = std::to_string(gettid());
+    while (const dirent* e = readdir(tasks)) {
+        if (e->d_name[0] == '.') continue;
+        std::ifstream in(std::string("/proc/self/task/") + e->d_name + "/schedstat");
+        double ns = 0;
+        in >> ns;
+        (self == e->d_name ? t.caller : t.workers) += ns * 1e-6;
+    }
+    closedir(tasks);
+    return t;
+}
+
 // The usual look (the surface with its u and v lines, in the grid box) beside the plain lit
-// surface: two scenes in one dialog window, the other one hidden while each is painted.
+// surface: two scenes in one dialog window, the other one hidden while each is painted. Besides
+// the wall-clock ratio, the CPU time per frame of the painting thread and of the workers.
 void BM_PlotUsualLookVsLitSurface(benchmark::State& state) {
     static const bool loaded = loadMesa();
     (void)loaded;
@@ -287,7 +316,22 @@ void BM_PlotUsualLookVsLitSurface(benchmark::State& state) {
         };
         paint(*usual, *lit);
         paint(*lit, *usual);
-        trevix::bench::runPaired(state, [&] { paint(*usual, *lit); }, [&] { paint(*lit, *usual); });
+        ThreadTimes usualCpu, litCpu;
+        auto timed = [](ThreadTimes& sum, auto&& work) {
+            const ThreadTimes before = threadTimes();
+            work();
+            const ThreadTimes after = threadTimes();
+            sum.caller += after.caller - before.caller;
+            sum.workers += after.workers - before.workers;
+        };
+        trevix::bench::runPaired(
+            state, [&] { timed(usualCpu, [&] { paint(*usual, *lit); }); },
+            [&] { timed(litCpu, [&] { paint(*lit, *usual); }); });
+        const double frames = double(state.iterations());
+        state.counters["ours_caller_ms"] = usualCpu.caller / frames;
+        state.counters["ours_workers_ms"] = usualCpu.workers / frames;
+        state.counters["peer_caller_ms"] = litCpu.caller / frames;
+        state.counters["peer_workers_ms"] = litCpu.workers / frames;
         window->sceneManager->Items()->removeChild(lit.get());
     }
     offWnd_destroy(handle);

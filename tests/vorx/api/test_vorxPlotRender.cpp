@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -68,9 +69,10 @@ protected:
         scene->load(root, true, false);
     }
 
-    TVector3Byte draw(const TVector3Single& eye, int x = size / 2, int y = size / 2) {
+    TVector3Byte draw(const TVector3Single& eye, int x = size / 2, int y = size / 2,
+                      const TVector3Single& up = {0, 1, 0}) {
         const TMatrix4Single projection = applyPerspective(45, 1, 0.5f, 50);
-        const TMatrix4Single view = lookAtMatrix(eye, {0, 0, 0}, {0, 1, 0});
+        const TMatrix4Single view = lookAtMatrix(eye, {0, 0, 0}, up);
         renderingCamera().fromMatrix(view, view, projection, nullptr);
         world.cameraKnown = true;
         world.cameraPosition = eye;
@@ -272,6 +274,53 @@ TEST_F(PlotRender, APlotInItsModelBox) {
     box->UpdateView(view);
     draw(eye);
     EXPECT_EQ(compareWithGolden("plot_box_corner", *picture, 8), "");
+}
+
+// The usual look of a plot: a sampled surface of many small triangles with its u and v lines, in
+// the model box with its grids, seen from above a corner so that both sides and lines running at
+// a slant show. The picture any faster way of drawing the lines must keep.
+TEST_F(PlotRender, TheUsualLookOfASampledSurfaceInItsBox) {
+    constexpr int samples = 41;
+    TSurfRec rec{};
+    const double bbox[6] = {-1, -1, -1, 1, 1, 1};
+    std::memcpy(rec.bbox, bbox, sizeof bbox);
+    const TSurfaceLook look = defaultLook(1, true);
+    std::memcpy(&rec.frontColor, &look, sizeof look);
+    auto index = std::make_unique<TLongIntList>();
+    auto points = std::make_unique<TVector3DoubleList>();
+    auto uv = std::make_unique<tuvList>();
+    auto normals = std::make_unique<TVector3SingleList>();
+    for (int j = 0; j < samples; ++j)
+        for (int i = 0; i < samples; ++i) {
+            const double x = -1 + 2.0 * i / (samples - 1), y = -1 + 2.0 * j / (samples - 1);
+            points->add({x, y, std::sin(3 * x) * std::cos(2 * y) / 2});
+            const double dx = 1.5 * std::cos(3 * x) * std::cos(2 * y), dy = -std::sin(3 * x) * std::sin(2 * y);
+            const double l = std::sqrt(dx * dx + dy * dy + 1);
+            normals->add({float(-dx / l), float(-dy / l), float(1 / l)});
+            uv->add({float(i) / (samples - 1), float(j) / (samples - 1)});
+        }
+    for (int j = 0; j + 1 < samples; ++j)
+        for (int i = 0; i + 1 < samples; ++i) {
+            const int32_t a = j * samples + i, b = a + 1, c = a + samples + 1, d = a + samples;
+            for (int32_t k : {a, b, c, a, c, d}) index->add(k);
+        }
+    auto* box = tbboxNode::create("refBox0");
+    TBox3DDouble dataBox;
+    dataBox[0] = {-1, -1, -1};
+    dataBox[1] = {1, 1, 1};
+    box->setBox(dataBox, defaultBoxColors);
+    load({createMathShape(std::make_unique<tuvSurfRef>(rec, std::move(index), std::move(points), std::move(uv),
+                                                       std::move(normals)),
+                          false),
+          box});
+    const TVector3Single eye{2.6f, -3.2f, 2.4f};
+    TViewParams view;
+    view.modelview = lookAtMatrix(eye, {0, 0, 0}, {0, 0, 1});
+    view.projection = applyPerspective(45, 1, 0.5f, 50);
+    view.width = view.height = size;
+    box->UpdateView(view);
+    draw(eye, size / 2, size / 2, {0, 0, 1});
+    EXPECT_EQ(compareWithGolden("plot_usual_look", *picture, 8), "");
 }
 
 // Strips 0.006 wide seen from close by (the scene scaled up 20 times): a grid of single segments
