@@ -133,6 +133,8 @@ void TsvgShapesImport::docItem(TreaderSL& item) {
             if (para.style.backColor && it->face) it->face->fill->setColor(para.style.backColor);
             if (para.transform) it->replaceTransformOps(*para.transform);
             item_ = it;
+            paraAnchor_ = para.style.anchor;
+            paraAlign_ = para.style.align;
             return;
         }
         case TreaderSL::kPicture: picture(static_cast<TpictureSL&>(item)); return;
@@ -164,6 +166,14 @@ void TsvgShapesImport::itemItem(TreaderSL& item) {
             item_ = nullptr;
             it->dirty = true;
             it->recalc();
+            // The paragraph's anchor is where its first baseline starts (or is centred or ends).
+            if (TtextPart* q = it->text()) {
+                double x = q->left;
+                if (paraAlign_ == TvxParaStyle::alignCentre) x += q->width / 2;
+                else if (paraAlign_ == TvxParaStyle::alignEnd) x += q->width;
+                const double dx = paraAnchor_.x - x, dy = paraAnchor_.y - (q->top - q->firstAscent());
+                if (std::isfinite(dx) && std::isfinite(dy)) it->moveBy(dx, dy);
+            }
             it->applyTransformOps();
             return;
         }
@@ -260,19 +270,23 @@ void TsvgShapesImport::groupEnd(TobjGroupEndSL& group) {
     doc_ = level.host;
     const bool keep = it.hasSubs() || (inner.objectCount() > 1 && !mainLayer(inner).isOneFillGroup());
     TbitImg* img = it.bitImg();
+    // A group without a box of its own (a plain g) is placed where its objects were, so that
+    // moving them to the margin does not move them on the page.
+    TcoRect placed = group.viewport;
     if (img) {
         if (group.viewBox.valid) {
             double w = 0, h = 0;
             img->naturalSize(w, h);
             img->setSize(false, w * group.scaleX(), h * group.scaleY());
         } else {
-            inner.fitObjectsToMargins(oneMm, oneMm, oneMm, oneMm);
+            const TcoRect grown = inner.fitObjectsToMargins(oneMm, oneMm, oneMm, oneMm);
+            if (!placed.valid) placed = grown;
             img->setNaturalSize();
         }
     }
-    if (group.viewport.valid) {
-        it.left = group.viewport.left;
-        it.top = group.viewport.top;
+    if (placed.valid) {
+        it.left = placed.left;
+        it.top = placed.top;
     }
     it.replaceTransformOps(*group.transform);
     if (keep) {

@@ -66,6 +66,8 @@ private:
     Tbitem* item_ = nullptr;  // ... an item of it, ...
     TQLine* line_ = nullptr;  // ... or a line of that item's text
     std::vector<Tlevel> levels_;
+    TcoP paraAnchor_;
+    uint8_t paraAlign_ = 0;
 };
 
 // Registers the import with the system object's converter set.

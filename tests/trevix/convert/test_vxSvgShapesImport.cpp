@@ -116,18 +116,41 @@ TEST_F(TsvgShapesDoc, ItemStreamsBecomeShapesGroupsAndItems) {
     }
 }
 
-TEST_F(TsvgShapesDoc, TextBecomesAnItemWithRunsAndTheObjectsKeepAMargin) {
-    Tfocus& doc = imported("<text x='20' y='40' font-size='20'>Hello <a href='https://example.org/'>"
-                           "<tspan>world</tspan></a></text><rect x='200' y='200' width='20' height='20'/>");
+TEST_F(TsvgShapesDoc, TextBecomesAnItemWithRunsAndLinksAndTheObjectsKeepAMargin) {
+    Tfocus& doc = imported("<text x='20' y='40' font-size='20'>Hello <tspan>world</tspan></text>"
+                           "<rect x='200' y='200' width='20' height='20'/>");
     ASSERT_EQ(kinds(doc), "IR");
     auto* item = dynamic_cast<Tbitem*>(doc.layers->obj(0));
     ASSERT_TRUE(item && item->text());
-    EXPECT_NE(item->text()->plainText().find(u"Hello"), std::u16string::npos);
+    EXPECT_EQ(item->text()->plainText(), u"Hello world");
     // The objects are moved so that they begin 1 cm right of and below the origin.
     const TcoRect b = doc.objectsBounds();
-    EXPECT_GE(b.left, 1500 - 1);
-    EXPECT_LE(b.left, 6 * 1500);
-    EXPECT_LE(b.top, -1500 + 1);
+    EXPECT_NEAR(b.left, 1500, 1);
+    EXPECT_NEAR(b.top, -1500, 1);
+
+    // A run with a link becomes a link run of the item's text.
+    auto owned = std::make_unique<Tfocus>();
+    owned->initNew(nullptr, {});
+    Tfocus& linked = *owned;
+    library().adoptDoc(std::move(owned));
+    TsvgShapesImport import(*vx);
+    import.pendingDoc = &linked;
+    TReadStartSL start;
+    TparaStartSL para;
+    para.style.setAnchor({3000, -3000}, TvxParaStyle::alignStart);
+    TLineStartSL line;
+    TLineSegSL plain, link;
+    plain.chars = u"see ";
+    link.chars = u"there";
+    link.link = u"https://example.org/";
+    TLineEndSL lineEnd;
+    TparaEndSL paraEnd;
+    for (TreaderSL* item : std::initializer_list<TreaderSL*>{&start, &para, &line, &plain, &link, &lineEnd, &paraEnd})
+        import.svgItem(*item);
+    auto* withLink = dynamic_cast<Tbitem*>(linked.layers->obj(0));
+    ASSERT_TRUE(withLink && withLink->text());
+    EXPECT_TRUE(withLink->text()->hasLinkRunAt(0, 4));
+    EXPECT_FALSE(withLink->text()->hasLinkRunAt(0, 0));
 }
 
 TEST_F(TsvgShapesDoc, TheFirstDocGetsTitleAndDomainAndAFailedReadKeepsNothing) {
