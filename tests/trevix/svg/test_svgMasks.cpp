@@ -6,6 +6,8 @@
 
 #include "svgRenderCheck.h"
 #include "svgTestSupport.h"
+#include "trevix/canvas/vxD2d.h"
+#include "trevix/svg/vxSvgGlue.h"
 #include "trevix/svg/vxSvgMasks.h"
 
 namespace trevix::testing {
@@ -14,7 +16,14 @@ namespace {
 
 constexpr Tcolor32 white = 0xFFFFFFFF;
 
-class TmaskClipFixture : public ::testing::TestWithParam<const char*> {};
+class TmaskClipFixture : public ::testing::TestWithParam<const char*> {
+protected:
+    // Text clips through the program's fonts.
+    void SetUp() override {
+        initD2d();
+        ensureFontList();
+    }
+};
 
 }  // namespace
 
@@ -142,6 +151,15 @@ TEST(SvgClipPath, OutlinesAreSortedByClipRule) {
     EXPECT_EQ(d.at(45, 5), 0xFFFF0000u);
     EXPECT_EQ(d.at(65, 5), white);
     EXPECT_EQ(d.at(15, 5), white);
+
+    // With both rules the visible region is the union: an even-odd frame and a disc inside it.
+    Tdrawn both("<defs><clipPath id='c'><path clip-rule='evenodd' d='M10 10h80v80h-80z M30 30h40v40h-40z'/>"
+                "<circle cx='50' cy='50' r='10'/></clipPath></defs>"
+                "<rect width='100' height='100' fill='red' clip-path='url(#c)'/>");
+    EXPECT_EQ(both.at(20, 50), 0xFFFF0000u);
+    EXPECT_EQ(both.at(50, 50), 0xFFFF0000u);
+    EXPECT_EQ(both.at(35, 50), white);
+    EXPECT_EQ(both.at(5, 50), white);
 }
 
 TEST(SvgClipPath, TransformsUnitsAndRegionsOutsideTheImage) {
