@@ -12,6 +12,7 @@
 #include "trevix/convert/vxSvgReader.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/geometry/vxLcsOps.h"
@@ -50,6 +51,25 @@ constexpr uint8_t layoutRight = 4;
 constexpr uint8_t layoutFreeImage = 6;
 
 TLayer2& mainLayer(TCSystem& cs) { return *cs.layers; }
+
+// The layer holds one fill group and its members only. (The layer's own test compares the
+// members' fill-group Lids, which curve shapes do not report.)
+bool holdsOneFillGroup(TCSystem& cs) {
+    TLayer2& layer = *cs.layers;
+    auto* group = layer.count() > 0 ? dynamic_cast<TgeFillGroup*>(layer.obj(0)) : nullptr;
+    if (!group) return false;
+    for (int32_t i = 1; i < layer.count(); ++i) {
+        auto* member = dynamic_cast<TgeCurve*>(layer.obj(i));
+        if (!member || member->fillGroup() != group) return false;
+    }
+    return true;
+}
+
+// The face with its fill rule, which a plain assignment of styles leaves alone.
+void takeFace(TgeCurve& shape, const TfaceStyle& face) {
+    shape.face->assignFrom(&face);
+    if (face.fill && shape.face->fill) shape.face->fill->fillRule = face.fill->fillRule;
+}
 
 }  // namespace
 
@@ -130,7 +150,10 @@ void TsvgShapesImport::docItem(TreaderSL& item) {
             it->top = para.style.anchor.y;
             if (para.style.align == TvxParaStyle::alignCentre) it->setLayout(layoutCentred);
             else if (para.style.align == TvxParaStyle::alignEnd) it->setLayout(layoutRight);
-            if (para.style.backColor && it->face) it->face->fill->setColor(para.style.backColor);
+            if (it->face) {
+                if (para.style.backColor >> 24) it->face->fill->setColor(para.style.backColor);
+                else it->face->fill->setNone();
+            }
             if (para.transform) it->replaceTransformOps(*para.transform);
             item_ = it;
             paraAnchor_ = para.style.anchor;
@@ -268,7 +291,7 @@ void TsvgShapesImport::groupEnd(TobjGroupEndSL& group) {
     mainLayer(inner).update();
     Tbitem& it = *level.item;
     doc_ = level.host;
-    const bool keep = it.hasSubs() || (inner.objectCount() > 1 && !mainLayer(inner).isOneFillGroup());
+    const bool keep = it.hasSubs() || (inner.objectCount() > 1 && !holdsOneFillGroup(inner));
     TbitImg* img = it.bitImg();
     // A group without a box of its own (a plain g) is placed where its objects were, so that
     // moving them to the margin does not move them on the page.
@@ -289,12 +312,17 @@ void TsvgShapesImport::groupEnd(TobjGroupEndSL& group) {
         it.top = placed.top;
     }
     it.replaceTransformOps(*group.transform);
+    it.dirty = true;
+    it.recalc();
+    // The picture, not the item's frame around it, lies at the box.
+    if (img && placed.valid) {
+        const double dx = placed.left - img->left, dy = placed.top - img->top;
+        if (std::isfinite(dx) && std::isfinite(dy) && (dx != 0 || dy != 0)) it.moveBy(dx, dy);
+    }
     if (keep) {
         finishShape(it);
     } else {
-        it.dirty = true;
-        it.recalc();
-        level.host->unpackSlide(inner, {it.left, it.top});
+        level.host->unpackSlide(inner, img ? TcoP{img->left, img->top} : TcoP{it.left, it.top});
         it.deleteSelected();
     }
     mainLayer(*level.host).update();
@@ -327,6 +355,8 @@ void TsvgShapesImport::fragments(TgeFragmentsSL& compound) {
         shape->joinGroup(group);
     }
     if (!group) return;
+    // The group comes first in the layer, before its members.
+    if (T2obj* first = group->member(0); first && first != group) doc_->layers->moveBefore(first, group);
     group->changed();
     group->dirty = true;
     group->recalc();
@@ -363,7 +393,7 @@ T2obj* TsvgShapesImport::svgShape(TgeCurveSL& item, TCSystem& cs) {
                     arc->addTransformOp(std::move(turn));
                 }
                 arc->appendTransformOps(*item.transform);
-                if (item.face) arc->face->assignFrom(item.face.get());
+                if (item.face) takeFace(*arc, *item.face);
                 arc->setForm(form);
                 return arc;
             }
@@ -372,7 +402,18 @@ T2obj* TsvgShapesImport::svgShape(TgeCurveSL& item, TCSystem& cs) {
             ps.copyTo(*curve->points);
             curve->form = item.curveKind == TgeCurveSL::curveBezier ? 1 : 0;
             curve->closed = item.closed != 0;
-            if (item.face) curve->face->assignFrom(item.face.get());
+            // A closed curve repeats its first node as its last point; an open end is closed by
+            // a straight segment (in Bezier form, handles a third of the way along it).
+            TPs& pts = *curve->points;
+            if (curve->closed && pts.count() > 1 && !sameCoPoint(pts.firstPoint(), pts.lastPoint())) {
+                const TcoP a = pts.lastPoint(), b = pts.firstPoint();
+                if (curve->form == 1) {
+                    pts.addPoint(TcoP{a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3});
+                    pts.addPoint(TcoP{a.x + 2 * (b.x - a.x) / 3, a.y + 2 * (b.y - a.y) / 3});
+                }
+                pts.addPoint(b);
+            }
+            if (item.face) takeFace(*curve, *item.face);
             curve->pointsChanged();
             made = curve;
             break;
@@ -383,6 +424,7 @@ T2obj* TsvgShapesImport::svgShape(TgeCurveSL& item, TCSystem& cs) {
             const TcoP* p = ps.points.data();
             TgeRect* rect = newRect(cs);
             rect->setupFromCorners(p[0], p[1], p[2], p[3], item.face.get());
+            if (item.face) takeFace(*rect, *item.face);
             if (r.rx > 0 && r.ry > 0) rect->setRoundCorners(r.rx, r.ry);
             made = rect;
             break;
@@ -395,6 +437,7 @@ T2obj* TsvgShapesImport::svgShape(TgeCurveSL& item, TCSystem& cs) {
                 e->setupCircleFromCorners(p[0], p[1], p[2], p[3], item.face.get());
             else
                 e->setupEllipseFromCorners(p[0], p[1], p[2], p[3], item.face.get());
+            if (item.face) takeFace(*e, *item.face);
             made = e;
             break;
         }
