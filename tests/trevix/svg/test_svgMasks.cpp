@@ -69,6 +69,20 @@ TEST(SvgMask, ContentDecidesByLuminanceOrAlpha) {
     }
 }
 
+// Masks that name themselves or each other in their content end: the element inside the content
+// of the mask it names is left out.
+TEST(SvgMask, MasksInTheirOwnContentEnd) {
+    Tdrawn d("<defs><mask id='a'><rect width='100' height='100' fill='#fff'/>"
+             "<rect x='40' y='40' width='20' height='20' fill='#000' mask='url(#a)'/></mask>"
+             "<mask id='b'><g mask='url(#c)'><rect width='100' height='100' fill='#fff'/></g></mask>"
+             "<mask id='c'><rect width='100' height='100' fill='#fff' mask='url(#b)'/></mask></defs>"
+             "<rect x='10' y='10' width='80' height='80' fill='red' mask='url(#a)'/>"
+             "<rect x='10' y='95' width='80' height='5' fill='blue' mask='url(#b)'/>");
+    EXPECT_EQ(d.at(20, 20), 0xFFFF0000u);
+    EXPECT_EQ(d.at(50, 50), 0xFFFF0000u);  // the black square was not drawn into the mask
+    EXPECT_EQ(d.at(50, 97), white);  // b's content needs c, whose content needs b again
+}
+
 // The default region is the box grown by a tenth on each side: a 100 x 100 square at (30, 30) with
 // a stroke 40 wide paints 10 .. 150, the region keeps 20 .. 140.
 TEST(SvgMask, DefaultRegionIsMinusTenToHundredTenPercent) {
