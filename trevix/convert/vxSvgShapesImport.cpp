@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
 
+#include "trevix/canvas/bmpFormat.h"
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxWinDib.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/convert/vxSvgReader.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxSimple.h"
+#include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/geometry/vxLcsOps.h"
@@ -54,6 +58,14 @@ TLayer2& mainLayer(TCSystem& cs) { return *cs.layers; }
 
 // The layer holds one fill group and its members only. (The layer's own test compares the
 // members' fill-group Lids, which curve shapes do not report.)
+// The picture, not the item's frame around it, lies at the box's top-left corner.
+void placePictureAt(Tbitem& item, const TcoRect& box) {
+    const TbitImg* img = item.bitImg();
+    if (!img) return;
+    const double dx = box.left - img->left, dy = box.top - img->top;
+    if (std::isfinite(dx) && std::isfinite(dy) && (dx != 0 || dy != 0)) item.moveBy(dx, dy);
+}
+
 bool holdsOneFillGroup(TCSystem& cs) {
     TLayer2& layer = *cs.layers;
     auto* group = layer.count() > 0 ? dynamic_cast<TgeFillGroup*>(layer.obj(0)) : nullptr;
@@ -228,19 +240,33 @@ void TsvgShapesImport::picture(TpictureSL& item) {
     if (!it) return;
     const std::string file = wideToUtf8(item.fileName);
     bool shown = false;
-    if (item.picture) {
-        // The reader's graphic becomes an image leaf of its own.
-        const std::string leaf = system_.importPictureObject(*item.picture, newUniqueId());
-        if (!leaf.empty()) shown = it->imageFromFile(system_.imgLeavesDir() + leaf);
+    if (auto* dib = dynamic_cast<TwinDib*>(item.picture); dib && dib->hasDib() && !system_.tempDir.empty()) {
+        // The reader's bitmap (a picture given as data) goes through a file of its own, which
+        // the image takes as a picture file does.
+        const std::string temp = (std::filesystem::path(system_.tempDir) / (newUniqueId() + ".bmp")).string();
+        try {
+            {
+                TFileStream out(temp, fmCreate);
+                writeBmp32(out, dib->width, dib->height, dib->pixels, true);
+            }
+            shown = it->imageFromFile(temp);
+        } catch (const std::exception&) {
+            shown = false;
+        }
+        deleteFileIfExists(temp);
     }
     if (!shown && !file.empty() && fileExists(file)) shown = it->imageFromFile(file);
     if (!shown) it->newImagePart();
     it->setLayout(layoutFreeImage);
-    if (TbitImg* img = it->bitImg()) img->setSize(false, std::fabs(item.width()), std::fabs(item.height()));
+    TbitImg* img = it->bitImg();
+    if (img) img->setSize(false, std::fabs(item.width()), std::fabs(item.height()));
     it->left = item.bounds.left;
     it->top = item.bounds.top;
     if (item.transform) it->replaceTransformOps(*item.transform);
-    finishShape(*it);
+    it->dirty = true;
+    it->recalc();
+    placePictureAt(*it, item.bounds);
+    it->applyTransformOps();
 }
 
 void TsvgShapesImport::groupStart(TobjGroupStartSL& group) {
@@ -314,11 +340,7 @@ void TsvgShapesImport::groupEnd(TobjGroupEndSL& group) {
     it.replaceTransformOps(*group.transform);
     it.dirty = true;
     it.recalc();
-    // The picture, not the item's frame around it, lies at the box.
-    if (img && placed.valid) {
-        const double dx = placed.left - img->left, dy = placed.top - img->top;
-        if (std::isfinite(dx) && std::isfinite(dy) && (dx != 0 || dy != 0)) it.moveBy(dx, dy);
-    }
+    if (placed.valid) placePictureAt(it, placed);
     if (keep) {
         finishShape(it);
     } else {

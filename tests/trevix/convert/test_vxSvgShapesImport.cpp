@@ -1,7 +1,7 @@
 // SVG files imported as docs of shapes: the reader's item streams of small documents built into a
 // doc, the import's title, domain and saving (and nothing kept when the read fails), and a whole
 // file imported and drawn by the program beside rsvg-convert's picture of it.
-#include "trevix/core/coreTestSupport.h"
+#include "trevix/model/docsHome.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,8 +17,6 @@
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
-#include "trevix/model/vxModelInit.h"
-#include "trevix/model/vxModelServices.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFreeCurve.h"
@@ -26,28 +24,16 @@
 #include "trevix/shapes/vxGeEllipse.h"
 #include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxItem.h"
-#include "trevix/shapes/vxShapesInit.h"
-#include "trevix/text/vxTextInit.h"
 
 namespace trevix::testing {
 
 namespace {
 
-class TsvgShapesDoc : public TcoreHome {
+class TsvgShapesDoc : public TdocsHome {
 protected:
     void SetUp() override {
-        TcoreHome::SetUp();
-        installModel();
-        installShapes();
-        installText();
-        installImageParts();
-        startTvx();
+        TdocsHome::SetUp();
         registerSvgShapesImport();
-    }
-    void TearDown() override {
-        stopAndDestroy();
-        freeDeferredObjects();
-        TcoreHome::TearDown();
     }
     TdocLibrary& library() { return *TdocLibrary::current(); }
 
@@ -70,7 +56,7 @@ protected:
 
 // The objects of the doc's main layer by kind, one letter each: E ellipse, A arc (with its form),
 // R rectangle, C free curve, G fill group (with its member count; members are not listed), I item
-// (D when it shows a doc).
+// (D when it shows a doc, P a picture).
 std::string kinds(Tfocus& doc) {
     std::string s;
     for (int32_t i = 0; i < doc.layers->count(); ++i) {
@@ -80,7 +66,10 @@ std::string kinds(Tfocus& doc) {
         else if (dynamic_cast<TgeRect*>(o)) s += "R";
         else if (auto* c = dynamic_cast<TgeFreeCurve*>(o)) s += c->inFillGroup() ? "" : "C";
         else if (auto* g = dynamic_cast<TgeFillGroup*>(o)) s += "G" + std::to_string(g->memberCount());
-        else if (auto* item = dynamic_cast<Tbitem*>(o)) s += item->bitImg() && item->bitImg()->isDoc() ? "D" : "I";
+        else if (auto* item = dynamic_cast<Tbitem*>(o)) {
+            const TbitImg* img = item->bitImg();
+            s += img && img->isDoc() ? "D" : img && item->layout == 6 && !img->isEmpty() ? "P" : "I";
+        }
         else s += "?";
     }
     return s;
@@ -108,6 +97,10 @@ TEST_F(TsvgShapesDoc, ItemStreamsBecomeShapesGroupsAndItems) {
         {"<circle cx='300' cy='200' r='10'/><g><rect x='10' y='10' width='20' height='20'/>"
          "<circle cx='50' cy='20' r='10'/><rect x='70' y='10' width='20' height='20'/></g>",
          "ED"},
+        // A picture is an item with a free image.
+        {"<circle cx='300' cy='200' r='10'/><image x='10' y='10' width='40' height='40' href='data:image/png;base64,"
+         "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGP4z8AARAwQCgAf7gP9i18U1AAAAABJRU5ErkJggg=='/>",
+         "EP"},
         // A lone group at the top level is unpacked there too.
         {"<g><rect x='10' y='10' width='20' height='20'/><circle cx='50' cy='20' r='10'/></g>", "RE"},
     };
@@ -200,8 +193,8 @@ TEST_F(TsvgShapesDoc, TheFirstDocGetsTitleAndDomainAndAFailedReadKeepsNothing) {
     EXPECT_TRUE(broken.firstId.empty());
 }
 
-// Shapes, text and a nested group of a file imported as a doc and drawn by the program look as
-// rsvg-convert draws the file.
+// Shapes, text, a picture and a nested group of a file imported as a doc and drawn by the program
+// look as rsvg-convert draws the file.
 TEST_F(TsvgShapesDoc, AnImportedFileIsDrawnByTheProgramAsRsvgConvertDrawsIt) {
     const std::string file = (root / "drawing.svg").string();
     std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='240' height='160'>"
@@ -212,6 +205,9 @@ TEST_F(TsvgShapesDoc, AnImportedFileIsDrawnByTheProgramAsRsvgConvertDrawsIt) {
                            "<ellipse cx='80' cy='20' rx='30' ry='15' fill='#f0f0f0'/>"
                            "<rect x='120' width='30' height='40' fill='#e08000'/></g>"
                            "<text x='180' y='140' font-family='sans-serif' font-size='14' fill='white'>Ab</text>"
+                           "<image x='195' y='20' width='30' height='30' preserveAspectRatio='none' "
+                           "style='image-rendering:pixelated' href='data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD9"
+                           "1JpzAAAAEUlEQVR4nGP4z8AARAxg8j8AG/ID/fPnS7EAAAAASUVORK5CYII='/>"
                            "</svg>";
     TsvgShapesSpec spec;
     spec.fileName = file;
@@ -231,33 +227,11 @@ TEST_F(TsvgShapesDoc, AnImportedFileIsDrawnByTheProgramAsRsvgConvertDrawsIt) {
     for (Tcolor32& c : reference.pixels) c = blendOver(c, 0xFFFFFFFF);
 
     // The drawing lies where the pixels of its background colour are.
-    auto near = [](Tcolor32 c, Tcolor32 e) {
-        for (int shift = 0; shift < 24; shift += 8)
-            if (std::abs(int((c >> shift) & 0xFF) - int((e >> shift) & 0xFF)) > 8) return false;
-        return true;
-    };
-    TRect box{INT32_MAX, INT32_MAX, -1, -1};
-    for (int32_t y = 0; y < rendered.height; ++y)
-        for (int32_t x = 0; x < rendered.width; ++x)
-            if (near(rendered.pixels[size_t(y) * size_t(rendered.width) + size_t(x)], 0xFF1E7A3C)) {
-                box.Left = std::min(box.Left, x);
-                box.Top = std::min(box.Top, y);
-                box.Right = std::max(box.Right, x);
-                box.Bottom = std::max(box.Bottom, y);
-            }
+    TRect box;
+    const Tpicture drawn = cropAtBackdrop(rendered, 0xFF1E7A3C, reference.width, reference.height, box);
     ASSERT_GE(box.Right, box.Left) << "no drawing";
     EXPECT_NEAR(box.Right - box.Left + 1, reference.width, 3);
     EXPECT_NEAR(box.Bottom - box.Top + 1, reference.height, 3);
-    Tpicture drawn;
-    drawn.width = reference.width;
-    drawn.height = reference.height;
-    for (int32_t y = 0; y < drawn.height; ++y)
-        for (int32_t x = 0; x < drawn.width; ++x) {
-            const int32_t sx = box.Left + x, sy = box.Top + y;
-            drawn.pixels.push_back(sx < rendered.width && sy < rendered.height
-                                       ? rendered.pixels[size_t(sy) * size_t(rendered.width) + size_t(sx)]
-                                       : 0xFFFFFFFF);
-        }
     writePng("svgShapesImport.program.png", drawn);
     EXPECT_LT(shareOfBlocksDiffering(reference, drawn, TRect{0, 0, drawn.width, drawn.height}, 48), 0.03);
     if (HasFailure()) writePng("svgShapesImport.rsvg.png", reference);
