@@ -6,14 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "goldenPng.h"
-#include "programRun.h"
-#include "svgRenderCheck.h"
+#include "programSvgCheck.h"
 #include "trevix/convert/vxSvgReader.h"
 #include "trevix/convert/vxSvgShapesImport.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxUnicode.h"
-#include "trevix/gdi/vxBlend.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
@@ -217,24 +214,7 @@ TEST_F(TsvgShapesDoc, AnImportedFileIsDrawnByTheProgramAsRsvgConvertDrawsIt) {
     const std::string docFile = vx->findDocFile(spec.firstId);
     ASSERT_FALSE(docFile.empty());
 
-    const std::string out = (root / "doc.png").string();
-    std::string output;
-    ASSERT_EQ(runProgram("--render " + docFile + " " + out, output), 0) << output;
-    Tpicture rendered;
-    ASSERT_TRUE(readPng(out, rendered));
-    Tpicture reference;
-    ASSERT_TRUE(renderSvgFile(file, reference));
-    for (Tcolor32& c : reference.pixels) c = blendOver(c, 0xFFFFFFFF);
-
-    // The drawing lies where the pixels of its background colour are.
-    TRect box;
-    const Tpicture drawn = cropAtBackdrop(rendered, 0xFF1E7A3C, reference.width, reference.height, box);
-    ASSERT_GE(box.Right, box.Left) << "no drawing";
-    EXPECT_NEAR(box.Right - box.Left + 1, reference.width, 3);
-    EXPECT_NEAR(box.Bottom - box.Top + 1, reference.height, 3);
-    writePng("svgShapesImport.program.png", drawn);
-    EXPECT_LT(shareOfBlocksDiffering(reference, drawn, TRect{0, 0, drawn.width, drawn.height}, 48), 0.03);
-    if (HasFailure()) writePng("svgShapesImport.rsvg.png", reference);
+    expectProgramDrawsLikeRsvg(docFile, file, 0xFF1E7A3C, root, "svgShapesImport", 3);
 }
 
 }  // namespace trevix::testing

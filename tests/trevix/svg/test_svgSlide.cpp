@@ -4,8 +4,7 @@
 
 #include <filesystem>
 
-#include "programRun.h"
-#include "svgRenderCheck.h"
+#include "programSvgCheck.h"
 #include "svgTestSupport.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxLayers.h"
@@ -47,26 +46,7 @@ TEST_F(TsvgSlideDoc, TheProgramDrawsTheFileAsRsvgConvertDoes) {
     ASSERT_TRUE(doc.save());
     const std::string docFile = vx->resolveDocPath(doc.filePath());
 
-    const std::string out = (root / "doc.png").string();
-    std::string output;
-    ASSERT_EQ(runProgram("--render " + docFile + " " + out, output), 0) << output;
-    Tpicture rendered;
-    ASSERT_TRUE(readPng(out, rendered));
-    Tpicture reference;
-    ASSERT_TRUE(renderSvgFile(svgFile, reference));
-    reference = overWhite(reference);
-
-    // Where the picture lies: the box of the pixels in its background colour.
-    TRect box;
-    const Tpicture drawn = cropAtBackdrop(rendered, backdrop, reference.width, reference.height, box);
-    ASSERT_GE(box.Right, box.Left) << "no picture drawn";
-    EXPECT_NEAR(box.Right - box.Left + 1, reference.width, 2);
-    EXPECT_NEAR(box.Bottom - box.Top + 1, reference.height, 2);
-    EXPECT_LT(shareOfBlocksDiffering(reference, drawn, TRect{0, 0, drawn.width, drawn.height}, 48), 0.03);
-    if (HasFailure()) {
-        writePng("svgSlide.rendered.png", rendered);
-        writePng("svgSlide.rsvg.png", reference);
-    }
+    expectProgramDrawsLikeRsvg(docFile, svgFile, backdrop, root, "svgSlide", 2);
 }
 
 }  // namespace trevix::testing
