@@ -9,6 +9,7 @@
 #include "trevix/convert/vxPixReader.h"
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/convert/vxSvgReader.h"
+#include "trevix/convert/vxSvgShapesImport.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/convert/vxTextWriters.h"
 #include "trevix/core/vxConverterSet.h"
@@ -33,6 +34,7 @@ void registerConverters() {
     set.pixWriter = [](Tvx&) { return std::make_unique<TvxPixWriter>(); };
     registerTextConverters();
     docHtmlExporter() = &exportDocHtml;
+    registerSvgShapesImport();
 }
 
 namespace {

@@ -21,6 +21,18 @@ public:
     virtual bool convertPictureFile(const std::string& fileName, TStream& stream, int32_t format) = 0;
 };
 
+// What an import of SVG shapes as docs is given: the SVG file, the domain and the title of the
+// first doc, and the reader's options (size multiplier, folder of relative picture files); it
+// answers the id of the first doc made.
+struct TsvgShapesSpec {
+    std::string fileName;
+    int32_t domain = 1;
+    std::u16string title;
+    double scale = 1.0;
+    std::string fileFolder;
+    std::string firstId;
+};
+
 // The makers of the converters that the system object holds from Start to Done. Start makes them
 // in the order of the fields, each for the system object that will hold it (a writer may install
 // its services there); an unset maker leaves its field empty.
@@ -40,8 +52,14 @@ struct TconverterMakers {
     Tmaker pixReader;
     std::function<std::unique_ptr<TpixWriterServices>(Tvx& system)> pixWriter;
     Tmaker domTree;
+    // The SVG shapes import, which builds docs of the objects above the core.
+    std::function<void(Tvx& system, TsvgShapesSpec& spec, bool& ok)> svgShapesImport;
 };
 TconverterMakers& converterMakers();
+
+// The system object's import of the shapes, texts and pictures of an SVG file as new docs; ok
+// false when the file could not be read, and then no doc is kept.
+void importSvgShapes(Tvx& system, TsvgShapesSpec& spec, bool& ok);
 
 // The hidden editor's width: 18 cm on a screen of that many pixels per inch, at least 600.
 int32_t hiddenEditorWidth(double screenPixelsPerInch);

@@ -109,6 +109,12 @@ TconverterMakers& converterMakers() {
     return makers;
 }
 
+void importSvgShapes(Tvx& system, TsvgShapesSpec& spec, bool& ok) {
+    ok = false;
+    spec.firstId.clear();
+    if (const auto& import = converterMakers().svgShapesImport) import(system, spec, ok);
+}
+
 int32_t hiddenEditorWidth(double screenPixelsPerInch) {
     return std::max(600, static_cast<int32_t>(std::lround(screenPixelsPerInch / 2.54 * 18)));
 }

@@ -1,6 +1,7 @@
 // The svg element (root and nested) and the table of element classes by name.
 #include "trevix/svg/vxSvgElements.h"
 
+#include "trevix/svg/vxSvgMasks.h"
 #include "trevix/svg/vxSvgPaint.h"
 #include "trevix/svg/vxSvgPicture.h"
 #include "trevix/svg/vxSvgStructure.h"
@@ -99,6 +100,7 @@ const std::unordered_map<uint32_t, TelementMaker>& makers() {
         {GetHash("pattern"), make<TPatternElement>}, {GetHash("marker"), make<TMarkerElement>},
         {GetHash("image"), make<TImageElement>},     {GetHash("text"), make<TTextElement>},
         {GetHash("tspan"), make<TTSpanElement>},      {GetHash("textPath"), make<TTextPathElement>},
+        {GetHash("mask"), make<TMaskElement>},        {GetHash("clipPath"), make<TClipPathElement>},
     };
     return table;
 }

@@ -7,6 +7,7 @@
 #include "trevix/foundation/vxStream.h"
 #include "trevix/svg/vxSvgAttribs.h"
 #include "trevix/svg/vxSvgElements.h"
+#include "trevix/svg/vxSvgMasks.h"
 
 namespace trevix {
 
@@ -346,15 +347,19 @@ bool TBaseElement::GetEffects(const TDrawData& dd, TGroupEffect& effect) {
         effect.opacity = dd.opacity;
         effect.hasEffect = effect.opacity < 0.999;
     }
+    if (GetMaskClipEffects(*this, dd, effect)) effect.hasEffect = true;
     return effect.hasEffect;
 }
 
 void TBaseElement::FitEffectBounds(TDrawData& dd, const TGroupEffect& effect) {
     if (!effect.bounds.isEmpty()) dd.bounds = effect.bounds;
+    FitMaskClipBounds(*this, dd, effect);
 }
 
-void TBaseElement::ApplyEffects(TImage32& layer, TDrawData&, TRect& rect, const TGroupEffect& effect) {
+void TBaseElement::ApplyEffects(TImage32& layer, TDrawData& dd, TRect& rect, const TGroupEffect& effect) {
+    CutToMaskClip(dd, rect, effect);
     if (effect.opacity < 0.999) layer.reduceOpacity(uint8_t(std::lround(std::max(0.0, effect.opacity) * 255)), rect);
+    ApplyMaskClip(layer, dd, rect, effect);
 }
 
 bool TBaseElement::GetX(const TDrawData& dd, double& v) const {

@@ -154,10 +154,23 @@ private:
 
 // ---- what a drawing applies to an element's layer as a whole
 
+class TClipPathElement;
+class TMaskElement;
+
+// A clip path's outlines in device space, by rule, and the pixels they can reach.
+struct TClipElEffect {
+    TcoPointMatrix nonZeroPaths;
+    TcoPointMatrix evenOddPaths;
+    TRect pixelRect{};
+};
+
 struct TGroupEffect {
     double opacity = 1.0;
     TdRect bounds;
     bool hasEffect = false;
+    TClipPathElement* clipPath = nullptr;
+    TMaskElement* mask = nullptr;
+    TClipElEffect clip;
 };
 
 // ---- elements

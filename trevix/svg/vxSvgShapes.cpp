@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "trevix/svg/vxSvgElements.h"
+#include "trevix/svg/vxSvgMasks.h"
 #include "trevix/svg/vxSvgPaint.h"
 
 namespace trevix {
@@ -327,7 +328,11 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
         if (b.right >= b.left && b.bottom >= b.top && (b.width() > 0 || b.height() > 0)) dd.bounds = b;
     };
 
-    const bool useLayer = opacity < 0.999;
+    auto* clipEl = dynamic_cast<TClipPathElement*>(FindRefElement(dd.clipRef));
+    auto* maskEl = dynamic_cast<TMaskElement*>(FindRefElement(dd.maskRef));
+    if (maskEl && maskEl->busy) return;  // inside its own mask's content
+    TClipElEffect clip;
+    const bool useLayer = opacity < 0.999 || clipEl || maskEl;
     TImage32* layer = &image;
     TRect rec{};
     TRect* keptDrawn = dd.drawnRect;
@@ -343,7 +348,13 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
             GetStrokeWidths(dd, w, factor);
             r = InflateRect(r, w / 2, w / 2);
         }
-        rec = IntersectRect(RectToOuterRect(MatrixApply(dd.matrix, r)), layer->bounds());
+        rec = RectToOuterRect(MatrixApply(dd.matrix, r));
+        if (clipEl && GetClipEffect(*clipEl, dd, clip)) rec = IntersectRect(rec, clip.pixelRect);
+        if (maskEl) {
+            maskEl->PrepareMask(dd);
+            rec = IntersectRect(rec, maskEl->deviceRect);
+        }
+        rec = IntersectRect(rec, layer->bounds());
         if (IsEmptyRect(rec)) {
             reader_->ReleaseTempImage(layer);
             return;
@@ -382,7 +393,12 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
     DrawChildren(*layer, dd);
 
     if (useLayer) {
-        layer->reduceOpacity(uint8_t(std::lround(opacity * 255)), rec);
+        if (opacity < 0.999) layer->reduceOpacity(uint8_t(std::lround(opacity * 255)), rec);
+        if (maskEl) {
+            maskEl->ApplyMask(*layer, dd);
+            rec = IntersectRect(rec, maskEl->workRect);
+        }
+        if (clipEl) ApplyClipEffect(*clipEl, *layer, clip, rec);
         image.copyBlend(*layer, rec, rec, BlendToAlpha);
         reader_->ReleaseTempImage(layer);
         dd.drawnRect = keptDrawn;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "trevix/svg/vxSvgMasks.h"
+
 namespace trevix {
 
 void DrawInLayer(TBaseElement& element, TImage32& image, TDrawData& dd, bool fitBounds,
@@ -11,6 +13,10 @@ void DrawInLayer(TBaseElement& element, TImage32& image, TDrawData& dd, bool fit
         draw(image, dd);
         return;
     }
+    // A clip that reaches no pixel of the image leaves nothing to draw, and so does a mask that
+    // is drawing its own content (it would mask itself).
+    if (effect.clipPath && IsEmptyRect(IntersectRect(effect.clip.pixelRect, image.bounds()))) return;
+    if (effect.mask && effect.mask->busy) return;
     TSvgReader* reader = element.Reader();
     TImage32* layer = reader ? reader->GetTempImage() : nullptr;
     if (!layer) return;
@@ -27,7 +33,6 @@ void DrawInLayer(TBaseElement& element, TImage32& image, TDrawData& dd, bool fit
     dd.drawnRect = outer;
     TRect rect = IntersectRect(drawn, layer->bounds());
     if (!IsEmptyRect(rect)) {
-        effect.bounds = TdRect{double(rect.Left), double(rect.Top), double(rect.Right), double(rect.Bottom)};
         if (fitBounds) element.FitEffectBounds(dd, effect);
         element.ApplyEffects(*layer, dd, rect, effect);
         image.copyBlend(*layer, rect, rect, BlendToAlpha);

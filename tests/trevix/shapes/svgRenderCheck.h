@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +76,37 @@ inline bool renderSvg(const std::string& svg, const std::string& name, Tpicture&
     std::filesystem::remove_all(folder);
     if (!ran) ADD_FAILURE() << command;
     return ran;
+}
+
+// The part of a rendered picture, of the given size, that begins where the pixels of a backdrop
+// colour begin (within 8 in each channel; white beyond the picture); box gets the backdrop's
+// extent (Right < Left when the colour is nowhere).
+inline Tpicture cropAtBackdrop(const Tpicture& rendered, Tcolor32 backdrop, int32_t width, int32_t height, TRect& box) {
+    auto near = [&](Tcolor32 c) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(int((c >> shift) & 0xFF) - int((backdrop >> shift) & 0xFF)) > 8) return false;
+        return true;
+    };
+    box = TRect{INT32_MAX, INT32_MAX, -1, -1};
+    for (int32_t y = 0; y < rendered.height; ++y)
+        for (int32_t x = 0; x < rendered.width; ++x)
+            if (near(rendered.pixels[size_t(y) * size_t(rendered.width) + size_t(x)])) {
+                box.Left = std::min(box.Left, x);
+                box.Top = std::min(box.Top, y);
+                box.Right = std::max(box.Right, x);
+                box.Bottom = std::max(box.Bottom, y);
+            }
+    Tpicture cut;
+    cut.width = width;
+    cut.height = height;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t sx = box.Left + x, sy = box.Top + y;
+            cut.pixels.push_back(sx < rendered.width && sy < rendered.height
+                                     ? rendered.pixels[size_t(sy) * size_t(rendered.width) + size_t(sx)]
+                                     : 0xFFFFFFFF);
+        }
+    return cut;
 }
 
 }  // namespace trevix::testing

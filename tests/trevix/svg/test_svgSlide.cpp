@@ -1,41 +1,22 @@
 // An item showing an SVG file, saved in a library and drawn by the program in a process of its
 // own: the picture in the rendered doc is the one rsvg-convert draws of the file.
-#include "trevix/core/coreTestSupport.h"
+#include "trevix/model/docsHome.h"
 
 #include <filesystem>
 
-#include "programRun.h"
-#include "svgRenderCheck.h"
+#include "programSvgCheck.h"
 #include "svgTestSupport.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxLayers.h"
-#include "trevix/model/vxModelInit.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxItem.h"
-#include "trevix/shapes/vxShapesInit.h"
-#include "trevix/text/vxTextInit.h"
 
 namespace trevix::testing {
 
 namespace {
 
-class TsvgSlideDoc : public TcoreHome {
-protected:
-    void SetUp() override {
-        TcoreHome::SetUp();
-        installModel();
-        installShapes();
-        installText();
-        installImageParts();
-        startTvx();
-    }
-    void TearDown() override {
-        stopAndDestroy();
-        freeDeferredObjects();
-        TcoreHome::TearDown();
-    }
-};
+using TsvgSlideDoc = TdocsHome;
 
 // The picture's background colour, found in the rendered doc to place the comparison.
 constexpr Tcolor32 backdrop = 0xFF1E7A3C;
@@ -65,43 +46,7 @@ TEST_F(TsvgSlideDoc, TheProgramDrawsTheFileAsRsvgConvertDoes) {
     ASSERT_TRUE(doc.save());
     const std::string docFile = vx->resolveDocPath(doc.filePath());
 
-    const std::string out = (root / "doc.png").string();
-    std::string output;
-    ASSERT_EQ(runProgram("--render " + docFile + " " + out, output), 0) << output;
-    Tpicture rendered;
-    ASSERT_TRUE(readPng(out, rendered));
-    Tpicture reference;
-    ASSERT_TRUE(renderSvgFile(svgFile, reference));
-    reference = overWhite(reference);
-
-    // Where the picture lies: the box of the pixels in its background colour.
-    TRect box{INT32_MAX, INT32_MAX, -1, -1};
-    for (int32_t y = 0; y < rendered.height; ++y)
-        for (int32_t x = 0; x < rendered.width; ++x)
-            if (colourNear(rendered.pixels[size_t(y) * size_t(rendered.width) + size_t(x)], backdrop, 8)) {
-                box.Left = std::min(box.Left, x);
-                box.Top = std::min(box.Top, y);
-                box.Right = std::max(box.Right, x);
-                box.Bottom = std::max(box.Bottom, y);
-            }
-    ASSERT_GE(box.Right, box.Left) << "no picture drawn";
-    EXPECT_NEAR(box.Right - box.Left + 1, reference.width, 2);
-    EXPECT_NEAR(box.Bottom - box.Top + 1, reference.height, 2);
-    Tpicture drawn;
-    drawn.width = reference.width;
-    drawn.height = reference.height;
-    for (int32_t y = 0; y < drawn.height; ++y)
-        for (int32_t x = 0; x < drawn.width; ++x) {
-            const int32_t sx = box.Left + x, sy = box.Top + y;
-            drawn.pixels.push_back(sx < rendered.width && sy < rendered.height
-                                       ? rendered.pixels[size_t(sy) * size_t(rendered.width) + size_t(sx)]
-                                       : 0xFFFFFFFF);
-        }
-    EXPECT_LT(shareOfBlocksDiffering(reference, drawn, TRect{0, 0, drawn.width, drawn.height}, 48), 0.03);
-    if (HasFailure()) {
-        writePng("svgSlide.rendered.png", rendered);
-        writePng("svgSlide.rsvg.png", reference);
-    }
+    expectProgramDrawsLikeRsvg(docFile, svgFile, backdrop, root, "svgSlide", 2);
 }
 
 }  // namespace trevix::testing

@@ -1,7 +1,7 @@
 // A doc of items built in code (a picture, an embedded doc, a tree, a placeholder, a note), saved
 // into a library and rendered by the program in a process of its own: the picture is the
 // golden one.
-#include "trevix/core/coreTestSupport.h"
+#include "trevix/model/docsHome.h"
 
 #include "goldenPng.h"
 #include "programRun.h"
@@ -28,22 +28,8 @@ namespace {
 
 const std::string pictureFile = std::string(TREVIX_TEST_DATA) + "/../shapes/fixtures/picture4x3.png";
 
-class TdocPicture : public TcoreHome {
+class TdocPicture : public TdocsHome {
 protected:
-    void SetUp() override {
-        TcoreHome::SetUp();
-        installModel();
-        installShapes();
-        installText();
-        installImageParts();
-        startTvx();
-    }
-    void TearDown() override {
-        stopAndDestroy();
-        freeDeferredObjects();
-        TcoreHome::TearDown();
-    }
-
     static Tbitem* add(Tfocus& doc, std::unique_ptr<Tbitem> item, double left, double top, Tcolor32 fill) {
         item->left = left;
         item->top = top;

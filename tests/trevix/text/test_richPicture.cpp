@@ -2,7 +2,7 @@
 // four alignments and a wrapped text. It is drawn here through the DIB canvas and by the program
 // in a process of its own from the saved doc: both give the golden picture. A second picture adds
 // a selection and an edit frame, which live only while the doc is open.
-#include "trevix/core/coreTestSupport.h"
+#include "trevix/model/docsHome.h"
 
 #include "goldenPng.h"
 #include "programRun.h"
@@ -44,22 +44,15 @@ std::unique_ptr<TvxFont> pictureFont(const char* name, double sizePt, uint8_t st
     return f;
 }
 
-class TrichPicture : public TcoreHome {
+class TrichPicture : public TdocsHome {
 protected:
     void SetUp() override {
-        TcoreHome::SetUp();
-        installModel();
-        installShapes();
-        installText();
-        installImageParts();
-        startTvx();
+        TdocsHome::SetUp();
         setDocPictureWriter(&TvxPixWriter::writePixels);
     }
     void TearDown() override {
         setDocPictureWriter(nullptr);
-        stopAndDestroy();
-        freeDeferredObjects();
-        TcoreHome::TearDown();
+        TdocsHome::TearDown();
     }
 
     // An item at (left, top) whose caption the build function writes.

@@ -1,0 +1,220 @@
+// SVG files imported as docs of shapes: the reader's item streams of small documents built into a
+// doc, the import's title, domain and saving (and nothing kept when the read fails), and a whole
+// file imported and drawn by the program beside rsvg-convert's picture of it.
+#include "trevix/model/docsHome.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "programSvgCheck.h"
+#include "trevix/convert/vxSvgReader.h"
+#include "trevix/convert/vxSvgShapesImport.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
+#include "trevix/shapes/vxBitImg.h"
+#include "trevix/shapes/vxFillGroup.h"
+#include "trevix/shapes/vxFreeCurve.h"
+#include "trevix/shapes/vxGeArc.h"
+#include "trevix/shapes/vxGeEllipse.h"
+#include "trevix/shapes/vxGeRect.h"
+#include "trevix/shapes/vxItem.h"
+
+namespace trevix::testing {
+
+namespace {
+
+class TsvgShapesDoc : public TdocsHome {
+protected:
+    void SetUp() override {
+        TdocsHome::SetUp();
+        registerSvgShapesImport();
+    }
+    TdocLibrary& library() { return *TdocLibrary::current(); }
+
+    // The reader's items of the document body handed to the import, into a doc of the test.
+    Tfocus& imported(const std::string& body) {
+        auto owned = std::make_unique<Tfocus>();
+        owned->initNew(nullptr, {});
+        Tfocus& doc = *owned;
+        library().adoptDoc(std::move(owned));
+        TsvgShapesImport import(*vx);
+        import.pendingDoc = &doc;
+        TvxSvgReader reader;
+        reader.itemReceiver = [&](TreaderSL& item) { import.svgItem(item); };
+        TsvgReadResult result;
+        reader.importBytes("<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300'>" + body + "</svg>", result);
+        EXPECT_TRUE(result.ok) << result.message;
+        return doc;
+    }
+};
+
+// The objects of the doc's main layer by kind, one letter each: E ellipse, A arc (with its form),
+// R rectangle, C free curve, G fill group (with its member count; members are not listed), I item
+// (D when it shows a doc, P a picture).
+std::string kinds(Tfocus& doc) {
+    std::string s;
+    for (int32_t i = 0; i < doc.layers->count(); ++i) {
+        T2obj* o = doc.layers->obj(i);
+        if (auto* arc = dynamic_cast<TgeArc*>(o)) s += "A" + std::to_string(arc->form);
+        else if (dynamic_cast<TgeEllipse*>(o)) s += "E";
+        else if (dynamic_cast<TgeRect*>(o)) s += "R";
+        else if (auto* c = dynamic_cast<TgeFreeCurve*>(o)) s += c->inFillGroup() ? "" : "C";
+        else if (auto* g = dynamic_cast<TgeFillGroup*>(o)) s += "G" + std::to_string(g->memberCount());
+        else if (auto* item = dynamic_cast<Tbitem*>(o)) {
+            const TbitImg* img = item->bitImg();
+            s += img && img->isDoc() ? "D" : img && item->layout == 6 && !img->isEmpty() ? "P" : "I";
+        }
+        else s += "?";
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST_F(TsvgShapesDoc, ItemStreamsBecomeShapesGroupsAndItems) {
+    struct Tcase {
+        const char* body;
+        const char* objects;
+    } cases[] = {
+        {"<circle cx='50' cy='50' r='20' fill='red'/>", "E"},
+        // A closed circular arc from the centre is a sector; closed by its chord, a segment; open, an arc.
+        {"<path d='M100 100 L140 100 A40 40 0 0 0 100 60 Z' fill='red'/>", "A10"},
+        {"<path d='M140 100 A40 40 0 0 0 100 60 Z' fill='red'/>", "A8"},
+        {"<path d='M140 100 A40 40 0 0 0 100 60' fill='none' stroke='black'/>", "A6"},
+        {"<path d='M140 100 A40 20 0 0 0 100 80 Z' fill='red'/>", "A7"},
+        // Two sub-paths: a fill group of two free curves.
+        {"<path d='M10 10 H60 V60 H10 Z M20 20 H50 V50 H20 Z' fill='red' fill-rule='evenodd'/>", "G2"},
+        {"<rect x='10' y='10' width='80' height='40' rx='5' fill='blue'/>", "R"},
+        // A nested group of one fill group is unpacked into its parent; of three shapes it stays
+        // an item showing its own doc (beside another shape, so that the top level keeps it).
+        {"<circle cx='300' cy='200' r='10'/><g><path d='M10 10 H60 V60 H10 Z M20 20 H50 V50 H20 Z'/></g>", "EG2"},
+        {"<circle cx='300' cy='200' r='10'/><g><rect x='10' y='10' width='20' height='20'/>"
+         "<circle cx='50' cy='20' r='10'/><rect x='70' y='10' width='20' height='20'/></g>",
+         "ED"},
+        // A picture is an item with a free image.
+        {"<circle cx='300' cy='200' r='10'/><image x='10' y='10' width='40' height='40' href='data:image/png;base64,"
+         "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGP4z8AARAwQCgAf7gP9i18U1AAAAABJRU5ErkJggg=='/>",
+         "EP"},
+        // A lone group at the top level is unpacked there too.
+        {"<g><rect x='10' y='10' width='20' height='20'/><circle cx='50' cy='20' r='10'/></g>", "RE"},
+    };
+    for (const Tcase& c : cases) {
+        Tfocus& doc = imported(c.body);
+        EXPECT_EQ(kinds(doc), c.objects) << c.body;
+    }
+}
+
+TEST_F(TsvgShapesDoc, TextBecomesAnItemWithRunsAndLinksAndTheObjectsKeepAMargin) {
+    Tfocus& doc = imported("<text x='20' y='40' font-size='20'>Hello <tspan>world</tspan></text>"
+                           "<rect x='200' y='200' width='20' height='20'/>");
+    ASSERT_EQ(kinds(doc), "IR");
+    auto* item = dynamic_cast<Tbitem*>(doc.layers->obj(0));
+    ASSERT_TRUE(item && item->text());
+    const std::u16string text = item->text()->plainText();
+    EXPECT_EQ(text.find(u"Hello"), 0u) << wideToUtf8(text);
+    EXPECT_NE(text.find(u"world"), std::u16string::npos);
+    // The objects are moved so that they begin 1 cm right of and below the origin.
+    const TcoRect b = doc.objectsBounds();
+    EXPECT_NEAR(b.left, 1500, 1);
+    EXPECT_NEAR(b.top, -1500, 1);
+
+    // A run with a link becomes a link run of the item's text.
+    auto owned = std::make_unique<Tfocus>();
+    owned->initNew(nullptr, {});
+    Tfocus& linked = *owned;
+    library().adoptDoc(std::move(owned));
+    TsvgShapesImport import(*vx);
+    import.pendingDoc = &linked;
+    TReadStartSL start;
+    TparaStartSL para;
+    para.style.setAnchor({3000, -3000}, TvxParaStyle::alignStart);
+    TLineStartSL line;
+    TLineSegSL plain, link;
+    plain.chars = u"see ";
+    link.chars = u"there";
+    link.link = u"https://example.org/";
+    TLineEndSL lineEnd;
+    TparaEndSL paraEnd;
+    for (TreaderSL* item : std::initializer_list<TreaderSL*>{&start, &para, &line, &plain, &link, &lineEnd, &paraEnd})
+        import.svgItem(*item);
+    auto* withLink = dynamic_cast<Tbitem*>(linked.layers->obj(0));
+    ASSERT_TRUE(withLink && withLink->text());
+    EXPECT_TRUE(withLink->text()->hasLinkRunAt(0, 4));
+    EXPECT_FALSE(withLink->text()->hasLinkRunAt(0, 0));
+}
+
+TEST_F(TsvgShapesDoc, TheFirstDocGetsTitleAndDomainAndAFailedReadKeepsNothing) {
+    const std::string file = (root / "shapes.svg").string();
+    std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                           "<circle cx='50' cy='50' r='20'/></svg>";
+    TsvgShapesSpec spec;
+    spec.fileName = file;
+    spec.title = u"Imported circle";
+    spec.domain = 7;
+    bool ok = false;
+    importSvgShapes(*vx, spec, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_FALSE(spec.firstId.empty());
+    bool notCached = false;
+    Tfocus* doc = library().getDocEx(vx->findDocFile(spec.firstId), false, notCached);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->titleStart(100), u"Imported circle");
+    EXPECT_EQ(doc->domainId, 7);
+    EXPECT_EQ(kinds(*doc), "E");
+    if (notCached) library().releaseDoc(doc, false);
+
+    // A reader that fails after the doc was begun: the doc is released unsaved, without title.
+    TsvgShapesImport import(*vx);
+    std::string begun;
+    TsvgShapesSpec failing;
+    failing.title = u"Never";
+    import.run(failing, ok, [&](const TsvgShapesSpec&, const TreaderCallback& onItem) {
+        TReadStartSL start;
+        onItem(start);
+        begun = import.createdDocs.at(0);
+        return false;
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(failing.firstId.empty());
+    ASSERT_FALSE(begun.empty());
+    EXPECT_FALSE(vx->docFileExists(begun));
+    EXPECT_EQ(library().cachedDocById(begun), nullptr);
+    // A file that is no SVG fails the same way.
+    TsvgShapesSpec broken;
+    broken.fileName = (root / "missing.svg").string();
+    importSvgShapes(*vx, broken, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(broken.firstId.empty());
+}
+
+// Shapes, text, a picture and a nested group of a file imported as a doc and drawn by the program
+// look as rsvg-convert draws the file.
+TEST_F(TsvgShapesDoc, AnImportedFileIsDrawnByTheProgramAsRsvgConvertDrawsIt) {
+    const std::string file = (root / "drawing.svg").string();
+    std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='240' height='160'>"
+                           "<rect x='0' y='0' width='240' height='160' fill='#1e7a3c'/>"
+                           "<circle cx='50' cy='50' r='30' fill='#ffd000'/>"
+                           "<path d='M100 20 H135 V90 H100 Z M145 20 H180 V90 H145 Z' fill='#c03030'/>"
+                           "<g transform='translate(20 100)'><rect width='40' height='40' fill='#3050c0'/>"
+                           "<ellipse cx='80' cy='20' rx='30' ry='15' fill='#f0f0f0'/>"
+                           "<rect x='120' width='30' height='40' fill='#e08000'/></g>"
+                           "<text x='180' y='140' font-family='sans-serif' font-size='14' fill='white'>Ab</text>"
+                           "<image x='195' y='20' width='30' height='30' preserveAspectRatio='none' "
+                           "style='image-rendering:pixelated' href='data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD9"
+                           "1JpzAAAAEUlEQVR4nGP4z8AARAxg8j8AG/ID/fPnS7EAAAAASUVORK5CYII='/>"
+                           "</svg>";
+    TsvgShapesSpec spec;
+    spec.fileName = file;
+    bool ok = false;
+    importSvgShapes(*vx, spec, ok);
+    ASSERT_TRUE(ok);
+    const std::string docFile = vx->findDocFile(spec.firstId);
+    ASSERT_FALSE(docFile.empty());
+
+    expectProgramDrawsLikeRsvg(docFile, file, 0xFF1E7A3C, root, "svgShapesImport", 3);
+}
+
+}  // namespace trevix::testing
