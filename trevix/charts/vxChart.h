@@ -35,6 +35,9 @@ struct TchartUi {
     std::function<void(TvxChart& chart)> plotsDialog;
     // The source name a data plot refers to, or nullptr for a plot without one.
     std::function<const TUnicodeCharArray*(const TbasicDataPlot& plot)> plotSourceName;
+    // The screen position and font height of the view that shows the chart; false when no view
+    // shows it. The cancel window of a formula paint is placed there.
+    std::function<bool(TvxChart& chart, int32_t& left, int32_t& top, int32_t& fontHeight)> cancelWindowPlacement;
 };
 TchartUi& chartUi();
 
