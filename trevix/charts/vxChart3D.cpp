@@ -5,13 +5,29 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "platform/osInfo.h"
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxWinDib.h"
+#include "trevix/charts/vxChAxis.h"
+#include "trevix/charts/vxChDrawer.h"
+#include "trevix/charts/vxChLegend.h"
+#include "trevix/charts/vxChart.h"
+#include "trevix/charts/vxPlotList.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxSysUtils.h"
+#include "trevix/geometry/vxGeomRect.h"
+#include "trevix/plots/vxVorxCall.h"
 #include "vorx/api/vorxApi.h"
+
 
 namespace trevix {
 
@@ -115,6 +131,236 @@ void setupGlesFolders() {
     // No folder of our own is shipped: the system's library comes last, so 3D renders without one.
     const std::string system = env.systemGlesDir ? env.systemGlesDir() : std::string();
     if (!system.empty()) env.setFolder(index++, system, 0);
+}
+
+}  // namespace trevix
+
+// ---- the chart's 3D picture ----------------------------------------------------------------------
+
+namespace trevix {
+
+namespace {
+
+// Above this many points in the scene no further plot enters it.
+constexpr int64_t maxScenePoints = 1222333444;
+
+double screenPx();
+
+// A picture of at least 1 x 1 pixels whose world rectangle is its size in screen units.
+void sizeDib(TwinDib& dib, int32_t width, int32_t height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (dib.pixels && dib.width == width && dib.height == height) return;
+    dib.createDib(width, height);
+    const double u = screenPx();
+    dib.mapWorldRect(TcoRect{0, height * u, width * u, 0, true}, width, height);
+}
+
+double screenPx() { return vx ? vx->unitsPerScreenPx() : TvxSysBase::unitsPerInch / 96.0; }
+
+bool sameRect(const TcoRect& a, const TcoRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+void TvxChart::boxColorSets(Tcolor32 sets[3][3]) const {
+    for (uint8_t i = 0; i < 3; ++i) {
+        TchAxis* a = axis3DAt(i, 0);
+        const bool shown = a && a->visible;
+        sets[0][i] = shown && a->linePen ? a->linePen->color : 0;
+        sets[1][i] = 0;
+        sets[2][i] = shown && a->gridPen ? a->gridPen->color : 0;
+    }
+}
+
+void TvxChart::feedSceneWith(TchDrawer& drawer, const TchViewCfg& view) {
+    drawer.sceneBegin(view);
+    for (int32_t i = 0; i < plots->count(); ++i) {
+        TbasicDataPlot* p = plots->item(i);
+        if (p->dimensionCount() != 3 || !p->shown()) continue;
+        if (drawer.pointTotal > maxScenePoints) break;
+        try {
+            p->draw(drawer);
+        } catch (const std::exception&) {
+            p->visible = false;
+        }
+    }
+    const double box[6] = {box3D.v[0], box3D.v[1], box3D.v[2], box3D.v[3], box3D.v[4], box3D.v[5]};
+    drawer.sceneBBox(box);
+    Tcolor32 sets[3][3];
+    boxColorSets(sets);
+    for (uint8_t s = 0; s < 3; ++s) drawer.sceneBBoxColors(s, sets[s][0], sets[s][1], sets[s][2]);
+}
+
+int32_t TvxChart::adjustSurfaceFactor(int32_t pixelWidth) {
+    const double v = pixelWidth < 1600 ? 0.4 : pixelWidth < 3200 ? 0.6 : 0.8;
+    bool any = false;
+    for (int32_t i = 0; i < plots->count(); ++i) {
+        TbasicDataPlot* p = plots->item(i);
+        if (p->paramCount() != 2) continue;
+        double* f = p->pictureWidthFactor();
+        if (!f || std::fabs(*f - v) < 0.001) continue;
+        *f = v;
+        any = true;
+    }
+    return any ? 1 : -1;
+}
+
+void TvxChart::draw3D(TchDrawer& drawer) {
+    const TcoRect q = framedPlotRect(0);
+    const double qw = q.right - q.left, qh = q.top - q.bottom;
+    if (!(aspect > 0)) aspect = qw == 0 || qh == 0 ? 1 : qw / qh;
+    const bool legendBeside = legend->visible && legend->outside;
+    const int code = legendBeside && legend->horizontalPlacement() == 4 ? 8 : 9;
+    TcoRect pic = coRectFitAspect(q, code, aspect);
+    if (!pic3D.picture) {
+        int32_t w = 0, h = 0;
+        drawer.exportSize(pic, w, h);
+        adjustSurfaceFactor(w);
+        setupGlesFolders();
+        feedScene(drawer);
+        drawer.renderScene(std::max(w, 1), std::max(h, 1), pic3D);
+        hasPicture_ = true;
+    }
+    const bool ownFill = !plotFace->fill->equals(innerFace ? innerFace->fill.get() : nullptr);
+    const bool needsArea = ownFill || legendBeside;
+    TcoRect r;
+    layoutBoxLabels(pic3D.exportBox, drawer, r, pic);
+    if (!sameRect(r, pic)) {
+        const TcoRect q2{q.left + (pic.left - r.left), q.top - (r.top - pic.top), q.right - (r.right - pic.right),
+                         q.bottom + (pic.bottom - r.bottom), true};
+        if (q2.right > q2.left && q2.top > q2.bottom) {
+            pic = coRectFitAspect(q2, code, aspect);
+            if (needsArea) layoutBoxLabels(pic3D.exportBox, drawer, r, pic);
+        }
+    }
+    if (needsArea) {
+        const double mm = TvxSysBase::unitsPerMm;
+        TcoRect a{std::max(r.left - mm, q.left), std::min(r.top + mm, q.top), std::min(r.right + mm, q.right),
+                  std::max(r.bottom - mm, q.bottom), true};
+        if (a.right > a.left && a.top > a.bottom) {
+            if (ownFill) {
+                drawer.setFill(plotFace->fill.get());
+                drawer.fillRect(a);
+            }
+            if (legendBeside) {
+                if (legend->horizontalPlacement() == 4) legend->dockLeftAt(a.right);
+                if (legend->verticalPlacement() == 7) legend->dockTopAt(a.bottom);
+            }
+        }
+    }
+    if (pic3D.picture) drawer.drawPicture(pic, *pic3D.picture);
+    drawBoxLabels(pic3D.exportBox, drawer, pic);
+}
+
+// The box labels come from the axes' own drawing of the export box; until the axes draw their
+// 3D labels the picture keeps its rectangle.
+void TvxChart::layoutBoxLabels(const std::vector<uint8_t>& exportBox, TchDrawer& drawer, TcoRect& r, const TcoRect& pic) {
+    (void)exportBox;
+    (void)drawer;
+    r = pic;
+}
+
+void TvxChart::drawBoxLabels(const std::vector<uint8_t>& exportBox, TchDrawer& drawer, const TcoRect& pic) {
+    (void)exportBox;
+    (void)drawer;
+    (void)pic;
+}
+
+void TvxChart::renderViewScene(uintptr_t window, bool fromWindow) {
+    if (!is3D()) return;
+    TsmallWinDib dummy;
+    sizeDib(dummy, 1, 1);
+    TchCanvasDrawer drawer(dummy);
+    plots->freeAllCaches();
+    TchViewCfg view = viewCfg;
+    if (fromWindow && window) {
+        TViewCfgRec rec;
+        vorxGuarded([&] { offWnd_getViewCfg(&rec, reinterpret_cast<vorxHandle>(window)); });
+        std::memcpy(static_cast<void*>(&view), &rec, sizeof view);
+    }
+    feedSceneWith(drawer, view);
+    plots->freeAllCaches();
+    if (window) drawer.sceneToWindow(window);
+}
+
+int32_t TvxChart::viewResized(uintptr_t window, int32_t width, int32_t height) {
+    (void)height;
+    const int32_t r = adjustSurfaceFactor(width);
+    if (r == 1) renderViewScene(window, true);
+    return r;
+}
+
+std::unique_ptr<TwinDib> TvxChart::viewExportPicture(uintptr_t window, int32_t width, double viewAspect) {
+    if (width < 1 || !(viewAspect > 0)) return nullptr;
+    const int32_t height = int32_t(std::ceil(width / viewAspect));
+    auto dib = std::make_unique<TsmallWinDib>();
+    sizeDib(*dib, width, height);
+    if (!dib->pixels) return nullptr;
+    std::vector<uint8_t> box(2496, 0);
+    if (window) {
+        viewResized(window, width, height);
+        TvorxPicture dc{reinterpret_cast<uint8_t*>(dib->pixels), width, height, width * 4};
+        vorxOffWndBgExportToCanvas(reinterpret_cast<vorxHandle>(window), &dc, width, height);
+        vorxGuarded([&] { offWnd_getExportBox(reinterpret_cast<TExportBox*>(box.data()), reinterpret_cast<vorxHandle>(window)); });
+    } else {
+        dib->clear(0xFFFFFFFF);
+    }
+    TchCanvasDrawer drawer(*dib);
+    TcoRect visible;
+    dib->getClipWorldRect(visible);
+    drawBoxLabels(box, drawer, visible);
+    return dib;
+}
+
+void TvxChart::viewPaint(uintptr_t window, TvorxPictureRef device, int32_t width, int32_t height, double viewAspect) {
+    if (width < 1 || height < 1 || !(viewAspect > 0)) return;
+    if (!viewDib) viewDib = std::make_unique<TsmallWinDib>();
+    int32_t pw = 0, ph = 0;
+    aspectFitSizeInt(width, height, viewAspect, pw, ph);
+    sizeDib(*viewDib, pw, ph);
+    std::vector<uint8_t> box(2496, 0);
+    if (window) {
+        TvorxPicture dc{reinterpret_cast<uint8_t*>(viewDib->pixels), viewDib->width, viewDib->height, viewDib->width * 4};
+        vorxDlgOffWndOnPaint(reinterpret_cast<vorxHandle>(window), &dc);
+        vorxGuarded([&] { offWnd_getExportBox(reinterpret_cast<TExportBox*>(box.data()), reinterpret_cast<vorxHandle>(window)); });
+    } else {
+        viewDib->clear(0xFFFFFFFF);
+    }
+    if (!overlayDib) overlayDib = std::make_unique<TsmallWinDib>();
+    sizeDib(*overlayDib, width, height);
+    if (!overlayDrawer) overlayDrawer = std::make_unique<TchCanvasDrawer>(*overlayDib);
+    overlayDib->clear(0xFFFFFFFF);
+    TcoRect all;
+    overlayDib->getClipWorldRect(all);
+    const TcoRect pic = coRectFitAspect(all, 12, double(viewDib->width) / viewDib->height);
+    overlayDrawer->drawPicture(pic, *viewDib);
+    overlayDrawer->setFill(nullptr);
+    const std::unique_ptr<TpenStyle> frame = TpenStyle::createColorWidth(0xFF808080, screenPx());
+    overlayDrawer->setPen(frame.get());
+    overlayDrawer->drawRect(pic);
+    drawBoxLabels(box, *overlayDrawer, pic);
+    if (!device.pixels) return;
+    const int32_t rows = std::min(height, device.height), cols = std::min(width, device.width);
+    for (int32_t y = 0; y < rows; ++y)
+        std::memcpy(device.pixels + size_t(y) * size_t(device.stride), overlayDib->pixels + size_t(y) * size_t(width),
+                    size_t(cols) * 4);
+}
+
+void TvxChart::freeViewPictures() {
+    overlayDrawer.reset();
+    overlayDib.reset();
+    viewDib.reset();
+}
+
+void viewCallbacks(TvxChart& chart, TchViewCallbacks& out) {
+    out.aspect = chart.aspect > 0 ? chart.aspect : 1;
+    out.viewResized = [&chart](uintptr_t w, int32_t width, int32_t height) { return chart.viewResized(w, width, height); };
+    out.viewExportPicture = [&chart](uintptr_t w, int32_t width, double a) { return chart.viewExportPicture(w, width, a); };
+    out.viewPaint = [&chart](uintptr_t w, TvorxPictureRef d, int32_t width, int32_t height, double a) {
+        chart.viewPaint(w, d, width, height, a);
+    };
 }
 
 }  // namespace trevix
