@@ -96,6 +96,14 @@ TEST_F(FormulaPlots, WithoutStatementsNothingIsDrawnAndTheEngineStaysDown) {
     EXPECT_TRUE(d.polylines.empty());
     EXPECT_FALSE(engine->running);
     EXPECT_FALSE(pyIsInitialized(*engine));
+
+    // Without an interpreter a formula draws nothing, silently.
+    pySetFailure("no interpreter here");
+    auto* q = plot<TyixPlot>({u"y=x"});
+    q->reportMessages = true;
+    EXPECT_NO_THROW(q->draw(d));
+    EXPECT_TRUE(d.polylines.empty());
+    EXPECT_FALSE(q->messagePending);
 }
 
 TEST_F(FormulaPlots, CurvesAreSampledOnTheInterpreter) {

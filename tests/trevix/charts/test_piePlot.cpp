@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -12,6 +14,8 @@
 #include "trevix/charts/vxChart.h"
 #include "trevix/charts/vxChartsInit.h"
 #include "trevix/charts/vxDataSrc.h"
+#include "trevix/charts/vxFuncPlots.h"
+#include "trevix/charts/vxParamListPlot.h"
 #include "trevix/charts/vxPiePlot.h"
 #include "trevix/charts/vxSubPlot.h"
 #include "trevix/foundation/vxFile.h"
@@ -181,6 +185,48 @@ TEST(PiePlot, LabelChoicesStreamAndStyle) {
     auto again = TvxFile::createMemory();
     other.plots->write(*again);
     EXPECT_EQ(bytesOf(*again), bytes);
+}
+
+}  // namespace pietest
+
+namespace pietest {
+
+// A chart record with a pie, the four formula kinds and a parameter-list curve reads back to the
+// same bytes; it seeds the chart fuzzer.
+TEST(PiePlot, ChartRecordWithTheNewKindsRoundTrips) {
+    TpieHost h({{1, 7}, {2, 6}, {3, nan}});
+    h.pie->setFaceOffset(0, 1, 2);
+    h.pie->fixedRadius = 900;
+    auto* y = new TyixPlot(&h.chart, -1);
+    y->addFormulaLine(ucText(u"y=sin(x)"));
+    y->setDomainLow(0, -0.5);
+    new TxyitPlot(&h.chart, -1);
+    auto* r = new TriThetaPlot(&h.chart, -1);
+    r->addFormulaLine(ucText(u"r=cos(4*theta)"));
+    auto* p = new TpolaritPlot(&h.chart, -1);
+    p->storedRange = true;
+    auto* list = new TparamListPlot(&h.chart, -1);
+    list->setSource(h.src);
+    list->syncColumns();
+    list->syncSubPlots();
+    list->curveStyle = TparamListPlot::styleControlPoints;
+    auto f = TvxFile::createMemory();
+    h.chart.writeChart(*f);
+    const std::string bytes = bytesOf(*f);
+    TvxChart back;
+    auto in = fileOf(bytes);
+    back.readChart(*in);
+    EXPECT_EQ(in->position(), in->size());
+    ASSERT_EQ(back.plots->count(), 6);
+    EXPECT_NE(dynamic_cast<TparamListPlot*>(back.plots->item(5)), nullptr);
+    auto again = TvxFile::createMemory();
+    back.writeChart(*again);
+    EXPECT_EQ(bytesOf(*again), bytes);
+    if (const char* dir = std::getenv("TREVIX_WRITE_SEEDS")) {
+        // The chart-record case of the fuzzer at the program's version, then the record.
+        std::ofstream(std::string(dir) + "/chart-pie-formulas-list.bin", std::ios::binary)
+            << std::string("\x04\x02", 2) + bytes;
+    }
 }
 
 }  // namespace pietest
