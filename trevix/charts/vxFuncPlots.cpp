@@ -471,6 +471,18 @@ bool T2FuncPlot::mesherIsStale() const {
     return w.right - w.left != meshWorldW_ || w.top - w.bottom != meshWorldH_;
 }
 
+void T2FuncPlot::withTemporaryMesher(const std::function<void(TplotFuncMesher&)>& use) {
+    try {
+        TplotFuncMesher m(*this, resolution, [this](TcoP& p, double t) { sample(p, t); },
+                          domains.empty() ? nullptr : domains[0].get());
+        use(m);
+    } catch (...) {
+        finishRun(false);
+        throw;
+    }
+    finishRun(false);
+}
+
 void T2FuncPlot::draw(TchDrawer& drawer) {
     if (!sampleMethod || running) return;
     TsubPlot* sp = subPlotAt(0);
@@ -583,16 +595,8 @@ Tch2Range TyixPlot::getDataExtent2D() {
             if (!std::isfinite(a)) a = chart->range2D.xmin;
             if (!std::isfinite(b)) b = chart->range2D.xmax;
         }
-        try {
-            if (std::isfinite(a) && std::isfinite(b)) {
-                TplotFuncMesher m(*this, resolution, [this](TcoP& p, double t) { sample(p, t); }, domains[0].get());
-                m.sweepYRange(yRangeMin, yRangeMax, xToAxis(a), xToAxis(b));
-            }
-        } catch (...) {
-            finishRun(false);
-            throw;
-        }
-        finishRun(false);
+        if (std::isfinite(a) && std::isfinite(b))
+            withTemporaryMesher([&](TplotFuncMesher& m) { m.sweepYRange(yRangeMin, yRangeMax, xToAxis(a), xToAxis(b)); });
     }
     if (!std::isnan(yRangeMin)) r.ymin = yRangeMin;
     if (!std::isnan(yRangeMax)) r.ymax = yRangeMax;
@@ -603,15 +607,7 @@ bool TyixPlot::findNearestPoint(const TnearRequest& request, TnearResult& out) {
     out.row = -1;
     if (!sampleMethod || running) return false;
     bool found = false;
-    try {
-        TplotFuncMesher m(*this, resolution, [this](TcoP& p, double t) { sample(p, t); },
-                          domains.empty() ? nullptr : domains[0].get());
-        found = m.findNearest(request, out);
-    } catch (...) {
-        finishRun(false);
-        throw;
-    }
-    finishRun(false);
+    withTemporaryMesher([&](TplotFuncMesher& m) { found = m.findNearest(request, out); });
     return found;
 }
 

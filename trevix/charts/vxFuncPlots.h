@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +118,8 @@ public:
     // The view, resolution or tolerance the mesher was made for has changed.
     bool mesherIsStale() const;
     void sample(TcoP& point, double t) { (this->*sampleMethod)(point, t); }
+    // One run of a mesher made for a query (an extent sweep, a nearest point), ended in any case.
+    void withTemporaryMesher(const std::function<void(TplotFuncMesher&)>& use);
 
     std::unique_ptr<TplotFuncMesher> mesher;
     double resolution = 1.0;
