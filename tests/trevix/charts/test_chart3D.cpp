@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "chartsTestSupport.h"
+#include "dibCanvas.h"
 #include "plotRecorder.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxWinDib.h"
@@ -247,6 +249,38 @@ TEST(Vec3Helpers, VectorsBoxesAndTriangles) {
     const TchViewCfg v = defaultViewCfg();
     TvxChart chart;
     EXPECT_EQ(std::memcmp(&v, &chart.viewCfg, sizeof v), 0) << "a new chart's camera is the default one";
+}
+
+}  // namespace chart3dtest
+
+namespace chart3dtest {
+
+// With the system's GL library found by the folder registration alone, a 3D chart renders its
+// box on Mesa into the cached picture and draws that picture into the chart.
+TEST_F(Chart3D, TheSystemsLibraryRendersTheBox) {
+    glesFolderEnv().systemGlesDir = [] { return systemGlesFolder(); };
+    if (systemGlesFolder().empty()) GTEST_SKIP() << "no GL ES library";
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    TvxChart chart;
+    new TstandIn3DPlot(&chart, -1);
+    chart.ensureAxes3D();
+    for (uint8_t i = 0; i < 3; ++i) chart.axis3DAt(i, 0)->linePen->setColorWidth(0xFF0000C0, 150);
+    TdibCanvas canvas(320, 240);
+    TchCanvasDrawer drawer(canvas.dib);
+    chart.drawChart(drawer, TcoRect{0, 240, 320, 0, true});
+    ASSERT_TRUE(chart.has3DPicture());
+    ASSERT_NE(drawer.offscreenWindow, 0u) << "the module found no library in the registered folders";
+    const TwinDib& pic = *chart.pic3D.picture;
+    int64_t blue = 0;
+    for (int32_t i = 0; i < pic.width * pic.height; ++i) {
+        const Tcolor32 c = pic.pixels[i];
+        if ((c & 0xFF) > 0x60 && ((c >> 16) & 0xFF) < 0x60) ++blue;
+    }
+    EXPECT_GT(blue, 50) << "the box edges in the axes' colour";
+    int64_t drawn = 0;
+    for (int32_t y = 0; y < 240; ++y)
+        for (int32_t x = 0; x < 320; ++x) drawn += (canvas.at(x, y) & 0xFF) > 0x60 && ((canvas.at(x, y) >> 16) & 0xFF) < 0x60;
+    EXPECT_GT(drawn, 20) << "the picture is drawn into the chart";
 }
 
 }  // namespace chart3dtest
