@@ -10,6 +10,7 @@
 #include "trevix/charts/vxChart.h"
 #include "trevix/charts/vxChartsInit.h"
 #include "trevix/charts/vxDomainGaps.h"
+#include "trevix/charts/vxFuncMesher.h"
 #include "trevix/charts/vxFuncPlots.h"
 #include "trevix/charts/vxSubPlot.h"
 #include "trevix/foundation/vxExceptions.h"
@@ -169,6 +170,32 @@ TEST_F(FormulaPlots, AnOtherErrorEndsThePaintAndIsPrintedOnce) {
     p->draw(d);
     EXPECT_FALSE(d.polylines.empty());
     EXPECT_EQ(formulaRunCount(), runs + 1);
+}
+
+TEST_F(FormulaPlots, TheCancelWindowOfARunSetsThePlotCancelFlag) {
+    view(-1, -1, 1, 1);
+    auto* p = plot<TyixPlot>({u"y=x"});
+    ASSERT_TRUE(p->prepareEngine());
+    EXPECT_TRUE(p->running);
+    EXPECT_TRUE(engine->holder);
+    EXPECT_FALSE(p->prepareEngine()) << "a run in hand is not prepared again";
+    p->compileFunction("y, x", "y");
+    EXPECT_NE(p->pyFunction, nullptr);
+    EXPECT_EQ(engine->mainModule()->dictItem(p->functionName), nullptr) << "the plot holds the only reference";
+    p->startCancelWindow();
+    TcaDlgThread* w = activeCancelWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->cfg().caption, "Trevix: Click to Cancel Plot-Script");
+    EXPECT_EQ(w->cfg().delayMs, 6000);
+    EXPECT_EQ(w->cfg().width, 300);
+    ASSERT_NE(w->cfg().onCancel, nullptr);
+    w->cfg().onCancel();
+    EXPECT_TRUE(plotCancelFlag());
+    plotCancelFlag() = false;
+    p->finishRun(false);
+    EXPECT_EQ(activeCancelWindow(), nullptr);
+    EXPECT_FALSE(engine->holder);
+    EXPECT_FALSE(p->running);
 }
 
 TEST_F(FormulaPlots, RecordsRoundTripAndCopiesCompileAfresh) {
