@@ -308,8 +308,9 @@ void TbasicFuncPlot::compileFunction(const std::string& params, const std::strin
 
 void TbasicFuncPlot::releaseFunction() {
     TformulaShared& sh = shared();
-    TpiEngine* single = nullptr;
-    if ((pyFunction || pyArgs) && sh.engine && pyGetEngine(single) && single == sh.engine && pyIsInitialized(*single)) {
+    // The singleton as it stands: releasing never makes an engine.
+    TpiEngine* single = pyEngineOfAnyThread();
+    if ((pyFunction || pyArgs) && sh.engine && single == sh.engine && pyIsInitialized(*single)) {
         single->decRef(pyFunction);
         single->decRef(pyArgs);
     }
