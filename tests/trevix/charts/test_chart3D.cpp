@@ -264,10 +264,11 @@ TEST_F(Chart3D, TheSystemsLibraryRendersTheBox) {
     TvxChart chart;
     new TstandIn3DPlot(&chart, -1);
     chart.ensureAxes3D();
-    for (uint8_t i = 0; i < 3; ++i) chart.axis3DAt(i, 0)->linePen->setColorWidth(0xFF0000C0, 150);
-    TdibCanvas canvas(320, 240);
+    for (uint8_t i = 0; i < 3; ++i) chart.axis3DAt(i, 0)->linePen->setColorWidth(0xFF0000C0, 20);
+    // 25 units a pixel: about six pixels a millimetre.
+    TdibCanvas canvas(320, 240, 0xFFFFFFFF, 25);
     TchCanvasDrawer drawer(canvas.dib);
-    chart.drawChart(drawer, TcoRect{0, 240, 320, 0, true});
+    chart.drawChart(drawer, TcoRect{0, 6000, 8000, 0, true});
     ASSERT_TRUE(chart.has3DPicture());
     ASSERT_NE(drawer.offscreenWindow, 0u) << "the module found no library in the registered folders";
     const TwinDib& pic = *chart.pic3D.picture;
@@ -281,6 +282,18 @@ TEST_F(Chart3D, TheSystemsLibraryRendersTheBox) {
     for (int32_t y = 0; y < 240; ++y)
         for (int32_t x = 0; x < 320; ++x) drawn += (canvas.at(x, y) & 0xFF) > 0x60 && ((canvas.at(x, y) >> 16) & 0xFF) < 0x60;
     EXPECT_GT(drawn, 20) << "the picture is drawn into the chart";
+    writePng("chart3D-box.png", canvas.picture());  // kept beside the test program
+
+    // The labelled edges of the export box carry tick labels; the rectangle holds them all.
+    const TcoRect area{1000, 5000, 7000, 1000, true};
+    TplotRecorder rec;
+    TcoRect r;
+    chart.layoutBoxLabels(chart.pic3D.exportBox, rec, r, area);
+    EXPECT_LE(r.left, area.left);
+    EXPECT_GE(r.top, area.top);
+    chart.drawBoxLabels(chart.pic3D.exportBox, rec, area);
+    EXPECT_GE(rec.texts.size(), 3u) << "labels on the three axes";
+    EXPECT_EQ(chart.plotRect.left, 0) << "the plot rectangle is restored";
 }
 
 }  // namespace chart3dtest
