@@ -207,6 +207,8 @@ public:
     void viewPaint(uintptr_t window, TvorxPictureRef device, int32_t width, int32_t height, double viewAspect);
     void layoutBoxLabels(const std::vector<uint8_t>& exportBox, TchDrawer& drawer, TcoRect& r, const TcoRect& pic);
     void drawBoxLabels(const std::vector<uint8_t>& exportBox, TchDrawer& drawer, const TcoRect& pic);
+    void boxLabelPass(const std::vector<uint8_t>& exportBox, TchDrawer& drawer, const TcoRect& pic, bool measuring,
+                      TcoRect& r);
     // The colour sets of the scene's box: pen, none, grid pen colours of the x, y and z axes.
     void boxColorSets(Tcolor32 sets[3][3]) const;
     void freeViewPictures();

@@ -327,8 +327,9 @@ void draw3DAxis(TchAxis& a, TchDrawer& drawer, const TBoxEdgeRec& e, const TcoRe
 }  // namespace
 
 // The labels of the box's axes over the picture: each first 3D axis of a dimension works through
-// its four edges of the export box (the module marks the one to label).
-void TvxChart::layoutBoxLabels(const std::vector<uint8_t>& exportBox, TchDrawer& drawer, TcoRect& r, const TcoRect& pic) {
+// its four edges of the export box (the module marks the one to label), measuring or drawing.
+void TvxChart::boxLabelPass(const std::vector<uint8_t>& exportBox, TchDrawer& drawer, const TcoRect& pic, bool measuring,
+                            TcoRect& r) {
     r = pic;
     if (exportBox.size() != sizeof(TExportBox)) return;
     TExportBox box;
@@ -341,7 +342,7 @@ void TvxChart::layoutBoxLabels(const std::vector<uint8_t>& exportBox, TchDrawer&
         if (!a->drawHelper() || a->drawHelper()->drawer != &drawer) a->makeDrawHelper(drawer, *this, 0, pic);
         TcoRect bounds;
         bool hasBounds = false;
-        for (int32_t j = 0; j < 4; ++j) draw3DAxis(*a, drawer, box.edges[i][j], pic, true, bounds, hasBounds);
+        for (int32_t j = 0; j < 4; ++j) draw3DAxis(*a, drawer, box.edges[i][j], pic, measuring, bounds, hasBounds);
         if (a->drawHelper()) a->drawHelper()->measuring = false;
         if (!hasBounds) continue;
         r.left = std::min(r.left, bounds.left);
@@ -352,21 +353,13 @@ void TvxChart::layoutBoxLabels(const std::vector<uint8_t>& exportBox, TchDrawer&
     plotRect = keep;
 }
 
+void TvxChart::layoutBoxLabels(const std::vector<uint8_t>& exportBox, TchDrawer& drawer, TcoRect& r, const TcoRect& pic) {
+    boxLabelPass(exportBox, drawer, pic, true, r);
+}
+
 void TvxChart::drawBoxLabels(const std::vector<uint8_t>& exportBox, TchDrawer& drawer, const TcoRect& pic) {
-    if (exportBox.size() != sizeof(TExportBox)) return;
-    TExportBox box;
-    std::memcpy(&box, exportBox.data(), sizeof box);
-    const TcoRect keep = plotRect;
-    plotRect = pic;
-    for (uint8_t i = 0; i < 3; ++i) {
-        TchAxis* a = axis3DAt(i, 0);
-        if (!a || !a->visible) continue;
-        if (!a->drawHelper() || a->drawHelper()->drawer != &drawer) a->makeDrawHelper(drawer, *this, 0, pic);
-        TcoRect bounds;
-        bool hasBounds = false;
-        for (int32_t j = 0; j < 4; ++j) draw3DAxis(*a, drawer, box.edges[i][j], pic, false, bounds, hasBounds);
-    }
-    plotRect = keep;
+    TcoRect r;
+    boxLabelPass(exportBox, drawer, pic, false, r);
 }
 
 void TvxChart::renderViewScene(uintptr_t window, bool fromWindow) {
