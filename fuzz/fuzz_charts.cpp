@@ -4,7 +4,8 @@
 // refused with the program's exception; one read whole writes a form that reads back to the same
 // bytes. Records stand inside a doc of some format version: the first read takes the version the
 // input picks, the written form (always the newest) reads back at the program's version, as a doc
-// written by the program does. The seeds are chart records (one with line, bar and fit plots) and
+// written by the program does. The seeds are chart records (one with line, bar and fit plots, one
+// with a pie, formula curves and a parameter-list curve) and
 // a doc holding a chart with a crossing logarithmic axis, a minor axis, a title, an arrow and a
 // shown legend.
 #include <cstddef>

@@ -328,6 +328,7 @@ void TvxChart::changed(TObject* sender, bool extentSender) {
     if (noNotify > 0) return;
     if (extentSender || dynamic_cast<Tch2Extent*>(sender)) unsetNotify();
     hasPicture_ = false;
+    pic3D.picture.reset();
     invalidateView();
 }
 

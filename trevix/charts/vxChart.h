@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "trevix/charts/vxChDrawer.h"
 #include "trevix/charts/vxChartUtil.h"
@@ -27,7 +28,26 @@ class Tch2Extent;
 class Tch3Extent;
 class TfaceStyle;
 class TchDrawer;
+class TwinDib;
 struct TchLegendLayout;
+
+// A picture the drawing module paints into: B, G, R, A bytes, top row first.
+struct TvorxPictureRef {
+    uint8_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;
+};
+
+// The view callback record handed to the 3D view dialog: the aspect, then the three callbacks,
+// each bound to the chart.
+struct TchViewCallbacks {
+    double aspect = 1;
+    std::function<int32_t(uintptr_t window, int32_t width, int32_t height)> viewResized;
+    std::function<std::unique_ptr<TwinDib>(uintptr_t window, int32_t width, double aspect)> viewExportPicture;
+    std::function<void(uintptr_t window, TvorxPictureRef device, int32_t width, int32_t height, double aspect)> viewPaint;
+};
+void viewCallbacks(TvxChart& chart, TchViewCallbacks& out);
 
 // The plots dialog, installed by the dialogs that edit charts: shows the dialog for the chart
 // modally.
@@ -35,6 +55,9 @@ struct TchartUi {
     std::function<void(TvxChart& chart)> plotsDialog;
     // The source name a data plot refers to, or nullptr for a plot without one.
     std::function<const TUnicodeCharArray*(const TbasicDataPlot& plot)> plotSourceName;
+    // The screen position and font height of the view that shows the chart; false when no view
+    // shows it. The cancel window of a formula paint is placed there.
+    std::function<bool(TvxChart& chart, int32_t& left, int32_t& top, int32_t& fontHeight)> cancelWindowPlacement;
 };
 TchartUi& chartUi();
 
@@ -170,7 +193,31 @@ public:
     TcoP offset{0, 0};
     TcoP scale{1, 1};
     // Dropped by every change; made again by the next drawing.
-    bool has3DPicture() const { return hasPicture_; }
+    bool has3DPicture() const { return hasPicture_ && pic3D.picture != nullptr; }
+
+    // ---- the 3D picture and the 3D view
+    void draw3D(TchDrawer& drawer);
+    void feedScene(TchDrawer& drawer) { feedSceneWith(drawer, viewCfg); }
+    void feedSceneWith(TchDrawer& drawer, const TchViewCfg& view);
+    // 1 when some surface plot took the factor of the width, -1 when none changed.
+    int32_t adjustSurfaceFactor(int32_t pixelWidth);
+    void renderViewScene(uintptr_t window, bool fromWindow);
+    int32_t viewResized(uintptr_t window, int32_t width, int32_t height);
+    std::unique_ptr<TwinDib> viewExportPicture(uintptr_t window, int32_t width, double viewAspect);
+    void viewPaint(uintptr_t window, TvorxPictureRef device, int32_t width, int32_t height, double viewAspect);
+    void layoutBoxLabels(const std::vector<uint8_t>& exportBox, TchDrawer& drawer, TcoRect& r, const TcoRect& pic);
+    void drawBoxLabels(const std::vector<uint8_t>& exportBox, TchDrawer& drawer, const TcoRect& pic);
+    void boxLabelPass(const std::vector<uint8_t>& exportBox, TchDrawer& drawer, const TcoRect& pic, bool measuring,
+                      TcoRect& r);
+    // The colour sets of the scene's box: pen, none, grid pen colours of the x, y and z axes.
+    void boxColorSets(Tcolor32 sets[3][3]) const;
+    void freeViewPictures();
+
+    TchPicRec pic3D;
+    // The 3D view's working pictures, made by its first paint.
+    std::unique_ptr<TwinDib> viewDib;
+    std::unique_ptr<TwinDib> overlayDib;
+    std::unique_ptr<TchDrawer> overlayDrawer;
 
 protected:
     bool hasPicture_ = false;

@@ -445,9 +445,11 @@ void TvxChart::drawFrame(TchDrawer& drawer) {
 }
 
 void TvxChart::drawPlots(TchDrawer& drawer) {
-    // The 3D picture of the drawing module draws the plots of a 3D chart; without it nothing
-    // more is drawn here.
-    if (!is3D()) draw2DPlots(drawer);
+    // The drawing module renders the plots of a 3D chart into its picture.
+    if (is3D())
+        draw3D(drawer);
+    else
+        draw2DPlots(drawer);
 }
 
 void TvxChart::draw2DPlots(TchDrawer& drawer) {

@@ -188,7 +188,7 @@ public:
         code = 0;
         return false;
     }
-    void normalizeLabelConfig(TpntLblCfg& cfg, int32_t i);
+    virtual void normalizeLabelConfig(TpntLblCfg& cfg, int32_t i);
     void normalizeRangeSymbol(TplotFuzSym& sym, int32_t i);
 
     // ---- fit curves and group properties
@@ -386,7 +386,7 @@ public:
     TUnicodeCharArray getLabelKindText(int32_t k) const;
     int32_t getLabelPositionIndex(int32_t i) const;
     void setLabelPositionIndex(int32_t i, int32_t k);
-    TUnicodeCharArray getLabelPositionText(int32_t k) const;
+    virtual TUnicodeCharArray getLabelPositionText(int32_t k) const;
     int32_t getLabelAutoHideIndex(int32_t i) const;
     void setLabelAutoHideIndex(int32_t i, int32_t k);
     const TvxFont* getLabelFont(int32_t i) const;

@@ -78,6 +78,8 @@ public:
     virtual TdataSrc* labelSource() const { return nullptr; }
     // The base value of the plot's fills; NaN when no fill is visible.
     virtual double fillBaseValue() const;
+    // The picture-width factor of a 3D surface plot; nullptr for every other kind.
+    virtual double* pictureWidthFactor() { return nullptr; }
 
     bool equalScale();
     bool equalScaleFlag() const { return equalScale_; }

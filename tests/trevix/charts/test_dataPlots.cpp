@@ -9,6 +9,7 @@
 
 #include "chartPictureSupport.h"
 #include "chartsTestSupport.h"
+#include "plotRecorder.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
@@ -38,49 +39,25 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-// Records what a plot hands to its drawer.
-struct TrecordingDrawer : TchDrawer {
+// Records what a plot hands to its drawer: besides the recorder's wedges, polylines and areas,
+// the bars, lines, polygons and fills.
+struct TrecordingDrawer : TplotRecorder {
     struct Bar {
         TcoRect whole, visible;
         bool clipped;
         Tcolor32 color;
     };
-    std::vector<TcoPointArray> polylines, polygons;
+    std::vector<TcoPointArray> polygons;
     std::vector<Bar> bars;
     std::vector<std::pair<TcoP, TcoP>> lines;
     std::vector<TchRunRec> fills;
 
-    TrecordingDrawer() : TchDrawer(TcoRect{0, 1e9, 1e9, 0, true}) {}
-    void setFill(const TfillStyle*) override {}
-    void setFillColor(Tcolor32) override {}
-    void setPen(const TpenStyle*) override {}
-    void setPenWidth(double) override {}
-    void setPenColor(Tcolor32) override {}
-    void setPenColorThin(Tcolor32) override {}
-    void setFont(const TvxFont*, double) override {}
-    void setFontColor(Tcolor32) override {}
-    void textExtent(const TUnicodeCharArray& t, bool, double& w, double& h) override {
-        w = 100.0 * double(t.size());
-        h = 100;
-    }
-    void textOut(const TUnicodeCharArray&, double, double) override {}
-    void pushClip(const TcoRect&, TcoRect&) override {}
-    void popClip(const TcoRect&) override {}
-    void lineTo(const TcoP&) override {}
+    TrecordingDrawer() { clipRect = TcoRect{0, 1e9, 1e9, 0, true}; }
     void line(const TcoP& a, const TcoP& b) override { lines.push_back({a, b}); }
-    void drawRect(const TcoRect&) override {}
-    void fillRect(const TcoRect&) override {}
     void drawBar(TchBarRec& bar) override { bars.push_back({bar.whole, bar.visible, bar.clipped, bar.color}); }
     void drawPolygon(const TcoPointArray& p, int32_t s, int32_t n) override { polygons.push_back(slicePoints(p, s, n)); }
     void fillPolygon(const TcoPointArray& p, int32_t s, int32_t n) override { polygons.push_back(slicePoints(p, s, n)); }
-    void strokePath(const TcurvePath&) override {}
-    void strokePolyline(const TcoPointArray& p, int32_t s, int32_t n) override { polylines.push_back(slicePoints(p, s, n)); }
-    void drawEllipse(const TcoRect&) override {}
-    void drawPie(double, double, const TcoRect&) override {}
-    void drawArea(TchAreaRec&) override {}
     void fillUnder(const TchRunRec& run) override { fills.push_back(run); }
-    double pixelsPerUnit() override { return 1; }
-    void drawPicture(const TcoRect&, TwinDib&) override {}
 };
 
 // Points as (x, y) pairs, to compare polylines.

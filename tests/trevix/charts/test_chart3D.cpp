@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "chartsTestSupport.h"
+#include "dibCanvas.h"
+#include "plotRecorder.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxWinDib.h"
+#include "trevix/charts/vxChAxis.h"
+#include "trevix/charts/vxChart.h"
+#include "trevix/charts/vxChart3D.h"
+#include "trevix/charts/vxChartsInit.h"
+#include "trevix/charts/vxPlotList.h"
+#include "trevix/charts/vxVec3Helpers.h"
+#include "trevix/foundation/vxFile.h"
+#include "vorx/api/vorxApi.h"
+
+using namespace trevix;
+using namespace trevix::testing;
+
+namespace chart3dtest {
+
+// A 3D plot kind standing in for the surface plots: a unit box, two free parameters, a picture
+// width factor, and a count of its drawings into the scene.
+class TstandIn3DPlot : public TbasicDataPlot {
+public:
+    static constexpr int32_t classIdValue = 0x7FFFFFE0;
+    TstandIn3DPlot(TvxChart* chart, int32_t index) : TbasicDataPlot(chart, index) { init(); }
+    int32_t classid() const override { return classIdValue; }
+    int32_t dimensionCount() const override { return 3; }
+    int32_t paramCount() const override { return 2; }
+    bool isEmpty() const override { return false; }
+    Tch3Range extent3D() override { return {{-1, -1, -1, 1, 1, 1}}; }
+    void draw(TchDrawer& drawer) override {
+        (void)drawer;
+        ++drawings;
+    }
+    double* pictureWidthFactor() override { return &factor; }
+    int32_t drawings = 0;
+    double factor = 0;
+};
+
+// The drawing module finds no GL library: the scene renders into a white picture.
+class Chart3D : public ::testing::Test {
+protected:
+    TglesFolderEnv saved;
+    void SetUp() override {
+        installCharts();
+        registerPlotClass(TstandIn3DPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TstandIn3DPlot(c, i); });
+        saved = glesFolderEnv();
+        glesFolderEnv().systemGlesDir = [] { return std::string(); };
+        glesFolderEnv().programDir = [] { return std::string("/nonexistent/"); };
+        resetGlesFolders();
+    }
+    void TearDown() override {
+        glesFolderEnv() = saved;
+        resetGlesFolders();
+        setGlesLibFolder(-1, nullptr, -1);
+    }
+};
+
+TEST_F(Chart3D, ThePictureIsRenderedOnceUntilTheNextChange) {
+    TvxChart chart;
+    auto* plot = new TstandIn3DPlot(&chart, -1);
+    ASSERT_TRUE(chart.is3D());
+    EXPECT_EQ(chart.aspect, -1);
+    TplotRecorder d;
+    const TcoRect rect{0, 20000, 40000, 0, true};
+    chart.drawChart(d, rect);
+    ASSERT_TRUE(chart.has3DPicture());
+    EXPECT_EQ(plot->drawings, 1);
+    const double aspect = chart.aspect;
+    EXPECT_GT(aspect, 1.5);
+    EXPECT_LT(aspect, 2.5);
+    EXPECT_EQ(plot->factor, 0.6);  // a picture of the largest width, 2048 pixels
+    const uint32_t white = chart.pic3D.picture->pixels[0];
+    EXPECT_EQ(white, 0xFFFFFFFFu);
+
+    chart.drawChart(d, rect);
+    EXPECT_EQ(plot->drawings, 1) << "drawn twice, rendered once";
+
+    // A change drops the picture; the aspect taken at the first drawing stays.
+    chart.changed(&chart);
+    EXPECT_FALSE(chart.has3DPicture());
+    chart.drawChart(d, TcoRect{0, 40000, 20000, 0, true});
+    EXPECT_EQ(plot->drawings, 2);
+    EXPECT_EQ(chart.aspect, aspect);
+
+    // The record keeps aspect and camera.
+    chart.viewCfg.position[0] = 1.5f;
+    auto f = TvxFile::createMemory();
+    chart.writeChart(*f);
+    const std::string bytes = bytesOf(*f);
+    EXPECT_NE(bytes.find(std::string(reinterpret_cast<const char*>(&aspect), 8)), std::string::npos);
+    const float x = 1.5f;
+    EXPECT_NE(bytes.find(std::string(reinterpret_cast<const char*>(&x), 4)), std::string::npos);
+}
+
+TEST_F(Chart3D, BoxColoursSurfaceFactorsAndSampling) {
+    TvxChart chart;
+    auto* plot = new TstandIn3DPlot(&chart, -1);
+    chart.ensureAxes3D();
+    TchAxis* x = chart.axis3DAt(0, 0);
+    ASSERT_NE(x, nullptr);
+    x->linePen->setColor(0x00FF0000);  // transparent: sent as unset
+    chart.axis3DAt(1, 0)->linePen->setColor(0xFF00FF00);
+    chart.axis3DAt(2, 0)->visible = false;
+    Tcolor32 sets[3][3];
+    chart.boxColorSets(sets);
+    EXPECT_EQ(sets[0][0] >> 24, 0u);
+    EXPECT_EQ(sets[0][1], 0xFF00FF00u);
+    EXPECT_EQ(sets[0][2], 0u);
+    for (Tcolor32 c : sets[1]) EXPECT_EQ(c, 0u);
+
+    struct Tcase {
+        int32_t width;
+        double factor;
+        int32_t result;
+    };
+    for (const Tcase& c : {Tcase{1000, 0.4, 1}, Tcase{1000, 0.4, -1}, Tcase{1600, 0.6, 1}, Tcase{3200, 0.8, 1}}) {
+        EXPECT_EQ(chart.adjustSurfaceFactor(c.width), c.result) << c.width;
+        EXPECT_EQ(plot->factor, c.factor);
+    }
+
+    setPlotQuality(1);
+    EXPECT_EQ(plotSampleFactor(), 0.5);
+    EXPECT_EQ(meshTolerance(), 0.1);
+    setPlotQuality(0);
+    EXPECT_EQ(plotSampleFactor(), 1.0);
+}
+
+TEST_F(Chart3D, ViewPicturesWithoutAWindowAreWhiteAndFramed) {
+    TvxChart chart;
+    new TstandIn3DPlot(&chart, -1);
+    TchViewCallbacks cb;
+    chart.aspect = 2;
+    viewCallbacks(chart, cb);
+    EXPECT_EQ(cb.aspect, 2);
+    const std::unique_ptr<TwinDib> pic = cb.viewExportPicture(0, 101, 2);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->width, 101);
+    EXPECT_EQ(pic->height, 51);
+    EXPECT_EQ(pic->pixels[50 * 101 + 100], 0xFFFFFFFFu);
+    EXPECT_EQ(cb.viewExportPicture(0, 0, 2), nullptr);
+
+    std::vector<uint8_t> device(size_t(100 * 40 * 4), 0);
+    cb.viewPaint(0, TvorxPictureRef{device.data(), 100, 40, 100 * 4}, 100, 40, 2);
+    ASSERT_NE(chart.viewDib, nullptr);
+    EXPECT_EQ(chart.viewDib->width, 80);
+    EXPECT_EQ(chart.viewDib->height, 40);
+    size_t grey = 0, white = 0;
+    for (size_t i = 0; i < device.size(); i += 4) {
+        if (device[i] == 0xFF && device[i + 1] == 0xFF && device[i + 2] == 0xFF) ++white;
+        if (device[i] < 0xF0 && device[i] == device[i + 1] && device[i] == device[i + 2]) ++grey;
+    }
+    EXPECT_GT(white, 2000u);
+    EXPECT_GE(grey, 40u) << "a grey frame around the scene";
+    chart.freeViewPictures();
+    EXPECT_EQ(chart.viewDib, nullptr);
+}
+
+TEST_F(Chart3D, LibraryFoldersInTheirOrderThenTheSystemsOwn) {
+    struct Tcall {
+        int32_t index;
+        std::string path;
+        int32_t mode;
+    };
+    std::vector<Tcall> calls;
+    int32_t tile = 0;
+    int32_t setting = -1, version = 10;
+    uint64_t memory = 8ull << 30;
+    TglesFolderEnv& env = glesFolderEnv();
+    env.programDir = [] { return std::string("/prog/"); };
+    env.useMode = [&] { return setting; };
+    env.windowsVersion = [&] { return version; };
+    env.physicalMemory = [&] { return memory; };
+    env.systemGlesDir = [] { return std::string("/usr/lib/mesa/"); };
+    env.setFolder = [&](int32_t i, const std::string& p, int32_t m) { calls.push_back({i, p, m}); };
+    env.setTileWidth = [&](int32_t w) { tile = w; };
+    auto modesOf = [&](const std::string& folder) {
+        std::vector<int32_t> m;
+        for (const Tcall& c : calls)
+            if (c.path == folder) m.push_back(c.mode);
+        return m;
+    };
+
+    setupGlesFolders();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().index, -1);
+    EXPECT_EQ(modesOf("/prog/canvas/glesEA/"), (std::vector<int32_t>{2, 3, 4, 5, 1, 6}));
+    EXPECT_EQ(modesOf("/prog/canvas/glesEB/"), (std::vector<int32_t>{2, 1}));
+    EXPECT_TRUE(modesOf("/prog/canvas/glesBasic/").empty());
+    EXPECT_EQ(calls.back().path, "/usr/lib/mesa/");
+    EXPECT_EQ(calls.back().index, int32_t(calls.size()) - 2);
+    EXPECT_EQ(tile, 0);
+
+    calls.clear();
+    setupGlesFolders();
+    EXPECT_TRUE(calls.empty()) << "the setting did not change";
+
+    // An older system starts with the basic folder; little memory asks for narrower tiles.
+    setting = -2;
+    version = 9;
+    memory = 256ull << 20;
+    setupGlesFolders();
+    EXPECT_EQ(modesOf("/prog/canvas/glesBasic/"), (std::vector<int32_t>{0}));
+    EXPECT_EQ(calls[1].path, "/prog/canvas/glesBasic/");
+    EXPECT_EQ(tile, 1024);
+    calls.clear();
+    setting = 4;
+    setupGlesFolders();
+    EXPECT_EQ(modesOf("/prog/canvas/glesEA/"), (std::vector<int32_t>{4, 2, 3, 5, 1, 6}));
+    EXPECT_EQ(modesOf("/prog/canvas/glesEB/"), (std::vector<int32_t>{4, 1}));
+}
+
+TEST(Vec3Helpers, VectorsBoxesAndTriangles) {
+    using namespace trevix::vec3;
+    Vec3d zero = makeVec3d(0, 0, 0);
+    normalizeVec3d(zero);
+    EXPECT_EQ(zero.x, 0);
+    EXPECT_EQ(zero.z, 0);
+    const Vec3d n = normalizedVec3d(makeVec3d(3, 0, 4));
+    EXPECT_DOUBLE_EQ(n.x, 0.6);
+    EXPECT_DOUBLE_EQ(n.z, 0.8);
+    const Vec3d c = crossVec3d(makeVec3d(1, 0, 0), makeVec3d(0, 1, 0));
+    EXPECT_EQ(c.z, 1);
+
+    const Box3d empty = emptyBox3d();
+    EXPECT_TRUE(box3dIsEmpty(empty));
+    EXPECT_FALSE(box3dContains(empty, zero));
+    const Box3d unit{{0, 0, 0}, {1, 1, 1}};
+    EXPECT_TRUE(box3dContains(unit, makeVec3d(1, 0.5, 0)));
+    EXPECT_FALSE(box3dContains(unit, makeVec3d(std::nan(""), 0.5, 0)));
+
+    const Triangle3d line{{makeVec3d(0, 0, 0), makeVec3d(1, 1, 1), makeVec3d(2, 2, 2)}};
+    EXPECT_FALSE(triangleIsProper(line));
+    const Triangle3d flat{{makeVec3d(0, 0, 0), makeVec3d(1, 0, 0), makeVec3d(0, 1, 0)}};
+    EXPECT_TRUE(triangleIsProper(flat));
+    EXPECT_EQ(triangleUnitNormal(flat).z, 1);
+    EXPECT_EQ(axisName(2), "z");
+    EXPECT_EQ(axisName(3), "");
+
+    const TchViewCfg v = defaultViewCfg();
+    TvxChart chart;
+    EXPECT_EQ(std::memcmp(&v, &chart.viewCfg, sizeof v), 0) << "a new chart's camera is the default one";
+}
+
+}  // namespace chart3dtest
+
+namespace chart3dtest {
+
+// With the system's GL library found by the folder registration alone, a 3D chart renders its
+// box on Mesa into the cached picture and draws that picture into the chart.
+TEST_F(Chart3D, TheSystemsLibraryRendersTheBox) {
+    glesFolderEnv().systemGlesDir = [] { return systemGlesFolder(); };
+    if (systemGlesFolder().empty()) GTEST_SKIP() << "no GL ES library";
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    TvxChart chart;
+    new TstandIn3DPlot(&chart, -1);
+    chart.ensureAxes3D();
+    for (uint8_t i = 0; i < 3; ++i) chart.axis3DAt(i, 0)->linePen->setColorWidth(0xFF0000C0, 20);
+    // 25 units a pixel: about six pixels a millimetre.
+    TdibCanvas canvas(320, 240, 0xFFFFFFFF, 25);
+    TchCanvasDrawer drawer(canvas.dib);
+    chart.drawChart(drawer, TcoRect{0, 6000, 8000, 0, true});
+    ASSERT_TRUE(chart.has3DPicture());
+    ASSERT_NE(drawer.offscreenWindow, 0u) << "the module found no library in the registered folders";
+    const TwinDib& pic = *chart.pic3D.picture;
+    int64_t blue = 0;
+    for (int32_t i = 0; i < pic.width * pic.height; ++i) {
+        const Tcolor32 c = pic.pixels[i];
+        if ((c & 0xFF) > 0x60 && ((c >> 16) & 0xFF) < 0x60) ++blue;
+    }
+    EXPECT_GT(blue, 50) << "the box edges in the axes' colour";
+    int64_t drawn = 0;
+    for (int32_t y = 0; y < 240; ++y)
+        for (int32_t x = 0; x < 320; ++x) drawn += (canvas.at(x, y) & 0xFF) > 0x60 && ((canvas.at(x, y) >> 16) & 0xFF) < 0x60;
+    EXPECT_GT(drawn, 20) << "the picture is drawn into the chart";
+    writePng("chart3D-box.png", canvas.picture());  // kept beside the test program
+
+    // The labelled edges of the export box carry tick labels; the rectangle holds them all.
+    const TcoRect area{1000, 5000, 7000, 1000, true};
+    TplotRecorder rec;
+    TcoRect r;
+    chart.layoutBoxLabels(chart.pic3D.exportBox, rec, r, area);
+    EXPECT_LE(r.left, area.left);
+    EXPECT_GE(r.top, area.top);
+    chart.drawBoxLabels(chart.pic3D.exportBox, rec, area);
+    EXPECT_GE(rec.texts.size(), 3u) << "labels on the three axes";
+    EXPECT_EQ(chart.plotRect.left, 0) << "the plot rectangle is restored";
+}
+
+}  // namespace chart3dtest
