@@ -23,7 +23,7 @@ public:
     void setModel(TbaseGdm* model);
     TbaseGdm* gdm() const { return gdm_; }
     // Called with a cell's button target when its "Edit" button is clicked.
-    std::function<void(const TgdmButtonTarget& target)> onButtonValues;
+    std::function<void(const TgdmButtonAction& action)> onButtonValues;
 
     // The cell at a point of the viewport; false when there is none.
     bool cellAt(double x, double y, int32_t& col, int32_t& row) const;
