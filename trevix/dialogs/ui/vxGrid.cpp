@@ -440,6 +440,11 @@ void TvxGrid::mousePressEvent(QMouseEvent* event) {
     const bool wasCurrent = hit.isValid() && hit == currentIndex();
     QTableView::mousePressEvent(event);
     if (!hit.isValid() || event->button() != Qt::LeftButton) return;
+    if (rowDrag && gdm_ && gdm_->isDataRow(hit.row())) {
+        pendingRowDrag_ = true;
+        grabFrom_ = grabTo_ = hit.row();
+        grabAt_ = event->position().toPoint();
+    }
     const int32_t c = hit.column(), r = hit.row();
     if (wasCurrent && cellEditable(r, c)) {
         switch (cellKind(r, c)) {
@@ -477,8 +482,13 @@ int32_t TvxGrid::dropIndexAt(const QPoint& p) const {
 }
 
 void TvxGrid::mouseMoveEvent(QMouseEvent* event) {
-    if (grab_ == Tgrab::none) return QTableView::mouseMoveEvent(event);
     const QPoint p = event->position().toPoint();
+    if (pendingRowDrag_ && (event->buttons() & Qt::LeftButton) &&
+        (p - grabAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        pendingRowDrag_ = false;
+        grab_ = Tgrab::row;
+    }
+    if (grab_ == Tgrab::none) return QTableView::mouseMoveEvent(event);
     if (!dragging_ && (p - grabAt_).manhattanLength() < QApplication::startDragDistance()) return;
     dragging_ = true;
     const int32_t to = dropIndexAt(p);
@@ -489,6 +499,7 @@ void TvxGrid::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TvxGrid::mouseReleaseEvent(QMouseEvent* event) {
+    pendingRowDrag_ = false;
     if (grab_ == Tgrab::none) return QTableView::mouseReleaseEvent(event);
     const Tgrab grab = grab_;
     grab_ = Tgrab::none;

@@ -63,10 +63,10 @@ void TchFontDlg::load(TvxFont& font) {
     beginRefill(nameCBox);
     if (auto* sys = dynamic_cast<Tvx*>(&vxSys())) {
         TqtComboList list(*nameCBox);
-        sys->fillFontList(list, font.Name);
+        sys->fillFontList(list, font.name);
     }
     endUpdate(nameCBox);
-    selectRefilled(nameCBox, nameCBox->findText(QString::fromStdString(font.Name)));
+    selectRefilled(nameCBox, nameCBox->findText(QString::fromStdString(font.name)));
     beginRefill(HPtsCBox);
     for (int n = 8; n <= 20; ++n) addItem(HPtsCBox, QString::number(n));
     endUpdate(HPtsCBox);
@@ -74,7 +74,7 @@ void TchFontDlg::load(TvxFont& font) {
     HPtsCBox->setEditText(QString::fromStdString(floatToStrFixedTrim(font.sizePtF(), 2)));
     if (TvxColorBtnUser1* u = fontColorBtn->user1()) {
         u->noColorAllowed = false;
-        u->color = font.Color;
+        u->color = argbToColor(font.color);
         fontColorBtn->update();
     }
 }
@@ -105,7 +105,7 @@ void TchFontDlg::setEvents() {
     if (TvxColorBtnUser1* u = fontColorBtn->user1())
         u->onColorChange = [this, u](bool changed) {
             if (!changed || !font_) return;
-            font_->Color = u->color;
+            font_->color = colorToArgb(u->color);
             notifyApply();
         };
 }

@@ -8,9 +8,10 @@
 
 #include "trevix/uikit/ui/vxDlg.h"
 
+class QComboBox;
+
 namespace trevix {
 
-class QComboBox;
 class TvxCloseDlgBtn;
 class TvxColorBtn;
 class TvxComboBox;
