@@ -2,14 +2,11 @@
 // limit, and the text encodings of files.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "trevix/foundation/vxExceptions.h"
+#include "trevix/plots/plotsTestFolder.h"
 #include "trevix/plots/data/vxCsvReader.h"
 #include "trevix/plots/data/vxTextReaders.h"
 
@@ -129,22 +126,8 @@ TEST(CsvReader, TheImportLimitStopsAtTheRowPastIt) {
     EXPECT_FALSE(r.isActive());
 }
 
-class CsvFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("trevix_csv_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string write(const std::string& name, const std::string& bytes) {
-        const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    std::filesystem::path dir;
-};
-
-TEST_F(CsvFiles, EncodingsOfFiles) {
+TEST(CsvFiles, EncodingsOfFiles) {
+    const testing::TtestFolder dir("trevix_csv");
     struct Tcase {
         const char* what;
         std::string bytes;
@@ -157,14 +140,14 @@ TEST_F(CsvFiles, EncodingsOfFiles) {
         {"Windows-1252", "a,\xE4\x80\n", {{u"a", u"ä€"}}},
     };
     for (const Tcase& c : cases) {
-        auto r = newCsvFileReader(write("f.csv", c.bytes));
+        auto r = newCsvFileReader(dir.write("f.csv", c.bytes));
         Trows rows;
         EXPECT_EQ(readAll(*r, rows), "") << c.what;
         EXPECT_EQ(rows, c.rows) << c.what;
     }
     // A missing file is an empty one.
-    EXPECT_EQ(probeCsvColCount({(dir / "none.csv").string(), 44, -1}), 0);
-    const std::string three = write("three.csv", "a,b;c,d\n");
+    EXPECT_EQ(probeCsvColCount({dir.file("none.csv"), 44, -1}), 0);
+    const std::string three = dir.write("three.csv", "a,b;c,d\n");
     EXPECT_EQ(probeCsvColCount({three, 44, -1}), 3);
     EXPECT_EQ(probeCsvColCount({three, 59, -1}), 2);
 }

@@ -7,8 +7,6 @@
 #include <QTest>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/charts/vxChMarks.h"
@@ -23,6 +21,7 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/plots/data/vxCsvReader.h"
 #include "trevix/plots/data/vxGdmData.h"
+#include "trevix/plots/plotsTestFolder.h"
 #include "trevix/plots/ui/vxChPropDlgs.h"
 #include "trevix/plots/ui/vxCsvDlgs.h"
 #include "trevix/plots/ui/vxFitCurveDlg.h"
@@ -222,17 +221,11 @@ TEST(FitCurveDialog, DomainTemplatesAndTheCopiedSolution) {
 
 class CsvDialogs : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("trevix_csvdlg_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    testing::TtestFolder dir{"trevix_csvdlg"};
 };
 
 TEST_F(CsvDialogs, TheImportOffersTheFilesColumnsAndHandsOverAReader) {
-    const std::string file = (dir / "three.csv").string();
-    std::ofstream(file) << "a\tb,c,d\n1\t2,3,4\n";
+    const std::string file = dir.write("three.csv", "a,b c,d\n1,2 3,4\n");
     std::vector<std::string> captions{"x", "y", "Label"};
     int32_t current = 2, selected = -1, importedFrom = -1, importedTo = -1;
     std::vector<std::u16string> imported;
@@ -265,14 +258,17 @@ TEST_F(CsvDialogs, TheImportOffersTheFilesColumnsAndHandsOverAReader) {
     EXPECT_EQ(dlg.srcColCBox->count(), 0);  // no file yet
 
     QTest::mouseClick(dlg.srcFileDlgBtn, Qt::LeftButton);
+    EXPECT_EQ(dlg.srcFileEd->text().toStdString(), file);
     EXPECT_EQ(items(dlg.srcColCBox), (QStringList{"Source-column 0", "Source-column 1", "Source-column 2"}));
-    choose(dlg.srcColSepCBox, 1);  // by tab: two columns
+    choose(dlg.srcColSepCBox, 1);  // by tab: the whole line is one field
+    EXPECT_EQ(dlg.srcColCBox->count(), 1);
+    choose(dlg.srcColSepCBox, 2);  // by space: two fields
     EXPECT_EQ(dlg.srcColCBox->count(), 2);
     choose(dlg.srcColCBox, 1);
     QTest::mouseClick(dlg.importBtn, Qt::LeftButton);
     EXPECT_EQ(importedFrom, 1);
     EXPECT_EQ(importedTo, 2);
-    EXPECT_EQ(imported, (std::vector<std::u16string>{u"b,c,d", u"2,3,4"}));
+    EXPECT_EQ(imported, (std::vector<std::u16string>{u"c,d", u"3,4"}));
 }
 
 TEST_F(CsvDialogs, TheExportWritesTheCheckedColumnsInTheRowOrder) {
@@ -318,7 +314,7 @@ TEST_F(CsvDialogs, TheExportWritesTheCheckedColumnsInTheRowOrder) {
     QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, centre(0, 1));
     EXPECT_EQ(dlg.model()->getDisplayText(0, 1), u"col3");
 
-    const std::string file = (dir / "out.csv").string();
+    const std::string file = dir.file("out.csv");
     dlg.askFileName = [&] { return file; };
     QTest::mouseClick(dlg.exportBtn, Qt::LeftButton);
     EXPECT_EQ(writes, 1);
