@@ -115,7 +115,8 @@ int32_t TbaseGdm::compareCells(int32_t row1, int32_t col1, int32_t row2, int32_t
     if (cellKind(row1, col1) != gdmText || cellKind(row2, col2) != gdmText) return 0;
     const std::string a = cellText(row1, col1), b = cellText(row2, col2);
     if (a.empty() || b.empty()) return a.empty() == b.empty() ? 0 : a.empty() ? -1 : 1;
-    // The process locale is the user's (the program sets it from the environment at start-up).
+    // The collation of the process locale is the user's: the toolkit takes it from the environment
+    // when the program starts.
     const int r = std::strcoll(a.c_str(), b.c_str());
     return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
