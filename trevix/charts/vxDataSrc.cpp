@@ -468,7 +468,7 @@ void TListDataSrc::setCell(int32_t row, int32_t col, double v) { gdm_->setNumber
 
 void TListDataSrc::setGridCell(int32_t row, int32_t gridCol, double v) {
     TgdCol* c = gdm_->colAt(gridCol);
-    if (c) gdm_->setFloat(row + 2, gridCol, v);
+    if (c) gdm_->setNumber(row + 2, gridCol, v);
 }
 
 void TListDataSrc::clearData() {

@@ -1,10 +1,14 @@
-// The data model behind a grid control: per cell what kind of value it holds and the value itself.
-// Each table-editing dialog derives its own; the base answers for an empty model.
+// The data model behind a grid control: how many fixed and data rows and columns there are, what
+// kind of value each cell holds, the value itself, and the structural edits (insert, delete,
+// exchange, sort) the model may refuse. The grid keeps no data of its own. Each table-editing
+// dialog derives its own model; the base answers for an empty one.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
 
@@ -21,186 +25,111 @@ enum TgdmKind : int32_t {
     gdmButton = 7,
 };
 
-// What an "Edit" button of a cell edits.
-struct TgdmButtonTarget {
-    int32_t kind = 0;
-    TObject* object = nullptr;
+// What an "Edit" button of a cell does: a code and its target. The grid calls its owner's button
+// handler only when a target is set.
+struct TgdmButtonAction {
+    int32_t code = 0;
+    TObject* target = nullptr;
 };
 
-// The float editor's set-up for a cell: its range and step (the spin edit applies them).
+// The float editor's set-up for a cell: its range and step, and whether an empty text is allowed
+// (it then stands for NaN).
 struct TgdmFloatSetup {
     double minValue = -1e300;
     double maxValue = 1e300;
     double step = 1;
     int32_t decimals = 6;
+    bool allowEmpty = true;
 };
+
+// The colour button's set-up for a cell.
+struct TgdmColorSetup {
+    bool allowNoColor = false;
+};
+
+inline constexpr uint32_t gdmNoColor = 0x1FFFFFFF;
 
 class TbaseGdm {
 public:
     virtual ~TbaseGdm() = default;
 
-    // Every cell operation takes the row first, then the column.
-    virtual int32_t fixedCols() const { return 1; }
-    virtual int32_t dataCols() const { return 0; }
-    virtual int32_t fixedRows() const { return 1; }
-    virtual int32_t dataRows() const { return 0; }
-    int32_t colCount() const { return fixedCols() + dataCols(); }
-    int32_t rowCount() const { return fixedRows() + dataRows(); }
-    bool isDataCell(int32_t row, int32_t col) const {
-        return row >= fixedRows() && row < rowCount() && col >= fixedCols() && col < colCount();
-    }
-
-    virtual bool autoSizeOnLoad() const { return false; }
-    virtual bool cellEditable(int32_t row, int32_t col) const { return isDataCell(row, col); }
-    virtual int32_t cellKind(int32_t row, int32_t col) const {
-        (void)row;
+    // ---- virtual operations, in slot order. Every cell operation takes the row first.
+    virtual int32_t colCount() const { return fixedColCount() + dataColCount(); }
+    virtual int32_t fixedColCount() const { return 1; }
+    virtual int32_t dataColCount() const { return 0; }
+    virtual int32_t rowCount() const { return fixedRowCount() + dataRowCount(); }
+    virtual int32_t fixedRowCount() const { return 1; }
+    virtual int32_t dataRowCount() const { return 0; }
+    virtual void setDataRowCount(int32_t count) { (void)count; }
+    // The data row count, after inserting a first row when there is none (0 when refused).
+    virtual int32_t ensureDataRow();
+    virtual bool canEditCell(int32_t row, int32_t col) const { return isDataCell(row, col); }
+    virtual bool canDeleteCol(int32_t col) const { return isDataCol(col) && dataColCount() >= 2; }
+    virtual bool canDeleteRow(int32_t row) const { return isDataRow(row) && dataRowCount() >= 2; }
+    virtual bool insertCols(int32_t at, int32_t count);
+    virtual bool insertRows(int32_t at, int32_t count);
+    virtual bool deleteCols(int32_t at, int32_t count);
+    // The model narrows the range to the rows it really removed.
+    virtual bool deleteRows(int32_t& at, int32_t& count);
+    virtual void exchangeCols(int32_t a, int32_t b);
+    virtual void exchangeRows(int32_t a, int32_t b);
+    virtual bool movesWithRows(int32_t col) const {
         (void)col;
-        return gdmText;
+        return true;
     }
-    virtual int32_t colSpan(int32_t row, int32_t col) const {
-        (void)row;
-        (void)col;
-        return 1;
-    }
-    virtual bool fixedAspect(int32_t row, int32_t col, double& factor) const {
-        (void)row;
-        (void)col;
-        (void)factor;
-        return false;
-    }
-
-    virtual std::u16string getText(int32_t row, int32_t col) const {
-        (void)row;
-        (void)col;
-        return {};
-    }
-    virtual void setText(int32_t row, int32_t col, const std::u16string& text) {
-        (void)row;
-        (void)col;
-        (void)text;
-    }
-    // The cell's text as UTF-8.
-    std::string cellText(int32_t row, int32_t col) const;
-
-    virtual bool getChecked(int32_t row, int32_t col) const {
-        (void)row;
-        (void)col;
-        return false;
-    }
-    virtual void setChecked(int32_t row, int32_t col, bool state) {
-        (void)row;
-        (void)col;
-        (void)state;
-    }
-    // The entries of the cell's drop-down list.
-    virtual void fillList(int32_t row, int32_t col, std::vector<std::u16string>& items) const {
-        (void)row;
-        (void)col;
-        (void)items;
-    }
-    virtual int32_t getIndex(int32_t row, int32_t col) const {
-        (void)row;
-        (void)col;
-        return 0;
-    }
-    virtual void setIndex(int32_t row, int32_t col, int32_t index) {
-        (void)row;
-        (void)col;
-        (void)index;
-    }
-    virtual int32_t getInt(int32_t row, int32_t col) const {
-        (void)row;
-        (void)col;
-        return 0;
-    }
-    virtual void setInt(int32_t row, int32_t col, int32_t value) {
-        (void)row;
-        (void)col;
-        (void)value;
-    }
-    virtual void configFloatEdit(int32_t row, int32_t col, TgdmFloatSetup& setup) const {
-        (void)row;
-        (void)col;
-        (void)setup;
-    }
-    virtual double getFloat(int32_t row, int32_t col) const {
-        (void)row;
-        (void)col;
-        return 0;
-    }
-    virtual void setFloat(int32_t row, int32_t col, double value) {
-        (void)row;
-        (void)col;
-        (void)value;
-    }
-    // 0xAARRGGBB; 0x1FFFFFFF is no colour.
-    virtual uint32_t getColor(int32_t row, int32_t col) const {
-        (void)row;
-        (void)col;
-        return 0xFFFFFFFF;
-    }
-    virtual void setColor(int32_t row, int32_t col, uint32_t color) {
-        (void)row;
-        (void)col;
-        (void)color;
-    }
-    virtual TgdmButtonTarget buttonTarget(int32_t row, int32_t col) const {
-        (void)row;
-        (void)col;
-        return {};
-    }
-
-    virtual bool mayInsertRows(int32_t at, int32_t count) {
-        (void)at;
-        (void)count;
-        return false;
-    }
-    virtual bool mayInsertCols(int32_t at, int32_t count) {
-        (void)at;
-        (void)count;
-        return false;
-    }
-    // The model may change the range first.
-    virtual bool mayDeleteRows(int32_t& first, int32_t& count) {
-        (void)first;
-        (void)count;
-        return false;
-    }
-    virtual bool mayDeleteCols(int32_t at, int32_t count) {
-        (void)at;
-        (void)count;
-        return false;
-    }
-    // Moving and sorting: the model exchanges its own rows and columns; compareCells orders two
-    // cells of a column (negative, 0, positive).
-    virtual void exchangeCols(int32_t a, int32_t b) {
-        (void)a;
-        (void)b;
-    }
-    virtual void exchangeRows(int32_t a, int32_t b) {
-        (void)a;
-        (void)b;
-    }
-    virtual int32_t compareCells(int32_t col, int32_t rowA, int32_t rowB) const {
-        (void)col;
-        (void)rowA;
-        (void)rowB;
-        return 0;
-    }
+    // Exchanges the values of two cells of the same kind through that kind's getter and setter.
+    virtual void exchangeCells(int32_t row1, int32_t col1, int32_t row2, int32_t col2);
+    virtual void sortByCol(int32_t col) { (void)col; }
+    virtual int32_t cellKind(int32_t row, int32_t col) const;
+    virtual int32_t colSpan(int32_t row, int32_t col) const;
+    virtual bool autoSizeCols() const { return false; }
+    // A cell measured as round(row height x factor) wide instead of its text's width.
+    virtual bool cellWidthFactor(int32_t row, int32_t col, float& factor) const;
     // A model that draws a cell itself fills the pixels (0xAARRGGBB, width x height, row by row)
     // and answers true; the grid then draws nothing of its own there.
     virtual bool drawCell(int32_t row, int32_t col, int32_t width, int32_t height, bool selected,
-                          std::vector<uint32_t>& pixels) const {
-        (void)row;
-        (void)col;
-        (void)width;
-        (void)height;
-        (void)selected;
-        (void)pixels;
-        return false;
-    }
-};
+                          std::vector<uint32_t>& pixels) const;
+    virtual void getText(int32_t row, int32_t col, TUnicodeCharArray& text) const;
+    virtual void setText(int32_t row, int32_t col, const TUnicodeCharArray& text);
+    virtual bool getBool(int32_t row, int32_t col) const;
+    virtual void setBool(int32_t row, int32_t col, bool value);
+    virtual void fillPickList(int32_t row, int32_t col, std::vector<std::u16string>& items) const;
+    virtual int32_t getPickIndex(int32_t row, int32_t col) const;
+    virtual void setPickIndex(int32_t row, int32_t col, int32_t index);
+    virtual int32_t getInt(int32_t row, int32_t col) const;
+    virtual void setInt(int32_t row, int32_t col, int32_t value);
+    virtual void prepareNumberEditor(int32_t row, int32_t col, TgdmFloatSetup& setup) const;
+    virtual double getNumber(int32_t row, int32_t col) const;
+    virtual void setNumber(int32_t row, int32_t col, double value);
+    virtual void prepareColorEditor(int32_t row, int32_t col, TgdmColorSetup& setup) const;
+    // 0xAARRGGBB; gdmNoColor is no colour.
+    virtual uint32_t getColor(int32_t row, int32_t col) const;
+    virtual void setColor(int32_t row, int32_t col, uint32_t color);
+    virtual void getButtonAction(int32_t row, int32_t col, TgdmButtonAction& action) const;
+    virtual void setButtonResult(int32_t row, int32_t col, int32_t value);
 
-inline constexpr uint32_t gdmNoColor = 0x1FFFFFFF;
+    // ---- plain operations
+    bool isCol(int32_t col) const { return col >= 0 && col < colCount(); }
+    bool isRow(int32_t row) const { return row >= 0 && row < rowCount(); }
+    bool isCell(int32_t row, int32_t col) const { return isRow(row) && isCol(col); }
+    bool isFixedCol(int32_t col) const { return col >= 0 && col < fixedColCount(); }
+    bool isFixedRow(int32_t row) const { return row >= 0 && row < fixedRowCount(); }
+    bool isDataCol(int32_t col) const { return isCol(col) && col >= fixedColCount(); }
+    bool isDataRow(int32_t row) const { return isRow(row) && row >= fixedRowCount(); }
+    bool isDataCell(int32_t row, int32_t col) const { return isDataRow(row) && isDataCol(col); }
+    int32_t dataColIndex(int32_t col) const { return col - fixedColCount(); }
+    int32_t dataRowIndex(int32_t row) const { return row - fixedRowCount(); }
+    bool insertCol(int32_t at) { return insertCols(at, 1); }
+    bool insertRow(int32_t at) { return insertRows(at, 1); }
+    bool deleteCol(int32_t at) { return deleteCols(at, 1); }
+    // Digits of the largest row number.
+    int32_t rowNumberDigits() const;
+    std::u16string getDisplayText(int32_t row, int32_t col) const;
+    // The cell's text as UTF-8.
+    std::string cellText(int32_t row, int32_t col) const;
+    // Two text cells in the user's locale order (an empty text first): -1, 0 or 1; 0 when either
+    // is not a text cell.
+    int32_t compareCells(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const;
+};
 
 }  // namespace trevix

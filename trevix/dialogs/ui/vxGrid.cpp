@@ -42,12 +42,15 @@ public:
         if (!grid_.gdm()) return own_;
         const int32_t kind = grid_.cellKind(index.row(), index.column());
         if (kind == gdmCheck || kind == gdmColor || kind == gdmButton) return {};
-        return QString::fromStdU16String(grid_.gdm()->getText(index.row(), index.column()));
+        return QString::fromStdU16String(grid_.gdm()->getDisplayText(index.row(), index.column()));
     }
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         if (role != Qt::EditRole) return false;
         if (TbaseGdm* m = grid_.gdm())
-            m->setText(index.row(), index.column(), value.toString().toStdU16String());
+            {
+            const std::u16string t = value.toString().toStdU16String();
+            m->setText(index.row(), index.column(), TUnicodeCharArray(t.begin(), t.end()));
+        }
         else
             own_ = value.toString();
         emit dataChanged(index, index);
@@ -101,7 +104,7 @@ public:
         if (m && kind == gdmCheck) {
             QStyleOptionButton box;
             box.rect = QRect(r.center().x() - 7, r.center().y() - 7, 14, 14);
-            box.state = QStyle::State_Enabled | (m->getChecked(row, col) ? QStyle::State_On : QStyle::State_Off);
+            box.state = QStyle::State_Enabled | (m->getBool(row, col) ? QStyle::State_On : QStyle::State_Off);
             QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p);
             return;
         }
@@ -135,12 +138,12 @@ public:
                 list->setMaxVisibleItems(12);
                 if (m) {
                     std::vector<std::u16string> items;
-                    m->fillList(row, col, items);
+                    m->fillPickList(row, col, items);
                     for (const std::u16string& s : items) list->addItem(QString::fromStdU16String(s));
-                    list->setCurrentIndex(m->getIndex(row, col));
+                    list->setCurrentIndex(m->getPickIndex(row, col));
                 }
                 QObject::connect(list, &QComboBox::activated, list, [this, index](int i) {
-                    if (TbaseGdm* model = grid_.gdm()) model->setIndex(index.row(), index.column(), i);
+                    if (TbaseGdm* model = grid_.gdm()) model->setPickIndex(index.row(), index.column(), i);
                     grid_.viewport()->update();
                 });
                 return list;
@@ -150,7 +153,7 @@ public:
                 auto* f = new TvxSpinEditFloat(parent);
                 if (m) {
                     TgdmFloatSetup setup;
-                    m->configFloatEdit(row, col, setup);
+                    m->prepareNumberEditor(row, col, setup);
                     f->rules.MinValue = setup.minValue;
                     f->rules.MaxValue = setup.maxValue;
                     f->rules.Increment = setup.step;
@@ -158,7 +161,7 @@ public:
                 }
                 // An accepted value (Enter, a step) reaches the model at once.
                 f->onValue = [this, index](TvxSpinEditFloat&, long double v) {
-                    if (TbaseGdm* model = grid_.gdm()) model->setFloat(index.row(), index.column(), double(v));
+                    if (TbaseGdm* model = grid_.gdm()) model->setNumber(index.row(), index.column(), double(v));
                     grid_.viewport()->update();
                 };
                 f->onAccept = [](TvxSpinEdit& field) { static_cast<TvxSpinEditFloat&>(field).notifyValue(); };
@@ -167,7 +170,9 @@ public:
             case gdmColor: {
                 auto* b = new TvxColorBtn(parent);
                 if (TvxColorBtnUser1* u = b->user1()) {
-                    u->noColorAllowed = true;
+                    TgdmColorSetup setup;
+                    if (m) m->prepareColorEditor(row, col, setup);
+                    u->noColorAllowed = setup.allowNoColor;
                     u->onColorChange = [this, index, u](bool changed) {
                         TbaseGdm* model = grid_.gdm();
                         if (!changed || !model) return;
@@ -182,8 +187,9 @@ public:
                 QObject::connect(b, &QPushButton::clicked, b, [this, index] {
                     TbaseGdm* model = grid_.gdm();
                     if (!model || !grid_.onButtonValues) return;
-                    const TgdmButtonTarget t = model->buttonTarget(index.row(), index.column());
-                    if (t.object) grid_.onButtonValues(t);
+                    TgdmButtonAction a;
+                    model->getButtonAction(index.row(), index.column(), a);
+                    if (a.target) grid_.onButtonValues(a);
                 });
                 return b;
             }
@@ -201,7 +207,7 @@ public:
                 static_cast<QLineEdit*>(editor)->setModified(false);
                 break;
             case gdmInt: static_cast<TvxSpinEditInteger*>(editor)->setValue(m ? m->getInt(row, col) : 0); break;
-            case gdmFloat: static_cast<TvxSpinEditFloat*>(editor)->setValue(m ? m->getFloat(row, col) : 0.0); break;
+            case gdmFloat: static_cast<TvxSpinEditFloat*>(editor)->setValue(m ? m->getNumber(row, col) : 0.0); break;
             case gdmColor:
                 if (TvxColorBtnUser1* u = static_cast<TvxColorBtn*>(editor)->user1()) {
                     u->color = gridColorToButton(m ? m->getColor(row, col) : 0xFF000000u);
@@ -227,7 +233,7 @@ public:
                 if (m) m->setInt(row, col, static_cast<TvxSpinEditInteger*>(editor)->Value());
                 break;
             case gdmFloat:
-                if (m) m->setFloat(row, col, double(static_cast<TvxSpinEditFloat*>(editor)->Value()));
+                if (m) m->setNumber(row, col, double(static_cast<TvxSpinEditFloat*>(editor)->Value()));
                 break;
             case gdmColor: return;  // the button writes its own changes
             default: return;
@@ -273,7 +279,7 @@ void TvxGrid::setModel(TbaseGdm* model) {
     }
     gdm_ = model;
     items_->reset();
-    if (model && model->autoSizeOnLoad()) autoSizeColumns();
+    if (model && model->autoSizeCols()) autoSizeColumns();
     viewport()->update();
 }
 
@@ -286,7 +292,7 @@ bool TvxGrid::cellAt(double x, double y, int32_t& col, int32_t& row) const {
 }
 
 bool TvxGrid::cellEditable(int32_t row, int32_t col) const {
-    if (gdm_) return gdm_->cellEditable(row, col);
+    if (gdm_) return gdm_->canEditCell(row, col);
     return true;  // a grid without a model has no fixed cells
 }
 
@@ -297,25 +303,44 @@ int32_t TvxGrid::cellKind(int32_t row, int32_t col) const {
 }
 
 QColor TvxGrid::cellBackground(int32_t row, int32_t col) const {
-    const bool fixed = gdm_ && (row < gdm_->fixedRows() || col < gdm_->fixedCols());
+    const bool fixed = gdm_ && (row < gdm_->fixedRowCount() || col < gdm_->fixedColCount());
     if (fixed) return QColor(0xDC, 0xDC, 0xDC);
     // Odd rows are tinted in wide tables, so that a row can be followed across.
     if (row % 2 == 1 && model()->columnCount() > 3) return QColor(0xF0, 0xF0, 0xFF);
     return Qt::white;
 }
 
-void TvxGrid::autoSizeColumns() { resizeColumnsToContents(); }
+void TvxGrid::autoSizeColumns() {
+    resizeColumnsToContents();
+    if (!gdm_) return;
+    // Cells the model sizes by the row height (check boxes, swatches, row numbers) count so.
+    const int h = verticalHeader()->defaultSectionSize();
+    for (int32_t c = 0, nc = gdm_->colCount(); c < nc; ++c) {
+        int w = 0;
+        bool any = false;
+        for (int32_t r = 0, nr = gdm_->rowCount(); r < nr; ++r) {
+            float factor = 0;
+            if (gdm_->cellWidthFactor(r, c, factor)) {
+                any = true;
+                w = std::max(w, int(std::lround(h * factor)));
+            } else {
+                w = std::max(w, fontMetrics().horizontalAdvance(QString::fromStdU16String(gdm_->getDisplayText(r, c))) + 8);
+            }
+        }
+        if (any) setColumnWidth(c, w);
+    }
+}
 
 void TvxGrid::insertRowBelow() {
     const QModelIndex cur = currentIndex();
-    if (gdm_ && !gdm_->mayInsertRows(cur.row() + 1, 1)) return;
+    if (gdm_ && !gdm_->insertRows(cur.row() + 1, 1)) return;
     items_->reset();
     setCurrentIndex(items_->index(cur.row(), cur.column()));
 }
 
 void TvxGrid::insertColumnAfter() {
     const QModelIndex cur = currentIndex();
-    if (gdm_ && !gdm_->mayInsertCols(cur.column() + 1, 1)) return;
+    if (gdm_ && !gdm_->insertCols(cur.column() + 1, 1)) return;
     items_->reset();
     setCurrentIndex(items_->index(cur.row(), cur.column() + 1));
 }
@@ -329,7 +354,7 @@ void TvxGrid::deleteSelectedRows() {
         last = std::max(last, int32_t(i.row()));
     }
     int32_t count = last - first + 1;
-    if (gdm_ && !gdm_->mayDeleteRows(first, count)) {
+    if (gdm_ && !gdm_->deleteRows(first, count)) {
         viewport()->update();
         return;
     }
@@ -340,7 +365,7 @@ void TvxGrid::deleteSelectedRows() {
 
 void TvxGrid::deleteCurrentColumn() {
     const QModelIndex cur = currentIndex();
-    if (gdm_ && !gdm_->mayDeleteCols(cur.column(), 1)) {
+    if (gdm_ && !gdm_->deleteCols(cur.column(), 1)) {
         viewport()->update();
         return;
     }
@@ -362,14 +387,33 @@ void TvxGrid::moveColumn(int32_t from, int32_t to) {
     items_->reset();
 }
 
+namespace {
+// Number cells sort by value, the rest as the model compares them.
+int32_t compareForSort(const TbaseGdm& m, int32_t rowA, int32_t rowB, int32_t col) {
+    const int32_t kind = m.cellKind(rowA, col);
+    if (kind == m.cellKind(rowB, col)) {
+        if (kind == gdmInt || kind == gdmList) {
+            const int32_t a = kind == gdmInt ? m.getInt(rowA, col) : m.getPickIndex(rowA, col);
+            const int32_t b = kind == gdmInt ? m.getInt(rowB, col) : m.getPickIndex(rowB, col);
+            return a < b ? -1 : a > b ? 1 : 0;
+        }
+        if (kind == gdmFloat) {
+            const double a = m.getNumber(rowA, col), b = m.getNumber(rowB, col);
+            return a < b ? -1 : a > b ? 1 : 0;
+        }
+    }
+    return m.compareCells(rowA, col, rowB, col);
+}
+}  // namespace
+
 void TvxGrid::sortRows(int32_t col, bool ascending) {
     if (!gdm_) return;
     // The model keeps the rows, so the sort is told to it as exchanges: an insertion sort keeps
     // equal rows in their order.
-    const int32_t first = gdm_->fixedRows(), end = gdm_->rowCount();
+    const int32_t first = gdm_->fixedRowCount(), end = gdm_->rowCount();
     for (int32_t i = first + 1; i < end; ++i)
         for (int32_t j = i; j > first; --j) {
-            const int32_t order = gdm_->compareCells(col, j - 1, j);
+            const int32_t order = compareForSort(*gdm_, j - 1, j, col);
             if (ascending ? order <= 0 : order >= 0) break;
             gdm_->exchangeRows(j - 1, j);
         }
@@ -381,8 +425,8 @@ void TvxGrid::mousePressEvent(QMouseEvent* event) {
     grab_ = Tgrab::none;
     dragging_ = false;
     if (gdm_ && hit.isValid() && event->button() == Qt::LeftButton && !cellEditable(hit.row(), hit.column())) {
-        const bool aboveData = hit.row() < gdm_->fixedRows() && hit.column() >= gdm_->fixedCols();
-        const bool leftOfData = hit.column() < gdm_->fixedCols() && hit.row() >= gdm_->fixedRows();
+        const bool aboveData = hit.row() < gdm_->fixedRowCount() && hit.column() >= gdm_->fixedColCount();
+        const bool leftOfData = hit.column() < gdm_->fixedColCount() && hit.row() >= gdm_->fixedRowCount();
         if (aboveData || leftOfData) {
             grab_ = aboveData ? Tgrab::column : Tgrab::row;
             grabFrom_ = grabTo_ = aboveData ? hit.column() : hit.row();
@@ -396,11 +440,16 @@ void TvxGrid::mousePressEvent(QMouseEvent* event) {
     const bool wasCurrent = hit.isValid() && hit == currentIndex();
     QTableView::mousePressEvent(event);
     if (!hit.isValid() || event->button() != Qt::LeftButton) return;
+    if (rowDrag && gdm_ && gdm_->isDataRow(hit.row())) {
+        pendingRowDrag_ = true;
+        grabFrom_ = grabTo_ = hit.row();
+        grabAt_ = event->position().toPoint();
+    }
     const int32_t c = hit.column(), r = hit.row();
     if (wasCurrent && cellEditable(r, c)) {
         switch (cellKind(r, c)) {
             case gdmCheck:
-                if (gdm_) gdm_->setChecked(r, c, !gdm_->getChecked(r, c));
+                if (gdm_) gdm_->setBool(r, c, !gdm_->getBool(r, c));
                 items_->changed(hit);
                 break;
             case gdmList:
@@ -423,18 +472,23 @@ int32_t TvxGrid::dropIndexAt(const QPoint& p) const {
     if (grab_ == Tgrab::column) {
         const int32_t c = columnAt(p.x());
         const int32_t last = gdm_->colCount() - 1;
-        if (c < 0) return p.x() < 0 ? gdm_->fixedCols() : last;
-        return std::clamp(c, gdm_->fixedCols(), last);
+        if (c < 0) return p.x() < 0 ? gdm_->fixedColCount() : last;
+        return std::clamp(c, gdm_->fixedColCount(), last);
     }
     const int32_t r = rowAt(p.y());
     const int32_t last = gdm_->rowCount() - 1;
-    if (r < 0) return p.y() < 0 ? gdm_->fixedRows() : last;
-    return std::clamp(r, gdm_->fixedRows(), last);
+    if (r < 0) return p.y() < 0 ? gdm_->fixedRowCount() : last;
+    return std::clamp(r, gdm_->fixedRowCount(), last);
 }
 
 void TvxGrid::mouseMoveEvent(QMouseEvent* event) {
-    if (grab_ == Tgrab::none) return QTableView::mouseMoveEvent(event);
     const QPoint p = event->position().toPoint();
+    if (pendingRowDrag_ && (event->buttons() & Qt::LeftButton) &&
+        (p - grabAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        pendingRowDrag_ = false;
+        grab_ = Tgrab::row;
+    }
+    if (grab_ == Tgrab::none) return QTableView::mouseMoveEvent(event);
     if (!dragging_ && (p - grabAt_).manhattanLength() < QApplication::startDragDistance()) return;
     dragging_ = true;
     const int32_t to = dropIndexAt(p);
@@ -445,6 +499,7 @@ void TvxGrid::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TvxGrid::mouseReleaseEvent(QMouseEvent* event) {
+    pendingRowDrag_ = false;
     if (grab_ == Tgrab::none) return QTableView::mouseReleaseEvent(event);
     const Tgrab grab = grab_;
     grab_ = Tgrab::none;

@@ -23,7 +23,7 @@ public:
     void setModel(TbaseGdm* model);
     TbaseGdm* gdm() const { return gdm_; }
     // Called with a cell's button target when its "Edit" button is clicked.
-    std::function<void(const TgdmButtonTarget& target)> onButtonValues;
+    std::function<void(const TgdmButtonAction& action)> onButtonValues;
 
     // The cell at a point of the viewport; false when there is none.
     bool cellAt(double x, double y, int32_t& col, int32_t& row) const;
@@ -55,6 +55,8 @@ public:
     // moves the column there, dragging a fixed cell left of a data row moves the row. A line
     // shows where it will go.
     bool sortAscendingNext(int32_t col) const { return col != sortedCol_ || !sortedAscending_; }
+    // Any cell dragged onto another row moves its row there (in grids without fixed cells).
+    bool rowDrag = false;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -71,6 +73,7 @@ private:
     int32_t grabFrom_ = -1;
     int32_t grabTo_ = -1;
     bool dragging_ = false;
+    bool pendingRowDrag_ = false;
     QPoint grabAt_;
     int32_t sortedCol_ = -1;
     bool sortedAscending_ = false;

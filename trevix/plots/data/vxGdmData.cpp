@@ -6,6 +6,7 @@
 #include "trevix/foundation/vxCoList.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxGdReader.h"
 #include "trevix/foundation/vxNumText.h"
 #include "trevix/foundation/vxWaList.h"
 #include "trevix/quantities/vxQTypes.h"
@@ -145,15 +146,27 @@ std::unique_ptr<TvxBaseList> newValueList(uint8_t type) {
     }
 }
 
-bool isFuzKind(uint8_t kind) { return kind >= gdkFuzX && kind <= gdkFuzXY; }
+// An integer list that is not a colour list.
+TintList* intList(TvxBaseList* l) {
+    return dynamic_cast<Tc32List*>(l) ? nullptr : dynamic_cast<TintList*>(l);
+}
+
+std::u16string decimal(int64_t n) {
+    const std::string a = std::to_string(n);
+    return std::u16string(a.begin(), a.end());
+}
 
 }  // namespace
 
-TgdCol::TgdCol() : valueFormat(std::make_unique<TvxValueFormat>()) { setFormatId(0); }
+TgdCol::TgdCol(TgdCols* owner, uint8_t dataType) : owner(owner), valueFormat(std::make_unique<TvxValueFormat>()) {
+    if (dataType != 0) setFormatId(formatOfDataType(dataType));
+}
 TgdCol::~TgdCol() = default;
 
+Tgdm* TgdCol::ownerModel() const { return owner ? owner->model : nullptr; }
 uint16_t TgdCol::formatId() const { return valueFormat->formatId(); }
 uint8_t TgdCol::dataType() const { return dataTypeOfFormat(formatId()); }
+void TgdCol::setDataType(uint8_t type) { setFormatId(formatOfDataType(type)); }
 
 void TgdCol::setFormatId(uint16_t id) {
     const bool differs = id != formatId();
@@ -166,11 +179,43 @@ void TgdCol::setKind(uint8_t k, TsrcValFuzType t, uint8_t type) {
     kind = k;
     fuzType = t;
     if (type == 0) type = defaultDataType(k);
-    if (type == gdtPick || (type == gdtInt && k == gdkColor)) type = k == gdkColor ? gdtColor : gdtInt;
+    if (type == gdtPick) type = gdtInt;
+    if (type == gdtInt && k == gdkColor) type = gdtColor;
     setFormatId(formatOfDataType(type));
+    if (Tgdm* m = ownerModel()) m->kindIndexStale();
 }
 
 int32_t TgdCol::valueCount() const { return values_ ? values_->count() : 0; }
+
+void TgdCol::insertValues(int32_t at, int32_t count) {
+    if (!values_ || count <= 0 || at < 0 || at > values_->count()) return;
+    if (auto* n = dynamic_cast<TcoList*>(values_.get()))
+        n->insertFilled(at, count, 0.0);
+    else if (auto* i = dynamic_cast<TintList*>(values_.get()))
+        i->insertFilled(at, count, 0);
+    else if (auto* t = dynamic_cast<TwaList*>(values_.get()))
+        t->insertEmpty(at, count);
+    dataState = 0;
+}
+
+void TgdCol::padTo(int32_t count) {
+    if (values_ && values_->count() < count) insertValues(values_->count(), count - values_->count());
+}
+
+void TgdCol::resizeTo(int32_t count) {
+    if (!values_) return;
+    if (values_->count() > count)
+        values_->deleteRange(std::max(count, 0), values_->count() - 1);
+    else
+        padTo(count);
+    dataState = 0;
+}
+
+void TgdCol::importValues(TgdReader* reader, int32_t sourceColumn) {
+    if (!values_) setKind(kind, fuzType);
+    values_->loadColumn(reader, sourceColumn, false);
+    dataState = 0;
+}
 
 void TgdCol::read(TvxFile& f) {
     uint8_t version = 0;
@@ -196,145 +241,251 @@ void TgdCol::write(TvxFile& f) const {
     if (isNumberQType(formatId())) f.writeInt32(numberOption);
     f.writeCompactUnicodeChars(name);
     f.writeByte(flags);
-    values_->writeTo(f);
+    if (values_)
+        values_->writeTo(f);
+    else
+        newValueList(dataType())->writeTo(f);
 }
 
-std::unique_ptr<TgdCol> TgdCol::clone() const {
-    auto c = std::make_unique<TgdCol>();
-    c->fuzType = fuzType;
-    c->kind = kind;
-    valueFormat->assignTo(*c->valueFormat);
-    c->values_ = newValueList(dataType());
-    c->numberOption = numberOption;
-    c->name = name;
-    c->flags = flags;
-    if (auto* s = dynamic_cast<TcoList*>(values_.get())) s->copyTo(*static_cast<TcoList*>(c->values_.get()));
-    if (auto* s = dynamic_cast<TintList*>(values_.get())) s->copyTo(*static_cast<TintList*>(c->values_.get()));
-    if (auto* s = dynamic_cast<TwaList*>(values_.get())) s->copyTo(*static_cast<TwaList*>(c->values_.get()));
-    c->dataState = dataState;
+std::unique_ptr<TgdCol> TgdCol::clone(TgdCols* newOwner) const {
+    auto c = std::make_unique<TgdCol>(newOwner);
+    c->assign(*this);
     return c;
+}
+
+void TgdCol::assign(const TgdCol& other) {
+    if (&other == this) return;
+    fuzType = other.fuzType;
+    kind = other.kind;
+    setFormatId(other.formatId());
+    other.valueFormat->assignTo(*valueFormat);
+    numberOption = other.numberOption;
+    name = other.name;
+    flags = other.flags;
+    values_->clear();
+    if (auto* s = dynamic_cast<TcoList*>(other.values_.get())) {
+        if (auto* d = dynamic_cast<TcoList*>(values_.get())) s->copyTo(*d);
+    } else if (auto* s = dynamic_cast<TintList*>(other.values_.get())) {
+        if (auto* d = dynamic_cast<TintList*>(values_.get())) s->copyTo(*d);
+    } else if (auto* s = dynamic_cast<TwaList*>(other.values_.get())) {
+        if (auto* d = dynamic_cast<TwaList*>(values_.get())) s->copyTo(*d);
+    }
+    dataState = other.dataState;
+}
+
+bool TgdCol::sameKindGroup(const TgdCol& other) const {
+    return kind == other.kind && (!hasRangeSource(kind) || fuzType == other.fuzType);
+}
+
+void TgdCol::kindIndex(int32_t& index, int32_t& count) const {
+    index = -1;
+    count = 0;
+    if (!owner) return;
+    for (auto& c : owner->items) {
+        if (!sameKindGroup(*c)) continue;
+        if (c.get() == this) index = count;
+        ++count;
+    }
+}
+
+std::u16string TgdCol::caption() const {
+    auto numbered = [&](std::u16string base) {
+        int32_t index, count;
+        kindIndex(index, count);
+        if (count > 1 && index >= 0) base += decimal(index);
+        return base;
+    };
+    switch (kind) {
+        case gdkX: return numbered(dataType() == gdtText ? u"x (text)" : u"x (num)");
+        case gdkY: return numbered(u"y");
+        case gdkColor: return numbered(u"Color");
+        case gdkLabel: return numbered(u"Label");
+        case gdkFuzX:
+        case gdkFuzY:
+        case gdkFuzXY: {
+            std::u16string prefix;
+            const uint32_t y = fuzYIndex(fuzType);
+            const Tgdm* m = ownerModel();
+            if (y != 0xFFFF && (y > 0 || (m && m->yColCount() > 1))) prefix = u"@y" + decimal(y) + u": ";
+            return prefix + fuzTypeCaption(fuzType, kind);
+        }
+        default: return {};
+    }
 }
 
 bool TgdCol::isExportable(bool clearEmpty) {
     if (dataState == 1) return false;
     if (dataState == 2) return true;
     bool hasData = true;
-    auto* numbers = dynamic_cast<TcoList*>(values_.get());
-    auto* ints = dynamic_cast<TintList*>(values_.get());
-    auto* texts = dynamic_cast<TwaList*>(values_.get());
-    auto anyText = [&] {
-        for (int32_t i = 0; i < texts->count(); ++i)
-            if (!texts->getText(i).empty()) return true;
-        return false;
-    };
     bool tested = true;  // kinds 2 .. 8 run a value test
-    switch (kind) {
-        case gdkRowHeader:
-            if (clearEmpty) values_->clear();
-            dataState = 1;
+    try {
+        TvxBaseList* l = values_.get();
+        auto* numbers = dynamic_cast<TcoList*>(l);
+        auto* ints = dynamic_cast<TintList*>(l);
+        auto* texts = dynamic_cast<TwaList*>(l);
+        auto anyText = [&] {
+            for (int32_t i = 0; i < texts->count(); ++i)
+                if (!texts->getText(i).empty()) return true;
             return false;
-        case gdkX: hasData = texts ? anyText() : numbers ? numbers->anyOtherThan(0.0) : true; break;
-        case gdkY: hasData = numbers ? numbers->anyOtherThan(0.0) : true; break;
-        case gdkColor: hasData = ints ? ints->anyOtherThan(0) : true; break;
-        case gdkLabel: hasData = texts ? anyText() : true; break;
-        case gdkFuzX:
-        case gdkFuzY:
-        case gdkFuzXY: hasData = (numbers && fuzMode(fuzType) != 0) ? numbers->anyOtherThan(0.0) : true; break;
-        default: tested = false; break;
-    }
-    if (tested && !hasData) {
-        if (clearEmpty) values_->clear();
-        int32_t groupCount = 0;
-        if (owner)
-            for (TgdCol* c : owner->colsOfKind(kind))
-                if (!isFuzKind(kind) || c->fuzType == fuzType) ++groupCount;
-        hasData = !name.empty() || groupCount > 1;
+        };
+        switch (kind) {
+            case gdkRowHeader:
+                if (clearEmpty && l) l->clear();
+                dataState = 1;
+                return false;
+            case gdkX: hasData = texts ? anyText() : numbers ? numbers->anyOtherThan(0.0) : true; break;
+            case gdkY: hasData = numbers ? numbers->anyOtherThan(0.0) : true; break;
+            case gdkColor: hasData = ints ? ints->anyOtherThan(0) : true; break;
+            case gdkLabel: hasData = texts ? anyText() : true; break;
+            case gdkFuzX:
+            case gdkFuzY:
+            case gdkFuzXY: hasData = (numbers && fuzMode(fuzType) != 0) ? numbers->anyOtherThan(0.0) : true; break;
+            default: tested = false; break;
+        }
+        if (tested && !hasData) {
+            if (clearEmpty && l) l->clear();
+            int32_t index, count;
+            kindIndex(index, count);
+            hasData = !name.empty() || count > 1;
+        }
+    } catch (...) {
+        hasData = true;  // a column that cannot be judged is kept
     }
     dataState = hasData ? 2 : 1;
     return hasData;
 }
 
-// ---- model -------------------------------------------------------------------------------------
+// ---- the column list ---------------------------------------------------------------------------
 
-Tgdm::Tgdm() = default;
-Tgdm::~Tgdm() = default;
-
-void Tgdm::clear() { cols_.clear(); }
-
-void Tgdm::read(TvxFile& f) {
-    int16_t n = 0;
-    f.readSmallInt(n);
-    // Every column record holds at least its version, type, kind and flags.
-    if (n > 0) requireBytes(f, int64_t(n) * 7);
-    for (int16_t i = 0; i < n; ++i) {
-        auto c = std::make_unique<TgdCol>();
-        c->owner = this;
-        c->read(f);
-        cols_.push_back(std::move(c));
-    }
+TgdCol* TgdCols::insert(int32_t at, std::unique_ptr<TgdCol> column) {
+    adopt(*column);
+    TgdCol* p = column.get();
+    items.insert(items.begin() + std::clamp(at, 0, count()), std::move(column));
+    if (model) model->kindIndexStale();
+    return p;
 }
 
-void Tgdm::write(TvxFile& f) {
+void TgdCols::readFrom(TvxFile& f) {
+    int16_t n = 0;
+    f.readSmallInt(n);
+    if (n <= 0) return;
+    // Every column record holds at least its version, type, kind, format, name length, flags
+    // and list count.
+    requireBytes(f, int64_t(n) * 13);
+    std::vector<std::unique_ptr<TgdCol>> read;
+    read.reserve(size_t(n));
+    for (int16_t i = 0; i < n; ++i) {
+        auto c = std::make_unique<TgdCol>(this);
+        c->read(f);
+        read.push_back(std::move(c));
+    }
+    for (auto& c : read) add(std::move(c));
+}
+
+void TgdCols::writeTo(TvxFile& f) {
     std::vector<TgdCol*> stored;
-    for (auto& c : cols_) c->dataState = 0;
-    for (auto& c : cols_)
+    for (auto& c : items)
         if (c->isExportable(false)) stored.push_back(c.get());
     f.writeSmallInt(static_cast<int16_t>(stored.size()));
     for (TgdCol* c : stored) c->write(f);
 }
 
-void Tgdm::assign(const Tgdm& other) {
+void TgdCols::assign(const TgdCols& other) {
     if (&other == this) return;
-    cols_.clear();
-    for (auto& c : other.cols_) {
-        auto n = c->clone();
-        n->owner = this;
-        cols_.push_back(std::move(n));
-    }
+    items.clear();
+    for (auto& c : other.items) add(c->clone(this));
 }
 
-TgdCol* Tgdm::colAt(int32_t col) const {
-    return col >= 0 && col < colCount_() ? cols_[static_cast<size_t>(col)].get() : nullptr;
+// ---- model -------------------------------------------------------------------------------------
+
+Tgdm::Tgdm() : cols(this) {}
+Tgdm::~Tgdm() { clear(); }
+
+void Tgdm::clear() {
+    cols.items.clear();
+    kindIndexStale();
+}
+
+void Tgdm::read(TvxFile& f) { cols.readFrom(f); }
+
+void Tgdm::write(TvxFile& f) {
+    for (auto& c : cols.items) c->dataState = 0;
+    cols.writeTo(f);
+}
+
+void Tgdm::assign(const Tgdm& other) {
+    cols.assign(other.cols);
+    kindIndexStale();
+}
+
+bool Tgdm::hasAnyData(bool clearEmpty) {
+    bool any = false;
+    for (auto& c : cols.items) c->dataState = 0;
+    for (auto& c : cols.items) {
+        if (!c->isExportable(clearEmpty)) continue;
+        any = true;
+        if (!clearEmpty) break;
+    }
+    return any;
+}
+
+TvxBaseList* Tgdm::colValuesAt(int32_t col) const {
+    TgdCol* c = colAt(col);
+    return c ? c->values() : nullptr;
 }
 
 int32_t Tgdm::indexOfCol(const TgdCol* c) const {
-    for (int32_t i = 0; i < colCount_(); ++i)
-        if (cols_[static_cast<size_t>(i)].get() == c) return i;
+    for (int32_t i = 0; i < cols.count(); ++i)
+        if (cols.items[size_t(i)].get() == c) return i;
     return -1;
 }
 
-std::vector<TgdCol*> Tgdm::colsOfKind(uint8_t kind) const {
-    std::vector<TgdCol*> r;
-    for (auto& c : cols_)
-        if (c->kind == kind) r.push_back(c.get());
-    return r;
+void Tgdm::buildKindIndex() const {
+    kindIndex_.assign(9, {});
+    for (auto& c : cols.items)
+        if (c->kind < 9) kindIndex_[c->kind].push_back(c.get());
+    kindIndexBuilt_ = true;
+}
+
+const std::vector<TgdCol*>& Tgdm::colsOfKind(uint8_t kind) const {
+    static const std::vector<TgdCol*> none;
+    if (!kindIndexBuilt_) buildKindIndex();
+    return kind < 9 ? kindIndex_[kind] : none;
 }
 
 TgdCol* Tgdm::firstColOfKind(uint8_t kind) const {
-    for (auto& c : cols_)
-        if (c->kind == kind) return c.get();
-    return nullptr;
+    const auto& k = colsOfKind(kind);
+    return k.empty() ? nullptr : k.front();
+}
+
+uint8_t Tgdm::dataTypeOfKind(uint8_t kind) const {
+    TgdCol* c = firstColOfKind(kind);
+    return c ? c->dataType() : 0;
+}
+
+TUnicodeCharArray Tgdm::colName(const TgdColSpec& spec) const {
+    TgdCol* c = findCol(spec);
+    return c ? c->name : TUnicodeCharArray();
+}
+
+bool Tgdm::isFirstColOfKind(int32_t col, uint8_t kind) const {
+    TgdCol* c = colAt(col);
+    return c && c == firstColOfKind(kind);
+}
+
+bool Tgdm::isSoleColOfKind(int32_t col, uint8_t kind) const {
+    return isFirstColOfKind(col, kind) && colsOfKind(kind).size() == 1;
 }
 
 TgdCol* Tgdm::findCol(const TgdColSpec& spec) const {
-    const std::vector<TgdCol*> cols = colsOfKind(spec.kind);
-    if (isFuzKind(spec.kind)) {
-        for (TgdCol* c : cols)
+    const std::vector<TgdCol*>& k = colsOfKind(spec.kind);
+    if (TgdCol::hasRangeSource(spec.kind)) {
+        for (TgdCol* c : k)
             if (c->fuzType == spec.fuzType) return c;
         return nullptr;
     }
-    if (spec.index >= 0 && spec.index < static_cast<int32_t>(cols.size())) return cols[static_cast<size_t>(spec.index)];
+    if (spec.index >= 0 && spec.index < static_cast<int32_t>(k.size())) return k[size_t(spec.index)];
     return nullptr;
-}
-
-TgdCol* Tgdm::insertColAt(int32_t at) {
-    auto c = std::make_unique<TgdCol>();
-    c->owner = this;
-    c->setKind(gdkNone, 0, gdtNumber);
-    c->dataState = 1;
-    TgdCol* p = c.get();
-    cols_.insert(cols_.begin() + std::clamp(at, 0, colCount_()), std::move(c));
-    return p;
 }
 
 TgdCol* Tgdm::ensureCol(const TgdColSpec& spec, uint8_t dataType) {
@@ -345,13 +496,15 @@ TgdCol* Tgdm::ensureCol(const TgdColSpec& spec, uint8_t dataType) {
     int32_t at;
     switch (spec.kind) {
         case gdkRowHeader: at = 0; break;
-        case gdkX: at = cols_.empty() ? 0 : 1; break;
-        case gdkY: at = std::min(colCount_(), spec.index < 0 ? 2 : 2 + spec.index); break;
-        default: at = colCount_(); break;
+        case gdkX: at = cols.count() > 0 ? 1 : 0; break;
+        case gdkY: at = std::min(cols.count(), spec.index < 0 ? 2 : 2 + spec.index); break;
+        default: at = cols.count(); break;
     }
-    TgdCol* c = insertColAt(at);
-    c->setKind(spec.kind, isFuzKind(spec.kind) ? spec.fuzType : 0, dataType);
+    if (!insertCols(at, 1)) return nullptr;
+    TgdCol* c = colAt(at);
+    c->setKind(spec.kind, TgdCol::hasRangeSource(spec.kind) ? spec.fuzType : 0, dataType);
     c->dataState = 1;
+    kindIndexStale();
     return c;
 }
 
@@ -364,56 +517,296 @@ void Tgdm::setYColCount(int32_t n) {
     int32_t c = yColCount();
     if (c < n) {
         int32_t at = 0;
-        for (int32_t i = colCount_() - 1; i >= 0; --i)
-            if (cols_[static_cast<size_t>(i)]->kind == gdkY) {
+        for (int32_t i = cols.count() - 1; i >= 0; --i)
+            if (colAt(i)->kind == gdkY) {
                 at = i + 1;
                 break;
             }
-        for (; c < n; ++c, ++at) {
-            TgdCol* col = insertColAt(at);
-            col->setKind(gdkY, 0);
-        }
+        if (!insertCols(at, n - c)) return;
+        for (int32_t i = at; i < at + n - c; ++i) colAt(i)->setKind(gdkY, 0);
     } else {
-        for (int32_t i = colCount_() - 1; i >= 0 && c > n; --i)
-            if (cols_[static_cast<size_t>(i)]->kind == gdkY && colCount_() > 2) {
-                cols_.erase(cols_.begin() + i);
-                --c;
-            }
+        // A refused deletion still counts, so this ends.
+        for (int32_t gone = 0; gone < c - n; ++gone) {
+            int32_t last = -1;
+            for (int32_t i = cols.count() - 1; i >= 0 && last < 0; --i)
+                if (colAt(i)->kind == gdkY) last = i;
+            if (last >= 0) deleteCol(last);
+        }
     }
+    kindIndexStale();
 }
 
 int32_t Tgdm::dataRowCount() const {
     int32_t n = 0;
-    for (auto& c : cols_) n = std::max(n, c->valueCount());
+    for (auto& c : cols.items) n = std::max(n, c->valueCount());
     return n;
 }
 
-int32_t Tgdm::editRowCount() const {
-    const int32_t n = dataRowCount();
-    return n > 0 ? n : 1;
+void Tgdm::setDataRowCount(int32_t n) {
+    for (auto& c : cols.items) c->resizeTo(n);
 }
 
-void Tgdm::setDataRowCount(int32_t n) {
-    for (auto& c : cols_)
-        if (TvxBaseList* v = c->values()) {
-            v->setCount(n);
+void Tgdm::moveDataRow(int32_t from, int32_t to) {
+    if (from < 0 || to < 0 || from == to) return;
+    for (auto& c : cols.items) {
+        if (c->kind == gdkRowHeader || !c->values()) continue;
+        c->padTo(std::max(from, to) + 1);
+        c->values()->move(from, to);
+        c->dataState = 0;
+    }
+}
+
+// ---- structural edits --------------------------------------------------------------------------
+
+bool Tgdm::insertCols(int32_t at, int32_t count) {
+    if (count <= 0 || at < 0 || at > cols.count()) return false;
+    if (at == 0 && firstColOfKind(gdkRowHeader)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        auto c = std::make_unique<TgdCol>(nullptr, gdtNumber);
+        c->dataState = 1;
+        cols.insert(at, std::move(c));
+    }
+    kindIndexStale();
+    return true;
+}
+
+bool Tgdm::insertRows(int32_t at, int32_t count) {
+    if (count <= 0 || !(isDataRow(at) || at == rowCount())) return false;
+    const int32_t i = dataRowIndex(at);
+    for (auto& c : cols.items) {
+        c->padTo(i);
+        c->insertValues(i, count);
+    }
+    return true;
+}
+
+bool Tgdm::deleteCols(int32_t at, int32_t count) {
+    if (count <= 0 || !canDeleteCol(at)) return false;
+    const int32_t end = std::min(at + count, cols.count());
+    cols.items.erase(cols.items.begin() + at, cols.items.begin() + end);
+    kindIndexStale();
+    return true;
+}
+
+bool Tgdm::deleteRows(int32_t& at, int32_t& count) {
+    int32_t removed = 0, first = at + count;
+    for (int32_t row = at + count - 1; row >= at; --row) {
+        if (!canDeleteRow(row)) break;
+        const int32_t i = dataRowIndex(row);
+        for (auto& c : cols.items)
+            if (c->values() && c->values()->isIndex(i)) {
+                c->values()->deleteAt(i);
+                c->dataState = 0;
+            }
+        first = row;
+        ++removed;
+    }
+    at = removed > 0 ? first : at;
+    count = removed;
+    return removed > 0;
+}
+
+void Tgdm::exchangeCols(int32_t a, int32_t b) {
+    if (!isDataCol(a) || !isDataCol(b) || a == b) return;
+    std::swap(cols.items[size_t(a)], cols.items[size_t(b)]);
+    kindIndexStale();
+}
+
+bool Tgdm::movesWithRows(int32_t col) const {
+    TgdCol* c = colAt(col);
+    return c && c->kind != gdkRowHeader;
+}
+
+void Tgdm::sortByCol(int32_t col) {
+    TgdCol* key = colAt(col);
+    if (!key || !key->values()) return;
+    equalizeRows();
+    TvxBaseList* list = key->values();
+    // Each exchange of the sort moves the other columns' values with it, so rows stay whole.
+    list->onExchange = [this, key](TvxBaseList&, int32_t i, int32_t j) {
+        for (auto& c : cols.items) {
+            if (c.get() == key || c->kind == gdkRowHeader || !c->values()) continue;
+            c->padTo(std::max(i, j) + 1);
+            c->values()->exchange(i, j);
+        }
+    };
+    try {
+        list->sort();
+    } catch (...) {
+        list->onExchange = nullptr;
+        throw;
+    }
+    list->onExchange = nullptr;
+    for (auto& c : cols.items) c->dataState = 0;
+}
+
+// ---- cells -------------------------------------------------------------------------------------
+
+namespace {
+enum class TcellRole { none, caption, name, data };
+
+struct TcellRef {
+    TgdCol* col;
+    TcellRole role;
+    int32_t index;  // of the data row
+};
+
+// A cell outside the grid has no role; row 0 is the caption, row 1 the name, the rest data.
+TcellRef cellRef(const Tgdm& m, int32_t row, int32_t col) {
+    TgdCol* c = m.isCell(row, col) ? m.colAt(col) : nullptr;
+    if (!c) return {nullptr, TcellRole::none, -1};
+    return {c, row == 0 ? TcellRole::caption : row == 1 ? TcellRole::name : TcellRole::data, row - 2};
+}
+
+}  // namespace
+
+bool Tgdm::canEditCell(int32_t row, int32_t col) const {
+    return isDataCell(row, col) || (row == 1 && isDataCol(col));
+}
+
+int32_t Tgdm::cellKind(int32_t row, int32_t col) const {
+    const auto [c, role, index] = cellRef(*this, row, col);
+    if (role == TcellRole::data) return c->dataType();
+    return gdmText;
+}
+
+bool Tgdm::cellWidthFactor(int32_t row, int32_t col, float& factor) const {
+    (void)row;
+    if (col == 0)
+        factor = 0.5f * float(rowNumberDigits()) + 1;
+    else
+        factor = cellKind(rowCount() - 1, col) == gdmColor ? 2.5f : 3.5f;
+    return true;
+}
+
+void Tgdm::getText(int32_t row, int32_t col, TUnicodeCharArray& text) const {
+    text.clear();
+    const auto [c, role, index] = cellRef(*this, row, col);
+    std::u16string s;
+    switch (role) {
+        case TcellRole::none: return;
+        case TcellRole::caption: s = c->caption(); break;
+        case TcellRole::name: text = c->name; return;
+        case TcellRole::data:
+            if (auto* t = dynamic_cast<TwaList*>(c->values())) {
+                if (t->isIndex(index)) text = t->getText(index);
+            } else if (auto* n = dynamic_cast<TcoList*>(c->values())) {
+                const double v = n->getOr(index, 0);
+                if (!std::isnan(v)) {
+                    const std::string a = floatToStrGeneral(v);
+                    s.assign(a.begin(), a.end());
+                }
+            } else if (auto* l = dynamic_cast<TintList*>(c->values())) {
+                s = decimal(l->getOr(index, 0));
+            }
+            if (text.empty() && s.empty() && c->kind == gdkRowHeader) s = u"#" + decimal(index);
+            break;
+    }
+    if (!s.empty()) text.assign(s.begin(), s.end());
+}
+
+void Tgdm::setText(int32_t row, int32_t col, const TUnicodeCharArray& text) {
+    const auto [c, role, index] = cellRef(*this, row, col);
+    if (role == TcellRole::name) {
+        c->name = text;
+        c->dataState = 0;
+    } else if (role == TcellRole::data && c->kind != gdkRowHeader) {
+        if (auto* t = dynamic_cast<TwaList*>(c->values())) {
+            t->setTextAt(index, text);
             c->dataState = 0;
         }
+    }
 }
+
+bool Tgdm::getBool(int32_t row, int32_t col) const {
+    const auto [c, role, index] = cellRef(*this, row, col);
+    TintList* l = role == TcellRole::data ? intList(c->values()) : nullptr;
+    return l && l->getOr(index, 0) > 0;
+}
+
+void Tgdm::setBool(int32_t row, int32_t col, bool value) {
+    const auto [c, role, index] = cellRef(*this, row, col);
+    if (TintList* l = role == TcellRole::data ? intList(c->values()) : nullptr) {
+        l->setAt(index, value ? 1 : 0);
+        c->dataState = 0;
+    }
+}
+
+int32_t Tgdm::getPickIndex(int32_t row, int32_t col) const { return getInt(row, col); }
+void Tgdm::setPickIndex(int32_t row, int32_t col, int32_t index) { setInt(row, col, index); }
+
+int32_t Tgdm::getInt(int32_t row, int32_t col) const {
+    const auto [c, role, index] = cellRef(*this, row, col);
+    if (role == TcellRole::caption) return c->dataType();
+    TintList* l = role == TcellRole::data ? intList(c->values()) : nullptr;
+    return l ? l->getOr(index, 0) : 0;
+}
+
+void Tgdm::setInt(int32_t row, int32_t col, int32_t value) {
+    const auto [c, role, index] = cellRef(*this, row, col);
+    if (TintList* l = role == TcellRole::data ? intList(c->values()) : nullptr) {
+        l->setAt(index, value);
+        c->dataState = 0;
+    }
+}
+
+void Tgdm::prepareNumberEditor(int32_t, int32_t, TgdmFloatSetup& setup) const { setup.allowEmpty = true; }
+void Tgdm::prepareColorEditor(int32_t, int32_t, TgdmColorSetup& setup) const { setup.allowNoColor = true; }
+
+double Tgdm::getNumber(int32_t row, int32_t col) const {
+    const auto [c, role, index] = cellRef(*this, row, col);
+    auto* n = role == TcellRole::data ? dynamic_cast<TcoList*>(c->values()) : nullptr;
+    return n ? n->getOr(index, 0) : 0;
+}
+
+void Tgdm::setNumber(int32_t row, int32_t col, double value) {
+    const auto [c, role, index] = cellRef(*this, row, col);
+    if (auto* n = role == TcellRole::data ? dynamic_cast<TcoList*>(c->values()) : nullptr) {
+        n->setAt(index, value);
+        c->dataState = 0;
+    }
+}
+
+uint32_t Tgdm::getColor(int32_t row, int32_t col) const {
+    const auto [c, role, index] = cellRef(*this, row, col);
+    if (role != TcellRole::data) return 0xFFFFFFFFu;
+    auto* l = dynamic_cast<Tc32List*>(c->values());
+    return l ? static_cast<uint32_t>(l->getOr(index, 0)) : 0;
+}
+
+void Tgdm::setColor(int32_t row, int32_t col, uint32_t color) {
+    const auto [c, role, index] = cellRef(*this, row, col);
+    if (auto* l = role == TcellRole::data ? dynamic_cast<Tc32List*>(c->values()) : nullptr) {
+        l->setAt(index, static_cast<int32_t>(color));
+        c->dataState = 0;
+    }
+}
+
+// ---- values by kind ----------------------------------------------------------------------------
 
 double Tgdm::getNumberAt(int32_t index, const TgdColSpec& spec) const {
     TgdCol* c = findCol(spec);
     if (!c) return 0;
     if (auto* n = dynamic_cast<TcoList*>(c->values())) return n->getOr(index, 0);
-    if ((spec.kind == gdkX || spec.kind == gdkY) && dynamic_cast<TwaList*>(c->values())) return index + 1;
+    if ((spec.kind == gdkX || spec.kind == gdkY) && c->dataType() == gdtText) return index + 1;
     return 0;
 }
 
 void Tgdm::setNumberAt(int32_t index, const TgdColSpec& spec, double v) {
     if (index < 0) return;
     TgdCol* c = ensureCol(spec);
-    if (auto* n = dynamic_cast<TcoList*>(c->values())) {
+    if (auto* n = c ? dynamic_cast<TcoList*>(c->values()) : nullptr) {
         n->setAt(index, v);
+        c->dataState = 0;
+    }
+}
+
+void Tgdm::insertNumberAt(int32_t index, const TgdColSpec& spec, double v) {
+    if (index < 0) return;
+    TgdCol* c = ensureCol(spec, gdtNumber);
+    if (auto* n = c ? dynamic_cast<TcoList*>(c->values()) : nullptr) {
+        c->padTo(index);
+        n->insert(index, v);
         c->dataState = 0;
     }
 }
@@ -428,69 +821,63 @@ TUnicodeCharArray Tgdm::getTextAt(int32_t index, const TgdColSpec& spec) const {
 void Tgdm::setTextAt(int32_t index, const TgdColSpec& spec, const TUnicodeCharArray& text) {
     if (index < 0) return;
     TgdCol* c = ensureCol(spec, gdtText);
-    if (auto* t = dynamic_cast<TwaList*>(c->values())) {
-        t->setText(index, text);
+    if (auto* t = c ? dynamic_cast<TwaList*>(c->values()) : nullptr) {
+        t->setTextAt(index, text);
         c->dataState = 0;
     }
 }
 
-Tcolor32 Tgdm::getColorAt(int32_t index, const TgdColSpec& spec) const {
+void Tgdm::insertKindText(uint8_t kind, int32_t index, const TUnicodeCharArray& text) {
+    if (index < 0) return;
+    TgdCol* c = ensureCol({kind, defaultErrorParam, 0}, gdtText);
+    if (auto* t = c ? dynamic_cast<TwaList*>(c->values()) : nullptr) {
+        c->padTo(index);
+        t->insertText(index, text);
+        c->dataState = 0;
+    }
+}
+
+Tcolor32 Tgdm::getColorAt(int32_t index, const TgdColSpec& spec) const { return Tcolor32(getIntAt(index, spec)); }
+
+int32_t Tgdm::getIntAt(int32_t index, const TgdColSpec& spec) const {
     TgdCol* c = findCol(spec);
     auto* l = c ? dynamic_cast<TintList*>(c->values()) : nullptr;
-    return l ? static_cast<Tcolor32>(l->getOr(index, 0)) : 0;
+    return l ? l->getOr(index, 0) : 0;
 }
 
 void Tgdm::setColorAt(int32_t index, const TgdColSpec& spec, Tcolor32 color) {
     if (index < 0) return;
     TgdCol* c = ensureCol(spec, gdtColor);
-    if (auto* l = dynamic_cast<TintList*>(c->values())) {
+    if (auto* l = c ? dynamic_cast<TintList*>(c->values()) : nullptr) {
         l->setAt(index, static_cast<int32_t>(color));
         c->dataState = 0;
     }
 }
 
-TsrcFuzValues Tgdm::getFuzValues(uint8_t kind, int32_t index, uint32_t yIndex) const {
-    TsrcFuzValues r;
-    for (uint8_t k : {uint8_t(gdkFuzXY), kind})
-        for (TgdCol* c : colsOfKind(k)) {
-            const uint32_t y = fuzYIndex(c->fuzType);
-            if (y != yIndex && y != 0xFFFF) continue;
-            auto* n = dynamic_cast<TcoList*>(c->values());
-            r.push_back({c->fuzType, n ? n->getOr(index, 0) : 0});
-        }
+void Tgdm::insertColorAt(uint8_t kind, int32_t index, Tcolor32 color) {
+    if (index < 0) return;
+    TgdCol* c = ensureCol({kind, defaultErrorParam, 0}, gdtColor);
+    if (auto* l = c ? dynamic_cast<TintList*>(c->values()) : nullptr) {
+        c->padTo(index);
+        l->insert(index, static_cast<int32_t>(color));
+        c->dataState = 0;
+    }
+}
+
+std::vector<TsrcValFuzType> Tgdm::fuzTypesOf(uint8_t kind, uint32_t yIndex) const {
+    std::vector<TsrcValFuzType> r;
+    for (TgdCol* c : colsOfKind(kind)) {
+        const uint32_t y = fuzYIndex(c->fuzType);
+        if (y == yIndex || y == 0xFFFF) r.push_back(c->fuzType);
+    }
     return r;
 }
 
-std::u16string Tgdm::caption(const TgdCol* col) const {
-    if (!col) return {};
-    auto numbered = [&](std::u16string base) {
-        const std::vector<TgdCol*> same = colsOfKind(col->kind);
-        if (same.size() > 1)
-            for (size_t i = 0; i < same.size(); ++i)
-                if (same[i] == col) {
-                    const std::string n = std::to_string(i);
-                    base.append(n.begin(), n.end());
-                }
-        return base;
-    };
-    switch (col->kind) {
-        case gdkX: return numbered(col->dataType() == gdtText ? u"x (text)" : u"x (num)");
-        case gdkY: return numbered(u"y");
-        case gdkColor: return numbered(u"Color");
-        case gdkLabel: return numbered(u"Label");
-        case gdkFuzX:
-        case gdkFuzY:
-        case gdkFuzXY: {
-            std::u16string prefix;
-            const uint32_t y = fuzYIndex(col->fuzType);
-            if (y != 0xFFFF && (y > 0 || yColCount() > 1)) {
-                const std::string n = std::to_string(y);
-                prefix = u"@y" + std::u16string(n.begin(), n.end()) + u": ";
-            }
-            return prefix + fuzTypeCaption(col->fuzType, col->kind);
-        }
-        default: return {};
-    }
+TsrcFuzValues Tgdm::getFuzValues(uint8_t kind, int32_t index, uint32_t yIndex) const {
+    TsrcFuzValues r;
+    for (uint8_t k : {uint8_t(gdkFuzXY), kind})
+        for (TsrcValFuzType t : fuzTypesOf(k, yIndex)) r.push_back({t, getNumberAt(index, {k, t, 0})});
+    return r;
 }
 
 int32_t Tgdm::xFormatKind() const {
@@ -508,67 +895,6 @@ int32_t Tgdm::xFormatKind() const {
 bool Tgdm::columnFaulty(int32_t col) const {
     TgdCol* c = colAt(col);
     return c && !c->values();
-}
-
-int32_t Tgdm::cellKind(int32_t row, int32_t col) const {
-    TgdCol* c = colAt(col);
-    if (!c || row < 2) return gdmText;
-    return c->dataType();
-}
-
-std::u16string Tgdm::getText(int32_t row, int32_t col) const {
-    TgdCol* c = colAt(col);
-    if (!c || row < 0) return {};
-    if (row == 0) return caption(c);
-    if (row == 1) return std::u16string(c->name.begin(), c->name.end());
-    const int32_t i = row - 2;
-    std::u16string s;
-    if (auto* t = dynamic_cast<TwaList*>(c->values())) {
-        if (t->isIndex(i)) s.assign(t->getText(i).begin(), t->getText(i).end());
-    } else if (auto* n = dynamic_cast<TcoList*>(c->values())) {
-        const double v = n->getOr(i, 0);
-        if (!std::isnan(v)) {
-            const std::string a = floatToStrGeneral(v);
-            s.assign(a.begin(), a.end());
-        }
-    } else if (auto* l = dynamic_cast<TintList*>(c->values())) {
-        const std::string a = std::to_string(l->getOr(i, 0));
-        s.assign(a.begin(), a.end());
-    }
-    if (s.empty() && c->kind == gdkRowHeader) {
-        const std::string a = "#" + std::to_string(i);
-        s.assign(a.begin(), a.end());
-    }
-    return s;
-}
-
-double Tgdm::getFloat(int32_t row, int32_t col) const {
-    TgdCol* c = colAt(col);
-    auto* n = c && row >= 2 ? dynamic_cast<TcoList*>(c->values()) : nullptr;
-    return n ? n->getOr(row - 2, 0) : 0;
-}
-
-void Tgdm::setFloat(int32_t row, int32_t col, double value) {
-    TgdCol* c = colAt(col);
-    if (auto* n = c && row >= 2 ? dynamic_cast<TcoList*>(c->values()) : nullptr) {
-        n->setAt(row - 2, value);
-        c->dataState = 0;
-    }
-}
-
-uint32_t Tgdm::getColor(int32_t row, int32_t col) const {
-    TgdCol* c = colAt(col);
-    if (!c || row < 2) return 0xFFFFFFFFu;
-    auto* l = dynamic_cast<Tc32List*>(c->values());
-    return l ? static_cast<uint32_t>(l->getOr(row - 2, 0)) : 0;
-}
-
-void Tgdm::setColor(int32_t row, int32_t col, uint32_t color) {
-    TgdCol* c = colAt(col);
-    if (auto* l = c && row >= 2 ? dynamic_cast<Tc32List*>(c->values()) : nullptr) {
-        l->setAt(row - 2, static_cast<int32_t>(color));
-        c->dataState = 0;
-    }
 }
 
 }  // namespace trevix

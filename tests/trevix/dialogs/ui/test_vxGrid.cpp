@@ -21,29 +21,32 @@ class TtestGdm : public TbaseGdm {
 public:
     int32_t cols = 4;
     int32_t rows = 3;
-    int32_t dataCols() const override { return cols; }
-    int32_t dataRows() const override { return rows; }
+    int32_t dataColCount() const override { return cols; }
+    int32_t dataRowCount() const override { return rows; }
     // Deleting keeps at least one data row: the range is shrunk to leave the last.
-    bool mayDeleteRows(int32_t& first, int32_t& count) override {
+    bool deleteRows(int32_t& first, int32_t& count) override {
         asked = {first, count};
-        if (first < fixedRows()) {
-            count -= fixedRows() - first;
-            first = fixedRows();
+        if (first < fixedRowCount()) {
+            count -= fixedRowCount() - first;
+            first = fixedRowCount();
         }
-        count = std::min(count, rows - 1 - (first - fixedRows()));
+        count = std::min(count, rows - 1 - (first - fixedRowCount()));
         if (count <= 0) return false;
         rows -= count;
         return true;
     }
     std::pair<int32_t, int32_t> asked{-1, -1};
     int32_t cellKind(int32_t, int32_t col) const override { return col == 2 ? gdmCheck : gdmText; }
-    std::u16string getText(int32_t row, int32_t col) const override {
+    void getText(int32_t row, int32_t col, TUnicodeCharArray& text) const override {
         auto it = texts.find({row, col});
-        return it == texts.end() ? u"" : it->second;
+        text.clear();
+        if (it != texts.end()) text.assign(it->second.begin(), it->second.end());
     }
-    void setText(int32_t row, int32_t col, const std::u16string& text) override { texts[{row, col}] = text; }
-    bool getChecked(int32_t row, int32_t col) const override { return checks.count({row, col}) > 0; }
-    void setChecked(int32_t row, int32_t col, bool state) override {
+    void setText(int32_t row, int32_t col, const TUnicodeCharArray& text) override {
+        texts[{row, col}] = std::u16string(text.begin(), text.end());
+    }
+    bool getBool(int32_t row, int32_t col) const override { return checks.count({row, col}) > 0; }
+    void setBool(int32_t row, int32_t col, bool state) override {
         if (state)
             checks.insert({row, col});
         else
@@ -82,11 +85,11 @@ protected:
 
 TEST_F(Grid, ACheckBoxTogglesOnOneClickOnceCurrent) {
     click(1, 2);  // makes it the current cell
-    EXPECT_FALSE(model.getChecked(1, 2));
+    EXPECT_FALSE(model.getBool(1, 2));
     click(1, 2);
-    EXPECT_TRUE(model.getChecked(1, 2));
+    EXPECT_TRUE(model.getBool(1, 2));
     click(1, 2);
-    EXPECT_FALSE(model.getChecked(1, 2));
+    EXPECT_FALSE(model.getBool(1, 2));
     EXPECT_FALSE(editing());
 }
 
@@ -115,7 +118,7 @@ TEST_F(Grid, TabAndEscapeStayGridKeys) {
     QTest::keyClicks(textEditor(), "xyz");
     QTest::keyClick(textEditor(), Qt::Key_Escape);
     EXPECT_FALSE(editing());
-    EXPECT_EQ(model.getText(1, 1), u"abc");
+    EXPECT_EQ(model.getDisplayText(1, 1), u"abc");
 
     click(1, 1);
     ASSERT_TRUE(editing());
@@ -123,7 +126,7 @@ TEST_F(Grid, TabAndEscapeStayGridKeys) {
     editor->selectAll();
     QTest::keyClicks(editor, "xyz");
     QTest::keyClick(editor, Qt::Key_Tab);
-    EXPECT_EQ(model.getText(1, 1), u"xyz");
+    EXPECT_EQ(model.getDisplayText(1, 1), u"xyz");
     EXPECT_EQ(grid.currentIndex().column(), 2);
     EXPECT_FALSE(editing());
 }
@@ -153,25 +156,22 @@ TEST_F(Grid, OddRowsAreTintedOnlyInWideTables) {
 // the first column's cells draw themselves. Rows move and sort by exchanges in the model.
 class TnumberGdm : public TbaseGdm {
 public:
-    int32_t dataCols() const override { return 3; }
-    int32_t dataRows() const override { return int32_t(ints.size()) - 1; }
+    int32_t dataColCount() const override { return 3; }
+    int32_t dataRowCount() const override { return int32_t(ints.size()) - 1; }
     int32_t cellKind(int32_t, int32_t col) const override {
         return col == 1 ? gdmInt : col == 2 ? gdmFloat : col == 3 ? gdmColor : gdmText;
     }
     int32_t getInt(int32_t row, int32_t) const override { return ints[size_t(row)]; }
     void setInt(int32_t row, int32_t, int32_t v) override { ints[size_t(row)] = v; }
-    void configFloatEdit(int32_t, int32_t, TgdmFloatSetup& setup) const override {
+    void prepareNumberEditor(int32_t, int32_t, TgdmFloatSetup& setup) const override {
         setup.minValue = 0.5;
         setup.maxValue = 10;
         setup.step = 0.5;
     }
-    double getFloat(int32_t, int32_t) const override { return floatValue; }
-    void setFloat(int32_t, int32_t, double v) override { floatValue = v; }
+    double getNumber(int32_t, int32_t) const override { return floatValue; }
+    void setNumber(int32_t, int32_t, double v) override { floatValue = v; }
     uint32_t getColor(int32_t, int32_t) const override { return colorValue; }
     void exchangeRows(int32_t a, int32_t b) override { std::swap(ints[size_t(a)], ints[size_t(b)]); }
-    int32_t compareCells(int32_t, int32_t a, int32_t b) const override {
-        return ints[size_t(a)] < ints[size_t(b)] ? -1 : ints[size_t(a)] > ints[size_t(b)] ? 1 : 0;
-    }
     bool drawCell(int32_t, int32_t col, int32_t w, int32_t h, bool, std::vector<uint32_t>& pixels) const override {
         if (col != 0) return false;
         pixels.assign(size_t(w) * size_t(h), 0xFF00FF00u);

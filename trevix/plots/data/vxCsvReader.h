@@ -1,0 +1,149 @@
+// CSV reading: a table reader whose character-driven state machine splits delimited text into rows
+// of fields (separator and quote configurable, quoted fields may hold separators, quotes and line
+// breaks), checks that every row has the first row's number of fields and stops at an import limit.
+// The file reader binds it to a file read through the stream text reader.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trevix/foundation/vxGdReader.h"
+
+namespace trevix {
+
+class TvxTextReader;
+class TvxEncoding;
+
+struct TvxCsvField {
+    TUnicodeCharArray data;  // the field of the current row
+    TUnicodeCharArray name;  // the header text of the column
+};
+
+class TvxCsvReader : public TgdReader {
+public:
+    TvxCsvReader();
+    ~TvxCsvReader() override;
+    TvxCsvReader(const TvxCsvReader&) = delete;
+    TvxCsvReader& operator=(const TvxCsvReader&) = delete;
+
+    // ---- the table reader
+    void open() override { setActive(true); }
+    void close() override { setActive(false); }
+    int32_t columnCount() override { return colCount(); }
+    bool eof() override { return atEnd(); }
+    // The next row; raises "Operation disallowed in inactive reader" when not open.
+    void next() override;
+    // Raises for a column outside the fields.
+    void cellText(int32_t col, TUnicodeCharArray& text) override { getText(col, text); }
+
+    int32_t colCount() const { return static_cast<int32_t>(fields.size()); }
+    bool atEnd() const { return atEnd_; }
+    void getText(int32_t col, TUnicodeCharArray& text) const;
+    const TUnicodeCharArray& fieldName(int32_t col) const;
+    bool isActive() const { return active; }
+    bool isLearningColumns() const { return learningColumns; }
+
+    // Every setter raises "Change disallowed in active reader" while the reader is open (the column
+    // count may change while the first row is being learned); the current value is always allowed.
+    void setActive(bool on);
+    void setHasHeader(bool on);
+    void setAutoColumns(bool on);
+    void setColCount(int32_t n);
+    void setSeparator(char16_t c);
+    void setQuoting(bool on);
+    void setQuote(char16_t c);
+    void setSkipEmptyLines(bool on);
+    void setAsciiOnly(bool on);
+    void setSkipInvalidChars(bool on);
+    void setImportLimit(int32_t limit);
+    int32_t importLimit() const { return importLimit_; }
+    char16_t separator() const { return separator_; }
+
+    // Called once the first row has fixed the column count.
+    std::function<void(TvxCsvReader& reader)> onColumnsKnown;
+
+protected:
+    virtual std::unique_ptr<TvxTextReader> createTextReader() = 0;
+    virtual void endField();
+    virtual void endRow();
+    void fireColumnsKnown();
+    [[noreturn]] void raiseCsvError(const std::string& text) const;
+    [[noreturn]] void raiseRowError(const std::string& text) const;
+    void checkInactive(bool changes) const;
+
+private:
+    enum Tclass : uint8_t { cPlain, cQuote, cSeparator, cCR, cLF, cEnd };
+    void reset();
+    Tclass nextClass();
+    void append();
+    void dataEnd();
+    void lineEnd();
+    void runParser();
+
+    bool active = false;
+    std::vector<TvxCsvField> fields;
+    std::unique_ptr<TvxTextReader> textReader;
+    bool atEnd_ = false;
+    bool hasHeader = false;
+    bool readingHeader = false;
+    bool rowDone = false;
+    int32_t fieldIndex = -1;
+    int32_t rowIndex = -1;
+    std::vector<char16_t> fieldChars;
+    int32_t fieldLength = 0;
+    uint8_t state = 0;
+    char16_t currentChar = 0;
+    bool skipInvalidChars = false;
+    bool quoting = true;
+    bool skipEmptyLines = false;
+    bool autoColumns = true;
+    bool learningColumns = false;
+    char16_t separator_ = 44;
+    char16_t quote = 34;
+    bool asciiOnly = false;
+    int32_t importLimit_ = 0x7FFFFFFE;
+    std::vector<char16_t> readBuffer;
+    int32_t readBufferSize = 512;
+    int32_t readBufferFill = 0;
+    int32_t readBufferPos = 0;
+    bool sawNul = false;  // the character 0 ends the data for good
+};
+
+class TvxCsvFileReader : public TvxCsvReader {
+public:
+    explicit TvxCsvFileReader(std::string fileName = {}) : fileName(std::move(fileName)) {}
+    void setFileName(const std::string& name);
+    // 1: with a given detection flag; 2: with buffer size, detection flag and encoding.
+    void setSource(bool detect);
+    void setSource(int32_t bufferSize, bool detect, const TvxEncoding* encoding);
+
+protected:
+    // A file that cannot be opened reads as empty text.
+    std::unique_ptr<TvxTextReader> createTextReader() override;
+
+private:
+    std::string fileName;
+    const TvxEncoding* encoding = nullptr;
+    bool detectEncoding = true;
+    int32_t streamBufferSize = 1024;
+    uint8_t sourceKind = 0;
+};
+
+// What the import dialog asks of a CSV file.
+struct TcsvImportSettings {
+    std::string fileName;
+    char16_t separator = 44;
+    int32_t rowLimit = -1;  // negative: no limit of its own
+};
+
+std::unique_ptr<TvxCsvFileReader> newCsvFileReader(const std::string& fileName);
+std::unique_ptr<TvxCsvFileReader> makeCsvReader(const TcsvImportSettings& settings);
+// The reader opened, or false (and no reader) when opening failed.
+bool openCsvReader(const TcsvImportSettings& settings, std::unique_ptr<TvxCsvFileReader>& reader);
+// The number of fields of the file's first row; 0 when it cannot be read as CSV.
+int32_t probeCsvColCount(const TcsvImportSettings& settings);
+
+}  // namespace trevix
