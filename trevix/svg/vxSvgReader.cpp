@@ -7,6 +7,7 @@
 #include "trevix/foundation/vxStream.h"
 #include "trevix/svg/vxSvgAttribs.h"
 #include "trevix/svg/vxSvgElements.h"
+#include "trevix/svg/vxSvgFilters.h"
 
 namespace trevix {
 
@@ -346,14 +347,32 @@ bool TBaseElement::GetEffects(const TDrawData& dd, TGroupEffect& effect) {
         effect.opacity = dd.opacity;
         effect.hasEffect = effect.opacity < 0.999;
     }
+    effect.filter = FindFilter(*this, dd);
+    if (effect.filter) effect.hasEffect = true;
     return effect.hasEffect;
 }
 
 void TBaseElement::FitEffectBounds(TDrawData& dd, const TGroupEffect& effect) {
+    // A filter measures its box units against the element's own box in user units.
+    if (effect.filter) {
+        if (auto* drawable = dynamic_cast<TDrawObjElement*>(this)) {
+            const TdRect b = drawable->GetBounds(dd);
+            if (b.right >= b.left && b.bottom >= b.top && (b.width() > 0 || b.height() > 0)) dd.bounds = b;
+        }
+        return;
+    }
     if (!effect.bounds.isEmpty()) dd.bounds = effect.bounds;
 }
 
-void TBaseElement::ApplyEffects(TImage32& layer, TDrawData&, TRect& rect, const TGroupEffect& effect) {
+void TBaseElement::ApplyEffects(TImage32& layer, TDrawData& dd, TRect& rect, const TGroupEffect& effect) {
+    if (effect.filter) {
+        effect.filter->objectBounds = dd.bounds;
+        TdRect region;
+        effect.filter->GetAdjustedBounds(dd, rect, region);
+        rect = IntersectRect(RectToOuterRect(region), layer.bounds());
+        if (IsEmptyRect(rect)) return;
+        effect.filter->Apply(layer, rect, this, dd);
+    }
     if (effect.opacity < 0.999) layer.reduceOpacity(uint8_t(std::lround(std::max(0.0, effect.opacity) * 255)), rect);
 }
 
@@ -461,7 +480,10 @@ void TSvgReader::DrawRoot(TImage32& image, const TdMatrix& matrix, const TviewBo
 
     runningScale = 1.0;
     tempImagesTaken = 0;
-    if (!keepBudget) instancesLeft = instanceBudget;
+    if (!keepBudget) {
+        instancesLeft = instanceBudget;
+        filterWorkLeft = filterWorkBudget;
+    }
     if (dd.currentColor == clInvalid) dd.currentColor = currentColor;
     TValue& size = dd.fontInfo.size;
     if (!size.IsValid()) size.SetValue(16);

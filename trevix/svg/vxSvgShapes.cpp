@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "trevix/svg/vxSvgElements.h"
+#include "trevix/svg/vxSvgFilters.h"
 #include "trevix/svg/vxSvgPaint.h"
 
 namespace trevix {
@@ -307,7 +308,8 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
     auto plainOrGradient = [&](const std::string& ref) {
         return ref.empty() || dynamic_cast<TGradientElement*>(FindRefElement(ref, false)) != nullptr;
     };
-    if (opacity < 0.999 && childs_.empty()) {
+    TFilterElement* filter = FindFilter(*this, dd);
+    if (opacity < 0.999 && childs_.empty() && !filter) {
         if (hasFill && !hasStroke && plainOrGradient(dd.fillRef)) {
             dd.fillOpacity = float(dd.fillOpacity * opacity);
             opacity = 1;
@@ -327,7 +329,7 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
         if (b.right >= b.left && b.bottom >= b.top && (b.width() > 0 || b.height() > 0)) dd.bounds = b;
     };
 
-    const bool useLayer = opacity < 0.999;
+    const bool useLayer = opacity < 0.999 || filter;
     TImage32* layer = &image;
     TRect rec{};
     TRect* keptDrawn = dd.drawnRect;
@@ -343,7 +345,13 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
             GetStrokeWidths(dd, w, factor);
             r = InflateRect(r, w / 2, w / 2);
         }
-        rec = IntersectRect(RectToOuterRect(MatrixApply(dd.matrix, r)), layer->bounds());
+        if (filter) {
+            filter->objectBounds = dd.bounds;
+            filter->GetAdjustedBounds(dd, RectRound(MatrixApply(dd.matrix, r)), r);
+        } else {
+            r = MatrixApply(dd.matrix, r);
+        }
+        rec = IntersectRect(RectToOuterRect(r), layer->bounds());
         if (IsEmptyRect(rec)) {
             reader_->ReleaseTempImage(layer);
             return;
@@ -382,6 +390,7 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
     DrawChildren(*layer, dd);
 
     if (useLayer) {
+        if (filter) filter->Apply(*layer, rec, this, dd);
         layer->reduceOpacity(uint8_t(std::lround(opacity * 255)), rec);
         image.copyBlend(*layer, rec, rec, BlendToAlpha);
         reader_->ReleaseTempImage(layer);
