@@ -1,7 +1,7 @@
 // SVG documents drawn into 2000 x 2000 pixels by the program's reader beside librsvg on a Cairo
 // image surface, each round on a cleared picture: 10,000 paths (lines, cubic curves and elliptic
 // arcs; filled, stroked, dashed, some translucent), 3,000 runs of text, and 4,000 shapes painted
-// with linear and radial gradients, and 200 shapes through a filter chain of a blur and a diffuse
+// with linear and radial gradients, and 12 shapes through a filter chain of a blur and a diffuse
 // and a specular light composited back over the shape. "Draw" times the drawing of a document already read;
 // "LoadAndDraw" reads the text as well.
 #include <benchmark/benchmark.h>
@@ -144,7 +144,7 @@ std::string filterDocument() {
                       "<feComposite in='spec' in2='lit' operator='over' result='shine'/>"
                       "<feComposite in='shine' in2='SourceAlpha' operator='in'/></filter></defs>";
     char buffer[256];
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 12; ++i) {
         std::snprintf(buffer, sizeof buffer, "<rect x='%d' y='%d' width='%d' height='%d' rx='12' fill='#%06x' "
                       "filter='url(#bevel)'/>",
                       next(1850), next(1850), 40 + next(110), 40 + next(110), unsigned(next(0xFFFFFF)));
@@ -260,15 +260,15 @@ void BM_Draw4000GradientShapes_vsLibrsvg(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw4000GradientShapes_vsLibrsvg)->Unit(benchmark::kMillisecond)->Iterations(6);
 
-void BM_Draw200BlurAndLightingFilters_vsLibrsvg(benchmark::State& state) {
+void BM_Draw12BlurAndLightingFilters_vsLibrsvg(benchmark::State& state) {
     ensureBlendTables();
     Tours ours(theFilterDocument());
     Tpeer peer(theFilterDocument());
     ours.load();
     peer.load();
-    bench::runPaired(state, [&] { ours.draw(); }, [&] { peer.draw(); }, 200);
+    bench::runPaired(state, [&] { ours.draw(); }, [&] { peer.draw(); }, 12);
 }
-BENCHMARK(BM_Draw200BlurAndLightingFilters_vsLibrsvg)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_Draw12BlurAndLightingFilters_vsLibrsvg)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -532,13 +532,6 @@ void TfeLightingElement::LoadOwnAttribute(uint32_t hash, const std::string& valu
     }
 }
 
-bool TfeLightingElement::InheritDrawData(const TBaseElement& other) {
-    const bool all = TFeBaseElement::InheritDrawData(other);
-    if (colorIsCurrent && fDrawData.currentColor == clInvalid && other.fDrawData.currentColor != clInvalid)
-        fDrawData.currentColor = other.fDrawData.currentColor;
-    return all;
-}
-
 void TFeDiffLightingElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
     double v;
     if (hash == H("diffuseConstant") && readNumber(value, v)) diffuseConstant = v;

@@ -739,7 +739,12 @@ void TFeImageElement::Apply(const TDrawData& dd) {
     d.filterRef.clear();
     MatrixTranslateBefore(d.matrix, subregion.left, subregion.top);
     MatrixTranslate(d.matrix, -f.pixelRegion.Left, -f.pixelRegion.Top);
-    const bool separate = !f.regionOutline.empty();
+    // The feImage's own opacity (and any other group effect) is applied to its picture alone.
+    TDrawData own = d;
+    ApplyOwnStyle(own, false);
+    TGroupEffect effect;
+    const bool effects = GetEffects(own, effect);
+    const bool separate = effects || !f.regionOutline.empty();
     bool created;
     TImage32* into = dstImg;
     if (separate) {
@@ -792,6 +797,10 @@ void TFeImageElement::Apply(const TDrawData& dd) {
         picture_->Draw(*into, d);
     }
     if (separate) {
+        if (effects) {
+            TRect all = f.RegionRect();
+            ApplyEffects(*into, own, all, effect);
+        }
         ForEachSpan(f.RegionRect(), [&](int32_t y, int32_t first, int32_t end) {
             Tcolor32* out = dstImg->pixelRow(y);
             const Tcolor32* in = into->pixelRow(y);

@@ -342,8 +342,9 @@ class TfeLightingElement : public TFeBaseElement {
 public:
     using TFeBaseElement::TFeBaseElement;
     bool SpreadsFilterRegion() const override { return true; }
+    // currentColor as lighting-color is the colour where the primitive is written: taken from
+    // the ancestors at load time.
     bool ResolvesStyleAtLoad() const override { return true; }
-    bool InheritDrawData(const TBaseElement& other) override;
     void Apply(const TDrawData& dd) override;
     void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
     virtual bool SetupLighting(TlightingRecord& record, TImage32& result, const TDrawData& dd);

@@ -110,6 +110,11 @@ TEST(SvgFilterPixels, EachCaseGivesItsExactPixel) {
          withFilter(" filterUnits='userSpaceOnUse' x='0' y='0' width='100' height='100'><feImage href='#dot'/>",
                     square + "<defs><circle id='dot' cx='80' cy='80' r='10' fill='#c33'/></defs>"),
          80, 80, 0xFFCC3333},
+        {"feImage applies its own opacity to the picture",
+         withFilter(" filterUnits='userSpaceOnUse' x='0' y='0' width='100' height='100'>"
+                    "<feImage href='#dot' opacity='0'/>",
+                    square + "<defs><circle id='dot' cx='80' cy='80' r='10' fill='#c33'/></defs>"),
+         80, 80, white},
         {"offset moves the source",
          withFilter(" x='0' y='0' width='2' height='2'><feOffset dx='10' dy='5'/>", square), 65, 62, 0xFF3366CC},
     };
