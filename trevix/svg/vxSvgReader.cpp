@@ -353,20 +353,18 @@ bool TBaseElement::GetEffects(const TDrawData& dd, TGroupEffect& effect) {
 }
 
 void TBaseElement::FitEffectBounds(TDrawData& dd, const TGroupEffect& effect) {
-    // A filter measures its box units against the element's own box in user units.
-    if (effect.filter) {
-        if (auto* drawable = dynamic_cast<TDrawObjElement*>(this)) {
-            const TdRect b = drawable->GetBounds(dd);
-            if (b.right >= b.left && b.bottom >= b.top && (b.width() > 0 || b.height() > 0)) dd.bounds = b;
-        }
-        return;
-    }
     if (!effect.bounds.isEmpty()) dd.bounds = effect.bounds;
 }
 
 void TBaseElement::ApplyEffects(TImage32& layer, TDrawData& dd, TRect& rect, const TGroupEffect& effect) {
     if (effect.filter) {
-        effect.filter->objectBounds = dd.bounds;
+        // A filter measures its box units against the element's own box in user units.
+        TdRect box = dd.bounds;
+        if (auto* drawable = dynamic_cast<TDrawObjElement*>(this)) {
+            const TdRect b = drawable->GetBounds(dd);
+            if (b.right >= b.left && b.bottom >= b.top && (b.width() > 0 || b.height() > 0)) box = b;
+        }
+        effect.filter->objectBounds = box;
         TdRect region;
         effect.filter->GetAdjustedBounds(dd, rect, region);
         rect = IntersectRect(RectToOuterRect(region), layer.bounds());

@@ -115,6 +115,11 @@ TEST(SvgFilterPixels, EachCaseGivesItsExactPixel) {
                     "<feImage href='#dot' opacity='0'/>",
                     square + "<defs><circle id='dot' cx='80' cy='80' r='10' fill='#c33'/></defs>"),
          80, 80, white},
+        {"a group's box region is the box of its children",
+         withFilter(" x='0' y='0' width='1' height='1'><feFlood flood-color='#0a0'/>",
+                    "<g filter='url(#f)'><rect x='30' y='30' width='10' height='10'/>"
+                    "<rect x='60' y='60' width='10' height='10'/></g>"),
+         50, 50, 0xFF00AA00},
         {"offset moves the source",
          withFilter(" x='0' y='0' width='2' height='2'><feOffset dx='10' dy='5'/>", square), 65, 62, 0xFF3366CC},
     };
