@@ -717,6 +717,7 @@ void TfeLightingElement::Apply(const TDrawData& dd) {
                 }
                 factor = rec.constant * std::pow(d, rec.exponent);
             }
+            if (!std::isfinite(factor)) factor = 0;
             int64_t c[3];
             for (int i = 0; i < 3; ++i) c[i] = std::min<int64_t>(std::llround(std::min(light[i] * factor, 1e6)), 255);
             if (rec.grey) c[1] = c[2] = c[0];

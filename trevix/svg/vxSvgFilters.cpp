@@ -201,7 +201,9 @@ void TFilterElement::GetAdjustedBounds(const TDrawData& dd, const TRect& pixelBo
         const double w = RectWidth(pixelBounds), h = RectHeight(pixelBounds);
         pext = TdRect{std::min(pext.left, w), std::min(pext.top, h), std::min(pext.right, w), std::min(pext.bottom, h)};
     }
-    auto whole = [](double v) { return int32_t(std::clamp(std::ceil(v - 1e-12), 0.0, coordinateLimit)); };
+    auto whole = [](double v) {
+        return std::isnan(v) ? 0 : int32_t(std::clamp(std::ceil(v - 1e-12), 0.0, coordinateLimit));
+    };
     margins = TRect{whole(pext.left), whole(pext.top), whole(pext.right), whole(pext.bottom)};
     const TRect grown{pixelBounds.Left - margins.Left, pixelBounds.Top - margins.Top, pixelBounds.Right + margins.Right,
                       pixelBounds.Bottom + margins.Bottom};
