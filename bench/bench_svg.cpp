@@ -1,7 +1,8 @@
 // SVG documents drawn into 2000 x 2000 pixels by the program's reader beside librsvg on a Cairo
 // image surface, each round on a cleared picture: 10,000 paths (lines, cubic curves and elliptic
 // arcs; filled, stroked, dashed, some translucent), 3,000 runs of text, and 4,000 shapes painted
-// with linear and radial gradients. "Draw" times the drawing of a document already read;
+// with linear and radial gradients, and 12 shapes through a filter chain of a blur and a diffuse
+// and a specular light composited back over the shape. "Draw" times the drawing of a document already read;
 // "LoadAndDraw" reads the text as well.
 #include <benchmark/benchmark.h>
 
@@ -126,6 +127,37 @@ std::string gradientDocument() {
     return svg + "</svg>";
 }
 
+std::string filterDocument() {
+    uint32_t seed = 9001;
+    auto next = [&](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='2000' height='2000'><defs>"
+                      "<filter id='bevel' x='-0.1' y='-0.1' width='1.2' height='1.2'>"
+                      "<feGaussianBlur in='SourceAlpha' stdDeviation='4' result='blur'/>"
+                      "<feDiffuseLighting in='blur' surfaceScale='3' lighting-color='#eee' result='diffuse'>"
+                      "<feDistantLight azimuth='225' elevation='40'/></feDiffuseLighting>"
+                      "<feSpecularLighting in='blur' surfaceScale='3' specularExponent='16' result='spec'>"
+                      "<fePointLight x='1000' y='-200' z='400'/></feSpecularLighting>"
+                      "<feComposite in='SourceGraphic' in2='diffuse' operator='arithmetic' k1='1' result='lit'/>"
+                      "<feComposite in='spec' in2='lit' operator='over' result='shine'/>"
+                      "<feComposite in='shine' in2='SourceAlpha' operator='in'/></filter></defs>";
+    char buffer[256];
+    for (int i = 0; i < 12; ++i) {
+        std::snprintf(buffer, sizeof buffer, "<rect x='%d' y='%d' width='%d' height='%d' rx='12' fill='#%06x' "
+                      "filter='url(#bevel)'/>",
+                      next(1850), next(1850), 40 + next(110), 40 + next(110), unsigned(next(0xFFFFFF)));
+        svg += buffer;
+    }
+    return svg + "</svg>";
+}
+
+const std::string& theFilterDocument() {
+    static const std::string svg = filterDocument();
+    return svg;
+}
+
 const std::string& theTextDocument() {
     static const std::string svg = textDocument();
     return svg;
@@ -227,6 +259,16 @@ void BM_Draw4000GradientShapes_vsLibrsvg(benchmark::State& state) {
     bench::runPaired(state, [&] { ours.draw(); }, [&] { peer.draw(); }, 4000);
 }
 BENCHMARK(BM_Draw4000GradientShapes_vsLibrsvg)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_Draw12BlurAndLightingFilters_vsLibrsvg(benchmark::State& state) {
+    ensureBlendTables();
+    Tours ours(theFilterDocument());
+    Tpeer peer(theFilterDocument());
+    ours.load();
+    peer.load();
+    bench::runPaired(state, [&] { ours.draw(); }, [&] { peer.draw(); }, 12);
+}
+BENCHMARK(BM_Draw12BlurAndLightingFilters_vsLibrsvg)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

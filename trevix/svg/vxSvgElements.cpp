@@ -1,6 +1,7 @@
 // The svg element (root and nested) and the table of element classes by name.
 #include "trevix/svg/vxSvgElements.h"
 
+#include "trevix/svg/vxSvgFilters.h"
 #include "trevix/svg/vxSvgMasks.h"
 #include "trevix/svg/vxSvgPaint.h"
 #include "trevix/svg/vxSvgPicture.h"
@@ -109,7 +110,7 @@ const std::unordered_map<uint32_t, TelementMaker>& makers() {
 
 TelementMaker FindElementMaker(uint32_t nameHash) {
     const auto it = makers().find(nameHash);
-    return it == makers().end() ? nullptr : it->second;
+    return it == makers().end() ? FindFilterElementMaker(nameHash) : it->second;
 }
 
 }  // namespace trevix

@@ -68,9 +68,13 @@ void TrefSvgDoc::DrawDoc(TImage32& image, const TdMatrix& matrix, const TviewBox
         reader_->nonScalingFactor = main->nonScalingFactor;
         reader_->keepBudget = true;
         reader_->instancesLeft = main->instancesLeft;
+        reader_->filterWorkLeft = main->filterWorkLeft;
     }
     reader_->DrawRoot(image, matrix, align, rect);
-    if (main) main->instancesLeft = reader_->instancesLeft;
+    if (main) {
+        main->instancesLeft = reader_->instancesLeft;
+        main->filterWorkLeft = reader_->filterWorkLeft;
+    }
 }
 
 // ---- raster pictures

@@ -7,6 +7,7 @@
 #include "trevix/foundation/vxStream.h"
 #include "trevix/svg/vxSvgAttribs.h"
 #include "trevix/svg/vxSvgElements.h"
+#include "trevix/svg/vxSvgFilters.h"
 #include "trevix/svg/vxSvgMasks.h"
 
 namespace trevix {
@@ -347,6 +348,8 @@ bool TBaseElement::GetEffects(const TDrawData& dd, TGroupEffect& effect) {
         effect.opacity = dd.opacity;
         effect.hasEffect = effect.opacity < 0.999;
     }
+    effect.filter = FindFilter(*this, dd);
+    if (effect.filter) effect.hasEffect = true;
     if (GetMaskClipEffects(*this, dd, effect)) effect.hasEffect = true;
     return effect.hasEffect;
 }
@@ -357,7 +360,21 @@ void TBaseElement::FitEffectBounds(TDrawData& dd, const TGroupEffect& effect) {
 }
 
 void TBaseElement::ApplyEffects(TImage32& layer, TDrawData& dd, TRect& rect, const TGroupEffect& effect) {
+    if (effect.filter) {
+        // A filter measures its box units against the element's own box in user units.
+        TdRect box = dd.bounds;
+        if (auto* drawable = dynamic_cast<TDrawObjElement*>(this)) {
+            const TdRect b = drawable->GetBounds(dd);
+            if (b.right >= b.left && b.bottom >= b.top && (b.width() > 0 || b.height() > 0)) box = b;
+        }
+        effect.filter->objectBounds = box;
+        TdRect region;
+        effect.filter->GetAdjustedBounds(dd, rect, region);
+        rect = IntersectRect(RectToOuterRect(region), layer.bounds());
+    }
     CutToMaskClip(dd, rect, effect);
+    if (IsEmptyRect(rect)) return;
+    if (effect.filter) effect.filter->Apply(layer, rect, this, dd);
     if (effect.opacity < 0.999) layer.reduceOpacity(uint8_t(std::lround(std::max(0.0, effect.opacity) * 255)), rect);
     ApplyMaskClip(layer, dd, rect, effect);
 }
@@ -466,7 +483,10 @@ void TSvgReader::DrawRoot(TImage32& image, const TdMatrix& matrix, const TviewBo
 
     runningScale = 1.0;
     tempImagesTaken = 0;
-    if (!keepBudget) instancesLeft = instanceBudget;
+    if (!keepBudget) {
+        instancesLeft = instanceBudget;
+        filterWorkLeft = filterWorkBudget;
+    }
     if (dd.currentColor == clInvalid) dd.currentColor = currentColor;
     TValue& size = dd.fontInfo.size;
     if (!size.IsValid()) size.SetValue(16);

@@ -155,6 +155,7 @@ private:
 // ---- what a drawing applies to an element's layer as a whole
 
 class TClipPathElement;
+class TFilterElement;
 class TMaskElement;
 
 // A clip path's outlines in device space, by rule, and the pixels they can reach.
@@ -166,6 +167,7 @@ struct TClipElEffect {
 
 struct TGroupEffect {
     double opacity = 1.0;
+    TFilterElement* filter = nullptr;
     TdRect bounds;
     bool hasEffect = false;
     TClipPathElement* clipPath = nullptr;
@@ -306,6 +308,10 @@ public:
     static constexpr int64_t instanceBudget = 100000;
     int64_t instancesLeft = instanceBudget;
     bool TakeInstance() { return instancesLeft > 0 && --instancesLeft >= 0; }
+    // Pixels filter primitives may still visit in this drawing: a filter of thousands of steps,
+    // or one that many elements name, stops there instead of running for minutes.
+    static constexpr int64_t filterWorkBudget = int64_t(1) << 26;
+    int64_t filterWorkLeft = filterWorkBudget;
     // Set on the reader of an embedded document, which spends the budget of the one embedding it.
     bool keepBudget = false;
 

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "trevix/svg/vxSvgElements.h"
+#include "trevix/svg/vxSvgFilters.h"
 #include "trevix/svg/vxSvgMasks.h"
 #include "trevix/svg/vxSvgPaint.h"
 
@@ -308,7 +309,8 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
     auto plainOrGradient = [&](const std::string& ref) {
         return ref.empty() || dynamic_cast<TGradientElement*>(FindRefElement(ref, false)) != nullptr;
     };
-    if (opacity < 0.999 && childs_.empty()) {
+    TFilterElement* filter = FindFilter(*this, dd);
+    if (opacity < 0.999 && childs_.empty() && !filter) {
         if (hasFill && !hasStroke && plainOrGradient(dd.fillRef)) {
             dd.fillOpacity = float(dd.fillOpacity * opacity);
             opacity = 1;
@@ -332,7 +334,7 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
     auto* maskEl = dynamic_cast<TMaskElement*>(FindRefElement(dd.maskRef));
     if (maskEl && maskEl->busy) return;  // inside its own mask's content
     TClipElEffect clip;
-    const bool useLayer = opacity < 0.999 || clipEl || maskEl;
+    const bool useLayer = opacity < 0.999 || filter || clipEl || maskEl;
     TImage32* layer = &image;
     TRect rec{};
     TRect* keptDrawn = dd.drawnRect;
@@ -348,7 +350,13 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
             GetStrokeWidths(dd, w, factor);
             r = InflateRect(r, w / 2, w / 2);
         }
-        rec = RectToOuterRect(MatrixApply(dd.matrix, r));
+        if (filter) {
+            filter->objectBounds = dd.bounds;
+            filter->GetAdjustedBounds(dd, RectRound(MatrixApply(dd.matrix, r)), r);
+        } else {
+            r = MatrixApply(dd.matrix, r);
+        }
+        rec = RectToOuterRect(r);
         if (clipEl && GetClipEffect(*clipEl, dd, clip)) rec = IntersectRect(rec, clip.pixelRect);
         if (maskEl) {
             maskEl->PrepareMask(dd);
@@ -393,6 +401,7 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
     DrawChildren(*layer, dd);
 
     if (useLayer) {
+        if (filter) filter->Apply(*layer, rec, this, dd);
         if (opacity < 0.999) layer->reduceOpacity(uint8_t(std::lround(opacity * 255)), rec);
         if (maskEl) {
             maskEl->ApplyMask(*layer, dd);

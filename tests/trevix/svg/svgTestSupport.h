@@ -9,6 +9,7 @@
 #include <string>
 
 #include "goldenPng.h"
+#include "svgRenderCheck.h"
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/svg/image32/img32.h"
 #include "trevix/svg/vxSvgReader.h"
@@ -35,6 +36,24 @@ inline Tpicture drawSvg(const std::string& svg, int32_t width, int32_t height) {
     image.clear(0xFFFFFFFF);
     if (reader.LoadFromBuffer(svg.data(), svg.size())) reader.DrawImage(image);
     return pictureOf(image);
+}
+
+// The document drawn by the reader beside rsvg-convert's picture of it, or of a reference
+// document that draws the same with the means rsvg-convert has; both pictures are written out
+// when they differ.
+inline void expectLikeRsvg(const std::string& svg, const std::string& name, int32_t width, int32_t height,
+                           const std::string& referenceSvg = "") {
+    Tpicture rendered;
+    ASSERT_TRUE(renderSvg(referenceSvg.empty() ? svg : referenceSvg, name, rendered));
+    ASSERT_EQ(rendered.width, width);
+    ASSERT_EQ(rendered.height, height);
+    const Tpicture reference = overWhite(rendered);
+    const Tpicture drawn = drawSvg(svg, width, height);
+    EXPECT_LT(shareOfBlocksDiffering(reference, drawn, TRect{0, 0, width, height}, 48), 0.03) << name;
+    if (::testing::Test::HasFailure()) {
+        writePng(name + ".rsvg.png", reference);
+        writePng(name + ".ours.png", drawn);
+    }
 }
 
 inline std::string fixtureText(const std::string& name) {

@@ -2,26 +2,11 @@
 // document's box onto the destination.
 #include <gtest/gtest.h>
 
-#include "svgRenderCheck.h"
 #include "svgTestSupport.h"
 
 namespace trevix::testing {
 
 namespace {
-
-void expectLikeRsvg(const std::string& svg, const std::string& name, int32_t width, int32_t height) {
-    Tpicture rendered;
-    ASSERT_TRUE(renderSvg(svg, name, rendered));
-    ASSERT_EQ(rendered.width, width);
-    ASSERT_EQ(rendered.height, height);
-    const Tpicture reference = overWhite(rendered);
-    const Tpicture drawn = drawSvg(svg, width, height);
-    EXPECT_LT(shareOfBlocksDiffering(reference, drawn, TRect{0, 0, width, height}, 48), 0.03) << name;
-    if (::testing::Test::HasFailure()) {
-        writePng(name + ".rsvg.png", reference);
-        writePng(name + ".ours.png", drawn);
-    }
-}
 
 struct Tfixture {
     const char* file;
@@ -45,7 +30,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, TsvgFixture,
                                            Tfixture{"gradients.svg", 240, 160}, Tfixture{"patterns.svg", 240, 160},
                                            Tfixture{"markers.svg", 240, 160}, Tfixture{"structure.svg", 240, 160},
                                            Tfixture{"pictures.svg", 240, 160},
-                                           Tfixture{"picturesRotated.svg", 240, 160}),
+                                           Tfixture{"picturesRotated.svg", 240, 160},
+                                           Tfixture{"filters.svg", 240, 160}, Tfixture{"filterColours.svg", 240, 160},
+                                           Tfixture{"filterLights.svg", 240, 160}),
                          [](const auto& info) {
                              std::string name = info.param.file;
                              return name.substr(0, name.find('.'));

@@ -1,0 +1,743 @@
+// The filter primitives that combine or recolour pixels (blend, composite, merge, colour matrix,
+// component transfer) and the two lighting primitives with their light sources.
+//
+// Compositing is integer arithmetic on straight 0..255 channels with 65025 (255 x 255) as the
+// unit of products; colour channels go through linear light unless the filter asks for sRGB.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "trevix/svg/vxSvgFilters.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr uint32_t H(std::string_view s) { return GetHash(s); }
+
+bool readNumber(const std::string& value, double& v) {
+    const char* p = value.data();
+    return ParseNextNum(p, p + value.size(), false, v) && std::isfinite(v);
+}
+
+uint8_t clampByte(int64_t v) { return uint8_t(std::clamp<int64_t>(v, 0, 255)); }
+
+struct Targb {
+    int64_t a, r, g, b;
+};
+
+Targb split(Tcolor32 c) { return Targb{c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF}; }
+
+Tcolor32 join(int64_t a, int64_t r, int64_t g, int64_t b) {
+    return uint32_t(clampByte(a)) << 24 | uint32_t(clampByte(r)) << 16 | uint32_t(clampByte(g)) << 8 | clampByte(b);
+}
+
+// The colour channels through a table, alpha kept.
+Tcolor32 mapColour(Tcolor32 c, const std::array<uint8_t, 256>& t) {
+    return (c & 0xFF000000u) | uint32_t(t[(c >> 16) & 0xFF]) << 16 | uint32_t(t[(c >> 8) & 0xFF]) << 8 | t[c & 0xFF];
+}
+
+bool linearLight(const TDrawData& dd) { return dd.colorInterpolationFilters != 2; }
+
+// Two inputs combined per pixel by op (both in the working colour space), the result blended
+// over the target.
+template <class Op>
+void combine(TFeBaseElement& p, TImage32& target, const TDrawData& dd, Op op) {
+    const bool linear = linearLight(dd);
+    const auto& toLinear = SrgbToLinearTable();
+    const auto& toSrgb = LinearToSrgbTable();
+    p.ForEachSpan(p.filter->RegionRect(), [&](int32_t y, int32_t first, int32_t end) {
+        const Tcolor32* in1 = p.srcImg->pixelRow(y);
+        const Tcolor32* in2 = p.src2Img->pixelRow(y);
+        Tcolor32* out = target.pixelRow(y);
+        for (int32_t x = first; x < end; ++x) {
+            Tcolor32 a = in1[x], b = in2[x];
+            if (linear) {
+                a = mapColour(a, toLinear);
+                b = mapColour(b, toLinear);
+            }
+            Tcolor32 c = op(a, b);
+            if (linear) c = mapColour(c, toSrgb);
+            out[x] = BlendToAlpha(out[x], c);
+        }
+    });
+}
+
+// "in" over "in2", the rule of the normal blend and the over operator.
+Tcolor32 over(Tcolor32 in, Tcolor32 in2) {
+    const Targb s = split(in), d = split(in2);
+    if (s.a == 0) return in2;
+    if (d.a == 0 || s.a == 255) return in;
+    const int64_t p = s.a * 255, q = d.a * 255;
+    const int64_t alpha = (65025 - (65025 - q) * (65025 - p) / 65025) / 255;
+    if (alpha == 0) return 0;
+    auto ch = [&](int64_t a, int64_t b) { return std::min<int64_t>((a * s.a + (65025 - p) * (b * d.a) / 65025) / alpha, 255); };
+    return join(alpha, ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b));
+}
+
+}  // namespace
+
+// ---- colour tables
+
+const std::array<uint8_t, 256>& SrgbToLinearTable() {
+    static const std::array<uint8_t, 256> table = [] {
+        std::array<uint8_t, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const double c = i / 255.0;
+            const double l = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+            t[size_t(i)] = uint8_t(std::lround(l * 255));
+        }
+        return t;
+    }();
+    return table;
+}
+
+const std::array<uint8_t, 256>& LinearToSrgbTable() {
+    static const std::array<uint8_t, 256> table = [] {
+        std::array<uint8_t, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const double l = i / 255.0;
+            const double c = l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
+            t[size_t(i)] = uint8_t(std::lround(std::clamp(c, 0.0, 1.0) * 255));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// ---- blend
+
+void TFeBlendElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
+    if (hash != H("mode")) return;
+    switch (GetHash(TrimBlanks(value))) {
+        case H("normal"): mode = 0; break;
+        case H("screen"): mode = 1; break;
+        case H("multiply"): mode = 2; break;
+        case H("lighten"): mode = 3; break;
+        case H("darken"): mode = 4; break;
+        default: break;
+    }
+}
+
+void TFeBlendElement::Apply(const TDrawData& dd) {
+    if (!BeginApply(dd)) return;
+    TImage32* target = DrawTarget(true);
+    if (!target) return;
+    const uint8_t m = mode;
+    combine(*this, *target, dd, [m](Tcolor32 in, Tcolor32 in2) -> Tcolor32 {
+        if (m == 0) return over(in, in2);
+        const Targb s = split(in), d = split(in2);
+        const int64_t p = s.a * 255, q = d.a * 255;
+        const int64_t alpha = (65025 - (65025 - q) * (65025 - p) / 65025) / 255;
+        if (alpha == 0) return 0;
+        auto ch = [&](int64_t a, int64_t b) -> int64_t {
+            const int64_t x = a * s.a, y = b * d.a;
+            int64_t v;
+            switch (m) {
+                case 1: v = y + (65025 - y) * x / 65025; break;
+                case 2: v = x * (65025 - q) / 65025 + y * (65025 - p) / 65025 + x * y / 65025; break;
+                case 3: v = std::max(x + y * (65025 - p) / 65025, y + x * (65025 - q) / 65025); break;
+                default: v = std::min(x + y * (65025 - p) / 65025, y + x * (65025 - q) / 65025); break;
+            }
+            return std::min<int64_t>(v / alpha, 255);
+        };
+        return join(alpha, ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b));
+    });
+    EndApply();
+}
+
+// ---- composite
+
+void TFeCompositeElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
+    switch (hash) {
+        case H("operator"):
+            switch (GetHash(TrimBlanks(value))) {
+                case H("over"): compositeOp = 0; break;
+                case H("in"): compositeOp = 1; break;
+                case H("out"): compositeOp = 2; break;
+                case H("atop"): compositeOp = 3; break;
+                case H("xor"): compositeOp = 4; break;
+                case H("arithmetic"): compositeOp = 5; break;
+                default: break;
+            }
+            break;
+        case H("k1"): readNumber(value, k1); break;
+        case H("k2"): readNumber(value, k2); break;
+        case H("k3"): readNumber(value, k3); break;
+        case H("k4"): readNumber(value, k4); break;
+        default: break;
+    }
+}
+
+void TFeCompositeElement::Apply(const TDrawData& dd) {
+    if (!BeginApply(dd)) return;
+    TImage32* target = DrawTarget(true);
+    if (!target) return;
+    auto K = [](double k) { return int64_t(std::clamp(std::round(k * 255), -32768.0, 32767.0)); };
+    const int64_t K1 = K(k1), K2 = K(k2), K3 = K(k3), K4 = K(k4);
+    const uint8_t op = compositeOp;
+    combine(*this, *target, dd, [=](Tcolor32 in, Tcolor32 in2) -> Tcolor32 {
+        const Targb s = split(in), d = split(in2);
+        const int64_t A = s.a, B = d.a, p = A * 255, q = B * 255;
+        auto cut = [](int64_t v) { return std::min<int64_t>(v, 255); };
+        switch (op) {
+            case 0: return over(in, in2);
+            case 1: {
+                if (A == 0 || B == 0) return 0;
+                const int64_t alpha = A * B / 255;
+                if (alpha == 0) return 0;
+                auto ch = [&](int64_t a) { return cut((A * B * a / 255) / alpha); };
+                return join(alpha, ch(s.r), ch(s.g), ch(s.b));
+            }
+            case 2: {
+                if (A == 0 || B == 255) return 0;
+                const int64_t alpha = (255 - B) * A / 255;
+                if (alpha == 0) return 0;
+                auto ch = [&](int64_t a) { return cut(((255 - B) * A * a / 255) / alpha); };
+                return join(alpha, ch(s.r), ch(s.g), ch(s.b));
+            }
+            case 3: {
+                if (A == 0) return in2;
+                if (B == 0) return 0;
+                auto ch = [&](int64_t a, int64_t b) { return cut((B * a * A / 255 + (65025 - p) * b * B / 65025) / B); };
+                return join(B, ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b));
+            }
+            case 4: {
+                if (A == 0) return in2;
+                if (B == 0) return in;
+                const int64_t alpha = std::min<int64_t>(((65025 - q) * p / 65025 + (65025 - p) * q / 65025) / 255, 255);
+                if (alpha == 0) return 0;
+                auto ch = [&](int64_t a, int64_t b) {
+                    return cut(((65025 - q) * a * A / 65025 + (65025 - p) * b * B / 65025) / alpha);
+                };
+                return join(alpha, ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b));
+            }
+            default: {
+                const int64_t alpha = std::clamp<int64_t>((A * B * K1 / 255 + A * 255 * K2 / 255 + B * 255 * K3 / 255 + K4 * 255) / 255, 0, 255);
+                if (alpha == 0) return 0;
+                auto ch = [&](int64_t a, int64_t b) {
+                    const int64_t m = a * A, n = b * B;
+                    return std::clamp<int64_t>(((m * n / 65025) * K1 / 255 + m * K2 / 255 + n * K3 / 255 + K4 * 255) / alpha, 0, 255);
+                };
+                return join(alpha, ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b));
+            }
+        }
+    });
+    EndApply();
+}
+
+// ---- merge
+
+bool TFeMergeElement::UsesPaintInput() const {
+    for (int32_t i = 0; i < ChildCount(); ++i)
+        if (auto* node = dynamic_cast<TFeMergeNodeElement*>(Child(i)); node && node->UsesPaintInput()) return true;
+    return false;
+}
+
+void TFeMergeElement::Apply(const TDrawData& dd) {
+    if (!BeginApply(dd)) return;
+    TFilterElement& f = *filter;
+    bool created;
+    TImage32* merged = f.NamedImage("tmp", created);
+    if (!merged) return;
+    merged->clear();
+    const bool linear = linearLight(dd);
+    for (int32_t i = 0; i < ChildCount(); ++i) {
+        auto* node = dynamic_cast<TFeMergeNodeElement*>(Child(i));
+        if (!node) continue;
+        TImage32* in = node->inName.empty() ? (f.chainImage ? f.chainImage : f.NamedImage("SourceGraphic", created))
+                                            : f.NamedImage(node->inName, created);
+        if (!in || in == merged) continue;
+        ForEachSpan(f.RegionRect(), [&](int32_t y, int32_t first, int32_t end) {
+            const Tcolor32* src = in->pixelRow(y);
+            Tcolor32* out = merged->pixelRow(y);
+            for (int32_t x = first; x < end; ++x) {
+                if (!linear) {
+                    out[x] = over(src[x], out[x]);
+                    continue;
+                }
+                out[x] = mapColour(over(mapColour(src[x], SrgbToLinearTable()), mapColour(out[x], SrgbToLinearTable())),
+                                   LinearToSrgbTable());
+            }
+        });
+    }
+    dstImg->copyBlend(*merged, f.RegionRect(), f.RegionRect());
+}
+
+// ---- colour matrix
+
+void TFeColorMatrixElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
+    if (hash == H("type")) {
+        switch (GetHash(TrimBlanks(value))) {
+            case H("matrix"): matrixType = 2; break;
+            case H("saturate"): matrixType = 3; break;
+            case H("hueRotate"): matrixType = 4; break;
+            case H("luminanceToAlpha"): matrixType = 5; break;
+            default: matrixType = 1; break;
+        }
+    } else if (hash == H("values")) {
+        values.clear();
+        ParseNumberList(value, values);
+    }
+}
+
+bool TFeColorMatrixElement::BuildMatrix(std::array<uint8_t, 20>& matrix) const {
+    double m[20] = {};
+    auto rows3 = [&](const double r[3][3]) {
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) m[row * 5 + col] = r[row][col];
+        m[18] = 1;
+    };
+    switch (matrixType) {
+        case 2:
+            if (values.size() != 20) return false;
+            std::copy(values.begin(), values.end(), m);
+            break;
+        case 3: {
+            if (values.size() != 1) return false;
+            const double s = values[0];
+            if (std::fabs(s - 1) < 0.001) return false;
+            const double r[3][3] = {{0.213 + 0.787 * s, 0.715 - 0.715 * s, 0.072 - 0.072 * s},
+                                    {0.213 - 0.213 * s, 0.715 + 0.285 * s, 0.072 - 0.072 * s},
+                                    {0.213 - 0.213 * s, 0.715 - 0.715 * s, 0.072 + 0.928 * s}};
+            rows3(r);
+            break;
+        }
+        case 4: {
+            if (values.size() != 1) return false;
+            const double angle = values[0] * 0.017453292519943295;
+            if (!(std::fabs(angle) >= 0.001)) return false;
+            const double c = std::cos(angle), s = std::sin(angle);
+            const double r[3][3] = {
+                {0.213 + 0.787 * c - 0.213 * s, 0.715 - 0.715 * c - 0.715 * s, 0.072 - 0.072 * c + 0.928 * s},
+                {0.213 - 0.213 * c + 0.143 * s, 0.715 + 0.285 * c + 0.140 * s, 0.072 - 0.072 * c - 0.283 * s},
+                {0.213 - 0.213 * c - 0.787 * s, 0.715 - 0.715 * c + 0.715 * s, 0.072 + 0.928 * c + 0.072 * s}};
+            rows3(r);
+            break;
+        }
+        case 5:
+            for (uint8_t& v : matrix) v = 0;
+            matrix[15] = 54;
+            matrix[16] = 182;
+            matrix[17] = 18;
+            return true;
+        default: return false;
+    }
+    for (int i = 0; i < 20; ++i)
+        matrix[size_t(i)] = uint8_t(std::clamp(std::round(std::isfinite(m[i]) ? m[i] * 255 : 0.0), 0.0, 255.0));
+    return true;
+}
+
+void TFeColorMatrixElement::Apply(const TDrawData& dd) {
+    std::array<uint8_t, 20> m;
+    // A matrix that changes nothing does not run: the previous result stays the last.
+    if (!BuildMatrix(m) || !BeginApply(dd)) return;
+    const bool linear = linearLight(dd);
+    ForEachSpan(filter->RegionRect(), [&](int32_t y, int32_t first, int32_t end) {
+        const Tcolor32* in = srcImg->pixelRow(y);
+        Tcolor32* out = dstImg->pixelRow(y);
+        for (int32_t x = first; x < end; ++x) {
+            Tcolor32 c = linear ? mapColour(in[x], SrgbToLinearTable()) : in[x];
+            const int64_t ch[4] = {(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, c >> 24};
+            int64_t res[4];
+            for (int row = 0; row < 4; ++row) {
+                const uint8_t* k = &m[size_t(row) * 5];
+                res[row] = (k[0] * ch[0] + 127) / 255 + (k[1] * ch[1] + 127) / 255 + (k[2] * ch[2] + 127) / 255 +
+                    (k[3] * ch[3] + 127) / 255 + k[4];
+            }
+            c = join(res[3], res[0], res[1], res[2]);
+            out[x] = linear ? mapColour(c, LinearToSrgbTable()) : c;
+        }
+    });
+}
+
+// ---- component transfer
+
+TFeCFuncElement::TFeCFuncElement(TBaseElement* parent, TSvgXmlEl* xmlEl) : TBaseElement(parent, xmlEl) {
+    switch (NameHash()) {
+        case H("feFuncR"): channel = 2; break;
+        case H("feFuncG"): channel = 1; break;
+        case H("feFuncA"): channel = 3; break;
+        default: channel = 0; break;
+    }
+}
+
+void TFeCFuncElement::LoadAttributes() {
+    TBaseElement::LoadAttributes();
+    if (!xmlEl_) return;
+    for (const TSvgAttrib& a : xmlEl_->attribs) switch (a.hash) {
+            case H("type"):
+                switch (GetHash(TrimBlanks(a.value))) {
+                    case H("identity"): funcType = 0; break;
+                    case H("table"): funcType = 1; break;
+                    case H("discrete"): funcType = 2; break;
+                    case H("linear"): funcType = 3; break;
+                    case H("gamma"): funcType = 4; break;
+                    default: break;
+                }
+                break;
+            case H("slope"): readNumber(a.value, slope); break;
+            case H("intercept"): readNumber(a.value, intercept); break;
+            case H("tableValues"):
+                tableValues.clear();
+                ParseNumberList(a.value, tableValues);
+                break;
+            default: break;
+        }
+}
+
+bool TFeCFuncElement::BuildTable(std::array<uint8_t, 256>& t) const {
+    auto byte = [](double v) { return uint8_t(std::clamp(std::round(std::isfinite(v) ? v : 0.0), 0.0, 255.0)); };
+    const TcoArray& w = tableValues;
+    switch (funcType) {
+        case 3:
+            for (int i = 0; i < 256; ++i) t[size_t(i)] = byte(i * slope + intercept * 255);
+            return true;
+        case 1:
+        case 2: {
+            if (w.empty()) return false;
+            if (w.size() == 1) {
+                t.fill(byte(255 * w[0]));
+                return true;
+            }
+            if (funcType == 1) {
+                const size_t n = std::min<size_t>(w.size() - 1, 255);
+                for (int i = 0; i < 255; ++i) {
+                    const double c = i / 255.0;
+                    const size_t k = std::min(size_t(c * double(n)), n - 1);
+                    t[size_t(i)] = byte(255 * (w[k] + (c - double(k) / double(n)) * double(n) * (w[k + 1] - w[k])));
+                }
+                t[255] = byte(255 * w[n]);
+            } else {
+                const size_t n = std::min<size_t>(w.size(), 255);
+                for (int i = 0; i < 255; ++i) {
+                    const size_t k = std::min(size_t(i / 255.0 * double(n)), n - 1);
+                    t[size_t(i)] = byte(255 * w[k]);
+                }
+                t[255] = byte(255 * w[n - 1]);
+            }
+            return true;
+        }
+        default: return false;  // identity, and gamma, which builds no table
+    }
+}
+
+void TFeCTransferElement::Apply(const TDrawData& dd) {
+    if (ChildCount() == 0) return;
+    std::array<std::array<uint8_t, 256>, 4> tables;
+    std::array<bool, 4> used{};
+    for (int32_t i = 0; i < ChildCount(); ++i)
+        if (auto* func = dynamic_cast<TFeCFuncElement*>(Child(i)))
+            used[func->channel] = func->BuildTable(tables[func->channel]);
+    if (!BeginApply(dd)) return;
+    if (linearLight(dd)) {
+        const auto& toLinear = SrgbToLinearTable();
+        const auto& toSrgb = LinearToSrgbTable();
+        for (int ch = 0; ch < 3; ++ch) {
+            if (!used[size_t(ch)]) continue;
+            const std::array<uint8_t, 256> old = tables[size_t(ch)];
+            for (int i = 0; i < 256; ++i) tables[size_t(ch)][size_t(i)] = toSrgb[old[toLinear[size_t(i)]]];
+        }
+    }
+    ForEachSpan(filter->RegionRect(), [&](int32_t y, int32_t first, int32_t end) {
+        const Tcolor32* in = srcImg->pixelRow(y);
+        Tcolor32* out = dstImg->pixelRow(y);
+        for (int32_t x = first; x < end; ++x) {
+            Tcolor32 c = in[x];
+            for (int ch = 0; ch < 4; ++ch)
+                if (used[size_t(ch)]) {
+                    const int shift = ch * 8;
+                    c = (c & ~(0xFFu << shift)) | uint32_t(tables[size_t(ch)][(c >> shift) & 0xFF]) << shift;
+                }
+            out[x] = c;
+        }
+    });
+}
+
+// ---- light sources
+
+void TfeLightSrcElement::LoadAttributes() {
+    TBaseElement::LoadAttributes();
+    if (!xmlEl_) return;
+    for (const TSvgAttrib& a : xmlEl_->attribs) LoadOwnAttribute(a.hash, a.value);
+}
+
+void TfeDistantLightElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
+    double v;
+    if (!readNumber(value, v)) return;
+    if (hash == H("azimuth")) azimuth = v * std::numbers::pi / 180;
+    else if (hash == H("elevation")) elevation = v * std::numbers::pi / 180;
+}
+
+void TFePointLightElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
+    TValue v;
+    if (!ParseLength(value, v) || !std::isfinite(v.rawVal)) return;
+    if (hash == H("z")) z = v;
+    // x and y arrive through the shared handlers as the element's x and y.
+}
+
+void TfeSpotLightElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
+    TFePointLightElement::LoadOwnAttribute(hash, value);
+    TValue v;
+    if (!ParseLength(value, v) || !std::isfinite(v.rawVal)) return;
+    switch (hash) {
+        case H("pointsAtX"): pointsAtX = v; break;
+        case H("pointsAtY"): pointsAtY = v; break;
+        case H("pointsAtZ"): pointsAtZ = v; break;
+        case H("specularExponent"):
+            if (v.rawVal >= 0) {
+                double e = std::min(v.rawVal, 200.0);
+                if (std::fabs(e - std::round(e)) < 0.01) e = std::round(e);
+                specularExponent = e;
+            }
+            break;
+        case H("limitingConeAngle"):
+            coneCos = std::fabs(v.rawVal) < 90 ? std::cos(v.rawVal * std::numbers::pi / 180) : 0;
+            break;
+        default: break;
+    }
+}
+
+// ---- lighting
+
+struct TlightingRecord {
+    TImage32* result = nullptr;
+    double colour[3] = {1, 1, 1};  // the light's channels, 0..255
+    bool grey = true;
+    double sx = 1, sy = 1;
+    int32_t dx = 1, dy = 1;
+    uint8_t kind = 0;
+    double lx = 0, ly = 0, lz = 0;  // the distant light's direction, or the light's position
+    double sX = 0, sY = 0, sZ = 0;  // spot axis (from pointsAt towards the light), normalised
+    double spotExponent = 1, coneCos = 0;
+    double constant = 1, exponent = 1;
+    bool specular = false;
+};
+
+void TfeLightingElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
+    if (hash == H("lighting-color")) {
+        const std::string_view v = TrimBlanks(value);
+        if (GetHash(v) == H("currentColor")) {
+            colorIsCurrent = true;
+        } else {
+            Tcolor32 c;
+            if (UTF8StringToColor32(v, c)) {
+                lightingColor = c;
+                colorIsCurrent = false;
+            }
+        }
+    } else if (hash == H("surfaceScale")) {
+        double v;
+        if (readNumber(value, v)) surfaceScale = std::clamp(v, -10000.0, 10000.0);
+    }
+}
+
+void TFeDiffLightingElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
+    double v;
+    if (hash == H("diffuseConstant") && readNumber(value, v)) diffuseConstant = v;
+    else TfeLightingElement::LoadOwnAttribute(hash, value);
+}
+
+void TFeSpecLightingElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
+    double v;
+    if (hash == H("specularConstant") && readNumber(value, v)) {
+        specularConstant = v;
+    } else if (hash == H("specularExponent") && readNumber(value, v)) {
+        if (v >= 1) {
+            v = std::min(v, 128.0);
+            if (std::fabs(v - std::round(v)) < 0.01) v = std::round(v);
+            specularExponent = v;
+        }
+    } else {
+        TfeLightingElement::LoadOwnAttribute(hash, value);
+    }
+}
+
+bool TfeLightingElement::SetupLighting(TlightingRecord& rec, TImage32& result, const TDrawData& dd) {
+    TfeLightSrcElement* light = nullptr;
+    for (int32_t i = 0; i < ChildCount() && !light; ++i) light = dynamic_cast<TfeLightSrcElement*>(Child(i));
+    if (!light || !filter) return false;
+    TFilterElement& f = *filter;
+    rec.result = &result;
+    const TdMatrix& m = dd.matrix;
+    rec.sx = std::hypot(m.m[0][0], m.m[0][1]);
+    rec.sy = std::hypot(m.m[1][0], m.m[1][1]);
+    if (!(rec.sx > 0) || !(rec.sy > 0)) return false;
+    rec.dx = std::max(1, int32_t(std::min(0.65 * rec.sx, 1e6)));
+    rec.dy = std::max(1, int32_t(std::min(0.65 * rec.sy, 1e6)));
+    Tcolor32 colour = lightingColor;
+    if (colorIsCurrent) {
+        colour = fDrawData.currentColor;
+        if (colour == clInvalid || colour == clCurrent || colour == clInherit)
+            colour = Reader() ? Reader()->currentColor : 0xFF000000;
+    }
+    // The light's colour enters the working colour space as the inputs of the other primitives do.
+    if (linearLight(dd)) colour = mapColour(colour, SrgbToLinearTable());
+    rec.colour[0] = double((colour >> 16) & 0xFF);
+    rec.colour[1] = double((colour >> 8) & 0xFF);
+    rec.colour[2] = double(colour & 0xFF);
+    rec.grey = rec.colour[0] == rec.colour[1] && rec.colour[1] == rec.colour[2];
+    rec.kind = light->LightKind();
+    if (auto* distant = dynamic_cast<TfeDistantLightElement*>(light)) {
+        double r = std::atan2(m.m[0][1], m.m[0][0]);
+        if (r <= -std::numbers::pi) r += 2 * std::numbers::pi;
+        for (double snap : {0.0, std::numbers::pi / 2, -std::numbers::pi / 2, std::numbers::pi, -std::numbers::pi})
+            if (std::fabs(r - snap) < 0.008726646259971648) r = snap == -std::numbers::pi ? std::numbers::pi : snap;
+        const double az = distant->azimuth + r, el = distant->elevation;
+        rec.lx = std::cos(az) * std::cos(el);
+        rec.ly = std::sin(az) * std::cos(el);
+        rec.lz = std::sin(el);
+        const double len = std::sqrt(rec.lx * rec.lx + rec.ly * rec.ly + rec.lz * rec.lz);
+        if (len > 0) rec.lx /= len, rec.ly /= len, rec.lz /= len;
+    } else if (auto* point = dynamic_cast<TFePointLightElement*>(light)) {
+        const TdRect& box = f.objectBounds;
+        const bool boxUnits = f.PrimitiveBoxUnits();
+        auto position = [&](const TValue& vx, const TValue& vy, const TValue& vz, double& px, double& py, double& pz) {
+            double ux = boxUnits ? box.left + vx.GetValue(1, 16) * box.width() : ResolveX(vx, dd);
+            double uy = boxUnits ? box.top + vy.GetValue(1, 16) * box.height() : ResolveY(vy, dd);
+            const TcoP p = MatrixApply(m, TcoP{ux, uy});
+            px = p.x - f.pixelRegion.Left;
+            py = p.y - f.pixelRegion.Top;
+            pz = boxUnits ? vz.GetValue(1, 16) * std::hypot(box.width(), box.height()) / std::numbers::sqrt2
+                          : ResolveDiagonal(vz, dd);
+        };
+        position(light->elRectWH.left, light->elRectWH.top, point->z, rec.lx, rec.ly, rec.lz);
+        if (auto* spot = dynamic_cast<TfeSpotLightElement*>(light)) {
+            double ax, ay, az;
+            position(spot->pointsAtX, spot->pointsAtY, spot->pointsAtZ, ax, ay, az);
+            double vx = (rec.lx - ax) / rec.sx, vy = (rec.ly - ay) / rec.sy, vz = rec.lz - az;
+            const double len = std::sqrt(vx * vx + vy * vy + vz * vz);
+            if (len > 0) vx /= len, vy /= len, vz /= len;
+            rec.sX = vx;
+            rec.sY = vy;
+            rec.sZ = vz;
+            rec.spotExponent = spot->specularExponent;
+            rec.coneCos = spot->coneCos;
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TFeDiffLightingElement::SetupLighting(TlightingRecord& rec, TImage32& result, const TDrawData& dd) {
+    if (!TfeLightingElement::SetupLighting(rec, result, dd)) return false;
+    rec.constant = diffuseConstant;
+    rec.specular = false;
+    return true;
+}
+
+bool TFeSpecLightingElement::SetupLighting(TlightingRecord& rec, TImage32& result, const TDrawData& dd) {
+    if (!TfeLightingElement::SetupLighting(rec, result, dd)) return false;
+    rec.constant = specularConstant;
+    rec.exponent = specularExponent;
+    rec.specular = true;
+    return true;
+}
+
+void TfeLightingElement::Apply(const TDrawData& dd) {
+    // Without a light there is no result: the previous one stays the last.
+    bool lit = false;
+    for (int32_t i = 0; i < ChildCount() && !lit; ++i) lit = dynamic_cast<TfeLightSrcElement*>(Child(i)) != nullptr;
+    if (!lit || !BeginApply(dd)) return;
+    TImage32* target = DrawTarget(false);
+    if (!target) return;
+    TlightingRecord rec;
+    if (!SetupLighting(rec, *target, dd)) {
+        scratch_ = nullptr;
+        return;
+    }
+    const TImage32& in = *srcImg;
+    const int32_t w = in.width(), h = in.height();
+    const double ss = surfaceScale / 255;
+    const bool linear = linearLight(dd);
+    const auto& toSrgb = LinearToSrgbTable();
+    auto alphaAt = [&](int32_t x, int32_t y) { return double(in.pixelRow(y)[x] >> 24); };
+    ForEachSpan(filter->RegionRect(), [&](int32_t y, int32_t first, int32_t end) {
+        Tcolor32* out = target->pixelRow(y);
+        const bool hasUp = y - rec.dy >= 0, hasDown = y + rec.dy < h;
+        const int32_t yu = hasUp ? y - rec.dy : y, yd = hasDown ? y + rec.dy : y;
+        for (int32_t x = first; x < end; ++x) {
+            const bool hasLeft = x - rec.dx >= 0, hasRight = x + rec.dx < w;
+            const int32_t xl = hasLeft ? x - rec.dx : x, xr = hasRight ? x + rec.dx : x;
+            // Sobel kernels with the edge and corner forms: a missing neighbour is the pixel itself.
+            double nx = 0, ny = 0, wx = 0, wy = 0;
+            for (int32_t row : {yu, y, yd}) {
+                if ((row == yu && !hasUp) || (row == yd && !hasDown)) continue;
+                const double weight = row == y ? 2 : 1;
+                nx += weight * (alphaAt(xr, row) - alphaAt(xl, row));
+                wx += weight;
+            }
+            for (int32_t col : {xl, x, xr}) {
+                if ((col == xl && !hasLeft) || (col == xr && !hasRight)) continue;
+                const double weight = col == x ? 2 : 1;
+                ny += weight * (alphaAt(col, yd) - alphaAt(col, yu));
+                wy += weight;
+            }
+            const double fx = (hasLeft && hasRight ? 1.0 : 2.0) / wx, fy = (hasUp && hasDown ? 1.0 : 2.0) / wy;
+            double Nx = -ss * fx * nx, Ny = -ss * fy * ny, Nz = 1;
+            const double nl = std::sqrt(Nx * Nx + Ny * Ny + 1);
+            Nx /= nl, Ny /= nl, Nz /= nl;
+
+            const double Z = alphaAt(x, y) * ss;
+            double Lx = rec.lx, Ly = rec.ly, Lz = rec.lz;
+            double light[3] = {rec.colour[0], rec.colour[1], rec.colour[2]};
+            if (rec.kind != 1) {
+                Lx = (rec.lx - x) / rec.sx;
+                Ly = (rec.ly - y) / rec.sy;
+                Lz = rec.lz - Z;
+                const double len = std::sqrt(Lx * Lx + Ly * Ly + Lz * Lz);
+                if (len > 0) Lx /= len, Ly /= len, Lz /= len;
+                if (rec.kind == 3) {
+                    const double c = Lx * rec.sX + Ly * rec.sY + Lz * rec.sZ;
+                    if (rec.coneCos > c || c <= 0) {
+                        out[x] = rec.specular ? 0 : 0xFF000000u;
+                        continue;
+                    }
+                    const double k = std::pow(c, rec.spotExponent);
+                    for (double& ch : light) ch *= k;
+                }
+            }
+            double factor;
+            if (!rec.specular) {
+                factor = Nx * Lx + Ny * Ly + Nz * Lz;
+                if (factor <= 0) {
+                    out[x] = 0xFF000000u;
+                    continue;
+                }
+                factor *= rec.constant;
+            } else {
+                double Hx = Lx, Hy = Ly, Hz = Lz + 1;
+                const double hl = std::sqrt(Hx * Hx + Hy * Hy + Hz * Hz);
+                if (hl > 0) Hx /= hl, Hy /= hl, Hz /= hl;
+                const double d = Nx * Hx + Ny * Hy + Nz * Hz;
+                if (d <= 0) {
+                    out[x] = 0;
+                    continue;
+                }
+                factor = rec.constant * std::pow(d, rec.exponent);
+            }
+            if (!std::isfinite(factor)) factor = 0;
+            int64_t c[3];
+            for (int i = 0; i < 3; ++i) c[i] = std::min<int64_t>(std::llround(std::min(light[i] * factor, 1e6)), 255);
+            if (rec.grey) c[1] = c[2] = c[0];
+            int64_t alpha = 255;
+            if (rec.specular) {
+                // The channels never exceed the alpha they make: they are the highlight already
+                // weighted by its coverage, so the straight colour is them divided by that alpha.
+                alpha = std::max({c[0], c[1], c[2]});
+                if (alpha == 0) {
+                    out[x] = 0;
+                    continue;
+                }
+                for (int64_t& ch : c) ch = ch * 255 / alpha;
+            }
+            Tcolor32 colour = join(alpha, c[0], c[1], c[2]);
+            if (linear) colour = mapColour(colour, toSrgb);
+            out[x] = colour;
+        }
+    });
+    EndApply();
+}
+
+}  // namespace trevix

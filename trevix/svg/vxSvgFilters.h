@@ -1,0 +1,381 @@
+// Filter effects: the filter element runs its primitives over the pixels of an element drawn
+// alone into a layer, inside the filter region. Each primitive reads one or two input images
+// (the element's own pixels, its alpha, what was drawn before it, a named earlier result or the
+// previous result) and writes a result image; the last result replaces the element's pixels.
+//
+// Every image of one filter run has the size of the filter region cut to the layer, and all
+// pixel work is done in those images' coordinates. Pixels are straight ARGB; the compositing and
+// colour primitives work in integers on 0..255 channels, in linear light unless the filter asks
+// for sRGB. Only the lighting primitives work in floating point per pixel.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "trevix/svg/vxSvgPixelWalk.h"
+#include "trevix/svg/vxSvgReader.h"
+
+namespace trevix {
+
+class TFeBaseElement;
+class TImageElement;
+
+// The 8-bit transfer tables between sRGB and linear light.
+const std::array<uint8_t, 256>& SrgbToLinearTable();
+const std::array<uint8_t, 256>& LinearToSrgbTable();
+
+class TFilterElement : public TBaseElement {
+public:
+    TFilterElement(TBaseElement* parent, TSvgXmlEl* xmlEl);
+    ~TFilterElement() override;
+    void LoadAttributes() override;
+
+    // Prepares, then true when either unit kind is objectBoundingBox.
+    bool UsesBoundingBox();
+    // Computes the user and pixel regions and the margins the primitives need; bounds (pixels,
+    // the drawing's box) become the filter region in pixels.
+    void GetAdjustedBounds(const TDrawData& dd, const TRect& pixelBounds, TdRect& bounds);
+    // Runs the primitives over rect of the image (the element drawn alone) and copies the last
+    // result over it.
+    void Apply(TImage32& image, const TRect& rect, TBaseElement* element, const TDrawData& dd);
+
+    // The named image of one run; a name met for the first time gets a transparent image of the
+    // region's size, filled when the name is one of the standard inputs. None when the run's
+    // image budget is spent.
+    TImage32* NamedImage(const std::string& name, bool& created);
+    // The spans of the outline (device pixels) in region coordinates, or none for whole rows.
+    const TxRanges* SpansFor(const TcoPointArray& outline);
+    TRect RegionRect() const { return TRect{0, 0, RectWidth(pixelRegion), RectHeight(pixelRegion)}; }
+    // Device pixels into region coordinates.
+    TRect ToRegion(const TRect& r) const;
+    bool ObjectBoxUnits() const;
+    bool PrimitiveBoxUnits() const;
+    // Primitive lengths in user units (fractions of the box with box units) and in pixels.
+    TcoP UserLengths(double x, double y) const;
+    TcoP PixelLengths(double x, double y, const TDrawData& dd) const;
+    TcoP PixelOffset(double dx, double dy, const TDrawData& dd) const;
+
+    uint32_t filterUnits = 0;
+    uint32_t primitiveUnits = 0;
+    bool boxRelative = false;
+    bool prepared = false;
+    std::string href;
+    std::vector<TFeBaseElement*> primitives;
+    TdRect objectBounds;
+    TdRect userRegion;
+    TRect pixelRegion{};
+    TRect adjustedRegion{};  // the region GetAdjustedBounds found, before the image cut it
+    TRect margins{};
+    TcoPointArray regionOutline;
+    TxRanges rowSpans;
+    std::vector<std::pair<std::string, std::unique_ptr<TImage32>>> namedImages;
+    TImage32* sourceImage = nullptr;
+    TBaseElement* filteredElement = nullptr;
+    TImage32* chainImage = nullptr;
+    TImage32* lastResult = nullptr;
+    TDrawData runData;  // the drawing state of the element being filtered
+    // Set while the primitives run: an element that a primitive draws and that names this filter
+    // again is drawn unfiltered, so that one run never starts inside another.
+    bool running = false;
+    // Pixels all images of one run may hold together.
+    static constexpr int64_t maxRunPixels = int64_t(1) << 25;
+
+private:
+    void Prepare();
+    void ClearRun();
+
+    TcoPointArray spansOutline_;
+    bool spansValid_ = false;
+    int64_t pixelsHeld_ = 0;
+};
+
+// The base of every primitive.
+class TFeBaseElement : public TBaseElement {
+public:
+    using TBaseElement::TBaseElement;
+    void LoadAttributes() override;
+
+    virtual bool HasSubregion() const { return true; }
+    // How far the primitive reaches beyond its input (left, top, right, bottom as positive sizes),
+    // user units and pixels.
+    virtual TdRect GetExtents(const TDrawData&) { return TdRect{}; }
+    virtual TdRect GetPixelExtents(const TDrawData&) { return TdRect{}; }
+    virtual bool UsesIn() const { return true; }
+    virtual bool UsesIn2() const { return false; }
+    virtual bool UsesPaintInput() const;
+    virtual void Apply(const TDrawData& dd) { (void)dd; }
+    // An attribute the shared handlers do not know.
+    virtual void LoadOwnAttribute(uint32_t hash, const std::string& value) {
+        (void)hash;
+        (void)value;
+    }
+
+    // Resolves the inputs, the output and the subregion; false when the primitive writes nothing.
+    bool BeginApply(const TDrawData& dd);
+    // Where blend, composite, lighting and the shadow draw: the output, or the cleared scratch
+    // image when the output is one of the inputs (copied over at EndApply).
+    TImage32* DrawTarget(bool secondInputToo);
+    void EndApply();
+    // The spans of the primitive's outline, or of the filter's; none for whole rows.
+    const TxRanges* Spans();
+    // Calls f(row, first, end) for every row of the region's part in rect (region coordinates),
+    // with the columns inside the spans.
+    template <class F>
+    void ForEachSpan(const TRect& rect, F&& f);
+
+    TFilterElement* filter = nullptr;
+    std::string inName;
+    std::string in2Name;
+    std::string resultName;
+    TImage32* srcImg = nullptr;
+    TImage32* src2Img = nullptr;
+    TImage32* dstImg = nullptr;
+    bool dstCreated = false;
+    TdRect subregion;
+    TRect pixelSubregion{};
+    TcoPointArray subregionOutline;
+    TcoPointArray grownOutline;
+    TRect clipRect{};  // device pixels
+    TdRect accumExtents;
+    bool setsRegion = false;
+
+protected:
+    TImage32* scratch_ = nullptr;
+};
+
+template <class F>
+void TFeBaseElement::ForEachSpan(const TRect& rect, F&& f) {
+    const TRect r = IntersectRect(rect, filter->RegionRect());
+    const TxRanges* spans = Spans();
+    for (int32_t y = r.Top; y < r.Bottom; ++y) {
+        int32_t first = r.Left, end = r.Right;
+        if (spans) {
+            if (y >= int32_t(spans->size())) continue;
+            first = std::max(first, (*spans)[size_t(y)].first);
+            end = std::min(end, (*spans)[size_t(y)].last + 1);
+        }
+        if (end > first) f(y, first, end);
+    }
+}
+
+class TFeDropShadowElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    bool SpreadsFilterRegion() const override { return true; }
+    TdRect GetExtents(const TDrawData& dd) override;
+    TdRect GetPixelExtents(const TDrawData& dd) override;
+    void Apply(const TDrawData& dd) override;
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+
+    double dx = 2, dy = 2;
+    double stdDevX = 2, stdDevY = 2;
+};
+
+class TFeFloodElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    bool UsesIn() const override { return false; }
+    bool UsesPaintInput() const override { return true; }
+    void Apply(const TDrawData& dd) override;
+};
+
+class TFeGaussElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    bool SpreadsFilterRegion() const override { return true; }
+    TdRect GetExtents(const TDrawData& dd) override;
+    TdRect GetPixelExtents(const TDrawData& dd) override;
+    void Apply(const TDrawData& dd) override;
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+
+    double stdDevX = 0, stdDevY = 0;
+};
+
+class TFeOffsetElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    bool SpreadsFilterRegion() const override { return true; }
+    TdRect GetExtents(const TDrawData& dd) override;
+    TdRect GetPixelExtents(const TDrawData& dd) override;
+    void Apply(const TDrawData& dd) override;
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+
+    double dx = 0, dy = 0;
+};
+
+class TFeImageElement : public TFeBaseElement {
+public:
+    TFeImageElement(TBaseElement* parent, TSvgXmlEl* xmlEl);
+    ~TFeImageElement() override;
+    bool UsesIn() const override { return false; }
+    bool UsesPaintInput() const override { return true; }
+    TdRect GetBounds(const TDrawData& dd) override;
+    void Apply(const TDrawData& dd) override;
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+
+    std::string href;
+    TviewBoxAlign align;
+    TBaseElement* refEl = nullptr;
+
+private:
+    std::unique_ptr<TImageElement> picture_;  // a picture that is no element of the document
+    int8_t depth_ = 0;
+};
+
+// ---- compositing and colour
+
+class TFeBlendElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    bool UsesIn2() const override { return true; }
+    void Apply(const TDrawData& dd) override;
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+
+    uint8_t mode = 0;  // normal, screen, multiply, lighten, darken
+};
+
+class TFeCompositeElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    bool UsesIn2() const override { return true; }
+    void Apply(const TDrawData& dd) override;
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+
+    uint8_t compositeOp = 0;  // over, in, out, atop, xor, arithmetic
+    double k1 = 0, k2 = 0, k3 = 0, k4 = 0;
+};
+
+class TFeMergeNodeElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    bool HasSubregion() const override { return false; }
+};
+
+class TFeMergeElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    bool UsesIn() const override { return false; }
+    bool UsesPaintInput() const override;
+    void Apply(const TDrawData& dd) override;
+};
+
+class TFeColorMatrixElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply(const TDrawData& dd) override;
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+    // The 4 x 5 byte matrix of the type and values; false when the primitive does nothing.
+    bool BuildMatrix(std::array<uint8_t, 20>& matrix) const;
+
+    uint8_t matrixType = 2;  // identity 1, matrix 2, saturate 3, hueRotate 4, luminanceToAlpha 5
+    TcoArray values;
+};
+
+class TFeCFuncElement : public TBaseElement {
+public:
+    TFeCFuncElement(TBaseElement* parent, TSvgXmlEl* xmlEl);
+    void LoadAttributes() override;
+    // The 256 entries of the function; false for the identity.
+    bool BuildTable(std::array<uint8_t, 256>& table) const;
+
+    uint8_t channel = 0;  // B 0, G 1, R 2, A 3
+    uint8_t funcType = 0;  // identity, table, discrete, linear, gamma
+    double slope = 1, intercept = 0;
+    TcoArray tableValues;
+};
+
+class TFeCTransferElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply(const TDrawData& dd) override;
+};
+
+// ---- lighting
+
+class TfeLightSrcElement : public TBaseElement {
+public:
+    using TBaseElement::TBaseElement;
+    void LoadAttributes() override;
+    virtual uint8_t LightKind() const { return 0; }
+    virtual void LoadOwnAttribute(uint32_t hash, const std::string& value) {
+        (void)hash;
+        (void)value;
+    }
+};
+
+class TfeDistantLightElement : public TfeLightSrcElement {
+public:
+    using TfeLightSrcElement::TfeLightSrcElement;
+    uint8_t LightKind() const override { return 1; }
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+
+    double azimuth = 0, elevation = 0;  // radians
+};
+
+class TFePointLightElement : public TfeLightSrcElement {
+public:
+    using TfeLightSrcElement::TfeLightSrcElement;
+    uint8_t LightKind() const override { return 2; }
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+
+    TValue x, y, z;
+};
+
+class TfeSpotLightElement : public TFePointLightElement {
+public:
+    using TFePointLightElement::TFePointLightElement;
+    uint8_t LightKind() const override { return 3; }
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+
+    TValue pointsAtX, pointsAtY, pointsAtZ;
+    double specularExponent = 1;
+    double coneCos = 0;  // the cosine of limitingConeAngle; 0 for none
+};
+
+struct TlightingRecord;
+
+class TfeLightingElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    bool SpreadsFilterRegion() const override { return true; }
+    // currentColor as lighting-color is the colour where the primitive is written: taken from
+    // the ancestors at load time.
+    bool ResolvesStyleAtLoad() const override { return true; }
+    void Apply(const TDrawData& dd) override;
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+    virtual bool SetupLighting(TlightingRecord& record, TImage32& result, const TDrawData& dd);
+
+    Tcolor32 lightingColor = 0xFFFFFFFF;
+    bool colorIsCurrent = false;
+    double surfaceScale = 1;
+};
+
+class TFeDiffLightingElement : public TfeLightingElement {
+public:
+    using TfeLightingElement::TfeLightingElement;
+    bool SetupLighting(TlightingRecord& record, TImage32& result, const TDrawData& dd) override;
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+
+    double diffuseConstant = 1;
+};
+
+class TFeSpecLightingElement : public TfeLightingElement {
+public:
+    using TfeLightingElement::TfeLightingElement;
+    bool SetupLighting(TlightingRecord& record, TImage32& result, const TDrawData& dd) override;
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+
+    double specularConstant = 1;
+    double specularExponent = 1;
+};
+
+// The element class of a filter element name; none for other names.
+TelementMaker FindFilterElementMaker(uint32_t nameHash);
+// The filter that dd names, when it names a filter element.
+TFilterElement* FindFilter(const TBaseElement& element, const TDrawData& dd);
+
+}  // namespace trevix
