@@ -1,4 +1,5 @@
 #include "trevix/dialogs/settingsui/vxCanvasDlgs.h"
+#include "trevix/dialogs/settingsui/vxSettingsControls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,37 +27,15 @@ constexpr double unitsPerCm = 1500;
 // The snap distances offered, in screen pixels; the first item is "disabled".
 constexpr uint8_t snapDistances[] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 25, 30};
 
-TvxSpacedBtn* button(QWidget* parent, const char* text) {
-    auto* b = new TvxSpacedBtn(parent);
-    b->setText(QString::fromUtf8(text));
-    return b;
-}
-
-TvxComboBox* dropDown(QWidget* parent, const QStringList& items) {
-    auto* box = new TvxComboBox(parent);
-    box->addItems(items);
-    return box;
-}
-
 TvxComboBox* distanceBox(QWidget* parent) {
     QStringList items{"disabled"};
     for (size_t i = 1; i < std::size(snapDistances); ++i) items << QString::number(snapDistances[i]);
-    return dropDown(parent, items);
+    return itemList(parent, items);
 }
 
 void selectQuietly(QComboBox* box, int index) {
     const QSignalBlocker quiet(box);
     box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
-}
-
-TvxLabel* label(QWidget* parent, const char* text) {
-    auto* l = new TvxLabel(parent);
-    l->setText(QString::fromUtf8(text));
-    return l;
-}
-
-void repaintAllViews() {
-    if (TvxWindows* windows = TvxWindows::current()) windows->repaintAllWindows();
 }
 
 }  // namespace
@@ -78,20 +57,16 @@ TivMarginDlg::TivMarginDlg(QWidget* parent) : TvxDlg(parent) {
     };
     LeftEd = field("LeftEd");
     topEd = field("topEd");
-    LClearBtn = button(this, "Reset");
-    TClearBtn = button(this, "Reset");
-    grid->addWidget(label(this, "Left margin"), 0, 0);
+    LClearBtn = captionedButton(this, "Reset");
+    TClearBtn = captionedButton(this, "Reset");
+    grid->addWidget(captionLabel(this, "Left margin"), 0, 0);
     grid->addWidget(LeftEd, 0, 1);
     grid->addWidget(LClearBtn, 0, 2);
-    grid->addWidget(label(this, "Top margin"), 1, 0);
+    grid->addWidget(captionLabel(this, "Top margin"), 1, 0);
     grid->addWidget(topEd, 1, 1);
     grid->addWidget(TClearBtn, 1, 2);
     rows->addLayout(grid);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    bottom->addWidget(closeDlgBtn);
-    rows->addLayout(bottom);
+    rows->addLayout(closeButtonRow(this, closeDlgBtn));
     loaded();
     initDlg();
 }
@@ -176,31 +151,31 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxDlg(parent) {
     auto* snap = new QWidget(pages);
     auto* snapRows = new QVBoxLayout(snap);
     auto* grid = new QGridLayout;
-    grid->addWidget(label(snap, "Snap/Align:"), 0, 0);
-    grid->addWidget(label(snap, "To:"), 0, 1);
-    grid->addWidget(label(snap, "Max. Pixels:"), 0, 2);
+    grid->addWidget(captionLabel(snap, "Snap/Align:"), 0, 0);
+    grid->addWidget(captionLabel(snap, "To:"), 0, 1);
+    grid->addWidget(captionLabel(snap, "Max. Pixels:"), 0, 2);
     auto addRow = [&](QWidget* what, const char* to, TvxComboBox*& box) {
         const int row = grid->rowCount();
         box = distanceBox(snap);
         grid->addWidget(what, row, 0);
-        grid->addWidget(label(snap, to), row, 1);
+        grid->addWidget(captionLabel(snap, to), row, 1);
         grid->addWidget(box, row, 2);
     };
-    addRow(label(snap, "Item-Left"), "Item-Left", snLLCBox);
-    addRow(label(snap, "Item-Top"), "Item-Top", snTTCBox);
-    addRow(label(snap, "Item-Center"), "Item-Center, Knot", snCCCBox);
-    snxSideGCBox = dropDown(snap, {"Item-Left", "Item-CenterX", "Item-Right"});
+    addRow(captionLabel(snap, "Item-Left"), "Item-Left", snLLCBox);
+    addRow(captionLabel(snap, "Item-Top"), "Item-Top", snTTCBox);
+    addRow(captionLabel(snap, "Item-Center"), "Item-Center, Knot", snCCCBox);
+    snxSideGCBox = itemList(snap, {"Item-Left", "Item-CenterX", "Item-Right"});
     addRow(snxSideGCBox, "Pref. Number", snxGCBox);
-    snySideGCBox = dropDown(snap, {"Item-Top", "Item-CenterY", "Item-Bottom"});
+    snySideGCBox = itemList(snap, {"Item-Top", "Item-CenterY", "Item-Bottom"});
     addRow(snySideGCBox, "Pref. Number", snyGCBox);
     auto* curve = new QWidget(snap);
     auto* curveRow = new QHBoxLayout(curve);
     curveRow->setContentsMargins(0, 0, 0, 0);
-    snPenCBox = dropDown(curve, {"Boundary", "Pen-Center"});
-    curveRow->addWidget(label(curve, "Curve"));
+    snPenCBox = itemList(curve, {"Boundary", "Pen-Center"});
+    curveRow->addWidget(captionLabel(curve, "Curve"));
     curveRow->addWidget(snPenCBox);
     addRow(curve, "Pref. Number", snPtGCBox);
-    addRow(label(snap, "Knot, Connector"), "Pref. Number", snKnotGCBox);
+    addRow(captionLabel(snap, "Knot, Connector"), "Pref. Number", snKnotGCBox);
     snapRows->addLayout(grid);
     auto* snapHelp = new QHBoxLayout;
     snHelpBtn = new TvxHelpBtn(snap);
@@ -232,11 +207,11 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxDlg(parent) {
     auto* area = new TvxGroupBox(other);
     area->setTitle("Link-symbol mouse area");
     auto* areaGrid = new QGridLayout(area);
-    focSymDimCBox = dropDown(area, {"1", "2", "3", "4", "5"});
-    tcSymDimCBox = dropDown(area, {"1", "2", "3", "4", "5"});
-    areaGrid->addWidget(label(area, "Object link"), 0, 0);
+    focSymDimCBox = itemList(area, {"1", "2", "3", "4", "5"});
+    tcSymDimCBox = itemList(area, {"1", "2", "3", "4", "5"});
+    areaGrid->addWidget(captionLabel(area, "Object link"), 0, 0);
     areaGrid->addWidget(focSymDimCBox, 0, 1);
-    areaGrid->addWidget(label(area, "TC link"), 1, 0);
+    areaGrid->addWidget(captionLabel(area, "TC link"), 1, 0);
     areaGrid->addWidget(tcSymDimCBox, 1, 1);
     otherRows->addWidget(area);
     auto* otherHelp = new QHBoxLayout;
@@ -249,11 +224,7 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxDlg(parent) {
     otherRows->addStretch();
     pages->addTab(other, "Other");
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    bottom->addWidget(closeDlgBtn);
-    rows->addLayout(bottom);
+    rows->addLayout(closeButtonRow(this, closeDlgBtn));
     loaded();
     initDlg();
 }
@@ -308,7 +279,7 @@ void TsdDlg::setEvents() {
     sdAllChkBox->onCheckedChange = [](TvxCheckBox*, bool ticked) {
         if (!vx) return;
         vx->supportDrawingsShown = !ticked;
-        repaintAllViews();
+        repaintViews();
     };
     sdFocChkBox->onCheckedChange = [this](TvxCheckBox*, bool ticked) {
         if (!doc_ || !doc_->viewCfg) return;
@@ -317,12 +288,12 @@ void TsdDlg::setEvents() {
             doc_->viewCfg->switches &= uint16_t(~8u);
         else
             doc_->viewCfg->switches |= 8u;
-        repaintAllViews();
+        repaintViews();
     };
     showSubsFrameChkBox->onCheckedChange = [](TvxCheckBox*, bool ticked) {
         if (!vx) return;
         vx->treeFrame = ticked;
-        repaintAllViews();
+        repaintViews();
     };
     auto area = [this](TvxComboBox* box, uint8_t Tvx::*setting) {
         connect(box, &QComboBox::activated, this, [setting](int index) {

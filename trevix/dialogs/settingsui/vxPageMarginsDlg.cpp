@@ -1,4 +1,5 @@
 #include "trevix/dialogs/settingsui/vxPageMarginsDlg.h"
+#include "trevix/dialogs/settingsui/vxSettingsControls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,9 +21,7 @@ TpageMarginsDlg::TpageMarginsDlg(QWidget* parent) : TvxDlg(parent) {
         auto* f = new QSpinBox(this);
         f->setObjectName(QString::fromUtf8(name));
         f->setRange(0, 50);
-        auto* l = new TvxLabel(this);
-        l->setText(QString::fromUtf8(caption));
-        grid->addWidget(l, row, column, Qt::AlignHCenter);
+        grid->addWidget(captionLabel(this, caption), row, column, Qt::AlignHCenter);
         grid->addWidget(f, row + 1, column, Qt::AlignHCenter);
         return f;
     };
@@ -42,13 +41,8 @@ TpageMarginsDlg::TpageMarginsDlg(QWidget* parent) : TvxDlg(parent) {
     (new QVBoxLayout(page))->addWidget(pageLabel, 0, Qt::AlignCenter);
     grid->addWidget(page, 2, 1, 2, 1, Qt::AlignCenter);
     rows->addLayout(grid);
-    auto* bottom = new QHBoxLayout;
-    auto* note = new TvxLabel(this);
-    note->setText("(1 cm = 10 mm)");
-    bottom->addWidget(note);
-    bottom->addStretch();
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    bottom->addWidget(closeDlgBtn);
+    QHBoxLayout* bottom = closeButtonRow(this, closeDlgBtn);
+    bottom->insertWidget(0, captionLabel(this, "(1 cm = 10 mm)"));
     rows->addLayout(bottom);
     loaded();
     initDlg();

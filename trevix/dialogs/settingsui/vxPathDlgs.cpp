@@ -1,4 +1,5 @@
 #include "trevix/dialogs/settingsui/vxPathDlgs.h"
+#include "trevix/dialogs/settingsui/vxSettingsControls.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -58,24 +59,6 @@ TpathField makeField(QWidget* parent, QVBoxLayout* rows) {
     return f;
 }
 
-TvxSpacedBtn* button(QWidget* parent, const char* text) {
-    auto* b = new TvxSpacedBtn(parent);
-    b->setText(QString::fromUtf8(text));
-    return b;
-}
-
-QHBoxLayout* closeRow(QWidget* parent, TvxCloseDlgBtn*& close, TvxHelpBtn** help = nullptr) {
-    auto* row = new QHBoxLayout;
-    if (help) {
-        *help = new TvxHelpBtn(parent);
-        row->addWidget(*help);
-    }
-    row->addStretch();
-    close = new TvxCloseDlgBtn(parent);
-    row->addWidget(close);
-    return row;
-}
-
 std::string withDelimiter(const std::string& path) { return path.empty() ? path : includeTrailingDelimiter(path); }
 
 std::string textOf(const TvxEdit* edit) { return edit->text().toStdString(); }
@@ -117,7 +100,7 @@ TuPathInfoDlg::TuPathInfoDlg(QWidget* parent) : TvxDlg(parent) {
     prefPathEd = makeField(this, rows);
     curPathEd = makeField(this, rows);
     auto* used = new QHBoxLayout;
-    usBtn = button(this, "Used Path-Space:");
+    usBtn = captionedButton(this, "Used Path-Space:");
     usedSpaceLabel = new TvxLabel(this);
     used->addWidget(usBtn);
     used->addWidget(usedSpaceLabel, 1);
@@ -129,7 +112,7 @@ TuPathInfoDlg::TuPathInfoDlg(QWidget* parent) : TvxDlg(parent) {
     free->addWidget(frLabel);
     free->addWidget(freeSpaceLabel, 1);
     rows->addLayout(free);
-    rows->addLayout(closeRow(this, closeDlgBtn));
+    rows->addLayout(closeButtonRow(this, closeDlgBtn));
     loaded();
     initDlg();
 }
@@ -190,8 +173,8 @@ TpathChangeDlg::TpathChangeDlg(QWidget* parent, const char* caption, const char*
     pathEd = new TvxEdit(selGrpBox);
     pathEd->setLabelCaption({});
     pathEd->setMinimumWidth(360);
-    resetBtn = button(selGrpBox, "Default");
-    pathEdBtn = button(selGrpBox, "...");
+    resetBtn = captionedButton(selGrpBox, "Default");
+    pathEdBtn = captionedButton(selGrpBox, "...");
     line->addWidget(pathEd, 1);
     line->addWidget(resetBtn);
     line->addWidget(pathEdBtn);
@@ -215,7 +198,7 @@ TuPathChangeDlg::TuPathChangeDlg(QWidget* parent)
     : TpathChangeDlg(parent, "Change: User Path for the next Trevix run (after restart)",
                      "Select the preferred User Path (Default or any disk path)") {
     setObjectName("uPathChangeDlg");
-    static_cast<QVBoxLayout*>(layout())->addLayout(closeRow(this, closeDlgBtn, &helpBtn));
+    static_cast<QVBoxLayout*>(layout())->addLayout(closeButtonRow(this, closeDlgBtn, &helpBtn));
     loaded();
     initDlg();
 }
@@ -263,7 +246,7 @@ TsPathInfoDlg::TsPathInfoDlg(QWidget* parent) : TvxDlg(parent) {
     rows->addWidget(memo);
     prefPathEd = makeField(this, rows);
     curPathEd = makeField(this, rows);
-    rows->addLayout(closeRow(this, closeDlgBtn));
+    rows->addLayout(closeButtonRow(this, closeDlgBtn));
     loaded();
     initDlg();
 }
@@ -310,16 +293,16 @@ TsPathChangeDlg::TsPathChangeDlg(QWidget* parent)
     importGrpBox->setTitle("Import data into preferred SE-Path (above). Data source can be any other SE-Path.");
     auto* line = new QHBoxLayout(importGrpBox);
     line->setSpacing(8);
-    importBtn = button(importGrpBox, "Import:");
+    importBtn = captionedButton(importGrpBox, "Import:");
     importBtn->setHint("Press to start the import.");
     importEd = new TvxEdit(importGrpBox);
     importEd->setLabelCaption({});
-    importEdBtn = button(importGrpBox, "...");
+    importEdBtn = captionedButton(importGrpBox, "...");
     line->addWidget(importBtn);
     line->addWidget(importEd, 1);
     line->addWidget(importEdBtn);
     rows->addWidget(importGrpBox);
-    rows->addLayout(closeRow(this, closeDlgBtn, &helpBtn));
+    rows->addLayout(closeButtonRow(this, closeDlgBtn, &helpBtn));
     loaded();
     initDlg();
 }
@@ -407,7 +390,7 @@ TrLinkInfoDlg::TrLinkInfoDlg(QWidget* parent) : TvxDlg(parent) {
     pathEd->setLabelCaption({});
     pathEd->setReadOnly(true);
     rows->addWidget(pathEd);
-    rows->addLayout(closeRow(this, closeDlgBtn));
+    rows->addLayout(closeButtonRow(this, closeDlgBtn));
     loaded();
     initDlg();
 }
@@ -434,7 +417,7 @@ TrLinkChangeDlg::TrLinkChangeDlg(QWidget* parent)
     : TpathChangeDlg(parent, "Change: Basepath for Relative-Linked Special Docs",
                      "Select the preferred Basepath (Default or any disk path)") {
     setObjectName("rLinkChangeDlg");
-    static_cast<QVBoxLayout*>(layout())->addLayout(closeRow(this, closeDlgBtn, &helpBtn));
+    static_cast<QVBoxLayout*>(layout())->addLayout(closeButtonRow(this, closeDlgBtn, &helpBtn));
     helpBtn->hide();
     loaded();
     initDlg();

@@ -21,6 +21,7 @@
 #include "trevix/dialogs/packagesui/vxPackageDlgs.h"
 #include "trevix/dialogs/settingsui/vxPathDlgs.h"
 #include "trevix/dialogs/settingsui/vxPenCycleDlg.h"
+#include "trevix/dialogs/settingsui/vxSettingsControls.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxUiColors.h"
@@ -97,18 +98,6 @@ protected:
 };
 
 TcolorCombo* colorCombo(QWidget* parent) { return new TcolorCombo(parent); }
-
-TvxComboBox* dropDown(QWidget* parent, const QStringList& items) {
-    auto* box = new TvxComboBox(parent);
-    box->addItems(items);
-    return box;
-}
-
-TvxSpacedBtn* button(QWidget* parent, const char* text) {
-    auto* b = new TvxSpacedBtn(parent);
-    b->setText(QString::fromUtf8(text));
-    return b;
-}
 
 TvxCheckBox* checkBox(QWidget* parent, const char* text) {
     auto* c = new TvxCheckBox(parent);
@@ -199,11 +188,7 @@ TvxSettingsDlg::TvxSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     buildTextPage();
     buildGraphicsPage();
     buildCheckPage();
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    bottom->addWidget(closeDlgBtn);
-    rows->addLayout(bottom);
+    rows->addLayout(closeButtonRow(this, closeDlgBtn));
     loaded();
     initDlg();
 }
@@ -215,7 +200,7 @@ void TvxSettingsDlg::buildLocationPage() {
     auto* placeRow = new QHBoxLayout;
     auto* placeLabel = new TvxLabel(page);
     placeLabel->setText("Integration type:");
-    placeCBox = dropDown(page, {"Home-Base", "Partial-Base"});
+    placeCBox = itemList(page, {"Home-Base", "Partial-Base"});
     placeHelpBtn = helpButton(page, placeLabel->text(), 39);
     placeRow->addWidget(placeLabel);
     placeRow->addWidget(placeCBox);
@@ -232,8 +217,8 @@ void TvxSettingsDlg::buildLocationPage() {
         pal.setColor(QPalette::Window, Qt::white);
         label->setPalette(pal);
         label->setMinimumWidth(300);
-        info = button(group, "Info");
-        change = button(group, "Change");
+        info = captionedButton(group, "Info");
+        change = captionedButton(group, "Change");
         line->addWidget(label, 1);
         line->addWidget(info);
         line->addWidget(change);
@@ -316,17 +301,12 @@ void TvxSettingsDlg::buildTextPage() {
     fontColorBtn = new TvxColorBtn(prefFontGrpBox);
     fontColorLightBtn = new TvxColorBtn(prefFontGrpBox);
     fontHelpBtn = helpButton(prefFontGrpBox, prefFontGrpBox->title(), 11);
-    auto label = [](QWidget* parent, const char* text) {
-        auto* l = new TvxLabel(parent);
-        l->setText(QString::fromUtf8(text));
-        return l;
-    };
     fontRow->addWidget(fontNamesCBox);
-    fontRow->addWidget(label(prefFontGrpBox, "Size:"));
+    fontRow->addWidget(captionLabel(prefFontGrpBox, "Size:"));
     fontRow->addWidget(fontHPtsEd);
-    fontRow->addWidget(label(prefFontGrpBox, "Dark:"));
+    fontRow->addWidget(captionLabel(prefFontGrpBox, "Dark:"));
     fontRow->addWidget(fontColorBtn);
-    fontRow->addWidget(label(prefFontGrpBox, "Light:"));
+    fontRow->addWidget(captionLabel(prefFontGrpBox, "Light:"));
     fontRow->addWidget(fontColorLightBtn);
     fontRow->addWidget(fontHelpBtn);
     rows->addWidget(prefFontGrpBox);
@@ -338,7 +318,7 @@ void TvxSettingsDlg::buildTextPage() {
     pasteRow->addStretch();
     rows->addLayout(pasteRow);
     auto* grid = new QGridLayout;
-    hiColorDCBox = dropDown(page, {"1", "2", "3", "4"});
+    hiColorDCBox = itemList(page, {"1", "2", "3", "4"});
     addRow(grid, "Highlighting-darkness", hiColorDCBox);
     QLineBrWCBox = new TvxComboBox(page);
     QLineBrWCBox->setMaxVisibleItems(12);
@@ -362,21 +342,21 @@ void TvxSettingsDlg::buildGraphicsPage() {
     page->setObjectName("TSDG");
     auto* rows = new QVBoxLayout(page);
     auto* grid = new QGridLayout;
-    pixImgCBox = dropDown(page, {"Basic (fast)", "Medium", "High (slow)"});
+    pixImgCBox = itemList(page, {"Basic (fast)", "Medium", "High (slow)"});
     addRow(grid, "Pixel image quality", pixImgCBox);
-    mathPlotCBox = dropDown(page, {"Default", "HighRes"});
+    mathPlotCBox = itemList(page, {"Default", "HighRes"});
     addRow(grid, "Mathplot quality", mathPlotCBox);
-    pasteImgCBox = dropDown(page, {"Default", "Temp.Link", "Pixel", "Emf"});
+    pasteImgCBox = itemList(page, {"Default", "Temp.Link", "Pixel", "Emf"});
     addRow(grid, "Paste-Image", pasteImgCBox);
-    nSymColorCBox = dropDown(page, {"1", "2", "3"});
+    nSymColorCBox = itemList(page, {"1", "2", "3"});
     addRow(grid, "Note-symbol darkness", nSymColorCBox);
     grid->setColumnStretch(3, 1);
     rows->addLayout(grid);
     auto* subFrameGrpBox = new TvxGroupBox(page);
     subFrameGrpBox->setTitle("Tree-subframe (support drawing)");
     auto* subRow = new QHBoxLayout(subFrameGrpBox);
-    subFrameIntCBox = dropDown(subFrameGrpBox, {"Intensity 1", "Intensity default", "Intensity 3", "Intensity 4"});
-    subFrameColorsBtn = button(subFrameGrpBox, "...");
+    subFrameIntCBox = itemList(subFrameGrpBox, {"Intensity 1", "Intensity default", "Intensity 3", "Intensity 4"});
+    subFrameColorsBtn = captionedButton(subFrameGrpBox, "...");
     subFrameHelpBtn = helpButton(subFrameGrpBox, subFrameGrpBox->title(), 105);
     subRow->addWidget(subFrameIntCBox);
     subRow->addWidget(subFrameColorsBtn);
@@ -386,9 +366,9 @@ void TvxSettingsDlg::buildGraphicsPage() {
     HVLineAAChkBox = checkBox(page, "Precise horizontal and vertical lines");
     rows->addWidget(HVLineAAChkBox);
     auto* driverRow = new QHBoxLayout;
-    vorxApiBtn = button(page, "3D driver");
+    vorxApiBtn = captionedButton(page, "3D driver");
     vorxApiCBox = new TvxComboBox(page);
-    vorxApiHistBtn = button(page, "History");
+    vorxApiHistBtn = captionedButton(page, "History");
     dgHelpBtn = helpButton(page, "Canvas Graphics", 10);
     driverRow->addWidget(vorxApiBtn);
     driverRow->addWidget(vorxApiCBox);
@@ -405,7 +385,7 @@ void TvxSettingsDlg::buildCheckPage() {
     page->setObjectName("TSC");
     auto* rows = new QVBoxLayout(page);
     auto* findRow = new QHBoxLayout;
-    findFocWidBtn = button(page, "Find Document with ID:");
+    findFocWidBtn = captionedButton(page, "Find Document with ID:");
     findFocWidEd = new TvxEdit(page);
     findFocWidEd->setLabelCaption({});
     findFocWidEd->setMinimumWidth(280);
@@ -413,12 +393,12 @@ void TvxSettingsDlg::buildCheckPage() {
     findRow->addWidget(findFocWidEd, 1);
     rows->addLayout(findRow);
     auto* checkRow = new QHBoxLayout;
-    chkAllFocsBtn = button(page, "Check all Documents");
+    chkAllFocsBtn = captionedButton(page, "Check all Documents");
     checkRow->addWidget(chkAllFocsBtn);
     checkRow->addStretch();
     rows->addLayout(checkRow);
     auto* repairRow = new QHBoxLayout;
-    urRepairBtn = button(page, "Import Backup");
+    urRepairBtn = captionedButton(page, "Import Backup");
     urRepairHelpBtn = new TvxHelpBtn(page);
     urRepairHelpBtn->setHelpTitle(urRepairBtn->text());
     urRepairHelpBtn->setHelpText(138);

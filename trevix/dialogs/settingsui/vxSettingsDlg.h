@@ -139,7 +139,5 @@ private:
 void openSettings(TvxView& window);
 // Every open main window shows its optional buttons as the settings say.
 void rebuildToolbars();
-// Every open main window redraws its doc.
-void repaintViews();
 
 }  // namespace trevix
