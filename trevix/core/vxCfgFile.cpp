@@ -85,6 +85,27 @@ bool TcfgFile::findKey(int32_t key, int32_t& length) {
     return false;
 }
 
+bool TcfgFile::storeByte(int32_t key, uint8_t value) {
+    int32_t length = 0;
+    if (findKey(key, length)) {
+        if (length != 1) return false;
+        file_->writeByte(value);
+        return true;
+    }
+    // findKey stands on the end key when it met one.
+    const int64_t pos = file_->position();
+    if (pos < 4 || pos + 4 > file_->size()) return false;
+    int32_t next = 0;
+    file_->readInt32(next);
+    if (next != endKey) return false;
+    file_->skip(-4);
+    file_->writeInt32(key);
+    file_->writeInt32(1);
+    file_->writeByte(value);
+    file_->writeInt32(endKey);
+    return true;
+}
+
 bool TcfgFile::findPayload(int32_t key, int32_t expectedLength) {
     int32_t length = 0;
     return findKey(key, length) && length == expectedLength;

@@ -83,6 +83,11 @@ public:
     // Appends the end key and closes the file.
     void endWrite();
 
+    // Stores a byte at once outside a full rewrite: the key's record takes the value in place, a
+    // missing key is added before the end key. False (the store unchanged) when the key's record
+    // has another length or the records cannot be followed to the end key.
+    bool storeByte(int32_t key, uint8_t value);
+
 private:
     bool findPayload(int32_t key, int32_t expectedLength);
     void beginRecord(int32_t key, int32_t length);

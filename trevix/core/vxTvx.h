@@ -221,6 +221,9 @@ public:
     bool hasRootAuthor = false;
     void integrationStart();
     void integrationStop();
+    // Writes the integration type into the settings store at once (the settings dialog's choice
+    // counts also when the program does not stop normally).
+    void saveIntegrationType();
 
     // ---- Cursors ------------------------------------------------------------------------------
     // The cursor step's Start: the toolkit's arrow becomes cursor 0 and its hand cursor -21, then
@@ -429,9 +432,9 @@ public:
     uint8_t pixImageQuality = 0;  // 0 "Basic (fast)", 1 "Medium", 3 "High (slow)"
     bool preciseHVLines = false;
     uint8_t mathPlotQuality = 0;  // 0 "Default", 1 "HighRes"
-    int32_t vorxApiChoice = -1;  // index in the 3D API list; -1 none chosen
-    int32_t vorxApiInUse = INT32_MIN;  // none since the start
-    std::string vorxApiMessage;
+    int32_t vorxApiChoice = -1;  // the preferred 3D driver: -1 automatic, 0 Basic, 3 VulkanCPU, 4 Vulkan, 5 D3D
+    int32_t vorxApiInUse = INT32_MIN;  // the 3D mode in use; none since the start
+    std::string vorxApiMessage;  // the 3D library folder last used; empty while 3D was not used
     // Snapping (with the grid settings of the snap section): the maximum distances in pixels,
     // whether curves snap by their boundary.
     uint8_t snapLeftPx = 0;

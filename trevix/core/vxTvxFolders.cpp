@@ -398,4 +398,8 @@ void Tvx::integrationStop() {
     if (cfg) cfg->putByte(0x7FFFFFF7, integrationType);
 }
 
+void Tvx::saveIntegrationType() {
+    if (cfg) cfg->storeByte(0x7FFFFFF7, integrationType);
+}
+
 }  // namespace trevix

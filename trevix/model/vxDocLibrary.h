@@ -173,8 +173,8 @@ public:
     std::unique_ptr<TvxSelfCheckRslt> checkAllDocs(const TcheckProgress& progress);
     // What the check's caller does with its result: the mismatch becomes the pending check of the
     // index; after a complete check without unreadable docs the image leaves that no doc uses
-    // move into "unusedFiles/" of the user folder.
-    void settleCheck(const TvxSelfCheckRslt& result);
+    // move into "unusedFiles/" of the user folder. The number of files moved.
+    int32_t settleCheck(const TvxSelfCheckRslt& result);
     std::string unusedFilesDir() const;
     // Long operations: the system kept awake, the timed actions paused and loading silent.
     void beginBusy();

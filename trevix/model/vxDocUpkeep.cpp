@@ -223,9 +223,10 @@ std::unique_ptr<TvxSelfCheckRslt> TdocLibrary::checkAllDocs(const TcheckProgress
     return result;
 }
 
-void TdocLibrary::settleCheck(const TvxSelfCheckRslt& result) {
+int32_t TdocLibrary::settleCheck(const TvxSelfCheckRslt& result) {
     listFileCheck = result.mismatch ? 1 : 0;
-    if (!result.ok) return;
+    int32_t moved = 0;
+    if (!result.ok) return moved;
     std::set<std::string> usedIds;
     for (int32_t i = 0; i < result.usedLeaves.count(); ++i)
         usedIds.insert(result.usedLeaves.get(i).substr(0, leafIdLength));
@@ -238,9 +239,10 @@ void TdocLibrary::settleCheck(const TvxSelfCheckRslt& result) {
             const std::string& name = names.get(i);
             if (usedIds.count(name.substr(0, leafIdLength))) continue;
             forceFolders(target);
-            moveFile(folder + name, target + name);
+            if (moveFile(folder + name, target + name)) ++moved;
         }
     }
+    return moved;
 }
 
 }  // namespace trevix

@@ -103,6 +103,25 @@ TEST_F(TcfgFileTest, EveryKindWritesItsExactBytesAndReadsBack) {
     EXPECT_EQ(cfg.getMemStream(0x7FFFFF90), nullptr);
 }
 
+// A byte stored outside a full rewrite: in place when its record is there, before the end key when
+// not; a record of another length or a store without its end key is left alone.
+TEST_F(TcfgFileTest, StoreByteReplacesOrAddsTheRecordAtOnce) {
+    writeBytes(path(), int32Bytes(2) + record(0x7FFFFFF7, std::string(1, '\0')) + record(0x7FFFFFF2, "abcd") + endKey);
+    {
+        TcfgFile cfg(path());
+        EXPECT_TRUE(cfg.storeByte(0x7FFFFFF7, 1));
+        EXPECT_TRUE(cfg.storeByte(0x7FFFFFA1, 1));
+        EXPECT_FALSE(cfg.storeByte(0x7FFFFFF2, 1));
+    }
+    EXPECT_EQ(readBytes(path()), int32Bytes(2) + record(0x7FFFFFF7, "\x01") + record(0x7FFFFFF2, "abcd") +
+                                     record(0x7FFFFFA1, "\x01") + endKey);
+    writeBytes(path(), int32Bytes(2) + record(0x7FFFFFF2, "abcd"));
+    TcfgFile cut(path());
+    EXPECT_FALSE(cut.storeByte(0x7FFFFFF7, 1));
+    cut.close();
+    EXPECT_EQ(readBytes(path()), int32Bytes(2) + record(0x7FFFFFF2, "abcd"));
+}
+
 TEST_F(TcfgFileTest, ToolkitColoursAreStoredAsOpaqueArgb) {
     TcfgFile cfg(path());
     cfg.beginWrite();

@@ -102,6 +102,8 @@ public:
     void setDCKind(uint8_t kind);
     // An information context (or the device context of a running job).
     DeviceContext& getDC();
+    // The toolkit's printer behind the device context; nullptr before the context exists.
+    QPrinter* qprinter() const { return qprinter_.get(); }
     TvxPrinterCanvas& getCanvas();
 
     // Starts a job named title; false when the printer refuses.

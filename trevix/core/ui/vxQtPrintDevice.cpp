@@ -3,12 +3,29 @@
 #include "trevix/canvas/ui/painterDeviceContext.h"
 #include "trevix/canvas/ui/vxPrinters.h"
 
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrinter>
 #include <QString>
 
 #include <exception>
 
 namespace trevix {
+
+namespace {
+
+// The unprintable border of each side in device pixels: the layout's minimum margins.
+QMargins unprintableBorder(TvxPrinter& p) {
+    const QPrinter* q = p.qprinter();
+    if (!q) return {};
+    QPageLayout layout = q->pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF m = layout.minimumMargins();
+    const double x = q->logicalDpiX() / 72.0, y = q->logicalDpiY() / 72.0;
+    return QMargins(qRound(m.left() * x), qRound(m.top() * y), qRound(m.right() * x), qRound(m.bottom() * y));
+}
+
+}  // namespace
 
 bool TqtPrintDevice::available() {
     try {
@@ -30,7 +47,9 @@ std::string TqtPrintDevice::name() {
 bool TqtPrintDevice::caps(TprinterCaps& caps) {
     try {
         const DeviceCaps c = printer().getDC().deviceCaps();
-        caps = TprinterCaps{c.horzRes, c.vertRes, c.logPixelsX, c.logPixelsY, 0, 0};
+        const QMargins border = unprintableBorder(printer());
+        caps = TprinterCaps{c.horzRes - border.left() - border.right(), c.vertRes - border.top() - border.bottom(),
+                            c.logPixelsX, c.logPixelsY, border.left(), border.top()};
         return true;
     } catch (const std::exception&) {
         return false;
@@ -66,7 +85,8 @@ void TqtPrintDevice::abortDoc() {
 bool TqtPrintDevice::stretchBand(int32_t x, int32_t y, const ArgbImage& band) {
     TvxPrinter& p = printer();
     if (!p.printing) return false;
-    return p.getDC().stretchPixels(x, y, band.width, band.height, band, 0, 0, band.width, band.height);
+    const QMargins border = unprintableBorder(p);
+    return p.getDC().stretchPixels(x + border.left(), y + border.top(), band.width, band.height, band, 0, 0, band.width, band.height);
 }
 
 }  // namespace trevix

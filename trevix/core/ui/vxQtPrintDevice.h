@@ -9,7 +9,8 @@ class TqtPrintDevice : public TprintDevice {
 public:
     bool available() override;
     std::string name() override;
-    // The printer paints on the whole paper, so the printable area starts at its corner.
+    // The printer paints on the whole paper; the printable area lies inside the page layout's
+    // minimum margins, which are the physical offsets, and band positions count from its corner.
     bool caps(TprinterCaps& caps) override;
     bool beginDoc(const std::string& title) override;
     bool newPage() override;

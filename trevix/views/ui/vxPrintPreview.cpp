@@ -8,9 +8,6 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSpinBox>
-#include <QFormLayout>
-#include <QDialogButtonBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -135,7 +132,11 @@ TprintPreviewBar::TprintPreviewBar(TprintDoc& doc, QWidget* parent) : QWidget(pa
         }
     });
     connect(marginsBtn, &QPushButton::clicked, this, [this] {
-        if (marginsDialog) marginsDialog();
+        if (marginsDialog)
+            marginsDialog();
+        else if (pageMarginsDialog)
+            pageMarginsDialog(window());
+        // The pages follow the margins.
         rebuildPages();
     });
 }
@@ -284,38 +285,6 @@ bool previewScrollPoint(const TcoRect& visible, const TcoRect& page, TcoP& topLe
     else
         topLeft = {page.left, page.top};
     return true;
-}
-
-TpageMarginsDlg::TpageMarginsDlg(QWidget* parent) : TvxDlg(parent) {
-    setWindowTitle(QStringLiteral("Page-Margins"));
-    auto* form = new QFormLayout(this);
-    auto field = [this, form](const char* caption, int32_t mm) {
-        auto* f = new QSpinBox(this);
-        f->setRange(0, 100);
-        f->setSuffix(QStringLiteral(" mm"));
-        f->setValue(mm);
-        form->addRow(QString::fromLatin1(caption), f);
-        return f;
-    };
-    leftField = field("Left:", vx ? vx->marginLeftMm() : 0);
-    topField = field("Top:", vx ? vx->marginTopMm() : 0);
-    rightField = field("Right:", vx ? vx->marginRightMm() : 0);
-    bottomField = field("Bottom:", vx ? vx->marginBottomMm() : 0);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        apply();
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-}
-
-void TpageMarginsDlg::apply() {
-    if (!vx) return;
-    vx->setMarginLeft(leftField->value());
-    vx->setMarginTop(topField->value());
-    vx->setMarginRight(rightField->value());
-    vx->setMarginBottom(bottomField->value());
 }
 
 }  // namespace trevix

@@ -44,18 +44,6 @@ private:
 // with the view's y when it fits down, else the page's top-left corner. Doc y grows upwards.
 bool previewScrollPoint(const TcoRect& visible, const TcoRect& page, TcoP& topLeft);
 
-// The page margins in millimetres; OK stores them in the printing section.
-class TpageMarginsDlg : public TvxDlg {
-public:
-    explicit TpageMarginsDlg(QWidget* parent = nullptr);
-    QSpinBox* leftField = nullptr;
-    QSpinBox* topField = nullptr;
-    QSpinBox* rightField = nullptr;
-    QSpinBox* bottomField = nullptr;
-    // Stores the fields' values.
-    void apply();
-};
-
 class TprintPreviewBar : public QWidget {
 public:
     TprintPreviewBar(TprintDoc& doc, QWidget* parent = nullptr);
@@ -88,6 +76,8 @@ public:
     std::function<void()> closePreview;
     // The printer set-up dialog the page-type button runs when the window gives no other.
     inline static std::function<bool(QWidget* over)> printerSetupDialog;
+    // The page margins dialog the margins button runs when the window gives no other.
+    inline static std::function<void(QWidget* over)> pageMarginsDialog;
 
     QToolButton* nextRowBtn = nullptr;
     QToolButton* prevRowBtn = nullptr;

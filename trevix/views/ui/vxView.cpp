@@ -14,6 +14,7 @@
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxUiColors.h"
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/foundation/vxUnicode.h"
@@ -68,7 +69,6 @@ constexpr int32_t kindInsertEquation = 15;
 constexpr int16_t modeNewObjectPlaced = 285;
 constexpr int menuMain = 1, menuDocs = 2, menuNote = 3;
 constexpr int buttonMargin = 3;
-constexpr QRgb toolbarColor = 0xFFE9EDF1;
 constexpr QRgb linksBarColor = 0xFFE6E6E6;
 
 struct TbuttonSpec {
@@ -273,7 +273,7 @@ TvxView::TvxView(QWidget* parent) : QWidget(parent), panelFont_(std::make_unique
     topPanel_ = new QWidget(this);
     topPanel_->setAutoFillBackground(true);
     QPalette pal = topPanel_->palette();
-    pal.setColor(QPalette::Window, QColor::fromRgb(toolbarColor));
+    pal.setColor(QPalette::Window, QColor::fromRgba(colorToArgb(uiBackground1) | 0xFF000000));
     topPanel_->setPalette(pal);
 
     mainPanel_ = new TalignPanel(this);
@@ -503,6 +503,10 @@ void TvxView::wireButtons() {
         QObject::connect(buttons_[b], &QWidget::customContextMenuRequested, this,
                          [this] { runCommand(cmdNLineDialog); });
     }
+    // A right click on the support-drawings button opens the canvas support dialog.
+    buttons_[tbSupport]->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(buttons_[tbSupport], &QWidget::customContextMenuRequested, this,
+                     [this] { runCommand(cmdSupportDialog); });
     onClick(tbSupport, [this] {
         if (auto* doc = dynamic_cast<Tfocus*>(activeContainer())) {
             doc->viewCfg->toggleSwitch(3);
@@ -528,6 +532,9 @@ void TvxView::relayoutToolbar() {
         topPanel_->resize(width(), preview_->height());
         return;
     }
+    // A visible optional button whose setting is off goes.
+    for (size_t b = 0; b < buttons_.size(); ++b)
+        if (buttons_[b] && !buttons_[b]->isHidden()) showOptionalButton(TtoolButton(b), true);
     // All visible controls take the height of the tallest.
     int tallest = 0;
     for (QWidget* w : topPanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -581,6 +588,46 @@ int32_t TvxView::flowToolbar(bool measureOnly) {
     }
     if (!measureOnly) topPanel_->resize(width(), bottom + buttonMargin);
     return rows;
+}
+
+namespace {
+
+// The optional buttons and the setting of each; nullptr for any other button.
+bool* optionalButtonSetting(TvxView::TtoolButton b) {
+    if (!vx) return nullptr;
+    switch (b) {
+        case TvxView::tbNewTextItem: return &vx->showNewTextItem;
+        case TvxView::tbNewEquation: return &vx->showNewEquation;
+        case TvxView::tbNewTable: return &vx->showNewTable;
+        case TvxView::tbNewKnot: return &vx->showNewKnot;
+        case TvxView::tbNLineBack: return &vx->showNLineBack;
+        case TvxView::tbTick: return &vx->showTick;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void TvxView::showOptionalButton(TtoolButton b, bool shown) {
+    TvxButton* button = buttons_[b];
+    if (!button) return;
+    const bool* setting = optionalButtonSetting(b);
+    button->setVisible(shown && (!setting || *setting));
+}
+
+void TvxView::applyButtonSettings(bool relayout) {
+    if (!vx || preview_ || !buttons_[tbSave]) return;
+    const bool groupShown = !buttons_[tbSave]->isHidden();
+    for (TtoolButton b : {tbNewTextItem, tbNewEquation, tbNewTable, tbNewKnot, tbNLineBack, tbTick})
+        showOptionalButton(b, groupShown);
+    if (relayout) relayoutToolbar();
+}
+
+void TvxView::paintToolbar(Tcolor32 color) {
+    QPalette pal = topPanel_->palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(color | 0xFF000000));
+    topPanel_->setPalette(pal);
+    topPanel_->update();
 }
 
 void TvxView::setToolbarShown(bool shown) {
@@ -795,7 +842,7 @@ void TvxView::setCurveEditShown(bool shown, bool relayout) {
                                            tbNewKnot,  tbNLineBack,   tbNLineNext,    tbNewConnector,
                                            tbMainText, tbZoomIn,      tbZoomOut,      tbDocs};
     if (!shown) {
-        for (TtoolButton b : optional) buttons_[b]->show();
+        for (TtoolButton b : optional) showOptionalButton(b, true);
     } else {
         for (TtoolButton b : optional) {
             if (flowToolbar(true) <= rows) break;
@@ -1370,10 +1417,6 @@ void TvxView::beginPrintPreview() {
         TcoP topLeft;
         if (previewScrollPoint(masterView_->visibleWorldRect(), page, topLeft))
             masterView_->scrollToDocPoint(true, topLeft.x, topLeft.y);
-    };
-    preview_->marginsDialog = [this] {
-        TpageMarginsDlg dlg(this);
-        dlg.showModal();
     };
     preview_->show();
     relayoutToolbar();

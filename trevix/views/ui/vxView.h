@@ -158,6 +158,13 @@ public:
     int32_t flowToolbar(bool measureOnly);
     void setToolbarShown(bool shown);
     void setCurveEditShown(bool shown, bool relayout);
+    // The six optional buttons (new text item, equation, table, knot, N-line back, tick) are
+    // shown only while the font group is and the program's setting of each is on.
+    void applyButtonSettings(bool relayout);
+    // Shows or hides a button, an optional one only as its setting allows.
+    void showOptionalButton(TtoolButton b, bool shown);
+    // The tool bar's background (the settings' view tool-bar colour).
+    void paintToolbar(Tcolor32 color);
     bool mouseFrameMode() const;
     bool bandFromObjectAllowed() const override;
     void zoomStep(bool larger);

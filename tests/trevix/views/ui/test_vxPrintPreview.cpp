@@ -209,22 +209,21 @@ TEST_F(TprintPreviewTest, TheWindowEntersAndLeavesThePreview) {
     window.reset();
 }
 
-// The margins dialog shows the margins in millimetres and stores what OK confirms; the pages are
-// laid out again with them.
-TEST_F(TprintPreviewTest, TheMarginsDialogStoresTheMargins) {
+// The margins button runs the window's margins dialog and lays the pages out again with the
+// margins it stored.
+TEST_F(TprintPreviewTest, TheMarginsButtonLaysThePagesOutWithTheNewMargins) {
     sizeDoc(1, 1);
     TprintPreviewBar bar(doc);
     ASSERT_TRUE(bar.rebuildPages());
+    const double width = vx->pageWidth;
     bar.marginsDialog = [] {
-        TpageMarginsDlg dlg;
-        EXPECT_EQ(dlg.leftField->value(), vx->marginLeftMm());
-        dlg.leftField->setValue(20);
-        dlg.bottomField->setValue(15);
-        dlg.apply();
+        vx->setMarginLeft(20);
+        vx->setMarginBottom(15);
     };
     QTest::mouseClick(bar.marginsBtn, Qt::LeftButton);
     EXPECT_EQ(vx->marginLeftMm(), 20);
     EXPECT_EQ(vx->marginBottomMm(), 15);
+    EXPECT_LT(vx->pageWidth, width);
 }
 
 // Bringing a page into view: inside the visible area (with a twentieth of a page to spare) only

@@ -1,0 +1,451 @@
+#include "trevix/dialogs/settingsui/vxPathDlgs.h"
+#include "trevix/dialogs/settingsui/vxSettingsControls.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/foundation/ui/vxFileDialogs.h"
+#include "trevix/foundation/vxFiles.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+
+namespace trevix {
+
+namespace {
+
+const char* const userPathMemo =
+    "The User Path holds all Trevix documents of the current run. Its preference is set under "
+    "\"Trevix settings / Location / User Path / Change\".\n"
+    "Every computer account has its own folder \"Trevix3-users\", made on the account's first run. It holds "
+    "the \"user<x>\" folders (more can be added by hand), exactly one of which (for example \"user1\") is "
+    "chosen as the User Path for the next run. The chosen folder may be empty or incomplete: Trevix adds "
+    "what is missing.\n"
+    "An alternative installation (for example on portable memory) is a folder with the three sub-folders "
+    "\"Trevix3-prog\" (the program and its sub-folder \"pythonRoot\"), \"Trevix3-sData\" and \"Trevix3-users\".";
+const char* const sharedPathMemo =
+    "Colors, textures, symbols are shared elements of Trevix-Documents. "
+    "Ideally, you have only one SE Path per computer, "
+    "and all SE Paths on your computers contain the same (copied) data.";
+const char* const relLinkMemo =
+    "Links without a drive letter are relative links and need a base path. On use, the base path and the "
+    "relative link are joined: \"relativeFolder\\contents.doc\" becomes "
+    "\"basepath\\relativeFolder\\contents.doc\".\n"
+    "The relative folder can be moved to any base path on any drive, as long as the names of the relative "
+    "folders and documents stay the same. Only the base path has to be set anew under "
+    "\"Trevix settings / Location / Relative-Linked Special Docs / Change\".";
+
+QPlainTextEdit* makeMemo(QWidget* parent, const char* text) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setReadOnly(true);
+    memo->setPlainText(QString::fromUtf8(text));
+    memo->setMinimumSize(420, 110);
+    return memo;
+}
+
+TpathField makeField(QWidget* parent, QVBoxLayout* rows) {
+    TpathField f;
+    f.label = new TvxLabel(parent);
+    f.edit = new TvxEdit(parent);
+    f.edit->setLabelCaption({});
+    f.edit->setReadOnly(true);
+    rows->addWidget(f.label);
+    rows->addWidget(f.edit);
+    return f;
+}
+
+std::string withDelimiter(const std::string& path) { return path.empty() ? path : includeTrailingDelimiter(path); }
+
+std::string textOf(const TvxEdit* edit) { return edit->text().toStdString(); }
+
+}  // namespace
+
+std::string formatSpace(int64_t bytes) {
+    char mb[64];
+    std::snprintf(mb, sizeof mb, "%.2f", double(bytes) / 1048576.0);
+    return std::string(mb) + " MB   (" + std::to_string(bytes) + " Bytes)";
+}
+
+std::function<std::string(const std::string& startFolder)>& pathFolderChooser() {
+    static std::function<std::string(const std::string&)> chooser = [](const std::string& start) {
+        return selectFolder(start);
+    };
+    return chooser;
+}
+
+void TpathField::show(const std::string& caption, const std::string& path) const {
+    label->setText(QString::fromStdString(caption));
+    edit->setText(QString::fromStdString(path));
+}
+
+void TpathField::setVisible(bool visible) const {
+    label->setVisible(visible);
+    edit->setVisible(visible);
+}
+
+// ---- the user path ----------------------------------------------------------------------------
+
+TuPathInfoDlg::TuPathInfoDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("uPathInfoDlg");
+    setWindowTitle("Info: User Path");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* rows = new QVBoxLayout(this);
+    memo = makeMemo(this, userPathMemo);
+    rows->addWidget(memo);
+    prefPathEd = makeField(this, rows);
+    curPathEd = makeField(this, rows);
+    auto* used = new QHBoxLayout;
+    usBtn = captionedButton(this, "Used Path-Space:");
+    usedSpaceLabel = new TvxLabel(this);
+    used->addWidget(usBtn);
+    used->addWidget(usedSpaceLabel, 1);
+    rows->addLayout(used);
+    auto* free = new QHBoxLayout;
+    frLabel = new TvxLabel(this);
+    frLabel->setText("Free Path-Space:");
+    freeSpaceLabel = new TvxLabel(this);
+    free->addWidget(frLabel);
+    free->addWidget(freeSpaceLabel, 1);
+    rows->addLayout(free);
+    rows->addLayout(closeButtonRow(this, closeDlgBtn));
+    loaded();
+    initDlg();
+}
+
+void TuPathInfoDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    connect(usBtn, &QAbstractButton::clicked, this, [this] {
+        if (!vx) return;
+        usedSpaceLabel->setText("Calculating ...");
+        usedSpaceLabel->repaint();
+        usedSpaceLabel->setText(QString::fromStdString(formatSpace(folderSize(vx->userDir))));
+    });
+}
+
+void TuPathInfoDlg::showInfo() {
+    if (!vx) return;
+    const std::string prefix = "The preferred User Path ";
+    std::string pref = vx->readUserDirPreference();
+    if (pref.empty()) pref = vx->findDefaultUserDir();
+    if (vx->isCurrentUserDir(pref)) {
+        prefPathEd.show(prefix + "is used:", vx->userDir);
+        curPathEd.setVisible(false);
+    } else {
+        std::string prefCaption, curCaption = "Instead, this path is used:";
+        if (!directoryExists(pref)) {
+            prefCaption = prefix + "is not available:";
+        } else if (vx->userDirNeedsNewerProgram(pref)) {
+            prefCaption = prefix + "(A newer Trevix Version is needed.)";
+        } else {
+            prefCaption = prefix + "set for the next run:";
+            curCaption = "Currently, this path is used:";
+        }
+        prefPathEd.show(prefCaption, pref);
+        curPathEd.show(curCaption, vx->userDir);
+        curPathEd.setVisible(true);
+    }
+    freeSpaceLabel->setText("?");
+    freeSpaceLabel->repaint();
+    freeSpaceLabel->setText(QString::fromStdString(formatSpace(diskFreeBytes(vx->userDir))));
+    usedSpaceLabel->setText("Press button to calculate");
+}
+
+void TuPathInfoDlg::run(QWidget* parent) {
+    TuPathInfoDlg dialog(parent);
+    dialog.showInfo();
+    dialog.showModal();
+}
+
+TpathChangeDlg::TpathChangeDlg(QWidget* parent, const char* caption, const char* groupCaption) : TvxDlg(parent) {
+    setWindowTitle(QString::fromUtf8(caption));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* rows = new QVBoxLayout(this);
+    selGrpBox = new TvxGroupBox(this);
+    selGrpBox->setTitle(QString::fromUtf8(groupCaption));
+    auto* line = new QHBoxLayout(selGrpBox);
+    line->setSpacing(8);
+    pathEd = new TvxEdit(selGrpBox);
+    pathEd->setLabelCaption({});
+    pathEd->setMinimumWidth(360);
+    resetBtn = captionedButton(selGrpBox, "Default");
+    pathEdBtn = captionedButton(selGrpBox, "...");
+    line->addWidget(pathEd, 1);
+    line->addWidget(resetBtn);
+    line->addWidget(pathEdBtn);
+    rows->addWidget(selGrpBox);
+}
+
+void TpathChangeDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    connect(pathEdBtn, &QAbstractButton::clicked, this, [this] { chooseFolder(); });
+    connect(resetBtn, &QAbstractButton::clicked, this, [this] { resetPath(); });
+}
+
+void TpathChangeDlg::done(int result) {
+    // However the dialog closes, the path shown becomes the preference; it always closes.
+    if (vx) closing();
+    TvxDlg::done(result);
+}
+
+TuPathChangeDlg::TuPathChangeDlg(QWidget* parent)
+    : TpathChangeDlg(parent, "Change: User Path for the next Trevix run (after restart)",
+                     "Select the preferred User Path (Default or any disk path)") {
+    setObjectName("uPathChangeDlg");
+    static_cast<QVBoxLayout*>(layout())->addLayout(closeButtonRow(this, closeDlgBtn, &helpBtn));
+    loaded();
+    initDlg();
+}
+
+void TuPathChangeDlg::showPath() {
+    if (!vx) return;
+    std::string pref = vx->readUserDirPreference();
+    if (pref.empty()) pref = vx->findDefaultUserDir();
+    pathEd->setText(QString::fromStdString(pref));
+    helpBtn->hide();
+}
+
+void TuPathChangeDlg::chooseFolder() {
+    std::string folder = pathFolderChooser()({});
+    if (folder.empty() || !vx) return;
+    folder = includeTrailingDelimiter(folder);
+    // The users' folder itself stands for its first user.
+    if (Tvx::isUserBaseName(folder)) folder += "user1/";
+    vx->setUserDirPreference(folder);
+    showPath();
+}
+
+void TuPathChangeDlg::resetPath() {
+    if (!vx) return;
+    vx->setUserDirPreference({});
+    showPath();
+}
+
+void TuPathChangeDlg::closing() { vx->setUserDirPreference(withDelimiter(textOf(pathEd))); }
+
+void TuPathChangeDlg::run(QWidget* parent) {
+    TuPathChangeDlg dialog(parent);
+    dialog.showPath();
+    dialog.showModal();
+}
+
+// ---- the shared-elements path -----------------------------------------------------------------
+
+TsPathInfoDlg::TsPathInfoDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("sPathInfoDlg");
+    setWindowTitle("Info: Shared-Elements Path (Colors, Textures, Symbols)");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* rows = new QVBoxLayout(this);
+    memo = makeMemo(this, sharedPathMemo);
+    rows->addWidget(memo);
+    prefPathEd = makeField(this, rows);
+    curPathEd = makeField(this, rows);
+    rows->addLayout(closeButtonRow(this, closeDlgBtn));
+    loaded();
+    initDlg();
+}
+
+void TsPathInfoDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+}
+
+void TsPathInfoDlg::showInfo() {
+    if (!vx) return;
+    const std::string prefix = "The preferred SE Path ";
+    const std::string pref = vx->readElementsDirPreference();
+    if (vx->isCurrentElementsDir(pref)) {
+        prefPathEd.show(prefix + "is used:", pref);
+        curPathEd.setVisible(false);
+        return;
+    }
+    std::string curCaption = "Instead, this path is used:";
+    if (directoryExists(pref)) {
+        const std::string legacy = vx->legacySharedDir();
+        if (!legacy.empty() && vx->isCurrentElementsDir(legacy))
+            curCaption = "Instead, different Trevix versions share the same path:";
+        prefPathEd.show(prefix + "is not used:", pref);
+    } else {
+        prefPathEd.show(prefix + "is not available:", pref);
+    }
+    curPathEd.show(curCaption, vx->elementsDir);
+    curPathEd.setVisible(true);
+}
+
+void TsPathInfoDlg::run(QWidget* parent) {
+    TsPathInfoDlg dialog(parent);
+    dialog.showInfo();
+    dialog.showModal();
+}
+
+TsPathChangeDlg::TsPathChangeDlg(QWidget* parent)
+    : TpathChangeDlg(parent, "Change: Shared-Elements Path (Colors, Textures, Symbols)",
+                     "Select the preferred SE-Path (Default or any disk path)") {
+    setObjectName("sPathChangeDlg");
+    auto* rows = static_cast<QVBoxLayout*>(layout());
+    importGrpBox = new TvxGroupBox(this);
+    importGrpBox->setTitle("Import data into preferred SE-Path (above). Data source can be any other SE-Path.");
+    auto* line = new QHBoxLayout(importGrpBox);
+    line->setSpacing(8);
+    importBtn = captionedButton(importGrpBox, "Import:");
+    importBtn->setHint("Press to start the import.");
+    importEd = new TvxEdit(importGrpBox);
+    importEd->setLabelCaption({});
+    importEdBtn = captionedButton(importGrpBox, "...");
+    line->addWidget(importBtn);
+    line->addWidget(importEd, 1);
+    line->addWidget(importEdBtn);
+    rows->addWidget(importGrpBox);
+    rows->addLayout(closeButtonRow(this, closeDlgBtn, &helpBtn));
+    loaded();
+    initDlg();
+}
+
+void TsPathChangeDlg::setEvents() {
+    TpathChangeDlg::setEvents();
+    connect(importEdBtn, &QAbstractButton::clicked, this, [this] {
+        const std::string folder = pathFolderChooser()(vx ? vx->legacySharedDir() : std::string());
+        if (!folder.empty()) importEd->setText(QString::fromStdString(folder));
+    });
+    connect(importBtn, &QAbstractButton::clicked, this, [this] { importElements(); });
+}
+
+void TsPathChangeDlg::showPath() {
+    if (!vx) return;
+    pathEd->setText(QString::fromStdString(vx->readElementsDirPreference()));
+    suggestImportSource();
+    helpBtn->setHelpTitle(windowTitle());
+    helpBtn->setHelpText(140);
+}
+
+void TsPathChangeDlg::suggestImportSource() {
+    if (!vx || !importEd->text().isEmpty()) return;
+    const std::string legacy = vx->legacySharedDir();
+    if (!legacy.empty() && legacy != textOf(pathEd)) importEd->setText(QString::fromStdString(legacy));
+}
+
+void TsPathChangeDlg::chooseFolder() {
+    const std::string folder = pathFolderChooser()({});
+    if (folder.empty() || !vx) return;
+    vx->setElementsDirPreference(includeTrailingDelimiter(folder));
+    pathEd->setText(QString::fromStdString(vx->readElementsDirPreference()));
+    suggestImportSource();
+}
+
+void TsPathChangeDlg::resetPath() {
+    if (!vx) return;
+    vx->setElementsDirPreference({});
+    pathEd->setText(QString::fromStdString(vx->readElementsDirPreference()));
+    suggestImportSource();
+}
+
+void TsPathChangeDlg::importElements() {
+    if (!vx) return;
+    std::string message;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        switch (vx->importElements(withDelimiter(textOf(importEd)), withDelimiter(textOf(pathEd)))) {
+            case 0: message = "Import ended successfully."; break;
+            case 610: message = "Required: Sourcepath unequal Destinationpath"; break;
+            case 611: message = "Invalid source path"; break;
+            case 612: message = "Invalid destination path"; break;
+            default: message = "Error"; break;
+        }
+    } catch (...) {
+        message = "Error";
+    }
+    QApplication::restoreOverrideCursor();
+    vx->frame().showInformation(message);
+}
+
+void TsPathChangeDlg::closing() {
+    // The preference counts from the next start; the elements in use stay as they are.
+    vx->setElementsDirPreference(withDelimiter(textOf(pathEd)));
+}
+
+void TsPathChangeDlg::run(QWidget* parent) {
+    TsPathChangeDlg dialog(parent);
+    dialog.showPath();
+    dialog.showModal();
+}
+
+// ---- the base path of relative links ----------------------------------------------------------
+
+TrLinkInfoDlg::TrLinkInfoDlg(QWidget* parent) : TvxDlg(parent) {
+    setObjectName("rLinkInfoDlg");
+    setWindowTitle("Info: Basepath for Relative-Linked Special Docs");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* rows = new QVBoxLayout(this);
+    memo = makeMemo(this, relLinkMemo);
+    rows->addWidget(memo);
+    pathLbl = new TvxLabel(this);
+    rows->addWidget(pathLbl);
+    pathEd = new TvxEdit(this);
+    pathEd->setLabelCaption({});
+    pathEd->setReadOnly(true);
+    rows->addWidget(pathEd);
+    rows->addLayout(closeButtonRow(this, closeDlgBtn));
+    loaded();
+    initDlg();
+}
+
+void TrLinkInfoDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+}
+
+void TrLinkInfoDlg::showInfo() {
+    if (!vx) return;
+    const std::string path = vx->basePath();
+    pathLbl->setText(directoryExists(path) ? "The Basepath is available." : "The Basepath is not available.");
+    pathEd->setText(QString::fromStdString(path));
+}
+
+void TrLinkInfoDlg::run(QWidget* parent) {
+    TrLinkInfoDlg dialog(parent);
+    dialog.showInfo();
+    dialog.showModal();
+}
+
+TrLinkChangeDlg::TrLinkChangeDlg(QWidget* parent)
+    : TpathChangeDlg(parent, "Change: Basepath for Relative-Linked Special Docs",
+                     "Select the preferred Basepath (Default or any disk path)") {
+    setObjectName("rLinkChangeDlg");
+    static_cast<QVBoxLayout*>(layout())->addLayout(closeButtonRow(this, closeDlgBtn, &helpBtn));
+    helpBtn->hide();
+    loaded();
+    initDlg();
+}
+
+void TrLinkChangeDlg::showPath() {
+    if (vx) pathEd->setText(QString::fromStdString(vx->basePath()));
+}
+
+void TrLinkChangeDlg::chooseFolder() {
+    const std::string folder = pathFolderChooser()({});
+    if (folder.empty() || !vx) return;
+    vx->setBasePath(includeTrailingDelimiter(folder));
+    showPath();
+}
+
+void TrLinkChangeDlg::resetPath() {
+    if (!vx) return;
+    vx->setBasePath({});
+    showPath();
+}
+
+void TrLinkChangeDlg::closing() { vx->setBasePath(withDelimiter(textOf(pathEd))); }
+
+void TrLinkChangeDlg::run(QWidget* parent) {
+    TrLinkChangeDlg dialog(parent);
+    dialog.showPath();
+    dialog.showModal();
+}
+
+}  // namespace trevix
