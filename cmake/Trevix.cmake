@@ -152,6 +152,12 @@ function(trevix_sanitizer_hooks target)
                               SKIP_UNITY_BUILD_INCLUSION ON)
   # The libraries the program loads reach its dlclose.
   target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlclose)
+  # A test program starts once for every test. Position-independent, it would apply over a million
+  # relocations (mostly the address sanitizer's tables of globals) at each start, which came to
+  # about a third of a short test's time; at a fixed address it applies next to none.
+  if(TREVIX_SANITIZE)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
 endfunction()
 
 # trevix_bench(<name> LIBS <targets...>): a Google Benchmark program from bench/<name>.cpp.

@@ -119,22 +119,25 @@ TEST(SceneHostile, DeepPrototypeBodyInstantiatedTwice) {
     }));
 }
 
-TEST(SceneHostile, DeepSceneWrittenAndReadBackInBothEncodings) {
-    for (const TX3DEncoding encoding : {xeClassic, xeXML}) {
-        EXPECT_TRUE(trevix::testing::runsWithinLimits(deep, [encoding] {
-            installGeometryNodes();
-            std::unique_ptr<TX3DFileRootNode> root(
-                readText("#X3D V3.2 utf8\nPROFILE Interchange\n" + nestedGroups(100000) + "\n"));
-            TMemoryStream written;
-            saveX3D(root.get(), written, "", "", x3dSaveVersion(root.get()), encoding);
-            root.reset();
-            written.setPosition(0);
-            TqorSceneCore scene;
-            scene.load(encoding == xeXML ? readX3DXml(written, "file:///test/deep.x3d")
-                                         : readX3DClassic(written, "file:///test/deep.x3dv"),
-                       true, false);
-            const TBox3D box = scene.boundingBox();
-            return shapeCount(scene) == 1 && box[0][0] == -1.0f && box[1][0] == 1.0f;
-        })) << (encoding == xeXML ? "XML" : "classic");
-    }
+// Each encoding is a test of its own, so the two long runs can go side by side.
+void deepSceneWrittenAndReadBack(TX3DEncoding encoding) {
+    EXPECT_TRUE(trevix::testing::runsWithinLimits(deep, [encoding] {
+        installGeometryNodes();
+        std::unique_ptr<TX3DFileRootNode> root(
+            readText("#X3D V3.2 utf8\nPROFILE Interchange\n" + nestedGroups(100000) + "\n"));
+        TMemoryStream written;
+        saveX3D(root.get(), written, "", "", x3dSaveVersion(root.get()), encoding);
+        root.reset();
+        written.setPosition(0);
+        TqorSceneCore scene;
+        scene.load(encoding == xeXML ? readX3DXml(written, "file:///test/deep.x3d")
+                                     : readX3DClassic(written, "file:///test/deep.x3dv"),
+                   true, false);
+        const TBox3D box = scene.boundingBox();
+        return shapeCount(scene) == 1 && box[0][0] == -1.0f && box[1][0] == 1.0f;
+    }));
 }
+
+TEST(SceneHostile, DeepSceneWrittenAndReadBackInTheClassicEncoding) { deepSceneWrittenAndReadBack(xeClassic); }
+
+TEST(SceneHostile, DeepSceneWrittenAndReadBackInXml) { deepSceneWrittenAndReadBack(xeXML); }
