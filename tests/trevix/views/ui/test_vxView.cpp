@@ -183,7 +183,8 @@ TEST_F(DocWindow, EveryPlacingToggleHandsItsObjectToThePointer) {
     QWidget* canvas = view->viewport();
     int x = 120;
     double lastCentre = -1e300;
-    for (TvxView::TtoolButton tool : {TvxView::tbNewTextItem, TvxView::tbNewEquation, TvxView::tbNewTable,
+    // Σ goes first: while the dropped text item is edited, Σ puts an equation into its text.
+    for (TvxView::TtoolButton tool : {TvxView::tbNewEquation, TvxView::tbNewTextItem, TvxView::tbNewTable,
                                       TvxView::tbNewOpenCurve, TvxView::tbNewClosedCurve, TvxView::tbNewKnot}) {
         TvxButton* button = window->toolButton(tool);
         QTest::mouseClick(button, Qt::LeftButton);
