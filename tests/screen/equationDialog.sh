@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# An equation as a new user meets it, with the math library beside the program: an "Equation"
-# item from the insert dialog (F11) shows its placeholder, "Edit Equation" from the item's popup
-# opens the equation dialog on its "Import UnicodeMath" page; the template grid paints its cells
+# An equation as a new user meets it, with the math library beside the program: the tool bar's
+# "New Equation" button (Σ) and a click in the doc place an equation item that shows its
+# placeholder where the doc was clicked; "Edit Equation" from the item's popup opens the
+# equation dialog on its "Import UnicodeMath" page; the template grid paints its cells
 # with their formulas, the symbol grid its glyphs; the left button held on the symbol √ shows its
 # tip and "U+221A" under the grid, and the caret codes show after typing. The quadratic formula
 # typed in its linear form, "Import" and "OK" put the drawn equation into the doc, which shows it
@@ -10,18 +11,21 @@ source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
 changed_in() { "$SCREEN_JUDGE" changed "$@"; }
+# The tool bar's "New Equation" button.
+barY=14
+equationX=287
 # The "Import" button in the dialog's bottom row.
 IMPORT_X=47
 
 app_start || screen_end
 empty="$(shot empty)"
 
-# ---- the "Equation" entry of the insert dialog's "Text-Items", where the canvas was clicked
+# ---- Σ, then the pointer brought into the doc as a hand moves it, and a click there
+click $((APP_X + equationX)) $((APP_Y + barY))
+xdotool mousemove --sync $((APP_X + 30)) $((APP_Y + 40))
+xdotool mousemove --sync $((APP_X + 120)) $((APP_Y + 80))
+xdotool mousemove --sync $((APP_X + 150)) $((APP_Y + 100))
 click $((APP_X + 150)) $((APP_Y + 100))
-open_and_check insertDialog keys F11 || screen_end
-click $((WIN_X + 79)) $((WIN_Y + 35))
-click $((WIN_X + 270)) $((WIN_Y + 99))
-wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the insert dialog did not close"
 away
 inserted="$(shot equation-inserted)"
 read -r eqL eqT eqW eqH n <<<"$(changed_in "$empty" "$inserted" "$APP_X" $((APP_Y + 32)) 1000 440)"

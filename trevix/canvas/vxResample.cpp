@@ -9,6 +9,7 @@
 #include <immintrin.h>
 #endif
 
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/gdi/vxBlend.h"
 
 namespace trevix {
@@ -476,5 +477,19 @@ void resampleInclusive(const TpixelSource& src, const TRect& srcRect, const TRec
     m.filter = validFilter(mode.filter);
     runPasses(src, columns, rows, dstRect.Left, dstRect.Top, memoryBounds(dst), false, dst, m);
 }
+
+// ---- the filter of pictures --------------------------------------------------------------------
+
+namespace {
+thread_local int32_t pickedPictureFilter = -1;
+}
+
+int32_t pictureFilter() { return pickedPictureFilter >= 0 ? pickedPictureFilter : vxSys().resampleFilter(); }
+
+TpictureFilterScope::TpictureFilterScope(int32_t filter) : saved_(pickedPictureFilter) {
+    pickedPictureFilter = std::clamp(filter, resampleBox, resampleMitchell);
+}
+
+TpictureFilterScope::~TpictureFilterScope() { pickedPictureFilter = saved_; }
 
 }  // namespace trevix

@@ -55,6 +55,20 @@ struct TpixelSource {
     int32_t stride = 0;
 };
 
+// The filter that scaled pictures are drawn with: the program's setting, or the one a drawer
+// picked for its pictures while a TpictureFilterScope of the drawing thread lives.
+int32_t pictureFilter();
+class TpictureFilterScope {
+public:
+    explicit TpictureFilterScope(int32_t filter);
+    ~TpictureFilterScope();
+    TpictureFilterScope(const TpictureFilterScope&) = delete;
+    TpictureFilterScope& operator=(const TpictureFilterScope&) = delete;
+
+private:
+    int32_t saved_;
+};
+
 struct TresampleMode {
     int32_t filter = resampleBox;
     bool imageAlpha = false;  // composite over the destination instead of storing

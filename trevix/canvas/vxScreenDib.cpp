@@ -201,7 +201,7 @@ void TprinterDib::drawBitmap(Tdib32Data& bitmap, const TcoRect& rect) {
     // Printed pictures are always resampled, whatever the filter; nearest pixels when that cannot
     // be done.
     TresampleMode mode;
-    mode.filter = vxSys().resampleFilter();
+    mode.filter = pictureFilter();
     mode.imageAlpha = imageAlpha;
     mode.masterOpacity = masterOpacity;
     TRect touched{0, 0, -1, -1};

@@ -127,7 +127,7 @@ void TwinDib::drawSvgImage(TObject& object, const TcoRect& rect) {
 void TwinDib::drawPixelArray(const Tcolor32* source, int32_t w, int32_t h, const TcoRect& rect) {
     if (!source || w <= 0 || h <= 0 || !pixels) return;
     TresampleMode mode;
-    mode.filter = vxSys().resampleFilter();
+    mode.filter = pictureFilter();
     mode.imageAlpha = imageAlpha;
     mode.masterOpacity = masterOpacity;
     TRect touched;
@@ -153,7 +153,7 @@ void TwinDib::drawBitmap(Tdib32Data& bitmap, const TcoRect& rect) {
     const Tcolor32* source = bitmap.pixelPtr();
     if (!source) return;
     TresampleMode mode;
-    mode.filter = vxSys().resampleFilter();
+    mode.filter = pictureFilter();
     mode.imageAlpha = imageAlpha;
     mode.masterOpacity = masterOpacity;
     const TRect r = worldRectToPixels(rect, 1);

@@ -10,6 +10,7 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxResample.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -393,6 +394,9 @@ double TchCanvasDrawer::pixelsPerUnit() { return canvas.pixelsPerUnit(); }
 
 void TchCanvasDrawer::drawPicture(const TcoRect& rect, TwinDib& picture) {
     if (!picture.hasDib()) return;
+    // The rendered 3D picture rarely has the size it is shown at: it is resampled with the
+    // Lanczos filter whatever the program's setting, so that it never shows blocky pixels.
+    const TpictureFilterScope lanczos(resampleLanczos);
     canvas.drawPixelArray(picture.pixels, picture.width, picture.height, rect);
 }
 

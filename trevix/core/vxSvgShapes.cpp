@@ -568,24 +568,34 @@ TcoPointArray cornerPolylinePoints(const TcoPointArray& points, const TlineEndTr
 
 }  // namespace
 
+std::string TsvgShapes::arrowMarkerRefs(const TLineArrow* startArrow, const TLineArrow* endArrow) {
+    const TLineArrow* arrows[2] = {startArrow, endArrow};
+    std::string refs;
+    for (int32_t end = 0; end < 2; ++end)
+        if (arrows[end] && arrows[end]->drawsHead() && writer_.markerIndex(*arrows[end], end) >= 0)
+            refs += arrows[end]->writeSvg(*this, end, true);
+    return refs;
+}
+
+std::string TsvgShapes::arrowHeadShapes(const TLineArrow* startArrow, const TLineArrow* endArrow, bool all) {
+    const TLineArrow* arrows[2] = {startArrow, endArrow};
+    std::string heads;
+    for (int32_t end = 0; end < 2; ++end)
+        if (arrows[end] && arrows[end]->drawsHead() && (all || writer_.markerIndex(*arrows[end], end) < 0))
+            heads += arrows[end]->writeSvg(*this, end, false);
+    return heads;
+}
+
 void TsvgShapes::writePenPath(TvxFile& f, const TcoPointArray& points, const TlineEndTrim& corners,
                               const TpenStyle& pen, const TLineArrow* startArrow, const TLineArrow* endArrow) {
     if (points.empty()) return;
-    const TLineArrow* arrows[2] = {startArrow, endArrow};
     // Arrow heads become markers of the file where the writer shares them; else they follow the
     // line as their own shapes.
-    const auto markers = [&] {
-        std::string refs;
-        for (int32_t end = 0; end < 2; ++end)
-            if (arrows[end] && arrows[end]->drawsHead() && writer_.markerIndex(*arrows[end], end) >= 0)
-                refs += arrows[end]->writeSvg(*this, end, true);
-        return refs;
-    };
+    const auto markers = [&] { return arrowMarkerRefs(startArrow, endArrow); };
     const auto ownHeads = [&](bool all) {
-        for (int32_t end = 0; end < 2; ++end)
-            if (arrows[end] && arrows[end]->drawsHead() && (all || writer_.markerIndex(*arrows[end], end) < 0))
-                if (const std::string head = arrows[end]->writeSvg(*this, end, false); !head.empty())
-                    f.writeNewLineText(head);
+        for (const std::string& head :
+             {arrowHeadShapes(startArrow, nullptr, all), arrowHeadShapes(nullptr, endArrow, all)})
+            if (!head.empty()) f.writeNewLineText(head);
     };
     const auto stroke = [&](const TpenStyle& p, const TcoPointArray& pts, bool withMarkers) {
         auto face = TfaceStyle::createPen(&p);

@@ -124,6 +124,11 @@ public:
     // pen, the edge lines the pen's flags ask for as well.
     void writePenPath(TvxFile& f, const TcoPointArray& points, const TlineEndTrim& corners, const TpenStyle& pen,
                       const TLineArrow* startArrow, const TLineArrow* endArrow);
+    // The marker references of a line's arrow heads that the file's shared markers draw; empty
+    // outside a file export. `arrowHeadShapes` gives the heads as shapes of their own: those no
+    // marker draws, or all of them.
+    std::string arrowMarkerRefs(const TLineArrow* startArrow, const TLineArrow* endArrow);
+    std::string arrowHeadShapes(const TLineArrow* startArrow, const TLineArrow* endArrow, bool all);
 
     // anchor 'L' start, 'M' middle, 'R' end; (x, y) is the baseline point.
     std::string textElement(const TvxFont& font, const std::u16string& text, char anchor, double x, double y) const;

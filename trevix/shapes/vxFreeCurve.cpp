@@ -600,7 +600,8 @@ void TgeFreeCurve::svgElement(TvxFile& f, const TfaceStyle& elementFace, int32_t
         std::string style = " style=\"" + svg.strokeCss(*elementFace.pen) + svg.fillCss(*elementFace.fill);
         if (elementFace.fill->kind > fkNone && styleFace().fill->fillRule == 1) style += " fill-rule: evenodd;";
         style += "\"";
-        f.writeNewLineText("<path" + style + " d=\"" + data + "\"/>");
+        // The body's element carries the arrow heads as references to the file's markers.
+        f.writeNewLineText("<path" + style + " d=\"" + data + "\"" + (part == 1 ? svgArrowRefs(svg) : "") + "/>");
     } catch (...) {
         restoreEnds();
         throw;
@@ -609,7 +610,7 @@ void TgeFreeCurve::svgElement(TvxFile& f, const TfaceStyle& elementFace, int32_t
     if (part == 1) {
         // The heads stand on the stored ends.
         placeArrows();
-        const std::string heads = svgArrowMarkers(svg);
+        const std::string heads = svgArrowShapes(svg);
         if (!heads.empty()) f.writeNewLineText(heads);
     }
 }

@@ -489,9 +489,10 @@ void TgeArc::svgElement(TvxFile& f, const TfaceStyle& elementFace, int32_t part)
     drawnAngles(s, e, w);
     const bool ccw = isCounterClockwise();
     const std::string data = ccw ? arcPathData(svg, s, s + w, false) : arcPathData(svg, s + w, s, false);
-    f.writeNewLineText("<path" + svg.faceStyle(elementFace) + " d=\"" + data + pathClose(svg, false) + "\"/>");
+    f.writeNewLineText("<path" + svg.faceStyle(elementFace) + " d=\"" + data + pathClose(svg, false) + "\"" +
+                       (part == 1 ? svgArrowRefs(svg) : "") + "/>");
     if (part == 1) {
-        const std::string heads = svgArrowMarkers(svg);
+        const std::string heads = svgArrowShapes(svg);
         if (!heads.empty()) f.writeNewLineText(heads);
     }
 }

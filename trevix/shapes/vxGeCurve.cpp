@@ -665,11 +665,12 @@ bool TgeCurve::hitArrows(TSL& signal) {
     return false;
 }
 
-std::string TgeCurve::svgArrowMarkers(TsvgShapes& svg) const {
-    std::string text;
-    if (startArrow) text += startArrow->writeSvg(svg, 0, false);
-    if (endArrow) text += endArrow->writeSvg(svg, 1, false);
-    return text;
+std::string TgeCurve::svgArrowRefs(TsvgShapes& svg) const {
+    return svg.arrowMarkerRefs(startArrow.get(), endArrow.get());
+}
+
+std::string TgeCurve::svgArrowShapes(TsvgShapes& svg) const {
+    return svg.arrowHeadShapes(startArrow.get(), endArrow.get(), false);
 }
 
 void TgeCurve::svgEdgeEndLines(TvxFile& f, const TfaceStyle& own) {

@@ -259,8 +259,10 @@ public:
     void svgShape(TvxFile& f);
     // The edge pen's lines across the two ends of an open outlined stroke, where no arrow stands.
     void svgEdgeEndLines(TvxFile& f, const TfaceStyle& own);
-    // The arrow marker attributes of the element.
-    std::string svgArrowMarkers(TsvgShapes& svg) const;
+    // The marker references of the arrow heads that the file's shared markers draw (attributes
+    // of the body's element), and the heads no marker draws as shapes of their own.
+    std::string svgArrowRefs(TsvgShapes& svg) const;
+    std::string svgArrowShapes(TsvgShapes& svg) const;
 
     // ---- fields, in their order
     int32_t selState = shapeIdle;

@@ -110,8 +110,19 @@ void Tbitem::u_actOnSignal(TSL& s) {
         case 105:
         case 106:
         case 107: return onModes94to107();  // the quantity text pressed, selected, edited
+        case 99: return onMode99();    // the ghost over a tree: joining it
+        case 100: return onMode100();  // over a tree's row
+        case 101: return onMode101();  // over a table cell
+        case 102: return onMode102();  // over a panel
         case modeSymbolPressed:
         case modeSymbolSelected: return onModes103to104();  // the symbol
+        case 285: return onMode285();  // new from the tool bar, waiting to be placed
+        case 287: return onMode287();
+        case 288: return onMode288();
+        case 303: return onMode303();
+        case 420: return onMode420();
+        case 680: return onMode680();
+        case 681: return onMode681();
         case modeTickPressed:
         case modeTickSelected: return onModes300to301();  // the tick
         case modeMarkerPressed:

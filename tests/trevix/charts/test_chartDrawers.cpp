@@ -17,6 +17,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxResample.h"
 #include "trevix/charts/vxChDrawer.h"
 #include "trevix/geometry/vxCurvePath.h"
 #include "trevix/geometry/vxPointList.h"
@@ -160,6 +161,40 @@ TEST(ChartDrawers, SvgClipsAreNumberedTextsTurnAndPicturesBecomePngFiles) {
         pngWritten = pngWritten || e.path().extension() == ".png";
     EXPECT_TRUE(pngWritten);
     std::filesystem::remove_all(folder);
+}
+
+// The 3D picture is resampled with the Lanczos filter whatever the program's setting, which holds
+// again after the call: a black and a white pixel stretched over 40 pixels blend across the middle
+// instead of meeting as two flat blocks.
+TEST(ChartDrawers, PicturesAreResampledWithLanczosWhateverTheSetting) {
+    struct Tsys : TvxSysBase {
+        uint8_t filter = 0;
+        Tsys() { setVxSys(this); }
+        ~Tsys() override { setVxSys(nullptr); }
+        uint8_t resampleFilter() const override { return filter; }
+    } sys;
+    TwinDib picture;
+    picture.createDib(2, 1);
+    picture.pixels[0] = 0xFF000000;
+    picture.pixels[1] = 0xFFFFFFFF;
+    std::vector<std::vector<uint8_t>> rows;
+    for (const uint8_t setting : {uint8_t(0), uint8_t(2)}) {
+        sys.filter = setting;
+        TdibCanvas c(40, 4, 0xFF808080);
+        TchCanvasDrawer d(c.dib);
+        d.drawPicture({0, 4, 40, 0, true}, picture);
+        EXPECT_EQ(pictureFilter(), setting);
+        std::vector<uint8_t> row;
+        for (int32_t x = 0; x < 40; ++x) row.push_back(uint8_t(c.at(x, 2) & 0xFF));
+        rows.push_back(row);
+    }
+    EXPECT_EQ(rows[0], rows[1]);
+    const std::vector<uint8_t>& row = rows[0];
+    EXPECT_LT(row.front(), 20);
+    EXPECT_GT(row.back(), 235);
+    int32_t between = 0;
+    for (uint8_t v : row) between += v > 20 && v < 235;
+    EXPECT_GE(between, 8);
 }
 
 TEST(ChartDrawers, OutlinesOfCutBarsStayOpenWhereCut) {

@@ -22,6 +22,7 @@
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/shapes/vxGeArc.h"
+#include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxShapePresets.h"
@@ -94,8 +95,8 @@ struct TshapesDoc {
     }
 };
 
-// Connectors with arrow heads (rounded corners, an edge pen), items with a lit frame, a drop
-// shadow and a glow, in the doc's page.
+// Connectors with arrow heads (rounded corners, an edge pen), open curves with arrow heads (a
+// free curve and an arc), items with a lit frame, a drop shadow and a glow, in the doc's page.
 struct TeffectsDoc {
     Tfocus doc;
 
@@ -147,6 +148,23 @@ struct TeffectsDoc {
         shadowed->effect = std::move(shadow);
         Tbitem* glowing = item(doc, 3300, 1900, 0xFFD8F0D8);
         glowing->effect = std::make_unique<TvxGlow>();
+        auto* wave = new TgeFreeCurve();
+        doc.addObject(wave);
+        wave->setFromPoints(
+            1, {{4800, 4300}, {5200, 4900}, {5800, 4900}, {6200, 4300}, {6600, 3700}, {6900, 3700}, {7200, 4300}},
+            nullptr, false);
+        wave->face->pen->setColorWidth(0xFF204080, 50);
+        for (TLineArrow* a : {&wave->newStartArrow(), &wave->newEndArrow()}) {
+            a->kind = TLineArrow::kindTriangle;
+            a->ratio = 1500;
+        }
+        wave->pointsChanged();
+        TgeArc* arc = newArc(doc, 5);
+        arc->setBox(TcoRect{4800, 3500, 6200, 2500, true});
+        arc->face->pen->setColorWidth(0xFF008040, 50);
+        TLineArrow& arcHead = arc->newEndArrow();
+        arcHead.kind = TLineArrow::kindTriangle;
+        arcHead.ratio = 1500;
         for (int32_t i = 0; i < doc.layers->count(); ++i) {
             doc.layers->obj(i)->dirty = true;
             doc.layers->obj(i)->recalc();
@@ -318,11 +336,14 @@ TEST_F(TdocSvgExport, ArrowsCornersAndEffectsGoThroughTheDefinitions) {
     TeffectsDoc d;
     const std::string classes = exportOf(sys, d.doc, "effects.svg");
     EXPECT_TRUE(isWellFormedXml(classes)) << classes;
-    // Equal heads share one marker; the start head has its own.
-    EXPECT_EQ(countOf(classes, "<marker id=\"mas"), 1u) << classes;
+    // Equal heads share one marker; a start head has its own. The free curve and the arc have
+    // equal end heads: one marker for both.
+    EXPECT_EQ(countOf(classes, "<marker id=\"mas"), 2u) << classes;
     EXPECT_EQ(countOf(classes, "marker-start=\"url(#mas0)\""), 1u) << classes;
+    EXPECT_EQ(countOf(classes, "<marker id=\"mae"), 3u) << classes;
+    EXPECT_EQ(countOf(classes, "marker-end=\"url(#mae2)\""), 2u) << classes;
     // The line with an edge pen draws its head as its own shape, beside its edge lines.
-    EXPECT_EQ(countOf(classes, "marker-end=\"url(#mae"), 2u) << classes;
+    EXPECT_EQ(countOf(classes, "marker-end=\"url(#mae"), 4u) << classes;
     EXPECT_LT(classes.find("<marker id=\"mae0\""), classes.find("</defs>"));
     // The rounded route turns through arcs; the cut one through lines only.
     EXPECT_NE(classes.find(" A 2,2 0 0,"), std::string::npos) << classes;
@@ -340,6 +361,19 @@ TEST_F(TdocSvgExport, ArrowsCornersAndEffectsGoThroughTheDefinitions) {
     EXPECT_TRUE(isWellFormedXml(inlined));
     EXPECT_EQ(inlined.find("class=\""), std::string::npos);
     EXPECT_EQ(countOf(inlined, "<marker id="), countOf(classes, "<marker id="));
+    // The open curves carry their heads as marker references on their own path, as the
+    // connectors do: one line each, with no shapes of heads beside it.
+    const std::string body = inlined.substr(inlined.find("</defs>"));
+    for (const auto& [colour, ends] : {std::pair{"#204080", 2}, std::pair{"#008040", 1}}) {
+        EXPECT_EQ(countOf(body, colour), 1u) << colour;
+        const size_t at = body.find(colour);
+        ASSERT_NE(at, std::string::npos) << colour;
+        const std::string line = body.substr(body.rfind('\n', at), body.find('\n', at) - body.rfind('\n', at));
+        EXPECT_EQ(line.find("marker-start=\"url(#mas") != std::string::npos, ends == 2) << line;
+        EXPECT_NE(line.find("marker-end=\"url(#mae"), std::string::npos) << line;
+    }
+    // The one head drawn as a shape is the connector's with the edge pen.
+    EXPECT_EQ(countOf(body, "fill: #000000;"), 1u) << body;
     expectReviewed("effectsDoc.classes.svg", classes);
     expectReviewed("effectsDoc.inline.svg", inlined);
 

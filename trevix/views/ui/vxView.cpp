@@ -1023,9 +1023,10 @@ void TvxView::showPreferredFontIfNone() {
 void TvxView::placementEnded(T2obj& obj) {
     if (&obj != pending_ || placing_) return;
     // A new text item dropped by the pointer is edited at once, as one made by Insert: once the
-    // drop has run to its end, it takes the focus and the caret, so typing goes into it.
-    const bool textItem = pendingButton_ && (pendingButton_ == buttons_[tbNewTextItem] ||
-                                             pendingButton_ == buttons_[tbNewEquation]);
+    // drop has run to its end, it takes the focus and the caret, so typing goes into it. A new
+    // equation stays selected with its placeholder showing, as one made by Insert does: editing
+    // its text would hide the placeholder and leave an empty item behind.
+    const bool textItem = pendingButton_ && pendingButton_ == buttons_[tbNewTextItem];
     if (textItem && !obj.newlyPlaced) {  // dropped, not taken away
         T2obj* item = &obj;
         QTimer::singleShot(0, this, [this, item] {

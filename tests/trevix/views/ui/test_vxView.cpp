@@ -173,6 +173,47 @@ TEST_F(DocWindow, ADroppedTextItemStartsEditing) {
     freeDeferredObjects();
 }
 
+// Every placing toggle hands its new object to the pointer at once: the object is moving (its
+// ghost follows the pointer), and a click in the doc drops it there and lets the toggle up.
+TEST_F(DocWindow, EveryPlacingToggleHandsItsObjectToThePointer) {
+    TtestWindowMaker maker;
+    TvxWindows windows(maker, window.get());
+    windows.addWindow(*window);
+    TfocViewCtl* view = window->masterViewCtl();
+    QWidget* canvas = view->viewport();
+    int x = 120;
+    double lastCentre = -1e300;
+    // Σ goes first: while the dropped text item is edited, Σ puts an equation into its text.
+    for (TvxView::TtoolButton tool : {TvxView::tbNewEquation, TvxView::tbNewTextItem, TvxView::tbNewTable,
+                                      TvxView::tbNewOpenCurve, TvxView::tbNewClosedCurve, TvxView::tbNewKnot}) {
+        TvxButton* button = window->toolButton(tool);
+        QTest::mouseClick(button, Qt::LeftButton);
+        T2obj* placed = window->pendingObject();
+        ASSERT_NE(placed, nullptr) << tool;
+        EXPECT_TRUE(placed->newlyPlaced) << tool;
+        EXPECT_EQ(placed->mode, modeMoving) << tool;
+        const QPoint at(x, 200);
+        QTest::mouseMove(canvas, at);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(button->down()) << tool;
+        EXPECT_EQ(window->pendingObject(), nullptr) << tool;
+        ASSERT_GE(doc.layers->indexOf(placed), 0) << tool;
+        EXPECT_FALSE(placed->newlyPlaced) << tool;
+        EXPECT_NE(placed->mode, modeMoving) << tool;
+        // Each drop lands right of the one before, where the pointer was.
+        const TcoRect r = placed->boundsRect();
+        const double centre = (r.left + r.right) / 2;
+        EXPECT_GT(centre, lastCentre) << tool;
+        lastCentre = centre;
+        placed->toIdle();
+        x += 110;
+    }
+    freeDeferredObjects();
+    EXPECT_EQ(doc.layers->count(), 6);
+}
+
 TEST_F(DocWindow, AnObjectShowsThePointerPositionInTheStatusBar) {
     TtestWindowMaker maker;
     TvxWindows windows(maker, window.get());  // how the objects find the window of their doc
