@@ -9,6 +9,7 @@
 #include "trevix/svg/vxSvgAttribs.h"
 #include "trevix/svg/vxSvgElements.h"
 #include "trevix/svg/vxSvgGlue.h"
+#include "trevix/svg/vxSvgMasks.h"
 #include "trevix/svg/vxSvgPicture.h"
 #include "trevix/svg/vxSvgStructure.h"
 
@@ -38,27 +39,18 @@ TcoPointArray rectOutline(const TdRect& r, const TdMatrix& m) {
     return outline;
 }
 
-// Spans of a convex outline, one per row of a region height rows high whose top-left corner is
-// at origin (device pixels): the pixels whose centres lie inside.
-TxRanges convexSpans(const TcoPointArray& outline, const TRect& region) {
-    const int32_t height = RectHeight(region);
-    TxRanges spans(size_t(std::max(height, 0)));
-    for (int32_t row = 0; row < height; ++row) {
-        const double y = region.Top + row + 0.5;
-        double lo = 1e300, hi = -1e300;
-        for (size_t i = 0; i < outline.size(); ++i) {
-            const TcoP& a = outline[i];
-            const TcoP& b = outline[(i + 1) % outline.size()];
-            if ((a.y <= y && b.y > y) || (b.y <= y && a.y > y)) {
-                const double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
-                lo = std::min(lo, x);
-                hi = std::max(hi, x);
-            }
-        }
-        if (lo > hi) continue;
-        const double first = std::ceil(lo - 0.5) - region.Left, last = std::floor(hi - 0.5) - region.Left;
-        spans[size_t(row)].first = int32_t(std::clamp(first, -1.0, double(RectWidth(region))));
-        spans[size_t(row)].last = int32_t(std::clamp(last, -1.0, double(RectWidth(region))));
+// The spans of an outline (device pixels of the target), one per row of the region and counted
+// from its top-left corner: the first and last pixel of each row that the outline covers, as the
+// quad saver records them in one scan conversion.
+TxRanges outlineSpans(TImage32& target, const TcoPointArray& outline, const TRect& region) {
+    TxRanges spans(size_t(std::max(RectHeight(region), 0)));
+    TglobalQuadSaver saver;
+    DrawPolygon(target, TcoPointMatrix{outline}, frNonZero, saver, region);
+    for (size_t row = 0; row < spans.size(); ++row) {
+        const int64_t i = int64_t(region.Top) + int64_t(row) - saver.firstRow;
+        if (i < 0 || i >= int64_t(saver.rows.size())) continue;
+        const TxRange r = saver.rows[size_t(i)];
+        if (r.last >= r.first) spans[row] = TxRange{r.first - region.Left, r.last - region.Left};
     }
     return spans;
 }
@@ -297,12 +289,12 @@ TImage32* TFilterElement::NamedImage(const std::string& name, bool& created) {
 }
 
 const TxRanges* TFilterElement::SpansFor(const TcoPointArray& outline) {
-    if (outline.empty()) return nullptr;
+    if (outline.empty() || !sourceImage) return nullptr;
     const bool same = outline.size() == spansOutline_.size() &&
         std::equal(outline.begin(), outline.end(), spansOutline_.begin(),
                    [](const TcoP& a, const TcoP& b) { return a.x == b.x && a.y == b.y; });
     if (!spansValid_ || !same) {
-        rowSpans = convexSpans(outline, pixelRegion);
+        rowSpans = outlineSpans(*sourceImage, outline, pixelRegion);
         spansOutline_ = outline;
         spansValid_ = true;
     }
