@@ -24,6 +24,7 @@
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/tables/vxTablesInit.h"
+#include "trevix/text/vxTextInit.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxHelpDlg.h"
@@ -49,6 +50,9 @@ class DocWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         installCtrlUserHooks();
+        // The program's own text parts: a suite run before in this process may have left its
+        // stand-ins' makers cleared.
+        installText();
         installTables();
         window = std::make_unique<TvxView>();
         window->setSlot(1);
