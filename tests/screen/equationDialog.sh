@@ -80,12 +80,7 @@ expect "the doc shows the equation where the placeholder was, wider than it (ink
     '[ "$n" -gt 300 ] && [ "$aW" -gt $((eqW + 20)) ] && near "$aL" "$eqL" 20'
 
 # ---- ended (the doc is saved on the way) and started again: the equation is still there
-xdotool windowactivate --sync "$APP_WIN"
-before="$(app_windows)"
-keys alt+F4
-new_window "$before" >/dev/null || screen_fail "no \"End?\" prompt"
-keys Return
-expect "the program ends within 5 s of the answer" 'app_wait_end 5'
+app_end "before the restart"
 app_start || screen_end
 restarted="$(shot restarted)"
 # Unselected now: the equation's own ink, as wide as the selected equation was.

@@ -47,12 +47,7 @@ done
 placedAll="$before"
 
 # ---- ended (the doc is saved on the way) and started again: every object shows again
-xdotool windowactivate --sync "$APP_WIN"
-before="$(app_windows)"
-keys alt+F4
-new_window "$before" >/dev/null || screen_fail "no \"End?\" prompt"
-keys Return
-expect "the program ends within 5 s of the answer" 'app_wait_end 5'
+app_end "before the restart"
 app_start || screen_end
 restarted="$(shot restarted)"
 for row in "${placings[@]}"; do

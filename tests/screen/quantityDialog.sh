@@ -15,17 +15,6 @@ itemX=300 itemY=200
 # The doc of the session: the one file the program keeps docs in.
 doc_file() { find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null | head -1; }
 
-# Ends the program through the window manager and its "End?" prompt; the doc is saved on the way.
-app_end() {
-    local before
-    xdotool windowactivate --sync "$APP_WIN"
-    before="$(app_windows)"
-    keys alt+F4
-    new_window "$before" >/dev/null || screen_fail "no \"End?\" prompt ($1)"
-    keys Return
-    expect "the program ends within 5 s of the answer ($1)" 'app_wait_end 5'
-}
-
 # The ink of the item: "X Y W H N".
 item_ink() { "$SCREEN_JUDGE" inkbox "$1" $((APP_X + itemX - 50)) $((APP_Y + itemY - 50)) 300 100; }
 

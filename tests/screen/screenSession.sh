@@ -13,6 +13,7 @@
 #   screen_begin [--compositor]   Xvfb + openbox (+ xcompmgr), a fresh user folder
 #   app_start [ARGS]              starts the program, waits for its painted main window
 #   app_wait_end [SECONDS]        waits for the program to end (APP_EXIT is its exit code)
+#   app_end LABEL                 ends it through alt+F4 and its "End?" prompt (the doc is saved)
 #   shot NAME                     grabs the root window into $SCREEN_ARTEFACTS/NAME.png once the
 #                                 screen has stopped changing; prints the path
 #   click X Y [BUTTON]  dclick X Y  drag X0 Y0 X1 Y1  keys KEY...  typed TEXT
@@ -149,6 +150,18 @@ app_wait_end() {
         return 0
     fi
     return 1
+}
+
+# Ends the program through the window manager and its "End?" prompt, answered with Return (the
+# doc is saved on the way); the label names the moment in the failure texts.
+app_end() {
+    local before
+    xdotool windowactivate --sync "$APP_WIN"
+    before="$(app_windows)"
+    keys alt+F4
+    new_window "$before" >/dev/null || screen_fail "no \"End?\" prompt ($1)"
+    keys Return
+    expect "the program ends within 5 s of the answer ($1)" 'app_wait_end 5'
 }
 
 shot() {
