@@ -85,7 +85,8 @@ TglesFolderEnv& glesFolderEnv() {
     static TglesFolderEnv env = [] {
         TglesFolderEnv e;
         e.programDir = [] { return vx ? vx->programDir() : std::string(); };
-        e.useMode = [] { return int32_t(-1); };
+        // The preferred 3D driver of the settings; automatic without a system object.
+        e.useMode = [] { return vx ? vx->vorxApiChoice : int32_t(-1); };
         e.windowsVersion = [] { return int32_t(windowsVersionCode()); };
         e.physicalMemory = [] {
             platform::MemoryFigures m;
