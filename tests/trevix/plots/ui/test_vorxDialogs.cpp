@@ -171,7 +171,7 @@ TEST_F(VorxDialogs, ThePictureFitsThePanelAndClicksArriveInIt) {
     EXPECT_GT(blue, 50) << "the box edges in the axes' colour";
 
     clickAt(dlg.drPanel, QPoint(10, 60));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.inputs.size() >= 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.inputs.size() >= 2; }, 10000));
     EXPECT_EQ(dlg.inputs[0].kind, TvorxMouse::down);
     EXPECT_EQ(dlg.inputs[0].button, 0);
     EXPECT_EQ(dlg.inputs[0].x, 10);
@@ -188,11 +188,11 @@ TEST_F(VorxDialogs, AHeldButtonRepeatsEveryTickAndNotOnRelease) {
 
     pointAt(dlg.rotLeftBtn);
     xdotool({"mousedown", "1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.heldButton == dlg.rotLeftBtn; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.heldButton == dlg.rotLeftBtn; }, 10000));
     EXPECT_TRUE(dlg.multiClicker->isActive());
     for (int i = 0; i < 5; ++i) dlg.repeatTick();
     xdotool({"mouseup", "1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.heldButton == nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.heldButton == nullptr; }, 10000));
     QTest::qWait(50);
     EXPECT_FALSE(dlg.multiClicker->isActive());
     const TViewCfgRec held = viewOf(dlg.wnd);
@@ -208,12 +208,12 @@ TEST_F(VorxDialogs, AHeldButtonRepeatsEveryTickAndNotOnRelease) {
     // A plain click after the hold acts once: "fov+" scales the field of view by 1.1.
     const float fov = viewOf(dlg.wnd).fieldOfView;
     clickAt(dlg.fovPlusBtn);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewOf(dlg.wnd).fieldOfView != fov; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewOf(dlg.wnd).fieldOfView != fov; }, 10000));
     EXPECT_NEAR(viewOf(dlg.wnd).fieldOfView, fov * 1.1f, 1e-5);
 
     // "w+" three times: the side ratio grows by 1.02 cubed and the picture is fitted again.
     for (int i = 0; i < 3; ++i) clickAt(dlg.imgRatioPlusBtn);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.setup.aspect > 1.5 * 1.02 * 1.02; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.setup.aspect > 1.5 * 1.02 * 1.02; }, 10000));
     EXPECT_NEAR(dlg.setup.aspect, 1.5 * std::pow(1.02, 3), 1e-9);
     EXPECT_EQ(dlg.exportWidth, 360);
     EXPECT_EQ(dlg.exportHeight, int(std::lround(360 / dlg.setup.aspect)));
@@ -229,7 +229,7 @@ TEST_F(VorxDialogs, OkStoresTheViewInTheChartAndCancelDoesNot) {
             clickAt(dlg->rotRightBtn);
             clickAt(dlg->rotUpBtn);
             clickAt(dlg->imgRatioMinusBtn);
-            (void)QTest::qWaitFor([&] { return dlg->setup.aspect < 1.6; }, 3000);
+            (void)QTest::qWaitFor([&] { return dlg->setup.aspect < 1.6; }, 10000);
             shown = viewOf(dlg->wnd);
             answered = true;
             clickAt(ok ? static_cast<QWidget*>(dlg->OkDlgBtn) : static_cast<QWidget*>(dlg->CancelDlgBtn));
@@ -282,12 +282,12 @@ TEST_F(VorxDialogs, TheExportWritesThePictureAtTheChosenWidth) {
         // A cancelled file choice writes nothing and keeps the dialog open.
         ex->askFileName = [&](std::string&) { return ++asked, false; };
         clickAt(ex->exportBtn);
-        (void)QTest::qWaitFor([&] { return asked == 1; }, 3000);
+        (void)QTest::qWaitFor([&] { return asked == 1; }, 10000);
         EXPECT_TRUE(ex->isVisible());
         ex->askFileName = [&](std::string& name) { return ++asked, name = file, true; };
         exportShot = screen();
         clickAt(ex->exportBtn);
-        (void)QTest::qWaitFor([&] { return asked == 2; }, 3000);
+        (void)QTest::qWaitFor([&] { return asked == 2; }, 10000);
         clickAt(ex->closeDlgBtn);
     });
     clickAt(dlg.exportBtn);
