@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/charts/vxBroadcast.h"
+#include "trevix/charts/vxChAxis.h"
 #include "trevix/charts/vxChDrawer.h"
 #include "trevix/charts/vxChLegend.h"
 #include "trevix/charts/vxChMarks.h"
@@ -572,6 +574,41 @@ TEST_F(DataPlots, SourcesFiltersLegendsAndNames) {
     bars->appendValue(5);
     EXPECT_EQ(src->rowCount(), 5);
     EXPECT_EQ(src->xValue(4), 5);
+}
+
+// The x axis of a plot whose rows are named labels the rows with their names at their positions;
+// a plot with numbers for x gets the axis's regular ticks.
+TEST_F(DataPlots, RowNamesLabelTheXAxis) {
+    TchartSvgSys sys;
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named rows" : "numbered rows");
+        TvxChart chart;
+        TListDataSrc* src = chart.addListSource();
+        const char16_t* names[] = {u"Jan", u"Feb", u"Mar", u"Apr"};
+        for (int32_t i = 0; i < 4; ++i) {
+            if (named)
+                src->addLabeledPoint(TUnicodeCharArray(names[i], names[i] + 3), 2 + i, 0);
+            else
+                src->addPoint(0, 1 + i * 0.5, 2 + i);
+        }
+        src->changed();
+        bound(new TbarsPlot(&chart, -1), src);
+        TplotRecorder d;
+        chart.drawChart(d, TcoRect{0, 7200, 9600, 0, true});
+        std::vector<std::u16string> texts;
+        std::vector<double> values;
+        for (const TchValueText& t : chart.bottomAxis()->ticks) {
+            texts.emplace_back(t.text.begin(), t.text.end());
+            values.push_back(t.value);
+        }
+        if (named) {
+            EXPECT_EQ(texts, (std::vector<std::u16string>{u"Jan", u"Feb", u"Mar", u"Apr"}));
+            EXPECT_EQ(values, (std::vector<double>{1, 2, 3, 4}));
+        } else {
+            EXPECT_GE(values.size(), 4u);
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), u"Jan"), 0);
+        }
+    }
 }
 
 // ---- the record ---------------------------------------------------------------------------------
