@@ -18,6 +18,7 @@
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxMath.h"
+#include "trevix/geometry/vxGeomRect.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "vorx/api/vorxApi.h"
 
@@ -1130,23 +1131,12 @@ void TchAxisDrawHelperVorx::placeLabel(const TUnicodeCharArray& text, const TcoP
         if (d < trackedLabels[far].distance) trackedLabels[far] = {rect, d, true};
     }
     if (measuring) {
-        mergeBounds(rect);
+        coRectUnion(measuredBounds, rect);
         return;
     }
     drawer->setTextAlign(align);
     drawer->textOut(text, anchor.x, top - 0.8 * h);
     drawer->setTextAlign(0);
-}
-
-void TchAxisDrawHelperVorx::mergeBounds(const TcoRect& r) {
-    if (!measuredBounds.valid) {
-        measuredBounds = r;
-        return;
-    }
-    measuredBounds.left = std::min(measuredBounds.left, r.left);
-    measuredBounds.right = std::max(measuredBounds.right, r.right);
-    measuredBounds.top = std::max(measuredBounds.top, r.top);
-    measuredBounds.bottom = std::min(measuredBounds.bottom, r.bottom);
 }
 
 // ---- span --------------------------------------------------------------------------------------

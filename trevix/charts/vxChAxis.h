@@ -340,8 +340,6 @@ public:
     void drawValue3D(const TUnicodeCharArray& label, double t);
     // A label beside the line at p, placed from anchor; while measuring only its bounds count.
     void placeLabel(const TUnicodeCharArray& text, const TcoP& p, const TcoP& anchor);
-    // Measured bounds (valid when set) grow by r.
-    void mergeBounds(const TcoRect& r);
 
     TcoP p0{0, 0}, p1{0, 0};
     double length = 0;

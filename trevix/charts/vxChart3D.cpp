@@ -279,11 +279,7 @@ void TvxChart::boxLabelPass(const std::vector<uint8_t>& exportBox, TchDrawer& dr
             a->visible = false;
         }
         h.measuring = false;
-        if (!h.measuredBounds.valid) continue;
-        r.left = std::min(r.left, h.measuredBounds.left);
-        r.right = std::max(r.right, h.measuredBounds.right);
-        r.top = std::max(r.top, h.measuredBounds.top);
-        r.bottom = std::min(r.bottom, h.measuredBounds.bottom);
+        if (h.measuredBounds.valid) coRectUnion(r, h.measuredBounds);
     }
     plotRect = keep;
 }

@@ -337,6 +337,18 @@ void TbasicPointsPlot::setRangeSymbolIndex(int32_t i, int32_t k) {
 
 // ---- margins ------------------------------------------------------------------------------------
 
+namespace {
+
+// One direction of the page at a point: its coordinate, the range's limits and the margins at
+// the low and the high end.
+struct TpageDir {
+    double at, lowLimit, highLimit;
+    double* low;
+    double* high;
+};
+
+}  // namespace
+
 void TbasicPointsPlot::addSymbolMargins(TcoRect& m) {
     TcustomDataPlot::addSymbolMargins(m);
     if (!chart || isEmpty()) return;
@@ -394,23 +406,25 @@ void TbasicPointsPlot::addSymbolMargins(TcoRect& m) {
                 const TcoP size = cfg.labelSize(*drawer, text);
                 const double w = size.x, h = size.y;
                 const double dd = cfg.effectivePosition == 6 ? 0.0 : double(cfg.distance);
-                if (cfg.alignCode == 1 || cfg.alignCode == 3) {
-                    const double L = dd + h, Ld = std::fabs(chart->dyFromWorld(L));
-                    if (cfg.alignCode == 1 && p.y + Ld > topLimit)
-                        m.top = std::max(m.top, overflow(p.y + Ld, topLimit, L, Ld));
-                    if (cfg.alignCode == 3 && p.y - Ld < bottomLimit)
-                        m.bottom = std::max(m.bottom, overflow(bottomLimit, p.y - Ld, L, Ld));
-                    if (p.x <= leftLimit) m.left = std::max(m.left, w / 2 + thin);
-                    if (p.x >= rightLimit) m.right = std::max(m.right, w / 2 + thin);
-                } else {
-                    const double L = dd + w, Ld = std::fabs(chart->dxFromWorld(L));
-                    if (cfg.alignCode == 2 && p.x + Ld > rightLimit)
-                        m.right = std::max(m.right, overflow(p.x + Ld, rightLimit, L, Ld));
-                    if (cfg.alignCode == 0 && p.x - Ld < leftLimit)
-                        m.left = std::max(m.left, overflow(leftLimit, p.x - Ld, L, Ld));
-                    if (p.y <= bottomLimit) m.bottom = std::max(m.bottom, h / 2 + thin);
-                    if (p.y >= topLimit) m.top = std::max(m.top, h / 2 + thin);
-                }
+                const TpageDir x{p.x, leftLimit, rightLimit, &m.left, &m.right};
+                const TpageDir y{p.y, bottomLimit, topLimit, &m.bottom, &m.top};
+                // Along the label's direction the part beyond the range counts; across it, a
+                // point on an edge needs half the label.
+                auto labelMargins = [&](const TpageDir& along, const TpageDir& across, double length, double breadth,
+                                        bool vertical, bool forward) {
+                    const double L = dd + length;
+                    const double Ld = std::fabs(vertical ? chart->dyFromWorld(L) : chart->dxFromWorld(L));
+                    if (forward && along.at + Ld > along.highLimit)
+                        *along.high = std::max(*along.high, overflow(along.at + Ld, along.highLimit, L, Ld));
+                    if (!forward && along.at - Ld < along.lowLimit)
+                        *along.low = std::max(*along.low, overflow(along.lowLimit, along.at - Ld, L, Ld));
+                    if (across.at <= across.lowLimit) *across.low = std::max(*across.low, breadth / 2 + thin);
+                    if (across.at >= across.highLimit) *across.high = std::max(*across.high, breadth / 2 + thin);
+                };
+                if (cfg.alignCode == 1 || cfg.alignCode == 3)
+                    labelMargins(y, x, h, w, true, cfg.alignCode == 1);
+                else
+                    labelMargins(x, y, w, h, false, cfg.alignCode == 2);
             }
         if (symbols && minX <= maxX) {
             const TplotPntSym& sym = *sp->pointSymbol;
