@@ -11,12 +11,16 @@
 #include "trevix/charts/vxBroadcast.h"
 #include "trevix/charts/vxChDrawer.h"
 #include "trevix/charts/vxChart.h"
+#include "trevix/charts/vxDataPlot.h"
 #include "trevix/charts/vxChartUtil.h"
 #include "trevix/charts/vxDataSrc.h"
 #include "trevix/charts/vxPlotList.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxMath.h"
+#include "trevix/geometry/vxGeomRect.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "vorx/api/vorxApi.h"
 
 namespace trevix {
 
@@ -128,7 +132,7 @@ void TchMinorAxis::minorTicks(double a, double b, TchValueTextArray& list) {
     ctx.labelFormat = marks().content;
     stepCfgScale();
     ctx.stepCfg = &stepCfg();
-    if (auto* src = dynamic_cast<TintervalAxisSrc*>(marks().valueSource())) src->collectValueTexts(ctx, list);
+    if (TdataSrc* src = marks().valueSource()) src->collectValueTexts(ctx, list);
 }
 
 TchMinorAxis* TchMinorAxes::add(std::unique_ptr<TchMinorAxis> a) {
@@ -403,9 +407,10 @@ void TchAxis::collectTicks(double lo, double hi) {
         for (TbasicDataPlot* p : plots)
             if (p->axisIndex(axisRoleX) == me && p->prefersUnitXStep()) ctx.minStep = 1;
     }
-    auto* own = dynamic_cast<TintervalAxisSrc*>(marks().valueSource());
+    TdataSrc* marksSource = marks().valueSource();
     for (TbasicDataPlot* p : plots) {
-        const Tch2Range e = p->extent2D();
+        // The data extent, in data units like the range.
+        const Tch2Range e = p->isDataPlot() ? static_cast<TcustomDataPlot*>(p)->getDataExtent2D() : p->extent2D();
         bool labelled = false;
         if (p->axisIndex(axisRoleY) == me) {
             ctx.labelFormat.kind = 6;
@@ -415,17 +420,19 @@ void TchAxis::collectTicks(double lo, double hi) {
             }
         } else {
             ctx.labelFormat.kind = 5;
-            labelled = p->isDataPlot() && p->labelSource() != nullptr;
+            // A source whose x column holds texts labels its rows.
+            labelled = p->isDataPlot() && p->labelSource() && p->labelSource()->xFormatKind() == 1;
             if (p->isDataPlot() && (labelled || marks().limitStepByData)) {
                 ctx.low = std::max(ctx.low, e.xmin);
                 ctx.high = std::min(ctx.high, e.xmax);
             }
         }
         ctx.plotBaseValue = p->fillBaseValue();
-        // Value labels at the data come from the plot's source; its other ticks from the marks.
-        if (!labelled && own) own->collectValueTexts(ctx, ticks);
+        // A plot whose source offers labels puts its own at its data; the marks label the rest.
+        TdataSrc* src = labelled ? p->labelSource() : marksSource;
+        if (src) src->collectValueTexts(ctx, ticks);
     }
-    if (ticks.empty() && own) own->collectValueTexts(ctx, ticks);
+    if (ticks.empty() && marksSource) marksSource->collectValueTexts(ctx, ticks);
 }
 
 // ---- layout ------------------------------------------------------------------------------------
@@ -572,7 +579,97 @@ void TchAxis::drawMinorBetween(double a, double b) {
     }
 }
 
+void TchAxis::draw3DAxis(const TBoxEdgeRec& e, const TcoRect& r) {
+    auto* h = dynamic_cast<TchAxisDrawHelperVorx*>(drawHelper_.get());
+    if (!visible || !h || !e.labelled || e.hidden) return;
+    if (!(std::hypot(e.picture1[0] - e.picture0[0], e.picture1[1] - e.picture0[1]) >= 1)) return;
+    const double W = r.right - r.left, H = r.top - r.bottom;
+    if (!(W > 0)) return;
+    TchDrawer& drawer = *h->drawer;
+    // The module's fractions run right and down the picture.
+    const TcoP p0{r.left + e.shares[0] * W, r.bottom + (1 - e.shares[1]) * H};
+    const TcoP p1{r.left + e.shares[2] * W, r.bottom + (1 - e.shares[3]) * H};
+    h->prepare();
+    // The module turns its ticks away from the box in the picture; flipped, they keep the side
+    // of the line's left normal in the chart's upward world.
+    h->setLine(p0, p1, e.flip != 0);
+    const uint8_t k = e.axis < 3 ? e.axis : 0;
+    h->lineLow = e.labelData0[k];
+    h->lineHigh = e.labelData1[k];
+    h->spanLow = std::min(h->lineLow, h->lineHigh);
+    h->spanHigh = std::max(h->lineLow, h->lineHigh);
+    const bool penVisible = linePen && linePen->isVisible();
+    if (!h->measuring && (penVisible || arrow->visible)) {
+        drawer.setPen(linePen.get());
+        if (penVisible) h->line(p0, p1);
+    }
+    if (marks().visible) {
+        marks().applyFont(drawer);
+        h->trackedLabels.assign(3, TtrackedAxisLblRect{});
+        collectTicksForRange(h->spanLow, h->spanHigh);
+        for (const TchValueText& tick : ticks) h->drawValue3D(tick.text, h->forwardFn(tick.value));
+    }
+    draw3DTitle();
+    h->finish();
+}
+
+// The title beside the middle of a 3D axis line. On a steep line it keeps clear of the tick
+// labels nearest to the middle height, which the ticks left in the tracked slots.
+void TchAxis::draw3DTitle() {
+    auto* h = dynamic_cast<TchAxisDrawHelperVorx*>(drawHelper_.get());
+    if (!h) return;
+    if (!title->visible || !title->captionShown || title->caption.empty()) {
+        h->trackedLabels.clear();
+        return;
+    }
+    title->applyFont(*h->drawer);
+    TcoP p{(h->p0.x + h->p1.x) / 2, (h->p0.y + h->p1.y) / 2};
+    double dist = title->distance;
+    if (marks().visible) {
+        dist += h->tickLength;
+        if (!marks().labelsHidden()) dist += marks().font->size;
+    }
+    TcoP anchor{p.x + h->normal.x * dist, p.y + h->normal.y * dist};
+    const TtrackedAxisLblRects& slots = h->trackedLabels;
+    if (!slots.empty() && h->steep()) {
+        const double s = title->font->size;
+        double y = anchor.y;
+        const double lo = y - s / 2, hi = y + s / 2;
+        const TcoP& a = h->p0;
+        const TcoP& b = h->p1;
+        const TtrackedAxisLblRect* accepted = nullptr;
+        for (const TtrackedAxisLblRect& R : slots) {
+            if (!R.used || !rangesOverlap(R.rect.bottom, R.rect.top, lo, hi)) continue;
+            if (accepted && R.distance > accepted->distance) continue;
+            accepted = &R;
+            const bool falling = a.y > b.y;
+            const bool above = (a.x < b.x && (p.x < anchor.x) == falling) ||
+                               (a.x > b.x && (p.x > anchor.x) == falling) || s > R.rect.bottom - h->plotRect.bottom;
+            y = above ? R.rect.top + 0.001 : R.rect.bottom - 0.001;
+        }
+        // Between the nearest labels above and below, or clear of the one there is.
+        bool hasA = false, hasB = false;
+        double A = 0, B = 0;
+        for (const TtrackedAxisLblRect& R : slots) {
+            if (!R.used) continue;
+            if (R.rect.bottom > y && (!hasA || R.rect.bottom < A)) A = R.rect.bottom, hasA = true;
+            if (R.rect.top < y && (!hasB || R.rect.top > B)) B = R.rect.top, hasB = true;
+        }
+        if (hasA && hasB)
+            y = (A + B) / 2;
+        else if (hasA)
+            y = A - s / 2;
+        else if (hasB)
+            y = B + s / 2;
+        p.y += y - anchor.y;
+        anchor.y = y;
+    }
+    h->trackedLabels.clear();
+    h->placeLabel(title->caption, p, anchor);
+}
+
 void TchAxis::drawTitle() {
+    if (is3D()) return draw3DTitle();
     if (!drawHelper_ || !owner || !owner->axes) return;
     TchAxisDrawHelper& h = *drawHelper_;
     auto& groups = owner->axes->groups();
@@ -804,6 +901,7 @@ void TchAxisDrawHelper::prepare() {
     innerLength = axis->innerLength;
     tickLength = axis->tickLength();
     lastOutline.clear();
+    trackedLabels.clear();
 }
 
 bool TchAxisDrawHelper::inWorldRange(double w) const {
@@ -981,7 +1079,7 @@ void TchAxisDrawHelperY::worldSpan(double& low, double& high) const {
 }
 
 double TchAxisDrawHelperVorx::toWorld(double t) const {
-    return spanHigh != spanLow ? length * (t - spanLow) / (spanHigh - spanLow) : 0.0;
+    return lineHigh != lineLow ? length * (t - lineLow) / (lineHigh - lineLow) : 0.0;
 }
 
 void TchAxisDrawHelperVorx::worldSpan(double& low, double& high) const {
@@ -1000,6 +1098,45 @@ void TchAxisDrawHelperVorx::setLine(const TcoP& a, const TcoP& b, bool labelSide
 TcoP TchAxisDrawHelperVorx::pointAt(double w) const {
     if (length <= 0) return p0;
     return {p0.x + (p1.x - p0.x) * w / length, p0.y + (p1.y - p0.y) * w / length};
+}
+
+void TchAxisDrawHelperVorx::drawValue3D(const TUnicodeCharArray& label, double t) {
+    const double w = toWorld(t);
+    TchaxBasicMarks& marks = axis->basicMarks();
+    if (!inWorldRange(w) || !(t >= spanLow && t <= spanHigh) || !marks.visible) return;
+    const TcoP p = pointAt(w);
+    if (!measuring) {
+        drawer->setPenColorThin(axis->tickColor);
+        line(p, {p.x + normal.x * tickLength, p.y + normal.y * tickLength});
+    }
+    if (marks.labelsHidden() || label.empty()) return;
+    const double dist = marks.distance + tickLength * (steep() ? 1.6 : 1.0);
+    placeLabel(label, p, {p.x + normal.x * dist, p.y + normal.y * dist});
+}
+
+void TchAxisDrawHelperVorx::placeLabel(const TUnicodeCharArray& text, const TcoP& p, const TcoP& anchor) {
+    double w = 0, h = 0;
+    drawer->textExtent(text, false, w, h);
+    const double ax = anchor.x - p.x, ay = anchor.y - p.y;
+    const int32_t align = steep() ? (ax >= 0 ? 0 : 1) : 2;
+    const double left = align == 0 ? anchor.x : align == 1 ? anchor.x - w : anchor.x - w / 2;
+    const double top = std::fabs(ax) >= std::fabs(ay) ? anchor.y + h / 2 : ay > 0 ? anchor.y + h : anchor.y;
+    const TcoRect rect{left, top, left + w, top - h, true};
+    if (!trackedLabels.empty()) {
+        // The slots keep the labels nearest to the line's middle height.
+        size_t far = 0;
+        for (size_t i = 1; i < trackedLabels.size(); ++i)
+            if (trackedLabels[i].distance > trackedLabels[far].distance) far = i;
+        const double d = std::fabs(top - h / 2 - (p0.y + p1.y) / 2);
+        if (d < trackedLabels[far].distance) trackedLabels[far] = {rect, d, true};
+    }
+    if (measuring) {
+        coRectUnion(measuredBounds, rect);
+        return;
+    }
+    drawer->setTextAlign(align);
+    drawer->textOut(text, anchor.x, top - 0.8 * h);
+    drawer->setTextAlign(0);
 }
 
 // ---- span --------------------------------------------------------------------------------------

@@ -3,14 +3,18 @@
 // drawn in three passes through draw helpers that map values along the axis to the page.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "trevix/charts/vxChMarks.h"
 #include "trevix/charts/vxChartUtil.h"
 #include "trevix/charts/vxTickSteps.h"
+
+struct TBoxEdgeRec;
 
 namespace trevix {
 
@@ -107,6 +111,15 @@ private:
 
 class TchAxisDrawHelper;
 
+// A label rectangle kept by a 3D axis for placing its title beside it.
+struct TtrackedAxisLblRect {
+    TcoRect rect;
+    double distance = std::numeric_limits<double>::max();
+    bool used = false;
+};
+// Empty, or the three slots of a 3D axis whose labels are being placed.
+using TtrackedAxisLblRects = std::vector<TtrackedAxisLblRect>;
+
 class TchAxis : public TchBasicAxis {
 public:
     // The axis enters the chart's axes (when the chart has them).
@@ -170,6 +183,10 @@ public:
     void makeDrawHelper(TchDrawer& drawer, TvxChart& chart, double offsetLimit, const TcoRect& plotRect);
     void measureAxis(const Tch2Range& rangeRect, TchAxisGroup& group);
     void drawAxis2D(int32_t part);
+    // One edge of a 3D chart's box as the drawing module reported it, with the picture in
+    // plotRect: its line, ticks and labels, and the title; while the helper measures, only the
+    // labels' bounds are collected.
+    void draw3DAxis(const TBoxEdgeRec& edge, const TcoRect& plotRect);
     void drawTitle();
     TchAxisDrawHelper* drawHelper() const { return drawHelper_.get(); }
 
@@ -196,6 +213,7 @@ public:
 
 private:
     void drawMinorBetween(double a, double b);
+    void draw3DTitle();
 
     uint8_t position_ = 0;
     std::unique_ptr<TvxListener> listener_;
@@ -271,6 +289,7 @@ public:
     std::function<double(double)> forwardFn;
     double bandStart = 0;
     TcoPointArray lastOutline;
+    TtrackedAxisLblRects trackedLabels;
     double innerLength = 0, tickLength = 0;
     int32_t bandNumber = 0;
     TvxChart* chart = nullptr;
@@ -315,10 +334,18 @@ public:
     void worldSpan(double& low, double& high) const override;
     void setLine(const TcoP& a, const TcoP& b, bool labelSide);
     TcoP pointAt(double w) const;
+    // The line rises more than it runs.
+    bool steep() const { return std::abs(p1.y - p0.y) > std::abs(p1.x - p0.x); }
+    // One tick at transformed value t: its mark and its label.
+    void drawValue3D(const TUnicodeCharArray& label, double t);
+    // A label beside the line at p, placed from anchor; while measuring only its bounds count.
+    void placeLabel(const TUnicodeCharArray& text, const TcoP& p, const TcoP& anchor);
 
     TcoP p0{0, 0}, p1{0, 0};
     double length = 0;
     TcoP normal{0, 0};
+    // The transformed values at p0 and p1; ticks outside [spanLow, spanHigh] are left out.
+    double lineLow = 0, lineHigh = 0;
 };
 
 // The data-to-world scale and offset of one direction of the chart.

@@ -88,6 +88,11 @@ inline bool rangeCodeHasSides(int32_t c) { return (c & 0xFF0000) != 0 || uint32_
 inline int32_t xRangeCode(int32_t c) { return c & 0xFFFFFF; }
 inline int32_t yRangeCode(int32_t c) { return int32_t(((uint32_t(c) >> 8) & 0xFF0000u) | (uint32_t(c) & 0xFFFFu)); }
 inline bool sameRangeCode(int32_t a, int32_t b) { return a == b; }
+// The error selector that asks a source for the sides a range code wants: a source leaves out
+// the deviation of each side whose selector bit is set.
+inline int32_t errorSelectorOf(int32_t c) {
+    return int32_t((uint32_t(c) & 0xFFFFu) | (~uint32_t(c) & 0x03030000u));
+}
 inline bool wantsLowSide(int32_t c) { return c & 0x10000; }
 inline bool wantsHighSide(int32_t c) { return c & 0x20000; }
 

@@ -13,6 +13,7 @@
 #include "trevix/charts/vxChSvgDrawer.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/charts/vxDataPlot.h"
 #include "trevix/charts/vxDataSrc.h"
 #include "trevix/charts/vxTickSteps.h"
 #include "trevix/foundation/vxFile.h"
@@ -199,6 +200,19 @@ TchAxis* TvxChart::axisAt(uint8_t position, int32_t n) const { return axes ? axe
 TchAxis* TvxChart::axis3DAt(uint8_t kind, int32_t n) const { return axes ? axes->axis3DAt(kind, n) : nullptr; }
 TchAxis* TvxChart::axisCrossingAt(int32_t direction, int32_t n, double x) const {
     return axes ? axes->axisCrossingAt(direction, n, x) : nullptr;
+}
+
+bool TvxChart::axisUnused(const TchAxis* axis) const {
+    for (int32_t i = 0; plots && i < plots->count(); ++i) {
+        const auto* p = dynamic_cast<const TcustomDataPlot*>(plots->item(i));
+        if (p && p->usesAxes() && (p->xAxis() == axis || p->yAxis() == axis || p->zAxis() == axis)) return false;
+    }
+    return true;
+}
+
+bool TvxChart::axisFree(const TchAxis* current, const TchAxis* candidate) const {
+    return current && candidate && candidate != current && candidate->visible &&
+           candidate->direction() == current->direction() && axisUnused(candidate);
 }
 
 void TvxChart::doCommonCmd() {

@@ -123,6 +123,10 @@ public:
     TchAxis* bottomAxis() const { return axisAt(3, 0); }
     TchAxis* axis3DAt(uint8_t kind, int32_t n) const;
     TchAxis* axisCrossingAt(int32_t direction, int32_t n, double x) const;
+    // No plot of the chart uses the axis in any role.
+    bool axisUnused(const TchAxis* axis) const;
+    // The candidate is another visible axis of the current axis's direction that no plot uses.
+    bool axisFree(const TchAxis* current, const TchAxis* candidate) const;
 
     // ---- own operations
     // The history step "Chart/Plots" and the plots dialog; nothing for a read-only chart but the
@@ -218,6 +222,9 @@ public:
     std::unique_ptr<TwinDib> viewDib;
     std::unique_ptr<TwinDib> overlayDib;
     std::unique_ptr<TchDrawer> overlayDrawer;
+    // The drawer of the layout under way, while the plots ask for their margins: point labels
+    // are measured with it.
+    TchDrawer* layoutDrawer = nullptr;
 
 protected:
     bool hasPicture_ = false;

@@ -255,78 +255,6 @@ void TvxChart::draw3D(TchDrawer& drawer) {
     drawBoxLabels(pic3D.exportBox, drawer, pic);
 }
 
-namespace {
-
-// One axis along an edge of the export box, as the drawing module reported it for the picture in
-// r: its line, ticks and labels drawn, or, when measuring, the labels' bounds merged into bounds.
-void draw3DAxis(TchAxis& a, TchDrawer& drawer, const TBoxEdgeRec& e, const TcoRect& r, bool measuring, TcoRect& bounds,
-                bool& hasBounds) {
-    auto* h = dynamic_cast<TchAxisDrawHelperVorx*>(a.drawHelper());
-    if (!a.visible || !h || !e.labelled || e.hidden) return;
-    const double W = r.right - r.left, H = r.top - r.bottom;
-    if (!(W > 0)) return;
-    // The module's fractions run right and down the picture.
-    const TcoP p0{r.left + e.shares[0] * W, r.bottom + (1 - e.shares[1]) * H};
-    const TcoP p1{r.left + e.shares[2] * W, r.bottom + (1 - e.shares[3]) * H};
-    if (!(std::hypot(p1.x - p0.x, p1.y - p0.y) >= 1)) return;
-    h->drawer = &drawer;
-    h->measuring = measuring;
-    h->prepare();
-    // The module turns its ticks away from the box in the picture; flipped, they keep the side
-    // of the line's left normal in the chart's upward world.
-    h->setLine(p0, p1, e.flip != 0);
-    const double t0 = e.labelData0[e.axis < 3 ? e.axis : 0], t1 = e.labelData1[e.axis < 3 ? e.axis : 0];
-    h->spanLow = t0;
-    h->spanHigh = t1;
-    if (!measuring && a.linePen && a.linePen->isVisible()) {
-        drawer.setPen(a.linePen.get());
-        drawer.line(p0, p1);
-    }
-    TchaxMarks& marks = a.marks();
-    if (!marks.visible) return;
-    marks.applyFont(drawer);
-    const double lo = std::min(t0, t1), hi = std::max(t0, t1);
-    a.collectTicksForRange(lo, hi);
-    const bool steep = std::fabs(p1.y - p0.y) > std::fabs(p1.x - p0.x);
-    for (const TchValueText& tick : a.ticks) {
-        const double t = h->forwardFn ? h->forwardFn(tick.value) : tick.value;
-        const double w = h->toWorld(t);
-        if (!h->inWorldRange(w) || !(t >= lo && t <= hi)) continue;
-        const TcoP p = h->pointAt(w);
-        if (!measuring) {
-            drawer.setPenColorThin(a.tickColor);
-            drawer.line(p, {p.x + h->normal.x * h->tickLength, p.y + h->normal.y * h->tickLength});
-        }
-        if (marks.labelsHidden() || tick.text.empty()) continue;
-        const double dist = marks.distance + h->tickLength * (steep ? 1.6 : 1.0);
-        const TcoP anchor{p.x + h->normal.x * dist, p.y + h->normal.y * dist};
-        double tw = 0, th = 0;
-        drawer.textExtent(tick.text, false, tw, th);
-        const double ax = anchor.x - p.x, ay = anchor.y - p.y;
-        const int32_t align = steep ? (ax >= 0 ? 0 : 1) : 2;
-        const double left = align == 0 ? anchor.x : align == 1 ? anchor.x - tw : anchor.x - tw / 2;
-        const double top = std::fabs(ax) >= std::fabs(ay) ? anchor.y + th / 2 : ay > 0 ? anchor.y + th : anchor.y;
-        if (measuring) {
-            const TcoRect b{left, top, left + tw, top - th, true};
-            if (!hasBounds) {
-                bounds = b;
-                hasBounds = true;
-            } else {
-                bounds.left = std::min(bounds.left, b.left);
-                bounds.right = std::max(bounds.right, b.right);
-                bounds.top = std::max(bounds.top, b.top);
-                bounds.bottom = std::min(bounds.bottom, b.bottom);
-            }
-            continue;
-        }
-        drawer.setTextAlign(align);
-        drawer.textOut(tick.text, anchor.x, top - 0.8 * th);
-        drawer.setTextAlign(0);
-    }
-}
-
-}  // namespace
-
 // The labels of the box's axes over the picture: each first 3D axis of a dimension works through
 // its four edges of the export box (the module marks the one to label), measuring or drawing.
 void TvxChart::boxLabelPass(const std::vector<uint8_t>& exportBox, TchDrawer& drawer, const TcoRect& pic, bool measuring,
@@ -341,15 +269,17 @@ void TvxChart::boxLabelPass(const std::vector<uint8_t>& exportBox, TchDrawer& dr
         TchAxis* a = axis3DAt(i, 0);
         if (!a || !a->visible) continue;
         if (!a->drawHelper() || a->drawHelper()->drawer != &drawer) a->makeDrawHelper(drawer, *this, 0, pic);
-        TcoRect bounds;
-        bool hasBounds = false;
-        for (int32_t j = 0; j < 4; ++j) draw3DAxis(*a, drawer, box.edges[i][j], pic, measuring, bounds, hasBounds);
-        if (a->drawHelper()) a->drawHelper()->measuring = false;
-        if (!hasBounds) continue;
-        r.left = std::min(r.left, bounds.left);
-        r.right = std::max(r.right, bounds.right);
-        r.top = std::max(r.top, bounds.top);
-        r.bottom = std::min(r.bottom, bounds.bottom);
+        TchAxisDrawHelper& h = *a->drawHelper();
+        h.plotRect = pic;
+        h.measuredBounds = TcoRect{};
+        h.measuring = measuring;
+        try {
+            for (int32_t j = 0; j < 4; ++j) a->draw3DAxis(box.edges[i][j], pic);
+        } catch (const std::exception&) {
+            a->visible = false;
+        }
+        h.measuring = false;
+        if (h.measuredBounds.valid) coRectUnion(r, h.measuredBounds);
     }
     plotRect = keep;
 }

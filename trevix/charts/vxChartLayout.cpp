@@ -393,10 +393,17 @@ void TvxChart::placeLegendByAxes() {
 // ---- transform and drawing ---------------------------------------------------------------------
 
 TcoRect TvxChart::plotsLabelRect(TchDrawer& drawer) {
-    (void)drawer;
     TcoRect inset{0, 0, 0, 0, true};
-    for (int32_t i = 0; i < plots->count(); ++i)
-        if (plots->item(i)->shown()) plots->item(i)->addSymbolMargins(inset);
+    TchDrawer* const keep = layoutDrawer;
+    layoutDrawer = &drawer;
+    try {
+        for (int32_t i = 0; i < plots->count(); ++i)
+            if (plots->item(i)->shown()) plots->item(i)->addSymbolMargins(inset);
+    } catch (...) {
+        layoutDrawer = keep;
+        throw;
+    }
+    layoutDrawer = keep;
     const TcoRect& m = rangeMargins->margins;
     inset.left += m.left;
     inset.top += m.top;

@@ -311,10 +311,27 @@ void TcustomDataPlot::setExtentLimit(int32_t axis, bool isMax, bool enabled, dou
 
 Tch2Range TcustomDataPlot::extent2D() {
     if (!visible) return emptyRange2D();
-    Tch2Range r = getExtent2D();
+    const Tch2Range data = getExtent2D();
+    Tch2Range r = data;
     const bool keepUnits = dimensionCount() > 2;
     axisTransforms(xAxisId)->fitRange(keepUnits, r.xmin, r.xmax);
     axisTransforms(yAxisId)->fitRange(keepUnits, r.ymin, r.ymax);
+    // Axes of the same direction that no plot uses fit their transforms to this plot's data too.
+    if (chart && chart->axes) {
+        const TchAxis *xa = xAxis(), *ya = yAxis();
+        for (int32_t i = 0; i < chart->axes->count(); ++i) {
+            TchAxis* a = chart->axes->item(i);
+            if (a->is3D() || !a->transforms) continue;
+            double lo = 0, hi = 0;
+            if (chart->axisFree(xa, a))
+                lo = data.xmin, hi = data.xmax;
+            else if (chart->axisFree(ya, a))
+                lo = data.ymin, hi = data.ymax;
+            else
+                continue;
+            a->transforms->fitRange(keepUnits, lo, hi);
+        }
+    }
     if (isHorizontal()) {
         std::swap(r.xmin, r.ymin);
         std::swap(r.xmax, r.ymax);

@@ -237,13 +237,14 @@ Tch2Range TdataSrc::errorExtent(bool stacked, const std::vector<int32_t>& select
 }
 
 TUnicodeCharArray TdataSrc::pointLabel(int32_t row, int32_t col, const TchLblFormat& cfg) {
-    const double x = xValue(row);
-    const TUnicodeCharArray rowText = rowLabel(row);
-    const double v = value(row, col);
-    auto xText = [&] { return rowText.empty() ? formatChartNumberW(cfg, x) : rowText; };
+    return labelText({xValue(row), rowLabel(row), value(row, col), col, cellLabel(row, col)}, cfg);
+}
+
+TUnicodeCharArray TdataSrc::labelText(const TLblSrc& src, const TchLblFormat& cfg) {
+    auto xText = [&] { return src.rowText.empty() ? formatChartNumberW(cfg, src.x) : src.rowText; };
     auto percentText = [&] {
-        const double total = columnTotal(col);
-        TUnicodeCharArray t = formatChartNumberW(cfg, total == 0 ? 0.0 : v * (100 / total));
+        const double total = columnTotal(src.column);
+        TUnicodeCharArray t = formatChartNumberW(cfg, total == 0 ? 0.0 : src.value * (100 / total));
         t.push_back(u'%');
         return t;
     };
@@ -254,14 +255,73 @@ TUnicodeCharArray TdataSrc::pointLabel(int32_t row, int32_t col, const TchLblFor
         return a;
     };
     switch (cfg.kind) {
-        case 1: return cellLabel(row, col);
+        case 1: return src.cellLabel;
         case 5: return xText();
-        case 6: return formatChartNumberW(cfg, v);
+        case 6: return formatChartNumberW(cfg, src.value);
         case 7: return percentText();
-        case 9: return joined(xText(), formatChartNumberW(cfg, v));
+        case 9: return joined(xText(), formatChartNumberW(cfg, src.value));
         case 10: return joined(xText(), percentText());
         default: return {};
     }
+}
+
+void TdataSrc::collectValueTexts(const TchScaleContext& ctx, TchValueTextArray& list) {
+    if (ctx.stepCfg) ctx.stepCfg->reapply();
+    const double spacing = ctx.stepCfg ? ctx.stepCfg->minSpacing : 0.0;
+    const double lo = ctx.low, hi = ctx.high;
+    const bool useY = ctx.usesYValues();
+    const bool rowTexts = xFormatKind() == 1;
+    auto labelOf = [&](int32_t row, double v, double snapped) {
+        const double x = xValue(row), y = yValue(row);
+        TLblSrc src{useY ? x : v, rowTexts ? rowLabel(row) : TUnicodeCharArray{}, useY ? v : y, 0, rowCellLabel(row)};
+        return TchValueText{labelText(src, ctx.labelFormat), snapped, ctx.plotBaseValue, useY ? x : y};
+    };
+    // Too close to the label kept before it on the page.
+    auto crowded = [&](double v, double& lastPos) {
+        const double pos = ctx.worldPos(v);
+        if (lastPos != 2147483647.0 && std::fabs(pos - lastPos) < spacing) return true;
+        lastPos = pos;
+        return false;
+    };
+    TchValueTextArray kept;
+    int32_t lowRow = -1, highRow = -1;
+    double lowValue = -std::numeric_limits<double>::infinity(), highValue = std::numeric_limits<double>::infinity();
+    double lastPos = 2147483647.0;
+    const int32_t n = rowCount();
+    for (int32_t row = 0; row < n; ++row) {
+        const double v = useY ? yValue(row) : xValue(row);
+        if (std::isnan(v)) continue;
+        double snapped = v;
+        ctx.snapValue(snapped);
+        if (v < lo) {
+            if (snapped > lowValue) lowValue = snapped, lowRow = row;
+        } else if (v > hi) {
+            if (snapped < highValue) highValue = snapped, highRow = row;
+        } else if (!crowded(snapped, lastPos)) {
+            kept.push_back(labelOf(row, v, snapped));
+        }
+    }
+    // The nearest values beyond the ends label where the data leave the axis.
+    if (lowRow >= 0) {
+        const double v = useY ? yValue(lowRow) : xValue(lowRow);
+        kept.insert(kept.begin(), labelOf(lowRow, v, lowValue));
+    }
+    if (highRow >= 0) {
+        const double v = useY ? yValue(highRow) : xValue(highRow);
+        kept.push_back(labelOf(highRow, v, highValue));
+    }
+    const auto byValue = [](const TchValueText& a, const TchValueText& b) { return a.value < b.value; };
+    if (!isSortedByX() && !std::is_sorted(kept.begin(), kept.end(), byValue)) {
+        std::stable_sort(kept.begin(), kept.end(), byValue);
+        TchValueTextArray again;
+        lastPos = 2147483647.0;
+        for (TchValueText& t : kept) {
+            const bool outside = (t.value < lo && !sameValue(t.value, lo)) || (t.value > hi && !sameValue(t.value, hi));
+            if (outside || !crowded(t.value, lastPos)) again.push_back(std::move(t));
+        }
+        kept = std::move(again);
+    }
+    list.insert(list.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
 }
 
 void TdataSrc::visibleRows(double lo, double hi, int32_t& first, int32_t& last) const {

@@ -100,6 +100,9 @@ public:
     virtual Tch2Range columnExtent(int32_t col);
     virtual Tch2Range errorExtent(bool stacked, const std::vector<int32_t>& selectors);
     virtual Tch2Range columnErrorExtent(int32_t col, int32_t selector);
+    // Labels at the data for an axis: the rows' values in the context's range at the minimum
+    // spacing, with the nearest value beyond each end; appended to list.
+    virtual void collectValueTexts(const TchScaleContext& ctx, TchValueTextArray& list);
 
     // ---- update protocol
     void beginUpdate() { ++updateCount_; }
@@ -111,8 +114,17 @@ public:
     void clearCaches();
     void notify();
 
+    // What a label text is made of.
+    struct TLblSrc {
+        double x = 0;
+        TUnicodeCharArray rowText;
+        double value = 0;
+        int32_t column = 0;
+        TUnicodeCharArray cellLabel;
+    };
     // The text of a point label of the given kind and number format.
     TUnicodeCharArray pointLabel(int32_t row, int32_t col, const TchLblFormat& cfg);
+    TUnicodeCharArray labelText(const TLblSrc& src, const TchLblFormat& cfg);
     // The rows whose x lies in [lo, hi]; first 0 and last -1 when none.
     void visibleRows(double lo, double hi, int32_t& first, int32_t& last) const;
 
@@ -289,7 +301,7 @@ public:
     int32_t rowCount() const override { return 0; }
 
     // Tick values and label texts over the context's range; a list with entries stays as it is.
-    void collectValueTexts(const TchScaleContext& ctx, TchValueTextArray& list);
+    void collectValueTexts(const TchScaleContext& ctx, TchValueTextArray& list) override;
     TchaxStepCfg& stepCfg() const { return *stepCfg_; }
 
 private:

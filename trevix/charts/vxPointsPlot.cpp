@@ -337,6 +337,18 @@ void TbasicPointsPlot::setRangeSymbolIndex(int32_t i, int32_t k) {
 
 // ---- margins ------------------------------------------------------------------------------------
 
+namespace {
+
+// One direction of the page at a point: its coordinate, the range's limits and the margins at
+// the low and the high end.
+struct TpageDir {
+    double at, lowLimit, highLimit;
+    double* low;
+    double* high;
+};
+
+}  // namespace
+
 void TbasicPointsPlot::addSymbolMargins(TcoRect& m) {
     TcustomDataPlot::addSymbolMargins(m);
     if (!chart || isEmpty()) return;
@@ -349,8 +361,25 @@ void TbasicPointsPlot::addSymbolMargins(TcoRect& m) {
         return p.x >= x0 - eps(x0) && p.x <= x1 + eps(x1) && p.y >= y0 - eps(y0) && p.y <= y1 + eps(y1);
     };
     const double thin = TvxSysBase::thinPenWidth;
+    // Half sizes hx, hy (world) around the data box lo..hi raise the margins at the edges they cross.
+    auto aroundBox = [&](double hx, double hy, double minX, double maxX, double minY, double maxY) {
+        if (hx > 0) {
+            const double w = hx + thin, dx = std::fabs(chart->dxFromWorld(w));
+            if (minX - dx < leftLimit) m.left = std::max(m.left, w);
+            if (maxX + dx > rightLimit) m.right = std::max(m.right, w);
+        }
+        if (hy > 0) {
+            const double h = hy + thin, dy = std::fabs(chart->dyFromWorld(h));
+            if (minY - dy < bottomLimit) m.bottom = std::max(m.bottom, h);
+            if (maxY + dy > topLimit) m.top = std::max(m.top, h);
+        }
+    };
+    // The part of a label of length L (Ld in data units) that sticks out from b to a, in world units.
+    auto overflow = [](double a, double b, double L, double Ld) { return Ld > 0 && Ld < 1 ? (a - b) * L / Ld : L; };
+    TchDrawer* drawer = chart->layoutDrawer;
     for (int32_t column = firstSeries(); column <= lastValueColumn(); ++column) {
-        TsubPlot* sp = subPlots->itemOrNil(column - firstSeries());
+        const int32_t i = column - firstSeries();
+        TsubPlot* sp = subPlots->itemOrNil(i);
         if (!sp) break;
         if (sp->pen()->isVisible()) {
             const double h = sp->pen()->width / 2;
@@ -359,24 +388,58 @@ void TbasicPointsPlot::addSymbolMargins(TcoRect& m) {
             if (!axisAtSide(2)) m.right = std::max(m.right, h);
             if (!axisAtSide(3)) m.bottom = std::max(m.bottom, h);
         }
-        const bool symbols = hasPointSymbol(column - firstSeries());
-        const TplotPntSym* sym = sp->pointSymbol.get();
-        if (symbols && sym->halfWidth > 0) {
-            double minX = inf, maxX = -inf, minY = inf, maxY = -inf;
+        const bool symbols = hasPointSymbol(i);
+        TpntLblCfg& cfg = *sp->labels;
+        const bool labels = drawer && cfg.isShown();
+        if (labels) cfg.cachedRow = -1;
+        double minX = inf, maxX = -inf, minY = inf, maxY = -inf;
+        if (symbols || labels)
             for (int32_t row = 0; row < valueCount(); ++row) {
                 const TcoP p = dataPoint(row, column);
                 if (hasNaN(p) || !inside(p)) continue;
                 minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
                 minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+                if (!labels) continue;
+                const TUnicodeCharArray text = source()->pointLabel(row, column, cfg.content);
+                if (text.empty()) continue;
+                placeLabel(*drawer, row, cfg, column);
+                const TcoP size = cfg.labelSize(*drawer, text);
+                const double w = size.x, h = size.y;
+                const double dd = cfg.effectivePosition == 6 ? 0.0 : double(cfg.distance);
+                const TpageDir x{p.x, leftLimit, rightLimit, &m.left, &m.right};
+                const TpageDir y{p.y, bottomLimit, topLimit, &m.bottom, &m.top};
+                // Along the label's direction the part beyond the range counts; across it, a
+                // point on an edge needs half the label.
+                auto labelMargins = [&](const TpageDir& along, const TpageDir& across, double length, double breadth,
+                                        bool vertical, bool forward) {
+                    const double L = dd + length;
+                    const double Ld = std::fabs(vertical ? chart->dyFromWorld(L) : chart->dxFromWorld(L));
+                    if (forward && along.at + Ld > along.highLimit)
+                        *along.high = std::max(*along.high, overflow(along.at + Ld, along.highLimit, L, Ld));
+                    if (!forward && along.at - Ld < along.lowLimit)
+                        *along.low = std::max(*along.low, overflow(along.lowLimit, along.at - Ld, L, Ld));
+                    if (across.at <= across.lowLimit) *across.low = std::max(*across.low, breadth / 2 + thin);
+                    if (across.at >= across.highLimit) *across.high = std::max(*across.high, breadth / 2 + thin);
+                };
+                if (cfg.alignCode == 1 || cfg.alignCode == 3)
+                    labelMargins(y, x, h, w, true, cfg.alignCode == 1);
+                else
+                    labelMargins(x, y, w, h, false, cfg.alignCode == 2);
             }
-            const double hx = sym->halfWidth + thin, dx = std::fabs(chart->dxFromWorld(hx));
-            if (minX - dx < leftLimit) m.left = std::max(m.left, hx);
-            if (maxX + dx > rightLimit) m.right = std::max(m.right, hx);
-            const double hy = sym->halfHeight + thin, dy = std::fabs(chart->dyFromWorld(hy));
-            if (minY - dy < bottomLimit) m.bottom = std::max(m.bottom, hy);
-            if (maxY + dy > topLimit) m.top = std::max(m.top, hy);
+        if (symbols && minX <= maxX) {
+            const TplotPntSym& sym = *sp->pointSymbol;
+            aroundBox(sym.halfWidth, sym.halfHeight, minX, maxX, minY, maxY);
         }
-        (void)topLimit;
+        if (hasRangeSymbol(i)) {
+            const int32_t code = rangeCodeOfColumn(column);
+            for (int32_t row = 0; row < valueCount(); ++row) {
+                const Tch2Range r = rangeOf(row, column, code);
+                if (rangeHasNaN(r) || !inside({r.xmin, r.ymin}) || !inside({r.xmax, r.ymax})) continue;
+                const TcoP caps =
+                    sp->rangeSymbol->pointMargins(!sameValue(r.xmin, r.xmax), !sameValue(r.ymin, r.ymax), isHorizontal());
+                aroundBox(caps.x, caps.y, r.xmin, r.xmax, r.ymin, r.ymax);
+            }
+        }
     }
 }
 

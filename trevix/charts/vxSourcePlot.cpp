@@ -353,8 +353,9 @@ Tch2Range TdataPlot::rangeOf(int32_t row, int32_t column, int32_t code) const {
     TdataSrc* s = source();
     double xlo = nan, xhi = nan, ylo = nan, yhi = nan;
     if (s) {
-        s->xInterval(row, column, xlo, xhi, xRangeCode(code));
-        s->yInterval(row, column, ylo, yhi, yRangeCode(code), isStacked());
+        const int32_t selector = errorSelectorOf(code);
+        s->xInterval(row, column, xlo, xhi, xRangeCode(selector));
+        s->yInterval(row, column, ylo, yhi, yRangeCode(selector), isStacked());
     }
     Tch2Range r{xToAxis(xlo), yToAxis(ylo), xToAxis(xhi), yToAxis(yhi)};
     if (isHorizontal()) r = {r.ymin, r.xmin, r.ymax, r.xmax};
@@ -366,7 +367,7 @@ Tch2Range TdataPlot::getDataExtent2D() {
     if (!s) return {0, 0, 0, 0};
     if (anyRangeSymbol()) {
         std::vector<int32_t> codes;
-        for (int32_t k = 0; k < valueColumnCount(); ++k) codes.push_back(rangeCodeOfColumn(firstSeries() + k));
+        for (int32_t k = 0; k < valueColumnCount(); ++k) codes.push_back(errorSelectorOf(rangeCodeOfColumn(firstSeries() + k)));
         if (codes.empty()) return {0, 0, 0, 0};
         if (codes.size() == 1) return s->columnErrorExtent(firstSeries(), codes[0]);
         return s->errorExtent(isStacked(), codes);

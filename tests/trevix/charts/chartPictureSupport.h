@@ -48,9 +48,10 @@ struct TchartSvgSys : TvxSysBase {
 constexpr int32_t pictureW = 320, pictureH = 240;
 constexpr double unitsPerPixel = 30;
 
-// The chart that furnish makes, drawn both ways; inspect sees the chart drawn on the canvas.
+// The chart that furnish makes, drawn both ways; inspect sees the chart drawn on the canvas, and
+// the canvas picture matches the golden within tolerance in every channel.
 inline void checkChartPictures(const std::string& name, const std::function<void(TvxChart&)>& furnish,
-                               const std::function<void(TvxChart&)>& inspect = {}) {
+                               const std::function<void(TvxChart&)>& inspect = {}, int tolerance = 2) {
     const TcoRect rect{0, pictureH * unitsPerPixel, pictureW * unitsPerPixel, 0, true};
     TchartSvgSys sys;
     Tpicture drawn;
@@ -63,7 +64,7 @@ inline void checkChartPictures(const std::string& name, const std::function<void
         drawn = canvas.picture();
         if (inspect) inspect(chart);
     }
-    const std::string diff = compareWithGolden(name, drawn, 2);
+    const std::string diff = compareWithGolden(name, drawn, tolerance);
     EXPECT_TRUE(diff.empty()) << diff;
 
     TvxChart chart;

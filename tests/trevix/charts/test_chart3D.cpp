@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chartPictureSupport.h"
 #include "chartsTestSupport.h"
 #include "dibCanvas.h"
 #include "plotRecorder.h"
@@ -294,6 +296,139 @@ TEST_F(Chart3D, TheSystemsLibraryRendersTheBox) {
     chart.drawBoxLabels(chart.pic3D.exportBox, rec, area);
     EXPECT_GE(rec.texts.size(), 3u) << "labels on the three axes";
     EXPECT_EQ(chart.plotRect.left, 0) << "the plot rectangle is restored";
+}
+
+}  // namespace chart3dtest
+
+// ---- the box labels, from export boxes made here --------------------------------------------
+
+
+namespace chart3dtest {
+
+// The labelled edge of one axis: its ends as fractions of the picture (x right, y down) and whether
+// the module flipped its ticks.
+struct TlabelledEdge {
+    float x0, y0, x1, y1;
+    bool flip;
+};
+
+// An export box whose axes k = 0, 1, 2 each label the given edge over lo .. hi; the other three
+// edges of each axis are not labelled.
+std::vector<uint8_t> exportBoxOf(const TlabelledEdge (&edges)[3], double lo, double hi) {
+    TExportBox box;
+    std::memset(static_cast<void*>(&box), 0, sizeof box);
+    for (uint8_t k = 0; k < 3; ++k) {
+        for (TBoxEdgeRec& e : box.edges[k]) e.axis = k;
+        TBoxEdgeRec& e = box.edges[k][1];
+        const TlabelledEdge& g = edges[k];
+        e.labelled = 1;
+        e.flip = g.flip ? 1 : 0;
+        const float shares[4] = {g.x0, g.y0, g.x1, g.y1};
+        std::memcpy(e.shares, shares, sizeof shares);
+        e.picture0[0] = g.x0 * 100, e.picture0[1] = g.y0 * 100;
+        e.picture1[0] = g.x1 * 100, e.picture1[1] = g.y1 * 100;
+        e.labelData0[k] = lo;
+        e.labelData1[k] = hi;
+    }
+    std::vector<uint8_t> bytes(sizeof box);
+    std::memcpy(bytes.data(), &box, sizeof box);
+    return bytes;
+}
+
+// The box of a chart seen from the front left: x along the front edge, y to the right and back,
+// z up the left edge with a longer title; the cached picture is white, so nothing is rendered and
+// the labels are all there is to see.
+TEST_F(Chart3D, TheLabelledBoxOnTheCanvasAndInSvg) {
+    checkChartPictures(
+        "chart3DBoxLabels",
+        [](TvxChart& chart) {
+            new TstandIn3DPlot(&chart, -1);
+            chart.ensureAxes3D();
+            chart.aspect = 4.0 / 3;
+            chart.axis3DAt(2, 0)->title->setCaption(u16("Height"));
+            const TlabelledEdge edges[3] = {{0.3f, 0.78f, 0.62f, 0.93f, false},
+                                            {0.68f, 0.9f, 0.92f, 0.68f, false},
+                                            {0.3f, 0.78f, 0.3f, 0.12f, true}};
+            chart.pic3D.exportBox = exportBoxOf(edges, -1, 1);
+            chart.pic3D.picture = std::make_unique<TsmallWinDib>();
+            chart.pic3D.picture->createDib(160, 120);
+            chart.pic3D.picture->clear(0xFFFFFFFF);
+        },
+        [](TvxChart& chart) {
+            for (uint8_t k = 0; k < 3; ++k) EXPECT_GE(chart.axis3DAt(k, 0)->ticks.size(), 3u) << int(k);
+        },
+        0);
+}
+
+// On a steep axis the labels nearest to the middle height are kept for the title, which then sits
+// between them instead of over one; a flat axis puts its title straight out from its middle.
+TEST_F(Chart3D, TheTitleOfASteepAxisKeepsClearOfItsLabels) {
+    TchartSvgSys sys;  // fonts of 10 points
+    TvxChart chart;
+    new TstandIn3DPlot(&chart, -1);
+    chart.ensureAxes3D();
+    TplotRecorder rec;
+    const TcoRect pic{0, 4000, 4000, 0, true};
+    TchAxis* z = chart.axis3DAt(2, 0);
+    z->outerLength = 150;
+    z->makeDrawHelper(rec, chart, 0, pic);
+    auto& h = dynamic_cast<TchAxisDrawHelperVorx&>(*z->drawHelper());
+
+    // Five labels left of a vertical line; the three nearest to its middle height stay.
+    h.setLine({500, 0}, {500, 1000}, true);
+    h.trackedLabels.assign(3, TtrackedAxisLblRect{});
+    h.measuring = true;
+    for (double y : {0.0, 250.0, 500.0, 750.0, 1000.0}) h.placeLabel(u16("1"), {500, y}, {400, y});
+    std::vector<double> kept;
+    for (const TtrackedAxisLblRect& s : h.trackedLabels)
+        if (s.used) kept.push_back(s.distance);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<double>{0, 250, 250}));
+    // Right-aligned at the anchor, centred on its height.
+    EXPECT_EQ(h.measuredBounds.left, 300);
+    EXPECT_EQ(h.measuredBounds.right, 400);
+    EXPECT_EQ(h.measuredBounds.top, 1050);
+    EXPECT_EQ(h.measuredBounds.bottom, -50);
+    h.measuring = false;
+
+    // The whole axis, ticks every 0.5: a tick label sits at the middle height, where the title
+    // would go.
+    const TlabelledEdge edges[3] = {{0, 0, 0, 0, false}, {0, 0, 0, 0, false}, {0.5f, 1.0f, 0.5f, 0.0f, true}};
+    const std::vector<uint8_t> box = exportBoxOf(edges, -1, 1);
+    chart.axis3DAt(0, 0)->visible = chart.axis3DAt(1, 0)->visible = false;
+    chart.drawBoxLabels(box, rec, pic);
+    ASSERT_GE(rec.texts.size(), 4u);
+    const TplotRecorder::Text title = rec.texts.back();
+    EXPECT_EQ(title.text, u16("z"));
+    // The recorder's text is 100 high with its baseline 80 below its top.
+    auto centreOf = [](const TplotRecorder::Text& t) { return t.at.y + 30; };
+    double above = 1e9, below = -1e9;
+    bool middleLabel = false;
+    for (size_t i = 0; i + 1 < rec.texts.size(); ++i) {
+        const double c = centreOf(rec.texts[i]);
+        middleLabel = middleLabel || c == 2000;
+        if (c - 50 > centreOf(title)) above = std::min(above, c - 50);
+        if (c + 50 < centreOf(title)) below = std::max(below, c + 50);
+    }
+    ASSERT_TRUE(middleLabel);
+    EXPECT_DOUBLE_EQ(centreOf(title), (above + below) / 2) << "between the nearest labels";
+    EXPECT_GE(above - below, 100) << "with room for the title";
+    EXPECT_LT(title.at.x, 2000 - 150) << "beyond the ticks";
+
+    // A flat axis: the title lies out from the middle by its distance, the tick and the label size.
+    rec.texts.clear();
+    const TlabelledEdge flat[3] = {{0.0f, 1.0f, 1.0f, 1.0f, false}, {0, 0, 0, 0, false}, {0, 0, 0, 0, false}};
+    chart.axis3DAt(0, 0)->visible = true;
+    chart.axis3DAt(2, 0)->visible = false;
+    TchAxis* x = chart.axis3DAt(0, 0);
+    x->outerLength = 150;
+    chart.drawBoxLabels(exportBoxOf(flat, -1, 1), rec, pic);
+    ASSERT_FALSE(rec.texts.empty());
+    const TplotRecorder::Text& t = rec.texts.back();
+    EXPECT_EQ(t.text, u16("x"));
+    EXPECT_DOUBLE_EQ(t.at.x, 2000);
+    const double dist = x->title->distance + 150 + x->marks().font->size;
+    EXPECT_DOUBLE_EQ(t.at.y, -dist - 80) << "hanging below the anchor";
 }
 
 }  // namespace chart3dtest

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -13,7 +15,9 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/charts/vxAxisTransform.h"
 #include "trevix/charts/vxBroadcast.h"
+#include "trevix/charts/vxChAxis.h"
 #include "trevix/charts/vxChDrawer.h"
 #include "trevix/charts/vxChLegend.h"
 #include "trevix/charts/vxChMarks.h"
@@ -476,6 +480,124 @@ TEST_F(DataPlots, LinesStepsGapsAndLongRuns) {
     EXPECT_FALSE(clipSegment(a, b, {-1, -1, 5, 6}));
 }
 
+// The margins a line plot asks for beyond the range 0..10 (1000 world units a value): half its pen
+// where no axis lies at the edge, symbols at the edges, labels by the part that sticks out, and
+// range symbols whose caps reach over an edge. Labels are measured by the recorder (100 units a
+// character, 100 high) with their fill's margins: 140 by 120, 300 from their point.
+TEST_F(DataPlots, MarginsForPensSymbolsLabelsAndRangesNearTheEdges) {
+    const double thin = TvxSysBase::thinPenWidth;
+    struct Case {
+        const char* name;
+        std::vector<double> xs, ys;
+        std::function<void(TvxChart&, TLinePlot&)> setUp;
+        TcoRect expected;  // left, top, right, bottom
+    } cases[] = {
+        {"pen: no margin where an axis lies at the edge", {2, 5}, {3, 4}, [](TvxChart&, TLinePlot&) {},
+         {0, 20, 20, 0}},
+        {"pen: a y axis crossing in the middle leaves the left edge", {2, 5}, {3, 4},
+         [](TvxChart& c, TLinePlot&) { c.leftAxis()->crossValue = 50; }, {20, 20, 20, 0}},
+        {"symbols at the left edge", {0, 5}, {5, 4},
+         [](TvxChart&, TLinePlot& p) { p.setPointSymbolIndex(0, 1); }, {150 + thin, 20, 20, 0}},
+        {"a label above a point 0.1 below the top sticks out by 320", {5}, {9.9},
+         [](TvxChart&, TLinePlot& p) { p.setLabelPositionIndex(0, 1); }, {0, 320, 20, 0}},
+        {"a label above a point at the right edge needs half its width", {10}, {5},
+         [](TvxChart&, TLinePlot& p) { p.setLabelPositionIndex(0, 1); }, {0, 20, 70 + thin, 0}},
+        {"a label below a point under the base, 0.2 above the bottom", {5}, {0.2},
+         [](TvxChart&, TLinePlot& p) {
+             p.setLabelPositionIndex(0, 1);
+             p.hasBaseLevel = true;
+             p.baseLevel = 1;
+         },
+         {0, 20, 20, 220}},
+        {"y whiskers at the right edge: their caps", {10}, {5},
+         [](TvxChart&, TLinePlot& p) {
+             auto* src = static_cast<TListDataSrc*>(p.source());
+             src->gdm()->setNumberAt(0, {gdkFuzY, makeFuzType(0, 0, 0, 1), 0}, 0.3);
+             src->changed();
+             p.subPlotAt(0)->rangeSymbol->setKind(2);
+         },
+         {0, 20, 150 + thin, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TvxChart chart;
+        setView(chart, {0, 0, 10, 10}, 1000);
+        auto* line = bound(new TLinePlot(&chart, -1), listOf(chart, c.xs, {c.ys}));
+        line->ensurePenVisible(0, 0xFF000000, 40);
+        c.setUp(chart, *line);
+        TplotRecorder rec;
+        chart.layoutDrawer = &rec;
+        TcoRect m{0, 0, 0, 0, true};
+        line->addSymbolMargins(m);
+        EXPECT_NEAR(m.left, c.expected.left, 1e-3);
+        EXPECT_NEAR(m.top, c.expected.top, 1e-3);
+        EXPECT_NEAR(m.right, c.expected.right, 1e-3);
+        EXPECT_NEAR(m.bottom, c.expected.bottom, 1e-3);
+    }
+
+    // A range symbol asks its source for the sides it shows: y whiskers over 6 ± 0.3, then without
+    // the low side; the plot's extent holds them.
+    TvxChart chart;
+    TListDataSrc* src = listOf(chart, {1, 2}, {{5, 6}});
+    src->gdm()->setNumberAt(1, {gdkFuzY, makeFuzType(0, 0, 0, 1), 0}, 0.3);
+    src->changed();
+    auto* line = bound(new TLinePlot(&chart, -1), src);
+    TplotFuzSym& sym = *line->subPlotAt(0)->rangeSymbol;
+    sym.setKind(2);
+    Tch2Range r = line->rangeOf(1, 0, line->rangeCodeOfColumn(0));
+    EXPECT_EQ(r.xmin, r.xmax);
+    EXPECT_NEAR(r.ymin, 5.7, 1e-12);
+    EXPECT_NEAR(r.ymax, 6.3, 1e-12);
+    EXPECT_NEAR(line->getDataExtent2D().ymax, 6.3, 1e-12);
+    sym.yLowHidden = 1;
+    r = line->rangeOf(1, 0, line->rangeCodeOfColumn(0));
+    EXPECT_EQ(r.ymin, 6);
+    EXPECT_NEAR(r.ymax, 6.3, 1e-12);
+}
+
+// A plot's extent lets the axes of its directions that no plot uses fit their transforms to its
+// data too: a free top axis takes the x data, a free right axis the y data; a hidden axis and an
+// axis another plot uses do not.
+TEST_F(DataPlots, FreeAxesFitTheirTransformsToThePlotsData) {
+    TvxChart chart;
+    auto* line = bound(new TLinePlot(&chart, -1), listOf(chart, {2, 8}, {{1, 3}}));
+    auto axisAt = [&](uint8_t position) {
+        auto* a = new TchAxis(&chart);  // enters the chart's axes
+        a->initPosition(position);
+        return a;
+    };
+    TchAxis* freeTop = axisAt(1);
+    TchAxis* freeRight = axisAt(2);
+    TchAxis* hiddenTop = axisAt(1);
+    hiddenTop->visible = false;
+    TchAxis* usedTop = axisAt(1);
+    auto* other = bound(new TLinePlot(&chart, -1), listOf(chart, {100, 200}, {{1, 3}}));
+    other->xAxisId = int16_t(chart.axes->indexOf(usedTop));
+    for (int32_t i = 0; i < chart.axes->count(); ++i) chart.axes->item(i)->transforms->reset();
+    EXPECT_TRUE(chart.axisFree(line->xAxis(), freeTop));
+    EXPECT_FALSE(chart.axisFree(line->xAxis(), line->xAxis())) << "not the plot's own axis";
+    EXPECT_FALSE(chart.axisFree(line->xAxis(), freeRight)) << "not across";
+    line->extent2D();
+    other->extent2D();
+    const Tch2Range data = line->getExtent2D();
+    struct Case {
+        const char* name;
+        TchAxis* axis;
+        double low, high;
+    } cases[] = {
+        {"free top axis", freeTop, 2, 200},  // offered by both plots
+        {"free right axis", freeRight, data.ymin, data.ymax},
+        {"hidden top axis", hiddenTop, inf, -inf},
+        {"top axis of the other plot", usedTop, 100, 200},
+    };
+    for (const Case& c : cases) {
+        const TchaxTransformLinearAuto* t = c.axis->transforms->autoTransform();
+        ASSERT_NE(t, nullptr) << c.name;
+        EXPECT_EQ(t->dataMin, c.low) << c.name;
+        EXPECT_EQ(t->dataMax, c.high) << c.name;
+    }
+}
+
 TEST_F(DataPlots, StackedFillsAndDropLines) {
     TvxChart chart;
     setView(chart, {0, 0, 3, 10});
@@ -572,6 +694,41 @@ TEST_F(DataPlots, SourcesFiltersLegendsAndNames) {
     bars->appendValue(5);
     EXPECT_EQ(src->rowCount(), 5);
     EXPECT_EQ(src->xValue(4), 5);
+}
+
+// The x axis of a plot whose rows are named labels the rows with their names at their positions;
+// a plot with numbers for x gets the axis's regular ticks.
+TEST_F(DataPlots, RowNamesLabelTheXAxis) {
+    TchartSvgSys sys;
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named rows" : "numbered rows");
+        TvxChart chart;
+        TListDataSrc* src = chart.addListSource();
+        const char16_t* names[] = {u"Jan", u"Feb", u"Mar", u"Apr"};
+        for (int32_t i = 0; i < 4; ++i) {
+            if (named)
+                src->addLabeledPoint(TUnicodeCharArray(names[i], names[i] + 3), 2 + i, 0);
+            else
+                src->addPoint(0, 1 + i * 0.5, 2 + i);
+        }
+        src->changed();
+        bound(new TbarsPlot(&chart, -1), src);
+        TplotRecorder d;
+        chart.drawChart(d, TcoRect{0, 7200, 9600, 0, true});
+        std::vector<std::u16string> texts;
+        std::vector<double> values;
+        for (const TchValueText& t : chart.bottomAxis()->ticks) {
+            texts.emplace_back(t.text.begin(), t.text.end());
+            values.push_back(t.value);
+        }
+        if (named) {
+            EXPECT_EQ(texts, (std::vector<std::u16string>{u"Jan", u"Feb", u"Mar", u"Apr"}));
+            EXPECT_EQ(values, (std::vector<double>{1, 2, 3, 4}));
+        } else {
+            EXPECT_GE(values.size(), 4u);
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), u"Jan"), 0);
+        }
+    }
 }
 
 // ---- the record ---------------------------------------------------------------------------------

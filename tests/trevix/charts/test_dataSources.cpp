@@ -153,6 +153,71 @@ TEST(DataSources, LabelsAndVisibleRows) {
     EXPECT_EQ(last, -1);
 }
 
+// Labels at the data: the rows in the range at the minimum spacing on the page (here 100 units a
+// value, 50 apart), with the nearest row beyond each end; unsorted rows are sorted and thinned again.
+TEST(DataSources, ValueLabelsAtTheData) {
+    struct Case {
+        const char* name;
+        std::vector<double> xs;
+        double low, high;
+        std::vector<double> expected;
+    } cases[] = {
+        {"nearest beyond both ends", {0, 1, 2, 3, 4, 5}, 1.5, 3.5, {1, 2, 3, 4}},
+        {"too close on the page", {1, 1.2, 1.4, 2, 3}, 0, 10, {1, 2, 3}},
+        {"NaN rows take no label", {1, nan, 2}, 0, 10, {1, 2}},
+        {"unsorted rows sorted and thinned again", {3, 1, 2, 1.1}, 0, 10, {1, 2, 3}},
+        {"all beyond the range", {-2, -1, 11, 12}, 0, 10, {-1, 11}},
+    };
+    for (const Case& c : cases) {
+        auto src = std::make_unique<TListDataSrc>(nullptr);
+        for (double x : c.xs) src->addPoint(0, x, x * 10);
+        TchaxStepCfg cfg(nullptr);
+        cfg.minSpacing = 50;
+        TchScaleContext ctx;
+        ctx.low = c.low;
+        ctx.high = c.high;
+        ctx.worldPosFn = [](double x) { return x * 100; };
+        ctx.stepCfg = &cfg;
+        ctx.labelFormat = makeLblFormat(5);
+        ctx.plotBaseValue = 7;
+        TchValueTextArray list{{{u'k'}, -100, 0, 0}};  // what an earlier plot put there stays
+        src->collectValueTexts(ctx, list);
+        std::vector<double> values;
+        for (size_t i = 1; i < list.size(); ++i) values.push_back(list[i].value);
+        EXPECT_EQ(values, c.expected) << c.name;
+        EXPECT_EQ(list[0].value, -100) << c.name;
+        for (size_t i = 1; i < list.size(); ++i) {
+            EXPECT_EQ(list[i].other, list[i].value * 10) << c.name;
+            EXPECT_EQ(list[i].baseValue, 7) << c.name;
+        }
+    }
+
+    // On a value axis the values of the first column, with the x as the other coordinate; texts
+    // of the x column label their rows.
+    auto named = std::make_unique<TListDataSrc>(nullptr);
+    named->addLabeledPoint({u'J', u'a', u'n'}, 4, 0);
+    named->addLabeledPoint({u'F', u'e', u'b'}, 2, 0);
+    ASSERT_EQ(named->xFormatKind(), 1);
+    TchaxStepCfg cfg(nullptr);
+    TchScaleContext ctx;
+    ctx.low = 0;
+    ctx.high = 10;
+    ctx.stepCfg = &cfg;
+    ctx.labelFormat = makeLblFormat(5);
+    TchValueTextArray byRow;
+    named->collectValueTexts(ctx, byRow);
+    ASSERT_EQ(byRow.size(), 2u);
+    EXPECT_EQ(byRow[0].text, (TUnicodeCharArray{u'J', u'a', u'n'}));
+    EXPECT_EQ(byRow[1].value, 2);
+    ctx.labelFormat = makeLblFormat(6);
+    TchValueTextArray byValue;
+    named->collectValueTexts(ctx, byValue);
+    ASSERT_EQ(byValue.size(), 2u);
+    EXPECT_EQ(byValue[0].value, 2) << "sorted by value";
+    EXPECT_EQ(byValue[0].other, 2);
+    EXPECT_EQ(byValue[0].text, TUnicodeCharArray{u'2'});
+}
+
 TEST(DataSources, SourceListsRoundTripAndRefuseForeignClasses) {
     TdataSrcs list(nullptr);
     auto a = listOf({{1, 2}, {3, 4}});
