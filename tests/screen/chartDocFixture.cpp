@@ -17,6 +17,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vx2obj.h"
+#include "trevix/model/vxObjParts.h"
 
 int main(int argc, char** argv) {
     using namespace trevix;
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
         chart->quantity->setWideText(u"Chart", nullptr);
         chart->quantity->updateSize();
         doc->addObject(chart);
-        chart->setInnerRect({0, 6000, 9000, 0, true});
+        chart->setInnerRect({0, 6000, 7500, 0, true});
         TListDataSrc* list = chart->addListSource();
         for (int x = 1; x <= 3; ++x) list->addPoint(0, x, x * x);
         list->changed();
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
         line->setName(TUnicodeCharArray(u"plotname 1", u"plotname 1" + 10));
         chart->boxChanged = 1;
         chart->recalc();
-        const double left = used.valid ? used.left : 0, top = used.valid ? used.bottom - 600 : 0;
+        const double left = (used.valid ? used.left : 0) + 600, top = used.valid ? used.bottom - 600 : 0;
         chart->moveWithSubsBy(left - chart->left, top - chart->top);
         doc->layers->update();
         doc->updateExtent();

@@ -36,6 +36,8 @@
 #include "trevix/charts/vxPlotList.h"
 #include "trevix/charts/vxSubPlot.h"
 #include "trevix/dialogs/ui/vxGrid.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxLayers.h"
 #include "trevix/foundation/vxNumText.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/plots/ui/vxChPropDlgs.h"
@@ -208,10 +210,10 @@ void TplotTypesPop::doCommand(TvxMenuItem* item) {
 TplotSrcDlg::TplotSrcDlg(QWidget* parent) : TvxDlg(parent) {
     setObjectName("plotSrcDlg");
     setWindowTitle("Chart elements");
-    closeOnEscape = true;
     buildForm();
     resize(575, 397 + 41);
     loaded();
+    closeOnEscape = true;
     initDlg();
 }
 
@@ -243,6 +245,8 @@ void TplotSrcDlg::buildForm() {
     findingsBtn = button(bottom, "findingsBtn", "Findings");
     closeBtn = new TvxCloseDlgBtn(bottom);
     closeBtn->setObjectName("closeBtn");
+    for (QWidget* b : {static_cast<QWidget*>(previewBtn), static_cast<QWidget*>(findingsBtn), static_cast<QWidget*>(closeBtn)})
+        b->setMinimumSize(b->fontMetrics().horizontalAdvance(b->objectName() == "closeBtn" ? "Close" : "Findings") + 30, 25);
     bar->addWidget(previewBtn);
     bar->addWidget(findingsBtn);
     bar->addStretch(1);
@@ -321,6 +325,7 @@ void TplotSrcDlg::buildPlotsTab() {
     plotInMin1Ed = rangeEdit("plotInMin1Ed", plotInMin1Lbl, "ymin", 1, 0);
     plotInMax1Ed = rangeEdit("plotInMax1Ed", plotInMax1Lbl, "ymax", 1, 1);
     domGapsBtn = button(plotScriptGrpBox, "domGapsBtn", "Gaps");
+    domGapsBtn->setMinimumWidth(domGapsBtn->fontMetrics().horizontalAdvance("Gaps") + 20);
     plotScriptHelpBtn = helpButton(plotScriptGrpBox, "plotScriptHelpBtn");
     ranges->addWidget(domGapsBtn, 0, 4);
     ranges->addWidget(plotScriptHelpBtn, 0, 5);
@@ -520,7 +525,10 @@ void TplotSrcDlg::refreshChart(bool reload) {
         s->changed();
     }
     chart->changed(chart);
+    // The doc is drawn afresh now, while a formula plot's run is still marked as the dialog's.
+    if (TCSystem* cs = chart->foc(); cs && cs->layers) cs->layers->changed = 1;
     repaintCurrentView();
+    chart->refreshView();
     updateZoomFields();
     if (!reload) return;
     if (chart3D && chart->scale3DChanged && ca.ScaleCBox) {
@@ -1109,13 +1117,11 @@ void TplotSrcDlg::runSelectedFormulaPlot() {
     if (!f) return refreshChart(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     f->setDialogRun(true);
-    f->running = true;
     f->releaseFunction();
     auto cleanUp = [&] {
         QApplication::restoreOverrideCursor();
         if (f->messagePending) f->showMessages(this);
         f->setDialogRun(false);
-        f->running = false;
     };
     try {
         refreshChart(true);
