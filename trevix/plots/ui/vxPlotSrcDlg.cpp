@@ -140,13 +140,15 @@ void setFormulaHelp(TvxHelpBtn* btn, int32_t kind) {
     static const int32_t ids2D[4] = {176, 177, 203, 201};
     static const int32_t ids3D[8] = {211, 224, 225, 210, 212, 226, 227, 228};
     if (kind >= 6 && kind <= 9) {
-        btn->addHelpText(ids2D[kind - 6]);
+        const int32_t first = ids2D[kind - 6];
+        btn->addHelpText(first);
         btn->addHelpBreak();
         btn->addHelpText(175);
         btn->addHelpBreak();
         btn->addHelpText(229);
     } else if (kind >= 10 && kind <= 17) {
-        btn->addHelpText(ids3D[kind - 10]);
+        const int32_t first = ids3D[kind - firstPlotKind3D];
+        btn->addHelpText(first);
         btn->addHelpBreak();
         btn->addHelpText(175);
     }
@@ -458,6 +460,19 @@ void TplotSrcDlg::setEvents() {
     bindChartTabs();
 }
 
+void TplotSrcDlg::reattachPlotsModel() {
+    loading_ = true;
+    plotsGrid->setModel(plotsModel.get());
+    connectPlotsSelection();
+    loading_ = false;
+}
+
+void TplotSrcDlg::showChild(TchPropDlg& dlg) {
+    dlg.onApply = [this] { onChildApply(); };
+    dlg.showModalReplacing(this);
+    refreshChart(true);
+}
+
 void TplotSrcDlg::connectPlotsSelection() {
     QItemSelectionModel* sel = plotsGrid->selectionModel();
     if (!sel || sel == plotsSelection_) return;
@@ -480,10 +495,7 @@ void TplotSrcDlg::setChart(TvxChart& c) {
     chart = &c;
     chart3D = c.is3D();
     plotsModel->chart = &c;
-    loading_ = true;
-    plotsGrid->setModel(plotsModel.get());
-    connectPlotsSelection();
-    loading_ = false;
+    reattachPlotsModel();
     selectPlotRow(0);
     onPlotSelected();
     selPlotHelpBtn->setHelpTitle(book->tabText(book->indexOf(plotsTS)));
@@ -565,10 +577,7 @@ int32_t TplotSrcDlg::selectedPlotIndex() {
     if (!chart) return -1;
     if (chart->plots->count() == 0) {
         ensureSomePlot(*chart, chart3D);
-        loading_ = true;
-        plotsGrid->setModel(plotsModel.get());
-        connectPlotsSelection();
-        loading_ = false;
+        reattachPlotsModel();
     }
     const int32_t n = chart->plots->count();
     const int32_t row = plotsGrid->currentIndex().isValid() ? plotsGrid->currentIndex().row() : 0;
@@ -605,10 +614,7 @@ void TplotSrcDlg::onPlotSelected() {
 void TplotSrcDlg::insertPlot(int32_t kind, int32_t index) {
     TbasicDataPlot* p = insertPlotOfKind(*chart, kind, index);
     if (!p) return;
-    loading_ = true;
-    plotsGrid->setModel(plotsModel.get());
-    connectPlotsSelection();
-    loading_ = false;
+    reattachPlotsModel();
     selectPlotRow(chart->plots->indexOf(p));
     onPlotSelected();
     refreshChart(true);
@@ -619,10 +625,7 @@ void TplotSrcDlg::deleteSelectedPlot() {
     TbasicDataPlot* p = selectedPlot();
     subPlotsGrid->setModel(nullptr);
     chart->deletePlot(p);
-    loading_ = true;
-    plotsGrid->setModel(plotsModel.get());
-    connectPlotsSelection();
-    loading_ = false;
+    reattachPlotsModel();
     selectedPlotIndex();
     onPlotSelected();
     refreshChart(true);
@@ -661,10 +664,7 @@ void TplotSrcDlg::changePlotKind(int32_t item) {
     subPlotsGrid->setModel(nullptr);
     TbasicDataPlot* p = trevix::changePlotKind(*chart, *convertCfg, i, kind);
     if (!p) return;
-    loading_ = true;
-    plotsGrid->setModel(plotsModel.get());
-    connectPlotsSelection();
-    loading_ = false;
+    reattachPlotsModel();
     selectPlotRow(chart->plots->indexOf(p));
     loadPlotPages(nullptr);
     refreshChart(true);
@@ -793,7 +793,11 @@ void TplotSrcDlg::loadBounds() {
     if (selectedFuncPlot()) {
         plotBJoinHelpBtn->setHelpText(172);
         plotBJoinHelpBtn->addHelpBreak();
-        plotBJoinHelpBtn->addHelpText(kind == 6 ? 173 : kind == 13 ? 231 : 174);
+        // The value's bounds: y of y = f(x), z of z = f(x,y), the shown range of the others.
+        int32_t valueHelp = 174;
+        if (kind == 6) valueHelp = 173;
+        if (kind == 13) valueHelp = 231;
+        plotBJoinHelpBtn->addHelpText(valueHelp);
         if (kind >= firstPlotKind3D) {
             plotBJoinHelpBtn->addHelpBreak();
             plotBJoinHelpBtn->addHelpText(234);
@@ -996,9 +1000,7 @@ void TplotSrcDlg::bindPlotPages() {
         if (!f || f->paramCount() > 1 || f->domains.empty()) return;
         TdomGapsDlg dlg;
         dlg.load(*f->domains[0]);
-        dlg.onApply = [this] { onChildApply(); };
-        dlg.showModalReplacing(this);
-        refreshChart(true);
+        showChild(dlg);
     });
     plotSrcLCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         auto* list = dynamic_cast<TparamListPlot*>(selectedPlot());
@@ -1138,34 +1140,30 @@ void TplotSrcDlg::updateFindingsBtn() {
 }
 
 void TplotSrcDlg::openEditTarget(int32_t code, TObject* target) {
-    if (!target) return;
     if (auto* fit = dynamic_cast<TfitPlot*>(target)) {
         TfitCurveDlg dlg;
         dlg.load(*fit);
-        dlg.onApply = [this] { onChildApply(); };
-        dlg.showModalReplacing(this);
+        showChild(dlg);
     } else if (auto* dp = dynamic_cast<TdataPlot*>(target); dp && code == 26) {
         // The label font of the clicked sub-plot, edited on a copy and handed back.
-        const int32_t i = subPlotsGrid->currentIndex().row() - subPlotsModel->fixedRowCount();
+        const int32_t i = std::max(subPlotsGrid->currentIndex().row() - subPlotsModel->fixedRowCount(), 0);
         TvxFont font;
-        font.assignFrom(dp->getLabelFont(std::max(i, 0)));
+        font.assignFrom(dp->getLabelFont(i));
         TchFontDlg dlg;
         dlg.load(font);
         dlg.onApply = [this, dp, i, &font] {
-            dp->setLabelFont(std::max(i, 0), font);
+            dp->setLabelFont(i, font);
             onChildApply();
         };
         dlg.showModalReplacing(this);
+        refreshChart(true);
     } else if (auto* f = dynamic_cast<TvxFont*>(target)) {
         TchFontDlg dlg;
         dlg.load(*f);
-        dlg.onApply = [this] { onChildApply(); };
-        dlg.showModalReplacing(this);
-    } else {
-        // The point-label and range-symbol dialogs are not part of the program yet.
-        return;
+        showChild(dlg);
     }
-    refreshChart(true);
+    // The point-label and range-symbol dialogs are not part of the program yet: their buttons
+    // do nothing.
 }
 
 // ---- installing --------------------------------------------------------------------------------

@@ -46,6 +46,7 @@ class TvxCloseDlgBtn;
 class TvxSpacedBtn;
 
 class TplotSrcDlg;
+class TchPropDlg;
 class Tgdm;
 
 // The menus of the dialog; each keeps its dialog and runs its commands there.
@@ -303,6 +304,10 @@ private:
     void showRowMenu(const QPoint& at);
     void showSrcGridMenu(const QPoint& at);
     void connectPlotsSelection();
+    // The plots list after a change of the plot count.
+    void reattachPlotsModel();
+    // A chart property dialog in place of this one, redrawing the chart through it; then a refresh.
+    void showChild(TchPropDlg& dlg);
     // The visible region as fractions of the full range of each direction.
     double zoomLeft_ = 0, zoomRight_ = 1, zoomBottom_ = 0, zoomTop_ = 1;
     // The zoom fields as typed, taken into the fractions.

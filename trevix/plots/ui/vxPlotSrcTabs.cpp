@@ -347,9 +347,7 @@ void TplotSrcDlg::bindChartTabs() {
     connect(legendFontBtn, &QAbstractButton::clicked, this, [this] {
         TchFontDlg dlg;
         dlg.load(*chart->legend->itemFont);
-        dlg.onApply = [this] { onChildApply(); };
-        dlg.showModalReplacing(this);
-        refreshChart(true);
+        showChild(dlg);
     });
     bindAxisTab(va);
     bindAxisTab(ha);
@@ -573,9 +571,7 @@ void TplotSrcDlg::bindAxisTab(TaxisTab& t) {
         if (!a || !a->title->font) return;
         TchFontDlg dlg;
         dlg.load(*a->title->font);
-        dlg.onApply = [this] { onChildApply(); };
-        dlg.showModalReplacing(this);
-        refreshChart(true);
+        showChild(dlg);
     });
     t.TransformCBox->onIndexChosen = [this, tab, other](TvxComboBox*, int i) {
         TchAxis* a = axisOfTab(*tab);
@@ -639,18 +635,14 @@ void TplotSrcDlg::bindAxisTab(TaxisTab& t) {
         if (!a || !a->marks().font) return;
         TchFontDlg dlg;
         dlg.load(*a->marks().font);
-        dlg.onApply = [this] { onChildApply(); };
-        dlg.showModalReplacing(this);
-        refreshChart(true);
+        showChild(dlg);
     });
     connect(t.MajorLblBtn, &QAbstractButton::clicked, this, [this, tab] {
         TchAxis* a = axisOfTab(*tab);
         if (!a) return;
         TchaxLblDlg dlg;
         dlg.load(a->marks());
-        dlg.onApply = [this] { onChildApply(); };
-        dlg.showModalReplacing(this);
-        refreshChart(true);
+        showChild(dlg);
     });
     onColor(t.MajorClrBtn, [this, tab](Tcolor32 c) {
         if (TchAxis* a = axisOfTab(*tab); a && c != 0) a->gridPen->setColor(c);
