@@ -36,6 +36,8 @@
 #include "trevix/charts/vxPlotList.h"
 #include "trevix/charts/vxSubPlot.h"
 #include "trevix/dialogs/ui/vxGrid.h"
+#include "trevix/dialogs/ui/vxMemoDlg.h"
+#include "trevix/views/controls/ui/vxMemo.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/foundation/vxNumText.h"
@@ -432,6 +434,7 @@ void TplotSrcDlg::initDlg() {
     srcGridPop = std::make_unique<TsrcGridPop>(*this);
     plotTypeIndexes.clear();
     subPlotsModel->onChange = [this] { refreshChart(true); };
+    plotsModel->onChange = [this] { refreshChart(true); };
     subPlotsGrid->onButtonValues = [this](const TgdmButtonAction& a) { openEditTarget(a.code, a.target); };
     for (QWidget* w : {static_cast<QWidget*>(plotScriptEd), static_cast<QWidget*>(plotNameEd)}) w->installEventFilter(this);
     subPlotsColBook->setStyleSheet("QTabBar::tab { background: #CFB78F; }");
@@ -448,7 +451,11 @@ void TplotSrcDlg::setEvents() {
         if (!f->hasStatusText()) runSelectedFormulaPlot();
         TUnicodeCharArray text;
         f->getStatusText(text);
-        if (!text.empty()) showInformation(unicodeCharsToUtf8(text));
+        if (text.empty()) return;
+        TvxMemoDlg dlg(this);
+        dlg.setWindowTitle(findingsBtn->text());
+        dlg.Memo->setPlainText(qs(text));
+        dlg.showModal();
     });
     connect(plotsGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { showRowMenu(p); });
     connect(plotTypesHelpBtn, &QAbstractButton::clicked, this, [this] {
@@ -543,10 +550,8 @@ void TplotSrcDlg::refreshChart(bool reload) {
     chart->refreshView();
     updateZoomFields();
     if (!reload) return;
-    if (chart3D && chart->scale3DChanged && ca.ScaleCBox) {
-        chart->scale3DChanged = false;
-        loadAxisGrid(ca, nullptr);
-    }
+    // The canvas scales of a 3D axis follow the chart's own changes of them.
+    if (chart3D) loadAxisGrid(ca, nullptr);
     updateFindingsBtn();
     plotsGrid->viewport()->update();
     subPlotsGrid->viewport()->update();

@@ -222,6 +222,7 @@ void TplotsGdm::getText(int32_t row, int32_t col, TUnicodeCharArray& text) const
 void TplotsGdm::setText(int32_t row, int32_t col, const TUnicodeCharArray& text) {
     if (!isDataCell(row, col) || col != 1) return;
     if (auto* p = dynamic_cast<TcustomDataPlot*>(chart->plots->item(row))) p->setName(text);
+    if (onChange) onChange();
 }
 
 bool TplotsGdm::getBool(int32_t row, int32_t col) const {
@@ -232,6 +233,7 @@ void TplotsGdm::setBool(int32_t row, int32_t col, bool value) {
     if (!isDataCell(row, col) || col != 0) return;
     chart->plots->item(row)->visible = value;
     chart->changed(chart);
+    if (onChange) onChange();
 }
 
 }  // namespace trevix

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ public:
     void setBool(int32_t row, int32_t col, bool value) override;
 
     TvxChart* chart = nullptr;
+    // After a plot was switched on or off or renamed in the list.
+    std::function<void()> onChange;
 };
 
 }  // namespace trevix
