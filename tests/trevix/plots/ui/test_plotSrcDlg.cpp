@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 
 #include "trevix/canvas/vxFillStyle.h"
@@ -215,6 +217,56 @@ TEST(PlotKinds, AKindChangeKeepsPlaceAndNameAndSetsFormulaBounds) {
     ASSERT_NE(xyit, nullptr);
     EXPECT_DOUBLE_EQ(xyit->extent->xMin(), -1.5);
     EXPECT_DOUBLE_EQ(xyit->extent->yMax(), 1.5);
+}
+
+TEST(PlotPages, FormulaRangesSourceColumnsAndBarGaps) {
+    TlineChart c;
+    TplotSrcDlg dlg;
+    dlg.setChart(c.chart);
+    // A single y column offers only "y".
+    EXPECT_EQ(dlg.plotSrcColCBox->count(), 1);
+    EXPECT_EQ(dlg.plotSrcColCBox->currentText(), "y");
+    EXPECT_TRUE(dlg.plotScriptGrpBox->isHidden());
+
+    dlg.insertPlot(6, -1);
+    auto* f = dynamic_cast<TyixPlot*>(dlg.selectedPlot());
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(dlg.plotScriptGrpBox->isHidden());
+    EXPECT_FALSE(dlg.domGapsBtn->isHidden());
+    EXPECT_TRUE(dlg.plotInMax1Ed->isHidden());
+    EXPECT_EQ(dlg.plotInMax0Ed->text(), "1");
+    // Typed lines become the formula when the editor is left; an emptied max opens the range.
+    dlg.plotScriptEd->setPlainText("y = x*x");
+    dlg.plotScriptEd->document()->setModified(true);
+    dlg.commitEdits();
+    ASSERT_EQ(f->formulaLines.size(), 1u);
+    EXPECT_EQ(s8(f->formulaLines[0]), "y = x*x");
+    dlg.plotInMax0Ed->clear();
+    emit dlg.plotInMax0Ed->editingFinished();
+    EXPECT_EQ(f->domainHigh(0), std::numeric_limits<double>::infinity());
+
+    // Two sub-plots of a bar plot: comparative offers overlaps, stacked the widths.
+    Tgdm& m = *c.list->gdm();
+    dlg.srcGrid->setCurrentIndex(dlg.srcGrid->model()->index(2, colIndex(m, gdkY)));
+    dlg.srcGridPop->runCommand(201);
+    dlg.insertPlot(0, -1);
+    auto* bars = dynamic_cast<TbarsPlot*>(dlg.selectedPlot());
+    ASSERT_NE(bars, nullptr);
+    bars->setSource(c.list);
+    dlg.loadPlotPages(nullptr);
+    ASSERT_EQ(dlg.plotSrcColCBox->count(), 3);
+    EXPECT_EQ(dlg.plotSrcColCBox->itemText(0), "Multi-y");
+    dlg.plotSrcColCBox->setCurrentIndex(0);
+    emit dlg.plotSrcColCBox->activated(0);
+    EXPECT_EQ(bars->singleColumn, -1);
+    ASSERT_EQ(bars->subPlotCount(), 2);
+    bars->assembly = 1;
+    dlg.loadOgraphs();
+    EXPECT_EQ(dlg.barGapCBox->itemText(0), "Barwidth: even");
+    dlg.spStackModeCBox->setCurrentIndex(0);
+    emit dlg.spStackModeCBox->activated(0);
+    EXPECT_EQ(bars->assembly, 0);
+    EXPECT_EQ(dlg.barGapCBox->itemText(0), "Bar-overlap: 0");
 }
 
 TEST(SubPlotsGrid, PagesColumnsNamesAndSpans) {
