@@ -353,6 +353,21 @@ TEST(ChartTabs, MarginsZoomScalesTransformsAndAFailingRun) {
     dlg.TMEdit->setValue(12);
     EXPECT_DOUBLE_EQ(c.chart.margins->margin(1), 1800.0);
 
+    // Zoom fields typed as a person does: a region inside the range zooms, a reversed one
+    // (fractions 0.8 and 0.2) gives the full range back.
+    const double lo = dlg.zmLMinEd->text().toDouble(), hi = dlg.zmRMaxEd->text().toDouble();
+    ASSERT_LT(lo, hi);
+    auto typeZoom = [&](double left, double right) {
+        dlg.zmLEd->setText(QString::number(lo + left * (hi - lo)));
+        dlg.zmREd->setText(QString::number(lo + right * (hi - lo)));
+        emit dlg.zmREd->editingFinished();
+    };
+    typeZoom(0.2, 0.8);
+    EXPECT_TRUE(c.chart.userRangeSet);
+    typeZoom(0.8, 0.2);
+    EXPECT_FALSE(c.chart.userRangeSet);
+    EXPECT_EQ(dlg.zmLEd->text(), dlg.zmLMinEd->text());
+
     // Canvas scales: a value outside the presets becomes the custom entry.
     TchAxis* axis = c.chart.leftAxis();
     ASSERT_NE(axis, nullptr);
