@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "trevix/charts/vxChartUtil.h"
@@ -122,6 +123,8 @@ public:
     // Takes the plot in: appended (index < 0) or inserted; its chart becomes the list's.
     void adopt(TbasicDataPlot* plot, int32_t index);
     void deleteAt(int32_t i);
+    // Two plots change places in drawing and legend order.
+    void exchange(int32_t a, int32_t b) { std::swap(items_[size_t(a)], items_[size_t(b)]); }
     void clear() { items_.clear(); }
 
 private:
