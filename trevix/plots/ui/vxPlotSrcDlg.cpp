@@ -158,11 +158,6 @@ void setFormulaHelp(TvxHelpBtn* btn, int32_t kind) {
 
 }  // namespace
 
-TplotViewHook& plotViewDialogHook() {
-    static TplotViewHook hook;
-    return hook;
-}
-
 // ---- menus -------------------------------------------------------------------------------------
 
 void TplotSrcPop::runCommand(int32_t command, int32_t data) {

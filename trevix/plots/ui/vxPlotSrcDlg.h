@@ -317,11 +317,6 @@ private:
     bool loading_ = false;
 };
 
-// The hook through which the dialog opens the chart's 3D view (the chart, the dialog it stands in
-// for); nullptr until the 3D view is installed. Answers false when no view could be made.
-using TplotViewHook = std::function<bool(TvxChart& chart, TplotSrcDlg& dlg)>;
-TplotViewHook& plotViewDialogHook();
-
 // Installs the dialog as the charts' "Plots" command.
 void installPlotSrcDialog();
 

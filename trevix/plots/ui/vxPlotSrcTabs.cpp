@@ -39,6 +39,7 @@
 #include "trevix/plots/ui/vxPlotSrcDlg.h"
 #include "trevix/plots/ui/vxPlotTabs.h"
 #include "trevix/plots/ui/vxSubPlotsGdm.h"
+#include "trevix/plots/ui/vxVorxViewDlg.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
@@ -770,12 +771,9 @@ void TplotSrcDlg::resetZoom() {
 
 void TplotSrcDlg::open3DView() {
     if (!chart3D) return;
-    if (!plotViewDialogHook()) {
-        showInformation("Canvas folder required.");
-        return;
-    }
     if (!chart->has3DPicture()) runSelectedFormulaPlot();
-    if (!plotViewDialogHook()(*chart, *this)) showInformation("Canvas folder required.");
+    // The view says so itself when no drawing window can be had.
+    showVorxView(*chart, this);
     chart->freeViewPictures();
     updateFindingsBtn();
 }
