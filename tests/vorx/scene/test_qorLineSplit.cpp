@@ -105,18 +105,21 @@ TVector2Single coordsAt(const Projected (&p)[3], const TVector2Single (&uv)[3], 
     return {u / sum, v / sum};
 }
 
-// Whether the window point lies within reach of the triangle: inside, or as far outside as the
+// Whether the window point lies within reach of the triangle: inside, or as close to it as the
 // centre of a pixel with only some of its samples covered.
 bool withinReach(const Projected (&p)[3], float x, float y) {
     const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+    bool inside = true;
+    float nearest = INFINITY;
     for (int k = 0; k < 3; ++k) {
         const Projected& a = p[k];
         const Projected& b = p[(k + 1) % 3];
         const float ex = b.x - a.x, ey = b.y - a.y;
-        const float side = (ex * (y - a.y) - ey * (x - a.x)) * (area > 0 ? 1 : -1);
-        if (side < -0.75f * std::sqrt(ex * ex + ey * ey)) return false;
+        if ((ex * (y - a.y) - ey * (x - a.x)) * (area > 0 ? 1 : -1) < 0) inside = false;
+        const float t = std::clamp(((x - a.x) * ex + (y - a.y) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+        nearest = std::min(nearest, std::hypot(x - (a.x + t * ex), y - (a.y + t * ey)));
     }
-    return true;
+    return inside || nearest <= 0.75f;
 }
 
 struct View {

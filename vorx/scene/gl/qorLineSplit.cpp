@@ -34,9 +34,10 @@ bool axisNeedsLines(float frequency, float a, float b, float c, float gradientSc
     if (!(frequency > 0)) return false;
     const float fa = a * frequency, fb = b * frequency, fc = c * frequency;
     const float g = screenGradient(ca, cb, cc, fa, fb, fc) * gradientScale;
-    // The pen reaches (penScale + 1) pixels' change from a whole number, a multisampled edge
-    // pixel's centre one more, and a quarter on top for the derivative's own error.
-    const float margin = (std::max(penScale, 0.0f) + 2.0f) * 1.25f * g;
+    // The pen reaches (penScale + 1) times the derivative from a whole number (a quarter more for
+    // the derivative's own error), and the centre of a multisampled edge pixel lies up to about
+    // three quarters of a pixel outside the triangle.
+    const float margin = ((std::max(penScale, 0.0f) + 1.0f) * 1.25f + 0.75f) * g;
     return rangeHoldsWholeNumber(std::min({fa, fb, fc}), std::max({fa, fb, fc}), margin);
 }
 
