@@ -8,6 +8,7 @@
 // fields whose class is known only at run time, and the events of an exposed field.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -150,6 +151,10 @@ enum TSaveToXmlKind : uint8_t { sxNone, sxAttribute, sxAttributeCustomQuotes, sx
 // Everything written to a file: fields, events, nodes, routes, prototypes, imports, exports.
 class TX3DFileItem : public TNonRefCountedInterfacedPersistent {
 public:
+    // Items come from the item memory (x3dItemMemory.h); the sized delete finds their slab.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     // The order within the parent as read from a file; -1 while none was read.
     int32_t positionInParent = -1;
     // The index at which the item was added to a TX3DFileItemList.

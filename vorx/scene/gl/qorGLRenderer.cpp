@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "vorx/base/qorFormat.h"
@@ -148,7 +149,9 @@ void TShapeShaderRenderer::beforeRender() {
                     effects.push_back(appearance->fdEffects->item(i));
                 if (!effects.empty()) shader->enableAppearanceEffects(effects);
             }
-        TShaderProgramCacheEntry*& entry = shape.programEntries[size_t(std::clamp(renderer.pass, 0, 1))];
+        const size_t slot =
+            renderer.lineSplitPass == TGLRenderer::lsPlain ? 2 : size_t(std::clamp(renderer.pass, 0, 1));
+        TShaderProgramCacheEntry*& entry = shape.programEntries[slot];
         if (!entry || !(entry->hash == shader->codeHash())) {
             if (entry) renderer.cache.releaseProgram(entry);
             entry = renderer.cache.acquireProgram(&renderer, *shader, shape.niceName());
@@ -260,8 +263,12 @@ void TShapeRendererTexCoords::drawArrays() {
 
     const GLenum mode = primitiveMode(arrays->primitive);
     if (arrays->hasIndexes) {
-        if (buffers) gles().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vbo[2]);
-        if (arrays->primitiveCounts) {
+        if (indexSubset) {
+            // The subset lives in client memory.
+            if (buffers) gles().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            gles().glDrawElements(mode, indexSubsetCount, GL_UNSIGNED_INT, indexSubset);
+        } else if (arrays->primitiveCounts) {
+            if (buffers) gles().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vbo[2]);
             int32_t first = 0;
             for (int32_t i = 0; i < arrays->primitiveCounts->count(); ++i) {
                 const int32_t n = arrays->primitiveCounts->items(i);
@@ -269,6 +276,7 @@ void TShapeRendererTexCoords::drawArrays() {
                 first += n;
             }
         } else {
+            if (buffers) gles().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vbo[2]);
             gles().glDrawElements(mode, arrays->indexesCount, GL_UNSIGNED_INT, arrays->indexAddress(0));
         }
     } else if (arrays->primitiveCounts) {
@@ -368,6 +376,76 @@ TCachedShaderProgram* TGLRenderer::screenEffectProgram(TX3DNode* node) const {
 }
 
 void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) {
+    TSurfaceLines lines;
+    if (!splittableLines(shape, lines)) {
+        drawShapeOnce(shape, fogNode);
+        return;
+    }
+    splitLines_ = lines;
+    splitPlainPending_ = false;
+    lineSplitPass = lsLines;
+    try {
+        drawShapeOnce(shape, fogNode);
+        if (splitPlainPending_) {
+            lineSplitPass = lsPlain;
+            drawShapeOnce(shape, fogNode);
+        }
+    } catch (...) {
+        lineSplitPass = lsWhole;
+        throw;
+    }
+    lineSplitPass = lsWhole;
+}
+
+bool TGLRenderer::splittableLines(TRendererShape& shape, TSurfaceLines& lines) const {
+    if (attributes->drawMode() != 0 || !attributes->texturesEnabled() || attributes->programOverride) return false;
+    TAbstractShapeNode* shapeNode = shape.node();
+    TAppearanceNode* appearance = shapeNode ? shapeNode->appearance() : nullptr;
+    if (!appearance || appearance->textureTransform() || shape.originalGeometry()->fontTextureNode()) return false;
+    if (!dynamic_cast<TShaderTextureNode*>(appearance->texture())) return false;
+    // The look's program reads its line settings from fields of the first shader.
+    auto* composed = appearance->fdShaders->count() > 0
+                         ? dynamic_cast<TComposedShaderNode*>(appearance->fdShaders->item(0))
+                         : nullptr;
+    if (!composed || !composed->interfaceDeclarations()) return false;
+    int found = 0;
+    for (int32_t i = 0; i < composed->interfaceDeclarations()->count(); ++i) {
+        auto* value = dynamic_cast<TSFFloat*>(composed->interfaceDeclarations()->items(i)->field());
+        if (!value) continue;
+        const std::string& name = value->name();
+        float* target = name == "qor_uFreq"      ? &lines.uFreq
+                        : name == "qor_vFreq"    ? &lines.vFreq
+                        : name == "qor_penScale" ? &lines.penScale
+                                                 : nullptr;
+        if (!target) continue;
+        *target = value->value();
+        ++found;
+    }
+    return found == 3;
+}
+
+void TGLRenderer::keepLineSplit(TShapeCacheEntry& entry, const TSurfaceLines& lines) {
+    TGeometryArrays* arrays = entry.arrays.get();
+    if (!arrays || arrays->dataReleased || arrays->primitive != gpTriangles || !arrays->hasIndexes ||
+        !arrays->indexes || arrays->primitiveCounts || arrays->texCoordSlots.empty())
+        return;
+    const TGeometryTexCoord* slot = arrays->texCoordSlots[0].get();
+    if (!slot || slot->generation != tgExplicit || slot->dimensions < 2) return;
+    std::vector<TVector3Single> positions(size_t(arrays->count));
+    std::vector<TVector2Single> texCoords(size_t(arrays->count));
+    for (int32_t i = 0; i < arrays->count; ++i) {
+        positions[size_t(i)] = *arrays->position(i);
+        std::memcpy(&texCoords[size_t(i)],
+                    arrays->attributeArray() + size_t(slot->offset) + size_t(i) * size_t(arrays->attributeStride),
+                    sizeof(TVector2Single));
+    }
+    const int32_t* first = arrays->indexes->list();
+    std::vector<int32_t> indexes(first, first + arrays->indexesCount);
+    entry.lineSplit = std::make_unique<TSurfaceLineSplit>(std::move(positions), std::move(texCoords),
+                                                          std::move(indexes), lines);
+}
+
+void TGLRenderer::drawShapeOnce(TRendererShape& shape, IAbstractFogObject* fogNode) {
     TAbstractShapeNode* shapeNode = shape.node();
     TAbstractGeometryNode* geometry = shape.geometry(true);
     TTraverseState* state = shape.state(true);
@@ -404,11 +482,13 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
     const bool litByMaterial =
         material1 ? !material1->pureEmissive() : surface || (material && !material->pureEmissive());
     const bool lit = litByMaterial && geometry->isLit(*state);
+    // A surface seen through keeps one draw: its own triangles blend in their order.
     lighting = attributes->lightingAllowed && lit && drawMode == 0;
     if (lighting) shader.enableLighting();
     const TShapeMaterialValues values = material1 ? shapeMaterialValues(*material1, lit, attributes->opacityFactor)
                                         : surface ? shapeMaterialValues(*surface, lit, attributes->opacityFactor)
                                                   : shapeMaterialValues(material, lit, attributes->opacityFactor);
+    if (lineSplitPass == lsLines && values.alpha < 1) lineSplitPass = lsWhole;
     if (drawMode == 0) {
         shader.materialAmbient = values.ambient;
         shader.materialDiffuse = values.diffuse;
@@ -614,6 +694,8 @@ void TGLRenderer::enableTextures(TRendererShape& shape) {
     TAppearanceNode* appearance = shapeNode ? shapeNode->appearance() : nullptr;
     TAbstractTextureNode* texture = appearance ? appearance->texture() : nullptr;
     if (!shapeNode) texture = dynamic_cast<TAbstractTextureNode*>(shape.state(true)->vrml1State.node(vsTexture2));
+    // The triangles away from the lines go without the shader texture that draws them.
+    if (lineSplitPass == lsPlain && dynamic_cast<TShaderTextureNode*>(texture)) texture = nullptr;
     const TGLFeatures* features = activeGLFeatures();
     const int32_t unitLimit = features ? features->textureUnitsInUse() : 1;
     TAutoAlphaChannel alpha = TAutoAlphaChannel::acNone;
@@ -657,12 +739,37 @@ void TGLRenderer::drawWithArrays(TRendererShape& shape, const TArraysGeneratorCl
                 reinterpret_cast<TVertexColorCode>(const_cast<void*>(colors.code))(colors.data, color, arraysShape, vertex, index);
             };
         entry.arrays = generator->generateArrays();
+        if (lineSplitPass == lsLines) keepLineSplit(entry, splitLines_);
         if (buffers) entry.uploadArrays(shape.dynamicGeometry());
     } else if (buffers && entry.vbo[0] == 0) {
         entry.uploadArrays(shape.dynamicGeometry());
     }
 
     TShapeShaderRenderer meshRenderer(*this, shape);
+    if (lineSplitPass != lsWhole) {
+        if (!entry.lineSplit) {
+            // Arrays made before the split was possible: one draw with the lines.
+            lineSplitPass = lsWhole;
+        } else if (prepareOnly > 0) {
+            splitPlainPending_ = true;
+        } else {
+            GLint viewport[4] = {0, 0, 0, 0};
+            gles().glGetIntegerv(GL_VIEWPORT, viewport);
+            TRenderContext* context = activeRenderContext();
+            const TMatrix4Single projection = context ? context->projectionMatrix() : identityMatrix4Single;
+            TSurfaceLineSplit& split = *entry.lineSplit;
+            split.update(projection * shape.modelView, viewport[2], viewport[3], splitLines_);
+            if (lineSplitPass == lsLines) {
+                splitPlainPending_ = split.plainIndexes() > 0;
+                meshRenderer.indexSubset = split.ordered().data() + split.plainIndexes();
+                meshRenderer.indexSubsetCount = split.lineIndexes();
+            } else {
+                meshRenderer.indexSubset = split.ordered().data();
+                meshRenderer.indexSubsetCount = split.plainIndexes();
+            }
+            if (meshRenderer.indexSubsetCount == 0) return;
+        }
+    }
     meshRenderer.arrays = entry.arrays.get();
     if (buffers) std::copy(std::begin(entry.vbo), std::end(entry.vbo), meshRenderer.vbo);
     meshRenderer.shader = &shader;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vorx/scene/gl/qorLightsRenderer.h"
+#include "vorx/scene/gl/qorLineSplit.h"
 #include "vorx/scene/gl/qorRendererCache.h"
 #include "vorx/scene/gl/qorRenderingAttributes.h"
 #include "vorx/scene/gl/qorShader.h"
@@ -34,7 +35,8 @@ public:
     // Gives the cache entries back, as when the scene frees the shape's GL resources.
     void releaseRendererResources(TRendererCache& cache);
 
-    std::array<TShaderProgramCacheEntry*, 2> programEntries{nullptr, nullptr};
+    // Per pass, and a third for the triangles of a lined surface drawn without their lines.
+    std::array<TShaderProgramCacheEntry*, 3> programEntries{nullptr, nullptr, nullptr};
     TShapeCacheEntry* cacheEntry = nullptr;
     TMatrix4Single modelView = identityMatrix4Single;
 };
@@ -58,6 +60,9 @@ public:
     TShader* shader = nullptr;
     int32_t boundTextureUnits = 0;
     bool lit = false;
+    // When set, only these indexes (client memory) are drawn in place of the arrays' own.
+    const int32_t* indexSubset = nullptr;
+    int32_t indexSubsetCount = 0;
 
 protected:
     virtual void beforeRender() {}
@@ -154,6 +159,10 @@ public:
     int32_t pass = 0;
     // While above zero the shapes are prepared (programs, buffers) but nothing is drawn.
     int32_t prepareOnly = 0;
+    // How the shape being drawn goes: whole, or (a surface with parameter lines) the triangles
+    // that may show a line with its line program, then the others without the lines.
+    enum TLineSplitPass : uint8_t { lsWhole, lsLines, lsPlain };
+    TLineSplitPass lineSplitPass = lsWhole;
 
 private:
     std::vector<TX3DNode*> preparedScreenEffects_;
@@ -170,6 +179,15 @@ private:
     // The geometry's count of texture coordinate sets.
     static int32_t shapeTexCoordSets(TAbstractGeometryNode* geometry);
     void drawWithArrays(TRendererShape& shape, const TArraysGeneratorClass& generatorClass, float materialAlpha);
+    void drawShapeOnce(TRendererShape& shape, IAbstractFogObject* fog);
+    // The line settings of a shape drawn in the look with parameter lines, when its triangles can
+    // be split: opaque, its lines drawn by a shader texture from the first texture coordinates.
+    bool splittableLines(TRendererShape& shape, TSurfaceLines& lines) const;
+    // Keeps a copy of the triangles for sorting, when the arrays allow it.
+    static void keepLineSplit(TShapeCacheEntry& entry, const TSurfaceLines& lines);
+    TSurfaceLines splitLines_;
+    // Set by the lines pass when triangles are left for the plain pass.
+    bool splitPlainPending_ = false;
 };
 
 }  // namespace vorx

@@ -8,6 +8,7 @@
 #include "vorx/base/qorValueLists.h"
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorGLRenderer.h"
+#include "vorx/scene/gl/qorLineSplit.h"
 #include "vorx/scene/qorGeometryArrays.h"
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
@@ -29,6 +30,7 @@ TShapeCacheEntry::~TShapeCacheEntry() {
 
 void TShapeCacheEntry::invalidateArrays(TVboTypes kinds) {
     arrays.reset();
+    lineSplit.reset();
     vboToReload.include(kinds);
 }
 

@@ -18,6 +18,8 @@
 
 namespace vorx {
 
+class TSurfaceLineSplit;
+
 class TX3DNode;
 class TGeometryArrays;
 class TTraverseState;
@@ -113,6 +115,8 @@ public:
     float fogVolumetricVisibilityStart = 0;
     int32_t references = 0;
     std::unique_ptr<TGeometryArrays> arrays;
+    // The triangles of a surface with parameter lines, sorted per view (made with the arrays).
+    std::unique_ptr<TSurfaceLineSplit> lineSplit;
     TVboTypes vboToReload = TVboTypes::all();
     GLuint vbo[3] = {0, 0, 0};
     GLenum vboUsage = 0;

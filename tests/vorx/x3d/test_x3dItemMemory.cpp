@@ -1,0 +1,90 @@
+// The memory of nodes, fields and events: objects of every size keep their own bytes while others
+// come and go, and slabs and blocks go back once their objects are freed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "vorx/x3d/x3dItemMemory.h"
+#include "x3dTestSupport.h"
+
+using namespace vorx;
+using namespace x3dtest;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool pooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool pooled = false;
+#else
+constexpr bool pooled = true;
+#endif
+#else
+constexpr bool pooled = true;
+#endif
+
+class X3DItemMemory : public X3DNodesTest {};
+
+TEST_F(X3DItemMemory, ObjectsOfManySizesKeepTheirBytesWhileOthersComeAndGo) {
+    struct Live {
+        unsigned char* p;
+        size_t size;
+        unsigned char fill;
+    };
+    std::mt19937 random(7);
+    std::vector<Live> live;
+    const TX3DItemMemoryUse before = x3dItemMemoryUse();
+    // Sizes across every class, the largest pooled one and beyond it (the general heap).
+    const size_t sizes[] = {1, 8, 16, 17, 88, 136, 144, 600, 1023, 1024, 1025, 4000};
+    for (int round = 0; round < 20000; ++round) {
+        if (!live.empty() && random() % 3 == 0) {
+            const size_t k = random() % live.size();
+            const Live l = live[k];
+            for (size_t i = 0; i < l.size; ++i) ASSERT_EQ(l.p[i], l.fill) << "size " << l.size;
+            freeX3DItem(l.p, l.size);
+            live[k] = live.back();
+            live.pop_back();
+        } else {
+            const size_t size = sizes[random() % std::size(sizes)];
+            auto* p = static_cast<unsigned char*>(allocateX3DItem(size));
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+            const auto fill = static_cast<unsigned char>(random());
+            std::memset(p, fill, size);
+            live.push_back({p, size, fill});
+        }
+    }
+    for (const Live& l : live) {
+        for (size_t i = 0; i < l.size; ++i) ASSERT_EQ(l.p[i], l.fill);
+        freeX3DItem(l.p, l.size);
+    }
+    const TX3DItemMemoryUse after = x3dItemMemoryUse();
+    EXPECT_EQ(after.objects, before.objects);
+    EXPECT_EQ(after.slabs, before.slabs);
+}
+
+TEST_F(X3DItemMemory, AFreedGraphGivesItsSlabsAndBlocksBack) {
+    if (!pooled) GTEST_SKIP() << "items live on the heap under the sanitizers";
+    const TX3DItemMemoryUse before = x3dItemMemoryUse();
+    {
+        std::unique_ptr<TTestGroupNode> root(new TTestGroupNode("", ""));
+        for (int i = 0; i < 20000; ++i) {
+            auto* child = new TTestGroupNode("", "");
+            child->children->add(new TTestLeafNode("", ""));
+            root->children->add(child);
+        }
+        const TX3DItemMemoryUse full = x3dItemMemoryUse();
+        EXPECT_GT(full.objects, before.objects + 40000);
+        EXPECT_GT(full.blocks, before.blocks);
+    }
+    const TX3DItemMemoryUse after = x3dItemMemoryUse();
+    EXPECT_EQ(after.objects, before.objects);
+    EXPECT_EQ(after.slabs, before.slabs);
+    // One empty block may stay for the next graph.
+    EXPECT_LE(after.blocks, before.blocks + 1);
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+#include "vorx/x3d/x3dItemMemory.h"
+
+#include <sys/mman.h>
+
+#include <mutex>
+#include <new>
+
+#include "vorx/x3d/X3DFields.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define VORX_ITEMS_ON_THE_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VORX_ITEMS_ON_THE_HEAP 1
+#endif
+
+namespace vorx {
+
+namespace {
+
+constexpr std::size_t blockBytes = std::size_t(2) << 20;  // one huge page
+constexpr std::size_t slabBytes = std::size_t(64) << 10;
+constexpr int32_t slabsPerBlock = int32_t(blockBytes / slabBytes);
+constexpr std::size_t granule = 16;
+// Larger objects (a few node classes with many fields) come from the general heap.
+constexpr std::size_t largestPooled = 1024;
+constexpr int32_t sizeClasses = int32_t(largestPooled / granule);
+
+struct TBlock;
+
+struct alignas(granule) TSlab {
+    TSlab* prev;
+    TSlab* next;
+    void* freeList;
+    char* bump;
+    TBlock* block;
+    uint32_t live;
+    uint16_t objectSize;
+    uint16_t sizeClass;
+    bool inPartialList;
+};
+static_assert(sizeof(TSlab) <= 64);
+constexpr std::size_t slabHeaderBytes = 64;
+
+struct TBlock {
+    char* base;
+    TBlock* prev = nullptr;
+    TBlock* next = nullptr;
+    TSlab* freeSlabs = nullptr;
+    int32_t nextSlab = 0;
+    int32_t usedSlabs = 0;
+    bool inFreeList = false;
+};
+
+template <class T>
+void unlink(T*& head, T* item) {
+    if (item->prev) item->prev->next = item->next;
+    else head = item->next;
+    if (item->next) item->next->prev = item->prev;
+    item->prev = item->next = nullptr;
+}
+
+template <class T>
+void pushFront(T*& head, T* item) {
+    item->prev = nullptr;
+    item->next = head;
+    if (head) head->prev = item;
+    head = item;
+}
+
+class TItemPool {
+public:
+    void* allocate(std::size_t size) {
+        const int32_t c = classOf(size);
+        std::lock_guard<std::mutex> lock(mutex_);
+        TSlab* s = partial_[c];
+        if (!s) {
+            s = newSlab(c);
+            pushFront(partial_[c], s);
+            s->inPartialList = true;
+        }
+        void* p;
+        if (s->freeList) {
+            p = s->freeList;
+            s->freeList = *static_cast<void**>(p);
+        } else {
+            p = s->bump;
+            s->bump += s->objectSize;
+        }
+        ++s->live;
+        if (!s->freeList && s->bump + s->objectSize > reinterpret_cast<char*>(s) + slabBytes) {
+            unlink(partial_[c], s);
+            s->inPartialList = false;
+        }
+        ++use_.objects;
+        return p;
+    }
+
+    void free(void* p) noexcept {
+        auto* s = reinterpret_cast<TSlab*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(slabBytes - 1));
+        std::lock_guard<std::mutex> lock(mutex_);
+        --use_.objects;
+        *static_cast<void**>(p) = s->freeList;
+        s->freeList = p;
+        if (--s->live == 0) {
+            if (s->inPartialList) unlink(partial_[s->sizeClass], s);
+            releaseSlab(s);
+        } else if (!s->inPartialList) {
+            pushFront(partial_[s->sizeClass], s);
+            s->inPartialList = true;
+        }
+    }
+
+    TX3DItemMemoryUse use() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return use_;
+    }
+
+private:
+    static int32_t classOf(std::size_t size) { return int32_t((size + granule - 1) / granule) - 1; }
+
+    TSlab* newSlab(int32_t c) {
+        TBlock* b = blocksWithRoom_;
+        if (!b) {
+            b = newBlock();
+            pushFront(blocksWithRoom_, b);
+            b->inFreeList = true;
+        }
+        if (b == spare_) spare_ = nullptr;
+        TSlab* s;
+        if (b->freeSlabs) {
+            s = b->freeSlabs;
+            b->freeSlabs = s->next;
+        } else {
+            s = reinterpret_cast<TSlab*>(b->base + std::size_t(b->nextSlab++) * slabBytes);
+        }
+        if (++b->usedSlabs == slabsPerBlock) {
+            unlink(blocksWithRoom_, b);
+            b->inFreeList = false;
+        }
+        s->prev = s->next = nullptr;
+        s->freeList = nullptr;
+        s->bump = reinterpret_cast<char*>(s) + slabHeaderBytes;
+        s->block = b;
+        s->live = 0;
+        s->objectSize = uint16_t((c + 1) * int32_t(granule));
+        s->sizeClass = uint16_t(c);
+        s->inPartialList = false;
+        ++use_.slabs;
+        return s;
+    }
+
+    void releaseSlab(TSlab* s) {
+        --use_.slabs;
+        TBlock* b = s->block;
+        s->next = b->freeSlabs;
+        b->freeSlabs = s;
+        if (!b->inFreeList) {
+            pushFront(blocksWithRoom_, b);
+            b->inFreeList = true;
+        }
+        if (--b->usedSlabs > 0) return;
+        // One empty block stays, so that a graph built and freed again and again does not go to
+        // the system each time.
+        if (!spare_) {
+            spare_ = b;
+            return;
+        }
+        unlink(blocksWithRoom_, b);
+        munmap(b->base, blockBytes);
+        delete b;
+        --use_.blocks;
+    }
+
+    TBlock* newBlock() {
+        // Twice the size, so that an aligned block lies within; the rest goes back at once.
+        void* raw = mmap(nullptr, 2 * blockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) throw std::bad_alloc();
+        char* start = static_cast<char*>(raw);
+        char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + blockBytes - 1) &
+                                                ~uintptr_t(blockBytes - 1));
+        if (aligned > start) munmap(start, std::size_t(aligned - start));
+        char* end = aligned + blockBytes;
+        if (start + 2 * blockBytes > end) munmap(end, std::size_t(start + 2 * blockBytes - end));
+        madvise(aligned, blockBytes, MADV_HUGEPAGE);
+        auto* b = new TBlock;
+        b->base = aligned;
+        ++use_.blocks;
+        return b;
+    }
+
+    std::mutex mutex_;
+    TSlab* partial_[sizeClasses] = {};
+    TBlock* blocksWithRoom_ = nullptr;
+    // An empty block kept (it stays among the blocks with room).
+    TBlock* spare_ = nullptr;
+    TX3DItemMemoryUse use_;
+};
+
+// Never destroyed: items may still be freed by other static destructors at exit.
+TItemPool& pool() {
+    static TItemPool* p = new TItemPool;
+    return *p;
+}
+
+}  // namespace
+
+#ifdef VORX_ITEMS_ON_THE_HEAP
+
+// Under the sanitizers every item is its own heap block, so that they see each use of it.
+void* allocateX3DItem(std::size_t size) { return ::operator new(size); }
+void freeX3DItem(void* p, std::size_t) noexcept { ::operator delete(p); }
+TX3DItemMemoryUse x3dItemMemoryUse() { return {}; }
+
+#else
+
+void* allocateX3DItem(std::size_t size) {
+    if (size == 0 || size > largestPooled) return ::operator new(size);
+    return pool().allocate(size);
+}
+
+void freeX3DItem(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (size == 0 || size > largestPooled) {
+        ::operator delete(p);
+        return;
+    }
+    pool().free(p);
+}
+
+TX3DItemMemoryUse x3dItemMemoryUse() { return pool().use(); }
+
+#endif
+
+void* TX3DFileItem::operator new(std::size_t size) { return allocateX3DItem(size); }
+void TX3DFileItem::operator delete(void* p, std::size_t size) noexcept { freeX3DItem(p, size); }
+
+}  // namespace vorx
