@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
 #include <limits>
 #include <vector>
 
+#include "trevix/charts/vxDomainGaps.h"
+#include "trevix/foundation/vxExceptions.h"
 #include "trevix/plots/vxDllClientList.h"
 #include "trevix/plots/vxPointReduction.h"
+#include "trevix/plots/vxUvSurf.h"
+#include "trevix/plots/vxVorxCurve.h"
 
 using namespace trevix;
 
@@ -125,6 +131,317 @@ TEST(PointReduction, KeepsWhatShapesTheLine) {
     std::vector<TvorxPnt> kept;
     EXPECT_EQ(reducePointRange(pts, 1, 3, kept, 0.1), 2);
     EXPECT_EQ(kept[1].x, 2);
+}
+
+// ---- curves
+
+// The runs of a sampled curve, each as its list of points.
+std::vector<std::vector<TvorxPnt>> runsOf(const tdim3Curve& c) {
+    std::vector<std::vector<TvorxPnt>> r;
+    int32_t k = 0;
+    for (int32_t i = 0; i < c.runs.count; ++i) {
+        r.emplace_back(c.points.data() + k, c.points.data() + k + c.runs[i]);
+        k += c.runs[i];
+    }
+    return r;
+}
+
+// A curve over a box with the resolution the curve plots give it.
+tdim3CurveCfg curveCfg(TcurvePointFn f, std::array<double, 6> box, const TdomainGapsD* gaps = nullptr) {
+    tdim3CurveCfg cfg;
+    cfg.pointAt = std::move(f);
+    cfg.gaps = gaps;
+    double least = 1e300;
+    for (int i = 0; i < 3; ++i) least = std::min(least, box[i + 3] - box[i]);
+    for (int i = 0; i < 3; ++i) {
+        cfg.boxMin[i] = box[i];
+        cfg.boxMax[i] = box[i + 3];
+        cfg.resolution[i] = 0.0005 * least + 0.0005 * (box[i + 3] - box[i]);
+    }
+    return cfg;
+}
+
+TEST(CurveSampling, RunsBreakAtJumpsHolesAndTheBox) {
+    const double pi = M_PI;
+    TdomainGapsD joined;
+    joined.joinAcrossGaps = true;
+    struct Case {
+        const char* name;
+        TcurvePointFn f;
+        std::array<double, 6> box;
+        double t0, t1;
+        const TdomainGapsD* gaps;
+        size_t runs;
+    } cases[] = {
+        {"helix", [](double t, TvorxPnt& p) { p = {std::cos(t), std::sin(t), t / 6.2832}; },
+         {-1, -1, 0, 1, 1, 1}, 0, 6.2832, nullptr, 1},
+        {"tan", [](double t, TvorxPnt& p) { p = {t, std::tan(t), 0}; }, {0, -10, -1, pi, 10, 1}, 0, pi, nullptr, 2},
+        {"a step", [](double t, TvorxPnt& p) { p = {t, t < 1 ? 0.0 : 1.0, 0}; }, {0, -1, -1, 2, 2, 1}, 0, 2, nullptr, 2},
+        {"a step, no gaps", [](double t, TvorxPnt& p) { p = {t, t < 1 ? 0.0 : 1.0, 0}; }, {0, -1, -1, 2, 2, 1}, 0, 2,
+         &joined, 1},
+        {"a hole", [](double t, TvorxPnt& p) { p = {t, t > 0.4 && t < 0.6 ? nan : t, 0}; }, {0, 0, -1, 1, 1, 1}, 0, 1,
+         nullptr, 2},
+        {"a hole, no gaps", [](double t, TvorxPnt& p) { p = {t, t > 0.4 && t < 0.6 ? nan : t, 0}; },
+         {0, 0, -1, 1, 1, 1}, 0, 1, &joined, 1},
+        {"out and back", [](double t, TvorxPnt& p) { p = {t, 1.5 - (t - 1.5) * (t - 1.5), 0}; }, {0, -1, -1, 3, 1, 1},
+         0, 3, nullptr, 2},
+        {"t0 = t1", [](double t, TvorxPnt& p) { p = {t, t, t}; }, {-1, -1, -1, 1, 1, 1}, 0.5, 0.5, nullptr, 0},
+        {"t0 > t1", [](double t, TvorxPnt& p) { p = {t, t, t}; }, {-1, -1, -1, 1, 1, 1}, 0.7, 0.5, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        tchDim3Curve curve(curveCfg(c.f, c.box, c.gaps));
+        curve.sample(c.t0, c.t1);
+        const auto runs = runsOf(curve);
+        ASSERT_EQ(runs.size(), c.runs) << c.name;
+        int32_t total = 0;
+        for (const auto& r : runs) {
+            total += int32_t(r.size());
+            EXPECT_GE(r.size(), 2u) << c.name;
+            for (const TvorxPnt& q : r) {
+                EXPECT_GE(q.x, c.box[0]) << c.name;
+                EXPECT_LE(q.y, c.box[4]) << c.name;
+                EXPECT_GE(q.y, c.box[1]) << c.name;
+            }
+        }
+        EXPECT_EQ(total, curve.points.count) << c.name;
+    }
+}
+
+TEST(CurveSampling, EndsLieOnFacesAndBordersWithinTheFloor) {
+    // Out of the box and back: the first run ends on the face y = 1, the second starts there.
+    tchDim3Curve arc(curveCfg([](double t, TvorxPnt& p) { p = {t, 1.5 - (t - 1.5) * (t - 1.5), 0}; }, {0, -1, -1, 3, 1, 1}));
+    arc.sample(0, 3);
+    auto runs = runsOf(arc);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_DOUBLE_EQ(runs[0].back().y, 1);
+    EXPECT_NEAR(runs[0].back().x, 1.5 - std::sqrt(0.5), 1e-6);
+    EXPECT_DOUBLE_EQ(runs[1].front().y, 1);
+    EXPECT_NEAR(runs[1].front().x, 1.5 + std::sqrt(0.5), 1e-6);
+
+    // tan: no segment crosses the pole.
+    tchDim3Curve tan(curveCfg([](double t, TvorxPnt& p) { p = {t, std::tan(t), 0}; }, {0, -10, -1, M_PI, 10, 1}));
+    tan.sample(0, M_PI);
+    runs = runsOf(tan);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_LT(runs[0].back().x, M_PI / 2);
+    EXPECT_GT(runs[1].front().x, M_PI / 2);
+
+    // sqrt over -1..1 starts at 0 within the parameter floor.
+    tchDim3Curve root(curveCfg([](double t, TvorxPnt& p) { p = {t, std::sqrt(t), 0}; }, {-1, 0, -1, 1, 1, 1}));
+    root.sample(-1, 1);
+    runs = runsOf(root);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_GE(runs[0].front().x, 0);
+    EXPECT_LT(runs[0].front().x, 1e-8);
+    EXPECT_DOUBLE_EQ(runs[0].back().x, 1);
+
+    // The helix is thinned but keeps its ends.
+    tchDim3Curve helix(curveCfg([](double t, TvorxPnt& p) { p = {std::cos(t), std::sin(t), t / 6.2832}; }, {-1, -1, 0, 1, 1, 1}));
+    helix.sample(0, 6.2832);
+    runs = runsOf(helix);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_DOUBLE_EQ(runs[0].front().x, 1);
+    EXPECT_DOUBLE_EQ(runs[0].back().z, 1);
+    EXPECT_GT(runs[0].size(), 50u);
+    EXPECT_LT(runs[0].size(), 2000u);
+}
+
+TEST(CurveSampling, GapsRecordsFailuresAndCancelling) {
+    // The domain's gaps are left out: a gap in the middle gives two runs.
+    TdomainGapsD gaps;
+    gaps.add(-1e300, 0);
+    gaps.add(0.4, 0.6);
+    gaps.add(1, 1e300);
+    tchDim3Curve line(curveCfg([](double t, TvorxPnt& p) { p = {t, t, t}; }, {0, 0, 0, 1, 1, 1}, &gaps));
+    line.tMin = 0;
+    line.tMax = 1;
+    TCurveRec rec;
+    line.buildCurveRecord(rec);
+    EXPECT_EQ(rec.id, line.id());
+    EXPECT_NE(rec.counts, nullptr);
+    EXPECT_NE(rec.points, nullptr);
+    EXPECT_DOUBLE_EQ(rec.bbox[0], 0);
+    EXPECT_DOUBLE_EQ(rec.bbox[5], 1);
+    EXPECT_FLOAT_EQ(rec.lineWidth, 0.04f);
+    EXPECT_EQ(line.memoryEstimate, 68 * 2 + 128 * 4) << "two runs of two points";
+    EXPECT_EQ(line.points.count, 0);
+    structList_destroy(rec.counts);
+    structList_destroy(rec.points);
+    // The curve samples afresh for its next record, and two live curves never share an id.
+    line.buildCurveRecord(rec);
+    EXPECT_EQ(line.memoryEstimate, 68 * 2 + 128 * 4);
+    structList_destroy(rec.counts);
+    structList_destroy(rec.points);
+    tchDim3Curve other;
+    EXPECT_NE(other.id(), line.id());
+
+    // A failing point function empties the lists and its exception reaches the caller.
+    int32_t calls = 0;
+    tchDim3Curve failing(curveCfg(
+        [&](double t, TvorxPnt& p) {
+            if (++calls > 50) throw TvxException("NameError");
+            p = {t, t * t, 0};
+        },
+        {-1, -1, -1, 1, 1, 1}));
+    EXPECT_THROW(failing.sample(-1, 1), TvxException);
+    EXPECT_EQ(failing.points.count, 0);
+    EXPECT_EQ(failing.runs.count, 0);
+
+    // The cancel window's flag, set while sampling, ends it with "Plot cancelled".
+    calls = 0;
+    tchDim3Curve cancelled(curveCfg(
+        [&](double t, TvorxPnt& p) {
+            if (++calls == 20) curveCancelFlag() = true;
+            p = {t, std::sin(8 * t), 0};
+        },
+        {-1, -1, -1, 1, 1, 1}));
+    try {
+        cancelled.sample(-1, 1);
+        ADD_FAILURE() << "not cancelled";
+    } catch (const TvxException& e) {
+        EXPECT_STREQ(e.what(), "Plot cancelled");
+    }
+    EXPECT_EQ(cancelled.points.count, 0);
+    curveCancelFlag() = false;
+}
+
+// ---- surfaces
+
+tuvSurfCfg surfCfg(TsurfPointFn f, std::array<double, 6> box = {-100, -100, -100, 100, 100, 100}) {
+    tuvSurfCfg cfg;
+    cfg.pointAt = std::move(f);
+    std::copy(box.begin(), box.end(), cfg.clipBox);
+    return cfg;
+}
+
+TEST(SurfaceTessellation, MeshesOfFlatCurvedHoledAndClippedSurfaces) {
+    TchUvSurf flat(surfCfg([](double u, double v, TvorxPnt& p) { p = {u, v, 0}; }));
+    flat.update();
+    EXPECT_EQ(flat.indices.count, 6) << "two triangles";
+    EXPECT_EQ(flat.points.count, 4);
+    double box[6];
+    flat.getMeshBox(box);
+    EXPECT_EQ(box[0], 0);
+    EXPECT_EQ(box[4], 1);
+
+    // A sphere whose lower half is undefined: the upper half with its rim refined.
+    auto sphere = [](double u, double v, TvorxPnt& p) {
+        const double z = std::cos(v);
+        p = {std::sin(v) * std::cos(u), std::sin(v) * std::sin(u), z < 0 ? nan : z};
+    };
+    TchUvSurf upper(surfCfg(sphere, {-1, -1, -1, 1, 1, 1}));
+    upper.uMax = 6.2832;
+    upper.vMax = 3.1416;
+    upper.update();
+    ASSERT_GT(upper.indices.count, 300);
+    int32_t nearRim = 0;
+    for (int32_t i = 0; i < upper.indices.count; ++i) {
+        const TvorxPnt& q = upper.points[upper.indices[i]];
+        EXPECT_GE(q.z, 0);
+        if (q.z < 0.1) ++nearRim;
+    }
+    EXPECT_GT(nearRim, 20) << "the rim is refined";
+    // Normals are accumulated per point, all pointing the same side of the dome.
+    int32_t up = 0, down = 0;
+    for (int32_t i = 0; i < upper.normals.count; ++i) (upper.normals[i].z * upper.points[i].z >= 0 ? up : down)++;
+    EXPECT_TRUE(up == 0 || down == 0 || std::min(up, down) < upper.normals.count / 50) << up << " " << down;
+
+    // A plane through the box's top: triangles end exactly on the face, with interpolated uv.
+    TchUvSurf tilted(surfCfg([](double u, double v, TvorxPnt& p) { p = {u, v, u}; }, {0, 0, 0, 1, 1, 0.5}));
+    tilted.update();
+    int32_t onFace = 0;
+    for (int32_t i = 0; i < tilted.indices.count; ++i) {
+        const int32_t k = tilted.indices[i];
+        const TvorxPnt& q = tilted.points[k];
+        EXPECT_LE(q.z, 0.5);
+        if (q.z == 0.5) {
+            ++onFace;
+            EXPECT_NEAR(tilted.params[k].u, 0.5, 1e-6);
+        }
+    }
+    EXPECT_GT(onFace, 0);
+}
+
+TEST(SurfaceTessellation, ReportsAndTheirTexts) {
+    // An empty parameter rectangle gives no mesh and a report of "None".
+    TchUvSurf none(surfCfg([](double u, double v, TvorxPnt& p) { p = {u, v, 0}; }));
+    none.uMin = none.uMax = 0.5;
+    none.reportWanted = true;
+    none.update();
+    EXPECT_EQ(none.indices.count, 0);
+    std::string text;
+    tuvsReportFmt names{"x", "y"};
+    none.writeReport(names, text);
+    EXPECT_EQ(text.rfind("Visible input-range (has result in chartbox):\r\nNone\r\n", 0), 0u) << text;
+
+    // A report of what reached the box, and the range of all results.
+    TchUvSurf part(surfCfg([](double u, double v, TvorxPnt& p) { p = {u, v, 0}; }, {-1, -1, -1, 0.5, 2, 1}));
+    part.reportWanted = true;
+    part.update();
+    ASSERT_TRUE(part.report.valid);
+    EXPECT_DOUBLE_EQ(part.report.uMax, 0.5);
+    EXPECT_DOUBLE_EQ(part.report.resultRange[3], 1) << "results beyond the box count";
+    part.writeReport(names, text);
+    EXPECT_EQ(text,
+              "Visible input-range (has result in chartbox):\r\nx: 0 ... 0.5\r\ny: 0 ... 1\r\n\r\n"
+              "Maximal result-range (for all declared input):\r\nx: 0 ... 1\r\ny: 0 ... 1\r\nz: 0 ... 0\r\n")
+        << text;
+
+    // Beyond 360,000 points the mesh is finished as it stands and the report says so.
+    TchUvSurf fine(surfCfg([](double u, double v, TvorxPnt& p) { p = {u, v, 0}; }, {0, 0, 0, 0.01, 0.01, 0.01}));
+    fine.uMax = fine.vMax = 600;
+    fine.reportWanted = true;
+    fine.update();
+    EXPECT_GT(fine.points.count, 360000);
+    EXPECT_LT(fine.points.count, 370000);
+    EXPECT_TRUE(fine.report.incomplete);
+    fine.writeReport(names, text);
+    EXPECT_NE(text.find("\r\nDraw incomplete: Point-count unsupported (too large)."), std::string::npos);
+}
+
+TEST(SurfaceTessellation, LinePeriodsRecordsAndCancelling) {
+    struct Case {
+        uint8_t kind;
+        double period;
+        float freq;
+    } cases[] = {{0, 10, 4.0f}, {1, 2 * M_PI, float(40 / (2 * M_PI))}, {2, -1, 0}};
+    for (const Case& c : cases) {
+        TchUvSurf s(surfCfg([](double u, double v, TvorxPnt& p) { p = {u, v, 0}; }));
+        s.uMax = 6.2832;
+        s.style.uLines.kind = c.kind;
+        s.update();
+        EXPECT_DOUBLE_EQ(s.linePeriodU, c.period) << int(c.kind);
+        EXPECT_FLOAT_EQ(s.style.lineFreqU, c.freq) << int(c.kind);
+        EXPECT_DOUBLE_EQ(s.linePeriodV, 1) << "v over 0..1: decade 1";
+    }
+
+    TchUvSurf s(surfCfg([](double u, double v, TvorxPnt& p) { p = {u, v, u * v}; }));
+    s.style.lineWeight = 0.6f;
+    TSurfRec rec;
+    s.buildSurfRecord(rec);
+    EXPECT_EQ(rec.id, s.id());
+    EXPECT_NE(rec.indices, nullptr);
+    EXPECT_NE(rec.normals, nullptr);
+    EXPECT_NE(rec.texCoords, nullptr);
+    EXPECT_FLOAT_EQ(rec.penScale, 0.6f);
+    EXPECT_FLOAT_EQ(rec.frontColor[1], 1.0f);
+    EXPECT_EQ(rec.bbox[3], 1);
+    EXPECT_EQ(s.memoryEstimate, 4 * (24 + 8 + 12) + 6 * 4) << "four points, two triangles";
+    EXPECT_EQ(s.points.count, 0);
+    EXPECT_FALSE(s.sampled);
+    for (vorxHandle h : {rec.indices, rec.points, rec.texCoords, rec.normals}) structList_destroy(h);
+
+    // Cancelled, every edge counts as short: a coarse mesh and no error.
+    int32_t calls = 0;
+    TchUvSurf bumpy(surfCfg(
+        [&](double u, double v, TvorxPnt& p) {
+            if (++calls == 30) surfaceCancelFlag() = true;
+            p = {u, v, std::sin(20 * u) * std::sin(20 * v)};
+        },
+        {-1, -1, -1, 1, 1, 1}));
+    EXPECT_NO_THROW(bumpy.update());
+    EXPECT_LT(bumpy.points.count, 200);
+    surfaceCancelFlag() = false;
 }
 
 }  // namespace plots3dtest
