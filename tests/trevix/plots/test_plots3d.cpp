@@ -6,7 +6,20 @@
 #include <limits>
 #include <vector>
 
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxWinDib.h"
+#include "trevix/charts/chartsTestSupport.h"
+#include "trevix/charts/vxChDrawer.h"
+#include "trevix/charts/vxChart.h"
+#include "trevix/charts/vxChartsInit.h"
 #include "trevix/charts/vxDomainGaps.h"
+#include "trevix/charts/vxFuncMesher.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/charts/vxPlotList.h"
+#include "trevix/charts/vxSubPlot.h"
+#include "trevix/plots/vxChart3.h"
+#include "trevix/scripting/scriptingTestSupport.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/plots/vxDllClientList.h"
 #include "trevix/plots/vxPointReduction.h"
@@ -14,6 +27,7 @@
 #include "trevix/plots/vxVorxCurve.h"
 
 using namespace trevix;
+using namespace trevix::testing;
 
 namespace plots3dtest {
 
@@ -442,6 +456,256 @@ TEST(SurfaceTessellation, LinePeriodsRecordsAndCancelling) {
     EXPECT_NO_THROW(bumpy.update());
     EXPECT_LT(bumpy.points.count, 200);
     surfaceCancelFlag() = false;
+}
+
+// ---- the 3D plot kinds
+
+// A chart with a 3D box, and the system's interpreter linked into a program folder but not
+// started.
+class Plots3D : public TpyHome {
+protected:
+    TvxChart chart;
+    TsmallWinDib dib;
+    std::unique_ptr<TchCanvasDrawer> drawer;
+
+    void SetUp() override {
+        TpyHome::SetUp();
+        installCharts();
+        installPlots3D();
+        dropFormulaEngine();
+        linkLibrary();
+        linkStdLib();
+        makeEngine();
+        chart.box3D = {{-1, -1, -1, 1, 1, 1}};
+        dib.createDib(4, 4);
+        drawer = std::make_unique<TchCanvasDrawer>(dib);
+        drawer->sceneBegin(chart.viewCfg);
+    }
+    void TearDown() override {
+        if (drawer->sceneCfg) sceneCfg_destroy(reinterpret_cast<vorxHandle>(drawer->sceneCfg));
+        drawer->sceneCfg = 0;
+        chart.plots->clear();
+        dropFormulaEngine();
+        TpyHome::TearDown();
+    }
+    template <class P>
+    P* plot(std::initializer_list<const char16_t*> lines) {
+        auto* p = new P(&chart, -1);
+        for (const char16_t* l : lines) p->addFormulaLine(ucText(l));
+        return p;
+    }
+};
+
+TEST_F(Plots3D, EveryKindIsMadeByItsClassIdWithItsDomainsAndStyle) {
+    struct Case {
+        int32_t id;
+        int32_t params;
+        double hi0, hi1;
+        Tcolor32 fill;  // 0: a curve, no fill
+        const char16_t* value;
+    } cases[] = {
+        {0x7FFFFFEE, 1, 6.2832, 0, 0, u"xyz"},
+        {0x7FFFFFEC, 1, 6.2832, 0, 0, u"spherical"},
+        {0x7FFFFFEB, 1, 6.2832, 0, 0, u"cylindrical"},
+        {0x7FFFFFEF, 2, 1, 1, 0xFF32CD32, u"z"},
+        {0x7FFFFFED, 2, 6.2832, 3.1416, 0xFF4169E1, u"xyz"},
+        {0x7FFFFFEA, 2, 6.2832, 3.1416, 0xFF4169E1, u"spherical"},
+        {0x7FFFFFE9, 2, 6.2832, 3.1416, 0xFF4169E1, u"r"},
+        {0x7FFFFFE8, 2, 6.2832, 3.1416, 0xFF32CD32, u"cylindrical"},
+    };
+    for (const Case& c : cases) {
+        auto* p = dynamic_cast<T3FuncPlot*>(createPlot(c.id, &chart, -1));
+        ASSERT_NE(p, nullptr) << std::hex << c.id;
+        EXPECT_EQ(p->classid(), c.id);
+        EXPECT_EQ(p->dimensionCount(), 3);
+        EXPECT_EQ(p->paramCount(), c.params);
+        EXPECT_EQ(p->domainHigh(0), c.hi0);
+        if (c.params == 2) {
+            EXPECT_EQ(p->domainHigh(1), c.hi1);
+        }
+        EXPECT_EQ(p->valueCaption(), ucText(c.value));
+        EXPECT_TRUE(p->styleFits(0)) << std::hex << c.id;
+        if (c.fill) {
+            EXPECT_EQ(p->getFillColor(0), c.fill);
+        }
+        EXPECT_EQ(p->extent3D().v[0], c.id == 0x7FFFFFEF ? -1 : std::numeric_limits<double>::infinity());
+    }
+    // A curve style with a fill, a surface pen of positive width: both restyled by preset 0.
+    auto* curve = plot<TxyzitPlot>({});
+    curve->subPlotAt(0)->fill()->setColor(0xFF112233);
+    auto* surf = plot<TzixyPlot>({});
+    surf->subPlotAt(0)->pen()->setColorWidth(0xFF000000, 20);
+    curve->restyleSubPlots();
+    surf->restyleSubPlots();
+    EXPECT_FALSE(curve->subPlotAt(0)->fill()->isVisible());
+    EXPECT_EQ(curve->getPenColor(0), 0xFFC0C0C0u);
+    EXPECT_LT(surf->subPlotAt(0)->pen()->width, 0);
+    double w = 0;
+    EXPECT_TRUE(curve->penWidthAt(0, 8, w));
+    EXPECT_DOUBLE_EQ(w, TvxSysBase::unitsPerMm * 2);
+    EXPECT_FALSE(curve->penWidthAt(0, 9, w));
+}
+
+TEST_F(Plots3D, FormulasAreSampledThroughTheInterpreter) {
+    auto* helix = plot<TxyzitPlot>({u"x = cos(t)", u"y = sin(t)", u"z = t/6.2832"});
+    helix->draw(*drawer);
+    EXPECT_TRUE(engine->running);
+    EXPECT_FALSE(helix->running) << "the pass is closed";
+    ASSERT_NE(helix->curve, nullptr);
+    EXPECT_GT(helix->curve->memoryEstimate, 128 * 50);
+    EXPECT_EQ(drawer->pointTotal, helix->curve->memoryEstimate);
+
+    // The same formula through the sampler: one turn, one run, from (1, 0, 0) to (1, 0, 1).
+    tdim3CurveCfg cfg;
+    cfg.pointAt = [&](double t, TvorxPnt& raw) { helix->pointAt(t, raw); };
+    for (int i = 0; i < 3; ++i) cfg.resolution[i] = 0.002;
+    tchDim3Curve c(cfg);
+    c.sample(0, 6.2832);
+    helix->finishRun(false);
+    ASSERT_EQ(c.runs.count, 1);
+    EXPECT_NEAR(c.points[0].x, 1, 1e-12);
+    EXPECT_NEAR(c.points[c.points.count - 1].z, 1, 1e-12);
+
+    struct Case {
+        T3SurfPlot* plot;
+        double u, v;
+        TvorxPnt expected;
+        bool mirror;
+    } cases[] = {
+        {plot<TzixyPlot>({u"z = x*y"}), 0.5, -2, {0.5, -2, -1}, false},
+        {plot<TzixyPlot>({u"pass"}), 0.5, 0.5, {0.5, 0.5, nan}, false},  // z never assigned
+        {plot<TxyziuvPlot>({u"x = u", u"y = v", u"z = 'a'"}), 1, 2, {1, 2, nan}, false},
+        {plot<TraaiuvPlot>({u"azm = u", u"colat = v", u"r = 2"}), 0, M_PI / 2, {2, 0, 2 * std::cos(M_PI / 2)}, false},
+        {plot<TraaiuvPlot>({u"azm = u", u"colat = v", u"r = 1"}), 0, 1.5 * M_PI, {-1, 0, std::cos(1.5 * M_PI)}, true},
+        {plot<TriaaPlot>({u"originZ = 1", u"r = 1"}), M_PI / 2, M_PI / 2, {std::cos(M_PI / 2), 1, 1 + std::cos(M_PI / 2)}, false},
+        {plot<TraziuvPlot>({u"azm = u", u"z = v", u"r = -1"}), 0, 3, {-1, 0, 3}, true},
+        {plot<TraziuvPlot>({u"azm = u", u"z = v", u"r = (1, 2)"}), 0, 3, {nan, nan, nan}, false},
+    };
+    for (const Case& k : cases) {
+        TvorxPnt raw{0, 0, 0};
+        // The point functions mark the mirror side on the plot's surface.
+        k.plot->surf = std::make_unique<TchUvSurf>();
+        k.plot->pointAt(k.u, k.v, raw);
+        k.plot->finishRun(false);
+        for (int i = 0; i < 3; ++i) {
+            const double e = i == 0 ? k.expected.x : i == 1 ? k.expected.y : k.expected.z;
+            const double a = i == 0 ? raw.x : i == 1 ? raw.y : raw.z;
+            if (std::isnan(e)) {
+                EXPECT_TRUE(std::isnan(a)) << i;
+            } else {
+                EXPECT_NEAR(a, e, 1e-12) << i;
+            }
+        }
+        EXPECT_EQ(k.plot->surf->mirrorSide, k.mirror);
+        k.plot->surf.reset();
+    }
+}
+
+TEST_F(Plots3D, ErrorsReachTheChartAndNoEngineDrawsNothing) {
+    // A NameError ends the feed: the chart hides the plot, and the message waits once.
+    auto* bad = plot<TzixyPlot>({u"z = nosuchname"});
+    bad->reportMessages = true;
+    EXPECT_THROW(bad->draw(*drawer), TvxException);
+    EXPECT_TRUE(bad->messagePending);
+    EXPECT_FALSE(bad->running);
+    chart.feedScene(*drawer);
+    EXPECT_FALSE(bad->visible);
+    chart.plots->clear();
+
+    // Without an interpreter a formula gives an empty plot, silently.
+    pySetFailure("no interpreter here");
+    dropFormulaEngine();
+    auto* quiet = plot<TxyzitPlot>({u"x = t"});
+    drawer->pointTotal = 0;
+    EXPECT_NO_THROW(quiet->draw(*drawer));
+    EXPECT_EQ(drawer->pointTotal, 0);
+    // Without statements no engine is asked at all.
+    auto* empty = plot<TzixyPlot>({});
+    EXPECT_TRUE(empty->lacksFormula());
+    EXPECT_NO_THROW(empty->draw(*drawer));
+    EXPECT_EQ(empty->surf, nullptr);
+}
+
+TEST_F(Plots3D, RecordsKeepReportsAndRangesAndDamagedOnesRaise) {
+    auto* s = plot<TxyziuvPlot>({u"x = u", u"y = v", u"z = 0"});
+    s->report.valid = true;
+    s->report.uMin = 0.25;
+    s->report.uMax = 0.75;
+    s->report.vMin = 0;
+    s->report.vMax = 2;
+    s->report.resultRange[3] = 99;
+    s->ownBoxSet = true;
+    s->ownBox[5] = 3;
+    auto* z = plot<TzixyPlot>({u"z = x"});
+    z->ownZRangeSet = true;
+    z->ownZRange[0] = nan;
+    z->ownZRange[1] = 5;
+    auto* c = plot<TraaitPlot>({u"r = 1"});
+    c->ownBoxSet = true;
+    c->ownBox[0] = -2;
+    auto f = TvxFile::createMemory();
+    chart.plots->write(*f);
+    const std::string bytes = bytesOf(*f);
+
+    TvxChart other;
+    auto in = fileOf(bytes);
+    other.plots->read(*in);
+    ASSERT_EQ(other.plots->count(), 3);
+    auto* s2 = dynamic_cast<TxyziuvPlot*>(other.plots->item(0));
+    ASSERT_NE(s2, nullptr);
+    EXPECT_TRUE(s2->report.valid);
+    EXPECT_EQ(s2->sampleRangeStart(0), 0.25);
+    EXPECT_EQ(s2->sampleRangeEnd(1), 2);
+    EXPECT_EQ(s2->report.resultRange[3], 0) << "the result range is not stored";
+    EXPECT_EQ(s2->ownBox[5], 3);
+    auto* z2 = dynamic_cast<TzixyPlot*>(other.plots->item(1));
+    ASSERT_NE(z2, nullptr);
+    const Tch3Range box = z2->contentBox();
+    EXPECT_EQ(box.v[2], -1);
+    EXPECT_EQ(box.v[5], 1);
+    EXPECT_EQ(dynamic_cast<TraaitPlot*>(other.plots->item(2))->ownBox[0], -2);
+    auto again = TvxFile::createMemory();
+    other.plots->write(*again);
+    // The z range reset to -1..1 by the box request is what is stored now.
+    EXPECT_EQ(bytesOf(*again).size(), bytes.size());
+
+    // A record cut short anywhere raises the stream's exception and adds no plot.
+    for (size_t cut : {bytes.size() - 1, bytes.size() - 9, bytes.size() / 2}) {
+        TvxChart damaged;
+        auto part = fileOf(bytes.substr(0, cut));
+        EXPECT_THROW(damaged.plots->read(*part), TvxException) << cut;
+        EXPECT_EQ(damaged.plots->count(), 0) << cut;
+    }
+
+    // A copy takes the report and the boxes; a cleared finding samples the domain again.
+    auto* copy = static_cast<TxyziuvPlot*>(s->clone(&chart));
+    EXPECT_EQ(copy->sampleRangeEnd(0), 0.75);
+    EXPECT_EQ(copy->ownBox[5], 3);
+    EXPECT_TRUE(copy->hasFindings());
+    EXPECT_NE(copy->findingsText().find("u: 0.25 ... 0.75"), std::string::npos) << copy->findingsText();
+    copy->setExtentLimit(0, true, true, 4);
+    EXPECT_FALSE(copy->hasFindings());
+    EXPECT_EQ(copy->sampleRangeEnd(0), 6.2832);
+}
+
+TEST_F(Plots3D, AFedSurfaceKeepsTheReportOfItsRun) {
+    auto* s = plot<TzixyPlot>({u"z = 4*x"});
+    s->runningFlag = true;
+    s->draw(*drawer);
+    ASSERT_TRUE(s->report.valid);
+    // z = 4x leaves the box -1..1 beyond |x| = 1/4.
+    EXPECT_NEAR(s->report.uMin, -0.25, 1e-6);
+    EXPECT_NEAR(s->report.uMax, 0.25, 1e-6);
+    EXPECT_EQ(s->sampleRangeStart(0), s->report.uMin);
+    EXPECT_GT(drawer->pointTotal, 0);
+    EXPECT_EQ(s->pictureWidthFactor(), &s->lineWeight);
+    // The cancel window's button stops every sampler.
+    s->cancelAction()();
+    EXPECT_TRUE(curveCancelFlag());
+    EXPECT_TRUE(surfaceCancelFlag());
+    curveCancelFlag() = false;
+    surfaceCancelFlag() = false;
+    plotCancelFlag() = false;
 }
 
 }  // namespace plots3dtest
