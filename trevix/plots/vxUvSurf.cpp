@@ -140,7 +140,16 @@ double tuvTessr::edgeTest(const Tuv& a, const Tuv& b) {
 void tuvTessr::split(const TuvTri& tri, std::vector<TuvTri>& stack) {
     const Tuv* c = tri.c;
     double len[3];
-    for (int i = 0; i < 3; ++i) len[i] = edgeTest(c[(i + 1) % 3], c[(i + 2) % 3]);
+    for (int i = 0; i < 3; ++i) {
+        const Tuv& a = c[(i + 1) % 3];
+        const Tuv& b = c[(i + 2) % 3];
+        len[i] = edgeTest(a, b);
+        // An edge whose midpoint rounds onto an end in a coordinate that differs is at the
+        // singles' resolution and is not split: at a jump of the surface along a parameter line
+        // the slivers beside it would otherwise be halved for ever without a new point.
+        const Tuv m = midUv(a, b);
+        if ((a.u != b.u && (m.u == a.u || m.u == b.u)) || (a.v != b.v && (m.v == a.v || m.v == b.v))) len[i] = 0;
+    }
     const double half = 0.5 * std::max({len[0], len[1], len[2]});
     Tuv m[3];
     int32_t substitute[3] = {-1, -1, -1};

@@ -374,6 +374,15 @@ TEST(SurfaceTessellation, MeshesOfFlatCurvedHoledAndClippedSurfaces) {
         }
     }
     EXPECT_GT(onFace, 0);
+
+    // A jump along a parameter line ends: the slivers beside it stop at the singles' resolution.
+    TchUvSurf step(surfCfg([](double u, double v, TvorxPnt& p) { p = {u, v, v > 0 ? 1.0 : 0.0}; }, {-1, -1, -1, 4, 1, 2}));
+    step.uMin = 3;
+    step.uMax = 3.1875;
+    step.vMax = 0.1875;
+    step.update();
+    EXPECT_GT(step.indices.count, 0);
+    EXPECT_LT(step.points.count, 5000);
 }
 
 TEST(SurfaceTessellation, ReportsAndTheirTexts) {
