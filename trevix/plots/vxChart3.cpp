@@ -56,6 +56,14 @@ void setDomain(TchDomainGaps& g, double lo, double hi) {
     g.add(hi, inf);
 }
 
+// A new plot of the kind for the chart, copied from p.
+template <class P>
+TbasicDataPlot* cloneAs(const P& p, TvxChart* chart) {
+    auto* copy = new P(chart, -1);
+    copy->assign(p);
+    return copy;
+}
+
 void stopAllSampling() {
     plotCancelFlag() = true;
     curveCancelFlag() = true;
@@ -95,6 +103,12 @@ Tch3Range T3FuncPlot::extent3D() {
         for (int32_t k = 0; k < 6; ++k)
             if (extent->hasBound(k)) widen(r.v[k % 3], r.v[k % 3 + 3], extent->bound(k));
     return r;
+}
+
+void T3FuncPlot::initKind(int32_t preset) {
+    initPlot();
+    initFuncPlot();
+    applyStylePreset(0, preset);
 }
 
 TbasicFuncPlot::TcancelAction T3FuncPlot::cancelAction() const { return &stopAllSampling; }
@@ -239,17 +253,9 @@ bool T3itPlot::styleFits(int32_t subPlot) {
            getBackPenColor(subPlot) == 0;
 }
 
-TxyzitPlot::TxyzitPlot(TvxChart* chart, int32_t index) : T3itPlot(chart, index) {
-    initPlot();
-    initFuncPlot();
-    applyStylePreset(0, 0);
-}
+TxyzitPlot::TxyzitPlot(TvxChart* chart, int32_t index) : T3itPlot(chart, index) { initKind(0); }
 
-TbasicDataPlot* TxyzitPlot::clone(TvxChart* c) const {
-    auto* p = new TxyzitPlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TxyzitPlot::clone(TvxChart* c) const { return cloneAs<TxyzitPlot>(*this, c); }
 
 void TxyzitPlot::pointAt(double t, TvorxPnt& raw) {
     raw = {nan, nan, nan};
@@ -263,17 +269,9 @@ void TxyzitPlot::pointAt(double t, TvorxPnt& raw) {
     releaseResult(r);
 }
 
-TraaitPlot::TraaitPlot(TvxChart* chart, int32_t index) : T3itPlot(chart, index) {
-    initPlot();
-    initFuncPlot();
-    applyStylePreset(0, 0);
-}
+TraaitPlot::TraaitPlot(TvxChart* chart, int32_t index) : T3itPlot(chart, index) { initKind(0); }
 
-TbasicDataPlot* TraaitPlot::clone(TvxChart* c) const {
-    auto* p = new TraaitPlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TraaitPlot::clone(TvxChart* c) const { return cloneAs<TraaitPlot>(*this, c); }
 
 void TraaitPlot::pointAt(double t, TvorxPnt& raw) {
     raw = {nan, nan, nan};
@@ -285,17 +283,9 @@ void TraaitPlot::pointAt(double t, TvorxPnt& raw) {
     releaseResult(r);
 }
 
-TrazitPlot::TrazitPlot(TvxChart* chart, int32_t index) : T3itPlot(chart, index) {
-    initPlot();
-    initFuncPlot();
-    applyStylePreset(0, 0);
-}
+TrazitPlot::TrazitPlot(TvxChart* chart, int32_t index) : T3itPlot(chart, index) { initKind(0); }
 
-TbasicDataPlot* TrazitPlot::clone(TvxChart* c) const {
-    auto* p = new TrazitPlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TrazitPlot::clone(TvxChart* c) const { return cloneAs<TrazitPlot>(*this, c); }
 
 void TrazitPlot::pointAt(double t, TvorxPnt& raw) {
     raw = {nan, nan, nan};
@@ -473,17 +463,9 @@ std::string T3SurfPlot::findingsText() const {
 
 // ---- z over (x, y)
 
-TzixyPlot::TzixyPlot(TvxChart* chart, int32_t index) : T3SurfPlot(chart, index) {
-    initPlot();
-    initFuncPlot();
-    applyStylePreset(0, 0);
-}
+TzixyPlot::TzixyPlot(TvxChart* chart, int32_t index) : T3SurfPlot(chart, index) { initKind(0); }
 
-TbasicDataPlot* TzixyPlot::clone(TvxChart* c) const {
-    auto* p = new TzixyPlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TzixyPlot::clone(TvxChart* c) const { return cloneAs<TzixyPlot>(*this, c); }
 
 void TzixyPlot::assignExtras(const TbasicFuncPlot& src) {
     T3SurfPlot::assignExtras(src);
@@ -589,17 +571,9 @@ void T3iuvPlot::readOwnFields(TvxFile& f) { readOwnBox(f, ownBoxSet, ownBox); }
 
 void T3iuvPlot::writeOwnFields(TvxFile& f) { writeOwnBox(f, ownBoxSet, ownBox); }
 
-TxyziuvPlot::TxyziuvPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) {
-    initPlot();
-    initFuncPlot();
-    applyStylePreset(0, 1);
-}
+TxyziuvPlot::TxyziuvPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) { initKind(1); }
 
-TbasicDataPlot* TxyziuvPlot::clone(TvxChart* c) const {
-    auto* p = new TxyziuvPlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TxyziuvPlot::clone(TvxChart* c) const { return cloneAs<TxyziuvPlot>(*this, c); }
 
 void TxyziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     raw = {nan, nan, nan};
@@ -612,17 +586,9 @@ void TxyziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     releaseResult(r);
 }
 
-TraaiuvPlot::TraaiuvPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) {
-    initPlot();
-    initFuncPlot();
-    applyStylePreset(0, 1);
-}
+TraaiuvPlot::TraaiuvPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) { initKind(1); }
 
-TbasicDataPlot* TraaiuvPlot::clone(TvxChart* c) const {
-    auto* p = new TraaiuvPlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TraaiuvPlot::clone(TvxChart* c) const { return cloneAs<TraaiuvPlot>(*this, c); }
 
 void TraaiuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     raw = {nan, nan, nan};
@@ -638,17 +604,9 @@ void TraaiuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     releaseResult(r);
 }
 
-TriaaPlot::TriaaPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) {
-    initPlot();
-    initFuncPlot();
-    applyStylePreset(0, 1);
-}
+TriaaPlot::TriaaPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) { initKind(1); }
 
-TbasicDataPlot* TriaaPlot::clone(TvxChart* c) const {
-    auto* p = new TriaaPlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TriaaPlot::clone(TvxChart* c) const { return cloneAs<TriaaPlot>(*this, c); }
 
 TUnicodeCharArray TriaaPlot::getParamName(int32_t i) const {
     return i == 0 ? ucText(u"a") : i == 1 ? ucText(u"c") : TUnicodeCharArray{};
@@ -672,17 +630,9 @@ void TriaaPlot::pointAt(double u, double v, TvorxPnt& raw) {
     releaseResult(r);
 }
 
-TraziuvPlot::TraziuvPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) {
-    initPlot();
-    initFuncPlot();
-    applyStylePreset(0, 0);
-}
+TraziuvPlot::TraziuvPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) { initKind(0); }
 
-TbasicDataPlot* TraziuvPlot::clone(TvxChart* c) const {
-    auto* p = new TraziuvPlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TraziuvPlot::clone(TvxChart* c) const { return cloneAs<TraziuvPlot>(*this, c); }
 
 void TraziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     raw = {nan, nan, nan};

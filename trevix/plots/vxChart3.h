@@ -46,6 +46,8 @@ public:
     TUnicodeCharArray getValueLetter() const override { return valueCaption(); }
 
 protected:
+    // The end of every leaf constructor: axes, domains and the kind's first style.
+    void initKind(int32_t preset);
     // One call of the formula with the plot's reused arguments; the result or nullptr.
     py::PyObject* evaluate(const std::string& params, const std::string& returns);
     // The chart's 3D box, or the default box without a chart.
