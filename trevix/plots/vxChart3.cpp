@@ -102,6 +102,10 @@ Tch3Range T3FuncPlot::extent3D() {
     if (extent && extent->dimensionCount() == 3)
         for (int32_t k = 0; k < 6; ++k)
             if (extent->hasBound(k)) widen(r.v[k % 3], r.v[k % 3 + 3], extent->bound(k));
+    // The chart widens its range by both bounds of every axis: an axis without content gives
+    // NaN, which it passes over, and not the empty box's infinities.
+    for (int32_t k = 0; k < 3; ++k)
+        if (!(r.v[k] <= r.v[k + 3])) r.v[k] = r.v[k + 3] = nan;
     return r;
 }
 

@@ -537,8 +537,20 @@ TEST_F(Plots3D, EveryKindIsMadeByItsClassIdWithItsDomainsAndStyle) {
         if (c.fill) {
             EXPECT_EQ(p->getFillColor(0), c.fill);
         }
-        EXPECT_EQ(p->extent3D().v[0], c.id == 0x7FFFFFEF ? -1 : std::numeric_limits<double>::infinity());
+        // Only z over (x, y) knows its x and y; an axis without content adds nothing to the chart.
+        const Tch3Range e = p->extent3D();
+        if (c.id == 0x7FFFFFEF) {
+            EXPECT_EQ(e.v[0], -1);
+            EXPECT_EQ(e.v[4], 1);
+        } else {
+            EXPECT_TRUE(std::isnan(e.v[0]) && std::isnan(e.v[4]));
+        }
+        EXPECT_TRUE(std::isnan(e.v[2]) && std::isnan(e.v[5]));
     }
+    const Tch3Range range = chart.dataRange3D();
+    EXPECT_EQ(range.v[0], -1);
+    EXPECT_EQ(range.v[3], 1);
+
     // A curve style with a fill, a surface pen of positive width: both restyled by preset 0.
     auto* curve = plot<TxyzitPlot>({});
     curve->subPlotAt(0)->fill()->setColor(0xFF112233);
