@@ -325,7 +325,8 @@ void T3SurfPlot::draw(TchDrawer& drawer) {
         surf->uMax = sampleRangeEnd(0);
         surf->vMin = sampleRangeStart(1);
         surf->vMax = sampleRangeEnd(1);
-        const bool reportWanted = runningFlag && !report.valid;
+        // The plot-source dialog sets the run flag while it runs the plot: that feed keeps its report.
+        const bool reportWanted = dialogRunFlag && !report.valid;
         surf->reportWanted = reportWanted;
         TSurfRec rec;
         surf->buildSurfRecord(rec);

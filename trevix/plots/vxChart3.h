@@ -157,8 +157,6 @@ public:
     std::unique_ptr<TchUvSurf> surf;
     tuvSurfReport report;
     double lineWeight = 0.4;
-    // Set by the plot-source dialog while it runs the plot: the next feed keeps its report.
-    bool runningFlag = false;
 
 protected:
     // Whether the surface's point lies on its mirror side (set by the point functions).

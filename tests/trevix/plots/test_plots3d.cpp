@@ -711,7 +711,7 @@ TEST_F(Plots3D, RecordsKeepReportsAndRangesAndDamagedOnesRaise) {
 
 TEST_F(Plots3D, AFedSurfaceKeepsTheReportOfItsRun) {
     auto* s = plot<TzixyPlot>({u"z = 4*x"});
-    s->runningFlag = true;
+    s->setDialogRun(true);
     s->draw(*drawer);
     ASSERT_TRUE(s->report.valid);
     // z = 4x leaves the box -1..1 beyond |x| = 1/4.
