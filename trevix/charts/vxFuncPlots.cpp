@@ -377,10 +377,14 @@ void TbasicFuncPlot::startCancelWindow() {
     }
     cfg.reserved = false;
     cfg.topMost = true;
-    cfg.onCancel = [] { plotCancelFlag() = true; };
+    cfg.onCancel = cancelAction();
     cfg.delayMs = 6000;
     cfg.caption = "Trevix: Click to Cancel Plot-Script";
     trevix::startCancelWindow(cfg);
+}
+
+TbasicFuncPlot::TcancelAction TbasicFuncPlot::cancelAction() const {
+    return [] { plotCancelFlag() = true; };
 }
 
 void TbasicFuncPlot::showMessages(const void* owner) {

@@ -54,6 +54,10 @@ public:
     virtual void assignExtras(const TbasicFuncPlot& src) { (void)src; }
     virtual void formulaChanged() {}
     virtual bool drawIncomplete() const { return false; }
+    // What the cancel window's button does, on the window's own thread: sets the flags that stop
+    // this kind's sampling.
+    using TcancelAction = void (*)();
+    virtual TcancelAction cancelAction() const;
 
     // ---- domain of parameter i: the stretch between its first and its last gap
     double domainLow(int32_t i) const;

@@ -1,5 +1,6 @@
 #include "trevix/charts/vxPlotList.h"
 
+#include <cstddef>
 #include <limits>
 #include <map>
 
@@ -90,12 +91,19 @@ void TdataPlots::read(TvxFile& f) {
     f.readInt32(n);
     // Each record holds at least its class id, flags, visible and equal-scale bytes.
     if (n > 0) requireBytes(f, int64_t(n) * 10);
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t id = 0;
-        f.readInt32(id);
-        TbasicDataPlot* plot = createPlot(id, chart_, -1);
-        if (!chart_) adopt(plot, -1);
-        plot->read(f);
+    // A damaged record leaves the list as it was: the plots read before it go too.
+    const size_t before = items_.size();
+    try {
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t id = 0;
+            f.readInt32(id);
+            TbasicDataPlot* plot = createPlot(id, chart_, -1);
+            if (!chart_) adopt(plot, -1);
+            plot->read(f);
+        }
+    } catch (...) {
+        if (items_.size() > before) items_.erase(items_.begin() + std::ptrdiff_t(before), items_.end());
+        throw;
     }
 }
 

@@ -1,0 +1,655 @@
+#include "trevix/plots/vxChart3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/charts/vxChDrawer.h"
+#include "trevix/charts/vxChLegend.h"
+#include "trevix/charts/vxChart.h"
+#include "trevix/charts/vxChartsInit.h"
+#include "trevix/charts/vxDomainGaps.h"
+#include "trevix/charts/vxFuncMesher.h"
+#include "trevix/charts/vxSpProps.h"
+#include "trevix/charts/vxSubPlot.h"
+#include "trevix/charts/vxTickSteps.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/plots/vxVorxCall.h"
+
+namespace trevix {
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+// The header flag of a surface plot whose record holds its report.
+constexpr uint32_t reportFlag = 1u << 24;
+
+void toRgbaSingles(Tcolor32 c, float out[4]) {
+    double rgba[4];
+    color32ToRgbaF(c, rgba);
+    for (int i = 0; i < 4; ++i) out[i] = float(rgba[i]);
+}
+
+void widen(double& lo, double& hi, double v) {
+    if (std::isnan(v)) return;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+}
+
+void sphericalPoint(double ox, double oy, double oz, double azm, double colat, double r, TvorxPnt& p) {
+    p = {ox + r * std::sin(colat) * std::cos(azm), oy + r * std::sin(colat) * std::sin(azm), oz + r * std::cos(colat)};
+}
+
+void cylindricalPoint(double ox, double oy, double oz, double azm, double z, double r, TvorxPnt& p) {
+    p = {ox + r * std::cos(azm), oy + r * std::sin(azm), oz + z};
+}
+
+// The domain of a variable written as its two outer gaps.
+void setDomain(TchDomainGaps& g, double lo, double hi) {
+    g.clear();
+    g.add(-inf, lo);
+    g.add(hi, inf);
+}
+
+// A new plot of the kind for the chart, copied from p.
+template <class P>
+TbasicDataPlot* cloneAs(const P& p, TvxChart* chart) {
+    auto* copy = new P(chart, -1);
+    copy->assign(p);
+    return copy;
+}
+
+void stopAllSampling() {
+    plotCancelFlag() = true;
+    curveCancelFlag() = true;
+    surfaceCancelFlag() = true;
+}
+
+}  // namespace
+
+void installPlots3D() {
+    registerPlotClass(TxyzitPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TxyzitPlot(c, i); });
+    registerPlotClass(TraaitPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TraaitPlot(c, i); });
+    registerPlotClass(TrazitPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TrazitPlot(c, i); });
+    registerPlotClass(TzixyPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TzixyPlot(c, i); });
+    registerPlotClass(TxyziuvPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TxyziuvPlot(c, i); });
+    registerPlotClass(TraaiuvPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TraaiuvPlot(c, i); });
+    registerPlotClass(TriaaPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TriaaPlot(c, i); });
+    registerPlotClass(TraziuvPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TraziuvPlot(c, i); });
+}
+
+namespace {
+
+// The program links the plots whole, so the kinds are known before the first doc is read.
+const bool installed = (installPlots3D(), true);
+
+}  // namespace
+
+// ---- T3FuncPlot ---------------------------------------------------------------------------------
+
+T3FuncPlot::T3FuncPlot(TvxChart* chart, int32_t index) : TbasicFuncPlot(chart, index) {}
+
+Tch3Range T3FuncPlot::contentBox() { return emptyRange3D(); }
+
+Tch3Range T3FuncPlot::extent3D() {
+    if (!visible) return emptyRange3D();
+    Tch3Range r = contentBox();
+    if (extent && extent->dimensionCount() == 3)
+        for (int32_t k = 0; k < 6; ++k)
+            if (extent->hasBound(k)) widen(r.v[k % 3], r.v[k % 3 + 3], extent->bound(k));
+    // The chart widens its range by both bounds of every axis: an axis without content gives
+    // NaN, which it passes over, and not the empty box's infinities.
+    for (int32_t k = 0; k < 3; ++k)
+        if (!(r.v[k] <= r.v[k + 3])) r.v[k] = r.v[k + 3] = nan;
+    return r;
+}
+
+void T3FuncPlot::initKind(int32_t preset) {
+    initPlot();
+    initFuncPlot();
+    applyStylePreset(0, preset);
+}
+
+TbasicFuncPlot::TcancelAction T3FuncPlot::cancelAction() const { return &stopAllSampling; }
+
+void T3FuncPlot::restyleSubPlots() {
+    for (int32_t i = 0; i < subPlotCount(); ++i)
+        if (!styleFits(i)) applyStylePreset(i, 0);
+}
+
+void T3FuncPlot::applyStyleFrom(TdiffPlotCfg* cfg) {
+    TbasicFuncPlot::applyStyleFrom(cfg);
+    restyleSubPlots();
+}
+
+py::PyObject* T3FuncPlot::evaluate(const std::string& params, const std::string& returns) {
+    return callFunction(args_, params, returns);
+}
+
+void T3FuncPlot::sceneBox(double box[6]) const {
+    for (int k = 0; k < 3; ++k) {
+        double lo = chart ? chart->box3D.v[k] : -100, hi = chart ? chart->box3D.v[k + 3] : 100;
+        // An axis without a range takes the default box's.
+        if (!(std::isfinite(lo) && std::isfinite(hi) && lo <= hi)) lo = -100, hi = 100;
+        box[k] = lo;
+        box[k + 3] = hi;
+    }
+}
+
+void T3FuncPlot::readOwnBox(TvxFile& f, bool& set, double box[6]) {
+    bool s = false;
+    f.readBool(s);
+    double b[6] = {0, 0, 0, 0, 0, 0};
+    if (s) {
+        requireBytes(f, 6 * 8);
+        for (double& v : b) f.readDouble(v);
+    }
+    set = s;
+    std::copy(b, b + 6, box);
+}
+
+void T3FuncPlot::writeOwnBox(TvxFile& f, bool set, const double box[6]) {
+    f.writeBool(set);
+    if (set)
+        for (int i = 0; i < 6; ++i) f.writeDouble(box[i]);
+}
+
+// ---- curves -------------------------------------------------------------------------------------
+
+T3itPlot::T3itPlot(TvxChart* chart, int32_t index) : T3FuncPlot(chart, index) {}
+
+T3itPlot::~T3itPlot() = default;
+
+void T3itPlot::draw(TchDrawer& drawer) {
+    if (lacksFormula() || running) return;
+    if (!curve) {
+        double box[6];
+        sceneBox(box);
+        tdim3CurveCfg cfg;
+        cfg.pointAt = [this](double t, TvorxPnt& raw) { pointAt(t, raw); };
+        cfg.gaps = domains.empty() ? nullptr : domains[0].get();
+        double least = inf, greatest = 0;
+        for (int k = 0; k < 3; ++k) {
+            cfg.boxMin[k] = box[k];
+            cfg.boxMax[k] = box[k + 3];
+            least = std::min(least, box[k + 3] - box[k]);
+            greatest = std::max(greatest, box[k + 3] - box[k]);
+        }
+        for (int k = 0; k < 3; ++k) cfg.resolution[k] = 0.0005 * least + 0.0005 * (box[k + 3] - box[k]);
+        cfg.xTransform = [this](double v) { return xToAxis(v); };
+        cfg.yTransform = [this](double v) { return yToAxis(v); };
+        cfg.zTransform = [this](double v) { return zToAxis(v); };
+        cfg.reductionFactor = 0.1;
+        curve = std::make_unique<tchDim3Curve>(cfg);
+        const TpenStyle* pen = subPlotAt(0)->pen();
+        const double cm = pen->width / TvxSysBase::unitsPerCm;
+        curve->tubeDiameter = float(greatest > 0 ? cm * (least / greatest) : cm);
+        toRgbaSingles(pen->color, curve->color);
+    }
+    try {
+        curve->tMin = sampleRangeStart(0);
+        curve->tMax = sampleRangeEnd(0);
+        TCurveRec rec;
+        curve->buildCurveRecord(rec);
+        drawer.sceneAddCurveRecord(&rec, curve->memoryEstimate);
+    } catch (...) {
+        finishRun(false);
+        throw;
+    }
+    finishRun(false);
+}
+
+void T3itPlot::readExtras(TvxFile& f) { readOwnBox(f, ownBoxSet, ownBox); }
+
+void T3itPlot::writeExtras(TvxFile& f) { writeOwnBox(f, ownBoxSet, ownBox); }
+
+void T3itPlot::assignExtras(const TbasicFuncPlot& src) {
+    curve.reset();
+    if (auto* p = dynamic_cast<const T3itPlot*>(&src)) {
+        ownBoxSet = p->ownBoxSet;
+        std::copy(p->ownBox, p->ownBox + 6, ownBox);
+    }
+}
+
+void T3itPlot::resetDomain() {
+    if (!domains.empty()) setDomain(*domains[0], 0, 6.2832);
+}
+
+TUnicodeCharArray T3itPlot::getParamName(int32_t i) const { return i == 0 ? ucText(u"t") : TUnicodeCharArray{}; }
+
+TUnicodeCharArray T3itPlot::formulaCaption(int32_t i) const {
+    TUnicodeCharArray s = defaultSubPlotCaption(i);
+    const TUnicodeCharArray t = ucText(u"(t)");
+    s.insert(s.end(), t.begin(), t.end());
+    return s;
+}
+
+bool T3itPlot::penWidthAt(int32_t i, int32_t k, double& width) const {
+    (void)i;
+    static const int32_t hundredths[9] = {13, 18, 25, 35, 50, 70, 100, 140, 200};
+    if (k < 0 || k > 8) {
+        width = 0;
+        return false;
+    }
+    width = TvxSysBase::unitsPerHimetric * hundredths[k];
+    return true;
+}
+
+void T3itPlot::applyStylePreset(int32_t subPlot, int32_t preset) {
+    (void)preset;
+    double w = 0;
+    penWidthAt(subPlot, 6, w);
+    subPlotAt(subPlot)->pen()->setColorWidth(0xFFC0C0C0, w);
+    subPlotAt(subPlot)->fill()->setNone();
+}
+
+bool T3itPlot::styleFits(int32_t subPlot) {
+    TsubPlot* sp = subPlotAt(subPlot);
+    const TpenStyle* pen = sp->pen();
+    const TfillStyle* fill = sp->fill();
+    const bool widthOk = pen->width > 0 || std::isnan(pen->width);
+    return !(fill && fill->isVisible()) && pen->isVisible() && pen->color != placeholderColor && widthOk &&
+           getBackPenColor(subPlot) == 0;
+}
+
+TxyzitPlot::TxyzitPlot(TvxChart* chart, int32_t index) : T3itPlot(chart, index) { initKind(0); }
+
+TbasicDataPlot* TxyzitPlot::clone(TvxChart* c) const { return cloneAs<TxyzitPlot>(*this, c); }
+
+void TxyzitPlot::pointAt(double t, TvorxPnt& raw) {
+    raw = {nan, nan, nan};
+    args_.assign({nan, nan, nan, t});
+    py::PyObject* r = evaluate("x, y, z, t", "x, y, z");
+    if (!r) return;
+    std::vector<double> v;
+    // Each coordinate is taken when it converts.
+    resultTuple(r, 3, v);
+    raw = {v[0], v[1], v[2]};
+    releaseResult(r);
+}
+
+TraaitPlot::TraaitPlot(TvxChart* chart, int32_t index) : T3itPlot(chart, index) { initKind(0); }
+
+TbasicDataPlot* TraaitPlot::clone(TvxChart* c) const { return cloneAs<TraaitPlot>(*this, c); }
+
+void TraaitPlot::pointAt(double t, TvorxPnt& raw) {
+    raw = {nan, nan, nan};
+    args_.assign({0, 0, 0, nan, nan, nan, t});
+    py::PyObject* r = evaluate("originX, originY, originZ, azm, colat, r, t", "originX, originY, originZ, azm, colat, r");
+    if (!r) return;
+    std::vector<double> v;
+    if (resultTuple(r, 6, v)) sphericalPoint(v[0], v[1], v[2], v[3], v[4], v[5], raw);
+    releaseResult(r);
+}
+
+TrazitPlot::TrazitPlot(TvxChart* chart, int32_t index) : T3itPlot(chart, index) { initKind(0); }
+
+TbasicDataPlot* TrazitPlot::clone(TvxChart* c) const { return cloneAs<TrazitPlot>(*this, c); }
+
+void TrazitPlot::pointAt(double t, TvorxPnt& raw) {
+    raw = {nan, nan, nan};
+    args_.assign({0, 0, 0, nan, nan, nan, t});
+    py::PyObject* r = evaluate("originX, originY, originZ, azm, z, r, t", "originX, originY, originZ, azm, z, r");
+    if (!r) return;
+    std::vector<double> v;
+    if (resultTuple(r, 6, v)) cylindricalPoint(v[0], v[1], v[2], v[3], v[4], v[5], raw);
+    releaseResult(r);
+}
+
+// ---- surfaces -----------------------------------------------------------------------------------
+
+T3SurfPlot::T3SurfPlot(TvxChart* chart, int32_t index) : T3FuncPlot(chart, index) {}
+
+T3SurfPlot::~T3SurfPlot() = default;
+
+void T3SurfPlot::draw(TchDrawer& drawer) {
+    if (lacksFormula() || running) return;
+    if (!surf) {
+        tuvSurfCfg cfg;
+        cfg.pointAt = [this](double u, double v, TvorxPnt& raw) { pointAt(u, v, raw); };
+        sceneBox(cfg.clipBox);
+        cfg.xTransform = [this](double v) { return xToAxis(v); };
+        cfg.yTransform = [this](double v) { return yToAxis(v); };
+        cfg.zTransform = [this](double v) { return zToAxis(v); };
+        surf = std::make_unique<TchUvSurf>(cfg);
+    }
+    // The style follows the plot's colours and the picture's line weight at every feed.
+    surfaceStyle(surf->style);
+    try {
+        surf->uMin = sampleRangeStart(0);
+        surf->uMax = sampleRangeEnd(0);
+        surf->vMin = sampleRangeStart(1);
+        surf->vMax = sampleRangeEnd(1);
+        // The plot-source dialog sets the run flag while it runs the plot: that feed keeps its report.
+        const bool reportWanted = dialogRunFlag && !report.valid;
+        surf->reportWanted = reportWanted;
+        TSurfRec rec;
+        surf->buildSurfRecord(rec);
+        drawer.sceneAddSurfaceRecord(&rec, surf->memoryEstimate);
+        // Later feeds sample only what reached the box.
+        if (reportWanted) report = surf->report;
+    } catch (...) {
+        finishRun(false);
+        throw;
+    }
+    finishRun(false);
+}
+
+void T3SurfPlot::updateStreamFlags() {
+    T3FuncPlot::updateStreamFlags();
+    if (report.valid)
+        streamFlags |= reportFlag;
+    else
+        streamFlags &= ~reportFlag;
+}
+
+void T3SurfPlot::readExtras(TvxFile& f) {
+    tuvSurfReport r;
+    if (streamFlags & reportFlag) {
+        requireBytes(f, 2 + 4 * 8);
+        uint16_t word = 0;
+        f.readWord(word);
+        f.readDouble(r.uMin);
+        f.readDouble(r.uMax);
+        f.readDouble(r.vMin);
+        f.readDouble(r.vMax);
+        r.valid = true;
+    }
+    readOwnFields(f);
+    report = r;
+    surf.reset();
+}
+
+void T3SurfPlot::writeExtras(TvxFile& f) {
+    if (streamFlags & reportFlag) {
+        f.writeWord(1);
+        f.writeDouble(report.uMin);
+        f.writeDouble(report.uMax);
+        f.writeDouble(report.vMin);
+        f.writeDouble(report.vMax);
+    }
+    writeOwnFields(f);
+}
+
+void T3SurfPlot::assignExtras(const TbasicFuncPlot& src) {
+    surf.reset();
+    if (auto* p = dynamic_cast<const T3SurfPlot*>(&src)) {
+        report = p->report;
+        lineWeight = p->lineWeight;
+    }
+}
+
+void T3SurfPlot::setExtentLimit(int32_t axis, bool isMax, bool enabled, double value) {
+    // What reached the box before says nothing about the new extent.
+    clearFindings();
+    T3FuncPlot::setExtentLimit(axis, isMax, enabled, value);
+}
+
+void T3SurfPlot::collectLegendItems(std::vector<TObject*>& list) {
+    if (legend->mode > 1) return;
+    const TUnicodeCharArray text = legend->mode == 0 ? getDisplayName() : getSubPlotDisplayName(0);
+    legendBackFill_ = TfillStyle::createColor(getBackFillColor(0));
+    list.push_back(new TchLegendItemDblBrushRect(text, subPlotAt(0)->fill(), legendBackFill_.get(), int32_t(0xFF000000)));
+}
+
+double T3SurfPlot::sampleRangeStart(int32_t i) {
+    if (report.valid) return i == 0 ? report.uMin : report.vMin;
+    return domainLow(i);
+}
+
+double T3SurfPlot::sampleRangeEnd(int32_t i) {
+    if (report.valid) return i == 0 ? report.uMax : report.vMax;
+    return domainHigh(i);
+}
+
+void T3SurfPlot::surfaceStyle(tuvSurfStyle& style) {
+    toRgbaSingles(getFillColor(0), style.colors[0]);
+    toRgbaSingles(getPenColor(0), style.colors[1]);
+    toRgbaSingles(getBackFillColor(0), style.colors[2]);
+    toRgbaSingles(getBackPenColor(0), style.colors[3]);
+    style.lineFreqU = 0;
+    style.lineFreqV = 0;
+    style.lineWeight = float(lineWeight);
+    const TgridDelta u = getPenGridDelta0(0), v = getPenGridDelta1(0);
+    style.uLines = {u.mode, u.delta};
+    style.vLines = {v.mode, v.delta};
+}
+
+void T3SurfPlot::resetCellLines(int32_t subPlot) {
+    setPenGridDelta0(subPlot, {0, 40});
+    setPenGridDelta1(subPlot, {0, 40});
+}
+
+void T3SurfPlot::applyStylePreset(int32_t subPlot, int32_t preset) {
+    struct Tscheme {
+        Tcolor32 fill, pen, fill2, pen2;
+    };
+    static const Tscheme schemes[4] = {
+        {0xFF32CD32, 0xFF006400, 0xFF4169E1, 0xFF00008B},
+        {0xFF4169E1, 0xFF00008B, 0xFF32CD32, 0xFF006400},
+        {0xFFFF3333, 0xFFFFFFFF, 0xFF999999, 0xFFFFFFFF},
+        {0xFF33FF33, 0xFF008000, 0xFF3333FF, 0xFF87CEEB},
+    };
+    const Tscheme s = preset >= 0 && preset < 4 ? schemes[preset] : Tscheme{0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};
+    setFillColor(subPlot, s.fill);
+    setBackFillColor(subPlot, s.fill2);
+    resetCellLines(subPlot);
+    subPlotAt(subPlot)->pen()->setColorWidth(s.pen, -1);
+    setBackPenColor(subPlot, s.pen2);
+}
+
+bool T3SurfPlot::styleFits(int32_t subPlot) {
+    TsubPlot* sp = subPlotAt(subPlot);
+    const TpenStyle* pen = sp->pen();
+    const TfillStyle* fill = sp->fill();
+    const Tcolor32 fill2 = getBackFillColor(subPlot), pen2 = getBackPenColor(subPlot);
+    const bool widthOk = pen->width < 0 || std::isnan(pen->width);
+    return fill && fill->isVisible() && fill->color != placeholderColor && fill2 != 0 && fill2 != placeholderColor &&
+           pen2 != 0 && pen2 != placeholderColor && pen->isVisible() && pen->color != placeholderColor && widthOk;
+}
+
+std::string T3SurfPlot::findingsText() const {
+    if (!report.valid) return {};
+    tuvSurf s;
+    s.report = report;
+    tuvsReportFmt names;
+    const TUnicodeCharArray u = getParamName(0), v = getParamName(1);
+    names.uName.assign(u.begin(), u.end());
+    names.vName.assign(v.begin(), v.end());
+    std::string text;
+    s.writeReport(names, text);
+    return text;
+}
+
+// ---- z over (x, y)
+
+TzixyPlot::TzixyPlot(TvxChart* chart, int32_t index) : T3SurfPlot(chart, index) { initKind(0); }
+
+TbasicDataPlot* TzixyPlot::clone(TvxChart* c) const { return cloneAs<TzixyPlot>(*this, c); }
+
+void TzixyPlot::assignExtras(const TbasicFuncPlot& src) {
+    T3SurfPlot::assignExtras(src);
+    if (auto* p = dynamic_cast<const TzixyPlot*>(&src)) {
+        ownZRangeSet = p->ownZRangeSet;
+        ownZRange[0] = p->ownZRange[0];
+        ownZRange[1] = p->ownZRange[1];
+    }
+}
+
+Tch3Range TzixyPlot::contentBox() {
+    Tch3Range r = emptyRange3D();
+    r.v[0] = domainLow(0);
+    r.v[3] = domainHigh(0);
+    r.v[1] = domainLow(1);
+    r.v[4] = domainHigh(1);
+    if (ownZRangeSet) {
+        if (std::isnan(ownZRange[0]) || std::isnan(ownZRange[1])) {
+            ownZRange[0] = -1;
+            ownZRange[1] = 1;
+        }
+        r.v[2] = ownZRange[0];
+        r.v[5] = ownZRange[1];
+    }
+    return r;
+}
+
+void TzixyPlot::resetDomain() {
+    if (domains.size() < 2) return;
+    setDomain(*domains[0], -1, 1);
+    setDomain(*domains[1], -1, 1);
+}
+
+TUnicodeCharArray TzixyPlot::getParamName(int32_t i) const {
+    return i == 0 ? ucText(u"x") : i == 1 ? ucText(u"y") : TUnicodeCharArray{};
+}
+
+TUnicodeCharArray TzixyPlot::formulaCaption(int32_t i) const {
+    (void)i;
+    return ucText(u"(xy)");
+}
+
+void TzixyPlot::pointAt(double u, double v, TvorxPnt& raw) {
+    raw = {nan, nan, nan};
+    args_.assign({nan, u, v});
+    py::PyObject* r = evaluate("z, x, y", "z");
+    if (!r) return;
+    double z = nan;
+    if (resultNumber(r, z)) raw = {u, v, z};
+    releaseResult(r);
+}
+
+void TzixyPlot::readOwnFields(TvxFile& f) {
+    bool set = false;
+    f.readBool(set);
+    double range[2] = {0, 0};
+    if (set) {
+        requireBytes(f, 2 * 8);
+        f.readDouble(range[0]);
+        f.readDouble(range[1]);
+    }
+    ownZRangeSet = set;
+    ownZRange[0] = range[0];
+    ownZRange[1] = range[1];
+}
+
+void TzixyPlot::writeOwnFields(TvxFile& f) {
+    f.writeBool(ownZRangeSet);
+    if (ownZRangeSet) {
+        f.writeDouble(ownZRange[0]);
+        f.writeDouble(ownZRange[1]);
+    }
+}
+
+// ---- (u, v) surfaces
+
+T3iuvPlot::T3iuvPlot(TvxChart* chart, int32_t index) : T3SurfPlot(chart, index) {}
+
+void T3iuvPlot::assignExtras(const TbasicFuncPlot& src) {
+    T3SurfPlot::assignExtras(src);
+    if (auto* p = dynamic_cast<const T3iuvPlot*>(&src)) {
+        ownBoxSet = p->ownBoxSet;
+        std::copy(p->ownBox, p->ownBox + 6, ownBox);
+    }
+}
+
+void T3iuvPlot::resetDomain() {
+    if (domains.size() < 2) return;
+    setDomain(*domains[0], 0, 6.2832);
+    setDomain(*domains[1], 0, 3.1416);
+}
+
+TUnicodeCharArray T3iuvPlot::getParamName(int32_t i) const {
+    return i == 0 ? ucText(u"u") : i == 1 ? ucText(u"v") : TUnicodeCharArray{};
+}
+
+TUnicodeCharArray T3iuvPlot::formulaCaption(int32_t i) const {
+    (void)i;
+    return ucText(u"(uv)");
+}
+
+void T3iuvPlot::readOwnFields(TvxFile& f) { readOwnBox(f, ownBoxSet, ownBox); }
+
+void T3iuvPlot::writeOwnFields(TvxFile& f) { writeOwnBox(f, ownBoxSet, ownBox); }
+
+TxyziuvPlot::TxyziuvPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) { initKind(1); }
+
+TbasicDataPlot* TxyziuvPlot::clone(TvxChart* c) const { return cloneAs<TxyziuvPlot>(*this, c); }
+
+void TxyziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
+    raw = {nan, nan, nan};
+    args_.assign({nan, nan, nan, u, v});
+    py::PyObject* r = evaluate("x, y, z, u, v", "x, y, z");
+    if (!r) return;
+    std::vector<double> w;
+    resultTuple(r, 3, w);
+    raw = {w[0], w[1], w[2]};
+    releaseResult(r);
+}
+
+TraaiuvPlot::TraaiuvPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) { initKind(1); }
+
+TbasicDataPlot* TraaiuvPlot::clone(TvxChart* c) const { return cloneAs<TraaiuvPlot>(*this, c); }
+
+void TraaiuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
+    raw = {nan, nan, nan};
+    args_.assign({0, 0, 0, nan, nan, nan, u, v});
+    py::PyObject* r =
+        evaluate("originX, originY, originZ, azm, colat, r, u, v", "originX, originY, originZ, azm, colat, r");
+    if (!r) return;
+    std::vector<double> w;
+    if (resultTuple(r, 6, w)) {
+        sphericalPoint(w[0], w[1], w[2], w[3], w[4], w[5], raw);
+        setMirrorSide(std::sin(w[4]) < 0);
+    }
+    releaseResult(r);
+}
+
+TriaaPlot::TriaaPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) { initKind(1); }
+
+TbasicDataPlot* TriaaPlot::clone(TvxChart* c) const { return cloneAs<TriaaPlot>(*this, c); }
+
+TUnicodeCharArray TriaaPlot::getParamName(int32_t i) const {
+    return i == 0 ? ucText(u"a") : i == 1 ? ucText(u"c") : TUnicodeCharArray{};
+}
+
+TUnicodeCharArray TriaaPlot::formulaCaption(int32_t i) const {
+    (void)i;
+    return ucText(u"(azm,colat)");
+}
+
+void TriaaPlot::pointAt(double u, double v, TvorxPnt& raw) {
+    raw = {nan, nan, nan};
+    args_.assign({0, 0, 0, nan, u, v});
+    py::PyObject* r = evaluate("originX, originY, originZ, r, azm, colat", "originX, originY, originZ, r");
+    if (!r) return;
+    std::vector<double> w;
+    if (resultTuple(r, 4, w)) {
+        sphericalPoint(w[0], w[1], w[2], u, v, w[3], raw);
+        setMirrorSide(std::sin(v) < 0);
+    }
+    releaseResult(r);
+}
+
+TraziuvPlot::TraziuvPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) { initKind(0); }
+
+TbasicDataPlot* TraziuvPlot::clone(TvxChart* c) const { return cloneAs<TraziuvPlot>(*this, c); }
+
+void TraziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
+    raw = {nan, nan, nan};
+    args_.assign({0, 0, 0, nan, nan, nan, u, v});
+    py::PyObject* r = evaluate("originX, originY, originZ, azm, z, r, u, v", "originX, originY, originZ, azm, z, r");
+    if (!r) return;
+    std::vector<double> w;
+    if (resultTuple(r, 6, w)) {
+        cylindricalPoint(w[0], w[1], w[2], w[3], w[4], w[5], raw);
+        setMirrorSide(w[5] < 0);
+    }
+    releaseResult(r);
+}
+
+}  // namespace trevix

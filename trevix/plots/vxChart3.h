@@ -1,0 +1,251 @@
+// The 3D formula plots of charts: space curves x(t), y(t), z(t) in Cartesian, spherical and
+// cylindrical form, and surfaces: z over (x, y), (u, v) surfaces in the three forms, and a radius
+// over azimuth and colatitude. Each evaluates its formula through the embedded interpreter, feeds
+// a sampled curve or a tessellated surface with the points, and hands the result to the chart's
+// 3D scene.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trevix/charts/vxFuncPlots.h"
+#include "trevix/plots/vxUvSurf.h"
+#include "trevix/plots/vxVorxCurve.h"
+
+namespace trevix {
+
+class TfillStyle;
+
+// Registers the eight kinds with the chart's plot factory.
+void installPlots3D();
+
+class T3FuncPlot : public TbasicFuncPlot {
+public:
+    T3FuncPlot(TvxChart* chart, int32_t index);
+
+    int32_t dimensionCount() const override { return 3; }
+    bool isEmpty() const override { return false; }
+    Tch3Range extent3D() override;
+    TcancelAction cancelAction() const override;
+
+    // ---- virtual operations added, in slot order
+    virtual double sampleRangeStart(int32_t i) { return domainLow(i); }
+    virtual double sampleRangeEnd(int32_t i) { return domainHigh(i); }
+    virtual Tch3Range contentBox();
+    virtual void applyStylePreset(int32_t subPlot, int32_t preset) = 0;
+    // Whether the sub-plot's style suits the kind; one that does not gets preset 0.
+    virtual bool styleFits(int32_t subPlot) = 0;
+    virtual bool lacksFormula() const { return formulaLines.empty(); }
+    virtual TUnicodeCharArray valueCaption() const = 0;
+    virtual TUnicodeCharArray formulaCaption(int32_t i) const { return defaultSubPlotCaption(i); }
+
+    void restyleSubPlots();
+    void applyStyleFrom(TdiffPlotCfg* cfg) override;
+    TUnicodeCharArray getValueLetter() const override { return valueCaption(); }
+
+protected:
+    // The end of every leaf constructor: axes, domains and the kind's first style.
+    void initKind(int32_t preset);
+    // One call of the formula with the plot's reused arguments; the result or nullptr.
+    py::PyObject* evaluate(const std::string& params, const std::string& returns);
+    // The chart's 3D box, or the default box without a chart.
+    void sceneBox(double box[6]) const;
+    // Reads the stored own box (flag, then six doubles when set) whole before taking it.
+    static void readOwnBox(TvxFile& f, bool& set, double box[6]);
+    static void writeOwnBox(TvxFile& f, bool set, const double box[6]);
+
+    std::vector<double> args_;
+};
+
+// ---- space curves over t
+
+class T3itPlot : public T3FuncPlot {
+public:
+    T3itPlot(TvxChart* chart, int32_t index);
+    ~T3itPlot() override;
+
+    void draw(TchDrawer& drawer) override;
+    void freeCaches() override { curve.reset(); }
+    void readExtras(TvxFile& f) override;
+    void writeExtras(TvxFile& f) override;
+    void assignExtras(const TbasicFuncPlot& src) override;
+    void resetDomain() override;
+    TUnicodeCharArray getParamName(int32_t i) const override;
+    bool penWidthAt(int32_t i, int32_t k, double& width) const override;
+    void applyStylePreset(int32_t subPlot, int32_t preset) override;
+    bool styleFits(int32_t subPlot) override;
+    TUnicodeCharArray formulaCaption(int32_t i) const override;
+
+    virtual void pointAt(double t, TvorxPnt& raw) = 0;
+
+    std::unique_ptr<tchDim3Curve> curve;
+    bool ownBoxSet = false;
+    double ownBox[6] = {0, 0, 0, 0, 0, 0};
+};
+
+class TxyzitPlot : public T3itPlot {
+public:
+    static constexpr int32_t classIdValue = 0x7FFFFFEE;
+    TxyzitPlot(TvxChart* chart, int32_t index);
+    int32_t classid() const override { return classIdValue; }
+    TbasicDataPlot* clone(TvxChart* chart) const override;
+    TUnicodeCharArray valueCaption() const override { return ucText(u"xyz"); }
+    void pointAt(double t, TvorxPnt& raw) override;
+};
+
+class TraaitPlot : public T3itPlot {
+public:
+    static constexpr int32_t classIdValue = 0x7FFFFFEC;
+    TraaitPlot(TvxChart* chart, int32_t index);
+    int32_t classid() const override { return classIdValue; }
+    TbasicDataPlot* clone(TvxChart* chart) const override;
+    TUnicodeCharArray valueCaption() const override { return ucText(u"spherical"); }
+    void pointAt(double t, TvorxPnt& raw) override;
+};
+
+class TrazitPlot : public T3itPlot {
+public:
+    static constexpr int32_t classIdValue = 0x7FFFFFEB;
+    TrazitPlot(TvxChart* chart, int32_t index);
+    int32_t classid() const override { return classIdValue; }
+    TbasicDataPlot* clone(TvxChart* chart) const override;
+    TUnicodeCharArray valueCaption() const override { return ucText(u"cylindrical"); }
+    void pointAt(double t, TvorxPnt& raw) override;
+};
+
+// ---- surfaces
+
+class T3SurfPlot : public T3FuncPlot {
+public:
+    T3SurfPlot(TvxChart* chart, int32_t index);
+    ~T3SurfPlot() override;
+
+    int32_t paramCount() const override { return 2; }
+    void draw(TchDrawer& drawer) override;
+    void freeCaches() override { surf.reset(); }
+    void updateStreamFlags() override;
+    void readExtras(TvxFile& f) override;
+    void writeExtras(TvxFile& f) override;
+    void assignExtras(const TbasicFuncPlot& src) override;
+    void setExtentLimit(int32_t axis, bool isMax, bool enabled, double value) override;
+    void collectLegendItems(std::vector<TObject*>& list) override;
+    double* pictureWidthFactor() override { return &lineWeight; }
+    bool supportsFill() const override { return true; }
+    bool supportsBackFillColor() const override { return true; }
+    bool supportsBackPenColor() const override { return true; }
+    bool supportsPenGridDelta0() const override { return true; }
+    bool supportsPenGridDelta1() const override { return true; }
+    bool penMayBeOff() const override { return false; }
+    double sampleRangeStart(int32_t i) override;
+    double sampleRangeEnd(int32_t i) override;
+    void applyStylePreset(int32_t subPlot, int32_t preset) override;
+    bool styleFits(int32_t subPlot) override;
+
+    virtual void surfaceStyle(tuvSurfStyle& style);
+    virtual void pointAt(double u, double v, TvorxPnt& raw) = 0;
+
+    // The findings of the plot-source dialog: the report of the last run.
+    bool canRun() const { return true; }
+    bool hasFindings() const { return report.valid; }
+    std::string findingsText() const;
+    void clearFindings() { report.valid = false; }
+    // Line specifications of a sub-plot back to decimal with 40 lines.
+    void resetCellLines(int32_t subPlot);
+
+    std::unique_ptr<TchUvSurf> surf;
+    tuvSurfReport report;
+    double lineWeight = 0.4;
+
+protected:
+    // Whether the surface's point lies on its mirror side (set by the point functions).
+    void setMirrorSide(bool on) {
+        if (surf) surf->mirrorSide = on;
+    }
+    virtual void readOwnFields(TvxFile& f) = 0;
+    virtual void writeOwnFields(TvxFile& f) = 0;
+    std::unique_ptr<TfillStyle> legendBackFill_;
+};
+
+class TzixyPlot : public T3SurfPlot {
+public:
+    static constexpr int32_t classIdValue = 0x7FFFFFEF;
+    TzixyPlot(TvxChart* chart, int32_t index);
+    int32_t classid() const override { return classIdValue; }
+    TbasicDataPlot* clone(TvxChart* chart) const override;
+    void assignExtras(const TbasicFuncPlot& src) override;
+    Tch3Range contentBox() override;
+    void resetDomain() override;
+    TUnicodeCharArray getParamName(int32_t i) const override;
+    TUnicodeCharArray valueCaption() const override { return ucText(u"z"); }
+    TUnicodeCharArray formulaCaption(int32_t i) const override;
+    void pointAt(double u, double v, TvorxPnt& raw) override;
+
+    bool ownZRangeSet = false;
+    double ownZRange[2] = {0, 0};
+
+protected:
+    void readOwnFields(TvxFile& f) override;
+    void writeOwnFields(TvxFile& f) override;
+};
+
+class T3iuvPlot : public T3SurfPlot {
+public:
+    T3iuvPlot(TvxChart* chart, int32_t index);
+    void assignExtras(const TbasicFuncPlot& src) override;
+    void resetDomain() override;
+    TUnicodeCharArray getParamName(int32_t i) const override;
+    TUnicodeCharArray formulaCaption(int32_t i) const override;
+
+    bool ownBoxSet = false;
+    double ownBox[6] = {0, 0, 0, 0, 0, 0};
+
+protected:
+    void readOwnFields(TvxFile& f) override;
+    void writeOwnFields(TvxFile& f) override;
+};
+
+class TxyziuvPlot : public T3iuvPlot {
+public:
+    static constexpr int32_t classIdValue = 0x7FFFFFED;
+    TxyziuvPlot(TvxChart* chart, int32_t index);
+    int32_t classid() const override { return classIdValue; }
+    TbasicDataPlot* clone(TvxChart* chart) const override;
+    TUnicodeCharArray valueCaption() const override { return ucText(u"xyz"); }
+    void pointAt(double u, double v, TvorxPnt& raw) override;
+};
+
+class TraaiuvPlot : public T3iuvPlot {
+public:
+    static constexpr int32_t classIdValue = 0x7FFFFFEA;
+    TraaiuvPlot(TvxChart* chart, int32_t index);
+    int32_t classid() const override { return classIdValue; }
+    TbasicDataPlot* clone(TvxChart* chart) const override;
+    TUnicodeCharArray valueCaption() const override { return ucText(u"spherical"); }
+    void pointAt(double u, double v, TvorxPnt& raw) override;
+};
+
+class TriaaPlot : public T3iuvPlot {
+public:
+    static constexpr int32_t classIdValue = 0x7FFFFFE9;
+    TriaaPlot(TvxChart* chart, int32_t index);
+    int32_t classid() const override { return classIdValue; }
+    TbasicDataPlot* clone(TvxChart* chart) const override;
+    TUnicodeCharArray valueCaption() const override { return ucText(u"r"); }
+    TUnicodeCharArray getParamName(int32_t i) const override;
+    TUnicodeCharArray formulaCaption(int32_t i) const override;
+    void pointAt(double u, double v, TvorxPnt& raw) override;
+};
+
+class TraziuvPlot : public T3iuvPlot {
+public:
+    static constexpr int32_t classIdValue = 0x7FFFFFE8;
+    TraziuvPlot(TvxChart* chart, int32_t index);
+    int32_t classid() const override { return classIdValue; }
+    TbasicDataPlot* clone(TvxChart* chart) const override;
+    TUnicodeCharArray valueCaption() const override { return ucText(u"cylindrical"); }
+    void pointAt(double u, double v, TvorxPnt& raw) override;
+};
+
+}  // namespace trevix
