@@ -51,40 +51,53 @@ bool isSvgFileName(const std::string& file) {
 TimportBusyCursor::TimportBusyCursor() : previous_(screenCursor()) { setScreenCursor(crHourGlass); }
 TimportBusyCursor::~TimportBusyCursor() { setScreenCursor(previous_); }
 
-TembSvgDlg::TembSvgDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName(QStringLiteral("embSvgDlg"));
-    setWindowTitle(QStringLiteral("Import SVG Shapes from SVG File"));
+TimportFileDlg::TimportFileDlg(QWidget* parent) : TvxDlg(parent) {
     inform = [](const std::string& text) { showInformation(text); };
-    chooseFile = [this] { return chooseImportFile(2, this); };
-    auto* rows = new QVBoxLayout(this);
-    auto* fileRow = new QHBoxLayout;
     srcFileEdit = new TvxEdit(this);
     srcFileEdit->setObjectName(QStringLiteral("srcFileEdit"));
-    srcFileEdit->setMinimumWidth(360);
     srcFileEdit->setLabelPosition(TvxEdit::TlabelPosition::above);
-    srcFileEdit->setLabelCaption(QStringLiteral("SVG file:"));
     srcFileDlgBtn = new TvxSpacedBtn(this);
     srcFileDlgBtn->setObjectName(QStringLiteral("srcFileDlgBtn"));
     srcFileDlgBtn->setText(QStringLiteral("Find"));
-    fileRow->addWidget(srcFileEdit, 1);
-    fileRow->addWidget(srcFileDlgBtn);
-    rows->addSpacing(18);
-    rows->addLayout(fileRow);
-    auto* scaleRow = new QHBoxLayout;
     scaleEd = newSizeMultiplierEdit(this);
     scaleEd->setLabelPosition(TvxEdit::TlabelPosition::left);
-    scaleEd->setFixedWidth(60);
-    scaleRow->addSpacing(150);
-    scaleRow->addWidget(scaleEd);
-    scaleRow->addStretch();
-    rows->addLayout(scaleRow);
-    auto* buttons = new QHBoxLayout;
     importBtn = new TvxSpacedBtn(this);
     importBtn->setObjectName(QStringLiteral("importBtn"));
     importBtn->setText(QStringLiteral("Import"));
     helpBtn = new TvxHelpBtn(this);
     closeDlgBtn = new TvxCloseDlgBtn(this);
     closeDlgBtn->setText(QStringLiteral("Close"));
+}
+
+void TimportFileDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(srcFileDlgBtn, &QAbstractButton::clicked, this, [this] {
+        const std::string file = chooseFile ? chooseFile() : std::string();
+        if (!file.empty()) srcFileEdit->setText(QString::fromStdString(file));
+    });
+    connect(importBtn, &QAbstractButton::clicked, this, [this] { runImport(); });
+    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(2); });
+}
+
+TembSvgDlg::TembSvgDlg(QWidget* parent) : TimportFileDlg(parent) {
+    setObjectName(QStringLiteral("embSvgDlg"));
+    setWindowTitle(QStringLiteral("Import SVG Shapes from SVG File"));
+    chooseFile = [this] { return chooseImportFile(2, this); };
+    auto* rows = new QVBoxLayout(this);
+    auto* fileRow = new QHBoxLayout;
+    srcFileEdit->setMinimumWidth(360);
+    srcFileEdit->setLabelCaption(QStringLiteral("SVG file:"));
+    fileRow->addWidget(srcFileEdit, 1);
+    fileRow->addWidget(srcFileDlgBtn);
+    rows->addSpacing(18);
+    rows->addLayout(fileRow);
+    auto* scaleRow = new QHBoxLayout;
+    scaleEd->setFixedWidth(60);
+    scaleRow->addSpacing(150);
+    scaleRow->addWidget(scaleEd);
+    scaleRow->addStretch();
+    rows->addLayout(scaleRow);
+    auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(importBtn);
     buttons->addWidget(helpBtn);
@@ -101,16 +114,6 @@ void TembSvgDlg::initFor(Ttarget image) {
     helpBtn->clearHelpText();
     helpBtn->addHelpText(134);
     helpBtn->addHelpText(135);
-}
-
-void TembSvgDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(srcFileDlgBtn, &QAbstractButton::clicked, this, [this] {
-        const std::string file = chooseFile ? chooseFile() : std::string();
-        if (!file.empty()) srcFileEdit->setText(QString::fromStdString(file));
-    });
-    connect(importBtn, &QAbstractButton::clicked, this, [this] { import(); });
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(2); });
 }
 
 bool TembSvgDlg::import() {

@@ -38,18 +38,15 @@ private:
     int32_t previous_;
 };
 
-class TembSvgDlg : public TvxDlg {
+// What both import dialogs hold: the file edit with "Find", the multiplier, "Import", the help
+// button and "Close"; each dialog places them and does its own import.
+class TimportFileDlg : public TvxDlg {
     Q_OBJECT
 
 public:
-    // Imports the file at the multiplier into the image; false with a message when it failed.
-    using Ttarget = std::function<bool(const std::string& file, double multiplier, std::string& message)>;
-
-    explicit TembSvgDlg(QWidget* parent = nullptr);
-    void initFor(Ttarget image);
+    explicit TimportFileDlg(QWidget* parent = nullptr);
+    // "Find" fills the file edit, "Import" runs the import, "Close" ends the dialog.
     void setEvents() override;
-    // "Import": true when the image took the file's shapes.
-    bool import();
 
     TvxEdit* srcFileEdit = nullptr;
     TvxSpacedBtn* srcFileDlgBtn = nullptr;
@@ -62,6 +59,25 @@ public:
     std::function<void(const std::string& text)> inform;
     // The file chooser behind "Find"; tests put their own answer here.
     std::function<std::string()> chooseFile;
+
+protected:
+    virtual void runImport() = 0;
+};
+
+class TembSvgDlg : public TimportFileDlg {
+    Q_OBJECT
+
+public:
+    // Imports the file at the multiplier into the image; false with a message when it failed.
+    using Ttarget = std::function<bool(const std::string& file, double multiplier, std::string& message)>;
+
+    explicit TembSvgDlg(QWidget* parent = nullptr);
+    void initFor(Ttarget image);
+    // "Import": true when the image took the file's shapes.
+    bool import();
+
+protected:
+    void runImport() override { import(); }
 
 private:
     Ttarget image_;
