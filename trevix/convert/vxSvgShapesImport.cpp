@@ -472,7 +472,9 @@ T2obj* TsvgShapesImport::svgShape(TgeCurveSL& item, TCSystem& cs) {
 void registerSvgShapesImport() {
     converterMakers().svgShapesImport = [](Tvx& system, TsvgShapesSpec& spec, bool& ok) {
         TsvgShapesImport import(system);
-        import.run(spec, ok, [&system](const TsvgShapesSpec& s, const TreaderCallback& onItem) {
+        import.pendingDoc = spec.targetDoc;
+        std::string message;
+        import.run(spec, ok, [&system, &message](const TsvgShapesSpec& s, const TreaderCallback& onItem) {
             auto* reader = dynamic_cast<TvxSvgReader*>(system.svgReader.get());
             TvxSvgReader own;
             if (!reader) reader = &own;
@@ -487,8 +489,10 @@ void registerSvgShapesImport() {
                 throw;
             }
             reader->itemReceiver = nullptr;
+            message = result.message;
             return result.ok;
         });
+        if (!ok) spec.message = message;
     };
 }
 

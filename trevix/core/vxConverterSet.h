@@ -12,6 +12,7 @@
 namespace trevix {
 
 class TStream;
+class Tfocus;
 class Tvx;
 
 // The raster writer of the system object.
@@ -23,14 +24,17 @@ public:
 
 // What an import of SVG shapes as docs is given: the SVG file, the domain and the title of the
 // first doc, and the reader's options (size multiplier, folder of relative picture files); it
-// answers the id of the first doc made.
+// answers the id of the first doc made. A target doc given in advance (an image's inner doc)
+// takes the shapes in place of a new library doc. A failed read leaves the reader's message.
 struct TsvgShapesSpec {
     std::string fileName;
     int32_t domain = 1;
     std::u16string title;
     double scale = 1.0;
     std::string fileFolder;
+    Tfocus* targetDoc = nullptr;
     std::string firstId;
+    std::string message;
 };
 
 // The makers of the converters that the system object holds from Start to Done. Start makes them

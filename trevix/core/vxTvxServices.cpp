@@ -112,6 +112,7 @@ TconverterMakers& converterMakers() {
 void importSvgShapes(Tvx& system, TsvgShapesSpec& spec, bool& ok) {
     ok = false;
     spec.firstId.clear();
+    spec.message.clear();
     if (const auto& import = converterMakers().svgShapesImport) import(system, spec, ok);
 }
 

@@ -11,6 +11,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/canvas/vxWinDib.h"
+#include "trevix/core/vxConverterSet.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxPictureFiles.h"
 #include "trevix/core/vxTvx.h"
@@ -150,6 +151,21 @@ void Tslide::newInnerDoc() {
     docId = ownDoc->id;
     contentVersion = 1;
     changedFlag = 1;
+}
+
+bool Tslide::importSvgShapes(const std::string& file, double multiplier, std::string& message) {
+    newInnerDoc();
+    TsvgShapesSpec spec;
+    spec.fileName = file;
+    spec.scale = multiplier;
+    spec.targetDoc = ownDoc.get();
+    bool ok = false;
+    if (vx) trevix::importSvgShapes(*vx, spec, ok);
+    if (ok) return true;
+    message = spec.message.empty() ? std::string("Import file invalid or unsupported.") : spec.message;
+    // Whatever the reader had built goes with the doc it built into.
+    newInnerDoc();
+    return false;
 }
 
 void Tslide::setLibDoc(const std::string& pathOrId) {

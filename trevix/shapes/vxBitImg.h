@@ -103,6 +103,10 @@ public:
     bool setFileFromPath(const std::string& path);
     // A new empty doc stored inside the slide.
     void newInnerDoc();
+    // A new inner doc made of the shapes, texts and pictures of an SVG file, scaled by the
+    // multiplier. When the file cannot be read the slide keeps an empty inner doc, and the
+    // reader's message comes back.
+    bool importSvgShapes(const std::string& file, double multiplier, std::string& message);
     // A link to a library doc by its id (or the base name of its path).
     void setLibDoc(const std::string& pathOrId);
     // The slide becomes an inner-doc slide with a copy of the library doc (by path or id); false,

@@ -2,9 +2,10 @@
 // "Document Settings" and the canvas background's settings the doc settings dialog; the font
 // controls' right click on larger and smaller the font size dialog, their underline colour the font
 // line dialog, and a right click on the zoom buttons the zoom dialog; the import and export menus
-// the library's package dialogs, the home and partial base menus the transfer dialogs; "Pre-Docs"
-// the pre-docs dialog; the tool bar's About button the About box, the core's text viewer the viewer
-// window and its option question the paste-format choice; and the N-line window its N-line dialogs.
+// the library's package dialogs and the image and SVG imports, the home and partial base menus the
+// transfer dialogs; "Pre-Docs" the pre-docs dialog; the tool bar's About button the About box, the
+// core's text viewer the viewer window and its option question the paste-format choice; and the
+// N-line window its N-line dialogs.
 #include <QApplication>
 
 #include "trevix/core/ui/vxQtFrame.h"
@@ -18,6 +19,7 @@
 #include "trevix/dialogs/ui/vxDkestEditor.h"
 #include "trevix/dialogs/ui/vxFocSettingsDlg.h"
 #include "trevix/dialogs/ui/vxFontLineDlg.h"
+#include "trevix/dialogs/ui/vxImportImgDlg.h"
 #include "trevix/dialogs/ui/vxNLinesDlg.h"
 #include "trevix/dialogs/ui/vxPasteDlg.h"
 #include "trevix/dialogs/ui/vxPreFocsDlg.h"
@@ -93,6 +95,7 @@ bool installDialogEntries() {
     TvxView::commandTable()[windowCmd::moveIn] = openWithView<TMBaseFromHBaseDlg>;
     TvxView::commandTable()[windowCmd::preDocs] = openPreDocs;
     TvxView::commandTable()[windowCmd::importDocs] = openWithView<TimportFocsDlg>;
+    installImportImgCommands();
     installDkestEditor();
     docLaunchers().resourceDialog = [](Tfocus& doc) { showDocResource(doc); };
     TfocViewCtl::docSettingsOpener = [](Tfocus& doc, QWidget* over) {

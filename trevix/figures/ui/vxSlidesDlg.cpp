@@ -29,6 +29,8 @@
 #include "trevix/figures/vxStdSym.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxItem.h"
@@ -116,6 +118,11 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
         std::string path;
         if (TvxWindows* windows = TvxWindows::current()) windows->showDocModal(nullptr, path);
         return path.empty() ? std::string() : Tvx::docIdOfPath(path);
+    };
+    svgShapesDialog = [this](TembSvgDlg::Ttarget target) {
+        TembSvgDlg dialog(this);
+        dialog.initFor(std::move(target));
+        dialog.showModal();
     };
 
     auto* main = new QVBoxLayout(this);
@@ -489,6 +496,7 @@ void TslidesDlg::setEvents() {
         QMenu menu(this);
         menu.addAction(QStringLiteral("Get copy of external file (bmp, svg, ...)"))->setData(cmdCopyOfFile);
         menu.addAction(QStringLiteral("Get copy of Lib-Doc"))->setData(cmdCopyOfLibDoc);
+        menu.addAction(QStringLiteral("Import SVG-shapes"))->setData(cmdImportSvgShapes);
         if (QAction* chosen = menu.exec(setSlideEmbFileBtn->mapToGlobal(QPoint(0, setSlideEmbFileBtn->height()))))
             doEmbFileCommand(chosen->data().toInt());
     });
@@ -795,8 +803,24 @@ void TslidesDlg::pickOtherColor() {
 
 void TslidesDlg::doEmbFileCommand(int32_t command) {
     Tslide* s = current();
-    if (!s || (command != cmdCopyOfFile && command != cmdCopyOfLibDoc)) return;
+    if (!s || (command != cmdCopyOfFile && command != cmdCopyOfLibDoc && command != cmdImportSvgShapes)) return;
     if (!contentAgreedToGo(*s)) return;
+    if (command == cmdImportSvgShapes) {
+        if (svgShapesDialog)
+            svgShapesDialog([this](const std::string& file, double multiplier, std::string& message) {
+                return importSvgShapes(file, multiplier, message);
+            });
+        // An inner doc that took no shapes is no content; one that did is shown.
+        if (Tslide* now = current(); now && now->kind == skInnerDoc) {
+            Tfocus* doc = now->resolveDoc();
+            if (!doc || !doc->layers || doc->layers->count() == 0) now->reset();
+            else if (TbitImg* img = image()) img->shown = true;
+        }
+        slides->applySharedScales();
+        if (TbitImg* img = image()) img->refreshSize();
+        refresh();
+        return;
+    }
     if (command == cmdCopyOfFile) {
         const std::string path = openPictureFile ? openPictureFile(0) : std::string();
         if (!path.empty() && fileExists(path)) loadPictureFile(path, false);
@@ -819,6 +843,17 @@ void TslidesDlg::doEmbFileCommand(int32_t command) {
     slides->applySharedScales();
     if (TbitImg* img = image()) img->refreshSize();
     refresh();
+}
+
+bool TslidesDlg::importSvgShapes(const std::string& file, double multiplier, std::string& message) {
+    Tslide* s = current();
+    if (!s) return false;
+    markRemoval(*s);
+    s->reset();
+    const bool ok = s->importSvgShapes(file, multiplier, message);
+    if (TbitImg* img = image()) img->noteSlideAdded(*s);
+    refresh();
+    return ok;
 }
 
 std::vector<int32_t> TslidesDlg::altPicturePopupCommands() const {

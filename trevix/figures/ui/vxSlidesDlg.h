@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "trevix/figures/ui/vxEmbSvgDlg.h"
 #include "trevix/uikit/ui/vxDlg.h"
 
 class QCheckBox;
@@ -48,6 +49,7 @@ public:
         // The "Load by copy" popup.
         cmdCopyOfFile = 296,
         cmdCopyOfLibDoc = 297,
+        cmdImportSvgShapes = 584,
         // The alternative-picture popup.
         cmdAddAltPicture = 930,
         cmdReplaceAltPicture = 931,
@@ -104,6 +106,8 @@ public:
     // mode 0 for any picture and 1 for bitmaps; both give an empty text when cancelled.
     std::function<std::string(int32_t mode)> openPictureFile;
     std::function<std::string()> selectLibraryDoc;
+    // "Import SVG-shapes": the SVG-shapes dialog over this one, importing through the target.
+    std::function<void(TembSvgDlg::Ttarget target)> svgShapesDialog;
 
     // Asks before content is deleted; the default asks in a warning box.
     std::function<bool()> confirmDelete;
@@ -196,6 +200,8 @@ private:
     void markChange();
     // Records the slide's files as deleted (a step when it has any, else a mark).
     void markRemoval(Tslide& slide);
+    // The SVG-shapes dialog's import into the current slide.
+    bool importSvgShapes(const std::string& file, double multiplier, std::string& message);
     void refillList();
     void refreshSizePage();
     void refreshSizeModeBox();

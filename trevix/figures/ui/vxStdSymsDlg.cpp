@@ -59,8 +59,10 @@ TstdSymsDlg::TstdSymsDlg(QWidget* parent) : TvxDlg(parent) {
 
 void TstdSymsDlg::setEvents() {
     connect(libraryCBox, qOverload<int>(&QComboBox::activated), this, [this](int i) { fillGroups(i); });
-    connect(groupLB, &QListWidget::currentRowChanged, this,
-            [this](int row) { fillSymbols(libraryCBox->currentIndex(), row); });
+    connect(groupLB, &QListWidget::currentRowChanged, this, [this](int row) {
+        fillSymbols(libraryCBox->currentIndex(), row);
+        symbolsLV->setCurrentRow(symbolsLV->count() > 0 ? 0 : -1);
+    });
     connect(symbolsLV, &QListWidget::itemDoubleClicked, this, [this] { done(1); });
     connect(okBtn, &QAbstractButton::clicked, this, [this] { done(symbolId() >= 0 ? 1 : 2); });
     connect(cancelBtn, &QAbstractButton::clicked, this, [this] { done(2); });
@@ -73,7 +75,10 @@ void TstdSymsDlg::fillGroups(int32_t library) {
     for (int32_t g = 0; g < stdSymGroupCount(library); ++g)
         groupLB->addItem(QString::fromStdString(stdSymGroupCaption(library, g)));
     groupLB->setCurrentRow(groupLB->count() > 0 ? 0 : -1);
+    // A library of one group has nothing to choose there.
+    groupLB->setVisible(groupLB->count() > 1);
     fillSymbols(library, groupLB->currentRow());
+    symbolsLV->setCurrentRow(symbolsLV->count() > 0 ? 0 : -1);
 }
 
 void TstdSymsDlg::fillSymbols(int32_t library, int32_t group) {

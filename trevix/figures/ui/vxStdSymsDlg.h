@@ -18,7 +18,7 @@ class TstdSymsDlg : public TvxDlg {
 
 public:
     explicit TstdSymsDlg(QWidget* parent = nullptr);
-    // Starts at the library and group that hold id (the first ones for an id in none).
+    // Starts at the symbol id (the first symbol of the first group for an id in none).
     void setSymbolId(int32_t id);
     void setEvents() override;
     // The chosen symbol; -1 when none is chosen.

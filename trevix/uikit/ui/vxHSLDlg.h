@@ -1,10 +1,12 @@
-// The "Spectrum" dialog: a colour set freely on a hue/saturation/lightness map or in six number
-// edits, with a bar showing the result. It picks a colour inside the colour dialog (OK, Cancel)
+// The "Spectrum" dialog: a colour set freely on a hue/saturation/lightness map with its lightness
+// ribbon, or in six number edits, with a bar showing the result. It picks a colour inside the colour dialog (OK, Cancel)
 // or stands beside the colour-library editor as a tool (Copy, Close).
 #pragma once
 
 #include <QImage>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "trevix/foundation/vxColors.h"
 #include "trevix/uikit/ui/vxCustomControl.h"
@@ -15,8 +17,72 @@ namespace trevix {
 class TvxColorField;
 class TvxSpinEditInteger;
 
-// Hue runs across the map and saturation up it, at the lightness chosen on the strip at its
-// right. Hue 0..3599, saturation and lightness 0..1000.
+// One colour of the lightness strip: RGB in the low three bytes.
+struct TColorNode {
+    int32_t color = 0;
+};
+
+// The strip's colours; the list owns its nodes.
+class TColorList {
+public:
+    int32_t count() const { return static_cast<int32_t>(nodes_.size()); }
+    TColorNode& operator[](int32_t i) { return *nodes_[size_t(i)]; }
+    const TColorNode& operator[](int32_t i) const { return *nodes_[size_t(i)]; }
+    void add() { nodes_.push_back(std::make_unique<TColorNode>()); }
+    void clear() { nodes_.clear(); }
+
+private:
+    std::vector<std::unique_ptr<TColorNode>> nodes_;
+};
+
+// The lightness strip at the right of the map: white at the top, the base colour in the middle,
+// black at the bottom, with a pointer at the chosen lightness (0..1000) in the 8 pixels beside it.
+class TLRibbon : public TvxCustomControl {
+    Q_OBJECT
+
+public:
+    explicit TLRibbon(QWidget* parent = nullptr);
+
+    // Rebuilds the strip only when c is another colour than the present base.
+    void setBaseColor(TColor c);
+    void setLightness(int32_t l);
+    void setPointerY(int32_t y);
+    int32_t lightness() const { return lightness_; }
+
+    TColor baseColor() const { return baseColor_; }
+    int32_t pointerY() const { return pointerY_; }
+    int32_t stripHeight() const { return stripHeight_; }
+    TColorList& colors() { return colors_; }
+    const QImage& strip() const { return strip_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildColors();
+    void drawStrip();
+    int32_t clampedY(double y) const;
+
+    int32_t stripWidth_ = 0;
+    int32_t stripHeight_ = 0;
+    QImage strip_;
+    QImage pointer_;  // made on first paint
+    TColor baseColor_ = 255;
+    TColorList colors_;
+    int32_t lightness_ = 0;
+    int32_t pointerY_ = 0;
+    int32_t prevPointerY_ = 0;
+    bool dragging_ = false;
+};
+
+// Hue runs across the map (0..3599) and saturation down it (1000 at the top, 0 at the bottom);
+// the lightness (0..1000) comes from the ribbon at its right. The map is 4/5 of the control's
+// width; a click or a drag in it, or on the ribbon, picks a colour and calls onChange, as does
+// setting a colour from outside.
 class THSLMap : public TvxCustomControl {
     Q_OBJECT
 
@@ -29,27 +95,46 @@ public:
     void getRGB(uint8_t& r, uint8_t& g, uint8_t& b) const { splitLcl(color_, r, g, b); }
     void getHSL(int32_t& h, int32_t& s, int32_t& l) const;
     void setHSL(int32_t h, int32_t s, int32_t l);
-    // Fires only when the user changes the colour in the map.
     std::function<void(THSLMap*)> onChange;
 
-    // The width of the lightness strip, in pixels.
-    static constexpr int stripWidth = 14;
+    TLRibbon* ribbon() const { return ribbon_; }
+    int32_t mapWidth() const { return mapWidth_; }
+    // The map pixel under the cursor.
+    TColor baseColor() const { return baseColor_; }
+    int32_t cursorX() const { return cursorX_; }
+    int32_t cursorY() const { return cursorY_; }
+    const QImage& mapBitmap() const { return map_; }
+
+    static constexpr int32_t markerSize = 10;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QRect mapRect() const;
-    QRect stripRect() const;
-    void pick(const QPoint& p, bool onStrip);
+    void layoutMap();
+    void layoutIfStale();
+    void renderMap();
+    void pick(int32_t x, int32_t y);
+    void placeCursor();
+    void moveMarker();
+    void takeCursorPixel();
+    void takeRibbonLightness();
+    void changed();
+
+    int32_t mapWidth_ = 0;
+    QImage map_;
+    TLRibbon* ribbon_ = nullptr;
     TColor color_ = clBlack;
+    TColor baseColor_ = clBlack;
     int32_t h_ = 0, s_ = 0, l_ = 0;
-    bool draggingStrip_ = false;
-    QImage picture_;  // the map at picturedLightness_
-    int32_t picturedLightness_ = -1;
+    int32_t cursorX_ = 0, cursorY_ = 0;
+    bool tracking_ = false;
+    QImage marker_;
+    int32_t markerX_ = 0, markerY_ = 0, oldMarkerX_ = 0, oldMarkerY_ = 0;
 };
 
 class THSLDlg : public TvxDlg {
