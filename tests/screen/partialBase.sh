@@ -19,20 +19,6 @@ partialUser="$SCREEN_TOP/partial"
 # The doc files of a user folder.
 doc_files() { find "$1" -path '*/LibFocs/*.fc' -type f 2>/dev/null | sort; }
 
-# The windows other than the main window close with Escape or through the window manager.
-# The second argument is how many windows stay open (1: the main window).
-close_windows() {
-    local try line
-    CLOSE_LEFT=${2:-1}
-    for try in 1 2 3 4 5 6; do
-        [ "$(app_windows | wc -l)" -le "$CLOSE_LEFT" ] && return 0
-        line="$(app_windows | grep -v "^$APP_WIN " | tail -1)"
-        if [ "$(cut -d' ' -f6 <<<"$line")" = 1 ]; then keys Escape; else keys alt+F4; fi
-        wait_until 2 '[ "$(app_windows | wc -l)" -le "$CLOSE_LEFT" ]' && return 0
-    done
-    screen_fail "$1 did not close"
-}
-
 # Opens an entry of the main menu's exchange submenu (the fourth entry of the main menu): 1 the
 # first, 2 the second; sets DX DY DW DH to the dialog.
 exchange_dialog() {

@@ -45,19 +45,6 @@ open_q() {
     check text "$pic" "$DX" "$DY" "$DW" "$DH"
 }
 
-# Opens the drop-down at X Y of the dialog with a click, waits for its list and takes an entry
-# with the keys given; waits until the list has gone.
-pick() {
-    local x=$1 y=$2 before line
-    shift 2
-    before="$(app_windows)"
-    click $((DX + x)) $((DY + y))
-    line="$(new_window "$before")" || { screen_fail "the drop-down at $x,$y showed no list"; return 1; }
-    keys "$@"
-    wait_until 5 '! app_windows | grep -q "^${line%% *} "' || screen_fail "the list at $x,$y stayed open"
-    "$SCREEN_JUDGE" settle /dev/null >/dev/null
-}
-
 # Works the dialog as a person does: each drop-down opened with a click and its entry taken with
 # the keyboard. Length is the only type starting with "L" and "cm" the first unit with "c".
 work_q() {

@@ -19,6 +19,8 @@
 #   click X Y [BUTTON]  dclick X Y  drag X0 Y0 X1 Y1  keys KEY...  typed TEXT
 #   new_window BEFORE             waits for a window of the program not in BEFORE (a list from
 #                                 app_windows); prints "ID X Y W H override title"
+#   pick X Y KEY...               opens the drop-down at X Y of the dialog at DX DY, takes an
+#                                 entry with the keys and waits until the list has gone
 #   open_and_check NAME ACTION... runs ACTION, waits for the new window and checks that it is
 #                                 painted over what lay beneath and shows text; sets WIN_X WIN_Y
 #                                 WIN_W WIN_H (TEXT_BELOW=1: text only in the lower half)
@@ -224,7 +226,20 @@ new_window() {
 # Opens a popup or dialog by the action given and checks that it shows painted text over what
 # lay beneath; sets WIN_X WIN_Y WIN_W WIN_H. In a small dialog the frame of an edit box crosses
 # every column, so its text is looked for in the lower half (the buttons) when TEXT_BELOW is set.
-open_and_check() {
+open_and_# Opens the drop-down at X Y of the dialog whose client area starts at DX DY with a click, waits for its list and takes an entry
+# with the keys given; waits until the list has gone.
+pick() {
+    local x=$1 y=$2 before line
+    shift 2
+    before="$(app_windows)"
+    click $((DX + x)) $((DY + y))
+    line="$(new_window "$before")" || { screen_fail "the drop-down at $x,$y showed no list"; return 1; }
+    keys "$@"
+    wait_until 5 '! app_windows | grep -q "^${line%% *} "' || screen_fail "the list at $x,$y stayed open"
+    "$SCREEN_JUDGE" settle /dev/null >/dev/null
+}
+
+check() {
     local name=$1
     shift
     local before under line pic

@@ -64,19 +64,6 @@ page() {
     "$SCREEN_JUDGE" settle /dev/null >/dev/null
 }
 
-# Opens the drop-down at X Y of the dialog with a click, waits for its list and takes an entry
-# with the keys given; waits until the list has gone.
-pick() {
-    local x=$1 y=$2 before line
-    shift 2
-    before="$(app_windows)"
-    click $((DX + x)) $((DY + y))
-    line="$(new_window "$before")" || { screen_fail "the drop-down at $x,$y showed no list"; return 1; }
-    keys "$@"
-    wait_until 5 '! app_windows | grep -q "^${line%% *} "' || screen_fail "the list at $x,$y stayed open"
-    "$SCREEN_JUDGE" settle /dev/null >/dev/null
-}
-
 close_settings() {
     click $((DX + DW - 33)) $((DY + DH - 23))
     wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the dialog did not close ($1)"
@@ -92,7 +79,7 @@ colourX=66 colourY=208
 # Makes the item at X Y a length through "Other Properties" / "Q" of its popup: the quantity
 # dialog's type "Length", then Close. The doc shows "1.0000 m".
 make_length() {
-    local before line mx my sx sy qx qy
+    local before line mx my sx sy
     before="$(app_windows)"
     click "$1" "$2" 3
     line="$(new_window "$before")" || { screen_fail "no popup on the item"; return 1; }
@@ -104,14 +91,10 @@ make_length() {
     before="$(app_windows)"
     click $((sx + 20)) $((sy + 33))
     line="$(new_window "$before")" || { screen_fail "Q opened no dialog"; return 1; }
-    read -r _ qx qy _ <<<"$line"
-    before="$(app_windows)"
-    click $((qx + 234)) $((qy + 21))
-    line="$(new_window "$before")" || { screen_fail "the type list did not open"; return 1; }
-    keys L Return
-    wait_until 5 '! app_windows | grep -q "^${line%% *} "'
+    read -r _ DX DY _ <<<"$line"
+    pick 234 21 L Return
     shot quantity-dialog >/dev/null
-    click $((qx + 470)) $((qy + 369))
+    click $((DX + 470)) $((DY + 369))
     wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the quantity dialog did not close"
     away
 }

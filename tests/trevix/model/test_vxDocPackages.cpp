@@ -235,6 +235,7 @@ TEST_F(TdocPackagesTest, packagesTravelBetweenHomeAndPartialBase) {
 
 // "Selected Docs" are the docs marked "S" in the doc library, not the last search's results.
 TEST_F(TdocPackagesTest, theSelectedDocsAreTheDocsMarkedSelected) {
+    startTvx();
     fillLibrary();
     EXPECT_EQ(packages().docSet(1, nullptr)->count(), 0);
     bool notCached = false;

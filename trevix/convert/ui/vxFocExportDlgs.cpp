@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxPixWriter.h"
@@ -174,16 +176,17 @@ TfocToHtmlDlg::TfocToHtmlDlg(QWidget* parent) : TvxDlg(parent) {
         grid->addWidget(*scale.box, row, column + 1);
         ++index;
     }
+    // Check boxes one a row, across the grid's columns.
+    const auto addChecks = [](QWidget* parent, QGridLayout* into, int& row, int columns,
+                              std::initializer_list<std::pair<const char*, TvxCheckBox**>> checks) {
+        for (const auto& [caption, box] : checks) {
+            *box = new TvxCheckBox(parent);
+            (*box)->setText(caption);
+            into->addWidget(*box, row++, 0, 1, columns);
+        }
+    };
     int row = 5;
-    const struct {
-        const char* caption;
-        TvxCheckBox** box;
-    } checks[] = {{"Object notes", &notesChkBox}, {"All tree-subframes", &allSubFramesChkBox}};
-    for (const auto& check : checks) {
-        *check.box = new TvxCheckBox(layout);
-        (*check.box)->setText(check.caption);
-        grid->addWidget(*check.box, row++, 0, 1, 4);
-    }
+    addChecks(layout, grid, row, 4, {{"Object notes", &notesChkBox}, {"All tree-subframes", &allSubFramesChkBox}});
     refCBox = new TvxComboBox(layout);
     refCBox->addItems({"Refs: None", "Refs: Short", "Refs: Long", "Refs: All"});
     grid->addWidget(refCBox, row++, 0, 1, 2);
@@ -221,18 +224,11 @@ TfocToHtmlDlg::TfocToHtmlDlg(QWidget* parent) : TvxDlg(parent) {
     symbolGrid->addWidget(defLinkSymBtn, 0, 1);
     symHelpBtn = new TvxHelpBtn(linkSymbol);
     symbolGrid->addWidget(symHelpBtn, 0, 2, Qt::AlignRight);
-    const struct {
-        const char* caption;
-        TvxCheckBox** box;
-    } symbolChecks[] = {{"no Link-Symbol after underline", &nLsULChkBox},
-                        {"no Link-Symbol after list-marked object", &nLsPosmaChkBox},
-                        {"no Link-Symbol at all", &nLsChkBox}};
     int symbolRow = 1;
-    for (const auto& check : symbolChecks) {
-        *check.box = new TvxCheckBox(linkSymbol);
-        (*check.box)->setText(check.caption);
-        symbolGrid->addWidget(*check.box, symbolRow++, 0, 1, 3);
-    }
+    addChecks(linkSymbol, symbolGrid, symbolRow, 3,
+              {{"no Link-Symbol after underline", &nLsULChkBox},
+               {"no Link-Symbol after list-marked object", &nLsPosmaChkBox},
+               {"no Link-Symbol at all", &nLsChkBox}});
     grid->addWidget(linkSymbol, row++, 0, 1, 4);
     LayoutHelpBtn = new TvxHelpBtn(layout);
     grid->addWidget(LayoutHelpBtn, row, 3, Qt::AlignRight);
