@@ -226,20 +226,7 @@ new_window() {
 # Opens a popup or dialog by the action given and checks that it shows painted text over what
 # lay beneath; sets WIN_X WIN_Y WIN_W WIN_H. In a small dialog the frame of an edit box crosses
 # every column, so its text is looked for in the lower half (the buttons) when TEXT_BELOW is set.
-open_and_# Opens the drop-down at X Y of the dialog whose client area starts at DX DY with a click, waits for its list and takes an entry
-# with the keys given; waits until the list has gone.
-pick() {
-    local x=$1 y=$2 before line
-    shift 2
-    before="$(app_windows)"
-    click $((DX + x)) $((DY + y))
-    line="$(new_window "$before")" || { screen_fail "the drop-down at $x,$y showed no list"; return 1; }
-    keys "$@"
-    wait_until 5 '! app_windows | grep -q "^${line%% *} "' || screen_fail "the list at $x,$y stayed open"
-    "$SCREEN_JUDGE" settle /dev/null >/dev/null
-}
-
-check() {
+open_and_check() {
     local name=$1
     shift
     local before under line pic
@@ -256,6 +243,19 @@ check() {
     local ty=$((WIN_Y + 4)) th=$((WIN_H - 8))
     [ -n "${TEXT_BELOW:-}" ] && ty=$((WIN_Y + WIN_H / 2)) th=$((WIN_H / 2 - 4))
     check text "$pic" $((WIN_X + 4)) "$ty" $((WIN_W - 8)) "$th"
+}
+
+# Opens the drop-down at X Y of the dialog whose client area starts at DX DY with a click, waits
+# for its list and takes an entry with the keys given; waits until the list has gone.
+pick() {
+    local x=$1 y=$2 before line
+    shift 2
+    before="$(app_windows)"
+    click $((DX + x)) $((DY + y))
+    line="$(new_window "$before")" || { screen_fail "the drop-down at $x,$y showed no list"; return 1; }
+    keys "$@"
+    wait_until 5 '! app_windows | grep -q "^${line%% *} "' || screen_fail "the list at $x,$y stayed open"
+    "$SCREEN_JUDGE" settle /dev/null >/dev/null
 }
 
 check() {
