@@ -70,6 +70,19 @@ selected_row() {
     if [ "${n:-0}" -gt 5 ]; then echo $(((y - LY - 84) / 16)); else echo -1; fi
 }
 
+# Opens the doc marked "S" from the library with F2.
+open_selected_doc() {
+    local row
+    open_library "$1" || return 1
+    row="$(selected_row "$(shot "$1-rows")")"
+    expect "the library holds the doc, selected (row $row)" '[ "$row" -ge 0 ]'
+    [ "$row" -ge 0 ] || row=0
+    click $((LX + 200)) $((LY + 91 + 16 * row))
+    keys F2
+    wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "F2 did not go to the doc ($1)"
+    away
+}
+
 # Ends the program and starts it again as another user.
 as_user() {
     [ -n "$APP_PID" ] && app_end "$1"
@@ -132,13 +145,7 @@ partialDoc="$partialUser/.local/share/Trevix3-users/user1/LibFocs/$(basename "$h
 run_action moveIn "$partialDoc" Tab Tab space
 
 # ---- the doc changed there: opened from the library by its "S", an item "34" added
-open_library library-partial || screen_end
-row="$(selected_row "$(shot library-partial)")"
-expect "the moved-in doc is in the partial base's library, selected (row $row)" '[ "$row" -ge 0 ]'
-click $((LX + 200)) $((LY + 91 + 16 * ${row/-1/0}))
-keys F2
-wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "F2 did not go to the doc"
-away
+open_selected_doc library-partial
 click $((APP_X + 100)) $((APP_Y + 250))
 keys Insert
 typed "34"
@@ -157,19 +164,22 @@ keys Return
 wait_until 5 '[ "$(app_windows | wc -l)" -le 2 ]' || screen_fail "the folder dialog did not close"
 run_action moveOut "$outDir/home/goHome.cab" Tab space
 
-# ---- at home: the check-in brings the change
+# ---- at home: the check-in brings the change; the doc shows it, also after a restart
 as_user third "$homeUser"
-before="$(shot home-before-checkIn)"
-read -r _ _ _ _ n <<<"$(lower_ink "$before")"
+open_selected_doc library-home-before
+read -r _ _ _ _ n <<<"$(lower_ink "$(shot home-before-checkIn)")"
 expect "before the check-in the home doc has no second item (ink $n)" '[ "$n" -le 3 ]'
 exchange_dialog checkIn 2 "Home-Base <= Partial-Base"
 typed "$outDir/home/goHome.cab"
 run_action checkIn "$homeDoc" Tab Tab space
 app_end fourth
 app_start || screen_end
+open_selected_doc library-home-after
 after="$(shot home-after-checkIn)"
 read -r _ _ _ _ n <<<"$(lower_ink "$after")"
-expect "after the check-in and a restart the home doc shows the item added in the partial base (ink $n)" '[ "$n" -gt 10 ]'
+read -r _ _ _ _ m <<<"$("$SCREEN_JUDGE" inkbox "$after" $((APP_X + 70)) $((APP_Y + 70)) 160 70)"
+expect "at home the doc shows its own item and the one added in the partial base (ink $m and $n)" \
+    '[ "$m" -gt 10 ] && [ "$n" -gt 10 ]'
 app_end fifth
 
 screen_end
