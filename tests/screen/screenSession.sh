@@ -21,6 +21,8 @@
 #                                 app_windows); prints "ID X Y W H override title"
 #   pick X Y KEY...               opens the drop-down at X Y of the dialog at DX DY, takes an
 #                                 entry with the keys and waits until the list has gone
+#   open_q X Y W H NAME           the quantity dialog of the item whose ink box is X Y W H, from
+#                                 its popup's "Other Properties" / "Q"; sets DX DY DW DH
 #   open_and_check NAME ACTION... runs ACTION, waits for the new window and checks that it is
 #                                 painted over what lay beneath and shows text; sets WIN_X WIN_Y
 #                                 WIN_W WIN_H (TEXT_BELOW=1: text only in the lower half)
@@ -256,6 +258,33 @@ pick() {
     keys "$@"
     wait_until 5 '! app_windows | grep -q "^${line%% *} "' || screen_fail "the list at $x,$y stayed open"
     "$SCREEN_JUDGE" settle /dev/null >/dev/null
+}
+
+# Opens the quantity dialog through "Other Properties" / "Q" of the popup of the item whose ink
+# box is X Y W H, the pictures named after NAME; sets DX DY DW DH (the dialog's client area).
+open_q() {
+    local before line mx my mw sx sy
+    before="$(app_windows)"
+    click $(($1 + $3 / 2)) $(($2 + $4 / 2)) 3
+    line="$(new_window "$before")" || { screen_fail "no popup on the item"; return 1; }
+    read -r _ mx my mw _ <<<"$line"
+    # Its first entries (Cut, Copy, Delete).
+    check text "$(shot "$5-popup")" "$mx" "$my" "$mw" 64
+    # "Other Properties", the entry under "Visual Properties", opens its sub-menu; "Q" is its
+    # second entry.
+    before="$(app_windows)"
+    click $((mx + 50)) $((my + 319))
+    line="$(new_window "$before")" || { screen_fail "no Other Properties menu"; return 1; }
+    read -r _ sx sy _ <<<"$line"
+    before="$(app_windows)"
+    click $((sx + 20)) $((sy + 33))
+    line="$(new_window "$before")" || { screen_fail "Q opened no dialog"; return 1; }
+    read -r _ DX DY DW DH _ <<<"$line"
+    expect "the dialog is \"Quantity Q\" ($(cut -d' ' -f7- <<<"$line"))" 'grep -q "Quantity Q" <<<"$line"'
+    local pic
+    pic="$(shot "$5-dialog")"
+    check painted "$pic" "$DX" "$DY" "$DW" "$DH"
+    check text "$pic" "$DX" "$DY" "$DW" "$DH"
 }
 
 check() {

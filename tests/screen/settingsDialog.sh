@@ -76,24 +76,11 @@ sepX=70 sepY=209
 tableBoxX=229 tableBoxY=114
 colourX=66 colourY=208
 
-# Makes the item at X Y a length through "Other Properties" / "Q" of its popup: the quantity
-# dialog's type "Length", then Close. The doc shows "1.0000 m".
+# Makes the item whose ink box is X Y W H a length in the quantity dialog: the type "Length",
+# then Close. The doc shows "1.0000 m".
 make_length() {
-    local before line mx my sx sy
-    before="$(app_windows)"
-    click "$1" "$2" 3
-    line="$(new_window "$before")" || { screen_fail "no popup on the item"; return 1; }
-    read -r _ mx my _ <<<"$line"
-    before="$(app_windows)"
-    click $((mx + 50)) $((my + 319))
-    line="$(new_window "$before")" || { screen_fail "no Other Properties menu"; return 1; }
-    read -r _ sx sy _ <<<"$line"
-    before="$(app_windows)"
-    click $((sx + 20)) $((sy + 33))
-    line="$(new_window "$before")" || { screen_fail "Q opened no dialog"; return 1; }
-    read -r _ DX DY _ <<<"$line"
+    open_q "$@" quantity || return 1
     pick 234 21 L Return
-    shot quantity-dialog >/dev/null
     click $((DX + 470)) $((DY + 369))
     wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the quantity dialog did not close"
     away
@@ -107,7 +94,7 @@ typed "12"
 click $((APP_X + 700)) $((APP_Y + 400))
 away
 read -r ix iy iw ih n <<<"$(number_ink "$(shot item)")"
-make_length $((ix + iw / 2)) $((iy + ih / 2))
+make_length "$ix" "$iy" "$iw" "$ih"
 pointPic="$(shot number-point)"
 read -r px py pw ph pn <<<"$(number_ink "$pointPic")"
 expect "the item shows the length (ink $px,$py ${pw}x$ph)" '[ "$pn" -gt 10 ] && [ "$pw" -gt "$iw" ]'
