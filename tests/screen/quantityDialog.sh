@@ -18,46 +18,6 @@ doc_file() { find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null | he
 # The ink of the item: "X Y W H N".
 item_ink() { "$SCREEN_JUDGE" inkbox "$1" $((APP_X + itemX - 50)) $((APP_Y + itemY - 50)) 300 100; }
 
-# Opens "Q" from the popup of the item whose ink box is X Y W H; sets DX DY (the dialog's client
-# area).
-open_q() {
-    local before line mx my mw sx sy
-    before="$(app_windows)"
-    click $(($1 + $3 / 2)) $(($2 + $4 / 2)) 3
-    line="$(new_window "$before")" || { screen_fail "no popup on the item"; return 1; }
-    read -r _ mx my mw _ <<<"$line"
-    # Its first entries (Cut, Copy, Delete).
-    check text "$(shot "$5-popup")" "$mx" "$my" "$mw" 64
-    # "Other Properties", the entry under "Visual Properties", opens its sub-menu; "Q" is its
-    # second entry.
-    before="$(app_windows)"
-    click $((mx + 50)) $((my + 319))
-    line="$(new_window "$before")" || { screen_fail "no Other Properties menu"; return 1; }
-    read -r _ sx sy _ <<<"$line"
-    before="$(app_windows)"
-    click $((sx + 20)) $((sy + 33))
-    line="$(new_window "$before")" || { screen_fail "Q opened no dialog"; return 1; }
-    read -r _ DX DY DW DH _ <<<"$line"
-    expect "the dialog is \"Quantity Q\" ($(cut -d' ' -f7- <<<"$line"))" 'grep -q "Quantity Q" <<<"$line"'
-    local pic
-    pic="$(shot "$5-dialog")"
-    check painted "$pic" "$DX" "$DY" "$DW" "$DH"
-    check text "$pic" "$DX" "$DY" "$DW" "$DH"
-}
-
-# Opens the drop-down at X Y of the dialog with a click, waits for its list and takes an entry
-# with the keys given; waits until the list has gone.
-pick() {
-    local x=$1 y=$2 before line
-    shift 2
-    before="$(app_windows)"
-    click $((DX + x)) $((DY + y))
-    line="$(new_window "$before")" || { screen_fail "the drop-down at $x,$y showed no list"; return 1; }
-    keys "$@"
-    wait_until 5 '! app_windows | grep -q "^${line%% *} "' || screen_fail "the list at $x,$y stayed open"
-    "$SCREEN_JUDGE" settle /dev/null >/dev/null
-}
-
 # Works the dialog as a person does: each drop-down opened with a click and its entry taken with
 # the keyboard. Length is the only type starting with "L" and "cm" the first unit with "c".
 work_q() {

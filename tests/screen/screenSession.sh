@@ -19,6 +19,10 @@
 #   click X Y [BUTTON]  dclick X Y  drag X0 Y0 X1 Y1  keys KEY...  typed TEXT
 #   new_window BEFORE             waits for a window of the program not in BEFORE (a list from
 #                                 app_windows); prints "ID X Y W H override title"
+#   pick X Y KEY...               opens the drop-down at X Y of the dialog at DX DY, takes an
+#                                 entry with the keys and waits until the list has gone
+#   open_q X Y W H NAME           the quantity dialog of the item whose ink box is X Y W H, from
+#                                 its popup's "Other Properties" / "Q"; sets DX DY DW DH
 #   open_and_check NAME ACTION... runs ACTION, waits for the new window and checks that it is
 #                                 painted over what lay beneath and shows text; sets WIN_X WIN_Y
 #                                 WIN_W WIN_H (TEXT_BELOW=1: text only in the lower half)
@@ -241,6 +245,46 @@ open_and_check() {
     local ty=$((WIN_Y + 4)) th=$((WIN_H - 8))
     [ -n "${TEXT_BELOW:-}" ] && ty=$((WIN_Y + WIN_H / 2)) th=$((WIN_H / 2 - 4))
     check text "$pic" $((WIN_X + 4)) "$ty" $((WIN_W - 8)) "$th"
+}
+
+# Opens the drop-down at X Y of the dialog whose client area starts at DX DY with a click, waits
+# for its list and takes an entry with the keys given; waits until the list has gone.
+pick() {
+    local x=$1 y=$2 before line
+    shift 2
+    before="$(app_windows)"
+    click $((DX + x)) $((DY + y))
+    line="$(new_window "$before")" || { screen_fail "the drop-down at $x,$y showed no list"; return 1; }
+    keys "$@"
+    wait_until 5 '! app_windows | grep -q "^${line%% *} "' || screen_fail "the list at $x,$y stayed open"
+    "$SCREEN_JUDGE" settle /dev/null >/dev/null
+}
+
+# Opens the quantity dialog through "Other Properties" / "Q" of the popup of the item whose ink
+# box is X Y W H, the pictures named after NAME; sets DX DY DW DH (the dialog's client area).
+open_q() {
+    local before line mx my mw sx sy
+    before="$(app_windows)"
+    click $(($1 + $3 / 2)) $(($2 + $4 / 2)) 3
+    line="$(new_window "$before")" || { screen_fail "no popup on the item"; return 1; }
+    read -r _ mx my mw _ <<<"$line"
+    # Its first entries (Cut, Copy, Delete).
+    check text "$(shot "$5-popup")" "$mx" "$my" "$mw" 64
+    # "Other Properties", the entry under "Visual Properties", opens its sub-menu; "Q" is its
+    # second entry.
+    before="$(app_windows)"
+    click $((mx + 50)) $((my + 319))
+    line="$(new_window "$before")" || { screen_fail "no Other Properties menu"; return 1; }
+    read -r _ sx sy _ <<<"$line"
+    before="$(app_windows)"
+    click $((sx + 20)) $((sy + 33))
+    line="$(new_window "$before")" || { screen_fail "Q opened no dialog"; return 1; }
+    read -r _ DX DY DW DH _ <<<"$line"
+    expect "the dialog is \"Quantity Q\" ($(cut -d' ' -f7- <<<"$line"))" 'grep -q "Quantity Q" <<<"$line"'
+    local pic
+    pic="$(shot "$5-dialog")"
+    check painted "$pic" "$DX" "$DY" "$DW" "$DH"
+    check text "$pic" "$DX" "$DY" "$DW" "$DH"
 }
 
 check() {

@@ -7,6 +7,7 @@
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/dialogs/vxTags.h"
+#include "trevix/figures/vxObjSym.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxFiles.h"
@@ -58,7 +59,11 @@ std::string fontRule(const std::string& selector, const TvxFont& base, const Tvx
 
 }  // namespace
 
-TvxHtmlWriter::TvxHtmlWriter() { flags |= 0x10000; }
+TvxHtmlWriter::TvxHtmlWriter() {
+    // A light grey window round the page's own colour.
+    bodyColor = 0xFFEEEEEE;
+    flags |= 0x10000;
+}
 
 TvxHtmlWriter::~TvxHtmlWriter() = default;
 
@@ -100,6 +105,17 @@ void TvxHtmlWriter::setSettings(const ThtmlWriterSettings& s) {
         linkColors[kind].hoverColor = static_cast<Tcolor32>(s.linkColors[kind][1]);
     }
     option = s.option;
+}
+
+void TvxHtmlWriter::setLinkSymbol(const TobjSym& symbol) {
+    symbol.assignTo(*linkSymbol);
+    const bool hasChars = symbol.kind == TobjSym::kindChars && !symbol.codes.empty();
+    seeMoreText = hasChars ? symbol.codes : u"[...]";
+}
+
+void TvxHtmlWriter::resetLinkSymbol() {
+    linkSymbol->setPlaceholder();
+    seeMoreText = u"[...]";
 }
 
 void TvxHtmlWriter::resetPage() {

@@ -83,6 +83,12 @@ public:
     // The page's registries are emptied: class names start again at 0.
     void resetPage();
 
+    // The symbol written after link texts takes a copy of the symbol; its characters are what
+    // the objects write (a picture or an empty symbol writes the placeholder's "[...]").
+    void setLinkSymbol(const TobjSym& symbol);
+    // Back to "[...]" in the system's default font.
+    void resetLinkSymbol();
+
     // ---- the page of a doc
     // Writes the page of the objects (their first pass, notes and references as the flags ask)
     // with its style sheet; the companion folder stays only when the page has pictures. A file

@@ -216,8 +216,10 @@ std::unique_ptr<TstringListD> TdocPackages::docSet(int32_t choice, const TdocVie
         const auto* doc = view ? dynamic_cast<const Tfocus*>(view->shownContainer()) : nullptr;
         if (doc && !doc->id.empty()) set->add(doc->fileName());
     } else if (choice == 1) {
+        // The docs the user marked "S" in the doc library; the index keeps that flag as the
+        // gate flag (its own selection is the result of a collecting search).
         if (library_.index)
-            for (const std::string& id : library_.index->selectedIds()) set->add(id + ".fc");
+            for (const std::string& id : library_.index->gateIds()) set->add(id + ".fc");
     } else if (choice >= 2 && choice < 2 + domains) {
         const int32_t id = library_.index->domains[static_cast<size_t>(choice - 2)]->id;
         for (const std::string& name : library_.index->domainFileNames(id)) set->add(name);

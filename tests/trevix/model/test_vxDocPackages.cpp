@@ -233,6 +233,23 @@ TEST_F(TdocPackagesTest, packagesTravelBetweenHomeAndPartialBase) {
     EXPECT_NE(library().rowOfId(docIdOf(7)), -1);
 }
 
+// "Selected Docs" are the docs marked "S" in the doc library, not the last search's results.
+TEST_F(TdocPackagesTest, theSelectedDocsAreTheDocsMarkedSelected) {
+    startTvx();
+    fillLibrary();
+    EXPECT_EQ(packages().docSet(1, nullptr)->count(), 0);
+    bool notCached = false;
+    Tfocus* doc = library().getDocSilent(vx->libDocPath(docIdOf(2)), notCached);
+    ASSERT_NE(doc, nullptr);
+    doc->isSelected = true;
+    doc->save();
+    if (notCached) library().releaseDoc(doc, false);
+    const std::unique_ptr<TstringListD> set = packages().docSet(1, nullptr);
+    ASSERT_EQ(set->count(), 1);
+    EXPECT_EQ(set->get(0), docIdOf(2) + ".fc");
+    ASSERT_EQ(packages().checkOutPackage(*set, outDir()), 0);
+}
+
 TEST_F(TdocPackagesTest, singleDocsAndRefusedPackagesGiveTheirCodes) {
     startTvx();
     fillLibrary();

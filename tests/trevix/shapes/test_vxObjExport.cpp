@@ -17,6 +17,7 @@
 #include "trevix/core/drawTestSupport.h"
 #include "trevix/core/vxBgzEffects.h"
 #include "trevix/core/vxCDoc.h"
+#include "trevix/figures/vxObjSym.h"
 #include "trevix/model/vxObjExport.h"
 #include "trevix/model/vxObjNote.h"
 
@@ -303,6 +304,53 @@ TEST_F(TobjExport, TreesWriteBlocksAndLeaveCollapsedSubItemsOut) {
     const std::string svg = written([&](TvxFile& f) { doc.root->svgOut(f); });
     EXPECT_EQ(svg.find("#D8F0D8"), std::string::npos);
     EXPECT_EQ(svg.find("fill: #FFFFFF;\" x=\"30\""), std::string::npos) << svg;
+}
+
+// The look the HTML export dialog gives the pages: "Indent" scales the sub-item blocks' indent,
+// "ListSp." the gaps between sub-items, the window colour is the body's background and the link
+// symbol is what follows a link's text.
+TEST_F(TobjExport, ThePageSettingsOfTheExportDialogReachThePage) {
+    TexportSys sys;
+    const auto rootHtml = [](TsmallDoc& doc) {
+        for (T2obj* o : doc.objects) o->exported = 0;
+        return htmlOf(*doc.root);
+    };
+    for (const auto& [scale, indent] : {std::pair{1.0, "margin-left:2.24em"}, std::pair{0.5, "margin-left:1.12em"}}) {
+        sys.html.emFactor = scale;
+        TsmallDoc doc;
+        EXPECT_NE(rootHtml(doc).find(indent), std::string::npos) << scale << "\n" << rootHtml(doc);
+    }
+    sys.html.emFactor = 1;
+
+    // A gap of 1.5 mm makes no spacer row; twice the list spacing makes it a 3 mm gap.
+    for (const auto& [scale, spacer] : {std::pair{1.0, ""}, std::pair{2.0, "<tr style=\"height: 0.48em\">"}}) {
+        sys.html.lengthScale = scale;
+        TsmallDoc doc;
+        for (Tbitem* sub : {doc.alpha, doc.beta}) sub->marker = std::make_unique<TtestBoxPart>(100, 100);
+        doc.alpha->top = doc.root->ownContentRect().bottom - 1.5 * mm;
+        const std::string html = rootHtml(doc);
+        if (*spacer) {
+            EXPECT_NE(html.find(spacer), std::string::npos) << html;
+        } else {
+            EXPECT_EQ(html.find("<tr style=\"height:"), std::string::npos) << html;
+        }
+    }
+    sys.html.lengthScale = 1;
+
+    EXPECT_NE(sys.html.styleSheet().find("body { background-color: #EEEEEE;}"), std::string::npos);
+    sys.html.bodyColor = 0xFF336699;
+    EXPECT_NE(sys.html.styleSheet().find("body { background-color: #336699;}"), std::string::npos);
+    sys.html.noBodyColor = 1;
+    EXPECT_NE(sys.html.styleSheet().find("body {} "), std::string::npos);
+
+    TsmallDoc doc;
+    TobjSym arrow;
+    arrow.setChars("", "Arial", u"\u2192");
+    sys.html.setLinkSymbol(arrow);
+    EXPECT_NE(rootHtml(doc).find("\u2192</span>"), std::string::npos) << rootHtml(doc);
+    sys.html.resetLinkSymbol();
+    EXPECT_NE(rootHtml(doc).find("...</span>"), std::string::npos);
+    EXPECT_EQ(rootHtml(doc).find("\u2192"), std::string::npos);
 }
 
 // The text converters see the tree one level deeper per sub-item; a collapsed tree hides its

@@ -2,6 +2,7 @@
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,11 +13,17 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/core/ui/vxQtListControl.h"
 #include "trevix/dialogs/packagesui/vxPackageDlgs.h"
+#include "trevix/figures/ui/vxSlidesDlg.h"
+#include "trevix/figures/ui/vxSymBtn.h"
+#include "trevix/figures/vxObjSym.h"
+#include "trevix/foundation/vxColors.h"
 #include "trevix/dialogs/packagesui/vxPackageRun.h"
 #include "trevix/foundation/vxStringLists.h"
 #include "trevix/model/vxDocPackages.h"
@@ -31,6 +38,7 @@
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxView.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
 #include "trevix/views/vxWindowMenus.h"
 
 namespace trevix {
@@ -78,6 +86,12 @@ QDoubleSpinBox* doubleSpin(QWidget* parent, double min, double max, double step,
     box->setSingleStep(step);
     box->setDecimals(decimals);
     return box;
+}
+
+TvxColorBtn* newColorBtn(QWidget* parent) {
+    auto* button = new TvxColorBtn(parent);
+    button->setMinimumSize(40, 22);
+    return button;
 }
 
 QSpinBox* intSpin(QWidget* parent, int min, int max, int step = 1) {
@@ -139,41 +153,85 @@ TfocToHtmlDlg::TfocToHtmlDlg(QWidget* parent) : TvxDlg(parent) {
 
     auto* layout = new QWidget(pages);
     auto* grid = new QGridLayout(layout);
-    grid->addWidget(new QLabel("Max. Page-Width [em]", layout), 0, 0);
+    vbColorBtn = newColorBtn(layout);
+    vbColorBtn->setObjectName("vbColorBtn");
+    grid->addWidget(new QLabel("Window Color", layout), 0, 0);
+    grid->addWidget(vbColorBtn, 0, 1);
+    grid->addWidget(new QLabel("Max. Page-Width [em]", layout), 1, 0);
     pageMaxWEd = intSpin(layout, 30, 600);
-    grid->addWidget(pageMaxWEd, 0, 1);
+    grid->addWidget(pageMaxWEd, 1, 1);
     const struct {
         const char* caption;
         QDoubleSpinBox** box;
         double min, max;
-    } scales[] = {{"Font", &fontScaleEd, 0.5, 1.4},
-                  {"PadL.", &padLScaleEd, 0.25, 4.0},
-                  {"Image", &imgScaleEd, 0.5, 1.4},
-                  {"AlphaBox", &embDocScaleEd, 0.5, 1.4}};
-    int row = 1;
+    } scales[] = {{"Font", &fontScaleEd, 0.5, 1.4},      {"PadL.", &padLScaleEd, 0.25, 4.0},
+                  {"Indent", &indentScaleEd, 0.5, 1.4},  {"ListSp.", &subSpaceScaleEd, 0.5, 3.0},
+                  {"Image", &imgScaleEd, 0.5, 1.4},      {"AlphaBox", &embDocScaleEd, 0.5, 1.4}};
+    // The six multipliers in two columns of three.
+    int index = 0;
     for (const auto& scale : scales) {
-        grid->addWidget(new QLabel(scale.caption, layout), row, 0);
+        const int row = 2 + index % 3, column = index / 3 * 2;
+        grid->addWidget(new QLabel(scale.caption, layout), row, column);
         *scale.box = doubleSpin(layout, scale.min, scale.max, 0.05, 2);
-        grid->addWidget(*scale.box, row++, 1);
+        grid->addWidget(*scale.box, row, column + 1);
+        ++index;
     }
-    const struct {
-        const char* caption;
-        TvxCheckBox** box;
-    } checks[] = {{"Object notes", &notesChkBox},
-                  {"All tree-subframes", &allSubFramesChkBox},
-                  {"no Link-Symbol after underline", &nLsULChkBox},
-                  {"no Link-Symbol after list-marked object", &nLsPosmaChkBox},
-                  {"no Link-Symbol at all", &nLsChkBox}};
-    for (const auto& check : checks) {
-        *check.box = new TvxCheckBox(layout);
-        (*check.box)->setText(check.caption);
-        grid->addWidget(*check.box, row++, 0, 1, 2);
-    }
+    // Check boxes one a row, across the grid's columns.
+    const auto addChecks = [](QWidget* parent, QGridLayout* into, int& row, int columns,
+                              std::initializer_list<std::pair<const char*, TvxCheckBox**>> checks) {
+        for (const auto& [caption, box] : checks) {
+            *box = new TvxCheckBox(parent);
+            (*box)->setText(caption);
+            into->addWidget(*box, row++, 0, 1, columns);
+        }
+    };
+    int row = 5;
+    addChecks(layout, grid, row, 4, {{"Object notes", &notesChkBox}, {"All tree-subframes", &allSubFramesChkBox}});
     refCBox = new TvxComboBox(layout);
     refCBox->addItems({"Refs: None", "Refs: Short", "Refs: Long", "Refs: All"});
     grid->addWidget(refCBox, row++, 0, 1, 2);
+
+    // The colours of link texts and the colours they take under the pointer.
+    auto* linkColors = new QGroupBox("Fontcolor-change", layout);
+    auto* linkGrid = new QGridLayout(linkColors);
+    for (size_t t = 0; t < LinkBtn.size(); ++t) {
+        LinkBtn[t] = newColorBtn(linkColors);
+        LinkBtn[t]->setObjectName(QString("LinkBtn%1").arg(t));
+        LinkBtn[t]->setProperty("tag", int(t));
+        LinkHoverBtn[t] = newColorBtn(linkColors);
+        LinkHoverBtn[t]->setObjectName(QString("LinkHoverBtn%1").arg(t));
+        LinkHoverBtn[t]->setProperty("tag", int(100 + t));
+        linkGrid->addWidget(LinkBtn[t], 0, int(t));
+        linkGrid->addWidget(LinkHoverBtn[t], 1, int(t));
+    }
+    defLinkEffBtn = new TvxSpacedBtn(linkColors);
+    defLinkEffBtn->setText("Reset");
+    linkGrid->addWidget(defLinkEffBtn, 0, 3);
+    LefHelpBtn = new TvxHelpBtn(linkColors);
+    linkGrid->addWidget(LefHelpBtn, 1, 3, Qt::AlignRight);
+    grid->addWidget(linkColors, row++, 0, 1, 4);
+
+    // What follows a link text, and where it is left out.
+    auto* linkSymbol = new QGroupBox("Link-Symbol after Link-Text", layout);
+    auto* symbolGrid = new QGridLayout(linkSymbol);
+    LinkSymBtn = new TvxSymBtn(linkSymbol);
+    LinkSymBtn->setObjectName("LinkSymBtn");
+    LinkSymBtn->noSymbolAllowed = false;
+    LinkSymBtn->setMinimumSize(60, 24);
+    symbolGrid->addWidget(LinkSymBtn, 0, 0);
+    defLinkSymBtn = new TvxSpacedBtn(linkSymbol);
+    defLinkSymBtn->setText("Reset");
+    symbolGrid->addWidget(defLinkSymBtn, 0, 1);
+    symHelpBtn = new TvxHelpBtn(linkSymbol);
+    symbolGrid->addWidget(symHelpBtn, 0, 2, Qt::AlignRight);
+    int symbolRow = 1;
+    addChecks(linkSymbol, symbolGrid, symbolRow, 3,
+              {{"no Link-Symbol after underline", &nLsULChkBox},
+               {"no Link-Symbol after list-marked object", &nLsPosmaChkBox},
+               {"no Link-Symbol at all", &nLsChkBox}});
+    grid->addWidget(linkSymbol, row++, 0, 1, 4);
     LayoutHelpBtn = new TvxHelpBtn(layout);
-    grid->addWidget(LayoutHelpBtn, row, 1, Qt::AlignRight);
+    grid->addWidget(LayoutHelpBtn, row, 3, Qt::AlignRight);
     pages->addTab(layout, "Page-layout");
 
     auto* internal = new QWidget(pages);
@@ -213,9 +271,12 @@ TvxHtmlWriter* TfocToHtmlDlg::writer() const {
 void TfocToHtmlDlg::loadControls() {
     TvxHtmlWriter* w = writer();
     if (!w) return;
+    if (TvxColorBtnUser1* u = vbColorBtn->user1()) u->setColor(argbToColor(w->bodyColor), {}, u->colorSource);
     pageMaxWEd->setValue(w->maxPageWidth);
     fontScaleEd->setValue(w->fontSizeScale);
     padLScaleEd->setValue(w->padLeftScale);
+    indentScaleEd->setValue(w->emFactor);
+    subSpaceScaleEd->setValue(w->lengthScale);
     imgScaleEd->setValue(w->imageScale);
     embDocScaleEd->setValue(w->alphaBoxScale);
     notesChkBox->setCheckedSilently(w->flags & flagNotes);
@@ -226,6 +287,34 @@ void TfocToHtmlDlg::loadControls() {
     refCBox->setCurrentIndex(((w->flags & refShort) ? 1 : 0) + ((w->flags & refLong) ? 2 : 0));
     pfFormatCBox->setCurrentIndex(w->option == 4 ? 1 : w->option == 7 ? 2 : 0);
     mathCBox->setCurrentIndex(w->mathMLOption <= 2 ? w->mathMLOption : 0);
+    loadLinkColors();
+    LinkSymBtn->setSymbol(w->linkSymbol.get());
+}
+
+namespace {
+
+// The place of a link colour button: the text colour of record tag, or the hover colour of
+// record tag - 100; nullptr for a record the writer does not have.
+Tcolor32* linkColorOf(TvxHtmlWriter& w, int tag) {
+    const bool hover = tag >= 100;
+    const size_t record = size_t(hover ? tag - 100 : tag);
+    if (record >= w.linkColors.size()) return nullptr;
+    return hover ? &w.linkColors[record].hoverColor : &w.linkColors[record].color;
+}
+
+}  // namespace
+
+void TfocToHtmlDlg::loadLinkColors() {
+    TvxHtmlWriter* w = writer();
+    if (!w) return;
+    for (const auto& buttons : {LinkBtn, LinkHoverBtn})
+        for (TvxColorBtn* button : buttons) {
+            const Tcolor32* place = linkColorOf(*w, button->property("tag").toInt());
+            TvxColorBtnUser1* u = button->user1();
+            if (!place || !u) continue;
+            u->setColor(argbToColor(*place), {}, u->colorSource);
+            button->update();
+        }
 }
 
 void TfocToHtmlDlg::init(TdocView* view) {
@@ -242,6 +331,9 @@ void TfocToHtmlDlg::init(TdocView* view) {
     docsHelpBtn->setHelpText(25);
     LayoutHelpBtn->setHelpTitle("Page-layout");
     LayoutHelpBtn->setHelpText(26);
+    LefHelpBtn->setHelpTitle("Fontcolor-change");
+    LefHelpBtn->setHelpText(104);
+    symHelpBtn->setHelpText(29);
     intHelpBtn->setHelpTitle("Internal");
     intHelpBtn->setHelpText(108);
     initDlg();
@@ -268,6 +360,9 @@ void TfocToHtmlDlg::setEvents() {
     };
     onScale(fontScaleEd, &TvxHtmlWriter::fontSizeScale);
     onScale(padLScaleEd, &TvxHtmlWriter::padLeftScale);
+    // "Indent" and "ListSp." scale the tree blocks' indents and the gaps between sub-items.
+    onScale(indentScaleEd, &TvxHtmlWriter::emFactor);
+    onScale(subSpaceScaleEd, &TvxHtmlWriter::lengthScale);
     onScale(imgScaleEd, &TvxHtmlWriter::imageScale);
     onScale(embDocScaleEd, &TvxHtmlWriter::alphaBoxScale);
     connect(pageMaxWEd, &QSpinBox::valueChanged, this, [this](int v) {
@@ -297,6 +392,36 @@ void TfocToHtmlDlg::setEvents() {
         updateMathRefresh();
     });
     mathRefreshChkBox->onCheckedChange = [](TvxCheckBox*, bool on) { htmlMathRefresh = on; };
+
+    if (TvxColorBtnUser1* u = vbColorBtn->user1())
+        u->onColorChange = [this, u](bool) {
+            if (TvxHtmlWriter* w = writer()) {
+                w->bodyColor = colorToArgb(u->color) | 0xFF000000u;
+                w->noBodyColor = 0;
+            }
+        };
+    for (const auto& buttons : {LinkBtn, LinkHoverBtn})
+        for (TvxColorBtn* button : buttons)
+            if (TvxColorBtnUser1* u = button->user1())
+                u->onColorChange = [this, button, u](bool) {
+                    TvxHtmlWriter* w = writer();
+                    if (Tcolor32* place = w ? linkColorOf(*w, button->property("tag").toInt()) : nullptr)
+                        *place = colorToArgb(u->color) | 0xFF000000u;
+                };
+    connect(defLinkEffBtn, &QAbstractButton::clicked, this, [this] {
+        if (TvxHtmlWriter* w = writer()) w->initLinkColors();
+        loadLinkColors();
+    });
+    connect(LinkSymBtn, &QAbstractButton::clicked, this, [this] {
+        LinkSymBtn->pickWithDialog();
+        if (TvxHtmlWriter* w = writer()) w->setLinkSymbol(LinkSymBtn->symbol());
+    });
+    connect(defLinkSymBtn, &QAbstractButton::clicked, this, [this] {
+        if (TvxHtmlWriter* w = writer()) {
+            w->resetLinkSymbol();
+            LinkSymBtn->setSymbol(w->linkSymbol.get());
+        }
+    });
 }
 
 int32_t TfocToHtmlDlg::runExport() {
@@ -625,6 +750,7 @@ const bool exportDialogsInstalled = [] {
     };
     TvxView::commandTable()[windowCmd::exportPixels] = openForDoc<TfocToPixDlg>;
     TvxView::commandTable()[windowCmd::exportSvg] = openForDoc<TfocToSvgDlg>;
+    docSvgExport() = showFocToSvgDlg;
     return true;
 }();
 

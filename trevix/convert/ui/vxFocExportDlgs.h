@@ -5,6 +5,7 @@
 // the rest of the run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,8 @@ namespace trevix {
 
 class TdocView;
 class Tfocus;
+class TvxColorBtn;
+class TvxSymBtn;
 class TvxCheckBox;
 class TvxEdit;
 class TvxHtmlWriter;
@@ -40,6 +43,9 @@ public:
     void setEvents() override;
     // "Refreshed" is offered for the MathML formats only.
     void updateMathRefresh();
+    // The link colour buttons show the writer's link colours: LinkBtn[t] the text colour of
+    // record t, LinkHoverBtn[t] its hover colour.
+    void loadLinkColors();
     // Writes the chosen docs as pages into the folder inside the long-action dialog; the result.
     int32_t runExport();
 
@@ -49,6 +55,8 @@ public:
     QSpinBox* pageMaxWEd = nullptr;
     QDoubleSpinBox* fontScaleEd = nullptr;
     QDoubleSpinBox* padLScaleEd = nullptr;
+    QDoubleSpinBox* indentScaleEd = nullptr;
+    QDoubleSpinBox* subSpaceScaleEd = nullptr;
     QDoubleSpinBox* imgScaleEd = nullptr;
     QDoubleSpinBox* embDocScaleEd = nullptr;
     TvxCheckBox* notesChkBox = nullptr;
@@ -57,11 +65,19 @@ public:
     TvxCheckBox* nLsULChkBox = nullptr;
     TvxCheckBox* nLsPosmaChkBox = nullptr;
     TvxCheckBox* nLsChkBox = nullptr;
+    TvxColorBtn* vbColorBtn = nullptr;
+    std::array<TvxColorBtn*, 3> LinkBtn{};
+    std::array<TvxColorBtn*, 3> LinkHoverBtn{};
+    TvxSpacedBtn* defLinkEffBtn = nullptr;
+    TvxSymBtn* LinkSymBtn = nullptr;
+    TvxSpacedBtn* defLinkSymBtn = nullptr;
     TvxComboBox* pfFormatCBox = nullptr;
     TvxComboBox* mathCBox = nullptr;
     TvxCheckBox* mathRefreshChkBox = nullptr;
     TvxHelpBtn* docsHelpBtn = nullptr;
     TvxHelpBtn* LayoutHelpBtn = nullptr;
+    TvxHelpBtn* LefHelpBtn = nullptr;
+    TvxHelpBtn* symHelpBtn = nullptr;
     TvxHelpBtn* intHelpBtn = nullptr;
     TvxSpacedBtn* exportBtn = nullptr;
     TvxCloseDlgBtn* closeDlgBtn = nullptr;

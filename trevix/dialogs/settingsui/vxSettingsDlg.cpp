@@ -19,16 +19,21 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxTvxGC.h"
 #include "trevix/dialogs/packagesui/vxPackageDlgs.h"
+#include "trevix/dialogs/packagesui/vxPackageRun.h"
 #include "trevix/dialogs/settingsui/vxPathDlgs.h"
 #include "trevix/dialogs/settingsui/vxPenCycleDlg.h"
 #include "trevix/dialogs/settingsui/vxSettingsControls.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxUiColors.h"
+#include "trevix/model/vx2obj.h"
 #include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxLayers.h"
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/quantities/vxQSymbols.h"
+#include "trevix/text/vxQuantity.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/controls/ui/vxColorBtn.h"
@@ -171,6 +176,28 @@ void repaintViews() {
     if (TvxWindows* windows = TvxWindows::current()) windows->repaintAllWindows();
 }
 
+namespace {
+
+// A quantity keeps the text of its number as it was written; with another decimal separator the
+// numbers of the docs in the open windows are written again.
+void retextNumbers() {
+    forEachView([](TvxView& view) {
+        Tfocus* doc = view.doc();
+        if (!doc || !doc->layers) return;
+        for (int32_t i = 0; i < doc->layers->count(); ++i) {
+            T2obj* o = doc->layers->obj(i);
+            auto* q = o ? dynamic_cast<TvxQ*>(o->quantity.get()) : nullptr;
+            if (!q || !q->updateValueText(false, true)) continue;
+            q->invalidateText(true);
+            q->updateSize();
+            o->changed();
+            o->invalidateView();
+        }
+    });
+}
+
+}  // namespace
+
 void rebuildToolbars() {
     forEachView([](TvxView& view) { view.applyButtonSettings(true); });
 }
@@ -182,6 +209,8 @@ TvxSettingsDlg::TvxSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     resize(494, 288);
     auto* rows = new QVBoxLayout(this);
     pageBook = new QTabWidget(this);
+    // All five page tabs stay in sight.
+    pageBook->setUsesScrollButtons(false);
     rows->addWidget(pageBook);
     buildLocationPage();
     buildWindowPage();
@@ -189,6 +218,9 @@ TvxSettingsDlg::TvxSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     buildGraphicsPage();
     buildCheckPage();
     rows->addLayout(closeButtonRow(this, closeDlgBtn));
+    // The captions and the page tabs keep their room: the form's size is the least it gets.
+    fitButtonsToText(*this);
+    resize(sizeHint().expandedTo(QSize(494, 288)));
     loaded();
     initDlg();
 }
@@ -645,6 +677,7 @@ void TvxSettingsDlg::setEvents() {
     onChosen(fracSepCBox, [](int i) {
         if (i < 0) return;
         setDecimalChoice(i == 1 ? 1 : 0);
+        retextNumbers();
         repaintViews();
     });
     onChosen(mathEdCBox, [](int i) {

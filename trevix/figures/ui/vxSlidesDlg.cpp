@@ -1321,8 +1321,18 @@ void TslidesDlg::exportLibDoc() {
     dlg.exec();
 }
 
+TdocSvgExport& docSvgExport() {
+    static TdocSvgExport hook;
+    return hook;
+}
+
 void TslidesDlg::exportSvg() {
     Tslide* s = current();
+    if (s && s->isDocKind()) {
+        if (Tfocus* doc = s->resolveDoc(); doc && docSvgExport())
+            docSvgExport()(*doc, QStringLiteral("Export slide as SVG-picture"), this);
+        return;
+    }
     if (!s || s->kind != skFile || !s->isSvg()) return;
     const QString path = QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(s->fileName),
                                                       QStringLiteral("SVG (*.svg)"));

@@ -19,10 +19,12 @@ class QLineEdit;
 class QListWidget;
 class QSpinBox;
 class QTabWidget;
+class QString;
 class QWidget;
 
 namespace trevix {
 
+class Tfocus;
 class Tslides;
 class Tslide;
 class TbitImg;
@@ -220,6 +222,11 @@ private:
     void setUpHelp(TvxHelpBtn* button, const QString& title, int32_t topic);
     bool filling_ = false;
 };
+
+// "Export slide as svg" on a doc slide opens the doc-to-SVG export with the caption given; the
+// converters' dialogs install it (they lie above this library).
+using TdocSvgExport = std::function<void(Tfocus& doc, const QString& caption, QWidget* parent)>;
+TdocSvgExport& docSvgExport();
 
 // How an item edits its image: the show stops; with bits 8 to 15 of options set the current
 // slide's content is edited directly, else the dialog opens in place of parent (bits 16 to 31 are

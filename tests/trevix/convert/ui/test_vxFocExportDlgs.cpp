@@ -9,12 +9,20 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QListWidget>
 
 #include "trevix/convert/converters.h"
 #include "trevix/convert/ui/vxFocExportDlgs.h"
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
+#include "trevix/figures/ui/vxSlidesDlg.h"
+#include "trevix/figures/ui/vxSymBtn.h"
+#include "trevix/figures/vxObjSym.h"
+#include "trevix/foundation/vxColors.h"
+#include "trevix/shapes/vxBitImg.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
 #include "trevix/model/vxDocPackages.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFiles.h"
@@ -157,6 +165,43 @@ TEST_F(FocExport, TheHtmlExportWritesItsSettingsAndThePages) {
     dlg.notesChkBox->click();
     EXPECT_EQ((writer->flags & 0x2) != 0, !notes);
 
+    dlg.indentScaleEd->setValue(0.5);
+    EXPECT_DOUBLE_EQ(writer->emFactor, 0.5);
+    dlg.subSpaceScaleEd->setValue(9);  // beyond "ListSp."'s range
+    EXPECT_DOUBLE_EQ(writer->lengthScale, 3.0);
+
+    // The window colour and the link colours, each button its own place in the writer; "Reset"
+    // brings back the writer's link colours and shows them.
+    const auto pick = [](TvxColorBtn* button, Tcolor32 argb) {
+        TvxColorBtnUser1* u = button->user1();
+        u->setColor(argbToColor(argb), {}, u->colorSource);
+        u->onColorChange(true);
+    };
+    writer->noBodyColor = 1;
+    pick(dlg.vbColorBtn, 0xFF102030);
+    EXPECT_EQ(writer->bodyColor, 0xFF102030u);
+    EXPECT_EQ(writer->noBodyColor, 0);
+    const auto defaults = writer->linkColors;
+    pick(dlg.LinkBtn[1], 0xFF00AA00);
+    pick(dlg.LinkHoverBtn[2], 0xFFAA0000);
+    EXPECT_EQ(writer->linkColors[1].color, 0xFF00AA00u);
+    EXPECT_EQ(writer->linkColors[2].hoverColor, 0xFFAA0000u);
+    EXPECT_EQ(writer->linkColors[1].hoverColor, defaults[1].hoverColor);
+    QTest::mouseClick(dlg.defLinkEffBtn, Qt::LeftButton);
+    for (size_t t = 0; t < 3; ++t) {
+        EXPECT_EQ(writer->linkColors[t].color, defaults[t].color);
+        EXPECT_EQ(colorToArgb(dlg.LinkHoverBtn[t]->user1()->color) | 0xFF000000u, defaults[t].hoverColor | 0xFF000000u);
+    }
+
+    // The symbol after link texts: the writer's, and "Reset" brings back "[...]".
+    TobjSym arrow;
+    arrow.setChars("", "Arial", u"\u2192");
+    writer->setLinkSymbol(arrow);
+    EXPECT_EQ(writer->seeMoreText, u"\u2192");
+    QTest::mouseClick(dlg.defLinkSymBtn, Qt::LeftButton);
+    EXPECT_EQ(writer->seeMoreText, u"[...]");
+    EXPECT_EQ(dlg.LinkSymBtn->symbol().codes, u"[...]");
+
     dlg.srcFocsCBox->setCurrentIndex(dlg.srcFocsCBox->count() - 1);
     const std::string folder = out("pages");
     std::filesystem::create_directories(folder);
@@ -169,6 +214,30 @@ TEST_F(FocExport, TheHtmlExportWritesItsSettingsAndThePages) {
     EXPECT_EQ(htmlExportFolder, folder);
     dlg.dstPathEdit->clear();
     EXPECT_EQ(dlg.runExport(), TdocPackages::noDestination);
+}
+
+// "Export slide as svg" on a slide that holds a doc opens the SVG export for that doc under the
+// slide's caption.
+TEST_F(FocExport, TheSlidesDialogExportsADocSlideThroughTheSvgExport) {
+    TObject holder;
+    std::unique_ptr<TbitImg> img = TbitImg::createWithSlide(&holder);
+    auto inner = std::make_unique<Tslide>();
+    inner->newInnerDoc();
+    img->slides->add(std::move(inner));
+    TslidesDlg slides;
+    slides.setSlides(img->slides.get());
+    slides.show();
+    slides.slidesLV->setCurrentRow(1);
+    ASSERT_TRUE(slides.exportAsSvgBtn->isEnabled());
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* shown = dynamic_cast<TfocToSvgDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        caption = shown->windowTitle();
+        shown->done(2);
+    });
+    QTest::mouseClick(slides.exportAsSvgBtn, Qt::LeftButton);
+    EXPECT_EQ(caption, "Export slide as SVG-picture");
 }
 
 // On an X server, as a person meets it: F6 typed through the X server into the SVG dialog shows
