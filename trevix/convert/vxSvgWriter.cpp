@@ -441,8 +441,11 @@ void TvxSvgWriter::writePatterns(TvxFile& f) {
         const TcoRect& r = texture.refRect;
         std::string text = "<pattern id=\"tex" + std::to_string(i) + "\"";
         if (texture.anchoring == 0) {
-            text += shapes.rectAttributes(r) + " patternContentUnits=\"objectBoundingBox\">" +
-                imageElement(r, fileName, true);
+            // Stretched over the element's box: the rectangle the fill holds is that box in doc
+            // units, which the element stands for here, so pattern and picture take the whole unit box.
+            const TcoRect unit{0, 0, 1, 1, true};
+            text += " x=\"0\" y=\"0\" width=\"1\" height=\"1\" patternContentUnits=\"objectBoundingBox\">" +
+                imageElement(unit, fileName, true);
         } else if (texture.anchoring == 1) {
             text += shapes.rectAttributes(r) + " patternUnits=\"userSpaceOnUse\" patternContentUnits=\"userSpaceOnUse\">" +
                 imageElement(TcoRect{0, 0, r.right - r.left, std::fabs(r.top - r.bottom), true}, fileName, true);

@@ -33,11 +33,30 @@ namespace {
 
 constexpr double mm = TvxSysBase::unitsPerMm;
 
+// A library texture of one colour held in memory: stretched over a box or tiled, it looks the same.
+constexpr Tcolor32 weaveColour = 0xFF3070B0;
+struct TweaveTexture : Tdib32Data {
+    TweaveTexture() : Tdib32Data(nullptr) {
+        pixels.assign(16, weaveColour);
+        name = "weave.bmp";
+        bitmapInfo.header.biSize = 40;
+        bitmapInfo.header.biWidth = 4;
+        bitmapInfo.header.biHeight = 4;
+    }
+    Tcolor32* pixelPtr() override { return pixels.data(); }
+};
+
 struct TdocSvgSys : TvxSysBase {
     TvxSvgWriter svg;
+    TweaveTexture weave;
     TdocSvgSys() { setVxSys(this); }
     ~TdocSvgSys() override { setVxSys(nullptr); }
     TsvgWriterServices* svgWriter() override { return &svg; }
+    Tdib32Data* acquireTexture(const std::string& name) override {
+        if (name + ".bmp" != weave.name) return nullptr;
+        weave.addRef();
+        return &weave;
+    }
 };
 
 std::string fileText(const std::string& path) {
@@ -83,6 +102,9 @@ struct TshapesDoc {
         TgeStar* star = newStar(doc);
         star->setBox(TcoRect{8500, 5000, 9600, 3900, true});
         star->face->fill->setColor(0xFFF0C020);
+        TgeRect* textured = newRect(doc);
+        textured->setCorners({200, 2000}, {2600, 2000}, {2600, 1000}, {200, 1000}, nullptr);
+        textured->face->fill->setTexture("weave");
         for (uint8_t form = 5; form <= 10; ++form) {
             TgeArc* a = newArc(doc, form);
             const double x = 200 + (form - 5) * 1300;
@@ -251,6 +273,14 @@ TEST_F(TdocSvgExport, DocumentFrameSizeAndStyles) {
     EXPECT_EQ(countOf(classes, "\n.fa0{"), 1u);
     EXPECT_EQ(countOf(classes, "<linearGradient id="), 1u);
     EXPECT_EQ(countOf(classes, "url(#grnt0)"), 1u);
+    // A texture stretched over its element's box is drawn over the unit box of the pattern; its
+    // picture is a PNG beside the file.
+    EXPECT_NE(classes.find("<pattern id=\"tex0\" x=\"0\" y=\"0\" width=\"1\" height=\"1\" "
+                           "patternContentUnits=\"objectBoundingBox\"><image width=\"1\" height=\"1\" "
+                           "preserveAspectRatio=\"none\" xlink:href=\"classes.svg_files/"),
+              std::string::npos)
+        << classes;
+    EXPECT_EQ(countOf(classes, "url(#tex0)"), 1u);
     EXPECT_LT(classes.find("</defs>"), classes.find("<rect"));
     EXPECT_EQ(classes.find(" style=\""), std::string::npos);
     // The doc's y points up, the file's down: nothing lies above the page.
@@ -323,6 +353,19 @@ TEST_F(TdocSvgExport, AnIndependentRendererDrawsTheFileAsTheDocCanvasDoes) {
     for (Tcolor32 c : drawn.pixels) inked += (c & 0xFFFFFF) != 0xFFFFFF;
     EXPECT_GT(inked, drawn.pixels.size() / 5);
     EXPECT_LT(shareOfBlocksDiffering(rendered, drawn, TRect{0, 0, w, h}, 48), 0.03);
+    // The textured rectangle is painted with its texture by both.
+    auto weaveShare = [](const Tpicture& p) {
+        size_t n = 0;
+        auto near = [](Tcolor32 a, Tcolor32 b) {
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) return false;
+            return true;
+        };
+        for (Tcolor32 c : p.pixels) n += near(c, weaveColour);
+        return double(n) / double(p.pixels.size());
+    };
+    EXPECT_GT(weaveShare(drawn), 0.02);
+    EXPECT_NEAR(weaveShare(rendered), weaveShare(drawn), 0.01);
     if (::testing::Test::HasFailure()) {
         writePng("docSvg.rsvg.png", rendered);
         writePng("docSvg.dib.png", drawn);

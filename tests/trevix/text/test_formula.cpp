@@ -1,10 +1,12 @@
 // Formulas in rich text: the formula's forms and stream, its run, and taking an editor's data.
 #include "trevix/model/modelTestSupport.h"
+#include "trevix/shapes/svgRenderCheck.h"
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/convert/vxHtmlWriter.h"
@@ -359,6 +361,24 @@ TEST_F(Tformulas, AFormulaIsWrittenAsItsPictureWherePagesAndSvgTakeNoMathML) {
     EXPECT_NE(body.find("<line", nested), std::string::npos) << body;
     EXPECT_NE(body.find("</svg>", nested), std::string::npos) << body;
     EXPECT_EQ(body.find("<image"), std::string::npos) << body;
+    // Standing in a file of its own, the nested picture is drawn by an independent renderer.
+    {
+        std::smatch m;
+        const std::string tag = body.substr(nested, body.find('>', nested) - nested);
+        ASSERT_TRUE(std::regex_search(
+            tag, m, std::regex(R"re(x="([-0-9.]+)" y="([-0-9.]+)" width="([0-9.]+)" height="([0-9.]+)")re")))
+            << tag;
+        const double x = std::stod(m[1]), y = std::stod(m[2]), w = std::stod(m[3]), h = std::stod(m[4]);
+        const std::string file = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"" +
+                                 std::string(" width=\"200\" height=\"") + std::to_string(200 * h / w) +
+                                 "\" viewBox=\"" + std::to_string(x) + " " + std::to_string(y) + " " +
+                                 std::to_string(w) + " " + std::to_string(h) + "\">" + body.substr(nested, body.find("</svg>", nested) + 6 - nested) + "</svg>";
+        Tpicture rendered;
+        ASSERT_TRUE(renderSvg(file, "formula.svg", rendered)) << file;
+        size_t inked = 0;
+        for (Tcolor32 c : rendered.pixels) inked += (c >> 24) != 0 && (c & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_GT(inked, rendered.pixels.size() / 100) << file;
+    }
     setDocPictureWriter(nullptr);
     fs::remove_all(folder);
 }

@@ -1,5 +1,6 @@
 #include "trevix/plots/data/vxCsvReader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "trevix/foundation/vxBaseList.h"
@@ -168,8 +169,25 @@ TvxCsvReader::Tclass TvxCsvReader::nextClass() {
 }
 
 void TvxCsvReader::append() {
-    if (fieldLength >= int32_t(fieldChars.size())) fieldChars.resize(fieldChars.size() + 128);
+    if (fieldLength >= int32_t(fieldChars.size())) fieldChars.resize(fieldChars.size() * 2 + 128);
     fieldChars[size_t(fieldLength++)] = currentChar;
+}
+
+void TvxCsvReader::appendRun(bool quoted) {
+    // Inside a field, characters that neither end it nor need a look of their own (line breaks,
+    // quotes, characters refused or skipped) go into it straight from the buffer.
+    const char16_t* const begin = readBuffer.data() + readBufferPos;
+    const char16_t* const end = readBuffer.data() + readBufferFill;
+    const char16_t high = asciiOnly ? 126 : 0xFFFF;
+    const char16_t stop = quoted ? quote : separator_;
+    const char16_t* p = begin;
+    while (p < end && *p >= 32 && *p <= high && *p != stop) ++p;
+    const int32_t n = int32_t(p - begin);
+    if (n == 0) return;
+    if (fieldLength + n > int32_t(fieldChars.size())) fieldChars.resize(fieldChars.size() * 2 + size_t(n) + 128);
+    std::copy(begin, p, fieldChars.begin() + fieldLength);
+    fieldLength += n;
+    readBufferPos += n;
 }
 
 void TvxCsvReader::endField() {
@@ -210,6 +228,7 @@ void TvxCsvReader::dataEnd() {
 
 void TvxCsvReader::runParser() {
     while (!rowDone) {
+        if (state == 2 || state == 3) appendRun(state == 3);
         const Tclass k = nextClass();
         switch (state) {
             case 0:

@@ -79,6 +79,7 @@ private:
     void reset();
     Tclass nextClass();
     void append();
+    void appendRun(bool quoted);
     void dataEnd();
     void lineEnd();
     void runParser();

@@ -1,11 +1,85 @@
 #include "trevix/plots/data/vxTextReaders.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxUnicode.h"
 
 namespace trevix {
+
+namespace {
+
+// Whether none of the eight bytes at p has its high bit set.
+inline bool eightAscii(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return (w & 0x8080808080808080ull) == 0;
+}
+
+// UTF-8 to UTF-16 units, or only checked when out is null. Runs of ASCII, most of any CSV file,
+// are taken eight bytes at a time. cut: the bytes end inside a character.
+bool decodeUtf8(const uint8_t* b, int64_t n, char16_t* out, int64_t& written, bool& cut) {
+    int64_t i = 0, o = 0;
+    cut = false;
+    while (i < n) {
+        while (i + 8 <= n && eightAscii(b + i)) {
+            if (out)
+                for (int k = 0; k < 8; ++k) out[o + k] = b[i + k];
+            i += 8;
+            o += 8;
+        }
+        if (i >= n) break;
+        const uint8_t c = b[i];
+        if (c < 0x80) {
+            if (out) out[o] = c;
+            ++o;
+            ++i;
+            continue;
+        }
+        int len;
+        uint32_t cp, min;
+        if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F, min = 0x80;
+        else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F, min = 0x800;
+        else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07, min = 0x10000;
+        else {
+            written = o;
+            return false;
+        }
+        for (int k = 1; k < len; ++k) {
+            if (i + k >= n) {
+                cut = true;
+                written = o;
+                return true;
+            }
+            if ((b[i + k] & 0xC0) != 0x80) {
+                written = o;
+                return false;
+            }
+            cp = (cp << 6) | (b[i + k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            written = o;
+            return false;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            if (out) {
+                out[o] = char16_t(0xD800 + (cp >> 10));
+                out[o + 1] = char16_t(0xDC00 + (cp & 0x3FF));
+            }
+            o += 2;
+        } else {
+            if (out) out[o] = char16_t(cp);
+            ++o;
+        }
+        i += len;
+    }
+    written = o;
+    return true;
+}
+
+}  // namespace
 
 // ---- encodings ---------------------------------------------------------------------------------
 
@@ -53,42 +127,31 @@ bool TvxEncoding::decode(const uint8_t* b, int64_t n, std::u16string& out, bool&
             return true;
         }
         case utf8: {
-            int64_t i = 0;
-            while (i < n) {
-                const uint8_t c = b[i];
-                if (c < 0x80) {
-                    out.push_back(c);
-                    ++i;
-                    continue;
-                }
-                int len;
-                uint32_t cp, min;
-                if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F, min = 0x80;
-                else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F, min = 0x800;
-                else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07, min = 0x10000;
-                else return false;
-                for (int k = 1; k < len; ++k) {
-                    if (i + k >= n) {
-                        cut = true;
-                        return true;
-                    }
-                    if ((b[i + k] & 0xC0) != 0x80) return false;
-                    cp = (cp << 6) | (b[i + k] & 0x3F);
-                }
-                if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-                if (cp >= 0x10000) {
-                    cp -= 0x10000;
-                    out.push_back(char16_t(0xD800 + (cp >> 10)));
-                    out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-                } else {
-                    out.push_back(char16_t(cp));
-                }
-                i += len;
-            }
-            return true;
+            // The output grows once by the byte count (an upper bound of the units) and is cut
+            // back to what was written.
+            const size_t base = out.size();
+            out.resize(base + size_t(n));
+            char16_t* const first = out.data() + base;
+            int64_t written = 0;
+            const bool valid = decodeUtf8(b, n, first, written, cut);
+            out.resize(base + size_t(written));
+            return valid;
         }
     }
     return false;
+}
+
+bool TvxEncoding::check(const uint8_t* b, int64_t n, size_t& units, bool& cut) const {
+    if (kind == utf8) {
+        int64_t written = 0;
+        const bool valid = decodeUtf8(b, n, nullptr, written, cut);
+        units = size_t(written);
+        return valid;
+    }
+    std::u16string out;
+    const bool valid = decode(b, n, out, cut);
+    units = out.size();
+    return valid;
 }
 
 // ---- string reader -----------------------------------------------------------------------------
@@ -179,7 +242,7 @@ void TvxStreamReader::probeEncoding() {
     bool failed = false;
     // The whole text is decoded once, so a file that is not UTF-8 is known before reading.
     while (!streamEnded && !preambleFound) {
-        if (!fill()) {
+        if (!fill(false)) {
             failed = true;
             break;
         }
@@ -195,11 +258,14 @@ void TvxStreamReader::probeEncoding() {
     if (failed && encoding == TvxEncoding::UTF8()) encoding = TvxEncoding::ANSI();
 }
 
-bool TvxStreamReader::fill() {
-    std::vector<uint8_t> bytes(size_t(bufferSize) + 4);
-    int64_t n = stream->read(bytes.data(), bufferSize);
+bool TvxStreamReader::fill(bool keep) {
+    // The file is read in blocks of at least 64 KB: the block size decides how often the stream is
+    // asked, not what the text decodes to.
+    const int32_t block = std::max(bufferSize, 65536);
+    if (bytes.size() < size_t(block) + 4) bytes.resize(size_t(block) + 4);
+    int64_t n = stream->read(bytes.data(), block);
     if (n < 0) n = 0;
-    streamEnded = n < bufferSize;
+    streamEnded = n < block;
     int64_t start = 0;
     auto startsWith = [&](const std::string& p) {
         return !p.empty() && n >= int64_t(p.size()) && std::equal(p.begin(), p.end(), bytes.begin(),
@@ -219,23 +285,42 @@ bool TvxStreamReader::fill() {
         skipPreamble = false;
     }
     if (n == start) return true;
-    std::u16string decoded;
+    // A UTF-8 character cut by the block's end is completed from the stream before decoding.
+    if (encoding->kind == TvxEncoding::utf8 && !streamEnded) {
+        int64_t lead = n - 1;
+        while (lead > start && n - lead < 4 && (bytes[size_t(lead)] & 0xC0) == 0x80) --lead;
+        const uint8_t c = bytes[size_t(lead)];
+        const int64_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        if (lead + len > n) {
+            const int64_t got = stream->read(bytes.data() + n, lead + len - n);
+            if (got > 0) n += got;
+        }
+    }
+    const size_t base = buffer.size();
+    size_t units = 0;
     for (;;) {
-        decoded.clear();
         bool cut = false;
-        if (!encoding->decode(bytes.data() + start, n - start, decoded, cut)) return false;
+        if (keep) {
+            buffer.resize(base);
+            if (!encoding->decode(bytes.data() + start, n - start, buffer, cut)) {
+                buffer.resize(base);
+                return false;
+            }
+            units = buffer.size() - base;
+        } else if (!encoding->check(bytes.data() + start, n - start, units, cut)) {
+            return false;
+        }
         if (!cut) break;
-        // A character cut at the block's end: one more byte, and decode again.
+        // A character still cut at the block's end: one more byte, and decode again.
         if (size_t(n) >= bytes.size()) bytes.resize(bytes.size() + 4);
         if (stream->read(bytes.data() + n, 1) != 1) {
             streamEnded = true;
+            buffer.resize(base);
             return false;
         }
         ++n;
     }
-    if (decoded.empty()) return false;
-    buffer.append(decoded);
-    return true;
+    return units > 0;
 }
 
 bool TvxStreamReader::atStreamEnd() {

@@ -36,6 +36,8 @@ public:
     // Decodes n bytes, appending the units. cut: the bytes end inside a character (more bytes
     // would complete it). False when the bytes are not valid in this encoding.
     bool decode(const uint8_t* bytes, int64_t n, std::u16string& out, bool& cut) const;
+    // As decode, counting the units without keeping them.
+    bool check(const uint8_t* bytes, int64_t n, size_t& units, bool& cut) const;
 
     Tkind kind;
 };
@@ -100,12 +102,14 @@ public:
 
 private:
     void setOwnsStream() { ownsStream = true; }
-    // Decodes one more block into the buffer; false when its bytes decode to nothing.
-    bool fill();
+    // Decodes one more block into the buffer (or, keep false, only checks it); false when its bytes
+    // are not valid in the encoding or decode to nothing.
+    bool fill(bool keep = true);
     void probeEncoding();
     int32_t buffered() const { return static_cast<int32_t>(buffer.size() - head); }
 
     std::u16string buffer;  // decoded units; those before head were delivered
+    std::vector<uint8_t> bytes;  // the block read last
     size_t head = 0;
     int32_t bufferSize = 1024;
     bool detectEncoding = true;
