@@ -1,5 +1,6 @@
 #include "trevix/dialogs/ui/vxLibEditorDlgs.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWheelEvent>
 #include <exception>
@@ -411,16 +412,16 @@ void openEditorInPlace(TvxDlg& over, const std::string& folder) {
     showLibraryEditor(editor, over, folder);
 }
 
-bool installLibraryEditors() {
+void installLibraryEditors() {
     TvxSymDlg::editSymbolsHook = openEditorInPlace<TvxEdSymDlg>;
     TvxColorDlg::editColorsHook = openEditorInPlace<TvxEdColorDlg>;
     TvxTexDlg::editTexturesHook = openEditorInPlace<TvxEdTexDlg>;
-    return true;
 }
 
-// The module's initialisation: the program links the dialogs whole, so this runs before main.
-const bool libraryEditorsInstalled = installLibraryEditors();
-
 }  // namespace
+
+// With the application object: the hooks are statics of other units, which a module initialiser
+// of this one could run before and then see emptied again.
+Q_COREAPP_STARTUP_FUNCTION(installLibraryEditors)
 
 }  // namespace trevix

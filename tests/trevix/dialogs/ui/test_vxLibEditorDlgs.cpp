@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "trevix/canvas/vxDib32data.h"
+#include "trevix/canvas/vxFont.h"
 #include "trevix/core/coreTestSupport.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
@@ -244,15 +245,14 @@ TEST_F(LibEditorTest, AvailableCharactersShowTheFocusedListsSymbolElseTheDefault
     treeCommand(ed, symbols, 279);
     ASSERT_EQ(ed.LvRT->getCount(), 1);
 
-    std::string defaultFont;
-    uint32_t packed = 1;
-    TobjSym().firstChar(defaultFont, packed);
+    // A default font the machine has, so that the map can show it.
+    ASSERT_TRUE(vx->preferredFont);
+    vx->preferredFont->name = "DejaVu Serif";
     ed.charsTool->selectFont("DejaVu Sans", true, 0x41);  // somewhere else first
     QTest::mouseClick(ed.availCharsBtn, Qt::LeftButton);
     ASSERT_TRUE(ed.charsTool->isVisible());
     EXPECT_EQ(ed.focusedList, nullptr);
-    EXPECT_EQ(QString::fromStdString(ed.charsTool->getFontName()).toLower(),
-              QString::fromStdString(defaultFont).toLower());
+    EXPECT_EQ(ed.charsTool->getFontName(), "DejaVu Serif");
     EXPECT_EQ(ed.charsTool->codePoint(), 0u);
     ed.charsTool->hide();
 
@@ -271,17 +271,26 @@ TEST_F(LibEditorTest, TheColourDialogOpensTheEditorInItsPlaceAndClosesWith2) {
     dlg.folder = reds;
     vx->colorWindowPlacement = TformPlacement{};
     bool seen = false;
+    // Waits for the editor to show modally, then looks at it and closes it.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* ed = qobject_cast<TvxEdColorDlg*>(QApplication::activeModalWidget());
+        if (!ed || !ed->isVisible()) return;
+        poll.stop();
+        seen = true;
+        EXPECT_EQ(ed->windowTitle(), "Edit color-tree");
+        EXPECT_EQ(ed->libraryPath, reds);
+        EXPECT_FALSE(dlg.isVisible());
+        QTest::mouseClick(ed->closeBtn, Qt::LeftButton);
+    });
     QTimer::singleShot(0, [&] {
-        QTimer::singleShot(0, [&] {
-            auto* ed = qobject_cast<TvxEdColorDlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(ed, nullptr);
-            seen = true;
-            EXPECT_EQ(ed->windowTitle(), "Edit color-tree");
-            EXPECT_EQ(ed->libraryPath, reds);
-            EXPECT_FALSE(dlg.isVisible());
-            QTest::mouseClick(ed->closeBtn, Qt::LeftButton);
-        });
+        poll.start(10);
         QTest::mouseClick(dlg.editBtn, Qt::LeftButton);
+    });
+    QTimer::singleShot(8000, [&] {
+        poll.stop();
+        if (QWidget* w = QApplication::activeModalWidget(); w && w != &dlg) w->close();
+        dlg.done(0);
     });
     EXPECT_EQ(dlg.exec(), 2);
     EXPECT_TRUE(seen);
