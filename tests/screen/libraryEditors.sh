@@ -68,6 +68,9 @@ expect "the editor stands in the selection's place (no \"Colors\" window left)" 
     '! app_windows | grep -q " Colors "'
 
 # ---- "Warm" in the top list, "Cold" in the bottom-right one; the lists show their colours
+# The selection showed the library's root, which the tree selects folded: its box unfolds it.
+click $((EX + 10)) $((EY + 7))
+sleep 0.3
 folder_menu 61 35 165
 folder_menu 57 21 209
 xdotool mousemove --sync $((EX + 600)) $((EY + 200))
