@@ -93,6 +93,13 @@ dropped="$(shot dropped)"
 read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$lists" "$dropped" $((EX + 238)) $((EY + 285)) 400 60)"
 expect "the dropped colour shows in the bottom-right list ($n pixels)" '[ "$n" -gt 50 ]'
 
+# ---- "Available colors" opens the spectrum beside the editor at the colour clicked last
+click $((EX + 300)) $((EY + 27))
+open_and_check spectrum click $((EX + 83)) $((EY + 539))
+keys alt+F4
+expect "the spectrum closes and the editor stays" \
+    "wait_until 5 '[ \"\$(app_windows | wc -l)\" -eq 3 ]'"
+
 # ---- Close: both lists changed, so two questions come, each answered Yes; the knot dialog stays
 before="$(app_windows)"
 click $((EX + 213)) $((EY + 539))
