@@ -11,7 +11,6 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/canvas/vxFont.h"
@@ -37,18 +36,6 @@ namespace fs = std::filesystem;
 
 const std::string redsId = "11111111-2222-3333-4444-555555555555";
 const std::string bluesId = "AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::vector<std::string> txtNames(const std::string& folder) {
     std::vector<std::string> names;
@@ -79,8 +66,8 @@ protected:
         colors = vx->colorsDir();
         reds = colors + "Reds/";
         blues = colors + "Blues/";
-        writeFile(reds + redsId + ".txt", "\xEF\xBB\xBF" "FF0000 Red\r\n800000 Maroon\r\n");
-        writeFile(blues + bluesId + ".txt", "\xEF\xBB\xBF" "0000FF Blue\r\n");
+        testing::writeBytes(reds + redsId + ".txt", "\xEF\xBB\xBF" "FF0000 Red\r\n800000 Maroon\r\n");
+        testing::writeBytes(blues + bluesId + ".txt", "\xEF\xBB\xBF" "0000FF Blue\r\n");
     }
     void TearDown() override {
         TsingleFileLV::installServices();
@@ -107,7 +94,7 @@ protected:
 };
 
 TEST_F(LibEditorTest, TwoListFilesOfOneIdNameAreRenamedApartBeforeAnythingShows) {
-    writeFile(blues + redsId + ".txt", readFile(bluesFile()));
+    testing::writeBytes(blues + redsId + ".txt", testing::readBytes(bluesFile()));
     fs::remove(bluesFile());
     TvxEdColorDlg ed;
     showOn(ed, reds);
@@ -160,7 +147,7 @@ TEST_F(LibEditorTest, AModifiedListAnsweredCancelKeepsTheEditorAndEveryList) {
     TvxColorList navy;
     addColor(navy, "Navy", 0xFF000080);
     ed.LvRB->editorPart()->insertColors(-1, navy);
-    const std::string redsBefore = readFile(redsFile()), bluesBefore = readFile(bluesFile());
+    const std::string redsBefore = testing::readBytes(redsFile()), bluesBefore = testing::readBytes(bluesFile());
 
     // Yes for the top list, Cancel for the bottom one: nothing is saved and nothing closes.
     answers = {6, 2};
@@ -168,8 +155,8 @@ TEST_F(LibEditorTest, AModifiedListAnsweredCancelKeepsTheEditorAndEveryList) {
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[0], "Save changes in Reds ?");
     EXPECT_TRUE(ed.isVisible());
-    EXPECT_EQ(readFile(redsFile()), redsBefore);
-    EXPECT_EQ(readFile(bluesFile()), bluesBefore);
+    EXPECT_EQ(testing::readBytes(redsFile()), redsBefore);
+    EXPECT_EQ(testing::readBytes(bluesFile()), bluesBefore);
     EXPECT_TRUE(ed.LvRT->modified && ed.LvRB->modified);
     EXPECT_EQ(ed.LvRT->filePath, redsFile());
     EXPECT_EQ(ed.LvRT->getCount(), 1);
@@ -182,8 +169,8 @@ TEST_F(LibEditorTest, AModifiedListAnsweredCancelKeepsTheEditorAndEveryList) {
     QTest::mouseClick(ed.closeBtn, Qt::LeftButton);
     EXPECT_FALSE(ed.isVisible());
     EXPECT_EQ(ed.result(), 1);
-    EXPECT_EQ(readFile(redsFile()), "\xEF\xBB\xBF" "800000 Maroon\r\n");
-    EXPECT_EQ(readFile(bluesFile()), bluesBefore);
+    EXPECT_EQ(testing::readBytes(redsFile()), "\xEF\xBB\xBF" "800000 Maroon\r\n");
+    EXPECT_EQ(testing::readBytes(bluesFile()), bluesBefore);
     EXPECT_GT(vx->colorWindowPlacement.right, vx->colorWindowPlacement.left);
 }
 
@@ -192,23 +179,23 @@ TEST_F(LibEditorTest, PasteIntoATreeFileGoesToItsListOrToTheFile) {
     showOn(ed, reds);
     treeCommand(ed, reds, 281);
     auto& tree = *ed.dirTree->editorPart();
-    const std::string redsBefore = readFile(redsFile());
+    const std::string redsBefore = testing::readBytes(redsFile());
 
     // Nothing of the library's kind on the clipboard: nothing changes.
     vx->clipboard->clearContent();
     tree.expandToPath(blues);
     tree.paste();
-    EXPECT_EQ(readFile(bluesFile()), "\xEF\xBB\xBF" "0000FF Blue\r\n");
+    EXPECT_EQ(testing::readBytes(bluesFile()), "\xEF\xBB\xBF" "0000FF Blue\r\n");
 
     TvxColorList navy;
     addColor(navy, "Navy", 0xFF000080);
     copyToClipboard(navy);
     tree.expandToPath(blues);
     tree.paste();
-    EXPECT_EQ(readFile(bluesFile()), "\xEF\xBB\xBF" "0000FF Blue\r\n000080 Navy\r\n");
+    EXPECT_EQ(testing::readBytes(bluesFile()), "\xEF\xBB\xBF" "0000FF Blue\r\n000080 Navy\r\n");
     tree.expandToPath(reds);
     tree.paste();
-    EXPECT_EQ(readFile(redsFile()), redsBefore);
+    EXPECT_EQ(testing::readBytes(redsFile()), redsBefore);
     ASSERT_EQ(ed.LvRB->getCount(), 3);
     EXPECT_EQ(ed.LvRB->getTextAt(2), "Navy");
     EXPECT_TRUE(ed.LvRB->modified);
@@ -239,7 +226,7 @@ TEST_F(LibEditorTest, TheColourToolFollowsTheColourClickedLast) {
 
 TEST_F(LibEditorTest, AvailableCharactersShowTheFocusedListsSymbolElseTheDefaultFontAtZero) {
     const std::string symbols = vx->symbolsDir() + "arrows/";
-    writeFile(symbols + redsId + ".txt", "\xEF\xBB\xBF" "c:Right arrow;DejaVu Sans;2192;000000\r\n");
+    testing::writeBytes(symbols + redsId + ".txt", "\xEF\xBB\xBF" "c:Right arrow;DejaVu Sans;2192;000000\r\n");
     TvxEdSymDlg ed;
     showOn(ed, symbols);
     treeCommand(ed, symbols, 279);
@@ -306,7 +293,9 @@ TEST_F(LibEditorTest, BitmapLibrariesCopyAndImport) {
     ASSERT_TRUE(image.save(QString::fromStdString(picture)));
     frame.fileToOpen = picture;
 
-    const auto importAndSelect = [](TbitmapLibDlg& dlg, TbitmapLibLV& list) {
+    // Imports the picture, copies every row and closes; the one bitmap's name, whose file is in
+    // the library's folder.
+    const auto importAndCopy = [](TbitmapLibDlg& dlg, TbitmapLibLV& list, const std::string& folder) {
         dlg.show();
         QApplication::processEvents();
         const int before = list.getCount();
@@ -318,15 +307,17 @@ TEST_F(LibEditorTest, BitmapLibrariesCopyAndImport) {
         QTest::mouseClick(dlg.closeBtn, Qt::LeftButton);
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_EQ(dlg.result(), 2);
+        if (list.getCount() != 1) return std::string();
+        const std::string name = list.itemBitmap(list.itemAt(0))->baseName();
+        EXPECT_TRUE(fs::exists(folder + name + ".bmp"));
+        return name;
     };
 
     {
         TvxIconLibDlg icons;
         EXPECT_EQ(icons.windowTitle(), "Icon Library");
-        importAndSelect(icons, *icons.LV);
-        ASSERT_EQ(icons.LV->getCount(), 1);
-        const std::string name = icons.LV->itemBitmap(icons.LV->itemAt(0))->baseName();
-        EXPECT_TRUE(fs::exists(vx->iconLibDir() + name + ".bmp"));
+        const std::string name = importAndCopy(icons, *icons.LV, vx->iconLibDir());
+        ASSERT_FALSE(name.empty());
         std::unique_ptr<TObject> got = vx->clipboard->symbolsFromClipboard();
         auto* symbols = dynamic_cast<TvxSymList*>(got.get());
         ASSERT_NE(symbols, nullptr);
@@ -337,10 +328,8 @@ TEST_F(LibEditorTest, BitmapLibrariesCopyAndImport) {
     {
         TvxTexLibDlg textures;
         EXPECT_EQ(textures.windowTitle(), "Texture Library");
-        importAndSelect(textures, *textures.LV);
-        ASSERT_EQ(textures.LV->getCount(), 1);
-        const std::string name = textures.LV->itemBitmap(textures.LV->itemAt(0))->baseName();
-        EXPECT_TRUE(fs::exists(vx->textureLibDir() + name + ".bmp"));
+        const std::string name = importAndCopy(textures, *textures.LV, vx->textureLibDir());
+        ASSERT_FALSE(name.empty());
         ASSERT_EQ(vx->clipboard->content(), 11);
         ASSERT_EQ(vx->clipboard->texLinks->count(), 1);
         EXPECT_EQ(vx->clipboard->texLinks->link(0)->id, name);
