@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QImage>
 #include <QTest>
@@ -71,6 +72,9 @@ protected:
     }
     void TearDown() override {
         TsingleFileLV::installServices();
+        // The desktop clipboard renders through the system object's clipboard, which goes now.
+        QGuiApplication::clipboard()->clear();
+        TvxColorDlg::lastColorFolder.clear();
         TcoreHome::TearDown();
     }
     std::string redsFile() const { return reds + redsId + ".txt"; }
@@ -270,11 +274,12 @@ TEST_F(LibEditorTest, TheColourDialogOpensTheEditorInItsPlaceAndClosesWith2) {
         EXPECT_FALSE(dlg.isVisible());
         QTest::mouseClick(ed->closeBtn, Qt::LeftButton);
     });
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &poll, [&] {
         poll.start(10);
         QTest::mouseClick(dlg.editBtn, Qt::LeftButton);
     });
-    QTimer::singleShot(8000, [&] {
+    // A guard that goes with the test: the dialog never hangs the run.
+    QTimer::singleShot(8000, &poll, [&] {
         poll.stop();
         if (QWidget* w = QApplication::activeModalWidget(); w && w != &dlg) w->close();
         dlg.done(0);
