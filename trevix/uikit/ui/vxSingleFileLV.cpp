@@ -24,7 +24,11 @@ void TsingleFileLV::installServices() {
     confirmService = [](const std::string& q) { return int(askYesNoCancel(q)); };
 }
 
-TsingleFileLV::TsingleFileLV(QWidget* parent) : TvxLV(parent) {}
+TsingleFileLV::TsingleFileLV(QWidget* parent) : TvxLV(parent) {
+    // The services are installed at start-up by a module initialiser, which may run before this
+    // unit's own statics are initialised and then be undone by them: the first list installs them.
+    if (!fileExistsService) installServices();
+}
 
 TsingleFileLV::~TsingleFileLV() = default;
 
