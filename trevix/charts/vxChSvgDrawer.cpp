@@ -82,8 +82,13 @@ void TchSvgDrawer::textExtent(const TUnicodeCharArray& text, bool exact, double&
 void TchSvgDrawer::textOut(const TUnicodeCharArray& text, double x, double y) {
     const bool rotated = textAngle > 0;
     if (rotated) out_.writeNewLineText("<g" + shapes_->rotateAttr(textAngle, {x, y}) + ">");
+    // Where the file keeps the chart's upward y (a drawing turned over as a whole), the text is
+    // turned back about its own baseline so that it reads upright.
+    const std::string upright = shapes_->uprightGroup(TcoRect{x, y, x, y, true});
+    if (!upright.empty()) out_.writeNewLineText(upright);
     const char anchor = textAlign == 1 ? 'R' : textAlign == 2 ? 'M' : 'L';
     out_.writeChars(shapes_->textElement(*font_, std::u16string(text.begin(), text.end()), anchor, x, y));
+    if (!upright.empty()) out_.writeNewLineText("</g>");
     if (rotated) out_.writeNewLineText("</g>");
 }
 

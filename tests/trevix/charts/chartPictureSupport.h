@@ -85,7 +85,8 @@ inline void checkChartPictures(const std::string& name, const std::function<void
     Tpicture rendered;
     ASSERT_TRUE(renderSvg(svg, name, rendered));
     ASSERT_EQ(rendered.width, drawn.width);
-    EXPECT_LT(shareOfBlocksDiffering(rendered, drawn, TRect{0, 0, drawn.width, drawn.height}, 48), 0.1);
+    // Edges differ in single pixels; texts turned over (about 5 % of the blocks) would not pass.
+    EXPECT_LT(shareOfBlocksDiffering(rendered, drawn, TRect{0, 0, drawn.width, drawn.height}, 48), 0.02);
     if (::testing::Test::HasFailure()) writePng(name + ".rsvg.png", rendered);
 }
 
