@@ -338,9 +338,11 @@ TEST_F(InsertedCharts, ChartEntriesMakeTheirTemplatesInOneStep) {
         EXPECT_EQ(vx->history->currentStep()->caption, "Insert new Chart");
         EXPECT_EQ(chart->foc(), doc);
         EXPECT_EQ(chart->plots->count() > 0 ? chart->plots->item(0)->classid() : 0, e.plotClass);
-        // Placed at the pointer.
+        // Placed at the pointer, the body under the caption.
         EXPECT_NEAR(chart->left, 2000, 1);
         EXPECT_NEAR(chart->top, -3000, 1);
+        EXPECT_GE(chart->innerRect().left, chart->left);
+        EXPECT_LT(chart->innerRect().top, chart->top);
     }
     EXPECT_EQ(createInsertEntry(*doc->placeholder, 60), nullptr);
 }
