@@ -7,7 +7,7 @@
 // written by the program does. The seeds are chart records (one with line, bar and fit plots, one
 // with a pie, formula curves and a parameter-list curve) and
 // a doc holding a chart with a crossing logarithmic axis, a minor axis, a title, an arrow and a
-// shown legend.
+// shown legend, and docs holding the ready-made charts that users insert.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>

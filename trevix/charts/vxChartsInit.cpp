@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "trevix/charts/vxChart.h"
+#include "trevix/charts/vxChartTemplates.h"
 #include "trevix/charts/vxDataPlot.h"
 #include "trevix/charts/vxDataSrc.h"
 #include "trevix/charts/vxFitPlot.h"
@@ -36,6 +37,7 @@ void installDataPlots() {
 void installCharts() {
     registerObjectClass(classId::chart, [] { return std::make_unique<TvxChart>(); });
     installDataPlots();
+    installChartTemplates();
 }
 
 namespace {

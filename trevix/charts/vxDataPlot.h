@@ -166,6 +166,8 @@ public:
         (void)i;
         return -1;
     }
+    // A plot kind's ready-made look for sub-plot i; the kinds without presets ignore it.
+    virtual void applyStylePreset(int32_t i, int32_t preset) { (void)i, (void)preset; }
 
     // ---- point symbols, point labels, range symbols (answered by the data plots)
     virtual bool supportsPointSymbols() const { return false; }

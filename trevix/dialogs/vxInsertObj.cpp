@@ -212,8 +212,8 @@ T2obj* newDocTitleItem(Tfocus& doc) {
 
 namespace {
 
-// The entries that create something here; charts are not built yet and create nothing. The doc
-// title (3) is made apart, as it needs the doc itself.
+// The entries that create something here. The doc title (3) is made apart, as it needs the doc
+// itself.
 bool insertPlanOf(int32_t id, TinsertPlan& plan) {
     switch (id) {
         case 0:
@@ -290,7 +290,11 @@ bool insertPlanOf(int32_t id, TinsertPlan& plan) {
                         return doc ? kestServices().newKest(*doc, id == 41 ? u"" : u"Kest", id - 35) : nullptr;
                     }};
             return true;
-        default: return false;
+        default:
+            // The charts of templates 0 to 17, made by the charts when they are linked in.
+            if (id < 42 || id > 59 || !treeKinds().chart) return false;
+            plan = {"Chart", [id](TCSystem& cs) { return addToContainer(cs, treeKinds().chart(uint8_t(id - 42))); }};
+            return true;
     }
 }
 

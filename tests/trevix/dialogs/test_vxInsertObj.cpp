@@ -75,8 +75,8 @@ TEST_F(TinsertObj, TheDocTitleIsOfferedOnlyInADocThatStandsAlone) {
     EXPECT_EQ(insertObjEntries(101, true).entries.size(), 7u);
 }
 
-// Explanations, charts and, without the scripting side, Kests create nothing, not even a history
-// step.
+// Explanations and, without the charts and the scripting side, charts and Kests create nothing,
+// not even a history step.
 TEST_F(TinsertObj, EntriesThatCreateNothingLeaveNoStep) {
     const int32_t steps = vx->history->stepCount();
     for (int32_t id : {insertExplanation, 35, 41, 42, 59, 60}) {
