@@ -205,12 +205,21 @@ void TplotFuzSym::assign(const TchElement& src) {
     }
 }
 
-void TplotFuzSym::setKind(uint8_t k) {
-    kind = k;
+void TplotFuzSym::clearSideMarks() {
     xLowHidden &= ~1u;
     xHighHidden &= ~1u;
     yLowHidden &= ~1u;
     yHighHidden &= ~1u;
+}
+
+void TplotFuzSym::setOnlySide(bool yAxis, bool high) {
+    uint16_t& hidden = yAxis ? (high ? yLowHidden : yHighHidden) : (high ? xLowHidden : xHighHidden);
+    hidden |= 1u;
+}
+
+void TplotFuzSym::setKind(uint8_t k) {
+    kind = k;
+    clearSideMarks();
     face->fill->setNone();
     if (k != 0 && face->pen->isInvisible()) face->pen = TpenStyle::createColorWidth(0xFF000000, TvxSysBase::thinPenWidth);
 }

@@ -72,6 +72,15 @@ public:
     void draw(TchDrawer& drawer, const TrangeSymbolPoint& p) const;
     TcoP pointMargins(bool xWanted, bool yWanted, bool swapped) const;
 
+    // All sides shown.
+    void clearSideMarks();
+    // One side of a whisker alone: "x high only" hides the x low side, and so on.
+    bool xHighOnly() const { return xLowHidden & 1; }
+    bool xLowOnly() const { return xHighHidden & 1; }
+    bool yHighOnly() const { return yLowHidden & 1; }
+    bool yLowOnly() const { return yHighHidden & 1; }
+    void setOnlySide(bool yAxis, bool high);
+
     uint8_t entryCount = 1;
     uint8_t column = 0;
     uint8_t kind = 0;
@@ -79,6 +88,9 @@ public:
     float capSize = 150.0f;
     std::unique_ptr<TfaceStyle> face;
     uint16_t xLowHidden = 0, xHighHidden = 0, yLowHidden = 0, yHighHidden = 0;
+    // The plot and sub-plot that last handed out this symbol; neither stored nor copied.
+    TObject* plot = nullptr;
+    int32_t subPlotIndex = 0;
 };
 
 // The range code: bits 0-15 the column, 16/17 the x low/high side, 24/25 the y sides.

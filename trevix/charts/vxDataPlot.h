@@ -391,6 +391,11 @@ public:
     virtual TUnicodeCharArray getLabelPositionText(int32_t k) const;
     int32_t getLabelAutoHideIndex(int32_t i) const;
     void setLabelAutoHideIndex(int32_t i, int32_t k);
+    TUnicodeCharArray getLabelAutoHideText(int32_t k) const;
+    // The last index of each choice list of sub-plot i.
+    int32_t labelKindIndexMax(int32_t i) const;
+    int32_t labelPositionIndexMax(int32_t i) const;
+    int32_t labelAutoHideIndexMax(int32_t i) const;
     const TvxFont* getLabelFont(int32_t i) const;
     void setLabelFont(int32_t i, const TvxFont& font);
     TpntLblCfg* getLabelConfig(int32_t i);

@@ -290,6 +290,8 @@ int32_t TbasicPointsPlot::rangeSymbolIndexMax(int32_t i) const {
 TplotFuzSym* TbasicPointsPlot::getRangeSymbol(int32_t i) {
     TplotFuzSym* sym = subPlotRangeSymbol(i, false);
     sym->owner = chart;
+    sym->plot = this;
+    sym->subPlotIndex = i;
     return sym;
 }
 

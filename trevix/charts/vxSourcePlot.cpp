@@ -546,6 +546,35 @@ void TdataPlot::setLabelAutoHideIndex(int32_t i, int32_t k) {
     labelAutoHideAt(i, k, cfg->overlapPolicy);
 }
 
+TUnicodeCharArray TdataPlot::getLabelAutoHideText(int32_t k) const {
+    static const char16_t* const texts[2] = {u"All", u"Auto-Hide"};
+    return k == 0 || k == 1 ? ucText(texts[k]) : TUnicodeCharArray{};
+}
+
+namespace {
+
+template <class F>
+int32_t lastChoice(F choiceAt) {
+    uint8_t code = 0;
+    int32_t k = 0;
+    while (choiceAt(k, code)) ++k;
+    return k - 1;
+}
+
+}  // namespace
+
+int32_t TdataPlot::labelKindIndexMax(int32_t i) const {
+    return lastChoice([&](int32_t k, uint8_t& c) { return labelKindAt(i, k, c); });
+}
+
+int32_t TdataPlot::labelPositionIndexMax(int32_t i) const {
+    return lastChoice([&](int32_t k, uint8_t& c) { return labelPositionAt(i, k, c); });
+}
+
+int32_t TdataPlot::labelAutoHideIndexMax(int32_t i) const {
+    return lastChoice([&](int32_t k, uint8_t& c) { return labelAutoHideAt(i, k, c); });
+}
+
 const TvxFont* TdataPlot::getLabelFont(int32_t i) const {
     return const_cast<TdataPlot*>(this)->subPlotLabelConfig(i, false)->font.get();
 }

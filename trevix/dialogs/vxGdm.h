@@ -33,13 +33,13 @@ struct TgdmButtonAction {
 };
 
 // The float editor's set-up for a cell: its range and step, and whether an empty text is allowed
-// (it then stands for NaN).
+// (it then stands for NaN; off unless the model switches it on).
 struct TgdmFloatSetup {
     double minValue = -1e300;
     double maxValue = 1e300;
     double step = 1;
     int32_t decimals = 6;
-    bool allowEmpty = true;
+    bool allowEmpty = false;
 };
 
 // The colour button's set-up for a cell.

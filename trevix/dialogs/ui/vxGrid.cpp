@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "trevix/foundation/vxColors.h"
 #include "trevix/views/controls/ui/vxColorBtn.h"
@@ -158,6 +159,11 @@ public:
                     f->rules.MaxValue = setup.maxValue;
                     f->rules.Increment = setup.step;
                     f->setDigits(setup.decimals);
+                    // An empty field stands for a missing value (NaN).
+                    if (setup.allowEmpty)
+                        f->setSpecialValue(std::numeric_limits<long double>::quiet_NaN());
+                    else
+                        f->clearSpecialValue();
                 }
                 // An accepted value (Enter, a step) reaches the model at once.
                 f->onValue = [this, index](TvxSpinEditFloat&, long double v) {

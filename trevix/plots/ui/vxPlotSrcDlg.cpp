@@ -1161,9 +1161,15 @@ void TplotSrcDlg::openEditTarget(int32_t code, TObject* target) {
         TchFontDlg dlg;
         dlg.load(*f);
         showChild(dlg);
+    } else if (auto* labels = dynamic_cast<TpntLblCfg*>(target)) {
+        TchPntLblDlg dlg;
+        dlg.load(*labels);
+        showChild(dlg);
+    } else if (auto* sym = dynamic_cast<TplotFuzSym*>(target)) {
+        TchFuzSymDlg dlg;
+        dlg.load(*sym);
+        showChild(dlg);
     }
-    // The point-label and range-symbol dialogs are not part of the program yet: their buttons
-    // do nothing.
 }
 
 // ---- installing --------------------------------------------------------------------------------

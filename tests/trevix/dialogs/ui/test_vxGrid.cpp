@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -228,6 +230,37 @@ TEST_F(NumberGrid, NumberAndColourCellsUseTheProgramsFields) {
     ASSERT_NE(colour, nullptr);
     ASSERT_NE(colour->user1(), nullptr);
     EXPECT_EQ(colorToArgb(colour->user1()->color), 0xFF102030u);
+}
+
+// A model that lets its float cells stay empty gets NaN for a cleared field and shows NaN as an
+// empty field; without that, a cleared field is corrected to a number.
+TEST_F(NumberGrid, AnEmptyFloatFieldStandsForNaNOnlyWhereTheModelAllowsIt) {
+    struct TemptyGdm : TnumberGdm {
+        void prepareNumberEditor(int32_t row, int32_t col, TgdmFloatSetup& setup) const override {
+            TnumberGdm::prepareNumberEditor(row, col, setup);
+            setup.allowEmpty = allow;
+        }
+        bool allow = true;
+    };
+    for (const bool allow : {true, false}) {
+        TemptyGdm empty;
+        empty.allow = allow;
+        empty.floatValue = std::numeric_limits<double>::quiet_NaN();
+        grid.setModel(&empty);
+        auto* floats = openEditor<TvxSpinEditFloat>(1, 2);
+        ASSERT_NE(floats, nullptr);
+        if (allow) {
+            EXPECT_EQ(floats->text(), "") << "NaN shows as an empty field";
+        }
+        floats->setText("3");
+        QTest::keyClick(floats, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(empty.floatValue, 3);
+        floats->selectAll();
+        QTest::keyClick(floats, Qt::Key_Delete);
+        QTest::keyClick(floats, Qt::Key_Return);
+        EXPECT_EQ(std::isnan(empty.floatValue), allow) << allow;
+        grid.setModel(&model);
+    }
 }
 
 TEST_F(NumberGrid, ACellTheModelDrawsShowsItsPixels) {

@@ -8,7 +8,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxFont.h"
+#include "trevix/canvas/vxPenStyle.h"
 #include "trevix/charts/vxChMarks.h"
 #include "trevix/charts/vxChart.h"
 #include "trevix/charts/vxChartsInit.h"
@@ -17,7 +20,9 @@
 #include "trevix/charts/vxFitlets.h"
 #include "trevix/charts/vxTickSteps.h"
 #include "trevix/charts/vxDomainGaps.h"
+#include "trevix/charts/vxLineBarPlots.h"
 #include "trevix/dialogs/ui/vxGrid.h"
+#include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/plots/data/vxCsvReader.h"
 #include "trevix/plots/data/vxGdmData.h"
@@ -26,7 +31,9 @@
 #include "trevix/plots/ui/vxCsvDlgs.h"
 #include "trevix/plots/ui/vxFitCurveDlg.h"
 #include "trevix/plots/ui/vxFuzSrcColDlg.h"
+#include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxColorBtn.h"
 #include "trevix/views/controls/ui/vxSpinEdit.h"
 
 namespace trevix {
@@ -95,6 +102,150 @@ TEST(ChartPropertyDialogs, ENotationRangesAndDomainGaps) {
     choose(gapsDlg.modeCBox, 1);
     EXPECT_TRUE(gaps.joinAcrossGaps);
     EXPECT_EQ(applied, 3);
+}
+
+// A data line over x 1 .. 3 with one y column.
+struct TlineChart {
+    TlineChart() {
+        installCharts();
+        TListDataSrc* list = chart.addListSource();
+        for (int x = 1; x <= 3; ++x) list->addPoint(0, x, x * x);
+        list->changed();
+        line = new TLinePlot(&chart, -1);
+        line->setSource(list);
+    }
+    TvxChart chart;
+    TLinePlot* line = nullptr;
+};
+
+// Picks a colour on a dialog's colour button as the colour menu would.
+void pickColor(TvxColorBtn* btn, Tcolor32 c) {
+    TvxColorBtnUser1* u = btn->user1();
+    ASSERT_NE(u, nullptr);
+    u->color = argbToColor(c);
+    u->onColorChange(true);
+}
+
+TEST(ChartPropertyDialogs, PointLabelChoicesGoToTheSubPlot) {
+    TlineChart c;
+    TpntLblCfg& cfg = *c.line->getLabelConfig(0);
+    cfg.labelAngle = 0.7854f;
+    TchPntLblDlg dlg;
+    dlg.load(cfg);
+    int applied = 0;
+    dlg.onApply = [&] { ++applied; };
+    EXPECT_TRUE(dlg.windowTitle().endsWith("/ Point Labels")) << dlg.windowTitle().toStdString();
+    EXPECT_EQ(items(dlg.posCBox), (QStringList{"None", "y.outside", "y.inside", "y.above", "y.below", "y.center"}));
+    EXPECT_EQ(items(dlg.cmoveCBox), (QStringList{"All", "Auto-Hide"}));
+    EXPECT_EQ(dlg.contentCBox->count(), 6);
+    EXPECT_EQ(dlg.digCountCBox->currentText(), "9 sig. digits");
+    EXPECT_EQ(dlg.angleCBox->currentText(), "Angle: 45");
+    EXPECT_EQ(dlg.distCBox->currentText(), "Length 3");  // 2 mm
+
+    choose(dlg.posCBox, 3);
+    choose(dlg.cmoveCBox, 1);
+    choose(dlg.digCountCBox, 0);
+    choose(dlg.distCBox, 5);
+    EXPECT_EQ(cfg.position, 3);
+    EXPECT_EQ(cfg.overlapPolicy, 1);
+    EXPECT_EQ(cfg.content.digits, 2);
+    EXPECT_FLOAT_EQ(cfg.distance, 525);  // 3.5 mm
+    EXPECT_EQ(applied, 4);
+
+    // An angle the list does not offer shows the first item.
+    cfg.labelAngle = 1.0f;
+    dlg.load(cfg);
+    EXPECT_EQ(dlg.angleCBox->currentIndex(), 0);
+    choose(dlg.angleCBox, 2);
+    EXPECT_FLOAT_EQ(cfg.labelAngle, float(M_PI * 0.5));
+
+    // The box: no colour turns the frame pen and the fill off.
+    pickColor(dlg.frameColorBtn, 0xFF0000FF);
+    EXPECT_TRUE(cfg.face->pen->isVisible());
+    EXPECT_DOUBLE_EQ(cfg.face->pen->width, 37.5);
+    pickColor(dlg.frameColorBtn, 0);
+    pickColor(dlg.backColorBtn, 0);
+    EXPECT_FALSE(cfg.face->pen->isVisible());
+    EXPECT_FALSE(cfg.face->fill->isVisible());
+}
+
+TEST(ChartPropertyDialogs, ALeaderLineGetsAGreyPenWhenItsPenIsOff) {
+    TlineChart c;
+    TpntLblCfg& cfg = *c.line->getLabelConfig(0);
+    cfg.leaderPen->setNone();
+    TchPntLblDlg dlg;
+    dlg.load(cfg);
+    EXPECT_EQ(dlg.taLineCBox->currentIndex(), 0);
+    EXPECT_TRUE(dlg.taLineColorBtn->isHidden());
+    choose(dlg.taLineCBox, 1);
+    EXPECT_EQ(cfg.linkKind, 1);
+    EXPECT_EQ(cfg.leaderPen->color, 0xFF808080u);
+    EXPECT_DOUBLE_EQ(cfg.leaderPen->width, 37.5);
+    EXPECT_FALSE(dlg.taLineColorBtn->isHidden());
+    pickColor(dlg.taLineColorBtn, 0xFF00FF00);
+    choose(dlg.taLineCBox, 0);
+    EXPECT_EQ(cfg.linkKind, 0);
+    EXPECT_EQ(cfg.leaderPen->color, 0xFF00FF00u);  // the pen stays for the next time
+    EXPECT_TRUE(dlg.taLineColorBtn->isHidden());
+    // A second "Straight line" keeps a visible pen as it is.
+    choose(dlg.taLineCBox, 1);
+    EXPECT_EQ(cfg.leaderPen->color, 0xFF00FF00u);
+}
+
+TEST(ChartPropertyDialogs, RangeSymbolTypesSidesCapsAndPen) {
+    TlineChart c;
+    c.line->setRangeSymbolIndex(0, 2);  // y bar
+    TplotFuzSym& sym = *c.line->getRangeSymbol(0);
+    sym.yHighHidden |= 1;  // y low side alone
+    sym.capSize = 112.5f;
+    sym.face->pen->setWidth(52.5);
+    TchFuzSymDlg dlg;
+    dlg.load(sym);
+    int applied = 0;
+    dlg.onApply = [&] { ++applied; };
+    EXPECT_TRUE(dlg.windowTitle().endsWith("/ Range Symbols"));
+    EXPECT_EQ(items(dlg.typeCBox), (QStringList{"None", "x bar", "y bar", "xy bars", "bubble"}));
+    EXPECT_EQ(dlg.typeCBox->currentIndex(), 2);
+    EXPECT_EQ(items(dlg.sidesCBox), (QStringList{"Visible: two-sided", "Visible: yHigh", "Visible: yLow"}));
+    EXPECT_EQ(dlg.sidesCBox->currentIndex(), 2);
+    EXPECT_EQ(dlg.sizeCBox->currentText(), "Cap size 1");
+    EXPECT_EQ(dlg.penWCBox->currentIndex(), 1);
+
+    choose(dlg.sidesCBox, 0);
+    EXPECT_EQ(sym.xLowHidden | sym.xHighHidden | sym.yLowHidden | sym.yHighHidden, 0);
+    choose(dlg.sizeCBox, 6);
+    EXPECT_FLOAT_EQ(sym.capSize, 300);
+    choose(dlg.sizeCBox, 0);
+    EXPECT_FLOAT_EQ(sym.capSize, 0);
+    choose(dlg.penWCBox, 2);
+    EXPECT_DOUBLE_EQ(sym.face->pen->width, 75);
+
+    // "Visible: xHigh" on an x bar asks the data for the high side only.
+    choose(dlg.typeCBox, 1);
+    EXPECT_EQ(items(dlg.sidesCBox).value(1), "Visible: xHigh");
+    choose(dlg.sidesCBox, 1);
+    EXPECT_EQ(sym.rangeCode() & 0x30000, 0x20000);
+    dlg.refresh(nullptr);
+    EXPECT_EQ(dlg.sidesCBox->currentIndex(), 1);
+
+    // What each type shows.
+    struct Tcase {
+        int type;
+        bool sides, size, pen, fill;
+    };
+    for (const Tcase k : {Tcase{0, false, false, false, false}, Tcase{3, true, true, true, false},
+                          Tcase{4, true, false, true, true}}) {
+        choose(dlg.typeCBox, k.type);
+        EXPECT_EQ(sym.kind, k.type);
+        EXPECT_EQ(!dlg.sidesCBox->isHidden(), k.sides) << k.type;
+        EXPECT_EQ(!dlg.sizeCBox->isHidden(), k.size) << k.type;
+        EXPECT_EQ(!dlg.penGrpBox->isHidden(), k.pen) << k.type;
+        EXPECT_EQ(!dlg.fillGrpBox->isHidden(), k.fill) << k.type;
+    }
+    EXPECT_EQ(items(dlg.sidesCBox), QStringList{"Visible: All sides"});
+    pickColor(dlg.fillColorBtn, 0xFF336699);
+    EXPECT_EQ(sym.face->fill->color, 0xFF336699u);
+    EXPECT_EQ(applied, 10);
 }
 
 // A list with `yCols` y columns and one dY column of the given type.

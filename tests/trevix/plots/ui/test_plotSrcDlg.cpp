@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTimer>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -34,6 +35,7 @@
 #include "trevix/plots/data/vxCsvReader.h"
 #include "trevix/plots/data/vxGdmData.h"
 #include "trevix/plots/plotsTestFolder.h"
+#include "trevix/plots/ui/vxChPropDlgs.h"
 #include "trevix/plots/ui/vxPlotSrcDlg.h"
 #include "trevix/plots/ui/vxPlotTabs.h"
 #include "trevix/plots/ui/vxPlotsGdm.h"
@@ -316,6 +318,38 @@ TEST(SubPlotsGrid, PagesColumnsNamesAndSpans) {
     EXPECT_EQ(m.colSpan(0, 2), 0);
     EXPECT_EQ(m.colSpan(1, 1), 1);
     EXPECT_EQ(subPlotPageCaption(pie, spPageLabels), "Slice labels");
+}
+
+// The "Edit" cells of the point-label and range-symbol pages open their dialogs on the clicked
+// sub-plot's settings in place of the chart dialog.
+TEST(SubPlotsGrid, EditButtonsOpenTheLabelAndRangeSymbolDialogs) {
+    TlineChart c;
+    c.line->setRangeSymbolIndex(0, 1);
+    TplotSrcDlg dlg;
+    dlg.setChart(c.chart);
+    TsubPlotsGdm m;
+    struct Tcase {
+        int32_t page, id;
+        QString title;
+    };
+    for (const Tcase k : {Tcase{spPageLabels, 23, "/ Point Labels"}, Tcase{spPageLabels, 27, "/ Point Labels"},
+                          Tcase{spPageRangeSymbols, 29, "/ Range Symbols"}}) {
+        m.setPlotPage(c.line, k.page);
+        int32_t col = 1;
+        while (col < m.colCount() && m.columnId(col) != k.id) ++col;
+        TgdmButtonAction action;
+        m.getButtonAction(1, col, action);
+        ASSERT_NE(action.target, nullptr) << k.id;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* child = dynamic_cast<TchPropDlg*>(QApplication::activeModalWidget())) {
+                shown = child->windowTitle();
+                child->accept();
+            }
+        });
+        dlg.openEditTarget(action.code, action.target);
+        EXPECT_TRUE(shown.endsWith(k.title)) << k.id << " " << shown.toStdString();
+    }
 }
 
 TEST(SubPlotsGrid, PenPatternsAndSymbolsAreDrawn) {
