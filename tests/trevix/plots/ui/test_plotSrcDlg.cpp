@@ -37,6 +37,7 @@
 #include "trevix/plots/plotsTestFolder.h"
 #include "trevix/plots/ui/vxChPropDlgs.h"
 #include "trevix/plots/ui/vxPlotSrcDlg.h"
+#include "trevix/plots/vxChart3.h"
 #include "trevix/plots/ui/vxPlotTabs.h"
 #include "trevix/plots/ui/vxPlotsGdm.h"
 #include "trevix/plots/ui/vxSubPlotsGdm.h"
@@ -82,12 +83,6 @@ int32_t colIndex(const Tgdm& m, uint8_t kind) {
     return -1;
 }
 
-bool have3DKinds() {
-    installCharts();
-    TvxChart probe;
-    return createPlotOfKind(probe, firstPlotKind3D, -1) != nullptr;
-}
-
 TEST(PlotKinds, TheTableAndTheKindsAChartOffers) {
     struct Tcase {
         int32_t kind;
@@ -120,7 +115,7 @@ TEST(PlotKinds, TheTableAndTheKindsAChartOffers) {
     ASSERT_EQ(inserts.size(), 10u);
     for (int32_t k = 0; k < 10; ++k) EXPECT_EQ(inserts[size_t(k)], std::make_pair(plotKindCaption(k), 301 + k));
 
-    if (!have3DKinds()) GTEST_SKIP() << "the 3D plot classes are not in the plot factory";
+    installPlots3D();
     TvxChart chart3D;
     createPlotOfKind(chart3D, 13, -1);
     EXPECT_EQ(plotKindsOfChart(chart3D), (std::vector<int32_t>{10, 11, 12, 13, 14, 15, 16, 17}));
@@ -140,10 +135,9 @@ TEST(PlotKinds, DefaultPlotsNamesInsertingAndDeleting) {
         ASSERT_NE(line, nullptr);
         EXPECT_TRUE(line->hasLine());
         EXPECT_EQ(plotKindOf(line), 2);
-        if (have3DKinds()) {
-            TvxChart empty3D;
-            EXPECT_EQ(ensureSomePlot(empty3D, true)->classid(), 0x7FFFFFEE);
-        }
+        installPlots3D();
+        TvxChart empty3D;
+        EXPECT_EQ(ensureSomePlot(empty3D, true)->classid(), 0x7FFFFFEE);
     }
     TlineChart c;
     new TbarsPlot(&c.chart, -1);
