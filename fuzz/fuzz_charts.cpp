@@ -7,7 +7,8 @@
 // written by the program does. The seeds are chart records (one with line, bar and fit plots, one
 // with a pie, formula curves and a parameter-list curve) and
 // a doc holding a chart with a crossing logarithmic axis, a minor axis, a title, an arrow and a
-// shown legend, and docs holding the ready-made charts that users insert.
+// shown legend, and docs holding the ready-made charts that users insert, the 3D ones with their
+// formula plots and cameras.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -21,6 +22,7 @@
 #include "trevix/charts/vxSpProps.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/plots/vxChart3.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/text/vxTextInit.h"
@@ -67,7 +69,7 @@ void requireVersionedListRoundTrip(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered = (trevix::testing::registerTestParts(), installShapes(), installText(), installFigures(),
-                                    installTables(), installCharts(), true);
+                                    installTables(), installCharts(), installPlots3D(), true);
     (void)registered;
     if (size == 0) return 0;
     const uint8_t which = data[0] % 6;

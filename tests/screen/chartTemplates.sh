@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A chart as a new user inserts one: "Line chart" from the insert dialog's "Data Charts" (F11),
-# drawn at once where the canvas was clicked with its lines, axes, titles and legend. The doc is
-# saved on the way out; after a restart the chart shows as before and the doc saves to the same
-# bytes.
+# Charts as a new user inserts them from the insert dialog (F11 on the empty canvas each time):
+# "Line chart" from "Data Charts", "Curve: r(theta)" and "Surface: z(x,y)" from "Formula-Data
+# Charts", each drawn at once where the canvas was clicked. Right after an insert a right click on
+# the canvas opens its menu. The doc is saved on the way out; after a restart the charts show as
+# before and the doc saves to the same bytes.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
@@ -14,7 +15,7 @@ doc_file() { find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null | he
 
 # Rows of the insert dialog: the tree's nodes (all open) and the list's entries, from the
 # dialog's top.
-dataChartsY=105
+dataChartsY=105 formulaChartsY=119
 firstEntryY=27 entryStep=18
 
 # NAME X Y NODE-Y ENTRY: clicks the canvas at X Y, opens the insert dialog there and chooses the
@@ -41,6 +42,37 @@ expect "the line chart shows where the canvas was clicked (ink $lineL,$lineT ${l
     '[ "$n" -gt 1500 ] && near "$lineL" $lineX 12 && near "$lineT" $lineY 12 && [ "$lineW" -gt 180 ] && [ "$lineH" -gt 120 ]'
 check text "$lined" "$lineL" "$lineT" "$lineW" "$lineH"
 
+# ---- "Curve: r(theta)": the flower on a grid with axes through the origin, right of the line
+# chart; the insert dialog opens again with F11 on the empty canvas once a chart went in
+flowerX=$((APP_X + 600)) flowerY=$((APP_Y + 100))
+insert_chart flower $flowerX $flowerY $formulaChartsY 2 || screen_end
+flowered="$(shot flower-chart)"
+read -r flowerL flowerT flowerW flowerH n <<<"$(changed_in "$lined" "$flowered" $((lineL + lineW + 20)) $((APP_Y + 32)) 500 440)"
+expect "the flower chart shows where the canvas was clicked (ink $flowerL,$flowerT ${flowerW}x$flowerH, $n pixels)" \
+    '[ "$n" -gt 800 ] && near "$flowerL" $flowerX 12 && near "$flowerT" $flowerY 12 && [ "$flowerW" -gt 80 ] && [ "$flowerH" -gt 80 ]'
+# The flower's strokes fill the body; the caption band holds the text.
+check text "$flowered" "$flowerL" "$flowerT" "$flowerW" 20
+
+# ---- "Surface: z(x,y)": the wave drawn in 3D under the two charts
+surfX=$((APP_X + 150)) surfY=$((APP_Y + 300))
+insert_chart surface $surfX $surfY $formulaChartsY 7 || screen_end
+# The surface is sampled and rendered while the canvas under the closed dialog waits for its
+# paint: the picture counts once the chart's ink is there and the dialog's has gone.
+surface_drawn() {
+    surfaced="$(shot surface-chart)"
+    read -r surfL surfT surfW surfH n <<<"$(changed_in "$flowered" "$surfaced" "$APP_X" $((lineT + lineH + 20)) 1000 $((APP_Y + 440 - lineT - lineH - 20)))"
+    [ "$n" -gt 3000 ] && [ "$surfW" -lt 400 ]
+}
+wait_until 30 surface_drawn
+expect "the surface chart shows where the canvas was clicked (ink $surfL,$surfT ${surfW}x$surfH, $n pixels)" \
+    '[ "$n" -gt 3000 ] && near "$surfL" $surfX 12 && near "$surfT" $surfY 12 && [ "$surfW" -gt 180 ] && [ "$surfH" -gt 120 ]'
+check text "$surfaced" "$surfL" "$surfT" "$surfW" 20
+
+# The new chart is in charge; a right click on the empty canvas still opens the canvas's menu.
+open_and_check canvas-menu click $((APP_X + 600)) $((APP_Y + 350)) 3 || screen_end
+keys Escape
+wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the canvas menu did not close"
+
 # ---- saved on the way out; after a restart the same picture and the same doc
 app_end first
 saved="$(doc_file)"
@@ -49,10 +81,14 @@ cp "$saved" "$SCREEN_ARTEFACTS/first.fc" 2>/dev/null
 app_start || screen_end
 away
 restarted="$(shot restarted)"
-# The chart's body inside the marks a new object carries until the restart.
+# Each chart's body inside the marks a new object carries until the restart.
 read -r _ _ _ _ n <<<"$(changed_in "$lined" "$restarted" $((lineL + 4)) $((lineT + 24)) $((lineW - 8)) $((lineH - 30)))"
 expect "the line chart shows as before the end ($n pixels differ)" '[ "$n" -lt 30 ]'
 check text "$restarted" "$lineL" "$lineT" "$lineW" "$lineH"
+read -r _ _ _ _ n <<<"$(changed_in "$surfaced" "$restarted" $((flowerL + 4)) $((flowerT + 24)) $((flowerW - 8)) $((flowerH - 30)))"
+expect "the flower chart shows as before the end ($n pixels differ)" '[ "$n" -lt 30 ]'
+read -r _ _ _ _ n <<<"$(changed_in "$surfaced" "$restarted" $((surfL + 4)) $((surfT + 24)) $((surfW - 8)) $((surfH - 30)))"
+expect "the surface chart shows as before the end ($n pixels differ)" '[ "$n" -lt 60 ]'
 app_end second
 expect "the doc saved after the restart holds the same bytes" 'cmp -s "$SCREEN_ARTEFACTS/first.fc" "$(doc_file)"'
 

@@ -249,7 +249,10 @@ void TosPanel::onIdleSignal() { onHover(); }
 void TosPanel::onHover() {
     if (!signal) return;
     TSL& s = *signal;
-    if (s.target != this || s.pointerAction == TSL::paNone) return onTreeModeSignal();
+    // The view keeps the panel in charge as the target and names what the pointer is over apart:
+    // a press on the canvas or on another object, and every key, is the tree's idle business, which
+    // hands the press on to what was hit.
+    if (s.hitObject != this || s.pointerAction == TSL::paNone) return handleIdleSignal();
     if (s.kind == signalKindDimmer) {
         if (s.pointerAction == TSL::paMove) return takeHandleCursor(s);
         if (s.pointerAction == TSL::paLeftDown && !readOnly()) {

@@ -2,6 +2,7 @@
 // back, and where the insert-object dialog, trees and tables make them.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -32,6 +33,7 @@
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxVac.h"
+#include "trevix/plots/vxChart3.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/text/vxTextInit.h"
@@ -48,7 +50,7 @@ constexpr double thin = TvxSysBase::thinPenWidth;
 constexpr double standard = TvxSysBase::stdPenWidth;
 
 // One plot of a template: its kind and name, and either its list rows (label, colour and the
-// values of each value column) or its formula with the domain of parameter 0.
+// values of each value column) or its formula with the domains of its parameters.
 struct TplotCase {
     int32_t classId;
     std::u16string name;
@@ -56,8 +58,21 @@ struct TplotCase {
     std::vector<std::vector<double>> columns = {};
     std::vector<std::u16string> formula = {};
     double domainLow = none, domainHigh = none;
-    double extent[4] = {none, none, none, none};  // x low, y low, x high, y high
+    // The plot's extent bounds: the lows of x, y (and z), then the highs; NaN where unset.
+    std::vector<double> extent = {none, none, none, none};
+    double domain1Low = none, domain1High = none;  // surfaces only
+    Tcolor32 surfaceFill = 0;                       // the front fill of the surface's style; 0 for curves
 };
+
+// The space plots' style choices: curves a grey pen without fill, surfaces a front fill by preset.
+constexpr Tcolor32 preset0Fill = 0xFF32CD32, preset1Fill = 0xFF4169E1, preset2Fill = 0xFFFF3333,
+                   preset3Fill = 0xFF33FF33;
+constexpr int32_t xyzit = 0x7FFFFFEE, raait = 0x7FFFFFEC, razit = 0x7FFFFFEB, zixy = 0x7FFFFFEF,
+                  xyziuv = 0x7FFFFFED, raaiuv = 0x7FFFFFEA, riaa = 0x7FFFFFE9, raziuv = 0x7FFFFFE8;
+constexpr double twoPi = 6.2832, pi = 3.1416, threeHalvesPi = 4.7124;
+// x, y and z symmetric about 0.
+std::vector<double> cube(double h) { return {-h, -h, -h, h, h, h}; }
+std::vector<double> zOnly(double h) { return {none, none, -h, none, none, h}; }
 
 struct TtemplateCase {
     int32_t number;
@@ -89,6 +104,27 @@ const std::vector<TtemplateCase>& templateCases() {
         {8, 3, 2.5, false, true, true,
          {{TpolaritPlot::classIdValue, u"Flower", {}, {}, {u"theta=t", u"r=cos(4*theta)"}, 0, 6.2832,
            {-1.5, -1.5, 1.5, 1.5}}}},
+        {9, 5, 3.5, false, true, false,
+         {{xyzit, u"vorxCurve", {}, {}, {u"x=t", u"y=0", u"z=sin(t)"}, 0, twoPi, {-0.5, -1.5, -1.5, 6.5, 1.5, 1.5}}}},
+        {10, 5, 3.5, false, true, false,
+         {{raait, u"vorxCurve", {}, {}, {u"r=1", u"azm=t", u"colat=pi/2"}, 0, twoPi, cube(1.2)}}},
+        {11, 5, 3.5, false, true, false,
+         {{razit, u"vorxCurve", {}, {}, {u"r=1", u"azm=t", u"z=cos(20*t)"}, 0, twoPi, cube(1.2)}}},
+        {12, 6, 4, false, true, false,
+         {{zixy, u"Wave sin(xy)", {}, {}, {u"z=sin(x)*sin(y)"}, -0.5, twoPi, zOnly(1.1), -0.5, twoPi, preset0Fill}}},
+        {13, 5, 3.5, false, true, false,
+         {{zixy, u"Drop z(xy)", {}, {}, {u"z=1/4 * (x*x + y*y - 10)"}, -pi, pi, zOnly(2.5), -pi, pi, preset2Fill},
+          {zixy, u"Wave z(xy)", {}, {}, {u"z=0.5 * (x*x*y - 1/3 * y*y*y) / sqrt(0.01 + x*x + y*y)"}, -pi, pi,
+           zOnly(2.4), -pi, pi, preset3Fill}}},
+        {14, 5, 4, false, true, false,
+         {{xyziuv, u"Sphere", {}, {}, {u"x=sin(v)*cos(u)", u"y=sin(v)*sin(u)", u"z=cos(v)"}, 0, threeHalvesPi,
+           cube(1.2), 0, pi, preset1Fill}}},
+        {15, 5, 4, false, true, false,
+         {{raaiuv, u"Sphere", {}, {}, {u"r=1", u"azm=u", u"colat=v"}, 0, threeHalvesPi, cube(1.2), 0, pi, preset1Fill}}},
+        {16, 5, 4, false, true, false,
+         {{riaa, u"Sphere", {}, {}, {u"r=1"}, 0, threeHalvesPi, cube(1.2), 0, pi, preset1Fill}}},
+        {17, 5, 4, false, true, false,
+         {{raziuv, u"Cylinder", {}, {}, {u"r=1", u"azm=u", u"z=v"}, 0, threeHalvesPi, cube(1.2), -1, 1, preset0Fill}}},
         {18, 3, 2, false, true, false, {}},
         {-1, 3, 2, false, true, false, {}},
     };
@@ -102,6 +138,7 @@ protected:
     void SetUp() override {
         TtablesTest::SetUp();
         installCharts();
+        installPlots3D();
     }
 };
 
@@ -130,12 +167,24 @@ void checkPlot(TvxChart& chart, const TplotCase& c, int32_t index) {
         EXPECT_EQ(lines, c.formula);
         EXPECT_EQ(f->domainLow(0), c.domainLow);
         EXPECT_EQ(f->domainHigh(0), c.domainHigh);
-        // Formula curves draw with a black standard pen and no fill.
-        EXPECT_EQ(f->subPlotPen(0)->color, 0xFF000000u);
-        EXPECT_EQ(f->subPlotPen(0)->width, standard);
-        EXPECT_FALSE(f->subPlotFill(0)->isVisible());
+        if (f->paramCount() > 1) {
+            EXPECT_EQ(f->domainLow(1), c.domain1Low);
+            EXPECT_EQ(f->domainHigh(1), c.domain1High);
+        }
+        if (f->dimensionCount() == 2) {
+            // Plane formula curves draw with a black standard pen and no fill.
+            EXPECT_EQ(f->subPlotPen(0)->color, 0xFF000000u);
+            EXPECT_EQ(f->subPlotPen(0)->width, standard);
+            EXPECT_FALSE(f->subPlotFill(0)->isVisible());
+        } else if (c.surfaceFill) {
+            EXPECT_EQ(f->getFillColor(0), c.surfaceFill);
+        } else {
+            EXPECT_EQ(f->subPlotPen(0)->color, 0xFFC0C0C0u);
+            EXPECT_FALSE(f->subPlotFill(0)->isVisible());
+        }
     }
-    for (int32_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(plot->extent->lastIndex() + 1, int32_t(c.extent.size()));
+    for (int32_t i = 0; i < int32_t(c.extent.size()); ++i) {
         EXPECT_EQ(plot->extent->hasBound(i), !std::isnan(c.extent[i])) << "bound " << i;
         if (!std::isnan(c.extent[i])) {
             EXPECT_EQ(plot->extent->bound(i), c.extent[i]) << "bound " << i;
@@ -163,9 +212,15 @@ TEST_F(ChartTemplates, EachTemplateMakesItsPlotsSizeAxesAndLegend) {
         int32_t dataPlots = 0;
         for (int32_t i = 0; i < chart->plots->count(); ++i) dataPlots += chart->plots->item(i)->isDataPlot();
         EXPECT_EQ(chart->dataSrcs->count(), dataPlots);
-        // The 2D templates keep the chart's plain plot face and camera.
-        EXPECT_FALSE(chart->plotFace->fill->isVisible());
-        EXPECT_EQ(chart->aspect, -1.0);
+        // The plane templates keep the chart's plain plot face and camera; the space ones have a
+        // white face (their cameras are checked below).
+        const bool space = c.number >= firstChartTemplate3D && c.number < chartTemplateCount;
+        EXPECT_EQ(chart->plotFace->fill->isVisible(), space);
+        if (space) {
+            EXPECT_EQ(chart->plotFace->fill->color, 0xFFFFFFFFu);
+        } else {
+            EXPECT_EQ(chart->aspect, -1.0);
+        }
 
         if (c.originAxesAndGrid) {
             ASSERT_EQ(chart->axes->count(), 4);
@@ -179,6 +234,14 @@ TEST_F(ChartTemplates, EachTemplateMakesItsPlotsSizeAxesAndLegend) {
             for (const TchAxis* a : {chart->leftAxis(), chart->bottomAxis()}) {
                 EXPECT_EQ(a->gridPen->color, 0xFFC0C0C0u);
                 EXPECT_EQ(a->gridPen->width, thin);
+            }
+        } else if (space) {
+            // The space plots name the chart's three 3D axes, x, y and z.
+            ASSERT_EQ(chart->axes->count(), 5);
+            for (int32_t k = 0; k < 3; ++k) {
+                const TchAxis* a = chart->axes->item(2 + k);
+                EXPECT_GE(a->position(), 4);
+                EXPECT_EQ(a->axis3DKind, k);
             }
         } else {
             EXPECT_EQ(chart->axes->count(), 2);
@@ -256,30 +319,79 @@ TEST_F(ChartTemplates, DocsOfEveryTemplateRoundTrip) {
         Tfocus loaded;
         readDoc(loaded, once);
         EXPECT_EQ(bytesOfDoc(loaded), once);
-        if (const char* dir = std::getenv("TREVIX_WRITE_SEEDS"); dir && number >= 0 && number < firstChartTemplate3D)
+        // A space chart's camera is in its record from its first save.
+        if (number >= firstChartTemplate3D && number < chartTemplateCount) {
+            TvxChart* back = nullptr;
+            for (int32_t lid = 0; lid < loaded.lidTable->count() && !back; ++lid)
+                back = dynamic_cast<TvxChart*>(loaded.lidTable->objAt(lid));
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->plots->count(), chart->plots->count());
+            EXPECT_EQ(back->aspect, chart->aspect);
+            EXPECT_EQ(back->viewCfg.position[1], chart->viewCfg.position[1]);
+            EXPECT_EQ(back->viewCfg.single2, chart->viewCfg.single2);
+        }
+        if (const char* dir = std::getenv("TREVIX_WRITE_SEEDS"); dir && number >= 0)
             std::ofstream(std::string(dir) + "/doc-template-" + std::to_string(number) + ".fc", std::ios::binary)
                 << '\x05' + once;
     }
 }
 
-// The 3D templates get a white plot face and their camera even while the 3D plot kinds are not
-// linked; their plots come from the plot factory when they are.
-TEST_F(ChartTemplates, SpaceTemplatesSetTheirFaceAndCamera) {
+// The camera of each space template, the singles exactly as the template stores them.
+TEST_F(ChartTemplates, SpaceTemplatesSetTheirCameraBitForBit) {
+    struct Tcamera {
+        std::vector<int32_t> numbers;
+        double aspect;
+        float position[3], direction[3], up[3];
+        float fieldOfView;
+    };
+    const Tcamera cameras[] = {
+        {{9},
+         1.5606,
+         {1.65940976f, -2.68755221f, 1.11446655f},
+         {-0.453921229f, 0.805819154f, -0.380282521f},
+         {-0.22866185f, 0.307147264f, 0.923784912f},
+         0.52359879f},
+        {{10, 11},
+         1.2064,
+         {1.90781593f, -5.12353992f, 4.24123716f},
+         {-0.257000804f, 0.715698004f, -0.649405122f},
+         {-0.230848894f, 0.607058883f, 0.760386944f},
+         0.52359879f},
+        {{12},
+         1.2305224,
+         {1.66154873f, -3.83430314f, 3.37574387f},
+         {-0.323714286f, 0.66930151f, -0.668763161f},
+         {-0.399761528f, 0.543881297f, 0.737823427f},
+         0.52359879f},
+        {{13},
+         1.2939012,
+         {-0.0622616187f, -4.73297596f, -0.0622620136f},
+         {0.0f, 1.0f, -5.96046448e-08f},
+         {0.0f, 5.96046448e-08f, 1.0f},
+         0.52359879f},
+        {{14, 15, 16, 17},
+         0.98966373,
+         {-3.73686075f, -8.42298794f, 6.36004353f},
+         {0.347302973f, 0.735907853f, -0.58122313f},
+         {0.233968943f, 0.532202065f, 0.81364584f},
+         0.303027183f},
+    };
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
     Tfocus doc;
-    TvxChart* chart = newChartFromTemplate(doc, u"Chart", 14);
-    EXPECT_EQ(chart->innerRect().right, 5 * TvxSysBase::unitsPerCm);
-    EXPECT_EQ(chart->plotFace->fill->color, 0xFFFFFFFFu);
-    EXPECT_TRUE(chart->plotFace->fill->isVisible());
-    EXPECT_EQ(chart->aspect, 0.98966373);
-    EXPECT_EQ(chart->viewCfg.projection, 0);
-    EXPECT_EQ(chart->viewCfg.position[0], -3.73686075f);
-    EXPECT_EQ(chart->viewCfg.direction[2], -0.58122313f);
-    EXPECT_EQ(chart->viewCfg.up[1], 0.532202065f);
-    EXPECT_EQ(chart->viewCfg.single2, 0.303027183f);
-    TvxChart* twoSurfaces = newChartFromTemplate(doc, u"Chart", 13);
-    EXPECT_EQ(twoSurfaces->aspect, 1.2939012);
-    EXPECT_EQ(twoSurfaces->viewCfg.direction[2], -5.96046448e-08f);
-    EXPECT_EQ(twoSurfaces->dataSrcs->count(), 0);
+    for (const Tcamera& c : cameras)
+        for (int32_t number : c.numbers) {
+            SCOPED_TRACE(number);
+            TvxChart* chart = newChartFromTemplate(doc, u"Chart", number);
+            EXPECT_EQ(chart->aspect, c.aspect);
+            EXPECT_EQ(chart->viewCfg.projection, 0);
+            EXPECT_EQ(chart->viewCfg.byte2, 0);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(bits(chart->viewCfg.position[k]), bits(c.position[k])) << k;
+                EXPECT_EQ(bits(chart->viewCfg.direction[k]), bits(c.direction[k])) << k;
+                EXPECT_EQ(bits(chart->viewCfg.up[k]), bits(c.up[k])) << k;
+            }
+            EXPECT_EQ(bits(chart->viewCfg.single2), bits(c.fieldOfView));
+        }
 }
 
 // Trees and tables make their sub-charts from templates; the tree kind is the charts' own.
@@ -305,6 +417,7 @@ protected:
         installFigures();
         installTables();
         installCharts();
+        installPlots3D();
         startTvx();
         if (!vx->history) vx->historyStart();
         auto made = std::make_unique<Tfocus>();
@@ -326,10 +439,10 @@ protected:
 TEST_F(InsertedCharts, ChartEntriesMakeTheirTemplatesInOneStep) {
     struct Tentry {
         int32_t id;
-        int32_t plotClass;  // 0: no plot (the 3D kinds are not linked here)
+        int32_t plotClass;
     };
     for (const Tentry& e : {Tentry{42, TLinePlot::classIdValue}, Tentry{46, TpiePlot::classIdValue},
-                            Tentry{49, TriThetaPlot::classIdValue}, Tentry{59, 0}}) {
+                            Tentry{49, TriThetaPlot::classIdValue}, Tentry{59, TraziuvPlot::classIdValue}}) {
         SCOPED_TRACE(e.id);
         const int32_t steps = vx->history->stepCount();
         auto* chart = dynamic_cast<TvxChart*>(createInsertEntry(*doc->placeholder, e.id));

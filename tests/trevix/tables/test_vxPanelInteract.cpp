@@ -13,6 +13,7 @@
 #include "trevix/core/vxRectDimers.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxLayers.h"
+#include "trevix/model/vxVac.h"
 #include "trevix/figures/vxMFrame.h"
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/tables/vxOsPanel.h"
@@ -388,4 +389,28 @@ TEST_F(TpanelSignals, ALinkedAxisTakesTheEnclosingPanelsValues) {
     reset->resetRange();
     EXPECT_NEAR(double(ia->rangeStart), double(reset->rangeStart), 60);
     EXPECT_NEAR(double(ia->rangeEnd), double(reset->rangeEnd), 60);
+}
+
+// A panel in charge (as one is right after it was inserted) hands a press on the empty canvas to
+// the canvas, so that the canvas's own keys and menu work again.
+TEST_F(TpanelSignals, APressOnTheCanvasGoesToTheCanvas) {
+    Tfocus& doc = savedDoc("K");
+    TosPanel* p = panelIn(doc);
+    const TcoRect b = p->boundsRect();
+    Tvac* canvas = doc.placeholder.get();
+    for (uint8_t action : {TSL::paRightDown, TSL::paLeftDown}) {
+        SCOPED_TRACE(int(action));
+        canvas->setMode(modeIdle);
+        // As the view sends it: the panel stays the target, the canvas is what the pointer is over.
+        sl.clear();
+        sl.setPoint(b.right + 2000, b.top);
+        sl.pointerAction = action;
+        EXPECT_FALSE(p->hitTest(sl));
+        sl.hitObject = canvas;
+        sl.setTarget(p);
+        p->u_actOnSignal(sl);
+        EXPECT_EQ(sl.target, canvas);
+        EXPECT_EQ(p->mode, modeIdle);
+    }
+    EXPECT_EQ(canvas->mode, Tvac::modeLeftDown);
 }
