@@ -59,11 +59,7 @@ through_list() {
 
 # ---- the first session: an item, so that the doc is saved; then the chart goes in
 app_start || screen_end
-click $((APP_X + 300)) $((APP_Y + 200))
-keys Insert
-typed "Squares"
-click $((APP_X + 700)) $((APP_Y + 400))
-away
+type_item 300 200 "Squares"
 app_end first
 saved="$(doc_file)"
 expect "the doc was saved ($saved)" '[ -n "$saved" ] && [ -s "$saved" ]'

@@ -98,11 +98,7 @@ screen_fresh_home "$homeUser"
 screen_fresh_home "$partialUser"
 SCREEN_HOME="$homeUser"
 app_start || screen_end
-click $((APP_X + 100)) $((APP_Y + 100))
-keys Insert
-typed "12"
-click $((APP_X + 700)) $((APP_Y + 400))
-away
+type_item 100 100 "12"
 shot home-doc >/dev/null
 
 # ---- at home again: the doc selected in the library, then checked out twice
@@ -146,11 +142,7 @@ run_action moveIn "$partialDoc" Tab Tab space
 
 # ---- the doc changed there: opened from the library by its "S", an item "34" added
 open_selected_doc library-partial
-click $((APP_X + 100)) $((APP_Y + 250))
-keys Insert
-typed "34"
-click $((APP_X + 700)) $((APP_Y + 400))
-away
+type_item 100 250 "34"
 changed="$(shot partial-changed)"
 read -r _ _ _ _ n <<<"$(lower_ink "$changed")"
 expect "the partial base's doc shows the new item (ink $n)" '[ "$n" -gt 10 ]'

@@ -52,11 +52,7 @@ sub_dialog() {
 
 # ---- the first session: an item "12", saved on the way out
 app_start || screen_end
-click $((APP_X + itemX)) $((APP_Y + itemY))
-keys Insert
-typed "12"
-click $((APP_X + 700)) $((APP_Y + 400))
-away
+type_item "$itemX" "$itemY" "12"
 read -r ix iy iw ih n <<<"$(item_ink "$(shot item)")"
 expect "the item shows where typed (ink $ix,$iy ${iw}x$ih)" '[ "$n" -gt 10 ] && [ "$iw" -lt 30 ]'
 app_end first

@@ -200,6 +200,16 @@ near() { [ $(($1 - $2)) -ge -"$3" ] && [ $(($1 - $2)) -le "$3" ]; }
 # Moves the pointer off the canvas, to the main window's lower right.
 away() { xdotool mousemove --sync $((APP_X + 990)) $((APP_Y + 480)); }
 
+# Types TEXT as a new item at X Y of the main window (client coordinates), ends the typing with a
+# click on the empty canvas and moves the pointer away.
+type_item() {
+    click $((APP_X + $1)) $((APP_Y + $2))
+    keys Insert
+    typed "$3"
+    click $((APP_X + 700)) $((APP_Y + 400))
+    away
+}
+
 # Takes a new object from its tool button (x on the tool bar, at the script's barY) and drops it at X Y (client
 # coordinates) with the pointer moving there in steps, as a hand does; the pointer then leaves.
 drop_at() {

@@ -88,11 +88,7 @@ make_length() {
 
 # ---- the first session: a length in the doc, the three choices
 app_start || screen_end
-click $((APP_X + itemX)) $((APP_Y + itemY))
-keys Insert
-typed "12"
-click $((APP_X + 700)) $((APP_Y + 400))
-away
+type_item "$itemX" "$itemY" "12"
 read -r ix iy iw ih n <<<"$(number_ink "$(shot item)")"
 make_length "$ix" "$iy" "$iw" "$ih"
 pointPic="$(shot number-point)"
