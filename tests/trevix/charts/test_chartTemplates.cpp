@@ -37,6 +37,7 @@
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/text/vxTextInit.h"
+#include "trevix/charts/formulaHome.h"
 #include "trevix/scripting/scriptingTestSupport.h"
 #include "trevix/tables/tablesTestSupport.h"
 
@@ -462,20 +463,8 @@ TEST_F(InsertedCharts, ChartEntriesMakeTheirTemplatesInOneStep) {
 
 // The charts of the plane templates drawn at their own size through the DIB canvas, the formula
 // curves sampled on the system's interpreter.
-class TemplatePictures : public TpyHome {
+class TemplatePictures : public TformulaHome {
 protected:
-    void SetUp() override {
-        TpyHome::SetUp();
-        installCharts();
-        dropFormulaEngine();
-        linkLibrary();
-        linkStdLib();
-        makeEngine();
-    }
-    void TearDown() override {
-        dropFormulaEngine();
-        TpyHome::TearDown();
-    }
 };
 
 TEST_F(TemplatePictures, GoldenPicturesOfThePlaneTemplates) {

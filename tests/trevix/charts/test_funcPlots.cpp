@@ -14,6 +14,7 @@
 #include "trevix/charts/vxFuncPlots.h"
 #include "trevix/charts/vxSubPlot.h"
 #include "trevix/foundation/vxExceptions.h"
+#include "trevix/charts/formulaHome.h"
 #include "trevix/scripting/scriptingTestSupport.h"
 
 using namespace trevix;
@@ -25,22 +26,13 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 
 // A chart showing data [x0, x1] x [y0, y1] at 100 world units per data unit, with the system's
 // interpreter linked into a program folder but not started.
-class FormulaPlots : public TpyHome {
+class FormulaPlots : public TformulaHome {
 protected:
     TvxChart chart;
 
-    void SetUp() override {
-        TpyHome::SetUp();
-        installCharts();
-        dropFormulaEngine();
-        linkLibrary();
-        linkStdLib();
-        makeEngine();
-    }
     void TearDown() override {
         chart.plots->clear();
-        dropFormulaEngine();
-        TpyHome::TearDown();
+        TformulaHome::TearDown();
     }
     void view(double x0, double y0, double x1, double y1) {
         chart.range2D = {x0, y0, x1, y1};

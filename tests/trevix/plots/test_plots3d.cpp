@@ -19,6 +19,7 @@
 #include "trevix/charts/vxPlotList.h"
 #include "trevix/charts/vxSubPlot.h"
 #include "trevix/plots/vxChart3.h"
+#include "trevix/charts/formulaHome.h"
 #include "trevix/scripting/scriptingTestSupport.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/plots/vxDllClientList.h"
@@ -471,20 +472,15 @@ TEST(SurfaceTessellation, LinePeriodsRecordsAndCancelling) {
 
 // A chart with a 3D box, and the system's interpreter linked into a program folder but not
 // started.
-class Plots3D : public TpyHome {
+class Plots3D : public TformulaHome {
 protected:
     TvxChart chart;
     TsmallWinDib dib;
     std::unique_ptr<TchCanvasDrawer> drawer;
 
     void SetUp() override {
-        TpyHome::SetUp();
-        installCharts();
+        TformulaHome::SetUp();
         installPlots3D();
-        dropFormulaEngine();
-        linkLibrary();
-        linkStdLib();
-        makeEngine();
         chart.box3D = {{-1, -1, -1, 1, 1, 1}};
         dib.createDib(4, 4);
         drawer = std::make_unique<TchCanvasDrawer>(dib);
@@ -494,8 +490,7 @@ protected:
         if (drawer->sceneCfg) sceneCfg_destroy(reinterpret_cast<vorxHandle>(drawer->sceneCfg));
         drawer->sceneCfg = 0;
         chart.plots->clear();
-        dropFormulaEngine();
-        TpyHome::TearDown();
+        TformulaHome::TearDown();
     }
     template <class P>
     P* plot(std::initializer_list<const char16_t*> lines) {
