@@ -222,8 +222,11 @@ void tuvTessr::emit(const TuvTri& tri) {
             if (std::isinf(x)) x = x > 0 ? big : -big;
         }
     }
-    const double ax = p[0].x - p[1].x, ay = p[0].y - p[1].y, az = p[0].z - p[1].z;
-    const double bx = p[2].x - p[1].x, by = p[2].y - p[1].y, bz = p[2].z - p[1].z;
+    // The normal points to the side from which the corners run counter-clockwise, the side the
+    // drawing module draws as the front. The module lights the front along the normal and the
+    // back along the normal turned round, so a normal on the other side leaves both unlit: black.
+    const double ax = p[2].x - p[1].x, ay = p[2].y - p[1].y, az = p[2].z - p[1].z;
+    const double bx = p[0].x - p[1].x, by = p[0].y - p[1].y, bz = p[0].z - p[1].z;
     const double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
     const double nl = std::sqrt(nx * nx + ny * ny + nz * nz);
     if (!(nl > 0) || !std::isfinite(nl)) return;

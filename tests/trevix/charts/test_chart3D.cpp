@@ -20,7 +20,9 @@
 #include "trevix/charts/vxChartsInit.h"
 #include "trevix/charts/vxPlotList.h"
 #include "trevix/charts/vxVec3Helpers.h"
+#include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/plots/vxUvSurf.h"
 #include "vorx/api/vorxApi.h"
 
 using namespace trevix;
@@ -296,6 +298,69 @@ TEST_F(Chart3D, TheSystemsLibraryRendersTheBox) {
     chart.drawBoxLabels(chart.pic3D.exportBox, rec, area);
     EXPECT_GE(rec.texts.size(), 3u) << "labels on the three axes";
     EXPECT_EQ(chart.plotRect.left, 0) << "the plot rectangle is restored";
+}
+
+// The plane z = 0 across the box, tessellated as the formula surfaces are, green in front (the
+// side from which its triangles run counter-clockwise, here the top) and royal blue behind.
+class TstandInSurfacePlot : public TstandIn3DPlot {
+public:
+    using TstandIn3DPlot::TstandIn3DPlot;
+    void draw(TchDrawer& drawer) override {
+        tuvSurfCfg cfg;
+        cfg.pointAt = [](double u, double v, TvorxPnt& p) { p = {2 * u - 1, 2 * v - 1, 0}; };
+        const double box[6] = {-1, -1, -1, 1, 1, 1};
+        std::copy(box, box + 6, cfg.clipBox);
+        TchUvSurf surf(cfg);
+        for (int k : {0, 2}) {
+            double rgba[4];
+            color32ToRgbaF(k == 0 ? 0xFF32CD32 : 0xFF4169E1, rgba);
+            for (int i = 0; i < 4; ++i) surf.style.colors[k][i] = float(rgba[i]);
+        }
+        surf.style.uLines.count = surf.style.vLines.count = 0;
+        TSurfRec rec;
+        surf.buildSurfRecord(rec);
+        drawer.sceneAddSurfaceRecord(&rec, surf.memoryEstimate);
+    }
+};
+
+// Rendered on Mesa and lit by the camera's headlight, the surface shows its front colour from
+// above and its back colour from below, never the black of an unlit side.
+TEST_F(Chart3D, ASurfaceShowsItsFillFromAboveAndItsBackFillFromBelow) {
+    glesFolderEnv().systemGlesDir = [] { return systemGlesFolder(); };
+    if (systemGlesFolder().empty()) GTEST_SKIP() << "no GL ES library";
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    for (bool above : {true, false}) {
+        SCOPED_TRACE(above ? "above" : "below");
+        TvxChart chart;
+        new TstandInSurfacePlot(&chart, -1);
+        chart.ensureAxes3D();
+        chart.aspect = 1.25;
+        const float side = above ? 1.0f : -1.0f;
+        const float position[3] = {1.66f, -3.83f, 3.38f * side}, direction[3] = {-0.32f, 0.67f, -0.67f * side},
+                    up[3] = {-0.4f, 0.54f, 0.74f * side};
+        std::copy(position, position + 3, chart.viewCfg.position);
+        std::copy(direction, direction + 3, chart.viewCfg.direction);
+        std::copy(up, up + 3, chart.viewCfg.up);
+        chart.viewCfg.single2 = 0.5236f;
+        TdibCanvas canvas(320, 240, 0xFFFFFFFF, 25);
+        TchCanvasDrawer drawer(canvas.dib);
+        chart.drawChart(drawer, TcoRect{0, 6000, 8000, 0, true});
+        ASSERT_NE(drawer.offscreenWindow, 0u) << "the module found no library in the registered folders";
+        ASSERT_TRUE(chart.has3DPicture());
+        const TwinDib& pic = *chart.pic3D.picture;
+        int64_t front = 0, back = 0, dark = 0;
+        for (int32_t i = 0; i < pic.width * pic.height; ++i) {
+            const int r = (pic.pixels[i] >> 16) & 0xFF, g = (pic.pixels[i] >> 8) & 0xFF, b = pic.pixels[i] & 0xFF;
+            front += g > 100 && g > r + 50 && g > b + 50;
+            back += b > 100 && b > r + 50 && b > g + 30;
+            dark += r < 40 && g < 40 && b < 40;
+        }
+        const int64_t all = int64_t(pic.width) * pic.height;
+        EXPECT_GT(above ? front : back, all / 10);
+        EXPECT_LT(above ? back : front, all / 100);
+        EXPECT_LT(dark, all / 100);
+        writePng(above ? "chart3D-surface-above.png" : "chart3D-surface-below.png", canvas.picture());
+    }
 }
 
 }  // namespace chart3dtest

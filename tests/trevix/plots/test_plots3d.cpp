@@ -329,11 +329,33 @@ tuvSurfCfg surfCfg(TsurfPointFn f, std::array<double, 6> box = {-100, -100, -100
     return cfg;
 }
 
+// Every triangle's corners run counter-clockwise seen from the side its corners' normals point
+// to: the drawing module lights the front from that side.
+void expectNormalsOnTheCounterClockwiseSide(const tuvSurf& s) {
+    int32_t against = 0;
+    for (int32_t t = 0; t + 2 < s.indices.count; t += 3) {
+        const TvorxPnt& a = s.points[s.indices[t]];
+        const TvorxPnt& b = s.points[s.indices[t + 1]];
+        const TvorxPnt& c = s.points[s.indices[t + 2]];
+        const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z, vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+        const double fx = uy * vz - uz * vy, fy = uz * vx - ux * vz, fz = ux * vy - uy * vx;
+        if (fx == 0 && fy == 0 && fz == 0) continue;  // a sliver the box cut down to a point
+        for (int k = 0; k < 3; ++k) {
+            const Tvector3Single& n = s.normals[s.indices[t + k]];
+            if (n.x * fx + n.y * fy + n.z * fz <= 0) ++against;
+        }
+    }
+    EXPECT_EQ(against, 0) << "corners whose normal points to the clockwise side";
+}
+
 TEST(SurfaceTessellation, MeshesOfFlatCurvedHoledAndClippedSurfaces) {
     TchUvSurf flat(surfCfg([](double u, double v, TvorxPnt& p) { p = {u, v, 0}; }));
     flat.update();
     EXPECT_EQ(flat.indices.count, 6) << "two triangles";
     EXPECT_EQ(flat.points.count, 4);
+    // u along x and v along y: counter-clockwise from above, so the normals point up.
+    for (int32_t i = 0; i < flat.normals.count; ++i) EXPECT_GT(flat.normals[i].z, 0) << i;
+    expectNormalsOnTheCounterClockwiseSide(flat);
     double box[6];
     flat.getMeshBox(box);
     EXPECT_EQ(box[0], 0);
@@ -360,6 +382,7 @@ TEST(SurfaceTessellation, MeshesOfFlatCurvedHoledAndClippedSurfaces) {
     int32_t up = 0, down = 0;
     for (int32_t i = 0; i < upper.normals.count; ++i) (upper.normals[i].z * upper.points[i].z >= 0 ? up : down)++;
     EXPECT_TRUE(up == 0 || down == 0 || std::min(up, down) < upper.normals.count / 50) << up << " " << down;
+    expectNormalsOnTheCounterClockwiseSide(upper);
 
     // A plane through the box's top: triangles end exactly on the face, with interpolated uv.
     TchUvSurf tilted(surfCfg([](double u, double v, TvorxPnt& p) { p = {u, v, u}; }, {0, 0, 0, 1, 1, 0.5}));
@@ -375,6 +398,19 @@ TEST(SurfaceTessellation, MeshesOfFlatCurvedHoledAndClippedSurfaces) {
         }
     }
     EXPECT_GT(onFace, 0);
+    expectNormalsOnTheCounterClockwiseSide(tilted);
+
+    // Points on the mirror side turn their triangles over, and the normals with them.
+    struct TmirroredFlat : TchUvSurf {
+        void pointAt(double u, double v, TvorxPnt& raw) override {
+            raw = {u, v, 0};
+            mirrorSide = true;
+        }
+    } mirrored;
+    mirrored.update();
+    ASSERT_EQ(mirrored.indices.count, 6);
+    for (int32_t i = 0; i < mirrored.normals.count; ++i) EXPECT_LT(mirrored.normals[i].z, 0) << i;
+    expectNormalsOnTheCounterClockwiseSide(mirrored);
 
     // A jump along a parameter line ends: the slivers beside it stop at the singles' resolution.
     TchUvSurf step(surfCfg([](double u, double v, TvorxPnt& p) { p = {u, v, v > 0 ? 1.0 : 0.0}; }, {-1, -1, -1, 4, 1, 2}));
