@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -20,6 +21,7 @@
 #include "trevix/charts/vxChMarks.h"
 #include "trevix/charts/vxChSymbols.h"
 #include "trevix/charts/vxChart.h"
+#include "trevix/charts/vxChart3D.h"
 #include "trevix/charts/vxChartTemplates.h"
 #include "trevix/charts/vxChartsInit.h"
 #include "trevix/charts/vxDataSrc.h"
@@ -40,6 +42,7 @@
 #include "trevix/charts/formulaHome.h"
 #include "trevix/scripting/scriptingTestSupport.h"
 #include "trevix/tables/tablesTestSupport.h"
+#include "vorx/api/vorxApi.h"
 
 using namespace trevix;
 using namespace trevix::testing;
@@ -461,10 +464,24 @@ TEST_F(InsertedCharts, ChartEntriesMakeTheirTemplatesInOneStep) {
     EXPECT_EQ(createInsertEntry(*doc->placeholder, 60), nullptr);
 }
 
-// The charts of the plane templates drawn at their own size through the DIB canvas, the formula
-// curves sampled on the system's interpreter.
+// The charts of the templates drawn at their own size through the DIB canvas, the formula curves
+// and surfaces sampled on the system's interpreter.
 class TemplatePictures : public TformulaHome {
 protected:
+    void SetUp() override {
+        TformulaHome::SetUp();
+        installPlots3D();
+    }
+    // The template's chart drawn into a picture of its inner rectangle.
+    static Tpicture pictureOf(TvxChart& chart) {
+        const TcoRect r = chart.innerRect();
+        const int32_t w = int32_t(std::lround((r.right - r.left) / unitsPerPixel));
+        const int32_t h = int32_t(std::lround((r.top - r.bottom) / unitsPerPixel));
+        TdibCanvas canvas(w, h, 0xFFFFFFFF, unitsPerPixel);
+        TchCanvasDrawer drawer(canvas.dib);
+        chart.drawChart(drawer, TcoRect{0, h * unitsPerPixel, w * unitsPerPixel, 0, true});
+        return canvas.picture();
+    }
 };
 
 TEST_F(TemplatePictures, GoldenPicturesOfThePlaneTemplates) {
@@ -472,13 +489,38 @@ TEST_F(TemplatePictures, GoldenPicturesOfThePlaneTemplates) {
     for (int32_t number = 0; number < firstChartTemplate3D; ++number) {
         SCOPED_TRACE(number);
         std::unique_ptr<TvxChart> chart = makeChartFromTemplate(u"Chart", number);
-        const TcoRect r = chart->innerRect();
-        const int32_t w = int32_t(std::lround((r.right - r.left) / unitsPerPixel));
-        const int32_t h = int32_t(std::lround((r.top - r.bottom) / unitsPerPixel));
-        TdibCanvas canvas(w, h, 0xFFFFFFFF, unitsPerPixel);
-        TchCanvasDrawer drawer(canvas.dib);
-        chart->drawChart(drawer, TcoRect{0, h * unitsPerPixel, w * unitsPerPixel, 0, true});
-        const std::string diff = compareWithGolden("chartTemplate" + std::to_string(number), canvas.picture(), 2);
+        const std::string diff = compareWithGolden("chartTemplate" + std::to_string(number), pictureOf(*chart), 2);
+        EXPECT_TRUE(diff.empty()) << diff;
+    }
+}
+
+// The wave z(x, y) and the open sphere rendered on Mesa: each surface in its fill colours with
+// its parameter lines, the box with the tick labels of all three axes beside it.
+TEST_F(TemplatePictures, GoldenPicturesOfTheSurfaceTemplatesOnMesa) {
+    if (systemGlesFolder().empty()) GTEST_SKIP() << "no GL ES library";
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    // The library found stays registered in the module for the process; later tests start without.
+    struct TforgetLibrary {
+        ~TforgetLibrary() {
+            resetGlesFolders();
+            setGlesLibFolder(-1, nullptr, -1);
+        }
+    } forget;
+    TchartSvgSys sys;
+    for (int32_t number : {12, 14}) {
+        SCOPED_TRACE(number);
+        std::unique_ptr<TvxChart> chart = makeChartFromTemplate(u"Chart", number);
+        const Tpicture picture = pictureOf(*chart);
+        ASSERT_TRUE(chart->has3DPicture());
+        ASSERT_EQ(chart->pic3D.exportBox.size(), sizeof(TExportBox));
+        TExportBox box;
+        std::memcpy(&box, chart->pic3D.exportBox.data(), sizeof box);
+        for (int axis = 0; axis < 3; ++axis) {
+            int32_t labelled = 0;
+            for (const TBoxEdgeRec& e : box.edges[axis]) labelled += e.labelled;
+            EXPECT_EQ(labelled, 1) << "axis " << axis;
+        }
+        const std::string diff = compareWithGolden("chartTemplate" + std::to_string(number), picture, 8);
         EXPECT_TRUE(diff.empty()) << diff;
     }
 }
