@@ -80,15 +80,21 @@ expect "the doc was saved ($saved)" '[ -n "$saved" ] && [ -s "$saved" ]'
 cp "$saved" "$SCREEN_ARTEFACTS/first.fc" 2>/dev/null
 app_start || screen_end
 away
-restarted="$(shot restarted)"
-# Each chart's body inside the marks a new object carries until the restart.
-read -r _ _ _ _ n <<<"$(changed_in "$lined" "$restarted" $((lineL + 4)) $((lineT + 24)) $((lineW - 8)) $((lineH - 30)))"
-expect "the line chart shows as before the end ($n pixels differ)" '[ "$n" -lt 30 ]'
+# Each chart's body inside the marks a new object carries until the restart. The first paint
+# samples and renders the formula charts, and the screen can stand still on the splash's pixels
+# while it does: the picture counts once the three charts are back.
+charts_back() {
+    restarted="$(shot restarted)"
+    read -r _ _ _ _ lineN <<<"$(changed_in "$lined" "$restarted" $((lineL + 4)) $((lineT + 24)) $((lineW - 8)) $((lineH - 30)))"
+    read -r _ _ _ _ flowerN <<<"$(changed_in "$surfaced" "$restarted" $((flowerL + 4)) $((flowerT + 24)) $((flowerW - 8)) $((flowerH - 30)))"
+    read -r _ _ _ _ surfN <<<"$(changed_in "$surfaced" "$restarted" $((surfL + 4)) $((surfT + 24)) $((surfW - 8)) $((surfH - 30)))"
+    [ "$lineN" -lt 30 ] && [ "$flowerN" -lt 30 ] && [ "$surfN" -lt 60 ]
+}
+wait_until 30 charts_back
+expect "the line chart shows as before the end ($lineN pixels differ)" '[ "$lineN" -lt 30 ]'
 check text "$restarted" "$lineL" "$lineT" "$lineW" "$lineH"
-read -r _ _ _ _ n <<<"$(changed_in "$surfaced" "$restarted" $((flowerL + 4)) $((flowerT + 24)) $((flowerW - 8)) $((flowerH - 30)))"
-expect "the flower chart shows as before the end ($n pixels differ)" '[ "$n" -lt 30 ]'
-read -r _ _ _ _ n <<<"$(changed_in "$surfaced" "$restarted" $((surfL + 4)) $((surfT + 24)) $((surfW - 8)) $((surfH - 30)))"
-expect "the surface chart shows as before the end ($n pixels differ)" '[ "$n" -lt 60 ]'
+expect "the flower chart shows as before the end ($flowerN pixels differ)" '[ "$flowerN" -lt 30 ]'
+expect "the surface chart shows as before the end ($surfN pixels differ)" '[ "$surfN" -lt 60 ]'
 app_end second
 expect "the doc saved after the restart holds the same bytes" 'cmp -s "$SCREEN_ARTEFACTS/first.fc" "$(doc_file)"'
 
