@@ -67,6 +67,14 @@ wait_until 30 surface_drawn
 expect "the surface chart shows where the canvas was clicked (ink $surfL,$surfT ${surfW}x$surfH, $n pixels)" \
     '[ "$n" -gt 3000 ] && near "$surfL" $surfX 12 && near "$surfT" $surfY 12 && [ "$surfW" -gt 180 ] && [ "$surfH" -gt 120 ]'
 check text "$surfaced" "$surfL" "$surfT" "$surfW" 20
+# The wave is lit in its green fill: most of five points about the body's middle are green.
+green=0
+for d in "0 0" "-20 0" "20 0" "0 -15" "0 15"; do
+    read -r dx dy <<<"$d"
+    read -r r g b <<<"$("$SCREEN_JUDGE" colour "$surfaced" $((surfL + surfW / 2 + dx)) $((surfT + surfH / 2 + 10 + dy)))"
+    [ "${g:-0}" -gt 90 ] && [ "$g" -gt $((r + 40)) ] && [ "$g" -gt $((b + 40)) ] && green=$((green + 1))
+done
+expect "the wave shows its green fill, not black ($green of 5 points green)" '[ "$green" -ge 3 ]'
 
 # The new chart is in charge; a right click on the empty canvas still opens the canvas's menu.
 open_and_check canvas-menu click $((APP_X + 600)) $((APP_Y + 350)) 3 || screen_end
