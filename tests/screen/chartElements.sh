@@ -4,7 +4,8 @@
 # the doc saved by the first session). "Plots" from the chart's popup opens the dialog; "Insert
 # new plot" from a right click below the plots list, "y = f(x)" as its type, "y = x*x" typed as
 # the formula and xmax set to 2; "Preview" redraws the chart in the view with the parabola (a
-# golden picture); Close. One step into the past gives the chart as before; the step done again,
+# golden picture); the drop-down of the new plot's "Pen.type" cell lists the dash patterns as
+# pictures; Close. One step into the past gives the chart as before; the step done again,
 # saved and the program started again, the chart keeps the parabola.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
@@ -57,6 +58,43 @@ through_list() {
     "$SCREEN_JUDGE" settle /dev/null >/dev/null
 }
 
+# The patterns a pen-type drop-down lists, from "runs" lines of its picture: one word per pattern
+# seen (p2: three equal dashes, p3: two long dashes, p4: long, short, long), ignoring frame pixels.
+patterns_in_runs() {
+    awk '{
+        n = 0
+        delete l
+        for (i = 2; i <= NF; ++i) { split($i, r, ":"); if (r[2] >= 3) l[++n] = r[2] }
+        if (n == 3 && l[1] >= 4 && abs(l[1] - l[2]) <= 2 && abs(l[2] - l[3]) <= 2) seen["p2"] = 1
+        if (n == 2 && l[1] >= 8 && abs(l[1] - l[2]) <= 2) seen["p3"] = 1
+        if (n == 3 && l[1] >= 8 && abs(l[1] - l[3]) <= 2 && abs(l[1] - 2 * l[2]) <= 3) seen["p4"] = 1
+    }
+    function abs(x) { return x < 0 ? -x : x }
+    END { for (k in seen) print k }' | sort | tr '\n' ' '
+}
+
+# "Plot ographs", its "Pen" page and the drop-down of the sub-plot's "Pen.type" cell: the list
+# shows the dash patterns as pictures, not as numbers.
+pen_patterns_listed() {
+    local before line lx ly lw lh list seen
+    click $((DX + 152)) $((DY + 171))
+    click $((DX + 132)) $((DY + 206))
+    # The first click makes the cell current, the second opens its drop-down editor.
+    click $((DX + 118)) $((DY + 253))
+    sleep 0.6
+    click $((DX + 118)) $((DY + 253))
+    "$SCREEN_JUDGE" settle /dev/null >/dev/null
+    before="$(app_windows)"
+    click $((DX + 118)) $((DY + 253))
+    line="$(new_window "$before")" || { screen_fail "the pen-type drop-down did not open"; return 1; }
+    read -r _ lx ly lw lh _ <<<"$line"
+    list="$(shot second-penTypes)"
+    seen="$("$SCREEN_JUDGE" runs "$list" "$lx" "$ly" "$lw" "$lh" | patterns_in_runs)"
+    expect "the pen-type list draws the dash patterns (seen: $seen)" '[ "$seen" = "p2 p3 p4 " ]'
+    keys Escape
+    wait_until 5 '[ "$(app_windows | wc -l)" -le 2 ]' || screen_fail "the pen-type list stayed open"
+}
+
 # ---- the first session: an item, so that the doc is saved; then the chart goes in
 app_start || screen_end
 type_item 300 200 "Squares"
@@ -93,6 +131,7 @@ if open_plots second; then
     expect "the golden picture is there ($golden)" '[ -s "$golden" ]'
     n=$(chart_changes "$golden" "$preview")
     expect "the previewed chart shows the parabola of the golden picture ($n pixels differ)" '[ "$n" -le 40 ]'
+    pen_patterns_listed
     click $((DX + 534)) $((DY + 417))
     wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the dialog did not close"
 fi

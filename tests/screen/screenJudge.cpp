@@ -2,8 +2,8 @@
 //
 // The screen tests drive the built program through the X server and ask this tool what a person
 // would see. Pictures are PNG files (kept as test artefacts); regions are X Y W H in root
-// coordinates. Every command prints one line; the predicates also end with exit code 1 when
-// the picture fails them, with a reason on the standard error stream.
+// coordinates. Every command but runs prints one line; the predicates also end with exit code 1
+// when the picture fails them, with a reason on the standard error stream.
 //
 //   grab OUT.png                       the whole root window as the X server shows it
 //   settle OUT.png                     the same, once the screen has stopped changing
@@ -16,6 +16,9 @@
 //   inkbox IMG X Y W H                 "x y w h n": box of the pixels unlike the region's ground
 //   changed A.png B.png X Y W H        "x y w h n": box of the pixels that differ between A and B
 //   colour IMG X Y                     "r g b" of one pixel
+//   runs IMG X Y W H                   one line per pixel row holding ink: "Y X:LENGTH ..." for
+//                                      each run of pixels unlike the region's ground (how drawn
+//                                      lines and dashes lie)
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -349,12 +352,32 @@ int changed(const Picture& a, const Picture& b, Region r) {
     return 0;
 }
 
+int runs(const Picture& pic, Region r) {
+    r = clip(pic, r);
+    const uint32_t ground = groundColour(pic, r);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        std::string line;
+        for (int x = r.x; x < r.x + r.w;) {
+            if (distance(pic.at(x, y), ground) <= 48) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < r.x + r.w && distance(pic.at(x, y), ground) > 48) ++x;
+            line += " " + std::to_string(start) + ":" + std::to_string(x - start);
+        }
+        if (!line.empty()) std::printf("%d%s\n", y, line.c_str());
+    }
+    return 0;
+}
+
 Region regionFrom(char** argv) { return {std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])}; }
 
 int usage() {
     std::fprintf(stderr,
                  "usage: screenJudge grab OUT.png | windows PID | painted IMG X Y W H [UNDER.png] |\n"
-                 "       text IMG X Y W H | inkbox IMG X Y W H | changed A B X Y W H | colour IMG X Y\n");
+                 "       text IMG X Y W H | inkbox IMG X Y W H | changed A B X Y W H | colour IMG X Y |\n"
+                 "       runs IMG X Y W H\n");
     return 2;
 }
 
@@ -378,6 +401,7 @@ int main(int argc, char** argv) {
     }
     if (command == "text" && argc == 7) return text(loadPng(argv[2]), regionFrom(argv + 3));
     if (command == "inkbox" && argc == 7) return inkbox(loadPng(argv[2]), regionFrom(argv + 3));
+    if (command == "runs" && argc == 7) return runs(loadPng(argv[2]), regionFrom(argv + 3));
     if (command == "changed" && argc == 8) return changed(loadPng(argv[2]), loadPng(argv[3]), regionFrom(argv + 4));
     if (command == "colour" && argc == 5) {
         const Picture pic = loadPng(argv[2]);

@@ -484,8 +484,9 @@ int32_t TcustomDataPlot::penWidthIndexMax(int32_t i) const {
 int32_t TcustomDataPlot::getPenWidthIndex(int32_t i) const {
     const double width = subPlotOrFirst(i)->pen()->width;
     double w = 0;
-    for (int32_t k = 0; k <= 5; ++k)
-        if (penWidthAt(i, k, w) && nearlyEqual(w, width)) return k;
+    // Every choice the kind offers, not only the six of the base.
+    for (int32_t k = 0; penWidthAt(i, k, w); ++k)
+        if (nearlyEqual(w, width)) return k;
     return -1;
 }
 

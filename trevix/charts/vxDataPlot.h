@@ -122,7 +122,7 @@ public:
     virtual bool penMayBeOff() const;
     Tcolor32 getPenColor(int32_t i) const;
     void setPenColor(int32_t i, Tcolor32 c);
-    bool supportsPenDash() const { return supportsPen(); }
+    bool supportsPenDash() const { return hasPenType(); }
     int32_t getPenDashIndex(int32_t i) const;
     void setPenDashIndex(int32_t i, int32_t k);
     int32_t getPenWidthIndex(int32_t i) const;
@@ -152,7 +152,8 @@ public:
     Tcolor32 getBackFillColor(int32_t i) const;
     void setBackFillColor(int32_t i, Tcolor32 c);
     void swapSurfaceColors(int32_t i);
-    TUnicodeCharArray getPenWidthText(int32_t i, int32_t k) const;
+    // The text of pen-width choice k; empty where penWidthAt has no choice.
+    virtual TUnicodeCharArray getPenWidthText(int32_t i, int32_t k) const;
     TgridDelta getPenGridDelta0(int32_t i) const;
     void setPenGridDelta0(int32_t i, const TgridDelta& d);
     int32_t getPenGridDelta0Index(int32_t i) const;
@@ -166,6 +167,16 @@ public:
         (void)i;
         return -1;
     }
+    // What the chart dialog offers of the sub-plots' styles: a dash pattern and a width choice
+    // for pens, and which colours may be switched off (the plot stays visible without them).
+    virtual bool hasPenType() const { return supportsPen(); }
+    virtual bool hasPenWidth() const { return supportsPen(); }
+    bool penAllowsNone() const { return penMayBeOff(); }
+    virtual bool side2PenAllowsNone() const { return true; }
+    virtual bool fillAllowsNone() const { return true; }
+    virtual bool side2FillAllowsNone() const { return true; }
+    // Two-sided surfaces, whose front and back colours can be swapped.
+    virtual bool hasSecondSide() const { return supportsBackFillColor() || supportsBackPenColor(); }
     // A plot kind's ready-made look for sub-plot i; the kinds without presets ignore it.
     virtual void applyStylePreset(int32_t i, int32_t preset) { (void)i, (void)preset; }
 

@@ -86,6 +86,9 @@ void TbaseGdm::setText(int32_t, int32_t, const TUnicodeCharArray&) {}
 bool TbaseGdm::getBool(int32_t, int32_t) const { return false; }
 void TbaseGdm::setBool(int32_t, int32_t, bool) {}
 void TbaseGdm::fillPickList(int32_t, int32_t, std::vector<std::u16string>&) const {}
+bool TbaseGdm::drawPickItem(int32_t, int32_t, int32_t, int32_t, int32_t, bool, std::vector<uint32_t>&) const {
+    return false;
+}
 int32_t TbaseGdm::getPickIndex(int32_t, int32_t) const { return 0; }
 void TbaseGdm::setPickIndex(int32_t, int32_t, int32_t) {}
 int32_t TbaseGdm::getInt(int32_t, int32_t) const { return 0; }

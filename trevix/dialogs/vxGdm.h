@@ -94,6 +94,11 @@ public:
     virtual bool getBool(int32_t row, int32_t col) const;
     virtual void setBool(int32_t row, int32_t col, bool value);
     virtual void fillPickList(int32_t row, int32_t col, std::vector<std::u16string>& items) const;
+    // A model that draws the entries of a cell's drop-down list itself (pictures of the choices)
+    // fills the pixels of entry item as drawCell does and answers true; the list then shows the
+    // picture in place of the entry's text, in the open list and on the closed editor alike.
+    virtual bool drawPickItem(int32_t row, int32_t col, int32_t item, int32_t width, int32_t height, bool selected,
+                              std::vector<uint32_t>& pixels) const;
     virtual int32_t getPickIndex(int32_t row, int32_t col) const;
     virtual void setPickIndex(int32_t row, int32_t col, int32_t index);
     virtual int32_t getInt(int32_t row, int32_t col) const;

@@ -18,6 +18,7 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxUnicode.h"
 #include "trevix/plots/vxVorxCall.h"
 
 namespace trevix {
@@ -238,6 +239,12 @@ bool T3itPlot::penWidthAt(int32_t i, int32_t k, double& width) const {
     }
     width = TvxSysBase::unitsPerHimetric * hundredths[k];
     return true;
+}
+
+// The choices are numbered from 1 for the user.
+TUnicodeCharArray T3itPlot::getPenWidthText(int32_t i, int32_t k) const {
+    double w = 0;
+    return penWidthAt(i, k, w) ? utf8ToUnicodeChars(std::to_string(k + 1)) : TUnicodeCharArray{};
 }
 
 void T3itPlot::applyStylePreset(int32_t subPlot, int32_t preset) {

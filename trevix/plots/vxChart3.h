@@ -74,6 +74,9 @@ public:
     void resetDomain() override;
     TUnicodeCharArray getParamName(int32_t i) const override;
     bool penWidthAt(int32_t i, int32_t k, double& width) const override;
+    TUnicodeCharArray getPenWidthText(int32_t i, int32_t k) const override;
+    // A tube has no dash pattern.
+    bool hasPenType() const override { return false; }
     void applyStylePreset(int32_t subPlot, int32_t preset) override;
     bool styleFits(int32_t subPlot) override;
     TUnicodeCharArray formulaCaption(int32_t i) const override;
@@ -137,7 +140,14 @@ public:
     bool supportsBackPenColor() const override { return true; }
     bool supportsPenGridDelta0() const override { return true; }
     bool supportsPenGridDelta1() const override { return true; }
+    // The surface's lines are drawn by the renderer with their colours; no dash, no width, and
+    // no colour may be switched off.
     bool penMayBeOff() const override { return false; }
+    bool hasPenType() const override { return false; }
+    bool hasPenWidth() const override { return false; }
+    bool side2PenAllowsNone() const override { return false; }
+    bool fillAllowsNone() const override { return false; }
+    bool side2FillAllowsNone() const override { return false; }
     double sampleRangeStart(int32_t i) override;
     double sampleRangeEnd(int32_t i) override;
     void applyStylePreset(int32_t subPlot, int32_t preset) override;

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,76 @@ uint32_t buttonColorToGrid(TColor c) { return c == clNone ? gdmNoColor : colorTo
 
 namespace {
 
+// Draws the pixels a model filled for a rectangle (0xAARRGGBB, row by row); false when they do
+// not fit it.
+bool drawModelPixels(QPainter* p, const QRect& r, const std::vector<uint32_t>& pixels) {
+    if (pixels.size() != size_t(r.width()) * size_t(r.height())) return false;
+    const QImage own(reinterpret_cast<const uchar*>(pixels.data()), r.width(), r.height(), r.width() * 4,
+                     QImage::Format_ARGB32);
+    p->drawImage(r.topLeft(), own);
+    return true;
+}
+
+// The entries of a cell's drop-down list as the model draws them; entries it does not draw show
+// their text.
+class TpickItemDelegate : public QStyledItemDelegate {
+public:
+    TpickItemDelegate(TvxGrid& grid, int32_t row, int32_t col, QObject* parent)
+        : QStyledItemDelegate(parent), grid_(grid), row_(row), col_(col) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QRect r = option.rect;
+        if (const TbaseGdm* m = grid_.gdm(); m && r.width() > 0 && r.height() > 0) {
+            std::vector<uint32_t> pixels;
+            if (m->drawPickItem(row_, col_, index.row(), r.width(), r.height(), option.state & QStyle::State_Selected,
+                                pixels) &&
+                drawModelPixels(p, r, pixels))
+                return;
+        }
+        QStyledItemDelegate::paint(p, option, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        // Pictures need a little more room than a line of text.
+        s.setHeight(std::max(s.height(), int(std::lround(option.fontMetrics.height() * 4.0 / 3.0))));
+        return s;
+    }
+
+private:
+    TvxGrid& grid_;
+    int32_t row_, col_;
+};
+
+// The drop-down editor of a list cell; the closed box shows the chosen entry as the list does.
+class TgridPickList : public QComboBox {
+public:
+    TgridPickList(TvxGrid& grid, int32_t row, int32_t col, QWidget* parent)
+        : QComboBox(parent), grid_(grid), row_(row), col_(col) {
+        setItemDelegate(new TpickItemDelegate(grid, row, col, this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const TbaseGdm* m = grid_.gdm();
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        std::vector<uint32_t> pixels;
+        if (!m || currentIndex() < 0 || field.width() <= 0 || field.height() <= 0 ||
+            !m->drawPickItem(row_, col_, currentIndex(), field.width(), field.height(), false, pixels))
+            return QComboBox::paintEvent(event);
+        QPainter p(this);
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        style()->drawComplexControl(QStyle::CC_ComboBox, &option, &p, this);
+        drawModelPixels(&p, field, pixels);
+    }
+
+private:
+    TvxGrid& grid_;
+    int32_t row_, col_;
+};
+
 // Cells by kind: painting, and the in-place editor with its loading and storing.
 class TgridDelegate : public QStyledItemDelegate {
 public:
@@ -93,13 +164,8 @@ public:
         TbaseGdm* m = grid_.gdm();
         if (m && r.width() > 0 && r.height() > 0) {
             std::vector<uint32_t> pixels;
-            if (m->drawCell(row, col, r.width(), r.height(), selected, pixels) &&
-                pixels.size() == size_t(r.width()) * size_t(r.height())) {
-                const QImage own(reinterpret_cast<const uchar*>(pixels.data()), r.width(), r.height(),
-                                 r.width() * 4, QImage::Format_ARGB32);
-                p->drawImage(r.topLeft(), own);
+            if (m->drawCell(row, col, r.width(), r.height(), selected, pixels) && drawModelPixels(p, r, pixels))
                 return;
-            }
         }
         const int32_t kind = grid_.cellKind(row, col);
         if (m && kind == gdmCheck) {
@@ -135,7 +201,7 @@ public:
         switch (grid_.cellKind(row, col)) {
             case gdmCheck: return nullptr;  // toggled by a click on the current cell
             case gdmList: {
-                auto* list = new QComboBox(parent);
+                auto* list = new TgridPickList(grid_, row, col, parent);
                 list->setMaxVisibleItems(12);
                 if (m) {
                     std::vector<std::u16string> items;

@@ -180,7 +180,7 @@ void TplotsGridPop::build(bool onRow, int32_t row) {
     if (!onRow) return;
     addSeparator(nullptr, themeWhite);
     auto* plot = dlg.selectedCustomPlot();
-    if (plot && (plot->supportsBackFillColor() || plot->supportsBackPenColor())) {
+    if (plot && plot->hasSecondSide()) {
         TvxMenuItem* props = addItem(nullptr, "Plot properties", 321, themeWhite);
         addItem(props, "Swap surface colors", 322, themeWhite);
     }
@@ -201,6 +201,8 @@ void TplotTypesPop::build() {
 
 void TplotTypesPop::doCommand(TvxMenuItem* item) {
     dlg.showPlotKindHelp(dlg.plotTypesHelpBtn, item->tag);
+    // The help of a kind chosen here stands on its own, whatever the dialog shows next.
+    dlg.plotTypesHelpBtn->setOwnerFlag(0);
     dlg.plotTypesHelpBtn->showHelp();
 }
 

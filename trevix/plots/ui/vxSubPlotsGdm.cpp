@@ -20,11 +20,6 @@ namespace trevix {
 
 namespace {
 
-// Plots that draw lines choose a pen pattern and width; bars and pies only colour their outlines.
-bool drawsLines(const TcustomDataPlot& p) {
-    return p.supportsPen() && !dynamic_cast<const TbarsPlot*>(&p) && !dynamic_cast<const TpiePlot*>(&p);
-}
-
 struct TcolumnInfo {
     int32_t id;
     const char* header;
@@ -140,6 +135,17 @@ void drawSymbolPicture(std::vector<uint32_t>& pixels, int32_t width, int32_t hei
     imageToPixels(img, pixels);
 }
 
+void drawNoneEntry(std::vector<uint32_t>& pixels, int32_t width, int32_t height, bool selected) {
+    QImage img = pictureImage(width, height, selected);
+    {
+        QPainter p(&img);
+        p.setPen(selected ? Qt::white : Qt::black);
+        p.drawText(QRect(4, 0, std::max(width - 4, 1), std::max(height, 1)), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("None"));
+    }
+    imageToPixels(img, pixels);
+}
+
 // ---- pages and columns -------------------------------------------------------------------------
 
 bool subPlotPageShown(const TcustomDataPlot& p, int32_t page) {
@@ -174,7 +180,8 @@ std::vector<int32_t> subPlotColumnIds(const TcustomDataPlot& p, int32_t page) {
     switch (page) {
         case spPageEnabled: add(true, {2, 3}); break;
         case spPagePen:
-            add(drawsLines(p), {4, 5});
+            add(p.hasPenType(), {4});
+            add(p.hasPenWidth(), {5});
             add(true, {6});
             add(p.supportsEdgeLighting(), {8});
             add(p.supportsBackPenColor(), {9});
@@ -403,6 +410,27 @@ void TsubPlotsGdm::fillPickList(int32_t row, int32_t col, std::vector<std::u16st
     }
 }
 
+bool TsubPlotsGdm::drawPickItem(int32_t row, int32_t col, int32_t item, int32_t width, int32_t height, bool selected,
+                                std::vector<uint32_t>& pixels) const {
+    if (!plot_ || !isDataCell(row, col) || item < 0) return false;
+    switch (columnId(col)) {
+        case 4: case 12:
+            if (item > 5) return false;
+            break;
+        case 20:
+            if (item > TbasicPointsPlot::pointSymbolIndexMax()) return false;
+            break;
+        default: return false;
+    }
+    if (item == 0)
+        drawNoneEntry(pixels, width, height, selected);
+    else if (columnId(col) == 20)
+        drawSymbolPicture(pixels, width, height, item, selected);
+    else
+        drawPenPattern(pixels, width, height, item, selected);
+    return true;
+}
+
 int32_t TsubPlotsGdm::getPickIndex(int32_t row, int32_t col) const {
     if (!plot_ || !isDataCell(row, col)) return -1;
     const int32_t i = dataRowIndex(row);
@@ -464,8 +492,11 @@ void TsubPlotsGdm::prepareColorEditor(int32_t row, int32_t col, TgdmColorSetup& 
     setup.allowNoColor = false;
     if (!plot_ || !isDataCell(row, col)) return;
     switch (columnId(col)) {
-        case 6: setup.allowNoColor = plot_->penMayBeOff(); break;
-        case 9: case 14: case 15: case 17: case 21: case 22: case 32: setup.allowNoColor = true; break;
+        case 6: setup.allowNoColor = plot_->penAllowsNone(); break;
+        case 9: setup.allowNoColor = plot_->side2PenAllowsNone(); break;
+        case 15: setup.allowNoColor = plot_->fillAllowsNone(); break;
+        case 17: setup.allowNoColor = plot_->side2FillAllowsNone(); break;
+        case 14: case 21: case 22: case 32: setup.allowNoColor = true; break;
         default: break;
     }
 }

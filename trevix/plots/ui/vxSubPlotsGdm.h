@@ -52,6 +52,8 @@ public:
     bool getBool(int32_t row, int32_t col) const override;
     void setBool(int32_t row, int32_t col, bool value) override;
     void fillPickList(int32_t row, int32_t col, std::vector<std::u16string>& items) const override;
+    bool drawPickItem(int32_t row, int32_t col, int32_t item, int32_t width, int32_t height, bool selected,
+                      std::vector<uint32_t>& pixels) const override;
     int32_t getPickIndex(int32_t row, int32_t col) const override;
     void setPickIndex(int32_t row, int32_t col, int32_t index) override;
     void prepareColorEditor(int32_t row, int32_t col, TgdmColorSetup& setup) const override;
@@ -81,5 +83,7 @@ private:
 // Pen-pattern, point-symbol and label-shape pictures of the grid cells and of their drop-down lists.
 void drawPenPattern(std::vector<uint32_t>& pixels, int32_t width, int32_t height, int32_t type, bool selected);
 void drawSymbolPicture(std::vector<uint32_t>& pixels, int32_t width, int32_t height, int32_t type, bool selected);
+// The "None" entry of those drop-down lists.
+void drawNoneEntry(std::vector<uint32_t>& pixels, int32_t width, int32_t height, bool selected);
 
 }  // namespace trevix

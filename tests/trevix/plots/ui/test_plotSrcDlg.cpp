@@ -2,12 +2,18 @@
 // sub-plots grid's pages, the chart-wide tabs and the data lists.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QStyleOption>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -38,9 +44,11 @@
 #include "trevix/plots/ui/vxChPropDlgs.h"
 #include "trevix/plots/ui/vxPlotSrcDlg.h"
 #include "trevix/plots/vxChart3.h"
+#include "trevix/views/controls/ui/vxHelpBtnUser.h"
 #include "trevix/plots/ui/vxPlotTabs.h"
 #include "trevix/plots/ui/vxPlotsGdm.h"
 #include "trevix/plots/ui/vxSubPlotsGdm.h"
+#include "trevix/uikit/ui/vxHelpDlg.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -123,6 +131,48 @@ TEST(PlotKinds, TheTableAndTheKindsAChartOffers) {
     dlg3D.setChart(chart3D);
     EXPECT_EQ(dlg3D.plotTypeCBox->count(), 8);
     EXPECT_FALSE(dlg3D.book->isTabVisible(dlg3D.book->indexOf(dlg3D.dataTS)));
+}
+
+// A kind's help chosen from the "+" menu while the dialog runs modally opens a help window of its
+// own: not tied to the button (the dialog's refresh leaves it as it is) and open to input.
+TEST(PlotKinds, TheHelpOfAKindChosenFromThePlusMenuStandsOnItsOwn) {
+    installHelpBtnHook();
+    TlineChart c;
+    TplotSrcDlg dlg;
+    dlg.setChart(c.chart);
+    struct TblockedWatch : QObject {
+        QWidget* window = nullptr;
+        bool blocked = false;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::WindowBlocked && o == window) blocked = true;
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    QString title;
+    bool anchored = true, parented = true;
+    QTimer::singleShot(0, [&] {
+        dlg.plotTypesPop->build();
+        dlg.plotTypesPop->runCommand(7);
+        if (TvxHelpDlg* w = helpWindow()) {
+            watch.window = w;
+            title = w->windowTitle();
+            anchored = w->helpButton != nullptr;
+            parented = w->parentWidget() != nullptr;
+            QApplication::processEvents();
+            dlg.showPlotKindHelp(dlg.plotTypesHelpBtn, 13);
+            refreshHelpWindow(&dlg);
+            title += " / " + w->windowTitle();
+        }
+        dlg.close();
+    });
+    dlg.showModal();
+    qApp->removeEventFilter(&watch);
+    EXPECT_EQ(title, "?   x = f(t); y = g(t) / ?   x = f(t); y = g(t)");
+    EXPECT_FALSE(anchored);
+    EXPECT_FALSE(parented);
+    EXPECT_FALSE(watch.blocked);
+    closeHelpWindow(nullptr);
 }
 
 TEST(PlotKinds, DefaultPlotsNamesInsertingAndDeleting) {
@@ -272,12 +322,17 @@ TEST(SubPlotsGrid, PagesColumnsNamesAndSpans) {
     TsubPlotsGdm m;
     TUnicodeCharArray t;
 
-    m.setPlotPage(bars, spPagePen);
+    // A surface has no pen type and width: its pen page starts with the colour.
+    installPlots3D();
+    TvxChart chart3D;
+    auto* surface = dynamic_cast<TcustomDataPlot*>(createPlotOfKind(chart3D, 13, -1));
+    ASSERT_NE(surface, nullptr);
+    m.setPlotPage(surface, spPagePen);
     EXPECT_EQ(m.columnId(1), 6);
     m.getText(0, 1, t);
     EXPECT_EQ(s8(t), "Pen.color");
 
-    m.setPlotPage(c.line, spPagePen);
+    m.setPlotPage(bars, spPagePen);
     EXPECT_EQ(subPlotColumnIds(*c.line, spPagePen).front(), 4);
     m.setPlotPage(c.line, spPageLabels);
     EXPECT_EQ(subPlotColumnIds(*c.line, spPageLabels), (std::vector<int32_t>{23, 24, 25, 27, 26}));
@@ -346,6 +401,69 @@ TEST(SubPlotsGrid, EditButtonsOpenTheLabelAndRangeSymbolDialogs) {
     }
 }
 
+// What each kind answers about its styles decides the pen page's columns, the pen widths it
+// offers and which colours may be switched off.
+TEST(SubPlotsGrid, StyleQuestionsOfTheKinds) {
+    TlineChart c;
+    installPlots3D();
+    TvxChart chart3D;
+    auto* curve = dynamic_cast<TcustomDataPlot*>(createPlotOfKind(chart3D, 10, -1));
+    auto* surface = dynamic_cast<TcustomDataPlot*>(createPlotOfKind(chart3D, 13, -1));
+    auto* bars = new TbarsPlot(&c.chart, -1);
+    ASSERT_TRUE(curve && surface);
+    struct Tcase {
+        TcustomDataPlot* plot;
+        std::vector<int32_t> penColumns;
+        std::vector<std::string> widths;
+        // no colour allowed for the pen, the second-side pen, the fill, the second-side fill
+        bool noPen, noSide2Pen, noFill, noSide2Fill;
+    };
+    const std::vector<std::string> lineWidths{"0", "1", "2", "3", "4", "5"};
+    for (const Tcase& k : {Tcase{c.line, {4, 5, 6}, lineWidths, true, true, true, true},
+                           Tcase{bars, {4, 5, 6}, lineWidths, true, true, true, true},
+                           Tcase{curve, {5, 6}, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, false, true, true, true},
+                           Tcase{surface, {6, 9, 10, 11}, {}, false, false, false, false}}) {
+        const std::string kind = s8(k.plot->getDisplayName());
+        std::vector<int32_t> pen = subPlotColumnIds(*k.plot, spPagePen);
+        pen.erase(std::remove(pen.begin(), pen.end(), 8), pen.end());  // edge lighting, where the kind has it
+        EXPECT_EQ(pen, k.penColumns) << kind;
+
+        TsubPlotsGdm m;
+        auto column = [&](int32_t page, int32_t id) {
+            m.setPlotPage(k.plot, page);
+            for (int32_t col = 1; col < m.colCount(); ++col)
+                if (m.columnId(col) == id) return col;
+            return -1;
+        };
+        auto allowsNone = [&](int32_t page, int32_t id) {
+            TgdmColorSetup setup;
+            const int32_t col = column(page, id);
+            if (col < 0) return true;  // a column the kind does not show
+            m.prepareColorEditor(1, col, setup);
+            return setup.allowNoColor;
+        };
+        EXPECT_EQ(allowsNone(spPagePen, 6), k.noPen) << kind;
+        EXPECT_EQ(allowsNone(spPagePen, 9), k.noSide2Pen) << kind;
+        EXPECT_EQ(allowsNone(spPageFill, 15), k.noFill) << kind;
+        EXPECT_EQ(allowsNone(spPageFill, 17), k.noSide2Fill) << kind;
+
+        std::vector<std::u16string> items;
+        if (const int32_t col = column(spPagePen, 5); col > 0) m.fillPickList(1, col, items);
+        std::vector<std::string> widths;
+        for (const std::u16string& w : items) widths.push_back(s8(TUnicodeCharArray(w.begin(), w.end())));
+        EXPECT_EQ(widths, k.widths) << kind;
+    }
+    // The curve's first look (1 mm) is its seventh width, listed as "7"; the swap of surface
+    // colours is offered for the surface only.
+    TsubPlotsGdm m;
+    m.setPlotPage(curve, spPagePen);
+    TUnicodeCharArray t;
+    m.getText(1, 1, t);
+    EXPECT_EQ(s8(t), "7");
+    EXPECT_TRUE(surface->hasSecondSide());
+    EXPECT_FALSE(curve->hasSecondSide());
+}
+
 TEST(SubPlotsGrid, PenPatternsAndSymbolsAreDrawn) {
     std::vector<uint32_t> px;
     // Pattern 2 over a 12 high cell: a = 4, dashes [2, 6], [10, 14], [18, 22] on row 6.
@@ -360,6 +478,54 @@ TEST(SubPlotsGrid, PenPatternsAndSymbolsAreDrawn) {
     EXPECT_EQ(at(10, 3), 0x000080u);
     drawSymbolPicture(px, 20, 20, 6, false);
     EXPECT_EQ(at(10, 5), 0x000000u);  // the plus sign's vertical stroke
+}
+
+// The grid's drop-down editor of a pen-type cell shows the patterns the model draws, "None" for
+// the first entry; lists the model does not draw (pen widths) keep their texts.
+TEST(SubPlotsGrid, TheDropDownListsShowThePictures) {
+    TlineChart c;
+    TsubPlotsGdm m;
+    m.setPlotPage(c.line, spPagePen);
+    ASSERT_EQ(m.columnId(1), 4);
+    TvxGrid grid;
+    grid.resize(400, 200);
+    grid.setModel(&m);
+    const QModelIndex cell = grid.model()->index(1, 1);
+    grid.setCurrentIndex(cell);
+    grid.edit(cell);
+    auto* list = qobject_cast<QComboBox*>(grid.indexWidget(cell));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 6);
+
+    auto entry = [&](int item, bool selected) {
+        QImage img(60, 18, QImage::Format_ARGB32);
+        img.fill(Qt::red);
+        QPainter p(&img);
+        QStyleOptionViewItem option;
+        option.initFrom(list->view());
+        option.rect = img.rect();
+        if (selected) option.state |= QStyle::State_Selected;
+        list->itemDelegate()->paint(&p, option, list->model()->index(item, 0));
+        return img;
+    };
+    // Pattern 2 over 18 pixels: a = 6, dashes [2, 8], [14, 20], [26, 32] on row 9.
+    const QImage dashes = entry(2, false);
+    EXPECT_EQ(dashes.pixel(5, 9) & 0xFFFFFF, 0x000000u);
+    EXPECT_EQ(dashes.pixel(11, 9) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(dashes.pixel(17, 9) & 0xFFFFFF, 0x000000u);
+    EXPECT_EQ(entry(2, true).pixel(11, 9) & 0xFFFFFF, 0x000080u);
+    // "None": dark glyph ink in the left part of a white entry.
+    const QImage none = entry(0, false);
+    int ink = 0;
+    for (int y = 0; y < none.height(); ++y)
+        for (int x = 0; x < 40; ++x) ink += qGray(none.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 10);
+    EXPECT_EQ(none.pixel(55, 2) & 0xFFFFFF, 0xFFFFFFu);
+
+    std::vector<uint32_t> px;
+    EXPECT_TRUE(m.drawPickItem(1, 1, 5, 60, 18, false, px));
+    EXPECT_FALSE(m.drawPickItem(1, 1, 6, 60, 18, false, px));
+    EXPECT_FALSE(m.drawPickItem(1, 2, 1, 60, 18, false, px));  // "Pen.width"
 }
 
 TEST(ChartTabs, MarginsZoomScalesTransformsAndAFailingRun) {
