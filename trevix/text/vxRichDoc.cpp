@@ -304,11 +304,34 @@ void TrichDoc::collapseRuns() {
 void TrichDoc::layoutLines() {
     if (mode == modeIdle) updateAlignment();
     const int32_t n = lines.count();
+    // Left, centred and right: the content width is the widest line, and heights and widths are
+    // summed up in one pass, tops and lefts set in a second one.
+    const bool byWidest = alignment <= 2;
     double h = 0;
-    for (int32_t i = 0; i < n; ++i) h += lines.itemAs<TQLine>(i)->height;
+    double widest = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const TQLine* l = lines.itemAs<TQLine>(i);
+        h += l->height;
+        widest = std::max(widest, l->width);
+    }
     if (std::fabs(h) < 1e-7) h = defaultFont().getSize();
     if (alignment == 3 && sideIndentY > h) h = sideIndentY;
     height = h;
+    if (byWidest) {
+        width = std::fabs(widest) < 1e-7 ? defaultFont().getSize() / 2 : widest + TvxSysBase::unitsPerMm * 0.25;
+        double y = h;
+        for (int32_t i = 0; i < n; ++i) {
+            TQLine* l = lines.itemAs<TQLine>(i);
+            l->top = y;
+            y -= l->height;
+            switch (alignment) {
+                case 1: l->left = width / 2 - l->width / 2; break;
+                case 2: l->left = width - l->width; break;
+                default: l->left = 0; break;
+            }
+        }
+        return;
+    }
     double y = h;
     for (int32_t i = 0; i < n; ++i) {
         TQLine* l = lines.itemAs<TQLine>(i);
