@@ -107,6 +107,8 @@ public:
     // exact they are counted at once over that range, and the next layout need not count the
     // whole line again.
     void recountMoved(int32_t from, int32_t to);
+    // The expanded run lengths are exact now.
+    bool lengthsKnown() const { return expanded && (lengthsCounted_ || (boxChanged == 0 && lengthsExact_)); }
     // Something changed the runs behind the line's back: the next layout counts every length.
     void forgetLengths() { lengthsExact_ = lengthsCounted_ = false; }
 

@@ -661,6 +661,8 @@ bool TrichDoc::pushWordsDownToFit(int32_t a, int32_t cut) {
         lb->insertChars(0, u" ", style ? static_cast<const TvxFont*>(style) : &defaultFont());
     }
     const int32_t m = n - end;
+    // A tail whose lengths were exact keeps them below: they count to its own end.
+    const bool tailCounted = la->lengthsKnown();
     const int32_t old = lb->runs.count();
     lb->runs.setCount(old + m);
     for (int32_t i = old - 1; i >= 0; --i) lb->runs.setItem(i + m, lb->runs.getItem(i));
@@ -675,7 +677,7 @@ bool TrichDoc::pushWordsDownToFit(int32_t a, int32_t cut) {
     la->chars.resize(static_cast<size_t>(end));
     lb->emptyStyle.reset();
     la->recountMoved(end - 1, end - 1);
-    lb->recountMoved(0, m - 1);
+    lb->recountMoved(tailCounted ? m - 1 : 0, m - 1);
     if (caretLine == a && caretIndex > end) {
         caretIndex -= end;
         caretLine = a + 1;
