@@ -158,6 +158,7 @@ void TQLine::copyRange(TQLine& dest, int32_t from, int32_t to) {
     from = std::max(0, from);
     if (charCount() > 0 && from <= to && !runs.run(from)) expand();
     dest.runs.freeRuns();
+    dest.forgetLengths();
     dest.expanded = expanded;
     dest.copyBox(*this);
     dest.descent = descent;
@@ -411,6 +412,7 @@ void TQLine::moveTailTo(int32_t at, TQLine& dest) {
 
 void TQLine::setSingleStyle(const TvxFont& style) {
     runs.freeRuns();
+    forgetLengths();
     expanded = 0;
     auto run = std::make_unique<Tcatt>(this);
     run->copyStyleFrom(style);
@@ -639,6 +641,7 @@ void TQLine::applyDefaultExtent() {
 }
 
 void TQLine::invalidateMeasures(bool relayout) {
+    forgetLengths();
     boxChanged = 1;
     if (expanded)
         for (int32_t i = 0; i < runs.count(); ++i)
@@ -647,6 +650,7 @@ void TQLine::invalidateMeasures(bool relayout) {
 }
 
 void TQLine::resetAllMeasures() {
+    forgetLengths();
     for (int32_t i = 0; i < runs.count(); ++i)
         if (Tcatt* r = runs.run(i)) r->resetMeasure();
     boxChanged = 1;

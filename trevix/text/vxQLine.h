@@ -218,7 +218,11 @@ public:
 private:
     // Before an edit of one place: whether the run lengths were exact, so that recounting around
     // the edit leaves them exact.
-    void beginEdit() { editExact_ = lengthsCounted_ || (boxChanged == 0 && lengthsExact_); }
+    // The edit counts its own lengths or leaves them all to the next layout.
+    void beginEdit() {
+        editExact_ = lengthsCounted_ || (boxChanged == 0 && lengthsExact_);
+        lengthsCounted_ = false;
+    }
 
     // The expanded run lengths were exact when the line was last laid out.
     bool lengthsExact_ = false;

@@ -435,6 +435,7 @@ bool TrichDoc::applyFontSignal(const TSL& signal) {
                 run->resetMeasure();
             }
         if (l->emptyStyle && l->emptyStyle->applySignal(signal)) layoutChanged = true;
+        l->forgetLengths();
         l->boxChanged = 1;
     }
     if (layoutChanged) {
@@ -778,6 +779,7 @@ int32_t TrichDoc::splitLongLine(int32_t a) {
     }
     la->runs.setCount(cuts[0]);
     la->chars.resize(static_cast<size_t>(cuts[0]));
+    la->recountMoved(cuts[0] - 1, cuts[0] - 1);
     la->boxChanged = 1;
     la->layout();
     lines.insertList(a + 1, pieces);
