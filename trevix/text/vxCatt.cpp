@@ -131,6 +131,7 @@ void Tcatt::resetMeasure() { width = refWidth = -1.0; }
 
 void Tcatt::touchLine() {
     if (!line) return;
+    line->forgetLengths();
     line->boxChanged = 1;
     if (line->host) line->host->boxChanged = 1;
 }
@@ -372,6 +373,7 @@ void ownLink(TLinkCatt& run) {
 
 TLinkCatt::TLinkCatt(TQLine* line)
     : Tcatt(line), link(TNLinkTargetBase::make(nullptr)), caption(std::make_unique<TvxQ>(this)) {
+    special_ = true;
     ownLink(*this);
 }
 
@@ -628,7 +630,7 @@ void TiconCatt::assignTo(TvxFont& target) const {
 
 // ---- Formula run --------------------------------------------------------------------------------
 
-TMTCatt::TMTCatt(TQLine* line) : Tcatt(line), formula(std::make_unique<TMTDoc>(this)) {}
+TMTCatt::TMTCatt(TQLine* line) : Tcatt(line), formula(std::make_unique<TMTDoc>(this)) { special_ = true; }
 
 TMTCatt::~TMTCatt() = default;
 
@@ -927,6 +929,44 @@ void Tcatts::recountAround(int32_t index) {
         Tcatt* e = run(i);
         if (!e || e->length < 2) break;
         e->length = static_cast<int16_t>(std::min<int32_t>(run(i + 1)->length + 1, INT16_MAX));
+    }
+}
+
+void Tcatts::recountRange(int32_t lo, int32_t hi) {
+    const int32_t n = count();
+    // The walk back reads "chains into the next entry" from an old length above 1; near the
+    // int16 cap a length of 1 may also stand for a cut chain.
+    if (n >= INT16_MAX) {
+        recountAll();
+        return;
+    }
+    hi = std::min(hi, n - 1);
+    lo = std::max(lo, 0);
+    if (hi < lo) lo = hi;
+    int32_t i = hi;
+    const Tcatt* next = i + 1 < n ? run(i + 1) : nullptr;
+    for (; i >= 0 && i >= lo - 1; --i) {
+        Tcatt* q = itemAs<Tcatt>(i);
+        if (!q) {
+            recountAll();
+            return;
+        }
+        q->length = next && chainsInto(*q, *next) ? static_cast<int16_t>(next->length + 1) : int16_t(1);
+        next = q;
+    }
+    // Before the range the styles are as they were: a length above 1 still means the entry chains
+    // into the next one, and only the counts move.
+    int32_t nextLength = next ? next->length : 0;
+    for (; i >= 0; --i) {
+        Tcatt* q = itemAs<Tcatt>(i);
+        if (!q) {
+            recountAll();
+            return;
+        }
+        const int16_t counted = q->length > 1 ? static_cast<int16_t>(nextLength + 1) : int16_t(1);
+        if (counted == q->length) break;
+        q->length = counted;
+        nextLength = counted;
     }
 }
 

@@ -90,7 +90,8 @@ public:
     // characters).
     int32_t clusterLength(const std::u16string& chars, int32_t index) const;
     int32_t clusterStart(const std::u16string& chars, int32_t index) const;
-    bool isSpecial() const { return kind() != 0; }
+    // Kept beside kind() so that the wrapping scans need no call per character.
+    bool isSpecial() const { return special_; }
 
     // ---- coordinates (doc units, y up; x relative to the line's x)
     double absLeft() const;
@@ -105,6 +106,10 @@ public:
     double width = -1.0;
     double refWidth = -1.0;
     int16_t length = 1;
+
+protected:
+    // Set by the special runs' constructors: the run stands for one character of its own.
+    bool special_ = false;
 
 private:
     // What measureRun measured last (a digest of the characters and the face) and its width.
@@ -168,7 +173,7 @@ private:
 // An inline icon of the icon library; one character of its line.
 class TiconCatt : public Tcatt {
 public:
-    explicit TiconCatt(TQLine* line) : Tcatt(line) {}
+    explicit TiconCatt(TQLine* line) : Tcatt(line) { special_ = true; }
     ~TiconCatt() override;
     static std::unique_ptr<TiconCatt> createIcon(TQLine* line, const TvxFont& styleFrom, const std::string& name);
 
@@ -265,6 +270,10 @@ public:
     void recountAll();
     // Expanded: the lengths around one changed entry.
     void recountAround(int32_t index);
+    // Expanded, with exact lengths before the change: the entries lo..hi are new or restyled (or
+    // lost their followers), the ones behind hi kept theirs. Counts lo..hi and the entry before
+    // them anew, then walks back along the chain before them only while a length changes.
+    void recountRange(int32_t lo, int32_t hi);
     bool containsText(const std::u16string& upperText) const;
     void releaseTargets();
     void freeRuns();

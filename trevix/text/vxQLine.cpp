@@ -108,6 +108,7 @@ void TQLine::u_read(TvxFile& f) {
     chars = std::move(text);
     emptyStyle = std::move(style);
     expanded = 0;
+    forgetLengths();
     boxChanged = 1;
 }
 
@@ -157,6 +158,7 @@ void TQLine::copyRange(TQLine& dest, int32_t from, int32_t to) {
     from = std::max(0, from);
     if (charCount() > 0 && from <= to && !runs.run(from)) expand();
     dest.runs.freeRuns();
+    dest.forgetLengths();
     dest.expanded = expanded;
     dest.copyBox(*this);
     dest.descent = descent;
@@ -186,6 +188,7 @@ void TQLine::copyRange(TQLine& dest, int32_t from, int32_t to) {
 
 void TQLine::insertChars(int32_t index, const std::u16string& text, const TvxFont* style) {
     if (text.empty()) return;
+    beginEdit();
     index = std::clamp(index, 0, charCount());
     if (index < charCount() && !expanded && !runs.run(index)) expand();
     const TvxFont& font = style ? *style : defaultTextFont();
@@ -218,6 +221,7 @@ void TQLine::insertChars(int32_t index, const std::u16string& text, const TvxFon
 }
 
 void TQLine::insertChar(int32_t index, char16_t unit, const TvxFont* style, char16_t unit2) {
+    beginEdit();
     const TvxFont& font = style ? *style : defaultTextFont();
     // Symbol fonts are realised with the symbol character set, which maps 0..255 to U+F000..
     if (font.isSymbolFont() && unit < 256) unit = static_cast<char16_t>(unit - 4096);
@@ -247,6 +251,7 @@ void TQLine::insertChar(int32_t index, char16_t unit, const TvxFont* style, char
 
 void TQLine::insertRun(int32_t index, char16_t unit, std::unique_ptr<Tcatt> run) {
     if (!run) return;
+    beginEdit();
     index = std::clamp(index, 0, charCount());
     if (index < charCount() && !expanded && !runs.run(index)) expand();
     chars.insert(chars.begin() + index, unit);
@@ -261,6 +266,7 @@ void TQLine::insertRun(int32_t index, char16_t unit, std::unique_ptr<Tcatt> run)
 
 void TQLine::appendRun(char16_t unit, std::unique_ptr<Tcatt> run) {
     if (!run) return;
+    beginEdit();
     chars.push_back(unit);
     run->line = this;
     run->length = 1;
@@ -311,7 +317,7 @@ void TQLine::afterInsert(Tcatt* run, int32_t start, int32_t end) {
         n = run->measureCluster(chars, start);
         if (n == count) {
             for (int32_t i = start + 1; i <= end; ++i) runs.run(i)->width = 0;
-            layoutAfterEdit(start, start - 1, true);
+            layoutAfterEdit(start, start - 1, true, end);
             return;
         }
     }
@@ -329,6 +335,7 @@ void TQLine::deleteRange(int32_t from, int32_t to) {
     if (from > to) return;
     const bool wasCompact = !expanded;
     if (wasCompact) expand();
+    beginEdit();
     const bool zeroNeighbour = isZeroWidthAt(from) || (to + 1 < charCount() && isZeroWidthAt(to + 1));
     for (int32_t i = from; i <= to; ++i)
         if (Tcatt* r = runs.run(i)) {
@@ -405,6 +412,7 @@ void TQLine::moveTailTo(int32_t at, TQLine& dest) {
 
 void TQLine::setSingleStyle(const TvxFont& style) {
     runs.freeRuns();
+    forgetLengths();
     expanded = 0;
     auto run = std::make_unique<Tcatt>(this);
     run->copyStyleFrom(style);
@@ -454,6 +462,7 @@ void TQLine::expand() {
     if (expanded) return;
     runs.expand();
     expanded = 1;
+    forgetLengths();
     measureRange(0, lastIndex());
 }
 
@@ -462,6 +471,7 @@ void TQLine::collapse() {
     runs.recountAll();
     runs.collapse();
     expanded = 0;
+    forgetLengths();
     layoutCompact();
 }
 
@@ -470,9 +480,12 @@ void TQLine::layout(int32_t from, int32_t to) {
     if (to < 0) to = lastIndex();
     if (chars.empty()) ensureEmptyStyle(index());
     if (expanded) {
-        runs.recountAll();
+        if (!lengthsCounted_) runs.recountAll();
+        lengthsExact_ = true;
+        lengthsCounted_ = false;
         measureRange(std::max(0, from), to);
     } else {
+        forgetLengths();
         runs.mergeRuns();
         layoutCompact();
     }
@@ -484,7 +497,7 @@ void TQLine::layout(int32_t from, int32_t to) {
     if (host) host->boxChanged = 1;
 }
 
-void TQLine::layoutAfterEdit(int32_t at, int32_t from, bool full) {
+void TQLine::layoutAfterEdit(int32_t at, int32_t from, bool full, int32_t atLast) {
     if (!expanded) {
         boxChanged = 1;
         layout();
@@ -492,7 +505,13 @@ void TQLine::layoutAfterEdit(int32_t at, int32_t from, bool full) {
     }
     if (!boxChanged) return;
     if (chars.empty()) ensureEmptyStyle(index());
-    runs.recountAround(at);
+    if (editExact_) {
+        runs.recountRange(at, std::max(at, atLast));
+    } else {
+        runs.recountAround(at);
+    }
+    lengthsExact_ = editExact_;
+    lengthsCounted_ = editExact_ = false;
     placeFrom(from);
     if (full) updateHeight();
     applyDefaultExtent();
@@ -502,7 +521,35 @@ void TQLine::layoutAfterEdit(int32_t at, int32_t from, bool full) {
     if (host) host->boxChanged = 1;
 }
 
+void TQLine::recountMoved(int32_t from, int32_t to) {
+    if (!expanded) return;
+    if (!lengthsCounted_ && !(boxChanged == 0 && lengthsExact_)) {
+        lengthsExact_ = false;
+        return;
+    }
+    runs.recountRange(from, to);
+    lengthsCounted_ = true;
+}
+
 void TQLine::measureRange(int32_t start, int32_t end) {
+    start = std::max(0, start);
+    if (runs.count() > 0 && start <= lastIndex() && end >= lastIndex()) {
+        // Up to the end: measuring and placing in one pass (a cluster's measure sets only its
+        // own entry, so nothing placed changes behind the pass).
+        double w = leftInset;
+        if (start > 0)
+            if (const Tcatt* r = runs.run(start - 1)) w = r->right();
+        for (int32_t i = start; i < runs.count(); ++i) {
+            Tcatt* r = runs.itemAs<Tcatt>(i);
+            if (!r) continue;
+            if (r->width < 0) r->measureCluster(chars, i);
+            r->x = w;
+            w += std::max(0.0, r->width);
+        }
+        width = w;
+        applyDefaultExtent();
+        return;
+    }
     if (runs.count() > 0) {
         end = std::min(end, lastIndex());
         for (int32_t i = std::max(0, start); i <= end; ++i)
@@ -553,13 +600,19 @@ void TQLine::updateHeight() {
     if (chars.empty()) {
         if (emptyStyle) emptyStyle->getAscentDescent(ascent, descent);
     } else {
-        for (int32_t i = 0; i < runs.count(); ++i) {
+        // Expanded, the entries of one run share its style: its first entry stands for them. With
+        // lengths known exact the scan steps from run to run.
+        const bool byRun = expanded && lengthsExact_;
+        for (int32_t i = 0, next = 1; i < runs.count(); i = next) {
             const Tcatt* r = runs.run(i);
+            next = i + 1;
             if (!r) continue;
-            // Expanded, the entries of one run share its style: its first entry stands for them.
-            if (expanded && i > 0 && runs.run(i - 1) && runs.run(i - 1)->length > 1 && r->length > 0 &&
-                runs.run(i - 1)->length == r->length + 1)
+            if (byRun) {
+                next = i + std::max<int32_t>(1, r->length);
+            } else if (expanded && i > 0 && runs.run(i - 1) && runs.run(i - 1)->length > 1 && r->length > 0 &&
+                       runs.run(i - 1)->length == r->length + 1) {
                 continue;
+            }
             double a = 0;
             double d = 0;
             r->getAscentDescent(a, d);
@@ -588,6 +641,7 @@ void TQLine::applyDefaultExtent() {
 }
 
 void TQLine::invalidateMeasures(bool relayout) {
+    forgetLengths();
     boxChanged = 1;
     if (expanded)
         for (int32_t i = 0; i < runs.count(); ++i)
@@ -596,6 +650,7 @@ void TQLine::invalidateMeasures(bool relayout) {
 }
 
 void TQLine::resetAllMeasures() {
+    forgetLengths();
     for (int32_t i = 0; i < runs.count(); ++i)
         if (Tcatt* r = runs.run(i)) r->resetMeasure();
     boxChanged = 1;
@@ -1215,21 +1270,6 @@ bool TQLine::endsWithBreak() const {
     const Tcatt* last = lastRun();
     const char16_t c = chars.back();
     return last && last->kind() == 0 && (c == u' ' || c == u'-' || c == u'\u00AD');
-}
-
-bool TQLine::isWordChar(char16_t unit) {
-    switch (unit) {
-        case u' ':
-        case u'!':
-        case u',':
-        case u'-':
-        case u'.':
-        case u':':
-        case u';':
-        case u'?':
-        case u'\u00AD': return false;
-        default: return true;
-    }
 }
 
 bool TQLine::isWordCharAt(int32_t i) const {

@@ -93,7 +93,8 @@ public:
     // When dirty: measures, places the runs and computes the height.
     void layout(int32_t from = 0, int32_t to = -1);
     // After one edit in the expanded form: recounts around index, places from `from`.
-    void layoutAfterEdit(int32_t index, int32_t from, bool full);
+    // atLast: the last entry the edit added (a pair), when after index.
+    void layoutAfterEdit(int32_t index, int32_t from, bool full, int32_t atLast = -1);
     void measureRange(int32_t start, int32_t end);
     void layoutCompact();
     void placeFrom(int32_t k);
@@ -101,6 +102,15 @@ public:
     void applyDefaultExtent();
     void invalidateMeasures(bool relayout = false);
     void resetAllMeasures();
+    // Wrapping moved characters with their runs into or out of the expanded line: the entries
+    // from..to are new at their place (a cut tail: the new last entry). While the lengths were
+    // exact they are counted at once over that range, and the next layout need not count the
+    // whole line again.
+    void recountMoved(int32_t from, int32_t to);
+    // The expanded run lengths are exact now.
+    bool lengthsKnown() const { return expanded && (lengthsCounted_ || (boxChanged == 0 && lengthsExact_)); }
+    // Something changed the runs behind the line's back: the next layout counts every length.
+    void forgetLengths() { lengthsExact_ = lengthsCounted_ = false; }
 
     // ---- drawing (host coordinates); selectMode 0 plain, 1 and 2 selected
     void drawRange(TvxCanvas& canvas, int32_t from, int32_t to, int32_t selectMode);
@@ -171,7 +181,21 @@ public:
     const Tcatt* firstPlainRun(int32_t from = 0) const;
     // The last run is plain and the last character a blank, a hyphen or a soft hyphen.
     bool endsWithBreak() const;
-    static bool isWordChar(char16_t unit);
+    // Every unit but a blank and the marks that end a word.
+    static bool isWordChar(char16_t unit) {
+        switch (unit) {
+            case u' ':
+            case u'!':
+            case u',':
+            case u'-':
+            case u'.':
+            case u':':
+            case u';':
+            case u'?':
+            case u'\u00AD': return false;
+            default: return true;
+        }
+    }
     bool isWordCharAt(int32_t i) const;
     bool hasTwoWords() const;
     bool containsText(const std::u16string& upperText) const;
@@ -190,6 +214,21 @@ public:
     std::u16string chars;
     Tcatts runs;
     std::unique_ptr<Tcatt> emptyStyle;
+
+private:
+    // Before an edit of one place: whether the run lengths were exact, so that recounting around
+    // the edit leaves them exact.
+    // The edit counts its own lengths or leaves them all to the next layout.
+    void beginEdit() {
+        editExact_ = lengthsCounted_ || (boxChanged == 0 && lengthsExact_);
+        lengthsCounted_ = false;
+    }
+
+    // The expanded run lengths were exact when the line was last laid out.
+    bool lengthsExact_ = false;
+    // Since then only moves that counted their own range changed the runs: still exact.
+    bool lengthsCounted_ = false;
+    bool editExact_ = false;
 };
 
 }  // namespace trevix

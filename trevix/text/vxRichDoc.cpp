@@ -270,7 +270,9 @@ T2obj* TrichDoc::hostObject() const {
 
 void TrichDoc::recalc() {
     if (!boxChanged || layoutLock) return;
-    for (int32_t i = 0; i < lines.count(); ++i) line(i)->layout();
+    // Every keystroke comes here: the loops over the lines read the list directly.
+    for (int32_t i = 0; i < lines.count(); ++i)
+        if (TQLine* l = lines.itemAs<TQLine>(i); l->boxChanged) l->layout();
     layoutLines();
     boxChanged = 0;
     if (TvxQ* q = ownerQ()) q->boxChanged = 1;
@@ -301,16 +303,40 @@ void TrichDoc::collapseRuns() {
 
 void TrichDoc::layoutLines() {
     if (mode == modeIdle) updateAlignment();
+    const int32_t n = lines.count();
+    // Left, centred and right: the content width is the widest line, and heights and widths are
+    // summed up in one pass, tops and lefts set in a second one.
+    const bool byWidest = alignment <= 2;
     double h = 0;
-    for (int32_t i = 0; i < lines.count(); ++i) h += line(i)->height;
+    double widest = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const TQLine* l = lines.itemAs<TQLine>(i);
+        h += l->height;
+        widest = std::max(widest, l->width);
+    }
     if (std::fabs(h) < 1e-7) h = defaultFont().getSize();
     if (alignment == 3 && sideIndentY > h) h = sideIndentY;
     height = h;
+    if (byWidest) {
+        width = std::fabs(widest) < 1e-7 ? defaultFont().getSize() / 2 : widest + TvxSysBase::unitsPerMm * 0.25;
+        double y = h;
+        for (int32_t i = 0; i < n; ++i) {
+            TQLine* l = lines.itemAs<TQLine>(i);
+            l->top = y;
+            y -= l->height;
+            switch (alignment) {
+                case 1: l->left = width / 2 - l->width / 2; break;
+                case 2: l->left = width - l->width; break;
+                default: l->left = 0; break;
+            }
+        }
+        return;
+    }
     double y = h;
-    for (int32_t i = 0; i < lines.count(); ++i) {
-        TQLine* l = line(i);
+    for (int32_t i = 0; i < n; ++i) {
+        TQLine* l = lines.itemAs<TQLine>(i);
         l->top = y;
-        y = l->bottom();
+        y -= l->height;
     }
     double w = contentWidth();
     if (std::fabs(w) < 1e-7)
@@ -318,8 +344,8 @@ void TrichDoc::layoutLines() {
     else
         w += TvxSysBase::unitsPerMm * 0.25;
     width = w;
-    for (int32_t i = 0; i < lines.count(); ++i) {
-        TQLine* l = line(i);
+    for (int32_t i = 0; i < n; ++i) {
+        TQLine* l = lines.itemAs<TQLine>(i);
         switch (alignment) {
             case 1: l->left = width / 2 - l->width / 2; break;
             case 2: l->left = width - l->width; break;
@@ -353,7 +379,7 @@ uint8_t TrichDoc::hostAlignment() const {
 double TrichDoc::contentWidth() const {
     double w = 0;
     for (int32_t i = 0; i < lines.count(); ++i) {
-        const TQLine* l = line(i);
+        const TQLine* l = lines.itemAs<TQLine>(i);
         if (alignment <= 2)
             w = std::max(w, l->width);
         else if (alignment == 3)
@@ -409,6 +435,7 @@ bool TrichDoc::applyFontSignal(const TSL& signal) {
                 run->resetMeasure();
             }
         if (l->emptyStyle && l->emptyStyle->applySignal(signal)) layoutChanged = true;
+        l->forgetLengths();
         l->boxChanged = 1;
     }
     if (layoutChanged) {
@@ -472,27 +499,42 @@ void moveFirstCharUp(TQLine& from, TQLine& to) {
 // separators and the word (or link or icon) before them, so the pushes stop at a word start: the
 // last one that still fits, but not before the second word. The scan stops where the line no
 // longer fits, so a long line costs what it keeps.
-int32_t fitCut(TQLine& l, int32_t from, double indent, double wrapWidth) {
+// With `wider`, the scan also finds out whether the whole line is wider than wideLimit (what
+// TQLine::widerThan answers), in the same pass.
+int32_t fitCut(TQLine& l, int32_t from, double indent, double wrapWidth, double wideLimit = 0,
+               bool* wider = nullptr) {
     const int32_t n = l.charCount();
     double w = indent + TQLine::leftInset;
+    if (wider) *wider = w > wideLimit;
     int32_t starts = 0;
     int32_t secondStart = -1;
     int32_t lastFitting = -1;  // the last word start whose prefix fits
     bool crossed = false;
     bool inWord = false;
-    for (int32_t i = from; i < n; ++i) {
-        Tcatt* r = l.runs.run(i);
+    const char16_t* text = l.chars.data();
+    for (int32_t i = std::max(0, from); i < n; ++i) {
+        Tcatt* r = l.runs.itemAs<Tcatt>(i);
         const bool special = r->isSpecial();
-        const bool word = special || TQLine::isWordChar(l.chars[static_cast<size_t>(i)]);
+        const bool word = special || TQLine::isWordChar(text[i]);
         if (word && (!inWord || special)) {
             if (!crossed) lastFitting = i;
             if (++starts == 2) secondStart = i;
         }
         inWord = word && !special;
-        if (crossed && secondStart >= 0) break;
+        if (crossed && secondStart >= 0) {
+            if (wider && !*wider)
+                for (int32_t k = i; k < n && !*wider; ++k) {
+                    Tcatt* rest = l.runs.itemAs<Tcatt>(k);
+                    if (rest->refWidth < 0) rest->measureClusterRef(l.chars, k);
+                    w += std::max(0.0, rest->refWidth);
+                    *wider = w > wideLimit;
+                }
+            break;
+        }
         if (r->refWidth < 0) r->measureClusterRef(l.chars, i);
         w += std::max(0.0, r->refWidth);
         if (w > wrapWidth) crossed = true;
+        if (wider && w > wideLimit) *wider = true;
     }
     if (!crossed || secondStart < 0) return -1;
     return std::max(lastFitting, secondStart) - from;
@@ -584,6 +626,7 @@ bool TrichDoc::pushWordDown(int32_t a) {
         lb->insertChars(0, u" ", style ? static_cast<const TvxFont*>(style) : &defaultFont());
     }
     // Trailing separators first, then the word before them; a link or icon goes alone.
+    const int32_t oldEnd = la->charCount();
     while (!la->chars.empty() && !wrapWordCharAt(*la, la->lastIndex())) moveLastCharDown(*la, *lb);
     if (!la->chars.empty() && specialAt(*la, la->lastIndex())) {
         moveLastCharDown(*la, *lb);
@@ -591,6 +634,8 @@ bool TrichDoc::pushWordDown(int32_t a) {
         while (!la->chars.empty() && wrapWordCharAt(*la, la->lastIndex()) && !specialAt(*la, la->lastIndex()))
             moveLastCharDown(*la, *lb);
     }
+    la->recountMoved(la->lastIndex(), la->lastIndex());
+    lb->recountMoved(0, oldEnd - la->charCount() - 1);
     la->boxChanged = 1;
     lb->boxChanged = 1;
     la->layout();
@@ -600,14 +645,14 @@ bool TrichDoc::pushWordDown(int32_t a) {
     return true;
 }
 
-bool TrichDoc::pushWordsDownToFit(int32_t a) {
+bool TrichDoc::pushWordsDownToFit(int32_t a, int32_t cut) {
     // What pushing one word down at a time until the line fits (or keeps one word) would do, in
     // one move.
     TQLine* la = line(a);
     if (!la || la->chars.empty()) return false;
     la->expand();
     const int32_t n = la->charCount();
-    const int32_t end = fitCut(*la, 0, lineSideIndent(la), wrapWidth);
+    const int32_t end = cut == cutUnknown ? fitCut(*la, 0, lineSideIndent(la), wrapWidth) : cut;
     if (end < 0) return false;
     TQLine* lb = line(a + 1);
     if (!lb) lb = insertEmptyLine(a + 1);
@@ -617,6 +662,8 @@ bool TrichDoc::pushWordsDownToFit(int32_t a) {
         lb->insertChars(0, u" ", style ? static_cast<const TvxFont*>(style) : &defaultFont());
     }
     const int32_t m = n - end;
+    // A tail whose lengths were exact keeps them below: they count to its own end.
+    const bool tailCounted = la->lengthsKnown();
     const int32_t old = lb->runs.count();
     lb->runs.setCount(old + m);
     for (int32_t i = old - 1; i >= 0; --i) lb->runs.setItem(i + m, lb->runs.getItem(i));
@@ -630,6 +677,8 @@ bool TrichDoc::pushWordsDownToFit(int32_t a) {
     lb->chars.insert(0, la->chars, static_cast<size_t>(end), static_cast<size_t>(m));
     la->chars.resize(static_cast<size_t>(end));
     lb->emptyStyle.reset();
+    la->recountMoved(end - 1, end - 1);
+    lb->recountMoved(tailCounted ? m - 1 : 0, m - 1);
     if (caretLine == a && caretIndex > end) {
         caretIndex -= end;
         caretLine = a + 1;
@@ -672,6 +721,9 @@ bool TrichDoc::pullWordUp(int32_t a) {
         ++moved;
     }
     if (moved == 0 && prev->charCount() == oldEnd) return false;
+    // What stays below keeps its lengths: they count to the end of the line.
+    prev->recountMoved(prev->charCount() - moved, prev->lastIndex());
+    cur->recountMoved(0, -1);
     prev->boxChanged = 1;
     prev->layout(oldEnd, -1);
     cur->boxChanged = 1;
@@ -727,6 +779,7 @@ int32_t TrichDoc::splitLongLine(int32_t a) {
     }
     la->runs.setCount(cuts[0]);
     la->chars.resize(static_cast<size_t>(cuts[0]));
+    la->recountMoved(cuts[0] - 1, cuts[0] - 1);
     la->boxChanged = 1;
     la->layout();
     lines.insertList(a + 1, pieces);
@@ -743,14 +796,21 @@ void TrichDoc::breakLine(int32_t a) {
         TlayoutLockScope locked(layoutLock);
         for (; a <= lastLineIndex() && a < wrapLineLimit; ++a) {
             TQLine* l = line(a);
-            if (l->widerThan(2 * wrapWidth) && l->hasTwoWords()) {
+            // An expanded line finds its cut and whether it is a long one in one scan.
+            int32_t cut = cutUnknown;
+            bool wide = false;
+            if (l->expanded && !l->chars.empty())
+                cut = fitCut(*l, 0, lineSideIndent(l), wrapWidth, 2 * wrapWidth, &wide);
+            else
+                wide = l->widerThan(2 * wrapWidth);
+            if (wide && l->hasTwoWords()) {
                 if (const int32_t tail = splitLongLine(a); tail != a) {
                     a = tail - 1;  // the last piece is broken like any line
                     continue;
                 }
                 insertEmptyLine(a + 1);
             }
-            const bool moved = pushWordsDownToFit(a);
+            const bool moved = pushWordsDownToFit(a, wide ? cutUnknown : cut);
             if (!moved || l->chars.empty()) break;
         }
     }

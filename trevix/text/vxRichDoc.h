@@ -179,7 +179,9 @@ public:
     void fillLine(int32_t a);
     bool pushWordDown(int32_t a);
     // Pushes words down until line a fits or keeps one word; false when none moved.
-    bool pushWordsDownToFit(int32_t a);
+    // cut: where the line's words that move down start, when the caller found it already.
+    static constexpr int32_t cutUnknown = -2;
+    bool pushWordsDownToFit(int32_t a, int32_t cut = cutUnknown);
     // Line a, wider than twice the wrap width, in pieces that fit on new lines below it; the
     // index of the last piece (a when it was not split).
     int32_t splitLongLine(int32_t a);

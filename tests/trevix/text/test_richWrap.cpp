@@ -205,6 +205,64 @@ TEST_F(TrichWrap, ALongParagraphBreaksIntoFullLines) {
     EXPECT_GT(capped.line(wrapLineLimit)->chars.size(), 1000u);
 }
 
+// Typing pushes words down line after line and counts the run lengths only where words moved:
+// after every keystroke and Backspace each line must hold the lengths, height and places that
+// laying it out from scratch gives, also where words of another size or colour move across.
+TEST_F(TrichWrap, TypingKeepsEveryLinesRunsAsAFullLayoutCountsThem) {
+    auto small = wrapFont(12);
+    auto large = wrapFont(20);
+    auto red = wrapFont(12);
+    red->color = 0xFFCC0000;
+    const TvxFont* styles[] = {small.get(), large.get(), small.get(), red.get()};
+    TrichDoc rich(nullptr);
+    rich.appendLineChars(u"start ", small.get());
+    for (int k = 0; k < 48; ++k)
+        rich.line(0)->appendChars(u"word" + std::u16string(1, char16_t(u'a' + k % 26)) + u" and more ", styles[k % 4]);
+    rich.recalc();
+    rich.setWrapWidth(wrapWidthOf(u"word word word word word word ") + 1);
+    ASSERT_GT(rich.lineCount(), 8);
+
+    auto expectAsLaidOutAnew = [&](const std::string& step) {
+        for (int32_t i = 0; i < rich.lineCount(); ++i) {
+            TQLine* l = rich.line(i);
+            if (!l->expanded) continue;
+            std::vector<int16_t> lengths;
+            std::vector<double> xs;
+            for (int32_t k = 0; k < l->runs.count(); ++k) {
+                lengths.push_back(l->runs.run(k)->length);
+                xs.push_back(l->runs.run(k)->x);
+            }
+            const double width = l->width;
+            const double height = l->height;
+            l->forgetLengths();
+            l->boxChanged = 1;
+            l->layout();
+            for (int32_t k = 0; k < l->runs.count(); ++k) {
+                ASSERT_EQ(lengths[static_cast<size_t>(k)], l->runs.run(k)->length) << step << ", line " << i << ", entry " << k;
+                ASSERT_DOUBLE_EQ(xs[static_cast<size_t>(k)], l->runs.run(k)->x) << step << ", line " << i << ", entry " << k;
+            }
+            ASSERT_DOUBLE_EQ(width, l->width) << step << ", line " << i;
+            ASSERT_DOUBLE_EQ(height, l->height) << step << ", line " << i;
+        }
+    };
+    const std::u16string typed = u"typing goes on ";
+    // At the start of a line, inside a large word and after a red one.
+    for (const int32_t at : {0, 2, 5}) {
+        rich.setCaret(1, 0);
+        for (int32_t k = 0; k < at; ++k) rich.setCaret(rich.caretLine, rich.caretIndex + 1);
+        for (int i = 0; i < 40; ++i) {
+            rich.typeChar(typed[static_cast<size_t>(i) % typed.size()], 0);
+            rich.recalc();
+            expectAsLaidOutAnew("typing at " + std::to_string(at) + ", key " + std::to_string(i));
+        }
+        for (int i = 0; i < 25; ++i) {
+            rich.keyBackspace();
+            rich.recalc();
+            expectAsLaidOutAnew("Backspace at " + std::to_string(at) + ", key " + std::to_string(i));
+        }
+    }
+}
+
 TEST_F(TrichWrap, TheLineCapStopsWrapping) {
     TrichDoc rich(nullptr);
     for (int i = 0; i < 1005; ++i) rich.appendLineChars(u"alpha beta", wrapFont(12).get());
