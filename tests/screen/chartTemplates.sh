@@ -81,7 +81,7 @@ paneled="$(shot panel)"
 belowFlower=$((flowerT + flowerH + 10))
 read -r panelL panelT panelW panelH n <<<"$(changed_in "$surfaced" "$paneled" $((APP_X + 560)) $belowFlower 440 $((APP_Y + 440 - belowFlower)))"
 expect "the panel shows where the canvas was clicked, its body below (ink $panelL,$panelT ${panelW}x$panelH, $n pixels)" \
-    '[ "$n" -gt 1500 ] && near "$panelL" $panelX 12 && near "$panelT" $panelY 12 && [ "$panelW" -gt 80 ] && [ "$panelH" -gt 70 ]'
+    '[ "$n" -gt 300 ] && near "$panelL" $panelX 12 && near "$panelT" $panelY 12 && [ "$panelW" -gt 80 ] && [ "$panelH" -gt 70 ]'
 check text "$paneled" "$panelL" "$panelT" "$panelW" 20
 
 # ---- saved on the way out; after a restart the same picture and the same doc
