@@ -2,8 +2,9 @@
 # Charts as a new user inserts them from the insert dialog (F11 on the empty canvas each time):
 # "Line chart" from "Data Charts", "Curve: r(theta)" and "Surface: z(x,y)" from "Formula-Data
 # Charts", each drawn at once where the canvas was clicked. Right after an insert a right click on
-# the canvas opens its menu. The doc is saved on the way out; after a restart the charts show as
-# before and the doc saves to the same bytes.
+# the canvas opens its menu. A plain "Panel" from "Diverse" hangs its body under its caption at
+# the click as the charts do. The doc is saved on the way out; after a restart the charts and the
+# panel show as before and the doc saves to the same bytes.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
@@ -15,7 +16,7 @@ doc_file() { find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null | he
 
 # Rows of the insert dialog: the tree's nodes (all open) and the list's entries, from the
 # dialog's top.
-dataChartsY=105 formulaChartsY=119
+diverseY=77 dataChartsY=105 formulaChartsY=119
 firstEntryY=27 entryStep=18
 
 # NAME X Y NODE-Y ENTRY: clicks the canvas at X Y, opens the insert dialog there and chooses the
@@ -81,6 +82,16 @@ open_and_check canvas-menu click $((APP_X + 600)) $((APP_Y + 350)) 3 || screen_e
 keys Escape
 wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the canvas menu did not close"
 
+# ---- "Panel": the caption at the click and the 3 x 2 cm body right under it, not above
+panelX=$((APP_X + 650)) panelY=$((APP_Y + 300))
+insert_chart panel $panelX $panelY $diverseY 1 || screen_end
+paneled="$(shot panel)"
+belowFlower=$((flowerT + flowerH + 10))
+read -r panelL panelT panelW panelH n <<<"$(changed_in "$surfaced" "$paneled" $((APP_X + 560)) $belowFlower 440 $((APP_Y + 440 - belowFlower)))"
+expect "the panel shows where the canvas was clicked, its body below (ink $panelL,$panelT ${panelW}x$panelH, $n pixels)" \
+    '[ "$n" -gt 300 ] && near "$panelL" $panelX 12 && near "$panelT" $panelY 12 && [ "$panelW" -gt 80 ] && [ "$panelH" -gt 70 ]'
+check text "$paneled" "$panelL" "$panelT" "$panelW" 20
+
 # ---- saved on the way out; after a restart the same picture and the same doc
 app_end first
 saved="$(doc_file)"
@@ -90,19 +101,21 @@ app_start || screen_end
 away
 # Each chart's body inside the marks a new object carries until the restart. The first paint
 # samples and renders the formula charts, and the screen can stand still on the splash's pixels
-# while it does: the picture counts once the three charts are back.
+# while it does: the picture counts once the three charts and the panel are back.
 charts_back() {
     restarted="$(shot restarted)"
     read -r _ _ _ _ lineN <<<"$(changed_in "$lined" "$restarted" $((lineL + 4)) $((lineT + 24)) $((lineW - 8)) $((lineH - 30)))"
     read -r _ _ _ _ flowerN <<<"$(changed_in "$surfaced" "$restarted" $((flowerL + 4)) $((flowerT + 24)) $((flowerW - 8)) $((flowerH - 30)))"
     read -r _ _ _ _ surfN <<<"$(changed_in "$surfaced" "$restarted" $((surfL + 4)) $((surfT + 24)) $((surfW - 8)) $((surfH - 30)))"
-    [ "$lineN" -lt 30 ] && [ "$flowerN" -lt 30 ] && [ "$surfN" -lt 60 ]
+    read -r _ _ _ _ panelN <<<"$(changed_in "$paneled" "$restarted" $((panelL + 4)) $((panelT + 24)) $((panelW - 8)) $((panelH - 30)))"
+    [ "$lineN" -lt 30 ] && [ "$flowerN" -lt 30 ] && [ "$surfN" -lt 60 ] && [ "$panelN" -lt 30 ]
 }
 wait_until 30 charts_back
 expect "the line chart shows as before the end ($lineN pixels differ)" '[ "$lineN" -lt 30 ]'
 check text "$restarted" "$lineL" "$lineT" "$lineW" "$lineH"
 expect "the flower chart shows as before the end ($flowerN pixels differ)" '[ "$flowerN" -lt 30 ]'
 expect "the surface chart shows as before the end ($surfN pixels differ)" '[ "$surfN" -lt 60 ]'
+expect "the panel shows as before the end ($panelN pixels differ)" '[ "$panelN" -lt 30 ]'
 app_end second
 expect "the doc saved after the restart holds the same bytes" 'cmp -s "$SCREEN_ARTEFACTS/first.fc" "$(doc_file)"'
 

@@ -23,6 +23,8 @@
 #                                 entry with the keys and waits until the list has gone
 #   open_q X Y W H NAME           the quantity dialog of the item whose ink box is X Y W H, from
 #                                 its popup's "Other Properties" / "Q"; sets DX DY DW DH
+#   chart_doc_session             a first session leaving a saved doc that then gets a chart
+#                                 ($CHART_DOC_FIXTURE); sets CHART_DOC
 #   open_and_check NAME ACTION... runs ACTION, waits for the new window and checks that it is
 #                                 painted over what lay beneath and shows text; sets WIN_X WIN_Y
 #                                 WIN_W WIN_H (TEXT_BELOW=1: text only in the lower half)
@@ -208,6 +210,17 @@ type_item() {
     typed "$3"
     click $((APP_X + 700)) $((APP_Y + 400))
     away
+}
+
+# A first session that leaves a saved doc: the item "Squares" typed, the program ended; then
+# $CHART_DOC_FIXTURE puts the chart of the chart tests into the doc. Sets CHART_DOC (the file).
+chart_doc_session() {
+    app_start || screen_end
+    type_item 300 200 "Squares"
+    app_end first
+    CHART_DOC="$(find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null | head -1)"
+    expect "the doc was saved ($CHART_DOC)" '[ -n "$CHART_DOC" ] && [ -s "$CHART_DOC" ]'
+    "$CHART_DOC_FIXTURE" "$CHART_DOC" || screen_fail "the chart could not be put into the doc"
 }
 
 # Takes a new object from its tool button (x on the tool bar, at the script's barY) and drops it at X Y (client

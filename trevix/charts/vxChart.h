@@ -230,4 +230,9 @@ protected:
     bool hasPicture_ = false;
 };
 
+// Whether a surface that builds its geometry again first drops the report of its last run: the
+// chart's 3D box moved at its last layout, so what reached the old box no longer tells what
+// reaches the new one. The first layout (after reading, say) has nothing to compare with.
+bool clearsReportOnRebuild(const TvxChart& chart);
+
 }  // namespace trevix

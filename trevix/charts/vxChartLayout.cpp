@@ -141,6 +141,16 @@ void TvxChart::computeRange3D() {
     box3D = range3D;
 }
 
+bool clearsReportOnRebuild(const TvxChart& chart) {
+    const Tch3Range& before = chart.prevRange3D;
+    if (isEmptyRange3D(before)) return false;
+    for (int32_t k = 0; k < 6; ++k) {
+        const double a = before.v[k], b = chart.range3D.v[k];
+        if (!sameValue(a, b) && !(std::isnan(a) && std::isnan(b))) return true;
+    }
+    return false;
+}
+
 Tch3Range TvxChart::dataRange3D() {
     ++noNotify;
     fixedRange3D->validate();

@@ -63,10 +63,7 @@ std::unique_ptr<TvxChart> sizedChart(const std::u16string& text, double width, d
         chart->quantity->updateSize();
     }
     chart->setInnerRect(TcoRect{0, height * TvxSysBase::unitsPerCm, width * TvxSysBase::unitsPerCm, 0, true});
-    // The box takes the caption and the body under it now, so that whoever places the chart
-    // moves it whole.
-    chart->boxChanged = 1;
-    chart->recalc();
+    chart->layOutNow();
     return chart;
 }
 

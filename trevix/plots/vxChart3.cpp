@@ -317,6 +317,7 @@ T3SurfPlot::~T3SurfPlot() = default;
 void T3SurfPlot::draw(TchDrawer& drawer) {
     if (lacksFormula() || running) return;
     if (!surf) {
+        if (chart && clearsReportOnRebuild(*chart)) clearFindings();
         tuvSurfCfg cfg;
         cfg.pointAt = [this](double u, double v, TvorxPnt& raw) { pointAt(u, v, raw); };
         sceneBox(cfg.clipBox);

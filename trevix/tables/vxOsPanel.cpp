@@ -78,6 +78,7 @@ std::unique_ptr<TosPanel> TosPanel::createCaptioned(const std::u16string& text) 
 std::unique_ptr<TosPanel> TosPanel::createSized(const std::u16string& text, double width, double height) {
     auto p = createCaptioned(text);
     p->setInnerRect(TcoRect{0, height * TvxSysBase::unitsPerCm, width * TvxSysBase::unitsPerCm, 0, true});
+    p->layOutNow();
     return p;
 }
 
@@ -566,6 +567,11 @@ void TosPanel::setInnerRect(const TcoRect& rect) {
     inner.valid = true;
     topPending = true;
     panelChanged(*this);
+}
+
+void TosPanel::layOutNow() {
+    boxChanged = 1;
+    recalc();
 }
 
 void TosPanel::layoutMembers() {

@@ -258,6 +258,9 @@ public:
     // ---- geometry
     const TcoRect& innerRect() const { return inner; }
     void setInnerRect(const TcoRect& rect);
+    // Lays out the caption and the body under it now, so that whoever places a new panel by its
+    // box moves it whole.
+    void layOutNow();
     double outerPenWidth() const;
     double innerPenWidth() const;
     double separatorWidth();

@@ -16,6 +16,7 @@
 #include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxShapesInit.h"
+#include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxOsPanel.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/text/vxCatt.h"
@@ -121,6 +122,30 @@ TEST_F(TinsertObj, AConnectorOnAPanelIsMovedNotPutIntoIt) {
     ASSERT_NE(dynamic_cast<Twr*>(wr), nullptr);
     EXPECT_FALSE(wr->inPanel());
     EXPECT_EQ(vx->history->backCaption(), "To the time before:  Insert new Straight Connector");
+}
+
+// A table or panel comes with its caption at the pointer and its body right under the caption,
+// not above the clicked point.
+TEST_F(TinsertObj, ATableOrPanelHangsItsBodyUnderTheCaptionAtThePointer) {
+    for (int32_t id : {10, 11}) {
+        SCOPED_TRACE(id);
+        T2obj* obj = createInsertEntry(vacHost(), id);
+        ASSERT_NE(obj, nullptr);
+        obj->recalc();
+        TcoRect body;
+        if (auto* table = dynamic_cast<TosGrid*>(obj))
+            body = table->tableRect();
+        else if (auto* panel = dynamic_cast<TosPanel*>(obj))
+            body = panel->innerRect();
+        else
+            FAIL() << "neither a table nor a panel";
+        EXPECT_NEAR(obj->top, -3000, 1);
+        EXPECT_NEAR(body.left, 2000, 60);
+        EXPECT_LT(body.top, -3000);
+        EXPECT_GT(body.top, -3000 - 1500);
+        // The box holds the body.
+        EXPECT_LE(obj->top - obj->height, body.bottom + 1);
+    }
 }
 
 // Each image entry makes a free image (layout 6 with an empty image part) that waits in the mode

@@ -18,6 +18,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/charts/vxPlotList.h"
 #include "trevix/charts/vxSubPlot.h"
+#include "trevix/charts/vxTickSteps.h"
 #include "trevix/plots/vxChart3.h"
 #include "trevix/charts/formulaHome.h"
 #include "trevix/scripting/scriptingTestSupport.h"
@@ -758,6 +759,34 @@ TEST_F(Plots3D, AFedSurfaceKeepsTheReportOfItsRun) {
     curveCancelFlag() = false;
     surfaceCancelFlag() = false;
     plotCancelFlag() = false;
+}
+
+// A report narrows what later builds sample. It outlives layouts that keep the box (the first one
+// after reading too) and is dropped by the next build after the box moved; a cached surface is
+// not built again and keeps it.
+TEST_F(Plots3D, AMovedBoxDropsTheReportAtTheNextBuild) {
+    auto* s = plot<TzixyPlot>({u"z = 0"});
+    s->report.valid = true;
+    s->report.uMin = s->report.vMin = -0.25;
+    s->report.uMax = s->report.vMax = 0.25;
+    chart.computeRange3D();
+    s->draw(*drawer);
+    EXPECT_TRUE(s->hasFindings()) << "the first layout";
+    chart.computeRange3D();
+    s->freeCaches();
+    s->draw(*drawer);
+    EXPECT_TRUE(s->hasFindings()) << "the box kept";
+    EXPECT_EQ(s->sampleRangeStart(0), -0.25);
+
+    chart.fixedRange3D->setZMax(true, 9);
+    chart.computeRange3D();
+    EXPECT_TRUE(clearsReportOnRebuild(chart));
+    s->draw(*drawer);
+    EXPECT_TRUE(s->hasFindings()) << "cached, not built again";
+    s->freeCaches();
+    s->draw(*drawer);
+    EXPECT_FALSE(s->hasFindings()) << "built again in the moved box";
+    EXPECT_LT(s->sampleRangeStart(0), -0.25);
 }
 
 }  // namespace plots3dtest
