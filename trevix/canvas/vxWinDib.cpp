@@ -647,9 +647,12 @@ void TwinDib::preparePenStroke(TstrokePen& s) {
         // The edge pen's own texels borrow the fill's source, which holds nothing between fills.
         paintOf(*pen->outlinePen, *fillTexels, s.edge.paint);
     }
-    s.lighting = lighting;
-    worldToDeviceF(lighting.fromWorld.x, lighting.fromWorld.y, s.lighting.from.x, s.lighting.from.y);
-    worldToDeviceF(lighting.toWorld.x, lighting.toWorld.y, s.lighting.to.x, s.lighting.to.y);
+    // Only the lit bevel looks at the light; the other strokes skip mapping it.
+    if (s.edgeOnly & 1) {
+        s.lighting = lighting;
+        worldToDeviceF(lighting.fromWorld.x, lighting.fromWorld.y, s.lighting.from.x, s.lighting.from.y);
+        worldToDeviceF(lighting.toWorld.x, lighting.toWorld.y, s.lighting.to.x, s.lighting.to.y);
+    }
 }
 
 void TwinDib::releasePenStroke() {
