@@ -10,6 +10,7 @@
 #include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxMathVec.h"
 #include "trevix/geometry/vxGeomLine.h"
+#include "trevix/geometry/vxGeomTRect.h"
 
 namespace trevix {
 
@@ -602,6 +603,30 @@ void TdibLines::rasterSegment(const Tsegment& g) {
         const double lo = std::min(a, b), hi = std::max(a, b);
         innerFirst = low.kind == Tend::flatCap ? int32_t(std::floor(lo)) + 1 : int32_t(std::ceil(lo));
         innerLast = high.kind == Tend::flatCap ? int32_t(std::ceil(hi)) - 1 : int32_t(std::floor(hi));
+        // A thin line whose round ends cover nothing a pixel or more beyond them (an end cut at
+        // the clip has no pixels in it beyond): it is a rectangle, the rows (or columns) it covers
+        // by the pixels between its ends.
+        if (low.kind != Tend::flatCap && high.kind != Tend::flatCap && plainCore(1 - 1e-6) == 0) {
+            const double centre = rowRuns ? g.p1.y : g.p1.x, u = rowRuns ? g.ux : g.uy;
+            auto bare = [&](int32_t v) { return plainCore(std::fabs((v - centre) * u)) == 0; };
+            int32_t acrossFirst = int32_t(std::floor(centre - E_)) - 1, acrossLast = int32_t(std::ceil(centre + E_)) + 1;
+            while (acrossFirst <= acrossLast && bare(acrossFirst)) ++acrossFirst;
+            while (acrossLast >= acrossFirst && bare(acrossLast)) --acrossLast;
+            TRect box = rowRuns ? TRect{innerFirst, acrossFirst, innerLast, acrossLast}
+                                : TRect{acrossFirst, innerFirst, acrossLast, innerLast};
+            if (!intersectTRect(box, box, clip)) return;
+            const Tcolor32 colour = pen.paint.colour;
+            const int32_t width = box.Right - box.Left + 1;
+            for (int32_t y = box.Top; y <= box.Bottom; ++y) {
+                Tcolor32* pixel = dib.row(y) + box.Left;
+                if (width <= 4)  // down a column: a few stores a row
+                    for (int32_t i = 0; i < width; ++i) pixel[i] = colour;
+                else
+                    fillPixels(pixel, size_t(width), colour);
+            }
+            if (host_.dirtyTracking()) host_.addDirtyRect(box.Left, box.Top, box.Right, box.Bottom);
+            return;
+        }
     }
     TbodyFrame frame;
     if ((fullCoreRuns || rowRuns || columnRuns) && !crispRuns) bodyFrame(g, frame);

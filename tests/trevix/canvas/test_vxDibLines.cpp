@@ -278,7 +278,8 @@ TEST(DibStrokes, ShortAndThinAxisSegmentsMatchTheFullRule) {
     };
     const Tcase cases[] = {{1, 0xFF000000, 0, 3.0},  {1, 0xFF204060, 1, 3.0},  {1.6, 0xFF000000, 0, 3.0},
                            {0.5, 0xFF000000, 0, 3.0}, {2, 0xFF102030, 0, 8.0},  {3.3, 0xFF000000, 0, 8.0},
-                           {1, 0xFF000000, 0, 0.0},  {1, 0x80204060, 0, 3.0},  {4.2, 0xC0123456, 1, 0.0}};
+                           {1, 0xFF000000, 0, 0.0},  {1, 0x80204060, 0, 3.0},  {4.2, 0xC0123456, 1, 0.0},
+                           {2, 0xFF000000, 1, 8.0},  {3.3, 0xFF204060, 1, 8.0}};
     const double starts[] = {3, 8, 8.5, 20.49, 30.51};
     const double lengths[] = {0.4, 1, 2, 3, 17.6, 70};
     for (const Tcase& c : cases) {
