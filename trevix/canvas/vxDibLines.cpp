@@ -10,6 +10,7 @@
 #include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxMathVec.h"
 #include "trevix/geometry/vxGeomLine.h"
+#include "trevix/geometry/vxGeomTRect.h"
 
 namespace trevix {
 
@@ -588,8 +589,58 @@ void TdibLines::rasterSegment(const Tsegment& g) {
     const bool fullCoreRuns = plainColour && painter_ == Tpainter::colorAlpha && (alphaColours_[255] >> 24) != 0;
     const bool rowRuns = plainColour && g.uy == 0;
     const bool columnRuns = plainColour && g.ux == 0 && claimMode_ == Tclaims::none;
+    // A crisp opaque line (the usual thin table or frame line) covers each pixel wholly or not at
+    // all. Where no bisector cuts its ends, the pixels between its ends lie on its sides, clear of
+    // any end's fade (a flat end fades over its own pixel): those rows (or columns) need no search
+    // for their side pixels, and only the pixels around the ends go through the full rule.
+    const bool crispRuns = (rowRuns || columnRuns) && painter_ == Tpainter::colorOpaque && !antiAlias_ &&
+        pen.paint.colour >= 0xFF000000u && !g.e1.cut && !g.e2.cut;
+    int32_t innerFirst = 0, innerLast = -1;
+    if (crispRuns) {
+        const double a = rowRuns ? g.p1.x : g.p1.y, b = rowRuns ? g.p2.x : g.p2.y;
+        const Tend& low = a <= b ? g.e1 : g.e2;
+        const Tend& high = a <= b ? g.e2 : g.e1;
+        const double lo = std::min(a, b), hi = std::max(a, b);
+        innerFirst = low.kind == Tend::flatCap ? int32_t(std::floor(lo)) + 1 : int32_t(std::ceil(lo));
+        innerLast = high.kind == Tend::flatCap ? int32_t(std::ceil(hi)) - 1 : int32_t(std::floor(hi));
+        // A thin line whose round ends cover nothing a pixel or more beyond them (an end cut at
+        // the clip has no pixels in it beyond): it is a rectangle, the rows (or columns) it covers
+        // by the pixels between its ends.
+        if (low.kind != Tend::flatCap && high.kind != Tend::flatCap && plainCore(1 - 1e-6) == 0) {
+            const double centre = rowRuns ? g.p1.y : g.p1.x, u = rowRuns ? g.ux : g.uy;
+            auto bare = [&](int32_t v) { return plainCore(std::fabs((v - centre) * u)) == 0; };
+            int32_t acrossFirst = int32_t(std::floor(centre - E_)) - 1, acrossLast = int32_t(std::ceil(centre + E_)) + 1;
+            while (acrossFirst <= acrossLast && bare(acrossFirst)) ++acrossFirst;
+            while (acrossLast >= acrossFirst && bare(acrossLast)) --acrossLast;
+            TRect box = rowRuns ? TRect{innerFirst, acrossFirst, innerLast, acrossLast}
+                                : TRect{acrossFirst, innerFirst, acrossLast, innerLast};
+            if (!intersectTRect(box, box, clip)) return;
+            const Tcolor32 colour = pen.paint.colour;
+            const int32_t width = box.Right - box.Left + 1;
+            for (int32_t y = box.Top; y <= box.Bottom; ++y) {
+                Tcolor32* pixel = dib.row(y) + box.Left;
+                if (width <= 4)  // down a column: a few stores a row
+                    for (int32_t i = 0; i < width; ++i) pixel[i] = colour;
+                else
+                    fillPixels(pixel, size_t(width), colour);
+            }
+            if (host_.dirtyTracking()) host_.addDirtyRect(box.Left, box.Top, box.Right, box.Bottom);
+            return;
+        }
+    }
     TbodyFrame frame;
-    if (fullCoreRuns || rowRuns || columnRuns) bodyFrame(g, frame);
+    if ((fullCoreRuns || rowRuns || columnRuns) && !crispRuns) bodyFrame(g, frame);
+    // Along a column each column keeps its distance from the centre line, and no pixel of a column
+    // is covered more than the column's side pixels are (ends only take coverage away): only the
+    // columns whose side coverage is not 0 can take paint. They lie together about the centre.
+    int32_t paintFirst = INT32_MIN, paintLast = INT32_MAX;
+    if (columnRuns) {
+        auto bare = [&](int32_t x) { return plainCore(std::fabs((x - g.p1.x) * g.uy)) == 0; };
+        paintFirst = int32_t(std::floor(g.p1.x - E_)) - 1;
+        paintLast = int32_t(std::ceil(g.p1.x + E_)) + 1;
+        while (paintFirst <= paintLast && bare(paintFirst)) ++paintFirst;
+        while (paintLast >= paintFirst && bare(paintLast)) --paintLast;
+    }
 
     auto scanRowPixels = [&](int32_t y) {
         const double dy = y - y1;
@@ -599,6 +650,11 @@ void TdibLines::rasterSegment(const Tsegment& g) {
         dr = std::max(dr, xLast);
         dt = std::min(dt, y);
         db = std::max(db, y);
+        // Along a row the same: a row whose side pixels take no coverage takes none at the ends.
+        if (rowRuns && plainCore(std::fabs(dy * g.ux)) == 0) return;
+        xFirst = std::max(xFirst, paintFirst);
+        xLast = std::min(xLast, paintLast);
+        if (xFirst > xLast) return;
         row_ = dib.row(y);
         // The next rows' pixels are far away in memory: ask for them while this row is painted.
         if (y + 2 <= r.yLast) {
@@ -642,7 +698,13 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             paintPixel(x, y, g, d, t, zone == Tzone::side ? m : 0, zone, claim, known);
         };
         Tbody body;
-        if (rowRuns && bodyOfRow(g, frame, dy, xFirst, xLast, body)) {
+        auto rowBody = [&] {
+            if (!crispRuns) return bodyOfRow(g, frame, dy, xFirst, xLast, body);
+            body.sideFirst = std::max(xFirst, innerFirst);
+            body.sideLast = std::min(xLast, innerLast);
+            return body.sideFirst <= body.sideLast;
+        };
+        if (rowRuns && rowBody()) {
             // d = dx * uy - dy * ux with uy 0: the same distance all along the row.
             const uint8_t core = plainCore(std::fabs(dy * g.ux));
             int32_t x = xFirst;
@@ -751,9 +813,24 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             return true;
         };
         int32_t top = r.yFirst, last = r.yLast;
-        while (top <= r.yLast && !plainRow(top)) scanRowPixels(top++);
+        if (crispRuns) {
+            // The inner rows take the columns that are covered at all.
+            top = std::max(top, innerFirst);
+            last = std::min(last, innerLast);
+            if (top > last) {  // none: every row through the full rule
+                top = r.yLast + 1;
+                last = r.yLast;
+            }
+            for (int32_t y = r.yFirst; y < top && y <= r.yLast; ++y) scanRowPixels(y);
+            xFirst = clip.Left;
+            xLast = clip.Right;
+        } else {
+            while (top <= r.yLast && !plainRow(top)) scanRowPixels(top++);
+            while (top <= r.yLast && last > top && !plainRow(last)) --last;
+        }
         if (top <= r.yLast) {
-            while (last > top && !plainRow(last)) --last;
+            xFirst = std::max(xFirst, paintFirst);
+            xLast = std::min(xLast, paintLast);
             paintColumns(g, top, last, xFirst, xLast);
             dl = std::min(dl, xFirst);
             dr = std::max(dr, xLast);
@@ -805,6 +882,14 @@ void TdibLines::paintColumns(const Tsegment& g, int32_t top, int32_t last, int32
         columns_.push_back(c);
     }
     const size_t n = columns_.size();
+    if (std::all_of(columns_.begin(), columns_.end(), [](const Tcolumn& c) { return c.colour >= 0xFF000000u; })) {
+        // Opaque columns, the usual thin line: the rows take the same pixels.
+        for (int32_t y = top; y <= last; ++y) {
+            Tcolor32* pixel = dib.row(y) + xFirst;
+            for (size_t i = 0; i < n; ++i) pixel[i] = columns_[i].colour;
+        }
+        return;
+    }
     for (int32_t y = top; y <= last; ++y) {
         Tcolor32* pixel = dib.row(y) + xFirst;
         for (size_t i = 0; i < n; ++i, ++pixel) {

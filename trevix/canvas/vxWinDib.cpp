@@ -647,9 +647,12 @@ void TwinDib::preparePenStroke(TstrokePen& s) {
         // The edge pen's own texels borrow the fill's source, which holds nothing between fills.
         paintOf(*pen->outlinePen, *fillTexels, s.edge.paint);
     }
-    s.lighting = lighting;
-    worldToDeviceF(lighting.fromWorld.x, lighting.fromWorld.y, s.lighting.from.x, s.lighting.from.y);
-    worldToDeviceF(lighting.toWorld.x, lighting.toWorld.y, s.lighting.to.x, s.lighting.to.y);
+    // Only the lit bevel looks at the light; the other strokes skip mapping it.
+    if (s.edgeOnly & 1) {
+        s.lighting = lighting;
+        worldToDeviceF(lighting.fromWorld.x, lighting.fromWorld.y, s.lighting.from.x, s.lighting.from.y);
+        worldToDeviceF(lighting.toWorld.x, lighting.toWorld.y, s.lighting.to.x, s.lighting.to.y);
+    }
 }
 
 void TwinDib::releasePenStroke() {
@@ -657,9 +660,10 @@ void TwinDib::releasePenStroke() {
     if (pen->hasEdgePen()) fillTexels->releasePenTexels(*pen->outlinePen);
 }
 
-bool TwinDib::strokesInOutlineMode() const {
-    const double w = worldLenToDeviceF(pen->width);
-    return !(w <= 1.1 || transform->isSimilarity() || constantWidthLines);
+bool TwinDib::strokesInOutlineMode() const { return strokesInOutlineMode(worldLenToDeviceF(pen->width)); }
+
+bool TwinDib::strokesInOutlineMode(double deviceWidth) const {
+    return !(deviceWidth <= 1.1 || constantWidthLines || transform->isSimilarity());
 }
 
 TsegmentOutlines TwinDib::outlineRecords(const TcoPointArray& world, const TcoPointArray& device, bool closed) {
@@ -681,7 +685,7 @@ void TwinDib::line(double x1, double y1, double x2, double y2) {
     double a, b, c, d;
     worldToDeviceF(x1, y1, a, b);
     worldToDeviceF(x2, y2, c, d);
-    if (!strokesInOutlineMode()) {
+    if (!strokesInOutlineMode(lines_->pen.width)) {
         lines_->strokeSegment(nullptr, a, b, c, d);
     } else {
         const TsegmentOutlines r = outlineRecords({{x1, y1}, {x2, y2}}, {{a, b}, {c, d}}, false);

@@ -273,6 +273,7 @@ protected:
     void releasePenStroke();
     // Under a transform that skews or scales unevenly, wide strokes follow it (outline mode).
     bool strokesInOutlineMode() const;
+    bool strokesInOutlineMode(double deviceWidth) const;
     TsegmentOutlines outlineRecords(const TcoPointArray& world, const TcoPointArray& device, bool closed);
     // Strokes device points with the current pen; no records: one constant width.
     void strokeDevice(const TcoPointArray& device, const TsegmentOutlines& outlines, bool closed);

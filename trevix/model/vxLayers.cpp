@@ -264,7 +264,18 @@ void TLayer2::beforeSaveAll() {
 }
 
 void TLayer2::drawAll(TvxCanvas& canvas) {
-    for (int32_t i = 0; i < count(); ++i) obj(i)->u_draw(canvas);
+    // Most objects of a long doc lie outside the view and only look at a few of their fields
+    // before they give up, but each lies elsewhere in memory: the fields of the objects a few
+    // places on are asked for while this one is drawn.
+    constexpr int32_t ahead = 4;
+    const int32_t n = count();
+    for (int32_t i = 0; i < n; ++i) {
+        if (i + ahead < n) {
+            const char* next = reinterpret_cast<const char*>(obj(i + ahead));
+            for (size_t at = 0; at < sizeof(T2obj); at += 64) __builtin_prefetch(next + at);
+        }
+        obj(i)->u_draw(canvas);
+    }
 }
 
 void TLayer2::moveAllBy(double dx, double dy) {

@@ -267,17 +267,25 @@ void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
     const double wBase = borderWidth(cellBorder::line);
     const TosGrid* t = table();
     static constexpr uint8_t bits[4] = {1, 2, 4, 8};
+    // Most sides have no line in most passes: a pen is made only for a side that draws, and the
+    // sides of one look share it (the canvas keeps the pen it was given last).
+    std::unique_ptr<TpenStyle> linePen;
+    bool dotsAid = false;
+    Tcolor32 penColour = 0;
     for (uint8_t s = 0; s < 4; ++s) {
         const bool leadingSide = s == sideLeft || s == sideTop;
         if (leadingSide != leading || !(sides & bits[s])) continue;
         const uint8_t k = borderKind(s);
-        // Most sides have no line in most passes: the pen is made only for a side that draws.
-        std::unique_ptr<TpenStyle> linePen;
         if (k == kind) {
-            linePen = TpenStyle::create();
             const Tcolor32 c = borderColor(s);
-            if (kind == cellBorder::dots) linePen->setBarsShort(c, wBase);
-            else linePen->setKindColorWidth(pkSolid, c, kind == cellBorder::highlight ? 2 * wBase : wBase);
+            if (!linePen || dotsAid || c != penColour) {
+                linePen = TpenStyle::create();
+                if (kind == cellBorder::dots) linePen->setBarsShort(c, wBase);
+                else linePen->setKindColorWidth(pkSolid, c, kind == cellBorder::highlight ? 2 * wBase : wBase);
+                canvas.setPen(*linePen);
+                dotsAid = false;
+                penColour = c;
+            }
         } else if (k == cellBorder::none && kind == cellBorder::dots && t && (t->docFlags() & 0xFF) != 0) {
             // An editing aid where no line is shown: only on inner lines, or on the outer lines
             // of a one-column or one-row table when the crossing sides show nothing either.
@@ -294,12 +302,15 @@ void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
                     shown = t->rowCount() == 1 && lineWidth(sideLeft) == 0 && lineWidth(sideRight) == 0;
             }
             if (!shown) continue;
-            linePen = TpenStyle::create();
-            linePen->setBarsShort(0xFFC0C0C0, wBase);
+            if (!linePen || !dotsAid) {
+                linePen = TpenStyle::create();
+                linePen->setBarsShort(0xFFC0C0C0, wBase);
+                canvas.setPen(*linePen);
+                dotsAid = true;
+            }
         } else {
             continue;
         }
-        canvas.setPen(*linePen);
         const double l = left(), tp = top(), r = right(), b = bottom();
         switch (s) {
             case sideLeft: canvas.line(l, tp, l, b); break;

@@ -265,6 +265,50 @@ TEST(DibStrokes, AxisRunsMatchTheFullRule) {
     }
 }
 
+// Single segments along rows and columns, one pixel or a few wide, at whole and fractional
+// positions, a pixel or less long up to running through the clip, in both directions: the runs
+// and the full rule agree to the bit, also on the rows and columns beside a thin line, which take
+// no paint.
+TEST(DibStrokes, ShortAndThinAxisSegmentsMatchTheFullRule) {
+    struct Tcase {
+        double width;
+        Tcolor32 colour;
+        uint8_t cap;
+        double crispLimit;
+    };
+    const Tcase cases[] = {{1, 0xFF000000, 0, 3.0},  {1, 0xFF204060, 1, 3.0},  {1.6, 0xFF000000, 0, 3.0},
+                           {0.5, 0xFF000000, 0, 3.0}, {2, 0xFF102030, 0, 8.0},  {3.3, 0xFF000000, 0, 8.0},
+                           {1, 0xFF000000, 0, 0.0},  {1, 0x80204060, 0, 3.0},  {4.2, 0xC0123456, 1, 0.0},
+                           {2, 0xFF000000, 1, 8.0},  {3.3, 0xFF204060, 1, 8.0}};
+    const double starts[] = {3, 8, 8.5, 20.49, 30.51};
+    const double lengths[] = {0.4, 1, 2, 3, 17.6, 70};
+    for (const Tcase& c : cases) {
+        TlinesHost runs(64, 64, 0), full(64, 64, 0);
+        for (TlinesHost* host : {&runs, &full}) {
+            for (size_t i = 0; i < host->picture.pixels.size(); ++i)
+                host->picture.pixels[i] = (i / 3) % 4 == 0 ? 0xFF102030 : 0xFFF0F0F0;
+            host->dib.clipRect = TRect{5, 4, 58, 57};
+            host->crispLimit = c.crispLimit;
+            TdibLines lines(*host);
+            lines.pen = solidPen(c.colour, c.width, c.cap, 0);
+            const TsegmentOutline record{c.width, 0, std::max(c.width, 0.89), {}};
+            const TsegmentOutline* one = host == &full ? &record : nullptr;
+            int32_t n = 0;
+            for (const double start : starts)
+                for (const double length : lengths)
+                    for (const double dir : {1.0, -1.0}) {
+                        const double across = 2 + (n * 7) % 60 + (n % 3) * 0.3;
+                        const double a = start + (dir < 0 ? length : 0), b = a + dir * length;
+                        if (n++ % 2 == 0)
+                            lines.strokeSegment(one, a, across, b, across);
+                        else
+                            lines.strokeSegment(one, across, a, across, b);
+                    }
+        }
+        ASSERT_EQ(runs.picture.pixels, full.picture.pixels) << c.width << " " << std::hex << c.colour;
+    }
+}
+
 // A miter that exceeds the limit becomes a round joint.
 TEST(DibStrokes, MiterBeyondTheLimitIsRound) {
     const TcoPointArray sharp = {{10, 60}, {40, 10}, {50, 60}};
