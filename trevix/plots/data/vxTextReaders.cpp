@@ -364,7 +364,8 @@ bool TvxStreamReader::fill(bool keep) {
         }
         ++n;
     }
-    plainFill = valid && encoding->kind == TvxEncoding::utf8 && units == size_t(n - start);
+    // A skipped preamble is a UTF-8 one, which the code page would have kept as characters.
+    plainFill = valid && encoding->kind == TvxEncoding::utf8 && start == 0 && units == size_t(n);
     if (keep && probePending && !plainFill) {
         // The first block that reads differently in UTF-8 and the code page: the rest of the text
         // decides the encoding now, and the block is read again in it.

@@ -133,7 +133,7 @@ private:
     // The probe found a first block of plain ASCII, which reads the same in UTF-8 and the code
     // page, and left the rest of the text until a block that is not plain ASCII comes.
     bool probePending = false;
-    bool plainFill = false;  // the last fill decoded UTF-8 bytes of plain ASCII only
+    bool plainFill = false;  // the last fill decoded UTF-8 bytes of plain ASCII only, no preamble
     TStream* stream = nullptr;
 };
 
