@@ -372,6 +372,22 @@ bool TvxStreamReader::fill(bool keep) {
         finishProbe(blockAt);
         return fill(keep);
     }
+    if (!valid && keep) {
+        // Bytes the encoding cannot read (a file marked as UTF-8 that is not, a character cut by
+        // the end of the file) read as U+FFFD, so the block's text is kept and not skipped.
+        char16_t* const out = buffer.data() + tail;
+        const uint8_t* const b = bytes.data() + start;
+        if (encoding->kind == TvxEncoding::utf8) {
+            const TUnicodeCharArray text = utf8BufToUnicodeChars(b, n - start);
+            std::copy(text.begin(), text.end(), out);
+            units = text.size();
+        } else {
+            bool oddByte = false;
+            encoding->decode(b, n - start, out, units, oddByte);
+            if (oddByte) out[units++] = u'\uFFFD';
+        }
+        valid = true;
+    }
     if (!valid) return false;
     tail += keep ? units : 0;
     return units > 0;

@@ -163,6 +163,7 @@ TEST(CsvFiles, EncodingsOfFiles) {
         {"UTF-8 without a mark", "a,\xC3\xA4\xE2\x82\xAC\n", {{u"a", u"ä€"}}},
         {"UTF-8 with its mark", "\xEF\xBB\xBF" "a,b\n", {{u"a", u"b"}}},
         {"Windows-1252", "a,\xE4\x80\n", {{u"a", u"ä€"}}},
+        {"UTF-16LE with an odd last byte", std::string("\xFF\xFE" "a\0\n\0" "c", 7), {{u"a"}, {u"\uFFFD"}}},
     };
     for (const Tcase& c : cases) {
         auto r = newCsvFileReader(dir.write("f.csv", c.bytes));
@@ -192,6 +193,8 @@ TEST(CsvFiles, EncodingsOfFiles) {
         {"a UTF-8 character across the block's end",
          across + "x," + std::string(65535 - across.size() - 2, 'y') + "\xE2\x82\xAC\n", true, u"10000",
          {u"x", std::u16string(65535 - across.size() - 2, u'y') + u"€"}},
+        {"a stray byte in a file marked as UTF-8", "\xEF\xBB\xBF" + plainRows(70000) + "c,\x80" "d\n", true, u"10000",
+         {u"c", u"\uFFFDd"}},
         {"a UTF-8 mark the code page keeps", "\xEF\xBB\xBF" + plainRows(70000) + "c,\xE4\n", false, u"ï»¿10000",
          {u"c", u"ä"}},
     };
