@@ -299,6 +299,7 @@ void TvxCsvReader::runParser() {
     };
     // A separator that is one (not a line end or the character 0).
     const bool plainSeparator = classOf(separator_) == cSeparator;
+    const bool quoteIsQuote = classOf(quote) == cQuote;
     while (!rowDone) {
         if (state == 2) {
             appendRun(separator_);
@@ -317,6 +318,13 @@ void TvxCsvReader::runParser() {
             if (state == 1) continue;
         } else if (state == 3) {
             appendRun(quote);
+            // Inside quotes a doubled quote is one: taken here without the round through state 4.
+            while (quoteIsQuote && end - p >= 2 && p[0] == quote && p[1] == quote) {
+                p += 2;
+                currentChar = quote;
+                append();
+                appendRun(quote);
+            }
         }
         const Tclass k = nextClass();
         switch (state) {
