@@ -35,8 +35,11 @@ void TvxCsvReader::checkInactive(bool changes) const {
 
 void TvxCsvReader::getText(int32_t col, TUnicodeCharArray& text) const {
     if (col < 0 || col >= colCount()) raiseListIndexError(col);
+    // Emptied and filled: one copy, where assigning a longer text copies in two parts.
     const TvxCsvField& f = fields[size_t(col)];
-    text.assign(rowChars.data() + f.dataStart, rowChars.data() + f.dataStart + f.dataLength);
+    const char16_t* const from = rowChars.data() + f.dataStart;
+    text.clear();
+    text.insert(text.end(), from, from + f.dataLength);
 }
 
 const TUnicodeCharArray& TvxCsvReader::fieldName(int32_t col) const {
@@ -301,6 +304,9 @@ void TvxCsvReader::runParser() {
     const bool plainSeparator = classOf(separator_) == cSeparator;
     const bool quoteIsQuote = classOf(quote) == cQuote;
     while (!rowDone) {
+        // A plain character where a field may begin starts a run (as its class would).
+        if (state <= 1 || state == 5)
+            if (p != end && classOf(*p) == cPlain) state = 2;
         if (state == 2) {
             appendRun(separator_);
             // A separator right after the run ends the field, and a run right after it is the
@@ -324,6 +330,13 @@ void TvxCsvReader::runParser() {
                 currentChar = quote;
                 append();
                 appendRun(quote);
+            }
+            // A closing quote and a separator end the field.
+            if (quoteIsQuote && plainSeparator && end - p >= 2 && p[0] == quote && p[1] == separator_) {
+                p += 2;
+                endField();
+                state = 1;
+                continue;
             }
         }
         const Tclass k = nextClass();
