@@ -1,6 +1,6 @@
 // Reading a 50 MB CSV file row by row, every field of every row taken as text, beside libcsv
-// parsing the same file. Ours also decodes the text (UTF-8 checked once over the whole file, then
-// UTF-16 units); libcsv hands out byte fields.
+// parsing the same file. Ours also decodes the text into UTF-16 units (the rest of a file is checked
+// for UTF-8 once a block is not plain ASCII) and copies every field out; libcsv hands out byte fields.
 #include <csv.h>
 
 #include <cstdio>

@@ -18,7 +18,9 @@ class TvxTextReader;
 class TvxEncoding;
 
 struct TvxCsvField {
-    TUnicodeCharArray data;  // the field of the current row
+    // The field of the current row: its place in the reader's row characters.
+    int32_t dataStart = 0;
+    int32_t dataLength = 0;
     TUnicodeCharArray name;  // the header text of the column
 };
 
@@ -75,11 +77,13 @@ protected:
     void checkInactive(bool changes) const;
 
 private:
-    enum Tclass : uint8_t { cPlain, cQuote, cSeparator, cCR, cLF, cEnd };
+    enum Tclass : uint8_t { cPlain, cQuote, cSeparator, cCR, cLF, cEnd, cInvalid };
     void reset();
-    Tclass nextClass();
+    void classifyChars();
+    Tclass classOf(char16_t c) const;
+    bool refill();
+    void reserveRow(int32_t more);
     void append();
-    void appendRun(bool quoted);
     void dataEnd();
     void lineEnd();
     void runParser();
@@ -93,10 +97,14 @@ private:
     bool rowDone = false;
     int32_t fieldIndex = -1;
     int32_t rowIndex = -1;
-    std::vector<char16_t> fieldChars;
-    int32_t fieldLength = 0;
+    // The characters of the row being read, field after field; fieldStart is where the field being
+    // read begins. The vector only grows (its size is the capacity, with room to copy in blocks).
+    std::vector<char16_t> rowChars;
+    int32_t rowLength = 0;
+    int32_t fieldStart = 0;
     uint8_t state = 0;
     char16_t currentChar = 0;
+    uint8_t charClass[128] = {};  // the class of each ASCII character under the reader's settings
     bool skipInvalidChars = false;
     bool quoting = true;
     bool skipEmptyLines = false;
@@ -106,10 +114,11 @@ private:
     char16_t quote = 34;
     bool asciiOnly = false;
     int32_t importLimit_ = 0x7FFFFFFE;
+    // The units the text reader lent (or read into readBuffer) that the parser has not yet taken.
     std::vector<char16_t> readBuffer;
     int32_t readBufferSize = 512;
-    int32_t readBufferFill = 0;
-    int32_t readBufferPos = 0;
+    const char16_t* readPos = nullptr;
+    const char16_t* readEnd = nullptr;
     bool sawNul = false;  // the character 0 ends the data for good
 };
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxUnicode.h"
 
@@ -10,33 +14,36 @@ namespace trevix {
 
 namespace {
 
-// Whether none of the eight bytes at p has its high bit set.
-inline bool eightAscii(const uint8_t* p) {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return (w & 0x8080808080808080ull) == 0;
+// The length of the run of ASCII bytes at the start of b (at most n), widened into out unless
+// out is null. Most CSV files are ASCII all through.
+int64_t asciiRun(const uint8_t* b, int64_t n, char16_t* out) {
+    int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        if (_mm_movemask_epi8(v) != 0) break;
+        if (out) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+        }
+    }
+#endif
+    for (; i < n && b[i] < 0x80; ++i)
+        if (out) out[i] = b[i];
+    return i;
 }
 
-// UTF-8 to UTF-16 units, or only checked when out is null. Runs of ASCII, most of any CSV file,
-// are taken eight bytes at a time. cut: the bytes end inside a character.
+// UTF-8 to UTF-16 units, or only checked when out is null. cut: the bytes end inside a character.
 bool decodeUtf8(const uint8_t* b, int64_t n, char16_t* out, int64_t& written, bool& cut) {
     int64_t i = 0, o = 0;
     cut = false;
     while (i < n) {
-        while (i + 8 <= n && eightAscii(b + i)) {
-            if (out)
-                for (int k = 0; k < 8; ++k) out[o + k] = b[i + k];
-            i += 8;
-            o += 8;
-        }
+        const int64_t plain = asciiRun(b + i, n - i, out ? out + o : nullptr);
+        i += plain;
+        o += plain;
         if (i >= n) break;
         const uint8_t c = b[i];
-        if (c < 0x80) {
-            if (out) out[o] = c;
-            ++o;
-            ++i;
-            continue;
-        }
         int len;
         uint32_t cp, min;
         if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F, min = 0x80;
@@ -109,49 +116,43 @@ std::string TvxEncoding::preamble() const {
     }
 }
 
-bool TvxEncoding::decode(const uint8_t* b, int64_t n, std::u16string& out, bool& cut) const {
+bool TvxEncoding::decode(const uint8_t* b, int64_t n, char16_t* out, size_t& units, bool& cut) const {
     cut = false;
+    units = 0;
     switch (kind) {
         case ansi: {
             // Windows-1252: one unit per byte.
-            const TUnicodeCharArray units = utf8ToUnicodeChars(ansiBufToUtf8(b, n));
-            out.append(units.begin(), units.end());
+            const int64_t plain = asciiRun(b, n, out);
+            units = size_t(plain);
+            if (plain == n) return true;
+            const TUnicodeCharArray rest = utf8ToUnicodeChars(ansiBufToUtf8(b + plain, n - plain));
+            if (out) std::copy(rest.begin(), rest.end(), out + plain);
+            units += rest.size();
             return true;
         }
         case utf16le:
         case utf16be: {
             const int64_t whole = n & ~int64_t(1);
-            for (int64_t i = 0; i < whole; i += 2)
-                out.push_back(kind == utf16le ? char16_t(b[i] | (b[i + 1] << 8)) : char16_t((b[i] << 8) | b[i + 1]));
+            if (out)
+                for (int64_t i = 0; i < whole; i += 2)
+                    out[i / 2] = kind == utf16le ? char16_t(b[i] | (b[i + 1] << 8)) : char16_t((b[i] << 8) | b[i + 1]);
+            units = size_t(whole / 2);
             cut = whole != n;
             return true;
         }
         case utf8: {
-            // The output grows once by the byte count (an upper bound of the units) and is cut
-            // back to what was written.
-            const size_t base = out.size();
-            out.resize(base + size_t(n));
-            char16_t* const first = out.data() + base;
             int64_t written = 0;
-            const bool valid = decodeUtf8(b, n, first, written, cut);
-            out.resize(base + size_t(written));
+            const bool valid = decodeUtf8(b, n, out, written, cut);
+            units = size_t(written);
             return valid;
         }
     }
     return false;
 }
 
-bool TvxEncoding::check(const uint8_t* b, int64_t n, size_t& units, bool& cut) const {
-    if (kind == utf8) {
-        int64_t written = 0;
-        const bool valid = decodeUtf8(b, n, nullptr, written, cut);
-        units = size_t(written);
-        return valid;
-    }
-    std::u16string out;
-    const bool valid = decode(b, n, out, cut);
-    units = out.size();
-    return valid;
+int32_t TvxTextReader::lendChars(const char16_t*& first, std::vector<char16_t>& spare) {
+    first = spare.data();
+    return readChars(spare, 0, int32_t(spare.size()));
 }
 
 // ---- string reader -----------------------------------------------------------------------------
@@ -180,6 +181,15 @@ int32_t TvxStringReader::readChars(std::vector<char16_t>& buffer, int32_t index,
     position += count;
     if (position > length()) position = -1;
     return count;
+}
+
+int32_t TvxStringReader::lendChars(const char16_t*& first, std::vector<char16_t>& spare) {
+    if (atEnd()) return -1;
+    const int32_t n = std::min(int32_t(spare.size()), length() - position + 1);
+    first = text.data() + (position - 1);
+    position += n;
+    if (position > length()) position = -1;
+    return n;
 }
 
 std::u16string TvxStringReader::readLine() {
@@ -239,22 +249,51 @@ void TvxStreamReader::probeEncoding() {
     stream->setPosition(0);
     streamEnded = false;
     preambleFound = false;
+    probePending = false;
     bool failed = false;
-    // The whole text is decoded once, so a file that is not UTF-8 is known before reading.
-    while (!streamEnded && !preambleFound) {
+    // The whole text is decoded once, so a file that is not UTF-8 is known before reading. Only
+    // UTF-8 can turn out wrong; after a first block of plain ASCII the rest is checked when the
+    // reading comes to its first block that is not (the blocks before read the same either way).
+    for (bool first = true; !streamEnded && !preambleFound; first = false) {
         if (!fill(false)) {
             failed = true;
             break;
         }
-        buffer.clear();
-        head = 0;
+        if (encoding != TvxEncoding::UTF8()) break;
+        if (first && plainFill && !streamEnded && !preambleFound) {
+            probePending = true;
+            break;
+        }
     }
-    buffer.clear();
-    head = 0;
+    dropBuffer();
     stream->setPosition(0);
     streamEnded = false;
     detectEncoding = detect;
     skipPreamble = skip;
+    if (failed && encoding == TvxEncoding::UTF8()) encoding = TvxEncoding::ANSI();
+}
+
+const TvxEncoding* TvxStreamReader::currentEncoding() {
+    if (probePending) finishProbe(stream->position());
+    return encoding;
+}
+
+void TvxStreamReader::finishProbe(int64_t at) {
+    probePending = false;
+    const bool detect = detectEncoding, skip = skipPreamble, found = preambleFound, ended = streamEnded;
+    stream->setPosition(at);
+    streamEnded = false;
+    bool failed = false;
+    while (!streamEnded)
+        if (!fill(false)) {
+            failed = true;
+            break;
+        }
+    stream->setPosition(at);
+    streamEnded = ended;
+    detectEncoding = detect;
+    skipPreamble = skip;
+    preambleFound = found;
     if (failed && encoding == TvxEncoding::UTF8()) encoding = TvxEncoding::ANSI();
 }
 
@@ -263,6 +302,8 @@ bool TvxStreamReader::fill(bool keep) {
     // asked, not what the text decodes to.
     const int32_t block = std::max(bufferSize, 65536);
     if (bytes.size() < size_t(block) + 4) bytes.resize(size_t(block) + 4);
+    const int64_t blockAt = keep && probePending ? stream->position() : 0;
+    plainFill = false;
     int64_t n = stream->read(bytes.data(), block);
     if (n < 0) n = 0;
     streamEnded = n < block;
@@ -296,30 +337,59 @@ bool TvxStreamReader::fill(bool keep) {
             if (got > 0) n += got;
         }
     }
-    const size_t base = buffer.size();
+    // Units still to be delivered move to the front, and the store grows to take one unit per byte.
+    if (keep && head > 0) {
+        std::copy(buffer.begin() + std::ptrdiff_t(head), buffer.begin() + std::ptrdiff_t(tail), buffer.begin());
+        tail -= head;
+        head = 0;
+    }
     size_t units = 0;
+    bool valid = true;
     for (;;) {
         bool cut = false;
+        char16_t* out = nullptr;
         if (keep) {
-            buffer.resize(base);
-            if (!encoding->decode(bytes.data() + start, n - start, buffer, cut)) {
-                buffer.resize(base);
-                return false;
-            }
-            units = buffer.size() - base;
-        } else if (!encoding->check(bytes.data() + start, n - start, units, cut)) {
-            return false;
+            const size_t room = tail + size_t(n - start) + 4;
+            if (buffer.size() < room) buffer.resize(std::max(room, buffer.size() + buffer.size() / 2));
+            out = buffer.data() + tail;
         }
-        if (!cut) break;
+        valid = encoding->decode(bytes.data() + start, n - start, out, units, cut);
+        if (!valid || !cut) break;
         // A character still cut at the block's end: one more byte, and decode again.
         if (size_t(n) >= bytes.size()) bytes.resize(bytes.size() + 4);
         if (stream->read(bytes.data() + n, 1) != 1) {
             streamEnded = true;
-            buffer.resize(base);
-            return false;
+            valid = false;
+            break;
         }
         ++n;
     }
+    // A skipped preamble is a UTF-8 one, which the code page would have kept as characters.
+    plainFill = valid && encoding->kind == TvxEncoding::utf8 && start == 0 && units == size_t(n);
+    if (keep && probePending && !plainFill) {
+        // The first block that reads differently in UTF-8 and the code page: the rest of the text
+        // decides the encoding now, and the block is read again in it.
+        finishProbe(blockAt);
+        return fill(keep);
+    }
+    if (!valid && keep) {
+        // Bytes the encoding cannot read (a file marked as UTF-8 that is not, a character cut by
+        // the end of the file) read as U+FFFD, so the block's text is kept and not skipped.
+        char16_t* const out = buffer.data() + tail;
+        const uint8_t* const b = bytes.data() + start;
+        if (encoding->kind == TvxEncoding::utf8) {
+            const TUnicodeCharArray text = utf8BufToUnicodeChars(b, n - start);
+            std::copy(text.begin(), text.end(), out);
+            units = text.size();
+        } else {
+            bool oddByte = false;
+            encoding->decode(b, n - start, out, units, oddByte);
+            if (oddByte) out[units++] = u'\uFFFD';
+        }
+        valid = true;
+    }
+    if (!valid) return false;
+    tail += keep ? units : 0;
     return units > 0;
 }
 
@@ -351,11 +421,20 @@ int32_t TvxStreamReader::readChars(std::vector<char16_t>& out, int32_t index, in
     if (n <= 0) return 0;
     std::copy_n(buffer.begin() + std::ptrdiff_t(head), n, out.begin() + index);
     head += size_t(n);
-    // Delivered units are dropped now and then, so the buffer stays about one block long.
-    if (head > 4096 && head * 2 > buffer.size()) {
-        buffer.erase(0, head);
-        head = 0;
+    return n;
+}
+
+int32_t TvxStreamReader::lendChars(const char16_t*& first, std::vector<char16_t>& spare) {
+    if (closed) return -1;
+    // Lent units stay in place until this call comes again, so a fill only follows an empty store.
+    while (buffered() == 0 && !streamEnded) {
+        dropBuffer();
+        if (!fill()) break;
     }
+    if (buffered() == 0) return -1;
+    const int32_t n = std::min(buffered(), int32_t(spare.size()));
+    first = buffer.data() + head;
+    head += size_t(n);
     return n;
 }
 
@@ -376,9 +455,8 @@ std::u16string TvxStreamReader::readLine() {
 std::u16string TvxStreamReader::readToEnd() {
     while (!streamEnded)
         if (!fill()) break;
-    std::u16string rest = buffer.substr(head);
-    buffer.clear();
-    head = 0;
+    std::u16string rest(buffer.begin() + std::ptrdiff_t(head), buffer.begin() + std::ptrdiff_t(tail));
+    dropBuffer();
     return rest;
 }
 
@@ -387,7 +465,8 @@ void TvxStreamReader::close() {
     stream = nullptr;
     ownsStream = false;
     buffer.clear();
-    head = 0;
+    buffer.shrink_to_fit();
+    dropBuffer();
     closed = true;
 }
 

@@ -33,11 +33,10 @@ public:
     static const TvxEncoding* ANSI();
 
     std::string preamble() const;
-    // Decodes n bytes, appending the units. cut: the bytes end inside a character (more bytes
-    // would complete it). False when the bytes are not valid in this encoding.
-    bool decode(const uint8_t* bytes, int64_t n, std::u16string& out, bool& cut) const;
-    // As decode, counting the units without keeping them.
-    bool check(const uint8_t* bytes, int64_t n, size_t& units, bool& cut) const;
+    // Decodes n bytes into out, which has room for n units (every encoding gives at most one unit
+    // per byte); a null out only counts them. units: the number decoded; cut: the bytes end inside
+    // a character (more bytes would complete it). False when the bytes are not valid here.
+    bool decode(const uint8_t* bytes, int64_t n, char16_t* out, size_t& units, bool& cut) const;
 
     Tkind kind;
 };
@@ -54,6 +53,10 @@ public:
     virtual int32_t readBlock(std::vector<char16_t>& buffer, int32_t index, int32_t count) {
         return readChars(buffer, index, count);
     }
+    // Up to spare.size() units without copying them where the reader keeps them decoded: first
+    // points at them until the next call on the reader. The number, or -1 at the end. Readers
+    // without such a store read them into spare.
+    virtual int32_t lendChars(const char16_t*& first, std::vector<char16_t>& spare);
     // The text up to a line end (LF, CR or CR LF), without it.
     virtual std::u16string readLine() = 0;
     virtual std::u16string readToEnd() = 0;
@@ -67,6 +70,7 @@ public:
     int32_t read() override;
     // Raises when the buffer cannot take count units from index on.
     int32_t readChars(std::vector<char16_t>& buffer, int32_t index, int32_t count) override;
+    int32_t lendChars(const char16_t*& first, std::vector<char16_t>& spare) override;
     std::u16string readLine() override;
     std::u16string readToEnd() override;
 
@@ -93,11 +97,12 @@ public:
     int32_t peek() override;
     int32_t read() override;
     int32_t readChars(std::vector<char16_t>& buffer, int32_t index, int32_t count) override;
+    int32_t lendChars(const char16_t*& first, std::vector<char16_t>& spare) override;
     std::u16string readLine() override;
     std::u16string readToEnd() override;
     bool atStreamEnd();
 
-    const TvxEncoding* currentEncoding() const { return encoding; }
+    const TvxEncoding* currentEncoding();
     bool foundPreamble() const { return preambleFound; }
 
 private:
@@ -106,11 +111,17 @@ private:
     // are not valid in the encoding or decode to nothing.
     bool fill(bool keep = true);
     void probeEncoding();
-    int32_t buffered() const { return static_cast<int32_t>(buffer.size() - head); }
+    // Checks the bytes from position at to the end, as the probe would have, and comes back there.
+    void finishProbe(int64_t at);
+    int32_t buffered() const { return static_cast<int32_t>(tail - head); }
+    void dropBuffer() { head = tail = 0; }
 
-    std::u16string buffer;  // decoded units; those before head were delivered
+    // Decoded units in [head, tail); those before head were delivered. The vector only grows, its
+    // size is the store's capacity.
+    std::vector<char16_t> buffer;
     std::vector<uint8_t> bytes;  // the block read last
     size_t head = 0;
+    size_t tail = 0;
     int32_t bufferSize = 1024;
     bool detectEncoding = true;
     bool preambleFound = false;
@@ -119,6 +130,10 @@ private:
     bool ownsStream = false;
     bool skipPreamble = false;
     bool closed = false;
+    // The probe found a first block of plain ASCII, which reads the same in UTF-8 and the code
+    // page, and left the rest of the text until a block that is not plain ASCII comes.
+    bool probePending = false;
+    bool plainFill = false;  // the last fill decoded UTF-8 bytes of plain ASCII only, no preamble
     TStream* stream = nullptr;
 };
 
