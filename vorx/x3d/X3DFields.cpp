@@ -118,6 +118,11 @@ struct TX3DFieldOrEvent::TRare {
     std::vector<std::string> alternativeNames;
     // Of an exposed field, made when first asked for: the output, then the input event.
     std::unique_ptr<TX3DEvent> exposedEvents[2];
+    // Of an event: the handlers after the first, the removals waiting for a send to end, and the
+    // value field kept for sends.
+    std::unique_ptr<TX3DEventReceiveList> handlers;
+    std::unique_ptr<TX3DEventReceiveList> deferredRemovals;
+    std::unique_ptr<TX3DField> tempValue;
 };
 
 TX3DFieldOrEvent::TX3DFieldOrEvent(TX3DNode* parentNode, std::string_view name)
@@ -512,6 +517,8 @@ TX3DEvent::TX3DEvent(TX3DNode* parentNode, std::string name, TX3DFieldClass fiel
 
 TX3DEvent::~TX3DEvent() = default;
 
+int32_t TX3DEvent::moreHandlers() const { return rare_ && rare_->handlers ? rare_->handlers->count() : 0; }
+
 void TX3DEvent::assign(const TX3DFileItem& source) {
     const auto* e = dynamic_cast<const TX3DEvent*>(&source);
     if (!e) return;
@@ -525,14 +532,16 @@ void TX3DEvent::addNotification(const TX3DEventReceive& handler) {
         inlineHandler_ = handler;
         return;
     }
-    if (!handlers_) handlers_ = std::make_unique<TX3DEventReceiveList>();
-    handlers_->add(handler);
+    std::unique_ptr<TX3DEventReceiveList>& handlers = rare().handlers;
+    if (!handlers) handlers = std::make_unique<TX3DEventReceiveList>();
+    handlers->add(handler);
 }
 
 void TX3DEvent::removeNotification(const TX3DEventReceive& handler) {
     if (sendDepth_ > 0) {
-        if (!deferredRemovals_) deferredRemovals_ = std::make_unique<TX3DEventReceiveList>();
-        deferredRemovals_->add(handler);
+        std::unique_ptr<TX3DEventReceiveList>& deferred = rare().deferredRemovals;
+        if (!deferred) deferred = std::make_unique<TX3DEventReceiveList>();
+        deferred->add(handler);
         return;
     }
     removeNow(handler);
@@ -543,9 +552,9 @@ void TX3DEvent::removeNow(const TX3DEventReceive& handler) {
         inlineHandler_ = {};
         return;
     }
-    if (handlers_) {
-        const int32_t i = handlers_->indexOf(handler);
-        if (i >= 0) handlers_->deleteItem(i);
+    if (moreHandlers() > 0) {
+        const int32_t i = rare_->handlers->indexOf(handler);
+        if (i >= 0) rare_->handlers->deleteItem(i);
     }
 }
 
@@ -555,17 +564,18 @@ void TX3DEvent::send(TX3DField* value, const TX3DTime& time) {
         TX3DEvent& event;
         explicit Depth(TX3DEvent& e) : event(e) { ++event.sendDepth_; }
         ~Depth() {
-            if (--event.sendDepth_ > 0 || !event.deferredRemovals_ || event.deferredRemovals_->count() == 0) return;
-            for (int32_t i = 0; i < event.deferredRemovals_->count(); ++i)
-                event.removeNow(event.deferredRemovals_->item(i));
-            event.deferredRemovals_->clear();
+            if (--event.sendDepth_ > 0 || !event.rare_) return;
+            TX3DEventReceiveList* deferred = event.rare_->deferredRemovals.get();
+            if (!deferred || deferred->count() == 0) return;
+            for (int32_t i = 0; i < deferred->count(); ++i) event.removeNow(deferred->item(i));
+            deferred->clear();
         }
     } depth(*this);
     if (inlineHandler_) {
         const TX3DEventReceive handler = inlineHandler_;
         handler(this, value, time);
     }
-    if (handlers_) handlers_->executeAll(this, value, time);
+    if (moreHandlers() > 0) rare_->handlers->executeAll(this, value, time);
 }
 
 void TX3DEvent::sendFromScene(TX3DField* value) {
@@ -574,16 +584,17 @@ void TX3DEvent::sendFromScene(TX3DField* value) {
 
 TX3DField* TX3DEvent::createTemp() {
     if (!fieldClass_->createUndefined) throw EInternalError("TX3DEvent.CreateTemp: abstract field class");
-    if (!tempValue_) tempValue_.reset(fieldClass_->createUndefined(parentNode_, false, name()));
+    std::unique_ptr<TX3DField>& temp = rare().tempValue;
+    if (!temp) temp.reset(fieldClass_->createUndefined(parentNode_, false, name()));
     if (!tempValueInUse_) {
         tempValueInUse_ = true;
-        return tempValue_.get();
+        return temp.get();
     }
     return fieldClass_->createUndefined(parentNode_, false, name());
 }
 
 void TX3DEvent::freeTemp(TX3DField* field) {
-    if (field == tempValue_.get())
+    if (rare_ && field == rare_->tempValue.get())
         tempValueInUse_ = false;
     else
         delete field;

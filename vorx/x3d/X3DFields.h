@@ -548,22 +548,21 @@ public:
     void send(TX3DField* value, const TX3DTime& time);
     // With the scene's next time; nothing without a parent node in a scene.
     void sendFromScene(TX3DField* value);
-    bool sendNeeded() const { return bool(inlineHandler_) || (handlers_ && handlers_->count() > 0); }
+    bool sendNeeded() const { return bool(inlineHandler_) || moreHandlers() > 0; }
     // A value field of the field class: a cached one, or a fresh one while that is in use.
     TX3DField* createTemp();
     void freeTemp(TX3DField* field);
 
 private:
     void removeNow(const TX3DEventReceive& handler);
+    // The handlers beyond the inline one (kept with the rare parts).
+    int32_t moreHandlers() const;
 
     TX3DFieldClass fieldClass_;
-    bool inEvent_;
     TX3DEventReceive inlineHandler_;
-    std::unique_ptr<TX3DEventReceiveList> handlers_;
-    std::unique_ptr<TX3DField> tempValue_;
-    bool tempValueInUse_ = false;
     int32_t sendDepth_ = 0;
-    std::unique_ptr<TX3DEventReceiveList> deferredRemovals_;
+    bool inEvent_;
+    bool tempValueInUse_ = false;
 };
 
 // An event carrying values of field class F, with the typed senders.

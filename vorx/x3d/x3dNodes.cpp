@@ -125,8 +125,8 @@ void collectGarbageCycles() {
                 g->rare_->vrml1Children.deleteItem(i);
                 child->rare_->vrml1Parents.remove(g);
             }
-            for (TSFNode* sf : g->sfNodeFields_) sf->detachNodes(dropped);
-            for (TMFNode* mf : g->mfNodeFields_) mf->detachNodes(dropped);
+            for (int32_t i = 0; i < g->sfNodeFieldsCount(); ++i) g->sfNodeField(i)->detachNodes(dropped);
+            for (int32_t i = 0; i < g->mfNodeFieldsCount(); ++i) g->mfNodeField(i)->detachNodes(dropped);
             if (g->prototypeInstance) {
                 ownedByGarbage.insert(g->prototypeInstanceSourceNode);
                 ownedByGarbage.insert(g->prototypeInstanceHelpers);
@@ -268,19 +268,41 @@ const TX3DNodeList& TX3DNode::vrml1Children() const {
 
 TX3DField* TX3DNode::parentField(int32_t index) const {
     if (index < 0 || index >= parentFieldsCount()) throw EListError(format("List index (%d) out of bounds", {index}));
-    return parentFields_[size_t(index)];
+    return index == 0 ? firstParentField_ : rare_->moreParentFields[size_t(index - 1)];
 }
 
-void TX3DNode::removeParentFieldQuietly(TX3DField* field) {
-    auto it = std::find(parentFields_.begin(), parentFields_.end(), field);
-    if (it != parentFields_.end()) parentFields_.erase(it);
+void TX3DNode::addParentField(TX3DField* field) {
+    if (!firstParentField_)
+        firstParentField_ = field;
+    else
+        rare().moreParentFields.push_back(field);
 }
+
+bool TX3DNode::dropParentField(TX3DField* field) {
+    if (!firstParentField_) return false;
+    std::vector<TX3DField*>* more = rare_ ? &rare_->moreParentFields : nullptr;
+    if (firstParentField_ == field) {
+        if (more && !more->empty()) {
+            firstParentField_ = more->front();
+            more->erase(more->begin());
+        } else {
+            firstParentField_ = nullptr;
+        }
+        return true;
+    }
+    if (!more) return false;
+    auto it = std::find(more->begin(), more->end(), field);
+    if (it == more->end()) return false;
+    more->erase(it);
+    return true;
+}
+
+void TX3DNode::removeParentFieldQuietly(TX3DField* field) { dropParentField(field); }
 
 void TX3DNode::shrinkLists() {
     fields_.shrinkToFit();
     events_.shrinkToFit();
-    sfNodeFields_.shrink_to_fit();
-    mfNodeFields_.shrink_to_fit();
+    nodeFields_.shrink_to_fit();
 }
 
 TX3DNode::~TX3DNode() {
@@ -310,8 +332,8 @@ TX3DNode::~TX3DNode() {
         rare_->imports.reset();
         rare_->exports.reset();
     }
-    sfNodeFields_.clear();
-    mfNodeFields_.clear();
+    nodeFields_.clear();
+    sfNodeFieldsCount_ = 0;
     for (int32_t i = 0; i < events_.count(); ++i)
         if (!events_.items(i)->parentInterfaceDeclaration()) delete events_.items(i);
     events_.clear();
@@ -332,7 +354,7 @@ TX3DNode::~TX3DNode() {
 }
 
 void TX3DNode::freeIfUnused() {
-    if (destroying_ || vrml1ParentsCount() > 0 || !parentFields_.empty()) return;
+    if (destroying_ || vrml1ParentsCount() > 0 || firstParentField_) return;
     if (destructionDepth > 0) {
         // Inside a destruction: the outermost one deletes it (see the pending deletes).
         destroying_ = true;
@@ -363,9 +385,9 @@ std::string TX3DNode::pathFromBaseUrl(std::string_view relativeUrl) const {
 void TX3DNode::addField(TX3DField* field) {
     fields_.add(field);
     if (TSFNode* sf = field->asSFNode())
-        sfNodeFields_.push_back(sf);
+        nodeFields_.insert(nodeFields_.begin() + sfNodeFieldsCount_++, sf);
     else if (TMFNode* mf = field->asMFNode())
-        mfNodeFields_.push_back(mf);
+        nodeFields_.push_back(mf);
 }
 
 void TX3DNode::addEvent(TX3DEvent* event) { events_.add(event); }
@@ -455,10 +477,8 @@ void TX3DNode::vrml1ChildrenRemoveAll() {
 }
 
 void TX3DNode::removeParentField(TX3DField* field) {
-    auto it = std::find(parentFields_.begin(), parentFields_.end(), field);
-    if (it == parentFields_.end()) throw ECheckFailed("ParentField missing");
-    parentFields_.erase(it);
-    if (vrml1ParentsCount() || !parentFields_.empty())
+    if (!dropParentField(field)) throw ECheckFailed("ParentField missing");
+    if (vrml1ParentsCount() || firstParentField_)
         released();
     else
         freeIfUnused();
@@ -485,12 +505,14 @@ void* TX3DNode::directEnumerateActive(const TEnumerateChildrenFunction& handler)
 void* TX3DNode::directEnumerateAll(const TEnumerateChildrenFunction& handler) {
     for (int32_t i = 0; i < vrml1ChildrenCount(); ++i)
         if (void* r = handler(this, rare_->vrml1Children.items(i))) return r;
-    for (TSFNode* sf : sfNodeFields_)
-        if (sf->value() && !sf->weakLink())
+    for (int32_t i = 0; i < sfNodeFieldsCount_; ++i)
+        if (TSFNode* sf = sfNodeField(i); sf->value() && !sf->weakLink())
             if (void* r = handler(this, sf->value())) return r;
-    for (TMFNode* mf : mfNodeFields_)
+    for (int32_t f = 0; f < mfNodeFieldsCount(); ++f) {
+        const TMFNode* mf = mfNodeField(f);
         for (int32_t i = 0; i < mf->count(); ++i)
             if (void* r = handler(this, mf->item(i))) return r;
+    }
     if (prototypeInstance) {
         if (prototypeInstanceSourceNode)
             if (void* r = handler(this, prototypeInstanceSourceNode)) return r;

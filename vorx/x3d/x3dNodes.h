@@ -289,6 +289,8 @@ struct TX3DNodeRare {
     std::unique_ptr<TX3DFileItemList> exports;
     std::unique_ptr<TNodeDestructionNotificationList> destructionNotifications;
     std::unique_ptr<TX3DInterfaceDeclarationList> interfaceDeclarations;
+    // The parent fields after the first.
+    std::vector<TX3DField*> moreParentFields;
 };
 
 class TX3DNode : public TX3DFileItem, public IX3DNode {
@@ -342,10 +344,12 @@ public:
     TX3DFieldOrEvent* fieldOrEvent(std::string_view name) const;
     // The exposed event the name denotes, else the node's own event.
     TX3DEvent* anyEvent(std::string_view name) const;
-    int32_t sfNodeFieldsCount() const { return int32_t(sfNodeFields_.size()); }
-    TSFNode* sfNodeField(int32_t i) const { return sfNodeFields_[size_t(i)]; }
-    int32_t mfNodeFieldsCount() const { return int32_t(mfNodeFields_.size()); }
-    TMFNode* mfNodeField(int32_t i) const { return mfNodeFields_[size_t(i)]; }
+    int32_t sfNodeFieldsCount() const { return sfNodeFieldsCount_; }
+    TSFNode* sfNodeField(int32_t i) const { return static_cast<TSFNode*>(nodeFields_[size_t(i)]); }
+    int32_t mfNodeFieldsCount() const { return int32_t(nodeFields_.size()) - sfNodeFieldsCount_; }
+    TMFNode* mfNodeField(int32_t i) const {
+        return static_cast<TMFNode*>(nodeFields_[size_t(sfNodeFieldsCount_ + i)]);
+    }
 
     // ---- fields and events that the node declares itself (scripts, shaders)
     // The access types such declarations may have; empty for ordinary nodes.
@@ -389,10 +393,12 @@ public:
     void vrml1ChildrenRemoveAll();
 
     // ---- references and lifetime
-    int32_t parentFieldsCount() const { return int32_t(parentFields_.size()); }
+    int32_t parentFieldsCount() const {
+        return firstParentField_ ? 1 + (rare_ ? int32_t(rare_->moreParentFields.size()) : 0) : 0;
+    }
     // EListError outside the list.
     TX3DField* parentField(int32_t index) const;
-    void addParentField(TX3DField* field) { parentFields_.push_back(field); }
+    void addParentField(TX3DField* field);
     // Removes one occurrence (ECheckFailed "ParentField missing" when there is none), then frees
     // the node when unused.
     void removeParentField(TX3DField* field);
@@ -487,6 +493,8 @@ private:
     friend void collectGarbageCycles();
     // Removes one entry of field from parentFields without freeing the node.
     void removeParentFieldQuietly(TX3DField* field);
+    // Removes one entry of field from parentFields; false when there is none.
+    bool dropParentField(TX3DField* field);
 
     using TRareList = std::unique_ptr<TX3DFileItemList> TX3DNodeRare::*;
     static void addItem(std::unique_ptr<TX3DFileItemList>& list, TX3DFileItem* item);
@@ -499,12 +507,15 @@ private:
     // Notes a reference let go of during a destruction while the node stays referenced.
     void released();
 
-    std::vector<TX3DField*> parentFields_;
+    // Nearly every node has one parent field; the others are kept with the rare parts.
+    TX3DField* firstParentField_ = nullptr;
     TX3DFieldList fields_;
-    std::vector<TSFNode*> sfNodeFields_;
-    std::vector<TMFNode*> mfNodeFields_;
+    // The SFNode fields (the first sfNodeFieldsCount_), then the MFNode fields, in the order of
+    // adding; the stored pointers are those of the SFNode and MFNode objects.
+    std::vector<void*> nodeFields_;
     TX3DEventList events_;
     std::unique_ptr<TX3DNodeRare> rare_;
+    int32_t sfNodeFieldsCount_ = 0;
     TX3DAccessTypes hasInterfaceDeclarations_;
     bool destroying_ = false;
 };
