@@ -19,6 +19,7 @@
 #include "bench/benchPairs.h"
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorStreams.h"
+#include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/x3d/x3dNodesManager.h"
 #include "vorx/x3d/x3dReadClassic.h"
 #include "vorx/x3d/x3dReadXml.h"
@@ -92,7 +93,9 @@ void writeXml(benchmark::State& state) {
     xmlFreeDoc(doc);
 }
 
-// Meshes of 12 points and 10 faces under a Transform: four nodes in about 680 bytes.
+// Meshes of 12 points and 10 faces under a Transform: four nodes in about 680 bytes. The face sets
+// and coordinates are built only with the geometry nodes installed (main does that); without them
+// they would be skipped as unknown nodes and their numbers never read.
 std::string makeMeshScene(size_t bytes, int& nodes) {
     std::string text =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile=\"Interchange\" version=\"3.3\">\n<Scene>\n";
@@ -210,6 +213,7 @@ BENCHMARK(writeXml)->Name("X3D_XML_50MB/write_vs_xmlDocDumpMemory")->Iterations(
 // that file once and stops, so that /usr/bin/time -v shows the read's own memory peak and a
 // profiler sees the read alone.
 int main(int argc, char** argv) {
+    installGeometryNodes();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const std::string write = "--write-mesh-scene=", read = "--read-mesh-scene=";

@@ -218,6 +218,8 @@ public:
         items_.push_back(object);
         return count() - 1;
     }
+    // Gives back the room reserved beyond the entries.
+    void shrinkToFit() { items_.shrink_to_fit(); }
     void insert(int32_t index, T* object) {
         if (index < 0 || index > count()) throw EListError(format("List index (%d) out of bounds", {index}));
         items_.insert(items_.begin() + index, object);

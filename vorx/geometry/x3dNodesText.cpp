@@ -405,7 +405,7 @@ TFontStyleNode_1* stateFontStyle1(const TTraverseState& state) {
 // The font of a VRML 1.0 FontStyle: the one its X3D counterpart answers for the same family and
 // style; the module's texture font when there is no such node.
 TTextureFontData& fontOfStyle1(const TFontStyleNode_1* style, const std::string& baseUrl) {
-    TFontStyleNode x3dStyle("", style ? style->baseUrl : baseUrl);
+    TFontStyleNode x3dStyle("", style ? style->baseUrl.str() : baseUrl);
     if (style) {
         x3dStyle.setFamily(style->family());
         x3dStyle.setBold(style->bold());

@@ -111,35 +111,67 @@ const std::string* internX3DName(std::string_view name) {
     return &*it;
 }
 
+struct TX3DFieldOrEvent::TRare {
+    std::unique_ptr<TqorStringList> isClauseNames;
+    TX3DFileItem* parentInterfaceDeclaration = nullptr;
+    // Indexed by major version; empty where a version has none.
+    std::vector<std::string> alternativeNames;
+    // Of an exposed field, made when first asked for: the output, then the input event.
+    std::unique_ptr<TX3DEvent> exposedEvents[2];
+    // Of an event: the handlers after the first, the removals waiting for a send to end, and the
+    // value field kept for sends.
+    std::unique_ptr<TX3DEventReceiveList> handlers;
+    std::unique_ptr<TX3DEventReceiveList> deferredRemovals;
+    std::unique_ptr<TX3DField> tempValue;
+};
+
+TX3DFieldOrEvent::TX3DFieldOrEvent(TX3DNode* parentNode, std::string_view name)
+    : parentNode_(parentNode), name_(internX3DName(name)) {}
+
+TX3DFieldOrEvent::~TX3DFieldOrEvent() = default;
+
+TX3DFieldOrEvent::TRare& TX3DFieldOrEvent::rare() {
+    if (!rare_) rare_ = std::make_unique<TRare>();
+    return *rare_;
+}
+
+TX3DFileItem* TX3DFieldOrEvent::parentInterfaceDeclaration() const {
+    return rare_ ? rare_->parentInterfaceDeclaration : nullptr;
+}
+
+void TX3DFieldOrEvent::setParentInterfaceDeclaration(TX3DFileItem* declaration) {
+    if (declaration || rare_) rare().parentInterfaceDeclaration = declaration;
+}
+
 const std::vector<std::string>& TX3DFieldOrEvent::alternativeNames() const {
     static const std::vector<std::string> none;
-    return alternativeNames_ ? *alternativeNames_ : none;
+    return rare_ ? rare_->alternativeNames : none;
 }
 
 bool TX3DFieldOrEvent::isName(std::string_view name) const {
     if (name.empty()) return false;
     if (name == *name_) return true;
-    return alternativeNames_ &&
-        std::find(alternativeNames_->begin(), alternativeNames_->end(), name) != alternativeNames_->end();
+    const std::vector<std::string>& alternatives = alternativeNames();
+    return std::find(alternatives.begin(), alternatives.end(), name) != alternatives.end();
 }
 
 const std::string& TX3DFieldOrEvent::nameForVersion(int32_t majorVersion) const {
-    if (alternativeNames_ && majorVersion >= 0 && size_t(majorVersion) < alternativeNames_->size() &&
-        !(*alternativeNames_)[size_t(majorVersion)].empty())
-        return (*alternativeNames_)[size_t(majorVersion)];
+    const std::vector<std::string>& alternatives = alternativeNames();
+    if (majorVersion >= 0 && size_t(majorVersion) < alternatives.size() && !alternatives[size_t(majorVersion)].empty())
+        return alternatives[size_t(majorVersion)];
     return *name_;
 }
 
 void TX3DFieldOrEvent::addAlternativeName(const std::string& name, int32_t majorVersion) {
     if (majorVersion < 0) return;
-    if (!alternativeNames_) alternativeNames_ = std::make_unique<std::vector<std::string>>();
-    if (alternativeNames_->size() <= size_t(majorVersion)) alternativeNames_->resize(size_t(majorVersion) + 1);
-    (*alternativeNames_)[size_t(majorVersion)] = name;
+    std::vector<std::string>& alternatives = rare().alternativeNames;
+    if (alternatives.size() <= size_t(majorVersion)) alternatives.resize(size_t(majorVersion) + 1);
+    alternatives[size_t(majorVersion)] = name;
 }
 
 void TX3DFieldOrEvent::clearAlternativeName(int32_t majorVersion) {
-    if (alternativeNames_ && majorVersion >= 0 && size_t(majorVersion) < alternativeNames_->size())
-        (*alternativeNames_)[size_t(majorVersion)].clear();
+    if (rare_ && majorVersion >= 0 && size_t(majorVersion) < rare_->alternativeNames.size())
+        rare_->alternativeNames[size_t(majorVersion)].clear();
 }
 
 std::string TX3DFieldOrEvent::nameForErrors() const {
@@ -147,23 +179,29 @@ std::string TX3DFieldOrEvent::nameForErrors() const {
     return s + (name_->empty() ? "<nameless field>" : *name_);
 }
 
+int32_t TX3DFieldOrEvent::isClauseCount() const {
+    return rare_ && rare_->isClauseNames ? rare_->isClauseNames->count() : 0;
+}
+
 const std::string& TX3DFieldOrEvent::isClauseName(int32_t index) const {
-    if (!isClauseNames_) throw EX3DError(format("IS-clause index %d invalid", {index}));
-    return isClauseNames_->strings(index);
+    if (!rare_ || !rare_->isClauseNames) throw EX3DError(format("IS-clause index %d invalid", {index}));
+    return rare_->isClauseNames->strings(index);
 }
 
 void TX3DFieldOrEvent::addIsClauseName(const std::string& name) {
-    if (!isClauseNames_) isClauseNames_ = std::make_unique<TqorStringList>();
-    isClauseNames_->add(name);
+    std::unique_ptr<TqorStringList>& names = rare().isClauseNames;
+    if (!names) names = std::make_unique<TqorStringList>();
+    names->add(name);
 }
 
 void TX3DFieldOrEvent::setIsClauseNames(const TqorStringList* names) {
     if (!names || names->count() == 0) {
-        isClauseNames_.reset();
+        if (rare_) rare_->isClauseNames.reset();
         return;
     }
-    if (!isClauseNames_) isClauseNames_ = std::make_unique<TqorStringList>();
-    isClauseNames_->assign(*names);
+    std::unique_ptr<TqorStringList>& own = rare().isClauseNames;
+    if (!own) own = std::make_unique<TqorStringList>();
+    own->assign(*names);
 }
 
 void TX3DFieldOrEvent::parseIsClause(TX3DLexer& lexer) {
@@ -177,18 +215,18 @@ void TX3DFieldOrEvent::saveToStreamIsClauses(TX3DWriter& writer) {
     const std::string& written = nameForVersion(writer);
     for (int32_t i = 0; i < isClauseCount(); ++i) {
         if (!written.empty()) writer.writeIndent(written + " ");
-        writer.writeln("IS " + isClauseNames_->strings(i));
+        writer.writeln("IS " + isClauseName(i));
     }
 }
 
 void TX3DFieldOrEvent::assignFieldOrEvent(const TX3DFieldOrEvent& source) {
     name_ = source.name_;
-    setIsClauseNames(source.isClauseNames_.get());
+    setIsClauseNames(source.rare_ ? source.rare_->isClauseNames.get() : nullptr);
     positionInParent = source.positionInParent;
-    if (source.alternativeNames_)
-        alternativeNames_ = std::make_unique<std::vector<std::string>>(*source.alternativeNames_);
-    else
-        alternativeNames_.reset();
+    if (!source.alternativeNames().empty())
+        rare().alternativeNames = source.alternativeNames();
+    else if (rare_)
+        rare_->alternativeNames.clear();
 }
 
 // ---- fields --------------------------------------------------------------------------------------
@@ -199,16 +237,14 @@ TX3DField::TX3DField(TX3DNode* parentNode, bool exposed, std::string name)
 TX3DField::~TX3DField() { dropExposedEvents(); }
 
 void TX3DField::dropExposedEvents() {
-    if (!exposedEvents_) return;
-    exposedEvents_->items[0].reset();
-    exposedEvents_->items[1].reset();
-    exposedEvents_.reset();
+    if (!rare_) return;
+    rare_->exposedEvents[0].reset();
+    rare_->exposedEvents[1].reset();
 }
 
 void TX3DField::createExposedEvents() const {
     auto* self = const_cast<TX3DField*>(this);
-    auto events = std::make_unique<TExposedEvents>();
-    std::unique_ptr<TX3DEvent>* e = events->items;
+    std::unique_ptr<TX3DEvent> e[2];
     e[0].reset(createEvent(parentNode_, *name_ + "_changed", false));
     e[1].reset(createEvent(parentNode_, "set_" + *name_, true));
     e[0]->parentExposedField = e[1]->parentExposedField = self;
@@ -219,20 +255,26 @@ void TX3DField::createExposedEvents() const {
         e[1]->addAlternativeName("set_" + alternatives[v], int32_t(v));
     }
     if (exposedEventsLinked_) e[1]->addNotification(eventReceive<&TX3DField::exposedEventReceive>(self));
-    exposedEvents_ = std::move(events);
+    TRare& r = self->rare();
+    r.exposedEvents[0] = std::move(e[0]);
+    r.exposedEvents[1] = std::move(e[1]);
+}
+
+TX3DEvent* TX3DField::existingExposedEvent(bool inEvent) const {
+    return rare_ ? rare_->exposedEvents[inEvent ? 1 : 0].get() : nullptr;
 }
 
 TX3DEvent* TX3DField::exposedEvent(bool inEvent) const {
     if (!exposed_) return nullptr;
-    if (!exposedEvents_) createExposedEvents();
-    return exposedEvents_->items[inEvent ? 1 : 0].get();
+    if (!existingExposedEvent(false)) createExposedEvents();
+    return rare_->exposedEvents[inEvent ? 1 : 0].get();
 }
 
 void TX3DField::setExposed(bool value) {
     if (value == exposed_) return;
-    if (!value && exposedEvents_) {
+    if (!value && existingExposedEvent(true)) {
         if (exposedEventsLinked_)
-            exposedEvents_->items[1]->removeNotification(eventReceive<&TX3DField::exposedEventReceive>(this));
+            rare_->exposedEvents[1]->removeNotification(eventReceive<&TX3DField::exposedEventReceive>(this));
         dropExposedEvents();
     }
     exposed_ = value;
@@ -241,19 +283,20 @@ void TX3DField::setExposed(bool value) {
 void TX3DField::setExposedEventsLinked(bool value) {
     if (value == exposedEventsLinked_) return;
     exposedEventsLinked_ = value;
-    if (!exposedEvents_) return;  // events made later follow the flag
+    TX3DEvent* in = existingExposedEvent(true);
+    if (!in) return;  // events made later follow the flag
     const TX3DEventReceive handler = eventReceive<&TX3DField::exposedEventReceive>(this);
     if (value)
-        exposedEvents_->items[1]->addNotification(handler);
+        in->addNotification(handler);
     else
-        exposedEvents_->items[1]->removeNotification(handler);
+        in->removeNotification(handler);
 }
 
 void TX3DField::addAlternativeName(const std::string& name, int32_t majorVersion) {
     TX3DFieldOrEvent::addAlternativeName(name, majorVersion);
-    if (exposedEvents_) {
-        exposedEvents_->items[0]->addAlternativeName(name + "_changed", majorVersion);
-        exposedEvents_->items[1]->addAlternativeName("set_" + name, majorVersion);
+    if (existingExposedEvent(false)) {
+        rare_->exposedEvents[0]->addAlternativeName(name + "_changed", majorVersion);
+        rare_->exposedEvents[1]->addAlternativeName("set_" + name, majorVersion);
     }
 }
 
@@ -286,13 +329,13 @@ void TX3DField::changed() {
 }
 
 TSaveToXmlKind TX3DField::saveToXmlKind() const {
-    if (valueFromIsClause || equalsDefaultValue()) return sxNone;
+    if (valueFromIsClause_ || equalsDefaultValue()) return sxNone;
     return saveToXmlValueKind();
 }
 
 void TX3DField::saveToStreamWithOptions(TX3DWriter& writer, bool forceSave, bool valueOnly) {
     const std::string& written = nameForVersion(writer);
-    if (valueFromIsClause || (!forceSave && equalsDefaultValue())) return;
+    if (valueFromIsClause_ || (!forceSave && equalsDefaultValue())) return;
     switch (writer.encoding) {
         case xeClassic:
             if (!written.empty()) writer.writeIndent(written + " ");
@@ -303,7 +346,7 @@ void TX3DField::saveToStreamWithOptions(TX3DWriter& writer, bool forceSave, bool
             if (written.empty() && !valueOnly) return;
             TSaveToXmlKind kind = saveToXmlKind();
             // A forced value equal to its default is written in the form of its class.
-            if (forceSave && kind == sxNone && !valueFromIsClause) kind = saveToXmlValueKind();
+            if (forceSave && kind == sxNone && !valueFromIsClause_) kind = saveToXmlValueKind();
             const bool attribute = kind == sxAttribute || kind == sxAttributeCustomQuotes;
             if (attribute && !valueOnly) {
                 writer.writeln();
@@ -343,7 +386,7 @@ void TX3DField::parseXMLElement(const TDOMElement* element, TX3DReader&) {
 
 bool TX3DField::equals(const TX3DField* other) const { return other && name() == other->name(); }
 
-void TX3DField::assignValue(const TX3DField*) { valueFromIsClause = false; }
+void TX3DField::assignValue(const TX3DField*) { valueFromIsClause_ = false; }
 
 void TX3DField::assignLerp(double, const TX3DField*, const TX3DField*) {}
 
@@ -356,21 +399,22 @@ void TX3DField::assignCommon(const TX3DField& source) {
     const bool nameChanged = name_ != source.name_;  // shared texts: equal names, equal pointers
     const bool sameExposure = exposed_ == source.exposed_;
     assignFieldOrEvent(source);
-    valueFromIsClause = source.valueFromIsClause;
+    valueFromIsClause_ = source.valueFromIsClause_;
     setExposed(source.exposed_);
-    if (!exposedEvents_) return;  // events made later take the names as they are then
+    if (!existingExposedEvent(false)) return;  // events made later take the names as they are then
+    std::unique_ptr<TX3DEvent>* events = rare_->exposedEvents;
     if (nameChanged && sameExposure) {
-        exposedEvents_->items[0]->setName(name() + "_changed");
-        exposedEvents_->items[1]->setName("set_" + name());
+        events[0]->setName(name() + "_changed");
+        events[1]->setName("set_" + name());
     }
     const std::vector<std::string>& alternatives = alternativeNames();
     for (size_t v = 0; v < alternatives.size(); ++v) {
         if (alternatives[v].empty()) {
-            exposedEvents_->items[0]->clearAlternativeName(int32_t(v));
-            exposedEvents_->items[1]->clearAlternativeName(int32_t(v));
+            events[0]->clearAlternativeName(int32_t(v));
+            events[1]->clearAlternativeName(int32_t(v));
         } else {
-            exposedEvents_->items[0]->addAlternativeName(alternatives[v] + "_changed", int32_t(v));
-            exposedEvents_->items[1]->addAlternativeName("set_" + alternatives[v], int32_t(v));
+            events[0]->addAlternativeName(alternatives[v] + "_changed", int32_t(v));
+            events[1]->addAlternativeName("set_" + alternatives[v], int32_t(v));
         }
     }
 }
@@ -382,7 +426,7 @@ void TX3DMultField::checkCountEqual(const TX3DMultField* other) const {
         throw EX3DMultFieldDifferentCount(format("%s,%d <> %s,%d", {name(), count(), other->name(), other->count()}));
 }
 
-TX3DField* TX3DSimpleMultField::createItemBeforeParse() { return itemClass_->createUndefined(parentNode_, false, ""); }
+TX3DField* TX3DSimpleMultField::createItemBeforeParse() { return itemClass()->createUndefined(parentNode_, false, ""); }
 
 void TX3DSimpleMultField::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     std::unique_ptr<TX3DField> item(createItemBeforeParse());
@@ -449,7 +493,7 @@ void TX3DSimpleMultField::saveToStreamValue(TX3DWriter& writer) {
 
 bool TX3DSimpleMultField::equals(const TX3DField* other) const {
     const auto* o = dynamic_cast<const TX3DSimpleMultField*>(other);
-    return TX3DField::equals(other) && o && o->count() == count() && o->itemClass_ == itemClass_;
+    return TX3DField::equals(other) && o && o->count() == count() && o->itemClass() == itemClass();
 }
 
 void TX3DSimpleMultField::warnInvalidIndex(int32_t index, int32_t count) {
@@ -473,6 +517,8 @@ TX3DEvent::TX3DEvent(TX3DNode* parentNode, std::string name, TX3DFieldClass fiel
 
 TX3DEvent::~TX3DEvent() = default;
 
+int32_t TX3DEvent::moreHandlers() const { return rare_ && rare_->handlers ? rare_->handlers->count() : 0; }
+
 void TX3DEvent::assign(const TX3DFileItem& source) {
     const auto* e = dynamic_cast<const TX3DEvent*>(&source);
     if (!e) return;
@@ -486,14 +532,16 @@ void TX3DEvent::addNotification(const TX3DEventReceive& handler) {
         inlineHandler_ = handler;
         return;
     }
-    if (!handlers_) handlers_ = std::make_unique<TX3DEventReceiveList>();
-    handlers_->add(handler);
+    std::unique_ptr<TX3DEventReceiveList>& handlers = rare().handlers;
+    if (!handlers) handlers = std::make_unique<TX3DEventReceiveList>();
+    handlers->add(handler);
 }
 
 void TX3DEvent::removeNotification(const TX3DEventReceive& handler) {
     if (sendDepth_ > 0) {
-        if (!deferredRemovals_) deferredRemovals_ = std::make_unique<TX3DEventReceiveList>();
-        deferredRemovals_->add(handler);
+        std::unique_ptr<TX3DEventReceiveList>& deferred = rare().deferredRemovals;
+        if (!deferred) deferred = std::make_unique<TX3DEventReceiveList>();
+        deferred->add(handler);
         return;
     }
     removeNow(handler);
@@ -504,9 +552,9 @@ void TX3DEvent::removeNow(const TX3DEventReceive& handler) {
         inlineHandler_ = {};
         return;
     }
-    if (handlers_) {
-        const int32_t i = handlers_->indexOf(handler);
-        if (i >= 0) handlers_->deleteItem(i);
+    if (moreHandlers() > 0) {
+        const int32_t i = rare_->handlers->indexOf(handler);
+        if (i >= 0) rare_->handlers->deleteItem(i);
     }
 }
 
@@ -516,17 +564,18 @@ void TX3DEvent::send(TX3DField* value, const TX3DTime& time) {
         TX3DEvent& event;
         explicit Depth(TX3DEvent& e) : event(e) { ++event.sendDepth_; }
         ~Depth() {
-            if (--event.sendDepth_ > 0 || !event.deferredRemovals_ || event.deferredRemovals_->count() == 0) return;
-            for (int32_t i = 0; i < event.deferredRemovals_->count(); ++i)
-                event.removeNow(event.deferredRemovals_->item(i));
-            event.deferredRemovals_->clear();
+            if (--event.sendDepth_ > 0 || !event.rare_) return;
+            TX3DEventReceiveList* deferred = event.rare_->deferredRemovals.get();
+            if (!deferred || deferred->count() == 0) return;
+            for (int32_t i = 0; i < deferred->count(); ++i) event.removeNow(deferred->item(i));
+            deferred->clear();
         }
     } depth(*this);
     if (inlineHandler_) {
         const TX3DEventReceive handler = inlineHandler_;
         handler(this, value, time);
     }
-    if (handlers_) handlers_->executeAll(this, value, time);
+    if (moreHandlers() > 0) rare_->handlers->executeAll(this, value, time);
 }
 
 void TX3DEvent::sendFromScene(TX3DField* value) {
@@ -535,16 +584,17 @@ void TX3DEvent::sendFromScene(TX3DField* value) {
 
 TX3DField* TX3DEvent::createTemp() {
     if (!fieldClass_->createUndefined) throw EInternalError("TX3DEvent.CreateTemp: abstract field class");
-    if (!tempValue_) tempValue_.reset(fieldClass_->createUndefined(parentNode_, false, name()));
+    std::unique_ptr<TX3DField>& temp = rare().tempValue;
+    if (!temp) temp.reset(fieldClass_->createUndefined(parentNode_, false, name()));
     if (!tempValueInUse_) {
         tempValueInUse_ = true;
-        return tempValue_.get();
+        return temp.get();
     }
     return fieldClass_->createUndefined(parentNode_, false, name());
 }
 
 void TX3DEvent::freeTemp(TX3DField* field) {
-    if (field == tempValue_.get())
+    if (rare_ && field == rare_->tempValue.get())
         tempValueInUse_ = false;
     else
         delete field;

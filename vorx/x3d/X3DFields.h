@@ -49,6 +49,12 @@ public:
     constexpr void include(int kind) { bits_ |= uint64_t{1} << kind; }
     constexpr bool contains(int kind) const { return (bits_ >> kind) & 1; }
     constexpr bool empty() const { return bits_ == 0; }
+    constexpr uint64_t bits() const { return bits_; }
+    static constexpr TX3DChanges fromBits(uint64_t bits) {
+        TX3DChanges c;
+        c.bits_ = bits;
+        return c;
+    }
     friend constexpr bool operator==(const TX3DChanges&, const TX3DChanges&) = default;
     friend constexpr TX3DChanges operator+(TX3DChanges a, const TX3DChanges& b) {
         a.bits_ |= b.bits_;
@@ -268,16 +274,16 @@ const std::string* internX3DName(std::string_view name);
 
 class TX3DFieldOrEvent : public TX3DFileItem {
 public:
-    TX3DFieldOrEvent(TX3DNode* parentNode, std::string_view name)
-        : parentNode_(parentNode), name_(internX3DName(name)) {}
+    TX3DFieldOrEvent(TX3DNode* parentNode, std::string_view name);
     TX3DFieldOrEvent(const TX3DFieldOrEvent&) = delete;
     TX3DFieldOrEvent& operator=(const TX3DFieldOrEvent&) = delete;
+    ~TX3DFieldOrEvent() override;
 
     TX3DNode* parentNode() const { return parentNode_; }
     void setParentNode(TX3DNode* node) { parentNode_ = node; }
     // The interface declaration (of a prototype or script) that owns this item, or nullptr.
-    TX3DFileItem* parentInterfaceDeclaration() const { return parentInterfaceDeclaration_; }
-    void setParentInterfaceDeclaration(TX3DFileItem* declaration) { parentInterfaceDeclaration_ = declaration; }
+    TX3DFileItem* parentInterfaceDeclaration() const;
+    void setParentInterfaceDeclaration(TX3DFileItem* declaration);
     const std::string& name() const { return *name_; }
     void setName(std::string_view name) { name_ = internX3DName(name); }
 
@@ -292,7 +298,7 @@ public:
     // "<node nice name>.<name>", the name "<nameless field>" for an empty one.
     std::string nameForErrors() const;
 
-    int32_t isClauseCount() const { return isClauseNames_ ? isClauseNames_->count() : 0; }
+    int32_t isClauseCount() const;
     const std::string& isClauseName(int32_t index) const;
     void addIsClauseName(const std::string& name);
     // A copy; an empty or missing source frees the list.
@@ -305,12 +311,15 @@ protected:
     // Name, IS-clause names, positionInParent and alternative names.
     void assignFieldOrEvent(const TX3DFieldOrEvent& source);
 
-    std::unique_ptr<TqorStringList> isClauseNames_;
+    // What few fields and events have (IS clauses, alternative names, a declaring interface, the
+    // events of an exposed field) lives apart, made when first set: a scene holds hundreds of
+    // thousands of fields, nearly all without any of it.
+    struct TRare;
+    TRare& rare();
+
     TX3DNode* parentNode_;
-    TX3DFileItem* parentInterfaceDeclaration_ = nullptr;
     const std::string* name_;
-    // Made when the first alternative name is added; most fields have none.
-    std::unique_ptr<std::vector<std::string>> alternativeNames_;
+    std::unique_ptr<TRare> rare_;
 };
 
 // A receive handler of an event: called with the event, the value sent (a field of the event's
@@ -374,7 +383,7 @@ public:
     virtual void assignDefaultValueFromValue() {}
     virtual void assignLerp(double fraction, const TX3DField* value1, const TX3DField* value2);
     virtual bool canAssignLerp() const { return false; }
-    virtual void executeChanges(TX3DChanges& changes) const { changes = changeAlways; }
+    virtual void executeChanges(TX3DChanges& changes) const { changes = changeAlways(); }
 
     // ---- class answers
     std::string_view x3dType() const { return fieldClass()->x3dType; }
@@ -393,9 +402,7 @@ public:
     TX3DEvent* eventIn() const { return exposedEvent(true); }
     TX3DEvent* eventOut() const { return exposedEvent(false); }
     // The input or output event when it has been made (events are made when first asked for).
-    TX3DEvent* existingExposedEvent(bool inEvent) const {
-        return exposedEvents_ ? exposedEvents_->items[inEvent ? 1 : 0].get() : nullptr;
-    }
+    TX3DEvent* existingExposedEvent(bool inEvent) const;
     // Adds a handler to the output event.
     void addNotification(const TX3DEventReceive& handler);
 
@@ -411,27 +418,30 @@ public:
     // Raises EX3DFieldAssignInvalidClass "Field: EAssign: %s (%s) from %s (%s)".
     [[noreturn]] void assignValueRaiseInvalidClass(const TX3DField* source) const;
 
-    TX3DChanges changeAlways;
+    // The changes a change of this field always causes in the scene.
+    TX3DChanges changeAlways() const { return TX3DChanges::fromBits(changeBits_); }
+    void setChangeAlways(const TX3DChanges& changes) { changeBits_ = changes.bits() & changeBitsMask; }
     // The value came from a prototype's interface through IS; such a field is not written.
-    bool valueFromIsClause = false;
+    bool valueFromIsClause() const { return valueFromIsClause_; }
+    void setValueFromIsClause(bool value) { valueFromIsClause_ = value; }
 
 protected:
     // Everything but the value: name, IS clauses, position, alternative names, exposure.
     void assignCommon(const TX3DField& source);
+    // Kept here for the value classes, where it would cost a word of its own.
+    bool defaultValueExists_ : 1 = false;
 
 private:
     void createExposedEvents() const;
     // Frees the output event, then the input event.
     void dropExposedEvents();
 
-    bool exposed_ = false;
-    bool exposedEventsLinked_ = true;
-    // Made when first asked for while the field is exposed.
-    // Output then input event; most fields never have them made, so both hang on one pointer.
-    struct TExposedEvents {
-        std::unique_ptr<TX3DEvent> items[2];
-    };
-    mutable std::unique_ptr<TExposedEvents> exposedEvents_;
+    // The change kinds are 0 .. 39: they share a word with the flags.
+    static constexpr uint64_t changeBitsMask = (uint64_t{1} << 40) - 1;
+    uint64_t changeBits_ : 40 = 0;
+    bool valueFromIsClause_ : 1 = false;
+    bool exposed_ : 1 = false;
+    bool exposedEventsLinked_ : 1 = true;
 };
 
 class TX3DSingleField : public TX3DField {
@@ -452,10 +462,10 @@ public:
 // single-value field per item.
 class TX3DSimpleMultField : public TX3DMultField {
 public:
-    TX3DSimpleMultField(TX3DNode* parentNode, bool exposed, std::string name, TX3DFieldClass itemClass)
-        : TX3DMultField(parentNode, exposed, std::move(name)), itemClass_(itemClass) {}
+    using TX3DMultField::TX3DMultField;
 
-    TX3DFieldClass itemClass() const { return itemClass_; }
+    // The class of the single-value field that reads and writes one item.
+    virtual TX3DFieldClass itemClass() const = 0;
     virtual void rawItemsClear() = 0;
     // Reads "[ items ]" or a single item; in VRML 1.0 a comma follows every item but the last.
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
@@ -479,6 +489,8 @@ public:
 protected:
     // Room for n items in a typed list (nothing for strings).
     virtual void reserveItems(int32_t) {}
+    // Gives back the room a list reserved beyond its items once it has been read.
+    virtual void fitItems() {}
     // The classic list reading with readItem reading and appending one item: "[ items ]" (in
     // VRML 1.0 with a comma after every item but the last) or a single item. The list is cleared
     // first.
@@ -501,6 +513,7 @@ protected:
             }
         }
         lexer.nextToken();
+        fitItems();
     }
     // The items of an XML attribute: until the end of the text, without brackets.
     template <class ReadItem>
@@ -508,10 +521,8 @@ protected:
         rawItemsClear();
         reserveItems(64);
         while (lexer.token() != vtEnd) readItem();
+        fitItems();
     }
-
-private:
-    TX3DFieldClass itemClass_;
 };
 
 class TX3DEvent : public TX3DFieldOrEvent {
@@ -537,22 +548,21 @@ public:
     void send(TX3DField* value, const TX3DTime& time);
     // With the scene's next time; nothing without a parent node in a scene.
     void sendFromScene(TX3DField* value);
-    bool sendNeeded() const { return bool(inlineHandler_) || (handlers_ && handlers_->count() > 0); }
+    bool sendNeeded() const { return bool(inlineHandler_) || moreHandlers() > 0; }
     // A value field of the field class: a cached one, or a fresh one while that is in use.
     TX3DField* createTemp();
     void freeTemp(TX3DField* field);
 
 private:
     void removeNow(const TX3DEventReceive& handler);
+    // The handlers beyond the inline one (kept with the rare parts).
+    int32_t moreHandlers() const;
 
     TX3DFieldClass fieldClass_;
-    bool inEvent_;
     TX3DEventReceive inlineHandler_;
-    std::unique_ptr<TX3DEventReceiveList> handlers_;
-    std::unique_ptr<TX3DField> tempValue_;
-    bool tempValueInUse_ = false;
     int32_t sendDepth_ = 0;
-    std::unique_ptr<TX3DEventReceiveList> deferredRemovals_;
+    bool inEvent_;
+    bool tempValueInUse_ = false;
 };
 
 // An event carrying values of field class F, with the typed senders.

@@ -172,6 +172,12 @@ void TMFGeneric<List, Item, ItemField>::reserveItems(int32_t n) {
 }
 
 template <class List, class Item, class ItemField>
+void TMFGeneric<List, Item, ItemField>::fitItems() {
+    if constexpr (!std::is_same_v<List, TqorStringList>)
+        if (items_.capacity() > items_.count()) items_.setCapacity(items_.count());
+}
+
+template <class List, class Item, class ItemField>
 void TMFGeneric<List, Item, ItemField>::rawItemsAdd(const TX3DField* item) {
     items_.add(itemValueOf(static_cast<const ItemField*>(item)));
 }

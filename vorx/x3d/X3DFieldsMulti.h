@@ -52,7 +52,9 @@ public:
     using TItem = Item;
 
     TMFGeneric(TX3DNode* parentNode, bool exposed, std::string name)
-        : TX3DSimpleMultField(parentNode, exposed, std::move(name), fieldClassOf<ItemField>()) {}
+        : TX3DSimpleMultField(parentNode, exposed, std::move(name)) {}
+
+    TX3DFieldClass itemClass() const override { return fieldClassOf<ItemField>(); }
 
     List& items() { return items_; }
     const List& items() const { return items_; }
@@ -89,6 +91,7 @@ protected:
         assignDefaultValueFromValue();
     }
     void reserveItems(int32_t n) override;
+    void fitItems() override;
     const Item& itemAt(int32_t index) const;
     // The item at index, or a warning about the index and neutral.
     Item itemsSafe(int32_t index, const Item& neutral);

@@ -110,7 +110,6 @@ protected:
 
     T value_{};
     T defaultValue_{};
-    bool defaultValueExists_ = false;
 
 private:
     F& self() { return static_cast<F&>(*this); }
@@ -359,7 +358,6 @@ private:
     float rotationRad_ = 0;
     TVector3Single defaultAxis_{};
     float defaultRotationRad_ = 0;
-    bool defaultValueExists_ = false;
 };
 
 // ---- strings -------------------------------------------------------------------------------------

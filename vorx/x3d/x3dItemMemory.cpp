@@ -23,14 +23,16 @@ namespace {
 constexpr std::size_t blockBytes = std::size_t(2) << 20;  // one huge page
 constexpr std::size_t slabBytes = std::size_t(64) << 10;
 constexpr int32_t slabsPerBlock = int32_t(blockBytes / slabBytes);
-constexpr std::size_t granule = 16;
+// Sizes go up in steps of 8. An object whose size is a multiple of 16 lies on a 16-byte boundary
+// (the slab header is 64 bytes): only such objects can need one.
+constexpr std::size_t granule = 8;
 // Larger objects (a few node classes with many fields) come from the general heap.
 constexpr std::size_t largestPooled = 1024;
 constexpr int32_t sizeClasses = int32_t(largestPooled / granule);
 
 struct TBlock;
 
-struct alignas(granule) TSlab {
+struct alignas(16) TSlab {
     TSlab* prev;
     TSlab* next;
     void* freeList;

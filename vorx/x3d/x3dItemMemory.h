@@ -10,6 +10,8 @@
 
 namespace vorx {
 
+// Room for an object of size bytes: on a 16-byte boundary when size is a multiple of 16 (as the
+// size of any type that needs it is), else on an 8-byte one.
 void* allocateX3DItem(std::size_t size);
 void freeX3DItem(void* p, std::size_t size) noexcept;
 

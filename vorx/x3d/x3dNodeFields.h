@@ -92,7 +92,6 @@ private:
     TX3DNode* value_ = nullptr;
     TX3DNode* ownerNode_ = nullptr;
     TX3DNode* defaultValue_ = nullptr;
-    bool defaultValueExists_ = false;
     bool weakLink_ = false;
 };
 
@@ -156,7 +155,6 @@ private:
 
     TX3DNodeList items_;
     TX3DNodeList defaultItems_;
-    bool defaultValueExists_ = false;
     TX3DNode* ownerNode_ = nullptr;
 };
 

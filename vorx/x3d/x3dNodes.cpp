@@ -122,11 +122,11 @@ void collectGarbageCycles() {
             for (int32_t i = g->vrml1ChildrenCount() - 1; i >= 0; --i) {
                 TX3DNode* child = g->vrml1Child(i);
                 if (!dropped(child)) continue;
-                g->vrml1Children_.deleteItem(i);
-                child->vrml1Parents_.remove(g);
+                g->rare_->vrml1Children.deleteItem(i);
+                child->rare_->vrml1Parents.remove(g);
             }
-            for (TSFNode* sf : g->sfNodeFields_) sf->detachNodes(dropped);
-            for (TMFNode* mf : g->mfNodeFields_) mf->detachNodes(dropped);
+            for (int32_t i = 0; i < g->sfNodeFieldsCount(); ++i) g->sfNodeField(i)->detachNodes(dropped);
+            for (int32_t i = 0; i < g->mfNodeFieldsCount(); ++i) g->mfNodeField(i)->detachNodes(dropped);
             if (g->prototypeInstance) {
                 ownedByGarbage.insert(g->prototypeInstanceSourceNode);
                 ownedByGarbage.insert(g->prototypeInstanceHelpers);
@@ -215,7 +215,95 @@ void TNodeDestructionNotificationList::executeAll(TX3DNode* node) {
 
 // ---- construction and destruction ----------------------------------------------------------------
 
+// ---- shared texts --------------------------------------------------------------------------------
+
+namespace {
+
+// The base URL made last on this thread (the nodes of one file are made one after another),
+// held until another takes its place or the thread ends.
+struct TLastBaseUrl {
+    TX3DBaseUrl::Text* text = nullptr;
+    ~TLastBaseUrl() { TX3DBaseUrl::release(text); }
+};
+thread_local TLastBaseUrl lastBaseUrl;
+
+}  // namespace
+
+TX3DBaseUrl::TX3DBaseUrl(const std::string& url) {
+    TLastBaseUrl& last = lastBaseUrl;
+    if (!last.text || (&url != &last.text->text && url != last.text->text)) {
+        auto* text = new Text{{1}, url};
+        release(last.text);
+        last.text = text;
+    }
+    text_ = last.text;
+    ++text_->refs;
+}
+
+TX3DBaseUrl& TX3DBaseUrl::operator=(const TX3DBaseUrl& other) noexcept {
+    ++other.text_->refs;
+    release();
+    text_ = other.text_;
+    return *this;
+}
+
+void TX3DBaseUrl::release(Text* text) noexcept {
+    if (text && text->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete text;
+}
+
+TX3DNodeRare::TX3DNodeRare() = default;
+TX3DNodeRare::~TX3DNodeRare() = default;
+
 TX3DNode::TX3DNode(const std::string& name, const std::string& baseUrl) : name(name), baseUrl(baseUrl) {}
+
+TX3DNodeRare& TX3DNode::rare() {
+    if (!rare_) rare_ = std::make_unique<TX3DNodeRare>();
+    return *rare_;
+}
+
+const TX3DNodeList& TX3DNode::vrml1Children() const {
+    static const TX3DNodeList none;
+    return rare_ ? rare_->vrml1Children : none;
+}
+
+TX3DField* TX3DNode::parentField(int32_t index) const {
+    if (index < 0 || index >= parentFieldsCount()) throw EListError(format("List index (%d) out of bounds", {index}));
+    return index == 0 ? firstParentField_ : rare_->moreParentFields[size_t(index - 1)];
+}
+
+void TX3DNode::addParentField(TX3DField* field) {
+    if (!firstParentField_)
+        firstParentField_ = field;
+    else
+        rare().moreParentFields.push_back(field);
+}
+
+bool TX3DNode::dropParentField(TX3DField* field) {
+    if (!firstParentField_) return false;
+    std::vector<TX3DField*>* more = rare_ ? &rare_->moreParentFields : nullptr;
+    if (firstParentField_ == field) {
+        if (more && !more->empty()) {
+            firstParentField_ = more->front();
+            more->erase(more->begin());
+        } else {
+            firstParentField_ = nullptr;
+        }
+        return true;
+    }
+    if (!more) return false;
+    auto it = std::find(more->begin(), more->end(), field);
+    if (it == more->end()) return false;
+    more->erase(it);
+    return true;
+}
+
+void TX3DNode::removeParentFieldQuietly(TX3DField* field) { dropParentField(field); }
+
+void TX3DNode::shrinkLists() {
+    fields_.shrinkToFit();
+    events_.shrinkToFit();
+    nodeFields_.shrink_to_fit();
+}
 
 TX3DNode::~TX3DNode() {
     const bool outermost = destructionDepth == 0;
@@ -224,9 +312,9 @@ TX3DNode::~TX3DNode() {
     destroying_ = true;
     destruction().cycleCandidates.erase(this);
     if (TNodeDestructionNotificationList* any = anyNodeDestructionNotificationsIfAny()) any->executeAll(this);
-    if (destructionNotifications_) {
-        destructionNotifications_->executeAll(this);
-        destructionNotifications_.reset();
+    if (rare_ && rare_->destructionNotifications) {
+        rare_->destructionNotifications->executeAll(this);
+        rare_->destructionNotifications.reset();
     }
     vrml1ChildrenRemoveAll();
     if (prototypeInstance) {
@@ -238,12 +326,14 @@ TX3DNode::~TX3DNode() {
             }
         prototypeInstanceSourceNode = prototypeInstanceHelpers = nullptr;
     }
-    prototypes_.reset();
-    routes_.reset();
-    imports_.reset();
-    exports_.reset();
-    sfNodeFields_.clear();
-    mfNodeFields_.clear();
+    if (rare_) {
+        rare_->prototypes.reset();
+        rare_->routes.reset();
+        rare_->imports.reset();
+        rare_->exports.reset();
+    }
+    nodeFields_.clear();
+    sfNodeFieldsCount_ = 0;
     for (int32_t i = 0; i < events_.count(); ++i)
         if (!events_.items(i)->parentInterfaceDeclaration()) delete events_.items(i);
     events_.clear();
@@ -252,7 +342,7 @@ TX3DNode::~TX3DNode() {
         if (!fields_.items(i)->parentInterfaceDeclaration()) delete fields_.items(i);
     fields_.clear();
     // The declared fields and events go with their declarations.
-    interfaceDeclarations_.reset();
+    if (rare_) rare_->interfaceDeclarations.reset();
     if (outermost) deletePending();
     if (--destructionDepth == 0) {
         if (collectAtEnd)
@@ -264,7 +354,7 @@ TX3DNode::~TX3DNode() {
 }
 
 void TX3DNode::freeIfUnused() {
-    if (destroying_ || vrml1Parents_.count() > 0 || parentFields_.count() > 0) return;
+    if (destroying_ || vrml1ParentsCount() > 0 || firstParentField_) return;
     if (destructionDepth > 0) {
         // Inside a destruction: the outermost one deletes it (see the pending deletes).
         destroying_ = true;
@@ -295,9 +385,9 @@ std::string TX3DNode::pathFromBaseUrl(std::string_view relativeUrl) const {
 void TX3DNode::addField(TX3DField* field) {
     fields_.add(field);
     if (TSFNode* sf = field->asSFNode())
-        sfNodeFields_.push_back(sf);
+        nodeFields_.insert(nodeFields_.begin() + sfNodeFieldsCount_++, sf);
     else if (TMFNode* mf = field->asMFNode())
-        mfNodeFields_.push_back(mf);
+        nodeFields_.push_back(mf);
 }
 
 void TX3DNode::addEvent(TX3DEvent* event) { events_.add(event); }
@@ -305,17 +395,19 @@ void TX3DNode::addEvent(TX3DEvent* event) { events_.add(event); }
 void TX3DNode::setHasInterfaceDeclarations(TX3DAccessTypes types) {
     if (types == hasInterfaceDeclarations_) return;
     hasInterfaceDeclarations_ = types;
-    if (types.empty())
-        interfaceDeclarations_.reset();
-    else if (!interfaceDeclarations_)
-        interfaceDeclarations_ = std::make_unique<TX3DInterfaceDeclarationList>();
+    if (types.empty()) {
+        if (rare_) rare_->interfaceDeclarations.reset();
+    } else if (!interfaceDeclarations()) {
+        rare().interfaceDeclarations = std::make_unique<TX3DInterfaceDeclarationList>();
+    }
 }
 
 void TX3DNode::addInterfaceDeclarationFor(TX3DFieldOrEvent* item) {
-    if (!interfaceDeclarations_) throw EInternalError(format("%s declares no fields", {typeName()}));
+    TX3DInterfaceDeclarationList* declarations = interfaceDeclarations();
+    if (!declarations) throw EInternalError(format("%s declares no fields", {typeName()}));
     auto* declaration = new TX3DInterfaceDeclaration(this);
     declaration->setFieldOrEvent(item);
-    interfaceDeclarations_->add(declaration);
+    declarations->add(declaration);
     addDeclaredFieldOrEvent(declaration);
 }
 
@@ -343,83 +435,84 @@ void TX3DNode::addItem(std::unique_ptr<TX3DFileItemList>& list, TX3DFileItem* it
     list->add(item);
 }
 
-TX3DFileItem* TX3DNode::itemOf(const std::unique_ptr<TX3DFileItemList>& list, int32_t index, std::string_view what) {
-    if (!list) throw ERangeError(format("%s nil, invalid index %d", {what, index}));
-    return list->items(index);
+TX3DFileItem* TX3DNode::itemOf(TRareList list, int32_t index, std::string_view what) const {
+    if (!rare_ || !((*rare_).*list)) throw ERangeError(format("%s nil, invalid index %d", {what, index}));
+    return ((*rare_).*list)->items(index);
 }
 
 // ---- VRML 1.0 children and references ------------------------------------------------------------
 
 void TX3DNode::vrml1ChildInsert(int32_t index, TX3DNode* child) {
     check(vrml1ChildrenAllowed, typeName() + " don't allow childnode " + child->typeName());
-    vrml1Children_.insert(index, child);
-    child->vrml1Parents_.add(this);
+    rare().vrml1Children.insert(index, child);
+    child->rare().vrml1Parents.add(this);
 }
 
 void TX3DNode::vrml1ChildRemove(int32_t index) {
-    TX3DNode* child = vrml1Children_.items(index);
-    vrml1Children_.deleteItem(index);
-    child->vrml1Parents_.remove(this);
-    if (child->vrml1Parents_.count() || child->parentFields_.count())
+    TX3DNode* child = vrml1Child(index);
+    rare_->vrml1Children.deleteItem(index);
+    child->rare_->vrml1Parents.remove(this);
+    if (child->vrml1ParentsCount() || child->parentFieldsCount())
         child->released();
     else
         child->freeIfUnused();
 }
 
 void TX3DNode::vrml1ChildReplace(int32_t index, TX3DNode* child) {
-    TX3DNode* old = vrml1Children_.items(index);
+    TX3DNode* old = vrml1Child(index);
     if (old == child) return;
     check(vrml1ChildrenAllowed, typeName() + " don't allow childnode " + child->typeName());
     // The new child is held before the old one is let go of: it may hang below the old one.
-    vrml1Children_.put(index, child);
-    child->vrml1Parents_.add(this);
-    old->vrml1Parents_.remove(this);
-    if (old->vrml1Parents_.count() || old->parentFields_.count())
+    rare_->vrml1Children.put(index, child);
+    child->rare().vrml1Parents.add(this);
+    old->rare_->vrml1Parents.remove(this);
+    if (old->vrml1ParentsCount() || old->parentFieldsCount())
         old->released();
     else
         old->freeIfUnused();
 }
 
 void TX3DNode::vrml1ChildrenRemoveAll() {
-    while (vrml1Children_.count() > 0) vrml1ChildRemove(0);
+    while (vrml1ChildrenCount() > 0) vrml1ChildRemove(0);
 }
 
 void TX3DNode::removeParentField(TX3DField* field) {
-    const int32_t i = parentFields_.indexOf(field);
-    if (i < 0) throw ECheckFailed("ParentField missing");
-    parentFields_.deleteItem(i);
-    if (vrml1Parents_.count() || parentFields_.count())
+    if (!dropParentField(field)) throw ECheckFailed("ParentField missing");
+    if (vrml1ParentsCount() || firstParentField_)
         released();
     else
         freeIfUnused();
 }
 
 void TX3DNode::addDestructionNotification(const TNodeDestructionNotification& handler) {
-    if (!destructionNotifications_) destructionNotifications_ = std::make_unique<TNodeDestructionNotificationList>();
-    destructionNotifications_->add(handler);
+    std::unique_ptr<TNodeDestructionNotificationList>& handlers = rare().destructionNotifications;
+    if (!handlers) handlers = std::make_unique<TNodeDestructionNotificationList>();
+    handlers->add(handler);
 }
 
 void TX3DNode::removeDestructionNotification(const TNodeDestructionNotification& handler) {
-    if (destructionNotifications_) destructionNotifications_->remove(handler);
+    if (rare_ && rare_->destructionNotifications) rare_->destructionNotifications->remove(handler);
 }
 
 // ---- enumeration and search ----------------------------------------------------------------------
 
 void* TX3DNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
-    for (int32_t i = 0; i < vrml1Children_.count(); ++i)
-        if (void* r = handler(this, vrml1Children_.items(i))) return r;
+    for (int32_t i = 0; i < vrml1ChildrenCount(); ++i)
+        if (void* r = handler(this, rare_->vrml1Children.items(i))) return r;
     return nullptr;
 }
 
 void* TX3DNode::directEnumerateAll(const TEnumerateChildrenFunction& handler) {
-    for (int32_t i = 0; i < vrml1Children_.count(); ++i)
-        if (void* r = handler(this, vrml1Children_.items(i))) return r;
-    for (TSFNode* sf : sfNodeFields_)
-        if (sf->value() && !sf->weakLink())
+    for (int32_t i = 0; i < vrml1ChildrenCount(); ++i)
+        if (void* r = handler(this, rare_->vrml1Children.items(i))) return r;
+    for (int32_t i = 0; i < sfNodeFieldsCount_; ++i)
+        if (TSFNode* sf = sfNodeField(i); sf->value() && !sf->weakLink())
             if (void* r = handler(this, sf->value())) return r;
-    for (TMFNode* mf : mfNodeFields_)
+    for (int32_t f = 0; f < mfNodeFieldsCount(); ++f) {
+        const TMFNode* mf = mfNodeField(f);
         for (int32_t i = 0; i < mf->count(); ++i)
             if (void* r = handler(this, mf->item(i))) return r;
+    }
     if (prototypeInstance) {
         if (prototypeInstanceSourceNode)
             if (void* r = handler(this, prototypeInstanceSourceNode)) return r;
@@ -585,10 +678,10 @@ TX3DNode* TX3DNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
         for (int32_t i = 0; i < vrml1ChildrenCount(); ++i) copy->vrml1ChildAdd(state.deepCopy(vrml1Child(i)));
         // Declared items follow the class's own, so the copy's fields line up with these.
         copy->setHasInterfaceDeclarations(hasInterfaceDeclarations_);
-        if (interfaceDeclarations_)
-            for (int32_t i = 0; i < interfaceDeclarations_->count(); ++i) {
-                TX3DInterfaceDeclaration* declaration = interfaceDeclarations_->items(i)->copy(copy);
-                copy->interfaceDeclarations_->add(declaration);
+        if (TX3DInterfaceDeclarationList* declarations = interfaceDeclarations())
+            for (int32_t i = 0; i < declarations->count(); ++i) {
+                TX3DInterfaceDeclaration* declaration = declarations->items(i)->copy(copy);
+                copy->interfaceDeclarations()->add(declaration);
                 copy->addDeclaredFieldOrEvent(declaration);
             }
         for (int32_t i = 0; i < fieldsCount(); ++i) {

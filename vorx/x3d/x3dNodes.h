@@ -8,6 +8,7 @@
 // freed with it, each once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -214,6 +215,84 @@ using TTraversingFunction = std::function<void*(TX3DNode* node, TTraverseStateSt
 
 // ---- the node base class -------------------------------------------------------------------------
 
+// The base URL of a node. Every node read from one file has the same, so the text is shared,
+// counted, and goes with the last node (or copy) that holds it.
+class TX3DBaseUrl {
+public:
+    TX3DBaseUrl(const std::string& url);
+    TX3DBaseUrl(const TX3DBaseUrl& other) noexcept : text_(other.text_) { ++text_->refs; }
+    TX3DBaseUrl& operator=(const TX3DBaseUrl& other) noexcept;
+    TX3DBaseUrl& operator=(const std::string& url) { return *this = TX3DBaseUrl(url); }
+    ~TX3DBaseUrl() { release(); }
+
+    const std::string& str() const { return text_->text; }
+    operator const std::string&() const { return text_->text; }
+    operator std::string_view() const { return text_->text; }
+    bool empty() const { return text_->text.empty(); }
+    const char* c_str() const { return text_->text.c_str(); }
+    size_t find(char c, size_t from = 0) const { return text_->text.find(c, from); }
+    friend bool operator==(const TX3DBaseUrl& a, std::string_view b) { return a.str() == b; }
+
+    struct Text {
+        std::atomic<int32_t> refs;
+        std::string text;
+    };
+    // Lets go of one reference (nullptr is allowed).
+    static void release(Text* text) noexcept;
+
+private:
+    void release() noexcept { release(text_); }
+
+    Text* text_;
+};
+
+// A text that is one of a small vocabulary (the names of fields), kept once for the program.
+class TX3DSharedName {
+public:
+    TX3DSharedName() : text_(emptyText()) {}
+    TX3DSharedName(std::string_view text) : text_(internX3DName(text)) {}
+    TX3DSharedName& operator=(std::string_view text) {
+        text_ = internX3DName(text);
+        return *this;
+    }
+    TX3DSharedName& operator=(const char* text) { return *this = std::string_view(text); }
+
+    const std::string& str() const { return *text_; }
+    operator const std::string&() const { return *text_; }
+    operator std::string_view() const { return *text_; }
+    bool empty() const { return text_->empty(); }
+    void clear() { *this = std::string_view(); }
+    friend bool operator==(const TX3DSharedName& a, std::string_view b) { return *a.text_ == b; }
+
+private:
+    static const std::string* emptyText() {
+        static const std::string* const empty = internX3DName({});
+        return empty;
+    }
+
+    const std::string* text_;
+};
+
+class TX3DInterfaceDeclarationList;
+
+// What few nodes have (VRML 1.0 children or parents, items declared inside, destruction handlers,
+// declared fields): apart from the node, made when first needed.
+struct TX3DNodeRare {
+    TX3DNodeRare();
+    ~TX3DNodeRare();
+
+    TX3DNodeList vrml1Children;
+    TX3DNodeList vrml1Parents;
+    std::unique_ptr<TX3DFileItemList> prototypes;
+    std::unique_ptr<TX3DFileItemList> routes;
+    std::unique_ptr<TX3DFileItemList> imports;
+    std::unique_ptr<TX3DFileItemList> exports;
+    std::unique_ptr<TNodeDestructionNotificationList> destructionNotifications;
+    std::unique_ptr<TX3DInterfaceDeclarationList> interfaceDeclarations;
+    // The parent fields after the first.
+    std::vector<TX3DField*> moreParentFields;
+};
+
 class TX3DNode : public TX3DFileItem, public IX3DNode {
 public:
     static constexpr std::string_view staticClassName = "TX3DNode";
@@ -244,7 +323,7 @@ public:
 
     // ---- identity
     std::string name;
-    std::string baseUrl;
+    TX3DBaseUrl baseUrl;
     // typeName, and "(" name ")" when the node has a name.
     std::string niceName() const;
     // url resolved against baseUrl (a leading "//" removed first).
@@ -265,10 +344,12 @@ public:
     TX3DFieldOrEvent* fieldOrEvent(std::string_view name) const;
     // The exposed event the name denotes, else the node's own event.
     TX3DEvent* anyEvent(std::string_view name) const;
-    int32_t sfNodeFieldsCount() const { return int32_t(sfNodeFields_.size()); }
-    TSFNode* sfNodeField(int32_t i) const { return sfNodeFields_[size_t(i)]; }
-    int32_t mfNodeFieldsCount() const { return int32_t(mfNodeFields_.size()); }
-    TMFNode* mfNodeField(int32_t i) const { return mfNodeFields_[size_t(i)]; }
+    int32_t sfNodeFieldsCount() const { return sfNodeFieldsCount_; }
+    TSFNode* sfNodeField(int32_t i) const { return static_cast<TSFNode*>(nodeFields_[size_t(i)]); }
+    int32_t mfNodeFieldsCount() const { return int32_t(nodeFields_.size()) - sfNodeFieldsCount_; }
+    TMFNode* mfNodeField(int32_t i) const {
+        return static_cast<TMFNode*>(nodeFields_[size_t(sfNodeFieldsCount_ + i)]);
+    }
 
     // ---- fields and events that the node declares itself (scripts, shaders)
     // The access types such declarations may have; empty for ordinary nodes.
@@ -276,31 +357,33 @@ public:
     // The declaration list exists exactly while the set is not empty.
     void setHasInterfaceDeclarations(TX3DAccessTypes types);
     // nullptr while the node declares nothing.
-    TX3DInterfaceDeclarationList* interfaceDeclarations() const { return interfaceDeclarations_.get(); }
+    TX3DInterfaceDeclarationList* interfaceDeclarations() const {
+        return rare_ ? rare_->interfaceDeclarations.get() : nullptr;
+    }
     // Declares item (which the declaration then owns) in this node and adds it to the node.
     void addInterfaceDeclarationFor(TX3DFieldOrEvent* item);
     virtual void addDeclaredFieldOrEvent(TX3DInterfaceDeclaration* declaration);
 
     // ---- items declared inside the node (prototypes, routes, imports, exports), owned
-    void addPrototype(TX3DFileItem* item) { addItem(prototypes_, item); }
-    int32_t prototypesCount() const { return prototypes_ ? prototypes_->count() : 0; }
-    TX3DFileItem* prototype(int32_t index) const { return itemOf(prototypes_, index, "Prototypes"); }
-    void addRoute(TX3DFileItem* item) { addItem(routes_, item); }
-    int32_t routesCount() const { return routes_ ? routes_->count() : 0; }
-    TX3DFileItem* route(int32_t index) const { return itemOf(routes_, index, "Routes"); }
-    void addImport(TX3DFileItem* item) { addItem(imports_, item); }
-    int32_t importsCount() const { return imports_ ? imports_->count() : 0; }
-    TX3DFileItem* import(int32_t index) const { return itemOf(imports_, index, "Imports"); }
-    void addExport(TX3DFileItem* item) { addItem(exports_, item); }
-    int32_t exportsCount() const { return exports_ ? exports_->count() : 0; }
-    TX3DFileItem* exportItem(int32_t index) const { return itemOf(exports_, index, "Exports"); }
+    void addPrototype(TX3DFileItem* item) { addItem(rare().prototypes, item); }
+    int32_t prototypesCount() const { return countOf(&TX3DNodeRare::prototypes); }
+    TX3DFileItem* prototype(int32_t index) const { return itemOf(&TX3DNodeRare::prototypes, index, "Prototypes"); }
+    void addRoute(TX3DFileItem* item) { addItem(rare().routes, item); }
+    int32_t routesCount() const { return countOf(&TX3DNodeRare::routes); }
+    TX3DFileItem* route(int32_t index) const { return itemOf(&TX3DNodeRare::routes, index, "Routes"); }
+    void addImport(TX3DFileItem* item) { addItem(rare().imports, item); }
+    int32_t importsCount() const { return countOf(&TX3DNodeRare::imports); }
+    TX3DFileItem* import(int32_t index) const { return itemOf(&TX3DNodeRare::imports, index, "Imports"); }
+    void addExport(TX3DFileItem* item) { addItem(rare().exports, item); }
+    int32_t exportsCount() const { return countOf(&TX3DNodeRare::exports); }
+    TX3DFileItem* exportItem(int32_t index) const { return itemOf(&TX3DNodeRare::exports, index, "Exports"); }
 
     // ---- VRML 1.0 children
     bool vrml1ChildrenAllowed = false;
     bool vrml1ChildrenParsingAllowed = false;
-    int32_t vrml1ChildrenCount() const { return vrml1Children_.count(); }
-    TX3DNode* vrml1Child(int32_t index) const { return vrml1Children_.items(index); }
-    int32_t vrml1ParentsCount() const { return vrml1Parents_.count(); }
+    int32_t vrml1ChildrenCount() const { return rare_ ? rare_->vrml1Children.count() : 0; }
+    TX3DNode* vrml1Child(int32_t index) const { return vrml1Children().items(index); }
+    int32_t vrml1ParentsCount() const { return rare_ ? rare_->vrml1Parents.count() : 0; }
     // ECheckFailed "<type> don't allow childnode <child type>" when children are not allowed.
     void vrml1ChildInsert(int32_t index, TX3DNode* child);
     void vrml1ChildAdd(TX3DNode* child) { vrml1ChildInsert(vrml1ChildrenCount(), child); }
@@ -310,9 +393,12 @@ public:
     void vrml1ChildrenRemoveAll();
 
     // ---- references and lifetime
-    int32_t parentFieldsCount() const { return parentFields_.count(); }
-    TX3DField* parentField(int32_t index) const { return parentFields_.items(index); }
-    void addParentField(TX3DField* field) { parentFields_.add(field); }
+    int32_t parentFieldsCount() const {
+        return firstParentField_ ? 1 + (rare_ ? int32_t(rare_->moreParentFields.size()) : 0) : 0;
+    }
+    // EListError outside the list.
+    TX3DField* parentField(int32_t index) const;
+    void addParentField(TX3DField* field);
     // Removes one occurrence (ECheckFailed "ParentField missing" when there is none), then frees
     // the node when unused.
     void removeParentField(TX3DField* field);
@@ -331,7 +417,7 @@ public:
     // ---- reading and the scene
     // The field of a parent into which this node goes as an XML child element without a
     // containerField attribute.
-    std::string defaultContainerField;
+    TX3DSharedName defaultContainerField;
     // The field that receives the CDATA of the node's XML element.
     TMFString* cdataField = nullptr;
     TAbstractX3DScene* scene = nullptr;
@@ -394,6 +480,8 @@ public:
     // Reads the attributes, child elements and CDATA of the node's XML element.
     void parseXML(const TDOMElement* element, TX3DReader& reader);
     virtual void afterParse(TX3DReader&) {}
+    // Gives back the room the node's lists reserved beyond their entries (once a node is read).
+    void shrinkLists();
 
 protected:
     // While true the node is being destroyed: removing references to it frees nothing.
@@ -404,29 +492,31 @@ private:
     friend class TMFNode;
     friend void collectGarbageCycles();
     // Removes one entry of field from parentFields without freeing the node.
-    void removeParentFieldQuietly(TX3DField* field) { parentFields_.remove(field); }
+    void removeParentFieldQuietly(TX3DField* field);
+    // Removes one entry of field from parentFields; false when there is none.
+    bool dropParentField(TX3DField* field);
 
+    using TRareList = std::unique_ptr<TX3DFileItemList> TX3DNodeRare::*;
     static void addItem(std::unique_ptr<TX3DFileItemList>& list, TX3DFileItem* item);
-    static TX3DFileItem* itemOf(const std::unique_ptr<TX3DFileItemList>& list, int32_t index, std::string_view what);
+    int32_t countOf(TRareList list) const { return rare_ && (*rare_).*list ? ((*rare_).*list)->count() : 0; }
+    TX3DFileItem* itemOf(TRareList list, int32_t index, std::string_view what) const;
+    TX3DNodeRare& rare();
+    const TX3DNodeList& vrml1Children() const;
     void* traverseNode(TTraverseStateStack& stateStack, TX3DNodeClass nodeClass, TTraversalParentLink* parentLink,
                        const TTraversingFunction& callback);
     // Notes a reference let go of during a destruction while the node stays referenced.
     void released();
 
-    TX3DNodeList vrml1Children_;
-    TX3DNodeList vrml1Parents_;
-    TX3DFieldList parentFields_;
-    std::unique_ptr<TX3DFileItemList> prototypes_;
-    std::unique_ptr<TX3DFileItemList> routes_;
-    std::unique_ptr<TX3DFileItemList> imports_;
-    std::unique_ptr<TX3DFileItemList> exports_;
+    // Nearly every node has one parent field; the others are kept with the rare parts.
+    TX3DField* firstParentField_ = nullptr;
     TX3DFieldList fields_;
-    std::vector<TSFNode*> sfNodeFields_;
-    std::vector<TMFNode*> mfNodeFields_;
+    // The SFNode fields (the first sfNodeFieldsCount_), then the MFNode fields, in the order of
+    // adding; the stored pointers are those of the SFNode and MFNode objects.
+    std::vector<void*> nodeFields_;
     TX3DEventList events_;
-    std::unique_ptr<TNodeDestructionNotificationList> destructionNotifications_;
+    std::unique_ptr<TX3DNodeRare> rare_;
+    int32_t sfNodeFieldsCount_ = 0;
     TX3DAccessTypes hasInterfaceDeclarations_;
-    std::unique_ptr<TX3DInterfaceDeclarationList> interfaceDeclarations_;
     bool destroying_ = false;
 };
 

@@ -146,7 +146,7 @@ protected:
     // For the member initialisers of node classes, which run in the fields' registration order.
     template <class F>
     F* addFieldWith(F* field, TX3DChanges changes = {}) {
-        field->changeAlways = changes;
+        field->setChangeAlways(changes);
         addField(field);
         return field;
     }

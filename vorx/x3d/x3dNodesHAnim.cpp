@@ -18,14 +18,14 @@ void hanimTransform(TTraverseState& state, const TVector3Single& center, const T
 
 TSFRotation* hanimRotation(TX3DNode* node, const char* name, bool transforms = true) {
     auto* f = new TSFRotation(node, true, name, vector3(0, 0, 1), 0);
-    if (transforms) f->changeAlways = {xcTransform};
+    if (transforms) f->setChangeAlways({xcTransform});
     node->addField(f);
     return f;
 }
 
 TSFVec3f* hanimVector(TX3DNode* node, const char* name, const TVector3Single& value, bool transforms) {
     auto* f = new TSFVec3f(node, true, name, value);
-    if (transforms) f->changeAlways = {xcTransform};
+    if (transforms) f->setChangeAlways({xcTransform});
     node->addField(f);
     return f;
 }

@@ -246,6 +246,7 @@ void TX3DNode::parse(TX3DLexer& lexer, TX3DReader& reader) {
     }
     lexer.nextToken();
     baseUrl = reader.baseUrl;
+    shrinkLists();
     afterParse(reader);
 }
 
@@ -433,6 +434,7 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
         else
             writelnWarningFormat("X3d", "CData disallowed in %s", {typeName()});
     }
+    shrinkLists();
     afterParse(reader);
 }
 
@@ -458,7 +460,7 @@ void saveFieldValuesXml(TX3DWriter& writer, const TX3DFileItemList& items,
     std::vector<TX3DField*> fields;
     for (int32_t i = 0; i < items.count(); ++i)
         if (auto* f = dynamic_cast<TX3DField*>(items.items(i));
-            f && !f->valueFromIsClause && !f->equalsDefaultValue() && !f->nameForVersion(writer).empty())
+            f && !f->valueFromIsClause() && !f->equalsDefaultValue() && !f->nameForVersion(writer).empty())
             fields.push_back(f);
     if (fields.empty() && isPairs.empty()) {
         writer.writeln(" />");

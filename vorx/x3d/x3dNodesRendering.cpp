@@ -72,7 +72,7 @@ void TSFShading::exposedEventReceive(TX3DEvent* event, TX3DField* value, const T
 }
 
 void TSFShading::executeChanges(TX3DChanges& changes) const {
-    changes = changeAlways;
+    changes = changeAlways();
     if (wireframeChanged_) {
         changes.include(xcShapeNode);
         wireframeChanged_ = false;

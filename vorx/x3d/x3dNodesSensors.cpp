@@ -84,7 +84,7 @@ TAbstractDragSensorNode::TAbstractDragSensorNode(const std::string& name, const 
     : TAbstractPointingDeviceSensorNode(name, baseUrl),
       fdAutoOffset(addFieldWith(new TSFBool(this, true, "autoOffset", true))),
       eventTrackPoint_changed(addEventWith(new TSFVec3fEvent(this, "trackPoint_changed", false))) {
-    fdEnabled->changeAlways = fdEnabled->changeAlways + TX3DChanges{xcSensorDisabled};
+    fdEnabled->setChangeAlways(fdEnabled->changeAlways() + TX3DChanges{xcSensorDisabled});
 }
 
 void TAbstractDragSensorNode::drag(const TX3DTime&, const TVector3Single&, const TVector3Single&) {}

@@ -149,7 +149,7 @@ void TX3DInterfaceDeclaration::saveToStreamWithValue(TX3DWriter& writer, bool fi
                 return;
             }
             writer.writeIndent(start);
-            if (!fieldValue || f->valueFromIsClause || f->isClauseCount() > 0) {
+            if (!fieldValue || f->valueFromIsClause() || f->isClauseCount() > 0) {
                 writer.writeln(" />");
                 return;
             }
@@ -170,7 +170,7 @@ void TX3DInterfaceDeclaration::saveToStreamWithValue(TX3DWriter& writer, bool fi
         case xeClassic:
             writer.writeIndent(access + " ");
             writer.write(type + " ");
-            if (f && fieldValue && !f->valueFromIsClause && f->isClauseCount() == 0) {
+            if (f && fieldValue && !f->valueFromIsClause() && f->isClauseCount() == 0) {
                 writer.setDiscardNextIndent();
                 f->saveToStreamWithOptions(writer, true, false);
             } else if (item->isClauseCount() > 0) {
@@ -536,7 +536,7 @@ void TX3DProtoInstanceNode::receive(TX3DFieldOrEvent* bodyItem, TX3DFieldOrEvent
         auto* source = static_cast<TX3DField*>(instanceItem);
         try {
             target->assignValue(source);
-            target->valueFromIsClause = true;
+            target->setValueFromIsClause(true);
         } catch (const EX3DFieldAssignInvalidClass&) {
             writelnWarningFormat("X3d", "Prototype %s: field (type %s, name %s) points to field (type %s, named %s)",
                                  {prototypeName, std::string(target->x3dType()), target->name(),

@@ -572,10 +572,10 @@ TEST_F(SceneCore, HandlerExceptionClosesTheSchedule) {
     auto* sw = sceneNode<TSwitchNode>(scene.rootNode(), "Choice");
     // A transformation change on a node that is no transform is refused.
     TSFInt32* which = sw->fdWhichChoice;
-    const TX3DChanges saved = which->changeAlways;
-    which->changeAlways = TX3DChanges{xcTransform};
+    const TX3DChanges saved = which->changeAlways();
+    which->setChangeAlways(TX3DChanges{xcTransform});
     EXPECT_THROW(which->changed(), ECheckFailed);
-    which->changeAlways = saved;
+    which->setChangeAlways(saved);
     const int before = scene.rebuilds;
     scene.changedAll();
     EXPECT_EQ(scene.rebuilds, before + 1) << "the schedule was left open";

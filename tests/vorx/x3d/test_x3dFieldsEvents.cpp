@@ -279,7 +279,7 @@ TEST_F(X3DFieldsEvents, IsClausesAreReadAndWritten) {
     TSFFloat none(nullptr, false, "n");
     EXPECT_THROW(none.isClauseName(0), EX3DError);
     // A value taken through IS is not written.
-    f.valueFromIsClause = true;
+    f.setValueFromIsClause(true);
     f.setValue(3);
     EXPECT_EQ(writeField(f, xeClassic), "");
     EXPECT_EQ(f.saveToXmlKind(), sxNone);

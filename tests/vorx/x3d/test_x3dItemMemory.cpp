@@ -39,7 +39,7 @@ TEST_F(X3DItemMemory, ObjectsOfManySizesKeepTheirBytesWhileOthersComeAndGo) {
     std::vector<Live> live;
     const TX3DItemMemoryUse before = x3dItemMemoryUse();
     // Sizes across every class, the largest pooled one and beyond it (the general heap).
-    const size_t sizes[] = {1, 8, 16, 17, 88, 136, 144, 600, 1023, 1024, 1025, 4000};
+    const size_t sizes[] = {1, 8, 16, 17, 24, 88, 136, 144, 600, 1023, 1024, 1025, 4000};
     for (int round = 0; round < 20000; ++round) {
         if (!live.empty() && random() % 3 == 0) {
             const size_t k = random() % live.size();
@@ -51,7 +51,8 @@ TEST_F(X3DItemMemory, ObjectsOfManySizesKeepTheirBytesWhileOthersComeAndGo) {
         } else {
             const size_t size = sizes[random() % std::size(sizes)];
             auto* p = static_cast<unsigned char*>(allocateX3DItem(size));
-            ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+            // Sizes go in steps of 8; a size that is a multiple of 16 may hold a 16-byte aligned member.
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % (size % 16 == 0 ? 16 : 8), 0u) << "size " << size;
             const auto fill = static_cast<unsigned char>(random());
             std::memset(p, fill, size);
             live.push_back({p, size, fill});

@@ -76,7 +76,7 @@ TEST_F(X3DPrototypes, InstancesResolveIsClauses) {
     ASSERT_TRUE(x && y && s);
     EXPECT_EQ(x->name, "X");
     EXPECT_EQ(x->fdTranslation->value(), vector3(4, 5, 6));
-    EXPECT_TRUE(x->fdTranslation->valueFromIsClause);
+    EXPECT_TRUE(x->fdTranslation->valueFromIsClause());
     EXPECT_EQ(y->fdTranslation->value(), vector3(1, 2, 3));
     // USE X is the result; the instance and the body's other nodes hang below it.
     EXPECT_EQ(dynamic_cast<TGroupNode*>(root->fdChildren->item(3))->fdChildren->item(0), x);
