@@ -122,7 +122,8 @@ void main(void)
 // Lines at the multiples of 1 / frequency, read from the coordinates of the shader texture (its
 // varying is declared with the texture code the renderer adds). The pen share falls off linearly over about one
 // pixel's change of the coordinate on each side, so a line keeps its width on the screen at any
-// frequency.
+// frequency. The renderer compiles it with QOR_LINES_U_ONLY or QOR_LINES_V_ONLY for triangles that
+// lie away from the other coordinate's lines.
 const char* const lookLinePlugSource = R"(float getT(float coord, float frequency, float penScale, float fuzz)
 {
   float sawtooth = fract(coord * frequency);
@@ -135,13 +136,27 @@ const char* const lookLinePlugSource = R"(float getT(float coord, float frequenc
   return 0.0;
 }
 
-void Plug_texture_myApply(inout vec4 fragment_color, const in vec4 pen_color)
+float shareS()
 {
   float s = qor_TexCoord0.s;
+  return getT(s, qor_uFreq, qor_penScale, length(vec2(dFdx(s), dFdy(s))) * qor_uFreq * 2.0);
+}
+
+float shareT()
+{
   float t = qor_TexCoord0.t;
-  float fuzzS = length(vec2(dFdx(s), dFdy(s))) * qor_uFreq * 2.0;
-  float fuzzT = length(vec2(dFdx(t), dFdy(t))) * qor_vFreq * 2.0;
-  float share = max(getT(s, qor_uFreq, qor_penScale, fuzzS), getT(t, qor_vFreq, qor_penScale, fuzzT));
+  return getT(t, qor_vFreq, qor_penScale, length(vec2(dFdx(t), dFdy(t))) * qor_vFreq * 2.0);
+}
+
+void Plug_texture_myApply(inout vec4 fragment_color, const in vec4 pen_color)
+{
+#if defined(QOR_LINES_U_ONLY)
+  float share = shareS();
+#elif defined(QOR_LINES_V_ONLY)
+  float share = shareT();
+#else
+  float share = max(shareS(), shareT());
+#endif
   share = share * share * (3.0 - 2.0 * share);
   fragment_color = mix(fragment_color, pen_color, share);
 }

@@ -1,5 +1,5 @@
-// The per-view split of a lined surface: no pixel of a triangle drawn without the line program may
-// have shown a part of a line, and most triangles of an ordinary view go without it.
+// The per-view split of a lined surface: no pixel of a triangle drawn without the lines of a
+// coordinate may have shown a part of one, and most triangles of an ordinary view go without lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,7 +129,7 @@ struct View {
     float zNear;
 };
 
-TEST(LineSplit, NoPixelOfAPlainTriangleShowsALine) {
+TEST(LineSplit, NoPixelOfATriangleShowsALineItsGroupLeavesOut) {
     const Surface s = wavySurface();
     const View views[] = {
         {"above a corner", {2.6f, -3.2f, 2.4f}, 0.8f, 0.1f},
@@ -148,32 +148,37 @@ TEST(LineSplit, NoPixelOfAPlainTriangleShowsALine) {
             split.update(m, width, height, lines);
             ASSERT_EQ(split.plainIndexes() + split.lineIndexes(), int32_t(s.indexes.size()));
             const std::vector<int32_t>& order = split.ordered();
-            for (int32_t t = 0; t < split.plainIndexes(); t += 3) {
-                Projected p[3];
-                TVector2Single uv[3];
-                for (int k = 0; k < 3; ++k) {
-                    p[k] = project(m, s.positions[size_t(order[size_t(t + k)])], width, height);
-                    uv[k] = s.uv[size_t(order[size_t(t + k)])];
-                    ASSERT_GT(p[k].w, 0) << "a corner behind the eye went without lines";
-                }
-                const float x0 = std::floor(std::min({p[0].x, p[1].x, p[2].x})) - 1;
-                const float x1 = std::ceil(std::max({p[0].x, p[1].x, p[2].x})) + 1;
-                const float y0 = std::floor(std::min({p[0].y, p[1].y, p[2].y})) - 1;
-                const float y1 = std::ceil(std::max({p[0].y, p[1].y, p[2].y})) + 1;
-                for (float y = y0 + 0.5f; y < y1; y += 1)
-                    for (float x = x0 + 0.5f; x < x1; x += 1) {
-                        if (!withinReach(p, x, y)) continue;
-                        const TVector2Single c = coordsAt(p, uv, x, y);
-                        const TVector2Single cx = coordsAt(p, uv, x + 1, y), cy = coordsAt(p, uv, x, y + 1);
-                        for (int axis = 0; axis < 2; ++axis) {
-                            const float frequency = axis == 0 ? lines.uFreq : lines.vFreq;
-                            ASSERT_EQ(penShare(c[axis], cx[axis] - c[axis], cy[axis] - c[axis], frequency,
-                                               lines.penScale),
-                                      0.0f)
-                                << "pixel " << x << "," << y << " of triangle " << t / 3 << " axis " << axis;
-                        }
+            // The coordinates whose lines each group leaves out; the group of both is not checked.
+            for (TLineAxes group : {laNone, laU, laV})
+                for (int32_t t = split.groupStart(group); t < split.groupStart(group) + split.groupIndexes(group);
+                     t += 3) {
+                    Projected p[3];
+                    TVector2Single uv[3];
+                    for (int k = 0; k < 3; ++k) {
+                        p[k] = project(m, s.positions[size_t(order[size_t(t + k)])], width, height);
+                        uv[k] = s.uv[size_t(order[size_t(t + k)])];
+                        ASSERT_GT(p[k].w, 0) << "a corner behind the eye went without lines";
                     }
-            }
+                    const float x0 = std::floor(std::min({p[0].x, p[1].x, p[2].x})) - 1;
+                    const float x1 = std::ceil(std::max({p[0].x, p[1].x, p[2].x})) + 1;
+                    const float y0 = std::floor(std::min({p[0].y, p[1].y, p[2].y})) - 1;
+                    const float y1 = std::ceil(std::max({p[0].y, p[1].y, p[2].y})) + 1;
+                    for (float y = y0 + 0.5f; y < y1; y += 1)
+                        for (float x = x0 + 0.5f; x < x1; x += 1) {
+                            if (!withinReach(p, x, y)) continue;
+                            const TVector2Single c = coordsAt(p, uv, x, y);
+                            const TVector2Single cx = coordsAt(p, uv, x + 1, y), cy = coordsAt(p, uv, x, y + 1);
+                            for (int axis = 0; axis < 2; ++axis) {
+                                if (group & (1 << axis)) continue;
+                                const float frequency = axis == 0 ? lines.uFreq : lines.vFreq;
+                                ASSERT_EQ(penShare(c[axis], cx[axis] - c[axis], cy[axis] - c[axis], frequency,
+                                                   lines.penScale),
+                                          0.0f)
+                                    << "pixel " << x << "," << y << " of triangle " << t / 3 << " in group "
+                                    << int(group) << " axis " << axis;
+                            }
+                        }
+                }
         }
 }
 
@@ -185,11 +190,23 @@ TEST(LineSplit, MostTrianglesOfAFineSurfaceGoWithoutLinesAndKeepTheirOrder) {
     const TMatrix4Single m = viewProjection({2.6f, -3.2f, 2.4f}, 0.8f, 800.0f / 600, 0.1f);
     split.update(m, 800, 600, lines);
     EXPECT_GT(split.plainIndexes(), split.lineIndexes());
-    // Each part keeps the mesh's order of triangles.
-    std::vector<int32_t> firsts;
-    for (int32_t t = split.plainIndexes(); t < int32_t(split.ordered().size()); t += 3)
-        firsts.push_back(split.ordered()[size_t(t)]);
-    EXPECT_TRUE(std::is_sorted(firsts.begin(), firsts.end()));
+    // Most triangles near a line lie near the lines of one coordinate only.
+    EXPECT_GT(split.groupIndexes(laU) + split.groupIndexes(laV), split.groupIndexes(laBoth));
+    // Each group keeps the mesh's order of triangles, and together they hold every triangle once.
+    std::vector<int32_t> all;
+    for (TLineAxes group : {laNone, laU, laV, laBoth}) {
+        EXPECT_GT(split.groupIndexes(group), 0) << int(group);
+        std::vector<int32_t> firsts;
+        for (int32_t t = split.groupStart(group); t < split.groupStart(group) + split.groupIndexes(group); t += 3)
+            firsts.push_back(split.ordered()[size_t(t)]);
+        EXPECT_TRUE(std::is_sorted(firsts.begin(), firsts.end())) << int(group);
+        all.insert(all.end(), split.ordered().begin() + split.groupStart(group),
+                   split.ordered().begin() + split.groupStart(group) + split.groupIndexes(group));
+    }
+    std::vector<int32_t> sortedAll = all, sortedMesh = s.indexes;
+    std::sort(sortedAll.begin(), sortedAll.end());
+    std::sort(sortedMesh.begin(), sortedMesh.end());
+    EXPECT_EQ(sortedAll, sortedMesh);
     // No lines at all: every triangle goes plain.
     const TSurfaceLines none{0, 0, 0.4f};
     split.update(m, 800, 600, none);
@@ -209,7 +226,8 @@ TEST(LineSplit, TrianglesNearOrBehindTheEyeOrWithoutAreaKeepTheLines) {
     EXPECT_TRUE(triangleNeedsLines(a, onTheLine, c, lines));
     TSplitCorner steep = c;
     steep.v = 0.24f;  // v × 4 runs from 0.5 to 0.96 over 4 pixels: the pen reaches the line at 1
-    EXPECT_TRUE(triangleNeedsLines(a, b, steep, lines));
+    EXPECT_EQ(triangleLineAxes(a, b, steep, lines), laV);
+    EXPECT_EQ(triangleLineAxes(a, b, behind, lines), laBoth);
 }
 
 }  // namespace

@@ -149,8 +149,18 @@ void TShapeShaderRenderer::beforeRender() {
                     effects.push_back(appearance->fdEffects->item(i));
                 if (!effects.empty()) shader->enableAppearanceEffects(effects);
             }
-        const size_t slot =
-            renderer.lineSplitPass == TGLRenderer::lsPlain ? 2 : size_t(std::clamp(renderer.pass, 0, 1));
+        // The line program of one coordinate leaves the other's lines out of its code.
+        if (renderer.lineSplitPass == TGLRenderer::lsLinesU)
+            shader->defineForProgram("QOR_LINES_U_ONLY", TShaderType::stFragment);
+        else if (renderer.lineSplitPass == TGLRenderer::lsLinesV)
+            shader->defineForProgram("QOR_LINES_V_ONLY", TShaderType::stFragment);
+        size_t slot = size_t(std::clamp(renderer.pass, 0, 1));
+        switch (renderer.lineSplitPass) {
+            case TGLRenderer::lsPlain: slot = 2; break;
+            case TGLRenderer::lsLinesU: slot = 3; break;
+            case TGLRenderer::lsLinesV: slot = 4; break;
+            default: break;
+        }
         TShaderProgramCacheEntry*& entry = shape.programEntries[slot];
         if (!entry || !(entry->hash == shader->codeHash())) {
             if (entry) renderer.cache.releaseProgram(entry);
@@ -382,14 +392,15 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
         return;
     }
     splitLines_ = lines;
-    splitPlainPending_ = false;
+    splitRestPending_ = false;
     lineSplitPass = lsLines;
     try {
         drawShapeOnce(shape, fogNode);
-        if (splitPlainPending_) {
-            lineSplitPass = lsPlain;
-            drawShapeOnce(shape, fogNode);
-        }
+        if (splitRestPending_)
+            for (TLineSplitPass rest : {lsLinesU, lsLinesV, lsPlain}) {
+                lineSplitPass = rest;
+                drawShapeOnce(shape, fogNode);
+            }
     } catch (...) {
         lineSplitPass = lsWhole;
         throw;
@@ -751,7 +762,7 @@ void TGLRenderer::drawWithArrays(TRendererShape& shape, const TArraysGeneratorCl
             // Arrays made before the split was possible: one draw with the lines.
             lineSplitPass = lsWhole;
         } else if (prepareOnly > 0) {
-            splitPlainPending_ = true;
+            splitRestPending_ = true;
         } else {
             GLint viewport[4] = {0, 0, 0, 0};
             gles().glGetIntegerv(GL_VIEWPORT, viewport);
@@ -759,14 +770,14 @@ void TGLRenderer::drawWithArrays(TRendererShape& shape, const TArraysGeneratorCl
             const TMatrix4Single projection = context ? context->projectionMatrix() : identityMatrix4Single;
             TSurfaceLineSplit& split = *entry.lineSplit;
             split.update(projection * shape.modelView, viewport[2], viewport[3], splitLines_);
-            if (lineSplitPass == lsLines) {
-                splitPlainPending_ = split.plainIndexes() > 0;
-                meshRenderer.indexSubset = split.ordered().data() + split.plainIndexes();
-                meshRenderer.indexSubsetCount = split.lineIndexes();
-            } else {
-                meshRenderer.indexSubset = split.ordered().data();
-                meshRenderer.indexSubsetCount = split.plainIndexes();
-            }
+            const TLineAxes group = lineSplitPass == lsLines ? laBoth
+                : lineSplitPass == lsLinesU                  ? laU
+                : lineSplitPass == lsLinesV                  ? laV
+                                                             : laNone;
+            if (lineSplitPass == lsLines)
+                splitRestPending_ = split.groupIndexes(laBoth) < int32_t(split.ordered().size());
+            meshRenderer.indexSubset = split.ordered().data() + split.groupStart(group);
+            meshRenderer.indexSubsetCount = split.groupIndexes(group);
             if (meshRenderer.indexSubsetCount == 0) return;
         }
     }

@@ -35,8 +35,9 @@ public:
     // Gives the cache entries back, as when the scene frees the shape's GL resources.
     void releaseRendererResources(TRendererCache& cache);
 
-    // Per pass, and a third for the triangles of a lined surface drawn without their lines.
-    std::array<TShaderProgramCacheEntry*, 3> programEntries{nullptr, nullptr, nullptr};
+    // Per pass, then for the triangles of a lined surface drawn without their lines, with the
+    // lines of u alone and with those of v alone.
+    std::array<TShaderProgramCacheEntry*, 5> programEntries{nullptr, nullptr, nullptr, nullptr, nullptr};
     TShapeCacheEntry* cacheEntry = nullptr;
     TMatrix4Single modelView = identityMatrix4Single;
 };
@@ -160,8 +161,9 @@ public:
     // While above zero the shapes are prepared (programs, buffers) but nothing is drawn.
     int32_t prepareOnly = 0;
     // How the shape being drawn goes: whole, or (a surface with parameter lines) the triangles
-    // that may show a line with its line program, then the others without the lines.
-    enum TLineSplitPass : uint8_t { lsWhole, lsLines, lsPlain };
+    // that may show lines of both coordinates with its line program, those near the lines of one
+    // coordinate with a line program for that coordinate alone, then the others without lines.
+    enum TLineSplitPass : uint8_t { lsWhole, lsLines, lsLinesU, lsLinesV, lsPlain };
     TLineSplitPass lineSplitPass = lsWhole;
 
 private:
@@ -186,8 +188,8 @@ private:
     // Keeps a copy of the triangles for sorting, when the arrays allow it.
     static void keepLineSplit(TShapeCacheEntry& entry, const TSurfaceLines& lines);
     TSurfaceLines splitLines_;
-    // Set by the lines pass when triangles are left for the plain pass.
-    bool splitPlainPending_ = false;
+    // Set by the first lines pass when the shape's triangles are split, so the other passes follow.
+    bool splitRestPending_ = false;
 };
 
 }  // namespace vorx

@@ -10,17 +10,10 @@ namespace {
 // Corners with a smaller clip w are too close to the eye for the screen-space estimate.
 constexpr float nearestW = 1e-3f;
 
-// The change of the coordinate (times its frequency) per pixel, for the plane through the corners;
-// infinite for a triangle without area on the screen.
-float screenGradient(const TSplitCorner& a, const TSplitCorner& b, const TSplitCorner& c, float fa, float fb, float fc) {
-    const float x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
-    const float det = x1 * y2 - y1 * x2;
-    if (!(std::fabs(det) > 1e-6f)) return INFINITY;
-    const float d1 = fb - fa, d2 = fc - fa;
-    const float gx = (d1 * y2 - d2 * y1) / det;
-    const float gy = (d2 * x1 - d1 * x2) / det;
-    return std::sqrt(gx * gx + gy * gy);
-}
+// The centre of a multisampled edge pixel lies up to about three quarters of a pixel outside the
+// triangle, and the derivatives the line function takes reach one pixel further.
+constexpr float pixelReach = 0.75f;
+constexpr float derivativeReach = pixelReach + 1;
 
 // Whether [lo - margin, hi + margin] holds a whole number.
 bool rangeHoldsWholeNumber(float lo, float hi, float margin) {
@@ -28,30 +21,71 @@ bool rangeHoldsWholeNumber(float lo, float hi, float margin) {
     return std::floor(hi + margin) >= std::ceil(lo - margin);
 }
 
-bool axisNeedsLines(float frequency, float a, float b, float c, float gradientScale, float penScale,
-                    const TSplitCorner& ca, const TSplitCorner& cb, const TSplitCorner& cc) {
+// An affine function of the window position, from its values at the corners of a triangle.
+struct TWindowPlane {
+    float at[3];
+    float gx, gy;
+};
+
+// The rasteriser interpolates a coordinate with perspective: c = q / h, where q = c / w and
+// h = 1 / w are affine in window space. Both are known at the corners; the values of c anywhere
+// in the triangle grown by reach pixels (each way along x and y) lie between its values at the
+// corners of that grown region, as long as h stays positive there.
+struct TPerspectiveCoordinate {
+    TWindowPlane q, h;
+
+    // The range of c and the least h over the grown region; false where h reaches zero.
+    bool rangeWithin(float reach, float& lo, float& hi, float& hMin) const {
+        lo = INFINITY, hi = -INFINITY, hMin = INFINITY;
+        for (int k = 0; k < 3; ++k)
+            for (float sx : {-reach, reach})
+                for (float sy : {-reach, reach}) {
+                    const float hv = h.at[k] + sx * h.gx + sy * h.gy;
+                    if (!(hv > 0)) return false;
+                    const float c = (q.at[k] + sx * q.gx + sy * q.gy) / hv;
+                    lo = std::min(lo, c), hi = std::max(hi, c), hMin = std::min(hMin, hv);
+                }
+        return true;
+    }
+};
+
+bool axisNeedsLines(float frequency, float a, float b, float c, float penScale, const TSplitCorner& ca,
+                    const TSplitCorner& cb, const TSplitCorner& cc) {
     // The line function draws nothing at a frequency of zero.
     if (!(frequency > 0)) return false;
-    const float fa = a * frequency, fb = b * frequency, fc = c * frequency;
-    const float g = screenGradient(ca, cb, cc, fa, fb, fc) * gradientScale;
-    // The pen reaches (penScale + 1) times the derivative from a whole number (a quarter more for
-    // the derivative's own error), and the centre of a multisampled edge pixel lies up to about
-    // three quarters of a pixel outside the triangle.
-    const float margin = ((std::max(penScale, 0.0f) + 1.0f) * 1.25f + 0.75f) * g;
-    return rangeHoldsWholeNumber(std::min({fa, fb, fc}), std::max({fa, fb, fc}), margin);
+    const float x1 = cb.x - ca.x, y1 = cb.y - ca.y, x2 = cc.x - ca.x, y2 = cc.y - ca.y;
+    const float det = x1 * y2 - y1 * x2;
+    if (!(std::fabs(det) > 1e-6f)) return true;
+    auto plane = [&](float va, float vb, float vc) {
+        const float d1 = vb - va, d2 = vc - va;
+        return TWindowPlane{{va, vb, vc}, (d1 * y2 - d2 * y1) / det, (d2 * x1 - d1 * x2) / det};
+    };
+    const float ha = 1 / ca.w, hb = 1 / cb.w, hc = 1 / cc.w;
+    const TPerspectiveCoordinate coordinate{plane(a * frequency * ha, b * frequency * hb, c * frequency * hc),
+                                            plane(ha, hb, hc)};
+    // The values at the pixels that may show the triangle, and those the derivatives take.
+    float lo, hi, hMin, lo2, hi2, hMin2;
+    if (!coordinate.rangeWithin(pixelReach, lo, hi, hMin) || !coordinate.rangeWithin(derivativeReach, lo2, hi2, hMin2))
+        return true;
+    // dc/dx = (dq/dx - c dh/dx) / h, at its largest where c is at an end of its range.
+    auto bound = [&](float qg, float hg) {
+        return std::max(std::fabs(qg - lo2 * hg), std::fabs(qg - hi2 * hg)) / hMin2;
+    };
+    const float gx = bound(coordinate.q.gx, coordinate.h.gx), gy = bound(coordinate.q.gy, coordinate.h.gy);
+    // The pen reaches (penScale + 1) times the length of the derivatives from a whole number; a
+    // little more for rounding.
+    const float margin = (std::max(penScale, 0.0f) + 1.0f) * std::sqrt(gx * gx + gy * gy) * 1.02f + 1e-5f;
+    return rangeHoldsWholeNumber(lo, hi, margin);
 }
 
 }  // namespace
 
-bool triangleNeedsLines(const TSplitCorner& a, const TSplitCorner& b, const TSplitCorner& c, const TSurfaceLines& lines) {
-    if (!a.inFront || !b.inFront || !c.inFront) return true;
-    // Under perspective the coordinates change faster at the far corners than the plane through
-    // the corners says, by at most the square of the ratio of the corners' w.
-    const float wMin = std::min({a.w, b.w, c.w}), wMax = std::max({a.w, b.w, c.w});
-    const float ratio = wMax / wMin;
-    const float gradientScale = ratio * ratio;
-    return axisNeedsLines(lines.uFreq, a.u, b.u, c.u, gradientScale, lines.penScale, a, b, c) ||
-           axisNeedsLines(lines.vFreq, a.v, b.v, c.v, gradientScale, lines.penScale, a, b, c);
+TLineAxes triangleLineAxes(const TSplitCorner& a, const TSplitCorner& b, const TSplitCorner& c,
+                           const TSurfaceLines& lines) {
+    if (!a.inFront || !b.inFront || !c.inFront) return laBoth;
+    const bool u = axisNeedsLines(lines.uFreq, a.u, b.u, c.u, lines.penScale, a, b, c);
+    const bool v = axisNeedsLines(lines.vFreq, a.v, b.v, c.v, lines.penScale, a, b, c);
+    return TLineAxes((u ? laU : laNone) | (v ? laV : laNone));
 }
 
 TSurfaceLineSplit::TSurfaceLineSplit(std::vector<TVector3Single> positions, std::vector<TVector2Single> texCoords,
@@ -92,28 +126,29 @@ void TSurfaceLineSplit::update(const TMatrix4Single& m, int32_t width, int32_t h
         }
     }
 
-    ordered_.resize(indexes_.size());
-    // Plain triangles fill the list from the front, line triangles from the back; the line part is
-    // then turned round so both keep the order of the mesh.
-    size_t front = 0, back = indexes_.size();
-    for (size_t t = 0; t < indexes_.size(); t += 3) {
-        const int32_t i0 = indexes_[t], i1 = indexes_[t + 1], i2 = indexes_[t + 2];
+    // Each triangle's group, then the groups one after the other, each in the mesh's order.
+    const size_t triangles = indexes_.size() / 3;
+    axes_.resize(triangles);
+    int32_t counts[4] = {0, 0, 0, 0};
+    for (size_t t = 0; t < triangles; ++t) {
+        const int32_t i0 = indexes_[3 * t], i1 = indexes_[3 * t + 1], i2 = indexes_[3 * t + 2];
         const bool known = i0 >= 0 && i1 >= 0 && i2 >= 0 && size_t(i0) < n && size_t(i1) < n && size_t(i2) < n;
-        if (known && !triangleNeedsLines(corners_[size_t(i0)], corners_[size_t(i1)], corners_[size_t(i2)], lines)) {
-            ordered_[front++] = i0;
-            ordered_[front++] = i1;
-            ordered_[front++] = i2;
-        } else {
-            ordered_[--back] = i2;
-            ordered_[--back] = i1;
-            ordered_[--back] = i0;
-        }
+        axes_[t] =
+            known ? triangleLineAxes(corners_[size_t(i0)], corners_[size_t(i1)], corners_[size_t(i2)], lines) : laBoth;
+        counts[axes_[t]] += 3;
     }
-    // Triangles were pushed whole from the back, so reversing by triangles restores their order.
-    for (size_t lo = back, hi = indexes_.size(); lo + 3 < hi; lo += 3, hi -= 3)
-        std::swap_ranges(ordered_.begin() + ptrdiff_t(lo), ordered_.begin() + ptrdiff_t(lo + 3),
-                         ordered_.begin() + ptrdiff_t(hi - 3));
-    plainIndexes_ = int32_t(front);
+    int32_t next[4];
+    groupStart_[0] = 0;
+    for (int g = 0; g < 4; ++g) {
+        next[g] = groupStart_[g];
+        groupStart_[g + 1] = groupStart_[g] + counts[g];
+    }
+    ordered_.resize(indexes_.size());
+    for (size_t t = 0; t < triangles; ++t) {
+        int32_t& at = next[axes_[t]];
+        std::copy_n(indexes_.begin() + ptrdiff_t(3 * t), 3, ordered_.begin() + at);
+        at += 3;
+    }
 }
 
 }  // namespace vorx

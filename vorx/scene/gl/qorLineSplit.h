@@ -3,15 +3,16 @@
 // function runs many times per pixel drawn. Most triangles lie away from any line, though. For
 // each view the renderer sorts the triangles of an opaque surface into those that may show a line
 // and those that cannot; the latter are drawn with the plain lit program, the former with the
-// line program, so the picture is the same.
+// line program, so the picture is the same. Most of the rest lie near the lines of one coordinate
+// only; they go with a line program that works out that coordinate's lines alone, which costs
+// about half as much per pixel.
 //
-// A line of frequency f along the coordinate s covers the pixels whose s × f lies within about
-// (pen share + 1) pixels' change of s × f from a whole number (the line function widens it by its
-// screen derivative). A triangle cannot show one when the range of s × f over its corners, widened
-// by a margin above that, holds no whole number. The margin also covers the pixel centres of
-// multisampled edges (which lie up to a pixel outside the triangle) and the change of the
-// derivative across a triangle under perspective. Triangles near or behind the eye always keep
-// the line program.
+// A line of frequency f along the coordinate s covers the pixels whose s × f lies within
+// (pen share + 1) times the length of its screen derivatives from a whole number. A triangle cannot
+// show one when no whole number lies that near the values of s × f at the pixels it may shade:
+// those whose centre lies within reach of the triangle (multisampled edges), with the derivatives
+// taken one pixel further, all interpolated with perspective as the rasteriser does. Triangles
+// near or behind the eye always keep the line program.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +38,16 @@ struct TSplitCorner {
     bool inFront = false;
 };
 
-// Whether the triangle may show a part of a line and so needs the line program.
-bool triangleNeedsLines(const TSplitCorner& a, const TSplitCorner& b, const TSplitCorner& c, const TSurfaceLines& lines);
+// The lines a triangle may show a part of: bit 0 for the lines of u, bit 1 for those of v.
+enum TLineAxes : uint8_t { laNone = 0, laU = 1, laV = 2, laBoth = 3 };
+TLineAxes triangleLineAxes(const TSplitCorner& a, const TSplitCorner& b, const TSplitCorner& c,
+                           const TSurfaceLines& lines);
+
+// Whether the triangle may show a part of a line and so needs a line program.
+inline bool triangleNeedsLines(const TSplitCorner& a, const TSplitCorner& b, const TSplitCorner& c,
+                               const TSurfaceLines& lines) {
+    return triangleLineAxes(a, b, c, lines) != laNone;
+}
 
 // The triangles of one surface (a copy of its positions, coordinates and indexes, kept because the
 // arrays give their client copies up once uploaded) and their order for the current view.
@@ -51,19 +60,24 @@ public:
     // pixels); nothing is done while view and lines are those of the last call.
     void update(const TMatrix4Single& shapeToClip, int32_t width, int32_t height, const TSurfaceLines& lines);
 
-    // The indexes, triangles without lines first.
+    // The indexes grouped by the lines their triangles may show (none, u only, v only, both), each
+    // group in the order of the mesh.
     const std::vector<int32_t>& ordered() const { return ordered_; }
-    // The count of indexes of the triangles without lines; the rest need the line program.
-    int32_t plainIndexes() const { return plainIndexes_; }
-    int32_t lineIndexes() const { return int32_t(ordered_.size()) - plainIndexes_; }
+    // Where a group starts in ordered() and how many indexes it holds.
+    int32_t groupStart(TLineAxes axes) const { return groupStart_[axes]; }
+    int32_t groupIndexes(TLineAxes axes) const { return groupStart_[axes + 1] - groupStart_[axes]; }
+    // The count of indexes of the triangles without lines; the rest need a line program.
+    int32_t plainIndexes() const { return groupIndexes(laNone); }
+    int32_t lineIndexes() const { return int32_t(ordered_.size()) - plainIndexes(); }
 
 private:
     std::vector<TVector3Single> positions_;
     std::vector<TVector2Single> texCoords_;
     std::vector<int32_t> indexes_;
     std::vector<TSplitCorner> corners_;
+    std::vector<TLineAxes> axes_;
     std::vector<int32_t> ordered_;
-    int32_t plainIndexes_ = 0;
+    int32_t groupStart_[5] = {0, 0, 0, 0, 0};
     bool valid_ = false;
     TMatrix4Single lastMatrix_{};
     int32_t lastWidth_ = 0, lastHeight_ = 0;

@@ -267,6 +267,7 @@ void TShader::resetShader() {
     fogFirst = fogSecond = 0;
     shapeEffects_.clear();
     appearanceEffects_.clear();
+    programDefines_.clear();
 }
 
 void TShader::setShadingTemplates(bool phong) {
@@ -290,6 +291,11 @@ void TShader::enableColorPerVertex() {
 void TShader::enableAlphaTest() {
     fragmentEndCode += "if (2.0 * gl_FragColor.a < 1.0)" + shaderCrLf + "  discard;" + shaderCrLf;
     hash_.addInteger(2011);
+}
+
+void TShader::defineForProgram(const std::string& name, TShaderType type) {
+    programDefines_.emplace_back(name, type);
+    hash_.addString(name, 4409 + int32_t(type) * 2);
 }
 
 void TShader::enableSurfaceTexture(uint8_t kind, int32_t unit, const std::string& channelMask, int32_t coordinateIndex) {
@@ -657,6 +663,7 @@ void TShader::linkProgram(TGLSLProgram& program, const std::string& shapeName) {
         defineInShader("COLOR_PER_VERTEX", TShaderType::stVertex);
         defineInShader("COLOR_PER_VERTEX", TShaderType::stFragment);
     }
+    for (const auto& [name, type] : programDefines_) defineInShader(name, type);
     enableEffects(shapeEffects_, nullptr, false);
     enableEffects(appearanceEffects_, nullptr, false);
     // Geometry code never reaches GL ES.

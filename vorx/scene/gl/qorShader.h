@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -167,6 +168,9 @@ public:
     void enableTexture(int32_t unit, uint8_t textureType, TX3DNode* textureNode, const TTextureCombine& mode,
                        int32_t shadowMapSize = 0, TX3DNode* shadowLight = nullptr);
     void enableAlphaTest();
+    // A name the program's code of that stage is compiled with (#define), so that code added by
+    // effects can leave out what this draw does not need.
+    void defineForProgram(const std::string& name, TShaderType type);
     // A CommonSurfaceShader map (0 ambient, 1 specular, 2 shininess) on unit, read through the
     // channel mask with the coordinates of coordinateIndex; it scales the light's term.
     void enableSurfaceTexture(uint8_t kind, int32_t unit, const std::string& channelMask, int32_t coordinateIndex);
@@ -277,6 +281,7 @@ private:
     bool hashFinal_ = false;
     std::vector<TX3DNode*> shapeEffects_;
     std::vector<TX3DNode*> appearanceEffects_;
+    std::vector<std::pair<std::string, TShaderType>> programDefines_;
 };
 
 // The code used when a program's own does not link: the position alone, drawn magenta.
