@@ -104,13 +104,14 @@ away
 panelPic="$(shot panel)"
 read -r px py pw ph n <<<"$("$SCREEN_JUDGE" changed "$drawn" "$panelPic" "$APP_X" $((APP_Y + 250)) 900 220)"
 expect "a panel shows where the menu was opened (ink $px,$py ${pw}x$ph)" '[ "$n" -gt 50 ] && [ "$pw" -ge 60 ]'
-# The panel's body is the box's upper part, its caption below it until a member joins; a knot
-# dropped on the body's middle goes into the panel, and the caption moves above the body.
-bodyH=$((ph - 24))
-bodyX=$((px + pw / 2 - APP_X)) bodyY=$((py + bodyH / 2 - APP_Y))
+# The panel's caption is at the click and its body under it; a knot dropped on the body's middle
+# goes into the panel.
+capH=24 bodyH=$((ph - 24))
+bodyTop=$((py + capH))
+bodyX=$((px + pw / 2 - APP_X)) bodyY=$((bodyTop + bodyH / 2 - APP_Y))
 drop_at $knotX $bodyX $bodyY
 # A point of the body beside the knot.
-besideX=$((px + pw - 14 - APP_X)) besideY=$((py + 12 - APP_Y))
+besideX=$((px + pw - 14 - APP_X)) besideY=$((bodyTop + 8 - APP_Y))
 
 # ---- the panel dialog closes after "Has timeline" is ticked on a new timeline
 menu_at $besideX $besideY || screen_fail "no menu on the panel"
@@ -139,7 +140,7 @@ panelBox="$("$SCREEN_JUDGE" inkbox "$beforeBand" $((px - 20)) $((py - 30)) $((pw
 # The status bar tells the band's proportions while it is drawn. The band starts at the body's
 # right, away from the time axis on its left.
 statusY=$((APP_Y + APP_H - 26))
-drag_held $((px + pw - 8 - APP_X)) $((py + 8 - APP_Y)) $((px + 8 - APP_X)) $((py + bodyH - 8 - APP_Y)) band-drawn
+drag_held $((px + pw - 8 - APP_X)) $((bodyTop + 8 - APP_Y)) $((px + 8 - APP_X)) $((py + ph - 8 - APP_Y)) band-drawn
 read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$beforeBand" "$SCREEN_ARTEFACTS/band-drawn.png" $((APP_X + 20)) "$statusY" 300 20)"
 expect "the status bar tells the band while it is drawn ($n pixels)" '[ "$n" -gt 20 ]'
 afterBand="$(shot band-after)"
