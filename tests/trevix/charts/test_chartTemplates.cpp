@@ -330,9 +330,9 @@ TEST_F(ChartTemplates, DocsOfEveryTemplateRoundTrip) {
                 back = dynamic_cast<TvxChart*>(loaded.lidTable->objAt(lid));
             ASSERT_NE(back, nullptr);
             EXPECT_EQ(back->plots->count(), chart->plots->count());
-            EXPECT_EQ(back->aspect, chart->aspect);
-            EXPECT_EQ(back->viewCfg.position[1], chart->viewCfg.position[1]);
-            EXPECT_EQ(back->viewCfg.single2, chart->viewCfg.single2);
+            EXPECT_EQ(+back->aspect, +chart->aspect);
+            EXPECT_EQ(+back->viewCfg.position[1], +chart->viewCfg.position[1]);
+            EXPECT_EQ(+back->viewCfg.single2, +chart->viewCfg.single2);
         }
         if (const char* dir = std::getenv("TREVIX_WRITE_SEEDS"); dir && number >= 0)
             std::ofstream(std::string(dir) + "/doc-template-" + std::to_string(number) + ".fc", std::ios::binary)
@@ -386,9 +386,9 @@ TEST_F(ChartTemplates, SpaceTemplatesSetTheirCameraBitForBit) {
         for (int32_t number : c.numbers) {
             SCOPED_TRACE(number);
             TvxChart* chart = newChartFromTemplate(doc, u"Chart", number);
-            EXPECT_EQ(chart->aspect, c.aspect);
-            EXPECT_EQ(chart->viewCfg.projection, 0);
-            EXPECT_EQ(chart->viewCfg.byte2, 0);
+            EXPECT_EQ(+chart->aspect, c.aspect);
+            EXPECT_EQ(+chart->viewCfg.projection, 0);
+            EXPECT_EQ(+chart->viewCfg.byte2, 0);
             for (int k = 0; k < 3; ++k) {
                 EXPECT_EQ(bits(chart->viewCfg.position[k]), bits(c.position[k])) << k;
                 EXPECT_EQ(bits(chart->viewCfg.direction[k]), bits(c.direction[k])) << k;

@@ -194,9 +194,9 @@ TEST(TprefDlgsTest, SeparatorChoiceAndMoney) {
     EXPECT_EQ(m.dollarCBox->count(), 4);
     EXPECT_EQ(m.dollarCBox->currentIndex(), 2);
     qPickIndex(m.dollarCBox, 3);
-    EXPECT_EQ(m.prefs().dollarCurrency, 13);
+    EXPECT_EQ(+m.prefs().dollarCurrency, 13);
     qPickIndex(m.dollarCBox, 0);
-    EXPECT_EQ(m.prefs().dollarCurrency, 10);
+    EXPECT_EQ(+m.prefs().dollarCurrency, 10);
     EXPECT_EQ(m.poundCBox->count(), 1);
     EXPECT_EQ(m.yenCBox->count(), 1);
     EXPECT_GT(m.homeCBox->count(), 1);
