@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The "Chart elements" dialog as a person uses it, on a doc holding a chart (a data line over the
-# list x 1, 2, 3, y = x*x; the program cannot insert charts yet, so chartDocFixture puts it into
-# the doc saved by the first session). "Plots" from the chart's popup opens the dialog; "Insert
+# list x 1, 2, 3, y = x*x, which chartDocFixture puts into the doc saved by the first session). "Plots" from the chart's popup opens the dialog; "Insert
 # new plot" from a right click below the plots list, "y = f(x)" as its type, "y = x*x" typed as
 # the formula and xmax set to 2; "Preview" redraws the chart in the view with the parabola (a
 # golden picture); the drop-down of the new plot's "Pen.type" cell lists the dash patterns as
@@ -17,32 +16,11 @@ pastX=437 futureX=462
 chartX=12 chartY=230 chartW=182 chartH=172
 golden="$(dirname "$0")/golden/chartElementsPreview.png"
 
-doc_file() { find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null | head -1; }
-
 # Pixels that differ between two pictures inside the chart's box.
 chart_changes() {
     local n
     read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$1" "$2" $((APP_X + chartX)) $((APP_Y + chartY)) "$chartW" "$chartH")"
     echo "${n:-0}"
-}
-
-# "Plots" from the chart's popup; sets DX DY DW DH (the dialog).
-open_plots() {
-    local before line mx my
-    before="$(app_windows)"
-    click $((APP_X + chartX + 90)) $((APP_Y + chartY + 100)) 3
-    line="$(new_window "$before")" || { screen_fail "no popup on the chart"; return 1; }
-    read -r _ mx my _ <<<"$line"
-    check text "$(shot "$1-popup")" "$mx" "$my" 150 24
-    before="$(app_windows)"
-    click $((mx + 20)) $((my + 10))
-    line="$(new_window "$before")" || { screen_fail "\"Plots\" opened no dialog"; return 1; }
-    read -r _ DX DY DW DH _ <<<"$line"
-    expect "the dialog is \"Chart elements\" ($(cut -d' ' -f7- <<<"$line"))" 'grep -q "Chart elements" <<<"$line"'
-    local pic
-    pic="$(shot "$1-dialog")"
-    check painted "$pic" "$DX" "$DY" "$DW" "$DH"
-    check text "$pic" "$DX" "$DY" "$DW" "$DH"
 }
 
 # Opens a menu or list with a click at X Y of the dialog (BUTTON: 3 for a right click), takes its
@@ -96,12 +74,8 @@ pen_patterns_listed() {
 }
 
 # ---- the first session: an item, so that the doc is saved; then the chart goes in
-app_start || screen_end
-type_item 300 200 "Squares"
-app_end first
-saved="$(doc_file)"
-expect "the doc was saved ($saved)" '[ -n "$saved" ] && [ -s "$saved" ]'
-"$CHART_DOC_FIXTURE" "$saved" || screen_fail "the chart could not be put into the doc"
+chart_doc_session
+saved="$CHART_DOC"
 cp "$saved" "$SCREEN_ARTEFACTS/before.fc" 2>/dev/null
 
 # ---- the dialog: a new plot made y = x*x over -1 .. 2, previewed
@@ -109,7 +83,7 @@ app_start || screen_end
 start="$(shot second-start)"
 n=$("$SCREEN_JUDGE" inkbox "$start" $((APP_X + chartX)) $((APP_Y + chartY)) "$chartW" "$chartH" | cut -d' ' -f5)
 expect "the chart shows in the doc ($n pixels of ink)" '[ "${n:-0}" -gt 1000 ]'
-if open_plots second; then
+if open_chart_elements second; then
     # Below the only row of the plots list: "Insert new plot" and its first kind.
     through_list 60 120 3 Down Right Return
     # The new plot is selected: its name stands in "Plot name".

@@ -30,17 +30,7 @@ app_start || screen_end
 start="$(shot start)"
 n=$("$SCREEN_JUDGE" inkbox "$start" $((APP_X + chartX)) $((APP_Y + chartY)) "$chartW" "$chartH" | cut -d' ' -f5)
 expect "the chart shows in the doc ($n pixels of ink)" '[ "${n:-0}" -gt 1000 ]'
-before="$(app_windows)"
-click $((APP_X + chartX + 90)) $((APP_Y + chartY + 100)) 3
-line="$(new_window "$before")" || { screen_fail "no popup on the chart"; screen_end; }
-read -r _ mx my _ <<<"$line"
-before="$(app_windows)"
-click $((mx + 20)) $((my + 10))
-line="$(new_window "$before")" || { screen_fail "\"Plots\" opened no dialog"; screen_end; }
-read -r dialogId DX DY DW DH _ <<<"$line"
-expect "the dialog is \"Chart elements\" ($(cut -d' ' -f7- <<<"$line"))" 'grep -q "Chart elements" <<<"$line"'
-elements="$(shot elements)"
-check painted "$elements" "$DX" "$DY" "$DW" "$DH"
+open_chart_elements elements || screen_end
 
 # ---- "Plot ographs", its "Point labels" page, the sub-plot's "Edit" cell
 click $((DX + 151)) $((DY + 171))
@@ -56,7 +46,7 @@ click $((DX + 113)) $((DY + 253))
 line="$(new_window "$before")" || { screen_fail "the \"Edit\" cell opened no dialog"; screen_end; }
 read -r childId CX CY CW CH _ <<<"$line"
 expect "the dialog is the sub-plot's point labels ($(cut -d' ' -f7- <<<"$line"))" 'grep -q "y/ Point Labels" <<<"$line"'
-wait_until 5 '! app_windows | grep -q "^$dialogId "' || screen_fail "\"Chart elements\" stayed up beside its child"
+wait_until 5 '! app_windows | grep -q "^$ELEMENTS_ID "' || screen_fail "\"Chart elements\" stayed up beside its child"
 opened="$(shot labels-dialog)"
 check painted "$opened" "$CX" "$CY" "$CW" "$CH"
 check text "$opened" $((CX + 4)) $((CY + 4)) $((CW - 8)) $((CH - 8))

@@ -25,6 +25,8 @@
 #                                 its popup's "Other Properties" / "Q"; sets DX DY DW DH
 #   chart_doc_session             a first session leaving a saved doc that then gets a chart
 #                                 ($CHART_DOC_FIXTURE); sets CHART_DOC
+#   open_chart_elements NAME      "Plots" from the popup of the chart at chartX chartY opens "Chart
+#                                 elements"; sets DX DY DW DH ELEMENTS_ID
 #   open_and_check NAME ACTION... runs ACTION, waits for the new window and checks that it is
 #                                 painted over what lay beneath and shows text; sets WIN_X WIN_Y
 #                                 WIN_W WIN_H (TEXT_BELOW=1: text only in the lower half)
@@ -221,6 +223,26 @@ chart_doc_session() {
     CHART_DOC="$(find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null | head -1)"
     expect "the doc was saved ($CHART_DOC)" '[ -n "$CHART_DOC" ] && [ -s "$CHART_DOC" ]'
     "$CHART_DOC_FIXTURE" "$CHART_DOC" || screen_fail "the chart could not be put into the doc"
+}
+
+# "Chart elements" through "Plots" from the popup of the chart at the script's chartX chartY (client
+# coordinates); NAME prefixes the screenshots. Sets DX DY DW DH and ELEMENTS_ID (the dialog).
+open_chart_elements() {
+    local before line mx my
+    before="$(app_windows)"
+    click $((APP_X + chartX + 90)) $((APP_Y + chartY + 100)) 3
+    line="$(new_window "$before")" || { screen_fail "no popup on the chart"; return 1; }
+    read -r _ mx my _ <<<"$line"
+    check text "$(shot "$1-popup")" "$mx" "$my" 150 24
+    before="$(app_windows)"
+    click $((mx + 20)) $((my + 10))
+    line="$(new_window "$before")" || { screen_fail "\"Plots\" opened no dialog"; return 1; }
+    read -r ELEMENTS_ID DX DY DW DH _ <<<"$line"
+    expect "the dialog is \"Chart elements\" ($(cut -d' ' -f7- <<<"$line"))" 'grep -q "Chart elements" <<<"$line"'
+    local pic
+    pic="$(shot "$1-dialog")"
+    check painted "$pic" "$DX" "$DY" "$DW" "$DH"
+    check text "$pic" "$DX" "$DY" "$DW" "$DH"
 }
 
 # Takes a new object from its tool button (x on the tool bar, at the script's barY) and drops it at X Y (client
