@@ -73,9 +73,21 @@ int32_t specialFolderPath(int32_t folderId, bool create, std::string& path) {
     return folderFound;
 }
 
+// Without $TMPDIR the temporary files live in the user's own cache folder, as a per-user temp
+// folder does: /tmp is shared by every user and every running copy, so one copy's temp base (a
+// package being unpacked) would be cleared or refused by another's.
 bool tempPath(std::string& path) {
-    const char* tmp = std::getenv("TMPDIR");
-    path = withoutTrailingSlash(tmp && *tmp ? tmp : "/tmp");
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) {
+        path = withoutTrailingSlash(tmp);
+        return true;
+    }
+    std::string cache;
+    if (const char* c = std::getenv("XDG_CACHE_HOME"); c && *c == '/')
+        cache = c;
+    else if (const char* home = std::getenv("HOME"); home && *home == '/')
+        cache = std::string(home) + "/.cache";
+    const std::string own = withoutTrailingSlash(cache) + "/tmp";
+    path = !cache.empty() && ensureFolder(own) ? own : "/tmp";
     return true;
 }
 

@@ -22,7 +22,9 @@ inline constexpr int32_t folderNotMade = -2;  // asked to create it, and that fa
 // (with its parents). path is set for folderFound and folderAbsent.
 int32_t specialFolderPath(int32_t folderId, bool create, std::string& path);
 
-// The folder for temporary files: $TMPDIR when set, else /tmp; without a trailing "/".
+// The folder for temporary files: $TMPDIR when set, else the user's own
+// ($XDG_CACHE_HOME or $HOME/.cache, then "/tmp"), made when missing; /tmp only when neither can
+// be had. Without a trailing "/".
 bool tempPath(std::string& path);
 
 // The user's data folder: $XDG_DATA_HOME when it holds an absolute path, else

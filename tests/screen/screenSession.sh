@@ -119,7 +119,7 @@ screen_end() {
 # Replaces the (background) shell by the command in the user folder's environment, so that $!
 # is the program's own process id.
 app_exec() {
-    exec env -u QT_QPA_PLATFORM -u TREVIX_TEST_MSGLOG -u TREVIX_TEST_QUIT_MS \
+    exec env -u QT_QPA_PLATFORM -u TREVIX_TEST_MSGLOG -u TREVIX_TEST_QUIT_MS -u TMPDIR \
         HOME="$SCREEN_HOME" XDG_CONFIG_HOME="$SCREEN_HOME/.config" XDG_CACHE_HOME="$SCREEN_HOME/.cache" \
         XDG_DATA_HOME="$SCREEN_HOME/.local/share" XDG_RUNTIME_DIR="$SCREEN_HOME/runtime" \
         QT_QPA_PLATFORM=xcb "$@"

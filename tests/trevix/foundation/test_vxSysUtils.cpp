@@ -111,15 +111,27 @@ TEST(SysUtils, Folders) {
     EXPECT_EQ(documentsFolder(), "");
     sysFunctions().folderPath = saved;
 
-    setenv("HOME", savedHome.c_str(), 1);
-
+    // The temp folder: $TMPDIR, else the user's own under the cache folder (two users or two
+    // copies with their own homes never share one), /tmp only without a home.
     const char* oldTmp = std::getenv("TMPDIR");
     const std::string savedTmp = oldTmp ? oldTmp : "";
+    const char* oldCache = std::getenv("XDG_CACHE_HOME");
+    const std::string savedCache = oldCache ? oldCache : "";
     setenv("TMPDIR", "/var/tmp/", 1);
     EXPECT_EQ(tempFolder(), "/var/tmp/");
     unsetenv("TMPDIR");
+    unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(tempFolder(), home.string() + "/.cache/tmp/");
+    EXPECT_TRUE(fs::is_directory(home / ".cache/tmp"));
+    const std::string cache = t / "cache";
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    EXPECT_EQ(tempFolder(), cache + "/tmp/");
+    unsetenv("XDG_CACHE_HOME");
+    setenv("HOME", "", 1);
     EXPECT_EQ(tempFolder(), "/tmp/");
+    setenv("HOME", savedHome.c_str(), 1);
     if (oldTmp) setenv("TMPDIR", savedTmp.c_str(), 1);
+    if (oldCache) setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
 }
 
 TEST(SysUtils, ExecutionStateReachesTheSystemWhenFound) {
