@@ -50,14 +50,17 @@ screen_fail() {
     echo "screen: FAILED: $*" >&2
 }
 
-# Polls the shell condition every 50 ms for at most $1 seconds.
+# Polls the shell condition for at most $1 seconds: every 50 ms, after half a second every 100 ms,
+# after one and a half every 200 ms.
 wait_until() {
     local limit=$1
     shift
-    local end=$((SECONDS + limit))
+    local end=$((SECONDS + limit)) wait_looks=0
+    # Quick looks first; a long wait looks less often, so the looks leave the processor to the
+    # program (a slow build's above all).
     while ! eval "$@" >/dev/null 2>&1; do
         [ $SECONDS -ge $end ] && return 1
-        sleep 0.05
+        if [ $((wait_looks += 1)) -le 10 ]; then sleep 0.05; elif [ $wait_looks -le 20 ]; then sleep 0.1; else sleep 0.2; fi
     done
 }
 
