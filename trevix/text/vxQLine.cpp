@@ -468,7 +468,8 @@ void TQLine::expand() {
 
 void TQLine::collapse() {
     if (!expanded) return;
-    runs.recountAll();
+    // A line laid out since its runs last changed has counted them already.
+    if (!lengthsKnown()) runs.recountAll();
     runs.collapse();
     expanded = 0;
     forgetLengths();
