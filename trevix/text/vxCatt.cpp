@@ -215,11 +215,19 @@ TfaceKey faceKeyOf(const Tcatt& run, TvxCanvas& canvas, bool reference) {
 TunitWidths& unitWidthsFor(const Tcatt& run, TvxCanvas& canvas, bool reference) {
     static std::vector<std::unique_ptr<TunitWidths>> faces;
     static size_t next = 0;
+    // A line's characters come in runs of one face: the face found last is tried first.
+    static TunitWidths* last = nullptr;
     const auto [deviceSize, bits, placement] = faceKeyOf(run, canvas, reference);
+    auto isFace = [&](const TunitWidths& f) {
+        return f.bits == bits && f.size == run.size && f.deviceSize == deviceSize && f.placement == placement &&
+            f.name == run.name;
+    };
+    if (last && isFace(*last)) return *last;
     for (const auto& f : faces)
-        if (f->bits == bits && f->size == run.size && f->deviceSize == deviceSize && f->placement == placement &&
-            f->name == run.name)
+        if (isFace(*f)) {
+            last = f.get();
             return *f;
+        }
     if (faces.size() < keptFaces) {
         faces.push_back(std::make_unique<TunitWidths>());
         next = faces.size() - 1;
@@ -232,6 +240,7 @@ TunitWidths& unitWidthsFor(const Tcatt& run, TvxCanvas& canvas, bool reference) 
     f.bits = bits;
     f.placement = placement;
     f.reset();
+    last = &f;
     return f;
 }
 
