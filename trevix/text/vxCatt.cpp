@@ -309,8 +309,8 @@ int32_t TclusterMeasure::operator()(Tcatt& entry, const std::u16string& chars, i
         out = unitOrClusterWidth(entry, chars, index, n, reference_);
         return n;
     }
-    // The canvas is not mapped anew during a pass, so that the same size gives the same device
-    // size.
+    // The device size is left out of the comparison: the measuring canvas keeps its mapping during
+    // a pass, so the same size has the same device size.
     auto* f = static_cast<TunitWidths*>(face_);
     if (!f || f->bits != faceBits(entry, reference_) || f->size != entry.size || f->placement != placement_ ||
         f->name != entry.name) {
