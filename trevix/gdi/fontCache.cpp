@@ -120,6 +120,28 @@ constexpr size_t entryOverhead = 128;
 
 }  // namespace
 
+// A text longer than the run cache takes, kept with its glyphs after shaping it whole, so that
+// the same text and the pieces a line break cuts from it need no shaping of their own. A piece
+// takes its glyphs from the whole text only where HarfBuzz says that cutting there and shaping
+// the sides alone gives the same glyphs (no HB_GLYPH_FLAG_UNSAFE_TO_BREAK): a cut inside a
+// cluster, between letters that join, or where a context rule reaches across is shaped again.
+struct FontInstance::LongRun {
+    std::u16string text;
+    std::vector<ShapedGlyph> glyphs;
+    // For each place 0..size between units: in left-to-right text the first glyph of the units
+    // from there on, in right-to-left text (glyphs in visual order) the end of the glyphs of the
+    // units from there on; -1 where a cut may change the glyphs.
+    std::vector<int32_t> cuts;
+    uint32_t script = 0;  // what HarfBuzz guessed for the whole text
+    bool rtl = false;
+    int32_t next = 0;  // where the piece after the last one served would start
+
+    size_t bytes() const {
+        return entryOverhead + text.size() * sizeof(char16_t) + glyphs.size() * sizeof(ShapedGlyph) +
+               cuts.size() * sizeof(int32_t);
+    }
+};
+
 struct FontInstance::Caches {
     LruCache<GlyphKey, GlyphImage, GlyphKeyHash> glyphs{FontInstance::glyphCacheBudget};
     LruCache<std::u16string, std::vector<ShapedGlyph>, U16Hash, std::u16string_view> runs{
@@ -136,6 +158,10 @@ struct FontInstance::Caches {
     };
     static constexpr size_t recentSize = 256;
     Recent recent[recentSize];
+    // Texts too long for the run cache, shaped whole, most recently used first.
+    std::list<LongRun> longRuns;
+    size_t longRunBytes = 0;
+    uint64_t piecesServed = 0;
 };
 
 uint32_t codePointAt(const char16_t* text, int32_t count, int32_t i, int32_t& units) {
@@ -262,19 +288,111 @@ bool FontInstance::shape(const char16_t* text, int32_t count, std::vector<Shaped
     glyphs.clear();
     if (!shapingOn || !hbFont_) return false;
     if (count <= 0) return true;
-    if (count > longestCachedRun) return shapeUncached(text, count, glyphs);
+    if (count > longestCachedRun) {
+        if (pieceOfLongRun(text, count, glyphs)) return true;
+        return shapeLongRun(text, count, glyphs);
+    }
     const std::u16string_view key(text, static_cast<size_t>(count));
     if (const std::vector<ShapedGlyph>* kept = caches_->runs.find(key)) {
         glyphs = *kept;
         return true;
     }
-    if (!shapeUncached(text, count, glyphs)) return false;
+    if (!pieceOfLongRun(text, count, glyphs) && !shapeUncached(text, count, glyphs)) return false;
     const size_t bytes = entryOverhead + key.size() * sizeof(char16_t) + glyphs.size() * sizeof(ShapedGlyph);
     caches_->runs.insert(std::u16string(key), glyphs, bytes);
     return true;
 }
 
-bool FontInstance::shapeUncached(const char16_t* text, int32_t count, std::vector<ShapedGlyph>& glyphs) const {
+namespace {
+
+// The script HarfBuzz guesses for a text shaped alone: that of its first character of a real
+// script.
+hb_script_t guessedScript(const char16_t* text, int32_t count) {
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    for (int32_t i = 0; i < count;) {
+        int32_t units = 1;
+        const hb_script_t script = hb_unicode_script(unicode, codePointAt(text, count, i, units));
+        if (script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN)
+            return script;
+        i += units;
+    }
+    return HB_SCRIPT_INVALID;
+}
+
+// Long texts seldom come more than a few at a time: those of a paragraph's font runs.
+constexpr size_t keptLongRuns = 4;
+
+// A piece is looked for beyond the usual places only in a text not much longer than shaping the
+// piece costs.
+constexpr int32_t searchedLengthPerUnit = 64;
+
+}  // namespace
+
+bool FontInstance::pieceOfLongRun(const char16_t* text, int32_t count, std::vector<ShapedGlyph>& glyphs) const {
+    std::list<LongRun>& runs = caches_->longRuns;
+    if (runs.empty()) return false;
+    const std::u16string_view piece(text, static_cast<size_t>(count));
+    hb_script_t script = HB_SCRIPT_INVALID;
+    bool scriptKnown = false;
+    for (auto it = runs.begin(); it != runs.end(); ++it) {
+        LongRun& run = *it;
+        const std::u16string_view whole(run.text);
+        if (piece.size() > whole.size()) continue;
+        // Tries the piece at a place of the whole text.
+        auto serve = [&](size_t at) {
+            if (at + piece.size() > whole.size() || whole.compare(at, piece.size(), piece) != 0) return false;
+            if (!scriptKnown) {
+                script = guessedScript(text, count);
+                scriptKnown = true;
+            }
+            // Shaped alone, the piece would be shaped as the script of its own first letters.
+            if (script != static_cast<hb_script_t>(run.script)) return false;
+            const size_t end = at + piece.size();
+            const int32_t from = run.cuts[run.rtl ? end : at];
+            const int32_t to = run.cuts[run.rtl ? at : end];
+            if (from < 0 || to < from) return false;
+            glyphs.assign(run.glyphs.begin() + from, run.glyphs.begin() + to);
+            for (ShapedGlyph& g : glyphs) g.cluster -= static_cast<uint32_t>(at);
+            return true;
+        };
+        // Pieces come in order as lines are laid out, or the whole text again.
+        size_t at = static_cast<size_t>(run.next);
+        bool found = serve(at);
+        if (!found && at != 0) found = serve(at = 0);
+        if (!found && whole.size() <= size_t(searchedLengthPerUnit) * piece.size()) {
+            for (at = whole.find(piece); at != std::u16string_view::npos; at = whole.find(piece, at + 1))
+                if ((found = serve(at))) break;
+        }
+        if (!found) continue;
+        run.next = static_cast<int32_t>(at + piece.size());
+        if (it != runs.begin()) runs.splice(runs.begin(), runs, it);
+        ++caches_->piecesServed;
+        return true;
+    }
+    return false;
+}
+
+bool FontInstance::shapeLongRun(const char16_t* text, int32_t count, std::vector<ShapedGlyph>& glyphs) const {
+    LongRun run;
+    if (!shapeUncached(text, count, glyphs, &run)) return false;
+    const size_t bytes = run.bytes();
+    if (run.cuts.empty() || bytes > longRunBudget) return true;
+    Caches& c = *caches_;
+    while (!c.longRuns.empty() && (c.longRuns.size() >= keptLongRuns || c.longRunBytes + bytes > longRunBudget)) {
+        c.longRunBytes -= c.longRuns.back().bytes();
+        c.longRuns.pop_back();
+    }
+    run.text.assign(text, static_cast<size_t>(count));
+    run.glyphs = glyphs;
+    c.longRuns.push_front(std::move(run));
+    c.longRunBytes += bytes;
+    return true;
+}
+
+uint64_t FontInstance::piecesServedFromLongRuns() const { return caches_->piecesServed; }
+
+bool FontInstance::shapeUncached(const char16_t* text, int32_t count, std::vector<ShapedGlyph>& glyphs,
+                                 LongRun* keep) const {
     hb_buffer_t* buffer = hb_buffer_create();
     if (!hb_buffer_allocation_successful(buffer)) {
         hb_buffer_destroy(buffer);
@@ -301,6 +419,31 @@ bool FontInstance::shapeUncached(const char16_t* text, int32_t count, std::vecto
         glyphs[i].advance = pos[i].x_advance;
         glyphs[i].xOffset = pos[i].x_offset;
         glyphs[i].yOffset = pos[i].y_offset;
+    }
+    if (keep) {
+        keep->script = hb_buffer_get_script(buffer);
+        keep->rtl = hb_buffer_get_direction(buffer) == HB_DIRECTION_RTL;
+        keep->cuts.clear();
+        // Only text whose clusters run one way along the glyphs can be cut into ranges of glyphs.
+        bool monotone = hb_buffer_get_direction(buffer) == HB_DIRECTION_LTR || keep->rtl;
+        for (unsigned int i = 1; monotone && i < n; ++i)
+            monotone = keep->rtl ? info[i].cluster <= info[i - 1].cluster : info[i].cluster >= info[i - 1].cluster;
+        for (unsigned int i = 0; monotone && i < n; ++i) monotone = info[i].cluster < unsigned(count);
+        if (monotone) {
+            std::vector<int32_t>& cuts = keep->cuts;
+            cuts.assign(size_t(count) + 1, -1);
+            // The place before a cluster's first unit: its first glyph (left to right), or the
+            // end of its glyphs (right to left).
+            if (keep->rtl) {
+                for (unsigned int i = 0; i < n; ++i) cuts[info[i].cluster] = int32_t(i + 1);
+            } else {
+                for (unsigned int i = n; i-- > 0;) cuts[info[i].cluster] = int32_t(i);
+            }
+            for (unsigned int i = 0; i < n; ++i)
+                if (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) cuts[info[i].cluster] = -1;
+            cuts[0] = keep->rtl ? int32_t(n) : 0;
+            cuts[size_t(count)] = keep->rtl ? 0 : int32_t(n);
+        }
     }
     hb_buffer_destroy(buffer);
     return true;

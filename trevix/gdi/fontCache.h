@@ -156,11 +156,19 @@ public:
     bool shape(const char16_t* text, int32_t count, std::vector<ShapedGlyph>& glyphs) const;
     // A few thousand labels of a chart or a map fit, so that redrawing them shapes nothing.
     static constexpr size_t shapeCacheBudget = size_t(2) << 20;
-    // Texts longer than this are shaped each time.
+    // Texts longer than this are not kept in the run cache: the last few of them are kept whole,
+    // within this many bytes, and the pieces cut from them are served from their glyphs.
     static constexpr int32_t longestCachedRun = 1024;
+    static constexpr size_t longRunBudget = size_t(2) << 20;
+    // How many shapes took their glyphs from a long text kept whole.
+    uint64_t piecesServedFromLongRuns() const;
 
 private:
-    bool shapeUncached(const char16_t* text, int32_t count, std::vector<ShapedGlyph>& glyphs) const;
+    struct LongRun;
+    bool shapeUncached(const char16_t* text, int32_t count, std::vector<ShapedGlyph>& glyphs,
+                       LongRun* keep = nullptr) const;
+    bool pieceOfLongRun(const char16_t* text, int32_t count, std::vector<ShapedGlyph>& glyphs) const;
+    bool shapeLongRun(const char16_t* text, int32_t count, std::vector<ShapedGlyph>& glyphs) const;
     bool renderGlyph(uint32_t glyph, GlyphImage& out) const;
 
     FT_Face face_;

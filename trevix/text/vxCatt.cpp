@@ -204,22 +204,32 @@ struct TfaceKey {
     uint8_t placement;
 };
 
+uint8_t faceBits(const Tcatt& run, bool reference) {
+    return static_cast<uint8_t>((run.isBold() ? 1 : 0) | (run.isItalic() ? 2 : 0) |
+                                ((run.style & TvxFont::styleLineThrough) ? 4 : 0) | (run.isSymbolFont() ? 8 : 0) |
+                                (reference ? 16 : 0));
+}
+
 TfaceKey faceKeyOf(const Tcatt& run, TvxCanvas& canvas, bool reference) {
-    return {reference ? 0.0 : canvas.worldLenToDeviceF(run.size),
-            static_cast<uint8_t>((run.isBold() ? 1 : 0) | (run.isItalic() ? 2 : 0) |
-                                 ((run.style & TvxFont::styleLineThrough) ? 4 : 0) | (run.isSymbolFont() ? 8 : 0) |
-                                 (reference ? 16 : 0)),
-            vxSys().glyphPlacement()};
+    return {reference ? 0.0 : canvas.worldLenToDeviceF(run.size), faceBits(run, reference), vxSys().glyphPlacement()};
 }
 
 TunitWidths& unitWidthsFor(const Tcatt& run, TvxCanvas& canvas, bool reference) {
     static std::vector<std::unique_ptr<TunitWidths>> faces;
     static size_t next = 0;
+    // A line's characters come in runs of one face: the face found last is tried first.
+    static TunitWidths* last = nullptr;
     const auto [deviceSize, bits, placement] = faceKeyOf(run, canvas, reference);
+    auto isFace = [&](const TunitWidths& f) {
+        return f.bits == bits && f.size == run.size && f.deviceSize == deviceSize && f.placement == placement &&
+            f.name == run.name;
+    };
+    if (last && isFace(*last)) return *last;
     for (const auto& f : faces)
-        if (f->bits == bits && f->size == run.size && f->deviceSize == deviceSize && f->placement == placement &&
-            f->name == run.name)
+        if (isFace(*f)) {
+            last = f.get();
             return *f;
+        }
     if (faces.size() < keptFaces) {
         faces.push_back(std::make_unique<TunitWidths>());
         next = faces.size() - 1;
@@ -232,6 +242,7 @@ TunitWidths& unitWidthsFor(const Tcatt& run, TvxCanvas& canvas, bool reference) 
     f.bits = bits;
     f.placement = placement;
     f.reset();
+    last = &f;
     return f;
 }
 
@@ -244,24 +255,35 @@ int32_t plainClusterLength(const Tcatt& run, const std::u16string& chars, int32_
     return run.clusterLength(chars, index);
 }
 
-double unitOrClusterWidth(const Tcatt& run, const std::u16string& chars, int32_t index, int32_t n, bool reference) {
-    TvxCanvas& canvas = textMeasuringCanvas();
+// A unit that is a cluster of its own and no surrogate: its width is kept per face.
+bool keptAlone(const std::u16string& chars, int32_t index, int32_t n) {
+    const char16_t unit = chars[static_cast<size_t>(index)];
+    return n == 1 && (unit < 0xD800 || unit > 0xDFFF);
+}
+
+// The width of such a unit in the face f (measured once and kept).
+double unitWidthIn(TunitWidths& f, const Tcatt& run, const std::u16string& chars, int32_t index, bool reference) {
     const char16_t unit = chars[static_cast<size_t>(index)];
     double* slot = nullptr;
-    if (n == 1 && (unit < 0xD800 || unit > 0xDFFF)) {
-        TunitWidths& f = unitWidthsFor(run, canvas, reference);
-        if (unit < 128) {
-            slot = &f.ascii[unit];
-        } else {
-            auto [it, added] = f.others.try_emplace(unit, -1.0);
-            slot = &it->second;
-        }
-        if (*slot >= 0) return *slot;
+    if (unit < 128) {
+        slot = &f.ascii[unit];
+    } else {
+        auto [it, added] = f.others.try_emplace(unit, -1.0);
+        slot = &it->second;
     }
+    if (*slot >= 0) return *slot;
+    TvxCanvas& canvas = textMeasuringCanvas();
     canvas.setFont(run, reference ? 2 : 1);
-    const double w = reference ? canvas.textWidthRef(chars.data() + index, n) : canvas.textWidth(chars.data() + index, n);
-    if (slot && w >= 0) *slot = w;
+    const double w = reference ? canvas.textWidthRef(chars.data() + index, 1) : canvas.textWidth(chars.data() + index, 1);
+    if (w >= 0) *slot = w;
     return w;
+}
+
+double unitOrClusterWidth(const Tcatt& run, const std::u16string& chars, int32_t index, int32_t n, bool reference) {
+    TvxCanvas& canvas = textMeasuringCanvas();
+    if (keptAlone(chars, index, n)) return unitWidthIn(unitWidthsFor(run, canvas, reference), run, chars, index, reference);
+    canvas.setFont(run, reference ? 2 : 1);
+    return reference ? canvas.textWidthRef(chars.data() + index, n) : canvas.textWidth(chars.data() + index, n);
 }
 
 }  // namespace
@@ -269,6 +291,33 @@ double unitOrClusterWidth(const Tcatt& run, const std::u16string& chars, int32_t
 int32_t Tcatt::measureCluster(const std::u16string& chars, int32_t index) {
     const int32_t n = plainClusterLength(*this, chars, index);
     width = n < 1 ? 0.0 : unitOrClusterWidth(*this, chars, index, n, false);
+    return n;
+}
+
+TclusterMeasure::TclusterMeasure(bool reference) : reference_(reference), placement_(vxSys().glyphPlacement()) {}
+
+int32_t TclusterMeasure::operator()(Tcatt& entry, const std::u16string& chars, int32_t index) {
+    if (typeid(entry) != typeid(Tcatt))
+        return reference_ ? entry.measureClusterRef(chars, index) : entry.measureCluster(chars, index);
+    const int32_t n = plainClusterLength(entry, chars, index);
+    double& out = reference_ ? entry.refWidth : entry.width;
+    if (n < 1) {
+        out = 0.0;
+        return n;
+    }
+    if (!keptAlone(chars, index, n)) {
+        out = unitOrClusterWidth(entry, chars, index, n, reference_);
+        return n;
+    }
+    // The device size is left out of the comparison: the measuring canvas keeps its mapping during
+    // a pass, so the same size has the same device size.
+    auto* f = static_cast<TunitWidths*>(face_);
+    if (!f || f->bits != faceBits(entry, reference_) || f->size != entry.size || f->placement != placement_ ||
+        f->name != entry.name) {
+        f = &unitWidthsFor(entry, textMeasuringCanvas(), reference_);
+        face_ = f;
+    }
+    out = unitWidthIn(*f, entry, chars, index, reference_);
     return n;
 }
 

@@ -117,6 +117,21 @@ private:
     double measuredWidth_ = -1.0;
 };
 
+// Measures the clusters of an expanded line entry by entry, as measureCluster (with `reference`,
+// measureClusterRef) does. The entries of one run share its face: the widths kept for the face
+// of one entry are taken again for the next while name, size and style stay the same, without
+// working the face out through the canvas for every character. One pass over a line at a time.
+class TclusterMeasure {
+public:
+    explicit TclusterMeasure(bool reference);
+    int32_t operator()(Tcatt& entry, const std::u16string& chars, int32_t index);
+
+private:
+    bool reference_;
+    uint8_t placement_;
+    void* face_ = nullptr;  // the unit widths of the face measured last
+};
+
 // A link character: its symbol is drawn in the text and it carries the link record and a caption.
 class TLinkCatt : public Tcatt {
 public:

@@ -468,7 +468,8 @@ void TQLine::expand() {
 
 void TQLine::collapse() {
     if (!expanded) return;
-    runs.recountAll();
+    // A line laid out since its runs last changed has counted them already.
+    if (!lengthsKnown()) runs.recountAll();
     runs.collapse();
     expanded = 0;
     forgetLengths();
@@ -539,10 +540,11 @@ void TQLine::measureRange(int32_t start, int32_t end) {
         double w = leftInset;
         if (start > 0)
             if (const Tcatt* r = runs.run(start - 1)) w = r->right();
+        TclusterMeasure measure(false);
         for (int32_t i = start; i < runs.count(); ++i) {
             Tcatt* r = runs.itemAs<Tcatt>(i);
             if (!r) continue;
-            if (r->width < 0) r->measureCluster(chars, i);
+            if (r->width < 0) measure(*r, chars, i);
             r->x = w;
             w += std::max(0.0, r->width);
         }
@@ -552,8 +554,9 @@ void TQLine::measureRange(int32_t start, int32_t end) {
     }
     if (runs.count() > 0) {
         end = std::min(end, lastIndex());
+        TclusterMeasure measure(false);
         for (int32_t i = std::max(0, start); i <= end; ++i)
-            if (Tcatt* r = runs.run(i); r && r->width < 0) r->measureCluster(chars, i);
+            if (Tcatt* r = runs.run(i); r && r->width < 0) measure(*r, chars, i);
     }
     placeFrom(start - 1);
     applyDefaultExtent();
@@ -1305,9 +1308,10 @@ double TQLine::naturalWidth() {
     if (runs.count() == 0) return 0;
     if (!expanded) return width;
     double w = leftInset;
+    TclusterMeasure measure(true);
     for (int32_t i = 0; i < runs.count(); ++i)
         if (Tcatt* r = runs.run(i)) {
-            if (r->refWidth < 0) r->measureClusterRef(chars, i);
+            if (r->refWidth < 0) measure(*r, chars, i);
             w += std::max(0.0, r->refWidth);
         }
     return w;
@@ -1317,9 +1321,10 @@ bool TQLine::widerThan(double limit) {
     if (!expanded || runs.count() == 0) return indentedWidth() > limit;
     double w = (host ? host->lineSideIndent(this) : 0.0) + leftInset;
     if (w > limit) return true;
+    TclusterMeasure measure(true);
     for (int32_t i = 0; i < runs.count(); ++i)
         if (Tcatt* r = runs.run(i)) {
-            if (r->refWidth < 0) r->measureClusterRef(chars, i);
+            if (r->refWidth < 0) measure(*r, chars, i);
             w += std::max(0.0, r->refWidth);
             if (w > limit) return true;
         }

@@ -512,6 +512,7 @@ int32_t fitCut(TQLine& l, int32_t from, double indent, double wrapWidth, double 
     bool crossed = false;
     bool inWord = false;
     const char16_t* text = l.chars.data();
+    TclusterMeasure measure(true);
     for (int32_t i = std::max(0, from); i < n; ++i) {
         Tcatt* r = l.runs.itemAs<Tcatt>(i);
         const bool special = r->isSpecial();
@@ -525,13 +526,13 @@ int32_t fitCut(TQLine& l, int32_t from, double indent, double wrapWidth, double 
             if (wider && !*wider)
                 for (int32_t k = i; k < n && !*wider; ++k) {
                     Tcatt* rest = l.runs.itemAs<Tcatt>(k);
-                    if (rest->refWidth < 0) rest->measureClusterRef(l.chars, k);
+                    if (rest->refWidth < 0) measure(*rest, l.chars, k);
                     w += std::max(0.0, rest->refWidth);
                     *wider = w > wideLimit;
                 }
             break;
         }
-        if (r->refWidth < 0) r->measureClusterRef(l.chars, i);
+        if (r->refWidth < 0) measure(*r, l.chars, i);
         w += std::max(0.0, r->refWidth);
         if (w > wrapWidth) crossed = true;
         if (wider && w > wideLimit) *wider = true;
@@ -546,9 +547,10 @@ bool tailNeedsNewLine(TQLine& l, int32_t from, double limit) {
     const int32_t n = l.charCount();
     double w = TQLine::leftInset;
     bool wide = w > limit;
+    TclusterMeasure measure(true);
     for (int32_t i = from; i < n && !wide; ++i) {
         Tcatt* r = l.runs.run(i);
-        if (r->refWidth < 0) r->measureClusterRef(l.chars, i);
+        if (r->refWidth < 0) measure(*r, l.chars, i);
         w += std::max(0.0, r->refWidth);
         wide = w > limit;
     }

@@ -114,6 +114,80 @@ TEST(FontCache, KeptRunsMatchTheirText) {
     setShapingEnabled(true);
 }
 
+// Words of a long text, repeated until it is longer than the run cache takes.
+std::u16string longText(const std::u16string& words) {
+    std::u16string text;
+    while (text.size() <= size_t(FontInstance::longestCachedRun) + 200) text += words;
+    return text;
+}
+
+struct TpieceCase {
+    const char16_t* face;
+    std::u16string text;
+    int32_t from, to;  // the piece cut from the long text
+    bool served;  // whether the whole text's glyphs may stand for it
+};
+
+// A piece of a long text shaped whole gets the glyphs that shaping the piece alone gives, served
+// from the whole text's glyphs where the cuts allow it. Cuts between Arabic letters that join,
+// inside a cluster, or where a piece starts in another script than the whole text are shaped
+// again.
+TEST(FontCache, PiecesOfALongTextShapeAsTheyDoAlone) {
+    const std::u16string latin = longText(u"wraps the quick e\u0301toile across soft ends ");
+    const std::u16string arabic = longText(u"\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 ");
+    const std::u16string mixed = longText(u"words \u0633\u0644\u0627\u0645 and more ");
+    const size_t word = latin.find(u"across");
+    const size_t accent = latin.find(u"\u0301");
+    const size_t arabicWord = arabic.find(u' ', 40) + 1;
+    const size_t mixedArabic = mixed.find(u'\u0633', 30);
+    const std::vector<TpieceCase> cases = {
+        {u"Arial", latin, 0, int32_t(latin.size()), true},
+        {u"Arial", latin, int32_t(word), int32_t(word + 80), true},
+        {u"Arial", latin, int32_t(accent), int32_t(accent + 40), false},  // inside e + accent
+        {u"Arial", latin, int32_t(word), int32_t(latin.find(u"\u0301", word + 60)), false},  // ends inside one
+        {u"DejaVu Sans", arabic, int32_t(arabicWord), int32_t(arabicWord + 60), true},
+        {u"DejaVu Sans", arabic, int32_t(arabicWord + 1), int32_t(arabicWord + 60), false},
+        {u"DejaVu Sans", arabic, int32_t(arabicWord), int32_t(arabicWord + 62), false},
+        {u"Arial", mixed, int32_t(mixedArabic), int32_t(mixedArabic + 50), false},  // starts Arabic
+    };
+    bool joinsChangeWidths = false;
+    for (const TpieceCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << " to " << c.to);
+        LogFont font = arial(-16);
+        font.faceName = c.face;
+        FontCache::instance().clear();
+        FontInstance* kept = FontCache::instance().resolve(font);
+        ASSERT_NE(kept, nullptr);
+        std::vector<ShapedGlyph> whole, piece, alone;
+        ASSERT_TRUE(kept->shape(c.text.data(), int32_t(c.text.size()), whole));
+        const uint64_t servedBefore = kept->piecesServedFromLongRuns();
+        ASSERT_TRUE(kept->shape(c.text.data() + c.from, c.to - c.from, piece));
+        EXPECT_EQ(kept->piecesServedFromLongRuns() - servedBefore, c.served ? 1u : 0u);
+
+        FontCache::instance().clear();
+        FontInstance* fresh = FontCache::instance().resolve(font);
+        ASSERT_TRUE(fresh->shape(c.text.data() + c.from, c.to - c.from, alone));
+        int32_t pieceWidth = 0, aloneWidth = 0;
+        ASSERT_EQ(piece.size(), alone.size());
+        for (size_t i = 0; i < piece.size(); ++i) {
+            EXPECT_EQ(piece[i].glyph, alone[i].glyph);
+            EXPECT_EQ(piece[i].cluster, alone[i].cluster);
+            EXPECT_EQ(piece[i].xOffset, alone[i].xOffset);
+            pieceWidth += piece[i].advance;
+            aloneWidth += alone[i].advance;
+        }
+        EXPECT_EQ(pieceWidth, aloneWidth);
+        if (c.served) continue;
+        // What the whole text's glyphs would have given: the glyphs of the piece's clusters.
+        int32_t fromWhole = 0;
+        for (const ShapedGlyph& g : whole)
+            if (int32_t(g.cluster) >= c.from && int32_t(g.cluster) < c.to) fromWhole += g.advance;
+        if (fromWhole != aloneWidth) joinsChangeWidths = true;
+    }
+    // The cases cut where the whole text's glyphs are wrong for the piece.
+    EXPECT_TRUE(joinsChangeWidths);
+}
+
 TEST(FontCache, EquationFacesFindTheirStandIns) {
     const struct {
         const char16_t* face;
