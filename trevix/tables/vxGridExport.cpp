@@ -234,9 +234,12 @@ void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
         area.bottom -= px;
         if (colIndex == 0 && borderKind(sideLeft) != cellBorder::none) area.left += px;
         if (rowIndex == 0 && borderKind(sideTop) != cellBorder::none) area.top -= px;
-        const TcoRect frame = frameRect();
-        TcoRect frameOut = frame;
-        if (hasMarginArea()) {
+        // The frame is worked out only for a cell with a margin area (which a frame line makes):
+        // most cells have none, and finding it walks the cell's boxes.
+        const bool marginArea = hasMarginArea();
+        TcoRect frameOut;
+        if (marginArea) {
+            frameOut = frameRect();
             canvas.fillRectColor(area, marginColor);
             const double more = 0.75 * std::min(px, borderWidth(cellBorder::line));
             frameOut.right += more;
