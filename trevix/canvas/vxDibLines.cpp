@@ -1250,6 +1250,51 @@ void TdibLines::strokeSegment(const TsegmentOutline* outline, double x1, double 
     }
 }
 
+bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour, double x1, double y1, double x2,
+                                     double y2) {
+    // The same widths, crispness, end points and rows (or columns) as prepareSegment and
+    // rasterSegment work out for such a segment.
+    if (colour < 0xFF000000u || !finite(x1) || !finite(y1) || !finite(x2) || !finite(y2) || !finite(width))
+        return false;
+    const bool along = y1 == y2, down = x1 == x2;
+    if (along == down || host_.exactRendering()) return false;
+    double W = std::max(width, 0.89);
+    if (!(W <= 1e5)) W = 1e5;
+    if (!(W + 1.4 <= host_.crispLineLimit())) return false;
+    if (!(cap == pcRound || (cap == pcFlat && W < 1.6))) return false;
+    const double E = (W + 1.4) / 2;
+    auto covered = [E](double d) { return (E - d >= 1.5 ? 255 : edgeAlpha15(E, d)) >= 128; };
+    if (covered(1 - 1e-6)) return false;  // the round ends reach a pixel beyond them
+    double a = roundHalfUp(along ? x1 : y1), b = roundHalfUp(along ? x2 : y2);
+    double centre = roundHalfUp(along ? y1 : x1);
+    if (a == b) return false;  // a dot
+    if (host_.crispLineLimit() > 4 && W > 1.5 && W < 2.5) centre += 0.3;
+    if (a > b) std::swap(a, b);
+    int32_t acrossFirst = int32_t(std::floor(centre - E)) - 1, acrossLast = int32_t(std::ceil(centre + E)) + 1;
+    while (acrossFirst <= acrossLast && !covered(std::fabs(acrossFirst - centre))) ++acrossFirst;
+    while (acrossLast >= acrossFirst && !covered(std::fabs(acrossLast - centre))) --acrossLast;
+    TdibPixels& dib = host_.linePixels();
+    TRect clip;
+    if (!dib.writableRect(clip)) return true;
+    // Far ends are cut to the clip first: whole numbers beyond it.
+    const double lo = std::max(a, double(along ? clip.Left : clip.Top) - 1);
+    const double hi = std::min(b, double(along ? clip.Right : clip.Bottom) + 1);
+    if (lo > hi) return true;
+    TRect box = along ? TRect{int32_t(lo), acrossFirst, int32_t(hi), acrossLast}
+                      : TRect{acrossFirst, int32_t(lo), acrossLast, int32_t(hi)};
+    if (!intersectTRect(box, box, clip)) return true;
+    const int32_t n = box.Right - box.Left + 1;
+    for (int32_t y = box.Top; y <= box.Bottom; ++y) {
+        Tcolor32* pixel = dib.row(y) + box.Left;
+        if (n <= 4)  // down a column: a few stores a row
+            for (int32_t i = 0; i < n; ++i) pixel[i] = colour;
+        else
+            fillPixels(pixel, size_t(n), colour);
+    }
+    if (host_.dirtyTracking()) host_.addDirtyRect(box.Left, box.Top, box.Right, box.Bottom);
+    return true;
+}
+
 void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutlines& inputOutlines, bool closed) {
     if (input.empty() || pen.kind == pkNone) return;
     const bool outlined = !inputOutlines.empty();

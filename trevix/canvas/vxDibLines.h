@@ -159,6 +159,12 @@ public:
     // One segment with both ends capped, with or without its outline record.
     void strokeSegment(const TsegmentOutline* outline, double x1, double y1, double x2, double y2);
     void strokeThinSegment(double x1, double y1, double x2, double y2) { strokeSegment(nullptr, x1, y1, x2, y2); }
+    // One segment of an opaque plain colour (alpha 255) in constant-width mode, without edge,
+    // profile, pattern or blend mode, of a device width and cap, when it is a crisp line along a row
+    // or a column whose ends cover nothing beyond them (the usual thin table or frame line): it is
+    // filled as the rectangle of pixels strokeSegment gives it, without the stroke's set-up. False,
+    // with nothing drawn, for any other segment.
+    bool fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour, double x1, double y1, double x2, double y2);
     // A polyline, open or closed; outlines empty for constant-width mode, else one per point.
     void strokePolyline(const TcoPointArray& points, const TsegmentOutlines& outlines, bool closed);
 
