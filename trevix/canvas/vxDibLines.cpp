@@ -562,6 +562,25 @@ bool TdibLines::knownPatternRuns(const TpatternLine& line, double dy, int32_t xF
 }
 
 // Scans the pixels that may lie in the segment's band and paints each that is covered.
+namespace {
+
+// The pixels of a crisp opaque line, box cut to the clip, painted in one colour.
+void fillCrispBox(TlineHost& host, TRect box, const TRect& clip, Tcolor32 colour) {
+    if (!intersectTRect(box, box, clip)) return;
+    const TdibPixels& dib = host.linePixels();
+    const int32_t width = box.Right - box.Left + 1;
+    for (int32_t y = box.Top; y <= box.Bottom; ++y) {
+        Tcolor32* pixel = dib.row(y) + box.Left;
+        if (width <= 4)  // down a column: a few stores a row
+            for (int32_t i = 0; i < width; ++i) pixel[i] = colour;
+        else
+            fillPixels(pixel, size_t(width), colour);
+    }
+    if (host.dirtyTracking()) host.addDirtyRect(box.Left, box.Top, box.Right, box.Bottom);
+}
+
+}  // namespace
+
 void TdibLines::rasterSegment(const Tsegment& g) {
     TdibPixels& dib = host_.linePixels();
     TRect clip;
@@ -612,19 +631,9 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             int32_t acrossFirst = int32_t(std::floor(centre - E_)) - 1, acrossLast = int32_t(std::ceil(centre + E_)) + 1;
             while (acrossFirst <= acrossLast && bare(acrossFirst)) ++acrossFirst;
             while (acrossLast >= acrossFirst && bare(acrossLast)) --acrossLast;
-            TRect box = rowRuns ? TRect{innerFirst, acrossFirst, innerLast, acrossLast}
-                                : TRect{acrossFirst, innerFirst, acrossLast, innerLast};
-            if (!intersectTRect(box, box, clip)) return;
-            const Tcolor32 colour = pen.paint.colour;
-            const int32_t width = box.Right - box.Left + 1;
-            for (int32_t y = box.Top; y <= box.Bottom; ++y) {
-                Tcolor32* pixel = dib.row(y) + box.Left;
-                if (width <= 4)  // down a column: a few stores a row
-                    for (int32_t i = 0; i < width; ++i) pixel[i] = colour;
-                else
-                    fillPixels(pixel, size_t(width), colour);
-            }
-            if (host_.dirtyTracking()) host_.addDirtyRect(box.Left, box.Top, box.Right, box.Bottom);
+            fillCrispBox(host_, rowRuns ? TRect{innerFirst, acrossFirst, innerLast, acrossLast}
+                                        : TRect{acrossFirst, innerFirst, acrossLast, innerLast},
+                         clip, pen.paint.colour);
             return;
         }
     }
@@ -1273,25 +1282,16 @@ bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour,
     int32_t acrossFirst = int32_t(std::floor(centre - E)) - 1, acrossLast = int32_t(std::ceil(centre + E)) + 1;
     while (acrossFirst <= acrossLast && !covered(std::fabs(acrossFirst - centre))) ++acrossFirst;
     while (acrossLast >= acrossFirst && !covered(std::fabs(acrossLast - centre))) --acrossLast;
-    TdibPixels& dib = host_.linePixels();
+    const TdibPixels& dib = host_.linePixels();
     TRect clip;
     if (!dib.writableRect(clip)) return true;
     // Far ends are cut to the clip first: whole numbers beyond it.
     const double lo = std::max(a, double(along ? clip.Left : clip.Top) - 1);
     const double hi = std::min(b, double(along ? clip.Right : clip.Bottom) + 1);
     if (lo > hi) return true;
-    TRect box = along ? TRect{int32_t(lo), acrossFirst, int32_t(hi), acrossLast}
-                      : TRect{acrossFirst, int32_t(lo), acrossLast, int32_t(hi)};
-    if (!intersectTRect(box, box, clip)) return true;
-    const int32_t n = box.Right - box.Left + 1;
-    for (int32_t y = box.Top; y <= box.Bottom; ++y) {
-        Tcolor32* pixel = dib.row(y) + box.Left;
-        if (n <= 4)  // down a column: a few stores a row
-            for (int32_t i = 0; i < n; ++i) pixel[i] = colour;
-        else
-            fillPixels(pixel, size_t(n), colour);
-    }
-    if (host_.dirtyTracking()) host_.addDirtyRect(box.Left, box.Top, box.Right, box.Bottom);
+    fillCrispBox(host_, along ? TRect{int32_t(lo), acrossFirst, int32_t(hi), acrossLast}
+                              : TRect{acrossFirst, int32_t(lo), acrossLast, int32_t(hi)},
+                 clip, colour);
     return true;
 }
 

@@ -265,6 +265,14 @@ TEST(DibStrokes, AxisRunsMatchTheFullRule) {
     }
 }
 
+// A 64 x 64 host striped in two colours, clipped to {5, 4, 58, 57}, with a crisp line limit.
+void stripeAndClip(TlinesHost& host, double crispLimit) {
+    for (size_t i = 0; i < host.picture.pixels.size(); ++i)
+        host.picture.pixels[i] = (i / 3) % 4 == 0 ? 0xFF102030 : 0xFFF0F0F0;
+    host.dib.clipRect = TRect{5, 4, 58, 57};
+    host.crispLimit = crispLimit;
+}
+
 // Single segments along rows and columns, one pixel or a few wide, at whole and fractional
 // positions, a pixel or less long up to running through the clip, in both directions: the runs
 // and the full rule agree to the bit, also on the rows and columns beside a thin line, which take
@@ -285,10 +293,7 @@ TEST(DibStrokes, ShortAndThinAxisSegmentsMatchTheFullRule) {
     for (const Tcase& c : cases) {
         TlinesHost runs(64, 64, 0), full(64, 64, 0);
         for (TlinesHost* host : {&runs, &full}) {
-            for (size_t i = 0; i < host->picture.pixels.size(); ++i)
-                host->picture.pixels[i] = (i / 3) % 4 == 0 ? 0xFF102030 : 0xFFF0F0F0;
-            host->dib.clipRect = TRect{5, 4, 58, 57};
-            host->crispLimit = c.crispLimit;
+            stripeAndClip(*host, c.crispLimit);
             TdibLines lines(*host);
             lines.pen = solidPen(c.colour, c.width, c.cap, 0);
             const TsegmentOutline record{c.width, 0, std::max(c.width, 0.89), {}};
@@ -335,10 +340,7 @@ TEST(DibStrokes, CrispAxisShortcutPaintsWhatTheStrokeDoes) {
     for (const Tcase& c : cases) {
         TlinesHost quick(64, 64, 0), full(64, 64, 0);
         for (TlinesHost* host : {&quick, &full}) {
-            for (size_t i = 0; i < host->picture.pixels.size(); ++i)
-                host->picture.pixels[i] = (i / 3) % 4 == 0 ? 0xFF102030 : 0xFFF0F0F0;
-            host->dib.clipRect = TRect{5, 4, 58, 57};
-            host->crispLimit = c.crispLimit;
+            stripeAndClip(*host, c.crispLimit);
             host->exact = c.exact;
             host->trackDirty = true;
         }
