@@ -569,12 +569,16 @@ void fillCrispBox(TlineHost& host, TRect box, const TRect& clip, Tcolor32 colour
     if (!intersectTRect(box, box, clip)) return;
     const TdibPixels& dib = host.linePixels();
     const int32_t width = box.Right - box.Left + 1;
-    for (int32_t y = box.Top; y <= box.Bottom; ++y) {
-        Tcolor32* pixel = dib.row(y) + box.Left;
-        if (width <= 4)  // down a column: a few stores a row
-            for (int32_t i = 0; i < width; ++i) pixel[i] = colour;
-        else
-            fillPixels(pixel, size_t(width), colour);
+    Tcolor32* pixel = dib.row(box.Top) + box.Left;
+    if (width == 1) {  // down a column: one store a row
+        for (int32_t y = box.Top; y <= box.Bottom; ++y, pixel += dib.stride) *pixel = colour;
+    } else {
+        for (int32_t y = box.Top; y <= box.Bottom; ++y, pixel += dib.stride) {
+            if (width <= 4)
+                for (int32_t i = 0; i < width; ++i) pixel[i] = colour;
+            else
+                fillPixels(pixel, size_t(width), colour);
+        }
     }
     if (host.dirtyTracking()) host.addDirtyRect(box.Left, box.Top, box.Right, box.Bottom);
 }
@@ -1269,19 +1273,32 @@ bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour,
     if (along == down || host_.exactRendering()) return false;
     double W = std::max(width, 0.89);
     if (!(W <= 1e5)) W = 1e5;
-    if (!(W + 1.4 <= host_.crispLineLimit())) return false;
+    const double limit = host_.crispLineLimit();
+    if (!(W + 1.4 <= limit)) return false;
     if (!(cap == pcRound || (cap == pcFlat && W < 1.6))) return false;
-    const double E = (W + 1.4) / 2;
-    auto covered = [E](double d) { return (E - d >= 1.5 ? 255 : edgeAlpha15(E, d)) >= 128; };
-    if (covered(1 - 1e-6)) return false;  // the round ends reach a pixel beyond them
+    TcrispSpan& span = crispSpan_;
+    if (span.width != W || span.limit != limit) {
+        span.width = W;
+        span.limit = limit;
+        const double E = (W + 1.4) / 2;
+        auto covered = [E](double d) { return (E - d >= 1.5 ? 255 : edgeAlpha15(E, d)) >= 128; };
+        span.usable = !covered(1 - 1e-6);  // else the round ends reach a pixel beyond them
+        span.shift = limit > 4 && W > 1.5 && W < 2.5 ? 0.3 : 0;
+        span.first = int32_t(std::floor(span.shift - E)) - 1;
+        span.last = int32_t(std::ceil(span.shift + E)) + 1;
+        while (span.first <= span.last && !covered(std::fabs(span.first - span.shift))) ++span.first;
+        while (span.last >= span.first && !covered(std::fabs(span.last - span.shift))) --span.last;
+    }
+    if (!span.usable) return false;
     double a = roundHalfUp(along ? x1 : y1), b = roundHalfUp(along ? x2 : y2);
-    double centre = roundHalfUp(along ? y1 : x1);
+    const int32_t centre = roundHalfUp(along ? y1 : x1);
     if (a == b) return false;  // a dot
-    if (host_.crispLineLimit() > 4 && W > 1.5 && W < 2.5) centre += 0.3;
     if (a > b) std::swap(a, b);
-    int32_t acrossFirst = int32_t(std::floor(centre - E)) - 1, acrossLast = int32_t(std::ceil(centre + E)) + 1;
-    while (acrossFirst <= acrossLast && !covered(std::fabs(acrossFirst - centre))) ++acrossFirst;
-    while (acrossLast >= acrossFirst && !covered(std::fabs(acrossLast - centre))) --acrossLast;
+    // Far centres give no pixels; they are kept off the integer range's ends.
+    auto across = [centre](int32_t k) {
+        return int32_t(std::clamp<int64_t>(int64_t(centre) + k, INT32_MIN / 2, INT32_MAX / 2));
+    };
+    const int32_t acrossFirst = across(span.first), acrossLast = across(span.last);
     const TdibPixels& dib = host_.linePixels();
     TRect clip;
     if (!dib.writableRect(clip)) return true;

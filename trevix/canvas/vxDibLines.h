@@ -284,6 +284,14 @@ private:
     // stroke state
     Tcolor32* row_ = nullptr;  // the row being scanned
     double W_ = 1, E_ = 1.2;
+    // The rows (or columns) about the centre that a crisp line of a width covers, kept for the
+    // next line of the same width and crisp limit: from the whole-numbered centre, first to last.
+    struct TcrispSpan {
+        double width = -1, limit = -1;
+        bool usable = false;  // the ends cover nothing beyond them
+        double shift = 0;  // of the centre line off the whole number
+        int32_t first = 0, last = -1;
+    } crispSpan_;
     double C_ = 1;  // core width (edge pens, outline mode patterns)
     double We_ = 0;  // edge width
     double P_ = 1;  // pattern period
