@@ -70,6 +70,15 @@ uint8_t gridPassKind(int32_t pass) {
     }
 }
 
+// The pen a cell side is drawn with, as a new pen is: one pen kept for all sides, not one made
+// and freed for each (the canvas takes a copy of it).
+TpenStyle& freshSidePen() {
+    thread_local const std::unique_ptr<TpenStyle> fresh = TpenStyle::create();
+    thread_local const std::unique_ptr<TpenStyle> pen = TpenStyle::create();
+    fresh->assignTo(*pen);
+    return *pen;
+}
+
 }  // namespace
 
 void TosGridCell::cssStyle(std::string& text) const {
@@ -270,9 +279,9 @@ void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
     const double wBase = borderWidth(cellBorder::line);
     const TosGrid* t = table();
     static constexpr uint8_t bits[4] = {1, 2, 4, 8};
-    // Most sides have no line in most passes: a pen is made only for a side that draws, and the
+    // Most sides have no line in most passes: a pen is set up only for a side that draws, and the
     // sides of one look share it (the canvas keeps the pen it was given last).
-    std::unique_ptr<TpenStyle> linePen;
+    TpenStyle* linePen = nullptr;
     bool dotsAid = false;
     Tcolor32 penColour = 0;
     for (uint8_t s = 0; s < 4; ++s) {
@@ -282,7 +291,7 @@ void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
         if (k == kind) {
             const Tcolor32 c = borderColor(s);
             if (!linePen || dotsAid || c != penColour) {
-                linePen = TpenStyle::create();
+                linePen = &freshSidePen();
                 if (kind == cellBorder::dots) linePen->setBarsShort(c, wBase);
                 else linePen->setKindColorWidth(pkSolid, c, kind == cellBorder::highlight ? 2 * wBase : wBase);
                 canvas.setPen(*linePen);
@@ -306,7 +315,7 @@ void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
             }
             if (!shown) continue;
             if (!linePen || !dotsAid) {
-                linePen = TpenStyle::create();
+                linePen = &freshSidePen();
                 linePen->setBarsShort(0xFFC0C0C0, wBase);
                 canvas.setPen(*linePen);
                 dotsAid = true;
