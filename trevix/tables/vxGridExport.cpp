@@ -379,7 +379,21 @@ void TosGrid::visitCellPasses(const std::function<void(TosGridCell&, int32_t, ui
 }
 
 void TosGrid::drawCells(TvxCanvas& canvas) {
-    visitCellPasses([&](TosGridCell& cell, int32_t pass, uint8_t sides) { cell.draw(canvas, pass, sides); });
+    // The line kinds some cell side shows (the dotted pass also draws the editing aid on sides
+    // without a line): the passes of the other kinds draw nothing and are left out. A grid that
+    // continues one above it also draws that one's last row, and keeps every pass.
+    uint32_t kinds = ~0u;
+    if (!seamlessAbove()) {
+        kinds = 1u << cellBorder::inherit;
+        for (int32_t r = lastRowIndex(); r >= 0; --r)
+            for (int32_t c = lastColIndex(); c >= 0; --c)
+                if (const TosGridCell* cell = rows->cellAt(r, c))
+                    for (uint8_t side = 0; side < 4; ++side) kinds |= 1u << (cell->borderKind(side) & 31);
+        if ((kinds & (1u << cellBorder::none)) && (docFlags() & 0xFF) != 0) kinds |= 1u << cellBorder::dots;
+    }
+    visitCellPasses([&](TosGridCell& cell, int32_t pass, uint8_t sides) {
+        if (kinds & (1u << gridPassKind(pass))) cell.draw(canvas, pass, sides);
+    });
 }
 
 void TosGrid::writeCellsSvg(TvxFile& f) {
