@@ -333,7 +333,19 @@ void TvxCanvas::resetClip() {
 
 bool TvxCanvas::clipMayTouch(const TcoRect& worldRect) const {
     TPoint c[4];
-    worldRectCornersToDevice(worldRect, c);
+    const TM33& m = transform->matrix;
+    if (m.m12 == 0 && m.m21 == 0 && std::isfinite(worldRect.left) && std::isfinite(worldRect.top) &&
+        std::isfinite(worldRect.right) && std::isfinite(worldRect.bottom)) {
+        // Without rotation or shear a corner's device column follows from its x alone and its
+        // row from its y alone: two opposite corners give all four. (Most items asked about lie
+        // outside the clip of a long doc.)
+        worldToDevice(worldRect.left, worldRect.top, c[0].X, c[0].Y);
+        worldToDevice(worldRect.right, worldRect.bottom, c[2].X, c[2].Y);
+        c[1] = TPoint{c[2].X, c[0].Y};
+        c[3] = TPoint{c[0].X, c[2].Y};
+    } else {
+        worldRectCornersToDevice(worldRect, c);
+    }
     bool allLeft = true;
     bool allRight = true;
     bool someBelowTop = false;

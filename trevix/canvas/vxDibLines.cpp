@@ -562,6 +562,29 @@ bool TdibLines::knownPatternRuns(const TpatternLine& line, double dy, int32_t xF
 }
 
 // Scans the pixels that may lie in the segment's band and paints each that is covered.
+namespace {
+
+// The pixels of a crisp opaque line, box cut to the clip, painted in one colour.
+void fillCrispBox(TlineHost& host, TRect box, const TRect& clip, Tcolor32 colour) {
+    if (!intersectTRect(box, box, clip)) return;
+    const TdibPixels& dib = host.linePixels();
+    const int32_t width = box.Right - box.Left + 1;
+    Tcolor32* pixel = dib.row(box.Top) + box.Left;
+    if (width == 1) {  // down a column: one store a row
+        for (int32_t y = box.Top; y <= box.Bottom; ++y, pixel += dib.stride) *pixel = colour;
+    } else {
+        for (int32_t y = box.Top; y <= box.Bottom; ++y, pixel += dib.stride) {
+            if (width <= 4)
+                for (int32_t i = 0; i < width; ++i) pixel[i] = colour;
+            else
+                fillPixels(pixel, size_t(width), colour);
+        }
+    }
+    if (host.dirtyTracking()) host.addDirtyRect(box.Left, box.Top, box.Right, box.Bottom);
+}
+
+}  // namespace
+
 void TdibLines::rasterSegment(const Tsegment& g) {
     TdibPixels& dib = host_.linePixels();
     TRect clip;
@@ -612,19 +635,9 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             int32_t acrossFirst = int32_t(std::floor(centre - E_)) - 1, acrossLast = int32_t(std::ceil(centre + E_)) + 1;
             while (acrossFirst <= acrossLast && bare(acrossFirst)) ++acrossFirst;
             while (acrossLast >= acrossFirst && bare(acrossLast)) --acrossLast;
-            TRect box = rowRuns ? TRect{innerFirst, acrossFirst, innerLast, acrossLast}
-                                : TRect{acrossFirst, innerFirst, acrossLast, innerLast};
-            if (!intersectTRect(box, box, clip)) return;
-            const Tcolor32 colour = pen.paint.colour;
-            const int32_t width = box.Right - box.Left + 1;
-            for (int32_t y = box.Top; y <= box.Bottom; ++y) {
-                Tcolor32* pixel = dib.row(y) + box.Left;
-                if (width <= 4)  // down a column: a few stores a row
-                    for (int32_t i = 0; i < width; ++i) pixel[i] = colour;
-                else
-                    fillPixels(pixel, size_t(width), colour);
-            }
-            if (host_.dirtyTracking()) host_.addDirtyRect(box.Left, box.Top, box.Right, box.Bottom);
+            fillCrispBox(host_, rowRuns ? TRect{innerFirst, acrossFirst, innerLast, acrossLast}
+                                        : TRect{acrossFirst, innerFirst, acrossLast, innerLast},
+                         clip, pen.paint.colour);
             return;
         }
     }
@@ -1248,6 +1261,55 @@ void TdibLines::strokeSegment(const TsegmentOutline* outline, double x1, double 
         if (outline) recs = {*outline, *outline};
         endLines(pts, recs);
     }
+}
+
+bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour, double x1, double y1, double x2,
+                                     double y2) {
+    // The same widths, crispness, end points and rows (or columns) as prepareSegment and
+    // rasterSegment work out for such a segment.
+    if (colour < 0xFF000000u || !finite(x1) || !finite(y1) || !finite(x2) || !finite(y2) || !finite(width))
+        return false;
+    const bool along = y1 == y2, down = x1 == x2;
+    if (along == down || host_.exactRendering()) return false;
+    double W = std::max(width, 0.89);
+    if (!(W <= 1e5)) W = 1e5;
+    const double limit = host_.crispLineLimit();
+    if (!(W + 1.4 <= limit)) return false;
+    if (!(cap == pcRound || (cap == pcFlat && W < 1.6))) return false;
+    TcrispSpan& span = crispSpan_;
+    if (span.width != W || span.limit != limit) {
+        span.width = W;
+        span.limit = limit;
+        const double E = (W + 1.4) / 2;
+        auto covered = [E](double d) { return (E - d >= 1.5 ? 255 : edgeAlpha15(E, d)) >= 128; };
+        span.usable = !covered(1 - 1e-6);  // else the round ends reach a pixel beyond them
+        span.shift = limit > 4 && W > 1.5 && W < 2.5 ? 0.3 : 0;
+        span.first = int32_t(std::floor(span.shift - E)) - 1;
+        span.last = int32_t(std::ceil(span.shift + E)) + 1;
+        while (span.first <= span.last && !covered(std::fabs(span.first - span.shift))) ++span.first;
+        while (span.last >= span.first && !covered(std::fabs(span.last - span.shift))) --span.last;
+    }
+    if (!span.usable) return false;
+    double a = roundHalfUp(along ? x1 : y1), b = roundHalfUp(along ? x2 : y2);
+    const int32_t centre = roundHalfUp(along ? y1 : x1);
+    if (a == b) return false;  // a dot
+    if (a > b) std::swap(a, b);
+    // Far centres give no pixels; they are kept off the integer range's ends.
+    auto across = [centre](int32_t k) {
+        return int32_t(std::clamp<int64_t>(int64_t(centre) + k, INT32_MIN / 2, INT32_MAX / 2));
+    };
+    const int32_t acrossFirst = across(span.first), acrossLast = across(span.last);
+    const TdibPixels& dib = host_.linePixels();
+    TRect clip;
+    if (!dib.writableRect(clip)) return true;
+    // Far ends are cut to the clip first: whole numbers beyond it.
+    const double lo = std::max(a, double(along ? clip.Left : clip.Top) - 1);
+    const double hi = std::min(b, double(along ? clip.Right : clip.Bottom) + 1);
+    if (lo > hi) return true;
+    fillCrispBox(host_, along ? TRect{int32_t(lo), acrossFirst, int32_t(hi), acrossLast}
+                              : TRect{acrossFirst, int32_t(lo), acrossLast, int32_t(hi)},
+                 clip, colour);
+    return true;
 }
 
 void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutlines& inputOutlines, bool closed) {

@@ -159,6 +159,12 @@ public:
     // One segment with both ends capped, with or without its outline record.
     void strokeSegment(const TsegmentOutline* outline, double x1, double y1, double x2, double y2);
     void strokeThinSegment(double x1, double y1, double x2, double y2) { strokeSegment(nullptr, x1, y1, x2, y2); }
+    // One segment of an opaque plain colour (alpha 255) in constant-width mode, without edge,
+    // profile, pattern or blend mode, of a device width and cap, when it is a crisp line along a row
+    // or a column whose ends cover nothing beyond them (the usual thin table or frame line): it is
+    // filled as the rectangle of pixels strokeSegment gives it, without the stroke's set-up. False,
+    // with nothing drawn, for any other segment.
+    bool fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour, double x1, double y1, double x2, double y2);
     // A polyline, open or closed; outlines empty for constant-width mode, else one per point.
     void strokePolyline(const TcoPointArray& points, const TsegmentOutlines& outlines, bool closed);
 
@@ -278,6 +284,14 @@ private:
     // stroke state
     Tcolor32* row_ = nullptr;  // the row being scanned
     double W_ = 1, E_ = 1.2;
+    // The rows (or columns) about the centre that a crisp line of a width covers, kept for the
+    // next line of the same width and crisp limit: from the whole-numbered centre, first to last.
+    struct TcrispSpan {
+        double width = -1, limit = -1;
+        bool usable = false;  // the ends cover nothing beyond them
+        double shift = 0;  // of the centre line off the whole number
+        int32_t first = 0, last = -1;
+    } crispSpan_;
     double C_ = 1;  // core width (edge pens, outline mode patterns)
     double We_ = 0;  // edge width
     double P_ = 1;  // pattern period

@@ -149,7 +149,8 @@ bool TwinDib::createDib(int32_t w, int32_t h) {
         return false;
     }
     // calloc: a large bitmap comes as fresh zero pages from the system, not written twice.
-    storage_.reset(static_cast<Tcolor32*>(std::calloc(size_t(n), sizeof(Tcolor32))));
+    if (auto* fresh = static_cast<Tcolor32*>(std::calloc(size_t(n), sizeof(Tcolor32))))
+        storage_ = std::shared_ptr<Tcolor32>(fresh, TfreePixels{});
     if (!storage_) {
         updateDibInfo();
         return false;
@@ -681,10 +682,19 @@ void TwinDib::strokeDevice(const TcoPointArray& device, const TsegmentOutlines& 
 void TwinDib::line(double x1, double y1, double x2, double y2) {
     // Pen kinds beyond the named ones are not produced anywhere; they draw nothing.
     if (pen->kind == pkNone || pen->width == 0 || pen->kind > pkBarsLongShortShort) return;
-    preparePenStroke(lines_->pen);
     double a, b, c, d;
     worldToDeviceF(x1, y1, a, b);
     worldToDeviceF(x2, y2, c, d);
+    // A thin opaque line of a plain colour along a row or a column (most table and frame lines)
+    // needs none of the stroke's set-up.
+    const TpenStyle& p = *pen;
+    if (p.kind == pkSolid && p.paint == 0 && p.blendMode == pbmPaint && p.edgeMode == 0 && !(p.edgeOnly & 1) &&
+        !(p.profileKind >= ppFade && p.profileKind <= ppCapPen) && !p.hasEdgePen() && (a == c || b == d) &&
+        p.alpha() == 255) {
+        const double w = worldLenToDeviceF(p.width);
+        if (!strokesInOutlineMode(w) && lines_->fillCrispAxisSegment(w, p.cap, p.color, a, b, c, d)) return;
+    }
+    preparePenStroke(lines_->pen);
     if (!strokesInOutlineMode(lines_->pen.width)) {
         lines_->strokeSegment(nullptr, a, b, c, d);
     } else {

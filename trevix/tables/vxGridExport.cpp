@@ -70,6 +70,15 @@ uint8_t gridPassKind(int32_t pass) {
     }
 }
 
+// The pen a cell side is drawn with, as a new pen is: one pen kept for all sides, not one made
+// and freed for each (the canvas takes a copy of it).
+TpenStyle& freshSidePen() {
+    thread_local const std::unique_ptr<TpenStyle> fresh = TpenStyle::create();
+    thread_local const std::unique_ptr<TpenStyle> pen = TpenStyle::create();
+    fresh->assignTo(*pen);
+    return *pen;
+}
+
 }  // namespace
 
 void TosGridCell::cssStyle(std::string& text) const {
@@ -234,9 +243,12 @@ void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
         area.bottom -= px;
         if (colIndex == 0 && borderKind(sideLeft) != cellBorder::none) area.left += px;
         if (rowIndex == 0 && borderKind(sideTop) != cellBorder::none) area.top -= px;
-        const TcoRect frame = frameRect();
-        TcoRect frameOut = frame;
-        if (hasMarginArea()) {
+        // The frame is worked out only for a cell with a margin area (which a frame line makes):
+        // most cells have none, and finding it walks the cell's boxes.
+        const bool marginArea = hasMarginArea();
+        TcoRect frameOut;
+        if (marginArea) {
+            frameOut = frameRect();
             canvas.fillRectColor(area, marginColor);
             const double more = 0.75 * std::min(px, borderWidth(cellBorder::line));
             frameOut.right += more;
@@ -267,9 +279,9 @@ void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
     const double wBase = borderWidth(cellBorder::line);
     const TosGrid* t = table();
     static constexpr uint8_t bits[4] = {1, 2, 4, 8};
-    // Most sides have no line in most passes: a pen is made only for a side that draws, and the
+    // Most sides have no line in most passes: a pen is set up only for a side that draws, and the
     // sides of one look share it (the canvas keeps the pen it was given last).
-    std::unique_ptr<TpenStyle> linePen;
+    TpenStyle* linePen = nullptr;
     bool dotsAid = false;
     Tcolor32 penColour = 0;
     for (uint8_t s = 0; s < 4; ++s) {
@@ -279,7 +291,7 @@ void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
         if (k == kind) {
             const Tcolor32 c = borderColor(s);
             if (!linePen || dotsAid || c != penColour) {
-                linePen = TpenStyle::create();
+                linePen = &freshSidePen();
                 if (kind == cellBorder::dots) linePen->setBarsShort(c, wBase);
                 else linePen->setKindColorWidth(pkSolid, c, kind == cellBorder::highlight ? 2 * wBase : wBase);
                 canvas.setPen(*linePen);
@@ -303,7 +315,7 @@ void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
             }
             if (!shown) continue;
             if (!linePen || !dotsAid) {
-                linePen = TpenStyle::create();
+                linePen = &freshSidePen();
                 linePen->setBarsShort(0xFFC0C0C0, wBase);
                 canvas.setPen(*linePen);
                 dotsAid = true;
@@ -367,7 +379,21 @@ void TosGrid::visitCellPasses(const std::function<void(TosGridCell&, int32_t, ui
 }
 
 void TosGrid::drawCells(TvxCanvas& canvas) {
-    visitCellPasses([&](TosGridCell& cell, int32_t pass, uint8_t sides) { cell.draw(canvas, pass, sides); });
+    // The line kinds some cell side shows (the dotted pass also draws the editing aid on sides
+    // without a line): the passes of the other kinds draw nothing and are left out. A grid that
+    // continues one above it also draws that one's last row, and keeps every pass.
+    uint32_t kinds = ~0u;
+    if (!seamlessAbove()) {
+        kinds = 1u << cellBorder::inherit;
+        for (int32_t r = lastRowIndex(); r >= 0; --r)
+            for (int32_t c = lastColIndex(); c >= 0; --c)
+                if (const TosGridCell* cell = rows->cellAt(r, c))
+                    for (uint8_t side = 0; side < 4; ++side) kinds |= 1u << (cell->borderKind(side) & 31);
+        if ((kinds & (1u << cellBorder::none)) && (docFlags() & 0xFF) != 0) kinds |= 1u << cellBorder::dots;
+    }
+    visitCellPasses([&](TosGridCell& cell, int32_t pass, uint8_t sides) {
+        if (kinds & (1u << gridPassKind(pass))) cell.draw(canvas, pass, sides);
+    });
 }
 
 void TosGrid::writeCellsSvg(TvxFile& f) {

@@ -283,6 +283,36 @@ TEST_F(CanvasMapping, ClipsNestThroughTheCallers) {
     EXPECT_FALSE(canvas.clipMayTouch(TcoRect{100, 900, 200, 800, true}));  // all above
 }
 
+// The world is 1000 x 500 units on 200 x 100 pixels. Items drawn mirrored, scaled or turned are
+// asked about where they land on the device, not where their own rectangle lies.
+TEST_F(CanvasMapping, ClipMayTouchItemsWhereTheyLandOnTheDevice) {
+    struct Tcase {
+        double sx, sy, angle;
+        TcoRect rect;
+        bool touches;
+    };
+    const Tcase cases[] = {
+        {1, 1, 0, {990, 10, 1100, -10, true}, true},  // the right column, 198 .. 220
+        {1, 1, 0, {1005, 10, 1100, -10, true}, false},  // from column 201
+        {1, 1, 0, {100, 560, 200, 503, true}, false},  // above the top row
+        {-1, 1, 0, {-1200, 100, -900, 50, true}, true},  // mirrored onto columns 180 .. 240
+        {-1, 1, 0, {100, 100, 900, 50, true}, false},  // mirrored left of column 0
+        {1, -1, 0, {100, -100, 200, -50, true}, true},  // flipped onto rows 80 .. 90
+        {1, -1, 0, {100, 100, 200, 50, true}, false},  // flipped below the last row
+        {2, 2, 0, {450, 10, 600, -10, true}, true},  // doubled onto columns 180 .. 240
+        {2, 2, 0, {520, 10, 600, -10, true}, false},
+        {1, 1, M_PI / 2, {10, -100, 100, -200, true}, true},  // turned a quarter onto x 100 .. 200
+        {1, 1, M_PI / 2, {10, 100, 100, 20, true}, false},  // turned onto negative x
+    };
+    for (const Tcase& c : cases) {
+        canvas.resetState();
+        canvas.transform->scale(c.sx, c.sy);
+        canvas.transform->rotate(c.angle);
+        EXPECT_EQ(canvas.clipMayTouch(c.rect), c.touches)
+            << c.sx << " " << c.sy << " " << c.angle << " " << c.rect.left << "," << c.rect.top;
+    }
+}
+
 TEST_F(CanvasMapping, KeptPixelLengthFollowsTheZoom) {
     canvas.setReferenceLength(100);
     EXPECT_DOUBLE_EQ(canvas.referenceDeviceLength, 20);

@@ -265,6 +265,14 @@ TEST(DibStrokes, AxisRunsMatchTheFullRule) {
     }
 }
 
+// A 64 x 64 host striped in two colours, clipped to {5, 4, 58, 57}, with a crisp line limit.
+void stripeAndClip(TlinesHost& host, double crispLimit) {
+    for (size_t i = 0; i < host.picture.pixels.size(); ++i)
+        host.picture.pixels[i] = (i / 3) % 4 == 0 ? 0xFF102030 : 0xFFF0F0F0;
+    host.dib.clipRect = TRect{5, 4, 58, 57};
+    host.crispLimit = crispLimit;
+}
+
 // Single segments along rows and columns, one pixel or a few wide, at whole and fractional
 // positions, a pixel or less long up to running through the clip, in both directions: the runs
 // and the full rule agree to the bit, also on the rows and columns beside a thin line, which take
@@ -285,10 +293,7 @@ TEST(DibStrokes, ShortAndThinAxisSegmentsMatchTheFullRule) {
     for (const Tcase& c : cases) {
         TlinesHost runs(64, 64, 0), full(64, 64, 0);
         for (TlinesHost* host : {&runs, &full}) {
-            for (size_t i = 0; i < host->picture.pixels.size(); ++i)
-                host->picture.pixels[i] = (i / 3) % 4 == 0 ? 0xFF102030 : 0xFFF0F0F0;
-            host->dib.clipRect = TRect{5, 4, 58, 57};
-            host->crispLimit = c.crispLimit;
+            stripeAndClip(*host, c.crispLimit);
             TdibLines lines(*host);
             lines.pen = solidPen(c.colour, c.width, c.cap, 0);
             const TsegmentOutline record{c.width, 0, std::max(c.width, 0.89), {}};
@@ -307,6 +312,60 @@ TEST(DibStrokes, ShortAndThinAxisSegmentsMatchTheFullRule) {
         }
         ASSERT_EQ(runs.picture.pixels, full.picture.pixels) << c.width << " " << std::hex << c.colour;
     }
+}
+
+// The shortcut for crisp lines along rows and columns against the stroke it stands for, over
+// widths, caps, crisp limits, exact rendering, colours, whole and fractional ends, dots, far ends
+// and a clip: where it takes a segment, the pixels and the dirty rectangle are the stroke's to the
+// bit; where it does not, it draws nothing. The usual one-pixel table line must take it.
+TEST(DibStrokes, CrispAxisShortcutPaintsWhatTheStrokeDoes) {
+    struct Tcase {
+        double width;
+        Tcolor32 colour;
+        uint8_t cap;
+        double crispLimit;
+        bool exact;
+    };
+    const Tcase cases[] = {{1, 0xFF000000, 0, 3.0, false},   {1, 0xFF204060, 1, 3.0, false},
+                           {1.6, 0xFF000000, 0, 3.0, false}, {0.5, 0xFF000000, 1, 3.0, false},
+                           {1.55, 0xFF000000, 1, 3.0, false}, {2, 0xFF102030, 0, 8.0, false},
+                           {2, 0xFF102030, 1, 8.0, false},   {3.3, 0xFF000000, 1, 8.0, false},
+                           {1, 0xFF000000, 0, 0.0, false},   {1, 0x80204060, 0, 3.0, false},
+                           {1, 0xFF000000, 0, 3.0, true}};
+    const double ends[][4] = {{3, 10, 40, 10},       {40.4, 12.5, 3.6, 12.5}, {8.5, 20.49, 8.5, 50.51},
+                              {30, 55, 30, 6},        {20, 30, 20.4, 30},      {20, 30, 20, 30},
+                              {-1e12, 33, 1e12, 33}, {44, -5e9, 44, 7e9},     {2.5, 0.5, 61.5, 0.5},
+                              {10, 40, 17, 47},       {60.7, 2, 60.7, 63}};
+    int taken = 0;
+    for (const Tcase& c : cases) {
+        TlinesHost quick(64, 64, 0), full(64, 64, 0);
+        for (TlinesHost* host : {&quick, &full}) {
+            stripeAndClip(*host, c.crispLimit);
+            host->exact = c.exact;
+            host->trackDirty = true;
+        }
+        for (const auto& e : ends) {
+            TdibLines a(quick), b(full);
+            a.pen = b.pen = solidPen(c.colour, c.width, c.cap, 0);
+            const std::vector<Tcolor32> before = quick.picture.pixels;
+            if (a.fillCrispAxisSegment(c.width, c.cap, c.colour, e[0], e[1], e[2], e[3])) {
+                ++taken;
+            } else {
+                ASSERT_EQ(quick.picture.pixels, before) << c.width << " " << e[0] << "," << e[1];
+                a.strokeSegment(nullptr, e[0], e[1], e[2], e[3]);
+            }
+            b.strokeSegment(nullptr, e[0], e[1], e[2], e[3]);
+            ASSERT_EQ(quick.picture.pixels, full.picture.pixels)
+                << c.width << " cap " << int(c.cap) << " limit " << c.crispLimit << " " << e[0] << "," << e[1]
+                << " " << e[2] << "," << e[3];
+            ASSERT_EQ(quick.dirty, full.dirty) << c.width << " " << e[0] << "," << e[1];
+        }
+    }
+    EXPECT_GE(taken, 8 * 2);
+
+    TlinesHost host(64, 64, 0xFFFFFFFF);
+    TdibLines lines(host);
+    EXPECT_TRUE(lines.fillCrispAxisSegment(1, 0, 0xFF000000, 10.2, 20.4, 30.6, 20.4));
 }
 
 // A miter that exceeds the limit becomes a round joint.

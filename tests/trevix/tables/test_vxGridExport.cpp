@@ -8,6 +8,7 @@
 #include "../shapes/svgRenderCheck.h"
 #include "trevix/model/vxObjExport.h"
 #include "trevix/core/vxBgzEffects.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/geometry/vxGeomBase.h"
 
 #include <cmath>
@@ -324,6 +325,31 @@ TEST_F(TgridExport, CellsDrawMergedBlocksBorderKindsAndBoxes) {
     TgridSheet sheet;
     const std::string diff = compareWithGolden("gridCells", sheet.draw(true), 2);
     EXPECT_TRUE(diff.empty()) << diff;
+}
+
+// A table whose sides show no line still shows its inner lines as light dots while the doc's view
+// asks for that editing aid, and shows nothing of them otherwise; the dotted pass must not be left
+// out for want of dotted sides.
+TEST_F(TgridExport, SidesWithoutLinesShowTheEditingAidOnlyWhileTheViewAsksForIt) {
+    TgridSheet sheet;
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t c = 0; c < 3; ++c)
+            if (TosGridCell* cell = sheet.t->cell(r, c))
+                for (uint8_t s = 0; s < 4; ++s) cell->setBorder(s, cellBorder::none, 0);
+    sheet.t->cell(0, 0)->face->fill->setColor(0xFFFFFFFF);
+    sheet.t->cell(1, 1)->face->fill->setColor(0xFFFFFFFF);
+    sheet.t->cell(1, 1)->setMarginAndColor(0, 0xFFFFFFFF);
+    sheet.t->cell(1, 1)->setFramePen(*TpenStyle::createNone());
+    sheet.t->cell(1, 1)->setRadius(0);
+    auto greyPixels = [&] {
+        const Tpicture p = sheet.draw(false);
+        int grey = 0;
+        for (const Tcolor32 px : p.pixels) grey += px != 0xFFFFFFFFu;
+        return grey;
+    };
+    EXPECT_EQ(greyPixels(), 0);
+    sheet.doc.viewCfg->switches = 1;
+    EXPECT_GT(greyPixels(), 20);
 }
 
 // The marks over the drawn table: the selected cells (18), the cell under a drop (19) and the
