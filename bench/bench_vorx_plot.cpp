@@ -114,12 +114,15 @@ struct PlotParts {
     bool curve = true;
 };
 
-// The plot in the window's scene manager, seen from above a corner, z up.
+// The plot in the window's scene manager, seen from above a corner, z up. As in the program's
+// scene, the plotted shapes come first and the model box after them.
 std::unique_ptr<TqorScene> showPlot(TOffscreenWindow& window, PlotParts parts = {}) {
     auto* root = new TGroupNode("", "");
     auto* light = new TDirectionalLightNode("", "");
     light->fdDirection->setValue({-0.3f, 0.5f, -1});
     root->addChild(light);
+    root->addChild(plotSurface(parts.lines));
+    if (parts.curve) root->addChild(plotCurve());
     if (parts.box) {
         auto* box = tbboxNode::create("refBox0");
         TBox3DDouble dataBox;
@@ -128,8 +131,6 @@ std::unique_ptr<TqorScene> showPlot(TOffscreenWindow& window, PlotParts parts = 
         box->setBox(dataBox, defaultBoxColors);
         root->addChild(box);
     }
-    root->addChild(plotSurface(parts.lines));
-    if (parts.curve) root->addChild(plotCurve());
     auto scene = std::make_unique<TqorScene>();
     scene->load(root, true, false);
     TtiledSceneManager* sm = window.sceneManager;
