@@ -371,7 +371,7 @@ void TX3DField::parse(TX3DLexer& lexer, TX3DReader& reader, bool isClauseAllowed
 void TX3DField::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
     // The lexer's first token is read when it is made: its errors are the attribute's too.
     try {
-        auto lexer = TX3DLexer::createForPartialString(text, reader.version);
+        auto lexer = TX3DLexer::createForBorrowedText(text, reader.version);
         parseXMLAttributeLexer(*lexer, reader);
     } catch (const EX3DClassicReadError& e) {
         writelnWarning("X3d", "Field " + name() + ": ERead: " + e.message());
