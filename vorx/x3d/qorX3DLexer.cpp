@@ -333,16 +333,16 @@ void TX3DLexer::prepareCharSets() {
 int32_t TX3DLexer::wordsAhead(char stop) const {
     int64_t words = token_ != vtEnd && !(token_ == vtCloseSqBracket && stop == ']') ? 1 : 0;
     if (words == 0) return 0;
-    // A word starts at each character other than whitespace that does not follow another.
     const char* p = p_;
-    bool inWord = false;
-    for (; p < end_ && *p != stop; ++p) {
-        const bool wordChar = !whitespace_[uint8_t(*p)];
-        words += wordChar && !inWord;
-        inWord = wordChar;
+    for (;;) {
+        while (p < end_ && whitespace_[uint8_t(*p)]) ++p;
+        if (p == end_) break;
+        if (*p == stop) return int32_t(std::min<int64_t>(words, INT32_MAX));
+        ++words;
+        while (p < end_ && !whitespace_[uint8_t(*p)] && *p != stop) ++p;
     }
     // A stream may hold more beyond what has been read.
-    if (p == end_ && stream_ && !streamEnded_) return -1;
+    if (stream_ && !streamEnded_) return -1;
     return int32_t(std::min<int64_t>(words, INT32_MAX));
 }
 
