@@ -218,6 +218,8 @@ public:
         items_.push_back(object);
         return count() - 1;
     }
+    // Room for n entries, so that adding up to n takes no further allocation.
+    void reserve(int32_t n) { items_.reserve(static_cast<size_t>(n)); }
     // Gives back the room reserved beyond the entries.
     void shrinkToFit() { items_.shrink_to_fit(); }
     void insert(int32_t index, T* object) {

@@ -12,6 +12,11 @@ namespace {
 
 [[noreturn]] void listError(const char* what, int64_t value) { throw EListError(format("%s (%d)", {what, value})); }
 
+// The block of every list without capacity: no item of it is ever read or written (exchange,
+// the only user of the spare item, needs two items), so an empty list costs no allocation and
+// still hands out a valid pointer.
+alignas(16) uint8_t noItems[16];
+
 }  // namespace
 
 // ---- TFPSList ----------------------------------------------------------------------------------
@@ -21,12 +26,21 @@ TFPSList::TFPSList(int32_t itemSize) : itemSize_(itemSize) {
     reallocate(0);
 }
 
-TFPSList::~TFPSList() { std::free(data_); }
+TFPSList::~TFPSList() {
+    if (data_ != noItems) std::free(data_);
+}
 
 void TFPSList::reallocate(int32_t newCapacity) {
+    uint8_t* old = data_ == noItems ? nullptr : data_;
+    if (newCapacity == 0) {
+        std::free(old);
+        data_ = noItems;
+        capacity_ = 0;
+        return;
+    }
     // One spare item beyond the capacity: the swap buffer of exchange.
     const size_t bytes = (static_cast<size_t>(newCapacity) + 1) * static_cast<size_t>(itemSize_);
-    void* p = std::realloc(data_, bytes);
+    void* p = std::realloc(old, bytes);
     if (!p) throw std::bad_alloc();
     data_ = static_cast<uint8_t*>(p);
     capacity_ = newCapacity;

@@ -102,13 +102,20 @@ struct X3DNameHash {
 }  // namespace
 
 const std::string* internX3DName(std::string_view name) {
-    // Names are never removed: the set holds the vocabulary of every file read, which stays small.
+    // Every node made names its fields again: the names this thread found last answer without
+    // the lock. Names are never removed, so a remembered one stays valid.
+    thread_local const std::string* recent[128] = {};
+    const size_t hash = X3DNameHash()(name);
+    const std::string*& slot = recent[hash % 128];
+    if (slot && *slot == name) return slot;
+    // The set holds the vocabulary of every file read, which stays small.
     static std::mutex lock;
     static auto* names = new std::unordered_set<std::string, X3DNameHash, std::equal_to<>>();
     std::lock_guard<std::mutex> guard(lock);
     auto it = names->find(name);
     if (it == names->end()) it = names->emplace(name).first;
-    return &*it;
+    slot = &*it;
+    return slot;
 }
 
 struct TX3DFieldOrEvent::TRare {
@@ -371,7 +378,7 @@ void TX3DField::parse(TX3DLexer& lexer, TX3DReader& reader, bool isClauseAllowed
 void TX3DField::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
     // The lexer's first token is read when it is made: its errors are the attribute's too.
     try {
-        auto lexer = TX3DLexer::createForPartialString(text, reader.version);
+        auto lexer = TX3DLexer::createForBorrowedText(text, reader.version);
         parseXMLAttributeLexer(*lexer, reader);
     } catch (const EX3DClassicReadError& e) {
         writelnWarning("X3d", "Field " + name() + ": ERead: " + e.message());

@@ -487,8 +487,9 @@ public:
     virtual bool saveItemEndsLine(int32_t) const { return true; }
 
 protected:
-    // Room for n items in a typed list (nothing for strings).
-    virtual void reserveItems(int32_t) {}
+    // Room in a typed list for the items that words numbers make (nothing for strings); words
+    // is -1 when unknown.
+    virtual void reserveItemsForWords(int32_t) {}
     // Gives back the room a list reserved beyond its items once it has been read.
     virtual void fitItems() {}
     // The classic list reading with readItem reading and appending one item: "[ items ]" (in
@@ -502,7 +503,7 @@ protected:
             return;
         }
         lexer.nextToken();
-        reserveItems(64);
+        reserveItemsForWords(lexer.wordsAhead(']'));
         const bool commas = lexer.version().major < 2;
         while (lexer.token() != vtCloseSqBracket) {
             readItem();
@@ -519,7 +520,7 @@ protected:
     template <class ReadItem>
     void parseListToEnd(TX3DLexer& lexer, ReadItem readItem) {
         rawItemsClear();
-        reserveItems(64);
+        reserveItemsForWords(lexer.wordsAhead('\0'));
         while (lexer.token() != vtEnd) readItem();
         fitItems();
     }

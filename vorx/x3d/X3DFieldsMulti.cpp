@@ -1,6 +1,10 @@
 #include "vorx/x3d/X3DFieldsMulti.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "vorx/base/qorLog.h"
 #include "vorx/x3d/x3dNodeFields.h"
@@ -165,10 +169,29 @@ const Item& TMFGeneric<List, Item, ItemField>::itemAt(int32_t index) const {
     return listItem(items_, index);
 }
 
+namespace {
+
+// The numbers that make one item: 1 for a number, 3 for a vector of three, 9 for a 3 × 3 matrix.
+template <class T>
+constexpr int32_t numbersPerItem() {
+    if constexpr (std::is_arithmetic_v<T>)
+        return 1;
+    else
+        return int32_t(sizeof(T) / sizeof(std::remove_cvref_t<decltype(std::declval<T>()[0])>)) *
+            numbersPerItem<std::remove_cvref_t<decltype(std::declval<T>()[0])>>();
+}
+
+}  // namespace
+
 template <class List, class Item, class ItemField>
-void TMFGeneric<List, Item, ItemField>::reserveItems(int32_t n) {
-    if constexpr (!std::is_same_v<List, TqorStringList>)
+void TMFGeneric<List, Item, ItemField>::reserveItemsForWords(int32_t words) {
+    if constexpr (!std::is_same_v<List, TqorStringList>) {
+        // Every number is a word of its own in a well-formed list, so the room is exact; more
+        // words (comments, stray text) leave room that fitItems gives back.
+        constexpr int32_t per = numbersPerItem<Item>();
+        const int32_t n = words < 0 ? 64 : std::min(words / per + (words % per != 0), TFPSList::maxListSize);
         if (items_.capacity() < n) items_.setCapacity(n);
+    }
 }
 
 template <class List, class Item, class ItemField>
@@ -327,6 +350,26 @@ void TMFLong::warnInvalidNodeIndex(const std::string& nodeName, int32_t index, i
         writelnWarningFormat("X3d", "Node %s: %d index-warnings", {nodeName, invalidNodeIndexWarnings_});
 }
 
+void TMFLong::parseItem(TX3DLexer& lexer) {
+    lexer.checkTokenIs(vtInteger);
+    const int64_t v = lexer.tokenInteger();
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+        writelnWarningFormat("X3d", "%d needs i64", {v});
+        items_.add(-1);
+    } else {
+        items_.add(static_cast<int32_t>(v));
+    }
+    lexer.nextToken();
+}
+
+void TMFLong::parseValue(TX3DLexer& lexer, TX3DReader&) {
+    parseList(lexer, [&] { parseItem(lexer); });
+}
+
+void TMFLong::parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader&) {
+    parseListToEnd(lexer, [&] { parseItem(lexer); });
+}
+
 TX3DField* TMFFloat::createItemBeforeParse() {
     auto* item = static_cast<TSFFloat*>(TX3DSimpleMultField::createItemBeforeParse());
     item->angle = angle;
@@ -360,7 +403,7 @@ void TMFString::saveToStreamValue(TX3DWriter& writer) {
 
 void TMFString::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
     try {
-        auto lexer = TX3DLexer::createForPartialString(text, reader.version);
+        auto lexer = TX3DLexer::createForBorrowedText(text, reader.version);
         parseXMLAttributeLexer(*lexer, reader);
     } catch (const std::exception& e) {
         writelnWarning("X3d", "MFString " + name() + ": ERead: " + e.what());

@@ -90,7 +90,7 @@ protected:
         setItems(values);
         assignDefaultValueFromValue();
     }
-    void reserveItems(int32_t n) override;
+    void reserveItemsForWords(int32_t words) override;
     void fitItems() override;
     const Item& itemAt(int32_t index) const;
     // The item at index, or a warning about the index and neutral.
@@ -123,6 +123,9 @@ public:
     bool newLineAfterNegative = false;
     bool saveItemEndsLine(int32_t index) const override { return newLineAfterNegative && itemAt(index) < 0; }
     int32_t itemsSafe(int32_t index) { return TMFGeneric::itemsSafe(index, 0); }
+    // The items straight from the lexer into the list, as an item field reads each.
+    void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
+    void parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) override;
     // An index into a node's indexed data points past its end: up to 9 warnings
     // "Node %s: index %d invalid (>= %d)", then "Node %s: %d index-warnings" once.
     void warnInvalidNodeIndex(const std::string& nodeName, int32_t index, int32_t count);
@@ -131,6 +134,8 @@ public:
     using TX3DField::send;
 
 private:
+    void parseItem(TX3DLexer& lexer);
+
     int32_t invalidNodeIndexWarnings_ = 0;
 };
 

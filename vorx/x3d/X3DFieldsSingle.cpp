@@ -475,6 +475,17 @@ void TSFString::assignDefaultValueFromValue() {
 }
 
 const TCaseSensitiveStringList& x3dEnumNames(std::initializer_list<std::string_view> names) {
+    // Nodes of a class ask for the same names one after another: the last answer of this thread
+    // serves again without a key to build or a lock to take.
+    thread_local const TCaseSensitiveStringList* last = nullptr;
+    auto sameNames = [&](const TCaseSensitiveStringList& list) {
+        if (list.count() != int32_t(names.size())) return false;
+        int32_t i = 0;
+        for (std::string_view n : names)
+            if (list.strings(i++) != n) return false;
+        return true;
+    };
+    if (last && sameNames(*last)) return *last;
     static std::mutex lock;
     static auto* lists = new std::map<std::string, std::unique_ptr<TCaseSensitiveStringList>, std::less<>>();
     std::string key;
@@ -489,6 +500,7 @@ const TCaseSensitiveStringList& x3dEnumNames(std::initializer_list<std::string_v
         for (std::string_view n : names) list->add(std::string(n));
         it = lists->emplace(std::move(key), std::move(list)).first;
     }
+    last = it->second.get();
     return *it->second;
 }
 

@@ -1,5 +1,6 @@
 #include "vorx/x3d/qorX3DLexer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -207,6 +208,15 @@ std::unique_ptr<TX3DLexer> TX3DLexer::createForPartialString(std::string text, c
     return lexer;
 }
 
+std::unique_ptr<TX3DLexer> TX3DLexer::createForBorrowedText(std::string_view text, const TX3DVersion& version) {
+    std::unique_ptr<TX3DLexer> lexer(new TX3DLexer(nullptr, false, {}, version));
+    lexer->p_ = lexer->countedTo_ = text.data();
+    lexer->end_ = text.data() + text.size();
+    lexer->prepareCharSets();
+    lexer->nextToken();
+    return lexer;
+}
+
 TX3DLexer::~TX3DLexer() {
     if (ownsStream_) delete stream_;
 }
@@ -315,9 +325,25 @@ const LexerCharSets& lexerCharSets(int32_t major) {
 
 void TX3DLexer::prepareCharSets() {
     const LexerCharSets& sets = lexerCharSets(version_.major);
-    std::memcpy(whitespace_, sets.whitespace, sizeof whitespace_);
-    std::memcpy(nameChar_, sets.nameChar, sizeof nameChar_);
-    std::memcpy(nameFirstChar_, sets.nameFirstChar, sizeof nameFirstChar_);
+    whitespace_ = sets.whitespace;
+    nameChar_ = sets.nameChar;
+    nameFirstChar_ = sets.nameFirstChar;
+}
+
+int32_t TX3DLexer::wordsAhead(char stop) const {
+    int64_t words = token_ != vtEnd && !(token_ == vtCloseSqBracket && stop == ']') ? 1 : 0;
+    if (words == 0) return 0;
+    const char* p = p_;
+    for (;;) {
+        while (p < end_ && whitespace_[uint8_t(*p)]) ++p;
+        if (p == end_) break;
+        if (*p == stop) return int32_t(std::min<int64_t>(words, INT32_MAX));
+        ++words;
+        while (p < end_ && !whitespace_[uint8_t(*p)] && *p != stop) ++p;
+    }
+    // A stream may hold more beyond what has been read.
+    if (stream_ && !streamEnded_) return -1;
+    return int32_t(std::min<int64_t>(words, INT32_MAX));
 }
 
 // ---- reading characters ---------------------------------------------------------------------------

@@ -145,6 +145,8 @@ public:
     static std::unique_ptr<TX3DLexer> createForPartialStream(TStream* stream, bool ownsStream,
                                                              const TX3DVersion& version);
     static std::unique_ptr<TX3DLexer> createForPartialString(std::string text, const TX3DVersion& version);
+    // As createForPartialString, but reading text where it lies: it must outlive the lexer.
+    static std::unique_ptr<TX3DLexer> createForBorrowedText(std::string_view text, const TX3DVersion& version);
     TX3DLexer(const TX3DLexer&) = delete;
     TX3DLexer& operator=(const TX3DLexer&) = delete;
     ~TX3DLexer();
@@ -175,6 +177,11 @@ public:
     void checkTokenIs(TX3DToken token, std::string_view description);
     void checkTokenIsSet(const TX3DTokens& tokens, std::string_view description);
     void checkTokenIsKeyword(TX3DKeyword keyword);
+
+    // How many words (runs of characters other than whitespace and stop) lie between the current
+    // token, counted when it is not the end or stop, and the next stop character or the end of
+    // the text; -1 when the text read so far ends before either. Lists reserve their room by it.
+    int32_t wordsAhead(char stop) const;
 
     // The position after the last character consumed, both counted from 1.
     int64_t line();
@@ -212,14 +219,15 @@ private:
     int64_t tokenInteger_ = 0;
     std::string tokenString_;
 
-    bool whitespace_[256] = {};
-    bool nameChar_[256] = {};
-    bool nameFirstChar_[256] = {};
+    // The character classes of the version, shared by every lexer of it.
+    const bool* whitespace_ = nullptr;
+    const bool* nameChar_ = nullptr;
+    const bool* nameFirstChar_ = nullptr;
 
     TStream* stream_;
     bool ownsStream_;
     bool streamEnded_ = false;
-    std::string text_;  // the text of a partial string lexer
+    std::string text_;  // the text of a partial string lexer that keeps its own copy
     std::vector<char> buffer_;
     const char* p_ = nullptr;
     const char* end_ = nullptr;

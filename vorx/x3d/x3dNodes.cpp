@@ -6,6 +6,7 @@
 #include <set>
 #include <span>
 #include <unordered_set>
+#include <utility>
 
 #include "vorx/base/qorStackRoom.h"
 #include "vorx/base/qorUriUtils.h"
@@ -254,7 +255,42 @@ void TX3DBaseUrl::release(Text* text) noexcept {
 TX3DNodeRare::TX3DNodeRare() = default;
 TX3DNodeRare::~TX3DNodeRare() = default;
 
-TX3DNode::TX3DNode(const std::string& name, const std::string& baseUrl) : name(name), baseUrl(baseUrl) {}
+namespace {
+
+// The list sizes for the next node made on this thread (set by TX3DNodeListSizing), packed as
+// fields, events and node fields in 21 bits each; 0 for none.
+thread_local uint64_t pendingListSizes = 0;
+
+constexpr uint64_t listSizeMask = (uint64_t{1} << 21) - 1;
+
+uint64_t packListSizes(uint64_t fields, uint64_t events, uint64_t nodeFields) {
+    return std::min(fields, listSizeMask) | std::min(events, listSizeMask) << 21 |
+        std::min(nodeFields, listSizeMask) << 42;
+}
+
+}  // namespace
+
+TX3DNodeListSizing::TX3DNodeListSizing(std::atomic<uint64_t>& learned) : learned_(learned) {
+    pendingListSizes = learned.load(std::memory_order_relaxed);
+}
+
+TX3DNodeListSizing::~TX3DNodeListSizing() { pendingListSizes = 0; }
+
+TX3DNode* TX3DNodeListSizing::made(TX3DNode* node) {
+    const uint64_t sizes = packListSizes(uint64_t(node->fieldsCount()), uint64_t(node->eventsCount()),
+                                         uint64_t(node->sfNodeFieldsCount() + node->mfNodeFieldsCount()));
+    if (learned_.load(std::memory_order_relaxed) != sizes) learned_.store(sizes, std::memory_order_relaxed);
+    return node;
+}
+
+TX3DNode::TX3DNode(const std::string& name, const std::string& baseUrl) : name(name), baseUrl(baseUrl) {
+    // Only the node being made takes the sizes, not the nodes its constructor makes in turn.
+    if (const uint64_t sizes = std::exchange(pendingListSizes, 0)) {
+        fields_.reserve(int32_t(sizes & listSizeMask));
+        events_.reserve(int32_t(sizes >> 21 & listSizeMask));
+        nodeFields_.reserve(size_t(sizes >> 42 & listSizeMask));
+    }
+}
 
 TX3DNodeRare& TX3DNode::rare() {
     if (!rare_) rare_ = std::make_unique<TX3DNodeRare>();

@@ -78,6 +78,22 @@ struct TX3DNodeClassInfo {
 };
 using TX3DNodeClass = const TX3DNodeClassInfo*;
 
+// While it lives, the next node made on this thread reserves its field, event and node-field
+// lists at the sizes the last node of its class had when made (learned, kept per class): a
+// node's constructor then adds its fields without growing the lists step by step.
+class TX3DNodeListSizing {
+public:
+    explicit TX3DNodeListSizing(std::atomic<uint64_t>& learned);
+    TX3DNodeListSizing(const TX3DNodeListSizing&) = delete;
+    TX3DNodeListSizing& operator=(const TX3DNodeListSizing&) = delete;
+    ~TX3DNodeListSizing();
+    // Learns the sizes of the node just made; returns it.
+    TX3DNode* made(TX3DNode* node);
+
+private:
+    std::atomic<uint64_t>& learned_;
+};
+
 // The class object of N, made from N's static answers (classNodeTypeName, classForVrmlVersion,
 // classUrnMatching, which descendants hide to answer their own).
 template <class N>
@@ -85,10 +101,13 @@ TX3DNodeClass nodeClassOf() {
     static const TX3DNodeClassInfo info{
         N::staticClassName,
         [](const std::string& name, const std::string& baseUrl) -> TX3DNode* {
-            if constexpr (std::is_abstract_v<N> || !std::is_constructible_v<N, const std::string&, const std::string&>)
+            if constexpr (std::is_abstract_v<N> || !std::is_constructible_v<N, const std::string&, const std::string&>) {
                 return nullptr;
-            else
-                return new N(name, baseUrl);
+            } else {
+                static std::atomic<uint64_t> listSizes{0};
+                TX3DNodeListSizing sizing(listSizes);
+                return sizing.made(new N(name, baseUrl));
+            }
         },
         [](const TX3DNode* node) { return dynamic_cast<const N*>(node) != nullptr; },
         &N::classNodeTypeName,

@@ -181,6 +181,52 @@ TEST_F(X3DFieldValues, SingleNumbersFollowTheirFlags) {
     EXPECT_EQ(i.value(), 5);
 }
 
+// A list reserves its room from the words ahead before it reads: a well-formed list ends with
+// exactly its items' room, whatever the brackets, commas and comments around the numbers.
+TEST_F(X3DFieldValues, ListsEndWithTheRoomOfTheirItems) {
+    struct Case {
+        std::string text;
+        bool xml;
+        TX3DVersion version;
+        std::vector<int32_t> indices;  // read into an MFInt32
+        int32_t points;  // read into an MFVec3f from the same kind of text
+    };
+    const Case cases[] = {
+        {"[ 0 1 2 -1 3 4 5 -1 ]", false, x3d32, {0, 1, 2, -1, 3, 4, 5, -1}, -1},
+        {"[1,2,3]", false, x3d32, {1, 2, 3}, 1},
+        {"[ 1, 2, 3 ]", false, vrml1, {1, 2, 3}, -1},
+        {"[ 1 2 3 # a comment\n 4 5 6]", false, x3d32, {1, 2, 3, 4, 5, 6}, 2},
+        {"[]", false, x3d32, {}, 0},
+        {"[ 3000000000 7 ]", false, x3d32, {-1, 7}, -1},
+        {"0 1 2 -1 3 4 5 -1", true, x3d32, {0, 1, 2, -1, 3, 4, 5, -1}, -1},
+        {"1,2,3  4 5 6 ", true, x3d32, {1, 2, 3, 4, 5, 6}, 2},
+        {"", true, x3d32, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Warnings warnings;
+        auto read = [&](TX3DField& field) {
+            TX3DReaderNames reader("", c.version);
+            if (c.xml)
+                field.parseXMLAttribute(c.text, reader);
+            else
+                readClassic(field, c.text, c.version);
+        };
+        TMFInt32 indices(nullptr, false, "coordIndex");
+        read(indices);
+        const std::vector<int32_t> got(indices.items().list(), indices.items().list() + indices.count());
+        EXPECT_EQ(got, c.indices);
+        EXPECT_EQ(indices.items().capacity(), indices.count());
+        EXPECT_EQ(warnings.has("3000000000 needs i64"), c.text.find("3000000000") != std::string::npos);
+        if (c.points < 0) continue;
+        TMFVec3f points(nullptr, false, "point");
+        read(points);
+        EXPECT_EQ(points.count(), c.points);
+        EXPECT_EQ(points.items().capacity(), c.points);
+        if (c.points) EXPECT_EQ(points.items().list()[c.points - 1][2], float(3 * c.points));
+    }
+}
+
 TEST_F(X3DFieldValues, ComparisonsUseTheToleranceOfTheirType) {
     auto equal = [](std::string_view type, const std::string& a, const std::string& b) {
         auto fa = makeField(type), fb = makeField(type);
