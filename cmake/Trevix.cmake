@@ -133,8 +133,17 @@ function(trevix_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE TREVIX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}")
   trevix_sanitizer_hooks(${name})
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(TREVIX_SANITIZE)
+    # Under the sanitizers a process start costs about a third of a second (their tables of
+    # globals, the leak scan at the end), more than most tests take: each binary runs all its tests
+    # in one process, and GTEST_FILTER chooses tests inside them.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} TIMEOUT 2400 COST 50
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
 
 # trevix_sanitizer_hooks(<program>): in the sanitizer and fuzz builds, the program reads the

@@ -152,7 +152,7 @@ TEST(FontCache, PiecesOfALongTextShapeAsTheyDoAlone) {
     };
     bool joinsChangeWidths = false;
     for (const TpieceCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "from " << c.from << " to " << c.to);
+        SCOPED_TRACE(::testing::Message() << "from " << c.from << " to " << c.to);
         LogFont font = arial(-16);
         font.faceName = c.face;
         FontCache::instance().clear();
