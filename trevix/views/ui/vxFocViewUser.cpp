@@ -498,7 +498,7 @@ void TfocViewUser1::drawMarks(TvxCanvas& canvas) {
 
 void TfocViewUser1::copyToWindow(TvxCanvas& source) {
     screen_->resetState();
-    screen_->showWholeCanvas(source);
+    screen_->blitWholeCanvas(source);
     screen_->showCaretAfterPaint();
     control().showWindowRect(QRect(0, 0, control().clientWidth(), control().clientHeight()));
 }
