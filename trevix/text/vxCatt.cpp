@@ -219,10 +219,10 @@ TunitWidths& unitWidthsFor(const Tcatt& run, TvxCanvas& canvas, bool reference) 
     static size_t next = 0;
     // A line's characters come in runs of one face: the face found last is tried first.
     static TunitWidths* last = nullptr;
-    const auto [deviceSize, bits, placement] = faceKeyOf(run, canvas, reference);
+    const TfaceKey key = faceKeyOf(run, canvas, reference);
     auto isFace = [&](const TunitWidths& f) {
-        return f.bits == bits && f.size == run.size && f.deviceSize == deviceSize && f.placement == placement &&
-            f.name == run.name;
+        return f.bits == key.bits && f.size == run.size && f.deviceSize == key.deviceSize &&
+            f.placement == key.placement && f.name == run.name;
     };
     if (last && isFace(*last)) return *last;
     for (const auto& f : faces)
@@ -238,9 +238,9 @@ TunitWidths& unitWidthsFor(const Tcatt& run, TvxCanvas& canvas, bool reference) 
     next = (next + 1) % keptFaces;
     f.name = run.name;
     f.size = run.size;
-    f.deviceSize = deviceSize;
-    f.bits = bits;
-    f.placement = placement;
+    f.deviceSize = key.deviceSize;
+    f.bits = key.bits;
+    f.placement = key.placement;
     f.reset();
     last = &f;
     return f;
