@@ -175,6 +175,18 @@ app_end() {
     expect "the program ends within 5 s of the answer ($1)" 'app_wait_end 5'
 }
 
+# The dialog of a line of app_windows (sets DX DY DW DH): its title must hold the caption, and its
+# picture, kept as NAME-dialog.png, must show painted text.
+# Usage: check_dialog LINE CAPTION NAME
+check_dialog() {
+    local line=$1 caption=$2 pic
+    read -r _ DX DY DW DH _ <<<"$line"
+    expect "the dialog is \"$caption\" ($(cut -d' ' -f7- <<<"$line"))" 'grep -qF "$caption" <<<"$line"'
+    pic="$(shot "$3-dialog")"
+    check painted "$pic" "$DX" "$DY" "$DW" "$DH"
+    check text "$pic" "$DX" "$DY" "$DW" "$DH"
+}
+
 shot() {
     local out="$SCREEN_ARTEFACTS/$1.png"
     "$SCREEN_JUDGE" settle "$out" >/dev/null || screen_fail "cannot grab the screen for $1"
@@ -240,12 +252,8 @@ open_chart_elements() {
     before="$(app_windows)"
     click $((mx + 20)) $((my + 10))
     line="$(new_window "$before")" || { screen_fail "\"Plots\" opened no dialog"; return 1; }
-    read -r ELEMENTS_ID DX DY DW DH _ <<<"$line"
-    expect "the dialog is \"Chart elements\" ($(cut -d' ' -f7- <<<"$line"))" 'grep -q "Chart elements" <<<"$line"'
-    local pic
-    pic="$(shot "$1-dialog")"
-    check painted "$pic" "$DX" "$DY" "$DW" "$DH"
-    check text "$pic" "$DX" "$DY" "$DW" "$DH"
+    ELEMENTS_ID=${line%% *}
+    check_dialog "$line" "Chart elements" "$1"
 }
 
 # Takes a new object from its tool button (x on the tool bar, at the script's barY) and drops it at X Y (client
@@ -327,12 +335,7 @@ open_q() {
     before="$(app_windows)"
     click $((sx + 20)) $((sy + 33))
     line="$(new_window "$before")" || { screen_fail "Q opened no dialog"; return 1; }
-    read -r _ DX DY DW DH _ <<<"$line"
-    expect "the dialog is \"Quantity Q\" ($(cut -d' ' -f7- <<<"$line"))" 'grep -q "Quantity Q" <<<"$line"'
-    local pic
-    pic="$(shot "$5-dialog")"
-    check painted "$pic" "$DX" "$DY" "$DW" "$DH"
-    check text "$pic" "$DX" "$DY" "$DW" "$DH"
+    check_dialog "$line" "Quantity Q" "$5"
 }
 
 check() {

@@ -46,13 +46,8 @@ open_settings() {
     before="$(app_windows)"
     click $((WIN_X + 40)) $((WIN_Y + 11))
     line="$(new_window "$before")" || { screen_fail "Settings opened no dialog ($1)"; return 1; }
-    read -r _ DX DY DW DH _ <<<"$line"
+    check_dialog "$line" "Trevix Settings" "$1"
     screen_log "settings dialog at $DX,$DY size ${DW}x$DH"
-    expect "the dialog is \"Trevix Settings\" ($(cut -d' ' -f7- <<<"$line"))" 'grep -q "Trevix Settings" <<<"$line"'
-    local pic
-    pic="$(shot "$1-dialog")"
-    check painted "$pic" "$DX" "$DY" "$DW" "$DH"
-    check text "$pic" "$DX" "$DY" "$DW" "$DH"
 }
 
 # The page tabs along the dialog's top edge.
