@@ -1,5 +1,5 @@
 // Repaints of a doc view showing 2,000 small tables at 1920 x 1080: a full redraw, a paint that only
-// shows the buffer again (what a change of the marks costs), a scroll step, a caret blink and a zoom step,
+// copies the buffer (what a change of the marks costs), a scroll step, a caret blink and a zoom step,
 // each beside a plain QImage blit of the same size, measured in the same run (the ratio is repaint
 // over blit); and the full redraw beside Cairo drawing the same tables' frames and cell lines into
 // an image surface of the view's size.
@@ -101,7 +101,7 @@ void BM_docView_marksOnly(benchmark::State& state) {
     bench::runPaired(
         state,
         [&] {
-            b.user().invalidateBuffer();  // the buffer is shown in the window again, nothing drawn
+            b.user().invalidateBuffer();  // the buffer is copied to the window again, nothing drawn
             b.user().repaint();
         },
         [&] { b.blit(); });

@@ -149,8 +149,7 @@ bool TwinDib::createDib(int32_t w, int32_t h) {
         return false;
     }
     // calloc: a large bitmap comes as fresh zero pages from the system, not written twice.
-    if (auto* fresh = static_cast<Tcolor32*>(std::calloc(size_t(n), sizeof(Tcolor32))))
-        storage_ = std::shared_ptr<Tcolor32>(fresh, TfreePixels{});
+    storage_.reset(static_cast<Tcolor32*>(std::calloc(size_t(n), sizeof(Tcolor32))));
     if (!storage_) {
         updateDibInfo();
         return false;

@@ -58,9 +58,6 @@ public:
     void detachFromDC();
     // A bitmap of w × h pixels; the same size keeps the pixels, 0 × 0 frees them. False when the
     // memory cannot be had (the canvas is then without bitmap).
-    // What keeps the bitmap's memory alive while someone else shows its pixels (a view window
-    // does, instead of copying them); null when the pixels are not the canvas's own.
-    std::shared_ptr<const void> pixelOwner() const { return storage_ && pixels == storage_.get() ? storage_ : nullptr; }
     virtual bool createDib(int32_t w, int32_t h);
     virtual void updateDibInfo();
     virtual void freeMemoryDC();
@@ -302,7 +299,7 @@ private:
     struct TfreePixels {
         void operator()(Tcolor32* p) const noexcept;
     };
-    std::shared_ptr<Tcolor32> storage_;
+    std::unique_ptr<Tcolor32[], TfreePixels> storage_;
     TdibPixels dib_;
     std::unique_ptr<TlineAdapter> lineHost_;
     std::unique_ptr<TdibLines> lines_;
