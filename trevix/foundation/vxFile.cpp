@@ -8,6 +8,10 @@
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxStream.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trevix {
 
 static_assert(LDBL_MANT_DIG == 64, "extended values are stored as the 80-bit x87 format");
@@ -43,6 +47,20 @@ inline const uint8_t* takeCountedInWindow(TmemoryWindow& w, int32_t& count, int6
     if (count <= 0 || w.dataEnd - (c + 4) < count * elemSize) return nullptr;
     w.cur = c + 4 + count * elemSize;
     return c + 4;
+}
+
+// n bytes as n UTF-16 units (the compact text's one-byte form).
+inline void widenBytes(char16_t* d, const uint8_t* s, int64_t n) {
+    int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(b, zero));
+    }
+#endif
+    for (; i < n; ++i) d[i] = s[i];
 }
 
 }  // namespace
@@ -157,11 +175,7 @@ void TvxFile::truncate() {
 // ---------------------------------------------------------------------------------------------
 // Scalars
 
-void TvxFile::readBool(bool& b) {
-    if (const uint8_t* q = takeInWindow(window_, 1)) {
-        b = *q != 0;
-        return;
-    }
+void TvxFile::readBoolOutOfWindow(bool& b) {
     uint8_t v = 0;
     if (readRaw(&v, 1) == 1) b = v != 0;
 }
@@ -172,18 +186,7 @@ long double TvxFile::readDoubleAsExtended() {
     return d;
 }
 
-void TvxFile::readCompactWord(uint16_t& w) {
-    if (window_.dataEnd - window_.cur >= 3) {
-        const uint8_t* const q = window_.cur;
-        if (q[0] != 255) {
-            w = q[0];
-            window_.cur += 1;
-        } else {
-            std::memcpy(&w, q + 1, 2);
-            window_.cur += 3;
-        }
-        return;
-    }
+void TvxFile::readCompactWordOutOfWindow(uint16_t& w) {
     uint8_t b = 0;
     readRaw(&b, 1);
     if (b != 255) {
@@ -204,20 +207,7 @@ void TvxFile::writeCompactWord(uint16_t w) {
     writeRaw(bytes, 3);
 }
 
-void TvxFile::readPackedInt64(int64_t& i) {
-    if (window_.dataEnd - window_.cur >= 9) {
-        const uint8_t* const q = window_.cur;
-        const uint8_t tag = q[0];
-        uint64_t v = 0;
-        int64_t n = 1;
-        if (tag == 1 || tag == 2 || tag == 4 || tag == 8) {
-            std::memcpy(&v, q + 1, tag);
-            n += tag;
-        }
-        i = static_cast<int64_t>(v);
-        window_.cur += n;
-        return;
-    }
+void TvxFile::readPackedInt64OutOfWindow(int64_t& i) {
     uint8_t tag = 0;
     readRaw(&tag, 1);
     uint64_t v = 0;  // 1, 2 and 4 bytes are zero-extended
@@ -424,7 +414,41 @@ void TvxFile::writeSingleRectRec(const TformPlacement& p) {
 }
 
 void TvxFile::readLabelPlacement(TlabelPlacement& p) {
-    // The record is packed: its fields are read through aligned copies.
+    // The record is packed: its fields are set from aligned values.
+    if (const uint8_t* const c = window_.cur; window_.dataEnd - c >= static_cast<int64_t>(sizeof(TlabelPlacement))) {
+        // The window holds the longest record: read it in place.
+        const uint8_t kind = c[0];
+        p.kind = kind;
+        if (kind == 16) {
+            window_.cur += 1;
+            return;
+        }
+        const uint8_t* q = c + 1;
+        if (kind >= 12 && kind <= 15) {  // group 3
+            int32_t segment;
+            std::memcpy(&segment, q, 4);
+            p.segment = segment;
+            q += 4;
+        }
+        if (kind <= 15 && kind % 4 == 3) {  // variant 3
+            double fraction;
+            std::memcpy(&fraction, q, 8);
+            p.fraction = fraction;
+            q += 8;
+        }
+        p.side = q[0];
+        const bool hasOffset = q[1] != 0;
+        p.hasOffset = hasOffset;
+        q += 2;
+        double offset = 0;
+        if (hasOffset) {
+            std::memcpy(&offset, q, 8);
+            q += 8;
+        }
+        p.offset = offset;
+        window_.cur += q - c;
+        return;
+    }
     uint8_t kind = p.kind;
     readByte(kind);
     p.kind = kind;
@@ -547,8 +571,8 @@ void TvxFile::readCompactUnicodeChars(TUnicodeCharArray& a) {
             a.resize(static_cast<size_t>(units));
             if (n > 0)  // an empty array has no storage to copy into
                 std::memcpy(a.data(), q + 2, static_cast<size_t>(bytes));
-            else
-                for (int64_t i = 0; i < units; ++i) a[static_cast<size_t>(i)] = q[2 + i];
+            else if (n < 0)
+                widenBytes(a.data(), q + 2, units);
             return;
         }
     }
@@ -561,7 +585,7 @@ void TvxFile::readCompactUnicodeChars(TUnicodeCharArray& a) {
     uint8_t bytes[32768];
     readRaw(bytes, count);
     newUnicodeChars(static_cast<int32_t>(count), a);
-    for (int64_t i = 0; i < count; ++i) a[static_cast<size_t>(i)] = bytes[i];
+    if (count > 0) widenBytes(a.data(), bytes, count);
 }
 
 void TvxFile::writeCompactUnicodeChars(const TUnicodeCharArray& a) {

@@ -84,7 +84,15 @@ public:
     void writeByte(uint8_t b) { writeFixed(&b, 1); }
     void readShortInt(int8_t& b) { readFixed(b); }
     void writeShortInt(int8_t b) { writeFixed(&b, 1); }
-    void readBool(bool& b);  // any non-zero byte reads as true
+    void readBool(bool& b) {  // any non-zero byte reads as true
+        uint8_t* const c = window_.cur;
+        if (window_.dataEnd - c >= 1) [[likely]] {
+            b = *c != 0;
+            window_.cur = c + 1;
+            return;
+        }
+        readBoolOutOfWindow(b);
+    }
     void writeBool(bool b) {
         const uint8_t v = b ? 1 : 0;
         writeFixed(&v, 1);
@@ -111,10 +119,38 @@ public:
     long double readDoubleAsExtended();
 
     // 1 byte for 0..254, else 255 and the word.
-    void readCompactWord(uint16_t& w);
+    void readCompactWord(uint16_t& w) {
+        uint8_t* const c = window_.cur;
+        if (window_.dataEnd - c >= 3) [[likely]] {
+            if (c[0] != 255) {
+                w = c[0];
+                window_.cur = c + 1;
+            } else {
+                std::memcpy(&w, c + 1, 2);
+                window_.cur = c + 3;
+            }
+            return;
+        }
+        readCompactWordOutOfWindow(w);
+    }
     void writeCompactWord(uint16_t w);
-    // A tag byte (1, 2, 4 or 8) and the value in that many bytes.
-    void readPackedInt64(int64_t& i);
+    // A tag byte (1, 2, 4 or 8) and the value in that many bytes; any other tag reads as 0.
+    void readPackedInt64(int64_t& i) {
+        uint8_t* const c = window_.cur;
+        if (window_.dataEnd - c >= 9) [[likely]] {
+            const uint8_t tag = c[0];
+            uint64_t v;
+            std::memcpy(&v, c + 1, 8);
+            // The tag's bytes of the eight, zero-extended; a tag other than 1, 2, 4 and 8 has none.
+            const bool known = tag == 1 || tag == 2 || tag == 4 || tag == 8;
+            const unsigned used = known ? tag : 0;
+            v = used == 8 ? v : v & ((uint64_t{1} << (8 * used)) - 1);
+            i = static_cast<int64_t>(v);
+            window_.cur = c + 1 + used;
+            return;
+        }
+        readPackedInt64OutOfWindow(i);
+    }
     void writePackedInt64(int64_t i);
     // An int32 in 1 (unsigned), 2 (signed) or 4 bytes; other sizes move nothing.
     void readIntOfSize(int32_t& i, int32_t size);
@@ -204,6 +240,11 @@ private:
     // position afterwards, which the inline paths store back, so that the position stays in a
     // register across a caller's loop of reads or writes.
     uint8_t* readOutOfWindow(void* p, int64_t n);
+    // The general paths of the variable-length scalars, when the window does not hold their
+    // longest form.
+    void readBoolOutOfWindow(bool& b);
+    void readCompactWordOutOfWindow(uint16_t& w);
+    void readPackedInt64OutOfWindow(int64_t& i);
     uint8_t* writeOutOfWindow(const void* p, int64_t n);
     // The first N bytes of x (all of them for N = 0): inline when the window holds them. A short
     // read goes through a copy of x, so that x itself never has its address taken here. Readers

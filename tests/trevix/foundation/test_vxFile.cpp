@@ -509,15 +509,16 @@ TEST(TvxFile, ValuesReadTheSameAtTheEndAndBeforeMoreBytes) {
         int64_t packed = 0;
         bool flag = false;
         TiRanges ranges;
+        TlabelPlacement placement = {7, 99, 9.5, 8, true, 3.5};  // what a reader must overwrite or keep
         bool operator==(const Tread& o) const {
             return text == o.text && ints == o.ints && points.size() == o.points.size() &&
                 std::equal(points.begin(), points.end(), o.points.begin(),
                            [](const TcoP& a, const TcoP& b) { return a.x == b.x && a.y == b.y; }) &&
                 narrow == o.narrow && wide == o.wide && word == o.word && packed == o.packed && flag == o.flag &&
-                ranges.size() == o.ranges.size();
+                ranges.size() == o.ranges.size() && std::memcmp(&placement, &o.placement, sizeof placement) == 0;
         }
     };
-    const std::vector<std::pair<Bytes, std::function<void(TvxFile&, Tread&)>>> cases = {
+    std::vector<std::pair<Bytes, std::function<void(TvxFile&, Tread&)>>> cases = {
         {cat({le32(3), {'a', 'b', 'c'}}), [](TvxFile& f, Tread& r) { f.readString(r.text); }},
         {le32(0), [](TvxFile& f, Tread& r) { f.readString(r.text); }},
         {cat({le32(2), le32(-7), le32(9)}), [](TvxFile& f, Tread& r) { f.readIntArray(r.ints); }},
@@ -525,6 +526,12 @@ TEST(TvxFile, ValuesReadTheSameAtTheEndAndBeforeMoreBytes) {
          [](TvxFile& f, Tread& r) { f.readCoPointArray(r.points); }},
         {written([](TvxFile& f) { f.writeIRanges({{1, 2}}); }), [](TvxFile& f, Tread& r) { f.readIRanges(r.ranges); }},
         {{0xFD, 0xFF, 'x', 'y', 'z'}, [](TvxFile& f, Tread& r) { f.readCompactUnicodeChars(r.narrow); }},
+        {written([](TvxFile& f) {  // long enough to widen in blocks, with bytes above 127
+             TUnicodeCharArray t;
+             for (int i = 0; i < 37; ++i) t.push_back(static_cast<char16_t>(i * 7 % 256));
+             f.writeCompactUnicodeChars(t);
+         }),
+         [](TvxFile& f, Tread& r) { f.readCompactUnicodeChars(r.narrow); }},
         {{2, 0, 0x94, 0x03, 'x', 0}, [](TvxFile& f, Tread& r) { f.readCompactUnicodeChars(r.wide); }},
         {{0, 0}, [](TvxFile& f, Tread& r) { f.readCompactUnicodeChars(r.wide); }},
         {{254}, [](TvxFile& f, Tread& r) { f.readCompactWord(r.word); }},
@@ -535,13 +542,31 @@ TEST(TvxFile, ValuesReadTheSameAtTheEndAndBeforeMoreBytes) {
         {{3, 9, 9}, [](TvxFile& f, Tread& r) { f.readPackedInt64(r.packed); }},  // an unknown tag
         {{7}, [](TvxFile& f, Tread& r) { f.readBool(r.flag); }},
     };
+    // Label placements of every length, their fields set where the record has them.
+    for (const uint8_t kind : {16, 15, 3, 12, 0, 200}) {
+        for (const bool hasOffset : {false, true}) {
+            TlabelPlacement p;
+            p.kind = kind;
+            p.segment = -5;
+            p.fraction = 0.25;
+            p.side = 2;
+            p.hasOffset = hasOffset;
+            p.offset = 1.5;
+            cases.push_back({written([&](TvxFile& f) { f.writeLabelPlacement(p); }),
+                             [](TvxFile& f, Tread& r) { f.readLabelPlacement(r.placement); }});
+        }
+    }
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
         const auto& [bytes, read] = cases[i];
         Tread atEnd, before;
-        auto f = reader(bytes);
+        // A byte read first opens the stream's memory to the readers, as a record's earlier fields do.
+        uint8_t lead = 0;
+        auto f = reader(cat({{0x5A}, bytes}));
+        f->readByte(lead);
         read(*f, atEnd);
-        auto g = reader(cat({bytes, Bytes(16, 0xEE)}));
+        auto g = reader(cat({{0x5A}, bytes, Bytes(24, 0xEE)}));  // room for the longest value
+        g->readByte(lead);
         read(*g, before);
         EXPECT_TRUE(atEnd == before);
         EXPECT_EQ(f->position(), g->position());
