@@ -678,6 +678,19 @@ void TwinDib::strokeDevice(const TcoPointArray& device, const TsegmentOutlines& 
     releasePenStroke();
 }
 
+bool TwinDib::plainOpaquePen() const {
+    const TpenStyle& p = *pen;
+    return p.kind == pkSolid && p.width != 0 && p.paint == 0 && p.blendMode == pbmPaint && p.edgeMode == 0 &&
+        !(p.edgeOnly & 1) && !(p.profileKind >= ppFade && p.profileKind <= ppCapPen) && !p.hasEdgePen() &&
+        p.alpha() == 255;
+}
+
+bool TwinDib::drawsAxisLinesAsRuns() {
+    if (!plainOpaquePen() || !transform->isIdentity()) return false;
+    const double w = worldLenToDeviceF(pen->width);
+    return !strokesInOutlineMode(w) && lines_->fillsCrispAxisSegments(w, pen->cap, pen->color);
+}
+
 void TwinDib::line(double x1, double y1, double x2, double y2) {
     // Pen kinds beyond the named ones are not produced anywhere; they draw nothing.
     if (pen->kind == pkNone || pen->width == 0 || pen->kind > pkBarsLongShortShort) return;
@@ -686,12 +699,9 @@ void TwinDib::line(double x1, double y1, double x2, double y2) {
     worldToDeviceF(x2, y2, c, d);
     // A thin opaque line of a plain colour along a row or a column (most table and frame lines)
     // needs none of the stroke's set-up.
-    const TpenStyle& p = *pen;
-    if (p.kind == pkSolid && p.paint == 0 && p.blendMode == pbmPaint && p.edgeMode == 0 && !(p.edgeOnly & 1) &&
-        !(p.profileKind >= ppFade && p.profileKind <= ppCapPen) && !p.hasEdgePen() && (a == c || b == d) &&
-        p.alpha() == 255) {
-        const double w = worldLenToDeviceF(p.width);
-        if (!strokesInOutlineMode(w) && lines_->fillCrispAxisSegment(w, p.cap, p.color, a, b, c, d)) return;
+    if ((a == c || b == d) && plainOpaquePen()) {
+        const double w = worldLenToDeviceF(pen->width);
+        if (!strokesInOutlineMode(w) && lines_->fillCrispAxisSegment(w, pen->cap, pen->color, a, b, c, d)) return;
     }
     preparePenStroke(lines_->pen);
     if (!strokesInOutlineMode(lines_->pen.width)) {
