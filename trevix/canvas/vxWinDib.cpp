@@ -724,10 +724,20 @@ void TwinDib::fillPixelRect(const TRect& r, Tcolor32 colour) {
     TRect c;
     if (!intersectTRect(c, r, TRect{0, 0, width - 1, height - 1})) return;
     if (trackDirty) addDirtyTRect(c);
+    const int32_t n = c.Right - c.Left + 1;
+    // A few pixels a row (a frame's side, a line across) are stored directly: a call a row would
+    // cost more than the stores.
+    if ((colour >> 24) == 255 && n <= 8) {
+        for (int32_t y = c.Top; y <= c.Bottom; ++y) {
+            Tcolor32* row = rowAddr(y) + c.Left;
+            for (int32_t x = 0; x < n; ++x) row[x] = colour;
+        }
+        return;
+    }
     for (int32_t y = c.Top; y <= c.Bottom; ++y) {
         Tcolor32* row = rowAddr(y);
         if ((colour >> 24) == 255)
-            fillPixels(row + c.Left, size_t(c.Right - c.Left + 1), colour);
+            fillPixels(row + c.Left, size_t(n), colour);
         else
             for (int32_t x = c.Left; x <= c.Right; ++x) blendPixel(colour, row[x]);
     }
