@@ -1,8 +1,8 @@
 // Repaints of a doc view showing 2,000 small tables at 1920 x 1080: a full redraw, a paint that only
 // copies the buffer (what a change of the marks costs), a scroll step, a caret blink and a zoom step,
 // each beside a plain QImage blit of the same size, measured in the same run (the ratio is repaint
-// over blit); and the full redraw beside Cairo drawing the same tables' frames and cell lines into
-// an image surface of the view's size.
+// over blit); and the full redraw beside Cairo drawing the same picture (caption rows, cell fills,
+// frames and cell lines) into an image surface of the view's client area.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
