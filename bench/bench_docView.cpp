@@ -1,14 +1,23 @@
 // Repaints of a doc view showing 2,000 small tables at 1920 x 1080: a full redraw, a paint that only
 // copies the buffer (what a change of the marks costs), a scroll step, a caret blink and a zoom step,
 // each beside a plain QImage blit of the same size, measured in the same run (the ratio is repaint
-// over blit); and the full redraw beside Cairo drawing the same tables' frames and cell lines into
-// an image surface of the view's size.
+// over blit); and the full redraw beside Cairo drawing the same picture (caption rows, cell fills,
+// frames and cell lines) into an image surface of the view's client area.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+
+// The table headers before Qt's, whose "slots" keyword they use as a name.
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/core/vxGridStyles.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/tables/vxGridCells.h"
+#include "trevix/tables/vxOsGrid.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -17,6 +26,7 @@
 
 #include "bench/benchPairs.h"
 #include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxScreenDib.h"
 #include "trevix/foundation/vxFastMath.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
@@ -52,6 +62,7 @@ struct TviewBench {
             T2obj* placed = t.get();
             doc.addObject(t.release());
             placed->moveTo(300 + (i % 40) * 4000, -300 - (i / 40) * 4000);
+            placed->recalc();  // laid out, as a table placed in a doc is
             tables.push_back(placed);
         }
         doc.updateExtent();
@@ -148,60 +159,197 @@ void BM_docView_caretBlink(benchmark::State& state) {
 }
 BENCHMARK(BM_docView_caretBlink)->Unit(benchmark::kMicrosecond);
 
-// The tables as the view shows them, drawn by Cairo: each table's frame and its cell lines, one
-// pixel wide, over white and the grey margin bands.
+// The tables as the view shows them, drawn by Cairo into an image surface of the view's size over
+// white and the grey margin bands: each table's caption row (a rounded fill), its cell fills, the
+// frame around the grid and the cell lines, one pixel wide, at the pixels the view puts them on.
+// Like the view, Cairo is asked only for the tables whose box meets the surface.
 void BM_docView_fullBesideCairo(benchmark::State& state) {
     TviewBench& b = bench();
     b.user().updateCanvasViews();
     b.user().repaint();
-    auto* canvas = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+    TvxCanvas* canvas = b.user().screenDib();
     if (!canvas) {
         state.SkipWithError("no view canvas");
         return;
     }
-    struct TdeviceBox {
+    // Boxes in Cairo's device space, where pixel i spans [i, i + 1); the view's device point i is
+    // pixel i's centre.
+    struct Tbox {
         double x0, y0, x1, y1;
+        Tcolor32 colour;
     };
-    std::vector<TdeviceBox> boxes;
-    for (T2obj* t : b.tables) {
-        const TcoRect r = t->boundsRect();
-        int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        canvas->worldToDevice(r.left, r.top, x0, y0);
-        canvas->worldToDevice(r.right, r.bottom, x1, y1);
-        boxes.push_back({x0 + 0.5, y0 + 0.5, x1 + 0.5, y1 + 0.5});
+    struct TcairoTable {
+        Tbox bounds{};
+        Tbox caption{};
+        double captionRadius = 0;
+        // The frame's two rings of colour: each an outer box less an inner one.
+        Tbox ringOuter[2]{}, ringInner[2]{};
+        std::vector<Tbox> cells, lines;
+    };
+    auto pixels = [](int32_t x0, int32_t y0, int32_t x1, int32_t y1, Tcolor32 colour) {
+        return Tbox{double(x0), double(y0), double(x1 + 1), double(y1 + 1), colour};
+    };
+    auto pixelBox = [&](const TcoRect& r, Tcolor32 colour) {
+        const TRect p = canvas->worldRectToPixels(r, 1);
+        return pixels(p.Left, p.Top, p.Right, p.Bottom, colour);
+    };
+    auto X = [&](double x) {
+        int32_t v = 0, ignore = 0;
+        canvas->worldToDevice(x, 0, v, ignore);
+        return v;
+    };
+    auto Y = [&](double y) {
+        int32_t v = 0, ignore = 0;
+        canvas->worldToDevice(0, y, ignore, v);
+        return v;
+    };
+    auto lenPixels = [&](double w) { return int32_t(std::nearbyint(canvas->worldLenToDeviceF(w))); };
+    const double px = canvas->deviceLenToWorld(1);
+    // The view's client area, less its scroll bars.
+    const int shownWidth = b.view->clientWidth(), shownHeight = b.view->clientHeight();
+    std::vector<TcairoTable> tables;
+    for (T2obj* o : b.tables) {
+        auto* t = dynamic_cast<TosGrid*>(o);
+        if (!t) continue;
+        TcairoTable d;
+        d.bounds = pixelBox(t->boundsRect(), 0);
+        if (t->hasCaption() && t->tableFace && t->tableFace->fill && t->tableFace->fill->isVisible()) {
+            TcoRect r = t->captionRowRect();
+            t->captionRowInsets(r, false);
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            canvas->worldToDeviceF(r.left, r.top, x0, y0);
+            canvas->worldToDeviceF(r.right, r.bottom, x1, y1);
+            d.caption = {x0 + 0.5, y0 + 0.5, x1 + 0.5, y1 + 0.5, t->tableFace->fill->mainColor()};
+            d.captionRadius = canvas->worldLenToDeviceF(1.75 * TvxSysBase::unitsPerMm + t->facePenWidth() / 2);
+        }
+        // The frame: an inner ring of the second colour, wB wide, and an outer one of the first,
+        // wA wide, around the grid's edge pixels.
+        double wA = 0, wB = 0;
+        t->outerLineWidths(wA, wB);
+        const TcoRect g = t->gridRect();
+        const int32_t P2 = lenPixels(wB), P3 = lenPixels(wA);
+        const int32_t B = Y(g.top), T = Y(g.bottom) + 1, L = X(g.left), R = X(g.right) + 1;
+        d.ringOuter[0] = pixels(L - P2 + 1, B - P2 + 1, R + P2 - 1, T + P2 - 1, t->outerBorder->secondColor);
+        d.ringInner[0] = pixels(L + 1, B + 1, R - 1, T - 1, 0);
+        d.ringOuter[1] =
+            pixels(L - P2 - P3 + 1, B - P2 - P3 + 1, R + P2 + P3 - 1, T + P2 + P3 - 1, t->outerBorder->firstColor);
+        d.ringInner[1] = d.ringOuter[0];
+        if (P2 <= 0) d.ringInner[1] = d.ringInner[0], d.ringOuter[0] = d.ringInner[0];
+        if (P3 <= 0) d.ringOuter[1] = d.ringInner[1];
+        for (TosGridCell* cell : t->cellList(false)) {
+            // The fill reaches a pixel further right and down; the outer left and top edges give
+            // way to the frame.
+            TcoRect area = cell->rect();
+            area.right += px;
+            area.bottom -= px;
+            if (cell->colIndex == 0 && cell->borderKind(TosGridCell::sideLeft) != cellBorder::none) area.left += px;
+            if (cell->rowIndex == 0 && cell->borderKind(TosGridCell::sideTop) != cellBorder::none) area.top -= px;
+            if (const TfillStyle* fill = cell->paintFill(); fill && fill->isVisible())
+                d.cells.push_back(pixelBox(area, fill->mainColor()));
+            // Each side with a line: one pixel wide, from end to end.
+            const int32_t l = X(cell->left()), r = X(cell->right()), tp = Y(cell->top()), bt = Y(cell->bottom());
+            for (uint8_t side = 0; side < 4; ++side) {
+                if (cell->borderKind(side) != cellBorder::line) continue;
+                const Tcolor32 c = cell->borderColor(side);
+                switch (side) {
+                    case TosGridCell::sideLeft: d.lines.push_back(pixels(l, tp, l, bt, c)); break;
+                    case TosGridCell::sideTop: d.lines.push_back(pixels(l, tp, r, tp, c)); break;
+                    case TosGridCell::sideRight: d.lines.push_back(pixels(r, tp, r, bt, c)); break;
+                    default: d.lines.push_back(pixels(l, bt, r, bt, c)); break;
+                }
+            }
+        }
+        tables.push_back(std::move(d));
     }
     int32_t bandX = 0, bandY = 0;
     canvas->worldToDevice(0, 0, bandX, bandY);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, viewWidth, viewHeight);
+    auto colour = [](cairo_t* cr, Tcolor32 c) {
+        cairo_set_source_rgb(cr, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0);
+    };
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, shownWidth, shownHeight);
     cairo_t* cr = cairo_create(surface);
+    // Boxes in a row of the same colour go into one path and one fill.
+    auto fillBoxes = [&](const std::vector<Tbox>& boxes) {
+        for (size_t i = 0; i < boxes.size();) {
+            const Tcolor32 c = boxes[i].colour;
+            for (; i < boxes.size() && boxes[i].colour == c; ++i)
+                cairo_rectangle(cr, boxes[i].x0, boxes[i].y0, boxes[i].x1 - boxes[i].x0, boxes[i].y1 - boxes[i].y0);
+            colour(cr, c);
+            cairo_fill(cr);
+        }
+    };
+    auto cairoDraws = [&] {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
+        cairo_rectangle(cr, 0, 0, bandX, shownHeight);
+        cairo_rectangle(cr, 0, 0, shownWidth, bandY);
+        cairo_fill(cr);
+        for (const TcairoTable& d : tables) {
+            if (d.bounds.x1 < 0 || d.bounds.y1 < 0 || d.bounds.x0 > shownWidth || d.bounds.y0 > shownHeight) continue;
+            if (d.captionRadius > 0) {
+                const Tbox& c = d.caption;
+                const double r = d.captionRadius;
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, c.x1 - r, c.y0 + r, r, -M_PI / 2, 0);
+                cairo_arc(cr, c.x1 - r, c.y1 - r, r, 0, M_PI / 2);
+                cairo_arc(cr, c.x0 + r, c.y1 - r, r, M_PI / 2, M_PI);
+                cairo_arc(cr, c.x0 + r, c.y0 + r, r, M_PI, 3 * M_PI / 2);
+                cairo_close_path(cr);
+                colour(cr, c.colour);
+                cairo_fill(cr);
+            }
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            for (int ring = 0; ring < 2; ++ring) {
+                const Tbox &o = d.ringOuter[ring], &i = d.ringInner[ring];
+                if (o.x0 == i.x0 && o.y0 == i.y0 && o.x1 == i.x1 && o.y1 == i.y1) continue;
+                cairo_rectangle(cr, o.x0, o.y0, o.x1 - o.x0, o.y1 - o.y0);
+                cairo_rectangle(cr, i.x0, i.y0, i.x1 - i.x0, i.y1 - i.y0);
+                colour(cr, o.colour);
+                cairo_fill(cr);
+            }
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+            fillBoxes(d.cells);
+            fillBoxes(d.lines);
+        }
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    };
     bench::runPaired(
         state,
         [&] {
             b.user().updateCanvasViews();
             b.user().repaint();
         },
-        [&] {
-            cairo_set_source_rgb(cr, 1, 1, 1);
-            cairo_paint(cr);
-            cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
-            cairo_rectangle(cr, 0, 0, bandX, viewHeight);
-            cairo_rectangle(cr, 0, 0, viewWidth, bandY);
-            cairo_fill(cr);
-            cairo_set_source_rgb(cr, 0, 0, 0);
-            cairo_set_line_width(cr, 1);
-            for (const TdeviceBox& d : boxes) {
-                const double mx = (d.x0 + d.x1) / 2, my = (d.y0 + d.y1) / 2;
-                cairo_rectangle(cr, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
-                cairo_move_to(cr, mx, d.y0);
-                cairo_line_to(cr, mx, d.y1);
-                cairo_move_to(cr, d.x0, my);
-                cairo_line_to(cr, d.x1, my);
-            }
-            cairo_stroke(cr);
-            cairo_surface_flush(surface);
-            benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
-        },
-        static_cast<double>(boxes.size()));
+        cairoDraws, static_cast<double>(tables.size()));
+    // BENCH_PICTURES=folder keeps both pictures of the last round as PNG and counts the pixels
+    // where they differ, to check that both sides draw the same.
+    if (const char* folder = std::getenv("BENCH_PICTURES")) {
+        b.user().updateCanvasViews();
+        b.user().repaint();
+        cairoDraws();
+        const QImage ours =
+            b.view->windowImage().copy(0, 0, shownWidth, shownHeight).convertToFormat(QImage::Format_RGB32);
+        const QImage peer(cairo_image_surface_get_data(surface), shownWidth, shownHeight,
+                          cairo_image_surface_get_stride(surface), QImage::Format_RGB32);
+        ours.save(QString(folder) + "/docView_ours.png");
+        peer.save(QString(folder) + "/docView_cairo.png");
+        QImage diff(shownWidth, shownHeight, QImage::Format_RGB32);
+        diff.fill(0xFFFFFFFF);
+        int64_t differing = 0, far = 0;  // far: by more than 8 levels in a channel
+        for (int y = 0; y < std::min(ours.height(), shownHeight); ++y)
+            for (int x = 0; x < std::min(ours.width(), shownWidth); ++x)
+                if (const QRgb o = ours.pixel(x, y), p = peer.pixel(x, y); (o & 0xFFFFFF) != (p & 0xFFFFFF)) {
+                    ++differing;
+                    if (std::abs(qRed(o) - qRed(p)) > 8 || std::abs(qGreen(o) - qGreen(p)) > 8 ||
+                        std::abs(qBlue(o) - qBlue(p)) > 8)
+                        ++far;
+                    diff.setPixel(x, y, 0xFFFF0000);
+                }
+        diff.save(QString(folder) + "/docView_differ.png");
+        std::printf("pictures: %lld pixels of %d differ, %lld by more than 8 levels\n",
+                    static_cast<long long>(differing), shownWidth * shownHeight, static_cast<long long>(far));
+    }
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
 }

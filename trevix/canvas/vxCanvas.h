@@ -216,6 +216,10 @@ public:
 
     // ---- virtual operations: lines and rectangles
     virtual void line(double x1, double y1, double x2, double y2) = 0;
+    // Whether line() with the current pen draws a segment along a row or a column, whose ends lie
+    // on different pixels, as the pixels between its ends: then segments that meet or overlap on
+    // one row or column draw the same as one segment from end to end. False where it may not.
+    virtual bool drawsAxisLinesAsRuns() { return false; }
     virtual void vLine(double x, double y1, double y2) = 0;
     virtual void hLine(double x1, double x2, double y) = 0;
     virtual void polyline(const TcoPointArray& points) = 0;

@@ -1263,14 +1263,10 @@ void TdibLines::strokeSegment(const TsegmentOutline* outline, double x1, double 
     }
 }
 
-bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour, double x1, double y1, double x2,
-                                     double y2) {
+bool TdibLines::fillsCrispAxisSegments(double width, uint8_t cap, Tcolor32 colour) {
     // The same widths, crispness, end points and rows (or columns) as prepareSegment and
     // rasterSegment work out for such a segment.
-    if (colour < 0xFF000000u || !finite(x1) || !finite(y1) || !finite(x2) || !finite(y2) || !finite(width))
-        return false;
-    const bool along = y1 == y2, down = x1 == x2;
-    if (along == down || host_.exactRendering()) return false;
+    if (colour < 0xFF000000u || !finite(width) || host_.exactRendering()) return false;
     double W = std::max(width, 0.89);
     if (!(W <= 1e5)) W = 1e5;
     const double limit = host_.crispLineLimit();
@@ -1289,7 +1285,15 @@ bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour,
         while (span.first <= span.last && !covered(std::fabs(span.first - span.shift))) ++span.first;
         while (span.last >= span.first && !covered(std::fabs(span.last - span.shift))) --span.last;
     }
-    if (!span.usable) return false;
+    return span.usable;
+}
+
+bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour, double x1, double y1, double x2,
+                                     double y2) {
+    if (!finite(x1) || !finite(y1) || !finite(x2) || !finite(y2)) return false;
+    const bool along = y1 == y2, down = x1 == x2;
+    if (along == down || !fillsCrispAxisSegments(width, cap, colour)) return false;
+    const TcrispSpan& span = crispSpan_;
     double a = roundHalfUp(along ? x1 : y1), b = roundHalfUp(along ? x2 : y2);
     const int32_t centre = roundHalfUp(along ? y1 : x1);
     if (a == b) return false;  // a dot

@@ -165,6 +165,9 @@ public:
     // filled as the rectangle of pixels strokeSegment gives it, without the stroke's set-up. False,
     // with nothing drawn, for any other segment.
     bool fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour, double x1, double y1, double x2, double y2);
+    // Whether fillCrispAxisSegment fills every segment of this width, cap and colour along a row or
+    // a column whose rounded ends differ.
+    bool fillsCrispAxisSegments(double width, uint8_t cap, Tcolor32 colour);
     // A polyline, open or closed; outlines empty for constant-width mode, else one per point.
     void strokePolyline(const TcoPointArray& points, const TsegmentOutlines& outlines, bool closed);
 

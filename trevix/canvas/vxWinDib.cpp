@@ -678,6 +678,19 @@ void TwinDib::strokeDevice(const TcoPointArray& device, const TsegmentOutlines& 
     releasePenStroke();
 }
 
+bool TwinDib::plainOpaquePen() const {
+    const TpenStyle& p = *pen;
+    return p.kind == pkSolid && p.width != 0 && p.paint == 0 && p.blendMode == pbmPaint && p.edgeMode == 0 &&
+        !(p.edgeOnly & 1) && !(p.profileKind >= ppFade && p.profileKind <= ppCapPen) && !p.hasEdgePen() &&
+        p.alpha() == 255;
+}
+
+bool TwinDib::drawsAxisLinesAsRuns() {
+    if (!plainOpaquePen() || !transform->isIdentity()) return false;
+    const double w = worldLenToDeviceF(pen->width);
+    return !strokesInOutlineMode(w) && lines_->fillsCrispAxisSegments(w, pen->cap, pen->color);
+}
+
 void TwinDib::line(double x1, double y1, double x2, double y2) {
     // Pen kinds beyond the named ones are not produced anywhere; they draw nothing.
     if (pen->kind == pkNone || pen->width == 0 || pen->kind > pkBarsLongShortShort) return;
@@ -686,12 +699,9 @@ void TwinDib::line(double x1, double y1, double x2, double y2) {
     worldToDeviceF(x2, y2, c, d);
     // A thin opaque line of a plain colour along a row or a column (most table and frame lines)
     // needs none of the stroke's set-up.
-    const TpenStyle& p = *pen;
-    if (p.kind == pkSolid && p.paint == 0 && p.blendMode == pbmPaint && p.edgeMode == 0 && !(p.edgeOnly & 1) &&
-        !(p.profileKind >= ppFade && p.profileKind <= ppCapPen) && !p.hasEdgePen() && (a == c || b == d) &&
-        p.alpha() == 255) {
-        const double w = worldLenToDeviceF(p.width);
-        if (!strokesInOutlineMode(w) && lines_->fillCrispAxisSegment(w, p.cap, p.color, a, b, c, d)) return;
+    if ((a == c || b == d) && plainOpaquePen()) {
+        const double w = worldLenToDeviceF(pen->width);
+        if (!strokesInOutlineMode(w) && lines_->fillCrispAxisSegment(w, pen->cap, pen->color, a, b, c, d)) return;
     }
     preparePenStroke(lines_->pen);
     if (!strokesInOutlineMode(lines_->pen.width)) {
@@ -714,10 +724,20 @@ void TwinDib::fillPixelRect(const TRect& r, Tcolor32 colour) {
     TRect c;
     if (!intersectTRect(c, r, TRect{0, 0, width - 1, height - 1})) return;
     if (trackDirty) addDirtyTRect(c);
+    const int32_t n = c.Right - c.Left + 1;
+    // A few pixels a row (a frame's side, a line across) are stored directly: a call a row would
+    // cost more than the stores.
+    if ((colour >> 24) == 255 && n <= 8) {
+        for (int32_t y = c.Top; y <= c.Bottom; ++y) {
+            Tcolor32* row = rowAddr(y) + c.Left;
+            for (int32_t x = 0; x < n; ++x) row[x] = colour;
+        }
+        return;
+    }
     for (int32_t y = c.Top; y <= c.Bottom; ++y) {
         Tcolor32* row = rowAddr(y);
         if ((colour >> 24) == 255)
-            fillPixels(row + c.Left, size_t(c.Right - c.Left + 1), colour);
+            fillPixels(row + c.Left, size_t(n), colour);
         else
             for (int32_t x = c.Left; x <= c.Right; ++x) blendPixel(colour, row[x]);
     }

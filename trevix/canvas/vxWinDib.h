@@ -192,6 +192,7 @@ public:
 
     // ---- lines
     void line(double x1, double y1, double x2, double y2) override;
+    bool drawsAxisLinesAsRuns() override;
     void vLine(double x, double y1, double y2) override;
     void hLine(double x1, double x2, double y) override;
     void polyline(const TcoPointArray& points) override;
@@ -273,6 +274,8 @@ protected:
     void releasePenStroke();
     // Under a transform that skews or scales unevenly, wide strokes follow it (outline mode).
     bool strokesInOutlineMode() const;
+    // A solid, opaque pen of a plain colour, without edge, profile or blend mode.
+    bool plainOpaquePen() const;
     bool strokesInOutlineMode(double deviceWidth) const;
     TsegmentOutlines outlineRecords(const TcoPointArray& world, const TcoPointArray& device, bool closed);
     // Strokes device points with the current pen; no records: one constant width.

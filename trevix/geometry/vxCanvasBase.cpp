@@ -31,6 +31,42 @@ constexpr double twoPi = 2 * std::numbers::pi;
 // damaged radius, an extreme zoom) from exhausting memory.
 constexpr int32_t maxArcPieces = 1 << 16;
 
+// The cosines and sines of the angles start + k * step, k = 0 .. n, of the arcs drawn last: the
+// corners of the many rounded rectangles of one look (caption rows, frames) repeat them. A few
+// arcs of up to 64 pieces are kept, the oldest making room.
+class TarcAngles {
+public:
+    struct TcosSin {
+        double c, s;
+    };
+    const TcosSin* find(double start, double step, int32_t n) {
+        if (n > maxKept) return nullptr;
+        for (Tentry& e : entries_)
+            if (e.n == n && e.start == start && e.step == step) return e.values;
+        Tentry& e = entries_[next_];
+        next_ = (next_ + 1) % kept;
+        e.start = start;
+        e.step = step;
+        e.n = n;
+        for (int32_t k = 0; k <= n; ++k) {
+            const double a = start + k * step;
+            e.values[k] = {std::cos(a), std::sin(a)};
+        }
+        return e.values;
+    }
+
+private:
+    static constexpr int32_t maxKept = 64;
+    static constexpr size_t kept = 8;
+    struct Tentry {
+        double start = 0, step = 0;
+        int32_t n = -1;
+        TcosSin values[maxKept + 1];
+    };
+    Tentry entries_[kept];
+    size_t next_ = 0;
+};
+
 }  // namespace
 
 TvxCanvasBase* vxCurrentCanvas() { return currentCanvas; }
@@ -83,10 +119,17 @@ void TvxCanvasBase::appendArc(TPs& points, const TcoP& centre, double rx, double
     const int32_t before = points.count();
     // Room for every point at once; setting the growth back to 0 trims what was not used.
     points.setDelta(n + 1);
+    thread_local TarcAngles angles;
+    const TarcAngles::TcosSin* cs = angles.find(start, step, n);
     TcoP last{};
     for (int32_t k = 0; k <= n; ++k) {
-        const double a = start + k * step;
-        const TcoP p{centre.x + rx * std::cos(a), centre.y + ry * std::sin(a)};
+        TcoP p;
+        if (cs) {
+            p = {centre.x + rx * cs[k].c, centre.y + ry * cs[k].s};
+        } else {
+            const double a = start + k * step;
+            p = {centre.x + rx * std::cos(a), centre.y + ry * std::sin(a)};
+        }
         if (k > 0 && k < n) {
             const double dx = std::fabs(p.x - last.x);
             const double dy = std::fabs(p.y - last.y);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
@@ -19,6 +20,7 @@
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxCanvasBase.h"
@@ -378,22 +380,115 @@ void TosGrid::visitCellPasses(const std::function<void(TosGridCell&, int32_t, ui
         }
 }
 
-void TosGrid::drawCells(TvxCanvas& canvas) {
-    // The line kinds some cell side shows (the dotted pass also draws the editing aid on sides
-    // without a line): the passes of the other kinds draw nothing and are left out. A grid that
-    // continues one above it also draws that one's last row, and keeps every pass.
-    uint32_t kinds = ~0u;
-    if (!seamlessAbove()) {
-        kinds = 1u << cellBorder::inherit;
-        for (int32_t r = lastRowIndex(); r >= 0; --r)
-            for (int32_t c = lastColIndex(); c >= 0; --c)
-                if (const TosGridCell* cell = rows->cellAt(r, c))
-                    for (uint8_t side = 0; side < 4; ++side) kinds |= 1u << (cell->borderKind(side) & 31);
-        if ((kinds & (1u << cellBorder::none)) && (docFlags() & 0xFF) != 0) kinds |= 1u << cellBorder::dots;
+namespace {
+
+// A cell as the line passes see it: its edges, and the kind and colour of each side, looked up once.
+struct TcellSides {
+    TosGridCell* cell;
+    double left, top, right, bottom;
+    uint8_t kind[4];
+    Tcolor32 colour[4];
+};
+
+// A side on the row (or column) at `at`, from `from` to `to`.
+struct TsideRun {
+    double at, from, to;
+    bool operator<(const TsideRun& o) const { return at != o.at ? at < o.at : from < o.from; }
+};
+
+// The sides of one line kind (both of its passes) drawn as the runs they make along each row and
+// column: a 2 x 2 grid's sixteen sides become six lines. Only where that draws the same pixels:
+// every side of the kind has one colour, so the order of the sides does not matter, and the canvas
+// draws each side as the pixels between its ends, none of them a dot. False, with nothing drawn,
+// otherwise.
+bool drawSideRuns(TvxCanvas& canvas, const std::vector<TcellSides>& cells, uint8_t kind) {
+    thread_local std::vector<TsideRun> rows, cols;
+    rows.clear();
+    cols.clear();
+    bool found = false;
+    Tcolor32 colour = 0;
+    for (const TcellSides& c : cells)
+        for (uint8_t s = 0; s < 4; ++s) {
+            if (c.kind[s] != kind) continue;
+            if (found && c.colour[s] != colour) return false;
+            found = true;
+            colour = c.colour[s];
+            switch (s) {
+                case TosGridCell::sideLeft: cols.push_back({c.left, c.bottom, c.top}); break;
+                case TosGridCell::sideTop: rows.push_back({c.top, c.left, c.right}); break;
+                case TosGridCell::sideRight: cols.push_back({c.right, c.bottom, c.top}); break;
+                default: rows.push_back({c.bottom, c.left, c.right}); break;
+            }
+        }
+    if (!found) return true;
+    const double wBase = cells.front().cell->borderWidth(cellBorder::line);
+    TpenStyle& pen = freshSidePen();
+    pen.setKindColorWidth(pkSolid, colour, kind == cellBorder::highlight ? 2 * wBase : wBase);
+    canvas.setPen(pen);
+    if (!canvas.drawsAxisLinesAsRuns()) return false;
+    // A cell narrower or lower than a pixel has sides that are dots, which the canvas strokes as
+    // dots. Under the plain mapping that runs ask for, a device x depends on x alone and y on y.
+    for (const TcellSides& c : cells) {
+        double l = 0, t = 0, r = 0, b = 0;
+        canvas.worldToDeviceF(c.left, c.top, l, t);
+        canvas.worldToDeviceF(c.right, c.bottom, r, b);
+        if (roundHalfUp(l) == roundHalfUp(r) || roundHalfUp(t) == roundHalfUp(b)) return false;
     }
-    visitCellPasses([&](TosGridCell& cell, int32_t pass, uint8_t sides) {
-        if (kinds & (1u << gridPassKind(pass))) cell.draw(canvas, pass, sides);
-    });
+    // Sides on one row or column that meet or overlap join into one run.
+    auto each = [](std::vector<TsideRun>& runs, auto&& draw) {
+        std::sort(runs.begin(), runs.end());
+        for (size_t i = 0; i < runs.size();) {
+            TsideRun run = runs[i];
+            for (++i; i < runs.size() && runs[i].at == run.at && runs[i].from <= run.to; ++i)
+                run.to = std::max(run.to, runs[i].to);
+            draw(run);
+        }
+    };
+    each(rows, [&](const TsideRun& r) { canvas.line(r.from, r.at, r.to, r.at); });
+    each(cols, [&](const TsideRun& r) { canvas.line(r.at, r.to, r.at, r.from); });
+    return true;
+}
+
+}  // namespace
+
+void TosGrid::drawCells(TvxCanvas& canvas) {
+    // A grid that continues one above it also draws that one's last row, and the one above leaves
+    // its bottom sides to it: such pairs go pass by pass, every pass.
+    if (seamlessAbove() || seamlessBelow()) {
+        visitCellPasses([&](TosGridCell& cell, int32_t pass, uint8_t sides) { cell.draw(canvas, pass, sides); });
+        return;
+    }
+    // The cells in drawing order, last row first and in each row the last column first, with the
+    // line kinds some side shows: the passes of the other kinds draw nothing and are left out (the
+    // dotted pass also draws the editing aid on sides without a line).
+    std::vector<TcellSides> cells;
+    cells.reserve(size_t(rowCount()) * size_t(colCount()));
+    uint32_t kinds = 1u << cellBorder::inherit;
+    for (int32_t r = lastRowIndex(); r >= 0; --r)
+        for (int32_t c = lastColIndex(); c >= 0; --c)
+            if (TosGridCell* cell = rows->cellAt(r, c)) {
+                TcellSides s{cell, cell->left(), cell->top(), cell->right(), cell->bottom(), {}, {}};
+                for (uint8_t side = 0; side < 4; ++side) {
+                    s.kind[side] = cell->borderKind(side);
+                    kinds |= 1u << (s.kind[side] & 31);
+                    if (s.kind[side] == cellBorder::line || s.kind[side] == cellBorder::highlight)
+                        s.colour[side] = cell->borderColor(side);
+                }
+                cells.push_back(s);
+            }
+    if (cells.empty()) return;
+    if ((kinds & (1u << cellBorder::none)) && (docFlags() & 0xFF) != 0) kinds |= 1u << cellBorder::dots;
+    for (const TcellSides& s : cells) s.cell->draw(canvas, 0, 15);
+    for (int32_t pass = 1; pass <= 6; ++pass) {
+        const uint8_t kind = gridPassKind(pass);
+        if (!(kinds & (1u << kind))) continue;
+        // Plain and highlight lines: both passes of the kind at once where they can go as runs.
+        if (kind != cellBorder::dots && (pass & 1) != 0 && drawSideRuns(canvas, cells, kind)) {
+            ++pass;
+            continue;
+        }
+        for (const TcellSides& s : cells) s.cell->draw(canvas, pass, 15);
+    }
 }
 
 void TosGrid::writeCellsSvg(TvxFile& f) {

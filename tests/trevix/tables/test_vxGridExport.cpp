@@ -352,6 +352,58 @@ TEST_F(TgridExport, SidesWithoutLinesShowTheEditingAidOnlyWhileTheViewAsksForIt)
     EXPECT_GT(greyPixels(), 20);
 }
 
+// The grid's lines drawn as runs along its rows and columns give the pixels that drawing every
+// cell side pass by pass gives: at whole and fractional scales, with merged cells, highlight
+// sides, sides of another colour, cells about a pixel in size (some sides are dots) and wide lines.
+TEST_F(TgridExport, LinesDrawnAsRunsMatchTheSidesDrawnOneByOne) {
+    struct Tcase {
+        const char* name;
+        double upp;
+        double lineWidth;
+        bool merged, highlight, otherColour, narrow;
+    };
+    const Tcase cases[] = {
+        {"plain", 10, 10, false, false, false, false},      {"fractional scale", 7.3, 10, false, false, false, false},
+        {"merged", 10, 10, true, false, false, false},      {"highlight", 9.1, 10, true, true, false, false},
+        {"other colour", 10, 10, false, true, true, false}, {"narrow cells", 260, 10, false, false, false, true},
+        {"wide lines", 10, 45, true, true, false, false},
+    };
+    for (const Tcase& k : cases) {
+        SCOPED_TRACE(k.name);
+        Tfocus doc;
+        TosGrid* t = addTable(doc, 3, 4);
+        t->setCaptionMode(captionMode::none);
+        t->cellStyle->lineWidth = k.lineWidth;
+        for (int32_t j = 0; j < 4; ++j) t->setColWidth(j, false, 313 + 17 * j);
+        for (int32_t i = 0; i < 3; ++i) t->setRowHeight(i, false, 207 + 31 * i);
+        const TcoRect g = t->gridRect();
+        t->moveGrid(203 - g.left, 197 - g.bottom);
+        if (k.merged) ASSERT_TRUE(t->rows->merge(1, 1, 2, 2));
+        if (k.highlight) {
+            t->cell(0, 0)->setBorder(TosGridCell::sideBottom, cellBorder::highlight, 0xFFC00000);
+            t->cell(2, 3)->setBorder(TosGridCell::sideLeft, cellBorder::highlight, 0xFFC00000);
+        }
+        if (k.otherColour) t->cell(0, 1)->setBorder(TosGridCell::sideRight, cellBorder::line, 0xFF2040A0);
+        const TcoRect box = t->gridRect();
+        const int32_t w = int32_t(std::ceil((box.right + 200) / k.upp)),
+                      h = int32_t(std::ceil((box.top + 200) / k.upp));
+        TdibCanvas runs(w, h, 0xFFFFFFFF, k.upp), sides(w, h, 0xFFFFFFFF, k.upp);
+        t->drawCells(runs.dib);
+        for (int32_t pass = 0; pass <= 6; ++pass)
+            for (int32_t r = t->lastRowIndex(); r >= 0; --r)
+                for (int32_t c = t->lastColIndex(); c >= 0; --c)
+                    if (TosGridCell* cell = t->cell(r, c)) cell->draw(sides.dib, pass, 15);
+        const Tpicture a = runs.picture(), b = sides.picture();
+        int32_t differing = 0, lines = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) {
+            differing += a.pixels[i] != b.pixels[i];
+            lines += b.pixels[i] != 0xFFFFFFFFu;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(lines, k.narrow ? 5 : 100);
+    }
+}
+
 // The marks over the drawn table: the selected cells (18), the cell under a drop (19) and the
 // whole-table selection on the caption cell of a captionless table (35).
 TEST_F(TgridExport, GoldenPictureOfTheSelectionAndHoverMarks) {
