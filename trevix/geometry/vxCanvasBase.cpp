@@ -1,4 +1,5 @@
 #include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/geometry/vxCanvasHandOut.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,9 +32,16 @@ constexpr double twoPi = 2 * std::numbers::pi;
 // damaged radius, an extreme zoom) from exhausting memory.
 constexpr int32_t maxArcPieces = 1 << 16;
 
+TcanvasHandOutHook handOutHook = nullptr;
+
 }  // namespace
 
-TvxCanvasBase* vxCurrentCanvas() { return currentCanvas; }
+void setCanvasHandOutHook(TcanvasHandOutHook hook) { handOutHook = hook; }
+
+TvxCanvasBase* vxCurrentCanvas() {
+    if (currentCanvas && handOutHook) handOutHook(*currentCanvas);
+    return currentCanvas;
+}
 
 TvxCanvasBase* setVxCurrentCanvas(TvxCanvasBase* canvas) {
     TvxCanvasBase* previous = currentCanvas;
