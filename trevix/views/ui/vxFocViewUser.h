@@ -56,7 +56,7 @@ public:
     void refreshLinks(const std::string* docId, const TObject* except);
     void releaseConnectorButton();
     void showInformation(const std::string& text);
-    // The next paint copies the buffer again (and refreshes the spare copy from it).
+    // The next paint shows the buffer again (and refreshes the spare copy from it).
     void invalidateBuffer();
     // Collects an animated item for a partial repaint; its index in the queue.
     int32_t queueRepaint(TObject* item);
