@@ -22,9 +22,9 @@
 #include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxStrUtil.h"
-#include "trevix/geometry/vxCanvasHandOut.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
+#include "trevix/geometry/vxCanvasHandOut.h"
 #include "trevix/geometry/vxGeomTRect.h"
 
 namespace trevix {
