@@ -394,6 +394,18 @@ void TwinDib::addDirtyQuad(const TPoint q[4]) {
 
 namespace {
 
+// worldLenToDeviceF of a pen width. Where the local transform neither turns, shears nor mirrors,
+// its mean scale is the mean of its two axis scales: the number the general form (a square root
+// and two quotients) comes to exactly, within the range where the square of their sum is a
+// normal number.
+double penWidthToDeviceF(const TvxCanvas& canvas, double width) {
+    const TM33& m = canvas.transform->matrix;
+    const double sum = m.m11 + m.m22;
+    if (m.m12 == 0 && m.m21 == 0 && m.m11 * m.m22 > 0 && sum > 1e-150 && sum < 1e150)
+        return width * (sum / 2) * canvas.scaleX;
+    return canvas.worldLenToDeviceF(width);
+}
+
 int32_t clampToInt(double v) {
     if (!(v > -2e9)) return -2000000000;
     if (!(v < 2e9)) return 2000000000;
@@ -723,7 +735,7 @@ void TwinDib::line(double x1, double y1, double x2, double y2) {
     if (p.kind == pkSolid && p.paint == 0 && p.blendMode == pbmPaint && p.edgeMode == 0 && !(p.edgeOnly & 1) &&
         !(p.profileKind >= ppFade && p.profileKind <= ppCapPen) && !p.hasEdgePen() && (a == c || b == d) &&
         p.alpha() == 255) {
-        const double w = worldLenToDeviceF(p.width);
+        const double w = penWidthToDeviceF(*this, p.width);
         if (!strokesInOutlineMode(w) && lines_->fillCrispAxisSegment(w, p.cap, p.color, a, b, c, d)) return;
     }
     preparePenStroke(lines_->pen);
