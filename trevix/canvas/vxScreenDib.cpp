@@ -30,6 +30,7 @@ TscreenWinDib::~TscreenWinDib() = default;
 bool TscreenWinDib::resizeDevice(int32_t, int32_t) {
     const bool ok = createDib(std::max(view_->clientWidth(), view_->screenWidth()),
                               std::max(view_->clientHeight(), view_->screenHeight() - 50));
+    ownPixels(false);  // a bitmap of the same size may still be shown
     setFillColor(0xFFFFFFFF);
     clear(0xFFFFFFFF);
     return ok;

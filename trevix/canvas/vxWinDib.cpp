@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <utility>
 
 #include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/dibDeviceContext.h"
@@ -22,6 +24,7 @@
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
+#include "trevix/geometry/vxCanvasHandOut.h"
 #include "trevix/geometry/vxGeomTRect.h"
 
 namespace trevix {
@@ -135,6 +138,7 @@ bool TwinDib::createDib(int32_t w, int32_t h) {
     if (w == width && h == height && (hasDib() || w == 0 || h == 0)) return true;
     freeMemoryDC();
     storage_.reset();
+    spareStorage_.reset();
     pixels = nullptr;
     width = height = 0;
     bitmapInfo.header.biWidth = bitmapInfo.header.biHeight = 0;
@@ -149,7 +153,8 @@ bool TwinDib::createDib(int32_t w, int32_t h) {
         return false;
     }
     // calloc: a large bitmap comes as fresh zero pages from the system, not written twice.
-    storage_.reset(static_cast<Tcolor32*>(std::calloc(size_t(n), sizeof(Tcolor32))));
+    if (auto* fresh = static_cast<Tcolor32*>(std::calloc(size_t(n), sizeof(Tcolor32))))
+        storage_ = std::shared_ptr<Tcolor32>(fresh, TfreePixels{});
     if (!storage_) {
         updateDibInfo();
         return false;
@@ -193,9 +198,37 @@ bool TwinDib::attachToDC(DeviceContext& dc, Tcolor32 colour, double scale) {
     return true;
 }
 
+std::shared_ptr<const void> TwinDib::pixelOwner() const {
+    if (!storage_ || pixels != storage_.get()) return nullptr;
+    // From now on whoever takes a DIB as the current canvas makes it move off shown pixels first.
+    setCanvasHandOutHook([](TvxCanvasBase& canvas) {
+        if (auto* dib = dynamic_cast<TwinDib*>(&canvas)) dib->ownPixels(true);
+    });
+    return storage_;
+}
+
+void TwinDib::ownPixels(bool keepPicture) {
+    if (!storage_ || pixels != storage_.get() || storage_.use_count() == 1) return;
+    std::shared_ptr<Tcolor32> own;
+    if (spareStorage_ && spareStorage_.use_count() == 1) {
+        own = std::move(spareStorage_);
+    } else {
+        // Without memory the canvas keeps drawing where it is (the shown picture then changes
+        // with it, as a copied one would at the next copy).
+        auto* fresh = static_cast<Tcolor32*>(std::malloc(size_t(pixelCount()) * sizeof(Tcolor32)));
+        if (!fresh) return;
+        own = std::shared_ptr<Tcolor32>(fresh, TfreePixels{});
+    }
+    if (keepPicture) std::memcpy(own.get(), pixels, size_t(pixelCount()) * sizeof(Tcolor32));
+    spareStorage_ = std::exchange(storage_, std::move(own));
+    pixels = storage_.get();
+    updateDibInfo();
+}
+
 void TwinDib::detachFromDC() {
     freeMemoryDC();
     storage_.reset();
+    spareStorage_.reset();
     pixels = nullptr;
     bitmapInfo.header.biWidth = bitmapInfo.header.biHeight = 0;
     deviceWidth = deviceHeight = 0;
@@ -360,6 +393,18 @@ void TwinDib::addDirtyQuad(const TPoint q[4]) {
 }
 
 namespace {
+
+// worldLenToDeviceF of a pen width. Where the local transform neither turns, shears nor mirrors,
+// its mean scale is the mean of its two axis scales: the number the general form (a square root
+// and two quotients) comes to exactly, within the range where the square of their sum is a
+// normal number.
+double penWidthToDeviceF(const TvxCanvas& canvas, double width) {
+    const TM33& m = canvas.transform->matrix;
+    const double sum = m.m11 + m.m22;
+    if (m.m12 == 0 && m.m21 == 0 && m.m11 * m.m22 > 0 && sum > 1e-150 && sum < 1e150)
+        return width * (sum / 2) * canvas.scaleX;
+    return canvas.worldLenToDeviceF(width);
+}
 
 int32_t clampToInt(double v) {
     if (!(v > -2e9)) return -2000000000;
@@ -687,7 +732,7 @@ bool TwinDib::plainOpaquePen() const {
 
 bool TwinDib::drawsAxisLinesAsRuns() {
     if (!plainOpaquePen() || !transform->isIdentity()) return false;
-    const double w = worldLenToDeviceF(pen->width);
+    const double w = penWidthToDeviceF(*this, pen->width);
     return !strokesInOutlineMode(w) && lines_->fillsCrispAxisSegments(w, pen->cap, pen->color);
 }
 
@@ -700,7 +745,7 @@ void TwinDib::line(double x1, double y1, double x2, double y2) {
     // A thin opaque line of a plain colour along a row or a column (most table and frame lines)
     // needs none of the stroke's set-up.
     if ((a == c || b == d) && plainOpaquePen()) {
-        const double w = worldLenToDeviceF(pen->width);
+        const double w = penWidthToDeviceF(*this, pen->width);
         if (!strokesInOutlineMode(w) && lines_->fillCrispAxisSegment(w, pen->cap, pen->color, a, b, c, d)) return;
     }
     preparePenStroke(lines_->pen);

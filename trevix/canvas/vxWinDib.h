@@ -59,6 +59,13 @@ public:
     // A bitmap of w × h pixels; the same size keeps the pixels, 0 × 0 frees them. False when the
     // memory cannot be had (the canvas is then without bitmap).
     virtual bool createDib(int32_t w, int32_t h);
+    // What keeps the bitmap's memory alive while someone else shows its pixels in place (a view
+    // window does, instead of copying them); null when the pixels are not the canvas's own.
+    std::shared_ptr<const void> pixelOwner() const;
+    // Before the canvas draws again: while its pixels are shown in place, the canvas moves to
+    // memory of its own (with a copy of the picture when keepPicture), so that what is shown
+    // stays as it was. A bitmap nobody else shows stays where it is.
+    void ownPixels(bool keepPicture);
     virtual void updateDibInfo();
     virtual void freeMemoryDC();
     virtual void createMemoryDC();
@@ -302,7 +309,10 @@ private:
     struct TfreePixels {
         void operator()(Tcolor32* p) const noexcept;
     };
-    std::unique_ptr<Tcolor32[], TfreePixels> storage_;
+    std::shared_ptr<Tcolor32> storage_;
+    // The memory left when the canvas last moved away from shown pixels: taken again once
+    // nobody shows it any more, so that a view drawing again and again does not allocate.
+    std::shared_ptr<Tcolor32> spareStorage_;
     TdibPixels dib_;
     std::unique_ptr<TlineAdapter> lineHost_;
     std::unique_ptr<TdibLines> lines_;

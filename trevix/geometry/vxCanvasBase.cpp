@@ -1,4 +1,5 @@
 #include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/geometry/vxCanvasHandOut.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,9 +68,16 @@ private:
     size_t next_ = 0;
 };
 
+TcanvasHandOutHook handOutHook = nullptr;
+
 }  // namespace
 
-TvxCanvasBase* vxCurrentCanvas() { return currentCanvas; }
+void setCanvasHandOutHook(TcanvasHandOutHook hook) { handOutHook = hook; }
+
+TvxCanvasBase* vxCurrentCanvas() {
+    if (currentCanvas && handOutHook) handOutHook(*currentCanvas);
+    return currentCanvas;
+}
 
 TvxCanvasBase* setVxCurrentCanvas(TvxCanvasBase* canvas) {
     TvxCanvasBase* previous = currentCanvas;

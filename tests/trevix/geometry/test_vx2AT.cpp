@@ -323,6 +323,19 @@ TEST(TransformChains, DecompositionCasesAndScaleFactors) {
     EXPECT_FALSE(isStretchMatrix(-2, 0, 0, -1));
 }
 
+// The DIB canvas takes a pen's width through an axis scale without the general form's square
+// root: the mean scale must come to the mean of the two scales to the last bit.
+TEST(TransformChains, MeanScaleOfAnAxisScaleIsTheMeanOfItsScalesExactly) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> exponent(-120, 120), mantissa(1, 10);
+    for (int i = 0; i < 20000; ++i) {
+        T2AT t;
+        t.matrix.m11 = mantissa(random) * std::pow(10.0, exponent(random) / 4);
+        t.matrix.m22 = i % 3 == 0 ? t.matrix.m11 : mantissa(random) * std::pow(10.0, exponent(random) / 4);
+        ASSERT_EQ(t.meanScale(), (t.matrix.m11 + t.matrix.m22) / 2) << t.matrix.m11 << " " << t.matrix.m22;
+    }
+}
+
 TEST(TransformChains, Predicates) {
     struct Case {
         const char* what;

@@ -248,6 +248,21 @@ bool TvxScrollBox::hasWindow() const { return testAttribute(Qt::WA_WState_Create
 
 QImage& TvxScrollBox::windowImage() {
     const QSize size(std::max(1, clientWidth()), std::max(1, clientHeight()));
+    if (!lentImage_.isNull()) {
+        // Whoever draws on the window must not draw into the lent bitmap: the window takes its
+        // own copy of what it shows.
+        if (windowImage_.size() != size) {
+            windowImage_ = QImage(size, QImage::Format_RGB32);
+            windowImage_.fill(Qt::white);
+        }
+        const int w = std::min(size.width(), lentImage_.width());
+        const int h = std::min(size.height(), lentImage_.height());
+        copyPixelsOpaque(reinterpret_cast<const uint32_t*>(lentImage_.constBits()),
+                         int32_t(lentImage_.bytesPerLine() / 4), reinterpret_cast<uint32_t*>(windowImage_.bits()),
+                         int32_t(windowImage_.bytesPerLine() / 4), w, h);
+        lentImage_ = QImage();
+        lentOwner_.reset();
+    }
     if (windowImage_.size() != size) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -259,6 +274,13 @@ QImage& TvxScrollBox::windowImage() {
         windowImage_ = std::move(image);
     }
     return windowImage_;
+}
+
+void TvxScrollBox::showLentPixels(const uint32_t* first, int32_t stride, int32_t w, int32_t h,
+                                  std::shared_ptr<const void> owner) {
+    // The new image before the old owner goes: the old pixels may be the same memory.
+    lentImage_ = QImage(reinterpret_cast<const uchar*>(first), w, h, qsizetype(stride) * 4, QImage::Format_RGB32);
+    lentOwner_ = std::move(owner);
 }
 
 TwindowCanvas& TvxScrollBox::windowCanvas() {
@@ -278,16 +300,19 @@ void TvxScrollBox::showWindowRect(const QRect& rect) { viewport()->update(rect);
 void TvxScrollBox::paintWindow(const QRegion&) {}
 
 void TvxScrollBox::paintEvent(QPaintEvent* event) {
-    QImage& image = windowImage();
     const QRegion dirty = invalid_ & event->region();
     if (!dirty.isEmpty()) {
         invalid_ -= dirty;
         if (!noErase) {
-            QPainter p(&image);
+            QPainter p(&windowImage());
             for (const QRect& r : dirty) p.fillRect(r, palette().window());
         }
         paintWindow(dirty);
     }
+    // Lent pixels go to the screen as they are, when they still cover the client area.
+    const bool lent =
+        !lentImage_.isNull() && lentImage_.width() >= clientWidth() && lentImage_.height() >= clientHeight();
+    const QImage& image = lent ? lentImage_ : windowImage();
     QPainter p(viewport());
     p.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& r : event->region()) p.drawImage(r.topLeft(), image, r);

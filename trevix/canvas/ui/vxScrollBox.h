@@ -83,8 +83,13 @@ public:
     // ---- the window
     // True once the window exists (before that nothing can be drawn or scrolled).
     bool hasWindow() const;
-    // The pixels of the client area (opaque 0xFFRRGGBB), sized to it.
+    // The pixels of the client area (opaque 0xFFRRGGBB), sized to it, to draw on or read. Lent
+    // pixels shown in their place are copied into it first.
     QImage& windowImage();
+    // Shows a bitmap's pixels in place as the client area (w x h from first, stride in pixels)
+    // until the window image is asked for or other pixels are lent; the owner keeps them alive.
+    void showLentPixels(const uint32_t* first, int32_t stride, int32_t w, int32_t h, std::shared_ptr<const void> owner);
+    bool showsLentPixels() const { return !lentImage_.isNull(); }
     // The toolkit canvas drawing on the window image.
     TwindowCanvas& windowCanvas();
     // Marks a part of the client area for repainting by the view; all of it without an argument.
@@ -188,6 +193,8 @@ private:
     bool hasCompositionFont_ = false;
     std::unique_ptr<Caret> caret_;
     QImage windowImage_;
+    QImage lentImage_;  // wraps lent pixels, read only
+    std::shared_ptr<const void> lentOwner_;
     QRegion invalid_;
     std::unique_ptr<TwindowCanvas> windowCanvas_;
     QBasicTimer blink_;

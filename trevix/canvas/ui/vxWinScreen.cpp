@@ -46,6 +46,12 @@ bool canvasPixels(TvxCanvas& canvas, const uint32_t*& pixels, int32_t& stride, i
     return true;
 }
 
+// The world rectangle a canvas shows.
+TcoRect wholeRectOf(const TvxCanvas& source) {
+    return makeRect(source.worldLeft, source.worldTop, source.worldLeft + source.worldWidth,
+                    source.worldTop - source.worldHeight);
+}
+
 }  // namespace
 
 TwinScreen::TwinScreen(TvxScrollBox& view, TvxCanvas* buffer) : view_(&view), lclCanvas_(&view.windowCanvas()) {
@@ -82,7 +88,7 @@ void TwinScreen::updateView() {
 
 void TwinScreen::resetState() {
     if (view_->hasWindow()) {
-        DeviceContext& dc = lclCanvas_->handle();
+        DeviceContext& dc = lclCanvas_->measuringHandle();
         if (dc.mapMode() != mmText) dc.setMapMode(mmText);
         if (dc.windowOrg() != TPoint{0, 0}) dc.setWindowOrg(0, 0);
     }
@@ -410,7 +416,7 @@ void TwinScreen::textExtent(double& width, double& height, const char16_t* text,
         textExtentRef(width, height, text, length);
         return;
     }
-    DeviceContext& dc = setTextUnderline(lclCanvas_->handle(), false);
+    DeviceContext& dc = setTextUnderline(lclCanvas_->measuringHandle(), false);
     TtextSize size;
     textExtentRuns(dc, text, length, size);
     width = deviceLenToLocal(size.width);
@@ -428,7 +434,7 @@ void TwinScreen::textExtentRef(double& width, double& height, const char16_t* te
     const int32_t saved = lclCanvas_->fontHeight;
     lclCanvas_->fontHeight = -200;
     TtextSize size;
-    textExtentRuns(lclCanvas_->handle(), text, length, size);
+    textExtentRuns(lclCanvas_->measuringHandle(), text, length, size);
     lclCanvas_->fontHeight = saved;
     width = size.width * fontSize_ / 200;
     height = size.height * fontSize_ / 200;
@@ -449,12 +455,28 @@ void TwinScreen::freeTextState() {
 // ---- canvases and images ---------------------------------------------------------------------------
 
 void TwinScreen::blitWholeCanvas(TvxCanvas& source) {
-    const TcoRect whole = makeRect(source.worldLeft, source.worldTop, source.worldLeft + source.worldWidth,
-                                   source.worldTop - source.worldHeight);
+    const TcoRect whole = wholeRectOf(source);
     blitCanvas(whole, source, whole.left, whole.top);
 }
 
+void TwinScreen::showWholeCanvas(TvxCanvas& source) {
+    const TcoRect whole = wholeRectOf(source);
+    Tblit b;
+    if (!blitOf(whole, source, whole.left, whole.top, b)) return;
+    const auto* dib = dynamic_cast<const TwinDib*>(&source);
+    if (b.dx == 0 && b.dy == 0 && dib &&
+        lclCanvas_->showPixels(b.pixels, b.stride, b.sx, b.sy, b.width, b.height, dib->pixelOwner()))
+        return;
+    lclCanvas_->copyPixels(b.dx, b.dy, b.pixels, b.stride, b.sx, b.sy, b.width, b.height);
+}
+
 void TwinScreen::blitCanvas(const TcoRect& rect, TvxCanvas& source, double x, double y) {
+    Tblit b;
+    if (blitOf(rect, source, x, y, b))
+        lclCanvas_->copyPixels(b.dx, b.dy, b.pixels, b.stride, b.sx, b.sy, b.width, b.height);
+}
+
+bool TwinScreen::blitOf(const TcoRect& rect, TvxCanvas& source, double x, double y, Tblit& b) {
     const TcoRect target = makeRect(x, y, x + (rect.right - rect.left), y - (rect.top - rect.bottom));
     TRect d = worldRectToPixels(target, 2);
     d = TRect{std::max(d.Left, clipRect.Left), std::max(d.Top, clipRect.Top), std::min(d.Right, clipRect.Right),
@@ -464,12 +486,12 @@ void TwinScreen::blitCanvas(const TcoRect& rect, TvxCanvas& source, double x, do
               std::min(s.Right, source.clipRect.Right), std::min(s.Bottom, source.clipRect.Bottom)};
     const int32_t w = d.Right - d.Left + 1;
     const int32_t h = d.Bottom - d.Top + 1;
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return false;
     const uint32_t* pixels = nullptr;
     int32_t stride = 0;
     int32_t sourceWidth = 0;
     int32_t sourceHeight = 0;
-    if (!canvasPixels(source, pixels, stride, sourceWidth, sourceHeight)) return;
+    if (!canvasPixels(source, pixels, stride, sourceWidth, sourceHeight)) return false;
     // The source rectangle is read where it lies inside the source's pixels.
     int32_t sx = s.Left, sy = s.Top, dx = d.Left, dy = d.Top, cw = w, chh = h;
     if (sx < 0) {
@@ -484,8 +506,9 @@ void TwinScreen::blitCanvas(const TcoRect& rect, TvxCanvas& source, double x, do
     }
     cw = std::min(cw, sourceWidth - sx);
     chh = std::min(chh, sourceHeight - sy);
-    if (cw <= 0 || chh <= 0) return;
-    lclCanvas_->copyPixels(dx, dy, pixels, stride, sx, sy, cw, chh);
+    if (cw <= 0 || chh <= 0) return false;
+    b = Tblit{pixels, stride, sx, sy, dx, dy, cw, chh};
+    return true;
 }
 
 void TwinScreen::blitCanvasTransformed(const TcoRect&, TvxCanvas&) { notProvided("blitCanvasTransformed"); }

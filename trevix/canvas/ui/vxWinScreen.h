@@ -113,6 +113,10 @@ public:
 
     // ---- canvases and images
     void blitWholeCanvas(TvxCanvas& source) override;
+    // The whole of a DIB canvas shown as the window, in place when its pixels cover the client
+    // area (the window then shows them as they are at each repaint, until it is drawn on or
+    // shown something else), else copied like blitWholeCanvas.
+    void showWholeCanvas(TvxCanvas& source);
     void blitCanvas(const TcoRect& rect, TvxCanvas& source, double x, double y) override;
     void blitCanvasTransformed(const TcoRect& rect, TvxCanvas& source) override;
     void drawSvgImage(TObject& image, const TcoRect& rect) override;
@@ -130,6 +134,13 @@ public:
     const QImage& vertPattern() const { return vertPattern_; }
 
 private:
+    // Where a blit of rect of the source to (x, y) reads and writes, clipped to both canvases;
+    // false when nothing is to be copied.
+    struct Tblit {
+        const uint32_t* pixels = nullptr;
+        int32_t stride = 0, sx = 0, sy = 0, dx = 0, dy = 0, width = 0, height = 0;
+    };
+    bool blitOf(const TcoRect& rect, TvxCanvas& source, double x, double y, Tblit& b);
     // The device rectangle of a world rectangle as a window rectangle (right and bottom out).
     void deviceCorners(const TcoRect& rect, TcoPointArray& points) const;
     void devicePolyline(const TcoPointArray& points);

@@ -27,6 +27,16 @@ void copyRowOpaque(const uint32_t* __restrict from, uint32_t* __restrict to, int
     for (; i < width; ++i) to[i] = from[i] | 0xFF000000u;
 }
 
+}  // namespace
+
+void copyPixelsOpaque(const uint32_t* from, int32_t fromStride, uint32_t* to, int32_t toStride, int32_t width,
+                      int32_t height) {
+    for (int32_t row = 0; row < height; ++row)
+        copyRowOpaque(from + int64_t(row) * fromStride, to + int64_t(row) * toStride, width);
+}
+
+namespace {
+
 Qt::PenStyle qtPenStyle(TlclPenStyle s) {
     switch (s) {
         case TlclPenStyle::psDash: return Qt::DashLine;
@@ -98,8 +108,14 @@ bool TwindowCanvas::penDraws() const { return pen.style != TlclPenStyle::psClear
 
 bool TwindowCanvas::brushPaints() const { return brush.style != TlclBrushStyle::bsClear && brush.color != clNone; }
 
-DeviceContext& TwindowCanvas::handle() {
-    QImage& image = window_.windowImage();
+DeviceContext& TwindowCanvas::handle() { return handleOn(window_.windowImage()); }
+
+DeviceContext& TwindowCanvas::measuringHandle() {
+    if (scratch_.isNull()) scratch_ = QImage(1, 1, QImage::Format_RGB32);
+    return handleOn(scratch_);
+}
+
+DeviceContext& TwindowCanvas::handleOn(QImage& image) {
     TdibPixels target;
     target.pixels = reinterpret_cast<uint32_t*>(image.bits());
     target.width = image.width();
@@ -207,12 +223,20 @@ void TwindowCanvas::copyPixels(int32_t x, int32_t y, const uint32_t* pixels, int
     height = std::min(height, image.height() - y);
     if (width <= 0 || height <= 0 || !pixels) return;
     // The image is detached once, not for every row.
-    uchar* bits = image.bits();
-    const qsizetype bytesPerLine = image.bytesPerLine();
-    for (int32_t row = 0; row < height; ++row)
-        copyRowOpaque(pixels + int64_t(sourceY + row) * stride + sourceX,
-                      reinterpret_cast<uint32_t*>(bits + (y + row) * bytesPerLine) + x, width);
+    auto* bits = reinterpret_cast<uint32_t*>(image.bits());
+    const int32_t imageStride = int32_t(image.bytesPerLine() / 4);
+    copyPixelsOpaque(pixels + int64_t(sourceY) * stride + sourceX, stride, bits + int64_t(y) * imageStride + x,
+                     imageStride, width, height);
     window_.showWindowRect(QRect(x, y, width, height));
+}
+
+bool TwindowCanvas::showPixels(const uint32_t* pixels, int32_t stride, int32_t sourceX, int32_t sourceY, int32_t width,
+                               int32_t height, std::shared_ptr<const void> owner) {
+    const int32_t w = std::max(1, window_.clientWidth()), h = std::max(1, window_.clientHeight());
+    if (!pixels || !owner || sourceX < 0 || sourceY < 0 || width < w || height < h) return false;
+    window_.showLentPixels(pixels + int64_t(sourceY) * stride + sourceX, stride, w, h, std::move(owner));
+    window_.showWindowRect(QRect(0, 0, w, h));
+    return true;
 }
 
 }  // namespace trevix

@@ -38,6 +38,10 @@ struct TlclBrush {
     TlclBrushStyle style = TlclBrushStyle::bsSolid;
 };
 
+// Rows of straight ARGB pixels copied as opaque 0xFFRRGGBB (strides in pixels).
+void copyPixelsOpaque(const uint32_t* from, int32_t fromStride, uint32_t* to, int32_t toStride, int32_t width,
+                      int32_t height);
+
 class TwindowCanvas {
 public:
     // Polygon fill modes.
@@ -58,6 +62,9 @@ public:
     TvxScrollBox& window() const { return window_; }
     // The window's device context over the window image, with the canvas's font selected.
     DeviceContext& handle();
+    // The same device context for measuring text and setting modes: it leaves pixels lent to
+    // the window where they are, and nothing may be drawn through it.
+    DeviceContext& measuringHandle();
 
     // ---- drawing (window pixels)
     void moveTo(int32_t x, int32_t y);
@@ -75,6 +82,12 @@ public:
     // Copies pixels as they are (straight ARGB rows; the alpha byte is dropped).
     void copyPixels(int32_t x, int32_t y, const uint32_t* pixels, int32_t stride, int32_t sourceX, int32_t sourceY,
                     int32_t width, int32_t height);
+    // Shows pixels of a bitmap in place as the whole client area, without copying them: true when
+    // the part from (sourceX, sourceY) covers the client area and the owner keeps the memory. The
+    // window shows the bitmap as it is at each repaint until something draws on the window image
+    // (which then takes a copy of them) or other pixels are shown.
+    bool showPixels(const uint32_t* pixels, int32_t stride, int32_t sourceX, int32_t sourceY, int32_t width,
+                    int32_t height, std::shared_ptr<const void> owner);
 
     // Opaque 0xFFRRGGBB of a toolkit colour.
     static uint32_t rgbOf(TColor c);
@@ -86,8 +99,11 @@ private:
     bool penDraws() const;
     bool brushPaints() const;
 
+    DeviceContext& handleOn(QImage& image);
+
     TvxScrollBox& window_;
     std::unique_ptr<DeviceContext> dc_;
+    QImage scratch_;  // the measuring context's target
     QPoint position_;
 };
 

@@ -133,7 +133,9 @@ TSL* TfocViewCtl::viewSignal() {
 
 TvxCanvas* TfocViewCtl::canvas() const {
     const TfocViewUser1* u = viewUser();
-    return u ? u->screenDib() : nullptr;
+    TscreenWinDib* dib = u ? u->screenDib() : nullptr;
+    if (dib) dib->ownPixels(true);  // whoever takes it may draw on it
+    return dib;
 }
 
 void TfocViewCtl::applyViewCfg(const TvxViewCfg& cfg) {

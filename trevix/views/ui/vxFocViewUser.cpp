@@ -341,6 +341,7 @@ void TfocViewUser1::repaint() {
         }
     } cleanUp{*this};
     if (!shown_) {
+        screenDib_->ownPixels(false);
         screenDib_->resetState();
         screenDib_->clear(defaultFill);
         screenGeneration_ = nextGeneration(screenGeneration_);
@@ -392,6 +393,8 @@ void TfocViewUser1::invalidateBuffer() {
 void TfocViewUser1::drawDoc() {
     TcurrentCanvasScope current(screenDib_.get());
     TscreenWinDib& dib = *screenDib_;
+    // The window may still show the last picture in place: this one is drawn beside it.
+    dib.ownPixels(false);
     dib.resetState();
     dib.clear(defaultFill);
     drawDocInto(dib, visibleWorldRect());
@@ -409,6 +412,7 @@ bool TfocViewUser1::drawDocScrolled(int32_t dx, int32_t dy) {
     if (!dib.pixels || w <= 0 || h <= 0 || v.Left < 0 || v.Top < 0 || v.Right >= dib.width ||
         v.Bottom >= dib.height || std::abs(dx) >= w || std::abs(dy) >= h)
         return false;
+    dib.ownPixels(true);
     // What stays in view moves by (-dx, -dy).
     const int32_t keptW = w - std::abs(dx);
     const int32_t fromX = v.Left + std::max(0, dx);
@@ -433,6 +437,7 @@ bool TfocViewUser1::drawDocScrolled(int32_t dx, int32_t dy) {
 void TfocViewUser1::drawDocPart(const TRect& part) {
     TcurrentCanvasScope current(screenDib_.get());
     TscreenWinDib& dib = *screenDib_;
+    dib.ownPixels(true);
     dib.resetState();
     // The part stands for the visible area while it is drawn: clips that items push nest inside
     // the visible area, and must not reach the moved picture around the part.
@@ -483,6 +488,7 @@ void TfocViewUser1::refreshSpare() {
         spareGeneration_ = -1;
     }
     if (spareGeneration_ != screenGeneration_ || (spareHoldsMarks_ && shown_->marks->changed)) {
+        s.ownPixels(false);  // all it shows is copied anew
         s.resetState();
         s.blitWholeCanvas(*screenDib_);
         spareGeneration_ = screenGeneration_;
@@ -490,15 +496,16 @@ void TfocViewUser1::refreshSpare() {
     }
 }
 
-void TfocViewUser1::drawMarks(TvxCanvas& canvas) {
+void TfocViewUser1::drawMarks(TscreenWinDib& canvas) {
+    canvas.ownPixels(true);
     TcurrentCanvasScope current(&canvas);
     canvas.resetState();
     shown_->marks->redrawMarks();
 }
 
-void TfocViewUser1::copyToWindow(TvxCanvas& source) {
+void TfocViewUser1::copyToWindow(TscreenWinDib& source) {
     screen_->resetState();
-    screen_->blitWholeCanvas(source);
+    screen_->showWholeCanvas(source);
     screen_->showCaretAfterPaint();
     control().showWindowRect(QRect(0, 0, control().clientWidth(), control().clientHeight()));
 }

@@ -56,7 +56,7 @@ public:
     void refreshLinks(const std::string* docId, const TObject* except);
     void releaseConnectorButton();
     void showInformation(const std::string& text);
-    // The next paint copies the buffer again (and refreshes the spare copy from it).
+    // The next paint shows the buffer again (and refreshes the spare copy from it).
     void invalidateBuffer();
     // Collects an animated item for a partial repaint; its index in the queue.
     int32_t queueRepaint(TObject* item);
@@ -119,8 +119,9 @@ private:
     void drawDocPart(const TRect& part);
     // The margin bands and the doc, as far as they meet the visible world rectangle.
     void drawDocInto(TscreenWinDib& dib, const TcoRect& visible);
-    void drawMarks(TvxCanvas& canvas);
-    void copyToWindow(TvxCanvas& source);
+    void drawMarks(TscreenWinDib& canvas);
+    // Shows the buffer in the window: in place where it covers the client area, else copied.
+    void copyToWindow(TscreenWinDib& source);
     void refreshSpare();
     void scrolled();
     void sendKeySignal(int32_t key, int32_t shiftState, uint8_t keyEvent);

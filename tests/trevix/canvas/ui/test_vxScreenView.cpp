@@ -10,6 +10,7 @@
 #include "trevix/canvas/ui/vxWinScreen.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxScreenDib.h"
+#include "trevix/geometry/vxCanvasBase.h"
 
 namespace trevix {
 namespace {
@@ -27,17 +28,20 @@ public:
         surface->bufferCanvas = buffer.get();
     }
     std::function<void(TvxCanvas&)> scene;
+    bool inPlace = false;  // the window shows the surface's pixels where they are
     std::unique_ptr<TscreenWinDib> surface;
     std::unique_ptr<TscreenWinDibSM> buffer;
     std::unique_ptr<TwinScreen> window;
 
 protected:
     void paintWindow(const QRegion&) override {
+        surface->ownPixels(false);  // as the doc view does before it draws anew
         surface->resetState();
         surface->clear(0xFFFFFFFF);
         scene(*surface);
         window->resetState();
-        window->blitWholeCanvas(*surface);
+        if (inPlace) window->showWholeCanvas(*surface);
+        else window->blitWholeCanvas(*surface);
         window->showCaretAfterPaint();
     }
 };
@@ -121,6 +125,71 @@ TEST_F(ScreenView, CaretShowsAfterThePaintOverTheDrawing) {
     ASSERT_TRUE(view.systemCaretShown());
     const uint32_t below = *view.surface->pixelAddr(caret.left(), caret.top()) | 0xFF000000u;
     EXPECT_EQ(shown.pixel(caret.left(), caret.top()), (~below & 0xFFFFFFu) | 0xFF000000u);
+}
+
+TEST_F(ScreenView, ShownInPlaceTheCanvasKeepsTheWindowsOwnDrawingOff) {
+    view.inPlace = true;
+    view.invalidate();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.showsLentPixels());
+    expectWidgetShowsTheSurface();
+    // Measuring text and setting up the window canvas leave the pixels where they are.
+    TvxFont font;
+    font.setName("Liberation Sans");
+    font.setSize(600);
+    view.window->setFont(font, 0);
+    double w = 0, h = 0;
+    view.window->textExtent(w, h, u"Trevix", 6);
+    view.window->resetState();
+    EXPECT_GT(w, 0);
+    EXPECT_TRUE(view.showsLentPixels());
+
+    // What is drawn on the window shows there, over a copy, and never reaches the canvas.
+    const QImage before = surfacePart();
+    view.window->setFillColor(0xFFFF0000);
+    view.window->fillRect(rect(0, 0, 4000, -4000));
+    EXPECT_FALSE(view.showsLentPixels());
+    EXPECT_EQ(view.viewport()->grab().toImage().pixel(50, 50), 0xFFFF0000u);
+    EXPECT_EQ(view.viewport()->grab().toImage().pixel(200, 200), before.pixel(200, 200));
+    EXPECT_EQ(surfacePart(), before);
+
+    // The canvas takes a new bitmap while the window shows the old one: the window keeps showing
+    // it until it is repainted.
+    view.invalidate();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.showsLentPixels());
+    ASSERT_TRUE(view.surface->createDib(view.surface->width + 64, view.surface->height));
+    const QImage kept = view.viewport()->grab().toImage();
+    EXPECT_EQ(kept.pixel(100, 100), 0xFFE0F0FFu);
+    EXPECT_EQ(kept.pixel(3, 200), 0xFFFFFFFFu);
+}
+
+TEST_F(ScreenView, DrawnOnAfterItIsShownInPlaceTheCanvasLeavesTheShownPictureAsItWas) {
+    view.inPlace = true;
+    view.invalidate();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.showsLentPixels());
+    const QImage shown = view.viewport()->grab().toImage();
+    const QImage picture = surfacePart();
+    // A mark drawn through the current canvas between repaints, as marks are.
+    {
+        TcurrentCanvasScope current(view.surface.get());
+        auto* canvas = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
+        ASSERT_EQ(canvas, view.surface.get());
+        canvas->resetState();
+        canvas->setFillColor(0xFFFF0000);
+        canvas->fillRect(rect(0, 0, 4000, -4000));
+    }
+    EXPECT_EQ(view.viewport()->grab().toImage(), shown);
+    // The canvas drew over a copy of its picture.
+    const QImage marked = surfacePart();
+    EXPECT_EQ(marked.pixel(50, 50), 0xFFFF0000u);
+    EXPECT_EQ(marked.pixel(200, 200), picture.pixel(200, 200));
+    // Drawn anew and shown, the new picture is what the window shows.
+    view.invalidate();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.showsLentPixels());
+    expectWidgetShowsTheSurface();
 }
 
 }  // namespace
