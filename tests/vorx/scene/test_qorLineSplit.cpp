@@ -105,21 +105,23 @@ TVector2Single coordsAt(const Projected (&p)[3], const TVector2Single (&uv)[3], 
     return {u / sum, v / sum};
 }
 
-// Whether the window point lies within reach of the triangle: inside, or as close to it as the
-// centre of a pixel with only some of its samples covered.
+// Whether the pixel centred at the window point may show the triangle: a sample of it may lie in
+// the triangle, that is, the pixel's square meets the triangle (no axis of the square or of the
+// triangle's edges separates them).
 bool withinReach(const Projected (&p)[3], float x, float y) {
-    const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
-    bool inside = true;
-    float nearest = INFINITY;
-    for (int k = 0; k < 3; ++k) {
-        const Projected& a = p[k];
-        const Projected& b = p[(k + 1) % 3];
-        const float ex = b.x - a.x, ey = b.y - a.y;
-        if ((ex * (y - a.y) - ey * (x - a.x)) * (area > 0 ? 1 : -1) < 0) inside = false;
-        const float t = std::clamp(((x - a.x) * ex + (y - a.y) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
-        nearest = std::min(nearest, std::hypot(x - (a.x + t * ex), y - (a.y + t * ey)));
-    }
-    return inside || nearest <= 0.75f;
+    auto separated = [&](float nx, float ny) {
+        float lo = INFINITY, hi = -INFINITY;
+        for (const Projected& c : p) {
+            lo = std::min(lo, nx * c.x + ny * c.y);
+            hi = std::max(hi, nx * c.x + ny * c.y);
+        }
+        const float centre = nx * x + ny * y, half = 0.5f * (std::fabs(nx) + std::fabs(ny));
+        return hi < centre - half || lo > centre + half;
+    };
+    if (separated(1, 0) || separated(0, 1)) return false;
+    for (int k = 0; k < 3; ++k)
+        if (separated(p[k].y - p[(k + 1) % 3].y, p[(k + 1) % 3].x - p[k].x)) return false;
+    return true;
 }
 
 struct View {

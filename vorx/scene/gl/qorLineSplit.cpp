@@ -10,9 +10,11 @@ namespace {
 // Corners with a smaller clip w are too close to the eye for the screen-space estimate.
 constexpr float nearestW = 1e-3f;
 
-// The centre of a multisampled edge pixel lies up to about three quarters of a pixel outside the
-// triangle, and the derivatives the line function takes reach one pixel further.
-constexpr float pixelReach = 0.75f;
+// A multisampled edge pixel is shaded when one of its samples lies in the triangle, and the
+// samples lie in the pixel's square: its centre lies at most half a pixel outside the triangle
+// along x and along y (a little more for corners snapped to the rasteriser's fixed point). The
+// derivatives the line function takes reach one pixel further.
+constexpr float pixelReach = 0.5f + 1.0f / 64;
 constexpr float derivativeReach = pixelReach + 1;
 
 // Whether [lo - margin, hi + margin] holds a whole number.
