@@ -36,7 +36,8 @@ public:
     void releaseRendererResources(TRendererCache& cache);
 
     // Per pass, then for the triangles of a lined surface drawn without their lines, with the
-    // lines of u alone and with those of v alone.
+    // lines of u alone and with those of v alone; then for the front faces of a lined surface with
+    // both lines, without lines, with u's and with v's.
     std::array<TShaderProgramCacheEntry*, 9> programEntries{};
     TShapeCacheEntry* cacheEntry = nullptr;
     TMatrix4Single modelView = identityMatrix4Single;
