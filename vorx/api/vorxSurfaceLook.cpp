@@ -11,7 +11,9 @@ namespace {
 
 // The vertex stage lights four colours: the surface and its pen, each for the front and (with the
 // normal turned round) for the back. The material's diffuse colour is swapped in before each one
-// through qor_diffuseColor, which the diffuse plug of the appearance reads.
+// through qor_diffuseColor, which the diffuse plug of the appearance reads. The renderer compiles
+// the fragment stage with QOR_FRONT_ONLY for triangles it knows to show their front, so that the
+// back colours are neither lit nor carried to the pixels.
 const char* const lookVertexSource = R"(/* Two-sided Gouraud shading: vertex */
 uniform mat4 qor_ModelViewMatrix;
 uniform mat4 qor_ProjectionMatrix;
@@ -106,6 +108,10 @@ void main(void)
 {
   vec4 fragment_color;
   vec4 pen_color;
+#ifdef QOR_FRONT_ONLY
+  fragment_color = qor_frontColor;
+  pen_color = qor_frontPenColor;
+#else
   if (gl_FrontFacing) {
     fragment_color = qor_frontColor;
     pen_color = qor_frontPenColor;
@@ -113,6 +119,7 @@ void main(void)
     fragment_color = qor_backColor;
     pen_color = qor_backPenColor;
   }
+#endif
   /* Slot: texture_myApply (fragment_color, pen_color) */
   gl_FragColor = fragment_color;
   /* Slot: fragment_end (gl_FragColor) */

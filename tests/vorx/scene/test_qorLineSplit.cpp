@@ -105,21 +105,23 @@ TVector2Single coordsAt(const Projected (&p)[3], const TVector2Single (&uv)[3], 
     return {u / sum, v / sum};
 }
 
-// Whether the window point lies within reach of the triangle: inside, or as close to it as the
-// centre of a pixel with only some of its samples covered.
+// Whether the pixel centred at the window point may show the triangle: a sample of it may lie in
+// the triangle, that is, the pixel's square meets the triangle (no axis of the square or of the
+// triangle's edges separates them).
 bool withinReach(const Projected (&p)[3], float x, float y) {
-    const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
-    bool inside = true;
-    float nearest = INFINITY;
-    for (int k = 0; k < 3; ++k) {
-        const Projected& a = p[k];
-        const Projected& b = p[(k + 1) % 3];
-        const float ex = b.x - a.x, ey = b.y - a.y;
-        if ((ex * (y - a.y) - ey * (x - a.x)) * (area > 0 ? 1 : -1) < 0) inside = false;
-        const float t = std::clamp(((x - a.x) * ex + (y - a.y) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
-        nearest = std::min(nearest, std::hypot(x - (a.x + t * ex), y - (a.y + t * ey)));
-    }
-    return inside || nearest <= 0.75f;
+    auto separated = [&](float nx, float ny) {
+        float lo = INFINITY, hi = -INFINITY;
+        for (const Projected& c : p) {
+            lo = std::min(lo, nx * c.x + ny * c.y);
+            hi = std::max(hi, nx * c.x + ny * c.y);
+        }
+        const float centre = nx * x + ny * y, half = 0.5f * (std::fabs(nx) + std::fabs(ny));
+        return hi < centre - half || lo > centre + half;
+    };
+    if (separated(1, 0) || separated(0, 1)) return false;
+    for (int k = 0; k < 3; ++k)
+        if (separated(p[k].y - p[(k + 1) % 3].y, p[(k + 1) % 3].x - p[k].x)) return false;
+    return true;
 }
 
 struct View {
@@ -192,14 +194,30 @@ TEST(LineSplit, MostTrianglesOfAFineSurfaceGoWithoutLinesAndKeepTheirOrder) {
     EXPECT_GT(split.plainIndexes(), split.lineIndexes());
     // Most triangles near a line lie near the lines of one coordinate only.
     EXPECT_GT(split.groupIndexes(laU) + split.groupIndexes(laV), split.groupIndexes(laBoth));
-    // Each group keeps the mesh's order of triangles, and together they hold every triangle once.
+    // Each part of a group (its front faces, the rest) keeps the mesh's order of triangles, and
+    // together they hold every triangle once.
     std::vector<int32_t> all;
     for (TLineAxes group : {laNone, laU, laV, laBoth}) {
         EXPECT_GT(split.groupIndexes(group), 0) << int(group);
-        std::vector<int32_t> firsts;
-        for (int32_t t = split.groupStart(group); t < split.groupStart(group) + split.groupIndexes(group); t += 3)
-            firsts.push_back(split.ordered()[size_t(t)]);
-        EXPECT_TRUE(std::is_sorted(firsts.begin(), firsts.end())) << int(group);
+        EXPECT_EQ(split.partStart(group, true), split.groupStart(group));
+        EXPECT_EQ(split.partIndexes(group, true) + split.partIndexes(group, false), split.groupIndexes(group));
+        for (bool front : {true, false}) {
+            EXPECT_GT(split.partIndexes(group, front), 0) << int(group) << front;
+            std::vector<int32_t> firsts;
+            for (int32_t t = split.partStart(group, front); t < split.partStart(group, front) + split.partIndexes(group, front);
+                 t += 3) {
+                firsts.push_back(split.ordered()[size_t(t)]);
+                Projected p[3];
+                for (int k = 0; k < 3; ++k) p[k] = project(m, s.positions[size_t(split.ordered()[size_t(t + k)])], 800, 600);
+                const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+                // Front faces run counter-clockwise; the rest run clockwise or are too thin to tell.
+                if (front)
+                    ASSERT_GT(area, 0) << t;
+                else
+                    ASSERT_LT(area, 0.5f) << t;
+            }
+            EXPECT_TRUE(std::is_sorted(firsts.begin(), firsts.end())) << int(group) << front;
+        }
         all.insert(all.end(), split.ordered().begin() + split.groupStart(group),
                    split.ordered().begin() + split.groupStart(group) + split.groupIndexes(group));
     }
@@ -207,6 +225,14 @@ TEST(LineSplit, MostTrianglesOfAFineSurfaceGoWithoutLinesAndKeepTheirOrder) {
     std::sort(sortedAll.begin(), sortedAll.end());
     std::sort(sortedMesh.begin(), sortedMesh.end());
     EXPECT_EQ(sortedAll, sortedMesh);
+    // Where the front faces run clockwise, those of the other side go first.
+    split.update(m, 800, 600, lines, false);
+    for (int32_t t = split.partStart(laNone, true); t < split.partStart(laNone, true) + split.partIndexes(laNone, true);
+         t += 3) {
+        Projected p[3];
+        for (int k = 0; k < 3; ++k) p[k] = project(m, s.positions[size_t(split.ordered()[size_t(t + k)])], 800, 600);
+        ASSERT_LT((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y), 0) << t;
+    }
     // No lines at all: every triangle goes plain.
     const TSurfaceLines none{0, 0, 0.4f};
     split.update(m, 800, 600, none);

@@ -154,6 +154,9 @@ void TShapeShaderRenderer::beforeRender() {
             shader->defineForProgram("QOR_LINES_U_ONLY", TShaderType::stFragment);
         else if (renderer.lineSplitPass == TGLRenderer::lsLinesV)
             shader->defineForProgram("QOR_LINES_V_ONLY", TShaderType::stFragment);
+        // The front faces of a split group show their front colours alone.
+        const bool frontOnly = renderer.lineSplitFront && renderer.lineSplitPass != TGLRenderer::lsWhole;
+        if (frontOnly) shader->defineForProgram("QOR_FRONT_ONLY", TShaderType::stFragment);
         size_t slot = size_t(std::clamp(renderer.pass, 0, 1));
         switch (renderer.lineSplitPass) {
             case TGLRenderer::lsPlain: slot = 2; break;
@@ -161,6 +164,7 @@ void TShapeShaderRenderer::beforeRender() {
             case TGLRenderer::lsLinesV: slot = 4; break;
             default: break;
         }
+        if (frontOnly) slot = renderer.lineSplitPass == TGLRenderer::lsLines ? 5 : slot + 4;
         TShaderProgramCacheEntry*& entry = shape.programEntries[slot];
         if (!entry || !(entry->hash == shader->codeHash())) {
             if (entry) renderer.cache.releaseProgram(entry);
@@ -394,18 +398,25 @@ void TGLRenderer::drawShape(TRendererShape& shape, IAbstractFogObject* fogNode) 
     splitLines_ = lines;
     splitRestPending_ = false;
     lineSplitPass = lsLines;
+    lineSplitFront = true;
     try {
         drawShapeOnce(shape, fogNode);
+        // All front faces first: the back faces they hide then fail the depth test early.
         if (splitRestPending_)
-            for (TLineSplitPass rest : {lsLinesU, lsLinesV, lsPlain}) {
-                lineSplitPass = rest;
-                drawShapeOnce(shape, fogNode);
-            }
+            for (bool front : {true, false})
+                for (TLineSplitPass rest : {lsLines, lsLinesU, lsLinesV, lsPlain}) {
+                    if (rest == lsLines && front) continue;
+                    lineSplitPass = rest;
+                    lineSplitFront = front;
+                    drawShapeOnce(shape, fogNode);
+                }
     } catch (...) {
         lineSplitPass = lsWhole;
+        lineSplitFront = false;
         throw;
     }
     lineSplitPass = lsWhole;
+    lineSplitFront = false;
 }
 
 bool TGLRenderer::splittableLines(TRendererShape& shape, TSurfaceLines& lines) const {
@@ -769,15 +780,16 @@ void TGLRenderer::drawWithArrays(TRendererShape& shape, const TArraysGeneratorCl
             TRenderContext* context = activeRenderContext();
             const TMatrix4Single projection = context ? context->projectionMatrix() : identityMatrix4Single;
             TSurfaceLineSplit& split = *entry.lineSplit;
-            split.update(projection * shape.modelView, viewport[2], viewport[3], splitLines_);
+            split.update(projection * shape.modelView, viewport[2], viewport[3], splitLines_,
+                         entry.arrays->counterClockwise);
             const TLineAxes group = lineSplitPass == lsLines ? laBoth
                 : lineSplitPass == lsLinesU                  ? laU
                 : lineSplitPass == lsLinesV                  ? laV
                                                              : laNone;
-            if (lineSplitPass == lsLines)
-                splitRestPending_ = split.groupIndexes(laBoth) < int32_t(split.ordered().size());
-            meshRenderer.indexSubset = split.ordered().data() + split.groupStart(group);
-            meshRenderer.indexSubsetCount = split.groupIndexes(group);
+            if (lineSplitPass == lsLines && lineSplitFront)
+                splitRestPending_ = split.partIndexes(laBoth, true) < int32_t(split.ordered().size());
+            meshRenderer.indexSubset = split.ordered().data() + split.partStart(group, lineSplitFront);
+            meshRenderer.indexSubsetCount = split.partIndexes(group, lineSplitFront);
             if (meshRenderer.indexSubsetCount == 0) return;
         }
     }

@@ -36,8 +36,9 @@ public:
     void releaseRendererResources(TRendererCache& cache);
 
     // Per pass, then for the triangles of a lined surface drawn without their lines, with the
-    // lines of u alone and with those of v alone.
-    std::array<TShaderProgramCacheEntry*, 5> programEntries{nullptr, nullptr, nullptr, nullptr, nullptr};
+    // lines of u alone and with those of v alone; then for the front faces of a lined surface with
+    // both lines, without lines, with u's and with v's.
+    std::array<TShaderProgramCacheEntry*, 9> programEntries{};
     TShapeCacheEntry* cacheEntry = nullptr;
     TMatrix4Single modelView = identityMatrix4Single;
 };
@@ -165,6 +166,9 @@ public:
     // coordinate with a line program for that coordinate alone, then the others without lines.
     enum TLineSplitPass : uint8_t { lsWhole, lsLines, lsLinesU, lsLinesV, lsPlain };
     TLineSplitPass lineSplitPass = lsWhole;
+    // In a split pass: whether it draws the front faces of its group (with the front colours
+    // alone) or the rest.
+    bool lineSplitFront = false;
 
 private:
     std::vector<TX3DNode*> preparedScreenEffects_;

@@ -10,9 +10,11 @@ namespace {
 // Corners with a smaller clip w are too close to the eye for the screen-space estimate.
 constexpr float nearestW = 1e-3f;
 
-// The centre of a multisampled edge pixel lies up to about three quarters of a pixel outside the
-// triangle, and the derivatives the line function takes reach one pixel further.
-constexpr float pixelReach = 0.75f;
+// A multisampled edge pixel is shaded when one of its samples lies in the triangle, and the
+// samples lie in the pixel's square: its centre lies at most half a pixel outside the triangle
+// along x and along y (a little more for corners snapped to the rasteriser's fixed point). The
+// derivatives the line function takes reach one pixel further.
+constexpr float pixelReach = 0.5f + 1.0f / 64;
 constexpr float derivativeReach = pixelReach + 1;
 
 // Whether [lo - margin, hi + margin] holds a whole number.
@@ -80,6 +82,15 @@ bool axisNeedsLines(float frequency, float a, float b, float c, float penScale, 
 
 }  // namespace
 
+bool showsFront(const TSplitCorner& a, const TSplitCorner& b, const TSplitCorner& c, float frontSign) {
+    const float x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
+    // The rasteriser sees the corners snapped to a fraction of a pixel and transformed in its own
+    // order of operations: the sign counts only when it holds against moves of a hundredth of a
+    // pixel.
+    const float doubt = 0.01f * (std::fabs(x1) + std::fabs(y1) + std::fabs(x2) + std::fabs(y2)) + 1e-4f;
+    return (x1 * y2 - y1 * x2) * frontSign > doubt;
+}
+
 TLineAxes triangleLineAxes(const TSplitCorner& a, const TSplitCorner& b, const TSplitCorner& c,
                            const TSurfaceLines& lines) {
     if (!a.inFront || !b.inFront || !c.inFront) return laBoth;
@@ -95,15 +106,18 @@ TSurfaceLineSplit::TSurfaceLineSplit(std::vector<TVector3Single> positions, std:
     indexes_.resize(indexes_.size() / 3 * 3);
 }
 
-void TSurfaceLineSplit::update(const TMatrix4Single& m, int32_t width, int32_t height, const TSurfaceLines& lines) {
+void TSurfaceLineSplit::update(const TMatrix4Single& m, int32_t width, int32_t height, const TSurfaceLines& lines,
+                               bool counterClockwiseFront) {
     if (valid_ && m == lastMatrix_ && width == lastWidth_ && height == lastHeight_ && lines.uFreq == lastLines_.uFreq &&
-        lines.vFreq == lastLines_.vFreq && lines.penScale == lastLines_.penScale)
+        lines.vFreq == lastLines_.vFreq && lines.penScale == lastLines_.penScale &&
+        counterClockwiseFront == lastCounterClockwise_)
         return;
     valid_ = true;
     lastMatrix_ = m;
     lastWidth_ = width;
     lastHeight_ = height;
     lastLines_ = lines;
+    lastCounterClockwise_ = counterClockwiseFront;
 
     const size_t n = positions_.size();
     corners_.resize(n);
@@ -126,26 +140,32 @@ void TSurfaceLineSplit::update(const TMatrix4Single& m, int32_t width, int32_t h
         }
     }
 
-    // Each triangle's group, then the groups one after the other, each in the mesh's order.
+    // Each triangle's part, then the parts one after the other, each in the mesh's order.
     const size_t triangles = indexes_.size() / 3;
-    axes_.resize(triangles);
-    int32_t counts[4] = {0, 0, 0, 0};
+    parts_.resize(triangles);
+    int32_t counts[parts] = {};
+    const float frontSign = counterClockwiseFront ? 1.0f : -1.0f;
     for (size_t t = 0; t < triangles; ++t) {
         const int32_t i0 = indexes_[3 * t], i1 = indexes_[3 * t + 1], i2 = indexes_[3 * t + 2];
         const bool known = i0 >= 0 && i1 >= 0 && i2 >= 0 && size_t(i0) < n && size_t(i1) < n && size_t(i2) < n;
-        axes_[t] =
-            known ? triangleLineAxes(corners_[size_t(i0)], corners_[size_t(i1)], corners_[size_t(i2)], lines) : laBoth;
-        counts[axes_[t]] += 3;
+        uint8_t part = 2 * laBoth + 1;
+        if (known) {
+            const TSplitCorner &a = corners_[size_t(i0)], &b = corners_[size_t(i1)], &c = corners_[size_t(i2)];
+            part = uint8_t(2 * triangleLineAxes(a, b, c, lines));
+            if (!(a.inFront && b.inFront && c.inFront && showsFront(a, b, c, frontSign))) ++part;
+        }
+        parts_[t] = part;
+        counts[part] += 3;
     }
-    int32_t next[4];
+    int32_t next[parts];
     groupStart_[0] = 0;
-    for (int g = 0; g < 4; ++g) {
+    for (int g = 0; g < parts; ++g) {
         next[g] = groupStart_[g];
         groupStart_[g + 1] = groupStart_[g] + counts[g];
     }
     ordered_.resize(indexes_.size());
     for (size_t t = 0; t < triangles; ++t) {
-        int32_t& at = next[axes_[t]];
+        int32_t& at = next[parts_[t]];
         std::copy_n(indexes_.begin() + ptrdiff_t(3 * t), 3, ordered_.begin() + at);
         at += 3;
     }
