@@ -28,11 +28,9 @@ TscreenWinDib::TscreenWinDib(TviewControl& view, TvxCanvas* buffer, bool mapNow)
 TscreenWinDib::~TscreenWinDib() = default;
 
 bool TscreenWinDib::resizeDevice(int32_t, int32_t) {
-    const bool ok = createDib(std::max(view_->clientWidth(), view_->screenWidth()),
-                              std::max(view_->clientHeight(), view_->screenHeight() - 50));
     setFillColor(0xFFFFFFFF);
-    clear(0xFFFFFFFF);
-    return ok;
+    return createClearedDib(std::max(view_->clientWidth(), view_->screenWidth()),
+                            std::max(view_->clientHeight(), view_->screenHeight() - 50), 0xFFFFFFFF);
 }
 
 void TscreenWinDib::updateView() {
@@ -180,10 +178,8 @@ TprinterDib::TprinterDib() = default;
 TprinterDib::~TprinterDib() = default;
 
 bool TprinterDib::resizeDevice(int32_t, int32_t) {
-    const bool ok = createDib(bandSize, bandSize);
     setFillColor(0xFFFFFFFF);
-    clear(0xFFFFFFFF);
-    return ok;
+    return createClearedDib(bandSize, bandSize, 0xFFFFFFFF);
 }
 
 void TprinterDib::drawSvgImage(TObject& image, const TcoRect& rect) {

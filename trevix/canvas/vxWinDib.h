@@ -59,6 +59,11 @@ public:
     // A bitmap of w × h pixels; the same size keeps the pixels, 0 × 0 frees them. False when the
     // memory cannot be had (the canvas is then without bitmap).
     virtual bool createDib(int32_t w, int32_t h);
+    // What createDib and then clear(colour) leave, with a new bitmap written once, in the colour,
+    // rather than zeroed first and cleared after.
+    bool createClearedDib(int32_t w, int32_t h, Tcolor32 colour);
+    // What mapWorldRect and then clear(colour) leave, the same way.
+    bool mapWorldRectCleared(const TcoRect& rect, int32_t w, int32_t h, Tcolor32 colour);
     virtual void updateDibInfo();
     virtual void freeMemoryDC();
     virtual void createMemoryDC();
@@ -300,6 +305,12 @@ private:
         void operator()(Tcolor32* p) const noexcept;
     };
     std::unique_ptr<Tcolor32[], TfreePixels> storage_;
+    // While set (an opaque colour), createDib fills a new bitmap with it instead of zeroing it,
+    // and says so in newPixelsFilled_.
+    Tcolor32 newPixelColour_ = 0;
+    bool newPixelsFilled_ = false;
+    template <class Make>
+    bool makeCleared(Tcolor32 colour, Make&& make);
     TdibPixels dib_;
     std::unique_ptr<TlineAdapter> lineHost_;
     std::unique_ptr<TdibLines> lines_;
