@@ -684,9 +684,7 @@ bool TrichDoc::pushWordsDownToFit(int32_t a, int32_t cut) {
     const int32_t m = n - end;
     // A tail whose lengths were exact keeps them below: they count to its own end.
     const bool tailCounted = la->lengthsKnown();
-    const int32_t old = lb->runs.count();
-    lb->runs.setCount(old + m);
-    for (int32_t i = old - 1; i >= 0; --i) lb->runs.setItem(i + m, lb->runs.getItem(i));
+    lb->runs.makeRoom(0, m);
     for (int32_t i = 0; i < m; ++i) {
         Tcatt* r = la->runs.run(end + i);
         r->line = lb;
