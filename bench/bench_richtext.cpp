@@ -71,10 +71,10 @@ void wrapAndDraw(TrichDoc& rich, int width) {
     rich.top = rich.height;
     const int heightPx = static_cast<int>(std::ceil(rich.height / TvxSysBase::unitsPerPx96));
     TsmallWinDib dib;
-    if (!dib.mapWorldRect(TcoRect{0, rich.height, width * TvxSysBase::unitsPerPx96, 0, true}, width, heightPx))
+    if (!dib.mapWorldRectCleared(TcoRect{0, rich.height, width * TvxSysBase::unitsPerPx96, 0, true}, width, heightPx,
+                                 0xFFFFFFFF))
         std::abort();
     TcurrentCanvasScope current(&dib);
-    dib.clear(0xFFFFFFFF);
     rich.u_draw(dib);
     linesDrawn = rich.lineCount();
     benchmark::DoNotOptimize(dib.pixels);

@@ -371,24 +371,47 @@ double TvxFont::deviceSizeF(const TvxCanvas& canvas) const { return canvas.world
 
 // ---- metrics ------------------------------------------------------------------------------------------
 
-void TvxFont::measureAscentDescent(int32_t& ascentOut, int32_t& descentOut) const {
+namespace {
+
+// The faces measured last, with their ascent and descent at the measuring height. A rich text
+// asks for every line's height; its lines share a few faces.
+struct TmeasuredFace {
+    std::string name;
+    uint8_t code = 0;
+    uint8_t style = 0;
+    int32_t ascent = 0;
+    int32_t descent = 0;
+};
+
+struct TmeasuredFaces {
+    static constexpr size_t size = 8;
+    TmeasuredFace faces[size];
+    size_t used = 0;
+    size_t next = 0;
+};
+
+// What measuring asks of the style: weight, slant, underline and line-through.
+constexpr uint8_t measuredStyle = TvxFont::styleBold | TvxFont::styleItalic | TvxFont::styleUnderline |
+                                  TvxFont::styleLineThrough;
+
+void measureFace(const TvxFont& font, int32_t& ascentOut, int32_t& descentOut) {
     ascentOut = 0;
     descentOut = 0;
     DeviceContext& dc = measuringDc();
     LogFont lf;
-    const TUnicodeCharArray units = utf8ToUnicodeChars(name);
+    const TUnicodeCharArray units = utf8ToUnicodeChars(font.name);
     lf.faceName.assign(units.begin(), units.end());
     lf.charSet = charsetDefault;
     lf.height = -200;
-    lf.weight = isBold() ? fontWeightBold : fontWeightNormal;
-    lf.italic = isItalic();
-    lf.underline = hasUnderline();
-    lf.strikeOut = hasLineThrough();
+    lf.weight = font.isBold() ? fontWeightBold : fontWeightNormal;
+    lf.italic = font.isItalic();
+    lf.underline = font.hasUnderline();
+    lf.strikeOut = font.hasLineThrough();
     const LogFont previous = dc.selectFont(lf);
 
     TextMetrics tm;
     const bool haveText = dc.textMetrics(tm);
-    if (usesOutlineMetrics(code)) {
+    if (usesOutlineMetrics(font.code)) {
         OutlineMetrics om;
         if (haveText && dc.outlineMetrics(om)) {
             const int32_t gap = om.lineGap;
@@ -421,6 +444,31 @@ void TvxFont::measureAscentDescent(int32_t& ascentOut, int32_t& descentOut) cons
     }
     dc.selectFont(previous);
 }
+
+}  // namespace
+
+void TvxFont::measureAscentDescent(int32_t& ascentOut, int32_t& descentOut) const {
+    thread_local TmeasuredFaces kept;
+    const uint8_t styleBits = style & measuredStyle;
+    for (size_t i = 0; i < kept.used; ++i) {
+        const TmeasuredFace& f = kept.faces[i];
+        if (f.code == code && f.style == styleBits && f.name == name) {
+            ascentOut = f.ascent;
+            descentOut = f.descent;
+            return;
+        }
+    }
+    measureFace(*this, ascentOut, descentOut);
+    TmeasuredFace& f = kept.faces[kept.next];
+    kept.next = (kept.next + 1) % TmeasuredFaces::size;
+    if (kept.used < TmeasuredFaces::size) ++kept.used;
+    f.name = name;
+    f.code = code;
+    f.style = styleBits;
+    f.ascent = ascentOut;
+    f.descent = descentOut;
+}
+
 
 void TvxFont::getAscentDescent(double& ascentOut, double& descentOut) const {
     int32_t a = 0, d = 0;

@@ -174,6 +174,7 @@ public:
     // ---- metrics
     // Ascent and descent at a character height of 200 pixels, measured through the platform's
     // text metrics by the rules of the built-in codes (see the implementation).
+    // The faces measured last are kept: measuring depends on the name, code and style alone.
     void measureAscentDescent(int32_t& ascent, int32_t& descent) const;
     double ascent() const;
     double descent() const;

@@ -28,12 +28,9 @@ TscreenWinDib::TscreenWinDib(TviewControl& view, TvxCanvas* buffer, bool mapNow)
 TscreenWinDib::~TscreenWinDib() = default;
 
 bool TscreenWinDib::resizeDevice(int32_t, int32_t) {
-    const bool ok = createDib(std::max(view_->clientWidth(), view_->screenWidth()),
-                              std::max(view_->clientHeight(), view_->screenHeight() - 50));
-    ownPixels(false);  // a bitmap of the same size may still be shown
     setFillColor(0xFFFFFFFF);
-    clear(0xFFFFFFFF);
-    return ok;
+    return createClearedDib(std::max(view_->clientWidth(), view_->screenWidth()),
+                            std::max(view_->clientHeight(), view_->screenHeight() - 50), 0xFFFFFFFF);
 }
 
 void TscreenWinDib::updateView() {
@@ -181,10 +178,8 @@ TprinterDib::TprinterDib() = default;
 TprinterDib::~TprinterDib() = default;
 
 bool TprinterDib::resizeDevice(int32_t, int32_t) {
-    const bool ok = createDib(bandSize, bandSize);
     setFillColor(0xFFFFFFFF);
-    clear(0xFFFFFFFF);
-    return ok;
+    return createClearedDib(bandSize, bandSize, 0xFFFFFFFF);
 }
 
 void TprinterDib::drawSvgImage(TObject& image, const TcoRect& rect) {

@@ -152,19 +152,56 @@ bool TwinDib::createDib(int32_t w, int32_t h) {
         updateDibInfo();
         return false;
     }
-    // calloc: a large bitmap comes as fresh zero pages from the system, not written twice.
-    if (auto* fresh = static_cast<Tcolor32*>(std::calloc(size_t(n), sizeof(Tcolor32))))
+    // calloc: a large bitmap comes as fresh zero pages from the system, not written twice. One
+    // that is to be cleared to a colour at once is written only with that colour.
+    if (auto* fresh = static_cast<Tcolor32*>(newPixelColour_ != 0 ? std::malloc(size_t(n) * sizeof(Tcolor32))
+                                                                    : std::calloc(size_t(n), sizeof(Tcolor32))))
         storage_ = std::shared_ptr<Tcolor32>(fresh, TfreePixels{});
     if (!storage_) {
         updateDibInfo();
         return false;
     }
     pixels = storage_.get();
+    if (newPixelColour_ != 0) {
+        fillPixels(pixels, size_t(n), newPixelColour_);
+        newPixelsFilled_ = true;
+    }
     bitmapInfo.header.biWidth = w;
     bitmapInfo.header.biHeight = -h;
     createMemoryDC();
     updateDibInfo();
     return true;
+}
+
+template <class Make>
+bool TwinDib::makeCleared(Tcolor32 colour, Make&& make) {
+    // Only an opaque colour replaces what is there: any other blends onto the zeroed pixels.
+    newPixelColour_ = (colour >> 24) == 255 ? colour : 0;
+    newPixelsFilled_ = false;
+    bool ok = false;
+    try {
+        ok = make();
+    } catch (...) {
+        newPixelColour_ = 0;
+        throw;
+    }
+    newPixelColour_ = 0;
+    if (!newPixelsFilled_) {
+        ownPixels(false);  // a kept bitmap may still be shown: the clear leaves nothing of it
+        clear(colour);
+    }
+    else if (trackDirty)
+        addDirtyRect(0, 0, width - 1, height - 1);
+    newPixelsFilled_ = false;
+    return ok;
+}
+
+bool TwinDib::createClearedDib(int32_t w, int32_t h, Tcolor32 colour) {
+    return makeCleared(colour, [&] { return createDib(w, h); });
+}
+
+bool TwinDib::mapWorldRectCleared(const TcoRect& rect, int32_t w, int32_t h, Tcolor32 colour) {
+    return makeCleared(colour, [&] { return mapWorldRect(rect, w, h); });
 }
 
 bool TwinDib::attachToDC(DeviceContext& dc, Tcolor32 colour, double scale) {

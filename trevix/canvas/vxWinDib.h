@@ -66,6 +66,11 @@ public:
     // memory of its own (with a copy of the picture when keepPicture), so that what is shown
     // stays as it was. A bitmap nobody else shows stays where it is.
     void ownPixels(bool keepPicture);
+    // What createDib and then clear(colour) leave, with a new bitmap written once, in the colour,
+    // rather than zeroed first and cleared after.
+    bool createClearedDib(int32_t w, int32_t h, Tcolor32 colour);
+    // What mapWorldRect and then clear(colour) leave, the same way.
+    bool mapWorldRectCleared(const TcoRect& rect, int32_t w, int32_t h, Tcolor32 colour);
     virtual void updateDibInfo();
     virtual void freeMemoryDC();
     virtual void createMemoryDC();
@@ -313,6 +318,12 @@ private:
     // The memory left when the canvas last moved away from shown pixels: taken again once
     // nobody shows it any more, so that a view drawing again and again does not allocate.
     std::shared_ptr<Tcolor32> spareStorage_;
+    // While set (an opaque colour), createDib fills a new bitmap with it instead of zeroing it,
+    // and says so in newPixelsFilled_.
+    Tcolor32 newPixelColour_ = 0;
+    bool newPixelsFilled_ = false;
+    template <class Make>
+    bool makeCleared(Tcolor32 colour, Make&& make);
     TdibPixels dib_;
     std::unique_ptr<TlineAdapter> lineHost_;
     std::unique_ptr<TdibLines> lines_;

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <unordered_map>
 #include <typeinfo>
 #include <vector>
@@ -107,9 +108,83 @@ int32_t graphemeStartOf(const std::u16string& chars, int32_t index) {
 
 Tcatt::Tcatt(TQLine* line) : line(line) {}
 
+namespace {
+
+// The address sanitizer is left to see every freed run.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t runBlocksKept = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t runBlocksKept = 0;
+#else
+constexpr size_t runBlocksKept = size_t(1) << 15;
+#endif
+#else
+constexpr size_t runBlocksKept = size_t(1) << 15;
+#endif
+
+// The blocks of freed plain runs, per thread, up to a bound; a block may be freed on another
+// thread than the one that made it (all come from the heap alike).
+class TrunBlocks {
+public:
+    ~TrunBlocks() {
+        while (head_) ::operator delete(take());
+        closed_ = true;  // runs freed later in the thread's exit go to the heap
+    }
+    void* take() {
+        Tblock* b = head_;
+        if (!b) return nullptr;
+        head_ = b->next;
+        --count_;
+        return b;
+    }
+    bool give(void* block) {
+        if (closed_ || count_ >= kept) return false;
+        head_ = ::new (block) Tblock{head_};
+        ++count_;
+        return true;
+    }
+
+private:
+    struct Tblock {
+        Tblock* next;
+    };
+    // A line of 32,768 characters expands and collapses without the heap; the 4 MB or so are what
+    // the heap would keep of the freed runs as well.
+    static constexpr size_t kept = runBlocksKept;
+    Tblock* head_ = nullptr;
+    size_t count_ = 0;
+    bool closed_ = false;
+};
+
+thread_local TrunBlocks runBlocks;
+
+}  // namespace
+
+void* Tcatt::operator new(size_t size) {
+    if (size == sizeof(Tcatt))
+        if (void* block = runBlocks.take()) return block;
+    return ::operator new(size);
+}
+
+void Tcatt::operator delete(void* block, size_t size) noexcept {
+    if (!block) return;
+    if (size != sizeof(Tcatt) || !runBlocks.give(block)) ::operator delete(block);
+}
+
 std::unique_ptr<Tcatt> Tcatt::cloneFor(TQLine* newLine) const {
     auto c = std::make_unique<Tcatt>(newLine);
-    assignTo(*c);
+    // The subclasses clone themselves: this is a plain run, copied without the calls through
+    // its class that assignTo makes.
+    if (typeid(*this) == typeid(Tcatt)) {
+        TvxFont::assignTo(*c);
+        c->x = x;
+        c->width = width;
+        c->refWidth = refWidth;
+        c->length = length;
+    } else {
+        assignTo(*c);
+    }
     return c;
 }
 

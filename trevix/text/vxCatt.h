@@ -13,6 +13,7 @@
 // lengths cover the line's characters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,6 +82,11 @@ public:
     virtual void writeRecord(TvxFile& f) const;
     void assignTo(TvxFont& target) const override;
     void doApplySignal(const TSL& signal, const TwordPair& ch, bool& colorsChanged, bool& layoutChanged) override;
+
+    // Plain runs are made and freed by the ten thousand when a long line expands and collapses:
+    // their blocks are kept for the next ones (other sizes go to the heap as usual).
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
 
     // ---- helpers
     void resetMeasures() { resetMeasure(); }

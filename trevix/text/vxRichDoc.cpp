@@ -501,41 +501,59 @@ void moveFirstCharUp(TQLine& from, TQLine& to) {
 // longer fits, so a long line costs what it keeps.
 // With `wider`, the scan also finds out whether the whole line is wider than wideLimit (what
 // TQLine::widerThan answers), in the same pass.
+// Typing runs this over every line its words pass through: the scan up to the crossing and the
+// one behind it are separate loops, and since the width only grows, whether it passed wideLimit
+// is asked once the scan has gone as far as it goes.
 int32_t fitCut(TQLine& l, int32_t from, double indent, double wrapWidth, double wideLimit = 0,
                bool* wider = nullptr) {
     const int32_t n = l.charCount();
     double w = indent + TQLine::leftInset;
-    if (wider) *wider = w > wideLimit;
     int32_t starts = 0;
     int32_t secondStart = -1;
     int32_t lastFitting = -1;  // the last word start whose prefix fits
-    bool crossed = false;
     bool inWord = false;
     const char16_t* text = l.chars.data();
     TclusterMeasure measure(true);
-    for (int32_t i = std::max(0, from); i < n; ++i) {
-        Tcatt* r = l.runs.itemAs<Tcatt>(i);
+    auto widthAt = [&](Tcatt* r, int32_t i) {
+        if (r->refWidth < 0) measure(*r, l.chars, i);
+        return std::max(0.0, r->refWidth);
+    };
+    // A word start is a word character after a separator, or a link or icon.
+    auto startsWord = [&](const Tcatt* r, int32_t i) {
         const bool special = r->isSpecial();
         const bool word = special || TQLine::isWordChar(text[i]);
-        if (word && (!inWord || special)) {
-            if (!crossed) lastFitting = i;
+        const bool start = word && (!inWord || special);
+        inWord = word && !special;
+        return start;
+    };
+    int32_t i = std::max(0, from);
+    bool crossed = false;
+    for (; i < n; ++i) {
+        Tcatt* r = l.runs.itemAs<Tcatt>(i);
+        if (startsWord(r, i)) {
+            lastFitting = i;
             if (++starts == 2) secondStart = i;
         }
-        inWord = word && !special;
-        if (crossed && secondStart >= 0) {
-            if (wider && !*wider)
-                for (int32_t k = i; k < n && !*wider; ++k) {
-                    Tcatt* rest = l.runs.itemAs<Tcatt>(k);
-                    if (rest->refWidth < 0) measure(*rest, l.chars, k);
-                    w += std::max(0.0, rest->refWidth);
-                    *wider = w > wideLimit;
-                }
+        w += widthAt(r, i);
+        if (w > wrapWidth) {
+            crossed = true;
+            ++i;
             break;
         }
-        if (r->refWidth < 0) measure(*r, l.chars, i);
-        w += std::max(0.0, r->refWidth);
-        if (w > wrapWidth) crossed = true;
-        if (wider && w > wideLimit) *wider = true;
+    }
+    for (; crossed && i < n; ++i) {
+        Tcatt* r = l.runs.itemAs<Tcatt>(i);
+        if (startsWord(r, i) && ++starts == 2) secondStart = i;
+        if (secondStart >= 0) break;
+        w += widthAt(r, i);
+    }
+    if (wider) {
+        *wider = w > wideLimit;
+        if (crossed && secondStart >= 0)
+            for (int32_t k = i; k < n && !*wider; ++k) {
+                w += widthAt(l.runs.itemAs<Tcatt>(k), k);
+                *wider = w > wideLimit;
+            }
     }
     if (!crossed || secondStart < 0) return -1;
     return std::max(lastFitting, secondStart) - from;
@@ -666,9 +684,7 @@ bool TrichDoc::pushWordsDownToFit(int32_t a, int32_t cut) {
     const int32_t m = n - end;
     // A tail whose lengths were exact keeps them below: they count to its own end.
     const bool tailCounted = la->lengthsKnown();
-    const int32_t old = lb->runs.count();
-    lb->runs.setCount(old + m);
-    for (int32_t i = old - 1; i >= 0; --i) lb->runs.setItem(i + m, lb->runs.getItem(i));
+    lb->runs.makeRoom(0, m);
     for (int32_t i = 0; i < m; ++i) {
         Tcatt* r = la->runs.run(end + i);
         r->line = lb;

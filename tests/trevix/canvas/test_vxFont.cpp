@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "recordingCanvas.h"
@@ -373,4 +375,46 @@ TEST(VxFont, AscentAndDescent) {
     EXPECT_DOUBLE_EQ(font.ascent(), 80);
     EXPECT_DOUBLE_EQ(font.descent(), 20);
     setVxSys(nullptr);
+}
+
+// Measures are kept per face: each face, asked again among more faces than are kept, answers what
+// it answers the first time on a thread that has measured nothing (name, code and style each
+// count; underline and overline change nothing of the face, bold and italic may).
+TEST(VxFont, AscentAndDescentOfEachFaceStayItsOwn) {
+    struct Tface {
+        const char* name;
+        uint8_t style;
+    };
+    const Tface faces[] = {{"Arial", 0},
+                           {"Arial", TvxFont::styleBold},
+                           {"Arial", TvxFont::styleItalic | TvxFont::styleUnderline},
+                           {"Times New Roman", 0},
+                           {"Courier New", TvxFont::styleBold},
+                           {"DejaVu Math TeX Gyre", 0},
+                           {"Liberation Serif", TvxFont::styleItalic},
+                           {"Symbol", 0},
+                           {"Wingdings", 0},
+                           {"Tahoma", TvxFont::styleOverline},
+                           {"No Such Family", 0}};
+    auto measure = [](const Tface& face) {
+        TvxFont f;
+        f.setName(face.name);
+        f.style = face.style;
+        std::pair<int32_t, int32_t> m;
+        f.measureAscentDescent(m.first, m.second);
+        return m;
+    };
+    std::vector<std::pair<int32_t, int32_t>> fresh;
+    for (const Tface& face : faces) {
+        std::pair<int32_t, int32_t> m;
+        std::thread([&] { m = measure(face); }).join();
+        fresh.push_back(m);
+    }
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < std::size(faces); ++i) {
+            const size_t k = round == 1 ? std::size(faces) - 1 - i : i;
+            SCOPED_TRACE(::testing::Message() << faces[k].name << " style " << int(faces[k].style));
+            EXPECT_EQ(measure(faces[k]), fresh[k]);
+        }
+    EXPECT_NE(fresh[0], fresh[4]);
 }

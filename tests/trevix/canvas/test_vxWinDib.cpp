@@ -1,6 +1,7 @@
 // The DIB canvas itself: its bitmap, pixel helpers, pen set-up and the line-like primitives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -44,6 +45,47 @@ TEST(WinDib, BitmapLifecycle) {
     EXPECT_EQ(dib.memoryDC, nullptr);
     // a bitmap the memory cannot hold leaves the canvas without one
     EXPECT_FALSE(dib.createDib(200000, 200000));
+    EXPECT_FALSE(dib.hasDib());
+}
+
+// A bitmap made in a colour at once must hold what making it and clearing it holds: new or kept,
+// opaque or not (a colour that is not opaque blends onto zero, never onto old heap contents).
+TEST(WinDib, ABitmapMadeClearedHoldsWhatClearingItAfterwardsHolds) {
+    const TcoRect world{0, 300, 400, 0, true};
+    for (const Tcolor32 colour : {white, 0x80336699u, 0u}) {
+        for (const bool kept : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << std::hex << colour << (kept ? " kept" : " new"));
+            // A freed bitmap full of another colour makes it likely that the new one lands on
+            // that memory.
+            {
+                TsmallWinDib old;
+                ASSERT_TRUE(old.createDib(400, 300));
+                old.clear(0xFF123456);
+            }
+            TsmallWinDib made, cleared;
+            for (TsmallWinDib* d : {&made, &cleared}) {
+                d->startDirtyTracking();
+                if (kept) {
+                    ASSERT_TRUE(d->mapWorldRect(world, 400, 300));
+                    d->setPixelInClip(7, 9, 0xFF00FF00);
+                    d->startDirtyTracking();
+                }
+            }
+            ASSERT_TRUE(made.mapWorldRectCleared(world, 400, 300, colour));
+            ASSERT_TRUE(cleared.mapWorldRect(world, 400, 300));
+            cleared.clear(colour);
+            ASSERT_EQ(made.width, 400);
+            EXPECT_TRUE(std::equal(made.pixels, made.pixels + made.pixelCount(), cleared.pixels));
+            EXPECT_EQ(made.dirtyRect.Left, cleared.dirtyRect.Left);
+            EXPECT_EQ(made.dirtyRect.Top, cleared.dirtyRect.Top);
+            EXPECT_EQ(made.dirtyRect.Right, cleared.dirtyRect.Right);
+            EXPECT_EQ(made.dirtyRect.Bottom, cleared.dirtyRect.Bottom);
+        }
+    }
+    TsmallWinDib dib;
+    ASSERT_TRUE(dib.createClearedDib(3, 2, white));
+    EXPECT_EQ(std::count(dib.pixels, dib.pixels + 6, white), 6);
+    EXPECT_FALSE(dib.createClearedDib(200000, 200000, white));
     EXPECT_FALSE(dib.hasDib());
 }
 

@@ -105,6 +105,15 @@ TEST_F(TrichRuns, TextsReadAndWriteTheSameBytesAlsoAfterExpandingAndCollapsing) 
     }
 }
 
+// The blocks of freed plain runs are kept for plain runs: a larger run never lands in one.
+TEST_F(TrichRuns, AFreedPlainRunsBlockGoesToNoLargerRun) {
+    auto plain = std::make_unique<Tcatt>(nullptr);
+    const void* block = plain.get();
+    plain.reset();
+    auto icon = std::make_unique<TiconCatt>(nullptr);
+    EXPECT_NE(static_cast<const void*>(icon.get()), block);
+}
+
 TEST_F(TrichRuns, AVersionTwoStreamHasNoBoxAndKeepsItsLines) {
     TrichDoc rich(nullptr);
     rich.appendLineChars(u"old", runFont(10).get());
