@@ -126,6 +126,10 @@ public: \
 // so equal lists are one list kept for the life of the program.
 class TX3DNodeClassList {
 public:
+    TX3DNodeClassList() = default;
+    // The list whose classes are the shared ones another list holds.
+    explicit TX3DNodeClassList(const std::vector<TX3DNodeClass>* shared) : classes_(shared) {}
+    const std::vector<TX3DNodeClass>* shared() const { return classes_; }
     void assignArray(std::initializer_list<TX3DNodeClass> classes);
     int32_t count() const { return classes_ ? static_cast<int32_t>(classes_->size()) : 0; }
     TX3DNodeClass items(int32_t i) const { return (*classes_)[size_t(i)]; }
