@@ -18,6 +18,7 @@
 #include "vorx/base/qorClassUtils.h"
 #include "vorx/base/qorXMLUtils.h"
 #include "vorx/x3d/qorX3DLexer.h"
+#include "vorx/x3d/x3dItemMemory.h"
 
 namespace vorx {
 
@@ -607,7 +608,7 @@ public:
 using TXFAnyEvent = TX3DEvent;
 
 // The fields or the events of a node, in the order of adding; the node owns the items. A bare
-// vector: every node of a scene has two of these lists.
+// vector in the item memory: every node of a scene has two of these lists.
 template <class T>
 class TX3DItemList {
 public:
@@ -627,14 +628,14 @@ public:
             if (items_[i] == item) return static_cast<int32_t>(i);
         return -1;
     }
-    void clear() { std::vector<T*>().swap(items_); }
+    void clear() { decltype(items_)().swap(items_); }
     // Room for n entries, so that adding up to n takes no further allocation.
     void reserve(int32_t n) { items_.reserve(static_cast<size_t>(n)); }
     // Gives back the room reserved beyond the entries.
     void shrinkToFit() { items_.shrink_to_fit(); }
 
 private:
-    std::vector<T*> items_;
+    std::vector<T*, TX3DItemAllocator<T*>> items_;
 };
 
 class TX3DFieldList : public TX3DItemList<TX3DField> {

@@ -535,7 +535,7 @@ private:
     TX3DFieldList fields_;
     // The SFNode fields (the first sfNodeFieldsCount_), then the MFNode fields, in the order of
     // adding; the stored pointers are those of the SFNode and MFNode objects.
-    std::vector<void*> nodeFields_;
+    std::vector<void*, TX3DItemAllocator<void*>> nodeFields_;
     TX3DEventList events_;
     std::unique_ptr<TX3DNodeRare> rare_;
     int32_t sfNodeFieldsCount_ = 0;
