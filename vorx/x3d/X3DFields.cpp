@@ -130,6 +130,9 @@ struct TX3DFieldOrEvent::TRare {
     std::unique_ptr<TX3DEventReceiveList> handlers;
     std::unique_ptr<TX3DEventReceiveList> deferredRemovals;
     std::unique_ptr<TX3DField> tempValue;
+    // Of a node field: a default node, or default nodes.
+    TX3DNode* defaultNode = nullptr;
+    std::unique_ptr<TX3DNodeList> defaultNodes;
 };
 
 TX3DFieldOrEvent::TX3DFieldOrEvent(TX3DNode* parentNode, std::string_view name)
@@ -140,6 +143,20 @@ TX3DFieldOrEvent::~TX3DFieldOrEvent() = default;
 TX3DFieldOrEvent::TRare& TX3DFieldOrEvent::rare() {
     if (!rare_) rare_ = std::make_unique<TRare>();
     return *rare_;
+}
+
+TX3DNode* TX3DField::rareDefaultNode() const { return rare_ ? rare_->defaultNode : nullptr; }
+
+void TX3DField::setRareDefaultNode(TX3DNode* node) {
+    if (node || rare_) rare().defaultNode = node;
+}
+
+TX3DNodeList* TX3DField::rareDefaultNodes() const { return rare_ ? rare_->defaultNodes.get() : nullptr; }
+
+TX3DNodeList& TX3DField::madeRareDefaultNodes() {
+    std::unique_ptr<TX3DNodeList>& list = rare().defaultNodes;
+    if (!list) list = std::make_unique<TX3DNodeList>();
+    return *list;
 }
 
 TX3DFileItem* TX3DFieldOrEvent::parentInterfaceDeclaration() const {

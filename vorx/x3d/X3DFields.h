@@ -18,10 +18,12 @@
 #include "vorx/base/qorClassUtils.h"
 #include "vorx/base/qorXMLUtils.h"
 #include "vorx/x3d/qorX3DLexer.h"
+#include "vorx/x3d/x3dItemMemory.h"
 
 namespace vorx {
 
 class TX3DNode;
+class TX3DNodeList;
 class TX3DField;
 class TSFNode;
 class TMFNode;
@@ -428,8 +430,18 @@ public:
 protected:
     // Everything but the value: name, IS clauses, position, alternative names, exposure.
     void assignCommon(const TX3DField& source);
-    // Kept here for the value classes, where it would cost a word of its own.
+    // The default of a node field, kept with the rare parts: nearly every default is empty.
+    TX3DNode* rareDefaultNode() const;
+    void setRareDefaultNode(TX3DNode* node);
+    // nullptr while there is no default list; the made one stays.
+    TX3DNodeList* rareDefaultNodes() const;
+    TX3DNodeList& madeRareDefaultNodes();
+
+    // Kept here for the value classes, where each would cost a word of its own.
     bool defaultValueExists_ : 1 = false;
+    // Of node fields: the parent node is the owner they report, and the value is held weakly.
+    bool nodeOwnerIsParent_ : 1 = false;
+    bool nodeWeakLink_ : 1 = false;
 
 private:
     void createExposedEvents() const;
@@ -595,19 +607,47 @@ public:
 // The plain event accepting values of any class ("XFAny").
 using TXFAnyEvent = TX3DEvent;
 
-// Field and event lists of a node (the node owns the items).
-class TX3DFieldList : public TqorObjectList<TX3DField> {
+// The fields or the events of a node, in the order of adding; the node owns the items. A bare
+// vector in the item memory: every node of a scene has two of these lists.
+template <class T>
+class TX3DItemList {
 public:
-    TX3DFieldList() : TqorObjectList<TX3DField>(false) {}
+    int32_t count() const { return static_cast<int32_t>(items_.size()); }
+    // EListError outside the list.
+    T* items(int32_t index) const {
+        if (index < 0 || index >= count()) throw EListError(format("List index (%d) out of bounds", {index}));
+        return items_[static_cast<size_t>(index)];
+    }
+    T* operator[](int32_t index) const { return items(index); }
+    int32_t add(T* item) {
+        items_.push_back(item);
+        return count() - 1;
+    }
+    int32_t indexOf(const T* item) const {
+        for (size_t i = 0; i < items_.size(); ++i)
+            if (items_[i] == item) return static_cast<int32_t>(i);
+        return -1;
+    }
+    void clear() { decltype(items_)().swap(items_); }
+    // Room for n entries, so that adding up to n takes no further allocation.
+    void reserve(int32_t n) { items_.reserve(static_cast<size_t>(n)); }
+    // Gives back the room reserved beyond the entries.
+    void shrinkToFit() { items_.shrink_to_fit(); }
+
+private:
+    std::vector<T*, TX3DItemAllocator<T*>> items_;
+};
+
+class TX3DFieldList : public TX3DItemList<TX3DField> {
+public:
     int32_t indexOfName(std::string_view name) const;
     // "set_x" gives the input event of field x, "x_changed" its output event; -1 when there is
     // no such field or it is not exposed.
     int32_t indexOfExposedEvent(std::string_view name, TX3DEvent*& event) const;
 };
 
-class TX3DEventList : public TqorObjectList<TX3DEvent> {
+class TX3DEventList : public TX3DItemList<TX3DEvent> {
 public:
-    TX3DEventList() : TqorObjectList<TX3DEvent>(false) {}
     int32_t indexOfName(std::string_view name) const;
 };
 

@@ -475,9 +475,12 @@ void TSFString::assignDefaultValueFromValue() {
 }
 
 const TCaseSensitiveStringList& x3dEnumNames(std::initializer_list<std::string_view> names) {
-    // Nodes of a class ask for the same names one after another: the last answer of this thread
-    // serves again without a key to build or a lock to take.
-    thread_local const TCaseSensitiveStringList* last = nullptr;
+    // Nodes ask for the same few lists over and over (an enumeration field asks for the empty
+    // list its member starts with, then for its own): the last answers of this thread serve
+    // again without a key to build or a lock to take.
+    constexpr int32_t kept = 4;
+    thread_local const TCaseSensitiveStringList* last[kept] = {};
+    thread_local int32_t nextKept = 0;
     auto sameNames = [&](const TCaseSensitiveStringList& list) {
         if (list.count() != int32_t(names.size())) return false;
         int32_t i = 0;
@@ -485,7 +488,8 @@ const TCaseSensitiveStringList& x3dEnumNames(std::initializer_list<std::string_v
             if (list.strings(i++) != n) return false;
         return true;
     };
-    if (last && sameNames(*last)) return *last;
+    for (const TCaseSensitiveStringList* list : last)
+        if (list && sameNames(*list)) return *list;
     static std::mutex lock;
     static auto* lists = new std::map<std::string, std::unique_ptr<TCaseSensitiveStringList>, std::less<>>();
     std::string key;
@@ -500,7 +504,8 @@ const TCaseSensitiveStringList& x3dEnumNames(std::initializer_list<std::string_v
         for (std::string_view n : names) list->add(std::string(n));
         it = lists->emplace(std::move(key), std::move(list)).first;
     }
-    last = it->second.get();
+    last[nextKept] = it->second.get();
+    nextKept = (nextKept + 1) % kept;
     return *it->second;
 }
 

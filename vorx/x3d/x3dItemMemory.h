@@ -23,4 +23,18 @@ struct TX3DItemMemoryUse {
 };
 TX3DItemMemoryUse x3dItemMemoryUse();
 
+// For the small lists every node keeps (its fields, events and node fields): their room comes
+// from the item memory too, whose huge pages cost a fraction of the fresh heap pages they would
+// touch one by one.
+template <class T>
+struct TX3DItemAllocator {
+    using value_type = T;
+    TX3DItemAllocator() = default;
+    template <class U>
+    TX3DItemAllocator(const TX3DItemAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(allocateX3DItem(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { freeX3DItem(p, n * sizeof(T)); }
+    friend bool operator==(const TX3DItemAllocator&, const TX3DItemAllocator&) { return true; }
+};
+
 }  // namespace vorx

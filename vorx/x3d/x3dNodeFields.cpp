@@ -39,12 +39,22 @@ void warnNotAllowed(const TX3DNodeFieldAllowance& field, const TX3DNode* node, c
 }  // namespace
 
 bool TX3DNodeFieldAllowance::childAllowed(const TX3DNode* node) const {
-    switch (allowedChildren) {
+    switch (allowedChildren()) {
         case acAll: return true;
-        case acClasses: return !node || allowedChildrenClasses.indexOfAnyAncestor(node) >= 0;
-        case acInterface: return !node || allowedChildrenInterface->implementedBy(node);
+        case acClasses: return !node || allowedChildrenClasses().indexOfAnyAncestor(node) >= 0;
+        case acInterface: return !node || allowedChildrenInterface()->implementedBy(node);
     }
     throw EInternalError("ChildAllowed undefined");
+}
+
+void TX3DNodeFieldAllowance::allowChildrenClasses(std::initializer_list<TX3DNodeClass> classes) {
+    TX3DNodeClassList list;
+    list.assignArray(classes);
+    allowance_ = reinterpret_cast<uintptr_t>(list.shared()) | acClasses;
+}
+
+void TX3DNodeFieldAllowance::allowChildrenInterface(TX3DInterfaceId allowedInterface) {
+    allowance_ = reinterpret_cast<uintptr_t>(allowedInterface) | acInterface;
 }
 
 // ---- TSFNode -------------------------------------------------------------------------------------
@@ -55,9 +65,8 @@ TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name)
 TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name,
                  std::initializer_list<TX3DNodeClass> allowedClasses, TX3DNode* value)
     : TSFNode(parentNode, exposed, std::move(name)) {
-    ownerNode_ = parentNode;
-    allowedChildren = acClasses;
-    allowedChildrenClasses.assignArray(allowedClasses);
+    nodeOwnerIsParent_ = true;
+    allowChildrenClasses(allowedClasses);
     setValue(value);
     assignDefaultValueFromValue();
 }
@@ -65,9 +74,8 @@ TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name,
 TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name, TX3DInterfaceId allowedInterface,
                  TX3DNode* value)
     : TSFNode(parentNode, exposed, std::move(name)) {
-    ownerNode_ = parentNode;
-    allowedChildren = acInterface;
-    allowedChildrenInterface = allowedInterface;
+    nodeOwnerIsParent_ = true;
+    allowChildrenInterface(allowedInterface);
     setValue(value);
     assignDefaultValueFromValue();
 }
@@ -79,7 +87,7 @@ TSFNode::~TSFNode() {
 
 void TSFNode::reference(TX3DNode* node) {
     if (!node) return;
-    if (weakLink_)
+    if (nodeWeakLink_)
         node->addDestructionNotification(nodeDestructionNotification<&TSFNode::nodeDestroyed>(this));
     else
         node->addParentField(this);
@@ -87,7 +95,7 @@ void TSFNode::reference(TX3DNode* node) {
 
 void TSFNode::release(TX3DNode* node) {
     if (!node) return;
-    if (weakLink_)
+    if (nodeWeakLink_)
         node->removeDestructionNotification(nodeDestructionNotification<&TSFNode::nodeDestroyed>(this));
     else
         node->removeParentField(this);
@@ -95,7 +103,7 @@ void TSFNode::release(TX3DNode* node) {
 
 void TSFNode::nodeDestroyed(TX3DNode* node) {
     if (value_ == node) value_ = nullptr;
-    if (defaultValue_ == node) defaultValue_ = nullptr;
+    if (defaultValue() == node) setRareDefaultNode(nullptr);
 }
 
 void TSFNode::setValue(TX3DNode* node) {
@@ -107,41 +115,41 @@ void TSFNode::setValue(TX3DNode* node) {
 }
 
 void TSFNode::setDefaultValue(TX3DNode* node) {
-    if (node == defaultValue_) return;
-    TX3DNode* old = defaultValue_;
-    defaultValue_ = node;
+    TX3DNode* old = defaultValue();
+    if (node == old) return;
+    setRareDefaultNode(node);
     reference(node);
     release(old);
 }
 
 void TSFNode::setWeakLink(bool value) {
-    if (value == weakLink_) return;
+    if (value == nodeWeakLink_) return;
     if (value_) throw EInternalError("TSFNode: value-weakness unchangeable");
     // A default keeps its reference, in the new form (taken before the old one goes).
-    if (TX3DNode* keep = defaultValue_) {
-        const bool old = weakLink_;
-        weakLink_ = value;
+    if (TX3DNode* keep = defaultValue()) {
+        const bool old = nodeWeakLink_;
+        nodeWeakLink_ = value;
         reference(keep);
-        weakLink_ = old;
+        nodeWeakLink_ = old;
         release(keep);
     }
-    weakLink_ = value;
+    nodeWeakLink_ = value;
 }
 
-void TSFNode::warnIfChildNotAllowed(const TX3DNode* node) const { warnNotAllowed(*this, node, name(), ownerNode_); }
+void TSFNode::warnIfChildNotAllowed(const TX3DNode* node) const { warnNotAllowed(*this, node, name(), ownerNode()); }
 
 void* TSFNode::enumerate(const TEnumerateChildrenFunction& handler) const {
-    return value_ && !weakLink_ ? handler(ownerNode_, value_) : nullptr;
+    return value_ && !nodeWeakLink_ ? handler(ownerNode(), value_) : nullptr;
 }
 
 void TSFNode::send(TX3DNode* node) {
-    TSFNode temp(ownerNode_, false, name());
+    TSFNode temp(ownerNode(), false, name());
     temp.setValue(node);
     TX3DField::send(&temp);
 }
 
 void TSFNode::checkWeakValue() {
-    if (!weakLink_ || !value_ || value_->vrml1ParentsCount() > 0 || value_->parentFieldsCount() > 0) return;
+    if (!nodeWeakLink_ || !value_ || value_->vrml1ParentsCount() > 0 || value_->parentFieldsCount() > 0) return;
     TX3DNode* orphan = value_;
     setValue(nullptr);
     delete orphan;
@@ -152,7 +160,7 @@ void TSFNode::assign(const TX3DFileItem& source) {
     const auto* s = dynamic_cast<const TSFNode*>(&source);
     if (!s) return TX3DField::assign(source);
     setValue(s->value_);
-    setDefaultValue(s->defaultValue_);
+    setDefaultValue(s->defaultValue());
     defaultValueExists_ = s->defaultValueExists_;
     assignCommon(*s);
 }
@@ -188,7 +196,7 @@ void TSFNode::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     setValue(node);
     if (node) {
         warnIfChildNotAllowed(node);
-        if (weakLink_) checkAfterRead(ownerNode_, [this] { checkWeakValue(); });
+        if (nodeWeakLink_) checkAfterRead(ownerNode(), [this] { checkWeakValue(); });
     }
 }
 
@@ -203,7 +211,7 @@ void TSFNode::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
     setValue(node);
     if (node) {
         warnIfChildNotAllowed(node);
-        if (weakLink_) checkAfterRead(ownerNode_, [this] { checkWeakValue(); });
+        if (nodeWeakLink_) checkAfterRead(ownerNode(), [this] { checkWeakValue(); });
     } else if (text != "NULL") {
         writelnWarningFormat("X3d", "SFNode: Invalid value ignored: %s", {text});
     }
@@ -244,14 +252,14 @@ void TSFNode::assignDefaultValueFromValue() {
 }
 
 void TSFNode::detachNodes(const std::function<bool(TX3DNode*)>& dropped) {
-    if (weakLink_) return;
+    if (nodeWeakLink_) return;
     if (value_ && dropped(value_)) {
         value_->removeParentFieldQuietly(this);
         value_ = nullptr;
     }
-    if (defaultValue_ && dropped(defaultValue_)) {
-        defaultValue_->removeParentFieldQuietly(this);
-        defaultValue_ = nullptr;
+    if (TX3DNode* d = defaultValue(); d && dropped(d)) {
+        d->removeParentFieldQuietly(this);
+        setRareDefaultNode(nullptr);
     }
 }
 
@@ -263,17 +271,15 @@ TMFNode::TMFNode(TX3DNode* parentNode, bool exposed, std::string name)
 TMFNode::TMFNode(TX3DNode* parentNode, bool exposed, std::string name,
                  std::initializer_list<TX3DNodeClass> allowedClasses)
     : TMFNode(parentNode, exposed, std::move(name)) {
-    ownerNode_ = parentNode;
-    allowedChildren = acClasses;
-    allowedChildrenClasses.assignArray(allowedClasses);
+    nodeOwnerIsParent_ = true;
+    allowChildrenClasses(allowedClasses);
     defaultValueExists_ = true;
 }
 
 TMFNode::TMFNode(TX3DNode* parentNode, bool exposed, std::string name, TX3DInterfaceId allowedInterface)
     : TMFNode(parentNode, exposed, std::move(name)) {
-    ownerNode_ = parentNode;
-    allowedChildren = acInterface;
-    allowedChildrenInterface = allowedInterface;
+    nodeOwnerIsParent_ = true;
+    allowChildrenInterface(allowedInterface);
     defaultValueExists_ = true;
 }
 
@@ -344,14 +350,26 @@ void TMFNode::replace(int32_t index, TX3DNode* node) {
 
 void TMFNode::clearItems() { assignList(this, items_, TX3DNodeList()); }
 void TMFNode::assignItems(const TX3DNodeList& list) { assignList(this, items_, list); }
-void TMFNode::clearDefaultItems() { assignList(this, defaultItems_, TX3DNodeList()); }
-void TMFNode::assignDefaultItems(const TX3DNodeList& list) { assignList(this, defaultItems_, list); }
+const TX3DNodeList& TMFNode::defaultItems() const {
+    static const TX3DNodeList none;
+    const TX3DNodeList* list = rareDefaultNodes();
+    return list ? *list : none;
+}
 
-void TMFNode::warnIfChildNotAllowed(const TX3DNode* node) const { warnNotAllowed(*this, node, name(), ownerNode_); }
+void TMFNode::clearDefaultItems() {
+    if (TX3DNodeList* list = rareDefaultNodes()) assignList(this, *list, TX3DNodeList());
+}
+
+void TMFNode::assignDefaultItems(const TX3DNodeList& list) {
+    if (list.count() == 0) return clearDefaultItems();
+    assignList(this, madeRareDefaultNodes(), list);
+}
+
+void TMFNode::warnIfChildNotAllowed(const TX3DNode* node) const { warnNotAllowed(*this, node, name(), ownerNode()); }
 
 void* TMFNode::enumerate(const TEnumerateChildrenFunction& handler) const {
     for (int32_t i = 0; i < items_.count(); ++i)
-        if (void* r = handler(ownerNode_, items_.items(i))) return r;
+        if (void* r = handler(ownerNode(), items_.items(i))) return r;
     return nullptr;
 }
 
@@ -359,7 +377,7 @@ void TMFNode::assign(const TX3DFileItem& source) {
     const auto* s = dynamic_cast<const TMFNode*>(&source);
     if (!s) return TX3DField::assign(source);
     assignItems(s->items_);
-    assignDefaultItems(s->defaultItems_);
+    assignDefaultItems(s->defaultItems());
     defaultValueExists_ = s->defaultValueExists_;
     assignCommon(*s);
 }
@@ -457,8 +475,8 @@ void TMFNode::assignDefaultValueFromValue() {
 }
 
 void TMFNode::detachNodes(const std::function<bool(TX3DNode*)>& dropped) {
-    for (TX3DNodeList* list : {&items_, &defaultItems_})
-        for (int32_t i = list->count() - 1; i >= 0; --i) {
+    for (TX3DNodeList* list : {&items_, rareDefaultNodes()})
+        for (int32_t i = list ? list->count() - 1 : -1; i >= 0; --i) {
             TX3DNode* node = list->items(i);
             if (!node || !dropped(node)) continue;
             list->deleteItem(i);

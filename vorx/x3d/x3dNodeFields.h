@@ -19,12 +19,30 @@ enum TAllowedChildren : uint8_t { acAll, acClasses, acInterface };
 // What SFNode and MFNode share: the nodes they accept.
 class TX3DNodeFieldAllowance {
 public:
-    TAllowedChildren allowedChildren = acAll;
-    TX3DNodeClassList allowedChildrenClasses;
-    TX3DInterfaceId allowedChildrenInterface = nullptr;
+    TAllowedChildren allowedChildren() const { return TAllowedChildren(allowance_ & kindBits); }
+    // Empty unless the kind is acClasses.
+    TX3DNodeClassList allowedChildrenClasses() const {
+        return TX3DNodeClassList(allowedChildren() == acClasses ? static_cast<const std::vector<TX3DNodeClass>*>(target())
+                                                                : nullptr);
+    }
+    // nullptr unless the kind is acInterface.
+    TX3DInterfaceId allowedChildrenInterface() const {
+        return allowedChildren() == acInterface ? static_cast<TX3DInterfaceId>(target()) : nullptr;
+    }
+    void allowAllChildren() { allowance_ = acAll; }
+    void allowChildrenClasses(std::initializer_list<TX3DNodeClass> classes);
+    void allowChildrenInterface(TX3DInterfaceId allowedInterface);
 
     // True for acAll; for classes and an interface, true for nullptr or a node that fits.
     bool childAllowed(const TX3DNode* node) const;
+
+private:
+    const void* target() const { return reinterpret_cast<const void*>(allowance_ & ~kindBits); }
+
+    // The kind in the two low bits, above them the shared class list or the interface: one word
+    // in each of the many node fields of a scene.
+    static constexpr uintptr_t kindBits = 3;
+    uintptr_t allowance_ = acAll;
 };
 
 class TSFNode : public TX3DSingleField, public TX3DNodeFieldAllowance {
@@ -43,13 +61,13 @@ public:
     TX3DNode* value() const { return value_; }
     // The new node is referenced before the old one is let go of (which may free it).
     void setValue(TX3DNode* node);
-    TX3DNode* defaultValue() const { return defaultValue_; }
+    TX3DNode* defaultValue() const { return rareDefaultNode(); }
     void setDefaultValue(TX3DNode* node);
     bool defaultValueExists() const { return defaultValueExists_; }
     // The node given to the typed constructors, reported as parent.
-    TX3DNode* ownerNode() const { return ownerNode_; }
+    TX3DNode* ownerNode() const { return nodeOwnerIsParent_ ? parentNode() : nullptr; }
     // A weak field watches its nodes through destruction notifications without keeping them alive.
-    bool weakLink() const { return weakLink_; }
+    bool weakLink() const { return nodeWeakLink_; }
     // EInternalError "TSFNode: value-weakness unchangeable" while there is a value.
     void setWeakLink(bool value);
 
@@ -73,7 +91,7 @@ public:
     void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
     // The first child element; a second one gives a warning.
     void parseXMLElement(const TDOMElement* element, TX3DReader& reader) override;
-    bool equalsDefaultValue() const override { return defaultValueExists_ && value_ == defaultValue_; }
+    bool equalsDefaultValue() const override { return defaultValueExists_ && value_ == defaultValue(); }
     bool equals(const TX3DField* other) const override;
     bool fastEqualsValue(const TX3DField* other) const override;
     void assignValue(const TX3DField* source) override;
@@ -90,9 +108,6 @@ private:
     void checkWeakValue();
 
     TX3DNode* value_ = nullptr;
-    TX3DNode* ownerNode_ = nullptr;
-    TX3DNode* defaultValue_ = nullptr;
-    bool weakLink_ = false;
 };
 
 class TMFNode : public TX3DMultField, public TX3DNodeFieldAllowance {
@@ -106,9 +121,9 @@ public:
     ~TMFNode() override;
 
     const TX3DNodeList& items() const { return items_; }
-    const TX3DNodeList& defaultItems() const { return defaultItems_; }
+    const TX3DNodeList& defaultItems() const;
     bool defaultValueExists() const { return defaultValueExists_; }
-    TX3DNode* ownerNode() const { return ownerNode_; }
+    TX3DNode* ownerNode() const { return nodeOwnerIsParent_ ? parentNode() : nullptr; }
 
     int32_t count() const override { return items_.count(); }
     // Shrinking lets go of the items cut off; growing adds empty places for replace to fill.
@@ -142,7 +157,7 @@ public:
     void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
     // Every child element.
     void parseXMLElement(const TDOMElement* element, TX3DReader& reader) override;
-    bool equalsDefaultValue() const override { return defaultValueExists_ && items_.equals(defaultItems_); }
+    bool equalsDefaultValue() const override { return defaultValueExists_ && items_.equals(defaultItems()); }
     bool equals(const TX3DField* other) const override;
     bool fastEqualsValue(const TX3DField* other) const override;
     void assignValue(const TX3DField* source) override;
@@ -154,8 +169,6 @@ private:
     static void assignList(TX3DMultField* field, TX3DNodeList& list, const TX3DNodeList& source);
 
     TX3DNodeList items_;
-    TX3DNodeList defaultItems_;
-    TX3DNode* ownerNode_ = nullptr;
 };
 
 using TSFNodeEvent = TX3DEventOf<TSFNode>;

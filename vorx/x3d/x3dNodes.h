@@ -126,6 +126,10 @@ public: \
 // so equal lists are one list kept for the life of the program.
 class TX3DNodeClassList {
 public:
+    TX3DNodeClassList() = default;
+    // The list whose classes are the shared ones another list holds.
+    explicit TX3DNodeClassList(const std::vector<TX3DNodeClass>* shared) : classes_(shared) {}
+    const std::vector<TX3DNodeClass>* shared() const { return classes_; }
     void assignArray(std::initializer_list<TX3DNodeClass> classes);
     int32_t count() const { return classes_ ? static_cast<int32_t>(classes_->size()) : 0; }
     TX3DNodeClass items(int32_t i) const { return (*classes_)[size_t(i)]; }
@@ -531,7 +535,7 @@ private:
     TX3DFieldList fields_;
     // The SFNode fields (the first sfNodeFieldsCount_), then the MFNode fields, in the order of
     // adding; the stored pointers are those of the SFNode and MFNode objects.
-    std::vector<void*> nodeFields_;
+    std::vector<void*, TX3DItemAllocator<void*>> nodeFields_;
     TX3DEventList events_;
     std::unique_ptr<TX3DNodeRare> rare_;
     int32_t sfNodeFieldsCount_ = 0;

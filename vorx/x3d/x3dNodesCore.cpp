@@ -73,13 +73,13 @@ bool urnMatchingNodeType(std::string_view urn, std::string_view typeName, bool v
 
 TSFNode* newSFNodeOfAnyClass(TX3DNode* parentNode, bool exposed, std::string name) {
     auto* field = new TSFNode(parentNode, exposed, std::move(name), std::initializer_list<TX3DNodeClass>{});
-    field->allowedChildren = acAll;
+    field->allowAllChildren();
     return field;
 }
 
 TMFNode* newMFNodeOfAnyClass(TX3DNode* parentNode, bool exposed, std::string name) {
     auto* field = new TMFNode(parentNode, exposed, std::move(name), std::initializer_list<TX3DNodeClass>{});
-    field->allowedChildren = acAll;
+    field->allowAllChildren();
     return field;
 }
 

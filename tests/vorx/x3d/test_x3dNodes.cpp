@@ -279,6 +279,51 @@ TEST_F(X3DNodes, WeakFieldsDoNotKeepTheirNodes) {
     EXPECT_EQ(NodeCensus::alive, 1);
 }
 
+TEST_F(X3DNodes, DefaultNodesAreHeldLikeValuesAndGoWithTheirField) {
+    std::unique_ptr<TTestGroupNode> root(group());
+    EXPECT_EQ(root->child->ownerNode(), root.get());
+    TSFNode* single = new TSFNode(root.get(), false, "single");
+    TMFNode* many = new TMFNode(root.get(), false, "many");
+    root->addField(single);
+    root->addField(many);
+    EXPECT_EQ(single->ownerNode(), nullptr);
+    EXPECT_EQ(many->defaultItems().count(), 0);
+
+    TTestLeafNode* a = leaf("a");
+    TTestLeafNode* b = leaf("b");
+    single->setDefaultValue(a);
+    TX3DNodeList defaults;
+    defaults.add(a);
+    defaults.add(b);
+    many->assignDefaultItems(defaults);
+    EXPECT_EQ(a->parentFieldsCount(), 2);
+    EXPECT_EQ(b->parentFieldsCount(), 1);
+    single->setValue(a);
+
+    // A copy holds the defaults too; clearing the originals' defaults keeps the nodes alive.
+    std::unique_ptr<TTestGroupNode> other(group());
+    TSFNode* singleCopy = new TSFNode(other.get(), false, "single");
+    TMFNode* manyCopy = new TMFNode(other.get(), false, "many");
+    other->addField(singleCopy);
+    other->addField(manyCopy);
+    singleCopy->assign(*single);
+    manyCopy->assign(*many);
+    EXPECT_EQ(singleCopy->defaultValue(), a);
+    EXPECT_TRUE(manyCopy->defaultItems().equals(defaults));
+    single->setDefaultValue(nullptr);
+    many->clearDefaultItems();
+    EXPECT_EQ(many->defaultItems().count(), 0);
+    EXPECT_EQ(NodeCensus::alive, 4);
+    EXPECT_EQ(a->parentFieldsCount(), 4);
+    EXPECT_EQ(b->parentFieldsCount(), 1);
+
+    // The nodes go with the last field that holds them, a default or a value.
+    other.reset();
+    EXPECT_EQ(NodeCensus::alive, 2);
+    single->setValue(nullptr);
+    EXPECT_EQ(NodeCensus::alive, 1);
+}
+
 TEST_F(X3DNodes, ClassicNodeValuesWithDefAndUse) {
     Warnings warnings;
     TX3DReaderNames reader("file:///m/", x3d32);

@@ -96,9 +96,9 @@ public:
     TTestGroupNode(const std::string& name, const std::string& baseUrl) : TX3DNode(name, baseUrl) {
         ++NodeCensus::alive;
         addField(children = new TMFNode(this, true, "children", std::initializer_list<TX3DNodeClass>{}));
-        children->allowedChildren = acAll;
+        children->allowAllChildren();
         addField(child = new TSFNode(this, true, "child", std::initializer_list<TX3DNodeClass>{}));
-        child->allowedChildren = acAll;
+        child->allowAllChildren();
         addField(size = new TSFFloat(this, true, "size", 1));
         addField(title = new TSFString(this, true, "title", ""));
         defaultContainerField = "children";
