@@ -232,19 +232,26 @@ void TosGridCell::writeSvg(TvxFile& f, int32_t pass, uint8_t sides) const {
     }
 }
 
+TcoRect TosGridCell::fillArea(double px) const {
+    TcoRect area = rect();
+    area.right += px;
+    area.bottom -= px;
+    if (colIndex == 0 && borderKind(sideLeft) != cellBorder::none) area.left += px;
+    if (rowIndex == 0 && borderKind(sideTop) != cellBorder::none) area.top -= px;
+    return area;
+}
+
+bool TosGridCell::drawsOnlyItsFill() const {
+    return radius <= 0 && !face->pen->isVisible() && !hasMarginArea() && !contentObj();
+}
+
 void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
     if (pass < 0) return;
     const TpenStyle& pen = *face->pen;
     const double penHalf = pen.isVisible() ? pen.width / 2 : 0.0;
     if (pass == 0) {
-        // One device pixel more to the right and downward closes the seams between cells; the
-        // outer left and top edges give way to the table's border unless that side has none.
         const double px = canvas.deviceLenToWorld(1);
-        TcoRect area = rect();
-        area.right += px;
-        area.bottom -= px;
-        if (colIndex == 0 && borderKind(sideLeft) != cellBorder::none) area.left += px;
-        if (rowIndex == 0 && borderKind(sideTop) != cellBorder::none) area.top -= px;
+        TcoRect area = fillArea(px);
         // The frame is worked out only for a cell with a margin area (which a frame line makes):
         // most cells have none, and finding it walks the cell's boxes.
         const bool marginArea = hasMarginArea();
@@ -449,6 +456,77 @@ bool drawSideRuns(TvxCanvas& canvas, const std::vector<TcellSides>& cells, uint8
     return true;
 }
 
+// The first pass of cells that only fill, all in one opaque colour, as one fill of the box their
+// pixels make. Cell by cell the fills overlap by a pixel along every inner edge, and each is
+// painted over what the others left; with one opaque colour the order does not matter, so one
+// box draws the same where the cells' pixel boxes cover it without a gap. False, with nothing
+// drawn, otherwise.
+bool fillCellsAsOneBox(TvxCanvas& canvas, const std::vector<TcellSides>& cells) {
+    // Beyond this many cells the check of the cover would cost more than it saves.
+    constexpr size_t mostCells = 256;
+    if (cells.size() < 2 || cells.size() > mostCells) return false;
+    const TfillStyle* fill = nullptr;
+    for (const TcellSides& s : cells) {
+        const TfillStyle* f = s.cell->paintFill();
+        if (!f || f->kind != fkColor || (f->color >> 24) != 255 || !s.cell->drawsOnlyItsFill()) return false;
+        if (fill && f->color != fill->color) return false;
+        fill = f;
+    }
+    canvas.setFill(*fill);
+    if (!canvas.fillsRectsAsOpaqueBoxes()) return false;
+    const double px = canvas.deviceLenToWorld(1);
+    thread_local std::vector<TRect> boxes;
+    thread_local std::vector<int32_t> xs, ys;
+    thread_local std::vector<uint8_t> covered;
+    boxes.clear();
+    xs.clear();
+    ys.clear();
+    TcoRect whole{};
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const TcoRect a = cells[i].cell->fillArea(px);
+        if (i == 0) {
+            whole = a;
+        } else {
+            whole.left = std::min(whole.left, a.left);
+            whole.top = std::max(whole.top, a.top);
+            whole.right = std::max(whole.right, a.right);
+            whole.bottom = std::min(whole.bottom, a.bottom);
+        }
+        const TRect b = canvas.worldRectToPixels(a, 1);
+        boxes.push_back(b);
+        xs.push_back(b.Left);
+        xs.push_back(b.Right + 1);
+        ys.push_back(b.Top);
+        ys.push_back(b.Bottom + 1);
+    }
+    // The box the union fill paints must be the bounds of the cells' boxes...
+    const TRect target = canvas.worldRectToPixels(whole, 1);
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    if (target.Left != xs.front() || target.Right + 1 != xs.back() || target.Top != ys.front() ||
+        target.Bottom + 1 != ys.back())
+        return false;
+    // ... and the cells' boxes must cover it: each piece between the boxes' edges lies in one.
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    const size_t nx = xs.size() - 1, ny = ys.size() - 1;
+    covered.assign(nx * ny, 0);
+    auto indexOf = [](const std::vector<int32_t>& v, int32_t at) {
+        return size_t(std::lower_bound(v.begin(), v.end(), at) - v.begin());
+    };
+    for (const TRect& b : boxes) {
+        const size_t x0 = indexOf(xs, b.Left), x1 = indexOf(xs, b.Right + 1);
+        const size_t y0 = indexOf(ys, b.Top), y1 = indexOf(ys, b.Bottom + 1);
+        for (size_t y = y0; y < y1; ++y)
+            for (size_t x = x0; x < x1; ++x) covered[y * nx + x] = 1;
+    }
+    if (std::find(covered.begin(), covered.end(), 0) != covered.end()) return false;
+    // The fill's bounds end as the last cell's left them.
+    canvas.setFillBounds(cells.back().cell->fillArea(px), false);
+    canvas.fillRect(whole);
+    return true;
+}
+
 }  // namespace
 
 void TosGrid::drawCells(TvxCanvas& canvas) {
@@ -478,7 +556,8 @@ void TosGrid::drawCells(TvxCanvas& canvas) {
             }
     if (cells.empty()) return;
     if ((kinds & (1u << cellBorder::none)) && (docFlags() & 0xFF) != 0) kinds |= 1u << cellBorder::dots;
-    for (const TcellSides& s : cells) s.cell->draw(canvas, 0, 15);
+    if (!fillCellsAsOneBox(canvas, cells))
+        for (const TcellSides& s : cells) s.cell->draw(canvas, 0, 15);
     for (int32_t pass = 1; pass <= 6; ++pass) {
         const uint8_t kind = gridPassKind(pass);
         if (!(kinds & (1u << kind))) continue;
