@@ -456,71 +456,68 @@ bool drawSideRuns(TvxCanvas& canvas, const std::vector<TcellSides>& cells, uint8
     return true;
 }
 
-// The first pass of cells that only fill, all in one opaque colour, as one fill of the box their
-// pixels make. Cell by cell the fills overlap by a pixel along every inner edge, and each is
-// painted over what the others left; with one opaque colour the order does not matter, so one
-// box draws the same where the cells' pixel boxes cover it without a gap. False, with nothing
-// drawn, otherwise.
-bool fillCellsAsOneBox(TvxCanvas& canvas, const std::vector<TcellSides>& cells) {
-    // Beyond this many cells the check of the cover would cost more than it saves.
-    constexpr size_t mostCells = 256;
-    if (cells.size() < 2 || cells.size() > mostCells) return false;
+// The first pass of a grid without merged cells, whose cells only fill, all in one opaque colour,
+// as one fill of the box their pixels make. Cell by cell the fills overlap by a pixel along every
+// inner edge, each painted over what the others left; with one opaque colour the order does not
+// matter, so one box draws the same where the cells' pixel boxes cover it without a gap: the
+// cells of a column share their left and right pixels, those of a row their top and bottom
+// pixels, and the columns and rows follow each other with no pixel left between them. False,
+// with nothing drawn, otherwise. cells come in drawing order, last row first and in each row
+// the last column first.
+bool fillCellsAsOneBox(TvxCanvas& canvas, const std::vector<TcellSides>& cells, int32_t rowCount, int32_t colCount) {
+    constexpr int32_t mostLines = 64;
+    if (rowCount < 1 || colCount < 1 || rowCount > mostLines || colCount > mostLines || cells.size() < 2 ||
+        cells.size() != size_t(rowCount) * size_t(colCount))
+        return false;
     const TfillStyle* fill = nullptr;
     for (const TcellSides& s : cells) {
-        const TfillStyle* f = s.cell->paintFill();
-        if (!f || f->kind != fkColor || (f->color >> 24) != 255 || !s.cell->drawsOnlyItsFill()) return false;
-        if (fill && f->color != fill->color) return false;
+        const TosGridCell& c = *s.cell;
+        const TfillStyle* f = c.paintFill();
+        if (c.rowSpan != 1 || c.colSpan != 1 || !f || f->kind != fkColor || (f->color >> 24) != 255 ||
+            (fill && f->color != fill->color) || !c.drawsOnlyItsFill())
+            return false;
         fill = f;
     }
     canvas.setFill(*fill);
     if (!canvas.fillsRectsAsOpaqueBoxes()) return false;
     const double px = canvas.deviceLenToWorld(1);
-    thread_local std::vector<TRect> boxes;
-    thread_local std::vector<int32_t> xs, ys;
-    thread_local std::vector<uint8_t> covered;
-    boxes.clear();
-    xs.clear();
-    ys.clear();
-    TcoRect whole{};
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const TcoRect a = cells[i].cell->fillArea(px);
-        if (i == 0) {
-            whole = a;
-        } else {
-            whole.left = std::min(whole.left, a.left);
-            whole.top = std::max(whole.top, a.top);
-            whole.right = std::max(whole.right, a.right);
-            whole.bottom = std::min(whole.bottom, a.bottom);
-        }
-        const TRect b = canvas.worldRectToPixels(a, 1);
-        boxes.push_back(b);
-        xs.push_back(b.Left);
-        xs.push_back(b.Right + 1);
-        ys.push_back(b.Top);
-        ys.push_back(b.Bottom + 1);
-    }
-    // The box the union fill paints must be the bounds of the cells' boxes...
-    const TRect target = canvas.worldRectToPixels(whole, 1);
-    std::sort(xs.begin(), xs.end());
-    std::sort(ys.begin(), ys.end());
-    if (target.Left != xs.front() || target.Right + 1 != xs.back() || target.Top != ys.front() ||
-        target.Bottom + 1 != ys.back())
-        return false;
-    // ... and the cells' boxes must cover it: each piece between the boxes' edges lies in one.
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    const size_t nx = xs.size() - 1, ny = ys.size() - 1;
-    covered.assign(nx * ny, 0);
-    auto indexOf = [](const std::vector<int32_t>& v, int32_t at) {
-        return size_t(std::lower_bound(v.begin(), v.end(), at) - v.begin());
+    // Each column's pixels from left to right, each row's from top to bottom.
+    struct Tspan {
+        int32_t from, to;
     };
-    for (const TRect& b : boxes) {
-        const size_t x0 = indexOf(xs, b.Left), x1 = indexOf(xs, b.Right + 1);
-        const size_t y0 = indexOf(ys, b.Top), y1 = indexOf(ys, b.Bottom + 1);
-        for (size_t y = y0; y < y1; ++y)
-            for (size_t x = x0; x < x1; ++x) covered[y * nx + x] = 1;
+    Tspan colSpans[mostLines], rowSpans[mostLines];
+    TcoRect whole = cells.front().cell->fillArea(px);
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const TosGridCell& c = *cells[k].cell;
+        const int32_t r = rowCount - 1 - int32_t(k) / colCount, col = colCount - 1 - int32_t(k) % colCount;
+        if (c.rowIndex != r || c.colIndex != col) return false;
+        const TcoRect a = c.fillArea(px);
+        whole.left = std::min(whole.left, a.left);
+        whole.top = std::max(whole.top, a.top);
+        whole.right = std::max(whole.right, a.right);
+        whole.bottom = std::min(whole.bottom, a.bottom);
+        const TRect b = canvas.worldRectToPixels(a, 1);
+        if (r == rowCount - 1) colSpans[col] = {b.Left, b.Right};
+        else if (colSpans[col].from != b.Left || colSpans[col].to != b.Right) return false;
+        if (col == colCount - 1) rowSpans[r] = {b.Top, b.Bottom};
+        else if (rowSpans[r].from != b.Top || rowSpans[r].to != b.Bottom) return false;
     }
-    if (std::find(covered.begin(), covered.end(), 0) != covered.end()) return false;
+    // The spans in order, each starting at or before the pixel after the furthest end so far.
+    auto gapless = [](const Tspan* spans, int32_t n, int32_t& from, int32_t& to) {
+        from = spans[0].from;
+        to = spans[0].to;
+        for (int32_t i = 1; i < n; ++i) {
+            if (spans[i].from < spans[i - 1].from || spans[i].from > to + 1) return false;
+            to = std::max(to, spans[i].to);
+        }
+        return true;
+    };
+    TRect box;
+    if (!gapless(colSpans, colCount, box.Left, box.Right) || !gapless(rowSpans, rowCount, box.Top, box.Bottom))
+        return false;
+    const TRect target = canvas.worldRectToPixels(whole, 1);
+    if (target.Left != box.Left || target.Right != box.Right || target.Top != box.Top || target.Bottom != box.Bottom)
+        return false;
     // The fill's bounds end as the last cell's left them.
     canvas.setFillBounds(cells.back().cell->fillArea(px), false);
     canvas.fillRect(whole);
@@ -556,7 +553,7 @@ void TosGrid::drawCells(TvxCanvas& canvas) {
             }
     if (cells.empty()) return;
     if ((kinds & (1u << cellBorder::none)) && (docFlags() & 0xFF) != 0) kinds |= 1u << cellBorder::dots;
-    if (!fillCellsAsOneBox(canvas, cells))
+    if (!fillCellsAsOneBox(canvas, cells, rowCount(), colCount()))
         for (const TcellSides& s : cells) s.cell->draw(canvas, 0, 15);
     for (int32_t pass = 1; pass <= 6; ++pass) {
         const uint8_t kind = gridPassKind(pass);
