@@ -357,7 +357,7 @@ TEST_F(TgridExport, SidesWithoutLinesShowTheEditingAidOnlyWhileTheViewAsksForIt)
 // and fractional scales, with merged cells, highlight sides, sides of another colour, cells about
 // a pixel in size (some sides are dots) and wide lines; fills in one colour, with one cell of
 // another colour, translucent, or with a cell that has rounded corners.
-TEST_F(TgridExport, LinesDrawnAsRunsMatchTheSidesDrawnOneByOne) {
+TEST_F(TgridExport, LineRunsAndOneBoxOfFillsMatchTheCellsDrawnOneByOne) {
     enum Tfills { whiteFills, oneColour, oneCellOther, translucent, oneRounded };
     struct Tcase {
         const char* name;
