@@ -235,6 +235,10 @@ public:
     virtual void drawRect(const TcoRect& rect) = 0;
     virtual void drawRectQuad(const TcoP& p1, const TcoP& p2, const TcoP& p3, const TcoP& p4);
     virtual void fillRect(const TcoRect& rect) = 0;
+    // Whether fillRect with the current fill paints the pixels of worldRectToPixels(rect, 1), each
+    // in the fill's one opaque colour: then rectangles filled one after another draw the same as
+    // one fill of their union, where that union is a rectangle. False where it may not.
+    virtual bool fillsRectsAsOpaqueBoxes() { return false; }
     virtual void invertRect(const TcoRect& rect) = 0;
     virtual void tintRectFromBuffer(const TcoRect& rect) = 0;
     virtual void fillRectOpt(const TcoRect& rect, bool flag);

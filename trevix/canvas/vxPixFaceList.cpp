@@ -26,21 +26,38 @@ private:
     const TfaceFill& fill_;
 };
 
+// Most calls draw one small polygon: the room of a call's polygon and of its device forms is kept
+// for the next call, up to this many points.
+constexpr size_t keptPoints = 4096;
+
+// The room of the last call's one polygon, for the next call's.
+thread_local TcoPointArray spareWorld;
+
 }  // namespace
 
 TpixFaceList::TpixFaceList(TfaceListCanvas& canvas) : canvas_(canvas) {}
 
 void TpixFaceList::release() {
+    if (world_.size() == 1 && world_[0].capacity() <= keptPoints && world_[0].capacity() > spareWorld.capacity())
+        spareWorld.swap(world_[0]);
     world_.clear();
-    device_.clear();
-    coverage_.clear();
+    // The device forms keep their room (flagged stale) unless a large polygon took it.
+    auto tooLarge = [](const auto& polygons) {
+        size_t n = 0;
+        for (const auto& p : polygons) n += p.capacity();
+        return polygons.size() > 1 || n > keptPoints;
+    };
+    if (tooLarge(device_)) device_.clear();
+    if (tooLarge(coverage_)) coverage_.clear();
     closed_.clear();
     haveDevice_ = haveCoverage_ = false;
 }
 
 void TpixFaceList::setPolygon(const TcoPointArray& points, bool closed) {
     release();
-    world_.push_back(points);
+    spareWorld.assign(points.begin(), points.end());
+    world_.push_back(std::move(spareWorld));
+    spareWorld = TcoPointArray{};
     closed_.assign(1, closed ? 1 : 0);
 }
 
@@ -57,11 +74,12 @@ bool TpixFaceList::hasOpenPolygon() const {
 
 const TcoPointMatrix& TpixFaceList::devicePolygons() {
     if (haveDevice_) return device_;
-    device_.assign(world_.size(), {});
+    device_.resize(world_.size());
     for (size_t i = 0; i < world_.size(); ++i) {
         if (haveCoverage_) {
-            device_[i].reserve(coverage_[i].size());
-            for (const TcoPB4& p : coverage_[i]) device_[i].push_back(TcoP{double(p.x) - 0.5, double(p.y) - 0.5});
+            device_[i].resize(coverage_[i].size());
+            for (size_t k = 0; k < coverage_[i].size(); ++k)
+                device_[i][k] = TcoP{double(coverage_[i][k].x) - 0.5, double(coverage_[i][k].y) - 0.5};
         } else {
             canvas_.worldPolyToDevice(world_[i], device_[i]);
         }
@@ -73,10 +91,11 @@ const TcoPointMatrix& TpixFaceList::devicePolygons() {
 const TcoPointMatrixB4& TpixFaceList::coveragePolygons() {
     if (haveCoverage_) return coverage_;
     const TcoPointMatrix& device = devicePolygons();
-    coverage_.assign(device.size(), {});
+    coverage_.resize(device.size());
     for (size_t i = 0; i < device.size(); ++i) {
-        coverage_[i].reserve(device[i].size());
-        for (const TcoP& p : device[i]) coverage_[i].push_back(TcoPB4{float(p.x + 0.5), float(p.y + 0.5)});
+        coverage_[i].resize(device[i].size());
+        for (size_t k = 0; k < device[i].size(); ++k)
+            coverage_[i][k] = TcoPB4{float(device[i][k].x + 0.5), float(device[i][k].y + 0.5)};
     }
     haveCoverage_ = true;
     return coverage_;

@@ -55,7 +55,9 @@ public:
     explicit TfaceAdapter(TwinDib& c) : c_(c) {}
     TdibPixels& facePixels() override { return c_.dibPixels(); }
     void worldPolyToDevice(const TcoPointArray& world, TcoPointArray& device) override {
-        device = c_.worldPointsToDeviceF(world);
+        // Into the room device already has: the face list keeps it from call to call.
+        device.resize(world.size());
+        for (size_t i = 0; i < world.size(); ++i) c_.worldToDeviceF(world[i].x, world[i].y, device[i].x, device[i].y);
     }
     double worldLenToDeviceF(double length) override { return c_.TvxCanvas::worldLenToDeviceF(length); }
     bool transformIsSimilarity() override { return c_.transform->isSimilarity(); }

@@ -225,6 +225,7 @@ public:
     // ---- shapes
     void drawRect(const TcoRect& rect) override;
     void fillRect(const TcoRect& rect) override;
+    bool fillsRectsAsOpaqueBoxes() override;
     void fillRectOpt(const TcoRect& rect, bool flag) override;
     // fillRect keeping the pixels of the chosen corners: 0x10 top-left, 0x20 top-right,
     // 0x40 bottom-left, 0x80 bottom-right.

@@ -107,6 +107,10 @@ void TwinDib::fillRect(const TcoRect& rect) {
     fillDeviceRect(worldRectToPixels(rect, 1));
 }
 
+bool TwinDib::fillsRectsAsOpaqueBoxes() {
+    return fill->kind == fkColor && (fill->color >> 24) == 255 && !fill->isInvisible() && !needsPolygonRoute(*this, *fill);
+}
+
 void TwinDib::fillRectOpt(const TcoRect& rect, bool) { fillRect(rect); }
 
 void TwinDib::fillRectOpt(const TcoRect& rect, uint8_t keep) {

@@ -95,6 +95,13 @@ public:
     double boxEdgeWidth() const;
     double padding(uint8_t side) const;
     bool hasMarginArea() const;
+    // The rectangle of the cell's fill on a canvas whose pixel is px world units wide: a pixel more
+    // to the right and downward closes the seams between cells; the outer left and top edges give
+    // way to the table's border unless that side has none.
+    TcoRect fillArea(double px) const;
+    // The cell's first pass draws its fill over fillArea and nothing else: it has no margin area,
+    // no rounded corners, no frame pen and no content.
+    bool drawsOnlyItsFill() const;
     bool hasBox() const;
 
     // ---- edges and rectangles (y up)

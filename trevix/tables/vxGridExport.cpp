@@ -232,19 +232,26 @@ void TosGridCell::writeSvg(TvxFile& f, int32_t pass, uint8_t sides) const {
     }
 }
 
+TcoRect TosGridCell::fillArea(double px) const {
+    TcoRect area = rect();
+    area.right += px;
+    area.bottom -= px;
+    if (colIndex == 0 && borderKind(sideLeft) != cellBorder::none) area.left += px;
+    if (rowIndex == 0 && borderKind(sideTop) != cellBorder::none) area.top -= px;
+    return area;
+}
+
+bool TosGridCell::drawsOnlyItsFill() const {
+    return radius <= 0 && !face->pen->isVisible() && !hasMarginArea() && !contentObj();
+}
+
 void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
     if (pass < 0) return;
     const TpenStyle& pen = *face->pen;
     const double penHalf = pen.isVisible() ? pen.width / 2 : 0.0;
     if (pass == 0) {
-        // One device pixel more to the right and downward closes the seams between cells; the
-        // outer left and top edges give way to the table's border unless that side has none.
         const double px = canvas.deviceLenToWorld(1);
-        TcoRect area = rect();
-        area.right += px;
-        area.bottom -= px;
-        if (colIndex == 0 && borderKind(sideLeft) != cellBorder::none) area.left += px;
-        if (rowIndex == 0 && borderKind(sideTop) != cellBorder::none) area.top -= px;
+        TcoRect area = fillArea(px);
         // The frame is worked out only for a cell with a margin area (which a frame line makes):
         // most cells have none, and finding it walks the cell's boxes.
         const bool marginArea = hasMarginArea();
@@ -449,6 +456,74 @@ bool drawSideRuns(TvxCanvas& canvas, const std::vector<TcellSides>& cells, uint8
     return true;
 }
 
+// The first pass of a grid without merged cells, whose cells only fill, all in one opaque colour,
+// as one fill of the box their pixels make. Cell by cell the fills overlap by a pixel along every
+// inner edge, each painted over what the others left; with one opaque colour the order does not
+// matter, so one box draws the same where the cells' pixel boxes cover it without a gap: the
+// cells of a column share their left and right pixels, those of a row their top and bottom
+// pixels, and the columns and rows follow each other with no pixel left between them. False,
+// with nothing drawn, otherwise. cells come in drawing order, last row first and in each row
+// the last column first.
+bool fillCellsAsOneBox(TvxCanvas& canvas, const std::vector<TcellSides>& cells, int32_t rowCount, int32_t colCount) {
+    constexpr int32_t mostLines = 64;
+    if (rowCount < 1 || colCount < 1 || rowCount > mostLines || colCount > mostLines || cells.size() < 2 ||
+        cells.size() != size_t(rowCount) * size_t(colCount))
+        return false;
+    const TfillStyle* fill = nullptr;
+    for (const TcellSides& s : cells) {
+        const TosGridCell& c = *s.cell;
+        const TfillStyle* f = c.paintFill();
+        if (c.rowSpan != 1 || c.colSpan != 1 || !f || f->kind != fkColor || (f->color >> 24) != 255 ||
+            (fill && f->color != fill->color) || !c.drawsOnlyItsFill())
+            return false;
+        fill = f;
+    }
+    canvas.setFill(*fill);
+    if (!canvas.fillsRectsAsOpaqueBoxes()) return false;
+    const double px = canvas.deviceLenToWorld(1);
+    // Each column's pixels from left to right, each row's from top to bottom.
+    struct Tspan {
+        int32_t from, to;
+    };
+    Tspan colSpans[mostLines], rowSpans[mostLines];
+    TcoRect whole = cells.front().cell->fillArea(px);
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const TosGridCell& c = *cells[k].cell;
+        const int32_t r = rowCount - 1 - int32_t(k) / colCount, col = colCount - 1 - int32_t(k) % colCount;
+        if (c.rowIndex != r || c.colIndex != col) return false;
+        const TcoRect a = c.fillArea(px);
+        whole.left = std::min(whole.left, a.left);
+        whole.top = std::max(whole.top, a.top);
+        whole.right = std::max(whole.right, a.right);
+        whole.bottom = std::min(whole.bottom, a.bottom);
+        const TRect b = canvas.worldRectToPixels(a, 1);
+        if (r == rowCount - 1) colSpans[col] = {b.Left, b.Right};
+        else if (colSpans[col].from != b.Left || colSpans[col].to != b.Right) return false;
+        if (col == colCount - 1) rowSpans[r] = {b.Top, b.Bottom};
+        else if (rowSpans[r].from != b.Top || rowSpans[r].to != b.Bottom) return false;
+    }
+    // The spans in order, each starting at or before the pixel after the furthest end so far.
+    auto gapless = [](const Tspan* spans, int32_t n, int32_t& from, int32_t& to) {
+        from = spans[0].from;
+        to = spans[0].to;
+        for (int32_t i = 1; i < n; ++i) {
+            if (spans[i].from < spans[i - 1].from || spans[i].from > to + 1) return false;
+            to = std::max(to, spans[i].to);
+        }
+        return true;
+    };
+    TRect box;
+    if (!gapless(colSpans, colCount, box.Left, box.Right) || !gapless(rowSpans, rowCount, box.Top, box.Bottom))
+        return false;
+    const TRect target = canvas.worldRectToPixels(whole, 1);
+    if (target.Left != box.Left || target.Right != box.Right || target.Top != box.Top || target.Bottom != box.Bottom)
+        return false;
+    // The fill's bounds end as the last cell's left them.
+    canvas.setFillBounds(cells.back().cell->fillArea(px), false);
+    canvas.fillRect(whole);
+    return true;
+}
+
 }  // namespace
 
 void TosGrid::drawCells(TvxCanvas& canvas) {
@@ -478,7 +553,8 @@ void TosGrid::drawCells(TvxCanvas& canvas) {
             }
     if (cells.empty()) return;
     if ((kinds & (1u << cellBorder::none)) && (docFlags() & 0xFF) != 0) kinds |= 1u << cellBorder::dots;
-    for (const TcellSides& s : cells) s.cell->draw(canvas, 0, 15);
+    if (!fillCellsAsOneBox(canvas, cells, rowCount(), colCount()))
+        for (const TcellSides& s : cells) s.cell->draw(canvas, 0, 15);
     for (int32_t pass = 1; pass <= 6; ++pass) {
         const uint8_t kind = gridPassKind(pass);
         if (!(kinds & (1u << kind))) continue;

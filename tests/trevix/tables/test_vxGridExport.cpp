@@ -352,21 +352,35 @@ TEST_F(TgridExport, SidesWithoutLinesShowTheEditingAidOnlyWhileTheViewAsksForIt)
     EXPECT_GT(greyPixels(), 20);
 }
 
-// The grid's lines drawn as runs along its rows and columns give the pixels that drawing every
-// cell side pass by pass gives: at whole and fractional scales, with merged cells, highlight
-// sides, sides of another colour, cells about a pixel in size (some sides are dots) and wide lines.
-TEST_F(TgridExport, LinesDrawnAsRunsMatchTheSidesDrawnOneByOne) {
+// The grid's lines drawn as runs along its rows and columns, and plain cell fills of one opaque
+// colour drawn as one box, give the pixels that drawing every cell pass by pass gives: at whole
+// and fractional scales, with merged cells, highlight sides, sides of another colour, cells about
+// a pixel in size (some sides are dots) and wide lines; fills in one colour, with one cell of
+// another colour, translucent, or with a cell that has rounded corners.
+TEST_F(TgridExport, LineRunsAndOneBoxOfFillsMatchTheCellsDrawnOneByOne) {
+    enum Tfills { whiteFills, oneColour, oneCellOther, translucent, oneRounded };
     struct Tcase {
         const char* name;
         double upp;
         double lineWidth;
         bool merged, highlight, otherColour, narrow;
+        Tfills fills = whiteFills;
     };
     const Tcase cases[] = {
-        {"plain", 10, 10, false, false, false, false},      {"fractional scale", 7.3, 10, false, false, false, false},
-        {"merged", 10, 10, true, false, false, false},      {"highlight", 9.1, 10, true, true, false, false},
-        {"other colour", 10, 10, false, true, true, false}, {"narrow cells", 260, 10, false, false, false, true},
+        {"plain", 10, 10, false, false, false, false},
+        {"fractional scale", 7.3, 10, false, false, false, false},
+        {"merged", 10, 10, true, false, false, false},
+        {"highlight", 9.1, 10, true, true, false, false},
+        {"other colour", 10, 10, false, true, true, false},
+        {"narrow cells", 260, 10, false, false, false, true},
         {"wide lines", 10, 45, true, true, false, false},
+        {"fills of one colour", 10, 10, false, false, false, false, oneColour},
+        {"fills of one colour, fractional scale", 7.3, 10, false, false, false, false, oneColour},
+        {"fills of one colour, merged", 9.1, 10, true, false, false, false, oneColour},
+        {"fills of one colour, narrow cells", 260, 10, false, false, false, true, oneColour},
+        {"one cell filled in another colour", 10, 10, false, false, false, false, oneCellOther},
+        {"translucent fills", 7.3, 10, true, false, false, false, translucent},
+        {"one cell with rounded corners", 10, 10, false, false, false, false, oneRounded},
     };
     for (const Tcase& k : cases) {
         SCOPED_TRACE(k.name);
@@ -384,6 +398,13 @@ TEST_F(TgridExport, LinesDrawnAsRunsMatchTheSidesDrawnOneByOne) {
             t->cell(2, 3)->setBorder(TosGridCell::sideLeft, cellBorder::highlight, 0xFFC00000);
         }
         if (k.otherColour) t->cell(0, 1)->setBorder(TosGridCell::sideRight, cellBorder::line, 0xFF2040A0);
+        if (k.fills != whiteFills)
+            for (int32_t r = 0; r < 3; ++r)
+                for (int32_t c = 0; c < 4; ++c)
+                    if (TosGridCell* cell = t->cell(r, c))
+                        cell->face->fill->setColor(k.fills == translucent ? 0x8020A040 : 0xFF20A040);
+        if (k.fills == oneCellOther) t->cell(1, 2)->face->fill->setColor(0xFF2040A0);
+        if (k.fills == oneRounded) t->cell(2, 0)->setRadius(40);
         const TcoRect box = t->gridRect();
         const int32_t w = int32_t(std::ceil((box.right + 200) / k.upp)),
                       h = int32_t(std::ceil((box.top + 200) / k.upp));
