@@ -29,6 +29,8 @@ constexpr std::size_t granule = 8;
 // Larger objects (a few node classes with many fields) come from the general heap.
 constexpr std::size_t largestPooled = 1024;
 constexpr int32_t sizeClasses = int32_t(largestPooled / granule);
+// Empty blocks kept for the next graph: 256 MB, about what a 30 MB scene file needs.
+constexpr int64_t maxKeptBlocks = 128;
 
 struct TBlock;
 
@@ -126,7 +128,7 @@ private:
     TSlab* newSlab(int32_t c) {
         TBlock* b = blocksWithRoom_;
         if (!b) {
-            b = newBlock();
+            b = kept_ ? reuseKeptBlock() : newBlock();
             pushFront(blocksWithRoom_, b);
             b->inFreeList = true;
         }
@@ -171,9 +173,33 @@ private:
             return;
         }
         unlink(blocksWithRoom_, b);
+        // Further empty blocks stay too, up to a bound, but the system may take their pages back
+        // whenever it needs them: reading the next scene then costs no fresh, zeroed pages, which
+        // on a large scene were the biggest single part of a read.
+        if (use_.keptBlocks < maxKeptBlocks && madvise(b->base, blockBytes, MADV_FREE) == 0) {
+            b->next = kept_;
+            kept_ = b;
+            --use_.blocks;
+            ++use_.keptBlocks;
+            return;
+        }
         munmap(b->base, blockBytes);
         delete b;
         --use_.blocks;
+    }
+
+    // A kept block starts again as a new one: its pages hold either what they held or zeros.
+    TBlock* reuseKeptBlock() {
+        TBlock* b = kept_;
+        kept_ = b->next;
+        b->prev = b->next = nullptr;
+        b->freeSlabs = nullptr;
+        b->nextSlab = 0;
+        b->usedSlabs = 0;
+        b->inFreeList = false;
+        --use_.keptBlocks;
+        ++use_.blocks;
+        return b;
     }
 
     TBlock* newBlock() {
@@ -198,6 +224,8 @@ private:
     TBlock* blocksWithRoom_ = nullptr;
     // An empty block kept (it stays among the blocks with room).
     TBlock* spare_ = nullptr;
+    // Further empty blocks whose pages the system may take back, linked through next.
+    TBlock* kept_ = nullptr;
     TX3DItemMemoryUse use_;
 };
 

@@ -2,7 +2,8 @@
 // these small objects; taking them from slabs of one size each, carved out of huge-page blocks,
 // touches a fraction of the pages the general heap would and frees a whole graph at the cost of a
 // few list operations per object. A slab goes back to its block when its last object is freed, a
-// block goes back to the system when its last slab does.
+// block goes back to the system when its last slab does, or is kept, its pages lent back, for
+// the next graph.
 #pragma once
 
 #include <cstddef>
@@ -15,11 +16,13 @@ namespace vorx {
 void* allocateX3DItem(std::size_t size);
 void freeX3DItem(void* p, std::size_t size) noexcept;
 
-// What the item memory holds now: objects alive, slabs in use and blocks taken from the system.
+// What the item memory holds now: objects alive, slabs in use, blocks taken from the system, and
+// empty blocks kept for the next graph whose pages the system may take back when it needs them.
 struct TX3DItemMemoryUse {
     int64_t objects = 0;
     int64_t slabs = 0;
     int64_t blocks = 0;
+    int64_t keptBlocks = 0;
 };
 TX3DItemMemoryUse x3dItemMemoryUse();
 

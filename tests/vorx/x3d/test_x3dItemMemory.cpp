@@ -67,25 +67,36 @@ TEST_F(X3DItemMemory, ObjectsOfManySizesKeepTheirBytesWhileOthersComeAndGo) {
     EXPECT_EQ(after.slabs, before.slabs);
 }
 
-TEST_F(X3DItemMemory, AFreedGraphGivesItsSlabsAndBlocksBack) {
+TEST_F(X3DItemMemory, AFreedGraphGivesItsSlabsAndBlocksBackAndTheNextGraphReusesThem) {
     if (!pooled) GTEST_SKIP() << "items live on the heap under the sanitizers";
+    const auto taken = [](const TX3DItemMemoryUse& use) { return use.blocks + use.keptBlocks; };
     const TX3DItemMemoryUse before = x3dItemMemoryUse();
-    {
-        std::unique_ptr<TTestGroupNode> root(new TTestGroupNode("", ""));
-        for (int i = 0; i < 20000; ++i) {
-            auto* child = new TTestGroupNode("", "");
-            child->children->add(new TTestLeafNode("", ""));
-            root->children->add(child);
+    TX3DItemMemoryUse full[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        {
+            std::unique_ptr<TTestGroupNode> root(new TTestGroupNode("", ""));
+            for (int i = 0; i < 20000; ++i) {
+                auto* child = new TTestGroupNode("", "");
+                child->children->add(new TTestLeafNode("", ""));
+                root->children->add(child);
+            }
+            full[pass] = x3dItemMemoryUse();
+            EXPECT_GT(full[pass].objects, before.objects + 40000);
+            EXPECT_GT(full[pass].blocks, before.blocks + 1);
+            // Every node is still whole in blocks that an earlier graph used.
+            ASSERT_EQ(root->children->count(), 20000);
+            for (int i = 0; i < 20000; i += 997)
+                EXPECT_EQ(static_cast<TTestGroupNode*>(root->children->item(i))->children->count(), 1);
         }
-        const TX3DItemMemoryUse full = x3dItemMemoryUse();
-        EXPECT_GT(full.objects, before.objects + 40000);
-        EXPECT_GT(full.blocks, before.blocks);
+        const TX3DItemMemoryUse after = x3dItemMemoryUse();
+        EXPECT_EQ(after.objects, before.objects);
+        EXPECT_EQ(after.slabs, before.slabs);
+        // One empty block may stay for the next graph; the others are kept with their pages lent back.
+        EXPECT_LE(after.blocks, before.blocks + 1);
+        EXPECT_GT(after.keptBlocks, before.keptBlocks);
     }
-    const TX3DItemMemoryUse after = x3dItemMemoryUse();
-    EXPECT_EQ(after.objects, before.objects);
-    EXPECT_EQ(after.slabs, before.slabs);
-    // One empty block may stay for the next graph.
-    EXPECT_LE(after.blocks, before.blocks + 1);
+    // The second graph took no block from the system that the first one had given back.
+    EXPECT_EQ(taken(full[1]), taken(full[0]));
 }
 
 }  // namespace
