@@ -24,7 +24,6 @@
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
-#include "trevix/geometry/vxCanvasHandOut.h"
 #include "trevix/geometry/vxGeomTRect.h"
 
 namespace trevix {
@@ -239,10 +238,6 @@ bool TwinDib::attachToDC(DeviceContext& dc, Tcolor32 colour, double scale) {
 
 std::shared_ptr<const void> TwinDib::pixelOwner() const {
     if (!storage_ || pixels != storage_.get()) return nullptr;
-    // From now on whoever takes a DIB as the current canvas makes it move off shown pixels first.
-    setCanvasHandOutHook([](TvxCanvasBase& canvas) {
-        if (auto* dib = dynamic_cast<TwinDib*>(&canvas)) dib->ownPixels(true);
-    });
     return storage_;
 }
 

@@ -16,6 +16,7 @@
 #include "trevix/gdi/vxDeviceText.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/geometry/vx2AT.h"
+#include "trevix/geometry/vxCanvasHandOut.h"
 
 namespace trevix {
 
@@ -465,8 +466,13 @@ void TwinScreen::showWholeCanvas(TvxCanvas& source) {
     if (!blitOf(whole, source, whole.left, whole.top, b)) return;
     const auto* dib = dynamic_cast<const TwinDib*>(&source);
     if (b.dx == 0 && b.dy == 0 && dib &&
-        lclCanvas_->showPixels(b.pixels, b.stride, b.sx, b.sy, b.width, b.height, dib->pixelOwner()))
+        lclCanvas_->showPixels(b.pixels, b.stride, b.sx, b.sy, b.width, b.height, dib->pixelOwner())) {
+        // From now on whoever takes a DIB as the current canvas makes it move off shown pixels first.
+        setCanvasHandOutHook([](TvxCanvasBase& canvas) {
+            if (auto* shown = dynamic_cast<TwinDib*>(&canvas)) shown->ownPixels(true);
+        });
         return;
+    }
     lclCanvas_->copyPixels(b.dx, b.dy, b.pixels, b.stride, b.sx, b.sy, b.width, b.height);
 }
 
