@@ -1,5 +1,7 @@
 #include "vorx/api/vorxSurfaceLook.h"
 
+#include <algorithm>
+
 #include "vorx/x3d/x3dNodesExtensions.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 #include "vorx/x3d/x3dNodesShaders.h"
@@ -127,45 +129,40 @@ void main(void)
 )";
 
 // Lines at the multiples of 1 / frequency, read from the coordinates of the shader texture (its
-// varying is declared with the texture code the renderer adds). The pen share falls off linearly over about one
-// pixel's change of the coordinate on each side, so a line keeps its width on the screen at any
-// frequency. The renderer compiles it with QOR_LINES_U_ONLY or QOR_LINES_V_ONLY for triangles that
-// lie away from the other coordinate's lines.
-const char* const lookLinePlugSource = R"(float getT(float coord, float frequency, float penScale, float fuzz)
+// varying is declared with the texture code the renderer adds). The pen share falls off linearly
+// over about one pixel's change of the coordinate on each side, so a line keeps its width on the
+// screen at any frequency. The renderer compiles it with QOR_LINES_U_ONLY or QOR_LINES_V_ONLY for
+// triangles that lie away from the other coordinate's lines.
+//
+// With x = coordinate × frequency and g its change per pixel, the share is
+//   (1 + penScale) / 2 - (distance of x from the nearest whole number) / (2 |g|),
+// clamped to [0, 1], and nothing where x does not change (a frequency of 0). Software rasterisers
+// run this for every pixel they shade near a line, which is a third of a fine surface, so it is
+// written in as few steps as the same shares allow: each uniform read once, no branch.
+const char* const lookLinePlugSource = R"(float lineShare(float x, float penHalf)
 {
-  float sawtooth = fract(coord * frequency);
-  float triangle = abs(2.0 * sawtooth - 1.0);
-  float threshold = 1.0 - penScale * fuzz;
-  float edge0 = threshold - fuzz;
-  float d = 2.0 * fuzz;
-  if (d > 0.0)
-    return clamp((triangle - edge0) / d, 0.0, 1.0);
-  return 0.0;
-}
-
-float shareS()
-{
-  float s = qor_TexCoord0.s;
-  return getT(s, qor_uFreq, qor_penScale, length(vec2(dFdx(s), dFdy(s))) * qor_uFreq * 2.0);
-}
-
-float shareT()
-{
-  float t = qor_TexCoord0.t;
-  return getT(t, qor_vFreq, qor_penScale, length(vec2(dFdx(t), dFdy(t))) * qor_vFreq * 2.0);
+  float gx = dFdx(x);
+  float gy = dFdy(x);
+  float g2 = gx * gx + gy * gy;
+  float share = penHalf - abs(x - floor(x + 0.5)) * 0.5 / sqrt(g2);
+  return g2 > 0.0 ? share : 0.0;
 }
 
 void Plug_texture_myApply(inout vec4 fragment_color, const in vec4 pen_color)
 {
+  float penHalf = 0.5 * qor_penScale + 0.5;
 #if defined(QOR_LINES_U_ONLY)
-  float share = shareS();
+  float share = lineShare(qor_TexCoord0.s * qor_uFreq, penHalf);
 #elif defined(QOR_LINES_V_ONLY)
-  float share = shareT();
+  float share = lineShare(qor_TexCoord0.t * qor_vFreq, penHalf);
 #else
-  float share = max(shareS(), shareT());
+  float share = max(lineShare(qor_TexCoord0.s * qor_uFreq, penHalf),
+                    lineShare(qor_TexCoord0.t * qor_vFreq, penHalf));
 #endif
+  share = clamp(share, 0.0, 1.0);
   share = share * share * (3.0 - 2.0 * share);
-  fragment_color = mix(fragment_color, pen_color, share);
+  // Both colours carry the same alpha.
+  fragment_color.rgb = mix(fragment_color.rgb, pen_color.rgb, share);
 }
 )";
 
@@ -272,8 +269,9 @@ void applyLook(TAbstractShapeNode* shape, const TSurfaceLook& look) {
     if (lines) {
         lookAddVec4(shader, "qor_frontDiffusePenColor", lookOpaque(look.frontPenColor));
         lookAddVec4(shader, "qor_backDiffusePenColor", lookOpaque(look.backPenColor));
-        lookAddFloat(shader, "qor_uFreq", look.uFreq);
-        lookAddFloat(shader, "qor_vFreq", look.vFreq);
+        // A frequency below 0 draws no lines, as one of 0.
+        lookAddFloat(shader, "qor_uFreq", std::max(look.uFreq, 0.0f));
+        lookAddFloat(shader, "qor_vFreq", std::max(look.vFreq, 0.0f));
         lookAddFloat(shader, "qor_penScale", look.penScale);
     }
     for (auto [type, source] : {std::pair{stVertex, lookVertexSource}, std::pair{stFragment, lookFragmentSource}}) {
