@@ -308,8 +308,8 @@ private:
     // position afterwards, which the inline paths store back, so that the position stays in a
     // register across a caller's loop of reads or writes.
     uint8_t* readOutOfWindow(void* p, int64_t n);
-    // The general paths of the variable-length scalars, when the window does not hold their
-    // longest form.
+    // The general paths of the variable-length values, when the window does not hold a scalar's
+    // longest form or a string's, array's or text's whole bytes.
     void readBoolOutOfWindow(bool& b);
     void readCompactWordOutOfWindow(uint16_t& w);
     void readPackedInt64OutOfWindow(int64_t& i);
