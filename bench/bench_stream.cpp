@@ -114,7 +114,10 @@ struct TplainDecoder {
     }
 };
 
-void decodeRecords(const uint8_t* bytes, Sample& s) {
+// Everything the decoder calls is inlined into it, as a hand-written decoder would have it. Else
+// its string assignment is inlined or not depending on how many other callers this file has,
+// and the peer changes whenever the stream's inline readers do.
+[[gnu::flatten]] void decodeRecords(const uint8_t* bytes, Sample& s) {
     TplainDecoder d{bytes};
     uint8_t b;
     bool flag;
@@ -240,6 +243,34 @@ constexpr int32_t valueCount = 1000000;
 // Hands a value on to nowhere: it must exist, one by one, but nothing else is forced to memory.
 inline void consume(int32_t v) { asm volatile("" : : "r"(v)); }
 
+// The two read loops are compiled once each, with the function and the loop's first instruction
+// on 64- and 32-byte lines (a rotated loop starts at a jump target). A loop of a few
+// instructions that straddles a line takes half as long again or more, so where the code around
+// each inlined copy happened to put it decided the ratio, not the reads.
+#if defined(__GNUC__) && !defined(__clang__)
+#define TREVIX_BENCH_LOOP [[gnu::noinline, gnu::aligned(64), gnu::optimize("align-jumps=32")]]
+#else
+#define TREVIX_BENCH_LOOP [[gnu::noinline, gnu::aligned(64)]]
+#endif
+
+TREVIX_BENCH_LOOP void readValues(TvxFile& file) {
+    file.rewind();
+    int32_t x = 0;
+    for (int32_t i = 0; i < valueCount; ++i) {
+        file.readInt32(x);
+        consume(x);
+    }
+}
+
+TREVIX_BENCH_LOOP void pointerReadValues(const char* p) {
+    for (int32_t i = 0; i < valueCount; ++i) {
+        int32_t x;
+        std::memcpy(&x, p, 4);
+        p += 4;
+        consume(x);
+    }
+}
+
 }  // namespace
 
 // The typed stream is used as the program's readers and writers get it: as a TvxFile&.
@@ -274,25 +305,7 @@ static void BM_Int32Read_vsPointerRead(benchmark::State& state) {
     std::memcpy(bytes.data(), f->memoryStream()->memory(), bytes.size());
     TvxFile& file = *f;
     trevix::bench::runPaired(
-        state,
-        [&] {
-            file.rewind();
-            int32_t x = 0;
-            for (int32_t i = 0; i < valueCount; ++i) {
-                file.readInt32(x);
-                consume(x);
-            }
-        },
-        [&] {
-            const char* p = bytes.data();
-            for (int32_t i = 0; i < valueCount; ++i) {
-                int32_t x;
-                std::memcpy(&x, p, 4);
-                p += 4;
-                consume(x);
-            }
-        },
-        valueCount);
+        state, [&] { readValues(file); }, [&] { pointerReadValues(bytes.data()); }, valueCount);
 }
 BENCHMARK(BM_Int32Read_vsPointerRead)->Unit(benchmark::kMillisecond);
 

@@ -8,10 +8,6 @@
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxStream.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace trevix {
 
 static_assert(LDBL_MANT_DIG == 64, "extended values are stored as the 80-bit x87 format");
@@ -24,43 +20,6 @@ namespace {
 int32_t writableCount(int32_t count, size_t len) {
     if (count < 0) return 0;
     return static_cast<size_t>(count) > len ? static_cast<int32_t>(len) : count;
-}
-
-// The next n bytes (n > 0) when the open window holds them, the position moved past them; else
-// nullptr and nothing moved. The variable-length readers take their fast path through it.
-inline const uint8_t* takeInWindow(TmemoryWindow& w, int64_t n) {
-    uint8_t* const c = w.cur;
-    if (w.dataEnd - c >= n) [[likely]] {
-        w.cur = c + n;
-        return c;
-    }
-    return nullptr;
-}
-
-// An int32 count and count * elemSize bytes when the window holds both: the bytes after the
-// count, the position moved past them. Else nullptr and nothing moved, also for a count of 0 or
-// below: the reader's general path takes those.
-inline const uint8_t* takeCountedInWindow(TmemoryWindow& w, int32_t& count, int64_t elemSize) {
-    uint8_t* const c = w.cur;
-    if (w.dataEnd - c < 4) return nullptr;
-    std::memcpy(&count, c, 4);
-    if (count <= 0 || w.dataEnd - (c + 4) < count * elemSize) return nullptr;
-    w.cur = c + 4 + count * elemSize;
-    return c + 4;
-}
-
-// n bytes as n UTF-16 units (the compact text's one-byte form).
-inline void widenBytes(char16_t* d, const uint8_t* s, int64_t n) {
-    int64_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(b, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(b, zero));
-    }
-#endif
-    for (; i < n; ++i) d[i] = s[i];
 }
 
 }  // namespace
@@ -278,12 +237,8 @@ void TvxFile::writeTimeSpan(long double seconds) {
 // ---------------------------------------------------------------------------------------------
 // 8-bit strings
 
-void TvxFile::readString(std::string& s) {
+void TvxFile::readStringOutOfWindow(std::string& s) {
     int32_t n = 0;
-    if (const uint8_t* q = takeCountedInWindow(window_, n, 1)) {
-        s.assign(reinterpret_cast<const char*>(q), static_cast<size_t>(n));
-        return;
-    }
     readRaw(&n, 4);
     readChars(s, n);
 }
@@ -413,42 +368,7 @@ void TvxFile::writeSingleRectRec(const TformPlacement& p) {
     writeRaw(bytes, sizeof bytes);
 }
 
-void TvxFile::readLabelPlacement(TlabelPlacement& p) {
-    // The record is packed: its fields are set from aligned values.
-    if (const uint8_t* const c = window_.cur; window_.dataEnd - c >= static_cast<int64_t>(sizeof(TlabelPlacement))) {
-        // The window holds the longest record: read it in place.
-        const uint8_t kind = c[0];
-        p.kind = kind;
-        if (kind == 16) {
-            window_.cur += 1;
-            return;
-        }
-        const uint8_t* q = c + 1;
-        if (kind >= 12 && kind <= 15) {  // group 3
-            int32_t segment;
-            std::memcpy(&segment, q, 4);
-            p.segment = segment;
-            q += 4;
-        }
-        if (kind <= 15 && kind % 4 == 3) {  // variant 3
-            double fraction;
-            std::memcpy(&fraction, q, 8);
-            p.fraction = fraction;
-            q += 8;
-        }
-        p.side = q[0];
-        const bool hasOffset = q[1] != 0;
-        p.hasOffset = hasOffset;
-        q += 2;
-        double offset = 0;
-        if (hasOffset) {
-            std::memcpy(&offset, q, 8);
-            q += 8;
-        }
-        p.offset = offset;
-        window_.cur += q - c;
-        return;
-    }
+void TvxFile::readLabelPlacementOutOfWindow(TlabelPlacement& p) {
     uint8_t kind = p.kind;
     readByte(kind);
     p.kind = kind;
@@ -507,19 +427,24 @@ void TvxFile::writeLabelPlacement(const TlabelPlacement& p) {
 // ---------------------------------------------------------------------------------------------
 // Arrays
 
-#define TVX_ARRAY_IO(Read, Write, ArrayType) \
-    void TvxFile::Read(ArrayType& a) { \
-        int32_t n = 0; \
-        if (const uint8_t* q = takeCountedInWindow(window_, n, sizeof(ArrayType::value_type))) { \
-            a.resize(static_cast<size_t>(n)); \
-            if (n > 0) std::memcpy(a.data(), q, static_cast<size_t>(n) * sizeof(ArrayType::value_type)); \
-            return; \
-        } \
-        readRaw(&n, 4); \
-        const int64_t count = checkedCount(n, sizeof(ArrayType::value_type)); \
-        a.resize(static_cast<size_t>(count)); \
-        readRaw(a.data(), count* static_cast<int64_t>(sizeof(ArrayType::value_type))); \
-    } \
+template <class A>
+void TvxFile::readCountedArrayOutOfWindow(A& a) {
+    constexpr int64_t elemSize = sizeof(typename A::value_type);
+    int32_t n = 0;
+    readRaw(&n, 4);
+    const int64_t count = checkedCount(n, elemSize);
+    a.resize(static_cast<size_t>(count));
+    readRaw(a.data(), count * elemSize);
+}
+
+template void TvxFile::readCountedArrayOutOfWindow(TintArray&);
+template void TvxFile::readCountedArrayOutOfWindow(TcoArray&);
+template void TvxFile::readCountedArrayOutOfWindow(TcoPointArray&);
+template void TvxFile::readCountedArrayOutOfWindow(tpinVectorArray&);
+template void TvxFile::readCountedArrayOutOfWindow(TiRanges&);
+template void TvxFile::readCountedArrayOutOfWindow(TUnicodeCharArray&);
+
+#define TVX_ARRAY_WRITE(Write, ArrayType) \
     void TvxFile::Write(const ArrayType& a, int32_t count) { \
         const int32_t n = writableCount(count, a.size()); \
         writeRaw(&n, 4); \
@@ -527,26 +452,13 @@ void TvxFile::writeLabelPlacement(const TlabelPlacement& p) {
     } \
     void TvxFile::Write(const ArrayType& a) { Write(a, static_cast<int32_t>(a.size())); }
 
-TVX_ARRAY_IO(readIntArray, writeIntArray, TintArray)
-TVX_ARRAY_IO(readCoArray, writeCoArray, TcoArray)
-TVX_ARRAY_IO(readCoPointArray, writeCoPointArray, TcoPointArray)
-TVX_ARRAY_IO(readPinVectorArray, writePinVectorArray, tpinVectorArray)
-TVX_ARRAY_IO(readUnicodeChars, writeUnicodeChars, TUnicodeCharArray)
+TVX_ARRAY_WRITE(writeIntArray, TintArray)
+TVX_ARRAY_WRITE(writeCoArray, TcoArray)
+TVX_ARRAY_WRITE(writeCoPointArray, TcoPointArray)
+TVX_ARRAY_WRITE(writePinVectorArray, tpinVectorArray)
+TVX_ARRAY_WRITE(writeUnicodeChars, TUnicodeCharArray)
 
-#undef TVX_ARRAY_IO
-
-void TvxFile::readIRanges(TiRanges& r) {
-    int32_t n = 0;
-    if (const uint8_t* q = takeCountedInWindow(window_, n, sizeof(TiRange))) {
-        r.resize(static_cast<size_t>(n));
-        if (n > 0) std::memcpy(r.data(), q, static_cast<size_t>(n) * sizeof(TiRange));
-        return;
-    }
-    readRaw(&n, 4);
-    const int64_t count = checkedCount(n, sizeof(TiRange));
-    r.resize(static_cast<size_t>(count));
-    readRaw(r.data(), count * static_cast<int64_t>(sizeof(TiRange)));
-}
+#undef TVX_ARRAY_WRITE
 
 void TvxFile::writeIRanges(const TiRanges& r) { writeIRangesN(r, static_cast<int32_t>(r.size())); }
 
@@ -559,23 +471,8 @@ void TvxFile::writeIRangesN(const TiRanges& r, int32_t n) {
 // ---------------------------------------------------------------------------------------------
 // UTF-16 text
 
-void TvxFile::readCompactUnicodeChars(TUnicodeCharArray& a) {
+void TvxFile::readCompactUnicodeCharsOutOfWindow(TUnicodeCharArray& a) {
     int16_t n = 0;
-    if (window_.dataEnd - window_.cur >= 2) {
-        const uint8_t* const q = window_.cur;
-        std::memcpy(&n, q, 2);
-        const int64_t units = n >= 0 ? n : -static_cast<int64_t>(n);
-        const int64_t bytes = n >= 0 ? units * 2 : units;
-        if (window_.dataEnd - (q + 2) >= bytes) {
-            window_.cur += 2 + bytes;
-            a.resize(static_cast<size_t>(units));
-            if (n > 0)  // an empty array has no storage to copy into
-                std::memcpy(a.data(), q + 2, static_cast<size_t>(bytes));
-            else if (n < 0)
-                widenBytes(a.data(), q + 2, units);
-            return;
-        }
-    }
     if (readRaw(&n, 2) != 2) n = 0;
     if (n >= 0) {
         readUnicodeCharsN(a, n);

@@ -16,6 +16,10 @@
 #include <memory>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxTypes.h"
 
@@ -162,7 +166,15 @@ public:
     void writeTimeSpan(long double seconds);
 
     // 8-bit strings.
-    void readString(std::string& s);  // int32 length, bytes
+    void readString(std::string& s) {  // int32 length, bytes
+        int32_t n;
+        if (const uint8_t* q = takeCountedInWindow(n, 1)) [[likely]] {
+            s.resize(static_cast<size_t>(n));
+            copyBytes(s.data(), q, static_cast<size_t>(n));
+            return;
+        }
+        readStringOutOfWindow(s);
+    }
     void writeString(const std::string& s);
     void readShortString(std::string& s);  // length byte, bytes
     void writeShortString(const std::string& s);  // longer strings are cut to 255 bytes
@@ -189,34 +201,90 @@ public:
     void writeDoubleRect(const TcoRect& r);
     void readSingleRectRec(TformPlacement& p);  // 18 bytes
     void writeSingleRectRec(const TformPlacement& p);
-    void readLabelPlacement(TlabelPlacement& p);  // 1 to 23 bytes
+    void readLabelPlacement(TlabelPlacement& p) {  // 1 to 23 bytes
+        // The record is packed: its fields are set from aligned values.
+        const uint8_t* const c = window_.cur;
+        if (window_.dataEnd - c < static_cast<int64_t>(sizeof(TlabelPlacement))) [[unlikely]] {
+            readLabelPlacementOutOfWindow(p);
+            return;
+        }
+        // The window holds the longest record: read it in place.
+        const uint8_t kind = c[0];
+        p.kind = kind;
+        if (kind == 16) {
+            window_.cur += 1;
+            return;
+        }
+        const uint8_t* q = c + 1;
+        if (kind >= 12 && kind <= 15) {  // group 3
+            int32_t segment;
+            std::memcpy(&segment, q, 4);
+            p.segment = segment;
+            q += 4;
+        }
+        if (kind <= 15 && kind % 4 == 3) {  // variant 3
+            double fraction;
+            std::memcpy(&fraction, q, 8);
+            p.fraction = fraction;
+            q += 8;
+        }
+        p.side = q[0];
+        const bool hasOffset = q[1] != 0;
+        p.hasOffset = hasOffset;
+        q += 2;
+        double offset = 0;
+        if (hasOffset) {
+            std::memcpy(&offset, q, 8);
+            q += 8;
+        }
+        p.offset = offset;
+        window_.cur += q - c;
+    }
     void writeLabelPlacement(const TlabelPlacement& p);
 
     // Arrays: an int32 count, then the elements. The writers write count elements (a count
     // beyond the array writes the array's length); the whole-array forms pass the length.
-    void readIntArray(TintArray& a);
+    void readIntArray(TintArray& a) { readCountedArray(a); }
     void writeIntArray(const TintArray& a, int32_t count);
     void writeIntArray(const TintArray& a);
-    void readCoArray(TcoArray& a);
+    void readCoArray(TcoArray& a) { readCountedArray(a); }
     void writeCoArray(const TcoArray& a, int32_t count);
     void writeCoArray(const TcoArray& a);
-    void readCoPointArray(TcoPointArray& a);
+    void readCoPointArray(TcoPointArray& a) { readCountedArray(a); }
     void writeCoPointArray(const TcoPointArray& a, int32_t count);
     void writeCoPointArray(const TcoPointArray& a);
-    void readPinVectorArray(tpinVectorArray& a);
+    void readPinVectorArray(tpinVectorArray& a) { readCountedArray(a); }
     void writePinVectorArray(const tpinVectorArray& a, int32_t count);
     void writePinVectorArray(const tpinVectorArray& a);
-    void readIRanges(TiRanges& r);
+    void readIRanges(TiRanges& r) { readCountedArray(r); }
     void writeIRanges(const TiRanges& r);
     void writeIRangesN(const TiRanges& r, int32_t n);
 
     // UTF-16 text.
-    void readUnicodeChars(TUnicodeCharArray& a);  // int32 count, 2-byte units
+    void readUnicodeChars(TUnicodeCharArray& a) { readCountedArray(a); }  // int32 count, 2-byte units
     void writeUnicodeChars(const TUnicodeCharArray& a, int32_t count);
     void writeUnicodeChars(const TUnicodeCharArray& a);
     // Compact form: an int16 -n and n bytes when every unit is below 256, else n and n units.
     // One compact text holds at most 32767 units; longer texts are cut there.
-    void readCompactUnicodeChars(TUnicodeCharArray& a);
+    void readCompactUnicodeChars(TUnicodeCharArray& a) {
+        const uint8_t* const q = window_.cur;
+        if (window_.dataEnd - q >= 2) [[likely]] {
+            int16_t n;
+            std::memcpy(&n, q, 2);
+            const int64_t units = n >= 0 ? n : -static_cast<int64_t>(n);
+            const int64_t bytes = n >= 0 ? units * 2 : units;
+            if (window_.dataEnd - (q + 2) >= bytes) [[likely]] {
+                window_.cur += 2 + bytes;
+                a.resize(static_cast<size_t>(units));
+                if (n > 0)  // an empty array has no storage to copy into
+                    copyBytes(a.data(), q + 2, static_cast<size_t>(bytes));
+                else if (n < 0)
+                    widenBytes(a.data(), q + 2, units);
+                return;
+            }
+        }
+        readCompactUnicodeCharsOutOfWindow(a);
+    }
     void writeCompactUnicodeChars(const TUnicodeCharArray& a);
     void writeCompactUnicodeN(const TUnicodeCharArray& units, int32_t count);
     void writeUnicodeCharsAs(const TUnicodeCharArray& units, int32_t count, uint8_t form);  // 1 bytes, 2 units
@@ -240,11 +308,90 @@ private:
     // position afterwards, which the inline paths store back, so that the position stays in a
     // register across a caller's loop of reads or writes.
     uint8_t* readOutOfWindow(void* p, int64_t n);
-    // The general paths of the variable-length scalars, when the window does not hold their
-    // longest form.
+    // The general paths of the variable-length values, when the window does not hold a scalar's
+    // longest form or a string's, array's or text's whole bytes.
     void readBoolOutOfWindow(bool& b);
     void readCompactWordOutOfWindow(uint16_t& w);
     void readPackedInt64OutOfWindow(int64_t& i);
+    void readStringOutOfWindow(std::string& s);
+    void readLabelPlacementOutOfWindow(TlabelPlacement& p);
+    void readCompactUnicodeCharsOutOfWindow(TUnicodeCharArray& a);
+    // An int32 count and count * elemSize bytes when the window holds both: the bytes after the
+    // count, the position moved past them. Else nullptr and nothing moved, also for a count of 0
+    // or below: the reader's general path takes those.
+    const uint8_t* takeCountedInWindow(int32_t& count, int64_t elemSize) {
+        uint8_t* const c = window_.cur;
+        if (window_.dataEnd - c < 4) return nullptr;
+        std::memcpy(&count, c, 4);
+        if (count <= 0 || window_.dataEnd - (c + 4) < count * elemSize) return nullptr;
+        window_.cur = c + 4 + count * elemSize;
+        return c + 4;
+    }
+    // An array stored as an int32 count and its elements' images.
+    template <class A>
+    void readCountedArray(A& a) {
+        constexpr int64_t elemSize = sizeof(typename A::value_type);
+        int32_t n;
+        if (const uint8_t* q = takeCountedInWindow(n, elemSize)) [[likely]] {
+            a.resize(static_cast<size_t>(n));
+            copyBytes(a.data(), q, static_cast<size_t>(n * elemSize));
+            return;
+        }
+        readCountedArrayOutOfWindow(a);
+    }
+    template <class A>
+    void readCountedArrayOutOfWindow(A& a);
+    // Copies n bytes. The short copies of most stored arrays and texts move inline, 16 bytes at a
+    // time: a call to memcpy costs about as much as the copy itself.
+    static void copyBytes(void* to, const void* from, size_t n) {
+        auto* d = static_cast<unsigned char*>(to);
+        const auto* s = static_cast<const unsigned char*>(from);
+#if defined(__SSE2__)
+        if (n > 128) {
+            std::memcpy(d, s, n);
+        } else if (n >= 16) {  // whole pieces, then the last 16 bytes, overlapping the one before
+            const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
+            for (size_t i = 0; i + 16 < n; i += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), last);
+        } else if (n >= 8) {
+            copyEnds<uint64_t>(d, s, n);
+        } else if (n >= 4) {
+            copyEnds<uint32_t>(d, s, n);
+        } else if (n > 0) {
+            const unsigned char first = s[0], middle = s[n / 2], last = s[n - 1];
+            d[0] = first;
+            d[n / 2] = middle;
+            d[n - 1] = last;
+        }
+#else
+        std::memcpy(d, s, n);
+#endif
+    }
+    // The first and the last sizeof(T) of n bytes, which together cover them all
+    // (sizeof(T) <= n <= 2 * sizeof(T)).
+    template <class T>
+    static void copyEnds(unsigned char* d, const unsigned char* s, size_t n) {
+        T head, tail;
+        std::memcpy(&head, s, sizeof(T));
+        std::memcpy(&tail, s + n - sizeof(T), sizeof(T));
+        std::memcpy(d, &head, sizeof(T));
+        std::memcpy(d + n - sizeof(T), &tail, sizeof(T));
+    }
+    // n bytes as n UTF-16 units (the compact text's one-byte form).
+    static void widenBytes(char16_t* d, const uint8_t* s, int64_t n) {
+        int64_t i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= n; i += 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(b, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(b, zero));
+        }
+#endif
+        for (; i < n; ++i) d[i] = s[i];
+    }
     uint8_t* writeOutOfWindow(const void* p, int64_t n);
     // The first N bytes of x (all of them for N = 0): inline when the window holds them. A short
     // read goes through a copy of x, so that x itself never has its address taken here. Readers

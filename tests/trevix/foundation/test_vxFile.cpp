@@ -573,6 +573,53 @@ TEST(TvxFile, ValuesReadTheSameAtTheEndAndBeforeMoreBytes) {
     }
 }
 
+// Short values are copied and widened in pieces whose last one overlaps the one before; every
+// length around the piece sizes must come back whole, into targets both longer and shorter.
+TEST(TvxFile, StringsArraysAndTextsOfEveryLengthReadBackWhole) {
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n <= 40; ++n) lengths.push_back(n);
+    for (size_t n : {63, 64, 65, 127, 128, 129, 300}) lengths.push_back(n);
+    for (const size_t n : lengths) {
+        SCOPED_TRACE(n);
+        std::string text;
+        TintArray ints;
+        TUnicodeCharArray narrow, wide;
+        for (size_t i = 0; i < n; ++i) {
+            text.push_back(static_cast<char>('!' + i % 90));
+            ints.push_back(static_cast<int32_t>(i * 2654435761u));
+            narrow.push_back(static_cast<char16_t>(1 + i * 37 % 255));
+            wide.push_back(static_cast<char16_t>(0x100 + i * 977));
+        }
+        for (const bool atEnd : {false, true}) {
+            Bytes bytes = written([&](TvxFile& f) {
+                f.writeByte(0x5A);
+                f.writeString(text);
+                f.writeIntArray(ints);
+                f.writeCompactUnicodeChars(narrow);
+                f.writeCompactUnicodeChars(wide);
+            });
+            if (!atEnd) bytes.resize(bytes.size() + 24, 0xEE);
+            for (const size_t before : {size_t{0}, size_t{200}}) {  // what the targets held
+                std::string readText(before, 'x');
+                TintArray readInts(before, -1);
+                TUnicodeCharArray readNarrow(before, u'x'), readWide(before, u'x');
+                auto f = reader(bytes);
+                uint8_t lead = 0;
+                f->readByte(lead);
+                f->readString(readText);
+                f->readIntArray(readInts);
+                f->readCompactUnicodeChars(readNarrow);
+                f->readCompactUnicodeChars(readWide);
+                EXPECT_EQ(readText, text);
+                EXPECT_EQ(readInts, ints);
+                EXPECT_EQ(readNarrow, narrow);
+                EXPECT_EQ(readWide, wide);
+                EXPECT_EQ(f->position(), static_cast<int64_t>(bytes.size()) - (atEnd ? 0 : 24));
+            }
+        }
+    }
+}
+
 TEST(TvxFile, ShortReadsKeepTheRestOfTheTarget) {
     int32_t i = 0x11111111;
     reader({0xAA, 0xBB})->readInt32(i);
