@@ -45,17 +45,17 @@ class TAbstractComposedGeometryNode : public TAbstractGeometryNode {
 public:
     TAbstractComposedGeometryNode(const std::string& name, const std::string& baseUrl);
 
-    TMFNode* const fdAttrib;
-    TSFNode* const fdColor;
-    TSFNode* const fdCoord;
-    TSFNode* const fdFogCoord;
-    TSFNode* const fdNormal;
-    TSFNode* const fdTexCoord;
-    TSFBool* const fdCcw;
-    TSFBool* const fdColorPerVertex;
-    TSFBool* const fdNormalPerVertex;
-    TSFBool* const fdSolid;
-    TMFVec3f* const fdRadianceTransfer;
+    TX3DLazyField<TMFNode> fdAttrib;
+    TX3DLazyField<TSFNode> fdColor;
+    TX3DLazyField<TSFNode> fdCoord;
+    TX3DLazyField<TSFNode> fdFogCoord;
+    TX3DLazyField<TSFNode> fdNormal;
+    TX3DLazyField<TSFNode> fdTexCoord;
+    TX3DLazyField<TSFBool> fdCcw;
+    TX3DLazyField<TSFBool> fdColorPerVertex;
+    TX3DLazyField<TSFBool> fdNormalPerVertex;
+    TX3DLazyField<TSFBool> fdSolid;
+    TX3DLazyField<TMFVec3f> fdRadianceTransfer;
 
     bool internalCoord(const TTraverseState& state, TMFVec3f*& coord) override;
     TSFNode* texCoordField() const override { return fdTexCoord; }
@@ -182,6 +182,7 @@ public:
 class TIndexedFaceSetNode : public TAbstractComposedGeometryNode {
     X3D_NODE_CLASS(TIndexedFaceSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("IndexedFaceSet", true)
     X3D_NODE_NOT_VRML1
     TIndexedFaceSetNode(const std::string& name, const std::string& baseUrl);
@@ -189,12 +190,12 @@ public:
     TMFInt32Event* eventSet_coordIndex;
     TMFInt32Event* eventSet_normalIndex;
     TMFInt32Event* eventSet_texCoordIndex;
-    TMFInt32* const fdColorIndex;
-    TSFBool* const fdConvex;
-    TMFInt32* const fdCoordIndex;
-    TSFFloat* const fdCreaseAngle;
-    TMFInt32* const fdNormalIndex;
-    TMFInt32* const fdTexCoordIndex;
+    TX3DLazyField<TMFInt32> fdColorIndex;
+    TX3DLazyField<TSFBool> fdConvex;
+    TX3DLazyField<TMFInt32> fdCoordIndex;
+    TX3DLazyField<TSFFloat> fdCreaseAngle;
+    TX3DLazyField<TMFInt32> fdNormalIndex;
+    TX3DLazyField<TMFInt32> fdTexCoordIndex;
 
     TMFLong* coordIndexField() const override { return fdCoordIndex; }
     TSFBool* convexField() const override { return fdConvex; }

@@ -419,6 +419,18 @@ void TX3DField::assignValueRaiseInvalidClass(const TX3DField* source) const {
         format("Field: EAssign: %s (%s) from %s (%s)", {name(), x3dType(), source->name(), source->x3dType()}));
 }
 
+TX3DField* TX3DField::copyForNode(TX3DNode* node) const {
+    std::unique_ptr<TX3DField> copy(fieldClass()->createUndefined(node, exposed_, name()));
+    copy->assign(*this);
+    copy->copyMadeState(*this);
+    copy->changeBits_ = changeBits_;
+    copy->exposedEventsLinked_ = exposedEventsLinked_;
+    copy->nodeOwnerIsParent_ = nodeOwnerIsParent_;
+    copy->nodeWeakLink_ = nodeWeakLink_;
+    copy->defaultValueExists_ = defaultValueExists_;
+    return copy.release();
+}
+
 void TX3DField::assignCommon(const TX3DField& source) {
     const bool nameChanged = name_ != source.name_;  // shared texts: equal names, equal pointers
     const bool sameExposure = exposed_ == source.exposed_;

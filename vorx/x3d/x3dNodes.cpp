@@ -375,7 +375,7 @@ TX3DNode::~TX3DNode() {
     events_.clear();
     // Freeing a field lets go of its nodes; a cycle back to this node only removes the entry.
     for (int32_t i = 0; i < fields_.count(); ++i)
-        if (!fields_.items(i)->parentInterfaceDeclaration()) delete fields_.items(i);
+        if (TX3DField* f = fields_.at(i); f && !f->parentInterfaceDeclaration()) delete f;
     fields_.clear();
     // The declared fields and events go with their declarations.
     if (rare_) rare_->interfaceDeclarations.reset();
@@ -428,6 +428,144 @@ void TX3DNode::addField(TX3DField* field) {
 
 void TX3DNode::addEvent(TX3DEvent* event) { events_.add(event); }
 
+// ---- fields made on first use --------------------------------------------------------------------
+
+namespace {
+
+// The node being made with its fields left for first use, and the template of its class.
+thread_local const void* nodeWithFieldsOnFirstUse = nullptr;
+thread_local const TX3DNode* templateOfNodeBeingMade = nullptr;
+
+}  // namespace
+
+TX3DFieldsOnFirstUseScope::TX3DFieldsOnFirstUseScope(const void* node, const TX3DNode* fieldsTemplate)
+    : previousNode_(nodeWithFieldsOnFirstUse), previousTemplate_(templateOfNodeBeingMade) {
+    nodeWithFieldsOnFirstUse = node;
+    templateOfNodeBeingMade = fieldsTemplate;
+}
+
+TX3DFieldsOnFirstUseScope::~TX3DFieldsOnFirstUseScope() {
+    nodeWithFieldsOnFirstUse = previousNode_;
+    templateOfNodeBeingMade = previousTemplate_;
+}
+
+TX3DLazyFieldBase::TX3DLazyFieldBase(TX3DNode* node) : value_(0) {
+    // The node's own members only: nodes its constructor makes in turn make their fields.
+    if (static_cast<const void*>(node) != nodeWithFieldsOnFirstUse) return;
+    const auto distance = uintptr_t(reinterpret_cast<const char*>(this) - reinterpret_cast<const char*>(node));
+    value_ = distance << 32 | uintptr_t(noSlot) << 1 | 1;
+}
+
+TX3DNode* TX3DLazyFieldBase::node() const {
+    return reinterpret_cast<TX3DNode*>(const_cast<char*>(reinterpret_cast<const char*>(this)) - (value_ >> 32));
+}
+
+TX3DField* TX3DLazyFieldBase::made() const {
+    if (slot() == int32_t(noSlot)) throw EInternalError("A field made on first use was used before it was added");
+    TX3DField* field = node()->field(slot());
+    value_ = reinterpret_cast<uintptr_t>(field);
+    return field;
+}
+
+TX3DField* TX3DLazyFieldBase::ifMade() const {
+    if (!unmade()) return reinterpret_cast<TX3DField*>(value_);
+    if (slot() == int32_t(noSlot)) return nullptr;
+    TX3DField* field = node()->fieldIfMade(slot());
+    if (field) value_ = reinterpret_cast<uintptr_t>(field);
+    return field;
+}
+
+const TX3DField* TX3DLazyFieldBase::madeOrDefault() const {
+    if (TX3DField* made = ifMade()) return made;
+    if (slot() == int32_t(noSlot)) throw EInternalError("A field made on first use was used before it was added");
+    return node()->fieldOrDefault(slot());
+}
+
+void TX3DLazyFieldBase::addUnmadeTo(TX3DNode* node) { node->addField(*this); }
+
+const TX3DNode* keepFieldsTemplate(TX3DNode* node) {
+    // An unmade field is a copy of the template's, which must hold no nodes to share.
+    for (int32_t i = 0; i < node->fieldsCount(); ++i) {
+        const TX3DField* f = node->fieldIfMade(i);
+        const TSFNode* sf = const_cast<TX3DField*>(f)->asSFNode();
+        const TMFNode* mf = const_cast<TX3DField*>(f)->asMFNode();
+        if ((sf && (sf->value() || sf->defaultValue())) || (mf && (mf->count() || mf->defaultItems().count())))
+            throw EInternalError(
+                format("%s.%s holds nodes and cannot be made on first use", {node->nodeTypeName(), f->name()}));
+    }
+    return node;
+}
+
+void TX3DNode::addField(TX3DLazyFieldBase& field) {
+    if (!field.unmade()) return addField(field.field());
+    field.setSlot(fields_.add(nullptr));
+}
+
+const TX3DNode* TX3DNode::fieldsTemplate() const {
+    if (this == nodeWithFieldsOnFirstUse) return templateOfNodeBeingMade;
+    const TX3DNodeClass c = nodeClass();
+    if (!c->fieldsTemplate) throw EInternalError(format("%s has no fields template", {niceName()}));
+    return c->fieldsTemplate();
+}
+
+TX3DField* TX3DNode::makeField(int32_t index) const {
+    auto* self = const_cast<TX3DNode*>(this);
+    TX3DField* made = fieldsTemplate()->fields_.items(index)->copyForNode(self);
+    fields_.set(index, made);
+    // The node fields keep the order in which the constructor adds them.
+    if (TSFNode* sf = made->asSFNode()) {
+        int32_t before = 0;
+        for (int32_t i = 0; i < index; ++i)
+            if (TX3DField* f = fields_.at(i); f && f->asSFNode()) ++before;
+        nodeFields_.insert(nodeFields_.begin() + before, sf);
+        ++sfNodeFieldsCount_;
+    } else if (TMFNode* mf = made->asMFNode()) {
+        int32_t before = sfNodeFieldsCount_;
+        for (int32_t i = 0; i < index; ++i)
+            if (TX3DField* f = fields_.at(i); f && f->asMFNode()) ++before;
+        nodeFields_.insert(nodeFields_.begin() + before, mf);
+    }
+    return made;
+}
+
+const TX3DField* TX3DNode::fieldOrDefault(int32_t index) const {
+    const TX3DField* made = fields_.items(index);
+    return made ? made : fieldsTemplate()->fields_.at(index);
+}
+
+const TX3DFieldList& TX3DNode::fields() const {
+    for (int32_t i = 0; i < fields_.count(); ++i)
+        if (!fields_.at(i)) makeField(i);
+    return fields_;
+}
+
+int32_t TX3DNode::indexOfField(std::string_view name) const {
+    const TX3DNode* defaults = nullptr;
+    for (int32_t i = 0; i < fields_.count(); ++i) {
+        const TX3DField* f = fields_.at(i);
+        if (!f) {
+            if (!defaults) defaults = fieldsTemplate();
+            f = defaults->fields_.at(i);
+        }
+        if (f->isName(name)) return i;
+    }
+    return -1;
+}
+
+int32_t TX3DNode::indexOfExposedEvent(std::string_view name, TX3DEvent*& event) const {
+    int32_t i = -1;
+    bool in = false;
+    if (name.starts_with("set_")) {
+        i = indexOfField(name.substr(4));
+        in = true;
+    } else if (name.ends_with("_changed")) {
+        i = indexOfField(name.substr(0, name.size() - 8));
+    }
+    if (i < 0 || !fieldOrDefault(i)->exposed()) return -1;
+    event = field(i)->exposedEvent(in);
+    return i;
+}
+
 void TX3DNode::setHasInterfaceDeclarations(TX3DAccessTypes types) {
     if (types == hasInterfaceDeclarations_) return;
     hasInterfaceDeclarations_ = types;
@@ -452,16 +590,16 @@ void TX3DNode::addDeclaredFieldOrEvent(TX3DInterfaceDeclaration* declaration) {
 }
 
 TX3DFieldOrEvent* TX3DNode::fieldOrEvent(std::string_view name) const {
-    if (const int32_t i = fields_.indexOfName(name); i >= 0) return fields_.items(i);
+    if (const int32_t i = indexOfField(name); i >= 0) return field(i);
     TX3DEvent* event = nullptr;
-    if (fields_.indexOfExposedEvent(name, event) >= 0) return event;
+    if (indexOfExposedEvent(name, event) >= 0) return event;
     if (const int32_t i = events_.indexOfName(name); i >= 0) return events_.items(i);
     return nullptr;
 }
 
 TX3DEvent* TX3DNode::anyEvent(std::string_view name) const {
     TX3DEvent* event = nullptr;
-    if (fields_.indexOfExposedEvent(name, event) >= 0) return event;
+    if (indexOfExposedEvent(name, event) >= 0) return event;
     if (const int32_t i = events_.indexOfName(name); i >= 0) return events_.items(i);
     return nullptr;
 }
@@ -721,8 +859,9 @@ TX3DNode* TX3DNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
                 copy->addDeclaredFieldOrEvent(declaration);
             }
         for (int32_t i = 0; i < fieldsCount(); ++i) {
-            TX3DField* source = field(i);
-            if (source->parentInterfaceDeclaration()) continue;
+            // A field not made holds its default, as the copy's own does.
+            TX3DField* source = fieldIfMade(i);
+            if (!source || source->parentInterfaceDeclaration()) continue;
             TX3DField* target = copy->field(i);
             target->assign(*source);
             if (auto* sf = dynamic_cast<TSFNode*>(target)) {

@@ -46,10 +46,16 @@ TAbstractGroupingNode::TAbstractGroupingNode(const std::string& name, const std:
     : TAbstractGroupingBaseNode(name, baseUrl),
       eventAddChildren(addEventWith(new TMFNodeEvent(this, "addChildren", true))),
       eventRemoveChildren(addEventWith(new TMFNodeEvent(this, "removeChildren", true))),
-      fdChildren(addFieldWith(new TMFNode(this, true, "children", interfaceIdOf<IX3DChildNode>()), {xcEverything})),
-      fdBboxCenter(addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0)))),
-      fdBboxSize(addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1)))),
-      fdRender(addFieldWith(new TSFBool(this, true, "render", true))) {
+      fdChildren(this, x3dAddsItself,
+                 [&] {
+                     return addFieldWith(new TMFNode(this, true, "children", interfaceIdOf<IX3DChildNode>()),
+                                         {xcEverything});
+                 }),
+      fdBboxCenter(this, x3dAddsItself,
+                   [&] { return addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0))); }),
+      fdBboxSize(this, x3dAddsItself,
+                 [&] { return addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1))); }),
+      fdRender(this, x3dAddsItself, [&] { return addFieldWith(new TSFBool(this, true, "render", true)); }) {
     eventAddChildren->addNotification(eventReceive<&TAbstractGroupingNode::addChildrenReceive>(this));
     eventRemoveChildren->addNotification(eventReceive<&TAbstractGroupingNode::removeChildrenReceive>(this));
 }
@@ -128,12 +134,21 @@ void* TSwitchNode::directEnumerateActive(const TEnumerateChildrenFunction& handl
 
 TTransformNode::TTransformNode(const std::string& name, const std::string& baseUrl)
     : TAbstractGroupingNode(name, baseUrl),
-      fdCenter(addFieldWith(new TSFVec3f(this, true, "center", vector3(0, 0, 0)), {xcTransform})),
-      fdRotation(addFieldWith(new TSFRotation(this, true, "rotation", vector3(0, 0, 1), 0), {xcTransform})),
-      fdScale(addFieldWith(new TSFVec3f(this, true, "scale", vector3(1, 1, 1)), {xcTransform})),
-      fdScaleOrientation(
-          addFieldWith(new TSFRotation(this, true, "scaleOrientation", vector3(0, 0, 1), 0), {xcTransform})),
-      fdTranslation(addFieldWith(new TSFVec3f(this, true, "translation", vector3(0, 0, 0)), {xcTransform})) {}
+      fdCenter(this, x3dAddsItself,
+               [&] { return addFieldWith(new TSFVec3f(this, true, "center", vector3(0, 0, 0)), {xcTransform}); }),
+      fdRotation(
+          this, x3dAddsItself,
+          [&] { return addFieldWith(new TSFRotation(this, true, "rotation", vector3(0, 0, 1), 0), {xcTransform}); }),
+      fdScale(this, x3dAddsItself,
+              [&] { return addFieldWith(new TSFVec3f(this, true, "scale", vector3(1, 1, 1)), {xcTransform}); }),
+      fdScaleOrientation(this, x3dAddsItself,
+                         [&] {
+                             return addFieldWith(new TSFRotation(this, true, "scaleOrientation", vector3(0, 0, 1), 0),
+                                                 {xcTransform});
+                         }),
+      fdTranslation(this, x3dAddsItself, [&] {
+          return addFieldWith(new TSFVec3f(this, true, "translation", vector3(0, 0, 0)), {xcTransform});
+      }) {}
 
 void TTransformNode::applyTransformation(TTraverseState& state) {
     float values[17];

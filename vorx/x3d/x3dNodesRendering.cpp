@@ -48,8 +48,9 @@ TColorRGBANode::TColorRGBANode(const std::string& name, const std::string& baseU
       fdColor(addFieldWith(new TMFColorRGBA(this, true, "color", {}), {xcColorNode})) {}
 
 TCoordinateNode::TCoordinateNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractCoordinateNode(name, baseUrl),
-      fdPoint(addFieldWith(new TMFVec3f(this, true, "point", {}), {xcCoordinates})) {}
+    : TAbstractCoordinateNode(name, baseUrl), fdPoint(this, x3dAddsItself, [&] {
+          return addFieldWith(new TMFVec3f(this, true, "point", {}), {xcCoordinates});
+      }) {}
 
 TNormalNode::TNormalNode(const std::string& name, const std::string& baseUrl)
     : TAbstractNormalNode(name, baseUrl),
@@ -83,16 +84,28 @@ void TSFShading::executeChanges(TX3DChanges& changes) const {
 
 TAbstractShapeNode::TAbstractShapeNode(const std::string& name, const std::string& baseUrl)
     : TAbstractChildNode(name, baseUrl),
-      fdAppearance(addFieldWith(new TSFNode(this, true, "appearance", {nodeClassOf<TAbstractAppearanceNode>()}),
-                                {xcEverything})),
-      fdGeometry(
-          addFieldWith(new TSFNode(this, true, "geometry", {nodeClassOf<TAbstractGeometryNode>()}), {xcEverything})),
-      fdBboxCenter(addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0)))),
-      fdBboxSize(addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1)))),
-      fdRender(addFieldWith(new TSFBool(this, true, "render", true))),
-      fdShading(addFieldWith(new TSFShading(this, true, "shading"), {xcRedrawLook})),
-      fdOctreeTriangles(addFieldWith(
-          new TSFNode(this, false, "octreeTriangles", {nodeClassOf<TPelkoOctreePropertiesNode>()}), {xcEverything})) {}
+      fdAppearance(this, x3dAddsItself,
+                   [&] {
+                       return addFieldWith(
+                           new TSFNode(this, true, "appearance", {nodeClassOf<TAbstractAppearanceNode>()}),
+                           {xcEverything});
+                   }),
+      fdGeometry(this, x3dAddsItself,
+                 [&] {
+                     return addFieldWith(new TSFNode(this, true, "geometry", {nodeClassOf<TAbstractGeometryNode>()}),
+                                         {xcEverything});
+                 }),
+      fdBboxCenter(this, x3dAddsItself,
+                   [&] { return addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0))); }),
+      fdBboxSize(this, x3dAddsItself,
+                 [&] { return addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1))); }),
+      fdRender(this, x3dAddsItself, [&] { return addFieldWith(new TSFBool(this, true, "render", true)); }),
+      fdShading(this, x3dAddsItself,
+                [&] { return addFieldWith(new TSFShading(this, true, "shading"), {xcRedrawLook}); }),
+      fdOctreeTriangles(this, x3dAddsItself, [&] {
+          return addFieldWith(new TSFNode(this, false, "octreeTriangles", {nodeClassOf<TPelkoOctreePropertiesNode>()}),
+                              {xcEverything});
+      }) {}
 
 TAbstractGeometryNode* TAbstractShapeNode::geometry() const {
     return dynamic_cast<TAbstractGeometryNode*>(fdGeometry->value());
@@ -191,19 +204,19 @@ TAppearanceNode::TAppearanceNode(const std::string& name, const std::string& bas
           addFieldWith(new TSFNode(this, true, "material", {nodeClassOf<TAbstractMaterialNode>()}), {xcEverything})),
       fdShaders(addFieldWith(new TMFNodeShaders(this, true, "shaders", {nodeClassOf<TAbstractShaderNode>()}),
                              {xcEverything})),
-      fdTexture(addFieldWith(new TSFNode(this, true, "texture", {nodeClassOf<TAbstractTextureNode>()}), {xcEverything})),
+      fdTexture(
+          addFieldWith(new TSFNode(this, true, "texture", {nodeClassOf<TAbstractTextureNode>()}), {xcEverything})),
       fdTextureTransform(addFieldWith(
           new TSFNode(this, true, "textureTransform", {nodeClassOf<TAbstractTextureTransformNode>()}), {xcEverything})),
-      fdReceiveShadows(
-          addFieldWith(new TMFNode(this, false, "receiveShadows", {nodeClassOf<TAbstractLightNode>()}), {xcShadowMaps})),
+      fdReceiveShadows(addFieldWith(new TMFNode(this, false, "receiveShadows", {nodeClassOf<TAbstractLightNode>()}),
+                                    {xcShadowMaps})),
       fdShadowCaster(addFieldWith(new TSFBool(this, true, "shadowCaster", true), {xcShadowCaster})),
       fdNormalMap(
           addFieldWith(new TSFNode(this, true, "normalMap", {nodeClassOf<TAbstractTextureNode>()}), {xcEverything})),
       fdHeightMap(
           addFieldWith(new TSFNode(this, true, "heightMap", {nodeClassOf<TAbstractTextureNode>()}), {xcEverything})),
       fdHeightMapScale(addFieldWith(new TSFFloat(this, true, "heightMapScale", 0.01f), {xcEverything})),
-      fdBlendMode(
-          addFieldWith(new TSFNode(this, true, "blendMode", {nodeClassOf<TBlendModeNode>()}), {xcEverything})),
+      fdBlendMode(addFieldWith(new TSFNode(this, true, "blendMode", {nodeClassOf<TBlendModeNode>()}), {xcEverything})),
       fdEffects(addFieldWith(new TMFNode(this, false, "effects", {nodeClassOf<TEffectNode>()}), {xcEverything})) {}
 
 TAbstractMaterialNode* TAppearanceNode::material() const {
@@ -257,7 +270,8 @@ void TAppearanceNode::afterParse(TX3DReader& reader) {
     else if (auto* movie = dynamic_cast<TMovieTextureNode*>(main))
         url = movie->fdUrl;
     if (!url || url->count() == 0) return;
-    const TMaterialProperty* property = materialProperties().findTextureBaseName(uriDropExt(uriLastSegment(url->items()[0])));
+    const TMaterialProperty* property =
+        materialProperties().findTextureBaseName(uriDropExt(uriLastSegment(url->items()[0])));
     if (!property) return;
     if (!property->normalMap.empty() && !fdNormalMap->value()) {
         auto* normalMap = new TImageTextureNode("", baseUrl);
@@ -411,8 +425,7 @@ TTwoSidedMaterialNode::TTwoSidedMaterialNode(const std::string& name, const std:
       fdBackEmissiveColor(addFieldWith(new TSFColor(this, true, "backEmissiveColor", vector3(0, 0, 0)), {xcMaterial})),
       fdBackShininess(addFieldWith(new TSFFloat(this, true, "backShininess", 0.2f), {xcMaterial})),
       fdBackSpecularColor(addFieldWith(new TSFColor(this, true, "backSpecularColor", vector3(0, 0, 0)), {xcMaterial})),
-      fdBackTransparency(
-          addFieldWith(new TSFFloat(this, true, "backTransparency", 0), {xcMaterial, xcTransparency})),
+      fdBackTransparency(addFieldWith(new TSFFloat(this, true, "backTransparency", 0), {xcMaterial, xcTransparency})),
       fdDiffuseColor(addFieldWith(new TSFColor(this, true, "diffuseColor", vector3(0.8f, 0.8f, 0.8f)), {xcMaterial})),
       fdEmissiveColor(addFieldWith(new TSFColor(this, true, "emissiveColor", vector3(0, 0, 0)), {xcMaterial})),
       fdShininess(addFieldWith(new TSFFloat(this, true, "shininess", 0.2f), {xcMaterial})),
@@ -422,9 +435,8 @@ TTwoSidedMaterialNode::TTwoSidedMaterialNode(const std::string& name, const std:
 
 // The geometry classes of these components join their groups when they exist.
 void registerRenderingNodes(TNodesManager& manager) {
-    manager.registerClasses({nodeClassOf<TClipPlaneNode>(), nodeClassOf<TX3DColorNode>(),
-                             nodeClassOf<TColorRGBANode>(), nodeClassOf<TCoordinateNode>(),
-                             nodeClassOf<TNormalNode>()});
+    manager.registerClasses({nodeClassOf<TClipPlaneNode>(), nodeClassOf<TX3DColorNode>(), nodeClassOf<TColorRGBANode>(),
+                             nodeClassOf<TCoordinateNode>(), nodeClassOf<TNormalNode>()});
 }
 
 void registerShapeNodes(TNodesManager& manager) {

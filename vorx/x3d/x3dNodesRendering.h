@@ -75,9 +75,10 @@ public:
 class TCoordinateNode : public TAbstractCoordinateNode {
     X3D_NODE_CLASS(TCoordinateNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Coordinate", true)
     TCoordinateNode(const std::string& name, const std::string& baseUrl);
-    TMFVec3f* const fdPoint;
+    TX3DLazyField<TMFVec3f> fdPoint;
     int32_t coordCount() const override { return fdPoint->count(); }
 };
 
@@ -113,13 +114,13 @@ class TAbstractShapeNode : public TAbstractChildNode, public IX3DBoundedObject {
 public:
     TAbstractShapeNode(const std::string& name, const std::string& baseUrl);
 
-    TSFNode* const fdAppearance;
-    TSFNode* const fdGeometry;
-    TSFVec3f* const fdBboxCenter;
-    TSFVec3f* const fdBboxSize;
-    TSFBool* const fdRender;
-    TSFShading* const fdShading;
-    TSFNode* const fdOctreeTriangles;
+    TX3DLazyField<TSFNode> fdAppearance;
+    TX3DLazyField<TSFNode> fdGeometry;
+    TX3DLazyField<TSFVec3f> fdBboxCenter;
+    TX3DLazyField<TSFVec3f> fdBboxSize;
+    TX3DLazyField<TSFBool> fdRender;
+    TX3DLazyField<TSFShading> fdShading;
+    TX3DLazyField<TSFNode> fdOctreeTriangles;
 
     TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
     TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
@@ -156,6 +157,7 @@ private:
 class TShapeNode : public TAbstractShapeNode {
     X3D_NODE_CLASS(TShapeNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Shape", true)
     using TAbstractShapeNode::TAbstractShapeNode;
 };
