@@ -115,7 +115,7 @@ void* TAbstractComposedGeometryNode::directEnumerateActive(const TEnumerateChild
 
 TMFVec3f* TAbstractComposedGeometryNode::normalVectors() const {
     auto* node = dynamic_cast<TNormalNode*>(fdNormal->value());
-    return node ? node->fdVector : nullptr;
+    return node ? node->fdVector.get() : nullptr;
 }
 
 int32_t TAbstractComposedGeometryNode::coordCount() const {
@@ -279,12 +279,25 @@ TIndexedFaceSetNode::TIndexedFaceSetNode(const std::string& name, const std::str
                     }),
       fdNormalIndex(this, x3dAddsItself, [&] { return addFieldWith(newFaceIndex(this, "normalIndex"), {xcGeometry}); }),
       fdTexCoordIndex(this, x3dAddsItself,
-                      [&] { return addFieldWith(newFaceIndex(this, "texCoordIndex"), {xcGeometry}); }) {
-    addEvent(eventSet_colorIndex = newSetFieldEvent<TMFInt32Event>(this, fdColorIndex));
-    addEvent(eventSet_coordIndex = newSetFieldEvent<TMFInt32Event>(this, fdCoordIndex));
-    addEvent(eventSet_normalIndex = newSetFieldEvent<TMFInt32Event>(this, fdNormalIndex));
-    addEvent(eventSet_texCoordIndex = newSetFieldEvent<TMFInt32Event>(this, fdTexCoordIndex));
-}
+                      [&] { return addFieldWith(newFaceIndex(this, "texCoordIndex"), {xcGeometry}); }),
+      eventSet_colorIndex(this,
+                          [](TX3DNode* node) -> TX3DEvent* {
+                              return newSetFieldEvent<TMFInt32Event>(
+                                  node, static_cast<TIndexedFaceSetNode*>(node)->fdColorIndex);
+                          }),
+      eventSet_coordIndex(this,
+                          [](TX3DNode* node) -> TX3DEvent* {
+                              return newSetFieldEvent<TMFInt32Event>(
+                                  node, static_cast<TIndexedFaceSetNode*>(node)->fdCoordIndex);
+                          }),
+      eventSet_normalIndex(this,
+                           [](TX3DNode* node) -> TX3DEvent* {
+                               return newSetFieldEvent<TMFInt32Event>(
+                                   node, static_cast<TIndexedFaceSetNode*>(node)->fdNormalIndex);
+                           }),
+      eventSet_texCoordIndex(this, [](TX3DNode* node) -> TX3DEvent* {
+          return newSetFieldEvent<TMFInt32Event>(node, static_cast<TIndexedFaceSetNode*>(node)->fdTexCoordIndex);
+      }) {}
 
 void TIndexedFaceSetNode::coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) {
     rangePolygons<TFaceRangeHandler>(state, polygonHandler);

@@ -186,16 +186,17 @@ public:
     X3D_NODE_TYPE("IndexedFaceSet", true)
     X3D_NODE_NOT_VRML1
     TIndexedFaceSetNode(const std::string& name, const std::string& baseUrl);
-    TMFInt32Event* eventSet_colorIndex;
-    TMFInt32Event* eventSet_coordIndex;
-    TMFInt32Event* eventSet_normalIndex;
-    TMFInt32Event* eventSet_texCoordIndex;
     TX3DLazyField<TMFInt32> fdColorIndex;
     TX3DLazyField<TSFBool> fdConvex;
     TX3DLazyField<TMFInt32> fdCoordIndex;
     TX3DLazyField<TSFFloat> fdCreaseAngle;
     TX3DLazyField<TMFInt32> fdNormalIndex;
     TX3DLazyField<TMFInt32> fdTexCoordIndex;
+    // After the fields, which they set.
+    TX3DLazyEvent<TMFInt32Event> eventSet_colorIndex;
+    TX3DLazyEvent<TMFInt32Event> eventSet_coordIndex;
+    TX3DLazyEvent<TMFInt32Event> eventSet_normalIndex;
+    TX3DLazyEvent<TMFInt32Event> eventSet_texCoordIndex;
 
     TMFLong* coordIndexField() const override { return fdCoordIndex; }
     TSFBool* convexField() const override { return fdConvex; }

@@ -647,6 +647,9 @@ private:
     std::vector<T*, TX3DItemAllocator<T*>> items_;
 };
 
+// The field that an exposed event's name "set_x" (in set) or "x_changed" names; empty for others.
+std::string_view exposedEventFieldName(std::string_view eventName, bool& in);
+
 class TX3DFieldList : public TX3DItemList<TX3DField> {
 public:
     int32_t indexOfName(std::string_view name) const;

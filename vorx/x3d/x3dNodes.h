@@ -121,12 +121,31 @@ private:
     const TX3DNode* previousTemplate_;
 };
 
-// A node's field member whose field may be made on first use. Made, it holds the field;
-// unmade, it holds its place in the node's field list and its distance from the node.
-class TX3DLazyFieldBase {
+// A node's field or event member whose item may be made on first use. Made, it holds the item;
+// unmade, it holds its place in the node's field or event list and its distance from the node.
+class TX3DLazyMember {
 public:
-    TX3DLazyFieldBase(const TX3DLazyFieldBase&) = delete;
-    TX3DLazyFieldBase& operator=(const TX3DLazyFieldBase&) = delete;
+    TX3DLazyMember(const TX3DLazyMember&) = delete;
+    TX3DLazyMember& operator=(const TX3DLazyMember&) = delete;
+
+protected:
+    // Unmade when node is being made with its fields left for first use.
+    explicit TX3DLazyMember(TX3DNode* node);
+    bool unmade() const { return value_ & 1; }
+    void hold(void* item) const { value_ = reinterpret_cast<uintptr_t>(item); }
+    void* held() const { return reinterpret_cast<void*>(value_); }
+    static constexpr uintptr_t noSlot = 0x7fffffff;
+    TX3DNode* node() const;
+    int32_t slot() const { return int32_t((value_ >> 1) & noSlot); }
+    void setSlot(int32_t slot) { value_ = (value_ & ~(uintptr_t(noSlot) << 1)) | (uintptr_t(slot) << 1); }
+    // EInternalError while the node has not added the member yet.
+    int32_t addedSlot() const;
+
+    mutable uintptr_t value_;
+};
+
+class TX3DLazyFieldBase : public TX3DLazyMember {
+public:
     // nullptr while the node has not made the field: it then holds its class default.
     TX3DField* ifMade() const;
     // The field, or while it is unmade the class template's field (for reading its default,
@@ -134,23 +153,14 @@ public:
     const TX3DField* madeOrDefault() const;
 
 protected:
-    // Unmade when node is being made with its fields left for first use.
-    explicit TX3DLazyFieldBase(TX3DNode* node);
+    explicit TX3DLazyFieldBase(TX3DNode* node) : TX3DLazyMember(node) {}
     // An unmade field takes its place in the node's field list now.
     void addUnmadeTo(TX3DNode* node);
-    TX3DField* field() const { return (value_ & 1) ? made() : reinterpret_cast<TX3DField*>(value_); }
-    bool unmade() const { return value_ & 1; }
-    void hold(TX3DField* field) { value_ = reinterpret_cast<uintptr_t>(field); }
+    TX3DField* field() const { return unmade() ? made() : static_cast<TX3DField*>(held()); }
 
 private:
     friend class TX3DNode;
-    static constexpr uintptr_t noSlot = 0x7fffffff;
-    TX3DNode* node() const;
-    int32_t slot() const { return int32_t((value_ >> 1) & noSlot); }
-    void setSlot(int32_t slot) { value_ = (value_ & ~(uintptr_t(noSlot) << 1)) | (uintptr_t(slot) << 1); }
     TX3DField* made() const;
-
-    mutable uintptr_t value_;
 };
 
 // Tells a TX3DLazyField constructor that its make() adds the field to the node.
@@ -180,16 +190,69 @@ public:
     T* ifMade() const { return static_cast<T*>(TX3DLazyFieldBase::ifMade()); }
 };
 
+// Makes a node's event with its handlers; a function without state, kept by the class template.
+using TX3DEventMaker = TX3DEvent* (*)(TX3DNode* node);
+
+class TX3DLazyEventBase : public TX3DLazyMember {
+public:
+    // nullptr while the node has not made the event.
+    TX3DEvent* ifMade() const;
+
+protected:
+    // Made, the event goes to the node at once; unmade, its place does.
+    TX3DLazyEventBase(TX3DNode* node, TX3DEventMaker make);
+    TX3DEvent* event() const { return unmade() ? made() : static_cast<TX3DEvent*>(held()); }
+
+private:
+    friend class TX3DNode;
+    TX3DEvent* made() const;
+};
+
+// A node's own event member (not the events of an exposed field) that may be made on first use.
+template <class E>
+class TX3DLazyEvent : public TX3DLazyEventBase {
+public:
+    // The constructor adds the event to the node in the event order.
+    TX3DLazyEvent(TX3DNode* node, TX3DEventMaker make) : TX3DLazyEventBase(node, make) {}
+    E* get() const { return static_cast<E*>(event()); }
+    operator E*() const { return get(); }
+    E* operator->() const { return get(); }
+};
+
 // In a node class body: nodes of the class (and its descendants) made through their class
 // object leave their TX3DLazyField members unmade until first use.
 #define X3D_NODE_FIELDS_ON_FIRST_USE static constexpr bool classFieldsOnFirstUse = true;
 
-// Keeps the template node of a class for good; checks that its unmade fields can be copied.
+// Keeps the template node of a class for good.
 const TX3DNode* keepFieldsTemplate(TX3DNode* node);
+
+// While it lives, node is being made as its class's template.
+class TX3DFieldsTemplateScope {
+public:
+    explicit TX3DFieldsTemplateScope(const void* node);
+    TX3DFieldsTemplateScope(const TX3DFieldsTemplateScope&) = delete;
+    TX3DFieldsTemplateScope& operator=(const TX3DFieldsTemplateScope&) = delete;
+    ~TX3DFieldsTemplateScope();
+
+private:
+    const void* previous_;
+};
+
+template <class N>
+N* newFieldsTemplate() {
+    void* memory = N::operator new(sizeof(N));
+    try {
+        TX3DFieldsTemplateScope scope(memory);
+        return ::new (memory) N("", "");
+    } catch (...) {
+        N::operator delete(memory, sizeof(N));
+        throw;
+    }
+}
 
 template <class N>
 const TX3DNode* fieldsTemplateOf() {
-    static const TX3DNode* const made = keepFieldsTemplate(new N("", ""));
+    static const TX3DNode* const made = keepFieldsTemplate(newFieldsTemplate<N>());
     return made;
 }
 
@@ -442,6 +505,8 @@ struct TX3DNodeRare {
     std::unique_ptr<TX3DInterfaceDeclarationList> interfaceDeclarations;
     // The parent fields after the first.
     std::vector<TX3DField*> moreParentFields;
+    // Of a class template: what makes each of its own events, by index (null for others).
+    std::vector<TX3DEventMaker> eventMakers;
 };
 
 class TX3DNode : public TX3DFileItem, public IX3DNode {
@@ -500,8 +565,14 @@ public:
     const TX3DFieldList& fields() const;
     void addEvent(TX3DEvent* event);
     int32_t eventsCount() const { return events_.count(); }
-    TX3DEvent* event(int32_t index) const { return events_.items(index); }
-    int32_t indexOfEvent(std::string_view name) const { return events_.indexOfName(name); }
+    // Makes the event when the node has not made it yet.
+    TX3DEvent* event(int32_t index) const {
+        TX3DEvent* made = events_.items(index);
+        return made ? made : makeEvent(index);
+    }
+    // nullptr for an event the node has not made (it has no handlers beyond its class's).
+    TX3DEvent* eventIfMade(int32_t index) const { return events_.items(index); }
+    int32_t indexOfEvent(std::string_view name) const;
     // The field of that name, else the exposed event it denotes ("set_x", "x_changed"), else the
     // node's own event; nullptr when none.
     TX3DFieldOrEvent* fieldOrEvent(std::string_view name) const;
@@ -652,11 +723,16 @@ private:
     friend class TSFNode;
     friend class TMFNode;
     friend class TX3DLazyFieldBase;
+    friend class TX3DLazyEventBase;
     friend void collectGarbageCycles();
     TX3DField* makeField(int32_t index) const;
+    TX3DEvent* makeEvent(int32_t index) const;
+    void addEvent(TX3DLazyEventBase& event, TX3DEventMaker make);
     // The template whose fields this node copies; EInternalError when it has none.
     const TX3DNode* fieldsTemplate() const;
     int32_t indexOfExposedEvent(std::string_view name, TX3DEvent*& event) const;
+    template <class List>
+    int32_t indexOfName(const List& list, List TX3DNode::*templateList, std::string_view name) const;
     // Removes one entry of field from parentFields without freeing the node.
     void removeParentFieldQuietly(TX3DField* field);
     // Removes one entry of field from parentFields; false when there is none.
@@ -681,7 +757,7 @@ private:
     // adding; the stored pointers are those of the SFNode and MFNode objects. Fields not made
     // yet are not here (they hold no nodes).
     mutable std::vector<void*, TX3DItemAllocator<void*>> nodeFields_;
-    TX3DEventList events_;
+    mutable TX3DEventList events_;
     std::unique_ptr<TX3DNodeRare> rare_;
     mutable int32_t sfNodeFieldsCount_ = 0;
     TX3DAccessTypes hasInterfaceDeclarations_;

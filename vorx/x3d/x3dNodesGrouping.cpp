@@ -44,8 +44,20 @@ void TAbstractGroupingBaseNode::afterTraverse(TTraverseStateStack& stateStack) {
 
 TAbstractGroupingNode::TAbstractGroupingNode(const std::string& name, const std::string& baseUrl)
     : TAbstractGroupingBaseNode(name, baseUrl),
-      eventAddChildren(addEventWith(new TMFNodeEvent(this, "addChildren", true))),
-      eventRemoveChildren(addEventWith(new TMFNodeEvent(this, "removeChildren", true))),
+      eventAddChildren(this,
+                       [](TX3DNode* node) -> TX3DEvent* {
+                           auto* event = new TMFNodeEvent(node, "addChildren", true);
+                           event->addNotification(eventReceive<&TAbstractGroupingNode::addChildrenReceive>(
+                               static_cast<TAbstractGroupingNode*>(node)));
+                           return event;
+                       }),
+      eventRemoveChildren(this,
+                          [](TX3DNode* node) -> TX3DEvent* {
+                              auto* event = new TMFNodeEvent(node, "removeChildren", true);
+                              event->addNotification(eventReceive<&TAbstractGroupingNode::removeChildrenReceive>(
+                                  static_cast<TAbstractGroupingNode*>(node)));
+                              return event;
+                          }),
       fdChildren(this, x3dAddsItself,
                  [&] {
                      return addFieldWith(new TMFNode(this, true, "children", interfaceIdOf<IX3DChildNode>()),
@@ -55,10 +67,7 @@ TAbstractGroupingNode::TAbstractGroupingNode(const std::string& name, const std:
                    [&] { return addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0))); }),
       fdBboxSize(this, x3dAddsItself,
                  [&] { return addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1))); }),
-      fdRender(this, x3dAddsItself, [&] { return addFieldWith(new TSFBool(this, true, "render", true)); }) {
-    eventAddChildren->addNotification(eventReceive<&TAbstractGroupingNode::addChildrenReceive>(this));
-    eventRemoveChildren->addNotification(eventReceive<&TAbstractGroupingNode::removeChildrenReceive>(this));
-}
+      fdRender(this, x3dAddsItself, [&] { return addFieldWith(new TSFBool(this, true, "render", true)); }) {}
 
 void TAbstractGroupingNode::addChildren(const TX3DNodeList& nodes) {
     for (int32_t i = 0; i < nodes.count(); ++i) {

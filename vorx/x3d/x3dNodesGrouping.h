@@ -29,8 +29,8 @@ class TAbstractGroupingNode : public TAbstractGroupingBaseNode {
 public:
     TAbstractGroupingNode(const std::string& name, const std::string& baseUrl);
 
-    TMFNodeEvent* const eventAddChildren;
-    TMFNodeEvent* const eventRemoveChildren;
+    TX3DLazyEvent<TMFNodeEvent> eventAddChildren;
+    TX3DLazyEvent<TMFNodeEvent> eventRemoveChildren;
     TX3DLazyField<TMFNode> fdChildren;
     TX3DLazyField<TSFVec3f> fdBboxCenter;
     TX3DLazyField<TSFVec3f> fdBboxSize;

@@ -546,7 +546,7 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
             }
         }
         for (int32_t i = 0; i < eventsCount(); ++i)
-            if (xml || !event(i)->parentInterfaceDeclaration()) addIs(event(i));
+            if (const TX3DEvent* e = eventIfMade(i); e && (xml || !e->parentInterfaceDeclaration())) addIs(e);
 
         const bool bound = names->nodeNames.isBound(this);
         if (!xml) {

@@ -13,6 +13,7 @@
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dNodesRendering.h"
+#include "vorx/x3d/x3dNodesTextureCoordinates.h"
 #include "vorx/x3d/x3dTextFiles.h"
 
 using namespace vorx;
@@ -42,13 +43,15 @@ std::string writtenForced(TX3DField& field) {
 }
 
 TEST_F(X3DFieldsOnFirstUse, ANodeReadFromAFileMakesOnlyTheFieldsTheFileSets) {
-    const std::string classic = "#X3D V3.3 utf8\nPROFILE Interchange\n"
-                                "Transform { translation 1 2 3 children Shape { geometry IndexedFaceSet {\n"
-                                "  coordIndex [ 0 1 2 -1 ] coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } }\n";
-    const std::string xml = "<X3D version='3.3' profile='Interchange'><Scene>"
-                            "<Transform translation='1 2 3'><Shape><IndexedFaceSet coordIndex='0 1 2 -1'>"
-                            "<Coordinate point='0 0 0 1 0 0 0 1 0'/></IndexedFaceSet></Shape></Transform>"
-                            "</Scene></X3D>";
+    const std::string classic =
+        "#X3D V3.3 utf8\nPROFILE Interchange\n"
+        "Transform { translation 1 2 3 children Shape { geometry IndexedFaceSet {\n"
+        "  coordIndex [ 0 1 2 -1 ] coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } }\n";
+    const std::string xml =
+        "<X3D version='3.3' profile='Interchange'><Scene>"
+        "<Transform translation='1 2 3'><Shape><IndexedFaceSet coordIndex='0 1 2 -1'>"
+        "<Coordinate point='0 0 0 1 0 0 0 1 0'/></IndexedFaceSet></Shape></Transform>"
+        "</Scene></X3D>";
     for (const bool fromXml : {false, true}) {
         SCOPED_TRACE(fromXml ? "XML" : "classic");
         auto root = fromXml ? readXmlText(xml) : readClassicText(classic);
@@ -93,6 +96,12 @@ TEST_F(X3DFieldsOnFirstUse, AFieldMadeOnFirstUseIsTheFieldTheConstructorMakes) {
         {nodeClassOf<TShapeNode>(), [] { return new TShapeNode("", ""); }},
         {nodeClassOf<TIndexedFaceSetNode>(), [] { return new TIndexedFaceSetNode("", ""); }},
         {nodeClassOf<TCoordinateNode>(), [] { return new TCoordinateNode("", ""); }},
+        {nodeClassOf<TAppearanceNode>(), [] { return new TAppearanceNode("", ""); }},
+        {nodeClassOf<TMaterialNode>(), [] { return new TMaterialNode("", ""); }},
+        {nodeClassOf<TX3DColorNode>(), [] { return new TX3DColorNode("", ""); }},
+        {nodeClassOf<TColorRGBANode>(), [] { return new TColorRGBANode("", ""); }},
+        {nodeClassOf<TNormalNode>(), [] { return new TNormalNode("", ""); }},
+        {nodeClassOf<TTextureCoordinateNode>(), [] { return new TTextureCoordinateNode("", ""); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.nodeClass->className));
@@ -123,12 +132,14 @@ TEST_F(X3DFieldsOnFirstUse, AFieldMadeOnFirstUseIsTheFieldTheConstructorMakes) {
                 EXPECT_EQ(f->newLineAfterNegative, static_cast<TMFLong*>(expected)->newLineAfterNegative);
             if (TSFNode* sf = made->asSFNode()) {
                 EXPECT_EQ(sf->allowedChildren(), expected->asSFNode()->allowedChildren());
-                EXPECT_EQ(sf->allowedChildrenClasses().shared(), expected->asSFNode()->allowedChildrenClasses().shared());
+                EXPECT_EQ(sf->allowedChildrenClasses().shared(),
+                          expected->asSFNode()->allowedChildrenClasses().shared());
                 EXPECT_EQ(sf->allowedChildrenInterface(), expected->asSFNode()->allowedChildrenInterface());
             }
             if (TMFNode* mf = made->asMFNode()) {
                 EXPECT_EQ(mf->allowedChildren(), expected->asMFNode()->allowedChildren());
-                EXPECT_EQ(mf->allowedChildrenClasses().shared(), expected->asMFNode()->allowedChildrenClasses().shared());
+                EXPECT_EQ(mf->allowedChildrenClasses().shared(),
+                          expected->asMFNode()->allowedChildrenClasses().shared());
                 EXPECT_EQ(mf->allowedChildrenInterface(), expected->asMFNode()->allowedChildrenInterface());
             }
         }
@@ -138,16 +149,25 @@ TEST_F(X3DFieldsOnFirstUse, AFieldMadeOnFirstUseIsTheFieldTheConstructorMakes) {
             EXPECT_EQ(lazy->sfNodeField(i)->name(), eager->sfNodeField(i)->name());
         for (int32_t i = 0; i < lazy->mfNodeFieldsCount(); ++i)
             EXPECT_EQ(lazy->mfNodeField(i)->name(), eager->mfNodeField(i)->name());
+        for (int32_t i = 0; i < lazy->eventsCount(); ++i) {
+            EXPECT_EQ(lazy->eventIfMade(i), nullptr);
+            TX3DEvent* made = lazy->event(i);
+            EXPECT_EQ(made->parentNode(), lazy.get());
+            EXPECT_EQ(made->name(), eager->event(i)->name());
+            EXPECT_EQ(made->fieldClass(), eager->event(i)->fieldClass());
+            EXPECT_EQ(made->inEvent(), eager->event(i)->inEvent());
+        }
         EXPECT_EQ(writeNode(*lazy, xeClassic), writeNode(*eager, xeClassic));
     }
 }
 
 TEST_F(X3DFieldsOnFirstUse, EventsRoutesAndCopiesReachUnmadeFields) {
     Warnings warnings;
-    auto root = readClassicText("#X3D V3.3 utf8\nPROFILE Interchange\n"
-                                "DEF A Transform { } DEF B Transform { }\n"
-                                "Shape { geometry IndexedFaceSet { } }\n"
-                                "ROUTE A.translation_changed TO B.set_translation\n");
+    auto root = readClassicText(
+        "#X3D V3.3 utf8\nPROFILE Interchange\n"
+        "DEF A Transform { } DEF B Transform { }\n"
+        "Shape { geometry IndexedFaceSet { } }\n"
+        "ROUTE A.translation_changed TO B.set_translation\n");
     EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
     auto* a = dynamic_cast<TTransformNode*>(root->fdChildren->item(0));
     auto* b = dynamic_cast<TTransformNode*>(root->fdChildren->item(1));
@@ -161,6 +181,21 @@ TEST_F(X3DFieldsOnFirstUse, EventsRoutesAndCopiesReachUnmadeFields) {
     TSFVec3f value(nullptr, false, "", vector3(7, 8, 9));
     a->fdTranslation->eventIn()->send(&value, TX3DTime{1, 0});
     EXPECT_EQ(b->fdTranslation->value(), vector3(7, 8, 9));
+
+    // The node's own set_ event makes its field when a value arrives.
+    EXPECT_EQ(faces->fdCoordIndex.ifMade(), nullptr);
+    TMFInt32 indices(nullptr, false, "", {0, 1, 2, -1});
+    faces->eventSet_coordIndex->TX3DEvent::send(&indices, TX3DTime{2, 0});
+    ASSERT_NE(faces->fdCoordIndex.ifMade(), nullptr);
+    EXPECT_EQ(faces->fdCoordIndex->count(), 4);
+
+    // The grouping events, made on first use, keep their handlers.
+    EXPECT_EQ(a->eventIfMade(a->indexOfEvent("addChildren")), nullptr);
+    TMFNode added(nullptr, false, "");
+    added.add(new TGroupNode("", ""));
+    a->eventAddChildren->TX3DEvent::send(&added, TX3DTime{3, 0});
+    EXPECT_EQ(a->fdChildren->count(), 1);
+    EXPECT_EQ(a->fieldOrEvent("removeChildren"), a->eventRemoveChildren.get());
 
     // A copy leaves unmade what the original left unmade and copies the rest.
     std::unique_ptr<TX3DNode> copy(b->deepCopy());
