@@ -159,24 +159,38 @@ TTransformNode::TTransformNode(const std::string& name, const std::string& baseU
           return addFieldWith(new TSFVec3f(this, true, "translation", vector3(0, 0, 0)), {xcTransform});
       }) {}
 
+namespace {
+
+// The field's value, or while the node has not made it its default: traversing makes no field.
+template <class F>
+const F& valueSource(const TX3DLazyField<F>& field) {
+    return *static_cast<const F*>(field.madeOrDefault());
+}
+
+}  // namespace
+
 void TTransformNode::applyTransformation(TTraverseState& state) {
+    const TVector3Single& center = valueSource(fdCenter).value();
+    const TVector4Single rotation = valueSource(fdRotation).valueAsVector4();
+    const TVector3Single& scale = valueSource(fdScale).value();
+    const TVector4Single scaleOrientation = valueSource(fdScaleOrientation).valueAsVector4();
+    const TVector3Single& translation = valueSource(fdTranslation).value();
     float values[17];
     auto put = [&values](int at, const auto& v) { std::memcpy(values + at, v.data, sizeof v.data); };
-    put(0, fdCenter->value());
-    put(3, fdRotation->valueAsVector4());
-    put(7, fdScale->value());
-    put(10, fdScaleOrientation->valueAsVector4());
-    put(14, fdTranslation->value());
+    put(0, center);
+    put(3, rotation);
+    put(7, scale);
+    put(10, scaleOrientation);
+    put(14, translation);
     if (!local_ || std::memcmp(values, local_->values, sizeof values) != 0) {
         if (!local_) local_ = std::make_unique<LocalMatrices>();
         std::memcpy(local_->values, values, sizeof values);
         local_->matrix = local_->inverse = identityMatrix4Single;
-        transformMatricesMult(local_->matrix, local_->inverse, fdCenter->value(), fdRotation->valueAsVector4(),
-                              fdScale->value(), fdScaleOrientation->valueAsVector4(), fdTranslation->value());
+        transformMatricesMult(local_->matrix, local_->inverse, center, rotation, scale, scaleOrientation, translation);
     }
     state.transformation = state.transformation * local_->matrix;
     state.inverseTransformation = local_->inverse * state.inverseTransformation;
-    state.transformationScale *= approximateScale3(fdScale->value());
+    state.transformationScale *= approximateScale3(scale);
 }
 
 void registerGroupingNodes(TNodesManager& manager) {

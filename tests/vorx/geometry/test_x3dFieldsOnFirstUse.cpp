@@ -75,6 +75,14 @@ TEST_F(X3DFieldsOnFirstUse, ANodeReadFromAFileMakesOnlyTheFieldsTheFileSets) {
         EXPECT_EQ(madeFields(faces), (Names{"coord", "coordIndex"}));
         EXPECT_EQ(madeFields(coordinate), (Names{"point"}));
 
+        // Traversing reads the defaults without making them.
+        TTraverseState state;
+        transform->applyTransformation(state);
+        EXPECT_EQ(madeFields(transform), (Names{"translation", "children"}));
+        EXPECT_EQ(state.transformation[3][0], 1);
+        EXPECT_EQ(state.transformation[3][2], 3);
+        EXPECT_EQ(state.transformationScale, 1);
+
         // An unmade field answers with its class default, and is made when asked for by name.
         EXPECT_EQ(transform->fdScale.ifMade(), nullptr);
         EXPECT_EQ(transform->fdScale->value(), vector3(1, 1, 1));
