@@ -86,6 +86,7 @@ protected:
 class TTriangleSetNode : public TAbstractComposedGeometryNode {
     X3D_NODE_CLASS(TTriangleSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("TriangleSet", false)
     using TAbstractComposedGeometryNode::TAbstractComposedGeometryNode;
     void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
@@ -96,6 +97,7 @@ public:
 class TQuadSetNode : public TAbstractComposedGeometryNode {
     X3D_NODE_CLASS(TQuadSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("QuadSet", false)
     using TAbstractComposedGeometryNode::TAbstractComposedGeometryNode;
     void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
@@ -116,6 +118,7 @@ public:
 class TIndexedTriangleSetNode : public TAbstractIndexedComposedNode {
     X3D_NODE_CLASS(TIndexedTriangleSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("IndexedTriangleSet", false)
     using TAbstractIndexedComposedNode::TAbstractIndexedComposedNode;
     void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
@@ -126,6 +129,7 @@ public:
 class TIndexedQuadSetNode : public TAbstractIndexedComposedNode {
     X3D_NODE_CLASS(TIndexedQuadSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("IndexedQuadSet", false)
     using TAbstractIndexedComposedNode::TAbstractIndexedComposedNode;
     void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
@@ -136,6 +140,7 @@ public:
 class TIndexedTriangleStripSetNode : public TAbstractIndexedComposedNode {
     X3D_NODE_CLASS(TIndexedTriangleStripSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("IndexedTriangleStripSet", false)
     using TAbstractIndexedComposedNode::TAbstractIndexedComposedNode;
     void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
@@ -146,6 +151,7 @@ public:
 class TIndexedTriangleFanSetNode : public TAbstractIndexedComposedNode {
     X3D_NODE_CLASS(TIndexedTriangleFanSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("IndexedTriangleFanSet", false)
     using TAbstractIndexedComposedNode::TAbstractIndexedComposedNode;
     void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
@@ -156,6 +162,7 @@ public:
 class TTriangleStripSetNode : public TAbstractComposedGeometryNode {
     X3D_NODE_CLASS(TTriangleStripSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("TriangleStripSet", false)
     TTriangleStripSetNode(const std::string& name, const std::string& baseUrl);
     TMFInt32* const fdStripCount;
@@ -169,6 +176,7 @@ public:
 class TTriangleFanSetNode : public TAbstractComposedGeometryNode {
     X3D_NODE_CLASS(TTriangleFanSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("TriangleFanSet", false)
     TTriangleFanSetNode(const std::string& name, const std::string& baseUrl);
     TMFInt32* const fdFanCount;

@@ -97,12 +97,22 @@ TEST_F(X3DFieldsOnFirstUse, AFieldMadeOnFirstUseIsTheFieldTheConstructorMakes) {
     struct Case {
         TX3DNodeClass nodeClass;
         std::function<TX3DNode*()> madeAtOnce;
+        // Whether the class leaves every field and event for first use, or keeps some of its own.
+        bool allOnFirstUse = true;
     };
     const std::vector<Case> cases = {
         {nodeClassOf<TTransformNode>(), [] { return new TTransformNode("", ""); }},
         {nodeClassOf<TGroupNode>(), [] { return new TGroupNode("", ""); }},
         {nodeClassOf<TShapeNode>(), [] { return new TShapeNode("", ""); }},
         {nodeClassOf<TIndexedFaceSetNode>(), [] { return new TIndexedFaceSetNode("", ""); }},
+        {nodeClassOf<TTriangleSetNode>(), [] { return new TTriangleSetNode("", ""); }},
+        {nodeClassOf<TQuadSetNode>(), [] { return new TQuadSetNode("", ""); }},
+        {nodeClassOf<TIndexedTriangleSetNode>(), [] { return new TIndexedTriangleSetNode("", ""); }, false},
+        {nodeClassOf<TIndexedQuadSetNode>(), [] { return new TIndexedQuadSetNode("", ""); }, false},
+        {nodeClassOf<TIndexedTriangleStripSetNode>(), [] { return new TIndexedTriangleStripSetNode("", ""); }, false},
+        {nodeClassOf<TIndexedTriangleFanSetNode>(), [] { return new TIndexedTriangleFanSetNode("", ""); }, false},
+        {nodeClassOf<TTriangleStripSetNode>(), [] { return new TTriangleStripSetNode("", ""); }, false},
+        {nodeClassOf<TTriangleFanSetNode>(), [] { return new TTriangleFanSetNode("", ""); }, false},
         {nodeClassOf<TCoordinateNode>(), [] { return new TCoordinateNode("", ""); }},
         {nodeClassOf<TAppearanceNode>(), [] { return new TAppearanceNode("", ""); }},
         {nodeClassOf<TMaterialNode>(), [] { return new TMaterialNode("", ""); }},
@@ -117,7 +127,8 @@ TEST_F(X3DFieldsOnFirstUse, AFieldMadeOnFirstUseIsTheFieldTheConstructorMakes) {
         std::unique_ptr<TX3DNode> eager(c.madeAtOnce());
         ASSERT_EQ(lazy->fieldsCount(), eager->fieldsCount());
         ASSERT_EQ(lazy->eventsCount(), eager->eventsCount());
-        EXPECT_TRUE(madeFields(lazy.get()).empty());
+        EXPECT_EQ(madeFields(lazy.get()).empty(), c.allOnFirstUse);
+        EXPECT_LT(madeFields(lazy.get()).size(), size_t(lazy->fieldsCount()));
         EXPECT_EQ(madeFields(eager.get()).size(), size_t(eager->fieldsCount()));
 
         // Made last field first: the node fields still keep the constructor's order.
@@ -158,7 +169,7 @@ TEST_F(X3DFieldsOnFirstUse, AFieldMadeOnFirstUseIsTheFieldTheConstructorMakes) {
         for (int32_t i = 0; i < lazy->mfNodeFieldsCount(); ++i)
             EXPECT_EQ(lazy->mfNodeField(i)->name(), eager->mfNodeField(i)->name());
         for (int32_t i = 0; i < lazy->eventsCount(); ++i) {
-            EXPECT_EQ(lazy->eventIfMade(i), nullptr);
+            if (c.allOnFirstUse) EXPECT_EQ(lazy->eventIfMade(i), nullptr);
             TX3DEvent* made = lazy->event(i);
             EXPECT_EQ(made->parentNode(), lazy.get());
             EXPECT_EQ(made->name(), eager->event(i)->name());
