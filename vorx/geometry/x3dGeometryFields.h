@@ -24,6 +24,19 @@ E* newSetFieldEvent(TX3DNode* node, TX3DField* field) {
     return event;
 }
 
+// The same for a field made on first use: the event leaves it unmade until a value arrives.
+template <class E, class F>
+E* newSetFieldEvent(TX3DNode* node, const TX3DLazyField<F>& field) {
+    auto* event = new E(node, "set_" + field.madeOrDefault()->name(), true);
+    event->addNotification(TX3DEventReceive{[](void* self, TX3DEvent*, TX3DField* value, const TX3DTime&) {
+                                                TX3DField* target = static_cast<const TX3DLazyField<F>*>(self)->get();
+                                                target->assignValue(value);
+                                                target->changed();
+                                            },
+                                            const_cast<TX3DLazyField<F>*>(&field)});
+    return event;
+}
+
 // The depths of the FogCoordinate node a geometry's fogCoord field holds, or null.
 inline TMFFloat* fogCoordDepths(const TSFNode* fogCoordField) {
     auto* node = dynamic_cast<TFogCoordinateNode*>(fogCoordField->value());

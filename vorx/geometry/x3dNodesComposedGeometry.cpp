@@ -53,42 +53,69 @@ int32_t indexRunTrianglesCount(const TMFLong& index) {
 
 TAbstractComposedGeometryNode::TAbstractComposedGeometryNode(const std::string& name, const std::string& baseUrl)
     : TAbstractGeometryNode(name, baseUrl),
-      fdAttrib(
-          addFieldWith(new TMFNode(this, true, "attrib", {nodeClassOf<TAbstractVertexAttributeNode>()}), {xcGeometry})),
-      fdColor(addFieldWith(new TSFNode(this, true, "color", {nodeClassOf<TAbstractColorNode>()}), {xcGeometry})),
-      fdCoord(addFieldWith(new TSFNode(this, true, "coord", {nodeClassOf<TAbstractCoordinateNode>()}), {xcGeometry})),
-      fdFogCoord(addFieldWith(new TSFNode(this, true, "fogCoord", {nodeClassOf<TFogCoordinateNode>()}), {xcGeometry})),
-      fdNormal(addFieldWith(new TSFNode(this, true, "normal", {nodeClassOf<TAbstractNormalNode>()}), {xcGeometry})),
-      fdTexCoord(addFieldWith(new TSFNode(this, true, "texCoord", {nodeClassOf<TAbstractTextureCoordinateNode>()}),
-                              {xcGeometry})),
-      fdCcw(addFieldWith(new TSFBool(this, false, "ccw", true), {xcGeometry})),
-      fdColorPerVertex(addFieldWith(new TSFBool(this, false, "colorPerVertex", true), {xcGeometry})),
-      fdNormalPerVertex(addFieldWith(new TSFBool(this, false, "normalPerVertex", true), {xcGeometry})),
-      fdSolid(addFieldWith(new TSFBool(this, false, "solid", true), {xcGeometry})),
-      fdRadianceTransfer(addFieldWith(new TMFVec3f(this, true, "radianceTransfer", {}), {xcGeometry})) {}
+      fdAttrib(this, x3dAddsItself,
+               [&] {
+                   return addFieldWith(new TMFNode(this, true, "attrib", {nodeClassOf<TAbstractVertexAttributeNode>()}),
+                                       {xcGeometry});
+               }),
+      fdColor(this, x3dAddsItself,
+              [&] {
+                  return addFieldWith(new TSFNode(this, true, "color", {nodeClassOf<TAbstractColorNode>()}),
+                                      {xcGeometry});
+              }),
+      fdCoord(this, x3dAddsItself,
+              [&] {
+                  return addFieldWith(new TSFNode(this, true, "coord", {nodeClassOf<TAbstractCoordinateNode>()}),
+                                      {xcGeometry});
+              }),
+      fdFogCoord(this, x3dAddsItself,
+                 [&] {
+                     return addFieldWith(new TSFNode(this, true, "fogCoord", {nodeClassOf<TFogCoordinateNode>()}),
+                                         {xcGeometry});
+                 }),
+      fdNormal(this, x3dAddsItself,
+               [&] {
+                   return addFieldWith(new TSFNode(this, true, "normal", {nodeClassOf<TAbstractNormalNode>()}),
+                                       {xcGeometry});
+               }),
+      fdTexCoord(this, x3dAddsItself,
+                 [&] {
+                     return addFieldWith(
+                         new TSFNode(this, true, "texCoord", {nodeClassOf<TAbstractTextureCoordinateNode>()}),
+                         {xcGeometry});
+                 }),
+      fdCcw(this, x3dAddsItself, [&] { return addFieldWith(new TSFBool(this, false, "ccw", true), {xcGeometry}); }),
+      fdColorPerVertex(this, x3dAddsItself,
+                       [&] { return addFieldWith(new TSFBool(this, false, "colorPerVertex", true), {xcGeometry}); }),
+      fdNormalPerVertex(this, x3dAddsItself,
+                        [&] { return addFieldWith(new TSFBool(this, false, "normalPerVertex", true), {xcGeometry}); }),
+      fdSolid(this, x3dAddsItself, [&] { return addFieldWith(new TSFBool(this, false, "solid", true), {xcGeometry}); }),
+      fdRadianceTransfer(this, x3dAddsItself,
+                         [&] { return addFieldWith(new TMFVec3f(this, true, "radianceTransfer", {}), {xcGeometry}); }) {
+}
 
 bool TAbstractComposedGeometryNode::internalCoord(const TTraverseState&, TMFVec3f*& coord) {
     auto* node = dynamic_cast<TCoordinateNode*>(fdCoord->value());
-    coord = node ? node->fdPoint : nullptr;
+    coord = node ? node->fdPoint.get() : nullptr;
     return true;
 }
 
-TMFFloat* TAbstractComposedGeometryNode::fogCoord() const {
-    return fogCoordDepths(fdFogCoord);
-}
+TMFFloat* TAbstractComposedGeometryNode::fogCoord() const { return fogCoordDepths(fdFogCoord); }
 
 void* TAbstractComposedGeometryNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
-    for (int32_t i = 0; i < fdAttrib->count(); ++i)
-        if (void* r = handler(this, fdAttrib->item(i))) return r;
-    for (TSFNode* field : {fdColor, fdCoord, fdFogCoord, fdNormal, fdTexCoord})
-        if (field->value())
-            if (void* r = handler(this, field->value())) return r;
+    // Node fields not made yet hold no nodes.
+    if (const TMFNode* attrib = fdAttrib.ifMade())
+        for (int32_t i = 0; i < attrib->count(); ++i)
+            if (void* r = handler(this, attrib->item(i))) return r;
+    for (const TX3DLazyField<TSFNode>* field : {&fdColor, &fdCoord, &fdFogCoord, &fdNormal, &fdTexCoord})
+        if (const TSFNode* made = field->ifMade(); made && made->value())
+            if (void* r = handler(this, made->value())) return r;
     return nullptr;
 }
 
 TMFVec3f* TAbstractComposedGeometryNode::normalVectors() const {
     auto* node = dynamic_cast<TNormalNode*>(fdNormal->value());
-    return node ? node->fdVector : nullptr;
+    return node ? node->fdVector.get() : nullptr;
 }
 
 int32_t TAbstractComposedGeometryNode::coordCount() const {
@@ -240,18 +267,37 @@ TMFInt32* newFaceIndex(TX3DNode* node, const char* name) {
 
 TIndexedFaceSetNode::TIndexedFaceSetNode(const std::string& name, const std::string& baseUrl)
     : TAbstractComposedGeometryNode(name, baseUrl),
-      fdColorIndex(addFieldWith(newFaceIndex(this, "colorIndex"), {xcGeometry})),
-      fdConvex(addFieldWith(new TSFBool(this, false, "convex", true), {xcGeometry})),
-      fdCoordIndex(addFieldWith(newFaceIndex(this, "coordIndex"), {xcGeometry})),
-      fdCreaseAngle(addFieldWith(new TSFFloat(this, false, "creaseAngle", 0), {xcGeometry})),
-      fdNormalIndex(addFieldWith(newFaceIndex(this, "normalIndex"), {xcGeometry})),
-      fdTexCoordIndex(addFieldWith(newFaceIndex(this, "texCoordIndex"), {xcGeometry})) {
-    fdCreaseAngle->angle = true;
-    addEvent(eventSet_colorIndex = newSetFieldEvent<TMFInt32Event>(this, fdColorIndex));
-    addEvent(eventSet_coordIndex = newSetFieldEvent<TMFInt32Event>(this, fdCoordIndex));
-    addEvent(eventSet_normalIndex = newSetFieldEvent<TMFInt32Event>(this, fdNormalIndex));
-    addEvent(eventSet_texCoordIndex = newSetFieldEvent<TMFInt32Event>(this, fdTexCoordIndex));
-}
+      fdColorIndex(this, x3dAddsItself, [&] { return addFieldWith(newFaceIndex(this, "colorIndex"), {xcGeometry}); }),
+      fdConvex(this, x3dAddsItself,
+               [&] { return addFieldWith(new TSFBool(this, false, "convex", true), {xcGeometry}); }),
+      fdCoordIndex(this, x3dAddsItself, [&] { return addFieldWith(newFaceIndex(this, "coordIndex"), {xcGeometry}); }),
+      fdCreaseAngle(this, x3dAddsItself,
+                    [&] {
+                        auto* creaseAngle = new TSFFloat(this, false, "creaseAngle", 0);
+                        creaseAngle->angle = true;
+                        return addFieldWith(creaseAngle, {xcGeometry});
+                    }),
+      fdNormalIndex(this, x3dAddsItself, [&] { return addFieldWith(newFaceIndex(this, "normalIndex"), {xcGeometry}); }),
+      fdTexCoordIndex(this, x3dAddsItself,
+                      [&] { return addFieldWith(newFaceIndex(this, "texCoordIndex"), {xcGeometry}); }),
+      eventSet_colorIndex(this,
+                          [](TX3DNode* node) -> TX3DEvent* {
+                              return newSetFieldEvent<TMFInt32Event>(
+                                  node, static_cast<TIndexedFaceSetNode*>(node)->fdColorIndex);
+                          }),
+      eventSet_coordIndex(this,
+                          [](TX3DNode* node) -> TX3DEvent* {
+                              return newSetFieldEvent<TMFInt32Event>(
+                                  node, static_cast<TIndexedFaceSetNode*>(node)->fdCoordIndex);
+                          }),
+      eventSet_normalIndex(this,
+                           [](TX3DNode* node) -> TX3DEvent* {
+                               return newSetFieldEvent<TMFInt32Event>(
+                                   node, static_cast<TIndexedFaceSetNode*>(node)->fdNormalIndex);
+                           }),
+      eventSet_texCoordIndex(this, [](TX3DNode* node) -> TX3DEvent* {
+          return newSetFieldEvent<TMFInt32Event>(node, static_cast<TIndexedFaceSetNode*>(node)->fdTexCoordIndex);
+      }) {}
 
 void TIndexedFaceSetNode::coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) {
     rangePolygons<TFaceRangeHandler>(state, polygonHandler);

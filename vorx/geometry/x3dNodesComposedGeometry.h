@@ -45,17 +45,17 @@ class TAbstractComposedGeometryNode : public TAbstractGeometryNode {
 public:
     TAbstractComposedGeometryNode(const std::string& name, const std::string& baseUrl);
 
-    TMFNode* const fdAttrib;
-    TSFNode* const fdColor;
-    TSFNode* const fdCoord;
-    TSFNode* const fdFogCoord;
-    TSFNode* const fdNormal;
-    TSFNode* const fdTexCoord;
-    TSFBool* const fdCcw;
-    TSFBool* const fdColorPerVertex;
-    TSFBool* const fdNormalPerVertex;
-    TSFBool* const fdSolid;
-    TMFVec3f* const fdRadianceTransfer;
+    TX3DLazyField<TMFNode> fdAttrib;
+    TX3DLazyField<TSFNode> fdColor;
+    TX3DLazyField<TSFNode> fdCoord;
+    TX3DLazyField<TSFNode> fdFogCoord;
+    TX3DLazyField<TSFNode> fdNormal;
+    TX3DLazyField<TSFNode> fdTexCoord;
+    TX3DLazyField<TSFBool> fdCcw;
+    TX3DLazyField<TSFBool> fdColorPerVertex;
+    TX3DLazyField<TSFBool> fdNormalPerVertex;
+    TX3DLazyField<TSFBool> fdSolid;
+    TX3DLazyField<TMFVec3f> fdRadianceTransfer;
 
     bool internalCoord(const TTraverseState& state, TMFVec3f*& coord) override;
     TSFNode* texCoordField() const override { return fdTexCoord; }
@@ -86,6 +86,7 @@ protected:
 class TTriangleSetNode : public TAbstractComposedGeometryNode {
     X3D_NODE_CLASS(TTriangleSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("TriangleSet", false)
     using TAbstractComposedGeometryNode::TAbstractComposedGeometryNode;
     void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
@@ -96,6 +97,7 @@ public:
 class TQuadSetNode : public TAbstractComposedGeometryNode {
     X3D_NODE_CLASS(TQuadSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("QuadSet", false)
     using TAbstractComposedGeometryNode::TAbstractComposedGeometryNode;
     void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
@@ -116,6 +118,7 @@ public:
 class TIndexedTriangleSetNode : public TAbstractIndexedComposedNode {
     X3D_NODE_CLASS(TIndexedTriangleSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("IndexedTriangleSet", false)
     using TAbstractIndexedComposedNode::TAbstractIndexedComposedNode;
     void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
@@ -126,6 +129,7 @@ public:
 class TIndexedQuadSetNode : public TAbstractIndexedComposedNode {
     X3D_NODE_CLASS(TIndexedQuadSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("IndexedQuadSet", false)
     using TAbstractIndexedComposedNode::TAbstractIndexedComposedNode;
     void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
@@ -136,6 +140,7 @@ public:
 class TIndexedTriangleStripSetNode : public TAbstractIndexedComposedNode {
     X3D_NODE_CLASS(TIndexedTriangleStripSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("IndexedTriangleStripSet", false)
     using TAbstractIndexedComposedNode::TAbstractIndexedComposedNode;
     void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
@@ -146,6 +151,7 @@ public:
 class TIndexedTriangleFanSetNode : public TAbstractIndexedComposedNode {
     X3D_NODE_CLASS(TIndexedTriangleFanSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("IndexedTriangleFanSet", false)
     using TAbstractIndexedComposedNode::TAbstractIndexedComposedNode;
     void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
@@ -156,6 +162,7 @@ public:
 class TTriangleStripSetNode : public TAbstractComposedGeometryNode {
     X3D_NODE_CLASS(TTriangleStripSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("TriangleStripSet", false)
     TTriangleStripSetNode(const std::string& name, const std::string& baseUrl);
     TMFInt32* const fdStripCount;
@@ -169,6 +176,7 @@ public:
 class TTriangleFanSetNode : public TAbstractComposedGeometryNode {
     X3D_NODE_CLASS(TTriangleFanSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("TriangleFanSet", false)
     TTriangleFanSetNode(const std::string& name, const std::string& baseUrl);
     TMFInt32* const fdFanCount;
@@ -182,19 +190,21 @@ public:
 class TIndexedFaceSetNode : public TAbstractComposedGeometryNode {
     X3D_NODE_CLASS(TIndexedFaceSetNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("IndexedFaceSet", true)
     X3D_NODE_NOT_VRML1
     TIndexedFaceSetNode(const std::string& name, const std::string& baseUrl);
-    TMFInt32Event* eventSet_colorIndex;
-    TMFInt32Event* eventSet_coordIndex;
-    TMFInt32Event* eventSet_normalIndex;
-    TMFInt32Event* eventSet_texCoordIndex;
-    TMFInt32* const fdColorIndex;
-    TSFBool* const fdConvex;
-    TMFInt32* const fdCoordIndex;
-    TSFFloat* const fdCreaseAngle;
-    TMFInt32* const fdNormalIndex;
-    TMFInt32* const fdTexCoordIndex;
+    TX3DLazyField<TMFInt32> fdColorIndex;
+    TX3DLazyField<TSFBool> fdConvex;
+    TX3DLazyField<TMFInt32> fdCoordIndex;
+    TX3DLazyField<TSFFloat> fdCreaseAngle;
+    TX3DLazyField<TMFInt32> fdNormalIndex;
+    TX3DLazyField<TMFInt32> fdTexCoordIndex;
+    // After the fields, which they set.
+    TX3DLazyEvent<TMFInt32Event> eventSet_colorIndex;
+    TX3DLazyEvent<TMFInt32Event> eventSet_coordIndex;
+    TX3DLazyEvent<TMFInt32Event> eventSet_normalIndex;
+    TX3DLazyEvent<TMFInt32Event> eventSet_texCoordIndex;
 
     TMFLong* coordIndexField() const override { return fdCoordIndex; }
     TSFBool* convexField() const override { return fdConvex; }

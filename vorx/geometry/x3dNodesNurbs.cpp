@@ -146,7 +146,7 @@ TBox3D TAbstractNurbsControlNetNode::boundingBox(const TTraverseState& state, TA
 
 bool TAbstractNurbsControlNetNode::internalCoord(const TTraverseState&, TMFVec3f*& coord) {
     TCoordinateNode* node = controlCoordinate();
-    coord = node ? node->fdPoint : nullptr;
+    coord = node ? node->fdPoint.get() : nullptr;
     return true;
 }
 

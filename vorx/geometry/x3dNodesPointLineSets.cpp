@@ -17,7 +17,7 @@ TAbstractPointOrLineSetNode::TAbstractPointOrLineSetNode(const std::string& name
 
 bool TAbstractPointOrLineSetNode::internalCoord(const TTraverseState&, TMFVec3f*& coord) {
     auto* node = dynamic_cast<TCoordinateNode*>(fdCoord->value());
-    coord = node ? node->fdPoint : nullptr;
+    coord = node ? node->fdPoint.get() : nullptr;
     return true;
 }
 

@@ -538,7 +538,7 @@ void* TShape::enumerateTextures(const TShapeTextureFunc& callback) {
         if (TAppearanceNode* appearance = shapeNode->appearance()) {
             if (void* result = shapeVisitTexture(*this, appearance->fdTexture->value(), callback)) return result;
             if (void* result = shapeVisitTexture(*this, appearance->fdNormalMap->value(), callback)) return result;
-            for (TMFNode* list : {appearance->fdShaders, appearance->fdEffects})
+            for (TMFNode* list : {appearance->fdShaders.get(), appearance->fdEffects.get()})
                 for (int32_t i = 0; i < list->count(); ++i)
                     if (void* result = shapeVisitFieldTextures(*this, list->item(i), callback)) return result;
         }

@@ -419,6 +419,18 @@ void TX3DField::assignValueRaiseInvalidClass(const TX3DField* source) const {
         format("Field: EAssign: %s (%s) from %s (%s)", {name(), x3dType(), source->name(), source->x3dType()}));
 }
 
+TX3DField* TX3DField::copyForNode(TX3DNode* node) const {
+    std::unique_ptr<TX3DField> copy(fieldClass()->createUndefined(node, exposed_, name()));
+    copy->assign(*this);
+    copy->copyMadeState(*this);
+    copy->changeBits_ = changeBits_;
+    copy->exposedEventsLinked_ = exposedEventsLinked_;
+    copy->nodeOwnerIsParent_ = nodeOwnerIsParent_;
+    copy->nodeWeakLink_ = nodeWeakLink_;
+    copy->defaultValueExists_ = defaultValueExists_;
+    return copy.release();
+}
+
 void TX3DField::assignCommon(const TX3DField& source) {
     const bool nameChanged = name_ != source.name_;  // shared texts: equal names, equal pointers
     const bool sameExposure = exposed_ == source.exposed_;
@@ -632,15 +644,17 @@ int32_t TX3DFieldList::indexOfName(std::string_view name) const {
     return -1;
 }
 
+std::string_view exposedEventFieldName(std::string_view eventName, bool& in) {
+    in = eventName.starts_with("set_");
+    if (in) return eventName.substr(4);
+    if (eventName.ends_with("_changed")) return eventName.substr(0, eventName.size() - 8);
+    return {};
+}
+
 int32_t TX3DFieldList::indexOfExposedEvent(std::string_view name, TX3DEvent*& event) const {
-    int32_t i = -1;
     bool in = false;
-    if (name.starts_with("set_")) {
-        i = indexOfName(name.substr(4));
-        in = true;
-    } else if (name.ends_with("_changed")) {
-        i = indexOfName(name.substr(0, name.size() - 8));
-    }
+    const std::string_view fieldName = exposedEventFieldName(name, in);
+    const int32_t i = fieldName.empty() ? -1 : indexOfName(fieldName);
     if (i < 0 || !items(i)->exposed()) return -1;
     event = items(i)->exposedEvent(in);
     return i;

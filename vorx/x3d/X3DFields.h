@@ -419,6 +419,9 @@ public:
     void parse(TX3DLexer& lexer, TX3DReader& reader, bool isClauseAllowed);
     // Raises EX3DFieldAssignInvalidClass "Field: EAssign: %s (%s) from %s (%s)".
     [[noreturn]] void assignValueRaiseInvalidClass(const TX3DField* source) const;
+    // A field of node as this one's constructor made it: the same class, name, exposure, value,
+    // default, change set and flags. Only for a field that holds no nodes and has no IS clauses.
+    TX3DField* copyForNode(TX3DNode* node) const;
 
     // The changes a change of this field always causes in the scene.
     TX3DChanges changeAlways() const { return TX3DChanges::fromBits(changeBits_); }
@@ -430,6 +433,9 @@ public:
 protected:
     // Everything but the value: name, IS clauses, position, alternative names, exposure.
     void assignCommon(const TX3DField& source);
+    // What a constructor sets and assign leaves as it is (flags such as angle, the accepted
+    // nodes), for copyForNode.
+    virtual void copyMadeState(const TX3DField&) {}
     // The default of a node field, kept with the rare parts: nearly every default is empty.
     TX3DNode* rareDefaultNode() const;
     void setRareDefaultNode(TX3DNode* node);
@@ -623,6 +629,9 @@ public:
         items_.push_back(item);
         return count() - 1;
     }
+    void set(int32_t index, T* item) { items_[static_cast<size_t>(index)] = item; }
+    // The entry without the range check; nullptr where a node has not made a field yet.
+    T* at(int32_t index) const { return items_[static_cast<size_t>(index)]; }
     int32_t indexOf(const T* item) const {
         for (size_t i = 0; i < items_.size(); ++i)
             if (items_[i] == item) return static_cast<int32_t>(i);
@@ -637,6 +646,9 @@ public:
 private:
     std::vector<T*, TX3DItemAllocator<T*>> items_;
 };
+
+// The field that an exposed event's name "set_x" (in set) or "x_changed" names; empty for others.
+std::string_view exposedEventFieldName(std::string_view eventName, bool& in);
 
 class TX3DFieldList : public TX3DItemList<TX3DField> {
 public:

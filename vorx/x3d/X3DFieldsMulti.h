@@ -133,6 +133,11 @@ public:
     void send(std::initializer_list<int32_t> values) { sendItems({values.begin(), values.size()}); }
     using TX3DField::send;
 
+protected:
+    void copyMadeState(const TX3DField& source) override {
+        newLineAfterNegative = static_cast<const TMFLong&>(source).newLineAfterNegative;
+    }
+
 private:
     void parseItem(TX3DLexer& lexer);
 
@@ -154,6 +159,7 @@ public:
 
     // Items read from a file are multiplied by the reader's angle factor.
     bool angle = false;
+    void copyMadeState(const TX3DField& source) override { angle = static_cast<const TMFFloat&>(source).angle; }
     TX3DField* createItemBeforeParse() override;
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
     void parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) override;

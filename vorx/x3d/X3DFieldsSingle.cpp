@@ -385,6 +385,12 @@ void TSFRotation::assign(const TX3DFileItem& source) {
     assignCommon(*s);
 }
 
+void TSFRotation::copyMadeState(const TX3DField& source) {
+    const auto& s = static_cast<const TSFRotation&>(source);
+    defaultAxis_ = s.defaultAxis_;
+    defaultRotationRad_ = s.defaultRotationRad_;
+}
+
 void TSFRotation::saveToStreamValue(TX3DWriter& writer) {
     const TVector4Single v = valueAsVector4();
     writeNumbers(writer, v.data, 4);

@@ -154,6 +154,9 @@ public:
     bool equalValue(const TSFFloat& other) const;
     void assignFrom(const TSFFloat& source);
 
+protected:
+    void copyMadeState(const TX3DField& source) override { angle = static_cast<const TSFFloat&>(source).angle; }
+
 private:
     bool mustBeNonnegative_ = false;
 };
@@ -172,6 +175,9 @@ public:
     bool canAssignLerp() const override { return true; }
 
     bool equalValue(const TSFDouble& other) const { return x3dDoublesEqual(other.value_, value_); }
+
+protected:
+    void copyMadeState(const TX3DField& source) override { angle = static_cast<const TSFDouble&>(source).angle; }
 };
 
 class TSFTime : public TSFDouble {
@@ -352,6 +358,9 @@ public:
     bool canAssignLerp() const override { return true; }
     void send(const TVector4Single& value);
     using TX3DField::send;
+
+protected:
+    void copyMadeState(const TX3DField& source) override;
 
 private:
     TVector3Single axis_{};

@@ -100,6 +100,11 @@ public:
     // Lets go of the references to the nodes for which dropped answers true, without freeing them.
     void detachNodes(const std::function<bool(TX3DNode*)>& dropped);
 
+protected:
+    void copyMadeState(const TX3DField& source) override {
+        static_cast<TX3DNodeFieldAllowance&>(*this) = static_cast<const TSFNode&>(source);
+    }
+
 private:
     void reference(TX3DNode* node);
     void release(TX3DNode* node);
@@ -164,6 +169,11 @@ public:
     void assignDefaultValueFromValue() override;
 
     void detachNodes(const std::function<bool(TX3DNode*)>& dropped);
+
+protected:
+    void copyMadeState(const TX3DField& source) override {
+        static_cast<TX3DNodeFieldAllowance&>(*this) = static_cast<const TMFNode&>(source);
+    }
 
 private:
     static void assignList(TX3DMultField* field, TX3DNodeList& list, const TX3DNodeList& source);

@@ -371,11 +371,11 @@ TX3DNode::~TX3DNode() {
     nodeFields_.clear();
     sfNodeFieldsCount_ = 0;
     for (int32_t i = 0; i < events_.count(); ++i)
-        if (!events_.items(i)->parentInterfaceDeclaration()) delete events_.items(i);
+        if (TX3DEvent* e = events_.at(i); e && !e->parentInterfaceDeclaration()) delete e;
     events_.clear();
     // Freeing a field lets go of its nodes; a cycle back to this node only removes the entry.
     for (int32_t i = 0; i < fields_.count(); ++i)
-        if (!fields_.items(i)->parentInterfaceDeclaration()) delete fields_.items(i);
+        if (TX3DField* f = fields_.at(i); f && !f->parentInterfaceDeclaration()) delete f;
     fields_.clear();
     // The declared fields and events go with their declarations.
     if (rare_) rare_->interfaceDeclarations.reset();
@@ -428,6 +428,198 @@ void TX3DNode::addField(TX3DField* field) {
 
 void TX3DNode::addEvent(TX3DEvent* event) { events_.add(event); }
 
+// ---- fields made on first use --------------------------------------------------------------------
+
+namespace {
+
+// The node being made with its fields left for first use, and the template of its class.
+thread_local const void* nodeWithFieldsOnFirstUse = nullptr;
+thread_local const TX3DNode* templateOfNodeBeingMade = nullptr;
+// The class template being made, which keeps what makes its events.
+thread_local const void* templateBeingMade = nullptr;
+
+}  // namespace
+
+TX3DFieldsOnFirstUseScope::TX3DFieldsOnFirstUseScope(const void* node, const TX3DNode* fieldsTemplate)
+    : previousNode_(nodeWithFieldsOnFirstUse), previousTemplate_(templateOfNodeBeingMade) {
+    nodeWithFieldsOnFirstUse = node;
+    templateOfNodeBeingMade = fieldsTemplate;
+}
+
+TX3DFieldsOnFirstUseScope::~TX3DFieldsOnFirstUseScope() {
+    nodeWithFieldsOnFirstUse = previousNode_;
+    templateOfNodeBeingMade = previousTemplate_;
+}
+
+TX3DFieldsTemplateScope::TX3DFieldsTemplateScope(const void* node) : previous_(templateBeingMade) {
+    templateBeingMade = node;
+}
+
+TX3DFieldsTemplateScope::~TX3DFieldsTemplateScope() { templateBeingMade = previous_; }
+
+TX3DLazyMember::TX3DLazyMember(TX3DNode* node) : value_(0) {
+    // The node's own members only: nodes its constructor makes in turn make their fields.
+    if (static_cast<const void*>(node) != nodeWithFieldsOnFirstUse) return;
+    const auto distance = uintptr_t(reinterpret_cast<const char*>(this) - reinterpret_cast<const char*>(node));
+    value_ = distance << 32 | uintptr_t(noSlot) << 1 | 1;
+}
+
+TX3DNode* TX3DLazyMember::node() const {
+    return reinterpret_cast<TX3DNode*>(const_cast<char*>(reinterpret_cast<const char*>(this)) - (value_ >> 32));
+}
+
+int32_t TX3DLazyMember::addedSlot() const {
+    if (slot() == int32_t(noSlot))
+        throw EInternalError("A field or event made on first use was used before it was added");
+    return slot();
+}
+
+TX3DField* TX3DLazyFieldBase::made() const {
+    TX3DField* field = node()->field(addedSlot());
+    hold(field);
+    return field;
+}
+
+TX3DLazyEventBase::TX3DLazyEventBase(TX3DNode* node, TX3DEventMaker make) : TX3DLazyMember(node) {
+    node->addEvent(*this, make);
+}
+
+TX3DEvent* TX3DLazyEventBase::made() const {
+    TX3DEvent* event = node()->event(addedSlot());
+    hold(event);
+    return event;
+}
+
+TX3DEvent* TX3DLazyEventBase::ifMade() const {
+    if (!unmade()) return static_cast<TX3DEvent*>(held());
+    TX3DEvent* event = node()->eventIfMade(addedSlot());
+    if (event) hold(event);
+    return event;
+}
+
+TX3DField* TX3DLazyFieldBase::ifMade() const {
+    if (!unmade()) return static_cast<TX3DField*>(held());
+    if (slot() == int32_t(noSlot)) return nullptr;
+    TX3DField* field = node()->fieldIfMade(slot());
+    if (field) hold(field);
+    return field;
+}
+
+const TX3DField* TX3DLazyFieldBase::madeOrDefault() const {
+    if (TX3DField* made = ifMade()) return made;
+    return node()->fieldOrDefault(addedSlot());
+}
+
+void TX3DLazyFieldBase::addUnmadeTo(TX3DNode* node) { node->addField(*this); }
+
+const TX3DNode* keepFieldsTemplate(TX3DNode* node) { return node; }
+
+void TX3DNode::addEvent(TX3DLazyEventBase& event, TX3DEventMaker make) {
+    if (event.unmade()) {
+        event.setSlot(events_.add(nullptr));
+        return;
+    }
+    TX3DEvent* made = make(this);
+    event.hold(made);
+    events_.add(made);
+    if (this == templateBeingMade) {
+        std::vector<TX3DEventMaker>& makers = rare().eventMakers;
+        makers.resize(size_t(events_.count()));
+        makers.back() = make;
+    }
+}
+
+TX3DEvent* TX3DNode::makeEvent(int32_t index) const {
+    const TX3DNode* defaults = fieldsTemplate();
+    const TX3DNodeRare* rare = defaults->rare_.get();
+    if (!rare || size_t(index) >= rare->eventMakers.size() || !rare->eventMakers[size_t(index)])
+        throw EInternalError(format("%s: event %d cannot be made", {niceName(), index}));
+    TX3DEvent* made = rare->eventMakers[size_t(index)](const_cast<TX3DNode*>(this));
+    events_.set(index, made);
+    return made;
+}
+
+int32_t TX3DNode::indexOfEvent(std::string_view name) const {
+    return indexOfName(events_, &TX3DNode::events_, name);
+}
+
+void TX3DNode::addField(TX3DLazyFieldBase& field) {
+    if (!field.unmade()) return addField(field.field());
+    field.setSlot(fields_.add(nullptr));
+}
+
+const TX3DNode* TX3DNode::fieldsTemplate() const {
+    if (this == nodeWithFieldsOnFirstUse) return templateOfNodeBeingMade;
+    const TX3DNodeClass c = nodeClass();
+    if (!c->fieldsTemplate) throw EInternalError(format("%s has no fields template", {niceName()}));
+    return c->fieldsTemplate();
+}
+
+TX3DField* TX3DNode::makeField(int32_t index) const {
+    auto* self = const_cast<TX3DNode*>(this);
+    TX3DField* source = fieldsTemplate()->fields_.items(index);
+    // A default node belongs to one field: such a field is made with its node.
+    const TSFNode* sf = source->asSFNode();
+    const TMFNode* mf = source->asMFNode();
+    if ((sf && (sf->value() || sf->defaultValue())) || (mf && (mf->count() || mf->defaultItems().count())))
+        throw EInternalError(format("%s.%s holds nodes and cannot be made on first use", {typeName(), source->name()}));
+    TX3DField* made = source->copyForNode(self);
+    fields_.set(index, made);
+    // The node fields keep the order in which the constructor adds them.
+    if (TSFNode* sf = made->asSFNode()) {
+        int32_t before = 0;
+        for (int32_t i = 0; i < index; ++i)
+            if (TX3DField* f = fields_.at(i); f && f->asSFNode()) ++before;
+        nodeFields_.insert(nodeFields_.begin() + before, sf);
+        ++sfNodeFieldsCount_;
+    } else if (TMFNode* mf = made->asMFNode()) {
+        int32_t before = sfNodeFieldsCount_;
+        for (int32_t i = 0; i < index; ++i)
+            if (TX3DField* f = fields_.at(i); f && f->asMFNode()) ++before;
+        nodeFields_.insert(nodeFields_.begin() + before, mf);
+    }
+    return made;
+}
+
+const TX3DField* TX3DNode::fieldOrDefault(int32_t index) const {
+    const TX3DField* made = fields_.items(index);
+    return made ? made : fieldsTemplate()->fields_.at(index);
+}
+
+const TX3DFieldList& TX3DNode::fields() const {
+    for (int32_t i = 0; i < fields_.count(); ++i)
+        if (!fields_.at(i)) makeField(i);
+    return fields_;
+}
+
+int32_t TX3DNode::indexOfField(std::string_view name) const {
+    return indexOfName(fields_, &TX3DNode::fields_, name);
+}
+
+template <class List>
+int32_t TX3DNode::indexOfName(const List& list, List TX3DNode::*templateList, std::string_view name) const {
+    // An item not made yet has the name of the template's item at its place.
+    const List* defaults = nullptr;
+    for (int32_t i = 0; i < list.count(); ++i) {
+        const auto* item = list.at(i);
+        if (!item) {
+            if (!defaults) defaults = &(fieldsTemplate()->*templateList);
+            item = defaults->at(i);
+        }
+        if (item->isName(name)) return i;
+    }
+    return -1;
+}
+
+int32_t TX3DNode::indexOfExposedEvent(std::string_view name, TX3DEvent*& event) const {
+    bool in = false;
+    const std::string_view fieldName = exposedEventFieldName(name, in);
+    const int32_t i = fieldName.empty() ? -1 : indexOfField(fieldName);
+    if (i < 0 || !fieldOrDefault(i)->exposed()) return -1;
+    event = field(i)->exposedEvent(in);
+    return i;
+}
+
 void TX3DNode::setHasInterfaceDeclarations(TX3DAccessTypes types) {
     if (types == hasInterfaceDeclarations_) return;
     hasInterfaceDeclarations_ = types;
@@ -452,17 +644,17 @@ void TX3DNode::addDeclaredFieldOrEvent(TX3DInterfaceDeclaration* declaration) {
 }
 
 TX3DFieldOrEvent* TX3DNode::fieldOrEvent(std::string_view name) const {
-    if (const int32_t i = fields_.indexOfName(name); i >= 0) return fields_.items(i);
+    if (const int32_t i = indexOfField(name); i >= 0) return field(i);
     TX3DEvent* event = nullptr;
-    if (fields_.indexOfExposedEvent(name, event) >= 0) return event;
-    if (const int32_t i = events_.indexOfName(name); i >= 0) return events_.items(i);
+    if (indexOfExposedEvent(name, event) >= 0) return event;
+    if (const int32_t i = indexOfEvent(name); i >= 0) return this->event(i);
     return nullptr;
 }
 
 TX3DEvent* TX3DNode::anyEvent(std::string_view name) const {
     TX3DEvent* event = nullptr;
-    if (fields_.indexOfExposedEvent(name, event) >= 0) return event;
-    if (const int32_t i = events_.indexOfName(name); i >= 0) return events_.items(i);
+    if (indexOfExposedEvent(name, event) >= 0) return event;
+    if (const int32_t i = indexOfEvent(name); i >= 0) return this->event(i);
     return nullptr;
 }
 
@@ -721,8 +913,9 @@ TX3DNode* TX3DNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
                 copy->addDeclaredFieldOrEvent(declaration);
             }
         for (int32_t i = 0; i < fieldsCount(); ++i) {
-            TX3DField* source = field(i);
-            if (source->parentInterfaceDeclaration()) continue;
+            // A field not made holds its default, as the copy's own does.
+            TX3DField* source = fieldIfMade(i);
+            if (!source || source->parentInterfaceDeclaration()) continue;
             TX3DField* target = copy->field(i);
             target->assign(*source);
             if (auto* sf = dynamic_cast<TSFNode*>(target)) {
@@ -735,8 +928,9 @@ TX3DNode* TX3DNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
                 target->eventOut()->assign(*source->eventOut());
             }
         }
+        // An event not made is the class's, as the copy's own is.
         for (int32_t i = 0; i < eventsCount(); ++i)
-            if (!event(i)->parentInterfaceDeclaration()) copy->event(i)->assign(*event(i));
+            if (TX3DEvent* e = eventIfMade(i); e && !e->parentInterfaceDeclaration()) copy->event(i)->assign(*e);
         if (prototypeInstance) {
             copy->prototypeInstance = true;
             copy->prototypeInstanceSourceNode = state.deepCopy(prototypeInstanceSourceNode);

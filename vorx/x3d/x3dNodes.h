@@ -72,6 +72,9 @@ struct TX3DNodeClassInfo {
     bool (*forVrmlVersion)(const TX3DVersion& version);
     // Whether the URN names this node type.
     bool (*urnMatching)(std::string_view urn);
+    // For a class whose nodes make their fields on first use: a node made by the ordinary
+    // constructor, whose fields are the class's fields as made (names, defaults, change sets).
+    const TX3DNode* (*fieldsTemplate)() = nullptr;
 
     // The node is of this class or a descendant.
     bool classOf(const TX3DNode* node) const;
@@ -94,6 +97,187 @@ private:
     std::atomic<uint64_t>& learned_;
 };
 
+// ---- fields made on first use -------------------------------------------------------------------
+//
+// A scene read from a file sets a few of each node's fields; the others keep their class default.
+// Node classes that opt in (X3D_NODE_FIELDS_ON_FIRST_USE) hold such fields in TX3DLazyField
+// members: a node made through its class object leaves them unmade (a null entry in its field
+// list) and makes one, a copy of the class template's field, when it is first asked for: through
+// the member, field(i), fields(), fieldOrEvent, indexOfField and what builds on them. Whatever
+// only reads a default (the writer deciding what to write, deep copy) looks at the template's
+// field instead.
+
+// While it lives, node is being made with its fields left for first use; fields are copied
+// from fieldsTemplate.
+class TX3DFieldsOnFirstUseScope {
+public:
+    TX3DFieldsOnFirstUseScope(const void* node, const TX3DNode* fieldsTemplate);
+    TX3DFieldsOnFirstUseScope(const TX3DFieldsOnFirstUseScope&) = delete;
+    TX3DFieldsOnFirstUseScope& operator=(const TX3DFieldsOnFirstUseScope&) = delete;
+    ~TX3DFieldsOnFirstUseScope();
+
+private:
+    const void* previousNode_;
+    const TX3DNode* previousTemplate_;
+};
+
+// A node's field or event member whose item may be made on first use. Made, it holds the item;
+// unmade, it holds its place in the node's field or event list and its distance from the node.
+class TX3DLazyMember {
+public:
+    TX3DLazyMember(const TX3DLazyMember&) = delete;
+    TX3DLazyMember& operator=(const TX3DLazyMember&) = delete;
+
+protected:
+    // Unmade when node is being made with its fields left for first use.
+    explicit TX3DLazyMember(TX3DNode* node);
+    bool unmade() const { return value_ & 1; }
+    void hold(void* item) const { value_ = reinterpret_cast<uintptr_t>(item); }
+    void* held() const { return reinterpret_cast<void*>(value_); }
+    static constexpr uintptr_t noSlot = 0x7fffffff;
+    TX3DNode* node() const;
+    int32_t slot() const { return int32_t((value_ >> 1) & noSlot); }
+    void setSlot(int32_t slot) { value_ = (value_ & ~(uintptr_t(noSlot) << 1)) | (uintptr_t(slot) << 1); }
+    // EInternalError while the node has not added the member yet.
+    int32_t addedSlot() const;
+
+    mutable uintptr_t value_;
+};
+
+class TX3DLazyFieldBase : public TX3DLazyMember {
+public:
+    // nullptr while the node has not made the field: it then holds its class default.
+    TX3DField* ifMade() const;
+    // The field, or while it is unmade the class template's field (for reading its default,
+    // name and kind without making it).
+    const TX3DField* madeOrDefault() const;
+
+protected:
+    explicit TX3DLazyFieldBase(TX3DNode* node) : TX3DLazyMember(node) {}
+    // An unmade field takes its place in the node's field list now.
+    void addUnmadeTo(TX3DNode* node);
+    TX3DField* field() const { return unmade() ? made() : static_cast<TX3DField*>(held()); }
+
+private:
+    friend class TX3DNode;
+    TX3DField* made() const;
+};
+
+// Tells a TX3DLazyField constructor that its make() adds the field to the node.
+struct TX3DAddsItself {};
+inline constexpr TX3DAddsItself x3dAddsItself;
+
+template <class T>
+class TX3DLazyField : public TX3DLazyFieldBase {
+public:
+    // make() is the field as the constructor would make it; the node's constructor adds the
+    // member with addField, in the field order, after which it may be used.
+    template <class Make>
+    TX3DLazyField(TX3DNode* node, Make make) : TX3DLazyFieldBase(node) {
+        if (!unmade()) hold(make());
+    }
+    // make() makes the field and adds it to the node.
+    template <class Make>
+    TX3DLazyField(TX3DNode* node, TX3DAddsItself, Make make) : TX3DLazyFieldBase(node) {
+        if (unmade())
+            addUnmadeTo(node);
+        else
+            hold(make());
+    }
+    T* get() const { return static_cast<T*>(field()); }
+    operator T*() const { return get(); }
+    T* operator->() const { return get(); }
+    T* ifMade() const { return static_cast<T*>(TX3DLazyFieldBase::ifMade()); }
+};
+
+// Makes a node's event with its handlers; a function without state, kept by the class template.
+using TX3DEventMaker = TX3DEvent* (*)(TX3DNode* node);
+
+class TX3DLazyEventBase : public TX3DLazyMember {
+public:
+    // nullptr while the node has not made the event.
+    TX3DEvent* ifMade() const;
+
+protected:
+    // Made, the event goes to the node at once; unmade, its place does.
+    TX3DLazyEventBase(TX3DNode* node, TX3DEventMaker make);
+    TX3DEvent* event() const { return unmade() ? made() : static_cast<TX3DEvent*>(held()); }
+
+private:
+    friend class TX3DNode;
+    TX3DEvent* made() const;
+};
+
+// A node's own event member (not the events of an exposed field) that may be made on first use.
+template <class E>
+class TX3DLazyEvent : public TX3DLazyEventBase {
+public:
+    // The constructor adds the event to the node in the event order.
+    TX3DLazyEvent(TX3DNode* node, TX3DEventMaker make) : TX3DLazyEventBase(node, make) {}
+    E* get() const { return static_cast<E*>(event()); }
+    operator E*() const { return get(); }
+    E* operator->() const { return get(); }
+};
+
+// In a node class body: nodes of the class (and its descendants) made through their class
+// object leave their TX3DLazyField members unmade until first use.
+#define X3D_NODE_FIELDS_ON_FIRST_USE static constexpr bool classFieldsOnFirstUse = true;
+
+// Keeps the template node of a class for good.
+const TX3DNode* keepFieldsTemplate(TX3DNode* node);
+
+// While it lives, node is being made as its class's template.
+class TX3DFieldsTemplateScope {
+public:
+    explicit TX3DFieldsTemplateScope(const void* node);
+    TX3DFieldsTemplateScope(const TX3DFieldsTemplateScope&) = delete;
+    TX3DFieldsTemplateScope& operator=(const TX3DFieldsTemplateScope&) = delete;
+    ~TX3DFieldsTemplateScope();
+
+private:
+    const void* previous_;
+};
+
+template <class N>
+N* newFieldsTemplate() {
+    void* memory = N::operator new(sizeof(N));
+    try {
+        TX3DFieldsTemplateScope scope(memory);
+        return ::new (memory) N("", "");
+    } catch (...) {
+        N::operator delete(memory, sizeof(N));
+        throw;
+    }
+}
+
+template <class N>
+const TX3DNode* fieldsTemplateOf() {
+    static const TX3DNode* const made = keepFieldsTemplate(newFieldsTemplate<N>());
+    return made;
+}
+
+// A node of class N with its TX3DLazyField members unmade.
+template <class N>
+N* newNodeWithFieldsOnFirstUse(const std::string& name, const std::string& baseUrl, const TX3DNode* fieldsTemplate) {
+    void* memory = N::operator new(sizeof(N));
+    try {
+        TX3DFieldsOnFirstUseScope scope(memory, fieldsTemplate);
+        return ::new (memory) N(name, baseUrl);
+    } catch (...) {
+        N::operator delete(memory, sizeof(N));
+        throw;
+    }
+}
+
+template <class N>
+constexpr auto fieldsTemplateFunction() -> const TX3DNode* (*)() {
+    if constexpr (!std::is_abstract_v<N> && std::is_constructible_v<N, const std::string&, const std::string&> &&
+                  requires { N::classFieldsOnFirstUse; })
+        return &fieldsTemplateOf<N>;
+    else
+        return nullptr;
+}
+
 // The class object of N, made from N's static answers (classNodeTypeName, classForVrmlVersion,
 // classUrnMatching, which descendants hide to answer their own).
 template <class N>
@@ -101,8 +285,14 @@ TX3DNodeClass nodeClassOf() {
     static const TX3DNodeClassInfo info{
         N::staticClassName,
         [](const std::string& name, const std::string& baseUrl) -> TX3DNode* {
-            if constexpr (std::is_abstract_v<N> || !std::is_constructible_v<N, const std::string&, const std::string&>) {
+            if constexpr (std::is_abstract_v<N> ||
+                          !std::is_constructible_v<N, const std::string&, const std::string&>) {
                 return nullptr;
+            } else if constexpr (requires { N::classFieldsOnFirstUse; }) {
+                const TX3DNode* fieldsTemplate = fieldsTemplateOf<N>();
+                static std::atomic<uint64_t> listSizes{0};
+                TX3DNodeListSizing sizing(listSizes);
+                return sizing.made(newNodeWithFieldsOnFirstUse<N>(name, baseUrl, fieldsTemplate));
             } else {
                 static std::atomic<uint64_t> listSizes{0};
                 TX3DNodeListSizing sizing(listSizes);
@@ -112,7 +302,8 @@ TX3DNodeClass nodeClassOf() {
         [](const TX3DNode* node) { return dynamic_cast<const N*>(node) != nullptr; },
         &N::classNodeTypeName,
         &N::classForVrmlVersion,
-        &N::classUrnMatching};
+        &N::classUrnMatching,
+        fieldsTemplateFunction<N>()};
     return &info;
 }
 
@@ -314,6 +505,8 @@ struct TX3DNodeRare {
     std::unique_ptr<TX3DInterfaceDeclarationList> interfaceDeclarations;
     // The parent fields after the first.
     std::vector<TX3DField*> moreParentFields;
+    // Of a class template: what makes each of its own events, by index (null for others).
+    std::vector<TX3DEventMaker> eventMakers;
 };
 
 class TX3DNode : public TX3DFileItem, public IX3DNode {
@@ -354,14 +547,32 @@ public:
 
     // ---- fields and events (the node owns those without an interface declaration)
     void addField(TX3DField* field);
+    // Adds the member's field, or its place while the field is unmade.
+    void addField(TX3DLazyFieldBase& field);
     int32_t fieldsCount() const { return fields_.count(); }
-    TX3DField* field(int32_t index) const { return fields_.items(index); }
-    int32_t indexOfField(std::string_view name) const { return fields_.indexOfName(name); }
-    const TX3DFieldList& fields() const { return fields_; }
+    // Makes the field when the node has not made it yet.
+    TX3DField* field(int32_t index) const {
+        TX3DField* made = fields_.items(index);
+        return made ? made : makeField(index);
+    }
+    // nullptr for a field the node has not made: it holds its class default.
+    TX3DField* fieldIfMade(int32_t index) const { return fields_.items(index); }
+    // The field, or while it is unmade the class template's field, whose value is the default:
+    // for reading without making it.
+    const TX3DField* fieldOrDefault(int32_t index) const;
+    int32_t indexOfField(std::string_view name) const;
+    // Every field, made.
+    const TX3DFieldList& fields() const;
     void addEvent(TX3DEvent* event);
     int32_t eventsCount() const { return events_.count(); }
-    TX3DEvent* event(int32_t index) const { return events_.items(index); }
-    int32_t indexOfEvent(std::string_view name) const { return events_.indexOfName(name); }
+    // Makes the event when the node has not made it yet.
+    TX3DEvent* event(int32_t index) const {
+        TX3DEvent* made = events_.items(index);
+        return made ? made : makeEvent(index);
+    }
+    // nullptr for an event the node has not made (it has no handlers beyond its class's).
+    TX3DEvent* eventIfMade(int32_t index) const { return events_.items(index); }
+    int32_t indexOfEvent(std::string_view name) const;
     // The field of that name, else the exposed event it denotes ("set_x", "x_changed"), else the
     // node's own event; nullptr when none.
     TX3DFieldOrEvent* fieldOrEvent(std::string_view name) const;
@@ -370,9 +581,7 @@ public:
     int32_t sfNodeFieldsCount() const { return sfNodeFieldsCount_; }
     TSFNode* sfNodeField(int32_t i) const { return static_cast<TSFNode*>(nodeFields_[size_t(i)]); }
     int32_t mfNodeFieldsCount() const { return int32_t(nodeFields_.size()) - sfNodeFieldsCount_; }
-    TMFNode* mfNodeField(int32_t i) const {
-        return static_cast<TMFNode*>(nodeFields_[size_t(sfNodeFieldsCount_ + i)]);
-    }
+    TMFNode* mfNodeField(int32_t i) const { return static_cast<TMFNode*>(nodeFields_[size_t(sfNodeFieldsCount_ + i)]); }
 
     // ---- fields and events that the node declares itself (scripts, shaders)
     // The access types such declarations may have; empty for ordinary nodes.
@@ -513,7 +722,17 @@ protected:
 private:
     friend class TSFNode;
     friend class TMFNode;
+    friend class TX3DLazyFieldBase;
+    friend class TX3DLazyEventBase;
     friend void collectGarbageCycles();
+    TX3DField* makeField(int32_t index) const;
+    TX3DEvent* makeEvent(int32_t index) const;
+    void addEvent(TX3DLazyEventBase& event, TX3DEventMaker make);
+    // The template whose fields this node copies; EInternalError when it has none.
+    const TX3DNode* fieldsTemplate() const;
+    int32_t indexOfExposedEvent(std::string_view name, TX3DEvent*& event) const;
+    template <class List>
+    int32_t indexOfName(const List& list, List TX3DNode::*templateList, std::string_view name) const;
     // Removes one entry of field from parentFields without freeing the node.
     void removeParentFieldQuietly(TX3DField* field);
     // Removes one entry of field from parentFields; false when there is none.
@@ -532,13 +751,15 @@ private:
 
     // Nearly every node has one parent field; the others are kept with the rare parts.
     TX3DField* firstParentField_ = nullptr;
-    TX3DFieldList fields_;
+    // Fields made on first use are made in the const accessors.
+    mutable TX3DFieldList fields_;
     // The SFNode fields (the first sfNodeFieldsCount_), then the MFNode fields, in the order of
-    // adding; the stored pointers are those of the SFNode and MFNode objects.
-    std::vector<void*, TX3DItemAllocator<void*>> nodeFields_;
-    TX3DEventList events_;
+    // adding; the stored pointers are those of the SFNode and MFNode objects. Fields not made
+    // yet are not here (they hold no nodes).
+    mutable std::vector<void*, TX3DItemAllocator<void*>> nodeFields_;
+    mutable TX3DEventList events_;
     std::unique_ptr<TX3DNodeRare> rare_;
-    int32_t sfNodeFieldsCount_ = 0;
+    mutable int32_t sfNodeFieldsCount_ = 0;
     TX3DAccessTypes hasInterfaceDeclarations_;
     bool destroying_ = false;
 };

@@ -87,7 +87,7 @@ TMFNode* newMFNodeOfAnyClass(TX3DNode* parentNode, bool exposed, std::string nam
 
 TAbstractNode::TAbstractNode(const std::string& name, const std::string& baseUrl)
     : TX3DNode(name, baseUrl),
-      fdMetadata(new TSFNode(this, true, "metadata", interfaceIdOf<IX3DMetadataNode>())) {
+      fdMetadata(this, [&] { return new TSFNode(this, true, "metadata", interfaceIdOf<IX3DMetadataNode>()); }) {
     addField(fdMetadata);
 }
 

@@ -140,7 +140,7 @@ class TAbstractNode : public TX3DNode {
     X3D_NODE_CLASS(TAbstractNode)
 public:
     TAbstractNode(const std::string& name, const std::string& baseUrl);
-    TSFNode* const fdMetadata;
+    TX3DLazyField<TSFNode> fdMetadata;
 
 protected:
     // For the member initialisers of node classes, which run in the fields' registration order.

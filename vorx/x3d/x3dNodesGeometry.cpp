@@ -179,13 +179,13 @@ bool TAbstractGeometryNode::convex() const {
 TMFColor* TAbstractGeometryNode::color() const {
     const TSFNode* field = colorField();
     auto* node = field ? dynamic_cast<TX3DColorNode*>(field->value()) : nullptr;
-    return node ? node->fdColor : nullptr;
+    return node ? node->fdColor.get() : nullptr;
 }
 
 TMFColorRGBA* TAbstractGeometryNode::colorRGBA() const {
     const TSFNode* field = colorField();
     auto* node = field ? dynamic_cast<TColorRGBANode*>(field->value()) : nullptr;
-    return node ? node->fdColor : nullptr;
+    return node ? node->fdColor.get() : nullptr;
 }
 
 void TAbstractGeometryNode::textureCoordinateAxes(const TVector3Single& boxSize, int32_t& sAxis, int32_t& tAxis) {

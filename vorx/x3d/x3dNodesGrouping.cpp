@@ -44,15 +44,30 @@ void TAbstractGroupingBaseNode::afterTraverse(TTraverseStateStack& stateStack) {
 
 TAbstractGroupingNode::TAbstractGroupingNode(const std::string& name, const std::string& baseUrl)
     : TAbstractGroupingBaseNode(name, baseUrl),
-      eventAddChildren(addEventWith(new TMFNodeEvent(this, "addChildren", true))),
-      eventRemoveChildren(addEventWith(new TMFNodeEvent(this, "removeChildren", true))),
-      fdChildren(addFieldWith(new TMFNode(this, true, "children", interfaceIdOf<IX3DChildNode>()), {xcEverything})),
-      fdBboxCenter(addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0)))),
-      fdBboxSize(addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1)))),
-      fdRender(addFieldWith(new TSFBool(this, true, "render", true))) {
-    eventAddChildren->addNotification(eventReceive<&TAbstractGroupingNode::addChildrenReceive>(this));
-    eventRemoveChildren->addNotification(eventReceive<&TAbstractGroupingNode::removeChildrenReceive>(this));
-}
+      eventAddChildren(this,
+                       [](TX3DNode* node) -> TX3DEvent* {
+                           auto* event = new TMFNodeEvent(node, "addChildren", true);
+                           event->addNotification(eventReceive<&TAbstractGroupingNode::addChildrenReceive>(
+                               static_cast<TAbstractGroupingNode*>(node)));
+                           return event;
+                       }),
+      eventRemoveChildren(this,
+                          [](TX3DNode* node) -> TX3DEvent* {
+                              auto* event = new TMFNodeEvent(node, "removeChildren", true);
+                              event->addNotification(eventReceive<&TAbstractGroupingNode::removeChildrenReceive>(
+                                  static_cast<TAbstractGroupingNode*>(node)));
+                              return event;
+                          }),
+      fdChildren(this, x3dAddsItself,
+                 [&] {
+                     return addFieldWith(new TMFNode(this, true, "children", interfaceIdOf<IX3DChildNode>()),
+                                         {xcEverything});
+                 }),
+      fdBboxCenter(this, x3dAddsItself,
+                   [&] { return addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0))); }),
+      fdBboxSize(this, x3dAddsItself,
+                 [&] { return addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1))); }),
+      fdRender(this, x3dAddsItself, [&] { return addFieldWith(new TSFBool(this, true, "render", true)); }) {}
 
 void TAbstractGroupingNode::addChildren(const TX3DNodeList& nodes) {
     for (int32_t i = 0; i < nodes.count(); ++i) {
@@ -128,31 +143,54 @@ void* TSwitchNode::directEnumerateActive(const TEnumerateChildrenFunction& handl
 
 TTransformNode::TTransformNode(const std::string& name, const std::string& baseUrl)
     : TAbstractGroupingNode(name, baseUrl),
-      fdCenter(addFieldWith(new TSFVec3f(this, true, "center", vector3(0, 0, 0)), {xcTransform})),
-      fdRotation(addFieldWith(new TSFRotation(this, true, "rotation", vector3(0, 0, 1), 0), {xcTransform})),
-      fdScale(addFieldWith(new TSFVec3f(this, true, "scale", vector3(1, 1, 1)), {xcTransform})),
-      fdScaleOrientation(
-          addFieldWith(new TSFRotation(this, true, "scaleOrientation", vector3(0, 0, 1), 0), {xcTransform})),
-      fdTranslation(addFieldWith(new TSFVec3f(this, true, "translation", vector3(0, 0, 0)), {xcTransform})) {}
+      fdCenter(this, x3dAddsItself,
+               [&] { return addFieldWith(new TSFVec3f(this, true, "center", vector3(0, 0, 0)), {xcTransform}); }),
+      fdRotation(
+          this, x3dAddsItself,
+          [&] { return addFieldWith(new TSFRotation(this, true, "rotation", vector3(0, 0, 1), 0), {xcTransform}); }),
+      fdScale(this, x3dAddsItself,
+              [&] { return addFieldWith(new TSFVec3f(this, true, "scale", vector3(1, 1, 1)), {xcTransform}); }),
+      fdScaleOrientation(this, x3dAddsItself,
+                         [&] {
+                             return addFieldWith(new TSFRotation(this, true, "scaleOrientation", vector3(0, 0, 1), 0),
+                                                 {xcTransform});
+                         }),
+      fdTranslation(this, x3dAddsItself, [&] {
+          return addFieldWith(new TSFVec3f(this, true, "translation", vector3(0, 0, 0)), {xcTransform});
+      }) {}
+
+namespace {
+
+// The field's value, or while the node has not made it its default: traversing makes no field.
+template <class F>
+const F& valueSource(const TX3DLazyField<F>& field) {
+    return *static_cast<const F*>(field.madeOrDefault());
+}
+
+}  // namespace
 
 void TTransformNode::applyTransformation(TTraverseState& state) {
+    const TVector3Single& center = valueSource(fdCenter).value();
+    const TVector4Single rotation = valueSource(fdRotation).valueAsVector4();
+    const TVector3Single& scale = valueSource(fdScale).value();
+    const TVector4Single scaleOrientation = valueSource(fdScaleOrientation).valueAsVector4();
+    const TVector3Single& translation = valueSource(fdTranslation).value();
     float values[17];
     auto put = [&values](int at, const auto& v) { std::memcpy(values + at, v.data, sizeof v.data); };
-    put(0, fdCenter->value());
-    put(3, fdRotation->valueAsVector4());
-    put(7, fdScale->value());
-    put(10, fdScaleOrientation->valueAsVector4());
-    put(14, fdTranslation->value());
+    put(0, center);
+    put(3, rotation);
+    put(7, scale);
+    put(10, scaleOrientation);
+    put(14, translation);
     if (!local_ || std::memcmp(values, local_->values, sizeof values) != 0) {
         if (!local_) local_ = std::make_unique<LocalMatrices>();
         std::memcpy(local_->values, values, sizeof values);
         local_->matrix = local_->inverse = identityMatrix4Single;
-        transformMatricesMult(local_->matrix, local_->inverse, fdCenter->value(), fdRotation->valueAsVector4(),
-                              fdScale->value(), fdScaleOrientation->valueAsVector4(), fdTranslation->value());
+        transformMatricesMult(local_->matrix, local_->inverse, center, rotation, scale, scaleOrientation, translation);
     }
     state.transformation = state.transformation * local_->matrix;
     state.inverseTransformation = local_->inverse * state.inverseTransformation;
-    state.transformationScale *= approximateScale3(fdScale->value());
+    state.transformationScale *= approximateScale3(scale);
 }
 
 void registerGroupingNodes(TNodesManager& manager) {

@@ -29,12 +29,12 @@ class TAbstractGroupingNode : public TAbstractGroupingBaseNode {
 public:
     TAbstractGroupingNode(const std::string& name, const std::string& baseUrl);
 
-    TMFNodeEvent* const eventAddChildren;
-    TMFNodeEvent* const eventRemoveChildren;
-    TMFNode* const fdChildren;
-    TSFVec3f* const fdBboxCenter;
-    TSFVec3f* const fdBboxSize;
-    TSFBool* const fdRender;
+    TX3DLazyEvent<TMFNodeEvent> eventAddChildren;
+    TX3DLazyEvent<TMFNodeEvent> eventRemoveChildren;
+    TX3DLazyField<TMFNode> fdChildren;
+    TX3DLazyField<TSFVec3f> fdBboxCenter;
+    TX3DLazyField<TSFVec3f> fdBboxSize;
+    TX3DLazyField<TSFBool> fdRender;
 
     // Appends the nodes not among the children yet, then tells the scene that everything changed.
     void addChildren(const TX3DNodeList& nodes);
@@ -53,6 +53,7 @@ private:
 class TGroupNode : public TAbstractGroupingNode {
     X3D_NODE_CLASS(TGroupNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Group", true)
     X3D_NODE_NOT_VRML1
     using TAbstractGroupingNode::TAbstractGroupingNode;
@@ -91,15 +92,16 @@ public:
 class TTransformNode : public TAbstractGroupingNode {
     X3D_NODE_CLASS(TTransformNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Transform", true)
     X3D_NODE_NOT_VRML1
     TTransformNode(const std::string& name, const std::string& baseUrl);
 
-    TSFVec3f* const fdCenter;
-    TSFRotation* const fdRotation;
-    TSFVec3f* const fdScale;
-    TSFRotation* const fdScaleOrientation;
-    TSFVec3f* const fdTranslation;
+    TX3DLazyField<TSFVec3f> fdCenter;
+    TX3DLazyField<TSFRotation> fdRotation;
+    TX3DLazyField<TSFVec3f> fdScale;
+    TX3DLazyField<TSFRotation> fdScaleOrientation;
+    TX3DLazyField<TSFVec3f> fdTranslation;
 
     TNodeTransformationChange transformationChange() const override { return ntcTransform; }
     void applyTransformation(TTraverseState& state) override;

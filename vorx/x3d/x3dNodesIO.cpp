@@ -515,8 +515,11 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         if (TX3DInterfaceDeclarationList* declarations = interfaceDeclarations())
             for (int32_t i = 0; i < declarations->count(); ++i) items.add(declarations->items(i));
         for (int32_t i = 0; i < prototypesCount(); ++i) items.add(prototype(i));
-        for (int32_t i = 0; i < fieldsCount(); ++i)
+        for (int32_t i = 0; i < fieldsCount(); ++i) {
+            // A field not made holds its default, which is written only when the field has none.
+            if (!fieldIfMade(i) && fieldOrDefault(i)->equalsDefaultValue()) continue;
             if (!field(i)->parentInterfaceDeclaration()) items.add(field(i));
+        }
         if (saveVrml1Children())
             for (int32_t i = 0; i < vrml1ChildrenCount(); ++i) items.add(vrml1Child(i));
         for (int32_t i = 0; i < routesCount(); ++i) items.add(route(i));
@@ -534,8 +537,8 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         };
         const bool xml = writer.encoding == xeXML;
         for (int32_t i = 0; i < fieldsCount(); ++i) {
-            const TX3DField* f = field(i);
-            if (!xml && f->parentInterfaceDeclaration()) continue;
+            const TX3DField* f = fieldIfMade(i);
+            if (!f || (!xml && f->parentInterfaceDeclaration())) continue;
             addIs(f);
             if (f->exposed()) {
                 addIs(f->existingExposedEvent(true));
@@ -543,7 +546,7 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
             }
         }
         for (int32_t i = 0; i < eventsCount(); ++i)
-            if (xml || !event(i)->parentInterfaceDeclaration()) addIs(event(i));
+            if (const TX3DEvent* e = eventIfMade(i); e && (xml || !e->parentInterfaceDeclaration())) addIs(e);
 
         const bool bound = names->nodeNames.isBound(this);
         if (!xml) {

@@ -41,19 +41,24 @@ void TClipPlaneNode::addToGroupingState(TGroupingTraverseHelper& helper) {
 }
 
 TX3DColorNode::TX3DColorNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractColorNode(name, baseUrl), fdColor(addFieldWith(new TMFColor(this, true, "color", {}), {xcColorNode})) {}
+    : TAbstractColorNode(name, baseUrl),
+      fdColor(this, x3dAddsItself, [&] { return addFieldWith(new TMFColor(this, true, "color", {}), {xcColorNode}); }) {
+}
 
 TColorRGBANode::TColorRGBANode(const std::string& name, const std::string& baseUrl)
-    : TAbstractColorNode(name, baseUrl),
-      fdColor(addFieldWith(new TMFColorRGBA(this, true, "color", {}), {xcColorNode})) {}
+    : TAbstractColorNode(name, baseUrl), fdColor(this, x3dAddsItself, [&] {
+          return addFieldWith(new TMFColorRGBA(this, true, "color", {}), {xcColorNode});
+      }) {}
 
 TCoordinateNode::TCoordinateNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractCoordinateNode(name, baseUrl),
-      fdPoint(addFieldWith(new TMFVec3f(this, true, "point", {}), {xcCoordinates})) {}
+    : TAbstractCoordinateNode(name, baseUrl), fdPoint(this, x3dAddsItself, [&] {
+          return addFieldWith(new TMFVec3f(this, true, "point", {}), {xcCoordinates});
+      }) {}
 
 TNormalNode::TNormalNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractNormalNode(name, baseUrl),
-      fdVector(addFieldWith(new TMFVec3f(this, true, "vector", {}), {xcVrml1StateLook})) {}
+    : TAbstractNormalNode(name, baseUrl), fdVector(this, x3dAddsItself, [&] {
+          return addFieldWith(new TMFVec3f(this, true, "vector", {}), {xcVrml1StateLook});
+      }) {}
 
 // ---- shading -------------------------------------------------------------------------------------
 
@@ -83,16 +88,28 @@ void TSFShading::executeChanges(TX3DChanges& changes) const {
 
 TAbstractShapeNode::TAbstractShapeNode(const std::string& name, const std::string& baseUrl)
     : TAbstractChildNode(name, baseUrl),
-      fdAppearance(addFieldWith(new TSFNode(this, true, "appearance", {nodeClassOf<TAbstractAppearanceNode>()}),
-                                {xcEverything})),
-      fdGeometry(
-          addFieldWith(new TSFNode(this, true, "geometry", {nodeClassOf<TAbstractGeometryNode>()}), {xcEverything})),
-      fdBboxCenter(addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0)))),
-      fdBboxSize(addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1)))),
-      fdRender(addFieldWith(new TSFBool(this, true, "render", true))),
-      fdShading(addFieldWith(new TSFShading(this, true, "shading"), {xcRedrawLook})),
-      fdOctreeTriangles(addFieldWith(
-          new TSFNode(this, false, "octreeTriangles", {nodeClassOf<TPelkoOctreePropertiesNode>()}), {xcEverything})) {}
+      fdAppearance(this, x3dAddsItself,
+                   [&] {
+                       return addFieldWith(
+                           new TSFNode(this, true, "appearance", {nodeClassOf<TAbstractAppearanceNode>()}),
+                           {xcEverything});
+                   }),
+      fdGeometry(this, x3dAddsItself,
+                 [&] {
+                     return addFieldWith(new TSFNode(this, true, "geometry", {nodeClassOf<TAbstractGeometryNode>()}),
+                                         {xcEverything});
+                 }),
+      fdBboxCenter(this, x3dAddsItself,
+                   [&] { return addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0))); }),
+      fdBboxSize(this, x3dAddsItself,
+                 [&] { return addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1))); }),
+      fdRender(this, x3dAddsItself, [&] { return addFieldWith(new TSFBool(this, true, "render", true)); }),
+      fdShading(this, x3dAddsItself,
+                [&] { return addFieldWith(new TSFShading(this, true, "shading"), {xcRedrawLook}); }),
+      fdOctreeTriangles(this, x3dAddsItself, [&] {
+          return addFieldWith(new TSFNode(this, false, "octreeTriangles", {nodeClassOf<TPelkoOctreePropertiesNode>()}),
+                              {xcEverything});
+      }) {}
 
 TAbstractGeometryNode* TAbstractShapeNode::geometry() const {
     return dynamic_cast<TAbstractGeometryNode*>(fdGeometry->value());
@@ -183,28 +200,67 @@ TAbstractAppearanceNode::TAbstractAppearanceNode(const std::string& name, const 
 
 TAppearanceNode::TAppearanceNode(const std::string& name, const std::string& baseUrl)
     : TAbstractAppearanceNode(name, baseUrl),
-      fdFillProperties(addFieldWith(new TSFNode(this, true, "fillProperties", {nodeClassOf<TFillPropertiesNode>()}),
-                                    {xcEverything})),
-      fdLineProperties(addFieldWith(new TSFNode(this, true, "lineProperties", {nodeClassOf<TLinePropertiesNode>()}),
-                                    {xcEverything})),
-      fdMaterial(
-          addFieldWith(new TSFNode(this, true, "material", {nodeClassOf<TAbstractMaterialNode>()}), {xcEverything})),
-      fdShaders(addFieldWith(new TMFNodeShaders(this, true, "shaders", {nodeClassOf<TAbstractShaderNode>()}),
-                             {xcEverything})),
-      fdTexture(addFieldWith(new TSFNode(this, true, "texture", {nodeClassOf<TAbstractTextureNode>()}), {xcEverything})),
-      fdTextureTransform(addFieldWith(
-          new TSFNode(this, true, "textureTransform", {nodeClassOf<TAbstractTextureTransformNode>()}), {xcEverything})),
-      fdReceiveShadows(
-          addFieldWith(new TMFNode(this, false, "receiveShadows", {nodeClassOf<TAbstractLightNode>()}), {xcShadowMaps})),
-      fdShadowCaster(addFieldWith(new TSFBool(this, true, "shadowCaster", true), {xcShadowCaster})),
-      fdNormalMap(
-          addFieldWith(new TSFNode(this, true, "normalMap", {nodeClassOf<TAbstractTextureNode>()}), {xcEverything})),
-      fdHeightMap(
-          addFieldWith(new TSFNode(this, true, "heightMap", {nodeClassOf<TAbstractTextureNode>()}), {xcEverything})),
-      fdHeightMapScale(addFieldWith(new TSFFloat(this, true, "heightMapScale", 0.01f), {xcEverything})),
-      fdBlendMode(
-          addFieldWith(new TSFNode(this, true, "blendMode", {nodeClassOf<TBlendModeNode>()}), {xcEverything})),
-      fdEffects(addFieldWith(new TMFNode(this, false, "effects", {nodeClassOf<TEffectNode>()}), {xcEverything})) {}
+      fdFillProperties(this, x3dAddsItself,
+                       [&] {
+                           return addFieldWith(
+                               new TSFNode(this, true, "fillProperties", {nodeClassOf<TFillPropertiesNode>()}),
+                               {xcEverything});
+                       }),
+      fdLineProperties(this, x3dAddsItself,
+                       [&] {
+                           return addFieldWith(
+                               new TSFNode(this, true, "lineProperties", {nodeClassOf<TLinePropertiesNode>()}),
+                               {xcEverything});
+                       }),
+      fdMaterial(this, x3dAddsItself,
+                 [&] {
+                     return addFieldWith(new TSFNode(this, true, "material", {nodeClassOf<TAbstractMaterialNode>()}),
+                                         {xcEverything});
+                 }),
+      fdShaders(this, x3dAddsItself,
+                [&] {
+                    return addFieldWith(new TMFNodeShaders(this, true, "shaders", {nodeClassOf<TAbstractShaderNode>()}),
+                                        {xcEverything});
+                }),
+      fdTexture(this, x3dAddsItself,
+                [&] {
+                    return addFieldWith(new TSFNode(this, true, "texture", {nodeClassOf<TAbstractTextureNode>()}),
+                                        {xcEverything});
+                }),
+      fdTextureTransform(this, x3dAddsItself,
+                         [&] {
+                             return addFieldWith(new TSFNode(this, true, "textureTransform",
+                                                             {nodeClassOf<TAbstractTextureTransformNode>()}),
+                                                 {xcEverything});
+                         }),
+      fdReceiveShadows(this, x3dAddsItself,
+                       [&] {
+                           return addFieldWith(
+                               new TMFNode(this, false, "receiveShadows", {nodeClassOf<TAbstractLightNode>()}),
+                               {xcShadowMaps});
+                       }),
+      fdShadowCaster(this, x3dAddsItself,
+                     [&] { return addFieldWith(new TSFBool(this, true, "shadowCaster", true), {xcShadowCaster}); }),
+      fdNormalMap(this, x3dAddsItself,
+                  [&] {
+                      return addFieldWith(new TSFNode(this, true, "normalMap", {nodeClassOf<TAbstractTextureNode>()}),
+                                          {xcEverything});
+                  }),
+      fdHeightMap(this, x3dAddsItself,
+                  [&] {
+                      return addFieldWith(new TSFNode(this, true, "heightMap", {nodeClassOf<TAbstractTextureNode>()}),
+                                          {xcEverything});
+                  }),
+      fdHeightMapScale(this, x3dAddsItself,
+                       [&] { return addFieldWith(new TSFFloat(this, true, "heightMapScale", 0.01f), {xcEverything}); }),
+      fdBlendMode(this, x3dAddsItself,
+                  [&] {
+                      return addFieldWith(new TSFNode(this, true, "blendMode", {nodeClassOf<TBlendModeNode>()}),
+                                          {xcEverything});
+                  }),
+      fdEffects(this, x3dAddsItself, [&] {
+          return addFieldWith(new TMFNode(this, false, "effects", {nodeClassOf<TEffectNode>()}), {xcEverything});
+      }) {}
 
 TAbstractMaterialNode* TAppearanceNode::material() const {
     return dynamic_cast<TAbstractMaterialNode*>(fdMaterial->value());
@@ -232,7 +288,7 @@ TAbstractTextureTransformNode* TAppearanceNode::textureTransform() const {
     return dynamic_cast<TAbstractTextureTransformNode*>(fdTextureTransform->value());
 }
 
-TMFNodeShaders* TAppearanceNode::shaders() const { return static_cast<TMFNodeShaders*>(fdShaders); }
+TMFNodeShaders* TAppearanceNode::shaders() const { return static_cast<TMFNodeShaders*>(fdShaders.get()); }
 
 TCommonSurfaceShaderNode* TAppearanceNode::commonSurfaceShader() const {
     for (int32_t i = 0; i < fdShaders->count(); ++i)
@@ -257,7 +313,8 @@ void TAppearanceNode::afterParse(TX3DReader& reader) {
     else if (auto* movie = dynamic_cast<TMovieTextureNode*>(main))
         url = movie->fdUrl;
     if (!url || url->count() == 0) return;
-    const TMaterialProperty* property = materialProperties().findTextureBaseName(uriDropExt(uriLastSegment(url->items()[0])));
+    const TMaterialProperty* property =
+        materialProperties().findTextureBaseName(uriDropExt(uriLastSegment(url->items()[0])));
     if (!property) return;
     if (!property->normalMap.empty() && !fdNormalMap->value()) {
         auto* normalMap = new TImageTextureNode("", baseUrl);
@@ -367,20 +424,43 @@ float TPhongMaterialInfo::transSpecularExp() const { return material_->fdTransSp
 
 TMaterialNode::TMaterialNode(const std::string& name, const std::string& baseUrl)
     : TAbstractMaterialNode(name, baseUrl),
-      fdAmbientIntensity(addFieldWith(new TSFFloat(this, true, "ambientIntensity", 0.2f), {xcMaterial})),
-      fdDiffuseColor(addFieldWith(new TSFColor(this, true, "diffuseColor", vector3(0.8f, 0.8f, 0.8f)), {xcMaterial})),
-      fdEmissiveColor(addFieldWith(new TSFColor(this, true, "emissiveColor", vector3(0, 0, 0)), {xcMaterial})),
-      fdShininess(addFieldWith(new TSFFloat(this, true, "shininess", 0.2f), {xcMaterial})),
-      fdSpecularColor(addFieldWith(new TSFColor(this, true, "specularColor", vector3(0, 0, 0)), {xcMaterial})),
-      fdTransparency(addFieldWith(new TSFFloat(this, true, "transparency", 0), {xcMaterial, xcTransparency})),
-      fdFogImmune(addFieldWith(new TSFBool(this, true, "fogImmune", false), {xcMaterial})),
-      fdMirror(addFieldWith(new TSFFloat(this, true, "mirror", 0), {xcMaterial})),
-      fdReflSpecular(addFieldWith(new TMFColor(this, true, "reflSpecular", {}), {xcMaterial})),
-      fdReflDiffuse(addFieldWith(new TMFColor(this, true, "reflDiffuse", {}), {xcMaterial})),
-      fdTransSpecular(addFieldWith(new TMFColor(this, true, "transSpecular", {}), {xcMaterial})),
-      fdTransDiffuse(addFieldWith(new TMFColor(this, true, "transDiffuse", {}), {xcMaterial})),
-      fdReflSpecularExp(addFieldWith(new TSFFloat(this, true, "reflSpecularExp", 1000000), {xcMaterial})),
-      fdTransSpecularExp(addFieldWith(new TSFFloat(this, true, "transSpecularExp", 1000000), {xcMaterial})) {}
+      fdAmbientIntensity(
+          this, x3dAddsItself,
+          [&] { return addFieldWith(new TSFFloat(this, true, "ambientIntensity", 0.2f), {xcMaterial}); }),
+      fdDiffuseColor(this, x3dAddsItself,
+                     [&] {
+                         return addFieldWith(new TSFColor(this, true, "diffuseColor", vector3(0.8f, 0.8f, 0.8f)),
+                                             {xcMaterial});
+                     }),
+      fdEmissiveColor(
+          this, x3dAddsItself,
+          [&] { return addFieldWith(new TSFColor(this, true, "emissiveColor", vector3(0, 0, 0)), {xcMaterial}); }),
+      fdShininess(this, x3dAddsItself,
+                  [&] { return addFieldWith(new TSFFloat(this, true, "shininess", 0.2f), {xcMaterial}); }),
+      fdSpecularColor(
+          this, x3dAddsItself,
+          [&] { return addFieldWith(new TSFColor(this, true, "specularColor", vector3(0, 0, 0)), {xcMaterial}); }),
+      fdTransparency(this, x3dAddsItself,
+                     [&] {
+                         return addFieldWith(new TSFFloat(this, true, "transparency", 0), {xcMaterial, xcTransparency});
+                     }),
+      fdFogImmune(this, x3dAddsItself,
+                  [&] { return addFieldWith(new TSFBool(this, true, "fogImmune", false), {xcMaterial}); }),
+      fdMirror(this, x3dAddsItself, [&] { return addFieldWith(new TSFFloat(this, true, "mirror", 0), {xcMaterial}); }),
+      fdReflSpecular(this, x3dAddsItself,
+                     [&] { return addFieldWith(new TMFColor(this, true, "reflSpecular", {}), {xcMaterial}); }),
+      fdReflDiffuse(this, x3dAddsItself,
+                    [&] { return addFieldWith(new TMFColor(this, true, "reflDiffuse", {}), {xcMaterial}); }),
+      fdTransSpecular(this, x3dAddsItself,
+                      [&] { return addFieldWith(new TMFColor(this, true, "transSpecular", {}), {xcMaterial}); }),
+      fdTransDiffuse(this, x3dAddsItself,
+                     [&] { return addFieldWith(new TMFColor(this, true, "transDiffuse", {}), {xcMaterial}); }),
+      fdReflSpecularExp(
+          this, x3dAddsItself,
+          [&] { return addFieldWith(new TSFFloat(this, true, "reflSpecularExp", 1000000), {xcMaterial}); }),
+      fdTransSpecularExp(this, x3dAddsItself, [&] {
+          return addFieldWith(new TSFFloat(this, true, "transSpecularExp", 1000000), {xcMaterial});
+      }) {}
 
 TMaterialNode::~TMaterialNode() = default;
 
@@ -411,8 +491,7 @@ TTwoSidedMaterialNode::TTwoSidedMaterialNode(const std::string& name, const std:
       fdBackEmissiveColor(addFieldWith(new TSFColor(this, true, "backEmissiveColor", vector3(0, 0, 0)), {xcMaterial})),
       fdBackShininess(addFieldWith(new TSFFloat(this, true, "backShininess", 0.2f), {xcMaterial})),
       fdBackSpecularColor(addFieldWith(new TSFColor(this, true, "backSpecularColor", vector3(0, 0, 0)), {xcMaterial})),
-      fdBackTransparency(
-          addFieldWith(new TSFFloat(this, true, "backTransparency", 0), {xcMaterial, xcTransparency})),
+      fdBackTransparency(addFieldWith(new TSFFloat(this, true, "backTransparency", 0), {xcMaterial, xcTransparency})),
       fdDiffuseColor(addFieldWith(new TSFColor(this, true, "diffuseColor", vector3(0.8f, 0.8f, 0.8f)), {xcMaterial})),
       fdEmissiveColor(addFieldWith(new TSFColor(this, true, "emissiveColor", vector3(0, 0, 0)), {xcMaterial})),
       fdShininess(addFieldWith(new TSFFloat(this, true, "shininess", 0.2f), {xcMaterial})),
@@ -422,9 +501,8 @@ TTwoSidedMaterialNode::TTwoSidedMaterialNode(const std::string& name, const std:
 
 // The geometry classes of these components join their groups when they exist.
 void registerRenderingNodes(TNodesManager& manager) {
-    manager.registerClasses({nodeClassOf<TClipPlaneNode>(), nodeClassOf<TX3DColorNode>(),
-                             nodeClassOf<TColorRGBANode>(), nodeClassOf<TCoordinateNode>(),
-                             nodeClassOf<TNormalNode>()});
+    manager.registerClasses({nodeClassOf<TClipPlaneNode>(), nodeClassOf<TX3DColorNode>(), nodeClassOf<TColorRGBANode>(),
+                             nodeClassOf<TCoordinateNode>(), nodeClassOf<TNormalNode>()});
 }
 
 void registerShapeNodes(TNodesManager& manager) {

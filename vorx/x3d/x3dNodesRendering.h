@@ -59,34 +59,38 @@ public:
 class TX3DColorNode : public TAbstractColorNode {
     X3D_NODE_CLASS(TX3DColorNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Color", true)
     TX3DColorNode(const std::string& name, const std::string& baseUrl);
-    TMFColor* const fdColor;
+    TX3DLazyField<TMFColor> fdColor;
 };
 
 class TColorRGBANode : public TAbstractColorNode {
     X3D_NODE_CLASS(TColorRGBANode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("ColorRGBA", false)
     TColorRGBANode(const std::string& name, const std::string& baseUrl);
-    TMFColorRGBA* const fdColor;
+    TX3DLazyField<TMFColorRGBA> fdColor;
 };
 
 class TCoordinateNode : public TAbstractCoordinateNode {
     X3D_NODE_CLASS(TCoordinateNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Coordinate", true)
     TCoordinateNode(const std::string& name, const std::string& baseUrl);
-    TMFVec3f* const fdPoint;
+    TX3DLazyField<TMFVec3f> fdPoint;
     int32_t coordCount() const override { return fdPoint->count(); }
 };
 
 class TNormalNode : public TAbstractNormalNode {
     X3D_NODE_CLASS(TNormalNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Normal", true)
     TNormalNode(const std::string& name, const std::string& baseUrl);
-    TMFVec3f* const fdVector;
+    TX3DLazyField<TMFVec3f> fdVector;
 };
 
 // ---- shapes --------------------------------------------------------------------------------------
@@ -113,13 +117,13 @@ class TAbstractShapeNode : public TAbstractChildNode, public IX3DBoundedObject {
 public:
     TAbstractShapeNode(const std::string& name, const std::string& baseUrl);
 
-    TSFNode* const fdAppearance;
-    TSFNode* const fdGeometry;
-    TSFVec3f* const fdBboxCenter;
-    TSFVec3f* const fdBboxSize;
-    TSFBool* const fdRender;
-    TSFShading* const fdShading;
-    TSFNode* const fdOctreeTriangles;
+    TX3DLazyField<TSFNode> fdAppearance;
+    TX3DLazyField<TSFNode> fdGeometry;
+    TX3DLazyField<TSFVec3f> fdBboxCenter;
+    TX3DLazyField<TSFVec3f> fdBboxSize;
+    TX3DLazyField<TSFBool> fdRender;
+    TX3DLazyField<TSFShading> fdShading;
+    TX3DLazyField<TSFNode> fdOctreeTriangles;
 
     TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
     TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
@@ -156,6 +160,7 @@ private:
 class TShapeNode : public TAbstractShapeNode {
     X3D_NODE_CLASS(TShapeNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Shape", true)
     using TAbstractShapeNode::TAbstractShapeNode;
 };
@@ -177,22 +182,23 @@ public:
 class TAppearanceNode : public TAbstractAppearanceNode {
     X3D_NODE_CLASS(TAppearanceNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Appearance", true)
     TAppearanceNode(const std::string& name, const std::string& baseUrl);
 
-    TSFNode* const fdFillProperties;
-    TSFNode* const fdLineProperties;
-    TSFNode* const fdMaterial;
-    TMFNode* const fdShaders;
-    TSFNode* const fdTexture;
-    TSFNode* const fdTextureTransform;
-    TMFNode* const fdReceiveShadows;
-    TSFBool* const fdShadowCaster;
-    TSFNode* const fdNormalMap;
-    TSFNode* const fdHeightMap;
-    TSFFloat* const fdHeightMapScale;
-    TSFNode* const fdBlendMode;
-    TMFNode* const fdEffects;
+    TX3DLazyField<TSFNode> fdFillProperties;
+    TX3DLazyField<TSFNode> fdLineProperties;
+    TX3DLazyField<TSFNode> fdMaterial;
+    TX3DLazyField<TMFNode> fdShaders;
+    TX3DLazyField<TSFNode> fdTexture;
+    TX3DLazyField<TSFNode> fdTextureTransform;
+    TX3DLazyField<TMFNode> fdReceiveShadows;
+    TX3DLazyField<TSFBool> fdShadowCaster;
+    TX3DLazyField<TSFNode> fdNormalMap;
+    TX3DLazyField<TSFNode> fdHeightMap;
+    TX3DLazyField<TSFFloat> fdHeightMapScale;
+    TX3DLazyField<TSFNode> fdBlendMode;
+    TX3DLazyField<TMFNode> fdEffects;
 
     TAbstractMaterialNode* material() const;
     void setMaterial(TAbstractMaterialNode* value);
@@ -318,25 +324,26 @@ private:
 class TMaterialNode : public TAbstractMaterialNode {
     X3D_NODE_CLASS(TMaterialNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Material", true)
     X3D_NODE_NOT_VRML1
     TMaterialNode(const std::string& name, const std::string& baseUrl);
     ~TMaterialNode() override;
 
-    TSFFloat* const fdAmbientIntensity;
-    TSFColor* const fdDiffuseColor;
-    TSFColor* const fdEmissiveColor;
-    TSFFloat* const fdShininess;
-    TSFColor* const fdSpecularColor;
-    TSFFloat* const fdTransparency;
-    TSFBool* const fdFogImmune;
-    TSFFloat* const fdMirror;
-    TMFColor* const fdReflSpecular;
-    TMFColor* const fdReflDiffuse;
-    TMFColor* const fdTransSpecular;
-    TMFColor* const fdTransDiffuse;
-    TSFFloat* const fdReflSpecularExp;
-    TSFFloat* const fdTransSpecularExp;
+    TX3DLazyField<TSFFloat> fdAmbientIntensity;
+    TX3DLazyField<TSFColor> fdDiffuseColor;
+    TX3DLazyField<TSFColor> fdEmissiveColor;
+    TX3DLazyField<TSFFloat> fdShininess;
+    TX3DLazyField<TSFColor> fdSpecularColor;
+    TX3DLazyField<TSFFloat> fdTransparency;
+    TX3DLazyField<TSFBool> fdFogImmune;
+    TX3DLazyField<TSFFloat> fdMirror;
+    TX3DLazyField<TMFColor> fdReflSpecular;
+    TX3DLazyField<TMFColor> fdReflDiffuse;
+    TX3DLazyField<TMFColor> fdTransSpecular;
+    TX3DLazyField<TMFColor> fdTransDiffuse;
+    TX3DLazyField<TSFFloat> fdReflSpecularExp;
+    TX3DLazyField<TSFFloat> fdTransSpecularExp;
 
     // Made on the first call, kept while the node lives.
     TPhongMaterialInfo* materialInfo();

@@ -12,8 +12,9 @@ TAbstractTextureCoordinateNode::TAbstractTextureCoordinateNode(const std::string
 }
 
 TTextureCoordinateNode::TTextureCoordinateNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractTextureCoordinateNode(name, baseUrl),
-      fdPoint(addFieldWith(new TMFVec2f(this, true, "point", {}), {xcTexCoordNode})) {}
+    : TAbstractTextureCoordinateNode(name, baseUrl), fdPoint(this, x3dAddsItself, [&] {
+          return addFieldWith(new TMFVec2f(this, true, "point", {}), {xcTexCoordNode});
+      }) {}
 
 TMultiTextureCoordinateNode::TMultiTextureCoordinateNode(const std::string& name, const std::string& baseUrl)
     : TAbstractTextureCoordinateNode(name, baseUrl),
@@ -24,10 +25,11 @@ TTextureCoordinateGeneratorNode::TTextureCoordinateGeneratorNode(const std::stri
     : TAbstractTextureCoordinateNode(name, baseUrl),
       fdMode(addFieldWith(new TSFString(this, true, "mode", "SPHERE"), {xcTexCoordNode})),
       fdParameter(addFieldWith(new TMFFloat(this, true, "parameter", {}), {xcTexCoordNode})),
-      fdProjectedLight(addFieldWith(new TSFNode(this, true, "projectedLight",
-                                                {nodeClassOf<TSpotLightNode_1>(), nodeClassOf<TDirectionalLightNode_1>(),
-                                                 nodeClassOf<TSpotLightNode>(), nodeClassOf<TDirectionalLightNode>()}),
-                                    {xcTexCoordNode})) {}
+      fdProjectedLight(
+          addFieldWith(new TSFNode(this, true, "projectedLight",
+                                   {nodeClassOf<TSpotLightNode_1>(), nodeClassOf<TDirectionalLightNode_1>(),
+                                    nodeClassOf<TSpotLightNode>(), nodeClassOf<TDirectionalLightNode>()}),
+                       {xcTexCoordNode})) {}
 
 TProjectedTextureCoordinateNode::TProjectedTextureCoordinateNode(const std::string& name, const std::string& baseUrl)
     : TAbstractTextureCoordinateNode(name, baseUrl),

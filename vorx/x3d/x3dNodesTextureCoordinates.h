@@ -17,9 +17,10 @@ public:
 class TTextureCoordinateNode : public TAbstractTextureCoordinateNode {
     X3D_NODE_CLASS(TTextureCoordinateNode)
 public:
+    X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("TextureCoordinate", true)
     TTextureCoordinateNode(const std::string& name, const std::string& baseUrl);
-    TMFVec2f* const fdPoint;
+    TX3DLazyField<TMFVec2f> fdPoint;
 };
 
 class TMultiTextureCoordinateNode : public TAbstractTextureCoordinateNode {

@@ -635,8 +635,11 @@ TX3DNode* TX3DProtoInstanceNode::instantiate() {
     while (!pending.empty()) {
         TX3DNode* n = pending.back();
         pending.pop_back();
-        for (int32_t i = 0; i < n->fieldsCount(); ++i) resolveField(n->field(i), proto->name);
-        for (int32_t i = 0; i < n->eventsCount(); ++i) resolveEvent(n->event(i), proto->name);
+        // A field not made yet has neither IS clauses nor events.
+        for (int32_t i = 0; i < n->fieldsCount(); ++i)
+            if (TX3DField* f = n->fieldIfMade(i)) resolveField(f, proto->name);
+        for (int32_t i = 0; i < n->eventsCount(); ++i)
+            if (TX3DEvent* e = n->eventIfMade(i)) resolveEvent(e, proto->name);
         n->directEnumerateAll([&](TX3DNode*, TX3DNode* child) -> void* {
             if (child && seen.insert(child).second) pending.push_back(child);
             return nullptr;

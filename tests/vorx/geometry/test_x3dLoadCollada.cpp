@@ -51,7 +51,7 @@ std::string sceneOf(const std::string& nodes) {
 
 TMFNode* childrenOf(TX3DNode* node) {
     auto* g = dynamic_cast<TAbstractGroupingNode*>(node);
-    return g ? g->fdChildren : nullptr;
+    return g ? g->fdChildren.get() : nullptr;
 }
 
 TX3DNode* childNamed(TX3DNode* node, const std::string& name) {

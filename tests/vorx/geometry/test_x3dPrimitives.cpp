@@ -112,7 +112,7 @@ TEST_F(Primitives, TheBoxProxyLaysOutItsFaces) {
     // The second face, at x = +1, runs y upwards, texture mirrored.
     EXPECT_EQ(points[4], vector3(1, -2, -3));
     EXPECT_EQ(tex[4], vector2(1, 0));
-    auto* normals = dynamic_cast<TNormalNode*>(ifs->fdNormal->value())->fdVector;
+    TMFVec3f* normals = dynamic_cast<TNormalNode*>(ifs->fdNormal->value())->fdVector;
     EXPECT_EQ(normals->items().list()[0], vector3(-1, 0, 0));
     EXPECT_EQ(normals->items().list()[20], vector3(0, 0, 1));
     EXPECT_EQ(ifs->fdCreaseAngle->value(), 0);

@@ -35,7 +35,7 @@ public:
 
     bool internalCoord(const TTraverseState&, TMFVec3f*& coord) override {
         auto* c = dynamic_cast<TCoordinateNode*>(fdCoord->value());
-        coord = c ? c->fdPoint : nullptr;
+        coord = c ? c->fdPoint.get() : nullptr;
         return true;
     }
     TMFLong* coordIndexField() const override { return fdCoordIndex; }
