@@ -420,7 +420,7 @@ void TX3DField::assignValueRaiseInvalidClass(const TX3DField* source) const {
 }
 
 TX3DField* TX3DField::copyForNode(TX3DNode* node) const {
-    std::unique_ptr<TX3DField> copy(fieldClass()->createUndefined(node, exposed_, name()));
+    std::unique_ptr<TX3DField> copy(newUndefinedLikeThis(node));
     copy->assign(*this);
     copy->copyMadeState(*this);
     copy->changeBits_ = changeBits_;

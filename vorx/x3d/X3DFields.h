@@ -436,6 +436,11 @@ protected:
     // What a constructor sets and assign leaves as it is (flags such as angle, the accepted
     // nodes), for copyForNode.
     virtual void copyMadeState(const TX3DField&) {}
+    // An undefined field of node of this field's own class, for copyForNode. A class that keeps
+    // its base's field class (and so its type name and assignments) answers with its own kind.
+    virtual TX3DField* newUndefinedLikeThis(TX3DNode* node) const {
+        return fieldClass()->createUndefined(node, exposed_, name());
+    }
     // The default of a node field, kept with the rare parts: nearly every default is empty.
     TX3DNode* rareDefaultNode() const;
     void setRareDefaultNode(TX3DNode* node);

@@ -27,6 +27,11 @@ public:
     using TMFNode::TMFNode;
     // The item when it is a ComposedShader in GLSL (or of no declared language), else nullptr.
     TComposedShaderNode* getShader(int32_t index) const;
+
+protected:
+    TX3DField* newUndefinedLikeThis(TX3DNode* node) const override {
+        return new TMFNodeShaders(node, exposed(), name());
+    }
 };
 
 class TAbstractShaderNode : public TAbstractAppearanceChildNode {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "geometryTestSupport.h"
@@ -138,6 +139,7 @@ TEST_F(X3DFieldsOnFirstUse, AFieldMadeOnFirstUseIsTheFieldTheConstructorMakes) {
             SCOPED_TRACE(expected->name());
             EXPECT_EQ(made->parentNode(), lazy.get());
             EXPECT_EQ(made->fieldClass(), expected->fieldClass());
+            EXPECT_EQ(typeid(*made), typeid(*expected));
             EXPECT_EQ(made->name(), expected->name());
             EXPECT_EQ(made->exposed(), expected->exposed());
             EXPECT_EQ(made->changeAlways(), expected->changeAlways());
