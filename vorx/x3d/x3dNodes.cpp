@@ -512,8 +512,6 @@ const TX3DField* TX3DLazyFieldBase::madeOrDefault() const {
 
 void TX3DLazyFieldBase::addUnmadeTo(TX3DNode* node) { node->addField(*this); }
 
-const TX3DNode* keepFieldsTemplate(TX3DNode* node) { return node; }
-
 void TX3DNode::addEvent(TX3DLazyEventBase& event, TX3DEventMaker make) {
     if (event.unmade()) {
         event.setSlot(events_.add(nullptr));

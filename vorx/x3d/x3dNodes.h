@@ -223,9 +223,6 @@ public:
 // object leave their TX3DLazyField members unmade until first use.
 #define X3D_NODE_FIELDS_ON_FIRST_USE static constexpr bool classFieldsOnFirstUse = true;
 
-// Keeps the template node of a class for good.
-const TX3DNode* keepFieldsTemplate(TX3DNode* node);
-
 // While it lives, node is being made as its class's template.
 class TX3DFieldsTemplateScope {
 public:
@@ -238,35 +235,30 @@ private:
     const void* previous_;
 };
 
-template <class N>
-N* newFieldsTemplate() {
+// A node of class N made while a Scope (made from the node's memory and scopeArguments) lives.
+template <class N, class Scope, class... ScopeArguments>
+N* newNodeInScope(const std::string& name, const std::string& baseUrl, ScopeArguments... scopeArguments) {
     void* memory = N::operator new(sizeof(N));
     try {
-        TX3DFieldsTemplateScope scope(memory);
-        return ::new (memory) N("", "");
+        Scope scope(memory, scopeArguments...);
+        return ::new (memory) N(name, baseUrl);
     } catch (...) {
         N::operator delete(memory, sizeof(N));
         throw;
     }
 }
 
+// The template node of class N, kept for good.
 template <class N>
 const TX3DNode* fieldsTemplateOf() {
-    static const TX3DNode* const made = keepFieldsTemplate(newFieldsTemplate<N>());
+    static const TX3DNode* const made = newNodeInScope<N, TX3DFieldsTemplateScope>("", "");
     return made;
 }
 
 // A node of class N with its TX3DLazyField members unmade.
 template <class N>
 N* newNodeWithFieldsOnFirstUse(const std::string& name, const std::string& baseUrl, const TX3DNode* fieldsTemplate) {
-    void* memory = N::operator new(sizeof(N));
-    try {
-        TX3DFieldsOnFirstUseScope scope(memory, fieldsTemplate);
-        return ::new (memory) N(name, baseUrl);
-    } catch (...) {
-        N::operator delete(memory, sizeof(N));
-        throw;
-    }
+    return newNodeInScope<N, TX3DFieldsOnFirstUseScope>(name, baseUrl, fieldsTemplate);
 }
 
 template <class N>
