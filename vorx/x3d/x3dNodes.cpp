@@ -67,23 +67,54 @@ void deletePending() {
 
 }  // namespace
 
-// The strong references of a node: VRML 1.0 children, values and defaults of SFNode fields that
-// are not weak, items and default items of MFNode fields. Each occurrence counts.
-static void forEachReference(const TX3DNode* node, const std::function<void(TX3DNode*)>& f) {
+template <class NodeField, class Visit>
+void* TX3DNode::forEachNodeField(Visit visit) const {
+    constexpr bool sf = std::is_same_v<NodeField, TSFNode>;
+    for (const int32_t index : sf ? lists_->members->sfNodeFields : lists_->members->mfNodeFields)
+        if (TX3DField* field = fieldIfMade(index))
+            if (void* answer = visit(static_cast<NodeField*>(field))) return answer;
+    for (int32_t i = sf ? 0 : lists_->sfNodeFields; i < (sf ? lists_->sfNodeFields : lists_->nodeFields); ++i)
+        if (void* answer = visit(static_cast<NodeField*>(lists_->nodeFieldItems()[i]))) return answer;
+    return nullptr;
+}
+
+int32_t TX3DNode::sfNodeFieldsCount() const {
+    int32_t count = 0;
+    forEachNodeField<TSFNode>([&](TSFNode*) -> void* { return ++count, nullptr; });
+    return count;
+}
+
+TSFNode* TX3DNode::sfNodeField(int32_t i) const {
+    int32_t n = i;
+    return static_cast<TSFNode*>(forEachNodeField<TSFNode>([&](TSFNode* f) -> void* { return n-- == 0 ? f : nullptr; }));
+}
+
+int32_t TX3DNode::mfNodeFieldsCount() const {
+    int32_t count = 0;
+    forEachNodeField<TMFNode>([&](TMFNode*) -> void* { return ++count, nullptr; });
+    return count;
+}
+
+TMFNode* TX3DNode::mfNodeField(int32_t i) const {
+    int32_t n = i;
+    return static_cast<TMFNode*>(forEachNodeField<TMFNode>([&](TMFNode* f) -> void* { return n-- == 0 ? f : nullptr; }));
+}
+
+void TX3DNode::forEachReference(const TX3DNode* node, const std::function<void(TX3DNode*)>& f) {
     for (int32_t i = 0; i < node->vrml1ChildrenCount(); ++i) f(node->vrml1Child(i));
-    for (int32_t i = 0; i < node->sfNodeFieldsCount(); ++i) {
-        const TSFNode* sf = node->sfNodeField(i);
-        if (sf->weakLink()) continue;
+    node->forEachNodeField<TSFNode>([&](const TSFNode* sf) -> void* {
+        if (sf->weakLink()) return nullptr;
         if (sf->value()) f(sf->value());
         if (sf->defaultValue()) f(sf->defaultValue());
-    }
-    for (int32_t i = 0; i < node->mfNodeFieldsCount(); ++i) {
-        const TMFNode* mf = node->mfNodeField(i);
+        return nullptr;
+    });
+    node->forEachNodeField<TMFNode>([&](const TMFNode* mf) -> void* {
         for (int32_t j = 0; j < mf->items().count(); ++j)
             if (TX3DNode* n = mf->items().items(j)) f(n);
         for (int32_t j = 0; j < mf->defaultItems().count(); ++j)
             if (TX3DNode* n = mf->defaultItems().items(j)) f(n);
-    }
+        return nullptr;
+    });
 }
 
 void collectGarbageCycles() {
@@ -94,7 +125,7 @@ void collectGarbageCycles() {
         std::unordered_map<TX3DNode*, int32_t> internal;
         for (TX3DNode* n : reach) internal.emplace(n, 0);
         for (size_t i = 0; i < reach.size(); ++i)
-            forEachReference(reach[i], [&](TX3DNode* child) {
+            TX3DNode::forEachReference(reach[i], [&](TX3DNode* child) {
                 auto [it, added] = internal.emplace(child, 0);
                 ++it->second;
                 if (added) reach.push_back(child);
@@ -108,7 +139,7 @@ void collectGarbageCycles() {
         while (!stack.empty()) {
             TX3DNode* n = stack.back();
             stack.pop_back();
-            forEachReference(n, [&](TX3DNode* child) {
+            TX3DNode::forEachReference(n, [&](TX3DNode* child) {
                 if (live.insert(child).second) stack.push_back(child);
             });
         }
@@ -128,8 +159,8 @@ void collectGarbageCycles() {
                 g->rare_->vrml1Children.deleteItem(i);
                 child->rare_->vrml1Parents.remove(g);
             }
-            for (int32_t i = 0; i < g->sfNodeFieldsCount(); ++i) g->sfNodeField(i)->detachNodes(dropped);
-            for (int32_t i = 0; i < g->mfNodeFieldsCount(); ++i) g->mfNodeField(i)->detachNodes(dropped);
+            g->forEachNodeField<TSFNode>([&](TSFNode* sf) -> void* { return sf->detachNodes(dropped), nullptr; });
+            g->forEachNodeField<TMFNode>([&](TMFNode* mf) -> void* { return mf->detachNodes(dropped), nullptr; });
             if (g->prototypeInstance) {
                 ownedByGarbage.insert(g->prototypeInstanceSourceNode);
                 ownedByGarbage.insert(g->prototypeInstanceHelpers);
@@ -435,9 +466,15 @@ TX3DNode::~TX3DNode() {
     if (lists_->nodeFields) lists_->nodeFields = lists_->sfNodeFields = 0;
     for (int32_t i = 0; i < eventsCount(); ++i)
         if (TX3DEvent* e = eventIfMade(i); e && !e->parentInterfaceDeclaration()) delete e;
-    // Freeing a field lets go of its nodes; a cycle back to this node only removes the entry.
-    for (int32_t i = 0; i < fieldsCount(); ++i)
-        if (TX3DField* f = fieldIfMade(i); f && !f->parentInterfaceDeclaration()) delete f;
+    // Freeing a field lets go of its nodes; a cycle back to this node only removes the entry. A
+    // field goes from its place first, so that the node's node fields no longer show it.
+    for (int32_t i = 0; i < fieldsCount(); ++i) {
+        uintptr_t* place = fieldPlace(i);
+        auto* f = reinterpret_cast<TX3DField*>(*place);
+        if (*place & 1) continue;
+        *place = 1;
+        if (!f->parentInterfaceDeclaration()) delete f;
+    }
     {
         TX3DNodeLists* lists = lists_;
         lists_ = &noMembers().none;
@@ -490,8 +527,19 @@ std::string TX3DNode::pathFromBaseUrl(std::string_view relativeUrl) const {
 void TX3DNode::addField(TX3DField* field) {
     if (lists_->fields == lists_->fieldsRoom) resizeLists(grown(lists_->fieldsRoom), lists_->eventsRoom, lists_->nodeFieldsRoom);
     TX3DNodeLists& lists = *lists_;
-    if (this == templateBeingMade) lists.members->fields.entries.push_back(-1 - lists.fields);
     lists.ownFields()[lists.fields++] = reinterpret_cast<uintptr_t>(field);
+    // The node fields of the class are found through its list of them.
+    if (this == templateBeingMade) {
+        TX3DClassMembers& members = *lists.members;
+        members.fields.entries.push_back(-lists.fields);
+        const int32_t index = int32_t(members.fields.entries.size()) - 1;
+        if (field->asSFNode())
+            members.sfNodeFields.push_back(index);
+        else if (field->asMFNode())
+            members.mfNodeFields.push_back(index);
+        return;
+    }
+    if (this == nodeWithFieldsOnFirstUse) return;
     if (TSFNode* sf = field->asSFNode()) {
         insertNodeField(lists_->sfNodeFields, sf);
         ++lists_->sfNodeFields;
@@ -628,19 +676,6 @@ TX3DField* TX3DNode::makeField(int32_t index) const {
         throw EInternalError(format("%s.%s holds nodes and cannot be made on first use", {typeName(), source->name()}));
     TX3DField* made = source->copyForNode(self);
     *place = reinterpret_cast<uintptr_t>(made);
-    // The node fields keep the order in which the constructor adds them.
-    if (TSFNode* sf = made->asSFNode()) {
-        int32_t before = 0;
-        for (int32_t i = 0; i < index; ++i)
-            if (TX3DField* f = fieldIfMade(i); f && f->asSFNode()) ++before;
-        insertNodeField(before, sf);
-        ++lists_->sfNodeFields;
-    } else if (TMFNode* mf = made->asMFNode()) {
-        int32_t before = lists_->sfNodeFields;
-        for (int32_t i = 0; i < index; ++i)
-            if (TX3DField* f = fieldIfMade(i); f && f->asMFNode()) ++before;
-        insertNodeField(before, mf);
-    }
     return made;
 }
 
@@ -798,14 +833,16 @@ void* TX3DNode::directEnumerateActive(const TEnumerateChildrenFunction& handler)
 void* TX3DNode::directEnumerateAll(const TEnumerateChildrenFunction& handler) {
     for (int32_t i = 0; i < vrml1ChildrenCount(); ++i)
         if (void* r = handler(this, rare_->vrml1Children.items(i))) return r;
-    for (int32_t i = 0; i < sfNodeFieldsCount(); ++i)
-        if (TSFNode* sf = sfNodeField(i); sf->value() && !sf->weakLink())
-            if (void* r = handler(this, sf->value())) return r;
-    for (int32_t f = 0; f < mfNodeFieldsCount(); ++f) {
-        const TMFNode* mf = mfNodeField(f);
-        for (int32_t i = 0; i < mf->count(); ++i)
-            if (void* r = handler(this, mf->item(i))) return r;
-    }
+    if (void* r = forEachNodeField<TSFNode>([&](TSFNode* sf) -> void* {
+            return sf->value() && !sf->weakLink() ? handler(this, sf->value()) : nullptr;
+        }))
+        return r;
+    if (void* r = forEachNodeField<TMFNode>([&](TMFNode* mf) -> void* {
+            for (int32_t i = 0; i < mf->count(); ++i)
+                if (void* answer = handler(this, mf->item(i))) return answer;
+            return nullptr;
+        }))
+        return r;
     if (prototypeInstance) {
         if (prototypeInstanceSourceNode)
             if (void* r = handler(this, prototypeInstanceSourceNode)) return r;

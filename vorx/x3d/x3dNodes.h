@@ -229,9 +229,9 @@ public:
 
 struct TX3DClassMembers;
 
-// A node's lists in one block: its own fields, its own events, then its node fields (the SFNode
-// fields, sfNodeFields of them, then the MFNode fields). A block without room is shared: the one
-// of nodes whose lists are empty.
+// A node's lists in one block: its own fields, its own events, then the node fields that its class
+// does not list (TX3DClassMembers): the SFNode fields, sfNodeFields of them, then the MFNode
+// fields. A block without room is shared: the one of nodes whose lists are empty.
 struct TX3DNodeLists {
     // Where the node's class keeps its fields and events.
     TX3DClassMembers* members;
@@ -270,6 +270,9 @@ struct TX3DClassMembers {
     const TX3DNode* fieldsTemplate;
     TX3DMemberPlaces fields;
     TX3DMemberPlaces events;
+    // The indices of the class's SFNode fields, and of its MFNode fields, in the order of adding.
+    std::vector<int32_t> sfNodeFields;
+    std::vector<int32_t> mfNodeFields;
     // The lists of a node of the class that has nothing in them.
     TX3DNodeLists none;
 };
@@ -629,12 +632,11 @@ public:
     TX3DFieldOrEvent* fieldOrEvent(std::string_view name) const;
     // The exposed event the name denotes, else the node's own event.
     TX3DEvent* anyEvent(std::string_view name) const;
-    int32_t sfNodeFieldsCount() const { return lists_->sfNodeFields; }
-    TSFNode* sfNodeField(int32_t i) const { return static_cast<TSFNode*>(lists_->nodeFieldItems()[i]); }
-    int32_t mfNodeFieldsCount() const { return lists_->nodeFields - lists_->sfNodeFields; }
-    TMFNode* mfNodeField(int32_t i) const {
-        return static_cast<TMFNode*>(lists_->nodeFieldItems()[lists_->sfNodeFields + i]);
-    }
+    // The SFNode and the MFNode fields the node has made, each in the order of adding.
+    int32_t sfNodeFieldsCount() const;
+    TSFNode* sfNodeField(int32_t i) const;
+    int32_t mfNodeFieldsCount() const;
+    TMFNode* mfNodeField(int32_t i) const;
 
     // ---- fields and events that the node declares itself (scripts, shaders)
     // The access types such declarations may have; empty for ordinary nodes.
@@ -804,6 +806,13 @@ private:
     [[noreturn]] static void outOfRange(int32_t index);
     TX3DField* makeField(int32_t index) const;
     TX3DEvent* makeEvent(int32_t index) const;
+    // Calls visit with each SFNode (or MFNode) field the node has made, in the order of adding,
+    // until it answers non-null; that answer.
+    template <class NodeField, class Visit>
+    void* forEachNodeField(Visit visit) const;
+    // Calls f for each strong reference of node: VRML 1.0 children, values and defaults of SFNode
+    // fields that are not weak, items and default items of MFNode fields. Each occurrence counts.
+    static void forEachReference(const TX3DNode* node, const std::function<void(TX3DNode*)>& f);
     void addEvent(TX3DLazyEventBase& event, TX3DEventMaker make);
     // Of the class template being made: the field just added stays in the member.
     void keepInMember(TX3DLazyFieldBase& field);
