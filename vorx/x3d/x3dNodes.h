@@ -110,8 +110,10 @@ private:
 // Such a node, and the template, keep no list entry for a field or event that a member holds: the
 // member is its place. The template records, as its constructors add them, where each field and
 // event of the class is (TX3DClassMembers); the node's own lists keep the others (a class's plain
-// fields, fields added later), at the indices they would have among all of them. A node made by
-// its constructor alone keeps every field and event in its lists, as nodes of other classes do.
+// fields, fields added later), at the indices they would have among all of them. Its node fields
+// are the made ones of the class's node fields (listed by the template), then those added later,
+// which its own list keeps. A node made by its constructor alone keeps every field, event and node
+// field in its lists, as nodes of other classes do.
 
 // While it lives, node is being made with its fields left for first use; fields are copied
 // from fieldsTemplate.
