@@ -5,11 +5,13 @@
 #include <mutex>
 #include <set>
 #include <span>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
 #include "vorx/base/qorStackRoom.h"
 #include "vorx/base/qorUriUtils.h"
+#include "vorx/x3d/x3dItemMemory.h"
 #include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesManager.h"
@@ -65,23 +67,54 @@ void deletePending() {
 
 }  // namespace
 
-// The strong references of a node: VRML 1.0 children, values and defaults of SFNode fields that
-// are not weak, items and default items of MFNode fields. Each occurrence counts.
-static void forEachReference(const TX3DNode* node, const std::function<void(TX3DNode*)>& f) {
+template <class NodeField, class Visit>
+void* TX3DNode::forEachNodeField(Visit visit) const {
+    constexpr bool sf = std::is_same_v<NodeField, TSFNode>;
+    for (const int32_t index : sf ? lists_->members->sfNodeFields : lists_->members->mfNodeFields)
+        if (TX3DField* field = fieldIfMade(index))
+            if (void* answer = visit(static_cast<NodeField*>(field))) return answer;
+    for (int32_t i = sf ? 0 : lists_->sfNodeFields; i < (sf ? lists_->sfNodeFields : lists_->nodeFields); ++i)
+        if (void* answer = visit(static_cast<NodeField*>(lists_->nodeFieldItems()[i]))) return answer;
+    return nullptr;
+}
+
+int32_t TX3DNode::sfNodeFieldsCount() const {
+    int32_t count = 0;
+    forEachNodeField<TSFNode>([&](TSFNode*) -> void* { return ++count, nullptr; });
+    return count;
+}
+
+TSFNode* TX3DNode::sfNodeField(int32_t i) const {
+    int32_t n = i;
+    return static_cast<TSFNode*>(forEachNodeField<TSFNode>([&](TSFNode* f) -> void* { return n-- == 0 ? f : nullptr; }));
+}
+
+int32_t TX3DNode::mfNodeFieldsCount() const {
+    int32_t count = 0;
+    forEachNodeField<TMFNode>([&](TMFNode*) -> void* { return ++count, nullptr; });
+    return count;
+}
+
+TMFNode* TX3DNode::mfNodeField(int32_t i) const {
+    int32_t n = i;
+    return static_cast<TMFNode*>(forEachNodeField<TMFNode>([&](TMFNode* f) -> void* { return n-- == 0 ? f : nullptr; }));
+}
+
+void TX3DNode::forEachReference(const TX3DNode* node, const std::function<void(TX3DNode*)>& f) {
     for (int32_t i = 0; i < node->vrml1ChildrenCount(); ++i) f(node->vrml1Child(i));
-    for (int32_t i = 0; i < node->sfNodeFieldsCount(); ++i) {
-        const TSFNode* sf = node->sfNodeField(i);
-        if (sf->weakLink()) continue;
+    node->forEachNodeField<TSFNode>([&](const TSFNode* sf) -> void* {
+        if (sf->weakLink()) return nullptr;
         if (sf->value()) f(sf->value());
         if (sf->defaultValue()) f(sf->defaultValue());
-    }
-    for (int32_t i = 0; i < node->mfNodeFieldsCount(); ++i) {
-        const TMFNode* mf = node->mfNodeField(i);
+        return nullptr;
+    });
+    node->forEachNodeField<TMFNode>([&](const TMFNode* mf) -> void* {
         for (int32_t j = 0; j < mf->items().count(); ++j)
             if (TX3DNode* n = mf->items().items(j)) f(n);
         for (int32_t j = 0; j < mf->defaultItems().count(); ++j)
             if (TX3DNode* n = mf->defaultItems().items(j)) f(n);
-    }
+        return nullptr;
+    });
 }
 
 void collectGarbageCycles() {
@@ -92,7 +125,7 @@ void collectGarbageCycles() {
         std::unordered_map<TX3DNode*, int32_t> internal;
         for (TX3DNode* n : reach) internal.emplace(n, 0);
         for (size_t i = 0; i < reach.size(); ++i)
-            forEachReference(reach[i], [&](TX3DNode* child) {
+            TX3DNode::forEachReference(reach[i], [&](TX3DNode* child) {
                 auto [it, added] = internal.emplace(child, 0);
                 ++it->second;
                 if (added) reach.push_back(child);
@@ -106,7 +139,7 @@ void collectGarbageCycles() {
         while (!stack.empty()) {
             TX3DNode* n = stack.back();
             stack.pop_back();
-            forEachReference(n, [&](TX3DNode* child) {
+            TX3DNode::forEachReference(n, [&](TX3DNode* child) {
                 if (live.insert(child).second) stack.push_back(child);
             });
         }
@@ -126,8 +159,8 @@ void collectGarbageCycles() {
                 g->rare_->vrml1Children.deleteItem(i);
                 child->rare_->vrml1Parents.remove(g);
             }
-            for (int32_t i = 0; i < g->sfNodeFieldsCount(); ++i) g->sfNodeField(i)->detachNodes(dropped);
-            for (int32_t i = 0; i < g->mfNodeFieldsCount(); ++i) g->mfNodeField(i)->detachNodes(dropped);
+            g->forEachNodeField<TSFNode>([&](TSFNode* sf) -> void* { return sf->detachNodes(dropped), nullptr; });
+            g->forEachNodeField<TMFNode>([&](TMFNode* mf) -> void* { return mf->detachNodes(dropped), nullptr; });
             if (g->prototypeInstance) {
                 ownedByGarbage.insert(g->prototypeInstanceSourceNode);
                 ownedByGarbage.insert(g->prototypeInstanceHelpers);
@@ -277,19 +310,41 @@ TX3DNodeListSizing::TX3DNodeListSizing(std::atomic<uint64_t>& learned) : learned
 TX3DNodeListSizing::~TX3DNodeListSizing() { pendingListSizes = 0; }
 
 TX3DNode* TX3DNodeListSizing::made(TX3DNode* node) {
-    const uint64_t sizes = packListSizes(uint64_t(node->fieldsCount()), uint64_t(node->eventsCount()),
-                                         uint64_t(node->sfNodeFieldsCount() + node->mfNodeFieldsCount()));
+    const TX3DNodeLists& lists = *node->lists_;
+    const uint64_t sizes = packListSizes(uint64_t(lists.fields), uint64_t(lists.events), uint64_t(lists.nodeFields));
     if (learned_.load(std::memory_order_relaxed) != sizes) learned_.store(sizes, std::memory_order_relaxed);
     return node;
 }
 
+namespace {
+
+// The node being made with its fields left for first use, and the template of its class.
+thread_local const void* nodeWithFieldsOnFirstUse = nullptr;
+thread_local const TX3DNode* templateOfNodeBeingMade = nullptr;
+// The class template being made, which records where its fields and events are.
+thread_local const void* templateBeingMade = nullptr;
+
+// Of the nodes that keep every field and event in their lists.
+TX3DClassMembers& noMembers() {
+    static TX3DClassMembers* const none = new TX3DClassMembers(nullptr);
+    return *none;
+}
+
+}  // namespace
+
 TX3DNode::TX3DNode(const std::string& name, const std::string& baseUrl) : name(name), baseUrl(baseUrl) {
+    TX3DClassMembers* members;
+    if (this == nodeWithFieldsOnFirstUse)
+        members = templateOfNodeBeingMade->lists_->members;
+    else if (this == templateBeingMade)
+        members = new TX3DClassMembers(this);  // kept with the template, for good
+    else
+        members = &noMembers();
+    lists_ = &members->none;
     // Only the node being made takes the sizes, not the nodes its constructor makes in turn.
-    if (const uint64_t sizes = std::exchange(pendingListSizes, 0)) {
-        fields_.reserve(int32_t(sizes & listSizeMask));
-        events_.reserve(int32_t(sizes >> 21 & listSizeMask));
-        nodeFields_.reserve(size_t(sizes >> 42 & listSizeMask));
-    }
+    if (const uint64_t sizes = std::exchange(pendingListSizes, 0))
+        resizeLists(int32_t(sizes & listSizeMask), int32_t(sizes >> 21 & listSizeMask),
+                    int32_t(sizes >> 42 & listSizeMask));
 }
 
 TX3DNodeRare& TX3DNode::rare() {
@@ -336,10 +391,50 @@ bool TX3DNode::dropParentField(TX3DField* field) {
 void TX3DNode::removeParentFieldQuietly(TX3DField* field) { dropParentField(field); }
 
 void TX3DNode::shrinkLists() {
-    fields_.shrinkToFit();
-    events_.shrinkToFit();
-    nodeFields_.shrink_to_fit();
+    const TX3DNodeLists& lists = *lists_;
+    if (lists.fieldsRoom != lists.fields || lists.eventsRoom != lists.events || lists.nodeFieldsRoom != lists.nodeFields)
+        resizeLists(lists.fields, lists.events, lists.nodeFields);
 }
+
+void TX3DNode::resizeLists(int32_t fieldsRoom, int32_t eventsRoom, int32_t nodeFieldsRoom) const {
+    TX3DNodeLists* old = lists_;
+    fieldsRoom = std::max(fieldsRoom, old->fields);
+    eventsRoom = std::max(eventsRoom, old->events);
+    nodeFieldsRoom = std::max(nodeFieldsRoom, old->nodeFields);
+    TX3DNodeLists* lists = &old->members->none;
+    if (fieldsRoom + eventsRoom + nodeFieldsRoom > 0) {
+        const size_t entries = size_t(fieldsRoom) + size_t(eventsRoom) + size_t(nodeFieldsRoom);
+        lists = static_cast<TX3DNodeLists*>(allocateX3DItem(sizeof(TX3DNodeLists) + entries * sizeof(uintptr_t)));
+        *lists = {old->members, old->fields, fieldsRoom, old->events, eventsRoom, old->nodeFields, nodeFieldsRoom,
+                  old->sfNodeFields};
+        std::copy_n(old->ownFields(), old->fields, lists->ownFields());
+        std::copy_n(old->ownEvents(), old->events, lists->ownEvents());
+        std::copy_n(old->nodeFieldItems(), old->nodeFields, lists->nodeFieldItems());
+    }
+    lists_ = lists;
+    if (!old->shared()) {
+        const size_t entries = size_t(old->fieldsRoom) + size_t(old->eventsRoom) + size_t(old->nodeFieldsRoom);
+        freeX3DItem(old, sizeof(TX3DNodeLists) + entries * sizeof(uintptr_t));
+    }
+}
+
+namespace {
+
+// The room for one more entry: twice as much, at least one more.
+int32_t grown(int32_t room) { return room < 2 ? room + 1 : room * 2; }
+
+}  // namespace
+
+void TX3DNode::insertNodeField(int32_t at, void* field) const {
+    if (lists_->nodeFields == lists_->nodeFieldsRoom)
+        resizeLists(lists_->fieldsRoom, lists_->eventsRoom, grown(lists_->nodeFieldsRoom));
+    void** items = lists_->nodeFieldItems();
+    std::copy_backward(items + at, items + lists_->nodeFields, items + lists_->nodeFields + 1);
+    items[at] = field;
+    ++lists_->nodeFields;
+}
+
+void TX3DNode::outOfRange(int32_t index) { throw EListError(format("List index (%d) out of bounds", {index})); }
 
 TX3DNode::~TX3DNode() {
     const bool outermost = destructionDepth == 0;
@@ -368,15 +463,26 @@ TX3DNode::~TX3DNode() {
         rare_->imports.reset();
         rare_->exports.reset();
     }
-    nodeFields_.clear();
-    sfNodeFieldsCount_ = 0;
-    for (int32_t i = 0; i < events_.count(); ++i)
-        if (TX3DEvent* e = events_.at(i); e && !e->parentInterfaceDeclaration()) delete e;
-    events_.clear();
-    // Freeing a field lets go of its nodes; a cycle back to this node only removes the entry.
-    for (int32_t i = 0; i < fields_.count(); ++i)
-        if (TX3DField* f = fields_.at(i); f && !f->parentInterfaceDeclaration()) delete f;
-    fields_.clear();
+    if (lists_->nodeFields) lists_->nodeFields = lists_->sfNodeFields = 0;
+    for (int32_t i = 0; i < eventsCount(); ++i)
+        if (TX3DEvent* e = eventIfMade(i); e && !e->parentInterfaceDeclaration()) delete e;
+    // Freeing a field lets go of its nodes; a cycle back to this node only removes the entry. A
+    // field goes from its place first, so that the node's node fields no longer show it.
+    for (int32_t i = 0; i < fieldsCount(); ++i) {
+        uintptr_t* place = fieldPlace(i);
+        auto* f = reinterpret_cast<TX3DField*>(*place);
+        if (*place & 1) continue;
+        *place = 1;
+        if (!f->parentInterfaceDeclaration()) delete f;
+    }
+    {
+        TX3DNodeLists* lists = lists_;
+        lists_ = &noMembers().none;
+        if (!lists->shared()) {
+            const size_t entries = size_t(lists->fieldsRoom) + size_t(lists->eventsRoom) + size_t(lists->nodeFieldsRoom);
+            freeX3DItem(lists, sizeof(TX3DNodeLists) + entries * sizeof(uintptr_t));
+        }
+    }
     // The declared fields and events go with their declarations.
     if (rare_) rare_->interfaceDeclarations.reset();
     if (outermost) deletePending();
@@ -419,26 +525,37 @@ std::string TX3DNode::pathFromBaseUrl(std::string_view relativeUrl) const {
 // ---- fields, events and declared items -----------------------------------------------------------
 
 void TX3DNode::addField(TX3DField* field) {
-    fields_.add(field);
-    if (TSFNode* sf = field->asSFNode())
-        nodeFields_.insert(nodeFields_.begin() + sfNodeFieldsCount_++, sf);
-    else if (TMFNode* mf = field->asMFNode())
-        nodeFields_.push_back(mf);
+    if (lists_->fields == lists_->fieldsRoom) resizeLists(grown(lists_->fieldsRoom), lists_->eventsRoom, lists_->nodeFieldsRoom);
+    TX3DNodeLists& lists = *lists_;
+    lists.ownFields()[lists.fields++] = reinterpret_cast<uintptr_t>(field);
+    // The node fields of the class are found through its list of them.
+    if (this == templateBeingMade) {
+        TX3DClassMembers& members = *lists.members;
+        members.fields.entries.push_back(-lists.fields);
+        const int32_t index = int32_t(members.fields.entries.size()) - 1;
+        if (field->asSFNode())
+            members.sfNodeFields.push_back(index);
+        else if (field->asMFNode())
+            members.mfNodeFields.push_back(index);
+        return;
+    }
+    if (this == nodeWithFieldsOnFirstUse) return;
+    if (TSFNode* sf = field->asSFNode()) {
+        insertNodeField(lists_->sfNodeFields, sf);
+        ++lists_->sfNodeFields;
+    } else if (TMFNode* mf = field->asMFNode()) {
+        insertNodeField(lists_->nodeFields, mf);
+    }
 }
 
-void TX3DNode::addEvent(TX3DEvent* event) { events_.add(event); }
+void TX3DNode::addEvent(TX3DEvent* event) {
+    if (lists_->events == lists_->eventsRoom) resizeLists(lists_->fieldsRoom, grown(lists_->eventsRoom), lists_->nodeFieldsRoom);
+    TX3DNodeLists& lists = *lists_;
+    if (this == templateBeingMade) lists.members->events.entries.push_back(-1 - lists.events);
+    lists.ownEvents()[lists.events++] = reinterpret_cast<uintptr_t>(event);
+}
 
 // ---- fields made on first use --------------------------------------------------------------------
-
-namespace {
-
-// The node being made with its fields left for first use, and the template of its class.
-thread_local const void* nodeWithFieldsOnFirstUse = nullptr;
-thread_local const TX3DNode* templateOfNodeBeingMade = nullptr;
-// The class template being made, which keeps what makes its events.
-thread_local const void* templateBeingMade = nullptr;
-
-}  // namespace
 
 TX3DFieldsOnFirstUseScope::TX3DFieldsOnFirstUseScope(const void* node, const TX3DNode* fieldsTemplate)
     : previousNode_(nodeWithFieldsOnFirstUse), previousTemplate_(templateOfNodeBeingMade) {
@@ -457,154 +574,139 @@ TX3DFieldsTemplateScope::TX3DFieldsTemplateScope(const void* node) : previous_(t
 
 TX3DFieldsTemplateScope::~TX3DFieldsTemplateScope() { templateBeingMade = previous_; }
 
+static_assert(sizeof(TX3DLazyMember) == sizeof(uintptr_t) && std::is_trivially_destructible_v<TX3DLazyMember>,
+              "a node reads its members' words, also in its own destructor");
+
 TX3DLazyMember::TX3DLazyMember(TX3DNode* node) : value_(0) {
     // The node's own members only: nodes its constructor makes in turn make their fields.
     if (static_cast<const void*>(node) != nodeWithFieldsOnFirstUse) return;
-    const auto distance = uintptr_t(reinterpret_cast<const char*>(this) - reinterpret_cast<const char*>(node));
-    value_ = distance << 32 | uintptr_t(noSlot) << 1 | 1;
+    value_ = uintptr_t(distanceFrom(node)) << 32 | 1;
 }
 
 TX3DNode* TX3DLazyMember::node() const {
-    return reinterpret_cast<TX3DNode*>(const_cast<char*>(reinterpret_cast<const char*>(this)) - (value_ >> 32));
+    return reinterpret_cast<TX3DNode*>(const_cast<char*>(reinterpret_cast<const char*>(this)) - distance());
 }
 
-int32_t TX3DLazyMember::addedSlot() const {
-    if (slot() == int32_t(noSlot))
+int32_t TX3DNode::indexOfMember(const TX3DMemberPlaces& places, int32_t distance) const {
+    const auto it = std::find(places.entries.begin(), places.entries.end(), distance);
+    if (it == places.entries.end())
         throw EInternalError("A field or event made on first use was used before it was added");
-    return slot();
+    return int32_t(it - places.entries.begin());
 }
 
 TX3DField* TX3DLazyFieldBase::made() const {
-    TX3DField* field = node()->field(addedSlot());
-    hold(field);
-    return field;
+    TX3DNode* n = node();
+    return n->makeField(n->indexOfMember(n->lists_->members->fields, distance()));
 }
+
+const TX3DField* TX3DLazyFieldBase::madeOrDefault() const {
+    if (!unmade()) return static_cast<const TX3DField*>(held());
+    // The template, of the same class, holds the made field in the same member.
+    const TX3DNode* defaults = node()->fieldsTemplate();
+    return reinterpret_cast<const TX3DLazyFieldBase*>(reinterpret_cast<const char*>(defaults) + distance())->ifMade();
+}
+
+void TX3DLazyFieldBase::addedItself(TX3DNode* node) { node->keepInMember(*this); }
 
 TX3DLazyEventBase::TX3DLazyEventBase(TX3DNode* node, TX3DEventMaker make) : TX3DLazyMember(node) {
     node->addEvent(*this, make);
 }
 
 TX3DEvent* TX3DLazyEventBase::made() const {
-    TX3DEvent* event = node()->event(addedSlot());
-    hold(event);
-    return event;
-}
-
-TX3DEvent* TX3DLazyEventBase::ifMade() const {
-    if (!unmade()) return static_cast<TX3DEvent*>(held());
-    TX3DEvent* event = node()->eventIfMade(addedSlot());
-    if (event) hold(event);
-    return event;
-}
-
-TX3DField* TX3DLazyFieldBase::ifMade() const {
-    if (!unmade()) return static_cast<TX3DField*>(held());
-    if (slot() == int32_t(noSlot)) return nullptr;
-    TX3DField* field = node()->fieldIfMade(slot());
-    if (field) hold(field);
-    return field;
-}
-
-const TX3DField* TX3DLazyFieldBase::madeOrDefault() const {
-    if (TX3DField* made = ifMade()) return made;
-    return node()->fieldOrDefault(addedSlot());
-}
-
-void TX3DLazyFieldBase::addUnmadeTo(TX3DNode* node) { node->addField(*this); }
-
-void TX3DNode::addEvent(TX3DLazyEventBase& event, TX3DEventMaker make) {
-    if (event.unmade()) {
-        event.setSlot(events_.add(nullptr));
-        return;
-    }
-    TX3DEvent* made = make(this);
-    event.hold(made);
-    events_.add(made);
-    if (this == templateBeingMade) {
-        std::vector<TX3DEventMaker>& makers = rare().eventMakers;
-        makers.resize(size_t(events_.count()));
-        makers.back() = make;
-    }
-}
-
-TX3DEvent* TX3DNode::makeEvent(int32_t index) const {
-    const TX3DNode* defaults = fieldsTemplate();
-    const TX3DNodeRare* rare = defaults->rare_.get();
-    if (!rare || size_t(index) >= rare->eventMakers.size() || !rare->eventMakers[size_t(index)])
-        throw EInternalError(format("%s: event %d cannot be made", {niceName(), index}));
-    TX3DEvent* made = rare->eventMakers[size_t(index)](const_cast<TX3DNode*>(this));
-    events_.set(index, made);
-    return made;
-}
-
-int32_t TX3DNode::indexOfEvent(std::string_view name) const {
-    return indexOfName(events_, &TX3DNode::events_, name);
+    TX3DNode* n = node();
+    return n->makeEvent(n->indexOfMember(n->lists_->members->events, distance()));
 }
 
 void TX3DNode::addField(TX3DLazyFieldBase& field) {
-    if (!field.unmade()) return addField(field.field());
-    field.setSlot(fields_.add(nullptr));
+    if (field.unmade()) return;
+    addField(field.field());
+    keepInMember(field);
+}
+
+void TX3DNode::keepInMember(TX3DLazyFieldBase& field) {
+    if (this != templateBeingMade) return;
+    // The field went to the end of the own list just now.
+    TX3DNodeLists& lists = *lists_;
+    TX3DMemberPlaces& places = lists.members->fields;
+    if (lists.fields == 0 || lists.ownFields()[lists.fields - 1] != reinterpret_cast<uintptr_t>(field.held()) ||
+        places.entries.empty() || places.entries.back() != -lists.fields)
+        throw EInternalError(format("%s: a field kept in a member was not the last one added", {niceName()}));
+    --lists.fields;
+    places.entries.back() = field.distanceFrom(this);
+    ++places.members;
+}
+
+void TX3DNode::addEvent(TX3DLazyEventBase& event, TX3DEventMaker make) {
+    if (event.unmade()) return;
+    TX3DEvent* made = make(this);
+    event.hold(made);
+    if (this != templateBeingMade) return addEvent(made);
+    TX3DMemberPlaces& places = lists_->members->events;
+    places.entries.push_back(event.distanceFrom(this));
+    ++places.members;
+    std::vector<TX3DEventMaker>& makers = rare().eventMakers;
+    makers.resize(size_t(eventsCount()));
+    makers.back() = make;
+}
+
+TX3DEvent* TX3DNode::makeEvent(int32_t index) const {
+    uintptr_t* place = eventPlace(index);
+    const TX3DNodeRare* rare = fieldsTemplate()->rare_.get();
+    if (!rare || size_t(index) >= rare->eventMakers.size() || !rare->eventMakers[size_t(index)])
+        throw EInternalError(format("%s: event %d cannot be made", {niceName(), index}));
+    TX3DEvent* made = rare->eventMakers[size_t(index)](const_cast<TX3DNode*>(this));
+    *place = reinterpret_cast<uintptr_t>(made);
+    return made;
 }
 
 const TX3DNode* TX3DNode::fieldsTemplate() const {
-    if (this == nodeWithFieldsOnFirstUse) return templateOfNodeBeingMade;
-    const TX3DNodeClass c = nodeClass();
-    if (!c->fieldsTemplate) throw EInternalError(format("%s has no fields template", {niceName()}));
-    return c->fieldsTemplate();
+    const TX3DNode* defaults = lists_->members->fieldsTemplate;
+    if (!defaults) throw EInternalError(format("%s has no fields template", {niceName()}));
+    return defaults;
 }
 
 TX3DField* TX3DNode::makeField(int32_t index) const {
     auto* self = const_cast<TX3DNode*>(this);
-    TX3DField* source = fieldsTemplate()->fields_.items(index);
+    uintptr_t* place = fieldPlace(index);
+    TX3DField* source = fieldsTemplate()->field(index);
     // A default node belongs to one field: such a field is made with its node.
     const TSFNode* sf = source->asSFNode();
     const TMFNode* mf = source->asMFNode();
     if ((sf && (sf->value() || sf->defaultValue())) || (mf && (mf->count() || mf->defaultItems().count())))
         throw EInternalError(format("%s.%s holds nodes and cannot be made on first use", {typeName(), source->name()}));
     TX3DField* made = source->copyForNode(self);
-    fields_.set(index, made);
-    // The node fields keep the order in which the constructor adds them.
-    if (TSFNode* sf = made->asSFNode()) {
-        int32_t before = 0;
-        for (int32_t i = 0; i < index; ++i)
-            if (TX3DField* f = fields_.at(i); f && f->asSFNode()) ++before;
-        nodeFields_.insert(nodeFields_.begin() + before, sf);
-        ++sfNodeFieldsCount_;
-    } else if (TMFNode* mf = made->asMFNode()) {
-        int32_t before = sfNodeFieldsCount_;
-        for (int32_t i = 0; i < index; ++i)
-            if (TX3DField* f = fields_.at(i); f && f->asMFNode()) ++before;
-        nodeFields_.insert(nodeFields_.begin() + before, mf);
-    }
+    *place = reinterpret_cast<uintptr_t>(made);
     return made;
 }
 
 const TX3DField* TX3DNode::fieldOrDefault(int32_t index) const {
-    const TX3DField* made = fields_.items(index);
-    return made ? made : fieldsTemplate()->fields_.at(index);
-}
-
-const TX3DFieldList& TX3DNode::fields() const {
-    for (int32_t i = 0; i < fields_.count(); ++i)
-        if (!fields_.at(i)) makeField(i);
-    return fields_;
+    const uintptr_t item = *fieldPlace(index);
+    return item & 1 ? fieldsTemplate()->fieldIfMade(index) : reinterpret_cast<const TX3DField*>(item);
 }
 
 int32_t TX3DNode::indexOfField(std::string_view name) const {
-    return indexOfName(fields_, &TX3DNode::fields_, name);
+    // A field not made yet has the name of the template's field at its place.
+    const TX3DNode* defaults = nullptr;
+    for (int32_t i = 0, n = fieldsCount(); i < n; ++i) {
+        uintptr_t item = *fieldPlace(i);
+        if (item & 1) {
+            if (!defaults) defaults = fieldsTemplate();
+            item = *defaults->fieldPlace(i);
+        }
+        if (reinterpret_cast<const TX3DField*>(item)->isName(name)) return i;
+    }
+    return -1;
 }
 
-template <class List>
-int32_t TX3DNode::indexOfName(const List& list, List TX3DNode::*templateList, std::string_view name) const {
-    // An item not made yet has the name of the template's item at its place.
-    const List* defaults = nullptr;
-    for (int32_t i = 0; i < list.count(); ++i) {
-        const auto* item = list.at(i);
-        if (!item) {
-            if (!defaults) defaults = &(fieldsTemplate()->*templateList);
-            item = defaults->at(i);
+int32_t TX3DNode::indexOfEvent(std::string_view name) const {
+    const TX3DNode* defaults = nullptr;
+    for (int32_t i = 0, n = eventsCount(); i < n; ++i) {
+        uintptr_t item = *eventPlace(i);
+        if (item & 1) {
+            if (!defaults) defaults = fieldsTemplate();
+            item = *defaults->eventPlace(i);
         }
-        if (item->isName(name)) return i;
+        if (reinterpret_cast<const TX3DEvent*>(item)->isName(name)) return i;
     }
     return -1;
 }
@@ -731,14 +833,16 @@ void* TX3DNode::directEnumerateActive(const TEnumerateChildrenFunction& handler)
 void* TX3DNode::directEnumerateAll(const TEnumerateChildrenFunction& handler) {
     for (int32_t i = 0; i < vrml1ChildrenCount(); ++i)
         if (void* r = handler(this, rare_->vrml1Children.items(i))) return r;
-    for (int32_t i = 0; i < sfNodeFieldsCount_; ++i)
-        if (TSFNode* sf = sfNodeField(i); sf->value() && !sf->weakLink())
-            if (void* r = handler(this, sf->value())) return r;
-    for (int32_t f = 0; f < mfNodeFieldsCount(); ++f) {
-        const TMFNode* mf = mfNodeField(f);
-        for (int32_t i = 0; i < mf->count(); ++i)
-            if (void* r = handler(this, mf->item(i))) return r;
-    }
+    if (void* r = forEachNodeField<TSFNode>([&](TSFNode* sf) -> void* {
+            return sf->value() && !sf->weakLink() ? handler(this, sf->value()) : nullptr;
+        }))
+        return r;
+    if (void* r = forEachNodeField<TMFNode>([&](TMFNode* mf) -> void* {
+            for (int32_t i = 0; i < mf->count(); ++i)
+                if (void* answer = handler(this, mf->item(i))) return answer;
+            return nullptr;
+        }))
+        return r;
     if (prototypeInstance) {
         if (prototypeInstanceSourceNode)
             if (void* r = handler(this, prototypeInstanceSourceNode)) return r;

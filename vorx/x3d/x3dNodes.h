@@ -101,11 +101,19 @@ private:
 //
 // A scene read from a file sets a few of each node's fields; the others keep their class default.
 // Node classes that opt in (X3D_NODE_FIELDS_ON_FIRST_USE) hold such fields in TX3DLazyField
-// members: a node made through its class object leaves them unmade (a null entry in its field
-// list) and makes one, a copy of the class template's field, when it is first asked for: through
-// the member, field(i), fields(), fieldOrEvent, indexOfField and what builds on them. Whatever
-// only reads a default (the writer deciding what to write, deep copy) looks at the template's
-// field instead.
+// members and some of their own events in TX3DLazyEvent members. A node made through its class
+// object leaves them unmade and makes one, a copy of the class template's field (or the event with
+// its handlers), when it is first asked for: through the member, field(i), fieldOrEvent,
+// indexOfField and what builds on them. Whatever only reads a default (the writer deciding what to
+// write, deep copy) looks at the template's field instead.
+//
+// Such a node, and the template, keep no list entry for a field or event that a member holds: the
+// member is its place. The template records, as its constructors add them, where each field and
+// event of the class is (TX3DClassMembers); the node's own lists keep the others (a class's plain
+// fields, fields added later), at the indices they would have among all of them. Its node fields
+// are the made ones of the class's node fields (listed by the template), then those added later,
+// which its own list keeps. A node made by its constructor alone keeps every field, event and node
+// field in its lists, as nodes of other classes do.
 
 // While it lives, node is being made with its fields left for first use; fields are copied
 // from fieldsTemplate.
@@ -122,7 +130,7 @@ private:
 };
 
 // A node's field or event member whose item may be made on first use. Made, it holds the item;
-// unmade, it holds its place in the node's field or event list and its distance from the node.
+// unmade, its distance from the node (with the low bit set).
 class TX3DLazyMember {
 public:
     TX3DLazyMember(const TX3DLazyMember&) = delete;
@@ -134,28 +142,31 @@ protected:
     bool unmade() const { return value_ & 1; }
     void hold(void* item) const { value_ = reinterpret_cast<uintptr_t>(item); }
     void* held() const { return reinterpret_cast<void*>(value_); }
-    static constexpr uintptr_t noSlot = 0x7fffffff;
+    // While unmade.
+    int32_t distance() const { return int32_t(value_ >> 32); }
     TX3DNode* node() const;
-    int32_t slot() const { return int32_t((value_ >> 1) & noSlot); }
-    void setSlot(int32_t slot) { value_ = (value_ & ~(uintptr_t(noSlot) << 1)) | (uintptr_t(slot) << 1); }
-    // EInternalError while the node has not added the member yet.
-    int32_t addedSlot() const;
+    // The distance of the member from node.
+    int32_t distanceFrom(const TX3DNode* node) const {
+        return int32_t(reinterpret_cast<const char*>(this) - reinterpret_cast<const char*>(node));
+    }
 
+    // The node reads this word in its place: the item, or odd while unmade. The node also reads
+    // it in its own destructor, after the members' (which do nothing) have run.
     mutable uintptr_t value_;
 };
 
 class TX3DLazyFieldBase : public TX3DLazyMember {
 public:
     // nullptr while the node has not made the field: it then holds its class default.
-    TX3DField* ifMade() const;
+    TX3DField* ifMade() const { return unmade() ? nullptr : static_cast<TX3DField*>(held()); }
     // The field, or while it is unmade the class template's field (for reading its default,
     // name and kind without making it).
     const TX3DField* madeOrDefault() const;
 
 protected:
     explicit TX3DLazyFieldBase(TX3DNode* node) : TX3DLazyMember(node) {}
-    // An unmade field takes its place in the node's field list now.
-    void addUnmadeTo(TX3DNode* node);
+    // The field that make() has just added to node stays in this member.
+    void addedItself(TX3DNode* node);
     TX3DField* field() const { return unmade() ? made() : static_cast<TX3DField*>(held()); }
 
 private:
@@ -179,10 +190,9 @@ public:
     // make() makes the field and adds it to the node.
     template <class Make>
     TX3DLazyField(TX3DNode* node, TX3DAddsItself, Make make) : TX3DLazyFieldBase(node) {
-        if (unmade())
-            addUnmadeTo(node);
-        else
-            hold(make());
+        if (unmade()) return;
+        hold(make());
+        addedItself(node);
     }
     T* get() const { return static_cast<T*>(field()); }
     operator T*() const { return get(); }
@@ -196,10 +206,10 @@ using TX3DEventMaker = TX3DEvent* (*)(TX3DNode* node);
 class TX3DLazyEventBase : public TX3DLazyMember {
 public:
     // nullptr while the node has not made the event.
-    TX3DEvent* ifMade() const;
+    TX3DEvent* ifMade() const { return unmade() ? nullptr : static_cast<TX3DEvent*>(held()); }
 
 protected:
-    // Made, the event goes to the node at once; unmade, its place does.
+    // Made, the event goes to the node at once; unmade, the member stays its place.
     TX3DLazyEventBase(TX3DNode* node, TX3DEventMaker make);
     TX3DEvent* event() const { return unmade() ? made() : static_cast<TX3DEvent*>(held()); }
 
@@ -217,6 +227,56 @@ public:
     E* get() const { return static_cast<E*>(event()); }
     operator E*() const { return get(); }
     E* operator->() const { return get(); }
+};
+
+struct TX3DClassMembers;
+
+// A node's lists in one block: its own fields, its own events, then the node fields that its class
+// does not list (TX3DClassMembers): the SFNode fields, sfNodeFields of them, then the MFNode
+// fields. A block without room is shared: the one of nodes whose lists are empty.
+struct TX3DNodeLists {
+    // Where the node's class keeps its fields and events.
+    TX3DClassMembers* members;
+    int32_t fields;
+    int32_t fieldsRoom;
+    int32_t events;
+    int32_t eventsRoom;
+    int32_t nodeFields;
+    int32_t nodeFieldsRoom;
+    int32_t sfNodeFields;
+
+    uintptr_t* ownFields() { return reinterpret_cast<uintptr_t*>(this + 1); }
+    uintptr_t* ownEvents() { return ownFields() + fieldsRoom; }
+    void** nodeFieldItems() { return reinterpret_cast<void**>(ownEvents() + eventsRoom); }
+    bool shared() const { return fieldsRoom + eventsRoom + nodeFieldsRoom == 0; }
+};
+
+// Where the fields (or events) of a class are, by index: for each one the class's constructors
+// add, the distance of the member that holds it from the node, or -1 - its place in the node's
+// own list. The indices after these are the node's own items after the class's.
+struct TX3DMemberPlaces {
+    std::vector<int32_t> entries;
+    // How many of the entries are members.
+    int32_t members = 0;
+};
+
+// Of a class whose nodes keep fields in members: recorded by the class template as it is made and
+// kept with it. Of every other node: no entries, so that all its items are in its lists.
+struct TX3DClassMembers {
+    explicit TX3DClassMembers(const TX3DNode* fieldsTemplate)
+        : fieldsTemplate(fieldsTemplate), none{this, 0, 0, 0, 0, 0, 0, 0} {}
+    TX3DClassMembers(const TX3DClassMembers&) = delete;
+    TX3DClassMembers& operator=(const TX3DClassMembers&) = delete;
+
+    // nullptr for the nodes of classes that keep everything in their lists.
+    const TX3DNode* fieldsTemplate;
+    TX3DMemberPlaces fields;
+    TX3DMemberPlaces events;
+    // The indices of the class's SFNode fields, and of its MFNode fields, in the order of adding.
+    std::vector<int32_t> sfNodeFields;
+    std::vector<int32_t> mfNodeFields;
+    // The lists of a node of the class that has nothing in them.
+    TX3DNodeLists none;
 };
 
 // In a node class body: nodes of the class (and its descendants) made through their class
@@ -539,41 +599,46 @@ public:
 
     // ---- fields and events (the node owns those without an interface declaration)
     void addField(TX3DField* field);
-    // Adds the member's field, or its place while the field is unmade.
+    // Adds the member's field; while the field is unmade the member keeps its place.
     void addField(TX3DLazyFieldBase& field);
-    int32_t fieldsCount() const { return fields_.count(); }
+    int32_t fieldsCount() const { return lists_->fields + lists_->members->fields.members; }
     // Makes the field when the node has not made it yet.
     TX3DField* field(int32_t index) const {
-        TX3DField* made = fields_.items(index);
-        return made ? made : makeField(index);
+        const uintptr_t item = *fieldPlace(index);
+        return item & 1 ? makeField(index) : reinterpret_cast<TX3DField*>(item);
     }
     // nullptr for a field the node has not made: it holds its class default.
-    TX3DField* fieldIfMade(int32_t index) const { return fields_.items(index); }
+    TX3DField* fieldIfMade(int32_t index) const {
+        const uintptr_t item = *fieldPlace(index);
+        return item & 1 ? nullptr : reinterpret_cast<TX3DField*>(item);
+    }
     // The field, or while it is unmade the class template's field, whose value is the default:
     // for reading without making it.
     const TX3DField* fieldOrDefault(int32_t index) const;
     int32_t indexOfField(std::string_view name) const;
-    // Every field, made.
-    const TX3DFieldList& fields() const;
     void addEvent(TX3DEvent* event);
-    int32_t eventsCount() const { return events_.count(); }
+    int32_t eventsCount() const { return lists_->events + lists_->members->events.members; }
     // Makes the event when the node has not made it yet.
     TX3DEvent* event(int32_t index) const {
-        TX3DEvent* made = events_.items(index);
-        return made ? made : makeEvent(index);
+        const uintptr_t item = *eventPlace(index);
+        return item & 1 ? makeEvent(index) : reinterpret_cast<TX3DEvent*>(item);
     }
     // nullptr for an event the node has not made (it has no handlers beyond its class's).
-    TX3DEvent* eventIfMade(int32_t index) const { return events_.items(index); }
+    TX3DEvent* eventIfMade(int32_t index) const {
+        const uintptr_t item = *eventPlace(index);
+        return item & 1 ? nullptr : reinterpret_cast<TX3DEvent*>(item);
+    }
     int32_t indexOfEvent(std::string_view name) const;
     // The field of that name, else the exposed event it denotes ("set_x", "x_changed"), else the
     // node's own event; nullptr when none.
     TX3DFieldOrEvent* fieldOrEvent(std::string_view name) const;
     // The exposed event the name denotes, else the node's own event.
     TX3DEvent* anyEvent(std::string_view name) const;
-    int32_t sfNodeFieldsCount() const { return sfNodeFieldsCount_; }
-    TSFNode* sfNodeField(int32_t i) const { return static_cast<TSFNode*>(nodeFields_[size_t(i)]); }
-    int32_t mfNodeFieldsCount() const { return int32_t(nodeFields_.size()) - sfNodeFieldsCount_; }
-    TMFNode* mfNodeField(int32_t i) const { return static_cast<TMFNode*>(nodeFields_[size_t(sfNodeFieldsCount_ + i)]); }
+    // The SFNode and the MFNode fields the node has made, each in the order of adding.
+    int32_t sfNodeFieldsCount() const;
+    TSFNode* sfNodeField(int32_t i) const;
+    int32_t mfNodeFieldsCount() const;
+    TMFNode* mfNodeField(int32_t i) const;
 
     // ---- fields and events that the node declares itself (scripts, shaders)
     // The access types such declarations may have; empty for ordinary nodes.
@@ -716,15 +781,51 @@ private:
     friend class TMFNode;
     friend class TX3DLazyFieldBase;
     friend class TX3DLazyEventBase;
+    friend class TX3DNodeListSizing;
     friend void collectGarbageCycles();
+    // The word that holds field (or event) index: a member's or an entry of the node's own list.
+    static uintptr_t* place(const TX3DNode* node, const TX3DMemberPlaces& places, uintptr_t* own,
+                            int32_t ownCount, int32_t index) {
+        int32_t k;
+        if (uint32_t(index) < uint32_t(places.entries.size())) {
+            const int32_t entry = places.entries[size_t(index)];
+            if (entry >= 0)
+                return reinterpret_cast<uintptr_t*>(const_cast<char*>(reinterpret_cast<const char*>(node)) + entry);
+            k = -1 - entry;
+        } else {
+            k = index - places.members;
+        }
+        if (uint32_t(k) >= uint32_t(ownCount)) outOfRange(index);
+        return own + k;
+    }
+    uintptr_t* fieldPlace(int32_t index) const {
+        return place(this, lists_->members->fields, lists_->ownFields(), lists_->fields, index);
+    }
+    uintptr_t* eventPlace(int32_t index) const {
+        return place(this, lists_->members->events, lists_->ownEvents(), lists_->events, index);
+    }
+    // EListError for an index outside the list.
+    [[noreturn]] static void outOfRange(int32_t index);
     TX3DField* makeField(int32_t index) const;
     TX3DEvent* makeEvent(int32_t index) const;
+    // Calls visit with each SFNode (or MFNode) field the node has made, in the order of adding,
+    // until it answers non-null; that answer.
+    template <class NodeField, class Visit>
+    void* forEachNodeField(Visit visit) const;
+    // Calls f for each strong reference of node: VRML 1.0 children, values and defaults of SFNode
+    // fields that are not weak, items and default items of MFNode fields. Each occurrence counts.
+    static void forEachReference(const TX3DNode* node, const std::function<void(TX3DNode*)>& f);
     void addEvent(TX3DLazyEventBase& event, TX3DEventMaker make);
+    // Of the class template being made: the field just added stays in the member.
+    void keepInMember(TX3DLazyFieldBase& field);
+    // The index of the field or event that the member at distance holds.
+    int32_t indexOfMember(const TX3DMemberPlaces& places, int32_t distance) const;
     // The template whose fields this node copies; EInternalError when it has none.
     const TX3DNode* fieldsTemplate() const;
     int32_t indexOfExposedEvent(std::string_view name, TX3DEvent*& event) const;
-    template <class List>
-    int32_t indexOfName(const List& list, List TX3DNode::*templateList, std::string_view name) const;
+    // Gives the lists this room (at least their counts); no room is the shared block.
+    void resizeLists(int32_t fieldsRoom, int32_t eventsRoom, int32_t nodeFieldsRoom) const;
+    void insertNodeField(int32_t at, void* field) const;
     // Removes one entry of field from parentFields without freeing the node.
     void removeParentFieldQuietly(TX3DField* field);
     // Removes one entry of field from parentFields; false when there is none.
@@ -744,14 +845,8 @@ private:
     // Nearly every node has one parent field; the others are kept with the rare parts.
     TX3DField* firstParentField_ = nullptr;
     // Fields made on first use are made in the const accessors.
-    mutable TX3DFieldList fields_;
-    // The SFNode fields (the first sfNodeFieldsCount_), then the MFNode fields, in the order of
-    // adding; the stored pointers are those of the SFNode and MFNode objects. Fields not made
-    // yet are not here (they hold no nodes).
-    mutable std::vector<void*, TX3DItemAllocator<void*>> nodeFields_;
-    mutable TX3DEventList events_;
+    mutable TX3DNodeLists* lists_;
     std::unique_ptr<TX3DNodeRare> rare_;
-    mutable int32_t sfNodeFieldsCount_ = 0;
     TX3DAccessTypes hasInterfaceDeclarations_;
     bool destroying_ = false;
 };

@@ -182,6 +182,45 @@ TEST_F(X3DFieldsOnFirstUse, AFieldMadeOnFirstUseIsTheFieldTheConstructorMakes) {
     }
 }
 
+TEST_F(X3DFieldsOnFirstUse, FieldsAndEventsAddedLaterFollowTheClassOnes) {
+    // One class keeps every field in members, the other its own index field and event besides.
+    for (const TX3DNodeClass nodeClass : {nodeClassOf<TTransformNode>(), nodeClassOf<TIndexedTriangleSetNode>()}) {
+        SCOPED_TRACE(std::string(nodeClass->className));
+        std::unique_ptr<TX3DNode> lazy(nodeClass->create("", ""));
+        const int32_t fields = lazy->fieldsCount();
+        const int32_t events = lazy->eventsCount();
+        auto* extraNode = new TSFNode(lazy.get(), true, "extraNode");
+        auto* extraFlag = new TSFBool(lazy.get(), true, "extraFlag", false);
+        auto* extraEvent = new TSFBoolEvent(lazy.get(), "extraEvent", true);
+        lazy->addField(extraNode);
+        lazy->addField(extraFlag);
+        lazy->addEvent(extraEvent);
+        ASSERT_EQ(lazy->fieldsCount(), fields + 2);
+        ASSERT_EQ(lazy->eventsCount(), events + 1);
+        EXPECT_EQ(lazy->indexOfField("extraNode"), fields);
+        EXPECT_EQ(lazy->fieldIfMade(fields + 1), extraFlag);
+        EXPECT_EQ(lazy->fieldOrEvent("extraFlag"), extraFlag);
+        EXPECT_EQ(lazy->indexOfEvent("extraEvent"), events);
+        EXPECT_EQ(lazy->event(events), extraEvent);
+        EXPECT_THROW(lazy->field(fields + 2), EListError);
+        EXPECT_THROW(lazy->field(-1), EListError);
+        EXPECT_THROW(lazy->event(events + 1), EListError);
+
+        // The class's fields keep their indices, made or not, and the node fields their order.
+        const TX3DNode* defaults = nodeClass->fieldsTemplate();
+        for (int32_t i = 0; i < fields; ++i) {
+            EXPECT_EQ(lazy->fieldOrDefault(i)->name(), defaults->fieldOrDefault(i)->name());
+            EXPECT_EQ(lazy->indexOfField(lazy->fieldOrDefault(i)->name()), i);
+        }
+        for (int32_t i = 0; i < fields; ++i) lazy->field(i);
+        EXPECT_EQ(lazy->field(fields), extraNode);
+        ASSERT_EQ(lazy->sfNodeFieldsCount(), defaults->sfNodeFieldsCount() + 1);
+        EXPECT_EQ(lazy->sfNodeField(lazy->sfNodeFieldsCount() - 1), extraNode);
+        for (int32_t i = 0; i < defaults->sfNodeFieldsCount(); ++i)
+            EXPECT_EQ(lazy->sfNodeField(i)->name(), defaults->sfNodeField(i)->name());
+    }
+}
+
 TEST_F(X3DFieldsOnFirstUse, EventsRoutesAndCopiesReachUnmadeFields) {
     Warnings warnings;
     auto root = readClassicText(
