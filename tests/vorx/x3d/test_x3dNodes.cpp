@@ -248,7 +248,7 @@ TEST_F(X3DNodes, PrototypeResultsReportTheirSourceAmongTheirChildren) {
     std::unique_ptr<TTestGroupNode> expanded(group());
     TTestLeafNode* source = leaf("instance");
     expanded->prototypeInstance = true;
-    expanded->prototypeInstanceSourceNode = source;
+    expanded->setPrototypeInstanceSourceNode(source);
     std::vector<TX3DNode*> children;
     expanded->directEnumerateAll([&](TX3DNode*, TX3DNode* child) -> void* {
         children.push_back(child);
