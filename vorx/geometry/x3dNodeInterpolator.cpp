@@ -88,7 +88,7 @@ void niCheck(TX3DNode* a, TX3DNode* b, float epsilon, std::set<TniNodePair>& see
         inlineA->loadInlined(false);
         static_cast<TInlineNode*>(b)->loadInlined(false);
     }
-    if (a->name != b->name) throw ENodesStructureDifferent(format("Names: %s <> %s", {a->name, b->name}));
+    if (a->name != b->name) throw ENodesStructureDifferent(format("Names: %s <> %s", {a->name.str(), b->name.str()}));
     if (!niSameBaseUrl(a, b)) throw ENodesStructureDifferent(format("BaseUrls: %s <> %s", {a->baseUrl.str(), b->baseUrl.str()}));
     if (a->vrml1ChildrenCount() != b->vrml1ChildrenCount())
         throw ENodesStructureDifferent(

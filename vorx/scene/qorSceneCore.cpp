@@ -34,10 +34,10 @@ public:
 // ---- TTransformNodeList --------------------------------------------------------------------------
 
 std::vector<TShapeTreeTransform*>* TTransformNodeList::instances(TX3DNode* node, bool create) {
-    if (auto* held = dynamic_cast<TSceneTransformInstances*>(node->sceneData)) return &held->items;
+    if (auto* held = dynamic_cast<TSceneTransformInstances*>(node->sceneData())) return &held->items;
     if (!create) return nullptr;
     auto* held = new TSceneTransformInstances;
-    node->sceneData = held;
+    node->setSceneData(held);
     add(node);
     return &held->items;
 }
@@ -45,8 +45,8 @@ std::vector<TShapeTreeTransform*>* TTransformNodeList::instances(TX3DNode* node,
 void TTransformNodeList::freeInstances() {
     for (int32_t i = 0; i < count(); ++i) {
         TX3DNode* node = items(i);
-        delete node->sceneData;
-        node->sceneData = nullptr;
+        delete node->sceneData();
+        node->setSceneData(nullptr);
     }
     clear();
 }

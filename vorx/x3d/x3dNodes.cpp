@@ -162,8 +162,8 @@ void collectGarbageCycles() {
             g->forEachNodeField<TSFNode>([&](TSFNode* sf) -> void* { return sf->detachNodes(dropped), nullptr; });
             g->forEachNodeField<TMFNode>([&](TMFNode* mf) -> void* { return mf->detachNodes(dropped), nullptr; });
             if (g->prototypeInstance) {
-                ownedByGarbage.insert(g->prototypeInstanceSourceNode);
-                ownedByGarbage.insert(g->prototypeInstanceHelpers);
+                ownedByGarbage.insert(g->prototypeInstanceSourceNode());
+                ownedByGarbage.insert(g->prototypeInstanceHelpers());
             }
         }
         ++destructionDepth;
@@ -283,6 +283,22 @@ TX3DBaseUrl& TX3DBaseUrl::operator=(const TX3DBaseUrl& other) noexcept {
 
 void TX3DBaseUrl::release(Text* text) noexcept {
     if (text && text->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete text;
+}
+
+TX3DNodeName::Text* TX3DNodeName::make(std::string_view text) {
+    if (text.empty()) return nullptr;
+    void* memory = allocateX3DItem(sizeof(Text));
+    try {
+        return ::new (memory) Text{{1}, std::string(text)};
+    } catch (...) {
+        freeX3DItem(memory, sizeof(Text));
+        throw;
+    }
+}
+
+void TX3DNodeName::destroy(Text* text) noexcept {
+    text->~Text();
+    freeX3DItem(text, sizeof(Text));
 }
 
 TX3DNodeRare::TX3DNodeRare() = default;
@@ -450,12 +466,14 @@ TX3DNode::~TX3DNode() {
     vrml1ChildrenRemoveAll();
     if (prototypeInstance) {
         prototypeInstance = false;
-        for (TX3DNode* owned : {prototypeInstanceSourceNode, prototypeInstanceHelpers})
-            if (owned && !owned->destroying_) {
-                owned->destroying_ = true;
-                destruction().pendingDeletes.push_back(owned);
-            }
-        prototypeInstanceSourceNode = prototypeInstanceHelpers = nullptr;
+        if (rare_) {
+            for (TX3DNode* owned : {rare_->prototypeInstanceSourceNode, rare_->prototypeInstanceHelpers})
+                if (owned && !owned->destroying_) {
+                    owned->destroying_ = true;
+                    destruction().pendingDeletes.push_back(owned);
+                }
+            rare_->prototypeInstanceSourceNode = rare_->prototypeInstanceHelpers = nullptr;
+        }
     }
     if (rare_) {
         rare_->prototypes.reset();
@@ -844,10 +862,10 @@ void* TX3DNode::directEnumerateAll(const TEnumerateChildrenFunction& handler) {
         }))
         return r;
     if (prototypeInstance) {
-        if (prototypeInstanceSourceNode)
-            if (void* r = handler(this, prototypeInstanceSourceNode)) return r;
-        if (prototypeInstanceHelpers)
-            if (void* r = handler(this, prototypeInstanceHelpers)) return r;
+        if (TX3DNode* source = prototypeInstanceSourceNode())
+            if (void* r = handler(this, source)) return r;
+        if (TX3DNode* helpers = prototypeInstanceHelpers())
+            if (void* r = handler(this, helpers)) return r;
     }
     return nullptr;
 }
@@ -1035,8 +1053,8 @@ TX3DNode* TX3DNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
             if (TX3DEvent* e = eventIfMade(i); e && !e->parentInterfaceDeclaration()) copy->event(i)->assign(*e);
         if (prototypeInstance) {
             copy->prototypeInstance = true;
-            copy->prototypeInstanceSourceNode = state.deepCopy(prototypeInstanceSourceNode);
-            if (prototypeInstanceHelpers) copy->prototypeInstanceHelpers = state.deepCopy(prototypeInstanceHelpers);
+            copy->setPrototypeInstanceSourceNode(state.deepCopy(prototypeInstanceSourceNode()));
+            if (TX3DNode* helpers = prototypeInstanceHelpers()) copy->setPrototypeInstanceHelpers(state.deepCopy(helpers));
         }
         copy->defaultContainerField = defaultContainerField;
         // Routes last: their endings are copies made above, or made now.

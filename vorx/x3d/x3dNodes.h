@@ -539,6 +539,70 @@ private:
     const std::string* text_;
 };
 
+// The name of a node (its DEF name). Most nodes have none and the others a short one, so the
+// name is one pointer: null for none, else to a counted text that the copies of the name share
+// (the DEF name lists, a node's copies). A text is never changed: assigning makes another.
+class TX3DNodeName {
+public:
+    TX3DNodeName() noexcept = default;
+    explicit TX3DNodeName(std::string_view text) : text_(make(text)) {}
+    TX3DNodeName(const TX3DNodeName& other) noexcept : text_(other.text_) { retain(text_); }
+    TX3DNodeName(TX3DNodeName&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
+    TX3DNodeName& operator=(const TX3DNodeName& other) noexcept {
+        retain(other.text_);
+        release(text_);
+        text_ = other.text_;
+        return *this;
+    }
+    TX3DNodeName& operator=(TX3DNodeName&& other) noexcept {
+        if (this != &other) {
+            release(text_);
+            text_ = other.text_;
+            other.text_ = nullptr;
+        }
+        return *this;
+    }
+    TX3DNodeName& operator=(std::string_view text) { return *this = TX3DNodeName(text); }
+    TX3DNodeName& operator=(const std::string& text) { return *this = TX3DNodeName(text); }
+    TX3DNodeName& operator=(const char* text) { return *this = TX3DNodeName(text); }
+    ~TX3DNodeName() { release(text_); }
+
+    const std::string& str() const { return text_ ? text_->text : emptyText; }
+    operator const std::string&() const { return str(); }
+    operator std::string_view() const { return str(); }
+    bool empty() const { return !text_; }
+    size_t size() const { return str().size(); }
+    const char* c_str() const { return str().c_str(); }
+    void clear() noexcept {
+        release(text_);
+        text_ = nullptr;
+    }
+    friend bool operator==(const TX3DNodeName& a, const TX3DNodeName& b) {
+        return a.text_ == b.text_ || a.str() == b.str();
+    }
+    friend bool operator==(const TX3DNodeName& a, std::string_view b) { return a.str() == b; }
+    friend std::string operator+(std::string_view a, const TX3DNodeName& b) { return std::string(a) + b.str(); }
+    friend std::string operator+(const TX3DNodeName& a, std::string_view b) { return a.str() + std::string(b); }
+
+private:
+    struct Text {
+        std::atomic<int32_t> refs;
+        std::string text;
+    };
+    // nullptr for an empty text.
+    static Text* make(std::string_view text);
+    static void retain(Text* text) noexcept {
+        if (text) text->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void release(Text* text) noexcept {
+        if (text && text->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(text);
+    }
+    static void destroy(Text* text) noexcept;
+    static inline const std::string emptyText{};
+
+    Text* text_ = nullptr;
+};
+
 class TX3DInterfaceDeclarationList;
 
 // What few nodes have (VRML 1.0 children or parents, items declared inside, destruction handlers,
@@ -559,6 +623,11 @@ struct TX3DNodeRare {
     std::vector<TX3DField*> moreParentFields;
     // Of a class template: what makes each of its own events, by index (null for others).
     std::vector<TX3DEventMaker> eventMakers;
+    // Of a prototype instance's expansion (see TX3DNode::prototypeInstance), owned.
+    TX3DNode* prototypeInstanceSourceNode = nullptr;
+    TX3DNode* prototypeInstanceHelpers = nullptr;
+    TMFString* cdataField = nullptr;
+    TObject* sceneData = nullptr;
 };
 
 class TX3DNode : public TX3DFileItem, public IX3DNode {
@@ -590,7 +659,7 @@ public:
     virtual TNodeTransformationChange transformationChange() const { return ntcNone; }
 
     // ---- identity
-    std::string name;
+    TX3DNodeName name;
     TX3DBaseUrl baseUrl;
     // typeName, and "(" name ")" when the node has a name.
     std::string niceName() const;
@@ -667,9 +736,8 @@ public:
     int32_t exportsCount() const { return countOf(&TX3DNodeRare::exports); }
     TX3DFileItem* exportItem(int32_t index) const { return itemOf(&TX3DNodeRare::exports, index, "Exports"); }
 
-    // ---- VRML 1.0 children
-    bool vrml1ChildrenAllowed = false;
-    bool vrml1ChildrenParsingAllowed = false;
+    // ---- VRML 1.0 children (vrml1ChildrenAllowed and vrml1ChildrenParsingAllowed are with the
+    // flags at the end)
     int32_t vrml1ChildrenCount() const { return rare_ ? rare_->vrml1Children.count() : 0; }
     TX3DNode* vrml1Child(int32_t index) const { return vrml1Children().items(index); }
     int32_t vrml1ParentsCount() const { return rare_ ? rare_->vrml1Parents.count() : 0; }
@@ -697,21 +765,32 @@ public:
     void removeDestructionNotification(const TNodeDestructionNotification& handler);
 
     // ---- prototype instances
-    // Made by expanding a prototype instance; the source instance node and the helper node are
-    // then owned by this node.
-    bool prototypeInstance = false;
-    TX3DNode* prototypeInstanceSourceNode = nullptr;
-    TX3DNode* prototypeInstanceHelpers = nullptr;
+    // A node made by expanding a prototype instance (prototypeInstance, with the flags at the
+    // end) owns the source instance node and the helper node.
+    TX3DNode* prototypeInstanceSourceNode() const { return rare_ ? rare_->prototypeInstanceSourceNode : nullptr; }
+    void setPrototypeInstanceSourceNode(TX3DNode* node) {
+        if (node || rare_) rare().prototypeInstanceSourceNode = node;
+    }
+    TX3DNode* prototypeInstanceHelpers() const { return rare_ ? rare_->prototypeInstanceHelpers : nullptr; }
+    void setPrototypeInstanceHelpers(TX3DNode* node) {
+        if (node || rare_) rare().prototypeInstanceHelpers = node;
+    }
 
     // ---- reading and the scene
     // The field of a parent into which this node goes as an XML child element without a
     // containerField attribute.
     TX3DSharedName defaultContainerField;
-    // The field that receives the CDATA of the node's XML element.
-    TMFString* cdataField = nullptr;
     TAbstractX3DScene* scene = nullptr;
+    // The field that receives the CDATA of the node's XML element (nullptr for none).
+    TMFString* cdataField() const { return rare_ ? rare_->cdataField : nullptr; }
+    void setCdataField(TMFString* field) {
+        if (field || rare_) rare().cdataField = field;
+    }
     // Attached and freed by the scene core.
-    TObject* sceneData = nullptr;
+    TObject* sceneData() const { return rare_ ? rare_->sceneData : nullptr; }
+    void setSceneData(TObject* data) {
+        if (data || rare_) rare().sceneData = data;
+    }
 
     // ---- enumeration and search. A node reached twice (shared, or in a cycle) is visited once.
     // Calls the handler for every direct child: VRML 1.0 children, values of the SFNode fields
@@ -848,7 +927,18 @@ private:
     mutable TX3DNodeLists* lists_;
     std::unique_ptr<TX3DNodeRare> rare_;
     TX3DAccessTypes hasInterfaceDeclarations_;
-    bool destroying_ = false;
+
+    // ---- flags, last and in bits so that they fill what the members above leave
+    bool destroying_ : 1 = false;
+    // Set when a DEF name list binds the node, never cleared: a list looks for a destroyed node
+    // among its names only when this is set.
+    friend class TX3DNodeNames;
+    bool nameBound_ : 1 = false;
+
+public:
+    bool vrml1ChildrenAllowed : 1 = false;
+    bool vrml1ChildrenParsingAllowed : 1 = false;
+    bool prototypeInstance : 1 = false;
 };
 
 // Most tests ask of nodes of the very class, which needs no walk of the class tree.

@@ -429,8 +429,8 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
         anyCData = true;
     }
     if (anyCData) {
-        if (cdataField)
-            cdataField->items().add(cdata);
+        if (TMFString* field = cdataField())
+            field->items().add(cdata);
         else
             writelnWarningFormat("X3d", "CData disallowed in %s", {typeName()});
     }
@@ -500,10 +500,10 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
     withStackRoom([&] {
         auto* names = dynamic_cast<TX3DWriterNames*>(&writer);
         if (!names) throw EConvertError("Invalid type cast");
-        if (prototypeInstance && prototypeInstanceSourceNode) {
+        if (TX3DNode* source = prototypeInstance ? prototypeInstanceSourceNode() : nullptr) {
             // Written again: the instance is written as a USE of the name.
-            if (names->nodeNames.isBound(this)) names->nodeNames.bind(prototypeInstanceSourceNode, true);
-            prototypeInstanceSourceNode->saveToStreamAs(writer, containerField);
+            if (names->nodeNames.isBound(this)) names->nodeNames.bind(source, true);
+            source->saveToStreamAs(writer, containerField);
             names->nodeNames.bind(this, true);
             return;
         }

@@ -70,7 +70,7 @@ TX3DNodeNames::~TX3DNodeNames() {
 
 namespace {
 
-size_t nameHash(std::string_view name) { return std::hash<std::string_view>()(name); }
+uint32_t nameHash(std::string_view name) { return uint32_t(std::hash<std::string_view>()(name)); }
 
 size_t nodeHash(const TX3DNode* node) {
     const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(node)) * 0x9E3779B97F4A7C15ull;
@@ -95,7 +95,7 @@ void eraseSlot(std::vector<uint32_t>& table, size_t slot, HashOf hashOf) {
 
 }  // namespace
 
-size_t TX3DNodeNames::nameSlot(std::string_view name, size_t hash) const {
+size_t TX3DNodeNames::nameSlot(std::string_view name, uint32_t hash) const {
     const size_t mask = byName_.size() - 1;
     for (size_t s = hash & mask;; s = (s + 1) & mask) {
         const uint32_t e = byName_[s];
@@ -134,6 +134,13 @@ void TX3DNodeNames::unlink(int32_t item) const {
     i.nextOfNode = -1;
 }
 
+void TX3DNodeNames::keepByNode() const {
+    if (!byNode_.empty()) return;
+    byNode_.assign(byName_.size(), 0);
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (!items_[i].dead) link(int32_t(i));
+}
+
 void TX3DNodeNames::rebuild(size_t room) const {
     if (dead_ > 0) {
         std::erase_if(items_, [](const Item& item) { return item.dead; });
@@ -142,36 +149,41 @@ void TX3DNodeNames::rebuild(size_t room) const {
     room = std::max(room, items_.size());
     size_t size = 16;
     while (size < 2 * room) size *= 2;
+    // The old table goes before the new one is made.
+    byName_ = {};
     byName_.assign(size, 0);
-    byNode_.assign(size, 0);
-    for (size_t i = 0; i < items_.size(); ++i) {
-        byName_[nameSlot(items_[i].name, items_[i].hash)] = uint32_t(i) + 1;
-        link(int32_t(i));
+    for (size_t i = 0; i < items_.size(); ++i) byName_[nameSlot(items_[i].name, items_[i].hash)] = uint32_t(i) + 1;
+    if (!byNode_.empty()) {
+        byNode_ = {};
+        keepByNode();
     }
 }
 
-void TX3DNodeNames::bind(TX3DNode* node, bool finished, const std::string& name) {
+void TX3DNodeNames::bindName(TX3DNode* node, bool finished, std::string_view name, const TX3DNodeName* text) {
     if (name.empty()) return;
-    const size_t hash = nameHash(name);
+    const uint32_t hash = nameHash(name);
     if (!byName_.empty()) {
         if (const uint32_t e = byName_[nameSlot(name, hash)]) {
             const int32_t index = int32_t(e) - 1;
             Item& item = items_[size_t(index)];
             if (item.node != node) {
-                unlink(index);
+                if (!byNode_.empty()) unlink(index);
                 item.node = node;
-                link(index);
+                if (!byNode_.empty()) link(index);
+                node->nameBound_ = true;
             }
             item.finished = finished;
             return;
         }
     }
     const size_t live = items_.size() - size_t(dead_);
-    if (2 * (live + 1) > byName_.size()) rebuild(2 * (live + 1));
+    // Twice the room the live items need, so that the tables double as they grow.
+    if (2 * (live + 1) > byName_.size()) rebuild(live + 1);
     const size_t slot = nameSlot(name, hash);
-    items_.push_back({node, name, hash, -1, finished, false});
+    items_.push_back({node, text ? *text : TX3DNodeName(name), hash, -1, finished, false});
     byName_[slot] = uint32_t(items_.size());
-    link(int32_t(items_.size()) - 1);
+    if (!byNode_.empty()) link(int32_t(items_.size()) - 1);
+    node->nameBound_ = true;
 }
 
 TX3DNode* TX3DNodeNames::find(std::string_view name, bool& finished) const {
@@ -183,14 +195,19 @@ TX3DNode* TX3DNodeNames::find(std::string_view name, bool& finished) const {
 }
 
 bool TX3DNodeNames::isBound(const TX3DNode* node) const {
-    return !byNode_.empty() && byNode_[nodeSlot(node)] != 0;
+    if (items_.size() == size_t(dead_)) return false;
+    keepByNode();
+    return byNode_[nodeSlot(node)] != 0;
 }
 
 void TX3DNodeNames::bindAll(const TX3DNodeNames& source) {
     for (size_t i = 0; i < source.items_.size(); ++i) {
-        // Bound by index: binding into this very list may grow it.
+        // Bound by index and through a copy of the name: binding into this very list may grow it.
         const Item& item = source.items_[i];
-        if (!item.dead) bind(item.node, item.finished, std::string(item.name));
+        if (!item.dead) {
+            const TX3DNodeName name = item.name;
+            bind(item.node, item.finished, name);
+        }
     }
 }
 
@@ -202,7 +219,9 @@ TX3DNodeNames* TX3DNodeNames::deepCopy(TX3DNodeDeepCopyState& state) const {
 }
 
 void TX3DNodeNames::nodeDestroyed(TX3DNode* node) {
-    if (byNode_.empty()) return;
+    // A node no list has bound is in none of the tables.
+    if (!node->nameBound_ || items_.size() == size_t(dead_)) return;
+    keepByNode();
     const size_t s = nodeSlot(node);
     if (byNode_[s] == 0) return;
     for (int32_t i = int32_t(byNode_[s]) - 1; i >= 0; i = items_[size_t(i)].nextOfNode) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -61,7 +62,11 @@ public:
     ~TX3DNodeNames();
 
     // An empty name binds nothing; a name bound before is bound anew.
-    void bind(TX3DNode* node, bool finished, const std::string& name);
+    void bind(TX3DNode* node, bool finished, std::string_view name) {
+        bindName(node, finished, name, node->name == name ? &node->name : nullptr);
+    }
+    // The list keeps the name's text itself, not a copy.
+    void bind(TX3DNode* node, bool finished, const TX3DNodeName& name) { bindName(node, finished, name, &name); }
     void bind(TX3DNode* node, bool finished) { bind(node, finished, node->name); }
     // The node bound to the exact name, or nullptr.
     TX3DNode* find(std::string_view name, bool& finished) const;
@@ -72,7 +77,7 @@ public:
     }
     const std::string& itemName(int32_t i) const {
         compact();
-        return items_[size_t(i)].name;
+        return items_[size_t(i)].name.str();
     }
     TX3DNode* itemNode(int32_t i) const {
         compact();
@@ -97,17 +102,21 @@ public:
 private:
     struct Item {
         TX3DNode* node;
-        std::string name;
-        size_t hash;         // of the name
-        int32_t nextOfNode;  // the next item bound to the same node, -1 for none
-        bool finished;
-        bool dead;  // its node is destroyed: it goes when the list is compacted
+        TX3DNodeName name;
+        uint32_t hash;              // of the name
+        int32_t nextOfNode : 30;    // the next item bound to the same node, -1 for none
+        bool finished : 1;
+        bool dead : 1;  // its node is destroyed: it goes when the list is compacted
     };
+    // text is name's own when the list may share it.
+    void bindName(TX3DNode* node, bool finished, std::string_view name, const TX3DNodeName* text);
     void nodeDestroyed(TX3DNode* node);
-    size_t nameSlot(std::string_view name, size_t hash) const;
+    size_t nameSlot(std::string_view name, uint32_t hash) const;
     size_t nodeSlot(const TX3DNode* node) const;
     void link(int32_t item) const;
     void unlink(int32_t item) const;
+    // Makes the table of nodes when it is not kept yet.
+    void keepByNode() const;
     // Drops the items of destroyed nodes and sizes the tables for at least room live items.
     void rebuild(size_t room) const;
     void compact() const {
@@ -115,11 +124,13 @@ private:
     }
 
     // Items in the order bound; the indexes given out count only live ones, so that destroyed
-    // nodes are dropped all at once on the next look by index.
-    mutable std::vector<Item> items_;
+    // nodes are dropped all at once on the next look by index. A deque: a file binds tens of
+    // thousands of names, and a growing vector would hold its old and new room at once.
+    mutable std::deque<Item> items_;
     // Open-addressed tables (linear probing, at most half full) of item indexes + 1, 0 for a free
     // slot: the item of each name, and the latest item of each node (its others follow
-    // nextOfNode). Nothing here is allocated per name.
+    // nextOfNode). Nothing here is allocated per name. The table of nodes is made only when asked
+    // whether a node is bound, or when a bound node is destroyed: reading a file needs neither.
     mutable std::vector<uint32_t> byName_, byNode_;
     mutable int32_t dead_ = 0;
     bool autoRemove_;

@@ -40,7 +40,7 @@ TComposedShaderNode::TComposedShaderNode(const std::string& name, const std::str
 
 TPackagedShaderNode::TPackagedShaderNode(const std::string& name, const std::string& baseUrl)
     : TAbstractShaderNode(name, baseUrl), fdUrl(addFieldWith(new TMFString(this, true, "url", {}))) {
-    cdataField = fdUrl;
+    setCdataField(fdUrl);
     setHasInterfaceDeclarations(shaderNodeAccessTypes);
 }
 
@@ -75,7 +75,7 @@ TShaderPartNode::TShaderPartNode(const std::string& name, const std::string& bas
       fdType(addFieldWith(new TSFStringEnum(this, false, "type", {"VERTEX", "GEOMETRY", "FRAGMENT"}, stVertex),
                           {xcEverything})) {
     defaultContainerField = "parts";
-    cdataField = fdUrl;
+    setCdataField(fdUrl);
     fdUrl->addNotification(eventReceive<&TShaderPartNode::urlReceived>(this));
 }
 
@@ -101,7 +101,7 @@ TShaderProgramNode::TShaderProgramNode(const std::string& name, const std::strin
       fdUrl(addFieldWith(new TMFString(this, true, "url", {}))),
       fdType(addFieldWith(new TSFStringEnum(this, false, "type", {"VERTEX", "GEOMETRY", "FRAGMENT"}, stVertex))) {
     defaultContainerField = "programs";
-    cdataField = fdUrl;
+    setCdataField(fdUrl);
     setHasInterfaceDeclarations(shaderNodeAccessTypes);
 }
 

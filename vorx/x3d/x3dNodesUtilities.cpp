@@ -87,14 +87,14 @@ void TLoggerNode::writeReceive(TX3DEvent*, TX3DField* value, const TX3DTime& tim
 
 void TLoggerNode::writeValue(TX3DField* value, const TX3DTime& time) {
     std::string text = format("Logger %s: received %s (%s); %f",
-                              {name, value->name(), std::string(value->fieldClass()->x3dType), time.seconds});
+                              {name.str(), value->name(), std::string(value->fieldClass()->x3dType), time.seconds});
     if (fdLevel->value() == 1) {
         writelnStr(*stream_, text);
         return;
     }
     if (fdLevel->value() >= 3)
         if (TX3DNode* from = value->parentNode())
-            text += format(" From sending %s (%s)", {from->name, from->nodeTypeName()});
+            text += format(" From sending %s (%s)", {from->name.str(), from->nodeTypeName()});
     writeStr(*stream_, text + " Value: ");
     TX3DWriterNames writer(stream_, TX3DVersion{3, 2}, xeClassic);
     value->saveToStreamWithOptions(writer, true, false);

@@ -652,12 +652,12 @@ TX3DNode* TX3DProtoInstanceNode::instantiate() {
     result->name = name;
     if (result->prototypeInstance) {
         prototypeInstance = true;
-        prototypeInstanceSourceNode = result->prototypeInstanceSourceNode;
-        prototypeInstanceHelpers = result->prototypeInstanceHelpers;
+        setPrototypeInstanceSourceNode(result->prototypeInstanceSourceNode());
+        setPrototypeInstanceHelpers(result->prototypeInstanceHelpers());
     }
     result->prototypeInstance = true;
-    result->prototypeInstanceSourceNode = this;
-    result->prototypeInstanceHelpers = copy.release();
+    result->setPrototypeInstanceSourceNode(this);
+    result->setPrototypeInstanceHelpers(copy.release());
     return result;
 }
 

@@ -59,7 +59,7 @@ void TX3DRoute::setEndingByNames(TRouteEnding ending, const std::string& nodeNam
             throw ERouteSetEndingError(
                 format("Route %s: Node %s unusable", {std::string(endingNames[ending]), nodeName}));
         // The result of a prototype instance holds its interface on the instance node.
-        if (node->prototypeInstanceSourceNode) node = node->prototypeInstanceSourceNode;
+        if (TX3DNode* source = node->prototypeInstanceSourceNode()) node = source;
         const TRouteEnding other = ending == reSource ? reDestination : reSource;
         if (node_[other] != node)
             node->addDestructionNotification(nodeDestructionNotification<&TX3DRoute::nodeDestroyed>(this));
@@ -199,11 +199,11 @@ void TX3DRoute::saveToStream(TX3DWriter& writer) {
                     const TX3DNode* bound = names->nodeNames.find(node->name, finished);
                     if (!bound)
                         throw EX3DRouteSaveError(
-                            format("ERouteSave: %s-node: name %s unbound", {endingName, node->name}));
+                            format("ERouteSave: %s-node: name %s unbound", {endingName, node->name.str()}));
                     // A prototype's result is written as its instance node.
-                    if (bound != node && bound->prototypeInstanceSourceNode != node)
+                    if (bound != node && bound->prototypeInstanceSourceNode() != node)
                         throw EX3DRouteSaveError(
-                            format("ERouteSave: %s-node: name %s duplicate", {endingName, node->name}));
+                            format("ERouteSave: %s-node: name %s duplicate", {endingName, node->name.str()}));
                 }
             }
             if (!event_[ending]) throw EX3DRouteSaveError(format("ERouteSave: %s-event missing", {endingName}));
@@ -241,7 +241,7 @@ TX3DRoute* TX3DRoute::deepCopy(TX3DNodeDeepCopyState& state) const {
         if (!event)
             throw EInternalError(format(ending == reSource ? "Route: src %s (%s) with absent event %s"
                                                            : "Route: dest %s (%s) with absent event %s",
-                                        {node->name, node->typeName(), event_[ending]->name()}));
+                                        {node->name.str(), node->typeName(), event_[ending]->name()}));
         copy->setEndingDirectly(ending, node, event);
     }
     return copy.release();

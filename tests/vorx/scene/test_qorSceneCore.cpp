@@ -240,7 +240,7 @@ TEST_F(SceneCore, GraphNotOwnedOutlivesTheScene) {
         EXPECT_EQ(t->scene, &scene);
     }
     EXPECT_EQ(t->scene, nullptr) << "the scene went";
-    EXPECT_EQ(t->sceneData, nullptr);
+    EXPECT_EQ(t->sceneData(), nullptr);
     t->fdTranslation->send(vector3(1, 1, 1));
 }
 

@@ -248,7 +248,7 @@ TEST_F(X3DNodes, PrototypeResultsReportTheirSourceAmongTheirChildren) {
     std::unique_ptr<TTestGroupNode> expanded(group());
     TTestLeafNode* source = leaf("instance");
     expanded->prototypeInstance = true;
-    expanded->prototypeInstanceSourceNode = source;
+    expanded->setPrototypeInstanceSourceNode(source);
     std::vector<TX3DNode*> children;
     expanded->directEnumerateAll([&](TX3DNode*, TX3DNode* child) -> void* {
         children.push_back(child);
@@ -500,6 +500,37 @@ TEST_F(X3DNodes, DefNamesForgetDestroyedNodesAndKeepTheirOrder) {
     for (int i = 0; i < 300; i += 3) nodes[size_t(i)]->freeIfUnused();
     EXPECT_EQ(names.count(), 0);
     EXPECT_EQ(names.find("Later", finished), nullptr);
+}
+
+// A name keeps the text it was bound with when its node is renamed since; nodes destroyed before
+// anything asked whether a node is bound leave the list all the same, and a name bound anew to
+// another node stays.
+TEST_F(X3DNodes, DefNamesKeepTheirTextAndForgetNodesDestroyedFirst) {
+    TX3DNodeNames names(true);
+    TTestLeafNode* a = leaf("A");
+    TTestLeafNode* b = leaf("B");
+    TTestLeafNode* c = leaf();
+    names.bind(a, false);
+    names.bind(b, true);
+    names.bind(c, true, "C");
+    names.bind(c, true, "A");
+    b->name = "Other";
+    EXPECT_EQ(b->name, "Other");
+    c->name = "";
+    EXPECT_TRUE(c->name.empty());
+    a->freeIfUnused();
+    bool finished = false;
+    EXPECT_EQ(names.find("A", finished), c);
+    c->freeIfUnused();
+    EXPECT_EQ(names.find("A", finished), nullptr);
+    EXPECT_EQ(names.find("C", finished), nullptr);
+    EXPECT_EQ(names.find("B", finished), b);
+    EXPECT_EQ(names.find("Other", finished), nullptr);
+    ASSERT_EQ(names.count(), 1);
+    EXPECT_EQ(names.itemName(0), "B");
+    EXPECT_TRUE(names.isBound(b));
+    b->freeIfUnused();
+    EXPECT_EQ(names.count(), 0);
 }
 
 TEST_F(X3DNodes, TheRegistryChoosesByNameAndVersion) {

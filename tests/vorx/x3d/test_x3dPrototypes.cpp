@@ -81,7 +81,7 @@ TEST_F(X3DPrototypes, InstancesResolveIsClauses) {
     // USE X is the result; the instance and the body's other nodes hang below it.
     EXPECT_EQ(dynamic_cast<TGroupNode*>(root->fdChildren->item(3))->fdChildren->item(0), x);
     ASSERT_TRUE(x->prototypeInstance);
-    auto* instance = dynamic_cast<TX3DProtoInstanceNode*>(x->prototypeInstanceSourceNode);
+    auto* instance = dynamic_cast<TX3DProtoInstanceNode*>(x->prototypeInstanceSourceNode());
     ASSERT_TRUE(instance);
     EXPECT_EQ(instance->routesCount(), 2);
     EXPECT_FALSE(instance->field(instance->indexOfField("t"))->exposedEventsLinked());
@@ -112,7 +112,7 @@ TEST_F(X3DPrototypes, InstancesResolveIsClauses) {
     // A deep copy copies the instance with it.
     std::unique_ptr<TX3DNode> copy(x->deepCopy());
     ASSERT_TRUE(copy->prototypeInstance);
-    EXPECT_EQ(copy->prototypeInstanceSourceNode->typeName(), "P");
+    EXPECT_EQ(copy->prototypeInstanceSourceNode()->typeName(), "P");
 }
 
 TEST_F(X3DPrototypes, FailuresAndWarnings) {
@@ -221,8 +221,8 @@ TEST_F(X3DExternalPrototypes, UrlsAndUrns) {
     EXPECT_EQ(first->fdTranslation->value(), vector3(1, 1, 1));
     auto* second = root->fdChildren->item(1);
     EXPECT_TRUE(dynamic_cast<TGroupNode*>(second));
-    ASSERT_TRUE(second->prototypeInstanceSourceNode);
-    TX3DNode* secondInstance = second->prototypeInstanceSourceNode;
+    ASSERT_TRUE(second->prototypeInstanceSourceNode());
+    TX3DNode* secondInstance = second->prototypeInstanceSourceNode();
     EXPECT_EQ(static_cast<TSFVec3f*>(secondInstance->field(secondInstance->indexOfField("t")))->value(),
               vector3(2, 2, 2));
     // The URN gives the node class itself.

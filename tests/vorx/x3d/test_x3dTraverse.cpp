@@ -75,7 +75,7 @@ TEST_F(X3DTraverse, Vrml1PropertiesReachTheFollowingSiblingsWithinTheirGroup) {
     root->traverse(nodeClassOf<TTestShape>(),
                    [&](TX3DNode* node, TTraverseStateStack& stack, TTraversalParentLink* parent, bool&) -> void* {
                        TX3DNode* material = stack.top().vrml1State.node(vsMaterial);
-                       seen.push_back(node->name + ":" + (material->name.empty() ? "default" : material->name) + ":" +
+                       seen.push_back(node->name + ":" + (material->name.empty() ? "default" : material->name.str()) + ":" +
                                       parent->node->name);
                        return nullptr;
                    });
