@@ -627,7 +627,6 @@ struct TX3DNodeRare {
     TX3DNode* prototypeInstanceSourceNode = nullptr;
     TX3DNode* prototypeInstanceHelpers = nullptr;
     TMFString* cdataField = nullptr;
-    TObject* sceneData = nullptr;
 };
 
 class TX3DNode : public TX3DFileItem, public IX3DNode {
@@ -786,11 +785,10 @@ public:
     void setCdataField(TMFString* field) {
         if (field || rare_) rare().cdataField = field;
     }
-    // Attached and freed by the scene core.
-    TObject* sceneData() const { return rare_ ? rare_->sceneData : nullptr; }
-    void setSceneData(TObject* data) {
-        if (data || rare_) rare().sceneData = data;
-    }
+    // Attached and freed by the scene core, which gives one to most nodes of a scene: kept in the
+    // node, not with the rare parts.
+    TObject* sceneData() const { return sceneData_; }
+    void setSceneData(TObject* data) { sceneData_ = data; }
 
     // ---- enumeration and search. A node reached twice (shared, or in a cycle) is visited once.
     // Calls the handler for every direct child: VRML 1.0 children, values of the SFNode fields
@@ -926,6 +924,7 @@ private:
     // Fields made on first use are made in the const accessors.
     mutable TX3DNodeLists* lists_;
     std::unique_ptr<TX3DNodeRare> rare_;
+    TObject* sceneData_ = nullptr;
     TX3DAccessTypes hasInterfaceDeclarations_;
 
     // ---- flags, last and in bits so that they fill what the members above leave
