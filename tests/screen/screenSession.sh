@@ -193,6 +193,15 @@ shot() {
     echo "$out"
 }
 
+# xdotool's --sync waits until the pointer has moved, and when it is already where it is sent it
+# waits about 15 s for a motion that never comes: a move there goes without --sync.
+xdotool() {
+    if [ "${1:-}" = mousemove ] && [ "${2:-}" = --sync ] && [ $# -ge 4 ] &&
+        [ "$(command xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | tr '\n' ' ')" = "$3 $4 " ]; then
+        set -- mousemove "${@:3}"
+    fi
+    command xdotool "$@"
+}
 click() { xdotool mousemove --sync "$1" "$2" click "${3:-1}"; }
 dclick() { xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 1; }
 drag() {
