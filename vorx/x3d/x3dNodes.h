@@ -606,7 +606,8 @@ private:
 class TX3DInterfaceDeclarationList;
 
 // What few nodes have (VRML 1.0 children or parents, items declared inside, destruction handlers,
-// declared fields): apart from the node, made when first needed.
+// declared fields, a prototype instance's expansion, a CDATA field): apart from the node, made when
+// first needed.
 struct TX3DNodeRare {
     TX3DNodeRare();
     ~TX3DNodeRare();
