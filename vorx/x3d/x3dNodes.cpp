@@ -428,10 +428,13 @@ void TX3DNode::resizeLists(int32_t fieldsRoom, int32_t eventsRoom, int32_t nodeF
         std::copy_n(old->nodeFieldItems(), old->nodeFields, lists->nodeFieldItems());
     }
     lists_ = lists;
-    if (!old->shared()) {
-        const size_t entries = size_t(old->fieldsRoom) + size_t(old->eventsRoom) + size_t(old->nodeFieldsRoom);
-        freeX3DItem(old, sizeof(TX3DNodeLists) + entries * sizeof(uintptr_t));
-    }
+    freeLists(old);
+}
+
+void TX3DNode::freeLists(TX3DNodeLists* lists) noexcept {
+    if (lists->shared()) return;
+    const size_t entries = size_t(lists->fieldsRoom) + size_t(lists->eventsRoom) + size_t(lists->nodeFieldsRoom);
+    freeX3DItem(lists, sizeof(TX3DNodeLists) + entries * sizeof(uintptr_t));
 }
 
 namespace {
@@ -493,14 +496,7 @@ TX3DNode::~TX3DNode() {
         *place = 1;
         if (!f->parentInterfaceDeclaration()) delete f;
     }
-    {
-        TX3DNodeLists* lists = lists_;
-        lists_ = &noMembers().none;
-        if (!lists->shared()) {
-            const size_t entries = size_t(lists->fieldsRoom) + size_t(lists->eventsRoom) + size_t(lists->nodeFieldsRoom);
-            freeX3DItem(lists, sizeof(TX3DNodeLists) + entries * sizeof(uintptr_t));
-        }
-    }
+    freeLists(std::exchange(lists_, &noMembers().none));
     // The declared fields and events go with their declarations.
     if (rare_) rare_->interfaceDeclarations.reset();
     if (outermost) deletePending();
@@ -702,31 +698,27 @@ const TX3DField* TX3DNode::fieldOrDefault(int32_t index) const {
     return item & 1 ? fieldsTemplate()->fieldIfMade(index) : reinterpret_cast<const TX3DField*>(item);
 }
 
-int32_t TX3DNode::indexOfField(std::string_view name) const {
-    // A field not made yet has the name of the template's field at its place.
+int32_t TX3DNode::indexOfName(uintptr_t* (TX3DNode::*place)(int32_t) const, int32_t count,
+                              std::string_view name) const {
+    // An item not made yet has the name of the template's item at its place.
     const TX3DNode* defaults = nullptr;
-    for (int32_t i = 0, n = fieldsCount(); i < n; ++i) {
-        uintptr_t item = *fieldPlace(i);
+    for (int32_t i = 0; i < count; ++i) {
+        uintptr_t item = *(this->*place)(i);
         if (item & 1) {
             if (!defaults) defaults = fieldsTemplate();
-            item = *defaults->fieldPlace(i);
+            item = *(defaults->*place)(i);
         }
-        if (reinterpret_cast<const TX3DField*>(item)->isName(name)) return i;
+        if (reinterpret_cast<const TX3DFieldOrEvent*>(item)->isName(name)) return i;
     }
     return -1;
 }
 
+int32_t TX3DNode::indexOfField(std::string_view name) const {
+    return indexOfName(&TX3DNode::fieldPlace, fieldsCount(), name);
+}
+
 int32_t TX3DNode::indexOfEvent(std::string_view name) const {
-    const TX3DNode* defaults = nullptr;
-    for (int32_t i = 0, n = eventsCount(); i < n; ++i) {
-        uintptr_t item = *eventPlace(i);
-        if (item & 1) {
-            if (!defaults) defaults = fieldsTemplate();
-            item = *defaults->eventPlace(i);
-        }
-        if (reinterpret_cast<const TX3DEvent*>(item)->isName(name)) return i;
-    }
-    return -1;
+    return indexOfName(&TX3DNode::eventPlace, eventsCount(), name);
 }
 
 int32_t TX3DNode::indexOfExposedEvent(std::string_view name, TX3DEvent*& event) const {

@@ -903,6 +903,10 @@ private:
     int32_t indexOfExposedEvent(std::string_view name, TX3DEvent*& event) const;
     // Gives the lists this room (at least their counts); no room is the shared block.
     void resizeLists(int32_t fieldsRoom, int32_t eventsRoom, int32_t nodeFieldsRoom) const;
+    // Gives back a block that is not the shared one.
+    static void freeLists(TX3DNodeLists* lists) noexcept;
+    // The index of the field (or event, by place) of that name; -1 when none.
+    int32_t indexOfName(uintptr_t* (TX3DNode::*place)(int32_t) const, int32_t count, std::string_view name) const;
     void insertNodeField(int32_t at, void* field) const;
     // Removes one entry of field from parentFields without freeing the node.
     void removeParentFieldQuietly(TX3DField* field);
