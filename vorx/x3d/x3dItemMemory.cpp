@@ -2,32 +2,36 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "vorx/x3d/X3DFields.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define VORX_ITEMS_ON_THE_HEAP 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VORX_ITEMS_ON_THE_HEAP 1
-#endif
-
 namespace vorx {
+
+#ifdef VORX_ITEMS_ON_THE_HEAP
+
+void* allocateX3DItem(std::size_t size) { return ::operator new(size); }
+void freeX3DItem(void* p, std::size_t) noexcept { ::operator delete(p); }
+TX3DItemMemoryUse x3dItemMemoryUse() { return {}; }
+
+#else
+
+char* x3dItemBlockStarts[x3dItemBlocksMax] = {};
 
 namespace {
 
-constexpr std::size_t blockBytes = std::size_t(2) << 20;  // one huge page
+constexpr std::size_t blockBytes = std::size_t(1) << x3dItemBlockShift;  // one huge page
+static_assert(blockBytes == std::size_t(2) << 20);
 constexpr std::size_t slabBytes = std::size_t(64) << 10;
 constexpr int32_t slabsPerBlock = int32_t(blockBytes / slabBytes);
 // Sizes go up in steps of 8. An object whose size is a multiple of 16 lies on a 16-byte boundary
 // (the slab header is 64 bytes): only such objects can need one.
 constexpr std::size_t granule = 8;
 // Larger objects (a few node classes with many fields) come from the general heap.
-constexpr std::size_t largestPooled = 1024;
+constexpr std::size_t largestPooled = x3dLargestPooledItem;
 constexpr int32_t sizeClasses = int32_t(largestPooled / granule);
 // Empty blocks kept for the next graph: 256 MB, about what a 30 MB scene file needs.
 constexpr int64_t maxKeptBlocks = 128;
@@ -50,6 +54,8 @@ constexpr std::size_t slabHeaderBytes = 64;
 
 struct TBlock {
     char* base;
+    // In x3dItemBlockStarts.
+    int32_t number = -1;
     TBlock* prev = nullptr;
     TBlock* next = nullptr;
     TSlab* freeSlabs = nullptr;
@@ -122,6 +128,16 @@ public:
         return use_;
     }
 
+    TX3DItemWord word(const void* item) {
+        const auto at = reinterpret_cast<uintptr_t>(item);
+        const uintptr_t base = at & ~uintptr_t(blockBytes - 1);
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = std::lower_bound(byBase_.begin(), byBase_.end(), base,
+                                         [](const TBlock* b, uintptr_t x) { return reinterpret_cast<uintptr_t>(b->base) < x; });
+        if (it == byBase_.end() || reinterpret_cast<uintptr_t>((*it)->base) != base) return 1;
+        return TX3DItemWord((*it)->number) << (x3dItemBlockShift - 2) | TX3DItemWord((at - base) >> 3) << 1;
+    }
+
 private:
     static int32_t classOf(std::size_t size) { return int32_t((size + granule - 1) / granule) - 1; }
 
@@ -183,6 +199,7 @@ private:
             ++use_.keptBlocks;
             return;
         }
+        forget(b);
         munmap(b->base, blockBytes);
         delete b;
         --use_.blocks;
@@ -215,8 +232,37 @@ private:
         madvise(aligned, blockBytes, MADV_HUGEPAGE);
         auto* b = new TBlock;
         b->base = aligned;
+        try {
+            number(b);
+        } catch (...) {
+            munmap(aligned, blockBytes);
+            delete b;
+            throw;
+        }
         ++use_.blocks;
         return b;
+    }
+
+    // Gives the block a number, so that its items have names.
+    void number(TBlock* b) {
+        if (freeNumbers_.empty() && nextNumber_ == x3dItemBlocksMax) throw std::bad_alloc();
+        byBase_.reserve(byBase_.size() + 1);
+        if (freeNumbers_.empty()) {
+            b->number = nextNumber_++;
+        } else {
+            b->number = freeNumbers_.back();
+            freeNumbers_.pop_back();
+        }
+        x3dItemBlockStarts[b->number] = b->base;
+        byBase_.insert(std::upper_bound(byBase_.begin(), byBase_.end(), b,
+                                        [](const TBlock* x, const TBlock* y) { return x->base < y->base; }),
+                       b);
+    }
+
+    void forget(TBlock* b) {
+        byBase_.erase(std::find(byBase_.begin(), byBase_.end(), b));
+        x3dItemBlockStarts[b->number] = nullptr;
+        freeNumbers_.push_back(b->number);
     }
 
     std::mutex mutex_;
@@ -227,6 +273,10 @@ private:
     // Further empty blocks whose pages the system may take back, linked through next.
     TBlock* kept_ = nullptr;
     TX3DItemMemoryUse use_;
+    // The blocks taken from the system, by their start, and the numbers free for new ones.
+    std::vector<TBlock*> byBase_;
+    std::vector<int32_t> freeNumbers_;
+    int32_t nextNumber_ = 0;
 };
 
 // Never destroyed: items may still be freed by other static destructors at exit.
@@ -236,15 +286,6 @@ TItemPool& pool() {
 }
 
 }  // namespace
-
-#ifdef VORX_ITEMS_ON_THE_HEAP
-
-// Under the sanitizers every item is its own heap block, so that they see each use of it.
-void* allocateX3DItem(std::size_t size) { return ::operator new(size); }
-void freeX3DItem(void* p, std::size_t) noexcept { ::operator delete(p); }
-TX3DItemMemoryUse x3dItemMemoryUse() { return {}; }
-
-#else
 
 void* allocateX3DItem(std::size_t size) {
     if (size == 0 || size > largestPooled) return ::operator new(size);
@@ -261,6 +302,8 @@ void freeX3DItem(void* p, std::size_t size) noexcept {
 }
 
 TX3DItemMemoryUse x3dItemMemoryUse() { return pool().use(); }
+
+TX3DItemWord x3dItemWord(const void* item) { return pool().word(item); }
 
 #endif
 

@@ -9,6 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// Under the sanitizers every item is its own heap block, so that they see each use of it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define VORX_ITEMS_ON_THE_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VORX_ITEMS_ON_THE_HEAP 1
+#endif
+
 namespace vorx {
 
 // Room for an object of size bytes: on a 16-byte boundary when size is a multiple of 16 (as the
@@ -25,6 +35,34 @@ struct TX3DItemMemoryUse {
     int64_t keptBlocks = 0;
 };
 TX3DItemMemoryUse x3dItemMemoryUse();
+
+// ---- items named in four bytes
+//
+// An item of the item memory (any of at most x3dLargestPooledItem bytes) has a name of 32 bits:
+// the number of its block, then its distance from the block's start in 8-byte steps, times two
+// (so that a name is even and an odd word can mean something else). The nodes' field and event
+// members hold their items so. Under the sanitizers, where items are heap blocks, a name is the
+// item's address.
+inline constexpr std::size_t x3dLargestPooledItem = 1024;
+
+#ifdef VORX_ITEMS_ON_THE_HEAP
+using TX3DItemWord = uintptr_t;
+inline TX3DItemWord x3dItemWord(const void* item) { return reinterpret_cast<uintptr_t>(item); }
+inline void* x3dItemOfWord(TX3DItemWord word) { return reinterpret_cast<void*>(word); }
+#else
+using TX3DItemWord = uint32_t;
+// Blocks are 2 MB; the 13 bits above a name's offset number up to 8192 of them (16 GB).
+inline constexpr int x3dItemBlockShift = 21;
+inline constexpr int32_t x3dItemBlocksMax = 8192;
+// The start of each block in use, by its number.
+extern char* x3dItemBlockStarts[x3dItemBlocksMax];
+// The name of item; 1 (odd, no name) when it does not lie in the item memory.
+TX3DItemWord x3dItemWord(const void* item);
+inline void* x3dItemOfWord(TX3DItemWord word) {
+    constexpr TX3DItemWord offsetBits = (TX3DItemWord(1) << (x3dItemBlockShift - 2)) - 2;
+    return x3dItemBlockStarts[word >> (x3dItemBlockShift - 2)] + (uintptr_t(word & offsetBits) << 2);
+}
+#endif
 
 // For the small lists every node keeps (its fields, events and node fields): their room comes
 // from the item memory too, whose huge pages cost a fraction of the fresh heap pages they would

@@ -490,10 +490,11 @@ TX3DNode::~TX3DNode() {
     // Freeing a field lets go of its nodes; a cycle back to this node only removes the entry. A
     // field goes from its place first, so that the node's node fields no longer show it.
     for (int32_t i = 0; i < fieldsCount(); ++i) {
-        uintptr_t* place = fieldPlace(i);
-        auto* f = reinterpret_cast<TX3DField*>(*place);
-        if (*place & 1) continue;
-        *place = 1;
+        const TX3DItemPlace place = fieldPlace(i);
+        const uintptr_t item = place.get();
+        if (item & 1) continue;
+        auto* f = reinterpret_cast<TX3DField*>(item);
+        place.clear();
         if (!f->parentInterfaceDeclaration()) delete f;
     }
     freeLists(std::exchange(lists_, &noMembers().none));
@@ -588,13 +589,19 @@ TX3DFieldsTemplateScope::TX3DFieldsTemplateScope(const void* node) : previous_(t
 
 TX3DFieldsTemplateScope::~TX3DFieldsTemplateScope() { templateBeingMade = previous_; }
 
-static_assert(sizeof(TX3DLazyMember) == sizeof(uintptr_t) && std::is_trivially_destructible_v<TX3DLazyMember>,
+static_assert(sizeof(TX3DLazyMember) == sizeof(TX3DItemWord) && std::is_trivially_destructible_v<TX3DLazyMember>,
               "a node reads its members' words, also in its own destructor");
 
 TX3DLazyMember::TX3DLazyMember(TX3DNode* node) : value_(0) {
     // The node's own members only: nodes its constructor makes in turn make their fields.
     if (static_cast<const void*>(node) != nodeWithFieldsOnFirstUse) return;
-    value_ = uintptr_t(distanceFrom(node)) << 32 | 1;
+    value_ = TX3DItemWord(distanceFrom(node)) << 1 | 1;
+}
+
+TX3DItemWord TX3DLazyMember::wordOf(void* item) {
+    const TX3DItemWord word = x3dItemWord(item);
+    if (word & 1) throw EInternalError("A field or event kept in a member must come from the item memory");
+    return word;
 }
 
 TX3DNode* TX3DLazyMember::node() const {
@@ -664,12 +671,12 @@ void TX3DNode::addEvent(TX3DLazyEventBase& event, TX3DEventMaker make) {
 }
 
 TX3DEvent* TX3DNode::makeEvent(int32_t index) const {
-    uintptr_t* place = eventPlace(index);
+    const TX3DItemPlace place = eventPlace(index);
     const TX3DNodeRare* rare = fieldsTemplate()->rare_.get();
     if (!rare || size_t(index) >= rare->eventMakers.size() || !rare->eventMakers[size_t(index)])
         throw EInternalError(format("%s: event %d cannot be made", {niceName(), index}));
     TX3DEvent* made = rare->eventMakers[size_t(index)](const_cast<TX3DNode*>(this));
-    *place = reinterpret_cast<uintptr_t>(made);
+    place.set(made);
     return made;
 }
 
@@ -681,7 +688,7 @@ const TX3DNode* TX3DNode::fieldsTemplate() const {
 
 TX3DField* TX3DNode::makeField(int32_t index) const {
     auto* self = const_cast<TX3DNode*>(this);
-    uintptr_t* place = fieldPlace(index);
+    const TX3DItemPlace place = fieldPlace(index);
     TX3DField* source = fieldsTemplate()->field(index);
     // A default node belongs to one field: such a field is made with its node.
     const TSFNode* sf = source->asSFNode();
@@ -689,24 +696,24 @@ TX3DField* TX3DNode::makeField(int32_t index) const {
     if ((sf && (sf->value() || sf->defaultValue())) || (mf && (mf->count() || mf->defaultItems().count())))
         throw EInternalError(format("%s.%s holds nodes and cannot be made on first use", {typeName(), source->name()}));
     TX3DField* made = source->copyForNode(self);
-    *place = reinterpret_cast<uintptr_t>(made);
+    place.set(made);
     return made;
 }
 
 const TX3DField* TX3DNode::fieldOrDefault(int32_t index) const {
-    const uintptr_t item = *fieldPlace(index);
+    const uintptr_t item = fieldPlace(index).get();
     return item & 1 ? fieldsTemplate()->fieldIfMade(index) : reinterpret_cast<const TX3DField*>(item);
 }
 
-int32_t TX3DNode::indexOfName(uintptr_t* (TX3DNode::*place)(int32_t) const, int32_t count,
+int32_t TX3DNode::indexOfName(TX3DItemPlace (TX3DNode::*place)(int32_t) const, int32_t count,
                               std::string_view name) const {
     // An item not made yet has the name of the template's item at its place.
     const TX3DNode* defaults = nullptr;
     for (int32_t i = 0; i < count; ++i) {
-        uintptr_t item = *(this->*place)(i);
+        uintptr_t item = (this->*place)(i).get();
         if (item & 1) {
             if (!defaults) defaults = fieldsTemplate();
-            item = *(defaults->*place)(i);
+            item = (defaults->*place)(i).get();
         }
         if (reinterpret_cast<const TX3DFieldOrEvent*>(item)->isName(name)) return i;
     }

@@ -129,8 +129,8 @@ private:
     const TX3DNode* previousTemplate_;
 };
 
-// A node's field or event member whose item may be made on first use. Made, it holds the item;
-// unmade, its distance from the node (with the low bit set).
+// A node's field or event member whose item may be made on first use. Made, it holds the item's
+// four-byte name (x3dItemWord); unmade, its distance from the node, doubled and plus one.
 class TX3DLazyMember {
 public:
     TX3DLazyMember(const TX3DLazyMember&) = delete;
@@ -140,19 +140,53 @@ protected:
     // Unmade when node is being made with its fields left for first use.
     explicit TX3DLazyMember(TX3DNode* node);
     bool unmade() const { return value_ & 1; }
-    void hold(void* item) const { value_ = reinterpret_cast<uintptr_t>(item); }
-    void* held() const { return reinterpret_cast<void*>(value_); }
+    void hold(void* item) const { value_ = wordOf(item); }
+    void* held() const { return x3dItemOfWord(value_); }
     // While unmade.
-    int32_t distance() const { return int32_t(value_ >> 32); }
+    int32_t distance() const { return int32_t(value_ >> 1); }
     TX3DNode* node() const;
     // The distance of the member from node.
     int32_t distanceFrom(const TX3DNode* node) const {
         return int32_t(reinterpret_cast<const char*>(this) - reinterpret_cast<const char*>(node));
     }
 
-    // The node reads this word in its place: the item, or odd while unmade. The node also reads
-    // it in its own destructor, after the members' (which do nothing) have run.
-    mutable uintptr_t value_;
+private:
+    friend class TX3DItemPlace;
+    // EInternalError for an item outside the item memory.
+    static TX3DItemWord wordOf(void* item);
+
+    // The node reads this word in its place: the item's name, or odd while unmade. The node also
+    // reads it in its own destructor, after the members' (which do nothing) have run.
+    mutable TX3DItemWord value_;
+};
+
+// Where a node keeps a field or event: a member's word or an entry of the node's own list.
+class TX3DItemPlace {
+public:
+    TX3DItemPlace(void* at, bool member) : at_(at), member_(member) {}
+    // The item's address, or an odd word while it is unmade.
+    uintptr_t get() const {
+        if (!member_) return *static_cast<const uintptr_t*>(at_);
+        const TX3DItemWord word = *static_cast<const TX3DItemWord*>(at_);
+        return word & 1 ? uintptr_t(word) : reinterpret_cast<uintptr_t>(x3dItemOfWord(word));
+    }
+    void set(void* item) const {
+        if (member_)
+            *static_cast<TX3DItemWord*>(at_) = TX3DLazyMember::wordOf(item);
+        else
+            *static_cast<uintptr_t*>(at_) = reinterpret_cast<uintptr_t>(item);
+    }
+    // The item is gone: the place reads as unmade.
+    void clear() const {
+        if (member_)
+            *static_cast<TX3DItemWord*>(at_) = 1;
+        else
+            *static_cast<uintptr_t*>(at_) = 1;
+    }
+
+private:
+    void* at_;
+    bool member_;
 };
 
 class TX3DLazyFieldBase : public TX3DLazyMember {
@@ -673,12 +707,12 @@ public:
     int32_t fieldsCount() const { return lists_->fields + lists_->members->fields.members; }
     // Makes the field when the node has not made it yet.
     TX3DField* field(int32_t index) const {
-        const uintptr_t item = *fieldPlace(index);
+        const uintptr_t item = fieldPlace(index).get();
         return item & 1 ? makeField(index) : reinterpret_cast<TX3DField*>(item);
     }
     // nullptr for a field the node has not made: it holds its class default.
     TX3DField* fieldIfMade(int32_t index) const {
-        const uintptr_t item = *fieldPlace(index);
+        const uintptr_t item = fieldPlace(index).get();
         return item & 1 ? nullptr : reinterpret_cast<TX3DField*>(item);
     }
     // The field, or while it is unmade the class template's field, whose value is the default:
@@ -689,12 +723,12 @@ public:
     int32_t eventsCount() const { return lists_->events + lists_->members->events.members; }
     // Makes the event when the node has not made it yet.
     TX3DEvent* event(int32_t index) const {
-        const uintptr_t item = *eventPlace(index);
+        const uintptr_t item = eventPlace(index).get();
         return item & 1 ? makeEvent(index) : reinterpret_cast<TX3DEvent*>(item);
     }
     // nullptr for an event the node has not made (it has no handlers beyond its class's).
     TX3DEvent* eventIfMade(int32_t index) const {
-        const uintptr_t item = *eventPlace(index);
+        const uintptr_t item = eventPlace(index).get();
         return item & 1 ? nullptr : reinterpret_cast<TX3DEvent*>(item);
     }
     int32_t indexOfEvent(std::string_view name) const;
@@ -862,24 +896,24 @@ private:
     friend class TX3DNodeListSizing;
     friend void collectGarbageCycles();
     // The word that holds field (or event) index: a member's or an entry of the node's own list.
-    static uintptr_t* place(const TX3DNode* node, const TX3DMemberPlaces& places, uintptr_t* own,
-                            int32_t ownCount, int32_t index) {
+    static TX3DItemPlace place(const TX3DNode* node, const TX3DMemberPlaces& places, uintptr_t* own,
+                               int32_t ownCount, int32_t index) {
         int32_t k;
         if (uint32_t(index) < uint32_t(places.entries.size())) {
             const int32_t entry = places.entries[size_t(index)];
             if (entry >= 0)
-                return reinterpret_cast<uintptr_t*>(const_cast<char*>(reinterpret_cast<const char*>(node)) + entry);
+                return {const_cast<char*>(reinterpret_cast<const char*>(node)) + entry, true};
             k = -1 - entry;
         } else {
             k = index - places.members;
         }
         if (uint32_t(k) >= uint32_t(ownCount)) outOfRange(index);
-        return own + k;
+        return {own + k, false};
     }
-    uintptr_t* fieldPlace(int32_t index) const {
+    TX3DItemPlace fieldPlace(int32_t index) const {
         return place(this, lists_->members->fields, lists_->ownFields(), lists_->fields, index);
     }
-    uintptr_t* eventPlace(int32_t index) const {
+    TX3DItemPlace eventPlace(int32_t index) const {
         return place(this, lists_->members->events, lists_->ownEvents(), lists_->events, index);
     }
     // EListError for an index outside the list.
@@ -906,7 +940,7 @@ private:
     // Gives back a block that is not the shared one.
     static void freeLists(TX3DNodeLists* lists) noexcept;
     // The index of the field (or event, by place) of that name; -1 when none.
-    int32_t indexOfName(uintptr_t* (TX3DNode::*place)(int32_t) const, int32_t count, std::string_view name) const;
+    int32_t indexOfName(TX3DItemPlace (TX3DNode::*place)(int32_t) const, int32_t count, std::string_view name) const;
     void insertNodeField(int32_t at, void* field) const;
     // Removes one entry of field from parentFields without freeing the node.
     void removeParentFieldQuietly(TX3DField* field);

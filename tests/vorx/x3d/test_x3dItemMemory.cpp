@@ -15,14 +15,8 @@ using namespace x3dtest;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef VORX_ITEMS_ON_THE_HEAP
 constexpr bool pooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool pooled = false;
-#else
-constexpr bool pooled = true;
-#endif
 #else
 constexpr bool pooled = true;
 #endif
@@ -53,6 +47,14 @@ TEST_F(X3DItemMemory, ObjectsOfManySizesKeepTheirBytesWhileOthersComeAndGo) {
             auto* p = static_cast<unsigned char*>(allocateX3DItem(size));
             // Sizes go in steps of 8; a size that is a multiple of 16 may hold a 16-byte aligned member.
             ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % (size % 16 == 0 ? 16 : 8), 0u) << "size " << size;
+            // A pooled item has a name, even so that an odd word can mean "none yet"; a heap
+            // block has none.
+            if (size <= x3dLargestPooledItem || !pooled) {
+                ASSERT_EQ(x3dItemWord(p) % 2, 0u);
+                ASSERT_EQ(x3dItemOfWord(x3dItemWord(p)), p);
+            } else {
+                ASSERT_EQ(x3dItemWord(p), 1u);
+            }
             const auto fill = static_cast<unsigned char>(random());
             std::memset(p, fill, size);
             live.push_back({p, size, fill});
