@@ -195,6 +195,95 @@ public:
     TCaseSensitiveStringList() : TStringList(true) {}
 };
 
+// A list of pointers that keeps one in place and more on the heap: most lists of objects hold one
+// or none, and a heap block for a single pointer would cost four times its size.
+template <class P>
+class TPointerVector {
+public:
+    TPointerVector() : one_(nullptr) {}
+    TPointerVector(const TPointerVector& source) : TPointerVector() { *this = source; }
+    TPointerVector& operator=(const TPointerVector& source) {
+        if (&source == this) return *this;
+        count_ = 0;
+        reserve(source.count_);
+        std::copy_n(source.data(), source.count_, data());
+        count_ = source.count_;
+        return *this;
+    }
+    ~TPointerVector() {
+        if (capacity_ > 1) delete[] many_;
+    }
+
+    int32_t size() const { return count_; }
+    P* data() { return capacity_ > 1 ? many_ : &one_; }
+    const P* data() const { return capacity_ > 1 ? many_ : &one_; }
+    P* begin() { return data(); }
+    P* end() { return data() + count_; }
+    const P* begin() const { return data(); }
+    const P* end() const { return data() + count_; }
+    P& operator[](size_t index) { return data()[index]; }
+    const P& operator[](size_t index) const { return data()[index]; }
+
+    void reserve(int32_t n) {
+        if (n > capacity_) reallocate(n);
+    }
+    void shrinkToFit() {
+        if (capacity_ > 1 && count_ < capacity_) reallocate(count_);
+    }
+    void insert(int32_t index, P value) {
+        if (count_ == capacity_) reallocate(count_ < 4 ? count_ + 1 : count_ + count_ / 2);
+        P* d = data();
+        std::copy_backward(d + index, d + count_, d + count_ + 1);
+        d[index] = value;
+        ++count_;
+    }
+    void pushBack(P value) { insert(count_, value); }
+    void erase(int32_t index) {
+        P* d = data();
+        std::copy(d + index + 1, d + count_, d + index);
+        --count_;
+    }
+    // Removes every entry equal to value; how many.
+    int32_t eraseAll(P value) {
+        P* d = data();
+        P* kept = std::remove(d, d + count_, value);
+        const auto removed = int32_t(d + count_ - kept);
+        count_ -= removed;
+        return removed;
+    }
+    void swap(TPointerVector& other) noexcept {
+        std::swap(one_, other.one_);
+        std::swap(count_, other.count_);
+        std::swap(capacity_, other.capacity_);
+    }
+
+private:
+    // Room for n (at least count_) entries: in place for one or none.
+    void reallocate(int32_t n) {
+        if (n <= 1) {
+            if (capacity_ <= 1) return;
+            P* old = many_;
+            one_ = count_ ? old[0] : nullptr;
+            delete[] old;
+            capacity_ = 1;
+            return;
+        }
+        P* fresh = new P[size_t(n)];
+        std::copy_n(data(), count_, fresh);
+        if (capacity_ > 1) delete[] many_;
+        many_ = fresh;
+        capacity_ = n;
+    }
+
+    union {
+        P one_;
+        P* many_;
+    };
+    int32_t count_ = 0;
+    // 1 while the entry is in place.
+    int32_t capacity_ = 1;
+};
+
 // A list of objects that may own them: an owned object is freed when its entry is deleted.
 template <class T = TObject>
 class TqorObjectList : public TObject {
@@ -215,16 +304,16 @@ public:
         slot = object;
     }
     int32_t add(T* object) {
-        items_.push_back(object);
+        items_.pushBack(object);
         return count() - 1;
     }
     // Room for n entries, so that adding up to n takes no further allocation.
-    void reserve(int32_t n) { items_.reserve(static_cast<size_t>(n)); }
+    void reserve(int32_t n) { items_.reserve(n); }
     // Gives back the room reserved beyond the entries.
-    void shrinkToFit() { items_.shrink_to_fit(); }
+    void shrinkToFit() { items_.shrinkToFit(); }
     void insert(int32_t index, T* object) {
         if (index < 0 || index > count()) throw EListError(format("List index (%d) out of bounds", {index}));
-        items_.insert(items_.begin() + index, object);
+        items_.insert(index, object);
     }
     int32_t indexOf(const T* object) const {
         auto it = std::find(items_.begin(), items_.end(), object);
@@ -232,7 +321,7 @@ public:
     }
     void deleteItem(int32_t index) {
         T* object = items_[checked(index)];
-        items_.erase(items_.begin() + index);
+        items_.erase(index);
         if (ownsObjects_) delete object;
     }
     // Deletes the first entry of object; its former index, or -1.
@@ -245,14 +334,14 @@ public:
     T* extract(T* object) {
         const int32_t index = indexOf(object);
         if (index < 0) return nullptr;
-        items_.erase(items_.begin() + index);
+        items_.erase(index);
         return object;
     }
     // Deletes every entry equal to object (an owned object is freed once); the number deleted.
     int32_t removeAll(const T* object) {
-        const auto removed = std::erase(items_, object);
+        const int32_t removed = items_.eraseAll(const_cast<T*>(object));
         if (removed && ownsObjects_) delete object;
-        return static_cast<int32_t>(removed);
+        return removed;
     }
     // Frees the object at index and leaves an empty entry there.
     void freeAndNil(int32_t index) {
@@ -261,7 +350,7 @@ public:
         slot = nullptr;
     }
     void clear() {
-        std::vector<T*> old;
+        TPointerVector<T*> old;
         old.swap(items_);
         if (ownsObjects_)
             for (T* object : old) delete object;
@@ -280,7 +369,7 @@ private:
         return static_cast<size_t>(index);
     }
 
-    std::vector<T*> items_;
+    TPointerVector<T*> items_;
     bool ownsObjects_;
 };
 

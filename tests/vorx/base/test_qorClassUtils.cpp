@@ -162,6 +162,43 @@ TEST(ClassUtils, ObjectListRemovals) {
     EXPECT_EQ(list.items(0), nullptr);
 }
 
+// A list keeps one entry in place and more on the heap: the entries stay in order and whole
+// across every move between the two.
+TEST(ClassUtils, ObjectListEntriesSurviveMovesBetweenPlaceAndHeap) {
+    int frees = 0;
+    TqorObjectList<> list(false);
+    std::vector<TObject*> objects;
+    for (int i = 0; i < 12; ++i) objects.push_back(new Counted(frees));
+    const auto entries = [&] {
+        std::vector<int> at;
+        for (int32_t i = 0; i < list.count(); ++i)
+            at.push_back(int(std::find(objects.begin(), objects.end(), list.items(i)) - objects.begin()));
+        return at;
+    };
+    list.add(objects[0]);
+    list.insert(0, objects[1]);  // the one in place moves to the heap behind it
+    EXPECT_EQ(entries(), (std::vector<int>{1, 0}));
+    list.deleteItem(0);
+    list.shrinkToFit();  // back in place
+    EXPECT_EQ(entries(), (std::vector<int>{0}));
+    for (int i = 2; i < 12; ++i) list.insert(list.count() / 2, objects[size_t(i)]);
+    EXPECT_EQ(entries(), (std::vector<int>{2, 4, 6, 8, 10, 11, 9, 7, 5, 3, 0}));
+    TqorObjectList<> copy(false);
+    copy.assign(list);
+    EXPECT_EQ(copy.count(), 11);
+    EXPECT_EQ(copy.items(10), objects[0]);
+    EXPECT_EQ(list.extract(objects[2]), objects[2]);
+    list.remove(objects[0]);
+    EXPECT_EQ(list.indexOf(objects[11]), 4);
+    list.clear();
+    EXPECT_EQ(list.count(), 0);
+    list.add(objects[3]);
+    EXPECT_EQ(entries(), (std::vector<int>{3}));
+    EXPECT_EQ(copy.indexOf(objects[3]), 9);
+    EXPECT_EQ(frees, 0);
+    for (TObject* o : objects) delete o;
+}
+
 namespace {
 
 struct Recorder : TObject {
