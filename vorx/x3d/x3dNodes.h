@@ -130,7 +130,7 @@ private:
 };
 
 // A node's field or event member whose item may be made on first use. Made, it holds the item's
-// four-byte name (x3dItemWord); unmade, its distance from the node, doubled and plus one.
+// name (x3dItemWord: four bytes); unmade, its distance from the node, doubled and plus one.
 class TX3DLazyMember {
 public:
     TX3DLazyMember(const TX3DLazyMember&) = delete;
