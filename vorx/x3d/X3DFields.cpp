@@ -65,10 +65,7 @@ TX3DFileItem* TX3DFileItemList::items(int32_t index) const {
     return items_[size_t(index)];
 }
 
-void TX3DFileItemList::add(TX3DFileItem* item) {
-    item->positionOnList = count();
-    items_.push_back(item);
-}
+void TX3DFileItemList::add(TX3DFileItem* item) { items_.push_back(item); }
 
 void TX3DFileItemList::clear() {
     std::vector<TX3DFileItem*> old;
@@ -78,8 +75,7 @@ void TX3DFileItemList::clear() {
 }
 
 void TX3DFileItemList::sortPositionInParent() {
-    // Ties keep the order of adding, which the list itself holds: an item added twice has one
-    // positionOnList, its last, and ordering by it would move the first entry behind the others.
+    // Ties keep the order of adding, which the list itself holds.
     std::stable_sort(items_.begin(), items_.end(), [](const TX3DFileItem* a, const TX3DFileItem* b) {
         return a->positionInParent < b->positionInParent;
     });

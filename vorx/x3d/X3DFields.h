@@ -165,8 +165,6 @@ public:
 
     // The order within the parent as read from a file; -1 while none was read.
     int32_t positionInParent = -1;
-    // The index at which the item was added to a TX3DFileItemList.
-    int32_t positionOnList = 0;
 
     // The item's class name, for messages.
     virtual std::string_view className() const { return "TX3DFileItem"; }
@@ -187,7 +185,6 @@ public:
     int32_t count() const { return static_cast<int32_t>(items_.size()); }
     // EListError outside the list.
     TX3DFileItem* items(int32_t index) const;
-    // Records the item's positionOnList, then appends it.
     void add(TX3DFileItem* item);
     void clear();
     // Ascending positionInParent, ties in the order of adding.
