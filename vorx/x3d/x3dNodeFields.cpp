@@ -65,7 +65,7 @@ TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name)
 TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name,
                  std::initializer_list<TX3DNodeClass> allowedClasses, TX3DNode* value)
     : TSFNode(parentNode, exposed, std::move(name)) {
-    nodeOwnerIsParent_ = true;
+    setNodeOwnerIsParent(true);
     allowChildrenClasses(allowedClasses);
     setValue(value);
     assignDefaultValueFromValue();
@@ -74,7 +74,7 @@ TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name,
 TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name, TX3DInterfaceId allowedInterface,
                  TX3DNode* value)
     : TSFNode(parentNode, exposed, std::move(name)) {
-    nodeOwnerIsParent_ = true;
+    setNodeOwnerIsParent(true);
     allowChildrenInterface(allowedInterface);
     setValue(value);
     assignDefaultValueFromValue();
@@ -87,7 +87,7 @@ TSFNode::~TSFNode() {
 
 void TSFNode::reference(TX3DNode* node) {
     if (!node) return;
-    if (nodeWeakLink_)
+    if (nodeWeakLink())
         node->addDestructionNotification(nodeDestructionNotification<&TSFNode::nodeDestroyed>(this));
     else
         node->addParentField(this);
@@ -95,7 +95,7 @@ void TSFNode::reference(TX3DNode* node) {
 
 void TSFNode::release(TX3DNode* node) {
     if (!node) return;
-    if (nodeWeakLink_)
+    if (nodeWeakLink())
         node->removeDestructionNotification(nodeDestructionNotification<&TSFNode::nodeDestroyed>(this));
     else
         node->removeParentField(this);
@@ -123,23 +123,23 @@ void TSFNode::setDefaultValue(TX3DNode* node) {
 }
 
 void TSFNode::setWeakLink(bool value) {
-    if (value == nodeWeakLink_) return;
+    if (value == nodeWeakLink()) return;
     if (value_) throw EInternalError("TSFNode: value-weakness unchangeable");
     // A default keeps its reference, in the new form (taken before the old one goes).
     if (TX3DNode* keep = defaultValue()) {
-        const bool old = nodeWeakLink_;
-        nodeWeakLink_ = value;
+        const bool old = nodeWeakLink();
+        setNodeWeakLink(value);
         reference(keep);
-        nodeWeakLink_ = old;
+        setNodeWeakLink(old);
         release(keep);
     }
-    nodeWeakLink_ = value;
+    setNodeWeakLink(value);
 }
 
 void TSFNode::warnIfChildNotAllowed(const TX3DNode* node) const { warnNotAllowed(*this, node, name(), ownerNode()); }
 
 void* TSFNode::enumerate(const TEnumerateChildrenFunction& handler) const {
-    return value_ && !nodeWeakLink_ ? handler(ownerNode(), value_) : nullptr;
+    return value_ && !nodeWeakLink() ? handler(ownerNode(), value_) : nullptr;
 }
 
 void TSFNode::send(TX3DNode* node) {
@@ -149,7 +149,7 @@ void TSFNode::send(TX3DNode* node) {
 }
 
 void TSFNode::checkWeakValue() {
-    if (!nodeWeakLink_ || !value_ || value_->vrml1ParentsCount() > 0 || value_->parentFieldsCount() > 0) return;
+    if (!nodeWeakLink() || !value_ || value_->vrml1ParentsCount() > 0 || value_->parentFieldsCount() > 0) return;
     TX3DNode* orphan = value_;
     setValue(nullptr);
     delete orphan;
@@ -161,7 +161,7 @@ void TSFNode::assign(const TX3DFileItem& source) {
     if (!s) return TX3DField::assign(source);
     setValue(s->value_);
     setDefaultValue(s->defaultValue());
-    defaultValueExists_ = s->defaultValueExists_;
+    setDefaultValueExists(s->defaultValueExists());
     assignCommon(*s);
 }
 
@@ -196,7 +196,7 @@ void TSFNode::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     setValue(node);
     if (node) {
         warnIfChildNotAllowed(node);
-        if (nodeWeakLink_) checkAfterRead(ownerNode(), [this] { checkWeakValue(); });
+        if (nodeWeakLink()) checkAfterRead(ownerNode(), [this] { checkWeakValue(); });
     }
 }
 
@@ -211,7 +211,7 @@ void TSFNode::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
     setValue(node);
     if (node) {
         warnIfChildNotAllowed(node);
-        if (nodeWeakLink_) checkAfterRead(ownerNode(), [this] { checkWeakValue(); });
+        if (nodeWeakLink()) checkAfterRead(ownerNode(), [this] { checkWeakValue(); });
     } else if (text != "NULL") {
         writelnWarningFormat("X3d", "SFNode: Invalid value ignored: %s", {text});
     }
@@ -248,11 +248,11 @@ void TSFNode::assignValue(const TX3DField* source) {
 
 void TSFNode::assignDefaultValueFromValue() {
     setDefaultValue(value_);
-    defaultValueExists_ = true;
+    setDefaultValueExists(true);
 }
 
 void TSFNode::detachNodes(const std::function<bool(TX3DNode*)>& dropped) {
-    if (nodeWeakLink_) return;
+    if (nodeWeakLink()) return;
     if (value_ && dropped(value_)) {
         value_->removeParentFieldQuietly(this);
         value_ = nullptr;
@@ -271,16 +271,16 @@ TMFNode::TMFNode(TX3DNode* parentNode, bool exposed, std::string name)
 TMFNode::TMFNode(TX3DNode* parentNode, bool exposed, std::string name,
                  std::initializer_list<TX3DNodeClass> allowedClasses)
     : TMFNode(parentNode, exposed, std::move(name)) {
-    nodeOwnerIsParent_ = true;
+    setNodeOwnerIsParent(true);
     allowChildrenClasses(allowedClasses);
-    defaultValueExists_ = true;
+    setDefaultValueExists(true);
 }
 
 TMFNode::TMFNode(TX3DNode* parentNode, bool exposed, std::string name, TX3DInterfaceId allowedInterface)
     : TMFNode(parentNode, exposed, std::move(name)) {
-    nodeOwnerIsParent_ = true;
+    setNodeOwnerIsParent(true);
     allowChildrenInterface(allowedInterface);
-    defaultValueExists_ = true;
+    setDefaultValueExists(true);
 }
 
 TMFNode::~TMFNode() {
@@ -378,7 +378,7 @@ void TMFNode::assign(const TX3DFileItem& source) {
     if (!s) return TX3DField::assign(source);
     assignItems(s->items_);
     assignDefaultItems(s->defaultItems());
-    defaultValueExists_ = s->defaultValueExists_;
+    setDefaultValueExists(s->defaultValueExists());
     assignCommon(*s);
 }
 
@@ -471,7 +471,7 @@ void TMFNode::assignValue(const TX3DField* source) {
 
 void TMFNode::assignDefaultValueFromValue() {
     assignDefaultItems(items_);
-    defaultValueExists_ = true;
+    setDefaultValueExists(true);
 }
 
 void TMFNode::detachNodes(const std::function<bool(TX3DNode*)>& dropped) {

@@ -63,11 +63,11 @@ public:
     void setValue(TX3DNode* node);
     TX3DNode* defaultValue() const { return rareDefaultNode(); }
     void setDefaultValue(TX3DNode* node);
-    bool defaultValueExists() const { return defaultValueExists_; }
+    using TX3DField::defaultValueExists;
     // The node given to the typed constructors, reported as parent.
-    TX3DNode* ownerNode() const { return nodeOwnerIsParent_ ? parentNode() : nullptr; }
+    TX3DNode* ownerNode() const { return nodeOwnerIsParent() ? parentNode() : nullptr; }
     // A weak field watches its nodes through destruction notifications without keeping them alive.
-    bool weakLink() const { return nodeWeakLink_; }
+    bool weakLink() const { return nodeWeakLink(); }
     // EInternalError "TSFNode: value-weakness unchangeable" while there is a value.
     void setWeakLink(bool value);
 
@@ -91,7 +91,7 @@ public:
     void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
     // The first child element; a second one gives a warning.
     void parseXMLElement(const TDOMElement* element, TX3DReader& reader) override;
-    bool equalsDefaultValue() const override { return defaultValueExists_ && value_ == defaultValue(); }
+    bool equalsDefaultValue() const override { return defaultValueExists() && value_ == defaultValue(); }
     bool equals(const TX3DField* other) const override;
     bool fastEqualsValue(const TX3DField* other) const override;
     void assignValue(const TX3DField* source) override;
@@ -127,8 +127,8 @@ public:
 
     const TX3DNodeList& items() const { return items_; }
     const TX3DNodeList& defaultItems() const;
-    bool defaultValueExists() const { return defaultValueExists_; }
-    TX3DNode* ownerNode() const { return nodeOwnerIsParent_ ? parentNode() : nullptr; }
+    using TX3DField::defaultValueExists;
+    TX3DNode* ownerNode() const { return nodeOwnerIsParent() ? parentNode() : nullptr; }
 
     int32_t count() const override { return items_.count(); }
     // Shrinking lets go of the items cut off; growing adds empty places for replace to fill.
@@ -162,7 +162,7 @@ public:
     void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
     // Every child element.
     void parseXMLElement(const TDOMElement* element, TX3DReader& reader) override;
-    bool equalsDefaultValue() const override { return defaultValueExists_ && items_.equals(defaultItems()); }
+    bool equalsDefaultValue() const override { return defaultValueExists() && items_.equals(defaultItems()); }
     bool equals(const TX3DField* other) const override;
     bool fastEqualsValue(const TX3DField* other) const override;
     void assignValue(const TX3DField* source) override;

@@ -2,9 +2,13 @@
 // notification, the writer and the reader state, and the common reading and writing of lists.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "vorx/x3d/x3dSharedWords.h"
 #include "x3dTestSupport.h"
 
 using namespace vorx;
@@ -263,6 +267,38 @@ TEST_F(X3DFieldsEvents, InvalidIndexWarningsStopAfterTheTenthWithASummary) {
     ASSERT_EQ(warnings.list.size(), 10u);
     EXPECT_EQ(warnings.list[0], "X3d|Node IndexedFaceSet: index 7 invalid (>= 3)");
     EXPECT_EQ(warnings.list[9], "X3d|Node IndexedFaceSet: 10 index-warnings");
+}
+
+TEST(X3DSharedWords, EachWordIsKeptOnceUntilTheTableIsFull) {
+    auto words = std::make_unique<TX3DSharedWords>();
+    EXPECT_EQ(words->indexOf(0), 0u);
+    EXPECT_EQ(words->word(0), 0u);
+    // Threads asking for the same words in different orders agree on their indices.
+    constexpr uint64_t step = 0x10000001;
+    std::vector<std::vector<uint32_t>> seen(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&words, &seen, t] {
+            seen[t].resize(300);
+            for (size_t k = 0; k < 300; ++k) {
+                const size_t i = t % 2 ? 299 - k : k;
+                seen[t][i] = words->indexOf((i + 1) * step);
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    std::set<uint32_t> distinct;
+    for (size_t i = 0; i < 300; ++i) {
+        for (size_t t = 1; t < seen.size(); ++t) ASSERT_EQ(seen[t][i], seen[0][i]);
+        EXPECT_NE(seen[0][i], 0u);
+        EXPECT_EQ(words->word(seen[0][i]), (i + 1) * step);
+        distinct.insert(seen[0][i]);
+    }
+    EXPECT_EQ(distinct.size(), 300u);
+    // Slot 0 stands for the word 0: the table keeps one word less than it has slots.
+    const uint64_t room = (uint64_t{1} << TX3DSharedWords::indexBits) - 1;
+    for (uint64_t i = 301; i <= room; ++i) EXPECT_NE(words->indexOf(i * step), 0u);
+    EXPECT_THROW(words->indexOf((room + 1) * step), EInternalError);
+    EXPECT_EQ(words->indexOf(step), seen[0][0]);
 }
 
 TEST_F(X3DFieldsEvents, IsClausesAreReadAndWritten) {
