@@ -548,11 +548,13 @@ bool TX3DSimpleMultField::equals(const TX3DField* other) const {
 }
 
 void TX3DSimpleMultField::warnInvalidIndex(int32_t index, int32_t count) {
-    ++invalidIndexWarnings;
-    if (invalidIndexWarnings < 10)
+    const uint32_t n = invalidIndexWarnings();
+    if (n >= 10) return;
+    setInvalidIndexWarnings(n + 1);
+    if (n + 1 < 10)
         writelnWarningFormat("X3d", "Field %s (%s): index %d invalid (>= %d)",
                              {nameForErrors(), x3dType(), index, count});
-    else if (invalidIndexWarnings == 10)
+    else
         writelnWarningFormat("X3d", "Field %s (%s): %d index-warnings", {nameForErrors(), x3dType(), 10});
 }
 

@@ -530,7 +530,6 @@ public:
     // Up to 9 warnings "Field %s (%s): index %d invalid (>= %d)", then "Field %s (%s): %d
     // index-warnings" once, then silence.
     void warnInvalidIndex(int32_t index, int32_t count);
-    int32_t invalidIndexWarnings = 0;
 
     // ---- added virtual operations, in order
     virtual TX3DField* createItemBeforeParse();
@@ -576,6 +575,14 @@ protected:
         while (lexer.token() != vtEnd) readItem();
         fitItems();
     }
+
+    // The value flags after those of this class, for the classes below it.
+    static constexpr int simpleMultFlagsEnd = 4;
+
+private:
+    // The warnings about invalid indices so far, counted up to the summary (10), then stopped.
+    uint32_t invalidIndexWarnings() const { return valueFlags<0, 4>(); }
+    void setInvalidIndexWarnings(uint32_t n) { setValueFlags<0, 4>(n); }
 };
 
 class TX3DEvent : public TX3DFieldOrEvent {

@@ -213,7 +213,7 @@ TEST_F(X3DFieldsEvents, ListsAreWrittenWithBracketsCommasAndLineBreaks) {
     EXPECT_EQ(vectors(11), eleven + "]");
 
     TMFInt32 index(nullptr, false, "coordIndex", {0, 1, 2, -1, 3, 4, 5, -1});
-    index.newLineAfterNegative = true;
+    index.setNewLineAfterNegative(true);
     EXPECT_EQ(writeValue(index, xeClassic), "[\r\n\t0, 1, 2, -1,\r\n\t3, 4, 5, -1,\r\n]");
     EXPECT_EQ(writeValue(index, xeXML), "0 1 2 -1 3 4 5 -1");
 }
@@ -267,6 +267,30 @@ TEST_F(X3DFieldsEvents, InvalidIndexWarningsStopAfterTheTenthWithASummary) {
     ASSERT_EQ(warnings.list.size(), 10u);
     EXPECT_EQ(warnings.list[0], "X3d|Node IndexedFaceSet: index 7 invalid (>= 3)");
     EXPECT_EQ(warnings.list[9], "X3d|Node IndexedFaceSet: 10 index-warnings");
+}
+
+TEST_F(X3DFieldsEvents, IndexWarningsStaySilentPastTheSummaryAndLeaveTheOtherFlags) {
+    // Both counters share the field's flag word with the rest of its state: far more invalid
+    // indices than they count up to stay silent, and nothing else changes.
+    Warnings warnings;
+    TMFInt32 index(nullptr, true, "coordIndex", {});
+    index.setNewLineAfterNegative(true);
+    index.setChangeAlways(TX3DChanges{xcGeometry, xcTransform});
+    index.setValueFromIsClause(true);
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(index.itemsSafe(5), 0);
+        index.warnInvalidNodeIndex("IndexedFaceSet", 7, 3);
+    }
+    ASSERT_EQ(warnings.list.size(), 20u);
+    EXPECT_EQ(warnings.list[18], "X3d|Field coordIndex (MFInt32): 10 index-warnings");
+    EXPECT_EQ(warnings.list[19], "X3d|Node IndexedFaceSet: 10 index-warnings");
+    EXPECT_TRUE(index.newLineAfterNegative());
+    EXPECT_EQ(index.defaultValuesCount(), 0);
+    EXPECT_TRUE(index.equalsDefaultValue());
+    EXPECT_EQ(index.changeAlways(), (TX3DChanges{xcGeometry, xcTransform}));
+    EXPECT_TRUE(index.valueFromIsClause());
+    EXPECT_TRUE(index.exposed());
+    EXPECT_TRUE(index.exposedEventsLinked());
 }
 
 TEST(X3DSharedWords, EachWordIsKeptOnceUntilTheTableIsFull) {
