@@ -4,6 +4,7 @@
 
 #include "vorx/base/qorLog.h"
 #include "vorx/x3d/x3dNodesIO.h"
+#include "vorx/x3d/x3dSharedWords.h"
 #include "vorx/x3d/x3dWeakChecks.h"
 
 namespace vorx {
@@ -28,15 +29,32 @@ TX3DNode* findName(TX3DReader& reader, const std::string& name, bool& finished) 
     return names ? names->nodeNames.find(name, finished) : nullptr;
 }
 
-void warnNotAllowed(const TX3DNodeFieldAllowance& field, const TX3DNode* node, const std::string& fieldName,
+void warnNotAllowed(TX3DNodeFieldAllowance allowance, const TX3DNode* node, const std::string& fieldName,
                     const TX3DNode* owner) {
-    if (!node || field.childAllowed(node)) return;
+    if (!node || allowance.childAllowed(node)) return;
     std::string text = format("Node %s disallowed in field %s", {node->typeName(), fieldName});
     if (owner) text += format(" of parent %s", {owner->typeName()});
     writelnWarning("X3d", text);
 }
 
+// The class lists and interfaces that node fields accept.
+constinit TX3DSharedWords nodeFieldTargets;
+
 }  // namespace
+
+const void* TX3DNodeFieldAllowance::target() const {
+    static_assert(bitsWidth == 2 + TX3DSharedWords::indexBits);
+    return reinterpret_cast<const void*>(nodeFieldTargets.word(bits_ >> 2));
+}
+
+TX3DNodeClassList TX3DNodeFieldAllowance::allowedChildrenClasses() const {
+    return TX3DNodeClassList(allowedChildren() == acClasses ? static_cast<const std::vector<TX3DNodeClass>*>(target())
+                                                            : nullptr);
+}
+
+TX3DInterfaceId TX3DNodeFieldAllowance::allowedChildrenInterface() const {
+    return allowedChildren() == acInterface ? static_cast<TX3DInterfaceId>(target()) : nullptr;
+}
 
 bool TX3DNodeFieldAllowance::childAllowed(const TX3DNode* node) const {
     switch (allowedChildren()) {
@@ -47,20 +65,22 @@ bool TX3DNodeFieldAllowance::childAllowed(const TX3DNode* node) const {
     throw EInternalError("ChildAllowed undefined");
 }
 
-void TX3DNodeFieldAllowance::allowChildrenClasses(std::initializer_list<TX3DNodeClass> classes) {
+TX3DNodeFieldAllowance TX3DNodeFieldAllowance::ofClasses(std::initializer_list<TX3DNodeClass> classes) {
     TX3DNodeClassList list;
     list.assignArray(classes);
-    allowance_ = reinterpret_cast<uintptr_t>(list.shared()) | acClasses;
+    return TX3DNodeFieldAllowance(nodeFieldTargets.indexOf(reinterpret_cast<uintptr_t>(list.shared())) << 2 |
+                                  acClasses);
 }
 
-void TX3DNodeFieldAllowance::allowChildrenInterface(TX3DInterfaceId allowedInterface) {
-    allowance_ = reinterpret_cast<uintptr_t>(allowedInterface) | acInterface;
+TX3DNodeFieldAllowance TX3DNodeFieldAllowance::ofInterface(TX3DInterfaceId allowedInterface) {
+    return TX3DNodeFieldAllowance(nodeFieldTargets.indexOf(reinterpret_cast<uintptr_t>(allowedInterface)) << 2 |
+                                  acInterface);
 }
 
 // ---- TSFNode -------------------------------------------------------------------------------------
 
 TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name)
-    : TX3DSingleField(parentNode, exposed, std::move(name)) {}
+    : TX3DNodeValueField(parentNode, exposed, std::move(name)) {}
 
 TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name,
                  std::initializer_list<TX3DNodeClass> allowedClasses, TX3DNode* value)
@@ -136,7 +156,9 @@ void TSFNode::setWeakLink(bool value) {
     setNodeWeakLink(value);
 }
 
-void TSFNode::warnIfChildNotAllowed(const TX3DNode* node) const { warnNotAllowed(*this, node, name(), ownerNode()); }
+void TSFNode::warnIfChildNotAllowed(const TX3DNode* node) const {
+    warnNotAllowed(allowance(), node, name(), ownerNode());
+}
 
 void* TSFNode::enumerate(const TEnumerateChildrenFunction& handler) const {
     return value_ && !nodeWeakLink() ? handler(ownerNode(), value_) : nullptr;
@@ -266,7 +288,7 @@ void TSFNode::detachNodes(const std::function<bool(TX3DNode*)>& dropped) {
 // ---- TMFNode -------------------------------------------------------------------------------------
 
 TMFNode::TMFNode(TX3DNode* parentNode, bool exposed, std::string name)
-    : TX3DMultField(parentNode, exposed, std::move(name)) {}
+    : TX3DNodeValueField(parentNode, exposed, std::move(name)) {}
 
 TMFNode::TMFNode(TX3DNode* parentNode, bool exposed, std::string name,
                  std::initializer_list<TX3DNodeClass> allowedClasses)
@@ -365,7 +387,9 @@ void TMFNode::assignDefaultItems(const TX3DNodeList& list) {
     assignList(this, madeRareDefaultNodes(), list);
 }
 
-void TMFNode::warnIfChildNotAllowed(const TX3DNode* node) const { warnNotAllowed(*this, node, name(), ownerNode()); }
+void TMFNode::warnIfChildNotAllowed(const TX3DNode* node) const {
+    warnNotAllowed(allowance(), node, name(), ownerNode());
+}
 
 void* TMFNode::enumerate(const TEnumerateChildrenFunction& handler) const {
     for (int32_t i = 0; i < items_.count(); ++i)
