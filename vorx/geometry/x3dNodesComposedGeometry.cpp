@@ -259,7 +259,7 @@ namespace {
 
 TMFInt32* newFaceIndex(TX3DNode* node, const char* name) {
     auto* field = new TMFInt32(node, false, name, {});
-    field->newLineAfterNegative = true;
+    field->setNewLineAfterNegative(true);
     return field;
 }
 

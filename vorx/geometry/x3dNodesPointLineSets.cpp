@@ -47,8 +47,8 @@ TIndexedLineSetNode::TIndexedLineSetNode(const std::string& name, const std::str
       fdColorIndex(addFieldWith(new TMFInt32(this, false, "colorIndex", {}), {xcGeometry})),
       fdColorPerVertex(addFieldWith(new TSFBool(this, false, "colorPerVertex", true), {xcGeometry})),
       fdCoordIndex(addFieldWith(new TMFInt32(this, false, "coordIndex", {}), {xcGeometry})) {
-    fdColorIndex->newLineAfterNegative = true;
-    fdCoordIndex->newLineAfterNegative = true;
+    fdColorIndex->setNewLineAfterNegative(true);
+    fdCoordIndex->setNewLineAfterNegative(true);
     addEvent(eventSet_colorIndex = newSetFieldEvent<TMFInt32Event>(this, fdColorIndex));
     addEvent(eventSet_coordIndex = newSetFieldEvent<TMFInt32Event>(this, fdCoordIndex));
 }

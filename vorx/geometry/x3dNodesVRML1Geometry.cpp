@@ -10,7 +10,7 @@ namespace {
 
 TMFInt32* newIndexField(TX3DNode* node, const char* name, int32_t value, bool newLineAfterNegative) {
     auto* field = new TMFInt32(node, true, name, {value});
-    field->newLineAfterNegative = newLineAfterNegative;
+    field->setNewLineAfterNegative(newLineAfterNegative);
     return field;
 }
 

@@ -6,6 +6,7 @@
 
 #include "vorx/base/qorLog.h"
 #include "vorx/x3d/x3dNodes.h"
+#include "vorx/x3d/x3dSharedWords.h"
 
 namespace vorx {
 
@@ -65,10 +66,7 @@ TX3DFileItem* TX3DFileItemList::items(int32_t index) const {
     return items_[size_t(index)];
 }
 
-void TX3DFileItemList::add(TX3DFileItem* item) {
-    item->positionOnList = count();
-    items_.push_back(item);
-}
+void TX3DFileItemList::add(TX3DFileItem* item) { items_.push_back(item); }
 
 void TX3DFileItemList::clear() {
     std::vector<TX3DFileItem*> old;
@@ -78,8 +76,7 @@ void TX3DFileItemList::clear() {
 }
 
 void TX3DFileItemList::sortPositionInParent() {
-    // Ties keep the order of adding, which the list itself holds: an item added twice has one
-    // positionOnList, its last, and ordering by it would move the first entry behind the others.
+    // Ties keep the order of adding, which the list itself holds.
     std::stable_sort(items_.begin(), items_.end(), [](const TX3DFileItem* a, const TX3DFileItem* b) {
         return a->positionInParent < b->positionInParent;
     });
@@ -255,8 +252,28 @@ void TX3DFieldOrEvent::assignFieldOrEvent(const TX3DFieldOrEvent& source) {
 
 // ---- fields --------------------------------------------------------------------------------------
 
+namespace {
+
+// The change sets of fields: a few dozen, which node classes give their fields over and over.
+constinit TX3DSharedWords fieldChangeSets;
+
+}  // namespace
+
 TX3DField::TX3DField(TX3DNode* parentNode, bool exposed, std::string name)
-    : TX3DFieldOrEvent(parentNode, std::move(name)), exposed_(exposed) {}
+    : TX3DFieldOrEvent(parentNode, std::move(name)) {
+    flags_ = exposedEventsLinkedFlag;
+    setFlag(exposedFlag, exposed);
+}
+
+TX3DChanges TX3DField::changeAlways() const {
+    return TX3DChanges::fromBits(fieldChangeSets.word((flags_ & changeSetMask) >> changeSetFirst));
+}
+
+void TX3DField::setChangeAlways(const TX3DChanges& changes) {
+    static_assert(changeSetWidth == TX3DSharedWords::indexBits);
+    const uint32_t index = fieldChangeSets.indexOf(changes.bits() & ((uint64_t{1} << 40) - 1));
+    flags_ = (flags_ & ~changeSetMask) | (index << changeSetFirst);
+}
 
 TX3DField::~TX3DField() { dropExposedEvents(); }
 
@@ -278,7 +295,7 @@ void TX3DField::createExposedEvents() const {
         e[0]->addAlternativeName(alternatives[v] + "_changed", int32_t(v));
         e[1]->addAlternativeName("set_" + alternatives[v], int32_t(v));
     }
-    if (exposedEventsLinked_) e[1]->addNotification(eventReceive<&TX3DField::exposedEventReceive>(self));
+    if (exposedEventsLinked()) e[1]->addNotification(eventReceive<&TX3DField::exposedEventReceive>(self));
     TRare& r = self->rare();
     r.exposedEvents[0] = std::move(e[0]);
     r.exposedEvents[1] = std::move(e[1]);
@@ -289,24 +306,24 @@ TX3DEvent* TX3DField::existingExposedEvent(bool inEvent) const {
 }
 
 TX3DEvent* TX3DField::exposedEvent(bool inEvent) const {
-    if (!exposed_) return nullptr;
+    if (!exposed()) return nullptr;
     if (!existingExposedEvent(false)) createExposedEvents();
     return rare_->exposedEvents[inEvent ? 1 : 0].get();
 }
 
 void TX3DField::setExposed(bool value) {
-    if (value == exposed_) return;
+    if (value == exposed()) return;
     if (!value && existingExposedEvent(true)) {
-        if (exposedEventsLinked_)
+        if (exposedEventsLinked())
             rare_->exposedEvents[1]->removeNotification(eventReceive<&TX3DField::exposedEventReceive>(this));
         dropExposedEvents();
     }
-    exposed_ = value;
+    setFlag(exposedFlag, value);
 }
 
 void TX3DField::setExposedEventsLinked(bool value) {
-    if (value == exposedEventsLinked_) return;
-    exposedEventsLinked_ = value;
+    if (value == exposedEventsLinked()) return;
+    setFlag(exposedEventsLinkedFlag, value);
     TX3DEvent* in = existingExposedEvent(true);
     if (!in) return;  // events made later follow the flag
     const TX3DEventReceive handler = eventReceive<&TX3DField::exposedEventReceive>(this);
@@ -339,7 +356,7 @@ void TX3DField::exposedEventReceive(TX3DEvent*, TX3DField* value, const TX3DTime
 
 void TX3DField::send(TX3DField* value) {
     TAbstractX3DScene* scene = sceneOfNode(parentNode_);
-    if (exposed_ && scene) {
+    if (exposed() && scene) {
         eventIn()->send(value, scene->nextEventTime());
         return;
     }
@@ -353,13 +370,13 @@ void TX3DField::changed() {
 }
 
 TSaveToXmlKind TX3DField::saveToXmlKind() const {
-    if (valueFromIsClause_ || equalsDefaultValue()) return sxNone;
+    if (valueFromIsClause() || equalsDefaultValue()) return sxNone;
     return saveToXmlValueKind();
 }
 
 void TX3DField::saveToStreamWithOptions(TX3DWriter& writer, bool forceSave, bool valueOnly) {
     const std::string& written = nameForVersion(writer);
-    if (valueFromIsClause_ || (!forceSave && equalsDefaultValue())) return;
+    if (valueFromIsClause() || (!forceSave && equalsDefaultValue())) return;
     switch (writer.encoding) {
         case xeClassic:
             if (!written.empty()) writer.writeIndent(written + " ");
@@ -370,7 +387,7 @@ void TX3DField::saveToStreamWithOptions(TX3DWriter& writer, bool forceSave, bool
             if (written.empty() && !valueOnly) return;
             TSaveToXmlKind kind = saveToXmlKind();
             // A forced value equal to its default is written in the form of its class.
-            if (forceSave && kind == sxNone && !valueFromIsClause_) kind = saveToXmlValueKind();
+            if (forceSave && kind == sxNone && !valueFromIsClause()) kind = saveToXmlValueKind();
             const bool attribute = kind == sxAttribute || kind == sxAttributeCustomQuotes;
             if (attribute && !valueOnly) {
                 writer.writeln();
@@ -410,7 +427,7 @@ void TX3DField::parseXMLElement(const TDOMElement* element, TX3DReader&) {
 
 bool TX3DField::equals(const TX3DField* other) const { return other && name() == other->name(); }
 
-void TX3DField::assignValue(const TX3DField*) { valueFromIsClause_ = false; }
+void TX3DField::assignValue(const TX3DField*) { setValueFromIsClause(false); }
 
 void TX3DField::assignLerp(double, const TX3DField*, const TX3DField*) {}
 
@@ -423,20 +440,18 @@ TX3DField* TX3DField::copyForNode(TX3DNode* node) const {
     std::unique_ptr<TX3DField> copy(newUndefinedLikeThis(node));
     copy->assign(*this);
     copy->copyMadeState(*this);
-    copy->changeBits_ = changeBits_;
-    copy->exposedEventsLinked_ = exposedEventsLinked_;
-    copy->nodeOwnerIsParent_ = nodeOwnerIsParent_;
-    copy->nodeWeakLink_ = nodeWeakLink_;
-    copy->defaultValueExists_ = defaultValueExists_;
+    constexpr uint32_t made =
+        changeSetMask | exposedEventsLinkedFlag | nodeOwnerIsParentFlag | nodeWeakLinkFlag | defaultValueExistsFlag;
+    copy->flags_ = (copy->flags_ & ~made) | (flags_ & made);
     return copy.release();
 }
 
 void TX3DField::assignCommon(const TX3DField& source) {
     const bool nameChanged = name_ != source.name_;  // shared texts: equal names, equal pointers
-    const bool sameExposure = exposed_ == source.exposed_;
+    const bool sameExposure = exposed() == source.exposed();
     assignFieldOrEvent(source);
-    valueFromIsClause_ = source.valueFromIsClause_;
-    setExposed(source.exposed_);
+    setValueFromIsClause(source.valueFromIsClause());
+    setExposed(source.exposed());
     if (!existingExposedEvent(false)) return;  // events made later take the names as they are then
     std::unique_ptr<TX3DEvent>* events = rare_->exposedEvents;
     if (nameChanged && sameExposure) {
@@ -533,11 +548,13 @@ bool TX3DSimpleMultField::equals(const TX3DField* other) const {
 }
 
 void TX3DSimpleMultField::warnInvalidIndex(int32_t index, int32_t count) {
-    ++invalidIndexWarnings;
-    if (invalidIndexWarnings < 10)
+    const uint32_t n = invalidIndexWarnings();
+    if (n >= 10) return;
+    setInvalidIndexWarnings(n + 1);
+    if (n + 1 < 10)
         writelnWarningFormat("X3d", "Field %s (%s): index %d invalid (>= %d)",
                              {nameForErrors(), x3dType(), index, count});
-    else if (invalidIndexWarnings == 10)
+    else
         writelnWarningFormat("X3d", "Field %s (%s): %d index-warnings", {nameForErrors(), x3dType(), 10});
 }
 

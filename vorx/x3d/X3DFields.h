@@ -165,8 +165,6 @@ public:
 
     // The order within the parent as read from a file; -1 while none was read.
     int32_t positionInParent = -1;
-    // The index at which the item was added to a TX3DFileItemList.
-    int32_t positionOnList = 0;
 
     // The item's class name, for messages.
     virtual std::string_view className() const { return "TX3DFileItem"; }
@@ -187,7 +185,6 @@ public:
     int32_t count() const { return static_cast<int32_t>(items_.size()); }
     // EListError outside the list.
     TX3DFileItem* items(int32_t index) const;
-    // Records the item's positionOnList, then appends it.
     void add(TX3DFileItem* item);
     void clear();
     // Ascending positionInParent, ties in the order of adding.
@@ -319,6 +316,9 @@ protected:
     struct TRare;
     TRare& rare();
 
+    // The flags of the field classes (TX3DField). Declared first, the word takes the room that the
+    // file item leaves before parentNode_: a word in TX3DField would make each field 8 bytes larger.
+    uint32_t flags_ = 0;
     TX3DNode* parentNode_;
     const std::string* name_;
     std::unique_ptr<TRare> rare_;
@@ -395,9 +395,9 @@ public:
     }
 
     // ---- exposure
-    bool exposed() const { return exposed_; }
+    bool exposed() const { return flags_ & exposedFlag; }
     void setExposed(bool value);
-    bool exposedEventsLinked() const { return exposedEventsLinked_; }
+    bool exposedEventsLinked() const { return flags_ & exposedEventsLinkedFlag; }
     void setExposedEventsLinked(bool value);
     // The input (true) or output (false) event; nullptr when not exposed.
     TX3DEvent* exposedEvent(bool inEvent) const;
@@ -423,12 +423,12 @@ public:
     // default, change set and flags. Only for a field that holds no nodes and has no IS clauses.
     TX3DField* copyForNode(TX3DNode* node) const;
 
-    // The changes a change of this field always causes in the scene.
-    TX3DChanges changeAlways() const { return TX3DChanges::fromBits(changeBits_); }
-    void setChangeAlways(const TX3DChanges& changes) { changeBits_ = changes.bits() & changeBitsMask; }
+    // The changes a change of this field always causes in the scene (the kinds 0 .. 39).
+    TX3DChanges changeAlways() const;
+    void setChangeAlways(const TX3DChanges& changes);
     // The value came from a prototype's interface through IS; such a field is not written.
-    bool valueFromIsClause() const { return valueFromIsClause_; }
-    void setValueFromIsClause(bool value) { valueFromIsClause_ = value; }
+    bool valueFromIsClause() const { return flags_ & valueFromIsClauseFlag; }
+    void setValueFromIsClause(bool value) { setFlag(valueFromIsClauseFlag, value); }
 
 protected:
     // Everything but the value: name, IS clauses, position, alternative names, exposure.
@@ -439,7 +439,7 @@ protected:
     // An undefined field of node of this field's own class, for copyForNode. A class that keeps
     // its base's field class (and so its type name and assignments) answers with its own kind.
     virtual TX3DField* newUndefinedLikeThis(TX3DNode* node) const {
-        return fieldClass()->createUndefined(node, exposed_, name());
+        return fieldClass()->createUndefined(node, exposed(), name());
     }
     // The default of a node field, kept with the rare parts: nearly every default is empty.
     TX3DNode* rareDefaultNode() const;
@@ -448,23 +448,52 @@ protected:
     TX3DNodeList* rareDefaultNodes() const;
     TX3DNodeList& madeRareDefaultNodes();
 
-    // Kept here for the value classes, where each would cost a word of its own.
-    bool defaultValueExists_ : 1 = false;
+    // Kept in the flag word for the value classes, where each would cost a word of its own.
+    bool defaultValueExists() const { return flags_ & defaultValueExistsFlag; }
+    void setDefaultValueExists(bool value) { setFlag(defaultValueExistsFlag, value); }
     // Of node fields: the parent node is the owner they report, and the value is held weakly.
-    bool nodeOwnerIsParent_ : 1 = false;
-    bool nodeWeakLink_ : 1 = false;
+    bool nodeOwnerIsParent() const { return flags_ & nodeOwnerIsParentFlag; }
+    void setNodeOwnerIsParent(bool value) { setFlag(nodeOwnerIsParentFlag, value); }
+    bool nodeWeakLink() const { return flags_ & nodeWeakLinkFlag; }
+    void setNodeWeakLink(bool value) { setFlag(nodeWeakLinkFlag, value); }
+
+    // The bits of the flag word that are the value classes' own: Width of them from First. A
+    // class and its bases share them out among themselves.
+    static constexpr int valueFlagsWidth = 14;
+    template <int First, int Width>
+    uint32_t valueFlags() const {
+        static_assert(First >= 0 && Width > 0 && First + Width <= valueFlagsWidth);
+        return (flags_ >> (valueFlagsFirst + First)) & ((uint32_t{1} << Width) - 1);
+    }
+    template <int First, int Width>
+    void setValueFlags(uint32_t value) {
+        static_assert(First >= 0 && Width > 0 && First + Width <= valueFlagsWidth);
+        constexpr uint32_t mask = ((uint32_t{1} << Width) - 1) << (valueFlagsFirst + First);
+        flags_ = (flags_ & ~mask) | ((value << (valueFlagsFirst + First)) & mask);
+    }
 
 private:
     void createExposedEvents() const;
     // Frees the output event, then the input event.
     void dropExposedEvents();
 
-    // The change kinds are 0 .. 39: they share a word with the flags.
-    static constexpr uint64_t changeBitsMask = (uint64_t{1} << 40) - 1;
-    uint64_t changeBits_ : 40 = 0;
-    bool valueFromIsClause_ : 1 = false;
-    bool exposed_ : 1 = false;
-    bool exposedEventsLinked_ : 1 = true;
+    // The flag word: six flags, the index of the change set among the shared ones, then the bits
+    // of the value classes.
+    enum : uint32_t {
+        valueFromIsClauseFlag = 1,
+        exposedFlag = 2,
+        exposedEventsLinkedFlag = 4,
+        defaultValueExistsFlag = 8,
+        nodeOwnerIsParentFlag = 16,
+        nodeWeakLinkFlag = 32,
+    };
+    static constexpr int changeSetFirst = 6;
+    static constexpr int changeSetWidth = 12;
+    static constexpr uint32_t changeSetMask = ((uint32_t{1} << changeSetWidth) - 1) << changeSetFirst;
+    static constexpr int valueFlagsFirst = changeSetFirst + changeSetWidth;
+    static_assert(valueFlagsFirst + valueFlagsWidth == 32);
+
+    void setFlag(uint32_t flag, bool value) { flags_ = value ? flags_ | flag : flags_ & ~flag; }
 };
 
 class TX3DSingleField : public TX3DField {
@@ -501,7 +530,6 @@ public:
     // Up to 9 warnings "Field %s (%s): index %d invalid (>= %d)", then "Field %s (%s): %d
     // index-warnings" once, then silence.
     void warnInvalidIndex(int32_t index, int32_t count);
-    int32_t invalidIndexWarnings = 0;
 
     // ---- added virtual operations, in order
     virtual TX3DField* createItemBeforeParse();
@@ -547,6 +575,14 @@ protected:
         while (lexer.token() != vtEnd) readItem();
         fitItems();
     }
+
+    // The value flags after those of this class, for the classes below it.
+    static constexpr int simpleMultFlagsEnd = 4;
+
+private:
+    // The warnings about invalid indices so far, counted up to the summary (10), then stopped.
+    uint32_t invalidIndexWarnings() const { return valueFlags<0, 4>(); }
+    void setInvalidIndexWarnings(uint32_t n) { setValueFlags<0, 4>(n); }
 };
 
 class TX3DEvent : public TX3DFieldOrEvent {

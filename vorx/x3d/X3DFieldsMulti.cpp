@@ -219,7 +219,7 @@ template <class List, class Item, class ItemField>
 void TMFGeneric<List, Item, ItemField>::assign(const TX3DFileItem& source) {
     const auto* s = dynamic_cast<const TMFGeneric*>(&source);
     if (!s) return TX3DField::assign(source);
-    defaultValuesCount_ = s->defaultValuesCount_;
+    setDefaultValuesCount(s->defaultValuesCount());
     defaultValue_ = s->defaultValue_;
     copyList(items_, s->items_);
     assignCommon(*s);
@@ -227,8 +227,9 @@ void TMFGeneric<List, Item, ItemField>::assign(const TX3DFileItem& source) {
 
 template <class List, class Item, class ItemField>
 bool TMFGeneric<List, Item, ItemField>::equalsDefaultValue() const {
-    return (defaultValuesCount_ == 0 && count() == 0) ||
-        (defaultValuesCount_ == 1 && count() == 1 && TMFItemTraits<Item>::exact(itemAt(0), defaultValue_));
+    const int32_t defaults = defaultValuesCount();
+    return (defaults == 0 && count() == 0) ||
+        (defaults == 1 && count() == 1 && TMFItemTraits<Item>::exact(itemAt(0), defaultValue_));
 }
 
 template <class List, class Item, class ItemField>
@@ -260,7 +261,7 @@ void TMFGeneric<List, Item, ItemField>::assignValue(const TX3DField* source) {
 
 template <class List, class Item, class ItemField>
 void TMFGeneric<List, Item, ItemField>::assignDefaultValueFromValue() {
-    defaultValuesCount_ = count() <= 1 ? count() : -1;
+    setDefaultValuesCount(count() <= 1 ? count() : -1);
     if (count() == 1) defaultValue_ = itemAt(0);
 }
 
@@ -343,11 +344,13 @@ template class TMFGenericVector<TVector4DoubleList, TVector4Double, TSFVec4d>;
 // ---- class particulars ---------------------------------------------------------------------------
 
 void TMFLong::warnInvalidNodeIndex(const std::string& nodeName, int32_t index, int32_t count) {
-    ++invalidNodeIndexWarnings_;
-    if (invalidNodeIndexWarnings_ < 10)
+    const uint32_t n = invalidNodeIndexWarnings();
+    if (n >= 10) return;
+    setInvalidNodeIndexWarnings(n + 1);
+    if (n + 1 < 10)
         writelnWarningFormat("X3d", "Node %s: index %d invalid (>= %d)", {nodeName, index, count});
-    else if (invalidNodeIndexWarnings_ == 10)
-        writelnWarningFormat("X3d", "Node %s: %d index-warnings", {nodeName, invalidNodeIndexWarnings_});
+    else
+        writelnWarningFormat("X3d", "Node %s: %d index-warnings", {nodeName, 10});
 }
 
 void TMFLong::parseItem(TX3DLexer& lexer) {

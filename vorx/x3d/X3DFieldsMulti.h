@@ -64,7 +64,7 @@ public:
         setItems(std::span<const Item>(values.begin(), values.size()));
     }
     // -1: no default; 0: the empty list; 1: one item, defaultValue.
-    int32_t defaultValuesCount() const { return defaultValuesCount_; }
+    int32_t defaultValuesCount() const { return int32_t(valueFlags<simpleMultFlagsEnd, 2>()) - 1; }
     const Item& defaultValue() const { return defaultValue_; }
 
     int32_t count() const override { return items_.count(); }
@@ -97,9 +97,13 @@ protected:
     Item itemsSafe(int32_t index, const Item& neutral);
     // Sends a field of this field's event class holding the values.
     void sendItems(std::span<const Item> values);
+    void setDefaultValuesCount(int32_t n) { setValueFlags<simpleMultFlagsEnd, 2>(uint32_t(n + 1)); }
 
-    List items_;
-    int32_t defaultValuesCount_ = -1;
+    // The value flags after those of this class, for the classes below it.
+    static constexpr int genericFlagsEnd = simpleMultFlagsEnd + 2;
+
+    // The default item may take the room at the end of the list object.
+    [[no_unique_address]] List items_;
     Item defaultValue_{};
 };
 
@@ -120,8 +124,9 @@ public:
 
     // The classic writer ends the line after every negative item (index lists whose faces end
     // with -1).
-    bool newLineAfterNegative = false;
-    bool saveItemEndsLine(int32_t index) const override { return newLineAfterNegative && itemAt(index) < 0; }
+    bool newLineAfterNegative() const { return valueFlags<genericFlagsEnd, 1>(); }
+    void setNewLineAfterNegative(bool value) { setValueFlags<genericFlagsEnd, 1>(value); }
+    bool saveItemEndsLine(int32_t index) const override { return newLineAfterNegative() && itemAt(index) < 0; }
     int32_t itemsSafe(int32_t index) { return TMFGeneric::itemsSafe(index, 0); }
     // The items straight from the lexer into the list, as an item field reads each.
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
@@ -135,13 +140,14 @@ public:
 
 protected:
     void copyMadeState(const TX3DField& source) override {
-        newLineAfterNegative = static_cast<const TMFLong&>(source).newLineAfterNegative;
+        setNewLineAfterNegative(static_cast<const TMFLong&>(source).newLineAfterNegative());
     }
 
 private:
     void parseItem(TX3DLexer& lexer);
-
-    int32_t invalidNodeIndexWarnings_ = 0;
+    // The node-index warnings so far, counted up to the summary (10), then stopped.
+    uint32_t invalidNodeIndexWarnings() const { return valueFlags<genericFlagsEnd + 1, 4>(); }
+    void setInvalidNodeIndexWarnings(uint32_t n) { setValueFlags<genericFlagsEnd + 1, 4>(n); }
 };
 
 class TMFInt32 : public TMFLong {

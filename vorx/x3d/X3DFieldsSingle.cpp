@@ -301,7 +301,7 @@ void TSFGenericMatrix<M>::parseValue(TX3DLexer& lexer, TX3DReader&) {
 
 template <class M>
 bool TSFGenericMatrix<M>::equalsDefaultValue() const {
-    return this->defaultValueExists_ && matrixPerfectlyEquals(this->value_, this->defaultValue_);
+    return this->defaultValueExists() && matrixPerfectlyEquals(this->value_, this->defaultValue_);
 }
 
 template <class M>
@@ -402,7 +402,7 @@ void TSFRotation::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
 }
 
 bool TSFRotation::equalsDefaultValue() const {
-    return defaultValueExists_ && vectorPerfectlyEquals(axis_, defaultAxis_) && rotationRad_ == defaultRotationRad_;
+    return defaultValueExists() && vectorPerfectlyEquals(axis_, defaultAxis_) && rotationRad_ == defaultRotationRad_;
 }
 
 bool TSFRotation::equals(const TX3DField* other) const {
@@ -427,7 +427,7 @@ void TSFRotation::assignValue(const TX3DField* source) {
 void TSFRotation::assignDefaultValueFromValue() {
     defaultAxis_ = axis_;
     defaultRotationRad_ = rotationRad_;
-    defaultValueExists_ = true;
+    setDefaultValueExists(true);
 }
 
 void TSFRotation::assignLerp(double fraction, const TX3DField* value1, const TX3DField* value2) {
@@ -443,12 +443,12 @@ TSFString::TSFString(TX3DNode* parentNode, bool exposed, std::string name, const
     : TSFValueField(parentNode, exposed, std::move(name)) {
     value_ = defaultValue;
     defaultValue_ = defaultValue;
-    defaultValueExists_ = true;
+    setDefaultValueExists(true);
 }
 
 void TSFString::assignFrom(const TSFString& source) {
     setDefaultValue(source.defaultValue_);
-    defaultValueExists_ = source.defaultValueExists_;
+    setDefaultValueExists(source.defaultValueExists());
     setValue(source.value_);
 }
 
@@ -477,7 +477,7 @@ void TSFString::parseXMLAttribute(const std::string& text, TX3DReader&) {
 
 void TSFString::assignDefaultValueFromValue() {
     setDefaultValue(value_);
-    defaultValueExists_ = true;
+    setDefaultValueExists(true);
 }
 
 const TCaseSensitiveStringList& x3dEnumNames(std::initializer_list<std::string_view> names) {

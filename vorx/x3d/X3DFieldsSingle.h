@@ -63,7 +63,7 @@ public:
     const T& value() const { return value_; }
     void setValue(const T& v) { value_ = v; }
     const T& defaultValue() const { return defaultValue_; }
-    bool defaultValueExists() const { return defaultValueExists_; }
+    using TX3DField::defaultValueExists;
 
     void assign(const TX3DFileItem& source) override {
         const auto* s = dynamic_cast<const F*>(&source);
@@ -71,7 +71,7 @@ public:
         self().assignFrom(*s);
         assignCommon(*s);
     }
-    bool equalsDefaultValue() const override { return defaultValueExists_ && F::sameValues(value_, defaultValue_); }
+    bool equalsDefaultValue() const override { return defaultValueExists() && F::sameValues(value_, defaultValue_); }
     bool equals(const TX3DField* other) const override {
         const auto* o = dynamic_cast<const F*>(other);
         return TX3DField::equals(other) && o && self().equalValue(*o);
@@ -88,7 +88,7 @@ public:
     }
     void assignDefaultValueFromValue() override {
         defaultValue_ = value_;
-        defaultValueExists_ = true;
+        setDefaultValueExists(true);
     }
 
     // ---- the hooks' defaults
@@ -97,7 +97,7 @@ public:
     void assignFrom(const F& source) {
         value_ = source.value_;
         defaultValue_ = source.defaultValue_;
-        defaultValueExists_ = source.defaultValueExists_;
+        setDefaultValueExists(source.defaultValueExists());
     }
 
 protected:

@@ -4,6 +4,7 @@
 
 #include "vorx/base/qorLog.h"
 #include "vorx/x3d/x3dNodesIO.h"
+#include "vorx/x3d/x3dSharedWords.h"
 #include "vorx/x3d/x3dWeakChecks.h"
 
 namespace vorx {
@@ -28,15 +29,32 @@ TX3DNode* findName(TX3DReader& reader, const std::string& name, bool& finished) 
     return names ? names->nodeNames.find(name, finished) : nullptr;
 }
 
-void warnNotAllowed(const TX3DNodeFieldAllowance& field, const TX3DNode* node, const std::string& fieldName,
+void warnNotAllowed(TX3DNodeFieldAllowance allowance, const TX3DNode* node, const std::string& fieldName,
                     const TX3DNode* owner) {
-    if (!node || field.childAllowed(node)) return;
+    if (!node || allowance.childAllowed(node)) return;
     std::string text = format("Node %s disallowed in field %s", {node->typeName(), fieldName});
     if (owner) text += format(" of parent %s", {owner->typeName()});
     writelnWarning("X3d", text);
 }
 
+// The class lists and interfaces that node fields accept.
+constinit TX3DSharedWords nodeFieldTargets;
+
 }  // namespace
+
+const void* TX3DNodeFieldAllowance::target() const {
+    static_assert(bitsWidth == 2 + TX3DSharedWords::indexBits);
+    return reinterpret_cast<const void*>(nodeFieldTargets.word(bits_ >> 2));
+}
+
+TX3DNodeClassList TX3DNodeFieldAllowance::allowedChildrenClasses() const {
+    return TX3DNodeClassList(allowedChildren() == acClasses ? static_cast<const std::vector<TX3DNodeClass>*>(target())
+                                                            : nullptr);
+}
+
+TX3DInterfaceId TX3DNodeFieldAllowance::allowedChildrenInterface() const {
+    return allowedChildren() == acInterface ? static_cast<TX3DInterfaceId>(target()) : nullptr;
+}
 
 bool TX3DNodeFieldAllowance::childAllowed(const TX3DNode* node) const {
     switch (allowedChildren()) {
@@ -47,25 +65,27 @@ bool TX3DNodeFieldAllowance::childAllowed(const TX3DNode* node) const {
     throw EInternalError("ChildAllowed undefined");
 }
 
-void TX3DNodeFieldAllowance::allowChildrenClasses(std::initializer_list<TX3DNodeClass> classes) {
+TX3DNodeFieldAllowance TX3DNodeFieldAllowance::ofClasses(std::initializer_list<TX3DNodeClass> classes) {
     TX3DNodeClassList list;
     list.assignArray(classes);
-    allowance_ = reinterpret_cast<uintptr_t>(list.shared()) | acClasses;
+    return TX3DNodeFieldAllowance(nodeFieldTargets.indexOf(reinterpret_cast<uintptr_t>(list.shared())) << 2 |
+                                  acClasses);
 }
 
-void TX3DNodeFieldAllowance::allowChildrenInterface(TX3DInterfaceId allowedInterface) {
-    allowance_ = reinterpret_cast<uintptr_t>(allowedInterface) | acInterface;
+TX3DNodeFieldAllowance TX3DNodeFieldAllowance::ofInterface(TX3DInterfaceId allowedInterface) {
+    return TX3DNodeFieldAllowance(nodeFieldTargets.indexOf(reinterpret_cast<uintptr_t>(allowedInterface)) << 2 |
+                                  acInterface);
 }
 
 // ---- TSFNode -------------------------------------------------------------------------------------
 
 TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name)
-    : TX3DSingleField(parentNode, exposed, std::move(name)) {}
+    : TX3DNodeValueField(parentNode, exposed, std::move(name)) {}
 
 TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name,
                  std::initializer_list<TX3DNodeClass> allowedClasses, TX3DNode* value)
     : TSFNode(parentNode, exposed, std::move(name)) {
-    nodeOwnerIsParent_ = true;
+    setNodeOwnerIsParent(true);
     allowChildrenClasses(allowedClasses);
     setValue(value);
     assignDefaultValueFromValue();
@@ -74,7 +94,7 @@ TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name,
 TSFNode::TSFNode(TX3DNode* parentNode, bool exposed, std::string name, TX3DInterfaceId allowedInterface,
                  TX3DNode* value)
     : TSFNode(parentNode, exposed, std::move(name)) {
-    nodeOwnerIsParent_ = true;
+    setNodeOwnerIsParent(true);
     allowChildrenInterface(allowedInterface);
     setValue(value);
     assignDefaultValueFromValue();
@@ -87,7 +107,7 @@ TSFNode::~TSFNode() {
 
 void TSFNode::reference(TX3DNode* node) {
     if (!node) return;
-    if (nodeWeakLink_)
+    if (nodeWeakLink())
         node->addDestructionNotification(nodeDestructionNotification<&TSFNode::nodeDestroyed>(this));
     else
         node->addParentField(this);
@@ -95,7 +115,7 @@ void TSFNode::reference(TX3DNode* node) {
 
 void TSFNode::release(TX3DNode* node) {
     if (!node) return;
-    if (nodeWeakLink_)
+    if (nodeWeakLink())
         node->removeDestructionNotification(nodeDestructionNotification<&TSFNode::nodeDestroyed>(this));
     else
         node->removeParentField(this);
@@ -123,23 +143,25 @@ void TSFNode::setDefaultValue(TX3DNode* node) {
 }
 
 void TSFNode::setWeakLink(bool value) {
-    if (value == nodeWeakLink_) return;
+    if (value == nodeWeakLink()) return;
     if (value_) throw EInternalError("TSFNode: value-weakness unchangeable");
     // A default keeps its reference, in the new form (taken before the old one goes).
     if (TX3DNode* keep = defaultValue()) {
-        const bool old = nodeWeakLink_;
-        nodeWeakLink_ = value;
+        const bool old = nodeWeakLink();
+        setNodeWeakLink(value);
         reference(keep);
-        nodeWeakLink_ = old;
+        setNodeWeakLink(old);
         release(keep);
     }
-    nodeWeakLink_ = value;
+    setNodeWeakLink(value);
 }
 
-void TSFNode::warnIfChildNotAllowed(const TX3DNode* node) const { warnNotAllowed(*this, node, name(), ownerNode()); }
+void TSFNode::warnIfChildNotAllowed(const TX3DNode* node) const {
+    warnNotAllowed(allowance(), node, name(), ownerNode());
+}
 
 void* TSFNode::enumerate(const TEnumerateChildrenFunction& handler) const {
-    return value_ && !nodeWeakLink_ ? handler(ownerNode(), value_) : nullptr;
+    return value_ && !nodeWeakLink() ? handler(ownerNode(), value_) : nullptr;
 }
 
 void TSFNode::send(TX3DNode* node) {
@@ -149,7 +171,7 @@ void TSFNode::send(TX3DNode* node) {
 }
 
 void TSFNode::checkWeakValue() {
-    if (!nodeWeakLink_ || !value_ || value_->vrml1ParentsCount() > 0 || value_->parentFieldsCount() > 0) return;
+    if (!nodeWeakLink() || !value_ || value_->vrml1ParentsCount() > 0 || value_->parentFieldsCount() > 0) return;
     TX3DNode* orphan = value_;
     setValue(nullptr);
     delete orphan;
@@ -161,7 +183,7 @@ void TSFNode::assign(const TX3DFileItem& source) {
     if (!s) return TX3DField::assign(source);
     setValue(s->value_);
     setDefaultValue(s->defaultValue());
-    defaultValueExists_ = s->defaultValueExists_;
+    setDefaultValueExists(s->defaultValueExists());
     assignCommon(*s);
 }
 
@@ -196,7 +218,7 @@ void TSFNode::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     setValue(node);
     if (node) {
         warnIfChildNotAllowed(node);
-        if (nodeWeakLink_) checkAfterRead(ownerNode(), [this] { checkWeakValue(); });
+        if (nodeWeakLink()) checkAfterRead(ownerNode(), [this] { checkWeakValue(); });
     }
 }
 
@@ -211,7 +233,7 @@ void TSFNode::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
     setValue(node);
     if (node) {
         warnIfChildNotAllowed(node);
-        if (nodeWeakLink_) checkAfterRead(ownerNode(), [this] { checkWeakValue(); });
+        if (nodeWeakLink()) checkAfterRead(ownerNode(), [this] { checkWeakValue(); });
     } else if (text != "NULL") {
         writelnWarningFormat("X3d", "SFNode: Invalid value ignored: %s", {text});
     }
@@ -248,11 +270,11 @@ void TSFNode::assignValue(const TX3DField* source) {
 
 void TSFNode::assignDefaultValueFromValue() {
     setDefaultValue(value_);
-    defaultValueExists_ = true;
+    setDefaultValueExists(true);
 }
 
 void TSFNode::detachNodes(const std::function<bool(TX3DNode*)>& dropped) {
-    if (nodeWeakLink_) return;
+    if (nodeWeakLink()) return;
     if (value_ && dropped(value_)) {
         value_->removeParentFieldQuietly(this);
         value_ = nullptr;
@@ -266,21 +288,21 @@ void TSFNode::detachNodes(const std::function<bool(TX3DNode*)>& dropped) {
 // ---- TMFNode -------------------------------------------------------------------------------------
 
 TMFNode::TMFNode(TX3DNode* parentNode, bool exposed, std::string name)
-    : TX3DMultField(parentNode, exposed, std::move(name)) {}
+    : TX3DNodeValueField(parentNode, exposed, std::move(name)) {}
 
 TMFNode::TMFNode(TX3DNode* parentNode, bool exposed, std::string name,
                  std::initializer_list<TX3DNodeClass> allowedClasses)
     : TMFNode(parentNode, exposed, std::move(name)) {
-    nodeOwnerIsParent_ = true;
+    setNodeOwnerIsParent(true);
     allowChildrenClasses(allowedClasses);
-    defaultValueExists_ = true;
+    setDefaultValueExists(true);
 }
 
 TMFNode::TMFNode(TX3DNode* parentNode, bool exposed, std::string name, TX3DInterfaceId allowedInterface)
     : TMFNode(parentNode, exposed, std::move(name)) {
-    nodeOwnerIsParent_ = true;
+    setNodeOwnerIsParent(true);
     allowChildrenInterface(allowedInterface);
-    defaultValueExists_ = true;
+    setDefaultValueExists(true);
 }
 
 TMFNode::~TMFNode() {
@@ -365,7 +387,9 @@ void TMFNode::assignDefaultItems(const TX3DNodeList& list) {
     assignList(this, madeRareDefaultNodes(), list);
 }
 
-void TMFNode::warnIfChildNotAllowed(const TX3DNode* node) const { warnNotAllowed(*this, node, name(), ownerNode()); }
+void TMFNode::warnIfChildNotAllowed(const TX3DNode* node) const {
+    warnNotAllowed(allowance(), node, name(), ownerNode());
+}
 
 void* TMFNode::enumerate(const TEnumerateChildrenFunction& handler) const {
     for (int32_t i = 0; i < items_.count(); ++i)
@@ -378,7 +402,7 @@ void TMFNode::assign(const TX3DFileItem& source) {
     if (!s) return TX3DField::assign(source);
     assignItems(s->items_);
     assignDefaultItems(s->defaultItems());
-    defaultValueExists_ = s->defaultValueExists_;
+    setDefaultValueExists(s->defaultValueExists());
     assignCommon(*s);
 }
 
@@ -471,7 +495,7 @@ void TMFNode::assignValue(const TX3DField* source) {
 
 void TMFNode::assignDefaultValueFromValue() {
     assignDefaultItems(items_);
-    defaultValueExists_ = true;
+    setDefaultValueExists(true);
 }
 
 void TMFNode::detachNodes(const std::function<bool(TX3DNode*)>& dropped) {

@@ -16,36 +16,73 @@ X3D_DECLARE_FIELD_CLASS(TMFNode)
 
 enum TAllowedChildren : uint8_t { acAll, acClasses, acInterface };
 
-// What SFNode and MFNode share: the nodes they accept.
+// The nodes that an SFNode or MFNode field accepts: all, those of some classes, or those that
+// implement an interface. A field keeps it in its value flags: the kind in the two low bits, above
+// them the index of the shared class list or interface.
 class TX3DNodeFieldAllowance {
 public:
-    TAllowedChildren allowedChildren() const { return TAllowedChildren(allowance_ & kindBits); }
-    // Empty unless the kind is acClasses.
-    TX3DNodeClassList allowedChildrenClasses() const {
-        return TX3DNodeClassList(allowedChildren() == acClasses ? static_cast<const std::vector<TX3DNodeClass>*>(target())
-                                                                : nullptr);
-    }
-    // nullptr unless the kind is acInterface.
-    TX3DInterfaceId allowedChildrenInterface() const {
-        return allowedChildren() == acInterface ? static_cast<TX3DInterfaceId>(target()) : nullptr;
-    }
-    void allowAllChildren() { allowance_ = acAll; }
-    void allowChildrenClasses(std::initializer_list<TX3DNodeClass> classes);
-    void allowChildrenInterface(TX3DInterfaceId allowedInterface);
+    static constexpr int bitsWidth = 14;
 
+    // Accepts all nodes.
+    TX3DNodeFieldAllowance() = default;
+    static TX3DNodeFieldAllowance fromBits(uint32_t bits) { return TX3DNodeFieldAllowance(bits); }
+    static TX3DNodeFieldAllowance ofClasses(std::initializer_list<TX3DNodeClass> classes);
+    static TX3DNodeFieldAllowance ofInterface(TX3DInterfaceId allowedInterface);
+    uint32_t bits() const { return bits_; }
+
+    TAllowedChildren allowedChildren() const { return TAllowedChildren(bits_ & kindBits); }
+    // Empty unless the kind is acClasses.
+    TX3DNodeClassList allowedChildrenClasses() const;
+    // nullptr unless the kind is acInterface.
+    TX3DInterfaceId allowedChildrenInterface() const;
     // True for acAll; for classes and an interface, true for nullptr or a node that fits.
     bool childAllowed(const TX3DNode* node) const;
 
 private:
-    const void* target() const { return reinterpret_cast<const void*>(allowance_ & ~kindBits); }
+    explicit TX3DNodeFieldAllowance(uint32_t bits) : bits_(bits) {}
+    const void* target() const;
 
-    // The kind in the two low bits, above them the shared class list or the interface: one word
-    // in each of the many node fields of a scene.
-    static constexpr uintptr_t kindBits = 3;
-    uintptr_t allowance_ = acAll;
+    static constexpr uint32_t kindBits = 3;
+    uint32_t bits_ = acAll;
 };
 
-class TSFNode : public TX3DSingleField, public TX3DNodeFieldAllowance {
+// What SFNode and MFNode share: the nodes they accept, the owner they report and whether a
+// default is known, all kept in the field's flag word.
+template <class Base>
+class TX3DNodeValueField : public Base {
+public:
+    using Base::Base;
+
+    using Base::defaultValueExists;
+    // The node given to the typed constructors, reported as parent.
+    TX3DNode* ownerNode() const { return this->nodeOwnerIsParent() ? this->parentNode() : nullptr; }
+
+    // The nodes accepted; the rest asks it.
+    TX3DNodeFieldAllowance allowance() const {
+        return TX3DNodeFieldAllowance::fromBits(this->template valueFlags<0, TX3DNodeFieldAllowance::bitsWidth>());
+    }
+    void setAllowance(TX3DNodeFieldAllowance allowance) {
+        this->template setValueFlags<0, TX3DNodeFieldAllowance::bitsWidth>(allowance.bits());
+    }
+    TAllowedChildren allowedChildren() const { return allowance().allowedChildren(); }
+    TX3DNodeClassList allowedChildrenClasses() const { return allowance().allowedChildrenClasses(); }
+    TX3DInterfaceId allowedChildrenInterface() const { return allowance().allowedChildrenInterface(); }
+    void allowAllChildren() { setAllowance({}); }
+    void allowChildrenClasses(std::initializer_list<TX3DNodeClass> classes) {
+        setAllowance(TX3DNodeFieldAllowance::ofClasses(classes));
+    }
+    void allowChildrenInterface(TX3DInterfaceId allowedInterface) {
+        setAllowance(TX3DNodeFieldAllowance::ofInterface(allowedInterface));
+    }
+    bool childAllowed(const TX3DNode* node) const { return allowance().childAllowed(node); }
+
+protected:
+    void copyMadeState(const TX3DField& source) override {
+        setAllowance(static_cast<const TX3DNodeValueField&>(source).allowance());
+    }
+};
+
+class TSFNode : public TX3DNodeValueField<TX3DSingleField> {
     X3D_FIELD_CLASS_BODY(TSFNode)
 public:
     TSFNode* asSFNode() override { return this; }
@@ -63,11 +100,8 @@ public:
     void setValue(TX3DNode* node);
     TX3DNode* defaultValue() const { return rareDefaultNode(); }
     void setDefaultValue(TX3DNode* node);
-    bool defaultValueExists() const { return defaultValueExists_; }
-    // The node given to the typed constructors, reported as parent.
-    TX3DNode* ownerNode() const { return nodeOwnerIsParent_ ? parentNode() : nullptr; }
     // A weak field watches its nodes through destruction notifications without keeping them alive.
-    bool weakLink() const { return nodeWeakLink_; }
+    bool weakLink() const { return nodeWeakLink(); }
     // EInternalError "TSFNode: value-weakness unchangeable" while there is a value.
     void setWeakLink(bool value);
 
@@ -91,7 +125,7 @@ public:
     void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
     // The first child element; a second one gives a warning.
     void parseXMLElement(const TDOMElement* element, TX3DReader& reader) override;
-    bool equalsDefaultValue() const override { return defaultValueExists_ && value_ == defaultValue(); }
+    bool equalsDefaultValue() const override { return defaultValueExists() && value_ == defaultValue(); }
     bool equals(const TX3DField* other) const override;
     bool fastEqualsValue(const TX3DField* other) const override;
     void assignValue(const TX3DField* source) override;
@@ -99,11 +133,6 @@ public:
 
     // Lets go of the references to the nodes for which dropped answers true, without freeing them.
     void detachNodes(const std::function<bool(TX3DNode*)>& dropped);
-
-protected:
-    void copyMadeState(const TX3DField& source) override {
-        static_cast<TX3DNodeFieldAllowance&>(*this) = static_cast<const TSFNode&>(source);
-    }
 
 private:
     void reference(TX3DNode* node);
@@ -115,7 +144,7 @@ private:
     TX3DNode* value_ = nullptr;
 };
 
-class TMFNode : public TX3DMultField, public TX3DNodeFieldAllowance {
+class TMFNode : public TX3DNodeValueField<TX3DMultField> {
     X3D_FIELD_CLASS_BODY(TMFNode)
 public:
     TMFNode* asMFNode() override { return this; }
@@ -127,8 +156,6 @@ public:
 
     const TX3DNodeList& items() const { return items_; }
     const TX3DNodeList& defaultItems() const;
-    bool defaultValueExists() const { return defaultValueExists_; }
-    TX3DNode* ownerNode() const { return nodeOwnerIsParent_ ? parentNode() : nullptr; }
 
     int32_t count() const override { return items_.count(); }
     // Shrinking lets go of the items cut off; growing adds empty places for replace to fill.
@@ -162,18 +189,13 @@ public:
     void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
     // Every child element.
     void parseXMLElement(const TDOMElement* element, TX3DReader& reader) override;
-    bool equalsDefaultValue() const override { return defaultValueExists_ && items_.equals(defaultItems()); }
+    bool equalsDefaultValue() const override { return defaultValueExists() && items_.equals(defaultItems()); }
     bool equals(const TX3DField* other) const override;
     bool fastEqualsValue(const TX3DField* other) const override;
     void assignValue(const TX3DField* source) override;
     void assignDefaultValueFromValue() override;
 
     void detachNodes(const std::function<bool(TX3DNode*)>& dropped);
-
-protected:
-    void copyMadeState(const TX3DField& source) override {
-        static_cast<TX3DNodeFieldAllowance&>(*this) = static_cast<const TMFNode&>(source);
-    }
 
 private:
     static void assignList(TX3DMultField* field, TX3DNodeList& list, const TX3DNodeList& source);

@@ -96,7 +96,7 @@ TEST_F(ComposedGeometry, TheFaceSetAnswersItsFieldsAndChildren) {
     EXPECT_EQ(children, (std::vector<TX3DNode*>{coord, normal}));
     EXPECT_EQ(ifs->normalVectors(), normal->fdVector);
     EXPECT_EQ(ifs->convexField(), ifs->fdConvex);
-    EXPECT_TRUE(ifs->fdCoordIndex->newLineAfterNegative);
+    EXPECT_TRUE(ifs->fdCoordIndex->newLineAfterNegative());
     EXPECT_TRUE(ifs->fdCreaseAngle->angle);
     TTraverseState state;
     EXPECT_EQ(ifs->coordinates(state), coord->fdPoint);

@@ -150,7 +150,7 @@ TEST_F(X3DFieldsOnFirstUse, AFieldMadeOnFirstUseIsTheFieldTheConstructorMakes) {
             EXPECT_EQ(writtenForced(*made), writtenForced(*expected));
             if (auto* f = dynamic_cast<TSFFloat*>(made)) EXPECT_EQ(f->angle, static_cast<TSFFloat*>(expected)->angle);
             if (auto* f = dynamic_cast<TMFLong*>(made))
-                EXPECT_EQ(f->newLineAfterNegative, static_cast<TMFLong*>(expected)->newLineAfterNegative);
+                EXPECT_EQ(f->newLineAfterNegative(), static_cast<TMFLong*>(expected)->newLineAfterNegative());
             if (TSFNode* sf = made->asSFNode()) {
                 EXPECT_EQ(sf->allowedChildren(), expected->asSFNode()->allowedChildren());
                 EXPECT_EQ(sf->allowedChildrenClasses().shared(),

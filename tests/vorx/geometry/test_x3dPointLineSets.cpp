@@ -62,7 +62,7 @@ TEST_F(PointLineSets, PolylinesAreTheCoordinateRanges) {
     EXPECT_FALSE(indexed->hasFaces());
     EXPECT_EQ(indexed->verticesCount(state, false, nullptr, nullptr), 4);
     EXPECT_TRUE(activeChildren(*indexed).empty());
-    EXPECT_TRUE(indexed->fdCoordIndex->newLineAfterNegative);
+    EXPECT_TRUE(indexed->fdCoordIndex->newLineAfterNegative());
     // An index past the coordinates is warned about by the box, never read.
     indexed->fdCoordIndex->setItems({0, 9});
     Warnings warnings;

@@ -2,9 +2,13 @@
 // notification, the writer and the reader state, and the common reading and writing of lists.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "vorx/x3d/x3dSharedWords.h"
 #include "x3dTestSupport.h"
 
 using namespace vorx;
@@ -209,7 +213,7 @@ TEST_F(X3DFieldsEvents, ListsAreWrittenWithBracketsCommasAndLineBreaks) {
     EXPECT_EQ(vectors(11), eleven + "]");
 
     TMFInt32 index(nullptr, false, "coordIndex", {0, 1, 2, -1, 3, 4, 5, -1});
-    index.newLineAfterNegative = true;
+    index.setNewLineAfterNegative(true);
     EXPECT_EQ(writeValue(index, xeClassic), "[\r\n\t0, 1, 2, -1,\r\n\t3, 4, 5, -1,\r\n]");
     EXPECT_EQ(writeValue(index, xeXML), "0 1 2 -1 3 4 5 -1");
 }
@@ -263,6 +267,62 @@ TEST_F(X3DFieldsEvents, InvalidIndexWarningsStopAfterTheTenthWithASummary) {
     ASSERT_EQ(warnings.list.size(), 10u);
     EXPECT_EQ(warnings.list[0], "X3d|Node IndexedFaceSet: index 7 invalid (>= 3)");
     EXPECT_EQ(warnings.list[9], "X3d|Node IndexedFaceSet: 10 index-warnings");
+}
+
+TEST_F(X3DFieldsEvents, IndexWarningsStaySilentPastTheSummaryAndLeaveTheOtherFlags) {
+    // Both counters share the field's flag word with the rest of its state: far more invalid
+    // indices than they count up to stay silent, and nothing else changes.
+    Warnings warnings;
+    TMFInt32 index(nullptr, true, "coordIndex", {});
+    index.setNewLineAfterNegative(true);
+    index.setChangeAlways(TX3DChanges{xcGeometry, xcTransform});
+    index.setValueFromIsClause(true);
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(index.itemsSafe(5), 0);
+        index.warnInvalidNodeIndex("IndexedFaceSet", 7, 3);
+    }
+    ASSERT_EQ(warnings.list.size(), 20u);
+    EXPECT_EQ(warnings.list[18], "X3d|Field coordIndex (MFInt32): 10 index-warnings");
+    EXPECT_EQ(warnings.list[19], "X3d|Node IndexedFaceSet: 10 index-warnings");
+    EXPECT_TRUE(index.newLineAfterNegative());
+    EXPECT_EQ(index.defaultValuesCount(), 0);
+    EXPECT_TRUE(index.equalsDefaultValue());
+    EXPECT_EQ(index.changeAlways(), (TX3DChanges{xcGeometry, xcTransform}));
+    EXPECT_TRUE(index.valueFromIsClause());
+    EXPECT_TRUE(index.exposed());
+    EXPECT_TRUE(index.exposedEventsLinked());
+}
+
+TEST(X3DSharedWords, EachWordIsKeptOnceUntilTheTableIsFull) {
+    auto words = std::make_unique<TX3DSharedWords>();
+    EXPECT_EQ(words->indexOf(0), 0u);
+    EXPECT_EQ(words->word(0), 0u);
+    // Threads asking for the same words in different orders agree on their indices.
+    constexpr uint64_t step = 0x10000001;
+    std::vector<std::vector<uint32_t>> seen(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&words, &seen, t] {
+            seen[t].resize(300);
+            for (size_t k = 0; k < 300; ++k) {
+                const size_t i = t % 2 ? 299 - k : k;
+                seen[t][i] = words->indexOf((i + 1) * step);
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    std::set<uint32_t> distinct;
+    for (size_t i = 0; i < 300; ++i) {
+        for (size_t t = 1; t < seen.size(); ++t) ASSERT_EQ(seen[t][i], seen[0][i]);
+        EXPECT_NE(seen[0][i], 0u);
+        EXPECT_EQ(words->word(seen[0][i]), (i + 1) * step);
+        distinct.insert(seen[0][i]);
+    }
+    EXPECT_EQ(distinct.size(), 300u);
+    // Slot 0 stands for the word 0: the table keeps one word less than it has slots.
+    const uint64_t room = (uint64_t{1} << TX3DSharedWords::indexBits) - 1;
+    for (uint64_t i = 301; i <= room; ++i) EXPECT_NE(words->indexOf(i * step), 0u);
+    EXPECT_THROW(words->indexOf((room + 1) * step), EInternalError);
+    EXPECT_EQ(words->indexOf(step), seen[0][0]);
 }
 
 TEST_F(X3DFieldsEvents, IsClausesAreReadAndWritten) {
