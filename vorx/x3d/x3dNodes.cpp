@@ -491,9 +491,8 @@ TX3DNode::~TX3DNode() {
     // field goes from its place first, so that the node's node fields no longer show it.
     for (int32_t i = 0; i < fieldsCount(); ++i) {
         const TX3DItemPlace place = fieldPlace(i);
-        const uintptr_t item = place.get();
-        if (item & 1) continue;
-        auto* f = reinterpret_cast<TX3DField*>(item);
+        auto* f = static_cast<TX3DField*>(place.ifMade());
+        if (!f) continue;
         place.clear();
         if (!f->parentInterfaceDeclaration()) delete f;
     }
@@ -701,8 +700,8 @@ TX3DField* TX3DNode::makeField(int32_t index) const {
 }
 
 const TX3DField* TX3DNode::fieldOrDefault(int32_t index) const {
-    const uintptr_t item = fieldPlace(index).get();
-    return item & 1 ? fieldsTemplate()->fieldIfMade(index) : reinterpret_cast<const TX3DField*>(item);
+    const TX3DField* made = fieldIfMade(index);
+    return made ? made : fieldsTemplate()->fieldIfMade(index);
 }
 
 int32_t TX3DNode::indexOfName(TX3DItemPlace (TX3DNode::*place)(int32_t) const, int32_t count,
@@ -710,12 +709,12 @@ int32_t TX3DNode::indexOfName(TX3DItemPlace (TX3DNode::*place)(int32_t) const, i
     // An item not made yet has the name of the template's item at its place.
     const TX3DNode* defaults = nullptr;
     for (int32_t i = 0; i < count; ++i) {
-        uintptr_t item = (this->*place)(i).get();
-        if (item & 1) {
+        void* item = (this->*place)(i).ifMade();
+        if (!item) {
             if (!defaults) defaults = fieldsTemplate();
-            item = (defaults->*place)(i).get();
+            item = (defaults->*place)(i).ifMade();
         }
-        if (reinterpret_cast<const TX3DFieldOrEvent*>(item)->isName(name)) return i;
+        if (static_cast<const TX3DFieldOrEvent*>(item)->isName(name)) return i;
     }
     return -1;
 }

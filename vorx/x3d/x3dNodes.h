@@ -164,11 +164,14 @@ private:
 class TX3DItemPlace {
 public:
     TX3DItemPlace(void* at, bool member) : at_(at), member_(member) {}
-    // The item's address, or an odd word while it is unmade.
-    uintptr_t get() const {
-        if (!member_) return *static_cast<const uintptr_t*>(at_);
+    // The item; nullptr while it is unmade.
+    void* ifMade() const {
+        if (!member_) {
+            const uintptr_t entry = *static_cast<const uintptr_t*>(at_);
+            return entry & 1 ? nullptr : reinterpret_cast<void*>(entry);
+        }
         const TX3DItemWord word = *static_cast<const TX3DItemWord*>(at_);
-        return word & 1 ? uintptr_t(word) : reinterpret_cast<uintptr_t>(x3dItemOfWord(word));
+        return word & 1 ? nullptr : x3dItemOfWord(word);
     }
     void set(void* item) const {
         if (member_)
@@ -707,14 +710,11 @@ public:
     int32_t fieldsCount() const { return lists_->fields + lists_->members->fields.members; }
     // Makes the field when the node has not made it yet.
     TX3DField* field(int32_t index) const {
-        const uintptr_t item = fieldPlace(index).get();
-        return item & 1 ? makeField(index) : reinterpret_cast<TX3DField*>(item);
+        void* made = fieldPlace(index).ifMade();
+        return made ? static_cast<TX3DField*>(made) : makeField(index);
     }
     // nullptr for a field the node has not made: it holds its class default.
-    TX3DField* fieldIfMade(int32_t index) const {
-        const uintptr_t item = fieldPlace(index).get();
-        return item & 1 ? nullptr : reinterpret_cast<TX3DField*>(item);
-    }
+    TX3DField* fieldIfMade(int32_t index) const { return static_cast<TX3DField*>(fieldPlace(index).ifMade()); }
     // The field, or while it is unmade the class template's field, whose value is the default:
     // for reading without making it.
     const TX3DField* fieldOrDefault(int32_t index) const;
@@ -723,14 +723,11 @@ public:
     int32_t eventsCount() const { return lists_->events + lists_->members->events.members; }
     // Makes the event when the node has not made it yet.
     TX3DEvent* event(int32_t index) const {
-        const uintptr_t item = eventPlace(index).get();
-        return item & 1 ? makeEvent(index) : reinterpret_cast<TX3DEvent*>(item);
+        void* made = eventPlace(index).ifMade();
+        return made ? static_cast<TX3DEvent*>(made) : makeEvent(index);
     }
     // nullptr for an event the node has not made (it has no handlers beyond its class's).
-    TX3DEvent* eventIfMade(int32_t index) const {
-        const uintptr_t item = eventPlace(index).get();
-        return item & 1 ? nullptr : reinterpret_cast<TX3DEvent*>(item);
-    }
+    TX3DEvent* eventIfMade(int32_t index) const { return static_cast<TX3DEvent*>(eventPlace(index).ifMade()); }
     int32_t indexOfEvent(std::string_view name) const;
     // The field of that name, else the exposed event it denotes ("set_x", "x_changed"), else the
     // node's own event; nullptr when none.
