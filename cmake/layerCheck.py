@@ -69,6 +69,8 @@ class Owners:
     """Which library target each file of the tree belongs to."""
 
     def __init__(self, graph):
+        self.graph = graph
+        self.closures = {}
         self.folders = collections.defaultdict(set)
         self.stems = {}
         self.users = collections.defaultdict(set)
@@ -80,8 +82,9 @@ class Owners:
                     self.stems.setdefault(os.path.splitext(path)[0], target)
 
     def library(self, path):
-        """The library whose sources lie in the file's folder (the one with a source of the file's
-        name where several do), else that of the nearest folder above it."""
+        """The library whose sources lie in the file's folder, else that of the nearest folder above
+        it. Where several share the folder: the one with a source of the file's name, else the one
+        that all the others declare below themselves."""
         folder = os.path.dirname(path)
         while "/" in folder:
             targets = self.folders.get(folder)
@@ -89,9 +92,17 @@ class Owners:
                 if len(targets) == 1:
                     return next(iter(targets))
                 named = self.stems.get(os.path.splitext(path)[0])
-                return named if named in targets else None
+                if named in targets:
+                    return named
+                lowest = [low for low in targets if all(low in self.below(other) for other in targets - {low})]
+                return lowest[0] if len(lowest) == 1 else None
             folder = os.path.dirname(folder)
         return None
+
+    def below(self, target):
+        if target not in self.closures:
+            self.closures[target] = below(self.graph, target)
+        return self.closures[target]
 
     def checkedAs(self, path):
         """The targets a file is checked for: every target that compiles it, or for a header the
@@ -137,16 +148,13 @@ def includesOf(root, path, owners):
                 yield Include(path, number, match.group(1), resolved, library)
 
 
-def targetFaults(graph, owners, includes):
-    closures = {}
+def targetFaults(owners, includes):
     faults = []
     for include in includes:
         if include.library is None:
             continue
         for user in sorted(owners.checkedAs(include.path) - {include.library}):
-            if user not in closures:
-                closures[user] = below(graph, user)
-            if include.library not in closures[user]:
+            if include.library not in owners.below(user):
                 faults.append("%s of %s, which %s does not declare below itself" % (include, include.library, user))
     return faults
 
@@ -242,7 +250,7 @@ def check(root, graphPath):
     files = set(treeFiles(root))
     files.update(path for path in owners.users if os.path.isfile(os.path.join(root, path)))
     includes = [include for path in sorted(files) for include in includesOf(root, path, owners)]
-    return targetFaults(graph, owners, includes) + circleFaults(includes)
+    return targetFaults(owners, includes) + circleFaults(includes)
 
 
 def main(argv):
