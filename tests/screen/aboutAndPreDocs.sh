@@ -44,7 +44,7 @@ if opened computer "$before"; then
     read -r _ _ _ inkH _ <<<"$("$SCREEN_JUDGE" inkbox "$PIC" $((WIN_X + 8)) $((WIN_Y + 20)) $((WIN_W - 16)) $((WIN_H - 70)))"
     expect "the computer dialog shows its lines (ink ${inkH} pixels high)" '[ "${inkH:-0}" -ge 30 ]'
     click $((WIN_X + WIN_W - 33)) $((WIN_Y + WIN_H - 23))
-    wait_until 5 '! app_windows | grep -q "^$WIN_ID "' || screen_fail "Computer did not close"
+    wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$WIN_ID "' || screen_fail "Computer did not close"
 fi
 
 before="$(app_windows)"
@@ -54,10 +54,10 @@ if opened licenseAgreement "$before" "$under"; then
     expect "the viewer is the licence's (title: $(app_windows | grep "^$WIN_ID " | cut -d' ' -f7-))" \
         'app_windows | grep "^$WIN_ID " | grep -q "License Agreement"'
     keys alt+F4
-    wait_until 5 '! app_windows | grep -q "^$WIN_ID "' || screen_fail "the viewer did not close"
+    wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$WIN_ID "' || screen_fail "the viewer did not close"
 fi
 click $((aboutX0 + aboutW - 33)) $((aboutY0 + aboutH - 23))
-wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "About did not close"
+wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "About did not close"
 
 # ---- a linked doc and its pre-doc
 click $((APP_X + 300)) $((APP_Y + 200))
@@ -84,7 +84,7 @@ expect "the pre-docs window has its title" 'app_windows | grep "^$WIN_ID " | gre
 click $((WIN_X + WIN_W / 2)) $((WIN_Y + 52))
 selected="$(shot preDocs-selected)"
 keys F2
-wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "F2 did not close the pre-docs window"
+wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "F2 did not close the pre-docs window"
 back="$(shot pre-doc-shown)"
 read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$firstDoc" "$back" "$APP_X" $((APP_Y + 32)) 1000 470)"
 read -r _ _ _ _ m <<<"$("$SCREEN_JUDGE" changed "$linkedDoc" "$back" "$APP_X" $((APP_Y + 32)) 1000 470)"

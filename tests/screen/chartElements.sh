@@ -32,8 +32,8 @@ through_list() {
     click $((DX + x)) $((DY + y)) "$button"
     line="$(new_window "$before")" || { screen_fail "nothing opened at $x,$y"; return 1; }
     keys "$@"
-    wait_until 5 '[ "$(app_windows | wc -l)" -le 2 ]' || screen_fail "the list at $x,$y stayed open"
-    "$SCREEN_JUDGE" settle /dev/null >/dev/null
+    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 2 ]' || screen_fail "the list at $x,$y stayed open"
+    "$SCREEN_JUDGE" settle /dev/null "$APP_WIN" >/dev/null
 }
 
 # The patterns a pen-type drop-down lists, from "runs" lines of its picture: one word per pattern
@@ -59,9 +59,11 @@ pen_patterns_listed() {
     click $((DX + 132)) $((DY + 206))
     # The first click makes the cell current, the second opens its drop-down editor.
     click $((DX + 118)) $((DY + 253))
+    app_idle
+    # Further apart than the double-click time, so that the clicks count as two.
     sleep 0.6
     click $((DX + 118)) $((DY + 253))
-    "$SCREEN_JUDGE" settle /dev/null >/dev/null
+    app_idle
     before="$(app_windows)"
     click $((DX + 118)) $((DY + 253))
     line="$(new_window "$before")" || { screen_fail "the pen-type drop-down did not open"; return 1; }
@@ -70,7 +72,7 @@ pen_patterns_listed() {
     seen="$("$SCREEN_JUDGE" runs "$list" "$lx" "$ly" "$lw" "$lh" | patterns_in_runs)"
     expect "the pen-type list draws the dash patterns (seen: $seen)" '[ "$seen" = "p2 p3 p4 " ]'
     keys Escape
-    wait_until 5 '[ "$(app_windows | wc -l)" -le 2 ]' || screen_fail "the pen-type list stayed open"
+    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 2 ]' || screen_fail "the pen-type list stayed open"
 }
 
 # ---- the first session: an item, so that the doc is saved; then the chart goes in
@@ -107,7 +109,7 @@ if open_chart_elements second; then
     expect "the previewed chart shows the parabola of the golden picture ($n pixels differ)" '[ "$n" -le 40 ]'
     pen_patterns_listed
     click $((DX + 534)) $((DY + 417))
-    wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the dialog did not close"
+    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the dialog did not close"
 fi
 away
 shot second-closed >/dev/null

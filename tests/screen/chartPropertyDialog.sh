@@ -46,7 +46,7 @@ click $((DX + 113)) $((DY + 253))
 line="$(new_window "$before")" || { screen_fail "the \"Edit\" cell opened no dialog"; screen_end; }
 read -r childId CX CY CW CH _ <<<"$line"
 expect "the dialog is the sub-plot's point labels ($(cut -d' ' -f7- <<<"$line"))" 'grep -q "y/ Point Labels" <<<"$line"'
-wait_until 5 '! app_windows | grep -q "^$ELEMENTS_ID "' || screen_fail "\"Chart elements\" stayed up beside its child"
+wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$ELEMENTS_ID "' || screen_fail "\"Chart elements\" stayed up beside its child"
 opened="$(shot labels-dialog)"
 check painted "$opened" "$CX" "$CY" "$CW" "$CH"
 check text "$opened" $((CX + 4)) $((CY + 4)) $((CW - 8)) $((CH - 8))
@@ -65,12 +65,12 @@ expect "the chart redraws with labels over its points while the dialog is up ($n
 # ---- the dialog's close button: "Chart elements" comes back; closed, the chart keeps its labels
 before="$(app_windows)"
 click $((CX + 291)) $((CY + 241))
-wait_until 5 '! app_windows | grep -q "^$childId "' || screen_fail "the point-label dialog did not close"
+wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$childId "' || screen_fail "the point-label dialog did not close"
 line="$(new_window "$before")" || screen_fail "\"Chart elements\" did not come back"
 read -r _ DX DY _ <<<"$line"
 shot elements-back >/dev/null
 click $((DX + 534)) $((DY + 417))
-wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "\"Chart elements\" did not close"
+wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "\"Chart elements\" did not close"
 away
 closed="$(shot closed)"
 n=$(chart_changes "$chosen" "$closed" body)

@@ -27,7 +27,7 @@ insert_chart() {
     click $((WIN_X + 79)) $((WIN_Y + $4))
     shot "$1-node" >/dev/null
     click $((WIN_X + 270)) $((WIN_Y + firstEntryY + $5 * entryStep))
-    wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "$1: the insert dialog did not close"
+    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "$1: the insert dialog did not close"
     away
 }
 
@@ -64,7 +64,7 @@ surface_drawn() {
     read -r surfL surfT surfW surfH n <<<"$(changed_in "$flowered" "$surfaced" "$APP_X" $((lineT + lineH + 20)) 1000 $((APP_Y + 440 - lineT - lineH - 20)))"
     [ "$n" -gt 3000 ] && [ "$surfW" -lt 400 ]
 }
-wait_until 30 surface_drawn
+wait_until $SCREEN_PATIENCE surface_drawn
 expect "the surface chart shows where the canvas was clicked (ink $surfL,$surfT ${surfW}x$surfH, $n pixels)" \
     '[ "$n" -gt 3000 ] && near "$surfL" $surfX 12 && near "$surfT" $surfY 12 && [ "$surfW" -gt 180 ] && [ "$surfH" -gt 120 ]'
 check text "$surfaced" "$surfL" "$surfT" "$surfW" 20
@@ -80,7 +80,7 @@ expect "the wave shows its green fill, not black ($green of 5 points green)" '[ 
 # The new chart is in charge; a right click on the empty canvas still opens the canvas's menu.
 open_and_check canvas-menu click $((APP_X + 600)) $((APP_Y + 350)) 3 || screen_end
 keys Escape
-wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the canvas menu did not close"
+wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the canvas menu did not close"
 
 # ---- "Panel": the caption at the click and the 3 x 2 cm body right under it, not above
 panelX=$((APP_X + 650)) panelY=$((APP_Y + 300))
@@ -110,7 +110,7 @@ charts_back() {
     read -r _ _ _ _ panelN <<<"$(changed_in "$paneled" "$restarted" $((panelL + 4)) $((panelT + 24)) $((panelW - 8)) $((panelH - 30)))"
     [ "$lineN" -lt 30 ] && [ "$flowerN" -lt 30 ] && [ "$surfN" -lt 60 ] && [ "$panelN" -lt 30 ]
 }
-wait_until 30 charts_back
+wait_until $SCREEN_PATIENCE charts_back
 expect "the line chart shows as before the end ($lineN pixels differ)" '[ "$lineN" -lt 30 ]'
 check text "$restarted" "$lineL" "$lineT" "$lineW" "$lineH"
 expect "the flower chart shows as before the end ($flowerN pixels differ)" '[ "$flowerN" -lt 30 ]'

@@ -39,7 +39,7 @@ check painted "$(shot start)" "$APP_X" "$APP_Y" "$APP_W" "$APP_H"
 # ---- the item dialog shows the pen's colour button once pen "2" is chosen
 menu_at 200 250 || screen_fail "no menu on the canvas"
 click $((MENU_X + 30)) $((MENU_Y + 32))
-sleep 1
+app_idle
 xdotool type --delay 80 "Item"
 click $((APP_X + 700)) $((APP_Y + 400))
 away
@@ -57,7 +57,7 @@ if line="$(new_window "$before")"; then
     read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$penNone" "$penTwo" $((dx + 112)) $((dy + 146)) 60 24)"
     expect "the pen's colour button shows beside the pen choice (ink $x,$y ${w}x$h)" '[ "$n" -gt 30 ] && [ "$w" -ge 10 ]'
     keys alt+F4
-    wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the item dialog stayed"
+    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the item dialog stayed"
 else
     screen_fail "the item dialog did not open"
 fi
@@ -69,7 +69,7 @@ shot knots-before >/dev/null
 click $((APP_X + knotX)) $((APP_Y + barY))
 xdotool mousemove --sync $((APP_X + 150)) $((APP_Y + 100))
 xdotool mousemove --sync $((APP_X + 200)) $((APP_Y + 300))
-wait_until 5 '[ "$("$SCREEN_JUDGE" changed "$SCREEN_ARTEFACTS/knots-before.png" "$(shot knot-following)" "$APP_X" $((APP_Y + 40)) 900 400 | cut -d" " -f5)" -gt 10 ]'
+wait_until $SCREEN_PATIENCE '[ "$("$SCREEN_JUDGE" changed "$SCREEN_ARTEFACTS/knots-before.png" "$(shot knot-following)" "$APP_X" $((APP_Y + 40)) 900 400 | cut -d" " -f5)" -gt 10 ]'
 xdotool mousemove --sync $((APP_X + knot1X - 40)) $((APP_Y + knot1Y - 10))
 xdotool mousemove --sync $((APP_X + knot1X)) $((APP_Y + knot1Y))
 click $((APP_X + knot1X)) $((APP_Y + knot1Y))
@@ -99,7 +99,7 @@ line="$(new_window "$before")" || screen_fail "no insert dialog"
 read -r _ dx dy _ <<<"$line"
 click $((dx + 85)) $((dy + 77))
 click $((dx + 214)) $((dy + 45))
-wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the insert dialog stayed"
+wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the insert dialog stayed"
 away
 panelPic="$(shot panel)"
 read -r px py pw ph n <<<"$("$SCREEN_JUDGE" changed "$drawn" "$panelPic" "$APP_X" $((APP_Y + 250)) 900 220)"
@@ -126,7 +126,7 @@ if line="$(new_window "$before")"; then
     check painted "$timelinePic" "$dx" "$dy" "$dw" "$dh"
     check text "$timelinePic" "$dx" "$dy" "$dw" "$dh"
     keys alt+F4
-    expect "the panel dialog closes on a new timeline" "wait_until 5 '[ \"\$(app_windows | wc -l)\" -le 1 ]'"
+    expect "the panel dialog closes on a new timeline" "wait_until $SCREEN_PATIENCE '[ \"\$(app_windows | wc -l)\" -le 1 ]'"
     shot timeline-closed >/dev/null
 else
     screen_fail "the panel dialog did not open"

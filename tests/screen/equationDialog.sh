@@ -27,7 +27,7 @@ xdotool mousemove --sync $((APP_X + 120)) $((APP_Y + 80))
 xdotool mousemove --sync $((APP_X + 150)) $((APP_Y + 100))
 click $((APP_X + 150)) $((APP_Y + 100))
 away
-inserted="$(shot equation-inserted)"
+inserted="$(shot_until equation-inserted '[ "$(changed_in "$empty" "$pic" "$APP_X" $((APP_Y + 32)) 1000 440 | cut -d" " -f5)" -gt 40 ]')"
 read -r eqL eqT eqW eqH n <<<"$(changed_in "$empty" "$inserted" "$APP_X" $((APP_Y + 32)) 1000 440)"
 expect "the equation's placeholder shows where the canvas was clicked (ink $eqL,$eqT ${eqW}x$eqH)" \
     '[ "$n" -gt 40 ] && near "$eqL" $((APP_X + 150)) 12 && near "$eqT" $((APP_Y + 100)) 12'
@@ -38,18 +38,19 @@ click $((eqL + eqW / 2)) $((eqT + eqH / 2)) 3
 read -r _ popX popY _ _ _ <<<"$(new_window "$before")" || screen_fail "no item popup"
 open_and_check mathDialog click $((popX + 40)) $((popY + 352)) || screen_end
 dlgX=$WIN_X dlgY=$WIN_Y
-pic="$SCREEN_ARTEFACTS/mathDialog.png"
 # The template grid's cells show their formulas, drawn by the math library.
+grid_ink() { "$SCREEN_JUDGE" inkbox "$1" $((dlgX + 22)) $((dlgY + 176)) 556 130; }
+pic="$(shot_until mathDialog-grid '[ "$(grid_ink "$pic" | cut -d" " -f5)" -gt 600 ]')"
 read -r _ _ gridW gridH n <<<"$("$SCREEN_JUDGE" inkbox "$pic" $((dlgX + 22)) $((dlgY + 176)) 556 130)"
 expect "the template grid shows its formulas (ink ${gridW}x$gridH, $n pixels)" '[ "$n" -gt 600 ] && [ "$gridW" -gt 150 ]'
 
 # ---- the symbols: glyphs in the grid, and the left button held on √ names it
 click $((dlgX + 40)) $((dlgY + 160))
-pic="$(shot symbols)"
+pic="$(shot_until symbols '"$SCREEN_JUDGE" text "$pic" $((dlgX + 22)) $((dlgY + 176)) 556 130')"
 check text "$pic" $((dlgX + 22)) $((dlgY + 176)) 556 130
 # √ is the 23rd cell of "Basic Math": cells of 42 x 32 pixels, 13 to a row.
 xdotool mousemove --sync $((dlgX + 22 + 9 * 42 + 21)) $((dlgY + 176 + 32 + 16)) mousedown 1
-pic="$(shot symbol-held)"
+pic="$(shot_until symbol-held '"$SCREEN_JUDGE" text "$pic" $((dlgX + 22)) $((dlgY + 404)) 556 50')"
 xdotool mouseup 1
 check text "$pic" $((dlgX + 22)) $((dlgY + 404)) 556 50
 
@@ -57,7 +58,7 @@ check text "$pic" $((dlgX + 22)) $((dlgY + 404)) 556 50
 click $((dlgX + 300)) $((dlgY + 360))
 typed "x"
 away
-pic="$(shot typed)"
+pic="$(shot_until typed '"$SCREEN_JUDGE" text "$pic" $((dlgX + 22)) $((dlgY + 404)) 200 24')"
 check text "$pic" $((dlgX + 22)) $((dlgY + 404)) 200 24
 
 # ---- the quadratic formula typed in its linear form, imported and taken with "OK"
@@ -66,15 +67,16 @@ keys ctrl+a
 typed "x=(-b±√(b^2-4ac))/2a"
 click $((dlgX + IMPORT_X)) $((dlgY + 479))
 away
-pic="$(shot imported)"
 # The preview above the pages shows the imported equation.
+preview_ink() { "$SCREEN_JUDGE" inkbox "$1" $((dlgX + 20)) $((dlgY + 20)) 560 90; }
+pic="$(shot_until imported 'read -r _ _ _ pvH n <<<"$(preview_ink "$pic")" && [ "$n" -gt 200 ] && [ "$pvH" -gt 30 ]')"
 read -r _ _ pvW pvH n <<<"$("$SCREEN_JUDGE" inkbox "$pic" $((dlgX + 20)) $((dlgY + 20)) 560 90)"
 expect "the preview shows the imported equation (ink ${pvW}x$pvH, $n pixels)" '[ "$n" -gt 200 ] && [ "$pvH" -gt 30 ]'
 # With the import status gone the buttons share the row: "OK" is the third.
 click $((dlgX + 376)) $((dlgY + 479))
-wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the equation dialog did not close"
+wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the equation dialog did not close"
 away
-after="$(shot after-ok)"
+after="$(shot_until after-ok '[ "$(changed_in "$inserted" "$pic" "$APP_X" $((APP_Y + 32)) 1000 440 | cut -d" " -f5)" -gt 300 ]')"
 read -r aL aT aW aH n <<<"$(changed_in "$inserted" "$after" "$APP_X" $((APP_Y + 32)) 1000 440)"
 expect "the doc shows the equation where the placeholder was, wider than it (ink $aL,$aT ${aW}x$aH, $n pixels)" \
     '[ "$n" -gt 300 ] && [ "$aW" -gt $((eqW + 20)) ] && near "$aL" "$eqL" 20'

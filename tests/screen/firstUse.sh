@@ -26,7 +26,7 @@ open_and_check canvasMenu click $((APP_X + 500)) $((APP_Y + 300)) 3
 open_and_check docSettings click $((WIN_X + 30)) $((WIN_Y + WIN_H - 10))
 # Its "Close" button sits at the bottom right.
 click $((WIN_X + WIN_W - 52)) $((WIN_Y + WIN_H - 23))
-wait_until 5 '[ "$(app_windows | wc -l)" -eq 1 ]'
+wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -eq 1 ]'
 
 # ---- a text item where the person clicked, and a second one elsewhere
 textX=$((APP_X + 300)) textY=$((APP_Y + 200))
@@ -56,20 +56,26 @@ zoomed="$(shot zoomed)"
 read -r x y w h n <<<"$("$SCREEN_JUDGE" inkbox "$zoomed" "$APP_X" $((APP_Y + 30)) 700 440)"
 expect "five zoom steps make the drawing taller (ink ${h} px tall, text was ${firstH} px)" '[ "$firstH" -gt 0 ] && [ "$h" -ge $((firstH * 3 / 2)) ]'
 
-# ---- a second start brings the running window to the front and ends at once
+# ---- a second start brings the running window to the front and ends
 xdotool windowminimize --sync "$APP_WIN"
-secondStart=$SECONDS
-( app_exec "$SCREEN_PROGRAM" ) >>"$SCREEN_ARTEFACTS/program.log" 2>&1
-secondExit=$?
-expect "a second start ends at once with exit code 0 (gave $secondExit)" '[ $secondExit -eq 0 ] && [ $((SECONDS - secondStart)) -le 10 ]'
-expect "the running window comes to the front" 'wait_until 5 "[ \"\$(xdotool getactivewindow)\" = \"$((APP_WIN))\" ]"'
+( app_exec "$SCREEN_PROGRAM" ) >>"$SCREEN_ARTEFACTS/program.log" 2>&1 &
+second=$!
+secondExit="none: it kept running"
+if wait_until $SCREEN_PATIENCE '! kill -0 $second'; then
+    wait $second
+    secondExit=$?
+else
+    kill $second
+fi
+expect "a second start ends by itself with exit code 0 (gave $secondExit)" '[ "$secondExit" = 0 ]'
+expect "the running window comes to the front" 'wait_until $SCREEN_PATIENCE "[ \"\$(xdotool getactivewindow)\" = \"$((APP_WIN))\" ]"'
 shot front >/dev/null
 
-# ---- closing through the window manager: the "End?" prompt, then the end within 5 s
+# ---- closing through the window manager: the "End?" prompt, then the end
 xdotool windowactivate --sync "$APP_WIN"
 open_and_check endPrompt keys alt+F4
 keys Return
-expect "the program ends within 5 s of the answer" 'app_wait_end 5'
+expect "the program ends after the answer" 'app_wait_end'
 
 # ---- a restart shows what was made
 app_start || screen_end

@@ -23,7 +23,7 @@ SVG
 # Closes the dialog through the window manager and waits until the main window is alone again.
 close_dialog() {
     keys alt+F4
-    wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "$1 did not close"
+    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "$1 did not close"
 }
 
 # Opens the import dialog of the menu row (33 images, 55 SVG shapes) and checks its caption.
@@ -62,7 +62,7 @@ if line="$(new_window "$before")"; then
     pic="$(shot no-title)"
     check text "$pic" $((x + 4)) $((y + 4)) $((w - 8)) $((h - 8))
     keys Return
-    wait_until 5 '[ "$(app_windows | wc -l)" -le 2 ]' || screen_fail "the message did not close"
+    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 2 ]' || screen_fail "the message did not close"
 else
     screen_fail "an empty title showed no message"
 fi
@@ -70,7 +70,7 @@ fi
 # ---- the same picture with a title: a new doc in the window, the picture in its canvas
 xdotool mousemove --sync $((DLG_X + 60)) $((DLG_Y + 40)) click 1 key --delay 30 ctrl+a BackSpace
 fill_and_import "$files/red.png" "Red block" 5 1
-expect "the window shows the new doc \"Red block\"" 'wait_until 10 "app_windows | grep -q \"Red block\""'
+expect "the window shows the new doc \"Red block\"" 'wait_until $SCREEN_PATIENCE "app_windows | grep -q \"Red block\""'
 close_dialog "the image import"
 away
 pic="$(shot red-block-doc)"
@@ -89,7 +89,7 @@ expect "the changed part of the doc is the red picture ($red of 30 points)" '[ "
 # ---- SVG shapes: "picture.SVG" in capitals is taken
 open_import svgImport 55 "Import (Extract) SVG Shapes from SVG File"
 fill_and_import "$files/picture.SVG" "Blue shapes" 5 2
-expect "the window shows the new doc \"Blue shapes\"" 'wait_until 20 "app_windows | grep -q \"Blue shapes\""'
+expect "the window shows the new doc \"Blue shapes\"" 'wait_until $SCREEN_PATIENCE "app_windows | grep -q \"Blue shapes\""'
 close_dialog "the SVG import"
 away
 shot blue-shapes-doc >/dev/null

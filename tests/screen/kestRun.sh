@@ -28,7 +28,7 @@ doc_file() { find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null | he
 
 # An entry of "Solver" from the popup of the item at X Y (an item in one of the Kest's cells):
 # "Run" (the first entry) or "Plain Script" (the second).
-solver_run() { solver_entry "$1" "$2" "$3" 11; wait_until 10 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "$1: the run left a window open"; away; }
+solver_run() { solver_entry "$1" "$2" "$3" 11; wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "$1: the run left a window open"; away; }
 solver_entry() {
     local name=$1 before line
     before="$(app_windows)"
@@ -55,7 +55,7 @@ open_and_check insertDialog keys F11 || screen_end
 # The tree's "Kests" node, then the sixth entry of the list.
 click $((WIN_X + 79)) $((WIN_Y + 91))
 click $((WIN_X + 270)) $((WIN_Y + 117))
-wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the insert dialog did not close"
+wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the insert dialog did not close"
 away
 inserted="$(shot kest-inserted)"
 read -r kestL kestT kestW kestH n <<<"$(changed_in "$empty" "$inserted" "$APP_X" $((APP_Y + 32)) 1000 440)"
@@ -105,18 +105,14 @@ if line="$(new_window "$before")"; then
     expect "the viewer is the plain script's (title: $(app_windows | grep "^$id " | cut -d' ' -f7-))" \
         'app_windows | grep "^$id " | grep -q "Plain Script"'
     keys alt+F4
-    wait_until 5 '! app_windows | grep -q "^$id "' || screen_fail "the plain script's viewer did not close"
+    wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$id "' || screen_fail "the plain script's viewer did not close"
 else
     screen_fail "Plain Script showed no viewer"
 fi
 away
 
 # ---- saved on the way out; the saved doc holds the result
-xdotool windowactivate --sync "$APP_WIN"
-keys alt+F4
-new_window "$(app_windows)" >/dev/null
-keys Return
-expect "the program ends within 5 s of the answer" 'app_wait_end 5'
+app_end "the first end"
 saved="$(doc_file)"
 expect "the doc was saved ($saved)" '[ -n "$saved" ] && [ -s "$saved" ]'
 cp "$saved" "$SCREEN_ARTEFACTS/first.fc" 2>/dev/null
@@ -134,11 +130,7 @@ ranAgain="$(shot run2)"
 read -r _ _ _ _ n <<<"$(changed_in "$restarted" "$ranAgain" "$APP_X" $((APP_Y + statusY)) 600 16)"
 expect "the second run shows its finish time ($n pixels)" '[ "$n" -gt 50 ]'
 check text "$ranAgain" "$cX0" "$cY0" 50 16
-xdotool windowactivate --sync "$APP_WIN"
-keys alt+F4
-new_window "$(app_windows)" >/dev/null
-keys Return
-expect "the program ends again within 5 s" 'app_wait_end 5'
+app_end "the second end"
 cp "$saved" "$SCREEN_ARTEFACTS/second.fc" 2>/dev/null
 secondTime="$(stat -c %.9Y "$saved" 2>/dev/null)"
 expect "the doc was written again (at $firstTime, then at $secondTime)" '[ "$secondTime" != "$firstTime" ]'

@@ -41,7 +41,7 @@ folder_menu() {
     click "$x" "$y"
     window_of "the folder menu" click "$x" "$y" 3 || return 1
     click $((WIN_X + 60)) $((WIN_Y + entryY))
-    sleep 0.3
+    app_idle
 }
 
 app_start || screen_end
@@ -51,7 +51,7 @@ shot knot-before >/dev/null
 click $((APP_X + knotX)) $((APP_Y + barY))
 xdotool mousemove --sync $((APP_X + 150)) $((APP_Y + 100))
 xdotool mousemove --sync $((APP_X + 200)) $((APP_Y + 300))
-wait_until 5 '[ "$("$SCREEN_JUDGE" changed "$SCREEN_ARTEFACTS/knot-before.png" "$(shot knot-following)" "$APP_X" $((APP_Y + 40)) 900 400 | cut -d" " -f5)" -gt 10 ]'
+wait_until $SCREEN_PATIENCE '[ "$("$SCREEN_JUDGE" changed "$SCREEN_ARTEFACTS/knot-before.png" "$(shot knot-following)" "$APP_X" $((APP_Y + 40)) 900 400 | cut -d" " -f5)" -gt 10 ]'
 xdotool mousemove --sync $((APP_X + dropX - 20)) $((APP_Y + dropY - 20))
 xdotool mousemove --sync $((APP_X + dropX)) $((APP_Y + dropY))
 click $((APP_X + dropX)) $((APP_Y + dropY))
@@ -70,7 +70,7 @@ expect "the editor stands in the selection's place (no \"Colors\" window left)" 
 # ---- "Warm" in the top list, "Cold" in the bottom-right one; the lists show their colours
 # The selection showed the library's root, which the tree selects folded: its box unfolds it.
 click $((EX + 10)) $((EY + 7))
-sleep 0.3
+app_idle
 folder_menu 61 35 165
 folder_menu 57 21 209
 xdotool mousemove --sync $((EX + 600)) $((EY + 200))
@@ -98,7 +98,7 @@ click $((EX + 300)) $((EY + 27))
 open_and_check spectrum click $((EX + 83)) $((EY + 539))
 keys alt+F4
 expect "the spectrum closes and the editor stays" \
-    "wait_until 5 '[ \"\$(app_windows | wc -l)\" -eq 3 ]'"
+    "wait_until $SCREEN_PATIENCE '[ \"\$(app_windows | wc -l)\" -eq 3 ]'"
 
 # ---- Close: both lists changed, so two questions come, each answered Yes; the knot dialog stays
 before="$(app_windows)"
@@ -113,12 +113,12 @@ for n in 1 2; do
     keys Return
 done
 expect "the editor closes after the answers" \
-    "wait_until 5 '! app_windows | grep -q \"Edit color-tree\"'"
+    "wait_until $SCREEN_PATIENCE '! app_windows | grep -q \"Edit color-tree\"'"
 expect "the Warm file has lost Red" '! grep -q "Red" "$warmFile" && grep -q "FF8000 Orange" "$warmFile"'
 expect "the Cold file holds Red after Blue" '[ "$(tr -d "\r\357\273\277" <"$coldFile")" = "$(printf "0000FF Blue\nFF0000 Red")" ]'
 xdotool windowactivate --sync "$knotDlg" 2>/dev/null
 keys alt+F4
-wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the knot dialog stayed"
+wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the knot dialog stayed"
 
 # ---- ended and started again: the list files keep the move
 app_end "before the restart"

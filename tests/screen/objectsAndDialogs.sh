@@ -19,19 +19,6 @@ fontColorX=803
 helpX=976
 zoomInX=111
 
-# Closes what open_and_check opened as a person does: a menu with Escape, a window through the
-# window manager (Alt+F4 sends the close request); waits until only the main window is left.
-close_window() {
-    local try line
-    for try in 1 2 3 4; do
-        [ "$(app_windows | wc -l)" -le 1 ] && return 0
-        line="$(app_windows | grep -v "^$APP_WIN " | tail -1)"
-        if [ "$(cut -d' ' -f6 <<<"$line")" = 1 ]; then keys Escape; else keys alt+F4; fi
-        wait_until 2 '[ "$(app_windows | wc -l)" -le 1 ]' && return 0
-    done
-    screen_fail "$1 did not close"
-}
-
 # The ink that changed between two pictures inside the canvas: "X Y W H N".
 canvas_change() { "$SCREEN_JUDGE" changed "$1" "$2" "$APP_X" $((APP_Y + 32)) 1000 470; }
 
@@ -110,26 +97,27 @@ keys Escape
 open_and_check docsMenu click $((APP_X + docsMenuX)) $((APP_Y + barY))
 open_and_check allDocs click $((WIN_X + 30)) $((WIN_Y + 10))
 allX=$WIN_X allY=$WIN_Y allW=$WIN_W allH=$WIN_H
-close_window "All Docs"
+close_windows "All Docs"
 
 open_and_check mainMenu click $((APP_X + mainMenuX)) $((APP_Y + barY))
 open_and_check importMenu click $((WIN_X + 30)) $((WIN_Y + 33))
-close_window "Import menu"
+close_windows "Import menu"
 open_and_check mainMenu2 click $((APP_X + mainMenuX)) $((APP_Y + barY))
 open_and_check exportMenu click $((WIN_X + 30)) $((WIN_Y + 55))
-close_window "Export menu"
+close_windows "Export menu"
 
 open_and_check help click $((APP_X + helpX)) $((APP_Y + barY))
-close_window Help
+close_windows Help
 TEXT_BELOW=1 open_and_check fontSize click $((APP_X + fontSizeX)) $((APP_Y + barY)) 3
-close_window "Font Size"
+close_windows "Font Size"
 open_and_check colour click $((APP_X + fontColorX)) $((APP_Y + barY))
-close_window Colour
+close_windows Colour
 
 # A tool-bar hint: the pointer rests on a button.
 before="$(shot hint-before)"
+windows="$(app_windows)"
 xdotool mousemove --sync $((APP_X + knotX)) $((APP_Y + barY))
-line="$(new_window "$(app_windows)")" && {
+line="$(new_window "$windows")" && {
     read -r _ x y w h _ <<<"$line"
     hintPic="$(shot hint)"
     check painted "$hintPic" "$x" "$y" "$w" "$h" "$before"
@@ -142,19 +130,19 @@ away
 more_dialogs() {
     # A right click on "N-Line/Back" opens the N-Line dialog, one on a zoom button the zoom dialog.
     open_and_check nLine click $((APP_X + nLineBackX)) $((APP_Y + barY)) 3
-    close_window N-Line
+    close_windows N-Line
     open_and_check zoom click $((APP_X + zoomInX)) $((APP_Y + barY)) 3
     expect "the zoom dialog is as large as its controls (${WIN_W}x$WIN_H)" '[ "$WIN_W" -lt 600 ] && [ "$WIN_H" -lt 390 ]'
-    close_window Zoom
+    close_windows Zoom
     # The note button sits at the right end of the status bar.
     open_and_check noteMenu click $((APP_X + APP_W - 18)) $((APP_Y + APP_H - 13))
-    close_window "note menu"
+    close_windows "note menu"
     # "Document Print Preview" (the main menu's eighth entry, after "Exchange with Partial-Base"
     # of a home base) says first that there is no printer.
     open_and_check mainMenu3 click $((APP_X + mainMenuX)) $((APP_Y + barY))
     open_and_check previewInformation click $((WIN_X + 40)) $((WIN_Y + 154))
-    close_window "print preview's information box"
-    close_window "print preview"
+    close_windows "print preview's information box"
+    close_windows "print preview"
     # The import dialog, and from its Find button (the control after the package box) the file dialog.
     open_and_check mainMenu4 click $((APP_X + mainMenuX)) $((APP_Y + barY))
     open_and_check importMenu2 click $((WIN_X + 30)) $((WIN_Y + 33))
@@ -162,21 +150,17 @@ more_dialogs() {
     expect "the import dialog is as large as its controls (${WIN_W}x$WIN_H)" '[ "$WIN_W" -lt 600 ] || [ "$WIN_H" -lt 390 ]'
     open_and_check importFile keys Tab space
     keys Escape
-    wait_until 5 '[ "$(app_windows | wc -l)" -le 2 ]'
-    close_window "import dialog"
+    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 2 ]'
+    close_windows "import dialog"
     open_and_check mainMenu5 click $((APP_X + mainMenuX)) $((APP_Y + barY))
     open_and_check exportMenu2 click $((WIN_X + 30)) $((WIN_Y + 55))
     open_and_check exportDocs click $((WIN_X + 40)) $((WIN_Y + 11))
-    close_window "export dialog"
+    close_windows "export dialog"
 }
 more_dialogs
 
 # ---- the doc is saved on the way out, and a restart shows the knots, the connector and the cell
-xdotool windowactivate --sync "$APP_WIN"
-keys alt+F4
-new_window "$(app_windows)" >/dev/null
-keys Return
-expect "the program ends within 5 s of the answer" 'app_wait_end 5'
+app_end "the first end"
 app_start || screen_end
 restarted="$(shot restarted)"
 read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$startPic" "$restarted" $((APP_X + midX - 100)) $((APP_Y + midY - 30)) 200 60)"

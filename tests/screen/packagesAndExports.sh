@@ -12,20 +12,6 @@ mainMenuX=12
 outDir="$SCREEN_TOP/partial"
 mkdir -p "$outDir"
 
-# The windows other than the main window close with Escape or through the window manager.
-# The second argument is how many windows stay open (1: the main window).
-close_windows() {
-    local try line
-    CLOSE_LEFT=${2:-1}
-    for try in 1 2 3 4 5 6; do
-        [ "$(app_windows | wc -l)" -le "$CLOSE_LEFT" ] && return 0
-        line="$(app_windows | grep -v "^$APP_WIN " | tail -1)"
-        if [ "$(cut -d' ' -f6 <<<"$line")" = 1 ]; then keys Escape; else keys alt+F4; fi
-        wait_until 2 '[ "$(app_windows | wc -l)" -le "$CLOSE_LEFT" ]' && return 0
-    done
-    screen_fail "$1 did not close"
-}
-
 app_start || screen_end
 
 # ---- check-out, twice into the same folder
@@ -45,9 +31,8 @@ check_out() {
     keys Tab Tab space
     # The long action shows itself and starts by itself.
     line="$(new_window "$before")" || { screen_fail "check-out $n showed no progress dialog"; line=""; }
-    wait_until 20 "[ -f '$outDir/goPartial$([ "$n" = 1 ] || echo 2).cab' ]" ||
+    wait_until $SCREEN_PATIENCE "[ -f '$outDir/goPartial$([ "$n" = 1 ] || echo 2).cab' ]" ||
         screen_fail "check-out $n wrote no package"
-    sleep 1
     pic="$(shot "checkOut$n-done")"
     if [ -n "$line" ]; then
         read -r _ x y w h _ <<<"$line"

@@ -41,18 +41,18 @@ run_action() {
     keys "$@"
     line="$(new_window "$before")" || { screen_fail "$name showed no progress dialog"; return 1; }
     read -r _ x y w h _ <<<"$line"
-    wait_until 30 "[ -e '$wantFile' ]" || screen_fail "$name left no $wantFile"
+    wait_until $SCREEN_PATIENCE "[ -e '$wantFile' ]" || screen_fail "$name left no $wantFile"
     # The running text ("is checking in ...") is shorter than a result of a success.
     line1() { read -r _ _ lw _ n <<<"$("$SCREEN_JUDGE" inkbox "$1" $((x + 8)) $((y + 78)) $((w - 16)) 24)"; }
-    wait_until 30 '"$SCREEN_JUDGE" grab "$SCREEN_TOP/line1.png" && line1 "$SCREEN_TOP/line1.png" && [ "$lw" -gt 140 ]'
+    wait_until $SCREEN_PATIENCE '"$SCREEN_JUDGE" grab "$SCREEN_TOP/line1.png" && line1 "$SCREEN_TOP/line1.png" && [ "$lw" -gt 140 ]'
     pic="$(shot "$name-done")"
     line1 "$pic"
     check text "$pic" $((x + 8)) $((y + 78)) $((w - 16)) 24
     expect "$name: line 1 holds the result of a success (ink width $lw)" '[ "$n" -gt 100 ] && [ "$lw" -gt 140 ] && [ "$lw" -lt 260 ]'
     click $((x + w / 2 - 8)) $((y + h - 27))
-    wait_until 5 "! app_windows | grep -q '^${line%% *} '" || screen_fail "$name: the progress dialog did not close"
+    wait_until $SCREEN_PATIENCE "! app_windows | grep -q '^${line%% *} '" || screen_fail "$name: the progress dialog did not close"
     click $((DX + 32)) $((DY + DH - 23))
-    wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "$name: the dialog did not close"
+    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "$name: the dialog did not close"
     away
 }
 
@@ -79,7 +79,7 @@ open_selected_doc() {
     [ "$row" -ge 0 ] || row=0
     click $((LX + 200)) $((LY + 91 + 16 * row))
     keys F2
-    wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "F2 did not go to the doc ($1)"
+    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "F2 did not go to the doc ($1)"
     away
 }
 
@@ -111,7 +111,7 @@ keys s
 selected="$(shot library-home-selected)"
 expect "\"S\" marks the doc as selected" '[ "$(selected_row "$selected")" = 0 ]'
 keys Escape
-wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the library did not close"
+wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the library did not close"
 for n in 1 2; do
     exchange_dialog "checkOut$n" 1 "Home-Base => Partial-Base"
     # "Selected Docs" is chosen already; the folder, then the button after "Find".
@@ -134,7 +134,7 @@ line="$(new_window "$before")" || screen_fail "the integration type showed no li
 keys End Return
 shot settings-partial >/dev/null
 click $((DX + DW - 33)) $((DY + DH - 23))
-wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the settings did not close"
+wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the settings did not close"
 exchange_dialog moveIn 2 "Partial-Base <= Home-Base"
 typed "$outDir/goPartial.cab"
 partialDoc="$partialUser/.local/share/Trevix3-users/user1/LibFocs/$(basename "$homeDoc")"
@@ -153,7 +153,7 @@ exchange_dialog moveOut 1 "Partial-Base => Home-Base"
 open_and_check moveOut-folder keys Tab space
 typed "$outDir/home"
 keys Return
-wait_until 5 '[ "$(app_windows | wc -l)" -le 2 ]' || screen_fail "the folder dialog did not close"
+wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 2 ]' || screen_fail "the folder dialog did not close"
 run_action moveOut "$outDir/home/goHome.cab" Tab space
 
 # ---- at home: the check-in brings the change; the doc shows it, also after a restart

@@ -34,7 +34,7 @@ work_q() {
     expect "\"Visible (Frontal)\" falls back to \"Visible\" without money ($n pixels differ)" '[ "$n" -le 3 ]'
     # Close, at the dialog's lower right.
     click $((DX + 470)) $((DY + 369))
-    wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the dialog did not close"
+    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the dialog did not close"
     away
 }
 
@@ -47,7 +47,7 @@ sub_dialog() {
     id="${line%% *}"
     expect "$name is \"$caption\" ($(cut -d' ' -f7- <<<"$line"))" 'grep -qF "$caption" <<<"$line"'
     keys alt+F4
-    wait_until 5 '! app_windows | grep -q "^$id "' || screen_fail "$name did not close"
+    wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$id "' || screen_fail "$name did not close"
 }
 
 # ---- the first session: an item "12", saved on the way out

@@ -28,7 +28,7 @@ click $((WIN_X + 319)) $((WIN_Y + 197))  # the "Title Replacement" field
 typed "Garden Notes"
 shot title-typed >/dev/null
 click $((WIN_X + WIN_W - 52)) $((WIN_Y + WIN_H - 23))  # "Close"
-wait_until 5 '[ "$(app_windows | wc -l)" -eq 1 ]'
+wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -eq 1 ]'
 titled="$(shot title-closed)"
 caption="$(xdotool getwindowname "$APP_WIN")"
 expect "the caption is the new title once the dialog closes (\"$caption\")" '[ "$caption" = "Garden Notes - Trevix" ]'
@@ -57,7 +57,7 @@ click $((APP_X + fontArrowX)) $((APP_Y + barY))
 new_window "$before" >/dev/null || screen_fail "the font list did not open"
 typed "Nimbus Mono"
 keys Return
-wait_until 5 '[ "$(app_windows | wc -l)" -eq 1 ]'
+wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -eq 1 ]'
 mono="$(shot text-font)"
 read -r _ _ _ _ n <<<"$(canvas_change "$larger" "$mono")"
 expect "another font redraws the text at once ($n pixels changed)" '[ "$n" -gt 50 ]'

@@ -6,7 +6,12 @@
 // when the picture fails them, with a reason on the standard error stream.
 //
 //   grab OUT.png                       the whole root window as the X server shows it
-//   settle OUT.png                     the same, once the screen has stopped changing
+//   settle OUT.png [WINDOW]            the same, once the screen has stopped changing; with a
+//                                      window, first once its program has handled all input
+//                                      sent before (see ping)
+//   ping WINDOW [SECONDS]              whether the program of the window answers a _NET_WM_PING
+//                                      (default limit 60 s): its answer comes once it has handled
+//                                      every event the server sent it before, input included
 //   has ATOM | has-owner SELECTION     whether the root carries the property / the selection
 //                                      has an owner (a window manager, a compositor is up)
 //   windows PID                        "ID X Y W H override title" per viewable window of PID
@@ -23,8 +28,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <png.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -137,10 +144,66 @@ int grab(const std::string& out) {
     return writeShot(pic, out);
 }
 
-// Waits until the screen has stopped changing (two grabs 150 ms apart alike, at most 10 s) and
-// keeps the last grab: the caret's blink is the one change that is let pass.
-int settle(const std::string& out) {
+// Sends the window's program a _NET_WM_PING and waits for its answer, which the program sends to
+// the root window. The server hands a client its events in order, so the answer comes once the
+// program has taken every event sent to it before the ping (the input of a test among them) and
+// come back to its event loop; a second ping then also covers what it posted to itself while
+// handling them (a repaint). False when no answer came within the limit.
+bool ping(Display* d, Window w, double seconds) {
+    // A window that has gone (its program ended) is no answer, not the end of the judge.
+    static bool windowGone = false;
+    XSetErrorHandler([](Display*, XErrorEvent*) {
+        windowGone = true;
+        return 0;
+    });
+    windowGone = false;
+    const Window root = DefaultRootWindow(d);
+    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    const Atom pingAtom = XInternAtom(d, "_NET_WM_PING", False);
+    XSelectInput(d, root, StructureNotifyMask);
+    static long serial = static_cast<long>(getpid()) << 12;
+    const long stamp = ++serial;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(pingAtom);
+    event.xclient.data.l[1] = stamp;
+    event.xclient.data.l[2] = static_cast<long>(w);
+    XSendEvent(d, w, False, NoEventMask, &event);
+    XSync(d, False);
+    if (windowGone) return false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    for (;;) {
+        while (XPending(d) > 0) {
+            XEvent answer;
+            XNextEvent(d, &answer);
+            if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
+                static_cast<Atom>(answer.xclient.data.l[0]) == pingAtom && answer.xclient.data.l[1] == stamp)
+                return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd fd{ConnectionNumber(d), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(std::min<long>(left.count(), 100)));
+    }
+}
+
+int pingCommand(Window w, double seconds) {
     Display* d = openDisplay();
+    const bool answered = ping(d, w, seconds) && ping(d, w, seconds);
+    XCloseDisplay(d);
+    if (!answered) std::fprintf(stderr, "the program of window 0x%lx did not answer within %g s\n", w, seconds);
+    return answered ? 0 : 1;
+}
+
+// Waits until the screen has stopped changing (two grabs 150 ms apart alike, at most 10 s) and
+// keeps the last grab: the caret's blink is the one change that is let pass. Given a window, its
+// program has first handled the input sent before (an unanswered ping leaves that out after 60 s).
+int settle(const std::string& out, Window w) {
+    Display* d = openDisplay();
+    if (w != 0 && ping(d, w, 60)) ping(d, w, 60);
     XSync(d, False);
     Picture last = grabRoot(d);
     for (int i = 0; i < 66; ++i) {
@@ -375,7 +438,7 @@ Region regionFrom(char** argv) { return {std::atoi(argv[0]), std::atoi(argv[1]),
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: screenJudge grab OUT.png | windows PID | painted IMG X Y W H [UNDER.png] |\n"
+                 "usage: screenJudge grab OUT.png | settle OUT.png [WINDOW] | ping WINDOW [SECONDS] | windows PID | painted IMG X Y W H [UNDER.png] |\n"
                  "       text IMG X Y W H | inkbox IMG X Y W H | changed A B X Y W H | colour IMG X Y |\n"
                  "       runs IMG X Y W H\n");
     return 2;
@@ -387,7 +450,10 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
     if (command == "grab" && argc == 3) return grab(argv[2]);
-    if (command == "settle" && argc == 3) return settle(argv[2]);
+    if (command == "settle" && (argc == 3 || argc == 4))
+        return settle(argv[2], argc == 4 ? std::strtoul(argv[3], nullptr, 0) : 0);
+    if (command == "ping" && (argc == 3 || argc == 4))
+        return pingCommand(std::strtoul(argv[2], nullptr, 0), argc == 4 ? std::atof(argv[3]) : 60);
     if (command == "has" && argc == 3) return has(argv[2]);
     if (command == "has-owner" && argc == 3) return hasOwner(argv[2]);
     if (command == "windows" && argc == 3) return windows(std::atol(argv[2]));

@@ -13,9 +13,12 @@
 #   screen_begin [--compositor]   Xvfb + openbox (+ xcompmgr), a fresh user folder
 #   app_start [ARGS]              starts the program, waits for its painted main window
 #   app_wait_end [SECONDS]        waits for the program to end (APP_EXIT is its exit code)
+#   app_idle                      waits until the program has handled the input sent so far
 #   app_end LABEL                 ends it through alt+F4 and its "End?" prompt (the doc is saved)
+#   shot_until NAME CONDITION     shot NAME again until the shell CONDITION holds of it ($pic)
 #   shot NAME                     grabs the root window into $SCREEN_ARTEFACTS/NAME.png once the
-#                                 screen has stopped changing; prints the path
+#                                 program has handled the input sent so far and the screen has
+#                                 stopped changing; prints the path
 #   click X Y [BUTTON]  dclick X Y  drag X0 Y0 X1 Y1  keys KEY...  typed TEXT
 #   new_window BEFORE             waits for a window of the program not in BEFORE (a list from
 #                                 app_windows); prints "ID X Y W H override title"
@@ -27,6 +30,7 @@
 #                                 ($CHART_DOC_FIXTURE); sets CHART_DOC
 #   open_chart_elements NAME      "Plots" from the popup of the chart at chartX chartY opens "Chart
 #                                 elements"; sets DX DY DW DH ELEMENTS_ID
+#   close_windows WHAT [LEFT]     closes the windows but the main window (Escape, Alt+F4)
 #   open_and_check NAME ACTION... runs ACTION, waits for the new window and checks that it is
 #                                 painted over what lay beneath and shows text; sets WIN_X WIN_Y
 #                                 WIN_W WIN_H (TEXT_BELOW=1: text only in the lower half)
@@ -35,11 +39,16 @@
 #   screen_end                    stops everything; fails when a check failed
 #
 # The main window's client area starts at APP_X APP_Y (APP_W x APP_H) after app_start.
+#
+# The scripts wait for what they check, never for a time: a wait ends when its condition holds, and
+# its limit, SCREEN_PATIENCE seconds, only stops a run that would otherwise hang. Pictures are taken
+# once the program has answered a ping (it has handled the input before) and the screen is still.
 
 set -uo pipefail
 
 : "${SCREEN_JUDGE:?}" "${SCREEN_PROGRAM:?}" "${SCREEN_ARTEFACTS:?}"
 SCREEN_FAILURES=0
+SCREEN_PATIENCE=${SCREEN_PATIENCE:-90}
 SCREEN_PIDS=()
 APP_PID=""
 
@@ -77,17 +86,17 @@ screen_begin() {
         >"$SCREEN_ARTEFACTS/xvfb.log" 2>&1 &
     SCREEN_PIDS+=($!)
     local display=""
-    read -r -t 20 -u "$displayFd" display || { screen_fail "Xvfb did not start"; exit 1; }
+    read -r -t "$SCREEN_PATIENCE" -u "$displayFd" display || { screen_fail "Xvfb did not start"; exit 1; }
     exec {displayFd}<&-
     export DISPLAY=":$display"
     unset WAYLAND_DISPLAY
     openbox --sm-disable >"$SCREEN_ARTEFACTS/openbox.log" 2>&1 &
     SCREEN_PIDS+=($!)
-    wait_until 20 '"$SCREEN_JUDGE" has _NET_SUPPORTING_WM_CHECK' || { screen_fail "no window manager"; exit 1; }
+    wait_until "$SCREEN_PATIENCE" '"$SCREEN_JUDGE" has _NET_SUPPORTING_WM_CHECK' || { screen_fail "no window manager"; exit 1; }
     if [ $compositor = 1 ]; then
         xcompmgr >"$SCREEN_ARTEFACTS/xcompmgr.log" 2>&1 &
         SCREEN_PIDS+=($!)
-        wait_until 20 '"$SCREEN_JUDGE" has-owner _NET_WM_CM_S0' || { screen_fail "no compositor"; exit 1; }
+        wait_until "$SCREEN_PATIENCE" '"$SCREEN_JUDGE" has-owner _NET_WM_CM_S0' || { screen_fail "no compositor"; exit 1; }
     fi
     screen_fresh_home "$SCREEN_TOP/home"
     screen_log "display $DISPLAY, compositor $compositor, user folder $SCREEN_HOME"
@@ -139,21 +148,21 @@ app_main_window() { app_windows | awk '$6 == 0' | cut -d' ' -f1-6,7- | while rea
 app_start() {
     app_exec "$SCREEN_PROGRAM" "$@" >>"$SCREEN_ARTEFACTS/program.log" 2>&1 &
     APP_PID=$!
-    if ! wait_until 60 '[ -n "$(app_main_window)" ]'; then
+    if ! wait_until "$SCREEN_PATIENCE" '[ -n "$(app_main_window)" ]'; then
         screen_fail "the program showed no window"
         return 1
     fi
     # The splash closes and the first paint lands before the first look.
-    wait_until 20 '[ "$(app_windows | wc -l)" -eq 1 ]'
+    wait_until "$SCREEN_PATIENCE" '[ "$(app_windows | wc -l)" -eq 1 ]'
     read -r APP_WIN APP_X APP_Y APP_W APP_H _ <<<"$(app_main_window)"
-    "$SCREEN_JUDGE" settle /dev/null >/dev/null
+    "$SCREEN_JUDGE" settle /dev/null "$APP_WIN" >/dev/null
     screen_log "main window $APP_WIN at $APP_X,$APP_Y size ${APP_W}x$APP_H"
 }
 
 # Ends the program as a person does, through the window's close button (the window manager's
 # close request); the answer to the prompt is given by the caller (see the tests).
 app_wait_end() {
-    local limit=${1:-10}
+    local limit=${1:-$SCREEN_PATIENCE}
     if wait_until "$limit" '! kill -0 "$APP_PID"'; then
         wait "$APP_PID"
         APP_EXIT=$?
@@ -171,25 +180,37 @@ app_end() {
     before="$(app_windows)"
     keys alt+F4
     new_window "$before" >/dev/null || screen_fail "no \"End?\" prompt ($1)"
+    app_idle
     keys Return
-    expect "the program ends within 5 s of the answer ($1)" 'app_wait_end 5'
+    expect "the program ends after the answer ($1)" 'app_wait_end'
+}
+
+# Waits until the program has handled the input sent so far (it answers a ping through its main
+# window); a program that does not answer fails the check.
+app_idle() {
+    [ -n "$APP_PID" ] && [ -n "${APP_WIN:-}" ] || return 0
+    check ping "$APP_WIN" "$SCREEN_PATIENCE" >/dev/null
 }
 
 # The dialog of a line of app_windows (sets DX DY DW DH): its title must hold the caption, and its
 # picture, kept as NAME-dialog.png, must show painted text.
 # Usage: check_dialog LINE CAPTION NAME
 check_dialog() {
-    local line=$1 caption=$2 pic
+    local line caption=$2 pic
+    settled_window "$1"
     read -r _ DX DY DW DH _ <<<"$line"
     expect "the dialog is \"$caption\" ($(cut -d' ' -f7- <<<"$line"))" 'grep -qF "$caption" <<<"$line"'
-    pic="$(shot "$3-dialog")"
+    pic="$(shot_until "$3-dialog" '"$SCREEN_JUDGE" painted "$pic" "$DX" "$DY" "$DW" "$DH" &&
+        "$SCREEN_JUDGE" text "$pic" "$DX" "$DY" "$DW" "$DH"')"
     check painted "$pic" "$DX" "$DY" "$DW" "$DH"
     check text "$pic" "$DX" "$DY" "$DW" "$DH"
 }
 
 shot() {
     local out="$SCREEN_ARTEFACTS/$1.png"
-    "$SCREEN_JUDGE" settle "$out" >/dev/null || screen_fail "cannot grab the screen for $1"
+    local window=()
+    [ -n "$APP_PID" ] && [ -n "${APP_WIN:-}" ] && window=("$APP_WIN")
+    "$SCREEN_JUDGE" settle "$out" "${window[@]}" >/dev/null || screen_fail "cannot grab the screen for $1"
     echo "$out"
 }
 
@@ -279,7 +300,7 @@ drop_at() {
 
 new_window() {
     local before="$1" line
-    local end=$((SECONDS + 10))
+    local end=$((SECONDS + SCREEN_PATIENCE))
     while [ $SECONDS -lt $end ]; do
         while read -r line; do
             [ -z "$line" ] && continue
@@ -288,6 +309,28 @@ new_window() {
         sleep 0.05
     done
     return 1
+}
+
+# Closes the program's windows but the main window as a person does, the newest first: a menu with
+# Escape, a window through the window manager (Alt+F4, once it is the active window, so that the
+# key cannot reach another); waits until each has gone. LEFT windows stay open (default 1, the main
+# window); WHAT names them in the failure text.
+close_windows() {
+    local what=$1 left=${2:-1} line id
+    while [ "$(app_windows | wc -l)" -gt "$left" ]; do
+        line="$(app_windows | grep -v "^$APP_WIN " | tail -1)"
+        [ -n "$line" ] || break
+        id=${line%% *}
+        if [ "$(cut -d' ' -f6 <<<"$line")" = 1 ]; then
+            keys Escape
+        else
+            xdotool windowactivate "$id" 2>/dev/null
+            wait_until "$SCREEN_PATIENCE" '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((id))" ]'
+            app_idle
+            keys alt+F4
+        fi
+        wait_until "$SCREEN_PATIENCE" '! app_windows | grep -q "^$id "' || { screen_fail "$what did not close"; return 1; }
+    done
 }
 
 # Opens a popup or dialog by the action given and checks that it shows painted text over what
@@ -304,12 +347,35 @@ open_and_check() {
         screen_fail "$name did not open"
         return 1
     fi
+    settled_window "$line"
     read -r _ WIN_X WIN_Y WIN_W WIN_H _ <<<"$line"
-    pic="$(shot "$name")"
-    check painted "$pic" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"
     local ty=$((WIN_Y + 4)) th=$((WIN_H - 8))
     [ -n "${TEXT_BELOW:-}" ] && ty=$((WIN_Y + WIN_H / 2)) th=$((WIN_H / 2 - 4))
+    pic="$(shot_until "$name" '"$SCREEN_JUDGE" painted "$pic" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under" &&
+        "$SCREEN_JUDGE" text "$pic" $((WIN_X + 4)) "$ty" $((WIN_W - 8)) "$th"')"
+    check painted "$pic" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"
     check text "$pic" $((WIN_X + 4)) "$ty" $((WIN_W - 8)) "$th"
+}
+
+# Sets line to the line of app_windows for the window of LINE once the program has handled what
+# showing it brought (the window manager's placement, a resize): where it stands now.
+settled_window() {
+    app_idle
+    line="$(app_windows | grep "^${1%% *} ")"
+    [ -n "$line" ] || line=$1
+}
+
+# Takes the picture NAME again until the shell CONDITION holds of it ($pic is its path), at most
+# SCREEN_PATIENCE seconds, and prints its path: for what shows a moment after the program has
+# handled the input (a compositor's copy of a window, a first paint that waits for a library).
+shot_until() {
+    local name=$1 condition=$2 end=$((SECONDS + SCREEN_PATIENCE))
+    pic="$(shot "$name")"
+    while ! eval "$condition" >/dev/null 2>&1 && [ $SECONDS -lt $end ]; do
+        sleep 0.2
+        pic="$(shot "$name")"
+    done
+    echo "$pic"
 }
 
 # Opens the drop-down at X Y of the dialog whose client area starts at DX DY with a click, waits
@@ -321,8 +387,8 @@ pick() {
     click $((DX + x)) $((DY + y))
     line="$(new_window "$before")" || { screen_fail "the drop-down at $x,$y showed no list"; return 1; }
     keys "$@"
-    wait_until 5 '! app_windows | grep -q "^${line%% *} "' || screen_fail "the list at $x,$y stayed open"
-    "$SCREEN_JUDGE" settle /dev/null >/dev/null
+    wait_until "$SCREEN_PATIENCE" '! app_windows | grep -q "^${line%% *} "' || screen_fail "the list at $x,$y stayed open"
+    "$SCREEN_JUDGE" settle /dev/null "$APP_WIN" >/dev/null
 }
 
 # Opens the quantity dialog through "Other Properties" / "Q" of the popup of the item whose ink

@@ -56,12 +56,12 @@ page() {
         window) click $((DX + 151)) $((DY + 23)) ;;
         text) click $((DX + 265)) $((DY + 23)) ;;
     esac
-    "$SCREEN_JUDGE" settle /dev/null >/dev/null
+    "$SCREEN_JUDGE" settle /dev/null "$APP_WIN" >/dev/null
 }
 
 close_settings() {
     click $((DX + DW - 33)) $((DY + DH - 23))
-    wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the dialog did not close ($1)"
+    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the dialog did not close ($1)"
     away
 }
 
@@ -77,7 +77,7 @@ make_length() {
     open_q "$@" quantity || return 1
     pick 234 21 L Return
     click $((DX + 470)) $((DY + 369))
-    wait_until 5 '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the quantity dialog did not close"
+    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the quantity dialog did not close"
     away
 }
 

@@ -3,7 +3,6 @@
 // the script. The picture of the screen is kept beside the test program as
 // xvfb-cancelWindow<suffix>.png (the suffix names the window manager run, TREVIX_XTEST_SUFFIX).
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "scriptingTestSupport.h"
@@ -14,8 +13,6 @@
 namespace trevix::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 Window firstChild(Display* d, Window w) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -23,17 +20,6 @@ Window firstChild(Display* d, Window w) {
     if (XQueryTree(d, w, &root, &parent, &children, &count) && count > 0) child = children[0];
     if (children) XFree(children);
     return child;
-}
-
-// Waits for a condition, polling the X server; false when it does not come in time.
-template <class F>
-bool waitFor(F&& condition, int timeoutMs = 10000) {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
 }
 
 Tpicture grabRoot(Display* d) {
@@ -103,6 +89,7 @@ struct Tseen {
     int buttonX = -1, buttonY = -1, buttonWidth = 0, buttonHeight = 0;
     Tpicture screen;
     bool moved = false;
+    bool pressEnded = false;
 };
 
 // A started engine beside the test's own connection to the X server.
@@ -113,7 +100,7 @@ protected:
     void SetUp() override {
         if (!hasDisplay()) GTEST_SKIP() << "needs an X display (the xvfb runs)";
         TpyHome::SetUp();
-        d = XOpenDisplay(nullptr);
+        d = openTestDisplay();
         ASSERT_NE(d, nullptr);
         startEngine();
         engine->cancelCfg.width = 300;
@@ -135,11 +122,12 @@ TEST_F(CancelWindowX, ShowsAtItsPlaceAndAClickOnItsButtonEndsTheRun) {
     cfg.caption = "Trevix: Cancel Kest Run";
 
     Tseen seen;
+    std::atomic<bool> ended{false};
     std::thread person([&] {
         Window w = 0;
         seen.found = waitFor([&] { return (w = findByClass(d, DefaultRootWindow(d), "TcaDlgThread_wnd_")) != 0; });
         if (!seen.found) {
-            pyRequestInterrupt();
+            stopUntilEnded(ended, pyRequestInterrupt);
             return;
         }
         XWindowAttributes a{};
@@ -167,12 +155,18 @@ TEST_F(CancelWindowX, ShowsAtItsPlaceAndAClickOnItsButtonEndsTheRun) {
         sendButton(d, w, ButtonPress, 1, 1, seen.x + 1, seen.y + 1);
         sendMotion(d, w, 21, 11, seen.x + 21, seen.y + 11);
         sendButton(d, w, ButtonRelease, 51, 31, seen.x + 51, seen.y + 31);
-        seen.moved = waitFor([&] { return screenPosition(d, w) == std::make_pair(seen.x + 50, seen.y + 30); }, 3000);
+        seen.moved = waitFor([&] { return screenPosition(d, w) == std::make_pair(seen.x + 50, seen.y + 30); });
 
-        sendButton(d, button, ButtonPress, 10, 10, 0, 0);
-        sendButton(d, button, ButtonRelease, 10, 10, 0, 0);
+        seen.pressEnded = pressUntilEnded(
+            ended,
+            [&] {
+                sendButton(d, button, ButtonPress, 10, 10, 0, 0);
+                sendButton(d, button, ButtonRelease, 10, 10, 0, 0);
+            },
+            pyRequestInterrupt);
     });
     EXPECT_THROW(run("while True:\n    pass"), EPiKeyboardInterrupt);
+    ended = true;
     person.join();
 
     ASSERT_TRUE(seen.found) << "no cancel window appeared";
@@ -186,6 +180,7 @@ TEST_F(CancelWindowX, ShowsAtItsPlaceAndAClickOnItsButtonEndsTheRun) {
     EXPECT_EQ(seen.buttonWidth, 294);
     EXPECT_EQ(seen.buttonHeight, 34);
     EXPECT_TRUE(seen.moved);
+    EXPECT_TRUE(seen.pressEnded) << "pressing the button did not end the run";
 
     const Tpicture& p = seen.screen;
     ASSERT_GE(p.width, 320);
@@ -219,7 +214,7 @@ TEST_F(CancelWindowX, AScriptShorterThanTheDelayMakesNoWindow) {
     std::atomic<bool> done{false};
     std::atomic<bool> appeared{false};
     std::thread watcher([&] {
-        Display* own = XOpenDisplay(nullptr);
+        Display* own = openTestDisplay();
         while (!done)
             if (findByClass(own, DefaultRootWindow(own), "TcaDlgThread_wnd_")) appeared = true;
         XCloseDisplay(own);

@@ -4,7 +4,6 @@
 #include "kestTestSupport.h"
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "trevix/tables/vxGridCells.h"
@@ -38,7 +37,7 @@ protected:
     void SetUp() override {
         if (!hasDisplay()) GTEST_SKIP() << "needs an X display (the xvfb runs)";
         TkestHome::SetUp();
-        d = XOpenDisplay(nullptr);
+        d = openTestDisplay();
         ASSERT_NE(d, nullptr);
         startEngine();
     }
@@ -57,29 +56,31 @@ TEST_F(KestCancelX, ALoopingScriptShowsTheCancelWindowAndAClickEndsTheRun) {
     kestCancelDelayRef() = 200;
 
     std::atomic<bool> found{false};
+    std::atomic<bool> ended{false};
+    bool pressEnded = false;
     std::thread person([&] {
         Window w = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!(w = findByClass(d, DefaultRootWindow(d), "TcaDlgThread_wnd_")) && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (!w) {
-            pyRequestInterrupt();
+        XWindowAttributes a{};
+        if (!waitFor([&] { return (w = findByClass(d, DefaultRootWindow(d), "TcaDlgThread_wnd_")) != 0; }) ||
+            !waitFor([&] { return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable; })) {
+            stopUntilEnded(ended, pyRequestInterrupt);
             return;
         }
         found = true;
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
-        XWindowAttributes a{};
-        while (XGetWindowAttributes(d, w, &a) && a.map_state != IsViewable)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (XQueryTree(d, w, &root, &parent, &children, &count) && count > 0) pressButton(d, children[0]);
+        Window button = 0;
+        if (XQueryTree(d, w, &root, &parent, &children, &count) && count > 0) button = children[0];
         if (children) XFree(children);
+        pressEnded = pressUntilEnded(ended, [&] { pressButton(d, button); }, pyRequestInterrupt);
     });
     k->runFor(nullptr);
+    ended = true;
     person.join();
     kestCancelDelayRef() = savedDelay;
 
     EXPECT_TRUE(found) << "no cancel window appeared";
+    EXPECT_TRUE(pressEnded) << "pressing the button did not end the run";
     EXPECT_TRUE(k->interrupted);
     EXPECT_FALSE(k->isRunning());
     // The interrupted run resets the interpreter completely.

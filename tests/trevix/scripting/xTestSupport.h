@@ -1,8 +1,11 @@
 // What the tests on an X server share. Xlib's macros follow: include this header last.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,6 +15,50 @@ namespace trevix::testing {
 inline bool hasDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display && *display;
+}
+
+// Opens the test's own connection. A window that goes while the test looks at it (the cancel
+// window when its run ends, a window manager's frame) is no error of the test: X errors are let
+// pass instead of ending the program.
+inline Display* openTestDisplay() {
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    return XOpenDisplay(nullptr);
+}
+
+// Waits for a condition, polling every 20 ms: the limit only stops a test that would otherwise
+// hang, so it is generous (a loaded machine may take seconds for what usually takes milliseconds).
+template <class F>
+bool waitFor(F&& condition, std::chrono::milliseconds limit = std::chrono::seconds(90)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+// Stops a looping run directly, again until it has ended (a request made before the interpreter's
+// call began is dropped): how a test that saw no cancel window ends the run.
+inline void stopUntilEnded(const std::atomic<bool>& ended, void (*stopRun)()) {
+    while (!ended) {
+        stopRun();
+        waitFor([&] { return ended.load(); }, std::chrono::seconds(1));
+    }
+}
+
+// What a person does until a looping run has ended: presses the cancel button, and again a second
+// later while the run goes on (a press counts only while the script runs). Once the patience is
+// spent the run is stopped directly, so that the test ends, and false is answered.
+template <class Press>
+bool pressUntilEnded(const std::atomic<bool>& ended, Press&& press, void (*stopRun)()) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!ended && std::chrono::steady_clock::now() < giveUp) {
+        press();
+        waitFor([&] { return ended.load(); }, std::chrono::seconds(1));
+    }
+    if (ended) return true;
+    stopUntilEnded(ended, stopRun);
+    return false;
 }
 
 // The top-level window whose class starts with the prefix, searched through the whole tree (a

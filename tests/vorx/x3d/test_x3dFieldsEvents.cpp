@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "vorx/x3d/x3dNodesCore.h"
 #include "vorx/x3d/x3dSharedWords.h"
 #include "x3dTestSupport.h"
 
