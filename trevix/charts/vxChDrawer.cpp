@@ -261,7 +261,6 @@ void TchCanvasDrawer::textExtent(const TUnicodeCharArray& text, bool exact, doub
     const int32_t n = static_cast<int32_t>(text.size());
     width = exact ? canvas.textWidth(text.data(), n) : canvas.textWidthRef(text.data(), n);
     height = lineHeight;
-    fprintf(stderr, "DBGC extent '%s' exact=%d w=%g (exact %g) h=%g\n", std::string(text.begin(), text.end()).c_str(), int(exact), width, canvas.textWidth(text.data(), n), height);
 }
 
 void TchCanvasDrawer::textOut(const TUnicodeCharArray& text, double x, double y) {
@@ -271,7 +270,6 @@ void TchCanvasDrawer::textOut(const TUnicodeCharArray& text, double x, double y)
         const double w = canvas.textWidth(text.data(), n);
         left = textAlign == 1 ? x - w : x - w / 2;
     }
-    fprintf(stderr, "DBGC out '%s' left=%g x=%g y=%g align=%d\n", std::string(text.begin(), text.end()).c_str(), left, x, y, int(textAlign));
     if (textAngle > 0) {
         canvas.transform->push();
         canvas.transform->rotateAt(x, y, textAngle);

@@ -286,7 +286,6 @@ void TvxChart::layoutAxes2D(TchDrawer& drawer) {
         if (round >= 3 && hasEqualScalePlot()) break;
     }
     axes->layoutGroups(plotRect);
-    fprintf(stderr, "DBGC r0=(%g %g %g %g) plot=(%g %g %g %g)\n", r0.left, r0.top, r0.right, r0.bottom, plotRect.left, plotRect.top, plotRect.right, plotRect.bottom);
 }
 
 void TvxChart::layoutAxes3D(TchDrawer& drawer) {

@@ -466,8 +466,6 @@ void T2obj::drawQSelection() {
     if (turned) c->localizeAT(this, 452);
     c->setFillColor(color);
     c->fillRect(quantity->boundsRect());
-    // The text stays on the highlight, as a selected text shows it.
-    quantity->drawPart(*c);
     if (turned) c->restoreAT();
 }
 
