@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Details a new user meets on the way: the SVG export's save dialog opening in the documents
+# Details a new user meets on the way: the font box showing the preferred font before anything
+# is chosen; the SVG export's save dialog opening in the documents
 # folder with the doc's name, and the file titled with it; the icons of the insert dialog drawn on the list's ground
 # (no squares of their transparent colour); a fresh "Kest 3 (two columns)" whose caption opens
 # the Kest's popup, where "Solver" / "Plain Script" shows the viewer although no script was typed;
@@ -36,6 +37,16 @@ count_of() { "$SCREEN_JUDGE" count "$@"; }
 mkdir -p "$SCREEN_HOME/Documents"
 app_start || screen_end
 
+# ---- with nothing chosen the font box shows the preferred font, as a new text item does
+away
+started="$(shot started)"
+click $((APP_X + 700)) $((APP_Y + 250))
+keys Insert
+typed "Hi"
+read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$started" "$(shot typing)" $((APP_X + 550)) $((APP_Y + 2)) 155 24)"
+expect "the font box shows at the start what it shows for a new text item ($n pixels differ)" '[ "$n" -eq 0 ]'
+click $((APP_X + 800)) $((APP_Y + 430))
+
 # ---- the SVG export: Return in its save dialog writes "New Doc.svg" into the documents folder
 mainMenuX=12
 open_and_check mainMenu click $((APP_X + mainMenuX)) $((APP_Y + barY))
@@ -47,7 +58,7 @@ svgFile="$SCREEN_HOME/Documents/New Doc.svg"
 wait_until 5 '[ -s "$svgFile" ]'
 expect "the export is \"New Doc.svg\" in the documents folder ($(ls "$SCREEN_HOME/Documents" | tr '\n' ' '))" '[ -s "$svgFile" ]'
 expect "the SVG file is titled with the doc's name ($(grep -m1 '<title>' "$svgFile" 2>/dev/null))" \
-    'grep -q "^<title>New Doc</title>$" "$svgFile" && ! grep -q "my title\|my description" "$svgFile"'
+    'grep -qs "^<title>New Doc</title>$" "$svgFile" && ! grep -qs "my title\|my description" "$svgFile"'
 close_all "the SVG export"
 
 # ---- the insert dialog's icons (the new object goes where the pointer stands)
@@ -85,42 +96,33 @@ kest_popup() {
     check text "$(shot "$1-popup")" "$POP_X" "$POP_Y" 150 60
 }
 
-# "Solver" / "Plain Script" of the empty Kest: the viewer shows under its caption.
-if kest_popup solver; then
+# Clicks at X Y and waits for the window that opens (sets LINE, NX NY NW NH); else counts the
+# failure given.
+open_by_click() {
+    local before
     before="$(app_windows)"
-    click $((POP_X + 40)) $((POP_Y + 88))   # "Solver"
-    if line="$(new_window "$before")"; then
-        read -r _ x y _ _ _ <<<"$line"
-        before="$(app_windows)"
-        click $((x + 30)) $((y + 33))   # "Plain Script"
-        if line="$(new_window "$before")"; then
-            expect "the viewer is captioned \"Plain Script\" ($line)" 'grep -q "Plain Script" <<<"$line"'
-            read -r _ x y w h _ <<<"$line"
-            check painted "$(shot plainScript)" "$x" "$y" "$w" "$h"
-        else
-            screen_fail "\"Plain Script\" of an empty Kest showed nothing"
-        fi
-    else
-        screen_fail "no Solver menu"
-    fi
+    click "$1" "$2"
+    LINE="$(new_window "$before")" || { screen_fail "$3"; return 1; }
+    read -r _ NX NY NW NH _ <<<"$LINE"
+}
+
+# "Solver" / "Plain Script" of the empty Kest: the viewer shows under its caption.
+if kest_popup solver && open_by_click $((POP_X + 40)) $((POP_Y + 88)) "no Solver menu" &&
+    open_by_click $((NX + 30)) $((NY + 33)) "\"Plain Script\" of an empty Kest showed nothing"; then
+    expect "the viewer is captioned \"Plain Script\" ($LINE)" 'grep -q "Plain Script" <<<"$LINE"'
+    check painted "$(shot plainScript)" "$NX" "$NY" "$NW" "$NH"
 fi
 close_all "the viewer"
 
 # ---- the selected tab of the Kest's properties: its underline below the caption
-if kest_popup properties; then
-    before="$(app_windows)"
-    click $((POP_X + 40)) $((POP_Y + 176))   # "Visual Properties"
-    if line="$(new_window "$before")"; then
-        read -r _ x y _ _ _ <<<"$line"
-        pic="$(shot kestProperties)"
-        # The first tab, selected: the caption's dark ink, and the line in orange under it.
-        read -r _ ty _ th tn <<<"$(count_of "$pic" $((x + 4)) $((y + 4)) 90 34 000000 110)"
-        read -r _ ly _ lh ln <<<"$(count_of "$pic" $((x + 4)) $((y + 4)) 90 34 $tabLine 40)"
-        expect "the selected tab's line (rows $ly+$lh, $ln px) runs below its caption (rows $ty+$th, $tn px)" \
-            '[ "$tn" -gt 50 ] && [ "$ln" -gt 20 ] && [ "$ly" -ge $((ty + th)) ]'
-    else
-        screen_fail "\"Visual Properties\" opened no dialog"
-    fi
+if kest_popup properties &&
+    open_by_click $((POP_X + 40)) $((POP_Y + 176)) "\"Visual Properties\" opened no dialog"; then
+    pic="$(shot kestProperties)"
+    # The first tab, selected: the caption's dark ink, and the line in orange under it.
+    read -r _ ty _ th tn <<<"$(count_of "$pic" $((NX + 4)) $((NY + 4)) 90 34 000000 110)"
+    read -r _ ly _ lh ln <<<"$(count_of "$pic" $((NX + 4)) $((NY + 4)) 90 34 $tabLine 40)"
+    expect "the selected tab's line (rows $ly+$lh, $ln px) runs below its caption (rows $ty+$th, $tn px)" \
+        '[ "$tn" -gt 50 ] && [ "$ln" -gt 20 ] && [ "$ly" -ge $((ty + th)) ]'
 fi
 close_all "the Kest's properties"
 
