@@ -257,7 +257,7 @@ TEST_F(TdocSvgExport, DocumentFrameSizeAndStyles) {
         Tfocus doc;
         doc.setManualLabel(u"", u"Costs <2026> & plans");
         const std::string text = exportOf(sys, doc, "labelled.svg");
-        EXPECT_NE(text.find("\n<title>Costs &lt;2026&gt; &amp; plans</title>\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n<title>Costs &#x3C;2026&#x3E; &#x26; plans</title>\n"), std::string::npos) << text;
         EXPECT_TRUE(isWellFormedXml(text));
     }
 

@@ -74,7 +74,7 @@ TEST_F(FileDialogs, ABareNameStartsInTheDocumentsFolder) {
     const std::filesystem::path oldWork = std::filesystem::current_path();
     setenv("HOME", t.path().c_str(), 1);
     std::filesystem::current_path(t / "work");
-    initSysUtils();
+    initSysUtilsFor(13);  // a system that names its special folders
     for (const bool withDocuments : {false, true}) {
         if (withDocuments) t.write("Documents/y", "");
         QString folder;
@@ -86,7 +86,7 @@ TEST_F(FileDialogs, ABareNameStartsInTheDocumentsFolder) {
         const std::string home = t.path().substr(0, t.path().size() - 1);
         EXPECT_EQ(folder.toStdString(), withDocuments ? t / "Documents" : home) << withDocuments;
     }
-    doneSysUtils();
+    initSysUtils();
     std::filesystem::current_path(oldWork);
     setenv("HOME", oldHome.c_str(), 1);
 }
