@@ -24,7 +24,9 @@ TEST(PageControl, ActiveTabUnderlineGrowsWithTheStripAndKeepsUnderTheCaption) {
         EXPECT_EQ(t, c.thickness) << c.height;
         EXPECT_EQ(y, c.y) << c.height;
         const int captionBottom = (c.height + c.textHeight + 1) / 2;
-        if (c.height - captionBottom >= t) EXPECT_GE(y - t / 2, captionBottom) << c.height;
+        if (c.height - captionBottom >= t) {
+            EXPECT_GE(y - t / 2, captionBottom) << c.height;
+        }
     }
 }
 
