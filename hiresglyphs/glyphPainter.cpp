@@ -70,13 +70,34 @@ const std::map<int, Tmotif>& motifs() {
         {25346, {"\u223C"}},
         {25347, {"#"}},                  // support drawings
         {25348, {"S", false, false, false, true}},
+        {25350, {"\u25E1"}},             // circular arc
+        {25351, {"\u25D3"}},             // circular segment
+        {25352, {"\u25D5"}},             // circular sector
+        {25353, {"\u25EF"}},             // circle
+        {25354, {"\u2572"}},             // straight line
+        {25355, {"\u223F"}},             // open curve
+        {25356, {"O"}},                  // ellipse
+        {25357, {"\u25E0"}},             // elliptic arc
+        {25358, {"\u25D2"}},             // elliptic segment
+        {25359, {"\u25D4"}},             // elliptic sector
         {25360, {"\u25C2"}},             // previous column
         {25361, {"\u25B8"}},             // next column
         {25362, {"\u25BE"}},             // next row
         {25363, {"\u25B4"}},             // previous row
+        {25365, {"\u25A3"}},             // image item
+        {25366, {"\u2583\u2585\u2587", false, false, false, false, 40}},  // chart
+        {25367, {"\u25AD"}},             // rectangle
+        {25368, {"\u2571"}},             // straight connector
+        {25369, {"\u21B3"}},             // step connector
+        {25370, {"\u27F7"}},             // distance connector
+        {25371, {"\u2026", true}},       // placeholder item
+        {25377, {"\u25AC"}},             // long knot, horizontal
+        {25378, {"\u25AE"}},             // long knot, vertical
         {25379, {"i", true}},            // info
         {25380, {"\u2192"}},             // next link
         {25381, {"\u2190"}},             // previous link
+        {25382, {"\u2194", true}},       // rulers: horizontal, vertical
+        {25383, {"\u2195", true}},
         {25384, {"\u03B1", true}},       // main text present
         {25385, {"\u03B1"}},             // no main text
         {25386, {"\u2261\u2082", true, false, false, false, 62}},

@@ -24,6 +24,8 @@
 //   runs IMG X Y W H                   one line per pixel row holding ink: "Y X:LENGTH ..." for
 //                                      each run of pixels unlike the region's ground (how drawn
 //                                      lines and dashes lie)
+//   count IMG X Y W H RRGGBB [TOL]     "x y w h n": box and number of the pixels within TOL (each
+//                                      channel, default 24) of the colour
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -434,13 +436,28 @@ int runs(const Picture& pic, Region r) {
     return 0;
 }
 
+int count(const Picture& pic, Region r, uint32_t colour, int tolerance) {
+    r = clip(pic, r);
+    Box box;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const uint32_t c = pic.at(x, y);
+            bool near = true;
+            for (int shift : {16, 8, 0})
+                near = near && std::abs(int((c >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <= tolerance;
+            if (near) box.add(x, y);
+        }
+    box.print();
+    return 0;
+}
+
 Region regionFrom(char** argv) { return {std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])}; }
 
 int usage() {
     std::fprintf(stderr,
                  "usage: screenJudge grab OUT.png | settle OUT.png [WINDOW] | ping WINDOW [SECONDS] | windows PID | painted IMG X Y W H [UNDER.png] |\n"
                  "       text IMG X Y W H | inkbox IMG X Y W H | changed A B X Y W H | colour IMG X Y |\n"
-                 "       runs IMG X Y W H\n");
+                 "       runs IMG X Y W H | count IMG X Y W H RRGGBB [TOL]\n");
     return 2;
 }
 
@@ -468,6 +485,9 @@ int main(int argc, char** argv) {
     if (command == "text" && argc == 7) return text(loadPng(argv[2]), regionFrom(argv + 3));
     if (command == "inkbox" && argc == 7) return inkbox(loadPng(argv[2]), regionFrom(argv + 3));
     if (command == "runs" && argc == 7) return runs(loadPng(argv[2]), regionFrom(argv + 3));
+    if (command == "count" && (argc == 8 || argc == 9))
+        return count(loadPng(argv[2]), regionFrom(argv + 3), uint32_t(std::strtoul(argv[7], nullptr, 16)),
+                     argc == 9 ? std::atoi(argv[8]) : 24);
     if (command == "changed" && argc == 8) return changed(loadPng(argv[2]), loadPng(argv[3]), regionFrom(argv + 4));
     if (command == "colour" && argc == 5) {
         const Picture pic = loadPng(argv[2]);

@@ -280,7 +280,8 @@ open_chart_elements() {
     read -r _ mx my _ <<<"$line"
     check text "$(shot "$1-popup")" "$mx" "$my" 150 24
     before="$(app_windows)"
-    click $((mx + 20)) $((my + 10))
+    # "Plots" under the clipboard entries (Cut, Copy, Delete) and a separator.
+    click $((mx + 20)) $((my + 88))
     line="$(new_window "$before")" || { screen_fail "\"Plots\" opened no dialog"; return 1; }
     ELEMENTS_ID=${line%% *}
     check_dialog "$line" "Chart elements" "$1"

@@ -276,11 +276,17 @@ void TdataSrc::collectValueTexts(const TchScaleContext& ctx, TchValueTextArray& 
         TLblSrc src{useY ? x : v, rowTexts ? rowLabel(row) : TUnicodeCharArray{}, useY ? v : y, 0, rowCellLabel(row)};
         return TchValueText{labelText(src, ctx.labelFormat), snapped, ctx.plotBaseValue, useY ? x : y};
     };
-    // Too close to the label kept before it on the page.
-    auto crowded = [&](double v, double& lastPos) {
+    // Too close to the label kept before it on the page. Texts of the rows that run along the
+    // axis need room for themselves: two neighbours stand half of each one's width apart, so
+    // that they never run into each other.
+    double lastHalf = 0;
+    auto crowded = [&](double v, const TUnicodeCharArray& text, double& lastPos) {
         const double pos = ctx.worldPos(v);
-        if (lastPos != 2147483647.0 && std::fabs(pos - lastPos) < spacing) return true;
+        const double half = rowTexts ? ctx.labelCharWidth * double(text.size()) / 2 : 0.0;
+        const double needed = std::max(spacing, lastHalf + half + (half > 0 ? ctx.labelGap : 0.0));
+        if (lastPos != 2147483647.0 && std::fabs(pos - lastPos) < needed) return true;
         lastPos = pos;
+        lastHalf = half;
         return false;
     };
     TchValueTextArray kept;
@@ -297,8 +303,8 @@ void TdataSrc::collectValueTexts(const TchScaleContext& ctx, TchValueTextArray& 
             if (snapped > lowValue) lowValue = snapped, lowRow = row;
         } else if (v > hi) {
             if (snapped < highValue) highValue = snapped, highRow = row;
-        } else if (!crowded(snapped, lastPos)) {
-            kept.push_back(labelOf(row, v, snapped));
+        } else if (TchValueText label = labelOf(row, v, snapped); !crowded(snapped, label.text, lastPos)) {
+            kept.push_back(std::move(label));
         }
     }
     // The nearest values beyond the ends label where the data leave the axis.
@@ -315,9 +321,10 @@ void TdataSrc::collectValueTexts(const TchScaleContext& ctx, TchValueTextArray& 
         std::stable_sort(kept.begin(), kept.end(), byValue);
         TchValueTextArray again;
         lastPos = 2147483647.0;
+        lastHalf = 0;
         for (TchValueText& t : kept) {
             const bool outside = (t.value < lo && !sameValue(t.value, lo)) || (t.value > hi && !sameValue(t.value, hi));
-            if (outside || !crowded(t.value, lastPos)) again.push_back(std::move(t));
+            if (outside || !crowded(t.value, t.text, lastPos)) again.push_back(std::move(t));
         }
         kept = std::move(again);
     }

@@ -327,6 +327,8 @@ int32_t labelExponent(double x) {
 
 void TchScaleContext::estimateMinSpacing(double h, double theta, bool steep, bool logScale) {
     const double gap = stepCfg->gapPercent * 0.01 * h;
+    labelGap = gap;
+    labelCharWidth = !steep && theta == 0 ? h / 2 : 0.0;
     double e = h;
     if (!steep) {
         if (theta != 0) {

@@ -181,6 +181,10 @@ struct TchScaleContext {
     double minStep = 0.0;
     double plotBaseValue = 0.0;
     double projection = 1.0;
+    // Set with the minimum spacing: the estimated width of one character of a label that runs
+    // along the axis (0 when the labels stand across it or turned), and the gap between labels.
+    double labelCharWidth = 0.0;
+    double labelGap = 0.0;
 
     double forward(double x) const { return forwardFn ? forwardFn(x) : x; }
     double inverse(double y) const { return inverseFn ? inverseFn(y) : y; }

@@ -631,6 +631,8 @@ public:
     static constexpr int32_t cursorOverEnd = 14;
     static constexpr int32_t cursorDragEnd = 15;
     void u_actOnSignal(TSL& signal) override;
+    // The modes' handling of one signal (u_actOnSignal redraws the doc when it moved the path).
+    void actOnModeSignal(TSL& signal);
     void toIdle() override;
     void initMode() override;
     void doneMode() override;

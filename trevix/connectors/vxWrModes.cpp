@@ -431,7 +431,34 @@ void Twr::dragStepEnd(const TcoP& p) {
 
 // ---- the dispatch -------------------------------------------------------------------------------
 
+namespace {
+
+bool samePath(const TPs* points, const TcoPointArray& before) {
+    const int32_t n = points ? points->count() : 0;
+    if (size_t(n) != before.size()) return false;
+    for (int32_t i = 0; i < n; ++i)
+        if (points->getX(i) != before[size_t(i)].x || points->getY(i) != before[size_t(i)].y) return false;
+    return true;
+}
+
+}  // namespace
+
 void Twr::u_actOnSignal(TSL& s) {
+    TcoPointArray before;
+    if (points)
+        for (int32_t i = 0; i < points->count(); ++i) before.push_back(TcoP{points->getX(i), points->getY(i)});
+    actOnModeSignal(s);
+    // While an end, a segment or a corner is drawn or dragged the line follows the pointer: the
+    // doc is drawn again with the path as it now runs.
+    const bool following = isConnecting() || mode == modeFirstLeg || mode == modeCornerAdded ||
+                           mode == modeSegDrag || mode == modeCornerDrag;
+    if (following && !samePath(points.get(), before)) {
+        dirty = true;
+        update();
+    }
+}
+
+void Twr::actOnModeSignal(TSL& s) {
     signal = &s;
     const bool ro = readOnly();
     const uint8_t pa = s.pointerAction;

@@ -14,10 +14,13 @@
 #include "trevix/figures/vxStdSym.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxNumText.h"
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/foundation/vxTextEscape.h"
+#include "trevix/foundation/vxUnicode.h"
 #include "trevix/geometry/vxLcsOps.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxFocus.h"
@@ -269,8 +272,12 @@ void TvxSvgWriter::exportFile(const std::string& fileName) {
         out.writeNewLineText("<svg version=\"1.2\" width=\"" + numberText(documentWidth(true)) + "mm\" height=\"" +
                              numberText(documentHeight(true)) + "mm\"" + viewBoxAttr(true) + " xml:space=\"preserve\"");
         out.writeNewLineText("xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">");
-        out.writeNewLineText("<desc> my description </desc>");
-        out.writeNewLineText("<title> my title </title>");
+        // The title a viewer shows: the doc's label, else the file's name.
+        const auto* doc = dynamic_cast<const Tfocus*>(cs_);
+        const std::u16string label = doc ? doc->docLabel() : std::u16string();
+        const TUnicodeCharArray title = !label.empty() ? TUnicodeCharArray(label.begin(), label.end())
+                                                       : utf8ToUnicodeChars(extractBaseName(fileName));
+        out.writeNewLineText("<title>" + htmlOfUnicodeChars(title) + "</title>");
 
         // The body first: the definitions are what it registers.
         const std::unique_ptr<TvxFile> body = TvxFile::createMemory();

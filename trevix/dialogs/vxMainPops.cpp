@@ -254,11 +254,16 @@ bool popEquationHit(int32_t hitKind) { return hitKind == 95 || hitKind == 124 ||
 
 // The tail the item, table and panel menus share: link navigation, properties, DKest, the owner
 // cell's items and the stacking order.
-void addObjectTail(TvxPopModel& menu, T2obj& obj, bool withDKest, int32_t hitKind) {
+// A chart's own properties are its "Plots": its panel's "Visual Properties" say whose they are
+// and leave the shortcut to "Plots".
+void addObjectTail(TvxPopModel& menu, T2obj& obj, bool withDKest, int32_t hitKind, bool chartPanel = false) {
     const bool e = popEditable(obj);
     popSeparator(menu);
     addLinkNavigationGroup(menu, nullptr, obj);
-    addVisualProperties(menu, {nullptr, true}, e);
+    if (chartPanel)
+        popItem(menu, nullptr, "Panel / Visual Properties", "", cmdVisualProps, e);
+    else
+        addVisualProperties(menu, {nullptr, true}, e);
     addOtherPropertiesGroup(menu, nullptr, obj);
     if (popEquationHit(hitKind)) addEquationGroup(menu, nullptr, obj);
     if (withDKest) addDKestGroup(menu, nullptr, obj);
@@ -452,10 +457,13 @@ void buildTableMenu(TvxPopModel& menu, TosGrid& table, int32_t hitKind) {
     const bool e = popEditable(table);
     addTcLinkGroup(menu, table, hitKind);
     addObjectClipboardGroup(menu, {nullptr, true}, table);
+    if (isKest(&table)) {
+        popSeparator(menu);
+        addSolverGroup(menu, e, 187, 666, 676);
+    }
     popSeparator(menu);
     addSubObjectGroup(menu, {nullptr, true}, table, e, hitKind == 124 || hitKind == hitLinkBand, hitKind);
     addTreeGroup(menu, {nullptr, true}, table);
-    if (isKest(&table)) addSolverGroup(menu, e, 187, 666, 676);
     addObjectTail(menu, table, true, hitKind);
     if (table.rowCount() == 0) popItem(menu, nullptr, withNoun("Insert %s", "Cells"), "", 189, e);
     addObjectEnd(menu, table);
@@ -464,13 +472,17 @@ void buildTableMenu(TvxPopModel& menu, TosGrid& table, int32_t hitKind) {
 void buildPanelMenu(TvxPopModel& menu, TosPanel& panel, int32_t hitKind) {
     const bool e = popEditable(panel);
     // A chart is a panel whose plots have their own editor.
-    if (panel.u_classid() == classId::chart) popItem(menu, nullptr, "Plots", "1", 780, true);
+    const bool chart = panel.u_classid() == classId::chart;
     addTcLinkGroup(menu, panel, hitKind);
     addObjectClipboardGroup(menu, {nullptr, true}, panel);
+    if (chart) {
+        popSeparator(menu);
+        popItem(menu, nullptr, "Plots", "1", 780, true, popYellow);
+    }
     popSeparator(menu);
     addSubObjectGroup(menu, {nullptr, true}, panel, e, hitKind == 124 || hitKind == hitLinkBand, hitKind);
     addTreeGroup(menu, {nullptr, true}, panel);
-    addObjectTail(menu, panel, false, hitKind);
+    addObjectTail(menu, panel, false, hitKind, chart);
     addObjectEnd(menu, panel);
 }
 

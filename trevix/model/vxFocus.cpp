@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string_view>
 
 namespace trevix {
 
@@ -704,6 +705,18 @@ void Tfocus::exportHtml(const std::string& path) {
 }
 
 std::string Tfocus::svgFileName(const std::string& folder) const { return folder + exportBaseName() + ".svg"; }
+
+std::string Tfocus::suggestedExportName() const {
+    if (!exportName.empty()) return exportName;
+    std::u16string label = docLabel();
+    for (char16_t& c : label)
+        if (c < 32 || std::u16string_view(u"/\\:*?\"<>|").find(c) != std::u16string_view::npos) c = u'_';
+    // No name of dots alone, and no hidden file.
+    const size_t first = label.find_first_not_of(u" ._");
+    if (first == std::u16string::npos) return id;
+    const size_t last = label.find_last_not_of(u" .");
+    return wideToUtf8(label.substr(first, last - first + 1));
+}
 
 void Tfocus::setManualLabel(const std::u16string& prefix, const std::u16string& replacement) {
     if (prefix == labelPrefix && replacement == titleReplacement) return;

@@ -210,6 +210,9 @@ public:
     // converters.
     void exportHtml(const std::string& path);
     std::string svgFileName(const std::string& folder) const;
+    // The name an export's save dialog proposes, without extension: the export name, else the
+    // doc's label with what a file name cannot hold turned into "_", else the id.
+    std::string suggestedExportName() const;
     void setManualLabel(const std::u16string& prefix, const std::u16string& replacement);
     bool hasManualLabel() const { return !labelPrefix.empty() || !titleReplacement.empty(); }
     std::u16string docLabel() const;

@@ -298,6 +298,11 @@ void TosGrid::cellPress() {
 }
 
 void TosGrid::cellRightClick() {
+    // A row or column handle stands for the first cell of its row or column.
+    if (!hoverCell && (hoverRow >= 0 || hoverCol >= 0)) {
+        int32_t r0 = 0, c0 = 0;
+        hoverCell = findCoveringCell(std::max(hoverRow, 0), std::max(hoverCol, 0), r0, c0);
+    }
     if (!hoverCell) return;
     if (!(isSingleSelection() && selectedCell() == hoverCell) || hoverCell->lid >= 0) {
         selectCell(hoverCell);
@@ -314,15 +319,24 @@ std::function<void(TosGrid&, int32_t)>& TosGrid::popupOpener() {
     return opener;
 }
 
-void TosGrid::showCellPopup() {
+void TosGrid::showCellPopup() { openGridPopup(isCaptionCellSelected() && !isMultiSelection() ? 1 : 0); }
+
+void TosGrid::showObjectPopup(int32_t hitCode) {
+    if (signal) signal->hitCode = hitCode;
+    openGridPopup(2);
+}
+
+void TosGrid::openGridPopup(int32_t kind) {
     setMode(modePopupCommand);
-    if (const auto& open = popupOpener()) open(*this, isCaptionCellSelected() && !isMultiSelection() ? 1 : 0);
+    if (const auto& open = popupOpener()) open(*this, kind);
     if (signal) {
         signal->pointerAction = TSL::paNone;
         signal->keyCode = TSL::noKey;
         signal->keyEvent = 0;
     }
 }
+
+void TosGrid::showMenu() { showObjectPopup(gridHit::caption); }
 
 void TosGrid::wholeTablePress() {
     clearSelection();

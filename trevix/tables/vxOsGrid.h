@@ -389,6 +389,12 @@ public:
     // The cell popup (the caption-cell variant for a lone caption cell) in mode 89; the table
     // UI installs the opener (kind 0 cell menu, 1 caption-cell menu, 2 object menu).
     void showCellPopup();
+    // The popup of the table as an object (the caption, the symbol, the frame), for the hit code.
+    void showObjectPopup(int32_t hitCode);
+    void showMenu() override;
+    // Mode 89 and the popup of that kind (0 cell menu, 1 caption-cell menu, 2 object menu); the
+    // press that opened it is spent.
+    void openGridPopup(int32_t kind);
     // Idle requests that a captionless table passes to its caption cell: the keyboard menu,
     // Insert, V, the arrows that lead onward from it, and symbol, tick and colour for the
     // cell's object; false leaves them to the table and its tree.

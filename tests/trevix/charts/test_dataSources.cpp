@@ -3,6 +3,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "chartsTestSupport.h"
 #include "trevix/charts/vxDataSrc.h"
@@ -216,6 +219,32 @@ TEST(DataSources, ValueLabelsAtTheData) {
     EXPECT_EQ(byValue[0].value, 2) << "sorted by value";
     EXPECT_EQ(byValue[0].other, 2);
     EXPECT_EQ(byValue[0].text, TUnicodeCharArray{u'2'});
+}
+
+// Texts of the rows along the axis keep apart by their own widths (30 units a character here),
+// where the spacing of numbers (50 units) would let them run into each other.
+TEST(DataSources, RowTextsAlongTheAxisKeepApartByTheirWidths) {
+    auto src = std::make_unique<TListDataSrc>(nullptr);
+    for (const char16_t* word : {u"name", u"alpha", u"beta", u"gamma", u"delta", u"epsilon"})
+        src->addLabeledPoint(TUnicodeCharArray(word, word + std::char_traits<char16_t>::length(word)), 1, 0);
+    TchaxStepCfg cfg(nullptr);
+    cfg.minSpacing = 50;
+    TchScaleContext ctx;
+    ctx.low = 0;
+    ctx.high = 10;
+    ctx.worldPosFn = [](double x) { return x * 100; };
+    ctx.stepCfg = &cfg;
+    ctx.labelFormat = makeLblFormat(5);
+    for (const auto& [charWidth, expected] : {std::pair{30.0, std::vector<double>{1, 3, 5}},
+                                              std::pair{0.0, std::vector<double>{1, 2, 3, 4, 5, 6}}}) {
+        ctx.labelCharWidth = charWidth;
+        ctx.labelGap = 10;
+        TchValueTextArray list;
+        src->collectValueTexts(ctx, list);
+        std::vector<double> values;
+        for (const TchValueText& t : list) values.push_back(t.value);
+        EXPECT_EQ(values, expected) << charWidth;
+    }
 }
 
 TEST(DataSources, SourceListsRoundTripAndRefuseForeignClasses) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "chartsTestSupport.h"
 #include "trevix/canvas/vxFaceStyle.h"
@@ -136,14 +139,26 @@ TEST_F(PlotList, ThePlotsDialogOpensOnlyForAChartWithPlots) {
     chart.editPlots();
     EXPECT_EQ(shown, 1);
     chartUi().plotsDialog = nullptr;
-    // The chart's popup offers the dialog first.
+    // The chart's popup offers the dialog under "1" after the clipboard entries; its panel's
+    // "Visual Properties" leave that key to it, so that no key stands for two entries.
     TvxPopModel menu;
     buildPanelMenu(menu, chart, 0);
     ASSERT_NE(menu.menu(), nullptr);
-    const TvxMenuItem* first = menu.menu()->item(0);
-    EXPECT_EQ(first->caption, "Plots");
-    EXPECT_EQ(first->shortcutText, "1");
-    EXPECT_EQ(first->tag, TvxChart::cmdPlots);
+    std::map<std::string, std::vector<std::string>> byKey;
+    const TvxMenuItem* plots = nullptr;
+    const TvxMenuItem* panelProps = nullptr;
+    for (int32_t i = 0; i < menu.menu()->count(); ++i) {
+        const TvxMenuItem* it = menu.menu()->item(i);
+        if (!it->shortcutText.empty()) byKey[it->shortcutText].push_back(it->caption);
+        if (it->tag == TvxChart::cmdPlots) plots = it;
+        if (it->caption == "Panel / Visual Properties") panelProps = it;
+    }
+    ASSERT_NE(plots, nullptr);
+    EXPECT_EQ(plots->caption, "Plots");
+    EXPECT_EQ(plots->shortcutText, "1");
+    for (const auto& [key, captions] : byKey) EXPECT_EQ(captions.size(), 1u) << key << ": " << captions.front();
+    ASSERT_NE(panelProps, nullptr);
+    EXPECT_EQ(panelProps->shortcutText, "");
     EXPECT_EQ(chart.typeCaption(), "Chart");
     EXPECT_EQ(chart.u_classid(), 0x7FFFFFE8);
 }

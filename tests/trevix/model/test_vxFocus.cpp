@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 namespace trevix::testing {
 
@@ -158,6 +159,21 @@ TEST_F(TfocusFile, LabelsDomainsAndTheEmptyNewDoc) {
     for (const auto& [domain, accepted] :
          {std::pair{0, false}, {1, true}, {helpDomainId, true}, {replacedDomainId, false}})
         EXPECT_EQ(doc.trySetDomain(domain), accepted) << domain;
+
+    // An export's save dialog proposes the export name, else the label as a file name, else the id.
+    doc.id = "00000000-0000-0000-0000-000000000042";
+    for (const auto& [label, exportName, expected] :
+         {std::tuple<std::u16string, std::string, std::string>{u"Trip report", "", "Trip report"},
+          {u" a/b:c*?\"<>|\\d. ", "", "a_b_c_______d"},
+          {u"..", "", doc.id},
+          {u"", "", doc.id},
+          {u"Trip report", "given", "given"}}) {
+        doc.labelPrefix = label;
+        doc.title->setWideText(u"", nullptr);
+        doc.exportName = exportName;
+        EXPECT_EQ(doc.suggestedExportName(), expected) << exportName;
+    }
+    doc.exportName.clear();
 
     // A new doc that holds nothing is not written; an object makes the next save create it.
     Tfocus* fresh = library().newDoc();

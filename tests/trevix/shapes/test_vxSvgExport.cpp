@@ -247,6 +247,18 @@ TEST_F(TdocSvgExport, DocumentFrameSizeAndStyles) {
         EXPECT_EQ(text.find('\r'), std::string::npos);
         // No picture was written: the companion folder is gone again.
         EXPECT_FALSE(std::filesystem::exists(folder / "empty.svg_files"));
+        // A doc without a label is titled with the file's name.
+        EXPECT_NE(text.find("<title>empty</title>"), std::string::npos) << text;
+        EXPECT_EQ(text.find("<desc>"), std::string::npos) << text;
+    }
+
+    // The title is the doc's label, escaped as text.
+    {
+        Tfocus doc;
+        doc.setManualLabel(u"", u"Costs <2026> & plans");
+        const std::string text = exportOf(sys, doc, "labelled.svg");
+        EXPECT_NE(text.find("\n<title>Costs &#x3C;2026&#x3E; &#x26; plans</title>\n"), std::string::npos) << text;
+        EXPECT_TRUE(isWellFormedXml(text));
     }
 
     // Zoom and margins: 100 x 50 mm at zoom 2 with 10 mm all round.

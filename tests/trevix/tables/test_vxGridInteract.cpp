@@ -10,6 +10,9 @@
 #include "trevix/tables/vxOsPanel.h"
 #include "trevix/text/linkRunText.h"
 
+#include <functional>
+#include <vector>
+
 namespace trevix::testing {
 
 namespace {
@@ -403,6 +406,35 @@ TEST_F(TgridInteract, ACaptionlessTableAsksForTheNoteOfItsCaptionCellObject) {
 }
 
 }  // namespace
+
+// A right click on a row or column handle opens the menu of that line's first cell, selected; on
+// the caption it opens the table's own menu.
+TEST_F(TgridInteract, RightClicksOnHandlesAndTheCaptionOpenTheirMenus) {
+    std::vector<int32_t> kinds;
+    std::function<void(TosGrid&, int32_t)> saved = TosGrid::popupOpener();
+    TosGrid::popupOpener() = [&](TosGrid&, int32_t kind) { kinds.push_back(kind); };
+    const double gx = t->gridLeft, gy = t->gridTop;
+    const struct {
+        const char* where;
+        TcoP at;
+        int32_t code, kind, row, col;
+    } cases[] = {
+        {"row handle of row 2", {gx - 0.5 * mm, middleOf(*t, 2, 0).y}, gridHit::rowHandle, 0, 2, 0},
+        {"column handle of column 1", {middleOf(*t, 0, 1).x, gy + 0.5 * mm}, gridHit::colHandle, 0, 0, 1},
+        {"caption", {middleOf(*t, 0, 1).x, (t->top + gy) / 2}, gridHit::caption, 2, -1, -1},
+    };
+    for (const auto& c : cases) {
+        t->toIdle();
+        kinds.clear();
+        sendPointer(*t, sl, TSL::paMove, c.at.x, c.at.y);
+        sendPointer(*t, sl, TSL::paRightDown, c.at.x, c.at.y);
+        EXPECT_EQ(sl.hitCode, c.code) << c.where;
+        EXPECT_EQ(kinds, std::vector<int32_t>{c.kind}) << c.where;
+        if (c.row >= 0) EXPECT_EQ(t->selectedCell(), t->cell(c.row, c.col)) << c.where;
+    }
+    TosGrid::popupOpener() = std::move(saved);
+    t->toIdle();
+}
 
 // A link run in the caption of a table or a panel: a press lights it, the release marks it, a
 // right click marks it for its menu (no view here to show the menu in); a press beside the run

@@ -717,7 +717,7 @@ void TfocToSvgDlg::exportTo(const std::string& fileName) {
 
 void TfocToSvgDlg::runExport() {
     if (!doc_) return;
-    const std::string fileName = saveFileDialogForExt("svg", doc_->svgFileName({}));
+    const std::string fileName = saveFileDialogForExt("svg", doc_->suggestedExportName() + ".svg");
     if (!fileName.empty()) exportTo(fileName);
 }
 

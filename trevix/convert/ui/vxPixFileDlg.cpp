@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "trevix/convert/vxPixWriter.h"
+#include "trevix/foundation/ui/vxFileDialogs.h"
 
 namespace trevix {
 
@@ -19,6 +20,7 @@ bool TvxPixWriter::askFileName(std::string& fileName) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(QString::fromStdString(dialogStartFolder()));
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setNameFilters(filters);
     dialog.setSizeGripEnabled(true);

@@ -73,7 +73,8 @@ void openAboutBox(TvxView& window) {
     about.showModal();
 }
 
-// The core's text viewer: the lines in a new viewer over the parameters' owner.
+// The core's text viewer: the lines of a file in a new viewer over the parameters' owner, also
+// when there are none (an empty plain script shows as such).
 void openTextViewer(const std::vector<std::string>& lines, const TtextViewParams& params) {
     TviewDlgParams cfg;
     initViewDlgParams(cfg);
@@ -82,7 +83,7 @@ void openTextViewer(const std::vector<std::string>& lines, const TtextViewParams
     if (!params.caption.empty()) cfg.caption = QString::fromStdString(params.caption);
     QStringList text;
     for (const std::string& line : lines) text << QString::fromStdString(line);
-    TucFileViewDlg::showText(text.join('\n'), cfg);
+    TucFileViewDlg::showAnyText(text.join('\n'), cfg);
 }
 
 bool installDialogEntries() {

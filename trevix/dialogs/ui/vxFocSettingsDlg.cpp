@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,7 +211,9 @@ TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
 
     // Size
     auto* size = new QGroupBox("Canvas printsize in meter units");
-    auto* zf = new QFormLayout(size);
+    // Widths on the left, heights on the right, so that the two "Min." fields say which is which
+    // by their place beside "Canvas W" and "Canvas H".
+    auto* zf = new QGridLayout(size);
     contentWidthField = metresField(size, true);
     contentHeightField = metresField(size, true);
     minWidthField = metresField(size, false);
@@ -222,12 +225,16 @@ TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
         f->setSingleStep(0.1);
         connect(f, &QDoubleSpinBox::valueChanged, this, [this](double) { minSizeEdited(); });
     }
-    zf->addRow("Content", contentWidthField);
-    zf->addRow("", contentHeightField);
-    zf->addRow("Min.", minWidthField);
-    zf->addRow("Min. ", minHeightField);
-    zf->addRow("Canvas W", canvasWidthField);
-    zf->addRow("Canvas H", canvasHeightField);
+    const auto addPair = [size, zf](int row, const char* left, QWidget* width, const char* right, QWidget* height) {
+        zf->addWidget(new QLabel(left, size), row, 0);
+        zf->addWidget(width, row, 1);
+        if (*right) zf->addWidget(new QLabel(right, size), row, 2);
+        zf->addWidget(height, row, 3);
+    };
+    addPair(0, "Content", contentWidthField, "", contentHeightField);
+    addPair(1, "Min.", minWidthField, "Min.", minHeightField);
+    addPair(2, "Canvas W", canvasWidthField, "Canvas H", canvasHeightField);
+    zf->setRowStretch(3, 1);
     pages->addTab(size, "Size");
 
     // Coordinates

@@ -97,7 +97,7 @@ void TinsertObjDlg::fillEntries(int32_t nodeId) {
         item->setData(0, insertIdRole, entry.id);
         if (const int32_t glyph = insertObjGlyph(entry.id)) {
             const QImage image = loadGlyph(glyph);
-            if (!image.isNull()) item->setIcon(0, QIcon(QPixmap::fromImage(image)));
+            if (!image.isNull()) item->setIcon(0, QIcon(QPixmap::fromImage(maskedGlyph(image))));
         }
     }
 }

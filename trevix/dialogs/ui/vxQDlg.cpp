@@ -79,7 +79,7 @@ TQDlg::TQDlg(QWidget* parent) : TvxDlg(parent) {
     rows->addLayout(typeRow);
 
     nGrpBox = new TvxGroupBox(this);
-    nGrpBox->setTitle(QStringLiteral("Q.dNumber"));
+    nGrpBox->setTitle(QStringLiteral("Number"));
     auto* nGrid = new QGridLayout(nGrpBox);
     numberEd = new TvxSpinEditFloat(nGrpBox);
     numberEd->rules.Increment = 0.5;
@@ -100,7 +100,7 @@ TQDlg::TQDlg(QWidget* parent) : TvxDlg(parent) {
     rows->addWidget(nGrpBox);
 
     uGrpBox = new TvxGroupBox(this);
-    uGrpBox->setTitle(QStringLiteral("Q.dUnit"));
+    uGrpBox->setTitle(QStringLiteral("Unit"));
     auto* uRows = new QVBoxLayout(uGrpBox);
     auto* uTop = new QHBoxLayout;
     altUnitCBox = new TvxDropDown(uGrpBox);

@@ -120,7 +120,10 @@ void TucFileViewDlg::closeEvent(QCloseEvent* event) {
 }
 
 TucFileViewDlg* TucFileViewDlg::showText(const QString& text, const TviewDlgParams& cfg) {
-    if (text.isEmpty()) return nullptr;
+    return text.isEmpty() ? nullptr : showAnyText(text, cfg);
+}
+
+TucFileViewDlg* TucFileViewDlg::showAnyText(const QString& text, const TviewDlgParams& cfg) {
     QWidget* owner = cfg.owner ? cfg.owner : QApplication::activeWindow();
     auto* dlg = new TucFileViewDlg(owner);
     dlg->setAttribute(Qt::WA_DeleteOnClose);

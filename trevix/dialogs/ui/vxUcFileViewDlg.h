@@ -27,6 +27,9 @@ public:
     // Nothing for an empty text; else a new viewer, set up, filled, fitted and shown over the
     // owner. The viewer frees itself when closed.
     static TucFileViewDlg* showText(const QString& text, const TviewDlgParams& cfg);
+    // The same for any text: a file shown in the viewer opens it even when the file is empty, so
+    // that the person sees that there is nothing in it.
+    static TucFileViewDlg* showAnyText(const QString& text, const TviewDlgParams& cfg);
 
     void setup(const TviewDlgParams& cfg);
     void fill(const QString& text);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 
+#include "trevix/foundation/ui/vxFileDialogs.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/uikit/ui/vxButton.h"
 
@@ -33,7 +34,10 @@ TwidthExportDlg::TwidthExportDlg(QWidget* parent, const QString& name, const QSt
     form->addRow(QStringLiteral("Destination width"), pWEd);
     form->addRow(QStringLiteral("Resulting destination height"), pHEd);
     form->addRow(exportBtn, closeDlgBtn);
-    askFileName = [this, filter] { return QFileDialog::getSaveFileName(this, QString(), QString(), filter).toStdString(); };
+    askFileName = [this, filter] {
+        return QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(dialogStartFolder()), filter)
+            .toStdString();
+    };
     initDlg();
 }
 

@@ -1,9 +1,11 @@
 #include "trevix/foundation/ui/vxFileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QStringList>
 
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxSysUtils.h"
 #include "trevix/foundation/vxUnicode.h"
 
 namespace trevix {
@@ -41,7 +43,9 @@ std::string runFileDialog(QFileDialog::AcceptMode accept, const std::string& fil
     dlg.setFileMode(accept == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dlg.setNameFilters(nameFilters(filter));
     dlg.selectNameFilter(dlg.nameFilters().front());
-    if (!folder.empty()) dlg.setDirectory(toQ(systemPath(folder)));
+    // A bare initial name lies in the start folder.
+    const std::string start = !folder.empty() ? folder : extractPath(initialName).empty() ? dialogStartFolder() : "";
+    if (!start.empty()) dlg.setDirectory(toQ(systemPath(start)));
     if (!initialName.empty()) dlg.selectFile(toQ(systemPath(initialName)));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return fromQ(dlg.selectedFiles().front());
@@ -67,12 +71,17 @@ std::string saveFileDialogForExt(const std::string& ext, const std::string& init
     return name;
 }
 
+std::string dialogStartFolder() {
+    const std::string documents = documentsFolder();
+    return documents.empty() ? fromQ(QDir::homePath()) : documents;
+}
+
 std::string selectFolder(const std::string& folder) {
     QFileDialog dlg;
     dlg.setWindowTitle("Select Directory");
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
-    if (!folder.empty()) dlg.setDirectory(toQ(systemPath(folder)));
+    dlg.setDirectory(toQ(systemPath(folder.empty() ? dialogStartFolder() : folder)));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     const std::string chosen = fromQ(dlg.selectedFiles().front());
     // A picked name that repeats the last folder of its parent ("lib/lib") means the parent.

@@ -17,6 +17,9 @@ TUnicodeCharArray openFileDialogChars(const TUnicodeCharArray& filter, const TUn
 std::string runSaveDialog(const std::string& filter, const std::string& initialName);
 // A save dialog for one extension; the chosen name gets that extension.
 std::string saveFileDialogForExt(const std::string& ext, const std::string& initialName);
+// The folder a file dialog starts in when its caller names none: the user's documents folder, or
+// the home folder without one; never the process's working folder.
+std::string dialogStartFolder();
 // The chosen folder with a trailing delimiter.
 std::string selectFolder(const std::string& folder);
 TUnicodeCharArray selectFolderChars(const TUnicodeCharArray& folder);

@@ -588,7 +588,11 @@ void Tkest::ownerTreeCommand(T2obj& table, int32_t id) {
 }
 
 void Tkest::doMenuCmd() {
-    if (!kestCommand(commandId())) TosGrid::doMenuCmd();
+    const int32_t id = commandId();
+    if (!kestCommand(id)) return TosGrid::doMenuCmd();
+    // A command of the Kest's own popup leaves it selected and idle, as the table's own commands
+    // do; the properties command does so itself.
+    if (id != 334) backToIdleDisplay();
 }
 
 bool Tkest::kestCommand(int32_t id) {

@@ -250,7 +250,8 @@ std::string TpiEngine::takeLogFile() {
 
 void TpiEngine::showLog(TtextViewParams& settings) {
     const std::string path = takeLogFile();
-    if (path.empty()) return;
+    // Only output that there is: the viewer opens even for an empty file.
+    if (path.empty() || fileSize(path) <= 0) return;
     if (vx) {
         std::string text;
         vx->showTextWindow(path, settings, text);

@@ -361,12 +361,7 @@ void TvxButton::paintEvent(QPaintEvent*) {
         const int fw = glyph_.width() / numGlyphs_;
         QImage part = glyph_.copy(frame * fw, 0, fw, glyph_.height());
         if (greyed) greyImage(part);
-        QImage masked = part.convertToFormat(QImage::Format_ARGB32);
-        const QRgb key = part.pixel(0, part.height() - 1);
-        for (int y = 0; y < masked.height(); ++y)
-            for (int x = 0; x < masked.width(); ++x)
-                if ((masked.pixel(x, y) & 0xffffff) == (key & 0xffffff)) masked.setPixel(x, y, 0);
-        p.drawImage((width() - fw) / 2 + shift, (height() - part.height()) / 2 + shift, masked);
+        p.drawImage((width() - fw) / 2 + shift, (height() - part.height()) / 2 + shift, maskedGlyph(part));
     }
 
     const QString caption = text();

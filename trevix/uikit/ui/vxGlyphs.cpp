@@ -42,4 +42,16 @@ QImage loadGlyph(int id) {
     return img.isNull() ? img : img.convertToFormat(QImage::Format_RGB888);
 }
 
+QImage maskedGlyph(const QImage& glyph) {
+    if (glyph.isNull()) return glyph;
+    QImage masked = glyph.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = glyph.pixel(0, glyph.height() - 1) & 0xffffff;
+    for (int y = 0; y < masked.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(masked.scanLine(y));
+        for (int x = 0; x < masked.width(); ++x)
+            if ((row[x] & 0xffffff) == key) row[x] = 0;
+    }
+    return masked;
+}
+
 }  // namespace trevix

@@ -19,5 +19,8 @@ bool usingHiresGlyphs();
 // The bitmap of that id as a 24-bit image; a null image when no module is known or the id is
 // missing.
 QImage loadGlyph(int id);
+// The glyph as buttons and image lists show it: the pixels of its transparent colour (the colour
+// of its bottom-left pixel) cleared to transparent.
+QImage maskedGlyph(const QImage& glyph);
 
 }  // namespace trevix

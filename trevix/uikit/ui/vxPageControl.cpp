@@ -10,7 +10,10 @@ namespace trevix {
 void activeTabLine(const QRect& tab, int textHeight, int& y, int& thickness) {
     const int top = tab.top(), bottom = tab.top() + tab.height();
     thickness = std::max(tab.height() / 10, 2);
-    y = std::min(bottom - thickness / 2, top + textHeight + thickness);
+    // The caption stands centred in the tab; the line (rows y - t/2 to y + t/2) keeps below it.
+    const int captionBottom = top + (tab.height() + textHeight + 1) / 2;
+    const int underCaption = std::max(top + textHeight + thickness, captionBottom + thickness / 2);
+    y = std::min(bottom - thickness / 2, underCaption);
 }
 
 TvxTabBar::TvxTabBar(TvxPageControl& owner) : QTabBar(&owner), owner_(owner) {

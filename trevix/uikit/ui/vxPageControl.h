@@ -11,8 +11,8 @@ namespace trevix {
 
 class TvxPageControl;
 
-// The underline of the active tab in a tab rectangle whose caption is textHeight high: its y and
-// its thickness.
+// The underline of the active tab in a tab rectangle whose centred caption is textHeight high: its
+// y and its thickness; it runs under the caption wherever the tab is high enough.
 void activeTabLine(const QRect& tab, int textHeight, int& y, int& thickness);
 
 class TvxTabBar : public QTabBar {

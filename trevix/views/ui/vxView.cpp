@@ -1014,9 +1014,10 @@ void TvxView::cancelPlacement() {
     if (TfocViewCtl* v = activeViewCtl()) v->repaintAll();
 }
 
-// Until an object in focus shows its font, the font controls show the preferred font.
+// Until an object in focus shows its font, the font controls show the preferred font. A panel
+// font that nothing has set yet has no size (its name is the font record's default).
 void TvxView::showPreferredFontIfNone() {
-    if (fontControls_ && panelFont_->name.empty() && vx && vx->preferredFont)
+    if (fontControls_ && panelFont_->getSize() <= 0 && vx && vx->preferredFont)
         fontControls_->setPanelFont(*vx->preferredFont, 0);
 }
 

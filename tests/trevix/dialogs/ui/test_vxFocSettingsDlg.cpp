@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -222,6 +223,20 @@ TEST_F(DocSettingsTest, aMinimumWidthUpToTheContentWidthIsTaken) {
     EXPECT_NEAR(doc->minPageWidth, 1200 * TvxSysBase::unitsPerM, 1e-6);
     d.minWidthField->setValue(2000);  // beyond the content: held at the field's limit
     EXPECT_NEAR(doc->minPageWidth, 1500 * TvxSysBase::unitsPerM, 1e-6);
+    // The two "Min." fields tell width from height by their column: the widths stand in one
+    // column, the heights in another.
+    auto* grid = qobject_cast<QGridLayout*>(d.minWidthField->parentWidget()->layout());
+    ASSERT_NE(grid, nullptr);
+    const auto column = [grid](QWidget* w) {
+        int row = 0, col = 0, rows = 0, cols = 0;
+        grid->getItemPosition(grid->indexOf(w), &row, &col, &rows, &cols);
+        return col;
+    };
+    EXPECT_EQ(column(d.minWidthField), column(d.contentWidthField));
+    EXPECT_EQ(column(d.minWidthField), column(d.canvasWidthField));
+    EXPECT_EQ(column(d.minHeightField), column(d.contentHeightField));
+    EXPECT_EQ(column(d.minHeightField), column(d.canvasHeightField));
+    EXPECT_NE(column(d.minWidthField), column(d.minHeightField));
 }
 
 TEST_F(DocSettingsTest, theAuthorPageEditsTheDocsReferenceAndDropsAnEmptyOne) {

@@ -72,6 +72,8 @@ TEST_F(TQDlgTest, ALengthInCentimetresWithTwoDigitsInOneStep) {
     doc->save();
     openQ([&](TQDlg& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Quantity Q"));
+        EXPECT_EQ(d.nGrpBox->title(), QStringLiteral("Number"));
+        EXPECT_EQ(d.uGrpBox->title(), QStringLiteral("Unit"));
         qPick(d.valueTypeCBox, "Length");
         EXPECT_TRUE(d.uGrpBox->isVisibleTo(&d));
         EXPECT_TRUE(d.bUnitsGrpBox->isVisibleTo(&d));

@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "trevix/foundation/tempFolder.h"
+#include "trevix/foundation/vxSysUtils.h"
 
 namespace trevix {
 namespace {
@@ -60,6 +63,32 @@ TEST_F(FileDialogs, SaveForExtensionAddsIt) {
         QMetaObject::invokeMethod(&d, "accept");
     });
     EXPECT_EQ(saveFileDialogForExt("csv", t / "start.csv"), t / "out.csv");
+}
+
+// A save dialog given a bare name opens in the user's documents folder (the home folder without
+// one), never in the process's working folder.
+TEST_F(FileDialogs, ABareNameStartsInTheDocumentsFolder) {
+    TempFolder t;
+    t.write("work/x", "");
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const std::filesystem::path oldWork = std::filesystem::current_path();
+    setenv("HOME", t.path().c_str(), 1);
+    std::filesystem::current_path(t / "work");
+    initSysUtilsFor(13);  // a system that names its special folders
+    for (const bool withDocuments : {false, true}) {
+        if (withDocuments) t.write("Documents/y", "");
+        QString folder;
+        whenShown([&](QFileDialog& d) {
+            folder = d.directory().absolutePath();
+            d.reject();
+        });
+        saveFileDialogForExt("svg", "Trip report.svg");
+        const std::string home = t.path().substr(0, t.path().size() - 1);
+        EXPECT_EQ(folder.toStdString(), withDocuments ? t / "Documents" : home) << withDocuments;
+    }
+    initSysUtils();
+    std::filesystem::current_path(oldWork);
+    setenv("HOME", oldHome.c_str(), 1);
 }
 
 TEST_F(FileDialogs, SelectFolderEndsWithADelimiter) {

@@ -12,15 +12,21 @@
 namespace trevix {
 namespace {
 
-TEST(PageControl, ActiveTabUnderlineGrowsWithTheStrip) {
+// The line grows with the strip and runs under the centred caption (rows 5 to 19 of a 25-pixel
+// tab with a 15-pixel caption), or at the bottom where the tab leaves no room below it.
+TEST(PageControl, ActiveTabUnderlineGrowsWithTheStripAndKeepsUnderTheCaption) {
     struct {
         int height, textHeight, y, thickness;
-    } const cases[] = {{25, 15, 17, 2}, {40, 15, 19, 4}, {20, 18, 19, 2}};
+    } const cases[] = {{25, 15, 21, 2}, {40, 15, 30, 4}, {20, 18, 19, 2}, {25, 4, 16, 2}};
     for (const auto& c : cases) {
         int y = 0, t = 0;
         activeTabLine(QRect(0, 0, 80, c.height), c.textHeight, y, t);
         EXPECT_EQ(t, c.thickness) << c.height;
         EXPECT_EQ(y, c.y) << c.height;
+        const int captionBottom = (c.height + c.textHeight + 1) / 2;
+        if (c.height - captionBottom >= t) {
+            EXPECT_GE(y - t / 2, captionBottom) << c.height;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/figures/vxObjSym.h"
+#include "trevix/foundation/ui/vxFileDialogs.h"
 #include "trevix/uikit/ui/vxBaseTexLv.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
 #include "trevix/views/controls/vxBitmapLibLists.h"
@@ -51,7 +52,7 @@ TbitmapLibLvUser1::TbitmapLibLvUser1(TbitmapLibLV& list, int ppiDivisor, int min
     popup = std::make_unique<TlibListPop>();
     popup->onCommand = [this](int32_t command) { doCommand(command); };
     askExportFile = [this] {
-        return QFileDialog::getSaveFileName(&control, QString(), QString(),
+        return QFileDialog::getSaveFileName(&control, QString(), QString::fromStdString(dialogStartFolder()),
                                             QStringLiteral("PNG (*.png);;Bitmap (*.bmp);;JPEG (*.jpg)"))
             .toStdString();
     };
