@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "programSvgCheck.h"
+#include "trevix/convert/converters.h"
 #include "trevix/convert/vxSvgReader.h"
 #include "trevix/convert/vxSvgShapesImport.h"
 #include "trevix/core/vxTvx.h"
@@ -217,4 +219,84 @@ TEST_F(TsvgShapesDoc, AnImportedFileIsDrawnByTheProgramAsRsvgConvertDrawsIt) {
     expectProgramDrawsLikeRsvg(docFile, file, 0xFF1E7A3C, root, "svgShapesImport", 3);
 }
 
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// Docs made by the import and written out again as SVG files.
+class TsvgShapesExport : public TsvgShapesDoc {
+protected:
+    void SetUp() override {
+        registerConverters();
+        TsvgShapesDoc::SetUp();
+    }
+};
+
+// Six shapes in a nested group, as clip-art files hold their drawing, come in as an item that
+// shows a doc of its own. The doc's SVG export, drawn by rsvg-convert, shows every shape where
+// the program draws it.
+TEST_F(TsvgShapesExport, ANestedGroupIsExportedWhereTheProgramDrawsIt) {
+    const std::string file = (root / "nested.svg").string();
+    std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='240' height='160'>"
+                           "<rect width='240' height='160' fill='#1e7a3c'/>"
+                           "<g transform='translate(10 10)'>"
+                           "<rect x='10' y='10' width='40' height='40' fill='#d02020'/>"
+                           "<circle cx='90' cy='30' r='20' fill='#ffd000'/>"
+                           "<ellipse cx='160' cy='30' rx='30' ry='15' fill='#3050c0'/>"
+                           "<polygon points='10,120 50,120 30,80' fill='#f0f0f0'/>"
+                           "<path d='M 80 80 H 120 V 120 H 80 Z' fill='#e08000'/>"
+                           "<rect x='150' y='80' width='50' height='40' rx='8' fill='#a040c0'/>"
+                           "</g></svg>";
+    TsvgShapesSpec spec;
+    spec.fileName = file;
+    bool ok = false;
+    importSvgShapes(*vx, spec, ok);
+    ASSERT_TRUE(ok);
+    const std::string docFile = vx->findDocFile(spec.firstId);
+    ASSERT_FALSE(docFile.empty());
+    const std::string exported = (root / "exported.svg").string();
+    {
+        bool notCached = false;
+        Tfocus* doc = library().getDocEx(docFile, false, notCached);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(kinds(*doc), "RD");
+        doc->exportSvgFile(exported);
+        if (notCached) library().releaseDoc(doc, false);
+    }
+    expectProgramDrawsLikeRsvg(docFile, exported, 0xFF1E7A3C, root, "nestedGroupExport", 3, true);
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+TEST_F(TsvgShapesExport, ScratchGradient) {
+    const std::string file = (root / "grad.svg").string();
+    std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='240' height='160'>"
+                           "<defs><linearGradient id='g' gradientUnits='userSpaceOnUse' x1='100' y1='50' x2='200' y2='50'>"
+                           "<stop offset='0' stop-color='#ff0000'/><stop offset='1' stop-color='#0000ff'/></linearGradient>"
+                           "<linearGradient id='h' gradientUnits='userSpaceOnUse' x1='0' y1='0' x2='0' y2='40' gradientTransform='translate(300 200) rotate(30)'>"
+                           "<stop offset='0' stop-color='#00ff00'/><stop offset='1' stop-color='#000000'/></linearGradient></defs>"
+                           "<rect width='240' height='160' fill='#1e7a3c'/>"
+                           "<rect x='100' y='20' width='100' height='60' fill='url(#g)'/>"
+                           "<rect x='20' y='90' width='100' height='60' fill='url(#h)'/>"
+                           "</svg>";
+    TsvgShapesSpec spec;
+    spec.fileName = file;
+    bool ok = false;
+    importSvgShapes(*vx, spec, ok);
+    ASSERT_TRUE(ok);
+    const std::string docFile = vx->findDocFile(spec.firstId);
+    const std::string exported = (root / "exported.svg").string();
+    bool notCached = false;
+    Tfocus* doc = library().getDocEx(docFile, false, notCached);
+    doc->exportSvgFile(exported);
+    if (notCached) library().releaseDoc(doc, false);
+    std::ifstream in(exported);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::printf("%s\n", ss.str().c_str());
+    std::system(("cp " + exported + " /tmp/h143b/grad.export.svg; cp " + file + " /tmp/h143b/grad.svg").c_str());
+    std::string out;
+    runProgram("--render " + docFile + " /tmp/h143b/grad.render.png", out);
+}
 }  // namespace trevix::testing
