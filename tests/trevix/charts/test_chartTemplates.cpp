@@ -526,17 +526,3 @@ TEST_F(TemplatePictures, GoldenPicturesOfTheSurfaceTemplatesOnMesa) {
 }
 
 }  // namespace templatetest
-
-namespace templatetest {
-TEST_F(TemplatePictures, ScratchSvg) {
-    TchartSvgSys sys;
-    for (int32_t number = 0; number < chartTemplateCount; ++number) {
-        std::unique_ptr<TvxChart> chart = makeChartFromTemplate(u"Chart", number);
-        Tfocus doc;
-        doc.addObject(chart.release());
-        doc.updateExtent();
-        const std::string path = "/tmp/h143b/chart" + std::to_string(number) + ".svg";
-        doc.exportSvgFile(path);
-    }
-}
-}  // namespace templatetest

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "programSvgCheck.h"
 #include "trevix/convert/converters.h"
@@ -266,37 +265,4 @@ TEST_F(TsvgShapesExport, ANestedGroupIsExportedWhereTheProgramDrawsIt) {
     expectProgramDrawsLikeRsvg(docFile, exported, 0xFF1E7A3C, root, "nestedGroupExport", 3, true);
 }
 
-}  // namespace trevix::testing
-
-namespace trevix::testing {
-TEST_F(TsvgShapesExport, ScratchGradient) {
-    const std::string file = (root / "grad.svg").string();
-    std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='240' height='160'>"
-                           "<defs><linearGradient id='g' gradientUnits='userSpaceOnUse' x1='100' y1='50' x2='200' y2='50'>"
-                           "<stop offset='0' stop-color='#ff0000'/><stop offset='1' stop-color='#0000ff'/></linearGradient>"
-                           "<linearGradient id='h' gradientUnits='userSpaceOnUse' x1='0' y1='0' x2='0' y2='40' gradientTransform='translate(300 200) rotate(30)'>"
-                           "<stop offset='0' stop-color='#00ff00'/><stop offset='1' stop-color='#000000'/></linearGradient></defs>"
-                           "<rect width='240' height='160' fill='#1e7a3c'/>"
-                           "<rect x='100' y='20' width='100' height='60' fill='url(#g)'/>"
-                           "<rect x='20' y='90' width='100' height='60' fill='url(#h)'/>"
-                           "</svg>";
-    TsvgShapesSpec spec;
-    spec.fileName = file;
-    bool ok = false;
-    importSvgShapes(*vx, spec, ok);
-    ASSERT_TRUE(ok);
-    const std::string docFile = vx->findDocFile(spec.firstId);
-    const std::string exported = (root / "exported.svg").string();
-    bool notCached = false;
-    Tfocus* doc = library().getDocEx(docFile, false, notCached);
-    doc->exportSvgFile(exported);
-    if (notCached) library().releaseDoc(doc, false);
-    std::ifstream in(exported);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::printf("%s\n", ss.str().c_str());
-    std::system(("cp " + exported + " /tmp/h143b/grad.export.svg; cp " + file + " /tmp/h143b/grad.svg").c_str());
-    std::string out;
-    runProgram("--render " + docFile + " /tmp/h143b/grad.render.png", out);
-}
 }  // namespace trevix::testing

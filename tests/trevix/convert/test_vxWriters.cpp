@@ -281,8 +281,8 @@ TEST(PixWriter, EveryRasterFormatReadsBack) {
         int bmpBits;  // the bit count and row order of the BMP codes
         bool topDown;
     } cases[] = {{1, 0, true, 32, true},  {2, 0, true, 32, false}, {3, 0, false, 24, false},
-                 {4, 0, false},           {6, 0, true},            {7, 12, false},
-                 {8, 0, false},           {9, 0, true}};
+                 {4, 0, false, 0, false}, {6, 0, true, 0, false},  {7, 12, false, 0, false},
+                 {8, 0, false, 0, false}, {9, 0, true, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         TMemoryStream stream;

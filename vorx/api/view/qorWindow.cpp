@@ -378,7 +378,6 @@ EGLContext TqorWindowCustom::contextToShare() const {
     for (int32_t i = 0; i < app.openWindowsCount(); ++i)
         if (app.openWindows(i) != this && app.openWindows(i)->eglDisplay() == eglDisplay_ &&
             app.openWindows(i)->eglContext() != EGL_NO_CONTEXT) {
-            fprintf(stderr, "SCRATCH share %p with %p (closed %d)\n", (void*)this, (void*)app.openWindows(i), int(app.openWindows(i)->closed()));
             return app.openWindows(i)->eglContext();
         }
     return EGL_NO_CONTEXT;
