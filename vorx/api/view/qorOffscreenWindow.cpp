@@ -118,6 +118,9 @@ void TOffscreenWindow::CreateEglContext() {
     }
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     eglContext_ = e.eglCreateContext(eglDisplay_, eglConfig, contextToShare(), contextAttributes);
+    // A context that cannot share (another config) stands alone.
+    if (eglContext_ == EGL_NO_CONTEXT)
+        eglContext_ = e.eglCreateContext(eglDisplay_, eglConfig, EGL_NO_CONTEXT, contextAttributes);
     if (eglContext_ == EGL_NO_CONTEXT) throw EGLContextNotPossible("EGL: Cannot create context: " + lastEglErrorName());
     createSurface();
 }

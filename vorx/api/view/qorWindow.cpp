@@ -367,6 +367,9 @@ void TqorWindowCustom::CreateEglContext() {
         throw EGLContextNotPossible("EEglChooseConfig: " + lastEglErrorName());
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     eglContext_ = e.eglCreateContext(eglDisplay_, eglConfigOfWindow_, contextToShare(), contextAttributes);
+    // A context that cannot share (another config) stands alone.
+    if (eglContext_ == EGL_NO_CONTEXT)
+        eglContext_ = e.eglCreateContext(eglDisplay_, eglConfigOfWindow_, EGL_NO_CONTEXT, contextAttributes);
     if (eglContext_ == EGL_NO_CONTEXT) throw EGLContextNotPossible("EEglCreateContext: " + lastEglErrorName());
     eglSurface_ = e.eglCreateWindowSurface(eglDisplay_, eglConfigOfWindow_,
                                            static_cast<EGLNativeWindowType>(native_->handle), nullptr);
@@ -376,10 +379,9 @@ void TqorWindowCustom::CreateEglContext() {
 EGLContext TqorWindowCustom::contextToShare() const {
     TqorApplication& app = qorApplication();
     for (int32_t i = 0; i < app.openWindowsCount(); ++i)
-        if (app.openWindows(i) != this && app.openWindows(i)->eglDisplay() == eglDisplay_ &&
-            app.openWindows(i)->eglContext() != EGL_NO_CONTEXT) {
+        if (app.openWindows(i) != this && !app.openWindows(i)->closed() &&
+            app.openWindows(i)->eglDisplay() == eglDisplay_ && app.openWindows(i)->eglContext() != EGL_NO_CONTEXT)
             return app.openWindows(i)->eglContext();
-        }
     return EGL_NO_CONTEXT;
 }
 
