@@ -50,6 +50,15 @@ protected:
         EXPECT_TRUE(result.ok) << result.message;
         return doc;
     }
+    // The file imported whole as a doc of the library: its file, empty when the import failed.
+    std::string importedFile(const std::string& file) {
+        TsvgShapesSpec spec;
+        spec.fileName = file;
+        bool ok = false;
+        importSvgShapes(*vx, spec, ok);
+        EXPECT_TRUE(ok);
+        return ok ? vx->findDocFile(spec.firstId) : std::string();
+    }
 };
 
 // The objects of the doc's main layer by kind, one letter each: E ellipse, A arc (with its form),
@@ -207,12 +216,7 @@ TEST_F(TsvgShapesDoc, AnImportedFileIsDrawnByTheProgramAsRsvgConvertDrawsIt) {
                            "style='image-rendering:pixelated' href='data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD9"
                            "1JpzAAAAEUlEQVR4nGP4z8AARAxg8j8AG/ID/fPnS7EAAAAASUVORK5CYII='/>"
                            "</svg>";
-    TsvgShapesSpec spec;
-    spec.fileName = file;
-    bool ok = false;
-    importSvgShapes(*vx, spec, ok);
-    ASSERT_TRUE(ok);
-    const std::string docFile = vx->findDocFile(spec.firstId);
+    const std::string docFile = importedFile(file);
     ASSERT_FALSE(docFile.empty());
 
     expectProgramDrawsLikeRsvg(docFile, file, 0xFF1E7A3C, root, "svgShapesImport", 3);
@@ -246,12 +250,7 @@ TEST_F(TsvgShapesExport, ANestedGroupIsExportedWhereTheProgramDrawsIt) {
                            "<path d='M 80 80 H 120 V 120 H 80 Z' fill='#e08000'/>"
                            "<rect x='150' y='80' width='50' height='40' rx='8' fill='#a040c0'/>"
                            "</g></svg>";
-    TsvgShapesSpec spec;
-    spec.fileName = file;
-    bool ok = false;
-    importSvgShapes(*vx, spec, ok);
-    ASSERT_TRUE(ok);
-    const std::string docFile = vx->findDocFile(spec.firstId);
+    const std::string docFile = importedFile(file);
     ASSERT_FALSE(docFile.empty());
     const std::string exported = (root / "exported.svg").string();
     {
