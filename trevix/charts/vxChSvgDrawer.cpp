@@ -1,5 +1,6 @@
 #include "trevix/charts/vxChSvgDrawer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "trevix/canvas/vxCanvas.h"
@@ -197,7 +198,15 @@ void TchSvgDrawer::drawPicture(const TcoRect& rect, TwinDib& picture) {
     if (!picture.hasDib()) return;
     std::string name;
     writer_.exportPixels(picture.pixels, picture.width, picture.height, 4, name);
-    if (!name.empty()) out_.writeNewLineText(writer_.imageElement(rect, name, true));
+    if (name.empty()) return;
+    // The picture's box through the writer's mapping, its top row on top: a page that keeps the
+    // chart's upward y turns it back over.
+    TcoRect out;
+    writer_.mapRectOut(rect, out);
+    const std::string image = writer_.imageElement(
+        TcoRect{out.left, std::min(out.top, out.bottom), out.right, std::max(out.top, out.bottom), true}, name, true);
+    const std::string upright = shapes_->uprightGroup(rect);
+    out_.writeNewLineText(upright.empty() ? image : upright + image + "</g>");
 }
 
 }  // namespace trevix

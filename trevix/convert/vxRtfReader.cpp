@@ -556,12 +556,14 @@ private:
 
     // ---- paragraphs and tables
 
-    // Content outside the table ends the table read so far.
+    // Content outside the table ends the table read so far. Between a row's definition and its
+    // end the content belongs to the row, marked in-table or not.
     void beforeContent(const TrtfState& st) {
-        if (st.inTable != inTable_) {
+        const bool inTable = st.inTable || rowOpen_;
+        if (inTable != inTable_) {
             flushText();
             paraOpen_ = false;
-            inTable_ = st.inTable;
+            inTable_ = inTable;
         }
         if (!inTable_ && !rows_.empty()) finishTable();
     }
@@ -592,6 +594,7 @@ private:
     }
 
     void startRowDefinition() {
+        rowOpen_ = true;
         rowDefs_.clear();
         cellDef_ = TcellDef();
     }
@@ -611,6 +614,7 @@ private:
     }
 
     void endRow() {
+        rowOpen_ = false;
         flushText();
         if (!cellParagraphs_.empty()) endCellContent();
         TrtfRow row;
@@ -805,6 +809,7 @@ private:
     TcDocRun pending_;
     bool paraOpen_ = false;
     bool inTable_ = false;
+    bool rowOpen_ = false;  // from \trowd to \row
     std::vector<TcDocParagraph> cellParagraphs_;
     std::vector<std::vector<TcDocParagraph>> rowCells_;
     std::vector<TcellDef> rowDefs_;

@@ -33,6 +33,7 @@ class TStream;
 class TLcsOps;
 class TPs;
 class TfaceStyle;
+class TpenStyle;
 class TvxFont;
 class TvxSvgGraphic;
 class TvxSvgImg;
@@ -186,6 +187,7 @@ public:
 
     // ---- paint, fonts and text
     void readPaint(TsvgNode element, TfaceStyle& face);
+    void readDashArray(std::u16string_view text, TpenStyle& pen);
     void readText(TsvgNode element);
     void readFont(TsvgNode element, TvxFont& font);
     double fontSizeOf(TsvgNode element);

@@ -3,6 +3,8 @@
 // paragraphs, lines and runs.
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
@@ -171,6 +173,7 @@ void TvxSvgReader::readPaint(TsvgNode element, TfaceStyle& face) {
     if (lookupProperty(element, "stroke-miterlimit", true, attr) && !trySvgFloat(attr.value, miter)) miter = 4.0;
     if (width != 0 && opacity != 0 && strokeOpacity != 0) {
         pen.setWidth(width);
+        if (lookupProperty(element, "stroke-dasharray", true, attr)) readDashArray(attr.value, pen);
         pen.setAlpha(roundByte(strokeOpacity * opacity));
         pen.join = roundJoin ? pjRound : pjMiter;
         if (!roundJoin) pen.miterLimit = float(miter);
@@ -178,6 +181,36 @@ void TvxSvgReader::readPaint(TsvgNode element, TfaceStyle& face) {
     } else {
         pen.setNone();
     }
+}
+
+// A dash array becomes the bar pattern of its number of dashes, its period the array's length: one
+// dash shorter than its gap the short bars, else the long ones; two dashes long and short bars;
+// three or more long, short and short bars. "none", an empty array, one of length 0 and one that
+// does not parse leave the pen solid.
+void TvxSvgReader::readDashArray(std::u16string_view text, TpenStyle& pen) {
+    if (equalsAscii(trim(text), "none")) return;
+    std::vector<double> dashes;
+    for (std::u16string_view item : splitBlanksCommas(text)) {
+        TsvgLength l;
+        try {
+            parseLength(item, TlengthRole::other, l);
+        } catch (const TvxException&) {
+            return;
+        }
+        if (!(l.value >= 0) || !std::isfinite(l.value)) return;
+        dashes.push_back(l.value);
+    }
+    // An odd list is repeated to give dash and gap pairs.
+    if (dashes.size() % 2 != 0) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
+    double period = 0;
+    for (double d : dashes) period += d;
+    if (dashes.empty() || !(period > 0) || !std::isfinite(period) || !(pen.width > 0)) return;
+    const size_t pairs = dashes.size() / 2;
+    const TpenKind kind = pairs == 1 ? (dashes[0] < dashes[1] ? pkBarsShort : pkBarsLong)
+        : pairs == 2                 ? pkBarsLongShort
+                                     : pkBarsLongShortShort;
+    pen.setBarsKind(kind, pen.width);
+    pen.patternFactor = float(period / pen.width);
 }
 
 // ---- gradients

@@ -109,6 +109,8 @@ std::vector<std::u16string> pathTokens(std::u16string d) {
 bool TvxSvgReader::parseTransform(std::u16string_view text, TLcsOps& ops) {
     const std::string whole = u8(text);
     text = trim(text);
+    // An empty list is the identity.
+    if (text.empty()) return true;
     int32_t appended = 0;
     while (!text.empty()) {
         const size_t open = text.find(u'(');

@@ -66,17 +66,6 @@ void placePictureAt(Tbitem& item, const TcoRect& box) {
     if (std::isfinite(dx) && std::isfinite(dy) && (dx != 0 || dy != 0)) item.moveBy(dx, dy);
 }
 
-bool holdsOneFillGroup(TCSystem& cs) {
-    TLayer2& layer = *cs.layers;
-    auto* group = layer.count() > 0 ? dynamic_cast<TgeFillGroup*>(layer.obj(0)) : nullptr;
-    if (!group) return false;
-    for (int32_t i = 1; i < layer.count(); ++i) {
-        auto* member = dynamic_cast<TgeCurve*>(layer.obj(i));
-        if (!member || member->fillGroup() != group) return false;
-    }
-    return true;
-}
-
 // The face with its fill rule, which a plain assignment of styles leaves alone.
 void takeFace(TgeCurve& shape, const TfaceStyle& face) {
     shape.face->assignFrom(&face);
@@ -317,7 +306,7 @@ void TsvgShapesImport::groupEnd(TobjGroupEndSL& group) {
     mainLayer(inner).update();
     Tbitem& it = *level.item;
     doc_ = level.host;
-    const bool keep = it.hasSubs() || (inner.objectCount() > 1 && !holdsOneFillGroup(inner));
+    const bool keep = it.hasSubs() || (inner.objectCount() > 1 && !mainLayer(inner).isOneFillGroup());
     TbitImg* img = it.bitImg();
     // A group without a box of its own (a plain g) is placed where its objects were, so that
     // moving them to the margin does not move them on the page.

@@ -45,7 +45,8 @@ public:
 std::unique_ptr<TObject> makeTextWriter(Tvx& system);
 std::unique_ptr<TObject> makeRtfWriter(Tvx& system);
 
-// The paragraphs' text, each ended by CR LF; pictures are left out.
+// The paragraphs' text, separated by CR LF; pictures are left out. A document saved as text
+// (TcDoc::saveText) ends its last line as well.
 std::u16string cdocUnicodeText(const TcDoc& doc);
 // An RTF document of the paragraphs: runs in their fonts and colours (Arial without a font),
 // links as hyperlink fields, pictures, OLE equations as embedded objects, RTF math as math

@@ -241,7 +241,9 @@ bool TcDoc::loadHtml(TStream&) { return true; }
 
 void TcDoc::saveText(TStream& stream, bool) {
     if (!cdocConverters().writeUnicodeText) return;
-    const std::u16string text = cdocConverters().writeUnicodeText(*this);
+    std::u16string text = cdocConverters().writeUnicodeText(*this);
+    // A text file ends its last line too.
+    if (!paragraphs.empty()) text += u"\r\n";
     std::string bytes(text.size() * 2, '\0');
     for (size_t i = 0; i < text.size(); ++i) {
         bytes[2 * i] = char(text[i] & 0xFF);

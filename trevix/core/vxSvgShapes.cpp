@@ -242,15 +242,16 @@ std::string TsvgShapes::polylineElement(const TcoPointArray& points, const Tface
                                         bool leaveOpen) const {
     if (points.empty()) return {};
     std::string data = "M " + pointText(points[0], true);
-    if (points.size() > 1) {
-        data += "L ";
-        TcoP previous = points[0];
-        for (size_t i = 1; i < points.size(); ++i) {
-            const TcoP& p = points[i];
-            if (std::fabs(p.x - previous.x) < 1e-7 && std::fabs(p.y - previous.y) < 1e-7) continue;
-            data += pointText(p, true);
-            previous = p;
-        }
+    // "L" only before a point that moves: repeated points alone would leave it without one.
+    bool lineWritten = false;
+    TcoP previous = points[0];
+    for (size_t i = 1; i < points.size(); ++i) {
+        const TcoP& p = points[i];
+        if (std::fabs(p.x - previous.x) < 1e-7 && std::fabs(p.y - previous.y) < 1e-7) continue;
+        if (!lineWritten) data += "L ";
+        lineWritten = true;
+        data += pointText(p, true);
+        previous = p;
     }
     if (closed) data += "Z";
     return "<path" + currentMaskReference() + faceStyle(face) + " d=\"" + data + (leaveOpen ? "\"" : "\"/>");
@@ -267,7 +268,8 @@ std::string TsvgShapes::curvePathData(const TcurvePath& path) const {
     };
     auto closedFigure = [&](const TcoPointArray& pts) {
         if (pts.empty()) return;
-        d += "M " + point(pts[0]) + "L ";
+        d += "M " + point(pts[0]);
+        if (pts.size() > 1) d += "L ";
         for (size_t i = 1; i < pts.size(); ++i) d += point(pts[i]);
         d += "Z ";
     };

@@ -48,10 +48,15 @@ void symbolSvg(const Tslide& slide, TvxFile& f, const TcoRect& target) {
     TstdSym sym = styledSymbol(slide, target, box);
     const double bh = box.top - box.bottom;
     if (!(bh > 0)) return;
-    const double s = w->scale(), k = (target.top - target.bottom) / bh;
+    const double k = (target.top - target.bottom) / bh;
     sym.currentBox = box;
-    f.writeNewLineText("<g transform=\"translate(" + w->numberText(s * (target.left - k * box.left)) + "," +
-                       w->numberText(s * (target.top - k * box.top)) + ") scale(" + w->numberText(k) + ")\">");
+    // The symbol's shapes go through the writer's mapping: the box's top left, mapped and scaled
+    // by k, lands on the target's, mapped.
+    TcoRect mappedTarget, mappedBox;
+    w->mapRectOut(target, mappedTarget);
+    w->mapRectOut(box, mappedBox);
+    f.writeNewLineText("<g transform=\"translate(" + w->numberText(mappedTarget.left - k * mappedBox.left) + "," +
+                       w->numberText(mappedTarget.top - k * mappedBox.top) + ") scale(" + w->numberText(k) + ")\">");
     sym.toSvg(f);
     f.writeNewLineText("</g>");
 }

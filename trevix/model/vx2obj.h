@@ -220,6 +220,8 @@ public:
     void u_note_hide() override;
     // The embedded docs and image leaves of the object, for the doc history.
     void addObjectFiles(std::vector<std::string>& names) const override;
+    // A link to the doc the object's link points to, for the N-lines its copy is pasted into.
+    void addDocLinks(TNLinks& links) const override;
     void moveBy(double dx, double dy) override;
     double clampX(double x) override;
     double clampY(double y) override;

@@ -7,6 +7,7 @@
 #include "trevix/core/vxActions.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxNLine.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/stringList.h"
 #include "trevix/foundation/vxStream.h"
@@ -17,6 +18,7 @@
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxHolders.h"
 #include "trevix/model/vxLayers.h"
+#include "trevix/model/vxLinkSearch.h"
 #include "trevix/model/vxObjId.h"
 #include "trevix/model/vxObjNote.h"
 #include "trevix/model/vxObjParts.h"
@@ -74,6 +76,15 @@ void T2obj::addObjectFiles(std::vector<std::string>& names) const {
     TStringList list;
     const_cast<T2obj*>(this)->usedFilesTo(list);
     for (int32_t i = 0; i < list.count(); ++i) names.push_back(list.get(i));
+}
+
+void T2obj::addDocLinks(TNLinks& links) const {
+    TlinkSearch search;
+    search.onFound = [&links](TlinkPart& link) {
+        const std::string id = link.targetDocId();
+        if (!id.empty()) links.add(TNLink::createDoc(id));
+    };
+    const_cast<T2obj*>(this)->searchLinks(search);
 }
 
 bool T2obj::containsText(const std::u16string& text) {

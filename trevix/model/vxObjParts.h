@@ -88,6 +88,8 @@ public:
         (void)upperText;
         return false;
     }
+    // The holder's caption was edited: a doc the link points to takes it as its title.
+    virtual void pushCaptionToTarget() {}
     // The holder was copied into the object clipboard, or pasted from there into a doc.
     virtual void copiedToClipboard() {}
     virtual void pasted() {}

@@ -269,7 +269,10 @@ void T2obj::endQEdit(bool linkEdited) {
     resetMarks();
     setMode(modeQEditEnded);
     if (quantity) quantity->updateSize();
-    if (linkPart && linkEdited) broadcastLink(*this);
+    if (linkPart && linkEdited) {
+        if (TlinkPart* l = linkOf(*this)) l->pushCaptionToTarget();
+        broadcastLink(*this);
+    }
     if (linkPart) updateLinkedCaption(*this);
     selectQ();
     if (signal) u_actOnSignal(*signal);

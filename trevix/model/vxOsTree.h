@@ -65,6 +65,18 @@ Tcolor32 decorPaletteColor(int32_t index);
 // What trees need of the kinds built above the model: makers of the new sub-objects, and the
 // table that an object with its sub-items turns into. Each kind registers its part when it is
 // installed; a tree leaves out what is missing.
+// What the box, the lines band, the first decoration and the connector ticks of a tree are drawn
+// onto: the canvas and the SVG export draw the same pieces.
+class TtreeLinesPainter {
+public:
+    virtual ~TtreeLinesPainter() = default;
+    // The lines band, filled with the lines pen.
+    virtual void band(const TcoRect& r) = 0;
+    // A decoration of kind 1.
+    virtual void decoration() = 0;
+    virtual void line(const TcoP& from, const TcoP& to, Tcolor32 color, double width) = 0;
+};
+
 struct TtreeKinds {
     std::function<std::unique_ptr<T2obj>()> table;  // "Table", 2 columns, 2 rows
     std::function<std::unique_ptr<T2obj>()> panel;  // "Panel"
@@ -164,8 +176,11 @@ public:
     // Backgrounds, then own boxes, of the object and its expanded structured sub-items.
     void svgTreeLook(TvxFile& f);
     void svgDecoration(TvxFile& f);
-    // The lines band, own box and first decoration of this object alone.
-    void svgLinesAndBox(TvxFile& f);
+    // The lines band, box and first decoration of this object, then of its sub-items, as
+    // drawTreeLines draws them.
+    void svgTreeLines(TvxFile& f, double nextTop, double bottomLimit);
+    // The own box of styles 2 and 3 with the lines band and the first decoration.
+    void svgOwnBox(TvxFile& f);
     void svgDecorationPath(TvxFile& f);
     void svgSubs(TvxFile& f);
     // The object's shadow or glow shows here (not hidden in its tree or cell).
@@ -284,6 +299,11 @@ public:
         drawTreeLines(canvas, -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity());
     }
     void drawTreeLines(TvxCanvas& canvas, double nextTop, double bottomLimit);
+    // This object's part of the tree lines: the box (when tree lines or the tree frame are on,
+    // or the object owns its box), the lines band and a decoration of kind 1. Answers the
+    // bottom limit for its sub-items.
+    double paintTreeLines(TtreeLinesPainter& painter, double nextTop, double bottomLimit);
+    bool showsTreeBox() const;
     void drawDecoration(TvxCanvas& canvas);
     bool showsCollapsed();
     TcoRect knobRect();
@@ -291,6 +311,7 @@ public:
     bool hitExpandKnob(TSL& sl);
     // The short lines that join items of a tree with long texts to the tree lines.
     void drawConnectorTicks(TvxCanvas& canvas);
+    void paintConnectorTicks(TtreeLinesPainter& painter);
     // The marks of the tree's own modes: the insertion line below the insertion point (mark 11)
     // and the bar at the anchor of the sub-item selection (mark 44).
     void drawInsertLine(TvxCanvas& canvas);

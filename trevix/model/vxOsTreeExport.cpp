@@ -2,6 +2,7 @@
 // tables and blocks) and SVG (the tree's backgrounds and boxes, then every sub-item).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
@@ -246,10 +247,56 @@ void TosTree::svgTreeLook(TvxFile& f) {
     forTreeLook(*this, [](TosTree& t) { t.resolveStyle(); });
     forTreeLook(*this, [&f](TosTree& t) { t.svgBackground(f); });
     if (!vxSys().svgWriter()) return;
-    forTreeLook(*this, [&f](TosTree& t) { t.svgLinesAndBox(f); });
+    svgTreeLines(f, -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity());
 }
 
-void TosTree::svgLinesAndBox(TvxFile& f) {
+namespace {
+
+// The tree look's lines, bands and first decoration as SVG elements.
+class TsvgTreeLines : public TtreeLinesPainter {
+public:
+    TsvgTreeLines(TosTree& tree, TvxFile& f, TsvgWriterServices& w) : tree_(tree), f_(f), shapes_(w) {}
+    void band(const TcoRect& r) override {
+        f_.writeNewLineText(shapes_.rectElement(r, *TfaceStyle::createFillColor(tree_.linesPen->mainColor()), 0));
+    }
+    void decoration() override { tree_.svgDecorationPath(f_); }
+    void line(const TcoP& from, const TcoP& to, Tcolor32 color, double width) override {
+        f_.writeNewLineText(shapes_.lineElement(from, to, *TpenStyle::createColorWidth(color, width)));
+    }
+
+private:
+    TosTree& tree_;
+    TvxFile& f_;
+    TsvgShapes shapes_;
+};
+
+}  // namespace
+
+void TosTree::svgTreeLines(TvxFile& f, double nextTop, double bottomLimit) {
+    TsvgWriterServices* w = vxSys().svgWriter();
+    if (!w || !isExpanded() || walking) return;
+    TsvgTreeLines painter(*this, f, *w);
+    // An own box keeps its closed outline; its bottom is the limit for the sub-items.
+    const bool ownBox = styleMode == 2 || styleMode == 3;
+    if (ownBox) svgOwnBox(f);
+    const double limit =
+        ownBox ? backgroundBox(ownFace->pen->width).bottom : paintTreeLines(painter, nextTop, bottomLimit);
+    // A sub-item that leads back here (a damaged doc) ends the walk.
+    walking = true;
+    struct TwalkEnd {
+        bool& walking;
+        ~TwalkEnd() { walking = false; }
+    } walkEnd{walking};
+    for (int32_t i = 0; i < subCount(); ++i) {
+        auto* st = dynamic_cast<TosTree*>(sub(i));
+        if (!st) continue;
+        T2obj* next = i + 1 < subCount() ? sub(i + 1) : nullptr;
+        st->svgTreeLines(f, next ? next->top : -std::numeric_limits<double>::infinity(), limit);
+    }
+    paintConnectorTicks(painter);
+}
+
+void TosTree::svgOwnBox(TvxFile& f) {
     TsvgWriterServices* w = vxSys().svgWriter();
     if (!w) return;
     TsvgShapes shapes(*w);
@@ -270,28 +317,22 @@ void TosTree::svgLinesAndBox(TvxFile& f) {
         f.writeNewLineText(shapes.rectElement(r, *face, 0));
     };
     if (decorFirst()) decor1();
-    if (styleMode == 2 || styleMode == 3) {
-        const double width = ownFace->pen->width;
-        const TcoRect box = backgroundBox(width);
-        const uint8_t flags = linesSideFlags();
-        const bool bandFirst = linesOn && flags != 0;
-        if (bandFirst) band(box, width);
-        decor1();
-        const auto pen = TfaceStyle::createPenColorWidth(resolvedFace->pen->color, width);
-        if ((linesOn && !bandFirst) || flags == 10) {
-            // The band stands on the left side: the box is open there, reaching under the band.
-            const double left = box.left - width / 2;
-            const TcoPointArray sides{
-                {left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {left, box.bottom}};
-            f.writeNewLineText(shapes.polylineElement(sides, *pen, false));
-        } else {
-            f.writeNewLineText(shapes.rectElement(box, *pen, 0));
-        }
-        band(box, width);
+    const double width = ownFace->pen->width;
+    const TcoRect box = backgroundBox(width);
+    const uint8_t flags = linesSideFlags();
+    const bool bandFirst = linesOn && flags != 0;
+    if (bandFirst) band(box, width);
+    decor1();
+    const auto pen = TfaceStyle::createPenColorWidth(resolvedFace->pen->color, width);
+    if ((linesOn && !bandFirst) || flags == 10) {
+        // The band stands on the left side: the box is open there, reaching under the band.
+        const double left = box.left - width / 2;
+        const TcoPointArray sides{{left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {left, box.bottom}};
+        f.writeNewLineText(shapes.polylineElement(sides, *pen, false));
     } else {
-        if (linesOn) band(backgroundBox(TvxSysBase::stdLen), TvxSysBase::stdLen);
-        decor1();
+        f.writeNewLineText(shapes.rectElement(box, *pen, 0));
     }
+    band(box, width);
 }
 
 void TosTree::svgDecoration(TvxFile& f) {

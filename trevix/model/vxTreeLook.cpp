@@ -416,9 +416,45 @@ void TosTree::drawTreeBackgrounds(TvxCanvas& canvas) {
     if (isExpanded()) drawBackgrounds(*this, canvas, walkLimit(*this));
 }
 
+namespace {
+
+// The tree look's lines, bands and first decoration onto a canvas.
+class TcanvasTreeLines : public TtreeLinesPainter {
+public:
+    TcanvasTreeLines(TosTree& tree, TvxCanvas& canvas) : tree_(tree), canvas_(canvas) {}
+    void band(const TcoRect& r) override {
+        canvas_.setFillFromPen(*tree_.linesPen);
+        canvas_.fillRect(r);
+    }
+    void decoration() override { tree_.drawDecoration(canvas_); }
+    void line(const TcoP& from, const TcoP& to, Tcolor32 color, double width) override {
+        canvas_.setPenColorWidth(color, width);
+        canvas_.line(from.x, from.y, to.x, to.y);
+    }
+
+private:
+    TosTree& tree_;
+    TvxCanvas& canvas_;
+};
+
+}  // namespace
+
 void TosTree::drawTreeLines(TvxCanvas& canvas, double nextTop, double bottomLimit) {
     if (!isExpanded()) return;
     resolveStyle();
+    TcanvasTreeLines painter(*this, canvas);
+    const double limit = paintTreeLines(painter, nextTop, bottomLimit);
+    for (int32_t i = 0; i < subCount(); ++i) {
+        TosTree* st = asTree(sub(i));
+        if (!st) continue;
+        T2obj* next = i + 1 < subCount() ? sub(i + 1) : nullptr;
+        st->drawTreeLines(canvas, next ? next->top : -std::numeric_limits<double>::infinity(), limit);
+    }
+    paintConnectorTicks(painter);
+    if (decorKind >= 2) drawDecoration(canvas);
+}
+
+double TosTree::paintTreeLines(TtreeLinesPainter& painter, double nextTop, double bottomLimit) {
     const bool s = ownsBox(*this);
     const bool linesOn = linesKind != 0 && linesPen;
     const uint8_t flags = linesSideFlags();
@@ -429,18 +465,16 @@ void TosTree::drawTreeLines(TvxCanvas& canvas, double nextTop, double bottomLimi
         bandDrawn = true;
         const TcoRect r = linesRect(box, x);
         if (r.right <= r.left) return;
-        canvas.setFillFromPen(*linesPen);
-        canvas.fillRect(r);
+        painter.band(r);
     };
     auto decor1 = [&] {
         if (decorDrawn) return;
         decorDrawn = true;
-        drawDecoration(canvas);
+        painter.decoration();
     };
     if (decorFirst()) decor1();
     double limit = bottomLimit;
-    const bool boxShown = (docFlags() & flagTreeLines) || (vx && vx->treeFrame) || s;
-    if (boxShown) {
+    if (showsTreeBox()) {
         const double b = s ? ownFace->pen->width : TvxSysBase::stdLen;
         TcoRect box = backgroundBox(b);
         const bool free = !inTree();
@@ -475,15 +509,15 @@ void TosTree::drawTreeLines(TvxCanvas& canvas, double nextTop, double bottomLimi
         if (!topSide) box.top -= 20;
         if (linesOn && (flags & 1)) band(box, b);
         decor1();
-        canvas.setPenColorWidth(resolvedFace->pen->color, b);
-        if (leftSide) canvas.line(box.left, box.top, box.left, box.bottom);
-        if (rightSide) canvas.line(box.right, box.top, box.right, box.bottom);
+        const Tcolor32 color = resolvedFace->pen->color;
+        if (leftSide) painter.line({box.left, box.top}, {box.left, box.bottom}, color, b);
+        if (rightSide) painter.line({box.right, box.top}, {box.right, box.bottom}, color, b);
         if (linesOn && (flags & 2)) band(box, b);
-        if (topSide) canvas.line(box.left, box.top, box.right, box.top);
+        if (topSide) painter.line({box.left, box.top}, {box.right, box.top}, color, b);
         if (bottomSide) {
             const double from = std::max(box.left, bottomStart);
             const double to = std::min(box.right, bottomEnd);
-            if (to > from) canvas.line(from, box.bottom, to, box.bottom);
+            if (to > from) painter.line({from, box.bottom}, {to, box.bottom}, color, b);
             if (s) limit = box.bottom;
         }
         band(box, b);
@@ -491,17 +525,17 @@ void TosTree::drawTreeLines(TvxCanvas& canvas, double nextTop, double bottomLimi
         if (linesOn) band(backgroundBox(TvxSysBase::stdLen), TvxSysBase::stdLen);
         decor1();
     }
-    for (int32_t i = 0; i < subCount(); ++i) {
-        TosTree* st = asTree(sub(i));
-        if (!st) continue;
-        T2obj* next = i + 1 < subCount() ? sub(i + 1) : nullptr;
-        st->drawTreeLines(canvas, next ? next->top : -std::numeric_limits<double>::infinity(), limit);
-    }
-    drawConnectorTicks(canvas);
-    if (decorKind >= 2) drawDecoration(canvas);
+    return limit;
 }
 
+bool TosTree::showsTreeBox() const { return (docFlags() & flagTreeLines) || (vx && vx->treeFrame) || ownsBox(*this); }
+
 void TosTree::drawConnectorTicks(TvxCanvas& canvas) {
+    TcanvasTreeLines painter(*this, canvas);
+    paintConnectorTicks(painter);
+}
+
+void TosTree::paintConnectorTicks(TtreeLinesPainter& painter) {
     if (!(docFlags() & flagTreeLines) || !isExpanded()) return;
     // Ticks help only where some sub-item's text runs over several paragraphs.
     bool longText = false;
@@ -509,7 +543,6 @@ void TosTree::drawConnectorTicks(TvxCanvas& canvas) {
         if (T2obj* s = sub(i); s && s->qVisible() && s->quantity->paragraphCount() > 1) longText = true;
     if (!longText) return;
     constexpr double len = TvxSysBase::stdLen;
-    canvas.setPenColorWidth(0xFF808080, len);
     for (int32_t i = 0; i < subCount(); ++i) {
         TosTree* s = asTree(sub(i));
         if (!s || !isItem(s) || s->isPlaceholder() || s->marker || s->showsCollapsed()) continue;
@@ -518,7 +551,7 @@ void TosTree::drawConnectorTicks(TvxCanvas& canvas) {
         if (subListMode != 0 && textShown && s->quantity->left > s->left + 11 * len) x0 = s->left + TvxSysBase::stdLen2;
         const TcaretInfo caret = textShown ? s->quantity->caretInfo() : TcaretInfo{};
         const double y = textShown ? caret.baseline + 0.3 * caret.fontSize : s->top - 6 * len;
-        canvas.line(x0, y, x0 + TvxSysBase::stdLen2, y);
+        painter.line({x0, y}, {x0 + TvxSysBase::stdLen2, y}, 0xFF808080, len);
     }
 }
 

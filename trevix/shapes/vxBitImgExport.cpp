@@ -306,7 +306,12 @@ std::string turnGroup(const Tslide& slide, const TcoRect& rect, const TsvgWriter
     if (slide.angle != 0)
         g += w.rotateAtText(slide.angle, TcoP{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
     if (slide.mirror & 1) g += " translate(" + w.numberText(s * (rect.left + rect.right)) + ", 0) scale( -1, 1 )";
-    if (slide.mirror & 2) g += " translate(0," + w.numberText(s * (rect.top + rect.bottom)) + ") scale( 1, -1 )";
+    if (slide.mirror & 2) {
+        // About the box's middle as the writer maps it.
+        TcoRect out;
+        w.mapRectOut(rect, out);
+        g += " translate(0," + w.numberText(out.top + out.bottom) + ") scale( 1, -1 )";
+    }
     return g + "\">";
 }
 
@@ -330,14 +335,21 @@ void docSvg(TvxFile& f, Tfocus& doc, const Tslide& slide, const TcoRect& target,
     if (!(cw > 0) || !(ch > 0) || !(tw > 0) || !(th > 0)) return;
     const double s = w.scale();
     const auto n = [&](double x) { return w.numberText(s * x); };
-    std::string open = "<svg x=\"" + n(target.left) + "\" y=\"" + n(target.bottom) + "\" width=\"" + n(tw) +
-        "\" height=\"" + n(th) + "\" overflow=\"visible\" viewBox=\"" + n(content.left) + " " + n(content.bottom) + " " +
+    // Both rectangles go through the writer's mapping, as the doc's objects inside do: the
+    // viewBox then holds the content where the objects land, on a page whose y points down or up.
+    const auto topOf = [&](const TcoRect& r) {
+        TcoRect out;
+        w.mapRectOut(r, out);
+        return w.numberText(std::min(out.top, out.bottom));
+    };
+    std::string open = "<svg x=\"" + n(target.left) + "\" y=\"" + topOf(target) + "\" width=\"" + n(tw) +
+        "\" height=\"" + n(th) + "\" overflow=\"visible\" viewBox=\"" + n(content.left) + " " + topOf(content) + " " +
         n(cw) + " " + n(ch) + "\"";
     if (std::fabs(cw / ch - tw / th) >= 1e-7) open += " preserveAspectRatio=\"xMinYMin meet\"";
     f.writeNewLineText(open + ">");
     if (doc.placeholder && doc.placeholder->bgKind == 0 && doc.placeholder->bgColor != 0) {
         const Tcolor32 c = doc.placeholder->bgColor;
-        std::string rect = "<rect x=\"" + n(content.left) + "\" y=\"" + n(content.bottom) + "\" width=\"" + n(cw) +
+        std::string rect = "<rect x=\"" + n(content.left) + "\" y=\"" + topOf(content) + "\" width=\"" + n(cw) +
             "\" height=\"" + n(ch) + "\" fill=\"" + color32ToHtml(c) + "\"";
         if ((c >> 24) != 0xFF) rect += " fill-opacity=\"" + w.opacityText(c) + "\"";
         f.writeNewLineText(rect + "/>");
@@ -375,10 +387,12 @@ bool Tslide::svgOut(TvxFile& f, const TcoRect& rect) {
                                w->rotateAtText(angle, TcoP{(target.left + target.right) / 2,
                                                            (target.top + target.bottom) / 2}) +
                                "\">");
-        std::string r = "<rect x=\"" + w->numberText(s * target.left) + "\" y=\"" +
-            w->numberText(s * target.bottom) + "\" width=\"" + w->numberText(s * (target.right - target.left)) +
-            "\" height=\"" + w->numberText(s * (target.top - target.bottom)) + "\" fill=\"" + color32ToHtml(color) +
-            "\"";
+        TcoRect out;
+        w->mapRectOut(target, out);
+        std::string r = "<rect x=\"" + w->numberText(out.left) + "\" y=\"" +
+            w->numberText(std::min(out.top, out.bottom)) + "\" width=\"" +
+            w->numberText(s * (target.right - target.left)) + "\" height=\"" +
+            w->numberText(s * (target.top - target.bottom)) + "\" fill=\"" + color32ToHtml(color) + "\"";
         if ((color >> 24) != 0xFF) r += " fill-opacity=\"" + w->opacityText(color) + "\"";
         f.writeNewLineText(r + "/>");
         if (turned) f.writeNewLineText("</g>");

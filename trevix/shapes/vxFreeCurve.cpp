@@ -597,9 +597,10 @@ void TgeFreeCurve::svgElement(TvxFile& f, const TfaceStyle& elementFace, int32_t
             const TcoPointArray& pts = segFuncs ? stored : fitBezierToPage(stored, fitted);
             data = svgBezierPathData(svg, pts, pts.size(), closed, segFuncs.get());
         }
-        std::string style = " style=\"" + svg.strokeCss(*elementFace.pen) + svg.fillCss(*elementFace.fill);
-        if (elementFace.fill->kind > fkNone && styleFace().fill->fillRule == 1) style += " fill-rule: evenodd;";
-        style += "\"";
+        std::string css = svg.strokeCss(*elementFace.pen) + svg.fillCss(*elementFace.fill);
+        if (elementFace.fill->kind > fkNone && styleFace().fill->fillRule == 1) css += " fill-rule: evenodd;";
+        const std::string cls = writer->faceClass(elementFace, css);
+        const std::string style = cls.empty() ? " style=\"" + css + "\"" : " class=\"" + cls + "\"";
         // The body's element carries the arrow heads as references to the file's markers.
         f.writeNewLineText("<path" + style + " d=\"" + data + "\"" + (part == 1 ? svgArrowRefs(svg) : "") + "/>");
     } catch (...) {

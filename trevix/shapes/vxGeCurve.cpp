@@ -248,6 +248,8 @@ void TgeCurve::copyArrows(TgeCurve& target) {
 
 TgeFillGroup* TgeCurve::fillGroup() const { return dynamic_cast<TgeFillGroup*>(group()); }
 
+int32_t TgeCurve::fillGroupLid() const { return fillGroup() ? groupLid : -1; }
+
 TfaceStyle& TgeCurve::styleFace() const {
     if (TgeFillGroup* g = fillGroup())
         if (TfaceStyle* gf = g->face()) return *gf;

@@ -70,6 +70,8 @@ public:
     int32_t linkRefusal() override { return 1; }
     std::string u_get_vxoActionName() override { return "onCurveEvent"; }
     bool curveTest() const override { return true; }
+    // The Lid of the fill group the curve belongs to; -1 outside one.
+    int32_t fillGroupLid() const override;
     void recalc() override;
     void initBox() override;
     bool hitTest(TSL& signal) override;

@@ -93,7 +93,7 @@ public:
     // The target doc made again: a library doc (kind 2) or a gate doc holding outside (kind 4).
     bool createTargetDoc();
     // The target doc's caption becomes the owner's.
-    void pushCaptionToTarget();
+    void pushCaptionToTarget() override;
     // The target doc records the owner doc among the docs that link to it (moved to the end,
     // unless another link of the doc has the same target). True when the record is in place or
     // none is needed (no target, the own doc); false when it could not be made now (no owner doc yet, the target not found, or

@@ -449,6 +449,7 @@ bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
     // One history step for the whole edit, kept only when the quantity's stream image changed.
     beginChangeStep(this, "Edit Text");
     editing = true;
+    textBeforeEdit = plainText();
     // The text timeline records this text's edits until the edit ends.
     textTimeline().bind(this);
     richText->beginEdit(signal, atPointer);
@@ -466,8 +467,10 @@ void TvxQ::finishEditing(bool linkEdited) {
     // The number the user wrote becomes the value; text that holds no number is plain.
     parseText(0);
     endChangeStep(this);
+    const bool textChanged = plainText() != textBeforeEdit;
+    textBeforeEdit.clear();
     if (T2obj* host = hostObject())
-        host->endQEdit(linkEdited);
+        host->endQEdit(linkEdited || textChanged);
     else
         updateSize();
 }

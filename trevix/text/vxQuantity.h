@@ -71,7 +71,8 @@ public:
     bool hasOneFormulaLine() override;
     void editOneFormula(TSL* signal) override;
     void insertNewFormula() override;
-    // Editing ends: a number takes the value written in the text, and the host is told.
+    // Editing ends: a number takes the value written in the text, and the host is told; the
+    // host's link counts as edited when the text changed during the edit.
     void finishEditing(bool linkEdited);
     void toRichText() override;
     bool applyFontSignal(const TSL& signal) override;
@@ -132,8 +133,9 @@ public:
     std::unique_ptr<TvxValueNumber> value;
     uint8_t mode = 0;
     std::unique_ptr<TrichDoc> richText;
-    // Not stored: the text is being edited.
+    // Not stored: the text is being edited, and the text it had when the edit began.
     bool editing = false;
+    std::u16string textBeforeEdit;
 };
 
 }  // namespace trevix

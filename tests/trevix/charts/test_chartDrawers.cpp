@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <utility>
 
 #include "dibCanvas.h"
 #include "svgRenderCheck.h"
@@ -125,6 +127,8 @@ TEST(ChartDrawers, SvgClipsAreNumberedTextsTurnAndPicturesBecomePngFiles) {
     const auto folder = std::filesystem::temp_directory_path() / ("trevixChartSvg" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     sys.svg.outputFileName = (folder / "chart.svg").string();
+    // Half a file unit a chart unit: the picture's box goes through the same mapping as shapes.
+    sys.svg.setScale(0.5);
     TdibCanvas measure(240, 120);
     TwinDib picture;
     picture.createDib(4, 4);
@@ -140,7 +144,7 @@ TEST(ChartDrawers, SvgClipsAreNumberedTextsTurnAndPicturesBecomePngFiles) {
         d.setFont(&font, 0.5);
         d.setTextAlign(2);
         d.textOut({u'a', u'b'}, 50, 50);
-        d.drawPicture({100, 100, 140, 60, true}, picture);
+        d.drawPicture({200, 200, 280, 120, true}, picture);
     });
     EXPECT_NE(svg.find("clipPath0"), std::string::npos);
     EXPECT_NE(svg.find("clipPath1"), std::string::npos);
@@ -160,6 +164,13 @@ TEST(ChartDrawers, SvgClipsAreNumberedTextsTurnAndPicturesBecomePngFiles) {
     for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
         pngWritten = pngWritten || e.path().extension() == ".png";
     EXPECT_TRUE(pngWritten);
+    // The picture lands upright in its box, 100..140 across and 20..60 down the page.
+    std::ofstream(sys.svg.outputFileName, std::ios::binary) << svg;
+    Tpicture rendered;
+    ASSERT_TRUE(renderSvgFile(sys.svg.outputFileName, rendered));
+    const auto at = [&](int32_t x, int32_t y) { return rendered.pixels[size_t(y) * size_t(rendered.width) + size_t(x)] & 0xFFFFFF; };
+    EXPECT_EQ(at(120, 40), 0xFF0000u) << svg;
+    for (const auto& [x, y] : {std::pair{95, 40}, {145, 40}, {120, 15}, {120, 65}, {120, 5}}) EXPECT_NE(at(x, y), 0xFF0000u) << x << "," << y;
     std::filesystem::remove_all(folder);
 }
 

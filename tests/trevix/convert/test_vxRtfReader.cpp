@@ -291,3 +291,26 @@ TEST_F(RtfRoundTrip, ForeignTableMerges) {
     EXPECT_EQ(cells, (std::vector<std::string>{"0,0/2x1", "0,2/1x1", "1,0/1x2", "1,1/1x1", "1,2/1x1", "2,1/1x1", "2,2/1x1"}));
     EXPECT_EQ(text, "abcdefgafter");
 }
+
+// Rows are read alike whether their paragraphs carry \intbl or only lie between \trowd and \row,
+// as some writers leave the mark out.
+TEST_F(RtfRoundTrip, RowsAreTablesWithOrWithoutInTableMarks) {
+    for (const std::string mark : {"\\intbl", ""}) {
+        SCOPED_TRACE(mark);
+        TcDoc doc;
+        ASSERT_TRUE(readRtf(doc, "{\\rtf1 before\\par\\trowd\\cellx1000\\cellx2000" + mark +
+                                     " a\\cell b\\cell\\row\\trowd\\cellx1000\\cellx2000\\pard" + mark +
+                                     " c\\cell d\\cell\\row\\pard after\\par}"));
+        std::vector<std::string> cells;
+        std::string text;
+        for (const std::string& w : itemsOf(doc)) {
+            if (w.rfind("75:", 0) == 0) cells.push_back(w.substr(3));
+            if (w.rfind("69:", 0) == 0) text += w.substr(3, w.size() - 4);
+        }
+        EXPECT_EQ(cells, (std::vector<std::string>{"0,0/1x1", "0,1/1x1", "1,0/1x1", "1,1/1x1"}));
+        EXPECT_EQ(text, "beforeabcdafter");
+        ASSERT_EQ(doc.tables.size(), 1u);
+        ASSERT_EQ(doc.tables[0].cells.size(), 4u);
+        EXPECT_EQ(cdocUnicodeText(doc), u"before\r\na\tb\r\nc\td\r\nafter");
+    }
+}

@@ -377,8 +377,13 @@ TEST(SvgImportShapes, ShapesPathsTransformsAndPictures) {
          [](const Timport& t) { EXPECT_EQ(t.nth(TreaderSL::kRect).ops->count(), 1); }},
         {"an unknown transform alone fails", "<rect width='1' height='1' transform='foo(3)'/>",
          [](const Timport& t) { EXPECT_EQ(t.result.message, "Import file invalid or unsupported.: foo(3)"); }},
-        {"an empty transform fails", "<rect width='1' height='1' transform=''/>",
-         [](const Timport& t) { EXPECT_EQ(t.result.message, "Import file invalid or unsupported."); }},
+        {"an empty transform is the identity",
+         "<rect width='1' height='1' transform=''/><g transform=' '><rect width='1' height='1'/></g>",
+         [](const Timport& t) {
+             EXPECT_TRUE(t.result.ok) << t.result.message;
+             for (const Trec* r : {&t.nth(TreaderSL::kRect, 0), &t.nth(TreaderSL::kGroupStart, 1)})
+                 EXPECT_TRUE(!r->ops || r->ops->count() == 0);
+         }},
         {"a use moves its content by x and y", "<rect id='r' width='1' height='1'/><use xlink:href='#r' x='10' y='20'/>",
          [&](const Timport& t) {
              const Trec& g = t.nth(TreaderSL::kGroupStart, 1);
@@ -454,6 +459,32 @@ TEST(SvgImportPaint, FillStrokeGradientsAndFonts) {
              EXPECT_EQ(pen.join, pjRound);
              EXPECT_EQ(pen.cap, pcRound);
              EXPECT_NEAR(pen.width, 2 * px, 1e-9);
+         }},
+        {"dash arrays become bar patterns whose period is the array's length",
+         "<rect stroke='red' stroke-width='2' stroke-dasharray='4 8' width='5' height='5'/>"
+         "<rect stroke='red' stroke-width='2' stroke-dasharray='16,8' width='5' height='5'/>"
+         "<rect stroke='red' stroke-width='2' stroke-dasharray='16 8 4 8' width='5' height='5'/>"
+         "<g stroke-dasharray='16 8 4 8 4 8'><rect stroke='red' stroke-width='2' width='5' height='5'/></g>"
+         "<rect stroke='red' stroke-width='2' stroke-dasharray='3' width='5' height='5'/>"
+         "<rect stroke='red' stroke-width='2' stroke-dasharray='none' width='5' height='5'/>"
+         "<rect stroke='red' stroke-width='2' stroke-dasharray='0 0' width='5' height='5'/>"
+         "<rect stroke='red' stroke-width='2' stroke-dasharray='4 -1' width='5' height='5'/>"
+         "<rect stroke='red' stroke-width='2' stroke-dasharray='4 x' width='5' height='5'/>",
+         [](const Timport& t) {
+             EXPECT_TRUE(t.result.ok) << t.result.message;
+             const struct {
+                 TpenKind kind;
+                 double period;  // in pen widths
+             } expected[] = {{pkBarsShort, 6},       {pkBarsLong, 12}, {pkBarsLongShort, 18}, {pkBarsLongShortShort, 24},
+                             {pkBarsLong, 3},        {pkSolid, 1},     {pkSolid, 1},          {pkSolid, 1},
+                             {pkSolid, 1}};
+             for (int32_t i = 0; i < 9; ++i) {
+                 const TpenStyle& pen = *t.nth(TreaderSL::kRect, i).face->pen;
+                 EXPECT_EQ(pen.kind, expected[i].kind) << i;
+                 EXPECT_NEAR(pen.patternFactor, expected[i].period, 1e-6) << i;
+                 EXPECT_NEAR(pen.width, 2 * px, 1e-9) << i;
+                 EXPECT_EQ(pen.color, 0xFFFF0000u) << i;
+             }
          }},
         {"one-stop gradients are solid; a radial stroke is black",
          "<defs><linearGradient id='one'><stop stop-color='#00f'/></linearGradient>"

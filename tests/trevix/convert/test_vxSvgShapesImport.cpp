@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "programSvgCheck.h"
+#include "trevix/convert/converters.h"
 #include "trevix/convert/vxSvgReader.h"
 #include "trevix/convert/vxSvgShapesImport.h"
 #include "trevix/core/vxTvx.h"
@@ -48,6 +49,15 @@ protected:
         reader.importBytes("<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300'>" + body + "</svg>", result);
         EXPECT_TRUE(result.ok) << result.message;
         return doc;
+    }
+    // The file imported whole as a doc of the library: its file, empty when the import failed.
+    std::string importedFile(const std::string& file) {
+        TsvgShapesSpec spec;
+        spec.fileName = file;
+        bool ok = false;
+        importSvgShapes(*vx, spec, ok);
+        EXPECT_TRUE(ok);
+        return ok ? vx->findDocFile(spec.firstId) : std::string();
     }
 };
 
@@ -206,15 +216,52 @@ TEST_F(TsvgShapesDoc, AnImportedFileIsDrawnByTheProgramAsRsvgConvertDrawsIt) {
                            "style='image-rendering:pixelated' href='data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD9"
                            "1JpzAAAAEUlEQVR4nGP4z8AARAxg8j8AG/ID/fPnS7EAAAAASUVORK5CYII='/>"
                            "</svg>";
-    TsvgShapesSpec spec;
-    spec.fileName = file;
-    bool ok = false;
-    importSvgShapes(*vx, spec, ok);
-    ASSERT_TRUE(ok);
-    const std::string docFile = vx->findDocFile(spec.firstId);
+    const std::string docFile = importedFile(file);
     ASSERT_FALSE(docFile.empty());
 
     expectProgramDrawsLikeRsvg(docFile, file, 0xFF1E7A3C, root, "svgShapesImport", 3);
+}
+
+}  // namespace trevix::testing
+
+namespace trevix::testing {
+
+// Docs made by the import and written out again as SVG files.
+class TsvgShapesExport : public TsvgShapesDoc {
+protected:
+    void SetUp() override {
+        registerConverters();
+        TsvgShapesDoc::SetUp();
+    }
+};
+
+// Six shapes in a nested group, as clip-art files hold their drawing, come in as an item that
+// shows a doc of its own. The doc's SVG export, drawn by rsvg-convert, shows every shape where
+// the program draws it.
+TEST_F(TsvgShapesExport, ANestedGroupIsExportedWhereTheProgramDrawsIt) {
+    const std::string file = (root / "nested.svg").string();
+    std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='240' height='160'>"
+                           "<rect width='240' height='160' fill='#1e7a3c'/>"
+                           "<g transform='translate(10 10)'>"
+                           "<rect x='10' y='10' width='40' height='40' fill='#d02020'/>"
+                           "<circle cx='90' cy='30' r='20' fill='#ffd000'/>"
+                           "<ellipse cx='160' cy='30' rx='30' ry='15' fill='#3050c0'/>"
+                           "<polygon points='10,120 50,120 30,80' fill='#f0f0f0'/>"
+                           "<path d='M 80 80 H 120 V 120 H 80 Z' fill='#e08000'/>"
+                           "<rect x='150' y='80' width='50' height='40' rx='8' fill='#a040c0'/>"
+                           "</g></svg>";
+    const std::string docFile = importedFile(file);
+    ASSERT_FALSE(docFile.empty());
+    const std::string exported = (root / "exported.svg").string();
+    {
+        bool notCached = false;
+        Tfocus* doc = library().getDocEx(docFile, false, notCached);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(kinds(*doc), "RD");
+        doc->exportSvgFile(exported);
+        if (notCached) library().releaseDoc(doc, false);
+    }
+    expectProgramDrawsLikeRsvg(docFile, exported, 0xFF1E7A3C, root, "nestedGroupExport", 3, true);
 }
 
 }  // namespace trevix::testing

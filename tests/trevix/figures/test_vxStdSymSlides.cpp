@@ -2,6 +2,7 @@
 
 #include <numbers>
 #include <random>
+#include <string>
 
 #include "dibCanvas.h"
 #include "trevix/convert/vxSvgWriter.h"
@@ -13,6 +14,7 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxPfOverrides.h"
 #include "trevix/foundation/vxStream.h"
+#include "trevix/model/vxFocus.h"
 #include "trevix/shapes/vxBitImg.h"
 
 namespace trevix::testing {
@@ -198,7 +200,8 @@ TEST(StdSymSlides, DamagedSlideListsAreReadOrRefused) {
 }
 
 // An image showing symbol slides writes SVG that rsvg-convert draws as the canvas draws the image,
-// upright and turned.
+// upright, turned and mirrored, on a page that keeps the y axis (turned over as a whole) and on a
+// doc's page, whose y the writer turns down.
 TEST(StdSymSlides, ImageSvgLooksLikeTheCanvas) {
     installFigures();
     struct TsvgSys : TvxSysBase {
@@ -211,11 +214,18 @@ TEST(StdSymSlides, ImageSvgLooksLikeTheCanvas) {
         ~TsvgSys() override { setVxSys(before); }
         TsvgWriterServices* svgWriter() override { return &svg; }
     } sys;
-    for (int32_t choice : {0, 1, 4}) {
-        SCOPED_TRACE(choice);
+    Tfocus doc;
+    const struct {
+        int32_t choice;
+        uint8_t mirror;
+        bool docPage;
+    } cases[] = {{0, 0, false}, {1, 0, false}, {4, 1, false}, {0, 0, true}, {1, 0, true}, {4, 1, true}, {0, 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.choice) + " " + std::to_string(c.mirror) + (c.docPage ? " doc" : ""));
         TbitImg img;
         auto slide = symbolSlide(4830);
-        slide->setRotation(choice);
+        slide->setRotation(c.choice);
+        slide->mirror = c.mirror;
         slide->overrides = std::make_unique<TpfOverrides>();
         static_cast<TpfoColors*>(slide->overrides->findOrAdd(TpfoColors::id))->color0 = 0xFFFFD700;
         img.slides->slides.clear();
@@ -225,20 +235,29 @@ TEST(StdSymSlides, ImageSvgLooksLikeTheCanvas) {
         img.top = 2700;
         img.width = 2000;
         img.height = 2000;
+        TdibCanvas canvas(300, 300, 0xFFFFFFFF, 10);
+        img.drawPart(canvas.dib);
 
         auto f = TvxFile::createMemory();
         f->writeChars("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"300\">"
-                      "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>"
-                      "<g transform=\"translate(0,300) scale(1,-1)\">");
-        img.writeSvg(*f);
-        f->writeChars("</g></svg>");
+                      "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>");
+        if (c.docPage) {
+            // The doc's page lies below its origin: the same place on it.
+            sys.svg.setCs(&doc);
+            img.top -= 3000;
+            img.writeSvg(*f);
+            sys.svg.setCs(nullptr);
+        } else {
+            f->writeChars("<g transform=\"translate(0,300) scale(1,-1)\">");
+            img.writeSvg(*f);
+            f->writeChars("</g>");
+        }
+        f->writeChars("</svg>");
         TMemoryStream* ms = f->memoryStream();
         const std::string svg(reinterpret_cast<const char*>(ms->memory()), size_t(ms->byteCount()));
 
-        TdibCanvas canvas(300, 300, 0xFFFFFFFF, 10);
-        img.drawPart(canvas.dib);
         Tpicture drawn = canvas.picture(), rendered;
-        ASSERT_TRUE(renderSvg(svg, "symslide" + std::to_string(choice), rendered));
+        ASSERT_TRUE(renderSvg(svg, "symslide" + std::to_string(c.choice), rendered));
         ASSERT_EQ(rendered.width, drawn.width);
         EXPECT_LT(shareOfBlocksDiffering(drawn, rendered, TRect{0, 0, 300, 300}, 40), 0.03) << svg;
         // The yellow fill is where both draw it.

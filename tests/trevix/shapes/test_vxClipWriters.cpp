@@ -70,7 +70,7 @@ TEST_F(TclipWriters, ObjectsComeInReadingOrderAsTextAndRtf) {
     const std::u16string units(reinterpret_cast<const char16_t*>(utf16.data()), utf16.size() / 2);
     ASSERT_FALSE(units.empty());
     EXPECT_EQ(units.back(), u'\0');
-    EXPECT_EQ(units.substr(0, units.size() - 1), u"Beta\r\nAlpha\r\nGamma");
+    EXPECT_EQ(units.substr(0, units.size() - 1), u"Beta\r\nAlpha\r\nGamma\r\n");
     EXPECT_EQ(text.objects, nullptr);  // the list is the caller's again
 
     // Before the flags are reset the writer is in no mode: only the NUL.

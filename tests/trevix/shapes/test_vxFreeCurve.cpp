@@ -13,6 +13,7 @@
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxLayers.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFreeCurve.h"
 
@@ -461,6 +462,20 @@ TEST_F(TfreeCurve, AFillGroupOfThreeRoundTripsInItsDoc) {
     // A seed for the doc fuzz target, when asked for.
     if (const char* dir = std::getenv("TREVIX_WRITE_FUZZ_SEEDS"))
         std::ofstream(std::string(dir) + "/fuzz_doc/fill-group-and-free-curves.fc", std::ios::binary) << first;
+}
+
+// A layer of a fill group followed by its members is one fill group (what an imported group of a
+// compound path leaves in its doc); one more shape, or a group behind its members, is not.
+TEST_F(TfreeCurve, ALayerKnowsWhenItHoldsOneFillGroup) {
+    TfillGroupDoc d;
+    TLayer2& layer = *d.doc.layers;
+    EXPECT_EQ(d.inner->fillGroupLid(), d.group->u_Lid());
+    EXPECT_FALSE(layer.isOneFillGroup());
+    layer.moveBefore(d.outer, d.group);
+    ASSERT_EQ(layer.obj(0), d.group);
+    EXPECT_TRUE(layer.isOneFillGroup());
+    newSquare(d.doc, 6000, 0, 500);
+    EXPECT_FALSE(layer.isOneFillGroup());
 }
 
 TEST_F(TfreeCurve, AFillGroupHitsByItsRuleOverAllMembers) {

@@ -4,6 +4,9 @@
 #include "htmlParseCheck.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <fstream>
 #include <sstream>
 
@@ -17,7 +20,9 @@
 #include "trevix/core/drawTestSupport.h"
 #include "trevix/core/vxBgzEffects.h"
 #include "trevix/core/vxCDoc.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/figures/vxObjSym.h"
+#include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjExport.h"
 #include "trevix/model/vxObjNote.h"
 
@@ -273,6 +278,37 @@ TEST_F(TobjExport, TreeLinesBoxesAndDecorationsInSvg) {
     const std::string svg = written([&](TvxFile& f) { doc.root->svgTreeLook(f); });
     EXPECT_NE(svg.find("fill: #F0D8D8;"), std::string::npos) << svg;
     EXPECT_EQ(svg.find("#D8F0D8"), std::string::npos) << svg;
+}
+
+// A doc that shows tree lines frames its trees: the SVG holds the lines the canvas draws, where it
+// draws them, also for a tree without a box of its own.
+TEST_F(TobjExport, TheTreeFrameOfADocWithTreeLinesIsWrittenAsTheCanvasDrawsIt) {
+    TexportSys sys;
+    Tfocus doc;
+    doc.viewCfg->switches |= 0x8;  // tree lines
+    Tbitem* root = newItem(doc, u"Root", 300, 2700);
+    Tbitem* one = newItem(doc, u"one", 0, 0);
+    Tbitem* two = newItem(doc, u"two", 0, 0);
+    one->joinTree(root, nullptr);
+    two->joinTree(root, one);
+    relayout(*root);
+    test::TrecordingCanvas canvas;
+    root->drawTreeLines(canvas);
+    std::vector<std::string> drawn;
+    for (const auto& c : canvas.calls)
+        if (c.op == "line") drawn.push_back(sys.svg.numberText(c.points[0].x / 10) + "," + sys.svg.numberText(c.points[0].y / 10) + " " +
+                                            sys.svg.numberText(c.points[1].x / 10) + "," + sys.svg.numberText(c.points[1].y / 10));
+    ASSERT_GE(drawn.size(), 4u);
+    const std::string svg = written([&](TvxFile& f) { root->svgTreeLook(f); });
+    std::vector<std::string> lines;
+    for (size_t at = svg.find("<line"); at != std::string::npos; at = svg.find("<line", at + 1)) {
+        const auto attr = [&](const char* name) {
+            const size_t from = svg.find(std::string(name) + "=\"", at) + std::strlen(name) + 2;
+            return svg.substr(from, svg.find('"', from) - from);
+        };
+        lines.push_back(attr("x1") + "," + attr("y1") + " " + attr("x2") + "," + attr("y2"));
+    }
+    EXPECT_EQ(lines, drawn) << svg;
 }
 
 // Without markers the sub-items are blocks; a collapsed tree writes no sub-items unless the writer

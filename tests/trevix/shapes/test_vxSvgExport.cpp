@@ -444,4 +444,36 @@ TEST_F(TdocSvgExport, ArrowsCornersAndEffectsGoThroughTheDefinitions) {
     }
 }
 
+// A free curve in a file with style classes takes its style, fill rule included, from a class as
+// every other shape does; path data never leaves a line command without a point, also where the
+// points all fall together.
+TEST_F(TdocSvgExport, FreeCurvesTakeClassesAndPathDataHasNoEmptyLineCommand) {
+    TdocSvgSys sys;
+    Tfocus doc;
+    auto* curve = new TgeFreeCurve();
+    doc.addObject(curve);
+    curve->setFromPoints(0, {{1000, -1000}, {3000, -1000}, {2000, -3000}, {1000, -1000}}, nullptr, true);
+    curve->face->fill->setColor(0xFF2080C0);
+    curve->face->fill->fillRule = 1;
+    curve->pointsChanged();
+    doc.updateExtent();
+    const std::string text = exportOf(sys, doc, "curve.svg");
+    EXPECT_TRUE(isWellFormedXml(text));
+    EXPECT_EQ(text.find(" style=\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<path class=\"fa0\""), std::string::npos) << text;
+    EXPECT_NE(text.find("fill-rule: evenodd;}"), std::string::npos) << text;
+
+    TsvgShapes shapes(sys.svg);
+    const auto face = TfaceStyle::createFillColor(0xFF000000);
+    const struct {
+        TcoPointArray points;
+        size_t lineCommands;
+    } cases[] = {{{{5, 5}, {5, 5}, {5, 5}}, 0}, {{{5, 5}}, 0}, {{{5, 5}, {5, 5}, {9, 5}, {9, 9}}, 1}};
+    for (const auto& c : cases) {
+        const std::string path = shapes.polylineElement(c.points, *face, true);
+        EXPECT_EQ(countOf(path, "L "), c.lineCommands) << path;
+        EXPECT_NE(path.find("Z\""), std::string::npos) << path;
+    }
+}
+
 }  // namespace trevix::testing

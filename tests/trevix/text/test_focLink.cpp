@@ -15,6 +15,8 @@
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/docStandIns.h"
 #include "trevix/model/modelTestSupport.h"
+#include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxNLine.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxModelInit.h"
@@ -527,6 +529,56 @@ TEST_F(TlinkDoc, EndingAnEditOfALinkingItemRefreshesTheCaptionOfTheWindowShowing
     item->endQEdit(false);
     EXPECT_EQ(second.caption, u"Garden Notes");
     EXPECT_EQ(first.caption, u"");
+}
+
+// Editing the text of an item that links to a doc retitles the doc; an edit that changes
+// nothing leaves it alone. A copy of the item carries the doc's N-line link.
+TEST_F(TlinkDoc, AnEditedLinkingItemRetitlesItsTargetAndItsCopyGivesTheNLineLink) {
+    startWithText();
+    Tfocus* target = newDoc();
+    target->setTitleText(u"Plan");
+    target->materializeFile();
+    Tfocus* doc = newDoc();
+    Tbitem* item = Tbitem::createWithText("Plan").release();
+    doc->addObject(item);
+    auto link = std::make_unique<TnFocLink>(item);
+    link->setDocTarget(target->id, false);
+    item->linkPart = std::move(link);
+    auto* q = dynamic_cast<TvxQ*>(item->quantity.get());
+    ASSERT_NE(q, nullptr);
+    TSL sl{nullptr};
+    const auto edit = [&](std::u16string_view typed) {
+        ASSERT_TRUE(q->startEditing(sl, false, true));
+        for (const char16_t c : typed) {
+            sl.kind = TSL::noKind;
+            sl.keyEvent = 1;
+            sl.keyCode = 0;
+            sl.char1 = static_cast<int16_t>(c);
+            sl.char2 = 0;
+            sl.shiftState = 0;
+            q->richText->u_actOnSignal(sl);
+        }
+        q->richText->endEdit();
+    };
+    const auto storedTitle = [&] {
+        bool notCached = false;
+        Tfocus* stored = library().getDocEx(vx->findDocFile(target->id), false, notCached);
+        const std::u16string title = stored ? stored->titleStart(100) : u"?";
+        if (stored && notCached) library().releaseDoc(stored, false);
+        return title;
+    };
+    edit(u"");
+    EXPECT_EQ(storedTitle(), u"Plan");
+    edit(u"Garden ");
+    EXPECT_EQ(item->quantity->plainText(), u"Garden Plan");
+    EXPECT_EQ(storedTitle(), u"Garden Plan");
+
+    item->copyToClipboard();
+    bool owned = true;
+    std::unique_ptr<TNLinks> links(vx->clipboard->nLinksFromContent(owned));
+    EXPECT_FALSE(owned);
+    ASSERT_EQ(links->count(), 1);
+    EXPECT_EQ(links->linkAt(0)->targetId(), target->id);
 }
 
 // A link run in a doc's text makes its target list the doc among its up-links as soon as the run

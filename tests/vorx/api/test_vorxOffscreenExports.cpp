@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "../scene/logCapture.h"
 #include "vorx/api/vorxHandles.h"
 #include "vorx/api/vorxMathNodes.h"
 #include "vorx/api/vorxModelBox.h"
@@ -310,6 +311,27 @@ TEST_F(OffscreenExports, PicturesAndLabelsOfAPlot) {
     offWnd_getExportBox(&box, plain);
     // Kind-2 exports keep the box whatever the window's own paint mode.
     EXPECT_FALSE(allZero(&box, sizeof box));
+}
+
+// Two windows open at once both draw the plot: the renderers share one cache of programs and
+// buffers, which the second window's context uses as the first's does. Nothing goes wrong on the
+// way, and what would is told in the log.
+TEST_F(OffscreenExports, TwoWindowsOpenAtOnceBothDraw) {
+    LogCapture log;
+    const vorxHandle first = keep(dlgOffWnd_create(false));
+    const vorxHandle second = keep(dlgOffWnd_create(false));
+    showPlot(first);
+    showPlot(second);
+    ASSERT_EQ(offWnd_openForExport(first, 320, 240), 0);
+    ASSERT_EQ(offWnd_openForExport(second, 320, 240), 0);
+    Picture a(320, 240), b(320, 240), again(320, 240);
+    dlgOffWnd_onPaint(first, &a.record);
+    dlgOffWnd_onPaint(second, &b.record);
+    dlgOffWnd_onPaint(first, &again.record);
+    EXPECT_GT(a.pixelsUnlike(255), 1000);
+    EXPECT_LT(b.differingPixels(a), 320 * 240 / 200);
+    EXPECT_LT(again.differingPixels(a), 320 * 240 / 200);
+    EXPECT_EQ(log.text().find("Warning"), std::string::npos) << log.text();
 }
 
 // A picture larger than the surface is drawn tile by tile; the model boxes still see the view of

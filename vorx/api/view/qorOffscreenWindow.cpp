@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <numbers>
+#include <string>
 
 #include "vorx/api/view/qorTileContext.h"
 #include "vorx/base/qorFloatMode.h"
@@ -115,7 +117,10 @@ void TOffscreenWindow::CreateEglContext() {
         height_ = std::min(height_, maxHeight);
     }
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    eglContext_ = e.eglCreateContext(eglDisplay_, eglConfig, EGL_NO_CONTEXT, contextAttributes);
+    eglContext_ = e.eglCreateContext(eglDisplay_, eglConfig, contextToShare(), contextAttributes);
+    // A context that cannot share (another config) stands alone.
+    if (eglContext_ == EGL_NO_CONTEXT)
+        eglContext_ = e.eglCreateContext(eglDisplay_, eglConfig, EGL_NO_CONTEXT, contextAttributes);
     if (eglContext_ == EGL_NO_CONTEXT) throw EGLContextNotPossible("EGL: Cannot create context: " + lastEglErrorName());
     createSurface();
 }
@@ -175,10 +180,14 @@ void TOffscreenWindow::SetExportSize(int32_t width, int32_t height) {
 
 void TOffscreenWindow::Paint() {
     TFloatModeGuard guard;
+    // A failure leaves the picture as it is; it is told, and the caller's paint goes on.
     try {
         DoUpdate();
         DoRender();
+    } catch (const std::exception& e) {
+        writelnWarning("Offscreen window", std::string("Paint failed: ") + e.what());
     } catch (...) {
+        writelnWarning("Offscreen window", "Paint failed");
     }
 }
 
@@ -212,7 +221,10 @@ void TOffscreenWindow::DoRender() {
             };
         });
         if (container_->onRender) container_->onRender(container_);
+    } catch (const std::exception& e) {
+        writelnWarning("Offscreen window", std::string("Drawing failed: ") + e.what());
     } catch (...) {
+        writelnWarning("Offscreen window", "Drawing failed");
     }
 }
 

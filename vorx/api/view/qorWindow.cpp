@@ -366,18 +366,23 @@ void TqorWindowCustom::CreateEglContext() {
     if (!e.eglChooseConfig(eglDisplay_, attributes.data(), &eglConfigOfWindow_, 1, &count) || count < 1)
         throw EGLContextNotPossible("EEglChooseConfig: " + lastEglErrorName());
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    TqorApplication& app = qorApplication();
-    EGLContext share = EGL_NO_CONTEXT;
-    for (int32_t i = 0; i < app.openWindowsCount(); ++i)
-        if (app.openWindows(i) != this && app.openWindows(i)->eglDisplay() == eglDisplay_) {
-            share = app.openWindows(i)->eglContext();
-            break;
-        }
-    eglContext_ = e.eglCreateContext(eglDisplay_, eglConfigOfWindow_, share, contextAttributes);
+    eglContext_ = e.eglCreateContext(eglDisplay_, eglConfigOfWindow_, contextToShare(), contextAttributes);
+    // A context that cannot share (another config) stands alone.
+    if (eglContext_ == EGL_NO_CONTEXT)
+        eglContext_ = e.eglCreateContext(eglDisplay_, eglConfigOfWindow_, EGL_NO_CONTEXT, contextAttributes);
     if (eglContext_ == EGL_NO_CONTEXT) throw EGLContextNotPossible("EEglCreateContext: " + lastEglErrorName());
     eglSurface_ = e.eglCreateWindowSurface(eglDisplay_, eglConfigOfWindow_,
                                            static_cast<EGLNativeWindowType>(native_->handle), nullptr);
     if (eglSurface_ == EGL_NO_SURFACE) throw EGLContextNotPossible("EEglCreateWindowSurface: " + lastEglErrorName());
+}
+
+EGLContext TqorWindowCustom::contextToShare() const {
+    TqorApplication& app = qorApplication();
+    for (int32_t i = 0; i < app.openWindowsCount(); ++i)
+        if (app.openWindows(i) != this && !app.openWindows(i)->closed() &&
+            app.openWindows(i)->eglDisplay() == eglDisplay_ && app.openWindows(i)->eglContext() != EGL_NO_CONTEXT)
+            return app.openWindows(i)->eglContext();
+    return EGL_NO_CONTEXT;
 }
 
 void TqorWindowCustom::DestroyEglContext() {

@@ -210,6 +210,10 @@ protected:
     virtual void DestroyNativeWindow();
     virtual bool hasNativeWindow() const { return true; }
     void DestroyEglContext();
+    // The context of another open window on this window's display, EGL_NO_CONTEXT when there is
+    // none: a new context shares its objects, as the renderers share one cache of programs,
+    // buffers and textures.
+    EGLContext contextToShare() const;
 
     EGLDisplay eglDisplay_ = EGL_NO_DISPLAY;
     EGLContext eglContext_ = EGL_NO_CONTEXT;

@@ -1,6 +1,7 @@
 #include "vorx/scene/gl/qorRendererCache.h"
 
 #include <algorithm>
+#include <string>
 
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorLog.h"
@@ -329,22 +330,24 @@ TShaderProgramCacheEntry* TRendererCache::acquireProgram(TGLRenderer* renderer, 
     TShaderProgramCacheEntry* e = programs.back().get();
     e->hash = hash;
     e->references = 1;
-    try {
-        auto program = std::make_unique<TCachedShaderProgram>(renderer);
-        shader.linkProgram(*program, shapeName);
-        e->program = std::move(program);
-    } catch (const EGLSLError& error) {
-        writelnWarning("X3d", format("EShader for shape %s: %s", {shapeName, error.what()}));
-    }
-    if (!e->program) {
+    // A program that does not compile or link, or a GL error on the way, is told and the shape
+    // draws with the fallback program; the shape's other work goes on either way.
+    const auto tryLink = [&](const char* what, const auto& link) {
+        std::string failure;
         try {
             auto program = std::make_unique<TCachedShaderProgram>(renderer);
-            shader.linkFallbackProgram(*program);
+            link(*program);
             e->program = std::move(program);
         } catch (const EGLSLError& error) {
-            writelnWarning("X3d", format("EShader2 for shape %s: %s", {shapeName, error.what()}));
+            failure = error.what();
+        } catch (const EOpenGLError& error) {
+            failure = error.what();
         }
-    }
+        if (!failure.empty()) writelnWarning("X3d", format("%s for shape %s: %s", {what, shapeName, failure}));
+    };
+    tryLink("EShader", [&](TCachedShaderProgram& program) { shader.linkProgram(program, shapeName); });
+    if (!e->program)
+        tryLink("EShader2", [&](TCachedShaderProgram& program) { shader.linkFallbackProgram(program); });
     return e;
 }
 
