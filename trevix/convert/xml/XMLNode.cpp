@@ -569,10 +569,17 @@ int32_t TXMLNode::release() {
 }
 
 bool TXMLNode::Discardable() const {
-    // A node's lists show its children and attributes as they were when first asked for, until
-    // it resyncs: a node that has them stays.
-    return FHolder && !FRare && !FReadOnly && !FIsDocElement && !FChildNodes && !FAttributeNodes &&
-           anchor_.shares() <= 1;
+    if (!FHolder || FRare || FReadOnly || FIsDocElement) return false;
+    // Lists that a new wrapper would make again the same go with it; so does the anchor, when
+    // nothing but this node and those lists refers to it.
+    int32_t lists = 0;
+    for (const TIntfPtr<IXMLNodeList>* list : {&FChildNodes, &FAttributeNodes}) {
+        if (!*list) continue;
+        auto* l = dynamic_cast<const TXMLNodeList*>(list->get());
+        if (!l || !l->Pristine(*this)) return false;
+        ++lists;
+    }
+    return anchor_.shares() == (anchor_ ? 1 + lists : 0);
 }
 
 TXMLDocOptions TXMLNode::DocOptions() const {

@@ -448,16 +448,18 @@ TEST(XmlDocument, NodesKeepWhatTheyHoldBetweenLookUps) {
     attrs->Delete(u"k");
     EXPECT_FALSE(children->Get(0)->HasAttribute(u"k"));
 
-    // A list shows the children it was made with until the node resyncs, also after a change
-    // made through the DOM alone.
+    // A held node's list shows the children it was made with until the node resyncs, also after
+    // a change made through the DOM alone; a wrapper nobody held is made again from the tree.
     TIntfPtr<IXMLNode> e = children->Get(2);
     EXPECT_EQ(e->ChildNodes()->Count(), 0);
-    e.reset();
     const TIntfPtr<IDOMNode> eDom = doc->DOMDocument()->get_documentElement()->get_lastChild();
     eDom->appendChild(doc->DOMDocument()->createElement(u"d"));
-    EXPECT_EQ(children->Get(2)->ChildNodes()->Count(), 0);
-    children->Get(2)->Resync();
-    EXPECT_EQ(children->Get(2)->ChildNodes()->Count(), 1);
+    EXPECT_EQ(e->ChildNodes()->Count(), 0);
+    e->Resync();
+    EXPECT_EQ(e->ChildNodes()->Count(), 1);
+    e.reset();
+    eDom->appendChild(doc->DOMDocument()->createElement(u"f"));
+    EXPECT_EQ(children->Get(2)->ChildNodes()->Count(), 2);
 }
 
 TEST(XmlDocumentSafety, ExternalEntitiesAreReadOnlyWhenAskedFor) {
