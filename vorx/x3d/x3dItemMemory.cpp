@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "vorx/base/qorFormat.h"
 #include "vorx/x3d/X3DFields.h"
 
 namespace vorx {
@@ -16,6 +17,7 @@ namespace vorx {
 void* allocateX3DItem(std::size_t size) { return ::operator new(size); }
 void freeX3DItem(void* p, std::size_t) noexcept { ::operator delete(p); }
 TX3DItemMemoryUse x3dItemMemoryUse() { return {}; }
+void setX3DItemBlockLimit(int32_t) {}
 
 #else
 
@@ -121,6 +123,11 @@ public:
             pushFront(partial_[s->sizeClass], s);
             s->inPartialList = true;
         }
+    }
+
+    void setBlockLimit(int32_t blocks) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        blockLimit_ = std::clamp(blocks, 0, x3dItemBlocksMax);
     }
 
     TX3DItemMemoryUse use() {
@@ -245,7 +252,9 @@ private:
 
     // Gives the block a number, so that its items have names.
     void number(TBlock* b) {
-        if (freeNumbers_.empty() && nextNumber_ == x3dItemBlocksMax) throw std::bad_alloc();
+        if (nextNumber_ - int32_t(freeNumbers_.size()) >= blockLimit_)
+            throw EX3DItemMemoryFull(format("X3D items: the scenes need more than %d MB of item memory",
+                                            {int64_t(blockLimit_) * int64_t(blockBytes >> 20)}));
         byBase_.reserve(byBase_.size() + 1);
         if (freeNumbers_.empty()) {
             b->number = nextNumber_++;
@@ -266,6 +275,7 @@ private:
     }
 
     std::mutex mutex_;
+    int32_t blockLimit_ = x3dItemBlocksMax;
     TSlab* partial_[sizeClasses] = {};
     TBlock* blocksWithRoom_ = nullptr;
     // An empty block kept (it stays among the blocks with room).
@@ -302,6 +312,8 @@ void freeX3DItem(void* p, std::size_t size) noexcept {
 }
 
 TX3DItemMemoryUse x3dItemMemoryUse() { return pool().use(); }
+
+void setX3DItemBlockLimit(int32_t blocks) { pool().setBlockLimit(blocks); }
 
 TX3DItemWord x3dItemWord(const void* item) { return pool().word(item); }
 

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vorx/x3d/qorX3DLexer.h"
+
 // Under the sanitizers every item is its own heap block, so that they see each use of it.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
@@ -35,6 +37,15 @@ struct TX3DItemMemoryUse {
     int64_t keptBlocks = 0;
 };
 TX3DItemMemoryUse x3dItemMemoryUse();
+
+// The item memory is full: the scenes in memory need more blocks than items can be named in.
+class EX3DItemMemoryFull : public EX3DError {
+public:
+    using EX3DError::EX3DError;
+};
+// The number of blocks the item memory may hold: by default (and at most) all that names reach;
+// a block more raises EX3DItemMemoryFull. Without effect where items live on the heap.
+void setX3DItemBlockLimit(int32_t blocks);
 
 // ---- items named in four bytes
 //

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "vorx/base/qorStackRoom.h"
 #include "vorx/base/qorUriUtils.h"
@@ -98,6 +99,18 @@ int32_t TX3DNode::mfNodeFieldsCount() const {
 TMFNode* TX3DNode::mfNodeField(int32_t i) const {
     int32_t n = i;
     return static_cast<TMFNode*>(forEachNodeField<TMFNode>([&](TMFNode* f) -> void* { return n-- == 0 ? f : nullptr; }));
+}
+
+std::vector<TSFNode*> TX3DNode::sfNodeFields() const {
+    std::vector<TSFNode*> fields;
+    forEachNodeField<TSFNode>([&](TSFNode* f) -> void* { return fields.push_back(f), nullptr; });
+    return fields;
+}
+
+std::vector<TMFNode*> TX3DNode::mfNodeFields() const {
+    std::vector<TMFNode*> fields;
+    forEachNodeField<TMFNode>([&](TMFNode* f) -> void* { return fields.push_back(f), nullptr; });
+    return fields;
 }
 
 void TX3DNode::forEachReference(const TX3DNode* node, const std::function<void(TX3DNode*)>& f) {
@@ -970,13 +983,11 @@ int32_t replaceWalk(TX3DNode* node, const TEnumerateReplaceNodesFunction& replac
                  node->vrml1ChildRemove(i + 1);
              },
              [&](int32_t i) { node->vrml1ChildRemove(i); });
-    for (int32_t f = 0; f < node->sfNodeFieldsCount(); ++f) {
-        TSFNode* sf = node->sfNodeField(f);
+    for (TSFNode* sf : node->sfNodeFields()) {
         TX3DNode* answer;
         if (sf->value() && !sf->weakLink() && visit(sf->value(), answer)) sf->setValue(answer);
     }
-    for (int32_t f = 0; f < node->mfNodeFieldsCount(); ++f) {
-        TMFNode* mf = node->mfNodeField(f);
+    for (TMFNode* mf : node->mfNodeFields()) {
         walkList([&] { return mf->count(); }, [&](int32_t i) { return mf->item(i); },
                  [&](int32_t i, TX3DNode* n) { mf->replace(i, n); }, [&](int32_t i) { mf->deleteItem(i); });
     }

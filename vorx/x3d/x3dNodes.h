@@ -739,6 +739,10 @@ public:
     TSFNode* sfNodeField(int32_t i) const;
     int32_t mfNodeFieldsCount() const;
     TMFNode* mfNodeField(int32_t i) const;
+    // All of them in one walk: a caller that goes through them all by index walks them again for
+    // each one.
+    std::vector<TSFNode*> sfNodeFields() const;
+    std::vector<TMFNode*> mfNodeFields() const;
 
     // ---- fields and events that the node declares itself (scripts, shaders)
     // The access types such declarations may have; empty for ordinary nodes.

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "vorx/x3d/x3dItemMemory.h"
@@ -99,6 +102,34 @@ TEST_F(X3DItemMemory, AFreedGraphGivesItsSlabsAndBlocksBackAndTheNextGraphReuses
     }
     // The second graph took no block from the system that the first one had given back.
     EXPECT_EQ(taken(full[1]), taken(full[0]));
+}
+
+// Past its blocks the item memory raises the module's own error; the graph built so far frees
+// cleanly and, the limit lifted, the memory serves again.
+TEST_F(X3DItemMemory, ARunOutOfBlocksIsTheModulesOwnError) {
+    if (!pooled) GTEST_SKIP() << "items live on the heap under the sanitizers";
+    const TX3DItemMemoryUse before = x3dItemMemoryUse();
+    setX3DItemBlockLimit(int32_t(before.blocks + before.keptBlocks));
+    std::string message;
+    {
+        std::unique_ptr<TTestGroupNode> root(new TTestGroupNode("", ""));
+        try {
+            for (int i = 0; i < 10000000; ++i) {
+                std::unique_ptr<TTestGroupNode> child(new TTestGroupNode("", ""));
+                root->children->add(child.get());
+                child.release();
+            }
+        } catch (const EX3DItemMemoryFull& e) {
+            message = e.message();
+        }
+    }
+    setX3DItemBlockLimit(std::numeric_limits<int32_t>::max());
+    // The test node counts itself before it makes its fields: one that failed there stays counted.
+    NodeCensus::alive = 0;
+    EXPECT_NE(message.find("item memory"), std::string::npos) << message;
+    EXPECT_EQ(x3dItemMemoryUse().objects, before.objects);
+    std::unique_ptr<TTestGroupNode> again(new TTestGroupNode("", ""));
+    EXPECT_EQ(again->children->count(), 0);
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TXMLDocument::TXMLDocument(TObject* AOwner) : FOwnerIsComponent(AOwner != nullpt
 TXMLDocument::TXMLDocument(const DOMString& AFileName) : FFileName(AFileName) { AfterConstruction(); }
 
 void TXMLDocument::AfterConstruction() {
-    anchor_ = std::make_shared<TXMLDocument*>(this);
+    anchor_ = TXMLAnchor<TXMLDocument>(this);
     if ((ComponentState & csDesigning) && !(ComponentState & csLoading)) FDOMVendor = FindDOMVendor(DefaultVendorDesc());
     FOptions = defaultXMLDocOptions;
     FNSPrefixBase = u"NS";
@@ -161,7 +161,7 @@ void TXMLDocument::AfterConstruction() {
     try {
         if (!FFileName.empty()) SetActive(true);
     } catch (...) {
-        *anchor_ = nullptr;
+        anchor_.clear();
         throw;
     }
     --FRefCount;
@@ -176,7 +176,7 @@ TXMLDocument::~TXMLDocument() {
         // A failed auto-save cannot stop the destruction.
     }
     // Wrappers held anywhere now see no document.
-    *anchor_ = nullptr;
+    anchor_.clear();
 }
 
 HRESULT TXMLDocument::queryInterface(const TGUID& iid, void** object) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "trevix/convert/xml/xmlPool.h"
@@ -26,6 +27,10 @@ class TXMLNode;
 class IXMLNode;
 class IXMLNodeList;
 class IXMLDocument;
+
+namespace msxml {
+class TxmlDocHolder;
+}
 
 // Every failure of the document layer except parse errors.
 class EXMLDocError : public TvxException {
@@ -94,6 +99,47 @@ using TNodeChangeEvent = std::function<void(const TIntfPtr<IXMLNode>& Node, TNod
 // Around each change of a node list; for nlCreateNode the handler returns the new node in Node.
 using TNodeListNotification =
     std::function<void(TNodeListOperation Operation, TIntfPtr<IXMLNode>& Node, const TXMLVariant& IndexOrName, bool BeforeOperation)>;
+
+// ---- anchors ----
+
+// What refers to a node or a document without keeping it: the record reads none once its target
+// is gone. The target makes the record when first asked and clears it when destroyed; the
+// referrers share it by count. Documents and their wrappers live on one thread, as their counts do.
+template <class T>
+class TXMLAnchor {
+public:
+    TXMLAnchor() = default;
+    explicit TXMLAnchor(T* target) : a_(new Record(target, 1)) {}
+    TXMLAnchor(const TXMLAnchor& o) noexcept : a_(o.a_) {
+        if (a_) ++a_->refs;
+    }
+    TXMLAnchor(TXMLAnchor&& o) noexcept : a_(std::exchange(o.a_, nullptr)) {}
+    TXMLAnchor& operator=(TXMLAnchor o) noexcept {
+        std::swap(a_, o.a_);
+        return *this;
+    }
+    TXMLAnchor& operator=(std::nullptr_t) noexcept { return *this = TXMLAnchor(); }
+    ~TXMLAnchor() {
+        if (a_ && --a_->refs == 0) delete a_;
+    }
+    // The target; none once it is gone, or for an empty anchor.
+    T* get() const { return a_ ? a_->target : nullptr; }
+    // Called by the target as it goes.
+    void clear() {
+        if (a_) a_->target = nullptr;
+    }
+    // How many share the record.
+    int32_t shares() const { return a_ ? a_->refs : 0; }
+    explicit operator bool() const { return a_ != nullptr; }
+
+private:
+    struct Record : xmlpool::TPooled {
+        Record(T* t, int32_t r) : target(t), refs(r) {}
+        T* target;
+        int32_t refs;
+    };
+    Record* a_ = nullptr;
+};
 
 // ---- node classes ----
 
@@ -354,7 +400,7 @@ public:
     TIntfPtr<IXMLNode> ReplaceNode(const TIntfPtr<IXMLNode>& OldNode, const TIntfPtr<IXMLNode>& NewNode) override;
 
     // Adds a wrapper without any notification (building the list from the DOM).
-    void AddDirect(const TIntfPtr<IXMLNode>& Node) { FList.push_back(Node); }
+    void AddDirect(const TIntfPtr<IXMLNode>& Node);
     // The owner node; none once it is gone (the list then changes only itself).
     TXMLNode* Owner() const;
 
@@ -364,12 +410,45 @@ private:
     void Notify(TNodeListOperation Operation, TIntfPtr<IXMLNode>& Node, const TXMLVariant& IndexOrName, bool Before);
     TXMLDocument* OwnerDocument() const;
 
-    std::vector<TIntfPtr<IXMLNode>> FList;
-    TNodeListNotification FNotificationProc;
-    std::shared_ptr<TXMLNode*> FOwnerAnchor;
+    // A node's own list of its children or attributes: it tells the node of its changes, and its
+    // default namespace is the node's (asked for when first needed: most lists never look a name up).
+    enum class Tfor : uint8_t { other, children, attributes };
+    TXMLNodeList(TXMLNode* Owner, Tfor Kind);
+    // Kept by the owner as it goes, for those who still hold the list.
+    void KeepDefaultNamespace();
+    const DOMString& DefaultNamespaceURI();
+
+    // Nodes of the program's own vendor may enter as their platform node alone (packed): the
+    // list makes a wrapper when one is asked for, and lets it go again when its last holder does
+    // and it keeps nothing of its own; so a walk over a large document does not leave a wrapper
+    // behind for every node it passed. Their wrappers get the owner as parent (for children) and
+    // the document the owner had when the list was made.
+    void UsePlatform(msxml::TxmlDocHolder* Holder, const TXMLAnchor<TXMLDocument>& Document);
+    void AddPlatform(uintptr_t Node) { FList.push_back(Node); }
+    // The entry's wrapper, made now for a platform node.
+    TIntfPtr<IXMLNode> Entry(size_t Index);
+    // A wrapper made on demand went (its entry holds the platform node again), or keeps something
+    // of its own: the list then holds it.
+    void Forget(TXMLNode& Node);
+    void Keep(TXMLNode& Node);
+    size_t SlotOf(const TXMLNode& Node) const;
+    void ForgetDocument();
+    // Whether the list, held by its owner alone, is what a new one made now would be: unchanged
+    // through the list, no wrapper of it kept, and the same nodes in the tree.
+    bool Pristine(const TXMLNode& Owner) const;
+
+    // Entries: a wrapper the list holds (counted), a packed platform node, or the wrapper made for
+    // one while someone holds it (not counted); told apart by their low bits.
+    std::vector<uintptr_t, xmlpool::TPoolAllocator<uintptr_t>> FList;
+    std::unique_ptr<TNodeListNotification> FNotificationProc;
+    TXMLAnchor<TXMLNode> FOwnerAnchor;
+    TXMLAnchor<TXMLDocument> FDocAnchor;
+    msxml::TxmlDocHolder* FHolder = nullptr;  // counted while set
+    std::unique_ptr<DOMString> FDefaultNamespaceURI;
     int32_t FUpdateCount = 0;
-    DOMString FDefaultNamespaceURI;
     int32_t refs_ = 0;
+    Tfor FFor = Tfor::other;
+    bool FEdited = false;
 };
 
 // The wrapper of one DOM node of a document.
@@ -397,17 +476,17 @@ public:
     TIntfPtr<IXMLNodeList> ChildNodes() override;
     TXMLVariant ChildValues(const TXMLVariant& IndexOrName) override;
     TIntfPtr<IXMLNode> Collection() override;
-    TIntfPtr<IDOMNode> DOMNode() override { return FDOMNode; }
-    bool HasChildNodes() override { return FDOMNode->hasChildNodes(); }
+    TIntfPtr<IDOMNode> DOMNode() override { return DOM(); }
+    bool HasChildNodes() override;
     bool IsTextElement() override;
-    DOMString LocalName() override { return FDOMNode->get_localName(); }
-    DOMString NamespaceURI() override { return FDOMNode->get_namespaceURI(); }
-    DOMString NodeName() override { return FDOMNode->get_nodeName(); }
-    DOMNodeType NodeType() override { return FDOMNode->get_nodeType(); }
+    DOMString LocalName() override;
+    DOMString NamespaceURI() override;
+    DOMString NodeName() override;
+    DOMNodeType NodeType() override;
     TXMLVariant NodeValue() override;
     TIntfPtr<IXMLDocument> OwnerDocument() override;
     TIntfPtr<IXMLNode> ParentNode() override;
-    DOMString Prefix() override { return FDOMNode->get_prefix(); }
+    DOMString Prefix() override;
     bool ReadOnly() override { return FReadOnly; }
     DOMString Text() override;
     DOMString XML() override;
@@ -446,7 +525,7 @@ public:
     TIntfPtr<IDOMElement> DOMElement() override;
     TXMLNode* HostedNode(TXMLNodeClass NodeClass) override;
     TNodeClassArray ChildNodeClasses() override;
-    TXMLNode* HostNode() override { return FHostNode; }
+    TXMLNode* HostNode() override { return FRare ? FRare->FHostNode : nullptr; }
     bool HasChildNode(const DOMString& ChildTag) override;
     bool HasChildNode(const DOMString& ChildTag, const DOMString& NamespaceURI) override;
     TIntfPtr<IXMLNode> InternalAddChild(TXMLNodeClass NodeClass, const DOMString& NodeName,
@@ -460,11 +539,11 @@ public:
     void SetParentNode(TXMLNode* Value) override;
 
     // The document, none after it forgot it or was destroyed.
-    TXMLDocument* Document() const { return FDocument ? *FDocument : nullptr; }
+    TXMLDocument* Document() const { return FDocument.get(); }
     // The parent wrapper, none once it is gone.
-    TXMLNode* ParentNodeRaw() const;
+    TXMLNode* ParentNodeRaw() const { return FParentNode.get(); }
     // What wrappers that refer to this one hold: it reads none once this node is destroyed.
-    const std::shared_ptr<TXMLNode*>& Anchor();
+    const TXMLAnchor<TXMLNode>& Anchor();
     // Called for a hosted node when its host's child or attribute list changes.
     void SetOnHostChildNotify(TNodeListNotification Value) { Rare().FOnHostChildNotify = std::move(Value); }
     void SetOnHostAttrNotify(TNodeListNotification Value) { Rare().FOnHostAttrNotify = std::move(Value); }
@@ -485,6 +564,7 @@ protected:
     struct TXMLNodeRare {
         TNodeClassArray FChildNodeClasses;
         TXMLNode* FCollection = nullptr;
+        TXMLNode* FHostNode = nullptr;
         std::vector<TXMLNode*> FHostedNodes;
         TNodeListNotification FOnHostChildNotify;
         TNodeListNotification FOnHostAttrNotify;
@@ -495,27 +575,52 @@ protected:
     }
     std::vector<TXMLNode*>* HostedNodes() const { return FRare ? &FRare->FHostedNodes : nullptr; }
 
+    // The node's DOM wrapper, made now when the node has none yet.
+    const TIntfPtr<IDOMNode>& DOM();
+
     TIntfPtr<IXMLNodeList> FAttributeNodes;
     TIntfPtr<IXMLNodeList> FChildNodes;
     std::unique_ptr<TXMLNodeRare> FRare;
     // The document through the anchor it shares with all its nodes: the anchor reads none once
     // the document is gone.
-    std::shared_ptr<TXMLDocument*> FDocument;
-    TIntfPtr<IDOMNode> FDOMNode;
-    TXMLNode* FHostNode = nullptr;
-    std::shared_ptr<TXMLNode*> FParentNode;
+    TXMLAnchor<TXMLDocument> FDocument;
+    TXMLAnchor<TXMLNode> FParentNode;
     bool FIsDocElement = false;
     bool FReadOnly = false;
 
 private:
     friend class TXMLDocument;
     friend class TXMLNodeList;
+    // A node of the program's own vendor, read from its platform document: it makes no DOM
+    // wrapper until one is asked for (Node is the packed platform node).
+    TXMLNode(msxml::TxmlDocHolder* Holder, uintptr_t Node, TXMLNode* AParentNode, TXMLDocument* OwnerDoc);
     TIntfPtr<IXMLNode> self() { return TIntfPtr<IXMLNode>(static_cast<IXMLNode*>(this)); }
     void HostOn(TXMLNode* AHostNode);
-    std::shared_ptr<TXMLNode*> anchor_;
+    void SetDOM(const TIntfPtr<IDOMNode>& Value);
+    // The platform node of a node of the program's own vendor (through its wrapper once it has
+    // one): its platform document, not counted, and the packed node; false for other vendors.
+    bool PlatformNode(msxml::TxmlDocHolder*& Holder, uintptr_t& Node);
+    // The wrappers of a platform node's children or attributes, made directly from its tree.
+    TIntfPtr<IXMLNode> CreatePlatformChild(msxml::TxmlDocHolder* Holder, uintptr_t Node, bool Attribute);
+    // Whether children and attributes are made directly from the platform tree: not for classes
+    // that make their own, nor where a registered class or the document may choose one by node.
+    bool MakesPlatformChildren();
+    // Whether the wrapper holds nothing that a new wrapper of its node would not have again.
+    bool Discardable() const;
     DOMString QualifiedAttrName(const DOMString& AttrName, const DOMString& NamespaceURI);
     TXMLVariant AbsentAttribute();
     TXMLDocOptions DocOptions() const;
+
+    // The DOM node: its wrapper, or (FHolder set, counted) the platform node from which one is
+    // made when first asked for: most nodes of a loaded document are only read and need none.
+    TIntfPtr<IDOMNode> FDOMNode;
+    msxml::TxmlDocHolder* FHolder = nullptr;
+    uintptr_t FPlatformNode = 0;
+    TXMLAnchor<TXMLNode> anchor_;
+    // The list that made this wrapper for its platform node and does not hold it, and the
+    // position it had there (a hint: the list may have changed since).
+    TXMLNodeList* FSlotList = nullptr;
+    int32_t FSlotIndex = 0;
     int32_t refs_ = 0;
 };
 
@@ -622,7 +727,7 @@ public:
     // Called by the nodes for every change: counts it and tells the event of the half.
     void DoNodeChange(const TIntfPtr<IXMLNode>& Node, TNodeChange ChangeType, bool BeforeOperation);
     TXMLNodeClass ChildNodeClassOf(const TIntfPtr<IDOMNode>& Node) { return GetChildNodeClass(Node); }
-    const std::shared_ptr<TXMLDocument*>& Anchor() const { return anchor_; }
+    const TXMLAnchor<TXMLDocument>& Anchor() const { return anchor_; }
 
     TNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TNodeChangeEvent BeforeNodeChange, AfterNodeChange;
@@ -675,7 +780,7 @@ private:
     TXMLDocSource FDocSource = dsNone;
     bool FOwnerIsComponent = false;
     TAsyncEventHandler FOnAsyncLoad;
-    std::shared_ptr<TXMLDocument*> anchor_;
+    TXMLAnchor<TXMLDocument> anchor_;
 };
 
 // A counted document for the file, loaded; every failure of the load is raised from here.

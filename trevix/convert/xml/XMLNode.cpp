@@ -1,15 +1,35 @@
 // Nodes and node lists of the XML document layer.
 #include <cstdio>
+#include <typeinfo>
 
 #include "trevix/convert/xml/XMLDoc.h"
+#include "trevix/convert/xml/msxmldom.h"
 
 namespace trevix {
 
+using msxml::TmsNode;
+
 namespace {
+
+// A platform node in one word: the pointer, with the kind in its low bits.
+static_assert(alignof(xmlNode) >= 8 && alignof(xmlNs) >= 8 && alignof(xmlNotation) >= 8);
+uintptr_t packNode(const TmsNode& node) { return reinterpret_cast<uintptr_t>(node.ptr) | node.kind; }
+TmsNode unpackNode(uintptr_t word) {
+    return TmsNode{static_cast<TmsNode::Kind>(word & 7u), reinterpret_cast<void*>(word & ~uintptr_t{7})};
+}
+
+// Node list entries (see TXMLNodeList::FList).
+constexpr uintptr_t liveTag = 7;
+static_assert(TmsNode::dtdSystem < liveTag);
+bool held(uintptr_t e) { return (e & 7u) == 0; }
+bool live(uintptr_t e) { return (e & 7u) == liveTag; }
+IXMLNode* heldNode(uintptr_t e) { return reinterpret_cast<IXMLNode*>(e); }
+TXMLNode* liveNode(uintptr_t e) { return reinterpret_cast<TXMLNode*>(e & ~uintptr_t{7}); }
 
 const DOMString xmlnsURI = u"http://www.w3.org/2000/xmlns/";
 
-TXMLNode* asXMLNode(const TIntfPtr<IXMLNode>& node) { return dynamic_cast<TXMLNode*>(node.get()); }
+TXMLNode* asXMLNode(IXMLNode* node) { return dynamic_cast<TXMLNode*>(node); }
+TXMLNode* asXMLNode(const TIntfPtr<IXMLNode>& node) { return asXMLNode(node.get()); }
 
 TIntfPtr<IXMLNodeInternal> internalOf(const TIntfPtr<IXMLNode>& node) { return intfCast<IXMLNodeInternal>(node); }
 
@@ -108,11 +128,108 @@ DOMString ExtractAttrValue(const std::string& AttrName, const std::string& AttrL
 
 TXMLNodeList::TXMLNodeList(TXMLNode* Owner, const DOMString& DefaultNamespaceURI,
                            TNodeListNotification NotificationProc)
-    : FNotificationProc(std::move(NotificationProc)), FDefaultNamespaceURI(DefaultNamespaceURI) {
+    : FDefaultNamespaceURI(std::make_unique<DOMString>(DefaultNamespaceURI)) {
+    if (NotificationProc) FNotificationProc = std::make_unique<TNodeListNotification>(std::move(NotificationProc));
     if (Owner) FOwnerAnchor = Owner->Anchor();
 }
 
-TXMLNodeList::~TXMLNodeList() = default;
+TXMLNodeList::TXMLNodeList(TXMLNode* Owner, Tfor Kind) : FOwnerAnchor(Owner->Anchor()), FFor(Kind) {}
+
+const DOMString& TXMLNodeList::DefaultNamespaceURI() {
+    if (!FDefaultNamespaceURI) {
+        // A node's namespace never changes: asked now, it is what it was when the list was made.
+        TXMLNode* owner = FFor == Tfor::children ? Owner() : nullptr;
+        FDefaultNamespaceURI = std::make_unique<DOMString>(owner ? owner->NamespaceURI() : DOMString());
+    }
+    return *FDefaultNamespaceURI;
+}
+
+void TXMLNodeList::KeepDefaultNamespace() { DefaultNamespaceURI(); }
+
+TXMLNodeList::~TXMLNodeList() {
+    // The wrappers made on demand that someone still holds live on without the list; then the
+    // list lets go of those it holds (one of them may be such a wrapper as well).
+    for (uintptr_t e : FList)
+        if (live(e)) liveNode(e)->FSlotList = nullptr;
+    for (size_t i = 0; i < FList.size(); ++i)
+        if (held(FList[i])) heldNode(std::exchange(FList[i], 0))->release();
+    if (FHolder) FHolder->release();
+}
+
+void TXMLNodeList::AddDirect(const TIntfPtr<IXMLNode>& Node) {
+    FList.push_back(0);
+    FList.back() = reinterpret_cast<uintptr_t>(TIntfPtr<IXMLNode>(Node).detach());
+}
+
+void TXMLNodeList::UsePlatform(msxml::TxmlDocHolder* Holder, const TXMLAnchor<TXMLDocument>& Document) {
+    Holder->addRef();
+    if (FHolder) FHolder->release();
+    FHolder = Holder;
+    FDocAnchor = Document;
+}
+
+TIntfPtr<IXMLNode> TXMLNodeList::Entry(size_t Index) {
+    const uintptr_t e = FList[Index];
+    if (held(e)) return TIntfPtr<IXMLNode>(heldNode(e));
+    if (live(e)) return liveNode(e)->self();
+    auto* n = new TXMLNode(FHolder, e, FFor == Tfor::children ? Owner() : nullptr, FDocAnchor.get());
+    n->FSlotList = this;
+    n->FSlotIndex = static_cast<int32_t>(Index);
+    FList[Index] = reinterpret_cast<uintptr_t>(n) | liveTag;
+    return n->self();
+}
+
+size_t TXMLNodeList::SlotOf(const TXMLNode& Node) const {
+    // From the position the wrapper had, outwards: edits since have moved it by a few places.
+    const uintptr_t e = reinterpret_cast<uintptr_t>(&Node) | liveTag;
+    const size_t n = FList.size(), hint = std::min(static_cast<size_t>(Node.FSlotIndex), n ? n - 1 : 0);
+    for (size_t d = 0; d < n; ++d) {
+        if (hint + d < n && FList[hint + d] == e) return hint + d;
+        if (d <= hint && FList[hint - d] == e) return hint - d;
+    }
+    return n;
+}
+
+void TXMLNodeList::Forget(TXMLNode& Node) {
+    if (const size_t i = SlotOf(Node); i < FList.size()) FList[i] = Node.FPlatformNode;
+    Node.FSlotList = nullptr;
+}
+
+void TXMLNodeList::Keep(TXMLNode& Node) {
+    Node.FSlotList = nullptr;
+    if (const size_t i = SlotOf(Node); i < FList.size()) {
+        Node.refs_ = 1;
+        FList[i] = reinterpret_cast<uintptr_t>(static_cast<IXMLNode*>(&Node));
+    } else {
+        delete &Node;
+    }
+}
+
+bool TXMLNodeList::Pristine(const TXMLNode& Owner) const {
+    if (refs_ != 1 || !FHolder || FEdited || FUpdateCount != 0 || FOwnerAnchor.get() != &Owner || !Owner.FHolder)
+        return false;
+    const xmlNodePtr n = unpackNode(Owner.FPlatformNode).n();
+    size_t i = 0;
+    auto same = [&](const TmsNode& node) { return i < FList.size() && FList[i++] == packNode(node); };
+    if (FFor == Tfor::children) {
+        for (xmlNodePtr c = n ? msxml::firstDomChild(n) : nullptr; c; c = msxml::nextDomSibling(c))
+            if (!same(TmsNode::of(c))) return false;
+    } else if (FFor == Tfor::attributes && n && n->type == XML_ELEMENT_NODE) {
+        for (xmlNsPtr d = n->nsDef; d; d = d->next)
+            if (!same(TmsNode::of(d))) return false;
+        for (xmlAttrPtr a = n->properties; a; a = a->next)
+            if (!same(TmsNode::of(a))) return false;
+    } else {
+        return false;
+    }
+    return i == FList.size();
+}
+
+void TXMLNodeList::ForgetDocument() {
+    FDocAnchor = nullptr;
+    for (size_t i = 0; i < FList.size(); ++i)
+        if (held(FList[i]) || live(FList[i])) internalOf(Entry(i))->ForgetDocument();
+}
 
 HRESULT TXMLNodeList::queryInterface(const TGUID& iid, void** object) {
     if (iid == IXMLNodeList::IID || iid == IInterface::IID) {
@@ -130,7 +247,7 @@ int32_t TXMLNodeList::release() {
     return n;
 }
 
-TXMLNode* TXMLNodeList::Owner() const { return FOwnerAnchor ? *FOwnerAnchor : nullptr; }
+TXMLNode* TXMLNodeList::Owner() const { return FOwnerAnchor.get(); }
 
 TXMLDocument* TXMLNodeList::OwnerDocument() const {
     TXMLNode* owner = Owner();
@@ -140,7 +257,15 @@ TXMLDocument* TXMLNodeList::OwnerDocument() const {
 void TXMLNodeList::Notify(TNodeListOperation Operation, TIntfPtr<IXMLNode>& Node, const TXMLVariant& IndexOrName,
                           bool Before) {
     // A list whose owner is gone changes only itself.
-    if (FNotificationProc && Owner()) FNotificationProc(Operation, Node, IndexOrName, Before);
+    TXMLNode* owner = Owner();
+    if (!owner) return;
+    switch (FFor) {
+        case Tfor::children: owner->ChildListNotify(Operation, Node, IndexOrName, Before); break;
+        case Tfor::attributes: owner->AttributeListNotify(Operation, Node, IndexOrName, Before); break;
+        case Tfor::other:
+            if (FNotificationProc) (*FNotificationProc)(Operation, Node, IndexOrName, Before);
+            break;
+    }
 }
 
 TIntfPtr<IXMLNode> TXMLNodeList::Nodes(const TXMLVariant& IndexOrName) {
@@ -166,18 +291,18 @@ void TXMLNodeList::Clear() {
 
 int32_t TXMLNodeList::Delete(int32_t Index) { return Remove(Get(Index)); }
 
-int32_t TXMLNodeList::Delete(const DOMString& Name) { return Delete(Name, FDefaultNamespaceURI); }
+int32_t TXMLNodeList::Delete(const DOMString& Name) { return Delete(Name, DefaultNamespaceURI()); }
 
 int32_t TXMLNodeList::Delete(const DOMString& Name, const DOMString& NamespaceURI) {
     TIntfPtr<IXMLNode> n = FindNode(Name, NamespaceURI);
     return n ? Remove(n) : -1;
 }
 
-TIntfPtr<IXMLNode> TXMLNodeList::First() { return FList.empty() ? TIntfPtr<IXMLNode>() : FList.front(); }
+TIntfPtr<IXMLNode> TXMLNodeList::First() { return FList.empty() ? TIntfPtr<IXMLNode>() : Entry(0); }
 
-TIntfPtr<IXMLNode> TXMLNodeList::Last() { return FList.empty() ? TIntfPtr<IXMLNode>() : FList.back(); }
+TIntfPtr<IXMLNode> TXMLNodeList::Last() { return FList.empty() ? TIntfPtr<IXMLNode>() : Entry(FList.size() - 1); }
 
-TIntfPtr<IXMLNode> TXMLNodeList::FindNode(const DOMString& NodeName) { return FindNode(NodeName, FDefaultNamespaceURI); }
+TIntfPtr<IXMLNode> TXMLNodeList::FindNode(const DOMString& NodeName) { return FindNode(NodeName, DefaultNamespaceURI()); }
 
 TIntfPtr<IXMLNode> TXMLNodeList::FindNode(const DOMString& NodeName, const DOMString& NamespaceURI) {
     const int32_t i = IndexOf(NodeName, NamespaceURI);
@@ -185,7 +310,8 @@ TIntfPtr<IXMLNode> TXMLNodeList::FindNode(const DOMString& NodeName, const DOMSt
 }
 
 TIntfPtr<IXMLNode> TXMLNodeList::FindNode(const TGUID& ChildNodeType) {
-    for (const TIntfPtr<IXMLNode>& n : FList) {
+    for (size_t i = 0; i < FList.size(); ++i) {
+        const TIntfPtr<IXMLNode> n = Entry(i);
         void* p = nullptr;
         if (n->queryInterface(ChildNodeType, &p) == S_OK) {
             static_cast<IInterface*>(n.get())->release();
@@ -202,20 +328,37 @@ TIntfPtr<IXMLNode> TXMLNodeList::FindSibling(const TIntfPtr<IXMLNode>& Node, int
 
 TIntfPtr<IXMLNode> TXMLNodeList::Get(int32_t Index) {
     if (Index < 0 || Index >= Count()) throw ERangeError("List index (" + std::to_string(Index) + ") out of bounds");
-    return FList[static_cast<size_t>(Index)];
+    return Entry(static_cast<size_t>(Index));
 }
 
 int32_t TXMLNodeList::IndexOf(const TIntfPtr<IXMLNode>& Node) {
-    for (size_t i = 0; i < FList.size(); ++i)
-        if (FList[i].get() == Node.get()) return static_cast<int32_t>(i);
+    for (size_t i = 0; i < FList.size(); ++i) {
+        const uintptr_t e = FList[i];
+        if (held(e) ? heldNode(e) == Node.get() : live(e) && static_cast<IXMLNode*>(liveNode(e)) == Node.get())
+            return static_cast<int32_t>(i);
+    }
     return -1;
 }
 
-int32_t TXMLNodeList::IndexOf(const DOMString& Name) { return IndexOf(Name, FDefaultNamespaceURI); }
+int32_t TXMLNodeList::IndexOf(const DOMString& Name) { return IndexOf(Name, DefaultNamespaceURI()); }
 
 int32_t TXMLNodeList::IndexOf(const DOMString& Name, const DOMString& NamespaceURI) {
-    for (size_t i = 0; i < FList.size(); ++i)
-        if (NodeMatchesName(FList[i]->DOMNode(), Name, NamespaceURI)) return static_cast<int32_t>(i);
+    for (size_t i = 0; i < FList.size(); ++i) {
+        // Our own wrappers and platform nodes answer without making a wrapper for the question.
+        const uintptr_t e = FList[i];
+        bool match;
+        if (!held(e) && !live(e)) {
+            const TmsNode n = unpackNode(e);
+            match = (NamespaceURI.empty() || SameNamespaceURI(msxml::namespaceURI(n), NamespaceURI)) &&
+                    (msxml::nodeName(n) == Name || msxml::localName(n) == Name);
+        } else if (TXMLNode* n = live(e) ? liveNode(e) : asXMLNode(heldNode(e))) {
+            match = (NamespaceURI.empty() || SameNamespaceURI(n->NamespaceURI(), NamespaceURI)) &&
+                    (n->NodeName() == Name || n->LocalName() == Name);
+        } else {
+            match = NodeMatchesName(heldNode(e)->DOMNode(), Name, NamespaceURI);
+        }
+        if (match) return static_cast<int32_t>(i);
+    }
     return -1;
 }
 
@@ -224,13 +367,10 @@ int32_t TXMLNodeList::InternalInsert(int32_t Index, const TIntfPtr<IXMLNode>& No
     if (Index < -1 || Index > Count()) throw ERangeError("List index (" + std::to_string(Index) + ") out of bounds");
     TIntfPtr<IXMLNode> n = Node;
     Notify(nlInsert, n, TXMLVariant(Index), true);
-    int32_t at = Index;
-    if (Index == -1) {
-        FList.push_back(Node);
-        at = Count() - 1;
-    } else {
-        FList.insert(FList.begin() + Index, Node);
-    }
+    const int32_t at = Index == -1 ? Count() : Index;
+    FEdited = true;
+    FList.insert(FList.begin() + at, 0);
+    FList[static_cast<size_t>(at)] = reinterpret_cast<uintptr_t>(TIntfPtr<IXMLNode>(Node).detach());
     Notify(nlInsert, n, TXMLVariant(Index), false);
     return at;
 }
@@ -263,7 +403,13 @@ int32_t TXMLNodeList::Remove(const TIntfPtr<IXMLNode>& Node) {
     TIntfPtr<IXMLNode> n = Node;
     Notify(nlRemove, n, {}, true);
     const int32_t at = IndexOf(Node);
-    if (at >= 0) FList.erase(FList.begin() + at);
+    if (at >= 0) {
+        FEdited = true;
+        const uintptr_t e = FList[static_cast<size_t>(at)];
+        FList.erase(FList.begin() + at);
+        if (held(e)) heldNode(e)->release();
+        else if (live(e)) liveNode(e)->FSlotList = nullptr;
+    }
     Notify(nlRemove, n, {}, false);
     return at;
 }
@@ -283,28 +429,106 @@ TXMLNode::TXMLNode(const TIntfPtr<IDOMNode>& ADOMNode, TXMLNode* AParentNode, TX
     FIsDocElement = AParentNode && AParentNode->NodeType() == DOCUMENT_NODE && ADOMNode->get_nodeType() == ELEMENT_NODE;
 }
 
+TXMLNode::TXMLNode(msxml::TxmlDocHolder* Holder, uintptr_t Node, TXMLNode* AParentNode, TXMLDocument* OwnerDoc)
+    : FHolder(Holder), FPlatformNode(Node) {
+    Holder->addRef();
+    if (AParentNode) FParentNode = AParentNode->Anchor();
+    if (OwnerDoc) FDocument = OwnerDoc->Anchor();
+    FIsDocElement = AParentNode && AParentNode->NodeType() == DOCUMENT_NODE && NodeType() == ELEMENT_NODE;
+}
+
 TXMLNode::TXMLNode(TXMLNode* AHostNode) { HostOn(AHostNode); }
 
 void TXMLNode::HostOn(TXMLNode* AHostNode) {
     TXMLNode* host = AHostNode;
-    while (host->FHostNode) host = host->FHostNode;
-    FHostNode = host;
-    FDOMNode = host->FDOMNode;
+    while (TXMLNode* h = host->HostNode()) host = h;
+    Rare().FHostNode = host;
+    SetDOM(host->DOM());
     FParentNode = host->FParentNode;
     FDocument = host->FDocument;
     host->Rare().FHostedNodes.push_back(this);
 }
 
 TXMLNode::~TXMLNode() {
-    if (anchor_) *anchor_ = nullptr;
+    if (FSlotList) FSlotList->Forget(*this);
+    anchor_.clear();
+    // A list that someone still holds keeps the namespace it looks names up in.
+    for (const TIntfPtr<IXMLNodeList>& list : {FChildNodes, FAttributeNodes})
+        if (auto* l = dynamic_cast<TXMLNodeList*>(list.get()); l && l->refs_ > 1) l->KeepDefaultNamespace();
     if (std::vector<TXMLNode*>* hosted = HostedNodes())
-        for (TXMLNode* n : *hosted) n->FHostNode = nullptr;
-    if (FHostNode) std::erase(FHostNode->Rare().FHostedNodes, this);
+        for (TXMLNode* n : *hosted) n->FRare->FHostNode = nullptr;
+    if (TXMLNode* host = HostNode()) std::erase(host->Rare().FHostedNodes, this);
+    if (FHolder) FHolder->release();
 }
 
-const std::shared_ptr<TXMLNode*>& TXMLNode::Anchor() {
-    if (!anchor_) anchor_ = std::allocate_shared<TXMLNode*>(xmlpool::TPoolAllocator<TXMLNode*>(), this);
+const TXMLAnchor<TXMLNode>& TXMLNode::Anchor() {
+    if (!anchor_) anchor_ = TXMLAnchor<TXMLNode>(this);
     return anchor_;
+}
+
+const TIntfPtr<IDOMNode>& TXMLNode::DOM() {
+    if (FHolder) {
+        FDOMNode = WrapNode(msxml::THolderRef(FHolder), unpackNode(FPlatformNode));
+        std::exchange(FHolder, nullptr)->release();
+        FPlatformNode = 0;
+    }
+    return FDOMNode;
+}
+
+void TXMLNode::SetDOM(const TIntfPtr<IDOMNode>& Value) {
+    FDOMNode = Value;
+    if (FHolder) std::exchange(FHolder, nullptr)->release();
+    FPlatformNode = 0;
+}
+
+bool TXMLNode::PlatformNode(msxml::TxmlDocHolder*& Holder, uintptr_t& Node) {
+    if (FHolder) {
+        Holder = FHolder;
+        Node = FPlatformNode;
+        return true;
+    }
+    const TIntfPtr<IMSDOMNodeAccess> access = queryIntf<IMSDOMNodeAccess>(FDOMNode);
+    if (!access) return false;
+    const TmsPlatformNode p = access->getMSNode();
+    // The wrapper keeps the platform document alive.
+    Holder = p.holder.get();
+    Node = packNode(p.node);
+    return true;
+}
+
+bool TXMLNode::MakesPlatformChildren() {
+    if (typeid(*this) != typeid(TXMLNode)) return false;
+    if (FRare && !FRare->FChildNodeClasses.empty()) return false;
+    TXMLDocument* doc = Document();
+    return !doc || typeid(*doc) == typeid(TXMLDocument);
+}
+
+TIntfPtr<IXMLNode> TXMLNode::CreatePlatformChild(msxml::TxmlDocHolder* Holder, uintptr_t Node, bool Attribute) {
+    return (new TXMLNode(Holder, Node, Attribute ? nullptr : this, Document()))->self();
+}
+
+DOMNodeType TXMLNode::NodeType() {
+    return FHolder ? msxml::domKind(unpackNode(FPlatformNode)) : FDOMNode->get_nodeType();
+}
+
+DOMString TXMLNode::NodeName() {
+    return FHolder ? msxml::nodeName(unpackNode(FPlatformNode)) : FDOMNode->get_nodeName();
+}
+
+DOMString TXMLNode::LocalName() {
+    return FHolder ? msxml::localName(unpackNode(FPlatformNode)) : FDOMNode->get_localName();
+}
+
+DOMString TXMLNode::NamespaceURI() {
+    return FHolder ? msxml::namespaceURI(unpackNode(FPlatformNode)) : FDOMNode->get_namespaceURI();
+}
+
+DOMString TXMLNode::Prefix() { return FHolder ? msxml::prefix(unpackNode(FPlatformNode)) : FDOMNode->get_prefix(); }
+
+bool TXMLNode::HasChildNodes() {
+    if (!FHolder) return FDOMNode->hasChildNodes();
+    xmlNodePtr n = unpackNode(FPlatformNode).n();
+    return n && msxml::firstDomChild(n);
 }
 
 HRESULT TXMLNode::queryInterface(const TGUID& iid, void** object) {
@@ -333,12 +557,30 @@ int32_t TXMLNode::release() {
     const int32_t n = --refs_;
     const bool docElement = FIsDocElement;
     TXMLDocument* doc = docElement && n > 0 ? Document() : nullptr;
-    if (n == 0) delete this;
-    else if (doc) doc->release();  // may free the document and with it this node: nothing follows
+    if (n == 0) {
+        // A wrapper that a list made on demand goes with its last holder, unless it keeps
+        // something of its own: then the list holds it from now on.
+        if (FSlotList && !Discardable()) FSlotList->Keep(*this);
+        else delete this;
+    } else if (doc) {
+        doc->release();  // may free the document and with it this node: nothing follows
+    }
     return n;
 }
 
-TXMLNode* TXMLNode::ParentNodeRaw() const { return FParentNode ? *FParentNode : nullptr; }
+bool TXMLNode::Discardable() const {
+    if (!FHolder || FRare || FReadOnly || FIsDocElement) return false;
+    // Lists that a new wrapper would make again the same go with it; so does the anchor, when
+    // nothing but this node and those lists refers to it.
+    int32_t lists = 0;
+    for (const TIntfPtr<IXMLNodeList>* list : {&FChildNodes, &FAttributeNodes}) {
+        if (!*list) continue;
+        auto* l = dynamic_cast<const TXMLNodeList*>(list->get());
+        if (!l || !l->Pristine(*this)) return false;
+        ++lists;
+    }
+    return anchor_.shares() == (anchor_ ? 1 + lists : 0);
+}
 
 TXMLDocOptions TXMLNode::DocOptions() const {
     TXMLDocument* doc = Document();
@@ -358,13 +600,13 @@ TXMLVariant TXMLNode::Attributes(const DOMString& AttrName) {
 }
 
 TIntfPtr<IXMLNodeList> TXMLNode::AttributeNodes() {
-    if (FHostNode) return FHostNode->AttributeNodes();
+    if (TXMLNode* host = HostNode()) return host->AttributeNodes();
     if (!FAttributeNodes) SetAttributeNodes(CreateAttributeList());
     return FAttributeNodes;
 }
 
 TIntfPtr<IXMLNodeList> TXMLNode::ChildNodes() {
-    if (FHostNode) return FHostNode->ChildNodes();
+    if (TXMLNode* host = HostNode()) return host->ChildNodes();
     if (!FChildNodes) SetChildNodes(CreateChildList());
     return FChildNodes;
 }
@@ -380,7 +622,7 @@ TIntfPtr<IXMLNode> TXMLNode::Collection() {
 
 bool TXMLNode::IsTextElement() {
     if (NodeType() != ELEMENT_NODE) return false;
-    TIntfPtr<IDOMNodeList> children = FDOMNode->get_childNodes();
+    TIntfPtr<IDOMNodeList> children = DOM()->get_childNodes();
     return children->get_length() == 1 && children->get_item(0)->get_nodeType() == TEXT_NODE;
 }
 
@@ -402,22 +644,22 @@ TIntfPtr<IXMLNode> TXMLNode::ParentNode() {
 DOMString TXMLNode::Text() {
     if (NodeType() == ELEMENT_NODE) {
         CheckTextNode();
-        return FDOMNode->get_firstChild()->get_nodeValue();
+        return DOM()->get_firstChild()->get_nodeValue();
     }
-    return FDOMNode->get_nodeValue();
+    return FHolder ? msxml::nodeValue(unpackNode(FPlatformNode)) : FDOMNode->get_nodeValue();
 }
 
-DOMString TXMLNode::XML() { return NodeExtendedOf(FDOMNode)->get_xml(); }
+DOMString TXMLNode::XML() { return NodeExtendedOf(DOM())->get_xml(); }
 
 void TXMLNode::SetAttribute(const DOMString& AttrName, const TXMLVariant& Value) {
     const TNodeChange change = Value.isNull() ? ncRemoveAttribute : ncAddAttribute;
     DoNodeChange(change, true);
-    TIntfPtr<IDOMNamedNodeMap> map = NodeType() == ELEMENT_NODE ? TIntfPtr<IDOMNamedNodeMap>() : FDOMNode->get_attributes();
+    TIntfPtr<IDOMNamedNodeMap> map = NodeType() == ELEMENT_NODE ? TIntfPtr<IDOMNamedNodeMap>() : DOM()->get_attributes();
     if (map) {
         if (Value.isNull()) {
             map->removeNamedItem(AttrName);
         } else {
-            TIntfPtr<IDOMAttr> a = FDOMNode->get_ownerDocument()->createAttribute(AttrName);
+            TIntfPtr<IDOMAttr> a = DOM()->get_ownerDocument()->createAttribute(AttrName);
             a->set_nodeValue(Value.toText());
             map->setNamedItem(a);
         }
@@ -440,9 +682,9 @@ void TXMLNode::SetText(const DOMString& Value) {
     DoNodeChange(ncUpdateValue, true);
     if (NodeType() == ELEMENT_NODE) {
         CheckTextNode();
-        FDOMNode->get_firstChild()->set_nodeValue(Value);
+        DOM()->get_firstChild()->set_nodeValue(Value);
     } else {
-        FDOMNode->set_nodeValue(Value);
+        DOM()->set_nodeValue(Value);
     }
     DoNodeChange(ncUpdateValue, false);
 }
@@ -474,7 +716,7 @@ TIntfPtr<IXMLNode> TXMLNode::AddChild(const DOMString& TagName, const DOMString&
 }
 
 TIntfPtr<IXMLNode> TXMLNode::CloneNode(bool Deep) {
-    TIntfPtr<IDOMNode> copy = FDOMNode->cloneNode(Deep);
+    TIntfPtr<IDOMNode> copy = DOM()->cloneNode(Deep);
     return ClassType()->create(copy, nullptr, Document())->self();
 }
 
@@ -534,7 +776,7 @@ TIntfPtr<IXMLNode> TXMLNode::PreviousSibling() {
 }
 
 void TXMLNode::Normalize() {
-    FDOMNode->normalize();
+    DOM()->normalize();
     SetChildNodes(nullptr);
 }
 
@@ -564,11 +806,11 @@ void TXMLNode::SetAttributeNS(const DOMString& AttrName, const DOMString& Namesp
 }
 
 void TXMLNode::TransformNode(const TIntfPtr<IXMLNode>& StyleSheet, DOMString& Output) {
-    Output = NodeExtendedOf(FDOMNode)->transformNode(StyleSheet->DOMNode());
+    Output = NodeExtendedOf(DOM())->transformNode(StyleSheet->DOMNode());
 }
 
 void TXMLNode::TransformNode(const TIntfPtr<IXMLNode>& StyleSheet, const TIntfPtr<IXMLDocument>& OutputDoc) {
-    NodeExtendedOf(FDOMNode)->transformNodeToObject(StyleSheet->DOMNode(), OutputDoc->DOMDocument());
+    NodeExtendedOf(DOM())->transformNodeToObject(StyleSheet->DOMNode(), OutputDoc->DOMDocument());
 }
 
 // ---- IXMLNodeInternal ----
@@ -579,22 +821,23 @@ TIntfPtr<IXMLNode> TXMLNode::AddChildOfClass(TXMLNodeClass NodeClass, const DOMS
 }
 
 void TXMLNode::CheckTextNode() {
-    if (FDOMNode->hasChildNodes()) {
-        TIntfPtr<IDOMNodeList> children = FDOMNode->get_childNodes();
+    if (DOM()->hasChildNodes()) {
+        TIntfPtr<IDOMNodeList> children = DOM()->get_childNodes();
         const DOMNodeType first = children->get_item(0)->get_nodeType();
         if (children->get_length() > 1 || (first != TEXT_NODE && first != CDATA_SECTION_NODE))
             throw EXMLDocError("\"" + domToUtf8(NodeName()) + "\": need single text node");
         return;
     }
-    FDOMNode->appendChild(FDOMNode->get_ownerDocument()->createTextNode({}));
+    DOM()->appendChild(DOM()->get_ownerDocument()->createTextNode({}));
     SetChildNodes(nullptr);
 }
 
 void TXMLNode::ForgetDocument() {
-    FDocument.reset();
+    FDocument = nullptr;
     for (const TIntfPtr<IXMLNodeList>& list : {FChildNodes, FAttributeNodes}) {
-        if (!list) continue;
-        for (int32_t i = 0; i < list->Count(); ++i) internalOf(list->Get(i))->ForgetDocument();
+        if (auto* l = dynamic_cast<TXMLNodeList*>(list.get())) l->ForgetDocument();
+        else if (list)
+            for (int32_t i = 0; i < list->Count(); ++i) internalOf(list->Get(i))->ForgetDocument();
     }
 }
 
@@ -603,7 +846,7 @@ TIntfPtr<IXMLNode> TXMLNode::CreateAttributeNode(const TIntfPtr<IDOMNode>& ADOMN
 }
 
 TIntfPtr<IXMLNode> TXMLNode::CreateChildNode(const TIntfPtr<IDOMNode>& ADOMNode) {
-    if (FHostNode) return FHostNode->CreateChildNode(ADOMNode);
+    if (TXMLNode* host = HostNode()) return host->CreateChildNode(ADOMNode);
     TXMLDocument* doc = Document();
     TXMLNodeClass cls = doc ? doc->ChildNodeClassOf(ADOMNode) : nullptr;
     if (!cls && FRare) {
@@ -620,7 +863,7 @@ TIntfPtr<IXMLNode> TXMLNode::CreateChildNode(const TIntfPtr<IDOMNode>& ADOMNode)
 TIntfPtr<IXMLNode> TXMLNode::CreateCollection(TXMLNodeClass CollectionClass, const TGUID& ItemInterface,
                                               const DOMString& ItemTag, const DOMString& ItemNS) {
     if (!CollectionClass || !CollectionClass->inheritsFrom(&TXMLNodeCollection::classInfo)) throw EInvalidCast();
-    auto* collection = static_cast<TXMLNodeCollection*>(CollectionClass->create(FDOMNode, ParentNodeRaw(), Document()));
+    auto* collection = static_cast<TXMLNodeCollection*>(CollectionClass->create(DOM(), ParentNodeRaw(), Document()));
     TIntfPtr<IXMLNode> r = collection->self();
     collection->HostOn(this);
     collection->FItemInterface = ItemInterface;
@@ -631,7 +874,7 @@ TIntfPtr<IXMLNode> TXMLNode::CreateCollection(TXMLNodeClass CollectionClass, con
 
 TIntfPtr<IDOMElement> TXMLNode::DOMElement() {
     if (NodeType() != ELEMENT_NODE) throw EXMLDocError("Attributes unsupported");
-    return intfCast<IDOMElement>(FDOMNode);
+    return intfCast<IDOMElement>(DOM());
 }
 
 TXMLNode* TXMLNode::HostedNode(TXMLNodeClass NodeClass) {
@@ -642,14 +885,14 @@ TXMLNode* TXMLNode::HostedNode(TXMLNodeClass NodeClass) {
 }
 
 TNodeClassArray TXMLNode::ChildNodeClasses() {
-    const TXMLNode* owner = FHostNode ? FHostNode : this;
+    const TXMLNode* owner = HostNode() ? HostNode() : this;
     return owner->FRare ? owner->FRare->FChildNodeClasses : TNodeClassArray();
 }
 
 bool TXMLNode::HasChildNode(const DOMString& ChildTag) { return HasChildNode(ChildTag, NamespaceURI()); }
 
 bool TXMLNode::HasChildNode(const DOMString& ChildTag, const DOMString& NamespaceURI) {
-    TIntfPtr<IDOMNodeList> children = FDOMNode->get_childNodes();
+    TIntfPtr<IDOMNodeList> children = DOM()->get_childNodes();
     for (int32_t i = 0; i < children->get_length(); ++i)
         if (NodeMatchesName(children->get_item(i), ChildTag, NamespaceURI)) return true;
     return false;
@@ -657,8 +900,8 @@ bool TXMLNode::HasChildNode(const DOMString& ChildTag, const DOMString& Namespac
 
 TIntfPtr<IXMLNode> TXMLNode::InternalAddChild(TXMLNodeClass NodeClass, const DOMString& NodeName,
                                               const DOMString& NamespaceURI, int32_t Index) {
-    const TIntfPtr<IDOMDocument> doc = NodeType() == DOCUMENT_NODE ? intfCast<IDOMDocument>(FDOMNode)
-                                                                   : FDOMNode->get_ownerDocument();
+    const TIntfPtr<IDOMDocument> doc = NodeType() == DOCUMENT_NODE ? intfCast<IDOMDocument>(DOM())
+                                                                   : DOM()->get_ownerDocument();
     const TIntfPtr<IDOMNode> element = CreateDOMNode(doc, NodeName, ELEMENT_NODE, NamespaceURI);
     const TIntfPtr<IXMLNode> child =
         NodeClass ? NodeClass->create(element, this, Document())->self() : CreateChildNode(element);
@@ -673,8 +916,8 @@ int32_t TXMLNode::NestingLevel() {
 }
 
 void TXMLNode::RegisterChildNode(const DOMString& TagName, TXMLNodeClass ChildNodeClass, const DOMString& NamespaceURI) {
-    if (FHostNode) {
-        FHostNode->RegisterChildNode(TagName, ChildNodeClass, NamespaceURI);
+    if (TXMLNode* host = HostNode()) {
+        host->RegisterChildNode(TagName, ChildNodeClass, NamespaceURI);
         return;
     }
     RegisterNodeClass(Rare().FChildNodeClasses, TagName, ChildNodeClass, NamespaceURI.empty() ? this->NamespaceURI() : NamespaceURI);
@@ -688,7 +931,7 @@ void TXMLNode::RegisterChildNodes(const std::vector<DOMString>& TagNames, const 
 }
 
 void TXMLNode::SetParentNode(TXMLNode* Value) {
-    FParentNode = Value ? Value->Anchor() : nullptr;
+    FParentNode = Value ? Value->Anchor() : TXMLAnchor<TXMLNode>();
     if (!Value || Value->Document() == Document()) return;
     // The references this node holds on its document move to the new one.
     const int32_t held = refs_;
@@ -706,18 +949,18 @@ void TXMLNode::ChildListNotify(TNodeListOperation Operation, TIntfPtr<IXMLNode>&
         switch (Operation) {
             case nlInsert: {
                 TIntfPtr<IDOMNode> dn = Node->DOMNode();
-                TIntfPtr<IDOMNodeList> children = FDOMNode->get_childNodes();
+                TIntfPtr<IDOMNodeList> children = DOM()->get_childNodes();
                 const int64_t index = IndexOrName.toInt();
                 TIntfPtr<IDOMNode> in = index >= 0 && index < children->get_length()
-                                            ? FDOMNode->insertBefore(dn, children->get_item(static_cast<int32_t>(index)))
-                                            : FDOMNode->appendChild(dn);
+                                            ? DOM()->insertBefore(dn, children->get_item(static_cast<int32_t>(index)))
+                                            : DOM()->appendChild(dn);
                 // A node of another document went in as a copy: the wrapper follows it.
-                if (TXMLNode* wrapper = asXMLNode(Node); wrapper && in) wrapper->FDOMNode = in;
+                if (TXMLNode* wrapper = asXMLNode(Node); wrapper && in) wrapper->SetDOM(in);
                 internalOf(Node)->SetParentNode(this);
                 break;
             }
             case nlRemove:
-                FDOMNode->removeChild(Node->DOMNode());
+                DOM()->removeChild(Node->DOMNode());
                 internalOf(Node)->SetParentNode(nullptr);
                 break;
             case nlCreateNode: Node = AddChild(IndexOrName.toText(), -1); break;
@@ -752,11 +995,26 @@ void TXMLNode::AttributeListNotify(TNodeListOperation Operation, TIntfPtr<IXMLNo
 }
 
 TIntfPtr<IXMLNodeList> TXMLNode::CreateChildList() {
-    auto* list = new TXMLNodeList(this, NamespaceURI(),
-                                  [this](TNodeListOperation op, TIntfPtr<IXMLNode>& node, const TXMLVariant& ion,
-                                         bool before) { ChildListNotify(op, node, ion, before); });
+    auto* list = new TXMLNodeList(this, TXMLNodeList::Tfor::children);
     TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
-    TIntfPtr<IDOMNodeList> children = FDOMNode->get_childNodes();
+    msxml::TxmlDocHolder* holder = nullptr;
+    uintptr_t node = 0;
+    if (MakesPlatformChildren() && PlatformNode(holder, node)) {
+        xmlNodePtr parent = unpackNode(node).n();
+        size_t n = 0;
+        for (xmlNodePtr c = parent ? msxml::firstDomChild(parent) : nullptr; c; c = msxml::nextDomSibling(c)) ++n;
+        list->FList.reserve(n);
+        // The document's children are made at once: the document element carries the counts of
+        // its holders over to the document, from the first holder on.
+        const bool onDemand = NodeType() != DOCUMENT_NODE;
+        if (onDemand) list->UsePlatform(holder, FDocument);
+        for (xmlNodePtr c = n ? msxml::firstDomChild(parent) : nullptr; c; c = msxml::nextDomSibling(c)) {
+            if (onDemand) list->AddPlatform(packNode(TmsNode::of(c)));
+            else list->AddDirect(CreatePlatformChild(holder, packNode(TmsNode::of(c)), false));
+        }
+        return r;
+    }
+    TIntfPtr<IDOMNodeList> children = DOM()->get_childNodes();
     const int32_t n = children->get_length();
     list->FList.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) list->AddDirect(CreateChildNode(children->get_item(i)));
@@ -764,11 +1022,23 @@ TIntfPtr<IXMLNodeList> TXMLNode::CreateChildList() {
 }
 
 TIntfPtr<IXMLNodeList> TXMLNode::CreateAttributeList() {
-    auto* list = new TXMLNodeList(this, {},
-                                  [this](TNodeListOperation op, TIntfPtr<IXMLNode>& node, const TXMLVariant& ion,
-                                         bool before) { AttributeListNotify(op, node, ion, before); });
+    auto* list = new TXMLNodeList(this, TXMLNodeList::Tfor::attributes);
     TIntfPtr<IXMLNodeList> r(static_cast<IXMLNodeList*>(list));
-    if (TIntfPtr<IDOMNamedNodeMap> map = FDOMNode->get_attributes()) {
+    msxml::TxmlDocHolder* holder = nullptr;
+    uintptr_t node = 0;
+    if (MakesPlatformChildren() && PlatformNode(holder, node)) {
+        xmlNodePtr e = unpackNode(node).n();
+        if (!e || (e->type != XML_ELEMENT_NODE && e->type != XML_DTD_NODE)) return r;
+        if (e->type == XML_ELEMENT_NODE) {
+            // The namespace declarations, then the attributes.
+            list->FList.reserve(static_cast<size_t>(msxml::attributeCount(e)));
+            list->UsePlatform(holder, FDocument);
+            for (xmlNsPtr d = e->nsDef; d; d = d->next) list->AddPlatform(packNode(TmsNode::of(d)));
+            for (xmlAttrPtr a = e->properties; a; a = a->next) list->AddPlatform(packNode(TmsNode::of(a)));
+            return r;
+        }
+    }
+    if (TIntfPtr<IDOMNamedNodeMap> map = DOM()->get_attributes()) {
         const int32_t n = map->get_length();
         list->FList.reserve(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i) list->AddDirect(CreateAttributeNode(map->get_item(i)));

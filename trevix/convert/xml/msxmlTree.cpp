@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/SAX2.h>
 #include <libxml/uri.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
@@ -192,6 +194,14 @@ struct TloadRun {
     bool hasDeclaration = false;
     std::string declaration;  // the text of the XML declaration between "<?xml" and "?>"
     DOMString url;
+    // Blank characters held back (see onCharacters): the element they came in and its last child
+    // then, for as long as nothing else came in that element.
+    xmlNodePtr blankParent = nullptr;
+    xmlNodePtr blankAfter = nullptr;
+    std::string blanks;
+    // The element whose xml:space was asked for last, and the answer.
+    xmlNodePtr spaceParent = nullptr;
+    bool spacePreserved = false;
 };
 
 thread_local TloadRun* tlsRun = nullptr;
@@ -294,8 +304,53 @@ xmlNodePtr nextElementIn(xmlNodePtr root, xmlNodePtr n) {
     return nullptr;
 }
 
-// Without preserveWhiteSpace a document keeps no text that is only blanks, except where
-// xml:space asks for it.
+// Without preserveWhiteSpace a document keeps no text that is only blanks, except where xml:space
+// asks for it. Most such texts are never made: the characters of a text that would begin with
+// blanks are held back until something else than blanks follows in the same text (then all go
+// in), and dropped when the text ends there. Where a document type may declare entities, whose
+// texts join those around them without passing here, this is left to stripBlankTexts.
+void onCharacters(void* ctx, const xmlChar* ch, int len) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    TloadRun* run = tlsRun;
+    xmlNodePtr parent = ctxt->node;
+    if (!run || !parent || !ctxt->myDoc || ctxt->myDoc->intSubset || ctxt->myDoc->extSubset) {
+        xmlSAX2Characters(ctx, ch, len);
+        return;
+    }
+    bool blank = true;
+    for (int i = 0; i < len && blank; ++i) blank = isXmlBlank(ch[i]);
+    if (run->blankParent == parent && run->blankAfter == parent->last) {
+        // The held blanks and these characters are one text.
+        if (blank) {
+            run->blanks.append(C(ch), static_cast<size_t>(len));
+            return;
+        }
+        const std::string held = std::move(run->blanks);
+        run->blanks.clear();
+        run->blankParent = nullptr;
+        xmlSAX2Characters(ctx, X(held.c_str()), static_cast<int>(held.size()));
+        xmlSAX2Characters(ctx, ch, len);
+        return;
+    }
+    run->blankParent = nullptr;
+    run->blanks.clear();
+    // Characters after a text go into that text.
+    const bool startsText = !parent->last || parent->last->type != XML_TEXT_NODE;
+    if (blank && startsText) {
+        if (run->spaceParent != parent) {
+            run->spaceParent = parent;
+            run->spacePreserved = xmlNodeGetSpacePreserve(parent) == 1;
+        }
+        if (!run->spacePreserved) {
+            run->blankParent = parent;
+            run->blankAfter = parent->last;
+            run->blanks.assign(C(ch), static_cast<size_t>(len));
+            return;
+        }
+    }
+    xmlSAX2Characters(ctx, ch, len);
+}
+
 void stripBlankTexts(xmlNodePtr root) {
     for (xmlNodePtr n = root; n; n = nextElementIn(root, n)) {
         for (xmlNodePtr c = n->children; c;) {
@@ -429,6 +484,7 @@ bool TxmlDocHolder::runLoad(TloadSource& source) {
         xmlCtxtUseOptions(ctxt, options);
         ctxt->sax->serror = onParseError;
         ctxt->sax->startDocument = onStartDocument;
+        if (!preserveWhiteSpace) ctxt->sax->characters = ctxt->sax->ignorableWhitespace = onCharacters;
         if (!source.baseUrl.empty() && ctxt->input && !ctxt->input->filename)
             ctxt->input->filename = C(xmlStrdup(X(source.baseUrl.c_str())));
         xmlParseDocument(ctxt);

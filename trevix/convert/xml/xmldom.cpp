@@ -11,10 +11,15 @@ namespace trevix {
 std::string domToUtf8(const DOMString& s) { return wideToUtf8(s); }
 
 DOMString utf8ToDom(const char* s, size_t length) {
-    DOMString r;
-    r.reserve(length);
     const auto* p = reinterpret_cast<const unsigned char*>(s);
     const unsigned char* end = p + length;
+    // Most names and values are ASCII throughout: widened in one pass.
+    const unsigned char* ascii = p;
+    while (ascii < end && *ascii < 0x80) ++ascii;
+    DOMString r(p, ascii);
+    if (ascii == end) return r;
+    r.reserve(length);
+    p = ascii;
     while (p < end) {
         const unsigned char c = *p;
         if (c < 0x80) {

@@ -419,6 +419,49 @@ TEST(XmlDocument, NodesOutliveWhatTheyReferTo) {
     EXPECT_TRUE(inner->HasAttribute(u"k"));
 }
 
+// Wrappers of a loaded document are made when asked for and may go when nothing holds them; what
+// one holds (a state, a DOM node, a list as it was made, a parent held by a child) stays the same.
+TEST(XmlDocument, NodesKeepWhatTheyHoldBetweenLookUps) {
+    const TIntfPtr<IXMLDocument> doc = documentOf(u"<r><a k='1'><b/></a><c/><e/></r>");
+    const TIntfPtr<IXMLNodeList> children = doc->DocumentElement()->ChildNodes();
+    TIntfPtr<IXMLNode> a = children->Get(0);
+    EXPECT_EQ(children->Get(0), a);
+    EXPECT_EQ(children->FindNode(u"c"), children->Get(1));
+    EXPECT_EQ(children->IndexOf(u"c"), 1);
+
+    TIntfPtr<IXMLNode> k = a->AttributeNodes()->Get(0);
+    const void* kept = k.get();
+    k->SetReadOnly(true);
+    k.reset();
+    EXPECT_EQ(a->AttributeNodes()->Get(0).get(), kept);
+    EXPECT_TRUE(a->AttributeNodes()->Get(0)->ReadOnly());
+
+    const TIntfPtr<IDOMNode> dom = children->Get(1)->DOMNode();
+    EXPECT_EQ(children->Get(1)->DOMNode(), dom);
+
+    // A held child keeps its parent; a held list keeps telling its owner's DOM node of changes.
+    const TIntfPtr<IXMLNode> b = a->ChildNodes()->Get(0);
+    const TIntfPtr<IXMLNodeList> attrs = a->AttributeNodes();
+    a.reset();
+    ASSERT_TRUE(b->ParentNode());
+    EXPECT_EQ(b->ParentNode(), children->Get(0));
+    attrs->Delete(u"k");
+    EXPECT_FALSE(children->Get(0)->HasAttribute(u"k"));
+
+    // A held node's list shows the children it was made with until the node resyncs, also after
+    // a change made through the DOM alone; a wrapper nobody held is made again from the tree.
+    TIntfPtr<IXMLNode> e = children->Get(2);
+    EXPECT_EQ(e->ChildNodes()->Count(), 0);
+    const TIntfPtr<IDOMNode> eDom = doc->DOMDocument()->get_documentElement()->get_lastChild();
+    eDom->appendChild(doc->DOMDocument()->createElement(u"d"));
+    EXPECT_EQ(e->ChildNodes()->Count(), 0);
+    e->Resync();
+    EXPECT_EQ(e->ChildNodes()->Count(), 1);
+    e.reset();
+    eDom->appendChild(doc->DOMDocument()->createElement(u"f"));
+    EXPECT_EQ(children->Get(2)->ChildNodes()->Count(), 2);
+}
+
 TEST(XmlDocumentSafety, ExternalEntitiesAreReadOnlyWhenAskedFor) {
     // Without the option the entity stays unread.
     const TIntfPtr<IXMLDocument> doc = LoadXMLDocument(u16(fixture("external-entity.xml")));

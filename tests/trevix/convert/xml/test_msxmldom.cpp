@@ -231,6 +231,31 @@ TEST(MsxmlBinding, BlanksGoUnlessAskedForOrPreserved) {
     EXPECT_EQ(kept->get_documentElement()->get_childNodes()->get_length(), 7);
 }
 
+// Blanks go only as whole texts: where they meet other characters of the same text (also across
+// the parser's chunks, through a character reference or an entity), all stay.
+TEST(MsxmlBinding, BlanksNextToOtherCharactersStay) {
+    const std::u16string longBlanks(5000, u' ');
+    const struct {
+        DOMString markup;
+        std::string xml;
+    } cases[] = {
+        {u"<r>  <a/>  x  <b/> </r>", "<r><a/>  x  <b/></r>"},
+        {u"<r>" + longBlanks + u"y</r>", "<r>" + std::string(5000, ' ') + "y</r>"},
+        {u"<r>" + longBlanks + u"<a/></r>", "<r><a/></r>"},
+        {u"<r> &amp; </r>", "<r> &amp; </r>"},
+        {u"<r> &#32; </r>", "<r/>"},
+        {u"<r> &#65; </r>", "<r> A </r>"},
+        {u"<!DOCTYPE r [<!ENTITY e 'x'>]><r>  &e;  <a/> </r>", "<r>  x  <a/></r>"},
+        {u"<r> <!--c--> <?p d?> <![CDATA[ ]]> </r>", "<r><!--c--><?p d?><![CDATA[ ]]></r>"},
+        {u"<r xml:space='preserve'> <a> <b xml:space='default'> </b></a></r>",
+         "<r xml:space=\"preserve\"> <a> <b xml:space=\"default\"/></a></r>"},
+    };
+    for (const auto& c : cases) {
+        const TIntfPtr<IDOMDocument> doc = parsed(c.markup);
+        EXPECT_EQ(xmlOf(doc->get_documentElement()), c.xml) << domToUtf8(c.markup).substr(0, 60);
+    }
+}
+
 TEST(MsxmlBinding, AHandlerThatRaisesDoesNotStopTheLoad) {
     const TIntfPtr<IDOMDocument> doc = newDocument();
     std::vector<int32_t> states;
