@@ -23,6 +23,7 @@ constexpr int16_t modeDialog = 174;
 constexpr int16_t modePlaceholderPress = 310;
 constexpr int16_t modePlaceholderSelected = 311;
 constexpr int16_t modeImageDialog = 940;
+constexpr int16_t modeTextSelected = 106;
 constexpr int32_t kindColor = 5;
 constexpr int32_t kindChangeSymbol = 8;
 constexpr int32_t kindChangeTick = 12;
@@ -97,10 +98,14 @@ void Tbitem::u_actOnSignal(TSL& s) {
         case 941:
         case 942:
         case 943: {
+            // The image chooser of a new image item runs once: while its dialog is open, and
+            // after it closed, the item is an item like any other.
             const uint8_t page = mode == 941 ? 4 : mode == 942 ? 5 : mode == 943 ? 1 : 0;
+            if (readOnly()) return toIdle();
+            setMode(modeDialog);
             const uint8_t code[4] = {1, 0, uint8_t(page ? 1 : 0), page};
             editImage(code);
-            return;
+            return showNoteState();
         }
         case modeLinkHover: return onLinkHoverSignal(*this);  // pressed on the link handle band
         case modeTextLinkHover:
@@ -187,6 +192,10 @@ void Tbitem::openItemPopup(int32_t hotArea) {
     lastHotArea = hotArea;
     if ((hotArea == hotSubRow || hotArea == hotBody || hotArea == hotMarker) && mode == modeIdle) showNoteState();
     if (hotArea == hotImage && mode == modeIdle) setMode(modeImageSelected);
+    if (hotArea == hotText && mode != modeTextSelected) {
+        selectQ();
+        invalidateView();
+    }
     setMode(modePopupCommand);
     if (itemUi().itemPopup) itemUi().itemPopup(*this, hotArea);
 }
@@ -288,6 +297,9 @@ void Tbitem::onHover() {
                 return;
             case hotText:
                 if (takeLinkRunPointer(*this)) return;
+                // A press on the text selects it (the release shows it selected); a right
+                // press opens the item's menu over the selected text.
+                if (left) return enterMode105();
                 if (right) openItemPopup(s.hitCode);
                 return;
             case hotLinkBand:

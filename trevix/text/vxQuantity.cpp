@@ -330,7 +330,13 @@ void TvxQ::setShown(bool flag) {
 
 void TvxQ::drawPart(TvxCanvas& canvas) {
     if (!shown || mode != 1 || !richText) return;
-    if (boxChanged || richText->boxChanged) recalc();
+    if (boxChanged || richText->boxChanged) {
+        // Typing changes the text's size between two layouts of the host; the host lays its
+        // box out from that size, so it learns of the change here (its next update takes it).
+        const double w = width, h = height;
+        recalc();
+        if (T2obj* host = hostObject(); host && (w != width || h != height)) host->boxChanged = 1;
+    }
     richText->takeOwnerBox();
     if (editing)
         richText->drawEditFrame(canvas);
@@ -466,10 +472,17 @@ void TvxQ::finishEditing(bool linkEdited) {
     // The number the user wrote becomes the value; text that holds no number is plain.
     parseText(0);
     endChangeStep(this);
-    if (T2obj* host = hostObject())
+    if (T2obj* host = hostObject()) {
+        // The view's signal still goes to the text that was edited; from now on the host
+        // object answers it, or the canvas would stay with a text that no longer listens.
+        if (TSL* s = richText ? richText->signal : nullptr) {
+            if (s->target == richText.get()) s->setTarget(host);
+            host->signal = s;
+        }
         host->endQEdit(linkEdited);
-    else
+    } else {
         updateSize();
+    }
 }
 
 void TvxQ::toRichText() {
