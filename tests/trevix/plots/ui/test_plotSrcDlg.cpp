@@ -38,8 +38,8 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/foundation/vxWaList.h"
-#include "trevix/plots/data/vxCsvReader.h"
-#include "trevix/plots/data/vxGdmData.h"
+#include "trevix/plotdata/vxCsvReader.h"
+#include "trevix/plotdata/vxGdmData.h"
 #include "trevix/plots/plotsTestFolder.h"
 #include "trevix/plots/ui/vxChPropDlgs.h"
 #include "trevix/plots/ui/vxPlotSrcDlg.h"
@@ -263,6 +263,28 @@ TEST(PlotKinds, AKindChangeKeepsPlaceAndNameAndSetsFormulaBounds) {
     ASSERT_NE(xyit, nullptr);
     EXPECT_DOUBLE_EQ(xyit->extent->xMin(), -1.5);
     EXPECT_DOUBLE_EQ(xyit->extent->yMax(), 1.5);
+}
+
+// Value bars draw the data list's colours, not their sub-plot's grey fill; a y = f(x) made from
+// them has no fill, as a new one has. A fill the user gave a line goes over with it.
+TEST(PlotKinds, ACurveMadeFromBarsTakesNoFillTheBarsDidNotShow) {
+    TlineChart c;
+    c.line->subPlotAt(0)->fill()->setColor(0xFF00C000);
+    insertPlotOfKind(c.chart, 0, 0);
+    TplotSrcDlg dlg;
+    dlg.setChart(c.chart);
+    struct Tcase {
+        int32_t row;
+        bool filled;
+    };
+    for (const Tcase& t : {Tcase{0, false}, Tcase{1, true}}) {
+        dlg.selectPlotRow(t.row);
+        dlg.onPlotSelected();
+        dlg.changePlotKind(6);
+        auto* yix = dynamic_cast<TyixPlot*>(c.chart.plots->item(t.row));
+        ASSERT_NE(yix, nullptr) << t.row;
+        EXPECT_EQ(yix->subPlotAt(0)->fill()->isVisible(), t.filled) << t.row;
+    }
 }
 
 TEST(PlotPages, FormulaRangesSourceColumnsAndBarGaps) {
