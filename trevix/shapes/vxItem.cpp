@@ -10,7 +10,6 @@
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjParts.h"
-#include "trevix/shapes/vxBitImg.h"
 
 #include <algorithm>
 
@@ -385,10 +384,11 @@ void Tbitem::setPlaceholderFrameFlags(uint8_t flags) {
 }
 
 bool Tbitem::newImagePart() {
-    // A new image starts at its default size with one default slide, which the image dialog and
-    // the loaders give their content.
-    if (image) image->endForDelete();
-    image = TbitImg::createWithSlide(this);
+    std::unique_ptr<TobjPart> part = makePart(TpartKind::image, this);
+    auto* img = dynamic_cast<TimagePart*>(part.get());
+    if (!img) return false;
+    part.release();
+    image.reset(img);
     image->shown = imageShownFor(layout);
     boxChanged = 1;
     return true;

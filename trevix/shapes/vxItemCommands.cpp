@@ -98,14 +98,10 @@ void Tbitem::u_actOnSignal(TSL& s) {
         case 941:
         case 942:
         case 943: {
-            // The image chooser of a new image item runs once: while its dialog is open, and
-            // after it closed, the item is an item like any other.
             const uint8_t page = mode == 941 ? 4 : mode == 942 ? 5 : mode == 943 ? 1 : 0;
-            if (readOnly()) return toIdle();
-            setMode(modeDialog);
             const uint8_t code[4] = {1, 0, uint8_t(page ? 1 : 0), page};
             editImage(code);
-            return showNoteState();
+            return;
         }
         case modeLinkHover: return onLinkHoverSignal(*this);  // pressed on the link handle band
         case modeTextLinkHover:

@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 // Tbitem: drawing the face, the placeholder, the text, the image and the marks of an item; hit
 // tests; and the points where connectors attach.
 #include <algorithm>
@@ -349,7 +347,6 @@ bool Tbitem::hitTest(TSL& s) {
         b.top -= 50;
         b.bottom += 50;
     }
-    if (getenv("H142_TRACE")) { TcoRect q = quantity ? quantity->boundsRect() : TcoRect{}; fprintf(stderr, "HIT item box %.0f %.0f %.0f %.0f p %.0f %.0f bc=%d q %.0f %.0f %.0f %.0f lay=%d\n", b.left, b.top, b.right, b.bottom, p.x, p.y, boxChanged, q.left, q.top, q.right, q.bottom, effectiveLayout()); }
     if (inside(b, p)) {
         if (hitParts(s, p)) return true;
     } else if (inTree()) {

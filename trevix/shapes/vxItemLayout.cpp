@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 // Tbitem: the layout of image and text inside the item's box. The preferred layout (0 to 11)
 // becomes the effective one by the item's situation; the layout driver measures the parts,
 // runs the routine of the effective layout, keeps the item's anchor and clears the mark.
@@ -266,7 +264,6 @@ void Tbitem::recalc() {
         if (fy >= 0 && fy <= 1 && gy >= 0 && gy <= 1) newTop = T - H * (1 - fy) + (1 - gy) * height;
         if (newLeft != left || newTop != top) moveWithSubsBy(newLeft - left, newTop - top);
     }
-    if (getenv("H142_TRACE")) fprintf(stderr, "RECALC item w=%.0f q=%.0f qbc=%d text=%d\n", width, quantity ? quantity->width : -1.0, quantity ? quantity->boxChanged : -1, textShown());
     boxChanged = 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "trevix/canvas/vxFont.h"
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxNLinkTarget.h"
 #include "trevix/core/vxTvx.h"

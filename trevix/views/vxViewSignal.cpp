@@ -1,7 +1,4 @@
 #include "trevix/views/vxViewSignal.h"
-#include <cstdio>
-#include <typeinfo>
-#include <cstdlib>
 
 #include "trevix/core/vxCursors.h"
 #include "trevix/core/vxHistory.h"
@@ -59,11 +56,6 @@ void TfocViewSL::dispatch() {
         if (vx && vx->gc) vx->gc->collect(false);
     }
     if (!target) target = hitObject;
-    if (getenv("H142_TRACE") && (pointerAction != paMove || getenv("H142_MOVES"))) {
-        auto* t = dynamic_cast<Tdim*>(target); auto* h = dynamic_cast<Tdim*>(hitObject);
-        fprintf(stderr, "DISPATCH pa=%d key=%d ke=%d ch=%d kind=%d target=%s/%d hit=%s/%d code=%d\n", pointerAction, keyCode, keyEvent, char1, kind,
-            target ? typeid(*target).name() : "-", t ? t->mode : -1, hitObject ? typeid(*hitObject).name() : "-", h ? h->mode : -1, hitCode);
-    }
     if (auto* receiver = dynamic_cast<Tdim*>(target)) {
         // Whatever the handler frees waits until it has returned, also when it fails.
         TvxGC* gc = vx ? vx->gc.get() : nullptr;

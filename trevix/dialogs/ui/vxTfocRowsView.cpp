@@ -151,10 +151,6 @@ void TfocPagePanel::mousePressEvent(QMouseEvent* event) {
     view_.pageClicked(event->position().toPoint(), event->button() == Qt::RightButton);
 }
 
-void TfocPagePanel::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) view_.pageDoubleClicked(event->position().toPoint());
-}
-
 void TfocPagePanel::wheelEvent(QWheelEvent* event) {
     view_.pageWheel(event->angleDelta().y());
     event->accept();
@@ -502,12 +498,6 @@ void TfocRowsView::pageClicked(const QPoint& pos, bool right) {
     if (right) popupAt(cursor_, pos);
 }
 
-void TfocRowsView::pageDoubleClicked(const QPoint& pos) {
-    if (searching_ || page_.empty()) return;
-    pageClicked(pos, false);
-    runRowCommand(TfocRowPop::cmdGoToDoc);
-}
-
 void TfocRowsView::pageWheel(int delta) {
     if (searching_ || delta == 0) return;
     const int dir = delta > 0 ? 1 : -1;
@@ -586,9 +576,7 @@ bool TfocRowsView::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Escape:
             if (closeBtn->isEnabled()) done(1);
             return true;
-        case Qt::Key_F2:
-        case Qt::Key_Return:
-        case Qt::Key_Enter: runRowCommand(TfocRowPop::cmdGoToDoc); return true;
+        case Qt::Key_F2: runRowCommand(TfocRowPop::cmdGoToDoc); return true;
         case Qt::Key_C: runRowCommand(TfocRowPop::cmdCopyItem); return true;
         case Qt::Key_S:
             // Once per press in the Selection view, where the row leaves the view; repeating elsewhere.
