@@ -242,6 +242,7 @@ Td2dCanvas* prepareCanvas(const uint8_t* layout, double spacing, bool& vertical,
     vertical = font->isVertical();
     if (vertical) font->verticalGlyphOrientation = layout[3] == 2 ? 1 : 0;
     font->characterSpacing = float(spacing);
+    font->kerning = 1;  // SVG text uses the font's kerning
     return canvas;
 }
 

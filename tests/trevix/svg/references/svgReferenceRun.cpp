@@ -84,7 +84,13 @@ TreferenceResult compareWithReference(const TreferenceCase& c, const std::string
     for (size_t i = 0; i < drawn.pixels.size(); ++i) count += differs(drawn.pixels[i], reference.pixels[i]) ? 1 : 0;
     r.differing = double(count) / double(drawn.pixels.size());
     r.matched = r.differing < 0.02;
-    if (!keepDrawnAs.empty()) writePng(keepDrawnAs, drawn);
+    if (!keepDrawnAs.empty()) {
+        writePng(keepDrawnAs, drawn);
+        Tpicture marks = drawn;
+        for (size_t i = 0; i < marks.pixels.size(); ++i)
+            marks.pixels[i] = differs(drawn.pixels[i], reference.pixels[i]) ? 0xFFFF0000 : 0x20000000;
+        writePng(keepDrawnAs + ".diff.png", marks);
+    }
     return r;
 }
 

@@ -3,7 +3,8 @@
 // rsvg-convert's pictures of it. Both print how many match and name those that do not; a share
 // below the floor fails, an exact count does not.
 //
-// TREVIX_SVG_REFERENCE_ONLY=text limits a run to the files whose name holds the text, and
+// TREVIX_SVG_REFERENCE_FOLDER=folder takes the NAME.svg and NAME-ref.png pairs of another folder
+// in place of librsvg's, TREVIX_SVG_REFERENCE_ONLY=text limits a run to the files whose name holds the text, and
 // TREVIX_SVG_REFERENCE_KEEP=folder keeps the pictures drawn there, for looking at a difference.
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path rsvgReftests = "/usr/libexec/installed-tests/RSVG/fixtures/reftests";
+const fs::path librsvgReftests = "/usr/libexec/installed-tests/RSVG/fixtures/reftests";
 const fs::path clipArt = "/usr/share/openclipart/svg";
 
 std::string envOr(const char* name, const std::string& otherwise) {
@@ -87,6 +88,7 @@ protected:
 }  // namespace
 
 TEST_F(TsvgReferences, LibrsvgReferenceTests) {
+    const fs::path rsvgReftests = envOr("TREVIX_SVG_REFERENCE_FOLDER", librsvgReftests.string());
     ASSERT_TRUE(fs::is_directory(rsvgReftests)) << "librsvg2-tests is missing (scripts/deps)";
     std::vector<TreferenceCase> cases;
     for (const auto& entry : fs::recursive_directory_iterator(rsvgReftests)) {
@@ -99,7 +101,7 @@ TEST_F(TsvgReferences, LibrsvgReferenceTests) {
         const std::string svg = path.substr(0, path.size() - suffix.size()) + ".svg";
         cases.push_back({fs::relative(svg, rsvgReftests).string(), svg, path});
     }
-    const bool all = envOr("TREVIX_SVG_REFERENCE_ONLY", "").empty();
+    const bool all = envOr("TREVIX_SVG_REFERENCE_ONLY", "").empty() && rsvgReftests == librsvgReftests;
     if (all) ASSERT_GE(cases.size(), 723u);
     cases = selected(std::move(cases));
     const size_t matched = report(cases, compareWithReferences(cases, workerCount()));
