@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -65,17 +66,26 @@ TreferenceResult compareWithReference(const TreferenceCase& c, const std::string
     stream.setPosition(0);
     TvxSvgImg img;
     img.backgroundFill = 0;  // transparent, as the reference pictures are
+    // The picture at its own size from the top-left corner, as the reference was drawn (whose
+    // size is that rounded up); a document without a size fills the reference.
+    double dw = 0, dh = 0;
+    TvxSvgImg::readSvgSize(stream, dw, dh);
+    stream.setPosition(0);
+    if (!(dw > 0 && dh > 0 && std::fabs(dw - w) < 1 && std::fabs(dh - h) < 1)) {
+        dw = w;
+        dh = h;
+    }
     if (img.load(stream)) {
         TsvgRenderRequest request;
         request.visibleWidth = request.fullWidth = w;
         request.visibleHeight = request.fullHeight = h;
         request.wholeVisible = true;
-        request.matrix[2][0] = w / 2.0;
-        request.matrix[2][1] = h / 2.0;
-        request.destRect[0] = -w / 2.0;
-        request.destRect[1] = -h / 2.0;
-        request.destRect[2] = w / 2.0;
-        request.destRect[3] = h / 2.0;
+        request.matrix[2][0] = dw / 2;
+        request.matrix[2][1] = dh / 2;
+        request.destRect[0] = -dw / 2;
+        request.destRect[1] = -dh / 2;
+        request.destRect[2] = dw / 2;
+        request.destRect[3] = dh / 2;
         img.render(request);
         if (const TImage32* image = img.image(); image && image->width() == w && image->height() == h)
             drawn.pixels.assign(image->pixels(), image->pixels() + size_t(w) * size_t(h));

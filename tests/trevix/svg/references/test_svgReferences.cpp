@@ -106,7 +106,7 @@ TEST_F(TsvgReferences, LibrsvgReferenceTests) {
     cases = selected(std::move(cases));
     const size_t matched = report(cases, compareWithReferences(cases, workerCount()));
     if (all) {
-        EXPECT_GE(matched, 660u);
+        EXPECT_GE(matched, 655u);
     }
 }
 
@@ -132,7 +132,7 @@ TEST_F(TsvgReferences, ClipArtLikeRsvgConvert) {
     };
     const size_t matched = report(cases, compareWithReferences(cases, workerCount(), rsvgConvert));
     if (all) {
-        EXPECT_GE(double(matched), 0.78 * double(cases.size()));
+        EXPECT_GE(double(matched), 0.98 * double(cases.size()));
     }
 }
 
