@@ -184,7 +184,7 @@ void TvxChart::feedSceneWith(TchDrawer& drawer, const TchViewCfg& view) {
         try {
             p->draw(drawer);
         } catch (const std::exception&) {
-            p->visible = false;
+            p->hideAfterFailure();
         }
     }
     const double box[6] = {box3D.v[0], box3D.v[1], box3D.v[2], box3D.v[3], box3D.v[4], box3D.v[5]};

@@ -112,7 +112,7 @@ Tch2Range TvxChart::dataRange2D() {
             if (!std::isnan(e.xmax)) r.xmax = std::max(r.xmax, e.xmax);
             if (!std::isnan(e.ymax)) r.ymax = std::max(r.ymax, e.ymax);
         } catch (const std::exception&) {
-            p->visible = false;
+            p->hideAfterFailure();
         }
     }
     for (int32_t i = 0; i < axes->count(); ++i) {
@@ -168,7 +168,7 @@ Tch3Range TvxChart::dataRange3D() {
                 widen(r.v[k], r.v[k + 3], e.v[k + 3]);
             }
         } catch (const std::exception&) {
-            p->visible = false;
+            p->hideAfterFailure();
         }
     }
     for (int32_t i = 0; i < axes->count(); ++i) {
@@ -500,7 +500,7 @@ void TvxChart::draw2DPlots(TchDrawer& drawer) {
             try {
                 p->draw(drawer);
             } catch (const std::exception&) {
-                p->visible = false;
+                p->hideAfterFailure();
             }
             offset = keepOffset;
             plotRect = keepRect;

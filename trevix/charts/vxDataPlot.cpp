@@ -396,8 +396,13 @@ void TcustomDataPlot::normalizeSubPlot(TsubPlot& sub, int32_t i) {
         sub.fill()->setNone();
         if (supportsFillColorsVary()) sub.setFillColorsVary(true);
     }
+    if (!supportsFillColorsVary() && sub.fillColorsVary()) {
+        // The plot the sub-plot came from drew the data list's colours: its own fill colour was
+        // never shown, and a kind of one colour does not show it either.
+        sub.setFillColorsVary(false);
+        sub.fill()->setNone();
+    }
     if (!fillByDefault() && supportsFill() && sub.fill()->isInvisible()) sub.fill()->setColor(placeholderColor);
-    if (!supportsFillColorsVary()) sub.setFillColorsVary(false);
     if (!supportsBackFillColor() && sub.backFillColor() != 0) sub.setBackFillColor(0);
     if (!backFillColorByDefault() && supportsBackFillColor() && sub.backFillColor() == 0)
         sub.setBackFillColor(placeholderColor);

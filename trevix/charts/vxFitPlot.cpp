@@ -1,5 +1,6 @@
 #include "trevix/charts/vxFitPlot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -149,6 +150,7 @@ void TfitPlot::ensureFit() {
     if (f.fitState != 0) return;
     f.fitState = 1;
     std::fill(f.coefs.begin(), f.coefs.end(), 0.0);
+    f.centredCoefs.clear();
     try {
         const int32_t n = f.coefCount();
         TdataSrc* src = source();
@@ -159,7 +161,8 @@ void TfitPlot::ensureFit() {
             double lo = -fitInf, hi = fitInf;
             if (f.useRange()) fitRange(lo, hi);
             const int32_t c = firstSeries();
-            auto valid = [&](double x, double y) { return !std::isnan(x) && !std::isnan(y) && lo <= x && x <= hi; };
+            // An infinite value, like a NaN, is no data point: one would make every sum infinite.
+            auto valid = [&](double x, double y) { return std::isfinite(x) && std::isfinite(y) && lo <= x && x <= hi; };
             double sigma = 1;
             if (f.kind == 1 || f.kind == 2) {
                 double s = 0;
@@ -185,12 +188,22 @@ void TfitPlot::ensureFit() {
             }
             const int32_t m = int32_t(X.size());
             if (m >= n) {
-                TVector B;
+                TVector T;
+                double centre = 0, scale = 1;
                 setMathErrorCode(0);
-                polyFit(X, Y, 0, m - 1, n - 1, B);
-                if (mathErrorCode() == 0 && int32_t(B.size()) >= n) {
+                polyFitCentred(X, Y, 0, m - 1, n - 1, T, centre, scale);
+                const TVector B = mathErrorCode() == 0 ? rawPowerCoefs(T, centre, scale) : TVector{};
+                // Sums beyond the double range give no fit rather than a curve of NaNs.
+                const bool finite = std::all_of(B.begin(), B.end(), [](double v) { return std::isfinite(v); });
+                if (finite && int32_t(B.size()) >= n) {
                     f.coefs.assign(B.begin(), B.begin() + n);
-                    if (f.kind == 1 || f.kind == 2) f.coefs[0] = sigma * std::exp(B[0]);
+                    if (f.kind == 1 || f.kind == 2) {
+                        f.coefs[0] = sigma * std::exp(B[0]);
+                    } else {
+                        f.centredCoefs = T;
+                        f.fitCentre = centre;
+                        f.fitScale = scale;
+                    }
                     f.fitState = 2;
                 }
             }
@@ -210,7 +223,9 @@ void TfitPlot::evaluate(TcoP& point, double x) {
     point.y = fitNaN;
     const TplotFitlets& f = fit();
     if (std::isnan(x) || f.fitState != 2) return;
-    if (f.kind == 0) {
+    if (f.kind == 0 && !f.centredCoefs.empty()) {
+        point.y = evalCentred(f.centredCoefs, f.fitCentre, f.fitScale, x);
+    } else if (f.kind == 0) {
         double y = 0;
         for (int32_t i = f.coefCount() - 1; i >= 0; --i) y = y * x + f.coefs[size_t(i)];
         point.y = y;

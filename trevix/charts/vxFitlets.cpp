@@ -1,6 +1,8 @@
 #include "trevix/charts/vxFitlets.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "trevix/charts/vxChartUtil.h"
 #include "trevix/charts/vxPlotList.h"
@@ -104,28 +106,47 @@ void gaussJordan(TMatrix& A, TVector& B, int32_t lb, int32_t ub, double& det) {
     det = d;
 }
 
-void polyFit(const TVector& X, const TVector& Y, int32_t lb, int32_t ub, int32_t d, TVector& B) {
+void polyFitCentred(const TVector& X, const TVector& Y, int32_t lb, int32_t ub, int32_t d, TVector& B,
+                    double& centre, double& scale) {
+    centre = 0;
+    scale = 1;
     if (ub - lb < d) {
         setMathErrorCode(-3);
         return;
+    }
+    // In raw powers the sums of x^k for x near 2000 or 1e6 differ only in their last digits, and
+    // the system loses every digit of the answer. Over t = (x - centre) / scale, t in [-1, 1], it
+    // stays well conditioned. Data near zero on an ordinary scale keep the raw powers, and with
+    // them the results they always gave.
+    double lo = X[size_t(lb)], hi = lo;
+    for (int32_t k = lb; k <= ub; ++k) {
+        lo = std::min(lo, X[size_t(k)]);
+        hi = std::max(hi, X[size_t(k)]);
+    }
+    const double mid = lo / 2 + hi / 2, half = hi / 2 - lo / 2;
+    const bool ordinary = half >= 1.0 / 1024 && half <= 1024 && std::fabs(mid) <= 4 * half;
+    if (!ordinary && std::isfinite(mid)) {
+        centre = mid;
+        if (half > 0 && std::isfinite(half)) scale = half;
     }
     TMatrix V = makeMatrix(d, d);
     B = makeVector(d);
     V[0][0] = ub - lb + 1;
     for (int32_t k = lb; k <= ub; ++k) {
-        double p = X[size_t(k)];
+        const double t = (X[size_t(k)] - centre) / scale;
+        double p = t;
         B[0] += Y[size_t(k)];
         if (d >= 1) {
             V[0][1] += p;
             B[1] += p * Y[size_t(k)];
         }
         for (int32_t i = 2; i <= d; ++i) {
-            p *= X[size_t(k)];
+            p *= t;
             V[0][size_t(i)] += p;
             B[size_t(i)] += p * Y[size_t(k)];
         }
         for (int32_t i = 1; i <= d; ++i) {
-            p *= X[size_t(k)];
+            p *= t;
             V[size_t(i)][size_t(d)] += p;
         }
     }
@@ -133,6 +154,35 @@ void polyFit(const TVector& X, const TVector& Y, int32_t lb, int32_t ub, int32_t
         for (int32_t j = 0; j <= d - 1; ++j) V[size_t(i)][size_t(j)] = V[size_t(i - 1)][size_t(j + 1)];
     double det = 0;
     gaussJordan(V, B, 0, d, det);
+}
+
+TVector rawPowerCoefs(const TVector& centred, double centre, double scale) {
+    // Horner's rule on polynomials: p := p * (x - centre) / scale + c[i], from the highest power
+    // down, kept as coefficients of raw powers of x.
+    TVector p;
+    for (size_t i = centred.size(); i-- > 0;) {
+        TVector next(p.size() + 1, 0.0);
+        for (size_t j = 0; j < p.size(); ++j) {
+            next[j + 1] += p[j] / scale;
+            next[j] -= p[j] * centre / scale;
+        }
+        next[0] += centred[i];
+        p = std::move(next);
+    }
+    return p;
+}
+
+double evalCentred(const TVector& centred, double centre, double scale, double x) {
+    const double t = (x - centre) / scale;
+    double y = 0;
+    for (size_t i = centred.size(); i-- > 0;) y = y * t + centred[i];
+    return y;
+}
+
+void polyFit(const TVector& X, const TVector& Y, int32_t lb, int32_t ub, int32_t d, TVector& B) {
+    double centre = 0, scale = 1;
+    polyFitCentred(X, Y, lb, ub, d, B, centre, scale);
+    if (mathErrorCode() == 0) B = rawPowerCoefs(B, centre, scale);
 }
 
 // ---- settings ----------------------------------------------------------------------------------
@@ -153,6 +203,9 @@ void TplotFitlets::assign(const TplotFitlets& src) {
     range->assign(*src.range);
     kind = src.kind;
     coefs = src.coefs;
+    centredCoefs = src.centredCoefs;
+    fitCentre = src.fitCentre;
+    fitScale = src.fitScale;
 }
 
 void TplotFitlets::read(TvxFile& f) {
@@ -166,6 +219,7 @@ void TplotFitlets::read(TvxFile& f) {
     int32_t spareInt = 0;
     f.readInt32(spareInt);
     f.readCoArray(coefs);
+    centredCoefs.clear();
     fitState = 0;
 }
 
@@ -190,12 +244,14 @@ void TplotFitlets::setKind(uint8_t k) {
     if (k == kind) return;
     kind = k;
     if (k <= 2) coefs.assign(2, 0.0);
+    centredCoefs.clear();
     fitState = 0;
 }
 
 void TplotFitlets::setCoefCount(int32_t n) {
     if (kind != 0 || n == coefCount() || n < 0) return;
     coefs.assign(size_t(n), 0.0);
+    centredCoefs.clear();
     fitState = 0;
 }
 

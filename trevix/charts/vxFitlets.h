@@ -31,8 +31,17 @@ TMatrix makeMatrix(int32_t ub, int32_t vb);
 // Solves A c = B over the indices lb .. ub: B becomes c, A its inverse, det the determinant. A
 // pivot below the double epsilon leaves the system unsolved with error code -2.
 void gaussJordan(TMatrix& A, TVector& B, int32_t lb, int32_t ub, double& det);
-// Least squares of degree d through (X[k], Y[k]), k = lb .. ub, into B[0 .. d].
+// Least squares of degree d through (X[k], Y[k]), k = lb .. ub, into B[0 .. d] (ascending powers
+// of x).
 void polyFit(const TVector& X, const TVector& Y, int32_t lb, int32_t ub, int32_t d, TVector& B);
+// The same fit solved over t = (x - centre) / scale, which the points' x range maps onto [-1, 1]:
+// B holds the coefficients of powers of t.
+void polyFitCentred(const TVector& X, const TVector& Y, int32_t lb, int32_t ub, int32_t d, TVector& B,
+                    double& centre, double& scale);
+// The coefficients of powers of x of a polynomial given in powers of t = (x - centre) / scale,
+// and its value at x.
+TVector rawPowerCoefs(const TVector& centred, double centre, double scale);
+double evalCentred(const TVector& centred, double centre, double scale, double x);
 
 // A fit's x range; a change asks the owning plot to fit again.
 class TfitPlotRange : public TchRange {
@@ -68,6 +77,12 @@ public:
     uint8_t kind = 0;  // 0 polynomial, 1 exponential, 2 power
     std::vector<double> coefs = std::vector<double>(3, 0.0);
     uint8_t fitState = 0;  // 0 not fitted, 1 attempted, 2 fitted
+    // The fitted polynomial over t = (x - fitCentre) / fitScale, as solved (not stored): far from
+    // x = 0 the coefficients of raw powers cancel in their last digits, these evaluate exactly.
+    // Empty while there is no fit of its own; it goes with the coefficients it was fitted to.
+    std::vector<double> centredCoefs;
+    double fitCentre = 0;
+    double fitScale = 1;
 };
 
 }  // namespace trevix

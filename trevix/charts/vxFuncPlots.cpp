@@ -97,7 +97,7 @@ void TbasicFuncPlot::read(TvxFile& f) {
     TwaList lines;
     lines.readFrom(f);
     formulaLines.clear();
-    for (int32_t i = 0; i < lines.count(); ++i) formulaLines.push_back(*lines.texts[size_t(i)]);
+    for (int32_t i = 0; i < lines.count(); ++i) formulaLines.push_back(lines.getText(i));
     for (size_t i = 0; i < domains.size(); ++i) {
         domains[i]->clear();
         domains[i]->read(f);
@@ -192,10 +192,14 @@ void TbasicFuncPlot::setDomainHigh(int32_t i, double v) {
 
 // ---- formula ------------------------------------------------------------------------------------
 
-void TbasicFuncPlot::addFormulaLine(const TUnicodeCharArray& text) { formulaLines.push_back(text); }
+void TbasicFuncPlot::addFormulaLine(const TUnicodeCharArray& text) {
+    formulaLines.push_back(text);
+    showIfHiddenByFailure();
+}
 
 void TbasicFuncPlot::clearFormula() {
     formulaLines.clear();
+    showIfHiddenByFailure();
     releaseFunction();
     formulaChanged();
 }

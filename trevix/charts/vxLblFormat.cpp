@@ -21,7 +21,7 @@ void copyLblFormat(TchLblFormat& dst, const TchLblFormat& src) {
     dst.digits = src.digits;
     dst.exponentLow = src.exponentLow;
     dst.exponentHigh = src.exponentHigh;
-    dst.extra = 0;
+    dst.extra = src.extra;
 }
 
 TUnicodeCharArray formatChartNumberW(const TchLblFormat& fmt, double value) {

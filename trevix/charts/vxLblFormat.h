@@ -23,7 +23,7 @@ TchLblFormat makeLblFormat(uint8_t kind);
 inline TchLblFormat lblFormatNone() { return makeLblFormat(0); }
 inline TchLblFormat lblFormatDefault() { return makeLblFormat(1); }
 inline bool lblFormatHasNumber(const TchLblFormat& f) { return f.kind > 3; }
-// Kind, digits and the exponent bytes; extra cleared.
+// Kind, digits, the exponent bytes and the extra byte: a copy writes the bytes of its source.
 void copyLblFormat(TchLblFormat& dst, const TchLblFormat& src);
 // The number as the label format writes it, as UTF-16.
 TUnicodeCharArray formatChartNumberW(const TchLblFormat& fmt, double value);

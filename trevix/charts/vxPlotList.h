@@ -87,10 +87,21 @@ public:
     void setEqualScale(bool v);
     // Whether the plot draws: the chart and the legend read this as the shown flag.
     uint8_t shown() const { return visible ? 1 : 0; }
+    // A plot whose extent or drawing failed is hidden; a change that may mend it (a new formula)
+    // shows it again, which a plot the user hid is not.
+    void hideAfterFailure() {
+        visible = false;
+        hiddenByFailure = true;
+    }
+    void showIfHiddenByFailure() {
+        if (hiddenByFailure) visible = true;
+        hiddenByFailure = false;
+    }
 
     uint32_t streamFlags = 0;
     TvxChart* chart = nullptr;
     bool visible = true;
+    bool hiddenByFailure = false;  // not stored
     uint8_t settingA = 0;
     uint8_t settingB = 0;
     double firstValue = 0;

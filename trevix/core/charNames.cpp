@@ -41,9 +41,10 @@ std::string properCase(std::string s) {
     return s;
 }
 
-}  // namespace
-
-void loadCharNamesFile(const std::string& path) {
+// Reads a names file line by line into a new table; splitLine finds a line's code digits and
+// its name, and false from it ends the reading. A file that cannot be read leaves no table.
+template <class SplitLine>
+void loadNames(const std::string& path, SplitLine splitLine) {
     names.reset();
     std::ifstream in(path, std::ios::binary);
     if (!in) return;
@@ -58,18 +59,50 @@ void loadCharNamesFile(const std::string& path) {
         from = to + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.size() <= 5) continue;
-        const size_t digits = static_cast<unsigned char>(line[4]) >= '0' ? 5 : 4;
+        size_t digits = 0;
+        std::string name;
+        if (!splitLine(line, digits, name)) break;
         uint32_t code = 0;
-        bool parsed = true;
+        bool parsed = digits > 0 && digits <= 6;
         for (size_t i = 0; i < digits && parsed; ++i) {
             const int v = hexValue(line[i]);
             parsed = v >= 0;
             code = code * 16 + uint32_t(v);
         }
         if (!parsed) break;
-        if (code < tableSize) (*table)[code] = line.substr(digits + 1);
+        if (code < tableSize) (*table)[code] = std::move(name);
     }
     names = std::move(table);
+}
+
+}  // namespace
+
+void loadCharNamesFile(const std::string& path) {
+    loadNames(path, [](const std::string& line, size_t& digits, std::string& name) {
+        digits = static_cast<unsigned char>(line[4]) >= '0' ? 5 : 4;
+        name = line.substr(digits + 1);
+        return true;
+    });
+}
+
+void loadUnicodeDataFile(const std::string& path) {
+    loadNames(path, [](const std::string& line, size_t& digits, std::string& name) {
+        digits = line.find(';');
+        if (digits == std::string::npos) return false;
+        const size_t end = line.find(';', digits + 1);
+        name = line.substr(digits + 1, end == std::string::npos ? std::string::npos : end - digits - 1);
+        // "<control>", "<CJK Ideograph, First>": no name of its own; ICU names such characters.
+        if (!name.empty() && name.front() == '<') name.clear();
+        return true;
+    });
+}
+
+void loadCharNames(const std::string& programDir, const std::string& unicodeDataPath) {
+    const std::string own = programDir + "ucCharNames.txt";
+    if (std::ifstream(own, std::ios::binary))
+        loadCharNamesFile(own);
+    else
+        loadUnicodeDataFile(unicodeDataPath);
 }
 
 std::string ucCharName(uint32_t codePoint) {

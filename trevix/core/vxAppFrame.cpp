@@ -54,7 +54,7 @@ void TvxAppFrame::processPostedTasks() {
 
 void TvxAppFrame::loadCharNames(const std::string& programDir) {
     locateIcu(programDir, windowsVersionCode());
-    loadCharNamesFile(programDir + "ucCharNames.txt");
+    trevix::loadCharNames(programDir);
 }
 
 }  // namespace trevix

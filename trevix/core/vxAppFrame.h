@@ -46,7 +46,7 @@ public:
     virtual void freeSplash() = 0;
     // Locates the text services and loads "ucCharNames.txt" from the program folder: the default
     // binds the text boundary services (ICU) from the program folder or the system, then reads
-    // the character names.
+    // the character names (the system's Unicode database when the program folder has none).
     virtual void loadCharNames(const std::string& programDir);
     virtual void setApplicationTitle(const std::string& title) = 0;
     virtual void createMainWindow() = 0;

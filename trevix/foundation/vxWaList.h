@@ -63,7 +63,6 @@ public:
     // True when the upper-cased form of some text contains text (pass it upper-cased).
     bool anyContains(const std::u16string& text) const;
 
-    std::vector<TUnicodeCharArray*> texts;
     TwaCompare activeCompare;
     TUnicodeCharArray pivot;
 
@@ -72,6 +71,9 @@ protected:
 
 private:
     void store(int32_t i, const TUnicodeCharArray& text);
+
+    // An empty text is a null slot: read the texts through getText, never through the slots.
+    std::vector<TUnicodeCharArray*> texts;
 };
 
 }  // namespace trevix

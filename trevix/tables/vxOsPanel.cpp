@@ -56,11 +56,13 @@ TosPanel::TosPanel() {
     captionFace = TfaceStyle::createNone();
     memberMarkerKind = 2;
     initInner();
-    // A panel always has its caption object.
+    // A panel always has its caption object, in rich text: the form a read caption takes, so that
+    // a panel writes after a read the bytes it wrote.
     std::unique_ptr<TobjPart> part = makePart(TpartKind::quantity, this);
     if (auto* q = dynamic_cast<TtextPart*>(part.get())) {
         part.release();
         quantity.reset(q);
+        quantity->toRichText();
     }
 }
 

@@ -76,6 +76,8 @@ void furnish(TvxChart& chart) {
     middle->marks().visible = false;
     chart.legend->visible = true;
     chart.legend->groupTitles->add(u16("Group"));
+    // A byte the chart keeps and copies but does not read.
+    bottom->marks().content.extra = 3;
 }
 
 TEST(ChartRecord, WrittenReadAndWrittenAgainGivesTheSameBytes) {
@@ -101,6 +103,7 @@ TEST(ChartRecord, WrittenReadAndWrittenAgainGivesTheSameBytes) {
 
     TvxChart copy;
     copy.copyChart(chart);
+    EXPECT_EQ(chartBytes(copy), bytes);
     EXPECT_EQ(copy.axes->count(), 5);
     EXPECT_EQ(copy.bottomAxis()->minorAxes->count(), 1);
 }

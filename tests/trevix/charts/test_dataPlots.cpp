@@ -267,6 +267,61 @@ TEST_F(DataPlots, FitsOfTheFitPlot) {
     EXPECT_EQ(wide->fit().fitState, 1);
 }
 
+// Data far from x = 0: the fitted values against the exact least-squares solution, computed from
+// the same rows with rational arithmetic (Python's fractions, the normal equations solved
+// exactly). A row with an infinite y is no data point, as a NaN row is not.
+TEST_F(DataPlots, TrendFitsFarFromZeroAgreeWithTheExactSolution) {
+    TvxChart chart;
+    struct Case {
+        const char* what;
+        int32_t kindIndex;
+        double x0;
+        std::vector<double> ys, exactFit, exactCoefs;
+    };
+    const std::vector<Case> cases{
+        {"a cubic over the years 2000 to 2020", 4, 2000,
+         {99.40,  102.81, 105.88, 107.17, 109.74, 110.65, 112.96, 115.23, 116.02, 118.39, 119.40,
+          122.11, 125.08, 126.87, 130.54, 133.15, 137.76, 142.93, 147.22, 153.69, 159.40},
+         {99.828289102202149, 102.68182382834557, 105.19058872477636, 107.41461846315393, 109.41394771513765,
+          111.2486111523869,  112.97864344656107, 114.66407926931954, 116.36495329232172, 118.14130018722696,
+          120.05315462569467, 122.16055127938424, 124.52352481995503, 127.20210991906644, 130.25634124837785,
+          133.74625347954867, 137.73188128423826, 142.27325933410603, 147.43042230081133, 153.26340485601355,
+          159.83224167137212},
+         {-80861829.91603218, 120881.99825271347, -60.23707391007162, 0.010005778609897603}},
+        {"a line over 1e6 to 1e6 + 20", 0, 1e6,
+         {2.85, 3.65, 4.05, 4.45, 4.85, 5.65, 6.05, 6.45, 6.85, 7.65, 8.05,
+          8.45, 8.85, 9.65, 10.05, 10.45, 10.85, 11.65, 12.05, 12.45, 12.85},
+         {3.005844155844156, 3.5045454545454544, 4.0032467532467528, 4.5019480519480517, 5.0006493506493506,
+          5.4993506493506494, 5.9980519480519483, 6.4967532467532472, 6.9954545454545451, 7.494155844155844,
+          7.9928571428571429, 8.4915584415584409, 8.9902597402597397, 9.4889610389610386, 9.9876623376623375,
+          10.486363636363636, 10.985064935064935, 11.483766233766234, 11.982467532467533, 12.481168831168832,
+          12.979870129870131},
+         {-498698.29285714286, 0.4987012987012987}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> xs, ys = c.ys;
+        for (size_t k = 0; k < ys.size(); ++k) xs.push_back(c.x0 + double(k));
+        xs.push_back(c.x0 + double(ys.size()));
+        ys.push_back(std::numeric_limits<double>::infinity());
+        auto* fit = new TfitPlot(&chart, -1);
+        fit->setSource(listOf(chart, xs, {ys}));
+        fit->setFitKindIndex(0, c.kindIndex);
+        fit->ensureFit();
+        ASSERT_EQ(fit->fit().fitState, 2);
+        for (size_t k = 0; k < c.exactFit.size(); ++k) {
+            TcoP p;
+            fit->evaluate(p, xs[k]);
+            EXPECT_NEAR(p.y, c.exactFit[k], 1e-9 * std::fabs(c.exactFit[k])) << xs[k];
+        }
+        // The stored coefficients (raw powers of x) keep their signs and leading digits.
+        ASSERT_EQ(fit->fit().coefCount(), int32_t(c.exactCoefs.size()));
+        for (size_t i = 0; i < c.exactCoefs.size(); ++i)
+            EXPECT_NEAR(fit->fit().coefs[i], c.exactCoefs[i], 1e-6 * std::fabs(c.exactCoefs[i])) << i;
+        EXPECT_EQ(fit->fit().formulaText(1).find("nan"), std::string::npos);
+    }
+}
+
 // ---- mesher -----------------------------------------------------------------------------------------
 
 // A y = f(x) host for the mesher: the fit plot, with its fill off.

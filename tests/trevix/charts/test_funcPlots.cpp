@@ -164,6 +164,27 @@ TEST_F(FormulaPlots, AnOtherErrorEndsThePaintAndIsPrintedOnce) {
     EXPECT_EQ(formulaRunCount(), runs + 1);
 }
 
+// The chart hides a plot whose paint fails; a mended formula shows it again, while a plot the
+// user hid stays hidden.
+TEST_F(FormulaPlots, AMendedFormulaShowsThePlotAFailedPaintHid) {
+    const TcoRect rect{0, 20000, 20000, 0, true};
+    auto* p = plot<TyixPlot>({u"y = (x"});
+    TplotRecorder d;
+    chart.drawChart(d, rect);
+    EXPECT_FALSE(p->visible);
+    p->clearFormula();
+    p->addFormulaLine(ucText(u"y = x"));
+    EXPECT_TRUE(p->visible);
+    d.polylines.clear();
+    chart.drawChart(d, rect);
+    EXPECT_FALSE(d.polylines.empty());
+
+    p->visible = false;
+    p->clearFormula();
+    p->addFormulaLine(ucText(u"y = 2*x"));
+    EXPECT_FALSE(p->visible);
+}
+
 TEST_F(FormulaPlots, TheCancelWindowOfARunSetsThePlotCancelFlag) {
     view(-1, -1, 1, 1);
     auto* p = plot<TyixPlot>({u"y=x"});
@@ -191,7 +212,8 @@ TEST_F(FormulaPlots, TheCancelWindowOfARunSetsThePlotCancelFlag) {
 }
 
 TEST_F(FormulaPlots, RecordsRoundTripAndCopiesCompileAfresh) {
-    auto* p = plot<TyixPlot>({u"y=sin(x)", u"# comment"});
+    // The plot dialog keeps the empty lines of its editor; an empty line is stored as an empty text.
+    auto* p = plot<TyixPlot>({u"y=sin(x)", u"", u"# comment"});
     p->setDomainLow(0, -0.5);
     p->setDomainHigh(0, 6.2832);
     p->funcOptionByte = 3;
@@ -210,7 +232,7 @@ TEST_F(FormulaPlots, RecordsRoundTripAndCopiesCompileAfresh) {
     ASSERT_EQ(other.plots->count(), 2);
     auto* r = dynamic_cast<TyixPlot*>(other.plots->item(0));
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->formulaLines.size(), 2u);
+    EXPECT_EQ(r->formulaLines, p->formulaLines);
     EXPECT_EQ(r->domainLow(0), -0.5);
     EXPECT_EQ(r->getDataExtent2D().ymax, 2);
     auto again = TvxFile::createMemory();

@@ -306,6 +306,24 @@ TEST_F(Kests, TheCancelWindowStandsAtTheWindowShowingTheKest) {
     }
 }
 
+// A sum shows the precision its operands carry, in the unit of the larger one.
+TEST_F(Kests, ASumShowsThePrecisionOfItsOperands) {
+    startEngine();
+    struct Tcase {
+        std::u16string b, shown;
+    };
+    const Tcase cases[] = {{u"50 cm", u"6.5 m"}, {u"0.25 m", u"6.25 m"}, {u"-150 cm", u"4.5 m"}, {u"1 m", u"7 m"}};
+    for (const Tcase& c : cases) {
+        Tkest& k = namedSections(u"c.set(a*x+b)");
+        setCell(*doc, k, 1, 2, u"2 m/s");
+        setCell(*doc, k, 2, 2, c.b);
+        setCell(*doc, k, 6, 1, u"x");
+        setCell(*doc, k, 6, 2, u"3 s");
+        k.runFor(nullptr);
+        EXPECT_EQ(cellText(k, 5, 2), c.shown) << std::string(c.b.begin(), c.b.end());
+    }
+}
+
 TEST_F(Kests, AMissingModuleSetsTheImportMarkAndTheRunGoesOn) {
     startEngine();
     Tkest& k = namedSections(u"c.set(a + b)");

@@ -239,6 +239,15 @@ TEST_F(TpanelObject, DocsWithPanelsReadAndWriteBackToTheSameBytes) {
         EXPECT_EQ(cp->hasAxis(TosPanel::axisVertical), lp->hasAxis(TosPanel::axisVertical));
         EXPECT_EQ(cp->memberCount(), lp->memberCount());
     }
+    // A panel made with the plain constructor: no caption text and no size given.
+    Tfocus doc;
+    auto* plain = new TosPanel();
+    doc.addObject(plain);
+    plain->recalc();
+    const std::string once = bytesOfDoc(doc);
+    Tfocus loaded;
+    readDoc(loaded, once);
+    EXPECT_EQ(bytesOfDoc(loaded), once);
 }
 
 namespace {

@@ -213,7 +213,26 @@ void TgdCol::resizeTo(int32_t count) {
 
 void TgdCol::importValues(TgdReader* reader, int32_t sourceColumn) {
     if (!values_) setKind(kind, fuzType);
-    values_->loadColumn(reader, sourceColumn, false);
+    auto* numbers = dynamic_cast<TcoList*>(values_.get());
+    if (!numbers) {
+        values_->loadColumn(reader, sourceColumn, false);
+        dataState = 0;
+        return;
+    }
+    TwaList texts;
+    texts.loadColumn(reader, sourceColumn, true);
+    // A first line of column names ("name,value") is no value: a text that is not a number above
+    // fields that are is the column's header.
+    auto isNumber = [](const TUnicodeCharArray& t) {
+        TdecimalSeparatorScope dot(0);
+        return !std::isnan(unicodeCharsToDouble(t));
+    };
+    int32_t first = 0;
+    if (texts.count() >= 2 && !texts.getText(0).empty() && !isNumber(texts.getText(0)))
+        for (int32_t i = 1; i < texts.count() && first == 0; ++i)
+            if (isNumber(texts.getText(i))) first = 1;
+    numbers->setCount(texts.count() - first);
+    for (int32_t i = first; i < texts.count(); ++i) numbers->putText(i - first, texts.getText(i));
     dataState = 0;
 }
 

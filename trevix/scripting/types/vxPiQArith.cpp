@@ -1,9 +1,12 @@
 // The number protocol of "TQ": comparisons, binary, unary and in-place operators with their unit
 // rules. All arithmetic is masked: overflow gives infinities and invalid operations NaN.
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "trevix/foundation/vxFpuMode.h"
 #include "trevix/foundation/vxMathKernels.h"
+#include "trevix/quantities/vxQTypes.h"
 #include "trevix/quantities/vxQUnit.h"
 #include "trevix/scripting/python/vxPy.h"
 #include "trevix/scripting/types/vxPiQ.h"
@@ -68,6 +71,37 @@ PyObject* refusal(int32_t code) {
     return e.notImplemented();
 }
 
+// The fraction digits that show an operand of a sum in the sum's format: as many as the operand's
+// value needs in the sum's visible unit, but no more than its own last shown digit carries there
+// (50 cm, shown to the centimetre, is 0.5 in metres; a third of a metre shown as 0.33 carries 2).
+// -1 when the formats are not both plain fixed-point numbers.
+int operandFractionDigits(Tfnu& sum, Tfnu* operand, long double value) {
+    if (!operand || operand->fractionDigits() < 0 || operand->eMode() > 1 || sum.eMode() > 1 ||
+        operand->qtype() == qt::DateTime || sum.qtype() == qt::DateTime)
+        return -1;
+    const long double step = maskedSub(operand->fromVisible(pow10Prefix(-operand->fractionDigits())), operand->fromVisible(0));
+    const long double stepShown = std::fabs(maskedSub(sum.toVisible(step), sum.toVisible(0)));
+    if (!(stepShown > 0) || !std::isfinite(stepShown)) return -1;
+    const int carried = std::clamp(int(std::ceil(-std::log10(stepShown) - 1e-9L)), 0, Tfnu::maxFractionDigits);
+    const long double shown = sum.toVisible(value);
+    if (!std::isfinite(shown)) return -1;
+    for (int d = 0; d < carried; ++d) {
+        const long double scaled = shown * pow10Prefix(d);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-6L) return d;
+    }
+    return carried;
+}
+
+// A sum or difference shows the precision its operands carry: its format (a copy of one
+// operand's) gets the fraction digits that show each operand, when it has fewer.
+std::unique_ptr<Tfnu> sumFormat(std::unique_ptr<Tfnu> format, const TpiQ& a, const TpiQ& b) {
+    if (!format || format->fractionDigits() < 0) return format;
+    int digits = format->fractionDigits();
+    for (const TpiQ* q : {&a, &b}) digits = std::max(digits, operandFractionDigits(*format, q->unitFormat(), q->value()));
+    if (digits != format->fractionDigits()) format->setFractionDigits(digits);
+    return format;
+}
+
 }  // namespace
 
 // ---- comparisons -----------------------------------------------------------------------------------------
@@ -122,7 +156,8 @@ PyObject* TpiQ::nbAdd(PyObject* self, PyObject* left, PyObject* right) {
     if (!isCompatible(*o.q)) return e.setRequiredCompatibleQ();
     const long double w = o.value;
     const bool selfLarger = !std::isnan(v) && (std::isnan(w) || v > w);
-    return newQuantityObject(selfLarger ? unitFormatCopy() : o.q->unitFormatCopy(), maskedAdd(v, w));
+    return newQuantityObject(sumFormat(selfLarger ? unitFormatCopy() : o.q->unitFormatCopy(), *this, *o.q),
+                             maskedAdd(v, w));
 }
 
 PyObject* TpiQ::nbSubtract(PyObject* self, PyObject* left, PyObject* right) {
@@ -143,7 +178,8 @@ PyObject* TpiQ::nbSubtract(PyObject* self, PyObject* left, PyObject* right) {
     const TpiQ* second = selfLeft ? o.q : this;
     const long double f = first->value(), s = second->value();
     const bool firstFormat = !std::isnan(f) && (std::isnan(s) || f > s);
-    return newQuantityObject(firstFormat ? first->unitFormatCopy() : second->unitFormatCopy(), maskedSub(f, s));
+    return newQuantityObject(sumFormat(firstFormat ? first->unitFormatCopy() : second->unitFormatCopy(), *first, *second),
+                             maskedSub(f, s));
 }
 
 PyObject* TpiQ::nbMultiply(PyObject* self, PyObject* left, PyObject* right) {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/plots/plotsTestFolder.h"
+#include "trevix/foundation/vxCoList.h"
+#include "trevix/foundation/vxWaList.h"
 #include "trevix/plots/data/vxCsvReader.h"
+#include "trevix/plots/data/vxGdmData.h"
 #include "trevix/plots/data/vxTextReaders.h"
 
 namespace trevix {
@@ -213,6 +217,47 @@ TEST(CsvFiles, EncodingsOfFiles) {
     const std::string three = dir.write("three.csv", "a,b;c,d\n");
     EXPECT_EQ(probeCsvColCount({three, 44, -1}), 3);
     EXPECT_EQ(probeCsvColCount({three, 59, -1}), 2);
+}
+
+// A column imported into a number column: a first line of column names above numbers is the
+// header and no value; a text column, or numbers without such a line, take every row.
+TEST(CsvFiles, AHeaderLineAboveNumbersIsNoValue) {
+    const testing::TtestFolder dir("trevix_csvHeader");
+    const double nan = std::nan("");
+    struct Tcase {
+        const char* what;
+        std::string bytes;
+        int32_t column;
+        std::vector<double> values;
+    };
+    const Tcase cases[] = {
+        {"names above numbers", "name,value\na,1\nb,2.5\n", 1, {1, 2.5}},
+        {"a header above a gap and numbers", "name,value\na,\nb,-3\n", 1, {nan, -3}},
+        {"numbers from the first line", "1,2\n3,4\n", 0, {1, 3}},
+        {"no number below the first line", "name,value\na,b\n", 1, {nan, nan}},
+    };
+    auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
+        return true;
+    };
+    for (const Tcase& c : cases) {
+        TgdCol col(nullptr, gdtNumber);
+        auto r = newCsvFileReader(dir.write("f.csv", c.bytes));
+        col.importValues(r.get(), c.column);
+        auto* numbers = dynamic_cast<TcoList*>(col.values());
+        ASSERT_NE(numbers, nullptr);
+        const std::vector<double> got(numbers->items.begin(), numbers->items.begin() + numbers->count());
+        EXPECT_TRUE(same(got, c.values)) << c.what;
+    }
+    // A text column keeps its first line.
+    TgdCol texts(nullptr, gdtText);
+    auto r = newCsvFileReader(dir.write("t.csv", "name,value\na,1\n"));
+    texts.importValues(r.get(), 1);
+    ASSERT_EQ(texts.valueCount(), 2);
+    const TUnicodeCharArray& first = static_cast<TwaList*>(texts.values())->getText(0);
+    EXPECT_EQ(std::u16string(first.begin(), first.end()), u"value");
 }
 
 TEST(TextReaders, StringAndStreamReaders) {

@@ -265,6 +265,28 @@ TEST(PlotKinds, AKindChangeKeepsPlaceAndNameAndSetsFormulaBounds) {
     EXPECT_DOUBLE_EQ(xyit->extent->yMax(), 1.5);
 }
 
+// Value bars draw the data list's colours, not their sub-plot's grey fill; a y = f(x) made from
+// them has no fill, as a new one has. A fill the user gave a line goes over with it.
+TEST(PlotKinds, ACurveMadeFromBarsTakesNoFillTheBarsDidNotShow) {
+    TlineChart c;
+    c.line->subPlotAt(0)->fill()->setColor(0xFF00C000);
+    insertPlotOfKind(c.chart, 0, 0);
+    TplotSrcDlg dlg;
+    dlg.setChart(c.chart);
+    struct Tcase {
+        int32_t row;
+        bool filled;
+    };
+    for (const Tcase& t : {Tcase{0, false}, Tcase{1, true}}) {
+        dlg.selectPlotRow(t.row);
+        dlg.onPlotSelected();
+        dlg.changePlotKind(6);
+        auto* yix = dynamic_cast<TyixPlot*>(c.chart.plots->item(t.row));
+        ASSERT_NE(yix, nullptr) << t.row;
+        EXPECT_EQ(yix->subPlotAt(0)->fill()->isVisible(), t.filled) << t.row;
+    }
+}
+
 TEST(PlotPages, FormulaRangesSourceColumnsAndBarGaps) {
     TlineChart c;
     TplotSrcDlg dlg;
