@@ -399,6 +399,8 @@ namespace {
 // entities (the "billion laughs") is cut here instead of in memory.
 constexpr size_t maxExpandedText = size_t(8) << 20;
 constexpr int maxEntityDepth = 16;
+// What an element brought in by an entity counts against that budget, in bytes.
+constexpr size_t entityElementCost = 256;
 
 // A style element whose type names no style language but CSS holds no sheet of ours.
 bool isCssType(const TSvgXmlEl& style) {
@@ -444,7 +446,8 @@ private:
         out.append(reinterpret_cast<const char*>(text), n);
     }
 
-    std::unique_ptr<TSvgXmlEl> element(xmlNode* node, TSvgXmlEl* parent, int32_t depth) {
+    // entityDepth: how many entity references the element lies within.
+    std::unique_ptr<TSvgXmlEl> element(xmlNode* node, TSvgXmlEl* parent, int32_t depth, int entityDepth = 0) {
         auto el = std::make_unique<TSvgXmlEl>();
         el->parent = parent;
         el->name = reinterpret_cast<const char*>(node->name);
@@ -465,9 +468,25 @@ private:
             appendText(node->children, css, 0);
             styleSheets_.push_back(std::move(css));
         }
-        for (xmlNode* c = node->children; c; c = c->next) {
+        addChildren(node->children, *el, depth, entityDepth);
+        return el;
+    }
+
+    // The children of a node list into el: elements, character data, and what user entities
+    // stand for, elements included, within the expansion budget.
+    void addChildren(xmlNode* first, TSvgXmlEl& el, int32_t depth, int entityDepth) {
+        for (xmlNode* c = first; c; c = c->next) {
             if (c->type == XML_ELEMENT_NODE) {
-                if (depth + 1 < TSvgParser::maxDepth) el->childs.push_back(element(c, el.get(), depth + 1));
+                if (depth + 1 >= TSvgParser::maxDepth) continue;
+                // Elements that entities bring in count against the budget as well.
+                if (entityDepth > 0) {
+                    if (expanded_ + entityElementCost > maxExpandedText) return;
+                    expanded_ += entityElementCost;
+                }
+                el.childs.push_back(element(c, &el, depth + 1, entityDepth));
+            } else if (c->type == XML_ENTITY_REF_NODE && entityDepth < maxEntityDepth && holdsElements(c)) {
+                xmlEntity* entity = xmlGetDocEntity(doc_, c->name);
+                addChildren(entity->children, el, depth, entityDepth + 1);
             } else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE || c->type == XML_ENTITY_REF_NODE) {
                 std::string text;
                 xmlNode* next = c->next;
@@ -475,18 +494,26 @@ private:
                 appendText(c, text, 0);
                 c->next = next;
                 if (text.empty()) continue;
-                if (!el->childs.empty() && el->childs.back()->isText) {
-                    el->childs.back()->text += text;
+                if (!el.childs.empty() && el.childs.back()->isText) {
+                    el.childs.back()->text += text;
                     continue;
                 }
                 auto t = std::make_unique<TSvgXmlEl>();
                 t->isText = true;
-                t->parent = el.get();
+                t->parent = &el;
                 t->text = std::move(text);
-                el->childs.push_back(std::move(t));
+                el.childs.push_back(std::move(t));
             }
         }
-        return el;
+    }
+
+    // Whether an entity reference stands for content with elements in it.
+    bool holdsElements(xmlNode* ref) const {
+        xmlEntity* entity = xmlGetDocEntity(doc_, ref->name);
+        if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY) return false;
+        for (xmlNode* n = entity->children; n; n = n->next)
+            if (n->type == XML_ELEMENT_NODE) return true;
+        return false;
     }
 
     // ---- style sheets and style attributes
