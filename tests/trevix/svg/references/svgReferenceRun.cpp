@@ -13,7 +13,7 @@
 
 #include "goldenPng.h"
 #include "trevix/foundation/vxStream.h"
-#include "trevix/svg/image32/img32.h"
+#include "trevix/image32/img32.h"
 #include "trevix/svg/vxSvgImg.h"
 
 namespace trevix::testing {
