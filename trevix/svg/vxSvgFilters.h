@@ -294,6 +294,9 @@ public:
 class TFeMorphologyElement : public TFeBaseElement {
 public:
     using TFeBaseElement::TFeBaseElement;
+    bool SpreadsFilterRegion() const override { return true; }
+    TdRect GetExtents(const TDrawData& dd) override;
+    TdRect GetPixelExtents(const TDrawData& dd) override;
     void Apply(const TDrawData& dd) override;
     void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
     int64_t WorkFactor(const TDrawData& dd) override;
@@ -305,6 +308,9 @@ public:
 class TFeConvolveElement : public TFeBaseElement {
 public:
     using TFeBaseElement::TFeBaseElement;
+    bool SpreadsFilterRegion() const override { return true; }
+    TdRect GetExtents(const TDrawData& dd) override;
+    TdRect GetPixelExtents(const TDrawData& dd) override;
     void Apply(const TDrawData& dd) override;
     void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
     int64_t WorkFactor(const TDrawData&) override { return std::max<int64_t>(1, int64_t(orderX) * orderY / 2); }
@@ -321,6 +327,9 @@ public:
 class TFeTileElement : public TFeBaseElement {
 public:
     using TFeBaseElement::TFeBaseElement;
+    // The copies fill the whole region, however far from the input.
+    bool SpreadsFilterRegion() const override { return true; }
+    bool UsesPaintInput() const override { return true; }
     void Apply(const TDrawData& dd) override;
 };
 
@@ -328,6 +337,9 @@ class TFeDisplacementElement : public TFeBaseElement {
 public:
     using TFeBaseElement::TFeBaseElement;
     bool UsesIn2() const override { return true; }
+    bool SpreadsFilterRegion() const override { return true; }
+    TdRect GetExtents(const TDrawData& dd) override;
+    TdRect GetPixelExtents(const TDrawData& dd) override;
     void Apply(const TDrawData& dd) override;
     void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
 

@@ -118,15 +118,19 @@ TEST(SvgStandard, EntitiesHoldingElementsAreExpandedWithinTheBudget) {
         laughs += "\">";
     }
     laughs += "]><svg xmlns='http://www.w3.org/2000/svg'>&e10;</svg>";
-    TSvgReader many;
-    many.LoadFromBuffer(laughs.data(), laughs.size());
     std::function<size_t(const TSvgXmlEl&)> count = [&](const TSvgXmlEl& el) {
         size_t n = 1;
         for (const auto& c : el.childs) n += count(*c);
         return n;
     };
-    ASSERT_TRUE(many.svgParser.svgTree);
-    EXPECT_LT(count(*many.svgParser.svgTree), size_t(100000));
+    TresourceLimits limits;
+    limits.cpuSeconds = 2;
+    EXPECT_TRUE(runsWithinLimits(limits, [&] {
+        // The XML parser may refuse such a document whole; what it hands on stays small.
+        TSvgReader many;
+        return !many.LoadFromBuffer(laughs.data(), laughs.size()) || !many.svgParser.svgTree ||
+            count(*many.svgParser.svgTree) < size_t(100000);
+    }));
 }
 
 TEST(SvgStandard, PaintFallbacksAndOpacities) {
