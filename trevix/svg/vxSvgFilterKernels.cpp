@@ -113,13 +113,6 @@ TdRect TFeMorphologyElement::GetExtents(const TDrawData&) {
     return TdRect{r.x, r.y, r.x, r.y};
 }
 
-TdRect TFeMorphologyElement::GetPixelExtents(const TDrawData& dd) {
-    if (!filter || !dilate) return TdRect{};
-    const TcoP r = filter->PixelLengths(std::max(radiusX, 0.0), std::max(radiusY, 0.0), dd);
-    const double ex = std::min(r.x, 600.0), ey = std::min(r.y, 600.0);
-    return TdRect{ex, ey, ex, ey};
-}
-
 int64_t TFeMorphologyElement::WorkFactor(const TDrawData& dd) {
     if (!filter) return 1;
     const TcoP r = filter->PixelLengths(std::max(radiusX, 0.0), std::max(radiusY, 0.0), dd);
@@ -202,17 +195,13 @@ void TFeConvolveElement::LoadOwnAttribute(uint32_t hash, const std::string& valu
     }
 }
 
-// The kernel reads pixels up to its target's distance from each side; the result reaches as far
-// the other way.
-TdRect TFeConvolveElement::GetPixelExtents(const TDrawData&) {
+// The kernel reads pixels up to its target's distance from each side, one pixel a kernel step;
+// the result reaches as far the other way.
+TdRect TFeConvolveElement::GetExtents(const TDrawData& dd) {
     if (orderX <= 0 || orderY <= 0) return TdRect{};
     const int32_t tx = targetX < 0 ? orderX / 2 : targetX, ty = targetY < 0 ? orderY / 2 : targetY;
-    return TdRect{double(std::max(orderX - 1 - tx, 0)), double(std::max(orderY - 1 - ty, 0)), double(std::max(tx, 0)),
-                  double(std::max(ty, 0))};
-}
-
-TdRect TFeConvolveElement::GetExtents(const TDrawData& dd) {
-    const TdRect px = GetPixelExtents(dd);
+    const TdRect px{double(std::max(orderX - 1 - tx, 0)), double(std::max(orderY - 1 - ty, 0)), double(std::max(tx, 0)),
+                    double(std::max(ty, 0))};
     const double sx = std::hypot(dd.matrix.m[0][0], dd.matrix.m[0][1]), sy = std::hypot(dd.matrix.m[1][0], dd.matrix.m[1][1]);
     if (!(sx > 0) || !(sy > 0)) return TdRect{};
     return TdRect{px.left / sx, px.top / sy, px.right / sx, px.bottom / sy};
@@ -327,13 +316,6 @@ TdRect TFeDisplacementElement::GetExtents(const TDrawData&) {
     if (!filter) return TdRect{};
     const TcoP s = filter->UserLengths(std::fabs(scale) / 2, std::fabs(scale) / 2);
     return TdRect{s.x, s.y, s.x, s.y};
-}
-
-TdRect TFeDisplacementElement::GetPixelExtents(const TDrawData& dd) {
-    if (!filter) return TdRect{};
-    const TcoP s = filter->PixelLengths(std::fabs(scale) / 2, std::fabs(scale) / 2, dd);
-    const double ex = std::min(s.x, 600.0), ey = std::min(s.y, 600.0);
-    return TdRect{ex, ey, ex, ey};
 }
 
 void TFeDisplacementElement::Apply(const TDrawData& dd) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "trevix/svg/vxSvgFilters.h"
 
@@ -44,9 +45,22 @@ double toLinearExact(double v) {
     const double c = v / 255;
     return 255 * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
 }
+// Per pixel this runs from a table fine enough that interpolating between its steps stays well
+// under a step of the result.
 double toSrgbExact(double v) {
-    const double l = std::clamp(v / 255, 0.0, 1.0);
-    return 255 * (l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055);
+    constexpr int steps = 4096;
+    static const std::vector<double> table = [] {
+        std::vector<double> t(steps + 2);
+        for (int i = 0; i <= steps; ++i) {
+            const double l = double(i) / steps;
+            t[size_t(i)] = 255 * (l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055);
+        }
+        t[steps + 1] = t[steps];
+        return t;
+    }();
+    const double at = std::clamp(v / 255, 0.0, 1.0) * steps;
+    const size_t i = size_t(at);
+    return table[i] + (at - double(i)) * (table[i + 1] - table[i]);
 }
 
 // Two inputs combined per pixel by op (both in the working colour space), the result blended

@@ -296,7 +296,6 @@ public:
     using TFeBaseElement::TFeBaseElement;
     bool SpreadsFilterRegion() const override { return true; }
     TdRect GetExtents(const TDrawData& dd) override;
-    TdRect GetPixelExtents(const TDrawData& dd) override;
     void Apply(const TDrawData& dd) override;
     void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
     int64_t WorkFactor(const TDrawData& dd) override;
@@ -310,7 +309,6 @@ public:
     using TFeBaseElement::TFeBaseElement;
     bool SpreadsFilterRegion() const override { return true; }
     TdRect GetExtents(const TDrawData& dd) override;
-    TdRect GetPixelExtents(const TDrawData& dd) override;
     void Apply(const TDrawData& dd) override;
     void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
     int64_t WorkFactor(const TDrawData&) override { return std::max<int64_t>(1, int64_t(orderX) * orderY / 2); }
@@ -339,7 +337,6 @@ public:
     bool UsesIn2() const override { return true; }
     bool SpreadsFilterRegion() const override { return true; }
     TdRect GetExtents(const TDrawData& dd) override;
-    TdRect GetPixelExtents(const TDrawData& dd) override;
     void Apply(const TDrawData& dd) override;
     void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
 
