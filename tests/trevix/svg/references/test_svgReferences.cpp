@@ -8,6 +8,7 @@
 // TREVIX_SVG_REFERENCE_KEEP=folder keeps the pictures drawn there, for looking at a difference.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,7 +39,13 @@ std::string envOr(const char* name, const std::string& otherwise) {
     return v && *v ? v : otherwise;
 }
 
-int workerCount() { return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
+// One worker a core this process may run on (a CI runner's two, not the host's count), at most 8.
+int workerCount() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores = ::sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, 8);
+}
 
 std::vector<TreferenceCase> selected(std::vector<TreferenceCase> cases) {
     const std::string only = envOr("TREVIX_SVG_REFERENCE_ONLY", "");
@@ -102,11 +109,13 @@ TEST_F(TsvgReferences, LibrsvgReferenceTests) {
         cases.push_back({fs::relative(svg, rsvgReftests).string(), svg, path});
     }
     const bool all = envOr("TREVIX_SVG_REFERENCE_ONLY", "").empty() && rsvgReftests == librsvgReftests;
-    if (all) ASSERT_GE(cases.size(), 723u);
+    if (all) {
+        ASSERT_GE(cases.size(), 723u);
+    }
     cases = selected(std::move(cases));
     const size_t matched = report(cases, compareWithReferences(cases, workerCount()));
     if (all) {
-        EXPECT_GE(matched, 655u);
+        EXPECT_GE(matched, 665u);
     }
 }
 
@@ -124,7 +133,9 @@ TEST_F(TsvgReferences, ClipArtLikeRsvgConvert) {
         cases.push_back({line, (clipArt / line).string(), (pictures / (flat + ".png")).string()});
     }
     const bool all = envOr("TREVIX_SVG_REFERENCE_ONLY", "").empty();
-    if (all) ASSERT_GE(cases.size(), 200u);
+    if (all) {
+        ASSERT_GE(cases.size(), 200u);
+    }
     cases = selected(std::move(cases));
     const auto rsvgConvert = [](const TreferenceCase& c) {
         const std::string command = "/usr/bin/rsvg-convert -o '" + c.pngPath + "' '" + c.svgPath + "' 2>/dev/null";
