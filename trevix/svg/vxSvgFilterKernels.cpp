@@ -16,22 +16,6 @@ namespace {
 
 constexpr uint32_t H(std::string_view s) { return GetHash(s); }
 
-bool readNumber(const std::string& value, double& v) {
-    const char* p = value.data();
-    return ParseNextNum(p, p + value.size(), false, v) && std::isfinite(v);
-}
-
-// One or two numbers; a single one serves both. False when the first does not read.
-bool readPair(const std::string& value, double& a, double& b) {
-    const char* p = value.data();
-    const char* end = p + value.size();
-    double x, y;
-    if (!ParseNextNum(p, end, false, x) || !std::isfinite(x)) return false;
-    a = b = x;
-    if (ParseNextNum(p, end, true, y) && std::isfinite(y)) b = y;
-    return true;
-}
-
 bool linearLight(const TDrawData& dd) { return dd.colorInterpolationFilters != 2; }
 
 // A pixel as premultiplied channels of 0..1 (R, G, B, A), in linear light when asked.
@@ -103,7 +87,7 @@ TRect workRect(TFeBaseElement& p) { return IntersectRect(p.filter->ToRegion(p.cl
 
 void TFeMorphologyElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
     if (hash == H("operator")) dilate = GetHash(TrimBlanks(value)) == H("dilate");
-    else if (hash == H("radius")) readPair(value, radiusX, radiusY);
+    else if (hash == H("radius")) ReadFilterNumberPair(value, radiusX, radiusY);
 }
 
 // Only dilation reaches beyond its input; erosion stays inside it.
@@ -165,7 +149,7 @@ void TFeConvolveElement::LoadOwnAttribute(uint32_t hash, const std::string& valu
     double a, b;
     switch (hash) {
         case H("order"):
-            if (readPair(value, a, b)) {
+            if (ReadFilterNumberPair(value, a, b)) {
                 orderX = int32_t(std::clamp(a, 0.0, 1000.0));
                 orderY = int32_t(std::clamp(b, 0.0, 1000.0));
             }
@@ -174,13 +158,13 @@ void TFeConvolveElement::LoadOwnAttribute(uint32_t hash, const std::string& valu
             kernel.clear();
             ParseNumberList(value, kernel);
             break;
-        case H("divisor"): readNumber(value, divisor); break;
-        case H("bias"): readNumber(value, bias); break;
+        case H("divisor"): ReadFilterNumber(value, divisor); break;
+        case H("bias"): ReadFilterNumber(value, bias); break;
         case H("targetX"):
-            if (readNumber(value, a)) targetX = int32_t(std::clamp(a, -1.0, 1000.0));
+            if (ReadFilterNumber(value, a)) targetX = int32_t(std::clamp(a, -1.0, 1000.0));
             break;
         case H("targetY"):
-            if (readNumber(value, a)) targetY = int32_t(std::clamp(a, -1.0, 1000.0));
+            if (ReadFilterNumber(value, a)) targetY = int32_t(std::clamp(a, -1.0, 1000.0));
             break;
         case H("edgeMode"):
             switch (GetHash(TrimBlanks(value))) {
@@ -304,7 +288,7 @@ void TFeDisplacementElement::LoadOwnAttribute(uint32_t hash, const std::string& 
         }
     };
     switch (hash) {
-        case H("scale"): readNumber(value, scale); break;
+        case H("scale"): ReadFilterNumber(value, scale); break;
         case H("xChannelSelector"): channel(value, xChannel); break;
         case H("yChannelSelector"): channel(value, yChannel); break;
         default: break;
@@ -479,16 +463,16 @@ void TFeTurbulenceElement::LoadOwnAttribute(uint32_t hash, const std::string& va
     double a, b;
     switch (hash) {
         case H("baseFrequency"):
-            if (readPair(value, a, b) && a >= 0 && b >= 0) {
+            if (ReadFilterNumberPair(value, a, b) && a >= 0 && b >= 0) {
                 frequencyX = a;
                 frequencyY = b;
             }
             break;
         case H("numOctaves"):
-            if (readNumber(value, a)) octaves = int32_t(std::clamp(a, 0.0, double(maxOctaves)));
+            if (ReadFilterNumber(value, a)) octaves = int32_t(std::clamp(a, 0.0, double(maxOctaves)));
             break;
         case H("seed"):
-            if (readNumber(value, a)) seed = std::clamp(a, -2147483647.0, 2147483647.0);
+            if (ReadFilterNumber(value, a)) seed = std::clamp(a, -2147483647.0, 2147483647.0);
             break;
         case H("stitchTiles"): stitch = GetHash(TrimBlanks(value)) == H("stitch"); break;
         case H("type"):

@@ -16,11 +16,6 @@ namespace {
 
 constexpr uint32_t H(std::string_view s) { return GetHash(s); }
 
-bool readNumber(const std::string& value, double& v) {
-    const char* p = value.data();
-    return ParseNextNum(p, p + value.size(), false, v) && std::isfinite(v);
-}
-
 uint8_t clampByte(int64_t v) { return uint8_t(std::clamp<int64_t>(v, 0, 255)); }
 
 struct Targb {
@@ -185,10 +180,10 @@ void TFeCompositeElement::LoadOwnAttribute(uint32_t hash, const std::string& val
                 default: break;
             }
             break;
-        case H("k1"): readNumber(value, k1); break;
-        case H("k2"): readNumber(value, k2); break;
-        case H("k3"): readNumber(value, k3); break;
-        case H("k4"): readNumber(value, k4); break;
+        case H("k1"): ReadFilterNumber(value, k1); break;
+        case H("k2"): ReadFilterNumber(value, k2); break;
+        case H("k3"): ReadFilterNumber(value, k3); break;
+        case H("k4"): ReadFilterNumber(value, k4); break;
         default: break;
     }
 }
@@ -399,11 +394,11 @@ void TFeCFuncElement::LoadAttributes() {
                     default: break;
                 }
                 break;
-            case H("slope"): readNumber(a.value, slope); break;
-            case H("amplitude"): readNumber(a.value, amplitude); break;
-            case H("exponent"): readNumber(a.value, exponent); break;
-            case H("offset"): readNumber(a.value, offset); break;
-            case H("intercept"): readNumber(a.value, intercept); break;
+            case H("slope"): ReadFilterNumber(a.value, slope); break;
+            case H("amplitude"): ReadFilterNumber(a.value, amplitude); break;
+            case H("exponent"): ReadFilterNumber(a.value, exponent); break;
+            case H("offset"): ReadFilterNumber(a.value, offset); break;
+            case H("intercept"): ReadFilterNumber(a.value, intercept); break;
             case H("tableValues"):
                 tableValues.clear();
                 ParseNumberList(a.value, tableValues);
@@ -493,7 +488,7 @@ void TfeLightSrcElement::LoadAttributes() {
 
 void TfeDistantLightElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
     double v;
-    if (!readNumber(value, v)) return;
+    if (!ReadFilterNumber(value, v)) return;
     if (hash == H("azimuth")) azimuth = v * std::numbers::pi / 180;
     else if (hash == H("elevation")) elevation = v * std::numbers::pi / 180;
 }
@@ -557,21 +552,21 @@ void TfeLightingElement::LoadOwnAttribute(uint32_t hash, const std::string& valu
         }
     } else if (hash == H("surfaceScale")) {
         double v;
-        if (readNumber(value, v)) surfaceScale = std::clamp(v, -10000.0, 10000.0);
+        if (ReadFilterNumber(value, v)) surfaceScale = std::clamp(v, -10000.0, 10000.0);
     }
 }
 
 void TFeDiffLightingElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
     double v;
-    if (hash == H("diffuseConstant") && readNumber(value, v)) diffuseConstant = v;
+    if (hash == H("diffuseConstant") && ReadFilterNumber(value, v)) diffuseConstant = v;
     else TfeLightingElement::LoadOwnAttribute(hash, value);
 }
 
 void TFeSpecLightingElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
     double v;
-    if (hash == H("specularConstant") && readNumber(value, v)) {
+    if (hash == H("specularConstant") && ReadFilterNumber(value, v)) {
         specularConstant = v;
-    } else if (hash == H("specularExponent") && readNumber(value, v)) {
+    } else if (hash == H("specularExponent") && ReadFilterNumber(value, v)) {
         if (v >= 1) {
             v = std::min(v, 128.0);
             if (std::fabs(v - std::round(v)) < 0.01) v = std::round(v);

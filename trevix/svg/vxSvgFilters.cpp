@@ -55,27 +55,30 @@ TxRanges outlineSpans(TImage32& target, const TcoPointArray& outline, const TRec
     return spans;
 }
 
-bool readNumber(const std::string& value, double& v) {
-    const char* p = value.data();
-    return ParseNextNum(p, p + value.size(), false, v) && std::isfinite(v);
-}
-
-// One or two numbers; a single one serves both.
-void readNumberPair(const std::string& value, double& a, double& b) {
-    const char* p = value.data();
-    const char* end = p + value.size();
-    double x, y;
-    if (!ParseNextNum(p, end, false, x) || !std::isfinite(x)) return;
-    a = b = x;
-    if (ParseNextNum(p, end, true, y) && std::isfinite(y)) b = y;
-}
-
 void setBlack(TImage32& image) {
     for (Tcolor32* p = image.pixels(), *end = p + int64_t(image.width()) * image.height(); p < end; ++p)
         *p &= 0xFF000000u;
 }
 
 }  // namespace
+
+bool ReadFilterNumber(const std::string& value, double& v) {
+    const char* p = value.data();
+    double x;
+    if (!ParseNextNum(p, p + value.size(), false, x) || !std::isfinite(x)) return false;
+    v = x;
+    return true;
+}
+
+bool ReadFilterNumberPair(const std::string& value, double& a, double& b) {
+    const char* p = value.data();
+    const char* end = p + value.size();
+    double x, y;
+    if (!ParseNextNum(p, end, false, x) || !std::isfinite(x)) return false;
+    a = b = x;
+    if (ParseNextNum(p, end, true, y) && std::isfinite(y)) b = y;
+    return true;
+}
 
 // ---- filter element
 
@@ -532,9 +535,9 @@ bool readsSource(const TFeBaseElement& p, const TFilterElement& f) {
 
 void TFeDropShadowElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
     switch (hash) {
-        case H("dx"): readNumber(value, dx); break;
-        case H("dy"): readNumber(value, dy); break;
-        case H("stdDeviation"): readNumberPair(value, stdDevX, stdDevY); break;
+        case H("dx"): ReadFilterNumber(value, dx); break;
+        case H("dy"): ReadFilterNumber(value, dy); break;
+        case H("stdDeviation"): ReadFilterNumberPair(value, stdDevX, stdDevY); break;
         default: break;
     }
 }
@@ -591,7 +594,7 @@ void TFeDropShadowElement::Apply(const TDrawData& dd) {
 }
 
 void TFeGaussElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    if (hash == H("stdDeviation")) readNumberPair(value, stdDevX, stdDevY);
+    if (hash == H("stdDeviation")) ReadFilterNumberPair(value, stdDevX, stdDevY);
 }
 
 TdRect TFeGaussElement::GetExtents(const TDrawData&) {
@@ -642,8 +645,8 @@ void TFeGaussElement::Apply(const TDrawData& dd) {
 }
 
 void TFeOffsetElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    if (hash == H("dx")) readNumber(value, dx);
-    else if (hash == H("dy")) readNumber(value, dy);
+    if (hash == H("dx")) ReadFilterNumber(value, dx);
+    else if (hash == H("dy")) ReadFilterNumber(value, dy);
 }
 
 TdRect TFeOffsetElement::GetExtents(const TDrawData&) {

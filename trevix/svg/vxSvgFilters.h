@@ -289,6 +289,11 @@ public:
     TcoArray values;
 };
 
+// A number of a primitive's attribute; false (v kept) when it does not read or is not finite.
+bool ReadFilterNumber(const std::string& value, double& v);
+// One or two numbers; a single one serves both. False (both kept) when the first does not read.
+bool ReadFilterNumberPair(const std::string& value, double& a, double& b);
+
 // ---- neighbourhoods and generated images
 
 class TFeMorphologyElement : public TFeBaseElement {
