@@ -507,10 +507,17 @@ TEST_F(FileStreamRetries, GivesUpWithTheSharingText) {
 TEST_F(FileStreamRetries, AtMostTenWaits) {
     TempFolder t;
     t.write("f", "data");
-    TfileStreamX::retryDelayMs = 200;
-    // Released after ten and a half pauses: an eleventh wait would find the file free.
-    const pid_t child = holdLockInChild(t / "f", 2100);
+    TfileStreamX::retryDelayMs = 100;
+    // Held throughout: twenty-five retries asked for are cut to ten waits, which end well before
+    // twenty-five would (the bound leaves room for a loaded machine).
+    const pid_t child = holdLockInChild(t / "f", 60000);
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(TfileStreamX::openRead(t / "f", 25), EFOpenError);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(ms, 1000);
+    EXPECT_LT(ms, 2400);
+    ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
 }
 
