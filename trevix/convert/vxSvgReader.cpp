@@ -319,8 +319,33 @@ void TvxSvgReader::walkDocument(TsvgNode document) {
         if (c->type == XML_PI_NODE && nodeName(c) == "xml-stylesheet") readStyleSheetPi(c);
         else if (isElement(c) && nodeName(c) == "svg") svg = c;
     }
-    if (svg) readElement(svg);
+    if (svg) {
+        std::unordered_map<TsvgNode, int64_t> counted;
+        if (itemsReached(svg, counted, 0) > maxItems) fail("use");
+        readElement(svg);
+    }
     appendItem(std::make_unique<TReadEndSL>());
+}
+
+int64_t TvxSvgReader::itemsReached(TsvgNode node, std::unordered_map<TsvgNode, int64_t>& counted, int32_t depth) const {
+    if (!isElement(node) || depth >= maxNesting) return 0;
+    const std::string name = nodeName(node);
+    const bool group = name == "g" || name == "a" || name == "svg" || name == "symbol";
+    if (!group && name != "use") return 1;
+    if (const auto it = counted.find(node); it != counted.end()) return it->second;
+    counted[node] = 0;  // a use that reaches its own ancestor counts nothing more
+    int64_t n = 2;
+    if (group) {
+        for (TsvgNode c = firstChild(node); c && n <= maxItems; c = nextSibling(c)) n += itemsReached(c, counted, depth + 1);
+    } else {
+        std::u16string href;
+        TnodeSearchParam param;
+        if ((attribute(node, "xlink:href", href) || attribute(node, "href", href)) && trySvgRef(u"#", href, param.id))
+            if (const TsvgNode referenced = findById(node, param)) n += itemsReached(referenced, counted, depth + 1);
+    }
+    n = std::min(n, maxItems + 1);
+    counted[node] = n;
+    return n;
 }
 
 void TvxSvgReader::appendItem(std::unique_ptr<TreaderSL> item) {

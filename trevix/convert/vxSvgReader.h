@@ -160,6 +160,10 @@ public:
     void leaveUse();
     std::string resolveXmlBase(TsvgNode node, const std::u16string& href);
     void appendItem(std::unique_ptr<TreaderSL> item);
+    // About how many items a subtree makes, each use counted with what it reaches (at most
+    // maxItems + 1): a fan-out of uses is refused before it is walked. Counted once per node, so
+    // the count takes work in proportion to the document.
+    int64_t itemsReached(TsvgNode node, std::unordered_map<TsvgNode, int64_t>& counted, int32_t depth) const;
     // Appends the item when valid; frees it otherwise.
     void appendIfValid(std::unique_ptr<TreaderSL> item);
 

@@ -113,6 +113,8 @@ void spanProc(void* data, const TSpan& span, int32_t y) {
     }
     if (int32_t(job.alpha.size()) < n) job.alpha.resize(size_t(n));
     toAlpha(span.values, job.alpha.data(), n, job.rule);
+    if (const uint32_t o = job.renderer->opacity; o < 255)
+        for (int32_t i = 0; i < n; ++i) job.alpha[size_t(i)] = uint8_t((job.alpha[size_t(i)] * o + 127) / 255);
     job.renderer->RenderProc(span.X1, span.X2, y, job.alpha.data());
 }
 

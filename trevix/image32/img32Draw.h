@@ -26,6 +26,9 @@ public:
     // over too (with alpha 0); a clipping renderer needs them.
     virtual bool RendersUncovered() const { return false; }
 
+    // Scales the coverage of every pixel handed over (a paint's opacity); 255 leaves it.
+    uint8_t opacity = 255;
+
 protected:
     Tcolor32* row(int32_t y) { return image_->pixelRow(y); }
     TImage32* image_ = nullptr;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 // How far a chord may stray from its curve, in device pixels.
-constexpr double flatness = 0.25;
+constexpr double flatness = 0.05;
 // The most chords of a whole ellipse, and of one Bezier curve: enough for any visible size; more
 // only costs memory when a damaged document asks for enormous curves.
 constexpr double maxArcSteps = 2000;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "trevix/foundation/vxStream.h"
+#include "trevix/image32/svgCss.h"
 
 namespace trevix {
 
@@ -398,6 +399,16 @@ namespace {
 // entities (the "billion laughs") is cut here instead of in memory.
 constexpr size_t maxExpandedText = size_t(8) << 20;
 constexpr int maxEntityDepth = 16;
+// What an element brought in by an entity counts against that budget, in bytes.
+constexpr size_t entityElementCost = 256;
+
+// A style element whose type names no style language but CSS holds no sheet of ours.
+bool isCssType(const TSvgXmlEl& style) {
+    const TSvgAttrib* type = style.FindAttrib(GetHash("type"));
+    if (!type) return true;
+    const std::string t = ToLowerAscii(TrimBlanks(type->value));
+    return t.empty() || t.rfind("text/css", 0) == 0;
+}
 
 class TtreeBuilder {
 public:
@@ -435,7 +446,8 @@ private:
         out.append(reinterpret_cast<const char*>(text), n);
     }
 
-    std::unique_ptr<TSvgXmlEl> element(xmlNode* node, TSvgXmlEl* parent, int32_t depth) {
+    // entityDepth: how many entity references the element lies within.
+    std::unique_ptr<TSvgXmlEl> element(xmlNode* node, TSvgXmlEl* parent, int32_t depth, int entityDepth = 0) {
         auto el = std::make_unique<TSvgXmlEl>();
         el->parent = parent;
         el->name = reinterpret_cast<const char*>(node->name);
@@ -451,14 +463,30 @@ private:
             appendText(a->children, attrib.value, 0);
             el->attribs.push_back(std::move(attrib));
         }
-        if (el->hash == GetHash("style")) {
+        if (el->hash == GetHash("style") && isCssType(*el)) {
             std::string css;
             appendText(node->children, css, 0);
             styleSheets_.push_back(std::move(css));
         }
-        for (xmlNode* c = node->children; c; c = c->next) {
+        addChildren(node->children, *el, depth, entityDepth);
+        return el;
+    }
+
+    // The children of a node list into el: elements, character data, and what user entities
+    // stand for, elements included, within the expansion budget.
+    void addChildren(xmlNode* first, TSvgXmlEl& el, int32_t depth, int entityDepth) {
+        for (xmlNode* c = first; c; c = c->next) {
             if (c->type == XML_ELEMENT_NODE) {
-                if (depth + 1 < TSvgParser::maxDepth) el->childs.push_back(element(c, el.get(), depth + 1));
+                if (depth + 1 >= TSvgParser::maxDepth) continue;
+                // Elements that entities bring in count against the budget as well.
+                if (entityDepth > 0) {
+                    if (expanded_ + entityElementCost > maxExpandedText) return;
+                    expanded_ += entityElementCost;
+                }
+                el.childs.push_back(element(c, &el, depth + 1, entityDepth));
+            } else if (c->type == XML_ENTITY_REF_NODE && entityDepth < maxEntityDepth && holdsElements(c)) {
+                xmlEntity* entity = xmlGetDocEntity(doc_, c->name);
+                addChildren(entity->children, el, depth, entityDepth + 1);
             } else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE || c->type == XML_ENTITY_REF_NODE) {
                 std::string text;
                 xmlNode* next = c->next;
@@ -466,127 +494,68 @@ private:
                 appendText(c, text, 0);
                 c->next = next;
                 if (text.empty()) continue;
-                if (!el->childs.empty() && el->childs.back()->isText) {
-                    el->childs.back()->text += text;
+                if (!el.childs.empty() && el.childs.back()->isText) {
+                    el.childs.back()->text += text;
                     continue;
                 }
                 auto t = std::make_unique<TSvgXmlEl>();
                 t->isText = true;
-                t->parent = el.get();
+                t->parent = &el;
                 t->text = std::move(text);
-                el->childs.push_back(std::move(t));
+                el.childs.push_back(std::move(t));
             }
         }
-        return el;
+    }
+
+    // Whether an entity reference stands for content with elements in it.
+    bool holdsElements(xmlNode* ref) const {
+        xmlEntity* entity = xmlGetDocEntity(doc_, ref->name);
+        if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY) return false;
+        for (xmlNode* n = entity->children; n; n = n->next)
+            if (n->type == XML_ELEMENT_NODE) return true;
+        return false;
     }
 
     // ---- style sheets and style attributes
 
-    using Tdeclarations = std::vector<std::pair<std::string, std::string>>;
-
-    static std::string withoutComments(std::string_view css) {
-        std::string s;
-        for (size_t i = 0; i < css.size(); ++i) {
-            if (css[i] == '/' && i + 1 < css.size() && css[i + 1] == '*') {
-                const size_t close = css.find("*/", i + 2);
-                if (close == std::string_view::npos) break;
-                i = close + 1;
-                continue;
-            }
-            s += css[i];
-        }
-        return s;
-    }
-
-    static void parseDeclarations(std::string_view text, Tdeclarations& out) {
-        while (!text.empty()) {
-            const size_t semi = text.find(';');
-            std::string_view decl = text.substr(0, semi);
-            text = semi == std::string_view::npos ? std::string_view() : text.substr(semi + 1);
-            const size_t colon = decl.find(':');
-            if (colon == std::string_view::npos) continue;
-            const std::string_view name = TrimBlanks(decl.substr(0, colon));
-            std::string_view value = TrimBlanks(decl.substr(colon + 1));
-            const size_t important = ToLowerAscii(value).find("!important");
-            if (important != std::string::npos) value = TrimBlanks(value.substr(0, important));
-            if (!name.empty()) out.emplace_back(std::string(name), std::string(value));
-        }
-    }
-
-    void parseStyleSheet(const std::string& source) {
-        const std::string css = withoutComments(source);
-        size_t i = 0;
-        while (i < css.size()) {
-            const size_t open = css.find('{', i);
-            if (open == std::string::npos) break;
-            const std::string_view selectors = TrimBlanks(std::string_view(css).substr(i, open - i));
-            // The block, with nested blocks (at-rules) passed over whole.
-            size_t close = open + 1;
-            for (int level = 1; close < css.size(); ++close) {
-                if (css[close] == '{') ++level;
-                else if (css[close] == '}' && --level == 0) break;
-            }
-            const std::string_view body = std::string_view(css).substr(open + 1, close - open - 1);
-            i = close + 1;
-            if (!selectors.empty() && selectors[0] == '@') continue;
-            Tdeclarations declarations;
-            parseDeclarations(body, declarations);
-            size_t start = 0;
-            while (start <= selectors.size()) {
-                const size_t comma = selectors.find(',', start);
-                const std::string_view one = TrimBlanks(selectors.substr(start, comma - start));
-                if (one.size() > 1 && one[0] == '.' && one.find_first_of(" .>+~:[#", 1) == std::string_view::npos) {
-                    auto& list = classRules_[std::string(one.substr(1))];
-                    list.insert(list.end(), declarations.begin(), declarations.end());
-                }
-                if (comma == std::string_view::npos) break;
-                start = comma + 1;
-            }
-        }
-    }
-
     void expandStyles(TSvgXmlEl& root) {
-        for (const std::string& sheet : styleSheets_) parseStyleSheet(sheet);
-        expand(root);
+        for (const std::string& sheet : styleSheets_) sheet_.Parse(sheet);
+        // Every element is matched before any gets its entries: selectors look at the attributes
+        // as the document wrote them.
+        std::vector<std::pair<TSvgXmlEl*, std::vector<TcssDeclaration>>> found;
+        collect(root, found);
+        for (auto& [el, declarations] : found) apply(*el, declarations);
     }
 
-    void expand(TSvgXmlEl& el) {
-        if (!el.isText) {
-            const uint32_t styleHash = GetHash("style"), classHash = GetHash("class");
-            std::vector<TSvgAttrib> attribs;
-            Tdeclarations fromClasses, fromStyle;
-            for (TSvgAttrib& a : el.attribs) {
-                if (a.hash == styleHash) {
-                    parseDeclarations(a.value, fromStyle);
-                    continue;
-                }
-                if (a.hash == classHash && !classRules_.empty()) {
-                    std::string_view names = a.value;
-                    while (!names.empty()) {
-                        const size_t skip = names.find_first_not_of(" \t\r\n");
-                        if (skip == std::string_view::npos) break;
-                        names.remove_prefix(skip);
-                        const size_t stop = names.find_first_of(" \t\r\n");
-                        const auto rule = classRules_.find(std::string(names.substr(0, stop)));
-                        if (rule != classRules_.end())
-                            fromClasses.insert(fromClasses.end(), rule->second.begin(), rule->second.end());
-                        names = stop == std::string_view::npos ? std::string_view() : names.substr(stop);
-                    }
-                }
-                attribs.push_back(std::move(a));
-            }
-            // Later entries win: presentation attributes, then class rules, then the style attribute.
-            for (const auto* list : {&fromClasses, &fromStyle})
-                for (const auto& [name, value] : *list) attribs.push_back(TSvgAttrib{name, GetHash(name), value});
-            el.attribs = std::move(attribs);
-        }
-        for (auto& child : el.childs) expand(*child);
+    void collect(TSvgXmlEl& el, std::vector<std::pair<TSvgXmlEl*, std::vector<TcssDeclaration>>>& found) {
+        if (el.isText) return;
+        std::vector<const TcssDeclaration*> normal, important;
+        if (!sheet_.Empty()) sheet_.Match(el, normal, important);
+        std::vector<TcssDeclaration> fromStyle;
+        for (const TSvgAttrib& a : el.attribs)
+            if (a.hash == GetHash("style")) ParseCssDeclarations(a.value, fromStyle);
+        // Lowest priority first, as later entries win: the sheet's rules, the style attribute,
+        // then the important declarations of both.
+        std::vector<TcssDeclaration> all;
+        for (const TcssDeclaration* d : normal) all.push_back(*d);
+        for (const TcssDeclaration& d : fromStyle)
+            if (!d.important) all.push_back(d);
+        for (const TcssDeclaration* d : important) all.push_back(*d);
+        for (const TcssDeclaration& d : fromStyle)
+            if (d.important) all.push_back(d);
+        found.emplace_back(&el, std::move(all));
+        for (auto& child : el.childs) collect(*child, found);
+    }
+
+    static void apply(TSvgXmlEl& el, const std::vector<TcssDeclaration>& declarations) {
+        std::erase_if(el.attribs, [](const TSvgAttrib& a) { return a.hash == GetHash("style"); });
+        for (const TcssDeclaration& d : declarations) el.attribs.push_back(TSvgAttrib{d.name, GetHash(d.name), d.value});
     }
 
     xmlDoc* doc_;
     size_t expanded_ = 0;
     std::vector<std::string> styleSheets_;
-    std::unordered_map<std::string, Tdeclarations> classRules_;
+    TcssStyleSheet sheet_;
 };
 
 struct TdocFree {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <unordered_map>
 
@@ -52,10 +53,16 @@ bool startsWithUrl(std::string_view value) {
 
 // ---- paint
 
-void paint(const std::string& value, Tcolor32& colour, std::string& ref) {
+void paint(const std::string& value, Tcolor32& colour, std::string& ref, Tcolor32& fallback) {
     if (startsWithUrl(value)) {
         ref = GetReference(value);
-        if (!ref.empty()) colour = clInvalid;
+        if (ref.empty()) return;
+        colour = clInvalid;
+        // A colour (or none) after the reference paints where the reference cannot.
+        fallback = clInvalid;
+        const size_t close = value.find(')');
+        Tcolor32 c;
+        if (close != std::string::npos && readColour(value.substr(close + 1), c) && c != clInherit) fallback = c;
         return;
     }
     Tcolor32 c;
@@ -64,8 +71,10 @@ void paint(const std::string& value, Tcolor32& colour, std::string& ref) {
     ref.clear();
 }
 
-void onFill(TBaseElement& e, const std::string& v) { paint(v, dd(e).fillColor, dd(e).fillRef); }
-void onStroke(TBaseElement& e, const std::string& v) { paint(v, dd(e).strokeColor, dd(e).strokeRef); }
+void onFill(TBaseElement& e, const std::string& v) { paint(v, dd(e).fillColor, dd(e).fillRef, dd(e).fillFallback); }
+void onStroke(TBaseElement& e, const std::string& v) {
+    paint(v, dd(e).strokeColor, dd(e).strokeRef, dd(e).strokeFallback);
+}
 
 void onColor(TBaseElement& e, const std::string& v) {
     Tcolor32 c;
@@ -209,7 +218,10 @@ void onVisibility(TBaseElement& e, const std::string& v) {
 }
 
 void onDisplay(TBaseElement& e, const std::string& v) {
-    if (auto* d = dynamic_cast<TDrawObjElement*>(&e); d && keyword(v) == H("none")) d->drawable = false;
+    auto* d = dynamic_cast<TDrawObjElement*>(&e);
+    if (!d || TrimBlanks(v).empty() || keyword(v) == H("inherit")) return;
+    // A later declaration (a style rule after the attribute) may show the element again.
+    d->drawable = keyword(v) != H("none");
 }
 
 void onTransform(TBaseElement& e, const std::string& v) { ParseTransform(v, dd(e).matrix); }
@@ -687,6 +699,61 @@ void onOrient(TBaseElement& e, const std::string& v) {
                                                 : angle.rawVal * std::numbers::pi / 180;
 }
 
+// ---- conditional processing
+
+// The features of SVG 1.1 that a still picture of ours draws; scripting, animation, events, the
+// DOM, SVG fonts and colour profiles are not among them.
+bool supportedFeature(std::string_view feature) {
+    static constexpr std::string_view prefix = "http://www.w3.org/TR/SVG11/feature#";
+    if (feature.substr(0, prefix.size()) != prefix) return false;
+    static const std::unordered_map<std::string_view, bool> names{
+        {"CoreAttribute", true},     {"Structure", true},         {"BasicStructure", true},
+        {"ContainerAttribute", true}, {"ConditionalProcessing", true}, {"Image", true},
+        {"Style", true},             {"ViewportAttribute", true}, {"Shape", true},
+        {"Text", true},              {"BasicText", true},         {"PaintAttribute", true},
+        {"BasicPaintAttribute", true}, {"OpacityAttribute", true}, {"GraphicsAttribute", true},
+        {"BasicGraphicsAttribute", true}, {"Marker", true},       {"Gradient", true},
+        {"Pattern", true},           {"Clip", true},              {"BasicClip", true},
+        {"Mask", true},              {"Filter", true},            {"BasicFilter", true},
+        {"XlinkAttribute", true},
+    };
+    return names.count(feature.substr(prefix.size())) != 0;
+}
+
+// Every feature named is one we draw; an empty list is false.
+void onRequiredFeatures(TBaseElement& e, const std::string& v) {
+    const std::vector<std::string> list = words(v);
+    bool all = !list.empty();
+    std::string_view rest = v;
+    while (all && !rest.empty()) {
+        const size_t start = rest.find_first_not_of(" \t\r\n");
+        if (start == std::string_view::npos) break;
+        rest.remove_prefix(start);
+        const size_t stop = rest.find_first_of(" \t\r\n");
+        all = supportedFeature(rest.substr(0, stop));
+        rest = stop == std::string_view::npos ? std::string_view() : rest.substr(stop);
+    }
+    if (!all) e.conditionsHold = false;
+}
+
+// No language extensions are supported: any value, an empty one too, is false.
+void onRequiredExtensions(TBaseElement& e, const std::string&) { e.conditionsHold = false; }
+
+// True when one of the comma-separated language tags is the user's language or one of its
+// regional forms ("en" and "en-US" for a user of English).
+void onSystemLanguage(TBaseElement& e, const std::string& v) {
+    const std::string& user = SvgUserLanguage();
+    std::string_view rest = v;
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        const std::string tag = ToLowerAscii(TrimBlanks(rest.substr(0, comma)));
+        if (tag == user || (tag.size() > user.size() && tag.compare(0, user.size(), user) == 0 && tag[user.size()] == '-'))
+            return;
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    e.conditionsHold = false;
+}
+
 void onId(TBaseElement& e, const std::string& v) {
     if (!v.empty() && e.Reader()) e.Reader()->idMap.AddName(v, &e);
 }
@@ -694,6 +761,9 @@ void onId(TBaseElement& e, const std::string& v) {
 const std::unordered_map<uint32_t, Thandler>& handlers() {
     static const std::unordered_map<uint32_t, Thandler> table{
         {H("id"), onId},
+        {H("requiredFeatures"), onRequiredFeatures},
+        {H("requiredExtensions"), onRequiredExtensions},
+        {H("systemLanguage"), onSystemLanguage},
         {H("color"), onColor},
         {H("fill"), onFill},
         {H("flood-color"), onFill},
@@ -795,6 +865,22 @@ const std::unordered_map<uint32_t, Thandler>& handlers() {
 }
 
 }  // namespace
+
+const std::string& SvgUserLanguage() {
+    static const std::string language = [] {
+        // The first of the user's languages, as the locale names it ("de_AT.UTF-8" is "de").
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* value = std::getenv(name);
+            if (!value || !*value) continue;
+            std::string v = ToLowerAscii(value);
+            v = v.substr(0, v.find_first_of(":_.@-"));
+            if (v.empty() || v == "c" || v == "posix") continue;
+            return v;
+        }
+        return std::string("en");
+    }();
+    return language;
+}
 
 std::string GetReference(std::string_view value) {
     value = TrimBlanks(value);

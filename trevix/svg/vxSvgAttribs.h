@@ -19,6 +19,10 @@ void LoadAttribute(TBaseElement& element, const TSvgAttrib& attrib);
 // The id of a reference: inside "url(" ... ")" with one leading '#' dropped, or after a '#',
 // or the text itself, each up to a ')'.
 std::string GetReference(std::string_view value);
+
+// The language that systemLanguage is tested against: the primary tag of the user's locale
+// ("en" when the locale names none).
+const std::string& SvgUserLanguage();
 // The font-family rule: the family names and the generic kind they decide.
 void ReadFontFamily(std::string_view value, TSVGFontInfo& font);
 

@@ -56,26 +56,32 @@ double TSvgElement::Aspect() const {
 
 void TSvgElement::Draw(TImage32& image, const TDrawData& drawData) {
     if (!parent_) {
-        DrawChildren(image, drawData);
+        // The root's own opacity, clip, mask and filter act on the whole drawing.
+        TDrawData dd = drawData;
+        DrawInLayer(*this, image, dd, true, [this](TImage32& target, TDrawData& d) { DrawChildren(target, d); });
         return;
     }
     TDrawData dd = drawData;
     ApplyOwnStyle(dd, true);
-    const TdRect viewport = GetViewportRect(dd);
-    MatrixTranslateBefore(dd.matrix, viewport.left, viewport.top);
-    const double w = viewport.width(), h = viewport.height();
-    dd.viewportWidth = w;
-    dd.viewportHeight = h;
-    dd.bounds = TdRect{0, 0, w, h};
-    if (HasValidViewBox() && viewboxWH.right > 0 && viewboxWH.bottom > 0) {
-        const TdRect box{viewboxWH.left, viewboxWH.top, viewboxWH.left + viewboxWH.right,
-                         viewboxWH.top + viewboxWH.bottom};
-        ViewBoxMatrix(dd.matrix, TdRect{0, 0, w, h}, box, preserveAspect);
-        dd.viewportWidth = box.width();
-        dd.viewportHeight = box.height();
-        dd.bounds = box;
-    }
-    DrawChildren(image, dd);
+    // The effects act in the user space the element stands in; its content in the new viewport.
+    DrawInLayer(*this, image, dd, true, [this](TImage32& target, TDrawData& outer) {
+        TDrawData d = outer;
+        const TdRect viewport = GetViewportRect(d);
+        MatrixTranslateBefore(d.matrix, viewport.left, viewport.top);
+        const double w = viewport.width(), h = viewport.height();
+        d.viewportWidth = w;
+        d.viewportHeight = h;
+        d.bounds = TdRect{0, 0, w, h};
+        if (HasValidViewBox() && viewboxWH.right > 0 && viewboxWH.bottom > 0) {
+            const TdRect box{viewboxWH.left, viewboxWH.top, viewboxWH.left + viewboxWH.right,
+                             viewboxWH.top + viewboxWH.bottom};
+            ViewBoxMatrix(d.matrix, TdRect{0, 0, w, h}, box, preserveAspect);
+            d.viewportWidth = box.width();
+            d.viewportHeight = box.height();
+            d.bounds = box;
+        }
+        DrawChildren(target, d);
+    });
 }
 
 // ---- element classes

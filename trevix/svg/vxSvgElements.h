@@ -18,7 +18,7 @@ public:
 
     TdRect GetBounds(const TDrawData& dd) override;
     bool CanDraw() const override { return drawable; }
-    bool DrawnByParent() const override { return !IsNonRendering() && drawable; }
+    bool DrawnByParent() const override { return !IsNonRendering() && drawable && conditionsHold; }
     virtual bool IsNonRendering() const { return false; }
     virtual TdRect GetLocalBounds(const TDrawData& dd);
     // The bounds in the element's user space, children included.
@@ -71,6 +71,9 @@ public:
     // cannot paint.
     TCustomRenderer* PreparePaintServer(TBaseElement* server, const TDrawData& dd);
     void DrawStroke(TImage32& image, TDrawData& dd, bool closed);
+    // A paint server's renderer over the polygons at the paint's opacity.
+    void DrawServerPolygon(TImage32& image, const TPathsD& paths, TFillRule rule, TCustomRenderer& renderer,
+                           float opacity);
 
     TcoPointMatrix openPaths;
     TcoPointMatrix closedPaths;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "trevix/svg/vxSvgFilters.h"
 
@@ -14,11 +15,6 @@ namespace trevix {
 namespace {
 
 constexpr uint32_t H(std::string_view s) { return GetHash(s); }
-
-bool readNumber(const std::string& value, double& v) {
-    const char* p = value.data();
-    return ParseNextNum(p, p + value.size(), false, v) && std::isfinite(v);
-}
 
 uint8_t clampByte(int64_t v) { return uint8_t(std::clamp<int64_t>(v, 0, 255)); }
 
@@ -38,6 +34,29 @@ Tcolor32 mapColour(Tcolor32 c, const std::array<uint8_t, 256>& t) {
 }
 
 bool linearLight(const TDrawData& dd) { return dd.colorInterpolationFilters != 2; }
+
+// A channel of 0..255 between sRGB and linear light, without rounding to bytes on the way.
+double toLinearExact(double v) {
+    const double c = v / 255;
+    return 255 * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+}
+// Per pixel this runs from a table fine enough that interpolating between its steps stays well
+// under a step of the result.
+double toSrgbExact(double v) {
+    constexpr int steps = 4096;
+    static const std::vector<double> table = [] {
+        std::vector<double> t(steps + 2);
+        for (int i = 0; i <= steps; ++i) {
+            const double l = double(i) / steps;
+            t[size_t(i)] = 255 * (l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055);
+        }
+        t[steps + 1] = t[steps];
+        return t;
+    }();
+    const double at = std::clamp(v / 255, 0.0, 1.0) * steps;
+    const size_t i = size_t(at);
+    return table[i] + (at - double(i)) * (table[i + 1] - table[i]);
+}
 
 // Two inputs combined per pixel by op (both in the working colour space), the result blended
 // over the target.
@@ -161,10 +180,10 @@ void TFeCompositeElement::LoadOwnAttribute(uint32_t hash, const std::string& val
                 default: break;
             }
             break;
-        case H("k1"): readNumber(value, k1); break;
-        case H("k2"): readNumber(value, k2); break;
-        case H("k3"): readNumber(value, k3); break;
-        case H("k4"): readNumber(value, k4); break;
+        case H("k1"): ReadFilterNumber(value, k1); break;
+        case H("k2"): ReadFilterNumber(value, k2); break;
+        case H("k3"): ReadFilterNumber(value, k3); break;
+        case H("k4"): ReadFilterNumber(value, k4); break;
         default: break;
     }
 }
@@ -281,7 +300,7 @@ void TFeColorMatrixElement::LoadOwnAttribute(uint32_t hash, const std::string& v
     }
 }
 
-bool TFeColorMatrixElement::BuildMatrix(std::array<uint8_t, 20>& matrix) const {
+bool TFeColorMatrixElement::BuildMatrix(std::array<double, 20>& matrix) const {
     double m[20] = {};
     auto rows3 = [&](const double r[3][3]) {
         for (int row = 0; row < 3; ++row)
@@ -316,20 +335,18 @@ bool TFeColorMatrixElement::BuildMatrix(std::array<uint8_t, 20>& matrix) const {
             break;
         }
         case 5:
-            for (uint8_t& v : matrix) v = 0;
-            matrix[15] = 54;
-            matrix[16] = 182;
-            matrix[17] = 18;
-            return true;
+            m[15] = 0.2125;
+            m[16] = 0.7154;
+            m[17] = 0.0721;
+            break;
         default: return false;
     }
-    for (int i = 0; i < 20; ++i)
-        matrix[size_t(i)] = uint8_t(std::clamp(std::round(std::isfinite(m[i]) ? m[i] * 255 : 0.0), 0.0, 255.0));
+    for (int i = 0; i < 20; ++i) matrix[size_t(i)] = std::isfinite(m[i]) ? m[i] : 0.0;
     return true;
 }
 
 void TFeColorMatrixElement::Apply(const TDrawData& dd) {
-    std::array<uint8_t, 20> m;
+    std::array<double, 20> m;
     // A matrix that changes nothing does not run: the previous result stays the last.
     if (!BuildMatrix(m) || !BeginApply(dd)) return;
     const bool linear = linearLight(dd);
@@ -338,14 +355,15 @@ void TFeColorMatrixElement::Apply(const TDrawData& dd) {
         Tcolor32* out = dstImg->pixelRow(y);
         for (int32_t x = first; x < end; ++x) {
             Tcolor32 c = linear ? mapColour(in[x], SrgbToLinearTable()) : in[x];
-            const int64_t ch[4] = {(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, c >> 24};
+            const double ch[4] = {double((c >> 16) & 0xFF) / 255, double((c >> 8) & 0xFF) / 255, double(c & 0xFF) / 255,
+                                  double(c >> 24) / 255};
             int64_t res[4];
             for (int row = 0; row < 4; ++row) {
-                const uint8_t* k = &m[size_t(row) * 5];
-                res[row] = (k[0] * ch[0] + 127) / 255 + (k[1] * ch[1] + 127) / 255 + (k[2] * ch[2] + 127) / 255 +
-                    (k[3] * ch[3] + 127) / 255 + k[4];
+                const double* k = &m[size_t(row) * 5];
+                const double v = k[0] * ch[0] + k[1] * ch[1] + k[2] * ch[2] + k[3] * ch[3] + k[4];
+                res[row] = std::lround(std::clamp(v, 0.0, 1.0) * 255);
             }
-            c = join(res[3], res[0], res[1], res[2]);
+            c = res[3] == 0 ? 0 : join(res[3], res[0], res[1], res[2]);
             out[x] = linear ? mapColour(c, LinearToSrgbTable()) : c;
         }
     });
@@ -376,8 +394,11 @@ void TFeCFuncElement::LoadAttributes() {
                     default: break;
                 }
                 break;
-            case H("slope"): readNumber(a.value, slope); break;
-            case H("intercept"): readNumber(a.value, intercept); break;
+            case H("slope"): ReadFilterNumber(a.value, slope); break;
+            case H("amplitude"): ReadFilterNumber(a.value, amplitude); break;
+            case H("exponent"): ReadFilterNumber(a.value, exponent); break;
+            case H("offset"): ReadFilterNumber(a.value, offset); break;
+            case H("intercept"): ReadFilterNumber(a.value, intercept); break;
             case H("tableValues"):
                 tableValues.clear();
                 ParseNumberList(a.value, tableValues);
@@ -418,7 +439,10 @@ bool TFeCFuncElement::BuildTable(std::array<uint8_t, 256>& t) const {
             }
             return true;
         }
-        default: return false;  // identity, and gamma, which builds no table
+        case 4:
+            for (int i = 0; i < 256; ++i) t[size_t(i)] = byte(255 * (amplitude * std::pow(i / 255.0, exponent) + offset));
+            return true;
+        default: return false;  // identity
     }
 }
 
@@ -464,7 +488,7 @@ void TfeLightSrcElement::LoadAttributes() {
 
 void TfeDistantLightElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
     double v;
-    if (!readNumber(value, v)) return;
+    if (!ReadFilterNumber(value, v)) return;
     if (hash == H("azimuth")) azimuth = v * std::numbers::pi / 180;
     else if (hash == H("elevation")) elevation = v * std::numbers::pi / 180;
 }
@@ -528,21 +552,21 @@ void TfeLightingElement::LoadOwnAttribute(uint32_t hash, const std::string& valu
         }
     } else if (hash == H("surfaceScale")) {
         double v;
-        if (readNumber(value, v)) surfaceScale = std::clamp(v, -10000.0, 10000.0);
+        if (ReadFilterNumber(value, v)) surfaceScale = std::clamp(v, -10000.0, 10000.0);
     }
 }
 
 void TFeDiffLightingElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
     double v;
-    if (hash == H("diffuseConstant") && readNumber(value, v)) diffuseConstant = v;
+    if (hash == H("diffuseConstant") && ReadFilterNumber(value, v)) diffuseConstant = v;
     else TfeLightingElement::LoadOwnAttribute(hash, value);
 }
 
 void TFeSpecLightingElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
     double v;
-    if (hash == H("specularConstant") && readNumber(value, v)) {
+    if (hash == H("specularConstant") && ReadFilterNumber(value, v)) {
         specularConstant = v;
-    } else if (hash == H("specularExponent") && readNumber(value, v)) {
+    } else if (hash == H("specularExponent") && ReadFilterNumber(value, v)) {
         if (v >= 1) {
             v = std::min(v, 128.0);
             if (std::fabs(v - std::round(v)) < 0.01) v = std::round(v);
@@ -572,10 +596,10 @@ bool TfeLightingElement::SetupLighting(TlightingRecord& rec, TImage32& result, c
             colour = Reader() ? Reader()->currentColor : 0xFF000000;
     }
     // The light's colour enters the working colour space as the inputs of the other primitives do.
-    if (linearLight(dd)) colour = mapColour(colour, SrgbToLinearTable());
-    rec.colour[0] = double((colour >> 16) & 0xFF);
-    rec.colour[1] = double((colour >> 8) & 0xFF);
-    rec.colour[2] = double(colour & 0xFF);
+    for (int i = 0; i < 3; ++i) {
+        const double v = double((colour >> (16 - 8 * i)) & 0xFF);
+        rec.colour[i] = linearLight(dd) ? toLinearExact(v) : v;
+    }
     rec.grey = rec.colour[0] == rec.colour[1] && rec.colour[1] == rec.colour[2];
     rec.kind = light->LightKind();
     if (auto* distant = dynamic_cast<TfeDistantLightElement*>(light)) {
@@ -651,7 +675,6 @@ void TfeLightingElement::Apply(const TDrawData& dd) {
     const int32_t w = in.width(), h = in.height();
     const double ss = surfaceScale / 255;
     const bool linear = linearLight(dd);
-    const auto& toSrgb = LinearToSrgbTable();
     auto alphaAt = [&](int32_t x, int32_t y) { return double(in.pixelRow(y)[x] >> 24); };
     ForEachSpan(filter->RegionRect(), [&](int32_t y, int32_t first, int32_t end) {
         Tcolor32* out = target->pixelRow(y);
@@ -718,23 +741,23 @@ void TfeLightingElement::Apply(const TDrawData& dd) {
                 factor = rec.constant * std::pow(d, rec.exponent);
             }
             if (!std::isfinite(factor)) factor = 0;
-            int64_t c[3];
-            for (int i = 0; i < 3; ++i) c[i] = std::min<int64_t>(std::llround(std::min(light[i] * factor, 1e6)), 255);
+            double c[3];
+            for (int i = 0; i < 3; ++i) c[i] = std::clamp(light[i] * factor, 0.0, 255.0);
             if (rec.grey) c[1] = c[2] = c[0];
-            int64_t alpha = 255;
+            double alpha = 255;
             if (rec.specular) {
                 // The channels never exceed the alpha they make: they are the highlight already
                 // weighted by its coverage, so the straight colour is them divided by that alpha.
                 alpha = std::max({c[0], c[1], c[2]});
-                if (alpha == 0) {
+                if (alpha < 0.5) {
                     out[x] = 0;
                     continue;
                 }
-                for (int64_t& ch : c) ch = ch * 255 / alpha;
+                for (double& ch : c) ch = ch * 255 / alpha;
             }
-            Tcolor32 colour = join(alpha, c[0], c[1], c[2]);
-            if (linear) colour = mapColour(colour, toSrgb);
-            out[x] = colour;
+            // Straight from the working space to sRGB, with no rounding to bytes between.
+            for (double& ch : c) ch = linear ? toSrgbExact(ch) : ch;
+            out[x] = join(std::llround(alpha), std::llround(c[0]), std::llround(c[1]), std::llround(c[2]));
         }
     });
     EndApply();

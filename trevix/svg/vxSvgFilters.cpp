@@ -55,27 +55,30 @@ TxRanges outlineSpans(TImage32& target, const TcoPointArray& outline, const TRec
     return spans;
 }
 
-bool readNumber(const std::string& value, double& v) {
-    const char* p = value.data();
-    return ParseNextNum(p, p + value.size(), false, v) && std::isfinite(v);
-}
-
-// One or two numbers; a single one serves both.
-void readNumberPair(const std::string& value, double& a, double& b) {
-    const char* p = value.data();
-    const char* end = p + value.size();
-    double x, y;
-    if (!ParseNextNum(p, end, false, x) || !std::isfinite(x)) return;
-    a = b = x;
-    if (ParseNextNum(p, end, true, y) && std::isfinite(y)) b = y;
-}
-
 void setBlack(TImage32& image) {
     for (Tcolor32* p = image.pixels(), *end = p + int64_t(image.width()) * image.height(); p < end; ++p)
         *p &= 0xFF000000u;
 }
 
 }  // namespace
+
+bool ReadFilterNumber(const std::string& value, double& v) {
+    const char* p = value.data();
+    double x;
+    if (!ParseNextNum(p, p + value.size(), false, x) || !std::isfinite(x)) return false;
+    v = x;
+    return true;
+}
+
+bool ReadFilterNumberPair(const std::string& value, double& a, double& b) {
+    const char* p = value.data();
+    const char* end = p + value.size();
+    double x, y;
+    if (!ParseNextNum(p, end, false, x) || !std::isfinite(x)) return false;
+    a = b = x;
+    if (ParseNextNum(p, end, true, y) && std::isfinite(y)) b = y;
+    return true;
+}
 
 // ---- filter element
 
@@ -243,6 +246,8 @@ void TFilterElement::GetAdjustedBounds(const TDrawData& dd, const TRect& pixelBo
 void TFilterElement::ClearRun() {
     namedImages.clear();
     chainImage = lastResult = nullptr;
+    lastRegion = chainRegion = TRect{};
+    resultRegions.clear();
     rowSpans.clear();
     spansOutline_.clear();
     spansValid_ = false;
@@ -250,6 +255,13 @@ void TFilterElement::ClearRun() {
     sourceImage = nullptr;
     filteredElement = nullptr;
     running = false;
+}
+
+TRect TFilterElement::InputRegion(const std::string& name) const {
+    if (name.empty()) return chainImage ? chainRegion : RegionRect();
+    for (const auto& [n, r] : resultRegions)
+        if (n == name) return r;
+    return RegionRect();
 }
 
 TImage32* TFilterElement::NamedImage(const std::string& name, bool& created) {
@@ -319,8 +331,7 @@ void TFilterElement::Apply(TImage32& image, const TRect& rect, TBaseElement* ele
     const int64_t regionPixels = int64_t(RectWidth(pixelRegion)) * RectHeight(pixelRegion);
     for (TFeBaseElement* p : primitives) {
         if (TSvgReader* reader = Reader()) {
-            // Lighting costs a few times what the integer primitives do per pixel.
-            const int64_t work = regionPixels * (dynamic_cast<TfeLightingElement*>(p) ? 4 : 1);
+            const int64_t work = regionPixels * p->WorkFactor(dd);
             if (reader->filterWorkLeft < work) break;
             reader->filterWorkLeft -= work;
         }
@@ -366,6 +377,7 @@ bool TFeBaseElement::BeginApply(const TDrawData& dd) {
     if (!filter) return false;
     TFilterElement& f = *filter;
     f.chainImage = f.lastResult;
+    f.chainRegion = f.lastRegion;
     bool created;
     auto input = [&](const std::string& name) -> TImage32* {
         if (!name.empty()) return f.NamedImage(name, created);
@@ -445,6 +457,13 @@ bool TFeBaseElement::BeginApply(const TDrawData& dd) {
         grownOutline.clear();
     }
     f.lastResult = dstImg;
+    f.lastRegion = IntersectRect(f.ToRegion(pixelSubregion), f.RegionRect());
+    if (!resultName.empty()) {
+        auto it = std::find_if(f.resultRegions.begin(), f.resultRegions.end(),
+                               [&](const auto& entry) { return entry.first == resultName; });
+        if (it == f.resultRegions.end()) f.resultRegions.emplace_back(resultName, f.lastRegion);
+        else it->second = f.lastRegion;
+    }
     return true;
 }
 
@@ -475,12 +494,11 @@ const TxRanges* TFeBaseElement::Spans() {
 
 namespace {
 
-// The box-blur radii of the pixel deviations; false when there is no blur.
+// The standard deviations of the blur in pixels, each at most 200; false when there is no blur.
 bool blurRadii(double sx, double sy, double& rx, double& ry) {
     if (sx <= 0 && sy <= 0) return false;
-    rx = std::ceil(std::min(std::max(sx, 0.0), 200.0) * 0.786);
-    ry = std::ceil(std::min(std::max(sy, 0.0), 200.0) * 0.786);
-    if (rx != ry && std::max(rx, ry) > 0 && std::min(rx, ry) / std::max(rx, ry) > 0.9) rx = ry = std::max(rx, ry);
+    rx = std::min(std::max(sx, 0.0), 200.0);
+    ry = std::min(std::max(sy, 0.0), 200.0);
     return rx > 0 || ry > 0;
 }
 
@@ -517,9 +535,9 @@ bool readsSource(const TFeBaseElement& p, const TFilterElement& f) {
 
 void TFeDropShadowElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
     switch (hash) {
-        case H("dx"): readNumber(value, dx); break;
-        case H("dy"): readNumber(value, dy); break;
-        case H("stdDeviation"): readNumberPair(value, stdDevX, stdDevY); break;
+        case H("dx"): ReadFilterNumber(value, dx); break;
+        case H("dy"): ReadFilterNumber(value, dy); break;
+        case H("stdDeviation"): ReadFilterNumberPair(value, stdDevX, stdDevY); break;
         default: break;
     }
 }
@@ -569,14 +587,14 @@ void TFeDropShadowElement::Apply(const TDrawData& dd) {
     }
     double rx, ry;
     const TcoP s = f.PixelLengths(stdDevX, stdDevY, dd);
-    if (blurRadii(s.x, s.y, rx, ry)) fastGaussianBlur(*target, work, rx, 1, ry);
+    if (blurRadii(s.x, s.y, rx, ry)) fastGaussianBlur(*target, work, rx, 2, ry);
     const TRect w = IntersectRect(work, all);
     target->copyBlend(*srcImg, w, w, BlendToAlpha);
     EndApply();
 }
 
 void TFeGaussElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    if (hash == H("stdDeviation")) readNumberPair(value, stdDevX, stdDevY);
+    if (hash == H("stdDeviation")) ReadFilterNumberPair(value, stdDevX, stdDevY);
 }
 
 TdRect TFeGaussElement::GetExtents(const TDrawData&) {
@@ -627,8 +645,8 @@ void TFeGaussElement::Apply(const TDrawData& dd) {
 }
 
 void TFeOffsetElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    if (hash == H("dx")) readNumber(value, dx);
-    else if (hash == H("dy")) readNumber(value, dy);
+    if (hash == H("dx")) ReadFilterNumber(value, dx);
+    else if (hash == H("dy")) ReadFilterNumber(value, dy);
 }
 
 TdRect TFeOffsetElement::GetExtents(const TDrawData&) {
@@ -837,6 +855,11 @@ TelementMaker FindFilterElementMaker(uint32_t nameHash) {
         {H("feDistantLight"), make<TfeDistantLightElement>},
         {H("fePointLight"), make<TFePointLightElement>},
         {H("feSpotLight"), make<TfeSpotLightElement>},
+        {H("feMorphology"), make<TFeMorphologyElement>},
+        {H("feConvolveMatrix"), make<TFeConvolveElement>},
+        {H("feTile"), make<TFeTileElement>},
+        {H("feDisplacementMap"), make<TFeDisplacementElement>},
+        {H("feTurbulence"), make<TFeTurbulenceElement>},
     };
     const auto it = table.find(nameHash);
     return it == table.end() ? nullptr : it->second;

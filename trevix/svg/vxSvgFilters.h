@@ -4,11 +4,13 @@
 // previous result) and writes a result image; the last result replaces the element's pixels.
 //
 // Every image of one filter run has the size of the filter region cut to the layer, and all
-// pixel work is done in those images' coordinates. Pixels are straight ARGB; the compositing and
-// colour primitives work in integers on 0..255 channels, in linear light unless the filter asks
-// for sRGB. Only the lighting primitives work in floating point per pixel.
+// pixel work is done in those images' coordinates. Pixels are straight ARGB; the compositing
+// primitives work in integers on 0..255 channels, in linear light unless the filter asks for
+// sRGB; the colour matrix, the transfer functions, the neighbourhood primitives, noise and
+// lighting compute in floating point per pixel.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -77,6 +79,14 @@ public:
     TBaseElement* filteredElement = nullptr;
     TImage32* chainImage = nullptr;
     TImage32* lastResult = nullptr;
+    // The pixel subregions (region coordinates) of the last result, of the one before the
+    // running primitive, and of the named results: what feTile repeats.
+    TRect lastRegion{};
+    TRect chainRegion{};
+    std::vector<std::pair<std::string, TRect>> resultRegions;
+    // The subregion of an input by its name (empty: the previous result); the whole region for
+    // the standard inputs and for names never produced.
+    TRect InputRegion(const std::string& name) const;
     TDrawData runData;  // the drawing state of the element being filtered
     // Set while the primitives run: an element that a primitive draws and that names this filter
     // again is drawn unfiltered, so that one run never starts inside another.
@@ -108,6 +118,9 @@ public:
     virtual bool UsesIn2() const { return false; }
     virtual bool UsesPaintInput() const;
     virtual void Apply(const TDrawData& dd) { (void)dd; }
+    // What one pixel of the region costs against the drawing's filter budget, in the pixel visits
+    // of a plain primitive.
+    virtual int64_t WorkFactor(const TDrawData&) { return 1; }
     // An attribute the shared handlers do not know.
     virtual void LoadOwnAttribute(uint32_t hash, const std::string& value) {
         (void)hash;
@@ -268,11 +281,90 @@ public:
     using TFeBaseElement::TFeBaseElement;
     void Apply(const TDrawData& dd) override;
     void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
-    // The 4 x 5 byte matrix of the type and values; false when the primitive does nothing.
-    bool BuildMatrix(std::array<uint8_t, 20>& matrix) const;
+    // The 4 x 5 matrix of the type and values (any real coefficients, the last column in 0..1
+    // units); false when the primitive does nothing.
+    bool BuildMatrix(std::array<double, 20>& matrix) const;
 
     uint8_t matrixType = 2;  // identity 1, matrix 2, saturate 3, hueRotate 4, luminanceToAlpha 5
     TcoArray values;
+};
+
+// A number of a primitive's attribute; false (v kept) when it does not read or is not finite.
+bool ReadFilterNumber(const std::string& value, double& v);
+// One or two numbers; a single one serves both. False (both kept) when the first does not read.
+bool ReadFilterNumberPair(const std::string& value, double& a, double& b);
+
+// ---- neighbourhoods and generated images
+
+class TFeMorphologyElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    bool SpreadsFilterRegion() const override { return true; }
+    TdRect GetExtents(const TDrawData& dd) override;
+    void Apply(const TDrawData& dd) override;
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+    int64_t WorkFactor(const TDrawData& dd) override;
+
+    bool dilate = false;
+    double radiusX = 0, radiusY = 0;
+};
+
+class TFeConvolveElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    bool SpreadsFilterRegion() const override { return true; }
+    TdRect GetExtents(const TDrawData& dd) override;
+    void Apply(const TDrawData& dd) override;
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+    int64_t WorkFactor(const TDrawData&) override { return std::max<int64_t>(1, int64_t(orderX) * orderY / 2); }
+
+    int32_t orderX = 3, orderY = 3;
+    TcoArray kernel;
+    double divisor = 0;  // 0: the sum of the kernel, or 1
+    double bias = 0;
+    int32_t targetX = -1, targetY = -1;  // -1: the middle
+    uint8_t edgeMode = 0;  // 0 duplicate, 1 wrap, 2 none
+    bool preserveAlpha = false;
+};
+
+class TFeTileElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    // The copies fill the whole region, however far from the input.
+    bool SpreadsFilterRegion() const override { return true; }
+    bool UsesPaintInput() const override { return true; }
+    void Apply(const TDrawData& dd) override;
+};
+
+class TFeDisplacementElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    bool UsesIn2() const override { return true; }
+    bool SpreadsFilterRegion() const override { return true; }
+    TdRect GetExtents(const TDrawData& dd) override;
+    void Apply(const TDrawData& dd) override;
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+
+    double scale = 0;
+    uint8_t xChannel = 3, yChannel = 3;  // R 0, G 1, B 2, A 3
+};
+
+class TFeTurbulenceElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    bool UsesIn() const override { return false; }
+    bool UsesPaintInput() const override { return true; }
+    void Apply(const TDrawData& dd) override;
+    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+    int64_t WorkFactor(const TDrawData&) override { return 4 * std::max(1, octaves); }
+
+    // More octaves add nothing that double precision holds.
+    static constexpr int32_t maxOctaves = 24;
+    double frequencyX = 0, frequencyY = 0;
+    int32_t octaves = 1;
+    double seed = 0;
+    bool stitch = false;
+    bool fractalNoise = false;
 };
 
 class TFeCFuncElement : public TBaseElement {
@@ -285,6 +377,7 @@ public:
     uint8_t channel = 0;  // B 0, G 1, R 2, A 3
     uint8_t funcType = 0;  // identity, table, discrete, linear, gamma
     double slope = 1, intercept = 0;
+    double amplitude = 1, exponent = 1, offset = 0;
     TcoArray tableValues;
 };
 

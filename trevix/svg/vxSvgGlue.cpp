@@ -113,9 +113,7 @@ void boxBlurLine(const Tcolor32* src, Tcolor32* dst, int32_t n, ptrdiff_t stride
         sg += sign * a * ((c >> 8) & 0xFF);
         sb += sign * a * (c & 0xFF);
     };
-    // Before the line the first pixel repeats; beyond it there is nothing (transparent).
-    const Tcolor32 first = src[0];
-    add(first, radius);
+    // Beyond both ends of the line there is nothing (transparent).
     for (int64_t j = 0; j <= radius && j < n; ++j) add(src[j * stride], 1);
     for (int32_t i = 0; i < n; ++i) {
         Tcolor32 out = 0;
@@ -126,9 +124,33 @@ void boxBlurLine(const Tcolor32* src, Tcolor32* dst, int32_t n, ptrdiff_t stride
         }
         dst[i * stride] = out;
         const int64_t leaving = int64_t(i) - radius;
-        add(leaving < 0 ? first : src[leaving * stride], -1);
+        if (leaving >= 0) add(src[leaving * stride], -1);
         const int64_t entering = int64_t(i) + radius + 1;
         if (entering < n) add(src[entering * stride], 1);
+    }
+}
+
+// A true Gaussian along a line, for deviations too small for boxes to approach.
+void gaussLine(const Tcolor32* src, Tcolor32* dst, int32_t n, ptrdiff_t stride, double sigma) {
+    const int32_t reach = int32_t(std::ceil(3 * sigma));
+    std::vector<double> k(size_t(2 * reach + 1));
+    double total = 0;
+    for (int32_t i = -reach; i <= reach; ++i) total += k[size_t(i + reach)] = std::exp(-double(i) * i / (2 * sigma * sigma));
+    for (double& v : k) v /= total;
+    for (int32_t i = 0; i < n; ++i) {
+        double sa = 0, sr = 0, sg = 0, sb = 0;
+        for (int32_t j = std::max(0, i - reach); j <= std::min(n - 1, i + reach); ++j) {
+            const Tcolor32 c = src[j * stride];
+            const double w = k[size_t(j - i + reach)] * double(c >> 24);
+            sa += w;
+            sr += w * double((c >> 16) & 0xFF);
+            sg += w * double((c >> 8) & 0xFF);
+            sb += w * double(c & 0xFF);
+        }
+        const uint32_t a = uint32_t(std::lround(std::min(sa, 255.0)));
+        dst[i * stride] = a == 0 ? 0
+                                 : a << 24 | uint32_t(std::lround(sr / sa)) << 16 | uint32_t(std::lround(sg / sa)) << 8 |
+                uint32_t(std::lround(sb / sa));
     }
 }
 
@@ -143,9 +165,25 @@ void fastGaussianBlur(TImage32& image, const TRect& rect, double radiusX, int32_
     const std::vector<int32_t> ry = radiusY == radiusX ? rx : boxRadiiForGauss(radiusY, passes);
     std::vector<Tcolor32> a(size_t(w) * size_t(h)), b(a.size());
     for (int32_t y = 0; y < h; ++y) std::memcpy(&a[size_t(y) * size_t(w)], image.pixelRow(r.Top + y) + r.Left, sizeof(Tcolor32) * size_t(w));
+    // Below a deviation of 2 one pass of the true Gaussian replaces the boxes on that axis.
+    const bool exactX = radiusX > 0 && radiusX < 2, exactY = radiusY > 0 && radiusY < 2;
     for (int32_t pass = 0; pass < passes; ++pass) {
-        for (int32_t y = 0; y < h; ++y) boxBlurLine(&a[size_t(y) * size_t(w)], &b[size_t(y) * size_t(w)], w, 1, rx[size_t(pass)]);
-        for (int32_t x = 0; x < w; ++x) boxBlurLine(&b[size_t(x)], &a[size_t(x)], h, w, ry[size_t(pass)]);
+        if (exactX && pass > 0) break;
+        for (int32_t y = 0; y < h; ++y) {
+            Tcolor32* from = &a[size_t(y) * size_t(w)];
+            Tcolor32* to = &b[size_t(y) * size_t(w)];
+            if (exactX) gaussLine(from, to, w, 1, radiusX);
+            else boxBlurLine(from, to, w, 1, rx[size_t(pass)]);
+        }
+        a.swap(b);
+    }
+    for (int32_t pass = 0; pass < passes; ++pass) {
+        if (exactY && pass > 0) break;
+        for (int32_t x = 0; x < w; ++x) {
+            if (exactY) gaussLine(&a[size_t(x)], &b[size_t(x)], h, w, radiusY);
+            else boxBlurLine(&a[size_t(x)], &b[size_t(x)], h, w, ry[size_t(pass)]);
+        }
+        a.swap(b);
     }
     for (int32_t y = 0; y < h; ++y) std::memcpy(image.pixelRow(r.Top + y) + r.Left, &a[size_t(y) * size_t(w)], sizeof(Tcolor32) * size_t(w));
 }
@@ -242,6 +280,7 @@ Td2dCanvas* prepareCanvas(const uint8_t* layout, double spacing, bool& vertical,
     vertical = font->isVertical();
     if (vertical) font->verticalGlyphOrientation = layout[3] == 2 ? 1 : 0;
     font->characterSpacing = float(spacing);
+    font->kerning = 1;  // SVG text uses the font's kerning
     return canvas;
 }
 

@@ -343,8 +343,6 @@ bool TPatternElement::PrepareRenderer(TImageRenderer& renderer, const TDrawData&
     if (!MatrixInvert(toDevice)) return false;
     renderer.SetMatrix(toDevice);
     TImage32& tile = renderer.Image();
-    tile.setSize(tileW, tileH);
-    if (!reader_->TakeInstance()) return false;
 
     TdMatrix c = scaleMatrix(1);
     c.m[0][0] = sx;
@@ -364,6 +362,14 @@ bool TPatternElement::PrepareRenderer(TImageRenderer& renderer, const TDrawData&
         vw = drawData.viewportWidth;
         vh = drawData.viewportHeight;
     }
+
+    // A tile drawn for the same size and content mapping serves again: shapes that paint with a
+    // pattern whose tiles paint with patterns draw each tile once, not once per use.
+    const TtileKey key{tileW, tileH, c, vw, vh, b, reader_->currentColor, FontSizeOf(drawData)};
+    if (tileKey && *tileKey == key && tile.width() == tileW && tile.height() == tileH) return true;
+    tileKey.reset();
+    tile.setSize(tileW, tileH);
+    if (!reader_->TakeInstance()) return false;
 
     TDrawData content = fDrawData;
     content.matrix = c;
@@ -388,14 +394,14 @@ bool TPatternElement::PrepareRenderer(TImageRenderer& renderer, const TDrawData&
     }
     busy = false;
     reader_->targetImage = target;
+    tileKey = key;
     return true;
 }
 
 // ---- markers
 
-bool TMarkerElement::CanDraw() const {
-    return drawable && !(viewBox.right == 0 || viewBox.bottom == 0);
-}
+// display does not apply to markers: one under display="none" is still drawn where it is named.
+bool TMarkerElement::CanDraw() const { return !(viewBox.right == 0 || viewBox.bottom == 0); }
 
 void TMarkerElement::SetPosition(const TcoP& point, double angle) {
     positions.assign(1, point);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,27 @@ public:
     bool PrepareRenderer(TImageRenderer& renderer, const TDrawData& dd);
 
     TImageRenderer tileRenderer;
+    // What the tile in tileRenderer was drawn for.
+    struct TtileKey {
+        int32_t width = 0, height = 0;
+        TdMatrix content;
+        double viewportWidth = 0, viewportHeight = 0;
+        TdRect box;
+        Tcolor32 currentColor = 0;
+        double fontSize = 0;
+        bool operator==(const TtileKey& o) const {
+            auto same = [](const TdRect& a, const TdRect& b) {
+                return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+            };
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    if (content.m[i][j] != o.content.m[i][j]) return false;
+            return width == o.width && height == o.height && viewportWidth == o.viewportWidth &&
+                viewportHeight == o.viewportHeight && same(box, o.box) && currentColor == o.currentColor &&
+                fontSize == o.fontSize;
+        }
+    };
+    std::optional<TtileKey> tileKey;
     TdRect viewBox{0, 0, -1, -1};  // x, y, width, height
     TviewBoxAlign aspect;
     uint32_t contentUnits = 0;

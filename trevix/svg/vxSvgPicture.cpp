@@ -31,13 +31,32 @@ bool startsWithNoCase(std::string_view text, size_t at, std::string_view word) {
     return true;
 }
 
-// The length of the header "data:image/<kind>;base64," of a data URI of a kind we draw, or 0.
-size_t dataUriHeader(std::string_view text) {
-    if (text.size() < 23 || !startsWithNoCase(text, 0, "data:image/")) return 0;
-    for (std::string_view kind : {"jpeg", "jpg", "png", "svg+xml"})
-        if (startsWithNoCase(text, 11, kind) && startsWithNoCase(text, 11 + kind.size(), ";base64,"))
-            return 11 + kind.size() + 8;
-    return 0;
+// The length of the header of a data URI, "data:" up to its comma, or 0 for any other text. The
+// media type may be missing or wrong: what the data holds is told from its first bytes.
+size_t dataUriHeader(std::string_view text, bool& base64) {
+    const size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos || !startsWithNoCase(text, start, "data:")) return 0;
+    const size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) return 0;
+    const std::string_view header = text.substr(start, comma - start);
+    base64 = header.size() >= 7 && startsWithNoCase(header, header.size() - 7, ";base64");
+    return comma + 1;
+}
+
+// The data of a URI without base64: %XX escapes turned into their bytes.
+void percentDecode(std::string_view text, TStream& out) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            bytes += char(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+    out.write(bytes.data(), int64_t(bytes.size()));
 }
 
 }  // namespace
@@ -117,7 +136,8 @@ void TImageElement::SetReference(const std::string& text) {
 
 bool TImageElement::Decode() {
     if (source.picture || source.document) return true;
-    const size_t header = dataUriHeader(source.refText);
+    bool base64 = false;
+    const size_t header = dataUriHeader(source.refText, base64);
     if (header == 0) {
         source.refText.clear();
         return false;
@@ -126,7 +146,10 @@ bool TImageElement::Decode() {
     try {
         std::unique_ptr<TStream> stream = std::make_unique<TMemoryStream>();
         const std::string& text = source.refText;
-        if (base64ToStream(text.data() + header, int64_t(text.size() - header), *stream->asMemoryStream())) {
+        bool decoded = true;
+        if (base64) decoded = base64ToStream(text.data() + header, int64_t(text.size() - header), *stream->asMemoryStream());
+        else percentDecode(std::string_view(text).substr(header), *stream);
+        if (decoded) {
             TImageFormat_svgz svgz;
             TImageFormat_SVG svg;
             TImageFormat_PNG png;

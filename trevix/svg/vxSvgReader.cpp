@@ -5,9 +5,11 @@
 #include <exception>
 
 #include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxZStreams.h"
 #include "trevix/svg/vxSvgAttribs.h"
 #include "trevix/svg/vxSvgElements.h"
 #include "trevix/svg/vxSvgFilters.h"
+#include "trevix/svg/vxSvgFormats.h"
 #include "trevix/svg/vxSvgMasks.h"
 
 namespace trevix {
@@ -131,6 +133,7 @@ void MergeDrawData(TDrawData& dd, TBaseElement& element, bool withMatrix) {
     }
     if (!own.fillRef.empty()) {
         dd.fillRef = own.fillRef;
+        dd.fillFallback = own.fillFallback;
         dd.fillColor = clInvalid;
     }
     if (own.fillOpacity != floatUnset) dd.fillOpacity = own.fillOpacity;
@@ -140,6 +143,7 @@ void MergeDrawData(TDrawData& dd, TBaseElement& element, bool withMatrix) {
     }
     if (!own.strokeRef.empty()) {
         dd.strokeRef = own.strokeRef;
+        dd.strokeFallback = own.strokeFallback;
         dd.strokeColor = clInvalid;
     }
     if (own.strokeOpacity != floatUnset) dd.strokeOpacity = own.strokeOpacity;
@@ -264,11 +268,13 @@ bool TBaseElement::InheritDrawData(const TBaseElement& other) {
     if (d.fillColor == clInvalid && d.fillRef.empty()) {
         d.fillColor = o.fillColor;
         d.fillRef = o.fillRef;
+        d.fillFallback = o.fillFallback;
     }
     if (d.fillOpacity == floatUnset) d.fillOpacity = o.fillOpacity;
     if (d.strokeColor == clInvalid && d.strokeRef.empty()) {
         d.strokeColor = o.strokeColor;
         d.strokeRef = o.strokeRef;
+        d.strokeFallback = o.strokeFallback;
     }
     if (d.strokeOpacity == floatUnset) d.strokeOpacity = o.strokeOpacity;
     if (!d.strokeWidth.IsValid()) d.strokeWidth = o.strokeWidth;
@@ -431,6 +437,17 @@ bool TSvgReader::LoadFromBuffer(const char* data, size_t size) {
     Clear();
     int32_t code = 0;
     try {
+        // A gzip-compressed document (an .svgz, whatever its name) is read inflated, up to the
+        // size that compressed SVG may inflate to.
+        TMemoryStream inflated;
+        if (size >= 2 && uint8_t(data[0]) == 0x1F && uint8_t(data[1]) == 0x8B) {
+            TMemoryStream packed;
+            packed.write(data, int64_t(size));
+            packed.setPosition(0);
+            decompressStreamBits(packed, inflated, 31, maxSvgzBytes);
+            data = reinterpret_cast<const char*>(inflated.memory());
+            size = size_t(inflated.size());
+        }
         if (!svgParser.LoadFromBuffer(data, size) || !BuildTree()) code = svgErrorParse;
     } catch (const std::exception&) {
         code = svgErrorException;

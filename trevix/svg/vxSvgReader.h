@@ -71,10 +71,12 @@ struct TDrawData {
     uint8_t paintOrder = 0;
     Tcolor32 fillColor = clInvalid;
     std::string fillRef;
+    Tcolor32 fillFallback = clInvalid;  // the colour after a fill reference, for when it paints nothing
     float fillOpacity = floatUnset;
     uint8_t fillRule = 0;  // 0 unset, 1 evenodd, 2 nonzero
     Tcolor32 strokeColor = clInvalid;
     std::string strokeRef;
+    Tcolor32 strokeFallback = clInvalid;
     float strokeOpacity = floatUnset;
     TValue strokeWidth;
     uint8_t strokeCap = 0;  // 0 unset, 1 butt, 2 square, 3 round
@@ -237,6 +239,8 @@ public:
     Tcolor32 stopColor = clInvalid;
     float stopOpacity = floatUnset;
     bool busy = false;
+    // False when requiredFeatures, requiredExtensions or systemLanguage rule the element out.
+    bool conditionsHold = true;
     TValueRecWH elRectWH;
 
 protected:

@@ -227,6 +227,16 @@ void TShapeElement::DrawMarkers(TImage32& image, TDrawData& dd) {
     }
 }
 
+void TShapeElement::DrawServerPolygon(TImage32& image, const TPathsD& paths, TFillRule rule, TCustomRenderer& renderer,
+                                      float opacity) {
+    // Gradients carry the paint's opacity in their colours; a pattern's tile takes it here.
+    const bool fade = &renderer != &reader_->linGradRenderer && &renderer != &reader_->radGradRenderer &&
+        opacity >= 0 && opacity < 1;
+    if (fade) renderer.opacity = uint8_t(std::lround(double(opacity) * 255));
+    DrawPolygon(image, paths, rule, renderer);
+    renderer.opacity = 255;
+}
+
 void TShapeElement::DrawFilled(TImage32& image, TDrawData& dd) {
     if (!HasPaths()) return;
     Tcolor32 colour = dd.fillColor == clCurrent ? reader_->currentColor : dd.fillColor;
@@ -235,11 +245,15 @@ void TShapeElement::DrawFilled(TImage32& image, TDrawData& dd) {
     paths.insert(paths.end(), openPaths.begin(), openPaths.end());  // open paths fill as if closed
     MatrixApply(dd.matrix, paths);
     uniteDrawn(dd, paths);
-    // A paint server paints through its own renderer; a reference that names none paints nothing.
+    // A paint server paints through its own renderer; a reference that names none, or a server
+    // that cannot paint, leaves the fallback colour when there is one.
     if (!dd.fillRef.empty()) {
-        if (TCustomRenderer* renderer = PreparePaintServer(FindRefElement(dd.fillRef, false), dd))
-            DrawPolygon(image, paths, rule, *renderer);
-        return;
+        if (TCustomRenderer* renderer = PreparePaintServer(FindRefElement(dd.fillRef, false), dd)) {
+            DrawServerPolygon(image, paths, rule, *renderer, dd.fillOpacity);
+            return;
+        }
+        colour = dd.fillFallback == clCurrent ? reader_->currentColor : dd.fillFallback;
+        if (colour == clInvalid) return;
     }
     if (colour == clInvalid) colour = 0xFF000000;
     DrawPolygon(image, paths, rule, ColorWithOpacity(colour, dd.fillOpacity), &RendererCache());
@@ -282,9 +296,11 @@ void TShapeElement::DrawStroke(TImage32& image, TDrawData& dd, bool closed) {
         TBaseElement* server = FindRefElement(dd.strokeRef, false);
         TDrawData forServer = dd;
         if (dynamic_cast<TGradientElement*>(server)) forServer.fillOpacity = dd.strokeOpacity;
-        if (TCustomRenderer* renderer = PreparePaintServer(server, forServer))
-            DrawPolygon(image, outline, frNonZero, *renderer);
-        return;
+        if (TCustomRenderer* renderer = PreparePaintServer(server, forServer)) {
+            DrawServerPolygon(image, outline, frNonZero, *renderer, dd.strokeOpacity);
+            return;
+        }
+        colour = dd.strokeFallback == clCurrent ? reader_->currentColor : dd.strokeFallback;
     }
     if (colour == clInvalid) return;
     DrawPolygon(image, outline, frNonZero, ColorWithOpacity(colour, dd.strokeOpacity), &RendererCache());

@@ -50,12 +50,19 @@ void TGroupElement::Draw(TImage32& image, const TDrawData& drawData) {
     DrawInLayer(*this, image, dd, true, [this](TImage32& target, TDrawData& d) { DrawChildren(target, d); });
 }
 
-void TSwitchElement::Draw(TImage32& image, const TDrawData& dd) {
+TDrawObjElement* TSwitchElement::ChosenChild() const {
     for (auto& child : childs_)
-        if (auto* d = dynamic_cast<TDrawObjElement*>(child.get())) {
-            if (d->DrawnByParent()) d->Draw(image, dd);
-            return;
-        }
+        if (auto* d = dynamic_cast<TDrawObjElement*>(child.get()); d && !d->IsNonRendering() && d->conditionsHold)
+            return d;
+    return nullptr;
+}
+
+void TSwitchElement::Draw(TImage32& image, const TDrawData& drawData) {
+    TDrawObjElement* chosen = ChosenChild();
+    if (!chosen || !chosen->DrawnByParent()) return;
+    TDrawData dd = drawData;
+    ApplyOwnStyle(dd, true);
+    DrawInLayer(*this, image, dd, true, [chosen](TImage32& target, TDrawData& d) { chosen->Draw(target, d); });
 }
 
 bool TSymbolElement::CanDraw() const { return drawable && viewboxWH.right != 0 && viewboxWH.bottom != 0; }

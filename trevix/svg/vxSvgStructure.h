@@ -1,6 +1,6 @@
 // The elements that structure a document without painting anything themselves: defs and style
-// (never drawn), g and a (groups, drawn as one layer when they carry effects), switch (draws its
-// first drawable child), use (draws another element again, moved and possibly fitted into a
+// (never drawn), g and a (groups, drawn as one layer when they carry effects), switch (draws the
+// first child whose conditions hold), use (draws another element again, moved and possibly fitted into a
 // viewport) and symbol (a template that only use draws).
 #pragma once
 
@@ -36,10 +36,12 @@ public:
     using TGroupElement::TGroupElement;
 };
 
+// switch draws the first of its children whose conditions hold, as a group would.
 class TSwitchElement : public TShapeElement {
 public:
     using TShapeElement::TShapeElement;
     void Draw(TImage32& image, const TDrawData& dd) override;
+    TDrawObjElement* ChosenChild() const;
 };
 
 class TUseElement : public TShapeElement {

@@ -627,6 +627,26 @@ TEST(SvgImportLimits, AChainOfDoublingUsesIsRefused) {
     }));
 }
 
+TEST(SvgImportLimits, AWideFanOutOfUsesIsRefusedBeforeItIsWalked) {
+    // Ten uses of the level below on each of six levels: a million rectangles asked for, refused
+    // by counting, before any item is made.
+    std::string content = "<defs><rect id='w0' width='1' height='1'/>";
+    for (int i = 1; i <= 6; ++i) {
+        content += "<g id='w" + std::to_string(i) + "'>";
+        for (int k = 0; k < 10; ++k) content += "<use xlink:href='#w" + std::to_string(i - 1) + "'/>";
+        content += "</g>";
+    }
+    content += "</defs><use xlink:href='#w6'/>";
+    const std::string svg = svgDoc(content);
+    trevix::testing::TresourceLimits limits;
+    limits.cpuSeconds = 1;
+    limits.addressSpaceBytes = size_t(64) << 20;
+    EXPECT_TRUE(trevix::testing::runsWithinLimits(limits, [&] {
+        const Timport t = importSvg(svg);
+        return !t.result.ok && t.result.message == "Import file invalid or unsupported.: use" && t.items.empty();
+    }));
+}
+
 TEST(SvgImportLimits, AVeryLongChainOfUsesIsRefusedBeforeTheStackRunsOut) {
     // Each use leads to a group holding the next use: 5000 levels deep.
     std::string content = "<defs><rect id='u0' width='1' height='1'/>";

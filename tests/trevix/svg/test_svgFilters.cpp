@@ -51,11 +51,11 @@ TEST(SvgFilterPixels, EachCaseGivesItsExactPixel) {
                     "1 0 0 0 0 0 1'/>",
                     square),
          40, 40, 0xFF00FF00},
-        {"coefficients -0.5 and 2 act as 0 and 1",
+        {"coefficients -0.5 and 2 count at their value; the result is cut to 0..1",
          withFilter(" color-interpolation-filters='sRGB'><feColorMatrix values='-0.5 0 0 0 0  0 2 0 0 0  0 0 1 0 0  0 0 "
                     "0 1 0'/>",
                     grey),
-         40, 40, 0xFF008080},
+         40, 40, 0xFF00FF80},
         {"arithmetic with k2 = k3 = 1 adds, cut to 255",
          withFilter(" color-interpolation-filters='sRGB'><feFlood flood-color='#802000' result='a'/>"
                     "<feComposite in='SourceGraphic' in2='a' operator='arithmetic' k2='1' k3='1'/>",

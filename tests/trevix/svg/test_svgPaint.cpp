@@ -2,6 +2,7 @@
 // and the paths and marker vertices of the basic shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -108,11 +109,17 @@ TEST(SvgPainting, OpenShapesFillAsIfClosedAndCurrentColorFollowsTheElements) {
 }
 
 TEST(SvgShapes, RectsTakeTheirCornersAndNeedASize) {
-    // The point of the outline nearest a corner lies r (sqrt 2 - 1) from it.
+    // The outline passes the corner r (sqrt 2 - 1) from it.
     auto cornerGap = [](TRectElement* r) {
         r->GetPaths(scaled(4), 2);
+        const TcoPointArray& path = r->closedPaths.at(0);
         double best = 1e9;
-        for (const TcoP& p : r->closedPaths.at(0)) best = std::min(best, std::hypot(p.x, p.y));
+        for (size_t i = 0; i < path.size(); ++i) {
+            const TcoP a = path[i], b = path[(i + 1) % path.size()];
+            const double dx = b.x - a.x, dy = b.y - a.y, len = dx * dx + dy * dy;
+            const double t = len > 0 ? std::clamp(-(a.x * dx + a.y * dy) / len, 0.0, 1.0) : 0.0;
+            best = std::min(best, std::hypot(a.x + t * dx, a.y + t * dy));
+        }
         return best;
     };
     Tdrawn doc("<rect id='both' width='10' height='10' rx='3'/><rect id='ry' width='10' height='10' ry='2'/>"

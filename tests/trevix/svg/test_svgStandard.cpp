@@ -1,0 +1,272 @@
+// Rules of the SVG standard that the reader once drew otherwise, each with a small document:
+// conditional processing, CSS selectors and their cascade, entities holding elements, paint
+// fallbacks and opacities, data URIs and compressed documents, filter arithmetic and markers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "resourceLimits.h"
+#include "svgTestSupport.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxZStreams.h"
+#include "trevix/svg/vxSvgAttribs.h"
+#include "trevix/svg/vxSvgImg.h"
+
+namespace trevix::testing {
+
+namespace {
+
+constexpr Tcolor32 white = 0xFFFFFFFF, green = 0xFF008000, red = 0xFFFF0000, blue = 0xFF0000FF;
+
+struct Tcase {
+    const char* what;
+    std::string body;
+    Tcolor32 expected;
+};
+
+// Each body drawn on a white 20 x 20 picture; the colour at (10, 10) is compared.
+void expectCentres(const std::vector<Tcase>& cases) {
+    for (const Tcase& c : cases) {
+        Tdrawn d(c.body, 20, 20);
+        EXPECT_TRUE(colourNear(d.at(10, 10), c.expected, 3)) << c.what << ": " << std::hex << d.at(10, 10);
+    }
+}
+
+const std::string square = "x='0' y='0' width='20' height='20'";
+
+}  // namespace
+
+TEST(SvgStandard, SwitchDrawsTheFirstChildWhoseConditionsHold) {
+    const std::string user = SvgUserLanguage();
+    expectCentres({
+        {"unknown extension",
+         "<switch><rect " + square + " fill='red' requiredExtensions='http://example.org/x'/><rect " + square +
+             " fill='green'/></switch>",
+         green},
+        {"empty extension list",
+         "<switch><rect " + square + " fill='red' requiredExtensions=''/><rect " + square + " fill='green'/></switch>",
+         green},
+        {"a feature a picture has not (the DOM)",
+         "<switch><rect " + square + " fill='red' requiredFeatures='http://www.w3.org/TR/SVG11/feature#SVGDOM'/><rect " +
+             square + " fill='green'/></switch>",
+         green},
+        {"a feature it has",
+         "<switch><rect " + square + " fill='green' requiredFeatures='http://www.w3.org/TR/SVG11/feature#Shape'/><rect " +
+             square + " fill='red'/></switch>",
+         green},
+        {"another language, then the user's in a regional form",
+         "<switch><rect " + square + " fill='red' systemLanguage='zz'/><rect " + square + " fill='green' systemLanguage='zz, " +
+             user + "-XY'/><rect " + square + " fill='red'/></switch>",
+         green},
+        {"the switch's own transform and opacity",
+         "<switch transform='translate(40 0)' opacity='0.5'><rect " + square + " fill='red'/></switch>", white},
+        {"outside a switch a failed condition hides the element",
+         "<rect " + square + " fill='red' systemLanguage='zz'/>", white},
+    });
+}
+
+TEST(SvgStandard, CssSelectorsAndTheCascade) {
+    auto styled = [](const std::string& css, const std::string& body) {
+        return "<style>" + css + "</style>" + body;
+    };
+    const std::string r = "<rect " + square + " ";
+    expectCentres({
+        {"attribute prefix", styled("rect[id^=ve]{fill:green}", r + "id='verde' fill='red'/>"), green},
+        {"attribute suffix and substring",
+         styled("rect[id$=de]{fill:blue} rect[id*=erd]{fill:green}", r + "id='verde' fill='red'/>"), green},
+        {"attribute dash match", styled("[lang|=en]{fill:green}", r + "lang='en-GB' fill='red'/>"), green},
+        {"not", styled("rect:not(.x){fill:green}", r + "class='y' fill='red'/>"), green},
+        {"first child", styled("rect:first-child{fill:green}", "<g>" + r + "fill='red'/><circle r='1'/></g>"), green},
+        {"last child", styled("rect:last-child{fill:green}", "<g><circle r='1'/>" + r + "fill='red'/></g>"), green},
+        {"nth child", styled("rect:nth-child(2n+1){fill:red} rect:nth-child(2){fill:green}",
+                             "<g><rect width='1' height='1'/>" + r + "/></g>"),
+         green},
+        {"lang of an ancestor", styled(":lang(en){fill:green}", "<g xml:lang='en-US'>" + r + "fill='red'/></g>"), green},
+        {"child and sibling combinators",
+         styled("g > rect + rect{fill:green} g rect{fill:red}", "<g><rect width='1' height='1'/>" + r + "/></g>"), green},
+        {"an id outweighs a later class", styled("#a{fill:green} .b{fill:red}", r + "id='a' class='b'/>"), green},
+        {"a rule outweighs the attribute", styled("rect{fill:green}", r + "fill='red'/>"), green},
+        {"the style attribute outweighs a rule", styled("#a{fill:red}", r + "id='a' style='fill:green'/>"), green},
+        {"important outweighs the style attribute",
+         styled("rect{fill:green !important}", r + "style='fill:red'/>"), green},
+        {"display shown again by a later rule", styled("rect{display:none} g rect{display:inline}", "<g>" + r + "fill='green'/></g>"),
+         green},
+        {"an XML comment inside the sheet", "<style>rect { fill: <!-- blue --> green; }</style>" + r + "fill='red'/>", green},
+        {"a rule with a selector that does not read is dropped whole",
+         styled("rect, rect::before{fill:red}", r + "fill='green'/>"), green},
+    });
+}
+
+TEST(SvgStandard, EntitiesHoldingElementsAreExpandedWithinTheBudget) {
+    const std::string doc = "<!DOCTYPE svg [<!ENTITY box \"<rect width='20' height='20' fill='green'/>\">]>"
+                            "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>&box;</svg>";
+    TSvgReader reader;
+    ASSERT_TRUE(reader.LoadFromBuffer(doc.data(), doc.size()));
+    TImage32 image(20, 20);
+    image.clear(white);
+    reader.DrawImage(image);
+    EXPECT_EQ(image.pixel(10, 10), green);
+
+    // Ten entities of ten each: ten billion elements asked for, a bounded number made.
+    std::string laughs = "<!DOCTYPE svg [<!ENTITY e0 \"<g/>\">";
+    for (int i = 1; i <= 10; ++i) {
+        laughs += "<!ENTITY e" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) laughs += "&e" + std::to_string(i - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "]><svg xmlns='http://www.w3.org/2000/svg'>&e10;</svg>";
+    std::function<size_t(const TSvgXmlEl&)> count = [&](const TSvgXmlEl& el) {
+        size_t n = 1;
+        for (const auto& c : el.childs) n += count(*c);
+        return n;
+    };
+    TresourceLimits limits;
+    limits.cpuSeconds = 2;
+    EXPECT_TRUE(runsWithinLimits(limits, [&] {
+        // The XML parser may refuse such a document whole; what it hands on stays small.
+        TSvgReader many;
+        return !many.LoadFromBuffer(laughs.data(), laughs.size()) || !many.svgParser.svgTree ||
+            count(*many.svgParser.svgTree) < size_t(100000);
+    }));
+}
+
+TEST(SvgStandard, PaintFallbacksAndOpacities) {
+    const std::string r = "<rect " + square + " ";
+    expectCentres({
+        {"a missing server", r + "fill='url(#none) green'/>", green},
+        {"a missing server without a fallback", r + "fill='url(#none)'/>", white},
+        {"a pattern of no size",
+         "<pattern id='p' width='0' height='0'><rect width='5' height='5' fill='red'/></pattern>" + r +
+             "fill='url(#p) green'/>",
+         green},
+        {"the stroke's fallback", "<rect x='-10' y='-10' width='40' height='40' fill='none' stroke-width='40' stroke='url(#none) green'/>",
+         green},
+        {"fill-opacity on a pattern",
+         "<pattern id='p' width='20' height='20' patternUnits='userSpaceOnUse'><rect width='20' height='20' fill='black'/></pattern>" +
+             r + "fill='url(#p)' fill-opacity='0.5'/>",
+         0xFF808080},
+    });
+    Tdrawn root(r + "fill='black'/>", 20, 20, "opacity='0.5'");
+    EXPECT_TRUE(colourNear(root.at(10, 10), 0xFF808080, 3)) << std::hex << root.at(10, 10);
+}
+
+TEST(SvgStandard, DataUrisWithoutMediaTypeAndCompressedDocuments) {
+    // A 2 x 2 green PNG.
+    const std::string png = "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAD0lEQVR4nGNg+M8AQhAKABvyA/1tVLjHAAAAAElFTkSuQmCC";
+    expectCentres({
+        {"data:;base64", "<image width='20' height='20' preserveAspectRatio='none' href='data:;base64," + png + "'/>",
+         0xFF00FF00},
+        {"an SVG document as plain text", "<image width='20' height='20' href=\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='2' height='2'%3E%3Crect width='2' height='2' fill='green'/%3E%3C/svg%3E\"/>",
+         green},
+    });
+
+    const std::string doc = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4' fill='green'/></svg>";
+    TMemoryStream plain, packed;
+    plain.write(doc.data(), int64_t(doc.size()));
+    plain.setPosition(0);
+    compressStreamBits(plain, packed, 9, 31);
+    packed.setPosition(0);
+    TSvgReader reader;
+    ASSERT_TRUE(reader.LoadFromStream(packed));
+    TImage32 image(4, 4);
+    image.clear(white);
+    reader.DrawImage(image);
+    EXPECT_EQ(image.pixel(2, 2), green);
+}
+
+TEST(SvgStandard, FilterArithmetic) {
+    const std::string area = "<rect x='5' y='5' width='10' height='10' ";
+    expectCentres({
+        // Red becomes one minus blue: a negative coefficient counts.
+        {"negative colour matrix coefficient",
+         "<filter id='f' color-interpolation-filters='sRGB'><feColorMatrix values='0 0 -1 0 1  0 1 0 0 0  0 0 1 0 0  0 0 0 1 0'/></filter>" +
+             area + "fill='blue' filter='url(#f)'/>",
+         blue},
+        {"gamma transfer",
+         "<filter id='f' color-interpolation-filters='sRGB'><feComponentTransfer><feFuncG type='gamma' amplitude='1' exponent='1' offset='0.5'/>"
+         "</feComponentTransfer></filter>" + area + "fill='black' filter='url(#f)'/>",
+         0xFF008000},
+        {"dark light stays dark",
+         "<filter id='f'><feDiffuseLighting lighting-color='#202020'><feDistantLight elevation='90'/></feDiffuseLighting></filter>" +
+             area + "fill='black' filter='url(#f)'/>",
+         0xFF202020},
+        {"dilation grows the shape",
+         "<filter id='f' x='-1' y='-1' width='3' height='3'><feMorphology operator='dilate' radius='3'/></filter>"
+         "<rect x='12' y='12' width='4' height='4' fill='green' filter='url(#f)'/>",
+         green},
+        {"a convolution that shifts by one pixel",
+         "<filter id='f' x='-1' y='-1' width='3' height='3'><feConvolveMatrix order='3' kernelMatrix='0 0 0 0 0 0 0 0 1'/>"
+         "</filter><rect x='5' y='5' width='5' height='5' fill='green' filter='url(#f)'/>",
+         green},
+    });
+
+    // A blur spreads the same way to both sides.
+    Tdrawn blurred("<filter id='f' x='-1' y='-1' width='3' height='3'><feGaussianBlur stdDeviation='3'/></filter>"
+                   "<rect x='15' y='15' width='10' height='10' fill='black' filter='url(#f)'/>",
+                   40, 40);
+    for (int d : {1, 3, 6}) {
+        EXPECT_TRUE(colourNear(blurred.at(15 - d, 20), blurred.at(24 + d, 20), 2)) << d;
+        EXPECT_TRUE(colourNear(blurred.at(20, 15 - d), blurred.at(20, 24 + d), 2)) << d;
+    }
+    EXPECT_NE(blurred.at(12, 20), white);
+}
+
+TEST(SvgStandard, NoiseAndTilesFillTheirSubregion) {
+    Tdrawn noise("<filter id='f'><feTurbulence baseFrequency='0.2' numOctaves='2' seed='3'/></filter>"
+                 "<rect width='40' height='40' filter='url(#f)'/>",
+                 40, 40);
+    int differing = 0;
+    for (int x = 1; x < 40; ++x) differing += noise.at(x, 20) != noise.at(x - 1, 20) ? 1 : 0;
+    EXPECT_GT(differing, 20);
+
+    Tdrawn tiles("<filter id='f' filterUnits='userSpaceOnUse' x='0' y='0' width='40' height='40'>"
+                 "<feFlood flood-color='green' x='0' y='0' width='5' height='5'/><feTile/></filter><rect width='40' height='40' filter='url(#f)'/>",
+                 40, 40);
+    EXPECT_EQ(tiles.at(2, 2), green);
+    EXPECT_EQ(tiles.at(37, 37), green);
+}
+
+TEST(SvgStandard, MarkersDrawUnderDisplayNone) {
+    expectCentres({
+        {"a marker with display none",
+         "<marker id='m' markerWidth='20' markerHeight='20' display='none'>"
+         "<rect width='20' height='20' fill='green'/></marker><path d='M0 0 L1 0' marker-start='url(#m)'/>",
+         green},
+        {"a marker inside a hidden group",
+         "<g display='none'><marker id='m' markerWidth='20' markerHeight='20'>"
+         "<rect width='20' height='20' fill='green'/></marker></g><path d='M0 0 L1 0' marker-start='url(#m)'/>",
+         green},
+    });
+}
+
+TEST(SvgStandard, APatternFanOutDrawsEachTileOnce) {
+    // Ten shapes on each of seven levels paint with the pattern of the level below: drawn use by
+    // use, ten million tiles; a tile drawn for the same mapping serves again instead.
+    std::string doc = "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='400'><defs>"
+                      "<pattern id='p0' width='20' height='20' patternUnits='userSpaceOnUse'>"
+                      "<rect width='10' height='10' fill='green'/></pattern>";
+    for (int i = 1; i <= 7; ++i) {
+        doc += "<pattern id='p" + std::to_string(i) +
+            "' width='20' height='20' patternUnits='userSpaceOnUse' patternTransform='scale(" + (i == 7 ? "10" : "0.5") +
+            ")'>";
+        for (int k = 0; k < 10; ++k)
+            doc += "<rect x='" + std::to_string(k) + "' y='" + std::to_string(k) + "' width='20' height='20' fill='url(#p" +
+                std::to_string(i - 1) + ")'/>";
+        doc += "</pattern>";
+    }
+    doc += "</defs><rect width='400' height='400' fill='url(#p7)'/></svg>";
+    TresourceLimits limits;
+    limits.cpuSeconds = 1;
+    EXPECT_TRUE(runsWithinLimits(limits, [&] {
+        TSvgReader reader;
+        if (!reader.LoadFromBuffer(doc.data(), doc.size())) return false;
+        TImage32 image(400, 400);
+        reader.DrawImage(image);
+        return true;
+    }));
+}
+
+}  // namespace trevix::testing
