@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "bench/benchPairs.h"
-#include "trevix/plots/data/vxCsvReader.h"
+#include "trevix/plotdata/vxCsvReader.h"
 
 namespace trevix {
 namespace {

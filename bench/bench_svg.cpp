@@ -15,7 +15,7 @@
 #include "benchPairs.h"
 #include "trevix/canvas/vxD2d.h"
 #include "trevix/gdi/vxBlend.h"
-#include "trevix/svg/image32/img32.h"
+#include "trevix/image32/img32.h"
 #include "trevix/svg/vxSvgGlue.h"
 #include "trevix/svg/vxSvgReader.h"
 

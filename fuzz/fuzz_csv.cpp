@@ -7,8 +7,8 @@
 
 #include "fuzz/fuzzSupport.h"
 #include "trevix/foundation/vxStream.h"
-#include "trevix/plots/data/vxCsvReader.h"
-#include "trevix/plots/data/vxTextReaders.h"
+#include "trevix/plotdata/vxCsvReader.h"
+#include "trevix/plotdata/vxTextReaders.h"
 
 using namespace trevix;
 using trevix::fuzz::require;

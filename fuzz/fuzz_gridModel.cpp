@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
-#include "trevix/plots/data/vxGdmData.h"
+#include "trevix/plotdata/vxGdmData.h"
 
 using namespace trevix;
 using trevix::fuzz::require;

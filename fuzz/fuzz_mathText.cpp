@@ -10,8 +10,8 @@
 #include "fuzz/fuzzSupport.h"
 #include "trevix/convert/vxRtfReader.h"
 #include "trevix/core/vxCDoc.h"
-#include "trevix/equations/vxMathMLRewrite.h"
-#include "trevix/equations/vxRtfMMathReader.h"
+#include "trevix/mathlib/vxMathMLRewrite.h"
+#include "trevix/mathlib/vxRtfMMathReader.h"
 
 using namespace trevix;
 using trevix::fuzz::require;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fuzz/fuzzSupport.h"
-#include "trevix/equations/mathlib/mathLayout.h"
-#include "trevix/equations/mathlib/mathTree.h"
+#include "trevix/mathlib/engine/mathLayout.h"
+#include "trevix/mathlib/engine/mathTree.h"
 
 using namespace trevixmath;
 using trevix::fuzz::require;

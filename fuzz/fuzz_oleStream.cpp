@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "trevix/canvas/dibDeviceContext.h"
-#include "trevix/equations/vxOleContainer.h"
 #include "trevix/foundation/vxStream.h"
+#include "trevix/mathlib/vxOleContainer.h"
 
 using namespace trevix;
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "trevix/dialogs/cabinet/CabSTComps.h"
+#include "trevix/cabinet/CabSTComps.h"
 #include "trevix/foundation/vxExceptions.h"
 
 using namespace trevix;

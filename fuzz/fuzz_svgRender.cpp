@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "trevix/foundation/vxStream.h"
-#include "trevix/svg/image32/img32.h"
+#include "trevix/image32/img32.h"
 #include "trevix/svg/vxSvgFormats.h"
 #include "trevix/svg/vxSvgReader.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "trevix/foundation/vxStream.h"
-#include "trevix/svg/graphic/vxSvgSize.h"
+#include "trevix/svggraphic/vxSvgSize.h"
 
 using namespace trevix;
 

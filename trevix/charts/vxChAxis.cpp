@@ -20,7 +20,7 @@
 #include "trevix/foundation/vxMath.h"
 #include "trevix/geometry/vxGeomRect.h"
 #include "trevix/foundation/vxSysBase.h"
-#include "vorx/api/vorxApi.h"
+#include "vorx/base/vorxApi.h"
 
 namespace trevix {
 

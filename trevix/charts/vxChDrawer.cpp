@@ -17,7 +17,7 @@
 #include "trevix/geometry/vx2AT.h"
 #include "trevix/geometry/vxCurvePath.h"
 #include "trevix/geometry/vxPointList.h"
-#include "trevix/plots/vxVorxCall.h"
+#include "trevix/vorxcall/vxVorxCall.h"
 
 namespace trevix {
 

@@ -25,8 +25,8 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxSysUtils.h"
 #include "trevix/geometry/vxGeomRect.h"
-#include "trevix/plots/vxVorxCall.h"
-#include "vorx/api/vorxApi.h"
+#include "trevix/vorxcall/vxVorxCall.h"
+#include "vorx/base/vorxApi.h"
 
 
 namespace trevix {

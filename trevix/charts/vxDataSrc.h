@@ -13,7 +13,7 @@
 #include "trevix/charts/vxChartUtil.h"
 #include "trevix/charts/vxLblFormat.h"
 #include "trevix/charts/vxTickSteps.h"
-#include "trevix/plots/data/vxGdmData.h"
+#include "trevix/plotdata/vxGdmData.h"
 
 namespace trevix {
 

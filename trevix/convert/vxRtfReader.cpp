@@ -9,10 +9,10 @@
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/core/vxCDoc.h"
-#include "trevix/equations/vxGenericControl.h"
-#include "trevix/equations/vxRvRtfReader.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/mathlib/vxGenericControl.h"
+#include "trevix/mathlib/vxRvRtfReader.h"
 
 namespace trevix {
 

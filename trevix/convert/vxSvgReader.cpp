@@ -17,9 +17,9 @@
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
-#include "trevix/svg/graphic/vxSvgGraphic.h"
 #include "trevix/svg/vxSvgBase.h"
 #include "trevix/svg/vxSvgImg.h"
+#include "trevix/svggraphic/vxSvgGraphic.h"
 
 namespace trevix {
 

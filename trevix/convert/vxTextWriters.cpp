@@ -15,8 +15,8 @@
 #include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxObjs.h"
-#include "trevix/equations/vxGenericControl.h"
-#include "trevix/equations/vxOleContainer.h"
+#include "trevix/mathlib/vxGenericControl.h"
+#include "trevix/mathlib/vxOleContainer.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
 

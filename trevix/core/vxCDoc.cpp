@@ -6,7 +6,7 @@
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/core/vxGridStyles.h"
-#include "trevix/equations/vxGenericControl.h"
+#include "trevix/mathlib/vxGenericControl.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/foundation/vxSysBase.h"

@@ -4,8 +4,8 @@
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/core/vxCDoc.h"
-#include "trevix/equations/vxGenericControl.h"
 #include "trevix/foundation/vxStream.h"
+#include "trevix/mathlib/vxGenericControl.h"
 
 namespace trevix {
 

@@ -1,7 +1,7 @@
 #include "trevix/core/vxMathML.h"
 
 #include "trevix/core/vxTvx.h"
-#include "trevix/equations/vxEquationFormats.h"
+#include "trevix/mathlib/vxEquationFormats.h"
 
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxTypes.h"

@@ -8,7 +8,6 @@
 #include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxGridStyles.h"
 #include "trevix/core/vxModelHooks.h"
-#include "trevix/equations/vxGenericControl.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxStream.h"
@@ -16,6 +15,7 @@
 #include "trevix/geometry/vxGeomRect.h"
 #include "trevix/geometry/vxLcsOps.h"
 #include "trevix/geometry/vxPointList.h"
+#include "trevix/mathlib/vxGenericControl.h"
 
 namespace trevix {
 

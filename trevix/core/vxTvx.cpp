@@ -23,7 +23,7 @@
 #include "trevix/core/vxPrintPages.h"
 #include "trevix/canvas/vxScreenDib.h"
 #include "trevix/core/vxViewCfg.h"
-#include "trevix/equations/vxRtfPaint.h"
+#include "trevix/mathlib/vxRtfPaint.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxFileHooks.h"

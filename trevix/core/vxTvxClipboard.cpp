@@ -9,11 +9,11 @@
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxNLine.h"
-#include "trevix/equations/vxOleContainer.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysUtils.h"
 #include "trevix/foundation/vxWChars.h"
+#include "trevix/mathlib/vxOleContainer.h"
 
 #include "platform/windowMessages.h"
 

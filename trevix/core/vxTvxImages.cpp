@@ -12,8 +12,8 @@
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysUtils.h"
-#include "trevix/svg/graphic/vxSvgGraphic.h"
-#include "trevix/svg/graphic/vxSvgSize.h"
+#include "trevix/svggraphic/vxSvgGraphic.h"
+#include "trevix/svggraphic/vxSvgSize.h"
 
 #include "trevix/gdi/dib.h"
 

@@ -1,12 +1,12 @@
 #include "trevix/model/vxDocPackages.h"
 
+#include "trevix/cabinet/CabSTComps.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/core/vxFocRows.h"
 #include "trevix/core/vxListControl.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxPaths.h"
 #include "trevix/core/vxTvx.h"
-#include "trevix/dialogs/cabinet/CabSTComps.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStrUtil.h"

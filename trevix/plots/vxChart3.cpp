@@ -19,7 +19,7 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
-#include "trevix/plots/vxVorxCall.h"
+#include "trevix/vorxcall/vxVorxCall.h"
 
 namespace trevix {
 

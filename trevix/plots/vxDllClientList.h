@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vorx/api/vorxApi.h"
+#include "vorx/base/vorxApi.h"
 
 namespace trevix {
 

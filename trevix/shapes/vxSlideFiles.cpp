@@ -25,7 +25,7 @@
 #include "trevix/model/vxDocRender.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxItem.h"
-#include "trevix/svg/graphic/vxSvgSize.h"
+#include "trevix/svggraphic/vxSvgSize.h"
 
 namespace trevix {
 

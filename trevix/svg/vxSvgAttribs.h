@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "trevix/svg/image32/svgCore.h"
+#include "trevix/image32/svgCore.h"
 
 namespace trevix {
 

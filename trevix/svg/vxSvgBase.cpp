@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "trevix/svg/image32/svgCore.h"
+#include "trevix/image32/svgCore.h"
 
 namespace trevix {
 

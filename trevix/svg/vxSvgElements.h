@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "trevix/svg/image32/svgPath.h"
+#include "trevix/image32/svgPath.h"
 #include "trevix/svg/vxSvgReader.h"
 
 namespace trevix {

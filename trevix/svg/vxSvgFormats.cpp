@@ -15,7 +15,7 @@
 
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxZStreams.h"
-#include "trevix/svg/image32/img32.h"
+#include "trevix/image32/img32.h"
 #include "trevix/svg/vxSvgElements.h"
 #include "trevix/svg/vxSvgReader.h"
 

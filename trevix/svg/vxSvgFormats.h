@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "trevix/svg/image32/img32Fmt.h"
+#include "trevix/image32/img32Fmt.h"
 
 namespace trevix {
 

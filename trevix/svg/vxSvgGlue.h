@@ -14,7 +14,7 @@
 
 #include "trevix/foundation/vxTypes.h"
 #include "trevix/gdi/fontCache.h"
-#include "trevix/svg/image32/img32Draw.h"
+#include "trevix/image32/img32Draw.h"
 
 namespace trevix {
 

@@ -8,7 +8,7 @@
 
 #include "trevix/foundation/vxFpuMode.h"
 #include "trevix/gdi/spanSink.h"
-#include "trevix/svg/image32/img32.h"
+#include "trevix/image32/img32.h"
 #include "trevix/svg/vxSvgGlue.h"
 #include "trevix/svg/vxSvgReader.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "trevix/canvas/vxSvgImgBase.h"
-#include "trevix/svg/graphic/vxSvgSize.h"
 #include "trevix/svg/vxSysCache.h"
+#include "trevix/svggraphic/vxSvgSize.h"
 
 namespace trevix {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "trevix/svg/image32/svgCore.h"
+#include "trevix/image32/svgCore.h"
 #include "trevix/svg/vxSvgGlue.h"
 #include "trevix/svg/vxSvgText.h"
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "trevix/svg/image32/img32Draw.h"
+#include "trevix/image32/img32Draw.h"
 #include "trevix/svg/vxSvgElements.h"
 #include "trevix/svg/vxSvgPixelWalk.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "trevix/svg/image32/img32Gradient.h"
+#include "trevix/image32/img32Gradient.h"
 #include "trevix/svg/vxSvgElements.h"
 
 namespace trevix {

@@ -5,7 +5,7 @@
 
 #include "trevix/foundation/vxStream.h"
 #include "trevix/gdi/vxBlend.h"
-#include "trevix/svg/image32/img32Gradient.h"
+#include "trevix/image32/img32Gradient.h"
 #include "trevix/svg/vxSvgFormats.h"
 #include "trevix/svg/vxSvgGlue.h"
 #include "trevix/svg/vxSvgStructure.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "trevix/svg/image32/img32.h"
+#include "trevix/image32/img32.h"
 
 namespace trevix {
 

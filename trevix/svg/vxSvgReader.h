@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "trevix/svg/image32/img32.h"
-#include "trevix/svg/image32/img32Draw.h"
-#include "trevix/svg/image32/img32Gradient.h"
-#include "trevix/svg/image32/img32Vector.h"
-#include "trevix/svg/image32/svgCore.h"
+#include "trevix/image32/img32.h"
+#include "trevix/image32/img32Draw.h"
+#include "trevix/image32/img32Gradient.h"
+#include "trevix/image32/img32Vector.h"
+#include "trevix/image32/svgCore.h"
 
 namespace trevix {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "vorx/api/vorxApi.h"
 #include "vorx/api/vorxModelBox.h"
+#include "vorx/base/vorxApi.h"
 
 namespace vorx {
 

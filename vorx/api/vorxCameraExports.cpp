@@ -2,11 +2,11 @@
 #include <cstring>
 #include <memory>
 
-#include "vorx/api/vorxApi.h"
 #include "vorx/api/vorxHandles.h"
 #include "vorx/api/vorxSceneCfg.h"
 #include "vorx/api/vorxSceneEvents.h"
 #include "vorx/api/vorxWindowHandlers.h"
+#include "vorx/base/vorxApi.h"
 #include "vorx/scene/gl/qorGLES.h"
 #include "vorx/scene/qorScene.h"
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "vorx/api/view/qorOffscreenWindow.h"
-#include "vorx/api/vorxApi.h"
 #include "vorx/api/vorxBuildScene.h"
 #include "vorx/api/vorxHandles.h"
 #include "vorx/api/vorxLists.h"
@@ -14,6 +13,7 @@
 #include "vorx/api/vorxSceneCfg.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/base/qorPlanes.h"
+#include "vorx/base/vorxApi.h"
 #include "vorx/scene/gl/qorGLES.h"
 #include "vorx/scene/qorScene.h"
 #include "vorx/x3d/x3dWrite.h"

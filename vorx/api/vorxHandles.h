@@ -13,8 +13,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "vorx/api/vorxApi.h"
 #include "vorx/base/qorExceptions.h"
+#include "vorx/base/vorxApi.h"
 
 namespace vorx {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "vorx/api/view/qorViewRecords.h"
-#include "vorx/api/vorxApi.h"
 #include "vorx/api/vorxSceneCfg.h"
 #include "vorx/base/qorBoxes3DDouble.h"
 #include "vorx/base/qorVectors.h"
+#include "vorx/base/vorxApi.h"
 #include "vorx/scene/qorFrustum.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vorx/api/vorxApi.h"
+#include "vorx/base/vorxApi.h"
 #include "vorx/api/view/qorViewRecords.h"
 #include "vorx/api/vorxLists.h"
 #include "vorx/base/qorBoxes3DDouble.h"

@@ -4,9 +4,9 @@
 #include <ctime>
 #include <limits>
 
-#include "vorx/api/view/qorKeysMouse.h"
 #include "vorx/base/qorTimeUtils.h"
 #include "vorx/geometry/qorViewHelpers.h"
+#include "vorx/scene/qorKeysMouse.h"
 #include "vorx/scene/qorSceneCore.h"
 #include "vorx/x3d/x3dNodesEnvironment.h"
 #include "vorx/x3d/x3dNodesExtensions.h"

@@ -23,7 +23,7 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/plots/vxUvSurf.h"
-#include "vorx/api/vorxApi.h"
+#include "vorx/base/vorxApi.h"
 
 using namespace trevix;
 using namespace trevix::testing;

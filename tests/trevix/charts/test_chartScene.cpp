@@ -5,7 +5,7 @@
 #include "dibCanvas.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/charts/vxChDrawer.h"
-#include "vorx/api/vorxApi.h"
+#include "vorx/base/vorxApi.h"
 #include "vorx/mesaFolder.h"
 
 using namespace trevix;

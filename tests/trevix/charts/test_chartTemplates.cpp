@@ -42,7 +42,7 @@
 #include "trevix/charts/formulaHome.h"
 #include "trevix/scripting/scriptingTestSupport.h"
 #include "trevix/tables/tablesTestSupport.h"
-#include "vorx/api/vorxApi.h"
+#include "vorx/base/vorxApi.h"
 
 using namespace trevix;
 using namespace trevix::testing;

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "trevix/foundation/vxFpuMode.h"
-#include "trevix/plots/vxVorxCall.h"
+#include "trevix/vorxcall/vxVorxCall.h"
 
 using namespace trevix;
 

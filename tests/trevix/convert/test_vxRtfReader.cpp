@@ -11,10 +11,10 @@
 #include "trevix/convert/vxTextWriters.h"
 #include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxReaderItems.h"
-#include "trevix/equations/vxGenericControl.h"
-#include "trevix/equations/vxRvRtfReader.h"
 #include "trevix/foundation/tempFolder.h"
 #include "trevix/foundation/vxStream.h"
+#include "trevix/mathlib/vxGenericControl.h"
+#include "trevix/mathlib/vxRvRtfReader.h"
 
 using namespace trevix;
 

@@ -2,13 +2,13 @@
 #include "pictureTestFiles.h"
 
 #include "trevix/canvas/vxDib32data.h"
-#include "trevix/dialogs/cabinetFixtures.h"
+#include "trevix/cabinet/cabinetFixtures.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/core/vxPictureFiles.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysUtils.h"
 #include "trevix/foundation/vxZStreams.h"
-#include "trevix/svg/graphic/vxSvgGraphic.h"
+#include "trevix/svggraphic/vxSvgGraphic.h"
 
 namespace trevix::testing {
 

@@ -2,9 +2,9 @@
 
 #include "resourceLimits.h"
 
+#include "trevix/cabinet/CabSTComps.h"
+#include "trevix/cabinet/cabinetFixtures.h"
 #include "trevix/core/vxNLine.h"
-#include "trevix/dialogs/cabinet/CabSTComps.h"
-#include "trevix/dialogs/cabinetFixtures.h"
 #include "trevix/foundation/vxStringLists.h"
 #include "trevix/model/vxDocPackages.h"
 

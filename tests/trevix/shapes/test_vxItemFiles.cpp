@@ -3,7 +3,7 @@
 // another library, and the doc history deletes and restores them with the steps that add items.
 #include "docHistoryHost.h"
 
-#include "trevix/dialogs/cabinetFixtures.h"
+#include "trevix/cabinet/cabinetFixtures.h"
 #include "trevix/foundation/vxStringLists.h"
 #include "trevix/model/vxDocPackages.h"
 #include "trevix/model/vxLayers.h"

@@ -11,7 +11,7 @@
 #include "goldenPng.h"
 #include "svgRenderCheck.h"
 #include "trevix/gdi/vxBlend.h"
-#include "trevix/svg/image32/img32.h"
+#include "trevix/image32/img32.h"
 #include "trevix/svg/vxSvgReader.h"
 
 namespace trevix::testing {

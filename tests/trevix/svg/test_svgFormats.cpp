@@ -13,8 +13,8 @@
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxZStreams.h"
-#include "trevix/svg/graphic/vxSvgGraphic.h"
 #include "trevix/svg/vxSvgFormats.h"
+#include "trevix/svggraphic/vxSvgGraphic.h"
 
 namespace trevix::testing {
 

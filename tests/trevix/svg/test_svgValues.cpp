@@ -7,9 +7,9 @@
 #include <numbers>
 
 #include "trevix/foundation/vxStream.h"
-#include "trevix/svg/graphic/vxSvgSize.h"
 #include "trevix/svg/vxSvgBase.h"
 #include "trevix/svg/vxSvgGlue.h"
+#include "trevix/svggraphic/vxSvgSize.h"
 
 namespace trevix::testing {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "vorx/api/vorxApi.h"
+#include "vorx/base/vorxApi.h"
 #include "vorx/mesaFolder.h"
 
 namespace {

@@ -13,13 +13,13 @@
 #include <memory>
 #include <vector>
 
-#include "vorx/api/vorxApi.h"
 #include "vorx/api/vorxHandles.h"
 #include "vorx/api/vorxMathNodes.h"
 #include "vorx/api/vorxModelBox.h"
 #include "vorx/api/vorxOffscreenExports.h"
 #include "vorx/api/vorxSceneCfg.h"
 #include "vorx/api/vorxWindowHandlers.h"
+#include "vorx/base/vorxApi.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/mesaFolder.h"
 #include "vorx/scene/qorScene.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "vorx/api/vorxApi.h"
 #include "vorx/api/vorxHandles.h"
 #include "vorx/api/vorxWindowHandlers.h"
+#include "vorx/base/vorxApi.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/mesaFolder.h"
 #include "vorx/scene/qorScene.h"

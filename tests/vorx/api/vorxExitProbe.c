@@ -15,7 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "vorx/api/vorxApi.h"
+#include "vorx/base/vorxApi.h"
 
 /* The folder of the GL ES library the dynamic loader finds, with its final '/'. */
 static int mesaFolder(char* folder, size_t size) {

@@ -12,7 +12,7 @@
 
 #include "openTestWorld.h"
 #include "logCapture.h"
-#include "vorx/api/view/qorKeysMouse.h"
+#include "vorx/scene/qorKeysMouse.h"
 #include "vorx/base/qorTimeUtils.h"
 #include "vorx/geometry/geometryTestSupport.h"
 #include "vorx/scene/qorSceneCore.h"

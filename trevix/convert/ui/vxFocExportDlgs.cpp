@@ -38,7 +38,7 @@
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxView.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/views/vxWindowMenus.h"
 
 namespace trevix {

@@ -7,7 +7,7 @@
 
 #include "trevix/core/ui/vxQtListControl.h"
 #include "trevix/core/vxTvx.h"
-#include "trevix/dialogs/cabinet/CabSTComps.h"
+#include "trevix/cabinet/CabSTComps.h"
 #include "trevix/dialogs/packagesui/vxPackageRun.h"
 #include "trevix/foundation/ui/vxFileDialogs.h"
 #include "trevix/foundation/vxStrUtil.h"

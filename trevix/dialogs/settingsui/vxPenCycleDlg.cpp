@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 
 #include "trevix/foundation/vxUiColors.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
 
 namespace trevix {
 

@@ -36,7 +36,7 @@
 #include "trevix/text/vxQuantity.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/views/controls/ui/vxFocEmbDocDlg.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxView.h"

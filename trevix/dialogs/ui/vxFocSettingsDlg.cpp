@@ -24,7 +24,7 @@
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/model/vxVac.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/dialogs/ui/vxAuthorTagCtrl.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"

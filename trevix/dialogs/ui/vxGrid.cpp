@@ -16,8 +16,8 @@
 #include <limits>
 
 #include "trevix/foundation/vxColors.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
-#include "trevix/views/controls/ui/vxSpinEdit.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxSpinEdit.h"
 
 namespace trevix {
 

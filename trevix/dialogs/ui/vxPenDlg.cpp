@@ -20,7 +20,7 @@
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
-#include "trevix/views/controls/ui/vxSpinEdit.h"
+#include "trevix/uikit/ui/vxSpinEdit.h"
 
 namespace trevix {
 

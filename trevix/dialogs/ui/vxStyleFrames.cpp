@@ -19,13 +19,13 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxColorGrid.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/uikit/ui/vxSpinEdit.h"
 #include "trevix/uikit/ui/vxTexBtn.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
-#include "trevix/views/controls/ui/vxSpinEdit.h"
 
 namespace trevix {
 

@@ -11,10 +11,10 @@
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/model/vxWConns.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/vxPopModel.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
 
 namespace trevix {
 

@@ -7,10 +7,10 @@
 #include "trevix/convert/vxRtfReader.h"
 #include "trevix/core/vxCDoc.h"
 #include "trevix/equations/ui/vxmTextDlg.h"
-#include "trevix/equations/vxEquationFormats.h"
-#include "trevix/equations/vxMathMLRewrite.h"
-#include "trevix/equations/vxRtfMMathReader.h"
 #include "trevix/foundation/vxUnicode.h"
+#include "trevix/mathlib/vxEquationFormats.h"
+#include "trevix/mathlib/vxMathMLRewrite.h"
+#include "trevix/mathlib/vxRtfMMathReader.h"
 #include "trevix/text/vxMTDoc.h"
 #include "trevix/views/controls/ui/vxRichViewEdit.h"
 

@@ -19,12 +19,12 @@
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/core/charNames.h"
-#include "trevix/equations/vxEquationFormats.h"
 #include "trevix/foundation/vxCharClass.h"
 #include "trevix/foundation/vxMathStyle.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/gdi/deviceContext.h"
 #include "trevix/gdi/faceSubstitutes.h"
+#include "trevix/mathlib/vxEquationFormats.h"
 #include "trevix/uikit/ui/vxMCmdGrid.h"
 
 namespace trevix {

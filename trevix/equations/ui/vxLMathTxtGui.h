@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "trevix/equations/vxLMathTables.h"
+#include "trevix/mathlib/vxLMathTables.h"
 #include "trevix/views/controls/ui/vxUcEdits.h"
 
 class QAbstractButton;

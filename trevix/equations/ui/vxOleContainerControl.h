@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "trevix/equations/vxOleContainer.h"
+#include "trevix/mathlib/vxOleContainer.h"
 
 namespace trevix {
 

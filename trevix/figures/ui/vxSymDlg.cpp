@@ -15,7 +15,7 @@
 #include "trevix/figures/vxObjSym.h"
 #include "trevix/text/vxRichHooks.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
-#include "trevix/uikit/ui/vxFontCharsDlg.h"
+#include "trevix/figures/ui/vxFontCharsDlg.h"
 #include "trevix/uikit/ui/vxSplitter.h"
 
 namespace trevix {

@@ -10,7 +10,7 @@
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxFiles.h"
-#include "trevix/plots/data/vxCsvReader.h"
+#include "trevix/plotdata/vxCsvReader.h"
 #include "trevix/plots/ui/vxChPropDlgs.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"

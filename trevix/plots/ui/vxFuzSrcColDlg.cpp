@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "trevix/plots/data/vxGdmData.h"
+#include "trevix/plotdata/vxGdmData.h"
 #include "trevix/plots/ui/vxChPropDlgs.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"

@@ -52,7 +52,7 @@
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 
 namespace trevix {
 

@@ -31,8 +31,8 @@
 #include "trevix/foundation/vxNumText.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
-#include "trevix/plots/data/vxCsvReader.h"
-#include "trevix/plots/data/vxGdmData.h"
+#include "trevix/plotdata/vxCsvReader.h"
+#include "trevix/plotdata/vxGdmData.h"
 #include "trevix/plots/ui/vxChPropDlgs.h"
 #include "trevix/plots/ui/vxCsvDlgs.h"
 #include "trevix/plots/ui/vxFuzSrcColDlg.h"
@@ -45,7 +45,7 @@
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 
 namespace trevix {
 

@@ -16,7 +16,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/foundation/vxWaList.h"
-#include "trevix/plots/data/vxGdmData.h"
+#include "trevix/plotdata/vxGdmData.h"
 
 namespace trevix {
 

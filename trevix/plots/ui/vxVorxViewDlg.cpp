@@ -13,10 +13,10 @@
 
 #include "trevix/charts/vxChart3D.h"
 #include "trevix/plots/ui/vxVorxExportDlg.h"
-#include "trevix/plots/vxVorxCall.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/vorxcall/vxVorxCall.h"
 
 namespace trevix {
 

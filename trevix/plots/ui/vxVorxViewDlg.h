@@ -14,7 +14,7 @@
 
 #include "trevix/charts/vxChart.h"
 #include "trevix/uikit/ui/vxDlg.h"
-#include "vorx/api/vorxApi.h"
+#include "vorx/base/vorxApi.h"
 
 class QTimer;
 

@@ -15,8 +15,8 @@
 #include "trevix/foundation/vxFontList.h"
 #include "trevix/foundation/vxNumText.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
 #include "trevix/views/controls/vxToolbarSteps.h"
 
 namespace trevix {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "vorx/api/view/qorComponents.h"
-#include "vorx/api/view/qorKeysMouse.h"
+#include "vorx/scene/qorKeysMouse.h"
 
 namespace vorx {
 

@@ -7,7 +7,7 @@
 #include "vorx/api/view/qorTiledSceneManager.h"
 #include "vorx/api/view/qorViewRecords.h"
 #include "vorx/api/view/qorWindow.h"
-#include "vorx/api/vorxApi.h"
+#include "vorx/base/vorxApi.h"
 
 namespace vorx {
 

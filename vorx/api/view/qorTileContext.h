@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "vorx/api/vorxApi.h"
+#include "vorx/base/vorxApi.h"
 #include "vorx/scene/qorProjection.h"
 
 namespace vorx {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "vorx/api/view/qorComponents.h"
-#include "vorx/api/view/qorKeysMouse.h"
 #include "vorx/base/qorRectangles.h"
+#include "vorx/scene/qorKeysMouse.h"
 
 namespace vorx {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "vorx/api/view/qorKeysMouse.h"
 #include "vorx/api/view/qorSceneManager.h"
 #include "vorx/api/view/qorUIControls.h"
 #include "vorx/scene/gl/qorGLES.h"
+#include "vorx/scene/qorKeysMouse.h"
 
 namespace vorx {
 

@@ -22,7 +22,7 @@
 #include "trevix/figures/vxObjSym.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/shapes/vxBitImg.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/model/vxDocPackages.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFiles.h"

@@ -11,11 +11,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "cabinetFixtures.h"
+#include "trevix/cabinet/CabSTComps.h"
+#include "trevix/cabinet/cabinetFixtures.h"
+#include "trevix/cabinet/cabinetLib.h"
 #include "trevix/core/vxLongAction.h"
 #include "trevix/core/vxTvx.h"
-#include "trevix/dialogs/cabinet/CabSTComps.h"
-#include "trevix/dialogs/cabinet/cabinetLib.h"
 #include "trevix/dialogs/packagesui/vxPackageDlgs.h"
 #include "trevix/dialogs/packagesui/vxTransferDlgs.h"
 #include "trevix/model/vxDocLibrary.h"

@@ -15,15 +15,15 @@
 #include "trevix/dialogs/ui/vxCellPropsDlg.h"
 #include "trevix/dialogs/ui/vxLitEdgeFrame.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
-#include "trevix/views/controls/ui/vxSpinEdit.h"
+#include "trevix/uikit/ui/vxSpinEdit.h"
 #include <QTest>
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
 
 namespace trevix::testing {
 

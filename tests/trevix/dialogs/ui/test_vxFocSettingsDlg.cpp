@@ -12,7 +12,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/model/vxVac.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/dialogs/ui/vxAuthorTagCtrl.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxAccessCheck.h"

@@ -14,8 +14,8 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
 #include "trevix/views/ui/vxFontControls.h"
 
 namespace trevix {

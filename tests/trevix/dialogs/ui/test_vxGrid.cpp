@@ -12,8 +12,8 @@
 #include <set>
 
 #include "trevix/dialogs/ui/vxGrid.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
-#include "trevix/views/controls/ui/vxSpinEdit.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxSpinEdit.h"
 
 namespace trevix {
 namespace {

@@ -19,7 +19,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
-#include "trevix/views/controls/ui/vxSpinEdit.h"
+#include "trevix/uikit/ui/vxSpinEdit.h"
 
 namespace trevix::testing {
 namespace {

@@ -33,9 +33,9 @@
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxShapePresets.h"
 #include "trevix/tables/vxTablesInit.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
-#include "trevix/views/controls/ui/vxSpinEdit.h"
+#include "trevix/uikit/ui/vxSpinEdit.h"
 
 namespace trevix::testing {
 

@@ -31,8 +31,8 @@
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
-#include "trevix/views/controls/ui/vxSpinEdit.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxSpinEdit.h"
 
 namespace trevix::testing {
 

@@ -28,15 +28,15 @@
 #include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxShapePresets.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxColorGrid.h"
 #include "trevix/uikit/ui/vxCustomControl.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/uikit/ui/vxSpinEdit.h"
 #include "trevix/uikit/ui/vxTexBtn.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
-#include "trevix/views/controls/ui/vxSpinEdit.h"
 
 namespace trevix::testing {
 

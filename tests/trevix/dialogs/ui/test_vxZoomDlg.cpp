@@ -15,7 +15,7 @@
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
-#include "trevix/views/controls/ui/vxSpinEdit.h"
+#include "trevix/uikit/ui/vxSpinEdit.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxView.h"

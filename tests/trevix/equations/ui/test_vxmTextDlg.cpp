@@ -17,8 +17,8 @@
 #include "trevix/core/charNames.h"
 #include "trevix/equations/ui/vxLMathTxtGui.h"
 #include "trevix/equations/ui/vxmTextDlg.h"
-#include "trevix/equations/vxRtfPaint.h"
-#include "trevix/equations/vxMsftedit.h"
+#include "trevix/mathlib/vxRtfPaint.h"
+#include "trevix/mathlib/vxMsftedit.h"
 #include "trevix/uikit/ui/vxMCmdGrid.h"
 
 using namespace trevix;

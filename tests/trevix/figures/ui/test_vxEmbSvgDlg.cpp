@@ -18,7 +18,7 @@
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
-#include "trevix/views/controls/ui/vxSpinEdit.h"
+#include "trevix/uikit/ui/vxSpinEdit.h"
 
 namespace trevix {
 namespace {

@@ -29,7 +29,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorDlg.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 
 namespace trevix {
 namespace {

@@ -24,8 +24,8 @@
 #include "trevix/dialogs/ui/vxGrid.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
-#include "trevix/plots/data/vxCsvReader.h"
-#include "trevix/plots/data/vxGdmData.h"
+#include "trevix/plotdata/vxCsvReader.h"
+#include "trevix/plotdata/vxGdmData.h"
 #include "trevix/plots/plotsTestFolder.h"
 #include "trevix/plots/ui/vxChPropDlgs.h"
 #include "trevix/plots/ui/vxCsvDlgs.h"
@@ -33,8 +33,8 @@
 #include "trevix/plots/ui/vxFuzSrcColDlg.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
-#include "trevix/views/controls/ui/vxSpinEdit.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxSpinEdit.h"
 
 namespace trevix {
 namespace {

@@ -31,8 +31,8 @@
 #include "trevix/plots/plotsTestFolder.h"
 #include "trevix/plots/ui/vxVorxExportDlg.h"
 #include "trevix/plots/ui/vxVorxViewDlg.h"
-#include "trevix/plots/vxVorxCall.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/vorxcall/vxVorxCall.h"
 
 namespace trevix {
 namespace {

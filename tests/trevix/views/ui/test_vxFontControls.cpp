@@ -15,8 +15,8 @@
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxColorDlg.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
 
 namespace trevix {
 namespace {

@@ -17,7 +17,7 @@
 #include "trevix/core/vxFocRows.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxViewCfg.h"
-#include "trevix/dialogs/cabinetFixtures.h"
+#include "trevix/cabinet/cabinetFixtures.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"

@@ -14,9 +14,9 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/controls/ui/vxAlphaBox.h"
-#include "trevix/views/controls/ui/vxColorBtn.h"
 
 namespace trevix {
 

@@ -17,8 +17,8 @@
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/core/vxCDoc.h"
-#include "trevix/equations/vxGenericControl.h"
 #include "trevix/foundation/vxColors.h"
+#include "trevix/mathlib/vxGenericControl.h"
 
 class QTextTable;
 

@@ -1,0 +1,281 @@
+// CSV reading: rows and fields as the state machine splits them, its error texts, the import
+// limit, and the text encodings of files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/plots/plotsTestFolder.h"
+#include "trevix/foundation/vxCoList.h"
+#include "trevix/foundation/vxWaList.h"
+#include "trevix/plotdata/vxCsvReader.h"
+#include "trevix/plotdata/vxGdmData.h"
+#include "trevix/plotdata/vxTextReaders.h"
+
+namespace trevix {
+namespace {
+
+using namespace std::string_literals;
+
+// A text reader that hands out one unit per read and lends none, so that every field, quote and
+// line end of a text meets the end of the units in hand.
+class TunitReader : public TvxTextReader {
+public:
+    explicit TunitReader(std::u16string text) : text_(std::move(text)) {}
+    void close() override { text_.close(); }
+    int32_t peek() override { return text_.peek(); }
+    int32_t read() override { return text_.read(); }
+    int32_t readChars(std::vector<char16_t>& buffer, int32_t index, int32_t count) override {
+        return text_.readChars(buffer, index, std::min(count, 1));
+    }
+    std::u16string readLine() override { return text_.readLine(); }
+    std::u16string readToEnd() override { return text_.readToEnd(); }
+
+private:
+    TvxStringReader text_;
+};
+
+// A reader over a string: the CSV reader with its text source replaced.
+class TstringCsvReader : public TvxCsvReader {
+public:
+    explicit TstringCsvReader(std::u16string text, bool unitByUnit = false)
+        : text_(std::move(text)), unitByUnit_(unitByUnit) {}
+
+protected:
+    std::unique_ptr<TvxTextReader> createTextReader() override {
+        if (unitByUnit_) return std::make_unique<TunitReader>(text_);
+        return std::make_unique<TvxStringReader>(text_);
+    }
+
+private:
+    std::u16string text_;
+    bool unitByUnit_;
+};
+
+using Trows = std::vector<std::vector<std::u16string>>;
+
+// Every row of the text, or the failure's text.
+std::string readAll(TvxCsvReader& r, Trows& rows) {
+    rows.clear();
+    try {
+        r.open();
+        while (!r.eof()) {
+            std::vector<std::u16string> row;
+            for (int32_t c = 0; c < r.columnCount(); ++c) {
+                TUnicodeCharArray t;
+                r.cellText(c, t);
+                row.emplace_back(t.begin(), t.end());
+            }
+            rows.push_back(row);
+            r.next();
+        }
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+std::string error(const std::string& text) { return "CSV file error: \r" + text; }
+
+TEST(CsvReader, RowsAndErrorsOfTheStateMachine) {
+    struct Tcase {
+        const char* what;
+        std::u16string text;
+        Trows rows;
+        std::string failure;
+    };
+    const std::u16string crlf = u"\r\n";
+    const Tcase cases[] = {
+        {"quoted separator and doubled quote", u"A,\"b,c\"\n1,\"2\"\"x\"\n", {{u"A", u"b,c"}, {u"1", u"2\"x"}}, {}},
+        {"CR LF inside quotes", u"\"a\r\nb\",c\r\nd,e\r\n", {{u"a\r\nb", u"c"}, {u"d", u"e"}}, {}},
+        {"a last row without line end", u"a,b\nc,d", {{u"a", u"b"}, {u"c", u"d"}}, {}},
+        {"lone CR ends rows", u"a\rb\r", {{u"a"}, {u"b"}}, {}},
+        {"an empty file", u"", {}, {}},
+        {"a quote inside an unquoted field", u"a\"b,c\n", {{u"a\"b", u"c"}}, {}},
+        {"an empty line between rows", u"a,b\n\nc,d\n", {},
+         error("Row has different column-count\rRow #1; Field #1")},
+        {"an empty line in one column", u"a\n\nc\n", {{u"a"}, {u""}, {u"c"}}, {}},
+        {"one field too many", u"a,b\nc,d,e\n", {}, error("Row has different column-count\rRow #1; Field #2")},
+        {"a quote followed by text", u"\"a\"b,c\n", {}, error("Wrong field format\rRow #0; Field #0")},
+        {"an unclosed quote", u"a,b\nc,\"d", {}, error("Wrong field format\rRow #1; Field #1")},
+        {"a bell", u"a,b\x07\n", {}, error("Invalid file-character: 0x00000007\rRow #0; Field #1")},
+        {"NUL ends the data", u"a,b\nc,d\0e,f\n"s, {{u"a", u"b"}, {u"c", u"d"}}, {}},
+    };
+    for (const Tcase& c : cases)
+        for (const bool unitByUnit : {false, true}) {
+            TstringCsvReader r(c.text, unitByUnit);
+            Trows rows;
+            const std::string failure = readAll(r, rows);
+            EXPECT_EQ(failure, c.failure) << c.what << (unitByUnit ? ", unit by unit" : "");
+            if (c.failure.empty()) {
+                EXPECT_EQ(rows, c.rows) << c.what << (unitByUnit ? ", unit by unit" : "");
+            } else {
+                EXPECT_FALSE(r.isActive()) << c.what;  // a failure closes the reader
+            }
+        }
+
+    // Options: a tab separator, skipped empty lines and skipped invalid characters.
+    TstringCsvReader tabs(u"a\tb\n\nc\x07\td\n");
+    tabs.setSeparator(9);
+    tabs.setSkipEmptyLines(true);
+    tabs.setSkipInvalidChars(true);
+    Trows rows;
+    EXPECT_EQ(readAll(tabs, rows), "");
+    EXPECT_EQ(rows, (Trows{{u"a", u"b"}, {u"c", u"d"}}));
+    // Settings are fixed while the reader is open.
+    TstringCsvReader open(u"a,b\n");
+    open.open();
+    EXPECT_NO_THROW(open.setSeparator(44));
+    try {
+        open.setSeparator(59);
+        ADD_FAILURE();
+    } catch (const TvxException& e) {
+        EXPECT_EQ(std::string(e.what()), error("Change disallowed in active reader"));
+    }
+    open.close();
+    try {
+        open.next();
+        ADD_FAILURE();
+    } catch (const TvxException& e) {
+        EXPECT_EQ(std::string(e.what()), error("Operation disallowed in inactive reader"));
+    }
+}
+
+TEST(CsvReader, TheImportLimitStopsAtTheRowPastIt) {
+    std::u16string text;
+    for (int i = 0; i < 1000001; ++i) text += u"1\n";
+    TstringCsvReader r(text);
+    r.setImportLimit(999999);
+    Trows rows;
+    EXPECT_EQ(readAll(r, rows), "Import-limit (1000000) exceeded");
+    EXPECT_EQ(rows.size(), 1000000u);
+    EXPECT_FALSE(r.isActive());
+}
+
+TEST(CsvFiles, EncodingsOfFiles) {
+    const testing::TtestFolder dir("trevix_csv");
+    struct Tcase {
+        const char* what;
+        std::string bytes;
+        Trows rows;
+    };
+    const Tcase cases[] = {
+        {"UTF-16LE with its mark", std::string("\xFF\xFE" "a\0,\0\xE4\0\n\0", 10), {{u"a", u"ä"}}},
+        {"UTF-8 without a mark", "a,\xC3\xA4\xE2\x82\xAC\n", {{u"a", u"ä€"}}},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" "a,b\n", {{u"a", u"b"}}},
+        {"Windows-1252", "a,\xE4\x80\n", {{u"a", u"ä€"}}},
+        {"UTF-16LE with an odd last byte", std::string("\xFF\xFE" "a\0\n\0" "c", 7), {{u"a"}, {u"\uFFFD"}}},
+    };
+    for (const Tcase& c : cases) {
+        auto r = newCsvFileReader(dir.write("f.csv", c.bytes));
+        Trows rows;
+        EXPECT_EQ(readAll(*r, rows), "") << c.what;
+        EXPECT_EQ(rows, c.rows) << c.what;
+    }
+    // Files longer than one block read in: what decides the encoding may come late, and a character
+    // may be cut by a block's end (at byte 65536).
+    auto plainRows = [](size_t atLeast) {
+        std::string rows;
+        for (int i = 0; rows.size() < atLeast; ++i) rows += std::to_string(10000 + i) + ",abcdefgh\r\n";
+        return rows;
+    };
+    const std::string across = plainRows(65500);
+    struct TlongCase {
+        const char* what;
+        std::string bytes;
+        bool detect;
+        std::u16string firstCell;
+        std::vector<std::u16string> lastRow;
+    };
+    const TlongCase longCases[] = {
+        {"UTF-8 first met past the first block", plainRows(70000) + "c,\xC3\xA4\n", true, u"10000", {u"c", u"ä"}},
+        {"Windows-1252 first met past the first block", plainRows(70000) + "c,\xE4\x80\n", true, u"10000",
+         {u"c", u"ä€"}},
+        {"a UTF-8 character across the block's end",
+         across + "x," + std::string(65535 - across.size() - 2, 'y') + "\xE2\x82\xAC\n", true, u"10000",
+         {u"x", std::u16string(65535 - across.size() - 2, u'y') + u"€"}},
+        {"a stray byte in a file marked as UTF-8", "\xEF\xBB\xBF" + plainRows(70000) + "c,\x80" "d\n", true, u"10000",
+         {u"c", u"\uFFFDd"}},
+        {"a UTF-8 mark the code page keeps", "\xEF\xBB\xBF" + plainRows(70000) + "c,\xE4\n", false, u"ï»¿10000",
+         {u"c", u"ä"}},
+    };
+    for (const TlongCase& c : longCases) {
+        auto r = newCsvFileReader(dir.write("long.csv", c.bytes));
+        r->setSource(1024, c.detect, TvxEncoding::UTF8());
+        Trows rows;
+        EXPECT_EQ(readAll(*r, rows), "") << c.what;
+        ASSERT_EQ(rows.size(), size_t(std::count(c.bytes.begin(), c.bytes.end(), '\n'))) << c.what;
+        EXPECT_EQ(rows.front()[0], c.firstCell) << c.what;
+        EXPECT_EQ(rows.back(), c.lastRow) << c.what;
+    }
+
+    // A missing file is an empty one.
+    EXPECT_EQ(probeCsvColCount({dir.file("none.csv"), 44, -1}), 0);
+    const std::string three = dir.write("three.csv", "a,b;c,d\n");
+    EXPECT_EQ(probeCsvColCount({three, 44, -1}), 3);
+    EXPECT_EQ(probeCsvColCount({three, 59, -1}), 2);
+}
+
+// A column imported into a number column: a first line of column names above numbers is the
+// header and no value; a text column, or numbers without such a line, take every row.
+TEST(CsvFiles, AHeaderLineAboveNumbersIsNoValue) {
+    const testing::TtestFolder dir("trevix_csvHeader");
+    const double nan = std::nan("");
+    struct Tcase {
+        const char* what;
+        std::string bytes;
+        int32_t column;
+        std::vector<double> values;
+    };
+    const Tcase cases[] = {
+        {"names above numbers", "name,value\na,1\nb,2.5\n", 1, {1, 2.5}},
+        {"a header above a gap and numbers", "name,value\na,\nb,-3\n", 1, {nan, -3}},
+        {"numbers from the first line", "1,2\n3,4\n", 0, {1, 3}},
+        {"no number below the first line", "name,value\na,b\n", 1, {nan, nan}},
+    };
+    auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
+        return true;
+    };
+    for (const Tcase& c : cases) {
+        TgdCol col(nullptr, gdtNumber);
+        auto r = newCsvFileReader(dir.write("f.csv", c.bytes));
+        col.importValues(r.get(), c.column);
+        auto* numbers = dynamic_cast<TcoList*>(col.values());
+        ASSERT_NE(numbers, nullptr);
+        const std::vector<double> got(numbers->items.begin(), numbers->items.begin() + numbers->count());
+        EXPECT_TRUE(same(got, c.values)) << c.what;
+    }
+    // A text column keeps its first line.
+    TgdCol texts(nullptr, gdtText);
+    auto r = newCsvFileReader(dir.write("t.csv", "name,value\na,1\n"));
+    texts.importValues(r.get(), 1);
+    ASSERT_EQ(texts.valueCount(), 2);
+    const TUnicodeCharArray& first = static_cast<TwaList*>(texts.values())->getText(0);
+    EXPECT_EQ(std::u16string(first.begin(), first.end()), u"value");
+}
+
+TEST(TextReaders, StringAndStreamReaders) {
+    TvxStringReader s(u"ab\r\ncd\ref");
+    std::vector<char16_t> buffer(3);
+    EXPECT_THROW(s.readChars(buffer, 1, 3), TvxException);
+    try {
+        s.readChars(buffer, 1, 3);
+    } catch (const TvxException& e) {
+        EXPECT_EQ(std::string(e.what()), "Buffer to short to read requested data.");
+    }
+    EXPECT_EQ(s.readLine(), u"ab");
+    EXPECT_EQ(s.readLine(), u"cd");
+    EXPECT_EQ(s.peek(), u'e');
+    EXPECT_EQ(s.readToEnd(), u"ef");
+    EXPECT_EQ(s.read(), -1);
+    EXPECT_THROW(TvxStreamReader(nullptr), EArgumentException);
+}
+
+}  // namespace
+}  // namespace trevix
