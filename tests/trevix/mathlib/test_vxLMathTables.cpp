@@ -133,7 +133,7 @@ TEST(LMathTables, SymbolTips) {
     EXPECT_EQ(empty, 211);
     EXPECT_EQ(wordOf.at("\\setminus"), 0x2216u);
     EXPECT_EQ(wordOf.at("\\phi"), 0x03D5u);
-    EXPECT_EQ(wordOf.at("\\varphi"), 0x03C6u);
+    EXPECT_EQ(wordOf.at("\\preceq"), 0x227Cu);
 }
 
 TEST(LMathTables, InsertedAndPreviewedTexts) {
