@@ -99,7 +99,7 @@ std::shared_ptr<const EnhMetafile> MetafileRecorder::close() {
     TRect bounds{0, 0, -1, -1};
     if (haveBounds_)
         bounds =
-            TRect{int32_t(std::floor(bl_)), int32_t(std::floor(bt_)), int32_t(std::ceil(br_)), int32_t(std::ceil(bb_))};
+            TRect{roundHeld(std::floor(bl_)), roundHeld(std::floor(bt_)), roundHeld(std::ceil(br_)), roundHeld(std::ceil(bb_))};
     TRect frame = frame_;
     if (!haveFrame_) {
         const double kx = reference_.horzRes > 0 ? reference_.horzSize * 100.0 / reference_.horzRes : 0;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -199,9 +202,12 @@ inline TvxCsvReader::Tclass TvxCsvReader::classOf(char16_t c) const {
 }
 
 void TvxCsvReader::reserveRow(int32_t more) {
-    // Room for more units and a block of 8 beyond them.
+    if (int64_t(rowLength) + more > csvRowCharLimit)
+        raiseRowError("Row longer than " + std::to_string(csvRowCharLimit) + " characters");
+    // Room for more units and a block of 8 beyond them; never more than the longest row takes.
     const size_t need = size_t(rowLength) + size_t(more) + 8;
-    if (rowChars.size() < need) rowChars.resize(std::max(need, rowChars.size() * 2 + 256));
+    if (rowChars.size() < need)
+        rowChars.resize(std::max(need, std::min(rowChars.size() * 2 + 256, size_t(csvRowCharLimit) + 8)));
 }
 
 void TvxCsvReader::append() {
@@ -210,7 +216,10 @@ void TvxCsvReader::append() {
 }
 
 void TvxCsvReader::endField() {
-    if (learningColumns) fields.emplace_back();
+    if (learningColumns) {
+        if (colCount() >= csvColumnLimit) raiseRowError("Row of more than " + std::to_string(csvColumnLimit) + " fields");
+        fields.emplace_back();
+    }
     if (fieldIndex < colCount() - 1) {
         ++fieldIndex;
         TvxCsvField& f = fields[size_t(fieldIndex)];
@@ -411,6 +420,10 @@ void TvxCsvReader::next() {
         runParser();
         if (rowIndex > importLimit_)
             throw TvxException("Import-limit (" + std::to_string(int64_t(importLimit_) + 1) + ") exceeded");
+    } catch (const std::bad_alloc&) {
+        setActive(false);
+        std::vector<char16_t>().swap(rowChars);
+        raiseCsvError("Not enough memory to read the file");
     } catch (...) {
         setActive(false);
         throw;
@@ -474,20 +487,36 @@ std::unique_ptr<TvxCsvFileReader> makeCsvReader(const TcsvImportSettings& settin
     return r;
 }
 
-bool openCsvReader(const TcsvImportSettings& settings, std::unique_ptr<TvxCsvFileReader>& reader) {
-    reader = makeCsvReader(settings);
+bool openCsvReader(const TcsvImportSettings& settings, std::unique_ptr<TvxCsvFileReader>& reader,
+                   std::string* problem) {
+    reader.reset();
     try {
+        reader = makeCsvReader(settings);
         reader->open();
         return true;
+    } catch (const std::bad_alloc&) {
+        if (problem) *problem = "Not enough memory to read the file";
+    } catch (const std::exception& e) {
+        if (problem) *problem = e.what();
     } catch (...) {
-        reader.reset();
-        return false;
+        if (problem) *problem = "The file cannot be read";
     }
+    reader.reset();
+    return false;
 }
 
 int32_t probeCsvColCount(const TcsvImportSettings& settings) {
+    std::string problem;
+    return probeCsvColCount(settings, problem);
+}
+
+int32_t probeCsvColCount(const TcsvImportSettings& settings, std::string& problem) {
+    problem.clear();
     std::unique_ptr<TvxCsvFileReader> r;
-    return openCsvReader(settings, r) ? r->colCount() : 0;
+    std::string reason;
+    const int32_t n = openCsvReader(settings, r, &reason) ? r->colCount() : 0;
+    if (n == 0) problem = "The file holds no table." + (reason.empty() ? std::string() : "\r" + reason);
+    return n;
 }
 
 }  // namespace trevix

@@ -17,6 +17,11 @@ namespace trevix {
 class TvxTextReader;
 class TvxEncoding;
 
+// A row may hold at most so many characters (its fields together) and so many fields: a file
+// past either is refused while its row is read, before the row takes more memory.
+inline constexpr int32_t csvRowCharLimit = 1 << 24;
+inline constexpr int32_t csvColumnLimit = 1 << 16;
+
 struct TvxCsvField {
     // The field of the current row: its place in the reader's row characters.
     int32_t dataStart = 0;
@@ -151,9 +156,14 @@ struct TcsvImportSettings {
 
 std::unique_ptr<TvxCsvFileReader> newCsvFileReader(const std::string& fileName);
 std::unique_ptr<TvxCsvFileReader> makeCsvReader(const TcsvImportSettings& settings);
-// The reader opened, or false (and no reader) when opening failed.
-bool openCsvReader(const TcsvImportSettings& settings, std::unique_ptr<TvxCsvFileReader>& reader);
+// The reader opened, or false (and no reader) when opening failed, with the reason in problem
+// when one is given.
+bool openCsvReader(const TcsvImportSettings& settings, std::unique_ptr<TvxCsvFileReader>& reader,
+                   std::string* problem = nullptr);
 // The number of fields of the file's first row; 0 when it cannot be read as CSV.
 int32_t probeCsvColCount(const TcsvImportSettings& settings);
+// The same; with no fields, problem says that the file holds no table, and why when reading it
+// failed. Empty when there are fields.
+int32_t probeCsvColCount(const TcsvImportSettings& settings, std::string& problem);
 
 }  // namespace trevix

@@ -219,20 +219,27 @@ void TgdCol::importValues(TgdReader* reader, int32_t sourceColumn) {
         dataState = 0;
         return;
     }
-    TwaList texts;
-    texts.loadColumn(reader, sourceColumn, true);
+    // The values are read straight into the numbers (a list of the texts first takes many times
+    // the file's size); a field that is no number reads as NaN.
+    numbers->loadColumn(reader, sourceColumn, true);
     // A first line of column names ("name,value") is no value: a text that is not a number above
-    // fields that are is the column's header.
-    auto isNumber = [](const TUnicodeCharArray& t) {
-        TdecimalSeparatorScope dot(0);
-        return !std::isnan(unicodeCharsToDouble(t));
-    };
-    int32_t first = 0;
-    if (texts.count() >= 2 && !texts.getText(0).empty() && !isNumber(texts.getText(0)))
-        for (int32_t i = 1; i < texts.count() && first == 0; ++i)
-            if (isNumber(texts.getText(i))) first = 1;
-    numbers->setCount(texts.count() - first);
-    for (int32_t i = first; i < texts.count(); ++i) numbers->putText(i - first, texts.getText(i));
+    // fields that are is the column's header. Only its text tells it from an empty field.
+    const int32_t n = numbers->count();
+    bool numbersBelow = false;
+    if (n >= 2 && std::isnan(numbers->items[0]))
+        for (int32_t i = 1; i < n && !numbersBelow; ++i) numbersBelow = !std::isnan(numbers->items[size_t(i)]);
+    if (numbersBelow) {
+        TUnicodeCharArray first;
+        reader->open();
+        try {
+            if (!reader->eof()) reader->cellText(sourceColumn, first);
+        } catch (...) {
+            reader->close();
+            throw;
+        }
+        reader->close();
+        if (!first.empty()) numbers->deleteRange(0, 0);
+    }
     dataState = 0;
 }
 

@@ -714,6 +714,10 @@ TX3DNode* instantiateIfPrototype(TX3DNode* node, TX3DReaderNames& reader) {
     } catch (const EX3DPrototypeInstantiateError& e) {
         writelnWarning("X3d", e.message());
         return node;
+    } catch (...) {
+        // A refused expansion ends the read: the instance is nobody's yet.
+        delete node;
+        throw;
     }
 }
 

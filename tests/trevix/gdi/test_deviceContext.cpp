@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "trevix/foundation/vxTypes.h"
 #include "trevix/gdi/clipRegion.h"
+#include "trevix/gdi/deviceContext.h"
 #include "trevix/gdi/enhMetafile.h"
 #include "trevix/canvas/dibDeviceContext.h"
 #include "dibSurface.h"
@@ -98,6 +100,22 @@ TEST(DibDeviceContext, RecordedMetafilePlaysBackAsDrawn) {
                 std::abs(int32_t((direct.pixels[i] >> shift) & 255) - int32_t((played.pixels[i] >> shift) & 255)));
     }
     EXPECT_LE(worst, 8);
+}
+
+// A drawing far beyond the integer range of the header (a world transform from a converted WMF
+// can put it there) is bounded at the range's edge, not wrapped around to a negative size.
+TEST(DibDeviceContext, RecordedBoundsBeyondTheIntegerRangeAreHeldAtItsEdge) {
+    MetafileRecorder rec(screenDeviceCaps(), nullptr, u"");
+    rec.setGraphicsMode(gmAdvanced);
+    ASSERT_TRUE(rec.setWorldTransform(TxForm{1e6f, 0, 0, 1e6f, 0, 0}));
+    rec.rectangle(-10000, -10000, 10000, 10000);
+    auto emf = rec.close();
+    ASSERT_TRUE(emf);
+    const TRect b = emf->header().bounds;
+    EXPECT_LT(b.Left, -1000000000);
+    EXPECT_GT(b.Right, 1000000000);
+    EXPECT_LT(b.Top, -1000000000);
+    EXPECT_GT(b.Bottom, 1000000000);
 }
 
 // Each segment of a Bézier starts where the one before ended, also when the points of the curve

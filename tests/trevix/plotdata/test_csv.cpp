@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,71 @@ TEST(CsvReader, TheImportLimitStopsAtTheRowPastIt) {
     EXPECT_EQ(readAll(r, rows), "Import-limit (1000000) exceeded");
     EXPECT_EQ(rows.size(), 1000000u);
     EXPECT_FALSE(r.isActive());
+}
+
+// A row past the most fields or characters a row may hold is refused with its own message while
+// it is read; one at the limit reads. (The characters are tried on a file, so that only the
+// reader's row takes memory.)
+TEST(CsvReader, RowsPastTheLimitsAreRefused) {
+    std::u16string wide;
+    for (int32_t i = 0; i < csvColumnLimit - 1; ++i) wide += u"1,";
+    wide += u"1\n";
+    TstringCsvReader atLimit(wide);
+    Trows rows;
+    EXPECT_EQ(readAll(atLimit, rows), "");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].size(), size_t(csvColumnLimit));
+    wide.insert(0, u"1,");
+    TstringCsvReader pastLimit(wide);
+    EXPECT_EQ(readAll(pastLimit, rows),
+              error("Row of more than " + std::to_string(csvColumnLimit) + " fields\rRow #0; Field #" +
+                    std::to_string(csvColumnLimit)));
+    EXPECT_FALSE(pastLimit.isActive());
+
+    const testing::TtestFolder dir("trevix_csvLimits");
+    std::string text(size_t(csvRowCharLimit) - 1, 'a');
+    text += ",b\n" + std::string(size_t(csvRowCharLimit) + 1, 'c') + "\n";
+    auto r = newCsvFileReader(dir.write("long.csv", text));
+    text.clear();
+    text.shrink_to_fit();
+    EXPECT_EQ(readAll(*r, rows), error("Row longer than " + std::to_string(csvRowCharLimit) +
+                                       " characters\rRow #1; Field #0"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][1], u"b");
+    EXPECT_FALSE(r->isActive());
+}
+
+// What the probe of the import says of a file that gives no columns: that it holds no table, and
+// why, when reading it failed.
+TEST(CsvFiles, AFileOfNoTableIsSaidToHoldNone) {
+    const testing::TtestFolder dir("trevix_csvProbe");
+    std::string binary;
+    for (uint32_t x = 12345; binary.size() < 4096;) {
+        x = x * 1103515245u + 12345u;
+        binary += char(x >> 16);
+    }
+    const std::string noTable = "The file holds no table.";
+    const struct {
+        const char* what;
+        std::string bytes;
+        int32_t columns;
+        std::string problem;  // its start
+    } cases[] = {
+        {"random bytes", binary, 0, noTable + "\r" + error("Invalid file-character: ")},
+        {"an empty file", "", 0, noTable},
+        {"the character 0 first", std::string("\0a,b\n", 5), 0, noTable},
+        {"a row too long", std::string(size_t(csvRowCharLimit) + 1, 'x'), 0,
+         noTable + "\r" + error("Row longer than ")},
+        {"a table", "a,b\n1,2\n", 2, ""},
+    };
+    for (const auto& c : cases) {
+        std::string problem = "left over";
+        EXPECT_EQ(probeCsvColCount({dir.write("f.csv", c.bytes), 44, -1}, problem), c.columns) << c.what;
+        EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem) << c.what;
+        if (c.problem.empty()) {
+            EXPECT_EQ(problem, "") << c.what;
+        }
+    }
 }
 
 TEST(CsvFiles, EncodingsOfFiles) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "vorx/x3d/x3dGzipStream.h"
 #include "vorx/x3d/x3dLoad.h"
 #include "vorx/x3d/x3dLoadSession.h"
+#include "vorx/x3d/x3dNodes.h"
 #include "vorx/x3d/x3dNodesNetworking.h"
 #include "x3dTextFiles.h"
 
@@ -105,6 +107,47 @@ TEST(X3DHostileFiles, PrototypesExpandingPerLevelAreRefused) {
         }
         return false;
     }));
+}
+
+// Each use of a large prototype is named; the use whose expansion is refused is freed with the
+// rest of the read, in both encodings. A use that expanded frees two nodes of its name (the
+// instance and its expansion), the refused one only its instance.
+TEST(X3DHostileFiles, TheRefusedPrototypeUseIsFreed) {
+    for (const bool xml : {false, true}) {
+        EXPECT_TRUE(runsWithinLimits(hostile, [xml] {
+            std::string text;
+            if (xml) {
+                text = "<X3D version='3.2' profile='Interchange'><Scene><ProtoDeclare name='Q'><ProtoBody><Group>";
+                for (int i = 0; i < 400; ++i) text += "<Group/>";
+                text += "</Group></ProtoBody></ProtoDeclare>";
+                for (int i = 0; i < 1000; ++i) text += "<ProtoInstance DEF='F" + std::to_string(i) + "' name='Q'/>";
+                text += "</Scene></X3D>";
+            } else {
+                text = header + "PROTO Q [] { Group { children [";
+                for (int i = 0; i < 400; ++i) text += " Group {}";
+                text += " ] } }\n";
+                for (int i = 0; i < 1000; ++i) text += "DEF F" + std::to_string(i) + " Q { }\n";
+            }
+            std::map<std::string, int> freed;
+            struct Counter {
+                std::map<std::string, int>* freed;
+                void gone(TX3DNode* node) {
+                    if (node->name.str().starts_with("F")) ++(*freed)[node->name.str()];
+                }
+            } counter{&freed};
+            anyNodeDestructionNotifications().add(nodeDestructionNotification<&Counter::gone>(&counter));
+            bool refused = false;
+            try {
+                xml ? readXmlText(text) : readClassicText(text);
+            } catch (const EX3DExpansionError&) {
+                refused = true;
+            }
+            anyNodeDestructionNotifications().remove(nodeDestructionNotification<&Counter::gone>(&counter));
+            int once = 0, twice = 0;
+            for (const auto& [name, count] : freed) (count == 1 ? once : twice) += 1;
+            return refused && once == 1 && twice == int(freed.size()) - 1 && twice > 0;
+        })) << (xml ? "xml" : "classic");
+    }
 }
 
 TEST(X3DHostileFiles, HonestPrototypeUsesAndInlineTreesLoad) {
