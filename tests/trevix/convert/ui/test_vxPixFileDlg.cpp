@@ -17,6 +17,7 @@
 #include <string>
 
 #include "trevix/convert/vxPixWriter.h"
+#include "trevix/foundation/ui/vxFileDialogs.h"
 
 using namespace trevix;
 
@@ -60,7 +61,8 @@ struct TdialogDriver {
 
 TEST(PixFileDlg, TypedNameGetsTheFilterExtension) {
     if (!onX()) GTEST_SKIP() << "needs an X server";
-    const QString folder = QDir::currentPath();
+    // With no folder of its own the dialog starts in the documents folder (or home).
+    const QString folder = QString::fromStdString(dialogStartFolder());
     TdialogDriver driver;
     driver.keys = {"=shot.jpeg", "Return"};
     driver.start();
