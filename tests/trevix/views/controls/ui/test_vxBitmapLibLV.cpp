@@ -67,12 +67,12 @@ struct TbmpLib {
     std::string folder = dir.path().toStdString() + "/";
     TplainBmps cache{folder};
 
-    // A 4 x 4 bitmap of one colour with another at its centre.
+    // A 4 x 4 bitmap of one colour with another at its centre, as the libraries keep them (32 bits).
     void write(const std::string& name, Tcolor32 around, Tcolor32 middle, int ageHours) {
         std::vector<Tcolor32> px(16, around);
         px[5] = middle;
         TMemoryStream s;
-        ASSERT_TRUE(TvxPixWriter::writePixels(px.data(), 4, 4, 3, s));
+        ASSERT_TRUE(TvxPixWriter::writePixels(px.data(), 4, 4, 2, s));
         std::ofstream(folder + name, std::ios::binary).write(reinterpret_cast<const char*>(s.memory()), s.size());
         fs::last_write_time(folder + name, fs::file_time_type::clock::now() - std::chrono::hours(ageHours));
     }
