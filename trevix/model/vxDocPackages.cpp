@@ -3,7 +3,6 @@
 #include "trevix/cabinet/CabSTComps.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/core/vxFocRows.h"
-#include "trevix/core/vxHistory.h"
 #include "trevix/core/vxListControl.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxPaths.h"
@@ -389,9 +388,7 @@ int32_t TdocPackages::writePackage(TstringListD& set, const std::string& path, u
                       setFolder + "info.txt");
     }
 
-    // Afterwards: check-outs are marked, move-outs leave the library. The history's steps lead to
-    // docs that leave: it goes with them, and no step keeps its doc back.
-    if (kind == kindMoveOut && sys_.history) sys_.history->dropAllSteps();
+    // Afterwards: check-outs are marked, move-outs leave the library.
     for (int32_t i = 0; i < docCount; ++i) {
         if (dropped[static_cast<size_t>(i)]) continue;
         const std::string docPath = sys_.libFocsDir() + set.get(i);

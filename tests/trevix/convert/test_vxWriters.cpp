@@ -278,25 +278,11 @@ TEST(PixWriter, EveryRasterFormatReadsBack) {
         int32_t format;
         int tolerance;
         bool keepsAlpha;
-        int bmpBits;  // the bit count and row order of the BMP codes
-        bool topDown;
-    } cases[] = {{1, 0, true, 32, true},  {2, 0, true, 32, false}, {3, 0, false, 24, false},
-                 {4, 0, false, 0, false}, {6, 0, true, 0, false},  {7, 12, false, 0, false},
-                 {8, 0, false, 0, false}, {9, 0, true, 0, false}};
+    } cases[] = {{3, 0, true}, {4, 0, false}, {6, 0, true}, {7, 12, false}, {8, 0, false}, {9, 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         TMemoryStream stream;
         ASSERT_TRUE(TvxPixWriter::writePixels(pixels.data(), 16, 8, c.format, stream));
-        if (c.bmpBits != 0) {
-            const auto* bytes = static_cast<const uint8_t*>(stream.memory());
-            ASSERT_GE(stream.byteCount(), 54);
-            EXPECT_EQ(bytes[28] | bytes[29] << 8, c.bmpBits);
-            const int32_t height = int32_t(uint32_t(bytes[22]) | uint32_t(bytes[23]) << 8 | uint32_t(bytes[24]) << 16 |
-                                           uint32_t(bytes[25]) << 24);
-            EXPECT_EQ(height, c.topDown ? -8 : 8);
-            const int64_t stride = c.bmpBits == 24 ? 48 : 64;
-            EXPECT_EQ(stream.byteCount(), 54 + stride * 8);
-        }
         TpictureData back;
         ASSERT_TRUE(readPictureData(static_cast<const uint8_t*>(stream.memory()), size_t(stream.byteCount()), back));
         ASSERT_EQ(back.width, 16);

@@ -4,7 +4,6 @@
 
 #include "trevix/cabinet/CabSTComps.h"
 #include "trevix/cabinet/cabinetFixtures.h"
-#include "trevix/core/vxHistory.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/foundation/vxStringLists.h"
 #include "trevix/model/vxDocPackages.h"
@@ -232,22 +231,6 @@ TEST_F(TdocPackagesTest, packagesTravelBetweenHomeAndPartialBase) {
     EXPECT_EQ(library().rowOfId(docIdOf(7)), -1);
     EXPECT_EQ(packages().checkInPackage(strange, false), 0);
     EXPECT_NE(library().rowOfId(docIdOf(7)), -1);
-}
-
-// The doc that the history's current step protects leaves with the others: a move-out leaves
-// no doc of its set in the library, and the history, whose steps lead to docs now gone, is empty.
-TEST_F(TdocPackagesTest, aMoveOutTakesTheHistorysDocAlong) {
-    startTvx();
-    fillLibrary();
-    if (!vx->history) vx->historyStart();
-    TtimeJump* step = vx->history->newTimeJump("Edit Text");
-    ASSERT_NE(step, nullptr);
-    step->docFileName = docIdOf(1) + ".fc";
-    const auto before = docFiles();
-    ASSERT_EQ(before.count(docIdOf(1) + ".fc"), 1u);
-    ASSERT_EQ(packages().moveOutPackage(outDir()), 0);
-    for (const auto& [name, bytes] : docFiles()) EXPECT_EQ(before.count(name), 0u) << name;
-    EXPECT_EQ(vx->history->stepCount(), 0);
 }
 
 // "Selected Docs" are the docs marked "S" in the doc library, not the last search's results.
