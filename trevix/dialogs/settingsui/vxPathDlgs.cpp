@@ -131,16 +131,16 @@ void TuPathInfoDlg::setEvents() {
 void TuPathInfoDlg::showInfo() {
     if (!vx) return;
     const std::string prefix = "The preferred User Path ";
-    std::string pref = vx->prefUserPath();
-    if (pref.empty()) pref = vx->defaultUserPath();
-    if (vx->isUserPathInUse(pref)) {
+    std::string pref = vx->readUserDirPreference();
+    if (pref.empty()) pref = vx->findDefaultUserDir();
+    if (vx->isCurrentUserDir(pref)) {
         prefPathEd.show(prefix + "is used:", vx->userDir);
         curPathEd.setVisible(false);
     } else {
         std::string prefCaption, curCaption = "Instead, this path is used:";
         if (!directoryExists(pref)) {
             prefCaption = prefix + "is not available:";
-        } else if (vx->isNewerVersionPath(pref)) {
+        } else if (vx->userDirNeedsNewerProgram(pref)) {
             prefCaption = prefix + "(A newer Trevix Version is needed.)";
         } else {
             prefCaption = prefix + "set for the next run:";
@@ -205,8 +205,8 @@ TuPathChangeDlg::TuPathChangeDlg(QWidget* parent)
 
 void TuPathChangeDlg::showPath() {
     if (!vx) return;
-    std::string pref = vx->prefUserPath();
-    if (pref.empty()) pref = vx->defaultUserPath();
+    std::string pref = vx->readUserDirPreference();
+    if (pref.empty()) pref = vx->findDefaultUserDir();
     pathEd->setText(QString::fromStdString(pref));
     helpBtn->hide();
 }
@@ -216,18 +216,18 @@ void TuPathChangeDlg::chooseFolder() {
     if (folder.empty() || !vx) return;
     folder = includeTrailingDelimiter(folder);
     // The users' folder itself stands for its first user.
-    if (Tvx::isUsersFolder(folder)) folder += "user1/";
-    vx->setPrefUserPath(folder);
+    if (Tvx::isUserBaseName(folder)) folder += "user1/";
+    vx->setUserDirPreference(folder);
     showPath();
 }
 
 void TuPathChangeDlg::resetPath() {
     if (!vx) return;
-    vx->setPrefUserPath({});
+    vx->setUserDirPreference({});
     showPath();
 }
 
-void TuPathChangeDlg::closing() { vx->setPrefUserPath(withDelimiter(textOf(pathEd))); }
+void TuPathChangeDlg::closing() { vx->setUserDirPreference(withDelimiter(textOf(pathEd))); }
 
 void TuPathChangeDlg::run(QWidget* parent) {
     TuPathChangeDlg dialog(parent);
@@ -259,16 +259,16 @@ void TsPathInfoDlg::setEvents() {
 void TsPathInfoDlg::showInfo() {
     if (!vx) return;
     const std::string prefix = "The preferred SE Path ";
-    const std::string pref = vx->prefSharedPath();
-    if (vx->isSharedPathInUse(pref)) {
+    const std::string pref = vx->readElementsDirPreference();
+    if (vx->isCurrentElementsDir(pref)) {
         prefPathEd.show(prefix + "is used:", pref);
         curPathEd.setVisible(false);
         return;
     }
     std::string curCaption = "Instead, this path is used:";
     if (directoryExists(pref)) {
-        const std::string legacy = vx->legacySharedPath();
-        if (!legacy.empty() && vx->isSharedPathInUse(legacy))
+        const std::string legacy = vx->legacySharedDir();
+        if (!legacy.empty() && vx->isCurrentElementsDir(legacy))
             curCaption = "Instead, different Trevix versions share the same path:";
         prefPathEd.show(prefix + "is not used:", pref);
     } else {
@@ -310,7 +310,7 @@ TsPathChangeDlg::TsPathChangeDlg(QWidget* parent)
 void TsPathChangeDlg::setEvents() {
     TpathChangeDlg::setEvents();
     connect(importEdBtn, &QAbstractButton::clicked, this, [this] {
-        const std::string folder = pathFolderChooser()(vx ? vx->legacySharedPath() : std::string());
+        const std::string folder = pathFolderChooser()(vx ? vx->legacySharedDir() : std::string());
         if (!folder.empty()) importEd->setText(QString::fromStdString(folder));
     });
     connect(importBtn, &QAbstractButton::clicked, this, [this] { importElements(); });
@@ -318,7 +318,7 @@ void TsPathChangeDlg::setEvents() {
 
 void TsPathChangeDlg::showPath() {
     if (!vx) return;
-    pathEd->setText(QString::fromStdString(vx->prefSharedPath()));
+    pathEd->setText(QString::fromStdString(vx->readElementsDirPreference()));
     suggestImportSource();
     helpBtn->setHelpTitle(windowTitle());
     helpBtn->setHelpText(140);
@@ -326,22 +326,22 @@ void TsPathChangeDlg::showPath() {
 
 void TsPathChangeDlg::suggestImportSource() {
     if (!vx || !importEd->text().isEmpty()) return;
-    const std::string legacy = vx->legacySharedPath();
+    const std::string legacy = vx->legacySharedDir();
     if (!legacy.empty() && legacy != textOf(pathEd)) importEd->setText(QString::fromStdString(legacy));
 }
 
 void TsPathChangeDlg::chooseFolder() {
     const std::string folder = pathFolderChooser()({});
     if (folder.empty() || !vx) return;
-    vx->setPrefSharedPath(includeTrailingDelimiter(folder));
-    pathEd->setText(QString::fromStdString(vx->prefSharedPath()));
+    vx->setElementsDirPreference(includeTrailingDelimiter(folder));
+    pathEd->setText(QString::fromStdString(vx->readElementsDirPreference()));
     suggestImportSource();
 }
 
 void TsPathChangeDlg::resetPath() {
     if (!vx) return;
-    vx->setPrefSharedPath({});
-    pathEd->setText(QString::fromStdString(vx->prefSharedPath()));
+    vx->setElementsDirPreference({});
+    pathEd->setText(QString::fromStdString(vx->readElementsDirPreference()));
     suggestImportSource();
 }
 
@@ -350,7 +350,7 @@ void TsPathChangeDlg::importElements() {
     std::string message;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        switch (vx->importSharedElements(withDelimiter(textOf(importEd)), withDelimiter(textOf(pathEd)))) {
+        switch (vx->importElements(withDelimiter(textOf(importEd)), withDelimiter(textOf(pathEd)))) {
             case 0: message = "Import ended successfully."; break;
             case 610: message = "Required: Sourcepath unequal Destinationpath"; break;
             case 611: message = "Invalid source path"; break;
@@ -365,10 +365,8 @@ void TsPathChangeDlg::importElements() {
 }
 
 void TsPathChangeDlg::closing() {
-    // The preference counts from the next start; the elements in use stay as they are. The
-    // check makes the element folders of the preferred path; its answer is not needed here.
-    vx->setPrefSharedPath(withDelimiter(textOf(pathEd)));
-    (void)vx->checkSharedPath();
+    // The preference counts from the next start; the elements in use stay as they are.
+    vx->setElementsDirPreference(withDelimiter(textOf(pathEd)));
 }
 
 void TsPathChangeDlg::run(QWidget* parent) {
@@ -404,7 +402,7 @@ void TrLinkInfoDlg::setEvents() {
 
 void TrLinkInfoDlg::showInfo() {
     if (!vx) return;
-    const std::string path = vx->relLinkPath();
+    const std::string path = vx->basePath();
     pathLbl->setText(directoryExists(path) ? "The Basepath is available." : "The Basepath is not available.");
     pathEd->setText(QString::fromStdString(path));
 }
@@ -426,23 +424,23 @@ TrLinkChangeDlg::TrLinkChangeDlg(QWidget* parent)
 }
 
 void TrLinkChangeDlg::showPath() {
-    if (vx) pathEd->setText(QString::fromStdString(vx->relLinkPath()));
+    if (vx) pathEd->setText(QString::fromStdString(vx->basePath()));
 }
 
 void TrLinkChangeDlg::chooseFolder() {
     const std::string folder = pathFolderChooser()({});
     if (folder.empty() || !vx) return;
-    vx->setRelLinkPath(includeTrailingDelimiter(folder));
+    vx->setBasePath(includeTrailingDelimiter(folder));
     showPath();
 }
 
 void TrLinkChangeDlg::resetPath() {
     if (!vx) return;
-    vx->setRelLinkPath({});
+    vx->setBasePath({});
     showPath();
 }
 
-void TrLinkChangeDlg::closing() { vx->setRelLinkPath(withDelimiter(textOf(pathEd))); }
+void TrLinkChangeDlg::closing() { vx->setBasePath(withDelimiter(textOf(pathEd))); }
 
 void TrLinkChangeDlg::run(QWidget* parent) {
     TrLinkChangeDlg dialog(parent);

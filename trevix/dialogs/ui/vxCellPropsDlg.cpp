@@ -254,9 +254,7 @@ void TcellPropsDlg::fillMargin() {
 }
 
 void TcellPropsDlg::fillBack() {
-    TstyleOptions penOptions;
-    table_->facePenOptions(penOptions);
-    backPenFrame->setPen(work_->face->pen.get(), penOptions);
+    backPenFrame->setPenWithKinds(work_->face->pen.get(), TpenStyleFrame::allKinds);
     backFillFrame->setFill(work_->face->fill.get(), TfillStyleFrame::plainKinds);
     backEdgeFrame->setHost({[this] { return TfaceLighting::faceMainColor(work_->face->fill.get(), work_->face->pen.get()); },
                             [this] { return work_->face->lighting.get(); },

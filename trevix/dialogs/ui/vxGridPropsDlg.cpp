@@ -280,9 +280,7 @@ void TgridPropsDlg::applyPaddingWidth() {
 
 void TgridPropsDlg::setGrid(TosGrid& table) {
     grid_ = &table;
-    TstyleOptions penOptions;
-    grid_->facePenOptions(penOptions);
-    topBackPenFrame->setPen(grid_->captionFace->pen.get(), penOptions);
+    topBackPenFrame->setPenWithKinds(grid_->captionFace->pen.get(), TpenStyleFrame::allKinds);
     // The caption bar offers a colour, a texture or a linear gradient.
     topBackFillFrame->setFill(grid_->captionFace->fill.get(), TfillStyleFrame::penFillKinds);
     refreshCaptionTab(nullptr);

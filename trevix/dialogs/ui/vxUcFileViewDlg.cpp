@@ -38,9 +38,8 @@ TucFileViewDlg::TucFileViewDlg(QWidget* parent) : TvxDlg(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(memo);
-    loaded();
-    // After loaded(), which starts every dialog with the keys off.
     closeOnEscape = true;
+    loaded();
 }
 
 int32_t TucFileViewDlg::fontHeight() const {

@@ -9,7 +9,6 @@
 
 #include "trevix/uikit/ui/vxDlg.h"
 
-
 namespace trevix {
 
 class TvxMemo;

@@ -102,7 +102,6 @@ protected:
     void done(int result) override;
 
 private:
-    void fillPenFrame();
     void fillForm();
     void fillCorners();
     void fillMerge();

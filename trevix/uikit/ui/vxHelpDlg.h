@@ -9,7 +9,6 @@
 
 #include "trevix/core/vxUiTxtL.h"
 
-class QLabel;
 class QTextEdit;
 
 namespace trevix {
@@ -36,7 +35,6 @@ public:
     QPointer<TvxHelpBtn> helpButton;
     QPointer<QWidget> form;
     QTextEdit* view = nullptr;
-    QLabel* closePanel = nullptr;  // the bottom panel "Close"
 
 protected:
     void closeEvent(QCloseEvent* event) override;
