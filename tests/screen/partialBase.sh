@@ -150,7 +150,9 @@ expect "the partial base's doc shows the new item (ink $n)" '[ "$n" -gt 10 ]'
 # ---- move-out into a folder chosen in the folder dialog
 mkdir -p "$outDir/home"
 exchange_dialog moveOut 1 "Partial-Base => Home-Base"
-open_and_check moveOut-folder keys Tab space
+# The folder dialog starts in an almost empty home, where the list's frame crosses every column
+# of the upper half.
+TEXT_BELOW=1 open_and_check moveOut-folder keys Tab space
 typed "$outDir/home"
 keys Return
 wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 2 ]' || screen_fail "the folder dialog did not close"
