@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "trevix/canvas/vxicu.h"
@@ -16,6 +17,9 @@ constexpr uint32_t tableSize = 0x20000;
 
 // Null when the names file could not be read.
 std::unique_ptr<std::vector<std::string>> names;
+// Where the start-up's names are (the program's own file, else the Unicode database), until a
+// name is first asked for: a program that shows no name reads neither.
+std::unique_ptr<std::pair<std::string, std::string>> pendingNames;
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -45,6 +49,7 @@ std::string properCase(std::string s) {
 // its name, and false from it ends the reading. A file that cannot be read leaves no table.
 template <class SplitLine>
 void loadNames(const std::string& path, SplitLine splitLine) {
+    pendingNames.reset();
     names.reset();
     std::ifstream in(path, std::ios::binary);
     if (!in) return;
@@ -98,14 +103,18 @@ void loadUnicodeDataFile(const std::string& path) {
 }
 
 void loadCharNames(const std::string& programDir, const std::string& unicodeDataPath) {
-    const std::string own = programDir + "ucCharNames.txt";
-    if (std::ifstream(own, std::ios::binary))
-        loadCharNamesFile(own);
-    else
-        loadUnicodeDataFile(unicodeDataPath);
+    names.reset();
+    pendingNames = std::make_unique<std::pair<std::string, std::string>>(programDir + "ucCharNames.txt", unicodeDataPath);
 }
 
 std::string ucCharName(uint32_t codePoint) {
+    if (pendingNames) {
+        const auto paths = std::move(pendingNames);
+        if (std::ifstream(paths->first, std::ios::binary))
+            loadCharNamesFile(paths->first);
+        else
+            loadUnicodeDataFile(paths->second);
+    }
     if (!names || codePoint >= tableSize) return {};
     const std::string& own = (*names)[codePoint];
     if (!own.empty()) return properCase(own);
@@ -118,6 +127,9 @@ std::string ucCharNameUtf16(uint32_t units) {
     return ucCharName(codePointOfPair(TwordPair{char16_t(units & 0xFFFF), char16_t(units >> 16)}));
 }
 
-void freeCharNames() { names.reset(); }
+void freeCharNames() {
+    pendingNames.reset();
+    names.reset();
+}
 
 }  // namespace trevix

@@ -1,6 +1,6 @@
 // The Unicode character names shown next to characters (symbol pickers, character maps, the
-// names of symbols): a table read once at start-up from "ucCharNames.txt" in the program folder,
-// or without one from the system's Unicode database, with ICU's names for the characters the
+// names of symbols): a table read when a name is first asked for, from "ucCharNames.txt" in the
+// program folder, or without one from the system's Unicode database, with ICU's names for the characters the
 // file does not name.
 //
 // The file is 8-bit text, one character a line: the code point in hexadecimal (4 digits, or 5
@@ -22,7 +22,7 @@ void loadCharNamesFile(const std::string& path);
 // ("<control>", the first and last of a range) are left to ICU.
 void loadUnicodeDataFile(const std::string& path);
 // The start-up's names: "ucCharNames.txt" in the program folder (which ends with a separator)
-// when there is one, else the system's Unicode database.
+// when there is one, else the system's Unicode database; read when a name is first asked for.
 inline const char* const systemUnicodeData = "/usr/share/unicode/UnicodeData.txt";
 void loadCharNames(const std::string& programDir, const std::string& unicodeDataPath = systemUnicodeData);
 // The name of a code point in proper case ("Latin Small Letter A"): the table's, else ICU's; empty
