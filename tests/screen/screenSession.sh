@@ -315,8 +315,9 @@ new_window() {
 # Sends Alt+F4 to the window ID once it is the active window and the program has handled what came
 # before, so that the key cannot reach another window however slowly the program runs.
 close_by_manager() {
-    xdotool windowactivate "$1" 2>/dev/null
-    wait_until "$SCREEN_PATIENCE" '[ "$(xdotool getactivewindow 2>/dev/null)" = "$(($1))" ]'
+    local target=$1
+    xdotool windowactivate "$target" 2>/dev/null
+    wait_until "$SCREEN_PATIENCE" '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((target))" ]'
     app_idle
     keys alt+F4
 }
