@@ -53,7 +53,7 @@ click $((aboutX0 + 85)) $((aboutY0 + 243))
 if opened licenseAgreement "$before" "$under"; then
     expect "the viewer is the licence's (title: $(app_windows | grep "^$WIN_ID " | cut -d' ' -f7-))" \
         'app_windows | grep "^$WIN_ID " | grep -q "License Agreement"'
-    keys alt+F4
+    close_by_manager "$WIN_ID"
     wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$WIN_ID "' || screen_fail "the viewer did not close"
 fi
 click $((aboutX0 + aboutW - 33)) $((aboutY0 + aboutH - 23))

@@ -312,6 +312,16 @@ new_window() {
     return 1
 }
 
+# Sends Alt+F4 to the window ID once it is the active window and the program has handled what came
+# before, so that the key cannot reach another window however slowly the program runs.
+close_by_manager() {
+    local target=$1
+    xdotool windowactivate "$target" 2>/dev/null
+    wait_until "$SCREEN_PATIENCE" '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((target))" ]'
+    app_idle
+    keys alt+F4
+}
+
 # Closes the program's windows but the main window as a person does, the newest first: a menu with
 # Escape, a window through the window manager (Alt+F4, once it is the active window, so that the
 # key cannot reach another); waits until each has gone. LEFT windows stay open (default 1, the main
@@ -325,10 +335,7 @@ close_windows() {
         if [ "$(cut -d' ' -f6 <<<"$line")" = 1 ]; then
             keys Escape
         else
-            xdotool windowactivate "$id" 2>/dev/null
-            wait_until "$SCREEN_PATIENCE" '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((id))" ]'
-            app_idle
-            keys alt+F4
+            close_by_manager "$id"
         fi
         wait_until "$SCREEN_PATIENCE" '! app_windows | grep -q "^$id "' || { screen_fail "$what did not close"; return 1; }
     done
