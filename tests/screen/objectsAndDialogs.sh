@@ -91,9 +91,10 @@ typedPic="$(shot table-typed)"
 read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$tablePic" "$typedPic" "$tableL" "$tableT" "$tableW" "$tableH")"
 expect "text typed into the cell shows in that cell (ink at $x,$y ${w}x$h, table $tableL,$tableT ${tableW}x$tableH)" \
     '[ "$n" -gt 30 ] && [ "$x" -lt $((tableL + tableW / 2)) ]'
-keys Escape
-# A double click on the cell beside it and typing: the text shows in that cell.
+# A click on the empty canvas ends the typing; a double click on the cell beside it and typing:
+# the text shows in that cell.
 click $((APP_X + 700)) $((APP_Y + 420))
+away
 beside="$(shot table-beside-before)"
 dclick $((tableL + tableW - 5)) $cellY
 typed "Cell"
@@ -101,8 +102,9 @@ away
 besidePic="$(shot table-beside-typed)"
 read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$beside" "$besidePic" "$tableL" "$tableT" $((tableW + 80)) "$tableH")"
 expect "text typed after a double click shows in that cell (ink at $x,$y ${w}x$h, $n pixels)" \
-    '[ "${n:-0}" -gt 30 ] && [ "$x" -gt $((tableL + tableW / 3)) ]'
-keys Escape
+    '[ "${n:-0}" -gt 30 ] && [ $((x + w)) -gt $((tableL + tableW * 3 / 4)) ]'
+click $((APP_X + 700)) $((APP_Y + 420))
+away
 
 # ---- the dialogs and boxes of the tool bar and the menus
 open_and_check docsMenu click $((APP_X + docsMenuX)) $((APP_Y + barY))
