@@ -21,13 +21,13 @@ TEST_F(TvxFolders, UserPreferenceGetsItsDelimiterAndIsWrittenBack) {
 TEST_F(TvxFolders, DefaultUserFolderNeedsNoPreferenceFile) {
     Tvx& tvx = startTvx();
     const std::string pref = dataDir() + "Trevix3-users/prefUserPath.dat";
-    tvx.setUserDirPreference(userDir());
+    tvx.setPrefUserPath(userDir());
     EXPECT_FALSE(std::filesystem::exists(pref));
     const std::string user2 = dataDir() + "Trevix3-users/user2/";
     std::filesystem::create_directories(user2);
-    tvx.setUserDirPreference(user2);
+    tvx.setPrefUserPath(user2);
     EXPECT_EQ(readBytes(pref), user2 + "\r\n");
-    EXPECT_EQ(tvx.findDefaultUserDir(), user2);
+    EXPECT_EQ(tvx.defaultUserPath(), user2);
 }
 
 TEST_F(TvxFolders, SearchSkipsUnusableUserFolders) {
@@ -72,24 +72,24 @@ TEST_F(TvxFolders, ElementsImportCodes) {
     std::filesystem::create_directories(src + "colors");
     writeBytes(src + "colors/a.txt", "red");
     writeBytes(plain + "note.txt", "x");
-    EXPECT_EQ(tvx.importElements((root / "nothing").string(), tvx.elementsDir), 611);
-    EXPECT_EQ(tvx.importElements(src, plain), 612);
-    EXPECT_EQ(tvx.importElements(src, src), 610);
-    EXPECT_EQ(tvx.importElements(src, tvx.elementsDir), 0);
+    EXPECT_EQ(tvx.importSharedElements((root / "nothing").string(), tvx.elementsDir), 611);
+    EXPECT_EQ(tvx.importSharedElements(src, plain), 612);
+    EXPECT_EQ(tvx.importSharedElements(src, src), 610);
+    EXPECT_EQ(tvx.importSharedElements(src, tvx.elementsDir), 0);
     EXPECT_EQ(readBytes(tvx.elementsDir + "colors/a.txt"), "red");
 }
 
 TEST_F(TvxFolders, LegacyInstallationsAndLibraryFolders) {
     Tvx& tvx = startTvx();
     const std::filesystem::path parent = root / "prog";
-    EXPECT_EQ(tvx.legacySharedDir(), "");
+    EXPECT_EQ(tvx.legacySharedPath(), "");
     writeBytes(parent / "Trevix1/trevix.exe", "");
-    EXPECT_EQ(tvx.legacySharedDir(), parent.string() + "/Trevix1/shared/");
+    EXPECT_EQ(tvx.legacySharedPath(), parent.string() + "/Trevix1/shared/");
     writeBytes(parent / "Trevix2/trevix.exe", "");
-    EXPECT_EQ(tvx.legacySharedDir(), parent.string() + "/Trevix2/root/shared/");
+    EXPECT_EQ(tvx.legacySharedPath(), parent.string() + "/Trevix2/root/shared/");
     EXPECT_TRUE(Tvx::hasLibraryFolders(tvx.userDir, true));
     EXPECT_FALSE(Tvx::hasLibraryFolders(dataDir(), false));
-    EXPECT_TRUE(Tvx::isUserBaseName(dataDir() + "trevix3-USERS/"));
+    EXPECT_TRUE(Tvx::isUsersFolder(dataDir() + "trevix3-USERS/"));
 }
 
 TEST_F(TvxFolders, MissingFileWarningRepeatsUntilTheFileIsThere) {

@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -17,6 +19,26 @@ struct ThelpWindowState {
     TvxHelpDlg* window = nullptr;
     QRect placement;  // remembered when the window closes
     QSize minimum;    // half the size of a new window
+};
+
+// The "Close" panel under the text: a click closes the window as Enter and Escape do.
+class TclosePanel : public QLabel {
+public:
+    TclosePanel(TvxHelpDlg* owner) : QLabel(QStringLiteral("Close"), owner), owner_(owner) {
+        setObjectName(QStringLiteral("Panel"));
+        setAlignment(Qt::AlignCenter);
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        setFocusPolicy(Qt::StrongFocus);
+        setMinimumHeight(fontMetrics().height() + 8);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) owner_->closeByKey();
+    }
+
+private:
+    TvxHelpDlg* owner_;
 };
 
 ThelpWindowState& helpState() {
@@ -35,7 +57,11 @@ TvxHelpDlg::TvxHelpDlg(QWidget* parent) : QDialog(parent) {
     }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
+    layout->setSpacing(0);
+    layout->addWidget(view, 1);
+    closePanel = new TclosePanel(this);
+    layout->addWidget(closePanel);
+    layout->addSpacing(10);
 }
 
 void TvxHelpDlg::setParagraph(const TuiTextParagraph& paragraph) {

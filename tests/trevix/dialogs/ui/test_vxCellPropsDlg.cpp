@@ -132,6 +132,8 @@ TEST_F(TcellPropsDlgTest, TheBackEdgeOfEverySelectedCell) {
     table->selectRowRange(0, 1);
     doc->save();
     work<TcellBackDlg>(436, [&](TcellBackDlg& d) {
+        EXPECT_FALSE(d.backPenFrame->moreBtn->isHidden()) << "the pen dialog is one click away";
+        EXPECT_EQ(d.backPenFrame->options().owner, table);
         TLitEdgeFrame& f = *d.backEdgeFrame;
         EXPECT_EQ(f.mainCBox->currentText().toStdString(), "Flat");
         EXPECT_TRUE(f.wEd->isHidden());

@@ -228,6 +228,11 @@ TEST_F(TgridPropsDlgTest, CaptionPenPatternTextureAndGradientInOneStep) {
     work([&](TgridPropsDlg& d) {
         TpenStyleFrame& pf = *d.topBackPenFrame;
         TpenStyle& pen = *table->captionFace->pen;
+        // Every pen kind, a pen painting with a fill, and "..." for the pen dialog.
+        EXPECT_EQ(pf.options().owner, table);
+        EXPECT_EQ(pf.options().penProperties, TpenStyle::allEditOptions);
+        EXPECT_EQ(pf.options().optionFlags[TstyleOptions::canFillPen], 1);
+        EXPECT_FALSE(pf.moreBtn->isHidden());
         EXPECT_TRUE(pf.pathScaleEd->isHidden());
         chooseEntry(pf.TypeCBox, "Bars: long");
         EXPECT_FLOAT_EQ(pen.patternFactor, 12);
