@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxHeadlessFrame.h"
 #include "trevix/core/vxFocRows.h"
 #include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxTvx.h"
@@ -31,23 +31,6 @@ namespace trevix {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The start needs a frame; nothing of it is shown and no question is asked.
-class TquietFrame : public TvxAppFrame {
-public:
-    void configureApplication() override {}
-    void showSplash() override {}
-    void freeSplash() override {}
-    void setApplicationTitle(const std::string&) override {}
-    void createMainWindow() override {}
-    void runMessageLoop() override {}
-    void terminateApplication() override {}
-    [[noreturn]] void haltProcess(int exitCode) override { throw std::runtime_error("halted " + std::to_string(exitCode)); }
-    int msgBox(const std::string& text, const std::string&, int) override {
-        std::fprintf(stderr, "helpPackager: %s\n", text.c_str());
-        return 1;
-    }
-};
 
 struct Ttopic {
     std::string title;
@@ -151,7 +134,8 @@ int run(const std::string& outPackage, const std::vector<std::string>& topicFile
     setEnv("HOME", root / "home");
     setEnv("XDG_RUNTIME_DIR", root / "run");
 
-    TquietFrame frame;
+    // Nothing is shown; a stop report fails the build step with what the program said.
+    TheadlessFrame frame(TheadlessFrame::ThaltMode::raise, "helpPackager");
     vx = new Tvx(frame);
     vx->starting = true;
     if (!vx->start()) throw std::runtime_error("the library did not start");
