@@ -125,8 +125,12 @@ void Tvx::findSharedDir() {
     ensureDirectory(presetDir());
     if (!folderIsWritable(presetDir())) reportWriteProtection();
     presetCfg = std::make_unique<TcfgFile>(presetCfgPath());
+    const bool newElements = !directoryExists(defaultElementsDir());
     ensureDirectory(defaultElementsDir());
     if (!folderIsWritable(defaultElementsDir())) reportWriteProtection();
+    // A new shared-elements folder starts with the palettes and textures of the folder of the same
+    // name beside the program; a program without one starts with empty libraries.
+    if (newElements) importSharedElements(programDir() + defaultElementsName, defaultElementsDir());
 }
 
 // ---- Shared-elements folder -------------------------------------------------------------------

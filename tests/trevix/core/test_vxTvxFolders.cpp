@@ -3,6 +3,9 @@
 #include "trevix/core/vxFocRows.h"
 #include "trevix/core/vxPaths.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/canvas/vxDib32data.h"
+#include "trevix/foundation/stringList.h"
+#include "trevix/foundation/vxColors.h"
 
 namespace trevix::testing {
 
@@ -77,6 +80,39 @@ TEST_F(TvxFolders, ElementsImportCodes) {
     EXPECT_EQ(tvx.importSharedElements(src, src), 610);
     EXPECT_EQ(tvx.importSharedElements(src, tvx.elementsDir), 0);
     EXPECT_EQ(readBytes(tvx.elementsDir + "colors/a.txt"), "red");
+}
+
+// A first start finds the palettes and textures that the build puts beside the program; the
+// folder is filled only when it is made, so what the user deleted later stays deleted.
+TEST_F(TvxFolders, FirstStartFillsTheColourAndTextureLibraries) {
+    const std::filesystem::path built = std::filesystem::path(TREVIX_PROGRAM).parent_path() / "sharedElements";
+    std::filesystem::copy(built, root / "prog/bin/sharedElements", std::filesystem::copy_options::recursive);
+    Tvx& tvx = startTvx();
+
+    const std::string standardFile = tvx.colorsDir() + "16 Standard Colors/colors.txt";
+    TStringList standard;
+    loadColorFile(standard, standardFile);
+    EXPECT_EQ(standard.count(), 16);
+    Tcolor32 red = 0;
+    EXPECT_TRUE(colorOfName(standard, "Red", red));
+    EXPECT_EQ(red & 0xFFFFFF, 0xFF0000u);
+
+    ASSERT_NE(tvx.textureLib(), nullptr);
+    EXPECT_GE(tvx.textureLib()->count(), 6);
+    TvxTexLinks links;
+    links.loadFromFile(tvx.newTexturesDir() + "textures.txt");
+    ASSERT_EQ(links.count(), tvx.textureLib()->count());
+    for (int32_t i = 0; i < links.count(); ++i) {
+        TvxTexLink& link = *links.link(i);
+        link.resolve();
+        EXPECT_TRUE(link.hasPixels()) << link.name;
+        link.releaseBitmap();
+    }
+
+    stopAndDestroy();
+    std::filesystem::remove(standardFile);
+    startTvx();
+    EXPECT_FALSE(std::filesystem::exists(standardFile));
 }
 
 TEST_F(TvxFolders, LegacyInstallationsAndLibraryFolders) {
