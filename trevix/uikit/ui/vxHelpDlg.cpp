@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -16,7 +17,7 @@ namespace trevix {
 namespace {
 
 struct ThelpWindowState {
-    TvxHelpDlg* window = nullptr;
+    QPointer<TvxHelpDlg> window;  // cleared too when the modal dialog that owns it goes
     QRect placement;  // remembered when the window closes
     QSize minimum;    // half the size of a new window
 };
@@ -109,7 +110,10 @@ void showHelpWindow(TvxHelpBtn* button, QWidget* form, const QString& title, con
     ThelpWindowState& s = helpState();
     if (s.window && s.window->form != form) closeHelpWindow(nullptr);
     if (!s.window) {
-        s.window = new TvxHelpDlg(nullptr);
+        // Over a modal dialog the window belongs to that dialog: a window of its own would not get
+        // the mouse or the keys while the dialog runs, so its "Close" could not be used.
+        QWidget* host = form ? form->window() : nullptr;
+        s.window = new TvxHelpDlg(host && host->isModal() ? host : nullptr);
         const int unit = std::max(s.window->fontMetrics().height(), 11);
         const QSize initial(22 * unit, 32 * unit);
         s.window->resize(initial);
@@ -151,7 +155,7 @@ void closeHelpWindow(QWidget* form) {
     if (!s.window) return;
     if (form && (s.window->form != form || form == s.window)) return;
     if (s.window->isVisible()) s.window->close();
-    delete s.window;
+    delete s.window.data();
     s.window = nullptr;
 }
 
