@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QUrl>
@@ -221,11 +220,7 @@ void TvxAboutDlg::setEvents() {
         initViewDlgParams(params);
         params.owner = this;
         params.caption = "License Agreement";
-        params.kindFlags = 1;  // the licence's paragraphs are long lines: always wrapped
-        if (TucFileViewDlg* viewer = TucFileViewDlg::showText(QString::fromUtf8(file.readAll()), params)) {
-            viewer->addCloseButton();
-            viewer->closeBtn->setFocus();
-        }
+        TucFileViewDlg::showText(QString::fromUtf8(file.readAll()), params);
     });
 }
 

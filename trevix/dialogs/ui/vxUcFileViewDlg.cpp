@@ -4,8 +4,6 @@
 #include <QCloseEvent>
 #include <QFontInfo>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -43,18 +41,6 @@ TucFileViewDlg::TucFileViewDlg(QWidget* parent) : TvxDlg(parent) {
     loaded();
     // After loaded(), which starts every dialog with the keys off.
     closeOnEscape = true;
-}
-
-void TucFileViewDlg::addCloseButton() {
-    if (closeBtn) return;
-    closeBtn = new QPushButton(QStringLiteral("Close"), this);
-    closeBtn->setObjectName("closeBtn");
-    auto* row = new QHBoxLayout();
-    row->setContentsMargins(8, 6, 8, 8);
-    row->addStretch(1);
-    row->addWidget(closeBtn);
-    static_cast<QVBoxLayout*>(layout())->addLayout(row);
-    connect(closeBtn, &QAbstractButton::clicked, this, &QWidget::close);
 }
 
 int32_t TucFileViewDlg::fontHeight() const {

@@ -9,7 +9,6 @@
 
 #include "trevix/uikit/ui/vxDlg.h"
 
-class QPushButton;
 
 namespace trevix {
 
@@ -36,11 +35,8 @@ public:
     void setup(const TviewDlgParams& cfg);
     void fill(const QString& text);
     void fitHeight();
-    // A "Close" button under the text, for viewers of a long read such as the licence.
-    void addCloseButton();
 
     TvxMemo* memo = nullptr;
-    QPushButton* closeBtn = nullptr;  // only where addCloseButton made it
     bool rememberPlace = false;
     bool rememberWrap = false;
     float openedHeightUnits = 0;
