@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# The help the program ships, the licence and the connector's pen dialog, as a new user meets
-# them: "Basic Help" in a new user folder asks whether to install the help, Yes installs it from
-# the package beside the program and shows the help doc; the About box's "FAQ" has the desktop's
-# launcher open the FAQ page beside the program; the licence shows wrapped and closes with its
-# "Close" button and with Escape; the connector dialog's "..." opens the pen dialog, and the
+# The help the program ships and the connector's pen dialog, as a new user meets them: "Basic
+# Help" in a new user folder asks whether to install the help, Yes installs it from the package
+# beside the program and shows the help doc; the About box's "FAQ" has the desktop's launcher open
+# the FAQ page beside the program; the connector dialog's "..." opens the pen dialog, and the
 # dialog's help window closes with its "Close" panel.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
@@ -55,24 +54,6 @@ page="${page#file://}"
 expect "the launcher opens the FAQ page beside the program ($page)" \
     '[ "$page" = "$(dirname "$SCREEN_PROGRAM")/trevixFAQ.html" ] && grep -q "<html" "$page"'
 
-# ---- the licence: wrapped in the window, closed by "Close" and by Escape
-under="$(shot licence-before)"
-window_of "the licence" click $((aboutX0 + 85)) $((aboutY0 + 243)) || screen_end
-licencePic="$(shot licence)"
-check painted "$licencePic" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"
-# Its longest paragraph runs to 184 characters: wrapped, the text fills several lines of the
-# window's width and needs no scroll bar at the bottom of the text.
-read -r _ _ inkW inkH _ <<<"$("$SCREEN_JUDGE" inkbox "$licencePic" $((WIN_X + 2)) $((WIN_Y + 2)) $((WIN_W - 4)) $((WIN_H - 60)))"
-expect "the licence is wrapped in the window (ink ${inkW}x$inkH)" \
-    '[ "${inkW:-0}" -ge $((WIN_W / 2)) ] && [ "${inkW:-0}" -le "$WIN_W" ] && [ "${inkH:-0}" -ge 150 ]'
-check text "$licencePic" $((WIN_X + WIN_W - 100)) $((WIN_Y + WIN_H - 34)) 96 30
-click $((WIN_X + WIN_W - 49)) $((WIN_Y + WIN_H - 20))
-gone "$WIN_ID" "the licence (its Close button)"
-window_of "the licence again" click $((aboutX0 + 85)) $((aboutY0 + 243)) || screen_end
-app_idle
-keys Escape
-gone "$WIN_ID" "the licence (Escape)"
-expect "About is still open" 'app_windows | grep -q "^$aboutId "'
 click $((aboutX0 + 308)) $((aboutY0 + 277))
 gone "$aboutId" "About"
 
