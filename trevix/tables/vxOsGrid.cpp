@@ -447,6 +447,14 @@ T2obj* TosGrid::captionObj() const {
     return c ? c->contentObj() : nullptr;
 }
 
+bool TosGrid::facePenOptions(TstyleOptions& options) {
+    initStyleOptions(options, this);
+    options.penProperties = TpenStyle::allEditOptions;
+    options.optionFlags[TstyleOptions::canFillPen] = 1;
+    options.anyOption = anyStyleOptions(options) ? 1 : 0;
+    return options.anyOption != 0;
+}
+
 void TosGrid::setCaptionMode(uint8_t mode) {
     if (captionModeByte == mode) return;
     const uint8_t before = captionMode();

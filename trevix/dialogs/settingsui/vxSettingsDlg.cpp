@@ -458,7 +458,7 @@ void TvxSettingsDlg::showPathCaptions() {
     if (!vx) return;
     uPathLabel->setText(pathCaption(QString::fromStdString(vx->userDir)));
     sPathLabel->setText(pathCaption(QString::fromStdString(vx->elementsDir)));
-    rLinkLabel->setText(pathCaption(QString::fromStdString(vx->basePath())));
+    rLinkLabel->setText(pathCaption(QString::fromStdString(vx->relLinkPath())));
 }
 
 void TvxSettingsDlg::loadPages() {
