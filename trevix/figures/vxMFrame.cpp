@@ -360,10 +360,11 @@ void TMFrame::endBand(TSL& s) {
 
 void TMFrame::idleSignal(TSL& s) {
     if (s.isKeyDown() && s.keyCode == 93) return showMenu();
-    if (s.target != this) {
+    // The frame stays in charge of the view's signal; what the pointer is over is the hit object.
+    if (s.pointerAction != TSL::paNone && s.hitObject != this) {
         if (s.pointerAction == TSL::paMove) return;
         // A click elsewhere ends the selection; the object aimed at handles the signal.
-        TObject* other = s.target ? s.target : static_cast<TObject*>(rootDoc());
+        TObject* other = s.hitObject ? s.hitObject : static_cast<TObject*>(rootDoc());
         s.setTarget(other);
         const bool again = s.hitCode != 307;
         release();

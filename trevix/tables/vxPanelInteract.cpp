@@ -390,7 +390,7 @@ void TosPanel::onBodySelectedSignal() {
     if (s.kind == panelColourDrop) return dropInnerColour(s.color);
     if (s.kind == panelTextureDrop) return dropInnerTexture(s.text);
     if (s.keyCode == panelKeyDelete && s.keyEvent == 1) return deleteWithSubsCmd();
-    if (s.target == this && s.kind != signalKindDimmer && s.hitCode == hitPanelBody) {
+    if (s.hitObject == this && s.kind != signalKindDimmer && s.hitCode == hitPanelBody) {
         if (s.pointerAction == TSL::paLeftDown) {
             if (s.hitCode2 == hitSubAxisStrip) return setMode(modeStripPressed);
             if (readOnly()) return;
