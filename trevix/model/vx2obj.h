@@ -732,7 +732,6 @@ public:
     // Every tree ancestor is expanded.
     virtual bool visibleInTree();
     virtual void drawIfFree(TvxCanvas& canvas);
-    // The idle mode's signals; both end in handleIdleSignal unless a kind takes the signal.
     virtual void onIdleSignal();
     virtual void onHover();
     virtual void passSignalToHit();
