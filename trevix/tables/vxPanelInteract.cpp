@@ -196,7 +196,8 @@ void TosPanel::bodyDragStep() {
     TCSystem* cs = foc();
     if (!w || !w->bandFromObjectAllowed() || !cs) return pressStep();
     toIdle();
-    TMFrame::start(*cs, *signal);
+    // The band begins where the body was pressed: the point of the signal before this first move.
+    TMFrame::start(*cs, *signal, signal->prevWorld);
 }
 
 void TosPanel::u_actOnSignal(TSL& s) {
