@@ -334,9 +334,10 @@ void TvxQ::drawPart(TvxCanvas& canvas) {
     if (boxChanged || richText->boxChanged) {
         // Typing changes the text's size between two layouts of the host; the host lays its
         // box out from that size, so it learns of the change here (its next update takes it).
+        // A text drawn for the first time after loading keeps the box its host was saved with.
         const double w = width, h = height;
         recalc();
-        if (T2obj* host = hostObject(); host && (w != width || h != height)) host->boxChanged = 1;
+        if (T2obj* host = hostObject(); host && editing && (w != width || h != height)) host->boxChanged = 1;
     }
     richText->takeOwnerBox();
     if (editing)
