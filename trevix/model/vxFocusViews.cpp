@@ -143,7 +143,12 @@ void Tfocus::showInNoteView(TfocWindow& window) {
     notifyViewAttach(true);
     if (TdocLibrary* library = TdocLibrary::current()) library->touchDoc(this);
     touchRow();
-    window.resetSignal();
+    // The note view's signal starts afresh; the master view's stays with the object in charge
+    // there, whose note this is.
+    if (TSL* signal = signalOf(view)) {
+        signal->reset();
+        signal->target = nullptr;
+    }
     if (TnoteEditor* editor = window.noteEditor()) noteToEditor(*editor);
 }
 
