@@ -105,12 +105,21 @@ TdRect TUseElement::GetRect(const TDrawData& dd, bool untransformed) {
 }
 
 TdRect TUseElement::GetBounds(const TDrawData& dd) {
-    TShapeElement* shape;
-    if (!GetRefElement(shape)) return TdRect{};
+    if (ref.empty() || depth > 0) return TdRect{};
+    if (!refEl) refEl = FindRefElement(ref, false);
+    // A use of a group measures the group's content; an svg or symbol sets up a viewport of its
+    // own and keeps the box its caller gives.
+    auto* target = dynamic_cast<TDrawObjElement*>(refEl);
+    if (!target || !target->CanDraw() || dynamic_cast<TSvgElement*>(target) || dynamic_cast<TSymbolElement*>(target))
+        return TdRect{};
     TdepthGuard guard(depth);
-    const TDrawData copy = shape->DerivedFontDrawData(dd, false);
-    const TdRect r = shape->GetBounds(copy);
-    return IsIdentityMatrix(shape->fDrawData.matrix) ? r : MatrixApply(shape->fDrawData.matrix, r);
+    const TDrawData copy = target->DerivedFontDrawData(dd, false);
+    TdRect r = target->GetBounds(copy);
+    if (!IsIdentityMatrix(target->fDrawData.matrix)) r = MatrixApply(target->fDrawData.matrix, r);
+    double x = 0, y = 0;
+    GetX(dd, x);
+    GetY(dd, y);
+    return TdRect{r.left + x, r.top + y, r.right + x, r.bottom + y};
 }
 
 void TUseElement::GetPaths(const TDrawData& dd, uint8_t mode) {
