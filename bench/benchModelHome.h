@@ -4,7 +4,7 @@
 #pragma once
 
 #include "tests/trevix/model/modelStandIns.h"
-#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxHeadlessFrame.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxModelInit.h"
 
@@ -14,19 +14,6 @@
 #include <unistd.h>
 
 namespace trevix::bench {
-
-class TbenchFrame : public TvxAppFrame {
-public:
-    void configureApplication() override {}
-    void showSplash() override {}
-    void freeSplash() override {}
-    void setApplicationTitle(const std::string&) override {}
-    void createMainWindow() override {}
-    void runMessageLoop() override {}
-    void terminateApplication() override {}
-    [[noreturn]] void haltProcess(int code) override { std::exit(code); }
-    int msgBox(const std::string&, const std::string&, int) override { return 1; }
-};
 
 class TbenchModelHome {
 public:
@@ -56,7 +43,7 @@ public:
     TbenchModelHome& operator=(const TbenchModelHome&) = delete;
 
 private:
-    TbenchFrame frame_;
+    TheadlessFrame frame_;
     std::filesystem::path root_;
 };
 

@@ -8,7 +8,7 @@
 
 #include "fuzz/fuzzSupport.h"
 #include "trevix/convert/vxTextWriters.h"
-#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxHeadlessFrame.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxTvx.h"
@@ -24,22 +24,8 @@ using namespace trevix;
 
 namespace {
 
-// A frame without windows: the system object only needs its clipboard here.
-class TpasteFrame : public TvxAppFrame {
-public:
-    void configureApplication() override {}
-    void showSplash() override {}
-    void freeSplash() override {}
-    void setApplicationTitle(const std::string&) override {}
-    void createMainWindow() override {}
-    void runMessageLoop() override {}
-    void terminateApplication() override {}
-    [[noreturn]] void haltProcess(int exitCode) override { std::exit(exitCode); }
-    int msgBox(const std::string&, const std::string&, int) override { return 1; }
-};
-
 Tvx& pasteSystem() {
-    static TpasteFrame frame;
+    static TheadlessFrame frame;
     static Tvx* system = [] {
         installModel();
         installShapes();

@@ -12,7 +12,7 @@
 #include "fuzz/fuzzSupport.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxWinDib.h"
-#include "trevix/core/vxAppFrame.h"
+#include "trevix/core/vxHeadlessFrame.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxTvx.h"
@@ -28,22 +28,8 @@ namespace {
 
 namespace ffs = std::filesystem;
 
-// A frame without windows: nothing is shown and nobody is asked.
-class TfuzzFrame : public TvxAppFrame {
-public:
-    void configureApplication() override {}
-    void showSplash() override {}
-    void freeSplash() override {}
-    void setApplicationTitle(const std::string&) override {}
-    void createMainWindow() override {}
-    void runMessageLoop() override {}
-    void terminateApplication() override {}
-    [[noreturn]] void haltProcess(int exitCode) override { std::_Exit(exitCode); }
-    int msgBox(const std::string&, const std::string&, int) override { return 1; }
-};
-
 Tvx& fuzzSystem() {
-    static TfuzzFrame frame;
+    static TheadlessFrame frame;
     static Tvx* sys = [] {
         initBlendUnit();
         initCanvasTables();

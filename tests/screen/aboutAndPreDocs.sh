@@ -2,7 +2,8 @@
 # The About box and the pre-docs, as a person meets them: the tool bar's About button shows the
 # version, "Computer" its lines about the machine and "License Agreement" the licence text in the
 # viewer; a doc reached through a new linked doc lists the doc it came from under "Pre-Docs", and
-# F2 there shows that pre-doc in the window again.
+# F2 there shows that pre-doc in the window again. "All Docs" opens a doc with Return and with a
+# double click on its row.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
@@ -53,7 +54,7 @@ click $((aboutX0 + 85)) $((aboutY0 + 243))
 if opened licenseAgreement "$before" "$under"; then
     expect "the viewer is the licence's (title: $(app_windows | grep "^$WIN_ID " | cut -d' ' -f7-))" \
         'app_windows | grep "^$WIN_ID " | grep -q "License Agreement"'
-    keys alt+F4
+    close_by_manager "$WIN_ID"
     wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$WIN_ID "' || screen_fail "the viewer did not close"
 fi
 click $((aboutX0 + aboutW - 33)) $((aboutY0 + aboutH - 23))
@@ -90,5 +91,50 @@ read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$firstDoc" "$back" "$APP_X" $((
 read -r _ _ _ _ m <<<"$("$SCREEN_JUDGE" changed "$linkedDoc" "$back" "$APP_X" $((APP_Y + 32)) 1000 470)"
 expect "the window shows the pre-doc again (ink changed against it $n, against the linked doc $m)" \
     '[ "$m" -gt 10 ] && [ "$n" -lt "$m" ]'
+
+# ---- "All Docs" lists the two docs, the one shown on top: a click on the lower row and Return
+# open the other, and in the library opened again a double click on the lower row opens the first.
+# Opens "All Docs" from the docs menu; sets ROW2_Y, the middle of the second row (the rows are
+# found by the top row's navy band at the list's right end, where no label reaches).
+open_library() {
+    local before y top=0 bottom=0 colour
+    before="$(app_windows)"
+    click $((APP_X + docsMenuX)) $((APP_Y + barY))
+    opened "docsMenu-$1" "$before" || return 1
+    before="$(app_windows)"
+    click $((WIN_X + 30)) $((WIN_Y + 10))
+    opened "allDocs-$1" "$before" || return 1
+    expect "the window is the doc library ($(app_windows | grep "^$WIN_ID " | cut -d' ' -f7-))" \
+        'app_windows | grep "^$WIN_ID " | grep -q "Doc Library"'
+    for ((y = WIN_Y + 40; y < WIN_Y + 200; y++)); do
+        colour="$("$SCREEN_JUDGE" colour "$PIC" $((WIN_X + WIN_W - 60)) $y)"
+        if [ "$colour" = "0 0 128" ]; then
+            [ $top -eq 0 ] && top=$y
+            bottom=$y
+        elif [ $top -gt 0 ]; then
+            break
+        fi
+    done
+    expect "the library lights its top row (navy from $top to $bottom)" '[ $top -gt 0 ] && [ $((bottom - top)) -ge 8 ]'
+    ROW2_Y=$((bottom + (bottom - top) / 2 + 1))
+}
+# Shows DOC: the library has closed and the canvas holds DOC's picture, not OTHER's.
+shows_doc() {
+    local what=$1 doc=$2 other=$3 pic n m
+    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || { screen_fail "$what did not close the library"; return 1; }
+    pic="$(shot "$what")"
+    read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$doc" "$pic" "$APP_X" $((APP_Y + 32)) 1000 470)"
+    read -r _ _ _ _ m <<<"$("$SCREEN_JUDGE" changed "$other" "$pic" "$APP_X" $((APP_Y + 32)) 1000 470)"
+    expect "$what shows the doc of the row (ink changed against it $n, against the other $m)" '[ "$m" -gt 10 ] && [ "$n" -lt "$m" ]'
+}
+if open_library return; then
+    click $((WIN_X + WIN_W / 2)) $ROW2_Y
+    keys Return
+    shows_doc return-linked-doc "$linkedDoc" "$firstDoc"
+fi
+if open_library dclick; then
+    dclick $((WIN_X + WIN_W / 2)) $ROW2_Y
+    shows_doc dclick-first-doc "$firstDoc" "$linkedDoc"
+fi
 
 screen_end

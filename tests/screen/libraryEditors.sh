@@ -21,19 +21,6 @@ knotX=387
 dropX=300 dropY=250
 knotCX=308 knotCY=258
 
-# Opens a window by the action given; sets WIN_X WIN_Y WIN_W WIN_H, fails the NAME when none came.
-window_of() {
-    local name=$1 before line
-    shift
-    before="$(app_windows)"
-    "$@"
-    if ! line="$(new_window "$before")"; then
-        screen_fail "$name did not open"
-        return 1
-    fi
-    read -r _ WIN_X WIN_Y WIN_W WIN_H _ <<<"$line"
-}
-
 # A folder's menu in the editor's tree: the folder's caption clicked, then its menu opened there
 # and the entry at ENTRY_Y below the menu's top chosen.
 folder_menu() {

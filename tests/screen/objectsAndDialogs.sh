@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Objects made with the pointer, as a person makes them: a knot and a table drop where clicked,
-# text typed into a new item of a table cell shows in that cell, a connector drawn with the mouse
-# between two knots is saved and shown after a restart; and the dialogs, boxes and hints a person
-# opens from the tool bar and the menus show their texts.
+# text typed into a table cell after a click or a double click shows in that cell, a connector
+# drawn with the mouse between two knots is saved and shown after a restart; and the dialogs,
+# boxes and hints a person opens from the tool bar and the menus show their texts.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
@@ -83,15 +83,28 @@ expect "the table drops where clicked (ink from $x,$y ${w}x$h, click $((APP_X + 
 tableL=$x tableT=$y tableW=$w tableH=$h
 # The first cell: the upper left quarter of the grid.
 cellX=$((tableL + tableW / 4)) cellY=$((tableT + tableH * 3 / 4))
+# A click on the cell and typing: the text shows in the cell.
 click $cellX $cellY
-keys Insert
 typed "Cell"
 away
 typedPic="$(shot table-typed)"
 read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$tablePic" "$typedPic" "$tableL" "$tableT" "$tableW" "$tableH")"
 expect "text typed into the cell shows in that cell (ink at $x,$y ${w}x$h, table $tableL,$tableT ${tableW}x$tableH)" \
     '[ "$n" -gt 30 ] && [ "$x" -lt $((tableL + tableW / 2)) ]'
-keys Escape
+# A click on the empty canvas ends the typing; a double click on the cell beside it and typing:
+# the text shows in that cell.
+click $((APP_X + 700)) $((APP_Y + 420))
+away
+beside="$(shot table-beside-before)"
+dclick $((tableL + tableW - 5)) $cellY
+typed "Cell"
+away
+besidePic="$(shot table-beside-typed)"
+read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$beside" "$besidePic" "$tableL" "$tableT" $((tableW + 80)) "$tableH")"
+expect "text typed after a double click shows in that cell (ink at $x,$y ${w}x$h, $n pixels)" \
+    '[ "${n:-0}" -gt 30 ] && [ $((x + w)) -gt $((tableL + tableW * 3 / 4)) ]'
+click $((APP_X + 700)) $((APP_Y + 420))
+away
 
 # ---- the dialogs and boxes of the tool bar and the menus
 open_and_check docsMenu click $((APP_X + docsMenuX)) $((APP_Y + barY))

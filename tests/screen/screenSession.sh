@@ -30,6 +30,8 @@
 #                                 ($CHART_DOC_FIXTURE); sets CHART_DOC
 #   open_chart_elements NAME      "Plots" from the popup of the chart at chartX chartY opens "Chart
 #                                 elements"; sets DX DY DW DH ELEMENTS_ID
+#   window_of NAME ACTION...      runs ACTION and waits for the new window; sets WIN_ID WIN_X
+#                                 WIN_Y WIN_W WIN_H WIN_TITLE
 #   close_windows WHAT [LEFT]     closes the windows but the main window (Escape, Alt+F4)
 #   open_and_check NAME ACTION... runs ACTION, waits for the new window and checks that it is
 #                                 painted over what lay beneath and shows text; sets WIN_X WIN_Y
@@ -312,6 +314,16 @@ new_window() {
     return 1
 }
 
+# Sends Alt+F4 to the window ID once it is the active window and the program has handled what came
+# before, so that the key cannot reach another window however slowly the program runs.
+close_by_manager() {
+    local target=$1
+    xdotool windowactivate "$target" 2>/dev/null
+    wait_until "$SCREEN_PATIENCE" '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((target))" ]'
+    app_idle
+    keys alt+F4
+}
+
 # Closes the program's windows but the main window as a person does, the newest first: a menu with
 # Escape, a window through the window manager (Alt+F4, once it is the active window, so that the
 # key cannot reach another); waits until each has gone. LEFT windows stay open (default 1, the main
@@ -325,13 +337,25 @@ close_windows() {
         if [ "$(cut -d' ' -f6 <<<"$line")" = 1 ]; then
             keys Escape
         else
-            xdotool windowactivate "$id" 2>/dev/null
-            wait_until "$SCREEN_PATIENCE" '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((id))" ]'
-            app_idle
-            keys alt+F4
+            close_by_manager "$id"
         fi
         wait_until "$SCREEN_PATIENCE" '! app_windows | grep -q "^$id "' || { screen_fail "$what did not close"; return 1; }
     done
+}
+
+# Runs the action and waits for a new window of the program; once it has settled sets WIN_ID WIN_X
+# WIN_Y WIN_W WIN_H WIN_TITLE. Fails NAME (and returns 1) when none came.
+window_of() {
+    local name=$1 before line
+    shift
+    before="$(app_windows)"
+    "$@"
+    if ! line="$(new_window "$before")"; then
+        screen_fail "$name did not open"
+        return 1
+    fi
+    settled_window "$line"
+    read -r WIN_ID WIN_X WIN_Y WIN_W WIN_H _ WIN_TITLE <<<"$line"
 }
 
 # Opens a popup or dialog by the action given and checks that it shows painted text over what

@@ -32,6 +32,7 @@ public:
     void placeText() override;
     void applyLineStyleDefaults() override;
     double autoLead(uint8_t) const override { return 0; }
+    bool offersOutlinePen() const override { return false; }
     // While dragged the outline runs from the start out to the dimension line and back to the
     // end, drawn as an open blue line.
     void beginMove() override;

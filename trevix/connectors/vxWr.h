@@ -21,6 +21,7 @@
 namespace trevix {
 
 class TfaceStyle;
+struct TstyleOptions;
 class TcartCs;
 class TLineArrow;
 class TpenEffects;
@@ -504,6 +505,17 @@ public:
     uint8_t endAtSide(uint8_t side) const;
     bool hasDefaultLineStyle() const;
     void validateSettings(bool keepArrows, bool restackToo);
+    // What the pen dialog may edit of the connector's pen: the path's first and last point, the
+    // ends that carry an arrow head, the kinds the line may take, corners on a step route,
+    // opacity, a fill and its automatic direction on a plain connector, picture-pen scaling and
+    // the outline where the kind offers one. True (also kept in the record) when any option is
+    // editable.
+    bool styleOptions(TstyleOptions& options);
+    // The pen kinds the line may take: solid and the bar patterns, since a connector without a
+    // pen would vanish.
+    virtual uint8_t penKindOptions() const;
+    // Whether the pen dialog offers an outline pen; a distance connector's dimension line has none.
+    virtual bool offersOutlinePen() const { return true; }
 
     // ---- drawing (vxWrDraw.cpp)
     // Display-flag bit: neither the line nor the arrow heads are drawn.

@@ -2,6 +2,7 @@
 // properties command and the operations the properties dialog calls on the connector.
 #include "trevix/connectors/vxWr.h"
 
+#include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/connectors/vxWrSym.h"
 #include "trevix/core/vxLineArrow.h"
@@ -10,6 +11,7 @@
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxPointList.h"
+#include "trevix/model/vxObjFactory.h"
 #include "trevix/uikit/vxPopModel.h"
 
 #include <cmath>
@@ -151,6 +153,27 @@ bool Twr::hasDefaultLineStyle() const {
     if (lineStyle != vx->connectorCorners) return false;
     if (lineStyle == 1 || lineStyle == 3) return cornerRadius == vx->connectorRadius;
     return true;
+}
+
+uint8_t Twr::penKindOptions() const { return TpenStyle::lineEditOptions; }
+
+bool Twr::styleOptions(TstyleOptions& options) {
+    initStyleOptions(options, this);
+    options.startPoint = points->firstPoint();
+    options.endPoint = points->lastPoint();
+    options.leadingFlags[TstyleOptions::startCapCovered] = TLineArrow::hasHead(startArrow.get()) ? 1 : 0;
+    options.leadingFlags[TstyleOptions::endCapCovered] = TLineArrow::hasHead(endArrow.get()) ? 1 : 0;
+    options.penProperties = penKindOptions();
+    // A straight line has no corners; the caps lie under the ends' objects or arrow heads.
+    options.optionFlags[TstyleOptions::canJoins] = routing == 1 ? 1 : 0;
+    const uint8_t plain = u_classid() == classId::connector ? 1 : 0;
+    options.optionFlags[TstyleOptions::canOpacity] = plain;
+    options.optionFlags[TstyleOptions::canFillPen] = plain;
+    options.optionFlags[TstyleOptions::canAutoDirection] = plain;
+    options.optionFlags[TstyleOptions::canScaling] = 1;
+    options.optionFlags[TstyleOptions::canOutline] = offersOutlinePen() ? 1 : 0;
+    options.anyOption = anyStyleOptions(options) ? 1 : 0;
+    return options.anyOption != 0;
 }
 
 void Twr::validateSettings(bool keepArrows, bool restackToo) {

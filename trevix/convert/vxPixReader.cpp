@@ -78,7 +78,11 @@ bool readGraphic(const uint8_t* data, size_t size, TvxGraphic& graphic) {
     graphic = TvxGraphic{};
     if (!data || !readPictureData(data, size, graphic.picture)) return false;
     graphic.kind = graphicKindOf(data, size);
-    if (graphic.kind == TvxGraphic::Tkind::bitmap) graphic.bitsPerPixel = readLe16(data + 28);
+    if (graphic.kind == TvxGraphic::Tkind::bitmap) {
+        // The bit count stands 10 bytes into a core header (of 12 bytes) and 14 into any other.
+        const size_t at = size >= 18 && readLe32(data + 14) == 12 ? 24 : 28;
+        if (size >= at + 2) graphic.bitsPerPixel = readLe16(data + at);
+    }
     return !graphic.empty();
 }
 

@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -488,8 +489,11 @@ bool TvxPixWriter::convertFile(const std::string& fileName, TStream& stream, int
 bool TvxPixWriter::writePixels(const Tcolor32* pixels, int32_t width, int32_t height, int32_t format, TStream& stream) {
     if (!pixels || width <= 0 || height <= 0) return false;
     if (isBmpFormat(format)) {
+        // The file's sizes are 32-bit fields.
+        const int64_t stride = format == 3 ? TvxPixReader::rowStride(width, 24) : int64_t(width) * 4;
+        if (bmpFileHeaderSize + bmpInfoHeaderSize + stride * height > int64_t(UINT32_MAX)) return false;
         try {
-            writeBmp32(stream, width, height, pixels, true);
+            writeBmpOf(canvasHeader(width, height), pixels, width, height, stream, format);
             return true;
         } catch (const TvxException&) {
             return false;

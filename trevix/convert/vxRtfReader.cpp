@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <new>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "trevix/canvas/vxFont.h"
@@ -73,8 +75,19 @@ struct TobjectRead {
     bool inserted = false;
 };
 
-// The most cells of one table read.
+// The most cells and columns of one table read.
 constexpr size_t maxTableCells = 1000000;
+constexpr size_t maxTableColumns = 256;
+
+RtfLogSink logSink = nullptr;
+
+void report(const std::string& what) {
+    const std::string line = "RTF: " + what;
+    if (logSink)
+        logSink(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 uint32_t bigEndian32(const std::string& d, size_t at) {
     return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 | uint32_t(uint8_t(d[at + 2])) << 8 |
@@ -112,7 +125,13 @@ public:
             const char ch = at(pos_);
             if (ch == '{') {
                 ++pos_;
-                if (stack.size() >= maxDepth) break;
+                if (stack.size() >= maxDepth) {
+                    // Deeper groups are left out whole; the text after them is read on.
+                    skipGroup();
+                    if (!tooDeep_) report("groups nested deeper than " + std::to_string(maxDepth) + " are left out");
+                    tooDeep_ = true;
+                    continue;
+                }
                 stack.push_back(st);
                 st.destStart = false;
                 fresh = true;
@@ -182,6 +201,20 @@ private:
     }
 
     // ---- groups
+
+    // Past the group whose opening brace was just read, however deep it nests.
+    void skipGroup() {
+        for (size_t depth = 1; depth > 0 && has(pos_);) {
+            const char c = at(pos_++);
+            if (c == '\\') {
+                if (has(pos_)) at(pos_++);
+            } else if (c == '{') {
+                ++depth;
+            } else if (c == '}') {
+                --depth;
+            }
+        }
+    }
 
     void endGroup(TrtfState& st) {
         if (!st.destStart) return;
@@ -646,10 +679,16 @@ private:
         edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
         // Damaged definitions could ask for absurd grids: a table is at most this wide, and
         // rows beyond the cell limit are dropped.
-        if (edges.size() > 256) edges.resize(256);
+        if (edges.size() > maxTableColumns) {
+            edges.resize(maxTableColumns);
+            report("table columns past " + std::to_string(maxTableColumns) + " are left out");
+        }
         TcDocTable t;
         t.cols = int32_t(edges.size());
         t.rows = int32_t(std::min<size_t>(rows_.size(), maxTableCells / std::max<size_t>(1, edges.size())));
+        if (size_t(t.rows) < rows_.size())
+            report("table rows past " + std::to_string(t.rows) + " are left out (at most " +
+                   std::to_string(maxTableCells) + " cells)");
         const double unitsPerTwip = TvxSysBase::unitsPerCm / 567.0;
         int64_t left = 0;
         for (const int32_t e : edges) {
@@ -799,6 +838,7 @@ private:
     TrtfReaderHooks* hooks_;
     const TrtfState* cur_ = nullptr;  // the state of the group being read
     size_t pos_ = 0;
+    bool tooDeep_ = false;
     size_t seen_ = 0;
     std::map<int32_t, std::string> fonts_;
     std::string fontEntry_;
@@ -823,6 +863,8 @@ private:
 };
 
 }  // namespace
+
+void setRtfLogSink(RtfLogSink sink) { logSink = sink; }
 
 bool readRtfInto(const std::string& rtf, TcDoc& doc, TrtfReaderHooks* hooks) {
     if (rtf.compare(0, 5, "{\\rtf") != 0) return false;

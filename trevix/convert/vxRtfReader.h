@@ -10,6 +10,11 @@ namespace trevix {
 class TcDoc;
 class TrtfReaderHooks;
 
+// Where the reader reports what it leaves out of a file (groups nested too deep, tables too
+// large); by default a line on the standard error. Null restores the default.
+using RtfLogSink = void (*)(const std::string& line);
+void setRtfLogSink(RtfLogSink sink);
+
 // Appends the RTF to the doc; false, with the doc unchanged, when the bytes are no RTF.
 // Never throws: damaged RTF gives what was read up to the damage.
 bool readRtfInto(const std::string& rtf, TcDoc& doc, TrtfReaderHooks* hooks);

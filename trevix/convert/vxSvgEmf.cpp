@@ -6,7 +6,9 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string_view>
 
@@ -17,6 +19,7 @@
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/gdi/deviceContext.h"
 #include "trevix/gdi/emfPath.h"
@@ -238,8 +241,8 @@ void TemfConverter::pathElement(const std::string& data, bool fill, bool stroke)
 
 bool TemfConverter::arcData(const TRect& box, TcoP a, TcoP b, TcoP& start, TcoP& end, std::string& data,
                             bool& full) {
-    const double cx = (box.Left + box.Right) / 2.0, cy = (box.Top + box.Bottom) / 2.0;
-    const double rx = std::fabs(box.Right - box.Left) / 2.0, ry = std::fabs(box.Bottom - box.Top) / 2.0;
+    const double cx = (double(box.Left) + box.Right) / 2, cy = (double(box.Top) + box.Bottom) / 2;
+    const double rx = std::fabs(double(box.Right) - box.Left) / 2, ry = std::fabs(double(box.Bottom) - box.Top) / 2;
     if (!(rx > 0) || !(ry > 0)) return false;
     // Where the ray from the centre through a point meets the ellipse.
     const auto onEllipse = [&](const TcoP& p, double& angle) {
@@ -692,7 +695,7 @@ bool TemfConverter::record(EmfPlayer& player, const EmfRecord& r) {
             if (!arcData(box, {double(f.i32(24)), double(f.i32(28))}, {double(f.i32(32)), double(f.i32(36))}, start,
                          end, data, full))
                 break;
-            const TcoP centre{(box.Left + box.Right) / 2.0, (box.Top + box.Bottom) / 2.0};
+            const TcoP centre{(double(box.Left) + box.Right) / 2, (double(box.Top) + box.Bottom) / 2};
             if (r.type == arc) pathElement("M " + pt(start) + data, false, true);
             else if (r.type == arcTo) pathElement("M " + pt(position_) + "L " + pt(start) + data, false, true);
             else if (r.type == chord || full) pathElement("M " + pt(start) + data + "Z", true, true);
@@ -745,7 +748,11 @@ bool TvxSvgWriter::writeMetafile(TvxFile& f, const EnhMetafile& picture, const T
     DeviceContext dc;
     TemfConverter converter(*this, f, frame);
     const EmfHeader& h = picture.header();
-    const TRect destination{0, 0, h.frame.Right - h.frame.Left, h.frame.Bottom - h.frame.Top};
+    // A frame from the file may span more than the integer range: its size is held at the edge.
+    const auto span = [](int32_t from, int32_t to) {
+        return int32_t(clampInt64(int64_t(to) - from, INT32_MIN, INT32_MAX));
+    };
+    const TRect destination{0, 0, span(h.frame.Left, h.frame.Right), span(h.frame.Top, h.frame.Bottom)};
     try {
         enumEnhMetafile(dc, picture, destination,
                         [&](EmfPlayer& player, const EmfRecord& r) { return converter.record(player, r); });

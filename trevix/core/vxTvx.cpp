@@ -122,7 +122,7 @@ void setSectionStepHook(TsectionStepHook hook) { sectionStepHook = std::move(hoo
 bool Tvx::start() {
     static const TsectionStep steps[] = {
         {"shared folder", [](Tvx& t) { t.findSharedDir(); }},
-        {"elements folder", [](Tvx& t) { t.checkElementsDir(); }},
+        {"elements folder", [](Tvx& t) { t.takeSharedPath(); }},
         {"user folder", [](Tvx& t) { t.findUserDir(); }},
         {"temporary folder", [](Tvx& t) { t.makeTempDir(); }},
         {"log", [](Tvx& t) { t.startLog(); }},

@@ -187,26 +187,32 @@ public:
     std::string tempBaseDir() const;
 
     void findSharedDir();
-    void checkElementsDir();
+    // At start: takes the preferred shared path, else the default one, else reports the write
+    // protection.
+    void takeSharedPath();
+    // Whether the preferred, else the default, shared path is usable (its element folders are
+    // made where missing); the path in use does not change.
+    bool checkSharedPath();
+    bool prepareElementsDir(const std::string& path) const;
     bool selectElementsDir(const std::string& path);
     void findUserDir();
     bool checkFreeSpace();
     void makeTempDir();
 
-    std::string readUserDirPreference();
-    void setUserDirPreference(const std::string& path);
-    std::string findDefaultUserDir();
-    std::string readElementsDirPreference();
-    void setElementsDirPreference(const std::string& path);
-    static bool isUserBaseName(const std::string& path);
-    std::string legacySharedDir() const;
-    bool isCurrentElementsDir(const std::string& path) const;
-    bool isCurrentUserDir(const std::string& path) const;
+    std::string prefUserPath();
+    void setPrefUserPath(const std::string& path);
+    std::string defaultUserPath();
+    std::string prefSharedPath();
+    void setPrefSharedPath(const std::string& path);
+    static bool isUsersFolder(const std::string& path);
+    std::string legacySharedPath() const;
+    bool isSharedPathInUse(const std::string& path) const;
+    bool isUserPathInUse(const std::string& path) const;
     int32_t probeUserDir(const std::string& path, int32_t& writerMajor, bool& needsNewer);
     int32_t userDirCode(const std::string& path);
-    bool userDirNeedsNewerProgram(const std::string& path);
+    bool isNewerVersionPath(const std::string& path);
     static bool hasLibraryFolders(const std::string& path, bool all);
-    int32_t importElements(const std::string& source, const std::string& target);
+    int32_t importSharedElements(const std::string& source, const std::string& target);
     void warnMissingFiles();
     void setMissingFile(int flag) { missingFiles.set(static_cast<size_t>(flag)); }
 
@@ -548,9 +554,9 @@ public:
     // The base path of relative links: the stored one, else the user's documents folder, else
     // the program's drive. Setting the default stores an empty text; enter makes it the
     // process's current folder.
-    std::string basePath() const;
-    std::string defaultBasePath() const;
-    void setBasePath(const std::string& path);
+    std::string relLinkPath() const;
+    std::string defaultRelLinkPath() const;
+    void setRelLinkPath(const std::string& path);
     bool enterBasePath() const;
 
     // ---- Export writers -----------------------------------------------------------------------

@@ -125,27 +125,36 @@ void Tvx::findSharedDir() {
     ensureDirectory(presetDir());
     if (!folderIsWritable(presetDir())) reportWriteProtection();
     presetCfg = std::make_unique<TcfgFile>(presetCfgPath());
+    const bool newElements = !directoryExists(defaultElementsDir());
     ensureDirectory(defaultElementsDir());
     if (!folderIsWritable(defaultElementsDir())) reportWriteProtection();
+    // A new shared-elements folder starts with the palettes and textures of the folder of the same
+    // name beside the program; a program without one starts with empty libraries.
+    if (newElements) importSharedElements(programDir() + defaultElementsName, defaultElementsDir());
 }
 
 // ---- Shared-elements folder -------------------------------------------------------------------
 
-void Tvx::checkElementsDir() {
-    const std::string preferred = readElementsDirPreference();
-    if (selectElementsDir(preferred)) return;
+void Tvx::takeSharedPath() {
+    if (selectElementsDir(prefSharedPath())) return;
     if (selectElementsDir(defaultElementsDir())) return;
     reportWriteProtection();
 }
 
-bool Tvx::selectElementsDir(const std::string& path) {
+bool Tvx::checkSharedPath() { return prepareElementsDir(prefSharedPath()) || prepareElementsDir(defaultElementsDir()); }
+
+bool Tvx::prepareElementsDir(const std::string& path) const {
     if (path.size() <= 2) return false;
-    const bool current = isCurrentElementsDir(path);
-    if (!current && !folderIsWritable(path)) return false;
+    if (!isSharedPathInUse(path) && !folderIsWritable(path)) return false;
     const std::string dir = includeTrailingDelimiter(path);
     for (const char* sub : elementFolders)
         if (!ensureDirectory(dir + sub + "/")) return false;
-    elementsDir = dir;
+    return true;
+}
+
+bool Tvx::selectElementsDir(const std::string& path) {
+    if (!prepareElementsDir(path)) return false;
+    elementsDir = includeTrailingDelimiter(path);
     // The icon and texture libraries follow the folder once they exist.
     if (iconLib_) iconLibraryStart();
     if (textureLib_) textureLibraryStart();
@@ -172,12 +181,12 @@ std::string Tvx::readPreferenceFile(const std::string& fileName) {
     return line;
 }
 
-std::string Tvx::readElementsDirPreference() {
+std::string Tvx::prefSharedPath() {
     const std::string pref = readPreferenceFile(elementsPrefFile);
     return pref.empty() ? defaultElementsDir() : pref;
 }
 
-void Tvx::setElementsDirPreference(const std::string& path) {
+void Tvx::setPrefSharedPath(const std::string& path) {
     const std::string file = preferenceFilePath(elementsPrefFile);
     if (file.empty()) return;
     deleteFile(file);
@@ -193,13 +202,13 @@ std::string elementsDirOfUserDir(const std::string& userDir) {
     return includeTrailingDelimiter(parentFolder(users)) + sharedDirName + defaultElementsName;
 }
 
-bool Tvx::isCurrentElementsDir(const std::string& path) const {
+bool Tvx::isSharedPathInUse(const std::string& path) const {
     return !elementsDir.empty() && samePath(path, elementsDir);
 }
 
-bool Tvx::isCurrentUserDir(const std::string& path) const { return !userDir.empty() && samePath(path, userDir); }
+bool Tvx::isUserPathInUse(const std::string& path) const { return !userDir.empty() && samePath(path, userDir); }
 
-int32_t Tvx::importElements(const std::string& source, const std::string& target) {
+int32_t Tvx::importSharedElements(const std::string& source, const std::string& target) {
     auto holdsLibrary = [](const std::string& dir) {
         for (const char* sub : elementFolders)
             if (directoryExists(includeTrailingDelimiter(dir) + sub)) return true;
@@ -222,26 +231,26 @@ int32_t Tvx::importElements(const std::string& source, const std::string& target
 
 // ---- User folder ------------------------------------------------------------------------------
 
-std::string Tvx::readUserDirPreference() { return readPreferenceFile(userPrefFile); }
+std::string Tvx::prefUserPath() { return readPreferenceFile(userPrefFile); }
 
-void Tvx::setUserDirPreference(const std::string& path) {
+void Tvx::setPrefUserPath(const std::string& path) {
     const std::string file = preferenceFilePath(userPrefFile);
     if (file.empty()) return;
     deleteFile(file);
     if (path.empty()) return;
     if (endsWithNoCase(path, "user1")) {
-        const std::string def = findDefaultUserDir();
+        const std::string def = defaultUserPath();
         if (!def.empty() && samePath(def, path)) return;
     }
     writeOneLineFile(file, path);
 }
 
-bool Tvx::isUserBaseName(const std::string& path) { return endsWithNoCase(path, "Trevix3-users"); }
+bool Tvx::isUsersFolder(const std::string& path) { return endsWithNoCase(path, "Trevix3-users"); }
 
-bool Tvx::usableUserDir(const std::string& path) { return folderIsWritable(path) && !userDirNeedsNewerProgram(path); }
+bool Tvx::usableUserDir(const std::string& path) { return folderIsWritable(path) && !isNewerVersionPath(path); }
 
-std::string Tvx::findDefaultUserDir() {
-    const std::string pref = readUserDirPreference();
+std::string Tvx::defaultUserPath() {
+    const std::string pref = prefUserPath();
     if (!pref.empty() && usableUserDir(pref)) return pref;
     for (const auto& r : candidateRoots()) {
         if (r.empty()) continue;
@@ -260,7 +269,7 @@ std::string Tvx::findDefaultUserDir() {
 }
 
 void Tvx::findUserDir() {
-    userDir = findDefaultUserDir();
+    userDir = defaultUserPath();
     if (userDir.empty()) {
         const auto roots = candidateRoots();
         for (size_t i = 0; i < roots.size() && userDir.empty(); ++i) {
@@ -329,7 +338,7 @@ void Tvx::makeTempDir() {
 
 // ---- Other installations and libraries --------------------------------------------------------
 
-std::string Tvx::legacySharedDir() const {
+std::string Tvx::legacySharedPath() const {
     const std::string p = parentFolder(programDir());
     if (fileExists(p + "Trevix2/trevix.exe")) return p + "Trevix2/root/shared/";
     if (fileExists(p + "Trevix1/trevix.exe")) return p + "Trevix1/shared/";
@@ -362,7 +371,7 @@ int32_t Tvx::probeUserDir(const std::string& path, int32_t& writerMajor, bool& n
 }
 
 int32_t Tvx::userDirCode(const std::string& path) {
-    if (hasLibraryFolders(path, false) && isCurrentUserDir(path)) return 610;
+    if (hasLibraryFolders(path, false) && isUserPathInUse(path)) return 610;
     int32_t major = 0;
     bool newer = false;
     const int32_t code = probeUserDir(path, major, newer);
@@ -370,7 +379,7 @@ int32_t Tvx::userDirCode(const std::string& path) {
     return newer ? 507 : 0;
 }
 
-bool Tvx::userDirNeedsNewerProgram(const std::string& path) {
+bool Tvx::isNewerVersionPath(const std::string& path) {
     int32_t major = 0;
     bool newer = false;
     return probeUserDir(path, major, newer) == 0 && newer;

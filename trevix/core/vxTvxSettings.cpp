@@ -143,18 +143,18 @@ void Tvx::writeExportFolders() {
     cfg->putString(keyPictureDir, pictureDir);
 }
 
-std::string Tvx::defaultBasePath() const {
+std::string Tvx::defaultRelLinkPath() const {
     std::string documents;
     if (platform::specialFolderPath(platform::folderDocuments, false, documents) == platform::folderFound)
         return includeTrailingDelimiter(documents);
     return programDrive();
 }
 
-std::string Tvx::basePath() const { return basePathSetting.empty() ? defaultBasePath() : basePathSetting; }
+std::string Tvx::relLinkPath() const { return basePathSetting.empty() ? defaultRelLinkPath() : basePathSetting; }
 
-void Tvx::setBasePath(const std::string& path) { basePathSetting = path == defaultBasePath() ? std::string() : path; }
+void Tvx::setRelLinkPath(const std::string& path) { basePathSetting = path == defaultRelLinkPath() ? std::string() : path; }
 
-bool Tvx::enterBasePath() const { return ::chdir(basePath().c_str()) == 0; }
+bool Tvx::enterBasePath() const { return ::chdir(relLinkPath().c_str()) == 0; }
 
 // ---- The view section -------------------------------------------------------------------------
 

@@ -3,18 +3,21 @@
 #include "trevix/dialogs/dkest/vxObjActions.h"
 
 #include <functional>
+#include <memory>
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/connectors/vxDistR.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/connectors/vxWr.h"
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxOsTree.h"
+#include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxGeArc.h"
 #include "trevix/shapes/vxGeEllipse.h"
@@ -176,12 +179,16 @@ T2obj* newEquationItem(TCSystem& cs) {
     return item;
 }
 
-// An item with an empty image part in the layout.
+// An item in the layout whose image holds one default slide, for the chooser to fill.
 T2obj* newImageItem(TCSystem& cs, uint8_t layout) {
     T2obj* made = cs.newItem();
     auto* item = dynamic_cast<Tbitem*>(made);
     if (!item) return made;
     item->newImagePart();
+    if (TbitImg* img = item->bitImg()) {
+        img->width = img->height = 10 * TvxSysBase::unitsPerMm;
+        img->slides->add(std::make_unique<Tslide>());
+    }
     item->setLayout(layout);
     return item;
 }

@@ -65,14 +65,20 @@ void DevicePath::moveTo(TcoP p) {
 }
 
 void DevicePath::lineTo(TcoP p) {
-    if (points_ >= maxPoints) return;
+    if (points_ >= maxPoints) {
+        cut_ = true;
+        return;
+    }
     current().points.push_back(p);
     ++points_;
     last_ = p;
 }
 
 void DevicePath::bezierTo(TcoP c1, TcoP c2, TcoP end) {
-    if (points_ >= maxPoints) return;
+    if (points_ >= maxPoints) {
+        cut_ = true;
+        return;
+    }
     TcoPointArray& pts = current().points;
     const size_t before = pts.size();
     appendBezier(last_, c1, c2, end, 0.2, pts);
@@ -89,7 +95,11 @@ void DevicePath::closeFigure() {
 }
 
 void DevicePath::addClosed(const TcoPointArray& points) {
-    if (points.empty() || points_ >= maxPoints) return;
+    if (points.empty()) return;
+    if (points_ >= maxPoints) {
+        cut_ = true;
+        return;
+    }
     moveTo(points.front());
     figures_.push_back(Figure{points, true});
     points_ += points.size();

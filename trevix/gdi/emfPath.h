@@ -48,12 +48,15 @@ public:
     // Points in all figures; building stops adding beyond maxPoints.
     size_t pointCount() const { return points_; }
     static constexpr size_t maxPoints = size_t(1) << 22;
+    // Whether building ever left out a segment at maxPoints (clear keeps it: the picture lost it).
+    bool cut() const { return cut_; }
 
 private:
     Figure& current();
     std::vector<Figure> figures_;
     TcoP last_;
     bool open_ = false;  // the last figure takes further segments
+    bool cut_ = false;
     size_t points_ = 0;
 };
 

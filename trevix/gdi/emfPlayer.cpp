@@ -228,6 +228,7 @@ struct EmfPlayer::Impl {
     bool masked = false;  // the clip is a mask laid over each drawing
 
     DevicePath path;
+    bool ownPathCut = false;  // a figure drawn outside a path bracket lost points
     bool building = false;  // between BEGINPATH and ENDPATH
     bool pathReady = false;  // a path ended and not used yet
     bool widened = false;
@@ -406,7 +407,8 @@ void EmfPlayer::Impl::begin(const TRect& destination) {
     objects.clear();
     st = Saved{};
     stack.clear();
-    path.clear();
+    path = DevicePath{};
+    ownPathCut = false;
     building = pathReady = widened = masked = false;
     skipped = 0;
     skippedKinds.clear();
@@ -453,9 +455,16 @@ void EmfPlayer::Impl::end() {
         }
     }
     wasOpaque.clear();
-    if (skipped > 0 && metafile.firstSkipReport()) {
-        std::string line = "metafile: " + std::to_string(skipped) + " record(s) not drawn, of kind(s)";
-        for (uint32_t k : skippedKinds) line += " " + std::to_string(k);
+    const bool cut = path.cut() || ownPathCut;
+    if ((skipped > 0 || cut) && metafile.firstSkipReport()) {
+        std::string line = "metafile:";
+        if (skipped > 0) {
+            line += " " + std::to_string(skipped) + " record(s) not drawn, of kind(s)";
+            for (uint32_t k : skippedKinds) line += " " + std::to_string(k);
+        }
+        if (cut)
+            line += std::string(skipped > 0 ? ";" : "") + " a path cut at " + std::to_string(DevicePath::maxPoints) +
+                    " points";
         if (logSink)
             logSink(line);
         else
@@ -952,6 +961,7 @@ bool EmfPlayer::Impl::polyDrawRecord(const EmfRecord& r) {
         dc.moveTo(pts[i].X, pts[i].Y);
     }
     if (building) return true;
+    ownPathCut = ownPathCut || own.cut();
     std::vector<TcoPointArray> polygons;
     std::vector<bool> closed;
     own.polygons(polygons, closed);

@@ -266,8 +266,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Where the player reports, once per picture, the records it skipped; by default a line on the
-// standard error. Null restores the default.
+// Where the player reports, once per picture, the records it skipped and a path it cut at its
+// point limit; by default a line on the standard error. Null restores the default.
 using MetafileLogSink = void (*)(const std::string& line);
 void setMetafileLogSink(MetafileLogSink sink);
 

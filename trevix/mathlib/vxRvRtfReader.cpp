@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cctype>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "trevix/mathlib/vxGenericControl.h"
 #include "trevix/mathlib/vxOleContainer.h"
@@ -79,31 +83,42 @@ std::string utf8(char32_t c) {
 
 }  // namespace
 
+// Asked for every keyword and every character of a math zone: looked up, not searched.
 int32_t rtfMathKeywordId(const std::string& word) {
-    for (size_t i = 0; i < std::size(mathDestinations); ++i)
-        if (word == mathDestinations[i]) return int32_t(48 + i);
-    for (size_t i = 0; i < std::size(mathValues); ++i)
-        if (word == mathValues[i]) return int32_t(198 + i);
-    return -1;
+    static const std::unordered_map<std::string_view, int32_t> ids = [] {
+        std::unordered_map<std::string_view, int32_t> m;
+        for (size_t i = 0; i < std::size(mathDestinations); ++i) m.emplace(mathDestinations[i], int32_t(48 + i));
+        for (size_t i = 0; i < std::size(mathValues); ++i) m.emplace(mathValues[i], int32_t(198 + i));
+        return m;
+    }();
+    const auto it = ids.find(word);
+    return it == ids.end() ? -1 : it->second;
 }
 
 bool isMathTextDestination(int32_t state) {
-    static const char* const names[] = {"mdeg", "mden", "me", "mfName", "mlim", "mmath",
-                                        "mnum", "moMath", "moMathPara", "mr", "msub", "msup"};
-    for (const char* n : names)
-        if (mathDestinationState(rtfMathKeywordId(n)) == state) return true;
-    return false;
+    static const std::vector<int32_t> states = [] {
+        std::vector<int32_t> v;
+        for (const char* n : {"mdeg", "mden", "me", "mfName", "mlim", "mmath", "mnum", "moMath", "moMathPara", "mr",
+                              "msub", "msup"})
+            v.push_back(mathDestinationState(rtfMathKeywordId(n)));
+        return v;
+    }();
+    return std::find(states.begin(), states.end(), state) != states.end();
 }
 
 std::string mathPropertyDefault(int32_t id) {
-    static const char* const ones[] = {"maln", "malnScr", "mdegHide", "mdiff", "mgrow", "mhideBot", "mhideLeft",
-                                       "mhideRight", "mhideTop", "mmaxdist", "mobjDist", "mopEmu", "mplcHide",
-                                       "mstrikeBLTR", "mstrikeH", "mstrikeTLBR", "mstrikeV", "msubHide",
-                                       "msupHide", "mzeroAsc", "mzeroDesc", "mzeroWid"};
-    for (const char* n : ones)
-        if (rtfMathKeywordId(n) == id) return "1";
-    if (id == rtfMathKeywordId("mlimLoc")) return "undOvr";
-    if (id == rtfMathKeywordId("mvertJc")) return "bot";
+    static const std::vector<int32_t> ones = [] {
+        std::vector<int32_t> v;
+        for (const char* n : {"maln", "malnScr", "mdegHide", "mdiff", "mgrow", "mhideBot", "mhideLeft", "mhideRight",
+                              "mhideTop", "mmaxdist", "mobjDist", "mopEmu", "mplcHide", "mstrikeBLTR", "mstrikeH",
+                              "mstrikeTLBR", "mstrikeV", "msubHide", "msupHide", "mzeroAsc", "mzeroDesc", "mzeroWid"})
+            v.push_back(rtfMathKeywordId(n));
+        return v;
+    }();
+    if (std::find(ones.begin(), ones.end(), id) != ones.end()) return "1";
+    static const int32_t limLoc = rtfMathKeywordId("mlimLoc"), vertJc = rtfMathKeywordId("mvertJc");
+    if (id == limLoc) return "undOvr";
+    if (id == vertJc) return "bot";
     return {};
 }
 

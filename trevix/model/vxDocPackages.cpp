@@ -904,7 +904,7 @@ int32_t TdocPackages::importUserPath(const std::string& path) {
 int32_t TdocPackages::importDocFromUserPath(const std::string& path, const std::string& id) {
     if (!directoryExists(path)) return noUserPath;
     const std::string root = includeTrailingDelimiter(path, true);
-    if (sys_.isCurrentUserDir(root)) return ownUserPath;
+    if (sys_.isUserPathInUse(root)) return ownUserPath;
     if (!isUniqueIdLength(id) || nameLeavesFolder(id)) return invalidDocId;
     const std::string file = findPackageDoc(root, id);
     if (file.empty()) return docNotFound;

@@ -178,7 +178,7 @@ Tfocus::TplaceholderResult Tfocus::openPlaceholderTarget() {
         result.opened = 1;
     } else {
         std::error_code ec;
-        if (vx && !vx->basePath().empty()) std::filesystem::current_path(vx->basePath(), ec);
+        if (vx && !vx->relLinkPath().empty()) std::filesystem::current_path(vx->relLinkPath(), ec);
         result.opened = launchers.open && launchers.open(placeholderTarget) ? 1 : 0;
     }
     touchRow();
@@ -188,7 +188,7 @@ Tfocus::TplaceholderResult Tfocus::openPlaceholderTarget() {
 std::u16string Tfocus::showPlaceholderTargetFolder() {
     if (placeholderTarget.empty()) return {};
     std::error_code ec;
-    if (vx && !vx->basePath().empty()) std::filesystem::current_path(vx->basePath(), ec);
+    if (vx && !vx->relLinkPath().empty()) std::filesystem::current_path(vx->relLinkPath(), ec);
     if (docLaunchers().explore) docLaunchers().explore(placeholderTarget);
     touchRow();
     return placeholderTarget;

@@ -99,7 +99,14 @@ void Tbitem::u_actOnSignal(TSL& s) {
         case 943: {
             const uint8_t page = mode == 941 ? 4 : mode == 942 ? 5 : mode == 943 ? 1 : 0;
             const uint8_t code[4] = {1, 0, uint8_t(page ? 1 : 0), page};
+            // The chooser runs once: while it is open and after it closed, signals no longer open it.
+            if (readOnly()) return showNoteState();
+            setMode(modeDialog);
             editImage(code);
+            if (image)
+                setMode(modeImageSelected);
+            else
+                showNoteState();
             return;
         }
         case modeLinkHover: return onLinkHoverSignal(*this);  // pressed on the link handle band

@@ -12,6 +12,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxDim.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
@@ -490,6 +491,24 @@ void TosGrid::onCellMode() {
     const bool captionSelected = isCaptionCellSelected();
     if (key == 45 && s.isKeyDown() && isEmptySingleSelection()) {
         runTableCommand(593);
+        return;
+    }
+    // A character typed into the selected empty cell starts a new item there that takes it.
+    const bool typed = key == TSL::noKey && s.isKeyDown() && s.char1 >= 32 && s.char1 != 127;
+    if (typed && isEmptySingleSelection() && !readOnly()) {
+        int32_t r = 0, c = 0;
+        slotOf(selectedCell(), r, c);
+        const int16_t first = s.char1, second = s.char2;
+        runTableCommand(593);
+        // The new item's text editor now takes the signals: the character goes to it as it came.
+        auto* editor = dynamic_cast<Tdim*>(s.target);
+        if (!cellObj(r, c) || !editor || editor == this) return;
+        s.keyCode = TSL::noKey;
+        s.keyEvent = 1;
+        s.char1 = first;
+        s.char2 = second;
+        s.pointerAction = TSL::paNone;
+        editor->u_actOnSignal(s);
         return;
     }
     if (key == 86 && s.isKeyUp() && isEmptySingleSelection()) {

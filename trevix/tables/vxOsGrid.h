@@ -24,6 +24,7 @@
 namespace trevix {
 
 class TcoList;
+struct TstyleOptions;
 class TvxPopModel;
 class TosGridBorderStyle;
 class TosGridCellStyle;
@@ -198,6 +199,9 @@ public:
     void newLinkedDoc() override;
     void setCaptionMode(uint8_t mode);
     void checkCaptionMode();
+    // What the pen dialog may edit of the table's pens (the caption bar's, the cells' back pens):
+    // every pen kind, and a pen painting with a fill. True when any option is editable.
+    bool facePenOptions(TstyleOptions& options);
     bool isSeamless();
     double seamlessGap() const;
     double spaceBefore(const TsubLayoutRecord& defaults) override;

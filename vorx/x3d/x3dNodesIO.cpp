@@ -35,7 +35,9 @@ void TX3DUnknownNode::parse(TX3DLexer& lexer, TX3DReader& reader) {
     lexer.nextToken();
     skipToBracketsEnd(lexer, 0, 1);
     baseUrl = reader.baseUrl;
-    writelnWarning("X3d", "UnknownNode: type " + unknownTypeName + "; name " + name);
+    auto* names = dynamic_cast<TX3DReaderNames*>(&reader);
+    if (!names || names->firstUnknownType(unknownTypeName))
+        writelnWarning("X3d", "UnknownNode: type " + unknownTypeName + "; name " + name);
 }
 
 TX3DNode* TX3DUnknownNode::deepCopyCreate(TX3DNodeDeepCopyState&) {
@@ -167,7 +169,7 @@ TX3DNode* parseNodeElement(const TDOMElement* element, std::string& containerFie
     if (known) {
         node = nodeClass->create(name, reader.baseUrl);
     } else {
-        writelnWarning("X3d", "Unknown X3D nodetype: " + type);
+        if (reader.firstUnknownType(type)) writelnWarning("X3d", "Unknown X3D nodetype: " + type);
         node = new TX3DUnknownNode(name, reader.baseUrl, type);
     }
     takeContainerField(node);
@@ -396,7 +398,8 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
                     }
                     TX3DField* target = i >= 0 ? field(i) : nullptr;
                     if (!target) {
-                        writelnWarning("X3d", containerField + " missing");
+                        // An element of an unknown type was reported as such already.
+                        if (!dynamic_cast<TX3DUnknownNode*>(node)) writelnWarning("X3d", containerField + " missing");
                     } else if (TSFNode* sf = target->asSFNode()) {
                         if (sf->value()) writelnWarning("X3d", "PrevValue in SFNode " + sf->nameForErrors());
                         sf->positionInParent = position;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "vorx/x3d/x3dNodes.h"
@@ -188,7 +189,8 @@ public:
         : TX3DReader(source),
           nodeNames(autoRemove),
           importedNames(std::make_unique<TX3DNodeNames>(true)),
-          exportedNames(std::make_unique<TX3DNodeNames>(true)) {}
+          exportedNames(std::make_unique<TX3DNodeNames>(true)),
+          unknownTypes_(source.unknownTypes_) {}
 
     // Binds the local node of the export under its AS name; "ExportNodename %s missing" when
     // the local name is not bound.
@@ -196,6 +198,9 @@ public:
     // Binds the node that the Inline exports under the import's AS name; "InlineNodename %s
     // missing" or "ImportNodename %s missing in %s" when there is none.
     void resolveImport(const TX3DImport& item);
+    // True the first time the file (prototype bodies included) has an element or statement of
+    // this type without a node class: a file of thousands of them warns once, not once each.
+    bool firstUnknownType(const std::string& type) { return unknownTypes_->insert(type).second; }
     // Hands the prototype, exported and imported names to the caller (a file root), leaving
     // nullptr here.
     void extractNames(std::unique_ptr<TX3DPrototypeNames>& prototypes, std::unique_ptr<TX3DNodeNames>& exported,
@@ -216,6 +221,9 @@ public:
     // node is built, so that the tree and the graph do not stand in memory whole at once. Never
     // passed on to the readers of prototype bodies.
     bool releaseReadElements = false;
+
+private:
+    std::shared_ptr<std::unordered_set<std::string>> unknownTypes_ = std::make_shared<std::unordered_set<std::string>>();
 };
 
 // The writer of whole files with the DEF names it has written.

@@ -222,6 +222,40 @@ TEST(PixReader, HeaderArithmetic) {
     EXPECT_EQ(TvxPixReader::rowStride(9, 1), 4);
 }
 
+// The bit count of a BMP of either header kind; the bytes are exactly the file, so a look past a
+// short file's end shows under the address checker.
+TEST(PixReader, BitmapBitCountOfEachHeader) {
+    const struct {
+        std::string bytes;
+        int32_t bits;
+        bool read;  // else refusing the file is fine too
+    } cases[] = {
+        // a core header of a 2 x 1 picture at 24 bits, one padded row
+        {std::string("BM\x24\0\0\0\0\0\0\0\x1a\0\0\0\x0c\0\0\0\x02\0\x01\0\x01\0\x18\0", 26) +
+             std::string("\x10\x20\x30\x40\x50\x60\0\0", 8),
+         24, true},
+        // the same header with no rows: the file ends with the header
+        {std::string("BM\x1a\0\0\0\0\0\0\0\x1a\0\0\0\x0c\0\0\0\x01\0\x01\0\x01\0\x18\0", 26), 24, false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes(c.bytes.begin(), c.bytes.end());
+        TvxGraphic graphic;
+        const bool read = readGraphic(bytes.data(), bytes.size(), graphic);
+        EXPECT_TRUE(read || !c.read) << bytes.size();
+        if (!read) continue;
+        EXPECT_EQ(graphic.kind, TvxGraphic::Tkind::bitmap);
+        EXPECT_EQ(graphic.bitsPerPixel, c.bits) << bytes.size();
+    }
+    // An info header's count, from a file the writer made.
+    TempFolder tmp;
+    auto canvas = canvasOf({0xFF102030, 0xFF405060}, 2, 1);
+    ASSERT_TRUE(TvxPixWriter::saveCanvasToFile(canvas.get(), tmp / "p.bmp", 3));
+    const std::string file = tmp.read("p.bmp");
+    TvxGraphic graphic;
+    ASSERT_TRUE(readGraphic(reinterpret_cast<const uint8_t*>(file.data()), file.size(), graphic));
+    EXPECT_EQ(graphic.bitsPerPixel, 24);
+}
+
 // Sizes, counts and offsets in a packed DIB come from outside: one that the data cannot hold is
 // refused, whatever the header says.
 TEST(PixReader, PackedDibs) {

@@ -276,6 +276,41 @@ TEST(RtfReader, DamageAndNonRtf) {
     }
 }
 
+// What the reader's limits leave out is said in its log: groups nested too deep are left out
+// whole and the text after them is read; a table wider than the reader takes loses its last
+// columns.
+TEST(RtfReader, WhatTheLimitsLeaveOutIsSaid) {
+    static std::vector<std::string> lines;
+    setRtfLogSink([](const std::string& line) { lines.push_back(line); });
+    const auto textOf = [](const TcDoc& doc) {
+        std::u16string text;
+        for (const TcDocParagraph& p : doc.paragraphs)
+            for (const TcDocRun& r : p.runs) text += r.text;
+        return narrow(text);
+    };
+    std::string wide = "{\\rtf1\\trowd";
+    for (int i = 1; i <= 300; ++i) wide += "\\cellx" + std::to_string(100 * i);
+    wide += "\\intbl a\\cell\\row}";
+    const struct {
+        std::string rtf;
+        std::string text;  // of the doc's paragraphs, tables aside
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"{\\rtf1 before " + std::string(600, '{') + "deep\\}" + std::string(600, '}') + " after}", "before  after",
+         {"RTF: groups nested deeper than 512 are left out"}},
+        {"{\\rtf1 a{\\b b}c}", "abc", {}},
+        {wide, "", {"RTF: table columns past 256 are left out"}},
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        TcDoc doc;
+        EXPECT_TRUE(readRtfInto(c.rtf, doc, nullptr));
+        EXPECT_EQ(textOf(doc), c.text) << c.rtf.substr(0, 40);
+        EXPECT_EQ(lines, c.lines) << c.rtf.substr(0, 40);
+    }
+    setRtfLogSink(nullptr);
+}
+
 TEST_F(RtfRoundTrip, ForeignTableMerges) {
     TcDoc doc;
     ASSERT_TRUE(readRtf(doc, "{\\rtf1\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\intbl a\\cell\\cell b\\cell\\row"

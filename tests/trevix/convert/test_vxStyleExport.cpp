@@ -37,7 +37,7 @@ struct FileBitmap : Tdib32Data {
         for (Tcolor32 c : px)
             if ((c >> 24) != 255) hasAlpha = true;
         TFileStream s(path, fmCreate);
-        TvxPixWriter::writePixels(pixels.data(), w, bitmapInfo.header.biHeight, 3, s);
+        TvxPixWriter::writePixels(pixels.data(), w, bitmapInfo.header.biHeight, 2, s);
     }
     std::string filePath() const override { return path; }
     Tcolor32* pixelPtr() override { return pixels.data(); }

@@ -1,7 +1,9 @@
 // Enhanced metafiles written as nested SVG: transforms, text, paths and raster operations.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <optional>
 
 #include "trevix/shapes/svgRenderCheck.h"
 
@@ -72,8 +74,9 @@ public:
             words.insert(words.end(), f.begin(), f.end());
         };
         const size_t records = body_.size() + 2;
-        put(emr::header, {0, 0, bounds_[0] - 1, bounds_[1] - 1, 0, 0, frame_[0] - 1, frame_[1] - 1, 0x464D4520,
-                          0x10000, 0, int32_t(records), 4, 0, 0, 0, 0, 1000, 500, 100, 50});
+        const std::array<int32_t, 4> fr = frameAt_ ? *frameAt_ : std::array<int32_t, 4>{0, 0, frame_[0] - 1, frame_[1] - 1};
+        put(emr::header, {0, 0, bounds_[0] - 1, bounds_[1] - 1, fr[0], fr[1], fr[2], fr[3], 0x464D4520, 0x10000, 0,
+                          int32_t(records), 4, 0, 0, 0, 0, 1000, 500, 100, 50});
         for (const auto& r : body_) put(r.first, r.second);
         put(emr::eof, {0, 16, 20});
         words[12] = int32_t(words.size() * 4);  // the header's byte count
@@ -87,8 +90,15 @@ public:
         return *this;
     }
 
+    // The frame as the header states it, in 0.01 mm.
+    TemfBytes& frame(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+        frameAt_ = {left, top, right, bottom};
+        return *this;
+    }
+
 private:
     std::vector<std::pair<uint32_t, std::vector<int32_t>>> body_;
+    std::optional<std::array<int32_t, 4>> frameAt_;
     int32_t bounds_[2] = {1000, 500};
     int32_t frame_[2] = {100, 50};
 };
@@ -216,6 +226,19 @@ TEST(SvgEmf, RecordsBecomeElements) {
         {"arcs end on their ellipse",
          TemfBytes().record(emr::arc, {0, 0, 40, 20, 100, 10, 20, -50}),
          [](const std::string& s) { EXPECT_NE(s.find("d=\"M 40,10 A 20,10 0 0,0 20,0 \""), std::string::npos) << s; }},
+        // Coordinates near the integer edge: the box's centre and size, and the frame's size, are
+        // taken without wrapping around.
+        {"an arc at the edge of the integer range keeps its centre",
+         TemfBytes()
+             .frame(-2100000000, -2100000000, 2100000000, 2100000000)
+             .record(emr::pie, {2000000000, 2000000000, 2100000000, 2100000000, 2100000000, 2050000000, 2050000000,
+                                2000000000}),
+         [](const std::string& s) {
+             EXPECT_NE(s.find("d=\"M 2100000000,2050000000 A 50000000,50000000 0 0,0 2050000000,2000000000 L "
+                              "2050000000,2050000000 Z\""),
+                       std::string::npos)
+                 << s;
+         }},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -133,7 +133,7 @@ TEST(ObjsExporter, PictureFilesAreConvertedOnceByBaseName) {
     std::vector<Tcolor32> pixels = {0x80FF0000, 0xFF00FF00};
     {
         TFileStream s(tmp / "Tex.bmp", fmCreate);
-        ASSERT_TRUE(TvxPixWriter::writePixels(pixels.data(), 2, 1, 3, s));
+        ASSERT_TRUE(TvxPixWriter::writePixels(pixels.data(), 2, 1, 2, s));
     }
     std::vector<Tcolor32> back;
     int32_t w = 0, h = 0;
@@ -278,11 +278,25 @@ TEST(PixWriter, EveryRasterFormatReadsBack) {
         int32_t format;
         int tolerance;
         bool keepsAlpha;
-    } cases[] = {{3, 0, true}, {4, 0, false}, {6, 0, true}, {7, 12, false}, {8, 0, false}, {9, 0, true}};
+        int bmpBits;  // the bit count and row order of the BMP codes
+        bool topDown;
+    } cases[] = {{1, 0, true, 32, true},  {2, 0, true, 32, false}, {3, 0, false, 24, false},
+                 {4, 0, false, 0, false}, {6, 0, true, 0, false},  {7, 12, false, 0, false},
+                 {8, 0, false, 0, false}, {9, 0, true, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         TMemoryStream stream;
         ASSERT_TRUE(TvxPixWriter::writePixels(pixels.data(), 16, 8, c.format, stream));
+        if (c.bmpBits != 0) {
+            const auto* bytes = static_cast<const uint8_t*>(stream.memory());
+            ASSERT_GE(stream.byteCount(), 54);
+            EXPECT_EQ(bytes[28] | bytes[29] << 8, c.bmpBits);
+            const int32_t height = int32_t(uint32_t(bytes[22]) | uint32_t(bytes[23]) << 8 | uint32_t(bytes[24]) << 16 |
+                                           uint32_t(bytes[25]) << 24);
+            EXPECT_EQ(height, c.topDown ? -8 : 8);
+            const int64_t stride = c.bmpBits == 24 ? 48 : 64;
+            EXPECT_EQ(stream.byteCount(), 54 + stride * 8);
+        }
         TpictureData back;
         ASSERT_TRUE(readPictureData(static_cast<const uint8_t*>(stream.memory()), size_t(stream.byteCount()), back));
         ASSERT_EQ(back.width, 16);

@@ -71,6 +71,7 @@ public:
     }
     void pythonShutdown() override {
         if (throwInPython) throw std::runtime_error("interpreter failed");
+        TvxAppFrame::pythonShutdown();
     }
     double screenPixelsPerInch() const override { return pixelsPerInch; }
     int32_t screenWidth() const override { return screenPixels; }

@@ -64,6 +64,18 @@ TEST_F(TvxLifeCycle, AFailingStopStepStillFinishesAndCopiesTheStore) {
     EXPECT_EQ(readBytes(sharedDir() + "preset/cfg.vx"), expected);
 }
 
+// The stop frees the script interpreter through the hook its subsystem installs, once.
+TEST_F(TvxLifeCycle, StopReleasesTheInterpreter) {
+    int released = 0;
+    const auto installed = TvxAppFrame::pythonRelease;
+    TvxAppFrame::pythonRelease = [&] { ++released; };
+    startTvx();
+    EXPECT_EQ(released, 0);
+    vx->stop();
+    TvxAppFrame::pythonRelease = installed;
+    EXPECT_EQ(released, 1);
+}
+
 TEST_F(TvxLifeCycle, UnwritableLogStopsTheStartWithoutTouchingTheSettings) {
     const std::string stored = version2 + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + "\x01" + endKey;
     writeBytes(userDir() + "cfg/cfg.vx", stored);

@@ -3,6 +3,9 @@
 #include "trevix/core/vxFocRows.h"
 #include "trevix/core/vxPaths.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/canvas/vxDib32data.h"
+#include "trevix/foundation/stringList.h"
+#include "trevix/foundation/vxColors.h"
 
 namespace trevix::testing {
 
@@ -21,13 +24,13 @@ TEST_F(TvxFolders, UserPreferenceGetsItsDelimiterAndIsWrittenBack) {
 TEST_F(TvxFolders, DefaultUserFolderNeedsNoPreferenceFile) {
     Tvx& tvx = startTvx();
     const std::string pref = dataDir() + "Trevix3-users/prefUserPath.dat";
-    tvx.setUserDirPreference(userDir());
+    tvx.setPrefUserPath(userDir());
     EXPECT_FALSE(std::filesystem::exists(pref));
     const std::string user2 = dataDir() + "Trevix3-users/user2/";
     std::filesystem::create_directories(user2);
-    tvx.setUserDirPreference(user2);
+    tvx.setPrefUserPath(user2);
     EXPECT_EQ(readBytes(pref), user2 + "\r\n");
-    EXPECT_EQ(tvx.findDefaultUserDir(), user2);
+    EXPECT_EQ(tvx.defaultUserPath(), user2);
 }
 
 TEST_F(TvxFolders, SearchSkipsUnusableUserFolders) {
@@ -72,24 +75,57 @@ TEST_F(TvxFolders, ElementsImportCodes) {
     std::filesystem::create_directories(src + "colors");
     writeBytes(src + "colors/a.txt", "red");
     writeBytes(plain + "note.txt", "x");
-    EXPECT_EQ(tvx.importElements((root / "nothing").string(), tvx.elementsDir), 611);
-    EXPECT_EQ(tvx.importElements(src, plain), 612);
-    EXPECT_EQ(tvx.importElements(src, src), 610);
-    EXPECT_EQ(tvx.importElements(src, tvx.elementsDir), 0);
+    EXPECT_EQ(tvx.importSharedElements((root / "nothing").string(), tvx.elementsDir), 611);
+    EXPECT_EQ(tvx.importSharedElements(src, plain), 612);
+    EXPECT_EQ(tvx.importSharedElements(src, src), 610);
+    EXPECT_EQ(tvx.importSharedElements(src, tvx.elementsDir), 0);
     EXPECT_EQ(readBytes(tvx.elementsDir + "colors/a.txt"), "red");
+}
+
+// A first start finds the palettes and textures that the build puts beside the program; the
+// folder is filled only when it is made, so what the user deleted later stays deleted.
+TEST_F(TvxFolders, FirstStartFillsTheColourAndTextureLibraries) {
+    const std::filesystem::path built = std::filesystem::path(TREVIX_PROGRAM).parent_path() / "sharedElements";
+    std::filesystem::copy(built, root / "prog/bin/sharedElements", std::filesystem::copy_options::recursive);
+    Tvx& tvx = startTvx();
+
+    const std::string standardFile = tvx.colorsDir() + "16 Standard Colors/colors.txt";
+    TStringList standard;
+    loadColorFile(standard, standardFile);
+    EXPECT_EQ(standard.count(), 16);
+    Tcolor32 red = 0;
+    EXPECT_TRUE(colorOfName(standard, "Red", red));
+    EXPECT_EQ(red & 0xFFFFFF, 0xFF0000u);
+
+    ASSERT_NE(tvx.textureLib(), nullptr);
+    EXPECT_GE(tvx.textureLib()->count(), 6);
+    TvxTexLinks links;
+    links.loadFromFile(tvx.newTexturesDir() + "textures.txt");
+    ASSERT_EQ(links.count(), tvx.textureLib()->count());
+    for (int32_t i = 0; i < links.count(); ++i) {
+        TvxTexLink& link = *links.link(i);
+        link.resolve();
+        EXPECT_TRUE(link.hasPixels()) << link.name;
+        link.releaseBitmap();
+    }
+
+    stopAndDestroy();
+    std::filesystem::remove(standardFile);
+    startTvx();
+    EXPECT_FALSE(std::filesystem::exists(standardFile));
 }
 
 TEST_F(TvxFolders, LegacyInstallationsAndLibraryFolders) {
     Tvx& tvx = startTvx();
     const std::filesystem::path parent = root / "prog";
-    EXPECT_EQ(tvx.legacySharedDir(), "");
+    EXPECT_EQ(tvx.legacySharedPath(), "");
     writeBytes(parent / "Trevix1/trevix.exe", "");
-    EXPECT_EQ(tvx.legacySharedDir(), parent.string() + "/Trevix1/shared/");
+    EXPECT_EQ(tvx.legacySharedPath(), parent.string() + "/Trevix1/shared/");
     writeBytes(parent / "Trevix2/trevix.exe", "");
-    EXPECT_EQ(tvx.legacySharedDir(), parent.string() + "/Trevix2/root/shared/");
+    EXPECT_EQ(tvx.legacySharedPath(), parent.string() + "/Trevix2/root/shared/");
     EXPECT_TRUE(Tvx::hasLibraryFolders(tvx.userDir, true));
     EXPECT_FALSE(Tvx::hasLibraryFolders(dataDir(), false));
-    EXPECT_TRUE(Tvx::isUserBaseName(dataDir() + "trevix3-USERS/"));
+    EXPECT_TRUE(Tvx::isUsersFolder(dataDir() + "trevix3-USERS/"));
 }
 
 TEST_F(TvxFolders, MissingFileWarningRepeatsUntilTheFileIsThere) {

@@ -220,7 +220,7 @@ TEST_F(TvxServices, TexturesComeFromTheLibraryFolderAndFollowItWhenItMoves) {
     const std::string source = (root / "import").string() + "/";
     writeBytes(source + "textureLib/" + imported + ".bmp", "BM");
     EXPECT_EQ(vxSys().acquireTexture(imported), nullptr);
-    ASSERT_EQ(vx->importElements(source, vx->elementsDir), 0);
+    ASSERT_EQ(vx->importSharedElements(source, vx->elementsDir), 0);
     Tdib32Data* fourth = vxSys().acquireTexture(imported);
     ASSERT_NE(fourth, nullptr);
     vxSys().releaseTexture(fourth);

@@ -42,7 +42,7 @@ TEST_F(TvxSectionSettings, KeysAwayFromTheirDefaultsAreWrittenOnlyThen) {
         {"round corners", 0x7FFFFFCF, [](Tvx& t) { t.connectorCorners = 1; }, true},
         {"the default radius", 0x7FFFFFCE, [](Tvx& t) { t.connectorRadius = Tvx::unitsPerMm * 3.5; }, false},
         {"a rich-edit folder", 0x7FFFFF97, [](Tvx& t) { t.richEditFolder = "/opt/edit"; }, true},
-        {"the default base path", 0x7FFFFFAB, [](Tvx& t) { t.setBasePath(t.defaultBasePath()); }, false},
+        {"the default base path", 0x7FFFFFAB, [](Tvx& t) { t.setRelLinkPath(t.defaultRelLinkPath()); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,11 +115,11 @@ TEST_F(TvxSectionSettings, TheBasePathIsStoredOnlyWhenItIsNotTheDefault) {
     const std::string documents = (root / "home/Documents/").string();
     std::filesystem::create_directories(documents);
     Tvx& tvx = startTvx();
-    EXPECT_EQ(tvx.basePath(), documents);
+    EXPECT_EQ(tvx.relLinkPath(), documents);
     const std::string other = (root / "links/").string();
     std::filesystem::create_directories(other);
-    tvx.setBasePath(other);
-    EXPECT_EQ(tvx.basePath(), other);
+    tvx.setRelLinkPath(other);
+    EXPECT_EQ(tvx.relLinkPath(), other);
     char before[4096];
     ASSERT_NE(::getcwd(before, sizeof before), nullptr);
     EXPECT_TRUE(tvx.enterBasePath());
@@ -127,7 +127,7 @@ TEST_F(TvxSectionSettings, TheBasePathIsStoredOnlyWhenItIsNotTheDefault) {
     ASSERT_EQ(::chdir(before), 0);
     stopAndDestroy();
     EXPECT_FALSE(payload(0x7FFFFFAB).empty());
-    EXPECT_EQ(startTvx().basePath(), other);
+    EXPECT_EQ(startTvx().relLinkPath(), other);
 }
 
 }  // namespace trevix::testing

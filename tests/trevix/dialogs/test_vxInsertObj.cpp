@@ -15,6 +15,7 @@
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxItemUi.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxOsPanel.h"
@@ -148,9 +149,13 @@ TEST_F(TinsertObj, ATableOrPanelHangsItsBodyUnderTheCaptionAtThePointer) {
     }
 }
 
-// Each image entry makes a free image (layout 6 with an empty image part) that waits in the mode
-// that opens its image chooser on the entry's source.
+// Each image entry makes a free image (layout 6 with one default slide for the chooser to fill)
+// that waits in the mode that opens its image chooser on the entry's source; the chooser opens
+// once, and signals after it closed leave it closed.
 TEST_F(TinsertObj, ImageEntriesWaitForTheirChooser) {
+    int32_t chooserRuns = 0;
+    const auto installed = itemUi().imageDialog;
+    itemUi().imageDialog = [&chooserRuns](Tbitem&, const uint8_t*) { ++chooserRuns; };
     const struct {
         int32_t id;
         int16_t mode;
@@ -160,11 +165,18 @@ TEST_F(TinsertObj, ImageEntriesWaitForTheirChooser) {
         auto* item = dynamic_cast<Tbitem*>(createInsertEntry(vacHost(), c.id));
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->layout, 6);
-        EXPECT_NE(item->image, nullptr);
+        ASSERT_NE(item->bitImg(), nullptr);
+        EXPECT_EQ(item->bitImg()->slides->count(), 1);
         EXPECT_EQ(item->mode, c.mode);
         EXPECT_EQ(sl.target, item);
         EXPECT_DOUBLE_EQ(item->left, 2000);
+        chooserRuns = 0;
+        item->u_actOnSignal(sl);
+        item->u_actOnSignal(sl);
+        EXPECT_EQ(chooserRuns, 1);
+        EXPECT_NE(item->mode, c.mode);
     }
+    itemUi().imageDialog = installed;
     EXPECT_EQ(vx->history->backCaption(), "To the time before:  Insert new Free Image");
 }
 

@@ -2,6 +2,7 @@
 // a few dozen pixels.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "emfBuilder.h"
 #include "trevix/canvas/dibDeviceContext.h"
 #include "trevix/gdi/clipRegion.h"
+#include "trevix/gdi/emfPath.h"
 #include "trevix/gdi/rasterOps.h"
 
 namespace trevix {
@@ -471,6 +473,39 @@ TEST(EmfPlayer, SkippedRecordsAreCountedAndLoggedOncePerPicture) {
     }
     setMetafileLogSink(nullptr);
     EXPECT_EQ(logCount, 2);
+}
+
+// A path that grows past the point limit is cut, and the cut is said: inside a path bracket and in
+// a figure drawn at once. Each wild Bezier flattens to hundreds of points.
+TEST(EmfPlayer, APathCutAtThePointLimitIsLogged) {
+    const int32_t curves = int32_t(DevicePath::maxPoints / 512 + 100), far = 10000000;
+    Tfields beziers;
+    beziers.noBounds().i32(3 * curves);
+    for (int32_t i = 0; i < curves; ++i) beziers.i32(0).i32(far).i32(far).i32(0).i32(i & 1).i32(0);
+    Tfields drawn;
+    drawn.noBounds().i32(3 * curves);
+    for (int32_t i = 0; i < curves; ++i) drawn.i32(0).i32(far).i32(far).i32(0).i32(i & 1).i32(0);
+    for (int32_t i = 0; i < 3 * curves; ++i) drawn.bytes.push_back(ptBezierTo);
+    const struct {
+        const char* what;
+        std::function<void(TemfBuilder&)> add;
+        bool cut;
+    } cases[] = {
+        {"a path", [&](TemfBuilder& b) {
+             b.add(emr::beginPath).add(emr::polyBezierTo, beziers).add(emr::endPath).add(emr::abortPath);
+         }, true},
+        {"a figure", [&](TemfBuilder& b) { b.add(emr::polyDraw, drawn); }, true},
+        {"a short path", [](TemfBuilder& b) { squarePath(b, 1, 1, 5, 5).add(emr::abortPath); }, false},
+    };
+    for (const auto& c : cases) {
+        TemfBuilder b(10, 10);
+        c.add(b);
+        setMetafileLogSink(&keepLog);
+        logged.clear();
+        play(b, 10, 10);
+        setMetafileLogSink(nullptr);
+        EXPECT_EQ(logged.find("a path cut at 4194304 points") != std::string::npos, c.cut) << c.what << ": " << logged;
+    }
 }
 
 }  // namespace

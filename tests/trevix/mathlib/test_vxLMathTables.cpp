@@ -2,8 +2,11 @@
 // rows, the inserted and previewed texts and the caret codes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "trevix/mathlib/vxLMathTables.h"
 
@@ -92,6 +95,45 @@ TEST(LMathTables, SymbolGrid) {
     EXPECT_EQ(g.colCount, 2);
     EXPECT_EQ(g.rowCount, 5);
     EXPECT_EQ(layoutSymbolGrid(0, 96, 1).colCount, 1);
+}
+
+// A symbol's tip either names the character by the linear format's control words ("\\ne, \\neq"),
+// says something else about it, or is empty. A control word never names two characters.
+TEST(LMathTables, SymbolTips) {
+    int controlWordTips = 0, empty = 0;
+    std::map<std::string, uint32_t> wordOf;
+    for (const auto& s : mathSymbols) {
+        const std::string tip = s.tip;
+        if (tip.empty()) {
+            ++empty;
+            continue;
+        }
+        // Split at ", "; a control-word tip has only backslash-and-letters words.
+        std::vector<std::string> words;
+        for (size_t from = 0;;) {
+            const size_t at = tip.find(", ", from);
+            words.push_back(tip.substr(from, at == std::string::npos ? std::string::npos : at - from));
+            if (at == std::string::npos) break;
+            from = at + 2;
+        }
+        bool onlyWords = true;
+        for (const auto& w : words) {
+            bool ok = w.size() > 1 && w[0] == '\\';
+            for (size_t i = 1; ok && i < w.size(); ++i) ok = std::isalpha(static_cast<unsigned char>(w[i])) != 0;
+            onlyWords = onlyWords && ok;
+        }
+        if (!onlyWords) continue;
+        ++controlWordTips;
+        for (const auto& w : words) {
+            const auto [it, fresh] = wordOf.emplace(w, s.codePoint);
+            EXPECT_TRUE(fresh || it->second == s.codePoint) << w << " names U+" << std::hex << s.codePoint;
+        }
+    }
+    EXPECT_EQ(controlWordTips, 313);
+    EXPECT_EQ(empty, 211);
+    EXPECT_EQ(wordOf.at("\\setminus"), 0x2216u);
+    EXPECT_EQ(wordOf.at("\\phi"), 0x03D5u);
+    EXPECT_EQ(wordOf.at("\\preceq"), 0x227Cu);
 }
 
 TEST(LMathTables, InsertedAndPreviewedTexts) {

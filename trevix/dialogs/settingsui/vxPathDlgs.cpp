@@ -131,16 +131,16 @@ void TuPathInfoDlg::setEvents() {
 void TuPathInfoDlg::showInfo() {
     if (!vx) return;
     const std::string prefix = "The preferred User Path ";
-    std::string pref = vx->readUserDirPreference();
-    if (pref.empty()) pref = vx->findDefaultUserDir();
-    if (vx->isCurrentUserDir(pref)) {
+    std::string pref = vx->prefUserPath();
+    if (pref.empty()) pref = vx->defaultUserPath();
+    if (vx->isUserPathInUse(pref)) {
         prefPathEd.show(prefix + "is used:", vx->userDir);
         curPathEd.setVisible(false);
     } else {
         std::string prefCaption, curCaption = "Instead, this path is used:";
         if (!directoryExists(pref)) {
             prefCaption = prefix + "is not available:";
-        } else if (vx->userDirNeedsNewerProgram(pref)) {
+        } else if (vx->isNewerVersionPath(pref)) {
             prefCaption = prefix + "(A newer Trevix Version is needed.)";
         } else {
             prefCaption = prefix + "set for the next run:";
@@ -205,8 +205,8 @@ TuPathChangeDlg::TuPathChangeDlg(QWidget* parent)
 
 void TuPathChangeDlg::showPath() {
     if (!vx) return;
-    std::string pref = vx->readUserDirPreference();
-    if (pref.empty()) pref = vx->findDefaultUserDir();
+    std::string pref = vx->prefUserPath();
+    if (pref.empty()) pref = vx->defaultUserPath();
     pathEd->setText(QString::fromStdString(pref));
     helpBtn->hide();
 }
@@ -216,18 +216,18 @@ void TuPathChangeDlg::chooseFolder() {
     if (folder.empty() || !vx) return;
     folder = includeTrailingDelimiter(folder);
     // The users' folder itself stands for its first user.
-    if (Tvx::isUserBaseName(folder)) folder += "user1/";
-    vx->setUserDirPreference(folder);
+    if (Tvx::isUsersFolder(folder)) folder += "user1/";
+    vx->setPrefUserPath(folder);
     showPath();
 }
 
 void TuPathChangeDlg::resetPath() {
     if (!vx) return;
-    vx->setUserDirPreference({});
+    vx->setPrefUserPath({});
     showPath();
 }
 
-void TuPathChangeDlg::closing() { vx->setUserDirPreference(withDelimiter(textOf(pathEd))); }
+void TuPathChangeDlg::closing() { vx->setPrefUserPath(withDelimiter(textOf(pathEd))); }
 
 void TuPathChangeDlg::run(QWidget* parent) {
     TuPathChangeDlg dialog(parent);
@@ -259,16 +259,16 @@ void TsPathInfoDlg::setEvents() {
 void TsPathInfoDlg::showInfo() {
     if (!vx) return;
     const std::string prefix = "The preferred SE Path ";
-    const std::string pref = vx->readElementsDirPreference();
-    if (vx->isCurrentElementsDir(pref)) {
+    const std::string pref = vx->prefSharedPath();
+    if (vx->isSharedPathInUse(pref)) {
         prefPathEd.show(prefix + "is used:", pref);
         curPathEd.setVisible(false);
         return;
     }
     std::string curCaption = "Instead, this path is used:";
     if (directoryExists(pref)) {
-        const std::string legacy = vx->legacySharedDir();
-        if (!legacy.empty() && vx->isCurrentElementsDir(legacy))
+        const std::string legacy = vx->legacySharedPath();
+        if (!legacy.empty() && vx->isSharedPathInUse(legacy))
             curCaption = "Instead, different Trevix versions share the same path:";
         prefPathEd.show(prefix + "is not used:", pref);
     } else {
@@ -310,7 +310,7 @@ TsPathChangeDlg::TsPathChangeDlg(QWidget* parent)
 void TsPathChangeDlg::setEvents() {
     TpathChangeDlg::setEvents();
     connect(importEdBtn, &QAbstractButton::clicked, this, [this] {
-        const std::string folder = pathFolderChooser()(vx ? vx->legacySharedDir() : std::string());
+        const std::string folder = pathFolderChooser()(vx ? vx->legacySharedPath() : std::string());
         if (!folder.empty()) importEd->setText(QString::fromStdString(folder));
     });
     connect(importBtn, &QAbstractButton::clicked, this, [this] { importElements(); });
@@ -318,7 +318,7 @@ void TsPathChangeDlg::setEvents() {
 
 void TsPathChangeDlg::showPath() {
     if (!vx) return;
-    pathEd->setText(QString::fromStdString(vx->readElementsDirPreference()));
+    pathEd->setText(QString::fromStdString(vx->prefSharedPath()));
     suggestImportSource();
     helpBtn->setHelpTitle(windowTitle());
     helpBtn->setHelpText(140);
@@ -326,22 +326,22 @@ void TsPathChangeDlg::showPath() {
 
 void TsPathChangeDlg::suggestImportSource() {
     if (!vx || !importEd->text().isEmpty()) return;
-    const std::string legacy = vx->legacySharedDir();
+    const std::string legacy = vx->legacySharedPath();
     if (!legacy.empty() && legacy != textOf(pathEd)) importEd->setText(QString::fromStdString(legacy));
 }
 
 void TsPathChangeDlg::chooseFolder() {
     const std::string folder = pathFolderChooser()({});
     if (folder.empty() || !vx) return;
-    vx->setElementsDirPreference(includeTrailingDelimiter(folder));
-    pathEd->setText(QString::fromStdString(vx->readElementsDirPreference()));
+    vx->setPrefSharedPath(includeTrailingDelimiter(folder));
+    pathEd->setText(QString::fromStdString(vx->prefSharedPath()));
     suggestImportSource();
 }
 
 void TsPathChangeDlg::resetPath() {
     if (!vx) return;
-    vx->setElementsDirPreference({});
-    pathEd->setText(QString::fromStdString(vx->readElementsDirPreference()));
+    vx->setPrefSharedPath({});
+    pathEd->setText(QString::fromStdString(vx->prefSharedPath()));
     suggestImportSource();
 }
 
@@ -350,7 +350,7 @@ void TsPathChangeDlg::importElements() {
     std::string message;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        switch (vx->importElements(withDelimiter(textOf(importEd)), withDelimiter(textOf(pathEd)))) {
+        switch (vx->importSharedElements(withDelimiter(textOf(importEd)), withDelimiter(textOf(pathEd)))) {
             case 0: message = "Import ended successfully."; break;
             case 610: message = "Required: Sourcepath unequal Destinationpath"; break;
             case 611: message = "Invalid source path"; break;
@@ -365,8 +365,10 @@ void TsPathChangeDlg::importElements() {
 }
 
 void TsPathChangeDlg::closing() {
-    // The preference counts from the next start; the elements in use stay as they are.
-    vx->setElementsDirPreference(withDelimiter(textOf(pathEd)));
+    // The preference counts from the next start; the elements in use stay as they are. The
+    // check makes the element folders of the preferred path; its answer is not needed here.
+    vx->setPrefSharedPath(withDelimiter(textOf(pathEd)));
+    (void)vx->checkSharedPath();
 }
 
 void TsPathChangeDlg::run(QWidget* parent) {
@@ -402,7 +404,7 @@ void TrLinkInfoDlg::setEvents() {
 
 void TrLinkInfoDlg::showInfo() {
     if (!vx) return;
-    const std::string path = vx->basePath();
+    const std::string path = vx->relLinkPath();
     pathLbl->setText(directoryExists(path) ? "The Basepath is available." : "The Basepath is not available.");
     pathEd->setText(QString::fromStdString(path));
 }
@@ -424,23 +426,23 @@ TrLinkChangeDlg::TrLinkChangeDlg(QWidget* parent)
 }
 
 void TrLinkChangeDlg::showPath() {
-    if (vx) pathEd->setText(QString::fromStdString(vx->basePath()));
+    if (vx) pathEd->setText(QString::fromStdString(vx->relLinkPath()));
 }
 
 void TrLinkChangeDlg::chooseFolder() {
     const std::string folder = pathFolderChooser()({});
     if (folder.empty() || !vx) return;
-    vx->setBasePath(includeTrailingDelimiter(folder));
+    vx->setRelLinkPath(includeTrailingDelimiter(folder));
     showPath();
 }
 
 void TrLinkChangeDlg::resetPath() {
     if (!vx) return;
-    vx->setBasePath({});
+    vx->setRelLinkPath({});
     showPath();
 }
 
-void TrLinkChangeDlg::closing() { vx->setBasePath(withDelimiter(textOf(pathEd))); }
+void TrLinkChangeDlg::closing() { vx->setRelLinkPath(withDelimiter(textOf(pathEd))); }
 
 void TrLinkChangeDlg::run(QWidget* parent) {
     TrLinkChangeDlg dialog(parent);

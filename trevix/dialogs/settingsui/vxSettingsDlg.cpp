@@ -219,7 +219,6 @@ TvxSettingsDlg::TvxSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     buildCheckPage();
     rows->addLayout(closeButtonRow(this, closeDlgBtn));
     // The captions and the page tabs keep their room: the form's size is the least it gets.
-    fitButtonsToText(*this);
     resize(sizeHint().expandedTo(QSize(494, 288)));
     loaded();
     initDlg();
@@ -458,7 +457,7 @@ void TvxSettingsDlg::showPathCaptions() {
     if (!vx) return;
     uPathLabel->setText(pathCaption(QString::fromStdString(vx->userDir)));
     sPathLabel->setText(pathCaption(QString::fromStdString(vx->elementsDir)));
-    rLinkLabel->setText(pathCaption(QString::fromStdString(vx->basePath())));
+    rLinkLabel->setText(pathCaption(QString::fromStdString(vx->relLinkPath())));
 }
 
 void TvxSettingsDlg::loadPages() {

@@ -254,7 +254,9 @@ void TcellPropsDlg::fillMargin() {
 }
 
 void TcellPropsDlg::fillBack() {
-    backPenFrame->setPenWithKinds(work_->face->pen.get(), TpenStyleFrame::allKinds);
+    TstyleOptions penOptions;
+    table_->facePenOptions(penOptions);
+    backPenFrame->setPen(work_->face->pen.get(), penOptions);
     backFillFrame->setFill(work_->face->fill.get(), TfillStyleFrame::plainKinds);
     backEdgeFrame->setHost({[this] { return TfaceLighting::faceMainColor(work_->face->fill.get(), work_->face->pen.get()); },
                             [this] { return work_->face->lighting.get(); },

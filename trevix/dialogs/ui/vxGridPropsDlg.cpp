@@ -280,7 +280,9 @@ void TgridPropsDlg::applyPaddingWidth() {
 
 void TgridPropsDlg::setGrid(TosGrid& table) {
     grid_ = &table;
-    topBackPenFrame->setPenWithKinds(grid_->captionFace->pen.get(), TpenStyleFrame::allKinds);
+    TstyleOptions penOptions;
+    grid_->facePenOptions(penOptions);
+    topBackPenFrame->setPen(grid_->captionFace->pen.get(), penOptions);
     // The caption bar offers a colour, a texture or a linear gradient.
     topBackFillFrame->setFill(grid_->captionFace->fill.get(), TfillStyleFrame::penFillKinds);
     refreshCaptionTab(nullptr);

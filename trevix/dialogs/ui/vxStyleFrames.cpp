@@ -242,7 +242,7 @@ void TpenStyleFrame::setPenWithKinds(TpenStyle* pen, uint8_t kinds) {
 }
 
 void TpenStyleFrame::setOnAnyChange(const TchangeHandler& handler) {
-    onKindChange = onWidthChange = onColorChange = onPatternScaleChange = handler;
+    onKindChange = onWidthChange = onColorChange = onPatternScaleChange = onPenDialogClosed = handler;
 }
 
 void TpenStyleFrame::setEndCovered(uint8_t end, bool covered) {
@@ -351,6 +351,7 @@ void TpenStyleFrame::moreClicked() {
     else
         dlg.showModal();
     updateControls();
+    if (onPenDialogClosed) onPenDialogClosed(this);
 }
 
 void TpenStyleFrame::notifyHostView() {

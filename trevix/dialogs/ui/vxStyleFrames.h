@@ -66,7 +66,7 @@ public:
     // setPen with options that name the kinds only: the line from (0, 0) to (1, 1), every other
     // flag off (so no "...").
     void setPenWithKinds(TpenStyle* pen, uint8_t kinds);
-    // All four change handlers the same.
+    // All four change handlers, and the pen dialog's closing, the same.
     void setOnAnyChange(const TchangeHandler& handler);
     // Refreshes every control from the pen; hosts call it after they changed the pen themselves.
     void updateControls();
@@ -94,6 +94,9 @@ public:
     TchangeHandler onWidthChange;
     TchangeHandler onColorChange;
     TchangeHandler onPatternScaleChange;
+    // After the pen dialog closed: it may have changed joins, caps, the fill or the outline, which
+    // a host that works on a copy of the pen carries on from here. setOnAnyChange sets it too.
+    TchangeHandler onPenDialogClosed;
 
     // ---- what the controls do (the controls' handlers call these)
     void kindSelected(int index);

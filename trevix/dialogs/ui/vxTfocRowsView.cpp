@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -149,6 +150,10 @@ void TfocPagePanel::paintEvent(QPaintEvent*) {
 
 void TfocPagePanel::mousePressEvent(QMouseEvent* event) {
     view_.pageClicked(event->position().toPoint(), event->button() == Qt::RightButton);
+}
+
+void TfocPagePanel::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) view_.pageDoubleClicked(event->position().toPoint());
 }
 
 void TfocPagePanel::wheelEvent(QWheelEvent* event) {
@@ -498,6 +503,12 @@ void TfocRowsView::pageClicked(const QPoint& pos, bool right) {
     if (right) popupAt(cursor_, pos);
 }
 
+void TfocRowsView::pageDoubleClicked(const QPoint& pos) {
+    if (searching_ || page_.empty()) return;
+    pageClicked(pos, false);
+    runRowCommand(TfocRowPop::cmdGoToDoc);
+}
+
 void TfocRowsView::pageWheel(int delta) {
     if (searching_ || delta == 0) return;
     const int dir = delta > 0 ? 1 : -1;
@@ -562,7 +573,12 @@ bool TfocRowsView::eventFilter(QObject* watched, QEvent* event) {
         }
         return TvxDlg::eventFilter(watched, event);
     }
-    if (watched != scrollBar || searching_) return TvxDlg::eventFilter(watched, event);
+    // On "Start search" Page Up leads to the search text; other keys act as in the list.
+    if (watched == searchBtn && !searching_ && key->key() == Qt::Key_PageUp) {
+        searchEdit->setFocus();
+        return true;
+    }
+    if ((watched != scrollBar && watched != searchBtn) || searching_) return TvxDlg::eventFilter(watched, event);
     switch (key->key()) {
         case Qt::Key_Down: rowDown(); return true;
         case Qt::Key_Up: rowUp(); return true;
@@ -576,7 +592,9 @@ bool TfocRowsView::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Escape:
             if (closeBtn->isEnabled()) done(1);
             return true;
-        case Qt::Key_F2: runRowCommand(TfocRowPop::cmdGoToDoc); return true;
+        case Qt::Key_F2:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: runRowCommand(TfocRowPop::cmdGoToDoc); return true;
         case Qt::Key_C: runRowCommand(TfocRowPop::cmdCopyItem); return true;
         case Qt::Key_S:
             // Once per press in the Selection view, where the row leaves the view; repeating elsewhere.

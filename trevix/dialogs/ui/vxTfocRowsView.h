@@ -36,6 +36,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -174,6 +175,8 @@ public:
 
     void paintPage(QPainter& p);
     void pageClicked(const QPoint& pos, bool right);
+    // A double click on a row goes to its doc.
+    void pageDoubleClicked(const QPoint& pos);
     void pageWheel(int delta);
 
 protected:

@@ -38,8 +38,9 @@ TucFileViewDlg::TucFileViewDlg(QWidget* parent) : TvxDlg(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(memo);
-    closeOnEscape = true;
     loaded();
+    // After loaded(), which starts every dialog with the keys off.
+    closeOnEscape = true;
 }
 
 int32_t TucFileViewDlg::fontHeight() const {

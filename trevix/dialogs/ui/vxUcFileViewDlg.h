@@ -9,6 +9,7 @@
 
 #include "trevix/uikit/ui/vxDlg.h"
 
+
 namespace trevix {
 
 class TvxMemo;

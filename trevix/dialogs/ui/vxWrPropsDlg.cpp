@@ -14,6 +14,7 @@
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/dialogs/ui/vxValueFormatDlg.h"
 #include "trevix/dialogs/ui/vxWrMergeDlg.h"
+#include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxObjParts.h"
@@ -189,7 +190,7 @@ TexPenPop* TwrPropsDlg::penSuggestions() {
     // A fresh menu each time: the suggestions follow the joined objects as they are now.
     exPenPop_ = std::make_unique<TexPenPop>(*wr_);
     exPenPop_->onApplied = [this] {
-        penFrame->setPen(wr_->pen.get(), penFrame->options());
+        fillPenFrame();
         refreshView();
     };
     exPenPop_->fill();
@@ -207,7 +208,7 @@ TwrMergeMatchPop* TwrPropsDlg::equalStylePop() {
     mergePop_ = std::make_unique<TwrMergeMatchPop>();
     mergePop_->onChosen = [this](int32_t n) {
         wr_->applyMergeCommand(mergeEnd(), n);
-        if (n > 1) penFrame->setPen(wr_->pen.get(), penFrame->options());
+        if (n > 1) fillPenFrame();
         refreshView();
     };
     const uint8_t penChanged = penCopy_ && !wr_->pen->equals(penCopy_.get()) ? 1 : 0;
@@ -227,7 +228,7 @@ void TwrPropsDlg::showMergeDetails() {
     dlg.initDlg();
     dlg.initFor(*wr_, wr_->arrowSide(MergeCBox->currentIndex() != 1), *penCopy_);
     dlg.showModalReplacing(this);
-    penFrame->setPen(wr_->pen.get(), penFrame->options());
+    fillPenFrame();
 }
 
 void TwrPropsDlg::editLengthFormat() {
@@ -402,7 +403,7 @@ void TwrPropsDlg::setConnector(Twr& connector) {
         setWindowTitle(dist ? "Distance Connector" : "Straight Connector");
     else if (wr_->routing == 1)
         setWindowTitle("Step Connector");
-    penFrame->setPenWithKinds(wr_->pen.get(), TpenStyleFrame::allKinds);
+    fillPenFrame();
     exPenBtn->setVisible(!dist);
     penCopy_ = wr_->pen->clone();
     fillForm();
@@ -413,6 +414,13 @@ void TwrPropsDlg::setConnector(Twr& connector) {
     pages->setTabVisible(pages->indexOf(otherTS), false);  // no T-marker on this connector yet
     pages->setTabVisible(pages->indexOf(heightTS), dist);
     if (auto* d = dynamic_cast<TdistR*>(wr_)) distRHeightEd->setValue(d->dimOffset / wrDlgUnitsPerMm);
+}
+
+// The frame offers what the connector allows for its pen; "..." opens the pen dialog with it.
+void TwrPropsDlg::fillPenFrame() {
+    TstyleOptions options;
+    wr_->styleOptions(options);
+    penFrame->setPen(wr_->pen.get(), options);
 }
 
 void TwrPropsDlg::fillForm() {

@@ -102,6 +102,7 @@ protected:
     void done(int result) override;
 
 private:
+    void fillPenFrame();
     void fillForm();
     void fillCorners();
     void fillMerge();

@@ -57,6 +57,7 @@ TimportCsvDlg::TimportCsvDlg(QWidget* parent) : TvxDlg(parent) {
     bottom->addWidget(closeDlgBtn);
     rows->addLayout(bottom);
     askFileName = [] { return openFileDialog("Textual (*.csv, *.txt)|*.csv;*.txt", ""); };
+    tellProblem = [](const std::string& text) { showInformation(text); };
     loaded();
     initDlg();
 }
@@ -99,7 +100,9 @@ void TimportCsvDlg::refreshSourceColumns() {
     if (!file.empty() && fileExists(file)) {
         int32_t first = 0, last = 0, limit = -1;
         if (cb_.getColumnRange) cb_.getColumnRange(first, last, limit);
-        n = probeCsvColCount({file, separator(), limit});
+        std::string problem;
+        n = probeCsvColCount({file, separator(), limit}, problem);
+        if (n == 0 && tellProblem) tellProblem(problem);
     }
     beginRefill(srcColCBox);
     for (int32_t i = 0; i < n; ++i) addItem(srcColCBox, QString("Source-column %1").arg(i));

@@ -57,6 +57,8 @@ public:
     TvxHelpBtn* helpBtn = nullptr;
     // Asks for the file to import (the open-file dialog).
     std::function<std::string()> askFileName;
+    // Tells why a file gives no source columns (a message box).
+    std::function<void(const std::string&)> tellProblem;
 
     void refreshSourceColumns();
     void importSelected();

@@ -2,6 +2,9 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -14,9 +17,29 @@ namespace trevix {
 namespace {
 
 struct ThelpWindowState {
-    TvxHelpDlg* window = nullptr;
+    QPointer<TvxHelpDlg> window;  // cleared too when the modal dialog that owns it goes
     QRect placement;  // remembered when the window closes
     QSize minimum;    // half the size of a new window
+};
+
+// The "Close" panel under the text: a click closes the window as Enter and Escape do.
+class TclosePanel : public QLabel {
+public:
+    TclosePanel(TvxHelpDlg* owner) : QLabel(QStringLiteral("Close"), owner), owner_(owner) {
+        setObjectName(QStringLiteral("Panel"));
+        setAlignment(Qt::AlignCenter);
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        setFocusPolicy(Qt::StrongFocus);
+        setMinimumHeight(fontMetrics().height() + 8);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) owner_->closeByKey();
+    }
+
+private:
+    TvxHelpDlg* owner_;
 };
 
 ThelpWindowState& helpState() {
@@ -35,7 +58,11 @@ TvxHelpDlg::TvxHelpDlg(QWidget* parent) : QDialog(parent) {
     }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
+    layout->setSpacing(0);
+    layout->addWidget(view, 1);
+    closePanel = new TclosePanel(this);
+    layout->addWidget(closePanel);
+    layout->addSpacing(10);
 }
 
 void TvxHelpDlg::setParagraph(const TuiTextParagraph& paragraph) {
@@ -83,7 +110,10 @@ void showHelpWindow(TvxHelpBtn* button, QWidget* form, const QString& title, con
     ThelpWindowState& s = helpState();
     if (s.window && s.window->form != form) closeHelpWindow(nullptr);
     if (!s.window) {
-        s.window = new TvxHelpDlg(nullptr);
+        // Over a modal dialog the window belongs to that dialog: a window of its own would not get
+        // the mouse or the keys while the dialog runs, so its "Close" could not be used.
+        QWidget* host = form ? form->window() : nullptr;
+        s.window = new TvxHelpDlg(host && host->isModal() ? host : nullptr);
         const int unit = std::max(s.window->fontMetrics().height(), 11);
         const QSize initial(22 * unit, 32 * unit);
         s.window->resize(initial);
@@ -125,7 +155,7 @@ void closeHelpWindow(QWidget* form) {
     if (!s.window) return;
     if (form && (s.window->form != form || form == s.window)) return;
     if (s.window->isVisible()) s.window->close();
-    delete s.window;
+    delete s.window.data();
     s.window = nullptr;
 }
 

@@ -9,6 +9,7 @@
 
 #include "trevix/core/vxUiTxtL.h"
 
+class QLabel;
 class QTextEdit;
 
 namespace trevix {
@@ -35,6 +36,7 @@ public:
     QPointer<TvxHelpBtn> helpButton;
     QPointer<QWidget> form;
     QTextEdit* view = nullptr;
+    QLabel* closePanel = nullptr;  // the bottom panel "Close"
 
 protected:
     void closeEvent(QCloseEvent* event) override;

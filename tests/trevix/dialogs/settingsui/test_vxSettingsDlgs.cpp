@@ -287,14 +287,24 @@ TEST_F(SettingsDialogs, PathDialogsWriteThePreferencesForTheNextStart) {
         dlg.importEd->setText(QString::fromStdString(dataDir() + "nowhere/"));
         dlg.importElements();
         EXPECT_EQ(frame.boxes.back().text, "Invalid source path");
+        // Closing stores the typed path and checks it: its element folders are made, while the
+        // elements in use stay where they are until the next start.
+        const std::string inUse = vx->elementsDir;
+        const std::string sePath = dataDir() + "otherSE";
+        std::filesystem::create_directories(sePath);
+        dlg.pathEd->setText(QString::fromStdString(sePath));
+        dlg.accept();
+        EXPECT_EQ(vx->prefSharedPath(), sePath + "/");
+        EXPECT_TRUE(std::filesystem::is_directory(sePath + "/colors"));
+        EXPECT_EQ(vx->elementsDir, inUse);
     }
     {
         TrLinkChangeDlg dlg;
         pathFolderChooser() = [&](const std::string&) { return other; };
         QTest::mouseClick(dlg.pathEdBtn, Qt::LeftButton);
-        EXPECT_EQ(vx->basePath(), other);
+        EXPECT_EQ(vx->relLinkPath(), other);
         QTest::mouseClick(dlg.resetBtn, Qt::LeftButton);
-        EXPECT_EQ(dlg.pathEd->text().toStdString(), vx->defaultBasePath());
+        EXPECT_EQ(dlg.pathEd->text().toStdString(), vx->defaultRelLinkPath());
         EXPECT_TRUE(vx->basePathSetting.empty());
     }
 }

@@ -132,6 +132,12 @@ TEST_F(TcellPropsDlgTest, TheBackEdgeOfEverySelectedCell) {
     table->selectRowRange(0, 1);
     doc->save();
     work<TcellBackDlg>(436, [&](TcellBackDlg& d) {
+        // "..." opens the pen dialog with the table's options, once the cells have a pen.
+        TpenStyleFrame& pen = *d.backPenFrame;
+        EXPECT_EQ(pen.options().owner, table);
+        EXPECT_TRUE(pen.moreBtn->isHidden()) << "no pen, nothing for the pen dialog";
+        pick(pen.TypeCBox, "Solid");
+        EXPECT_FALSE(pen.moreBtn->isHidden()) << "the pen dialog is one click away";
         TLitEdgeFrame& f = *d.backEdgeFrame;
         EXPECT_EQ(f.mainCBox->currentText().toStdString(), "Flat");
         EXPECT_TRUE(f.wEd->isHidden());

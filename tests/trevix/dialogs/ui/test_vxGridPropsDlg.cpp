@@ -228,8 +228,15 @@ TEST_F(TgridPropsDlgTest, CaptionPenPatternTextureAndGradientInOneStep) {
     work([&](TgridPropsDlg& d) {
         TpenStyleFrame& pf = *d.topBackPenFrame;
         TpenStyle& pen = *table->captionFace->pen;
+        // Every pen kind, a pen painting with a fill, and "..." for the pen dialog once there is
+        // a pen to edit.
+        EXPECT_EQ(pf.options().owner, table);
+        EXPECT_EQ(pf.options().penProperties, TpenStyle::allEditOptions);
+        EXPECT_EQ(pf.options().optionFlags[TstyleOptions::canFillPen], 1);
+        EXPECT_TRUE(pf.moreBtn->isHidden()) << "the caption bar starts without a pen";
         EXPECT_TRUE(pf.pathScaleEd->isHidden());
         chooseEntry(pf.TypeCBox, "Bars: long");
+        EXPECT_FALSE(pf.moreBtn->isHidden());
         EXPECT_FLOAT_EQ(pen.patternFactor, 12);
         EXPECT_FALSE(pf.pathScaleEd->isHidden());
         EXPECT_DOUBLE_EQ(double(pf.pathScaleEd->Value()), 12);

@@ -171,6 +171,52 @@ TEST_F(TwrPropsDlgTest, TheTabsAndLabelSidesFollowTheKind) {
 }
 
 // The gap combos: "Auto", a listed length, and a length that none of the entries shows.
+// The pen frame offers what the connector allows and shows "..." for the pen dialog: corners
+// only on a step route, opacity, a fill pen and its direction only on a plain connector, no
+// outline on a distance connector.
+TEST_F(TwrPropsDlgTest, ThePenFrameOffersTheConnectorsStyleOptions) {
+    struct Tcase {
+        const char* name;
+        bool distance;
+        uint8_t routing;
+        bool headAtEnd;
+        uint8_t joins, plain, outline;
+    };
+    const Tcase cases[] = {
+        {"straight", false, 0, true, 0, 1, 1},
+        {"step", false, 1, false, 1, 1, 1},
+        {"distance", true, 0, false, 0, 0, 0},
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TcoPointArray pts = c.routing == 1 ? TcoPointArray{{0, 0}, {3000, 0}, {3000, 3000}}
+                                                 : TcoPointArray{{0, 0}, {3000, 0}};
+        Twr* w = c.distance ? connectorIn<TdistR>(pts, c.routing) : connectorIn(pts, c.routing);
+        if (c.headAtEnd) {
+            w->endArrow = std::make_unique<TLineArrow>();
+            w->endArrow->kind = TLineArrow::kindTriangle;
+        }
+        work(*w, [&](TwrPropsDlg& d) {
+            const TstyleOptions& o = d.penFrame->options();
+            EXPECT_EQ(o.owner, w);
+            EXPECT_EQ(o.startPoint.x, 0);
+            EXPECT_EQ(o.endPoint.y, c.routing == 1 ? 3000 : 0);
+            EXPECT_EQ(o.leadingFlags[TstyleOptions::startCapCovered], 0);
+            EXPECT_EQ(o.leadingFlags[TstyleOptions::endCapCovered], c.headAtEnd ? 1 : 0);
+            EXPECT_EQ(o.penProperties, TpenStyle::lineEditOptions) << "no invisible pen for a line";
+            EXPECT_EQ(o.optionFlags[TstyleOptions::canJoins], c.joins);
+            EXPECT_EQ(o.optionFlags[TstyleOptions::canCaps], 0);
+            EXPECT_EQ(o.optionFlags[TstyleOptions::canOpacity], c.plain);
+            EXPECT_EQ(o.optionFlags[TstyleOptions::canFillPen], c.plain);
+            EXPECT_EQ(o.optionFlags[TstyleOptions::canAutoDirection], c.plain);
+            EXPECT_EQ(o.optionFlags[TstyleOptions::canScaling], 1);
+            EXPECT_EQ(o.optionFlags[TstyleOptions::canOutline], c.outline);
+            EXPECT_EQ(o.anyOption, 1);
+            EXPECT_FALSE(d.penFrame->moreBtn->isHidden());
+        });
+    }
+}
+
 TEST_F(TwrPropsDlgTest, GapCombosShowAndStoreTheEndsGaps) {
     Twr* w = connectorIn({{0, 0}, {3000, 0}}, 0);
     w->startLeadMode = 1;

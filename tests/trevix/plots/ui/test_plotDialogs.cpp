@@ -399,6 +399,8 @@ TEST_F(CsvDialogs, TheImportOffersTheFilesColumnsAndHandsOverAReader) {
     };
     TimportCsvDlg dlg;
     dlg.askFileName = [&] { return file; };
+    std::vector<std::string> told;
+    dlg.tellProblem = [&](const std::string& text) { told.push_back(text); };
     dlg.run(cb);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
@@ -420,6 +422,14 @@ TEST_F(CsvDialogs, TheImportOffersTheFilesColumnsAndHandsOverAReader) {
     EXPECT_EQ(importedFrom, 1);
     EXPECT_EQ(importedTo, 2);
     EXPECT_EQ(imported, (std::vector<std::u16string>{u"c,d", u"3,4"}));
+    EXPECT_TRUE(told.empty());
+
+    // Bytes that are no text: no source columns, and the user is told why.
+    dlg.srcFileEd->setText(QString::fromStdString(dir.write("picture.csv", "\x89PNG\x1a\x01\x02\x03")));
+    dlg.refreshSourceColumns();
+    EXPECT_EQ(dlg.srcColCBox->count(), 0);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("The file holds no table.\rCSV file error: \rInvalid file-character: ", 0), 0u) << told[0];
 }
 
 TEST_F(CsvDialogs, TheExportWritesTheCheckedColumnsInTheRowOrder) {

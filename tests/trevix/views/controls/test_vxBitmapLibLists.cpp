@@ -52,12 +52,12 @@ protected:
         folder = dir.string() + "/";
     }
     void TearDown() override { fs::remove_all(dir); }
-    // A 3 x 3 bitmap of one colour with another in its middle.
+    // A 3 x 3 bitmap of one colour with another in its middle, as the libraries keep them (32 bits).
     void writeBmp(const std::string& name, Tcolor32 around, Tcolor32 middle) {
         std::vector<Tcolor32> px(9, around);
         px[4] = middle;
         TMemoryStream s;
-        ASSERT_TRUE(TvxPixWriter::writePixels(px.data(), 3, 3, 3, s));
+        ASSERT_TRUE(TvxPixWriter::writePixels(px.data(), 3, 3, 2, s));
         std::ofstream(folder + name, std::ios::binary).write(reinterpret_cast<const char*>(s.memory()), s.size());
     }
     std::string bytesOf(const std::string& path) {

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The help the program ships and the connector's pen dialog, as a new user meets them: "Basic
+# Help" in a new user folder asks whether to install the help, Yes installs it from the package
+# beside the program and shows the help doc; the About box's "FAQ" has the desktop's launcher open
+# the FAQ page beside the program; the connector dialog's "..." opens the pen dialog, and the
+# dialog's help window closes with its "Close" panel.
+source "$(dirname "$0")/screenSession.sh"
+screen_begin "$@"
+
+barY=14
+connectorX=237
+knotX=387
+helpX=976
+aboutX=1000
+
+# The desktop's launcher: a stand-in that notes what it was asked to open.
+launcherDir="$SCREEN_ARTEFACTS/launcher"
+launched="$SCREEN_ARTEFACTS/launched.txt"
+mkdir -p "$launcherDir"
+rm -f "$launched"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$launched" >"$launcherDir/xdg-open"
+chmod +x "$launcherDir/xdg-open"
+export PATH="$launcherDir:$PATH"
+
+# Waits until the window ID has gone; WHAT names it in the failure text.
+gone() {
+    wait_until $SCREEN_PATIENCE "! app_windows | grep -q \"^$1 \"" || screen_fail "$2 did not close"
+}
+
+app_start || screen_end
+shot start >/dev/null
+
+# ---- "Basic Help": the question, Yes, and the help doc in a window of its own
+window_of "the install question" click $((APP_X + helpX)) $((APP_Y + barY)) || screen_end
+check text "$(shot question)" $((WIN_X + 4)) $((WIN_Y + 4)) $((WIN_W - 8)) $((WIN_H - 8))
+window_of "the help doc" keys Return || screen_end
+expect "the help doc is the installed one (title: $WIN_TITLE)" 'grep -q "^Basic Help" <<<"$WIN_TITLE"'
+helpPic="$(shot help-doc)"
+check painted "$helpPic" "$WIN_X" "$WIN_Y" "$WIN_W" 300
+# The doc's text: its first paragraphs and the list of topics.
+check text "$helpPic" $((WIN_X + 8)) $((WIN_Y + 50)) 400 250
+xdotool windowactivate "$WIN_ID" 2>/dev/null
+app_idle
+keys alt+F4
+gone "$WIN_ID" "the help doc's window"
+
+# ---- the About box: "FAQ" has the launcher open the page beside the program
+window_of "About" click $((APP_X + aboutX)) $((APP_Y + barY)) || screen_end
+aboutId=$WIN_ID aboutX0=$WIN_X aboutY0=$WIN_Y
+click $((aboutX0 + 27)) $((aboutY0 + 186))
+wait_until $SCREEN_PATIENCE '[ -s "$launched" ]' || screen_fail "FAQ asked no launcher"
+page="$(head -1 "$launched" 2>/dev/null)"
+page="${page#file://}"
+expect "the launcher opens the FAQ page beside the program ($page)" \
+    '[ "$page" = "$(dirname "$SCREEN_PROGRAM")/trevixFAQ.html" ] && grep -q "<html" "$page"'
+
+click $((aboutX0 + 308)) $((aboutY0 + 277))
+gone "$aboutId" "About"
+
+# ---- a connector between two knots; its dialog's "..." opens the pen dialog
+knot1X=250 knot1Y=150 knot2X=650 knot2Y=160
+# The first placement waits for the knot to show under the pointer before it is dropped.
+knotsBefore="$(shot knots-before)"
+click $((APP_X + knotX)) $((APP_Y + barY))
+xdotool mousemove --sync $((APP_X + 150)) $((APP_Y + 100))
+xdotool mousemove --sync $((APP_X + 200)) $((APP_Y + 300))
+wait_until $SCREEN_PATIENCE '[ "$("$SCREEN_JUDGE" changed "$knotsBefore" "$(shot knot-following)" "$APP_X" $((APP_Y + 40)) 900 400 | cut -d" " -f5)" -gt 10 ]'
+xdotool mousemove --sync $((APP_X + knot1X - 40)) $((APP_Y + knot1Y - 10))
+xdotool mousemove --sync $((APP_X + knot1X)) $((APP_Y + knot1Y))
+click $((APP_X + knot1X)) $((APP_Y + knot1Y))
+away
+drop_at $knotX $knot2X $knot2Y
+click $((APP_X + connectorX)) $((APP_Y + barY))
+away
+draw_in_steps "$knot1X" "$knot1Y" "$knot2X" "$knot2Y"
+away
+# The line runs between the knots' discs, a few pixels below where they were dropped.
+read -r x y w h n <<<"$("$SCREEN_JUDGE" inkbox "$(shot connector)" $((APP_X + 400)) $((APP_Y + 140)) 100 40)"
+window_of "the connector's menu" click $((x + w / 2)) $((y + h / 2)) 3 || screen_end
+window_of "the connector dialog" click $((WIN_X + 50)) $((WIN_Y + 110)) || screen_end
+expect "the dialog is the connector's (title: $WIN_TITLE)" 'grep -q "Connector" <<<"$WIN_TITLE"'
+shot connector-dialog >/dev/null
+window_of "the pen dialog" click $((WIN_X + 43)) $((WIN_Y + 113)) || screen_end
+penId=$WIN_ID penX=$WIN_X penY=$WIN_Y penW=$WIN_W penH=$WIN_H
+expect "the pen dialog opened (title: $WIN_TITLE)" 'grep -q "Pen Settings" <<<"$WIN_TITLE"'
+penPic="$(shot pen-dialog)"
+check painted "$penPic" "$penX" "$penY" "$penW" "$penH"
+check text "$penPic" $((penX + 4)) $((penY + 4)) $((penW - 8)) $((penH - 8))
+
+# ---- the help window of the pen dialog's "Scaling" page closes with its "Close" panel
+click $((penX + 191)) $((penY + 23))
+window_of "the help window" click $((penX + 225)) $((penY + 57)) || screen_end
+helpId=$WIN_ID
+expect "the help window is the image pen's (title: $WIN_TITLE)" 'grep -q "Size of image-pen" <<<"$WIN_TITLE"'
+helpWinPic="$(shot help-window)"
+check text "$helpWinPic" $((WIN_X + 4)) $((WIN_Y + 4)) $((WIN_W - 8)) 60
+check text "$helpWinPic" $((WIN_X + WIN_W / 2 - 30)) $((WIN_Y + WIN_H - 32)) 60 22
+click $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H - 22))
+gone "$helpId" "the help window (its Close panel)"
+expect "the pen dialog stays open" 'app_windows | grep -q "^$penId "'
+click $((penX + 296)) $((penY + 268))
+gone "$penId" "the pen dialog"
+close_windows "the connector dialog"
+
+screen_end

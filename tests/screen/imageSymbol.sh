@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A standard symbol as a new user inserts it: "Image: Standard Symbol" from the insert dialog (F11
+# on the empty canvas) opens the image dialog once the pointer moves on, with the symbol already
+# chosen; closed with Alt+F4 it stays closed while the pointer crosses the canvas and clicks
+# beside it, and the symbol shows where the canvas was clicked.
+source "$(dirname "$0")/screenSession.sh"
+screen_begin "$@"
+
+# Rows of the insert dialog from its top: the "Image-Items" node and its last entry.
+imageItemsY=49 symbolEntryY=99
+
+app_start || screen_end
+empty="$(shot empty)"
+
+atX=$((APP_X + 300)) atY=$((APP_Y + 200))
+click $atX $atY
+open_and_check insert keys F11 || screen_end
+click $((WIN_X + 79)) $((WIN_Y + imageItemsY))
+shot image-items >/dev/null
+click $((WIN_X + 270)) $((WIN_Y + symbolEntryY))
+wait_until $SCREEN_PATIENCE '! app_windows | grep -q "Insert"' || screen_fail "the insert dialog did not close"
+
+# The new image asks for its content when the pointer next moves over the canvas.
+TEXT_BELOW=1 open_and_check image xdotool mousemove --sync $((atX + 40)) $((atY + 40)) || screen_end
+line="$(app_windows | grep -v "^$APP_WIN " | tail -1)"
+expect "the image dialog has its caption ($line)" 'grep -q "Image" <<<"$line"'
+imageId=${line%% *}
+close_windows "the image dialog"
+
+# Closed, the dialog stays closed: the pointer crosses the canvas, clicks beside the symbol.
+for step in 1 2 3 4; do xdotool mousemove --sync $((atX + 60 * step)) $((atY + 30 * step)); done
+click $((APP_X + 700)) $((APP_Y + 400))
+xdotool mousemove --sync $((atX + 10)) $((atY + 10))
+app_idle
+after="$(shot after-close)"
+expect "no window opens again once the image dialog was closed ($(app_windows | wc -l) windows)" \
+    '[ "$(app_windows | wc -l)" -le 1 ]'
+
+# The symbol shows at the click, about 8 mm (some 30 pixels) high.
+away
+shown="$(shot symbol-shown)"
+read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$empty" "$shown" "$APP_X" $((APP_Y + 32)) 1000 440)"
+expect "the standard symbol shows where the canvas was clicked (ink $x,$y ${w}x$h, $n pixels; click $atX,$atY)" \
+    '[ "${n:-0}" -gt 60 ] && near "$x" $atX 20 && near "$y" $atY 20 && [ "$h" -ge 15 ] && [ "$h" -le 80 ]'
+
+screen_end
