@@ -37,14 +37,11 @@ Tcolor32 weighBilinear(const Tcolor32 (&c)[4], double wx, double wy) {
 Tcolor32 InterpolateColor(Tcolor32 a, Tcolor32 b, double t) {
     if (t <= 0) return a;
     if (t >= 1) return b;
-    const double aa = double(a >> 24) / 255, ba = double(b >> 24) / 255;
-    const double alpha = aa + (ba - aa) * t;
-    if (alpha <= 0) return 0;
-    uint32_t out = uint32_t(std::lround(alpha * 255)) << 24;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const double ca = double((a >> shift) & 0xFF) * aa, cb = double((b >> shift) & 0xFF) * ba;
-        const double c = (ca + (cb - ca) * t) / alpha;
-        out |= uint32_t(std::clamp(std::lround(c), 0L, 255L)) << shift;
+    // Colour and opacity each run straight from one stop to the next.
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const double ca = double((a >> shift) & 0xFF), cb = double((b >> shift) & 0xFF);
+        out |= uint32_t(std::clamp(std::lround(ca + (cb - ca) * t), 0L, 255L)) << shift;
     }
     return out;
 }

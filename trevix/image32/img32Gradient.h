@@ -13,8 +13,8 @@ namespace trevix {
 // How a gradient continues beyond its ends.
 enum TGradientSpread : uint8_t { gsPad = 0, gsReflect = 1, gsRepeat = 2 };
 
-// The colour of an offset within stops sorted by offset (interpolated on premultiplied channels,
-// so that a stop fading to transparent does not darken).
+// The colour of an offset between two stops: colour and opacity interpolated each on its own, on
+// straight channels.
 Tcolor32 InterpolateColor(Tcolor32 a, Tcolor32 b, double t);
 
 class TCustomGradientRenderer : public TCustomRenderer {

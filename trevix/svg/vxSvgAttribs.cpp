@@ -626,6 +626,13 @@ void onPreserveAspectRatio(TBaseElement& e, const std::string& v) {
     a.yAlign = s.find("ymin") != std::string::npos ? 0 : s.find("ymax") != std::string::npos ? 2 : 1;
 }
 
+void onOverflow(TBaseElement& e, const std::string& v) {
+    if (auto* d = dynamic_cast<TDrawObjElement*>(&e)) {
+        const std::string s = ToLowerAscii(std::string(TrimBlanks(v)));
+        d->overflowShown = s == "visible" || s == "auto";
+    }
+}
+
 void onD(TBaseElement& e, const std::string& v) {
     if (auto* path = dynamic_cast<TPathElement*>(&e)) {
         path->svgPath.Parse(v);
@@ -857,6 +864,7 @@ const std::unordered_map<uint32_t, Thandler>& handlers() {
         {H("text-decoration-color"), [](TBaseElement& e, const std::string& v) { ReadTextDecoration(e, v, 3); }},
         {H("viewBox"), onViewBox},
         {H("preserveAspectRatio"), onPreserveAspectRatio},
+        {H("overflow"), onOverflow},
         {H("d"), onD},
         {H("points"), onPoints},
         {H("pathLength"), onPathLength},

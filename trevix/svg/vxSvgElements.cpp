@@ -67,6 +67,7 @@ void TSvgElement::Draw(TImage32& image, const TDrawData& drawData) {
     DrawInLayer(*this, image, dd, true, [this](TImage32& target, TDrawData& outer) {
         TDrawData d = outer;
         const TdRect viewport = GetViewportRect(d);
+        const TdMatrix outerMatrix = d.matrix;
         MatrixTranslateBefore(d.matrix, viewport.left, viewport.top);
         const double w = viewport.width(), h = viewport.height();
         d.viewportWidth = w;
@@ -80,7 +81,12 @@ void TSvgElement::Draw(TImage32& image, const TDrawData& drawData) {
             d.viewportHeight = box.height();
             d.bounds = box;
         }
-        DrawChildren(target, d);
+        if (overflowShown) {
+            DrawChildren(target, d);
+        } else {
+            DrawClipped(*this, target, d, viewport, outerMatrix,
+                        [this](TImage32& into, TDrawData& inner) { DrawChildren(into, inner); });
+        }
     });
 }
 

@@ -31,6 +31,8 @@ public:
     virtual TdRect GetRect(const TDrawData& dd, bool untransformed);
 
     bool drawable = true;  // false for display="none"
+    // overflow: visible or auto; a new viewport (an inner svg, a used symbol) clips otherwise.
+    bool overflowShown = false;
 };
 
 class TShapeElement : public TDrawObjElement {

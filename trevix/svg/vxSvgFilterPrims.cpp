@@ -587,8 +587,8 @@ bool TfeLightingElement::SetupLighting(TlightingRecord& rec, TImage32& result, c
     rec.sx = std::hypot(m.m[0][0], m.m[0][1]);
     rec.sy = std::hypot(m.m[1][0], m.m[1][1]);
     if (!(rec.sx > 0) || !(rec.sy > 0)) return false;
-    rec.dx = std::max(1, int32_t(std::min(0.65 * rec.sx, 1e6)));
-    rec.dy = std::max(1, int32_t(std::min(0.65 * rec.sy, 1e6)));
+    rec.dx = 1;
+    rec.dy = 1;
     Tcolor32 colour = lightingColor;
     if (colorIsCurrent) {
         colour = fDrawData.currentColor;

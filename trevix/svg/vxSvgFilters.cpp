@@ -3,6 +3,7 @@
 #include "trevix/svg/vxSvgFilters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -502,6 +503,21 @@ bool blurRadii(double sx, double sy, double& rx, double& ry) {
     return rx > 0 || ry > 0;
 }
 
+// Blurs the pixels of work, in linear light unless the filter asks for sRGB: a blur between two
+// colours passes through their mean light, not their mean code value.
+void blurInLight(TImage32& image, const TRect& work, double rx, double ry, const TDrawData& dd) {
+    const bool linear = dd.colorInterpolationFilters != 2;
+    const TRect r = IntersectRect(work, image.bounds());
+    auto map = [&](const std::array<uint8_t, 256>& t) {
+        for (int32_t y = r.Top; y < r.Bottom; ++y)
+            for (Tcolor32* p = image.pixelRow(y) + r.Left, *end = image.pixelRow(y) + r.Right; p < end; ++p)
+                if (*p) *p = (*p & 0xFF000000u) | uint32_t(t[(*p >> 16) & 0xFF]) << 16 | uint32_t(t[(*p >> 8) & 0xFF]) << 8 | t[*p & 0xFF];
+    };
+    if (linear) map(SrgbToLinearTable());
+    fastGaussianBlur(image, work, rx, 2, ry);
+    if (linear) map(LinearToSrgbTable());
+}
+
 TdRect offsetExtents(double dx, double dy) {
     return TdRect{dx < 0 ? -dx : 0, dy < 0 ? -dy : 0, dx >= 0 ? dx : 0, dy >= 0 ? dy : 0};
 }
@@ -587,7 +603,7 @@ void TFeDropShadowElement::Apply(const TDrawData& dd) {
     }
     double rx, ry;
     const TcoP s = f.PixelLengths(stdDevX, stdDevY, dd);
-    if (blurRadii(s.x, s.y, rx, ry)) fastGaussianBlur(*target, work, rx, 2, ry);
+    if (blurRadii(s.x, s.y, rx, ry)) blurInLight(*target, work, rx, ry, dd);
     const TRect w = IntersectRect(work, all);
     target->copyBlend(*srcImg, w, w, BlendToAlpha);
     EndApply();
@@ -622,7 +638,7 @@ void TFeGaussElement::Apply(const TDrawData& dd) {
     }
     double rx, ry;
     const TcoP s = f.PixelLengths(stdDevX, stdDevY, dd);
-    if (blurRadii(s.x, s.y, rx, ry)) fastGaussianBlur(*dstImg, work, rx, 2, ry);
+    if (blurRadii(s.x, s.y, rx, ry)) blurInLight(*dstImg, work, rx, ry, dd);
     if (f.boxRelative) return;
     const TdRect& box = f.objectBounds;
     const TdRect& a = accumExtents;

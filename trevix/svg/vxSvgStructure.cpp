@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "trevix/image32/img32Vector.h"
+#include "trevix/svg/vxSvgGlue.h"
 #include "trevix/svg/vxSvgMasks.h"
 
 namespace trevix {
@@ -35,6 +37,36 @@ void DrawInLayer(TBaseElement& element, TImage32& image, TDrawData& dd, bool fit
     if (!IsEmptyRect(rect)) {
         if (fitBounds) element.FitEffectBounds(dd, effect);
         element.ApplyEffects(*layer, dd, rect, effect);
+        image.copyBlend(*layer, rect, rect, BlendToAlpha);
+        if (outer) *outer = UnionRect(*outer, rect);
+    }
+    reader->ReleaseTempImage(layer);
+}
+
+void DrawClipped(TBaseElement& element, TImage32& image, TDrawData& dd, const TdRect& clip, const TdMatrix& matrix,
+                 const std::function<void(TImage32&, TDrawData&)>& draw) {
+    TSvgReader* reader = element.Reader();
+    TImage32* layer = reader ? reader->GetTempImage() : nullptr;
+    if (!layer) return;
+    layer->clear();
+    TRect* outer = dd.drawnRect;
+    TRect drawn{};
+    dd.drawnRect = &drawn;
+    try {
+        draw(*layer, dd);
+    } catch (...) {
+        reader->ReleaseTempImage(layer);
+        throw;
+    }
+    dd.drawnRect = outer;
+    TcoPointArray outline = Rectangle(clip);
+    MatrixApply(matrix, outline);
+    TRect rect = IntersectRect(drawn, layer->bounds());
+    if (!IsEmptyRect(rect)) {
+        clipImageToPaths(*layer, TPathsD{outline}, frNonZero, nullptr, rect);
+        rect = IntersectRect(rect, RectToOuterRect(GetBoundsD(outline)));
+    }
+    if (!IsEmptyRect(rect)) {
         image.copyBlend(*layer, rect, rect, BlendToAlpha);
         if (outer) *outer = UnionRect(*outer, rect);
     }
@@ -105,12 +137,21 @@ TdRect TUseElement::GetRect(const TDrawData& dd, bool untransformed) {
 }
 
 TdRect TUseElement::GetBounds(const TDrawData& dd) {
-    TShapeElement* shape;
-    if (!GetRefElement(shape)) return TdRect{};
+    if (ref.empty() || depth > 0) return TdRect{};
+    if (!refEl) refEl = FindRefElement(ref, false);
+    // A use of a group measures the group's content; an svg or symbol sets up a viewport of its
+    // own and keeps the box its caller gives.
+    auto* target = dynamic_cast<TDrawObjElement*>(refEl);
+    if (!target || !target->CanDraw() || dynamic_cast<TSvgElement*>(target) || dynamic_cast<TSymbolElement*>(target))
+        return TdRect{};
     TdepthGuard guard(depth);
-    const TDrawData copy = shape->DerivedFontDrawData(dd, false);
-    const TdRect r = shape->GetBounds(copy);
-    return IsIdentityMatrix(shape->fDrawData.matrix) ? r : MatrixApply(shape->fDrawData.matrix, r);
+    const TDrawData copy = target->DerivedFontDrawData(dd, false);
+    TdRect r = target->GetBounds(copy);
+    if (!IsIdentityMatrix(target->fDrawData.matrix)) r = MatrixApply(target->fDrawData.matrix, r);
+    double x = 0, y = 0;
+    GetX(dd, x);
+    GetY(dd, y);
+    return TdRect{r.left + x, r.top + y, r.right + x, r.bottom + y};
 }
 
 void TUseElement::GetPaths(const TDrawData& dd, uint8_t mode) {
@@ -179,6 +220,7 @@ void TUseElement::Draw(TImage32& image, const TDrawData& drawData) {
             d.viewportWidth = w;
             d.viewportHeight = h;
             d.bounds = TdRect{0, 0, w, h};
+            const TdMatrix viewportMatrix = d.matrix;
             if (viewBox->right > 0 && viewBox->bottom > 0) {
                 const TdRect box{viewBox->left, viewBox->top, viewBox->left + viewBox->right,
                                  viewBox->top + viewBox->bottom};
@@ -187,7 +229,12 @@ void TUseElement::Draw(TImage32& image, const TDrawData& drawData) {
                 d.viewportHeight = box.height();
                 d.bounds = box;
             }
-            target->DrawChildren(layer, d);
+            if (target->overflowShown) {
+                target->DrawChildren(layer, d);
+            } else {
+                DrawClipped(*this, layer, d, TdRect{0, 0, w, h}, viewportMatrix,
+                            [&](TImage32& into, TDrawData& inner) { target->DrawChildren(into, inner); });
+            }
         } else {
             target->Draw(layer, d);
         }

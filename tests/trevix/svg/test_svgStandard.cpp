@@ -229,6 +229,38 @@ TEST(SvgStandard, NoiseAndTilesFillTheirSubregion) {
     EXPECT_EQ(tiles.at(37, 37), green);
 }
 
+TEST(SvgStandard, ViewportsClipTheirContent) {
+    expectCentres({
+        {"an inner svg clips to its viewport",
+         "<svg width='5' height='5'><rect width='20' height='20' fill='red'/></svg>", white},
+        {"unless its overflow is visible",
+         "<svg width='5' height='5' overflow='visible'><rect width='20' height='20' fill='green'/></svg>", green},
+        {"a used symbol clips to the use's size",
+         "<symbol id='s'><rect width='20' height='20' fill='red'/></symbol><use href='#s' width='5' height='5'/>", white},
+    });
+}
+
+TEST(SvgStandard, GradientsAndBlursMixAsTheStandardSays) {
+    // Colour and opacity run each on their own: half way from opaque blue to clear yellow there
+    // is some yellow (over black, red shows), not a fainter blue.
+    Tdrawn gradient("<linearGradient id='g'><stop offset='0' stop-color='blue'/>"
+                    "<stop offset='1' stop-color='yellow' stop-opacity='0'/></linearGradient>"
+                    "<rect width='20' height='20' fill='black'/><rect width='20' height='20' fill='url(#g)'/>",
+                    20, 20);
+    EXPECT_GT((gradient.at(10, 10) >> 16) & 0xFF, 40u) << std::hex << gradient.at(10, 10);
+
+    // A blur between black and white passes through the mean light (linear), brighter than the
+    // mean code value unless the filter asks for sRGB.
+    auto blurredEdge = [](const std::string& space) {
+        Tdrawn d("<filter id='f' " + space + "><feGaussianBlur stdDeviation='2'/></filter><g filter='url(#f)'>"
+                 "<rect width='10' height='20' fill='black'/><rect x='10' width='10' height='20' fill='white'/></g>",
+                 20, 20);
+        return (d.at(10, 10) >> 16) & 0xFF;
+    };
+    EXPECT_GT(blurredEdge(""), 180u);
+    EXPECT_LT(blurredEdge("color-interpolation-filters='sRGB'"), 170u);
+}
+
 TEST(SvgStandard, MarkersDrawUnderDisplayNone) {
     expectCentres({
         {"a marker with display none",
