@@ -2,7 +2,8 @@
 // beside the libraries a user could pick instead drawing the same scene into pixels of the same
 // size: gradients over the whole canvas (Cairo, pixman, AGG), a 1000 × 1000 picture scaled
 // bilinearly onto it (pixman, Cairo), 2,000 short strings at 12 pixels (Cairo), translucent strokes
-// (AGG) and 10,000 small translucent triangles through the polygon rasteriser (AGG, pixman, Cairo).
+// (AGG), 10,000 small translucent triangles through the polygon rasteriser (AGG, pixman, Cairo) and
+// a formula picture of 100 × 40 pixels (text, a fraction bar, a root sign) played onto it (Cairo).
 // Each pair runs interleaved in one run; the ratio ours / peer is printed at the end.
 #include <agg_conv_stroke.h>
 #include <agg_path_storage.h>
@@ -31,8 +32,10 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxResample.h"
+#include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/gdi/deviceContext.h"
 
 using namespace trevix;
 
@@ -652,6 +655,77 @@ void BM_SmallTriangles_vsCairo(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_SmallTriangles_vsCairo)->Unit(benchmark::kMillisecond);
+
+// A formula as the equation editor records it: a root over a fraction, (x² + 1) / y, in a frame
+// of 100 × 40 pixels.
+TMetafile& formulaPicture() {
+    static TMetafile picture = [] {
+        TMetafile m;
+        m.setFrameWidth(2646);  // 100 × 40 pixels at 96 per inch, in 0.01 mm
+        m.setFrameHeight(1058);
+        TMetafileCanvas canvas(m, nullptr);
+        DeviceContext& dc = canvas.handle();
+        dc.setBkMode(bkTransparent);
+        LogFont font;
+        font.height = -16;
+        font.italic = true;
+        dc.selectFont(font);
+        dc.textOut(30, 1, 0, nullptr, u"x", 1);
+        dc.textOut(58, 12, 0, nullptr, u"y", 1);
+        font.italic = false;
+        dc.textOut(50, 1, 0, nullptr, u"+ 1", 3);
+        font.height = -10;
+        dc.selectFont(font);
+        dc.textOut(40, 0, 0, nullptr, u"2", 1);
+        dc.selectPen(Pen{penSolid, 1, 0xFF000000});
+        dc.moveTo(26, 19);
+        dc.lineTo(96, 19);
+        const TPoint root[4] = {{4, 24}, {10, 22}, {16, 38}, {24, 1}};
+        dc.polyline(root, 4);
+        dc.lineTo(98, 1);
+        return m;
+    }();
+    return picture;
+}
+
+void BM_Formula_vsCairo(benchmark::State& state) {
+    TourCanvas ours;
+    TMetafile& formula = formulaPicture();
+    TcairoCanvas cairo;
+    cairo_select_font_face(cairo.cr, "Serif", CAIRO_FONT_SLANT_ITALIC, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_source_rgb(cairo.cr, 0, 0, 0);
+    cairo_set_line_width(cairo.cr, 1);
+    const double x0 = 900, y0 = 500;  // top-left, y downward
+    bench::runPaired(
+        state,
+        [&] {
+            ours.dib.drawMetafile(formula, TcoRect{x0, H - y0, x0 + 100, H - y0 - 40});
+            benchmark::DoNotOptimize(ours.dib.pixels);
+        },
+        [&] {
+            cairo_t* cr = cairo.cr;
+            cairo_set_font_size(cr, 16);
+            cairo_move_to(cr, x0 + 30, y0 + 14);
+            cairo_show_text(cr, "x");
+            cairo_move_to(cr, x0 + 58, y0 + 26);
+            cairo_show_text(cr, "y");
+            cairo_move_to(cr, x0 + 50, y0 + 14);
+            cairo_show_text(cr, "+ 1");
+            cairo_set_font_size(cr, 10);
+            cairo_move_to(cr, x0 + 40, y0 + 8);
+            cairo_show_text(cr, "2");
+            cairo_move_to(cr, x0 + 26, y0 + 19.5);
+            cairo_line_to(cr, x0 + 96, y0 + 19.5);
+            cairo_move_to(cr, x0 + 4, y0 + 24.5);
+            cairo_line_to(cr, x0 + 10, y0 + 22.5);
+            cairo_line_to(cr, x0 + 16, y0 + 38.5);
+            cairo_line_to(cr, x0 + 24, y0 + 1.5);
+            cairo_line_to(cr, x0 + 98, y0 + 1.5);
+            cairo_stroke(cr);
+            cairo.done();
+        });
+}
+BENCHMARK(BM_Formula_vsCairo)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -253,9 +253,22 @@ struct EmfPlayer::Impl {
     }
     void touchLogical(const TPoint* p, size_t n) { touch(toDevice(pointsOf(p, n))); }
 
-    // Pixels opaque before playing stay opaque.
-    TRect opaqueArea;
-    std::vector<uint8_t> wasOpaque;
+    // Pixels opaque before playing stay opaque. Which were is noted lazily: before a record draws,
+    // the noted box grows over the device box the record can reach, so that a small picture on a
+    // large target costs in proportion to itself. A record of unknown reach notes the whole area.
+    TRect opaqueArea;  // the caller's clip within the target: no record draws beyond it
+    TRect noted;  // within opaqueArea; empty until the first drawing
+    std::vector<uint8_t> wasOpaque;  // of noted, row by row
+    void noteOpaque(const TRect& reach);
+    bool recordReach(const EmfRecord& r, TRect& reach) const;
+    void beforeDrawing(const EmfRecord& r) {
+        if (wasOpaque.empty() && tRectIsEmpty(opaqueArea)) return;
+        if (!drawsPixels(r.type) || (building && r.type != emr::fillPath && r.type != emr::strokePath &&
+                                     r.type != emr::strokeAndFillPath))
+            return;
+        TRect reach;
+        noteOpaque(recordReach(r, reach) ? reach : opaqueArea);
+    }
 
     int32_t skipped = 0;
     std::vector<uint32_t> skippedKinds;
@@ -417,20 +430,42 @@ void EmfPlayer::Impl::begin(const TRect& destination) {
     const TdibPixels& t = dc.target();
     universe = hasPixels() ? TRect{0, 0, t.width, t.height} : TRect{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
     wasOpaque.clear();
-    opaqueArea = TRect{};
-    if (hasPixels()) {
-        PixelArea a;
-        pixelArea(a);
-        opaqueArea = a.bounds();
-        const int32_t w = opaqueArea.Right - opaqueArea.Left;
-        wasOpaque.assign(size_t(std::max(w, 0)) * size_t(std::max(opaqueArea.Bottom - opaqueArea.Top, 0)), 0);
-        for (int32_t y = opaqueArea.Top; y < opaqueArea.Bottom; ++y) {
-            const uint32_t* row = t.pixels + ptrdiff_t(y) * t.stride;
-            uint8_t* flags = wasOpaque.data() + size_t(y - opaqueArea.Top) * size_t(w);
-            for (int32_t x = opaqueArea.Left; x < opaqueArea.Right; ++x)
-                flags[x - opaqueArea.Left] = row[x] >> 24 == 255;
-        }
+    noted = opaqueArea = TRect{};
+    PixelArea a;
+    if (hasPixels() && pixelArea(a)) opaqueArea = a.bounds();
+}
+
+void EmfPlayer::Impl::noteOpaque(const TRect& reach) {
+    TRect want = tRectIntersection(reach, opaqueArea);
+    if (tRectIsEmpty(want)) return;
+    if (!tRectIsEmpty(noted)) {
+        if (want.Left >= noted.Left && want.Top >= noted.Top && want.Right <= noted.Right &&
+            want.Bottom <= noted.Bottom)
+            return;
+        // Some slack, so that records spreading out one by one do not copy the flags each time.
+        constexpr int32_t slack = 8;
+        want = tRectIntersection(TRect{std::min(want.Left, noted.Left) - slack, std::min(want.Top, noted.Top) - slack,
+                                       std::max(want.Right, noted.Right) + slack,
+                                       std::max(want.Bottom, noted.Bottom) + slack},
+                                 opaqueArea);
     }
+    // Pixels outside the old box have not been drawn on yet: their alpha is still the one from
+    // before playing.
+    const TdibPixels& t = dc.target();
+    const int32_t w = want.Right - want.Left, oldW = noted.Right - noted.Left;
+    std::vector<uint8_t> flags(size_t(w) * size_t(want.Bottom - want.Top));
+    for (int32_t y = want.Top; y < want.Bottom; ++y) {
+        const uint32_t* row = t.pixels + ptrdiff_t(y) * t.stride;
+        uint8_t* out = flags.data() + size_t(y - want.Top) * size_t(w);
+        const bool oldRow = y >= noted.Top && y < noted.Bottom;
+        const int32_t skipL = oldRow ? noted.Left : want.Right, skipR = oldRow ? noted.Right : want.Right;
+        for (int32_t x = want.Left; x < skipL; ++x) out[x - want.Left] = row[x] >> 24 == 255 ? 255 : 0;
+        if (oldRow)
+            std::copy_n(wasOpaque.data() + size_t(y - noted.Top) * size_t(oldW), oldW, out + (noted.Left - want.Left));
+        for (int32_t x = skipR; x < want.Right; ++x) out[x - want.Left] = row[x] >> 24 == 255 ? 255 : 0;
+    }
+    wasOpaque = std::move(flags);
+    noted = want;
 }
 
 void EmfPlayer::Impl::end() {
@@ -445,16 +480,17 @@ void EmfPlayer::Impl::end() {
     // Blending anti-aliased edges leaves partial alpha behind; a picture played over opaque
     // pixels leaves them opaque, as the screen shows them.
     const TdibPixels& t = dc.target();
-    if (t.pixels && !wasOpaque.empty() && opaqueArea.Right <= t.width && opaqueArea.Bottom <= t.height) {
-        const int32_t w = opaqueArea.Right - opaqueArea.Left;
-        for (int32_t y = opaqueArea.Top; y < opaqueArea.Bottom; ++y) {
+    if (t.pixels && !wasOpaque.empty() && noted.Right <= t.width && noted.Bottom <= t.height) {
+        const int32_t w = noted.Right - noted.Left;
+        for (int32_t y = noted.Top; y < noted.Bottom; ++y) {
             uint32_t* row = t.pixels + ptrdiff_t(y) * t.stride;
-            const uint8_t* flags = wasOpaque.data() + size_t(y - opaqueArea.Top) * size_t(w);
-            for (int32_t x = opaqueArea.Left; x < opaqueArea.Right; ++x)
-                if (flags[x - opaqueArea.Left]) row[x] |= 0xFF000000;
+            const uint8_t* flags = wasOpaque.data() + size_t(y - noted.Top) * size_t(w);
+            for (int32_t x = noted.Left; x < noted.Right; ++x)
+                row[x] |= uint32_t(flags[x - noted.Left]) << 24;  // 255 for a pixel that was opaque
         }
     }
     wasOpaque.clear();
+    noted = opaqueArea = TRect{};
     const bool cut = path.cut() || ownPathCut;
     if ((skipped > 0 || cut) && metafile.firstSkipReport()) {
         std::string line = "metafile:";
@@ -470,6 +506,165 @@ void EmfPlayer::Impl::end() {
         else
             std::fprintf(stderr, "trevix: %s\n", line.c_str());
     }
+}
+
+// The device box a drawing record can touch: its points (or box, or the text's cell with room
+// for tall glyphs) through the mapping, widened by the pen and a few pixels for anti-aliased
+// edges and snapping to pixels. False where the record gives no cheap bound.
+bool EmfPlayer::Impl::recordReach(const EmfRecord& r, TRect& reach) const {
+    const EmfFields f{r};
+    const TM33 m = map();
+    const double norm = std::sqrt(m.m11 * m.m11 + m.m12 * m.m12 + m.m21 * m.m21 + m.m22 * m.m22);
+    double l = 0, t = 0, rr = 0, b = 0;
+    bool any = false, finite = true;
+    auto add = [&](double x, double y) {
+        const TcoP d = m33Map(m, x, y);
+        if (!std::isfinite(d.x) || !std::isfinite(d.y)) {
+            finite = false;
+            return;
+        }
+        if (!any) l = rr = d.x, t = b = d.y, any = true;
+        l = std::min(l, d.x), rr = std::max(rr, d.x), t = std::min(t, d.y), b = std::max(b, d.y);
+    };
+    auto addBox = [&](double x0, double y0, double x1, double y1) {
+        add(x0, y0), add(x1, y0), add(x0, y1), add(x1, y1);
+    };
+    auto addPosition = [&] { add(dc.currentPosition().X, dc.currentPosition().Y); };
+    auto addPoints = [&](uint32_t offset, uint64_t count, bool small) {
+        const uint64_t each = small ? 4 : 8;
+        if (count > r.size || !f.has(offset, count * each)) return false;
+        for (uint64_t k = 0; k < count; ++k) {
+            const uint32_t o = uint32_t(offset + k * each);
+            add(small ? f.i16(o) : f.i32(o), small ? f.i16(o + 2) : f.i32(o + 4));
+        }
+        return true;
+    };
+    // What the pen adds beyond the points: half its width out to the longest miter.
+    const Pen& p = dc.pen();
+    const double width = (!p.extended || (p.style & penGeometric)) && p.width > 0 ? p.width * norm : 1.0;
+    double grow = std::max(width, 1.0) / 2 * std::max(dc.miterLimit(), 10.0) + 4;
+    switch (r.type) {
+        case emr::polyBezier:
+        case emr::polygon:
+        case emr::polyline:
+        case emr::polyBezierTo:
+        case emr::polylineTo:
+        case emr::polyDraw:
+        case emr::polyBezier16:
+        case emr::polygon16:
+        case emr::polyline16:
+        case emr::polyBezierTo16:
+        case emr::polylineTo16:
+        case emr::polyDraw16: {
+            const bool small = r.type == emr::polyBezier16 || r.type == emr::polygon16 || r.type == emr::polyline16 ||
+                r.type == emr::polyBezierTo16 || r.type == emr::polylineTo16 || r.type == emr::polyDraw16;
+            if (!f.has(24, 4) || !addPoints(28, f.u32(24), small)) return false;
+            if (r.type == emr::polyBezierTo || r.type == emr::polylineTo || r.type == emr::polyDraw ||
+                r.type == emr::polyBezierTo16 || r.type == emr::polylineTo16 || r.type == emr::polyDraw16)
+                addPosition();
+            break;
+        }
+        case emr::polyPolyline:
+        case emr::polyPolygon:
+        case emr::polyPolyline16:
+        case emr::polyPolygon16: {
+            if (!f.has(24, 8)) return false;
+            const uint64_t polys = f.u32(24);
+            if (polys > r.size / 4) return false;
+            const bool small = r.type == emr::polyPolyline16 || r.type == emr::polyPolygon16;
+            if (!addPoints(uint32_t(32 + 4 * polys), f.u32(28), small)) return false;
+            break;
+        }
+        case emr::lineTo:
+        case emr::setPixelV:
+            if (!f.has(8, 8)) return false;
+            add(f.i32(8), f.i32(12));
+            if (r.type == emr::lineTo) addPosition();
+            break;
+        case emr::rectangle:
+        case emr::ellipse:
+        case emr::roundRect:
+        case emr::arc:
+        case emr::chord:
+        case emr::pie:
+        case emr::arcTo:
+            if (!f.has(8, 16)) return false;
+            addBox(f.i32(8), f.i32(12), f.i32(16), f.i32(20));
+            if (r.type == emr::arcTo) addPosition();
+            break;
+        case emr::angleArc: {
+            if (!f.has(8, 12)) return false;
+            const double x = f.i32(8), y = f.i32(12), radius = f.u32(16);
+            addBox(x - radius, y - radius, x + radius, y + radius);
+            addPosition();
+            break;
+        }
+        case emr::fillPath:
+        case emr::strokeAndFillPath:
+        case emr::strokePath:
+            for (const DevicePath::Figure& figure : path.figures())
+                for (const TcoP& q : figure.points) {
+                    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+                    if (!any) l = rr = q.x, t = b = q.y, any = true;
+                    l = std::min(l, q.x), rr = std::max(rr, q.x), t = std::min(t, q.y), b = std::max(b, q.y);
+                }
+            break;
+        case emr::bitBlt:
+        case emr::stretchBlt:
+        case emr::maskBlt:
+        case emr::alphaBlend:
+        case emr::transparentBlt:
+        case emr::stretchDIBits: {
+            if (!f.has(0, 80)) return false;
+            const double x = f.i32(24), y = f.i32(28);
+            const double cx = r.type == emr::stretchDIBits ? f.i32(72) : f.i32(32);
+            const double cy = r.type == emr::stretchDIBits ? f.i32(76) : f.i32(36);
+            addBox(x, y, x + cx, y + cy);
+            grow = 4;
+            break;
+        }
+        case emr::extTextOutA:
+        case emr::extTextOutW: {
+            if (!f.has(0, 76)) return false;
+            const LogFont& font = dc.font();
+            const double em = std::max(std::abs(double(font.height)), std::abs(double(font.width)));
+            if (!(em > 0) || font.escapement != 0 || font.orientation != 0) return false;
+            const double x = f.i32(36), y = f.i32(40);
+            const uint64_t nChars = f.u32(44);
+            const uint32_t options = f.u32(52), offDx = f.u32(72);
+            const uint32_t step = (options & 0x2000) ? 8 : 4;
+            // The run's length: its advances where the record has them, else a generous guess.
+            double run = double(nChars) * (2 * em + std::abs(double(dc.charExtra())));
+            if (offDx != 0 && nChars <= r.size && f.has(offDx, nChars * step)) {
+                run = 0;
+                for (uint64_t k = 0; k < nChars; ++k) {
+                    const uint32_t o = uint32_t(offDx + k * step);
+                    run += std::abs(double(f.i32(o))) + (step == 8 ? std::abs(double(f.i32(o + 4))) : 0);
+                }
+                run += double(nChars) * std::abs(double(dc.charExtra())) + em;
+            }
+            // Aligned left, right or centred on the point; top, baseline or bottom.
+            const double across = run + 2 * em, down = step == 8 ? across + em : 3 * em;
+            addBox(x - across, y - down, x + across, y + down);
+            if (dc.updatesCurrentPosition()) {
+                const TPoint c = dc.currentPosition();
+                addBox(c.X - across, c.Y - down, c.X + across, c.Y + down);
+            }
+            const TRect box = f.rect(56);  // the opaque or clipping rectangle
+            if (box.Right > box.Left && box.Bottom > box.Top) addBox(box.Left, box.Top, box.Right, box.Bottom);
+            grow = 4;
+            break;
+        }
+        default: return false;
+    }
+    if (!finite) return false;
+    if (!any) {
+        reach = TRect{};
+        return true;
+    }
+    reach = TRect{roundToInt(std::floor(l - grow)), roundToInt(std::floor(t - grow)), roundToInt(std::ceil(rr + grow)),
+                  roundToInt(std::ceil(b + grow))};
+    return true;
 }
 
 // ---- objects ---------------------------------------------------------------------------------------
@@ -1846,6 +2041,7 @@ bool EmfPlayer::Impl::play(const EmfRecord& r) {
     const bool ok = playState(r, handled);
     if (handled) return ok;
     if (!drawsPixels(r.type)) return skip(r.type);
+    beforeDrawing(r);
     hasReach = false;
     if (building) return playDrawing(r);
     return drawMasked([&] { return playDrawing(r); });
@@ -1889,6 +2085,8 @@ bool enumEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const TRect
     player.begin(destination);
     bool complete = true;
     for (const EmfRecord& r : metafile.records()) {
+        // The handler may draw the record itself.
+        player.impl_->beforeDrawing(r);
         if (!handler(player, r)) {
             complete = false;
             break;

@@ -261,6 +261,8 @@ public:
     int32_t skippedRecords() const;
 
 private:
+    friend bool enumEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const TRect& destination,
+                                const std::function<bool(EmfPlayer& player, const EmfRecord& record)>& handler);
     struct Impl;
     DeviceContext& dc_;
     std::unique_ptr<Impl> impl_;

@@ -508,5 +508,66 @@ TEST(EmfPlayer, APathCutAtThePointLimitIsLogged) {
     }
 }
 
+// A picture that draws past every edge of a target of opaque and see-through pixels, where each
+// drawing leaves its pixels half transparent: afterwards every pixel opaque before is opaque again
+// and nothing else changes, as when the whole target's alpha is kept and restored. Played record
+// by record and through a handler that draws the poly records itself.
+TEST(EmfPlayer, PixelsOpaqueBeforePlayingStayOpaqueWhereverTheRecordsReach) {
+    constexpr int32_t w = 80, h = 60;
+    TemfBuilder b(w, h);
+    pen(b, penSolid | penJoinMiter, 9);
+    solidBrush(b, red);
+    Tfields line;
+    line.noBounds().i32(3).i32(-20).i32(5).i32(100).i32(5).i32(40).i32(70);
+    b.add(emr::polyline, line);
+    b.add(emr::ellipse, {60, -20, 110, 20});
+    b.add(emr::stretchDIBits, testing::stretchDibits(-10, 40, 20, 30, ropSrcCopy, 1, {{0x00FF00}}));
+    Tfields font{3, -24, 0, 0, 0, 400};
+    font.bytes.insert(font.bytes.end(), {0, 0, 0, 0, 0, 0, 0, 0});
+    for (int k = 0; k < 32; ++k) font.u16(0);
+    b.add(emr::extCreateFontIndirectW, font).add(emr::selectObject, {3});
+    Tfields text;  // "Wg" at (66, 44), no advances
+    text.noBounds().i32(1).f32(1).f32(1).i32(66).i32(44).i32(2).i32(76).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0);
+    text.u16(u'W').u16(u'g');
+    b.add(emr::extTextOutW, text);
+    const auto emf = b.build();
+    ASSERT_TRUE(emf);
+
+    for (const bool ownPolys : {false, true}) {
+        Tsurface s(w, h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                s.pixels[size_t(y) * w + size_t(x)] = (x + y) % 3 == 0 ? 0x80336699u : 0xFF996633u;
+        const std::vector<Tcolor32> before = s.pixels;
+        std::vector<Tcolor32> drawn;  // the pixels after the last record, before the player ends
+        TdibDeviceContext dc(s.dib);
+        auto handler = [&](EmfPlayer& player, const EmfRecord& r) {
+            const std::vector<Tcolor32> copy = s.pixels;
+            if (ownPolys && r.type == emr::polyline) {
+                // The stroke's box, drawn by hand.
+                for (int32_t y = 0; y <= 10; ++y)
+                    for (int32_t x = 0; x < w; ++x) s.pixels[size_t(y) * w + size_t(x)] = 0x20FFFFFF;
+            } else {
+                player.playRecord(r);
+            }
+            for (size_t i = 0; i < copy.size(); ++i)
+                if (s.pixels[i] != copy[i]) s.pixels[i] = (s.pixels[i] & 0xFFFFFF) | 0x40000000;
+            drawn = s.pixels;
+            return true;
+        };
+        enumEnhMetafile(dc, *emf, TRect{0, 0, w - 1, h - 1}, handler);
+
+        std::vector<Tcolor32> expected = drawn;
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (before[i] >> 24 == 255) expected[i] |= 0xFF000000;
+        EXPECT_EQ(s.pixels, expected) << ownPolys;
+        // Every part of the picture drew, at each edge.
+        for (const TPoint p : {TPoint{0, 5}, TPoint{79, 5}, TPoint{79, 0}, TPoint{0, 59}, TPoint{51, ownPolys ? 9 : 58}})
+            EXPECT_NE(drawn[size_t(p.Y) * w + size_t(p.X)], before[size_t(p.Y) * w + size_t(p.X)]) << p.X << "," << p.Y;
+        EXPECT_NE(std::vector<Tcolor32>(drawn.begin() + 45 * w, drawn.end()),
+                  std::vector<Tcolor32>(before.begin() + 45 * w, before.end()));
+    }
+}
+
 }  // namespace
 }  // namespace trevix
