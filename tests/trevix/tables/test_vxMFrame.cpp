@@ -68,7 +68,7 @@ protected:
     TMFrame* band(double x0, double y0, double x1, double y1) {
         sl.clear();
         sl.setPoint(x0, y0);
-        TMFrame& f = TMFrame::start(doc, sl, sl.world);
+        TMFrame& f = TMFrame::start(doc, sl);
         send(f, TSL::paMove, x1, y1);
         send(f, TSL::paLeftUp, x1, y1);
         return dynamic_cast<TMFrame*>(doc.mouseFrame.get());
@@ -114,7 +114,7 @@ TEST_F(TmouseFrame, ATinyBandSelectsNothingAndReleasesTheFrame) {
 TEST_F(TmouseFrame, TheBandShowsItsAspectAndArrowKeysAdjustIt) {
     sl.clear();
     sl.setPoint(1000, -1000);
-    TMFrame& f = TMFrame::start(doc, sl, sl.world);
+    TMFrame& f = TMFrame::start(doc, sl);
     EXPECT_EQ(f.mode, modeFrameBand);
     send(f, TSL::paMove, 1000, -3000);
     EXPECT_EQ(f.statusText, "");  // no width yet
@@ -358,7 +358,7 @@ protected:
     void bandAndDrag(Tfocus& doc, double x, double y, double dx, double dy, TObject* hit) {
         sl.clear();
         sl.setPoint(x - 500, y + 500);
-        TMFrame& f = TMFrame::start(doc, sl, sl.world);
+        TMFrame& f = TMFrame::start(doc, sl);
         send(f, TSL::paMove, x + 3000, y - 3000);
         send(f, TSL::paLeftUp, x + 3000, y - 3000);
         ASSERT_EQ(doc.mouseFrame.get(), &f);
