@@ -93,13 +93,16 @@ TMFrame& TMFrame::of(TCSystem& cs) {
     return static_cast<TMFrame&>(*cs.mouseFrame);
 }
 
-TMFrame& TMFrame::start(TCSystem& cs, TSL& s, const TcoP& from) {
+TMFrame& TMFrame::start(TCSystem& cs, TSL& s) {
     TMFrame& frame = of(cs);
     frame.statusText.clear();
     frame.currentMarks.reset();
     frame.setMode(modeFrameBand);
-    frame.bandStart = from;
-    frame.bandStep(s);
+    frame.left = s.world.x;
+    frame.top = s.world.y;
+    frame.width = 0;
+    frame.height = 0;
+    frame.bandStart = s.world;
     s.setTarget(&frame);
     return frame;
 }
@@ -156,15 +159,8 @@ void TMFrame::recalc() {
     height = u.top - u.bottom;
 }
 
-bool TMFrame::overBox(const TSL& s) const {
-    const auto inside = [&](const TcoRect& r) {
-        return r.valid && s.world.x >= r.left && s.world.x <= r.right && s.world.y <= r.top && s.world.y >= r.bottom;
-    };
-    return inside(mframeBoxRect(*this)) || inside(bandBox);
-}
-
 bool TMFrame::hitMarks(TSL& s) {
-    if (!overBox(s)) return false;
+    if (s.world.x < left || s.world.x > left + width || s.world.y > top || s.world.y < top - height) return false;
     s.setTarget(this);
     return true;
 }
@@ -281,7 +277,6 @@ void TMFrame::u_actOnSignal(TSL& s) {
             if (s.pointerAction == TSL::paMove) {
                 if (readOnly()) return;
                 dragPos = TcoP{left, top};
-                bandBox = TcoRect{};
                 leadObject = chooseLeadObject();
                 setMovingFlags(true);
                 setMode(modeFrameMoving);
@@ -355,7 +350,6 @@ void TMFrame::showBandStatus() {
 
 void TMFrame::endBand(TSL& s) {
     const bool tooSmall = width < mframeMinSide && height < mframeMinSide;
-    bandBox = mframeBoxRect(*this);
     if (!tooSmall) selectInBand();
     toIdle();
     if (tooSmall || selection.count() == 0) {
@@ -366,13 +360,10 @@ void TMFrame::endBand(TSL& s) {
 
 void TMFrame::idleSignal(TSL& s) {
     if (s.isKeyDown() && s.keyCode == 93) return showMenu();
-    // The frame stays in charge of the view's signal; what the pointer is over is the hit object.
-    // The objects in the selection lie inside the frame's box: a press there is the selection's,
-    // whatever object the pointer is over.
-    if (s.pointerAction != TSL::paNone && s.hitObject != this && !overBox(s)) {
+    if (s.target != this) {
         if (s.pointerAction == TSL::paMove) return;
         // A click elsewhere ends the selection; the object aimed at handles the signal.
-        TObject* other = s.hitObject ? s.hitObject : static_cast<TObject*>(rootDoc());
+        TObject* other = s.target ? s.target : static_cast<TObject*>(rootDoc());
         s.setTarget(other);
         const bool again = s.hitCode != 307;
         release();

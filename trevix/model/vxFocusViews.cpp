@@ -143,12 +143,7 @@ void Tfocus::showInNoteView(TfocWindow& window) {
     notifyViewAttach(true);
     if (TdocLibrary* library = TdocLibrary::current()) library->touchDoc(this);
     touchRow();
-    // The note view's signal starts afresh; the master view's stays with the object in charge
-    // there, whose note this is.
-    if (TSL* signal = signalOf(view)) {
-        signal->reset();
-        signal->target = nullptr;
-    }
+    window.resetSignal();
     if (TnoteEditor* editor = window.noteEditor()) noteToEditor(*editor);
 }
 

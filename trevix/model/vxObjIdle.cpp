@@ -166,11 +166,8 @@ void T2obj::takeFocus(TSL& sl) {
     sl.setTarget(this);
 }
 
-// An idle object takes its signals as a hover does; what a kind does not take itself (the idle
-// keys, a press on another object or on the empty canvas) is the base's idle business, so that an
-// object in charge never keeps the canvas to itself.
-void T2obj::onIdleSignal() { onHover(); }
-void T2obj::onHover() { handleIdleSignal(); }
+void T2obj::onIdleSignal() {}
+void T2obj::onHover() {}
 
 void T2obj::passSignalToHit() {
     if (!signal) return;

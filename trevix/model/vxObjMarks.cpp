@@ -467,8 +467,6 @@ void T2obj::drawQSelection() {
     c->setFillColor(color);
     c->fillRect(quantity->boundsRect());
     if (turned) c->restoreAT();
-    // The text stays readable on its highlight.
-    drawQ(*c);
 }
 
 void T2obj::eraseQSelection() {

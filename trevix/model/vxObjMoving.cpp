@@ -79,9 +79,6 @@ void T2obj::beginMove() { ghostFromBox(); }
 
 void T2obj::backToIdleDisplay() {
     pressCount = 0;
-    // An idle object shows no selection: the marks of the mode that ran the command (a selected
-    // text's highlight, a frame) go with it.
-    resetMarks();
     setMode(modeIdle);
     showNoteState();
 }

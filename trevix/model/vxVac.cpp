@@ -143,9 +143,7 @@ void Tvac::u_actOnSignal(TSL& s) {
             }
             break;
         case modeLeftUp:
-            // A second press on the empty canvas only ends the click; a press on an object is
-            // that object's, as it is from idle.
-            if (s.pointerAction == TSL::paLeftDown && !pressOnOtherObject(s))
+            if (s.pointerAction == TSL::paLeftDown)
                 toIdle();
             else if (s.pointerAction == TSL::paMove)
                 setMode(modeIdle);
@@ -169,10 +167,6 @@ void Tvac::u_actOnSignal(TSL& s) {
             break;
         default: actIdle(s); break;
     }
-}
-
-bool Tvac::pressOnOtherObject(const TSL& s) const {
-    return s.hitObject && s.hitObject != this && dynamic_cast<const Tdim*>(s.hitObject);
 }
 
 void Tvac::actIdle(TSL& s) {

@@ -62,8 +62,6 @@ private:
     TfocView* shownView() const;
     bool ownerReadOnly() const;
     void actIdle(TSL& signal);
-    // The pointer went down over an object other than the background.
-    bool pressOnOtherObject(const TSL& signal) const;
     bool actOnKey(TSL& signal);
     void actOnMenuCommand(TSL& signal);
     void actConnectorStart(TSL& signal);

@@ -15,9 +15,7 @@ void showShapePropsDlg(T2obj& obj, const std::string& caption, const std::functi
     obj.openUndoStep(caption + "/Visual Properties");
     if (dialog) dialog(obj);
     obj.changed();
-    // The dialog's mode ends with the dialog: a shape left in it would keep every later press
-    // of the canvas to itself.
-    obj.backToIdleDisplay();
+    obj.showNoteState();
 }
 
 }  // namespace trevix

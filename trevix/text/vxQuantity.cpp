@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "trevix/canvas/vxFont.h"
-#include "trevix/canvas/vxSignal.h"
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxNLinkTarget.h"
 #include "trevix/core/vxTvx.h"
@@ -331,14 +330,7 @@ void TvxQ::setShown(bool flag) {
 
 void TvxQ::drawPart(TvxCanvas& canvas) {
     if (!shown || mode != 1 || !richText) return;
-    if (boxChanged || richText->boxChanged) {
-        // Typing changes the text's size between two layouts of the host; the host lays its
-        // box out from that size, so it learns of the change here (its next update takes it).
-        // A text drawn for the first time after loading keeps the box its host was saved with.
-        const double w = width, h = height;
-        recalc();
-        if (T2obj* host = hostObject(); host && editing && (w != width || h != height)) host->boxChanged = 1;
-    }
+    if (boxChanged || richText->boxChanged) recalc();
     richText->takeOwnerBox();
     if (editing)
         richText->drawEditFrame(canvas);
@@ -477,17 +469,10 @@ void TvxQ::finishEditing(bool linkEdited) {
     endChangeStep(this);
     const bool textChanged = plainText() != textBeforeEdit;
     textBeforeEdit.clear();
-    if (T2obj* host = hostObject()) {
-        // The view's signal still goes to the text that was edited; from now on the host
-        // object answers it, or the canvas would stay with a text that no longer listens.
-        if (TSL* s = richText ? richText->signal : nullptr) {
-            if (s->target == richText.get()) s->setTarget(host);
-            host->signal = s;
-        }
+    if (T2obj* host = hostObject())
         host->endQEdit(linkEdited || textChanged);
-    } else {
+    else
         updateSize();
-    }
 }
 
 void TvxQ::toRichText() {
