@@ -260,6 +260,7 @@ TfocToHtmlDlg::TfocToHtmlDlg(QWidget* parent) : TvxDlg(parent) {
     bottom->addWidget(exportBtn);
     bottom->addStretch();
     rows->addLayout(bottom);
+    fitButtonsToText(*this);
     loaded();
 }
 
@@ -451,6 +452,7 @@ TfocToPixDlg::TfocToPixDlg(QWidget* parent) : TvxDlg(parent) {
     grid->addWidget(pHEd, 1, 1);
     rows->addLayout(grid);
     helpBtn = addBottomRow(rows, this, exportBtn, closeDlgBtn);
+    fitButtonsToText(*this);
     loaded();
 }
 
@@ -589,6 +591,7 @@ TfocToSvgDlg::TfocToSvgDlg(QWidget* parent) : TvxDlg(parent) {
     pages->addTab(internal, "Internal");
 
     helpBtn = addBottomRow(rows, this, exportBtn, closeDlgBtn);
+    fitButtonsToText(*this);
     loaded();
 }
 

@@ -103,6 +103,7 @@ TexportFocsDlg::TexportFocsDlg(QWidget* parent) : TvxDlg(parent) {
     pathRow->addWidget(dstPathDlgBtn);
     rows->addLayout(pathRow);
     rows->addLayout(bottomRow(this, exportBtn, "Export", helpBtn, closeDlgBtn));
+    fitButtonsToText(*this);
     loaded();
 }
 
@@ -174,6 +175,7 @@ TimportFocsDlg::TimportFocsDlg(QWidget* parent) : TvxDlg(parent) {
     idRow->addWidget(srcWidEd);
     rows->addLayout(idRow);
     rows->addLayout(bottomRow(this, importBtn, "Import", helpBtn, closeDlgBtn));
+    fitButtonsToText(*this);
     loaded();
 }
 

@@ -35,7 +35,8 @@ TvxSpacedBtn* sideButton(QWidget* parent, QVBoxLayout* column, const QString& ca
     auto* b = new TvxSpacedBtn(parent);
     b->setObjectName(name);
     b->setText(caption);
-    b->setMinimumWidth(std::max(110, b->sizeHint().width()));
+    b->fitToTextMinimum();
+    b->setMinimumWidth(std::max(110, b->width()));
     column->addWidget(b);
     return b;
 }
@@ -81,9 +82,11 @@ TNLinesDlg::TNLinesDlg(QWidget* parent) : TvxDlg(parent) {
     loadBtn = new TvxSpacedBtn(this);
     loadBtn->setObjectName("loadBtn");
     loadBtn->setText("Load");
+    loadBtn->fitToTextMinimum();
     cancelBtn = new TvxCancelDlgBtn(this);
     cancelBtn->setObjectName("cancelBtn");
     cancelBtn->setText("Cancel");
+    cancelBtn->fitToTextMinimum();
     helpBtn = new TvxHelpBtn(this);
     bottom->addWidget(loadBtn);
     bottom->addWidget(cancelBtn);
@@ -288,6 +291,7 @@ TcrNLineNameDlg::TcrNLineNameDlg(QWidget* parent) : TvxDlg(parent) {
     PFNameBtn = new TvxSpacedBtn(this);
     PFNameBtn->setObjectName("PFNameBtn");
     PFNameBtn->setText("...");
+    PFNameBtn->fitToTextMinimum();
     line->addWidget(PFNameBtn);
     rows->addLayout(line);
     refusedLabel = new QLabel(this);
@@ -298,9 +302,11 @@ TcrNLineNameDlg::TcrNLineNameDlg(QWidget* parent) : TvxDlg(parent) {
     OKBtn = new TvxSpacedBtn(this);
     OKBtn->setObjectName("OKBtn");
     OKBtn->setText("OK");
+    OKBtn->fitToTextMinimum();
     cancelBtn = new TvxCancelDlgBtn(this);
     cancelBtn->setObjectName("cancelBtn");
     cancelBtn->setText("Cancel");
+    cancelBtn->fitToTextMinimum();
     bottom->addStretch();
     bottom->addWidget(OKBtn);
     bottom->addWidget(cancelBtn);
@@ -370,9 +376,11 @@ TNLineInsDlg::TNLineInsDlg(QWidget* parent) : TvxDlg(parent) {
     insBtn = new TvxSpacedBtn(this);
     insBtn->setObjectName("insBtn");
     insBtn->setText("Insert");
+    insBtn->fitToTextMinimum();
     cancelBtn = new TvxCancelDlgBtn(this);
     cancelBtn->setObjectName("cancelBtn");
     cancelBtn->setText("Cancel");
+    cancelBtn->fitToTextMinimum();
     helpBtn = new TvxHelpBtn(this);
     bottom->addWidget(insBtn);
     bottom->addWidget(cancelBtn);
@@ -402,8 +410,7 @@ void TNLineInsDlg::init(TfocWindow* v) {
 
 void TNLineInsDlg::insert() {
     insBtn->setText("wait ...");
-    // The work below holds the event loop: the button takes its new caption's room now.
-    if (layout()) layout()->activate();
+    insBtn->fitToTextMinimum();
     insBtn->repaint();
     if (TdocLibrary* library = TdocLibrary::current()) {
         TqtComboList list(*srcFocsCBox);

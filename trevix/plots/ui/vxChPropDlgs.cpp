@@ -39,6 +39,7 @@ QHBoxLayout* closeRow(QWidget* dlg, TvxCloseDlgBtn*& closeBtn) {
     auto* row = new QHBoxLayout;
     row->addStretch();
     closeBtn = new TvxCloseDlgBtn(dlg);
+    closeBtn->fitToTextMinimum();
     row->addWidget(closeBtn);
     return row;
 }
@@ -96,6 +97,7 @@ QHBoxLayout* helpCloseRow(QWidget* dlg, TvxHelpBtn*& helpBtn, TvxCloseDlgBtn*& c
     row->addWidget(helpBtn);
     row->addStretch();
     closeBtn = new TvxCloseDlgBtn(dlg);
+    closeBtn->fitToTextMinimum();
     row->addWidget(closeBtn);
     return row;
 }
@@ -153,6 +155,7 @@ TchPntLblDlg::TchPntLblDlg(QWidget* parent) : TchPropDlg(parent) {
     auto* buttons = helpCloseRow(this, helpBtn, closeBtn);
     fontBtn = new TvxSpacedBtn(this);
     fontBtn->setText("Font");
+    fontBtn->fitToTextMinimum();
     buttons->insertWidget(1, fontBtn);
     rows->addLayout(buttons);
     loaded();

@@ -59,6 +59,8 @@ public:
     void setOwnColor(const QColor& color);
     void setHint(const QString& text);
     void fitToText();
+    // For a button in a layout: fitted to its caption and never squeezed below that size.
+    void fitToTextMinimum();
     void fitMinWidth();
     void setMinWidth(int width);
     QSize preferredSize() const;
@@ -68,8 +70,6 @@ public:
     bool pressedByMouse() const { return pressedByMouse_; }
 
     QSize sizeHint() const override;
-    // The room the caption and the glyph need, never below the preferred size.
-    QSize captionSize() const;
 
 protected:
     virtual QColor backColor() const;
