@@ -134,7 +134,8 @@ TEST(PlotKinds, TheTableAndTheKindsAChartOffers) {
 }
 
 // A kind's help chosen from the "+" menu while the dialog runs modally opens a help window of its
-// own: not tied to the button (the dialog's refresh leaves it as it is) and open to input.
+// own: not tied to the button (the dialog's refresh leaves it as it is), held by the modal dialog
+// and open to input.
 TEST(PlotKinds, TheHelpOfAKindChosenFromThePlusMenuStandsOnItsOwn) {
     installHelpBtnHook();
     TlineChart c;
@@ -170,7 +171,7 @@ TEST(PlotKinds, TheHelpOfAKindChosenFromThePlusMenuStandsOnItsOwn) {
     qApp->removeEventFilter(&watch);
     EXPECT_EQ(title, "?   x = f(t); y = g(t) / ?   x = f(t); y = g(t)");
     EXPECT_FALSE(anchored);
-    EXPECT_FALSE(parented);
+    EXPECT_TRUE(parented);
     EXPECT_FALSE(watch.blocked);
     closeHelpWindow(nullptr);
 }
