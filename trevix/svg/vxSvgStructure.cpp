@@ -1,12 +1,36 @@
 #include "trevix/svg/vxSvgStructure.h"
 
 #include <cmath>
+#include <functional>
 
 #include "trevix/image32/img32Vector.h"
 #include "trevix/svg/vxSvgGlue.h"
 #include "trevix/svg/vxSvgMasks.h"
 
 namespace trevix {
+
+namespace {
+
+// Draws on a cleared temporary layer and answers the box drawn there. When drawing throws, the
+// layer goes back to the reader.
+TRect drawOnLayer(TSvgReader& reader, TImage32& layer, TDrawData& dd,
+                  const std::function<void(TImage32&, TDrawData&)>& draw) {
+    layer.clear();
+    TRect* outer = dd.drawnRect;
+    TRect drawn{};
+    dd.drawnRect = &drawn;
+    try {
+        draw(layer, dd);
+    } catch (...) {
+        dd.drawnRect = outer;
+        reader.ReleaseTempImage(&layer);
+        throw;
+    }
+    dd.drawnRect = outer;
+    return drawn;
+}
+
+}  // namespace
 
 void DrawInLayer(TBaseElement& element, TImage32& image, TDrawData& dd, bool fitBounds,
                  const std::function<void(TImage32&, TDrawData&)>& draw) {
@@ -22,17 +46,8 @@ void DrawInLayer(TBaseElement& element, TImage32& image, TDrawData& dd, bool fit
     TSvgReader* reader = element.Reader();
     TImage32* layer = reader ? reader->GetTempImage() : nullptr;
     if (!layer) return;
-    layer->clear();
     TRect* outer = dd.drawnRect;
-    TRect drawn{};
-    dd.drawnRect = &drawn;
-    try {
-        draw(*layer, dd);
-    } catch (...) {
-        reader->ReleaseTempImage(layer);
-        throw;
-    }
-    dd.drawnRect = outer;
+    const TRect drawn = drawOnLayer(*reader, *layer, dd, draw);
     TRect rect = IntersectRect(drawn, layer->bounds());
     if (!IsEmptyRect(rect)) {
         if (fitBounds) element.FitEffectBounds(dd, effect);
@@ -48,17 +63,8 @@ void DrawClipped(TBaseElement& element, TImage32& image, TDrawData& dd, const Td
     TSvgReader* reader = element.Reader();
     TImage32* layer = reader ? reader->GetTempImage() : nullptr;
     if (!layer) return;
-    layer->clear();
     TRect* outer = dd.drawnRect;
-    TRect drawn{};
-    dd.drawnRect = &drawn;
-    try {
-        draw(*layer, dd);
-    } catch (...) {
-        reader->ReleaseTempImage(layer);
-        throw;
-    }
-    dd.drawnRect = outer;
+    const TRect drawn = drawOnLayer(*reader, *layer, dd, draw);
     TcoPointArray outline = Rectangle(clip);
     MatrixApply(matrix, outline);
     TRect rect = IntersectRect(drawn, layer->bounds());
