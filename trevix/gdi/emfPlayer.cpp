@@ -517,8 +517,7 @@ bool EmfPlayer::Impl::recordReach(const EmfRecord& r, TRect& reach) const {
     const double norm = std::sqrt(m.m11 * m.m11 + m.m12 * m.m12 + m.m21 * m.m21 + m.m22 * m.m22);
     double l = 0, t = 0, rr = 0, b = 0;
     bool any = false, finite = true;
-    auto add = [&](double x, double y) {
-        const TcoP d = m33Map(m, x, y);
+    auto include = [&](const TcoP& d) {  // a device point
         if (!std::isfinite(d.x) || !std::isfinite(d.y)) {
             finite = false;
             return;
@@ -526,6 +525,7 @@ bool EmfPlayer::Impl::recordReach(const EmfRecord& r, TRect& reach) const {
         if (!any) l = rr = d.x, t = b = d.y, any = true;
         l = std::min(l, d.x), rr = std::max(rr, d.x), t = std::min(t, d.y), b = std::max(b, d.y);
     };
+    auto add = [&](double x, double y) { include(m33Map(m, x, y)); };
     auto addBox = [&](double x0, double y0, double x1, double y1) {
         add(x0, y0), add(x1, y0), add(x0, y1), add(x1, y1);
     };
@@ -556,8 +556,7 @@ bool EmfPlayer::Impl::recordReach(const EmfRecord& r, TRect& reach) const {
         case emr::polyBezierTo16:
         case emr::polylineTo16:
         case emr::polyDraw16: {
-            const bool small = r.type == emr::polyBezier16 || r.type == emr::polygon16 || r.type == emr::polyline16 ||
-                r.type == emr::polyBezierTo16 || r.type == emr::polylineTo16 || r.type == emr::polyDraw16;
+            const bool small = r.type >= emr::polyBezier16;
             if (!f.has(24, 4) || !addPoints(28, f.u32(24), small)) return false;
             if (r.type == emr::polyBezierTo || r.type == emr::polylineTo || r.type == emr::polyDraw ||
                 r.type == emr::polyBezierTo16 || r.type == emr::polylineTo16 || r.type == emr::polyDraw16)
@@ -571,7 +570,7 @@ bool EmfPlayer::Impl::recordReach(const EmfRecord& r, TRect& reach) const {
             if (!f.has(24, 8)) return false;
             const uint64_t polys = f.u32(24);
             if (polys > r.size / 4) return false;
-            const bool small = r.type == emr::polyPolyline16 || r.type == emr::polyPolygon16;
+            const bool small = r.type >= emr::polyBezier16;
             if (!addPoints(uint32_t(32 + 4 * polys), f.u32(28), small)) return false;
             break;
         }
@@ -603,11 +602,7 @@ bool EmfPlayer::Impl::recordReach(const EmfRecord& r, TRect& reach) const {
         case emr::strokeAndFillPath:
         case emr::strokePath:
             for (const DevicePath::Figure& figure : path.figures())
-                for (const TcoP& q : figure.points) {
-                    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
-                    if (!any) l = rr = q.x, t = b = q.y, any = true;
-                    l = std::min(l, q.x), rr = std::max(rr, q.x), t = std::min(t, q.y), b = std::max(b, q.y);
-                }
+                for (const TcoP& q : figure.points) include(q);
             break;
         case emr::bitBlt:
         case emr::stretchBlt:
