@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
+
+#include <unistd.h>
 
 #include "trevix/core/vxAppFrame.h"
 
@@ -42,6 +46,35 @@ public:
 private:
     ThaltMode halt_;
     std::string reportName_;
+};
+
+// A home of its own below /tmp for such a program: its data, temporary, home and runtime folders
+// are set in the environment, and the whole tree goes when the home does.
+class TthrowAwayHome {
+public:
+    // The folder is named "/tmp/PREFIX-XXXXXX".
+    explicit TthrowAwayHome(const std::string& prefix) {
+        std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make the folder " + pattern);
+        root_ = pattern;
+        for (const char* sub : {"data", "tmp", "home", "run"}) std::filesystem::create_directories(root_ / sub);
+        std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all);
+        ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+        ::setenv("HOME", (root_ / "home").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+    }
+    ~TthrowAwayHome() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    TthrowAwayHome(const TthrowAwayHome&) = delete;
+    TthrowAwayHome& operator=(const TthrowAwayHome&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
 };
 
 }  // namespace trevix

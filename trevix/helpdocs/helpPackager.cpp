@@ -110,29 +110,13 @@ void saveTopicDoc(TdocLibrary& library, const std::string& id, const Ttopic& top
     library.releaseDoc(raw, false);
 }
 
-void setEnv(const char* name, const fs::path& value) { ::setenv(name, value.string().c_str(), 1); }
-
 int run(const std::string& outPackage, const std::vector<std::string>& topicFiles) {
     std::vector<Ttopic> topics;
     for (const std::string& f : topicFiles) topics.push_back(readTopic(f));
 
-    char pattern[] = "/tmp/trevix-help-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (!made) throw std::runtime_error("cannot make a working folder");
-    const fs::path root = made;
-    struct Tcleanup {
-        fs::path root;
-        ~Tcleanup() {
-            std::error_code ec;
-            fs::remove_all(root, ec);
-        }
-    } cleanup{root};
-    for (const char* sub : {"data", "tmp", "home", "run", "out"}) fs::create_directories(root / sub);
-    fs::permissions(root / "run", fs::perms::owner_all);
-    setEnv("XDG_DATA_HOME", root / "data");
-    setEnv("TMPDIR", root / "tmp");
-    setEnv("HOME", root / "home");
-    setEnv("XDG_RUNTIME_DIR", root / "run");
+    const TthrowAwayHome home("trevix-help");
+    const fs::path out = home.root() / "out";
+    fs::create_directories(out);
 
     // Nothing is shown; a stop report fails the build step with what the program said.
     TheadlessFrame frame(TheadlessFrame::ThaltMode::raise, "helpPackager");
@@ -153,10 +137,9 @@ int run(const std::string& outPackage, const std::vector<std::string>& topicFile
             saveTopicDoc(library, id, topics[n]);
             set.add(id + ".fc");
         }
-        const std::string out = (root / "out").string() + "/";
-        result = library.packages().exportPackage(set, out);
+        result = library.packages().exportPackage(set, out.string() + "/");
         vx->hasRootAuthor = false;
-        if (result == 0) fs::copy_file(out + "trevix.cab", outPackage, fs::copy_options::overwrite_existing);
+        if (result == 0) fs::copy_file(out / "trevix.cab", outPackage, fs::copy_options::overwrite_existing);
     }
     vx->stop();
     delete vx;
