@@ -215,7 +215,9 @@ void TvxAboutDlg::setEvents() {
         initViewDlgParams(params);
         params.owner = this;
         params.caption = "License Agreement";
-        TucFileViewDlg::showText(QString::fromUtf8(file.readAll()), params);
+        params.kindFlags = 1;  // the licence's paragraphs are long lines: always wrapped
+        if (TucFileViewDlg* viewer = TucFileViewDlg::showText(QString::fromUtf8(file.readAll()), params))
+            viewer->addCloseButton();
     });
 }
 
