@@ -11,10 +11,12 @@ barY=14
 docsMenuX=62
 aboutX=1000
 
-# Waits for a new window of the program and checks that it is painted with text; sets WIN_ID
-# WIN_X WIN_Y WIN_W WIN_H and PIC (the picture).
+# Waits for a new window of the program and checks that it is painted with text (judged from TOP
+# pixels below its top, HEIGHT pixels high; by default down to 4 pixels above its bottom); sets
+# WIN_ID WIN_X WIN_Y WIN_W WIN_H and PIC (the picture).
+# Usage: opened NAME BEFORE [UNDER [TOP [HEIGHT]]]
 opened() {
-    local name=$1 before=$2 under=${3:-} top=${4:-4} line
+    local name=$1 before=$2 under=${3:-} top=${4:-4} height=${5:-} line
     if ! line="$(new_window "$before")"; then
         screen_fail "$name did not open"
         return 1
@@ -22,7 +24,7 @@ opened() {
     read -r WIN_ID WIN_X WIN_Y WIN_W WIN_H _ <<<"$line"
     PIC="$(shot "$name")"
     check painted "$PIC" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" $under
-    check text "$PIC" $((WIN_X + 4)) $((WIN_Y + top)) $((WIN_W - 8)) $((WIN_H - top - 4))
+    check text "$PIC" $((WIN_X + 4)) $((WIN_Y + top)) $((WIN_W - 8)) "${height:-$((WIN_H - top - 4))}"
 }
 
 app_start || screen_end
@@ -48,15 +50,41 @@ if opened computer "$before"; then
     wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$WIN_ID "' || screen_fail "Computer did not close"
 fi
 
-before="$(app_windows)"
+# The licence: its text wrapped to the window, a "Close" button under it at the bottom right.
+# Opened three times, it is closed by the window manager, by Escape and by "Close"; the About box
+# stays open behind it.
 under="$(shot eula-before)"
-click $((aboutX0 + 85)) $((aboutY0 + 243))
-if opened licenseAgreement "$before" "$under"; then
+for closer in manager escape button; do
+    before="$(app_windows)"
+    click $((aboutX0 + 85)) $((aboutY0 + 243))
+    WIN_ID=
+    # Wrapped, the paragraphs put ink in every column, and the button row's upper edge runs through
+    # the window's width: the glyphs are judged in the title line at the top (the rows of the
+    # wrapped text are counted below).
+    if ! opened "licenseAgreement-$closer" "$before" "$under" 4 20; then
+        [ -n "${WIN_ID:-}" ] && close_by_manager "$WIN_ID"
+        break
+    fi
     expect "the viewer is the licence's (title: $(app_windows | grep "^$WIN_ID " | cut -d' ' -f7-))" \
         'app_windows | grep "^$WIN_ID " | grep -q "License Agreement"'
-    close_by_manager "$WIN_ID"
-    wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$WIN_ID "' || screen_fail "the viewer did not close"
-fi
+    if [ $closer = manager ]; then
+        # Seven paragraphs, the longest of 184 characters: wrapped, they take more than seven rows
+        # of ink above the button's row.
+        bands=$("$SCREEN_JUDGE" runs "$PIC" $((WIN_X + 6)) $((WIN_Y + 4)) $((WIN_W - 30)) $((WIN_H - 52)) |
+            awk 'NR == 1 || $1 != last + 1 { n++ } { last = $1 } END { print n + 0 }')
+        expect "the licence's lines are wrapped ($bands rows of text)" '[ "$bands" -gt 7 ]'
+        close_by_manager "$WIN_ID"
+    elif [ $closer = escape ]; then
+        xdotool windowactivate "$WIN_ID" 2>/dev/null
+        wait_until $SCREEN_PATIENCE '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((WIN_ID))" ]'
+        app_idle
+        keys Escape
+    else
+        click $((WIN_X + WIN_W - 30)) $((WIN_Y + WIN_H - 18))
+    fi
+    wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$WIN_ID "' || screen_fail "the viewer did not close ($closer)"
+    expect "the About box stays open under the viewer ($closer)" 'app_windows | grep -q "^$aboutId "'
+done
 click $((aboutX0 + aboutW - 33)) $((aboutY0 + aboutH - 23))
 wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "About did not close"
 

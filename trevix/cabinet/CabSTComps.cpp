@@ -1,5 +1,6 @@
 #include "trevix/cabinet/CabSTComps.h"
 
+#include "trevix/foundation/byteOrder.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxUnicode.h"
 
@@ -156,12 +157,6 @@ private:
     uint64_t size_ = 0;
 };
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-        (static_cast<uint32_t>(p[3]) << 24);
-}
-
 constexpr uint16_t headerPrevCabinet = 0x0001;
 constexpr uint16_t headerNextCabinet = 0x0002;
 constexpr uint16_t headerReservePresent = 0x0004;
@@ -227,13 +222,13 @@ TcabDirectory readCabDirectoryOf(const TcabFile& f) {
     f.read(0, h, sizeof h);
     if (std::memcmp(h, "MSCF", 4) != 0) raiseReader(fdiNotCabinet);
     if (h[25] != 1 || h[24] != 3) raiseReader(fdiUnknownVersion);
-    dir.cabinetSize = le32(h + 8);
-    const uint32_t filesOffset = le32(h + 16);
-    const uint16_t folderCount = le16(h + 26);
-    const uint16_t fileCount = le16(h + 28);
-    dir.flags = le16(h + 30);
-    dir.setId = le16(h + 32);
-    dir.number = le16(h + 34);
+    dir.cabinetSize = readLe32(h + 8);
+    const uint32_t filesOffset = readLe32(h + 16);
+    const uint16_t folderCount = readLe16(h + 26);
+    const uint16_t fileCount = readLe16(h + 28);
+    dir.flags = readLe16(h + 30);
+    dir.setId = readLe16(h + 32);
+    dir.number = readLe16(h + 34);
     if (dir.cabinetSize > f.size()) raiseReader(fdiUnexpectedEof);
 
     uint64_t pos = sizeof h;
@@ -242,7 +237,7 @@ TcabDirectory readCabDirectoryOf(const TcabFile& f) {
     if (dir.flags & headerReservePresent) {
         uint8_t r[4];
         f.read(pos, r, sizeof r);
-        pos += sizeof r + le16(r);
+        pos += sizeof r + readLe16(r);
         folderReserve = r[2];
         dataReserve = r[3];
     }
@@ -268,18 +263,18 @@ TcabDirectory readCabDirectoryOf(const TcabFile& f) {
         uint8_t r[8];
         f.read(pos, r, sizeof r);
         pos += sizeof r + folderReserve;
-        const uint16_t kind = le16(r + 6) & 0x000F;
+        const uint16_t kind = readLe16(r + 6) & 0x000F;
         if (kind != gcabCompressionNone && kind != gcabCompressionMszip && kind != gcabCompressionLzx)
             raiseReader(fdiUnknownCompression);
         dir.compression.push_back(kind);
-        const uint64_t firstBlock = le32(r);
+        const uint64_t firstBlock = readLe32(r);
         uint64_t blockPos = firstBlock;
         uint64_t bytes = 0;
-        for (uint16_t b = 0, n = le16(r + 4); b < n; ++b) {
+        for (uint16_t b = 0, n = readLe16(r + 4); b < n; ++b) {
             uint8_t d[8];
             f.read(blockPos, d, sizeof d);
-            const uint16_t packed = le16(d + 4);
-            const uint16_t unpacked = le16(d + 6);
+            const uint16_t packed = readLe16(d + 4);
+            const uint16_t unpacked = readLe16(d + 6);
             if (unpacked > maxBlockBytes || (kind == gcabCompressionNone && packed != unpacked))
                 raiseReader(fdiCorrupt);
             const uint64_t blockBytes = sizeof d + dataReserve + packed;
@@ -308,12 +303,12 @@ TcabDirectory readCabDirectoryOf(const TcabFile& f) {
         f.read(pos, r, sizeof r);
         pos += sizeof r;
         TcabEntry e;
-        e.size = le32(r);
-        e.folderOffset = le32(r + 4);
-        e.folder = le16(r + 8);
-        e.date = le16(r + 10);
-        e.time = le16(r + 12);
-        e.attributes = le16(r + 14);
+        e.size = readLe32(r);
+        e.folderOffset = readLe32(r + 4);
+        e.folder = readLe16(r + 8);
+        e.date = readLe16(r + 10);
+        e.time = readLe16(r + 12);
+        e.attributes = readLe16(r + 14);
         e.name = storedNameText(f.readName(pos), e.attributes);
         // Folders continued from or into another cabinet are never written by this program.
         if (e.folder >= folderCount) raiseReader(fdiCorrupt);
@@ -349,8 +344,8 @@ bool isCabinetFile(const std::string& path, uint16_t& setId) {
         uint8_t h[36];
         if (f.size() < sizeof h) return false;
         f.read(0, h, sizeof h);
-        if (std::memcmp(h, "MSCF", 4) != 0 || h[25] != 1 || le32(h + 8) > f.size()) return false;
-        setId = le16(h + 32);
+        if (std::memcmp(h, "MSCF", 4) != 0 || h[25] != 1 || readLe32(h + 8) > f.size()) return false;
+        setId = readLe16(h + 32);
         return true;
     } catch (const ESTCabinet&) {
         return false;

@@ -41,12 +41,6 @@ struct TmathTextPair {
     uint8_t nestedFractions = 0;
 };
 
-// A value text and the 1-based position of its exponent letter (-1 when there is none).
-struct TvnuText {
-    std::u16string text;
-    int32_t exponentPos = -1;
-};
-
 struct TnoteMasterObj {
     std::string text;
     int32_t data = 0;

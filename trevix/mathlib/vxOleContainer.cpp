@@ -7,6 +7,7 @@
 
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/gdi/deviceContext.h"
+#include "trevix/foundation/byteOrder.h"
 #include "trevix/foundation/vxStream.h"
 
 namespace trevix {
@@ -28,24 +29,13 @@ int32_t mulDivRound(int64_t a, int64_t b, int64_t c) {
     return static_cast<int32_t>(q);
 }
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
-void putLe32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-void putLe16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
 // A cursor over the bytes of a stream that stops at their end.
 struct Treader {
     const std::vector<uint8_t>& bytes;
     size_t pos = 0;
     bool u32(uint32_t& v) {
         if (bytes.size() - pos < 4) return false;
-        v = le32(bytes.data() + pos);
+        v = readLe32(bytes.data() + pos);
         pos += 4;
         return true;
     }
@@ -91,8 +81,8 @@ std::vector<uint8_t> placeableWmf(const uint8_t* records, size_t size, int32_t c
     uint16_t checksum = 0;
     for (uint16_t w : words) checksum ^= w;
     std::vector<uint8_t> out;
-    for (uint16_t w : words) putLe16(out, w);
-    putLe16(out, checksum);
+    for (uint16_t w : words) appendLe16(out, w);
+    appendLe16(out, checksum);
     out.insert(out.end(), records, records + size);
     return out;
 }
@@ -163,9 +153,9 @@ void TvxOleContainer::loadFromStream(TStream& stream, int32_t format) {
     const size_t headerSize = format == 0 ? 12 : oldHeaderSize;
     if (stream.read(header, static_cast<int64_t>(headerSize)) != static_cast<int64_t>(headerSize))
         throw EOleError("InvalidStreamFormat");
-    if (format == 0 && static_cast<int32_t>(le32(header)) != bdocMarker) throw EOleError("InvalidStreamFormat");
-    const auto aspect = static_cast<int32_t>(le32(header + 4));
-    const auto size = static_cast<int32_t>(le32(header + (format == 0 ? 8 : 31)));
+    if (format == 0 && static_cast<int32_t>(readLe32(header)) != bdocMarker) throw EOleError("InvalidStreamFormat");
+    const auto aspect = static_cast<int32_t>(readLe32(header + 4));
+    const auto size = static_cast<int32_t>(readLe32(header + (format == 0 ? 8 : 31)));
     // The size is the header's word: it never asks for more than the stream still holds.
     const int64_t left = stream.size() - stream.position();
     if (size < 0 || size > left) throw EOleError("InvalidStreamFormat");
@@ -190,18 +180,18 @@ bool TvxOleContainer::saveToStream(TStream& stream, int32_t format) {
     if (bytes.empty()) return false;
     std::vector<uint8_t> header;
     if (format == 0) {
-        putLe32(header, static_cast<uint32_t>(bdocMarker));
-        putLe32(header, static_cast<uint32_t>(drawAspect));
+        appendLe32(header, static_cast<uint32_t>(bdocMarker));
+        appendLe32(header, static_cast<uint32_t>(drawAspect));
     } else {
-        putLe32(header, oldFormatMarker);
-        putLe32(header, static_cast<uint32_t>(drawAspect));
-        putLe32(header, 11);
+        appendLe32(header, oldFormatMarker);
+        appendLe32(header, static_cast<uint32_t>(drawAspect));
+        appendLe32(header, 11);
         const char name[] = "Equation.3";
         header.insert(header.end(), name, name + sizeof name);
-        putLe32(header, 0);
-        putLe32(header, 0);
+        appendLe32(header, 0);
+        appendLe32(header, 0);
     }
-    putLe32(header, static_cast<uint32_t>(bytes.size()));
+    appendLe32(header, static_cast<uint32_t>(bytes.size()));
     if (stream.write(header.data(), static_cast<int64_t>(header.size())) != static_cast<int64_t>(header.size()))
         return false;
     if (stream.write(bytes.data(), static_cast<int64_t>(bytes.size())) != static_cast<int64_t>(bytes.size()))

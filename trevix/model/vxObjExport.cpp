@@ -353,44 +353,6 @@ void writeSvgPage(TvxFile& f, const std::vector<T2obj*>& objects, const TcoRect&
     f.writeNewLineText("</g>\n</svg>\n");
 }
 
-void writeHtmlPage(TvxFile& f, const std::vector<T2obj*>& objects, const std::u16string& title) {
-    ThtmlWriterServices* w = html();
-    if (!w) return;
-    beginExportPass(objects);
-    w->footnoteBlockOpen = false;
-    w->cellCssTexts.clear();
-    w->boxCssTexts.clear();
-    // The body first: the fonts it uses make the style sheet.
-    const std::unique_ptr<TvxFile> body = TvxFile::createMemory();
-    for (T2obj* o : objects)
-        if (o->standsFree()) o->htmlExport(*body, false);
-    int32_t counter = 0;
-    for (T2obj* o : objects)
-        if (o->standsFree()) o->notesToHtml(*body, counter);
-    if (w->footnoteBlockOpen) body->writeChars("</div>");
-    f.writeChars("<!DOCTYPE html>\n<html><head><meta http-equiv=\"content-type\" content=\"text/html;charset=UTF-8\">");
-    f.writeNewLineText("<title>" + w->htmlTextOf(title.data(), static_cast<int32_t>(title.size())) + "</title>");
-    // The tables' cells and cell boxes share their CSS through numbered classes.
-    std::string tableRules;
-    if (!w->boxCssTexts.empty()) tableRules += " *, *::before, *::after { box-sizing: border-box;} div.fit { height: 100%;}";
-    if (!w->cellCssTexts.empty())
-        tableRules += std::string(" table.vTable {") + (w->boxCssTexts.empty() ? "" : " height: 100%;") +
-                      " border-collapse: collapse;}";
-    for (size_t i = 0; i < w->cellCssTexts.size(); ++i)
-        tableRules += " td.c" + std::to_string(i) + " {" + w->cellCssTexts[i] + "}";
-    for (size_t i = 0; i < w->boxCssTexts.size(); ++i)
-        tableRules += " div.b" + std::to_string(i) + " {" + w->boxCssTexts[i] + "}";
-    f.writeNewLineText("<style>" + w->fontClassRules() +
-                       " table.ivTable { border-collapse: collapse; } td.civ, td.civ_am, td.civ_ar, td.civMainOf2,"
-                       " td.civMinPosmaOf2 { padding: 0; vertical-align: top; } td.civ_am { vertical-align: middle; }"
-                       " td.civ_ar { text-align: right; } p.hi1, p.pi1 { margin-left: 1.5em; } p { margin: 0; }" +
-                       tableRules + "</style></head>");
-    f.writeNewLineText("<body>");
-    const TMemoryStream* m = body->memoryStream();
-    f.writeChars(std::string(reinterpret_cast<const char*>(m->memory()), static_cast<size_t>(m->byteCount())));
-    f.writeNewLineText("</body></html>\n");
-}
-
 void writeObjectsCDoc(TcDoc& cdoc, const std::vector<T2obj*>& objects) {
     beginExportPass(objects);
     for (T2obj* o : objects)

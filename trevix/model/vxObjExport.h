@@ -21,10 +21,6 @@ void beginExportPass(const std::vector<T2obj*>& objects);
 // scale, with the page colour behind the objects. Without an SVG writer nothing is written.
 void writeSvgPage(TvxFile& f, const std::vector<T2obj*>& objects, const TcoRect& page, Tcolor32 pageColor);
 
-// The HTML page of the objects with their footnotes and the style sheet of the fonts used.
-// Without an HTML writer nothing is written.
-void writeHtmlPage(TvxFile& f, const std::vector<T2obj*>& objects, const std::u16string& title);
-
 // Every object that stands free writes itself and then the notes, into the intermediate doc.
 void writeObjectsCDoc(TcDoc& cdoc, const std::vector<T2obj*>& objects);
 

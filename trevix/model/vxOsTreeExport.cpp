@@ -148,7 +148,9 @@ void TosTree::notesToCDoc(TcDoc& cdoc, int32_t level) {
 }
 
 void TosTree::notesToHtml(TvxFile& f, int32_t& counter) {
-    if (walking) return;
+    // Once per pass: the page lists the sub-items too, and their tree has written their notes.
+    if (walking || isExported()) return;
+    setExported();
     noteFootnoteHtml(f, counter);
     // Sub-items left out of the page have no footnotes to lead to.
     const ThtmlWriterServices* w = vxSys().htmlWriter();

@@ -1,5 +1,7 @@
 #include "trevix/tables/vxOsGrid.h"
 
+#include "trevix/tables/vxCaptionedQ.h"
+
 #include <algorithm>
 #include <limits>
 #include <unordered_set>
@@ -240,25 +242,9 @@ Tcolor32 TosGrid::markerAutoColor() {
     return c;
 }
 
-void TosGrid::readQ(TvxFile& f) {
-    TosTree::readQ(f);
-    if (headerBit(hdr::quantity)) captionFace->read(f);
-    if (!quantity) {
-        // A table always has its caption object; one the stream did not hold starts as empty
-        // rich text, the form a read caption takes.
-        std::unique_ptr<TobjPart> part = makePart(TpartKind::quantity, this);
-        if (auto* q = dynamic_cast<TtextPart*>(part.get())) {
-            part.release();
-            quantity.reset(q);
-            quantity->toRichText();
-        }
-    }
-}
+void TosGrid::readQ(TvxFile& f) { readCaptionedQ(*this, f, *captionFace); }
 
-void TosGrid::writeQ(TvxFile& f) {
-    TosTree::writeQ(f);
-    if (headerBit(hdr::quantity)) captionFace->write(f);
-}
+void TosGrid::writeQ(TvxFile& f) { writeCaptionedQ(*this, f, *captionFace); }
 
 void TosGrid::copyQ(T2obj& other) {
     TosTree::copyQ(other);

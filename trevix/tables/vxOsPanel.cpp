@@ -1,5 +1,7 @@
 #include "trevix/tables/vxOsPanel.h"
 
+#include "trevix/tables/vxCaptionedQ.h"
+
 #include <algorithm>
 #include <vector>
 #include <cmath>
@@ -317,23 +319,9 @@ void TosPanel::moveWithSubsBy(double dx, double dy) {
     updateAxes();
 }
 
-void TosPanel::readQ(TvxFile& f) {
-    TosTree::readQ(f);
-    if (headerBit(hdr::quantity)) captionFace->read(f);
-    if (!quantity) {
-        std::unique_ptr<TobjPart> part = makePart(TpartKind::quantity, this);
-        if (auto* q = dynamic_cast<TtextPart*>(part.get())) {
-            part.release();
-            quantity.reset(q);
-            quantity->toRichText();
-        }
-    }
-}
+void TosPanel::readQ(TvxFile& f) { readCaptionedQ(*this, f, *captionFace); }
 
-void TosPanel::writeQ(TvxFile& f) {
-    TosTree::writeQ(f);
-    if (headerBit(hdr::quantity)) captionFace->write(f);
-}
+void TosPanel::writeQ(TvxFile& f) { writeCaptionedQ(*this, f, *captionFace); }
 
 void TosPanel::copyQ(T2obj& other) {
     TosTree::copyQ(other);

@@ -996,7 +996,7 @@ void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
 
 // ---- Script text --------------------------------------------------------------------------------
 
-bool TQLine::linksScriptDef(TpyScript& builder, const Tcatt* run, Tfocus*& doc) {
+bool TQLine::linksScriptDef(TscriptBuilder& builder, const Tcatt* run, Tfocus*& doc) {
     doc = nullptr;
     if (!run || run->kind() != 1) return false;
     const auto* link = static_cast<const TLinkCatt*>(run);
@@ -1017,7 +1017,7 @@ bool TQLine::linksScriptDef(TpyScript& builder, const Tcatt* run, Tfocus*& doc) 
     return true;
 }
 
-void TQLine::addToScript(TpyScript& builder, bool isLast) {
+void TQLine::addToScript(TscriptBuilder& builder, bool isLast) {
     const int32_t lastVisible = lastNonBlank();
     const bool continued = !isLast && !(lastVisible >= 0 && charAt(lastVisible) == u'\\');
     std::string utf8 = unicodeCharsToUtf8(wideToUnicodeChars(chars));

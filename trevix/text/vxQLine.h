@@ -29,7 +29,7 @@ class TsvgShapes;
 class TMTCatt;
 struct TMTInfo;
 class ThtmlWriterServices;
-class TpyScript;
+class TscriptBuilder;
 class Tfocus;
 
 // What a word step counts: the direction (set: forwards) and the words and separators to pass.
@@ -132,10 +132,10 @@ public:
     // ---- script text
     // Hands the line to a script builder (continued with " \" unless it is the last or ends in
     // "\") and registers the script docs its links import.
-    void addToScript(TpyScript& builder, bool isLast);
+    void addToScript(TscriptBuilder& builder, bool isLast);
     // The run links a library doc whose caption starts a definition and that the builder does not
     // import yet; doc is that doc.
-    static bool linksScriptDef(TpyScript& builder, const Tcatt* run, Tfocus*& doc);
+    static bool linksScriptDef(TscriptBuilder& builder, const Tcatt* run, Tfocus*& doc);
 
     // ---- hit tests (x in the host's coordinates)
     int32_t caretIndexAt(double x);

@@ -41,7 +41,7 @@ struct TrevState;
 class ThtmlWriterServices;
 class TsvgWriterServices;
 class TcDoc;
-class TpyScript;
+class TscriptBuilder;
 class TvxCB;
 class TsymbolPart;
 
@@ -325,7 +325,7 @@ public:
     // The kind of the first line for the script bridge: 0 "#." comment, 1 plain, 2 markup and
     // 4 a block in a doc link's target, 3 code.
     int32_t codeKind() const;
-    void writeCode(TpyScript& builder);
+    void writeCode(TscriptBuilder& builder);
 
     // ---- the clipboard (vxRichClipboard.cpp)
     // The selection goes to the object clipboard as rich text; the desktop clipboard is offered

@@ -72,7 +72,7 @@ int32_t TrichDoc::codeKind() const {
     return 3;
 }
 
-void TrichDoc::writeCode(TpyScript& builder) {
+void TrichDoc::writeCode(TscriptBuilder& builder) {
     for (int32_t i = 0; i < lines.count(); ++i) line(i)->addToScript(builder, i == lines.count() - 1);
 }
 

@@ -9,9 +9,9 @@ namespace trevix {
 
 class Tfocus;
 
-class TpyScript {
+class TscriptBuilder {
 public:
-    virtual ~TpyScript() = default;
+    virtual ~TscriptBuilder() = default;
     // Takes one line as UTF-8 (with " \" when it continues on the next); answers up to which
     // character index the runs of the line belong to the statement, and whether the builder
     // changed the line.

@@ -83,27 +83,39 @@ protected:
     }
 };
 
-class TTriangleSetNode : public TAbstractComposedGeometryNode {
-    X3D_NODE_CLASS(TTriangleSetNode)
-public:
-    X3D_NODE_FIELDS_ON_FIRST_USE
-    X3D_NODE_TYPE("TriangleSet", false)
-    using TAbstractComposedGeometryNode::TAbstractComposedGeometryNode;
-    void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
+// What every composed set answers of its own: its polygons and its triangle count.
+#define X3D_COMPOSED_GEOMETRY_OVERRIDES \
+    void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override; \
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry, \
                            const TTraverseState* proxyState) override;
-};
 
-class TQuadSetNode : public TAbstractComposedGeometryNode {
-    X3D_NODE_CLASS(TQuadSetNode)
-public:
-    X3D_NODE_FIELDS_ON_FIRST_USE
-    X3D_NODE_TYPE("QuadSet", false)
-    using TAbstractComposedGeometryNode::TAbstractComposedGeometryNode;
-    void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
-                           const TTraverseState* proxyState) override;
-};
+// A set with no fields beyond its base's.
+#define X3D_COMPOSED_SET(Class, Base, TypeName) \
+    class Class : public Base { \
+        X3D_NODE_CLASS(Class) \
+    public: \
+        X3D_NODE_FIELDS_ON_FIRST_USE \
+        X3D_NODE_TYPE(TypeName, false) \
+        using Base::Base; \
+        X3D_COMPOSED_GEOMETRY_OVERRIDES \
+    };
+
+// A set whose ranges are given by a list of counts in the field CountField.
+#define X3D_COUNTED_COMPOSED_SET(Class, TypeName, CountField) \
+    class Class : public TAbstractComposedGeometryNode { \
+        X3D_NODE_CLASS(Class) \
+    public: \
+        X3D_NODE_FIELDS_ON_FIRST_USE \
+        X3D_NODE_TYPE(TypeName, false) \
+        Class(const std::string& name, const std::string& baseUrl); \
+        TMFInt32* const CountField; \
+        bool coordRangesCounts(const TTraverseState& state, const TLongIntList*& counts, std::string& rangeKind, \
+                               int32_t& minCount, std::string& countName) override; \
+        X3D_COMPOSED_GEOMETRY_OVERRIDES \
+    };
+
+X3D_COMPOSED_SET(TTriangleSetNode, TAbstractComposedGeometryNode, "TriangleSet")
+X3D_COMPOSED_SET(TQuadSetNode, TAbstractComposedGeometryNode, "QuadSet")
 
 // The composed sets whose positions are those of an index field, set_index replacing it.
 class TAbstractIndexedComposedNode : public TAbstractComposedGeometryNode {
@@ -115,77 +127,12 @@ public:
     TMFLong* coordIndexField() const override { return fdIndex; }
 };
 
-class TIndexedTriangleSetNode : public TAbstractIndexedComposedNode {
-    X3D_NODE_CLASS(TIndexedTriangleSetNode)
-public:
-    X3D_NODE_FIELDS_ON_FIRST_USE
-    X3D_NODE_TYPE("IndexedTriangleSet", false)
-    using TAbstractIndexedComposedNode::TAbstractIndexedComposedNode;
-    void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
-                           const TTraverseState* proxyState) override;
-};
-
-class TIndexedQuadSetNode : public TAbstractIndexedComposedNode {
-    X3D_NODE_CLASS(TIndexedQuadSetNode)
-public:
-    X3D_NODE_FIELDS_ON_FIRST_USE
-    X3D_NODE_TYPE("IndexedQuadSet", false)
-    using TAbstractIndexedComposedNode::TAbstractIndexedComposedNode;
-    void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
-                           const TTraverseState* proxyState) override;
-};
-
-class TIndexedTriangleStripSetNode : public TAbstractIndexedComposedNode {
-    X3D_NODE_CLASS(TIndexedTriangleStripSetNode)
-public:
-    X3D_NODE_FIELDS_ON_FIRST_USE
-    X3D_NODE_TYPE("IndexedTriangleStripSet", false)
-    using TAbstractIndexedComposedNode::TAbstractIndexedComposedNode;
-    void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
-                           const TTraverseState* proxyState) override;
-};
-
-class TIndexedTriangleFanSetNode : public TAbstractIndexedComposedNode {
-    X3D_NODE_CLASS(TIndexedTriangleFanSetNode)
-public:
-    X3D_NODE_FIELDS_ON_FIRST_USE
-    X3D_NODE_TYPE("IndexedTriangleFanSet", false)
-    using TAbstractIndexedComposedNode::TAbstractIndexedComposedNode;
-    void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
-                           const TTraverseState* proxyState) override;
-};
-
-class TTriangleStripSetNode : public TAbstractComposedGeometryNode {
-    X3D_NODE_CLASS(TTriangleStripSetNode)
-public:
-    X3D_NODE_FIELDS_ON_FIRST_USE
-    X3D_NODE_TYPE("TriangleStripSet", false)
-    TTriangleStripSetNode(const std::string& name, const std::string& baseUrl);
-    TMFInt32* const fdStripCount;
-    bool coordRangesCounts(const TTraverseState& state, const TLongIntList*& counts, std::string& rangeKind,
-                           int32_t& minCount, std::string& countName) override;
-    void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
-                           const TTraverseState* proxyState) override;
-};
-
-class TTriangleFanSetNode : public TAbstractComposedGeometryNode {
-    X3D_NODE_CLASS(TTriangleFanSetNode)
-public:
-    X3D_NODE_FIELDS_ON_FIRST_USE
-    X3D_NODE_TYPE("TriangleFanSet", false)
-    TTriangleFanSetNode(const std::string& name, const std::string& baseUrl);
-    TMFInt32* const fdFanCount;
-    bool coordRangesCounts(const TTraverseState& state, const TLongIntList*& counts, std::string& rangeKind,
-                           int32_t& minCount, std::string& countName) override;
-    void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
-                           const TTraverseState* proxyState) override;
-};
+X3D_COMPOSED_SET(TIndexedTriangleSetNode, TAbstractIndexedComposedNode, "IndexedTriangleSet")
+X3D_COMPOSED_SET(TIndexedQuadSetNode, TAbstractIndexedComposedNode, "IndexedQuadSet")
+X3D_COMPOSED_SET(TIndexedTriangleStripSetNode, TAbstractIndexedComposedNode, "IndexedTriangleStripSet")
+X3D_COMPOSED_SET(TIndexedTriangleFanSetNode, TAbstractIndexedComposedNode, "IndexedTriangleFanSet")
+X3D_COUNTED_COMPOSED_SET(TTriangleStripSetNode, "TriangleStripSet", fdStripCount)
+X3D_COUNTED_COMPOSED_SET(TTriangleFanSetNode, "TriangleFanSet", fdFanCount)
 
 class TIndexedFaceSetNode : public TAbstractComposedGeometryNode {
     X3D_NODE_CLASS(TIndexedFaceSetNode)
@@ -208,13 +155,15 @@ public:
 
     TMFLong* coordIndexField() const override { return fdCoordIndex; }
     TSFBool* convexField() const override { return fdConvex; }
-    void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
-                           const TTraverseState* proxyState) override;
+    X3D_COMPOSED_GEOMETRY_OVERRIDES
 };
 
 // Triangles of an index cut at -1 only: a run of L entries gives L - 2 (none below 3).
 int32_t indexRunTrianglesCount(const TMFLong& index);
+
+#undef X3D_COUNTED_COMPOSED_SET
+#undef X3D_COMPOSED_SET
+#undef X3D_COMPOSED_GEOMETRY_OVERRIDES
 
 void registerComposedGeometryNodes(TNodesManager& manager);
 

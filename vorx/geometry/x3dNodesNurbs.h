@@ -141,31 +141,26 @@ private:
     void fractionReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
 };
 
-class TNurbsPositionInterpolatorNode : public TAbstractNurbsCurveInterpolatorNode {
-    X3D_NODE_CLASS(TNurbsPositionInterpolatorNode)
-public:
-    X3D_NODE_TYPE("NurbsPositionInterpolator", false)
-    static bool classForVrmlVersion(const TX3DVersion& version) { return version.major >= 3; }
-    TNurbsPositionInterpolatorNode(const std::string& name, const std::string& baseUrl);
-    TSFVec3fEvent* const eventValue_changed;
+// A curve interpolator sending its value_changed as ValueEvent; Extra adds declarations.
+#define X3D_NURBS_CURVE_INTERPOLATOR(Class, TypeName, ValueEvent, Extra) \
+    class Class : public TAbstractNurbsCurveInterpolatorNode { \
+        X3D_NODE_CLASS(Class) \
+    public: \
+        X3D_NODE_TYPE(TypeName, false) \
+        Extra \
+        Class(const std::string& name, const std::string& baseUrl); \
+        ValueEvent* const eventValue_changed; \
+\
+    protected: \
+        bool sendNeeded() const override; \
+        void sendCurvePoint(const TVector3Single& point, const TVector3Single& tangent, const TX3DTime& time) override; \
+    };
 
-protected:
-    bool sendNeeded() const override;
-    void sendCurvePoint(const TVector3Single& point, const TVector3Single& tangent, const TX3DTime& time) override;
-};
-
+X3D_NURBS_CURVE_INTERPOLATOR(TNurbsPositionInterpolatorNode, "NurbsPositionInterpolator", TSFVec3fEvent,
+                             static bool classForVrmlVersion(const TX3DVersion& version) { return version.major >= 3; })
 // Sends the rotation that turns the default direction onto the curve's tangent.
-class TNurbsOrientationInterpolatorNode : public TAbstractNurbsCurveInterpolatorNode {
-    X3D_NODE_CLASS(TNurbsOrientationInterpolatorNode)
-public:
-    X3D_NODE_TYPE("NurbsOrientationInterpolator", false)
-    TNurbsOrientationInterpolatorNode(const std::string& name, const std::string& baseUrl);
-    TSFRotationEvent* const eventValue_changed;
-
-protected:
-    bool sendNeeded() const override;
-    void sendCurvePoint(const TVector3Single& point, const TVector3Single& tangent, const TX3DTime& time) override;
-};
+X3D_NURBS_CURVE_INTERPOLATOR(TNurbsOrientationInterpolatorNode, "NurbsOrientationInterpolator", TSFRotationEvent, )
+#undef X3D_NURBS_CURVE_INTERPOLATOR
 
 // A fraction (u, v) becomes the surface point and its unit normal.
 class TNurbsSurfaceInterpolatorNode : public TAbstractChildNode {

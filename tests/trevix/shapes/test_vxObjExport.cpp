@@ -1,6 +1,7 @@
 // Objects, trees and items written into HTML pages, SVG pictures and the intermediate doc.
 #include "shapesTestSupport.h"
 
+#include "htmlPageText.h"
 #include "htmlParseCheck.h"
 
 #include <cmath>
@@ -122,7 +123,7 @@ TEST_F(TobjExport, ASmallDocIsWrittenAsSvgAndHtmlAsReviewed) {
     TsmallDoc doc;
     const TcoRect page{0, 3000, 6000, 0, true};
     const std::string svg = written([&](TvxFile& f) { writeSvgPage(f, doc.objects, page, 0xFFFFFFFF); });
-    const std::string html = written([&](TvxFile& f) { writeHtmlPage(f, doc.objects, u"Small doc"); });
+    const std::string html = htmlPageText(sys.html, doc.objects, u"Small doc");
     expectFixture("smallDoc.svg", svg);
     expectFixture("smallDoc.html", html);
     EXPECT_TRUE(isWellFormedXml(svg));
@@ -489,7 +490,7 @@ TEST_F(TobjExport, NotesBecomeFootnotesWithSeeMoreMarkers) {
     TsmallDoc doc;
     giveNote(*doc.alpha, u"first");
     giveNote(*doc.gamma, u"second");
-    const std::string page = written([&](TvxFile& f) { writeHtmlPage(f, doc.objects, u"Notes"); });
+    const std::string page = htmlPageText(sys.html, doc.objects, u"Notes");
     EXPECT_NE(page.find("<a class=T0 href=\"#" + doc.alpha->anchorId() + "\"><span class=T0>Alpha</span>"),
               std::string::npos)
         << page;
@@ -572,7 +573,7 @@ TEST_F(TobjExport, ACycleOfSubItemsIsWrittenOnce) {
         writeSvgPage(f, doc.objects, TcoRect{0, 3000, 6000, 0, true}, 0xFFFFFFFF);
     });
     EXPECT_TRUE(isWellFormedXml(svg));
-    const std::string html = written([&](TvxFile& f) { writeHtmlPage(f, doc.objects, u"Cycle"); });
+    const std::string html = htmlPageText(sys.html, doc.objects, u"Cycle");
     EXPECT_TRUE(isCleanHtml(html));
     size_t plans = 0;
     for (size_t at = html.find(">Plan<"); at != std::string::npos; at = html.find(">Plan<", at + 1)) ++plans;

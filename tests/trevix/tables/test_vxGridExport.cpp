@@ -5,6 +5,7 @@
 #include "trevix/core/vxCDoc.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "dibCanvas.h"
+#include "../shapes/htmlPageText.h"
 #include "../shapes/svgRenderCheck.h"
 #include "trevix/model/vxObjExport.h"
 #include "trevix/core/vxBgzEffects.h"
@@ -531,7 +532,7 @@ TEST_F(TgridExport, ThePageStyleSheetHoldsTheCellAndBoxClasses) {
     TosGrid* t = addTable(doc, 1, 2);
     t->cell(0, 1)->setMarginAndColor(60, 0xFF60C060);
     std::vector<T2obj*> objects{t};
-    const std::string page = written([&](TvxFile& f) { writeHtmlPage(f, objects, u"Cells"); });
+    const std::string page = htmlPageText(sys.html, objects, u"Cells");
     ASSERT_FALSE(sys.html.cellCssTexts.empty());
     ASSERT_FALSE(sys.html.boxCssTexts.empty());
     for (size_t i = 0; i < sys.html.cellCssTexts.size(); ++i) {

@@ -396,7 +396,7 @@ TEST_F(TrichWrap, TheCaretIsTheCanvasCaretAtItsCharacter) {
 namespace {
 
 // A script builder that keeps what it was given.
-struct TrecordingScript : TpyScript {
+struct TrecordingScript : TscriptBuilder {
     std::vector<std::string> lines;
     std::vector<std::string> imports;
     int32_t addLine(const std::string& utf8, bool& changed) override {

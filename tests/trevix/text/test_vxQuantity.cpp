@@ -6,6 +6,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/model/vxWindowControls.h"
+#include "trevix/quantities/vxQNumScan.h"
 #include "trevix/quantities/vxQTypes.h"
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/quantities/vxValueNumber.h"

@@ -260,7 +260,6 @@ TfocToHtmlDlg::TfocToHtmlDlg(QWidget* parent) : TvxDlg(parent) {
     bottom->addWidget(exportBtn);
     bottom->addStretch();
     rows->addLayout(bottom);
-    fitButtonsToText(*this);
     loaded();
 }
 
@@ -452,7 +451,6 @@ TfocToPixDlg::TfocToPixDlg(QWidget* parent) : TvxDlg(parent) {
     grid->addWidget(pHEd, 1, 1);
     rows->addLayout(grid);
     helpBtn = addBottomRow(rows, this, exportBtn, closeDlgBtn);
-    fitButtonsToText(*this);
     loaded();
 }
 
@@ -591,7 +589,6 @@ TfocToSvgDlg::TfocToSvgDlg(QWidget* parent) : TvxDlg(parent) {
     pages->addTab(internal, "Internal");
 
     helpBtn = addBottomRow(rows, this, exportBtn, closeDlgBtn);
-    fitButtonsToText(*this);
     loaded();
 }
 

@@ -103,7 +103,6 @@ TexportFocsDlg::TexportFocsDlg(QWidget* parent) : TvxDlg(parent) {
     pathRow->addWidget(dstPathDlgBtn);
     rows->addLayout(pathRow);
     rows->addLayout(bottomRow(this, exportBtn, "Export", helpBtn, closeDlgBtn));
-    fitButtonsToText(*this);
     loaded();
 }
 
@@ -175,7 +174,6 @@ TimportFocsDlg::TimportFocsDlg(QWidget* parent) : TvxDlg(parent) {
     idRow->addWidget(srcWidEd);
     rows->addLayout(idRow);
     rows->addLayout(bottomRow(this, importBtn, "Import", helpBtn, closeDlgBtn));
-    fitButtonsToText(*this);
     loaded();
 }
 

@@ -10,7 +10,6 @@
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocPackages.h"
 #include "trevix/model/vxWindowSlots.h"
-#include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxLongActionDlg.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -35,11 +34,6 @@ void transferProgress(TvxLongActionDlg& dialog, int32_t count, bool clearLine2) 
     if (dialog.barMax() != count) dialog.setBarMax(count);
     dialog.setBarPosition(dialog.barPosition() + 1);
     if (dialog.barPosition() % 20 == 0) dialog.processMessages();
-}
-
-void fitButtonsToText(QWidget& dialog) {
-    for (TvxButton* button : dialog.findChildren<TvxButton*>())
-        if (!button->text().isEmpty()) button->fitToTextMinimum();
 }
 
 TdocPackages* currentPackages() {

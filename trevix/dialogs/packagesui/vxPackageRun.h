@@ -8,8 +8,6 @@
 #include <string>
 #include <utility>
 
-class QWidget;
-
 namespace trevix {
 
 class TdocPackages;
@@ -55,9 +53,6 @@ public:
 // One step of a package call with count steps in all: the bar takes count as its maximum, moves
 // on by one and, every 20 steps, lets the windows handle their events.
 void transferProgress(TvxLongActionDlg& dialog, int32_t count, bool clearLine2);
-
-// Every button of the dialog that has a caption gets at least the room of its caption.
-void fitButtonsToText(QWidget& dialog);
 
 // The library's packages, or nullptr without a running library.
 TdocPackages* currentPackages();

@@ -110,7 +110,6 @@ TtransferDlg::TtransferDlg(TtransferKind kind, QWidget* parent) : TvxDlg(parent)
     bottom->addStretch();
     bottom->addWidget(helpBtn);
     rows->addLayout(bottom);
-    fitButtonsToText(*this);
     loaded();
 }
 

@@ -219,7 +219,6 @@ TvxSettingsDlg::TvxSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     buildCheckPage();
     rows->addLayout(closeButtonRow(this, closeDlgBtn));
     // The captions and the page tabs keep their room: the form's size is the least it gets.
-    fitButtonsToText(*this);
     resize(sizeHint().expandedTo(QSize(494, 288)));
     loaded();
     initDlg();

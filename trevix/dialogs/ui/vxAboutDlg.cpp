@@ -90,7 +90,6 @@ TOSinfoDlg::TOSinfoDlg(QWidget* parent) : TvxDlg(parent) {
     rows->addWidget(fRAMLabel, 1);
     auto* bottom = new QHBoxLayout;
     closeDlgBtn = new TvxCloseDlgBtn(this);
-    closeDlgBtn->fitToTextMinimum();
     bottom->addStretch();
     bottom->addWidget(closeDlgBtn);
     rows->addLayout(bottom);
@@ -159,8 +158,6 @@ TvxAboutDlg::TvxAboutDlg(QWidget* parent) : TvxDlg(parent) {
     FAQBtn->setText("FAQ");
     systemBtn = new TvxSpacedBtn(this);
     systemBtn->setText("Computer");
-    // Buttons in layouts keep the size their captions need.
-    for (TvxSpacedBtn* b : {FAQBtn, systemBtn}) b->fitToTextMinimum();
     buttons->addWidget(FAQBtn);
     buttons->addWidget(systemBtn);
     buttons->addStretch();
@@ -169,13 +166,11 @@ TvxAboutDlg::TvxAboutDlg(QWidget* parent) : TvxDlg(parent) {
     auto* licenseRow = new QHBoxLayout(licenseGroup);
     eulaBtn = new TvxSpacedBtn(licenseGroup);
     eulaBtn->setText("License Agreement");
-    eulaBtn->fitToTextMinimum();
     licenseRow->addWidget(eulaBtn);
     licenseRow->addStretch();
     rows->addWidget(licenseGroup);
     auto* bottom = new QHBoxLayout;
     closeDlgBtn = new TvxCloseDlgBtn(this);
-    closeDlgBtn->fitToTextMinimum();
     bottom->addStretch();
     bottom->addWidget(closeDlgBtn);
     rows->addLayout(bottom);
@@ -220,7 +215,9 @@ void TvxAboutDlg::setEvents() {
         initViewDlgParams(params);
         params.owner = this;
         params.caption = "License Agreement";
-        TucFileViewDlg::showText(QString::fromUtf8(file.readAll()), params);
+        params.kindFlags = 1;  // the licence's paragraphs are long lines: always wrapped
+        if (TucFileViewDlg* viewer = TucFileViewDlg::showText(QString::fromUtf8(file.readAll()), params))
+            viewer->addCloseButton();
     });
 }
 

@@ -9,10 +9,7 @@ namespace trevix {
 
 void addRightButtons(QBoxLayout& row, std::initializer_list<TvxButton*> buttons) {
     row.addStretch(1);
-    for (TvxButton* b : buttons) {
-        b->fitToTextMinimum();
-        row.addWidget(b);
-    }
+    for (TvxButton* b : buttons) row.addWidget(b);
 }
 
 QHBoxLayout* addButtonRow(QBoxLayout& rows, std::initializer_list<TvxButton*> buttons) {

@@ -35,8 +35,7 @@ TvxSpacedBtn* sideButton(QWidget* parent, QVBoxLayout* column, const QString& ca
     auto* b = new TvxSpacedBtn(parent);
     b->setObjectName(name);
     b->setText(caption);
-    b->fitToTextMinimum();
-    b->setMinimumWidth(std::max(110, b->width()));
+    b->setMinimumWidth(std::max(110, b->sizeHint().width()));
     column->addWidget(b);
     return b;
 }
@@ -82,11 +81,9 @@ TNLinesDlg::TNLinesDlg(QWidget* parent) : TvxDlg(parent) {
     loadBtn = new TvxSpacedBtn(this);
     loadBtn->setObjectName("loadBtn");
     loadBtn->setText("Load");
-    loadBtn->fitToTextMinimum();
     cancelBtn = new TvxCancelDlgBtn(this);
     cancelBtn->setObjectName("cancelBtn");
     cancelBtn->setText("Cancel");
-    cancelBtn->fitToTextMinimum();
     helpBtn = new TvxHelpBtn(this);
     bottom->addWidget(loadBtn);
     bottom->addWidget(cancelBtn);
@@ -291,7 +288,6 @@ TcrNLineNameDlg::TcrNLineNameDlg(QWidget* parent) : TvxDlg(parent) {
     PFNameBtn = new TvxSpacedBtn(this);
     PFNameBtn->setObjectName("PFNameBtn");
     PFNameBtn->setText("...");
-    PFNameBtn->fitToTextMinimum();
     line->addWidget(PFNameBtn);
     rows->addLayout(line);
     refusedLabel = new QLabel(this);
@@ -302,11 +298,9 @@ TcrNLineNameDlg::TcrNLineNameDlg(QWidget* parent) : TvxDlg(parent) {
     OKBtn = new TvxSpacedBtn(this);
     OKBtn->setObjectName("OKBtn");
     OKBtn->setText("OK");
-    OKBtn->fitToTextMinimum();
     cancelBtn = new TvxCancelDlgBtn(this);
     cancelBtn->setObjectName("cancelBtn");
     cancelBtn->setText("Cancel");
-    cancelBtn->fitToTextMinimum();
     bottom->addStretch();
     bottom->addWidget(OKBtn);
     bottom->addWidget(cancelBtn);
@@ -376,11 +370,9 @@ TNLineInsDlg::TNLineInsDlg(QWidget* parent) : TvxDlg(parent) {
     insBtn = new TvxSpacedBtn(this);
     insBtn->setObjectName("insBtn");
     insBtn->setText("Insert");
-    insBtn->fitToTextMinimum();
     cancelBtn = new TvxCancelDlgBtn(this);
     cancelBtn->setObjectName("cancelBtn");
     cancelBtn->setText("Cancel");
-    cancelBtn->fitToTextMinimum();
     helpBtn = new TvxHelpBtn(this);
     bottom->addWidget(insBtn);
     bottom->addWidget(cancelBtn);
@@ -410,7 +402,8 @@ void TNLineInsDlg::init(TfocWindow* v) {
 
 void TNLineInsDlg::insert() {
     insBtn->setText("wait ...");
-    insBtn->fitToTextMinimum();
+    // The work below holds the event loop: the button takes its new caption's room now.
+    if (layout()) layout()->activate();
     insBtn->repaint();
     if (TdocLibrary* library = TdocLibrary::current()) {
         TqtComboList list(*srcFocsCBox);

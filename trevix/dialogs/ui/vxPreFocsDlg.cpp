@@ -27,7 +27,6 @@ TvxSpacedBtn* panelButton(QWidget* parent, QHBoxLayout* row, const QString& capt
     auto* b = new TvxSpacedBtn(parent);
     b->setObjectName(name);
     b->setText(caption);
-    b->fitToTextMinimum();
     row->addWidget(b);
     return b;
 }
@@ -372,7 +371,6 @@ TpreFocRankDlg::TpreFocRankDlg(QWidget* parent) : TvxDlg(parent) {
     auto* bottom = new QHBoxLayout;
     helpBtn = new TvxHelpBtn(this);
     closeDlgBtn = new TvxCloseDlgBtn(this);
-    closeDlgBtn->fitToTextMinimum();
     bottom->addWidget(helpBtn);
     bottom->addStretch();
     bottom->addWidget(closeDlgBtn);
@@ -475,7 +473,6 @@ TupLinksCfgDlg::TupLinksCfgDlg(QWidget* parent) : TvxDlg(parent) {
     rows->addWidget(maxCountCBox);
     auto* bottom = new QHBoxLayout;
     closeDlgBtn = new TvxCloseDlgBtn(this);
-    closeDlgBtn->fitToTextMinimum();
     bottom->addStretch();
     bottom->addWidget(closeDlgBtn);
     rows->addLayout(bottom);

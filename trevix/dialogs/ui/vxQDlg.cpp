@@ -72,7 +72,6 @@ TQDlg::TQDlg(QWidget* parent) : TvxDlg(parent) {
     vtMoreBtn = moreButton(this);
     prefMoneyBtn = new TvxSpacedBtn(this);
     prefMoneyBtn->setText(QStringLiteral("Pref"));
-    prefMoneyBtn->fitToTextMinimum();
     typeRow->addWidget(valueTypeCBox, 1);
     typeRow->addWidget(vtMoreBtn);
     typeRow->addWidget(prefMoneyBtn);
@@ -89,7 +88,6 @@ TQDlg::TQDlg(QWidget* parent) : TvxDlg(parent) {
     thSepChkBox->setText(QStringLiteral("Groups"));
     prefNumBtn = new TvxSpacedBtn(nGrpBox);
     prefNumBtn->setText(QStringLiteral("Pref"));
-    prefNumBtn->fitToTextMinimum();
     nHelpBtn = new TvxHelpBtn(nGrpBox);
     nGrid->addWidget(numberEd, 0, 0, 1, 3);
     nGrid->addWidget(nHelpBtn, 0, 3);
@@ -137,7 +135,6 @@ TQDlg::TQDlg(QWidget* parent) : TvxDlg(parent) {
     buScrollBox->setFixedHeight(84);
     uBuildBtn = new TvxSpacedBtn(bUnitsGrpBox);
     uBuildBtn->setText(QStringLiteral("Build"));
-    uBuildBtn->fitToTextMinimum();
     bRows->addWidget(buScrollBox, 1);
     bRows->addWidget(uBuildBtn, 0, Qt::AlignTop);
     uRows->addWidget(bUnitsGrpBox);

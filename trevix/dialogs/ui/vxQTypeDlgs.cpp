@@ -207,13 +207,10 @@ TuPwrsDlg::TuPwrsDlg(QWidget* parent) : TvxDlg(parent) {
     auto* buttons = new QHBoxLayout;
     undoBtn = new TvxSpacedBtn(this);
     undoBtn->setText(QStringLiteral("Undo"));
-    undoBtn->fitToTextMinimum();
     previewBtn = new TvxSpacedBtn(this);
     previewBtn->setText(QStringLiteral("Preview"));
-    previewBtn->fitToTextMinimum();
     helpBtn = new TvxHelpBtn(this);
     closeBtn = new TvxCloseDlgBtn(this);
-    closeBtn->fitToTextMinimum();
     buttons->addWidget(undoBtn);
     buttons->addWidget(previewBtn);
     buttons->addStretch(1);

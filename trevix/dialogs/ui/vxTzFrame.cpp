@@ -36,7 +36,6 @@ TtzFrame::TtzFrame(QWidget* parent) : QWidget(parent) {
     for (const char* m : {":00", ":15", ":30", ":45"}) tzMCBox->addItem(QString::fromUtf8(m));
     sRuleBtn = new TvxSpacedBtn(grp);
     sRuleBtn->setText(QStringLiteral("Summer rule"));
-    sRuleBtn->fitToTextMinimum();
     tzLabel = new TvxLinkLabel(grp);
     tzLabel->setText(QStringLiteral("www"));
     tzLabel->setToolTip(QStringLiteral("www.timeanddate.com/time/zones/"));

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 
 #include "trevix/core/ui/vxFormPlacement.h"
+#include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/controls/ui/vxMemo.h"
 
 namespace trevix {
@@ -41,6 +43,26 @@ TucFileViewDlg::TucFileViewDlg(QWidget* parent) : TvxDlg(parent) {
     loaded();
     // After loaded(), which starts every dialog with the keys off.
     closeOnEscape = true;
+}
+
+void TucFileViewDlg::addCloseButton() {
+    if (closeBtn) return;
+    closeBtn = new TvxCloseDlgBtn(this);
+    closeBtn->setObjectName("closeBtn");
+    // The viewer is not modal: the button closes it like the window's own close box, so that it
+    // remembers its height and frees itself.
+    closeBtn->setModalResult(0);
+    connect(closeBtn, &QAbstractButton::clicked, this, &QWidget::close);
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(8, 6, 8, 8);
+    row->addStretch(1);
+    row->addWidget(closeBtn);
+    static_cast<QVBoxLayout*>(layout())->addLayout(row);
+    // The text keeps the height the viewer gave it; the window grows by the button's row.
+    if (!(windowState() & Qt::WindowMaximized)) {
+        resize(width(), height() + row->sizeHint().height());
+        openedHeightUnits = getHeightInFontUnits(*this);
+    }
 }
 
 int32_t TucFileViewDlg::fontHeight() const {

@@ -12,6 +12,7 @@
 
 namespace trevix {
 
+class TvxButton;
 class TvxMemo;
 
 // Height in pixels a text of these lines needs at font height h (absolute value taken) in a
@@ -35,8 +36,11 @@ public:
     void setup(const TviewDlgParams& cfg);
     void fill(const QString& text);
     void fitHeight();
+    // A "Close" button under the text, for a viewer that is read to the end, such as the licence.
+    void addCloseButton();
 
     TvxMemo* memo = nullptr;
+    TvxButton* closeBtn = nullptr;  // only where addCloseButton made it
     bool rememberPlace = false;
     bool rememberWrap = false;
     float openedHeightUnits = 0;

@@ -39,7 +39,6 @@ QHBoxLayout* closeRow(QWidget* dlg, TvxCloseDlgBtn*& closeBtn) {
     auto* row = new QHBoxLayout;
     row->addStretch();
     closeBtn = new TvxCloseDlgBtn(dlg);
-    closeBtn->fitToTextMinimum();
     row->addWidget(closeBtn);
     return row;
 }
@@ -97,7 +96,6 @@ QHBoxLayout* helpCloseRow(QWidget* dlg, TvxHelpBtn*& helpBtn, TvxCloseDlgBtn*& c
     row->addWidget(helpBtn);
     row->addStretch();
     closeBtn = new TvxCloseDlgBtn(dlg);
-    closeBtn->fitToTextMinimum();
     row->addWidget(closeBtn);
     return row;
 }
@@ -155,7 +153,6 @@ TchPntLblDlg::TchPntLblDlg(QWidget* parent) : TchPropDlg(parent) {
     auto* buttons = helpCloseRow(this, helpBtn, closeBtn);
     fontBtn = new TvxSpacedBtn(this);
     fontBtn->setText("Font");
-    fontBtn->fitToTextMinimum();
     buttons->insertWidget(1, fontBtn);
     rows->addLayout(buttons);
     loaded();

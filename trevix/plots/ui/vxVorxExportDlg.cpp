@@ -41,8 +41,6 @@ TvorxExportDlg::TvorxExportDlg(QWidget* parent) : TvxDlg(parent) {
     form->addRow(fileTypeCBox);
     form->addRow(QStringLiteral("Destination width"), pWEd);
     form->addRow(QStringLiteral("Resulting destination height"), pHEd);
-    exportBtn->fitToTextMinimum();
-    closeDlgBtn->fitToTextMinimum();
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(helpBtn);
     buttons->addStretch();

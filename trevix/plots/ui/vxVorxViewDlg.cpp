@@ -177,7 +177,6 @@ TvorxViewDlg::TvorxViewDlg(QWidget* parent) : TvxDlg(parent) {
     CancelDlgBtn->setObjectName(QStringLiteral("CancelDlgBtn"));
     for (TvxButton* b : {static_cast<TvxButton*>(resetBtn), static_cast<TvxButton*>(exportBtn),
                          static_cast<TvxButton*>(OkDlgBtn), static_cast<TvxButton*>(CancelDlgBtn)})
-        b->fitToTextMinimum();
     commands->addWidget(resetBtn, 0, 0);
     commands->addWidget(exportBtn, 0, 1);
     commands->addWidget(OkDlgBtn, 1, 0);
@@ -199,7 +198,6 @@ TvxSpacedBtn* TvorxViewDlg::addToolButton(QWidget* box, const char* name, const 
     auto* b = new TvxSpacedBtn(box);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(QString::fromLatin1(caption));
-    b->fitToTextMinimum();
     auto* grid = static_cast<QGridLayout*>(box->layout());
     const int n = grid->count(), columns = box == rotateGrpBox ? 4 : 2;
     grid->addWidget(b, n / columns, n % columns);

@@ -48,11 +48,22 @@ TvxButton::TvxButton(QWidget* parent) : QAbstractButton(parent) {
 
 TvxButton::~TvxButton() = default;
 
-// The size the button was given, so that layouts keep it; a button without room of its own yet
-// (hidden while its dialog was laid out) asks for its preferred size instead of none.
+// The size the button was given, so that layouts keep it, unless its caption would be cut in
+// it: then the room the caption needs, so that no layout squeezes a caption to dots. A button
+// without room of its own yet (hidden while its dialog was laid out) starts from its preferred size.
 QSize TvxButton::sizeHint() const {
-    const QSize s = size();
-    return s.isEmpty() ? preferredSize() : s;
+    const QSize given = size().isEmpty() ? preferredSize() : size();
+    if (text().isEmpty()) return given;
+    const QFontMetrics fm(font());
+    if (given.width() >= fm.horizontalAdvance(text()) + 10 && given.height() >= fm.height()) return given;
+    return given.expandedTo(captionSize());
+}
+
+QSize TvxButton::captionSize() const {
+    const QFontMetrics fm(font());
+    QSize s = preferredSize().expandedTo({fm.horizontalAdvance(text()) + 10, fm.height() + 8});
+    if (!glyph_.isNull()) s = s.expandedTo({glyph_.width() / numGlyphs_ + 8, glyph_.height() + 8});
+    return s;
 }
 
 QSize TvxButton::preferredSize() const {
@@ -178,16 +189,7 @@ void TvxButton::setOwnColor(const QColor& color) {
 
 void TvxButton::setHint(const QString& text) { setToolTip(text); }
 
-void TvxButton::fitToText() {
-    const QFontMetrics fm(font());
-    const QSize pref = preferredSize();
-    resize(std::max(pref.width(), fm.horizontalAdvance(text()) + 10), std::max(pref.height(), fm.height() + 8));
-}
-
-void TvxButton::fitToTextMinimum() {
-    fitToText();
-    setMinimumSize(size());
-}
+void TvxButton::fitToText() { resize(captionSize()); }
 
 void TvxButton::fitMinWidth() { setMinWidth(preferredSize().width()); }
 

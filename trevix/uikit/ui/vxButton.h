@@ -59,8 +59,6 @@ public:
     void setOwnColor(const QColor& color);
     void setHint(const QString& text);
     void fitToText();
-    // For a button in a layout: fitted to its caption and never squeezed below that size.
-    void fitToTextMinimum();
     void fitMinWidth();
     void setMinWidth(int width);
     QSize preferredSize() const;
@@ -70,6 +68,8 @@ public:
     bool pressedByMouse() const { return pressedByMouse_; }
 
     QSize sizeHint() const override;
+    // The room the caption and the glyph need, never below the preferred size.
+    QSize captionSize() const;
 
 protected:
     virtual QColor backColor() const;

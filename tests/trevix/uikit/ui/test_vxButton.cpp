@@ -93,6 +93,39 @@ TEST(Button, GlyphStripCounts) {
     EXPECT_EQ(TvxButton().preferredSize(), QSize(20, 22));  // at 96 pixels per inch
 }
 
+// A layout gives a captioned button at least its caption's room, whatever size it started with;
+// a size given that holds the caption, and a button without caption, keep their size.
+TEST(Button, LayoutsGiveButtonsTheRoomOfTheirCaptions) {
+    QDialog dlg;
+    auto* row = new QHBoxLayout(&dlg);
+    TvxButton* fresh = new TvxCloseDlgBtn(&dlg);  // still 20 x 20
+    TvxButton* wide = new TvxSpacedBtn(&dlg);
+    wide->setText("OK");
+    wide->resize(90, 30);
+    TvxButton* glyphOnly = new TvxSpacedBtn(&dlg);
+    glyphOnly->resize(24, 24);
+    TvxButton* longer = new TvxSpacedBtn(&dlg);
+    longer->setText("Set community zoom = current zoom");
+    for (TvxButton* b : {fresh, wide, glyphOnly, longer}) row->addWidget(b);
+    row->addStretch(1);
+    dlg.resize(10, 10);
+    dlg.show();
+    QCoreApplication::processEvents();
+    const QFontMetrics fm(fresh->font());
+    for (TvxButton* b : {fresh, longer}) {
+        EXPECT_GE(b->width(), fm.horizontalAdvance(b->text()) + 10) << b->text().toStdString();
+        EXPECT_GE(b->height(), fm.height());
+    }
+    EXPECT_EQ(wide->size(), QSize(90, 30));
+    EXPECT_EQ(glyphOnly->size(), QSize(24, 24));
+    // A longer caption asks for more room again.
+    const int before = fresh->width();
+    fresh->setText("Close the dialog now");
+    QCoreApplication::processEvents();
+    EXPECT_GE(fresh->width(), fm.horizontalAdvance(fresh->text()) + 10);
+    EXPECT_GT(fresh->width(), before);
+}
+
 TEST(Button, Looks) {
     // Top row dialog buttons, bottom row tool-bar buttons with a four-frame glyph: normal,
     // hovered, down and disabled.
