@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -164,7 +165,10 @@ bool TfocViewUser1::applyZoom(double z) {
         return false;
     }
     mapCanvases(z);
-    return std::fabs(zoom() - z) < 1e-6 * z;
+    // The canvas is laid out in whole device pixels, so the zoom it takes is the one asked for
+    // within a pixel; a mapping it refused leaves the old zoom.
+    const double pixel = zoom() / std::max<int32_t>(1, screen_->deviceWidth);
+    return std::fabs(zoom() - z) <= pixel;
 }
 
 double TfocViewUser1::setZoom(double z) {
