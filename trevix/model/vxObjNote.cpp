@@ -23,6 +23,9 @@ TobjNote::TobjNote(T2obj* owner) : owner(owner) {}
 
 TobjNote::~TobjNote() {
     try {
+        // A note still shown in its window's note pane leaves the pane before its doc goes with
+        // the note: the pane must not keep showing a freed doc.
+        if (noteDoc) noteDoc->leaveNoteView(nullptr);
         releaseNoteDoc();
     } catch (...) {
         // a doc that cannot be released is freed with the note
