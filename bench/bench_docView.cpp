@@ -62,9 +62,8 @@ struct TviewBench {
         // 2,000 cards, and 2,000 tables of two rows and two columns, each in rows of 40 over its page.
         const int n = std::getenv("BENCH_ITEMS") ? std::atoi(std::getenv("BENCH_ITEMS")) : 2000;
         for (int i = 0; i < n; ++i) {
-            std::unique_ptr<Tbitem> card = Tbitem::createWithWideText(u"Card " + std::u16string(1, u'A' + i % 26) +
-                                                                          u" " + numberText(i),
-                                                                      nullptr, false);
+            const std::u16string text = u"Card " + std::u16string(1, char16_t(u'A' + i % 26)) + u" " + numberText(i);
+            std::unique_ptr<Tbitem> card = Tbitem::createWithWideText(text, nullptr, false);
             createFrameShape(*card, roundRectFrame, false);
             Tbitem* placed = card.get();
             cards.addObject(card.release());

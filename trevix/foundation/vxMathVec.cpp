@@ -175,20 +175,22 @@ void turnAngles(double ax, double ay, double bx, double by, long double& alpha, 
 
 void bisector(TcoP& direction, double& halfAngle, double ax, double ay, double bx, double by) {
     // Worked with unit vectors rather than angles: the joins of every outline come here. A vector
-    // of no length points along the x axis, as its angle 0 does.
+    // of no length points along the x axis (its angle is 0).
     auto unit = [](double& x, double& y) {
         const double len = std::sqrt(x * x + y * y);
-        if (len == 0) {
-            x = 1;
-            y = 0;
-        } else if (len != 1) {
+        if (len != 1) {
             x /= len;
             y /= len;
         }
     };
+    if (ax == 0 && ay == 0) ax = 1;
+    if (bx == 0 && by == 0) bx = 1;
+    // Parallel vectors are told before rounding to unit length, which could give them a turn
+    // of a hair's breadth either way.
+    const bool parallel = ax * by == ay * bx;
     unit(ax, ay);
     unit(bx, by);
-    const double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
+    const double cross = parallel ? 0 : ax * by - ay * bx, dot = ax * bx + ay * by;
     double turn = std::atan2(cross, dot);  // counter-clockwise, brought into [0, 2pi)
     if (turn < 0) turn += 2 * M_PI;
     halfAngle = turn / 2;
