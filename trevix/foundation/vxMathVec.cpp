@@ -174,42 +174,11 @@ void turnAngles(double ax, double ay, double bx, double by, long double& alpha, 
 }  // namespace
 
 void bisector(TcoP& direction, double& halfAngle, double ax, double ay, double bx, double by) {
-    // Worked with unit vectors rather than angles: the joins of every outline come here. A vector
-    // of no length points along the x axis (its angle is 0).
-    auto unit = [](double& x, double& y) {
-        const double len = std::sqrt(x * x + y * y);
-        if (len != 1) {
-            x /= len;
-            y /= len;
-        }
-    };
-    if (ax == 0 && ay == 0) ax = 1;
-    if (bx == 0 && by == 0) bx = 1;
-    // Parallel vectors are told before rounding to unit length, which could give them a turn
-    // of a hair's breadth either way.
-    const bool parallel = ax * by == ay * bx;
-    unit(ax, ay);
-    unit(bx, by);
-    const double cross = parallel ? 0 : ax * by - ay * bx, dot = ax * bx + ay * by;
-    double turn = std::atan2(cross, dot);  // counter-clockwise, brought into [0, 2pi)
-    if (turn < 0) turn += 2 * M_PI;
-    halfAngle = turn / 2;
-    double dx, dy;
-    if (dot > 0) {
-        // A narrow turn either way: the sum of the two points half-way, or away for a turn past pi.
-        dx = ax + bx;
-        dy = ay + by;
-        if (turn > M_PI) {
-            dx = -dx;
-            dy = -dy;
-        }
-    } else {
-        // A wide turn: b - a turned a quarter clockwise, which stays well away from zero.
-        dx = by - ay;
-        dy = ax - bx;
-    }
-    const double len = std::sqrt(dx * dx + dy * dy);
-    direction = TcoP{dx / len, dy / len};
+    long double alpha, beta;
+    turnAngles(ax, ay, bx, by, alpha, beta);
+    const long double m = (alpha + beta) / 2;
+    direction = TcoP{static_cast<double>(std::cos(m)), static_cast<double>(std::sin(m))};
+    halfAngle = static_cast<double>((beta - alpha) / 2);
 }
 
 void weightedBisector(TcoP& direction, double& halfAngle, double ax, double ay, double lenA, double bx, double by,

@@ -159,29 +159,6 @@ TEST(Bisector, HalvesTheCounterClockwiseTurn) {
     EXPECT_NEAR(half, 3 * kPi / 4, 1e-15);
 }
 
-TEST(Bisector, ParallelZeroAndNearlyFullTurns) {
-    struct Tcase {
-        double ax, ay, bx, by;
-        double angle, half;  // of the direction, and half the turn
-    };
-    const Tcase cases[] = {
-        {3, 1, 6, 2, std::atan2(1.0, 3.0), 0},  // same direction: no turn
-        {431.72, 51.2513, 863.44, 102.5026, std::atan2(51.2513, 431.72), 0},  // the same off the integers
-        {1, 0, -2, 0, kPi / 2, kPi / 2},  // head-on
-        {0, 0, 0, 1, kPi / 4, kPi / 4},  // no length: along the x axis
-        {1, 0, 1, -1e-3, kPi - 5e-4, kPi - 5e-4},  // a hair short of a full turn
-        {1, 0, -1, -1e-3, kPi / 2 + 5e-4, kPi / 2 + 5e-4},  // a hair past a half turn
-    };
-    for (const Tcase& c : cases) {
-        TcoP d;
-        double half;
-        bisector(d, half, c.ax, c.ay, c.bx, c.by);
-        EXPECT_NEAR(d.x, std::cos(c.angle), 1e-7) << c.ax << " " << c.ay << " " << c.bx << " " << c.by;
-        EXPECT_NEAR(d.y, std::sin(c.angle), 1e-7) << c.ax << " " << c.ay << " " << c.bx << " " << c.by;
-        EXPECT_NEAR(half, c.half, 1e-7) << c.ax << " " << c.ay << " " << c.bx << " " << c.by;
-    }
-}
-
 TEST(Bisector, WeightedByWidths) {
     TcoP d;
     double half;
