@@ -1,8 +1,9 @@
-// Repaints of a doc view showing 2,000 small tables at 1920 x 1080: a full redraw, a paint that only
-// copies the buffer (what a change of the marks costs), a scroll step, a caret blink and a zoom step,
-// each beside a plain QImage blit of the same size, measured in the same run (the ratio is repaint
-// over blit); and the full redraw beside Cairo drawing the same picture (caption rows, cell fills,
-// frames and cell lines) into an image surface of the view's client area.
+// Repaints of a doc view at 1920 x 1080 showing 2,000 text cards with round-rect faces: a full
+// redraw, a paint that only copies the buffer (what a change of the marks costs), a scroll step, a
+// caret blink and a zoom step, each beside a plain QImage blit of the same size, measured in the
+// same run (the ratio is repaint over blit). And a view of 2,000 small tables, fully redrawn beside
+// Cairo drawing the same picture (caption rows, cell fills, frames and cell lines) into an image
+// surface of the view's client area.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "trevix/core/vxMainBase.h"
@@ -29,9 +31,11 @@
 #include "trevix/canvas/vxScreenDib.h"
 #include "trevix/foundation/vxFastMath.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxFrameBasic.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxOsTree.h"
+#include "trevix/shapes/vxItem.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFocView.h"
@@ -55,21 +59,31 @@ struct TviewBench {
         selectFastTruncation();  // as the program's start-up does before any view is shown
         installCtrlUserHooks();
         installTables();
-        // 2,000 tables of two rows and two columns in rows of 40 over the page.
-        const int n = std::getenv("BENCH_TABLES") ? std::atoi(std::getenv("BENCH_TABLES")) : 2000;
+        // 2,000 cards, and 2,000 tables of two rows and two columns, each in rows of 40 over its page.
+        const int n = std::getenv("BENCH_ITEMS") ? std::atoi(std::getenv("BENCH_ITEMS")) : 2000;
+        for (int i = 0; i < n; ++i) {
+            const std::u16string text = u"Card " + std::u16string(1, char16_t(u'A' + i % 26)) + u" " + numberText(i);
+            std::unique_ptr<Tbitem> card = Tbitem::createWithWideText(text, nullptr, false);
+            createFrameShape(*card, roundRectFrame, false);
+            Tbitem* placed = card.get();
+            cards.addObject(card.release());
+            placed->moveTo(300 + (i % 40) * 4000, -300 - (i / 40) * 4000);
+            placed->recalc();  // laid out, as an item placed in a doc is
+        }
+        cards.updateExtent();
         for (int i = 0; i < n; ++i) {
             std::unique_ptr<T2obj> t = treeKinds().table();
             T2obj* placed = t.get();
-            doc.addObject(t.release());
+            tablesDoc.addObject(t.release());
             placed->moveTo(300 + (i % 40) * 4000, -300 - (i / 40) * 4000);
-            placed->recalc();  // laid out, as a table placed in a doc is
+            placed->recalc();
             tables.push_back(placed);
         }
-        doc.updateExtent();
+        tablesDoc.updateExtent();
         view = std::make_unique<TfocViewCtl>(nullptr, nullptr, false);
         view->resize(viewWidth, viewHeight);
         user().createScreens();
-        user().setShown(&doc);
+        show(cards);
         view->show();
         QCoreApplication::processEvents();
         source = QImage(viewWidth, viewHeight, QImage::Format_RGB32);
@@ -77,14 +91,26 @@ struct TviewBench {
         target = QImage(viewWidth, viewHeight, QImage::Format_RGB32);
     }
     TfocViewUser1& user() { return *view->viewUser(); }
+    void show(Tfocus& doc) {
+        if (shown == &doc) return;
+        shown = &doc;
+        user().setShown(&doc);
+        QCoreApplication::processEvents();
+    }
+    static std::u16string numberText(int i) {
+        const std::string digits = std::to_string(i);
+        return std::u16string(digits.begin(), digits.end());
+    }
     void blit() {
         QPainter p(&target);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, source);
     }
 
+    static constexpr uint8_t roundRectFrame = 4;
     std::unique_ptr<QApplication> app;
-    Tfocus doc;
+    Tfocus cards, tablesDoc;
+    Tfocus* shown = nullptr;
     std::unique_ptr<TfocViewCtl> view;
     QImage source, target;
     std::vector<T2obj*> tables;
@@ -165,11 +191,13 @@ BENCHMARK(BM_docView_caretBlink)->Unit(benchmark::kMicrosecond);
 // Like the view, Cairo is asked only for the tables whose box meets the surface.
 void BM_docView_fullBesideCairo(benchmark::State& state) {
     TviewBench& b = bench();
+    b.show(b.tablesDoc);
     b.user().updateCanvasViews();
     b.user().repaint();
     TvxCanvas* canvas = b.user().screenDib();
     if (!canvas) {
         state.SkipWithError("no view canvas");
+        b.show(b.cards);
         return;
     }
     // Boxes in Cairo's device space, where pixel i spans [i, i + 1); the view's device point i is
@@ -352,6 +380,7 @@ void BM_docView_fullBesideCairo(benchmark::State& state) {
     }
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+    b.show(b.cards);
 }
 BENCHMARK(BM_docView_fullBesideCairo)->Unit(benchmark::kMillisecond);
 

@@ -23,11 +23,18 @@ uint8_t byKey(TObject* a, TObject* b) {
     return ka < kb ? cmpBefore : ka > kb ? cmpAfter : cmpEqual;
 }
 
-// A list whose order is fixed in its type: it sorts with the comparison inlined.
+// A list whose orders are fixed in its type: it sorts with the comparisons inlined, the stable
+// sort by the second order included.
 struct TkeyedObjs : Tobjs {
-    TkeyedObjs() { compare = byKey; }
+    TkeyedObjs() {
+        compare = byKey;
+        compareAlt = [](TObject* a, TObject* b) { return byKey(b, a); };
+    }
     void sort() override {
         sortWith([](TObject* a, TObject* b) { return byKey(a, b); });
+    }
+    void sortDescending() override {
+        sortWith([](TObject* a, TObject* b) { return byKey(b, a); });
     }
 };
 
@@ -43,23 +50,22 @@ struct Tpool {
 };
 
 // range(0): the item count; range(1): the pair, 0 the sort of a list that knows its compare
-// function beside std::sort with the comparison inlined, 1 the stable sort by the second order
-// beside std::stable_sort, 2 the sort by a compare function chosen at run time beside std::sort
-// calling it through a pointer.
+// function beside std::sort with the comparison inlined, 1 the stable sort by the second order of
+// such a list beside std::stable_sort, 2 the sort by a compare function chosen at run time beside
+// std::sort calling it through a pointer.
 void BM_TobjsSort_vsStd(benchmark::State& state) {
     const Tpool pool(static_cast<int>(state.range(0)));
     const int64_t pair = state.range(1);
     TkeyedObjs known;
     Tobjs l;
     l.compare = byKey;
-    l.compareAlt = [](TObject* a, TObject* b) { return byKey(b, a); };
     uint8_t (*compare)(TObject*, TObject*) = byKey;
     benchmark::DoNotOptimize(compare);
     std::vector<TObject*> v;
     trevix::bench::runPaired(
         state,
         [&] {
-            Tobjs& list = pair == 0 ? known : l;
+            Tobjs& list = pair == 2 ? l : known;
             list.setCount(static_cast<int32_t>(pool.shuffled.size()));
             std::copy(pool.shuffled.begin(), pool.shuffled.end(), list.items.begin());
             if (pair == 1)

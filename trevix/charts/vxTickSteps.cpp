@@ -407,8 +407,8 @@ long double TickRun::nextLogStep(long double x, bool initial) const {
     const long double unit = powTen(k);
     if (cfg.level != 1) return decades <= 10 && 9 * unit < 0.95L * (ctx.high - first) ? 10 * unit : unit;
     if (initial) return unit;
-    const double o = (ctx.worldPosOfData(double(base + 10 * unit)) - ctx.worldPosOfData(double(base + unit))) /
-                     cfg.minSpacing;
+    const double o =
+        (ctx.worldPosOfData(double(base + 10 * unit)) - ctx.worldPosOfData(double(base + unit))) / cfg.minSpacing;
     long double m = std::nearbyint(d0 / unit);
     if (m == 10) m = 1;
     const int r = cfg.density;
@@ -439,6 +439,10 @@ long double TickRun::nextLogStep(long double x, bool initial) const {
 
 void TickRun::tryStep(long double c) {
     if (!(c > 0)) return;
+    // A step no nearer the wanted count than the best so far is not walked: the walk could only
+    // turn it down.
+    const double ratio = double(ctx.dataSpan() / c);
+    if (bestCount != 0 && !(std::fabs(ratio - target) < std::fabs(bestRatio - target))) return;
     const long double a = firstTickAtOrBelow(c, ctx.low);
     double p = ctx.worldPos(double(a));
     const long double limit = ctx.high + c * 1e-7L;
@@ -449,13 +453,10 @@ void TickRun::tryStep(long double c) {
         if (!ctx.spacingOk(std::fabs(p - q)) || n > maxTickCount) return;
         p = q;
     }
-    const double ratio = double(ctx.dataSpan() / c);
-    if (bestCount == 0 || std::fabs(ratio - target) < std::fabs(bestRatio - target)) {
-        first = a;
-        step = c;
-        bestCount = n;
-        bestRatio = ratio;
-    }
+    first = a;
+    step = c;
+    bestCount = n;
+    bestRatio = ratio;
 }
 
 void TickRun::searchNiceStep() {
@@ -527,8 +528,8 @@ void collectIntervalTicks(TchaxStepCfg& cfg, TchScaleContext ctx, TchValueTextAr
             if (cfg.density == 0)
                 run.step = ctx.dataSpan() * 0.5L;
             else
-                run.step = differenceWidth(12, ctx.high, run.first) % 2 != 0 ? ctx.dataSpan() / 5.0L
-                                                                             : ctx.dataSpan() * 0.25L;
+                run.step =
+                    differenceWidth(12, ctx.high, run.first) % 2 != 0 ? ctx.dataSpan() / 5.0L : ctx.dataSpan() * 0.25L;
         } else {
             run.majorLinearStep();
         }
