@@ -157,6 +157,8 @@ typed "$outDir/home"
 keys Return
 wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 2 ]' || screen_fail "the folder dialog did not close"
 run_action moveOut "$outDir/home/goHome.cab" Tab space
+# The doc was just edited, so the history's last step named it; it leaves the library all the same.
+expect "the moved-out doc's file left the partial base's library" '[ ! -e "$partialDoc" ]'
 
 # ---- at home: the check-in brings the change; the doc shows it, also after a restart
 as_user third "$homeUser"

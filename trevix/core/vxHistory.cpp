@@ -429,6 +429,29 @@ void TvxHistory::dropOldestStep() {
     --stepIndex;
 }
 
+void TvxHistory::dropStepsOfDoc(const std::string& fileName) {
+    if (fileName.empty()) return;
+    auto touches = [&fileName](const TtimeJump& s) {
+        if (!s.isEmbedded && s.docFileName == fileName) return true;
+        return std::find(s.otherDocFiles.begin(), s.otherDocFiles.end(), fileName) != s.otherDocFiles.end();
+    };
+    int32_t kept = 0, newIndex = -1;
+    bool dropped = false;
+    for (int32_t i = 0; i < stepCount(); ++i) {
+        if (touches(*step(i))) {
+            deleteStepFiles(*step(i));
+            dropped = true;
+            continue;
+        }
+        if (i <= stepIndex) newIndex = kept;
+        steps[static_cast<size_t>(kept++)] = std::move(steps[static_cast<size_t>(i)]);
+    }
+    if (!dropped) return;
+    steps.resize(static_cast<size_t>(kept));
+    stepIndex = newIndex;
+    refreshControls();
+}
+
 void TvxHistory::keepFirstDocSave() {
     if (stepIndex != -1 || steps.empty()) return;
     const TtimeJump& first = *steps.front();

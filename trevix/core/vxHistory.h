@@ -169,6 +169,9 @@ public:
     void dropForward();
     void dropAllSteps();
     void dropOldestStep();
+    // Drops every step that restores the library doc of this file name (as its doc or as another
+    // doc saved into it), for a doc that leaves the library.
+    void dropStepsOfDoc(const std::string& fileName);
     void keepFirstDocSave();
 
     // The time-line copy of a file for a step number.

@@ -3,6 +3,7 @@
 #include "trevix/cabinet/CabSTComps.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/core/vxFocRows.h"
+#include "trevix/core/vxHistory.h"
 #include "trevix/core/vxListControl.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxPaths.h"
@@ -400,6 +401,8 @@ int32_t TdocPackages::writePackage(TstringListD& set, const std::string& path, u
                 d.doc->save();
             }
         } else if (kind == kindMoveOut) {
+            // The history cannot bring back a doc that has left; its steps would keep the file.
+            if (sys_.history) sys_.history->dropStepsOfDoc(extractName(docPath));
             library_.removeDoc(docPath, false, true);
         }
     }

@@ -205,6 +205,33 @@ void T3itPlot::draw(TchDrawer& drawer) {
     finishRun(false);
 }
 
+Tch3Range T3itPlot::contentBox() {
+    Tch3Range r = emptyRange3D();
+    if (ownBoxSet && ownBox[0] <= ownBox[3] && ownBox[1] <= ownBox[4] && ownBox[2] <= ownBox[5]) {
+        std::copy(ownBox, ownBox + 6, r.v);
+        return r;
+    }
+    if (lacksFormula() || running) return r;
+    const double t0 = sampleRangeStart(0), t1 = sampleRangeEnd(0);
+    if (!std::isfinite(t0) || !std::isfinite(t1)) return r;
+    // Evenly spaced samples: enough for the range, which the axes round outward anyway.
+    constexpr int32_t steps = 256;
+    try {
+        for (int32_t i = 0; i <= steps; ++i) {
+            TvorxPnt p{nan, nan, nan};
+            pointAt(t0 + (t1 - t0) * i / steps, p);
+            const double q[3] = {xToAxis(p.x), yToAxis(p.y), zToAxis(p.z)};
+            if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2])) continue;
+            for (int32_t k = 0; k < 3; ++k) widen(r.v[k], r.v[k + 3], q[k]);
+        }
+    } catch (...) {
+        finishRun(false);
+        throw;
+    }
+    finishRun(false);
+    return r;
+}
+
 void T3itPlot::readExtras(TvxFile& f) { readOwnBox(f, ownBoxSet, ownBox); }
 
 void T3itPlot::writeExtras(TvxFile& f) { writeOwnBox(f, ownBoxSet, ownBox); }

@@ -82,6 +82,8 @@ public:
     TUnicodeCharArray formulaCaption(int32_t i) const override;
 
     virtual void pointAt(double t, TvorxPnt& raw) = 0;
+    // The box of the curve over its range of t, on the axes' scales; the plot's own box when set.
+    Tch3Range contentBox() override;
 
     std::unique_ptr<tchDim3Curve> curve;
     bool ownBoxSet = false;

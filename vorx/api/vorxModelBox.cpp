@@ -73,10 +73,13 @@ TVector2Single boxPicturePoint(const TVector4Single& clip, int32_t width, int32_
 }
 
 // Liang-Barsky in homogeneous coordinates against -w <= x, y, z <= w. False when nothing is left.
+// A point a rounding error outside a plane counts as on it: the edges of a box that fills the
+// view lie on its border and must not drop out by the last bit of the projection.
 bool boxClipSegment(const TVector4Single& c0, const TVector4Single& c1, float& t0, float& t1) {
+    constexpr float slack = 1e-5f;
     auto bound = [](const TVector4Single& c, int i) {
         const int axis = i / 2;
-        return i % 2 == 0 ? c[3] + c[axis] : c[3] - c[axis];
+        return (i % 2 == 0 ? c[3] + c[axis] : c[3] - c[axis]) + slack * std::fabs(c[3]);
     };
     for (int i = 0; i < 6; ++i)
         if (bound(c0, i) < 0 && bound(c1, i) < 0) return false;

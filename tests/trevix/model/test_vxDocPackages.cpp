@@ -4,6 +4,7 @@
 
 #include "trevix/cabinet/CabSTComps.h"
 #include "trevix/cabinet/cabinetFixtures.h"
+#include "trevix/core/vxHistory.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/foundation/vxStringLists.h"
 #include "trevix/model/vxDocPackages.h"
@@ -199,8 +200,19 @@ TEST_F(TdocPackagesTest, packagesTravelBetweenHomeAndPartialBase) {
     ASSERT_EQ(packages().moveInPackage(partial), 0);
     ASSERT_NE(library().rowOfId(docIdOf(1)), -1);
     saveDoc(docIdOf(3));  // made in the Partial-Base
+    // The current history step protects the new doc; an embedded doc's step stays behind.
+    ASSERT_TRUE(vx->history);
+    vx->history->steps.push_back(std::make_unique<TtimeJump>(1, "Embedded"));
+    vx->history->steps.back()->docFileName = docIdOf(3) + ".fc";
+    vx->history->steps.back()->isEmbedded = 1;
+    vx->history->steps.push_back(std::make_unique<TtimeJump>(2, "Edit"));
+    vx->history->steps.back()->docFileName = docIdOf(3) + ".fc";
+    vx->history->stepIndex = 1;
     const auto movedOut = docFiles();
     ASSERT_EQ(packages().moveOutPackage(outDir()), 0);
+    ASSERT_EQ(vx->history->stepCount(), 1);
+    EXPECT_EQ(vx->history->step(0)->caption, "Embedded");
+    EXPECT_EQ(vx->history->stepIndex, 0);
     for (const auto& [name, bytes] : docFiles()) EXPECT_EQ(movedOut.count(name), 0u) << name;  // a new start doc only
     EXPECT_FALSE(fs::exists(vx->scriptDir()));
     const std::string home = outDir() + "goHome.cab";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -652,6 +653,21 @@ TEST_F(Plots3D, FormulasAreSampledThroughTheInterpreter) {
         EXPECT_EQ(k.plot->surf->mirrorSide, k.mirror);
         k.plot->surf.reset();
     }
+}
+
+// A chart of curves alone takes its 3D range from the curves' points; a curve's own box, when
+// set, stands in for them.
+TEST_F(Plots3D, CurvesGiveTheChartItsRange) {
+    auto* helix = plot<TxyzitPlot>({u"x = 3*cos(t)", u"y = 3*sin(t)", u"z = t/6.2832"});
+    const double turn[6] = {-3, -3, 0, 3, 3, 1};
+    Tch3Range r = chart.dataRange3D();
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(r.v[k], turn[k], 1e-3) << k;
+    EXPECT_FALSE(helix->running);
+    helix->ownBoxSet = true;
+    const double own[6] = {-5, -4, -3, 3, 4, 5};
+    std::copy(own, own + 6, helix->ownBox);
+    r = chart.dataRange3D();
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(r.v[k], own[k]) << k;
 }
 
 TEST_F(Plots3D, ErrorsReachTheChartAndNoEngineDrawsNothing) {

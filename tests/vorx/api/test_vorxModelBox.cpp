@@ -2,11 +2,13 @@
 // labelled edges) and the labels drawn from its export box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vorx/api/vorxModelBox.h"
@@ -177,6 +179,34 @@ TEST_F(ModelBox, AnAxisOutsideTheViewHasNoLabelledEdge) {
     drawAxisLabels(node->bbox.exportBox, canvas, -1, -1);
     EXPECT_TRUE(canvas.starting("line").empty());
     EXPECT_TRUE(canvas.starting("text").empty());
+}
+
+// A front face that fills the view but for a rounding error: its four edges lie on the border,
+// stay visible (clipped to it) and carry the labels of x and y.
+TEST_F(ModelBox, EdgesOnTheViewBorderStayVisible) {
+    build();
+    for (const auto& [width, height] : {std::pair{400, 200}, {300, 300}}) {
+        TViewParams p;
+        p.modelview = lookAtMatrix({0, 0, 6}, {0, 0, 0}, {0, 1, 0});
+        const float e = 2e-7f;
+        p.projection = orthographicProjection(floatRectangle(-1 + e, -1 + e, 2 - 2 * e, 2 - 2 * e), 0.1f, 100);
+        p.perspective = false;
+        p.width = width;
+        p.height = height;
+        node->UpdateView(p);
+        for (int a : {0, 1})
+            for (int k : {1, 3}) {  // the edges of the face at the maximum z
+                const TBoxEdgeRec& r = edge(a, k);
+                EXPECT_FALSE(r.hidden) << width << " " << a << " " << k;
+                EXPECT_EQ(r.edgeClass, 2) << a << " " << k;
+                for (const float* end : {r.picture0, r.picture1}) {
+                    EXPECT_NEAR(end[0], std::clamp(end[0], 0.0f, float(width)), 0.01f);
+                    EXPECT_NEAR(end[1], std::clamp(end[1], 0.0f, float(height)), 0.01f);
+                }
+            }
+        EXPECT_EQ(labelled(0).size(), 1u) << width;
+        EXPECT_EQ(labelled(1).size(), 1u) << width;
+    }
 }
 
 TEST_F(ModelBox, LabelsScaleFromTheStoredShares) {
