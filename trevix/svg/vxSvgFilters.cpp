@@ -238,7 +238,8 @@ void TFilterElement::GetAdjustedBounds(const TDrawData& dd, const TRect& pixelBo
         }
     }
     TRect region = RectToOuterRect(clampRect(MatrixApply(dd.matrix, clampRect(userRegion))));
-    if (margins.Left || margins.Top || margins.Right || margins.Bottom) region = UnionRect(region, grown);
+    if (!IsEmptyRect(pixelBounds) && (margins.Left || margins.Top || margins.Right || margins.Bottom))
+        region = UnionRect(region, grown);
     adjustedRegion = region;
     pixelRegion = region;
     bounds = TdRect{double(region.Left), double(region.Top), double(region.Right), double(region.Bottom)};
