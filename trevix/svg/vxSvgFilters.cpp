@@ -142,7 +142,10 @@ bool TFilterElement::UsesBoundingBox() {
     return filterUnits == objectBoundingBox || primitiveUnits == objectBoundingBox;
 }
 
-bool TFilterElement::ObjectBoxUnits() const { return filterUnits == objectBoundingBox; }
+bool TFilterElement::ObjectBoxUnits() {
+    Prepare();
+    return filterUnits == objectBoundingBox;
+}
 bool TFilterElement::PrimitiveBoxUnits() const { return primitiveUnits == objectBoundingBox; }
 
 TcoP TFilterElement::UserLengths(double x, double y) const {
