@@ -151,6 +151,8 @@ public:
                 ++p_;
             } else if (cmd == 0 || cmd == 'z' || cmd == 'Z') {
                 return false;  // numbers without a command
+            } else if (c == ',' && lastKind_ == 'M') {
+                ++p_;  // a comma may part a move's first pair from the lines that follow it
             }
             // A path begins with a move.
             if (out_.empty() && cmd != 'M' && cmd != 'm') return false;

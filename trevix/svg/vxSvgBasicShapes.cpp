@@ -1,6 +1,7 @@
 // The basic shapes: path, polyline and polygon, line, circle, ellipse and rect turned into open
 // and closed paths, and into the vertices and directions at which markers stand.
 #include <cmath>
+#include <initializer_list>
 
 #include "trevix/svg/vxSvgElements.h"
 
@@ -33,6 +34,14 @@ private:
     TcoArray& angles_;
     double tolerance_;
 };
+
+// The first of the points that differs from the end point: a curve whose control point lies on
+// its end leaves that end along the next control point, or along its chord.
+TcoP apart(const TcoP& end, std::initializer_list<TcoP> points) {
+    for (const TcoP& q : points)
+        if (q.x != end.x || q.y != end.y) return q;
+    return *points.begin();
+}
 
 double markerTolerance(TSvgReader* reader, const TDrawData& dd) {
     const double t = reader ? reader->UnscaledSquare(dd, 0.4) : 0.16;
@@ -103,15 +112,15 @@ void TPathElement::GetMarkerPaths(const TDrawData& dd, TcoPointMatrix& points, s
                     break;
                 case dsQBez:
                     for (size_t i = 0; i + 1 < k.size(); i += 2) {
-                        v.bisector(prev, c, k[i]);
-                        prev = k[i];
+                        v.bisector(prev, c, apart(c, {k[i], k[i + 1]}));
+                        prev = apart(k[i + 1], {k[i], c});
                         c = k[i + 1];
                     }
                     break;
                 case dsCBez:
                     for (size_t i = 0; i + 2 < k.size(); i += 3) {
-                        v.bisector(prev, c, k[i]);
-                        prev = k[i + 1];
+                        v.bisector(prev, c, apart(c, {k[i], k[i + 1], k[i + 2]}));
+                        prev = apart(k[i + 2], {k[i + 1], k[i], c});
                         c = k[i + 2];
                     }
                     break;

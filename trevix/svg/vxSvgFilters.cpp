@@ -142,7 +142,10 @@ bool TFilterElement::UsesBoundingBox() {
     return filterUnits == objectBoundingBox || primitiveUnits == objectBoundingBox;
 }
 
-bool TFilterElement::ObjectBoxUnits() const { return filterUnits == objectBoundingBox; }
+bool TFilterElement::ObjectBoxUnits() {
+    Prepare();
+    return filterUnits == objectBoundingBox;
+}
 bool TFilterElement::PrimitiveBoxUnits() const { return primitiveUnits == objectBoundingBox; }
 
 TcoP TFilterElement::UserLengths(double x, double y) const {
@@ -238,7 +241,8 @@ void TFilterElement::GetAdjustedBounds(const TDrawData& dd, const TRect& pixelBo
         }
     }
     TRect region = RectToOuterRect(clampRect(MatrixApply(dd.matrix, clampRect(userRegion))));
-    if (margins.Left || margins.Top || margins.Right || margins.Bottom) region = UnionRect(region, grown);
+    if (!IsEmptyRect(pixelBounds) && (margins.Left || margins.Top || margins.Right || margins.Bottom))
+        region = UnionRect(region, grown);
     adjustedRegion = region;
     pixelRegion = region;
     bounds = TdRect{double(region.Left), double(region.Top), double(region.Right), double(region.Bottom)};

@@ -54,7 +54,8 @@ public:
     TRect RegionRect() const { return TRect{0, 0, RectWidth(pixelRegion), RectHeight(pixelRegion)}; }
     // Device pixels into region coordinates.
     TRect ToRegion(const TRect& r) const;
-    bool ObjectBoxUnits() const;
+    // Prepares, then true when the filter region is measured against the element's box.
+    bool ObjectBoxUnits();
     bool PrimitiveBoxUnits() const;
     // Primitive lengths in user units (fractions of the box with box units) and in pixels.
     TcoP UserLengths(double x, double y) const;

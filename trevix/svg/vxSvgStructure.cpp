@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "trevix/image32/img32Vector.h"
+#include "trevix/svg/vxSvgFilters.h"
 #include "trevix/svg/vxSvgGlue.h"
 #include "trevix/svg/vxSvgMasks.h"
 
@@ -49,7 +50,10 @@ void DrawInLayer(TBaseElement& element, TImage32& image, TDrawData& dd, bool fit
     TRect* outer = dd.drawnRect;
     const TRect drawn = drawOnLayer(*reader, *layer, dd, draw);
     TRect rect = IntersectRect(drawn, layer->bounds());
-    if (!IsEmptyRect(rect)) {
+    // A filter whose region is set in user units paints its region also where the element drew
+    // nothing (a flood, a tile); one measured against the element's box has no box to measure.
+    const bool filterAlone = IsEmptyRect(rect) && effect.filter && !effect.filter->ObjectBoxUnits();
+    if (!IsEmptyRect(rect) || filterAlone) {
         if (fitBounds) element.FitEffectBounds(dd, effect);
         element.ApplyEffects(*layer, dd, rect, effect);
         image.copyBlend(*layer, rect, rect, BlendToAlpha);
@@ -82,9 +86,9 @@ void DrawClipped(TBaseElement& element, TImage32& image, TDrawData& dd, const Td
 // ---- groups
 
 void TGroupElement::Draw(TImage32& image, const TDrawData& drawData) {
-    if (childs_.empty()) return;
     TDrawData dd = drawData;
     ApplyOwnStyle(dd, true);
+    if (childs_.empty() && !FindFilter(*this, dd)) return;
     DrawInLayer(*this, image, dd, true, [this](TImage32& target, TDrawData& d) { DrawChildren(target, d); });
 }
 
@@ -203,8 +207,9 @@ void TUseElement::Draw(TImage32& image, const TDrawData& drawData) {
 
     TDrawData dd = drawData;
     ApplyOwnStyle(dd, true);
-    TdepthGuard guard(depth);
+    // Raised only while the reference draws: the effects that follow measure the use's own box.
     DrawInLayer(*this, image, dd, viewBox == nullptr, [&](TImage32& layer, TDrawData& d) {
+        TdepthGuard guard(depth);
         double x = 0, y = 0;
         GetX(d, x);
         GetY(d, y);

@@ -122,6 +122,24 @@ TEST(SvgFilterPixels, EachCaseGivesItsExactPixel) {
          50, 50, 0xFF00AA00},
         {"offset moves the source",
          withFilter(" x='0' y='0' width='2' height='2'><feOffset dx='10' dy='5'/>", square), 65, 62, 0xFF3366CC},
+        {"a use's box region is the box of what it draws",
+         withFilter(" x='0' y='0' width='2' height='2'><feOffset dx='10' dy='5'/>",
+                    "<defs><rect id='r' x='20' y='20' width='40' height='40'/></defs>"
+                    "<use href='#r' fill='#3366cc' filter='url(#f)'/>"),
+         65, 62, 0xFF3366CC},
+        {"an empty group floods a user-space region",
+         withFilter(" filterUnits='userSpaceOnUse' x='10' y='10' width='30' height='30'><feFlood flood-color='#0a0'/>",
+                    "<g filter='url(#f)'/>"),
+         20, 20, 0xFF00AA00},
+        {"an empty group has no box for a box region",
+         withFilter(" x='0' y='0' width='1' height='1'><feFlood flood-color='#0a0'/>", "<g filter='url(#f)'/>"), 20,
+         20, white},
+        {"tile repeats a flooded cell over an empty group's region",
+         withFilter(" filterUnits='userSpaceOnUse' primitiveUnits='userSpaceOnUse' x='0' y='0' width='100' "
+                    "height='100'><feFlood x='0' y='0' width='10' height='10' flood-color='#00f'/>"
+                    "<feOffset x='0' y='0' width='20' height='20'/><feTile/>",
+                    "<g filter='url(#f)'/>"),
+         45, 45, 0xFF0000FF},
     };
     for (const TpixelCase& c : cases) {
         Tdrawn d(c.body);

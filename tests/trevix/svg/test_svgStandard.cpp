@@ -274,6 +274,24 @@ TEST(SvgStandard, MarkersDrawUnderDisplayNone) {
     });
 }
 
+// A curve whose control points lie on its end leaves that end along the next distinct point; a
+// comma may follow a move's first pair.
+TEST(SvgStandard, MarkersFollowCoincidentControlPointsAndMovesTakeCommas) {
+    const auto marker = [](const char* x, const std::string& path) {
+        return std::string("<marker id='m' orient='auto' markerUnits='userSpaceOnUse' overflow='visible'>") +
+            "<rect x='" + x + "' y='-1' width='14' height='2' fill='green'/></marker>" + path;
+    };
+    expectCentres({
+        {"start on a curve with both controls on it", marker("0", "<path d='M2 2 C2 2 2 2 18 18' marker-start='url(#m)'/>"),
+         green},
+        {"start on a quadratic with its control on it", marker("0", "<path d='M2 2 Q2 2 18 18' marker-start='url(#m)'/>"),
+         green},
+        {"end on a curve with both controls on it",
+         marker("-14", "<path d='M2 2 C18 18 18 18 18 18' marker-end='url(#m)'/>"), green},
+        {"a comma after a move's pair", "<path d='M 2 2, 18 18' stroke='green' stroke-width='4'/>", green},
+    });
+}
+
 TEST(SvgStandard, APatternFanOutDrawsEachTileOnce) {
     // Ten shapes on each of seven levels paint with the pattern of the level below: drawn use by
     // use, ten million tiles; a tile drawn for the same mapping serves again instead.
