@@ -24,6 +24,12 @@ QColor darker(const QColor& c, double percent) { return fromTColor(darkenColor(t
 
 QColor lighter(const QColor& c, double percent) { return fromTColor(lightenColor(toTColor(c), percent)); }
 
+// The room a caption itself takes: its width with a margin and its line height.
+QSize textRoom(const QAbstractButton& button) {
+    const QFontMetrics fm(button.font());
+    return {fm.horizontalAdvance(button.text()) + 10, fm.height()};
+}
+
 // Every pixel whose column plus row is even made silver.
 void greyImage(QImage& img) {
     for (int y = 0; y < img.height(); ++y)
@@ -54,14 +60,13 @@ TvxButton::~TvxButton() = default;
 QSize TvxButton::sizeHint() const {
     const QSize given = size().isEmpty() ? preferredSize() : size();
     if (text().isEmpty()) return given;
-    const QFontMetrics fm(font());
-    if (given.width() >= fm.horizontalAdvance(text()) + 10 && given.height() >= fm.height()) return given;
+    const QSize room = textRoom(*this);
+    if (given.width() >= room.width() && given.height() >= room.height()) return given;
     return given.expandedTo(captionSize());
 }
 
 QSize TvxButton::captionSize() const {
-    const QFontMetrics fm(font());
-    QSize s = preferredSize().expandedTo({fm.horizontalAdvance(text()) + 10, fm.height() + 8});
+    QSize s = preferredSize().expandedTo(textRoom(*this) + QSize(0, 8));
     if (!glyph_.isNull()) s = s.expandedTo({glyph_.width() / numGlyphs_ + 8, glyph_.height() + 8});
     return s;
 }
