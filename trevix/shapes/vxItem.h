@@ -258,6 +258,8 @@ public:
     // from the tree's backgrounds, so that the face lies on the sub-item area's background.
     void drawFace(TvxCanvas& canvas, int pass);
     void drawPlaceholderFrame(TvxCanvas& canvas, int pass);
+    // True when nothing the item draws can meet the canvas's clip (the body is then left out).
+    bool outsideClip(TvxCanvas& canvas);
     void drawQ(TvxCanvas& canvas) override;
     // The item's own marks (9 resize feedback, 10 size handle, 34 image outline, 35 placeholder
     // selection) and its tree's (11 insertion line, 44 anchor bar of the sub-item selection)
