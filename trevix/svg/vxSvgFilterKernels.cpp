@@ -499,7 +499,7 @@ void TFeTurbulenceElement::Apply(const TDrawData& dd) {
     const auto& toSrgb = LinearToSrgbTable();
     const TRect& region = filter->pixelRegion;
     writeResult(*this, work, [&](int32_t x, int32_t y) -> Tcolor32 {
-        const TcoP p = MatrixApply(toUser, TcoP{region.Left + x + 0.5, region.Top + y + 0.5});
+        const TcoP p = MatrixApply(toUser, TcoP{double(region.Left + x), double(region.Top + y)});
         uint32_t ch[4];
         for (int c = 0; c < 4; ++c) {
             double v = noise.sum(c, p.x, p.y, frequencyX, frequencyY, octaves, fractalNoise, stitch, subregion);

@@ -56,6 +56,17 @@ TxRanges outlineSpans(TImage32& target, const TcoPointArray& outline, const TRec
     return spans;
 }
 
+// dd with the font size in force at the element (its ancestors' and its own), against which its
+// em and ex lengths resolve.
+TDrawData withFontSizeAt(TBaseElement& element, const TDrawData& dd) {
+    std::vector<TBaseElement*> chain;
+    for (TBaseElement* e = &element; e; e = e->Parent()) chain.push_back(e);
+    TDrawData d = dd;
+    d.fontInfo.size = TValue{};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) d = (*it)->DerivedFontDrawData(d, false);
+    return d;
+}
+
 void setBlack(TImage32& image) {
     for (Tcolor32* p = image.pixels(), *end = p + int64_t(image.width()) * image.height(); p < end; ++p)
         *p &= 0xFF000000u;
@@ -118,13 +129,12 @@ void TFilterElement::Prepare() {
         next = other->href;
     }
     if (filterUnits != userSpaceOnUse) filterUnits = objectBoundingBox;
+    // A region in user units that leaves out a value takes the default of the viewport (-10 %,
+    // -10 %, 120 %, 120 %).
     if (filterUnits == userSpaceOnUse) {
-        TValueRecWH& r = elRectWH;
-        if (!r.width.IsValid() || !r.height.IsValid()) {
-            filterUnits = objectBoundingBox;
-            r = TValueRecWH{};
-        } else if ((r.width.IsPercent() && r.width.rawVal > 100 && r.left.IsValid() && r.left.rawVal < 0) ||
-                   (r.height.IsPercent() && r.height.rawVal > 100 && r.top.IsValid() && r.top.rawVal < 0)) {
+        const TValueRecWH& r = elRectWH;
+        if ((r.width.IsPercent() && r.width.rawVal > 100 && r.left.IsValid() && r.left.rawVal < 0) ||
+            (r.height.IsPercent() && r.height.rawVal > 100 && r.top.IsValid() && r.top.rawVal < 0)) {
             boxRelative = true;
             filterUnits = objectBoundingBox;
         }
@@ -210,10 +220,11 @@ void TFilterElement::GetAdjustedBounds(const TDrawData& dd, const TRect& pixelBo
     if (!ObjectBoxUnits()) {
         double x = -0.1 * dd.viewportWidth, y = -0.1 * dd.viewportHeight, w = 1.2 * dd.viewportWidth,
                h = 1.2 * dd.viewportHeight;
-        GetX(dd, x);
-        GetY(dd, y);
-        GetWidth(dd, w);
-        GetHeight(dd, h);
+        const TDrawData own = withFontSizeAt(*this, dd);
+        GetX(own, x);
+        GetY(own, y);
+        GetWidth(own, w);
+        GetHeight(own, h);
         userRegion = TdRect{x, y, x + w, y + h};
     } else {
         const TdRect& box = objectBounds;
@@ -290,19 +301,38 @@ TImage32* TFilterElement::NamedImage(const std::string& name, bool& created) {
         copyOf(Reader() && Reader()->targetImage != sourceImage ? Reader()->targetImage : nullptr);
         if (name == "BackgroundAlpha") setBlack(*image);
     } else if (name == "FillPaint" || name == "StrokePaint") {
-        const bool fill = name == "FillPaint";
-        const std::string& ref = fill ? runData.fillRef : runData.strokeRef;
-        if (!ref.empty() && FindRefElement(ref, false)) {
-            copyOf(sourceImage);
-        } else {
-            Tcolor32 colour = fill ? runData.fillColor : runData.strokeColor;
-            if (colour == clCurrent) colour = Reader() ? Reader()->currentColor : 0xFF000000;
-            if (colour == clInvalid) colour = fill ? 0xFF000000 : 0;
-            image->clear(ColorWithOpacity(colour, fill ? runData.fillOpacity : runData.strokeOpacity));
-        }
+        paintInto(*image, name == "FillPaint");
     }
     namedImages.emplace_back(name, std::move(image));
     return namedImages.back().second.get();
+}
+
+void TFilterElement::paintInto(TImage32& image, bool fill) {
+    // The paint covers the whole region: a paint server as it would paint the element (its box
+    // the element's), a colour as it is; both at the paint's opacity.
+    const std::string& ref = fill ? runData.fillRef : runData.strokeRef;
+    const float opacity = fill ? runData.fillOpacity : runData.strokeOpacity;
+    Tcolor32 colour = fill ? runData.fillColor : runData.strokeColor;
+    if (!ref.empty()) {
+        TSvgReader* reader = Reader();
+        TBaseElement* server = FindRefElement(ref, false);
+        if (reader && server) {
+            TDrawData d = runData;
+            d.bounds = objectBounds;
+            d.fillOpacity = opacity;
+            MatrixTranslateAfter(d.matrix, -pixelRegion.Left, -pixelRegion.Top);
+            if (TCustomRenderer* renderer = PreparePaintServer(*reader, server, d)) {
+                const TdRect all{0, 0, double(image.width()), double(image.height())};
+                DrawServerPolygon(*reader, image, TPathsD{Rectangle(all)}, frNonZero, *renderer, opacity);
+                return;
+            }
+        }
+        colour = fill ? runData.fillFallback : runData.strokeFallback;
+        if (colour == clInvalid) return;
+    }
+    if (colour == clCurrent) colour = Reader() ? Reader()->currentColor : 0xFF000000;
+    if (colour == clInvalid) colour = fill ? 0xFF000000 : 0;
+    image.clear(ColorWithOpacity(colour, opacity));
 }
 
 const TxRanges* TFilterElement::SpansFor(const TcoPointArray& outline) {
@@ -405,17 +435,18 @@ bool TFeBaseElement::BeginApply(const TDrawData& dd) {
         setsRegion = r.left.IsValid() || r.top.IsValid() || r.width.IsValid() || r.height.IsValid();
         if (setsRegion) {
             if (!f.PrimitiveBoxUnits()) {
+                const TDrawData own = withFontSizeAt(*this, dd);
                 double v;
-                if (GetX(dd, v)) subregion.left = v;
-                if (GetY(dd, v)) subregion.top = v;
+                if (GetX(own, v)) subregion.left = v;
+                if (GetY(own, v)) subregion.top = v;
                 const double w = subregion.width(), h = subregion.height();
-                if (GetWidth(dd, v)) {
+                if (GetWidth(own, v)) {
                     if (v <= 0) return false;
                     subregion.right = subregion.left + v;
                 } else {
                     subregion.right = subregion.left + w;
                 }
-                if (GetHeight(dd, v)) {
+                if (GetHeight(own, v)) {
                     if (v <= 0) return false;
                     subregion.bottom = subregion.top + v;
                 } else {

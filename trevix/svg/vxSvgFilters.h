@@ -98,6 +98,8 @@ public:
 private:
     void Prepare();
     void ClearRun();
+    // The filtered element's fill or stroke paint over the whole image of the region.
+    void paintInto(TImage32& image, bool fill);
 
     TcoPointArray spansOutline_;
     bool spansValid_ = false;

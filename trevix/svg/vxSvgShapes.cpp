@@ -174,11 +174,11 @@ constexpr int64_t maxDashesPerPath = 200000;
 
 }  // namespace
 
-TCustomRenderer* TShapeElement::PreparePaintServer(TBaseElement* server, const TDrawData& dd) {
+TCustomRenderer* PreparePaintServer(TSvgReader& reader, TBaseElement* server, const TDrawData& dd) {
     if (auto* radial = dynamic_cast<TRadGradElement*>(server))
-        return radial->PrepareRenderer(reader_->radGradRenderer, dd) ? &reader_->radGradRenderer : nullptr;
+        return radial->PrepareRenderer(reader.radGradRenderer, dd) ? &reader.radGradRenderer : nullptr;
     if (auto* linear = dynamic_cast<TLinGradElement*>(server))
-        return linear->PrepareRenderer(reader_->linGradRenderer, dd) ? &reader_->linGradRenderer : nullptr;
+        return linear->PrepareRenderer(reader.linGradRenderer, dd) ? &reader.linGradRenderer : nullptr;
     if (auto* pattern = dynamic_cast<TPatternElement*>(server))
         return pattern->PrepareRenderer(pattern->tileRenderer, dd) ? &pattern->tileRenderer : nullptr;
     return nullptr;
@@ -227,10 +227,10 @@ void TShapeElement::DrawMarkers(TImage32& image, TDrawData& dd) {
     }
 }
 
-void TShapeElement::DrawServerPolygon(TImage32& image, const TPathsD& paths, TFillRule rule, TCustomRenderer& renderer,
-                                      float opacity) {
+void DrawServerPolygon(TSvgReader& reader, TImage32& image, const TPathsD& paths, TFillRule rule,
+                       TCustomRenderer& renderer, float opacity) {
     // Gradients carry the paint's opacity in their colours; a pattern's tile takes it here.
-    const bool fade = &renderer != &reader_->linGradRenderer && &renderer != &reader_->radGradRenderer &&
+    const bool fade = &renderer != &reader.linGradRenderer && &renderer != &reader.radGradRenderer &&
         opacity >= 0 && opacity < 1;
     if (fade) renderer.opacity = uint8_t(std::lround(double(opacity) * 255));
     DrawPolygon(image, paths, rule, renderer);
@@ -248,8 +248,8 @@ void TShapeElement::DrawFilled(TImage32& image, TDrawData& dd) {
     // A paint server paints through its own renderer; a reference that names none, or a server
     // that cannot paint, leaves the fallback colour when there is one.
     if (!dd.fillRef.empty()) {
-        if (TCustomRenderer* renderer = PreparePaintServer(FindRefElement(dd.fillRef, false), dd)) {
-            DrawServerPolygon(image, paths, rule, *renderer, dd.fillOpacity);
+        if (TCustomRenderer* renderer = PreparePaintServer(*reader_, FindRefElement(dd.fillRef, false), dd)) {
+            DrawServerPolygon(*reader_, image, paths, rule, *renderer, dd.fillOpacity);
             return;
         }
         colour = dd.fillFallback == clCurrent ? reader_->currentColor : dd.fillFallback;
@@ -296,8 +296,8 @@ void TShapeElement::DrawStroke(TImage32& image, TDrawData& dd, bool closed) {
         TBaseElement* server = FindRefElement(dd.strokeRef, false);
         TDrawData forServer = dd;
         if (dynamic_cast<TGradientElement*>(server)) forServer.fillOpacity = dd.strokeOpacity;
-        if (TCustomRenderer* renderer = PreparePaintServer(server, forServer)) {
-            DrawServerPolygon(image, outline, frNonZero, *renderer, dd.strokeOpacity);
+        if (TCustomRenderer* renderer = PreparePaintServer(*reader_, server, forServer)) {
+            DrawServerPolygon(*reader_, image, outline, frNonZero, *renderer, dd.strokeOpacity);
             return;
         }
         colour = dd.strokeFallback == clCurrent ? reader_->currentColor : dd.strokeFallback;

@@ -208,8 +208,11 @@ void TUseElement::Draw(TImage32& image, const TDrawData& drawData) {
     TDrawData dd = drawData;
     ApplyOwnStyle(dd, true);
     // Raised only while the reference draws: the effects that follow measure the use's own box.
-    DrawInLayer(*this, image, dd, viewBox == nullptr, [&](TImage32& layer, TDrawData& d) {
+    DrawInLayer(*this, image, dd, viewBox == nullptr, [&](TImage32& layer, TDrawData& layerData) {
         TdepthGuard guard(depth);
+        // The reference's placement stays with this drawing: the effects that follow measure the
+        // use's box, which holds its x and y already.
+        TDrawData d = layerData;
         double x = 0, y = 0;
         GetX(d, x);
         GetY(d, y);

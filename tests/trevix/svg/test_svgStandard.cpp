@@ -214,6 +214,44 @@ TEST(SvgStandard, FilterArithmetic) {
     EXPECT_NE(blurred.at(12, 20), white);
 }
 
+TEST(SvgStandard, FilterRegionsAndPaintInputs) {
+    const std::string flood = "<feFlood flood-color='green'/>";
+    expectCentres({
+        {"a region in user units without a size is 120 % of the viewport",
+         "<filter id='f' filterUnits='userSpaceOnUse'>" + flood + "</filter><rect width='2' height='2' filter='url(#f)'/>",
+         green},
+        {"em in a region is the filter's own font size",
+         "<filter id='f' filterUnits='userSpaceOnUse' style='font-size:8px' x='1em' y='1em' width='4' height='4'>" + flood +
+             "</filter><g style='font-size:1px'><rect width='20' height='20' fill='red' filter='url(#f)'/></g>",
+         green},
+        {"em in a subregion is the primitive's font size",
+         "<filter id='f' style='font-size:8px'><feFlood flood-color='green' x='1em' y='1em' width='4' height='4'/></filter>"
+         "<g style='font-size:1px'><rect width='20' height='20' fill='red' filter='url(#f)'/></g>",
+         green},
+        {"a box region on a use is the use's box, placed once",
+         "<filter id='f' x='0' y='0' width='1' height='1'>" + flood +
+             "</filter><defs><g id='s'><rect width='6' height='6' fill='red'/></g></defs>"
+             "<use href='#s' x='7' y='7' filter='url(#f)'/>",
+         green},
+        {"the fill's gradient fills the region",
+         "<linearGradient id='g'><stop offset='0' stop-color='green'/><stop offset='1' stop-color='green'/></linearGradient>"
+         "<filter id='f' x='0' y='0' width='1' height='1'><feOffset in='FillPaint'/></filter>"
+         "<g fill='url(#g)' filter='url(#f)'><rect width='2' height='2'/><rect x='18' y='18' width='2' height='2'/></g>",
+         green},
+        {"the stroke's gradient at the stroke's opacity",
+         "<linearGradient id='g'><stop offset='0' stop-color='green'/><stop offset='1' stop-color='green'/></linearGradient>"
+         "<filter id='f' x='0' y='0' width='1' height='1'><feOffset in='StrokePaint'/></filter>"
+         "<g stroke='url(#g)' stroke-opacity='0.5' filter='url(#f)'><rect width='2' height='2'/><rect x='18' y='18' width='2' height='2'/></g>",
+         0xFF80BF80},
+    });
+    // Noise is sampled at the pixels' corners, as the standard's code computes it: on whole
+    // coordinates at a frequency of 1 every lattice point gives 0, so turbulence is transparent.
+    Tdrawn noise("<filter id='f' x='0' y='0' width='1' height='1'><feTurbulence baseFrequency='1' type='turbulence'/></filter>"
+                 "<rect width='20' height='20' filter='url(#f)'/>",
+                 20, 20);
+    for (int x : {1, 7, 13, 18}) EXPECT_EQ(noise.at(x, x), white) << x;
+}
+
 TEST(SvgStandard, NoiseAndTilesFillTheirSubregion) {
     Tdrawn noise("<filter id='f'><feTurbulence baseFrequency='0.2' numOctaves='2' seed='3'/></filter>"
                  "<rect width='40' height='40' filter='url(#f)'/>",

@@ -66,8 +66,8 @@ TreferenceResult compareWithReference(const TreferenceCase& c, const std::string
     stream.setPosition(0);
     TvxSvgImg img;
     img.backgroundFill = 0;  // transparent, as the reference pictures are
-    // The picture at its own size from the top-left corner, as the reference was drawn (whose
-    // size is that rounded up); a document without a size fills the reference.
+    // The picture at its own size where the reference has it (whose size is that rounded up); a
+    // document without a size fills the reference.
     double dw = 0, dh = 0;
     TvxSvgImg::readSvgSize(stream, dw, dh);
     stream.setPosition(0);
@@ -80,8 +80,8 @@ TreferenceResult compareWithReference(const TreferenceCase& c, const std::string
         request.visibleWidth = request.fullWidth = w;
         request.visibleHeight = request.fullHeight = h;
         request.wholeVisible = true;
-        request.matrix[2][0] = dw / 2;
-        request.matrix[2][1] = dh / 2;
+        request.matrix[2][0] = c.centred ? double(w) / 2 : dw / 2;
+        request.matrix[2][1] = c.centred ? double(h) / 2 : dh / 2;
         request.destRect[0] = -dw / 2;
         request.destRect[1] = -dh / 2;
         request.destRect[2] = dw / 2;

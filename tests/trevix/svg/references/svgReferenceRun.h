@@ -15,6 +15,9 @@ struct TreferenceCase {
     std::string name;  // as listed in the report
     std::string svgPath;
     std::string pngPath;  // the reference picture
+    // Whether the reference has the picture in its middle (librsvg's reference pictures) or at
+    // its top-left corner (rsvg-convert's).
+    bool centred = false;
 };
 
 struct TreferenceResult {

@@ -106,7 +106,7 @@ TEST_F(TsvgReferences, LibrsvgReferenceTests) {
         // A few references come without their document (the package leaves it out): they count
         // as not matching.
         const std::string svg = path.substr(0, path.size() - suffix.size()) + ".svg";
-        cases.push_back({fs::relative(svg, rsvgReftests).string(), svg, path});
+        cases.push_back({fs::relative(svg, rsvgReftests).string(), svg, path, true});
     }
     const bool all = envOr("TREVIX_SVG_REFERENCE_ONLY", "").empty() && rsvgReftests == librsvgReftests;
     if (all) {
@@ -115,7 +115,7 @@ TEST_F(TsvgReferences, LibrsvgReferenceTests) {
     cases = selected(std::move(cases));
     const size_t matched = report(cases, compareWithReferences(cases, workerCount()));
     if (all) {
-        EXPECT_GE(matched, 677u);
+        EXPECT_GE(matched, 683u);
     }
 }
 
