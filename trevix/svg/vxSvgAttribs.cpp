@@ -231,7 +231,23 @@ void reference(const std::string& v, std::string& ref) {
 }
 void onClipPath(TBaseElement& e, const std::string& v) { reference(v, dd(e).clipRef); }
 void onMask(TBaseElement& e, const std::string& v) { reference(v, dd(e).maskRef); }
-void onFilter(TBaseElement& e, const std::string& v) { reference(v, dd(e).filterRef); }
+// A list of filter references ("url(#a) url(#b)") keeps its ids separated by blanks, in order;
+// anything else in the list (a filter function) leaves the whole value as one reference, which
+// names no filter.
+void onFilter(TBaseElement& e, const std::string& v) {
+    reference(v, dd(e).filterRef);
+    std::string_view rest = TrimBlanks(v);
+    std::string ids;
+    while (!rest.empty() && startsWithUrl(rest)) {
+        const size_t close = rest.find(')');
+        if (close == std::string_view::npos) return;
+        const std::string id = GetReference(rest.substr(0, close + 1));
+        if (id.empty()) return;
+        ids += ids.empty() ? id : " " + id;
+        rest = TrimBlanks(rest.substr(close + 1));
+    }
+    if (rest.empty() && ids.find(' ') != std::string::npos) dd(e).filterRef = ids;
+}
 
 void marker(const std::string& v, std::string& ref) { ref = keyword(v) == H("inherit") ? std::string() : GetReference(v); }
 void onMarkerStart(TBaseElement& e, const std::string& v) { marker(v, dd(e).markerStart); }

@@ -380,10 +380,40 @@ void TFilterElement::Apply(TImage32& image, const TRect& rect, TBaseElement* ele
     if (dd.drawnRect) *dd.drawnRect = UnionRect(*dd.drawnRect, pixelRegion);
 }
 
+std::vector<TFilterElement*> FindFilters(const TBaseElement& element, const TDrawData& dd) {
+    std::vector<TFilterElement*> filters;
+    if (dd.filterRef.empty() || dd.filterRef == inheritMarker) return filters;
+    std::string_view rest = dd.filterRef;
+    while (!rest.empty()) {
+        const size_t blank = rest.find(' ');
+        auto* filter = dynamic_cast<TFilterElement*>(element.FindRefElement(std::string(rest.substr(0, blank))));
+        // A list that names anything but a filter, or one that is running, filters nothing.
+        if (!filter || filter->running) return {};
+        filters.push_back(filter);
+        rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    }
+    return filters;
+}
+
 TFilterElement* FindFilter(const TBaseElement& element, const TDrawData& dd) {
-    if (dd.filterRef.empty() || dd.filterRef == inheritMarker) return nullptr;
-    auto* filter = dynamic_cast<TFilterElement*>(element.FindRefElement(dd.filterRef));
-    return filter && !filter->running ? filter : nullptr;
+    const std::vector<TFilterElement*> filters = FindFilters(element, dd);
+    return filters.empty() ? nullptr : filters.front();
+}
+
+void ApplyFilterList(const std::vector<TFilterElement*>& rest, TImage32& layer, TRect& rect, const TdRect& box,
+                     TBaseElement* element, const TDrawData& dd) {
+    for (TFilterElement* f : rest) {
+        if (IsEmptyRect(rect)) return;
+        f->objectBounds = box;
+        TdRect region;
+        f->GetAdjustedBounds(dd, rect, region);
+        // The source of the next filter is the last one's result: what it left outside its region
+        // is gone.
+        const TRect next = IntersectRect(RectToOuterRect(region), layer.bounds());
+        clearOutsideRect(layer, rect, next);
+        rect = next;
+        if (!IsEmptyRect(rect)) f->Apply(layer, rect, element, dd);
+    }
 }
 
 // ---- primitive base

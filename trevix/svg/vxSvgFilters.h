@@ -471,7 +471,14 @@ public:
 
 // The element class of a filter element name; none for other names.
 TelementMaker FindFilterElementMaker(uint32_t nameHash);
-// The filter that dd names, when it names a filter element.
+// The filters that dd names: one, or those of a filter list in order; none when the list names
+// anything but a filter element, or one that is running.
+std::vector<TFilterElement*> FindFilters(const TBaseElement& element, const TDrawData& dd);
+// The first of them.
 TFilterElement* FindFilter(const TBaseElement& element, const TDrawData& dd);
+// The filters after the first of a list, each run over the result of the one before within its
+// own region (box the element's box); rect, the first one's region, becomes the last one's.
+void ApplyFilterList(const std::vector<TFilterElement*>& rest, TImage32& layer, TRect& rect, const TdRect& box,
+                     TBaseElement* element, const TDrawData& dd);
 
 }  // namespace trevix

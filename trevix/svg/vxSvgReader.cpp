@@ -354,8 +354,12 @@ bool TBaseElement::GetEffects(const TDrawData& dd, TGroupEffect& effect) {
         effect.opacity = dd.opacity;
         effect.hasEffect = effect.opacity < 0.999;
     }
-    effect.filter = FindFilter(*this, dd);
-    if (effect.filter) effect.hasEffect = true;
+    std::vector<TFilterElement*> filters = FindFilters(*this, dd);
+    if (!filters.empty()) {
+        effect.filter = filters.front();
+        effect.moreFilters.assign(filters.begin() + 1, filters.end());
+        effect.hasEffect = true;
+    }
     if (GetMaskClipEffects(*this, dd, effect)) effect.hasEffect = true;
     return effect.hasEffect;
 }
@@ -366,9 +370,9 @@ void TBaseElement::FitEffectBounds(TDrawData& dd, const TGroupEffect& effect) {
 }
 
 void TBaseElement::ApplyEffects(TImage32& layer, TDrawData& dd, TRect& rect, const TGroupEffect& effect) {
+    TdRect box = dd.bounds;
     if (effect.filter) {
         // A filter measures its box units against the element's own box in user units.
-        TdRect box = dd.bounds;
         if (auto* drawable = dynamic_cast<TDrawObjElement*>(this)) {
             const TdRect b = drawable->GetBounds(dd);
             if (b.right >= b.left && b.bottom >= b.top && (b.width() > 0 || b.height() > 0)) box = b;
@@ -378,9 +382,16 @@ void TBaseElement::ApplyEffects(TImage32& layer, TDrawData& dd, TRect& rect, con
         effect.filter->GetAdjustedBounds(dd, rect, region);
         rect = IntersectRect(RectToOuterRect(region), layer.bounds());
     }
-    CutToMaskClip(dd, rect, effect);
+    // The filters after the first of a list move and grow what the first one gives: the mask and
+    // clip cut only what the last one gives.
+    if (effect.moreFilters.empty()) CutToMaskClip(dd, rect, effect);
     if (IsEmptyRect(rect)) return;
     if (effect.filter) effect.filter->Apply(layer, rect, this, dd);
+    if (!effect.moreFilters.empty()) {
+        ApplyFilterList(effect.moreFilters, layer, rect, box, this, dd);
+        CutToMaskClip(dd, rect, effect);
+        if (IsEmptyRect(rect)) return;
+    }
     if (effect.opacity < 0.999) layer.reduceOpacity(uint8_t(std::lround(std::max(0.0, effect.opacity) * 255)), rect);
     ApplyMaskClip(layer, dd, rect, effect);
 }

@@ -170,6 +170,7 @@ struct TClipElEffect {
 struct TGroupEffect {
     double opacity = 1.0;
     TFilterElement* filter = nullptr;
+    std::vector<TFilterElement*> moreFilters;  // the rest of a filter list
     TdRect bounds;
     bool hasEffect = false;
     TClipPathElement* clipPath = nullptr;

@@ -325,7 +325,8 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
     auto plainOrGradient = [&](const std::string& ref) {
         return ref.empty() || dynamic_cast<TGradientElement*>(FindRefElement(ref, false)) != nullptr;
     };
-    TFilterElement* filter = FindFilter(*this, dd);
+    const std::vector<TFilterElement*> filters = FindFilters(*this, dd);
+    TFilterElement* filter = filters.empty() ? nullptr : filters.front();
     if (opacity < 0.999 && childs_.empty() && !filter) {
         if (hasFill && !hasStroke && plainOrGradient(dd.fillRef)) {
             dd.fillOpacity = float(dd.fillOpacity * opacity);
@@ -417,7 +418,11 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
     DrawChildren(*layer, dd);
 
     if (useLayer) {
-        if (filter) filter->Apply(*layer, rec, this, dd);
+        if (filter) {
+            filter->Apply(*layer, rec, this, dd);
+            ApplyFilterList(std::vector<TFilterElement*>(filters.begin() + 1, filters.end()), *layer, rec, dd.bounds,
+                            this, dd);
+        }
         if (opacity < 0.999) layer->reduceOpacity(uint8_t(std::lround(opacity * 255)), rec);
         if (maskEl) {
             maskEl->ApplyMask(*layer, dd);

@@ -244,6 +244,17 @@ TEST(SvgStandard, FilterRegionsAndPaintInputs) {
          "<g stroke='url(#g)' stroke-opacity='0.5' filter='url(#f)'><rect width='2' height='2'/><rect x='18' y='18' width='2' height='2'/></g>",
          0xFF80BF80},
     });
+    const std::string redThenGreen =
+        "<filter id='a' x='0' y='0' width='1' height='1'><feFlood flood-color='red'/></filter>"
+        "<filter id='b' x='0' y='0' width='1' height='1' color-interpolation-filters='sRGB'>"
+        "<feColorMatrix values='0 0 0 0 0  1 0 0 0 0  0 0 0 0 0  0 0 0 1 0'/></filter>";
+    expectCentres({
+        {"a filter list runs each filter on the one before's result",
+         redThenGreen + "<rect width='20' height='20' filter='url(#a) url(#b)'/>", 0xFF00FF00},
+        {"the same on a group", redThenGreen + "<g filter='url(#a) url(#b)'><rect width='20' height='20'/></g>", 0xFF00FF00},
+        {"a list naming a missing filter filters nothing",
+         redThenGreen + "<rect width='20' height='20' fill='blue' filter='url(#a) url(#none)'/>", blue},
+    });
     // Noise is sampled at the pixels' corners, as the standard's code computes it: on whole
     // coordinates at a frequency of 1 every lattice point gives 0, so turbulence is transparent.
     Tdrawn noise("<filter id='f' x='0' y='0' width='1' height='1'><feTurbulence baseFrequency='1' type='turbulence'/></filter>"
