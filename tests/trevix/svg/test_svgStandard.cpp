@@ -323,6 +323,26 @@ TEST(SvgStandard, MarkersDrawUnderDisplayNone) {
     });
 }
 
+TEST(SvgStandard, MarkersClipToTheirViewport) {
+    expectCentres({
+        {"content beyond the viewport is cut",
+         "<marker id='m' markerWidth='5' markerHeight='5' markerUnits='userSpaceOnUse'>"
+         "<rect width='20' height='20' fill='red'/></marker><path d='M0 0 L1 0' marker-start='url(#m)'/>",
+         white},
+        {"unless the overflow shows it",
+         "<marker id='m' markerWidth='5' markerHeight='5' markerUnits='userSpaceOnUse' overflow='visible'>"
+         "<rect width='20' height='20' fill='green'/></marker><path d='M0 0 L1 0' marker-start='url(#m)'/>",
+         green},
+    });
+    // The viewBox stands in the middle of the viewport: the viewport reaches 5 units left of it.
+    Tdrawn aligned("<marker id='m' viewBox='0 0 10 20' markerWidth='20' markerHeight='20' markerUnits='userSpaceOnUse'>"
+                   "<rect x='-4' width='8' height='20' fill='green'/><rect x='-7' width='1' height='20' fill='red'/></marker>"
+                   "<path d='M10 0 L11 0' marker-start='url(#m)'/>",
+                   20, 20);
+    EXPECT_EQ(aligned.at(7, 10), green);
+    EXPECT_EQ(aligned.at(3, 10), white);
+}
+
 // A curve whose control points lie on its end leaves that end along the next distinct point; a
 // comma may follow a move's first pair.
 TEST(SvgStandard, MarkersFollowCoincidentControlPointsAndMovesTakeCommas) {
