@@ -308,6 +308,10 @@ public:
     double nonScalingFactor = 1.0;
     // The scratch images handed out during the last drawing (the layers it needed).
     int32_t tempImagesTaken = 0;
+    // The layer that the element drawing now cleared for its content, and the record of what that
+    // content has drawn there (see DrawInLayer).
+    TImage32* freshLayer = nullptr;
+    const TRect* freshDrawn = nullptr;
     // How many more times use elements, markers and pattern tiles may draw their content in this
     // drawing: copies that multiply at every level would otherwise turn a small file into endless work.
     static constexpr int64_t instanceBudget = 100000;

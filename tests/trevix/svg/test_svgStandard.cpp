@@ -361,6 +361,30 @@ TEST(SvgStandard, MarkersFollowCoincidentControlPointsAndMovesTakeCommas) {
     });
 }
 
+TEST(SvgStandard, NestedLayersShareOneImage) {
+    const std::string mask = "<mask id='m' maskUnits='userSpaceOnUse' x='0' y='0' width='20' height='20'>"
+                             "<rect width='20' height='20' fill='white'/></mask>";
+    std::string deep = mask;
+    for (int i = 0; i < 30; ++i) deep += "<g mask='url(#m)'>";
+    deep += "<rect width='20' height='20' fill='green'/>";
+    for (int i = 0; i < 30; ++i) deep += "</g>";
+    Tdrawn nested(deep, 20, 20);
+    EXPECT_EQ(nested.at(10, 10), green) << "thirty masks in one another";
+    EXPECT_LE(nested.reader.tempImagesTaken, 2);
+
+    // A layer already drawn on is not shared: the half-clear group blends over the blue square.
+    Tdrawn second(mask + "<g mask='url(#m)'><rect width='20' height='20' fill='blue'/>"
+                  "<g opacity='0.5'><rect width='10' height='10' fill='lime'/></g></g>",
+                  20, 20);
+    EXPECT_TRUE(colourNear(second.at(5, 5), 0xFF008080, 3)) << std::hex << second.at(5, 5);
+    // What a shared layer's own effect cuts away is gone from it.
+    Tdrawn cut(mask + "<clipPath id='c'><rect width='10' height='10'/></clipPath>"
+               "<g mask='url(#m)'><g clip-path='url(#c)'><rect width='20' height='20' fill='red'/></g></g>",
+               20, 20);
+    EXPECT_EQ(cut.at(15, 15), white);
+    EXPECT_EQ(cut.at(5, 5), red);
+}
+
 TEST(SvgStandard, APatternFanOutDrawsEachTileOnce) {
     // Ten shapes on each of seven levels paint with the pattern of the level below: drawn use by
     // use, ten million tiles; a tile drawn for the same mapping serves again instead.
