@@ -6,6 +6,7 @@
 #include <numbers>
 #include <unordered_map>
 
+#include "trevix/svg/vxSvgBlendModes.h"
 #include "trevix/svg/vxSvgElements.h"
 #include "trevix/svg/vxSvgPaint.h"
 #include "trevix/svg/vxSvgPicture.h"
@@ -99,6 +100,8 @@ void onStrokeOpacity(TBaseElement& e, const std::string& v) {
     double x;
     if (readNumber(v, x)) dd(e).strokeOpacity = clampedUnit(x);
 }
+
+void onBlendMode(TBaseElement& e, const std::string& v) { dd(e).blendMode = BlendModeOf(v); }
 
 void onOpacity(TBaseElement& e, const std::string& v) {
     if (keyword(v) == H("inherit")) {
@@ -801,6 +804,7 @@ const std::unordered_map<uint32_t, Thandler>& handlers() {
         {H("stroke-dasharray"), onDashArray},
         {H("stroke-dashoffset"), onDashOffset},
         {H("opacity"), onOpacity},
+        {H("mix-blend-mode"), onBlendMode},
         {H("stop-color"), onStopColor},
         {H("stop-opacity"), onStopOpacity},
         {H("fill-rule"), onFillRule},

@@ -194,6 +194,7 @@ void MergeDrawData(TDrawData& dd, TBaseElement& element, bool withMatrix) {
         else f.baseShift.SetValue(0);
     }
     if (own.opacity != floatInherit) dd.opacity = own.opacity >= 0 ? own.opacity : 1.0f;
+    dd.blendMode = own.blendMode;
     for (auto [mine, theirs] : {std::pair{&own.filterRef, &dd.filterRef}, std::pair{&own.maskRef, &dd.maskRef},
                                 std::pair{&own.clipRef, &dd.clipRef}})
         if (*mine != inheritMarker) *theirs = *mine;
@@ -353,6 +354,10 @@ bool TBaseElement::GetEffects(const TDrawData& dd, TGroupEffect& effect) {
     if (dd.opacity >= 0) {
         effect.opacity = dd.opacity;
         effect.hasEffect = effect.opacity < 0.999;
+    }
+    if (dd.blendMode) {
+        effect.blendMode = dd.blendMode;
+        effect.hasEffect = true;
     }
     std::vector<TFilterElement*> filters = FindFilters(*this, dd);
     if (!filters.empty()) {

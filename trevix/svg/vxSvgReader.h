@@ -90,6 +90,7 @@ struct TDrawData {
     std::string markerMid;
     std::string markerEnd;
     float opacity = floatUnset;
+    uint8_t blendMode = 0;  // mix-blend-mode (see vxSvgBlendModes.h); 0 normal
     std::string filterRef;
     uint8_t colorInterpolationFilters = 0;
     std::string maskRef;
@@ -169,6 +170,7 @@ struct TClipElEffect {
 
 struct TGroupEffect {
     double opacity = 1.0;
+    uint8_t blendMode = 0;  // how the layer mixes with what lies under it
     TFilterElement* filter = nullptr;
     std::vector<TFilterElement*> moreFilters;  // the rest of a filter list
     TdRect bounds;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "trevix/svg/vxSvgBlendModes.h"
 #include "trevix/svg/vxSvgElements.h"
 #include "trevix/svg/vxSvgFilters.h"
 #include "trevix/svg/vxSvgMasks.h"
@@ -351,7 +352,7 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
     auto* maskEl = dynamic_cast<TMaskElement*>(FindRefElement(dd.maskRef));
     if (maskEl && maskEl->busy) return;  // inside its own mask's content
     TClipElEffect clip;
-    const bool useLayer = opacity < 0.999 || filter || clipEl || maskEl;
+    const bool useLayer = opacity < 0.999 || filter || clipEl || maskEl || dd.blendMode;
     TImage32* layer = &image;
     TRect rec{};
     TRect* keptDrawn = dd.drawnRect;
@@ -429,7 +430,7 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
             rec = IntersectRect(rec, maskEl->workRect);
         }
         if (clipEl) ApplyClipEffect(*clipEl, *layer, clip, rec);
-        image.copyBlend(*layer, rec, rec, BlendToAlpha);
+        image.copyBlend(*layer, rec, rec, BlendModeFunction(dd.blendMode));
         reader_->ReleaseTempImage(layer);
         dd.drawnRect = keptDrawn;
         if (dd.drawnRect) *dd.drawnRect = UnionRect(*dd.drawnRect, rec);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "trevix/image32/img32Vector.h"
+#include "trevix/svg/vxSvgBlendModes.h"
 #include "trevix/svg/vxSvgFilters.h"
 #include "trevix/svg/vxSvgGlue.h"
 #include "trevix/svg/vxSvgMasks.h"
@@ -81,7 +82,7 @@ void DrawInLayer(TBaseElement& element, TImage32& image, TDrawData& dd, bool fit
     if (!IsEmptyRect(rect) || filterAlone) {
         if (fitBounds) element.FitEffectBounds(dd, effect);
         element.ApplyEffects(*layer, dd, rect, effect);
-        if (!shared) image.copyBlend(*layer, rect, rect, BlendToAlpha);
+        if (!shared) image.copyBlend(*layer, rect, rect, BlendModeFunction(effect.blendMode));
         if (outer && !IsEmptyRect(rect)) *outer = UnionRect(*outer, rect);
     }
     if (shared) clearOutsideRect(*layer, IsEmptyRect(rect) ? TRect{} : rect, drawn);

@@ -1,6 +1,7 @@
 // Rules of the SVG standard that the reader once drew otherwise, each with a small document:
 // conditional processing, CSS selectors and their cascade, entities holding elements, paint
-// fallbacks and opacities, data URIs and compressed documents, filter arithmetic and markers.
+// fallbacks and opacities, data URIs and compressed documents, filter arithmetic, regions, paint
+// inputs and lists, markers and their viewports, blend modes and layers nested deeply.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -358,6 +359,24 @@ TEST(SvgStandard, MarkersFollowCoincidentControlPointsAndMovesTakeCommas) {
         {"end on a curve with both controls on it",
          marker("-14", "<path d='M2 2 C18 18 18 18 18 18' marker-end='url(#m)'/>"), green},
         {"a comma after a move's pair", "<path d='M 2 2, 18 18' stroke='green' stroke-width='4'/>", green},
+    });
+}
+
+TEST(SvgStandard, BlendModesMixWithWhatLiesBelow) {
+    const auto over = [](const char* backdrop, const std::string& element) {
+        return std::string("<rect width='20' height='20' fill='") + backdrop + "'/>" + element;
+    };
+    const std::string all = "width='20' height='20'";
+    expectCentres({
+        {"multiply", over("#808080", "<rect " + all + " fill='red' style='mix-blend-mode:multiply'/>"), 0xFF800000},
+        {"screen", over("#808080", "<rect " + all + " fill='blue' mix-blend-mode='screen'/>"), 0xFF8080FF},
+        {"difference", over("#808080", "<rect " + all + " fill='white' style='mix-blend-mode:difference'/>"), 0xFF7F7F7F},
+        {"luminosity keeps the hue below", over("red", "<rect " + all + " fill='#808080' style='mix-blend-mode:luminosity'/>"),
+         0xFFFF4A4A},
+        {"a group mixes as a whole",
+         over("#808080", "<g style='mix-blend-mode:multiply'><rect " + all + " fill='blue'/><rect " + all + " fill='red'/></g>"),
+         0xFF800000},
+        {"an unknown mode is normal", over("#808080", "<rect " + all + " fill='red' style='mix-blend-mode:plus'/>"), red},
     });
 }
 

@@ -123,7 +123,7 @@ TEST_F(TsvgReferences, LibrsvgReferenceTests) {
     cases = selected(std::move(cases));
     const size_t matched = report(cases, compareWithReferences(cases, workerCount()));
     if (all) {
-        EXPECT_GE(matched, 688u);
+        EXPECT_GE(matched, 689u);
     }
 }
 
