@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 
 #include "trevix/svg/vxSvgAttribs.h"
@@ -286,7 +287,10 @@ TImage32* TFilterElement::NamedImage(const std::string& name, bool& created) {
         if (n == name) return image.get();
     const int32_t w = RectWidth(pixelRegion), h = RectHeight(pixelRegion);
     if (w <= 0 || h <= 0 || !sourceImage) return nullptr;
-    if (pixelsHeld_ + int64_t(w) * h > maxRunPixels) return nullptr;
+    if (pixelsHeld_ + int64_t(w) * h > maxRunPixels) {
+        if (Reader()) Reader()->TellLimit("filter steps past the images one filter may hold are left out");
+        return nullptr;
+    }
     pixelsHeld_ += int64_t(w) * h;
     auto image = std::make_unique<TImage32>(w, h);
     created = true;
@@ -367,7 +371,10 @@ void TFilterElement::Apply(TImage32& image, const TRect& rect, TBaseElement* ele
     for (TFeBaseElement* p : primitives) {
         if (TSvgReader* reader = Reader()) {
             const int64_t work = regionPixels * p->WorkFactor(dd);
-            if (reader->filterWorkLeft < work) break;
+            if (reader->filterWorkLeft < work) {
+                reader->TellLimit("filters stop at their work limit; the rest of their steps are left out");
+                break;
+            }
             reader->filterWorkLeft -= work;
         }
         TDrawData pdd = dd;

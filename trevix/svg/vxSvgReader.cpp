@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <exception>
 
 #include "trevix/foundation/vxStream.h"
@@ -543,6 +544,21 @@ void TSvgReader::DrawRoot(TImage32& image, const TdMatrix& matrix, const TviewBo
 
 double TSvgReader::AspectRatio() const { return rootElement ? rootElement->Aspect() : 1.0; }
 
+bool TSvgReader::TakeInstance() {
+    if (instancesLeft > 0) {
+        --instancesLeft;
+        return true;
+    }
+    TellLimit("copies past " + std::to_string(instanceBudget) + " (uses, markers, pattern tiles) are not drawn");
+    return false;
+}
+
+void TSvgReader::TellLimit(const std::string& what) {
+    TSvgReader* outermost = this;
+    for (int links = 0; outermost->embeddingReader && links < 16; ++links) outermost = outermost->embeddingReader;
+    outermost->svgParser.notes.Tell(what);
+}
+
 TImage32* TSvgReader::GetTempImage() {
     if (!targetImage) return nullptr;
     ++tempImagesTaken;
@@ -552,7 +568,10 @@ TImage32* TSvgReader::GetTempImage() {
             tempImage_->setSize(targetImage->width(), targetImage->height());
         return tempImage_.get();
     }
-    if (tempAlive_ >= maxTempImages) return nullptr;
+    if (tempAlive_ >= maxTempImages) {
+        TellLimit("layers nested past " + std::to_string(maxTempImages) + " images are not drawn");
+        return nullptr;
+    }
     auto image = std::make_unique<TImage32>(targetImage->width(), targetImage->height());
     if (!tempImage_) {
         tempImage_ = std::move(image);

@@ -318,13 +318,17 @@ public:
     // drawing: copies that multiply at every level would otherwise turn a small file into endless work.
     static constexpr int64_t instanceBudget = 100000;
     int64_t instancesLeft = instanceBudget;
-    bool TakeInstance() { return instancesLeft > 0 && --instancesLeft >= 0; }
+    bool TakeInstance();
     // Pixels filter primitives may still visit in this drawing: a filter of thousands of steps,
     // or one that many elements name, stops there instead of running for minutes.
     static constexpr int64_t filterWorkBudget = int64_t(1) << 26;
     int64_t filterWorkLeft = filterWorkBudget;
     // Set on the reader of an embedded document, which spends the budget of the one embedding it.
     bool keepBudget = false;
+    // The reader of the document embedding this one while it draws: it tells this one's cuts.
+    TSvgReader* embeddingReader = nullptr;
+    // Tells, once per picture (the outermost one), what a limit left out of its drawing.
+    void TellLimit(const std::string& what);
 
     TCustomRendererCache& RendererCache() { return rendererCache_; }
     TLinearGradientRenderer linGradRenderer;
