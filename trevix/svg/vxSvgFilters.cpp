@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "trevix/svg/vxSvgAttribs.h"
@@ -204,8 +205,10 @@ void TFilterElement::GetAdjustedBounds(const TDrawData& dd, const TRect& pixelBo
         const TdRect pe = p->GetPixelExtents(dd);
         pext = TdRect{pext.left + pe.left, pext.top + pe.top, pext.right + pe.right, pext.bottom + pe.bottom};
         paintInput = paintInput || p->UsesPaintInput();
-        blur = blur || dynamic_cast<TFeGaussElement*>(p);
-        moves = moves || dynamic_cast<TFeDropShadowElement*>(p) || dynamic_cast<TFeOffsetElement*>(p);
+        if (dynamic_cast<TFeMoveBlurElement*>(p)) {
+            blur = blur || p->traits.kind == TFeMoveBlurElement::blur;
+            moves = moves || p->traits.kind != TFeMoveBlurElement::blur;
+        }
     }
     if (blur && !moves) {
         const double w = RectWidth(pixelBounds), h = RectHeight(pixelBounds);
@@ -437,6 +440,7 @@ void TFeBaseElement::LoadAttributes() {
 }
 
 bool TFeBaseElement::UsesPaintInput() const {
+    if (traits.makesPixels) return true;
     for (const std::string* n : {&inName, &in2Name})
         if (*n == "BackgroundImage" || *n == "BackgroundAlpha" || *n == "FillPaint" || *n == "StrokePaint")
             return true;
@@ -621,29 +625,50 @@ bool readsSource(const TFeBaseElement& p, const TFilterElement& f) {
 
 }  // namespace
 
-void TFeDropShadowElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
+void TFeMoveBlurElement::SetDefaults() {
+    // A drop shadow lies 2 down and right, blurred by 2, unless it says otherwise.
+    if (traits.kind == shadow) dx = dy = stdDevX = stdDevY = 2;
+}
+
+void TFeMoveBlurElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
+    const bool moves = traits.kind != blur, blurs = traits.kind != offset;
     switch (hash) {
-        case H("dx"): ReadFilterNumber(value, dx); break;
-        case H("dy"): ReadFilterNumber(value, dy); break;
-        case H("stdDeviation"): ReadFilterNumberPair(value, stdDevX, stdDevY); break;
+        case H("dx"):
+            if (moves) ReadFilterNumber(value, dx);
+            break;
+        case H("dy"):
+            if (moves) ReadFilterNumber(value, dy);
+            break;
+        case H("stdDeviation"):
+            if (blurs) ReadFilterNumberPair(value, stdDevX, stdDevY);
+            break;
         default: break;
     }
 }
 
-TdRect TFeDropShadowElement::GetExtents(const TDrawData&) {
+TdRect TFeMoveBlurElement::GetExtents(const TDrawData&) {
     if (!filter) return TdRect{};
-    const TcoP s = filter->UserLengths(stdDevX, stdDevY), o = filter->UserLengths(dx, dy);
+    const TcoP s = filter->UserLengths(std::max(stdDevX, 0.0), std::max(stdDevY, 0.0)), o = filter->UserLengths(dx, dy);
     return addRects(TdRect{3 * s.x, 3 * s.y, 3 * s.x, 3 * s.y}, offsetExtents(o.x, o.y));
 }
 
-TdRect TFeDropShadowElement::GetPixelExtents(const TDrawData& dd) {
+TdRect TFeMoveBlurElement::GetPixelExtents(const TDrawData& dd) {
     if (!filter) return TdRect{};
-    const TcoP s = filter->PixelLengths(stdDevX, stdDevY, dd), o = filter->PixelOffset(dx, dy, dd);
+    const TcoP s = filter->PixelLengths(std::max(stdDevX, 0.0), std::max(stdDevY, 0.0), dd);
+    const TcoP o = filter->PixelOffset(dx, dy, dd);
     const double ex = std::min(3 * s.x, 600.0), ey = std::min(3 * s.y, 600.0);
     return addRects(TdRect{ex, ey, ex, ey}, offsetExtents(o.x, o.y));
 }
 
-void TFeDropShadowElement::Apply(const TDrawData& dd) {
+void TFeMoveBlurElement::Apply(const TDrawData& dd) {
+    switch (traits.kind) {
+        case offset: ApplyOffset(dd); break;
+        case blur: ApplyBlur(dd); break;
+        default: ApplyShadow(dd); break;
+    }
+}
+
+void TFeMoveBlurElement::ApplyShadow(const TDrawData& dd) {
     if (!BeginApply(dd)) return;
     TFilterElement& f = *filter;
     const TRect work = f.ToRegion(clipRect);
@@ -681,24 +706,7 @@ void TFeDropShadowElement::Apply(const TDrawData& dd) {
     EndApply();
 }
 
-void TFeGaussElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    if (hash == H("stdDeviation")) ReadFilterNumberPair(value, stdDevX, stdDevY);
-}
-
-TdRect TFeGaussElement::GetExtents(const TDrawData&) {
-    if (!filter) return TdRect{};
-    const TcoP s = filter->UserLengths(std::max(stdDevX, 0.0), std::max(stdDevY, 0.0));
-    return TdRect{3 * s.x, 3 * s.y, 3 * s.x, 3 * s.y};
-}
-
-TdRect TFeGaussElement::GetPixelExtents(const TDrawData& dd) {
-    if (!filter) return TdRect{};
-    const TcoP s = filter->PixelLengths(std::max(stdDevX, 0.0), std::max(stdDevY, 0.0), dd);
-    const double ex = std::min(3 * s.x, 600.0), ey = std::min(3 * s.y, 600.0);
-    return TdRect{ex, ey, ex, ey};
-}
-
-void TFeGaussElement::Apply(const TDrawData& dd) {
+void TFeMoveBlurElement::ApplyBlur(const TDrawData& dd) {
     if (!BeginApply(dd)) return;
     TFilterElement& f = *filter;
     const TRect work = IntersectRect(f.ToRegion(clipRect), f.RegionRect());
@@ -732,24 +740,7 @@ void TFeGaussElement::Apply(const TDrawData& dd) {
     }
 }
 
-void TFeOffsetElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    if (hash == H("dx")) ReadFilterNumber(value, dx);
-    else if (hash == H("dy")) ReadFilterNumber(value, dy);
-}
-
-TdRect TFeOffsetElement::GetExtents(const TDrawData&) {
-    if (!filter) return TdRect{};
-    const TcoP o = filter->UserLengths(dx, dy);
-    return offsetExtents(o.x, o.y);
-}
-
-TdRect TFeOffsetElement::GetPixelExtents(const TDrawData& dd) {
-    if (!filter) return TdRect{};
-    const TcoP o = filter->PixelOffset(dx, dy, dd);
-    return offsetExtents(o.x, o.y);
-}
-
-void TFeOffsetElement::Apply(const TDrawData& dd) {
+void TFeMoveBlurElement::ApplyOffset(const TDrawData& dd) {
     if (!BeginApply(dd)) return;
     TFilterElement& f = *filter;
     const TcoP offset = f.PixelOffset(dx, dy, dd);
@@ -918,36 +909,62 @@ std::unique_ptr<TBaseElement> make(TBaseElement* parent, TSvgXmlEl* xmlEl) {
     return std::make_unique<T>(parent, xmlEl);
 }
 
+// A primitive of the kind the traits tell.
+template <class T, TfeTraits traits>
+std::unique_ptr<TBaseElement> makePrimitive(TBaseElement* parent, TSvgXmlEl* xmlEl) {
+    auto p = std::make_unique<T>(parent, xmlEl);
+    p->traits = traits;
+    if constexpr (std::is_same_v<T, TFeMoveBlurElement>) p->SetDefaults();
+    return p;
+}
+
+template <uint8_t kind>
+std::unique_ptr<TBaseElement> makeLight(TBaseElement* parent, TSvgXmlEl* xmlEl) {
+    return std::make_unique<TfeLightSrcElement>(parent, xmlEl, kind);
+}
+
+constexpr TfeTraits plain{};
+constexpr TfeTraits reaching{.spreads = true};
+constexpr TfeTraits twoInputs{.readsIn2 = true};
+constexpr TfeTraits generated{.readsIn = false, .makesPixels = true};
+
+constexpr TfeTraits ofKind(TfeTraits t, uint8_t k) {
+    t.kind = k;
+    return t;
+}
+
 }  // namespace
 
 TelementMaker FindFilterElementMaker(uint32_t nameHash) {
+    using Tmb = TFeMoveBlurElement;
+    using Tnb = TFeNeighbourElement;
     static const std::unordered_map<uint32_t, TelementMaker> table{
         {H("filter"), make<TFilterElement>},
-        {H("feDropShadow"), make<TFeDropShadowElement>},
-        {H("feFlood"), make<TFeFloodElement>},
-        {H("feGaussianBlur"), make<TFeGaussElement>},
-        {H("feOffset"), make<TFeOffsetElement>},
-        {H("feImage"), make<TFeImageElement>},
-        {H("feBlend"), make<TFeBlendElement>},
-        {H("feComposite"), make<TFeCompositeElement>},
-        {H("feMerge"), make<TFeMergeElement>},
-        {H("feMergeNode"), make<TFeMergeNodeElement>},
-        {H("feColorMatrix"), make<TFeColorMatrixElement>},
-        {H("feComponentTransfer"), make<TFeCTransferElement>},
+        {H("feDropShadow"), makePrimitive<Tmb, ofKind(reaching, Tmb::shadow)>},
+        {H("feFlood"), makePrimitive<TFeFloodElement, generated>},
+        {H("feGaussianBlur"), makePrimitive<Tmb, ofKind(reaching, Tmb::blur)>},
+        {H("feOffset"), makePrimitive<Tmb, ofKind(reaching, Tmb::offset)>},
+        {H("feImage"), makePrimitive<TFeImageElement, generated>},
+        {H("feBlend"), makePrimitive<TFeCombineElement, ofKind(twoInputs, TFeCombineElement::blend)>},
+        {H("feComposite"), makePrimitive<TFeCombineElement, ofKind(twoInputs, TFeCombineElement::composite)>},
+        {H("feMerge"), makePrimitive<TFeMergeElement, TfeTraits{.readsIn = false}>},
+        {H("feMergeNode"), makePrimitive<TFeBaseElement, TfeTraits{.hasSubregion = false}>},
+        {H("feColorMatrix"), makePrimitive<TFeColorMatrixElement, plain>},
+        {H("feComponentTransfer"), makePrimitive<TFeCTransferElement, plain>},
         {H("feFuncR"), make<TFeCFuncElement>},
         {H("feFuncG"), make<TFeCFuncElement>},
         {H("feFuncB"), make<TFeCFuncElement>},
         {H("feFuncA"), make<TFeCFuncElement>},
-        {H("feDiffuseLighting"), make<TFeDiffLightingElement>},
-        {H("feSpecularLighting"), make<TFeSpecLightingElement>},
-        {H("feDistantLight"), make<TfeDistantLightElement>},
-        {H("fePointLight"), make<TFePointLightElement>},
-        {H("feSpotLight"), make<TfeSpotLightElement>},
-        {H("feMorphology"), make<TFeMorphologyElement>},
-        {H("feConvolveMatrix"), make<TFeConvolveElement>},
-        {H("feTile"), make<TFeTileElement>},
-        {H("feDisplacementMap"), make<TFeDisplacementElement>},
-        {H("feTurbulence"), make<TFeTurbulenceElement>},
+        {H("feDiffuseLighting"), makePrimitive<TfeLightingElement, ofKind(reaching, TfeLightingElement::diffuse)>},
+        {H("feSpecularLighting"), makePrimitive<TfeLightingElement, ofKind(reaching, TfeLightingElement::specular)>},
+        {H("feDistantLight"), makeLight<TfeLightSrcElement::distant>},
+        {H("fePointLight"), makeLight<TfeLightSrcElement::point>},
+        {H("feSpotLight"), makeLight<TfeLightSrcElement::spot>},
+        {H("feMorphology"), makePrimitive<Tnb, ofKind(reaching, Tnb::morphology)>},
+        {H("feConvolveMatrix"), makePrimitive<Tnb, ofKind(reaching, Tnb::convolution)>},
+        {H("feTile"), makePrimitive<TFeTileElement, TfeTraits{.makesPixels = true, .spreads = true}>},
+        {H("feDisplacementMap"), makePrimitive<Tnb, TfeTraits{.readsIn2 = true, .spreads = true, .kind = Tnb::displacement}>},
+        {H("feTurbulence"), makePrimitive<TFeTurbulenceElement, generated>},
     };
     const auto it = table.find(nameHash);
     return it == table.end() ? nullptr : it->second;
