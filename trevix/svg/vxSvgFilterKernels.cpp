@@ -92,24 +92,14 @@ void TFeNeighbourElement::LoadOwnAttribute(uint32_t hash, const std::string& val
             if (hash == H("operator")) dilate = GetHash(TrimBlanks(value)) == H("dilate");
             else if (hash == H("radius")) ReadFilterNumberPair(value, radiusX, radiusY);
             return;
-        case displacement: {
-            auto channel = [](const std::string& v, uint8_t& c) {
-                switch (GetHash(TrimBlanks(v))) {
-                    case H("R"): c = 0; break;
-                    case H("G"): c = 1; break;
-                    case H("B"): c = 2; break;
-                    case H("A"): c = 3; break;
-                    default: break;
-                }
-            };
+        case displacement:
             switch (hash) {
                 case H("scale"): ReadFilterNumber(value, scale); break;
-                case H("xChannelSelector"): channel(value, xChannel); break;
-                case H("yChannelSelector"): channel(value, yChannel); break;
+                case H("xChannelSelector"): ReadFilterKeyword(value, {"R", "G", "B", "A"}, xChannel); break;
+                case H("yChannelSelector"): ReadFilterKeyword(value, {"R", "G", "B", "A"}, yChannel); break;
                 default: break;
             }
             return;
-        }
         default: break;
     }
     switch (hash) {
@@ -131,14 +121,7 @@ void TFeNeighbourElement::LoadOwnAttribute(uint32_t hash, const std::string& val
         case H("targetY"):
             if (ReadFilterNumber(value, a)) targetY = int32_t(std::clamp(a, -1.0, 1000.0));
             break;
-        case H("edgeMode"):
-            switch (GetHash(TrimBlanks(value))) {
-                case H("duplicate"): edgeMode = 0; break;
-                case H("wrap"): edgeMode = 1; break;
-                case H("none"): edgeMode = 2; break;
-                default: break;
-            }
-            break;
+        case H("edgeMode"): ReadFilterKeyword(value, {"duplicate", "wrap", "none"}, edgeMode); break;
         case H("preserveAlpha"): preserveAlpha = GetHash(TrimBlanks(value)) == H("true"); break;
         default: break;
     }
@@ -494,13 +477,11 @@ void TFeTurbulenceElement::LoadOwnAttribute(uint32_t hash, const std::string& va
             if (ReadFilterNumber(value, a)) seed = std::clamp(a, -2147483647.0, 2147483647.0);
             break;
         case H("stitchTiles"): stitch = GetHash(TrimBlanks(value)) == H("stitch"); break;
-        case H("type"):
-            switch (GetHash(TrimBlanks(value))) {
-                case H("fractalNoise"): fractalNoise = true; break;
-                case H("turbulence"): fractalNoise = false; break;
-                default: break;
-            }
+        case H("type"): {
+            uint8_t type;
+            if (ReadFilterKeyword(value, {"turbulence", "fractalNoise"}, type)) fractalNoise = type == 1;
             break;
+        }
         default: break;
     }
 }

@@ -129,17 +129,7 @@ const std::array<uint8_t, 256>& LinearToSrgbTable() {
 void TFeCombineElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
     if (traits.kind == composite) {
         switch (hash) {
-            case H("operator"):
-                switch (GetHash(TrimBlanks(value))) {
-                    case H("over"): compositeOp = 0; break;
-                    case H("in"): compositeOp = 1; break;
-                    case H("out"): compositeOp = 2; break;
-                    case H("atop"): compositeOp = 3; break;
-                    case H("xor"): compositeOp = 4; break;
-                    case H("arithmetic"): compositeOp = 5; break;
-                    default: break;
-                }
-                break;
+            case H("operator"): ReadFilterKeyword(value, {"over", "in", "out", "atop", "xor", "arithmetic"}, compositeOp); break;
             case H("k1"): ReadFilterNumber(value, k1); break;
             case H("k2"): ReadFilterNumber(value, k2); break;
             case H("k3"): ReadFilterNumber(value, k3); break;
@@ -148,15 +138,7 @@ void TFeCombineElement::LoadOwnAttribute(uint32_t hash, const std::string& value
         }
         return;
     }
-    if (hash != H("mode")) return;
-    switch (GetHash(TrimBlanks(value))) {
-        case H("normal"): mode = 0; break;
-        case H("screen"): mode = 1; break;
-        case H("multiply"): mode = 2; break;
-        case H("lighten"): mode = 3; break;
-        case H("darken"): mode = 4; break;
-        default: break;
-    }
+    if (hash == H("mode")) ReadFilterKeyword(value, {"normal", "screen", "multiply", "lighten", "darken"}, mode);
 }
 
 void TFeCombineElement::Apply(const TDrawData& dd) {
@@ -302,13 +284,9 @@ void TFeMergeElement::Apply(const TDrawData& dd) {
 
 void TFeColorMatrixElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
     if (hash == H("type")) {
-        switch (GetHash(TrimBlanks(value))) {
-            case H("matrix"): matrixType = 2; break;
-            case H("saturate"): matrixType = 3; break;
-            case H("hueRotate"): matrixType = 4; break;
-            case H("luminanceToAlpha"): matrixType = 5; break;
-            default: matrixType = 1; break;
-        }
+        uint8_t type = 0;  // any other type is the identity
+        ReadFilterKeyword(value, {"identity", "matrix", "saturate", "hueRotate", "luminanceToAlpha"}, type);
+        matrixType = uint8_t(type + 1);
     } else if (hash == H("values")) {
         values.clear();
         ParseNumberList(value, values);

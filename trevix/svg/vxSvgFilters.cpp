@@ -84,6 +84,19 @@ bool ReadFilterNumber(const std::string& value, double& v) {
     return true;
 }
 
+bool ReadFilterKeyword(const std::string& value, std::initializer_list<std::string_view> keywords, uint8_t& index) {
+    const uint32_t hash = GetHash(TrimBlanks(value));
+    uint8_t i = 0;
+    for (std::string_view k : keywords) {
+        if (GetHash(k) == hash) {
+            index = i;
+            return true;
+        }
+        ++i;
+    }
+    return false;
+}
+
 bool ReadFilterNumberPair(const std::string& value, double& a, double& b) {
     const char* p = value.data();
     const char* end = p + value.size();

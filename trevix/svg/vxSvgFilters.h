@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -282,6 +284,9 @@ public:
 bool ReadFilterNumber(const std::string& value, double& v);
 // One or two numbers; a single one serves both. False (both kept) when the first does not read.
 bool ReadFilterNumberPair(const std::string& value, double& a, double& b);
+// The place of the value among the keywords (case aside, blanks around it allowed); false
+// (index kept) when it is none of them.
+bool ReadFilterKeyword(const std::string& value, std::initializer_list<std::string_view> keywords, uint8_t& index);
 
 // ---- neighbourhoods and generated images
 
