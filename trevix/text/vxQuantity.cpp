@@ -433,6 +433,8 @@ void TvxQ::editOneFormula(TSL* signal) {
     rich->signal = signal;
     rich->editFormula();
     rich->mode = richMode;
+    // The run was selected only to be edited: outside a text edit no highlight stays on it.
+    if (richMode != modeEditingText && richMode != modeDraggingSelection) rich->clearSelection();
     updateSize();
 }
 
