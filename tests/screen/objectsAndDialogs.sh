@@ -109,13 +109,15 @@ done
 expect "the column line keeps right of the text typed into its cell once the typing ends (text at x $textL to $((textL + textW)), lines at x $lineXs)" \
     '[ "${textW:-0}" -gt 10 ] && [ "$crossing" -eq 0 ] && [ "$columnLine" -gt 0 ] && [ "$rightLine" -gt "$columnLine" ]'
 # A double click on the cell beside it and typing: the text shows in that cell.
-dclick $(((columnLine + rightLine) / 2)) $cellY
+besideX=$((tableL + tableW - 5))
+[ "$rightLine" -gt "$columnLine" ] && besideX=$(((columnLine + rightLine) / 2))
+dclick "$besideX" "$cellY"
 typed "Cell"
 away
 besidePic="$(shot table-beside-typed)"
 read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$beside" "$besidePic" "$tableL" "$tableT" $((tableW + 80)) "$tableH")"
 expect "text typed after a double click shows in that cell (ink at $x,$y ${w}x$h, $n pixels)" \
-    '[ "${n:-0}" -gt 30 ] && [ $((x + w)) -gt "$columnLine" ]'
+    '[ "${n:-0}" -gt 30 ] && [ $((x + w)) -gt "$besideX" ]'
 click $((APP_X + 700)) $((APP_Y + 420))
 away
 
