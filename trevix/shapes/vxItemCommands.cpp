@@ -145,6 +145,9 @@ void editItemEquation(Tbitem& item) {
     TtextPart* text = item.text();
     if (item.readOnly() || !item.signal || !text || !text->hasOneFormulaLine()) return item.showNoteState();
     item.openUndoStep("Edit Equation");
+    // The marks of the item as it was (its outline, its selected text) go before the formula
+    // changes its size.
+    item.resetMarks();
     text->editOneFormula(item.signal);
     item.recalc();
     item.invalidateView();

@@ -300,6 +300,10 @@ void TvxQ::recalc() {
 void TvxQ::invalidateText(bool deep) {
     boxChanged = 1;
     if (mode == 1 && richText) richText->invalidate(deep);
+    markHostForLayout();
+}
+
+void TvxQ::markHostForLayout() {
     if (T2obj* host = hostObject()) {
         host->boxChanged = 1;
         host->rootOwner();
@@ -330,7 +334,15 @@ void TvxQ::setShown(bool flag) {
 
 void TvxQ::drawPart(TvxCanvas& canvas) {
     if (!shown || mode != 1 || !richText) return;
-    if (boxChanged || richText->boxChanged) recalc();
+    if (boxChanged || richText->boxChanged) {
+        // A size first met while painting is still the host's to lay out: the next update (the
+        // end of an edit) would compare the text with this size and find nothing changed, so the
+        // host and its holders (a table cell's columns) are marked now.
+        const double w = width;
+        const double h = height;
+        recalc();
+        if (w != width || h != height) markHostForLayout();
+    }
     richText->takeOwnerBox();
     if (editing)
         richText->drawEditFrame(canvas);
@@ -433,6 +445,8 @@ void TvxQ::editOneFormula(TSL* signal) {
     rich->signal = signal;
     rich->editFormula();
     rich->mode = richMode;
+    // The run was selected only to be edited: outside a text edit no highlight stays on it.
+    if (richMode != modeEditingText && richMode != modeDraggingSelection) rich->clearSelection();
     updateSize();
 }
 

@@ -101,6 +101,8 @@ public:
     TrichDoc* richDoc();
     // The owner when it is an object of a doc.
     T2obj* hostObject() const;
+    // The host and every structural holder above it lay themselves out at their next update.
+    void markHostForLayout();
     bool hasNumber() const;
 
     // ---- the value behind the text
