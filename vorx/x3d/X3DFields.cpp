@@ -26,6 +26,22 @@ TAbstractX3DScene* sceneOfNode(const TX3DNode* node) { return node ? node->scene
 
 // ---- writer and reader ---------------------------------------------------------------------------
 
+TX3DWriter::~TX3DWriter() {
+    try {
+        flush();
+    } catch (...) {
+    }
+}
+
+void TX3DWriter::flush() {
+    if (buffer_.empty()) return;
+    std::string block;
+    block.swap(buffer_);
+    stream->writeBuffer(block.data(), int64_t(block.size()));
+    block.clear();
+    buffer_.swap(block);
+}
+
 void TX3DWriter::writeln(std::string_view text) {
     write(text);
     write("\r\n");

@@ -103,11 +103,30 @@ public:
         : encoding(encoding), stream(stream), version(version) {}
     TX3DWriter(const TX3DWriter&) = delete;
     TX3DWriter& operator=(const TX3DWriter&) = delete;
-    virtual ~TX3DWriter() = default;
+    // A buffered writer hands what it still holds to the stream (failures are dropped here:
+    // whole files call flush themselves).
+    virtual ~TX3DWriter();
 
     void write(std::string_view text) {
-        if (!text.empty()) stream->writeBuffer(text.data(), int64_t(text.size()));
+        if (text.empty()) return;
+        if (!buffered_) {
+            stream->writeBuffer(text.data(), int64_t(text.size()));
+            return;
+        }
+        buffer_.append(text);
+        if (buffer_.size() >= bufferBlock) flush();
     }
+    void write(char c) {
+        if (!buffered_) {
+            stream->writeBuffer(&c, 1);
+            return;
+        }
+        buffer_ += c;
+        if (buffer_.size() >= bufferBlock) flush();
+    }
+    // From now on the text goes to the stream in blocks, the last one at flush.
+    void startBuffering() { buffered_ = true; }
+    void flush();
     void writeln(std::string_view text = {});
     // The indentation (unless discardNextIndent, which is then cleared), then the text.
     void writeIndent(std::string_view text);
@@ -130,6 +149,11 @@ public:
     TX3DEncoding encoding;
     TStream* stream;
     TX3DVersion version;
+
+private:
+    static constexpr size_t bufferBlock = 1 << 16;
+    std::string buffer_;
+    bool buffered_ = false;
 };
 
 // What every parser of one file needs: its version, the base URL for relative URLs and the unit

@@ -118,6 +118,117 @@ bool x3dTextToFloat(std::string_view text, long double& value) {
     return true;
 }
 
+namespace {
+
+// 5^k for k <= 55, the largest power below 2^128.
+constexpr int maxExactFive = 55;
+struct TfivePowers {
+    unsigned __int128 p[maxExactFive + 1];
+    constexpr TfivePowers() : p() {
+        p[0] = 1;
+        for (int k = 1; k <= maxExactFive; ++k) p[k] = p[k - 1] * 5;
+    }
+};
+constexpr TfivePowers fivePowers;
+
+// The decimal digits of n (below 10^19), zero-padded to width when it is given; their count.
+int writeDigits(uint64_t n, char* out, int width) {
+    char tmp[20];
+    int len = 0;
+    do {
+        tmp[len++] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (len < width) tmp[len++] = '0';
+    for (int i = 0; i < len; ++i) out[i] = tmp[len - 1 - i];
+    return len;
+}
+
+// The exact decimal value of |value| when it is m * 2^e with m * 5^-e (or m * 2^e) below 2^128:
+// all its digits and the decimal exponent of the last. False for other values.
+bool exactDecimal(double value, char (&text)[40], int& length, int& lastExponent) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = int((bits >> 52) & 0x7FF);
+    uint64_t m = bits & ((uint64_t(1) << 52) - 1);
+    int e;
+    if (biased == 0) {
+        e = -1074;
+    } else {
+        m |= uint64_t(1) << 52;
+        e = biased - 1075;
+    }
+    const int zeros = __builtin_ctzll(m);
+    m >>= zeros;
+    e += zeros;
+    unsigned __int128 n;
+    if (e >= 0) {
+        if (64 - __builtin_clzll(m) + e > 127) return false;
+        n = static_cast<unsigned __int128>(m) << e;
+        lastExponent = 0;
+    } else {
+        if (-e > maxExactFive) return false;
+        const unsigned __int128 five = fivePowers.p[-e];
+        if (m > ~static_cast<unsigned __int128>(0) / five) return false;
+        n = static_cast<unsigned __int128>(m) * five;
+        lastExponent = e;
+    }
+    constexpr uint64_t tenTo19 = 10000000000000000000ull;
+    if (n < tenTo19) {
+        length = writeDigits(uint64_t(n), text, 0);
+    } else if (n / tenTo19 < tenTo19) {
+        length = writeDigits(uint64_t(n / tenTo19), text, 0);
+        length += writeDigits(uint64_t(n % tenTo19), text + length, 19);
+    } else {
+        const unsigned __int128 top = n / tenTo19;
+        length = writeDigits(uint64_t(top / tenTo19), text, 0);
+        length += writeDigits(uint64_t(top % tenTo19), text + length, 19);
+        length += writeDigits(uint64_t(n % tenTo19), text + length, 19);
+    }
+    return true;
+}
+
+}  // namespace
+
+void x3dSignificantDigits(double value, char (&digits)[17], int& exponent) {
+    char text[40];
+    int length, lastExponent;
+    if (exactDecimal(value, text, length, lastExponent)) {
+        exponent = lastExponent + length - 1;
+        if (length <= 17) {
+            std::memcpy(digits, text, size_t(length));
+            std::memset(digits + length, '0', size_t(17 - length));
+            return;
+        }
+        std::memcpy(digits, text, 17);
+        // Rounded to nearest, an exact half to the even digit.
+        bool up = text[17] > '5';
+        if (text[17] == '5') {
+            bool rest = false;
+            for (int i = 18; i < length && !rest; ++i) rest = text[i] != '0';
+            up = rest || (digits[16] - '0') % 2 == 1;
+        }
+        if (!up) return;
+        int i = 16;
+        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits[0] = '1';
+            ++exponent;
+        }
+        return;
+    }
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 16);
+    const char* p = buf;
+    if (*p == '-') ++p;
+    digits[0] = p[0];
+    std::memcpy(digits + 1, p + 2, 16);
+    exponent = 0;
+    std::from_chars(p + 19 + (p[19] == '+' ? 1 : 0), r.ptr, exponent);
+}
+
 void appendX3DNumberText(std::string& out, double value) {
     if (std::isnan(value)) {
         out += "NaN";
@@ -131,18 +242,10 @@ void appendX3DNumberText(std::string& out, double value) {
         out += std::signbit(value) ? "-0" : "0";
         return;
     }
-    char buf[48];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 16);
-    const char* p = buf;
-    if (*p == '-') {
-        out += '-';
-        ++p;
-    }
+    if (std::signbit(value)) out += '-';
     char digits[17];
-    digits[0] = p[0];
-    std::memcpy(digits + 1, p + 2, 16);
     int exponent = 0;
-    std::from_chars(p + 19 + (p[19] == '+' ? 1 : 0), r.ptr, exponent);
+    x3dSignificantDigits(value, digits, exponent);
     int last = 16;  // the last significant digit
     while (last > 0 && digits[last] == '0') --last;
     if (exponent >= -5 && exponent <= 16) {

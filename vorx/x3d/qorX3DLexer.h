@@ -261,6 +261,9 @@ std::string stringToX3DXmlMulti(std::string_view text);
 // widened exactly first. Infinities and NaN give "Inf", "-Inf" and "NaN", which no reader takes.
 std::string x3dNumberText(double value);
 void appendX3DNumberText(std::string& out, double value);
+// The 17 significant digits of a finite, non-zero |value| (its exact binary value rounded, ties
+// to even) and the decimal exponent of the first: |value| ~ d.dddd * 10^exponent.
+void x3dSignificantDigits(double value, char (&digits)[17], int& exponent);
 
 // The locale-free number conversions of the lexer: the whole text must be the number.
 bool x3dTextToInt64(std::string_view text, int64_t& value);

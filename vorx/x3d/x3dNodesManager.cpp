@@ -195,7 +195,8 @@ TX3DNode* TX3DNodeNames::find(std::string_view name, bool& finished) const {
 }
 
 bool TX3DNodeNames::isBound(const TX3DNode* node) const {
-    if (items_.size() == size_t(dead_)) return false;
+    // A node no list has bound is in none of the tables.
+    if (!node->nameBound_ || items_.size() == size_t(dead_)) return false;
     keepByNode();
     return byNode_[nodeSlot(node)] != 0;
 }
