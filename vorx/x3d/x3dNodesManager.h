@@ -231,6 +231,7 @@ class TX3DWriterNames : public TX3DWriter {
 public:
     TX3DWriterNames(TStream* stream, const TX3DVersion& version, TX3DEncoding encoding)
         : TX3DWriter(stream, version, encoding), nodeNames(false) {}
+    TX3DWriterNames* writerNames() override { return this; }
 
     TX3DNodeNames nodeNames;
     // The names the file being written imported (set by its root while it writes), under which
