@@ -92,6 +92,11 @@ void TX3DFileItemList::clear() {
 }
 
 void TX3DFileItemList::sortPositionInParent() {
+    const auto before = [](const TX3DFileItem* a, const TX3DFileItem* b) {
+        return a->positionInParent < b->positionInParent;
+    };
+    // Items read from a file mostly come in their order already.
+    if (std::is_sorted(items_.begin(), items_.end(), before)) return;
     // Ties keep the order of adding, which the list itself holds.
     std::stable_sort(items_.begin(), items_.end(), [](const TX3DFileItem* a, const TX3DFileItem* b) {
         return a->positionInParent < b->positionInParent;

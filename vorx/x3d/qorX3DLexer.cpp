@@ -133,15 +133,29 @@ constexpr TfivePowers fivePowers;
 
 // The decimal digits of n (below 10^19), zero-padded to width when it is given; their count.
 int writeDigits(uint64_t n, char* out, int width) {
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char tmp[20];
-    int len = 0;
-    do {
-        tmp[len++] = char('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    while (len < width) tmp[len++] = '0';
-    for (int i = 0; i < len; ++i) out[i] = tmp[len - 1 - i];
-    return len;
+    char* p = tmp + sizeof tmp;
+    while (n >= 100) {
+        const unsigned k = unsigned(n % 100) * 2;
+        n /= 100;
+        *--p = pairs[k + 1];
+        *--p = pairs[k];
+    }
+    if (n >= 10) {
+        *--p = pairs[n * 2 + 1];
+        *--p = pairs[n * 2];
+    } else {
+        *--p = char('0' + n);
+    }
+    int len = int(tmp + sizeof tmp - p);
+    const int pad = width > len ? width - len : 0;
+    std::memset(out, '0', size_t(pad));
+    std::memcpy(out + pad, p, size_t(len));
+    return len + pad;
 }
 
 // The exact decimal value of |value| when it is m * 2^e with m * 5^-e (or m * 2^e) below 2^128:

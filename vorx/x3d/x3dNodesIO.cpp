@@ -582,6 +582,12 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         if (TX3DInterfaceDeclarationList* declarations = interfaceDeclarations())
             for (int32_t i = 0; i < declarations->count(); ++i) items.add(declarations->items(i));
         for (int32_t i = 0; i < prototypesCount(); ++i) items.add(prototype(i));
+        // The fields made are asked for together: their memory comes in at once.
+        for (int32_t i = 0; i < fieldsCount(); ++i)
+            if (const char* f = static_cast<const char*>(fieldPlace(i).ifMade())) {
+                __builtin_prefetch(f);
+                __builtin_prefetch(f + 64);
+            }
         for (int32_t i = 0; i < fieldsCount(); ++i) {
             // A field not made holds its default, which is written only when the field has none.
             TX3DField* f = fieldIfMade(i);
