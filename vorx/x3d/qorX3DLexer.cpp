@@ -803,6 +803,75 @@ void TX3DLexer::checkTokenIsKeyword(TX3DKeyword keyword) {
 
 // ---- reading helpers ------------------------------------------------------------------------------
 
+// ---- plain number texts ---------------------------------------------------------------------------
+
+bool x3dScanPlainNumbers(std::string_view text, int32_t major, bool integersOnly, TX3DPlainNumberAdd add,
+                         void* context) {
+    if (major < 2) return false;
+    const bool* white = lexerCharSets(major).whitespace;
+    const bool* digit = tables.digit;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (;;) {
+        while (p < end && white[uint8_t(*p)]) ++p;
+        if (p == end) return true;
+        const bool negative = *p == '-';
+        if (*p == '+' || *p == '-') ++p;
+        const char* const digits = p;
+        uint64_t magnitude = 0;
+        bool big = false;
+        for (; p < end && digit[uint8_t(*p)]; ++p) {
+            big |= magnitude >= (uint64_t(1) << 53) / 10;
+            magnitude = magnitude * 10 + uint64_t(*p - '0');
+        }
+        const bool integerDigits = p > digits;
+        bool isFloat = false;
+        if (p < end && *p == '.') {
+            // A point needs a digit after it when none comes before: alone it is a period token.
+            if (!integerDigits && !(p + 1 < end && digit[uint8_t(p[1])])) return false;
+            isFloat = true;
+            for (++p; p < end && digit[uint8_t(*p)]; ++p) {
+            }
+        } else if (!integerDigits) {
+            return false;
+        }
+        if (p < end && (*p == 'e' || *p == 'E')) {
+            isFloat = true;
+            ++p;
+            if (p < end && (*p == '+' || *p == '-')) ++p;
+            if (!(p < end && digit[uint8_t(*p)])) return false;
+            while (p < end && digit[uint8_t(*p)]) ++p;
+        }
+        // Another character right after the digits ("0x", "-Inf", a name) begins a longer token
+        // or another one.
+        if (p < end && !white[uint8_t(*p)]) return false;
+        if (isFloat) {
+            if (integersOnly) return false;
+            double d;
+            const auto r = std::from_chars(digits, p, d);
+            if (r.ec != std::errc() || r.ptr != p) return false;
+            if (!add(context, 0, negative ? -d : d)) return false;
+        } else {
+            // Larger integers take the lexer's conversions.
+            if (big || magnitude >= (uint64_t(1) << 53)) return false;
+            const int64_t v = negative ? -int64_t(magnitude) : int64_t(magnitude);
+            if (!add(context, v, double(integerFloat(v, negative)))) return false;
+        }
+    }
+}
+
+int32_t x3dWordCount(std::string_view text, int32_t major) {
+    const bool* white = lexerCharSets(major).whitespace;
+    int64_t words = 0;
+    for (size_t i = 0; i < text.size();) {
+        while (i < text.size() && white[uint8_t(text[i])]) ++i;
+        if (i == text.size()) break;
+        ++words;
+        while (i < text.size() && !white[uint8_t(text[i])]) ++i;
+    }
+    return int32_t(std::min<int64_t>(words, INT32_MAX));
+}
+
 long double parseFloat(TX3DLexer& lexer) {
     // The writer gives infinity and NaN these names.
     if (lexer.token() == vtName && (lexer.tokenName() == "Inf" || lexer.tokenName() == "NaN")) {
