@@ -62,9 +62,10 @@ private:
 
 using Trows = std::vector<std::vector<std::u16string>>;
 
-// Every row of the text, or the failure's text.
-std::string readAll(TvxCsvReader& r, Trows& rows) {
+// Every row of the text, or the failure's text; with values, also each cell's number.
+std::string readAll(TvxCsvReader& r, Trows& rows, std::vector<double>* values = nullptr) {
     rows.clear();
+    if (values) values->clear();
     try {
         r.open();
         while (!r.eof()) {
@@ -73,6 +74,7 @@ std::string readAll(TvxCsvReader& r, Trows& rows) {
                 TUnicodeCharArray t;
                 r.cellText(c, t);
                 row.emplace_back(t.begin(), t.end());
+                if (values) values->push_back(r.cellValue(c));
             }
             rows.push_back(row);
             r.next();
@@ -164,24 +166,7 @@ TEST(CsvReader, BlocksOfUnitsReadAsUnitsOneByOne) {
                                   {32, true, false, true, false}};
     auto readCells = [](TvxCsvReader& r, std::vector<double>& values) {
         Trows rows;
-        values.clear();
-        std::string failure;
-        try {
-            r.open();
-            while (!r.eof()) {
-                std::vector<std::u16string> row;
-                for (int32_t c = 0; c < r.columnCount(); ++c) {
-                    TUnicodeCharArray t;
-                    r.cellText(c, t);
-                    row.emplace_back(t.begin(), t.end());
-                    values.push_back(r.cellValue(c));
-                }
-                rows.push_back(row);
-                r.next();
-            }
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
+        const std::string failure = readAll(r, rows, &values);
         return std::make_pair(rows, failure);
     };
     for (int i = 0; i < 400; ++i) {
