@@ -177,7 +177,7 @@ void BM_Import6Columns50MB_vsLibcsvStrtod(benchmark::State& state) {
     if (ourValues != peerValues || ourSum != peerSum) state.SkipWithError("the imports disagree on the values");
     state.counters["values"] = double(ourValues);
 }
-BENCHMARK(BM_Import6Columns50MB_vsLibcsvStrtod)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_Import6Columns50MB_vsLibcsvStrtod)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // The resident set's peak while one number column of the 50 MB file is imported, over the file's
 // size (the linux peak counter is reset first).
