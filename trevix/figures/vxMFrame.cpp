@@ -367,9 +367,10 @@ void TMFrame::endBand(TSL& s) {
 
 void TMFrame::idleSignal(TSL& s) {
     if (s.isKeyDown() && s.keyCode == 93) return showMenu();
-    // The frame stays the signal's target; what the pointer is over is the hit object, and the
-    // frame's hit test takes its box and the band it was drawn with.
-    if (s.pointerAction != TSL::paNone && s.hitObject != this) {
+    // The frame stays the signal's target; what the pointer is over is the hit object. The frame
+    // lies over its selection: a press in its box or in the band it was drawn with is the
+    // selection's, whatever object (a member's panel, say) the pointer is over as well.
+    if (s.pointerAction != TSL::paNone && s.hitObject != this && !overBox(s)) {
         if (s.pointerAction == TSL::paMove) return;
         // A click elsewhere ends the selection; the object under the pointer handles the signal.
         TObject* other = s.hitObject ? s.hitObject : static_cast<TObject*>(rootDoc());

@@ -511,6 +511,28 @@ TEST_F(TmouseFrame, ARightClickOpensThePopupAndItsCommandRuns) {
     EXPECT_EQ(doc.mouseFrame.get(), nullptr);
 }
 
+// The frame lies over its selection: a right press inside the band opens the frame's popup also
+// where the hit test names another object there (the panel the members stand in).
+TEST_F(TmouseFrame, ARightPressInTheBandIsTheSelectionsOverItsPanel) {
+    TosPanel* p = panelAt(1000, -1000, 10000, 8000);
+    member(*p, u"m1", 1500, -1500);
+    bool shown = false;
+    mframeUi().framePopup = [&](TMFrame&) {
+        shown = true;
+        auto popup = std::make_unique<TobjPopup>();
+        popup->menuShown = true;
+        return popup;
+    };
+    TMFrame* f = band(1200, -1200, 6000, -6000);
+    ASSERT_NE(f, nullptr);
+    f->recalc();
+    send(*f, TSL::paRightDown, 5500, -5500, p, 98);
+    mframeUi() = TmframeUi{};
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(f->mode, modePopupCommand);
+    EXPECT_EQ(doc.mouseFrame.get(), f);
+}
+
 TEST_F(TmouseFrame, AClickElsewhereReleasesTheFrameAndReachesTheObject) {
     Tbitem* a = item(u"a", 1000, -1000);
     Tbitem* other = item(u"other", 20000, -20000);
