@@ -96,7 +96,13 @@ expect "text typed into the cell shows in that cell (ink at $x,$y ${w}x$h, table
 click $((APP_X + 700)) $((APP_Y + 420))
 away
 beside="$(shot table-beside-before)"
-dclick $((tableL + tableW - 5)) $cellY
+# The middle of the right-hand cell, between the column line and the table's right edge (the last
+# two runs of ink on the cell's row): the first cell's item, as wide as its text, may reach close
+# to the column line.
+row="$("$SCREEN_JUDGE" runs "$beside" "$tableL" "$cellY" $((tableW + 80)) 1)"
+read -r -a rowRuns <<<"${row#* }"
+lineX=${rowRuns[${#rowRuns[@]} - 2]%%:*} edgeX=${rowRuns[${#rowRuns[@]} - 1]%%:*}
+dclick $(((lineX + edgeX) / 2)) $cellY
 typed "Cell"
 away
 besidePic="$(shot table-beside-typed)"
