@@ -2,13 +2,14 @@
 # The canvas keeps taking input whatever the person did last. Text typed into a new item and left
 # with Escape stays readable where it was typed, and the next click and Insert make a second item
 # there. The same after "A+" while typing and a click on the text, after a rectangle from the
-# insert dialog, after a drag out of a chart's body, and after a restart with the rectangle still
-# in the doc.
+# insert dialog, after a band dragged out of a chart's body, and after a restart with the
+# rectangle still in the doc.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
 barY=14
 largerX=718   # "A+"
+frameModeX=412   # the mouse-frame button
 # Rows of the insert dialog from its top: the nodes, all open, and the entries of the list.
 shapesDiverseY=147 dataChartsY=105
 firstEntryY=27 entryStep=18
@@ -59,9 +60,11 @@ item_at after-larger 320 130 "After larger"
 insert_from_dialog rectangle 560 60 $shapesDiverseY 3 || screen_end
 item_at after-rectangle 560 160 "Third one"
 
-# ---- a drag out of a chart's body, then the next item
+# ---- a drag out of a chart's body with the mouse-frame button down (a band), then the next item
 insert_from_dialog chart 680 230 $dataChartsY 0 || screen_end
+click $((APP_X + frameModeX)) $((APP_Y + barY))
 drag $((APP_X + 770)) $((APP_Y + 320)) $((APP_X + 960)) $((APP_Y + 430))
+click $((APP_X + frameModeX)) $((APP_Y + barY))
 away
 item_at after-drag 60 300 "Fifth one"
 

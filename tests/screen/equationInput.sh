@@ -24,12 +24,7 @@ app_start || screen_end
 empty="$(shot empty)"
 
 # ---- Σ, the pointer brought into the doc as a hand moves it, and a click there
-click $((APP_X + equationX)) $((APP_Y + barY))
-xdotool mousemove --sync $((APP_X + 60)) $((APP_Y + 60))
-xdotool mousemove --sync $((APP_X + 120)) $((APP_Y + 90))
-xdotool mousemove --sync $((APP_X + 150)) $((APP_Y + 100))
-click $((APP_X + 150)) $((APP_Y + 100))
-away
+drop_at $equationX 150 100
 placed="$(shot_until placed '[ "$(changed_in "$empty" "$pic" "$APP_X" $((APP_Y + 32)) 1000 440 | cut -d" " -f5)" -gt 40 ]')"
 read -r eqL eqT eqW eqH n <<<"$(changed_in "$empty" "$placed" "$APP_X" $((APP_Y + 32)) 1000 440)"
 expect "the equation shows where the canvas was clicked (ink $eqL,$eqT ${eqW}x$eqH, $n pixels)" \
