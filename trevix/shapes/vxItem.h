@@ -290,6 +290,9 @@ public:
     void colorSignal(Tcolor32 color);
     void toggleLayoutKey();
     void openItemPopup(int32_t hotArea);
+    // The item's popup: for the item's body, and over its selected text.
+    void showMenu() override;
+    void qContextMenu() override;
     // A free image asks whether it may become a solid image to take sub-objects.
     bool canAddSubs() const override;
     void visualPropsCmd() override;

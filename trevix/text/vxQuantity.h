@@ -69,6 +69,8 @@ public:
     bool startEditing(TSL& signal, bool atPointer, bool asText) override;
     bool isEditing() const override { return editing; }
     bool hasOneFormulaLine() override;
+    // The text is one line that holds nothing but one formula run (an equation item's text).
+    bool holdsOneFormula() const;
     void editOneFormula(TSL* signal) override;
     void insertNewFormula() override;
     // Editing ends: a number takes the value written in the text, and the host is told; the

@@ -158,7 +158,8 @@ TEST_F(TitemImage, AnItemTreeDrawsItsLookAndTurnsOnItsKnob) {
     EXPECT_EQ(item->mode, 474);
     s.pointerAction = TSL::paLeftUp;
     item->u_actOnSignal(s);
-    EXPECT_EQ(item->mode, modeIdle);
+    // Back in charge with its text selected: the item's note state.
+    EXPECT_EQ(item->mode, 106);
 }
 
 // A card that lies beyond the canvas is left out of the drawing, and one whose box reaches
