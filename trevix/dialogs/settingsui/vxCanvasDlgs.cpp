@@ -15,6 +15,7 @@
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxWindowSlots.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/ui/vxFocView.h"

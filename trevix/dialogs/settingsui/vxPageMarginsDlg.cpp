@@ -1,5 +1,4 @@
 #include "trevix/dialogs/settingsui/vxPageMarginsDlg.h"
-#include "trevix/dialogs/settingsui/vxSettingsControls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "trevix/core/vxTvx.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {

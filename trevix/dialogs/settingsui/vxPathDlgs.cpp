@@ -12,6 +12,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/ui/vxFileDialogs.h"
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 

@@ -15,6 +15,8 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 
+class QBoxLayout;
+
 namespace trevix {
 
 class TvxDlg : public QDialog {
@@ -96,6 +98,22 @@ private:
     bool shownBefore_ = false;
     Qt::WindowStates lastWindowState_ = Qt::WindowNoState;
     std::vector<std::pair<const QWidget*, void*>> controlDcs_;
+};
+
+// A dialog closed by the "Close" button at the right of its bottom row.
+class TvxCloseDlg : public TvxDlg {
+public:
+    using TvxDlg::TvxDlg;
+
+    // The close button accepts the dialog.
+    void setEvents() override;
+
+    TvxCloseDlgBtn* closeDlgBtn = nullptr;
+
+protected:
+    // Adds the bottom row to the layout: a stretch and the close button, with a help button
+    // before them where asked.
+    void addCloseRow(QBoxLayout* main, TvxHelpBtn** help = nullptr);
 };
 
 // What the help and text window is opened with.

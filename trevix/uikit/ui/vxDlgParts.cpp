@@ -1,0 +1,67 @@
+#include "trevix/uikit/ui/vxDlgParts.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+
+namespace trevix {
+
+namespace {
+
+template <class Control>
+Control* withCaption(QWidget* parent, const QString& caption) {
+    auto* control = new Control(parent);
+    control->setText(caption);
+    return control;
+}
+
+}  // namespace
+
+TvxLabel* captionLabel(QWidget* parent, const QString& caption) { return withCaption<TvxLabel>(parent, caption); }
+
+TvxSpacedBtn* captionedButton(QWidget* parent, const QString& caption) {
+    return withCaption<TvxSpacedBtn>(parent, caption);
+}
+
+TvxCheckBox* captionedCheckBox(QWidget* parent, const QString& caption) {
+    return withCaption<TvxCheckBox>(parent, caption);
+}
+
+TvxGroupBox* titledGroupBox(QWidget* parent, const QString& title) {
+    auto* group = new TvxGroupBox(parent);
+    group->setTitle(title);
+    return group;
+}
+
+TvxDropDown* dropDownList(QWidget* parent, std::initializer_list<const char*> items) {
+    auto* box = new TvxDropDown(parent);
+    for (const char* item : items) box->addItem(item);
+    return box;
+}
+
+void setOnlyContent(QWidget* box, QWidget* content) { (new QVBoxLayout(box))->addWidget(content); }
+
+QHBoxLayout* addStretchedRow(QBoxLayout* into, std::initializer_list<QWidget*> widgets) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : widgets) row->addWidget(w);
+    row->addStretch();
+    into->addLayout(row);
+    return row;
+}
+
+QHBoxLayout* closeButtonRow(QWidget* parent, TvxCloseDlgBtn*& close, TvxHelpBtn** help) {
+    auto* row = new QHBoxLayout;
+    if (help) {
+        *help = new TvxHelpBtn(parent);
+        row->addWidget(*help);
+    }
+    row->addStretch();
+    close = new TvxCloseDlgBtn(parent);
+    row->addWidget(close);
+    return row;
+}
+
+}  // namespace trevix

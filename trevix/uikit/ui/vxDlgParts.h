@@ -1,0 +1,48 @@
+// The parts dialogs are built of: controls made with their caption, rows of controls, titled
+// groups around one frame, and the bottom row with the close button.
+#pragma once
+
+#include <QString>
+#include <initializer_list>
+
+#include "trevix/uikit/ui/vxGroupBox.h"
+
+class QBoxLayout;
+class QHBoxLayout;
+class QWidget;
+
+namespace trevix {
+
+class TvxCheckBox;
+class TvxCloseDlgBtn;
+class TvxDropDown;
+class TvxHelpBtn;
+class TvxLabel;
+class TvxSpacedBtn;
+
+TvxLabel* captionLabel(QWidget* parent, const QString& caption);
+TvxSpacedBtn* captionedButton(QWidget* parent, const QString& caption);
+TvxCheckBox* captionedCheckBox(QWidget* parent, const QString& caption);
+TvxGroupBox* titledGroupBox(QWidget* parent, const QString& title);
+// A drop-down list of the items in order.
+TvxDropDown* dropDownList(QWidget* parent, std::initializer_list<const char*> items);
+
+// Lays the content out alone in the box (a vertical layout of the box itself).
+void setOnlyContent(QWidget* box, QWidget* content);
+
+// A titled group box holding one frame, made inside it.
+template <class Frame>
+TvxGroupBox* framedGroup(QWidget* parent, const QString& title, Frame*& frame) {
+    TvxGroupBox* group = titledGroupBox(parent, title);
+    frame = new Frame(group);
+    setOnlyContent(group, frame);
+    return group;
+}
+
+// A row of the widgets in order closed by a stretch, added to the layout.
+QHBoxLayout* addStretchedRow(QBoxLayout* into, std::initializer_list<QWidget*> widgets);
+
+// The bottom row: a stretch and the close button (with a help button before them where asked).
+QHBoxLayout* closeButtonRow(QWidget* parent, TvxCloseDlgBtn*& close, TvxHelpBtn** help = nullptr);
+
+}  // namespace trevix
