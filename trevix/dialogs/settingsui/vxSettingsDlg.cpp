@@ -600,19 +600,19 @@ void TvxSettingsDlg::setEvents() {
         vx->integrationType = uint8_t(i);
         vx->saveIntegrationType();
     });
-    connect(uPathInfoBtn, &QAbstractButton::clicked, this, [this] { TuPathInfoDlg::run(this); });
-    connect(sPathInfoBtn, &QAbstractButton::clicked, this, [this] { TsPathInfoDlg::run(this); });
-    connect(rLinkInfoBtn, &QAbstractButton::clicked, this, [this] { TrLinkInfoDlg::run(this); });
+    connect(uPathInfoBtn, &QAbstractButton::clicked, this, [this] { TpathDlg::run<TuPathInfoDlg>(this); });
+    connect(sPathInfoBtn, &QAbstractButton::clicked, this, [this] { TpathDlg::run<TsPathInfoDlg>(this); });
+    connect(rLinkInfoBtn, &QAbstractButton::clicked, this, [this] { TpathDlg::run<TrLinkInfoDlg>(this); });
     connect(uPathChangeBtn, &QAbstractButton::clicked, this, [this] {
-        TuPathChangeDlg::run(this);
+        TpathDlg::run<TuPathChangeDlg>(this);
         showPathCaptions();
     });
     connect(sPathChangeBtn, &QAbstractButton::clicked, this, [this] {
-        TsPathChangeDlg::run(this);
+        TpathDlg::run<TsPathChangeDlg>(this);
         showPathCaptions();
     });
     connect(rLinkChangeBtn, &QAbstractButton::clicked, this, [this] {
-        TrLinkChangeDlg::run(this);
+        TpathDlg::run<TrLinkChangeDlg>(this);
         showPathCaptions();
     });
 
