@@ -22,6 +22,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgGraphics.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
@@ -79,7 +80,7 @@ QString osInfoText(uint64_t freeBytes, int32_t screenDpi, const std::string& pri
     return text;
 }
 
-TOSinfoDlg::TOSinfoDlg(QWidget* parent) : TvxDlg(parent) {
+TOSinfoDlg::TOSinfoDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("OSinfoDlg");
     setWindowTitle("Computer");
     resize(357, 153);
@@ -88,12 +89,7 @@ TOSinfoDlg::TOSinfoDlg(QWidget* parent) : TvxDlg(parent) {
     fRAMLabel->setObjectName("fRAMLabel");
     fRAMLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     rows->addWidget(fRAMLabel, 1);
-    auto* bottom = new QHBoxLayout;
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    rows->addLayout(bottom);
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    addCloseRow(rows);
     closeOnEscape = true;
     loaded();
     initDlg();
@@ -128,7 +124,7 @@ QString TvxAboutDlg::noticeText() { return aboutLine(0); }
 QString TvxAboutDlg::webHost() { return aboutLine(1); }
 QString TvxAboutDlg::mailAddress() { return aboutLine(2); }
 
-TvxAboutDlg::TvxAboutDlg(QWidget* parent) : TvxDlg(parent) {
+TvxAboutDlg::TvxAboutDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("AboutDlg");
     setWindowTitle("About Trevix");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -153,34 +149,23 @@ TvxAboutDlg::TvxAboutDlg(QWidget* parent) : TvxDlg(parent) {
     emailLabel->setObjectName("emailLabel");
     emailLabel->setText(mailAddress());
     rows->addWidget(emailLabel);
-    auto* buttons = new QHBoxLayout;
-    FAQBtn = new TvxSpacedBtn(this);
-    FAQBtn->setText("FAQ");
-    systemBtn = new TvxSpacedBtn(this);
-    systemBtn->setText("Computer");
-    buttons->addWidget(FAQBtn);
-    buttons->addWidget(systemBtn);
-    buttons->addStretch();
-    rows->addLayout(buttons);
+    FAQBtn = captionedButton(this, "FAQ");
+    systemBtn = captionedButton(this, "Computer");
+    addStretchedRow(rows, {FAQBtn, systemBtn});
     licenseGroup = new QGroupBox("License", this);
     auto* licenseRow = new QHBoxLayout(licenseGroup);
-    eulaBtn = new TvxSpacedBtn(licenseGroup);
-    eulaBtn->setText("License Agreement");
+    eulaBtn = captionedButton(licenseGroup, "License Agreement");
     licenseRow->addWidget(eulaBtn);
     licenseRow->addStretch();
     rows->addWidget(licenseGroup);
-    auto* bottom = new QHBoxLayout;
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    rows->addLayout(bottom);
+    addCloseRow(rows);
     closeOnEscape = true;
     loaded();
     initDlg();
 }
 
 void TvxAboutDlg::initDlg() {
-    TvxDlg::initDlg();
+    TvxCloseDlg::initDlg();
     for (QLabel* label : {versionLabel, static_cast<QLabel*>(websiteLabel)}) {
         QFont f = label->font();
         f.setPointSizeF(f.pointSizeF() + 2);
@@ -198,8 +183,7 @@ void TvxAboutDlg::initDlg() {
 }
 
 void TvxAboutDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(FAQBtn, &QAbstractButton::clicked, this, [this] { launchFile("trevixFAQ.html", this); });
     connect(systemBtn, &QAbstractButton::clicked, this, [this] {
         TOSinfoDlg info(this);

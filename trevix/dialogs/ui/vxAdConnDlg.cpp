@@ -13,7 +13,7 @@
 
 namespace trevix {
 
-TadConnDlg::TadConnDlg(QWidget* parent) : TvxDlg(parent) {
+TadConnDlg::TadConnDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("adConnDlg");
     setWindowTitle("Sticky left side");
     setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMinMaxButtonsHint));
@@ -33,11 +33,8 @@ TadConnDlg::TadConnDlg(QWidget* parent) : TvxDlg(parent) {
     initDlg();
 }
 
-TadConnDlg::~TadConnDlg() = default;
-
 void TadConnDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     CBox->onIndexChosen = [this](TvxComboBox*, int i) {
         static constexpr int16_t distances[] = {-1, 5, 10, 20};
         if (obj_ && obj_->stickies) obj_->stickies->distance = i >= 0 && i < 4 ? distances[i] : -1;

@@ -178,7 +178,7 @@ void TarrowFrame::openOutlineDlg() {
 
 // ---- the outline dialog
 
-TarrowDlg::TarrowDlg(QWidget* parent) : TvxDlg(parent) {
+TarrowDlg::TarrowDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("TarrowDlg");
     resize(299, 136);
     auto* l = new QVBoxLayout(this);
@@ -196,11 +196,8 @@ TarrowDlg::TarrowDlg(QWidget* parent) : TvxDlg(parent) {
     l->addLayout(bottom);
 }
 
-TarrowDlg::~TarrowDlg() = default;
-
 void TarrowDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     penFrame->setOnAnyChange([this](auto*) { penChanged(); });
     openChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
         if (!arrow_) return;

@@ -45,7 +45,7 @@ constexpr TbitLayoutHelp bitLayoutHelp[12] = {{0, 44}, {1, 7},   {2, -1},  {3, -
 
 }  // namespace
 
-TbitLayoutDlg::TbitLayoutDlg(QWidget* parent) : TvxDlg(parent) {
+TbitLayoutDlg::TbitLayoutDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("bitLayoutDlg");
     setWindowTitle("Preferred Layout  (Ctrl+L)");
     auto* main = new QVBoxLayout(this);
@@ -69,16 +69,8 @@ TbitLayoutDlg::TbitLayoutDlg(QWidget* parent) : TvxDlg(parent) {
     helpText = new TvxLabel(this);
     helpText->setWordWrap(true);
     main->addWidget(helpText);
-    helpBtn = new TvxHelpBtn(this);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(helpBtn);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(main, &helpBtn);
 }
-
-TbitLayoutDlg::~TbitLayoutDlg() = default;
 
 QAbstractButton* TbitLayoutDlg::button(const char* name) const {
     for (QAbstractButton* b : buttons)
@@ -95,8 +87,7 @@ QAbstractButton* TbitLayoutDlg::currentButton() const {
 }
 
 void TbitLayoutDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { clicked(id); });
 }
 

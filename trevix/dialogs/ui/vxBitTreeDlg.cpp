@@ -54,7 +54,7 @@ QHBoxLayout* bitDlgRow(QBoxLayout* into, std::initializer_list<QWidget*> widgets
 
 }  // namespace
 
-TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxDlg(parent) {
+TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("bitTreeDlg");
     setWindowTitle("Item");
     auto* main = new QVBoxLayout(this);
@@ -130,19 +130,12 @@ TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxDlg(parent) {
     frameL->addStretch();
     pages->addTab(frameTS, "Frame");
 
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(main);
     addFramePages();
 }
 
-TbitTreeDlg::~TbitTreeDlg() = default;
-
 void TbitTreeDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(copyRangeBtn, &QPushButton::clicked, this, [this] { copyRange(); });
     connect(layoutBtn, &QPushButton::clicked, this, [this] {
         showItemLayoutDlg(*item_, this);

@@ -59,7 +59,7 @@ Tcolor32 cellDlgColorOf(TvxColorBtn* btn) {
 
 }  // namespace
 
-TcellPropsDlg::TcellPropsDlg(QWidget* parent) : TvxDlg(parent) {
+TcellPropsDlg::TcellPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("cellPropsDlg");
     auto* main = new QVBoxLayout(this);
     pages = new TvxPageControl(this);
@@ -147,21 +147,14 @@ TcellPropsDlg::TcellPropsDlg(QWidget* parent) : TvxDlg(parent) {
     (new QVBoxLayout(positionPage))->addWidget(posGrp);
     pages->addTab(positionPage, "Object-Position");
 
-    bottomHelpBtn = new TvxHelpBtn(this);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(bottomHelpBtn);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(main, &bottomHelpBtn);
     initDlg();
 }
 
 TcellPropsDlg::~TcellPropsDlg() = default;
 
 void TcellPropsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     backPenFrame->setOnAnyChange([this](auto*) { carryPen(); });
     backFillFrame->setOnAnyChange([this](auto*) { carryFill(); });
     for (uint8_t s = 0; s < 4; ++s) {

@@ -17,7 +17,7 @@
 
 namespace trevix {
 
-TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxDlg(parent) {
+TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("geFillGroupPropsDlg");
     setWindowTitle("Multi-fragment shape");
     auto* main = new QVBoxLayout(this);
@@ -40,18 +40,11 @@ TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxDlg(parent) {
     commonL->addLayout(ratioRow);
     pages->addTab(commonTS, "Common");
     lcsTS = addTransformPage(pages, lcsFrame, lcsHelpBtn);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(main);
 }
 
-TgeFillGroupPropsDlg::~TgeFillGroupPropsDlg() = default;
-
 void TgeFillGroupPropsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     curveFrame->onPenChange = [this] { styleChanged(); };
     curveFrame->onFillChange = [this] { styleChanged(); };
     fixedCBox->onIndexChosen = [this](TvxComboBox*, int i) { ratioChosen(i); };

@@ -21,7 +21,7 @@
 
 namespace trevix {
 
-TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxDlg(parent) {
+TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("geCurvePropsDlg");
     setWindowTitle("Shape");
     auto* main = new QVBoxLayout(this);
@@ -46,18 +46,11 @@ TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxDlg(parent) {
 
     lcsTS = addTransformPage(pages, lcsFrame, lcsHelpBtn);
 
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(main);
 }
 
-TgeCurvePropsDlg::~TgeCurvePropsDlg() = default;
-
 void TgeCurvePropsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     curveFrame->onPenChange = [this] { penChanged(); };
     curveFrame->onFillChange = [this] { shapeChanged(); };
     startArrowFrame->onTypeChange = [this] { penFrame->updateControls(); };

@@ -82,7 +82,7 @@ TvxSpinEditFloat* gradientPercentEdit(QWidget* parent, double max) {
 
 }  // namespace
 
-TgradientDlg::TgradientDlg(QWidget* parent) : TvxDlg(parent) {
+TgradientDlg::TgradientDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("TgradientDlg");
     setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMinMaxButtonsHint));
     resize(472, 361);
@@ -203,11 +203,8 @@ TgradientDlg::TgradientDlg(QWidget* parent) : TvxDlg(parent) {
     stripBitmap_.fill(Qt::white);
 }
 
-TgradientDlg::~TgradientDlg() = default;
-
 void TgradientDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     TvxSpacedBtn* const dirBtns[] = {LRBtn, TBBtn, LTRBBtn, RTLBBtn};
     for (int i = 0; i < 4; ++i) connect(dirBtns[i], &QAbstractButton::clicked, this, [this, i] { directionClicked(i); });
     connect(rgvResetBtn, &QAbstractButton::clicked, this, [this] { resetRadial(); });

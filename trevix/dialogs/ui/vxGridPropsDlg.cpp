@@ -81,7 +81,7 @@ void gridDlgUpdateKind(TosGridBorderStyle& b) {
 
 }  // namespace
 
-TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TvxDlg(parent) {
+TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("gridPropsDlg");
     setWindowTitle("Table");
     resize(490, 306);
@@ -166,15 +166,9 @@ TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TvxDlg(parent) {
     effL->addWidget(bgzEffectFrame);
     pages->addTab(effTS, "Effect");
 
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(main);
     initDlg();
 }
-
-TgridPropsDlg::~TgridPropsDlg() = default;
 
 double TgridPropsDlg::widthFromText(const std::string& text, double notANumber) {
     bool ok = false;
@@ -195,8 +189,7 @@ void TgridPropsDlg::refreshView() {
 }
 
 void TgridPropsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     layoutCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         grid_->setCaptionMode(uint8_t(std::clamp(i, 0, 3)));
         grid_->changed();

@@ -37,7 +37,7 @@ TvxDropDown* rulerDlgDropDown(QWidget* parent, std::initializer_list<const char*
 
 }  // namespace
 
-TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxDlg(parent) {
+TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("lenRulerPropsDlg");
     setWindowTitle("Ruler");
     auto* main = new QVBoxLayout(this);
@@ -90,20 +90,13 @@ TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxDlg(parent) {
     linesL->addLayout(row2);
     main->addWidget(linesGrpBox);
 
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(main);
 }
-
-TLenRulerPropsDlg::~TLenRulerPropsDlg() = default;
 
 void TLenRulerPropsDlg::alignTicksToLabels() { axis_->tickPlace = axis_->labelSide == 0 ? tickAligns[0] : tickAligns[2]; }
 
 void TLenRulerPropsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     if (auto* u = fillColorBtn->user1())
         u->onColorChange = [this](bool changed) {
             if (!changed) return;

@@ -121,7 +121,7 @@ Tcolor32 TLitEdgeDlg::contrastGrey(int index) {
     return 0xFF000000u | g << 16 | g << 8 | g;
 }
 
-TLitEdgeDlg::TLitEdgeDlg(QWidget* parent) : TvxDlg(parent) {
+TLitEdgeDlg::TLitEdgeDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("TLitEdgeDlg");
     setWindowTitle("Edge");
     resize(291, 99);
@@ -149,20 +149,11 @@ TLitEdgeDlg::TLitEdgeDlg(QWidget* parent) : TvxDlg(parent) {
     l->addWidget(labelled(zsCBox, "Edge profile"));
     l->addWidget(labelled(ambCBox, "Light contrast"));
     l->addWidget(labelled(specCBox, "Glossy streak"));
-    helpBtn = new TvxHelpBtn(this);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(helpBtn);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    l->addLayout(bottom);
+    addCloseRow(l, &helpBtn);
 }
 
-TLitEdgeDlg::~TLitEdgeDlg() = default;
-
 void TLitEdgeDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     frameOnValue(edgeWEd, [this](double mm) {
         if (!edge_) return;
         edge_->bandWidth = mm * litEdgeUnitsPerMm;

@@ -31,7 +31,7 @@ void TpmColorCBoxPop::doCommand(TvxMenuItem* item) {
     if (item->tag == cmdCopyToSiblings) model_.copyColorToSiblings();
 }
 
-TobjPosmaView::TobjPosmaView(QWidget* parent) : TvxDlg(parent) {
+TobjPosmaView::TobjPosmaView(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("objPosmaDlg");
     setWindowTitle("Listmarkers");
     auto* main = new QVBoxLayout(this);
@@ -66,20 +66,11 @@ TobjPosmaView::TobjPosmaView(QWidget* parent) : TvxDlg(parent) {
     containedCBox->setMaxVisibleItems(17);
     (new QVBoxLayout(containedGrpBox))->addWidget(containedCBox);
     main->addWidget(containedGrpBox);
-    helpBtn = new TvxHelpBtn(this);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(helpBtn);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(main, &helpBtn);
 }
 
-TobjPosmaView::~TobjPosmaView() = default;
-
 void TobjPosmaView::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     markerCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (filling_ || i < 0 || i >= int(choices_.size())) return;
         model_->chooseKind(choices_[size_t(i)].kind);

@@ -41,7 +41,7 @@ TvxDropDown* panelDlgCorners(QWidget* parent, int first, int last) {
 
 }  // namespace
 
-TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxDlg(parent) {
+TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("panelPropsDlg");
     setWindowTitle("Panel");
     auto* main = new QVBoxLayout(this);
@@ -115,15 +115,9 @@ TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxDlg(parent) {
     pages->addTab(fieldTS, "Field");
     addTimelinePage();
 
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(main);
     addFramePages();
 }
-
-TpanelPropsDlg::~TpanelPropsDlg() = default;
 
 bool TpanelPropsDlg::topPenAllowed() {
     const uint8_t m = panel_->effectiveTitleMode();
@@ -131,8 +125,7 @@ bool TpanelPropsDlg::topPenAllowed() {
 }
 
 void TpanelPropsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     layoutCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0) return;
         const uint8_t code = layoutCodes[i], old = panel_->titleMode();

@@ -301,23 +301,12 @@ void TpenDlg::done(int result) {
 
 // ---- the pen frame alone
 
-TpenFrameDlg::TpenFrameDlg(QWidget* parent) : TvxDlg(parent) {
+TpenFrameDlg::TpenFrameDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("TpenFrameDlg");
     auto* main = new QVBoxLayout(this);
     penFrame = new TpenStyleFrame(this);
     main->addWidget(penFrame);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
-}
-
-TpenFrameDlg::~TpenFrameDlg() = default;
-
-void TpenFrameDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    addCloseRow(main);
 }
 
 void editPen(TpenStyle& pen, const QString& caption, TvxDlg* over, const std::function<void()>& onChange) {

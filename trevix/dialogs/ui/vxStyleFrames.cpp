@@ -716,7 +716,7 @@ void TfillStyleFrame::notifyHostView() {
 
 // ---- the fill rule
 
-TfillDlg::TfillDlg(QWidget* parent) : TvxDlg(parent) {
+TfillDlg::TfillDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("TfillDlg");
     setWindowTitle("Additional Fill Settings");
     setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMinMaxButtonsHint));
@@ -728,19 +728,12 @@ TfillDlg::TfillDlg(QWidget* parent) : TvxDlg(parent) {
     ruleLbl = new TvxLabel(this);
     ruleLbl->setText("Fill Rule");
     main->addWidget(frameRowOf(this, {ruleCBox, ruleLbl}));
-    closeDlgBtn = new TvxCloseDlgBtn(this);
+    addCloseRow(main);
     closeDlgBtn->fitToText();
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
 }
 
-TfillDlg::~TfillDlg() = default;
-
 void TfillDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     ruleCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (!fill_ || i < 0) return;
         fill_->fillRule = uint8_t(i);

@@ -142,7 +142,7 @@ void subSpaceCollectSubs(T2obj* obj, std::vector<T2obj*>& out) {
 
 }  // namespace
 
-TsubSpaceDlg::TsubSpaceDlg(QWidget* parent) : TvxDlg(parent) {
+TsubSpaceDlg::TsubSpaceDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("TsubSpaceDlg");
     resize(270, 153);
     auto* l = new QVBoxLayout(this);
@@ -174,11 +174,8 @@ TsubSpaceDlg::TsubSpaceDlg(QWidget* parent) : TvxDlg(parent) {
     l->addLayout(bottom);
 }
 
-TsubSpaceDlg::~TsubSpaceDlg() = default;
-
 void TsubSpaceDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(applyBtn, &QPushButton::clicked, this, [this] { apply(); });
 }
 

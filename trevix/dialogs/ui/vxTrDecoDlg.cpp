@@ -32,7 +32,7 @@ TvxDropDown* trDecoDropDown(QWidget* parent, std::initializer_list<const char*> 
 
 }  // namespace
 
-TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TvxDlg(parent) {
+TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("trDecoDlg");
     setWindowTitle("Tree Decoration   (Ctrl+E)");
     auto* main = new QVBoxLayout(this);
@@ -66,14 +66,8 @@ TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TvxDlg(parent) {
     frameL->addWidget(frameHelpBtn);
     pages->addTab(frameTS, "Sub-Frame");
 
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(main);
 }
-
-TtrDecoDlg::~TtrDecoDlg() = default;
 
 double TtrDecoDlg::strengthWidth(int index) const {
     const double w = trDecoStrengths[std::clamp(index, 0, 2)];
@@ -81,8 +75,7 @@ double TtrDecoDlg::strengthWidth(int index) const {
 }
 
 void TtrDecoDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     streakCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0) return;
         const uint8_t style = streakStyles[i];

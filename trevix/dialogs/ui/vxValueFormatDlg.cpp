@@ -13,7 +13,7 @@
 
 namespace trevix {
 
-TvalueFormatDlg::TvalueFormatDlg(QWidget* parent) : TvxDlg(parent) {
+TvalueFormatDlg::TvalueFormatDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("valueFormatDlg");
     setWindowTitle("Value format");
     auto* main = new QVBoxLayout(this);
@@ -40,11 +40,8 @@ TvalueFormatDlg::TvalueFormatDlg(QWidget* parent) : TvxDlg(parent) {
     main->addLayout(bottom);
 }
 
-TvalueFormatDlg::~TvalueFormatDlg() = default;
-
 void TvalueFormatDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(cancelBtn, &QPushButton::clicked, this, [this] { reject(); });
     fracDigitCBox->onIndexChosen = [this](TvxComboBox*, int) { applyLength(); };
     unitCBox->onIndexChosen = [this](TvxComboBox*, int) { applyLength(); };

@@ -63,7 +63,7 @@ const char* wrMergeSideName(uint8_t side) {
 
 }  // namespace
 
-TwrMergeDlg::TwrMergeDlg(QWidget* parent) : TvxDlg(parent) {
+TwrMergeDlg::TwrMergeDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("wrMergeDlg");
     auto* main = new QVBoxLayout(this);
     styleGrpBox = new TvxGroupBox(this);
@@ -109,18 +109,13 @@ TwrMergeDlg::TwrMergeDlg(QWidget* parent) : TvxDlg(parent) {
     matchL->addLayout(matchRow);
     main->addWidget(matchGrpBox);
 
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(main);
 }
 
 TwrMergeDlg::~TwrMergeDlg() = default;
 
 void TwrMergeDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     penTypeCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (filling_ || i < 0) return;
         line().setPenKind(i == 1, i == 1 ? 1 : 0);

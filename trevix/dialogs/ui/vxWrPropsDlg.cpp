@@ -64,7 +64,7 @@ uint8_t wrDlgSegGroup(uint8_t kind) { return uint8_t(kind & 0x0C); }
 
 }  // namespace
 
-TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxDlg(parent) {
+TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("wrPropsDlg");
     setWindowTitle("Connector");
     resize(465, 227);
@@ -173,15 +173,9 @@ TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxDlg(parent) {
     (new QVBoxLayout(heightTS))->addWidget(wrDlgRow(heightTS, {distRHeightEd, mmLbl}));
     pages->addTab(heightTS, "Height");
 
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(main);
     initDlg();
 }
-
-TwrPropsDlg::~TwrPropsDlg() = default;
 
 bool TwrPropsDlg::isDistance() const { return dynamic_cast<TdistR*>(wr_) != nullptr; }
 
@@ -264,9 +258,10 @@ void TwrPropsDlg::refreshView() {
 
 uint8_t TwrPropsDlg::endOfGroup(bool first) const { return wr_->endAtSide(wr_->arrowSide(first)); }
 
+TwrPropsDlg::~TwrPropsDlg() = default;
+
 void TwrPropsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     penFrame->setOnAnyChange([this](auto*) { refreshView(); });
     connect(exPenBtn, &QAbstractButton::clicked, this, [this] { showPenSuggestions(); });
     connect(MergeMatchBtn, &QAbstractButton::clicked, this, [this] { showEqualStyle(); });

@@ -16,7 +16,7 @@
 
 namespace trevix {
 
-TzoomDlg::TzoomDlg(QWidget* parent) : TvxDlg(parent) {
+TzoomDlg::TzoomDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("zoomDlg");
     setWindowTitle("Zoom");
     auto* rows = new QVBoxLayout(this);
@@ -42,13 +42,7 @@ TzoomDlg::TzoomDlg(QWidget* parent) : TvxDlg(parent) {
     setDefZoomBtn = new TvxSpacedBtn(this);
     setDefZoomBtn->setText("Set community zoom = current zoom");
     rows->addWidget(setDefZoomBtn);
-    auto* bottom = new QHBoxLayout;
-    helpBtn = new TvxHelpBtn(this);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    bottom->addWidget(helpBtn);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    rows->addLayout(bottom);
+    addCloseRow(rows, &helpBtn);
     loaded();
     initDlg();
 }
@@ -66,8 +60,7 @@ void TzoomDlg::initFor(TzoomDlgTarget target) {
 }
 
 void TzoomDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(applyBtn, &QAbstractButton::clicked, this, [this] { applyZoom(); });
     zoomEd->onValue = [this](TvxSpinEditFloat&, long double) { applyZoom(); };
     zoomEd->onAccept = [this](TvxSpinEdit&) { applyZoom(); };
