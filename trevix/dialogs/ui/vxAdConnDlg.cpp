@@ -9,6 +9,7 @@
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxObjUi.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
@@ -19,10 +20,8 @@ TadConnDlg::TadConnDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMinMaxButtonsHint));
     resize(243, 45);
     auto* row = new QHBoxLayout(this);
-    CBox = new TvxDropDown(this);
-    for (const char* s : {"None", "5", "10", "20"}) CBox->addItem(s);
-    auto* lbl = new TvxLabel(this);
-    lbl->setText("mm");
+    CBox = dropDownList(this, {"None", "5", "10", "20"});
+    auto* lbl = captionLabel(this, "mm");
     helpBtn = new TvxHelpBtn(this);
     closeDlgBtn = new TvxCloseDlgBtn(this);
     row->addWidget(CBox);

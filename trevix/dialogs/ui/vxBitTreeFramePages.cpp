@@ -15,6 +15,7 @@
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -31,13 +32,9 @@ void bitDlgInsertAboveStretch(QWidget* page, QWidget* w) {
 }  // namespace
 
 void TbitTreeDlg::addFramePages() {
-    subsBtn = new TvxSpacedBtn(headTS);
-    subsBtn->setText("Sub-pane");
+    subsBtn = captionedButton(headTS, "Sub-pane");
     bitDlgInsertAboveStretch(headTS, frameRowOf(headTS, {subsBtn}));
-    subsGrpBox = new TvxGroupBox(headTS);
-    subsGrpBox->setTitle("Sub-pane");
-    subsFrame = new TsubsFrame(subsGrpBox);
-    (new QVBoxLayout(subsGrpBox))->addWidget(subsFrame);
+    subsGrpBox = framedGroup(headTS, "Sub-pane", subsFrame);
     bitDlgInsertAboveStretch(headTS, subsGrpBox);
     connect(subsBtn, &QPushButton::clicked, this, [this] { subsGrpBox->setVisible(subsGrpBox->isHidden()); });
 
@@ -57,8 +54,7 @@ void TbitTreeDlg::addFramePages() {
     rangeCBox->addItem("xRange");
     rangeCBox->addItem("yRange");
     rangeCBox->setCurrentIndex(0);
-    copyRangeBtn = new TvxSpacedBtn(freePosPanel);
-    copyRangeBtn->setText("Copy");
+    copyRangeBtn = captionedButton(freePosPanel, "Copy");
     freeL->addWidget(rangeCBox);
     freeL->addWidget(copyRangeBtn);
     freeL->addStretch();
@@ -71,8 +67,7 @@ void TbitTreeDlg::addFramePages() {
 
     lcsTS = new QWidget;
     auto* lcsL = new QVBoxLayout(lcsTS);
-    auto* lcsLbl = new TvxLabel(lcsTS);
-    lcsLbl->setText("(for simple item in free space)");
+    auto* lcsLbl = captionLabel(lcsTS, "(for simple item in free space)");
     lcsL->addWidget(lcsLbl);
     lcsFrame = new TLcsFrame(lcsTS);
     lcsL->addWidget(lcsFrame);
@@ -81,8 +76,7 @@ void TbitTreeDlg::addFramePages() {
 
     effTS = new QWidget;
     auto* effL = new QVBoxLayout(effTS);
-    auto* effLbl = new TvxLabel(effTS);
-    effLbl->setText("(for item in free space)");
+    auto* effLbl = captionLabel(effTS, "(for item in free space)");
     effL->addWidget(effLbl);
     bgzEffectFrame = new TbgzEffectFrame(effTS);
     effL->addWidget(bgzEffectFrame);

@@ -12,6 +12,7 @@
 #include "trevix/shapes/vxGeCurve.h"
 #include "trevix/shapes/vxShapeDialogs.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -30,10 +31,8 @@ TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxCloseDlg(parent
     penFrame = curveFrame->penFrame;
     fillFrame = curveFrame->fillFrame;
     commonL->addWidget(curveFrame);
-    fixedCBox = new TvxDropDown(commonTS);
-    for (const char* s : {"Fixed ratio:  none", "Fixed ratio:  shape", "Fixed ratio:  shape, pen, texture",
-                          "Fixed size"})
-        fixedCBox->addItem(s);
+    fixedCBox = dropDownList(commonTS, {"Fixed ratio:  none", "Fixed ratio:  shape", "Fixed ratio:  shape, pen, texture",
+                          "Fixed size"});
     auto* ratioRow = new QHBoxLayout;
     ratioRow->addWidget(fixedCBox);
     ratioRow->addStretch();

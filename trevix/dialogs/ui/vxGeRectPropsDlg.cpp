@@ -7,6 +7,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxShapeDialogs.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -16,8 +17,7 @@ namespace trevix {
 namespace {
 
 TvxSpinEditFloat* rectDlgCornerEd(QWidget* page, QHBoxLayout* row, const char* label) {
-    auto* lbl = new TvxLabel(page);
-    lbl->setText(label);
+    auto* lbl = captionLabel(page, label);
     auto* ed = new TvxSpinEditFloat(page);
     ed->rules.MinValue = 0;
     ed->rules.MaxValue = 1000;
@@ -37,8 +37,7 @@ TgeRectPropsDlg::TgeRectPropsDlg(QWidget* parent) : TgeCurvePropsDlg(parent) {
     auto* row = new QHBoxLayout;
     cornerWEd = rectDlgCornerEd(cornersTS, row, "Width");
     cornerHEd = rectDlgCornerEd(cornersTS, row, "Height");
-    auto* mm = new TvxLabel(cornersTS);
-    mm->setText("mm");
+    auto* mm = captionLabel(cornersTS, "mm");
     row->addWidget(mm);
     row->addStretch();
     l->addLayout(row);

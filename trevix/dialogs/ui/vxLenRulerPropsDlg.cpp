@@ -15,6 +15,7 @@
 #include "trevix/shapes/vxShapeDialogs.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -29,12 +30,6 @@ constexpr uint32_t rulerDlgGridColor = 0xFFC0C0C0;
 // The grid option bit of field lines shown only for "Sd only".
 constexpr uint8_t rulerDlgSdOnly = 0x01;
 
-TvxDropDown* rulerDlgDropDown(QWidget* parent, std::initializer_list<const char*> items) {
-    auto* box = new TvxDropDown(parent);
-    for (const char* s : items) box->addItem(s);
-    return box;
-}
-
 }  // namespace
 
 TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
@@ -42,8 +37,7 @@ TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setWindowTitle("Ruler");
     auto* main = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    auto* fillLbl = new TvxLabel(this);
-    fillLbl->setText("Fill color");
+    auto* fillLbl = captionLabel(this, "Fill color");
     fillColorBtn = new TvxColorBtn(this);
     helpBtn = new TvxHelpBtn(this);
     top->addWidget(fillLbl);
@@ -52,18 +46,15 @@ TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     top->addWidget(helpBtn);
     main->addLayout(top);
 
-    labelsGrpBox = new TvxGroupBox(this);
-    labelsGrpBox->setTitle("Tick labels");
-    sideCBox = rulerDlgDropDown(labelsGrpBox, {"Side A", "Side B"});
+    labelsGrpBox = titledGroupBox(this, "Tick labels");
+    sideCBox = dropDownList(labelsGrpBox, {"Side A", "Side B"});
     (new QHBoxLayout(labelsGrpBox))->addWidget(sideCBox);
     main->addWidget(labelsGrpBox);
 
-    linesGrpBox = new TvxGroupBox(this);
-    linesGrpBox->setTitle("Lines");
+    linesGrpBox = titledGroupBox(this, "Lines");
     auto* linesL = new QVBoxLayout(linesGrpBox);
-    axisLineChkBox = new TvxCheckBox(linesGrpBox);
-    axisLineChkBox->setText("Axis line is visible");
-    tickAlignCBox = rulerDlgDropDown(linesGrpBox, {"Tick align A", "Tick align center", "Tick align B"});
+    axisLineChkBox = captionedCheckBox(linesGrpBox, "Axis line is visible");
+    tickAlignCBox = dropDownList(linesGrpBox, {"Tick align A", "Tick align center", "Tick align B"});
     axisColorBtn = new TvxColorBtn(linesGrpBox);
     auto* row1 = new QHBoxLayout;
     row1->addWidget(axisLineChkBox);
@@ -71,13 +62,12 @@ TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     row1->addWidget(axisColorBtn);
     row1->addStretch();
     linesL->addLayout(row1);
-    fieldLinesCBox = rulerDlgDropDown(linesGrpBox, {"Field lines: none", "Field lines: always", "Field lines: Sd only"});
+    fieldLinesCBox = dropDownList(linesGrpBox, {"Field lines: none", "Field lines: always", "Field lines: Sd only"});
     lineLengthEd = new TvxSpinEditFloat(linesGrpBox);
     lineLengthEd->rules.MinValue = 0;
     lineLengthEd->rules.MaxValue = 1000;
     lineLengthEd->rules.Increment = 1;
-    auto* cmLbl = new TvxLabel(linesGrpBox);
-    cmLbl->setText("cm");
+    auto* cmLbl = captionLabel(linesGrpBox, "cm");
     gridColorBtn = new TvxColorBtn(linesGrpBox);
     fieldHelpBtn = new TvxHelpBtn(linesGrpBox);
     auto* row2 = new QHBoxLayout;

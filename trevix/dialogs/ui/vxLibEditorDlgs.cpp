@@ -19,6 +19,7 @@
 #include "trevix/uikit/ui/vxColorDlg.h"
 #include "trevix/uikit/ui/vxDirTree.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxEdColorLV.h"
 #include "trevix/uikit/ui/vxEdTexLv.h"
 #include "trevix/uikit/ui/vxHSLDlg.h"
@@ -230,10 +231,8 @@ TvxEdSymDlg::TvxEdSymDlg(QWidget* parent) : TlibEditorDlg(parent, "Edit symbol t
     LvRT = new TedSymLV(upperPanel);
     LvLB = new TedSymLV(lowerPanel);
     LvRB = new TedSymLV(lowerPanel);
-    availCharsBtn = new TvxSpacedBtn(bottomPanel);
-    availCharsBtn->setText(QStringLiteral("Available characters"));
-    availIconsBtn = new TvxSpacedBtn(bottomPanel);
-    availIconsBtn->setText(QStringLiteral("Available icons"));
+    availCharsBtn = captionedButton(bottomPanel, QStringLiteral("Available characters"));
+    availIconsBtn = captionedButton(bottomPanel, QStringLiteral("Available icons"));
     arrange(dirTree, LvRT, LvLB, LvRB, {availCharsBtn, availIconsBtn});
 }
 
@@ -310,8 +309,7 @@ TvxEdColorDlg::TvxEdColorDlg(QWidget* parent) : TlibEditorDlg(parent, "Edit colo
     LvRT = new TedColorLV(upperPanel);
     LvLB = new TedColorLV(lowerPanel);
     LvRB = new TedColorLV(lowerPanel);
-    otherBtn = new TvxSpacedBtn(bottomPanel);
-    otherBtn->setText(QStringLiteral("Available colors"));
+    otherBtn = captionedButton(bottomPanel, QStringLiteral("Available colors"));
     arrange(dirTree, LvRT, LvLB, LvRB, {otherBtn});
 }
 
@@ -369,8 +367,7 @@ TvxEdTexDlg::TvxEdTexDlg(QWidget* parent) : TlibEditorDlg(parent, "Edit texture 
     LvRT = new TedTexLV(upperPanel);
     LvLB = new TedTexLV(lowerPanel);
     LvRB = new TedTexLV(lowerPanel);
-    availableBtn = new TvxSpacedBtn(bottomPanel);
-    availableBtn->setText(QStringLiteral("Available textures"));
+    availableBtn = captionedButton(bottomPanel, QStringLiteral("Available textures"));
     arrange(dirTree, LvRT, LvLB, LvRB, {availableBtn});
 }
 

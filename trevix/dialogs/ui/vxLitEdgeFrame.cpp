@@ -9,6 +9,7 @@
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -33,11 +34,9 @@ TLitEdgeFrame::TLitEdgeFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("TLitEdgeFrame");
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    grpBox = new TvxGroupBox(this);
-    grpBox->setTitle("Edge");
+    grpBox = titledGroupBox(this, "Edge");
     mainCBox = new TvxDropDown(grpBox);
-    auto* wLbl = new TvxLabel(grpBox);
-    wLbl->setText("W");
+    auto* wLbl = captionLabel(grpBox, "W");
     wEd = litEdgeWidthEdit(grpBox);
     dlgBtn = new TvxButton(grpBox);
     dlgBtn->setText("...");
@@ -141,8 +140,7 @@ TLitEdgeDlg::TLitEdgeDlg(QWidget* parent) : TvxCloseDlg(parent) {
     specCBox->addItem("None");
     for (size_t i = 1; i < streaks.size(); ++i) specCBox->addItem(QString::number(i));
     auto labelled = [this](QWidget* control, const char* caption) {
-        auto* lbl = new TvxLabel(this);
-        lbl->setText(caption);
+        auto* lbl = captionLabel(this, caption);
         return frameRowOf(this, {lbl, control});
     };
     l->addWidget(labelled(edgeWEd, "Edge width"));

@@ -12,6 +12,7 @@
 #include "trevix/shapes/vxItem.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -39,8 +40,7 @@ TobjPosmaView::TobjPosmaView(QWidget* parent) : TvxCloseDlg(parent) {
     auto* mL = new QVBoxLayout(markerGrpBox);
     markerCBox = new TvxDropDown(markerGrpBox);
     markerCBox->setMaxVisibleItems(18);
-    auto* noLbl = new TvxLabel(markerGrpBox);
-    noLbl->setText("No");
+    auto* noLbl = captionLabel(markerGrpBox, "No");
     numberEd = new TvxSpinEditInteger(markerGrpBox);
     numberEd->rules.MinValue = 1;
     numberEd->rules.MaxValue = 1000;

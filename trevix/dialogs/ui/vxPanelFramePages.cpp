@@ -10,6 +10,7 @@
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/dialogs/ui/vxSubsFrames.h"
 #include "trevix/tables/vxOsPanel.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -37,8 +38,7 @@ void TpanelPropsDlg::addFramePages() {
 
     effTS = new QWidget;
     auto* effL = new QVBoxLayout(effTS);
-    auto* effLbl = new TvxLabel(effTS);
-    effLbl->setText("(for panel in free space)");
+    auto* effLbl = captionLabel(effTS, "(for panel in free space)");
     effL->addWidget(effLbl);
     bgzEffectFrame = new TbgzEffectFrame(effTS);
     effL->addWidget(bgzEffectFrame);

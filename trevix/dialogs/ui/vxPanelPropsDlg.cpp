@@ -14,6 +14,7 @@
 #include "trevix/tables/vxOsPanel.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -23,8 +24,7 @@ namespace trevix {
 namespace {
 
 TvxGroupBox* panelDlgGroup(QWidget* parent, const char* title, QWidget*& inner, bool pen) {
-    auto* g = new TvxGroupBox(parent);
-    g->setTitle(title);
+    auto* g = titledGroupBox(parent, title);
     if (pen)
         inner = new TpenStyleFrame(g);
     else
@@ -54,8 +54,7 @@ TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     for (const char* s :
          {"Invisible", "Auto layout", "Long bar, left text", "Long bar, centric text", "Short, right-aligned bar"})
         layoutCBox->addItem(s);
-    posmaBtn = new TvxSpacedBtn(captionTS);
-    posmaBtn->setText("List-marker");
+    posmaBtn = captionedButton(captionTS, "List-marker");
     capCornerCBox = panelDlgCorners(captionTS, 1, 6);
     auto* row1 = new QHBoxLayout;
     row1->addWidget(layoutCBox);
@@ -68,12 +67,9 @@ TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     capPenFrame = static_cast<TpenStyleFrame*>(inner);
     capFillGrpBox = panelDlgGroup(captionTS, "Fill", inner, false);
     capFillFrame = static_cast<TfillStyleFrame*>(inner);
-    textGrpBox = new TvxGroupBox(captionTS);
-    textGrpBox->setTitle("Text");
-    textVisibleChkBox = new TvxCheckBox(textGrpBox);
-    textVisibleChkBox->setText("Visible");
-    auto* backLbl = new TvxLabel(textGrpBox);
-    backLbl->setText("Back");
+    textGrpBox = titledGroupBox(captionTS, "Text");
+    textVisibleChkBox = captionedCheckBox(textGrpBox, "Visible");
+    auto* backLbl = captionLabel(textGrpBox, "Back");
     textBackBtn = new TvxColorBtn(textGrpBox);
     auto* textL = new QHBoxLayout(textGrpBox);
     textL->addWidget(textVisibleChkBox);
@@ -89,14 +85,12 @@ TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
 
     fieldTS = new QWidget;
     auto* fieldL = new QVBoxLayout(fieldTS);
-    auto* penGrp = new TvxGroupBox(fieldTS);
-    penGrp->setTitle("Pen");
+    auto* penGrp = titledGroupBox(fieldTS, "Pen");
     sidesCBox = new TvxDropDown(penGrp);
     sidesCBox->addItem("All sides:");
     sidesCBox->addItem("Left, bottom, right:");
     fieldPenFrame = new TpenStyleFrame(penGrp);
-    topPenBtn = new TvxSpacedBtn(penGrp);
-    topPenBtn->setText("Top");
+    topPenBtn = captionedButton(penGrp, "Top");
     auto* penL = new QVBoxLayout(penGrp);
     auto* sidesRow = new QHBoxLayout;
     sidesRow->addWidget(sidesCBox);

@@ -15,6 +15,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
@@ -70,12 +71,9 @@ TpenDlg::TpenDlg(QWidget* parent) : TvxDlg(parent), options_(std::make_unique<Ts
 
     oTS = penDlgPage(pageCtrl, "Pen outline");
     oPenFrame = new TpenStyleFrame(oTS);
-    oCapsGrpBox = new TvxGroupBox(oTS);
-    oCapsGrpBox->setTitle("For end caps");
-    oLeftChkBox = new TvxCheckBox(oCapsGrpBox);
-    oLeftChkBox->setText("L");
-    oRightChkBox = new TvxCheckBox(oCapsGrpBox);
-    oRightChkBox->setText("R");
+    oCapsGrpBox = titledGroupBox(oTS, "For end caps");
+    oLeftChkBox = captionedCheckBox(oCapsGrpBox, "L");
+    oRightChkBox = captionedCheckBox(oCapsGrpBox, "R");
     auto* capsL = new QVBoxLayout(oCapsGrpBox);
     capsL->addWidget(oLeftChkBox);
     capsL->addWidget(oRightChkBox);
@@ -87,8 +85,7 @@ TpenDlg::TpenDlg(QWidget* parent) : TvxDlg(parent), options_(std::make_unique<Ts
     scaleTS = penDlgPage(pageCtrl, "Scaling");
     imgVPenCBox = new TvxDropDown(scaleTS);
     imgVPenHelpBtn = new TvxHelpBtn(scaleTS);
-    CFocBtn = new TvxSpacedBtn(scaleTS);
-    CFocBtn->setText("Doc. Settings");
+    CFocBtn = captionedButton(scaleTS, "Doc. Settings");
     CFocBtn->fitToText();
     auto* scaleL = new QVBoxLayout(scaleTS);
     scaleL->addWidget(frameRowOf(scaleTS, {imgVPenCBox, imgVPenHelpBtn}));

@@ -22,6 +22,7 @@
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxColorGrid.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -183,13 +184,11 @@ TpenStyleFrame::TpenStyleFrame(QWidget* parent) : QWidget(parent), options_(std:
     wEd->rules.Digits = 3;
     wEd->rules.FloatFormat = TfloatFormat::ffFixed;
     wMenuBtn = new TvxDownArrowBtn(this);
-    wUnitBtn = new TvxSpacedBtn(this);
-    wUnitBtn->setText("mm");
+    wUnitBtn = captionedButton(this, "mm");
     wUnitBtn->setMinimumWidth(wUnitBtn->fontMetrics().horizontalAdvance("mm") + 12);
     colorBtn = new TvxColorBtn(this);
     pathScaleEd = frameFloatEdit(this, 1, 1000, 0.5);
-    moreBtn = new TvxSpacedBtn(this);
-    moreBtn->setText("...");
+    moreBtn = captionedButton(this, "...");
     auto* first = new QHBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(TypeCBox), static_cast<QWidget*>(wEd), static_cast<QWidget*>(wMenuBtn),
                        static_cast<QWidget*>(wUnitBtn), static_cast<QWidget*>(colorBtn)})
@@ -380,8 +379,7 @@ TfillStyleFrame::TfillStyleFrame(QWidget* parent) : QWidget(parent) {
     texPanel->setObjectName("texPanel");
     texBtn = new TvxTexBtn(texPanel);
     texScaleEd = frameFloatEdit(texPanel, 0.1, 1000, 0.2);
-    auto* scaleLbl = new TvxLabel(texPanel);
-    scaleLbl->setText("Scale");
+    auto* scaleLbl = captionLabel(texPanel, "Scale");
     styleFrameRow(texPanel)->addWidget(frameRowOf(texPanel, {texBtn, texScaleEd, scaleLbl}));
     column->addWidget(texPanel);
 
@@ -393,8 +391,7 @@ TfillStyleFrame::TfillStyleFrame(QWidget* parent) : QWidget(parent) {
     color0Btn = new TvxColorBtn(gradientPanel);
     color1Btn = new TvxColorBtn(gradientPanel);
     color2Btn = new TvxColorBtn(gradientPanel);
-    xColorsBtn = new TvxSpacedBtn(gradientPanel);
-    xColorsBtn->setText("Colors");
+    xColorsBtn = captionedButton(gradientPanel, "Colors");
     xColorsBtn->fitToText();
     auto* gl = new QVBoxLayout(gradientPanel);
     gl->setContentsMargins(0, 0, 0, 0);
@@ -725,8 +722,7 @@ TfillDlg::TfillDlg(QWidget* parent) : TvxCloseDlg(parent) {
     ruleCBox = new TvxDropDown(this);
     ruleCBox->addItem("Winding");
     ruleCBox->addItem("Alternate");
-    ruleLbl = new TvxLabel(this);
-    ruleLbl->setText("Fill Rule");
+    ruleLbl = captionLabel(this, "Fill Rule");
     main->addWidget(frameRowOf(this, {ruleCBox, ruleLbl}));
     addCloseRow(main);
     closeDlgBtn->fitToText();

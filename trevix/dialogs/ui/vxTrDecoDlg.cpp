@@ -12,6 +12,7 @@
 #include "trevix/model/vxOsTree.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -24,12 +25,6 @@ constexpr double trDecoStrengths[] = {0.5 * trDecoMm, 0.75 * trDecoMm, 1.0 * trD
 constexpr uint8_t trDecoTopSpacing = 1;
 constexpr uint32_t trDecoDefaultFrameColor = 0xFFC0C0C0;
 
-TvxDropDown* trDecoDropDown(QWidget* parent, std::initializer_list<const char*> items) {
-    auto* box = new TvxDropDown(parent);
-    for (const char* s : items) box->addItem(s);
-    return box;
-}
-
 }  // namespace
 
 TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TvxCloseDlg(parent) {
@@ -41,10 +36,10 @@ TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TvxCloseDlg(parent) {
 
     streakTS = new QWidget;
     auto* streakL = new QHBoxLayout(streakTS);
-    streakCBox = trDecoDropDown(streakTS, {"None", "Straight", "Wavy 1", "Wavy 2", "Wavy 3", "Wavy 4", "Top spacing"});
-    strengthCBox = trDecoDropDown(streakTS, {"Strength 1", "Strength 2", "Strength 3"});
+    streakCBox = dropDownList(streakTS, {"None", "Straight", "Wavy 1", "Wavy 2", "Wavy 3", "Wavy 4", "Top spacing"});
+    strengthCBox = dropDownList(streakTS, {"Strength 1", "Strength 2", "Strength 3"});
     streakColorBtn = new TvxColorBtn(streakTS);
-    colorIdCBox = trDecoDropDown(streakTS, {"Uniform", "Auto"});
+    colorIdCBox = dropDownList(streakTS, {"Uniform", "Auto"});
     streakHelpBtn = new TvxHelpBtn(streakTS);
     for (QWidget* w : {static_cast<QWidget*>(streakCBox), static_cast<QWidget*>(strengthCBox),
                        static_cast<QWidget*>(streakColorBtn), static_cast<QWidget*>(colorIdCBox)})
@@ -55,8 +50,8 @@ TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TvxCloseDlg(parent) {
 
     frameTS = new QWidget;
     auto* frameL = new QHBoxLayout(frameTS);
-    frameTypeCBox = trDecoDropDown(frameTS, {"None (or support)", "Thin", "Thick"});
-    frameModeCBox = trDecoDropDown(frameTS, {"Color", "Intensity"});
+    frameTypeCBox = dropDownList(frameTS, {"None (or support)", "Thin", "Thick"});
+    frameModeCBox = dropDownList(frameTS, {"Color", "Intensity"});
     frameColorBtn = new TvxColorBtn(frameTS);
     frameHelpBtn = new TvxHelpBtn(frameTS);
     frameL->addWidget(frameTypeCBox);

@@ -11,6 +11,7 @@
 #include "trevix/foundation/vxDates.h"
 #include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -34,8 +35,7 @@ TtzFrame::TtzFrame(QWidget* parent) : QWidget(parent) {
     tzHCBox = new TvxDropDown(grp);
     tzMCBox = new TvxDropDown(grp);
     for (const char* m : {":00", ":15", ":30", ":45"}) tzMCBox->addItem(QString::fromUtf8(m));
-    sRuleBtn = new TvxSpacedBtn(grp);
-    sRuleBtn->setText(QStringLiteral("Summer rule"));
+    sRuleBtn = captionedButton(grp, QStringLiteral("Summer rule"));
     tzLabel = new TvxLinkLabel(grp);
     tzLabel->setText(QStringLiteral("www"));
     tzLabel->setToolTip(QStringLiteral("www.timeanddate.com/time/zones/"));

@@ -8,6 +8,7 @@
 #include "trevix/quantities/vxQUnit.h"
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -19,20 +20,17 @@ TvalueFormatDlg::TvalueFormatDlg(QWidget* parent) : TvxCloseDlg(parent) {
     auto* main = new QVBoxLayout(this);
     fracDigitCBox = new TvxDropDown(this);
     main->addWidget(fracDigitCBox);
-    auto* unitGrp = new TvxGroupBox(this);
-    unitGrp->setTitle("Unit");
+    auto* unitGrp = titledGroupBox(this, "Unit");
     auto* unitL = new QHBoxLayout(unitGrp);
     unitCBox = new TvxDropDown(unitGrp);
     unitCBox->setMaxVisibleItems(9);
     for (const char* u : units) unitCBox->addItem(u);
-    unitHideChkBox = new TvxCheckBox(unitGrp);
-    unitHideChkBox->setText("Hide");
+    unitHideChkBox = captionedCheckBox(unitGrp, "Hide");
     unitL->addWidget(unitCBox);
     unitL->addWidget(unitHideChkBox);
     main->addWidget(unitGrp);
     closeDlgBtn = new TvxCloseDlgBtn(this);
-    cancelBtn = new TvxSpacedBtn(this);
-    cancelBtn->setText("Cancel");
+    cancelBtn = captionedButton(this, "Cancel");
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(closeDlgBtn);

@@ -12,6 +12,7 @@
 #include "trevix/model/vxWConns.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/vxPopModel.h"
@@ -46,12 +47,6 @@ namespace {
 
 constexpr double wrMergeUnitsPerMm = 150;
 
-TvxDropDown* wrMergeDropDown(QWidget* parent, std::initializer_list<const char*> items) {
-    auto* box = new TvxDropDown(parent);
-    for (const char* s : items) box->addItem(s);
-    return box;
-}
-
 const char* wrMergeSideName(uint8_t side) {
     switch (side) {
         case 0: return "Left End";
@@ -66,13 +61,12 @@ const char* wrMergeSideName(uint8_t side) {
 TwrMergeDlg::TwrMergeDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("wrMergeDlg");
     auto* main = new QVBoxLayout(this);
-    styleGrpBox = new TvxGroupBox(this);
-    styleGrpBox->setTitle("style");
+    styleGrpBox = titledGroupBox(this, "style");
     auto* styleL = new QVBoxLayout(styleGrpBox);
-    penTypeCBox = wrMergeDropDown(styleGrpBox, {"Solidity = Connector-Solidity", "Solidity = Yes"});
-    penWCBox = wrMergeDropDown(styleGrpBox, {"Pen-Width = Connector-Pw.", "Pen-Width = Union-Pw."});
+    penTypeCBox = dropDownList(styleGrpBox, {"Solidity = Connector-Solidity", "Solidity = Yes"});
+    penWCBox = dropDownList(styleGrpBox, {"Pen-Width = Connector-Pw.", "Pen-Width = Union-Pw."});
     penWLbl = new TvxLabel(styleGrpBox);
-    colorCBox = wrMergeDropDown(styleGrpBox, {"Color = Connector-Color", "Color = Other"});
+    colorCBox = dropDownList(styleGrpBox, {"Color = Connector-Color", "Color = Other"});
     colorBtn = new TvxColorBtn(styleGrpBox);
     outlineLbl = new TvxLabel(styleGrpBox);
     lineHelpBtn = new TvxHelpBtn(styleGrpBox);
@@ -92,13 +86,11 @@ TwrMergeDlg::TwrMergeDlg(QWidget* parent) : TvxCloseDlg(parent) {
     styleL->addLayout(outlineRow);
     main->addWidget(styleGrpBox);
 
-    matchGrpBox = new TvxGroupBox(this);
-    matchGrpBox->setTitle("match");
+    matchGrpBox = titledGroupBox(this, "match");
     auto* matchL = new QVBoxLayout(matchGrpBox);
     numLbl = new TvxLabel(matchGrpBox);
     newNumLbl = new TvxLabel(matchGrpBox);
-    matchBtn = new TvxSpacedBtn(matchGrpBox);
-    matchBtn->setText("Merge by Style-Equalization");
+    matchBtn = captionedButton(matchGrpBox, "Merge by Style-Equalization");
     matchHelpBtn = new TvxHelpBtn(matchGrpBox);
     matchL->addWidget(numLbl);
     matchL->addWidget(newNumLbl);

@@ -8,6 +8,7 @@
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -20,8 +21,7 @@ TzoomDlg::TzoomDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("zoomDlg");
     setWindowTitle("Zoom");
     auto* rows = new QVBoxLayout(this);
-    auto* docBox = new TvxGroupBox(this);
-    docBox->setTitle("This doc");
+    auto* docBox = titledGroupBox(this, "This doc");
     auto* docRows = new QVBoxLayout(docBox);
     auto* zoomRow = new QHBoxLayout;
     zoomRow->addWidget(new QLabel("Current zoom (%)", docBox));
@@ -31,16 +31,13 @@ TzoomDlg::TzoomDlg(QWidget* parent) : TvxCloseDlg(parent) {
     zoomEd->rules.Increment = 0.5;
     zoomEd->setFloatFormat(TfloatFormat::ffFixed);
     zoomRow->addWidget(zoomEd);
-    applyBtn = new TvxSpacedBtn(docBox);
-    applyBtn->setText("Preview");
+    applyBtn = captionedButton(docBox, "Preview");
     zoomRow->addWidget(applyBtn);
     docRows->addLayout(zoomRow);
-    useDefZoomChkBox = new TvxCheckBox(docBox);
-    useDefZoomChkBox->setText("Initial zoom = community-zoom");
+    useDefZoomChkBox = captionedCheckBox(docBox, "Initial zoom = community-zoom");
     docRows->addWidget(useDefZoomChkBox);
     rows->addWidget(docBox);
-    setDefZoomBtn = new TvxSpacedBtn(this);
-    setDefZoomBtn->setText("Set community zoom = current zoom");
+    setDefZoomBtn = captionedButton(this, "Set community zoom = current zoom");
     rows->addWidget(setDefZoomBtn);
     addCloseRow(rows, &helpBtn);
     loaded();

@@ -30,7 +30,7 @@ TvxDropDown* dropDownList(QWidget* parent, std::initializer_list<const char*> it
 // Lays the content out alone in the box (a vertical layout of the box itself).
 void setOnlyContent(QWidget* box, QWidget* content);
 
-// A titled group box holding one frame, made inside it.
+// A titled group box holding one frame or control, made inside it.
 template <class Frame>
 TvxGroupBox* framedGroup(QWidget* parent, const QString& title, Frame*& frame) {
     TvxGroupBox* group = titledGroupBox(parent, title);
