@@ -43,7 +43,7 @@ void selectQuietly(QComboBox* box, int index) {
 
 // ---- the view's margins -----------------------------------------------------------------------
 
-TivMarginDlg::TivMarginDlg(QWidget* parent) : TvxDlg(parent) {
+TivMarginDlg::TivMarginDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("ivMarginDlg");
     setWindowTitle("Left, Top Margin outside Canvas (Alt+F3)");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -67,7 +67,7 @@ TivMarginDlg::TivMarginDlg(QWidget* parent) : TvxDlg(parent) {
     grid->addWidget(topEd, 1, 1);
     grid->addWidget(TClearBtn, 1, 2);
     rows->addLayout(grid);
-    rows->addLayout(closeButtonRow(this, closeDlgBtn));
+    addCloseRow(rows);
     loaded();
     initDlg();
 }
@@ -106,8 +106,7 @@ void TivMarginDlg::refreshView() {
 }
 
 void TivMarginDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(LeftEd, &QSpinBox::valueChanged, this, [this](int cm) { setMargin(true, cm * unitsPerCm); });
     connect(topEd, &QSpinBox::valueChanged, this, [this](int cm) { setMargin(false, cm * unitsPerCm); });
     auto reset = [this](bool left) {
@@ -141,7 +140,7 @@ int TsdDlg::indexOfSnapDistance(uint8_t distance) {
     return -1;
 }
 
-TsdDlg::TsdDlg(QWidget* parent) : TvxDlg(parent) {
+TsdDlg::TsdDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("sdDlg");
     setWindowTitle("Canvas Support Functions (all documents)");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -180,8 +179,7 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxDlg(parent) {
     snapRows->addLayout(grid);
     auto* snapHelp = new QHBoxLayout;
     snHelpBtn = new TvxHelpBtn(snap);
-    snHelpBtn->setHelpTitle("Snap-To-Grid");
-    snHelpBtn->setHelpText(128);
+    snHelpBtn->setHelp("Snap-To-Grid", 128);
     snapHelp->addStretch();
     snapHelp->addWidget(snHelpBtn);
     snapRows->addLayout(snapHelp);
@@ -190,12 +188,10 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxDlg(parent) {
 
     auto* other = new QWidget(pages);
     auto* otherRows = new QVBoxLayout(other);
-    auto* hide = new TvxGroupBox(other);
-    hide->setTitle("Hide support-drawings");
+    auto* hide = titledGroupBox(other, "Hide support-drawings");
     auto* hideRows = new QVBoxLayout(hide);
     auto check = [](QWidget* parent, const char* text) {
-        auto* c = new TvxCheckBox(parent);
-        c->setText(QString::fromUtf8(text));
+        auto* c = captionedCheckBox(parent, QString::fromUtf8(text));
         return c;
     };
     sdFocChkBox = check(hide, "in current document (Sd button)");
@@ -205,8 +201,7 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxDlg(parent) {
     hideRows->addWidget(sdAllChkBox);
     hideRows->addWidget(showSubsFrameChkBox);
     otherRows->addWidget(hide);
-    auto* area = new TvxGroupBox(other);
-    area->setTitle("Link-symbol mouse area");
+    auto* area = titledGroupBox(other, "Link-symbol mouse area");
     auto* areaGrid = new QGridLayout(area);
     focSymDimCBox = itemList(area, {"1", "2", "3", "4", "5"});
     tcSymDimCBox = itemList(area, {"1", "2", "3", "4", "5"});
@@ -217,15 +212,14 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxDlg(parent) {
     otherRows->addWidget(area);
     auto* otherHelp = new QHBoxLayout;
     oHelpBtn = new TvxHelpBtn(other);
-    oHelpBtn->setHelpTitle("Other");
-    oHelpBtn->setHelpText(123);
+    oHelpBtn->setHelp("Other", 123);
     otherHelp->addStretch();
     otherHelp->addWidget(oHelpBtn);
     otherRows->addLayout(otherHelp);
     otherRows->addStretch();
     pages->addTab(other, "Other");
 
-    rows->addLayout(closeButtonRow(this, closeDlgBtn));
+    addCloseRow(rows);
     loaded();
     initDlg();
 }
@@ -253,8 +247,7 @@ void TsdDlg::initFor(Tfocus* doc) {
 }
 
 void TsdDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     auto distance = [this](TvxComboBox* box, uint8_t Tvx::*setting) {
         connect(box, &QComboBox::activated, this, [setting](int index) {
             if (vx) vx->*setting = snapDistanceOf(index);

@@ -11,7 +11,7 @@
 
 namespace trevix {
 
-TpageMarginsDlg::TpageMarginsDlg(QWidget* parent) : TvxDlg(parent) {
+TpageMarginsDlg::TpageMarginsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("pageMarginsDlg");
     setWindowTitle("Page margins (millimeters)");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -36,8 +36,7 @@ TpageMarginsDlg::TpageMarginsDlg(QWidget* parent) : TvxDlg(parent) {
     page->setPalette(pal);
     page->setFrameShape(QFrame::Box);
     page->setMinimumSize(90, 120);
-    auto* pageLabel = new TvxLabel(page);
-    pageLabel->setText("Page");
+    auto* pageLabel = captionLabel(page, "Page");
     (new QVBoxLayout(page))->addWidget(pageLabel, 0, Qt::AlignCenter);
     grid->addWidget(page, 2, 1, 2, 1, Qt::AlignCenter);
     rows->addLayout(grid);
@@ -61,8 +60,7 @@ void TpageMarginsDlg::fillFromSettings() {
 }
 
 void TpageMarginsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(LMEdit, &QSpinBox::valueChanged, this, [](int mm) {
         if (vx) vx->setMarginLeft(mm);
     });

@@ -106,8 +106,7 @@ protected:
 TcolorCombo* colorCombo(QWidget* parent) { return new TcolorCombo(parent); }
 
 TvxCheckBox* checkBox(QWidget* parent, const char* text) {
-    auto* c = new TvxCheckBox(parent);
-    c->setText(QString::fromUtf8(text));
+    auto* c = captionedCheckBox(parent, QString::fromUtf8(text));
     return c;
 }
 
@@ -121,8 +120,7 @@ TvxHelpBtn* helpButton(QWidget* parent, const QString& title, int32_t text) {
 // A row of a label and a control (and whatever follows) in a grid.
 void addRow(QGridLayout* grid, const char* label, QWidget* control, QWidget* extra = nullptr) {
     const int row = grid->rowCount();
-    auto* l = new TvxLabel(control->parentWidget());
-    l->setText(QString::fromUtf8(label));
+    auto* l = captionLabel(control->parentWidget(), QString::fromUtf8(label));
     grid->addWidget(control, row, 0);
     grid->addWidget(l, row, 1);
     if (extra) grid->addWidget(extra, row, 2);
@@ -203,7 +201,7 @@ void rebuildToolbars() {
     forEachView([](TvxView& view) { view.applyButtonSettings(true); });
 }
 
-TvxSettingsDlg::TvxSettingsDlg(QWidget* parent) : TvxDlg(parent) {
+TvxSettingsDlg::TvxSettingsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("settingsDlg");
     setWindowTitle("Trevix Settings");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -218,7 +216,7 @@ TvxSettingsDlg::TvxSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     buildTextPage();
     buildGraphicsPage();
     buildCheckPage();
-    rows->addLayout(closeButtonRow(this, closeDlgBtn));
+    addCloseRow(rows);
     // The captions and the page tabs keep their room: the form's size is the least it gets.
     resize(sizeHint().expandedTo(QSize(494, 288)));
     loaded();
@@ -230,8 +228,7 @@ void TvxSettingsDlg::buildLocationPage() {
     page->setObjectName("TSL");
     auto* rows = new QVBoxLayout(page);
     auto* placeRow = new QHBoxLayout;
-    auto* placeLabel = new TvxLabel(page);
-    placeLabel->setText("Integration type:");
+    auto* placeLabel = captionLabel(page, "Integration type:");
     placeCBox = itemList(page, {"Home-Base", "Partial-Base"});
     placeHelpBtn = helpButton(page, placeLabel->text(), 39);
     placeRow->addWidget(placeLabel);
@@ -240,8 +237,7 @@ void TvxSettingsDlg::buildLocationPage() {
     placeRow->addStretch();
     rows->addLayout(placeRow);
     auto pathGroup = [&](const char* title, TvxLabel*& label, TvxSpacedBtn*& info, TvxSpacedBtn*& change) {
-        auto* group = new TvxGroupBox(page);
-        group->setTitle(QString::fromUtf8(title));
+        auto* group = titledGroupBox(page, QString::fromUtf8(title));
         auto* line = new QHBoxLayout(group);
         label = new TvxLabel(group);
         label->setAutoFillBackground(true);
@@ -267,8 +263,7 @@ void TvxSettingsDlg::buildWindowPage() {
     auto* page = new QWidget(pageBook);
     page->setObjectName("TSWE");
     auto* rows = new QVBoxLayout(page);
-    auto* toolGrpBox = new TvxGroupBox(page);
-    toolGrpBox->setTitle("Toolbar");
+    auto* toolGrpBox = titledGroupBox(page, "Toolbar");
     auto* grid = new QGridLayout(toolGrpBox);
     struct Ttool {
         int32_t glyph;
@@ -307,8 +302,7 @@ void TvxSettingsDlg::buildWindowPage() {
     rows->addWidget(showPasteDlgChkBox);
     auto* colorRow = new QHBoxLayout;
     dlgColorCBox = colorCombo(page);
-    auto* colorLabel = new TvxLabel(page);
-    colorLabel->setText("Dialog color");
+    auto* colorLabel = captionLabel(page, "Dialog color");
     weHelpBtn = helpButton(page, "Window Elements", 152);
     colorRow->addWidget(dlgColorCBox);
     colorRow->addWidget(colorLabel);
@@ -323,8 +317,7 @@ void TvxSettingsDlg::buildTextPage() {
     auto* page = new QWidget(pageBook);
     page->setObjectName("TSDText");
     auto* rows = new QVBoxLayout(page);
-    auto* prefFontGrpBox = new TvxGroupBox(page);
-    prefFontGrpBox->setTitle("Preferred font (F5)");
+    auto* prefFontGrpBox = titledGroupBox(page, "Preferred font (F5)");
     auto* fontRow = new QHBoxLayout(prefFontGrpBox);
     fontNamesCBox = new TvxComboBox(prefFontGrpBox);
     fontNamesCBox->setMinimumWidth(140);
@@ -384,8 +377,7 @@ void TvxSettingsDlg::buildGraphicsPage() {
     addRow(grid, "Note-symbol darkness", nSymColorCBox);
     grid->setColumnStretch(3, 1);
     rows->addLayout(grid);
-    auto* subFrameGrpBox = new TvxGroupBox(page);
-    subFrameGrpBox->setTitle("Tree-subframe (support drawing)");
+    auto* subFrameGrpBox = titledGroupBox(page, "Tree-subframe (support drawing)");
     auto* subRow = new QHBoxLayout(subFrameGrpBox);
     subFrameIntCBox = itemList(subFrameGrpBox, {"Intensity 1", "Intensity default", "Intensity 3", "Intensity 4"});
     subFrameColorsBtn = captionedButton(subFrameGrpBox, "...");
@@ -432,8 +424,7 @@ void TvxSettingsDlg::buildCheckPage() {
     auto* repairRow = new QHBoxLayout;
     urRepairBtn = captionedButton(page, "Import Backup");
     urRepairHelpBtn = new TvxHelpBtn(page);
-    urRepairHelpBtn->setHelpTitle(urRepairBtn->text());
-    urRepairHelpBtn->setHelpText(138);
+    urRepairHelpBtn->setHelp(urRepairBtn->text(), 138);
     repairRow->addWidget(urRepairBtn);
     repairRow->addWidget(urRepairHelpBtn);
     repairRow->addStretch();
@@ -585,8 +576,7 @@ void TvxSettingsDlg::setDialogColor(Tcolor32 color) {
 }
 
 void TvxSettingsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     // A choice of an item (not the filling of a list) acts.
     auto onChosen = [this](QComboBox* box, std::function<void(int)> act) {
         connect(box, &QComboBox::activated, this, [act](int index) {

@@ -48,9 +48,7 @@ void TadConnDlg::setObject(T2obj& object) {
     // Any other stored distance shows "None" and stays until another entry is chosen.
     const int16_t d = oldDistance_;
     CBox->setCurrentIndex(d == 5 ? 1 : d == 10 ? 2 : d == 20 ? 3 : 0);
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(130);
+    helpBtn->setHelp(windowTitle(), 130);
 }
 
 bool TadConnDlg::eventFilter(QObject* watched, QEvent* event) {

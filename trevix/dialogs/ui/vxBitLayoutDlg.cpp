@@ -93,9 +93,7 @@ void TbitLayoutDlg::setEvents() {
 
 void TbitLayoutDlg::bind(Tbitem& item) {
     item_ = &item;
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(49);
+    helpBtn->setHelp(windowTitle(), 49);
     if (QAbstractButton* b = currentButton()) b->setChecked(true);
     refreshHelp();
 }

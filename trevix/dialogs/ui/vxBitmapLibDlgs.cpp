@@ -38,8 +38,7 @@ void TbitmapLibDlg::arrange(TbitmapLibLV* list) {
 
 void TbitmapLibDlg::initDlg() {
     TvxDlg::initDlg();
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->setHelpText(helpText_);
+    helpBtn->setHelp(windowTitle(), helpText_);
 }
 
 void TbitmapLibDlg::setEvents() {

@@ -264,8 +264,7 @@ void TgradientDlg::setup(TbaseGradient* gradient, bool canOpacity) {
     filling_ = false;
     rebuildStopRows();
     drawStrip();
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->setHelpText(122);
+    helpBtn->setHelp(windowTitle(), 122);
     // The vector's group shows whole when the dialog opens; the dialog grows to take it in.
     for (QLayout* l : findChildren<QLayout*>()) l->activate();
     gvScrollBox->setMinimumSize(gvGrpBox->sizeHint());

@@ -275,9 +275,7 @@ void bindTransformPage(QTabWidget* pages, QWidget* page, TLcsFrame* frame, TvxHe
                        bool enabled) {
     frame->setTarget(target);
     frame->setEnabled(enabled);
-    help->setHelpTitle(pages->tabText(pages->indexOf(page)));
-    help->clearHelpText();
-    help->addHelpText(131);
+    help->setHelp(pages->tabText(pages->indexOf(page)), 131);
 }
 
 }  // namespace trevix

@@ -98,8 +98,7 @@ void TlibEditorDlg::arrange(TsingleFileDirTree* tree, TlibFileLV* top, TlibFileL
 
 void TlibEditorDlg::initDlg() {
     TvxDlg::initDlg();
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->setHelpText(helpText_);
+    helpBtn->setHelp(windowTitle(), helpText_);
     TedLibDirTreeUser1& part = dynamic_cast<TedLibDirTreeUser1&>(*tree_->user);
     part.onShowInView = [this](TdirTree&, int32_t command, const std::string& file) {
         listForCommand(command, file);

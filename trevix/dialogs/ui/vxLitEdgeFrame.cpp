@@ -186,9 +186,7 @@ void TLitEdgeDlg::setEvents() {
 void TLitEdgeDlg::setup(Tcolor32 baseColor, TfaceLighting& edge) {
     (void)baseColor;  // the presets are greys of their own; the face colour does not change them
     edge_ = &edge;
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(151);
+    helpBtn->setHelp(windowTitle(), 151);
     edgeWEd->setValue(edge.bandWidth / litEdgeUnitsPerMm);
 
     // A profile that is none of the presets goes back to the plain one.

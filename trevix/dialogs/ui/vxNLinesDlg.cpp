@@ -123,9 +123,7 @@ void TNLinesDlg::init(const std::string& f, const std::string& name, bool manage
     onRenamed = nullptr;
     onDeleted = nullptr;
     if (manage) {
-        helpBtn->setHelpTitle(windowTitle());
-        helpBtn->clearHelpText();
-        helpBtn->addHelpText(101);
+        helpBtn->setHelp(windowTitle(), 101);
     }
     rightPanel->setVisible(manage);
     helpBtn->setVisible(manage);
@@ -395,9 +393,7 @@ void TNLineInsDlg::init(TfocWindow* v) {
     }
     if (srcFocsCBox->count() > 1) srcFocsCBox->setCurrentIndex(1);
     docs.reset();
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(102);
+    helpBtn->setHelp(windowTitle(), 102);
 }
 
 void TNLineInsDlg::insert() {

@@ -191,8 +191,7 @@ void TpenDlg::setup(TpenStyle* pen, const TstyleOptions& options, std::function<
         imgVPenCBox->addItem("Size of image-pen: normal");
         imgVPenCBox->addItem("Size of image-pen: fixable");
         imgVPenCBox->setCurrentIndex(pen_->widthScaled ? 1 : 0);
-        imgVPenHelpBtn->setHelpTitle("Size of image-pen");
-        imgVPenHelpBtn->setHelpText(240);
+        imgVPenHelpBtn->setHelp("Size of image-pen", 240);
     }
     // The dialog grows to what its pages show.
     for (QLayout* l : findChildren<QLayout*>()) l->activate();

@@ -139,9 +139,7 @@ TpreFocsDlg::~TpreFocsDlg() {
 void TpreFocsDlg::init(Tfocus* doc) {
     targetDoc = doc;
     chosenPreDoc = nullptr;
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(31);
+    helpBtn->setHelp(windowTitle(), 31);
 }
 
 void TpreFocsDlg::showEvent(QShowEvent* event) {
@@ -380,9 +378,7 @@ TpreFocRankDlg::TpreFocRankDlg(QWidget* parent) : TvxDlg(parent) {
     connect(rankCBox, &QComboBox::activated, this, [this](int i) { chooseRank(i); });
     connect(wEd, &QSpinBox::valueChanged, this, [this](int p) { placeAt(p); });
     connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(1); });
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(236);
+    helpBtn->setHelp(windowTitle(), 236);
     closeOnEscape = true;
     loaded();
 }

@@ -201,20 +201,16 @@ void TQDlg::openFor(TvxQ& q) {
     // The value and unit as the quantity's text writes them.
     q.parseText(2);
     refresh();
-    nHelpBtn->setHelpTitle(nGrpBox->title());
-    nHelpBtn->setHelpText(157);
-    uHelpBtn->setHelpTitle(uGrpBox->title());
-    uHelpBtn->setHelpText(158);
+    nHelpBtn->setHelp(nGrpBox->title(), 157);
+    uHelpBtn->setHelp(uGrpBox->title(), 158);
 }
 
 void TQDlg::openFor(TvxValueFormat& format) {
     bare_ = &format;
     q_ = nullptr;
     refresh();
-    nHelpBtn->setHelpTitle(nGrpBox->title());
-    nHelpBtn->setHelpText(157);
-    uHelpBtn->setHelpTitle(uGrpBox->title());
-    uHelpBtn->setHelpText(158);
+    nHelpBtn->setHelp(nGrpBox->title(), 157);
+    uHelpBtn->setHelp(uGrpBox->title(), 158);
 }
 
 TvxValueFormat* TQDlg::format() const { return q_ ? q_->format.get() : bare_; }

@@ -215,8 +215,7 @@ TuPwrsDlg::TuPwrsDlg(QWidget* parent) : TvxDlg(parent) {
     buttons->addWidget(helpBtn);
     buttons->addWidget(closeBtn);
     rows->addLayout(buttons);
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->setHelpText(161);
+    helpBtn->setHelp(windowTitle(), 161);
     loaded();
 }
 

@@ -72,8 +72,7 @@ void TtzFrame::init() {
         tzHCBox->addItem(QString(QChar(sign)) + (a < 10 ? QStringLiteral("0") : QString()) + QString::number(a));
     }
     filling_ = false;
-    helpBtn->setHelpTitle(grp->title());
-    helpBtn->setHelpText(116);
+    helpBtn->setHelp(grp->title(), 116);
     onChange = nullptr;
 }
 

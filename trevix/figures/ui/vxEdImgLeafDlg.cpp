@@ -50,12 +50,8 @@ void TedImgLeafDlg::setup(const std::string& cmd, const std::string& path) {
     tCmdEdit->setText(QString::fromStdString(cmd));
     started = false;
     acceptChkBox->setChecked(true);
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(96);
-    tCmdHelpBtn->setHelpTitle(tCmdEdit->labelCaption());
-    tCmdHelpBtn->clearHelpText();
-    tCmdHelpBtn->addHelpText(97);
+    helpBtn->setHelp(windowTitle(), 96);
+    tCmdHelpBtn->setHelp(tCmdEdit->labelCaption(), 97);
 }
 
 std::string TedImgLeafDlg::commandText() const { return tCmdEdit->text().toStdString(); }

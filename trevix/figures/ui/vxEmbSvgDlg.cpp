@@ -110,9 +110,7 @@ TembSvgDlg::TembSvgDlg(QWidget* parent) : TimportFileDlg(parent) {
 void TembSvgDlg::initFor(Ttarget image) {
     image_ = std::move(image);
     scaleEd->setValue(1);
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(134);
+    helpBtn->setHelp(windowTitle(), 134);
     helpBtn->addHelpText(135);
 }
 

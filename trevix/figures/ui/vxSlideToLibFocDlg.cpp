@@ -34,9 +34,7 @@ void TSlideToLibFocDlg::setSlide(Tslide* s) {
     slide = s;
     exportCount = 0;
     setCaption();
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(89);
+    helpBtn->setHelp(windowTitle(), 89);
 }
 
 void TSlideToLibFocDlg::setCaption() {

@@ -406,9 +406,7 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
 }
 
 void TslidesDlg::setUpHelp(TvxHelpBtn* button, const QString& title, int32_t topic) {
-    button->setHelpTitle(title);
-    button->clearHelpText();
-    button->addHelpText(topic);
+    button->setHelp(title, topic);
 }
 
 TslidesDlg::~TslidesDlg() = default;

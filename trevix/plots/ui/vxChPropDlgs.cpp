@@ -24,6 +24,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -44,15 +45,13 @@ QHBoxLayout* closeRow(QWidget* dlg, TvxCloseDlgBtn*& closeBtn) {
 }
 
 TvxGroupBox* groupBox(QWidget* parent, const char* title) {
-    auto* box = new TvxGroupBox(parent);
-    box->setTitle(title);
+    auto* box = titledGroupBox(parent, title);
     return box;
 }
 
 // A colour button with a caption to its left.
 TvxColorBtn* labelledColorBtn(QWidget* parent, QHBoxLayout* row, const char* caption) {
-    auto* label = new TvxLabel(parent);
-    label->setText(caption);
+    auto* label = captionLabel(parent, caption);
     auto* btn = new TvxColorBtn(parent);
     row->addWidget(label);
     row->addWidget(btn);
@@ -151,8 +150,7 @@ TchPntLblDlg::TchPntLblDlg(QWidget* parent) : TchPropDlg(parent) {
     bottom->addWidget(leaderGrpBox);
     rows->addLayout(bottom);
     auto* buttons = helpCloseRow(this, helpBtn, closeBtn);
-    fontBtn = new TvxSpacedBtn(this);
-    fontBtn->setText("Font");
+    fontBtn = captionedButton(this, "Font");
     buttons->insertWidget(1, fontBtn);
     rows->addLayout(buttons);
     loaded();

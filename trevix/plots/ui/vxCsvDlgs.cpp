@@ -14,6 +14,7 @@
 #include "trevix/plots/ui/vxChPropDlgs.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -27,18 +28,15 @@ TimportCsvDlg::TimportCsvDlg(QWidget* parent) : TvxDlg(parent) {
     setWindowTitle("Column/import...");
     resize(461, 199);
     auto* rows = new QVBoxLayout(this);
-    auto* dstGrpBox = new TvxGroupBox(this);
-    dstGrpBox->setTitle("Destination");
+    auto* dstGrpBox = titledGroupBox(this, "Destination");
     auto* dst = new QVBoxLayout(dstGrpBox);
     dstColCBox = new TvxDropDown(dstGrpBox);
     dst->addWidget(dstColCBox);
     rows->addWidget(dstGrpBox);
-    auto* srcGrpBox = new TvxGroupBox(this);
-    srcGrpBox->setTitle("Sourcefile (csv, txt)");
+    auto* srcGrpBox = titledGroupBox(this, "Sourcefile (csv, txt)");
     auto* src = new QGridLayout(srcGrpBox);
     srcFileEd = new QLineEdit(srcGrpBox);
-    srcFileDlgBtn = new TvxSpacedBtn(srcGrpBox);
-    srcFileDlgBtn->setText("Find");
+    srcFileDlgBtn = captionedButton(srcGrpBox, "Find");
     srcColCBox = new TvxDropDown(srcGrpBox);
     srcColSepCBox = new TvxDropDown(srcGrpBox);
     src->addWidget(srcFileEd, 0, 0);
@@ -48,8 +46,7 @@ TimportCsvDlg::TimportCsvDlg(QWidget* parent) : TvxDlg(parent) {
     rows->addWidget(srcGrpBox);
     auto* bottom = new QHBoxLayout;
     helpBtn = new TvxHelpBtn(this);
-    importBtn = new TvxSpacedBtn(this);
-    importBtn->setText("Import");
+    importBtn = captionedButton(this, "Import");
     closeDlgBtn = new TvxCloseDlgBtn(this);
     bottom->addWidget(helpBtn);
     bottom->addStretch();
@@ -214,8 +211,7 @@ TexportCsvDlg::TexportCsvDlg(QWidget* parent) : TvxDlg(parent) {
     auto* BPanel = new TvxBPanel(this);
     auto* bottom = new QHBoxLayout(BPanel);
     helpBtn = new TvxHelpBtn(BPanel);
-    exportBtn = new TvxSpacedBtn(BPanel);
-    exportBtn->setText("Export");
+    exportBtn = captionedButton(BPanel, "Export");
     closeDlgBtn = new TvxCloseDlgBtn(BPanel);
     bottom->addWidget(helpBtn);
     bottom->addStretch();

@@ -15,6 +15,7 @@
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -66,8 +67,7 @@ TfitCurveDlg::TfitCurveDlg(QWidget* parent) : TchPropDlg(parent) {
     setObjectName("fitCurveDlg");
     setWindowTitle("Fit curve");
     auto* rows = new QVBoxLayout(this);
-    auto* domBox = new TvxGroupBox(this);
-    domBox->setTitle("Source domain");
+    auto* domBox = titledGroupBox(this, "Source domain");
     auto* dom = new QGridLayout(domBox);
     domMinCBox = new TvxDropDown(domBox);
     domMaxCBox = new TvxDropDown(domBox);
@@ -86,16 +86,14 @@ TfitCurveDlg::TfitCurveDlg(QWidget* parent) : TchPropDlg(parent) {
     dom->addWidget(domMaxCBox, 1, 0);
     dom->addWidget(domMaxEd, 1, 1);
     rows->addWidget(domBox);
-    auto* eqBox = new TvxGroupBox(this);
-    eqBox->setTitle("Function template");
+    auto* eqBox = titledGroupBox(this, "Function template");
     auto* eq = new QVBoxLayout(eqBox);
     eqCBox = new TvxDropDown(eqBox);
     eqLbl = new TvxLabel(eqBox);
     eq->addWidget(eqCBox);
     eq->addWidget(eqLbl);
     rows->addWidget(eqBox);
-    auto* solBox = new TvxGroupBox(this);
-    solBox->setTitle("Solution");
+    auto* solBox = titledGroupBox(this, "Solution");
     auto* sol = new QVBoxLayout(solBox);
     paramsGrid = new TvxGrid(solBox);
     sol->addWidget(paramsGrid);
@@ -106,10 +104,8 @@ TfitCurveDlg::TfitCurveDlg(QWidget* parent) : TchPropDlg(parent) {
     rows->addWidget(drawDomCBox);
     auto* BPanel = new TvxBPanel(this);
     auto* bar = new QHBoxLayout(BPanel);
-    previewBtn = new TvxSpacedBtn(BPanel);
-    previewBtn->setText("Preview");
-    copyBtn = new TvxSpacedBtn(BPanel);
-    copyBtn->setText("Copy");
+    previewBtn = captionedButton(BPanel, "Preview");
+    copyBtn = captionedButton(BPanel, "Copy");
     closeBtn = new TvxCloseDlgBtn(BPanel);
     bar->addWidget(previewBtn);
     bar->addWidget(copyBtn);

@@ -502,11 +502,9 @@ void TplotSrcDlg::setChart(TvxChart& c) {
     reattachPlotsModel();
     selectPlotRow(0);
     onPlotSelected();
-    selPlotHelpBtn->setHelpTitle(book->tabText(book->indexOf(plotsTS)));
-    selPlotHelpBtn->setHelpText(166);
+    selPlotHelpBtn->setHelp(book->tabText(book->indexOf(plotsTS)), 166);
     plotTypesHelpBtn->setToolTip("More help");
-    srcsHelpBtn->setHelpTitle(book->tabText(book->indexOf(dataTS)));
-    srcsHelpBtn->setHelpText(181);
+    srcsHelpBtn->setHelp(book->tabText(book->indexOf(dataTS)), 181);
     loadLegendTab();
     loadAxisTab(va, nullptr);
     va.HelpBtn->setHelpTitle(book->tabText(book->indexOf(vAxisTS)));

@@ -10,6 +10,7 @@
 #include "trevix/uikit/ui/vxHSLDlg.h"
 #include "trevix/uikit/ui/vxBaseColorLV.h"
 #include "trevix/uikit/ui/vxDirTree.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSplitter.h"
 
@@ -36,8 +37,7 @@ TvxColorDlg::TvxColorDlg(QWidget* parent) : TvxDlg(parent) {
     prevColorField->setColorValue(clBlack);
     helpBtn = new TvxHelpBtn(top);
     helpBtn->setGeometry(440, 3, 24, 26);
-    prevColorCopyBtn = new TvxSpacedBtn(top);
-    prevColorCopyBtn->setText(QStringLiteral("Copy"));
+    prevColorCopyBtn = captionedButton(top, QStringLiteral("Copy"));
     prevColorCopyBtn->setGeometry(388, 3, 48, 26);
     auto* bottom = new TalignPanel(this);
     bottom->resize(468, 41);
@@ -90,9 +90,7 @@ void TvxColorDlg::initDlg() {
         hslDlg->useAsPicker();
         connect(hslDlg, &QDialog::finished, this, [this](int) { spectrumClosed(); });
     }
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(84);
+    helpBtn->setHelp(windowTitle(), 84);
 }
 
 void TvxColorDlg::setEvents() {

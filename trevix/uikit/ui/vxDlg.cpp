@@ -418,7 +418,7 @@ void equalizeHeights(const QWidget&, QWidget& panel) {
 
 void TvxCloseDlg::setEvents() {
     TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(closeResult_); });
 }
 
 void TvxCloseDlg::addCloseRow(QBoxLayout* main, TvxHelpBtn** help) { main->addLayout(closeButtonRow(this, closeDlgBtn, help)); }

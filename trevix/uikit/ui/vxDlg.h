@@ -105,12 +105,14 @@ class TvxCloseDlg : public TvxDlg {
 public:
     using TvxDlg::TvxDlg;
 
-    // The close button accepts the dialog.
+    // The close button ends the dialog with closeResult_.
     void setEvents() override;
 
     TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 protected:
+    int closeResult_ = Accepted;
+
     // Adds the bottom row to the layout: a stretch and the close button, with a help button
     // before them where asked.
     void addCloseRow(QBoxLayout* main, TvxHelpBtn** help = nullptr);

@@ -64,4 +64,19 @@ QHBoxLayout* closeButtonRow(QWidget* parent, TvxCloseDlgBtn*& close, TvxHelpBtn*
     return row;
 }
 
+QHBoxLayout* closeActionRow(QWidget* parent, TvxCloseDlgBtn*& close, TvxSpacedBtn*& action, const QString& actionText,
+                            TvxHelpBtn** help) {
+    auto* row = new QHBoxLayout;
+    close = new TvxCloseDlgBtn(parent);
+    action = captionedButton(parent, actionText);
+    row->addWidget(close);
+    row->addWidget(action);
+    row->addStretch();
+    if (help) {
+        *help = new TvxHelpBtn(parent);
+        row->addWidget(*help);
+    }
+    return row;
+}
+
 }  // namespace trevix

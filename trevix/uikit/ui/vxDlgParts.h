@@ -44,5 +44,9 @@ QHBoxLayout* addStretchedRow(QBoxLayout* into, std::initializer_list<QWidget*> w
 
 // The bottom row: a stretch and the close button (with a help button before them where asked).
 QHBoxLayout* closeButtonRow(QWidget* parent, TvxCloseDlgBtn*& close, TvxHelpBtn** help = nullptr);
+// The bottom row of a dialog that acts: the close button, the action button, a stretch, and a
+// help button where asked.
+QHBoxLayout* closeActionRow(QWidget* parent, TvxCloseDlgBtn*& close, TvxSpacedBtn*& action, const QString& actionText,
+                            TvxHelpBtn** help = nullptr);
 
 }  // namespace trevix
