@@ -29,26 +29,16 @@ struct TborrowedTexLinks : TvxTexLinks {
 }  // namespace
 
 TedTexLvUser1::TedTexLvUser1(TbaseTexLV& list) : TbaseTexLvUser1(list), TlibListEditor(list, {328, 407, 329}) {
-    startEditing(std::make_unique<TedTexLVPop>(*this));
+    startEditing();
 }
 
 TedTexLvUser1::~TedTexLvUser1() = default;
 
 void TedTexLvUser1::insertTextures(int index, const TvxTexLinks& links) {
-    control.beginUpdate();
-    if (index < 0) {
-        for (int32_t i = 0; i < links.count(); ++i) {
-            TvxTexLink* copy = links.link(i)->clone();
-            control.addItem(QString::fromStdString(copy->name), copy);
-        }
-    } else {
-        for (int32_t i = links.count() - 1; i >= 0; --i) {
-            TvxTexLink* copy = links.link(i)->clone();
-            control.insertItem(index, QString::fromStdString(copy->name), copy);
-        }
-    }
-    control.endUpdate();
-    control.modified = true;
+    insertInOrder(index, links.count(), [&](int entry, int at) {
+        TvxTexLink* copy = links.link(entry)->clone();
+        placeItem(at, QString::fromStdString(copy->name), copy);
+    });
 }
 
 std::vector<TvxTexLink*> TedTexLvUser1::selectedTextures() const {
@@ -77,31 +67,12 @@ void TedTexLvUser1::nameEdited(TvxLV::Titem* item, const QString& name) {
 }
 
 void TedTexLvUser1::buildMenu(TvxLV::Titem* item, bool isLast) {
-    TlibListPop& m = *popup;
-    m.newMenu();
-    m.clickedItem = item;
-    const bool paste = canPaste();
-    if (item) {
-        const bool selected = control.getSelCount() > 0;
-        m.add("Cut", 269, selected);
-        m.add("Copy", 270, selected);
-        m.add("Delete", 272, selected);
-        m.add("Edit name", 329, selected);
-        m.separator();
-        m.add("Paste above", 328, paste);
-        if (isLast) m.add("Paste below", 407, paste);
-    } else {
-        m.add("Cut", 269, false);
-        m.add("Copy", 270, false);
-        m.add("Paste", 328, paste);
-        m.add("Delete", 272, false);
-        m.separator();
-        m.add("Edit name", 329, false);
-    }
-    m.separator();
-    m.add("Search available textures", 387);
-    m.separator();
-    m.add("Close category", 282);
+    const bool selected = control.getSelCount() > 0;
+    beginMenu(item, selected, selected);
+    addPasteItems(item, isLast);
+    popup->separator();
+    popup->add("Search available textures", 387);
+    endMenu();
 }
 
 bool TedTexLvUser1::runOwnCommand(int32_t command) {
