@@ -113,12 +113,9 @@ void setFlag(uint32_t& flags, uint32_t bit, bool on) {
 
 }  // namespace
 
-TfocToHtmlDlg::TfocToHtmlDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("focToHtmlDlg");
-    setWindowTitle("Export as HTML");
-    auto* rows = new QVBoxLayout(this);
+TfocToHtmlDlg::TfocToHtmlDlg(QWidget* parent) : TvxCloseDlg(parent, "focToHtmlDlg", "Export as HTML") {
     auto* pages = new QTabWidget(this);
-    rows->addWidget(pages);
+    rows_->addWidget(pages);
 
     auto* docs = new QWidget(pages);
     auto* docRows = new QVBoxLayout(docs);
@@ -235,7 +232,7 @@ TfocToHtmlDlg::TfocToHtmlDlg(QWidget* parent) : TvxCloseDlg(parent) {
     internalGrid->setRowStretch(4, 1);
     pages->addTab(internal, "Internal");
 
-    rows->addLayout(closeActionRow(this, closeDlgBtn, exportBtn, "Export"));
+    rows_->addLayout(closeActionRow(this, closeDlgBtn, exportBtn, "Export"));
     closeResult_ = 2;
     loaded();
 }
@@ -406,12 +403,9 @@ int32_t TfocToHtmlDlg::runExport() {
 
 // ---- raster file --------------------------------------------------------------------------------
 
-TfocToPixDlg::TfocToPixDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("focToPixDlg");
-    setWindowTitle("Export as pixel-file (bmp, png, jpg)");
-    auto* rows = new QVBoxLayout(this);
+TfocToPixDlg::TfocToPixDlg(QWidget* parent) : TvxCloseDlg(parent, "focToPixDlg", "Export as pixel-file (bmp, png, jpg)") {
     srcRectCBox = new TvxComboBox(this);
-    rows->addWidget(srcRectCBox);
+    rows_->addWidget(srcRectCBox);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel("Destination width", this), 0, 0);
     pWEd = intSpin(this, 1, 20000);
@@ -421,8 +415,8 @@ TfocToPixDlg::TfocToPixDlg(QWidget* parent) : TvxCloseDlg(parent) {
     pHEd = intSpin(this, 0, 2000000);
     pHEd->setEnabled(false);
     grid->addWidget(pHEd, 1, 1);
-    rows->addLayout(grid);
-    rows->addLayout(closeActionRow(this, closeDlgBtn, exportBtn, "Export", &helpBtn));
+    rows_->addLayout(grid);
+    rows_->addLayout(closeActionRow(this, closeDlgBtn, exportBtn, "Export", &helpBtn));
     closeResult_ = 2;
     loaded();
 }
@@ -511,12 +505,9 @@ int32_t mmToPx(double mm) {
     return static_cast<int32_t>(std::lround(mm * Tvx::unitsPerMm / perPx));
 }
 
-TfocToSvgDlg::TfocToSvgDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("focToSvgDlg");
-    setWindowTitle("Export viewed doc as SVG-picture");
-    auto* rows = new QVBoxLayout(this);
+TfocToSvgDlg::TfocToSvgDlg(QWidget* parent) : TvxCloseDlg(parent, "focToSvgDlg", "Export viewed doc as SVG-picture") {
     auto* pages = new QTabWidget(this);
-    rows->addWidget(pages);
+    rows_->addWidget(pages);
 
     auto* main = new QWidget(pages);
     auto* mainGrid = new QGridLayout(main);
@@ -558,7 +549,7 @@ TfocToSvgDlg::TfocToSvgDlg(QWidget* parent) : TvxCloseDlg(parent) {
     internalRows->addStretch();
     pages->addTab(internal, "Internal");
 
-    rows->addLayout(closeActionRow(this, closeDlgBtn, exportBtn, "Export", &helpBtn));
+    rows_->addLayout(closeActionRow(this, closeDlgBtn, exportBtn, "Export", &helpBtn));
     closeResult_ = 2;
     loaded();
 }

@@ -67,18 +67,15 @@ std::string exportResultText(int32_t code) {
 
 // ---- export ----------------------------------------------------------------------------------------
 
-TexportFocsDlg::TexportFocsDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("exportFocsDlg");
-    setWindowTitle("Export as Trevix docs / Backup");
+TexportFocsDlg::TexportFocsDlg(QWidget* parent) : TvxCloseDlg(parent, "exportFocsDlg", "Export as Trevix docs / Backup") {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* rows = new QVBoxLayout(this);
     srcFocsCBox = new TvxComboBox(this);
     srcFocsCBox->setMaxVisibleItems(10);
-    rows->addWidget(srcFocsCBox);
+    rows_->addWidget(srcFocsCBox);
     speedCBox = new TvxComboBox(this);
-    rows->addWidget(speedCBox);
+    rows_->addWidget(speedCBox);
     auto* label = captionLabel(this, "Destination path for trevix.cab");
-    rows->addWidget(label);
+    rows_->addWidget(label);
     auto* pathRow = new QHBoxLayout;
     dstPathEdit = new TvxEdit(this);
     dstPathEdit->setReadOnly(true);
@@ -86,8 +83,8 @@ TexportFocsDlg::TexportFocsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     dstPathDlgBtn = captionedButton(this, "Find");
     pathRow->addWidget(dstPathEdit);
     pathRow->addWidget(dstPathDlgBtn);
-    rows->addLayout(pathRow);
-    rows->addLayout(closeActionRow(this, closeDlgBtn, exportBtn, "Export", &helpBtn));
+    rows_->addLayout(pathRow);
+    rows_->addLayout(closeActionRow(this, closeDlgBtn, exportBtn, "Export", &helpBtn));
     closeResult_ = 2;
     loaded();
 }
@@ -132,14 +129,11 @@ int32_t TexportFocsDlg::runExport() {
 
 // ---- import ----------------------------------------------------------------------------------------
 
-TimportFocsDlg::TimportFocsDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("importFocsDlg");
-    setWindowTitle("Import Trevix Docs");
+TimportFocsDlg::TimportFocsDlg(QWidget* parent) : TvxCloseDlg(parent, "importFocsDlg", "Import Trevix Docs") {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* rows = new QVBoxLayout(this);
     srcCBox = new TvxComboBox(this);
     srcCBox->addItems({"from Trevix-Package (trevix.cab)", "from other User Path"});
-    rows->addWidget(srcCBox);
+    rows_->addWidget(srcCBox);
     auto* srcRow = new QGridLayout;
     srcEdit = new TvxEdit(this);
     srcEdit->setMinimumWidth(320);
@@ -147,16 +141,16 @@ TimportFocsDlg::TimportFocsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     srcDlgBtn = captionedButton(this, "Find");
     srcRow->addWidget(srcEdit, 0, 0);
     srcRow->addWidget(srcDlgBtn, 0, 1);
-    rows->addLayout(srcRow);
+    rows_->addLayout(srcRow);
     srcDocCBox = new TvxComboBox(this);
-    rows->addWidget(srcDocCBox);
+    rows_->addWidget(srcDocCBox);
     auto* idRow = new QHBoxLayout;
     srcWidEd = new TvxEdit(this);
     srcWidEd->setMinimumWidth(280);
     srcWidEd->setLabelCaption("Doc-ID");
     idRow->addWidget(srcWidEd);
-    rows->addLayout(idRow);
-    rows->addLayout(closeActionRow(this, closeDlgBtn, importBtn, "Import", &helpBtn));
+    rows_->addLayout(idRow);
+    rows_->addLayout(closeActionRow(this, closeDlgBtn, importBtn, "Import", &helpBtn));
     closeResult_ = 2;
     loaded();
 }

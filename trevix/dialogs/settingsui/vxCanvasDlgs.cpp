@@ -43,11 +43,8 @@ void selectQuietly(QComboBox* box, int index) {
 
 // ---- the view's margins -----------------------------------------------------------------------
 
-TivMarginDlg::TivMarginDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("ivMarginDlg");
-    setWindowTitle("Left, Top Margin outside Canvas (Alt+F3)");
+TivMarginDlg::TivMarginDlg(QWidget* parent) : TvxCloseDlg(parent, "ivMarginDlg", "Left, Top Margin outside Canvas (Alt+F3)") {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* rows = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     auto field = [this](const char* name) {
         auto* f = new QSpinBox(this);
@@ -66,8 +63,8 @@ TivMarginDlg::TivMarginDlg(QWidget* parent) : TvxCloseDlg(parent) {
     grid->addWidget(captionLabel(this, "Top margin"), 1, 0);
     grid->addWidget(topEd, 1, 1);
     grid->addWidget(TClearBtn, 1, 2);
-    rows->addLayout(grid);
-    addCloseRow(rows);
+    rows_->addLayout(grid);
+    addCloseRow(rows_);
     loaded();
     initDlg();
 }
@@ -140,13 +137,10 @@ int TsdDlg::indexOfSnapDistance(uint8_t distance) {
     return -1;
 }
 
-TsdDlg::TsdDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("sdDlg");
-    setWindowTitle("Canvas Support Functions (all documents)");
+TsdDlg::TsdDlg(QWidget* parent) : TvxCloseDlg(parent, "sdDlg", "Canvas Support Functions (all documents)") {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* rows = new QVBoxLayout(this);
     pages = new QTabWidget(this);
-    rows->addWidget(pages);
+    rows_->addWidget(pages);
 
     auto* snap = new QWidget(pages);
     auto* snapRows = new QVBoxLayout(snap);
@@ -219,7 +213,7 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxCloseDlg(parent) {
     otherRows->addStretch();
     pages->addTab(other, "Other");
 
-    addCloseRow(rows);
+    addCloseRow(rows_);
     loaded();
     initDlg();
 }

@@ -11,11 +11,8 @@
 
 namespace trevix {
 
-TpageMarginsDlg::TpageMarginsDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("pageMarginsDlg");
-    setWindowTitle("Page margins (millimeters)");
+TpageMarginsDlg::TpageMarginsDlg(QWidget* parent) : TvxCloseDlg(parent, "pageMarginsDlg", "Page margins (millimeters)") {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* rows = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     auto field = [this, grid](const char* name, const char* caption, int row, int column) {
         auto* f = new QSpinBox(this);
@@ -39,10 +36,10 @@ TpageMarginsDlg::TpageMarginsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     auto* pageLabel = captionLabel(page, "Page");
     (new QVBoxLayout(page))->addWidget(pageLabel, 0, Qt::AlignCenter);
     grid->addWidget(page, 2, 1, 2, 1, Qt::AlignCenter);
-    rows->addLayout(grid);
+    rows_->addLayout(grid);
     QHBoxLayout* bottom = closeButtonRow(this, closeDlgBtn);
     bottom->insertWidget(0, captionLabel(this, "(1 cm = 10 mm)"));
-    rows->addLayout(bottom);
+    rows_->addLayout(bottom);
     loaded();
     initDlg();
 }

@@ -98,11 +98,9 @@ void TpathField::setVisible(bool visible) const {
 
 // ---- the dialogs' common parts ----------------------------------------------------------------
 
-TpathDlg::TpathDlg(QWidget* parent, const char* name, const char* caption) : TvxCloseDlg(parent) {
-    setObjectName(name);
-    setWindowTitle(QString::fromUtf8(caption));
+TpathDlg::TpathDlg(QWidget* parent, const char* name, const char* caption)
+    : TvxCloseDlg(parent, name, QString::fromUtf8(caption)) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    rows_ = new QVBoxLayout(this);
 }
 
 void TpathDlg::finish(TvxHelpBtn** help) {

@@ -10,7 +10,6 @@
 #include "trevix/uikit/ui/vxDlg.h"
 
 class QPlainTextEdit;
-class QVBoxLayout;
 
 namespace trevix {
 
@@ -51,7 +50,6 @@ protected:
     // The closing row (a help button on its left where asked), then the loading rules and the
     // events; the last step of a constructor.
     void finish(TvxHelpBtn** help = nullptr);
-    QVBoxLayout* rows_ = nullptr;
 };
 
 // The info dialogs' common part: the explanation above the paths.

@@ -201,22 +201,19 @@ void rebuildToolbars() {
     forEachView([](TvxView& view) { view.applyButtonSettings(true); });
 }
 
-TvxSettingsDlg::TvxSettingsDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("settingsDlg");
-    setWindowTitle("Trevix Settings");
+TvxSettingsDlg::TvxSettingsDlg(QWidget* parent) : TvxCloseDlg(parent, "settingsDlg", "Trevix Settings") {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(494, 288);
-    auto* rows = new QVBoxLayout(this);
     pageBook = new QTabWidget(this);
     // All five page tabs stay in sight.
     pageBook->setUsesScrollButtons(false);
-    rows->addWidget(pageBook);
+    rows_->addWidget(pageBook);
     buildLocationPage();
     buildWindowPage();
     buildTextPage();
     buildGraphicsPage();
     buildCheckPage();
-    addCloseRow(rows);
+    addCloseRow(rows_);
     // The captions and the page tabs keep their room: the form's size is the least it gets.
     resize(sizeHint().expandedTo(QSize(494, 288)));
     loaded();

@@ -80,16 +80,13 @@ QString osInfoText(uint64_t freeBytes, int32_t screenDpi, const std::string& pri
     return text;
 }
 
-TOSinfoDlg::TOSinfoDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("OSinfoDlg");
-    setWindowTitle("Computer");
+TOSinfoDlg::TOSinfoDlg(QWidget* parent) : TvxCloseDlg(parent, "OSinfoDlg", "Computer") {
     resize(357, 153);
-    auto* rows = new QVBoxLayout(this);
     fRAMLabel = new QLabel(this);
     fRAMLabel->setObjectName("fRAMLabel");
     fRAMLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    rows->addWidget(fRAMLabel, 1);
-    addCloseRow(rows);
+    rows_->addWidget(fRAMLabel, 1);
+    addCloseRow(rows_);
     closeOnEscape = true;
     loaded();
     initDlg();
@@ -124,41 +121,38 @@ QString TvxAboutDlg::noticeText() { return aboutLine(0); }
 QString TvxAboutDlg::webHost() { return aboutLine(1); }
 QString TvxAboutDlg::mailAddress() { return aboutLine(2); }
 
-TvxAboutDlg::TvxAboutDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("AboutDlg");
-    setWindowTitle("About Trevix");
+TvxAboutDlg::TvxAboutDlg(QWidget* parent) : TvxCloseDlg(parent, "AboutDlg", "About Trevix") {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto* rows = new QVBoxLayout(this);
     image = new QWidget(this);
     image->setObjectName("image");
     image->setFixedSize(320, 64);
     image->installEventFilter(this);
-    rows->addWidget(image, 0, Qt::AlignHCenter);
+    rows_->addWidget(image, 0, Qt::AlignHCenter);
     versionLabel = new QLabel(this);
     versionLabel->setObjectName("versionLabel");
-    rows->addWidget(versionLabel);
+    rows_->addWidget(versionLabel);
     noticeLabel = new QLabel(this);
     noticeLabel->setObjectName("noticeLabel");
     noticeLabel->setWordWrap(true);
-    rows->addWidget(noticeLabel);
+    rows_->addWidget(noticeLabel);
     websiteLabel = new TvxLinkLabel(this);
     websiteLabel->setObjectName("websiteLabel");
     websiteLabel->setText(webHost());
-    rows->addWidget(websiteLabel);
+    rows_->addWidget(websiteLabel);
     emailLabel = new TvxLinkLabel(this);
     emailLabel->setObjectName("emailLabel");
     emailLabel->setText(mailAddress());
-    rows->addWidget(emailLabel);
+    rows_->addWidget(emailLabel);
     FAQBtn = captionedButton(this, "FAQ");
     systemBtn = captionedButton(this, "Computer");
-    addStretchedRow(rows, {FAQBtn, systemBtn});
+    addStretchedRow(rows_, {FAQBtn, systemBtn});
     licenseGroup = new QGroupBox("License", this);
     auto* licenseRow = new QHBoxLayout(licenseGroup);
     eulaBtn = captionedButton(licenseGroup, "License Agreement");
     licenseRow->addWidget(eulaBtn);
     licenseRow->addStretch();
-    rows->addWidget(licenseGroup);
-    addCloseRow(rows);
+    rows_->addWidget(licenseGroup);
+    addCloseRow(rows_);
     closeOnEscape = true;
     loaded();
     initDlg();

@@ -45,10 +45,7 @@ constexpr TbitLayoutHelp bitLayoutHelp[12] = {{0, 44}, {1, 7},   {2, -1},  {3, -
 
 }  // namespace
 
-TbitLayoutDlg::TbitLayoutDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("bitLayoutDlg");
-    setWindowTitle("Preferred Layout  (Ctrl+L)");
-    auto* main = new QVBoxLayout(this);
+TbitLayoutDlg::TbitLayoutDlg(QWidget* parent) : TvxCloseDlg(parent, "bitLayoutDlg", "Preferred Layout  (Ctrl+L)") {
     auto* grid = new QGridLayout;
     group = new QButtonGroup(this);
     group->setExclusive(true);
@@ -65,11 +62,11 @@ TbitLayoutDlg::TbitLayoutDlg(QWidget* parent) : TvxCloseDlg(parent) {
         group->addButton(b, i);
         grid->addWidget(b, i / 7, i % 7);
     }
-    main->addLayout(grid);
+    rows_->addLayout(grid);
     helpText = new TvxLabel(this);
     helpText->setWordWrap(true);
-    main->addWidget(helpText);
-    addCloseRow(main, &helpBtn);
+    rows_->addWidget(helpText);
+    addCloseRow(rows_, &helpBtn);
 }
 
 QAbstractButton* TbitLayoutDlg::button(const char* name) const {

@@ -33,12 +33,9 @@ constexpr double bitDlgFramePadding = 150;
 
 }  // namespace
 
-TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("bitTreeDlg");
-    setWindowTitle("Item");
-    auto* main = new QVBoxLayout(this);
+TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxCloseDlg(parent, "bitTreeDlg", "Item") {
     pages = new TvxPageControl(this);
-    main->addWidget(pages);
+    rows_->addWidget(pages);
 
     headTS = new QWidget;
     auto* headL = new QVBoxLayout(headTS);
@@ -100,7 +97,7 @@ TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxCloseDlg(parent) {
     frameL->addStretch();
     pages->addTab(frameTS, "Frame");
 
-    addCloseRow(main);
+    addCloseRow(rows_);
     addFramePages();
 }
 

@@ -18,12 +18,9 @@
 
 namespace trevix {
 
-TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("geFillGroupPropsDlg");
-    setWindowTitle("Multi-fragment shape");
-    auto* main = new QVBoxLayout(this);
+TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "geFillGroupPropsDlg", "Multi-fragment shape") {
     pages = new TvxPageControl(this);
-    main->addWidget(pages);
+    rows_->addWidget(pages);
     commonTS = new QWidget;
     auto* commonL = new QVBoxLayout(commonTS);
     curveFrame = new TgeCurveFrame(commonTS);
@@ -39,7 +36,7 @@ TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxCloseDlg(parent
     commonL->addLayout(ratioRow);
     pages->addTab(commonTS, "Common");
     lcsTS = addTransformPage(pages, lcsFrame, lcsHelpBtn);
-    addCloseRow(main);
+    addCloseRow(rows_);
 }
 
 void TgeFillGroupPropsDlg::setEvents() {

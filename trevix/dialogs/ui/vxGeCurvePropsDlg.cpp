@@ -21,12 +21,9 @@
 
 namespace trevix {
 
-TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("geCurvePropsDlg");
-    setWindowTitle("Shape");
-    auto* main = new QVBoxLayout(this);
+TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxCloseDlg(parent, "geCurvePropsDlg", "Shape") {
     pages = new TvxPageControl(this);
-    main->addWidget(pages);
+    rows_->addWidget(pages);
     commonTS = new QWidget;
     auto* commonL = new QVBoxLayout(commonTS);
     curveFrame = new TgeCurveFrame(commonTS);
@@ -46,7 +43,7 @@ TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
 
     lcsTS = addTransformPage(pages, lcsFrame, lcsHelpBtn);
 
-    addCloseRow(main);
+    addCloseRow(rows_);
 }
 
 void TgeCurvePropsDlg::setEvents() {

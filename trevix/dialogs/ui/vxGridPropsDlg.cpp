@@ -57,13 +57,10 @@ void gridDlgUpdateKind(TosGridBorderStyle& b) {
 
 }  // namespace
 
-TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("gridPropsDlg");
-    setWindowTitle("Table");
+TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "gridPropsDlg", "Table") {
     resize(490, 306);
-    auto* main = new QVBoxLayout(this);
     pages = new TvxPageControl(this);
-    main->addWidget(pages);
+    rows_->addWidget(pages);
 
     captionTS = new QWidget;
     auto* capL = new QVBoxLayout(captionTS);
@@ -125,7 +122,7 @@ TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     effL->addWidget(bgzEffectFrame);
     pages->addTab(effTS, "Effect");
 
-    addCloseRow(main);
+    addCloseRow(rows_);
     initDlg();
 }
 

@@ -16,18 +16,15 @@
 
 namespace trevix {
 
-TknotPropsDlg::TknotPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("knotPropsDlg");
-    setWindowTitle("Knot");
-    auto* main = new QVBoxLayout(this);
+TknotPropsDlg::TknotPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "knotPropsDlg", "Knot") {
     auto* row = new QHBoxLayout;
     row->addWidget(framedGroup(this, "Pen", penFrame));
     row->addWidget(framedGroup(this, "Fill", fillFrame));
-    main->addLayout(row);
+    rows_->addLayout(row);
     auto* sizeLbl = captionLabel(this, "Size");
     sizeCBox = new TvxDropDown(this);
     for (double mm : sizesMm) sizeCBox->addItem(QString::number(mm));
-    QHBoxLayout* sizeRow = addStretchedRow(main, {sizeLbl, sizeCBox, captionLabel(this, "mm")});
+    QHBoxLayout* sizeRow = addStretchedRow(rows_, {sizeLbl, sizeCBox, captionLabel(this, "mm")});
     helpBtn = new TvxHelpBtn(this);
     sizeRow->addWidget(helpBtn);
     closeDlgBtn = new TvxCloseDlgBtn(this);

@@ -32,10 +32,7 @@ constexpr uint8_t rulerDlgSdOnly = 0x01;
 
 }  // namespace
 
-TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("lenRulerPropsDlg");
-    setWindowTitle("Ruler");
-    auto* main = new QVBoxLayout(this);
+TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "lenRulerPropsDlg", "Ruler") {
     auto* top = new QHBoxLayout;
     auto* fillLbl = captionLabel(this, "Fill color");
     fillColorBtn = new TvxColorBtn(this);
@@ -44,12 +41,12 @@ TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     top->addWidget(fillColorBtn);
     top->addStretch();
     top->addWidget(helpBtn);
-    main->addLayout(top);
+    rows_->addLayout(top);
 
     labelsGrpBox = titledGroupBox(this, "Tick labels");
     sideCBox = dropDownList(labelsGrpBox, {"Side A", "Side B"});
     (new QHBoxLayout(labelsGrpBox))->addWidget(sideCBox);
-    main->addWidget(labelsGrpBox);
+    rows_->addWidget(labelsGrpBox);
 
     linesGrpBox = titledGroupBox(this, "Lines");
     auto* linesL = new QVBoxLayout(linesGrpBox);
@@ -78,9 +75,9 @@ TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     row2->addStretch();
     row2->addWidget(fieldHelpBtn);
     linesL->addLayout(row2);
-    main->addWidget(linesGrpBox);
+    rows_->addWidget(linesGrpBox);
 
-    addCloseRow(main);
+    addCloseRow(rows_);
 }
 
 void TLenRulerPropsDlg::alignTicksToLabels() { axis_->tickPlace = axis_->labelSide == 0 ? tickAligns[0] : tickAligns[2]; }

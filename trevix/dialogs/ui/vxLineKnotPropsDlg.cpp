@@ -12,12 +12,9 @@
 
 namespace trevix {
 
-TLineKnotPropsDlg::TLineKnotPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("lineKnotPropsDlg");
-    setWindowTitle("Long Knot");
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(framedGroup(this, "Pen", penFrame));
-    addCloseRow(main);
+TLineKnotPropsDlg::TLineKnotPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "lineKnotPropsDlg", "Long Knot") {
+    rows_->addWidget(framedGroup(this, "Pen", penFrame));
+    addCloseRow(rows_);
 }
 
 void TLineKnotPropsDlg::setEvents() {

@@ -120,11 +120,8 @@ Tcolor32 TLitEdgeDlg::contrastGrey(int index) {
     return 0xFF000000u | g << 16 | g << 8 | g;
 }
 
-TLitEdgeDlg::TLitEdgeDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("TLitEdgeDlg");
-    setWindowTitle("Edge");
+TLitEdgeDlg::TLitEdgeDlg(QWidget* parent) : TvxCloseDlg(parent, "TLitEdgeDlg", "Edge") {
     resize(291, 99);
-    auto* l = new QVBoxLayout(this);
     edgeWEd = litEdgeWidthEdit(this);
     zsCBox = new TvxDropDown(this);
     zsCBox->setMaxVisibleItems(10);
@@ -143,11 +140,11 @@ TLitEdgeDlg::TLitEdgeDlg(QWidget* parent) : TvxCloseDlg(parent) {
         auto* lbl = captionLabel(this, caption);
         return frameRowOf(this, {lbl, control});
     };
-    l->addWidget(labelled(edgeWEd, "Edge width"));
-    l->addWidget(labelled(zsCBox, "Edge profile"));
-    l->addWidget(labelled(ambCBox, "Light contrast"));
-    l->addWidget(labelled(specCBox, "Glossy streak"));
-    addCloseRow(l, &helpBtn);
+    rows_->addWidget(labelled(edgeWEd, "Edge width"));
+    rows_->addWidget(labelled(zsCBox, "Edge profile"));
+    rows_->addWidget(labelled(ambCBox, "Light contrast"));
+    rows_->addWidget(labelled(specCBox, "Glossy streak"));
+    addCloseRow(rows_, &helpBtn);
 }
 
 void TLitEdgeDlg::setEvents() {

@@ -14,13 +14,10 @@
 
 namespace trevix {
 
-TobjEdLimitDlg::TobjEdLimitDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("objEdLimitDlg");
-    setWindowTitle("Restrictions");
-    auto* main = new QVBoxLayout(this);
+TobjEdLimitDlg::TobjEdLimitDlg(QWidget* parent) : TvxCloseDlg(parent, "objEdLimitDlg", "Restrictions") {
     lockPosChkBox = captionedCheckBox(this, "Lock position");
     helpBtn = new TvxHelpBtn(this);
-    addStretchedRow(main, {lockPosChkBox})->addWidget(helpBtn);
+    addStretchedRow(rows_, {lockPosChkBox})->addWidget(helpBtn);
     auto* delGrp = titledGroupBox(this, "Prevent direct deletion");
     auto* delL = new QHBoxLayout(delGrp);
     noDelChkBox = new TvxCheckBox(delGrp);
@@ -28,8 +25,8 @@ TobjEdLimitDlg::TobjEdLimitDlg(QWidget* parent) : TvxCloseDlg(parent) {
     delL->addWidget(noDelChkBox);
     delL->addWidget(copyToAllBtn);
     delL->addStretch();
-    main->addWidget(delGrp);
-    addCloseRow(main);
+    rows_->addWidget(delGrp);
+    addCloseRow(rows_);
 }
 
 void TobjEdLimitDlg::setEvents() {

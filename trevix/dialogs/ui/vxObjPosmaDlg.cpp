@@ -32,10 +32,7 @@ void TpmColorCBoxPop::doCommand(TvxMenuItem* item) {
     if (item->tag == cmdCopyToSiblings) model_.copyColorToSiblings();
 }
 
-TobjPosmaView::TobjPosmaView(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("objPosmaDlg");
-    setWindowTitle("Listmarkers");
-    auto* main = new QVBoxLayout(this);
+TobjPosmaView::TobjPosmaView(QWidget* parent) : TvxCloseDlg(parent, "objPosmaDlg", "Listmarkers") {
     markerGrpBox = new TvxGroupBox(this);
     auto* mL = new QVBoxLayout(markerGrpBox);
     markerCBox = new TvxDropDown(markerGrpBox);
@@ -60,13 +57,13 @@ TobjPosmaView::TobjPosmaView(QWidget* parent) : TvxCloseDlg(parent) {
     row2->addWidget(colorBtn);
     row2->addStretch();
     mL->addLayout(row2);
-    main->addWidget(markerGrpBox);
+    rows_->addWidget(markerGrpBox);
     containedGrpBox = new TvxGroupBox(this);
     containedCBox = new TvxDropDown(containedGrpBox);
     containedCBox->setMaxVisibleItems(17);
     (new QVBoxLayout(containedGrpBox))->addWidget(containedCBox);
-    main->addWidget(containedGrpBox);
-    addCloseRow(main, &helpBtn);
+    rows_->addWidget(containedGrpBox);
+    addCloseRow(rows_, &helpBtn);
 }
 
 void TobjPosmaView::setEvents() {

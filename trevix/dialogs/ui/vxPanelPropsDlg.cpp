@@ -41,12 +41,9 @@ TvxDropDown* panelDlgCorners(QWidget* parent, int first, int last) {
 
 }  // namespace
 
-TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("panelPropsDlg");
-    setWindowTitle("Panel");
-    auto* main = new QVBoxLayout(this);
+TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "panelPropsDlg", "Panel") {
     pages = new TvxPageControl(this);
-    main->addWidget(pages);
+    rows_->addWidget(pages);
 
     captionTS = new QWidget;
     auto* capL = new QVBoxLayout(captionTS);
@@ -109,7 +106,7 @@ TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     pages->addTab(fieldTS, "Field");
     addTimelinePage();
 
-    addCloseRow(main);
+    addCloseRow(rows_);
     addFramePages();
 }
 

@@ -713,18 +713,15 @@ void TfillStyleFrame::notifyHostView() {
 
 // ---- the fill rule
 
-TfillDlg::TfillDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("TfillDlg");
-    setWindowTitle("Additional Fill Settings");
+TfillDlg::TfillDlg(QWidget* parent) : TvxCloseDlg(parent, "TfillDlg", "Additional Fill Settings") {
     setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMinMaxButtonsHint));
     resize(201, 99);
-    auto* main = new QVBoxLayout(this);
     ruleCBox = new TvxDropDown(this);
     ruleCBox->addItem("Winding");
     ruleCBox->addItem("Alternate");
     ruleLbl = captionLabel(this, "Fill Rule");
-    main->addWidget(frameRowOf(this, {ruleCBox, ruleLbl}));
-    addCloseRow(main);
+    rows_->addWidget(frameRowOf(this, {ruleCBox, ruleLbl}));
+    addCloseRow(rows_);
     closeDlgBtn->fitToText();
 }
 

@@ -27,12 +27,9 @@ constexpr uint32_t trDecoDefaultFrameColor = 0xFFC0C0C0;
 
 }  // namespace
 
-TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("trDecoDlg");
-    setWindowTitle("Tree Decoration   (Ctrl+E)");
-    auto* main = new QVBoxLayout(this);
+TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TvxCloseDlg(parent, "trDecoDlg", "Tree Decoration   (Ctrl+E)") {
     pages = new TvxPageControl(this);
-    main->addWidget(pages);
+    rows_->addWidget(pages);
 
     streakTS = new QWidget;
     auto* streakL = new QHBoxLayout(streakTS);
@@ -61,7 +58,7 @@ TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TvxCloseDlg(parent) {
     frameL->addWidget(frameHelpBtn);
     pages->addTab(frameTS, "Sub-Frame");
 
-    addCloseRow(main);
+    addCloseRow(rows_);
 }
 
 double TtrDecoDlg::strengthWidth(int index) const {

@@ -14,12 +14,9 @@
 
 namespace trevix {
 
-TvalueFormatDlg::TvalueFormatDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("valueFormatDlg");
-    setWindowTitle("Value format");
-    auto* main = new QVBoxLayout(this);
+TvalueFormatDlg::TvalueFormatDlg(QWidget* parent) : TvxCloseDlg(parent, "valueFormatDlg", "Value format") {
     fracDigitCBox = new TvxDropDown(this);
-    main->addWidget(fracDigitCBox);
+    rows_->addWidget(fracDigitCBox);
     auto* unitGrp = titledGroupBox(this, "Unit");
     auto* unitL = new QHBoxLayout(unitGrp);
     unitCBox = new TvxDropDown(unitGrp);
@@ -28,14 +25,14 @@ TvalueFormatDlg::TvalueFormatDlg(QWidget* parent) : TvxCloseDlg(parent) {
     unitHideChkBox = captionedCheckBox(unitGrp, "Hide");
     unitL->addWidget(unitCBox);
     unitL->addWidget(unitHideChkBox);
-    main->addWidget(unitGrp);
+    rows_->addWidget(unitGrp);
     closeDlgBtn = new TvxCloseDlgBtn(this);
     cancelBtn = captionedButton(this, "Cancel");
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(closeDlgBtn);
     bottom->addWidget(cancelBtn);
-    main->addLayout(bottom);
+    rows_->addLayout(bottom);
 }
 
 void TvalueFormatDlg::setEvents() {

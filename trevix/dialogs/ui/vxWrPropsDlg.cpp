@@ -39,13 +39,10 @@ uint8_t wrDlgSegGroup(uint8_t kind) { return uint8_t(kind & 0x0C); }
 
 }  // namespace
 
-TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("wrPropsDlg");
-    setWindowTitle("Connector");
+TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "wrPropsDlg", "Connector") {
     resize(465, 227);
-    auto* main = new QVBoxLayout(this);
     pages = new TvxPageControl(this);
-    main->addWidget(pages);
+    rows_->addWidget(pages);
 
     // Pen: the form and corner groups.
     penTS = new QWidget;
@@ -131,7 +128,7 @@ TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     (new QVBoxLayout(heightTS))->addWidget(frameRowOf(heightTS, {distRHeightEd, mmLbl}));
     pages->addTab(heightTS, "Height");
 
-    addCloseRow(main);
+    addCloseRow(rows_);
     initDlg();
 }
 

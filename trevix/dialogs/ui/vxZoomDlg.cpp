@@ -17,10 +17,7 @@
 
 namespace trevix {
 
-TzoomDlg::TzoomDlg(QWidget* parent) : TvxCloseDlg(parent) {
-    setObjectName("zoomDlg");
-    setWindowTitle("Zoom");
-    auto* rows = new QVBoxLayout(this);
+TzoomDlg::TzoomDlg(QWidget* parent) : TvxCloseDlg(parent, "zoomDlg", "Zoom") {
     auto* docBox = titledGroupBox(this, "This doc");
     auto* docRows = new QVBoxLayout(docBox);
     auto* zoomRow = new QHBoxLayout;
@@ -36,10 +33,10 @@ TzoomDlg::TzoomDlg(QWidget* parent) : TvxCloseDlg(parent) {
     docRows->addLayout(zoomRow);
     useDefZoomChkBox = captionedCheckBox(docBox, "Initial zoom = community-zoom");
     docRows->addWidget(useDefZoomChkBox);
-    rows->addWidget(docBox);
+    rows_->addWidget(docBox);
     setDefZoomBtn = captionedButton(this, "Set community zoom = current zoom");
-    rows->addWidget(setDefZoomBtn);
-    addCloseRow(rows, &helpBtn);
+    rows_->addWidget(setDefZoomBtn);
+    addCloseRow(rows_, &helpBtn);
     loaded();
     initDlg();
 }

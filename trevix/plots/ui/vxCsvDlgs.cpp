@@ -23,16 +23,13 @@ namespace trevix {
 
 // ---- import ------------------------------------------------------------------------------------
 
-TimportCsvDlg::TimportCsvDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("importCsvDlg");
-    setWindowTitle("Column/import...");
+TimportCsvDlg::TimportCsvDlg(QWidget* parent) : TvxCloseDlg(parent, "importCsvDlg", "Column/import...") {
     resize(461, 199);
-    auto* rows = new QVBoxLayout(this);
     auto* dstGrpBox = titledGroupBox(this, "Destination");
     auto* dst = new QVBoxLayout(dstGrpBox);
     dstColCBox = new TvxDropDown(dstGrpBox);
     dst->addWidget(dstColCBox);
-    rows->addWidget(dstGrpBox);
+    rows_->addWidget(dstGrpBox);
     auto* srcGrpBox = titledGroupBox(this, "Sourcefile (csv, txt)");
     auto* src = new QGridLayout(srcGrpBox);
     srcFileEd = new QLineEdit(srcGrpBox);
@@ -43,7 +40,7 @@ TimportCsvDlg::TimportCsvDlg(QWidget* parent) : TvxDlg(parent) {
     src->addWidget(srcFileDlgBtn, 0, 1);
     src->addWidget(srcColCBox, 1, 0);
     src->addWidget(srcColSepCBox, 1, 1);
-    rows->addWidget(srcGrpBox);
+    rows_->addWidget(srcGrpBox);
     auto* bottom = new QHBoxLayout;
     helpBtn = new TvxHelpBtn(this);
     importBtn = captionedButton(this, "Import");
@@ -52,7 +49,7 @@ TimportCsvDlg::TimportCsvDlg(QWidget* parent) : TvxDlg(parent) {
     bottom->addStretch();
     bottom->addWidget(importBtn);
     bottom->addWidget(closeDlgBtn);
-    rows->addLayout(bottom);
+    rows_->addLayout(bottom);
     askFileName = [] { return openFileDialog("Textual (*.csv, *.txt)|*.csv;*.txt", ""); };
     tellProblem = [](const std::string& text) { showInformation(text); };
     loaded();
@@ -118,8 +115,7 @@ void TimportCsvDlg::importSelected() {
 }
 
 void TimportCsvDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     dstColCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (cb_.selectColumn) cb_.selectColumn(first_ + i);
     };
@@ -200,14 +196,11 @@ void TsrcColsGdm::exportTo(TvxFile& file) {
 
 // ---- export ------------------------------------------------------------------------------------
 
-TexportCsvDlg::TexportCsvDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("exportCsvDlg");
-    setWindowTitle("Export table as file (.csv)");
+TexportCsvDlg::TexportCsvDlg(QWidget* parent) : TvxCloseDlg(parent, "exportCsvDlg", "Export table as file (.csv)") {
     resize(472, 318);
-    auto* rows = new QVBoxLayout(this);
     srcColsGrid = new TvxGrid(this);
     srcColsGrid->setShowGrid(false);
-    rows->addWidget(srcColsGrid, 1);
+    rows_->addWidget(srcColsGrid, 1);
     auto* BPanel = new TvxBPanel(this);
     auto* bottom = new QHBoxLayout(BPanel);
     helpBtn = new TvxHelpBtn(BPanel);
@@ -217,7 +210,7 @@ TexportCsvDlg::TexportCsvDlg(QWidget* parent) : TvxDlg(parent) {
     bottom->addStretch();
     bottom->addWidget(exportBtn);
     bottom->addWidget(closeDlgBtn);
-    rows->addWidget(BPanel);
+    rows_->addWidget(BPanel);
     askFileName = [] { return saveFileDialogForExt("csv", ""); };
     loaded();
     initDlg();
@@ -250,8 +243,7 @@ void TexportCsvDlg::exportChecked() {
 }
 
 void TexportCsvDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(exportBtn, &QAbstractButton::clicked, this, [this] { exportChecked(); });
 }
 

@@ -416,6 +416,12 @@ void equalizeHeights(const QWidget&, QWidget& panel) {
     }
 }
 
+TvxCloseDlg::TvxCloseDlg(QWidget* parent, const QString& name, const QString& caption) : TvxDlg(parent) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    rows_ = new QVBoxLayout(this);
+}
+
 void TvxCloseDlg::setEvents() {
     TvxDlg::setEvents();
     connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(closeResult_); });

@@ -16,6 +16,7 @@
 #include "trevix/uikit/ui/vxHelpBtn.h"
 
 class QBoxLayout;
+class QVBoxLayout;
 
 namespace trevix {
 
@@ -111,7 +112,11 @@ public:
     TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 protected:
+    // A dialog of that object name and caption whose contents stand in rows_, one column.
+    TvxCloseDlg(QWidget* parent, const QString& name, const QString& caption);
+
     int closeResult_ = Accepted;
+    QVBoxLayout* rows_ = nullptr;
 
     // Adds the bottom row to the layout: a stretch and the close button, with a help button
     // before them where asked.
