@@ -8,6 +8,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/dialogs/ui/vxBitTreeDlg.h"
 #include "trevix/dialogs/ui/vxEffectFrame.h"
+#include "trevix/dialogs/ui/vxFramePages.h"
 #include "trevix/dialogs/ui/vxLcsFrame.h"
 #include "trevix/dialogs/ui/vxLitEdgeFrame.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
@@ -22,24 +23,15 @@
 
 namespace trevix {
 
-namespace {
-
-// Puts w into the page's column above its closing stretch.
-void bitDlgInsertAboveStretch(QWidget* page, QWidget* w) {
-    if (auto* l = qobject_cast<QVBoxLayout*>(page->layout())) l->insertWidget(std::max(0, l->count() - 1), w);
-}
-
-}  // namespace
-
 void TbitTreeDlg::addFramePages() {
     subsBtn = captionedButton(headTS, "Sub-pane");
-    bitDlgInsertAboveStretch(headTS, frameRowOf(headTS, {subsBtn}));
+    insertAboveStretch(headTS, frameRowOf(headTS, {subsBtn}));
     subsGrpBox = framedGroup(headTS, "Sub-pane", subsFrame);
-    bitDlgInsertAboveStretch(headTS, subsGrpBox);
+    insertAboveStretch(headTS, subsGrpBox);
     connect(subsBtn, &QPushButton::clicked, this, [this] { subsGrpBox->setVisible(subsGrpBox->isHidden()); });
 
     frameEdgeFrame = new TLitEdgeFrame(frameTS);
-    bitDlgInsertAboveStretch(frameTS, frameEdgeFrame);
+    insertAboveStretch(frameTS, frameEdgeFrame);
 
     posTS = new QWidget;
     auto* posL = new QVBoxLayout(posTS);
@@ -65,23 +57,8 @@ void TbitTreeDlg::addFramePages() {
     pages->addTab(posTS, "Position");
     posCBox->onIndexChosen = [this](TvxComboBox*, int i) { showPosition(i); };
 
-    lcsTS = new QWidget;
-    auto* lcsL = new QVBoxLayout(lcsTS);
-    auto* lcsLbl = captionLabel(lcsTS, "(for simple item in free space)");
-    lcsL->addWidget(lcsLbl);
-    lcsFrame = new TLcsFrame(lcsTS);
-    lcsL->addWidget(lcsFrame);
-    lcsL->addStretch();
-    pages->addTab(lcsTS, "Transform");
-
-    effTS = new QWidget;
-    auto* effL = new QVBoxLayout(effTS);
-    auto* effLbl = captionLabel(effTS, "(for item in free space)");
-    effL->addWidget(effLbl);
-    bgzEffectFrame = new TbgzEffectFrame(effTS);
-    effL->addWidget(bgzEffectFrame);
-    effL->addStretch();
-    pages->addTab(effTS, "Effect");
+    lcsTS = addNotedFramePage(pages, "Transform", "(for simple item in free space)", lcsFrame, true);
+    effTS = addNotedFramePage(pages, "Effect", "(for item in free space)", bgzEffectFrame, true);
 }
 
 void TbitTreeDlg::bindFramePages() {

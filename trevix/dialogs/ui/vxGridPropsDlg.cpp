@@ -18,6 +18,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/core/vxGridStyles.h"
 #include "trevix/dialogs/ui/vxEffectFrame.h"
+#include "trevix/dialogs/ui/vxFramePages.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/dialogs/ui/vxSubsFrames.h"
 #include "trevix/foundation/vxColors.h"
@@ -99,28 +100,9 @@ TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "gridPropsDl
     gridL->addStretch();
     pages->addTab(gridTS, "Grid");
 
-    subsTS = new QWidget;
-    subsFrame = new TsubsFrame(subsTS);
-    (new QVBoxLayout(subsTS))->addWidget(subsFrame);
-    pages->addTab(subsTS, "Sub-pane");
-
-    coordTS = new QWidget;
-    auto* coordL = new QVBoxLayout(coordTS);
-    posCBox = new TvxDropDown(coordTS);
-    posCBox->addItem("for table in tree:");
-    posCBox->setCurrentIndex(0);
-    coordL->addWidget(frameRowOf(coordTS, {posCBox}));
-    PNSubSpacingFrame = new TPNSubSpacingFrame(coordTS);
-    coordL->addWidget(PNSubSpacingFrame);
-    pages->addTab(coordTS, "Position");
-
-    effTS = new QWidget;
-    auto* effL = new QVBoxLayout(effTS);
-    auto* effLbl = captionLabel(effTS, "(for table in free space)");
-    effL->addWidget(effLbl);
-    bgzEffectFrame = new TbgzEffectFrame(effTS);
-    effL->addWidget(bgzEffectFrame);
-    pages->addTab(effTS, "Effect");
+    subsTS = addFramePage(pages, "Sub-pane", subsFrame);
+    coordTS = addTreePositionPage(pages, "for table in tree:", posCBox, PNSubSpacingFrame);
+    effTS = addNotedFramePage(pages, "Effect", "(for table in free space)", bgzEffectFrame, false);
 
     addCloseRow(rows_);
     initDlg();

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
@@ -43,6 +44,11 @@ TvxDropDown* dropDownList(QWidget* parent, std::initializer_list<const char*> it
 }
 
 void setOnlyContent(QWidget* box, QWidget* content) { (new QVBoxLayout(box))->addWidget(content); }
+
+void insertAboveStretch(QWidget* page, QWidget* widget) {
+    if (auto* column = qobject_cast<QVBoxLayout*>(page->layout()))
+        column->insertWidget(std::max(0, column->count() - 1), widget);
+}
 
 QHBoxLayout* addStretchedRow(QBoxLayout* into, std::initializer_list<QWidget*> widgets) {
     auto* row = new QHBoxLayout;

@@ -39,6 +39,9 @@ TvxGroupBox* framedGroup(QWidget* parent, const QString& title, Frame*& frame) {
     return group;
 }
 
+// Puts the widget into the page's column (a vertical layout) above its closing stretch.
+void insertAboveStretch(QWidget* page, QWidget* widget);
+
 // A row of the widgets in order closed by a stretch, added to the layout.
 QHBoxLayout* addStretchedRow(QBoxLayout* into, std::initializer_list<QWidget*> widgets);
 
