@@ -19,14 +19,18 @@ QHBoxLayout* addButtonRow(QBoxLayout& rows, std::initializer_list<TvxButton*> bu
     return row;
 }
 
-void inputDlgRows(QWidget& dlg, QWidget* edit, TvxOkDlgBtn*& okBtn, TvxCancelDlgBtn*& cancelBtn) {
-    auto* rows = new QVBoxLayout(&dlg);
-    rows->addWidget(edit);
+TinputDlg::TinputDlg(QWidget* parent, const char* name) : TvxDlg(parent) { setObjectName(name); }
+
+void TinputDlg::layOut(QWidget* field, int width, int height) {
+    auto* rows = new QVBoxLayout(this);
+    rows->addWidget(field);
     rows->addStretch(1);
-    okBtn = new TvxOkDlgBtn(&dlg);
-    cancelBtn = new TvxCancelDlgBtn(&dlg);
+    okBtn = new TvxOkDlgBtn(this);
+    cancelBtn = new TvxCancelDlgBtn(this);
     okBtn->setDefault(true);
     addButtonRow(*rows, {okBtn, cancelBtn});
+    resize(width, height);
+    loaded();
 }
 
 }  // namespace trevix

@@ -25,16 +25,9 @@ namespace {
 constexpr double arcDlgDegPerRad = 180.0 / std::numbers::pi;
 
 TvxSpinEditFloat* arcDlgAngleEd(QWidget* page, QVBoxLayout* column, const char* label) {
-    auto* row = new QHBoxLayout;
     auto* lbl = captionLabel(page, label);
-    auto* ed = new TvxSpinEditFloat(page);
-    ed->rules.MinValue = 0;
-    ed->rules.MaxValue = 360;
-    ed->rules.Increment = 1;
-    row->addWidget(lbl);
-    row->addWidget(ed);
-    row->addStretch();
-    column->addLayout(row);
+    auto* ed = frameFloatEdit(page, 0, 360, 1);
+    addStretchedRow(column, {lbl, ed});
     return ed;
 }
 
@@ -86,8 +79,6 @@ TgeArcPropsDlg::TgeArcPropsDlg(QWidget* parent) : TgeCurvePropsDlg(parent) {
     startArrowCaption = "Start Arrow";
     endArrowCaption = "End Arrow";
 }
-
-TgeArcPropsDlg::~TgeArcPropsDlg() = default;
 
 void TgeArcPropsDlg::setEvents() {
     TgeCurvePropsDlg::setEvents();

@@ -18,10 +18,7 @@ namespace {
 
 TvxSpinEditFloat* rectDlgCornerEd(QWidget* page, QHBoxLayout* row, const char* label) {
     auto* lbl = captionLabel(page, label);
-    auto* ed = new TvxSpinEditFloat(page);
-    ed->rules.MinValue = 0;
-    ed->rules.MaxValue = 1000;
-    ed->rules.Increment = 0.5;
+    auto* ed = frameFloatEdit(page, 0, 1000, 0.5);
     row->addWidget(lbl);
     row->addWidget(ed);
     return ed;
@@ -44,8 +41,6 @@ TgeRectPropsDlg::TgeRectPropsDlg(QWidget* parent) : TgeCurvePropsDlg(parent) {
     l->addStretch();
     pages->insertTab(pages->indexOf(commonTS) + 1, cornersTS, "Rounded corners");
 }
-
-TgeRectPropsDlg::~TgeRectPropsDlg() = default;
 
 void TgeRectPropsDlg::setEvents() {
     TgeCurvePropsDlg::setEvents();
