@@ -122,13 +122,10 @@ TfocToHtmlDlg::TfocToHtmlDlg(QWidget* parent) : TvxCloseDlg(parent, "focToHtmlDl
     srcFocsCBox = new TvxComboBox(docs);
     docRows->addWidget(srcFocsCBox);
     docRows->addWidget(new QLabel("Destination path:", docs));
-    auto* pathRow = new QHBoxLayout;
     dstPathEdit = new TvxEdit(docs);
     dstPathEdit->setMinimumWidth(320);
     dstPathDlgBtn = captionedButton(docs, "Find");
-    pathRow->addWidget(dstPathEdit);
-    pathRow->addWidget(dstPathDlgBtn);
-    docRows->addLayout(pathRow);
+    docRows->addLayout(rowOf({dstPathEdit, dstPathDlgBtn}));
     docsHelpBtn = new TvxHelpBtn(docs);
     docRows->addWidget(docsHelpBtn, 0, Qt::AlignRight);
     docRows->addStretch();

@@ -76,14 +76,11 @@ TexportFocsDlg::TexportFocsDlg(QWidget* parent) : TvxCloseDlg(parent, "exportFoc
     rows_->addWidget(speedCBox);
     auto* label = captionLabel(this, "Destination path for trevix.cab");
     rows_->addWidget(label);
-    auto* pathRow = new QHBoxLayout;
     dstPathEdit = new TvxEdit(this);
     dstPathEdit->setReadOnly(true);
     dstPathEdit->setMinimumWidth(320);
     dstPathDlgBtn = captionedButton(this, "Find");
-    pathRow->addWidget(dstPathEdit);
-    pathRow->addWidget(dstPathDlgBtn);
-    rows_->addLayout(pathRow);
+    rows_->addLayout(rowOf({dstPathEdit, dstPathDlgBtn}));
     rows_->addLayout(closeActionRow(this, closeDlgBtn, exportBtn, "Export", &helpBtn));
     closeResult_ = 2;
     loaded();

@@ -104,17 +104,10 @@ TtransferDlg::TtransferDlg(TtransferKind kind, QWidget* parent) : TvxCloseDlg(pa
     pathRow->addWidget(findBtn, 1, 1);
     rows->addLayout(pathRow);
     actionBtn = captionedButton(this, t.action);
-    auto* actionRow = new QHBoxLayout;
-    actionRow->addWidget(actionBtn);
-    actionRow->addStretch();
-    rows->addLayout(actionRow);
-    auto* bottom = new QHBoxLayout;
+    rows->addLayout(rowOf({actionBtn, nullptr}));
     helpBtn = new TvxHelpBtn(this);
     closeDlgBtn = new TvxCloseDlgBtn(this);
-    bottom->addWidget(closeDlgBtn);
-    bottom->addStretch();
-    bottom->addWidget(helpBtn);
-    rows->addLayout(bottom);
+    rows->addLayout(rowOf({closeDlgBtn, nullptr, helpBtn}));
     closeResult_ = 2;
     loaded();
 }

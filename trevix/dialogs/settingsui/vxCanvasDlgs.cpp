@@ -171,12 +171,9 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxCloseDlg(parent, "sdDlg", "Canvas Support F
     addRow(curve, "Pref. Number", snPtGCBox);
     addRow(captionLabel(snap, "Knot, Connector"), "Pref. Number", snKnotGCBox);
     snapRows->addLayout(grid);
-    auto* snapHelp = new QHBoxLayout;
     snHelpBtn = new TvxHelpBtn(snap);
     snHelpBtn->setHelp("Snap-To-Grid", 128);
-    snapHelp->addStretch();
-    snapHelp->addWidget(snHelpBtn);
-    snapRows->addLayout(snapHelp);
+    snapRows->addLayout(rowOf({nullptr, snHelpBtn}));
     snapRows->addStretch();
     pages->addTab(snap, "Snap-To-Grid");
 
@@ -204,12 +201,9 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxCloseDlg(parent, "sdDlg", "Canvas Support F
     areaGrid->addWidget(captionLabel(area, "TC link"), 1, 0);
     areaGrid->addWidget(tcSymDimCBox, 1, 1);
     otherRows->addWidget(area);
-    auto* otherHelp = new QHBoxLayout;
     oHelpBtn = new TvxHelpBtn(other);
     oHelpBtn->setHelp("Other", 123);
-    otherHelp->addStretch();
-    otherHelp->addWidget(oHelpBtn);
-    otherRows->addLayout(otherHelp);
+    otherRows->addLayout(rowOf({nullptr, oHelpBtn}));
     otherRows->addStretch();
     pages->addTab(other, "Other");
 

@@ -147,10 +147,8 @@ TvxAboutDlg::TvxAboutDlg(QWidget* parent) : TvxCloseDlg(parent, "AboutDlg", "Abo
     systemBtn = captionedButton(this, "Computer");
     addStretchedRow(rows_, {FAQBtn, systemBtn});
     licenseGroup = new QGroupBox("License", this);
-    auto* licenseRow = new QHBoxLayout(licenseGroup);
     eulaBtn = captionedButton(licenseGroup, "License Agreement");
-    licenseRow->addWidget(eulaBtn);
-    licenseRow->addStretch();
+    setRowOf(licenseGroup, {eulaBtn, nullptr});
     rows_->addWidget(licenseGroup);
     addCloseRow(rows_);
     closeOnEscape = true;

@@ -19,16 +19,11 @@ TadConnDlg::TadConnDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setWindowTitle("Sticky left side");
     setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMinMaxButtonsHint));
     resize(243, 45);
-    auto* row = new QHBoxLayout(this);
     CBox = dropDownList(this, {"None", "5", "10", "20"});
     auto* lbl = captionLabel(this, "mm");
     helpBtn = new TvxHelpBtn(this);
     closeDlgBtn = new TvxCloseDlgBtn(this);
-    row->addWidget(CBox);
-    row->addWidget(lbl);
-    row->addStretch();
-    row->addWidget(helpBtn);
-    row->addWidget(closeDlgBtn);
+    setRowOf(this, {CBox, lbl, nullptr, helpBtn, closeDlgBtn});
     initDlg();
 }
 

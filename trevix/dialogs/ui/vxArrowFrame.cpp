@@ -187,10 +187,7 @@ TarrowDlg::TarrowDlg(QWidget* parent) : TvxCloseDlg(parent) {
     autoWChkBox = captionedCheckBox(this, "Auto width");
     closeDlgBtn = new TvxCloseDlgBtn(this);
     l->addWidget(frameRowOf(this, {openChkBox, autoWChkBox}));
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    l->addLayout(bottom);
+    l->addLayout(rowOf({nullptr, closeDlgBtn}));
 }
 
 void TarrowDlg::setEvents() {

@@ -87,13 +87,8 @@ TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxCloseDlg(parent, "bitTreeDlg", "I
     };
     autoColorBtn = new TvxColorBtn(frameFillGrpBox);
     autoColorBtn->setEnabled(false);
-    auto* ffL = new QHBoxLayout(frameFillGrpBox);
-    ffL->addWidget(frameFillFrame);
-    ffL->addWidget(autoColorBtn);
-    auto* stylesRow = new QHBoxLayout;
-    stylesRow->addWidget(framePenGrpBox);
-    stylesRow->addWidget(frameFillGrpBox);
-    frameL->addLayout(stylesRow);
+    setRowOf(frameFillGrpBox, {frameFillFrame, autoColorBtn});
+    frameL->addLayout(rowOf({framePenGrpBox, frameFillGrpBox}));
     frameL->addStretch();
     pages->addTab(frameTS, "Frame");
 

@@ -85,9 +85,7 @@ TcellPropsDlg::TcellPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     marginBox->addItem("None");
     for (int i = 1; i <= 7; ++i) marginBox->addItem(QString::number(i));
     marginColorBtn = new TvxColorBtn(marginGrp);
-    auto* marginRow = new QHBoxLayout(marginGrp);
-    marginRow->addWidget(marginBox);
-    marginRow->addWidget(marginColorBtn);
+    setRowOf(marginGrp, {marginBox, marginColorBtn});
     (new QVBoxLayout(marginPage))->addWidget(marginGrp);
     pages->addTab(marginPage, "Cell Margin");
 

@@ -30,10 +30,7 @@ TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxCloseDlg(parent
     commonL->addWidget(curveFrame);
     fixedCBox = dropDownList(commonTS, {"Fixed ratio:  none", "Fixed ratio:  shape", "Fixed ratio:  shape, pen, texture",
                           "Fixed size"});
-    auto* ratioRow = new QHBoxLayout;
-    ratioRow->addWidget(fixedCBox);
-    ratioRow->addStretch();
-    commonL->addLayout(ratioRow);
+    commonL->addLayout(rowOf({fixedCBox, nullptr}));
     pages->addTab(commonTS, "Common");
     lcsTS = addTransformPage(pages, lcsFrame, lcsHelpBtn);
     addCloseRow(rows_);

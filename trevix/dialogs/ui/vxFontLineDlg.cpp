@@ -7,6 +7,7 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
@@ -26,11 +27,8 @@ TfontLineDlg::TfontLineDlg(QWidget* parent) : TvxDlg(parent) {
     colorBtn = new TvxColorBtn(this);
     colorRow->addWidget(colorBtn);
     rows->addLayout(colorRow);
-    auto* bottom = new QHBoxLayout;
     closeBtn = new TvxCloseDlgBtn(this);
-    bottom->addStretch();
-    bottom->addWidget(closeBtn);
-    rows->addLayout(bottom);
+    rows->addLayout(rowOf({nullptr, closeBtn}));
     loaded();
     initDlg();
 }

@@ -29,7 +29,6 @@ TgeCurveFrame::TgeCurveFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("TgeCurveFrame");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* groups = new QHBoxLayout;
     penGrpBox = framedGroup(this, "Pen", penFrame);
     fillGrpBox = titledGroupBox(this, "Fill");
     fillFrame = new TfillStyleFrame(fillGrpBox);
@@ -43,9 +42,7 @@ TgeCurveFrame::TgeCurveFrame(QWidget* parent) : QWidget(parent) {
     fillSide->addWidget(fillMoreBtn, 0, Qt::AlignLeft);
     fillSide->addStretch();
     fillL->addLayout(fillSide);
-    groups->addWidget(penGrpBox);
-    groups->addWidget(fillGrpBox);
-    column->addLayout(groups);
+    column->addLayout(rowOf({penGrpBox, fillGrpBox}));
     fixedCBox = new TvxDropDown(this);
     for (const char* s : curveFrameRatios) fixedCBox->addItem(s);
     column->addWidget(frameRowOf(this, {fixedCBox}));

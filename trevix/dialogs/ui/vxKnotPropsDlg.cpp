@@ -17,10 +17,7 @@
 namespace trevix {
 
 TknotPropsDlg::TknotPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "knotPropsDlg", "Knot") {
-    auto* row = new QHBoxLayout;
-    row->addWidget(framedGroup(this, "Pen", penFrame));
-    row->addWidget(framedGroup(this, "Fill", fillFrame));
-    rows_->addLayout(row);
+    rows_->addLayout(rowOf({framedGroup(this, "Pen", penFrame), framedGroup(this, "Fill", fillFrame)}));
     auto* sizeLbl = captionLabel(this, "Size");
     sizeCBox = new TvxDropDown(this);
     for (double mm : sizesMm) sizeCBox->addItem(QString::number(mm));

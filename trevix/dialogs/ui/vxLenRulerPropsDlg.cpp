@@ -33,15 +33,10 @@ constexpr uint8_t rulerDlgSdOnly = 0x01;
 }  // namespace
 
 TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "lenRulerPropsDlg", "Ruler") {
-    auto* top = new QHBoxLayout;
     auto* fillLbl = captionLabel(this, "Fill color");
     fillColorBtn = new TvxColorBtn(this);
     helpBtn = new TvxHelpBtn(this);
-    top->addWidget(fillLbl);
-    top->addWidget(fillColorBtn);
-    top->addStretch();
-    top->addWidget(helpBtn);
-    rows_->addLayout(top);
+    rows_->addLayout(rowOf({fillLbl, fillColorBtn, nullptr, helpBtn}));
 
     labelsGrpBox = titledGroupBox(this, "Tick labels");
     sideCBox = dropDownList(labelsGrpBox, {"Side A", "Side B"});
@@ -53,12 +48,7 @@ TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "len
     axisLineChkBox = captionedCheckBox(linesGrpBox, "Axis line is visible");
     tickAlignCBox = dropDownList(linesGrpBox, {"Tick align A", "Tick align center", "Tick align B"});
     axisColorBtn = new TvxColorBtn(linesGrpBox);
-    auto* row1 = new QHBoxLayout;
-    row1->addWidget(axisLineChkBox);
-    row1->addWidget(tickAlignCBox);
-    row1->addWidget(axisColorBtn);
-    row1->addStretch();
-    linesL->addLayout(row1);
+    linesL->addLayout(rowOf({axisLineChkBox, tickAlignCBox, axisColorBtn, nullptr}));
     fieldLinesCBox = dropDownList(linesGrpBox, {"Field lines: none", "Field lines: always", "Field lines: Sd only"});
     lineLengthEd = new TvxSpinEditFloat(linesGrpBox);
     lineLengthEd->rules.MinValue = 0;
@@ -67,14 +57,7 @@ TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "len
     auto* cmLbl = captionLabel(linesGrpBox, "cm");
     gridColorBtn = new TvxColorBtn(linesGrpBox);
     fieldHelpBtn = new TvxHelpBtn(linesGrpBox);
-    auto* row2 = new QHBoxLayout;
-    row2->addWidget(fieldLinesCBox);
-    row2->addWidget(lineLengthEd);
-    row2->addWidget(cmLbl);
-    row2->addWidget(gridColorBtn);
-    row2->addStretch();
-    row2->addWidget(fieldHelpBtn);
-    linesL->addLayout(row2);
+    linesL->addLayout(rowOf({fieldLinesCBox, lineLengthEd, cmLbl, gridColorBtn, nullptr, fieldHelpBtn}));
     rows_->addWidget(linesGrpBox);
 
     addCloseRow(rows_);

@@ -19,12 +19,9 @@ TobjEdLimitDlg::TobjEdLimitDlg(QWidget* parent) : TvxCloseDlg(parent, "objEdLimi
     helpBtn = new TvxHelpBtn(this);
     addStretchedRow(rows_, {lockPosChkBox})->addWidget(helpBtn);
     auto* delGrp = titledGroupBox(this, "Prevent direct deletion");
-    auto* delL = new QHBoxLayout(delGrp);
     noDelChkBox = new TvxCheckBox(delGrp);
     copyToAllBtn = captionedButton(delGrp, "Copy to all");
-    delL->addWidget(noDelChkBox);
-    delL->addWidget(copyToAllBtn);
-    delL->addStretch();
+    setRowOf(delGrp, {noDelChkBox, copyToAllBtn, nullptr});
     rows_->addWidget(delGrp);
     addCloseRow(rows_);
 }

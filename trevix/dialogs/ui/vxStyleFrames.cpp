@@ -369,11 +369,7 @@ TfillStyleFrame::TfillStyleFrame(QWidget* parent) : QWidget(parent) {
     // The kind list is as wide as its longest possible entry, whichever kinds a host offers.
     typeCBox->setMinimumContentsLength(int(std::strlen("Radial Gradient")));
     typeCBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    auto* first = new QHBoxLayout;
-    first->addWidget(typeCBox);
-    first->addWidget(colorBtn);
-    first->addStretch();
-    column->addLayout(first);
+    column->addLayout(rowOf({typeCBox, colorBtn, nullptr}));
 
     texPanel = new QWidget(this);
     texPanel->setObjectName("texPanel");

@@ -162,11 +162,7 @@ TsubSpaceDlg::TsubSpaceDlg(QWidget* parent) : TvxCloseDlg(parent) {
     applyBtn = captionedButton(this, "Apply");
     applyBtn->setMinimumWidth(applyBtn->fontMetrics().horizontalAdvance("Apply") + 16);
     closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(applyBtn);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    l->addLayout(bottom);
+    l->addLayout(rowOf({applyBtn, nullptr, closeDlgBtn}));
 }
 
 void TsubSpaceDlg::setEvents() {

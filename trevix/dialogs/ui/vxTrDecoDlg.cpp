@@ -46,16 +46,11 @@ TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TvxCloseDlg(parent, "trDecoDlg", "Tree
     pages->addTab(streakTS, "Head-Streak");
 
     frameTS = new QWidget;
-    auto* frameL = new QHBoxLayout(frameTS);
     frameTypeCBox = dropDownList(frameTS, {"None (or support)", "Thin", "Thick"});
     frameModeCBox = dropDownList(frameTS, {"Color", "Intensity"});
     frameColorBtn = new TvxColorBtn(frameTS);
     frameHelpBtn = new TvxHelpBtn(frameTS);
-    frameL->addWidget(frameTypeCBox);
-    frameL->addWidget(frameModeCBox);
-    frameL->addWidget(frameColorBtn);
-    frameL->addStretch();
-    frameL->addWidget(frameHelpBtn);
+    setRowOf(frameTS, {frameTypeCBox, frameModeCBox, frameColorBtn, nullptr, frameHelpBtn});
     pages->addTab(frameTS, "Sub-Frame");
 
     addCloseRow(rows_);

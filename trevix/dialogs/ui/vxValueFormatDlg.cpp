@@ -18,21 +18,15 @@ TvalueFormatDlg::TvalueFormatDlg(QWidget* parent) : TvxCloseDlg(parent, "valueFo
     fracDigitCBox = new TvxDropDown(this);
     rows_->addWidget(fracDigitCBox);
     auto* unitGrp = titledGroupBox(this, "Unit");
-    auto* unitL = new QHBoxLayout(unitGrp);
     unitCBox = new TvxDropDown(unitGrp);
     unitCBox->setMaxVisibleItems(9);
     for (const char* u : units) unitCBox->addItem(u);
     unitHideChkBox = captionedCheckBox(unitGrp, "Hide");
-    unitL->addWidget(unitCBox);
-    unitL->addWidget(unitHideChkBox);
+    setRowOf(unitGrp, {unitCBox, unitHideChkBox});
     rows_->addWidget(unitGrp);
     closeDlgBtn = new TvxCloseDlgBtn(this);
     cancelBtn = captionedButton(this, "Cancel");
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    bottom->addWidget(cancelBtn);
-    rows_->addLayout(bottom);
+    rows_->addLayout(rowOf({nullptr, closeDlgBtn, cancelBtn}));
 }
 
 void TvalueFormatDlg::setEvents() {

@@ -71,19 +71,9 @@ TwrMergeDlg::TwrMergeDlg(QWidget* parent) : TvxCloseDlg(parent) {
     outlineLbl = new TvxLabel(styleGrpBox);
     lineHelpBtn = new TvxHelpBtn(styleGrpBox);
     styleL->addWidget(penTypeCBox);
-    auto* widthRow = new QHBoxLayout;
-    widthRow->addWidget(penWCBox);
-    widthRow->addWidget(penWLbl);
-    styleL->addLayout(widthRow);
-    auto* colorRow = new QHBoxLayout;
-    colorRow->addWidget(colorCBox);
-    colorRow->addWidget(colorBtn);
-    styleL->addLayout(colorRow);
-    auto* outlineRow = new QHBoxLayout;
-    outlineRow->addWidget(outlineLbl);
-    outlineRow->addStretch();
-    outlineRow->addWidget(lineHelpBtn);
-    styleL->addLayout(outlineRow);
+    styleL->addLayout(rowOf({penWCBox, penWLbl}));
+    styleL->addLayout(rowOf({colorCBox, colorBtn}));
+    styleL->addLayout(rowOf({outlineLbl, nullptr, lineHelpBtn}));
     main->addWidget(styleGrpBox);
 
     matchGrpBox = titledGroupBox(this, "match");
@@ -94,11 +84,7 @@ TwrMergeDlg::TwrMergeDlg(QWidget* parent) : TvxCloseDlg(parent) {
     matchHelpBtn = new TvxHelpBtn(matchGrpBox);
     matchL->addWidget(numLbl);
     matchL->addWidget(newNumLbl);
-    auto* matchRow = new QHBoxLayout;
-    matchRow->addWidget(matchBtn);
-    matchRow->addStretch();
-    matchRow->addWidget(matchHelpBtn);
-    matchL->addLayout(matchRow);
+    matchL->addLayout(rowOf({matchBtn, nullptr, matchHelpBtn}));
     main->addWidget(matchGrpBox);
 
     addCloseRow(main);

@@ -13,6 +13,7 @@
 #include "trevix/model/vxModelServices.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -97,12 +98,7 @@ TembSvgDlg::TembSvgDlg(QWidget* parent) : TimportFileDlg(parent) {
     scaleRow->addWidget(scaleEd);
     scaleRow->addStretch();
     rows->addLayout(scaleRow);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(importBtn);
-    buttons->addWidget(helpBtn);
-    buttons->addWidget(closeDlgBtn);
-    rows->addLayout(buttons);
+    rows->addLayout(rowOf({nullptr, importBtn, helpBtn, closeDlgBtn}));
     loaded();
     initDlg();
 }

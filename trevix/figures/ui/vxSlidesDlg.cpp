@@ -39,6 +39,7 @@
 #include "trevix/uikit/ui/vxColorDlg.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 
 namespace trevix {
 
@@ -360,10 +361,8 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     for (QWidget* b : {exportAsLibFocBtn, exportAsPixFileBtn, exportAsSvgBtn, exportAsGifBtn})
         exportLayout->addWidget(b);
     htmExportHelpBtn = slideHelpButton(exportTS, "htmExportHelpBtn");
-    auto* htmRow = new QHBoxLayout;
-    htmRow->addWidget(new QLabel(QStringLiteral("Settings for image Html export:"), exportTS));
-    htmRow->addWidget(htmExportHelpBtn);
-    exportLayout->addLayout(htmRow);
+    exportLayout->addLayout(
+        rowOf({new QLabel(QStringLiteral("Settings for image Html export:"), exportTS), htmExportHelpBtn}));
     HtmKeepPixChkBox = new QCheckBox(QStringLiteral("Keep design size of pixel file "), exportTS);
     HtmKeepPixChkBox->setObjectName(QStringLiteral("HtmKeepPixChkBox"));
     HtmAniChkBox = new QCheckBox(QStringLiteral("Animation"), exportTS);
@@ -377,17 +376,12 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
         exportLayout->addWidget(w);
     book->addTab(exportTS, QStringLiteral("Export"));
 
-    auto* bottom = new QHBoxLayout;
     visibleChkBox = new QCheckBox(QStringLiteral("Image is visible"), this);
     visibleChkBox->setObjectName(QStringLiteral("visibleChkBox"));
     closeDlgBtn = new TvxCloseDlgBtn(this);
     closeDlgBtn->setObjectName(QStringLiteral("closeDlgBtn"));
     imgHelpBtn = slideHelpButton(this, "imgHelpBtn");
-    bottom->addWidget(visibleChkBox);
-    bottom->addStretch();
-    bottom->addWidget(imgHelpBtn);
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    main->addLayout(rowOf({visibleChkBox, nullptr, imgHelpBtn, closeDlgBtn}));
     setUpHelp(imgHelpBtn, windowTitle(), 54);
     setUpHelp(slideHelpBtn, QStringLiteral("Current slide"), 55);
     setUpHelp(colorSHelpBtn, QStringLiteral("Color"), 91);

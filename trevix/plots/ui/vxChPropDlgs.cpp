@@ -81,7 +81,6 @@ constexpr double quarterPi = 0.7853981633974483;
 // ---- point labels ------------------------------------------------------------------------------
 
 TchPntLblDlg::TchPntLblDlg(QWidget* parent) : TchPropDlg(parent, "chPntLblDlg", "Point Labels") {
-    auto* top = new QHBoxLayout;
     posGrpBox = titledGroupBox(this, "Position");
     auto* pos = new QVBoxLayout(posGrpBox);
     posCBox = new TvxDropDown(posGrpBox);
@@ -95,10 +94,7 @@ TchPntLblDlg::TchPntLblDlg(QWidget* parent) : TchPropDlg(parent, "chPntLblDlg", 
     digCountCBox->setMaxVisibleItems(10);
     data->addWidget(contentCBox);
     data->addWidget(digCountCBox);
-    top->addWidget(posGrpBox);
-    top->addWidget(dataGrpBox);
-    rows_->addLayout(top);
-    auto* bottom = new QHBoxLayout;
+    rows_->addLayout(rowOf({posGrpBox, dataGrpBox}));
     shapeGrpBox = titledGroupBox(this, "Shape");
     auto* shape = new QVBoxLayout(shapeGrpBox);
     shapeCBox = new TvxDropDown(shapeGrpBox);
@@ -118,9 +114,7 @@ TchPntLblDlg::TchPntLblDlg(QWidget* parent) : TchPropDlg(parent, "chPntLblDlg", 
     leader->addWidget(distCBox);
     leader->addWidget(taLineColorBtn);
     leader->addStretch();
-    bottom->addWidget(shapeGrpBox);
-    bottom->addWidget(leaderGrpBox);
-    rows_->addLayout(bottom);
+    rows_->addLayout(rowOf({shapeGrpBox, leaderGrpBox}));
     QHBoxLayout* buttons = closeButtonRow(this, closeDlgBtn, &helpBtn);
     fontBtn = captionedButton(this, "Font");
     buttons->insertWidget(1, fontBtn);
@@ -258,20 +252,15 @@ TchFuzSymDlg::TchFuzSymDlg(QWidget* parent) : TchPropDlg(parent, "chFuzSymDlg", 
     rows_->addWidget(typeCBox);
     rows_->addWidget(sidesCBox);
     rows_->addWidget(sizeCBox);
-    auto* styles = new QHBoxLayout;
     penGrpBox = titledGroupBox(this, "Pen");
-    auto* pen = new QHBoxLayout(penGrpBox);
     penColorBtn = new TvxColorBtn(penGrpBox);
     penWCBox = new TvxDropDown(penGrpBox);
-    pen->addWidget(penColorBtn);
-    pen->addWidget(penWCBox);
+    setRowOf(penGrpBox, {penColorBtn, penWCBox});
     fillGrpBox = titledGroupBox(this, "Fill");
     auto* fill = new QHBoxLayout(fillGrpBox);
     fillColorBtn = new TvxColorBtn(fillGrpBox);
     fill->addWidget(fillColorBtn);
-    styles->addWidget(penGrpBox);
-    styles->addWidget(fillGrpBox);
-    rows_->addLayout(styles);
+    rows_->addLayout(rowOf({penGrpBox, fillGrpBox}));
     addCloseRow(rows_, &helpBtn);
     loaded();
     initDlg();
@@ -465,12 +454,9 @@ void TdomGapsDlg::setEvents() {
 // ---- axis labels -------------------------------------------------------------------------------
 
 TchaxLblDlg::TchaxLblDlg(QWidget* parent) : TchPropDlg(parent, "chaxLblDlg", "Prefer E-Notation in Magnitude Ranges:") {
-    auto* line = new QHBoxLayout;
     negECBox = new TvxDropDown(this);
     plusECBox = new TvxDropDown(this);
-    line->addWidget(negECBox);
-    line->addWidget(plusECBox);
-    rows_->addLayout(line);
+    rows_->addLayout(rowOf({negECBox, plusECBox}));
     addCloseRow(rows_);
     loaded();
     initDlg();

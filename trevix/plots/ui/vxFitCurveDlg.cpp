@@ -100,14 +100,10 @@ TfitCurveDlg::TfitCurveDlg(QWidget* parent) : TchPropDlg(parent, "fitCurveDlg", 
     addItem(drawDomCBox, "Drawextent: functional");
     rows_->addWidget(drawDomCBox);
     auto* BPanel = new TvxBPanel(this);
-    auto* bar = new QHBoxLayout(BPanel);
     previewBtn = captionedButton(BPanel, "Preview");
     copyBtn = captionedButton(BPanel, "Copy");
     closeDlgBtn = new TvxCloseDlgBtn(BPanel);
-    bar->addWidget(previewBtn);
-    bar->addWidget(copyBtn);
-    bar->addStretch();
-    bar->addWidget(closeDlgBtn);
+    setRowOf(BPanel, {previewBtn, copyBtn, nullptr, closeDlgBtn});
     rows_->addWidget(BPanel);
     loaded();
     initDlg();

@@ -53,6 +53,7 @@
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 
 namespace trevix {
 
@@ -403,11 +404,9 @@ void TplotSrcDlg::buildPlotsTab() {
     auto* lg = new QVBoxLayout(plotLgndTS);
     auto* lgBox = new QGroupBox("This plot supplies chart-legend items:", plotLgndTS);
     lgBox->setObjectName("plotLgndGrpBox");
-    auto* lgRow = new QHBoxLayout(lgBox);
     plotLgndCBox = dropDown(lgBox, "plotLgndCBox");
     plotLgndSigLenCBox = dropDown(lgBox, "plotLgndSigLenCBox");
-    lgRow->addWidget(plotLgndCBox);
-    lgRow->addWidget(plotLgndSigLenCBox);
+    setRowOf(lgBox, {plotLgndCBox, plotLgndSigLenCBox});
     lg->addWidget(lgBox);
     plotAxesGrpBox = new QGroupBox(plotLgndTS);
     plotAxesGrpBox->setObjectName("plotAxesGrpBox");

@@ -50,6 +50,25 @@ void insertAboveStretch(QWidget* page, QWidget* widget) {
         column->insertWidget(std::max(0, column->count() - 1), widget);
 }
 
+namespace {
+
+QHBoxLayout* fillRow(QHBoxLayout* row, std::initializer_list<QWidget*> widgets) {
+    for (QWidget* w : widgets)
+        if (w)
+            row->addWidget(w);
+        else
+            row->addStretch();
+    return row;
+}
+
+}  // namespace
+
+QHBoxLayout* rowOf(std::initializer_list<QWidget*> widgets) { return fillRow(new QHBoxLayout, widgets); }
+
+QHBoxLayout* setRowOf(QWidget* box, std::initializer_list<QWidget*> widgets) {
+    return fillRow(new QHBoxLayout(box), widgets);
+}
+
 QHBoxLayout* addStretchedRow(QBoxLayout* into, std::initializer_list<QWidget*> widgets) {
     auto* row = new QHBoxLayout;
     for (QWidget* w : widgets) row->addWidget(w);

@@ -42,6 +42,11 @@ TvxGroupBox* framedGroup(QWidget* parent, const QString& title, Frame*& frame) {
 // Puts the widget into the page's column (a vertical layout) above its closing stretch.
 void insertAboveStretch(QWidget* page, QWidget* widget);
 
+// A row of the widgets in order, a null entry standing for a stretch; the second makes it the
+// box's own layout.
+QHBoxLayout* rowOf(std::initializer_list<QWidget*> widgets);
+QHBoxLayout* setRowOf(QWidget* box, std::initializer_list<QWidget*> widgets);
+
 // A row of the widgets in order closed by a stretch, added to the layout.
 QHBoxLayout* addStretchedRow(QBoxLayout* into, std::initializer_list<QWidget*> widgets);
 
