@@ -181,15 +181,7 @@ QImage bitLayoutPicture(uint8_t layout, uint8_t variant) {
     return img;
 }
 
-void showItemLayoutDlg(Tbitem& item, TvxDlg* parent) {
-    TbitLayoutDlg dlg;
-    dlg.initDlg();
-    dlg.bind(item);
-    if (parent)
-        dlg.showModalReplacing(parent);
-    else
-        dlg.showModal();
-}
+void showItemLayoutDlg(Tbitem& item, TvxDlg* parent) { showBoundDlg<TbitLayoutDlg>(item, parent); }
 
 namespace {
 const bool bitLayoutDlgInstalled = (itemUi().layoutDialog = [](Tbitem& item) { showItemLayoutDlg(item, nullptr); },

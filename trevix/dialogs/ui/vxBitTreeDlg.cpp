@@ -288,14 +288,8 @@ void TbitTreeDlg::itemChanged() {
 }
 
 namespace {
-const bool bitTreeDlgInstalled = (itemUi().itemDialog =
-                                      [](Tbitem& item) {
-                                          TbitTreeDlg dlg;
-                                          dlg.initDlg();
-                                          dlg.bind(item);
-                                          dlg.showModal();
-                                      },
-                                  true);
+const bool bitTreeDlgInstalled = (
+    itemUi().itemDialog = [](Tbitem& item) { showBoundDlg<TbitTreeDlg>(item); }, true);
 }  // namespace
 
 }  // namespace trevix

@@ -91,10 +91,7 @@ const bool geFillGroupPropsDlgInstalled = (shapeDialogs().fillGroup =
                                                [](T2obj& obj) {
                                                    auto* group = dynamic_cast<TgeFillGroup*>(&obj);
                                                    if (!group || !group->curve(0)) return;
-                                                   TgeFillGroupPropsDlg dlg;
-                                                   dlg.initDlg();
-                                                   dlg.bind(*group);
-                                                   dlg.showModal();
+                                                   showBoundDlg<TgeFillGroupPropsDlg>(*group);
                                                },
                                            true);
 }  // namespace

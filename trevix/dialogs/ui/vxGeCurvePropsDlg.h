@@ -72,12 +72,7 @@ void curveEndPrefixes(const TcoP& start, const TcoP& end, QString& startPrefix, 
 // (initDlg) only once fully built.
 template <class D, class S>
 void runShapePropsDlg(T2obj& obj) {
-    auto* shape = dynamic_cast<S*>(&obj);
-    if (!shape) return;
-    D dlg;
-    dlg.initDlg();
-    dlg.bind(*shape);
-    dlg.showModal();
+    if (auto* shape = dynamic_cast<S*>(&obj)) showBoundDlg<D>(*shape);
 }
 
 }  // namespace trevix

@@ -61,14 +61,8 @@ void TobjEdLimitDlg::objChanged() {
 }
 
 namespace {
-const bool objEdLimitDlgInstalled = (objectUi().restrictionsDialog =
-                                         [](T2obj& obj) {
-                                             TobjEdLimitDlg dlg;
-                                             dlg.initDlg();
-                                             dlg.bind(obj);
-                                             dlg.showModal();
-                                         },
-                                     true);
+const bool objEdLimitDlgInstalled = (
+    objectUi().restrictionsDialog = [](T2obj& obj) { showBoundDlg<TobjEdLimitDlg>(obj); }, true);
 }  // namespace
 
 }  // namespace trevix

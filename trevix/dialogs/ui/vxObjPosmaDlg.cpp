@@ -161,15 +161,7 @@ void TobjPosmaView::changed() {
     model_->obj.invalidateView();
 }
 
-void showListMarkerDlg(T2obj& obj, TvxDlg* parent) {
-    TobjPosmaView dlg;
-    dlg.initDlg();
-    dlg.bind(obj);
-    if (parent)
-        dlg.showModalReplacing(parent);
-    else
-        dlg.showModal();
-}
+void showListMarkerDlg(T2obj& obj, TvxDlg* parent) { showBoundDlg<TobjPosmaView>(obj, parent); }
 
 namespace {
 const bool objPosmaDlgInstalled =

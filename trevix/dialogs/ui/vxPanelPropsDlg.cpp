@@ -211,14 +211,8 @@ void TpanelPropsDlg::done(int result) {
 }
 
 namespace {
-const bool panelPropsDlgInstalled = (panelUi().propertiesDialog =
-                                         [](TosPanel& panel) {
-                                             TpanelPropsDlg dlg;
-                                             dlg.initDlg();
-                                             dlg.bind(panel);
-                                             dlg.showModal();
-                                         },
-                                     true);
+const bool panelPropsDlgInstalled = (
+    panelUi().propertiesDialog = [](TosPanel& panel) { showBoundDlg<TpanelPropsDlg>(panel); }, true);
 }  // namespace
 
 }  // namespace trevix

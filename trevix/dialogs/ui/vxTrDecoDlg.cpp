@@ -189,16 +189,12 @@ void TtrDecoDlg::done(int result) {
 }
 
 namespace {
-const bool trDecoDlgInstalled = (objectUi().treeDecorationDialog =
-                                     [](T2obj& obj) {
-                                         auto* tree = dynamic_cast<TosTree*>(&obj);
-                                         if (!tree) return;
-                                         TtrDecoDlg dlg;
-                                         dlg.initDlg();
-                                         dlg.bind(*tree);
-                                         dlg.showModal();
-                                     },
-                                 true);
+const bool trDecoDlgInstalled = (
+    objectUi().treeDecorationDialog =
+        [](T2obj& obj) {
+            if (auto* tree = dynamic_cast<TosTree*>(&obj)) showBoundDlg<TtrDecoDlg>(*tree);
+        },
+    true);
 }  // namespace
 
 }  // namespace trevix

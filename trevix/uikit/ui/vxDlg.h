@@ -123,6 +123,19 @@ protected:
     void addCloseRow(QBoxLayout* main, TvxHelpBtn** help = nullptr);
 };
 
+// Shows a new dialog D modally, wired once built and then bound to the object: over the active
+// window, or in place of the dialog it replaces.
+template <class D, class T>
+void showBoundDlg(T& obj, TvxDlg* replacing = nullptr) {
+    D dlg;
+    dlg.initDlg();
+    dlg.bind(obj);
+    if (replacing)
+        dlg.showModalReplacing(replacing);
+    else
+        dlg.showModal();
+}
+
 // What the help and text window is opened with.
 struct TviewDlgParams {
     QWidget* owner = nullptr;  // nil: the current form
