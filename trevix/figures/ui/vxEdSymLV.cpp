@@ -10,16 +10,6 @@ namespace trevix {
 
 namespace {
 
-// A symbol list that shows symbols it does not own.
-struct TborrowedSymList : TvxSymList {
-    explicit TborrowedSymList(const std::vector<TobjSym*>& symbols) {
-        for (TobjSym* s : symbols) add(s);
-    }
-    ~TborrowedSymList() override {
-        for (int32_t i = 0; i < count(); ++i) setItem(i, nullptr);
-    }
-};
-
 std::unique_ptr<TvxSymList> clipboardSymbols() {
     if (!vx || !vx->clipboard) return nullptr;
     std::unique_ptr<TObject> got = vx->clipboard->symbolsFromClipboard();
@@ -53,15 +43,9 @@ void TedSymLvUser1::insertSymbols(int index, const TvxSymList& symbols) {
     insertInOrder(index, symbols.count(), [&](int entry, int at) { insertSymbol(at, *symbols.sym(entry)); });
 }
 
-std::vector<TobjSym*> TedSymLvUser1::selectedSymbols() const {
-    std::vector<TobjSym*> symbols;
-    for (int i = 0; i < control.getCount(); ++i)
-        if (control.isSelectedAt(i))
-            if (TobjSym* s = control.itemSymbol(control.itemAt(i))) symbols.push_back(s);
-    return symbols;
-}
+std::vector<TobjSym*> TedSymLvUser1::selectedSymbols() const { return control.entries<TobjSym>(true); }
 
-void TedSymLvUser1::copySelected() { TborrowedSymList(selectedSymbols()).copyToClipboard(); }
+void TedSymLvUser1::copySelected() { TborrowedEntries<TvxSymList, TobjSym>(selectedSymbols()).copyToClipboard(); }
 
 void TedSymLvUser1::pasteAt(int index) {
     if (auto symbols = clipboardSymbols()) insertSymbols(index, *symbols);
@@ -70,7 +54,8 @@ void TedSymLvUser1::pasteAt(int index) {
 bool TedSymLvUser1::canPaste() const { return clipboardHasSymbols(); }
 
 void TedSymLvUser1::insertSelectionOf(TlibListEditor& source, int index) {
-    if (auto* from = dynamic_cast<TedSymLvUser1*>(&source)) insertSymbols(index, TborrowedSymList(from->selectedSymbols()));
+    if (auto* from = dynamic_cast<TedSymLvUser1*>(&source))
+        insertSymbols(index, TborrowedEntries<TvxSymList, TobjSym>(from->selectedSymbols()));
 }
 
 void TedSymLvUser1::nameEdited(TvxLV::Titem* item, const QString& name) {

@@ -16,16 +16,6 @@ const TvxTexLinks* clipboardTexLinks() {
     return vx->clipboard->texLinks.get();
 }
 
-// A link list that shows links it does not own.
-struct TborrowedTexLinks : TvxTexLinks {
-    explicit TborrowedTexLinks(const std::vector<TvxTexLink*>& links) {
-        for (TvxTexLink* l : links) add(l);
-    }
-    ~TborrowedTexLinks() override {
-        for (int32_t i = 0; i < count(); ++i) setItem(i, nullptr);
-    }
-};
-
 }  // namespace
 
 TedTexLvUser1::TedTexLvUser1(TbaseTexLV& list) : TbaseTexLvUser1(list), TlibListEditor(list, {328, 407, 329}) {
@@ -41,15 +31,9 @@ void TedTexLvUser1::insertTextures(int index, const TvxTexLinks& links) {
     });
 }
 
-std::vector<TvxTexLink*> TedTexLvUser1::selectedTextures() const {
-    std::vector<TvxTexLink*> links;
-    for (int i = 0; i < control.getCount(); ++i)
-        if (control.isSelectedAt(i))
-            if (TvxTexLink* link = control.itemLink(control.itemAt(i))) links.push_back(link);
-    return links;
-}
+std::vector<TvxTexLink*> TedTexLvUser1::selectedTextures() const { return control.entries<TvxTexLink>(true); }
 
-void TedTexLvUser1::copySelected() { TborrowedTexLinks(selectedTextures()).copyToClipboard(); }
+void TedTexLvUser1::copySelected() { TborrowedEntries<TvxTexLinks, TvxTexLink>(selectedTextures()).copyToClipboard(); }
 
 void TedTexLvUser1::pasteAt(int index) {
     if (const TvxTexLinks* links = clipboardTexLinks()) insertTextures(index, *links);
@@ -59,7 +43,7 @@ bool TedTexLvUser1::canPaste() const { return clipboardTexLinks() != nullptr; }
 
 void TedTexLvUser1::insertSelectionOf(TlibListEditor& source, int index) {
     if (auto* from = dynamic_cast<TedTexLvUser1*>(&source))
-        insertTextures(index, TborrowedTexLinks(from->selectedTextures()));
+        insertTextures(index, TborrowedEntries<TvxTexLinks, TvxTexLink>(from->selectedTextures()));
 }
 
 void TedTexLvUser1::nameEdited(TvxLV::Titem* item, const QString& name) {
