@@ -226,16 +226,11 @@ void onToolHidden(TvxDlg* tool, TvxButton* button) {
 }  // namespace
 
 TvxEdSymDlg::TvxEdSymDlg(QWidget* parent) : TlibEditorDlg(parent, "Edit symbol tree", "symbols", 35) {
-    dirTree = new TedSymDirTree(upperPanel);
-    LvRT = new TedSymLV(upperPanel);
-    LvLB = new TedSymLV(lowerPanel);
-    LvRB = new TedSymLV(lowerPanel);
+    makeViews(dirTree, LvRT, LvLB, LvRB);
     availCharsBtn = captionedButton(bottomPanel, QStringLiteral("Available characters"));
     availIconsBtn = captionedButton(bottomPanel, QStringLiteral("Available icons"));
     arrange(dirTree, LvRT, LvLB, LvRB, {availCharsBtn, availIconsBtn});
 }
-
-TvxEdSymDlg::~TvxEdSymDlg() = default;
 
 void TvxEdSymDlg::initDlg() {
     TlibEditorDlg::initDlg();
@@ -304,15 +299,10 @@ void TvxEdSymDlg::refreshClipboardView() {
 // ---- colours
 
 TvxEdColorDlg::TvxEdColorDlg(QWidget* parent) : TlibEditorDlg(parent, "Edit color-tree", "colors", 33) {
-    dirTree = new TedColorDirTree(upperPanel);
-    LvRT = new TedColorLV(upperPanel);
-    LvLB = new TedColorLV(lowerPanel);
-    LvRB = new TedColorLV(lowerPanel);
+    makeViews(dirTree, LvRT, LvLB, LvRB);
     otherBtn = captionedButton(bottomPanel, QStringLiteral("Available colors"));
     arrange(dirTree, LvRT, LvLB, LvRB, {otherBtn});
 }
-
-TvxEdColorDlg::~TvxEdColorDlg() = default;
 
 void TvxEdColorDlg::initDlg() {
     TlibEditorDlg::initDlg();
@@ -362,15 +352,10 @@ void TvxEdColorDlg::refreshClipboardView() {
 // ---- textures
 
 TvxEdTexDlg::TvxEdTexDlg(QWidget* parent) : TlibEditorDlg(parent, "Edit texture tree", "textures", 34) {
-    dirTree = new TedTexDirTree(upperPanel);
-    LvRT = new TedTexLV(upperPanel);
-    LvLB = new TedTexLV(lowerPanel);
-    LvRB = new TedTexLV(lowerPanel);
+    makeViews(dirTree, LvRT, LvLB, LvRB);
     availableBtn = captionedButton(bottomPanel, QStringLiteral("Available textures"));
     arrange(dirTree, LvRT, LvLB, LvRB, {availableBtn});
 }
-
-TvxEdTexDlg::~TvxEdTexDlg() = default;
 
 void TvxEdTexDlg::initDlg() {
     TlibEditorDlg::initDlg();
