@@ -23,6 +23,12 @@ Control* withCaption(QWidget* parent, const QString& caption) {
 
 TvxLabel* captionLabel(QWidget* parent, const QString& caption) { return withCaption<TvxLabel>(parent, caption); }
 
+TvxButton* placedButton(TvxButton* button, const QString& caption, const QRect& place) {
+    button->setText(caption);
+    button->setGeometry(place);
+    return button;
+}
+
 TvxSpacedBtn* captionedButton(QWidget* parent, const QString& caption) {
     return withCaption<TvxSpacedBtn>(parent, caption);
 }

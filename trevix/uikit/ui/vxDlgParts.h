@@ -2,6 +2,7 @@
 // groups around one frame, and the bottom row with the close button.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <initializer_list>
 
@@ -13,6 +14,7 @@ class QWidget;
 
 namespace trevix {
 
+class TvxButton;
 class TvxCheckBox;
 class TvxCloseDlgBtn;
 class TvxDropDown;
@@ -21,6 +23,8 @@ class TvxLabel;
 class TvxSpacedBtn;
 
 TvxLabel* captionLabel(QWidget* parent, const QString& caption);
+// The button with its caption at its place on a panel laid out by hand.
+TvxButton* placedButton(TvxButton* button, const QString& caption, const QRect& place);
 TvxSpacedBtn* captionedButton(QWidget* parent, const QString& caption);
 TvxCheckBox* captionedCheckBox(QWidget* parent, const QString& caption);
 TvxGroupBox* titledGroupBox(QWidget* parent, const QString& title);
