@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "trevix/dialogs/ui/vxDlgButtonRow.h"
+#include "trevix/dialogs/ui/vxInputDlg.h"
 
 namespace trevix {
 

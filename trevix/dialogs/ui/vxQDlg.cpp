@@ -19,7 +19,6 @@
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/quantities/vxValueNumber.h"
 #include "trevix/text/vxQuantity.h"
-#include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"

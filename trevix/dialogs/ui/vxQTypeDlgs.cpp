@@ -13,7 +13,6 @@
 #include "trevix/quantities/vxQUnit.h"
 #include "trevix/quantities/vxQUnitLists.h"
 #include "trevix/quantities/vxValueFormat.h"
-#include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"

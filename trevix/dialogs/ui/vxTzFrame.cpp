@@ -9,7 +9,6 @@
 
 #include "trevix/dialogs/ui/vxAboutDlg.h"
 #include "trevix/foundation/vxDates.h"
-#include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "trevix/dialogs/ui/vxDlgButtonRow.h"
+#include "trevix/dialogs/ui/vxInputDlg.h"
 
 namespace trevix {
 

@@ -83,6 +83,18 @@ QHBoxLayout* addStretchedRow(QBoxLayout* into, std::initializer_list<QWidget*> w
     return row;
 }
 
+void addRightButtons(QBoxLayout& row, std::initializer_list<TvxButton*> buttons) {
+    row.addStretch(1);
+    for (TvxButton* b : buttons) row.addWidget(b);
+}
+
+QHBoxLayout* addButtonRow(QBoxLayout& rows, std::initializer_list<TvxButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    addRightButtons(*row, buttons);
+    rows.addLayout(row);
+    return row;
+}
+
 QHBoxLayout* closeButtonRow(QWidget* parent, TvxCloseDlgBtn*& close, TvxHelpBtn** help) {
     auto* row = new QHBoxLayout;
     if (help) {

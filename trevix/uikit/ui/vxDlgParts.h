@@ -54,6 +54,11 @@ QHBoxLayout* setRowOf(QWidget* box, std::initializer_list<QWidget*> widgets);
 // A row of the widgets in order closed by a stretch, added to the layout.
 QHBoxLayout* addStretchedRow(QBoxLayout* into, std::initializer_list<QWidget*> widgets);
 
+// Puts the buttons at the right end of the row.
+void addRightButtons(QBoxLayout& row, std::initializer_list<TvxButton*> buttons);
+// A new row below what rows holds, with the buttons at its right.
+QHBoxLayout* addButtonRow(QBoxLayout& rows, std::initializer_list<TvxButton*> buttons);
+
 // The bottom row: a stretch and the close button (with a help button before them where asked).
 QHBoxLayout* closeButtonRow(QWidget* parent, TvxCloseDlgBtn*& close, TvxHelpBtn** help = nullptr);
 // The bottom row of a dialog that acts: the close button, the action button, a stretch, and a

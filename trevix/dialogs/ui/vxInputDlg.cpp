@@ -1,23 +1,11 @@
-#include "trevix/dialogs/ui/vxDlgButtonRow.h"
+#include "trevix/dialogs/ui/vxInputDlg.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 
 namespace trevix {
-
-void addRightButtons(QBoxLayout& row, std::initializer_list<TvxButton*> buttons) {
-    row.addStretch(1);
-    for (TvxButton* b : buttons) row.addWidget(b);
-}
-
-QHBoxLayout* addButtonRow(QBoxLayout& rows, std::initializer_list<TvxButton*> buttons) {
-    auto* row = new QHBoxLayout;
-    addRightButtons(*row, buttons);
-    rows.addLayout(row);
-    return row;
-}
 
 TinputDlg::TinputDlg(QWidget* parent, const char* name) : TvxDlg(parent) { setObjectName(name); }
 

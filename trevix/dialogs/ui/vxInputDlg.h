@@ -1,27 +1,18 @@
-// The form of the small dialogs: the button row at their bottom, the buttons at its right, each at
-// least as wide as its caption; and the input dialogs with the run of a number input.
+// The input dialogs: a number or a line asked for under the opener's caption, with OK and Cancel;
+// and the run of a number input.
 #pragma once
 
 #include <QString>
-#include <initializer_list>
 #include <string>
 
 #include "trevix/uikit/ui/vxDlg.h"
 
-class QBoxLayout;
-class QHBoxLayout;
 class QWidget;
 
 namespace trevix {
 
-class TvxButton;
 class TvxCancelDlgBtn;
 class TvxOkDlgBtn;
-
-// Puts the buttons at the right end of row.
-void addRightButtons(QBoxLayout& row, std::initializer_list<TvxButton*> buttons);
-// A new row below what rows holds, with the buttons at its right.
-QHBoxLayout* addButtonRow(QBoxLayout& rows, std::initializer_list<TvxButton*> buttons);
 
 // The input dialogs: the field on top, OK (the default) and Cancel at the bottom right.
 class TinputDlg : public TvxDlg {
