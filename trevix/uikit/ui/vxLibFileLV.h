@@ -26,8 +26,9 @@ public:
     virtual ~TlibFileLvUser() = default;
 
     virtual std::string libraryRoot() { return {}; }
-    virtual void load() {}
-    virtual void save() {}
+    // Loading and saving the list file: each kind reads and writes its own entries.
+    virtual void load() { loadFromFile(); }
+    virtual void save() { saveToFile(); }
     virtual void itemDeleted(TvxLV::Titem* item) { (void)item; }
     virtual void loadFromFile() {}
     virtual void saveToFile() {}
