@@ -392,11 +392,8 @@ void TvxSettingsDlg::buildCheckPage() {
     chkFileCountChkBox = checkBox(page, "Check Document Count at Startup");
     rows->addWidget(chkFileCountChkBox);
     rows->addStretch();
-    auto* helpRow = new QHBoxLayout;
-    helpRow->addStretch();
     vxCheckHelpBtn = helpButton(page, "Trevix Check", 12);
-    helpRow->addWidget(vxCheckHelpBtn);
-    rows->addLayout(helpRow);
+    rows->addLayout(rowOf({nullptr, vxCheckHelpBtn}));
     pageBook->addTab(page, "Trevix Check");
 }
 

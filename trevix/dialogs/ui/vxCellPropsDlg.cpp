@@ -90,19 +90,14 @@ TcellPropsDlg::TcellPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     pages->addTab(marginPage, "Cell Margin");
 
     backPage = new QWidget;
-    auto* backL = new QHBoxLayout(backPage);
     backShapeBox = new TvxDropDown(backPage);
     backShapeBox->addItems({"Rectangle", "Rounded rectangle"});
     cornerSizeBox = new TvxDropDown(backPage);
     for (int i = 1; i <= 10; ++i) cornerSizeBox->addItem("Corner Size: " + QString::number(i));
-    backL->addWidget(backShapeBox);
-    backL->addWidget(cornerSizeBox);
     auto* backPenGrp = framedGroup(backPage, "Back Pen", backPenFrame);
     auto* backFillGrp = framedGroup(backPage, "Back Fill", backFillFrame);
-    backL->addWidget(backPenGrp);
-    backL->addWidget(backFillGrp);
     backEdgeFrame = new TLitEdgeFrame(backPage);
-    backL->addWidget(backEdgeFrame);
+    setRowOf(backPage, {backShapeBox, cornerSizeBox, backPenGrp, backFillGrp, backEdgeFrame});
     pages->addTab(backPage, "Cell Back");
 
     padPage = new QWidget;

@@ -20,13 +20,10 @@ constexpr Tcolor32 fontLineAutoColor = 0xFF000000;
 TfontLineDlg::TfontLineDlg(QWidget* parent) : TvxDlg(parent) {
     setObjectName("fontLineDlg");
     auto* rows = new QVBoxLayout(this);
-    auto* colorRow = new QHBoxLayout;
     colorCBox = new TvxComboBox(this);
     colorCBox->addItems({"Auto-color ( = font color )", "Manual color"});
-    colorRow->addWidget(colorCBox);
     colorBtn = new TvxColorBtn(this);
-    colorRow->addWidget(colorBtn);
-    rows->addLayout(colorRow);
+    rows->addLayout(rowOf({colorCBox, colorBtn}));
     closeBtn = new TvxCloseDlgBtn(this);
     rows->addLayout(rowOf({nullptr, closeBtn}));
     loaded();

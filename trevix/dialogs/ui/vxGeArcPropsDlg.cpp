@@ -65,15 +65,11 @@ TgeArcPropsDlg::TgeArcPropsDlg(QWidget* parent) : TgeCurvePropsDlg(parent) {
     hasTextChkBox = captionedCheckBox(textTS, "Has text");
     textL->addWidget(hasTextChkBox);
     insideChkBox = captionedCheckBox(textTS, "Text is inside");
-    auto* posRow = new QHBoxLayout;
     auto* posLbl = captionLabel(textTS, "Text position");
     textPosCBox = new TvxDropDown(textTS);
     for (int i = 1; i <= 8; ++i) textPosCBox->addItem(QString::number(i));
-    posRow->addWidget(posLbl);
-    posRow->addWidget(textPosCBox);
-    posRow->addStretch();
     textL->addWidget(insideChkBox);
-    textL->addLayout(posRow);
+    textL->addLayout(rowOf({posLbl, textPosCBox, nullptr}));
     textL->addStretch();
     pages->insertTab(pages->indexOf(lcsTS), textTS, "Text");
     startArrowCaption = "Start Arrow";

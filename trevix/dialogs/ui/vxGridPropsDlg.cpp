@@ -81,17 +81,15 @@ TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "gridPropsDl
     gridTS = new QWidget;
     auto* gridL = new QVBoxLayout(gridTS);
     auto* gbGrpBox = titledGroupBox(gridTS, "Border around grid");
-    auto* gbL = new QHBoxLayout(gbGrpBox);
     auto* gboGrpBox = titledGroupBox(gbGrpBox, "Outline");
     borderWCBox = gridDlgWidthBox(gboGrpBox);
     borderColorBtn = new TvxColorBtn(gboGrpBox);
     (new QVBoxLayout(gboGrpBox))->addWidget(frameRowOf(gboGrpBox, {borderWCBox, borderColorBtn}));
-    gbL->addWidget(gboGrpBox);
     auto* gbsGrpBox = titledGroupBox(gbGrpBox, "Padding");
     borderSpWCBox = gridDlgWidthBox(gbsGrpBox);
     borderSpColorBtn = new TvxColorBtn(gbsGrpBox);
     (new QVBoxLayout(gbsGrpBox))->addWidget(frameRowOf(gbsGrpBox, {borderSpWCBox, borderSpColorBtn}));
-    gbL->addWidget(gbsGrpBox);
+    setRowOf(gbGrpBox, {gboGrpBox, gbsGrpBox});
     gridL->addWidget(gbGrpBox);
     auto* cbGrpBox = titledGroupBox(gridTS, "Border between cells");
     bcSpacingWCBox = dropDownList(cbGrpBox, {"line width 1", "line width 2", "line width 3", "line width 4"});
