@@ -99,13 +99,11 @@ TimportImgDlg::TimportImgDlg(QWidget* parent) : TimportFileDlg(parent) {
 
     auto* group = titledGroupBox(this, QStringLiteral("New lib-doc:"));
     group->setGeometry(12, 66, 446, 112);
-    QEdit = new TvxEdit(group);
-    QEdit->setObjectName(QStringLiteral("QEdit"));
+    QEdit = named<TvxEdit>(group, "QEdit");
     QEdit->setGeometry(70, 24, 360, 23);
     QEdit->setLabelPosition(TvxEdit::TlabelPosition::left);
     QEdit->setLabelCaption(QStringLiteral("Title:"));
-    domainNrEd = new TvxSpinEditInteger(group);
-    domainNrEd->setObjectName(QStringLiteral("domainNrEd"));
+    domainNrEd = named<TvxSpinEditInteger>(group, "domainNrEd");
     domainNrEd->setGeometry(70, 58, 100, 23);
     domainNrEd->rules.MinValue = 1;
     domainNrEd->rules.MaxValue = highestDomain;

@@ -34,8 +34,7 @@ std::string chooseImportFile(int32_t kind, QWidget* over) {
 }
 
 TvxSpinEditFloat* newSizeMultiplierEdit(QWidget* parent) {
-    auto* edit = new TvxSpinEditFloat(parent);
-    edit->setObjectName(QStringLiteral("scaleEd"));
+    auto* edit = named<TvxSpinEditFloat>(parent, "scaleEd");
     edit->rules.MinValue = 0.2L;
     edit->rules.MaxValue = 3;
     edit->rules.Increment = 0.1L;
@@ -54,16 +53,13 @@ TimportBusyCursor::~TimportBusyCursor() { setScreenCursor(previous_); }
 
 TimportFileDlg::TimportFileDlg(QWidget* parent) : TvxDlg(parent) {
     inform = [](const std::string& text) { showInformation(text); };
-    srcFileEdit = new TvxEdit(this);
-    srcFileEdit->setObjectName(QStringLiteral("srcFileEdit"));
+    srcFileEdit = named<TvxEdit>(this, "srcFileEdit");
     srcFileEdit->setLabelPosition(TvxEdit::TlabelPosition::above);
-    srcFileDlgBtn = new TvxSpacedBtn(this);
-    srcFileDlgBtn->setObjectName(QStringLiteral("srcFileDlgBtn"));
+    srcFileDlgBtn = named<TvxSpacedBtn>(this, "srcFileDlgBtn");
     srcFileDlgBtn->setText(QStringLiteral("Find"));
     scaleEd = newSizeMultiplierEdit(this);
     scaleEd->setLabelPosition(TvxEdit::TlabelPosition::left);
-    importBtn = new TvxSpacedBtn(this);
-    importBtn->setObjectName(QStringLiteral("importBtn"));
+    importBtn = named<TvxSpacedBtn>(this, "importBtn");
     importBtn->setText(QStringLiteral("Import"));
     helpBtn = new TvxHelpBtn(this);
     closeDlgBtn = new TvxCloseDlgBtn(this);

@@ -31,6 +31,14 @@ TvxGroupBox* titledGroupBox(QWidget* parent, const QString& title);
 // A drop-down list of the items in order.
 TvxDropDown* dropDownList(QWidget* parent, std::initializer_list<const char*> items);
 
+// A new widget of the kind under the parent, with its object name.
+template <class Widget>
+Widget* named(QWidget* parent, const char* name) {
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
 // Lays the content out alone in the box (a vertical layout of the box itself).
 void setOnlyContent(QWidget* box, QWidget* content);
 
