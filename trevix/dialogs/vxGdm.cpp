@@ -31,9 +31,23 @@ void TbaseGdm::exchangeRows(int32_t a, int32_t b) {
         if (movesWithRows(c)) exchangeCells(a, c, b, c);
 }
 
+namespace {
+
+// Swaps one kind of value between two cells through the model's getter and setter of that kind.
+template <class V>
+void swapValues(TbaseGdm& gdm, V (TbaseGdm::*get)(int32_t, int32_t) const, void (TbaseGdm::*set)(int32_t, int32_t, V),
+                int32_t row1, int32_t col1, int32_t row2, int32_t col2) {
+    const V a = (gdm.*get)(row1, col1), b = (gdm.*get)(row2, col2);
+    (gdm.*set)(row1, col1, b);
+    (gdm.*set)(row2, col2, a);
+}
+
+}  // namespace
+
 void TbaseGdm::exchangeCells(int32_t row1, int32_t col1, int32_t row2, int32_t col2) {
     const int32_t kind = cellKind(row1, col1);
     if (kind != cellKind(row2, col2)) return;
+    const auto swap = [&](auto get, auto set) { swapValues(*this, get, set, row1, col1, row2, col2); };
     switch (kind) {
         case gdmText: {
             TUnicodeCharArray a, b;
@@ -43,36 +57,11 @@ void TbaseGdm::exchangeCells(int32_t row1, int32_t col1, int32_t row2, int32_t c
             setText(row2, col2, a);
             break;
         }
-        case gdmCheck: {
-            const bool a = getBool(row1, col1), b = getBool(row2, col2);
-            setBool(row1, col1, b);
-            setBool(row2, col2, a);
-            break;
-        }
-        case gdmList: {
-            const int32_t a = getPickIndex(row1, col1), b = getPickIndex(row2, col2);
-            setPickIndex(row1, col1, b);
-            setPickIndex(row2, col2, a);
-            break;
-        }
-        case gdmInt: {
-            const int32_t a = getInt(row1, col1), b = getInt(row2, col2);
-            setInt(row1, col1, b);
-            setInt(row2, col2, a);
-            break;
-        }
-        case gdmFloat: {
-            const double a = getNumber(row1, col1), b = getNumber(row2, col2);
-            setNumber(row1, col1, b);
-            setNumber(row2, col2, a);
-            break;
-        }
-        case gdmColor: {
-            const uint32_t a = getColor(row1, col1), b = getColor(row2, col2);
-            setColor(row1, col1, b);
-            setColor(row2, col2, a);
-            break;
-        }
+        case gdmCheck: swap(&TbaseGdm::getBool, &TbaseGdm::setBool); break;
+        case gdmList: swap(&TbaseGdm::getPickIndex, &TbaseGdm::setPickIndex); break;
+        case gdmInt: swap(&TbaseGdm::getInt, &TbaseGdm::setInt); break;
+        case gdmFloat: swap(&TbaseGdm::getNumber, &TbaseGdm::setNumber); break;
+        case gdmColor: swap(&TbaseGdm::getColor, &TbaseGdm::setColor); break;
         default: break;  // buttons hold no value
     }
 }

@@ -105,12 +105,26 @@ void addVisualProperties(TvxPopModel& menu, const TmenuPlace& place, bool editab
     popItem(menu, place, "Visual Properties", "1", cmdVisualProps, editable, popYellow);
 }
 
+void addBackFront(TvxPopModel& menu, bool editable, int32_t back = 144, int32_t front = 143) {
+    popItem(menu, nullptr, "Send to Back", "", back, editable);
+    popItem(menu, nullptr, "Bring to Front", "", front, editable);
+}
+
 void addStackingGroup(TvxPopModel& menu, T2obj& obj, int32_t back = 144, int32_t front = 143) {
     if (obj.inTree() || obj.inCell()) return;
-    const bool e = popEditable(obj);
     popSeparator(menu);
-    popItem(menu, nullptr, "Send to Back", "", back, e);
-    popItem(menu, nullptr, "Bring to Front", "", front, e);
+    addBackFront(menu, popEditable(obj), back, front);
+}
+
+// The commands of "Cut", "Copy" (always offered) and "Delete".
+struct TclipCommands {
+    int32_t cut, copy, del;
+};
+
+void addCutCopyDelete(TvxPopModel& menu, bool editable, const TclipCommands& clip) {
+    popItem(menu, nullptr, "Cut", "X", clip.cut, editable);
+    popItem(menu, nullptr, "Copy", "C", clip.copy, true);
+    popItem(menu, nullptr, "Delete", "Del", clip.del, editable);
 }
 
 void addTreeGroup(TvxPopModel& menu, const TmenuPlace& place, T2obj& obj) {
@@ -420,8 +434,7 @@ void buildOwnerTableMenu(TvxPopModel& menu, T2obj& obj, T2obj& table, int32_t hi
     if (popEquationHit(hitKind)) addEquationGroup(menu, own, obj);
     if (!table.inTree() && !table.inCell()) {
         popSeparator(menu);
-        popItem(menu, nullptr, "Send to Back", "", 636, e);
-        popItem(menu, nullptr, "Bring to Front", "", 637, e);
+        addBackFront(menu, e, 636, 637);
     }
 }
 
@@ -486,11 +499,28 @@ void buildPanelMenu(TvxPopModel& menu, TosPanel& panel, int32_t hitKind) {
     addObjectEnd(menu, panel);
 }
 
+namespace {
+
+// The head of a shape's menu: the clipboard commands, "Paste" where asked, link navigation and
+// the properties.
+void addShapeHead(TvxPopModel& menu, T2obj& shape, bool editable, const TclipCommands& clip, bool withPaste) {
+    addCutCopyDelete(menu, editable, clip);
+    popSeparator(menu);
+    if (withPaste) {
+        popItem(menu, nullptr, "Paste", "", 90, editable);
+        popSeparator(menu);
+    }
+    addLinkNavigationGroup(menu, nullptr, shape);
+    addVisualProperties(menu, {nullptr, true}, editable);
+    addShapeOtherProperties(menu, shape);
+    popSeparator(menu);
+}
+
+}  // namespace
+
 void buildConnectorMenu(TvxPopModel& menu, T2obj& wr) {
     const bool e = popEditable(wr);
-    popItem(menu, nullptr, "Cut", "X", 169, e);
-    popItem(menu, nullptr, "Copy", "C", 170, true);
-    popItem(menu, nullptr, "Delete", "Del", 166, e);
+    addCutCopyDelete(menu, e, {169, 170, 166});
     popSeparator(menu);
     addLinkNavigationGroup(menu, nullptr, wr);
     addVisualProperties(menu, {nullptr, true}, e);
@@ -502,56 +532,35 @@ void buildConnectorMenu(TvxPopModel& menu, T2obj& wr) {
     if (wr.isOutsideLink()) popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
     addEquationGroup(menu, nullptr, wr);
     popSeparator(menu);
-    popItem(menu, nullptr, "Send to Back", "", 144, e);
-    popItem(menu, nullptr, "Bring to Front", "", 143, e);
+    addBackFront(menu, e);
 }
 
 void buildKnotPopMenu(TvxPopModel& menu, T2obj& knot, bool withBecomePort, bool canBecomePort) {
     const bool e = popEditable(knot);
-    popItem(menu, nullptr, "Cut", "X", 127, e);
-    popItem(menu, nullptr, "Copy", "C", 128, true);
-    popItem(menu, nullptr, "Delete", "Del", 135, e);
-    popSeparator(menu);
-    addLinkNavigationGroup(menu, nullptr, knot);
-    addVisualProperties(menu, {nullptr, true}, e);
-    addShapeOtherProperties(menu, knot);
-    popSeparator(menu);
+    addShapeHead(menu, knot, e, {127, 128, 135}, false);
     if (withBecomePort) {
         popItem(menu, nullptr, "Become port of underlying image", "", 375, e && canBecomePort);
         popSeparator(menu);
     }
-    popItem(menu, nullptr, "Send to Back", "", 144, e);
-    popItem(menu, nullptr, "Bring to Front", "", 143, e);
+    addBackFront(menu, e);
 }
 
 void buildRulerPopMenu(TvxPopModel& menu, T2obj& ruler) {
     const bool e = popEditable(ruler);
-    popItem(menu, nullptr, "Cut", "X", 169, e);
-    popItem(menu, nullptr, "Copy", "C", 170, true);
-    popItem(menu, nullptr, "Delete", "Del", 166, e);
+    addCutCopyDelete(menu, e, {169, 170, 166});
     popSeparator(menu);
     addVisualProperties(menu, {nullptr, true}, e);
     TvxMenuItem* other = popItem(menu, nullptr, "Other Properties", "", cmdOtherProps, true);
     popItem(menu, other, "IDs", "i", cmdIds, e);
     popItem(menu, other, "Restrictions", "", cmdRestrictions, e);
     popSeparator(menu);
-    popItem(menu, nullptr, "Send to Back", "", 144, e);
-    popItem(menu, nullptr, "Bring to Front", "", 143, e);
+    addBackFront(menu, e);
 }
 
 void buildCurveMenu(TvxPopModel& menu, T2obj& obj) {
     auto& curve = static_cast<TgeCurve&>(obj);
     const bool e = popEditable(curve);
-    popItem(menu, nullptr, "Cut", "X", 169, e);
-    popItem(menu, nullptr, "Copy", "C", 170, true);
-    popItem(menu, nullptr, "Delete", "Del", 166, e);
-    popSeparator(menu);
-    popItem(menu, nullptr, "Paste", "", 90, e);
-    popSeparator(menu);
-    addLinkNavigationGroup(menu, nullptr, curve);
-    addVisualProperties(menu, {nullptr, true}, e);
-    addShapeOtherProperties(menu, curve);
-    popSeparator(menu);
+    addShapeHead(menu, curve, e, {169, 170, 166}, true);
     if (curve.hasVisibleFill() || curve.closed || curve.inFillGroup()) {
         TvxMenuItem* insert = popItem(menu, nullptr, withNoun("Insert %s", "Fragment"), "", 354, true);
         TCSystem* cs = curve.foc();
@@ -569,28 +578,17 @@ void buildCurveMenu(TvxPopModel& menu, T2obj& obj) {
         popItem(menu, nullptr, "Close Curve", "", 559, e);
         popSeparator(menu);
     }
-    popItem(menu, nullptr, "Send to Back", "", 144, e);
-    popItem(menu, nullptr, "Bring to Front", "", 143, e);
+    addBackFront(menu, e);
 }
 
 void buildGroupMenu(TvxPopModel& menu, T2obj& group) {
     const bool e = popEditable(group);
-    popItem(menu, nullptr, "Cut", "X", 127, e);
-    popItem(menu, nullptr, "Copy", "C", 128, true);
-    popItem(menu, nullptr, "Delete", "Del", 135, e);
-    popSeparator(menu);
-    popItem(menu, nullptr, "Paste", "", 90, e);
-    popSeparator(menu);
-    addLinkNavigationGroup(menu, nullptr, group);
-    addVisualProperties(menu, {nullptr, true}, e);
-    addShapeOtherProperties(menu, group);
-    popSeparator(menu);
+    addShapeHead(menu, group, e, {127, 128, 135}, true);
     const bool fill = dynamic_cast<TgeFillGroup*>(&group) != nullptr;
     popItem(menu, nullptr, fill ? "Start Fragment-Edit" : "Start Inside-Edit", "", 232, e, popEditCyan);
     if (group.inGroup()) popItem(menu, nullptr, "End Inside-Edit", "", 222, e, popEditCyan);
     popSeparator(menu);
-    popItem(menu, nullptr, "Send to Back", "", 144, e);
-    popItem(menu, nullptr, "Bring to Front", "", 143, e);
+    addBackFront(menu, e);
 }
 
 void buildVacMenu(TvxPopModel& menu, Tvac& vac, bool slideDocEdit, int32_t previewPages, int32_t previewSelected) {
@@ -645,6 +643,18 @@ void buildSelectionMenu(TvxPopModel& menu, TosTree& holder) {
     }
 }
 
+namespace {
+
+// The menu class of an item, a table or a panel; null for every other object.
+const TmainPopClass* treeMenuClass(T2obj& obj) {
+    if (dynamic_cast<Tbitem*>(&obj)) return &mainPops::bitem;
+    if (dynamic_cast<TosGrid*>(&obj)) return &mainPops::grid;
+    if (dynamic_cast<TosPanel*>(&obj)) return &mainPops::panel;
+    return nullptr;
+}
+
+}  // namespace
+
 const TmainPopClass* buildObjectMenu(TvxPopModel& menu, T2obj& obj, int16_t mode, int32_t hitKind) {
     if (mode == modeTextLinkPopup) {
         // A link run of the object's text, whatever the kind.
@@ -689,38 +699,23 @@ const TmainPopClass* buildObjectMenu(TvxPopModel& menu, T2obj& obj, int16_t mode
         buildGroupMenu(menu, obj);
         return &mainPops::group;
     }
-    if ((dynamic_cast<Tbitem*>(&obj) || dynamic_cast<TosGrid*>(&obj) || dynamic_cast<TosPanel*>(&obj)) &&
-        obj.inActiveCell())
+    const TmainPopClass* treeClass = treeMenuClass(obj);
+    if (!treeClass) return nullptr;
+    if (obj.inActiveCell())
         if (T2obj* table = obj.cellGrid()) {
             buildOwnerTableMenu(menu, obj, *table, hitKind);
-            return dynamic_cast<Tbitem*>(&obj)  ? &mainPops::bitem
-                   : dynamic_cast<TosGrid*>(&obj) ? &mainPops::grid
-                                                  : &mainPops::panel;
+            return treeClass;
         }
-    auto* tree = dynamic_cast<TosTree*>(&obj);
-    const bool several = tree && tree->selectedSubs().size() > 1;
-    if (auto* item = dynamic_cast<Tbitem*>(&obj)) {
-        if (several)
-            buildSelectionMenu(menu, *item);
-        else
-            buildItemMenu(menu, *item, hitKind);
-        return &mainPops::bitem;
-    }
-    if (auto* table = dynamic_cast<TosGrid*>(&obj)) {
-        if (several)
-            buildSelectionMenu(menu, *table);
-        else
-            buildTableMenu(menu, *table, hitKind);
-        return &mainPops::grid;
-    }
-    if (auto* panel = dynamic_cast<TosPanel*>(&obj)) {
-        if (several)
-            buildSelectionMenu(menu, *panel);
-        else
-            buildPanelMenu(menu, *panel, hitKind);
-        return &mainPops::panel;
-    }
-    return nullptr;
+    auto& tree = static_cast<TosTree&>(obj);
+    if (tree.selectedSubs().size() > 1)
+        buildSelectionMenu(menu, tree);
+    else if (auto* item = dynamic_cast<Tbitem*>(&obj))
+        buildItemMenu(menu, *item, hitKind);
+    else if (auto* table = dynamic_cast<TosGrid*>(&obj))
+        buildTableMenu(menu, *table, hitKind);
+    else
+        buildPanelMenu(menu, static_cast<TosPanel&>(obj), hitKind);
+    return treeClass;
 }
 
 void buildTableOpenedMenu(TvxPopModel& menu, T2obj& obj, int32_t kind, int32_t hitKind) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
@@ -189,36 +190,38 @@ std::unique_ptr<TformulaPicture> TvxEmf::clonePicture() const {
     return c;
 }
 
-bool TvxEmf::loadMetafileBytes(const std::string& bytes) {
-    if (bytes.empty()) return false;
+namespace {
+
+// Takes the metafile that load reads into the picture; false, the picture kept, when it reads
+// none or fails.
+bool takeMetafile(TvxEmf& emf, const std::function<void(TMetafile&)>& load) {
     try {
-        TMemoryStream data;
-        data.writeBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-        data.setPosition(0);
         TMetafile loaded;
-        loaded.loadFromStream(data);
+        load(loaded);
         if (loaded.empty()) return false;
-        metafile.assign(&loaded);
+        emf.metafile.assign(&loaded);
     } catch (const std::exception&) {
         return false;
     }
-    wmfBits.clear();
-    boxChanged = 1;
+    emf.wmfBits.clear();
+    emf.boxChanged = 1;
     return true;
 }
 
+}  // namespace
+
+bool TvxEmf::loadMetafileBytes(const std::string& bytes) {
+    if (bytes.empty()) return false;
+    return takeMetafile(*this, [&](TMetafile& loaded) {
+        TMemoryStream data;
+        data.writeBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+        data.setPosition(0);
+        loaded.loadFromStream(data);
+    });
+}
+
 bool TvxEmf::loadFromFile(const std::string& path) {
-    try {
-        TMetafile loaded;
-        loaded.loadFromFile(path);
-        if (loaded.empty()) return false;
-        metafile.assign(&loaded);
-    } catch (const std::exception&) {
-        return false;
-    }
-    wmfBits.clear();
-    boxChanged = 1;
-    return true;
+    return takeMetafile(*this, [&](TMetafile& loaded) { loaded.loadFromFile(path); });
 }
 
 void TvxEmf::drawIn(TvxCanvas& canvas, const TcoRect& rect) {

@@ -114,6 +114,32 @@ TvxMenuItem* TvxPopModel::addSeparator(TvxMenuItem* parent, TColor backColor) {
     return addMenuItem(parent, "-", {}, cmdSeparator, backColor, true);
 }
 
+void TvxPopModel::addTextEditItems(const TtextEditCommands& commands) {
+    addCutItem(nullptr, commands.cut);
+    addCopyItem(nullptr, commands.copy);
+    addDeleteItem(nullptr, commands.del);
+    addPasteItem(nullptr, commands.paste);
+    addSelectAllItem(nullptr, commands.selectAll);
+}
+
+void TvxPopModel::enableTextEditItems(const TtextEditCommands& commands, const TtextEditState& state,
+                                      const std::function<void(TvxMenuItem&)>& own) {
+    for (int32_t i = 0; i < menu()->count(); ++i) {
+        TvxMenuItem& item = *menu()->item(i);
+        const int32_t tag = item.tag;
+        if (tag == commands.cut || tag == commands.del)
+            item.enabled = !state.readOnly && state.selection;
+        else if (tag == commands.copy)
+            item.enabled = state.selection;
+        else if (tag == commands.paste)
+            item.enabled = !state.readOnly && state.canPaste;
+        else if (tag == commands.selectAll)
+            item.enabled = state.hasText;
+        else
+            own(item);
+    }
+}
+
 TvxMenuItem* TvxPopModel::addCutItem(TvxMenuItem* parent, int32_t id) {
     return addItemShortcut(parent, "Cut", "Ctrl+X", id, popWhite);
 }

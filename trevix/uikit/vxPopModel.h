@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,14 @@ struct TmenuItemSize {
 TmenuItemSize measureMenuItem(const TvxMenuItem& item, int32_t imageWidth, double minWidthFactor,
                               int32_t fontHeight, int32_t captionWidth, int32_t shortcutWidth);
 
+// The edit items of a text field's menu by the field's command numbers, and what enables them.
+struct TtextEditCommands {
+    int32_t cut, copy, del, paste, selectAll;
+};
+struct TtextEditState {
+    bool readOnly, selection, canPaste, hasText;
+};
+
 class TvxPopModel {
 public:
     TvxPopModel() = default;
@@ -132,6 +141,11 @@ public:
     TvxMenuItem* addShowLinkedDocFolderItem(TvxMenuItem* parent);
     TvxMenuItem* addConvertToTcLinkItem(TvxMenuItem* parent, bool enabled);
     TvxMenuItem* addEditTextItem(TvxMenuItem* parent);
+    // Cut, copy, delete, paste and select all at the top level.
+    void addTextEditItems(const TtextEditCommands& commands);
+    // Enables the edit items for the field's state; every other top-level item goes to own.
+    void enableTextEditItems(const TtextEditCommands& commands, const TtextEditState& state,
+                             const std::function<void(TvxMenuItem&)>& own);
     void addOwnerCellItems(bool enabled);
     void addTableCellOps(TvxMenuItem* parent, bool enabled);
 

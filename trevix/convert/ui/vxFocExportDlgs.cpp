@@ -39,6 +39,7 @@
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxView.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/views/vxWindowMenus.h"
 
 namespace trevix {
@@ -64,20 +65,6 @@ std::string quotedAttr(const std::string& text) {
         }
     }
     return out + "\"";
-}
-
-TvxHelpBtn* addBottomRow(QVBoxLayout* rows, QWidget* dlg, TvxSpacedBtn*& exportBtn, TvxCloseDlgBtn*& closeBtn) {
-    auto* row = new QHBoxLayout;
-    closeBtn = new TvxCloseDlgBtn(dlg);
-    exportBtn = new TvxSpacedBtn(dlg);
-    exportBtn->setText("Export");
-    auto* help = new TvxHelpBtn(dlg);
-    row->addWidget(closeBtn);
-    row->addWidget(exportBtn);
-    row->addStretch();
-    row->addWidget(help);
-    rows->addLayout(row);
-    return help;
 }
 
 QDoubleSpinBox* doubleSpin(QWidget* parent, double min, double max, double step, int decimals) {
@@ -126,26 +113,19 @@ void setFlag(uint32_t& flags, uint32_t bit, bool on) {
 
 }  // namespace
 
-TfocToHtmlDlg::TfocToHtmlDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("focToHtmlDlg");
-    setWindowTitle("Export as HTML");
-    auto* rows = new QVBoxLayout(this);
+TfocToHtmlDlg::TfocToHtmlDlg(QWidget* parent) : TvxCloseDlg(parent, "focToHtmlDlg", "Export as HTML") {
     auto* pages = new QTabWidget(this);
-    rows->addWidget(pages);
+    rows_->addWidget(pages);
 
     auto* docs = new QWidget(pages);
     auto* docRows = new QVBoxLayout(docs);
     srcFocsCBox = new TvxComboBox(docs);
     docRows->addWidget(srcFocsCBox);
     docRows->addWidget(new QLabel("Destination path:", docs));
-    auto* pathRow = new QHBoxLayout;
     dstPathEdit = new TvxEdit(docs);
     dstPathEdit->setMinimumWidth(320);
-    dstPathDlgBtn = new TvxSpacedBtn(docs);
-    dstPathDlgBtn->setText("Find");
-    pathRow->addWidget(dstPathEdit);
-    pathRow->addWidget(dstPathDlgBtn);
-    docRows->addLayout(pathRow);
+    dstPathDlgBtn = captionedButton(docs, "Find");
+    docRows->addLayout(rowOf({dstPathEdit, dstPathDlgBtn}));
     docsHelpBtn = new TvxHelpBtn(docs);
     docRows->addWidget(docsHelpBtn, 0, Qt::AlignRight);
     docRows->addStretch();
@@ -204,8 +184,7 @@ TfocToHtmlDlg::TfocToHtmlDlg(QWidget* parent) : TvxDlg(parent) {
         linkGrid->addWidget(LinkBtn[t], 0, int(t));
         linkGrid->addWidget(LinkHoverBtn[t], 1, int(t));
     }
-    defLinkEffBtn = new TvxSpacedBtn(linkColors);
-    defLinkEffBtn->setText("Reset");
+    defLinkEffBtn = captionedButton(linkColors, "Reset");
     linkGrid->addWidget(defLinkEffBtn, 0, 3);
     LefHelpBtn = new TvxHelpBtn(linkColors);
     linkGrid->addWidget(LefHelpBtn, 1, 3, Qt::AlignRight);
@@ -219,8 +198,7 @@ TfocToHtmlDlg::TfocToHtmlDlg(QWidget* parent) : TvxDlg(parent) {
     LinkSymBtn->noSymbolAllowed = false;
     LinkSymBtn->setMinimumSize(60, 24);
     symbolGrid->addWidget(LinkSymBtn, 0, 0);
-    defLinkSymBtn = new TvxSpacedBtn(linkSymbol);
-    defLinkSymBtn->setText("Reset");
+    defLinkSymBtn = captionedButton(linkSymbol, "Reset");
     symbolGrid->addWidget(defLinkSymBtn, 0, 1);
     symHelpBtn = new TvxHelpBtn(linkSymbol);
     symbolGrid->addWidget(symHelpBtn, 0, 2, Qt::AlignRight);
@@ -244,22 +222,15 @@ TfocToHtmlDlg::TfocToHtmlDlg(QWidget* parent) : TvxDlg(parent) {
     mathCBox = new TvxComboBox(internal);
     mathCBox->addItems({"Image", "MathML", "MathML-MathJax"});
     internalGrid->addWidget(mathCBox, 1, 1);
-    mathRefreshChkBox = new TvxCheckBox(internal);
-    mathRefreshChkBox->setText("Refreshed");
+    mathRefreshChkBox = captionedCheckBox(internal, "Refreshed");
     internalGrid->addWidget(mathRefreshChkBox, 2, 1);
     intHelpBtn = new TvxHelpBtn(internal);
     internalGrid->addWidget(intHelpBtn, 3, 1, Qt::AlignRight);
     internalGrid->setRowStretch(4, 1);
     pages->addTab(internal, "Internal");
 
-    auto* bottom = new QHBoxLayout;
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    exportBtn = new TvxSpacedBtn(this);
-    exportBtn->setText("Export");
-    bottom->addWidget(closeDlgBtn);
-    bottom->addWidget(exportBtn);
-    bottom->addStretch();
-    rows->addLayout(bottom);
+    rows_->addLayout(closeActionRow(this, closeDlgBtn, exportBtn, "Export"));
+    closeResult_ = 2;
     loaded();
 }
 
@@ -326,15 +297,11 @@ void TfocToHtmlDlg::init(TdocView* view) {
     dstPathEdit->setText(QString::fromStdString(htmlExportFolder));
     loadControls();
     updateMathRefresh();
-    docsHelpBtn->setHelpTitle("Docs");
-    docsHelpBtn->setHelpText(25);
-    LayoutHelpBtn->setHelpTitle("Page-layout");
-    LayoutHelpBtn->setHelpText(26);
-    LefHelpBtn->setHelpTitle("Fontcolor-change");
-    LefHelpBtn->setHelpText(104);
+    docsHelpBtn->setHelp("Docs", 25);
+    LayoutHelpBtn->setHelp("Page-layout", 26);
+    LefHelpBtn->setHelp("Fontcolor-change", 104);
     symHelpBtn->setHelpText(29);
-    intHelpBtn->setHelpTitle("Internal");
-    intHelpBtn->setHelpText(108);
+    intHelpBtn->setHelp("Internal", 108);
     initDlg();
 }
 
@@ -345,8 +312,7 @@ void TfocToHtmlDlg::updateMathRefresh() {
 }
 
 void TfocToHtmlDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(2); });
+    TvxCloseDlg::setEvents();
     connect(exportBtn, &QAbstractButton::clicked, this, [this] { runExport(); });
     connect(dstPathDlgBtn, &QAbstractButton::clicked, this, [this] {
         const std::string folder = selectFolder({});
@@ -434,12 +400,9 @@ int32_t TfocToHtmlDlg::runExport() {
 
 // ---- raster file --------------------------------------------------------------------------------
 
-TfocToPixDlg::TfocToPixDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("focToPixDlg");
-    setWindowTitle("Export as pixel-file (bmp, png, jpg)");
-    auto* rows = new QVBoxLayout(this);
+TfocToPixDlg::TfocToPixDlg(QWidget* parent) : TvxCloseDlg(parent, "focToPixDlg", "Export as pixel-file (bmp, png, jpg)") {
     srcRectCBox = new TvxComboBox(this);
-    rows->addWidget(srcRectCBox);
+    rows_->addWidget(srcRectCBox);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel("Destination width", this), 0, 0);
     pWEd = intSpin(this, 1, 20000);
@@ -449,8 +412,9 @@ TfocToPixDlg::TfocToPixDlg(QWidget* parent) : TvxDlg(parent) {
     pHEd = intSpin(this, 0, 2000000);
     pHEd->setEnabled(false);
     grid->addWidget(pHEd, 1, 1);
-    rows->addLayout(grid);
-    helpBtn = addBottomRow(rows, this, exportBtn, closeDlgBtn);
+    rows_->addLayout(grid);
+    rows_->addLayout(closeActionRow(this, closeDlgBtn, exportBtn, "Export", &helpBtn));
+    closeResult_ = 2;
     loaded();
 }
 
@@ -464,15 +428,13 @@ void TfocToPixDlg::init(Tfocus* doc) {
         srcRectCBox->addItem("Mouse frame", mouseFrame);
         srcRectCBox->setCurrentIndex(1);
     }
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->setHelpText(28);
+    helpBtn->setHelp(windowTitle(), 28);
     initDlg();
     setWidth(proposedWidth());
 }
 
 void TfocToPixDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(2); });
+    TvxCloseDlg::setEvents();
     connect(pWEd, &QSpinBox::valueChanged, this, [this](int w) { setWidth(w); });
     connect(srcRectCBox, &QComboBox::currentIndexChanged, this, [this] { setWidth(pWEd->value()); });
     connect(exportBtn, &QAbstractButton::clicked, this, [this] { runExport(); });
@@ -540,12 +502,9 @@ int32_t mmToPx(double mm) {
     return static_cast<int32_t>(std::lround(mm * Tvx::unitsPerMm / perPx));
 }
 
-TfocToSvgDlg::TfocToSvgDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("focToSvgDlg");
-    setWindowTitle("Export viewed doc as SVG-picture");
-    auto* rows = new QVBoxLayout(this);
+TfocToSvgDlg::TfocToSvgDlg(QWidget* parent) : TvxCloseDlg(parent, "focToSvgDlg", "Export viewed doc as SVG-picture") {
     auto* pages = new QTabWidget(this);
-    rows->addWidget(pages);
+    rows_->addWidget(pages);
 
     auto* main = new QWidget(pages);
     auto* mainGrid = new QGridLayout(main);
@@ -556,8 +515,7 @@ TfocToSvgDlg::TfocToSvgDlg(QWidget* parent) : TvxDlg(parent) {
     mainGrid->addWidget(new QLabel("Fontsize-multiplier", main), 1, 0);
     fontScaleEd = doubleSpin(main, 0.9, 1.1, 0.02, 2);
     mainGrid->addWidget(fontScaleEd, 1, 1);
-    htmChkBox = new TvxCheckBox(main);
-    htmChkBox->setText("+ HTML");
+    htmChkBox = captionedCheckBox(main, "+ HTML");
     htmChkBox->setObjectName("htmChkBox");
     mainGrid->addWidget(htmChkBox, 2, 0, 1, 2);
     pages->addTab(main, "Main");
@@ -588,7 +546,8 @@ TfocToSvgDlg::TfocToSvgDlg(QWidget* parent) : TvxDlg(parent) {
     internalRows->addStretch();
     pages->addTab(internal, "Internal");
 
-    helpBtn = addBottomRow(rows, this, exportBtn, closeDlgBtn);
+    rows_->addLayout(closeActionRow(this, closeDlgBtn, exportBtn, "Export", &helpBtn));
+    closeResult_ = 2;
     loaded();
 }
 
@@ -620,16 +579,13 @@ void TfocToSvgDlg::loadControls() {
 void TfocToSvgDlg::init(Tfocus* doc) {
     doc_ = doc;
     loadControls();
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->setHelpText(27);
-    intHelpBtn->setHelpTitle(windowTitle());
-    intHelpBtn->setHelpText(165);
+    helpBtn->setHelp(windowTitle(), 27);
+    intHelpBtn->setHelp(windowTitle(), 165);
     initDlg();
 }
 
 void TfocToSvgDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(2); });
+    TvxCloseDlg::setEvents();
     connect(exportBtn, &QAbstractButton::clicked, this, [this] { runExport(); });
     const auto onDouble = [this](QDoubleSpinBox* box, void (*change)(TvxSvgWriter&, double)) {
         connect(box, &QDoubleSpinBox::valueChanged, this, [this, change](double v) {

@@ -36,7 +36,7 @@ extern bool htmlMathRefresh;
 // The folder of the last HTML export, offered again for the rest of the run.
 extern std::string htmlExportFolder;
 
-class TfocToHtmlDlg : public TvxDlg {
+class TfocToHtmlDlg : public TvxCloseDlg {
 public:
     explicit TfocToHtmlDlg(QWidget* parent = nullptr);
     void init(TdocView* view);
@@ -80,7 +80,6 @@ public:
     TvxHelpBtn* symHelpBtn = nullptr;
     TvxHelpBtn* intHelpBtn = nullptr;
     TvxSpacedBtn* exportBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     TvxHtmlWriter* writer() const;
@@ -90,7 +89,7 @@ private:
 
 // ---- raster file --------------------------------------------------------------------------------
 
-class TfocToPixDlg : public TvxDlg {
+class TfocToPixDlg : public TvxCloseDlg {
 public:
     // The source rectangles by their text numbers.
     static constexpr int32_t docContent = 417;
@@ -117,7 +116,6 @@ public:
     QSpinBox* pHEd = nullptr;
     TvxSpacedBtn* exportBtn = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     Tfocus* doc_ = nullptr;
@@ -133,7 +131,7 @@ std::string svgPageHtml(const std::string& svgName, const std::string& fallbackN
 // Millimetres in whole screen pixels.
 int32_t mmToPx(double mm);
 
-class TfocToSvgDlg : public TvxDlg {
+class TfocToSvgDlg : public TvxCloseDlg {
 public:
     explicit TfocToSvgDlg(QWidget* parent = nullptr);
     void init(Tfocus* doc);
@@ -158,7 +156,6 @@ public:
     TvxSpacedBtn* exportBtn = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
     TvxHelpBtn* intHelpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 protected:
     // F6 shows or hides "+ HTML".

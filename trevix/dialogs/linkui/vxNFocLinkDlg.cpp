@@ -10,6 +10,7 @@
 #include "trevix/model/vxDim.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/text/vxFocLink.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 
 #include <QApplication>
 #include <cctype>
@@ -109,11 +110,9 @@ TnFocLinkDlg::TnFocLinkDlg(QWidget* parent) : TvxDlg(parent) {
         widRow->addWidget(w);
     linkRows->addWidget(widGrpBox);
     specialGrpBox = new QGroupBox(linkTab);
-    auto* specialRow = new QHBoxLayout(specialGrpBox);
     specialDocEdit = new QLineEdit(specialGrpBox);
     findSpecialDocBtn = new QPushButton("Find", specialGrpBox);
-    specialRow->addWidget(specialDocEdit);
-    specialRow->addWidget(findSpecialDocBtn);
+    setRowOf(specialGrpBox, {specialDocEdit, findSpecialDocBtn});
     linkRows->addWidget(specialGrpBox);
     linkRows->addStretch();
     pageBook->addTab(linkTab, "Link");

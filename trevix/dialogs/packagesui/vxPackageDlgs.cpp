@@ -16,6 +16,7 @@
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxDocPackages.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
@@ -24,20 +25,6 @@ namespace {
 
 std::string formatSeeCount(int32_t count, const std::string& file) {
     return " " + std::to_string(count) + " (see " + file + ")";
-}
-
-QHBoxLayout* bottomRow(QWidget* dlg, TvxSpacedBtn*& action, const char* actionText, TvxHelpBtn*& help,
-                       TvxCloseDlgBtn*& close) {
-    auto* row = new QHBoxLayout;
-    close = new TvxCloseDlgBtn(dlg);
-    action = new TvxSpacedBtn(dlg);
-    action->setText(actionText);
-    help = new TvxHelpBtn(dlg);
-    row->addWidget(close);
-    row->addWidget(action);
-    row->addStretch();
-    row->addWidget(help);
-    return row;
 }
 
 }  // namespace
@@ -80,29 +67,22 @@ std::string exportResultText(int32_t code) {
 
 // ---- export ----------------------------------------------------------------------------------------
 
-TexportFocsDlg::TexportFocsDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("exportFocsDlg");
-    setWindowTitle("Export as Trevix docs / Backup");
+TexportFocsDlg::TexportFocsDlg(QWidget* parent) : TvxCloseDlg(parent, "exportFocsDlg", "Export as Trevix docs / Backup") {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* rows = new QVBoxLayout(this);
     srcFocsCBox = new TvxComboBox(this);
     srcFocsCBox->setMaxVisibleItems(10);
-    rows->addWidget(srcFocsCBox);
+    rows_->addWidget(srcFocsCBox);
     speedCBox = new TvxComboBox(this);
-    rows->addWidget(speedCBox);
-    auto* label = new TvxLabel(this);
-    label->setText("Destination path for trevix.cab");
-    rows->addWidget(label);
-    auto* pathRow = new QHBoxLayout;
+    rows_->addWidget(speedCBox);
+    auto* label = captionLabel(this, "Destination path for trevix.cab");
+    rows_->addWidget(label);
     dstPathEdit = new TvxEdit(this);
     dstPathEdit->setReadOnly(true);
     dstPathEdit->setMinimumWidth(320);
-    dstPathDlgBtn = new TvxSpacedBtn(this);
-    dstPathDlgBtn->setText("Find");
-    pathRow->addWidget(dstPathEdit);
-    pathRow->addWidget(dstPathDlgBtn);
-    rows->addLayout(pathRow);
-    rows->addLayout(bottomRow(this, exportBtn, "Export", helpBtn, closeDlgBtn));
+    dstPathDlgBtn = captionedButton(this, "Find");
+    rows_->addLayout(rowOf({dstPathEdit, dstPathDlgBtn}));
+    rows_->addLayout(closeActionRow(this, closeDlgBtn, exportBtn, "Export", &helpBtn));
+    closeResult_ = 2;
     loaded();
 }
 
@@ -118,14 +98,12 @@ void TexportFocsDlg::init(TdocView* view) {
     speedCBox->addItems({"Fast", "Slow"});
     speedCBox->setCurrentIndex(cabCompressionMode >= 2 ? 1 : 0);
     if (vx) dstPathEdit->setText(QString::fromStdString(vx->exportFolder));
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->setHelpText(24);
+    helpBtn->setHelp(windowTitle(), 24);
     initDlg();
 }
 
 void TexportFocsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(2); });
+    TvxCloseDlg::setEvents();
     connect(speedCBox, &QComboBox::currentIndexChanged, this,
             [](int index) { cabCompressionMode = static_cast<uint8_t>(index + 1); });
     connect(dstPathDlgBtn, &QAbstractButton::clicked, this, [this] {
@@ -148,32 +126,29 @@ int32_t TexportFocsDlg::runExport() {
 
 // ---- import ----------------------------------------------------------------------------------------
 
-TimportFocsDlg::TimportFocsDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("importFocsDlg");
-    setWindowTitle("Import Trevix Docs");
+TimportFocsDlg::TimportFocsDlg(QWidget* parent) : TvxCloseDlg(parent, "importFocsDlg", "Import Trevix Docs") {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* rows = new QVBoxLayout(this);
     srcCBox = new TvxComboBox(this);
     srcCBox->addItems({"from Trevix-Package (trevix.cab)", "from other User Path"});
-    rows->addWidget(srcCBox);
+    rows_->addWidget(srcCBox);
     auto* srcRow = new QGridLayout;
     srcEdit = new TvxEdit(this);
     srcEdit->setMinimumWidth(320);
     srcEdit->setLabelCaption({});
-    srcDlgBtn = new TvxSpacedBtn(this);
-    srcDlgBtn->setText("Find");
+    srcDlgBtn = captionedButton(this, "Find");
     srcRow->addWidget(srcEdit, 0, 0);
     srcRow->addWidget(srcDlgBtn, 0, 1);
-    rows->addLayout(srcRow);
+    rows_->addLayout(srcRow);
     srcDocCBox = new TvxComboBox(this);
-    rows->addWidget(srcDocCBox);
+    rows_->addWidget(srcDocCBox);
     auto* idRow = new QHBoxLayout;
     srcWidEd = new TvxEdit(this);
     srcWidEd->setMinimumWidth(280);
     srcWidEd->setLabelCaption("Doc-ID");
     idRow->addWidget(srcWidEd);
-    rows->addLayout(idRow);
-    rows->addLayout(bottomRow(this, importBtn, "Import", helpBtn, closeDlgBtn));
+    rows_->addLayout(idRow);
+    rows_->addLayout(closeActionRow(this, closeDlgBtn, importBtn, "Import", &helpBtn));
+    closeResult_ = 2;
     loaded();
 }
 
@@ -199,8 +174,7 @@ void TimportFocsDlg::initForBackup(TdocView* view) {
 }
 
 void TimportFocsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(2); });
+    TvxCloseDlg::setEvents();
     connect(srcCBox, &QComboBox::currentIndexChanged, this, [this] {
         fillDocChoices();
         updateHelp();
@@ -238,8 +212,7 @@ void TimportFocsDlg::updateDocIdEdit() {
 }
 
 void TimportFocsDlg::updateHelp() {
-    helpBtn->setHelpTitle(srcCBox->currentText());
-    helpBtn->setHelpText(srcCBox->currentIndex() == 0 ? 23 : 136);
+    helpBtn->setHelp(srcCBox->currentText(), srcCBox->currentIndex() == 0 ? 23 : 136);
     helpBtn->addHelpText(137);
 }
 

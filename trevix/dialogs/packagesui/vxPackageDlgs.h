@@ -23,7 +23,7 @@ std::pair<std::string, std::string> importResultLines(int32_t code, int32_t rest
 // Line 1 of an export's result.
 std::string exportResultText(int32_t code);
 
-class TexportFocsDlg : public TvxDlg {
+class TexportFocsDlg : public TvxCloseDlg {
 public:
     explicit TexportFocsDlg(QWidget* parent = nullptr);
     void init(TdocView* view);
@@ -37,13 +37,12 @@ public:
     TvxSpacedBtn* dstPathDlgBtn = nullptr;
     TvxSpacedBtn* exportBtn = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     TdocView* view_ = nullptr;
 };
 
-class TimportFocsDlg : public TvxDlg {
+class TimportFocsDlg : public TvxCloseDlg {
 public:
     explicit TimportFocsDlg(QWidget* parent = nullptr);
     void init(TdocView* view);
@@ -67,7 +66,6 @@ public:
     TvxEdit* srcWidEd = nullptr;
     TvxSpacedBtn* importBtn = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     std::string viewedDocId() const;

@@ -14,6 +14,7 @@
 #include "trevix/model/vxDocPackages.h"
 #include "trevix/model/vxDim.h"
 #include "trevix/model/vxWindowSlots.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
@@ -21,24 +22,28 @@ namespace trevix {
 namespace {
 
 struct TkindTexts {
+    const char* name;      // the dialog's object name
+    const char* pathName;  // the edit's object name
+    int32_t helpText;
     const char* caption;
     const char* editLabel;
     const char* action;
     const char* running;
     const char* success;
     bool folder;  // the edit names a folder, else a package file
+    bool pathReadOnly;
 };
 
 const TkindTexts& textsOf(TtransferKind kind) {
     static const TkindTexts texts[] = {
-        {"Home-Base => Partial-Base", "Destination path for goPartial.cab", "Check out", "is checking out ...",
-         "Check-Out ended successfully.", true},
-        {"Home-Base <= Partial-Base", "goHome-Package (goHome.cab):", "Check in", "is checking in ...",
-         "Check-In ended successfully.", false},
-        {"Partial-Base => Home-Base", "Destination path for goHome.cab", "Move out", "is moving out ...",
-         "Move-Out ended successfully.", true},
-        {"Partial-Base <= Home-Base", "goPartial-Package (goPartial.cab):", "Move in", "is moving in ...",
-         "Move-In ended successfully.", false},
+        {"HBaseToMBaseDlg", "mPathEdit", 19, "Home-Base => Partial-Base", "Destination path for goPartial.cab",
+         "Check out", "is checking out ...", "Check-Out ended successfully.", true, false},
+        {"HBaseFromMBaseDlg", "mBasePkgEdit", 20, "Home-Base <= Partial-Base", "goHome-Package (goHome.cab):",
+         "Check in", "is checking in ...", "Check-In ended successfully.", false, false},
+        {"MBaseToHBaseDlg", "hPathEdit", 21, "Partial-Base => Home-Base", "Destination path for goHome.cab",
+         "Move out", "is moving out ...", "Move-Out ended successfully.", true, true},
+        {"MBaseFromHBaseDlg", "hBasePkgEdit", 22, "Partial-Base <= Home-Base", "goPartial-Package (goPartial.cab):",
+         "Move in", "is moving in ...", "Move-In ended successfully.", false, false},
     };
     return texts[static_cast<int>(kind)];
 }
@@ -81,48 +86,40 @@ std::string transferResultText(TtransferKind kind, int32_t code) {
     return "Error";
 }
 
-TtransferDlg::TtransferDlg(TtransferKind kind, QWidget* parent) : TvxDlg(parent), kind_(kind) {
+TtransferDlg::TtransferDlg(TtransferKind kind, QWidget* parent) : TvxCloseDlg(parent), kind_(kind) {
     const TkindTexts& t = textsOf(kind);
+    setObjectName(t.name);
     setWindowTitle(t.caption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* rows = new QVBoxLayout(this);
     auto* pathRow = new QGridLayout;
-    auto* pathLabel = new TvxLabel(this);
-    pathLabel->setText(t.editLabel);
+    auto* pathLabel = captionLabel(this, t.editLabel);
     pathRow->addWidget(pathLabel, 0, 0, 1, 2);
     pathEdit = new TvxEdit(this);
+    pathEdit->setObjectName(t.pathName);
+    pathEdit->setReadOnly(t.pathReadOnly);
     pathEdit->setMinimumWidth(320);
     pathRow->addWidget(pathEdit, 1, 0);
-    findBtn = new TvxSpacedBtn(this);
-    findBtn->setText("Find");
+    findBtn = captionedButton(this, "Find");
     pathRow->addWidget(findBtn, 1, 1);
     rows->addLayout(pathRow);
-    actionBtn = new TvxSpacedBtn(this);
-    actionBtn->setText(t.action);
-    auto* actionRow = new QHBoxLayout;
-    actionRow->addWidget(actionBtn);
-    actionRow->addStretch();
-    rows->addLayout(actionRow);
-    auto* bottom = new QHBoxLayout;
+    actionBtn = captionedButton(this, t.action);
+    rows->addLayout(rowOf({actionBtn, nullptr}));
     helpBtn = new TvxHelpBtn(this);
     closeDlgBtn = new TvxCloseDlgBtn(this);
-    bottom->addWidget(closeDlgBtn);
-    bottom->addStretch();
-    bottom->addWidget(helpBtn);
-    rows->addLayout(bottom);
+    rows->addLayout(rowOf({closeDlgBtn, nullptr, helpBtn}));
+    closeResult_ = 2;
     loaded();
 }
 
-void TtransferDlg::initTransfer(TdocView* view, int32_t helpText) {
+void TtransferDlg::init(TdocView* view) {
     view_ = view;
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->setHelpText(helpText);
+    helpBtn->setHelp(windowTitle(), textsOf(kind_).helpText);
     initDlg();
 }
 
 void TtransferDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(2); });
+    TvxCloseDlg::setEvents();
     connect(findBtn, &QAbstractButton::clicked, this, [this] { findPath(); });
     connect(actionBtn, &QAbstractButton::clicked, this, [this] { runTransfer(); });
 }
@@ -148,10 +145,7 @@ int32_t TtransferDlg::runTransfer() {
 // ---- check-out --------------------------------------------------------------------------------------
 
 THBaseToMBaseDlg::THBaseToMBaseDlg(QWidget* parent) : TtransferDlg(TtransferKind::checkOut, parent) {
-    setObjectName("HBaseToMBaseDlg");
-    pathEdit->setObjectName("mPathEdit");
-    Label1 = new TvxLabel(this);
-    Label1->setText("Home-Base / ...");
+    Label1 = captionLabel(this, "Home-Base / ...");
     homeCBox = new TvxComboBox(this);
     homeCBox->setObjectName("homeCBox");
     auto* rows = static_cast<QVBoxLayout*>(layout());
@@ -168,7 +162,7 @@ void THBaseToMBaseDlg::init(TdocView* view) {
     }
     if (homeCBox->count() > 1) homeCBox->setCurrentIndex(1);
     homeCBox->setFocus();
-    initTransfer(view, 19);
+    TtransferDlg::init(view);
 }
 
 int32_t THBaseToMBaseDlg::transfer(TvxLongActionDlg&) {
@@ -181,13 +175,6 @@ int32_t THBaseToMBaseDlg::transfer(TvxLongActionDlg&) {
 }
 
 // ---- check-in ---------------------------------------------------------------------------------------
-
-THBaseFromMBaseDlg::THBaseFromMBaseDlg(QWidget* parent) : TtransferDlg(TtransferKind::checkIn, parent) {
-    setObjectName("HBaseFromMBaseDlg");
-    pathEdit->setObjectName("mBasePkgEdit");
-}
-
-void THBaseFromMBaseDlg::init(TdocView* view) { initTransfer(view, 20); }
 
 int32_t THBaseFromMBaseDlg::transfer(TvxLongActionDlg& dialog) {
     TdocPackages* packages = currentPackages();
@@ -205,14 +192,6 @@ int32_t THBaseFromMBaseDlg::transfer(TvxLongActionDlg& dialog) {
 
 // ---- move-out ---------------------------------------------------------------------------------------
 
-TMBaseToHBaseDlg::TMBaseToHBaseDlg(QWidget* parent) : TtransferDlg(TtransferKind::moveOut, parent) {
-    setObjectName("MBaseToHBaseDlg");
-    pathEdit->setObjectName("hPathEdit");
-    pathEdit->setReadOnly(true);
-}
-
-void TMBaseToHBaseDlg::init(TdocView* view) { initTransfer(view, 21); }
-
 int32_t TMBaseToHBaseDlg::transfer(TvxLongActionDlg&) {
     TdocPackages* packages = currentPackages();
     if (!packages) return -1;
@@ -220,13 +199,6 @@ int32_t TMBaseToHBaseDlg::transfer(TvxLongActionDlg&) {
 }
 
 // ---- move-in ----------------------------------------------------------------------------------------
-
-TMBaseFromHBaseDlg::TMBaseFromHBaseDlg(QWidget* parent) : TtransferDlg(TtransferKind::moveIn, parent) {
-    setObjectName("MBaseFromHBaseDlg");
-    pathEdit->setObjectName("hBasePkgEdit");
-}
-
-void TMBaseFromHBaseDlg::init(TdocView* view) { initTransfer(view, 22); }
 
 int32_t TMBaseFromHBaseDlg::transfer(TvxLongActionDlg&) {
     TdocPackages* packages = currentPackages();

@@ -21,11 +21,14 @@ class TvxLongActionDlg;
 enum class TtransferKind { checkOut, checkIn, moveOut, moveIn };
 std::string transferResultText(TtransferKind kind, int32_t code);
 
-// The common frame: an edit with its "Find" button, the action button, help and close.
-class TtransferDlg : public TvxDlg {
+// The common frame: an edit with its "Find" button, the action button, help and close. Each kind
+// has its own names, help text and transfer.
+class TtransferDlg : public TvxCloseDlg {
 public:
     TtransferDlg(TtransferKind kind, QWidget* parent);
     void setEvents() override;
+    // Binds the dialog to the view it runs for and wires it.
+    virtual void init(TdocView* view);
 
     // Runs the transfer inside the long-action dialog; the result code.
     int32_t runTransfer();
@@ -34,10 +37,8 @@ public:
     TvxSpacedBtn* findBtn = nullptr;
     TvxSpacedBtn* actionBtn = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 protected:
-    void initTransfer(TdocView* view, int32_t helpText);
     virtual int32_t transfer(TvxLongActionDlg& dialog) = 0;
     void findPath();
 
@@ -49,7 +50,7 @@ protected:
 class THBaseToMBaseDlg : public TtransferDlg {
 public:
     explicit THBaseToMBaseDlg(QWidget* parent = nullptr);
-    void init(TdocView* view);
+    void init(TdocView* view) override;
     TvxLabel* Label1 = nullptr;
     TvxComboBox* homeCBox = nullptr;
 
@@ -60,8 +61,7 @@ protected:
 // "Home-Base <= Partial-Base": a goHome package is checked in.
 class THBaseFromMBaseDlg : public TtransferDlg {
 public:
-    explicit THBaseFromMBaseDlg(QWidget* parent = nullptr);
-    void init(TdocView* view);
+    explicit THBaseFromMBaseDlg(QWidget* parent = nullptr) : TtransferDlg(TtransferKind::checkIn, parent) {}
 
 protected:
     int32_t transfer(TvxLongActionDlg& dialog) override;
@@ -70,8 +70,7 @@ protected:
 // "Partial-Base => Home-Base": all docs of the partial base move out into a folder.
 class TMBaseToHBaseDlg : public TtransferDlg {
 public:
-    explicit TMBaseToHBaseDlg(QWidget* parent = nullptr);
-    void init(TdocView* view);
+    explicit TMBaseToHBaseDlg(QWidget* parent = nullptr) : TtransferDlg(TtransferKind::moveOut, parent) {}
 
 protected:
     int32_t transfer(TvxLongActionDlg& dialog) override;
@@ -80,8 +79,7 @@ protected:
 // "Partial-Base <= Home-Base": a goPartial package moves in.
 class TMBaseFromHBaseDlg : public TtransferDlg {
 public:
-    explicit TMBaseFromHBaseDlg(QWidget* parent = nullptr);
-    void init(TdocView* view);
+    explicit TMBaseFromHBaseDlg(QWidget* parent = nullptr) : TtransferDlg(TtransferKind::moveIn, parent) {}
 
 protected:
     int32_t transfer(TvxLongActionDlg& dialog) override;

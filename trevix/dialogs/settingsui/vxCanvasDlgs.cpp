@@ -15,6 +15,7 @@
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxWindowSlots.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/ui/vxFocView.h"
@@ -42,11 +43,8 @@ void selectQuietly(QComboBox* box, int index) {
 
 // ---- the view's margins -----------------------------------------------------------------------
 
-TivMarginDlg::TivMarginDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("ivMarginDlg");
-    setWindowTitle("Left, Top Margin outside Canvas (Alt+F3)");
+TivMarginDlg::TivMarginDlg(QWidget* parent) : TvxCloseDlg(parent, "ivMarginDlg", "Left, Top Margin outside Canvas (Alt+F3)") {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* rows = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     auto field = [this](const char* name) {
         auto* f = new QSpinBox(this);
@@ -65,8 +63,8 @@ TivMarginDlg::TivMarginDlg(QWidget* parent) : TvxDlg(parent) {
     grid->addWidget(captionLabel(this, "Top margin"), 1, 0);
     grid->addWidget(topEd, 1, 1);
     grid->addWidget(TClearBtn, 1, 2);
-    rows->addLayout(grid);
-    rows->addLayout(closeButtonRow(this, closeDlgBtn));
+    rows_->addLayout(grid);
+    addCloseRow(rows_);
     loaded();
     initDlg();
 }
@@ -105,8 +103,7 @@ void TivMarginDlg::refreshView() {
 }
 
 void TivMarginDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(LeftEd, &QSpinBox::valueChanged, this, [this](int cm) { setMargin(true, cm * unitsPerCm); });
     connect(topEd, &QSpinBox::valueChanged, this, [this](int cm) { setMargin(false, cm * unitsPerCm); });
     auto reset = [this](bool left) {
@@ -140,13 +137,10 @@ int TsdDlg::indexOfSnapDistance(uint8_t distance) {
     return -1;
 }
 
-TsdDlg::TsdDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("sdDlg");
-    setWindowTitle("Canvas Support Functions (all documents)");
+TsdDlg::TsdDlg(QWidget* parent) : TvxCloseDlg(parent, "sdDlg", "Canvas Support Functions (all documents)") {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* rows = new QVBoxLayout(this);
     pages = new QTabWidget(this);
-    rows->addWidget(pages);
+    rows_->addWidget(pages);
 
     auto* snap = new QWidget(pages);
     auto* snapRows = new QVBoxLayout(snap);
@@ -177,24 +171,18 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxDlg(parent) {
     addRow(curve, "Pref. Number", snPtGCBox);
     addRow(captionLabel(snap, "Knot, Connector"), "Pref. Number", snKnotGCBox);
     snapRows->addLayout(grid);
-    auto* snapHelp = new QHBoxLayout;
     snHelpBtn = new TvxHelpBtn(snap);
-    snHelpBtn->setHelpTitle("Snap-To-Grid");
-    snHelpBtn->setHelpText(128);
-    snapHelp->addStretch();
-    snapHelp->addWidget(snHelpBtn);
-    snapRows->addLayout(snapHelp);
+    snHelpBtn->setHelp("Snap-To-Grid", 128);
+    snapRows->addLayout(rowOf({nullptr, snHelpBtn}));
     snapRows->addStretch();
     pages->addTab(snap, "Snap-To-Grid");
 
     auto* other = new QWidget(pages);
     auto* otherRows = new QVBoxLayout(other);
-    auto* hide = new TvxGroupBox(other);
-    hide->setTitle("Hide support-drawings");
+    auto* hide = titledGroupBox(other, "Hide support-drawings");
     auto* hideRows = new QVBoxLayout(hide);
     auto check = [](QWidget* parent, const char* text) {
-        auto* c = new TvxCheckBox(parent);
-        c->setText(QString::fromUtf8(text));
+        auto* c = captionedCheckBox(parent, QString::fromUtf8(text));
         return c;
     };
     sdFocChkBox = check(hide, "in current document (Sd button)");
@@ -204,8 +192,7 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxDlg(parent) {
     hideRows->addWidget(sdAllChkBox);
     hideRows->addWidget(showSubsFrameChkBox);
     otherRows->addWidget(hide);
-    auto* area = new TvxGroupBox(other);
-    area->setTitle("Link-symbol mouse area");
+    auto* area = titledGroupBox(other, "Link-symbol mouse area");
     auto* areaGrid = new QGridLayout(area);
     focSymDimCBox = itemList(area, {"1", "2", "3", "4", "5"});
     tcSymDimCBox = itemList(area, {"1", "2", "3", "4", "5"});
@@ -214,17 +201,13 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxDlg(parent) {
     areaGrid->addWidget(captionLabel(area, "TC link"), 1, 0);
     areaGrid->addWidget(tcSymDimCBox, 1, 1);
     otherRows->addWidget(area);
-    auto* otherHelp = new QHBoxLayout;
     oHelpBtn = new TvxHelpBtn(other);
-    oHelpBtn->setHelpTitle("Other");
-    oHelpBtn->setHelpText(123);
-    otherHelp->addStretch();
-    otherHelp->addWidget(oHelpBtn);
-    otherRows->addLayout(otherHelp);
+    oHelpBtn->setHelp("Other", 123);
+    otherRows->addLayout(rowOf({nullptr, oHelpBtn}));
     otherRows->addStretch();
     pages->addTab(other, "Other");
 
-    rows->addLayout(closeButtonRow(this, closeDlgBtn));
+    addCloseRow(rows_);
     loaded();
     initDlg();
 }
@@ -252,8 +235,7 @@ void TsdDlg::initFor(Tfocus* doc) {
 }
 
 void TsdDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     auto distance = [this](TvxComboBox* box, uint8_t Tvx::*setting) {
         connect(box, &QComboBox::activated, this, [setting](int index) {
             if (vx) vx->*setting = snapDistanceOf(index);

@@ -18,7 +18,7 @@ class Tfocus;
 class TvxCheckBox;
 class TvxComboBox;
 
-class TivMarginDlg : public TvxDlg {
+class TivMarginDlg : public TvxCloseDlg {
 public:
     explicit TivMarginDlg(QWidget* parent = nullptr);
     // Shows the view's margins in whole centimetres.
@@ -27,7 +27,6 @@ public:
     QSpinBox* LeftEd = nullptr;
     TvxSpacedBtn* LClearBtn = nullptr;
     TvxSpacedBtn* TClearBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
     // How often the view was refreshed (a changed margin refreshes it).
     int32_t refreshCount = 0;
 
@@ -40,7 +39,7 @@ private:
     TfocViewCtl* view_ = nullptr;
 };
 
-class TsdDlg : public TvxDlg {
+class TsdDlg : public TvxCloseDlg {
 public:
     explicit TsdDlg(QWidget* parent = nullptr);
     // Fills both pages from the settings; doc is the current doc (nullptr: none).
@@ -68,7 +67,6 @@ public:
     TvxComboBox* tcSymDimCBox = nullptr;
     TvxHelpBtn* snHelpBtn = nullptr;
     TvxHelpBtn* oHelpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 protected:
     void setEvents() override;

@@ -1,5 +1,4 @@
 #include "trevix/dialogs/settingsui/vxPageMarginsDlg.h"
-#include "trevix/dialogs/settingsui/vxSettingsControls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,15 +6,13 @@
 #include <QVBoxLayout>
 
 #include "trevix/core/vxTvx.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
 
-TpageMarginsDlg::TpageMarginsDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("pageMarginsDlg");
-    setWindowTitle("Page margins (millimeters)");
+TpageMarginsDlg::TpageMarginsDlg(QWidget* parent) : TvxCloseDlg(parent, "pageMarginsDlg", "Page margins (millimeters)") {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* rows = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     auto field = [this, grid](const char* name, const char* caption, int row, int column) {
         auto* f = new QSpinBox(this);
@@ -36,14 +33,13 @@ TpageMarginsDlg::TpageMarginsDlg(QWidget* parent) : TvxDlg(parent) {
     page->setPalette(pal);
     page->setFrameShape(QFrame::Box);
     page->setMinimumSize(90, 120);
-    auto* pageLabel = new TvxLabel(page);
-    pageLabel->setText("Page");
+    auto* pageLabel = captionLabel(page, "Page");
     (new QVBoxLayout(page))->addWidget(pageLabel, 0, Qt::AlignCenter);
     grid->addWidget(page, 2, 1, 2, 1, Qt::AlignCenter);
-    rows->addLayout(grid);
+    rows_->addLayout(grid);
     QHBoxLayout* bottom = closeButtonRow(this, closeDlgBtn);
     bottom->insertWidget(0, captionLabel(this, "(1 cm = 10 mm)"));
-    rows->addLayout(bottom);
+    rows_->addLayout(bottom);
     loaded();
     initDlg();
 }
@@ -61,8 +57,7 @@ void TpageMarginsDlg::fillFromSettings() {
 }
 
 void TpageMarginsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(LMEdit, &QSpinBox::valueChanged, this, [](int mm) {
         if (vx) vx->setMarginLeft(mm);
     });

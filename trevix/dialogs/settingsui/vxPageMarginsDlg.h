@@ -9,7 +9,7 @@ class QSpinBox;
 
 namespace trevix {
 
-class TpageMarginsDlg : public TvxDlg {
+class TpageMarginsDlg : public TvxCloseDlg {
 public:
     explicit TpageMarginsDlg(QWidget* parent = nullptr);
     // The four fields from the printing section's margins.
@@ -18,7 +18,6 @@ public:
     QSpinBox* LMEdit = nullptr;
     QSpinBox* RMEdit = nullptr;
     QSpinBox* BMEdit = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 protected:
     void setEvents() override;

@@ -1,5 +1,4 @@
 #include "trevix/dialogs/settingsui/vxPathDlgs.h"
-#include "trevix/dialogs/settingsui/vxSettingsControls.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -12,6 +11,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/ui/vxFileDialogs.h"
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -59,6 +59,14 @@ TpathField makeField(QWidget* parent, QVBoxLayout* rows) {
     return f;
 }
 
+// A caption and its value, which takes the rest of the row.
+void addValueRow(QVBoxLayout* rows, QWidget* caption, QWidget* value) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(caption);
+    row->addWidget(value, 1);
+    rows->addLayout(row);
+}
+
 std::string withDelimiter(const std::string& path) { return path.empty() ? path : includeTrailingDelimiter(path); }
 
 std::string textOf(const TvxEdit* edit) { return edit->text().toStdString(); }
@@ -88,38 +96,84 @@ void TpathField::setVisible(bool visible) const {
     edit->setVisible(visible);
 }
 
-// ---- the user path ----------------------------------------------------------------------------
+// ---- the dialogs' common parts ----------------------------------------------------------------
 
-TuPathInfoDlg::TuPathInfoDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("uPathInfoDlg");
-    setWindowTitle("Info: User Path");
+TpathDlg::TpathDlg(QWidget* parent, const char* name, const char* caption)
+    : TvxCloseDlg(parent, name, QString::fromUtf8(caption)) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* rows = new QVBoxLayout(this);
-    memo = makeMemo(this, userPathMemo);
-    rows->addWidget(memo);
-    prefPathEd = makeField(this, rows);
-    curPathEd = makeField(this, rows);
-    auto* used = new QHBoxLayout;
-    usBtn = captionedButton(this, "Used Path-Space:");
-    usedSpaceLabel = new TvxLabel(this);
-    used->addWidget(usBtn);
-    used->addWidget(usedSpaceLabel, 1);
-    rows->addLayout(used);
-    auto* free = new QHBoxLayout;
-    frLabel = new TvxLabel(this);
-    frLabel->setText("Free Path-Space:");
-    freeSpaceLabel = new TvxLabel(this);
-    free->addWidget(frLabel);
-    free->addWidget(freeSpaceLabel, 1);
-    rows->addLayout(free);
-    rows->addLayout(closeButtonRow(this, closeDlgBtn));
+}
+
+void TpathDlg::finish(TvxHelpBtn** help) {
+    addCloseRow(rows_, help);
     loaded();
     initDlg();
 }
 
+TpathInfoDlg::TpathInfoDlg(QWidget* parent, const char* name, const char* caption, const char* memoText)
+    : TpathDlg(parent, name, caption) {
+    memo = makeMemo(this, memoText);
+    rows_->addWidget(memo);
+}
+
+TpathChangeDlg::TpathChangeDlg(QWidget* parent, const char* name, const char* caption, const char* groupCaption)
+    : TpathDlg(parent, name, caption) {
+    selGrpBox = titledGroupBox(this, QString::fromUtf8(groupCaption));
+    auto* line = new QHBoxLayout(selGrpBox);
+    line->setSpacing(8);
+    pathEd = new TvxEdit(selGrpBox);
+    pathEd->setLabelCaption({});
+    pathEd->setMinimumWidth(360);
+    resetBtn = captionedButton(selGrpBox, "Default");
+    pathEdBtn = captionedButton(selGrpBox, "...");
+    line->addWidget(pathEd, 1);
+    line->addWidget(resetBtn);
+    line->addWidget(pathEdBtn);
+    rows_->addWidget(selGrpBox);
+}
+
+void TpathChangeDlg::setEvents() {
+    TpathDlg::setEvents();
+    connect(pathEdBtn, &QAbstractButton::clicked, this, [this] { chooseFolder(); });
+    connect(resetBtn, &QAbstractButton::clicked, this, [this] { resetPath(); });
+}
+
+void TpathChangeDlg::chooseFolder() {
+    const std::string folder = pathFolderChooser()({});
+    if (folder.empty() || !vx) return;
+    storePath(chosenPath(includeTrailingDelimiter(folder)));
+    showPath();
+}
+
+void TpathChangeDlg::resetPath() {
+    if (!vx) return;
+    storePath({});
+    showPath();
+}
+
+void TpathChangeDlg::closing() { storePath(withDelimiter(textOf(pathEd))); }
+
+void TpathChangeDlg::done(int result) {
+    // However the dialog closes, the path shown becomes the preference; it always closes.
+    if (vx) closing();
+    TpathDlg::done(result);
+}
+
+// ---- the user path ----------------------------------------------------------------------------
+
+TuPathInfoDlg::TuPathInfoDlg(QWidget* parent) : TpathInfoDlg(parent, "uPathInfoDlg", "Info: User Path", userPathMemo) {
+    prefPathEd = makeField(this, rows_);
+    curPathEd = makeField(this, rows_);
+    usBtn = captionedButton(this, "Used Path-Space:");
+    usedSpaceLabel = new TvxLabel(this);
+    addValueRow(rows_, usBtn, usedSpaceLabel);
+    frLabel = captionLabel(this, "Free Path-Space:");
+    freeSpaceLabel = new TvxLabel(this);
+    addValueRow(rows_, frLabel, freeSpaceLabel);
+    finish();
+}
+
 void TuPathInfoDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TpathInfoDlg::setEvents();
     connect(usBtn, &QAbstractButton::clicked, this, [this] {
         if (!vx) return;
         usedSpaceLabel->setText("Calculating ...");
@@ -128,7 +182,7 @@ void TuPathInfoDlg::setEvents() {
     });
 }
 
-void TuPathInfoDlg::showInfo() {
+void TuPathInfoDlg::showPath() {
     if (!vx) return;
     const std::string prefix = "The preferred User Path ";
     std::string pref = vx->prefUserPath();
@@ -156,51 +210,10 @@ void TuPathInfoDlg::showInfo() {
     usedSpaceLabel->setText("Press button to calculate");
 }
 
-void TuPathInfoDlg::run(QWidget* parent) {
-    TuPathInfoDlg dialog(parent);
-    dialog.showInfo();
-    dialog.showModal();
-}
-
-TpathChangeDlg::TpathChangeDlg(QWidget* parent, const char* caption, const char* groupCaption) : TvxDlg(parent) {
-    setWindowTitle(QString::fromUtf8(caption));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* rows = new QVBoxLayout(this);
-    selGrpBox = new TvxGroupBox(this);
-    selGrpBox->setTitle(QString::fromUtf8(groupCaption));
-    auto* line = new QHBoxLayout(selGrpBox);
-    line->setSpacing(8);
-    pathEd = new TvxEdit(selGrpBox);
-    pathEd->setLabelCaption({});
-    pathEd->setMinimumWidth(360);
-    resetBtn = captionedButton(selGrpBox, "Default");
-    pathEdBtn = captionedButton(selGrpBox, "...");
-    line->addWidget(pathEd, 1);
-    line->addWidget(resetBtn);
-    line->addWidget(pathEdBtn);
-    rows->addWidget(selGrpBox);
-}
-
-void TpathChangeDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
-    connect(pathEdBtn, &QAbstractButton::clicked, this, [this] { chooseFolder(); });
-    connect(resetBtn, &QAbstractButton::clicked, this, [this] { resetPath(); });
-}
-
-void TpathChangeDlg::done(int result) {
-    // However the dialog closes, the path shown becomes the preference; it always closes.
-    if (vx) closing();
-    TvxDlg::done(result);
-}
-
 TuPathChangeDlg::TuPathChangeDlg(QWidget* parent)
-    : TpathChangeDlg(parent, "Change: User Path for the next Trevix run (after restart)",
+    : TpathChangeDlg(parent, "uPathChangeDlg", "Change: User Path for the next Trevix run (after restart)",
                      "Select the preferred User Path (Default or any disk path)") {
-    setObjectName("uPathChangeDlg");
-    static_cast<QVBoxLayout*>(layout())->addLayout(closeButtonRow(this, closeDlgBtn, &helpBtn));
-    loaded();
-    initDlg();
+    finish(&helpBtn);
 }
 
 void TuPathChangeDlg::showPath() {
@@ -211,52 +224,23 @@ void TuPathChangeDlg::showPath() {
     helpBtn->hide();
 }
 
-void TuPathChangeDlg::chooseFolder() {
-    std::string folder = pathFolderChooser()({});
-    if (folder.empty() || !vx) return;
-    folder = includeTrailingDelimiter(folder);
-    // The users' folder itself stands for its first user.
-    if (Tvx::isUsersFolder(folder)) folder += "user1/";
-    vx->setPrefUserPath(folder);
-    showPath();
-}
+void TuPathChangeDlg::storePath(const std::string& path) { vx->setPrefUserPath(path); }
 
-void TuPathChangeDlg::resetPath() {
-    if (!vx) return;
-    vx->setPrefUserPath({});
-    showPath();
-}
-
-void TuPathChangeDlg::closing() { vx->setPrefUserPath(withDelimiter(textOf(pathEd))); }
-
-void TuPathChangeDlg::run(QWidget* parent) {
-    TuPathChangeDlg dialog(parent);
-    dialog.showPath();
-    dialog.showModal();
+// The users' folder itself stands for its first user.
+std::string TuPathChangeDlg::chosenPath(const std::string& folder) const {
+    return Tvx::isUsersFolder(folder) ? folder + "user1/" : folder;
 }
 
 // ---- the shared-elements path -----------------------------------------------------------------
 
-TsPathInfoDlg::TsPathInfoDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("sPathInfoDlg");
-    setWindowTitle("Info: Shared-Elements Path (Colors, Textures, Symbols)");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* rows = new QVBoxLayout(this);
-    memo = makeMemo(this, sharedPathMemo);
-    rows->addWidget(memo);
-    prefPathEd = makeField(this, rows);
-    curPathEd = makeField(this, rows);
-    rows->addLayout(closeButtonRow(this, closeDlgBtn));
-    loaded();
-    initDlg();
+TsPathInfoDlg::TsPathInfoDlg(QWidget* parent)
+    : TpathInfoDlg(parent, "sPathInfoDlg", "Info: Shared-Elements Path (Colors, Textures, Symbols)", sharedPathMemo) {
+    prefPathEd = makeField(this, rows_);
+    curPathEd = makeField(this, rows_);
+    finish();
 }
 
-void TsPathInfoDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
-}
-
-void TsPathInfoDlg::showInfo() {
+void TsPathInfoDlg::showPath() {
     if (!vx) return;
     const std::string prefix = "The preferred SE Path ";
     const std::string pref = vx->prefSharedPath();
@@ -278,19 +262,11 @@ void TsPathInfoDlg::showInfo() {
     curPathEd.setVisible(true);
 }
 
-void TsPathInfoDlg::run(QWidget* parent) {
-    TsPathInfoDlg dialog(parent);
-    dialog.showInfo();
-    dialog.showModal();
-}
-
 TsPathChangeDlg::TsPathChangeDlg(QWidget* parent)
-    : TpathChangeDlg(parent, "Change: Shared-Elements Path (Colors, Textures, Symbols)",
+    : TpathChangeDlg(parent, "sPathChangeDlg", "Change: Shared-Elements Path (Colors, Textures, Symbols)",
                      "Select the preferred SE-Path (Default or any disk path)") {
-    setObjectName("sPathChangeDlg");
-    auto* rows = static_cast<QVBoxLayout*>(layout());
-    importGrpBox = new TvxGroupBox(this);
-    importGrpBox->setTitle("Import data into preferred SE-Path (above). Data source can be any other SE-Path.");
+    importGrpBox =
+        titledGroupBox(this, "Import data into preferred SE-Path (above). Data source can be any other SE-Path.");
     auto* line = new QHBoxLayout(importGrpBox);
     line->setSpacing(8);
     importBtn = captionedButton(importGrpBox, "Import:");
@@ -301,10 +277,8 @@ TsPathChangeDlg::TsPathChangeDlg(QWidget* parent)
     line->addWidget(importBtn);
     line->addWidget(importEd, 1);
     line->addWidget(importEdBtn);
-    rows->addWidget(importGrpBox);
-    rows->addLayout(closeButtonRow(this, closeDlgBtn, &helpBtn));
-    loaded();
-    initDlg();
+    rows_->addWidget(importGrpBox);
+    finish(&helpBtn);
 }
 
 void TsPathChangeDlg::setEvents() {
@@ -320,8 +294,7 @@ void TsPathChangeDlg::showPath() {
     if (!vx) return;
     pathEd->setText(QString::fromStdString(vx->prefSharedPath()));
     suggestImportSource();
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->setHelpText(140);
+    helpBtn->setHelp(windowTitle(), 140);
 }
 
 void TsPathChangeDlg::suggestImportSource() {
@@ -330,20 +303,7 @@ void TsPathChangeDlg::suggestImportSource() {
     if (!legacy.empty() && legacy != textOf(pathEd)) importEd->setText(QString::fromStdString(legacy));
 }
 
-void TsPathChangeDlg::chooseFolder() {
-    const std::string folder = pathFolderChooser()({});
-    if (folder.empty() || !vx) return;
-    vx->setPrefSharedPath(includeTrailingDelimiter(folder));
-    pathEd->setText(QString::fromStdString(vx->prefSharedPath()));
-    suggestImportSource();
-}
-
-void TsPathChangeDlg::resetPath() {
-    if (!vx) return;
-    vx->setPrefSharedPath({});
-    pathEd->setText(QString::fromStdString(vx->prefSharedPath()));
-    suggestImportSource();
-}
+void TsPathChangeDlg::storePath(const std::string& path) { vx->setPrefSharedPath(path); }
 
 void TsPathChangeDlg::importElements() {
     if (!vx) return;
@@ -367,87 +327,35 @@ void TsPathChangeDlg::importElements() {
 void TsPathChangeDlg::closing() {
     // The preference counts from the next start; the elements in use stay as they are. The
     // check makes the element folders of the preferred path; its answer is not needed here.
-    vx->setPrefSharedPath(withDelimiter(textOf(pathEd)));
+    TpathChangeDlg::closing();
     (void)vx->checkSharedPath();
-}
-
-void TsPathChangeDlg::run(QWidget* parent) {
-    TsPathChangeDlg dialog(parent);
-    dialog.showPath();
-    dialog.showModal();
 }
 
 // ---- the base path of relative links ----------------------------------------------------------
 
-TrLinkInfoDlg::TrLinkInfoDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("rLinkInfoDlg");
-    setWindowTitle("Info: Basepath for Relative-Linked Special Docs");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* rows = new QVBoxLayout(this);
-    memo = makeMemo(this, relLinkMemo);
-    rows->addWidget(memo);
-    pathLbl = new TvxLabel(this);
-    rows->addWidget(pathLbl);
-    pathEd = new TvxEdit(this);
-    pathEd->setLabelCaption({});
-    pathEd->setReadOnly(true);
-    rows->addWidget(pathEd);
-    rows->addLayout(closeButtonRow(this, closeDlgBtn));
-    loaded();
-    initDlg();
+TrLinkInfoDlg::TrLinkInfoDlg(QWidget* parent)
+    : TpathInfoDlg(parent, "rLinkInfoDlg", "Info: Basepath for Relative-Linked Special Docs", relLinkMemo) {
+    pathField = makeField(this, rows_);
+    finish();
 }
 
-void TrLinkInfoDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
-}
-
-void TrLinkInfoDlg::showInfo() {
+void TrLinkInfoDlg::showPath() {
     if (!vx) return;
     const std::string path = vx->relLinkPath();
-    pathLbl->setText(directoryExists(path) ? "The Basepath is available." : "The Basepath is not available.");
-    pathEd->setText(QString::fromStdString(path));
-}
-
-void TrLinkInfoDlg::run(QWidget* parent) {
-    TrLinkInfoDlg dialog(parent);
-    dialog.showInfo();
-    dialog.showModal();
+    pathField.show(directoryExists(path) ? "The Basepath is available." : "The Basepath is not available.", path);
 }
 
 TrLinkChangeDlg::TrLinkChangeDlg(QWidget* parent)
-    : TpathChangeDlg(parent, "Change: Basepath for Relative-Linked Special Docs",
+    : TpathChangeDlg(parent, "rLinkChangeDlg", "Change: Basepath for Relative-Linked Special Docs",
                      "Select the preferred Basepath (Default or any disk path)") {
-    setObjectName("rLinkChangeDlg");
-    static_cast<QVBoxLayout*>(layout())->addLayout(closeButtonRow(this, closeDlgBtn, &helpBtn));
+    finish(&helpBtn);
     helpBtn->hide();
-    loaded();
-    initDlg();
 }
 
 void TrLinkChangeDlg::showPath() {
     if (vx) pathEd->setText(QString::fromStdString(vx->relLinkPath()));
 }
 
-void TrLinkChangeDlg::chooseFolder() {
-    const std::string folder = pathFolderChooser()({});
-    if (folder.empty() || !vx) return;
-    vx->setRelLinkPath(includeTrailingDelimiter(folder));
-    showPath();
-}
-
-void TrLinkChangeDlg::resetPath() {
-    if (!vx) return;
-    vx->setRelLinkPath({});
-    showPath();
-}
-
-void TrLinkChangeDlg::closing() { vx->setRelLinkPath(withDelimiter(textOf(pathEd))); }
-
-void TrLinkChangeDlg::run(QWidget* parent) {
-    TrLinkChangeDlg dialog(parent);
-    dialog.showPath();
-    dialog.showModal();
-}
+void TrLinkChangeDlg::storePath(const std::string& path) { vx->setRelLinkPath(path); }
 
 }  // namespace trevix

@@ -32,77 +32,99 @@ struct TpathField {
     void setVisible(bool visible) const;
 };
 
-class TuPathInfoDlg : public TvxDlg {
+// What the six path dialogs share: the caption, a fixed frame, their rows, and "Close" at the
+// bottom; each shows the state of its path when it opens.
+class TpathDlg : public TvxCloseDlg {
+public:
+    virtual void showPath() = 0;
+    // Opens a dialog of the kind modally, with its path shown.
+    template <class Dlg>
+    static void run(QWidget* parent) {
+        Dlg dialog(parent);
+        dialog.showPath();
+        dialog.showModal();
+    }
+
+protected:
+    TpathDlg(QWidget* parent, const char* name, const char* caption);
+    // The closing row (a help button on its left where asked), then the loading rules and the
+    // events; the last step of a constructor.
+    void finish(TvxHelpBtn** help = nullptr);
+};
+
+// The info dialogs' common part: the explanation above the paths.
+class TpathInfoDlg : public TpathDlg {
+public:
+    QPlainTextEdit* memo = nullptr;
+
+protected:
+    TpathInfoDlg(QWidget* parent, const char* name, const char* caption, const char* memoText);
+};
+
+class TuPathInfoDlg : public TpathInfoDlg {
 public:
     explicit TuPathInfoDlg(QWidget* parent = nullptr);
-    void showInfo();
-    static void run(QWidget* parent);
-    QPlainTextEdit* memo = nullptr;
+    void showPath() override;
     TpathField prefPathEd, curPathEd;
     TvxSpacedBtn* usBtn = nullptr;
     TvxLabel* usedSpaceLabel = nullptr;
     TvxLabel* frLabel = nullptr;
     TvxLabel* freeSpaceLabel = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 protected:
     void setEvents() override;
 };
 
-// The change dialogs' common part: the group with the path, "Default" and "...".
-class TpathChangeDlg : public TvxDlg {
+// The change dialogs' common part: the group with the path, "Default" and "...". The path chosen
+// or reset is stored and shown at once; the one shown is stored however the dialog closes.
+class TpathChangeDlg : public TpathDlg {
 public:
-    explicit TpathChangeDlg(QWidget* parent, const char* caption, const char* groupCaption);
     TvxGroupBox* selGrpBox = nullptr;
     TvxEdit* pathEd = nullptr;
     TvxSpacedBtn* resetBtn = nullptr;
     TvxSpacedBtn* pathEdBtn = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 protected:
+    TpathChangeDlg(QWidget* parent, const char* name, const char* caption, const char* groupCaption);
     void setEvents() override;
     void done(int result) override;
-    // What the three buttons and closing do.
-    virtual void chooseFolder() = 0;
-    virtual void resetPath() = 0;
-    virtual void closing() = 0;
+    // Writes the preference; empty stands for the default.
+    virtual void storePath(const std::string& path) = 0;
+    // The folder the chooser gave, as the preference stores it.
+    virtual std::string chosenPath(const std::string& folder) const { return folder; }
+    virtual void closing();
+
+private:
+    void chooseFolder();
+    void resetPath();
 };
 
 class TuPathChangeDlg : public TpathChangeDlg {
 public:
     explicit TuPathChangeDlg(QWidget* parent = nullptr);
-    void showPath();
-    static void run(QWidget* parent);
+    void showPath() override;
 
 protected:
-    void chooseFolder() override;
-    void resetPath() override;
-    void closing() override;
+    void storePath(const std::string& path) override;
+    std::string chosenPath(const std::string& folder) const override;
 };
 
-class TsPathInfoDlg : public TvxDlg {
+class TsPathInfoDlg : public TpathInfoDlg {
 public:
     explicit TsPathInfoDlg(QWidget* parent = nullptr);
-    void showInfo();
-    static void run(QWidget* parent);
-    QPlainTextEdit* memo = nullptr;
+    void showPath() override;
     TpathField prefPathEd, curPathEd;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
-
-protected:
-    void setEvents() override;
 };
 
 class TsPathChangeDlg : public TpathChangeDlg {
 public:
     explicit TsPathChangeDlg(QWidget* parent = nullptr);
-    void showPath();
+    void showPath() override;
     void suggestImportSource();
     // Copies the shared elements from the import folder into the path above; the outcome is
     // shown.
     void importElements();
-    static void run(QWidget* parent);
     TvxGroupBox* importGrpBox = nullptr;
     TvxSpacedBtn* importBtn = nullptr;
     TvxEdit* importEd = nullptr;
@@ -110,35 +132,24 @@ public:
 
 protected:
     void setEvents() override;
-    void chooseFolder() override;
-    void resetPath() override;
+    void storePath(const std::string& path) override;
     void closing() override;
 };
 
-class TrLinkInfoDlg : public TvxDlg {
+class TrLinkInfoDlg : public TpathInfoDlg {
 public:
     explicit TrLinkInfoDlg(QWidget* parent = nullptr);
-    void showInfo();
-    static void run(QWidget* parent);
-    QPlainTextEdit* memo = nullptr;
-    TvxEdit* pathEd = nullptr;
-    TvxLabel* pathLbl = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
-
-protected:
-    void setEvents() override;
+    void showPath() override;
+    TpathField pathField;
 };
 
 class TrLinkChangeDlg : public TpathChangeDlg {
 public:
     explicit TrLinkChangeDlg(QWidget* parent = nullptr);
-    void showPath();
-    static void run(QWidget* parent);
+    void showPath() override;
 
 protected:
-    void chooseFolder() override;
-    void resetPath() override;
-    void closing() override;
+    void storePath(const std::string& path) override;
 };
 
 }  // namespace trevix

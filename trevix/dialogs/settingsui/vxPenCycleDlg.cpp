@@ -8,7 +8,7 @@
 
 namespace trevix {
 
-TpenCycleDlg::TpenCycleDlg(QWidget* parent) : TvxDlg(parent) {
+TpenCycleDlg::TpenCycleDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("penCycleDlg");
     setWindowTitle("Colors for default intensity");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -43,8 +43,7 @@ void TpenCycleDlg::setButtonColor(int i, Tcolor32 color) {
 }
 
 void TpenCycleDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(sampleCBox, &QComboBox::activated, this, [this](int index) {
         if (index != 1) return;
         for (int i = 0; i < 4; ++i) setButtonColor(i, defaultTreeSubframeColors[i]);

@@ -11,12 +11,11 @@ namespace trevix {
 class TvxColorBtn;
 class TvxDropDown;
 
-class TpenCycleDlg : public TvxDlg {
+class TpenCycleDlg : public TvxCloseDlg {
 public:
     explicit TpenCycleDlg(QWidget* parent = nullptr);
     std::array<TvxColorBtn*, 4> colorBtns{};
     TvxDropDown* sampleCBox = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
     // The colour a button shows.
     Tcolor32 buttonColor(int i) const;
     void setButtonColor(int i, Tcolor32 color);

@@ -37,6 +37,7 @@
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/views/controls/ui/vxFocEmbDocDlg.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxView.h"
@@ -105,8 +106,7 @@ protected:
 TcolorCombo* colorCombo(QWidget* parent) { return new TcolorCombo(parent); }
 
 TvxCheckBox* checkBox(QWidget* parent, const char* text) {
-    auto* c = new TvxCheckBox(parent);
-    c->setText(QString::fromUtf8(text));
+    auto* c = captionedCheckBox(parent, QString::fromUtf8(text));
     return c;
 }
 
@@ -120,8 +120,7 @@ TvxHelpBtn* helpButton(QWidget* parent, const QString& title, int32_t text) {
 // A row of a label and a control (and whatever follows) in a grid.
 void addRow(QGridLayout* grid, const char* label, QWidget* control, QWidget* extra = nullptr) {
     const int row = grid->rowCount();
-    auto* l = new TvxLabel(control->parentWidget());
-    l->setText(QString::fromUtf8(label));
+    auto* l = captionLabel(control->parentWidget(), QString::fromUtf8(label));
     grid->addWidget(control, row, 0);
     grid->addWidget(l, row, 1);
     if (extra) grid->addWidget(extra, row, 2);
@@ -202,22 +201,19 @@ void rebuildToolbars() {
     forEachView([](TvxView& view) { view.applyButtonSettings(true); });
 }
 
-TvxSettingsDlg::TvxSettingsDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("settingsDlg");
-    setWindowTitle("Trevix Settings");
+TvxSettingsDlg::TvxSettingsDlg(QWidget* parent) : TvxCloseDlg(parent, "settingsDlg", "Trevix Settings") {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(494, 288);
-    auto* rows = new QVBoxLayout(this);
     pageBook = new QTabWidget(this);
     // All five page tabs stay in sight.
     pageBook->setUsesScrollButtons(false);
-    rows->addWidget(pageBook);
+    rows_->addWidget(pageBook);
     buildLocationPage();
     buildWindowPage();
     buildTextPage();
     buildGraphicsPage();
     buildCheckPage();
-    rows->addLayout(closeButtonRow(this, closeDlgBtn));
+    addCloseRow(rows_);
     // The captions and the page tabs keep their room: the form's size is the least it gets.
     resize(sizeHint().expandedTo(QSize(494, 288)));
     loaded();
@@ -228,19 +224,12 @@ void TvxSettingsDlg::buildLocationPage() {
     auto* page = new QWidget(pageBook);
     page->setObjectName("TSL");
     auto* rows = new QVBoxLayout(page);
-    auto* placeRow = new QHBoxLayout;
-    auto* placeLabel = new TvxLabel(page);
-    placeLabel->setText("Integration type:");
+    auto* placeLabel = captionLabel(page, "Integration type:");
     placeCBox = itemList(page, {"Home-Base", "Partial-Base"});
     placeHelpBtn = helpButton(page, placeLabel->text(), 39);
-    placeRow->addWidget(placeLabel);
-    placeRow->addWidget(placeCBox);
-    placeRow->addWidget(placeHelpBtn);
-    placeRow->addStretch();
-    rows->addLayout(placeRow);
+    rows->addLayout(rowOf({placeLabel, placeCBox, placeHelpBtn, nullptr}));
     auto pathGroup = [&](const char* title, TvxLabel*& label, TvxSpacedBtn*& info, TvxSpacedBtn*& change) {
-        auto* group = new TvxGroupBox(page);
-        group->setTitle(QString::fromUtf8(title));
+        auto* group = titledGroupBox(page, QString::fromUtf8(title));
         auto* line = new QHBoxLayout(group);
         label = new TvxLabel(group);
         label->setAutoFillBackground(true);
@@ -266,8 +255,7 @@ void TvxSettingsDlg::buildWindowPage() {
     auto* page = new QWidget(pageBook);
     page->setObjectName("TSWE");
     auto* rows = new QVBoxLayout(page);
-    auto* toolGrpBox = new TvxGroupBox(page);
-    toolGrpBox->setTitle("Toolbar");
+    auto* toolGrpBox = titledGroupBox(page, "Toolbar");
     auto* grid = new QGridLayout(toolGrpBox);
     struct Ttool {
         int32_t glyph;
@@ -304,16 +292,10 @@ void TvxSettingsDlg::buildWindowPage() {
     showPasteDlgChkBox = checkBox(page, "Show alternative-paste dialog");
     rows->addWidget(showHelpBtnsChkBox);
     rows->addWidget(showPasteDlgChkBox);
-    auto* colorRow = new QHBoxLayout;
     dlgColorCBox = colorCombo(page);
-    auto* colorLabel = new TvxLabel(page);
-    colorLabel->setText("Dialog color");
+    auto* colorLabel = captionLabel(page, "Dialog color");
     weHelpBtn = helpButton(page, "Window Elements", 152);
-    colorRow->addWidget(dlgColorCBox);
-    colorRow->addWidget(colorLabel);
-    colorRow->addStretch();
-    colorRow->addWidget(weHelpBtn);
-    rows->addLayout(colorRow);
+    rows->addLayout(rowOf({dlgColorCBox, colorLabel, nullptr, weHelpBtn}));
     rows->addStretch();
     pageBook->addTab(page, "Window Elements");
 }
@@ -322,9 +304,7 @@ void TvxSettingsDlg::buildTextPage() {
     auto* page = new QWidget(pageBook);
     page->setObjectName("TSDText");
     auto* rows = new QVBoxLayout(page);
-    auto* prefFontGrpBox = new TvxGroupBox(page);
-    prefFontGrpBox->setTitle("Preferred font (F5)");
-    auto* fontRow = new QHBoxLayout(prefFontGrpBox);
+    auto* prefFontGrpBox = titledGroupBox(page, "Preferred font (F5)");
     fontNamesCBox = new TvxComboBox(prefFontGrpBox);
     fontNamesCBox->setMinimumWidth(140);
     fontHPtsEd = new QSpinBox(prefFontGrpBox);
@@ -332,22 +312,13 @@ void TvxSettingsDlg::buildTextPage() {
     fontColorBtn = new TvxColorBtn(prefFontGrpBox);
     fontColorLightBtn = new TvxColorBtn(prefFontGrpBox);
     fontHelpBtn = helpButton(prefFontGrpBox, prefFontGrpBox->title(), 11);
-    fontRow->addWidget(fontNamesCBox);
-    fontRow->addWidget(captionLabel(prefFontGrpBox, "Size:"));
-    fontRow->addWidget(fontHPtsEd);
-    fontRow->addWidget(captionLabel(prefFontGrpBox, "Dark:"));
-    fontRow->addWidget(fontColorBtn);
-    fontRow->addWidget(captionLabel(prefFontGrpBox, "Light:"));
-    fontRow->addWidget(fontColorLightBtn);
-    fontRow->addWidget(fontHelpBtn);
+    setRowOf(prefFontGrpBox,
+             {fontNamesCBox, captionLabel(prefFontGrpBox, "Size:"), fontHPtsEd, captionLabel(prefFontGrpBox, "Dark:"),
+              fontColorBtn, captionLabel(prefFontGrpBox, "Light:"), fontColorLightBtn, fontHelpBtn});
     rows->addWidget(prefFontGrpBox);
-    auto* pasteRow = new QHBoxLayout;
     cPasteCheckBox = checkBox(page, "Harmonize font of pasted text");
     pasteHelpBtn = helpButton(page, QString(), 9);
-    pasteRow->addWidget(cPasteCheckBox);
-    pasteRow->addWidget(pasteHelpBtn);
-    pasteRow->addStretch();
-    rows->addLayout(pasteRow);
+    rows->addLayout(rowOf({cPasteCheckBox, pasteHelpBtn, nullptr}));
     auto* grid = new QGridLayout;
     hiColorDCBox = itemList(page, {"1", "2", "3", "4"});
     addRow(grid, "Highlighting-darkness", hiColorDCBox);
@@ -383,30 +354,19 @@ void TvxSettingsDlg::buildGraphicsPage() {
     addRow(grid, "Note-symbol darkness", nSymColorCBox);
     grid->setColumnStretch(3, 1);
     rows->addLayout(grid);
-    auto* subFrameGrpBox = new TvxGroupBox(page);
-    subFrameGrpBox->setTitle("Tree-subframe (support drawing)");
-    auto* subRow = new QHBoxLayout(subFrameGrpBox);
+    auto* subFrameGrpBox = titledGroupBox(page, "Tree-subframe (support drawing)");
     subFrameIntCBox = itemList(subFrameGrpBox, {"Intensity 1", "Intensity default", "Intensity 3", "Intensity 4"});
     subFrameColorsBtn = captionedButton(subFrameGrpBox, "...");
     subFrameHelpBtn = helpButton(subFrameGrpBox, subFrameGrpBox->title(), 105);
-    subRow->addWidget(subFrameIntCBox);
-    subRow->addWidget(subFrameColorsBtn);
-    subRow->addWidget(subFrameHelpBtn);
-    subRow->addStretch();
+    setRowOf(subFrameGrpBox, {subFrameIntCBox, subFrameColorsBtn, subFrameHelpBtn, nullptr});
     rows->addWidget(subFrameGrpBox);
     HVLineAAChkBox = checkBox(page, "Precise horizontal and vertical lines");
     rows->addWidget(HVLineAAChkBox);
-    auto* driverRow = new QHBoxLayout;
     vorxApiBtn = captionedButton(page, "3D driver");
     vorxApiCBox = new TvxComboBox(page);
     vorxApiHistBtn = captionedButton(page, "History");
     dgHelpBtn = helpButton(page, "Canvas Graphics", 10);
-    driverRow->addWidget(vorxApiBtn);
-    driverRow->addWidget(vorxApiCBox);
-    driverRow->addWidget(vorxApiHistBtn);
-    driverRow->addStretch();
-    driverRow->addWidget(dgHelpBtn);
-    rows->addLayout(driverRow);
+    rows->addLayout(rowOf({vorxApiBtn, vorxApiCBox, vorxApiHistBtn, nullptr, dgHelpBtn}));
     rows->addStretch();
     pageBook->addTab(page, "Canvas Graphics");
 }
@@ -423,28 +383,17 @@ void TvxSettingsDlg::buildCheckPage() {
     findRow->addWidget(findFocWidBtn);
     findRow->addWidget(findFocWidEd, 1);
     rows->addLayout(findRow);
-    auto* checkRow = new QHBoxLayout;
     chkAllFocsBtn = captionedButton(page, "Check all Documents");
-    checkRow->addWidget(chkAllFocsBtn);
-    checkRow->addStretch();
-    rows->addLayout(checkRow);
-    auto* repairRow = new QHBoxLayout;
+    rows->addLayout(rowOf({chkAllFocsBtn, nullptr}));
     urRepairBtn = captionedButton(page, "Import Backup");
     urRepairHelpBtn = new TvxHelpBtn(page);
-    urRepairHelpBtn->setHelpTitle(urRepairBtn->text());
-    urRepairHelpBtn->setHelpText(138);
-    repairRow->addWidget(urRepairBtn);
-    repairRow->addWidget(urRepairHelpBtn);
-    repairRow->addStretch();
-    rows->addLayout(repairRow);
+    urRepairHelpBtn->setHelp(urRepairBtn->text(), 138);
+    rows->addLayout(rowOf({urRepairBtn, urRepairHelpBtn, nullptr}));
     chkFileCountChkBox = checkBox(page, "Check Document Count at Startup");
     rows->addWidget(chkFileCountChkBox);
     rows->addStretch();
-    auto* helpRow = new QHBoxLayout;
-    helpRow->addStretch();
     vxCheckHelpBtn = helpButton(page, "Trevix Check", 12);
-    helpRow->addWidget(vxCheckHelpBtn);
-    rows->addLayout(helpRow);
+    rows->addLayout(rowOf({nullptr, vxCheckHelpBtn}));
     pageBook->addTab(page, "Trevix Check");
 }
 
@@ -584,8 +533,7 @@ void TvxSettingsDlg::setDialogColor(Tcolor32 color) {
 }
 
 void TvxSettingsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     // A choice of an item (not the filling of a list) acts.
     auto onChosen = [this](QComboBox* box, std::function<void(int)> act) {
         connect(box, &QComboBox::activated, this, [act](int index) {
@@ -599,19 +547,19 @@ void TvxSettingsDlg::setEvents() {
         vx->integrationType = uint8_t(i);
         vx->saveIntegrationType();
     });
-    connect(uPathInfoBtn, &QAbstractButton::clicked, this, [this] { TuPathInfoDlg::run(this); });
-    connect(sPathInfoBtn, &QAbstractButton::clicked, this, [this] { TsPathInfoDlg::run(this); });
-    connect(rLinkInfoBtn, &QAbstractButton::clicked, this, [this] { TrLinkInfoDlg::run(this); });
+    connect(uPathInfoBtn, &QAbstractButton::clicked, this, [this] { TpathDlg::run<TuPathInfoDlg>(this); });
+    connect(sPathInfoBtn, &QAbstractButton::clicked, this, [this] { TpathDlg::run<TsPathInfoDlg>(this); });
+    connect(rLinkInfoBtn, &QAbstractButton::clicked, this, [this] { TpathDlg::run<TrLinkInfoDlg>(this); });
     connect(uPathChangeBtn, &QAbstractButton::clicked, this, [this] {
-        TuPathChangeDlg::run(this);
+        TpathDlg::run<TuPathChangeDlg>(this);
         showPathCaptions();
     });
     connect(sPathChangeBtn, &QAbstractButton::clicked, this, [this] {
-        TsPathChangeDlg::run(this);
+        TpathDlg::run<TsPathChangeDlg>(this);
         showPathCaptions();
     });
     connect(rLinkChangeBtn, &QAbstractButton::clicked, this, [this] {
-        TrLinkChangeDlg::run(this);
+        TpathDlg::run<TrLinkChangeDlg>(this);
         showPathCaptions();
     });
 

@@ -25,7 +25,7 @@ class TvxLongActionDlg;
 class TvxView;
 class TvxGroupBox;
 
-class TvxSettingsDlg : public TvxDlg {
+class TvxSettingsDlg : public TvxCloseDlg {
 public:
     explicit TvxSettingsDlg(QWidget* parent = nullptr);
 
@@ -116,7 +116,6 @@ public:
     TvxHelpBtn* urRepairHelpBtn = nullptr;
     TvxCheckBox* chkFileCountChkBox = nullptr;
     TvxHelpBtn* vxCheckHelpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 protected:
     void setEvents() override;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 
 namespace trevix {
 
@@ -42,13 +43,10 @@ TfontSizeDlg::TfontSizeDlg(QWidget* parent) : TvxDlg(parent) {
     CBox->setMaxVisibleItems(14);
     for (int size = 8; size <= 20; ++size) CBox->addItem(QString::number(size));
     rows->addWidget(CBox);
-    auto* buttons = new QHBoxLayout;
     okBtn = new TvxOkDlgBtn(this);
     cancelBtn = new TvxCancelDlgBtn(this);
     okBtn->setDefault(true);
-    buttons->addWidget(okBtn);
-    buttons->addWidget(cancelBtn);
-    rows->addLayout(buttons);
+    rows->addLayout(rowOf({okBtn, cancelBtn}));
     loaded();
 }
 

@@ -55,15 +55,11 @@ void TobjNameDlg::setObject(T2obj* obj) {
         for (const std::string& c : choices) QLmCBox->addItem(QString::fromStdString(c));
         const int mode = obj_->labelMode();
         QLmCBox->setCurrentIndex(mode < QLmCBox->count() ? mode : -1);
-        helpBtnLm->setHelpTitle(labelGroup->title());
-        helpBtnLm->clearHelpText();
-        helpBtnLm->addHelpText(155);
+        helpBtnLm->setHelp(labelGroup->title(), 155);
     }
     nameEd->setText(QString::fromStdU16String(obj_->u_name()));
     nameEd->setModified(false);
-    helpBtnWm->setHelpTitle(nameGroup->title());
-    helpBtnWm->clearHelpText();
-    helpBtnWm->addHelpText(156);
+    helpBtnWm->setHelp(nameGroup->title(), 156);
 }
 
 void TobjNameDlg::storeName() {

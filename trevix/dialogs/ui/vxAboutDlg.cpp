@@ -22,6 +22,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgGraphics.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
@@ -79,21 +80,13 @@ QString osInfoText(uint64_t freeBytes, int32_t screenDpi, const std::string& pri
     return text;
 }
 
-TOSinfoDlg::TOSinfoDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("OSinfoDlg");
-    setWindowTitle("Computer");
+TOSinfoDlg::TOSinfoDlg(QWidget* parent) : TvxCloseDlg(parent, "OSinfoDlg", "Computer") {
     resize(357, 153);
-    auto* rows = new QVBoxLayout(this);
     fRAMLabel = new QLabel(this);
     fRAMLabel->setObjectName("fRAMLabel");
     fRAMLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    rows->addWidget(fRAMLabel, 1);
-    auto* bottom = new QHBoxLayout;
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    rows->addLayout(bottom);
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    rows_->addWidget(fRAMLabel, 1);
+    addCloseRow(rows_);
     closeOnEscape = true;
     loaded();
     initDlg();
@@ -128,59 +121,43 @@ QString TvxAboutDlg::noticeText() { return aboutLine(0); }
 QString TvxAboutDlg::webHost() { return aboutLine(1); }
 QString TvxAboutDlg::mailAddress() { return aboutLine(2); }
 
-TvxAboutDlg::TvxAboutDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("AboutDlg");
-    setWindowTitle("About Trevix");
+TvxAboutDlg::TvxAboutDlg(QWidget* parent) : TvxCloseDlg(parent, "AboutDlg", "About Trevix") {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto* rows = new QVBoxLayout(this);
     image = new QWidget(this);
     image->setObjectName("image");
     image->setFixedSize(320, 64);
     image->installEventFilter(this);
-    rows->addWidget(image, 0, Qt::AlignHCenter);
+    rows_->addWidget(image, 0, Qt::AlignHCenter);
     versionLabel = new QLabel(this);
     versionLabel->setObjectName("versionLabel");
-    rows->addWidget(versionLabel);
+    rows_->addWidget(versionLabel);
     noticeLabel = new QLabel(this);
     noticeLabel->setObjectName("noticeLabel");
     noticeLabel->setWordWrap(true);
-    rows->addWidget(noticeLabel);
+    rows_->addWidget(noticeLabel);
     websiteLabel = new TvxLinkLabel(this);
     websiteLabel->setObjectName("websiteLabel");
     websiteLabel->setText(webHost());
-    rows->addWidget(websiteLabel);
+    rows_->addWidget(websiteLabel);
     emailLabel = new TvxLinkLabel(this);
     emailLabel->setObjectName("emailLabel");
     emailLabel->setText(mailAddress());
-    rows->addWidget(emailLabel);
-    auto* buttons = new QHBoxLayout;
-    FAQBtn = new TvxSpacedBtn(this);
-    FAQBtn->setText("FAQ");
-    systemBtn = new TvxSpacedBtn(this);
-    systemBtn->setText("Computer");
-    buttons->addWidget(FAQBtn);
-    buttons->addWidget(systemBtn);
-    buttons->addStretch();
-    rows->addLayout(buttons);
+    rows_->addWidget(emailLabel);
+    FAQBtn = captionedButton(this, "FAQ");
+    systemBtn = captionedButton(this, "Computer");
+    addStretchedRow(rows_, {FAQBtn, systemBtn});
     licenseGroup = new QGroupBox("License", this);
-    auto* licenseRow = new QHBoxLayout(licenseGroup);
-    eulaBtn = new TvxSpacedBtn(licenseGroup);
-    eulaBtn->setText("License Agreement");
-    licenseRow->addWidget(eulaBtn);
-    licenseRow->addStretch();
-    rows->addWidget(licenseGroup);
-    auto* bottom = new QHBoxLayout;
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    rows->addLayout(bottom);
+    eulaBtn = captionedButton(licenseGroup, "License Agreement");
+    setRowOf(licenseGroup, {eulaBtn, nullptr});
+    rows_->addWidget(licenseGroup);
+    addCloseRow(rows_);
     closeOnEscape = true;
     loaded();
     initDlg();
 }
 
 void TvxAboutDlg::initDlg() {
-    TvxDlg::initDlg();
+    TvxCloseDlg::initDlg();
     for (QLabel* label : {versionLabel, static_cast<QLabel*>(websiteLabel)}) {
         QFont f = label->font();
         f.setPointSizeF(f.pointSizeF() + 2);
@@ -198,8 +175,7 @@ void TvxAboutDlg::initDlg() {
 }
 
 void TvxAboutDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(FAQBtn, &QAbstractButton::clicked, this, [this] { launchFile("trevixFAQ.html", this); });
     connect(systemBtn, &QAbstractButton::clicked, this, [this] {
         TOSinfoDlg info(this);

@@ -20,7 +20,7 @@ QString osInfoText(uint64_t freeBytes, int32_t screenDpi, const std::string& pri
 // "Optional printer: " + the name ("Nameless" when empty) + ": " + dpi " dpi" when dpi > 0.
 std::string printerInfoText(const std::string& name, int32_t dpi);
 
-class TOSinfoDlg : public TvxDlg {
+class TOSinfoDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
@@ -28,13 +28,12 @@ public:
     void showInfo();
 
     QLabel* fRAMLabel = nullptr;
-    TvxSpacedBtn* closeDlgBtn = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
 };
 
-class TvxAboutDlg : public TvxDlg {
+class TvxAboutDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
@@ -49,7 +48,6 @@ public:
     TvxLinkLabel* emailLabel = nullptr;
     TvxSpacedBtn* FAQBtn = nullptr;
     TvxSpacedBtn* systemBtn = nullptr;
-    TvxSpacedBtn* closeDlgBtn = nullptr;
     QGroupBox* licenseGroup = nullptr;
     TvxSpacedBtn* eulaBtn = nullptr;
 

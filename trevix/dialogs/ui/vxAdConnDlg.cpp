@@ -9,35 +9,26 @@
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxObjUi.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
 
-TadConnDlg::TadConnDlg(QWidget* parent) : TvxDlg(parent) {
+TadConnDlg::TadConnDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("adConnDlg");
     setWindowTitle("Sticky left side");
     setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMinMaxButtonsHint));
     resize(243, 45);
-    auto* row = new QHBoxLayout(this);
-    CBox = new TvxDropDown(this);
-    for (const char* s : {"None", "5", "10", "20"}) CBox->addItem(s);
-    auto* lbl = new TvxLabel(this);
-    lbl->setText("mm");
+    CBox = dropDownList(this, {"None", "5", "10", "20"});
+    auto* lbl = captionLabel(this, "mm");
     helpBtn = new TvxHelpBtn(this);
     closeDlgBtn = new TvxCloseDlgBtn(this);
-    row->addWidget(CBox);
-    row->addWidget(lbl);
-    row->addStretch();
-    row->addWidget(helpBtn);
-    row->addWidget(closeDlgBtn);
+    setRowOf(this, {CBox, lbl, nullptr, helpBtn, closeDlgBtn});
     initDlg();
 }
 
-TadConnDlg::~TadConnDlg() = default;
-
 void TadConnDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     CBox->onIndexChosen = [this](TvxComboBox*, int i) {
         static constexpr int16_t distances[] = {-1, 5, 10, 20};
         if (obj_ && obj_->stickies) obj_->stickies->distance = i >= 0 && i < 4 ? distances[i] : -1;
@@ -52,9 +43,7 @@ void TadConnDlg::setObject(T2obj& object) {
     // Any other stored distance shows "None" and stays until another entry is chosen.
     const int16_t d = oldDistance_;
     CBox->setCurrentIndex(d == 5 ? 1 : d == 10 ? 2 : d == 20 ? 3 : 0);
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(130);
+    helpBtn->setHelp(windowTitle(), 130);
 }
 
 bool TadConnDlg::eventFilter(QObject* watched, QEvent* event) {

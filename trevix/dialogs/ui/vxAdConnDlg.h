@@ -9,16 +9,14 @@
 namespace trevix {
 
 class T2obj;
-class TvxCloseDlgBtn;
 class TvxDropDown;
 class TvxHelpBtn;
 
-class TadConnDlg : public TvxDlg {
+class TadConnDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
     explicit TadConnDlg(QWidget* parent = nullptr);
-    ~TadConnDlg() override;
 
     void setEvents() override;
     void setObject(T2obj& object);
@@ -26,7 +24,6 @@ public:
 
     TvxDropDown* CBox = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     T2obj* obj_ = nullptr;

@@ -12,6 +12,7 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -37,13 +38,11 @@ TarrowFrame::TarrowFrame(QWidget* parent) : QWidget(parent) {
     l->setContentsMargins(0, 0, 0, 0);
     grpBox = new TvxGroupBox(this);
     typeBtn = new TvxArrowTypeBtn(grpBox);
-    sizeCBox = new TvxDropDown(grpBox);
-    for (const char* s : {"Small", "Medium", "Large 1", "Large 2", "Large 3"}) sizeCBox->addItem(s);
+    sizeCBox = dropDownList(grpBox, {"Small", "Medium", "Large 1", "Large 2", "Large 3"});
     colorBtn = new TvxColorBtn(grpBox);
     stretchCBox = new TvxDropDown(grpBox);
     oGrpBox = new TvxGroupBox(grpBox);
-    auto* oLabel = new TvxLabel(oGrpBox);
-    oLabel->setText("Outline");
+    auto* oLabel = captionLabel(oGrpBox, "Outline");
     oColorBtn = new TvxColorBtn(oGrpBox);
     moreBtn = new TvxButton(oGrpBox);
     moreBtn->setText("...");
@@ -178,29 +177,21 @@ void TarrowFrame::openOutlineDlg() {
 
 // ---- the outline dialog
 
-TarrowDlg::TarrowDlg(QWidget* parent) : TvxDlg(parent) {
+TarrowDlg::TarrowDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("TarrowDlg");
     resize(299, 136);
     auto* l = new QVBoxLayout(this);
     penFrame = new TpenStyleFrame(this);
     l->addWidget(penFrame);
-    openChkBox = new TvxCheckBox(this);
-    openChkBox->setText("Open");
-    autoWChkBox = new TvxCheckBox(this);
-    autoWChkBox->setText("Auto width");
+    openChkBox = captionedCheckBox(this, "Open");
+    autoWChkBox = captionedCheckBox(this, "Auto width");
     closeDlgBtn = new TvxCloseDlgBtn(this);
     l->addWidget(frameRowOf(this, {openChkBox, autoWChkBox}));
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    l->addLayout(bottom);
+    l->addLayout(rowOf({nullptr, closeDlgBtn}));
 }
 
-TarrowDlg::~TarrowDlg() = default;
-
 void TarrowDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     penFrame->setOnAnyChange([this](auto*) { penChanged(); });
     openChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
         if (!arrow_) return;

@@ -16,7 +16,6 @@ class TpenStyleFrame;
 class TvxArrowTypeBtn;
 class TvxButton;
 class TvxCheckBox;
-class TvxCloseDlgBtn;
 class TvxColorBtn;
 class TvxDropDown;
 class TvxGroupBox;
@@ -70,12 +69,11 @@ void arrowEndToPen(TpenStyle& pen, TpenStyleFrame* penFrame, const TLineArrow* s
 
 // The arrow's outline pen, whether the outline is open where the line joins, and whether its
 // width follows the head's size.
-class TarrowDlg : public TvxDlg {
+class TarrowDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
     explicit TarrowDlg(QWidget* parent = nullptr);
-    ~TarrowDlg() override;
 
     void setEvents() override;
     void setup(TLineArrow& arrow, std::function<void()> onChange);
@@ -83,7 +81,6 @@ public:
     TpenStyleFrame* penFrame = nullptr;
     TvxCheckBox* openChkBox = nullptr;
     TvxCheckBox* autoWChkBox = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     void penChanged();

@@ -45,10 +45,7 @@ constexpr TbitLayoutHelp bitLayoutHelp[12] = {{0, 44}, {1, 7},   {2, -1},  {3, -
 
 }  // namespace
 
-TbitLayoutDlg::TbitLayoutDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("bitLayoutDlg");
-    setWindowTitle("Preferred Layout  (Ctrl+L)");
-    auto* main = new QVBoxLayout(this);
+TbitLayoutDlg::TbitLayoutDlg(QWidget* parent) : TvxCloseDlg(parent, "bitLayoutDlg", "Preferred Layout  (Ctrl+L)") {
     auto* grid = new QGridLayout;
     group = new QButtonGroup(this);
     group->setExclusive(true);
@@ -65,20 +62,12 @@ TbitLayoutDlg::TbitLayoutDlg(QWidget* parent) : TvxDlg(parent) {
         group->addButton(b, i);
         grid->addWidget(b, i / 7, i % 7);
     }
-    main->addLayout(grid);
+    rows_->addLayout(grid);
     helpText = new TvxLabel(this);
     helpText->setWordWrap(true);
-    main->addWidget(helpText);
-    helpBtn = new TvxHelpBtn(this);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(helpBtn);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    rows_->addWidget(helpText);
+    addCloseRow(rows_, &helpBtn);
 }
-
-TbitLayoutDlg::~TbitLayoutDlg() = default;
 
 QAbstractButton* TbitLayoutDlg::button(const char* name) const {
     for (QAbstractButton* b : buttons)
@@ -95,16 +84,13 @@ QAbstractButton* TbitLayoutDlg::currentButton() const {
 }
 
 void TbitLayoutDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { clicked(id); });
 }
 
 void TbitLayoutDlg::bind(Tbitem& item) {
     item_ = &item;
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(49);
+    helpBtn->setHelp(windowTitle(), 49);
     if (QAbstractButton* b = currentButton()) b->setChecked(true);
     refreshHelp();
 }
@@ -195,15 +181,7 @@ QImage bitLayoutPicture(uint8_t layout, uint8_t variant) {
     return img;
 }
 
-void showItemLayoutDlg(Tbitem& item, TvxDlg* parent) {
-    TbitLayoutDlg dlg;
-    dlg.initDlg();
-    dlg.bind(item);
-    if (parent)
-        dlg.showModalReplacing(parent);
-    else
-        dlg.showModal();
-}
+void showItemLayoutDlg(Tbitem& item, TvxDlg* parent) { showBoundDlg<TbitLayoutDlg>(item, parent); }
 
 namespace {
 const bool bitLayoutDlgInstalled = (itemUi().layoutDialog = [](Tbitem& item) { showItemLayoutDlg(item, nullptr); },

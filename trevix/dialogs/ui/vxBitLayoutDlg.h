@@ -13,17 +13,15 @@ class QButtonGroup;
 namespace trevix {
 
 class Tbitem;
-class TvxCloseDlgBtn;
 class TvxLabel;
 
-class TbitLayoutDlg : public TvxDlg {
+class TbitLayoutDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
     static constexpr int buttonCount = 13;
 
     explicit TbitLayoutDlg(QWidget* parent = nullptr);
-    ~TbitLayoutDlg() override;
 
     void setEvents() override;
     void bind(Tbitem& item);
@@ -37,7 +35,6 @@ public:
     QButtonGroup* group = nullptr;
     TvxLabel* helpText = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     void clicked(int index);

@@ -17,6 +17,7 @@
 #include "trevix/shapes/vxItemUi.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -30,56 +31,28 @@ constexpr double bitDlgPen1 = 37.5;
 constexpr double bitDlgPen2 = 52.5;
 constexpr double bitDlgFramePadding = 150;
 
-TvxDropDown* bitDlgDropDown(QWidget* parent, std::initializer_list<const char*> items) {
-    auto* box = new TvxDropDown(parent);
-    for (const char* s : items) box->addItem(s);
-    return box;
-}
-
-TvxSpinEditFloat* bitDlgFloatEd(QWidget* parent, double max) {
-    auto* ed = new TvxSpinEditFloat(parent);
-    ed->rules.MinValue = 0;
-    ed->rules.MaxValue = max;
-    ed->rules.Increment = 0.5;
-    return ed;
-}
-
-QHBoxLayout* bitDlgRow(QBoxLayout* into, std::initializer_list<QWidget*> widgets) {
-    auto* row = new QHBoxLayout;
-    for (QWidget* w : widgets) row->addWidget(w);
-    row->addStretch();
-    into->addLayout(row);
-    return row;
-}
-
 }  // namespace
 
-TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("bitTreeDlg");
-    setWindowTitle("Item");
-    auto* main = new QVBoxLayout(this);
+TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxCloseDlg(parent, "bitTreeDlg", "Item") {
     pages = new TvxPageControl(this);
-    main->addWidget(pages);
+    rows_->addWidget(pages);
 
     headTS = new QWidget;
     auto* headL = new QVBoxLayout(headTS);
     headGrpBox = new TvxGroupBox(headTS);
     auto* groupL = new QVBoxLayout(headGrpBox);
-    auto* layoutLbl = new TvxLabel(headGrpBox);
-    layoutLbl->setText("Pref. layout:");
+    auto* layoutLbl = captionLabel(headGrpBox, "Pref. layout:");
     layoutBtn = new TvxSpacedBtn(headGrpBox);
-    bitDlgRow(groupL, {layoutLbl, layoutBtn});
-    fillPenGrpBox = new TvxGroupBox(headGrpBox);
-    fillPenGrpBox->setTitle("Fill, pen:");
+    addStretchedRow(groupL, {layoutLbl, layoutBtn});
+    fillPenGrpBox = titledGroupBox(headGrpBox, "Fill, pen:");
     auto* fpL = new QVBoxLayout(fillPenGrpBox);
     fillColorBtn = new TvxColorBtn(fillPenGrpBox);
-    penCBox = bitDlgDropDown(fillPenGrpBox, {"n.", "1", "2"});
+    penCBox = dropDownList(fillPenGrpBox, {"n.", "1", "2"});
     penColorBtn = new TvxColorBtn(fillPenGrpBox);
-    reliefCBox = bitDlgDropDown(fillPenGrpBox, {"Flat", "3D"});
-    longChkBox = new TvxCheckBox(fillPenGrpBox);
-    longChkBox->setText("Long");
-    bitDlgRow(fpL, {fillColorBtn, penCBox, penColorBtn});
-    bitDlgRow(fpL, {reliefCBox, longChkBox});
+    reliefCBox = dropDownList(fillPenGrpBox, {"Flat", "3D"});
+    longChkBox = captionedCheckBox(fillPenGrpBox, "Long");
+    addStretchedRow(fpL, {fillColorBtn, penCBox, penColorBtn});
+    addStretchedRow(fpL, {reliefCBox, longChkBox});
     groupL->addWidget(fillPenGrpBox);
     headL->addWidget(headGrpBox);
     headL->addStretch();
@@ -87,32 +60,26 @@ TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxDlg(parent) {
 
     frameTS = new QWidget;
     auto* frameL = new QVBoxLayout(frameTS);
-    auto* frameNote = new TvxLabel(frameTS);
-    frameNote->setText("(tree-frame, for floating tree)");
-    frameKindCBox = bitDlgDropDown(frameTS, {"None", "Rectangle", "Rounded rectangle", "Circle", "Ellipse", "Rhombus",
+    auto* frameNote = captionLabel(frameTS, "(tree-frame, for floating tree)");
+    frameKindCBox = dropDownList(frameTS, {"None", "Rectangle", "Rounded rectangle", "Circle", "Ellipse", "Rhombus",
                                              "Paper sheet", "Horizontal tip", "Vertical tip", "Parallelogram",
                                              "Trapezium", "Trapezium 2", "Quadrilateral", "Bracket", "Star", "Star 2",
                                              "Cloud"});
     frameKindCBox->setMaxVisibleItems(17);
-    bitDlgRow(frameL, {frameKindCBox, frameNote});
-    sizeGrpBox = new TvxGroupBox(frameTS);
-    sizeGrpBox->setTitle("Size");
+    addStretchedRow(frameL, {frameKindCBox, frameNote});
+    sizeGrpBox = titledGroupBox(frameTS, "Size");
     auto* sizeL = new QVBoxLayout(sizeGrpBox);
-    wModeCBox = bitDlgDropDown(sizeGrpBox, {"Width: auto", "Width: minimum"});
-    wMinEd = bitDlgFloatEd(sizeGrpBox, 100000);
-    wPaddingEd = bitDlgFloatEd(sizeGrpBox, 100000);
-    hModeCBox = bitDlgDropDown(sizeGrpBox, {"Height: auto", "Height: minimum"});
-    hMinEd = bitDlgFloatEd(sizeGrpBox, 100000);
-    hPaddingEd = bitDlgFloatEd(sizeGrpBox, 100000);
-    bitDlgRow(sizeL, {wModeCBox, wMinEd, wPaddingEd});
-    bitDlgRow(sizeL, {hModeCBox, hMinEd, hPaddingEd});
+    wModeCBox = dropDownList(sizeGrpBox, {"Width: auto", "Width: minimum"});
+    wMinEd = frameFloatEdit(sizeGrpBox, 0, 100000, 0.5);
+    wPaddingEd = frameFloatEdit(sizeGrpBox, 0, 100000, 0.5);
+    hModeCBox = dropDownList(sizeGrpBox, {"Height: auto", "Height: minimum"});
+    hMinEd = frameFloatEdit(sizeGrpBox, 0, 100000, 0.5);
+    hPaddingEd = frameFloatEdit(sizeGrpBox, 0, 100000, 0.5);
+    addStretchedRow(sizeL, {wModeCBox, wMinEd, wPaddingEd});
+    addStretchedRow(sizeL, {hModeCBox, hMinEd, hPaddingEd});
     frameL->addWidget(sizeGrpBox);
-    framePenGrpBox = new TvxGroupBox(frameTS);
-    framePenGrpBox->setTitle("Frame-pen");
-    framePenFrame = new TpenStyleFrame(framePenGrpBox);
-    (new QVBoxLayout(framePenGrpBox))->addWidget(framePenFrame);
-    frameFillGrpBox = new TvxGroupBox(frameTS);
-    frameFillGrpBox->setTitle("Frame-fill (around tree)");
+    framePenGrpBox = framedGroup(frameTS, "Frame-pen", framePenFrame);
+    frameFillGrpBox = titledGroupBox(frameTS, "Frame-fill (around tree)");
     frameFillFrame = new TfillStyleFrame(frameFillGrpBox);
     // "Auto Color" stands right after "Color".
     frameFillFrame->onKindItemAdded = [](TfillStyleFrame* frame, int32_t kind) {
@@ -120,29 +87,17 @@ TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxDlg(parent) {
     };
     autoColorBtn = new TvxColorBtn(frameFillGrpBox);
     autoColorBtn->setEnabled(false);
-    auto* ffL = new QHBoxLayout(frameFillGrpBox);
-    ffL->addWidget(frameFillFrame);
-    ffL->addWidget(autoColorBtn);
-    auto* stylesRow = new QHBoxLayout;
-    stylesRow->addWidget(framePenGrpBox);
-    stylesRow->addWidget(frameFillGrpBox);
-    frameL->addLayout(stylesRow);
+    setRowOf(frameFillGrpBox, {frameFillFrame, autoColorBtn});
+    frameL->addLayout(rowOf({framePenGrpBox, frameFillGrpBox}));
     frameL->addStretch();
     pages->addTab(frameTS, "Frame");
 
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(rows_);
     addFramePages();
 }
 
-TbitTreeDlg::~TbitTreeDlg() = default;
-
 void TbitTreeDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(copyRangeBtn, &QPushButton::clicked, this, [this] { copyRange(); });
     connect(layoutBtn, &QPushButton::clicked, this, [this] {
         showItemLayoutDlg(*item_, this);
@@ -333,14 +288,8 @@ void TbitTreeDlg::itemChanged() {
 }
 
 namespace {
-const bool bitTreeDlgInstalled = (itemUi().itemDialog =
-                                      [](Tbitem& item) {
-                                          TbitTreeDlg dlg;
-                                          dlg.initDlg();
-                                          dlg.bind(item);
-                                          dlg.showModal();
-                                      },
-                                  true);
+const bool bitTreeDlgInstalled = (
+    itemUi().itemDialog = [](Tbitem& item) { showBoundDlg<TbitTreeDlg>(item); }, true);
 }  // namespace
 
 }  // namespace trevix

@@ -10,7 +10,6 @@ class Tbitem;
 class TfillStyleFrame;
 class TpenStyleFrame;
 class TvxCheckBox;
-class TvxCloseDlgBtn;
 class TvxColorBtn;
 class TvxDropDown;
 class TvxGroupBox;
@@ -24,7 +23,7 @@ class TLitEdgeFrame;
 class TPNSubSpacingFrame;
 class TsubsFrame;
 
-class TbitTreeDlg : public TvxDlg {
+class TbitTreeDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
@@ -34,7 +33,6 @@ public:
     static constexpr int32_t autoColorEntry = 2000;
 
     explicit TbitTreeDlg(QWidget* parent = nullptr);
-    ~TbitTreeDlg() override;
 
     void setEvents() override;
     void bind(Tbitem& item);
@@ -63,7 +61,6 @@ public:
     TvxGroupBox* frameFillGrpBox = nullptr;
     TfillStyleFrame* frameFillFrame = nullptr;
     TvxColorBtn* autoColorBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
     // The frames (vxBitTreeFramePages.cpp): the sub-pane group of the head page, the frame's lit
     // edge, and the pages "Position", "Transform" and "Effect".
     TvxSpacedBtn* subsBtn = nullptr;

@@ -8,6 +8,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/dialogs/ui/vxBitTreeDlg.h"
 #include "trevix/dialogs/ui/vxEffectFrame.h"
+#include "trevix/dialogs/ui/vxFramePages.h"
 #include "trevix/dialogs/ui/vxLcsFrame.h"
 #include "trevix/dialogs/ui/vxLitEdgeFrame.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
@@ -15,34 +16,22 @@
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
 
-namespace {
-
-// Puts w into the page's column above its closing stretch.
-void bitDlgInsertAboveStretch(QWidget* page, QWidget* w) {
-    if (auto* l = qobject_cast<QVBoxLayout*>(page->layout())) l->insertWidget(std::max(0, l->count() - 1), w);
-}
-
-}  // namespace
-
 void TbitTreeDlg::addFramePages() {
-    subsBtn = new TvxSpacedBtn(headTS);
-    subsBtn->setText("Sub-pane");
-    bitDlgInsertAboveStretch(headTS, frameRowOf(headTS, {subsBtn}));
-    subsGrpBox = new TvxGroupBox(headTS);
-    subsGrpBox->setTitle("Sub-pane");
-    subsFrame = new TsubsFrame(subsGrpBox);
-    (new QVBoxLayout(subsGrpBox))->addWidget(subsFrame);
-    bitDlgInsertAboveStretch(headTS, subsGrpBox);
+    subsBtn = captionedButton(headTS, "Sub-pane");
+    insertAboveStretch(headTS, frameRowOf(headTS, {subsBtn}));
+    subsGrpBox = framedGroup(headTS, "Sub-pane", subsFrame);
+    insertAboveStretch(headTS, subsGrpBox);
     connect(subsBtn, &QPushButton::clicked, this, [this] { subsGrpBox->setVisible(subsGrpBox->isHidden()); });
 
     frameEdgeFrame = new TLitEdgeFrame(frameTS);
-    bitDlgInsertAboveStretch(frameTS, frameEdgeFrame);
+    insertAboveStretch(frameTS, frameEdgeFrame);
 
     posTS = new QWidget;
     auto* posL = new QVBoxLayout(posTS);
@@ -57,8 +46,7 @@ void TbitTreeDlg::addFramePages() {
     rangeCBox->addItem("xRange");
     rangeCBox->addItem("yRange");
     rangeCBox->setCurrentIndex(0);
-    copyRangeBtn = new TvxSpacedBtn(freePosPanel);
-    copyRangeBtn->setText("Copy");
+    copyRangeBtn = captionedButton(freePosPanel, "Copy");
     freeL->addWidget(rangeCBox);
     freeL->addWidget(copyRangeBtn);
     freeL->addStretch();
@@ -69,25 +57,8 @@ void TbitTreeDlg::addFramePages() {
     pages->addTab(posTS, "Position");
     posCBox->onIndexChosen = [this](TvxComboBox*, int i) { showPosition(i); };
 
-    lcsTS = new QWidget;
-    auto* lcsL = new QVBoxLayout(lcsTS);
-    auto* lcsLbl = new TvxLabel(lcsTS);
-    lcsLbl->setText("(for simple item in free space)");
-    lcsL->addWidget(lcsLbl);
-    lcsFrame = new TLcsFrame(lcsTS);
-    lcsL->addWidget(lcsFrame);
-    lcsL->addStretch();
-    pages->addTab(lcsTS, "Transform");
-
-    effTS = new QWidget;
-    auto* effL = new QVBoxLayout(effTS);
-    auto* effLbl = new TvxLabel(effTS);
-    effLbl->setText("(for item in free space)");
-    effL->addWidget(effLbl);
-    bgzEffectFrame = new TbgzEffectFrame(effTS);
-    effL->addWidget(bgzEffectFrame);
-    effL->addStretch();
-    pages->addTab(effTS, "Effect");
+    lcsTS = addNotedFramePage(pages, "Transform", "(for simple item in free space)", lcsFrame, true);
+    effTS = addNotedFramePage(pages, "Effect", "(for item in free space)", bgzEffectFrame, true);
 }
 
 void TbitTreeDlg::bindFramePages() {

@@ -2,6 +2,7 @@
 
 #include "trevix/core/vxTvx.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSplitter.h"
 #include "trevix/views/controls/ui/vxIconLibLV.h"
 #include "trevix/views/controls/ui/vxTexLibLv.h"
@@ -14,14 +15,9 @@ TbitmapLibDlg::TbitmapLibDlg(QWidget* parent, const char* caption, int32_t helpT
     upperPanel = new TalignPanel(this);
     bottomPanel = new TalignPanel(this);
     bottomPanel->resize(420, 38);
-    const auto button = [this](TvxButton* b, const char* text, int x, int w) {
-        b->setText(QString::fromLatin1(text));
-        b->setGeometry(x, 4, w, 30);
-        return b;
-    };
-    copyBtn = button(new TvxSpacedBtn(bottomPanel), "Copy", 8, 80);
-    importBtn = button(new TvxSpacedBtn(bottomPanel), "Import", 94, 80);
-    closeBtn = button(new TvxSpacedBtn(bottomPanel), "Close", 180, 80);
+    copyBtn = placedButton(new TvxSpacedBtn(bottomPanel), "Copy", {8, 4, 80, 30});
+    importBtn = placedButton(new TvxSpacedBtn(bottomPanel), "Import", {94, 4, 80, 30});
+    closeBtn = placedButton(new TvxSpacedBtn(bottomPanel), "Close", {180, 4, 80, 30});
     helpBtn = new TvxHelpBtn(bottomPanel);
     helpBtn->setGeometry(266, 4, 24, 30);
 }
@@ -38,8 +34,7 @@ void TbitmapLibDlg::arrange(TbitmapLibLV* list) {
 
 void TbitmapLibDlg::initDlg() {
     TvxDlg::initDlg();
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->setHelpText(helpText_);
+    helpBtn->setHelp(windowTitle(), helpText_);
 }
 
 void TbitmapLibDlg::setEvents() {

@@ -23,6 +23,7 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -59,7 +60,7 @@ Tcolor32 cellDlgColorOf(TvxColorBtn* btn) {
 
 }  // namespace
 
-TcellPropsDlg::TcellPropsDlg(QWidget* parent) : TvxDlg(parent) {
+TcellPropsDlg::TcellPropsDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("cellPropsDlg");
     auto* main = new QVBoxLayout(this);
     pages = new TvxPageControl(this);
@@ -68,8 +69,7 @@ TcellPropsDlg::TcellPropsDlg(QWidget* parent) : TvxDlg(parent) {
     borderPage = new QWidget;
     auto* borderL = new QGridLayout(borderPage);
     for (uint8_t s = 0; s < 4; ++s) {
-        auto* lbl = new TvxLabel(borderPage);
-        lbl->setText(cellDlgSideNames[s]);
+        auto* lbl = captionLabel(borderPage, cellDlgSideNames[s]);
         borderKindBox[s] = new TvxDropDown(borderPage);
         for (const auto& e : cellDlgBorderEntries) borderKindBox[s]->addItem(e.caption);
         borderColorBtn[s] = new TvxColorBtn(borderPage);
@@ -80,47 +80,31 @@ TcellPropsDlg::TcellPropsDlg(QWidget* parent) : TvxDlg(parent) {
     pages->addTab(borderPage, "Cell Border");
 
     marginPage = new QWidget;
-    auto* marginGrp = new TvxGroupBox(marginPage);
-    marginGrp->setTitle("Margin inside, between Borders and Backshape");
+    auto* marginGrp = titledGroupBox(marginPage, "Margin inside, between Borders and Backshape");
     marginBox = new TvxDropDown(marginGrp);
     marginBox->addItem("None");
     for (int i = 1; i <= 7; ++i) marginBox->addItem(QString::number(i));
     marginColorBtn = new TvxColorBtn(marginGrp);
-    auto* marginRow = new QHBoxLayout(marginGrp);
-    marginRow->addWidget(marginBox);
-    marginRow->addWidget(marginColorBtn);
+    setRowOf(marginGrp, {marginBox, marginColorBtn});
     (new QVBoxLayout(marginPage))->addWidget(marginGrp);
     pages->addTab(marginPage, "Cell Margin");
 
     backPage = new QWidget;
-    auto* backL = new QHBoxLayout(backPage);
     backShapeBox = new TvxDropDown(backPage);
     backShapeBox->addItems({"Rectangle", "Rounded rectangle"});
     cornerSizeBox = new TvxDropDown(backPage);
     for (int i = 1; i <= 10; ++i) cornerSizeBox->addItem("Corner Size: " + QString::number(i));
-    backL->addWidget(backShapeBox);
-    backL->addWidget(cornerSizeBox);
-    auto* backPenGrp = new TvxGroupBox(backPage);
-    backPenGrp->setTitle("Back Pen");
-    backPenFrame = new TpenStyleFrame(backPenGrp);
-    (new QVBoxLayout(backPenGrp))->addWidget(backPenFrame);
-    auto* backFillGrp = new TvxGroupBox(backPage);
-    backFillGrp->setTitle("Back Fill");
-    backFillFrame = new TfillStyleFrame(backFillGrp);
-    (new QVBoxLayout(backFillGrp))->addWidget(backFillFrame);
-    backL->addWidget(backPenGrp);
-    backL->addWidget(backFillGrp);
+    auto* backPenGrp = framedGroup(backPage, "Back Pen", backPenFrame);
+    auto* backFillGrp = framedGroup(backPage, "Back Fill", backFillFrame);
     backEdgeFrame = new TLitEdgeFrame(backPage);
-    backL->addWidget(backEdgeFrame);
+    setRowOf(backPage, {backShapeBox, cornerSizeBox, backPenGrp, backFillGrp, backEdgeFrame});
     pages->addTab(backPage, "Cell Back");
 
     padPage = new QWidget;
-    auto* padGrp = new TvxGroupBox(padPage);
-    padGrp->setTitle("Minimum Backfill before Object");
+    auto* padGrp = titledGroupBox(padPage, "Minimum Backfill before Object");
     auto* padL = new QGridLayout(padGrp);
     for (uint8_t s = 0; s < 4; ++s) {
-        auto* lbl = new TvxLabel(padGrp);
-        lbl->setText(cellDlgSideNames[s]);
+        auto* lbl = captionLabel(padGrp, cellDlgSideNames[s]);
         padBox[s] = new TvxDropDown(padGrp);
         padBox[s]->addItems({"0", "1"});
         padL->addWidget(lbl, s, 0);
@@ -130,8 +114,7 @@ TcellPropsDlg::TcellPropsDlg(QWidget* parent) : TvxDlg(parent) {
     pages->addTab(padPage, "Object-Pad");
 
     positionPage = new QWidget;
-    auto* posGrp = new TvxGroupBox(positionPage);
-    posGrp->setTitle("Object-Position on Cell-Back");
+    auto* posGrp = titledGroupBox(positionPage, "Object-Position on Cell-Back");
     auto* posL = new QGridLayout(posGrp);
     auto* group = new QButtonGroup(posGrp);
     for (int i = 0; i < 9; ++i) {
@@ -141,27 +124,19 @@ TcellPropsDlg::TcellPropsDlg(QWidget* parent) : TvxDlg(parent) {
         positionBtn[size_t(i)] = b;
         posL->addWidget(b, i / 3, i % 3);
     }
-    autoLayoutChkBox = new TvxCheckBox(posGrp);
-    autoLayoutChkBox->setText("Auto-Layout inside object");
+    autoLayoutChkBox = captionedCheckBox(posGrp, "Auto-Layout inside object");
     posL->addWidget(autoLayoutChkBox, 3, 0, 1, 3);
     (new QVBoxLayout(positionPage))->addWidget(posGrp);
     pages->addTab(positionPage, "Object-Position");
 
-    bottomHelpBtn = new TvxHelpBtn(this);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(bottomHelpBtn);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(main, &bottomHelpBtn);
     initDlg();
 }
 
 TcellPropsDlg::~TcellPropsDlg() = default;
 
 void TcellPropsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     backPenFrame->setOnAnyChange([this](auto*) { carryPen(); });
     backFillFrame->setOnAnyChange([this](auto*) { carryFill(); });
     for (uint8_t s = 0; s < 4; ++s) {

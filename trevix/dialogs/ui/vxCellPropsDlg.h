@@ -19,13 +19,12 @@ class TfillStyleFrame;
 class TLitEdgeFrame;
 class TpenStyleFrame;
 class TvxCheckBox;
-class TvxCloseDlgBtn;
 class TvxColorBtn;
 class TvxDropDown;
 class TvxHelpBtn;
 class TvxPageControl;
 
-class TcellPropsDlg : public TvxDlg {
+class TcellPropsDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
@@ -56,7 +55,6 @@ public:
     std::array<QAbstractButton*, 9> positionBtn{};
     TvxCheckBox* autoLayoutChkBox = nullptr;
     TvxHelpBtn* bottomHelpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     void fillBorderSide(uint8_t side);

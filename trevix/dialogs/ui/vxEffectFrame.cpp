@@ -9,6 +9,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
 
@@ -27,8 +28,7 @@ TbgzEffectFrame::TbgzEffectFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("TbgzEffectFrame");
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    CBox = new TvxDropDown(this);
-    for (const char* s : {"Color effect: None", "Drop Shadow RB", "Drop Shadow B", "Glow"}) CBox->addItem(s);
+    CBox = dropDownList(this, {"Color effect: None", "Drop Shadow RB", "Drop Shadow B", "Glow"});
     l->addWidget(frameRowOf(this, {CBox}));
 
     offEd = frameFloatEdit(this, 0, 10, 0.1);

@@ -12,17 +12,15 @@
 #include "trevix/shapes/vxGeCurve.h"
 #include "trevix/shapes/vxShapeDialogs.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
 
-TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("geFillGroupPropsDlg");
-    setWindowTitle("Multi-fragment shape");
-    auto* main = new QVBoxLayout(this);
+TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "geFillGroupPropsDlg", "Multi-fragment shape") {
     pages = new TvxPageControl(this);
-    main->addWidget(pages);
+    rows_->addWidget(pages);
     commonTS = new QWidget;
     auto* commonL = new QVBoxLayout(commonTS);
     curveFrame = new TgeCurveFrame(commonTS);
@@ -30,28 +28,16 @@ TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxDlg(parent) {
     penFrame = curveFrame->penFrame;
     fillFrame = curveFrame->fillFrame;
     commonL->addWidget(curveFrame);
-    fixedCBox = new TvxDropDown(commonTS);
-    for (const char* s : {"Fixed ratio:  none", "Fixed ratio:  shape", "Fixed ratio:  shape, pen, texture",
-                          "Fixed size"})
-        fixedCBox->addItem(s);
-    auto* ratioRow = new QHBoxLayout;
-    ratioRow->addWidget(fixedCBox);
-    ratioRow->addStretch();
-    commonL->addLayout(ratioRow);
+    fixedCBox = dropDownList(commonTS, {"Fixed ratio:  none", "Fixed ratio:  shape", "Fixed ratio:  shape, pen, texture",
+                          "Fixed size"});
+    commonL->addLayout(rowOf({fixedCBox, nullptr}));
     pages->addTab(commonTS, "Common");
     lcsTS = addTransformPage(pages, lcsFrame, lcsHelpBtn);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(rows_);
 }
 
-TgeFillGroupPropsDlg::~TgeFillGroupPropsDlg() = default;
-
 void TgeFillGroupPropsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     curveFrame->onPenChange = [this] { styleChanged(); };
     curveFrame->onFillChange = [this] { styleChanged(); };
     fixedCBox->onIndexChosen = [this](TvxComboBox*, int i) { ratioChosen(i); };
@@ -105,10 +91,7 @@ const bool geFillGroupPropsDlgInstalled = (shapeDialogs().fillGroup =
                                                [](T2obj& obj) {
                                                    auto* group = dynamic_cast<TgeFillGroup*>(&obj);
                                                    if (!group || !group->curve(0)) return;
-                                                   TgeFillGroupPropsDlg dlg;
-                                                   dlg.initDlg();
-                                                   dlg.bind(*group);
-                                                   dlg.showModal();
+                                                   showBoundDlg<TgeFillGroupPropsDlg>(*group);
                                                },
                                            true);
 }  // namespace

@@ -12,12 +12,11 @@ class TgeFillGroup;
 class TfillStyleFrame;
 class TgeCurveFrame;
 class TpenStyleFrame;
-class TvxCloseDlgBtn;
 class TvxDropDown;
 class TvxHelpBtn;
 class TvxPageControl;
 
-class TgeFillGroupPropsDlg : public TvxDlg {
+class TgeFillGroupPropsDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
@@ -25,7 +24,6 @@ public:
     enum Tratio { ratioNone = 0, ratioShape = 1, ratioShapePenTexture = 2, ratioFixedSize = 3 };
 
     explicit TgeFillGroupPropsDlg(QWidget* parent = nullptr);
-    ~TgeFillGroupPropsDlg() override;
 
     void setEvents() override;
     void bind(TgeFillGroup& group);
@@ -41,7 +39,6 @@ public:
     QWidget* lcsTS = nullptr;
     TLcsFrame* lcsFrame = nullptr;
     TvxHelpBtn* lcsHelpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     void showRatio();

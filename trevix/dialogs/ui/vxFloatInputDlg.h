@@ -4,23 +4,19 @@
 
 #include <string>
 
-#include "trevix/uikit/ui/vxDlg.h"
+#include "trevix/dialogs/ui/vxInputDlg.h"
 
 namespace trevix {
 
-class TvxCancelDlgBtn;
-class TvxOkDlgBtn;
 class TvxSpinEditFloat;
 
-class TfloatInputDlg : public TvxDlg {
+class TfloatInputDlg : public TinputDlg {
     Q_OBJECT
 
 public:
     explicit TfloatInputDlg(QWidget* parent = nullptr);
 
     TvxSpinEditFloat* edit = nullptr;
-    TvxOkDlgBtn* okBtn = nullptr;
-    TvxCancelDlgBtn* cancelBtn = nullptr;
 };
 
 // Asks for a number between min and max, starting at value; on OK value takes the field's number.

@@ -7,6 +7,7 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
@@ -19,18 +20,12 @@ constexpr Tcolor32 fontLineAutoColor = 0xFF000000;
 TfontLineDlg::TfontLineDlg(QWidget* parent) : TvxDlg(parent) {
     setObjectName("fontLineDlg");
     auto* rows = new QVBoxLayout(this);
-    auto* colorRow = new QHBoxLayout;
     colorCBox = new TvxComboBox(this);
     colorCBox->addItems({"Auto-color ( = font color )", "Manual color"});
-    colorRow->addWidget(colorCBox);
     colorBtn = new TvxColorBtn(this);
-    colorRow->addWidget(colorBtn);
-    rows->addLayout(colorRow);
-    auto* bottom = new QHBoxLayout;
+    rows->addLayout(rowOf({colorCBox, colorBtn}));
     closeBtn = new TvxCloseDlgBtn(this);
-    bottom->addStretch();
-    bottom->addWidget(closeBtn);
-    rows->addLayout(bottom);
+    rows->addLayout(rowOf({nullptr, closeBtn}));
     loaded();
     initDlg();
 }

@@ -13,6 +13,7 @@
 #include "trevix/model/vxObjParts.h"
 #include "trevix/shapes/vxGeArc.h"
 #include "trevix/shapes/vxShapeDialogs.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -24,17 +25,9 @@ namespace {
 constexpr double arcDlgDegPerRad = 180.0 / std::numbers::pi;
 
 TvxSpinEditFloat* arcDlgAngleEd(QWidget* page, QVBoxLayout* column, const char* label) {
-    auto* row = new QHBoxLayout;
-    auto* lbl = new TvxLabel(page);
-    lbl->setText(label);
-    auto* ed = new TvxSpinEditFloat(page);
-    ed->rules.MinValue = 0;
-    ed->rules.MaxValue = 360;
-    ed->rules.Increment = 1;
-    row->addWidget(lbl);
-    row->addWidget(ed);
-    row->addStretch();
-    column->addLayout(row);
+    auto* lbl = captionLabel(page, label);
+    auto* ed = frameFloatEdit(page, 0, 360, 1);
+    addStretchedRow(column, {lbl, ed});
     return ed;
 }
 
@@ -51,12 +44,9 @@ TgeArcPropsDlg::TgeArcPropsDlg(QWidget* parent) : TgeCurvePropsDlg(parent) {
     setObjectName("geArcPropsDlg");
     setWindowTitle("Elliptic portion");
     auto* typeRow = new QHBoxLayout;
-    auto* typeLbl = new TvxLabel(commonTS);
-    typeLbl->setText("Shape type");
-    kindCBox = new TvxDropDown(commonTS);
-    for (const char* s : {"Circular arc", "Circular segment (straight cut )", "Circular sector (pie cut)",
-                          "Elliptic arc", "Elliptic segment", "Elliptic sector"})
-        kindCBox->addItem(s);
+    auto* typeLbl = captionLabel(commonTS, "Shape type");
+    kindCBox = dropDownList(commonTS, {"Circular arc", "Circular segment (straight cut )", "Circular sector (pie cut)",
+                          "Elliptic arc", "Elliptic segment", "Elliptic sector"});
     typeRow->addWidget(typeLbl);
     typeRow->addWidget(kindCBox);
     static_cast<QBoxLayout*>(commonTS->layout())->addLayout(typeRow);
@@ -72,28 +62,19 @@ TgeArcPropsDlg::TgeArcPropsDlg(QWidget* parent) : TgeCurvePropsDlg(parent) {
 
     textTS = new QWidget;
     auto* textL = new QVBoxLayout(textTS);
-    hasTextChkBox = new TvxCheckBox(textTS);
-    hasTextChkBox->setText("Has text");
+    hasTextChkBox = captionedCheckBox(textTS, "Has text");
     textL->addWidget(hasTextChkBox);
-    insideChkBox = new TvxCheckBox(textTS);
-    insideChkBox->setText("Text is inside");
-    auto* posRow = new QHBoxLayout;
-    auto* posLbl = new TvxLabel(textTS);
-    posLbl->setText("Text position");
+    insideChkBox = captionedCheckBox(textTS, "Text is inside");
+    auto* posLbl = captionLabel(textTS, "Text position");
     textPosCBox = new TvxDropDown(textTS);
     for (int i = 1; i <= 8; ++i) textPosCBox->addItem(QString::number(i));
-    posRow->addWidget(posLbl);
-    posRow->addWidget(textPosCBox);
-    posRow->addStretch();
     textL->addWidget(insideChkBox);
-    textL->addLayout(posRow);
+    textL->addLayout(rowOf({posLbl, textPosCBox, nullptr}));
     textL->addStretch();
     pages->insertTab(pages->indexOf(lcsTS), textTS, "Text");
     startArrowCaption = "Start Arrow";
     endArrowCaption = "End Arrow";
 }
-
-TgeArcPropsDlg::~TgeArcPropsDlg() = default;
 
 void TgeArcPropsDlg::setEvents() {
     TgeCurvePropsDlg::setEvents();

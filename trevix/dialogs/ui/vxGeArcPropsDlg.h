@@ -21,7 +21,6 @@ public:
     static constexpr uint8_t textPositions[] = {0, 35, 70, 105, 140, 175, 205, 240};
 
     explicit TgeArcPropsDlg(QWidget* parent = nullptr);
-    ~TgeArcPropsDlg() override;
 
     void setEvents() override;
     void bind(TgeCurve& shape) override;

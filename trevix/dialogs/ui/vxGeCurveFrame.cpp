@@ -11,6 +11,7 @@
 #include "trevix/shapes/vxGeCurve.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -28,18 +29,12 @@ TgeCurveFrame::TgeCurveFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("TgeCurveFrame");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* groups = new QHBoxLayout;
-    penGrpBox = new TvxGroupBox(this);
-    penGrpBox->setTitle("Pen");
-    penFrame = new TpenStyleFrame(penGrpBox);
-    (new QVBoxLayout(penGrpBox))->addWidget(penFrame);
-    fillGrpBox = new TvxGroupBox(this);
-    fillGrpBox->setTitle("Fill");
+    penGrpBox = framedGroup(this, "Pen", penFrame);
+    fillGrpBox = titledGroupBox(this, "Fill");
     fillFrame = new TfillStyleFrame(fillGrpBox);
     QWidget* alphaBox = frameOpacityEdit(fillGrpBox, fillAlphaEd, "Opacity");
     fillAlphaLbl = frameLabelOf(fillAlphaEd);
-    fillMoreBtn = new TvxSpacedBtn(fillGrpBox);
-    fillMoreBtn->setText("...");
+    fillMoreBtn = captionedButton(fillGrpBox, "...");
     auto* fillL = new QHBoxLayout(fillGrpBox);
     fillL->addWidget(fillFrame, 0, Qt::AlignTop);
     auto* fillSide = new QVBoxLayout;
@@ -47,9 +42,7 @@ TgeCurveFrame::TgeCurveFrame(QWidget* parent) : QWidget(parent) {
     fillSide->addWidget(fillMoreBtn, 0, Qt::AlignLeft);
     fillSide->addStretch();
     fillL->addLayout(fillSide);
-    groups->addWidget(penGrpBox);
-    groups->addWidget(fillGrpBox);
-    column->addLayout(groups);
+    column->addLayout(rowOf({penGrpBox, fillGrpBox}));
     fixedCBox = new TvxDropDown(this);
     for (const char* s : curveFrameRatios) fixedCBox->addItem(s);
     column->addWidget(frameRowOf(this, {fixedCBox}));

@@ -21,12 +21,9 @@
 
 namespace trevix {
 
-TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("geCurvePropsDlg");
-    setWindowTitle("Shape");
-    auto* main = new QVBoxLayout(this);
+TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxCloseDlg(parent, "geCurvePropsDlg", "Shape") {
     pages = new TvxPageControl(this);
-    main->addWidget(pages);
+    rows_->addWidget(pages);
     commonTS = new QWidget;
     auto* commonL = new QVBoxLayout(commonTS);
     curveFrame = new TgeCurveFrame(commonTS);
@@ -46,18 +43,11 @@ TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxDlg(parent) {
 
     lcsTS = addTransformPage(pages, lcsFrame, lcsHelpBtn);
 
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(rows_);
 }
 
-TgeCurvePropsDlg::~TgeCurvePropsDlg() = default;
-
 void TgeCurvePropsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     curveFrame->onPenChange = [this] { penChanged(); };
     curveFrame->onFillChange = [this] { shapeChanged(); };
     startArrowFrame->onTypeChange = [this] { penFrame->updateControls(); };

@@ -16,16 +16,14 @@ class TgeCurve;
 class TfillStyleFrame;
 class TgeCurveFrame;
 class TpenStyleFrame;
-class TvxCloseDlgBtn;
 class TvxHelpBtn;
 class TvxPageControl;
 
-class TgeCurvePropsDlg : public TvxDlg {
+class TgeCurvePropsDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
     explicit TgeCurvePropsDlg(QWidget* parent = nullptr);
-    ~TgeCurvePropsDlg() override;
 
     void setEvents() override;
     virtual void bind(TgeCurve& shape);
@@ -45,7 +43,6 @@ public:
     QWidget* lcsTS = nullptr;
     TLcsFrame* lcsFrame = nullptr;
     TvxHelpBtn* lcsHelpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 protected:
     // After every change: the shape is rebuilt, marked changed and repainted.
@@ -75,12 +72,7 @@ void curveEndPrefixes(const TcoP& start, const TcoP& end, QString& startPrefix, 
 // (initDlg) only once fully built.
 template <class D, class S>
 void runShapePropsDlg(T2obj& obj) {
-    auto* shape = dynamic_cast<S*>(&obj);
-    if (!shape) return;
-    D dlg;
-    dlg.initDlg();
-    dlg.bind(*shape);
-    dlg.showModal();
+    if (auto* shape = dynamic_cast<S*>(&obj)) showBoundDlg<D>(*shape);
 }
 
 }  // namespace trevix

@@ -7,6 +7,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxShapeDialogs.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -16,12 +17,8 @@ namespace trevix {
 namespace {
 
 TvxSpinEditFloat* rectDlgCornerEd(QWidget* page, QHBoxLayout* row, const char* label) {
-    auto* lbl = new TvxLabel(page);
-    lbl->setText(label);
-    auto* ed = new TvxSpinEditFloat(page);
-    ed->rules.MinValue = 0;
-    ed->rules.MaxValue = 1000;
-    ed->rules.Increment = 0.5;
+    auto* lbl = captionLabel(page, label);
+    auto* ed = frameFloatEdit(page, 0, 1000, 0.5);
     row->addWidget(lbl);
     row->addWidget(ed);
     return ed;
@@ -37,16 +34,13 @@ TgeRectPropsDlg::TgeRectPropsDlg(QWidget* parent) : TgeCurvePropsDlg(parent) {
     auto* row = new QHBoxLayout;
     cornerWEd = rectDlgCornerEd(cornersTS, row, "Width");
     cornerHEd = rectDlgCornerEd(cornersTS, row, "Height");
-    auto* mm = new TvxLabel(cornersTS);
-    mm->setText("mm");
+    auto* mm = captionLabel(cornersTS, "mm");
     row->addWidget(mm);
     row->addStretch();
     l->addLayout(row);
     l->addStretch();
     pages->insertTab(pages->indexOf(commonTS) + 1, cornersTS, "Rounded corners");
 }
-
-TgeRectPropsDlg::~TgeRectPropsDlg() = default;
 
 void TgeRectPropsDlg::setEvents() {
     TgeCurvePropsDlg::setEvents();

@@ -13,7 +13,6 @@ class TgeRectPropsDlg : public TgeCurvePropsDlg {
 
 public:
     explicit TgeRectPropsDlg(QWidget* parent = nullptr);
-    ~TgeRectPropsDlg() override;
 
     void setEvents() override;
     void bind(TgeCurve& shape) override;

@@ -31,8 +31,6 @@ TgeStarPropsDlg::TgeStarPropsDlg(QWidget* parent) : TgeCurvePropsDlg(parent) {
     pages->insertTab(pages->indexOf(commonTS) + 1, starTS, "Star {n/d}");
 }
 
-TgeStarPropsDlg::~TgeStarPropsDlg() = default;
-
 void TgeStarPropsDlg::setEvents() {
     TgeCurvePropsDlg::setEvents();
     formCBox->onIndexChosen = [this](TvxComboBox*, int i) {

@@ -13,7 +13,6 @@ class TgeStarPropsDlg : public TgeCurvePropsDlg {
 
 public:
     explicit TgeStarPropsDlg(QWidget* parent = nullptr);
-    ~TgeStarPropsDlg() override;
 
     void setEvents() override;
     void bind(TgeCurve& shape) override;

@@ -21,6 +21,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxCustomControl.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
@@ -82,7 +83,7 @@ TvxSpinEditFloat* gradientPercentEdit(QWidget* parent, double max) {
 
 }  // namespace
 
-TgradientDlg::TgradientDlg(QWidget* parent) : TvxDlg(parent) {
+TgradientDlg::TgradientDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("TgradientDlg");
     setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMinMaxButtonsHint));
     resize(472, 361);
@@ -116,8 +117,7 @@ TgradientDlg::TgradientDlg(QWidget* parent) : TvxDlg(parent) {
         (*dirBtns[i])->setFixedSize(30, 30);
         dirL->addWidget(*dirBtns[i], i / 2, i % 2);
     }
-    rgvResetBtn = new TvxSpacedBtn(dirBox);
-    rgvResetBtn->setText("Reset");
+    rgvResetBtn = captionedButton(dirBox, "Reset");
     dirL->addWidget(rgvResetBtn, 2, 0, 1, 2);
     gvL->addWidget(dirBox, 0, 1, Qt::AlignTop);
     auto* valuesBox = new QWidget(gvGrpBox);
@@ -126,8 +126,7 @@ TgradientDlg::TgradientDlg(QWidget* parent) : TvxDlg(parent) {
     const char* linearCaptions[] = {"Start x", "Start y", "Tip x", "Tip y"};
     for (int i = 0; i < 4; ++i) {
         linearEds[i] = gradientPercentEdit(valuesBox, 100000);
-        auto* lbl = new TvxLabel(valuesBox);
-        lbl->setText(linearCaptions[i]);
+        auto* lbl = captionLabel(valuesBox, linearCaptions[i]);
         lbl->setObjectName(QString("linearLbl%1").arg(i));
         valuesL->addWidget(linearEds[i], i, 0);
         valuesL->addWidget(lbl, i, 1);
@@ -155,33 +154,24 @@ TgradientDlg::TgradientDlg(QWidget* parent) : TvxDlg(parent) {
     gvL->setRowStretch(2, 1);
 
     auto* right = new QVBoxLayout;
-    gLcsGrpBox = new TvxGroupBox(topPanel);
-    gLcsGrpBox->setTitle("Additional transform");
-    gLcsFrame = new TLcsFrame(gLcsGrpBox);
-    (new QVBoxLayout(gLcsGrpBox))->addWidget(gLcsFrame);
+    gLcsGrpBox = framedGroup(topPanel, "Additional transform", gLcsFrame);
     right->addWidget(gLcsGrpBox);
-    padGrpBox = new TvxGroupBox(topPanel);
-    padGrpBox->setTitle("Beyond vector-end");
-    padCBox = new TvxDropDown(padGrpBox);
-    for (const char* s : {"Color", "Reflect", "Repeat"}) padCBox->addItem(s);
+    padGrpBox = titledGroupBox(topPanel, "Beyond vector-end");
+    padCBox = dropDownList(padGrpBox, {"Color", "Reflect", "Repeat"});
     (new QVBoxLayout(padGrpBox))->addWidget(padCBox);
     right->addWidget(padGrpBox);
-    previewBtn = new TvxSpacedBtn(topPanel);
-    previewBtn->setText("Preview");
+    previewBtn = captionedButton(topPanel, "Preview");
     helpBtn = new TvxHelpBtn(topPanel);
     closeDlgBtn = new TvxCloseDlgBtn(topPanel);
     right->addWidget(frameRowOf(topPanel, {previewBtn, helpBtn, closeDlgBtn}));
     right->addStretch();
     topL->addLayout(right);
 
-    stopsGrpBox = new TvxGroupBox(this);
-    stopsGrpBox->setTitle("Vector colors (start...tip)");
+    stopsGrpBox = titledGroupBox(this, "Vector colors (start...tip)");
     auto* stopsL = new QVBoxLayout(stopsGrpBox);
-    alphaChkBox = new TvxCheckBox(stopsGrpBox);
-    alphaChkBox->setText("Edit opacity");
+    alphaChkBox = captionedCheckBox(stopsGrpBox, "Edit opacity");
     stopCountCBox = new TvxDropDown(stopsGrpBox);
-    revOrderBtn = new TvxSpacedBtn(stopsGrpBox);
-    revOrderBtn->setText("Reverse order");
+    revOrderBtn = captionedButton(stopsGrpBox, "Reverse order");
     stopsL->addWidget(frameRowOf(stopsGrpBox, {alphaChkBox, stopCountCBox, revOrderBtn}));
     stopsScrollBox = new QScrollArea(stopsGrpBox);
     stopsScrollBox->setFrameShape(QFrame::NoFrame);
@@ -203,11 +193,8 @@ TgradientDlg::TgradientDlg(QWidget* parent) : TvxDlg(parent) {
     stripBitmap_.fill(Qt::white);
 }
 
-TgradientDlg::~TgradientDlg() = default;
-
 void TgradientDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     TvxSpacedBtn* const dirBtns[] = {LRBtn, TBBtn, LTRBBtn, RTLBBtn};
     for (int i = 0; i < 4; ++i) connect(dirBtns[i], &QAbstractButton::clicked, this, [this, i] { directionClicked(i); });
     connect(rgvResetBtn, &QAbstractButton::clicked, this, [this] { resetRadial(); });
@@ -277,8 +264,7 @@ void TgradientDlg::setup(TbaseGradient* gradient, bool canOpacity) {
     filling_ = false;
     rebuildStopRows();
     drawStrip();
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->setHelpText(122);
+    helpBtn->setHelp(windowTitle(), 122);
     // The vector's group shows whole when the dialog opens; the dialog grows to take it in.
     for (QLayout* l : findChildren<QLayout*>()) l->activate();
     gvScrollBox->setMinimumSize(gvGrpBox->sizeHint());

@@ -22,7 +22,6 @@ class TLinearGradient;
 class TradialGradient;
 class TvxCAlphaEd;
 class TvxCheckBox;
-class TvxCloseDlgBtn;
 class TvxColorBtn;
 class TvxCustomControl;
 class TvxDropDown;
@@ -39,7 +38,7 @@ struct TstopControls {
     TvxSpinEditFloat* offsetEd = nullptr;
 };
 
-class TgradientDlg : public TvxDlg {
+class TgradientDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
@@ -50,7 +49,6 @@ public:
     static constexpr int margin = 6;
 
     explicit TgradientDlg(QWidget* parent = nullptr);
-    ~TgradientDlg() override;
 
     void setEvents() override;
     // Fills the dialog for gradient (not owned); canOpacity offers the stops' opacity. The
@@ -113,7 +111,6 @@ public:
     TvxGroupBox* padGrpBox = nullptr;
     TvxDropDown* padCBox = nullptr;
     TvxSpacedBtn* previewBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
     TvxGroupBox* stopsGrpBox = nullptr;
     TvxCheckBox* alphaChkBox = nullptr;

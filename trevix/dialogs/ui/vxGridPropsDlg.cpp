@@ -18,6 +18,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/core/vxGridStyles.h"
 #include "trevix/dialogs/ui/vxEffectFrame.h"
+#include "trevix/dialogs/ui/vxFramePages.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/dialogs/ui/vxSubsFrames.h"
 #include "trevix/foundation/vxColors.h"
@@ -25,6 +26,7 @@
 #include "trevix/model/vxObjParts.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -38,18 +40,6 @@ constexpr double gridDlgStdLen = TvxSysBase::stdLen;
 constexpr double gridDlgSpacings[] = {0.8 * TvxSysBase::stdLen, TvxSysBase::stdLen, TvxSysBase::stdLen2,
                                       TvxSysBase::stdLen3};
 
-QWidget* gridDlgRow(QWidget* parent, std::initializer_list<QWidget*> widgets) {
-    auto* row = new QWidget(parent);
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : widgets) {
-        w->setParent(row);
-        l->addWidget(w);
-    }
-    l->addStretch();
-    return row;
-}
-
 TvxComboBox* gridDlgWidthBox(QWidget* parent) {
     auto* box = new TvxComboBox(parent);
     box->setEditable(true);
@@ -57,19 +47,6 @@ TvxComboBox* gridDlgWidthBox(QWidget* parent) {
     box->setMaxVisibleItems(11);
     for (int i = 0; i <= 9; ++i) box->addItem(QString::number(i));
     return box;
-}
-
-void gridDlgShowColor(TvxColorBtn* btn, Tcolor32 c, bool noColorAllowed) {
-    if (auto* u = btn->user1()) {
-        u->noColorAllowed = noColorAllowed;
-        u->color = argbToColor(c);
-    }
-    btn->update();
-}
-
-Tcolor32 gridDlgColorOf(TvxColorBtn* btn) {
-    auto* u = btn->user1();
-    return u ? colorToArgb(u->color) : 0;
 }
 
 // Outline and padding make the border's kind: none, a single line, or a line with padding.
@@ -81,35 +58,21 @@ void gridDlgUpdateKind(TosGridBorderStyle& b) {
 
 }  // namespace
 
-TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("gridPropsDlg");
-    setWindowTitle("Table");
+TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "gridPropsDlg", "Table") {
     resize(490, 306);
-    auto* main = new QVBoxLayout(this);
     pages = new TvxPageControl(this);
-    main->addWidget(pages);
+    rows_->addWidget(pages);
 
     captionTS = new QWidget;
     auto* capL = new QVBoxLayout(captionTS);
-    layoutCBox = new TvxDropDown(captionTS);
-    for (const char* s : {"Auto layout", "Long bar, left text", "Long bar, centric text", "First cell is caption"})
-        layoutCBox->addItem(s);
-    posmaBtn = new TvxSpacedBtn(captionTS);
-    posmaBtn->setText("List-marker");
-    capL->addWidget(gridDlgRow(captionTS, {layoutCBox, posmaBtn}));
-    topBackPenGrpBox = new TvxGroupBox(captionTS);
-    topBackPenGrpBox->setTitle("Pen");
-    topBackPenFrame = new TpenStyleFrame(topBackPenGrpBox);
-    (new QVBoxLayout(topBackPenGrpBox))->addWidget(topBackPenFrame);
-    topBackFillGrpBox = new TvxGroupBox(captionTS);
-    topBackFillGrpBox->setTitle("Fill");
-    topBackFillFrame = new TfillStyleFrame(topBackFillGrpBox);
-    (new QVBoxLayout(topBackFillGrpBox))->addWidget(topBackFillFrame);
-    capL->addWidget(gridDlgRow(captionTS, {topBackPenGrpBox, topBackFillGrpBox}));
-    QGrpBox = new TvxGroupBox(captionTS);
-    QGrpBox->setTitle("Text");
-    QVisibleChkBox = new TvxCheckBox(QGrpBox);
-    QVisibleChkBox->setText("Visible");
+    layoutCBox = dropDownList(captionTS, {"Auto layout", "Long bar, left text", "Long bar, centric text", "First cell is caption"});
+    posmaBtn = captionedButton(captionTS, "List-marker");
+    capL->addWidget(frameRowOf(captionTS, {layoutCBox, posmaBtn}));
+    topBackPenGrpBox = framedGroup(captionTS, "Pen", topBackPenFrame);
+    topBackFillGrpBox = framedGroup(captionTS, "Fill", topBackFillFrame);
+    capL->addWidget(frameRowOf(captionTS, {topBackPenGrpBox, topBackFillGrpBox}));
+    QGrpBox = titledGroupBox(captionTS, "Text");
+    QVisibleChkBox = captionedCheckBox(QGrpBox, "Visible");
     (new QVBoxLayout(QGrpBox))->addWidget(QVisibleChkBox);
     capL->addWidget(QGrpBox);
     capL->addStretch();
@@ -117,64 +80,31 @@ TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TvxDlg(parent) {
 
     gridTS = new QWidget;
     auto* gridL = new QVBoxLayout(gridTS);
-    auto* gbGrpBox = new TvxGroupBox(gridTS);
-    gbGrpBox->setTitle("Border around grid");
-    auto* gbL = new QHBoxLayout(gbGrpBox);
-    auto* gboGrpBox = new TvxGroupBox(gbGrpBox);
-    gboGrpBox->setTitle("Outline");
+    auto* gbGrpBox = titledGroupBox(gridTS, "Border around grid");
+    auto* gboGrpBox = titledGroupBox(gbGrpBox, "Outline");
     borderWCBox = gridDlgWidthBox(gboGrpBox);
     borderColorBtn = new TvxColorBtn(gboGrpBox);
-    (new QVBoxLayout(gboGrpBox))->addWidget(gridDlgRow(gboGrpBox, {borderWCBox, borderColorBtn}));
-    gbL->addWidget(gboGrpBox);
-    auto* gbsGrpBox = new TvxGroupBox(gbGrpBox);
-    gbsGrpBox->setTitle("Padding");
+    (new QVBoxLayout(gboGrpBox))->addWidget(frameRowOf(gboGrpBox, {borderWCBox, borderColorBtn}));
+    auto* gbsGrpBox = titledGroupBox(gbGrpBox, "Padding");
     borderSpWCBox = gridDlgWidthBox(gbsGrpBox);
     borderSpColorBtn = new TvxColorBtn(gbsGrpBox);
-    (new QVBoxLayout(gbsGrpBox))->addWidget(gridDlgRow(gbsGrpBox, {borderSpWCBox, borderSpColorBtn}));
-    gbL->addWidget(gbsGrpBox);
+    (new QVBoxLayout(gbsGrpBox))->addWidget(frameRowOf(gbsGrpBox, {borderSpWCBox, borderSpColorBtn}));
+    setRowOf(gbGrpBox, {gboGrpBox, gbsGrpBox});
     gridL->addWidget(gbGrpBox);
-    auto* cbGrpBox = new TvxGroupBox(gridTS);
-    cbGrpBox->setTitle("Border between cells");
-    bcSpacingWCBox = new TvxDropDown(cbGrpBox);
-    for (const char* s : {"line width 1", "line width 2", "line width 3", "line width 4"}) bcSpacingWCBox->addItem(s);
+    auto* cbGrpBox = titledGroupBox(gridTS, "Border between cells");
+    bcSpacingWCBox = dropDownList(cbGrpBox, {"line width 1", "line width 2", "line width 3", "line width 4"});
     (new QVBoxLayout(cbGrpBox))->addWidget(bcSpacingWCBox);
     gridL->addWidget(cbGrpBox);
     gridL->addStretch();
     pages->addTab(gridTS, "Grid");
 
-    subsTS = new QWidget;
-    subsFrame = new TsubsFrame(subsTS);
-    (new QVBoxLayout(subsTS))->addWidget(subsFrame);
-    pages->addTab(subsTS, "Sub-pane");
+    subsTS = addFramePage(pages, "Sub-pane", subsFrame);
+    coordTS = addTreePositionPage(pages, "for table in tree:", posCBox, PNSubSpacingFrame);
+    effTS = addNotedFramePage(pages, "Effect", "(for table in free space)", bgzEffectFrame, false);
 
-    coordTS = new QWidget;
-    auto* coordL = new QVBoxLayout(coordTS);
-    posCBox = new TvxDropDown(coordTS);
-    posCBox->addItem("for table in tree:");
-    posCBox->setCurrentIndex(0);
-    coordL->addWidget(gridDlgRow(coordTS, {posCBox}));
-    PNSubSpacingFrame = new TPNSubSpacingFrame(coordTS);
-    coordL->addWidget(PNSubSpacingFrame);
-    pages->addTab(coordTS, "Position");
-
-    effTS = new QWidget;
-    auto* effL = new QVBoxLayout(effTS);
-    auto* effLbl = new TvxLabel(effTS);
-    effLbl->setText("(for table in free space)");
-    effL->addWidget(effLbl);
-    bgzEffectFrame = new TbgzEffectFrame(effTS);
-    effL->addWidget(bgzEffectFrame);
-    pages->addTab(effTS, "Effect");
-
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(rows_);
     initDlg();
 }
-
-TgridPropsDlg::~TgridPropsDlg() = default;
 
 double TgridPropsDlg::widthFromText(const std::string& text, double notANumber) {
     bool ok = false;
@@ -195,8 +125,7 @@ void TgridPropsDlg::refreshView() {
 }
 
 void TgridPropsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     layoutCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         grid_->setCaptionMode(uint8_t(std::clamp(i, 0, 3)));
         grid_->changed();
@@ -227,13 +156,13 @@ void TgridPropsDlg::setEvents() {
     if (auto* u = borderColorBtn->user1())
         u->onColorChange = [this](bool changed) {
             if (!changed) return;
-            grid_->outerBorder->firstColor = gridDlgColorOf(borderColorBtn);
+            grid_->outerBorder->firstColor = frameColorOf(borderColorBtn);
             refreshView();
         };
     if (auto* u = borderSpColorBtn->user1())
         u->onColorChange = [this](bool changed) {
             if (!changed) return;
-            grid_->outerBorder->secondColor = gridDlgColorOf(borderSpColorBtn);
+            grid_->outerBorder->secondColor = frameColorOf(borderSpColorBtn);
             refreshView();
         };
     subsFrame->onChange = [this] { refreshView(); };
@@ -309,9 +238,9 @@ void TgridPropsDlg::refreshCaptionTab(QObject* sender) {
 void TgridPropsDlg::refreshGridTab() {
     const TosGridBorderStyle& b = *grid_->outerBorder;
     borderWCBox->setEditText(QString::fromStdString(textOfWidth(b.firstWidth)));
-    gridDlgShowColor(borderColorBtn, b.firstColor, false);
+    frameShowColor(borderColorBtn, b.firstColor, false);
     borderSpWCBox->setEditText(QString::fromStdString(textOfWidth(b.secondWidth)));
-    gridDlgShowColor(borderSpColorBtn, b.secondColor, false);
+    frameShowColor(borderSpColorBtn, b.secondColor, false);
     int index = -1;
     for (int i = 0; i < 4; ++i)
         if (std::abs(grid_->cellStyle->lineWidth - gridDlgSpacings[i]) <= 1e-7) index = i;

@@ -11,7 +11,6 @@ namespace trevix {
 
 class TosGrid;
 class TvxCheckBox;
-class TvxCloseDlgBtn;
 class TvxColorBtn;
 class TvxComboBox;
 class TvxDropDown;
@@ -24,12 +23,11 @@ class TsubsFrame;
 class TPNSubSpacingFrame;
 class TbgzEffectFrame;
 
-class TgridPropsDlg : public TvxDlg {
+class TgridPropsDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
     explicit TgridPropsDlg(QWidget* parent = nullptr);
-    ~TgridPropsDlg() override;
 
     void setEvents() override;
     virtual void setGrid(TosGrid& table);
@@ -65,7 +63,6 @@ public:
     TPNSubSpacingFrame* PNSubSpacingFrame = nullptr;
     QWidget* effTS = nullptr;
     TbgzEffectFrame* bgzEffectFrame = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     void refreshCaptionTab(QObject* sender);

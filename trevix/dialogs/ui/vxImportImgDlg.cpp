@@ -18,6 +18,7 @@
 #include "trevix/shapes/vxItem.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
@@ -96,16 +97,13 @@ TimportImgDlg::TimportImgDlg(QWidget* parent) : TimportFileDlg(parent) {
     setMinimumSize(360, 236);
     srcFileEdit->setLabelCaption(QStringLiteral("Image file:"));
 
-    auto* group = new TvxGroupBox(this);
-    group->setTitle(QStringLiteral("New lib-doc:"));
+    auto* group = titledGroupBox(this, QStringLiteral("New lib-doc:"));
     group->setGeometry(12, 66, 446, 112);
-    QEdit = new TvxEdit(group);
-    QEdit->setObjectName(QStringLiteral("QEdit"));
+    QEdit = named<TvxEdit>(group, "QEdit");
     QEdit->setGeometry(70, 24, 360, 23);
     QEdit->setLabelPosition(TvxEdit::TlabelPosition::left);
     QEdit->setLabelCaption(QStringLiteral("Title:"));
-    domainNrEd = new TvxSpinEditInteger(group);
-    domainNrEd->setObjectName(QStringLiteral("domainNrEd"));
+    domainNrEd = named<TvxSpinEditInteger>(group, "domainNrEd");
     domainNrEd->setGeometry(70, 58, 100, 23);
     domainNrEd->rules.MinValue = 1;
     domainNrEd->rules.MaxValue = highestDomain;

@@ -5,23 +5,19 @@
 #include <cstdint>
 #include <string>
 
-#include "trevix/uikit/ui/vxDlg.h"
+#include "trevix/dialogs/ui/vxInputDlg.h"
 
 namespace trevix {
 
-class TvxCancelDlgBtn;
-class TvxOkDlgBtn;
 class TvxSpinEditInteger;
 
-class TintegerInputDlg : public TvxDlg {
+class TintegerInputDlg : public TinputDlg {
     Q_OBJECT
 
 public:
     explicit TintegerInputDlg(QWidget* parent = nullptr);
 
     TvxSpinEditInteger* edit = nullptr;
-    TvxOkDlgBtn* okBtn = nullptr;
-    TvxCancelDlgBtn* cancelBtn = nullptr;
 };
 
 // Asks for a number between min and max, starting at value; on OK value takes the field's number.

@@ -1,7 +1,6 @@
 #include "trevix/dialogs/ui/vxKnotPropsDlg.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -12,50 +11,25 @@
 #include "trevix/shapes/vxKnot.h"
 #include "trevix/shapes/vxShapeDialogs.h"
 #include "trevix/uikit/ui/vxButton.h"
-#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
 
-TknotPropsDlg::TknotPropsDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("knotPropsDlg");
-    setWindowTitle("Knot");
-    auto* main = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    auto* penGrp = new TvxGroupBox(this);
-    penGrp->setTitle("Pen");
-    penFrame = new TpenStyleFrame(penGrp);
-    (new QVBoxLayout(penGrp))->addWidget(penFrame);
-    auto* fillGrp = new TvxGroupBox(this);
-    fillGrp->setTitle("Fill");
-    fillFrame = new TfillStyleFrame(fillGrp);
-    (new QVBoxLayout(fillGrp))->addWidget(fillFrame);
-    row->addWidget(penGrp);
-    row->addWidget(fillGrp);
-    main->addLayout(row);
-    auto* sizeRow = new QHBoxLayout;
-    auto* sizeLbl = new TvxLabel(this);
-    sizeLbl->setText("Size");
+TknotPropsDlg::TknotPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "knotPropsDlg", "Knot") {
+    rows_->addLayout(rowOf({framedGroup(this, "Pen", penFrame), framedGroup(this, "Fill", fillFrame)}));
+    auto* sizeLbl = captionLabel(this, "Size");
     sizeCBox = new TvxDropDown(this);
     for (double mm : sizesMm) sizeCBox->addItem(QString::number(mm));
-    auto* mmLbl = new TvxLabel(this);
-    mmLbl->setText("mm");
-    sizeRow->addWidget(sizeLbl);
-    sizeRow->addWidget(sizeCBox);
-    sizeRow->addWidget(mmLbl);
-    sizeRow->addStretch();
+    QHBoxLayout* sizeRow = addStretchedRow(rows_, {sizeLbl, sizeCBox, captionLabel(this, "mm")});
     helpBtn = new TvxHelpBtn(this);
     sizeRow->addWidget(helpBtn);
     closeDlgBtn = new TvxCloseDlgBtn(this);
     sizeRow->addWidget(closeDlgBtn);
-    main->addLayout(sizeRow);
 }
 
-TknotPropsDlg::~TknotPropsDlg() = default;
-
 void TknotPropsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     penFrame->setOnAnyChange([this](auto*) { knotChanged(); });
     fillFrame->setOnAnyChange([this](auto*) { knotChanged(); });
     sizeCBox->onIndexChosen = [this](TvxComboBox*, int i) {
@@ -69,9 +43,7 @@ void TknotPropsDlg::setEvents() {
 
 void TknotPropsDlg::bind(Tknot& knot) {
     knot_ = &knot;
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(88);
+    helpBtn->setHelp(windowTitle(), 88);
     penFrame->setPenWithKinds(knot.face->pen.get(), TpenStyleFrame::allKinds);
     fillFrame->setFill(knot.face->fill.get(), TfillStyleFrame::plainKinds);
     int index = -1;

@@ -8,10 +8,9 @@ namespace trevix {
 class Tknot;
 class TfillStyleFrame;
 class TpenStyleFrame;
-class TvxCloseDlgBtn;
 class TvxDropDown;
 
-class TknotPropsDlg : public TvxDlg {
+class TknotPropsDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
@@ -19,7 +18,6 @@ public:
     static constexpr double sizesMm[] = {1, 1.4, 1.8, 2};
 
     explicit TknotPropsDlg(QWidget* parent = nullptr);
-    ~TknotPropsDlg() override;
 
     void setEvents() override;
     void bind(Tknot& knot);
@@ -28,7 +26,6 @@ public:
     TfillStyleFrame* fillFrame = nullptr;
     TvxDropDown* sizeCBox = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     void knotChanged();

@@ -16,6 +16,7 @@
 #include "trevix/model/vx2obj.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlg.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -95,11 +96,9 @@ TLcsFrame::TLcsFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("TLcsFrame");
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    RCBox = new TvxDropDown(this);
-    for (const char* s : {"Angle:", "TB-flip + angle:", "LR-flip + angle:", "Reflection axis:"}) RCBox->addItem(s);
+    RCBox = dropDownList(this, {"Angle:", "TB-flip + angle:", "LR-flip + angle:", "Reflection axis:"});
     angleEd = frameFloatEdit(this, 0, 360, 1);
-    auto* rangeLbl = new TvxLabel(this);
-    rangeLbl->setText("0..360");
+    auto* rangeLbl = captionLabel(this, "0..360");
     l->addWidget(frameRowOf(this, {RCBox, angleEd, rangeLbl}));
     sxEd = frameFloatEdit(this, 0.001, 100000, 0.1);
     syEd = frameFloatEdit(this, 0.001, 100000, 0.1);
@@ -276,9 +275,7 @@ void bindTransformPage(QTabWidget* pages, QWidget* page, TLcsFrame* frame, TvxHe
                        bool enabled) {
     frame->setTarget(target);
     frame->setEnabled(enabled);
-    help->setHelpTitle(pages->tabText(pages->indexOf(page)));
-    help->clearHelpText();
-    help->addHelpText(131);
+    help->setHelp(pages->tabText(pages->indexOf(page)), 131);
 }
 
 }  // namespace trevix

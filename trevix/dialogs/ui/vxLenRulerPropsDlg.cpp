@@ -15,6 +15,7 @@
 #include "trevix/shapes/vxShapeDialogs.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -29,81 +30,43 @@ constexpr uint32_t rulerDlgGridColor = 0xFFC0C0C0;
 // The grid option bit of field lines shown only for "Sd only".
 constexpr uint8_t rulerDlgSdOnly = 0x01;
 
-TvxDropDown* rulerDlgDropDown(QWidget* parent, std::initializer_list<const char*> items) {
-    auto* box = new TvxDropDown(parent);
-    for (const char* s : items) box->addItem(s);
-    return box;
-}
-
 }  // namespace
 
-TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("lenRulerPropsDlg");
-    setWindowTitle("Ruler");
-    auto* main = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    auto* fillLbl = new TvxLabel(this);
-    fillLbl->setText("Fill color");
+TLenRulerPropsDlg::TLenRulerPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "lenRulerPropsDlg", "Ruler") {
+    auto* fillLbl = captionLabel(this, "Fill color");
     fillColorBtn = new TvxColorBtn(this);
     helpBtn = new TvxHelpBtn(this);
-    top->addWidget(fillLbl);
-    top->addWidget(fillColorBtn);
-    top->addStretch();
-    top->addWidget(helpBtn);
-    main->addLayout(top);
+    rows_->addLayout(rowOf({fillLbl, fillColorBtn, nullptr, helpBtn}));
 
-    labelsGrpBox = new TvxGroupBox(this);
-    labelsGrpBox->setTitle("Tick labels");
-    sideCBox = rulerDlgDropDown(labelsGrpBox, {"Side A", "Side B"});
+    labelsGrpBox = titledGroupBox(this, "Tick labels");
+    sideCBox = dropDownList(labelsGrpBox, {"Side A", "Side B"});
     (new QHBoxLayout(labelsGrpBox))->addWidget(sideCBox);
-    main->addWidget(labelsGrpBox);
+    rows_->addWidget(labelsGrpBox);
 
-    linesGrpBox = new TvxGroupBox(this);
-    linesGrpBox->setTitle("Lines");
+    linesGrpBox = titledGroupBox(this, "Lines");
     auto* linesL = new QVBoxLayout(linesGrpBox);
-    axisLineChkBox = new TvxCheckBox(linesGrpBox);
-    axisLineChkBox->setText("Axis line is visible");
-    tickAlignCBox = rulerDlgDropDown(linesGrpBox, {"Tick align A", "Tick align center", "Tick align B"});
+    axisLineChkBox = captionedCheckBox(linesGrpBox, "Axis line is visible");
+    tickAlignCBox = dropDownList(linesGrpBox, {"Tick align A", "Tick align center", "Tick align B"});
     axisColorBtn = new TvxColorBtn(linesGrpBox);
-    auto* row1 = new QHBoxLayout;
-    row1->addWidget(axisLineChkBox);
-    row1->addWidget(tickAlignCBox);
-    row1->addWidget(axisColorBtn);
-    row1->addStretch();
-    linesL->addLayout(row1);
-    fieldLinesCBox = rulerDlgDropDown(linesGrpBox, {"Field lines: none", "Field lines: always", "Field lines: Sd only"});
+    linesL->addLayout(rowOf({axisLineChkBox, tickAlignCBox, axisColorBtn, nullptr}));
+    fieldLinesCBox = dropDownList(linesGrpBox, {"Field lines: none", "Field lines: always", "Field lines: Sd only"});
     lineLengthEd = new TvxSpinEditFloat(linesGrpBox);
     lineLengthEd->rules.MinValue = 0;
     lineLengthEd->rules.MaxValue = 1000;
     lineLengthEd->rules.Increment = 1;
-    auto* cmLbl = new TvxLabel(linesGrpBox);
-    cmLbl->setText("cm");
+    auto* cmLbl = captionLabel(linesGrpBox, "cm");
     gridColorBtn = new TvxColorBtn(linesGrpBox);
     fieldHelpBtn = new TvxHelpBtn(linesGrpBox);
-    auto* row2 = new QHBoxLayout;
-    row2->addWidget(fieldLinesCBox);
-    row2->addWidget(lineLengthEd);
-    row2->addWidget(cmLbl);
-    row2->addWidget(gridColorBtn);
-    row2->addStretch();
-    row2->addWidget(fieldHelpBtn);
-    linesL->addLayout(row2);
-    main->addWidget(linesGrpBox);
+    linesL->addLayout(rowOf({fieldLinesCBox, lineLengthEd, cmLbl, gridColorBtn, nullptr, fieldHelpBtn}));
+    rows_->addWidget(linesGrpBox);
 
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(rows_);
 }
-
-TLenRulerPropsDlg::~TLenRulerPropsDlg() = default;
 
 void TLenRulerPropsDlg::alignTicksToLabels() { axis_->tickPlace = axis_->labelSide == 0 ? tickAligns[0] : tickAligns[2]; }
 
 void TLenRulerPropsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     if (auto* u = fillColorBtn->user1())
         u->onColorChange = [this](bool changed) {
             if (!changed) return;

@@ -9,13 +9,12 @@ namespace trevix {
 class TcsAxis;
 class TLenRuler;
 class TvxCheckBox;
-class TvxCloseDlgBtn;
 class TvxColorBtn;
 class TvxDropDown;
 class TvxGroupBox;
 class TvxSpinEditFloat;
 
-class TLenRulerPropsDlg : public TvxDlg {
+class TLenRulerPropsDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
@@ -23,7 +22,6 @@ public:
     static constexpr uint8_t tickAligns[] = {1, 2, 0};
 
     explicit TLenRulerPropsDlg(QWidget* parent = nullptr);
-    ~TLenRulerPropsDlg() override;
 
     void setEvents() override;
     void bind(TLenRuler& ruler);
@@ -40,7 +38,6 @@ public:
     TvxColorBtn* gridColorBtn = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
     TvxHelpBtn* fieldHelpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     void fillAxis();

@@ -19,6 +19,7 @@
 #include "trevix/uikit/ui/vxColorDlg.h"
 #include "trevix/uikit/ui/vxDirTree.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxEdColorLV.h"
 #include "trevix/uikit/ui/vxEdTexLv.h"
 #include "trevix/uikit/ui/vxHSLDlg.h"
@@ -97,8 +98,7 @@ void TlibEditorDlg::arrange(TsingleFileDirTree* tree, TlibFileLV* top, TlibFileL
 
 void TlibEditorDlg::initDlg() {
     TvxDlg::initDlg();
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->setHelpText(helpText_);
+    helpBtn->setHelp(windowTitle(), helpText_);
     TedLibDirTreeUser1& part = dynamic_cast<TedLibDirTreeUser1&>(*tree_->user);
     part.onShowInView = [this](TdirTree&, int32_t command, const std::string& file) {
         listForCommand(command, file);
@@ -226,18 +226,11 @@ void onToolHidden(TvxDlg* tool, TvxButton* button) {
 }  // namespace
 
 TvxEdSymDlg::TvxEdSymDlg(QWidget* parent) : TlibEditorDlg(parent, "Edit symbol tree", "symbols", 35) {
-    dirTree = new TedSymDirTree(upperPanel);
-    LvRT = new TedSymLV(upperPanel);
-    LvLB = new TedSymLV(lowerPanel);
-    LvRB = new TedSymLV(lowerPanel);
-    availCharsBtn = new TvxSpacedBtn(bottomPanel);
-    availCharsBtn->setText(QStringLiteral("Available characters"));
-    availIconsBtn = new TvxSpacedBtn(bottomPanel);
-    availIconsBtn->setText(QStringLiteral("Available icons"));
+    makeViews(dirTree, LvRT, LvLB, LvRB);
+    availCharsBtn = captionedButton(bottomPanel, QStringLiteral("Available characters"));
+    availIconsBtn = captionedButton(bottomPanel, QStringLiteral("Available icons"));
     arrange(dirTree, LvRT, LvLB, LvRB, {availCharsBtn, availIconsBtn});
 }
-
-TvxEdSymDlg::~TvxEdSymDlg() = default;
 
 void TvxEdSymDlg::initDlg() {
     TlibEditorDlg::initDlg();
@@ -306,16 +299,10 @@ void TvxEdSymDlg::refreshClipboardView() {
 // ---- colours
 
 TvxEdColorDlg::TvxEdColorDlg(QWidget* parent) : TlibEditorDlg(parent, "Edit color-tree", "colors", 33) {
-    dirTree = new TedColorDirTree(upperPanel);
-    LvRT = new TedColorLV(upperPanel);
-    LvLB = new TedColorLV(lowerPanel);
-    LvRB = new TedColorLV(lowerPanel);
-    otherBtn = new TvxSpacedBtn(bottomPanel);
-    otherBtn->setText(QStringLiteral("Available colors"));
+    makeViews(dirTree, LvRT, LvLB, LvRB);
+    otherBtn = captionedButton(bottomPanel, QStringLiteral("Available colors"));
     arrange(dirTree, LvRT, LvLB, LvRB, {otherBtn});
 }
-
-TvxEdColorDlg::~TvxEdColorDlg() = default;
 
 void TvxEdColorDlg::initDlg() {
     TlibEditorDlg::initDlg();
@@ -365,16 +352,10 @@ void TvxEdColorDlg::refreshClipboardView() {
 // ---- textures
 
 TvxEdTexDlg::TvxEdTexDlg(QWidget* parent) : TlibEditorDlg(parent, "Edit texture tree", "textures", 34) {
-    dirTree = new TedTexDirTree(upperPanel);
-    LvRT = new TedTexLV(upperPanel);
-    LvLB = new TedTexLV(lowerPanel);
-    LvRB = new TedTexLV(lowerPanel);
-    availableBtn = new TvxSpacedBtn(bottomPanel);
-    availableBtn->setText(QStringLiteral("Available textures"));
+    makeViews(dirTree, LvRT, LvLB, LvRB);
+    availableBtn = captionedButton(bottomPanel, QStringLiteral("Available textures"));
     arrange(dirTree, LvRT, LvLB, LvRB, {availableBtn});
 }
-
-TvxEdTexDlg::~TvxEdTexDlg() = default;
 
 void TvxEdTexDlg::initDlg() {
     TlibEditorDlg::initDlg();

@@ -75,6 +75,15 @@ public:
 protected:
     // kind: "symbols", "colors" or "textures"; the help button's text id.
     TlibEditorDlg(QWidget* parent, const char* caption, std::string kind, int32_t helpText);
+    // The kind's tree and lists, made in the panels: the tree and the top list above, the other
+    // two below.
+    template <class Tree, class List>
+    void makeViews(Tree*& tree, List*& top, List*& bottomLeft, List*& bottomRight) {
+        tree = new Tree(upperPanel);
+        top = new List(upperPanel);
+        bottomLeft = new List(lowerPanel);
+        bottomRight = new List(lowerPanel);
+    }
     // Called by each editor's constructor once its tree and lists stand in the panels.
     void arrange(TsingleFileDirTree* tree, TlibFileLV* top, TlibFileLV* bottomLeft, TlibFileLV* bottomRight,
                  std::initializer_list<TvxButton*> toolButtons);
@@ -102,7 +111,6 @@ class TvxEdSymDlg : public TlibEditorDlg {
 
 public:
     explicit TvxEdSymDlg(QWidget* parent = nullptr);
-    ~TvxEdSymDlg() override;
 
     void initDlg() override;
     void setEvents() override;
@@ -137,7 +145,6 @@ class TvxEdColorDlg : public TlibEditorDlg {
 
 public:
     explicit TvxEdColorDlg(QWidget* parent = nullptr);
-    ~TvxEdColorDlg() override;
 
     void initDlg() override;
     void setEvents() override;
@@ -167,7 +174,6 @@ class TvxEdTexDlg : public TlibEditorDlg {
 
 public:
     explicit TvxEdTexDlg(QWidget* parent = nullptr);
-    ~TvxEdTexDlg() override;
 
     void initDlg() override;
     void setEvents() override;

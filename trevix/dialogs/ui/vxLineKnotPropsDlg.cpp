@@ -1,7 +1,5 @@
 #include "trevix/dialogs/ui/vxLineKnotPropsDlg.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "trevix/canvas/vxFaceStyle.h"
@@ -10,32 +8,17 @@
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/shapes/vxKnot.h"
 #include "trevix/shapes/vxShapeDialogs.h"
-#include "trevix/uikit/ui/vxButton.h"
-#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 
 namespace trevix {
 
-TLineKnotPropsDlg::TLineKnotPropsDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("lineKnotPropsDlg");
-    setWindowTitle("Long Knot");
-    auto* main = new QVBoxLayout(this);
-    auto* penGrp = new TvxGroupBox(this);
-    penGrp->setTitle("Pen");
-    penFrame = new TpenStyleFrame(penGrp);
-    (new QVBoxLayout(penGrp))->addWidget(penFrame);
-    main->addWidget(penGrp);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+TLineKnotPropsDlg::TLineKnotPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "lineKnotPropsDlg", "Long Knot") {
+    rows_->addWidget(framedGroup(this, "Pen", penFrame));
+    addCloseRow(rows_);
 }
 
-TLineKnotPropsDlg::~TLineKnotPropsDlg() = default;
-
 void TLineKnotPropsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     penFrame->setOnAnyChange([this](auto*) {
         knot_->changed();
         knot_->invalidateView();

@@ -7,20 +7,17 @@ namespace trevix {
 
 class TLineKnot;
 class TpenStyleFrame;
-class TvxCloseDlgBtn;
 
-class TLineKnotPropsDlg : public TvxDlg {
+class TLineKnotPropsDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
     explicit TLineKnotPropsDlg(QWidget* parent = nullptr);
-    ~TLineKnotPropsDlg() override;
 
     void setEvents() override;
     void bind(TLineKnot& lineKnot);
 
     TpenStyleFrame* penFrame = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     TLineKnot* knot_ = nullptr;

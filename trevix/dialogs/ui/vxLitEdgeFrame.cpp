@@ -9,6 +9,7 @@
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -33,11 +34,9 @@ TLitEdgeFrame::TLitEdgeFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("TLitEdgeFrame");
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    grpBox = new TvxGroupBox(this);
-    grpBox->setTitle("Edge");
+    grpBox = titledGroupBox(this, "Edge");
     mainCBox = new TvxDropDown(grpBox);
-    auto* wLbl = new TvxLabel(grpBox);
-    wLbl->setText("W");
+    auto* wLbl = captionLabel(grpBox, "W");
     wEd = litEdgeWidthEdit(grpBox);
     dlgBtn = new TvxButton(grpBox);
     dlgBtn->setText("...");
@@ -121,11 +120,8 @@ Tcolor32 TLitEdgeDlg::contrastGrey(int index) {
     return 0xFF000000u | g << 16 | g << 8 | g;
 }
 
-TLitEdgeDlg::TLitEdgeDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("TLitEdgeDlg");
-    setWindowTitle("Edge");
+TLitEdgeDlg::TLitEdgeDlg(QWidget* parent) : TvxCloseDlg(parent, "TLitEdgeDlg", "Edge") {
     resize(291, 99);
-    auto* l = new QVBoxLayout(this);
     edgeWEd = litEdgeWidthEdit(this);
     zsCBox = new TvxDropDown(this);
     zsCBox->setMaxVisibleItems(10);
@@ -141,28 +137,18 @@ TLitEdgeDlg::TLitEdgeDlg(QWidget* parent) : TvxDlg(parent) {
     specCBox->addItem("None");
     for (size_t i = 1; i < streaks.size(); ++i) specCBox->addItem(QString::number(i));
     auto labelled = [this](QWidget* control, const char* caption) {
-        auto* lbl = new TvxLabel(this);
-        lbl->setText(caption);
+        auto* lbl = captionLabel(this, caption);
         return frameRowOf(this, {lbl, control});
     };
-    l->addWidget(labelled(edgeWEd, "Edge width"));
-    l->addWidget(labelled(zsCBox, "Edge profile"));
-    l->addWidget(labelled(ambCBox, "Light contrast"));
-    l->addWidget(labelled(specCBox, "Glossy streak"));
-    helpBtn = new TvxHelpBtn(this);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(helpBtn);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    l->addLayout(bottom);
+    rows_->addWidget(labelled(edgeWEd, "Edge width"));
+    rows_->addWidget(labelled(zsCBox, "Edge profile"));
+    rows_->addWidget(labelled(ambCBox, "Light contrast"));
+    rows_->addWidget(labelled(specCBox, "Glossy streak"));
+    addCloseRow(rows_, &helpBtn);
 }
 
-TLitEdgeDlg::~TLitEdgeDlg() = default;
-
 void TLitEdgeDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     frameOnValue(edgeWEd, [this](double mm) {
         if (!edge_) return;
         edge_->bandWidth = mm * litEdgeUnitsPerMm;
@@ -197,9 +183,7 @@ void TLitEdgeDlg::setEvents() {
 void TLitEdgeDlg::setup(Tcolor32 baseColor, TfaceLighting& edge) {
     (void)baseColor;  // the presets are greys of their own; the face colour does not change them
     edge_ = &edge;
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(151);
+    helpBtn->setHelp(windowTitle(), 151);
     edgeWEd->setValue(edge.bandWidth / litEdgeUnitsPerMm);
 
     // A profile that is none of the presets goes back to the plain one.

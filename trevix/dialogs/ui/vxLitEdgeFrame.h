@@ -14,7 +14,6 @@ namespace trevix {
 
 class TfaceLighting;
 class TvxButton;
-class TvxCloseDlgBtn;
 class TvxDropDown;
 class TvxGroupBox;
 class TvxSpinEditFloat;
@@ -53,7 +52,7 @@ private:
     bool filling_ = false;
 };
 
-class TLitEdgeDlg : public TvxDlg {
+class TLitEdgeDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
@@ -74,7 +73,6 @@ public:
     static Tcolor32 contrastGrey(int index);
 
     explicit TLitEdgeDlg(QWidget* parent = nullptr);
-    ~TLitEdgeDlg() override;
 
     void setEvents() override;
     void setup(Tcolor32 baseColor, TfaceLighting& edge);
@@ -86,7 +84,6 @@ public:
     TvxDropDown* ambCBox = nullptr;
     TvxDropDown* specCBox = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     void changed();

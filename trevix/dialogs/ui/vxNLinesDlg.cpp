@@ -21,6 +21,7 @@
 #include "trevix/model/vxDocPackages.h"
 #include "trevix/model/vxDim.h"
 #include "trevix/model/vxDocWindows.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/views/ui/vxNLineDlg.h"
 
 namespace trevix {
@@ -77,7 +78,6 @@ TNLinesDlg::TNLinesDlg(QWidget* parent) : TvxDlg(parent) {
     column->addStretch();
     top->addWidget(rightPanel);
     rows->addLayout(top, 1);
-    auto* bottom = new QHBoxLayout;
     loadBtn = new TvxSpacedBtn(this);
     loadBtn->setObjectName("loadBtn");
     loadBtn->setText("Load");
@@ -85,11 +85,7 @@ TNLinesDlg::TNLinesDlg(QWidget* parent) : TvxDlg(parent) {
     cancelBtn->setObjectName("cancelBtn");
     cancelBtn->setText("Cancel");
     helpBtn = new TvxHelpBtn(this);
-    bottom->addWidget(loadBtn);
-    bottom->addWidget(cancelBtn);
-    bottom->addStretch();
-    bottom->addWidget(helpBtn);
-    rows->addLayout(bottom);
+    rows->addLayout(rowOf({loadBtn, cancelBtn, nullptr, helpBtn}));
 
     connect(LV, &QListWidget::currentRowChanged, this, [this] { updateButtons(); });
     connect(LV, &QListWidget::itemDoubleClicked, this, [this] { load(); });
@@ -123,9 +119,7 @@ void TNLinesDlg::init(const std::string& f, const std::string& name, bool manage
     onRenamed = nullptr;
     onDeleted = nullptr;
     if (manage) {
-        helpBtn->setHelpTitle(windowTitle());
-        helpBtn->clearHelpText();
-        helpBtn->addHelpText(101);
+        helpBtn->setHelp(windowTitle(), 101);
     }
     rightPanel->setVisible(manage);
     helpBtn->setVisible(manage);
@@ -293,7 +287,6 @@ TcrNLineNameDlg::TcrNLineNameDlg(QWidget* parent) : TvxDlg(parent) {
     refusedLabel = new QLabel(this);
     refusedLabel->hide();
     rows->addWidget(refusedLabel);
-    auto* bottom = new QHBoxLayout;
     // A refused name keeps the dialog open: the button closes it only through okClicked.
     OKBtn = new TvxSpacedBtn(this);
     OKBtn->setObjectName("OKBtn");
@@ -301,10 +294,7 @@ TcrNLineNameDlg::TcrNLineNameDlg(QWidget* parent) : TvxDlg(parent) {
     cancelBtn = new TvxCancelDlgBtn(this);
     cancelBtn->setObjectName("cancelBtn");
     cancelBtn->setText("Cancel");
-    bottom->addStretch();
-    bottom->addWidget(OKBtn);
-    bottom->addWidget(cancelBtn);
-    rows->addLayout(bottom);
+    rows->addLayout(rowOf({nullptr, OKBtn, cancelBtn}));
     connect(OKBtn, &QAbstractButton::clicked, this, [this] { okClicked(); });
     connect(ed, &QLineEdit::returnPressed, this, [this] { okClicked(); });
     connect(cancelBtn, &QAbstractButton::clicked, this, [this] { done(2); });
@@ -366,7 +356,6 @@ TNLineInsDlg::TNLineInsDlg(QWidget* parent) : TvxDlg(parent) {
     line->addWidget(Label1);
     line->addWidget(srcFocsCBox, 1);
     rows->addLayout(line);
-    auto* bottom = new QHBoxLayout;
     insBtn = new TvxSpacedBtn(this);
     insBtn->setObjectName("insBtn");
     insBtn->setText("Insert");
@@ -374,11 +363,7 @@ TNLineInsDlg::TNLineInsDlg(QWidget* parent) : TvxDlg(parent) {
     cancelBtn->setObjectName("cancelBtn");
     cancelBtn->setText("Cancel");
     helpBtn = new TvxHelpBtn(this);
-    bottom->addWidget(insBtn);
-    bottom->addWidget(cancelBtn);
-    bottom->addStretch();
-    bottom->addWidget(helpBtn);
-    rows->addLayout(bottom);
+    rows->addLayout(rowOf({insBtn, cancelBtn, nullptr, helpBtn}));
     connect(insBtn, &QAbstractButton::clicked, this, [this] { insert(); });
     connect(cancelBtn, &QAbstractButton::clicked, this, [this] { done(2); });
     closeOnEscape = true;
@@ -395,9 +380,7 @@ void TNLineInsDlg::init(TfocWindow* v) {
     }
     if (srcFocsCBox->count() > 1) srcFocsCBox->setCurrentIndex(1);
     docs.reset();
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(102);
+    helpBtn->setHelp(windowTitle(), 102);
 }
 
 void TNLineInsDlg::insert() {

@@ -9,45 +9,25 @@
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjUi.h"
 #include "trevix/uikit/ui/vxButton.h"
-#include "trevix/uikit/ui/vxGroupBox.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
 
-TobjEdLimitDlg::TobjEdLimitDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("objEdLimitDlg");
-    setWindowTitle("Restrictions");
-    auto* main = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    lockPosChkBox = new TvxCheckBox(this);
-    lockPosChkBox->setText("Lock position");
+TobjEdLimitDlg::TobjEdLimitDlg(QWidget* parent) : TvxCloseDlg(parent, "objEdLimitDlg", "Restrictions") {
+    lockPosChkBox = captionedCheckBox(this, "Lock position");
     helpBtn = new TvxHelpBtn(this);
-    top->addWidget(lockPosChkBox);
-    top->addStretch();
-    top->addWidget(helpBtn);
-    main->addLayout(top);
-    auto* delGrp = new TvxGroupBox(this);
-    delGrp->setTitle("Prevent direct deletion");
-    auto* delL = new QHBoxLayout(delGrp);
+    addStretchedRow(rows_, {lockPosChkBox})->addWidget(helpBtn);
+    auto* delGrp = titledGroupBox(this, "Prevent direct deletion");
     noDelChkBox = new TvxCheckBox(delGrp);
-    copyToAllBtn = new TvxSpacedBtn(delGrp);
-    copyToAllBtn->setText("Copy to all");
-    delL->addWidget(noDelChkBox);
-    delL->addWidget(copyToAllBtn);
-    delL->addStretch();
-    main->addWidget(delGrp);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    copyToAllBtn = captionedButton(delGrp, "Copy to all");
+    setRowOf(delGrp, {noDelChkBox, copyToAllBtn, nullptr});
+    rows_->addWidget(delGrp);
+    addCloseRow(rows_);
 }
 
-TobjEdLimitDlg::~TobjEdLimitDlg() = default;
-
 void TobjEdLimitDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     lockPosChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
         obj_->positionLocked = on;
         objChanged();
@@ -70,9 +50,7 @@ void TobjEdLimitDlg::setEvents() {
 
 void TobjEdLimitDlg::bind(T2obj& obj) {
     obj_ = &obj;
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(103);
+    helpBtn->setHelp(windowTitle(), 103);
     lockPosChkBox->setCheckedSilently(obj.positionLocked);
     noDelChkBox->setCheckedSilently(obj.deleteProtected);
 }
@@ -83,14 +61,8 @@ void TobjEdLimitDlg::objChanged() {
 }
 
 namespace {
-const bool objEdLimitDlgInstalled = (objectUi().restrictionsDialog =
-                                         [](T2obj& obj) {
-                                             TobjEdLimitDlg dlg;
-                                             dlg.initDlg();
-                                             dlg.bind(obj);
-                                             dlg.showModal();
-                                         },
-                                     true);
+const bool objEdLimitDlgInstalled = (
+    objectUi().restrictionsDialog = [](T2obj& obj) { showBoundDlg<TobjEdLimitDlg>(obj); }, true);
 }  // namespace
 
 }  // namespace trevix

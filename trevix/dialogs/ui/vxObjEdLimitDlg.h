@@ -7,15 +7,13 @@ namespace trevix {
 
 class T2obj;
 class TvxCheckBox;
-class TvxCloseDlgBtn;
 class TvxSpacedBtn;
 
-class TobjEdLimitDlg : public TvxDlg {
+class TobjEdLimitDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
     explicit TobjEdLimitDlg(QWidget* parent = nullptr);
-    ~TobjEdLimitDlg() override;
 
     void setEvents() override;
     void bind(T2obj& obj);
@@ -24,7 +22,6 @@ public:
     TvxCheckBox* noDelChkBox = nullptr;
     TvxSpacedBtn* copyToAllBtn = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     void objChanged();

@@ -12,6 +12,7 @@
 #include "trevix/shapes/vxItem.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -31,55 +32,33 @@ void TpmColorCBoxPop::doCommand(TvxMenuItem* item) {
     if (item->tag == cmdCopyToSiblings) model_.copyColorToSiblings();
 }
 
-TobjPosmaView::TobjPosmaView(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("objPosmaDlg");
-    setWindowTitle("Listmarkers");
-    auto* main = new QVBoxLayout(this);
+TobjPosmaView::TobjPosmaView(QWidget* parent) : TvxCloseDlg(parent, "objPosmaDlg", "Listmarkers") {
     markerGrpBox = new TvxGroupBox(this);
     auto* mL = new QVBoxLayout(markerGrpBox);
     markerCBox = new TvxDropDown(markerGrpBox);
     markerCBox->setMaxVisibleItems(18);
-    auto* noLbl = new TvxLabel(markerGrpBox);
-    noLbl->setText("No");
+    auto* noLbl = captionLabel(markerGrpBox, "No");
     numberEd = new TvxSpinEditInteger(markerGrpBox);
     numberEd->rules.MinValue = 1;
     numberEd->rules.MaxValue = 1000;
-    auto* row1 = new QHBoxLayout;
-    row1->addWidget(markerCBox);
-    row1->addWidget(noLbl);
-    row1->addWidget(numberEd);
-    row1->addStretch();
-    mL->addLayout(row1);
+    mL->addLayout(rowOf({markerCBox, noLbl, numberEd, nullptr}));
     colorModeCBox = new TvxDropDown(markerGrpBox);
     colorModeCBox->addItem("Color: Manual");
     colorModeCBox->addItem("Color: Intensity");
     colorModeCBox->setContextMenuPolicy(Qt::CustomContextMenu);
     colorBtn = new TvxColorBtn(markerGrpBox);
-    auto* row2 = new QHBoxLayout;
-    row2->addWidget(colorModeCBox);
-    row2->addWidget(colorBtn);
-    row2->addStretch();
-    mL->addLayout(row2);
-    main->addWidget(markerGrpBox);
+    mL->addLayout(rowOf({colorModeCBox, colorBtn, nullptr}));
+    rows_->addWidget(markerGrpBox);
     containedGrpBox = new TvxGroupBox(this);
     containedCBox = new TvxDropDown(containedGrpBox);
     containedCBox->setMaxVisibleItems(17);
     (new QVBoxLayout(containedGrpBox))->addWidget(containedCBox);
-    main->addWidget(containedGrpBox);
-    helpBtn = new TvxHelpBtn(this);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(helpBtn);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    rows_->addWidget(containedGrpBox);
+    addCloseRow(rows_, &helpBtn);
 }
 
-TobjPosmaView::~TobjPosmaView() = default;
-
 void TobjPosmaView::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     markerCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (filling_ || i < 0 || i >= int(choices_.size())) return;
         model_->chooseKind(choices_[size_t(i)].kind);
@@ -182,15 +161,7 @@ void TobjPosmaView::changed() {
     model_->obj.invalidateView();
 }
 
-void showListMarkerDlg(T2obj& obj, TvxDlg* parent) {
-    TobjPosmaView dlg;
-    dlg.initDlg();
-    dlg.bind(obj);
-    if (parent)
-        dlg.showModalReplacing(parent);
-    else
-        dlg.showModal();
-}
+void showListMarkerDlg(T2obj& obj, TvxDlg* parent) { showBoundDlg<TobjPosmaView>(obj, parent); }
 
 namespace {
 const bool objPosmaDlgInstalled =

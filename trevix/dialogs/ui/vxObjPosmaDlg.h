@@ -12,7 +12,6 @@
 namespace trevix {
 
 class T2obj;
-class TvxCloseDlgBtn;
 class TvxColorBtn;
 class TvxDropDown;
 class TvxGroupBox;
@@ -31,12 +30,11 @@ private:
     TobjPosmaDlg& model_;
 };
 
-class TobjPosmaView : public TvxDlg {
+class TobjPosmaView : public TvxCloseDlg {
     Q_OBJECT
 
 public:
     explicit TobjPosmaView(QWidget* parent = nullptr);
-    ~TobjPosmaView() override;
 
     void setEvents() override;
     void bind(T2obj& obj);
@@ -52,7 +50,6 @@ public:
     TvxGroupBox* containedGrpBox = nullptr;
     TvxDropDown* containedCBox = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     void fillRows();

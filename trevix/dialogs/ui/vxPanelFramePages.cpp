@@ -5,11 +5,13 @@
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/dialogs/ui/vxEffectFrame.h"
+#include "trevix/dialogs/ui/vxFramePages.h"
 #include "trevix/dialogs/ui/vxLitEdgeFrame.h"
 #include "trevix/dialogs/ui/vxPanelPropsDlg.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/dialogs/ui/vxSubsFrames.h"
 #include "trevix/tables/vxOsPanel.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -17,33 +19,11 @@ namespace trevix {
 
 void TpanelPropsDlg::addFramePages() {
     fieldEdgeFrame = new TLitEdgeFrame(fieldTS);
-    if (auto* fieldL = qobject_cast<QVBoxLayout*>(fieldTS->layout()))
-        fieldL->insertWidget(std::max(0, fieldL->count() - 1), fieldEdgeFrame);
-
-    subsTS = new QWidget;
-    subsFrame = new TsubsFrame(subsTS);
-    (new QVBoxLayout(subsTS))->addWidget(subsFrame);
-    pages->addTab(subsTS, "Sub-pane");
-
-    coordTS = new QWidget;
-    auto* coordL = new QVBoxLayout(coordTS);
-    auto* posCBox = new TvxDropDown(coordTS);
-    posCBox->addItem("for panel in tree:");
-    posCBox->setCurrentIndex(0);
-    coordL->addWidget(frameRowOf(coordTS, {posCBox}));
-    PNSubSpacingFrame = new TPNSubSpacingFrame(coordTS);
-    coordL->addWidget(PNSubSpacingFrame);
-    pages->addTab(coordTS, "Position");
-
-    effTS = new QWidget;
-    auto* effL = new QVBoxLayout(effTS);
-    auto* effLbl = new TvxLabel(effTS);
-    effLbl->setText("(for panel in free space)");
-    effL->addWidget(effLbl);
-    bgzEffectFrame = new TbgzEffectFrame(effTS);
-    effL->addWidget(bgzEffectFrame);
-    effL->addStretch();
-    pages->addTab(effTS, "Effect");
+    insertAboveStretch(fieldTS, fieldEdgeFrame);
+    subsTS = addFramePage(pages, "Sub-pane", subsFrame);
+    TvxDropDown* posCBox = nullptr;
+    coordTS = addTreePositionPage(pages, "for panel in tree:", posCBox, PNSubSpacingFrame);
+    effTS = addNotedFramePage(pages, "Effect", "(for panel in free space)", bgzEffectFrame, true);
 }
 
 void TpanelPropsDlg::bindFramePages() {

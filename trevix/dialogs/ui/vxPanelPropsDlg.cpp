@@ -14,6 +14,7 @@
 #include "trevix/tables/vxOsPanel.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -23,8 +24,7 @@ namespace trevix {
 namespace {
 
 TvxGroupBox* panelDlgGroup(QWidget* parent, const char* title, QWidget*& inner, bool pen) {
-    auto* g = new TvxGroupBox(parent);
-    g->setTitle(title);
+    auto* g = titledGroupBox(parent, title);
     if (pen)
         inner = new TpenStyleFrame(g);
     else
@@ -41,12 +41,9 @@ TvxDropDown* panelDlgCorners(QWidget* parent, int first, int last) {
 
 }  // namespace
 
-TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("panelPropsDlg");
-    setWindowTitle("Panel");
-    auto* main = new QVBoxLayout(this);
+TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "panelPropsDlg", "Panel") {
     pages = new TvxPageControl(this);
-    main->addWidget(pages);
+    rows_->addWidget(pages);
 
     captionTS = new QWidget;
     auto* capL = new QVBoxLayout(captionTS);
@@ -54,76 +51,46 @@ TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxDlg(parent) {
     for (const char* s :
          {"Invisible", "Auto layout", "Long bar, left text", "Long bar, centric text", "Short, right-aligned bar"})
         layoutCBox->addItem(s);
-    posmaBtn = new TvxSpacedBtn(captionTS);
-    posmaBtn->setText("List-marker");
+    posmaBtn = captionedButton(captionTS, "List-marker");
     capCornerCBox = panelDlgCorners(captionTS, 1, 6);
-    auto* row1 = new QHBoxLayout;
-    row1->addWidget(layoutCBox);
-    row1->addWidget(capCornerCBox);
-    row1->addWidget(posmaBtn);
-    row1->addStretch();
-    capL->addLayout(row1);
+    capL->addLayout(rowOf({layoutCBox, capCornerCBox, posmaBtn, nullptr}));
     QWidget* inner = nullptr;
     capPenGrpBox = panelDlgGroup(captionTS, "Pen", inner, true);
     capPenFrame = static_cast<TpenStyleFrame*>(inner);
     capFillGrpBox = panelDlgGroup(captionTS, "Fill", inner, false);
     capFillFrame = static_cast<TfillStyleFrame*>(inner);
-    textGrpBox = new TvxGroupBox(captionTS);
-    textGrpBox->setTitle("Text");
-    textVisibleChkBox = new TvxCheckBox(textGrpBox);
-    textVisibleChkBox->setText("Visible");
-    auto* backLbl = new TvxLabel(textGrpBox);
-    backLbl->setText("Back");
+    textGrpBox = titledGroupBox(captionTS, "Text");
+    textVisibleChkBox = captionedCheckBox(textGrpBox, "Visible");
+    auto* backLbl = captionLabel(textGrpBox, "Back");
     textBackBtn = new TvxColorBtn(textGrpBox);
-    auto* textL = new QHBoxLayout(textGrpBox);
-    textL->addWidget(textVisibleChkBox);
-    textL->addWidget(backLbl);
-    textL->addWidget(textBackBtn);
-    auto* row2 = new QHBoxLayout;
-    row2->addWidget(capPenGrpBox);
-    row2->addWidget(capFillGrpBox);
-    row2->addWidget(textGrpBox);
-    capL->addLayout(row2);
+    setRowOf(textGrpBox, {textVisibleChkBox, backLbl, textBackBtn});
+    capL->addLayout(rowOf({capPenGrpBox, capFillGrpBox, textGrpBox}));
     capL->addStretch();
     pages->addTab(captionTS, "Caption");
 
     fieldTS = new QWidget;
     auto* fieldL = new QVBoxLayout(fieldTS);
-    auto* penGrp = new TvxGroupBox(fieldTS);
-    penGrp->setTitle("Pen");
+    auto* penGrp = titledGroupBox(fieldTS, "Pen");
     sidesCBox = new TvxDropDown(penGrp);
     sidesCBox->addItem("All sides:");
     sidesCBox->addItem("Left, bottom, right:");
     fieldPenFrame = new TpenStyleFrame(penGrp);
-    topPenBtn = new TvxSpacedBtn(penGrp);
-    topPenBtn->setText("Top");
+    topPenBtn = captionedButton(penGrp, "Top");
     auto* penL = new QVBoxLayout(penGrp);
-    auto* sidesRow = new QHBoxLayout;
-    sidesRow->addWidget(sidesCBox);
-    sidesRow->addWidget(topPenBtn);
-    penL->addLayout(sidesRow);
+    penL->addLayout(rowOf({sidesCBox, topPenBtn}));
     penL->addWidget(fieldPenFrame);
     TvxGroupBox* fillGrp = panelDlgGroup(fieldTS, "Fill", inner, false);
     fieldFillFrame = static_cast<TfillStyleFrame*>(inner);
     fieldCornerCBox = panelDlgCorners(fieldTS, 0, 6);
-    auto* row3 = new QHBoxLayout;
-    row3->addWidget(penGrp);
-    row3->addWidget(fillGrp);
-    fieldL->addLayout(row3);
+    fieldL->addLayout(rowOf({penGrp, fillGrp}));
     fieldL->addWidget(fieldCornerCBox);
     fieldL->addStretch();
     pages->addTab(fieldTS, "Field");
     addTimelinePage();
 
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(rows_);
     addFramePages();
 }
-
-TpanelPropsDlg::~TpanelPropsDlg() = default;
 
 bool TpanelPropsDlg::topPenAllowed() {
     const uint8_t m = panel_->effectiveTitleMode();
@@ -131,8 +98,7 @@ bool TpanelPropsDlg::topPenAllowed() {
 }
 
 void TpanelPropsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     layoutCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0) return;
         const uint8_t code = layoutCodes[i], old = panel_->titleMode();
@@ -245,14 +211,8 @@ void TpanelPropsDlg::done(int result) {
 }
 
 namespace {
-const bool panelPropsDlgInstalled = (panelUi().propertiesDialog =
-                                         [](TosPanel& panel) {
-                                             TpanelPropsDlg dlg;
-                                             dlg.initDlg();
-                                             dlg.bind(panel);
-                                             dlg.showModal();
-                                         },
-                                     true);
+const bool panelPropsDlgInstalled = (
+    panelUi().propertiesDialog = [](TosPanel& panel) { showBoundDlg<TpanelPropsDlg>(panel); }, true);
 }  // namespace
 
 }  // namespace trevix

@@ -12,7 +12,6 @@ class TvxDateTimePicker;
 class TfillStyleFrame;
 class TpenStyleFrame;
 class TvxCheckBox;
-class TvxCloseDlgBtn;
 class TvxColorBtn;
 class TvxDropDown;
 class TvxGroupBox;
@@ -24,7 +23,7 @@ class TLitEdgeFrame;
 class TPNSubSpacingFrame;
 class TsubsFrame;
 
-class TpanelPropsDlg : public TvxDlg {
+class TpanelPropsDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
@@ -32,7 +31,6 @@ public:
     static constexpr uint8_t layoutCodes[] = {4, 3, 2, 0, 1};
 
     explicit TpanelPropsDlg(QWidget* parent = nullptr);
-    ~TpanelPropsDlg() override;
 
     void setEvents() override;
     void bind(TosPanel& panel);
@@ -55,7 +53,6 @@ public:
     TvxSpacedBtn* topPenBtn = nullptr;
     TfillStyleFrame* fieldFillFrame = nullptr;
     TvxDropDown* fieldCornerCBox = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
     // The lit edge on the field page and the pages of the sub-panes, the position in a tree and
     // the effect (vxPanelFramePages.cpp).
     TLitEdgeFrame* fieldEdgeFrame = nullptr;

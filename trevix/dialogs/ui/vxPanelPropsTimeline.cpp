@@ -19,6 +19,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -84,27 +85,19 @@ TvxDateTimePicker* timelineTimeEdit(QWidget* parent) {
     return ed;
 }
 
-TvxLabel* timelineLabel(QWidget* parent, const char* caption) {
-    auto* l = new TvxLabel(parent);
-    l->setText(caption);
-    return l;
-}
-
 }  // namespace
 
 void TpanelPropsDlg::addTimelinePage() {
     timelineTS = new QWidget;
     auto* pageL = new QVBoxLayout(timelineTS);
-    hasTimelineChkBox = new TvxCheckBox(timelineTS);
-    hasTimelineChkBox->setText("Has timeline");
+    hasTimelineChkBox = captionedCheckBox(timelineTS, "Has timeline");
     pageL->addWidget(hasTimelineChkBox);
 
     timelinePanel = new QWidget(timelineTS);
     auto* panelL = new QHBoxLayout(timelinePanel);
     panelL->setContentsMargins(0, 0, 0, 0);
 
-    auto* rangeGrp = new TvxGroupBox(timelinePanel);
-    rangeGrp->setTitle("Time range");
+    auto* rangeGrp = titledGroupBox(timelinePanel, "Time range");
     auto* rangeL = new QGridLayout(rangeGrp);
     sourceCBox = new TvxDropDown(rangeGrp);
     sourceCBox->addItem("Manual range");
@@ -113,18 +106,17 @@ void TpanelPropsDlg::addTimelinePage() {
     topTimeEd = timelineTimeEdit(rangeGrp);
     bottomDateEd = timelineDateEdit(rangeGrp);
     bottomTimeEd = timelineTimeEdit(rangeGrp);
-    previewBtn = new TvxSpacedBtn(rangeGrp);
-    previewBtn->setText("Preview");
+    previewBtn = captionedButton(rangeGrp, "Preview");
     timelineHelpBtn = new TvxHelpBtn(rangeGrp);
     timelineHelpBtn->setHelpTitle("Timeline");
     timelineHelpBtn->addHelpText(117);
-    rangeL->addWidget(timelineLabel(rangeGrp, "Source:"), 0, 0);
+    rangeL->addWidget(captionLabel(rangeGrp, "Source:"), 0, 0);
     rangeL->addWidget(sourceCBox, 0, 1, 1, 2);
     rangeL->addWidget(timelineHelpBtn, 0, 3);
-    rangeL->addWidget(timelineLabel(rangeGrp, "Top:"), 1, 0);
+    rangeL->addWidget(captionLabel(rangeGrp, "Top:"), 1, 0);
     rangeL->addWidget(topDateEd, 1, 1);
     rangeL->addWidget(topTimeEd, 1, 2);
-    rangeL->addWidget(timelineLabel(rangeGrp, "Bottom:"), 2, 0);
+    rangeL->addWidget(captionLabel(rangeGrp, "Bottom:"), 2, 0);
     rangeL->addWidget(bottomDateEd, 2, 1);
     rangeL->addWidget(bottomTimeEd, 2, 2);
     rangeL->addWidget(previewBtn, 3, 1);
@@ -139,19 +131,18 @@ void TpanelPropsDlg::addTimelinePage() {
     gridColorBtn = new TvxColorBtn(tickGrp);
     labelDistCBox = new TvxDropDown(tickGrp);
     for (const TtimelineLabelDistance& d : timelineLabelDistances) labelDistCBox->addItem(d.caption);
-    visibleTicksCBox = new TvxDropDown(tickGrp);
-    for (const char* s : {"All ticks", "Label ticks only", "No ticks"}) visibleTicksCBox->addItem(s);
+    visibleTicksCBox = dropDownList(tickGrp, {"All ticks", "Label ticks only", "No ticks"});
     tickHelpBtn = new TvxHelpBtn(tickGrp);
     tickHelpBtn->setHelpTitle("Timeline");
     tickHelpBtn->addHelpText(118);
-    tickL->addWidget(timelineLabel(tickGrp, "Tick color:"), 0, 0);
+    tickL->addWidget(captionLabel(tickGrp, "Tick color:"), 0, 0);
     tickL->addWidget(tickColorBtn, 0, 1);
     tickL->addWidget(tickHelpBtn, 0, 2);
-    tickL->addWidget(timelineLabel(tickGrp, "Grid color:"), 1, 0);
+    tickL->addWidget(captionLabel(tickGrp, "Grid color:"), 1, 0);
     tickL->addWidget(gridColorBtn, 1, 1);
-    tickL->addWidget(timelineLabel(tickGrp, "Min. label distance:"), 2, 0);
+    tickL->addWidget(captionLabel(tickGrp, "Min. label distance:"), 2, 0);
     tickL->addWidget(labelDistCBox, 2, 1, 1, 2);
-    tickL->addWidget(timelineLabel(tickGrp, "Visible ticks:"), 3, 0);
+    tickL->addWidget(captionLabel(tickGrp, "Visible ticks:"), 3, 0);
     tickL->addWidget(visibleTicksCBox, 3, 1, 1, 2);
     panelL->addWidget(tickGrp);
 

@@ -15,6 +15,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
@@ -70,12 +71,9 @@ TpenDlg::TpenDlg(QWidget* parent) : TvxDlg(parent), options_(std::make_unique<Ts
 
     oTS = penDlgPage(pageCtrl, "Pen outline");
     oPenFrame = new TpenStyleFrame(oTS);
-    oCapsGrpBox = new TvxGroupBox(oTS);
-    oCapsGrpBox->setTitle("For end caps");
-    oLeftChkBox = new TvxCheckBox(oCapsGrpBox);
-    oLeftChkBox->setText("L");
-    oRightChkBox = new TvxCheckBox(oCapsGrpBox);
-    oRightChkBox->setText("R");
+    oCapsGrpBox = titledGroupBox(oTS, "For end caps");
+    oLeftChkBox = captionedCheckBox(oCapsGrpBox, "L");
+    oRightChkBox = captionedCheckBox(oCapsGrpBox, "R");
     auto* capsL = new QVBoxLayout(oCapsGrpBox);
     capsL->addWidget(oLeftChkBox);
     capsL->addWidget(oRightChkBox);
@@ -87,8 +85,7 @@ TpenDlg::TpenDlg(QWidget* parent) : TvxDlg(parent), options_(std::make_unique<Ts
     scaleTS = penDlgPage(pageCtrl, "Scaling");
     imgVPenCBox = new TvxDropDown(scaleTS);
     imgVPenHelpBtn = new TvxHelpBtn(scaleTS);
-    CFocBtn = new TvxSpacedBtn(scaleTS);
-    CFocBtn->setText("Doc. Settings");
+    CFocBtn = captionedButton(scaleTS, "Doc. Settings");
     CFocBtn->fitToText();
     auto* scaleL = new QVBoxLayout(scaleTS);
     scaleL->addWidget(frameRowOf(scaleTS, {imgVPenCBox, imgVPenHelpBtn}));
@@ -194,8 +191,7 @@ void TpenDlg::setup(TpenStyle* pen, const TstyleOptions& options, std::function<
         imgVPenCBox->addItem("Size of image-pen: normal");
         imgVPenCBox->addItem("Size of image-pen: fixable");
         imgVPenCBox->setCurrentIndex(pen_->widthScaled ? 1 : 0);
-        imgVPenHelpBtn->setHelpTitle("Size of image-pen");
-        imgVPenHelpBtn->setHelpText(240);
+        imgVPenHelpBtn->setHelp("Size of image-pen", 240);
     }
     // The dialog grows to what its pages show.
     for (QLayout* l : findChildren<QLayout*>()) l->activate();
@@ -301,23 +297,12 @@ void TpenDlg::done(int result) {
 
 // ---- the pen frame alone
 
-TpenFrameDlg::TpenFrameDlg(QWidget* parent) : TvxDlg(parent) {
+TpenFrameDlg::TpenFrameDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("TpenFrameDlg");
     auto* main = new QVBoxLayout(this);
     penFrame = new TpenStyleFrame(this);
     main->addWidget(penFrame);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
-}
-
-TpenFrameDlg::~TpenFrameDlg() = default;
-
-void TpenFrameDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    addCloseRow(main);
 }
 
 void editPen(TpenStyle& pen, const QString& caption, TvxDlg* over, const std::function<void()>& onChange) {

@@ -106,16 +106,13 @@ private:
 void editPen(TpenStyle& pen, const QString& caption, TvxDlg* over, const std::function<void()>& onChange);
 
 // The dialog editPen shows.
-class TpenFrameDlg : public TvxDlg {
+class TpenFrameDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
     explicit TpenFrameDlg(QWidget* parent = nullptr);
-    ~TpenFrameDlg() override;
-    void setEvents() override;
 
     TpenStyleFrame* penFrame = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 };
 
 }  // namespace trevix

@@ -4,8 +4,8 @@
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
-#include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 
 namespace trevix {
 

@@ -17,6 +17,7 @@
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxUpLinks.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/views/controls/ui/vxPreFocsLV.h"
 
 namespace trevix {
@@ -139,9 +140,7 @@ TpreFocsDlg::~TpreFocsDlg() {
 void TpreFocsDlg::init(Tfocus* doc) {
     targetDoc = doc;
     chosenPreDoc = nullptr;
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(31);
+    helpBtn->setHelp(windowTitle(), 31);
 }
 
 void TpreFocsDlg::showEvent(QShowEvent* event) {
@@ -368,21 +367,15 @@ TpreFocRankDlg::TpreFocRankDlg(QWidget* parent) : TvxDlg(parent) {
     line->addWidget(rankCBox, 1);
     line->addWidget(wEd);
     rows->addLayout(line);
-    auto* bottom = new QHBoxLayout;
     helpBtn = new TvxHelpBtn(this);
     closeDlgBtn = new TvxCloseDlgBtn(this);
-    bottom->addWidget(helpBtn);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    rows->addLayout(bottom);
+    rows->addLayout(rowOf({helpBtn, nullptr, closeDlgBtn}));
     for (int i = 1; i <= TupLink::topCount; ++i) rankCBox->addItem("Prefer Rank " + QString::number(i));
     rankCBox->addItem("Auto-Rank");
     connect(rankCBox, &QComboBox::activated, this, [this](int i) { chooseRank(i); });
     connect(wEd, &QSpinBox::valueChanged, this, [this](int p) { placeAt(p); });
     connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(1); });
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(236);
+    helpBtn->setHelp(windowTitle(), 236);
     closeOnEscape = true;
     loaded();
 }
@@ -471,11 +464,8 @@ TupLinksCfgDlg::TupLinksCfgDlg(QWidget* parent) : TvxDlg(parent) {
     for (int32_t n : maxCounts) maxCountCBox->addItem(n < 0 ? QString("Infinite") : QString::number(n));
     rows->addWidget(maxCountLabel);
     rows->addWidget(maxCountCBox);
-    auto* bottom = new QHBoxLayout;
     closeDlgBtn = new TvxCloseDlgBtn(this);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    rows->addLayout(bottom);
+    rows->addLayout(rowOf({nullptr, closeDlgBtn}));
     connect(maxCountCBox, &QComboBox::activated, this, [this](int i) { chooseItem(i); });
     connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(1); });
     closeOnEscape = true;

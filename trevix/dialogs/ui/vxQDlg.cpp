@@ -19,8 +19,8 @@
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/quantities/vxValueNumber.h"
 #include "trevix/text/vxQuantity.h"
-#include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -37,8 +37,7 @@ void showChoices(TvxDropDown& box, const TchoiceList& list) {
 }
 
 TvxSpacedBtn* moreButton(QWidget* parent) {
-    auto* b = new TvxSpacedBtn(parent);
-    b->setText(QStringLiteral("..."));
+    auto* b = captionedButton(parent, QStringLiteral("..."));
     b->setFixedWidth(28);
     return b;
 }
@@ -70,24 +69,20 @@ TQDlg::TQDlg(QWidget* parent) : TvxDlg(parent) {
     valueTypeCBox = new TvxDropDown(this);
     valueTypeCBox->setMaxVisibleItems(20);
     vtMoreBtn = moreButton(this);
-    prefMoneyBtn = new TvxSpacedBtn(this);
-    prefMoneyBtn->setText(QStringLiteral("Pref"));
+    prefMoneyBtn = captionedButton(this, QStringLiteral("Pref"));
     typeRow->addWidget(valueTypeCBox, 1);
     typeRow->addWidget(vtMoreBtn);
     typeRow->addWidget(prefMoneyBtn);
     rows->addLayout(typeRow);
 
-    nGrpBox = new TvxGroupBox(this);
-    nGrpBox->setTitle(QStringLiteral("Number"));
+    nGrpBox = titledGroupBox(this, QStringLiteral("Number"));
     auto* nGrid = new QGridLayout(nGrpBox);
     numberEd = new TvxSpinEditFloat(nGrpBox);
     numberEd->rules.Increment = 0.5;
     fracDigitCBox = new TvxDropDown(nGrpBox);
     expCBox = new TvxDropDown(nGrpBox);
-    thSepChkBox = new TvxCheckBox(nGrpBox);
-    thSepChkBox->setText(QStringLiteral("Groups"));
-    prefNumBtn = new TvxSpacedBtn(nGrpBox);
-    prefNumBtn->setText(QStringLiteral("Pref"));
+    thSepChkBox = captionedCheckBox(nGrpBox, QStringLiteral("Groups"));
+    prefNumBtn = captionedButton(nGrpBox, QStringLiteral("Pref"));
     nHelpBtn = new TvxHelpBtn(nGrpBox);
     nGrid->addWidget(numberEd, 0, 0, 1, 3);
     nGrid->addWidget(nHelpBtn, 0, 3);
@@ -97,8 +92,7 @@ TQDlg::TQDlg(QWidget* parent) : TvxDlg(parent) {
     nGrid->addWidget(prefNumBtn, 1, 3);
     rows->addWidget(nGrpBox);
 
-    uGrpBox = new TvxGroupBox(this);
-    uGrpBox->setTitle(QStringLiteral("Unit"));
+    uGrpBox = titledGroupBox(this, QStringLiteral("Unit"));
     auto* uRows = new QVBoxLayout(uGrpBox);
     auto* uTop = new QHBoxLayout;
     altUnitCBox = new TvxDropDown(uGrpBox);
@@ -110,8 +104,7 @@ TQDlg::TQDlg(QWidget* parent) : TvxDlg(parent) {
     uTop->addWidget(uHelpBtn);
     uRows->addLayout(uTop);
 
-    bUnitsGrpBox = new TvxGroupBox(uGrpBox);
-    bUnitsGrpBox->setTitle(QStringLiteral("Contained base-units:"));
+    bUnitsGrpBox = titledGroupBox(uGrpBox, QStringLiteral("Contained base-units:"));
     auto* bRows = new QHBoxLayout(bUnitsGrpBox);
     buScrollBox = new QScrollArea(bUnitsGrpBox);
     buScrollBox->setFrameShape(QFrame::NoFrame);
@@ -133,8 +126,7 @@ TQDlg::TQDlg(QWidget* parent) : TvxDlg(parent) {
     divLineCtrl->setGeometry(rowLeft, 31, 880, 2);
     buScrollBox->setWidget(area);
     buScrollBox->setFixedHeight(84);
-    uBuildBtn = new TvxSpacedBtn(bUnitsGrpBox);
-    uBuildBtn->setText(QStringLiteral("Build"));
+    uBuildBtn = captionedButton(bUnitsGrpBox, QStringLiteral("Build"));
     bRows->addWidget(buScrollBox, 1);
     bRows->addWidget(uBuildBtn, 0, Qt::AlignTop);
     uRows->addWidget(bUnitsGrpBox);
@@ -208,20 +200,16 @@ void TQDlg::openFor(TvxQ& q) {
     // The value and unit as the quantity's text writes them.
     q.parseText(2);
     refresh();
-    nHelpBtn->setHelpTitle(nGrpBox->title());
-    nHelpBtn->setHelpText(157);
-    uHelpBtn->setHelpTitle(uGrpBox->title());
-    uHelpBtn->setHelpText(158);
+    nHelpBtn->setHelp(nGrpBox->title(), 157);
+    uHelpBtn->setHelp(uGrpBox->title(), 158);
 }
 
 void TQDlg::openFor(TvxValueFormat& format) {
     bare_ = &format;
     q_ = nullptr;
     refresh();
-    nHelpBtn->setHelpTitle(nGrpBox->title());
-    nHelpBtn->setHelpText(157);
-    uHelpBtn->setHelpTitle(uGrpBox->title());
-    uHelpBtn->setHelpText(158);
+    nHelpBtn->setHelp(nGrpBox->title(), 157);
+    uHelpBtn->setHelp(uGrpBox->title(), 158);
 }
 
 TvxValueFormat* TQDlg::format() const { return q_ ? q_->format.get() : bare_; }

@@ -13,8 +13,8 @@
 #include "trevix/quantities/vxQUnit.h"
 #include "trevix/quantities/vxQUnitLists.h"
 #include "trevix/quantities/vxValueFormat.h"
-#include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -194,8 +194,7 @@ TuPwrsDlg::TuPwrsDlg(QWidget* parent) : TvxDlg(parent) {
     auto* grid = new QGridLayout;
     static const char* const labels[] = {"Meter", "Kg", "Second", "Ampere", "Kelvin", "Mol", "Candela", "Money"};
     for (int d = 0; d < 8; ++d) {
-        auto* label = new TvxLabel(this);
-        label->setText(QString::fromUtf8(labels[d]));
+        auto* label = captionLabel(this, QString::fromUtf8(labels[d]));
         auto* ed = new TvxSpinEditFloat(this);
         ed->rules.Increment = 1;
         ed->setProperty("tag", d + 1);
@@ -205,10 +204,8 @@ TuPwrsDlg::TuPwrsDlg(QWidget* parent) : TvxDlg(parent) {
     }
     rows->addLayout(grid);
     auto* buttons = new QHBoxLayout;
-    undoBtn = new TvxSpacedBtn(this);
-    undoBtn->setText(QStringLiteral("Undo"));
-    previewBtn = new TvxSpacedBtn(this);
-    previewBtn->setText(QStringLiteral("Preview"));
+    undoBtn = captionedButton(this, QStringLiteral("Undo"));
+    previewBtn = captionedButton(this, QStringLiteral("Preview"));
     helpBtn = new TvxHelpBtn(this);
     closeBtn = new TvxCloseDlgBtn(this);
     buttons->addWidget(undoBtn);
@@ -217,8 +214,7 @@ TuPwrsDlg::TuPwrsDlg(QWidget* parent) : TvxDlg(parent) {
     buttons->addWidget(helpBtn);
     buttons->addWidget(closeBtn);
     rows->addLayout(buttons);
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->setHelpText(161);
+    helpBtn->setHelp(windowTitle(), 161);
     loaded();
 }
 
@@ -322,8 +318,7 @@ TprefMoneyDlg::TprefMoneyDlg(QWidget* parent) : TvxDlg(parent) {
     setWindowTitle(QStringLiteral("Trevix Settings / Money"));
     auto* rows = new QVBoxLayout(this);
     auto* homeRow = new QHBoxLayout;
-    auto* homeLabel = new TvxLabel(this);
-    homeLabel->setText(QStringLiteral("Home Currency"));
+    auto* homeLabel = captionLabel(this, QStringLiteral("Home Currency"));
     homeCBox = new TvxDropDown(this);
     homeRow->addWidget(homeLabel);
     homeRow->addWidget(homeCBox, 1);
@@ -333,8 +328,7 @@ TprefMoneyDlg::TprefMoneyDlg(QWidget* parent) : TvxDlg(parent) {
     TvxDropDown** boxes[] = {&dollarCBox, &poundCBox, &yenCBox};
     const char* const labels[] = {"Dollar Symbol", "Pound Symbol", "Yen Symbol"};
     for (int i = 0; i < 3; ++i) {
-        auto* label = new TvxLabel(symbolGrp);
-        label->setText(QString::fromUtf8(labels[i]));
+        auto* label = captionLabel(symbolGrp, QString::fromUtf8(labels[i]));
         *boxes[i] = new TvxDropDown(symbolGrp);
         grid->addWidget(label, i, 0);
         grid->addWidget(*boxes[i], i, 1);

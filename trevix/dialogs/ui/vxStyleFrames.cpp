@@ -22,6 +22,7 @@
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxColorGrid.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -183,13 +184,11 @@ TpenStyleFrame::TpenStyleFrame(QWidget* parent) : QWidget(parent), options_(std:
     wEd->rules.Digits = 3;
     wEd->rules.FloatFormat = TfloatFormat::ffFixed;
     wMenuBtn = new TvxDownArrowBtn(this);
-    wUnitBtn = new TvxSpacedBtn(this);
-    wUnitBtn->setText("mm");
+    wUnitBtn = captionedButton(this, "mm");
     wUnitBtn->setMinimumWidth(wUnitBtn->fontMetrics().horizontalAdvance("mm") + 12);
     colorBtn = new TvxColorBtn(this);
     pathScaleEd = frameFloatEdit(this, 1, 1000, 0.5);
-    moreBtn = new TvxSpacedBtn(this);
-    moreBtn->setText("...");
+    moreBtn = captionedButton(this, "...");
     auto* first = new QHBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(TypeCBox), static_cast<QWidget*>(wEd), static_cast<QWidget*>(wMenuBtn),
                        static_cast<QWidget*>(wUnitBtn), static_cast<QWidget*>(colorBtn)})
@@ -370,18 +369,13 @@ TfillStyleFrame::TfillStyleFrame(QWidget* parent) : QWidget(parent) {
     // The kind list is as wide as its longest possible entry, whichever kinds a host offers.
     typeCBox->setMinimumContentsLength(int(std::strlen("Radial Gradient")));
     typeCBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    auto* first = new QHBoxLayout;
-    first->addWidget(typeCBox);
-    first->addWidget(colorBtn);
-    first->addStretch();
-    column->addLayout(first);
+    column->addLayout(rowOf({typeCBox, colorBtn, nullptr}));
 
     texPanel = new QWidget(this);
     texPanel->setObjectName("texPanel");
     texBtn = new TvxTexBtn(texPanel);
     texScaleEd = frameFloatEdit(texPanel, 0.1, 1000, 0.2);
-    auto* scaleLbl = new TvxLabel(texPanel);
-    scaleLbl->setText("Scale");
+    auto* scaleLbl = captionLabel(texPanel, "Scale");
     styleFrameRow(texPanel)->addWidget(frameRowOf(texPanel, {texBtn, texScaleEd, scaleLbl}));
     column->addWidget(texPanel);
 
@@ -393,8 +387,7 @@ TfillStyleFrame::TfillStyleFrame(QWidget* parent) : QWidget(parent) {
     color0Btn = new TvxColorBtn(gradientPanel);
     color1Btn = new TvxColorBtn(gradientPanel);
     color2Btn = new TvxColorBtn(gradientPanel);
-    xColorsBtn = new TvxSpacedBtn(gradientPanel);
-    xColorsBtn->setText("Colors");
+    xColorsBtn = captionedButton(gradientPanel, "Colors");
     xColorsBtn->fitToText();
     auto* gl = new QVBoxLayout(gradientPanel);
     gl->setContentsMargins(0, 0, 0, 0);
@@ -716,31 +709,20 @@ void TfillStyleFrame::notifyHostView() {
 
 // ---- the fill rule
 
-TfillDlg::TfillDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("TfillDlg");
-    setWindowTitle("Additional Fill Settings");
+TfillDlg::TfillDlg(QWidget* parent) : TvxCloseDlg(parent, "TfillDlg", "Additional Fill Settings") {
     setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMinMaxButtonsHint));
     resize(201, 99);
-    auto* main = new QVBoxLayout(this);
     ruleCBox = new TvxDropDown(this);
     ruleCBox->addItem("Winding");
     ruleCBox->addItem("Alternate");
-    ruleLbl = new TvxLabel(this);
-    ruleLbl->setText("Fill Rule");
-    main->addWidget(frameRowOf(this, {ruleCBox, ruleLbl}));
-    closeDlgBtn = new TvxCloseDlgBtn(this);
+    ruleLbl = captionLabel(this, "Fill Rule");
+    rows_->addWidget(frameRowOf(this, {ruleCBox, ruleLbl}));
+    addCloseRow(rows_);
     closeDlgBtn->fitToText();
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
 }
 
-TfillDlg::~TfillDlg() = default;
-
 void TfillDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     ruleCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (!fill_ || i < 0) return;
         fill_->fillRule = uint8_t(i);

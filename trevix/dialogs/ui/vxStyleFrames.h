@@ -22,7 +22,6 @@ class TfillStyle;
 class TpenStyle;
 class TpenStyleFrame;
 class TvxCAlphaEd;
-class TvxCloseDlgBtn;
 class TvxColorBtn;
 class TvxColorGrid;
 class TvxDownArrowBtn;
@@ -248,19 +247,17 @@ private:
 };
 
 // "Additional Fill Settings": the fill rule of a fill.
-class TfillDlg : public TvxDlg {
+class TfillDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
     explicit TfillDlg(QWidget* parent = nullptr);
-    ~TfillDlg() override;
 
     void setEvents() override;
     void setup(TfillStyle* fill);
 
     TvxDropDown* ruleCBox = nullptr;
     TvxLabel* ruleLbl = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     TfillStyle* fill_ = nullptr;

@@ -27,6 +27,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxDlg.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -54,18 +55,14 @@ TPNSubSpacingFrame::TPNSubSpacingFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("TPNSubSpacingFrame");
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    GrpBox = new TvxGroupBox(this);
-    GrpBox->setTitle("Minimum distance to other sub-objects");
+    GrpBox = titledGroupBox(this, "Minimum distance to other sub-objects");
     preSpacingCBox = new TvxDropDown(GrpBox);
     nextSpacingCBox = new TvxDropDown(GrpBox);
     subsFrameFillSpacing(preSpacingCBox);
     subsFrameFillSpacing(nextSpacingCBox);
-    auto* preLabel = new TvxLabel(GrpBox);
-    preLabel->setText("Top");
-    auto* nextLabel = new TvxLabel(GrpBox);
-    nextLabel->setText("Bottom");
-    multiChangeBtn = new TvxSpacedBtn(GrpBox);
-    multiChangeBtn->setText("Multi-change");
+    auto* preLabel = captionLabel(GrpBox, "Top");
+    auto* nextLabel = captionLabel(GrpBox, "Bottom");
+    multiChangeBtn = captionedButton(GrpBox, "Multi-change");
     multiChangeBtn->setMinimumWidth(multiChangeBtn->fontMetrics().horizontalAdvance("Multi-change") + 16);
     helpBtn = new TvxHelpBtn(GrpBox);
     helpBtn->setHelpTitle(GrpBox->title());
@@ -142,7 +139,7 @@ void subSpaceCollectSubs(T2obj* obj, std::vector<T2obj*>& out) {
 
 }  // namespace
 
-TsubSpaceDlg::TsubSpaceDlg(QWidget* parent) : TvxDlg(parent) {
+TsubSpaceDlg::TsubSpaceDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("TsubSpaceDlg");
     resize(270, 153);
     auto* l = new QVBoxLayout(this);
@@ -156,29 +153,20 @@ TsubSpaceDlg::TsubSpaceDlg(QWidget* parent) : TvxDlg(parent) {
         box->setMaxVisibleItems(13);
     }
     auto labelled = [this](const char* caption, QWidget* w) {
-        auto* lbl = new TvxLabel(this);
-        lbl->setText(caption);
+        auto* lbl = captionLabel(this, caption);
         return frameRowOf(this, {lbl, w});
     };
     l->addWidget(labelled("Old", fromCBox));
     l->addWidget(labelled("New", toCBox));
     l->addWidget(labelled("Apply change to", regionCBox));
-    applyBtn = new TvxSpacedBtn(this);
-    applyBtn->setText("Apply");
+    applyBtn = captionedButton(this, "Apply");
     applyBtn->setMinimumWidth(applyBtn->fontMetrics().horizontalAdvance("Apply") + 16);
     closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(applyBtn);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    l->addLayout(bottom);
+    l->addLayout(rowOf({applyBtn, nullptr, closeDlgBtn}));
 }
 
-TsubSpaceDlg::~TsubSpaceDlg() = default;
-
 void TsubSpaceDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(applyBtn, &QPushButton::clicked, this, [this] { apply(); });
 }
 
@@ -245,24 +233,16 @@ TsubsFrame::TsubsFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("TsubsFrame");
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    frameBtn = new TvxSpacedBtn(this);
-    frameBtn->setText("Sub-frame");
-    streakBtn = new TvxSpacedBtn(this);
-    streakBtn->setText("Head-streak");
+    frameBtn = captionedButton(this, "Sub-frame");
+    streakBtn = captionedButton(this, "Head-streak");
     helpBtn = new TvxHelpBtn(this);
     helpBtn->addHelpText(41);
     l->addWidget(frameRowOf(this, {frameBtn, streakBtn, helpBtn}));
 
-    auto* fillGrpBox = new TvxGroupBox(this);
-    fillGrpBox->setTitle("Fill color");
-    fillColorBtn = new TvxColorBtn(fillGrpBox);
-    (new QVBoxLayout(fillGrpBox))->addWidget(fillColorBtn);
-    auto* TBGrpBox = new TvxGroupBox(this);
-    TBGrpBox->setTitle("Min. spacing:");
-    auto* label1 = new TvxLabel(TBGrpBox);
-    label1->setText("Top:");
-    auto* label2 = new TvxLabel(TBGrpBox);
-    label2->setText("Bottom:");
+    auto* fillGrpBox = framedGroup(this, "Fill color", fillColorBtn);
+    auto* TBGrpBox = titledGroupBox(this, "Min. spacing:");
+    auto* label1 = captionLabel(TBGrpBox, "Top:");
+    auto* label2 = captionLabel(TBGrpBox, "Bottom:");
     topCBox = new TvxDropDown(TBGrpBox);
     bottomCBox = new TvxDropDown(TBGrpBox);
     for (TvxDropDown* box : {topCBox, bottomCBox}) {
@@ -272,10 +252,8 @@ TsubsFrame::TsubsFrame(QWidget* parent) : QWidget(parent) {
     (new QVBoxLayout(TBGrpBox))->addWidget(frameRowOf(TBGrpBox, {label1, topCBox, label2, bottomCBox}));
     l->addWidget(frameRowOf(this, {fillGrpBox, TBGrpBox}));
 
-    indentCBox = new TvxDropDown(this);
-    for (const char* s : {"No indent", "Small indent", "Medium indent", "Large indent"}) indentCBox->addItem(s);
-    posmaBtn = new TvxSpacedBtn(this);
-    posmaBtn->setText("List-markers");
+    indentCBox = dropDownList(this, {"No indent", "Small indent", "Medium indent", "Large indent"});
+    posmaBtn = captionedButton(this, "List-markers");
     l->addWidget(frameRowOf(this, {indentCBox, posmaBtn}));
     l->addStretch();
 

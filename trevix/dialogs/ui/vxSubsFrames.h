@@ -17,7 +17,6 @@ class TvxDropDown;
 class TvxGroupBox;
 class TvxHelpBtn;
 class TvxSpacedBtn;
-class TvxCloseDlgBtn;
 
 class TPNSubSpacingFrame : public QWidget {
     Q_OBJECT
@@ -49,14 +48,13 @@ private:
 
 // Changes one spacing value to another for many sub-objects at once: the siblings, the
 // descendants or every sub-object of the doc.
-class TsubSpaceDlg : public TvxDlg {
+class TsubSpaceDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
     enum Tregion { regionSiblings, regionDescendants, regionDoc };
 
     explicit TsubSpaceDlg(QWidget* parent = nullptr);
-    ~TsubSpaceDlg() override;
 
     void setEvents() override;
     void setup(T2obj& obj);
@@ -66,7 +64,6 @@ public:
     TvxDropDown* toCBox = nullptr;
     TvxDropDown* regionCBox = nullptr;
     TvxSpacedBtn* applyBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 private:
     T2obj* obj_ = nullptr;

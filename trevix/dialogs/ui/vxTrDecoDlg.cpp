@@ -12,6 +12,7 @@
 #include "trevix/model/vxOsTree.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -24,27 +25,18 @@ constexpr double trDecoStrengths[] = {0.5 * trDecoMm, 0.75 * trDecoMm, 1.0 * trD
 constexpr uint8_t trDecoTopSpacing = 1;
 constexpr uint32_t trDecoDefaultFrameColor = 0xFFC0C0C0;
 
-TvxDropDown* trDecoDropDown(QWidget* parent, std::initializer_list<const char*> items) {
-    auto* box = new TvxDropDown(parent);
-    for (const char* s : items) box->addItem(s);
-    return box;
-}
-
 }  // namespace
 
-TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("trDecoDlg");
-    setWindowTitle("Tree Decoration   (Ctrl+E)");
-    auto* main = new QVBoxLayout(this);
+TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TvxCloseDlg(parent, "trDecoDlg", "Tree Decoration   (Ctrl+E)") {
     pages = new TvxPageControl(this);
-    main->addWidget(pages);
+    rows_->addWidget(pages);
 
     streakTS = new QWidget;
     auto* streakL = new QHBoxLayout(streakTS);
-    streakCBox = trDecoDropDown(streakTS, {"None", "Straight", "Wavy 1", "Wavy 2", "Wavy 3", "Wavy 4", "Top spacing"});
-    strengthCBox = trDecoDropDown(streakTS, {"Strength 1", "Strength 2", "Strength 3"});
+    streakCBox = dropDownList(streakTS, {"None", "Straight", "Wavy 1", "Wavy 2", "Wavy 3", "Wavy 4", "Top spacing"});
+    strengthCBox = dropDownList(streakTS, {"Strength 1", "Strength 2", "Strength 3"});
     streakColorBtn = new TvxColorBtn(streakTS);
-    colorIdCBox = trDecoDropDown(streakTS, {"Uniform", "Auto"});
+    colorIdCBox = dropDownList(streakTS, {"Uniform", "Auto"});
     streakHelpBtn = new TvxHelpBtn(streakTS);
     for (QWidget* w : {static_cast<QWidget*>(streakCBox), static_cast<QWidget*>(strengthCBox),
                        static_cast<QWidget*>(streakColorBtn), static_cast<QWidget*>(colorIdCBox)})
@@ -54,26 +46,15 @@ TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TvxDlg(parent) {
     pages->addTab(streakTS, "Head-Streak");
 
     frameTS = new QWidget;
-    auto* frameL = new QHBoxLayout(frameTS);
-    frameTypeCBox = trDecoDropDown(frameTS, {"None (or support)", "Thin", "Thick"});
-    frameModeCBox = trDecoDropDown(frameTS, {"Color", "Intensity"});
+    frameTypeCBox = dropDownList(frameTS, {"None (or support)", "Thin", "Thick"});
+    frameModeCBox = dropDownList(frameTS, {"Color", "Intensity"});
     frameColorBtn = new TvxColorBtn(frameTS);
     frameHelpBtn = new TvxHelpBtn(frameTS);
-    frameL->addWidget(frameTypeCBox);
-    frameL->addWidget(frameModeCBox);
-    frameL->addWidget(frameColorBtn);
-    frameL->addStretch();
-    frameL->addWidget(frameHelpBtn);
+    setRowOf(frameTS, {frameTypeCBox, frameModeCBox, frameColorBtn, nullptr, frameHelpBtn});
     pages->addTab(frameTS, "Sub-Frame");
 
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(rows_);
 }
-
-TtrDecoDlg::~TtrDecoDlg() = default;
 
 double TtrDecoDlg::strengthWidth(int index) const {
     const double w = trDecoStrengths[std::clamp(index, 0, 2)];
@@ -81,8 +62,7 @@ double TtrDecoDlg::strengthWidth(int index) const {
 }
 
 void TtrDecoDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     streakCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0) return;
         const uint8_t style = streakStyles[i];
@@ -209,16 +189,12 @@ void TtrDecoDlg::done(int result) {
 }
 
 namespace {
-const bool trDecoDlgInstalled = (objectUi().treeDecorationDialog =
-                                     [](T2obj& obj) {
-                                         auto* tree = dynamic_cast<TosTree*>(&obj);
-                                         if (!tree) return;
-                                         TtrDecoDlg dlg;
-                                         dlg.initDlg();
-                                         dlg.bind(*tree);
-                                         dlg.showModal();
-                                     },
-                                 true);
+const bool trDecoDlgInstalled = (
+    objectUi().treeDecorationDialog =
+        [](T2obj& obj) {
+            if (auto* tree = dynamic_cast<TosTree*>(&obj)) showBoundDlg<TtrDecoDlg>(*tree);
+        },
+    true);
 }  // namespace
 
 }  // namespace trevix

@@ -7,12 +7,11 @@
 namespace trevix {
 
 class TosTree;
-class TvxCloseDlgBtn;
 class TvxColorBtn;
 class TvxDropDown;
 class TvxPageControl;
 
-class TtrDecoDlg : public TvxDlg {
+class TtrDecoDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
@@ -22,7 +21,6 @@ public:
     static constexpr double thinFrame = 50;
 
     explicit TtrDecoDlg(QWidget* parent = nullptr);
-    ~TtrDecoDlg() override;
 
     void setEvents() override;
     void bind(TosTree& tree);
@@ -39,7 +37,6 @@ public:
     TvxColorBtn* frameColorBtn = nullptr;
     TvxHelpBtn* streakHelpBtn = nullptr;
     TvxHelpBtn* frameHelpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 protected:
     void done(int result) override;

@@ -9,8 +9,8 @@
 
 #include "trevix/dialogs/ui/vxAboutDlg.h"
 #include "trevix/foundation/vxDates.h"
-#include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -34,8 +34,7 @@ TtzFrame::TtzFrame(QWidget* parent) : QWidget(parent) {
     tzHCBox = new TvxDropDown(grp);
     tzMCBox = new TvxDropDown(grp);
     for (const char* m : {":00", ":15", ":30", ":45"}) tzMCBox->addItem(QString::fromUtf8(m));
-    sRuleBtn = new TvxSpacedBtn(grp);
-    sRuleBtn->setText(QStringLiteral("Summer rule"));
+    sRuleBtn = captionedButton(grp, QStringLiteral("Summer rule"));
     tzLabel = new TvxLinkLabel(grp);
     tzLabel->setText(QStringLiteral("www"));
     tzLabel->setToolTip(QStringLiteral("www.timeanddate.com/time/zones/"));
@@ -72,8 +71,7 @@ void TtzFrame::init() {
         tzHCBox->addItem(QString(QChar(sign)) + (a < 10 ? QStringLiteral("0") : QString()) + QString::number(a));
     }
     filling_ = false;
-    helpBtn->setHelpTitle(grp->title());
-    helpBtn->setHelpText(116);
+    helpBtn->setHelp(grp->title(), 116);
     onChange = nullptr;
 }
 

@@ -1,17 +1,13 @@
 #include "trevix/dialogs/ui/vxUcLineDlg.h"
 
-#include "trevix/dialogs/ui/vxDlgButtonRow.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/controls/ui/vxUcEdits.h"
 
 namespace trevix {
 
-TucLineDlg::TucLineDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("ucLineDlg");
+TucLineDlg::TucLineDlg(QWidget* parent) : TinputDlg(parent, "ucLineDlg") {
     edit = new TucLineEdit(this);
-    inputDlgRows(*this, edit, okBtn, cancelBtn);
-    resize(202, 96);
-    loaded();
+    layOut(edit, 202, 96);
 }
 
 bool askUcLine(const std::string& caption, std::u16string& text, QWidget* parent) {

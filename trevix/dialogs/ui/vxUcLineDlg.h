@@ -4,23 +4,19 @@
 
 #include <string>
 
-#include "trevix/uikit/ui/vxDlg.h"
+#include "trevix/dialogs/ui/vxInputDlg.h"
 
 namespace trevix {
 
 class TucLineEdit;
-class TvxCancelDlgBtn;
-class TvxOkDlgBtn;
 
-class TucLineDlg : public TvxDlg {
+class TucLineDlg : public TinputDlg {
     Q_OBJECT
 
 public:
     explicit TucLineDlg(QWidget* parent = nullptr);
 
     TucLineEdit* edit = nullptr;
-    TvxOkDlgBtn* okBtn = nullptr;
-    TvxCancelDlgBtn* cancelBtn = nullptr;
 };
 
 // Asks for a line starting with text; on OK text takes the edited line. False on Cancel, text

@@ -8,43 +8,29 @@
 #include "trevix/quantities/vxQUnit.h"
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
 
-TvalueFormatDlg::TvalueFormatDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("valueFormatDlg");
-    setWindowTitle("Value format");
-    auto* main = new QVBoxLayout(this);
+TvalueFormatDlg::TvalueFormatDlg(QWidget* parent) : TvxCloseDlg(parent, "valueFormatDlg", "Value format") {
     fracDigitCBox = new TvxDropDown(this);
-    main->addWidget(fracDigitCBox);
-    auto* unitGrp = new TvxGroupBox(this);
-    unitGrp->setTitle("Unit");
-    auto* unitL = new QHBoxLayout(unitGrp);
+    rows_->addWidget(fracDigitCBox);
+    auto* unitGrp = titledGroupBox(this, "Unit");
     unitCBox = new TvxDropDown(unitGrp);
     unitCBox->setMaxVisibleItems(9);
     for (const char* u : units) unitCBox->addItem(u);
-    unitHideChkBox = new TvxCheckBox(unitGrp);
-    unitHideChkBox->setText("Hide");
-    unitL->addWidget(unitCBox);
-    unitL->addWidget(unitHideChkBox);
-    main->addWidget(unitGrp);
+    unitHideChkBox = captionedCheckBox(unitGrp, "Hide");
+    setRowOf(unitGrp, {unitCBox, unitHideChkBox});
+    rows_->addWidget(unitGrp);
     closeDlgBtn = new TvxCloseDlgBtn(this);
-    cancelBtn = new TvxSpacedBtn(this);
-    cancelBtn->setText("Cancel");
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    bottom->addWidget(cancelBtn);
-    main->addLayout(bottom);
+    cancelBtn = captionedButton(this, "Cancel");
+    rows_->addLayout(rowOf({nullptr, closeDlgBtn, cancelBtn}));
 }
 
-TvalueFormatDlg::~TvalueFormatDlg() = default;
-
 void TvalueFormatDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(cancelBtn, &QPushButton::clicked, this, [this] { reject(); });
     fracDigitCBox->onIndexChosen = [this](TvxComboBox*, int) { applyLength(); };
     unitCBox->onIndexChosen = [this](TvxComboBox*, int) { applyLength(); };

@@ -10,11 +10,10 @@
 namespace trevix {
 
 class TvxCheckBox;
-class TvxCloseDlgBtn;
 class TvxDropDown;
 class TvxValueFormat;
 
-class TvalueFormatDlg : public TvxDlg {
+class TvalueFormatDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
@@ -22,7 +21,6 @@ public:
     static constexpr const char* units[] = {"mm", "cm", "m", "km", "pt", "inch", "foot", "yard", "mile"};
 
     explicit TvalueFormatDlg(QWidget* parent = nullptr);
-    ~TvalueFormatDlg() override;
 
     void setEvents() override;
     void openOn(TvxValueFormat& format);
@@ -32,7 +30,6 @@ public:
     TvxDropDown* fracDigitCBox = nullptr;
     TvxDropDown* unitCBox = nullptr;
     TvxCheckBox* unitHideChkBox = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
     TvxSpacedBtn* cancelBtn = nullptr;
 
 private:

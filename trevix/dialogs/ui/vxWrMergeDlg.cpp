@@ -12,6 +12,7 @@
 #include "trevix/model/vxWConns.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/vxPopModel.h"
@@ -46,12 +47,6 @@ namespace {
 
 constexpr double wrMergeUnitsPerMm = 150;
 
-TvxDropDown* wrMergeDropDown(QWidget* parent, std::initializer_list<const char*> items) {
-    auto* box = new TvxDropDown(parent);
-    for (const char* s : items) box->addItem(s);
-    return box;
-}
-
 const char* wrMergeSideName(uint8_t side) {
     switch (side) {
         case 0: return "Left End";
@@ -63,64 +58,42 @@ const char* wrMergeSideName(uint8_t side) {
 
 }  // namespace
 
-TwrMergeDlg::TwrMergeDlg(QWidget* parent) : TvxDlg(parent) {
+TwrMergeDlg::TwrMergeDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("wrMergeDlg");
     auto* main = new QVBoxLayout(this);
-    styleGrpBox = new TvxGroupBox(this);
-    styleGrpBox->setTitle("style");
+    styleGrpBox = titledGroupBox(this, "style");
     auto* styleL = new QVBoxLayout(styleGrpBox);
-    penTypeCBox = wrMergeDropDown(styleGrpBox, {"Solidity = Connector-Solidity", "Solidity = Yes"});
-    penWCBox = wrMergeDropDown(styleGrpBox, {"Pen-Width = Connector-Pw.", "Pen-Width = Union-Pw."});
+    penTypeCBox = dropDownList(styleGrpBox, {"Solidity = Connector-Solidity", "Solidity = Yes"});
+    penWCBox = dropDownList(styleGrpBox, {"Pen-Width = Connector-Pw.", "Pen-Width = Union-Pw."});
     penWLbl = new TvxLabel(styleGrpBox);
-    colorCBox = wrMergeDropDown(styleGrpBox, {"Color = Connector-Color", "Color = Other"});
+    colorCBox = dropDownList(styleGrpBox, {"Color = Connector-Color", "Color = Other"});
     colorBtn = new TvxColorBtn(styleGrpBox);
     outlineLbl = new TvxLabel(styleGrpBox);
     lineHelpBtn = new TvxHelpBtn(styleGrpBox);
     styleL->addWidget(penTypeCBox);
-    auto* widthRow = new QHBoxLayout;
-    widthRow->addWidget(penWCBox);
-    widthRow->addWidget(penWLbl);
-    styleL->addLayout(widthRow);
-    auto* colorRow = new QHBoxLayout;
-    colorRow->addWidget(colorCBox);
-    colorRow->addWidget(colorBtn);
-    styleL->addLayout(colorRow);
-    auto* outlineRow = new QHBoxLayout;
-    outlineRow->addWidget(outlineLbl);
-    outlineRow->addStretch();
-    outlineRow->addWidget(lineHelpBtn);
-    styleL->addLayout(outlineRow);
+    styleL->addLayout(rowOf({penWCBox, penWLbl}));
+    styleL->addLayout(rowOf({colorCBox, colorBtn}));
+    styleL->addLayout(rowOf({outlineLbl, nullptr, lineHelpBtn}));
     main->addWidget(styleGrpBox);
 
-    matchGrpBox = new TvxGroupBox(this);
-    matchGrpBox->setTitle("match");
+    matchGrpBox = titledGroupBox(this, "match");
     auto* matchL = new QVBoxLayout(matchGrpBox);
     numLbl = new TvxLabel(matchGrpBox);
     newNumLbl = new TvxLabel(matchGrpBox);
-    matchBtn = new TvxSpacedBtn(matchGrpBox);
-    matchBtn->setText("Merge by Style-Equalization");
+    matchBtn = captionedButton(matchGrpBox, "Merge by Style-Equalization");
     matchHelpBtn = new TvxHelpBtn(matchGrpBox);
     matchL->addWidget(numLbl);
     matchL->addWidget(newNumLbl);
-    auto* matchRow = new QHBoxLayout;
-    matchRow->addWidget(matchBtn);
-    matchRow->addStretch();
-    matchRow->addWidget(matchHelpBtn);
-    matchL->addLayout(matchRow);
+    matchL->addLayout(rowOf({matchBtn, nullptr, matchHelpBtn}));
     main->addWidget(matchGrpBox);
 
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(main);
 }
 
 TwrMergeDlg::~TwrMergeDlg() = default;
 
 void TwrMergeDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     penTypeCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (filling_ || i < 0) return;
         line().setPenKind(i == 1, i == 1 ? 1 : 0);

@@ -16,7 +16,6 @@ namespace trevix {
 class TpenStyle;
 class Twr;
 class TwrEndMergeEffect;
-class TvxCloseDlgBtn;
 class TvxColorBtn;
 class TvxDropDown;
 class TvxGroupBox;
@@ -38,7 +37,7 @@ protected:
     void doCommand(TvxMenuItem* item) override;
 };
 
-class TwrMergeDlg : public TvxDlg {
+class TwrMergeDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
@@ -64,7 +63,6 @@ public:
     TvxLabel* newNumLbl = nullptr;
     TvxSpacedBtn* matchBtn = nullptr;
     TvxHelpBtn* matchHelpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 protected:
     // An end left without overrides keeps no merge-line set.

@@ -22,6 +22,7 @@
 #include "trevix/text/vxQuantity.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -33,81 +34,44 @@ namespace {
 
 constexpr double wrDlgUnitsPerMm = TvxSysBase::unitsPerMm;
 
-TvxDropDown* wrDlgDropDown(QWidget* parent, std::initializer_list<const char*> items) {
-    auto* box = new TvxDropDown(parent);
-    for (const char* s : items) box->addItem(QString::fromUtf8(s));
-    return box;
-}
-
-TvxSpinEditFloat* wrDlgFloatEdit(QWidget* parent, double min, double max, double step) {
-    auto* ed = new TvxSpinEditFloat(parent);
-    ed->rules.MinValue = min;
-    ed->rules.MaxValue = max;
-    ed->rules.Increment = step;
-    return ed;
-}
-
-QWidget* wrDlgRow(QWidget* parent, std::initializer_list<QWidget*> widgets) {
-    auto* row = new QWidget(parent);
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : widgets) {
-        w->setParent(row);
-        l->addWidget(w);
-    }
-    l->addStretch();
-    return row;
-}
-
 // The segment group of a placement code: 0 longest, 4 first, 8 last, 12 counted.
 uint8_t wrDlgSegGroup(uint8_t kind) { return uint8_t(kind & 0x0C); }
 
 }  // namespace
 
-TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("wrPropsDlg");
-    setWindowTitle("Connector");
+TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "wrPropsDlg", "Connector") {
     resize(465, 227);
-    auto* main = new QVBoxLayout(this);
     pages = new TvxPageControl(this);
-    main->addWidget(pages);
+    rows_->addWidget(pages);
 
     // Pen: the form and corner groups.
     penTS = new QWidget;
     auto* penL = new QVBoxLayout(penTS);
-    penGrpBox = new TvxGroupBox(penTS);
-    penGrpBox->setTitle("Pen");
+    penGrpBox = titledGroupBox(penTS, "Pen");
     penFrame = new TpenStyleFrame(penGrpBox);
-    exPenBtn = new TvxSpacedBtn(penGrpBox);
-    exPenBtn->setText("e.");
+    exPenBtn = captionedButton(penGrpBox, "e.");
     auto* penGrpL = new QHBoxLayout(penGrpBox);
     penGrpL->addWidget(penFrame);
     penGrpL->addWidget(exPenBtn, 0, Qt::AlignTop);
     penL->addWidget(penGrpBox);
-    i2rcmGrpBox = new TvxGroupBox(penTS);
-    i2rcmGrpBox->setTitle("Form");
-    i2StyleGrpCBox = wrDlgDropDown(i2rcmGrpBox, {"Penwidth: uniform", "Penwidth: taper"});
+    i2rcmGrpBox = titledGroupBox(penTS, "Form");
+    i2StyleGrpCBox = dropDownList(i2rcmGrpBox, {"Penwidth: uniform", "Penwidth: taper"});
     (new QVBoxLayout(i2rcmGrpBox))->addWidget(i2StyleGrpCBox);
     penL->addWidget(i2rcmGrpBox);
-    i3rcmGrpBox = new TvxGroupBox(penTS);
-    i3rcmGrpBox->setTitle("Corners");
-    i3rcmCBox = wrDlgDropDown(i3rcmGrpBox, {"Sharp", "Round", "Bevel"});
-    radiusEd = wrDlgFloatEdit(i3rcmGrpBox, 1, 100, 0.5);
-    auto* radiusLbl = new TvxLabel(i3rcmGrpBox);
-    radiusLbl->setText("Radius");
+    i3rcmGrpBox = titledGroupBox(penTS, "Corners");
+    i3rcmCBox = dropDownList(i3rcmGrpBox, {"Sharp", "Round", "Bevel"});
+    radiusEd = frameFloatEdit(i3rcmGrpBox, 1, 100, 0.5);
+    auto* radiusLbl = captionLabel(i3rcmGrpBox, "Radius");
     i3rcmAsVxDefaultBtn = new TvxSpacedBtn(i3rcmGrpBox);
     auto* cornersL = new QVBoxLayout(i3rcmGrpBox);
-    cornersL->addWidget(wrDlgRow(i3rcmGrpBox, {i3rcmCBox, radiusEd, i3rcmAsVxDefaultBtn}));
+    cornersL->addWidget(frameRowOf(i3rcmGrpBox, {i3rcmCBox, radiusEd, i3rcmAsVxDefaultBtn}));
     cornersL->addWidget(radiusLbl);
     penL->addWidget(i3rcmGrpBox);
-    i3MergeGrpBox = new TvxGroupBox(penTS);
-    i3MergeGrpBox->setTitle("End-Joined Connectors");
+    i3MergeGrpBox = titledGroupBox(penTS, "End-Joined Connectors");
     MergeCBox = new TvxDropDown(i3MergeGrpBox);
-    MergeMatchBtn = new TvxSpacedBtn(i3MergeGrpBox);
-    MergeMatchBtn->setText("Equal Style");
-    MergeDlgBtn = new TvxSpacedBtn(i3MergeGrpBox);
-    MergeDlgBtn->setText("Details");
-    (new QVBoxLayout(i3MergeGrpBox))->addWidget(wrDlgRow(i3MergeGrpBox, {MergeCBox, MergeMatchBtn, MergeDlgBtn}));
+    MergeMatchBtn = captionedButton(i3MergeGrpBox, "Equal Style");
+    MergeDlgBtn = captionedButton(i3MergeGrpBox, "Details");
+    (new QVBoxLayout(i3MergeGrpBox))->addWidget(frameRowOf(i3MergeGrpBox, {MergeCBox, MergeMatchBtn, MergeDlgBtn}));
     penL->addWidget(i3MergeGrpBox);
     penL->addStretch();
     pages->addTab(penTS, "Pen");
@@ -119,12 +83,11 @@ TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxDlg(parent) {
         // The gap of an end sits in its arrow's group.
         frame = new TarrowFrame(arrowsTS);
         grp = frame->grpBox;
-        lbl = new TvxLabel(grp);
-        lbl->setText("Gap");
+        lbl = captionLabel(grp, "Gap");
         box = new TvxDropDown(grp);
         box->addItem("Auto");
         for (double v : gapValues) box->addItem(QString::number(v));
-        grp->layout()->addWidget(wrDlgRow(grp, {lbl, box}));
+        grp->layout()->addWidget(frameRowOf(grp, {lbl, box}));
         arrowsL->addWidget(frame);
     };
     makeEndGroup(LArrowFrame, LArrowGrpBox, LGapLbl, LGapCBox);
@@ -134,32 +97,25 @@ TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxDlg(parent) {
     // Label.
     textTS = new QWidget;
     auto* textL = new QVBoxLayout(textTS);
-    QVisibleChkBox = new TvxCheckBox(textTS);
-    QVisibleChkBox->setText("Text");
-    auto* sideLbl = new TvxLabel(textTS);
-    sideLbl->setText("Label side");
+    QVisibleChkBox = captionedCheckBox(textTS, "Text");
+    auto* sideLbl = captionLabel(textTS, "Label side");
     qSideCBox = new TvxDropDown(textTS);
     distValueChkBox = new TvxCheckBox(textTS);
-    distValueBtn = new TvxSpacedBtn(textTS);
-    distValueBtn->setText("Length");
-    textL->addWidget(wrDlgRow(textTS, {QVisibleChkBox, distValueChkBox, distValueBtn, sideLbl, qSideCBox}));
-    qSegGrpBox = new TvxGroupBox(textTS);
-    qSegGrpBox->setTitle("Connector segment:");
-    qSegCBox = wrDlgDropDown(qSegGrpBox, {"Longest", "First", "First but...", "Last but...", "Last"});
-    qRelSegCBox = wrDlgDropDown(qSegGrpBox, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    distValueBtn = captionedButton(textTS, "Length");
+    textL->addWidget(frameRowOf(textTS, {QVisibleChkBox, distValueChkBox, distValueBtn, sideLbl, qSideCBox}));
+    qSegGrpBox = titledGroupBox(textTS, "Connector segment:");
+    qSegCBox = dropDownList(qSegGrpBox, {"Longest", "First", "First but...", "Last but...", "Last"});
+    qRelSegCBox = dropDownList(qSegGrpBox, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
     qRelSegCBox->setMaxVisibleItems(10);
-    (new QVBoxLayout(qSegGrpBox))->addWidget(wrDlgRow(qSegGrpBox, {qSegCBox, qRelSegCBox}));
+    (new QVBoxLayout(qSegGrpBox))->addWidget(frameRowOf(qSegGrpBox, {qSegCBox, qRelSegCBox}));
     textL->addWidget(qSegGrpBox);
-    horizQChkBox = new TvxCheckBox(textTS);
-    horizQChkBox->setText("Label is horizontal");
+    horizQChkBox = captionedCheckBox(textTS, "Label is horizontal");
     textL->addWidget(horizQChkBox);
-    auto* offsetLbl = new TvxLabel(textTS);
-    offsetLbl->setText("Label position along line");
-    qOffsetCBox = wrDlgDropDown(textTS, {"Middle", "Other"});
-    qOffsetEd = wrDlgFloatEdit(textTS, 0, 100, 1);
-    auto* percentLbl = new TvxLabel(textTS);
-    percentLbl->setText("0..100%");
-    textL->addWidget(wrDlgRow(textTS, {offsetLbl, qOffsetCBox, qOffsetEd, percentLbl}));
+    auto* offsetLbl = captionLabel(textTS, "Label position along line");
+    qOffsetCBox = dropDownList(textTS, {"Middle", "Other"});
+    qOffsetEd = frameFloatEdit(textTS, 0, 100, 1);
+    auto* percentLbl = captionLabel(textTS, "0..100%");
+    textL->addWidget(frameRowOf(textTS, {offsetLbl, qOffsetCBox, qOffsetEd, percentLbl}));
     textL->addStretch();
     pages->addTab(textTS, "Label");
 
@@ -167,21 +123,14 @@ TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxDlg(parent) {
     pages->addTab(otherTS, "Other Markers");
 
     heightTS = new QWidget;
-    distRHeightEd = wrDlgFloatEdit(heightTS, 2, 1000, 0.5);
-    auto* mmLbl = new TvxLabel(heightTS);
-    mmLbl->setText("mm");
-    (new QVBoxLayout(heightTS))->addWidget(wrDlgRow(heightTS, {distRHeightEd, mmLbl}));
+    distRHeightEd = frameFloatEdit(heightTS, 2, 1000, 0.5);
+    auto* mmLbl = captionLabel(heightTS, "mm");
+    (new QVBoxLayout(heightTS))->addWidget(frameRowOf(heightTS, {distRHeightEd, mmLbl}));
     pages->addTab(heightTS, "Height");
 
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    addCloseRow(rows_);
     initDlg();
 }
-
-TwrPropsDlg::~TwrPropsDlg() = default;
 
 bool TwrPropsDlg::isDistance() const { return dynamic_cast<TdistR*>(wr_) != nullptr; }
 
@@ -264,9 +213,10 @@ void TwrPropsDlg::refreshView() {
 
 uint8_t TwrPropsDlg::endOfGroup(bool first) const { return wr_->endAtSide(wr_->arrowSide(first)); }
 
+TwrPropsDlg::~TwrPropsDlg() = default;
+
 void TwrPropsDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     penFrame->setOnAnyChange([this](auto*) { refreshView(); });
     connect(exPenBtn, &QAbstractButton::clicked, this, [this] { showPenSuggestions(); });
     connect(MergeMatchBtn, &QAbstractButton::clicked, this, [this] { showEqualStyle(); });

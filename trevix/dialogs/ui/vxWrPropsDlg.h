@@ -19,7 +19,6 @@ class Twr;
 class TarrowFrame;
 class TpenStyleFrame;
 class TvxCheckBox;
-class TvxCloseDlgBtn;
 class TvxDropDown;
 class TvxGroupBox;
 class TvxLabel;
@@ -27,7 +26,7 @@ class TvxPageControl;
 class TvxSpacedBtn;
 class TvxSpinEditFloat;
 
-class TwrPropsDlg : public TvxDlg {
+class TwrPropsDlg : public TvxCloseDlg {
     Q_OBJECT
 
 public:
@@ -80,7 +79,6 @@ public:
     TvxDropDown* qOffsetCBox = nullptr;
     TvxSpinEditFloat* qOffsetEd = nullptr;
     TvxSpinEditFloat* distRHeightEd = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
     // The pen suggestions from the joined objects ("e."): the popup filled anew, and its showing
     // under the button.

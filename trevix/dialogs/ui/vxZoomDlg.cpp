@@ -8,6 +8,7 @@
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -16,12 +17,8 @@
 
 namespace trevix {
 
-TzoomDlg::TzoomDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("zoomDlg");
-    setWindowTitle("Zoom");
-    auto* rows = new QVBoxLayout(this);
-    auto* docBox = new TvxGroupBox(this);
-    docBox->setTitle("This doc");
+TzoomDlg::TzoomDlg(QWidget* parent) : TvxCloseDlg(parent, "zoomDlg", "Zoom") {
+    auto* docBox = titledGroupBox(this, "This doc");
     auto* docRows = new QVBoxLayout(docBox);
     auto* zoomRow = new QHBoxLayout;
     zoomRow->addWidget(new QLabel("Current zoom (%)", docBox));
@@ -31,24 +28,15 @@ TzoomDlg::TzoomDlg(QWidget* parent) : TvxDlg(parent) {
     zoomEd->rules.Increment = 0.5;
     zoomEd->setFloatFormat(TfloatFormat::ffFixed);
     zoomRow->addWidget(zoomEd);
-    applyBtn = new TvxSpacedBtn(docBox);
-    applyBtn->setText("Preview");
+    applyBtn = captionedButton(docBox, "Preview");
     zoomRow->addWidget(applyBtn);
     docRows->addLayout(zoomRow);
-    useDefZoomChkBox = new TvxCheckBox(docBox);
-    useDefZoomChkBox->setText("Initial zoom = community-zoom");
+    useDefZoomChkBox = captionedCheckBox(docBox, "Initial zoom = community-zoom");
     docRows->addWidget(useDefZoomChkBox);
-    rows->addWidget(docBox);
-    setDefZoomBtn = new TvxSpacedBtn(this);
-    setDefZoomBtn->setText("Set community zoom = current zoom");
-    rows->addWidget(setDefZoomBtn);
-    auto* bottom = new QHBoxLayout;
-    helpBtn = new TvxHelpBtn(this);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    bottom->addWidget(helpBtn);
-    bottom->addStretch();
-    bottom->addWidget(closeDlgBtn);
-    rows->addLayout(bottom);
+    rows_->addWidget(docBox);
+    setDefZoomBtn = captionedButton(this, "Set community zoom = current zoom");
+    rows_->addWidget(setDefZoomBtn);
+    addCloseRow(rows_, &helpBtn);
     loaded();
     initDlg();
 }
@@ -66,8 +54,7 @@ void TzoomDlg::initFor(TzoomDlgTarget target) {
 }
 
 void TzoomDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(applyBtn, &QAbstractButton::clicked, this, [this] { applyZoom(); });
     zoomEd->onValue = [this](TvxSpinEditFloat&, long double) { applyZoom(); };
     zoomEd->onAccept = [this](TvxSpinEdit&) { applyZoom(); };

@@ -10,7 +10,6 @@
 namespace trevix {
 
 class TvxCheckBox;
-class TvxCloseDlgBtn;
 class TvxSpacedBtn;
 class TvxSpinEditFloat;
 class TvxView;
@@ -23,7 +22,7 @@ struct TzoomDlgTarget {
     double* communityZoom = nullptr;  // the program's default zoom; nullptr: none
 };
 
-class TzoomDlg : public TvxDlg {
+class TzoomDlg : public TvxCloseDlg {
 public:
     explicit TzoomDlg(QWidget* parent = nullptr);
     void initFor(TzoomDlgTarget target);
@@ -33,7 +32,6 @@ public:
     TvxCheckBox* useDefZoomChkBox = nullptr;
     TvxSpacedBtn* setDefZoomBtn = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
 
 protected:
     void setEvents() override;

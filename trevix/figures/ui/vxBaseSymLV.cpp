@@ -16,10 +16,7 @@ TbaseSymLV::TbaseSymLV(QWidget* parent) : TlibFileLV(parent) {}
 // ---- the behaviour part
 
 TbaseSymLvUser1::TbaseSymLvUser1(TbaseSymLV& control) : TbaseSymLvUser(control) {
-    const int h = std::max(control.logicalDpiY() / 4, 24);
-    control.setSmallImagesWidth(h);
-    if (control.smallImages()) control.smallImages()->height = h;
-    control.minRowHeight = h;
+    control.setSquareRows(24);
     control.onItemSelected = [this](TvxLV::Titem* item) {
         if (!onPick || this->control.isBusy()) return;
         if (TobjSym* s = this->control.itemSymbol(item)) onPick(*s);
@@ -33,22 +30,12 @@ void TbaseSymLvUser1::itemDeleted(TvxLV::Titem* item) { control.freeItemData<Tob
 void TbaseSymLvUser1::loadFromFile() {
     TvxSymList symbols;
     symbols.loadFromFile(control.filePath);
-    control.beginUpdate();
-    for (int32_t i = 0; i < symbols.count(); ++i) {
-        TobjSym* s = symbols.sym(i);
-        symbols.setItem(i, nullptr);  // the item owns it from here
-        control.addItem(QString::fromStdString(s->name), s);
-    }
-    control.endUpdate();
+    control.takeEntries<TobjSym>(symbols);
 }
 
 void TbaseSymLvUser1::saveToFile() {
-    TvxSymList symbols;
-    for (int i = 0; i < control.getCount(); ++i)
-        if (TobjSym* s = control.itemSymbol(control.itemAt(i))) symbols.add(s);
-    const bool written = symbols.saveToFile(control.filePath);
-    for (int32_t i = 0; i < symbols.count(); ++i) symbols.setItem(i, nullptr);  // not the list's
-    if (written) control.modified = false;
+    if (TborrowedEntries<TvxSymList, TobjSym>(control.entries<TobjSym>(false)).saveToFile(control.filePath))
+        control.modified = false;
 }
 
 void TbaseSymLvUser1::drawPicture(TvxLV::Titem* item, QPainter& p, int squareWidth) {
@@ -86,10 +73,7 @@ std::string TbaseSymLvUser1::bestMatchName(const TobjSym* symbol) const {
 // ---- the selector
 
 TselSymLvUser1::TselSymLvUser1(TbaseSymLV& control) : TbaseSymLvUser1(control) {
-    control.setReadOnly(true);
-    control.dragOnPress = false;
-    control.onClickItem = [this](TvxLV::Titem* item) { choose(item); };
-    control.onEnterItem = [this](TvxLV::Titem* item) { choose(item); };
+    control.makeSelector([this](TvxLV::Titem* item) { choose(item); });
 }
 
 void TselSymLvUser1::choose(TvxLV::Titem* item) {

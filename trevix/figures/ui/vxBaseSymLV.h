@@ -35,8 +35,6 @@ public:
     explicit TbaseSymLvUser1(TbaseSymLV& control);
 
     std::string libraryRoot() override;
-    void load() override { loadFromFile(); }
-    void save() override { saveToFile(); }
     void itemDeleted(TvxLV::Titem* item) override;
     void loadFromFile() override;
     void saveToFile() override;

@@ -8,6 +8,7 @@
 #include "trevix/uikit/ui/vxEnableFileReadDlg.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
@@ -17,21 +18,17 @@ TedImgLeafDlg::TedImgLeafDlg(QWidget* parent) : TvxDlg(parent) {
     setWindowTitle(QStringLiteral("Edit image file"));
     resize(431, 153);
     auto* grid = new QGridLayout(this);
-    tCmdEdit = new TvxEdit(this);
-    tCmdEdit->setObjectName(QStringLiteral("tCmdEdit"));
+    tCmdEdit = named<TvxEdit>(this, "tCmdEdit");
     tCmdEdit->setLabelCaption(QStringLiteral("Edit-Command:"));
     tCmdHelpBtn = new TvxHelpBtn(this);
-    editBtn = new TvxSpacedBtn(this);
-    editBtn->setObjectName(QStringLiteral("editBtn"));
+    editBtn = named<TvxSpacedBtn>(this, "editBtn");
     editBtn->setText(QStringLiteral("Start Edit"));
     helpBtn = new TvxHelpBtn(this);
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    closeDlgBtn->setObjectName(QStringLiteral("closeDlgBtn"));
+    closeDlgBtn = named<TvxCloseDlgBtn>(this, "closeDlgBtn");
     closeDlgBtn->setText(QStringLiteral("Close Dialog"));
     // The result depends on the check box and on whether the edit was started.
     closeDlgBtn->setModalResult(0);
-    acceptChkBox = new TvxCheckBox(this);
-    acceptChkBox->setObjectName(QStringLiteral("acceptChkBox"));
+    acceptChkBox = named<TvxCheckBox>(this, "acceptChkBox");
     acceptChkBox->setText(QStringLiteral("Accept changes"));
     if (tCmdEdit->editLabel()) grid->addWidget(tCmdEdit->editLabel(), 0, 0, 1, 3);
     grid->addWidget(tCmdEdit, 1, 0, 1, 2);
@@ -50,12 +47,8 @@ void TedImgLeafDlg::setup(const std::string& cmd, const std::string& path) {
     tCmdEdit->setText(QString::fromStdString(cmd));
     started = false;
     acceptChkBox->setChecked(true);
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(96);
-    tCmdHelpBtn->setHelpTitle(tCmdEdit->labelCaption());
-    tCmdHelpBtn->clearHelpText();
-    tCmdHelpBtn->addHelpText(97);
+    helpBtn->setHelp(windowTitle(), 96);
+    tCmdHelpBtn->setHelp(tCmdEdit->labelCaption(), 97);
 }
 
 std::string TedImgLeafDlg::commandText() const { return tCmdEdit->text().toStdString(); }

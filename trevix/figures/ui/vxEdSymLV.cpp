@@ -10,16 +10,6 @@ namespace trevix {
 
 namespace {
 
-// A symbol list that shows symbols it does not own.
-struct TborrowedSymList : TvxSymList {
-    explicit TborrowedSymList(const std::vector<TobjSym*>& symbols) {
-        for (TobjSym* s : symbols) add(s);
-    }
-    ~TborrowedSymList() override {
-        for (int32_t i = 0; i < count(); ++i) setItem(i, nullptr);
-    }
-};
-
 std::unique_ptr<TvxSymList> clipboardSymbols() {
     if (!vx || !vx->clipboard) return nullptr;
     std::unique_ptr<TObject> got = vx->clipboard->symbolsFromClipboard();
@@ -38,39 +28,24 @@ bool clipboardFontName(std::string& fontName) {
 }  // namespace
 
 TedSymLvUser1::TedSymLvUser1(TbaseSymLV& list) : TbaseSymLvUser1(list), TlibListEditor(list, {274, 406, 275}) {
-    startEditing(std::make_unique<TedSymLvPop>(*this));
+    startEditing();
 }
 
 TedSymLvUser1::~TedSymLvUser1() = default;
 
 void TedSymLvUser1::insertSymbol(int index, const TobjSym& symbol) {
     TobjSym* copy = symbol.cloneFor(nullptr).release();
-    if (index < 0)
-        control.addItem(QString::fromStdString(copy->name), copy);
-    else
-        control.insertItem(index, QString::fromStdString(copy->name), copy);
+    placeItem(index, QString::fromStdString(copy->name), copy);
     control.modified = true;
 }
 
 void TedSymLvUser1::insertSymbols(int index, const TvxSymList& symbols) {
-    control.beginUpdate();
-    if (index < 0)
-        for (int32_t i = 0; i < symbols.count(); ++i) insertSymbol(-1, *symbols.sym(i));
-    else
-        for (int32_t i = symbols.count() - 1; i >= 0; --i) insertSymbol(index, *symbols.sym(i));
-    control.endUpdate();
-    control.modified = true;
+    insertInOrder(index, symbols.count(), [&](int entry, int at) { insertSymbol(at, *symbols.sym(entry)); });
 }
 
-std::vector<TobjSym*> TedSymLvUser1::selectedSymbols() const {
-    std::vector<TobjSym*> symbols;
-    for (int i = 0; i < control.getCount(); ++i)
-        if (control.isSelectedAt(i))
-            if (TobjSym* s = control.itemSymbol(control.itemAt(i))) symbols.push_back(s);
-    return symbols;
-}
+std::vector<TobjSym*> TedSymLvUser1::selectedSymbols() const { return control.entries<TobjSym>(true); }
 
-void TedSymLvUser1::copySelected() { TborrowedSymList(selectedSymbols()).copyToClipboard(); }
+void TedSymLvUser1::copySelected() { TborrowedEntries<TvxSymList, TobjSym>(selectedSymbols()).copyToClipboard(); }
 
 void TedSymLvUser1::pasteAt(int index) {
     if (auto symbols = clipboardSymbols()) insertSymbols(index, *symbols);
@@ -79,7 +54,8 @@ void TedSymLvUser1::pasteAt(int index) {
 bool TedSymLvUser1::canPaste() const { return clipboardHasSymbols(); }
 
 void TedSymLvUser1::insertSelectionOf(TlibListEditor& source, int index) {
-    if (auto* from = dynamic_cast<TedSymLvUser1*>(&source)) insertSymbols(index, TborrowedSymList(from->selectedSymbols()));
+    if (auto* from = dynamic_cast<TedSymLvUser1*>(&source))
+        insertSymbols(index, TborrowedEntries<TvxSymList, TobjSym>(from->selectedSymbols()));
 }
 
 void TedSymLvUser1::nameEdited(TvxLV::Titem* item, const QString& name) {
@@ -118,42 +94,22 @@ void TedSymLvUser1::mergeCharacters() {
 
 void TedSymLvUser1::buildMenu(TvxLV::Titem* item, bool isLast) {
     TlibListPop& m = *popup;
-    m.newMenu();
-    m.clickedItem = item;
-    const bool paste = canPaste();
-    if (item) {
-        const TobjSym* s = control.itemSymbol(item);
-        const bool chars = s && s->kind == TobjSym::kindChars;
-        std::string font;
-        m.add("Cut", 269);
-        m.add("Copy", 270);
-        m.add("Delete", 272);
-        m.add("Edit name", 275);
-        if (control.getSelCount() == 1 && chars) {
-            m.add("Change color", 276);
-            m.add("Change fontname by Paste", 409, clipboardFontName(font));
-        }
-        m.separator();
-        m.add("Paste above", 274, paste);
-        if (isLast) m.add("Paste below", 406, paste);
-        m.separator();
-        m.add("Search available characters", 385);
-        m.add("Search available icons", 386);
-        if (control.getSelCount() > 1 && chars) m.add("Insert symbol by character merge", 450);
-    } else {
-        m.add("Cut", 269, false);
-        m.add("Copy", 270, false);
-        m.add("Paste", 274, paste);
-        m.add("Delete", 272, false);
-        m.separator();
-        m.add("Edit name", 275, false);
+    const TobjSym* s = item ? control.itemSymbol(item) : nullptr;
+    const bool chars = s && s->kind == TobjSym::kindChars;
+    beginMenu(item, true, true);
+    if (!item) {
         m.add("Change color", 276, false);
-        m.separator();
-        m.add("Search available characters", 385);
-        m.add("Search available icons", 386);
+    } else if (control.getSelCount() == 1 && chars) {
+        std::string font;
+        m.add("Change color", 276);
+        m.add("Change fontname by Paste", 409, clipboardFontName(font));
     }
+    addPasteItems(item, isLast);
     m.separator();
-    m.add("Close category", 282);
+    m.add("Search available characters", 385);
+    m.add("Search available icons", 386);
+    if (item && control.getSelCount() > 1 && chars) m.add("Insert symbol by character merge", 450);
+    endMenu();
 }
 
 bool TedSymLvUser1::runOwnCommand(int32_t command) {

@@ -12,13 +12,6 @@
 namespace trevix {
 
 class TvxSymList;
-class TedSymLvUser1;
-
-class TedSymLvPop : public TlibListPop {
-public:
-    explicit TedSymLvPop(TedSymLvUser1& part) : part(part) {}
-    TedSymLvUser1& part;
-};
 
 class TedSymLvUser1 : public TbaseSymLvUser1, public TlibListEditor {
 public:
@@ -37,7 +30,6 @@ public:
     // A new character symbol of the selected character symbols' codes, in the first one's font,
     // above the clicked item (appended without one).
     void mergeCharacters();
-
 
     void copySelected() override;
     void pasteAt(int index) override;

@@ -13,6 +13,7 @@
 #include "trevix/model/vxModelServices.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -33,8 +34,7 @@ std::string chooseImportFile(int32_t kind, QWidget* over) {
 }
 
 TvxSpinEditFloat* newSizeMultiplierEdit(QWidget* parent) {
-    auto* edit = new TvxSpinEditFloat(parent);
-    edit->setObjectName(QStringLiteral("scaleEd"));
+    auto* edit = named<TvxSpinEditFloat>(parent, "scaleEd");
     edit->rules.MinValue = 0.2L;
     edit->rules.MaxValue = 3;
     edit->rules.Increment = 0.1L;
@@ -53,16 +53,13 @@ TimportBusyCursor::~TimportBusyCursor() { setScreenCursor(previous_); }
 
 TimportFileDlg::TimportFileDlg(QWidget* parent) : TvxDlg(parent) {
     inform = [](const std::string& text) { showInformation(text); };
-    srcFileEdit = new TvxEdit(this);
-    srcFileEdit->setObjectName(QStringLiteral("srcFileEdit"));
+    srcFileEdit = named<TvxEdit>(this, "srcFileEdit");
     srcFileEdit->setLabelPosition(TvxEdit::TlabelPosition::above);
-    srcFileDlgBtn = new TvxSpacedBtn(this);
-    srcFileDlgBtn->setObjectName(QStringLiteral("srcFileDlgBtn"));
+    srcFileDlgBtn = named<TvxSpacedBtn>(this, "srcFileDlgBtn");
     srcFileDlgBtn->setText(QStringLiteral("Find"));
     scaleEd = newSizeMultiplierEdit(this);
     scaleEd->setLabelPosition(TvxEdit::TlabelPosition::left);
-    importBtn = new TvxSpacedBtn(this);
-    importBtn->setObjectName(QStringLiteral("importBtn"));
+    importBtn = named<TvxSpacedBtn>(this, "importBtn");
     importBtn->setText(QStringLiteral("Import"));
     helpBtn = new TvxHelpBtn(this);
     closeDlgBtn = new TvxCloseDlgBtn(this);
@@ -97,12 +94,7 @@ TembSvgDlg::TembSvgDlg(QWidget* parent) : TimportFileDlg(parent) {
     scaleRow->addWidget(scaleEd);
     scaleRow->addStretch();
     rows->addLayout(scaleRow);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(importBtn);
-    buttons->addWidget(helpBtn);
-    buttons->addWidget(closeDlgBtn);
-    rows->addLayout(buttons);
+    rows->addLayout(rowOf({nullptr, importBtn, helpBtn, closeDlgBtn}));
     loaded();
     initDlg();
 }
@@ -110,9 +102,7 @@ TembSvgDlg::TembSvgDlg(QWidget* parent) : TimportFileDlg(parent) {
 void TembSvgDlg::initFor(Ttarget image) {
     image_ = std::move(image);
     scaleEd->setValue(1);
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(134);
+    helpBtn->setHelp(windowTitle(), 134);
     helpBtn->addHelpText(135);
 }
 

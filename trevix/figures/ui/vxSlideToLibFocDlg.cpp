@@ -4,6 +4,7 @@
 
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
@@ -12,16 +13,12 @@ TSlideToLibFocDlg::TSlideToLibFocDlg(QWidget* parent) : TvxDlg(parent) {
     setObjectName(QStringLiteral("SlideToLibFocDlg"));
     resize(274, 170);
     auto* grid = new QGridLayout(this);
-    QEdit = new TvxEdit(this);
-    QEdit->setObjectName(QStringLiteral("QEdit"));
+    QEdit = named<TvxEdit>(this, "QEdit");
     QEdit->setLabelCaption(QStringLiteral("Doc-Title:"));
-    exportBtn = new TvxSpacedBtn(this);
-    exportBtn->setObjectName(QStringLiteral("exportBtn"));
+    exportBtn = named<TvxSpacedBtn>(this, "exportBtn");
     exportBtn->setText(QStringLiteral("Export"));
-    helpBtn = new TvxHelpBtn(this);
-    helpBtn->setObjectName(QStringLiteral("helpBtn"));
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    closeDlgBtn->setObjectName(QStringLiteral("closeDlgBtn"));
+    helpBtn = named<TvxHelpBtn>(this, "helpBtn");
+    closeDlgBtn = named<TvxCloseDlgBtn>(this, "closeDlgBtn");
     if (QEdit->editLabel()) grid->addWidget(QEdit->editLabel(), 0, 0, 1, 2);
     grid->addWidget(QEdit, 1, 0, 1, 2);
     grid->addWidget(exportBtn, 2, 0, 1, 2);
@@ -34,9 +31,7 @@ void TSlideToLibFocDlg::setSlide(Tslide* s) {
     slide = s;
     exportCount = 0;
     setCaption();
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(89);
+    helpBtn->setHelp(windowTitle(), 89);
 }
 
 void TSlideToLibFocDlg::setCaption() {

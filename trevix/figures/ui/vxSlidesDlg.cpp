@@ -39,6 +39,7 @@
 #include "trevix/uikit/ui/vxColorDlg.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 
 namespace trevix {
 
@@ -80,15 +81,8 @@ long double slideTimeOf(QSpinBox* h, QSpinBox* m, QSpinBox* s, QSpinBox* ms) {
 }
 
 TvxSpacedBtn* slideButton(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new TvxSpacedBtn(parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = named<TvxSpacedBtn>(parent, name);
     b->setText(QString::fromUtf8(caption));
-    return b;
-}
-
-TvxHelpBtn* slideHelpButton(QWidget* parent, const char* name) {
-    auto* b = new TvxHelpBtn(parent);
-    b->setObjectName(QString::fromLatin1(name));
     return b;
 }
 
@@ -126,8 +120,7 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     };
 
     auto* main = new QVBoxLayout(this);
-    slidesLV = new QListWidget(this);
-    slidesLV->setObjectName(QStringLiteral("slidesLV"));
+    slidesLV = named<QListWidget>(this, "slidesLV");
     slidesLV->setMinimumSize(24, 24);
     slidesLV->setSelectionMode(QAbstractItemView::SingleSelection);
     slidesLV->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -135,8 +128,7 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     slidesLV->setDragDropMode(QAbstractItemView::InternalMove);
     main->addWidget(slidesLV, 1);
 
-    book = new QTabWidget(this);
-    book->setObjectName(QStringLiteral("book"));
+    book = named<QTabWidget>(this, "book");
     main->addWidget(book, 2);
 
     // ---- "Current slide"
@@ -144,16 +136,14 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     auto* slideLayout = new QVBoxLayout(slideTS);
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(new QLabel(QStringLiteral("Content type:"), slideTS));
-    setSlideTypeCBox = new QComboBox(slideTS);
-    setSlideTypeCBox->setObjectName(QStringLiteral("setSlideTypeCBox"));
+    setSlideTypeCBox = named<QComboBox>(slideTS, "setSlideTypeCBox");
     setSlideTypeCBox->addItems({QStringLiteral("Color"), QStringLiteral("Embedded Doc/File"), QStringLiteral("Lib-Doc"),
                                 QStringLiteral("Standard Symbol")});
     typeRow->addWidget(setSlideTypeCBox);
-    slideHelpBtn = slideHelpButton(slideTS, "slideHelpBtn");
+    slideHelpBtn = named<TvxHelpBtn>(slideTS, "slideHelpBtn");
     typeRow->addWidget(slideHelpBtn);
     typeRow->addStretch();
-    slidePreviewLbl = new QLabel(slideTS);
-    slidePreviewLbl->setObjectName(QStringLiteral("slidePreviewLbl"));
+    slidePreviewLbl = named<QLabel>(slideTS, "slidePreviewLbl");
     typeRow->addWidget(slidePreviewLbl);
     slideLayout->addLayout(typeRow);
     auto* sBook = new QTabWidget(slideTS);
@@ -162,43 +152,31 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     auto* contentTS = new QWidget(sBook);
     auto* contentLayout = new QVBoxLayout(contentTS);
     colorSlidePanel = new QWidget(contentTS);
-    auto* colorRow = new QHBoxLayout(colorSlidePanel);
     slideDefColorBtn = slideButton(colorSlidePanel, "slideDefColorBtn", "Auto-color");
-    colorRow->addWidget(slideDefColorBtn);
     slideColorBtn = slideButton(colorSlidePanel, "slideColorBtn", "Other color");
-    colorRow->addWidget(slideColorBtn);
-    colorSHelpBtn = slideHelpButton(colorSlidePanel, "colorSHelpBtn");
-    colorRow->addWidget(colorSHelpBtn);
+    colorSHelpBtn = named<TvxHelpBtn>(colorSlidePanel, "colorSHelpBtn");
+    setRowOf(colorSlidePanel, {slideDefColorBtn, slideColorBtn, colorSHelpBtn});
     embSlidePanel = new QWidget(contentTS);
-    auto* embRow = new QHBoxLayout(embSlidePanel);
     setSlideEmbFileBtn = slideButton(embSlidePanel, "setSlideEmbFileBtn", "Load by copy");
-    embRow->addWidget(setSlideEmbFileBtn);
     editSlideContentBtn1 = slideButton(embSlidePanel, "editSlideContentBtn1", "Edit");
-    embRow->addWidget(editSlideContentBtn1);
     editSlideContentBtn1->installEventFilter(this);
     slideDhBtn = slideButton(embSlidePanel, "slideDhBtn", "Draw-helper");
-    embRow->addWidget(slideDhBtn);
-    embSHelpBtn = slideHelpButton(embSlidePanel, "embSHelpBtn");
-    embRow->addWidget(embSHelpBtn);
+    embSHelpBtn = named<TvxHelpBtn>(embSlidePanel, "embSHelpBtn");
+    setRowOf(embSlidePanel, {setSlideEmbFileBtn, editSlideContentBtn1, slideDhBtn, embSHelpBtn});
     symSlidePanel = new QWidget(contentTS);
     auto* symGrid = new QGridLayout(symSlidePanel);
     symBtn = slideButton(symSlidePanel, "symBtn", "Find");
-    symClr0Btn = new TvxColorBtn(symSlidePanel);
-    symClr0Btn->setObjectName(QStringLiteral("symClr0Btn"));
-    symClr1Btn = new TvxColorBtn(symSlidePanel);
-    symClr1Btn->setObjectName(QStringLiteral("symClr1Btn"));
-    symHCBox = new QComboBox(symSlidePanel);
-    symHCBox->setObjectName(QStringLiteral("symHCBox"));
+    symClr0Btn = named<TvxColorBtn>(symSlidePanel, "symClr0Btn");
+    symClr1Btn = named<TvxColorBtn>(symSlidePanel, "symClr1Btn");
+    symHCBox = named<QComboBox>(symSlidePanel, "symHCBox");
     symHCBox->setMaxVisibleItems(12);
-    symPenCBox = new QComboBox(symSlidePanel);
-    symPenCBox->setObjectName(QStringLiteral("symPenCBox"));
+    symPenCBox = named<QComboBox>(symSlidePanel, "symPenCBox");
     symPenCBox->addItems({QStringLiteral("Pen: 0.25"), QStringLiteral("Pen: 0.35"), QStringLiteral("Pen: 0.50")});
-    symPntXScaleCBox = new QComboBox(symSlidePanel);
-    symPntXScaleCBox->setObjectName(QStringLiteral("symPntXScaleCBox"));
+    symPntXScaleCBox = named<QComboBox>(symSlidePanel, "symPntXScaleCBox");
     symPntXScaleCBox->setMaxVisibleItems(12);
     for (int32_t choice = 0; choice < slideListChoices; ++choice)
         symPntXScaleCBox->addItem(QStringLiteral("X-Scale: ") + QString::number(slideListValue(choice)));
-    symSHelpBtn = slideHelpButton(symSlidePanel, "symSHelpBtn");
+    symSHelpBtn = named<TvxHelpBtn>(symSlidePanel, "symSHelpBtn");
     symGrid->addWidget(symBtn, 0, 0);
     symGrid->addWidget(symClr0Btn, 0, 1);
     symGrid->addWidget(symClr1Btn, 0, 2);
@@ -209,26 +187,24 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     libSlidePanel = new QWidget(contentTS);
     auto* libRow = new QHBoxLayout(libSlidePanel);
     libRow->addWidget(new QLabel(QStringLiteral("Lib-Doc-ID"), libSlidePanel));
-    libDocIdEdit = new QLineEdit(libSlidePanel);
-    libDocIdEdit->setObjectName(QStringLiteral("libDocIdEdit"));
+    libDocIdEdit = named<QLineEdit>(libSlidePanel, "libDocIdEdit");
     libRow->addWidget(libDocIdEdit);
     setSlideLibFocLinkBtn = slideButton(libSlidePanel, "setSlideLibFocLinkBtn", "Find Lib-Doc");
     libRow->addWidget(setSlideLibFocLinkBtn);
     editSlideContentBtn2 = slideButton(libSlidePanel, "editSlideContentBtn2", "Edit");
     libRow->addWidget(editSlideContentBtn2);
-    libSHelpBtn = slideHelpButton(libSlidePanel, "libSHelpBtn");
+    libSHelpBtn = named<TvxHelpBtn>(libSlidePanel, "libSHelpBtn");
     libRow->addWidget(libSHelpBtn);
     for (QWidget* p : {colorSlidePanel, embSlidePanel, symSlidePanel, libSlidePanel}) contentLayout->addWidget(p);
     sBook->addTab(contentTS, QStringLiteral("Content"));
 
     auto* scaleTS = new QWidget(sBook);
     auto* scaleForm = new QFormLayout(scaleTS);
-    shScaleCBox = new QComboBox(scaleTS);
-    shScaleCBox->setObjectName(QStringLiteral("shScaleCBox"));
+    shScaleCBox = named<QComboBox>(scaleTS, "shScaleCBox");
     shScaleCBox->addItem(QStringLiteral("None"));
     for (int i = 1; i <= 9; ++i) shScaleCBox->addItem(QString::number(i));
     shScaleCBox->setMaxVisibleItems(10);
-    shScaleHelpBtn = slideHelpButton(scaleTS, "shScaleHelpBtn");
+    shScaleHelpBtn = named<TvxHelpBtn>(scaleTS, "shScaleHelpBtn");
     auto* scaleRow = new QHBoxLayout;
     scaleRow->addWidget(shScaleCBox);
     scaleRow->addWidget(shScaleHelpBtn);
@@ -237,12 +213,11 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
 
     auto* rotationTS = new QWidget(sBook);
     auto* rotationForm = new QFormLayout(rotationTS);
-    slideAngleCBox = new QComboBox(rotationTS);
-    slideAngleCBox->setObjectName(QStringLiteral("slideAngleCBox"));
+    slideAngleCBox = named<QComboBox>(rotationTS, "slideAngleCBox");
     slideAngleCBox->addItems({QStringLiteral("None"), QStringLiteral("90°"), QStringLiteral("180°"),
                               QStringLiteral("270°"), QStringLiteral("Mirrored"), QStringLiteral("Mirrored, 90°"),
                               QStringLiteral("Mirrored, 180°"), QStringLiteral("Mirrored, 270°")});
-    angleHelpBtn = slideHelpButton(rotationTS, "angleHelpBtn");
+    angleHelpBtn = named<TvxHelpBtn>(rotationTS, "angleHelpBtn");
     auto* angleRow = new QHBoxLayout;
     angleRow->addWidget(slideAngleCBox);
     angleRow->addWidget(angleHelpBtn);
@@ -260,7 +235,7 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     durForm->addRow(QStringLiteral("secs"), secsEd);
     durForm->addRow(QStringLiteral("msecs"), msecsEd);
     showTimeBtn = slideButton(durTS, "showTimeBtn", "...");
-    durHelpBtn = slideHelpButton(durTS, "durHelpBtn");
+    durHelpBtn = named<TvxHelpBtn>(durTS, "durHelpBtn");
     auto* durRow = new QHBoxLayout;
     durRow->addWidget(showTimeBtn);
     durRow->addWidget(durHelpBtn);
@@ -271,17 +246,14 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     // ---- "Image size"
     auto* dimTS = new QWidget(book);
     auto* dimForm = new QFormLayout(dimTS);
-    widthEd = new QDoubleSpinBox(dimTS);
-    widthEd->setObjectName(QStringLiteral("widthEd"));
-    heightEd = new QDoubleSpinBox(dimTS);
-    heightEd->setObjectName(QStringLiteral("heightEd"));
+    widthEd = named<QDoubleSpinBox>(dimTS, "widthEd");
+    heightEd = named<QDoubleSpinBox>(dimTS, "heightEd");
     for (QDoubleSpinBox* e : {widthEd, heightEd}) {
         e->setRange(0, 100000);
         e->setDecimals(2);
         e->setKeyboardTracking(false);
     }
-    fixedCBox = new QComboBox(dimTS);
-    fixedCBox->setObjectName(QStringLiteral("fixedCBox"));
+    fixedCBox = named<QComboBox>(dimTS, "fixedCBox");
     fixedCBox->addItems({QStringLiteral("Prefer image-doc ratio"), QStringLiteral("Prefer image-doc size"),
                          QStringLiteral("Prefer locked custom-size")});
     dimForm->addRow(QStringLiteral("Width"), widthEd);
@@ -292,8 +264,7 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     // ---- "Image background"
     auto* bgTS = new QWidget(book);
     auto* bgForm = new QFormLayout(bgTS);
-    bgTypeCBox = new QComboBox(bgTS);
-    bgTypeCBox->setObjectName(QStringLiteral("bgTypeCBox"));
+    bgTypeCBox = named<QComboBox>(bgTS, "bgTypeCBox");
     bgForm->addRow(QStringLiteral("Background by owner-item:"), bgTypeCBox);
     book->addTab(bgTS, QStringLiteral("Image background"));
 
@@ -302,10 +273,10 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     auto* aniForm = new QFormLayout(aniTS);
     animateChkBox = new QCheckBox(QStringLiteral("Start allowed"), aniTS);
     animateChkBox->setObjectName(QStringLiteral("animateChkBox"));
-    aniHelpBtn = slideHelpButton(aniTS, "aniHelpBtn");
-    ani1HelpBtn = slideHelpButton(aniTS, "ani1HelpBtn");
-    ani2HelpBtn = slideHelpButton(aniTS, "ani2HelpBtn");
-    ani3HelpBtn = slideHelpButton(aniTS, "ani3HelpBtn");
+    aniHelpBtn = named<TvxHelpBtn>(aniTS, "aniHelpBtn");
+    ani1HelpBtn = named<TvxHelpBtn>(aniTS, "ani1HelpBtn");
+    ani2HelpBtn = named<TvxHelpBtn>(aniTS, "ani2HelpBtn");
+    ani3HelpBtn = named<TvxHelpBtn>(aniTS, "ani3HelpBtn");
     auto* aniRow = new QHBoxLayout;
     aniRow->addWidget(animateChkBox);
     aniRow->addWidget(aniHelpBtn);
@@ -328,12 +299,10 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     ani2Row->addWidget(new QLabel(QStringLiteral("2) Slides phase"), aniTS));
     ani2Row->addWidget(ani2HelpBtn);
     aniForm->addRow(ani2Row);
-    repeatCBox = new QComboBox(aniTS);
-    repeatCBox->setObjectName(QStringLiteral("repeatCBox"));
+    repeatCBox = named<QComboBox>(aniTS, "repeatCBox");
     repeatCBox->addItems({QStringLiteral("One time"), QStringLiteral("Repeat indefinitely"),
                           QStringLiteral("Repeat limited")});
-    repeatSpinEd = new QDoubleSpinBox(aniTS);
-    repeatSpinEd->setObjectName(QStringLiteral("repeatSpinEd"));
+    repeatSpinEd = named<QDoubleSpinBox>(aniTS, "repeatSpinEd");
     repeatSpinEd->setRange(0, 1000000);
     repeatSpinEd->setSingleStep(1);
     repeatSpinEd->setKeyboardTracking(false);
@@ -359,17 +328,14 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     exportAsGifBtn = slideButton(exportTS, "exportAsGifBtn", "Export all slides as gif-animation");
     for (QWidget* b : {exportAsLibFocBtn, exportAsPixFileBtn, exportAsSvgBtn, exportAsGifBtn})
         exportLayout->addWidget(b);
-    htmExportHelpBtn = slideHelpButton(exportTS, "htmExportHelpBtn");
-    auto* htmRow = new QHBoxLayout;
-    htmRow->addWidget(new QLabel(QStringLiteral("Settings for image Html export:"), exportTS));
-    htmRow->addWidget(htmExportHelpBtn);
-    exportLayout->addLayout(htmRow);
+    htmExportHelpBtn = named<TvxHelpBtn>(exportTS, "htmExportHelpBtn");
+    exportLayout->addLayout(
+        rowOf({new QLabel(QStringLiteral("Settings for image Html export:"), exportTS), htmExportHelpBtn}));
     HtmKeepPixChkBox = new QCheckBox(QStringLiteral("Keep design size of pixel file "), exportTS);
     HtmKeepPixChkBox->setObjectName(QStringLiteral("HtmKeepPixChkBox"));
     HtmAniChkBox = new QCheckBox(QStringLiteral("Animation"), exportTS);
     HtmAniChkBox->setObjectName(QStringLiteral("HtmAniChkBox"));
-    mExportFNameEdit = new QLineEdit(exportTS);
-    mExportFNameEdit->setObjectName(QStringLiteral("mExportFNameEdit"));
+    mExportFNameEdit = named<QLineEdit>(exportTS, "mExportFNameEdit");
     mExportFNameEdit->setPlaceholderText(QStringLiteral("Manual filename"));
     mExportFNameEdit->installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(HtmKeepPixChkBox), static_cast<QWidget*>(HtmAniChkBox),
@@ -377,17 +343,11 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
         exportLayout->addWidget(w);
     book->addTab(exportTS, QStringLiteral("Export"));
 
-    auto* bottom = new QHBoxLayout;
     visibleChkBox = new QCheckBox(QStringLiteral("Image is visible"), this);
     visibleChkBox->setObjectName(QStringLiteral("visibleChkBox"));
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    closeDlgBtn->setObjectName(QStringLiteral("closeDlgBtn"));
-    imgHelpBtn = slideHelpButton(this, "imgHelpBtn");
-    bottom->addWidget(visibleChkBox);
-    bottom->addStretch();
-    bottom->addWidget(imgHelpBtn);
-    bottom->addWidget(closeDlgBtn);
-    main->addLayout(bottom);
+    closeDlgBtn = named<TvxCloseDlgBtn>(this, "closeDlgBtn");
+    imgHelpBtn = named<TvxHelpBtn>(this, "imgHelpBtn");
+    main->addLayout(rowOf({visibleChkBox, nullptr, imgHelpBtn, closeDlgBtn}));
     setUpHelp(imgHelpBtn, windowTitle(), 54);
     setUpHelp(slideHelpBtn, QStringLiteral("Current slide"), 55);
     setUpHelp(colorSHelpBtn, QStringLiteral("Color"), 91);
@@ -406,9 +366,7 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
 }
 
 void TslidesDlg::setUpHelp(TvxHelpBtn* button, const QString& title, int32_t topic) {
-    button->setHelpTitle(title);
-    button->clearHelpText();
-    button->addHelpText(topic);
+    button->setHelp(title, topic);
 }
 
 TslidesDlg::~TslidesDlg() = default;

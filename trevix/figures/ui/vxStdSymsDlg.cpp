@@ -11,6 +11,7 @@
 #include "trevix/figures/vxStdSymData.h"
 #include "trevix/uikit/ui/vxBaseTexLv.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 
 namespace trevix {
 
@@ -25,24 +26,19 @@ TstdSymsDlg::TstdSymsDlg(QWidget* parent) : TvxDlg(parent) {
     setWindowTitle(QStringLiteral("Standard Symbols"));
     resize(520, 360);
     auto* grid = new QGridLayout(this);
-    libraryCBox = new QComboBox(this);
-    libraryCBox->setObjectName(QStringLiteral("libraryCBox"));
+    libraryCBox = named<QComboBox>(this, "libraryCBox");
     for (int32_t i = 0; i < stdSymLibraryCount(); ++i)
         libraryCBox->addItem(QString::fromStdString(stdSymLibraryCaption(i)));
-    groupLB = new QListWidget(this);
-    groupLB->setObjectName(QStringLiteral("groupLB"));
-    symbolsLV = new QListWidget(this);
-    symbolsLV->setObjectName(QStringLiteral("symbolsLV"));
+    groupLB = named<QListWidget>(this, "groupLB");
+    symbolsLV = named<QListWidget>(this, "symbolsLV");
     symbolsLV->setViewMode(QListView::IconMode);
     symbolsLV->setIconSize(QSize(stdSymIconPx, stdSymIconPx));
     symbolsLV->setGridSize(QSize(stdSymIconPx + 40, stdSymIconPx + 24));
     symbolsLV->setResizeMode(QListView::Adjust);
     symbolsLV->setMovement(QListView::Static);
-    okBtn = new TvxSpacedBtn(this);
-    okBtn->setObjectName(QStringLiteral("okBtn"));
+    okBtn = named<TvxSpacedBtn>(this, "okBtn");
     okBtn->setText(QStringLiteral("OK"));
-    cancelBtn = new TvxSpacedBtn(this);
-    cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
+    cancelBtn = named<TvxSpacedBtn>(this, "cancelBtn");
     cancelBtn->setText(QStringLiteral("Cancel"));
     grid->addWidget(libraryCBox, 0, 0);
     grid->addWidget(groupLB, 1, 0);

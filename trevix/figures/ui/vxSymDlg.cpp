@@ -16,6 +16,7 @@
 #include "trevix/text/vxRichHooks.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
 #include "trevix/figures/ui/vxFontCharsDlg.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSplitter.h"
 
 namespace trevix {
@@ -39,29 +40,17 @@ TvxSymDlg::TvxSymDlg(const std::string& folder, QWidget* parent) : TvxDlg(parent
     prevSymField->setGeometry(10, 6, 380, 32);
     Panel3 = new TalignPanel(this);
     Panel3->resize(491, 41);
-    const auto button = [this](TvxButton* b, const char* caption, int x, int w) {
-        b->setText(QString::fromLatin1(caption));
-        b->setGeometry(x, 6, w, 30);
-        return b;
-    };
-    cancelBtn = button(new TvxCancelDlgBtn(Panel3), "Cancel", 8, 80);
-    noSymbolBtn = button(new TvxSpacedBtn(Panel3), "No symbol", 94, 100);
-    otherBtn = button(new TvxSpacedBtn(Panel3), "Other", 200, 80);
-    editBtn = button(new TvxSpacedBtn(Panel3), "Edit", 286, 80);
+    cancelBtn = placedButton(new TvxCancelDlgBtn(Panel3), "Cancel", {8, 6, 80, 30});
+    noSymbolBtn = placedButton(new TvxSpacedBtn(Panel3), "No symbol", {94, 6, 100, 30});
+    otherBtn = placedButton(new TvxSpacedBtn(Panel3), "Other", {200, 6, 80, 30});
+    editBtn = placedButton(new TvxSpacedBtn(Panel3), "Edit", {286, 6, 80, 30});
     Panel2 = new TalignPanel(this);
     dirTree = new TselSymDirTree(Panel2);
     dirTree->resize(170, 10);
     splitter1 = new TvxSplitter(Panel2);
     splitter1->resize(TvxSplitter::barSize, 10);
     selSymLV = new TselSymLV(Panel2);
-    setAlign(*Panel1, Talign::alTop);
-    setAlign(*Panel3, Talign::alBottom);
-    setAlign(*Panel2, Talign::alClient);
-    setAlign(*dirTree, Talign::alLeft);
-    setAlign(*splitter1, Talign::alLeft);
-    setAlign(*selSymLV, Talign::alClient);
-    splitter1->setControlFirst(dirTree);
-    splitter1->setControlSecond(selSymLV);
+    alignLibraryPicker(*Panel1, *Panel3, *Panel2, *dirTree, *splitter1, *selSymLV);
     resize(491, 337);
     loaded();
     initDlg();

@@ -10,6 +10,7 @@
 #include "trevix/foundation/ui/vxFileDialogs.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 
 namespace trevix {
 
@@ -20,15 +21,12 @@ TwidthExportDlg::TwidthExportDlg(QWidget* parent, const QString& name, const QSt
     setWindowTitle(title);
     resize(300, 184);
     auto* form = new QFormLayout(this);
-    pWEd = new QSpinBox(this);
-    pWEd->setObjectName(QStringLiteral("pWEd"));
-    pHEd = new QSpinBox(this);
-    pHEd->setObjectName(QStringLiteral("pHEd"));
+    pWEd = named<QSpinBox>(this, "pWEd");
+    pHEd = named<QSpinBox>(this, "pHEd");
     pWEd->setRange(1, maxWidth);
     pHEd->setRange(0, maxHeight);
     pHEd->setEnabled(false);
-    exportBtn = new TvxSpacedBtn(this);
-    exportBtn->setObjectName(QStringLiteral("exportBtn"));
+    exportBtn = named<TvxSpacedBtn>(this, "exportBtn");
     exportBtn->setText(QStringLiteral("Export"));
     closeDlgBtn = new TvxCloseDlgBtn(this);
     form->addRow(QStringLiteral("Destination width"), pWEd);

@@ -24,6 +24,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -34,25 +35,9 @@ void selectRefilled(QComboBox* box, int i) { box->setCurrentIndex(i >= 0 && i < 
 
 namespace {
 
-// A row of controls above the close button.
-QHBoxLayout* closeRow(QWidget* dlg, TvxCloseDlgBtn*& closeBtn) {
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    closeBtn = new TvxCloseDlgBtn(dlg);
-    row->addWidget(closeBtn);
-    return row;
-}
-
-TvxGroupBox* groupBox(QWidget* parent, const char* title) {
-    auto* box = new TvxGroupBox(parent);
-    box->setTitle(title);
-    return box;
-}
-
 // A colour button with a caption to its left.
 TvxColorBtn* labelledColorBtn(QWidget* parent, QHBoxLayout* row, const char* caption) {
-    auto* label = new TvxLabel(parent);
-    label->setText(caption);
+    auto* label = captionLabel(parent, caption);
     auto* btn = new TvxColorBtn(parent);
     row->addWidget(label);
     row->addWidget(btn);
@@ -89,46 +74,28 @@ QString subPlotCaption(TObject* plot, int32_t i) {
 
 QString qText(const TUnicodeCharArray& text) { return QString::fromStdU16String(unicodeCharsToWide(text)); }
 
-// The bottom row: help to the left, close to the right.
-QHBoxLayout* helpCloseRow(QWidget* dlg, TvxHelpBtn*& helpBtn, TvxCloseDlgBtn*& closeBtn) {
-    auto* row = new QHBoxLayout;
-    helpBtn = new TvxHelpBtn(dlg);
-    row->addWidget(helpBtn);
-    row->addStretch();
-    closeBtn = new TvxCloseDlgBtn(dlg);
-    row->addWidget(closeBtn);
-    return row;
-}
-
 constexpr double quarterPi = 0.7853981633974483;
 
 }  // namespace
 
 // ---- point labels ------------------------------------------------------------------------------
 
-TchPntLblDlg::TchPntLblDlg(QWidget* parent) : TchPropDlg(parent) {
-    setObjectName("chPntLblDlg");
-    setWindowTitle("Point Labels");
-    auto* rows = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    posGrpBox = groupBox(this, "Position");
+TchPntLblDlg::TchPntLblDlg(QWidget* parent) : TchPropDlg(parent, "chPntLblDlg", "Point Labels") {
+    posGrpBox = titledGroupBox(this, "Position");
     auto* pos = new QVBoxLayout(posGrpBox);
     posCBox = new TvxDropDown(posGrpBox);
     cmoveCBox = new TvxDropDown(posGrpBox);
     pos->addWidget(posCBox);
     pos->addWidget(cmoveCBox);
-    dataGrpBox = groupBox(this, "Data");
+    dataGrpBox = titledGroupBox(this, "Data");
     auto* data = new QVBoxLayout(dataGrpBox);
     contentCBox = new TvxDropDown(dataGrpBox);
     digCountCBox = new TvxDropDown(dataGrpBox);
     digCountCBox->setMaxVisibleItems(10);
     data->addWidget(contentCBox);
     data->addWidget(digCountCBox);
-    top->addWidget(posGrpBox);
-    top->addWidget(dataGrpBox);
-    rows->addLayout(top);
-    auto* bottom = new QHBoxLayout;
-    shapeGrpBox = groupBox(this, "Shape");
+    rows_->addLayout(rowOf({posGrpBox, dataGrpBox}));
+    shapeGrpBox = titledGroupBox(this, "Shape");
     auto* shape = new QVBoxLayout(shapeGrpBox);
     shapeCBox = new TvxDropDown(shapeGrpBox);
     shape->addWidget(shapeCBox);
@@ -138,7 +105,7 @@ TchPntLblDlg::TchPntLblDlg(QWidget* parent) : TchPropDlg(parent) {
     shape->addLayout(colors);
     angleCBox = new TvxDropDown(shapeGrpBox);
     shape->addWidget(angleCBox);
-    leaderGrpBox = groupBox(this, "Leader line");
+    leaderGrpBox = titledGroupBox(this, "Leader line");
     auto* leader = new QVBoxLayout(leaderGrpBox);
     taLineCBox = new TvxDropDown(leaderGrpBox);
     distCBox = new TvxDropDown(leaderGrpBox);
@@ -147,14 +114,11 @@ TchPntLblDlg::TchPntLblDlg(QWidget* parent) : TchPropDlg(parent) {
     leader->addWidget(distCBox);
     leader->addWidget(taLineColorBtn);
     leader->addStretch();
-    bottom->addWidget(shapeGrpBox);
-    bottom->addWidget(leaderGrpBox);
-    rows->addLayout(bottom);
-    auto* buttons = helpCloseRow(this, helpBtn, closeBtn);
-    fontBtn = new TvxSpacedBtn(this);
-    fontBtn->setText("Font");
+    rows_->addLayout(rowOf({shapeGrpBox, leaderGrpBox}));
+    QHBoxLayout* buttons = closeButtonRow(this, closeDlgBtn, &helpBtn);
+    fontBtn = captionedButton(this, "Font");
     buttons->insertWidget(1, fontBtn);
-    rows->addLayout(buttons);
+    rows_->addLayout(buttons);
     loaded();
     initDlg();
 }
@@ -219,7 +183,6 @@ void TchPntLblDlg::loadLeader() {
 
 void TchPntLblDlg::setEvents() {
     TchPropDlg::setEvents();
-    connect(closeBtn, &QAbstractButton::clicked, this, [this] { accept(); });
     // Each list hands the chosen index to the plot for the edited sub-plot.
     auto choice = [this](TvxDropDown* box, void (TdataPlot::*set)(int32_t, int32_t)) {
         box->onIndexChosen = [this, set](TvxComboBox*, int index) {
@@ -282,31 +245,23 @@ void TchPntLblDlg::setEvents() {
 
 // ---- range symbols -----------------------------------------------------------------------------
 
-TchFuzSymDlg::TchFuzSymDlg(QWidget* parent) : TchPropDlg(parent) {
-    setObjectName("chFuzSymDlg");
-    setWindowTitle("Range Symbol");
-    auto* rows = new QVBoxLayout(this);
+TchFuzSymDlg::TchFuzSymDlg(QWidget* parent) : TchPropDlg(parent, "chFuzSymDlg", "Range Symbol") {
     typeCBox = new TvxDropDown(this);
     sidesCBox = new TvxDropDown(this);
     sizeCBox = new TvxDropDown(this);
-    rows->addWidget(typeCBox);
-    rows->addWidget(sidesCBox);
-    rows->addWidget(sizeCBox);
-    auto* styles = new QHBoxLayout;
-    penGrpBox = groupBox(this, "Pen");
-    auto* pen = new QHBoxLayout(penGrpBox);
+    rows_->addWidget(typeCBox);
+    rows_->addWidget(sidesCBox);
+    rows_->addWidget(sizeCBox);
+    penGrpBox = titledGroupBox(this, "Pen");
     penColorBtn = new TvxColorBtn(penGrpBox);
     penWCBox = new TvxDropDown(penGrpBox);
-    pen->addWidget(penColorBtn);
-    pen->addWidget(penWCBox);
-    fillGrpBox = groupBox(this, "Fill");
+    setRowOf(penGrpBox, {penColorBtn, penWCBox});
+    fillGrpBox = titledGroupBox(this, "Fill");
     auto* fill = new QHBoxLayout(fillGrpBox);
     fillColorBtn = new TvxColorBtn(fillGrpBox);
     fill->addWidget(fillColorBtn);
-    styles->addWidget(penGrpBox);
-    styles->addWidget(fillGrpBox);
-    rows->addLayout(styles);
-    rows->addLayout(helpCloseRow(this, helpBtn, closeBtn));
+    rows_->addLayout(rowOf({penGrpBox, fillGrpBox}));
+    addCloseRow(rows_, &helpBtn);
     loaded();
     initDlg();
 }
@@ -363,7 +318,6 @@ void TchFuzSymDlg::refresh(QObject* sender) {
 
 void TchFuzSymDlg::setEvents() {
     TchPropDlg::setEvents();
-    connect(closeBtn, &QAbstractButton::clicked, this, [this] { accept(); });
     typeCBox->onIndexChosen = [this](TvxComboBox*, int index) {
         if (!sym_) return;
         if (auto* plot = dynamic_cast<TbasicPointsPlot*>(sym_->plot)) plot->setRangeSymbolIndex(sym_->subPlotIndex, index);
@@ -401,10 +355,7 @@ void TchFuzSymDlg::setEvents() {
 
 // ---- font --------------------------------------------------------------------------------------
 
-TchFontDlg::TchFontDlg(QWidget* parent) : TchPropDlg(parent) {
-    setObjectName("chFontDlg");
-    setWindowTitle("Font");
-    auto* rows = new QVBoxLayout(this);
+TchFontDlg::TchFontDlg(QWidget* parent) : TchPropDlg(parent, "chFontDlg", "Font") {
     auto* line = new QHBoxLayout;
     nameCBox = new TvxDropDown(this);
     nameCBox->setMaxVisibleItems(20);
@@ -415,8 +366,8 @@ TchFontDlg::TchFontDlg(QWidget* parent) : TchPropDlg(parent) {
     line->addWidget(nameCBox, 1);
     line->addWidget(HPtsCBox);
     line->addWidget(fontColorBtn);
-    rows->addLayout(line);
-    rows->addLayout(closeRow(this, closeBtn));
+    rows_->addLayout(line);
+    addCloseRow(rows_);
     loaded();
     initDlg();
 }
@@ -453,7 +404,6 @@ void TchFontDlg::applySize() {
 
 void TchFontDlg::setEvents() {
     TchPropDlg::setEvents();
-    connect(closeBtn, &QAbstractButton::clicked, this, [this] { accept(); });
     nameCBox->onIndexChosen = [this](TvxComboBox*, int) {
         if (!font_) return;
         font_->setName(nameCBox->currentText().toStdString());
@@ -475,13 +425,10 @@ void TchFontDlg::setEvents() {
 
 // ---- domain gaps -------------------------------------------------------------------------------
 
-TdomGapsDlg::TdomGapsDlg(QWidget* parent) : TchPropDlg(parent) {
-    setObjectName("domGapsDlg");
-    setWindowTitle("Domain Exclusions (gaps)");
-    auto* rows = new QVBoxLayout(this);
+TdomGapsDlg::TdomGapsDlg(QWidget* parent) : TchPropDlg(parent, "domGapsDlg", "Domain Exclusions (gaps)") {
     modeCBox = new TvxDropDown(this);
-    rows->addWidget(modeCBox);
-    rows->addLayout(closeRow(this, closeBtn));
+    rows_->addWidget(modeCBox);
+    addCloseRow(rows_);
     loaded();
     initDlg();
 }
@@ -498,7 +445,6 @@ void TdomGapsDlg::load(TchDomainGaps& gaps) {
 
 void TdomGapsDlg::setEvents() {
     TchPropDlg::setEvents();
-    connect(closeBtn, &QAbstractButton::clicked, this, [this] { accept(); });
     modeCBox->onIndexChosen = [this](TvxComboBox*, int index) {
         if (gaps_ && (index == 0 || index == 1)) gaps_->joinAcrossGaps = index == 1;
         notifyApply();
@@ -507,17 +453,11 @@ void TdomGapsDlg::setEvents() {
 
 // ---- axis labels -------------------------------------------------------------------------------
 
-TchaxLblDlg::TchaxLblDlg(QWidget* parent) : TchPropDlg(parent) {
-    setObjectName("chaxLblDlg");
-    setWindowTitle("Prefer E-Notation in Magnitude Ranges:");
-    auto* rows = new QVBoxLayout(this);
-    auto* line = new QHBoxLayout;
+TchaxLblDlg::TchaxLblDlg(QWidget* parent) : TchPropDlg(parent, "chaxLblDlg", "Prefer E-Notation in Magnitude Ranges:") {
     negECBox = new TvxDropDown(this);
     plusECBox = new TvxDropDown(this);
-    line->addWidget(negECBox);
-    line->addWidget(plusECBox);
-    rows->addLayout(line);
-    rows->addLayout(closeRow(this, closeBtn));
+    rows_->addLayout(rowOf({negECBox, plusECBox}));
+    addCloseRow(rows_);
     loaded();
     initDlg();
 }
@@ -536,7 +476,6 @@ void TchaxLblDlg::load(TchBasicMarks& marks) {
 
 void TchaxLblDlg::setEvents() {
     TchPropDlg::setEvents();
-    connect(closeBtn, &QAbstractButton::clicked, this, [this] { accept(); });
     negECBox->onIndexChosen = [this](TvxComboBox*, int index) {
         if (marks_) marks_->content.exponentLow = uint8_t(index + 2);
         notifyApply();

@@ -12,7 +12,6 @@ class QComboBox;
 
 namespace trevix {
 
-class TvxCloseDlgBtn;
 class TvxColorBtn;
 class TvxComboBox;
 class TvxDropDown;
@@ -28,10 +27,10 @@ class TplotFuzSym;
 // Selects item i of a list just refilled; an index outside the list selects nothing.
 void selectRefilled(QComboBox* box, int i);
 
-// The common part: the apply handler.
-class TchPropDlg : public TvxDlg {
+// The common part: the apply handler and the close button.
+class TchPropDlg : public TvxCloseDlg {
 public:
-    using TvxDlg::TvxDlg;
+    using TvxCloseDlg::TvxCloseDlg;
     std::function<void()> onApply;
     void notifyApply() {
         if (onApply) onApply();
@@ -46,7 +45,6 @@ public:
     TvxDropDown* nameCBox = nullptr;
     TvxComboBox* HPtsCBox = nullptr;
     TvxColorBtn* fontColorBtn = nullptr;
-    TvxCloseDlgBtn* closeBtn = nullptr;
 
 protected:
     void setEvents() override;
@@ -80,7 +78,6 @@ public:
     TvxDropDown* distCBox = nullptr;
     TvxColorBtn* taLineColorBtn = nullptr;
     TvxSpacedBtn* fontBtn = nullptr;
-    TvxCloseDlgBtn* closeBtn = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
 
 protected:
@@ -108,7 +105,6 @@ public:
     TvxDropDown* penWCBox = nullptr;
     TvxGroupBox* fillGrpBox = nullptr;
     TvxColorBtn* fillColorBtn = nullptr;
-    TvxCloseDlgBtn* closeBtn = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
 
 protected:
@@ -124,7 +120,6 @@ public:
     void load(TchDomainGaps& gaps);
 
     TvxDropDown* modeCBox = nullptr;
-    TvxCloseDlgBtn* closeBtn = nullptr;
 
 protected:
     void setEvents() override;
@@ -140,7 +135,6 @@ public:
 
     TvxDropDown* negECBox = nullptr;
     TvxDropDown* plusECBox = nullptr;
-    TvxCloseDlgBtn* closeBtn = nullptr;
 
 protected:
     void setEvents() override;

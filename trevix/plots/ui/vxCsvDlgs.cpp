@@ -14,6 +14,7 @@
 #include "trevix/plots/ui/vxChPropDlgs.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -22,40 +23,28 @@ namespace trevix {
 
 // ---- import ------------------------------------------------------------------------------------
 
-TimportCsvDlg::TimportCsvDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("importCsvDlg");
-    setWindowTitle("Column/import...");
+TimportCsvDlg::TimportCsvDlg(QWidget* parent) : TvxCloseDlg(parent, "importCsvDlg", "Column/import...") {
     resize(461, 199);
-    auto* rows = new QVBoxLayout(this);
-    auto* dstGrpBox = new TvxGroupBox(this);
-    dstGrpBox->setTitle("Destination");
+    auto* dstGrpBox = titledGroupBox(this, "Destination");
     auto* dst = new QVBoxLayout(dstGrpBox);
     dstColCBox = new TvxDropDown(dstGrpBox);
     dst->addWidget(dstColCBox);
-    rows->addWidget(dstGrpBox);
-    auto* srcGrpBox = new TvxGroupBox(this);
-    srcGrpBox->setTitle("Sourcefile (csv, txt)");
+    rows_->addWidget(dstGrpBox);
+    auto* srcGrpBox = titledGroupBox(this, "Sourcefile (csv, txt)");
     auto* src = new QGridLayout(srcGrpBox);
     srcFileEd = new QLineEdit(srcGrpBox);
-    srcFileDlgBtn = new TvxSpacedBtn(srcGrpBox);
-    srcFileDlgBtn->setText("Find");
+    srcFileDlgBtn = captionedButton(srcGrpBox, "Find");
     srcColCBox = new TvxDropDown(srcGrpBox);
     srcColSepCBox = new TvxDropDown(srcGrpBox);
     src->addWidget(srcFileEd, 0, 0);
     src->addWidget(srcFileDlgBtn, 0, 1);
     src->addWidget(srcColCBox, 1, 0);
     src->addWidget(srcColSepCBox, 1, 1);
-    rows->addWidget(srcGrpBox);
-    auto* bottom = new QHBoxLayout;
+    rows_->addWidget(srcGrpBox);
     helpBtn = new TvxHelpBtn(this);
-    importBtn = new TvxSpacedBtn(this);
-    importBtn->setText("Import");
+    importBtn = captionedButton(this, "Import");
     closeDlgBtn = new TvxCloseDlgBtn(this);
-    bottom->addWidget(helpBtn);
-    bottom->addStretch();
-    bottom->addWidget(importBtn);
-    bottom->addWidget(closeDlgBtn);
-    rows->addLayout(bottom);
+    rows_->addLayout(rowOf({helpBtn, nullptr, importBtn, closeDlgBtn}));
     askFileName = [] { return openFileDialog("Textual (*.csv, *.txt)|*.csv;*.txt", ""); };
     tellProblem = [](const std::string& text) { showInformation(text); };
     loaded();
@@ -121,8 +110,7 @@ void TimportCsvDlg::importSelected() {
 }
 
 void TimportCsvDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     dstColCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (cb_.selectColumn) cb_.selectColumn(first_ + i);
     };
@@ -203,25 +191,17 @@ void TsrcColsGdm::exportTo(TvxFile& file) {
 
 // ---- export ------------------------------------------------------------------------------------
 
-TexportCsvDlg::TexportCsvDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("exportCsvDlg");
-    setWindowTitle("Export table as file (.csv)");
+TexportCsvDlg::TexportCsvDlg(QWidget* parent) : TvxCloseDlg(parent, "exportCsvDlg", "Export table as file (.csv)") {
     resize(472, 318);
-    auto* rows = new QVBoxLayout(this);
     srcColsGrid = new TvxGrid(this);
     srcColsGrid->setShowGrid(false);
-    rows->addWidget(srcColsGrid, 1);
+    rows_->addWidget(srcColsGrid, 1);
     auto* BPanel = new TvxBPanel(this);
-    auto* bottom = new QHBoxLayout(BPanel);
     helpBtn = new TvxHelpBtn(BPanel);
-    exportBtn = new TvxSpacedBtn(BPanel);
-    exportBtn->setText("Export");
+    exportBtn = captionedButton(BPanel, "Export");
     closeDlgBtn = new TvxCloseDlgBtn(BPanel);
-    bottom->addWidget(helpBtn);
-    bottom->addStretch();
-    bottom->addWidget(exportBtn);
-    bottom->addWidget(closeDlgBtn);
-    rows->addWidget(BPanel);
+    setRowOf(BPanel, {helpBtn, nullptr, exportBtn, closeDlgBtn});
+    rows_->addWidget(BPanel);
     askFileName = [] { return saveFileDialogForExt("csv", ""); };
     loaded();
     initDlg();
@@ -254,8 +234,7 @@ void TexportCsvDlg::exportChecked() {
 }
 
 void TexportCsvDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     connect(exportBtn, &QAbstractButton::clicked, this, [this] { exportChecked(); });
 }
 

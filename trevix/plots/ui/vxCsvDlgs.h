@@ -42,7 +42,7 @@ struct TcsvExportCallbacks {
     std::function<void(TvxFile& file, const std::vector<int32_t>& columns)> writeColumns;
 };
 
-class TimportCsvDlg : public TvxDlg {
+class TimportCsvDlg : public TvxCloseDlg {
 public:
     explicit TimportCsvDlg(QWidget* parent = nullptr);
     void run(TcsvImportCallbacks callbacks);
@@ -53,7 +53,6 @@ public:
     TvxDropDown* srcColCBox = nullptr;
     TvxDropDown* srcColSepCBox = nullptr;
     TvxSpacedBtn* importBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
     // Asks for the file to import (the open-file dialog).
     std::function<std::string()> askFileName;
@@ -97,7 +96,7 @@ public:
     std::vector<bool> checked;
 };
 
-class TexportCsvDlg : public TvxDlg {
+class TexportCsvDlg : public TvxCloseDlg {
 public:
     explicit TexportCsvDlg(QWidget* parent = nullptr);
     ~TexportCsvDlg() override;
@@ -107,7 +106,6 @@ public:
 
     TvxGrid* srcColsGrid = nullptr;
     TvxSpacedBtn* exportBtn = nullptr;
-    TvxCloseDlgBtn* closeDlgBtn = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
     // Asks for the file to write (the save dialog for "csv"); empty: cancelled.
     std::function<std::string()> askFileName;

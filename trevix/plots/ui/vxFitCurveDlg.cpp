@@ -15,6 +15,7 @@
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -62,12 +63,8 @@ double TparamsGdm::getNumber(int32_t row, int32_t col) const {
 
 // ---- the dialog --------------------------------------------------------------------------------
 
-TfitCurveDlg::TfitCurveDlg(QWidget* parent) : TchPropDlg(parent) {
-    setObjectName("fitCurveDlg");
-    setWindowTitle("Fit curve");
-    auto* rows = new QVBoxLayout(this);
-    auto* domBox = new TvxGroupBox(this);
-    domBox->setTitle("Source domain");
+TfitCurveDlg::TfitCurveDlg(QWidget* parent) : TchPropDlg(parent, "fitCurveDlg", "Fit curve") {
+    auto* domBox = titledGroupBox(this, "Source domain");
     auto* dom = new QGridLayout(domBox);
     domMinCBox = new TvxDropDown(domBox);
     domMaxCBox = new TvxDropDown(domBox);
@@ -85,37 +82,29 @@ TfitCurveDlg::TfitCurveDlg(QWidget* parent) : TchPropDlg(parent) {
     dom->addWidget(domMinEd, 0, 1);
     dom->addWidget(domMaxCBox, 1, 0);
     dom->addWidget(domMaxEd, 1, 1);
-    rows->addWidget(domBox);
-    auto* eqBox = new TvxGroupBox(this);
-    eqBox->setTitle("Function template");
+    rows_->addWidget(domBox);
+    auto* eqBox = titledGroupBox(this, "Function template");
     auto* eq = new QVBoxLayout(eqBox);
     eqCBox = new TvxDropDown(eqBox);
     eqLbl = new TvxLabel(eqBox);
     eq->addWidget(eqCBox);
     eq->addWidget(eqLbl);
-    rows->addWidget(eqBox);
-    auto* solBox = new TvxGroupBox(this);
-    solBox->setTitle("Solution");
+    rows_->addWidget(eqBox);
+    auto* solBox = titledGroupBox(this, "Solution");
     auto* sol = new QVBoxLayout(solBox);
     paramsGrid = new TvxGrid(solBox);
     sol->addWidget(paramsGrid);
-    rows->addWidget(solBox, 1);
+    rows_->addWidget(solBox, 1);
     drawDomCBox = new TvxDropDown(this);
     addItem(drawDomCBox, "Drawextent: source-domain");
     addItem(drawDomCBox, "Drawextent: functional");
-    rows->addWidget(drawDomCBox);
+    rows_->addWidget(drawDomCBox);
     auto* BPanel = new TvxBPanel(this);
-    auto* bar = new QHBoxLayout(BPanel);
-    previewBtn = new TvxSpacedBtn(BPanel);
-    previewBtn->setText("Preview");
-    copyBtn = new TvxSpacedBtn(BPanel);
-    copyBtn->setText("Copy");
-    closeBtn = new TvxCloseDlgBtn(BPanel);
-    bar->addWidget(previewBtn);
-    bar->addWidget(copyBtn);
-    bar->addStretch();
-    bar->addWidget(closeBtn);
-    rows->addWidget(BPanel);
+    previewBtn = captionedButton(BPanel, "Preview");
+    copyBtn = captionedButton(BPanel, "Copy");
+    closeDlgBtn = new TvxCloseDlgBtn(BPanel);
+    setRowOf(BPanel, {previewBtn, copyBtn, nullptr, closeDlgBtn});
+    rows_->addWidget(BPanel);
     loaded();
     initDlg();
 }
@@ -195,7 +184,6 @@ void TfitCurveDlg::copySolution() {
 
 void TfitCurveDlg::setEvents() {
     TchPropDlg::setEvents();
-    connect(closeBtn, &QAbstractButton::clicked, this, [this] { accept(); });
     connect(this, &QDialog::finished, this, [this] { paramsGrid->setModel(nullptr); });
     domMinCBox->onIndexChosen = [this](TvxComboBox*, int i) { chooseBound(0, i); };
     domMaxCBox->onIndexChosen = [this](TvxComboBox*, int i) { chooseBound(1, i); };

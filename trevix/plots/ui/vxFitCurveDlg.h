@@ -54,7 +54,6 @@ public:
     TvxDropDown* drawDomCBox = nullptr;
     TvxSpacedBtn* previewBtn = nullptr;
     TvxSpacedBtn* copyBtn = nullptr;
-    TvxCloseDlgBtn* closeBtn = nullptr;
     TparamsGdm* model() const { return model_.get(); }
 
 protected:

@@ -13,21 +13,12 @@
 
 namespace trevix {
 
-TfuzSrcColDlg::TfuzSrcColDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("fuzSrcColDlg");
-    setWindowTitle("Selected-column: type = range parameter");
-    auto* rows = new QVBoxLayout(this);
+TfuzSrcColDlg::TfuzSrcColDlg(QWidget* parent) : TvxCloseDlg(parent, "fuzSrcColDlg", "Selected-column: type = range parameter") {
     for (TvxDropDown** box : {&refYNrCBox, &fuzDirCBox, &fmtCBox, &sideCBox}) {
         *box = new TvxDropDown(this);
-        rows->addWidget(*box);
+        rows_->addWidget(*box);
     }
-    auto* bottom = new QHBoxLayout;
-    helpBtn = new TvxHelpBtn(this);
-    closeBtn = new TvxCloseDlgBtn(this);
-    bottom->addWidget(helpBtn);
-    bottom->addStretch();
-    bottom->addWidget(closeBtn);
-    rows->addLayout(bottom);
+    addCloseRow(rows_, &helpBtn);
     loaded();
     initDlg();
 }
@@ -38,8 +29,7 @@ void TfuzSrcColDlg::load(TgdCol& col) {
     loadFuzDir();
     loadFmt();
     loadSide();
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->addHelpText(204);
+    helpBtn->setHelp(windowTitle(), 204);
 }
 
 void TfuzSrcColDlg::loadRefYNr() {
@@ -126,8 +116,7 @@ void TfuzSrcColDlg::loadSide() {
 }
 
 void TfuzSrcColDlg::setEvents() {
-    TvxDlg::setEvents();
-    connect(closeBtn, &QAbstractButton::clicked, this, [this] { accept(); });
+    TvxCloseDlg::setEvents();
     refYNrCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (!col_ || i < 0) return;
         setFuzYIndex(col_->fuzType, i > 0 && i == refYNrCBox->count() - 1 ? 0xFFFF : uint32_t(i));

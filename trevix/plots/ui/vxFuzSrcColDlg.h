@@ -10,11 +10,10 @@
 namespace trevix {
 
 class TgdCol;
-class TvxCloseDlgBtn;
 class TvxDropDown;
 class TvxHelpBtn;
 
-class TfuzSrcColDlg : public TvxDlg {
+class TfuzSrcColDlg : public TvxCloseDlg {
 public:
     explicit TfuzSrcColDlg(QWidget* parent = nullptr);
     void load(TgdCol& col);
@@ -23,7 +22,6 @@ public:
     TvxDropDown* fuzDirCBox = nullptr;
     TvxDropDown* fmtCBox = nullptr;
     TvxDropDown* sideCBox = nullptr;
-    TvxCloseDlgBtn* closeBtn = nullptr;
     TvxHelpBtn* helpBtn = nullptr;
 
 protected:

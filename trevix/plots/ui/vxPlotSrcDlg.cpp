@@ -53,6 +53,7 @@
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 
 namespace trevix {
 
@@ -403,11 +404,9 @@ void TplotSrcDlg::buildPlotsTab() {
     auto* lg = new QVBoxLayout(plotLgndTS);
     auto* lgBox = new QGroupBox("This plot supplies chart-legend items:", plotLgndTS);
     lgBox->setObjectName("plotLgndGrpBox");
-    auto* lgRow = new QHBoxLayout(lgBox);
     plotLgndCBox = dropDown(lgBox, "plotLgndCBox");
     plotLgndSigLenCBox = dropDown(lgBox, "plotLgndSigLenCBox");
-    lgRow->addWidget(plotLgndCBox);
-    lgRow->addWidget(plotLgndSigLenCBox);
+    setRowOf(lgBox, {plotLgndCBox, plotLgndSigLenCBox});
     lg->addWidget(lgBox);
     plotAxesGrpBox = new QGroupBox(plotLgndTS);
     plotAxesGrpBox->setObjectName("plotAxesGrpBox");
@@ -502,11 +501,9 @@ void TplotSrcDlg::setChart(TvxChart& c) {
     reattachPlotsModel();
     selectPlotRow(0);
     onPlotSelected();
-    selPlotHelpBtn->setHelpTitle(book->tabText(book->indexOf(plotsTS)));
-    selPlotHelpBtn->setHelpText(166);
+    selPlotHelpBtn->setHelp(book->tabText(book->indexOf(plotsTS)), 166);
     plotTypesHelpBtn->setToolTip("More help");
-    srcsHelpBtn->setHelpTitle(book->tabText(book->indexOf(dataTS)));
-    srcsHelpBtn->setHelpText(181);
+    srcsHelpBtn->setHelp(book->tabText(book->indexOf(dataTS)), 181);
     loadLegendTab();
     loadAxisTab(va, nullptr);
     va.HelpBtn->setHelpTitle(book->tabText(book->indexOf(vAxisTS)));

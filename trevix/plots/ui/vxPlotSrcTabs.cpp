@@ -410,8 +410,7 @@ void TplotSrcDlg::loadLegendTab() {
     fillBox(LegendLaneCntCBox, lanes, l.trackCount - 1);
     showColor(LegendBgColorBtn, l.face->fill->isVisible() ? l.face->fill->color : 0, false);
     showColor(LegendPenColorBtn, l.face->pen->isVisible() ? l.face->pen->color : 0, false);
-    legendHelpBtn->setHelpTitle(book->tabText(book->indexOf(LegendTS)));
-    legendHelpBtn->setHelpText(194);
+    legendHelpBtn->setHelp(book->tabText(book->indexOf(LegendTS)), 194);
 }
 
 // ---- axes --------------------------------------------------------------------------------------

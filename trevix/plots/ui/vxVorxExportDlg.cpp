@@ -12,6 +12,7 @@
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -22,20 +23,15 @@ TvorxExportDlg::TvorxExportDlg(QWidget* parent) : TvxDlg(parent) {
     setWindowTitle(QStringLiteral("Export as pixel-file (bmp, png, jpg)"));
     resize(366, 191);
     auto* form = new QFormLayout(this);
-    fileTypeCBox = new TvxDropDown(this);
-    fileTypeCBox->setObjectName(QStringLiteral("fileTypeCBox"));
-    pWEd = new QSpinBox(this);
-    pWEd->setObjectName(QStringLiteral("pWEd"));
-    pHEd = new QSpinBox(this);
-    pHEd->setObjectName(QStringLiteral("pHEd"));
+    fileTypeCBox = named<TvxDropDown>(this, "fileTypeCBox");
+    pWEd = named<QSpinBox>(this, "pWEd");
+    pHEd = named<QSpinBox>(this, "pHEd");
     pHEd->setEnabled(false);
     // The height of the narrowest picture at the flattest ratio still shows.
     pHEd->setRange(0, 1000000);
-    exportBtn = new TvxSpacedBtn(this);
-    exportBtn->setObjectName(QStringLiteral("exportBtn"));
+    exportBtn = named<TvxSpacedBtn>(this, "exportBtn");
     exportBtn->setText(QStringLiteral("Export"));
-    closeDlgBtn = new TvxCloseDlgBtn(this);
-    closeDlgBtn->setObjectName(QStringLiteral("closeDlgBtn"));
+    closeDlgBtn = named<TvxCloseDlgBtn>(this, "closeDlgBtn");
     helpBtn = new TvxHelpBtn(this);
     askFileName = [](std::string& name) { return TvxPixWriter::askFileName(name); };
     form->addRow(fileTypeCBox);

@@ -15,6 +15,7 @@
 #include "trevix/plots/ui/vxVorxExportDlg.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/vorxcall/vxVorxCall.h"
 
@@ -96,8 +97,7 @@ TvorxViewDlg::TvorxViewDlg(QWidget* parent) : TvxDlg(parent) {
     rows->setSpacing(0);
     drPanel = new TvorxPanel(*this, this);
     rows->addWidget(drPanel, 1);
-    toolsPanel = new QWidget(this);
-    toolsPanel->setObjectName(QStringLiteral("toolsPanel"));
+    toolsPanel = named<QWidget>(this, "toolsPanel");
     toolsPanel->setFixedHeight(160);
     rows->addWidget(toolsPanel);
     auto* tools = new QHBoxLayout(toolsPanel);
@@ -156,8 +156,7 @@ TvorxViewDlg::TvorxViewDlg(QWidget* parent) : TvxDlg(parent) {
 
     auto* right = new QVBoxLayout;
     tools->addLayout(right);
-    imgRatioGrpBox = new TvxGroupBox(toolsPanel);
-    imgRatioGrpBox->setObjectName(QStringLiteral("imgRatioGrpBox"));
+    imgRatioGrpBox = named<TvxGroupBox>(toolsPanel, "imgRatioGrpBox");
     imgRatioGrpBox->setTitle(QStringLiteral("Side ratio"));
     new QGridLayout(imgRatioGrpBox);
     right->addWidget(imgRatioGrpBox);
@@ -165,24 +164,19 @@ TvorxViewDlg::TvorxViewDlg(QWidget* parent) : TvxDlg(parent) {
     imgRatioPlusBtn = addToolButton(imgRatioGrpBox, "imgRatioPlusBtn", "w+", [this] { setup.aspect *= 1.02; });
     auto* commands = new QGridLayout;
     right->addLayout(commands);
-    resetBtn = new TvxSpacedBtn(toolsPanel);
-    resetBtn->setObjectName(QStringLiteral("resetBtn"));
+    resetBtn = named<TvxSpacedBtn>(toolsPanel, "resetBtn");
     resetBtn->setText(QStringLiteral("Reset"));
-    exportBtn = new TvxSpacedBtn(toolsPanel);
-    exportBtn->setObjectName(QStringLiteral("exportBtn"));
+    exportBtn = named<TvxSpacedBtn>(toolsPanel, "exportBtn");
     exportBtn->setText(QStringLiteral("Export"));
-    OkDlgBtn = new TvxOkDlgBtn(toolsPanel);
-    OkDlgBtn->setObjectName(QStringLiteral("OkDlgBtn"));
-    CancelDlgBtn = new TvxCancelDlgBtn(toolsPanel);
-    CancelDlgBtn->setObjectName(QStringLiteral("CancelDlgBtn"));
+    OkDlgBtn = named<TvxOkDlgBtn>(toolsPanel, "OkDlgBtn");
+    CancelDlgBtn = named<TvxCancelDlgBtn>(toolsPanel, "CancelDlgBtn");
     commands->addWidget(resetBtn, 0, 0);
     commands->addWidget(exportBtn, 0, 1);
     commands->addWidget(OkDlgBtn, 1, 0);
     commands->addWidget(CancelDlgBtn, 1, 1);
     right->addStretch();
 
-    multiClicker = new QTimer(this);
-    multiClicker->setObjectName(QStringLiteral("multiClicker"));
+    multiClicker = named<QTimer>(this, "multiClicker");
     loaded();
     initDlg();
 }

@@ -31,10 +31,7 @@ QString colorDisplayText(const QString& stored) {
 // ---- the behaviour part
 
 TbaseColorLvUser1::TbaseColorLvUser1(TbaseColorLV& control) : TbaseColorLvUser(control) {
-    const int h = std::max(control.logicalDpiY() / 4, 32);
-    control.setSmallImagesWidth(h);
-    if (control.smallImages()) control.smallImages()->height = h;
-    control.minRowHeight = h;
+    control.setSquareRows(32);
     control.onItemSelected = [this](TvxLV::Titem* item) {
         if (!onPick || !item || this->control.isBusy()) return;
         onPick(argbToColor(TbaseColorLV::itemColor(this->control, item)), this->control.itemText(item));
@@ -81,10 +78,7 @@ QString TbaseColorLvUser1::colorName(TColor colour) {
 // ---- the selector
 
 TselColorLvUser1::TselColorLvUser1(TbaseColorLV& control) : TbaseColorLvUser1(control) {
-    control.setReadOnly(true);
-    control.dragOnPress = false;
-    control.onClickItem = [this](TvxLV::Titem* item) { choose(item); };
-    control.onEnterItem = [this](TvxLV::Titem* item) { choose(item); };
+    control.makeSelector([this](TvxLV::Titem* item) { choose(item); });
 }
 
 void TselColorLvUser1::choose(TvxLV::Titem* item) {

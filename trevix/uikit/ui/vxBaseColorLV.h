@@ -45,8 +45,6 @@ public:
     explicit TbaseColorLvUser1(TbaseColorLV& control);
 
     std::string libraryRoot() override;
-    void load() override { loadFromFile(); }
-    void save() override { saveToFile(); }
     QString colorName(TColor colour) override;
     void loadFromFile() override;
     void saveToFile() override;

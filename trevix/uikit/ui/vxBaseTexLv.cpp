@@ -41,10 +41,7 @@ TbaseTexLV::TbaseTexLV(QWidget* parent) : TlibFileLV(parent) {}
 // ---- the behaviour part
 
 TbaseTexLvUser1::TbaseTexLvUser1(TbaseTexLV& control) : TbaseTexLvUser(control) {
-    const int h = std::max(control.logicalDpiY() / 4, 32);
-    control.setSmallImagesWidth(h);
-    if (control.smallImages()) control.smallImages()->height = h;
-    control.minRowHeight = h;
+    control.setSquareRows(32);
     control.onItemSelected = [this](TvxLV::Titem* item) {
         if (!onPick || this->control.isBusy()) return;
         if (TvxTexLink* link = this->control.itemLink(item)) onPick(*link);
@@ -58,26 +55,11 @@ void TbaseTexLvUser1::itemDeleted(TvxLV::Titem* item) { control.freeItemData<Tvx
 void TbaseTexLvUser1::loadFromFile() {
     TvxTexLinks links;
     links.loadFromFile(control.filePath);
-    control.beginUpdate();
-    for (int32_t i = 0; i < links.count(); ++i) {
-        TvxTexLink* link = links.link(i);
-        links.setItem(i, nullptr);  // the item owns it from here
-        control.addItem(QString::fromStdString(link->name), link);
-    }
-    control.endUpdate();
+    control.takeEntries<TvxTexLink>(links);
 }
 
 void TbaseTexLvUser1::saveToFile() {
-    TvxTexLinks links;
-    for (int i = 0; i < control.getCount(); ++i)
-        if (TvxTexLink* link = control.itemLink(control.itemAt(i))) links.add(link);
-    try {
-        links.saveToFile(control.filePath);
-    } catch (...) {
-        for (int32_t i = 0; i < links.count(); ++i) links.setItem(i, nullptr);
-        throw;
-    }
-    for (int32_t i = 0; i < links.count(); ++i) links.setItem(i, nullptr);  // not the list's
+    TborrowedEntries<TvxTexLinks, TvxTexLink>(control.entries<TvxTexLink>(false)).saveToFile(control.filePath);
     control.modified = false;
 }
 
@@ -104,10 +86,7 @@ QString TbaseTexLvUser1::displayText(const TvxLV::Titem* item) {
 // ---- the selector
 
 TselTexLvUser1::TselTexLvUser1(TbaseTexLV& control) : TbaseTexLvUser1(control) {
-    control.setReadOnly(true);
-    control.dragOnPress = false;
-    control.onClickItem = [this](TvxLV::Titem* item) { choose(item); };
-    control.onEnterItem = [this](TvxLV::Titem* item) { choose(item); };
+    control.makeSelector([this](TvxLV::Titem* item) { choose(item); });
 }
 
 void TselTexLvUser1::choose(TvxLV::Titem* item) {

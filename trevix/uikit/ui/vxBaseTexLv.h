@@ -44,8 +44,6 @@ public:
     explicit TbaseTexLvUser1(TbaseTexLV& control);
 
     std::string libraryRoot() override;
-    void load() override { loadFromFile(); }
-    void save() override { saveToFile(); }
     void itemDeleted(TvxLV::Titem* item) override;
     void loadFromFile() override;
     void saveToFile() override;

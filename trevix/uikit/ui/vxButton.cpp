@@ -454,6 +454,13 @@ TvxOkDlgBtn::TvxOkDlgBtn(QWidget* parent) : TvxSpacedBtn(parent) {
     setModalResult(1);
 }
 
+void TvxButton::setDrawnGlyph(QImage::Format format, const std::function<void(QImage&)>& draw) {
+    QImage g(size(), format);
+    draw(g);
+    glyph_ = g;
+    numGlyphs_ = 1;
+}
+
 TvxCancelDlgBtn::TvxCancelDlgBtn(QWidget* parent) : TvxSpacedBtn(parent) {
     setText(QStringLiteral("Cancel"));
     setModalResult(2);
@@ -462,17 +469,15 @@ TvxCancelDlgBtn::TvxCancelDlgBtn(QWidget* parent) : TvxSpacedBtn(parent) {
 TvxDownArrowBtn::TvxDownArrowBtn(QWidget* parent) : TvxSpacedBtn(parent) {}
 
 void TvxDownArrowBtn::paintExtra(QPainter&) {
-    QImage g(size(), QImage::Format_RGB888);
-    g.fill(QColor(255, 0, 0));
-    const int d = g.width() / 4;
-    QPainter p(&g);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::black);
-    const QPoint tri[3] = {{d, d}, {3 * d, d}, {2 * d, 2 * d}};
-    p.drawPolygon(tri, 3);
-    p.end();
-    glyph_ = g;
-    numGlyphs_ = 1;
+    setDrawnGlyph(QImage::Format_RGB888, [](QImage& g) {
+        g.fill(QColor(255, 0, 0));
+        const int d = g.width() / 4;
+        QPainter p(&g);
+        p.setPen(Qt::black);
+        p.setBrush(Qt::black);
+        const QPoint tri[3] = {{d, d}, {3 * d, d}, {2 * d, 2 * d}};
+        p.drawPolygon(tri, 3);
+    });
 }
 
 }  // namespace trevix

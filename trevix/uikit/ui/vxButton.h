@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <functional>
 
 namespace trevix {
 
@@ -81,6 +82,8 @@ protected:
 
     QImage glyph_;
     int numGlyphs_ = 1;
+    // Makes the glyph a picture of the button's size that draw paints.
+    void setDrawnGlyph(QImage::Format format, const std::function<void(QImage&)>& draw);
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

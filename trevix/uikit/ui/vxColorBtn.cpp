@@ -191,13 +191,8 @@ QColor TvxColorBtn::backColor() const {
     return user ? user->backColor(usual) : QColor(0, 128, 0);
 }
 
-void TvxColorBtn::paintExtra(QPainter& painter) {
-    (void)painter;
-    if (!user) return;
-    QImage g(size(), QImage::Format_RGB32);
-    user->drawContent(g);
-    glyph_ = g;
-    numGlyphs_ = 1;
+void TvxColorBtn::paintExtra(QPainter&) {
+    if (user) setDrawnGlyph(QImage::Format_RGB32, [this](QImage& g) { user->drawContent(g); });
 }
 
 void TvxColorBtn::doClick() {
@@ -361,13 +356,8 @@ TvxArrowTypeBtn::TvxArrowTypeBtn(QWidget* parent) : TvxToolBarBtn(parent) {
 
 TvxArrowTypeBtn::~TvxArrowTypeBtn() = default;
 
-void TvxArrowTypeBtn::paintExtra(QPainter& painter) {
-    (void)painter;
-    if (!user) return;
-    QImage g(size(), QImage::Format_RGB32);
-    user->drawContent(g);
-    glyph_ = g;
-    numGlyphs_ = 1;
+void TvxArrowTypeBtn::paintExtra(QPainter&) {
+    if (user) setDrawnGlyph(QImage::Format_RGB32, [this](QImage& g) { user->drawContent(g); });
 }
 
 void TvxArrowTypeBtn::doClick() {

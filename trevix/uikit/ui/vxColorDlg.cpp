@@ -10,6 +10,7 @@
 #include "trevix/uikit/ui/vxHSLDlg.h"
 #include "trevix/uikit/ui/vxBaseColorLV.h"
 #include "trevix/uikit/ui/vxDirTree.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSplitter.h"
 
@@ -17,14 +18,6 @@ namespace trevix {
 
 TvxColorDlg::TeditColorsHook TvxColorDlg::editColorsHook;
 std::string TvxColorDlg::lastColorFolder;
-
-namespace {
-TvxButton* colorDlgButton(TvxButton* b, const char* caption, int x, int width) {
-    b->setText(QString::fromLatin1(caption));
-    b->setGeometry(x, 6, width, 30);
-    return b;
-}
-}  // namespace
 
 TvxColorDlg::TvxColorDlg(QWidget* parent) : TvxDlg(parent) {
     setWindowTitle(QStringLiteral("Colors"));
@@ -36,29 +29,21 @@ TvxColorDlg::TvxColorDlg(QWidget* parent) : TvxDlg(parent) {
     prevColorField->setColorValue(clBlack);
     helpBtn = new TvxHelpBtn(top);
     helpBtn->setGeometry(440, 3, 24, 26);
-    prevColorCopyBtn = new TvxSpacedBtn(top);
-    prevColorCopyBtn->setText(QStringLiteral("Copy"));
+    prevColorCopyBtn = captionedButton(top, QStringLiteral("Copy"));
     prevColorCopyBtn->setGeometry(388, 3, 48, 26);
     auto* bottom = new TalignPanel(this);
     bottom->resize(468, 41);
-    cancelBtn = colorDlgButton(new TvxCancelDlgBtn(bottom), "Cancel", 8, 80);
-    noColorBtn = colorDlgButton(new TvxSpacedBtn(bottom), "Transparent", 94, 100);
-    otherBtn = colorDlgButton(new TvxSpacedBtn(bottom), "Color spectrum", 200, 130);
-    editBtn = colorDlgButton(new TvxSpacedBtn(bottom), "Edit", 336, 80);
+    cancelBtn = placedButton(new TvxCancelDlgBtn(bottom), "Cancel", {8, 6, 80, 30});
+    noColorBtn = placedButton(new TvxSpacedBtn(bottom), "Transparent", {94, 6, 100, 30});
+    otherBtn = placedButton(new TvxSpacedBtn(bottom), "Color spectrum", {200, 6, 130, 30});
+    editBtn = placedButton(new TvxSpacedBtn(bottom), "Edit", {336, 6, 80, 30});
     auto* middle = new TalignPanel(this);
     dirTree = new TselColorDirTree(middle);
     dirTree->resize(170, 10);
     splitter1 = new TvxSplitter(middle);
     splitter1->resize(TvxSplitter::barSize, 10);
     selColorLV = new TselColorLV(middle);
-    setAlign(*top, Talign::alTop);
-    setAlign(*bottom, Talign::alBottom);
-    setAlign(*middle, Talign::alClient);
-    setAlign(*dirTree, Talign::alLeft);
-    setAlign(*splitter1, Talign::alLeft);
-    setAlign(*selColorLV, Talign::alClient);
-    splitter1->setControlFirst(dirTree);
-    splitter1->setControlSecond(selColorLV);
+    alignLibraryPicker(*top, *bottom, *middle, *dirTree, *splitter1, *selColorLV);
     resize(468, 337);
     loaded();
     initDlg();
@@ -90,9 +75,7 @@ void TvxColorDlg::initDlg() {
         hslDlg->useAsPicker();
         connect(hslDlg, &QDialog::finished, this, [this](int) { spectrumClosed(); });
     }
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(84);
+    helpBtn->setHelp(windowTitle(), 84);
 }
 
 void TvxColorDlg::setEvents() {

@@ -1,7 +1,9 @@
 #include "trevix/uikit/ui/vxDlg.h"
 #include "trevix/uikit/ui/vxHelpDlg.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QBoxLayout>
 #include <QApplication>
 #include <QWheelEvent>
 #include <QCursor>
@@ -20,6 +22,7 @@
 
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxSimple.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/vxBitmapHelpers.h"
 
 namespace trevix {
@@ -412,5 +415,18 @@ void equalizeHeights(const QWidget&, QWidget& panel) {
         if (auto* b = qobject_cast<TvxButton*>(w)) b->fitMinWidth();
     }
 }
+
+TvxCloseDlg::TvxCloseDlg(QWidget* parent, const QString& name, const QString& caption) : TvxDlg(parent) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    rows_ = new QVBoxLayout(this);
+}
+
+void TvxCloseDlg::setEvents() {
+    TvxDlg::setEvents();
+    connect(closeDlgBtn, &QAbstractButton::clicked, this, [this] { done(closeResult_); });
+}
+
+void TvxCloseDlg::addCloseRow(QBoxLayout* main, TvxHelpBtn** help) { main->addLayout(closeButtonRow(this, closeDlgBtn, help)); }
 
 }  // namespace trevix

@@ -15,6 +15,9 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 
+class QBoxLayout;
+class QVBoxLayout;
+
 namespace trevix {
 
 class TvxDlg : public QDialog {
@@ -97,6 +100,41 @@ private:
     Qt::WindowStates lastWindowState_ = Qt::WindowNoState;
     std::vector<std::pair<const QWidget*, void*>> controlDcs_;
 };
+
+// A dialog closed by the "Close" button at the right of its bottom row.
+class TvxCloseDlg : public TvxDlg {
+public:
+    using TvxDlg::TvxDlg;
+
+    // The close button ends the dialog with closeResult_.
+    void setEvents() override;
+
+    TvxCloseDlgBtn* closeDlgBtn = nullptr;
+
+protected:
+    // A dialog of that object name and caption whose contents stand in rows_, one column.
+    TvxCloseDlg(QWidget* parent, const QString& name, const QString& caption);
+
+    int closeResult_ = Accepted;
+    QVBoxLayout* rows_ = nullptr;
+
+    // Adds the bottom row to the layout: a stretch and the close button, with a help button
+    // before them where asked.
+    void addCloseRow(QBoxLayout* main, TvxHelpBtn** help = nullptr);
+};
+
+// Shows a new dialog D modally, wired once built and then bound to the object: over the active
+// window, or in place of the dialog it replaces.
+template <class D, class T>
+void showBoundDlg(T& obj, TvxDlg* replacing = nullptr) {
+    D dlg;
+    dlg.initDlg();
+    dlg.bind(obj);
+    if (replacing)
+        dlg.showModalReplacing(replacing);
+    else
+        dlg.showModal();
+}
 
 // What the help and text window is opened with.
 struct TviewDlgParams {

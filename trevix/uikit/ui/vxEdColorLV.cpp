@@ -19,24 +19,16 @@ std::unique_ptr<TvxColorList> clipboardColors() {
 
 TedColorLvUser1::TedColorLvUser1(TbaseColorLV& list)
     : TbaseColorLvUser1(list), TlibListEditor(list, {271, 405, 273}) {
-    startEditing(std::make_unique<TedColorLVPop>(*this));
+    startEditing();
 }
 
 TedColorLvUser1::~TedColorLvUser1() = default;
 
 void TedColorLvUser1::insertColors(int index, const TvxColorList& colors) {
-    control.beginUpdate();
-    if (index < 0) {
-        for (int32_t i = 0; i < colors.count(); ++i)
-            control.addItem(QString::fromStdString(colors.get(i)),
-                            reinterpret_cast<const void*>(uintptr_t(colorAt(colors, i))));
-    } else {
-        for (int32_t i = colors.count() - 1; i >= 0; --i)
-            control.insertItem(index, QString::fromStdString(colors.get(i)),
-                               reinterpret_cast<const void*>(uintptr_t(colorAt(colors, i))));
-    }
-    control.endUpdate();
-    control.modified = true;
+    insertInOrder(index, colors.count(), [&](int entry, int at) {
+        placeItem(at, QString::fromStdString(colors.get(entry)),
+                  reinterpret_cast<const void*>(uintptr_t(colorAt(colors, entry))));
+    });
 }
 
 std::unique_ptr<TvxColorList> TedColorLvUser1::selectedColors() const {
@@ -60,31 +52,13 @@ void TedColorLvUser1::insertSelectionOf(TlibListEditor& source, int index) {
 }
 
 void TedColorLvUser1::buildMenu(TvxLV::Titem* item, bool isLast) {
-    TlibListPop& m = *popup;
-    m.newMenu();
-    m.clickedItem = item;
-    const bool paste = canPaste();
-    if (item) {
-        const bool title = control.itemText(item).size() >= 2 && control.itemText(item).endsWith(QLatin1String(";s"));
-        m.add("Cut", 269);
-        m.add("Copy", 270);
-        m.add("Delete", 272);
-        m.add("Edit name", 273, !title);
-        m.separator();
-        m.add("Paste above", 271, paste);
-        if (isLast) m.add("Paste below", 405, paste);
-    } else {
-        m.add("Cut", 269, false);
-        m.add("Copy", 270, false);
-        m.add("Paste", 271, paste);
-        m.add("Delete", 272, false);
-        m.separator();
-        m.add("Edit name", 273, false);
-    }
-    m.separator();
-    m.add("Search in color spectrum", 384);
-    m.separator();
-    m.add("Close category", 282);
+    // A title entry (";s") keeps its name.
+    const bool title = item && control.itemText(item).size() >= 2 && control.itemText(item).endsWith(QLatin1String(";s"));
+    beginMenu(item, true, !title);
+    addPasteItems(item, isLast);
+    popup->separator();
+    popup->add("Search in color spectrum", 384);
+    endMenu();
 }
 
 bool TedColorLvUser1::runOwnCommand(int32_t command) {

@@ -9,14 +9,6 @@
 
 namespace trevix {
 
-class TedColorLvUser1;
-
-class TedColorLVPop : public TlibListPop {
-public:
-    explicit TedColorLVPop(TedColorLvUser1& part) : part(part) {}
-    TedColorLvUser1& part;
-};
-
 class TedColorLvUser1 : public TbaseColorLvUser1, public TlibListEditor {
 public:
     explicit TedColorLvUser1(TbaseColorLV& control);

@@ -25,7 +25,7 @@ TlibListEditor::TlibListEditor(TlibFileLV& list, TlibEditCommands commands) : ed
 
 TlibListEditor::~TlibListEditor() = default;
 
-void TlibListEditor::startEditing(std::unique_ptr<TlibListPop> kindPopup) {
+void TlibListEditor::startEditing() {
     TlibFileLV& list = editedList;
     list.setShowColumnHeaders(true);
     list.updateCaption();
@@ -48,8 +48,57 @@ void TlibListEditor::startEditing(std::unique_ptr<TlibListPop> kindPopup) {
         accept = acceptsDrag(source, target);
     };
     list.onItemDrop = [this](QObject* source, TvxLV::Titem* target) { drop(source, target); };
-    popup = std::move(kindPopup);
+    popup = std::make_unique<TlibListPop>();
     popup->onCommand = [this](int32_t command) { doCommand(command); };
+}
+
+void TlibListEditor::insertInOrder(int index, int count, const std::function<void(int entry, int at)>& place) {
+    editedList.beginUpdate();
+    if (index < 0)
+        for (int i = 0; i < count; ++i) place(i, -1);
+    else
+        for (int i = count - 1; i >= 0; --i) place(i, index);
+    editedList.endUpdate();
+    editedList.modified = true;
+}
+
+void TlibListEditor::placeItem(int at, const QString& caption, const void* data) {
+    if (at < 0)
+        editedList.addItem(caption, data);
+    else
+        editedList.insertItem(at, caption, data);
+}
+
+void TlibListEditor::beginMenu(TvxLV::Titem* item, bool itemsEnabled, bool nameEditable) {
+    TlibListPop& m = *popup;
+    m.newMenu();
+    m.clickedItem = item;
+    if (item) {
+        m.add("Cut", cutCommand, itemsEnabled);
+        m.add("Copy", copyCommand, itemsEnabled);
+        m.add("Delete", deleteCommand, itemsEnabled);
+        m.add("Edit name", commands.editName, nameEditable);
+    } else {
+        m.add("Cut", cutCommand, false);
+        m.add("Copy", copyCommand, false);
+        m.add("Paste", commands.pasteAbove, canPaste());
+        m.add("Delete", deleteCommand, false);
+        m.separator();
+        m.add("Edit name", commands.editName, false);
+    }
+}
+
+void TlibListEditor::addPasteItems(TvxLV::Titem* item, bool isLast) {
+    if (!item) return;
+    const bool paste = canPaste();
+    popup->separator();
+    popup->add("Paste above", commands.pasteAbove, paste);
+    if (isLast) popup->add("Paste below", commands.pasteBelow, paste);
+}
+
+void TlibListEditor::endMenu() {
+    popup->separator();
+    popup->add("Close category", closeCommand);
 }
 
 void TlibListEditor::cutSelected() {

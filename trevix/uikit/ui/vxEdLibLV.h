@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "trevix/uikit/ui/vxLibListPop.h"
@@ -69,8 +70,21 @@ public:
     std::unique_ptr<TlibListPop> popup;
 
 protected:
-    // Sets the list up for editing and takes the kind's popup; called by each kind's constructor.
-    void startEditing(std::unique_ptr<TlibListPop> kindPopup);
+    // Sets the list up for editing with its popup; called by each kind's constructor.
+    void startEditing();
+
+    // Places count entries in their order directly above the item at index (after the last item
+    // for a negative index), each through place(entry, at); the list is marked modified.
+    void insertInOrder(int index, int count, const std::function<void(int entry, int at)>& place);
+    // Adds an item at the list index; after the last one for a negative index.
+    void placeItem(int at, const QString& caption, const void* data);
+
+    // The parts of each kind's menu. Over an item: cut, copy and delete (enabled as asked) and
+    // the name's edit; over empty space the same disabled, with paste. Then the kind's items of
+    // the entry, the paste items over an item, the kind's searches, and "Close category".
+    void beginMenu(TvxLV::Titem* item, bool itemsEnabled, bool nameEditable);
+    void addPasteItems(TvxLV::Titem* item, bool isLast);
+    void endMenu();
 };
 
 // The name without its semicolons.

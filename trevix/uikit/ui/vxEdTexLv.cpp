@@ -16,50 +16,24 @@ const TvxTexLinks* clipboardTexLinks() {
     return vx->clipboard->texLinks.get();
 }
 
-// A link list that shows links it does not own.
-struct TborrowedTexLinks : TvxTexLinks {
-    explicit TborrowedTexLinks(const std::vector<TvxTexLink*>& links) {
-        for (TvxTexLink* l : links) add(l);
-    }
-    ~TborrowedTexLinks() override {
-        for (int32_t i = 0; i < count(); ++i) setItem(i, nullptr);
-    }
-};
-
 }  // namespace
 
 TedTexLvUser1::TedTexLvUser1(TbaseTexLV& list) : TbaseTexLvUser1(list), TlibListEditor(list, {328, 407, 329}) {
-    startEditing(std::make_unique<TedTexLVPop>(*this));
+    startEditing();
 }
 
 TedTexLvUser1::~TedTexLvUser1() = default;
 
 void TedTexLvUser1::insertTextures(int index, const TvxTexLinks& links) {
-    control.beginUpdate();
-    if (index < 0) {
-        for (int32_t i = 0; i < links.count(); ++i) {
-            TvxTexLink* copy = links.link(i)->clone();
-            control.addItem(QString::fromStdString(copy->name), copy);
-        }
-    } else {
-        for (int32_t i = links.count() - 1; i >= 0; --i) {
-            TvxTexLink* copy = links.link(i)->clone();
-            control.insertItem(index, QString::fromStdString(copy->name), copy);
-        }
-    }
-    control.endUpdate();
-    control.modified = true;
+    insertInOrder(index, links.count(), [&](int entry, int at) {
+        TvxTexLink* copy = links.link(entry)->clone();
+        placeItem(at, QString::fromStdString(copy->name), copy);
+    });
 }
 
-std::vector<TvxTexLink*> TedTexLvUser1::selectedTextures() const {
-    std::vector<TvxTexLink*> links;
-    for (int i = 0; i < control.getCount(); ++i)
-        if (control.isSelectedAt(i))
-            if (TvxTexLink* link = control.itemLink(control.itemAt(i))) links.push_back(link);
-    return links;
-}
+std::vector<TvxTexLink*> TedTexLvUser1::selectedTextures() const { return control.entries<TvxTexLink>(true); }
 
-void TedTexLvUser1::copySelected() { TborrowedTexLinks(selectedTextures()).copyToClipboard(); }
+void TedTexLvUser1::copySelected() { TborrowedEntries<TvxTexLinks, TvxTexLink>(selectedTextures()).copyToClipboard(); }
 
 void TedTexLvUser1::pasteAt(int index) {
     if (const TvxTexLinks* links = clipboardTexLinks()) insertTextures(index, *links);
@@ -69,7 +43,7 @@ bool TedTexLvUser1::canPaste() const { return clipboardTexLinks() != nullptr; }
 
 void TedTexLvUser1::insertSelectionOf(TlibListEditor& source, int index) {
     if (auto* from = dynamic_cast<TedTexLvUser1*>(&source))
-        insertTextures(index, TborrowedTexLinks(from->selectedTextures()));
+        insertTextures(index, TborrowedEntries<TvxTexLinks, TvxTexLink>(from->selectedTextures()));
 }
 
 void TedTexLvUser1::nameEdited(TvxLV::Titem* item, const QString& name) {
@@ -77,31 +51,12 @@ void TedTexLvUser1::nameEdited(TvxLV::Titem* item, const QString& name) {
 }
 
 void TedTexLvUser1::buildMenu(TvxLV::Titem* item, bool isLast) {
-    TlibListPop& m = *popup;
-    m.newMenu();
-    m.clickedItem = item;
-    const bool paste = canPaste();
-    if (item) {
-        const bool selected = control.getSelCount() > 0;
-        m.add("Cut", 269, selected);
-        m.add("Copy", 270, selected);
-        m.add("Delete", 272, selected);
-        m.add("Edit name", 329, selected);
-        m.separator();
-        m.add("Paste above", 328, paste);
-        if (isLast) m.add("Paste below", 407, paste);
-    } else {
-        m.add("Cut", 269, false);
-        m.add("Copy", 270, false);
-        m.add("Paste", 328, paste);
-        m.add("Delete", 272, false);
-        m.separator();
-        m.add("Edit name", 329, false);
-    }
-    m.separator();
-    m.add("Search available textures", 387);
-    m.separator();
-    m.add("Close category", 282);
+    const bool selected = control.getSelCount() > 0;
+    beginMenu(item, selected, selected);
+    addPasteItems(item, isLast);
+    popup->separator();
+    popup->add("Search available textures", 387);
+    endMenu();
 }
 
 bool TedTexLvUser1::runOwnCommand(int32_t command) {

@@ -11,13 +11,6 @@
 namespace trevix {
 
 class TvxTexLinks;
-class TedTexLvUser1;
-
-class TedTexLVPop : public TlibListPop {
-public:
-    explicit TedTexLVPop(TedTexLvUser1& part) : part(part) {}
-    TedTexLvUser1& part;
-};
 
 class TedTexLvUser1 : public TbaseTexLvUser1, public TlibListEditor {
 public:

@@ -9,6 +9,7 @@
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 
 namespace trevix {
 
@@ -20,8 +21,7 @@ TenableFileReadDlg::TenableFileReadDlg(QWidget* parent) : TvxDlg(parent) {
     label2_ = new QLabel(QStringLiteral("Please close the file in the other application, and retry using the file."), this);
     label2_->setGeometry(16, 40, 362, 40);
     label2_->setWordWrap(true);
-    useFileBtn_ = new TvxSpacedBtn(this);
-    useFileBtn_->setText(QStringLiteral("use file"));
+    useFileBtn_ = captionedButton(this, QStringLiteral("use file"));
     useFileBtn_->setGeometry(147, 100, 100, 28);
     initDlg();
 }

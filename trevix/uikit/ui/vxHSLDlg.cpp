@@ -405,17 +405,13 @@ void THSLDlg::initDlg() {
 void THSLDlg::useAsPicker() {
     setVisibleAll({selOkBtn, selCancelBtn}, true);
     setVisibleAll({copyBtn, closeBtn}, false);
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(112);
+    helpBtn->setHelp(windowTitle(), 112);
 }
 
 void THSLDlg::useAsTool() {
     setVisibleAll({selOkBtn, selCancelBtn}, false);
     setVisibleAll({copyBtn, closeBtn}, true);
-    helpBtn->setHelpTitle(windowTitle());
-    helpBtn->clearHelpText();
-    helpBtn->addHelpText(112);
+    helpBtn->setHelp(windowTitle(), 112);
 }
 
 void THSLDlg::setEvents() {

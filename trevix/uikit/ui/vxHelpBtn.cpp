@@ -61,4 +61,9 @@ void TvxHelpBtn::clearHelpText() {
     if (user) user->clear();
 }
 
+void TvxHelpBtn::setHelp(const QString& title, int32_t id) {
+    setHelpTitle(title);
+    setHelpText(id);
+}
+
 }  // namespace trevix

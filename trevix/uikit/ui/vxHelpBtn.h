@@ -60,6 +60,8 @@ public:
     void setHelpText(int32_t id);
     void addHelpBreak();
     void clearHelpText();
+    // The title and a paragraph of the one text id.
+    void setHelp(const QString& title, int32_t id);
 
     // Builds the paragraph again before the help window shows it anew.
     std::function<void(TvxHelpBtn&)> onRefresh;

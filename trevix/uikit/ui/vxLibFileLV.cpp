@@ -1,5 +1,7 @@
 #include "trevix/uikit/ui/vxLibFileLV.h"
 
+#include <algorithm>
+
 #include "trevix/uikit/ui/vxEdLibLV.h"
 
 namespace trevix {
@@ -31,6 +33,20 @@ TlibListEditor* TlibFileLV::listEditor() const { return dynamic_cast<TlibListEdi
 
 void TlibFileLV::cutSelectedItems() {
     if (TlibListEditor* editor = listEditor()) editor->cutSelected();
+}
+
+void TlibFileLV::setSquareRows(int minHeight) {
+    const int h = std::max(logicalDpiY() / 4, minHeight);
+    setSmallImagesWidth(h);
+    if (smallImages()) smallImages()->height = h;
+    minRowHeight = h;
+}
+
+void TlibFileLV::makeSelector(const std::function<void(Titem*)>& choose) {
+    setReadOnly(true);
+    dragOnPress = false;
+    onClickItem = choose;
+    onEnterItem = choose;
 }
 
 void TlibFileLV::drawItemImage(Titem* item, QPainter& p) {

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "trevix/foundation/vxObjs.h"
 #include "trevix/uikit/ui/vxSingleFileLV.h"
 
 class QPainter;
@@ -23,8 +26,9 @@ public:
     virtual ~TlibFileLvUser() = default;
 
     virtual std::string libraryRoot() { return {}; }
-    virtual void load() {}
-    virtual void save() {}
+    // Loading and saving the list file: each kind reads and writes its own entries.
+    virtual void load() { loadFromFile(); }
+    virtual void save() { saveToFile(); }
     virtual void itemDeleted(TvxLV::Titem* item) { (void)item; }
     virtual void loadFromFile() {}
     virtual void saveToFile() {}
@@ -34,6 +38,19 @@ public:
     virtual QString displayText(const TvxLV::Titem* item) {
         (void)item;
         return {};
+    }
+};
+
+// A list of entries it shows but does not own (the items' entries handed to a save or the
+// clipboard); it lets go of them when it goes.
+template <class List, class Entry>
+class TborrowedEntries : public List {
+public:
+    explicit TborrowedEntries(const std::vector<Entry*>& entries) {
+        for (Entry* entry : entries) this->add(entry);
+    }
+    ~TborrowedEntries() override {
+        for (int32_t i = 0; i < this->count(); ++i) this->setItem(i, nullptr);
     }
 };
 
@@ -53,6 +70,34 @@ public:
     // The part as a library editor; nullptr for a list that does not edit.
     TlibListEditor* listEditor() const;
     void cutSelectedItems() override;
+
+    // Rows a quarter inch high on the screen, at least minHeight pixels, each with a square
+    // picture.
+    void setSquareRows(int minHeight);
+    // The list of a picker: read-only, nothing dragged out of it, an item chosen by a click or by
+    // Enter.
+    void makeSelector(const std::function<void(Titem*)>& choose);
+
+    // The entries the items own (their data), all or the selected ones, in list order.
+    template <class Entry>
+    std::vector<Entry*> entries(bool selectedOnly) const {
+        std::vector<Entry*> found;
+        for (int i = 0; i < getCount(); ++i)
+            if (!selectedOnly || isSelectedAt(i))
+                if (auto* entry = static_cast<Entry*>(getItemData(itemAt(i)))) found.push_back(entry);
+        return found;
+    }
+    // Moves the named entries of a list just loaded into new items, which own them from then on.
+    template <class Entry>
+    void takeEntries(Tobjs& loaded) {
+        beginUpdate();
+        for (int32_t i = 0; i < loaded.count(); ++i) {
+            Entry* entry = loaded.itemAs<Entry>(i);
+            loaded.setItem(i, nullptr);
+            addItem(QString::fromStdString(entry->name), entry);
+        }
+        endUpdate();
+    }
 
 protected:
     void drawItemImage(Titem* item, QPainter& p) override;

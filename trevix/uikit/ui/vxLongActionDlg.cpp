@@ -7,6 +7,7 @@
 
 #include "trevix/core/ui/vxQtFrame.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
 namespace trevix {
@@ -19,8 +20,7 @@ std::unique_ptr<TvxLongActionDlg> newLongActionForm() { return std::make_unique<
 const bool formInstalled = (longActionDlgFactory = &newLongActionForm, true);
 
 TvxSpacedBtn* newButton(QWidget* parent, const char* text, int x, int y) {
-    auto* b = new TvxSpacedBtn(parent);
-    b->setText(QString::fromLatin1(text));
+    auto* b = captionedButton(parent, QString::fromLatin1(text));
     b->setGeometry(x, y, 80, 26);
     return b;
 }

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
 
 namespace trevix {
@@ -17,13 +18,10 @@ TmaxIntDlg::TmaxIntDlg(QWidget* parent) : TvxDlg(parent) {
     rows->addWidget(hasLimitChkBox);
     maxIntEd = new TvxSpinEditInteger(this);
     rows->addWidget(maxIntEd);
-    auto* buttons = new QHBoxLayout;
     okBtn = new TvxOkDlgBtn(this);
     cancelBtn = new TvxCancelDlgBtn(this);
     okBtn->setDefault(true);
-    buttons->addWidget(okBtn);
-    buttons->addWidget(cancelBtn);
-    rows->addLayout(buttons);
+    rows->addLayout(rowOf({okBtn, cancelBtn}));
     connect(hasLimitChkBox, &QCheckBox::toggled, maxIntEd, &QWidget::setEnabled);
     loaded();
 }

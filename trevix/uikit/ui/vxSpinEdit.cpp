@@ -98,13 +98,11 @@ bool TvxsEdFloatUser1::namedValue(int32_t index, long double& value, std::string
 
 void TvxsEdFloatPop::fill() {
     const bool readOnly = field.isReadOnly();
-    const bool selection = field.hasSelectedText();
     const QMimeData* clip = QApplication::clipboard()->mimeData();
-    addCutItem(nullptr, cmdCut)->enabled = !readOnly && selection;
-    addCopyItem(nullptr, cmdCopy)->enabled = selection;
-    addDeleteItem(nullptr, cmdDelete)->enabled = !readOnly && selection;
-    addPasteItem(nullptr, cmdPaste)->enabled = !readOnly && clip && clip->hasText();
-    addSelectAllItem(nullptr, cmdSelectAll)->enabled = !field.text().isEmpty();
+    addTextEditItems(editCommands);
+    enableTextEditItems(editCommands,
+                        {readOnly, field.hasSelectedText(), clip && clip->hasText(), !field.text().isEmpty()},
+                        [](TvxMenuItem&) {});
     const TColor back = menu()->item(0)->backColor;
     addSeparator(nullptr, back);
     lastCommand = 0;

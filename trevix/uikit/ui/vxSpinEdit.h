@@ -27,6 +27,7 @@ class TvxsEdFloatUser1;
 class TvxsEdFloatPop : public TvxPop {
 public:
     enum : int32_t { cmdCut = 1, cmdCopy, cmdDelete, cmdPaste, cmdSelectAll, cmdFirstValue = 100 };
+    static constexpr TtextEditCommands editCommands{cmdCut, cmdCopy, cmdDelete, cmdPaste, cmdSelectAll};
     TvxsEdFloatPop(TvxSpinEditFloat& field, TvxsEdFloatUser1& user) : field(field), user(user) {}
     TvxSpinEditFloat& field;
     TvxsEdFloatUser1& user;

@@ -321,4 +321,16 @@ void TvxNoteSplitter::mousePressEvent(QMouseEvent* event) {
     TvxSplitter::mousePressEvent(event);
 }
 
+void alignLibraryPicker(QWidget& top, QWidget& bottom, QWidget& middle, QWidget& tree, TvxSplitter& splitter,
+                        QWidget& list) {
+    setAlign(top, Talign::alTop);
+    setAlign(bottom, Talign::alBottom);
+    setAlign(middle, Talign::alClient);
+    setAlign(tree, Talign::alLeft);
+    setAlign(splitter, Talign::alLeft);
+    setAlign(list, Talign::alClient);
+    splitter.setControlFirst(&tree);
+    splitter.setControlSecond(&list);
+}
+
 }  // namespace trevix

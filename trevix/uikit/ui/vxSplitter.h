@@ -89,6 +89,11 @@ protected:
     QWidget* sizedControl() const;
 };
 
+// The layout of the library pickers: the preview panel at the top, the button panel at the bottom,
+// and between them the folder tree left of the list, parted by the splitter.
+void alignLibraryPicker(QWidget& top, QWidget& bottom, QWidget& middle, QWidget& tree, TvxSplitter& splitter,
+                        QWidget& list);
+
 class TvxNoteSplitter : public TvxSplitter {
     Q_OBJECT
 

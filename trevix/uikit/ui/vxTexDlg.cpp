@@ -8,6 +8,7 @@
 #include "trevix/uikit/ui/vxBaseTexLv.h"
 #include "trevix/uikit/ui/vxDirTree.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxSplitter.h"
 
 namespace trevix {
@@ -65,28 +66,16 @@ TvxTexDlg::TvxTexDlg(const std::string& folder, QWidget* parent) : TvxDlg(parent
     prevTexField->setGeometry(10, 4, 380, 30);
     Panel3 = new TalignPanel(this);
     Panel3->resize(493, 38);
-    const auto button = [this](TvxButton* b, const char* caption, int x, int w) {
-        b->setText(QString::fromLatin1(caption));
-        b->setGeometry(x, 4, w, 30);
-        return b;
-    };
-    cancelBtn = button(new TvxCancelDlgBtn(Panel3), "Cancel", 8, 80);
-    noTexBtn = button(new TvxSpacedBtn(Panel3), "No texture", 94, 100);
-    editBtn = button(new TvxSpacedBtn(Panel3), "Edit", 200, 80);
+    cancelBtn = placedButton(new TvxCancelDlgBtn(Panel3), "Cancel", {8, 4, 80, 30});
+    noTexBtn = placedButton(new TvxSpacedBtn(Panel3), "No texture", {94, 4, 100, 30});
+    editBtn = placedButton(new TvxSpacedBtn(Panel3), "Edit", {200, 4, 80, 30});
     Panel2 = new TalignPanel(this);
     dirTree = new TselTexDirTree(Panel2);
     dirTree->resize(161, 10);
     splitter1 = new TvxSplitter(Panel2);
     splitter1->resize(TvxSplitter::barSize, 10);
     selTexLV = new TselTexLV(Panel2);
-    setAlign(*Panel1, Talign::alTop);
-    setAlign(*Panel3, Talign::alBottom);
-    setAlign(*Panel2, Talign::alClient);
-    setAlign(*dirTree, Talign::alLeft);
-    setAlign(*splitter1, Talign::alLeft);
-    setAlign(*selTexLV, Talign::alClient);
-    splitter1->setControlFirst(dirTree);
-    splitter1->setControlSecond(selTexLV);
+    alignLibraryPicker(*Panel1, *Panel3, *Panel2, *dirTree, *splitter1, *selTexLV);
     resize(493, 323);
     loaded();
     initDlg();

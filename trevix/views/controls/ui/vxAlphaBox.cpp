@@ -98,35 +98,23 @@ void TalphaBoxSL::send() { box_.alpha().dispatch(*this); }
 void TalphaBoxPop::rebuild() {
     const TColor back = argbToColor(themeWhite);
     if (!menu()) {
-        addCutItem(nullptr, cmdCut);
-        addCopyItem(nullptr, cmdCopy);
-        addDeleteItem(nullptr, cmdDelete);
-        addPasteItem(nullptr, cmdPaste);
-        addSelectAllItem(nullptr, cmdSelectAll);
+        addTextEditItems(editCommands);
         TvxMenuItem* width = addItem(nullptr, "Max. Width", cmdMaxWidth, back);
         for (int32_t cm : {12, 15, 17, 19, 24}) addItem(width, std::to_string(cm) + " cm", cmdWidth, back)->data = cm;
         addSeparator(nullptr, back);
         addInsertSymbolItem(nullptr, cmdSymbol);
     }
     const bool readOnly = box.isReadOnly();
-    const bool selection = box.textCursor().hasSelection();
-    for (int32_t i = 0; i < menu()->count(); ++i) {
-        TvxMenuItem* item = menu()->item(i);
-        switch (item->tag) {
-        case cmdCut:
-        case cmdDelete: item->enabled = !readOnly && selection; break;
-        case cmdCopy: item->enabled = selection; break;
-        case cmdPaste: item->enabled = !readOnly && box.canPasteNow(); break;
-        case cmdSelectAll: item->enabled = !box.alpha().isEmpty(); break;
-        case cmdMaxWidth:
-            item->enabled = !readOnly;
-            for (int32_t k = 0; k < item->count(); ++k)
-                item->item(k)->checkMark = item->item(k)->data == TalphaBoxUser1::boxWidthCm();
-            break;
-        case cmdSymbol: item->enabled = !readOnly; break;
-        default: break;
-        }
-    }
+    enableTextEditItems(editCommands,
+                        {readOnly, box.textCursor().hasSelection(), box.canPasteNow(), !box.alpha().isEmpty()},
+                        [&](TvxMenuItem& item) {
+                            if (item.tag == cmdMaxWidth) {
+                                item.enabled = !readOnly;
+                                for (int32_t k = 0; k < item.count(); ++k)
+                                    item.item(k)->checkMark = item.item(k)->data == TalphaBoxUser1::boxWidthCm();
+                            }
+                            if (item.tag == cmdSymbol) item.enabled = !readOnly;
+                        });
 }
 
 void TalphaBoxPop::runCommand(int32_t command, int32_t data) {

@@ -46,6 +46,7 @@ public:
         cmdCut = 39, cmdCopy = 40, cmdPaste = 41, cmdDelete = 42, cmdSelectAll = 43,
         cmdSymbol = 558, cmdMaxWidth = 590, cmdWidth = 591
     };
+    static constexpr TtextEditCommands editCommands{cmdCut, cmdCopy, cmdDelete, cmdPaste, cmdSelectAll};
     explicit TalphaBoxPop(TalphaBox& box) : box(box) {}
     TalphaBox& box;
     // Fills the menu anew for the box's present state.

@@ -38,11 +38,7 @@ void TvxMemoPop::rebuild() {
     auto* user = dynamic_cast<TvxMemoUser1*>(memo.user.get());
     const TColor back = argbToColor(themeWhite);
     if (!menu()) {
-        addCutItem(nullptr, cmdCut);
-        addCopyItem(nullptr, cmdCopy);
-        addDeleteItem(nullptr, cmdDelete);
-        addPasteItem(nullptr, cmdPaste);
-        addSelectAllItem(nullptr, cmdSelectAll);
+        addTextEditItems(editCommands);
         if (user && user->offerWrap) {
             addSeparator(nullptr, back);
             addItem(nullptr, "Text Wrap", cmdWrap, back);
@@ -56,20 +52,12 @@ void TvxMemoPop::rebuild() {
         }
     }
     const bool readOnly = memo.isReadOnly();
-    const bool selection = memo.textCursor().hasSelection();
-    for (int32_t i = 0; i < menu()->count(); ++i) {
-        TvxMenuItem* item = menu()->item(i);
-        switch (item->tag) {
-        case cmdCut:
-        case cmdDelete: item->enabled = !readOnly && selection; break;
-        case cmdCopy: item->enabled = selection; break;
-        case cmdPaste: item->enabled = !readOnly && memoClipboardHasText(); break;
-        case cmdSelectAll: item->enabled = !memo.document()->isEmpty(); break;
-        case cmdWrap: item->checkMark = user && user->wrap(); break;
-        case cmdSymbol: item->enabled = !readOnly; break;
-        default: break;
-        }
-    }
+    enableTextEditItems(
+        editCommands, {readOnly, memo.textCursor().hasSelection(), memoClipboardHasText(), !memo.document()->isEmpty()},
+        [&](TvxMenuItem& item) {
+            if (item.tag == cmdWrap) item.checkMark = user && user->wrap();
+            if (item.tag == cmdSymbol) item.enabled = !readOnly;
+        });
 }
 
 void TvxMemoPop::doCommand(TvxMenuItem* item) {

@@ -15,6 +15,7 @@ namespace trevix {
 class TvxMemoPop : public TvxPop {
 public:
     enum : int32_t { cmdCut = 1, cmdCopy, cmdDelete, cmdPaste, cmdSelectAll, cmdWrap, cmdSymbol, cmdSave, cmdView };
+    static constexpr TtextEditCommands editCommands{cmdCut, cmdCopy, cmdDelete, cmdPaste, cmdSelectAll};
     TvxMemoPop(TvxMemo& memo, uint8_t kind) : memo(memo), kind(kind) {}
     TvxMemo& memo;
     uint8_t kind;

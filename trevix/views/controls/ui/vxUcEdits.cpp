@@ -18,11 +18,7 @@ namespace trevix {
 void TucPlainEdPop::rebuild() {
     const TColor back = argbToColor(themeWhite);
     if (!menu()) {
-        addCutItem(nullptr, cmdCut);
-        addCopyItem(nullptr, cmdCopy);
-        addDeleteItem(nullptr, cmdDelete);
-        addPasteItem(nullptr, cmdPaste);
-        addSelectAllItem(nullptr, cmdSelectAll);
+        addTextEditItems(editCommands);
         if (copyAll) addItem(nullptr, "Copy All", cmdCopyAll, back);
         if (kind == 1) {
             addSeparator(nullptr, back);
@@ -30,20 +26,12 @@ void TucPlainEdPop::rebuild() {
         }
     }
     const bool readOnly = control.isReadOnly();
-    const bool selection = control.textCursor().hasSelection();
-    for (int32_t i = 0; i < menu()->count(); ++i) {
-        TvxMenuItem* item = menu()->item(i);
-        switch (item->tag) {
-        case cmdCut:
-        case cmdDelete: item->enabled = !readOnly && selection; break;
-        case cmdCopy: item->enabled = selection; break;
-        case cmdPaste: item->enabled = !readOnly && control.canPaste(); break;
-        case cmdSelectAll:
-        case cmdCopyAll: item->enabled = !control.isEmptyText(); break;
-        case cmdSymbol: item->enabled = !readOnly; break;
-        default: break;
-        }
-    }
+    const bool hasText = !control.isEmptyText();
+    enableTextEditItems(editCommands, {readOnly, control.textCursor().hasSelection(), control.canPaste(), hasText},
+                        [&](TvxMenuItem& item) {
+                            if (item.tag == cmdCopyAll) item.enabled = hasText;
+                            if (item.tag == cmdSymbol) item.enabled = !readOnly;
+                        });
 }
 
 void TucPlainEdPop::doCommand(TvxMenuItem* item) {
@@ -256,31 +244,19 @@ void TucView::endDoc() { viewport()->update(); }
 void TucLineEdPop::rebuild() {
     const TColor back = argbToColor(themeWhite);
     if (!menu()) {
-        addCutItem(nullptr, cmdCut);
-        addCopyItem(nullptr, cmdCopy);
-        addDeleteItem(nullptr, cmdDelete);
-        addPasteItem(nullptr, cmdPaste);
-        addSelectAllItem(nullptr, cmdSelectAll);
+        addTextEditItems(editCommands);
         if (kind == 1) {
             addSeparator(nullptr, back);
             addInsertSymbolItem(nullptr, cmdSymbol);
         }
     }
     const bool readOnly = control.isReadOnly();
-    const bool selection = control.selectionLength() > 0;
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    for (int32_t i = 0; i < menu()->count(); ++i) {
-        TvxMenuItem* item = menu()->item(i);
-        switch (item->tag) {
-        case cmdCut:
-        case cmdDelete: item->enabled = !readOnly && selection; break;
-        case cmdCopy: item->enabled = selection; break;
-        case cmdPaste: item->enabled = !readOnly && data && data->hasText(); break;
-        case cmdSelectAll: item->enabled = !control.text().isEmpty(); break;
-        case cmdSymbol: item->enabled = !readOnly; break;
-        default: break;
-        }
-    }
+    enableTextEditItems(editCommands,
+                        {readOnly, control.selectionLength() > 0, data && data->hasText(), !control.text().isEmpty()},
+                        [&](TvxMenuItem& item) {
+                            if (item.tag == cmdSymbol) item.enabled = !readOnly;
+                        });
 }
 
 void TucLineEdPop::doCommand(TvxMenuItem* item) {

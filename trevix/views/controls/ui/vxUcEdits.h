@@ -21,6 +21,7 @@ class TucPlainEdit;
 class TucPlainEdPop : public TvxPop {
 public:
     enum : int32_t { cmdCut = 1, cmdCopy, cmdDelete, cmdPaste, cmdSelectAll, cmdSymbol, cmdCopyAll = 20 };
+    static constexpr TtextEditCommands editCommands{cmdCut, cmdCopy, cmdDelete, cmdPaste, cmdSelectAll};
     TucPlainEdPop(TucPlainEdit& control, uint8_t kind) : control(control), kind(kind) {}
     TucPlainEdit& control;
     uint8_t kind;
@@ -130,6 +131,7 @@ public:
 class TucLineEdPop : public TvxPop {
 public:
     enum : int32_t { cmdCut = 1, cmdCopy, cmdDelete, cmdPaste, cmdSelectAll, cmdSymbol };
+    static constexpr TtextEditCommands editCommands{cmdCut, cmdCopy, cmdDelete, cmdPaste, cmdSelectAll};
     TucLineEdPop(TvxEdit& control, uint8_t kind) : control(control), kind(kind) {}
     TvxEdit& control;
     uint8_t kind;
