@@ -423,7 +423,7 @@ bool TdibLines::scanRegion(const Tsegment& g, const TRect& clip, Tscan& r) const
 }
 
 // The pixels of row y in the scan region; false when there are none.
-inline bool TdibLines::scanRow(const Tsegment& g, const Tscan& r, const TRect& clip, int32_t y, int32_t& xFirst,
+[[gnu::always_inline]] inline bool TdibLines::scanRow(const Tsegment& g, const Tscan& r, const TRect& clip, int32_t y, int32_t& xFirst,
                                int32_t& xLast) const {
     const double dy = y - r.y1;
     double lo = -1e300, hi = 1e300;
@@ -663,6 +663,10 @@ void TdibLines::rasterSegment(const Tsegment& g) {
         !outlineMode_ && claimMode_ == Tclaims::none && L > 0 && g.e1.kind != Tend::flatCap &&
         g.e2.kind != Tend::flatCap;
     const Tcolor32 opaqueColour = pen.paint.colour;
+    if (plainSides && g.ux != 0 && g.uy != 0) {
+        rasterPlainSides(g, r, clip);
+        return;
+    }
 
     auto scanRowPixels = [&](int32_t y) {
         const double dy = y - y1;
@@ -878,6 +882,76 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             db = std::max(db, last);
         }
         for (int32_t y = last + 1; y <= r.yLast; ++y) scanRowPixels(y);
+    }
+    if (dl <= dr && host_.dirtyTracking()) host_.addDirtyRect(dl, dt, dr, db);
+}
+
+// A segment of an opaque plain colour and constant width, along neither a row nor a column, whose
+// pixels no other segment claims and whose ends are not flat: each pixel as the full rule paints
+// it, without what this painter never asks for. On the sides (the along position from 0 to L, t
+// from 0 to 1: the division is rounded correctly, so monotonic) the coverage follows from the
+// distance alone; beyond an end from the distance to the end point or, at a miter, from the
+// distance to the centre line.
+void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect& clip) {
+    const TdibPixels& dib = host_.linePixels();
+    const double x1 = r.x1, y1 = r.y1, L = r.L;
+    const double ux = g.ux, uy = g.uy;
+    const Tcolor32 colour = pen.paint.colour;
+    const bool opaque = colour >= 0xFF000000u;
+    // An opaque colour at a coverage has that coverage for its alpha: (255 c + 127) / 255 is c.
+    const Tcolor32 rgb = colour & 0x00FFFFFFu;
+    int32_t dl = INT32_MAX, dr = INT32_MIN, dt = INT32_MAX, db = INT32_MIN;
+    for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
+        int32_t xFirst, xLast;
+        if (!scanRow(g, r, clip, y, xFirst, xLast)) continue;
+        dl = std::min(dl, xFirst);
+        dr = std::max(dr, xLast);
+        dt = std::min(dt, y);
+        db = std::max(db, y);
+        const double dy = y - y1;
+        Tcolor32* row = dib.row(y);
+        for (int32_t x = xFirst; x <= xLast; ++x) {
+            const double dx = x - x1;
+            // Pixels beyond a joint's bisector belong to the neighbouring segment.
+            if (g.e1.cut) {
+                const double side = cross(g.e1.cutDir.x, g.e1.cutDir.y, dx, dy) * g.e1.cutSide;
+                if (side < 0 || (side == 0 && !g.e1.ownsCutLine)) continue;
+            }
+            if (g.e2.cut) {
+                const double side = cross(g.e2.cutDir.x, g.e2.cutDir.y, x - g.p2.x, y - g.p2.y) * g.e2.cutSide;
+                if (side < 0 || (side == 0 && !g.e2.ownsCutLine)) continue;
+            }
+            const double d = dx * uy - dy * ux;
+            const double along = dx * ux + dy * uy;
+            uint8_t core;
+            if (along >= 0 && along <= L) {
+                core = plainCore(std::fabs(d));
+            } else {
+                const double t = along / L;
+                if (!(t < 0) && !(t > 1)) {
+                    core = plainCore(std::fabs(d));
+                } else {
+                    const bool first = t < 0;
+                    const Tend& e = first ? g.e1 : g.e2;
+                    if (e.kind == Tend::miterJoin) {
+                        core = plainCore(std::fabs(d));
+                    } else {  // round
+                        const double beyond = first ? -t : t - 1;  // in units of L
+                        const double a = beyond * g.L / g.stretch;
+                        core = plainCore(std::sqrt(a * a + d * d));
+                    }
+                }
+            }
+            Tcolor32& pixel = row[x];
+            if (opaque) {
+                if (core == 255)
+                    pixel = colour;
+                else if (core != 0)
+                    pixel = blended(rgb | uint32_t(core) << 24, pixel);
+            } else if (core != 0) {
+                pixel = blended(colourAtCoverage(colour, core), pixel);
+            }
+        }
     }
     if (dl <= dr && host_.dirtyTracking()) host_.addDirtyRect(dl, dt, dr, db);
 }
@@ -1229,6 +1303,11 @@ bool TdibLines::cutToClip(Tsegment& g) const {
     const TRect& c = host_.linePixels().clipRect;
     const double m = std::max(g.e1.extent, g.e2.extent) + 2;
     const double l = c.Left - m, r = c.Right + m, t = c.Top - m, b = c.Bottom + m;
+    // Both ends in the box: clipping would give the whole segment (every distance to a side the
+    // segment heads for is at least its step there, and rounding keeps that order).
+    if (g.p1.x >= l && g.p2.x >= l && g.p1.x <= r && g.p2.x <= r && g.p1.y >= t && g.p2.y >= t && g.p1.y <= b &&
+        g.p2.y <= b)
+        return true;
     const double dx = g.p2.x - g.p1.x, dy = g.p2.y - g.p1.y;
     double u0, u1;
     if (!clipParameters(g.p1.x, g.p1.y, dx, dy, l, t, r, b, u0, u1)) return false;

@@ -218,6 +218,7 @@ private:
     bool scanRow(const Tsegment& seg, const Tscan& r, const TRect& clip, int32_t y, int32_t& xFirst,
                  int32_t& xLast) const;
     void rasterSegment(const Tsegment& seg);
+    void rasterPlainSides(const Tsegment& seg, const Tscan& r, const TRect& clip);
     // The pixels of a row on the sides of a segment, and among them those of full coverage.
     struct Tbody {
         int32_t sideFirst, sideLast;
