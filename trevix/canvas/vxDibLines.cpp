@@ -896,10 +896,26 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
     const TdibPixels& dib = host_.linePixels();
     const double x1 = r.x1, y1 = r.y1, L = r.L;
     const double ux = g.ux, uy = g.uy;
+    const double E = E_;
+    const bool antiAlias = antiAlias_;
     const Tcolor32 colour = pen.paint.colour;
     const bool opaque = colour >= 0xFF000000u;
     // An opaque colour at a coverage has that coverage for its alpha: (255 c + 127) / 255 is c.
     const Tcolor32 rgb = colour & 0x00FFFFFFu;
+    auto coreOf = [E, antiAlias](double dist) __attribute__((always_inline)) {  // plainCore
+        const uint8_t core = E - dist >= 1.5 ? 255 : edgeAlpha15(E, dist);
+        return antiAlias ? core : core >= 128 ? 255 : 0;
+    };
+    auto paint = [&](Tcolor32& pixel, uint8_t core) __attribute__((always_inline)) {
+        if (opaque) {
+            if (core == 255)
+                pixel = colour;
+            else if (core != 0)
+                pixel = blended(rgb | uint32_t(core) << 24, pixel);
+        } else if (core != 0) {
+            pixel = blended(colourAtCoverage(colour, core), pixel);
+        }
+    };
     int32_t dl = INT32_MAX, dr = INT32_MIN, dt = INT32_MAX, db = INT32_MIN;
     for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
         int32_t xFirst, xLast;
@@ -910,47 +926,59 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         db = std::max(db, y);
         const double dy = y - y1;
         Tcolor32* row = dib.row(y);
+        // The tests of a pixel: which side of each bisector it lies on (above 0 the body's), and
+        // its along position.
+        auto side1 = [&](double dx) __attribute__((always_inline)) {
+            return cross(g.e1.cutDir.x, g.e1.cutDir.y, dx, dy) * g.e1.cutSide;
+        };
+        auto side2 = [&](int32_t x) __attribute__((always_inline)) {
+            return cross(g.e2.cutDir.x, g.e2.cutDir.y, x - g.p2.x, y - g.p2.y) * g.e2.cutSide;
+        };
+        auto alongOf = [&](double dx) __attribute__((always_inline)) { return dx * ux + dy * uy; };
+        // Each test is a chain of roundings, each monotonic in x, so it is monotonic along the row:
+        // where both end pixels of the row pass one, every pixel between does.
+        const double dxFirst = xFirst - x1, dxLast = xLast - x1;
+        const double alongFirst = alongOf(dxFirst), alongLast = alongOf(dxLast);
+        if ((!g.e1.cut || (side1(dxFirst) > 0 && side1(dxLast) > 0)) &&
+            (!g.e2.cut || (side2(xFirst) > 0 && side2(xLast) > 0)) && alongFirst >= 0 && alongFirst <= L &&
+            alongLast >= 0 && alongLast <= L) {
+            // All of the row on the sides.
+            for (int32_t x = xFirst; x <= xLast; ++x) paint(row[x], coreOf(std::fabs((x - x1) * uy - dy * ux)));
+            continue;
+        }
         for (int32_t x = xFirst; x <= xLast; ++x) {
             const double dx = x - x1;
             // Pixels beyond a joint's bisector belong to the neighbouring segment.
             if (g.e1.cut) {
-                const double side = cross(g.e1.cutDir.x, g.e1.cutDir.y, dx, dy) * g.e1.cutSide;
+                const double side = side1(dx);
                 if (side < 0 || (side == 0 && !g.e1.ownsCutLine)) continue;
             }
             if (g.e2.cut) {
-                const double side = cross(g.e2.cutDir.x, g.e2.cutDir.y, x - g.p2.x, y - g.p2.y) * g.e2.cutSide;
+                const double side = side2(x);
                 if (side < 0 || (side == 0 && !g.e2.ownsCutLine)) continue;
             }
             const double d = dx * uy - dy * ux;
-            const double along = dx * ux + dy * uy;
+            const double along = alongOf(dx);
             uint8_t core;
             if (along >= 0 && along <= L) {
-                core = plainCore(std::fabs(d));
+                core = coreOf(std::fabs(d));
             } else {
                 const double t = along / L;
                 if (!(t < 0) && !(t > 1)) {
-                    core = plainCore(std::fabs(d));
+                    core = coreOf(std::fabs(d));
                 } else {
                     const bool first = t < 0;
                     const Tend& e = first ? g.e1 : g.e2;
                     if (e.kind == Tend::miterJoin) {
-                        core = plainCore(std::fabs(d));
+                        core = coreOf(std::fabs(d));
                     } else {  // round
                         const double beyond = first ? -t : t - 1;  // in units of L
                         const double a = beyond * g.L / g.stretch;
-                        core = plainCore(std::sqrt(a * a + d * d));
+                        core = coreOf(std::sqrt(a * a + d * d));
                     }
                 }
             }
-            Tcolor32& pixel = row[x];
-            if (opaque) {
-                if (core == 255)
-                    pixel = colour;
-                else if (core != 0)
-                    pixel = blended(rgb | uint32_t(core) << 24, pixel);
-            } else if (core != 0) {
-                pixel = blended(colourAtCoverage(colour, core), pixel);
-            }
+            paint(row[x], core);
         }
     }
     if (dl <= dr && host_.dirtyTracking()) host_.addDirtyRect(dl, dt, dr, db);
