@@ -564,6 +564,20 @@ bool TdibLines::knownPatternRuns(const TpatternLine& line, double dy, int32_t xF
 // Scans the pixels that may lie in the segment's band and paints each that is covered.
 namespace {
 
+// The box of the pixels a segment scans, which the dirty rectangle takes.
+struct TscannedBox {
+    int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
+    void add(int32_t xFirst, int32_t xLast, int32_t yFirst, int32_t yLast) {
+        left = std::min(left, xFirst);
+        right = std::max(right, xLast);
+        top = std::min(top, yFirst);
+        bottom = std::max(bottom, yLast);
+    }
+    void report(TlineHost& host) const {
+        if (left <= right && host.dirtyTracking()) host.addDirtyRect(left, top, right, bottom);
+    }
+};
+
 // The pixels of a crisp opaque line, box cut to the clip, painted in one colour.
 void fillCrispBox(TlineHost& host, TRect box, const TRect& clip, Tcolor32 colour) {
     if (!intersectTRect(box, box, clip)) return;
@@ -592,7 +606,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
     if (!dib.writableRect(clip) || !scanRegion(g, clip, r)) return;
     const double x1 = r.x1, y1 = r.y1, L = r.L;
     const double m = L > 0 ? 0.5 / L : 0;
-    int32_t dl = INT32_MAX, dr = INT32_MIN, dt = INT32_MAX, db = INT32_MIN;
+    TscannedBox scanned;
     // Dashes of constant width: the pattern position along each row is worked out ahead.
     const bool usePattern = windowCount_ > 0 && L > 0 && !outlineMode_;
     const bool passGaps = painter_ == Tpainter::colorPattern;
@@ -672,10 +686,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
         const double dy = y - y1;
         int32_t xFirst, xLast;
         if (!scanRow(g, r, clip, y, xFirst, xLast)) return;
-        dl = std::min(dl, xFirst);
-        dr = std::max(dr, xLast);
-        dt = std::min(dt, y);
-        db = std::max(db, y);
+        scanned.add(xFirst, xLast, y, y);
         // Along a row the same: a row whose side pixels take no coverage takes none at the ends.
         if (rowRuns && plainCore(std::fabs(dy * g.ux)) == 0) return;
         xFirst = std::max(xFirst, paintFirst);
@@ -876,14 +887,11 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             xFirst = std::max(xFirst, paintFirst);
             xLast = std::min(xLast, paintLast);
             paintColumns(g, top, last, xFirst, xLast);
-            dl = std::min(dl, xFirst);
-            dr = std::max(dr, xLast);
-            dt = std::min(dt, top);
-            db = std::max(db, last);
+            scanned.add(xFirst, xLast, top, last);
         }
         for (int32_t y = last + 1; y <= r.yLast; ++y) scanRowPixels(y);
     }
-    if (dl <= dr && host_.dirtyTracking()) host_.addDirtyRect(dl, dt, dr, db);
+    scanned.report(host_);
 }
 
 // A segment of an opaque plain colour and constant width, along neither a row nor a column, whose
@@ -916,14 +924,11 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             pixel = blended(colourAtCoverage(colour, core), pixel);
         }
     };
-    int32_t dl = INT32_MAX, dr = INT32_MIN, dt = INT32_MAX, db = INT32_MIN;
+    TscannedBox scanned;
     for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
         int32_t xFirst, xLast;
         if (!scanRow(g, r, clip, y, xFirst, xLast)) continue;
-        dl = std::min(dl, xFirst);
-        dr = std::max(dr, xLast);
-        dt = std::min(dt, y);
-        db = std::max(db, y);
+        scanned.add(xFirst, xLast, y, y);
         const double dy = y - y1;
         Tcolor32* row = dib.row(y);
         // The tests of a pixel: which side of each bisector it lies on (above 0 the body's), and
@@ -981,7 +986,7 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             paint(row[x], core);
         }
     }
-    if (dl <= dr && host_.dirtyTracking()) host_.addDirtyRect(dl, dt, dr, db);
+    scanned.report(host_);
 }
 
 // The core coverage of a plain band at a distance from its centre line, as paintPixel gives it

@@ -38,6 +38,22 @@ constexpr uint32_t bsHatched = 2;
 // Saved states of the context left for the brackets of the player and of the drawing it calls.
 constexpr int32_t reservedSaves = 16;
 
+#if defined(__SSE2__)
+// Runs a step of sixteen pixels from i = 0 on, sixteen a time, and where a rest remains once more
+// over the last sixteen, some of them again (the steps give a pixel the same result twice); false,
+// with nothing done, for fewer than sixteen pixels.
+template <class Tstep>
+bool bySixteen(int32_t n, int32_t& i, Tstep step) {
+    if (n < 16) return false;
+    for (; i + 16 <= n; i += 16) step();
+    if (i < n) {
+        i = n - 16;
+        step();
+    }
+    return true;
+}
+#endif
+
 // The flags of n pixels: 255 for an opaque one, else 0.
 void opaqueFlags(const uint32_t* __restrict pixels, uint8_t* __restrict flags, int32_t n) {
     int32_t i = 0;
@@ -52,15 +68,7 @@ void opaqueFlags(const uint32_t* __restrict pixels, uint8_t* __restrict flags, i
         const __m128i low = _mm_packs_epi32(opaque(0), opaque(4)), high = _mm_packs_epi32(opaque(8), opaque(12));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + i), _mm_packs_epi16(low, high));
     };
-    if (n >= 16) {
-        for (; i + 16 <= n; i += 16) sixteen();
-        // The last pixels with the sixteen before them, some of them again.
-        if (i < n) {
-            i = n - 16;
-            sixteen();
-        }
-        return;
-    }
+    if (bySixteen(n, i, sixteen)) return;
     for (; i + 4 <= n; i += 4) {
         const __m128i words = _mm_packs_epi16(_mm_packs_epi32(opaque(0), opaque(0)), _mm_setzero_si128());
         const int32_t four = _mm_cvtsi128_si32(words);
@@ -88,15 +96,7 @@ void restoreOpaque(uint32_t* __restrict pixels, const uint8_t* __restrict flags,
         apply(8, _mm_unpacklo_epi16(high, high));
         apply(12, _mm_unpackhi_epi16(high, high));
     };
-    if (n >= 16) {
-        for (; i + 16 <= n; i += 16) sixteen();
-        // The last pixels with the sixteen before them: setting alpha twice changes nothing.
-        if (i < n) {
-            i = n - 16;
-            sixteen();
-        }
-        return;
-    }
+    if (bySixteen(n, i, sixteen)) return;
     for (; i + 4 <= n; i += 4) {
         int32_t four = 0;
         std::memcpy(&four, flags + i, 4);
