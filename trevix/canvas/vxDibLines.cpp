@@ -423,7 +423,7 @@ bool TdibLines::scanRegion(const Tsegment& g, const TRect& clip, Tscan& r) const
 }
 
 // The pixels of row y in the scan region; false when there are none.
-inline bool TdibLines::scanRow(const Tsegment& g, const Tscan& r, const TRect& clip, int32_t y, int32_t& xFirst,
+[[gnu::always_inline]] inline bool TdibLines::scanRow(const Tsegment& g, const Tscan& r, const TRect& clip, int32_t y, int32_t& xFirst,
                                int32_t& xLast) const {
     const double dy = y - r.y1;
     double lo = -1e300, hi = 1e300;
@@ -564,6 +564,20 @@ bool TdibLines::knownPatternRuns(const TpatternLine& line, double dy, int32_t xF
 // Scans the pixels that may lie in the segment's band and paints each that is covered.
 namespace {
 
+// The box of the pixels a segment scans, which the dirty rectangle takes.
+struct TscannedBox {
+    int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
+    void add(int32_t xFirst, int32_t xLast, int32_t yFirst, int32_t yLast) {
+        left = std::min(left, xFirst);
+        right = std::max(right, xLast);
+        top = std::min(top, yFirst);
+        bottom = std::max(bottom, yLast);
+    }
+    void report(TlineHost& host) const {
+        if (left <= right && host.dirtyTracking()) host.addDirtyRect(left, top, right, bottom);
+    }
+};
+
 // The pixels of a crisp opaque line, box cut to the clip, painted in one colour.
 void fillCrispBox(TlineHost& host, TRect box, const TRect& clip, Tcolor32 colour) {
     if (!intersectTRect(box, box, clip)) return;
@@ -592,7 +606,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
     if (!dib.writableRect(clip) || !scanRegion(g, clip, r)) return;
     const double x1 = r.x1, y1 = r.y1, L = r.L;
     const double m = L > 0 ? 0.5 / L : 0;
-    int32_t dl = INT32_MAX, dr = INT32_MIN, dt = INT32_MAX, db = INT32_MIN;
+    TscannedBox scanned;
     // Dashes of constant width: the pattern position along each row is worked out ahead.
     const bool usePattern = windowCount_ > 0 && L > 0 && !outlineMode_;
     const bool passGaps = painter_ == Tpainter::colorPattern;
@@ -655,14 +669,24 @@ void TdibLines::rasterSegment(const Tsegment& g) {
         while (paintLast >= paintFirst && bare(paintLast)) --paintLast;
     }
 
+    // An opaque plain colour of constant width whose pixels no other segment claims and whose ends
+    // are not flat: a pixel whose along position lies from 0 to L (t from 0 to 1) lies on the sides,
+    // where the full rule gives it the coverage of its distance alone and paints it at once. The
+    // other pixels go through the full rule.
+    const bool plainSides = painter_ == Tpainter::colorOpaque && plainCoverage_ && !pen.isPatterned() &&
+        !outlineMode_ && claimMode_ == Tclaims::none && L > 0 && g.e1.kind != Tend::flatCap &&
+        g.e2.kind != Tend::flatCap;
+    const Tcolor32 opaqueColour = pen.paint.colour;
+    if (plainSides && g.ux != 0 && g.uy != 0) {
+        rasterPlainSides(g, r, clip);
+        return;
+    }
+
     auto scanRowPixels = [&](int32_t y) {
         const double dy = y - y1;
         int32_t xFirst, xLast;
         if (!scanRow(g, r, clip, y, xFirst, xLast)) return;
-        dl = std::min(dl, xFirst);
-        dr = std::max(dr, xLast);
-        dt = std::min(dt, y);
-        db = std::max(db, y);
+        scanned.add(xFirst, xLast, y, y);
         // Along a row the same: a row whose side pixels take no coverage takes none at the ends.
         if (rowRuns && plainCore(std::fabs(dy * g.ux)) == 0) return;
         xFirst = std::max(xFirst, paintFirst);
@@ -688,9 +712,35 @@ void TdibLines::rasterSegment(const Tsegment& g) {
         auto shared = [&](int32_t x) __attribute__((always_inline)) {
             return marks && marks[uint32_t(x) >> tileShift] >= sharedFrom;
         };
+        // Pixels beyond a joint's bisector belong to the neighbouring segment.
+        auto cutAway = [&](int32_t x, double dx) __attribute__((always_inline)) {
+            if (g.e1.cut) {
+                const double side = cross(g.e1.cutDir.x, g.e1.cutDir.y, dx, dy) * g.e1.cutSide;
+                if (side < 0 || (side == 0 && !g.e1.ownsCutLine)) return true;
+            }
+            if (g.e2.cut) {
+                const double side = cross(g.e2.cutDir.x, g.e2.cutDir.y, x - g.p2.x, y - g.p2.y) * g.e2.cutSide;
+                if (side < 0 || (side == 0 && !g.e2.ownsCutLine)) return true;
+            }
+            return false;
+        };
         auto scanPixel = [&](int32_t x, double known) __attribute__((always_inline)) {
-            const bool claim = shared(x);
             const double dx = x - x1;
+            if (plainSides) {
+                // t = along / L lies from 0 to 1 exactly when along does from 0 to L: the division
+                // is rounded correctly, and so is monotonic.
+                if (const double along = dx * g.ux + dy * g.uy; along >= 0 && along <= L) {
+                    if (cutAway(x, dx)) return;
+                    const uint8_t core = plainCore(std::fabs(dx * g.uy - dy * g.ux));
+                    Tcolor32& pixel = row_[x];
+                    if (core == 255 && opaqueColour >= 0xFF000000u)
+                        pixel = opaqueColour;
+                    else if (core != 0)
+                        pixel = blended(colourAtCoverage(opaqueColour, core), pixel);
+                    return;
+                }
+            }
+            const bool claim = shared(x);
             if (L == 0) {
                 paintPixel(x, y, g, 0, 0, std::hypot(dx, dy), Tzone::dot, claim, known);
                 return;
@@ -698,15 +748,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             const double d = dx * g.uy - dy * g.ux;
             double t = (dx * g.ux + dy * g.uy) / L;
             if (outlineMode_) t += d * g.kk;
-            // Pixels beyond a joint's bisector belong to the neighbouring segment.
-            if (g.e1.cut) {
-                const double side = cross(g.e1.cutDir.x, g.e1.cutDir.y, dx, dy) * g.e1.cutSide;
-                if (side < 0 || (side == 0 && !g.e1.ownsCutLine)) return;
-            }
-            if (g.e2.cut) {
-                const double side = cross(g.e2.cutDir.x, g.e2.cutDir.y, x - g.p2.x, y - g.p2.y) * g.e2.cutSide;
-                if (side < 0 || (side == 0 && !g.e2.ownsCutLine)) return;
-            }
+            if (cutAway(x, dx)) return;
             const Tzone zone = t < 0 ? Tzone::beyondFirst : t > 1 ? Tzone::beyondLast : Tzone::side;
             paintPixel(x, y, g, d, t, zone == Tzone::side ? m : 0, zone, claim, known);
         };
@@ -845,14 +887,106 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             xFirst = std::max(xFirst, paintFirst);
             xLast = std::min(xLast, paintLast);
             paintColumns(g, top, last, xFirst, xLast);
-            dl = std::min(dl, xFirst);
-            dr = std::max(dr, xLast);
-            dt = std::min(dt, top);
-            db = std::max(db, last);
+            scanned.add(xFirst, xLast, top, last);
         }
         for (int32_t y = last + 1; y <= r.yLast; ++y) scanRowPixels(y);
     }
-    if (dl <= dr && host_.dirtyTracking()) host_.addDirtyRect(dl, dt, dr, db);
+    scanned.report(host_);
+}
+
+// A segment of an opaque plain colour and constant width, along neither a row nor a column, whose
+// pixels no other segment claims and whose ends are not flat: each pixel as the full rule paints
+// it, without what this painter never asks for. On the sides (the along position from 0 to L, t
+// from 0 to 1: the division is rounded correctly, so monotonic) the coverage follows from the
+// distance alone; beyond an end from the distance to the end point or, at a miter, from the
+// distance to the centre line.
+void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect& clip) {
+    const TdibPixels& dib = host_.linePixels();
+    const double x1 = r.x1, y1 = r.y1, L = r.L;
+    const double ux = g.ux, uy = g.uy;
+    const double E = E_;
+    const bool antiAlias = antiAlias_;
+    const Tcolor32 colour = pen.paint.colour;
+    const bool opaque = colour >= 0xFF000000u;
+    // An opaque colour at a coverage has that coverage for its alpha: (255 c + 127) / 255 is c.
+    const Tcolor32 rgb = colour & 0x00FFFFFFu;
+    auto coreOf = [E, antiAlias](double dist) __attribute__((always_inline)) {  // plainCore
+        const uint8_t core = E - dist >= 1.5 ? 255 : edgeAlpha15(E, dist);
+        return antiAlias ? core : core >= 128 ? 255 : 0;
+    };
+    auto paint = [&](Tcolor32& pixel, uint8_t core) __attribute__((always_inline)) {
+        if (opaque) {
+            if (core == 255)
+                pixel = colour;
+            else if (core != 0)
+                pixel = blended(rgb | uint32_t(core) << 24, pixel);
+        } else if (core != 0) {
+            pixel = blended(colourAtCoverage(colour, core), pixel);
+        }
+    };
+    TscannedBox scanned;
+    for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
+        int32_t xFirst, xLast;
+        if (!scanRow(g, r, clip, y, xFirst, xLast)) continue;
+        scanned.add(xFirst, xLast, y, y);
+        const double dy = y - y1;
+        Tcolor32* row = dib.row(y);
+        // The tests of a pixel: which side of each bisector it lies on (above 0 the body's), and
+        // its along position.
+        auto side1 = [&](double dx) __attribute__((always_inline)) {
+            return cross(g.e1.cutDir.x, g.e1.cutDir.y, dx, dy) * g.e1.cutSide;
+        };
+        auto side2 = [&](int32_t x) __attribute__((always_inline)) {
+            return cross(g.e2.cutDir.x, g.e2.cutDir.y, x - g.p2.x, y - g.p2.y) * g.e2.cutSide;
+        };
+        auto alongOf = [&](double dx) __attribute__((always_inline)) { return dx * ux + dy * uy; };
+        // Each test is a chain of roundings, each monotonic in x, so it is monotonic along the row:
+        // where both end pixels of the row pass one, every pixel between does.
+        const double dxFirst = xFirst - x1, dxLast = xLast - x1;
+        const double alongFirst = alongOf(dxFirst), alongLast = alongOf(dxLast);
+        if ((!g.e1.cut || (side1(dxFirst) > 0 && side1(dxLast) > 0)) &&
+            (!g.e2.cut || (side2(xFirst) > 0 && side2(xLast) > 0)) && alongFirst >= 0 && alongFirst <= L &&
+            alongLast >= 0 && alongLast <= L) {
+            // All of the row on the sides.
+            for (int32_t x = xFirst; x <= xLast; ++x) paint(row[x], coreOf(std::fabs((x - x1) * uy - dy * ux)));
+            continue;
+        }
+        for (int32_t x = xFirst; x <= xLast; ++x) {
+            const double dx = x - x1;
+            // Pixels beyond a joint's bisector belong to the neighbouring segment.
+            if (g.e1.cut) {
+                const double side = side1(dx);
+                if (side < 0 || (side == 0 && !g.e1.ownsCutLine)) continue;
+            }
+            if (g.e2.cut) {
+                const double side = side2(x);
+                if (side < 0 || (side == 0 && !g.e2.ownsCutLine)) continue;
+            }
+            const double d = dx * uy - dy * ux;
+            const double along = alongOf(dx);
+            uint8_t core;
+            if (along >= 0 && along <= L) {
+                core = coreOf(std::fabs(d));
+            } else {
+                const double t = along / L;
+                if (!(t < 0) && !(t > 1)) {
+                    core = coreOf(std::fabs(d));
+                } else {
+                    const bool first = t < 0;
+                    const Tend& e = first ? g.e1 : g.e2;
+                    if (e.kind == Tend::miterJoin) {
+                        core = coreOf(std::fabs(d));
+                    } else {  // round
+                        const double beyond = first ? -t : t - 1;  // in units of L
+                        const double a = beyond * g.L / g.stretch;
+                        core = coreOf(std::sqrt(a * a + d * d));
+                    }
+                }
+            }
+            paint(row[x], core);
+        }
+    }
+    scanned.report(host_);
 }
 
 // The core coverage of a plain band at a distance from its centre line, as paintPixel gives it
@@ -1202,6 +1336,11 @@ bool TdibLines::cutToClip(Tsegment& g) const {
     const TRect& c = host_.linePixels().clipRect;
     const double m = std::max(g.e1.extent, g.e2.extent) + 2;
     const double l = c.Left - m, r = c.Right + m, t = c.Top - m, b = c.Bottom + m;
+    // Both ends in the box: clipping would give the whole segment (every distance to a side the
+    // segment heads for is at least its step there, and rounding keeps that order).
+    if (g.p1.x >= l && g.p2.x >= l && g.p1.x <= r && g.p2.x <= r && g.p1.y >= t && g.p2.y >= t && g.p1.y <= b &&
+        g.p2.y <= b)
+        return true;
     const double dx = g.p2.x - g.p1.x, dy = g.p2.y - g.p1.y;
     double u0, u1;
     if (!clipParameters(g.p1.x, g.p1.y, dx, dy, l, t, r, b, u0, u1)) return false;
@@ -1325,21 +1464,84 @@ bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour,
     return true;
 }
 
+void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, size_t i, bool closed, Tend& in,
+                        Tend& out) const {
+    const size_t n = pts.size();
+    in = Tend{};
+    out = Tend{};
+    out.ownsCutLine = true;
+    const bool interior = closed || (i > 0 && i + 1 < n);
+    if (!interior) {
+        in.kind = out.kind = roundEnds_ ? Tend::roundCap : Tend::flatCap;
+        in.edgeFlag = 8;
+        out.edgeFlag = 4;
+        return;
+    }
+    const TcoP& A = pts[(i + n - 1) % n];
+    const TcoP& P = pts[i];
+    const TcoP& B = pts[(i + 1) % n];
+    const double ax = A.x - P.x, ay = A.y - P.y, bx = B.x - P.x, by = B.y - P.y;
+    TcoP dir;
+    double half = 0;
+    bool fits = false;
+    double ratio = 1;
+    if (!recs.empty()) {
+        const double wa = recs[(i + n - 1) % n].width, wb = recs[i].width;
+        weightedBisector(dir, half, ax, ay, wa, bx, by, wb);
+        if (std::fabs(half - M_PI / 2) < 1e-7 && std::fabs(wa - wb) < 1e-7) fits = true;
+    } else {
+        bisector(dir, half, ax, ay, bx, by);
+    }
+    if (!fits && pen.join == pjMiter) {
+        const double sn = std::fabs(std::sin(half));
+        ratio = sn == 0 ? 1e7 : 1 / sn;
+        fits = ratio <= pen.miterLimit;
+        if (!fits) ratio = 1;
+    }
+    in.kind = out.kind = fits ? Tend::miterJoin : Tend::roundJoin;
+    in.ratio = out.ratio = ratio;
+    const double sideA = sideOf(dir, ax, ay), sideB = sideOf(dir, bx, by);
+    if (sideA != 0 && sideB != 0 && sideA != sideB) {
+        in.cut = out.cut = true;
+        in.cutDir = out.cutDir = dir;
+        in.cutSide = sideA;
+        out.cutSide = sideB;
+    } else if (fits) {
+        // A line that cannot be cut there joins round.
+        in.kind = out.kind = Tend::roundJoin;
+    }
+}
+
 void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutlines& inputOutlines, bool closed) {
     if (input.empty() || pen.kind == pkNone) return;
     const bool outlined = !inputOutlines.empty();
-    // Repeated points make no segment and no join.
-    TcoPointArray pts;
-    TsegmentOutlines recs;
-    for (size_t i = 0; i < input.size(); ++i) {
-        if (!pts.empty() && pts.back().x == input[i].x && pts.back().y == input[i].y) continue;
-        pts.push_back(input[i]);
-        if (outlined) recs.push_back(i < inputOutlines.size() ? inputOutlines[i] : inputOutlines.back());
+    // Repeated points make no segment and no join. Without any the input serves as it is.
+    bool repeats = closed && input.size() > 2 && input.front().x == input.back().x &&
+        input.front().y == input.back().y;
+    for (size_t i = 1; i < input.size() && !repeats; ++i)
+        repeats = input[i].x == input[i - 1].x && input[i].y == input[i - 1].y;
+    const bool ownOutlines = outlined && (repeats || inputOutlines.size() < input.size());
+    TcoPointArray kept;
+    TsegmentOutlines keptOutlines;
+    if (repeats) {
+        kept.reserve(input.size());
+        if (ownOutlines) keptOutlines.reserve(input.size());
+        for (size_t i = 0; i < input.size(); ++i) {
+            if (!kept.empty() && kept.back().x == input[i].x && kept.back().y == input[i].y) continue;
+            kept.push_back(input[i]);
+            if (ownOutlines) keptOutlines.push_back(i < inputOutlines.size() ? inputOutlines[i] : inputOutlines.back());
+        }
+        if (closed && kept.size() > 2 && kept.front().x == kept.back().x && kept.front().y == kept.back().y) {
+            kept.pop_back();
+            if (ownOutlines) keptOutlines.pop_back();
+        }
+    } else if (ownOutlines) {
+        keptOutlines.reserve(input.size());
+        for (size_t i = 0; i < input.size(); ++i)
+            keptOutlines.push_back(i < inputOutlines.size() ? inputOutlines[i] : inputOutlines.back());
     }
-    if (closed && pts.size() > 2 && pts.front().x == pts.back().x && pts.front().y == pts.back().y) {
-        pts.pop_back();
-        if (outlined) recs.pop_back();
-    }
+    const TcoPointArray& pts = repeats ? kept : input;
+    const TsegmentOutlines& recs = ownOutlines ? keptOutlines : inputOutlines;
     const size_t n = pts.size();
     if (n == 1) {
         TdibPixels& dib = host_.linePixels();
@@ -1368,58 +1570,15 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         sideFlag_ = 0;
     if (painter_ == Tpainter::bevel) setupLighting(outlined);
 
-    // The joint at every vertex that has two neighbours: the end of one segment and the start
-    // of the next.
-    std::vector<Tend> before(n), after(n);  // at vertex i: end of segment i-1, start of segment i
-    for (size_t i = 0; i < n; ++i) {
-        Tend& in = before[i];
-        Tend& out = after[i];
-        out.ownsCutLine = true;
-        const bool interior = closed || (i > 0 && i + 1 < n);
-        if (!interior) {
-            in.kind = out.kind = roundEnds_ ? Tend::roundCap : Tend::flatCap;
-            in.edgeFlag = 8;
-            out.edgeFlag = 4;
-            continue;
-        }
-        const TcoP& A = pts[(i + n - 1) % n];
-        const TcoP& P = pts[i];
-        const TcoP& B = pts[(i + 1) % n];
-        const double ax = A.x - P.x, ay = A.y - P.y, bx = B.x - P.x, by = B.y - P.y;
-        TcoP dir;
-        double half = 0;
-        bool fits = false;
-        double ratio = 1;
-        if (outlined) {
-            const double wa = recs[(i + n - 1) % n].width, wb = recs[i].width;
-            weightedBisector(dir, half, ax, ay, wa, bx, by, wb);
-            if (std::fabs(half - M_PI / 2) < 1e-7 && std::fabs(wa - wb) < 1e-7) fits = true;
-        } else {
-            bisector(dir, half, ax, ay, bx, by);
-        }
-        if (!fits && pen.join == pjMiter) {
-            const double sn = std::fabs(std::sin(half));
-            ratio = sn == 0 ? 1e7 : 1 / sn;
-            fits = ratio <= pen.miterLimit;
-            if (!fits) ratio = 1;
-        }
-        in.kind = out.kind = fits ? Tend::miterJoin : Tend::roundJoin;
-        in.ratio = out.ratio = ratio;
-        const double sideA = sideOf(dir, ax, ay), sideB = sideOf(dir, bx, by);
-        if (sideA != 0 && sideB != 0 && sideA != sideB) {
-            in.cut = out.cut = true;
-            in.cutDir = out.cutDir = dir;
-            in.cutSide = sideA;
-            out.cutSide = sideB;
-        } else if (fits) {
-            // A line that cannot be cut there joins round.
-            in.kind = out.kind = Tend::roundJoin;
-        }
-    }
+    // The joint at every vertex: the end of one segment and the start of the next (at an open
+    // end, the caps).
     const size_t segments = closed ? n : n - 1;
     claimMode_ = Tclaims::none;
     if (claims_ && painter_ != Tpainter::mark) {
-        // The segments are set up twice: once to mark the tiles they touch, once to be drawn.
+        // The segments are set up twice: once to mark the tiles they touch, once to be drawn; the
+        // joints are worked out once for both.
+        std::vector<Tend> before(n), after(n);  // at vertex i: end of segment i-1, start of segment i
+        for (size_t i = 0; i < n; ++i) jointAt(pts, recs, i, closed, before[i], after[i]);
         startTiles(host_.linePixels(), segments);
         const double offset = patternOffset_;
         for (size_t i = 0; i < segments; ++i) {
@@ -1432,10 +1591,24 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         tileMarkBase_ = sharedBase_ + uint32_t(sharedTiles_);
         claimCells_.assign(sharedTiles_ << (2 * tileShift), Tclaim{});
         claimMode_ = Tclaims::sharedTiles;
-    }
-    for (size_t i = 0; i < segments; ++i) {
-        const size_t j = (i + 1) % n;
-        strokeOne(outlined ? &recs[i] : nullptr, pts[i], pts[j], after[i], before[j]);
+        for (size_t i = 0; i < segments; ++i) {
+            const size_t j = (i + 1) % n;
+            strokeOne(outlined ? &recs[i] : nullptr, pts[i], pts[j], after[i], before[j]);
+        }
+    } else {
+        // Each joint as its segments come to it: the start of segment i was worked out with the
+        // end of the one before.
+        Tend firstIn, start, end, nextStart;
+        jointAt(pts, recs, 0, closed, firstIn, start);
+        for (size_t i = 0; i < segments; ++i) {
+            const size_t j = (i + 1) % n;
+            if (j == 0)
+                end = firstIn;
+            else
+                jointAt(pts, recs, j, closed, end, nextStart);
+            strokeOne(outlined ? &recs[i] : nullptr, pts[i], pts[j], start, end);
+            start = nextStart;
+        }
     }
     if (!closed && pen.edge.present && pen.cap != pcRound) endLines(pts, recs);
     host_.clipLinesFlag() = true;

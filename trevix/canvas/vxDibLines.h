@@ -218,6 +218,7 @@ private:
     bool scanRow(const Tsegment& seg, const Tscan& r, const TRect& clip, int32_t y, int32_t& xFirst,
                  int32_t& xLast) const;
     void rasterSegment(const Tsegment& seg);
+    void rasterPlainSides(const Tsegment& seg, const Tscan& r, const TRect& clip);
     // The pixels of a row on the sides of a segment, and among them those of full coverage.
     struct Tbody {
         int32_t sideFirst, sideLast;
@@ -246,6 +247,10 @@ private:
     bool prepareSegment(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2,
                         Tsegment& seg);
     void strokeOne(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2);
+    // The joint at vertex i of a polyline: the end of the segment before (in) and the start of the
+    // one after (out); at an open end, its caps.
+    void jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, size_t i, bool closed, Tend& in,
+                 Tend& out) const;
     bool claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, Tcolor32& pixel);
 
     // painters (vxDibPainters.cpp)

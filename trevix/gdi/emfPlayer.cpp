@@ -2,9 +2,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "trevix/foundation/byteOrder.h"
 #include "trevix/gdi/clipRegion.h"
@@ -31,6 +37,75 @@ constexpr uint32_t bsHatched = 2;
 
 // Saved states of the context left for the brackets of the player and of the drawing it calls.
 constexpr int32_t reservedSaves = 16;
+
+#if defined(__SSE2__)
+// Runs a step of sixteen pixels from i = 0 on, sixteen a time, and where a rest remains once more
+// over the last sixteen, some of them again (the steps give a pixel the same result twice); false,
+// with nothing done, for fewer than sixteen pixels.
+template <class Tstep>
+bool bySixteen(int32_t n, int32_t& i, Tstep step) {
+    if (n < 16) return false;
+    for (; i + 16 <= n; i += 16) step();
+    if (i < n) {
+        i = n - 16;
+        step();
+    }
+    return true;
+}
+#endif
+
+// The flags of n pixels: 255 for an opaque one, else 0.
+void opaqueFlags(const uint32_t* __restrict pixels, uint8_t* __restrict flags, int32_t n) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+    auto opaque = [&](int32_t k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i + k));
+        return _mm_cmpeq_epi32(_mm_and_si128(v, alpha), alpha);  // all ones or 0 a pixel
+    };
+    auto sixteen = [&] {
+        // Saturating packs keep all ones and 0: a byte of 255 or 0 a pixel.
+        const __m128i low = _mm_packs_epi32(opaque(0), opaque(4)), high = _mm_packs_epi32(opaque(8), opaque(12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + i), _mm_packs_epi16(low, high));
+    };
+    if (bySixteen(n, i, sixteen)) return;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i words = _mm_packs_epi16(_mm_packs_epi32(opaque(0), opaque(0)), _mm_setzero_si128());
+        const int32_t four = _mm_cvtsi128_si32(words);
+        std::memcpy(flags + i, &four, 4);
+    }
+#endif
+    for (; i < n; ++i) flags[i] = pixels[i] >> 24 == 255 ? 255 : 0;
+}
+
+// Alpha 255 again for the n pixels whose flag is 255.
+void restoreOpaque(uint32_t* __restrict pixels, const uint8_t* __restrict flags, int32_t n) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+    auto apply = [&](int32_t k, __m128i words) {
+        __m128i* p = reinterpret_cast<__m128i*>(pixels + i + k);
+        // A flag doubled twice over is all ones or 0 across the pixel's word.
+        _mm_storeu_si128(p, _mm_or_si128(_mm_loadu_si128(p), _mm_and_si128(words, alpha)));
+    };
+    auto sixteen = [&] {
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + i));
+        const __m128i low = _mm_unpacklo_epi8(f, f), high = _mm_unpackhi_epi8(f, f);
+        apply(0, _mm_unpacklo_epi16(low, low));
+        apply(4, _mm_unpackhi_epi16(low, low));
+        apply(8, _mm_unpacklo_epi16(high, high));
+        apply(12, _mm_unpackhi_epi16(high, high));
+    };
+    if (bySixteen(n, i, sixteen)) return;
+    for (; i + 4 <= n; i += 4) {
+        int32_t four = 0;
+        std::memcpy(&four, flags + i, 4);
+        const __m128i f = _mm_cvtsi32_si128(four), low = _mm_unpacklo_epi8(f, f);
+        apply(0, _mm_unpacklo_epi16(low, low));
+    }
+#endif
+    for (; i < n; ++i) pixels[i] |= uint32_t(flags[i]) << 24;
+}
 
 LogFont readLogFont(const uint8_t* p) {
     LogFont f;
@@ -258,11 +333,13 @@ struct EmfPlayer::Impl {
     // large target costs in proportion to itself. A record of unknown reach notes the whole area.
     TRect opaqueArea;  // the caller's clip within the target: no record draws beyond it
     TRect noted;  // within opaqueArea; empty until the first drawing
-    std::vector<uint8_t> wasOpaque;  // of noted, row by row
+    // Of noted, row by row: 255 for a pixel that was opaque, else 0. Every byte is written
+    // before it is read, so the memory is not cleared first.
+    std::unique_ptr<uint8_t[]> wasOpaque;
     void noteOpaque(const TRect& reach);
     bool recordReach(const EmfRecord& r, TRect& reach) const;
     void beforeDrawing(const EmfRecord& r) {
-        if (wasOpaque.empty() && tRectIsEmpty(opaqueArea)) return;
+        if (tRectIsEmpty(opaqueArea)) return;
         if (!drawsPixels(r.type) || (building && r.type != emr::fillPath && r.type != emr::strokePath &&
                                      r.type != emr::strokeAndFillPath))
             return;
@@ -429,7 +506,7 @@ void EmfPlayer::Impl::begin(const TRect& destination) {
 
     const TdibPixels& t = dc.target();
     universe = hasPixels() ? TRect{0, 0, t.width, t.height} : TRect{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
-    wasOpaque.clear();
+    wasOpaque.reset();
     noted = opaqueArea = TRect{};
     PixelArea a;
     if (hasPixels() && pixelArea(a)) opaqueArea = a.bounds();
@@ -453,16 +530,17 @@ void EmfPlayer::Impl::noteOpaque(const TRect& reach) {
     // before playing.
     const TdibPixels& t = dc.target();
     const int32_t w = want.Right - want.Left, oldW = noted.Right - noted.Left;
-    std::vector<uint8_t> flags(size_t(w) * size_t(want.Bottom - want.Top));
+    std::unique_ptr<uint8_t[]> flags(new uint8_t[size_t(w) * size_t(want.Bottom - want.Top)]);
     for (int32_t y = want.Top; y < want.Bottom; ++y) {
         const uint32_t* row = t.pixels + ptrdiff_t(y) * t.stride;
-        uint8_t* out = flags.data() + size_t(y - want.Top) * size_t(w);
-        const bool oldRow = y >= noted.Top && y < noted.Bottom;
-        const int32_t skipL = oldRow ? noted.Left : want.Right, skipR = oldRow ? noted.Right : want.Right;
-        for (int32_t x = want.Left; x < skipL; ++x) out[x - want.Left] = row[x] >> 24 == 255 ? 255 : 0;
-        if (oldRow)
-            std::copy_n(wasOpaque.data() + size_t(y - noted.Top) * size_t(oldW), oldW, out + (noted.Left - want.Left));
-        for (int32_t x = skipR; x < want.Right; ++x) out[x - want.Left] = row[x] >> 24 == 255 ? 255 : 0;
+        uint8_t* out = flags.get() + size_t(y - want.Top) * size_t(w);
+        if (y < noted.Top || y >= noted.Bottom) {
+            opaqueFlags(row + want.Left, out, w);
+            continue;
+        }
+        opaqueFlags(row + want.Left, out, noted.Left - want.Left);
+        std::copy_n(wasOpaque.get() + size_t(y - noted.Top) * size_t(oldW), oldW, out + (noted.Left - want.Left));
+        opaqueFlags(row + noted.Right, out + (noted.Right - want.Left), want.Right - noted.Right);
     }
     wasOpaque = std::move(flags);
     noted = want;
@@ -480,16 +558,13 @@ void EmfPlayer::Impl::end() {
     // Blending anti-aliased edges leaves partial alpha behind; a picture played over opaque
     // pixels leaves them opaque, as the screen shows them.
     const TdibPixels& t = dc.target();
-    if (t.pixels && !wasOpaque.empty() && noted.Right <= t.width && noted.Bottom <= t.height) {
+    if (t.pixels && wasOpaque && noted.Right <= t.width && noted.Bottom <= t.height) {
         const int32_t w = noted.Right - noted.Left;
-        for (int32_t y = noted.Top; y < noted.Bottom; ++y) {
-            uint32_t* row = t.pixels + ptrdiff_t(y) * t.stride;
-            const uint8_t* flags = wasOpaque.data() + size_t(y - noted.Top) * size_t(w);
-            for (int32_t x = noted.Left; x < noted.Right; ++x)
-                row[x] |= uint32_t(flags[x - noted.Left]) << 24;  // 255 for a pixel that was opaque
-        }
+        for (int32_t y = noted.Top; y < noted.Bottom; ++y)
+            restoreOpaque(t.pixels + ptrdiff_t(y) * t.stride + noted.Left,
+                          wasOpaque.get() + size_t(y - noted.Top) * size_t(w), w);
     }
-    wasOpaque.clear();
+    wasOpaque.reset();
     noted = opaqueArea = TRect{};
     const bool cut = path.cut() || ownPathCut;
     if ((skipped > 0 || cut) && metafile.firstSkipReport()) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 
 #include "dibLinesHost.h"
 #include "trevix/gdi/vxBlend.h"
@@ -221,6 +222,71 @@ TEST(DibStrokes, TranslucentRunsMatchTheFullRule) {
         }
         ASSERT_EQ(runs.picture.pixels, full.picture.pixels) << c.width << " " << std::hex << c.colour;
     }
+}
+
+// An opaque plain stroke paints the pixels along its segments' sides without the rest of the full
+// rule; outline records of the pen's own width take every pixel through the full rule instead, and
+// the two agree to the bit: random polylines, thin and wide, of round and flat ends, round and miter
+// joints, open and closed, with repeated points, short zigzags and axis steps, leaving the canvas
+// and against a clip, over opaque and translucent pixels, under every blend family.
+TEST(DibStrokes, OpaqueStrokesMatchTheFullRule) {
+    std::vector<const TblendRoutines*> families = {&plainBlendRoutines()};
+    for (const TblendRoutines* f : {sse2BlendRoutines(), avx2BlendRoutines()})
+        if (f) families.push_back(f);
+    std::mt19937 random(146);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto pick = [&](int32_t n) { return int32_t(random() % uint32_t(n)); };
+    for (int32_t round = 0; round < 240; ++round) {
+        const double widths[] = {0.5, 1, 1, 1.3, 1.6, 2, 3.3, uniform(0.3, 14)};
+        const double width = widths[pick(8)];
+        const Tcolor32 colour = 0xFF000000u | uint32_t(random() & 0xFFFFFF);
+        const uint8_t cap = uint8_t(pick(2)), join = uint8_t(pick(2));
+        const float miterLimit = float(uniform(1, 6));
+        const bool closed = pick(3) == 0, clipped = pick(2) == 0, exact = pick(5) == 0;
+        const double crispLimits[] = {0, 3, 8};
+        const double crispLimit = crispLimits[pick(3)];
+        TcoPointArray line;
+        const int32_t shape = pick(4);
+        const int32_t n = 2 + pick(10);
+        TcoP at{uniform(-20, 150), uniform(-20, 120)};
+        for (int32_t i = 0; i < n; ++i) {
+            line.push_back(at);
+            switch (shape) {
+                case 0: at = {uniform(-20, 150), uniform(-20, 120)}; break;  // anywhere
+                case 1: at = {at.x + uniform(0, 0.01), at.y + uniform(-9, 9)}; break;  // a dense chart
+                case 2:  // a rounded corner: short steps that turn a little
+                    at = {at.x + std::cos(i * 0.26) * uniform(0.5, 2), at.y + std::sin(i * 0.26) * uniform(0.5, 2)};
+                    break;
+                default: {  // steps along rows and columns, half pixels and repeats among them
+                    const double step = std::round(uniform(-40, 40) * 2) / 2;
+                    at = pick(4) == 0 ? at : pick(2) == 0 ? TcoP{at.x + step, at.y} : TcoP{at.x, at.y + step};
+                }
+            }
+        }
+        for (const TblendRoutines* family : families) {
+            bindBlendRoutines(*family);
+            TlinesHost plain(130, 100, 0), full(130, 100, 0);
+            for (TlinesHost* host : {&plain, &full}) {
+                for (size_t i = 0; i < host->picture.pixels.size(); ++i)
+                    host->picture.pixels[i] = (i / 7) % 3 == 0 ? 0xFF102030 : (i / 5) % 4 == 0 ? 0x80F0E0D0 : 0xFFF0F0F0;
+                if (clipped) host->dib.clipRect = TRect{11, 7, 117, 88};
+                host->crispLimit = crispLimit;
+                host->exact = exact;
+                TdibLines lines(*host);
+                lines.pen = solidPen(colour, width, cap, join);
+                lines.pen.miterLimit = miterLimit;
+                const TsegmentOutline record{width, 0, std::max(width, 0.89), {}};
+                TsegmentOutlines records;
+                if (host == &full) records.assign(line.size(), record);
+                if (round % 8 == 0)
+                    lines.strokeSegment(host == &full ? &record : nullptr, line[0].x, line[0].y, line[1].x, line[1].y);
+                else
+                    lines.strokePolyline(line, records, closed);
+            }
+            ASSERT_EQ(plain.picture.pixels, full.picture.pixels) << "round " << round << ", width " << width;
+        }
+    }
+    selectBlendRoutines();
 }
 
 // Plain strokes along rows and columns paint whole runs with one coverage; outline records of the
