@@ -313,103 +313,85 @@ struct Tlabel {
     double x = 0, y = 0;  // the left end of the base line, y downward
 };
 
+const char* const labelWords[] = {"Axis",   "Total",   "Layer", "Doc 12", "Label", "North", "3.1416", "Sum",
+                                  "Page 7", "Revenue", "Q4",    "x = 12", "Note",  "Area",  "Index",  "Width"};
+
+// 2,000 labels from text(rng), each at a whole pixel up to rightRoom short of the right side.
+template <class Ttext>
+std::vector<Tlabel> randomLabels(unsigned seed, double rightRoom, Ttext text) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> px(4, W - rightRoom), py(14, H - 4);
+    std::vector<Tlabel> v;
+    for (int i = 0; i < 2000; ++i) {
+        Tlabel l;
+        l.utf8 = text(rng);
+        for (char ch : l.utf8) l.text.push_back(char16_t(ch));
+        l.x = int(px(rng));
+        l.y = int(py(rng));
+        v.push_back(l);
+    }
+    return v;
+}
+
 const std::vector<Tlabel>& labels() {
-    static const std::vector<Tlabel> all = [] {
-        const char* const words[] = {"Axis",   "Total",   "Layer", "Doc 12", "Label", "North", "3.1416", "Sum",
-                                     "Page 7", "Revenue", "Q4",    "x = 12", "Note",  "Area",  "Index",  "Width"};
-        std::mt19937 rng(9);
-        std::uniform_real_distribution<double> px(4, W - 90), py(14, H - 4);
-        std::vector<Tlabel> v;
-        for (int i = 0; i < 2000; ++i) {
-            Tlabel l;
-            l.utf8 = words[rng() % 16];
-            l.utf8 += ' ';
-            l.utf8 += words[rng() % 16];
-            for (char ch : l.utf8) l.text.push_back(char16_t(ch));
-            l.x = int(px(rng));
-            l.y = int(py(rng));
-            v.push_back(l);
-        }
-        return v;
-    }();
+    static const std::vector<Tlabel> all = randomLabels(9, 90, [](std::mt19937& rng) {
+        std::string t = labelWords[rng() % 16];
+        t += ' ';
+        return t + labelWords[rng() % 16];
+    });
     return all;
 }
 
-void BM_Text2000_vsCairo(benchmark::State& state) {
+// Every label drawn by our canvas in font and by Cairo in the face of that name, 12 pixels, black.
+void runLabels(benchmark::State& state, const std::vector<Tlabel>& all, const TvxFont& font, const char* cairoFace) {
     TourCanvas ours;
-    TvxFont font;  // the default family, plain black
-    font.size = 12;
     ours.dib.setFont(font, 0);
     TcairoCanvas cairo;
-    cairo_select_font_face(cairo.cr, "Arial", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cairo.cr, cairoFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cairo.cr, 12);
     cairo_set_source_rgb(cairo.cr, 0, 0, 0);
     bench::runPaired(
         state,
         [&] {
-            for (const Tlabel& l : labels()) ours.dib.textOutAll(l.text, l.x, H - l.y);
+            for (const Tlabel& l : all) ours.dib.textOutAll(l.text, l.x, H - l.y);
             benchmark::DoNotOptimize(ours.dib.pixels);
         },
         [&] {
-            for (const Tlabel& l : labels()) {
+            for (const Tlabel& l : all) {
                 cairo_move_to(cairo.cr, l.x, l.y);
                 cairo_show_text(cairo.cr, l.utf8.c_str());
             }
             cairo.done();
         },
-        double(labels().size()));
+        double(all.size()));
+}
+
+void BM_Text2000_vsCairo(benchmark::State& state) {
+    TvxFont font;  // the default family, plain black
+    font.size = 12;
+    runLabels(state, labels(), font, "Arial");
 }
 BENCHMARK(BM_Text2000_vsCairo)->Unit(benchmark::kMillisecond);
 
 // 2,000 strings of exactly 20 characters at 12 pixels, both sides in Liberation Sans by name.
 const std::vector<Tlabel>& labels20() {
-    static const std::vector<Tlabel> all = [] {
-        const char* const words[] = {"Axis",   "Total",   "Layer", "Doc 12", "Label", "North", "3.1416", "Sum",
-                                     "Page 7", "Revenue", "Q4",    "x = 12", "Note",  "Area",  "Index",  "Width"};
-        std::mt19937 rng(17);
-        std::uniform_real_distribution<double> px(4, W - 150), py(14, H - 4);
-        std::vector<Tlabel> v;
-        for (int i = 0; i < 2000; ++i) {
-            Tlabel l;
-            while (l.utf8.size() < 20) {
-                if (!l.utf8.empty()) l.utf8 += ' ';
-                l.utf8 += words[rng() % 16];
-            }
-            l.utf8.resize(20);
-            for (char ch : l.utf8) l.text.push_back(char16_t(ch));
-            l.x = int(px(rng));
-            l.y = int(py(rng));
-            v.push_back(l);
+    static const std::vector<Tlabel> all = randomLabels(17, 150, [](std::mt19937& rng) {
+        std::string t;
+        while (t.size() < 20) {
+            if (!t.empty()) t += ' ';
+            t += labelWords[rng() % 16];
         }
-        return v;
-    }();
+        t.resize(20);
+        return t;
+    });
     return all;
 }
 
 void BM_Text2000x20_vsCairo(benchmark::State& state) {
-    TourCanvas ours;
     TvxFont font;
     font.setName("Liberation Sans");
     font.size = 12;
-    ours.dib.setFont(font, 0);
-    TcairoCanvas cairo;
-    cairo_select_font_face(cairo.cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cairo.cr, 12);
-    cairo_set_source_rgb(cairo.cr, 0, 0, 0);
-    bench::runPaired(
-        state,
-        [&] {
-            for (const Tlabel& l : labels20()) ours.dib.textOutAll(l.text, l.x, H - l.y);
-            benchmark::DoNotOptimize(ours.dib.pixels);
-        },
-        [&] {
-            for (const Tlabel& l : labels20()) {
-                cairo_move_to(cairo.cr, l.x, l.y);
-                cairo_show_text(cairo.cr, l.utf8.c_str());
-            }
-            cairo.done();
-        },
-        double(labels20().size()));
+    runLabels(state, labels20(), font, "Liberation Sans");
 }
 BENCHMARK(BM_Text2000x20_vsCairo)->Unit(benchmark::kMillisecond);
 
@@ -433,15 +415,16 @@ const std::vector<TcoPointArray>& strokeLines() {
 const double strokeWidths[] = {1.5, 6, 20};
 constexpr Tcolor32 strokeColour = 0x80204060;  // 50 % opacity
 
-// range(0): the stroke width's index.
-void BM_Strokes50_vsAgg(benchmark::State& state) {
-    const double width = strokeWidths[state.range(0)];
+// Every line (y downward) stroked by our canvas and by AGG, width pixels wide in colour, with
+// round joins and flat ends.
+void runStrokesBesideAgg(benchmark::State& state, const std::vector<TcoPointArray>& lines, double width,
+                         Tcolor32 colour) {
     TourCanvas ours;
-    ours.dib.setPenColorWidth(strokeColour, width);
+    ours.dib.setPenColorWidth(colour, width);
     ours.dib.setPenJoin(0);  // round joins
     ours.dib.setPenCap(0);  // flat ends
     std::vector<TcoPointArray> world;  // the lines in world coordinates (y upward)
-    for (TcoPointArray line : strokeLines()) {
+    for (TcoPointArray line : lines) {
         for (TcoP& p : line) p.y = H - p.y;
         world.push_back(line);
     }
@@ -451,8 +434,7 @@ void BM_Strokes50_vsAgg(benchmark::State& state) {
     agg::pixfmt_bgra32 format(buffer);  // straight alpha, the canvas's pixel layout
     agg::renderer_base<agg::pixfmt_bgra32> base(format);
     agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_bgra32>> solid(base);
-    solid.color(
-        agg::rgba8((strokeColour >> 16) & 0xFF, (strokeColour >> 8) & 0xFF, strokeColour & 0xFF, strokeColour >> 24));
+    solid.color(agg::rgba8((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF, colour >> 24));
     agg::rasterizer_scanline_aa<> rasterizer;
     agg::scanline_u8 scanline;
 
@@ -463,7 +445,7 @@ void BM_Strokes50_vsAgg(benchmark::State& state) {
             benchmark::DoNotOptimize(ours.dib.pixels);
         },
         [&] {
-            for (const TcoPointArray& line : strokeLines()) {
+            for (const TcoPointArray& line : lines) {
                 agg::path_storage path;
                 path.move_to(line[0].x, line[0].y);
                 for (size_t k = 1; k < line.size(); ++k) path.line_to(line[k].x, line[k].y);
@@ -478,6 +460,12 @@ void BM_Strokes50_vsAgg(benchmark::State& state) {
             benchmark::DoNotOptimize(aggMemory.data());
         },
         double(world.size()));
+}
+
+// range(0): the stroke width's index.
+void BM_Strokes50_vsAgg(benchmark::State& state) {
+    const double width = strokeWidths[state.range(0)];
+    runStrokesBesideAgg(state, strokeLines(), width, strokeColour);
     state.SetLabel("width " + std::to_string(width).substr(0, 4));
 }
 BENCHMARK(BM_Strokes50_vsAgg)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
@@ -505,49 +493,7 @@ const std::vector<TcoPointArray>& walkLines() {
 }
 
 void BM_Walks1000_vsAgg(benchmark::State& state) {
-    constexpr double width = 5;
-    constexpr Tcolor32 colour = 0x80000000;  // black at 50 %
-    TourCanvas ours;
-    ours.dib.setPenColorWidth(colour, width);
-    ours.dib.setPenJoin(0);  // round joins
-    ours.dib.setPenCap(0);  // flat ends
-    std::vector<TcoPointArray> world;
-    for (TcoPointArray line : walkLines()) {
-        for (TcoP& p : line) p.y = H - p.y;
-        world.push_back(line);
-    }
-
-    std::vector<uint8_t> aggMemory(size_t(W) * H * 4, 0xFF);
-    agg::rendering_buffer buffer(aggMemory.data(), W, H, W * 4);
-    agg::pixfmt_bgra32 format(buffer);
-    agg::renderer_base<agg::pixfmt_bgra32> base(format);
-    agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_bgra32>> solid(base);
-    solid.color(agg::rgba8(0, 0, 0, 0x80));
-    agg::rasterizer_scanline_aa<> rasterizer;
-    agg::scanline_u8 scanline;
-
-    bench::runPaired(
-        state,
-        [&] {
-            for (const TcoPointArray& line : world) ours.dib.polyline(line);
-            benchmark::DoNotOptimize(ours.dib.pixels);
-        },
-        [&] {
-            for (const TcoPointArray& line : walkLines()) {
-                agg::path_storage path;
-                path.move_to(line[0].x, line[0].y);
-                for (size_t k = 1; k < line.size(); ++k) path.line_to(line[k].x, line[k].y);
-                agg::conv_stroke<agg::path_storage> stroke(path);
-                stroke.width(width);
-                stroke.line_join(agg::round_join);
-                stroke.line_cap(agg::butt_cap);
-                rasterizer.reset();
-                rasterizer.add_path(stroke);
-                agg::render_scanlines(rasterizer, scanline, solid);
-            }
-            benchmark::DoNotOptimize(aggMemory.data());
-        },
-        double(world.size()));
+    runStrokesBesideAgg(state, walkLines(), 5, 0x80000000);  // black at 50 %
 }
 BENCHMARK(BM_Walks1000_vsAgg)->Unit(benchmark::kMillisecond);
 
@@ -592,7 +538,8 @@ void trianglesPair(benchmark::State& state, Peer&& peer) {
     TPolygonRenderer32 renderer(dib);
     renderer.setFillMode(TPolygonRenderer32::fmNonZero);
     TfloatPolyPolygon one(1);
-    bench::runPaired(state, [&] { ourTriangles(dib, renderer, one); }, peer, double(smallTriangles().size()));
+    bench::runPaired(
+        state, [&] { ourTriangles(dib, renderer, one); }, peer, double(smallTriangles().size()));
 }
 
 void BM_SmallTriangles_vsAgg(benchmark::State& state) {

@@ -36,7 +36,9 @@
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxShapesInit.h"
 #include "trevix/tables/vxTablesInit.h"
+#include "trevix/text/vxTextInit.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxFocViewUser.h"
@@ -58,6 +60,10 @@ struct TviewBench {
         initModules();  // the canvas's tables among them
         selectFastTruncation();  // as the program's start-up does before any view is shown
         installCtrlUserHooks();
+        // The cards' text part and frame kinds: the program links these modules whole, so that
+        // they install themselves; a program linked against their libraries asks for them.
+        installText();
+        installShapes();
         installTables();
         // 2,000 cards, and 2,000 tables of two rows and two columns, each in rows of 40 over its page.
         const int n = std::getenv("BENCH_ITEMS") ? std::atoi(std::getenv("BENCH_ITEMS")) : 2000;
@@ -130,6 +136,8 @@ void BM_docView_full(benchmark::State& state) {
             b.user().repaint();
         },
         [&] { b.blit(); });
+    // BENCH_PICTURES=folder keeps the view's picture of the last round as PNG.
+    if (const char* folder = std::getenv("BENCH_PICTURES")) b.view->windowImage().save(QString(folder) + "/cards.png");
 }
 BENCHMARK(BM_docView_full)->Unit(benchmark::kMillisecond);
 

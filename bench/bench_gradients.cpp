@@ -1,11 +1,12 @@
-// Rendering gradient texel buffers: the centred and focal radial renderers and the per-pixel
-// focal renderer that handles any transform, against cairo painting the same radial gradient into
-// an image of the same size.
+// Rendering gradient texel buffers: the centred and focal radial renderers, and the per-pixel
+// focal renderer that handles any transform beside Cairo painting the same radial gradient into an
+// image of the same size, interleaved in one run (the ratio ours / Cairo is printed at the end).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <memory>
 
+#include "bench/benchPairs.h"
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxGradient.h"
@@ -43,12 +44,10 @@ void BM_RadialFocalFan(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(g->radialPixels(side));
 }
 
-void BM_RadialFocalPerPixel(benchmark::State& state) {
+// The focal renderer for any transform (an identity one here), beside Cairo's radial pattern with
+// the same focus, circle and stops painted over a surface of the same size.
+void BM_RadialFocalPerPixel_vsCairo(benchmark::State& state) {
     const auto g = radial(0.3, 0.4, true);
-    for (auto _ : state) benchmark::DoNotOptimize(g->radialPixels(side));
-}
-
-void BM_CairoRadialFocal(benchmark::State& state) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
     cairo_t* cr = cairo_create(surface);
     const double n = side - 1;
@@ -57,11 +56,14 @@ void BM_CairoRadialFocal(benchmark::State& state) {
     cairo_pattern_add_color_stop_rgb(p, 0.6, 0, 1, 0);
     cairo_pattern_add_color_stop_rgb(p, 1, 0, 0, 1);
     cairo_set_source(cr, p);
-    for (auto _ : state) {
-        cairo_paint(cr);
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
-    }
+    bench::runPaired(
+        state, [&] { benchmark::DoNotOptimize(g->radialPixels(side)); },
+        [&] {
+            cairo_paint(cr);
+            cairo_surface_flush(surface);
+            benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+        },
+        double(side) * side);
     cairo_pattern_destroy(p);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
@@ -79,6 +81,7 @@ void BM_AxisRamp(benchmark::State& state) {
 
 BENCHMARK(BM_RadialCentred);
 BENCHMARK(BM_RadialFocalFan);
-BENCHMARK(BM_RadialFocalPerPixel);
-BENCHMARK(BM_CairoRadialFocal);
+BENCHMARK(BM_RadialFocalPerPixel_vsCairo);
 BENCHMARK(BM_AxisRamp);
+
+int main(int argc, char** argv) { return trevix::bench::runWithRatios(argc, argv); }

@@ -38,21 +38,26 @@ struct TkeyedObjs : Tobjs {
     }
 };
 
-// n objects with keys drawn from n / 4 values (so there are ties), in a random order.
+// n objects with keys drawn from n / 4 values (so there are ties), in a random order; and the
+// same objects in 64 further random orders. A sort timed again and again on one order would
+// measure how well the processor learns the branches of that one run.
 struct Tpool {
     std::vector<Keyed> items;
     std::vector<TObject*> shuffled;
+    std::vector<std::vector<TObject*>> orders;
     explicit Tpool(int n) : items(size_t(n)) {
         std::mt19937 rng(1);
         for (Keyed& k : items) k.key = static_cast<int>(rng() % (n / 4 + 1));
         for (Keyed& k : items) shuffled.push_back(&k);
+        orders.assign(64, shuffled);
+        for (std::vector<TObject*>& order : orders) std::shuffle(order.begin(), order.end(), rng);
     }
 };
 
 // range(0): the item count; range(1): the pair, 0 the sort of a list that knows its compare
 // function beside std::sort with the comparison inlined, 1 the stable sort by the second order of
 // such a list beside std::stable_sort, 2 the sort by a compare function chosen at run time beside
-// std::sort calling it through a pointer.
+// std::sort calling it through a pointer. Round k of either side sorts the k-th order (mod 64).
 void BM_TobjsSort_vsStd(benchmark::State& state) {
     const Tpool pool(static_cast<int>(state.range(0)));
     const int64_t pair = state.range(1);
@@ -62,12 +67,14 @@ void BM_TobjsSort_vsStd(benchmark::State& state) {
     uint8_t (*compare)(TObject*, TObject*) = byKey;
     benchmark::DoNotOptimize(compare);
     std::vector<TObject*> v;
+    size_t ourRound = 0, peerRound = 0;
     trevix::bench::runPaired(
         state,
         [&] {
+            const std::vector<TObject*>& order = pool.orders[ourRound++ % pool.orders.size()];
             Tobjs& list = pair == 2 ? l : known;
-            list.setCount(static_cast<int32_t>(pool.shuffled.size()));
-            std::copy(pool.shuffled.begin(), pool.shuffled.end(), list.items.begin());
+            list.setCount(static_cast<int32_t>(order.size()));
+            std::copy(order.begin(), order.end(), list.items.begin());
             if (pair == 1)
                 list.sortSecondOrderStable();
             else
@@ -75,7 +82,8 @@ void BM_TobjsSort_vsStd(benchmark::State& state) {
             benchmark::DoNotOptimize(list.items.data());
         },
         [&] {
-            v.assign(pool.shuffled.begin(), pool.shuffled.end());
+            const std::vector<TObject*>& order = pool.orders[peerRound++ % pool.orders.size()];
+            v.assign(order.begin(), order.end());
             auto less = [](TObject* a, TObject* b) { return byKey(a, b) == cmpBefore; };
             if (pair == 1)
                 std::stable_sort(v.begin(), v.end(), [&](TObject* a, TObject* b) { return less(b, a); });

@@ -205,7 +205,7 @@ BENCHMARK(readMeshFileVsParseAndNumbers)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(readMeshClassicVsXml)->Name("X3D_30MB_meshes/classic_read_vs_xml_read")->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(readXml)->Name("X3D_XML_50MB/read_vs_xmlReadMemory")->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(writeXml)->Name("X3D_XML_50MB/write_vs_xmlDocDumpMemory")->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeXml)->Name("X3D_XML_50MB/write_vs_xmlDocDumpMemory")->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

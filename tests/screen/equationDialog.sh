@@ -80,6 +80,17 @@ after="$(shot_until after-ok '[ "$(changed_in "$inserted" "$pic" "$APP_X" $((APP
 read -r aL aT aW aH n <<<"$(changed_in "$inserted" "$after" "$APP_X" $((APP_Y + 32)) 1000 440)"
 expect "the doc shows the equation where the placeholder was, wider than it (ink $aL,$aT ${aW}x$aH, $n pixels)" \
     '[ "$n" -gt 300 ] && [ "$aW" -gt $((eqW + 20)) ] && near "$aL" "$eqL" 20'
+# The equation is drawn at its own size: the fraction's two rows stand above and below its bar,
+# each as tall as a line of text (about 13 pixels at 10 points), not squeezed into one line.
+read -r _ _ _ fH _ <<<"$("$SCREEN_JUDGE" inkbox "$after" $((eqL - 10)) $((eqT - 10)) $((aW + 40)) 80)"
+expect "the equation is drawn at its own height, taller than a line of text (ink ${fH} pixels high)" \
+    '[ "${fH:-0}" -gt 21 ]'
+# Around the equation nothing is left of the placeholder's marks: no red frame of its old box and
+# no highlight over the new formula.
+read -r _ _ _ _ nRed <<<"$("$SCREEN_JUDGE" count "$after" $((eqL - 20)) $((eqT - 20)) $((aW + 60)) 80 FF0000 80)"
+read -r _ _ _ _ nBlue <<<"$("$SCREEN_JUDGE" count "$after" $((eqL - 20)) $((eqT - 20)) $((aW + 60)) 80 3070D0 70)"
+expect "no stale frame nor highlight around the new equation ($nRed red, $nBlue blue pixels)" \
+    '[ "$nRed" -eq 0 ] && [ "$nBlue" -eq 0 ]'
 
 # ---- ended (the doc is saved on the way) and started again: the equation is still there
 app_end "before the restart"

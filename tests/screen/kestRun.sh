@@ -65,30 +65,42 @@ expect "the Kest shows where the canvas was clicked (ink $kestL,$kestT ${kestW}x
 read -r _ _ _ _ n <<<"$(changed_in "$empty" "$inserted" "$APP_X" $((APP_Y + 32)) $((kestL - APP_X - 4)) 440)"
 expect "nothing of the Kest shows left of it ($n pixels)" '[ "$n" -eq 0 ]'
 
-# Row centres below the Kest's top edge (the caption bar, rows 0-2 given, the script row, rows
-# 4-6 result) and the centres of the Symbol and Value columns right of its left edge.
-rowOffsets=(33 52 72 106 146 166 186)
-rowY() { echo $((kestT + rowOffsets[$1])); }
+# The centre of row N of the grid (rows 0-2 given, the script row, rows 4-6 result), from the
+# row lines in a fresh picture: a row grows to the item typed into it, so the rows below move
+# down. The lines are read in the column just inside the Symbol column's left line, where no
+# text stands, from inside the header row down; and the centres of the Symbol and Value columns
+# right of the Kest's left edge.
+rowY() {
+    local lines
+    mapfile -t lines < <("$SCREEN_JUDGE" runs "$(shot rows)" $((kestL + 75)) $((kestT + 25)) 1 $((kestH + 80)) |
+        awk 'NR == 1 || $1 > last + 1 { print $1 } { last = $1 }')
+    echo $(((lines[$1 - 1] + lines[$1]) / 2))
+}
 symbolX=$((kestL + 102)) valueX=$((kestL + 161))
-put $symbolX "$(rowY 1)" a
-put $valueX "$(rowY 1)" "2 m"
-put $symbolX "$(rowY 2)" b
-put $valueX "$(rowY 2)" "3 m"
+# A row grows to the height of the text typed into it and moves the rows below: the cells are
+# filled from the bottom up, so that each is found where the fresh Kest has it.
 put $symbolX "$(rowY 5)" c
 put $valueX "$(rowY 3)" "c.set(a * b)"
+put $symbolX "$(rowY 2)" b
+put $valueX "$(rowY 2)" "3 m"
+put $symbolX "$(rowY 1)" a
+put $valueX "$(rowY 1)" "2 m"
 away
 filled="$(shot kest-filled)"
-check text "$filled" "$kestL" "$kestT" "$kestW" "$kestH"
+read -r _ filledT _ filledH _ <<<"$(changed_in "$empty" "$filled" "$APP_X" $((APP_Y + 32)) 1000 440)"
+check text "$filled" "$kestL" "$filledT" "$kestW" "$filledH"
+# c's row, as far above the Kest's bottom as in the fresh Kest (only the rows above it grew), and
 # c's value cell.
-cX0=$((valueX - 25)) cY0=$(($(rowY 5) - 8))
+cY=$((filledT + filledH - kestH + rowOffsets[5]))
+cX0=$((valueX - 25)) cY0=$((cY - 8))
 
 # ---- Solver / Run: c shows the product, the status bar the finish time
-solver_run run1 $((symbolX - 12)) "$(rowY 5)"
+solver_run run1 $((symbolX - 12)) "$cY"
 ran="$(shot run1)"
 # The run writes c's value cell; nothing above c's row changes (the row may grow to the new text).
 read -r x y w h n <<<"$(changed_in "$filled" "$ran" "$cX0" "$cY0" 50 16)"
 expect "the run writes c (ink $x,$y ${w}x$h, $n pixels)" '[ "$n" -gt 20 ]'
-read -r x y w h n <<<"$(changed_in "$filled" "$ran" "$kestL" "$kestT" "$kestW" "$kestH")"
+read -r x y w h n <<<"$(changed_in "$filled" "$ran" "$kestL" "$filledT" "$kestW" "$filledH")"
 expect "nothing above c's row changes (changes from $x,$y ${w}x$h)" '[ "$y" -ge $((cY0 - 2)) ]'
 check text "$ran" "$cX0" "$cY0" 50 16
 read -r _ _ _ _ n <<<"$(changed_in "$filled" "$ran" "$APP_X" $((APP_Y + statusY)) 600 16)"
@@ -96,7 +108,7 @@ expect "the status bar shows the finish time ($n pixels)" '[ "$n" -gt 50 ]'
 
 # ---- Solver / Plain Script: the script in the viewer, under its caption
 before="$(app_windows)"
-solver_entry plain $((symbolX - 12)) "$(rowY 5)" 33
+solver_entry plain $((symbolX - 12)) "$cY" 33
 if line="$(new_window "$before")"; then
     read -r id x y w h _ <<<"$line"
     viewer="$(shot plainScript)"
@@ -123,9 +135,9 @@ expect "the saved doc holds c's text" '[ "${result:-0}" -ge 1 ]'
 # ---- after a restart the Kest shows as it was and runs again
 app_start || screen_end
 restarted="$(shot restarted)"
-read -r _ _ _ _ n <<<"$(changed_in "$ran" "$restarted" "$kestL" "$kestT" "$kestW" "$kestH")"
+read -r _ _ _ _ n <<<"$(changed_in "$ran" "$restarted" "$kestL" "$filledT" "$kestW" "$filledH")"
 expect "the Kest shows as before the end ($n pixels differ)" '[ "$n" -lt 30 ]'
-solver_run run2 $((symbolX - 12)) "$(rowY 5)"
+solver_run run2 $((symbolX - 12)) "$cY"
 ranAgain="$(shot run2)"
 read -r _ _ _ _ n <<<"$(changed_in "$restarted" "$ranAgain" "$APP_X" $((APP_Y + statusY)) 600 16)"
 expect "the second run shows its finish time ($n pixels)" '[ "$n" -gt 50 ]'

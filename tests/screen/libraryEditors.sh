@@ -83,7 +83,7 @@ expect "the dropped colour shows in the bottom-right list ($n pixels)" '[ "$n" -
 # ---- "Available colors" opens the spectrum beside the editor at the colour clicked last
 click $((EX + 300)) $((EY + 27))
 open_and_check spectrum click $((EX + 83)) $((EY + 539))
-keys alt+F4
+close_by_manager "$WIN_ID"
 expect "the spectrum closes and the editor stays" \
     "wait_until $SCREEN_PATIENCE '[ \"\$(app_windows | wc -l)\" -eq 3 ]'"
 

@@ -91,18 +91,33 @@ typedPic="$(shot table-typed)"
 read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$tablePic" "$typedPic" "$tableL" "$tableT" "$tableW" "$tableH")"
 expect "text typed into the cell shows in that cell (ink at $x,$y ${w}x$h, table $tableL,$tableT ${tableW}x$tableH)" \
     '[ "$n" -gt 30 ] && [ "$x" -lt $((tableL + tableW / 2)) ]'
-# A click on the empty canvas ends the typing; a double click on the cell beside it and typing:
-# the text shows in that cell.
+# A click on the empty canvas ends the typing, and the first column is as wide as its text at
+# once: in the pixel row under the text no line of the table lies between the text's ends.
 click $((APP_X + 700)) $((APP_Y + 420))
 away
 beside="$(shot table-beside-before)"
-dclick $((tableL + tableW - 5)) $cellY
+read -r textL textT textW textH _ <<<"$("$SCREEN_JUDGE" count "$beside" "$tableL" $((cellY - 8)) $((tableW + 80)) 24 000000 90)"
+lineXs="$("$SCREEN_JUDGE" runs "$beside" $((tableL - 4)) $((textT + textH + 1)) $((tableW + 120)) 1 | cut -d" " -f2- |
+    tr ' ' '\n' | cut -d: -f1 | tr '\n' ' ')"
+crossing=0 columnLine=0 rightLine=0
+for x in $lineXs; do
+    if [ "$x" -gt "$textL" ] && [ "$x" -lt $((textL + textW)) ]; then crossing=$x; fi
+    if [ "$x" -ge $((textL + textW)) ]; then
+        if [ "$columnLine" -eq 0 ]; then columnLine=$x; else rightLine=$x; fi
+    fi
+done
+expect "the column line keeps right of the text typed into its cell once the typing ends (text at x $textL to $((textL + textW)), lines at x $lineXs)" \
+    '[ "${textW:-0}" -gt 10 ] && [ "$crossing" -eq 0 ] && [ "$columnLine" -gt 0 ] && [ "$rightLine" -gt "$columnLine" ]'
+# A double click on the cell beside it and typing: the text shows in that cell.
+besideX=$((tableL + tableW - 5))
+[ "$rightLine" -gt "$columnLine" ] && besideX=$(((columnLine + rightLine) / 2))
+dclick "$besideX" "$cellY"
 typed "Cell"
 away
 besidePic="$(shot table-beside-typed)"
 read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$beside" "$besidePic" "$tableL" "$tableT" $((tableW + 80)) "$tableH")"
 expect "text typed after a double click shows in that cell (ink at $x,$y ${w}x$h, $n pixels)" \
-    '[ "${n:-0}" -gt 30 ] && [ $((x + w)) -gt $((tableL + tableW * 3 / 4)) ]'
+    '[ "${n:-0}" -gt 30 ] && [ $((x + w)) -gt "$besideX" ]'
 click $((APP_X + 700)) $((APP_Y + 420))
 away
 

@@ -20,14 +20,14 @@ partialUser="$SCREEN_TOP/partial"
 doc_files() { find "$1" -path '*/LibFocs/*.fc' -type f 2>/dev/null | sort; }
 
 # Opens an entry of the main menu's exchange submenu (the fourth entry of the main menu): 1 the
-# first, 2 the second; sets DX DY DW DH to the dialog.
+# first, 2 the second; sets DID DX DY DW DH to the dialog.
 exchange_dialog() {
     local name=$1 entry=$2 caption=$3 line
     open_and_check "$name-mainMenu" click $((APP_X + mainMenuX)) $((APP_Y + barY)) || return 1
     open_and_check "$name-exchangeMenu" click $((WIN_X + 40)) $((WIN_Y + 77)) || return 1
     open_and_check "$name" click $((WIN_X + 40)) $((WIN_Y + 11 + (entry - 1) * 22)) || return 1
     line="$(app_windows | grep -v "^$APP_WIN " | tail -1)"
-    read -r _ DX DY DW DH _ <<<"$line"
+    read -r DID DX DY DW DH _ <<<"$line"
     expect "$name is \"$caption\" ($(cut -d' ' -f7- <<<"$line"))" 'grep -qF "$caption" <<<"$line"'
 }
 
@@ -153,9 +153,14 @@ exchange_dialog moveOut 1 "Partial-Base => Home-Base"
 # The folder dialog starts in an almost empty home, where the list's frame crosses every column
 # of the upper half.
 TEXT_BELOW=1 open_and_check moveOut-folder keys Tab space
+wait_until $SCREEN_PATIENCE '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((WIN_ID))" ]'
 typed "$outDir/home"
 keys Return
 wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 2 ]' || screen_fail "the folder dialog did not close"
+# The keys below are meant for the exchange dialog's buttons: they wait until it is active again.
+wait_until $SCREEN_PATIENCE '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((DID))" ]' ||
+    screen_fail "the exchange dialog is not active again after the folder dialog"
+app_idle
 run_action moveOut "$outDir/home/goHome.cab" Tab space
 # The doc was just edited, so the history's last step named it; it leaves the library all the same.
 expect "the moved-out doc's file left the partial base's library" '[ ! -e "$partialDoc" ]'

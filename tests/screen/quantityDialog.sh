@@ -85,6 +85,9 @@ if open_q "$ix" "$iy" "$iw" "$ih" third; then
     TEXT_BELOW=1 sub_dialog separator "Preferred Decimal Separator" 432 107
     work_q third
 fi
+# The item stays selected after the dialog; a click on the empty canvas leaves it, as the restart does.
+click $((APP_X + 700)) $((APP_Y + 400))
+away
 changed="$(shot third-changed)"
 app_end third
 cp "$saved" "$SCREEN_ARTEFACTS/after.fc" 2>/dev/null

@@ -34,8 +34,8 @@
 #                                 WIN_Y WIN_W WIN_H WIN_TITLE
 #   close_windows WHAT [LEFT]     closes the windows but the main window (Escape, Alt+F4)
 #   open_and_check NAME ACTION... runs ACTION, waits for the new window and checks that it is
-#                                 painted over what lay beneath and shows text; sets WIN_X WIN_Y
-#                                 WIN_W WIN_H (TEXT_BELOW=1: text only in the lower half)
+#                                 painted over what lay beneath and shows text; sets WIN_ID WIN_X
+#                                 WIN_Y WIN_W WIN_H (TEXT_BELOW=1: text only in the lower half)
 #   check WHAT ARGS...            runs a screenJudge predicate; a failure is counted, not fatal
 #   expect TEXT CONDITION         counts a failure with TEXT when the shell CONDITION is false
 #   screen_end                    stops everything; fails when a check failed
@@ -315,13 +315,20 @@ new_window() {
 }
 
 # Sends Alt+F4 to the window ID once it is the active window and the program has handled what came
-# before, so that the key cannot reach another window however slowly the program runs.
+# before, so that the key cannot reach another window however slowly the program runs; returns once
+# the window has gone, or has stopped being the active one (a question it asked, say).
 close_by_manager() {
-    local target=$1
-    xdotool windowactivate "$target" 2>/dev/null
-    wait_until "$SCREEN_PATIENCE" '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((target))" ]'
-    app_idle
-    keys alt+F4
+    local target=$1 try
+    for try in 1 2 3; do
+        xdotool windowactivate "$target" 2>/dev/null
+        wait_until "$SCREEN_PATIENCE" '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((target))" ]'
+        app_idle
+        keys alt+F4
+        # A loaded server can lose the key between the window manager and the window: while the
+        # window stays, and stays the active one, the key goes again (it cannot reach another).
+        wait_until 10 '! app_windows | grep -q "^$target "' && return 0
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$((target))" ] || return 0
+    done
 }
 
 # Closes the program's windows but the main window as a person does, the newest first: a menu with
@@ -359,7 +366,7 @@ window_of() {
 }
 
 # Opens a popup or dialog by the action given and checks that it shows painted text over what
-# lay beneath; sets WIN_X WIN_Y WIN_W WIN_H. In a small dialog the frame of an edit box crosses
+# lay beneath; sets WIN_ID WIN_X WIN_Y WIN_W WIN_H. In a small dialog the frame of an edit box crosses
 # every column, so its text is looked for in the lower half (the buttons) when TEXT_BELOW is set.
 open_and_check() {
     local name=$1
@@ -373,7 +380,7 @@ open_and_check() {
         return 1
     fi
     settled_window "$line"
-    read -r _ WIN_X WIN_Y WIN_W WIN_H _ <<<"$line"
+    read -r WIN_ID WIN_X WIN_Y WIN_W WIN_H _ <<<"$line"
     local ty=$((WIN_Y + 4)) th=$((WIN_H - 8))
     [ -n "${TEXT_BELOW:-}" ] && ty=$((WIN_Y + WIN_H / 2)) th=$((WIN_H / 2 - 4))
     pic="$(shot_until "$name" '"$SCREEN_JUDGE" painted "$pic" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under" &&

@@ -379,6 +379,9 @@ public:
     // The outline of a rounded rectangle, counter-clockwise from the bottom-right corner, with
     // its radii limited to the rectangle.
     void roundRectOutline(const TcoRect& rect, const TcornerRadii& radii, TPs& points) const;
+    // Strokes such an outline closed, its last point a hair above its first as the rounded
+    // rectangles' strokes have it.
+    void strokeRoundRectOutline(TcoPointArray outline);
 
     // ---- arcs
     void strokeArc(const TcoP& centre, bool ccw, double start, double end, double rx, double ry);

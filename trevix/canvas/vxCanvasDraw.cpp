@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFont.h"
@@ -336,7 +337,10 @@ void TvxCanvas::strokeRoundRectRadii(const TcoRect& rect, const TcornerRadii& ra
     }
     TPs points;
     roundRectOutline(rect, radii, points);
-    TcoPointArray outline = pointsOf(points);
+    strokeRoundRectOutline(pointsOf(points));
+}
+
+void TvxCanvas::strokeRoundRectOutline(TcoPointArray outline) {
     if (outline.size() > 1) outline.back().y = outline.front().y + 1e-5;
     strokePolygon(outline);
 }
@@ -367,8 +371,17 @@ bool TvxCanvas::outsideClipForPen(const TcoRect& rect) {
 
 void TvxCanvas::drawRoundRectRadii(const TcoRect& rect, const TcornerRadii& radii) {
     if (outsideClipForPen(rect)) return;
-    fillRoundRectRadii(rect, radii);
-    strokeRoundRectRadii(rect, radii);
+    if (!hasRoundCorner(radii)) {
+        fillRoundRectRadii(rect, radii);
+        strokeRoundRectRadii(rect, radii);
+        return;
+    }
+    // The fill and the stroke follow one outline, made once.
+    TPs points;
+    roundRectOutline(rect, radii, points);
+    TcoPointArray outline = pointsOf(points);
+    fillPolygon(outline);
+    if (!nearlyZero(penWidth())) strokeRoundRectOutline(std::move(outline));
 }
 
 void TvxCanvas::drawRoundRectXY(const TcoRect& rect, double rx, double ry) {

@@ -1233,10 +1233,19 @@ namespace {
 // Sign of the side of the line through the origin along dir on which (x, y) lies; 0 when the
 // point lies so close to the line's direction that the line cannot separate the two segments.
 double sideOf(const TcoP& dir, double x, double y) {
+    constexpr double limit = 1e-6;
+    const double across = cross(dir.x, dir.y, x, y);
+    // The length by sqrt lies within a few units of the last place of hypot's: where the test
+    // against the limit keeps a margin far above that, it is decided without hypot's cost.
+    if (const double s = x * x + y * y; s > 1e-280 && s < 1e280) {
+        const double reach = limit * std::sqrt(s);
+        if (std::fabs(across) < reach * (1 - 1e-12)) return 0;
+        if (std::fabs(across) > reach * (1 + 1e-12)) return across > 0 ? 1 : -1;
+    }
     const double len = std::hypot(x, y);
     if (!(len > 0)) return 0;
-    const double c = cross(dir.x, dir.y, x, y) / len;
-    if (std::fabs(c) < 1e-6) return 0;
+    const double c = across / len;
+    if (std::fabs(c) < limit) return 0;
     return c > 0 ? 1 : -1;
 }
 

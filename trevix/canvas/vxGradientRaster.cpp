@@ -3,6 +3,11 @@
 // from 0 to n - 1, y downward; a gradient coordinate u in box units lies at pixel (n - 1) u.
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
@@ -16,7 +21,11 @@ namespace {
 // Damaged geometry (NaN, huge values) is held to a range whose sums stay within int32.
 int32_t roundEvenHeld(double x) {
     if (!(std::fabs(x) < 1e9)) return std::isnan(x) ? 0 : x > 0 ? 1000000000 : -1000000000;
+#if defined(__SSE2__)
+    return _mm_cvtsd_si32(_mm_set_sd(x));  // in the current rounding mode, as nearbyint, without its call
+#else
     return static_cast<int32_t>(std::nearbyint(x));
+#endif
 }
 
 // round(a * b / c), halves away from zero; c > 0, a * b >= 0.
@@ -51,7 +60,7 @@ void fillStops(Tcolor32Array& px, const TgradientStops& stops, int32_t base, int
 }
 
 // The spread applied to a parameter beyond 1.
-double foldParameter(double t, uint8_t spread) {
+[[gnu::always_inline]] inline double foldParameter(double t, uint8_t spread) {
     t = std::fabs(t);
     if (t <= 1) return t;
     switch (spread) {
@@ -65,8 +74,8 @@ double foldParameter(double t, uint8_t spread) {
     }
 }
 
-// The colour of a radial parameter.
-Tcolor32 colourOfParameter(const TgradientStops& stops, uint8_t spread, double t) {
+// The colour of a radial parameter (inline: the renderers ask it of every pixel).
+[[gnu::always_inline]] inline Tcolor32 colourOfParameter(const TgradientStops& stops, uint8_t spread, double t) {
     t = foldParameter(t, spread);
     if (stops.size() == 2) return combine(stops[1].color, stops[0].color, roundEvenHeld(255 * t));
     size_t k = 1;
@@ -249,18 +258,56 @@ void focalRenderer(const TradialGradient& g, int32_t n, Tcolor32Array& px) {
     }
 }
 
+// The parameter of every pixel of row i, t = N / reach(dx, dy) with N the distance from the focus
+// (0 at the focus itself, which has no direction), as Focal::reach works it out; two pixels a step
+// where the processor has SSE2, with the same operations in the same order.
+void focalRowParameters(const Focal& f, const TM33& inv, int32_t i, int32_t n, double* t) {
+    int32_t j = 0;
+#if defined(__SSE2__)
+    const __m128d m11 = _mm_set1_pd(inv.m11), m21 = _mm_set1_pd(inv.m21);
+    const __m128d rowX = _mm_set1_pd(inv.m12 * i), rowY = _mm_set1_pd(inv.m22 * i);
+    const __m128d m13 = _mm_set1_pd(inv.m13), m23 = _mm_set1_pd(inv.m23);
+    const __m128d Fx = _mm_set1_pd(f.Fx), Fy = _mm_set1_pd(f.Fy), vx = _mm_set1_pd(f.vx), vy = _mm_set1_pd(f.vy);
+    const __m128d vLength = _mm_set1_pd(f.vLength), d = _mm_set1_pd(f.d), k = _mm_set1_pd(f.k);
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), minusOne = _mm_set1_pd(-1);
+    const bool directed = f.vLength > 0;
+    auto select = [](__m128d mask, __m128d a, __m128d b) {
+        return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+    };
+    for (; j + 1 < n; j += 2) {
+        const __m128d jj = _mm_set_pd(j + 1, j);
+        const __m128d x = _mm_add_pd(_mm_add_pd(_mm_mul_pd(m11, jj), rowX), m13);
+        const __m128d y = _mm_add_pd(_mm_add_pd(_mm_mul_pd(m21, jj), rowY), m23);
+        const __m128d dx = _mm_sub_pd(x, Fx), dy = _mm_sub_pd(y, Fy);
+        const __m128d N = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+        __m128d cosine = zero;
+        if (directed) {
+            const __m128d c = _mm_div_pd(_mm_add_pd(_mm_mul_pd(dx, vx), _mm_mul_pd(dy, vy)), _mm_mul_pd(N, vLength));
+            // std::clamp(c, -1, 1), a NaN kept
+            const __m128d clamped = select(_mm_cmplt_pd(c, minusOne), minusOne, select(_mm_cmplt_pd(one, c), one, c));
+            cosine = select(_mm_cmpgt_pd(N, zero), clamped, zero);
+        }
+        const __m128d e = _mm_mul_pd(d, cosine);
+        const __m128d reach = _mm_add_pd(e, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(e, e), k)));
+        _mm_storeu_pd(t + j, select(_mm_cmpeq_pd(N, zero), zero, _mm_div_pd(N, reach)));
+    }
+#endif
+    for (; j < n; ++j) {
+        const double x = inv.m11 * j + inv.m12 * i + inv.m13;
+        const double y = inv.m21 * j + inv.m22 * i + inv.m23;
+        const double dx = x - f.Fx, dy = y - f.Fy;
+        const double N = std::sqrt(dx * dx + dy * dy);
+        t[j] = N == 0 ? 0 : N / f.reach(dx, dy);
+    }
+}
+
 void focalTransformedRenderer(const TradialGradient& g, int32_t n, const TM33& inv, Tcolor32Array& px) {
     const Focal f(g, n, false);
+    std::vector<double> t(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
-        for (int32_t j = 0; j < n; ++j) {
-            const double x = inv.m11 * j + inv.m12 * i + inv.m13;
-            const double y = inv.m21 * j + inv.m22 * i + inv.m23;
-            const double dx = x - f.Fx, dy = y - f.Fy;
-            const double N = std::sqrt(dx * dx + dy * dy);
-            // The focus itself has no direction: it takes the first colour.
-            const double t = N == 0 ? 0 : N / f.reach(dx, dy);
-            px[static_cast<size_t>(i) * n + j] = colourOfParameter(g.stops, g.spread, t);
-        }
+        focalRowParameters(f, inv, i, n, t.data());
+        Tcolor32* row = px.data() + static_cast<size_t>(i) * n;
+        for (int32_t j = 0; j < n; ++j) row[j] = colourOfParameter(g.stops, g.spread, t[static_cast<size_t>(j)]);
     }
 }
 

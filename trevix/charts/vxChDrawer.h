@@ -11,7 +11,6 @@
 #include "trevix/charts/vxChartUtil.h"
 #include "trevix/foundation/vxTypes.h"
 
-
 namespace trevix {
 
 class TvxCanvas;
@@ -152,37 +151,42 @@ public:
     int32_t textAlign = 0;  // 0 left, 1 right, 2 centre
 };
 
+// The drawing operations that every drawer implements, declared in one place for the drawers'
+// classes.
+#define TREVIX_CH_DRAWER_OPERATIONS \
+    void setFill(const TfillStyle* fill) override; \
+    void setFillColor(Tcolor32 c) override; \
+    void setPen(const TpenStyle* pen) override; \
+    void setPenWidth(double w) override; \
+    void setPenColor(Tcolor32 c) override; \
+    void setPenColorThin(Tcolor32 c) override; \
+    void setFont(const TvxFont* font, double angle) override; \
+    void setFontColor(Tcolor32 c) override; \
+    void textExtent(const TUnicodeCharArray& text, bool exact, double& width, double& height) override; \
+    void textOut(const TUnicodeCharArray& text, double x, double y) override; \
+    void pushClip(const TcoRect& rect, TcoRect& saved) override; \
+    void popClip(const TcoRect& saved) override; \
+    void lineTo(const TcoP& p) override; \
+    void line(const TcoP& a, const TcoP& b) override; \
+    void drawRect(const TcoRect& r) override; \
+    void fillRect(const TcoRect& r) override; \
+    void drawBar(TchBarRec& bar) override; \
+    void drawPolygon(const TcoPointArray& pts, int32_t start, int32_t count) override; \
+    void fillPolygon(const TcoPointArray& pts, int32_t start, int32_t count) override; \
+    void strokePath(const TcurvePath& path) override; \
+    void strokePolyline(const TcoPointArray& pts, int32_t start, int32_t count) override; \
+    void drawEllipse(const TcoRect& r) override; \
+    void drawPie(double startAngle, double sweep, const TcoRect& r) override; \
+    void drawArea(TchAreaRec& area) override; \
+    double pixelsPerUnit() override; \
+    void drawPicture(const TcoRect& rect, TwinDib& picture) override;
+
 class TchCanvasDrawer : public TchDrawer {
 public:
     explicit TchCanvasDrawer(TvxCanvas& canvas);
 
-    void setFill(const TfillStyle* fill) override;
-    void setFillColor(Tcolor32 c) override;
-    void setPen(const TpenStyle* pen) override;
-    void setPenWidth(double w) override;
-    void setPenColor(Tcolor32 c) override;
-    void setPenColorThin(Tcolor32 c) override;
-    void setFont(const TvxFont* font, double angle) override;
-    void setFontColor(Tcolor32 c) override;
-    void textExtent(const TUnicodeCharArray& text, bool exact, double& width, double& height) override;
-    void textOut(const TUnicodeCharArray& text, double x, double y) override;
+    TREVIX_CH_DRAWER_OPERATIONS
     bool isUniformScale() override;
-    void pushClip(const TcoRect& rect, TcoRect& saved) override;
-    void popClip(const TcoRect& saved) override;
-    void lineTo(const TcoP& p) override;
-    void line(const TcoP& a, const TcoP& b) override;
-    void drawRect(const TcoRect& r) override;
-    void fillRect(const TcoRect& r) override;
-    void drawBar(TchBarRec& bar) override;
-    void drawPolygon(const TcoPointArray& pts, int32_t start, int32_t count) override;
-    void fillPolygon(const TcoPointArray& pts, int32_t start, int32_t count) override;
-    void strokePath(const TcurvePath& path) override;
-    void strokePolyline(const TcoPointArray& pts, int32_t start, int32_t count) override;
-    void drawEllipse(const TcoRect& r) override;
-    void drawPie(double startAngle, double sweep, const TcoRect& r) override;
-    void drawArea(TchAreaRec& area) override;
-    double pixelsPerUnit() override;
-    void drawPicture(const TcoRect& rect, TwinDib& picture) override;
 
     TvxCanvas& canvas;
     double lineHeight = 0;

@@ -18,32 +18,7 @@ public:
     TchSvgDrawer(TvxFile& out, TvxSvgWriter& writer, TvxCanvas& measure);
     ~TchSvgDrawer() override;
 
-    void setFill(const TfillStyle* fill) override;
-    void setFillColor(Tcolor32 c) override;
-    void setPen(const TpenStyle* pen) override;
-    void setPenWidth(double w) override;
-    void setPenColor(Tcolor32 c) override;
-    void setPenColorThin(Tcolor32 c) override;
-    void setFont(const TvxFont* font, double angle) override;
-    void setFontColor(Tcolor32 c) override;
-    void textExtent(const TUnicodeCharArray& text, bool exact, double& width, double& height) override;
-    void textOut(const TUnicodeCharArray& text, double x, double y) override;
-    void pushClip(const TcoRect& rect, TcoRect& saved) override;
-    void popClip(const TcoRect& saved) override;
-    void lineTo(const TcoP& p) override;
-    void line(const TcoP& a, const TcoP& b) override;
-    void drawRect(const TcoRect& r) override;
-    void fillRect(const TcoRect& r) override;
-    void drawBar(TchBarRec& bar) override;
-    void drawPolygon(const TcoPointArray& pts, int32_t start, int32_t count) override;
-    void fillPolygon(const TcoPointArray& pts, int32_t start, int32_t count) override;
-    void strokePath(const TcurvePath& path) override;
-    void strokePolyline(const TcoPointArray& pts, int32_t start, int32_t count) override;
-    void drawEllipse(const TcoRect& r) override;
-    void drawPie(double startAngle, double sweep, const TcoRect& r) override;
-    void drawArea(TchAreaRec& area) override;
-    double pixelsPerUnit() override;
-    void drawPicture(const TcoRect& rect, TwinDib& picture) override;
+    TREVIX_CH_DRAWER_OPERATIONS
 
 private:
     std::unique_ptr<TfaceStyle> fillOnly() const;

@@ -23,6 +23,8 @@ namespace trevix {
 namespace {
 
 constexpr int32_t maxLayoutRounds = 10;
+// The room between the content rectangle's edge and the axis labels that reach it: 1 mm.
+constexpr double labelClearance = TvxSysBase::unitsPerMm;
 
 // A set minimum or maximum replaces the end; then open or empty ranges get a width of 2.
 void fixRange(double& lo, double& hi, bool minSet, double minValue, double maxValue, bool maxSet) {
@@ -277,6 +279,10 @@ void TvxChart::layoutAxes2D(TchDrawer& drawer) {
         axes->measureGroups(range2D, m, 0);
         m[0] = std::max(m[0], 0.0);
         m[3] = std::max(m[3], 0.0);
+        // Labels measured to the edge would touch the panel's frame there, and their outer
+        // pixels would merge with it: a side that labels reach keeps them clear of the edge.
+        for (int32_t side = 0; side < 4; ++side)
+            if (m[side] > 0) m[side] += labelClearance;
         plotRect = shrunk(r0, {m[0], m[1], m[2], m[3], true});
         eachHelper([this](TchAxisDrawHelper& h) { h.plotRect = plotRect; });
         const Tch2Range prev = range2D;

@@ -93,16 +93,14 @@ TMFrame& TMFrame::of(TCSystem& cs) {
     return static_cast<TMFrame&>(*cs.mouseFrame);
 }
 
-TMFrame& TMFrame::start(TCSystem& cs, TSL& s) {
+TMFrame& TMFrame::start(TCSystem& cs, TSL& s, const TcoP& from) {
     TMFrame& frame = of(cs);
     frame.statusText.clear();
     frame.currentMarks.reset();
     frame.setMode(modeFrameBand);
-    frame.left = s.world.x;
-    frame.top = s.world.y;
-    frame.width = 0;
-    frame.height = 0;
-    frame.bandStart = s.world;
+    frame.bandBox = TcoRect{};
+    frame.bandStart = from;
+    frame.bandStep(s);
     s.setTarget(&frame);
     return frame;
 }
@@ -159,8 +157,15 @@ void TMFrame::recalc() {
     height = u.top - u.bottom;
 }
 
+bool TMFrame::overBox(const TSL& s) const {
+    const auto inside = [&](const TcoRect& r) {
+        return r.valid && s.world.x >= r.left && s.world.x <= r.right && s.world.y <= r.top && s.world.y >= r.bottom;
+    };
+    return inside(mframeBoxRect(*this)) || inside(bandBox);
+}
+
 bool TMFrame::hitMarks(TSL& s) {
-    if (s.world.x < left || s.world.x > left + width || s.world.y > top || s.world.y < top - height) return false;
+    if (!overBox(s)) return false;
     s.setTarget(this);
     return true;
 }
@@ -277,6 +282,7 @@ void TMFrame::u_actOnSignal(TSL& s) {
             if (s.pointerAction == TSL::paMove) {
                 if (readOnly()) return;
                 dragPos = TcoP{left, top};
+                bandBox = TcoRect{};
                 leadObject = chooseLeadObject();
                 setMovingFlags(true);
                 setMode(modeFrameMoving);
@@ -350,6 +356,7 @@ void TMFrame::showBandStatus() {
 
 void TMFrame::endBand(TSL& s) {
     const bool tooSmall = width < mframeMinSide && height < mframeMinSide;
+    bandBox = mframeBoxRect(*this);
     if (!tooSmall) selectInBand();
     toIdle();
     if (tooSmall || selection.count() == 0) {
@@ -360,10 +367,13 @@ void TMFrame::endBand(TSL& s) {
 
 void TMFrame::idleSignal(TSL& s) {
     if (s.isKeyDown() && s.keyCode == 93) return showMenu();
-    if (s.target != this) {
+    // The frame stays the signal's target; what the pointer is over is the hit object. The frame
+    // lies over its selection: a press in its box or in the band it was drawn with is the
+    // selection's, whatever object (a member's panel, say) the pointer is over as well.
+    if (s.pointerAction != TSL::paNone && s.hitObject != this && !overBox(s)) {
         if (s.pointerAction == TSL::paMove) return;
-        // A click elsewhere ends the selection; the object aimed at handles the signal.
-        TObject* other = s.target ? s.target : static_cast<TObject*>(rootDoc());
+        // A click elsewhere ends the selection; the object under the pointer handles the signal.
+        TObject* other = s.hitObject ? s.hitObject : static_cast<TObject*>(rootDoc());
         s.setTarget(other);
         const bool again = s.hitCode != 307;
         release();

@@ -62,9 +62,9 @@ public:
 
     // The system's frame, created on first use with the system as owner.
     static TMFrame& of(TCSystem& cs);
-    // Takes the system's frame, puts it in the band mode with its top-left at the pointer and
-    // makes it the signal's target.
-    static TMFrame& start(TCSystem& cs, TSL& signal);
+    // Takes the system's frame, puts it in the band mode with the band from FROM (where the drag
+    // began) to the pointer and makes it the signal's target.
+    static TMFrame& start(TCSystem& cs, TSL& signal, const TcoP& from);
 
     std::string typeCaption() const override { return "Mouseframe"; }
     std::unique_ptr<Tdim> u_createCopy() override;
@@ -80,6 +80,8 @@ public:
     bool acceptsHit() override { return !moving; }
     bool hitTest(TSL&) override { return false; }
     bool hitMarks(TSL& signal) override;
+    // The signal's point lies in the frame's box or in the band the selection was drawn with.
+    bool overBox(const TSL& signal) const;
     // Mark 24 outlines the box, mark 25 the box at the drag position, both in red; mark 26 draws
     // nothing. Erasing repaints where they were drawn, mark 24 only once it is off.
     void drawMarks(bool restore) override;
@@ -141,6 +143,9 @@ public:
     std::bitset<256> drawnMarks;
     std::unique_ptr<TobjPopup> popup;
     TcoP bandStart;
+    // The band the selection was made with, until the selection moves: a press inside it is the
+    // selection's, also where no selected object lies.
+    TcoRect bandBox;
     TcoRect drawn24;  // where marks 24 and 25 were drawn last
     TcoRect drawn25;
     std::string statusText;  // what the band shows on the status bar

@@ -146,8 +146,11 @@ void TvxBaseList::reverse() {
     for (int32_t i = 0, j = count_ - 1; i < j; ++i, --j) exchange(i, j);
 }
 
+namespace {
+constexpr const char* invalidColumnText = "Invalid column #";
+}  // namespace
+
 void TvxBaseList::loadColumn(TgdReader* reader, int32_t column, bool direct) {
-    static constexpr const char* invalidColumnText = "Invalid column #";
     if (!reader || column < 0) throw TvxException(invalidColumnText);
     if (!direct) {
         TwaList texts;
@@ -156,14 +159,28 @@ void TvxBaseList::loadColumn(TgdReader* reader, int32_t column, bool direct) {
         for (int32_t i = 0; i < texts.count(); ++i) putText(i, texts.getText(i));
         return;
     }
+    struct Tcontext {
+        TvxBaseList* list;
+        TUnicodeCharArray text;
+    } context{this, {}};
+    loadColumnCells(
+        reader, column,
+        [](void* c, TgdReader& r, int32_t col, int32_t i) {
+            auto* t = static_cast<Tcontext*>(c);
+            r.cellText(col, t->text);
+            t->list->setTextAt(i, t->text);
+        },
+        &context);
+}
+
+void TvxBaseList::loadColumnCells(TgdReader* reader, int32_t column, TcellLoader cell, void* context) {
+    if (!reader || column < 0) throw TvxException(invalidColumnText);
     reader->open();
     try {
         if (column >= reader->columnCount()) throw TvxException(invalidColumnText);
         setCount(0);
-        TUnicodeCharArray text;
         for (int32_t i = 0; !reader->eof(); ++i) {
-            reader->cellText(column, text);
-            setTextAt(i, text);
+            cell(context, *reader, column, i);
             reader->next();
         }
     } catch (...) {

@@ -111,6 +111,9 @@ public:
     TlistExchangeEvent onExchange;
 
 protected:
+    // loadColumn's direct read: cell(context, reader, column, i) takes row i of the column.
+    using TcellLoader = void (*)(void* context, TgdReader& reader, int32_t column, int32_t i);
+    void loadColumnCells(TgdReader* reader, int32_t column, TcellLoader cell, void* context);
     // Quicksort over lo..hi through setPivot, comparePivot and exchange.
     void quickSort(int32_t lo, int32_t hi);
     // With delta 0 the storage shrinks to the count.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxGdReader.h"
 #include "trevix/foundation/vxNumText.h"
 #include "trevix/foundation/vxSimple.h"
 
@@ -50,6 +51,14 @@ void TcoList::exchange(int32_t i, int32_t j) {
 void TcoList::putText(int32_t i, const TUnicodeCharArray& text) {
     TdecimalSeparatorScope dot(0);
     setItem(i, unicodeCharsToDouble(text));
+}
+
+void TcoList::loadColumnValues(TgdReader* reader, int32_t column) {
+    // putText's separator, for the whole column.
+    TdecimalSeparatorScope dot(0);
+    loadColumnCells(
+        reader, column,
+        [](void* list, TgdReader& r, int32_t c, int32_t) { static_cast<TcoList*>(list)->add(r.cellValue(c)); }, this);
 }
 
 void TcoList::sort() {

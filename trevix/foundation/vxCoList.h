@@ -30,6 +30,9 @@ public:
     uint8_t comparePivot(int32_t i) override { return activeCompare(items[static_cast<size_t>(i)], pivot); }
     void resetSort() override;
 
+    // As loadColumn(reader, column, true), the cells read as numbers by the reader itself.
+    void loadColumnValues(TgdReader* reader, int32_t column);
+
     int32_t add(double x);
     // Adds x unless a value lies within 1e-7 of it: the new index, or -1.
     int32_t addUnique(double x);

@@ -1,9 +1,11 @@
 #include "trevix/foundation/vxMathVec.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
 #include "trevix/foundation/vxMathKernel.h"
+#include "trevix/foundation/vxRoundedTrig.h"
 #include "trevix/foundation/vxSimple.h"
 
 namespace trevix {
@@ -108,6 +110,7 @@ const TcoPointArray& unitCirclePoints() {
 }
 
 double angleOfVector(double y, double x) {
+    if (double fast; roundedAngleOfVector(y, x, fast)) return fast;
     long double a = std::atan2(static_cast<long double>(y), static_cast<long double>(x));
     if (a < 0) a += kTwoPi;
     // A tiny negative angle would round up to a whole turn.
@@ -173,12 +176,67 @@ void turnAngles(double ax, double ay, double bx, double by, long double& alpha, 
 
 }  // namespace
 
-void bisector(TcoP& direction, double& halfAngle, double ax, double ay, double bx, double by) {
-    long double alpha, beta;
-    turnAngles(ax, ay, bx, by, alpha, beta);
+namespace {
+
+// The bisector of the turn from alpha to beta as the extended sine and cosine of the C library
+// give it, rounded to double.
+void bisectorOfAngles(TcoP& direction, double& halfAngle, long double alpha, long double beta) {
     const long double m = (alpha + beta) / 2;
     direction = TcoP{static_cast<double>(std::cos(m)), static_cast<double>(std::sin(m))};
     halfAngle = static_cast<double>((beta - alpha) / 2);
+}
+
+// The angle of a vector along an axis (the zero a positive zero), 0 to 3 counter-clockwise from
+// +x; -1 for any other vector.
+int axisOf(double x, double y) {
+    if (y == 0 && !std::signbit(y) && x != 0 && std::isfinite(x)) return x > 0 ? 0 : 2;
+    if (x == 0 && !std::signbit(x) && y != 0 && std::isfinite(y)) return y > 0 ? 1 : 3;
+    return -1;
+}
+
+struct TaxisBisector {
+    TcoP direction;
+    double halfAngle;
+};
+
+// The bisectors of every pair of axis directions, as the extended computation gives them.
+const std::array<TaxisBisector, 16>& axisBisectors() {
+    static const std::array<TaxisBisector, 16> table = [] {
+        std::array<TaxisBisector, 16> t{};
+        constexpr double ux[4] = {1, 0, -1, 0}, uy[4] = {0, 1, 0, -1};
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b) {
+                long double alpha, beta;
+                turnAngles(ux[a], uy[a], ux[b], uy[b], alpha, beta);
+                TaxisBisector& e = t[static_cast<size_t>(a * 4 + b)];
+                bisectorOfAngles(e.direction, e.halfAngle, alpha, beta);
+            }
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+void bisector(TcoP& direction, double& halfAngle, double ax, double ay, double bx, double by) {
+    // The extended angles decide the result to its last bit, so every shortcut gives exactly what
+    // they give: a table for the axis directions of rectangles, and the cosine and sine where
+    // their rounding to double is certain.
+    if (const int a = axisOf(ax, ay), b = axisOf(bx, by); a >= 0 && b >= 0) {
+        const TaxisBisector& e = axisBisectors()[static_cast<size_t>(a * 4 + b)];
+        direction = e.direction;
+        halfAngle = e.halfAngle;
+        return;
+    }
+    long double alpha, beta;
+    turnAngles(ax, ay, bx, by, alpha, beta);
+    double c, s;
+    if (roundedCosSin((alpha + beta) / 2, c, s)) {
+        direction = TcoP{c, s};
+        halfAngle = static_cast<double>((beta - alpha) / 2);
+        return;
+    }
+    bisectorOfAngles(direction, halfAngle, alpha, beta);
 }
 
 void weightedBisector(TcoP& direction, double& halfAngle, double ax, double ay, double lenA, double bx, double by,

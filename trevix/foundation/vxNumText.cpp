@@ -435,12 +435,136 @@ long double strToFloatSafe(std::string_view text, long double def) {
     return def;
 }
 
+namespace {
+
+// Exact in the extended format: 5^27 < 2^64.
+constexpr int32_t exactPowerLimit = 27;
+struct TexactPowers {
+    long double p[exactPowerLimit + 1];
+    constexpr TexactPowers() : p() {
+        p[0] = 1;
+        for (int32_t i = 1; i <= exactPowerLimit; ++i) p[i] = p[i - 1] * 10;
+    }
+};
+constexpr TexactPowers exactPowersOfTen;
+
+// One extended operation rounds as the conversion of the C library does: the x87 unit computes
+// with the 64-bit mantissa and rounds to nearest.
+bool x87ExtendedNearest() {
+#if defined(__x86_64__) || defined(__i386__)
+    uint16_t word;
+    __asm__ volatile("fnstcw %0" : "=m"(word));
+    return (word & 0x0F00) == 0x0300;
+#else
+    return false;
+#endif
+}
+
+enum class Tquick { number, none, general };
+
+// The decimal number parseDecimal reads, from ASCII units without blanks around them. A value of
+// at most 19 significant digits scaled by a power of ten up to 10^27 is one correctly rounded
+// extended operation on exact operands, so it equals the conversion's value; anything else is
+// left to the general path.
+Tquick quickDecimal(const char16_t* p, const char16_t* end, char16_t sep, long double& value) {
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    uint64_t m = 0;
+    int32_t significant = 0, mantissaDigits = 0, e10 = 0;
+    for (; p != end && unsigned(*p - '0') < 10; ++p, ++mantissaDigits) {
+        const unsigned d = unsigned(*p - '0');
+        if (m == 0 && d == 0) continue;
+        if (significant == 19) return Tquick::general;
+        m = m * 10 + d;
+        ++significant;
+    }
+    if (p != end && *p == sep) {
+        for (++p; p != end && unsigned(*p - '0') < 10; ++p, ++mantissaDigits) {
+            const unsigned d = unsigned(*p - '0');
+            --e10;
+            if (m == 0 && d == 0) continue;
+            if (significant == 19) return Tquick::general;
+            m = m * 10 + d;
+            ++significant;
+        }
+    }
+    if (mantissaDigits == 0) return Tquick::none;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p != end && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+        if (p == end || unsigned(*p - '0') >= 10) return Tquick::none;
+        int32_t x = 0;
+        for (; p != end && unsigned(*p - '0') < 10; ++p)
+            if (x < 100000) x = x * 10 + int32_t(*p - '0');
+        e10 += negativeExponent ? -x : x;
+    }
+    if (p != end) return Tquick::none;
+    if (e10 < -exactPowerLimit || e10 > exactPowerLimit || !x87ExtendedNearest()) return Tquick::general;
+    long double v = static_cast<long double>(m);
+    if (e10 > 0)
+        v *= exactPowersOfTen.p[e10];
+    else if (e10 < 0)
+        v /= exactPowersOfTen.p[-e10];
+    value = negative ? -v : v;
+    return Tquick::number;
+}
+
+bool isAsciiWord(const char16_t* p, const char16_t* end, const char* word) {
+    for (; p != end; ++p, ++word) {
+        const char16_t c = *p >= 'A' && *p <= 'Z' ? char16_t(*p + 32) : *p;
+        if (*word == 0 || c != char16_t(*word)) return false;
+    }
+    return *word == 0;
+}
+
+}  // namespace
+
+long double unitsToFloat(const char16_t* units, size_t n, long double def) {
+    const char16_t* p = units;
+    const char16_t* end = units + n;
+    char16_t any = 0;
+    for (const char16_t* q = p; q != end; ++q) any |= *q;
+    if (any >= 128) return strToFloatSafe(unicodeCharsToUtf8(TUnicodeCharArray(p, end)), def);
+    // As strToFloatSafe on the same (ASCII) text.
+    while (p != end && (*p == ' ' || *p == '\t')) ++p;
+    while (p != end && (end[-1] == ' ' || end[-1] == '\t')) --end;
+    if (end - p <= 4 && p != end && !(unsigned(*p - '0') < 10)) {
+        if (isAsciiWord(p, end, "nan") || isAsciiWord(p, end, "na")) return defaultNaN();
+        if (isAsciiWord(p, end, "inf") || isAsciiWord(p, end, "+inf")) return positiveInfinity();
+        if (isAsciiWord(p, end, "-inf")) return negativeInfinity();
+    }
+    const char sep = decimalSeparator();
+    const bool plainSeparator = sep != 'e' && sep != 'E' && sep != '+' && sep != '-' && !isDigit(sep);
+    long double v = 0;
+    if (plainSeparator) switch (quickDecimal(p, end, char16_t(uint8_t(sep)), v)) {
+            case Tquick::number: return v;
+            case Tquick::none: return def;
+            case Tquick::general: break;
+        }
+    const std::string text(p, end);
+    return parseDecimal(text, sep, v) ? v : def;
+}
+
+double unitsToDouble(const char16_t* units, size_t n) {
+    // A plain number, blanks around it at most, takes the short path; anything else the whole one.
+    const char16_t* p = units;
+    const char16_t* end = units + n;
+    while (p != end && (*p == ' ' || *p == '\t')) ++p;
+    while (p != end && (end[-1] == ' ' || end[-1] == '\t')) --end;
+    const char sep = decimalSeparator();
+    long double v;
+    // Within 10^19 * 10^27, far inside the double range.
+    if ((sep == '.' || sep == ',') && quickDecimal(p, end, char16_t(sep), v) == Tquick::number) return double(v);
+    return kToDouble(unitsToFloat(units, n, defaultNaN()));
+}
+
 long double unicodeCharsToFloat(const TUnicodeCharArray& chars) {
-    return strToFloatSafe(unicodeCharsToUtf8(chars), defaultNaN());
+    return unitsToFloat(chars.data(), chars.size(), defaultNaN());
 }
 
 long double unicodeCharsToFloatDef(const TUnicodeCharArray& chars, long double def) {
-    return strToFloatSafe(unicodeCharsToUtf8(chars), def);
+    return unitsToFloat(chars.data(), chars.size(), def);
 }
 
 double unicodeCharsToDouble(const TUnicodeCharArray& chars) { return kToDouble(unicodeCharsToFloat(chars)); }

@@ -79,5 +79,8 @@ long double unicodeCharsToFloat(const TUnicodeCharArray& chars);
 long double unicodeCharsToFloatDef(const TUnicodeCharArray& chars, long double def);
 // As unicodeCharsToFloat, with values beyond the double range made infinite.
 double unicodeCharsToDouble(const TUnicodeCharArray& chars);
+// The same on n units read in place (no copy of them is made).
+long double unitsToFloat(const char16_t* units, size_t n, long double def);
+double unitsToDouble(const char16_t* units, size_t n);
 
 }  // namespace trevix

@@ -114,14 +114,18 @@ private:
     void quickSortItems(int32_t lo, int32_t hi, const Compare& cmp);
     template <class Compare>
     void quickSortPlain(TObject** a, int32_t lo, int32_t hi, const Compare& cmp);
+    template <class Compare>
+    void quickSortStable(TObject** a, int32_t* positions, int32_t lo, int32_t hi, const Compare& cmp);
 };
 
 template <class Compare>
 void Tobjs::sortItems(const Compare& cmp) {
-    if (!sortIndex && !onExchange)
-        quickSortPlain(items.data(), 0, count() - 1, cmp);
-    else
+    if (onExchange)
         quickSortItems(0, count() - 1, cmp);
+    else if (sortIndex)
+        quickSortStable(items.data(), sortIndex->items.data(), 0, count() - 1, cmp);
+    else
+        quickSortPlain(items.data(), 0, count() - 1, cmp);
 }
 
 // The base's quicksort step for step (the same comparisons and exchanges, so the same order of
@@ -179,6 +183,11 @@ void Tobjs::quickSortItems(int32_t lo, int32_t hi, const Compare& cmp) {
 
 // quickSortItems without a stable tie-break and without a listener: nothing but the comparisons
 // can run during the sort, so the items stay where they are and the loops hold only them.
+//
+// A pivot equal to itself stops both scans where it stands, and every exchange leaves an item
+// behind each scan that stops it again; so the scans cannot pass the part's ends, and their bound
+// tests are left out. Without the tests a scan may look at one more item at an end, where the
+// test would have stopped it without a look: it stops there as well, at the same place.
 template <class Compare>
 void Tobjs::quickSortPlain(TObject** a, int32_t lo, int32_t hi, const Compare& cmp) {
     while (lo < hi) {
@@ -187,20 +196,94 @@ void Tobjs::quickSortPlain(TObject** a, int32_t lo, int32_t hi, const Compare& c
         pivot = p;
         int32_t i = lo;
         int32_t j = hi;
-        do {
-            while (i < hi && cmp(a[i], p) == cmpBefore) ++i;
-            while (j > lo && cmp(a[j], p) == cmpAfter) --j;
-            if (i <= j) {
-                std::swap(a[i], a[j]);
-                ++i;
-                --j;
+        if (cmp(p, p) == cmpEqual) {
+            if (hi - lo == 1) {
+                // Two items, the pivot the first: the second stops the right scan, and the two are
+                // exchanged, unless it sorts after the pivot.
+                if (cmp(a[hi], p) != cmpAfter) std::swap(a[lo], a[hi]);
+                return;
             }
-        } while (i <= j);
+            do {
+                while (cmp(a[i], p) == cmpBefore) ++i;
+                while (cmp(a[j], p) == cmpAfter) --j;
+                if (i <= j) {
+                    std::swap(a[i], a[j]);
+                    ++i;
+                    --j;
+                }
+            } while (i <= j);
+        } else {
+            do {
+                while (i < hi && cmp(a[i], p) == cmpBefore) ++i;
+                while (j > lo && cmp(a[j], p) == cmpAfter) --j;
+                if (i <= j) {
+                    std::swap(a[i], a[j]);
+                    ++i;
+                    --j;
+                }
+            } while (i <= j);
+        }
         if (i < mid) {
             if (lo < j) quickSortPlain(a, lo, j, cmp);
             lo = i;
         } else {
             if (i < hi) quickSortPlain(a, i, hi, cmp);
+            hi = j;
+        }
+    }
+}
+
+// quickSortItems with the stable tie-break and without a listener, its scans without bound tests
+// as those of quickSortPlain (the pivot is equal to itself by its position).
+template <class Compare>
+void Tobjs::quickSortStable(TObject** a, int32_t* positions, int32_t lo, int32_t hi, const Compare& cmp) {
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        TObject* const p = a[mid];
+        pivot = p;
+        const int32_t pivotPosition = sortIndex->pivot = positions[mid];
+        auto order = [&](int32_t k) {
+            uint8_t r = cmp(a[k], p);
+            if (r == cmpEqual)
+                r = positions[k] < pivotPosition ? cmpBefore : positions[k] > pivotPosition ? cmpAfter : cmpEqual;
+            return r;
+        };
+        auto exchange = [&](int32_t x, int32_t y) {
+            std::swap(a[x], a[y]);
+            std::swap(positions[x], positions[y]);
+        };
+        int32_t i = lo;
+        int32_t j = hi;
+        if (order(mid) == cmpEqual) {
+            if (hi - lo == 1) {
+                if (order(hi) != cmpAfter) exchange(lo, hi);
+                return;
+            }
+            do {
+                while (order(i) == cmpBefore) ++i;
+                while (order(j) == cmpAfter) --j;
+                if (i <= j) {
+                    if (i != j) exchange(i, j);
+                    ++i;
+                    --j;
+                }
+            } while (i <= j);
+        } else {
+            do {
+                while (i < hi && order(i) == cmpBefore) ++i;
+                while (j > lo && order(j) == cmpAfter) --j;
+                if (i <= j) {
+                    if (i != j) exchange(i, j);
+                    ++i;
+                    --j;
+                }
+            } while (i <= j);
+        }
+        if (i < mid) {
+            if (lo < j) quickSortStable(a, positions, lo, j, cmp);
+            lo = i;
+        } else {
+            if (i < hi) quickSortStable(a, positions, i, hi, cmp);
             hi = j;
         }
     }

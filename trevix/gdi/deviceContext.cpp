@@ -1423,8 +1423,9 @@ bool DeviceContext::chord(const TRect& box, TPoint start, TPoint end) {
 bool DeviceContext::pie(const TRect& box, TPoint start, TPoint end) {
     TcoPointArray p = arcPoints(box, start, end, state_.arcDirection == arcClockwise, unitScale(logicalToDeviceMap()));
     if (p.size() < 2) return false;
-    p.push_back({(std::min(box.Left, box.Right) + std::max(box.Left, box.Right) - 1.0) / 2,
-                 (std::min(box.Top, box.Bottom) + std::max(box.Top, box.Bottom) - 1.0) / 2});
+    // In doubles: a box near the edges of the integer range must not overflow on the way.
+    p.push_back({(double(std::min(box.Left, box.Right)) + std::max(box.Left, box.Right) - 1.0) / 2,
+                 (double(std::min(box.Top, box.Bottom)) + std::max(box.Top, box.Bottom) - 1.0) / 2});
     drawShape({p}, true, true);
     return true;
 }

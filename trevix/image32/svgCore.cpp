@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <string>
 #include <unordered_map>
 
 #include "trevix/foundation/vxStream.h"
@@ -412,11 +414,20 @@ bool isCssType(const TSvgXmlEl& style) {
 
 class TtreeBuilder {
 public:
-    explicit TtreeBuilder(xmlDoc* doc) : doc_(doc) {}
+    TtreeBuilder(xmlDoc* doc, TsvgLimitNotes& notes) : doc_(doc), notes_(notes) {}
 
     std::unique_ptr<TSvgXmlEl> build(xmlNode* root) {
         auto el = element(root, nullptr, 0);
         if (el) expandStyles(*el);
+        if (textCut_) notes_.Tell("text past " + std::to_string(maxExpandedText >> 20) + " MB (entities expanded) is left out");
+        if (entitiesTooDeep_)
+            notes_.Tell("entities nested deeper than " + std::to_string(maxEntityDepth) + " are left out");
+        if (elementsTooDeep_)
+            notes_.Tell("elements nested deeper than " + std::to_string(TSvgParser::maxDepth) + " are left out");
+        if (sheet_.RulesCut())
+            notes_.Tell("style rules past " + std::to_string(TcssStyleSheet::maxRules) + " are left out");
+        if (sheet_.MatchingStopped())
+            notes_.Tell("style rules stopped matching at their work limit; the rest of the document keeps its own style");
         return el;
     }
 
@@ -428,12 +439,19 @@ private:
             if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
                 if (!node->content) continue;
                 const size_t n = xmlStrlen(node->content);
-                if (expanded_ + n > maxExpandedText) return;
+                if (expanded_ + n > maxExpandedText) {
+                    textCut_ = true;
+                    return;
+                }
                 expanded_ += n;
                 out.append(reinterpret_cast<const char*>(node->content), n);
-            } else if (node->type == XML_ENTITY_REF_NODE && depth < maxEntityDepth) {
+            } else if (node->type == XML_ENTITY_REF_NODE) {
                 xmlEntity* entity = xmlGetDocEntity(doc_, node->name);
                 if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY) continue;
+                if (depth >= maxEntityDepth) {
+                    entitiesTooDeep_ = true;
+                    continue;
+                }
                 if (entity->children) appendText(entity->children, out, depth + 1);
                 else if (entity->content) appendRaw(entity->content, out);
             }
@@ -441,7 +459,10 @@ private:
     }
     void appendRaw(const xmlChar* text, std::string& out) {
         const size_t n = xmlStrlen(text);
-        if (expanded_ + n > maxExpandedText) return;
+        if (expanded_ + n > maxExpandedText) {
+            textCut_ = true;
+            return;
+        }
         expanded_ += n;
         out.append(reinterpret_cast<const char*>(text), n);
     }
@@ -477,10 +498,16 @@ private:
     void addChildren(xmlNode* first, TSvgXmlEl& el, int32_t depth, int entityDepth) {
         for (xmlNode* c = first; c; c = c->next) {
             if (c->type == XML_ELEMENT_NODE) {
-                if (depth + 1 >= TSvgParser::maxDepth) continue;
+                if (depth + 1 >= TSvgParser::maxDepth) {
+                    elementsTooDeep_ = true;
+                    continue;
+                }
                 // Elements that entities bring in count against the budget as well.
                 if (entityDepth > 0) {
-                    if (expanded_ + entityElementCost > maxExpandedText) return;
+                    if (expanded_ + entityElementCost > maxExpandedText) {
+                        textCut_ = true;
+                        return;
+                    }
                     expanded_ += entityElementCost;
                 }
                 el.childs.push_back(element(c, &el, depth + 1, entityDepth));
@@ -488,6 +515,8 @@ private:
                 xmlEntity* entity = xmlGetDocEntity(doc_, c->name);
                 addChildren(entity->children, el, depth, entityDepth + 1);
             } else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE || c->type == XML_ENTITY_REF_NODE) {
+                // Elements of an entity nested too deep are left out; its text stays.
+                if (c->type == XML_ENTITY_REF_NODE && holdsElements(c)) entitiesTooDeep_ = true;
                 std::string text;
                 xmlNode* next = c->next;
                 c->next = nullptr;  // one node at a time
@@ -553,7 +582,9 @@ private:
     }
 
     xmlDoc* doc_;
+    TsvgLimitNotes& notes_;
     size_t expanded_ = 0;
+    bool textCut_ = false, entitiesTooDeep_ = false, elementsTooDeep_ = false;
     std::vector<std::string> styleSheets_;
     TcssStyleSheet sheet_;
 };
@@ -564,6 +595,22 @@ struct TdocFree {
 
 }  // namespace
 
+namespace {
+
+SvgLogSink logSink = nullptr;
+
+}  // namespace
+
+void setSvgLogSink(SvgLogSink sink) { logSink = sink; }
+
+void TsvgLimitNotes::Tell(const std::string& what) {
+    if (std::find(told_.begin(), told_.end(), what) != told_.end()) return;
+    told_.push_back(what);
+    const std::string line = "SVG: " + what;
+    if (logSink) logSink(line);
+    else std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 bool TSvgParser::LoadFromBuffer(const char* data, size_t size) {
     Clear();
     if (size == 0 || size > size_t(INT32_MAX)) return false;
@@ -573,7 +620,7 @@ bool TSvgParser::LoadFromBuffer(const char* data, size_t size) {
     if (!doc) return false;
     xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root) return false;
-    TtreeBuilder builder(doc.get());
+    TtreeBuilder builder(doc.get(), notes);
     svgTree = builder.build(root);
     return svgTree != nullptr;
 }

@@ -152,6 +152,22 @@ public:
     std::string Text() const;
 };
 
+// Where the SVG reader tells what one of its limits left out of a picture, as a line starting
+// "SVG: "; by default on the standard error. Null restores the default.
+using SvgLogSink = void (*)(const std::string& line);
+void setSvgLogSink(SvgLogSink sink);
+
+// What the limits of one picture cut: each is told the first time only, however often the
+// picture is drawn.
+class TsvgLimitNotes {
+public:
+    void Tell(const std::string& what);
+    void Clear() { told_.clear(); }
+
+private:
+    std::vector<std::string> told_;
+};
+
 class TSvgParser {
 public:
     // Elements nested deeper than this are left out with what they hold.
@@ -160,10 +176,15 @@ public:
     // Reads the whole stream from its position; false when it is not well-formed XML.
     bool LoadFromStream(TStream& stream);
     bool LoadFromBuffer(const char* data, size_t size);
-    void Clear() { svgTree.reset(); }
+    void Clear() {
+        svgTree.reset();
+        notes.Clear();
+    }
 
     // The document element, or none.
     std::unique_ptr<TSvgXmlEl> svgTree;
+    // The cuts of the picture read last (the reader drawing it tells its own there too).
+    TsvgLimitNotes notes;
 };
 
 }  // namespace trevix

@@ -529,6 +529,7 @@ struct TcssStyleSheet::Timpl {
     std::vector<Trule> rules;
     uint32_t nextOrder = 0;
     int64_t budget = matchBudget;
+    bool rulesCut = false;
     std::unordered_map<const TSvgXmlEl*, Tplace> places;
 
     const Tplace& place(const TSvgXmlEl& el) {
@@ -693,13 +694,19 @@ TcssStyleSheet::TcssStyleSheet() : impl_(std::make_unique<Timpl>()) {}
 TcssStyleSheet::~TcssStyleSheet() = default;
 
 bool TcssStyleSheet::Empty() const { return impl_->rules.empty(); }
+bool TcssStyleSheet::RulesCut() const { return impl_->rulesCut; }
+bool TcssStyleSheet::MatchingStopped() const { return impl_->budget <= 0; }
 
 void TcssStyleSheet::Parse(std::string_view source) {
     const std::string css = withoutComments(source);
     const std::string_view all = css;
     size_t i = 0;
-    while (i < all.size() && impl_->rules.size() < maxRules) {
+    while (i < all.size()) {
         while (i < all.size() && isBlank(all[i])) ++i;
+        if (i < all.size() && impl_->rules.size() >= maxRules) {
+            impl_->rulesCut = true;
+            break;
+        }
         // The markers of an HTML comment around a sheet are no part of it.
         if (all.substr(i, 4) == "<!--") {
             i += 4;
@@ -743,7 +750,10 @@ void TcssStyleSheet::Parse(std::string_view source) {
                                    std::make_move_iterator(declarations.end()));
         const uint32_t order = impl_->nextOrder++;
         for (Tselector& sel : selectors) {
-            if (impl_->rules.size() >= maxRules) break;
+            if (impl_->rules.size() >= maxRules) {
+                impl_->rulesCut = true;
+                break;
+            }
             impl_->rules.push_back(Timpl::Trule{std::move(sel), order, first, declarations.size()});
         }
     }

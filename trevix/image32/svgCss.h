@@ -47,6 +47,9 @@ public:
     // document: a sheet made to multiply matching work stops matching there.
     static constexpr size_t maxRules = 20000;
     static constexpr int64_t matchBudget = int64_t(50) << 20;
+    // Whether rules past maxRules were left out, and whether matching stopped at its budget.
+    bool RulesCut() const;
+    bool MatchingStopped() const;
 
 private:
     struct Timpl;

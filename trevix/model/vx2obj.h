@@ -462,6 +462,9 @@ public:
     bool hitQ(TSL& sl);
     bool hitQEdit(TSL& sl);
     void editQ(TSL& sl, bool atPointer, bool asText);
+    // The quantity shown selected (its highlight, its font in the window's controls) in mode 106,
+    // without the note state; selectQ adds that.
+    void enterQSelected();
     // Modes 94 (editing), 105 (pressed on the quantity), 106 (quantity selected) and 107
     // (pressed on the selected quantity).
     void onModes94to107();
@@ -732,6 +735,11 @@ public:
     // Every tree ancestor is expanded.
     virtual bool visibleInTree();
     virtual void drawIfFree(TvxCanvas& canvas);
+    // The idle mode's signals. The view keeps the object in charge as the signal's target and puts
+    // what lies under the pointer into its hit object, so a kind asks the hit object whether the
+    // pointer is over it. Both end in handleIdleSignal for what a kind does not take itself (the
+    // idle keys, a press on another object or on the empty canvas), so that an object in charge
+    // never keeps the canvas to itself.
     virtual void onIdleSignal();
     virtual void onHover();
     virtual void passSignalToHit();

@@ -143,7 +143,12 @@ void Tfocus::showInNoteView(TfocWindow& window) {
     notifyViewAttach(true);
     if (TdocLibrary* library = TdocLibrary::current()) library->touchDoc(this);
     touchRow();
-    window.resetSignal();
+    // The note pane's own signal starts afresh. The master view's stays with the object in
+    // charge there: it is the object whose note this is, and it must keep the keys and the pointer.
+    if (TSL* signal = signalOf(view)) {
+        signal->reset();
+        signal->target = nullptr;
+    }
     if (TnoteEditor* editor = window.noteEditor()) noteToEditor(*editor);
 }
 

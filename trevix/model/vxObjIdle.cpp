@@ -166,8 +166,8 @@ void T2obj::takeFocus(TSL& sl) {
     sl.setTarget(this);
 }
 
-void T2obj::onIdleSignal() {}
-void T2obj::onHover() {}
+void T2obj::onIdleSignal() { onHover(); }
+void T2obj::onHover() { handleIdleSignal(); }
 
 void T2obj::passSignalToHit() {
     if (!signal) return;

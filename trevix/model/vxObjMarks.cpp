@@ -467,6 +467,9 @@ void T2obj::drawQSelection() {
     c->setFillColor(color);
     c->fillRect(quantity->boundsRect());
     if (turned) c->restoreAT();
+    // The highlight lies over the doc's picture of the text: the text is drawn again on it, so
+    // that a selected text stays readable.
+    drawQ(*c);
 }
 
 void T2obj::eraseQSelection() {

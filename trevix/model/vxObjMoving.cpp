@@ -79,6 +79,10 @@ void T2obj::beginMove() { ghostFromBox(); }
 
 void T2obj::backToIdleDisplay() {
     pressCount = 0;
+    // An idle object shows no selection: the marks of the mode that ran the command (a selected
+    // text's highlight, box handles) go with it; a kind whose note state is a selection shows
+    // that again.
+    resetMarks();
     setMode(modeIdle);
     showNoteState();
 }

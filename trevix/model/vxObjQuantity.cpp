@@ -108,6 +108,13 @@ void T2obj::selectQ() {
     setMode(modeQSelected);
 }
 
+void T2obj::enterQSelected() {
+    resetMarks();
+    setMark(markQSelected, true);
+    showQFontInPanel(*this);
+    setMode(modeQSelected);
+}
+
 void T2obj::enterMode105() {
     resetMarks();
     setMark(markQSelected, true);
@@ -209,6 +216,10 @@ void T2obj::editQ(TSL& sl, bool atPointer, bool asText) {
     if (started) {
         setMark(markQEditing, false);
         setMode(modeEditingQ);
+    } else {
+        // No edit stays open (an equation was edited in its dialog, or the text refused): the
+        // object shows its state again.
+        showNoteState();
     }
     setLayersChanged(*this);
 }

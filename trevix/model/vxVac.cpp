@@ -143,7 +143,9 @@ void Tvac::u_actOnSignal(TSL& s) {
             }
             break;
         case modeLeftUp:
-            if (s.pointerAction == TSL::paLeftDown)
+            // A second press on the empty canvas only ends the click; a press on an object is
+            // that object's, as it is from idle.
+            if (s.pointerAction == TSL::paLeftDown && !pressOnOtherObject(s))
                 toIdle();
             else if (s.pointerAction == TSL::paMove)
                 setMode(modeIdle);
@@ -167,6 +169,10 @@ void Tvac::u_actOnSignal(TSL& s) {
             break;
         default: actIdle(s); break;
     }
+}
+
+bool Tvac::pressOnOtherObject(const TSL& s) const {
+    return s.hitObject && s.hitObject != this && dynamic_cast<const Tdim*>(s.hitObject);
 }
 
 void Tvac::actIdle(TSL& s) {
@@ -253,8 +259,9 @@ bool Tvac::actOnKey(TSL& s) {
             if (view) view->openNoteWindow();
             return true;
         case 'V':
-            // Pasting into the container is the clipboard's; the key is taken all the same.
-            return s.isKeyUp();
+            if (!s.isKeyUp()) return false;
+            if (!ownerReadOnly() && empty) pasteAt(firstItemPoint);
+            return true;
         case 'O':
             if (!s.isKeyUp()) return false;
             if (view) view->showFxLinks();
@@ -325,8 +332,17 @@ void Tvac::actOnMenuCommand(TSL& s) {
             toIdle();
             break;
         case cmdPaste:
+            if (!ownerReadOnly()) pasteAt(menuPoint_);
+            toIdle();
+            break;
         default: toIdle(); break;
     }
+}
+
+void Tvac::pasteAt(const TcoP& at) {
+    if (T2obj* pasted = owner->paste()) pasted->moveToInHolder(at);
+    owner->updateExtent();
+    if (owner->layers) owner->layers->changed = 1;
 }
 
 T2obj* Tvac::insertItemAt(const TcoP& at, const std::string& caption) {

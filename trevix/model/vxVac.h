@@ -62,7 +62,11 @@ private:
     TfocView* shownView() const;
     bool ownerReadOnly() const;
     void actIdle(TSL& signal);
+    // The pointer went down over an object other than the background.
+    bool pressOnOtherObject(const TSL& signal) const;
     bool actOnKey(TSL& signal);
+    // The clipboard pasted into the container, its object moved to AT.
+    void pasteAt(const TcoP& at);
     void actOnMenuCommand(TSL& signal);
     void actConnectorStart(TSL& signal);
     void forgetHoverTarget();

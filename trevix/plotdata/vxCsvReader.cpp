@@ -13,6 +13,7 @@
 
 #include "trevix/foundation/vxBaseList.h"
 #include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxNumText.h"
 #include "trevix/plotdata/vxTextReaders.h"
 
 namespace trevix {
@@ -43,6 +44,12 @@ void TvxCsvReader::getText(int32_t col, TUnicodeCharArray& text) const {
     const char16_t* const from = rowChars.data() + f.dataStart;
     text.clear();
     text.insert(text.end(), from, from + f.dataLength);
+}
+
+double TvxCsvReader::cellValue(int32_t col) {
+    if (col < 0 || col >= colCount()) raiseListIndexError(col);
+    const TvxCsvField& f = fields[size_t(col)];
+    return unitsToDouble(rowChars.data() + f.dataStart, size_t(f.dataLength));
 }
 
 const TUnicodeCharArray& TvxCsvReader::fieldName(int32_t col) const {
@@ -171,6 +178,31 @@ inline const char16_t* runEnd(const char16_t* p, const char16_t* end, char16_t s
     return p;
 }
 
+#if defined(__SSE2__)
+// Of 32 units from p on: the separators, and the units that stop a run of unquoted fields (a
+// quote, a control character, a unit past high), each as a bit of its place.
+inline void fieldMasks(const char16_t* p, char16_t separator, char16_t quote, char16_t high, uint32_t& separators,
+                       uint32_t& stops) {
+    const __m128i seps = _mm_set1_epi16(short(separator));
+    const __m128i quotes = _mm_set1_epi16(short(quote));
+    const __m128i space = _mm_set1_epi16(32);
+    const __m128i highs = _mm_set1_epi16(short(high));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sep[4], plain[4];
+    for (int j = 0; j < 4; ++j) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8 * j));
+        const __m128i outside = _mm_or_si128(_mm_subs_epu16(space, u), _mm_subs_epu16(u, highs));
+        sep[j] = _mm_cmpeq_epi16(u, seps);
+        // A separator is never a stop, whatever its range.
+        plain[j] = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi16(u, quotes), _mm_cmpeq_epi16(outside, zero)), sep[j]);
+    }
+    separators = unsigned(_mm_movemask_epi8(_mm_packs_epi16(sep[0], sep[1]))) |
+                 unsigned(_mm_movemask_epi8(_mm_packs_epi16(sep[2], sep[3]))) << 16;
+    stops = ~(unsigned(_mm_movemask_epi8(_mm_packs_epi16(plain[0], plain[1]))) |
+              unsigned(_mm_movemask_epi8(_mm_packs_epi16(plain[2], plain[3]))) << 16);
+}
+#endif
+
 }  // namespace
 
 bool TvxCsvReader::refill() {
@@ -215,7 +247,19 @@ void TvxCsvReader::append() {
     rowChars[size_t(rowLength++)] = currentChar;
 }
 
-void TvxCsvReader::endField() {
+inline void TvxCsvReader::endField() {
+    // A field of a row whose columns are known, and no header: its place is all there is to keep.
+    if (!learningColumns && !readingHeader && fieldIndex < colCount() - 1) {
+        TvxCsvField& f = fields[size_t(++fieldIndex)];
+        f.dataStart = fieldStart;
+        f.dataLength = rowLength - fieldStart;
+        fieldStart = rowLength;
+        return;
+    }
+    endFieldSlow();
+}
+
+void TvxCsvReader::endFieldSlow() {
     if (learningColumns) {
         if (colCount() >= csvColumnLimit) raiseRowError("Row of more than " + std::to_string(csvColumnLimit) + " fields");
         fields.emplace_back();
@@ -235,7 +279,7 @@ void TvxCsvReader::endField() {
     }
 }
 
-void TvxCsvReader::endRow() {
+inline void TvxCsvReader::endRow() {
     if (colCount() != fieldIndex + 1) raiseRowError("Row has different column-count");
     fieldIndex = -1;
     ++rowIndex;
@@ -312,11 +356,59 @@ void TvxCsvReader::runParser() {
     // A separator that is one (not a line end or the character 0).
     const bool plainSeparator = classOf(separator_) == cSeparator;
     const bool quoteIsQuote = classOf(quote) == cQuote;
+    // Units from..to of the field being read go into the row.
+    auto appendSpan = [&](const char16_t* from, const char16_t* to) __attribute__((always_inline)) {
+        const int32_t n = int32_t(to - from);
+        if (n == 0) return;
+        if (rowChars.size() < size_t(rowLength) + size_t(n) + 8) reserveRow(n);
+        char16_t* const out = rowChars.data() + rowLength;
+#if defined(__SSE2__)
+        if (n <= 8 && end - from >= 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+        else
+#endif
+            std::memcpy(out, from, size_t(n) * sizeof(char16_t));
+        rowLength += n;
+    };
+    // Inside an unquoted field, blocks of 32 units are split at their separators in one look until
+    // a unit comes that needs the state machine (a quote, a line end, a character refused, the
+    // end of the units in hand). Afterwards the state is the one the machine would have reached.
+    auto sprint = [&]() __attribute__((always_inline)) {
+#if defined(__SSE2__)
+        const char16_t* from = p;
+        bool afterSeparator = false;
+        while (end - p >= 32) {
+            uint32_t seps, stops;
+            fieldMasks(p, separator_, quote, high, seps, stops);
+            for (uint32_t s = stops ? seps & ((stops & (0u - stops)) - 1) : seps; s != 0; s &= s - 1) {
+                const char16_t* const at = p + __builtin_ctz(s);
+                appendSpan(from, at);
+                endField();
+                from = at + 1;
+                afterSeparator = true;
+            }
+            if (stops) {
+                p += __builtin_ctz(stops);
+                break;
+            }
+            p += 32;
+        }
+        if (from != p) {
+            appendSpan(from, p);
+            afterSeparator = false;
+        }
+        if (afterSeparator) state = 1;
+#endif
+    };
     while (!rowDone) {
         // A plain character where a field may begin starts a run (as its class would).
         if (state <= 1 || state == 5)
             if (p != end && classOf(*p) == cPlain) state = 2;
         if (state == 2) {
+            if (plainSeparator) {
+                sprint();
+                if (state == 1) continue;
+            }
             appendRun(separator_);
             // A separator right after the run ends the field, and a run right after it is the
             // next field: the common case goes round here without a look at each character.

@@ -45,6 +45,8 @@ public:
     void next() override;
     // Raises for a column outside the fields.
     void cellText(int32_t col, TUnicodeCharArray& text) override { getText(col, text); }
+    // The number of the cell's text, read where the row keeps it.
+    double cellValue(int32_t col) override;
 
     int32_t colCount() const { return static_cast<int32_t>(fields.size()); }
     bool atEnd() const { return atEnd_; }
@@ -74,8 +76,9 @@ public:
 
 protected:
     virtual std::unique_ptr<TvxTextReader> createTextReader() = 0;
-    virtual void endField();
-    virtual void endRow();
+    void endField();
+    void endFieldSlow();
+    void endRow();
     void fireColumnsKnown();
     [[noreturn]] void raiseCsvError(const std::string& text) const;
     [[noreturn]] void raiseRowError(const std::string& text) const;
@@ -121,7 +124,7 @@ private:
     int32_t importLimit_ = 0x7FFFFFFE;
     // The units the text reader lent (or read into readBuffer) that the parser has not yet taken.
     std::vector<char16_t> readBuffer;
-    int32_t readBufferSize = 512;
+    int32_t readBufferSize = 16384;
     const char16_t* readPos = nullptr;
     const char16_t* readEnd = nullptr;
     bool sawNul = false;  // the character 0 ends the data for good

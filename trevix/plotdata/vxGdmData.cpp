@@ -221,7 +221,7 @@ void TgdCol::importValues(TgdReader* reader, int32_t sourceColumn) {
     }
     // The values are read straight into the numbers (a list of the texts first takes many times
     // the file's size); a field that is no number reads as NaN.
-    numbers->loadColumn(reader, sourceColumn, true);
+    numbers->loadColumnValues(reader, sourceColumn);
     // A first line of column names ("name,value") is no value: a text that is not a number above
     // fields that are is the column's header. Only its text tells it from an empty field.
     const int32_t n = numbers->count();

@@ -1024,7 +1024,7 @@ void TgeFreeCurve::onPointEditMode() {
             if (before != selPoint) invalidateView();
             return openMenu(modePointPopup);
         }
-        if (s.hitCode == hitShape) {
+        if (s.hitObject == this && s.hitCode == hitShape) {
             if (s.pointerAction == TSL::paLeftDown) {
                 clearStatus();
                 return setMode(modePointIdle);

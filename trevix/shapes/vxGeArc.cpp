@@ -597,14 +597,14 @@ void TgeArc::onKindMode() {
     TSL& s = *signal;
     switch (mode) {
         case modeArcEditing:
-            if (s.pointerAction == TSL::paLeftDown && s.target == this) {
+            if (s.pointerAction == TSL::paLeftDown && s.hitObject == this) {
                 const int32_t code = s.hitCode;
                 if (hitHandles(s)) return pressAngleHandle();
                 s.hitCode = code;
                 if (s.hitCode == hitShape) return setMode(modeArcBodyPressed);
             }
             if (s.pointerAction == TSL::paLeftDown && T2obj::hitHandles(s)) return pressBoxHandle(s.hitCode);
-            if (s.kind == colorDropSignal && s.target == this && s.hitCode == 95) return dropQColor(s.color);
+            if (s.kind == colorDropSignal && s.hitObject == this && s.hitCode == 95) return dropQColor(s.color);
             return onHover();
         case modeArcBodyPressed:
             if (s.pointerAction == TSL::paMove) return pressStep();

@@ -85,7 +85,7 @@ void TgeCurve::onHover() {
     if (s.kind == signalTextureDrop) return dropTexture(s.text);
     if ((s.keyCode == 587 || s.keyCode == 589) && s.isShiftDown() && s.isKeyDown())
         return rotateByKey(s.keyCode == 587 ? u'+' : u'-');
-    if (s.target != this) return;
+    if (s.hitObject != this) return T2obj::onHover();
     if (s.hitCode == hitShape) {
         if (s.pointerAction == TSL::paLeftDown) return onBodyPress();
         if (s.pointerAction == TSL::paRightDown) onRightClick();
@@ -166,7 +166,7 @@ void TgeCurve::onPressedMode() {
 void TgeCurve::onSelectedMode() {
     if (signal && signal->pointerAction == TSL::paLeftDown && hitHandles(*signal))
         return pressBoxHandle(signal->hitCode);
-    if (signal && signal->target == this && signal->hitCode == hitShape && signal->pointerAction == TSL::paLeftDown)
+    if (signal && signal->hitObject == this && signal->hitCode == hitShape && signal->pointerAction == TSL::paLeftDown)
         return enterPressed();
     if (signal && signal->pointerAction == TSL::paRightDown && hitHandles(*signal)) return onRightClick();
     onHover();

@@ -258,6 +258,8 @@ public:
     // from the tree's backgrounds, so that the face lies on the sub-item area's background.
     void drawFace(TvxCanvas& canvas, int pass);
     void drawPlaceholderFrame(TvxCanvas& canvas, int pass);
+    // True when nothing the item draws can meet the canvas's clip (the body is then left out).
+    bool outsideClip(TvxCanvas& canvas);
     void drawQ(TvxCanvas& canvas) override;
     // The item's own marks (9 resize feedback, 10 size handle, 34 image outline, 35 placeholder
     // selection) and its tree's (11 insertion line, 44 anchor bar of the sub-item selection)
@@ -288,6 +290,9 @@ public:
     void colorSignal(Tcolor32 color);
     void toggleLayoutKey();
     void openItemPopup(int32_t hotArea);
+    // The item's popup: for the item's body, and over its selected text.
+    void showMenu() override;
+    void qContextMenu() override;
     // A free image asks whether it may become a solid image to take sub-objects.
     bool canAddSubs() const override;
     void visualPropsCmd() override;

@@ -23,6 +23,7 @@ constexpr int16_t modeDialog = 174;
 constexpr int16_t modePlaceholderPress = 310;
 constexpr int16_t modePlaceholderSelected = 311;
 constexpr int16_t modeImageDialog = 940;
+constexpr int16_t modeTextSelected = 106;
 constexpr int32_t kindColor = 5;
 constexpr int32_t kindChangeSymbol = 8;
 constexpr int32_t kindChangeTick = 12;
@@ -53,7 +54,9 @@ void Tbitem::hideNoteClearMarks() {
 
 void Tbitem::showNoteState() {
     T2obj::showNoteState();
-    if (textShown()) return;
+    // An item that shows its text is in charge with its text selected, as after a click on it:
+    // the selection shows, and the keys of the selected text (Space, Delete, "+") reach it.
+    if (textShown()) return enterQSelected();
     resetMarks();
     if (imageShown()) {
         setMark(markImageOutline, true);
@@ -145,6 +148,9 @@ void editItemEquation(Tbitem& item) {
     TtextPart* text = item.text();
     if (item.readOnly() || !item.signal || !text || !text->hasOneFormulaLine()) return item.showNoteState();
     item.openUndoStep("Edit Equation");
+    // The marks of the item as it was (its outline, its selected text) go before the formula
+    // changes its size.
+    item.resetMarks();
     text->editOneFormula(item.signal);
     item.recalc();
     item.invalidateView();
@@ -194,9 +200,17 @@ void Tbitem::openItemPopup(int32_t hotArea) {
     lastHotArea = hotArea;
     if ((hotArea == hotSubRow || hotArea == hotBody || hotArea == hotMarker) && mode == modeIdle) showNoteState();
     if (hotArea == hotImage && mode == modeIdle) setMode(modeImageSelected);
+    if (hotArea == hotText && mode != modeTextSelected) {
+        selectQ();
+        invalidateView();
+    }
     setMode(modePopupCommand);
     if (itemUi().itemPopup) itemUi().itemPopup(*this, hotArea);
 }
+
+void Tbitem::showMenu() { openItemPopup(hotBody); }
+
+void Tbitem::qContextMenu() { openItemPopup(hotText); }
 
 bool Tbitem::canAddSubs() const {
     if (acceptsSubs()) return true;
@@ -295,6 +309,9 @@ void Tbitem::onHover() {
                 return;
             case hotText:
                 if (takeLinkRunPointer(*this)) return;
+                // A press on the text selects it (the release shows it selected); a right press
+                // opens the item's menu over the selected text.
+                if (left) return enterMode105();
                 if (right) openItemPopup(s.hitCode);
                 return;
             case hotLinkBand:

@@ -8,6 +8,7 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/geometry/vxGeomBase.h"
 #include "trevix/model/vxFrameBasic.h"
@@ -196,6 +197,7 @@ void Tbitem::drawBody(TvxCanvas& canvas) {
     // A free expanded item carries the look of its whole tree: the backgrounds lie under its
     // parts and its sub-items', the lines and boxes over them.
     const bool treeRoot = !inTree() && isExpanded();
+    if (!treeRoot && outsideClip(canvas)) return;
     if (treeRoot) resolveStyle();
     if (drawsFrame() && frameShape) frameShape->draw(canvas, boundsRect());
     if (treeRoot) drawTreeBackgrounds(canvas);
@@ -211,6 +213,21 @@ void Tbitem::drawBody(TvxCanvas& canvas) {
     }
     if (treeRoot) drawTreeLines(canvas);
     drawKnob(canvas);
+}
+
+bool Tbitem::outsideClip(TvxCanvas& canvas) {
+    // A free item wholly outside the clip leaves nothing there to draw, and most items of a long
+    // doc lie outside the view. Its box is grown by its pens and a few millimetres more for
+    // antialiased edges and glyphs that reach past their cells. The items of a tree (whose lines
+    // and knobs reach out of them), an item with a knob and an item with an effect are drawn.
+    if (inTree() || showsCollapsed() || hasEffect()) return false;
+    const TcoRect b = boundsRect();
+    if (!b.valid) return false;
+    double grow = 5 * TvxSysBase::unitsPerMm + face->borderWidth();
+    if (textFace) grow += textFace->borderWidth();
+    if (frameShape && frameShape->face) grow += frameShape->face->borderWidth();
+    if (!(grow < 1e9)) return false;  // a damaged width: drawn as ever
+    return !canvas.clipMayTouch(TcoRect{b.left - grow, b.top + grow, b.right + grow, b.bottom - grow, true});
 }
 
 void Tbitem::drawMarks(bool restore) {

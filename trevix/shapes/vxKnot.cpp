@@ -323,7 +323,7 @@ void Tknot::u_actOnSignal(TSL& s) {
             return;
         case modeKnotSelected:
             if (s.kind == knotColorSignal) return dropColor(s.color);
-            if (s.target == this && s.hitCode == hitKnot && s.pointerAction == TSL::paLeftDown) return press();
+            if (s.hitObject == this && s.hitCode == hitKnot && s.pointerAction == TSL::paLeftDown) return press();
             if (s.keyCode == TSL::vkDelete && s.isKeyDown()) return deleteKeyCmd();
             return onHover();
         default: return;
@@ -333,7 +333,7 @@ void Tknot::u_actOnSignal(TSL& s) {
 void Tknot::onHover() {
     if (!signal) return;
     TSL& s = *signal;
-    if (s.target != this) return T2obj::onHover();
+    if (s.hitObject != this) return T2obj::onHover();
     if (s.hitCode != hitKnot) return;
     if (s.pointerAction == TSL::paMove) return setCursor(360);
     if (s.pointerAction == TSL::paLeftDown) return press();
@@ -682,7 +682,7 @@ void TLineKnot::u_actOnSignal(TSL& s) {
         case modeBarSelected:
             if (s.kind == knotColorSignal) return dropColor(s.color);
             if (s.pointerAction == TSL::paLeftDown && hitHandles(s)) return pressHandle(s.hitCode);
-            if (s.target == this && s.hitCode == hitLineKnot && s.pointerAction == TSL::paLeftDown) return press();
+            if (s.hitObject == this && s.hitCode == hitLineKnot && s.pointerAction == TSL::paLeftDown) return press();
             if (s.keyCode == TSL::vkDelete && s.isKeyDown()) return deleteKeyCmd();
             return onHover();
         default: return;
@@ -692,7 +692,7 @@ void TLineKnot::u_actOnSignal(TSL& s) {
 void TLineKnot::onHover() {
     if (!signal) return;
     TSL& s = *signal;
-    if (s.target != this) return T2obj::onHover();
+    if (s.hitObject != this) return T2obj::onHover();
     if (s.hitCode == knotHitBoxHandle && s.pointerAction == TSL::paLeftDown) return pressHandle(s.hitCode);
     if (s.hitCode != hitLineKnot) return;
     if (s.pointerAction == TSL::paMove) return setCursor(hitLineKnot);

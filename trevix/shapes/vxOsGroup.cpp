@@ -253,7 +253,7 @@ void TosGroup::onIdleSignal() { onHover(); }
 void TosGroup::onHover() {
     if (!signal) return;
     TSL& s = *signal;
-    if (s.target != this || s.pointerAction == TSL::paNone) return T2obj::onHover();
+    if (s.hitObject != this || s.pointerAction == TSL::paNone) return T2obj::onHover();
     if (s.kind == signalKindDimmer) {
         if (s.pointerAction == TSL::paMove) return takeHandleCursor(s);
         if (s.pointerAction == TSL::paLeftDown && canResize(true)) {

@@ -361,7 +361,7 @@ void Truler::u_actOnSignal(TSL& s) {
             if (s.kind == rulerColorSignal) return dropColor(s.color);
             if (s.isFontChange()) return dropFont(s);
             if (s.pointerAction == TSL::paLeftDown && hitHandles(s)) return pressHandle(s.hitCode);
-            if (s.target == this && s.hitCode == hitRulerBand && s.pointerAction == TSL::paLeftDown) return press();
+            if (s.hitObject == this && s.hitCode == hitRulerBand && s.pointerAction == TSL::paLeftDown) return press();
             return onHover();
         default: return;
     }
@@ -370,7 +370,7 @@ void Truler::u_actOnSignal(TSL& s) {
 void Truler::onHover() {
     if (!signal) return;
     TSL& s = *signal;
-    if (s.target != this) return T2obj::onHover();
+    if (s.hitObject != this) return T2obj::onHover();
     if (s.hitCode == rulerHitBoxHandle && s.pointerAction == TSL::paLeftDown) return pressHandle(s.hitCode);
     if (s.hitCode != hitRulerBand) return;
     if (s.pointerAction == TSL::paMove) return setCursor(hitRulerBand);

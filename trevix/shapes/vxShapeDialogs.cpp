@@ -15,7 +15,9 @@ void showShapePropsDlg(T2obj& obj, const std::string& caption, const std::functi
     obj.openUndoStep(caption + "/Visual Properties");
     if (dialog) dialog(obj);
     obj.changed();
-    obj.showNoteState();
+    // The dialog's mode ends with the dialog: a shape left in it would keep every later press of
+    // the canvas to itself.
+    obj.backToIdleDisplay();
 }
 
 }  // namespace trevix

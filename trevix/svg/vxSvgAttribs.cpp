@@ -6,6 +6,7 @@
 #include <numbers>
 #include <unordered_map>
 
+#include "trevix/svg/vxSvgBlendModes.h"
 #include "trevix/svg/vxSvgElements.h"
 #include "trevix/svg/vxSvgPaint.h"
 #include "trevix/svg/vxSvgPicture.h"
@@ -99,6 +100,8 @@ void onStrokeOpacity(TBaseElement& e, const std::string& v) {
     double x;
     if (readNumber(v, x)) dd(e).strokeOpacity = clampedUnit(x);
 }
+
+void onBlendMode(TBaseElement& e, const std::string& v) { dd(e).blendMode = BlendModeOf(v); }
 
 void onOpacity(TBaseElement& e, const std::string& v) {
     if (keyword(v) == H("inherit")) {
@@ -231,7 +234,23 @@ void reference(const std::string& v, std::string& ref) {
 }
 void onClipPath(TBaseElement& e, const std::string& v) { reference(v, dd(e).clipRef); }
 void onMask(TBaseElement& e, const std::string& v) { reference(v, dd(e).maskRef); }
-void onFilter(TBaseElement& e, const std::string& v) { reference(v, dd(e).filterRef); }
+// A list of filter references ("url(#a) url(#b)") keeps its ids separated by blanks, in order;
+// anything else in the list (a filter function) leaves the whole value as one reference, which
+// names no filter.
+void onFilter(TBaseElement& e, const std::string& v) {
+    reference(v, dd(e).filterRef);
+    std::string_view rest = TrimBlanks(v);
+    std::string ids;
+    while (!rest.empty() && startsWithUrl(rest)) {
+        const size_t close = rest.find(')');
+        if (close == std::string_view::npos) return;
+        const std::string id = GetReference(rest.substr(0, close + 1));
+        if (id.empty()) return;
+        ids += ids.empty() ? id : " " + id;
+        rest = TrimBlanks(rest.substr(close + 1));
+    }
+    if (rest.empty() && ids.find(' ') != std::string::npos) dd(e).filterRef = ids;
+}
 
 void marker(const std::string& v, std::string& ref) { ref = keyword(v) == H("inherit") ? std::string() : GetReference(v); }
 void onMarkerStart(TBaseElement& e, const std::string& v) { marker(v, dd(e).markerStart); }
@@ -785,6 +804,7 @@ const std::unordered_map<uint32_t, Thandler>& handlers() {
         {H("stroke-dasharray"), onDashArray},
         {H("stroke-dashoffset"), onDashOffset},
         {H("opacity"), onOpacity},
+        {H("mix-blend-mode"), onBlendMode},
         {H("stop-color"), onStopColor},
         {H("stop-opacity"), onStopOpacity},
         {H("fill-rule"), onFillRule},

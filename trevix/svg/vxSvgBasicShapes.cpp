@@ -2,6 +2,7 @@
 // and closed paths, and into the vertices and directions at which markers stand.
 #include <cmath>
 #include <initializer_list>
+#include <string>
 
 #include "trevix/svg/vxSvgElements.h"
 
@@ -70,6 +71,9 @@ void TPathElement::GetPaths(const TDrawData& dd, uint8_t mode) {
             (sub.isClosed ? closedPaths : openPaths).push_back(std::move(path));
         }
         if (points <= maxPoints) break;
+        if (reader_)
+            reader_->TellLimit(scale != 0 ? "paths of more than " + std::to_string(maxPoints) + " points draw their curves as chords"
+                                          : "paths are cut at " + std::to_string(maxPoints) + " points");
     }
     if (mode == 1) ApplyOwnTransform();
 }

@@ -69,13 +69,7 @@ public:
     double GetPathLengthRatio();
     void DrawFilled(TImage32& image, TDrawData& dd);
     void DrawMarkers(TImage32& image, TDrawData& dd);
-    // The renderer of a paint server prepared for dd; none when the element is no paint server or
-    // cannot paint.
-    TCustomRenderer* PreparePaintServer(TBaseElement* server, const TDrawData& dd);
     void DrawStroke(TImage32& image, TDrawData& dd, bool closed);
-    // A paint server's renderer over the polygons at the paint's opacity.
-    void DrawServerPolygon(TImage32& image, const TPathsD& paths, TFillRule rule, TCustomRenderer& renderer,
-                           float opacity);
 
     TcoPointMatrix openPaths;
     TcoPointMatrix closedPaths;
@@ -87,6 +81,13 @@ public:
     double authorPathLength = -1;
     double measuredPathLength = -1;
 };
+
+// The renderer of a paint server prepared for dd (a gradient takes dd's fill opacity); none when
+// the element is no paint server or cannot paint.
+TCustomRenderer* PreparePaintServer(TSvgReader& reader, TBaseElement* server, const TDrawData& dd);
+// A paint server's renderer over the polygons at the paint's opacity.
+void DrawServerPolygon(TSvgReader& reader, TImage32& image, const TPathsD& paths, TFillRule rule,
+                       TCustomRenderer& renderer, float opacity);
 
 class TSvgElement : public TDrawObjElement {
 public:

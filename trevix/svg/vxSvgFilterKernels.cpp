@@ -83,28 +83,101 @@ TRect workRect(TFeBaseElement& p) { return IntersectRect(p.filter->ToRegion(p.cl
 
 }  // namespace
 
+// ---- neighbourhoods
+
+void TFeNeighbourElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
+    double a, b;
+    switch (traits.kind) {
+        case morphology:
+            if (hash == H("operator")) dilate = GetHash(TrimBlanks(value)) == H("dilate");
+            else if (hash == H("radius")) ReadFilterNumberPair(value, radiusX, radiusY);
+            return;
+        case displacement:
+            switch (hash) {
+                case H("scale"): ReadFilterNumber(value, scale); break;
+                case H("xChannelSelector"): ReadFilterKeyword(value, {"R", "G", "B", "A"}, xChannel); break;
+                case H("yChannelSelector"): ReadFilterKeyword(value, {"R", "G", "B", "A"}, yChannel); break;
+                default: break;
+            }
+            return;
+        default: break;
+    }
+    switch (hash) {
+        case H("order"):
+            if (ReadFilterNumberPair(value, a, b)) {
+                orderX = int32_t(std::clamp(a, 0.0, 1000.0));
+                orderY = int32_t(std::clamp(b, 0.0, 1000.0));
+            }
+            break;
+        case H("kernelMatrix"):
+            kernel.clear();
+            ParseNumberList(value, kernel);
+            break;
+        case H("divisor"): ReadFilterNumber(value, divisor); break;
+        case H("bias"): ReadFilterNumber(value, bias); break;
+        case H("targetX"):
+            if (ReadFilterNumber(value, a)) targetX = int32_t(std::clamp(a, -1.0, 1000.0));
+            break;
+        case H("targetY"):
+            if (ReadFilterNumber(value, a)) targetY = int32_t(std::clamp(a, -1.0, 1000.0));
+            break;
+        case H("edgeMode"): ReadFilterKeyword(value, {"duplicate", "wrap", "none"}, edgeMode); break;
+        case H("preserveAlpha"): preserveAlpha = GetHash(TrimBlanks(value)) == H("true"); break;
+        default: break;
+    }
+}
+
+TdRect TFeNeighbourElement::GetExtents(const TDrawData& dd) {
+    switch (traits.kind) {
+        case morphology: {
+            // Only dilation reaches beyond its input; erosion stays inside it.
+            if (!filter || !dilate) return TdRect{};
+            const TcoP r = filter->UserLengths(std::max(radiusX, 0.0), std::max(radiusY, 0.0));
+            return TdRect{r.x, r.y, r.x, r.y};
+        }
+        case displacement: {
+            // A pixel moves at most half the scale either way.
+            if (!filter) return TdRect{};
+            const TcoP s = filter->UserLengths(std::fabs(scale) / 2, std::fabs(scale) / 2);
+            return TdRect{s.x, s.y, s.x, s.y};
+        }
+        default: break;
+    }
+    // The kernel reads pixels up to its target's distance from each side, one pixel a kernel
+    // step; the result reaches as far the other way.
+    if (orderX <= 0 || orderY <= 0) return TdRect{};
+    const int32_t tx = targetX < 0 ? orderX / 2 : targetX, ty = targetY < 0 ? orderY / 2 : targetY;
+    const TdRect px{double(std::max(orderX - 1 - tx, 0)), double(std::max(orderY - 1 - ty, 0)), double(std::max(tx, 0)),
+                    double(std::max(ty, 0))};
+    const double sx = std::hypot(dd.matrix.m[0][0], dd.matrix.m[0][1]), sy = std::hypot(dd.matrix.m[1][0], dd.matrix.m[1][1]);
+    if (!(sx > 0) || !(sy > 0)) return TdRect{};
+    return TdRect{px.left / sx, px.top / sy, px.right / sx, px.bottom / sy};
+}
+
+int64_t TFeNeighbourElement::WorkFactor(const TDrawData& dd) {
+    switch (traits.kind) {
+        case morphology: {
+            if (!filter) return 1;
+            const TcoP r = filter->PixelLengths(std::max(radiusX, 0.0), std::max(radiusY, 0.0), dd);
+            // Each pass looks at its window once per pixel.
+            return 1 + int64_t(std::min(r.x + r.y, 1e6));
+        }
+        case convolution: return std::max<int64_t>(1, int64_t(orderX) * orderY / 2);
+        default: return 1;
+    }
+}
+
+void TFeNeighbourElement::Apply(const TDrawData& dd) {
+    switch (traits.kind) {
+        case morphology: ApplyMorphology(dd); break;
+        case convolution: ApplyConvolution(dd); break;
+        default: ApplyDisplacement(dd); break;
+    }
+}
+
 // ---- morphology
 
-void TFeMorphologyElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    if (hash == H("operator")) dilate = GetHash(TrimBlanks(value)) == H("dilate");
-    else if (hash == H("radius")) ReadFilterNumberPair(value, radiusX, radiusY);
-}
-
-// Only dilation reaches beyond its input; erosion stays inside it.
-TdRect TFeMorphologyElement::GetExtents(const TDrawData&) {
-    if (!filter || !dilate) return TdRect{};
-    const TcoP r = filter->UserLengths(std::max(radiusX, 0.0), std::max(radiusY, 0.0));
-    return TdRect{r.x, r.y, r.x, r.y};
-}
-
-int64_t TFeMorphologyElement::WorkFactor(const TDrawData& dd) {
-    if (!filter) return 1;
-    const TcoP r = filter->PixelLengths(std::max(radiusX, 0.0), std::max(radiusY, 0.0), dd);
-    // Each pass looks at its window once per pixel.
-    return 1 + int64_t(std::min(r.x + r.y, 1e6));
-}
-
-void TFeMorphologyElement::Apply(const TDrawData& dd) {
+void TFeNeighbourElement::ApplyMorphology(const TDrawData& dd) {
     if (!BeginApply(dd)) return;
     const TRect work = workRect(*this);
     const int32_t w = srcImg->width(), h = srcImg->height();
@@ -145,53 +218,7 @@ void TFeMorphologyElement::Apply(const TDrawData& dd) {
 
 // ---- convolution
 
-void TFeConvolveElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    double a, b;
-    switch (hash) {
-        case H("order"):
-            if (ReadFilterNumberPair(value, a, b)) {
-                orderX = int32_t(std::clamp(a, 0.0, 1000.0));
-                orderY = int32_t(std::clamp(b, 0.0, 1000.0));
-            }
-            break;
-        case H("kernelMatrix"):
-            kernel.clear();
-            ParseNumberList(value, kernel);
-            break;
-        case H("divisor"): ReadFilterNumber(value, divisor); break;
-        case H("bias"): ReadFilterNumber(value, bias); break;
-        case H("targetX"):
-            if (ReadFilterNumber(value, a)) targetX = int32_t(std::clamp(a, -1.0, 1000.0));
-            break;
-        case H("targetY"):
-            if (ReadFilterNumber(value, a)) targetY = int32_t(std::clamp(a, -1.0, 1000.0));
-            break;
-        case H("edgeMode"):
-            switch (GetHash(TrimBlanks(value))) {
-                case H("duplicate"): edgeMode = 0; break;
-                case H("wrap"): edgeMode = 1; break;
-                case H("none"): edgeMode = 2; break;
-                default: break;
-            }
-            break;
-        case H("preserveAlpha"): preserveAlpha = GetHash(TrimBlanks(value)) == H("true"); break;
-        default: break;
-    }
-}
-
-// The kernel reads pixels up to its target's distance from each side, one pixel a kernel step;
-// the result reaches as far the other way.
-TdRect TFeConvolveElement::GetExtents(const TDrawData& dd) {
-    if (orderX <= 0 || orderY <= 0) return TdRect{};
-    const int32_t tx = targetX < 0 ? orderX / 2 : targetX, ty = targetY < 0 ? orderY / 2 : targetY;
-    const TdRect px{double(std::max(orderX - 1 - tx, 0)), double(std::max(orderY - 1 - ty, 0)), double(std::max(tx, 0)),
-                    double(std::max(ty, 0))};
-    const double sx = std::hypot(dd.matrix.m[0][0], dd.matrix.m[0][1]), sy = std::hypot(dd.matrix.m[1][0], dd.matrix.m[1][1]);
-    if (!(sx > 0) || !(sy > 0)) return TdRect{};
-    return TdRect{px.left / sx, px.top / sy, px.right / sx, px.bottom / sy};
-}
-
-void TFeConvolveElement::Apply(const TDrawData& dd) {
+void TFeNeighbourElement::ApplyConvolution(const TDrawData& dd) {
     if (!BeginApply(dd)) return;
     const TRect work = workRect(*this);
     // A kernel that does not fit its order, or a target outside it, is an error: the result
@@ -277,32 +304,7 @@ void TFeTileElement::Apply(const TDrawData& dd) {
 
 // ---- displacement
 
-void TFeDisplacementElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    auto channel = [](const std::string& v, uint8_t& c) {
-        switch (GetHash(TrimBlanks(v))) {
-            case H("R"): c = 0; break;
-            case H("G"): c = 1; break;
-            case H("B"): c = 2; break;
-            case H("A"): c = 3; break;
-            default: break;
-        }
-    };
-    switch (hash) {
-        case H("scale"): ReadFilterNumber(value, scale); break;
-        case H("xChannelSelector"): channel(value, xChannel); break;
-        case H("yChannelSelector"): channel(value, yChannel); break;
-        default: break;
-    }
-}
-
-// A pixel moves at most half the scale either way.
-TdRect TFeDisplacementElement::GetExtents(const TDrawData&) {
-    if (!filter) return TdRect{};
-    const TcoP s = filter->UserLengths(std::fabs(scale) / 2, std::fabs(scale) / 2);
-    return TdRect{s.x, s.y, s.x, s.y};
-}
-
-void TFeDisplacementElement::Apply(const TDrawData& dd) {
+void TFeNeighbourElement::ApplyDisplacement(const TDrawData& dd) {
     if (!BeginApply(dd)) return;
     const TRect work = workRect(*this);
     // The map is read as straight colour in the primitive's colour space; the moved image is taken
@@ -475,13 +477,11 @@ void TFeTurbulenceElement::LoadOwnAttribute(uint32_t hash, const std::string& va
             if (ReadFilterNumber(value, a)) seed = std::clamp(a, -2147483647.0, 2147483647.0);
             break;
         case H("stitchTiles"): stitch = GetHash(TrimBlanks(value)) == H("stitch"); break;
-        case H("type"):
-            switch (GetHash(TrimBlanks(value))) {
-                case H("fractalNoise"): fractalNoise = true; break;
-                case H("turbulence"): fractalNoise = false; break;
-                default: break;
-            }
+        case H("type"): {
+            uint8_t type;
+            if (ReadFilterKeyword(value, {"turbulence", "fractalNoise"}, type)) fractalNoise = type == 1;
             break;
+        }
         default: break;
     }
 }
@@ -499,7 +499,7 @@ void TFeTurbulenceElement::Apply(const TDrawData& dd) {
     const auto& toSrgb = LinearToSrgbTable();
     const TRect& region = filter->pixelRegion;
     writeResult(*this, work, [&](int32_t x, int32_t y) -> Tcolor32 {
-        const TcoP p = MatrixApply(toUser, TcoP{region.Left + x + 0.5, region.Top + y + 0.5});
+        const TcoP p = MatrixApply(toUser, TcoP{double(region.Left + x), double(region.Top + y)});
         uint32_t ch[4];
         for (int c = 0; c < 4; ++c) {
             double v = noise.sum(c, p.x, p.y, frequencyX, frequencyY, octaves, fractalNoise, stitch, subregion);

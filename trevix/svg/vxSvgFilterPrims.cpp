@@ -126,19 +126,27 @@ const std::array<uint8_t, 256>& LinearToSrgbTable() {
 
 // ---- blend
 
-void TFeBlendElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    if (hash != H("mode")) return;
-    switch (GetHash(TrimBlanks(value))) {
-        case H("normal"): mode = 0; break;
-        case H("screen"): mode = 1; break;
-        case H("multiply"): mode = 2; break;
-        case H("lighten"): mode = 3; break;
-        case H("darken"): mode = 4; break;
-        default: break;
+void TFeCombineElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
+    if (traits.kind == composite) {
+        switch (hash) {
+            case H("operator"): ReadFilterKeyword(value, {"over", "in", "out", "atop", "xor", "arithmetic"}, compositeOp); break;
+            case H("k1"): ReadFilterNumber(value, k1); break;
+            case H("k2"): ReadFilterNumber(value, k2); break;
+            case H("k3"): ReadFilterNumber(value, k3); break;
+            case H("k4"): ReadFilterNumber(value, k4); break;
+            default: break;
+        }
+        return;
     }
+    if (hash == H("mode")) ReadFilterKeyword(value, {"normal", "screen", "multiply", "lighten", "darken"}, mode);
 }
 
-void TFeBlendElement::Apply(const TDrawData& dd) {
+void TFeCombineElement::Apply(const TDrawData& dd) {
+    if (traits.kind == composite) ApplyComposite(dd);
+    else ApplyBlend(dd);
+}
+
+void TFeCombineElement::ApplyBlend(const TDrawData& dd) {
     if (!BeginApply(dd)) return;
     TImage32* target = DrawTarget(true);
     if (!target) return;
@@ -167,28 +175,8 @@ void TFeBlendElement::Apply(const TDrawData& dd) {
 
 // ---- composite
 
-void TFeCompositeElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    switch (hash) {
-        case H("operator"):
-            switch (GetHash(TrimBlanks(value))) {
-                case H("over"): compositeOp = 0; break;
-                case H("in"): compositeOp = 1; break;
-                case H("out"): compositeOp = 2; break;
-                case H("atop"): compositeOp = 3; break;
-                case H("xor"): compositeOp = 4; break;
-                case H("arithmetic"): compositeOp = 5; break;
-                default: break;
-            }
-            break;
-        case H("k1"): ReadFilterNumber(value, k1); break;
-        case H("k2"): ReadFilterNumber(value, k2); break;
-        case H("k3"): ReadFilterNumber(value, k3); break;
-        case H("k4"): ReadFilterNumber(value, k4); break;
-        default: break;
-    }
-}
 
-void TFeCompositeElement::Apply(const TDrawData& dd) {
+void TFeCombineElement::ApplyComposite(const TDrawData& dd) {
     if (!BeginApply(dd)) return;
     TImage32* target = DrawTarget(true);
     if (!target) return;
@@ -247,9 +235,18 @@ void TFeCompositeElement::Apply(const TDrawData& dd) {
 
 // ---- merge
 
+namespace {
+
+// A child of a merge that names one of its inputs.
+TFeBaseElement* mergeNode(TBaseElement* child) {
+    return child && child->NameHash() == H("feMergeNode") ? dynamic_cast<TFeBaseElement*>(child) : nullptr;
+}
+
+}  // namespace
+
 bool TFeMergeElement::UsesPaintInput() const {
     for (int32_t i = 0; i < ChildCount(); ++i)
-        if (auto* node = dynamic_cast<TFeMergeNodeElement*>(Child(i)); node && node->UsesPaintInput()) return true;
+        if (TFeBaseElement* node = mergeNode(Child(i)); node && node->UsesPaintInput()) return true;
     return false;
 }
 
@@ -262,7 +259,7 @@ void TFeMergeElement::Apply(const TDrawData& dd) {
     merged->clear();
     const bool linear = linearLight(dd);
     for (int32_t i = 0; i < ChildCount(); ++i) {
-        auto* node = dynamic_cast<TFeMergeNodeElement*>(Child(i));
+        TFeBaseElement* node = mergeNode(Child(i));
         if (!node) continue;
         TImage32* in = node->inName.empty() ? (f.chainImage ? f.chainImage : f.NamedImage("SourceGraphic", created))
                                             : f.NamedImage(node->inName, created);
@@ -287,13 +284,9 @@ void TFeMergeElement::Apply(const TDrawData& dd) {
 
 void TFeColorMatrixElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
     if (hash == H("type")) {
-        switch (GetHash(TrimBlanks(value))) {
-            case H("matrix"): matrixType = 2; break;
-            case H("saturate"): matrixType = 3; break;
-            case H("hueRotate"): matrixType = 4; break;
-            case H("luminanceToAlpha"): matrixType = 5; break;
-            default: matrixType = 1; break;
-        }
+        uint8_t type = 0;  // any other type is the identity
+        ReadFilterKeyword(value, {"identity", "matrix", "saturate", "hueRotate", "luminanceToAlpha"}, type);
+        matrixType = uint8_t(type + 1);
     } else if (hash == H("values")) {
         values.clear();
         ParseNumberList(value, values);
@@ -483,42 +476,35 @@ void TFeCTransferElement::Apply(const TDrawData& dd) {
 void TfeLightSrcElement::LoadAttributes() {
     TBaseElement::LoadAttributes();
     if (!xmlEl_) return;
-    for (const TSvgAttrib& a : xmlEl_->attribs) LoadOwnAttribute(a.hash, a.value);
-}
-
-void TfeDistantLightElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    double v;
-    if (!ReadFilterNumber(value, v)) return;
-    if (hash == H("azimuth")) azimuth = v * std::numbers::pi / 180;
-    else if (hash == H("elevation")) elevation = v * std::numbers::pi / 180;
-}
-
-void TFePointLightElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    TValue v;
-    if (!ParseLength(value, v) || !std::isfinite(v.rawVal)) return;
-    if (hash == H("z")) z = v;
-    // x and y arrive through the shared handlers as the element's x and y.
-}
-
-void TfeSpotLightElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    TFePointLightElement::LoadOwnAttribute(hash, value);
-    TValue v;
-    if (!ParseLength(value, v) || !std::isfinite(v.rawVal)) return;
-    switch (hash) {
-        case H("pointsAtX"): pointsAtX = v; break;
-        case H("pointsAtY"): pointsAtY = v; break;
-        case H("pointsAtZ"): pointsAtZ = v; break;
-        case H("specularExponent"):
-            if (v.rawVal >= 0) {
-                double e = std::min(v.rawVal, 200.0);
-                if (std::fabs(e - std::round(e)) < 0.01) e = std::round(e);
-                specularExponent = e;
-            }
-            break;
-        case H("limitingConeAngle"):
-            coneCos = std::fabs(v.rawVal) < 90 ? std::cos(v.rawVal * std::numbers::pi / 180) : 0;
-            break;
-        default: break;
+    for (const TSvgAttrib& a : xmlEl_->attribs) {
+        if (kind == distant) {
+            double v;
+            if (!ReadFilterNumber(a.value, v)) continue;
+            if (a.hash == H("azimuth")) azimuth = v * std::numbers::pi / 180;
+            else if (a.hash == H("elevation")) elevation = v * std::numbers::pi / 180;
+            continue;
+        }
+        // x and y arrive through the shared handlers as the element's x and y.
+        TValue v;
+        if (!ParseLength(a.value, v) || !std::isfinite(v.rawVal)) continue;
+        if (a.hash == H("z")) z = v;
+        if (kind != spot) continue;
+        switch (a.hash) {
+            case H("pointsAtX"): pointsAtX = v; break;
+            case H("pointsAtY"): pointsAtY = v; break;
+            case H("pointsAtZ"): pointsAtZ = v; break;
+            case H("specularExponent"):
+                if (v.rawVal >= 0) {
+                    double e = std::min(v.rawVal, 200.0);
+                    if (std::fabs(e - std::round(e)) < 0.01) e = std::round(e);
+                    specularExponent = e;
+                }
+                break;
+            case H("limitingConeAngle"):
+                coneCos = std::fabs(v.rawVal) < 90 ? std::cos(v.rawVal * std::numbers::pi / 180) : 0;
+                break;
+            default: break;
+        }
     }
 }
 
@@ -539,7 +525,18 @@ struct TlightingRecord {
 };
 
 void TfeLightingElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    if (hash == H("lighting-color")) {
+    double v;
+    if (hash == H("diffuseConstant")) {
+        if (traits.kind == diffuse && ReadFilterNumber(value, v)) diffuseConstant = v;
+    } else if (hash == H("specularConstant")) {
+        if (traits.kind == specular && ReadFilterNumber(value, v)) specularConstant = v;
+    } else if (hash == H("specularExponent")) {
+        if (traits.kind == specular && ReadFilterNumber(value, v) && v >= 1) {
+            v = std::min(v, 128.0);
+            if (std::fabs(v - std::round(v)) < 0.01) v = std::round(v);
+            specularExponent = v;
+        }
+    } else if (hash == H("lighting-color")) {
         const std::string_view v = TrimBlanks(value);
         if (GetHash(v) == H("currentColor")) {
             colorIsCurrent = true;
@@ -551,29 +548,7 @@ void TfeLightingElement::LoadOwnAttribute(uint32_t hash, const std::string& valu
             }
         }
     } else if (hash == H("surfaceScale")) {
-        double v;
         if (ReadFilterNumber(value, v)) surfaceScale = std::clamp(v, -10000.0, 10000.0);
-    }
-}
-
-void TFeDiffLightingElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    double v;
-    if (hash == H("diffuseConstant") && ReadFilterNumber(value, v)) diffuseConstant = v;
-    else TfeLightingElement::LoadOwnAttribute(hash, value);
-}
-
-void TFeSpecLightingElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    double v;
-    if (hash == H("specularConstant") && ReadFilterNumber(value, v)) {
-        specularConstant = v;
-    } else if (hash == H("specularExponent") && ReadFilterNumber(value, v)) {
-        if (v >= 1) {
-            v = std::min(v, 128.0);
-            if (std::fabs(v - std::round(v)) < 0.01) v = std::round(v);
-            specularExponent = v;
-        }
-    } else {
-        TfeLightingElement::LoadOwnAttribute(hash, value);
     }
 }
 
@@ -601,19 +576,19 @@ bool TfeLightingElement::SetupLighting(TlightingRecord& rec, TImage32& result, c
         rec.colour[i] = linearLight(dd) ? toLinearExact(v) : v;
     }
     rec.grey = rec.colour[0] == rec.colour[1] && rec.colour[1] == rec.colour[2];
-    rec.kind = light->LightKind();
-    if (auto* distant = dynamic_cast<TfeDistantLightElement*>(light)) {
+    rec.kind = light->kind;
+    if (light->kind == TfeLightSrcElement::distant) {
         double r = std::atan2(m.m[0][1], m.m[0][0]);
         if (r <= -std::numbers::pi) r += 2 * std::numbers::pi;
         for (double snap : {0.0, std::numbers::pi / 2, -std::numbers::pi / 2, std::numbers::pi, -std::numbers::pi})
             if (std::fabs(r - snap) < 0.008726646259971648) r = snap == -std::numbers::pi ? std::numbers::pi : snap;
-        const double az = distant->azimuth + r, el = distant->elevation;
+        const double az = light->azimuth + r, el = light->elevation;
         rec.lx = std::cos(az) * std::cos(el);
         rec.ly = std::sin(az) * std::cos(el);
         rec.lz = std::sin(el);
         const double len = std::sqrt(rec.lx * rec.lx + rec.ly * rec.ly + rec.lz * rec.lz);
         if (len > 0) rec.lx /= len, rec.ly /= len, rec.lz /= len;
-    } else if (auto* point = dynamic_cast<TFePointLightElement*>(light)) {
+    } else {
         const TdRect& box = f.objectBounds;
         const bool boxUnits = f.PrimitiveBoxUnits();
         auto position = [&](const TValue& vx, const TValue& vy, const TValue& vz, double& px, double& py, double& pz) {
@@ -625,37 +600,23 @@ bool TfeLightingElement::SetupLighting(TlightingRecord& rec, TImage32& result, c
             pz = boxUnits ? vz.GetValue(1, 16) * std::hypot(box.width(), box.height()) / std::numbers::sqrt2
                           : ResolveDiagonal(vz, dd);
         };
-        position(light->elRectWH.left, light->elRectWH.top, point->z, rec.lx, rec.ly, rec.lz);
-        if (auto* spot = dynamic_cast<TfeSpotLightElement*>(light)) {
+        position(light->elRectWH.left, light->elRectWH.top, light->z, rec.lx, rec.ly, rec.lz);
+        if (light->kind == TfeLightSrcElement::spot) {
             double ax, ay, az;
-            position(spot->pointsAtX, spot->pointsAtY, spot->pointsAtZ, ax, ay, az);
+            position(light->pointsAtX, light->pointsAtY, light->pointsAtZ, ax, ay, az);
             double vx = (rec.lx - ax) / rec.sx, vy = (rec.ly - ay) / rec.sy, vz = rec.lz - az;
             const double len = std::sqrt(vx * vx + vy * vy + vz * vz);
             if (len > 0) vx /= len, vy /= len, vz /= len;
             rec.sX = vx;
             rec.sY = vy;
             rec.sZ = vz;
-            rec.spotExponent = spot->specularExponent;
-            rec.coneCos = spot->coneCos;
+            rec.spotExponent = light->specularExponent;
+            rec.coneCos = light->coneCos;
         }
-    } else {
-        return false;
     }
-    return true;
-}
-
-bool TFeDiffLightingElement::SetupLighting(TlightingRecord& rec, TImage32& result, const TDrawData& dd) {
-    if (!TfeLightingElement::SetupLighting(rec, result, dd)) return false;
-    rec.constant = diffuseConstant;
-    rec.specular = false;
-    return true;
-}
-
-bool TFeSpecLightingElement::SetupLighting(TlightingRecord& rec, TImage32& result, const TDrawData& dd) {
-    if (!TfeLightingElement::SetupLighting(rec, result, dd)) return false;
-    rec.constant = specularConstant;
+    rec.specular = traits.kind == specular;
+    rec.constant = rec.specular ? specularConstant : diffuseConstant;
     rec.exponent = specularExponent;
-    rec.specular = true;
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "trevix/svg/vxSvgAttribs.h"
@@ -56,6 +58,17 @@ TxRanges outlineSpans(TImage32& target, const TcoPointArray& outline, const TRec
     return spans;
 }
 
+// dd with the font size in force at the element (its ancestors' and its own), against which its
+// em and ex lengths resolve.
+TDrawData withFontSizeAt(TBaseElement& element, const TDrawData& dd) {
+    std::vector<TBaseElement*> chain;
+    for (TBaseElement* e = &element; e; e = e->Parent()) chain.push_back(e);
+    TDrawData d = dd;
+    d.fontInfo.size = TValue{};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) d = (*it)->DerivedFontDrawData(d, false);
+    return d;
+}
+
 void setBlack(TImage32& image) {
     for (Tcolor32* p = image.pixels(), *end = p + int64_t(image.width()) * image.height(); p < end; ++p)
         *p &= 0xFF000000u;
@@ -69,6 +82,19 @@ bool ReadFilterNumber(const std::string& value, double& v) {
     if (!ParseNextNum(p, p + value.size(), false, x) || !std::isfinite(x)) return false;
     v = x;
     return true;
+}
+
+bool ReadFilterKeyword(const std::string& value, std::initializer_list<std::string_view> keywords, uint8_t& index) {
+    const uint32_t hash = GetHash(TrimBlanks(value));
+    uint8_t i = 0;
+    for (std::string_view k : keywords) {
+        if (GetHash(k) == hash) {
+            index = i;
+            return true;
+        }
+        ++i;
+    }
+    return false;
 }
 
 bool ReadFilterNumberPair(const std::string& value, double& a, double& b) {
@@ -118,13 +144,12 @@ void TFilterElement::Prepare() {
         next = other->href;
     }
     if (filterUnits != userSpaceOnUse) filterUnits = objectBoundingBox;
+    // A region in user units that leaves out a value takes the default of the viewport (-10 %,
+    // -10 %, 120 %, 120 %).
     if (filterUnits == userSpaceOnUse) {
-        TValueRecWH& r = elRectWH;
-        if (!r.width.IsValid() || !r.height.IsValid()) {
-            filterUnits = objectBoundingBox;
-            r = TValueRecWH{};
-        } else if ((r.width.IsPercent() && r.width.rawVal > 100 && r.left.IsValid() && r.left.rawVal < 0) ||
-                   (r.height.IsPercent() && r.height.rawVal > 100 && r.top.IsValid() && r.top.rawVal < 0)) {
+        const TValueRecWH& r = elRectWH;
+        if ((r.width.IsPercent() && r.width.rawVal > 100 && r.left.IsValid() && r.left.rawVal < 0) ||
+            (r.height.IsPercent() && r.height.rawVal > 100 && r.top.IsValid() && r.top.rawVal < 0)) {
             boxRelative = true;
             filterUnits = objectBoundingBox;
         }
@@ -193,8 +218,10 @@ void TFilterElement::GetAdjustedBounds(const TDrawData& dd, const TRect& pixelBo
         const TdRect pe = p->GetPixelExtents(dd);
         pext = TdRect{pext.left + pe.left, pext.top + pe.top, pext.right + pe.right, pext.bottom + pe.bottom};
         paintInput = paintInput || p->UsesPaintInput();
-        blur = blur || dynamic_cast<TFeGaussElement*>(p);
-        moves = moves || dynamic_cast<TFeDropShadowElement*>(p) || dynamic_cast<TFeOffsetElement*>(p);
+        if (dynamic_cast<TFeMoveBlurElement*>(p)) {
+            blur = blur || p->traits.kind == TFeMoveBlurElement::blur;
+            moves = moves || p->traits.kind != TFeMoveBlurElement::blur;
+        }
     }
     if (blur && !moves) {
         const double w = RectWidth(pixelBounds), h = RectHeight(pixelBounds);
@@ -210,10 +237,11 @@ void TFilterElement::GetAdjustedBounds(const TDrawData& dd, const TRect& pixelBo
     if (!ObjectBoxUnits()) {
         double x = -0.1 * dd.viewportWidth, y = -0.1 * dd.viewportHeight, w = 1.2 * dd.viewportWidth,
                h = 1.2 * dd.viewportHeight;
-        GetX(dd, x);
-        GetY(dd, y);
-        GetWidth(dd, w);
-        GetHeight(dd, h);
+        const TDrawData own = withFontSizeAt(*this, dd);
+        GetX(own, x);
+        GetY(own, y);
+        GetWidth(own, w);
+        GetHeight(own, h);
         userRegion = TdRect{x, y, x + w, y + h};
     } else {
         const TdRect& box = objectBounds;
@@ -275,7 +303,10 @@ TImage32* TFilterElement::NamedImage(const std::string& name, bool& created) {
         if (n == name) return image.get();
     const int32_t w = RectWidth(pixelRegion), h = RectHeight(pixelRegion);
     if (w <= 0 || h <= 0 || !sourceImage) return nullptr;
-    if (pixelsHeld_ + int64_t(w) * h > maxRunPixels) return nullptr;
+    if (pixelsHeld_ + int64_t(w) * h > maxRunPixels) {
+        if (Reader()) Reader()->TellLimit("filter steps past the images one filter may hold are left out");
+        return nullptr;
+    }
     pixelsHeld_ += int64_t(w) * h;
     auto image = std::make_unique<TImage32>(w, h);
     created = true;
@@ -290,19 +321,38 @@ TImage32* TFilterElement::NamedImage(const std::string& name, bool& created) {
         copyOf(Reader() && Reader()->targetImage != sourceImage ? Reader()->targetImage : nullptr);
         if (name == "BackgroundAlpha") setBlack(*image);
     } else if (name == "FillPaint" || name == "StrokePaint") {
-        const bool fill = name == "FillPaint";
-        const std::string& ref = fill ? runData.fillRef : runData.strokeRef;
-        if (!ref.empty() && FindRefElement(ref, false)) {
-            copyOf(sourceImage);
-        } else {
-            Tcolor32 colour = fill ? runData.fillColor : runData.strokeColor;
-            if (colour == clCurrent) colour = Reader() ? Reader()->currentColor : 0xFF000000;
-            if (colour == clInvalid) colour = fill ? 0xFF000000 : 0;
-            image->clear(ColorWithOpacity(colour, fill ? runData.fillOpacity : runData.strokeOpacity));
-        }
+        paintInto(*image, name == "FillPaint");
     }
     namedImages.emplace_back(name, std::move(image));
     return namedImages.back().second.get();
+}
+
+void TFilterElement::paintInto(TImage32& image, bool fill) {
+    // The paint covers the whole region: a paint server as it would paint the element (its box
+    // the element's), a colour as it is; both at the paint's opacity.
+    const std::string& ref = fill ? runData.fillRef : runData.strokeRef;
+    const float opacity = fill ? runData.fillOpacity : runData.strokeOpacity;
+    Tcolor32 colour = fill ? runData.fillColor : runData.strokeColor;
+    if (!ref.empty()) {
+        TSvgReader* reader = Reader();
+        TBaseElement* server = FindRefElement(ref, false);
+        if (reader && server) {
+            TDrawData d = runData;
+            d.bounds = objectBounds;
+            d.fillOpacity = opacity;
+            MatrixTranslateAfter(d.matrix, -pixelRegion.Left, -pixelRegion.Top);
+            if (TCustomRenderer* renderer = PreparePaintServer(*reader, server, d)) {
+                const TdRect all{0, 0, double(image.width()), double(image.height())};
+                DrawServerPolygon(*reader, image, TPathsD{Rectangle(all)}, frNonZero, *renderer, opacity);
+                return;
+            }
+        }
+        colour = fill ? runData.fillFallback : runData.strokeFallback;
+        if (colour == clInvalid) return;
+    }
+    if (colour == clCurrent) colour = Reader() ? Reader()->currentColor : 0xFF000000;
+    if (colour == clInvalid) colour = fill ? 0xFF000000 : 0;
+    image.clear(ColorWithOpacity(colour, opacity));
 }
 
 const TxRanges* TFilterElement::SpansFor(const TcoPointArray& outline) {
@@ -337,7 +387,10 @@ void TFilterElement::Apply(TImage32& image, const TRect& rect, TBaseElement* ele
     for (TFeBaseElement* p : primitives) {
         if (TSvgReader* reader = Reader()) {
             const int64_t work = regionPixels * p->WorkFactor(dd);
-            if (reader->filterWorkLeft < work) break;
+            if (reader->filterWorkLeft < work) {
+                reader->TellLimit("filters stop at their work limit; the rest of their steps are left out");
+                break;
+            }
             reader->filterWorkLeft -= work;
         }
         TDrawData pdd = dd;
@@ -350,10 +403,40 @@ void TFilterElement::Apply(TImage32& image, const TRect& rect, TBaseElement* ele
     if (dd.drawnRect) *dd.drawnRect = UnionRect(*dd.drawnRect, pixelRegion);
 }
 
+std::vector<TFilterElement*> FindFilters(const TBaseElement& element, const TDrawData& dd) {
+    std::vector<TFilterElement*> filters;
+    if (dd.filterRef.empty() || dd.filterRef == inheritMarker) return filters;
+    std::string_view rest = dd.filterRef;
+    while (!rest.empty()) {
+        const size_t blank = rest.find(' ');
+        auto* filter = dynamic_cast<TFilterElement*>(element.FindRefElement(std::string(rest.substr(0, blank))));
+        // A list that names anything but a filter, or one that is running, filters nothing.
+        if (!filter || filter->running) return {};
+        filters.push_back(filter);
+        rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    }
+    return filters;
+}
+
 TFilterElement* FindFilter(const TBaseElement& element, const TDrawData& dd) {
-    if (dd.filterRef.empty() || dd.filterRef == inheritMarker) return nullptr;
-    auto* filter = dynamic_cast<TFilterElement*>(element.FindRefElement(dd.filterRef));
-    return filter && !filter->running ? filter : nullptr;
+    const std::vector<TFilterElement*> filters = FindFilters(element, dd);
+    return filters.empty() ? nullptr : filters.front();
+}
+
+void ApplyFilterList(const std::vector<TFilterElement*>& rest, TImage32& layer, TRect& rect, const TdRect& box,
+                     TBaseElement* element, const TDrawData& dd) {
+    for (TFilterElement* f : rest) {
+        if (IsEmptyRect(rect)) return;
+        f->objectBounds = box;
+        TdRect region;
+        f->GetAdjustedBounds(dd, rect, region);
+        // The source of the next filter is the last one's result: what it left outside its region
+        // is gone.
+        const TRect next = IntersectRect(RectToOuterRect(region), layer.bounds());
+        clearOutsideRect(layer, rect, next);
+        rect = next;
+        if (!IsEmptyRect(rect)) f->Apply(layer, rect, element, dd);
+    }
 }
 
 // ---- primitive base
@@ -370,6 +453,7 @@ void TFeBaseElement::LoadAttributes() {
 }
 
 bool TFeBaseElement::UsesPaintInput() const {
+    if (traits.makesPixels) return true;
     for (const std::string* n : {&inName, &in2Name})
         if (*n == "BackgroundImage" || *n == "BackgroundAlpha" || *n == "FillPaint" || *n == "StrokePaint")
             return true;
@@ -405,17 +489,18 @@ bool TFeBaseElement::BeginApply(const TDrawData& dd) {
         setsRegion = r.left.IsValid() || r.top.IsValid() || r.width.IsValid() || r.height.IsValid();
         if (setsRegion) {
             if (!f.PrimitiveBoxUnits()) {
+                const TDrawData own = withFontSizeAt(*this, dd);
                 double v;
-                if (GetX(dd, v)) subregion.left = v;
-                if (GetY(dd, v)) subregion.top = v;
+                if (GetX(own, v)) subregion.left = v;
+                if (GetY(own, v)) subregion.top = v;
                 const double w = subregion.width(), h = subregion.height();
-                if (GetWidth(dd, v)) {
+                if (GetWidth(own, v)) {
                     if (v <= 0) return false;
                     subregion.right = subregion.left + v;
                 } else {
                     subregion.right = subregion.left + w;
                 }
-                if (GetHeight(dd, v)) {
+                if (GetHeight(own, v)) {
                     if (v <= 0) return false;
                     subregion.bottom = subregion.top + v;
                 } else {
@@ -553,29 +638,50 @@ bool readsSource(const TFeBaseElement& p, const TFilterElement& f) {
 
 }  // namespace
 
-void TFeDropShadowElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
+void TFeMoveBlurElement::SetDefaults() {
+    // A drop shadow lies 2 down and right, blurred by 2, unless it says otherwise.
+    if (traits.kind == shadow) dx = dy = stdDevX = stdDevY = 2;
+}
+
+void TFeMoveBlurElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
+    const bool moves = traits.kind != blur, blurs = traits.kind != offset;
     switch (hash) {
-        case H("dx"): ReadFilterNumber(value, dx); break;
-        case H("dy"): ReadFilterNumber(value, dy); break;
-        case H("stdDeviation"): ReadFilterNumberPair(value, stdDevX, stdDevY); break;
+        case H("dx"):
+            if (moves) ReadFilterNumber(value, dx);
+            break;
+        case H("dy"):
+            if (moves) ReadFilterNumber(value, dy);
+            break;
+        case H("stdDeviation"):
+            if (blurs) ReadFilterNumberPair(value, stdDevX, stdDevY);
+            break;
         default: break;
     }
 }
 
-TdRect TFeDropShadowElement::GetExtents(const TDrawData&) {
+TdRect TFeMoveBlurElement::GetExtents(const TDrawData&) {
     if (!filter) return TdRect{};
-    const TcoP s = filter->UserLengths(stdDevX, stdDevY), o = filter->UserLengths(dx, dy);
+    const TcoP s = filter->UserLengths(std::max(stdDevX, 0.0), std::max(stdDevY, 0.0)), o = filter->UserLengths(dx, dy);
     return addRects(TdRect{3 * s.x, 3 * s.y, 3 * s.x, 3 * s.y}, offsetExtents(o.x, o.y));
 }
 
-TdRect TFeDropShadowElement::GetPixelExtents(const TDrawData& dd) {
+TdRect TFeMoveBlurElement::GetPixelExtents(const TDrawData& dd) {
     if (!filter) return TdRect{};
-    const TcoP s = filter->PixelLengths(stdDevX, stdDevY, dd), o = filter->PixelOffset(dx, dy, dd);
+    const TcoP s = filter->PixelLengths(std::max(stdDevX, 0.0), std::max(stdDevY, 0.0), dd);
+    const TcoP o = filter->PixelOffset(dx, dy, dd);
     const double ex = std::min(3 * s.x, 600.0), ey = std::min(3 * s.y, 600.0);
     return addRects(TdRect{ex, ey, ex, ey}, offsetExtents(o.x, o.y));
 }
 
-void TFeDropShadowElement::Apply(const TDrawData& dd) {
+void TFeMoveBlurElement::Apply(const TDrawData& dd) {
+    switch (traits.kind) {
+        case offset: ApplyOffset(dd); break;
+        case blur: ApplyBlur(dd); break;
+        default: ApplyShadow(dd); break;
+    }
+}
+
+void TFeMoveBlurElement::ApplyShadow(const TDrawData& dd) {
     if (!BeginApply(dd)) return;
     TFilterElement& f = *filter;
     const TRect work = f.ToRegion(clipRect);
@@ -613,24 +719,7 @@ void TFeDropShadowElement::Apply(const TDrawData& dd) {
     EndApply();
 }
 
-void TFeGaussElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    if (hash == H("stdDeviation")) ReadFilterNumberPair(value, stdDevX, stdDevY);
-}
-
-TdRect TFeGaussElement::GetExtents(const TDrawData&) {
-    if (!filter) return TdRect{};
-    const TcoP s = filter->UserLengths(std::max(stdDevX, 0.0), std::max(stdDevY, 0.0));
-    return TdRect{3 * s.x, 3 * s.y, 3 * s.x, 3 * s.y};
-}
-
-TdRect TFeGaussElement::GetPixelExtents(const TDrawData& dd) {
-    if (!filter) return TdRect{};
-    const TcoP s = filter->PixelLengths(std::max(stdDevX, 0.0), std::max(stdDevY, 0.0), dd);
-    const double ex = std::min(3 * s.x, 600.0), ey = std::min(3 * s.y, 600.0);
-    return TdRect{ex, ey, ex, ey};
-}
-
-void TFeGaussElement::Apply(const TDrawData& dd) {
+void TFeMoveBlurElement::ApplyBlur(const TDrawData& dd) {
     if (!BeginApply(dd)) return;
     TFilterElement& f = *filter;
     const TRect work = IntersectRect(f.ToRegion(clipRect), f.RegionRect());
@@ -664,24 +753,7 @@ void TFeGaussElement::Apply(const TDrawData& dd) {
     }
 }
 
-void TFeOffsetElement::LoadOwnAttribute(uint32_t hash, const std::string& value) {
-    if (hash == H("dx")) ReadFilterNumber(value, dx);
-    else if (hash == H("dy")) ReadFilterNumber(value, dy);
-}
-
-TdRect TFeOffsetElement::GetExtents(const TDrawData&) {
-    if (!filter) return TdRect{};
-    const TcoP o = filter->UserLengths(dx, dy);
-    return offsetExtents(o.x, o.y);
-}
-
-TdRect TFeOffsetElement::GetPixelExtents(const TDrawData& dd) {
-    if (!filter) return TdRect{};
-    const TcoP o = filter->PixelOffset(dx, dy, dd);
-    return offsetExtents(o.x, o.y);
-}
-
-void TFeOffsetElement::Apply(const TDrawData& dd) {
+void TFeMoveBlurElement::ApplyOffset(const TDrawData& dd) {
     if (!BeginApply(dd)) return;
     TFilterElement& f = *filter;
     const TcoP offset = f.PixelOffset(dx, dy, dd);
@@ -850,36 +922,62 @@ std::unique_ptr<TBaseElement> make(TBaseElement* parent, TSvgXmlEl* xmlEl) {
     return std::make_unique<T>(parent, xmlEl);
 }
 
+// A primitive of the kind the traits tell.
+template <class T, TfeTraits traits>
+std::unique_ptr<TBaseElement> makePrimitive(TBaseElement* parent, TSvgXmlEl* xmlEl) {
+    auto p = std::make_unique<T>(parent, xmlEl);
+    p->traits = traits;
+    if constexpr (std::is_same_v<T, TFeMoveBlurElement>) p->SetDefaults();
+    return p;
+}
+
+template <uint8_t kind>
+std::unique_ptr<TBaseElement> makeLight(TBaseElement* parent, TSvgXmlEl* xmlEl) {
+    return std::make_unique<TfeLightSrcElement>(parent, xmlEl, kind);
+}
+
+constexpr TfeTraits plain{};
+constexpr TfeTraits reaching{.spreads = true};
+constexpr TfeTraits twoInputs{.readsIn2 = true};
+constexpr TfeTraits generated{.readsIn = false, .makesPixels = true};
+
+constexpr TfeTraits ofKind(TfeTraits t, uint8_t k) {
+    t.kind = k;
+    return t;
+}
+
 }  // namespace
 
 TelementMaker FindFilterElementMaker(uint32_t nameHash) {
+    using Tmb = TFeMoveBlurElement;
+    using Tnb = TFeNeighbourElement;
     static const std::unordered_map<uint32_t, TelementMaker> table{
         {H("filter"), make<TFilterElement>},
-        {H("feDropShadow"), make<TFeDropShadowElement>},
-        {H("feFlood"), make<TFeFloodElement>},
-        {H("feGaussianBlur"), make<TFeGaussElement>},
-        {H("feOffset"), make<TFeOffsetElement>},
-        {H("feImage"), make<TFeImageElement>},
-        {H("feBlend"), make<TFeBlendElement>},
-        {H("feComposite"), make<TFeCompositeElement>},
-        {H("feMerge"), make<TFeMergeElement>},
-        {H("feMergeNode"), make<TFeMergeNodeElement>},
-        {H("feColorMatrix"), make<TFeColorMatrixElement>},
-        {H("feComponentTransfer"), make<TFeCTransferElement>},
+        {H("feDropShadow"), makePrimitive<Tmb, ofKind(reaching, Tmb::shadow)>},
+        {H("feFlood"), makePrimitive<TFeFloodElement, generated>},
+        {H("feGaussianBlur"), makePrimitive<Tmb, ofKind(reaching, Tmb::blur)>},
+        {H("feOffset"), makePrimitive<Tmb, ofKind(reaching, Tmb::offset)>},
+        {H("feImage"), makePrimitive<TFeImageElement, generated>},
+        {H("feBlend"), makePrimitive<TFeCombineElement, ofKind(twoInputs, TFeCombineElement::blend)>},
+        {H("feComposite"), makePrimitive<TFeCombineElement, ofKind(twoInputs, TFeCombineElement::composite)>},
+        {H("feMerge"), makePrimitive<TFeMergeElement, TfeTraits{.readsIn = false}>},
+        {H("feMergeNode"), makePrimitive<TFeBaseElement, TfeTraits{.hasSubregion = false}>},
+        {H("feColorMatrix"), makePrimitive<TFeColorMatrixElement, plain>},
+        {H("feComponentTransfer"), makePrimitive<TFeCTransferElement, plain>},
         {H("feFuncR"), make<TFeCFuncElement>},
         {H("feFuncG"), make<TFeCFuncElement>},
         {H("feFuncB"), make<TFeCFuncElement>},
         {H("feFuncA"), make<TFeCFuncElement>},
-        {H("feDiffuseLighting"), make<TFeDiffLightingElement>},
-        {H("feSpecularLighting"), make<TFeSpecLightingElement>},
-        {H("feDistantLight"), make<TfeDistantLightElement>},
-        {H("fePointLight"), make<TFePointLightElement>},
-        {H("feSpotLight"), make<TfeSpotLightElement>},
-        {H("feMorphology"), make<TFeMorphologyElement>},
-        {H("feConvolveMatrix"), make<TFeConvolveElement>},
-        {H("feTile"), make<TFeTileElement>},
-        {H("feDisplacementMap"), make<TFeDisplacementElement>},
-        {H("feTurbulence"), make<TFeTurbulenceElement>},
+        {H("feDiffuseLighting"), makePrimitive<TfeLightingElement, ofKind(reaching, TfeLightingElement::diffuse)>},
+        {H("feSpecularLighting"), makePrimitive<TfeLightingElement, ofKind(reaching, TfeLightingElement::specular)>},
+        {H("feDistantLight"), makeLight<TfeLightSrcElement::distant>},
+        {H("fePointLight"), makeLight<TfeLightSrcElement::point>},
+        {H("feSpotLight"), makeLight<TfeLightSrcElement::spot>},
+        {H("feMorphology"), makePrimitive<Tnb, ofKind(reaching, Tnb::morphology)>},
+        {H("feConvolveMatrix"), makePrimitive<Tnb, ofKind(reaching, Tnb::convolution)>},
+        {H("feTile"), makePrimitive<TFeTileElement, TfeTraits{.makesPixels = true, .spreads = true}>},
+        {H("feDisplacementMap"), makePrimitive<Tnb, TfeTraits{.readsIn2 = true, .spreads = true, .kind = Tnb::displacement}>},
+        {H("feTurbulence"), makePrimitive<TFeTurbulenceElement, generated>},
     };
     const auto it = table.find(nameHash);
     return it == table.end() ? nullptr : it->second;

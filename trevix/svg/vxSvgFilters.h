@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -98,10 +100,23 @@ public:
 private:
     void Prepare();
     void ClearRun();
+    // The filtered element's fill or stroke paint over the whole image of the region.
+    void paintInto(TImage32& image, bool fill);
 
     TcoPointArray spansOutline_;
     bool spansValid_ = false;
     int64_t pixelsHeld_ = 0;
+};
+
+// What a kind of primitive reads and how far it reaches: the element table gives each kind its
+// own (FindFilterElementMaker).
+struct TfeTraits {
+    bool readsIn = true;  // its "in" input
+    bool readsIn2 = false;
+    bool makesPixels = false;  // it writes where its input is empty (a flood, a picture, noise, tiles)
+    bool spreads = false;  // it reaches beyond its input
+    bool hasSubregion = true;
+    uint8_t kind = 0;  // which of the kinds one class serves
 };
 
 // The base of every primitive.
@@ -109,14 +124,17 @@ class TFeBaseElement : public TBaseElement {
 public:
     using TBaseElement::TBaseElement;
     void LoadAttributes() override;
+    bool SpreadsFilterRegion() const override { return traits.spreads; }
 
-    virtual bool HasSubregion() const { return true; }
+    bool HasSubregion() const { return traits.hasSubregion; }
     // How far the primitive reaches beyond its input (left, top, right, bottom as positive sizes),
     // user units and pixels.
     virtual TdRect GetExtents(const TDrawData&) { return TdRect{}; }
     virtual TdRect GetPixelExtents(const TDrawData&) { return TdRect{}; }
-    virtual bool UsesIn() const { return true; }
-    virtual bool UsesIn2() const { return false; }
+    bool UsesIn() const { return traits.readsIn; }
+    bool UsesIn2() const { return traits.readsIn2; }
+    // Whether it paints where the element drew nothing: it makes pixels, or reads the background
+    // or a paint.
     virtual bool UsesPaintInput() const;
     virtual void Apply(const TDrawData& dd) { (void)dd; }
     // What one pixel of the region costs against the drawing's filter budget, in the pixel visits
@@ -141,6 +159,7 @@ public:
     template <class F>
     void ForEachSpan(const TRect& rect, F&& f);
 
+    TfeTraits traits;
     TFilterElement* filter = nullptr;
     std::string inName;
     std::string in2Name;
@@ -176,57 +195,39 @@ void TFeBaseElement::ForEachSpan(const TRect& rect, F&& f) {
     }
 }
 
-class TFeDropShadowElement : public TFeBaseElement {
+// The primitives that move their input, blur it or both: feOffset, feGaussianBlur and
+// feDropShadow (kinds 0, 1, 2). They reach beyond their input by the offset and three standard
+// deviations of the blur.
+class TFeMoveBlurElement : public TFeBaseElement {
 public:
+    enum : uint8_t { offset, blur, shadow };
     using TFeBaseElement::TFeBaseElement;
-    bool SpreadsFilterRegion() const override { return true; }
     TdRect GetExtents(const TDrawData& dd) override;
     TdRect GetPixelExtents(const TDrawData& dd) override;
     void Apply(const TDrawData& dd) override;
     void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
+    // The defaults of the kind; the element table calls it once the traits are set.
+    void SetDefaults();
 
-    double dx = 2, dy = 2;
-    double stdDevX = 2, stdDevY = 2;
+    double dx = 0, dy = 0;
+    double stdDevX = 0, stdDevY = 0;
+
+private:
+    void ApplyOffset(const TDrawData& dd);
+    void ApplyBlur(const TDrawData& dd);
+    void ApplyShadow(const TDrawData& dd);
 };
 
 class TFeFloodElement : public TFeBaseElement {
 public:
     using TFeBaseElement::TFeBaseElement;
-    bool UsesIn() const override { return false; }
-    bool UsesPaintInput() const override { return true; }
     void Apply(const TDrawData& dd) override;
-};
-
-class TFeGaussElement : public TFeBaseElement {
-public:
-    using TFeBaseElement::TFeBaseElement;
-    bool SpreadsFilterRegion() const override { return true; }
-    TdRect GetExtents(const TDrawData& dd) override;
-    TdRect GetPixelExtents(const TDrawData& dd) override;
-    void Apply(const TDrawData& dd) override;
-    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
-
-    double stdDevX = 0, stdDevY = 0;
-};
-
-class TFeOffsetElement : public TFeBaseElement {
-public:
-    using TFeBaseElement::TFeBaseElement;
-    bool SpreadsFilterRegion() const override { return true; }
-    TdRect GetExtents(const TDrawData& dd) override;
-    TdRect GetPixelExtents(const TDrawData& dd) override;
-    void Apply(const TDrawData& dd) override;
-    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
-
-    double dx = 0, dy = 0;
 };
 
 class TFeImageElement : public TFeBaseElement {
 public:
     TFeImageElement(TBaseElement* parent, TSvgXmlEl* xmlEl);
     ~TFeImageElement() override;
-    bool UsesIn() const override { return false; }
-    bool UsesPaintInput() const override { return true; }
     TdRect GetBounds(const TDrawData& dd) override;
     void Apply(const TDrawData& dd) override;
     void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
@@ -242,37 +243,26 @@ private:
 
 // ---- compositing and colour
 
-class TFeBlendElement : public TFeBaseElement {
+// feBlend (kind 0) and feComposite (kind 1): two inputs made one.
+class TFeCombineElement : public TFeBaseElement {
 public:
+    enum : uint8_t { blend, composite };
     using TFeBaseElement::TFeBaseElement;
-    bool UsesIn2() const override { return true; }
     void Apply(const TDrawData& dd) override;
     void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
 
-    uint8_t mode = 0;  // normal, screen, multiply, lighten, darken
-};
-
-class TFeCompositeElement : public TFeBaseElement {
-public:
-    using TFeBaseElement::TFeBaseElement;
-    bool UsesIn2() const override { return true; }
-    void Apply(const TDrawData& dd) override;
-    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
-
-    uint8_t compositeOp = 0;  // over, in, out, atop, xor, arithmetic
+    uint8_t mode = 0;  // blend: normal, screen, multiply, lighten, darken
+    uint8_t compositeOp = 0;  // composite: over, in, out, atop, xor, arithmetic
     double k1 = 0, k2 = 0, k3 = 0, k4 = 0;
-};
 
-class TFeMergeNodeElement : public TFeBaseElement {
-public:
-    using TFeBaseElement::TFeBaseElement;
-    bool HasSubregion() const override { return false; }
+private:
+    void ApplyBlend(const TDrawData& dd);
+    void ApplyComposite(const TDrawData& dd);
 };
 
 class TFeMergeElement : public TFeBaseElement {
 public:
     using TFeBaseElement::TFeBaseElement;
-    bool UsesIn() const override { return false; }
     bool UsesPaintInput() const override;
     void Apply(const TDrawData& dd) override;
 };
@@ -294,31 +284,27 @@ public:
 bool ReadFilterNumber(const std::string& value, double& v);
 // One or two numbers; a single one serves both. False (both kept) when the first does not read.
 bool ReadFilterNumberPair(const std::string& value, double& a, double& b);
+// The place of the value among the keywords (case aside, blanks around it allowed); false
+// (index kept) when it is none of them.
+bool ReadFilterKeyword(const std::string& value, std::initializer_list<std::string_view> keywords, uint8_t& index);
 
 // ---- neighbourhoods and generated images
 
-class TFeMorphologyElement : public TFeBaseElement {
+// feMorphology (kind 0), feConvolveMatrix (kind 1) and feDisplacementMap (kind 2): each output
+// pixel from a neighbourhood of the input.
+class TFeNeighbourElement : public TFeBaseElement {
 public:
+    enum : uint8_t { morphology, convolution, displacement };
     using TFeBaseElement::TFeBaseElement;
-    bool SpreadsFilterRegion() const override { return true; }
     TdRect GetExtents(const TDrawData& dd) override;
     void Apply(const TDrawData& dd) override;
     void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
     int64_t WorkFactor(const TDrawData& dd) override;
 
+    // morphology
     bool dilate = false;
     double radiusX = 0, radiusY = 0;
-};
-
-class TFeConvolveElement : public TFeBaseElement {
-public:
-    using TFeBaseElement::TFeBaseElement;
-    bool SpreadsFilterRegion() const override { return true; }
-    TdRect GetExtents(const TDrawData& dd) override;
-    void Apply(const TDrawData& dd) override;
-    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
-    int64_t WorkFactor(const TDrawData&) override { return std::max<int64_t>(1, int64_t(orderX) * orderY / 2); }
-
+    // convolution
     int32_t orderX = 3, orderY = 3;
     TcoArray kernel;
     double divisor = 0;  // 0: the sum of the kernel, or 1
@@ -326,35 +312,25 @@ public:
     int32_t targetX = -1, targetY = -1;  // -1: the middle
     uint8_t edgeMode = 0;  // 0 duplicate, 1 wrap, 2 none
     bool preserveAlpha = false;
+    // displacement
+    double scale = 0;
+    uint8_t xChannel = 3, yChannel = 3;  // R 0, G 1, B 2, A 3
+
+private:
+    void ApplyMorphology(const TDrawData& dd);
+    void ApplyConvolution(const TDrawData& dd);
+    void ApplyDisplacement(const TDrawData& dd);
 };
 
 class TFeTileElement : public TFeBaseElement {
 public:
     using TFeBaseElement::TFeBaseElement;
-    // The copies fill the whole region, however far from the input.
-    bool SpreadsFilterRegion() const override { return true; }
-    bool UsesPaintInput() const override { return true; }
     void Apply(const TDrawData& dd) override;
-};
-
-class TFeDisplacementElement : public TFeBaseElement {
-public:
-    using TFeBaseElement::TFeBaseElement;
-    bool UsesIn2() const override { return true; }
-    bool SpreadsFilterRegion() const override { return true; }
-    TdRect GetExtents(const TDrawData& dd) override;
-    void Apply(const TDrawData& dd) override;
-    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
-
-    double scale = 0;
-    uint8_t xChannel = 3, yChannel = 3;  // R 0, G 1, B 2, A 3
 };
 
 class TFeTurbulenceElement : public TFeBaseElement {
 public:
     using TFeBaseElement::TFeBaseElement;
-    bool UsesIn() const override { return false; }
-    bool UsesPaintInput() const override { return true; }
     void Apply(const TDrawData& dd) override;
     void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
     int64_t WorkFactor(const TDrawData&) override { return 4 * std::max(1, octaves); }
@@ -390,41 +366,17 @@ public:
 
 // ---- lighting
 
+// feDistantLight (kind 1), fePointLight (2) and feSpotLight (3); a point light's x and y are the
+// element's x and y.
 class TfeLightSrcElement : public TBaseElement {
 public:
-    using TBaseElement::TBaseElement;
+    enum : uint8_t { distant = 1, point, spot };
+    TfeLightSrcElement(TBaseElement* parent, TSvgXmlEl* xmlEl, uint8_t kind) : TBaseElement(parent, xmlEl), kind(kind) {}
     void LoadAttributes() override;
-    virtual uint8_t LightKind() const { return 0; }
-    virtual void LoadOwnAttribute(uint32_t hash, const std::string& value) {
-        (void)hash;
-        (void)value;
-    }
-};
 
-class TfeDistantLightElement : public TfeLightSrcElement {
-public:
-    using TfeLightSrcElement::TfeLightSrcElement;
-    uint8_t LightKind() const override { return 1; }
-    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
-
+    const uint8_t kind;
     double azimuth = 0, elevation = 0;  // radians
-};
-
-class TFePointLightElement : public TfeLightSrcElement {
-public:
-    using TfeLightSrcElement::TfeLightSrcElement;
-    uint8_t LightKind() const override { return 2; }
-    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
-
-    TValue x, y, z;
-};
-
-class TfeSpotLightElement : public TFePointLightElement {
-public:
-    using TFePointLightElement::TFePointLightElement;
-    uint8_t LightKind() const override { return 3; }
-    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
-
+    TValue z;
     TValue pointsAtX, pointsAtY, pointsAtZ;
     double specularExponent = 1;
     double coneCos = 0;  // the cosine of limitingConeAngle; 0 for none
@@ -432,44 +384,36 @@ public:
 
 struct TlightingRecord;
 
+// feDiffuseLighting (kind 0) and feSpecularLighting (kind 1).
 class TfeLightingElement : public TFeBaseElement {
 public:
+    enum : uint8_t { diffuse, specular };
     using TFeBaseElement::TFeBaseElement;
-    bool SpreadsFilterRegion() const override { return true; }
     // currentColor as lighting-color is the colour where the primitive is written: taken from
     // the ancestors at load time.
     bool ResolvesStyleAtLoad() const override { return true; }
     void Apply(const TDrawData& dd) override;
     void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
-    virtual bool SetupLighting(TlightingRecord& record, TImage32& result, const TDrawData& dd);
+    bool SetupLighting(TlightingRecord& record, TImage32& result, const TDrawData& dd);
 
     Tcolor32 lightingColor = 0xFFFFFFFF;
     bool colorIsCurrent = false;
     double surfaceScale = 1;
-};
-
-class TFeDiffLightingElement : public TfeLightingElement {
-public:
-    using TfeLightingElement::TfeLightingElement;
-    bool SetupLighting(TlightingRecord& record, TImage32& result, const TDrawData& dd) override;
-    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
-
     double diffuseConstant = 1;
-};
-
-class TFeSpecLightingElement : public TfeLightingElement {
-public:
-    using TfeLightingElement::TfeLightingElement;
-    bool SetupLighting(TlightingRecord& record, TImage32& result, const TDrawData& dd) override;
-    void LoadOwnAttribute(uint32_t hash, const std::string& value) override;
-
     double specularConstant = 1;
     double specularExponent = 1;
 };
 
 // The element class of a filter element name; none for other names.
 TelementMaker FindFilterElementMaker(uint32_t nameHash);
-// The filter that dd names, when it names a filter element.
+// The filters that dd names: one, or those of a filter list in order; none when the list names
+// anything but a filter element, or one that is running.
+std::vector<TFilterElement*> FindFilters(const TBaseElement& element, const TDrawData& dd);
+// The first of them.
 TFilterElement* FindFilter(const TBaseElement& element, const TDrawData& dd);
+// The filters after the first of a list, each run over the result of the one before within its
+// own region (box the element's box); rect, the first one's region, becomes the last one's.
+void ApplyFilterList(const std::vector<TFilterElement*>& rest, TImage32& layer, TRect& rect, const TdRect& box,
+                     TBaseElement* element, const TDrawData& dd);
 
 }  // namespace trevix

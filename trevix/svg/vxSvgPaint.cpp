@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "trevix/svg/vxSvgStructure.h"
+
 namespace trevix {
 
 namespace {
@@ -468,6 +470,21 @@ void TMarkerElement::Draw(TImage32& image, const TDrawData& drawData) {
     if (hasViewBox) ViewBoxMatrix(c, TdRect{0, 0, w, h}, vr, TviewBoxAlign{aspect.align, 0, 0});
     d.viewportWidth = vr.width();
     d.viewportHeight = vr.height();
+    // The marker's viewport, in the content's units (the viewBox aligned in it as asked), clips
+    // what reaches beyond it unless its overflow shows it. Content within it is drawn as it is,
+    // so that edges lying on the viewport's are not cut twice.
+    const double offX = !hasViewBox || aspect.align == 0 ? 0 : (w - vr.width() * sx) * 0.5 * aspect.xAlign;
+    const double offY = !hasViewBox || aspect.align == 0 ? 0 : (h - vr.height() * sy) * 0.5 * aspect.yAlign;
+    const TdRect viewport{vr.left - offX / sx, vr.top - offY / sy, vr.left + (w - offX) / sx, vr.top + (h - offY) / sy};
+    bool clips = false;
+    if (!overflowShown) {
+        TDrawData measure = d;
+        measure.matrix = IdentityMatrix;
+        const TdRect content = CalcBounds(measure);
+        const double ex = 1e-6 * viewport.width(), ey = 1e-6 * viewport.height();
+        clips = content.left < viewport.left - ex || content.top < viewport.top - ey ||
+            content.right > viewport.right + ex || content.bottom > viewport.bottom + ey;
+    }
 
     drawing = true;
     try {
@@ -485,7 +502,11 @@ void TMarkerElement::Draw(TImage32& image, const TDrawData& drawData) {
             if (std::fabs(a) > 0) MatrixRotateBefore(placed, a);
             placed = MatrixMultiply(c, placed);
             d.matrix = placed;
-            DrawChildren(image, d);
+            if (clips)
+                DrawClipped(*this, image, d, viewport, placed,
+                            [this](TImage32& into, TDrawData& inner) { DrawChildren(into, inner); });
+            else
+                DrawChildren(image, d);
         }
     } catch (...) {
         drawing = false;

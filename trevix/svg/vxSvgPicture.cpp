@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "trevix/foundation/vxStream.h"
 #include "trevix/gdi/vxBlend.h"
@@ -86,10 +87,12 @@ void TrefSvgDoc::DrawDoc(TImage32& image, const TdMatrix& matrix, const TviewBox
     if (main) {
         reader_->nonScalingFactor = main->nonScalingFactor;
         reader_->keepBudget = true;
+        reader_->embeddingReader = main;
         reader_->instancesLeft = main->instancesLeft;
         reader_->filterWorkLeft = main->filterWorkLeft;
     }
     reader_->DrawRoot(image, matrix, align, rect);
+    reader_->embeddingReader = nullptr;
     if (main) {
         main->instancesLeft = reader_->instancesLeft;
         main->filterWorkLeft = reader_->filterWorkLeft;
@@ -186,7 +189,12 @@ bool TImageElement::Decode() {
 }
 
 TRect TImageElement::DrawSource(TImage32& image, TdRect rect, const TdMatrix& matrix) {
-    if (nestedDocuments >= maxNestedDocuments) return TRect{};
+    if (nestedDocuments >= maxNestedDocuments) {
+        if (reader_)
+            reader_->TellLimit("pictures nested deeper than " + std::to_string(maxNestedDocuments) +
+                               " documents are not drawn");
+        return TRect{};
+    }
     TnestGuard nest;
     if (!Decode()) return TRect{};
     if (autoSize) {

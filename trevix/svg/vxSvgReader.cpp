@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <exception>
 
 #include "trevix/foundation/vxStream.h"
@@ -194,6 +195,7 @@ void MergeDrawData(TDrawData& dd, TBaseElement& element, bool withMatrix) {
         else f.baseShift.SetValue(0);
     }
     if (own.opacity != floatInherit) dd.opacity = own.opacity >= 0 ? own.opacity : 1.0f;
+    dd.blendMode = own.blendMode;
     for (auto [mine, theirs] : {std::pair{&own.filterRef, &dd.filterRef}, std::pair{&own.maskRef, &dd.maskRef},
                                 std::pair{&own.clipRef, &dd.clipRef}})
         if (*mine != inheritMarker) *theirs = *mine;
@@ -354,8 +356,16 @@ bool TBaseElement::GetEffects(const TDrawData& dd, TGroupEffect& effect) {
         effect.opacity = dd.opacity;
         effect.hasEffect = effect.opacity < 0.999;
     }
-    effect.filter = FindFilter(*this, dd);
-    if (effect.filter) effect.hasEffect = true;
+    if (dd.blendMode) {
+        effect.blendMode = dd.blendMode;
+        effect.hasEffect = true;
+    }
+    std::vector<TFilterElement*> filters = FindFilters(*this, dd);
+    if (!filters.empty()) {
+        effect.filter = filters.front();
+        effect.moreFilters.assign(filters.begin() + 1, filters.end());
+        effect.hasEffect = true;
+    }
     if (GetMaskClipEffects(*this, dd, effect)) effect.hasEffect = true;
     return effect.hasEffect;
 }
@@ -366,9 +376,9 @@ void TBaseElement::FitEffectBounds(TDrawData& dd, const TGroupEffect& effect) {
 }
 
 void TBaseElement::ApplyEffects(TImage32& layer, TDrawData& dd, TRect& rect, const TGroupEffect& effect) {
+    TdRect box = dd.bounds;
     if (effect.filter) {
         // A filter measures its box units against the element's own box in user units.
-        TdRect box = dd.bounds;
         if (auto* drawable = dynamic_cast<TDrawObjElement*>(this)) {
             const TdRect b = drawable->GetBounds(dd);
             if (b.right >= b.left && b.bottom >= b.top && (b.width() > 0 || b.height() > 0)) box = b;
@@ -378,9 +388,16 @@ void TBaseElement::ApplyEffects(TImage32& layer, TDrawData& dd, TRect& rect, con
         effect.filter->GetAdjustedBounds(dd, rect, region);
         rect = IntersectRect(RectToOuterRect(region), layer.bounds());
     }
-    CutToMaskClip(dd, rect, effect);
+    // The filters after the first of a list move and grow what the first one gives: the mask and
+    // clip cut only what the last one gives.
+    if (effect.moreFilters.empty()) CutToMaskClip(dd, rect, effect);
     if (IsEmptyRect(rect)) return;
     if (effect.filter) effect.filter->Apply(layer, rect, this, dd);
+    if (!effect.moreFilters.empty()) {
+        ApplyFilterList(effect.moreFilters, layer, rect, box, this, dd);
+        CutToMaskClip(dd, rect, effect);
+        if (IsEmptyRect(rect)) return;
+    }
     if (effect.opacity < 0.999) layer.reduceOpacity(uint8_t(std::lround(std::max(0.0, effect.opacity) * 255)), rect);
     ApplyMaskClip(layer, dd, rect, effect);
 }
@@ -527,6 +544,21 @@ void TSvgReader::DrawRoot(TImage32& image, const TdMatrix& matrix, const TviewBo
 
 double TSvgReader::AspectRatio() const { return rootElement ? rootElement->Aspect() : 1.0; }
 
+bool TSvgReader::TakeInstance() {
+    if (instancesLeft > 0) {
+        --instancesLeft;
+        return true;
+    }
+    TellLimit("copies past " + std::to_string(instanceBudget) + " (uses, markers, pattern tiles) are not drawn");
+    return false;
+}
+
+void TSvgReader::TellLimit(const std::string& what) {
+    TSvgReader* outermost = this;
+    for (int links = 0; outermost->embeddingReader && links < 16; ++links) outermost = outermost->embeddingReader;
+    outermost->svgParser.notes.Tell(what);
+}
+
 TImage32* TSvgReader::GetTempImage() {
     if (!targetImage) return nullptr;
     ++tempImagesTaken;
@@ -536,7 +568,10 @@ TImage32* TSvgReader::GetTempImage() {
             tempImage_->setSize(targetImage->width(), targetImage->height());
         return tempImage_.get();
     }
-    if (tempAlive_ >= maxTempImages) return nullptr;
+    if (tempAlive_ >= maxTempImages) {
+        TellLimit("layers nested past " + std::to_string(maxTempImages) + " images are not drawn");
+        return nullptr;
+    }
     auto image = std::make_unique<TImage32>(targetImage->width(), targetImage->height());
     if (!tempImage_) {
         tempImage_ = std::move(image);

@@ -90,6 +90,7 @@ struct TDrawData {
     std::string markerMid;
     std::string markerEnd;
     float opacity = floatUnset;
+    uint8_t blendMode = 0;  // mix-blend-mode (see vxSvgBlendModes.h); 0 normal
     std::string filterRef;
     uint8_t colorInterpolationFilters = 0;
     std::string maskRef;
@@ -169,7 +170,9 @@ struct TClipElEffect {
 
 struct TGroupEffect {
     double opacity = 1.0;
+    uint8_t blendMode = 0;  // how the layer mixes with what lies under it
     TFilterElement* filter = nullptr;
+    std::vector<TFilterElement*> moreFilters;  // the rest of a filter list
     TdRect bounds;
     bool hasEffect = false;
     TClipPathElement* clipPath = nullptr;
@@ -307,17 +310,25 @@ public:
     double nonScalingFactor = 1.0;
     // The scratch images handed out during the last drawing (the layers it needed).
     int32_t tempImagesTaken = 0;
+    // The layer that the element drawing now cleared for its content, and the record of what that
+    // content has drawn there (see DrawInLayer).
+    TImage32* freshLayer = nullptr;
+    const TRect* freshDrawn = nullptr;
     // How many more times use elements, markers and pattern tiles may draw their content in this
     // drawing: copies that multiply at every level would otherwise turn a small file into endless work.
     static constexpr int64_t instanceBudget = 100000;
     int64_t instancesLeft = instanceBudget;
-    bool TakeInstance() { return instancesLeft > 0 && --instancesLeft >= 0; }
+    bool TakeInstance();
     // Pixels filter primitives may still visit in this drawing: a filter of thousands of steps,
     // or one that many elements name, stops there instead of running for minutes.
     static constexpr int64_t filterWorkBudget = int64_t(1) << 26;
     int64_t filterWorkLeft = filterWorkBudget;
     // Set on the reader of an embedded document, which spends the budget of the one embedding it.
     bool keepBudget = false;
+    // The reader of the document embedding this one while it draws: it tells this one's cuts.
+    TSvgReader* embeddingReader = nullptr;
+    // Tells, once per picture (the outermost one), what a limit left out of its drawing.
+    void TellLimit(const std::string& what);
 
     TCustomRendererCache& RendererCache() { return rendererCache_; }
     TLinearGradientRenderer linGradRenderer;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "trevix/svg/vxSvgBlendModes.h"
 #include "trevix/svg/vxSvgElements.h"
 #include "trevix/svg/vxSvgFilters.h"
 #include "trevix/svg/vxSvgMasks.h"
@@ -174,11 +175,11 @@ constexpr int64_t maxDashesPerPath = 200000;
 
 }  // namespace
 
-TCustomRenderer* TShapeElement::PreparePaintServer(TBaseElement* server, const TDrawData& dd) {
+TCustomRenderer* PreparePaintServer(TSvgReader& reader, TBaseElement* server, const TDrawData& dd) {
     if (auto* radial = dynamic_cast<TRadGradElement*>(server))
-        return radial->PrepareRenderer(reader_->radGradRenderer, dd) ? &reader_->radGradRenderer : nullptr;
+        return radial->PrepareRenderer(reader.radGradRenderer, dd) ? &reader.radGradRenderer : nullptr;
     if (auto* linear = dynamic_cast<TLinGradElement*>(server))
-        return linear->PrepareRenderer(reader_->linGradRenderer, dd) ? &reader_->linGradRenderer : nullptr;
+        return linear->PrepareRenderer(reader.linGradRenderer, dd) ? &reader.linGradRenderer : nullptr;
     if (auto* pattern = dynamic_cast<TPatternElement*>(server))
         return pattern->PrepareRenderer(pattern->tileRenderer, dd) ? &pattern->tileRenderer : nullptr;
     return nullptr;
@@ -227,10 +228,10 @@ void TShapeElement::DrawMarkers(TImage32& image, TDrawData& dd) {
     }
 }
 
-void TShapeElement::DrawServerPolygon(TImage32& image, const TPathsD& paths, TFillRule rule, TCustomRenderer& renderer,
-                                      float opacity) {
+void DrawServerPolygon(TSvgReader& reader, TImage32& image, const TPathsD& paths, TFillRule rule,
+                       TCustomRenderer& renderer, float opacity) {
     // Gradients carry the paint's opacity in their colours; a pattern's tile takes it here.
-    const bool fade = &renderer != &reader_->linGradRenderer && &renderer != &reader_->radGradRenderer &&
+    const bool fade = &renderer != &reader.linGradRenderer && &renderer != &reader.radGradRenderer &&
         opacity >= 0 && opacity < 1;
     if (fade) renderer.opacity = uint8_t(std::lround(double(opacity) * 255));
     DrawPolygon(image, paths, rule, renderer);
@@ -248,8 +249,8 @@ void TShapeElement::DrawFilled(TImage32& image, TDrawData& dd) {
     // A paint server paints through its own renderer; a reference that names none, or a server
     // that cannot paint, leaves the fallback colour when there is one.
     if (!dd.fillRef.empty()) {
-        if (TCustomRenderer* renderer = PreparePaintServer(FindRefElement(dd.fillRef, false), dd)) {
-            DrawServerPolygon(image, paths, rule, *renderer, dd.fillOpacity);
+        if (TCustomRenderer* renderer = PreparePaintServer(*reader_, FindRefElement(dd.fillRef, false), dd)) {
+            DrawServerPolygon(*reader_, image, paths, rule, *renderer, dd.fillOpacity);
             return;
         }
         colour = dd.fillFallback == clCurrent ? reader_->currentColor : dd.fillFallback;
@@ -296,8 +297,8 @@ void TShapeElement::DrawStroke(TImage32& image, TDrawData& dd, bool closed) {
         TBaseElement* server = FindRefElement(dd.strokeRef, false);
         TDrawData forServer = dd;
         if (dynamic_cast<TGradientElement*>(server)) forServer.fillOpacity = dd.strokeOpacity;
-        if (TCustomRenderer* renderer = PreparePaintServer(server, forServer)) {
-            DrawServerPolygon(image, outline, frNonZero, *renderer, dd.strokeOpacity);
+        if (TCustomRenderer* renderer = PreparePaintServer(*reader_, server, forServer)) {
+            DrawServerPolygon(*reader_, image, outline, frNonZero, *renderer, dd.strokeOpacity);
             return;
         }
         colour = dd.strokeFallback == clCurrent ? reader_->currentColor : dd.strokeFallback;
@@ -325,7 +326,8 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
     auto plainOrGradient = [&](const std::string& ref) {
         return ref.empty() || dynamic_cast<TGradientElement*>(FindRefElement(ref, false)) != nullptr;
     };
-    TFilterElement* filter = FindFilter(*this, dd);
+    const std::vector<TFilterElement*> filters = FindFilters(*this, dd);
+    TFilterElement* filter = filters.empty() ? nullptr : filters.front();
     if (opacity < 0.999 && childs_.empty() && !filter) {
         if (hasFill && !hasStroke && plainOrGradient(dd.fillRef)) {
             dd.fillOpacity = float(dd.fillOpacity * opacity);
@@ -350,7 +352,7 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
     auto* maskEl = dynamic_cast<TMaskElement*>(FindRefElement(dd.maskRef));
     if (maskEl && maskEl->busy) return;  // inside its own mask's content
     TClipElEffect clip;
-    const bool useLayer = opacity < 0.999 || filter || clipEl || maskEl;
+    const bool useLayer = opacity < 0.999 || filter || clipEl || maskEl || dd.blendMode;
     TImage32* layer = &image;
     TRect rec{};
     TRect* keptDrawn = dd.drawnRect;
@@ -417,14 +419,18 @@ void TShapeElement::Draw(TImage32& image, const TDrawData& drawData) {
     DrawChildren(*layer, dd);
 
     if (useLayer) {
-        if (filter) filter->Apply(*layer, rec, this, dd);
+        if (filter) {
+            filter->Apply(*layer, rec, this, dd);
+            ApplyFilterList(std::vector<TFilterElement*>(filters.begin() + 1, filters.end()), *layer, rec, dd.bounds,
+                            this, dd);
+        }
         if (opacity < 0.999) layer->reduceOpacity(uint8_t(std::lround(opacity * 255)), rec);
         if (maskEl) {
             maskEl->ApplyMask(*layer, dd);
             rec = IntersectRect(rec, maskEl->workRect);
         }
         if (clipEl) ApplyClipEffect(*clipEl, *layer, clip, rec);
-        image.copyBlend(*layer, rec, rec, BlendToAlpha);
+        image.copyBlend(*layer, rec, rec, BlendModeFunction(dd.blendMode));
         reader_->ReleaseTempImage(layer);
         dd.drawnRect = keptDrawn;
         if (dd.drawnRect) *dd.drawnRect = UnionRect(*dd.drawnRect, rec);

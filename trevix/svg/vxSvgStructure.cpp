@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "trevix/image32/img32Vector.h"
+#include "trevix/svg/vxSvgBlendModes.h"
 #include "trevix/svg/vxSvgFilters.h"
 #include "trevix/svg/vxSvgGlue.h"
 #include "trevix/svg/vxSvgMasks.h"
@@ -45,10 +46,35 @@ void DrawInLayer(TBaseElement& element, TImage32& image, TDrawData& dd, bool fit
     if (effect.clipPath && IsEmptyRect(IntersectRect(effect.clip.pixelRect, image.bounds()))) return;
     if (effect.mask && effect.mask->busy) return;
     TSvgReader* reader = element.Reader();
-    TImage32* layer = reader ? reader->GetTempImage() : nullptr;
+    if (!reader) return;
+    // The first thing drawn on a layer that is still clear takes that layer as its own: drawn
+    // there alone, it gives the same pixels as drawn apart and blended on, and layers nested
+    // one in another (a mask in a mask) take one image instead of one each. A filter writes
+    // beyond what it keeps, and so takes a layer of its own.
+    const bool shared = !effect.filter && reader->freshLayer == &image && dd.drawnRect &&
+        dd.drawnRect == reader->freshDrawn && IsEmptyRect(*dd.drawnRect);
+    TImage32* layer = shared ? &image : reader->GetTempImage();
     if (!layer) return;
     TRect* outer = dd.drawnRect;
-    const TRect drawn = drawOnLayer(*reader, *layer, dd, draw);
+    TImage32* const keptLayer = reader->freshLayer;
+    const TRect* const keptDrawn = reader->freshDrawn;
+    TRect drawn{};
+    try {
+        if (!shared) layer->clear();
+        dd.drawnRect = &drawn;
+        reader->freshLayer = layer;
+        reader->freshDrawn = &drawn;
+        draw(*layer, dd);
+    } catch (...) {
+        dd.drawnRect = outer;
+        reader->freshLayer = keptLayer;
+        reader->freshDrawn = keptDrawn;
+        if (!shared) reader->ReleaseTempImage(layer);
+        throw;
+    }
+    dd.drawnRect = outer;
+    reader->freshLayer = keptLayer;
+    reader->freshDrawn = keptDrawn;
     TRect rect = IntersectRect(drawn, layer->bounds());
     // A filter whose region is set in user units paints its region also where the element drew
     // nothing (a flood, a tile); one measured against the element's box has no box to measure.
@@ -56,10 +82,11 @@ void DrawInLayer(TBaseElement& element, TImage32& image, TDrawData& dd, bool fit
     if (!IsEmptyRect(rect) || filterAlone) {
         if (fitBounds) element.FitEffectBounds(dd, effect);
         element.ApplyEffects(*layer, dd, rect, effect);
-        image.copyBlend(*layer, rect, rect, BlendToAlpha);
-        if (outer) *outer = UnionRect(*outer, rect);
+        if (!shared) image.copyBlend(*layer, rect, rect, BlendModeFunction(effect.blendMode));
+        if (outer && !IsEmptyRect(rect)) *outer = UnionRect(*outer, rect);
     }
-    reader->ReleaseTempImage(layer);
+    if (shared) clearOutsideRect(*layer, IsEmptyRect(rect) ? TRect{} : rect, drawn);
+    else reader->ReleaseTempImage(layer);
 }
 
 void DrawClipped(TBaseElement& element, TImage32& image, TDrawData& dd, const TdRect& clip, const TdMatrix& matrix,
@@ -208,8 +235,11 @@ void TUseElement::Draw(TImage32& image, const TDrawData& drawData) {
     TDrawData dd = drawData;
     ApplyOwnStyle(dd, true);
     // Raised only while the reference draws: the effects that follow measure the use's own box.
-    DrawInLayer(*this, image, dd, viewBox == nullptr, [&](TImage32& layer, TDrawData& d) {
+    DrawInLayer(*this, image, dd, viewBox == nullptr, [&](TImage32& layer, TDrawData& layerData) {
         TdepthGuard guard(depth);
+        // The reference's placement stays with this drawing: the effects that follow measure the
+        // use's box, which holds its x and y already.
+        TDrawData d = layerData;
         double x = 0, y = 0;
         GetX(d, x);
         GetY(d, y);

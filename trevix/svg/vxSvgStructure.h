@@ -77,7 +77,7 @@ void DrawInLayer(TBaseElement& element, TImage32& image, TDrawData& dd, bool fit
                  const std::function<void(TImage32&, TDrawData&)>& draw);
 
 // What draw paints, cut to the viewport clip (user units, mapped by matrix): the content of an
-// inner svg or a used symbol whose overflow is hidden.
+// inner svg, a used symbol or a marker whose overflow is hidden.
 void DrawClipped(TBaseElement& element, TImage32& image, TDrawData& dd, const TdRect& clip, const TdMatrix& matrix,
                  const std::function<void(TImage32&, TDrawData&)>& draw);
 

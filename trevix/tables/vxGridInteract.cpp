@@ -211,7 +211,6 @@ void TosGrid::onHover() {
     if (s.kind == 8) return changeSymbol();
     if (s.kind == 12) return changeTick();
     if (s.kind == TSL::kindBackground || s.kind == 331) return styleSignal();
-    if (s.target != this && s.hitObject != this) return handleIdleSignal();
     if (s.hitObject != this || s.pointerAction == TSL::paNone) return handleIdleSignal();
     const uint8_t a = s.pointerAction;
     const bool move = a == TSL::paMove, left = a == TSL::paLeftDown, rightPress = a == TSL::paRightDown;

@@ -196,7 +196,8 @@ void TosPanel::bodyDragStep() {
     TCSystem* cs = foc();
     if (!w || !w->bandFromObjectAllowed() || !cs) return pressStep();
     toIdle();
-    TMFrame::start(*cs, *signal);
+    // The band begins where the body was pressed: the signal's point before this first move.
+    TMFrame::start(*cs, *signal, signal->prevWorld);
 }
 
 void TosPanel::u_actOnSignal(TSL& s) {
@@ -390,7 +391,7 @@ void TosPanel::onBodySelectedSignal() {
     if (s.kind == panelColourDrop) return dropInnerColour(s.color);
     if (s.kind == panelTextureDrop) return dropInnerTexture(s.text);
     if (s.keyCode == panelKeyDelete && s.keyEvent == 1) return deleteWithSubsCmd();
-    if (s.target == this && s.kind != signalKindDimmer && s.hitCode == hitPanelBody) {
+    if (s.hitObject == this && s.kind != signalKindDimmer && s.hitCode == hitPanelBody) {
         if (s.pointerAction == TSL::paLeftDown) {
             if (s.hitCode2 == hitSubAxisStrip) return setMode(modeStripPressed);
             if (readOnly()) return;

@@ -859,6 +859,10 @@ void TMTCatt::touch() {
 void TMTCatt::afterEdit() {
     resetMeasure();
     formula->recalc();
+    // The run is as high as the new picture: the picture keeps its scale through the edit, so a
+    // formula of two lines is drawn at its own height, not squeezed into the old run's.
+    if (const TformulaPicture* p = formula->picture.get(); p && !p->isUnusable() && p->height > 0)
+        Tcatt::setSize(p->height);
     updateBaseline();
     if (!line) return;
     TrichDoc* host = line->host;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "trevix/canvas/vxFont.h"
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/canvas/vxWriterServices.h"
 #include "trevix/core/vxNLinkTarget.h"
 #include "trevix/core/vxTvx.h"
@@ -288,11 +289,17 @@ void TvxQ::moveBy(double dx, double dy) {
 
 void TvxQ::recalc() {
     if (boxChanged && mode == 1 && richText) {
+        const double w = width, h = height;
         richText->takeOwnerBox();
         richText->boxChanged = 1;
         richText->recalc();
         width = richText->width;
         height = richText->height;
+        // Typed text changes its size between two layouts of the host, and the view measures it
+        // when it draws; the host lays its box out from this size, so it must learn of the change
+        // (its next update takes it), or it keeps the size of the text before the edit. A text
+        // measured after loading keeps the box its host was saved with.
+        if (T2obj* host = hostObject(); host && editing && (w != width || h != height)) host->boxChanged = 1;
     }
     boxChanged = 0;
 }
@@ -300,6 +307,10 @@ void TvxQ::recalc() {
 void TvxQ::invalidateText(bool deep) {
     boxChanged = 1;
     if (mode == 1 && richText) richText->invalidate(deep);
+    markHostForLayout();
+}
+
+void TvxQ::markHostForLayout() {
     if (T2obj* host = hostObject()) {
         host->boxChanged = 1;
         host->rootOwner();
@@ -330,7 +341,15 @@ void TvxQ::setShown(bool flag) {
 
 void TvxQ::drawPart(TvxCanvas& canvas) {
     if (!shown || mode != 1 || !richText) return;
-    if (boxChanged || richText->boxChanged) recalc();
+    if (boxChanged || richText->boxChanged) {
+        // A size first met while painting is still the host's to lay out: the next update (the
+        // end of an edit) would compare the text with this size and find nothing changed, so the
+        // host and its holders (a table cell's columns) are marked now.
+        const double w = width;
+        const double h = height;
+        recalc();
+        if (w != width || h != height) markHostForLayout();
+    }
     richText->takeOwnerBox();
     if (editing)
         richText->drawEditFrame(canvas);
@@ -419,6 +438,13 @@ void TvxQ::scaleFonts(double factor) {
 
 // ---- Editing -----------------------------------------------------------------------------------
 
+bool TvxQ::holdsOneFormula() const {
+    if (mode != 1 || !richText || richText->lineCount() != 1) return false;
+    const TQLine* l = richText->line(0);
+    const Tcatt* run = l && l->charCount() == 1 ? l->runCovering(0) : nullptr;
+    return run && run->kind() == 3;
+}
+
 bool TvxQ::hasOneFormulaLine() {
     TrichDoc* rich = richDoc();
     return rich && rich->lineCount() == 1;
@@ -433,6 +459,8 @@ void TvxQ::editOneFormula(TSL* signal) {
     rich->signal = signal;
     rich->editFormula();
     rich->mode = richMode;
+    // The run was selected only to be edited: outside a text edit no highlight stays on it.
+    if (richMode != modeEditingText && richMode != modeDraggingSelection) rich->clearSelection();
     updateSize();
 }
 
@@ -444,8 +472,14 @@ void TvxQ::insertNewFormula() {
 }
 
 bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
-    (void)asText;
     if (mode != 1 || !richText) return false;
+    if (!asText && holdsOneFormula()) {
+        // An equation is edited in its dialog, as "Edit Equation" does; no edit stays open.
+        beginChangeStep(this, "Edit Text");
+        editOneFormula(&signal);
+        endChangeStep(this);
+        return false;
+    }
     // One history step for the whole edit, kept only when the quantity's stream image changed.
     beginChangeStep(this, "Edit Text");
     editing = true;
@@ -469,10 +503,17 @@ void TvxQ::finishEditing(bool linkEdited) {
     endChangeStep(this);
     const bool textChanged = plainText() != textBeforeEdit;
     textBeforeEdit.clear();
-    if (T2obj* host = hostObject())
+    if (T2obj* host = hostObject()) {
+        // The edit made the text the signal's target; with the edit over the host answers the
+        // signal again, or the view would keep sending to a text that no longer listens.
+        if (TSL* signal = richText ? richText->signal : nullptr) {
+            if (signal->target == richText.get()) signal->setTarget(host);
+            host->signal = signal;
+        }
         host->endQEdit(linkEdited || textChanged);
-    else
+    } else {
         updateSize();
+    }
 }
 
 void TvxQ::toRichText() {

@@ -69,6 +69,8 @@ public:
     bool startEditing(TSL& signal, bool atPointer, bool asText) override;
     bool isEditing() const override { return editing; }
     bool hasOneFormulaLine() override;
+    // The text is one line that holds nothing but one formula run (an equation item's text).
+    bool holdsOneFormula() const;
     void editOneFormula(TSL* signal) override;
     void insertNewFormula() override;
     // Editing ends: a number takes the value written in the text, and the host is told; the
@@ -101,6 +103,8 @@ public:
     TrichDoc* richDoc();
     // The owner when it is an object of a doc.
     T2obj* hostObject() const;
+    // The host and every structural holder above it lay themselves out at their next update.
+    void markHostForLayout();
     bool hasNumber() const;
 
     // ---- the value behind the text

@@ -284,8 +284,12 @@ void TrichDoc::editFormula() {
     TvxQTimeReverter& timeline = textTimeline();
     TvxQTimeReverter* t = timeline.isEditedText(this) ? &timeline : nullptr;
     if (t) t->beginFormulaEdit();
+    // The formula takes the signal while its editor runs; once it is done the signal goes back
+    // to whoever had it, or the view would keep sending to a formula that no longer listens.
+    TObject* before = signal->target;
     run->formula->edit(*signal);
     run->formula->endEdit(true);
+    if (signal->target == run->formula.get()) signal->target = before;
     if (t) t->endFormulaEdit();
 }
 

@@ -58,6 +58,13 @@ int64_t TMemoryStream::read(void* buffer, int64_t count) {
 
 int64_t TMemoryStream::write(const void* buffer, int64_t count) {
     if (count <= 0) return 0;
+    if (position_ == size()) {
+        // Appended: the bytes go in without the room being cleared first.
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        bytes_.insert(bytes_.end(), bytes, bytes + count);
+        position_ += count;
+        return count;
+    }
     const int64_t end = position_ + count;
     if (end > size()) bytes_.resize(static_cast<size_t>(end));
     std::memcpy(bytes_.data() + position_, buffer, static_cast<size_t>(count));

@@ -26,6 +26,22 @@ TAbstractX3DScene* sceneOfNode(const TX3DNode* node) { return node ? node->scene
 
 // ---- writer and reader ---------------------------------------------------------------------------
 
+TX3DWriter::~TX3DWriter() {
+    try {
+        flush();
+    } catch (...) {
+    }
+}
+
+void TX3DWriter::flush() {
+    if (buffer_.empty()) return;
+    std::string block;
+    block.swap(buffer_);
+    stream->writeBuffer(block.data(), int64_t(block.size()));
+    block.clear();
+    buffer_.swap(block);
+}
+
 void TX3DWriter::writeln(std::string_view text) {
     write(text);
     write("\r\n");
@@ -76,6 +92,11 @@ void TX3DFileItemList::clear() {
 }
 
 void TX3DFileItemList::sortPositionInParent() {
+    const auto before = [](const TX3DFileItem* a, const TX3DFileItem* b) {
+        return a->positionInParent < b->positionInParent;
+    };
+    // Items read from a file mostly come in their order already.
+    if (std::is_sorted(items_.begin(), items_.end(), before)) return;
     // Ties keep the order of adding, which the list itself holds.
     std::stable_sort(items_.begin(), items_.end(), [](const TX3DFileItem* a, const TX3DFileItem* b) {
         return a->positionInParent < b->positionInParent;
@@ -388,18 +409,32 @@ void TX3DField::saveToStreamWithOptions(TX3DWriter& writer, bool forceSave, bool
             TSaveToXmlKind kind = saveToXmlKind();
             // A forced value equal to its default is written in the form of its class.
             if (forceSave && kind == sxNone && !valueFromIsClause()) kind = saveToXmlValueKind();
-            const bool attribute = kind == sxAttribute || kind == sxAttributeCustomQuotes;
-            if (attribute && !valueOnly) {
-                writer.writeln();
-                writer.writeIndent(written + "=");
-            }
-            if (kind == sxAttribute) writer.write("\"");
-            saveToStreamValue(writer);
-            if (kind == sxAttribute) writer.write("\"");
+            saveXmlValue(writer, written, kind, valueOnly);
             return;
         }
     }
     throw EInternalError("Encoding unknown");
+}
+
+void TX3DField::saveXmlValue(TX3DWriter& writer, const std::string& written, TSaveToXmlKind kind, bool valueOnly) {
+    const bool attribute = kind == sxAttribute || kind == sxAttributeCustomQuotes;
+    if (attribute && !valueOnly) {
+        writer.writeln();
+        writer.writeIndent(written);
+        writer.write('=');
+    }
+    if (kind == sxAttribute) writer.write('"');
+    saveToStreamValue(writer);
+    if (kind == sxAttribute) writer.write('"');
+}
+
+void TX3DField::saveToXmlOfKind(TX3DWriter& writer, TSaveToXmlKind kind) {
+    // What saveToStreamWithOptions(writer, false, false) comes to: no value from an IS clause
+    // and none equal to the default (both are the kind sxNone), a name to write.
+    if (kind == sxNone) return;
+    const std::string& written = nameForVersion(writer);
+    if (written.empty()) return;
+    saveXmlValue(writer, written, kind, false);
 }
 
 void TX3DField::parse(TX3DLexer& lexer, TX3DReader& reader, bool isClauseAllowed) {
@@ -506,12 +541,11 @@ void TX3DSimpleMultField::saveToStreamValue(TX3DWriter& writer) {
         }
     };
     if (writer.encoding == xeXML) {
-        for (int32_t i = 0; i < n; ++i) {
-            if (i) out += ' ';
-            rawItemToString(out, i, xeXML);
-            flush(false);
-        }
-        flush(true);
+        for (int32_t i = 0; i < n; ++i)
+            writer.writeAppended([&](std::string& text) {
+                if (i) text += ' ';
+                rawItemToString(text, i, xeXML);
+            });
         return;
     }
     if (n == 0) {

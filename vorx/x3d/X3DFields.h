@@ -29,6 +29,7 @@ class TSFNode;
 class TMFNode;
 class TX3DEvent;
 class TX3DWriter;
+class TX3DWriterNames;
 class TX3DReader;
 
 // The time stamp of an event: later when its seconds are greater, or equal with more ticks.
@@ -103,11 +104,44 @@ public:
         : encoding(encoding), stream(stream), version(version) {}
     TX3DWriter(const TX3DWriter&) = delete;
     TX3DWriter& operator=(const TX3DWriter&) = delete;
-    virtual ~TX3DWriter() = default;
+    // A buffered writer hands what it still holds to the stream (failures are dropped here:
+    // whole files call flush themselves).
+    virtual ~TX3DWriter();
 
     void write(std::string_view text) {
-        if (!text.empty()) stream->writeBuffer(text.data(), int64_t(text.size()));
+        if (text.empty()) return;
+        if (!buffered_) {
+            stream->writeBuffer(text.data(), int64_t(text.size()));
+            return;
+        }
+        buffer_.append(text);
+        if (buffer_.size() >= bufferBlock) flush();
     }
+    void write(char c) {
+        if (!buffered_) {
+            stream->writeBuffer(&c, 1);
+            return;
+        }
+        buffer_ += c;
+        if (buffer_.size() >= bufferBlock) flush();
+    }
+    // Text composed in place by append(std::string&): in the buffer when the writer buffers.
+    template <class Append>
+    void writeAppended(Append&& append) {
+        if (!buffered_) {
+            std::string text;
+            append(text);
+            write(text);
+            return;
+        }
+        append(buffer_);
+        if (buffer_.size() >= bufferBlock) flush();
+    }
+    // From now on the text goes to the stream in blocks, the last one at flush.
+    void startBuffering() { buffered_ = true; }
+    void flush();
+    // The writer of whole files, which keeps the names written; nullptr for a plain writer.
+    virtual TX3DWriterNames* writerNames() { return nullptr; }
     void writeln(std::string_view text = {});
     // The indentation (unless discardNextIndent, which is then cleared), then the text.
     void writeIndent(std::string_view text);
@@ -130,6 +164,11 @@ public:
     TX3DEncoding encoding;
     TStream* stream;
     TX3DVersion version;
+
+private:
+    static constexpr size_t bufferBlock = 1 << 16;
+    std::string buffer_;
+    bool buffered_ = false;
 };
 
 // What every parser of one file needs: its version, the base URL for relative URLs and the unit
@@ -363,8 +402,8 @@ public:
     virtual TMFNode* asMFNode() { return nullptr; }
 
     // ---- virtual operations, in slot order
-    void saveToStream(TX3DWriter& writer) override { saveToStreamWithOptions(writer, false, false); }
-    TSaveToXmlKind saveToXmlKind() const override;
+    void saveToStream(TX3DWriter& writer) final { saveToStreamWithOptions(writer, false, false); }
+    TSaveToXmlKind saveToXmlKind() const final;
     void addAlternativeName(const std::string& name, int32_t majorVersion) override;
     // Writes the value only.
     virtual void saveToStreamValue(TX3DWriter& writer) = 0;
@@ -415,6 +454,8 @@ public:
     void changed();
 
     void saveToStreamWithOptions(TX3DWriter& writer, bool forceSave, bool valueOnly);
+    // saveToStream in the XML encoding, for a field whose saveToXmlKind() is kind.
+    void saveToXmlOfKind(TX3DWriter& writer, TSaveToXmlKind kind);
     // An IS clause when allowed and present, else the value.
     void parse(TX3DLexer& lexer, TX3DReader& reader, bool isClauseAllowed);
     // Raises EX3DFieldAssignInvalidClass "Field: EAssign: %s (%s) from %s (%s)".
@@ -473,6 +514,9 @@ protected:
     }
 
 private:
+    // The XML form of the value of that kind: an attribute (on a line of its own unless
+    // valueOnly), in double quotes for sxAttribute, or the child elements.
+    void saveXmlValue(TX3DWriter& writer, const std::string& written, TSaveToXmlKind kind, bool valueOnly);
     void createExposedEvents() const;
     // Frees the output event, then the input event.
     void dropExposedEvents();

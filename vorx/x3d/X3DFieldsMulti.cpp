@@ -334,6 +334,39 @@ void TMFGenericVector<List, V, ItemField>::parseXMLAttributeLexer(TX3DLexer& lex
     this->parseListToEnd(lexer, [&] { parseItem(lexer); });
 }
 
+template <class List, class V, class ItemField>
+void TMFGenericVector<List, V, ItemField>::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+    using T = std::remove_cvref_t<decltype(V{}[0])>;
+    constexpr int n = sizeof(V) / sizeof(T);
+    struct Tcontext {
+        TMFGenericVector& field;
+        const std::string& text;
+        int32_t major;
+        bool started;
+        V v;
+        int k;
+    } context{*this, text, reader.version.major, false, V{}, 0};
+    // As parseListToEnd with parseItem: the same room, the same items. The list is emptied once
+    // the first number has read, after which the lexer, should it take over, empties it too.
+    const bool plain = x3dScanPlainNumbers(
+        text, reader.version.major, false,
+        [](void* c, int64_t, double value) {
+            auto& x = *static_cast<Tcontext*>(c);
+            if (!x.started) x.field.startPlainList(x.text, x.major), x.started = true;
+            x.v[x.k] = static_cast<T>(value);
+            if (++x.k == n) {
+                x.field.items_.add(x.v);
+                x.k = 0;
+            }
+            return true;
+        },
+        &context);
+    // A vector cut short is the lexer's to report.
+    if (!plain || context.k != 0) return TX3DField::parseXMLAttribute(text, reader);
+    if (!context.started) this->startPlainList(text, reader.version.major);
+    this->fitItems();
+}
+
 template class TMFGenericVector<TVector2SingleList, TVector2Single, TSFVec2f>;
 template class TMFGenericVector<TVector3SingleList, TVector3Single, TSFVec3f>;
 template class TMFGenericVector<TVector4SingleList, TVector4Single, TSFVec4f>;
@@ -373,6 +406,29 @@ void TMFLong::parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader&) {
     parseListToEnd(lexer, [&] { parseItem(lexer); });
 }
 
+void TMFLong::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+    struct Tcontext {
+        TMFLong& field;
+        const std::string& text;
+        int32_t major;
+        bool started;
+    } context{*this, text, reader.version.major, false};
+    // An item beyond 32 bits is the lexer's, which warns of it.
+    const bool plain = x3dScanPlainNumbers(
+        text, reader.version.major, true,
+        [](void* c, int64_t v, double) {
+            auto& x = *static_cast<Tcontext*>(c);
+            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+            if (!x.started) x.field.startPlainList(x.text, x.major), x.started = true;
+            x.field.items_.add(static_cast<int32_t>(v));
+            return true;
+        },
+        &context);
+    if (!plain) return TX3DField::parseXMLAttribute(text, reader);
+    if (!context.started) startPlainList(text, reader.version.major);
+    fitItems();
+}
+
 TX3DField* TMFFloat::createItemBeforeParse() {
     auto* item = static_cast<TSFFloat*>(TX3DSimpleMultField::createItemBeforeParse());
     item->angle = angle;
@@ -391,6 +447,30 @@ void TMFFloat::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
 
 void TMFFloat::parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) {
     parseListToEnd(lexer, [&] { parseItem(lexer, reader); });
+}
+
+void TMFFloat::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+    struct Tcontext {
+        TMFFloat& field;
+        const std::string& text;
+        int32_t major;
+        bool started;
+        long double factor;
+    } context{*this, text, reader.version.major, false, reader.angleConversionFactor};
+    const bool plain = x3dScanPlainNumbers(
+        text, reader.version.major, false,
+        [](void* c, int64_t, double value) {
+            auto& x = *static_cast<Tcontext*>(c);
+            if (!x.started) x.field.startPlainList(x.text, x.major), x.started = true;
+            float v = static_cast<float>(value);
+            if (x.field.angle) v = static_cast<float>(v * x.factor);
+            x.field.items_.add(v);
+            return true;
+        },
+        &context);
+    if (!plain) return TX3DField::parseXMLAttribute(text, reader);
+    if (!context.started) startPlainList(text, reader.version.major);
+    fitItems();
 }
 
 TMatrix3Single TMFMatrix3f::itemsSafe(int32_t index) {

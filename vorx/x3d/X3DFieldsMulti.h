@@ -92,6 +92,11 @@ protected:
     }
     void reserveItemsForWords(int32_t words) override;
     void fitItems() override;
+    // What parseListToEnd does before the items of text.
+    void startPlainList(std::string_view text, int32_t major) {
+        rawItemsClear();
+        reserveItemsForWords(x3dWordCount(text, major));
+    }
     const Item& itemAt(int32_t index) const;
     // The item at index, or a warning about the index and neutral.
     Item itemsSafe(int32_t index, const Item& neutral);
@@ -131,6 +136,8 @@ public:
     // The items straight from the lexer into the list, as an item field reads each.
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
     void parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) override;
+    // A text of plain integers straight into the list, any other through the lexer.
+    void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
     // An index into a node's indexed data points past its end: up to 9 warnings
     // "Node %s: index %d invalid (>= %d)", then "Node %s: %d index-warnings" once.
     void warnInvalidNodeIndex(const std::string& nodeName, int32_t index, int32_t count);
@@ -169,6 +176,8 @@ public:
     TX3DField* createItemBeforeParse() override;
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
     void parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) override;
+    // A text of plain numbers straight into the list, any other through the lexer.
+    void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
     bool saveItemEndsLine(int32_t) const override { return false; }
     float itemsSafe(int32_t index) { return TMFGeneric::itemsSafe(index, 0); }
 
@@ -200,6 +209,8 @@ public:
     // Numbers without brackets or with; the items straight from the lexer into the list.
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
     void parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) override;
+    // A text of plain numbers straight into the list, any other through the lexer.
+    void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
 
 protected:
     void parseItem(TX3DLexer& lexer);

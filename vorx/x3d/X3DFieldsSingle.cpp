@@ -50,12 +50,12 @@ void sendValue(F& field, const V& value) {
 }
 
 void writeNumbers(TX3DWriter& writer, const auto* numbers, int count) {
-    std::string s;
-    for (int i = 0; i < count; ++i) {
-        if (i) s += ' ';
-        appendX3DNumberText(s, double(numbers[i]));
-    }
-    writer.write(s);
+    writer.writeAppended([&](std::string& s) {
+        for (int i = 0; i < count; ++i) {
+            if (i) s += ' ';
+            appendX3DNumberText(s, double(numbers[i]));
+        }
+    });
 }
 
 template <class T>
@@ -128,7 +128,7 @@ void TSFFloat::assignFrom(const TSFFloat& source) {
     mustBeNonnegative_ = source.mustBeNonnegative_;
 }
 
-void TSFFloat::saveToStreamValue(TX3DWriter& writer) { writer.write(x3dNumberText(value_)); }
+void TSFFloat::saveToStreamValue(TX3DWriter& writer) { writeNumbers(writer, &value_, 1); }
 
 void TSFFloat::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     setValue(static_cast<float>(parseFloat(lexer)));
@@ -152,7 +152,7 @@ TSFDouble::TSFDouble(TX3DNode* parentNode, bool exposed, std::string name, doubl
     assignDefaultValueFromValue();
 }
 
-void TSFDouble::saveToStreamValue(TX3DWriter& writer) { writer.write(x3dNumberText(value_)); }
+void TSFDouble::saveToStreamValue(TX3DWriter& writer) { writeNumbers(writer, &value_, 1); }
 
 void TSFDouble::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     value_ = static_cast<double>(parseFloat(lexer));

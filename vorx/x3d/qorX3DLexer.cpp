@@ -118,6 +118,131 @@ bool x3dTextToFloat(std::string_view text, long double& value) {
     return true;
 }
 
+namespace {
+
+// 5^k for k <= 55, the largest power below 2^128.
+constexpr int maxExactFive = 55;
+struct TfivePowers {
+    unsigned __int128 p[maxExactFive + 1];
+    constexpr TfivePowers() : p() {
+        p[0] = 1;
+        for (int k = 1; k <= maxExactFive; ++k) p[k] = p[k - 1] * 5;
+    }
+};
+constexpr TfivePowers fivePowers;
+
+// The decimal digits of n (below 10^19), zero-padded to width when it is given; their count.
+int writeDigits(uint64_t n, char* out, int width) {
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char tmp[20];
+    char* p = tmp + sizeof tmp;
+    while (n >= 100) {
+        const unsigned k = unsigned(n % 100) * 2;
+        n /= 100;
+        *--p = pairs[k + 1];
+        *--p = pairs[k];
+    }
+    if (n >= 10) {
+        *--p = pairs[n * 2 + 1];
+        *--p = pairs[n * 2];
+    } else {
+        *--p = char('0' + n);
+    }
+    int len = int(tmp + sizeof tmp - p);
+    const int pad = width > len ? width - len : 0;
+    std::memset(out, '0', size_t(pad));
+    std::memcpy(out + pad, p, size_t(len));
+    return len + pad;
+}
+
+// The exact decimal value of |value| when it is m * 2^e with m * 5^-e (or m * 2^e) below 2^128:
+// all its digits and the decimal exponent of the last. False for other values.
+bool exactDecimal(double value, char (&text)[40], int& length, int& lastExponent) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = int((bits >> 52) & 0x7FF);
+    uint64_t m = bits & ((uint64_t(1) << 52) - 1);
+    int e;
+    if (biased == 0) {
+        e = -1074;
+    } else {
+        m |= uint64_t(1) << 52;
+        e = biased - 1075;
+    }
+    const int zeros = __builtin_ctzll(m);
+    m >>= zeros;
+    e += zeros;
+    unsigned __int128 n;
+    if (e >= 0) {
+        if (64 - __builtin_clzll(m) + e > 127) return false;
+        n = static_cast<unsigned __int128>(m) << e;
+        lastExponent = 0;
+    } else {
+        if (-e > maxExactFive) return false;
+        const unsigned __int128 five = fivePowers.p[-e];
+        if (m > ~static_cast<unsigned __int128>(0) / five) return false;
+        n = static_cast<unsigned __int128>(m) * five;
+        lastExponent = e;
+    }
+    constexpr uint64_t tenTo19 = 10000000000000000000ull;
+    if (n < tenTo19) {
+        length = writeDigits(uint64_t(n), text, 0);
+    } else if (n / tenTo19 < tenTo19) {
+        length = writeDigits(uint64_t(n / tenTo19), text, 0);
+        length += writeDigits(uint64_t(n % tenTo19), text + length, 19);
+    } else {
+        const unsigned __int128 top = n / tenTo19;
+        length = writeDigits(uint64_t(top / tenTo19), text, 0);
+        length += writeDigits(uint64_t(top % tenTo19), text + length, 19);
+        length += writeDigits(uint64_t(n % tenTo19), text + length, 19);
+    }
+    return true;
+}
+
+}  // namespace
+
+void x3dSignificantDigits(double value, char (&digits)[17], int& exponent) {
+    char text[40];
+    int length, lastExponent;
+    if (exactDecimal(value, text, length, lastExponent)) {
+        exponent = lastExponent + length - 1;
+        if (length <= 17) {
+            std::memcpy(digits, text, size_t(length));
+            std::memset(digits + length, '0', size_t(17 - length));
+            return;
+        }
+        std::memcpy(digits, text, 17);
+        // Rounded to nearest, an exact half to the even digit.
+        bool up = text[17] > '5';
+        if (text[17] == '5') {
+            bool rest = false;
+            for (int i = 18; i < length && !rest; ++i) rest = text[i] != '0';
+            up = rest || (digits[16] - '0') % 2 == 1;
+        }
+        if (!up) return;
+        int i = 16;
+        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits[0] = '1';
+            ++exponent;
+        }
+        return;
+    }
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 16);
+    const char* p = buf;
+    if (*p == '-') ++p;
+    digits[0] = p[0];
+    std::memcpy(digits + 1, p + 2, 16);
+    exponent = 0;
+    std::from_chars(p + 19 + (p[19] == '+' ? 1 : 0), r.ptr, exponent);
+}
+
 void appendX3DNumberText(std::string& out, double value) {
     if (std::isnan(value)) {
         out += "NaN";
@@ -131,18 +256,10 @@ void appendX3DNumberText(std::string& out, double value) {
         out += std::signbit(value) ? "-0" : "0";
         return;
     }
-    char buf[48];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 16);
-    const char* p = buf;
-    if (*p == '-') {
-        out += '-';
-        ++p;
-    }
+    if (std::signbit(value)) out += '-';
     char digits[17];
-    digits[0] = p[0];
-    std::memcpy(digits + 1, p + 2, 16);
     int exponent = 0;
-    std::from_chars(p + 19 + (p[19] == '+' ? 1 : 0), r.ptr, exponent);
+    x3dSignificantDigits(value, digits, exponent);
     int last = 16;  // the last significant digit
     while (last > 0 && digits[last] == '0') --last;
     if (exponent >= -5 && exponent <= 16) {
@@ -685,6 +802,75 @@ void TX3DLexer::checkTokenIsKeyword(TX3DKeyword keyword) {
 }
 
 // ---- reading helpers ------------------------------------------------------------------------------
+
+// ---- plain number texts ---------------------------------------------------------------------------
+
+bool x3dScanPlainNumbers(std::string_view text, int32_t major, bool integersOnly, TX3DPlainNumberAdd add,
+                         void* context) {
+    if (major < 2) return false;
+    const bool* white = lexerCharSets(major).whitespace;
+    const bool* digit = tables.digit;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (;;) {
+        while (p < end && white[uint8_t(*p)]) ++p;
+        if (p == end) return true;
+        const bool negative = *p == '-';
+        if (*p == '+' || *p == '-') ++p;
+        const char* const digits = p;
+        uint64_t magnitude = 0;
+        bool big = false;
+        for (; p < end && digit[uint8_t(*p)]; ++p) {
+            big |= magnitude >= (uint64_t(1) << 53) / 10;
+            magnitude = magnitude * 10 + uint64_t(*p - '0');
+        }
+        const bool integerDigits = p > digits;
+        bool isFloat = false;
+        if (p < end && *p == '.') {
+            // A point needs a digit after it when none comes before: alone it is a period token.
+            if (!integerDigits && !(p + 1 < end && digit[uint8_t(p[1])])) return false;
+            isFloat = true;
+            for (++p; p < end && digit[uint8_t(*p)]; ++p) {
+            }
+        } else if (!integerDigits) {
+            return false;
+        }
+        if (p < end && (*p == 'e' || *p == 'E')) {
+            isFloat = true;
+            ++p;
+            if (p < end && (*p == '+' || *p == '-')) ++p;
+            if (!(p < end && digit[uint8_t(*p)])) return false;
+            while (p < end && digit[uint8_t(*p)]) ++p;
+        }
+        // Another character right after the digits ("0x", "-Inf", a name) begins a longer token
+        // or another one.
+        if (p < end && !white[uint8_t(*p)]) return false;
+        if (isFloat) {
+            if (integersOnly) return false;
+            double d;
+            const auto r = std::from_chars(digits, p, d);
+            if (r.ec != std::errc() || r.ptr != p) return false;
+            if (!add(context, 0, negative ? -d : d)) return false;
+        } else {
+            // Larger integers take the lexer's conversions.
+            if (big || magnitude >= (uint64_t(1) << 53)) return false;
+            const int64_t v = negative ? -int64_t(magnitude) : int64_t(magnitude);
+            if (!add(context, v, double(integerFloat(v, negative)))) return false;
+        }
+    }
+}
+
+int32_t x3dWordCount(std::string_view text, int32_t major) {
+    const bool* white = lexerCharSets(major).whitespace;
+    int64_t words = 0;
+    for (size_t i = 0; i < text.size();) {
+        while (i < text.size() && white[uint8_t(text[i])]) ++i;
+        if (i == text.size()) break;
+        ++words;
+        while (i < text.size() && !white[uint8_t(text[i])]) ++i;
+    }
+    return int32_t(std::min<int64_t>(words, INT32_MAX));
+}
 
 long double parseFloat(TX3DLexer& lexer) {
     // The writer gives infinity and NaN these names.

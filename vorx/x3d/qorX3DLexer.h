@@ -239,6 +239,19 @@ private:
     int64_t column_ = 1;
 };
 
+// The numbers of an XML attribute text that holds nothing else: integer tokens below 2^53 in
+// magnitude and float tokens whose digits convert as a double, each followed by whitespace or the
+// end, in a file of major version 2 or later. add(context, integer, value) takes each number in
+// turn with the values the lexer gives its token (tokenInteger, tokenFloat), and may end the scan
+// by answering false; with integersOnly a float token ends it. False when the scan ended before
+// the end or at the first token of any other form: the text is then the lexer's to read (add has
+// had the numbers before it).
+using TX3DPlainNumberAdd = bool (*)(void* context, int64_t integer, double value);
+bool x3dScanPlainNumbers(std::string_view text, int32_t major, bool integersOnly, TX3DPlainNumberAdd add,
+                         void* context);
+// The words of a text as the lexer's wordsAhead counts them (runs between whitespace).
+int32_t x3dWordCount(std::string_view text, int32_t major);
+
 // The reading helpers of the value fields.
 long double parseFloat(TX3DLexer& lexer);  // a float or integer token ("float number")
 int32_t parseInteger(TX3DLexer& lexer);  // the low 32 bits of an integer token
@@ -261,6 +274,9 @@ std::string stringToX3DXmlMulti(std::string_view text);
 // widened exactly first. Infinities and NaN give "Inf", "-Inf" and "NaN", which no reader takes.
 std::string x3dNumberText(double value);
 void appendX3DNumberText(std::string& out, double value);
+// The 17 significant digits of a finite, non-zero |value| (its exact binary value rounded, ties
+// to even) and the decimal exponent of the first: |value| ~ d.dddd * 10^exponent.
+void x3dSignificantDigits(double value, char (&digits)[17], int& exponent);
 
 // The locale-free number conversions of the lexer: the whole text must be the number.
 bool x3dTextToInt64(std::string_view text, int64_t& value);

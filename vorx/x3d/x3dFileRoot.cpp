@@ -45,7 +45,7 @@ void TX3DFileRootNode::saveToStream(TX3DWriter& writer) {
     for (int32_t i = 0; i < routesCount(); ++i) items.add(route(i));
     for (int32_t i = 0; i < importsCount(); ++i) items.add(import(i));
     for (int32_t i = 0; i < exportsCount(); ++i) items.add(exportItem(i));
-    auto* names = dynamic_cast<TX3DWriterNames*>(&writer);
+    auto* names = writer.writerNames();
     const TX3DNodeNames* outerImported = names ? names->importedNames : nullptr;
     if (names) names->importedNames = importedNames.get();
     try {

@@ -2,6 +2,12 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "vorx/base/qorLog.h"
 #include "vorx/base/qorStackRoom.h"
 #include "vorx/x3d/x3dLoadSession.h"
@@ -445,6 +451,64 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
 
 namespace {
 
+// The items of a node in file order; most nodes' fit in place. Each item keeps its position and,
+// once asked, its XML kind; fields are marked, whose kind and writing need no virtual call.
+class TnodeItems {
+public:
+    TnodeItems() = default;
+    TnodeItems(const TnodeItems&) = delete;
+    TnodeItems& operator=(const TnodeItems&) = delete;
+
+    struct Entry {
+        TX3DFileItem* item;
+        int32_t position;
+        TSaveToXmlKind kind;
+        bool field;
+    };
+    void add(TX3DFileItem* item, bool field = false) {
+        if (count_ == int32_t(std::size(inline_))) {
+            heap_.assign(inline_, inline_ + count_);
+            data_ = nullptr;
+        }
+        const Entry e{item, item->positionInParent, sxNone, field};
+        if (data_) {
+            data_[count_] = e;
+        } else {
+            heap_.push_back(e);
+        }
+        ++count_;
+    }
+    int32_t count() const { return count_; }
+    Entry& operator[](int32_t i) { return entries()[i]; }
+    const Entry& operator[](int32_t i) const { return const_cast<TnodeItems*>(this)->entries()[i]; }
+    // Ascending positionInParent, ties in the order of adding.
+    void sortByPosition() {
+        Entry* e = entries();
+        if (count_ > 48) {
+            std::stable_sort(e, e + count_, [](const Entry& a, const Entry& b) { return a.position < b.position; });
+            return;
+        }
+        for (int32_t i = 1; i < count_; ++i) {
+            const Entry x = e[i];
+            int32_t j = i;
+            for (; j > 0 && e[j - 1].position > x.position; --j) e[j] = e[j - 1];
+            e[j] = x;
+        }
+    }
+
+private:
+    Entry* entries() { return data_ ? data_ : heap_.data(); }
+    Entry inline_[24];
+    Entry* data_ = inline_;
+    std::vector<Entry> heap_;
+    int32_t count_ = 0;
+};
+
+// TX3DField::saveToXmlKind without the virtual call.
+TSaveToXmlKind fieldXmlKind(const TX3DField* f) {
+    return f->valueFromIsClause() || f->equalsDefaultValue() ? sxNone : f->saveToXmlValueKind();
+}
+
 void saveIsPairsXml(TX3DWriter& writer, const std::vector<std::pair<std::string, std::string>>& isPairs) {
     if (isPairs.empty()) return;
     writer.writelnIndent("<IS>");
@@ -458,11 +522,11 @@ void saveIsPairsXml(TX3DWriter& writer, const std::vector<std::pair<std::string,
 
 // The rest of a ProtoInstance element after its attributes: a fieldValue for each field that
 // differs from its default, then the IS connections.
-void saveFieldValuesXml(TX3DWriter& writer, const TX3DFileItemList& items,
+void saveFieldValuesXml(TX3DWriter& writer, const TnodeItems& items,
                         const std::vector<std::pair<std::string, std::string>>& isPairs) {
     std::vector<TX3DField*> fields;
     for (int32_t i = 0; i < items.count(); ++i)
-        if (auto* f = dynamic_cast<TX3DField*>(items.items(i));
+        if (auto* f = dynamic_cast<TX3DField*>(items[i].item);
             f && !f->valueFromIsClause() && !f->equalsDefaultValue() && !f->nameForVersion(writer).empty())
             fields.push_back(f);
     if (fields.empty() && isPairs.empty()) {
@@ -501,7 +565,7 @@ void TX3DNode::saveToStream(TX3DWriter& writer) {
 void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerField) {
     // Written with stack room to spare: a graph nests as deep as its file allowed.
     withStackRoom([&] {
-        auto* names = dynamic_cast<TX3DWriterNames*>(&writer);
+        TX3DWriterNames* names = writer.writerNames();
         if (!names) throw EConvertError("Invalid type cast");
         if (TX3DNode* source = prototypeInstance ? prototypeInstanceSourceNode() : nullptr) {
             // Written again: the instance is written as a USE of the name.
@@ -514,26 +578,36 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
             throw EInternalError("TX3DNode.SaveToStream Encoding?");
 
         // The items in file order; those made in code (position -1) first, in this order.
-        TX3DFileItemList items(false);
+        TnodeItems items;
         if (TX3DInterfaceDeclarationList* declarations = interfaceDeclarations())
             for (int32_t i = 0; i < declarations->count(); ++i) items.add(declarations->items(i));
         for (int32_t i = 0; i < prototypesCount(); ++i) items.add(prototype(i));
+        // The fields made are asked for together: their memory comes in at once.
+        for (int32_t i = 0; i < fieldsCount(); ++i)
+            if (const char* f = static_cast<const char*>(fieldPlace(i).ifMade())) {
+                __builtin_prefetch(f);
+                __builtin_prefetch(f + 64);
+            }
         for (int32_t i = 0; i < fieldsCount(); ++i) {
             // A field not made holds its default, which is written only when the field has none.
-            if (!fieldIfMade(i) && fieldOrDefault(i)->equalsDefaultValue()) continue;
-            if (!field(i)->parentInterfaceDeclaration()) items.add(field(i));
+            TX3DField* f = fieldIfMade(i);
+            if (!f) {
+                if (fieldOrDefault(i)->equalsDefaultValue()) continue;
+                f = field(i);
+            }
+            if (!f->parentInterfaceDeclaration()) items.add(f, true);
         }
         if (saveVrml1Children())
             for (int32_t i = 0; i < vrml1ChildrenCount(); ++i) items.add(vrml1Child(i));
         for (int32_t i = 0; i < routesCount(); ++i) items.add(route(i));
         for (int32_t i = 0; i < importsCount(); ++i) items.add(import(i));
         for (int32_t i = 0; i < exportsCount(); ++i) items.add(exportItem(i));
-        items.sortPositionInParent();
+        items.sortByPosition();
 
         // IS connections: (name in this node, name in the prototype interface).
         std::vector<std::pair<std::string, std::string>> isPairs;
         auto addIs = [&](const TX3DFieldOrEvent* item) {
-            if (!item) return;
+            if (!item || item->isClauseCount() == 0) return;
             const std::string& written = item->nameForVersion(writer);
             if (written.empty()) return;
             for (int32_t i = 0; i < item->isClauseCount(); ++i) isPairs.emplace_back(written, item->isClauseName(i));
@@ -562,7 +636,7 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
             if (!name.empty()) writer.write("DEF " + name + " ");
             writer.writeln(typeName() + " {");
             writer.incIndent();
-            for (int32_t i = 0; i < items.count(); ++i) items.items(i)->saveToStream(writer);
+            for (int32_t i = 0; i < items.count(); ++i) items[i].item->saveToStream(writer);
             for (const auto& [nodeSide, interfaceSide] : isPairs)
                 writer.writelnIndent(format("%s IS %s", {nodeSide, interfaceSide}));
             writer.decIndent();
@@ -573,7 +647,7 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
 
         // A prototype instance is a ProtoInstance element naming its prototype, its fields fieldValue
         // children.
-        const bool protoInstance = dynamic_cast<TX3DProtoInstanceNode*>(this) != nullptr;
+        const bool protoInstance = nodeClass() == nodeClassOf<TX3DProtoInstanceNode>();
         const std::string element = protoInstance ? "ProtoInstance" : typeName();
         const std::string containerAttribute = !containerField.empty() && containerField != defaultContainerField
             ? " containerField=" + stringToX3DXml(containerField)
@@ -585,8 +659,13 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
             return;
         }
         names->nodeNames.bind(this, false);
-        writer.writeIndent("<" + element + protoAttribute);
-        if (!name.empty()) writer.write(" DEF=" + stringToX3DXml(name));
+        writer.writeIndent("<");
+        writer.write(element);
+        writer.write(protoAttribute);
+        if (!name.empty()) {
+            writer.write(" DEF=");
+            writer.write(stringToX3DXml(name));
+        }
         writer.write(containerAttribute);
         if (protoInstance) {
             saveFieldValuesXml(writer, items, isPairs);
@@ -596,12 +675,16 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         bool content = !isPairs.empty();
         writer.incIndent();
         for (int32_t i = 0; i < items.count(); ++i) {
-            TX3DFileItem* item = items.items(i);
-            const TSaveToXmlKind kind = item->saveToXmlKind();
-            if (kind == sxAttribute || kind == sxAttributeCustomQuotes)
-                item->saveToStream(writer);
-            else if (kind == sxChildElement)
+            TnodeItems::Entry& e = items[i];
+            e.kind = e.field ? fieldXmlKind(static_cast<TX3DField*>(e.item)) : e.item->saveToXmlKind();
+            if (e.kind == sxAttribute || e.kind == sxAttributeCustomQuotes) {
+                if (e.field)
+                    static_cast<TX3DField*>(e.item)->saveToXmlOfKind(writer, e.kind);
+                else
+                    e.item->saveToStream(writer);
+            } else if (e.kind == sxChildElement) {
                 content = true;
+            }
         }
         writer.decIndent();
         if (!content) {
@@ -609,11 +692,19 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         } else {
             writer.writeln(">");
             writer.incIndent();
-            for (int32_t i = 0; i < items.count(); ++i)
-                if (items.items(i)->saveToXmlKind() == sxChildElement) items.items(i)->saveToStream(writer);
+            for (int32_t i = 0; i < items.count(); ++i) {
+                const TnodeItems::Entry& e = items[i];
+                if (e.kind != sxChildElement) continue;
+                if (e.field)
+                    static_cast<TX3DField*>(e.item)->saveToXmlOfKind(writer, e.kind);
+                else
+                    e.item->saveToStream(writer);
+            }
             saveIsPairsXml(writer, isPairs);
             writer.decIndent();
-            writer.writelnIndent("</" + element + ">");
+            writer.writeIndent("</");
+            writer.write(element);
+            writer.write(">\r\n");
         }
         names->nodeNames.bind(this, true);
     });

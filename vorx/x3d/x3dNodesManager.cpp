@@ -77,14 +77,22 @@ size_t nodeHash(const TX3DNode* node) {
     return size_t(h ^ (h >> 32));
 }
 
+// A table entry: the item index + 1 (0: a free slot) below the hash bits that tell most other
+// entries apart without a look at their item.
+uint64_t tableEntry(uint32_t tag, size_t item) { return uint64_t(tag) << 32 | (uint64_t(item) + 1); }
+uint32_t entryItem(uint64_t entry) { return uint32_t(entry) - 1; }
+bool entryFree(uint64_t entry) { return uint32_t(entry) == 0; }
+uint32_t entryTag(uint64_t entry) { return uint32_t(entry >> 32); }
+uint32_t nodeTag(const TX3DNode* node) { return uint32_t(uint64_t(nodeHash(node)) >> 16); }
+
 // Empties a slot of an open-addressed table, moving back the entries after it that may sit
 // there (hashOf gives the hash of an entry).
 template <class HashOf>
-void eraseSlot(std::vector<uint32_t>& table, size_t slot, HashOf hashOf) {
+void eraseSlot(std::vector<uint64_t>& table, size_t slot, HashOf hashOf) {
     const size_t mask = table.size() - 1;
     size_t hole = slot;
-    for (size_t s = (slot + 1) & mask; table[s] != 0; s = (s + 1) & mask) {
-        const size_t home = hashOf(table[s] - 1) & mask;
+    for (size_t s = (slot + 1) & mask; !entryFree(table[s]); s = (s + 1) & mask) {
+        const size_t home = hashOf(table[s]) & mask;
         if (((s - home) & mask) >= ((s - hole) & mask)) {
             table[hole] = table[s];
             hole = s;
@@ -98,36 +106,38 @@ void eraseSlot(std::vector<uint32_t>& table, size_t slot, HashOf hashOf) {
 size_t TX3DNodeNames::nameSlot(std::string_view name, uint32_t hash) const {
     const size_t mask = byName_.size() - 1;
     for (size_t s = hash & mask;; s = (s + 1) & mask) {
-        const uint32_t e = byName_[s];
-        if (e == 0) return s;
-        const Item& item = items_[e - 1];
-        if (item.hash == hash && item.name == name) return s;
+        const uint64_t e = byName_[s];
+        if (entryFree(e)) return s;
+        if (entryTag(e) == hash && items_[entryItem(e)].name == name) return s;
     }
 }
 
 size_t TX3DNodeNames::nodeSlot(const TX3DNode* node) const {
     const size_t mask = byNode_.size() - 1;
-    for (size_t s = nodeHash(node) & mask;; s = (s + 1) & mask)
-        if (byNode_[s] == 0 || items_[byNode_[s] - 1].node == node) return s;
+    const uint32_t tag = nodeTag(node);
+    for (size_t s = nodeHash(node) & mask;; s = (s + 1) & mask) {
+        const uint64_t e = byNode_[s];
+        if (entryFree(e) || (entryTag(e) == tag && items_[entryItem(e)].node == node)) return s;
+    }
 }
 
 void TX3DNodeNames::link(int32_t item) const {
     Item& i = items_[size_t(item)];
     const size_t s = nodeSlot(i.node);
-    i.nextOfNode = int32_t(byNode_[s]) - 1;
-    byNode_[s] = uint32_t(item) + 1;
+    i.nextOfNode = entryFree(byNode_[s]) ? -1 : int32_t(entryItem(byNode_[s]));
+    byNode_[s] = tableEntry(nodeTag(i.node), size_t(item));
 }
 
 void TX3DNodeNames::unlink(int32_t item) const {
     Item& i = items_[size_t(item)];
     const size_t s = nodeSlot(i.node);
-    if (byNode_[s] == uint32_t(item) + 1) {
+    if (entryItem(byNode_[s]) == uint32_t(item)) {
         if (i.nextOfNode >= 0)
-            byNode_[s] = uint32_t(i.nextOfNode) + 1;
+            byNode_[s] = tableEntry(nodeTag(i.node), size_t(i.nextOfNode));
         else
-            eraseSlot(byNode_, s, [&](uint32_t e) { return nodeHash(items_[e].node); });
+            eraseSlot(byNode_, s, [&](uint64_t e) { return nodeHash(items_[entryItem(e)].node); });
     } else {
-        int32_t p = int32_t(byNode_[s]) - 1;
+        int32_t p = int32_t(entryItem(byNode_[s]));
         while (items_[size_t(p)].nextOfNode != item) p = items_[size_t(p)].nextOfNode;
         items_[size_t(p)].nextOfNode = i.nextOfNode;
     }
@@ -152,7 +162,8 @@ void TX3DNodeNames::rebuild(size_t room) const {
     // The old table goes before the new one is made.
     byName_ = {};
     byName_.assign(size, 0);
-    for (size_t i = 0; i < items_.size(); ++i) byName_[nameSlot(items_[i].name, items_[i].hash)] = uint32_t(i) + 1;
+    for (size_t i = 0; i < items_.size(); ++i)
+        byName_[nameSlot(items_[i].name, items_[i].hash)] = tableEntry(items_[i].hash, i);
     if (!byNode_.empty()) {
         byNode_ = {};
         keepByNode();
@@ -163,8 +174,8 @@ void TX3DNodeNames::bindName(TX3DNode* node, bool finished, std::string_view nam
     if (name.empty()) return;
     const uint32_t hash = nameHash(name);
     if (!byName_.empty()) {
-        if (const uint32_t e = byName_[nameSlot(name, hash)]) {
-            const int32_t index = int32_t(e) - 1;
+        if (const uint64_t e = byName_[nameSlot(name, hash)]; !entryFree(e)) {
+            const int32_t index = int32_t(entryItem(e));
             Item& item = items_[size_t(index)];
             if (item.node != node) {
                 if (!byNode_.empty()) unlink(index);
@@ -181,23 +192,24 @@ void TX3DNodeNames::bindName(TX3DNode* node, bool finished, std::string_view nam
     if (2 * (live + 1) > byName_.size()) rebuild(live + 1);
     const size_t slot = nameSlot(name, hash);
     items_.push_back({node, text ? *text : TX3DNodeName(name), hash, -1, finished, false});
-    byName_[slot] = uint32_t(items_.size());
+    byName_[slot] = tableEntry(hash, items_.size() - 1);
     if (!byNode_.empty()) link(int32_t(items_.size()) - 1);
     node->nameBound_ = true;
 }
 
 TX3DNode* TX3DNodeNames::find(std::string_view name, bool& finished) const {
     if (byName_.empty()) return nullptr;
-    const uint32_t e = byName_[nameSlot(name, nameHash(name))];
-    if (e == 0) return nullptr;
-    finished = items_[e - 1].finished;
-    return items_[e - 1].node;
+    const uint64_t e = byName_[nameSlot(name, nameHash(name))];
+    if (entryFree(e)) return nullptr;
+    finished = items_[entryItem(e)].finished;
+    return items_[entryItem(e)].node;
 }
 
 bool TX3DNodeNames::isBound(const TX3DNode* node) const {
-    if (items_.size() == size_t(dead_)) return false;
+    // A node no list has bound is in none of the tables.
+    if (!node->nameBound_ || items_.size() == size_t(dead_)) return false;
     keepByNode();
-    return byNode_[nodeSlot(node)] != 0;
+    return !entryFree(byNode_[nodeSlot(node)]);
 }
 
 void TX3DNodeNames::bindAll(const TX3DNodeNames& source) {
@@ -223,14 +235,14 @@ void TX3DNodeNames::nodeDestroyed(TX3DNode* node) {
     if (!node->nameBound_ || items_.size() == size_t(dead_)) return;
     keepByNode();
     const size_t s = nodeSlot(node);
-    if (byNode_[s] == 0) return;
-    for (int32_t i = int32_t(byNode_[s]) - 1; i >= 0; i = items_[size_t(i)].nextOfNode) {
+    if (entryFree(byNode_[s])) return;
+    for (int32_t i = int32_t(entryItem(byNode_[s])); i >= 0; i = items_[size_t(i)].nextOfNode) {
         Item& item = items_[size_t(i)];
-        eraseSlot(byName_, nameSlot(item.name, item.hash), [&](uint32_t e) { return items_[e].hash; });
+        eraseSlot(byName_, nameSlot(item.name, item.hash), [](uint64_t e) { return entryTag(e); });
         item.dead = true;
         ++dead_;
     }
-    eraseSlot(byNode_, s, [&](uint32_t e) { return nodeHash(items_[e].node); });
+    eraseSlot(byNode_, s, [&](uint64_t e) { return nodeHash(items_[entryItem(e)].node); });
     // The items of destroyed nodes go once they are as many as the others.
     if (size_t(dead_) * 2 > items_.size() && items_.size() > 64) rebuild(0);
 }

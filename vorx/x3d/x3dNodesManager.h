@@ -129,10 +129,11 @@ private:
     // thousands of names, and a growing vector would hold its old and new room at once.
     mutable std::deque<Item> items_;
     // Open-addressed tables (linear probing, at most half full) of item indexes + 1, 0 for a free
-    // slot: the item of each name, and the latest item of each node (its others follow
-    // nextOfNode). Nothing here is allocated per name. The table of nodes is made only when asked
-    // whether a node is bound, or when a bound node is destroyed: reading a file needs neither.
-    mutable std::vector<uint32_t> byName_, byNode_;
+    // slot, each with hash bits above it: the item of each name, and the latest item of each node
+    // (its others follow nextOfNode). Nothing here is allocated per name. The table of nodes is
+    // made only when asked whether a node is bound, or when a bound node is destroyed: reading a
+    // file needs neither.
+    mutable std::vector<uint64_t> byName_, byNode_;
     mutable int32_t dead_ = 0;
     bool autoRemove_;
 };
@@ -231,6 +232,7 @@ class TX3DWriterNames : public TX3DWriter {
 public:
     TX3DWriterNames(TStream* stream, const TX3DVersion& version, TX3DEncoding encoding)
         : TX3DWriter(stream, version, encoding), nodeNames(false) {}
+    TX3DWriterNames* writerNames() override { return this; }
 
     TX3DNodeNames nodeNames;
     // The names the file being written imported (set by its root while it writes), under which

@@ -322,7 +322,7 @@ void TX3DPrototype::parseXML(const TDOMElement* element, TX3DReaderNames& reader
 }
 
 void TX3DPrototype::saveToStream(TX3DWriter& writer) {
-    auto* names = dynamic_cast<TX3DWriterNames*>(&writer);
+    auto* names = writer.writerNames();
     if (!names) throw EConvertError("Invalid type cast");
     const bool xml = writer.encoding == xeXML;
     if (xml) {

@@ -136,7 +136,7 @@ public:
 };
 
 // A node written with a prototype's name.
-class TX3DProtoInstanceNode : public TX3DNode {
+class TX3DProtoInstanceNode final : public TX3DNode {
     X3D_NODE_CLASS(TX3DProtoInstanceNode)
 public:
     // Nodes are made with createPrototypeNode; this raises EInternalError.

@@ -175,7 +175,7 @@ void TX3DRoute::saveToStream(TX3DWriter& writer) {
     if (internal) return;
     std::string nodeNames[2];
     try {
-        auto* names = dynamic_cast<TX3DWriterNames*>(&writer);
+        auto* names = writer.writerNames();
         for (const TRouteEnding ending : {reSource, reDestination}) {
             const std::string endingName(endingNames[ending]);
             const TX3DNode* node = node_[ending];

@@ -230,10 +230,12 @@ void saveX3D(TX3DNode* root, TStream& stream, const std::string& generator, cons
     if (encoding != xeClassic && encoding != xeXML) throw EInternalError("Encoding unknown");
     if (version.major <= 2 && (encoding == xeXML || forceConvertingToX3D)) convertToX3D(root, version);
     TX3DWriterNames writer(&stream, version, encoding);
+    writer.startBuffering();
     if (encoding == xeClassic)
         writeClassic(writer, root, generator, source);
     else
         writeXml(writer, root, generator, source);
+    writer.flush();
 }
 
 void saveX3DFile(TX3DNode* root, const std::string& url, const std::string& generator, const std::string& source,

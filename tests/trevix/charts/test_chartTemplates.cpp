@@ -531,6 +531,37 @@ protected:
     }
 };
 
+// A data chart as the insert dialog makes it, drawn with room around its content rectangle: the
+// axis labels that reach the rectangle's left, top and bottom edges keep clear of them, so none
+// touches or crosses the panel's frame there.
+TEST_F(TemplatePictures, TheLabelsOfADataChartKeepClearOfItsFrame) {
+    TchartSvgSys sys;
+    const int32_t pad = 20;
+    const double clear = 0.8 * TvxSysBase::unitsPerMm / unitsPerPixel;
+    for (int32_t number : {0, 1, 2, 3}) {
+        SCOPED_TRACE(number);
+        std::unique_ptr<TvxChart> chart = makeChartFromTemplate(u"Chart", number);
+        const TcoRect r = chart->innerRect();
+        const int32_t w = int32_t(std::lround((r.right - r.left) / unitsPerPixel));
+        const int32_t h = int32_t(std::lround((r.top - r.bottom) / unitsPerPixel));
+        TdibCanvas canvas(w + 2 * pad, h + 2 * pad, 0xFFFFFFFF, unitsPerPixel);
+        TchCanvasDrawer drawer(canvas.dib);
+        chart->drawChart(drawer, TcoRect{pad * unitsPerPixel, (h + pad) * unitsPerPixel, (w + pad) * unitsPerPixel,
+                                         pad * unitsPerPixel, true});
+        int32_t left = w + 2 * pad, top = h + 2 * pad, bottom = -1;
+        for (int32_t y = 0; y < h + 2 * pad; ++y)
+            for (int32_t x = 0; x < w + 2 * pad; ++x)
+                if ((canvas.at(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GE(left - pad, clear) << "the y labels reach the left edge";
+        EXPECT_GE(top - pad, clear) << "the top label reaches the top edge";
+        EXPECT_GE(pad + h - 1 - bottom, clear) << "the x labels reach the bottom edge";
+    }
+}
+
 TEST_F(TemplatePictures, GoldenPicturesOfThePlaneTemplates) {
     TchartSvgSys sys;
     for (int32_t number = 0; number < firstChartTemplate3D; ++number) {

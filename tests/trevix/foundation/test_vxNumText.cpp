@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -13,6 +14,8 @@
 
 #include "trevix/foundation/vxDecimalRound.h"
 #include "trevix/foundation/vxFpuMode.h"
+#include "trevix/foundation/vxMathKernel.h"
+#include "trevix/foundation/vxUnicode.h"
 
 namespace trevix {
 namespace {
@@ -212,6 +215,47 @@ TEST_F(NumText, UnicodeParses) {
     EXPECT_EQ(unicodeCharsToDouble(chars(u"-inf")), -HUGE_VAL);
     EXPECT_TRUE(std::isnan(unicodeCharsToDouble(chars(u"\u00b2"))));
     EXPECT_TRUE(std::isnan(unicodeCharsToDouble({})));
+}
+
+// Units read in place give the value of their UTF-8 text, bit for bit: in both separators, in the
+// double-precision mode, for the words, for digits past the short path's reach and for texts that
+// are almost numbers.
+TEST_F(NumText, UnitsInPlaceReadAsTheirText) {
+    std::vector<std::string> texts = {"0", "-0", "+0.000", "007", "1.5", " -2.5e3\t", "+.5", "5.", ".", "-", "+-1",
+                                      "1e", "1e+", "1E-27", "9e27", "1e28", "1e-28", "0e99999999999", "-0e-5", "NaN",
+                                      "na", "iNf", "+INF", "-inf", "\x0binf", "nan1", "1,5", "1.5.2", "0x10", "1 000",
+                                      "12345678901234567890", "1234567890123456789", "18446744073709551615",
+                                      "9999999999999999999e-27", "0.00000000000000000000000001234", "1e4000", "2.5\r",
+                                      "\xc2\xb2", "1\xe2\x80\xaf" "000"};
+    std::mt19937_64 rng(146);
+    const char alphabet[] = "0123456789012345678901234567890123456789..,,ee+-";
+    for (int i = 0; i < 20000; ++i) {
+        std::string t;
+        for (size_t n = rng() % 24 + 1; n > 0; --n) t += alphabet[rng() % (sizeof alphabet - 1)];
+        texts.push_back(t);
+        char buf[64];
+        const double x = std::ldexp(double(rng() >> 11), int(rng() % 200) - 150);
+        texts.emplace_back(buf, std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, int(rng() % 20 + 1)).ptr);
+    }
+    auto same = [](long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; };
+    auto check = [&](const char* mode) {
+        for (const char sep : {'.', ','}) {
+            setDecimalSeparator(sep);
+            for (const std::string& t : texts) {
+                const TUnicodeCharArray units = utf8ToUnicodeChars(t);
+                ASSERT_TRUE(same(unitsToFloat(units.data(), units.size(), 42), strToFloatSafe(t, 42)))
+                    << t << " " << sep << " " << mode;
+                const double d = unitsToDouble(units.data(), units.size());
+                const double expected = kToDouble(strToFloatSafe(t, defaultNaN()));
+                ASSERT_EQ(std::memcmp(&d, &expected, sizeof d), 0) << t;
+            }
+        }
+    };
+    check("extended");
+    const uint16_t previous = currentFpuMode();
+    doubleFpuControlWord();
+    check("double");
+    swapFpuMode(previous);
 }
 
 TEST_F(NumText, SeparatorScopeRestoresAlsoOnThrow) {

@@ -220,16 +220,20 @@ TEST(vxObjs, TimedObjsOwnPairsNotObjects) {
 
 TEST(vxObjs, SortsInTheOrderOfTheSharedQuicksort) {
     // Equal keys end in an order that depends on the algorithm: it must be the shared quicksort's,
-    // exchange for exchange, for the first order, the second and the stable second order.
+    // exchange for exchange, for the first order, the second and the stable second order; in long
+    // lists too, whose wide parts are split in blocks, and with a compare function that is no
+    // consistent order.
     std::mt19937 rng(3);
-    for (int round = 0; round < 60; ++round) {
+    auto inconsistent = [](TObject* a, TObject* b) { return uint8_t((keyOf(a) * 7 + keyOf(b) * 13) % 3); };
+    for (int round = 0; round < 90; ++round) {
         std::vector<Item> pool;
-        const int n = 1 + int(rng() % 200);
+        const int n = 1 + int(rng() % (round % 3 == 2 ? 3000 : 200));
         pool.reserve(size_t(n));
         Tobjs l;
         ProtocolSortedObjs reference;
+        const bool consistent = round % 5 != 4;
         for (Tobjs* list : {static_cast<Tobjs*>(&l), static_cast<Tobjs*>(&reference)}) {
-            list->compare = byKey;
+            list->compare = consistent ? TobjCompare(byKey) : TobjCompare(inconsistent);
             list->compareAlt = [](TObject* a, TObject* b) { return byKey(b, a); };
         }
         for (int i = 0; i < n; ++i) {
@@ -258,9 +262,12 @@ TEST(vxObjs, SortsInTheOrderOfTheSharedQuicksort) {
         reference.sortByProtocol(kind);
         const std::vector<TObject*> expected(reference.items.begin(), reference.items.begin() + n);
         ASSERT_EQ(std::vector<TObject*>(l.items.begin(), l.items.begin() + n), expected) << "round " << round;
-        if (kind == 0) {
+        if (kind == 0 && consistent) {
             plain.sort();
             typed.sortWith([](TObject* a, TObject* b) { return byKey(a, b); });
+        } else if (kind == 0) {
+            plain.sort();
+            typed.sortWith(inconsistent);
         } else if (kind == 1) {
             plain.sortAlt();
             typed.sortWith([](TObject* a, TObject* b) { return byKey(b, a); });

@@ -169,6 +169,10 @@ TEST_F(TbackgroundObject, APressOverAnObjectGoesToIt) {
     }
     pointer(TSL::paLeftDown, &vac());
     EXPECT_EQ(vac().mode, Tvac::modeLeftDown);
+    // Right after a click on the empty canvas a press over the object is still the object's.
+    pointer(TSL::paLeftUp, &vac());
+    ASSERT_EQ(vac().mode, Tvac::modeLeftUp);
+    EXPECT_EQ(pointer(TSL::paLeftDown, shape).target, shape);
 }
 
 TEST_F(TbackgroundObject, ScrollingOutsideTheDocSaysSo) {

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -58,9 +62,10 @@ private:
 
 using Trows = std::vector<std::vector<std::u16string>>;
 
-// Every row of the text, or the failure's text.
-std::string readAll(TvxCsvReader& r, Trows& rows) {
+// Every row of the text, or the failure's text; with values, also each cell's number.
+std::string readAll(TvxCsvReader& r, Trows& rows, std::vector<double>* values = nullptr) {
     rows.clear();
+    if (values) values->clear();
     try {
         r.open();
         while (!r.eof()) {
@@ -69,6 +74,7 @@ std::string readAll(TvxCsvReader& r, Trows& rows) {
                 TUnicodeCharArray t;
                 r.cellText(c, t);
                 row.emplace_back(t.begin(), t.end());
+                if (values) values->push_back(r.cellValue(c));
             }
             rows.push_back(row);
             r.next();
@@ -142,6 +148,54 @@ TEST(CsvReader, RowsAndErrorsOfTheStateMachine) {
         ADD_FAILURE();
     } catch (const TvxException& e) {
         EXPECT_EQ(std::string(e.what()), error("Operation disallowed in inactive reader"));
+    }
+}
+
+// Long rows of short fields are split a block of units at a time; they must read as the state
+// machine reads them a unit at a time: fields, errors and the numbers of the cells, in texts of
+// numbers, quotes, line ends, refused and foreign characters under several settings.
+TEST(CsvReader, BlocksOfUnitsReadAsUnitsOneByOne) {
+    std::mt19937_64 rng(146);
+    const char16_t pieces[] = u"1234567890.e-a\"\"\t ;\x01\u00e9\u007f";
+    struct Tsettings {
+        char16_t separator;
+        bool quoting, asciiOnly, skipInvalid, skipEmpty;
+    };
+    const Tsettings settings[] = {{44, true, false, false, false}, {44, false, true, true, false},
+                                  {9, true, false, true, true},    {59, true, true, false, true},
+                                  {32, true, false, true, false}};
+    auto readCells = [](TvxCsvReader& r, std::vector<double>& values) {
+        Trows rows;
+        const std::string failure = readAll(r, rows, &values);
+        return std::make_pair(rows, failure);
+    };
+    for (int i = 0; i < 400; ++i) {
+        std::u16string text;
+        const int32_t columns = int32_t(rng() % 12) + 1;
+        for (int32_t row = 0, rows = int32_t(rng() % 40) + 1; row < rows; ++row) {
+            for (int32_t c = 0; c < columns; ++c) {
+                if (c > 0) text += rng() % 60 ? u',' : u'\t';
+                for (size_t k = rng() % 14; k > 0; --k)
+                    text += rng() % 6 ? pieces[rng() % 14] : pieces[rng() % (std::size(pieces) - 1)];
+            }
+            text += rng() % 3 ? u"\r\n" : rng() % 2 ? u"\n" : u"\r";
+        }
+        for (const Tsettings& s : settings) {
+            TstringCsvReader blocks(text), units(text, true);
+            for (TvxCsvReader* r : {static_cast<TvxCsvReader*>(&blocks), static_cast<TvxCsvReader*>(&units)}) {
+                r->setSeparator(s.separator);
+                r->setQuoting(s.quoting);
+                r->setAsciiOnly(s.asciiOnly);
+                r->setSkipInvalidChars(s.skipInvalid);
+                r->setSkipEmptyLines(s.skipEmpty);
+            }
+            std::vector<double> blockValues, unitValues;
+            const auto read = readCells(blocks, blockValues);
+            const auto expected = readCells(units, unitValues);
+            ASSERT_EQ(read, expected) << "text " << i << ", separator " << int(s.separator);
+            ASSERT_EQ(blockValues.size(), unitValues.size());
+            ASSERT_EQ(std::memcmp(blockValues.data(), unitValues.data(), blockValues.size() * sizeof(double)), 0);
+        }
     }
 }
 

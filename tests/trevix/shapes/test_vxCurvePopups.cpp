@@ -38,11 +38,14 @@ protected:
         c->pointsChanged();
         return c;
     }
+    // A pointer signal as the view sends it: the shape in charge is the target, and a hit code
+    // names the part of it under the pointer, which makes it the hit object too.
     void send(TgeCurve& c, uint8_t action, double x, double y, int32_t hitCode = hitShape, int32_t shift = 0) {
         sl.clear();
         sl.setPoint(x, y);
         sl.local = TcoP{x, y};
         sl.pointerAction = action;
+        sl.hitObject = hitCode == TSL::noHit ? nullptr : &c;
         sl.hitCode = hitCode;
         sl.shiftState = shift;
         sl.setTarget(&c);
@@ -257,6 +260,7 @@ TEST_F(TcurveInWindow, AMovedShapeShowsItsPosition) {
         sl.local = sl.world;
         sl.localDelta = TcoP{sl.world.x - sl.prevWorld.x, 0};
         sl.pointerAction = TSL::paMove;
+        sl.hitObject = c;
         sl.hitCode = hitShape;
         sl.shiftState = TSL::ssAlt;
         sl.setTarget(c);

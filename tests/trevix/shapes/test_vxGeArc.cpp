@@ -256,7 +256,9 @@ TEST_F(TgeArcs, TheSecondClickShowsTheAngleHandlesWhichDragAnEndAroundTheEllipse
         s.reset();
         s.world = s.local = p;
         s.pointerAction = action;
+        // As the view sends it: the arc in charge is the target, and it is what a hit names.
         s.setTarget(a);
+        s.hitObject = hit == TSL::noHit ? nullptr : a;
         s.hitCode = hit;
         a->u_actOnSignal(s);
     };

@@ -158,7 +158,36 @@ TEST_F(TitemImage, AnItemTreeDrawsItsLookAndTurnsOnItsKnob) {
     EXPECT_EQ(item->mode, 474);
     s.pointerAction = TSL::paLeftUp;
     item->u_actOnSignal(s);
-    EXPECT_EQ(item->mode, modeIdle);
+    // Back in charge with its text selected: the item's note state.
+    EXPECT_EQ(item->mode, 106);
+}
+
+// A card that lies beyond the canvas is left out of the drawing, and one whose box reaches
+// into it is drawn, as the view draws the cards of a long doc; the pixels the canvas shows do not
+// depend on what lies outside.
+TEST_F(TitemImage, ACardBeyondTheCanvasIsLeftOutAndOneReachingIntoItIsDrawn) {
+    Tbitem* item = newItem(2, 0, 0);
+    item->face->pen->setColorWidth(0xFF203040, 60);
+    item->setFaceFill(0xFF80C0FFu);
+    const TcoRect box = item->boundsRect();
+    const double w = box.right - box.left, h = box.top - box.bottom;
+    TdibCanvas c(200, 200, 0xFFFFFFFF, 20);  // 4000 x 4000 units
+    const Tpicture blank = c.picture();
+    struct Tplace {
+        double left, top;
+        bool drawn;
+    };
+    // Far left and far below; half out over the left edge and over the top; a hair inside the
+    // right edge.
+    for (const Tplace& p : {Tplace{-5 * w, 2000, false}, Tplace{1000, -5 * h, false}, Tplace{-w / 2, 2000, true},
+                            Tplace{1000, 4000 + h / 2, true}, Tplace{4000 - 100, 2000, true}}) {
+        item->moveTo(p.left, p.top);
+        EXPECT_EQ(item->outsideClip(c.dib), !p.drawn) << p.left << ' ' << p.top;
+        TdibCanvas drawn(200, 200, 0xFFFFFFFF, 20);
+        TcurrentCanvasScope scope(&drawn.dib);
+        item->drawBody(drawn.dib);
+        EXPECT_EQ(drawn.picture().pixels != blank.pixels, p.drawn) << p.left << ' ' << p.top;
+    }
 }
 
 // A free image (layout 6) counts only where its image is.

@@ -31,11 +31,14 @@ protected:
         host.doc = nullptr;
         ThistoryShapesHome::TearDown();
     }
+    // A pointer signal over the object in charge, as the view sends it: the object is both the
+    // target and what lies under the pointer.
     void send(T2obj& o, uint8_t action, const TcoP& at, int32_t hitCode) {
         sl.clear();
         sl.setPoint(at.x, at.y);
         sl.local = at;
         sl.pointerAction = action;
+        sl.hitObject = &o;
         sl.hitCode = hitCode;
         sl.setTarget(&o);
         o.u_actOnSignal(sl);

@@ -32,11 +32,14 @@ struct TgroupOfThree {
     }
 };
 
+// A pointer signal over the object in charge, as the view sends it: the object is both the
+// target and what lies under the pointer.
 void pointAt(TSL& s, T2obj& target, uint8_t action, double x, double y) {
     s.clear();
     s.setPoint(x, y);
     s.local = TcoP{x, y};
     s.pointerAction = action;
+    s.hitObject = &target;
     s.setTarget(&target);
 }
 
@@ -172,9 +175,11 @@ TEST_F(TosGroupTest, InsideEditingHandsTheSignalToAMemberAndEndsOnCommand222) {
     Tfocus doc;
     TgroupOfThree g(doc);
     const TcoRect ra = g.a->boundsRect();
-    // A press and release on a member selects the group.
+    // A press and release on a member selects the group. The view takes what its hit test names
+    // as the hit object.
     pointAt(sl, *g.group, TSL::paLeftDown, (ra.left + ra.right) / 2, (ra.top + ra.bottom) / 2);
     ASSERT_TRUE(g.group->hitTest(sl));
+    sl.hitObject = sl.target;
     g.group->u_actOnSignal(sl);
     EXPECT_EQ(g.group->mode, modeGroupPressed);
     sl.pointerAction = TSL::paLeftUp;

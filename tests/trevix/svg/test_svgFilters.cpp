@@ -179,7 +179,7 @@ TEST(SvgFilterRegion, RegionsFollowTheirUnitsAndTheLimits) {
         Tdrawn limit(withFilter(blurred + "200'/>", rect), 300, 300);
         EXPECT_EQ(huge.image.pixels()[300 * 40 + 40], limit.image.pixels()[300 * 40 + 40]);
         EXPECT_TRUE(std::equal(huge.image.pixels(), huge.image.pixels() + 300 * 300, limit.image.pixels()));
-        auto* blur = dynamic_cast<TFeGaussElement*>(huge.element<TFilterElement>("f")->primitives.at(0));
+        auto* blur = dynamic_cast<TFeMoveBlurElement*>(huge.element<TFilterElement>("f")->primitives.at(0));
         ASSERT_TRUE(blur);
         EXPECT_EQ(blur->GetPixelExtents(TDrawData{}).left, 600);
     }

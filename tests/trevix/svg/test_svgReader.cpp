@@ -2,9 +2,13 @@
 // the attribute handlers make of their values.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "svgTestSupport.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxStream.h"
+#include "trevix/image32/svgCss.h"
 #include "trevix/svg/vxSvgAttribs.h"
 #include "trevix/svg/vxSvgElements.h"
 
@@ -99,6 +103,98 @@ TEST(SvgLoading, StyleAttributesAndClassRulesBecomeAttributes) {
     EXPECT_EQ(a.strokeColor, 0xFF008000u);  // the style attribute after the class rule
     EXPECT_EQ(a.strokeWidth.rawVal, 0.5);
     EXPECT_FLOAT_EQ(a.opacity, 0.25f);
+}
+
+namespace {
+
+std::vector<std::string> told;
+void keepTold(const std::string& line) { told.push_back(line); }
+
+// The lines a document's limits tell while it is loaded and drawn twice.
+std::vector<std::string> toldFor(const std::string& text) {
+    told.clear();
+    setSvgLogSink(&keepTold);
+    {
+        TSvgReader reader;
+        if (reader.LoadFromBuffer(text.data(), text.size())) {
+            TImage32 image(40, 40);
+            reader.DrawImage(image);
+            reader.DrawImage(image);
+        }
+    }
+    setSvgLogSink(nullptr);
+    return told;
+}
+
+}  // namespace
+
+TEST(SvgLoading, LimitsTellWhatTheyLeaveOutOncePerPicture) {
+    const std::string root = "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'>";
+    std::string rules = root + "<style>";
+    for (int i = 0; i <= int(TcssStyleSheet::maxRules); ++i) rules += ".c" + std::to_string(i) + "{fill:red}";
+    rules += "</style><rect width='9' height='9'/></svg>";
+
+    // Seventeen entities in one another, as deep as the XML parser takes them.
+    std::string entities = "<!DOCTYPE svg [<!ENTITY e0 'x'>";
+    for (int i = 1; i <= 16; ++i)
+        entities += "<!ENTITY e" + std::to_string(i) + " '&e" + std::to_string(i - 1) + ";'>";
+    entities += "]>" + root + "<text>&e16;</text></svg>";
+
+    std::string deep = root;
+    for (int i = 0; i < TSvgParser::maxDepth + 5; ++i) deep += "<g>";
+    for (int i = 0; i < TSvgParser::maxDepth + 5; ++i) deep += "</g>";
+    deep += "</svg>";
+
+    // Each level draws a square before the next, so that none can share its layer.
+    std::string layers = root;
+    for (int i = 0; i <= TSvgReader::maxTempImages + 1; ++i) layers += "<g opacity='0.9'><rect width='9' height='9'/>";
+    for (int i = 0; i <= TSvgReader::maxTempImages + 1; ++i) layers += "</g>";
+    layers += "</svg>";
+
+    std::string curves = root + "<path d='M0 0";
+    // A thousand points a curve, as finely as curves are ever cut.
+    for (int i = 0; i < 1100; ++i) curves += " C1e6 0 1e6 1e6 0 1e6 C-1e6 1e6 -1e6 0 0 0";
+    curves += "'/></svg>";
+
+    // Pictures of pictures, each an SVG document as a data URI in the one around it.
+    const auto escaped = [](const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '%' || c == '<' || c == '>' || c == '\'' || c == '"' || c == '#' || c == ' ') {
+                static const char hex[] = "0123456789ABCDEF";
+                out += '%';
+                out += hex[uint8_t(c) >> 4];
+                out += hex[uint8_t(c) & 15];
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    };
+    std::string pictures = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>";
+    for (int i = 0; i < 6; ++i)
+        pictures = "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'><image width='40' height='40' href='data:image/svg+xml," +
+            escaped(pictures) + "'/></svg>";
+
+    struct Tcase {
+        const char* limit;
+        std::string text;
+        const char* told;
+    };
+    const Tcase cases[] = {
+        {"style rules", rules, "SVG: style rules past 20000 are left out"},
+        {"entities", entities, "SVG: entities nested deeper than 16 are left out"},
+        {"elements", deep, "SVG: elements nested deeper than 200 are left out"},
+        {"layers", layers, "SVG: layers nested past 16 images are not drawn"},
+        {"path points", curves, "SVG: paths of more than 2000000 points draw their curves as chords"},
+        {"nested pictures", pictures, "SVG: pictures nested deeper than 4 documents are not drawn"},
+    };
+    for (const Tcase& c : cases) {
+        const std::vector<std::string> lines = toldFor(c.text);
+        ASSERT_EQ(lines.size(), 1u) << c.limit;
+        EXPECT_EQ(lines[0], c.told) << c.limit;
+    }
+    EXPECT_TRUE(toldFor(root + "<rect width='9' height='9'/></svg>").empty());
 }
 
 TEST(SvgAttributes, PaintDashesAndReferences) {

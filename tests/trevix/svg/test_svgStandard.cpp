@@ -1,6 +1,7 @@
 // Rules of the SVG standard that the reader once drew otherwise, each with a small document:
 // conditional processing, CSS selectors and their cascade, entities holding elements, paint
-// fallbacks and opacities, data URIs and compressed documents, filter arithmetic and markers.
+// fallbacks and opacities, data URIs and compressed documents, filter arithmetic, regions, paint
+// inputs and lists, markers and their viewports, blend modes and layers nested deeply.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -214,6 +215,55 @@ TEST(SvgStandard, FilterArithmetic) {
     EXPECT_NE(blurred.at(12, 20), white);
 }
 
+TEST(SvgStandard, FilterRegionsAndPaintInputs) {
+    const std::string flood = "<feFlood flood-color='green'/>";
+    expectCentres({
+        {"a region in user units without a size is 120 % of the viewport",
+         "<filter id='f' filterUnits='userSpaceOnUse'>" + flood + "</filter><rect width='2' height='2' filter='url(#f)'/>",
+         green},
+        {"em in a region is the filter's own font size",
+         "<filter id='f' filterUnits='userSpaceOnUse' style='font-size:8px' x='1em' y='1em' width='4' height='4'>" + flood +
+             "</filter><g style='font-size:1px'><rect width='20' height='20' fill='red' filter='url(#f)'/></g>",
+         green},
+        {"em in a subregion is the primitive's font size",
+         "<filter id='f' style='font-size:8px'><feFlood flood-color='green' x='1em' y='1em' width='4' height='4'/></filter>"
+         "<g style='font-size:1px'><rect width='20' height='20' fill='red' filter='url(#f)'/></g>",
+         green},
+        {"a box region on a use is the use's box, placed once",
+         "<filter id='f' x='0' y='0' width='1' height='1'>" + flood +
+             "</filter><defs><g id='s'><rect width='6' height='6' fill='red'/></g></defs>"
+             "<use href='#s' x='7' y='7' filter='url(#f)'/>",
+         green},
+        {"the fill's gradient fills the region",
+         "<linearGradient id='g'><stop offset='0' stop-color='green'/><stop offset='1' stop-color='green'/></linearGradient>"
+         "<filter id='f' x='0' y='0' width='1' height='1'><feOffset in='FillPaint'/></filter>"
+         "<g fill='url(#g)' filter='url(#f)'><rect width='2' height='2'/><rect x='18' y='18' width='2' height='2'/></g>",
+         green},
+        {"the stroke's gradient at the stroke's opacity",
+         "<linearGradient id='g'><stop offset='0' stop-color='green'/><stop offset='1' stop-color='green'/></linearGradient>"
+         "<filter id='f' x='0' y='0' width='1' height='1'><feOffset in='StrokePaint'/></filter>"
+         "<g stroke='url(#g)' stroke-opacity='0.5' filter='url(#f)'><rect width='2' height='2'/><rect x='18' y='18' width='2' height='2'/></g>",
+         0xFF80BF80},
+    });
+    const std::string redThenGreen =
+        "<filter id='a' x='0' y='0' width='1' height='1'><feFlood flood-color='red'/></filter>"
+        "<filter id='b' x='0' y='0' width='1' height='1' color-interpolation-filters='sRGB'>"
+        "<feColorMatrix values='0 0 0 0 0  1 0 0 0 0  0 0 0 0 0  0 0 0 1 0'/></filter>";
+    expectCentres({
+        {"a filter list runs each filter on the one before's result",
+         redThenGreen + "<rect width='20' height='20' filter='url(#a) url(#b)'/>", 0xFF00FF00},
+        {"the same on a group", redThenGreen + "<g filter='url(#a) url(#b)'><rect width='20' height='20'/></g>", 0xFF00FF00},
+        {"a list naming a missing filter filters nothing",
+         redThenGreen + "<rect width='20' height='20' fill='blue' filter='url(#a) url(#none)'/>", blue},
+    });
+    // Noise is sampled at the pixels' corners, as the standard's code computes it: on whole
+    // coordinates at a frequency of 1 every lattice point gives 0, so turbulence is transparent.
+    Tdrawn noise("<filter id='f' x='0' y='0' width='1' height='1'><feTurbulence baseFrequency='1' type='turbulence'/></filter>"
+                 "<rect width='20' height='20' filter='url(#f)'/>",
+                 20, 20);
+    for (int x : {1, 7, 13, 18}) EXPECT_EQ(noise.at(x, x), white) << x;
+}
+
 TEST(SvgStandard, NoiseAndTilesFillTheirSubregion) {
     Tdrawn noise("<filter id='f'><feTurbulence baseFrequency='0.2' numOctaves='2' seed='3'/></filter>"
                  "<rect width='40' height='40' filter='url(#f)'/>",
@@ -274,6 +324,26 @@ TEST(SvgStandard, MarkersDrawUnderDisplayNone) {
     });
 }
 
+TEST(SvgStandard, MarkersClipToTheirViewport) {
+    expectCentres({
+        {"content beyond the viewport is cut",
+         "<marker id='m' markerWidth='5' markerHeight='5' markerUnits='userSpaceOnUse'>"
+         "<rect width='20' height='20' fill='red'/></marker><path d='M0 0 L1 0' marker-start='url(#m)'/>",
+         white},
+        {"unless the overflow shows it",
+         "<marker id='m' markerWidth='5' markerHeight='5' markerUnits='userSpaceOnUse' overflow='visible'>"
+         "<rect width='20' height='20' fill='green'/></marker><path d='M0 0 L1 0' marker-start='url(#m)'/>",
+         green},
+    });
+    // The viewBox stands in the middle of the viewport: the viewport reaches 5 units left of it.
+    Tdrawn aligned("<marker id='m' viewBox='0 0 10 20' markerWidth='20' markerHeight='20' markerUnits='userSpaceOnUse'>"
+                   "<rect x='-4' width='8' height='20' fill='green'/><rect x='-7' width='1' height='20' fill='red'/></marker>"
+                   "<path d='M10 0 L11 0' marker-start='url(#m)'/>",
+                   20, 20);
+    EXPECT_EQ(aligned.at(7, 10), green);
+    EXPECT_EQ(aligned.at(3, 10), white);
+}
+
 // A curve whose control points lie on its end leaves that end along the next distinct point; a
 // comma may follow a move's first pair.
 TEST(SvgStandard, MarkersFollowCoincidentControlPointsAndMovesTakeCommas) {
@@ -290,6 +360,48 @@ TEST(SvgStandard, MarkersFollowCoincidentControlPointsAndMovesTakeCommas) {
          marker("-14", "<path d='M2 2 C18 18 18 18 18 18' marker-end='url(#m)'/>"), green},
         {"a comma after a move's pair", "<path d='M 2 2, 18 18' stroke='green' stroke-width='4'/>", green},
     });
+}
+
+TEST(SvgStandard, BlendModesMixWithWhatLiesBelow) {
+    const auto over = [](const char* backdrop, const std::string& element) {
+        return std::string("<rect width='20' height='20' fill='") + backdrop + "'/>" + element;
+    };
+    const std::string all = "width='20' height='20'";
+    expectCentres({
+        {"multiply", over("#808080", "<rect " + all + " fill='red' style='mix-blend-mode:multiply'/>"), 0xFF800000},
+        {"screen", over("#808080", "<rect " + all + " fill='blue' mix-blend-mode='screen'/>"), 0xFF8080FF},
+        {"difference", over("#808080", "<rect " + all + " fill='white' style='mix-blend-mode:difference'/>"), 0xFF7F7F7F},
+        {"luminosity keeps the hue below", over("red", "<rect " + all + " fill='#808080' style='mix-blend-mode:luminosity'/>"),
+         0xFFFF4A4A},
+        {"a group mixes as a whole",
+         over("#808080", "<g style='mix-blend-mode:multiply'><rect " + all + " fill='blue'/><rect " + all + " fill='red'/></g>"),
+         0xFF800000},
+        {"an unknown mode is normal", over("#808080", "<rect " + all + " fill='red' style='mix-blend-mode:plus'/>"), red},
+    });
+}
+
+TEST(SvgStandard, NestedLayersShareOneImage) {
+    const std::string mask = "<mask id='m' maskUnits='userSpaceOnUse' x='0' y='0' width='20' height='20'>"
+                             "<rect width='20' height='20' fill='white'/></mask>";
+    std::string deep = mask;
+    for (int i = 0; i < 30; ++i) deep += "<g mask='url(#m)'>";
+    deep += "<rect width='20' height='20' fill='green'/>";
+    for (int i = 0; i < 30; ++i) deep += "</g>";
+    Tdrawn nested(deep, 20, 20);
+    EXPECT_EQ(nested.at(10, 10), green) << "thirty masks in one another";
+    EXPECT_LE(nested.reader.tempImagesTaken, 2);
+
+    // A layer already drawn on is not shared: the half-clear group blends over the blue square.
+    Tdrawn second(mask + "<g mask='url(#m)'><rect width='20' height='20' fill='blue'/>"
+                  "<g opacity='0.5'><rect width='10' height='10' fill='lime'/></g></g>",
+                  20, 20);
+    EXPECT_TRUE(colourNear(second.at(5, 5), 0xFF008080, 3)) << std::hex << second.at(5, 5);
+    // What a shared layer's own effect cuts away is gone from it.
+    Tdrawn cut(mask + "<clipPath id='c'><rect width='10' height='10'/></clipPath>"
+               "<g mask='url(#m)'><g clip-path='url(#c)'><rect width='20' height='20' fill='red'/></g></g>",
+               20, 20);
+    EXPECT_EQ(cut.at(15, 15), white);
+    EXPECT_EQ(cut.at(5, 5), red);
 }
 
 TEST(SvgStandard, APatternFanOutDrawsEachTileOnce) {

@@ -4,13 +4,18 @@
 #include "gridHistoryHome.h"
 
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/convert/converters.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/model/vxObjNote.h"
 #include "trevix/tables/vxOsPanel.h"
 #include "trevix/text/linkRunText.h"
+#include "dibCanvas.h"
 
+#include <algorithm>
 #include <functional>
+#include <regex>
+#include <string>
 #include <vector>
 
 namespace trevix::testing {
@@ -38,6 +43,14 @@ void sendKey(TosGrid& t, TSL& s, int16_t key, uint8_t event, int32_t shift = 0) 
     s.shiftState = shift;
     s.setTarget(&t);
     t.u_actOnSignal(s);
+}
+
+// The table as the SVG export writes it.
+std::string svgOf(TosGrid& t) {
+    std::unique_ptr<TvxFile> f = TvxFile::createMemory();
+    t.svgExport(*f);
+    const TMemoryStream* ms = f->memoryStream();
+    return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
 }
 
 // The middle of the slot's rectangle.
@@ -475,6 +488,63 @@ TEST_F(TgridInteract, ALinkRunInTheCaptionIsPressedAndMarked) {
     sl.hitCode2 = TSL::noHit;
     t->u_actOnSignal(sl);
     EXPECT_EQ(t->mode, 105);
+}
+
+// Text typed into a new item of an empty cell, with the view painting the item between the keys
+// as it does on the screen: once the edit ends, the cell's column is as wide as the text, in the
+// table and in what it exports.
+TEST_F(TgridInteract, AColumnFitsTheTextTypedIntoItsCellOnceTheEditEnds) {
+    TosGrid* g = addTable(*doc, 2, 2, u"Small");
+    g->changed();
+    const double narrow = g->colRight(0);
+    g->setSelection(1, 0, 0, 0);
+    g->enterCellMode(true);
+    TdibCanvas screen(200, 100, 0xFFFFFFFF, 100);
+    TObject* editor = g;
+    for (char16_t c : std::u16string(u"abcdefgh")) {
+        sl.clear();
+        sl.keyEvent = 1;
+        sl.char1 = static_cast<int16_t>(c);
+        sl.setTarget(editor);
+        dynamic_cast<TdimBase*>(editor)->u_actOnSignal(sl);
+        editor = sl.target;
+        // The view paints: after the new item came, the doc applies its pending box changes (twice:
+        // the first widens the column to the empty item and so marks it once more); at every key
+        // the item draws its text in its edit frame.
+        if (c == u'a')
+            for (int i = 0; i < 2; ++i) doc->layers->update();
+        if (T2obj* typed = g->cellObj(1, 0)) typed->u_draw(screen.dib);
+    }
+    T2obj* item = g->cellObj(1, 0);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->quantity->isEditing());
+    // A press on the empty doc ends the edit.
+    sl.clear();
+    sl.pointerAction = TSL::paLeftDown;
+    sl.setPoint(100 * mm, -100 * mm);
+    sl.local = TcoP{100 * mm, -100 * mm};
+    sl.setTarget(editor);
+    dynamic_cast<TdimBase*>(editor)->u_actOnSignal(sl);
+    ASSERT_FALSE(item->quantity->isEditing());
+    EXPECT_GT(g->colRight(0), narrow);
+    const TtextPart& text = *item->quantity;
+    EXPECT_GE(item->width, text.width) << "the item is narrower than its text";
+    EXPECT_LE(text.left + text.width, g->colRight(0)) << "the text runs across the column line";
+    EXPECT_DOUBLE_EQ(g->colRight(1) - g->colRight(0), g->minColWidth());
+    // The SVG export (one unit a doc unit) draws the column's line right of the text's end.
+    registerConverters();
+    vx->writersInit();
+    const std::string svg = svgOf(*g);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(svg, m, std::regex(R"re(<tspan x="([-0-9.]+)"[^>]*>abcdefgh<)re"))) << svg;
+    const double textEnd = std::stod(m[1]) + text.width;
+    double lineX = 1e300;
+    const std::regex vertical(R"re(<line [^>]*x1="([-0-9.]+)" y1="[^"]*" x2="([-0-9.]+)")re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), vertical); it != std::sregex_iterator(); ++it) {
+        const double x = std::stod((*it)[1]);
+        if (x == std::stod((*it)[2]) && x > std::stod(m[1])) lineX = std::min(lineX, x);
+    }
+    EXPECT_GE(lineX, textEnd) << svg;
 }
 
 }  // namespace trevix::testing

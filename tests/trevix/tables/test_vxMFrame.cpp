@@ -23,6 +23,23 @@ using namespace trevix::testing;
 
 namespace {
 
+// A pointer signal for the frame as the view sends it: the frame stays the signal's target, and
+// what lies under the pointer is its hit object, found by the doc's hit test unless HIT names it.
+void sendToFrame(TSL& sl, TMFrame& f, uint8_t action, double x, double y, TObject* hit, int32_t hitCode) {
+    sl.clear();
+    sl.setPoint(x, y);
+    sl.pointerAction = action;
+    if (hit) {
+        sl.hitObject = hit;
+        sl.hitCode = hitCode;
+    } else if (f.owner) {
+        f.owner->hitTest(sl);
+        sl.hitObject = sl.target;
+    }
+    sl.setTarget(&f);
+    f.u_actOnSignal(sl);
+}
+
 class TmouseFrame : public TtablesTest {
 protected:
     TSL sl{nullptr};
@@ -49,13 +66,7 @@ protected:
         return it;
     }
     void send(TMFrame& f, uint8_t action, double x, double y, TObject* hit = nullptr, int32_t hitCode = TSL::noHit) {
-        sl.clear();
-        sl.setPoint(x, y);
-        sl.pointerAction = action;
-        sl.hitObject = hit;
-        sl.hitCode = hitCode;
-        sl.setTarget(&f);
-        f.u_actOnSignal(sl);
+        sendToFrame(sl, f, action, x, y, hit, hitCode);
     }
     void key(TMFrame& f, int16_t code) {
         sl.clear();
@@ -68,7 +79,7 @@ protected:
     TMFrame* band(double x0, double y0, double x1, double y1) {
         sl.clear();
         sl.setPoint(x0, y0);
-        TMFrame& f = TMFrame::start(doc, sl);
+        TMFrame& f = TMFrame::start(doc, sl, sl.world);
         send(f, TSL::paMove, x1, y1);
         send(f, TSL::paLeftUp, x1, y1);
         return dynamic_cast<TMFrame*>(doc.mouseFrame.get());
@@ -114,7 +125,7 @@ TEST_F(TmouseFrame, ATinyBandSelectsNothingAndReleasesTheFrame) {
 TEST_F(TmouseFrame, TheBandShowsItsAspectAndArrowKeysAdjustIt) {
     sl.clear();
     sl.setPoint(1000, -1000);
-    TMFrame& f = TMFrame::start(doc, sl);
+    TMFrame& f = TMFrame::start(doc, sl, sl.world);
     EXPECT_EQ(f.mode, modeFrameBand);
     send(f, TSL::paMove, 1000, -3000);
     EXPECT_EQ(f.statusText, "");  // no width yet
@@ -346,19 +357,13 @@ protected:
     TSL sl{nullptr};
 
     void send(TMFrame& f, uint8_t action, double x, double y, TObject* hit = nullptr, int32_t hitCode = TSL::noHit) {
-        sl.clear();
-        sl.setPoint(x, y);
-        sl.pointerAction = action;
-        sl.hitObject = hit;
-        sl.hitCode = hitCode;
-        sl.setTarget(&f);
-        f.u_actOnSignal(sl);
+        sendToFrame(sl, f, action, x, y, hit, hitCode);
     }
     // Bands the objects around (x, y) and drags them by (dx, dy), over hit at the end.
     void bandAndDrag(Tfocus& doc, double x, double y, double dx, double dy, TObject* hit) {
         sl.clear();
         sl.setPoint(x - 500, y + 500);
-        TMFrame& f = TMFrame::start(doc, sl);
+        TMFrame& f = TMFrame::start(doc, sl, sl.world);
         send(f, TSL::paMove, x + 3000, y - 3000);
         send(f, TSL::paLeftUp, x + 3000, y - 3000);
         ASSERT_EQ(doc.mouseFrame.get(), &f);
@@ -506,19 +511,37 @@ TEST_F(TmouseFrame, ARightClickOpensThePopupAndItsCommandRuns) {
     EXPECT_EQ(doc.mouseFrame.get(), nullptr);
 }
 
+// The frame lies over its selection: a right press inside the band opens the frame's popup also
+// where the hit test names another object there (the panel the members stand in).
+TEST_F(TmouseFrame, ARightPressInTheBandIsTheSelectionsOverItsPanel) {
+    TosPanel* p = panelAt(1000, -1000, 10000, 8000);
+    member(*p, u"m1", 1500, -1500);
+    bool shown = false;
+    mframeUi().framePopup = [&](TMFrame&) {
+        shown = true;
+        auto popup = std::make_unique<TobjPopup>();
+        popup->menuShown = true;
+        return popup;
+    };
+    TMFrame* f = band(1200, -1200, 6000, -6000);
+    ASSERT_NE(f, nullptr);
+    f->recalc();
+    send(*f, TSL::paRightDown, 5500, -5500, p, 98);
+    mframeUi() = TmframeUi{};
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(f->mode, modePopupCommand);
+    EXPECT_EQ(doc.mouseFrame.get(), f);
+}
+
 TEST_F(TmouseFrame, AClickElsewhereReleasesTheFrameAndReachesTheObject) {
     Tbitem* a = item(u"a", 1000, -1000);
     Tbitem* other = item(u"other", 20000, -20000);
     TMFrame* f = band(500, -500, 4000, -4000);
     ASSERT_NE(f, nullptr);
-    sl.clear();
-    sl.setPoint(20100, -20100);
-    sl.pointerAction = TSL::paMove;
-    sl.setTarget(other);
-    f->u_actOnSignal(sl);
+    send(*f, TSL::paMove, 20100, -20100);
+    ASSERT_EQ(sl.hitObject, other);
     EXPECT_EQ(doc.mouseFrame.get(), f);  // a hover elsewhere keeps it
-    sl.pointerAction = TSL::paLeftDown;
-    f->u_actOnSignal(sl);
+    send(*f, TSL::paLeftDown, 20100, -20100);
     EXPECT_EQ(doc.mouseFrame.get(), nullptr);
     EXPECT_EQ(a->ownerRef, nullptr);
     EXPECT_EQ(sl.target, other);

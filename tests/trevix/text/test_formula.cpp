@@ -21,6 +21,7 @@
 #include "trevix/text/vxCatt.h"
 #include "trevix/text/vxMTDoc.h"
 #include "trevix/text/vxQLine.h"
+#include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
 #include "trevix/text/vxTextInit.h"
 
@@ -39,6 +40,20 @@ std::string editorData(char fill = 'q') { return "MTEF" + std::string(60, fill) 
 std::string placeholderBytes() {
     TMetafile m;
     drawPlaceholderFormula(m);
+    TMemoryStream s;
+    m.saveToStream(s);
+    return std::string(reinterpret_cast<const char*>(s.memory()), static_cast<size_t>(s.byteCount()));
+}
+
+// A picture of w by h hundredths of a millimetre holding one framed box.
+std::string boxPictureBytes(int32_t w, int32_t h) {
+    TMetafile m;
+    m.setFrameWidth(w);
+    m.setFrameHeight(h);
+    {
+        TMetafileCanvas recorder(m, nullptr, u"Trevix", u"formula");
+        recorder.handle().rectangle(0, 0, 40, 20);
+    }
     TMemoryStream s;
     m.saveToStream(s);
     return std::string(reinterpret_cast<const char*>(s.memory()), static_cast<size_t>(s.byteCount()));
@@ -230,6 +245,46 @@ TEST_F(Tformulas, WithoutAnOutsideEditorTheFormulaIsEditedInTheMathTextDialog) {
     EXPECT_EQ(f.linearText, "a+1");
     EXPECT_FALSE(f.picture->isUnusable());
     EXPECT_EQ(f.placeholder, 0);
+}
+
+TEST_F(Tformulas, AnEditedFormulaIsDrawnAtItsNewPicturesSizeAndLeftUnselected) {
+    // The dialog gives a formula of two rows, 24 mm by 12 mm at the size the math library draws.
+    formulaHooks().editInMathTextDialog = [&](TMTDoc&, bool, bool& changed, TMTInfo& result) {
+        changed = true;
+        result.sourceText = "x=(-b)/2a";
+        result.sourceFlag = 2;
+        result.hasPicture = true;
+        result.picture = boxPictureBytes(2400, 1200);
+        return true;
+    };
+    const double fontSize = 10 * TvxSysBase::unitsPerPt;
+    TvxQ q(nullptr);
+    TvxFont font;
+    font.size = fontSize;
+    q.setWideText(u"", &font);
+    q.insertNewFormula();
+    ASSERT_TRUE(q.hasOneFormulaLine());
+    TrichDoc& rich = *q.richText;
+    auto* run = dynamic_cast<TMTCatt*>(rich.line(0)->runs.run(0));
+    ASSERT_NE(run, nullptr);
+    // The placeholder (6 mm by 5 mm) stands at the font's size.
+    ASSERT_TRUE(run->formula->picture->loadMetafileBytes(placeholderBytes()));
+    run->setSize(fontSize);
+    EXPECT_NEAR(run->formula->picture->height, fontSize, 1e-6);
+    const double scale = run->formula->picture->scale();
+
+    TSL signal(nullptr);
+    q.editOneFormula(&signal);
+    // The new picture keeps the placeholder's scale, and the run takes the picture's height: the
+    // formula is not squeezed into the line it had.
+    const double pictureHeight = 1200 * 0.01 * TvxSysBase::unitsPerMm * scale;
+    EXPECT_NEAR(run->formula->picture->height, pictureHeight, 1e-6);
+    EXPECT_NEAR(run->size, pictureHeight, 1e-6);
+    EXPECT_NEAR(run->width, 2 * pictureHeight, 1e-6);
+    EXPECT_GT(rich.height, pictureHeight);
+    EXPECT_GT(q.height, 2 * fontSize);
+    // The run was selected only for the edit: the text shows no highlight afterwards.
+    EXPECT_FALSE(rich.hasSelection());
 }
 
 TEST_F(Tformulas, AFormulaRunMeasuresByItsPictureAndRoundTripsInText) {

@@ -2,8 +2,12 @@
 
 #include "trevix/model/docStandIns.h"
 
+#include "dibCanvas.h"
+
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/model/vxWindowControls.h"
 #include "trevix/quantities/vxQNumScan.h"
@@ -12,6 +16,7 @@
 #include "trevix/quantities/vxValueNumber.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxShapesInit.h"
+#include "trevix/text/vxMTDoc.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
@@ -378,6 +383,88 @@ TEST_F(Tquantity, TheSelectionModesLeadFromAPressToEditing) {
     plain->editQText();
     EXPECT_EQ(plain->mode, 106);
     EXPECT_FALSE(plain->quantity->isEditing());
+}
+
+// The view's signal, with the item in charge, as the view sends it to whatever is its target.
+struct TviewSignal {
+    TSL sl{nullptr};
+    void send() { static_cast<Tdim*>(sl.target)->u_actOnSignal(sl); }
+    void key(int16_t code, char16_t c = 0) {
+        sl.reset();
+        sl.keyEvent = 1;
+        sl.keyCode = code;
+        sl.char1 = static_cast<int16_t>(c);
+        send();
+    }
+    void pointer(uint8_t action, TObject* hit, int32_t hitCode) {
+        sl.reset();
+        sl.pointerAction = action;
+        sl.hitObject = hit;
+        sl.hitCode = hitCode;
+        send();
+    }
+};
+
+// Typing into a new item, drawn by the view between the keys, and leaving it with Escape (or
+// Tab): the item answers the signal again with its text selected, and its box holds the typed
+// text. A press on the text of an item in charge selects it again.
+TEST_F(Tquantity, AnEditThatEndsHandsTheSignalBackToItsItemWhichKeepsTheTextsSize) {
+    for (const int16_t leave : {int16_t(27), int16_t(9)}) {
+        SCOPED_TRACE(leave);
+        auto item = Tbitem::createRichText();
+        item->boxChanged = 1;
+        item->recalc();
+        const double emptyWidth = item->width;
+        auto* q = dynamic_cast<TvxQ*>(item->quantity.get());
+        ASSERT_NE(q, nullptr);
+        TviewSignal v;
+        item->takeFocus(v.sl);
+        item->editQ(v.sl, false, false);
+        ASSERT_EQ(v.sl.target, q->richText.get());
+        TdibCanvas c(200, 100);
+        TcurrentCanvasScope scope(&c.dib);
+        for (char16_t ch : std::u16string(u"Hello World")) {
+            v.key(TSL::noKey, ch);
+            item->u_draw(c.dib);
+        }
+        v.key(leave);
+        EXPECT_EQ(v.sl.target, item.get());
+        EXPECT_EQ(item->mode, 106);
+        EXPECT_TRUE(item->markOn(4)) << "the text shows selected";
+        EXPECT_GT(item->width, emptyWidth * 2);
+        EXPECT_GE(item->right() + 1e-9, q->right());
+
+        item->toIdle();
+        v.pointer(TSL::paLeftDown, item.get(), 95);
+        EXPECT_EQ(item->mode, 105);
+        v.pointer(TSL::paLeftUp, item.get(), 95);
+        EXPECT_EQ(item->mode, 106);
+        EXPECT_TRUE(item->markOn(4));
+    }
+}
+
+// Space on an equation item that is in charge edits the equation in its dialog, as "Edit
+// Equation" does; with the dialog closed the item answers the signal again.
+TEST_F(Tquantity, SpaceOnAnEquationEditsItInItsDialogAndTheItemKeepsTheSignal) {
+    int shown = 0;
+    formulaHooks().editInMathTextDialog = [&](TMTDoc&, bool, bool& changed, TMTInfo&) {
+        ++shown;
+        changed = false;
+        return true;
+    };
+    auto item = Tbitem::createEquation();
+    TviewSignal v;
+    item->takeFocus(v.sl);
+    ASSERT_EQ(item->mode, 106) << "in charge, the equation shows selected";
+    v.sl.reset();
+    v.sl.keyCode = 32;
+    v.sl.keyEvent = 2;
+    v.send();
+    formulaHooks().editInMathTextDialog = nullptr;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(v.sl.target, item.get());
+    EXPECT_EQ(item->mode, 106);
+    EXPECT_FALSE(item->quantity->isEditing());
 }
 
 TEST_F(Tquantity, FontSignalsOfTheSelectedQuantityReachTheWholeText) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -225,6 +227,58 @@ TEST_F(X3DFieldValues, ListsEndWithTheRoomOfTheirItems) {
         EXPECT_EQ(points.items().capacity(), c.points);
         if (c.points) EXPECT_EQ(points.items().list()[c.points - 1][2], float(3 * c.points));
     }
+}
+
+// Number lists of XML attributes are read without the lexer when they hold plain numbers only:
+// every text must give what the lexer gives it, items, room and warnings, also a text that
+// turns out not to be plain halfway, or at once (which leaves the list as it was).
+TEST_F(X3DFieldValues, PlainNumberAttributesReadAsTheLexerReadsThem) {
+    const char* tokens[] = {"1",     "-0",      "+5",   "0.5",   ".5",         "5.",       "1e3",     "1E-2",
+                            "-.25e+1", "007",  "3000000000", "-2147483648", "9007199254740993", "0x1F", "#c",
+                            "-Inf",  "NaN",     "1e",   ".",     "1a",         "1e999",    "1e-999",  "2.5e-3"};
+    const char* blanks[] = {" ", "  ", "\t", "\n", "\r\n", ", "};
+    std::mt19937 rng(146);
+    std::vector<std::string> texts = {"", " ", "1 2 3", "1 2", "0.1 0.2 0.3 0.4 0.5 0.6"};
+    for (int i = 0; i < 3000; ++i) {
+        std::string t;
+        const int n = int(rng() % 9);
+        for (int k = 0; k < n; ++k) {
+            if (k || rng() % 3 == 0) t += blanks[rng() % std::size(blanks)];
+            // Mostly plain numbers, now and then another token.
+            t += tokens[rng() % 4 ? rng() % 13 : rng() % std::size(tokens)];
+        }
+        texts.push_back(t);
+    }
+    Warnings warnings;
+    for (const std::string_view type : {"MFInt32", "MFFloat", "MFVec3f", "MFVec2d", "MFColor"}) {
+        for (const std::string& text : texts) {
+            TX3DReaderNames reader("", x3d32);
+            auto fast = makeField(type), lexed = makeField(type);
+            // Both start from the same value, which a text of no plain first number keeps.
+            readClassic(*fast, "[ 7 8 9 10 11 12 ]");
+            readClassic(*lexed, "[ 7 8 9 10 11 12 ]");
+            if (auto* f = dynamic_cast<TMFFloat*>(fast.get())) {
+                f->angle = true;
+                static_cast<TMFFloat&>(*lexed).angle = true;
+                reader.angleConversionFactor = 0.5L;
+            }
+            warnings.clear();
+            fast->parseXMLAttribute(text, reader);
+            const std::vector<std::string> fastWarnings = warnings.list;
+            warnings.clear();
+            lexed->TX3DField::parseXMLAttribute(text, reader);
+            ASSERT_EQ(fastWarnings, warnings.list) << type << " '" << text << "'";
+            ASSERT_EQ(writeValue(*fast, xeClassic), writeValue(*lexed, xeClassic)) << type << " '" << text << "'";
+            auto* a = static_cast<TX3DSimpleMultField*>(fast.get());
+            auto* b = static_cast<TX3DSimpleMultField*>(lexed.get());
+            ASSERT_EQ(a->count(), b->count()) << type << " '" << text << "'";
+        }
+    }
+    // The room too, which a plain text and a lexed one leave equal to the count.
+    TX3DReaderNames reader("", x3d32);
+    TMFVec3f points(nullptr, false, "point");
+    points.parseXMLAttribute("0 0 0 1 1 1", reader);
+    EXPECT_EQ(points.items().capacity(), points.count());
 }
 
 TEST_F(X3DFieldValues, ComparisonsUseTheToleranceOfTheirType) {

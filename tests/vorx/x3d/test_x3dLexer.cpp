@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -261,6 +265,46 @@ TEST(X3DLexer, NumberTextIsTheExactValueToSeventeenDigits) {
         {-1.7976931348623157e308, "-1.7976931348623157E308"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(x3dNumberText(value), text) << value;
+}
+
+// The digits of numbers written are those of the standard conversion to 17 significant digits:
+// singles and doubles of every magnitude, integers, short binary fractions, and exact halves at
+// the 18th digit, which go to the even digit.
+TEST(X3DLexer, NumberDigitsAreTheCorrectlyRoundedOnes) {
+    std::vector<double> values = {1, 0.5, 0.125, 3, 1e16, 1e17, 123456789012345678.0, 9007199254740993.0,
+                                  0.3f, 1e-7f, 4.5e15, 2.5, 1.75e-5, 0.1, 1.0 / 3, 5e-324, 1.7976931348623157e308};
+    std::mt19937_64 rng(146);
+    for (int i = 0; i < 200000; ++i) {
+        const uint32_t single = uint32_t(rng());
+        float f;
+        std::memcpy(&f, &single, sizeof f);
+        values.push_back(double(f));
+        const uint64_t bits = rng();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        values.push_back(d);
+        values.push_back(std::ldexp(double(rng() >> (11 + rng() % 50)), int(rng() % 120) - 60));
+    }
+    // m * 2^-k is m * 5^k / 10^k: for odd m with m * 5^k of 18 digits, an exact half at the 18th.
+    double five = 1;
+    for (int k = 1; k <= 24; ++k) {
+        five *= 5;
+        const uint64_t first = uint64_t(1e17 / five) | 1;
+        for (uint64_t m = first, n = 0; n < 50 && m * five < 1e18 && m < (uint64_t(1) << 53); m += 2, ++n)
+            values.push_back(std::ldexp(double(m), -k));
+    }
+    for (const double v : values) {
+        if (!std::isfinite(v) || v == 0) continue;
+        char expected[48];
+        const auto r = std::to_chars(expected, expected + sizeof expected, std::fabs(v), std::chars_format::scientific, 16);
+        char digits[17];
+        int exponent = 0;
+        x3dSignificantDigits(v, digits, exponent);
+        const std::string got = std::string(1, digits[0]) + "." + std::string(digits + 1, 16) + "e" +
+                                (exponent < 0 ? "-" : "+") + (std::abs(exponent) < 10 ? "0" : "") +
+                                std::to_string(std::abs(exponent));
+        ASSERT_EQ(got, std::string(expected, r.ptr)) << v;
+    }
 }
 
 TEST(X3DLexer, StringLiteralsOfBothEncodings) {

@@ -80,8 +80,10 @@ int32_t pyLoadDll(TpiEngine& engine) {
         return -2;
     }
     // Global symbols: the extension modules of the standard library resolve the interpreter's
-    // functions from the process.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    // functions from the process. The library stays mapped after an unload: a thread that a script
+    // started can still be leaving the interpreter's code after its join returned, and would run
+    // into unmapped memory; a later start finds the same library and initialises it again.
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     if (!handle) {
         const char* reason = dlerror();
         pySetFailure(reason ? reason : path);

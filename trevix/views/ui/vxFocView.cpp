@@ -268,6 +268,9 @@ void TfocViewCtl::keyReleaseEvent(QKeyEvent* event) {
 void TfocViewCtl::mousePressEvent(QMouseEvent* event) {
     if (!forward(*event)) TvxScrollBox::mousePressEvent(event);
 }
+void TfocViewCtl::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!forward(*event)) TvxScrollBox::mouseDoubleClickEvent(event);
+}
 void TfocViewCtl::mouseReleaseEvent(QMouseEvent* event) {
     if (!forward(*event)) TvxScrollBox::mouseReleaseEvent(event);
 }

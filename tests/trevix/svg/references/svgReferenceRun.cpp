@@ -66,22 +66,27 @@ TreferenceResult compareWithReference(const TreferenceCase& c, const std::string
     stream.setPosition(0);
     TvxSvgImg img;
     img.backgroundFill = 0;  // transparent, as the reference pictures are
-    // The picture at its own size from the top-left corner, as the reference was drawn (whose
-    // size is that rounded up); a document without a size fills the reference.
+    // The picture at its own size where the reference has it (whose size is that rounded); a
+    // document without a size fills the reference.
     double dw = 0, dh = 0;
     TvxSvgImg::readSvgSize(stream, dw, dh);
     stream.setPosition(0);
     if (!(dw > 0 && dh > 0 && std::fabs(dw - w) < 1 && std::fabs(dh - h) < 1)) {
         dw = w;
         dh = h;
+    } else if (c.centred) {
+        // Fitted into the reference with its aspect kept, as librsvg's were drawn.
+        const double fit = std::min(double(w) / dw, double(h) / dh);
+        dw *= fit;
+        dh *= fit;
     }
     if (img.load(stream)) {
         TsvgRenderRequest request;
         request.visibleWidth = request.fullWidth = w;
         request.visibleHeight = request.fullHeight = h;
         request.wholeVisible = true;
-        request.matrix[2][0] = dw / 2;
-        request.matrix[2][1] = dh / 2;
+        request.matrix[2][0] = c.centred ? double(w) / 2 : dw / 2;
+        request.matrix[2][1] = c.centred ? double(h) / 2 : dh / 2;
         request.destRect[0] = -dw / 2;
         request.destRect[1] = -dh / 2;
         request.destRect[2] = dw / 2;
@@ -107,16 +112,35 @@ TreferenceResult compareWithReference(const TreferenceCase& c, const std::string
 std::vector<TreferenceResult> compareWithReferences(const std::vector<TreferenceCase>& cases, int workers,
                                                     const TreferenceMaker& maker) {
     std::vector<TreferenceResult> results(cases.size());
-    workers = std::max(1, std::min<int>(workers, int(cases.size())));
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("trevixSvgRefs" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
+    // The cases of the process's language are shared out among the workers; one drawn for a user
+    // of another language gets a process of its own, started with that language.
+    std::vector<std::vector<size_t>> jobs;
+    std::vector<std::string> languages;
+    std::vector<size_t> shared;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i].language.empty()) {
+            shared.push_back(i);
+        } else {
+            jobs.push_back({i});
+            languages.push_back(cases[i].language);
+        }
+    }
+    workers = std::max(1, std::min<int>(workers, int(shared.size())));
+    for (int k = 0; k < workers && !shared.empty(); ++k) {
+        jobs.emplace_back();
+        languages.emplace_back();
+        for (size_t j = size_t(k); j < shared.size(); j += size_t(workers)) jobs.back().push_back(shared[j]);
+    }
     std::vector<pid_t> children;
-    for (int k = 0; k < workers; ++k) {
+    for (size_t k = 0; k < jobs.size(); ++k) {
         const pid_t pid = ::fork();
         if (pid == 0) {
+            if (!languages[k].empty()) ::setenv("LANGUAGE", languages[k].c_str(), 1);
             std::ofstream out(folder / std::to_string(k));
-            for (size_t i = size_t(k); i < cases.size(); i += size_t(workers)) {
+            for (size_t i : jobs[k]) {
                 TreferenceResult r;
                 if (maker && !std::filesystem::exists(cases[i].pngPath) && !maker(cases[i]))
                     r.problem = "no reference picture";
@@ -137,7 +161,7 @@ std::vector<TreferenceResult> compareWithReferences(const std::vector<Treference
         results[i].name = cases[i].name;
         results[i].problem = "the worker stopped before it";
     }
-    for (int k = 0; k < workers; ++k) {
+    for (size_t k = 0; k < jobs.size(); ++k) {
         std::ifstream in(folder / std::to_string(k));
         std::string line;
         while (std::getline(in, line)) {

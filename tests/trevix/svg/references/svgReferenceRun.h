@@ -2,7 +2,7 @@
 // and compared with a reference picture of each: a file matches when under 2 % of its pixels
 // differ by more than 32 in a channel (premultiplied, so that what cannot be seen does not count).
 // The files are shared out among child processes, since the reader's text service keeps one
-// state per process.
+// state per process and the reader reads the user's language once.
 #pragma once
 
 #include <functional>
@@ -15,6 +15,11 @@ struct TreferenceCase {
     std::string name;  // as listed in the report
     std::string svgPath;
     std::string pngPath;  // the reference picture
+    // Whether the reference has the picture in its middle (librsvg's reference pictures) or at
+    // its top-left corner (rsvg-convert's).
+    bool centred = false;
+    // The user's language the reference was drawn for (LANGUAGE); empty: the process's.
+    std::string language;
 };
 
 struct TreferenceResult {

@@ -55,6 +55,14 @@ std::vector<TreferenceCase> selected(std::vector<TreferenceCase> cases) {
     return cases;
 }
 
+// The references of a user language are named for it ("system-language-de"); a user of that
+// language sees them so.
+std::string languageOf(const fs::path& svg) {
+    const std::string stem = svg.stem().string(), prefix = "system-language-";
+    if (stem.size() != prefix.size() + 2 || stem.compare(0, prefix.size(), prefix) != 0) return "";
+    return stem.substr(prefix.size());
+}
+
 // Prints the count and the files that differ; the number that match.
 size_t report(const std::vector<TreferenceCase>& cases, const std::vector<TreferenceResult>& results) {
     size_t matched = 0;
@@ -106,7 +114,7 @@ TEST_F(TsvgReferences, LibrsvgReferenceTests) {
         // A few references come without their document (the package leaves it out): they count
         // as not matching.
         const std::string svg = path.substr(0, path.size() - suffix.size()) + ".svg";
-        cases.push_back({fs::relative(svg, rsvgReftests).string(), svg, path});
+        cases.push_back({fs::relative(svg, rsvgReftests).string(), svg, path, true, languageOf(svg)});
     }
     const bool all = envOr("TREVIX_SVG_REFERENCE_ONLY", "").empty() && rsvgReftests == librsvgReftests;
     if (all) {
@@ -115,7 +123,7 @@ TEST_F(TsvgReferences, LibrsvgReferenceTests) {
     cases = selected(std::move(cases));
     const size_t matched = report(cases, compareWithReferences(cases, workerCount()));
     if (all) {
-        EXPECT_GE(matched, 677u);
+        EXPECT_GE(matched, 689u);
     }
 }
 
@@ -130,7 +138,7 @@ TEST_F(TsvgReferences, ClipArtLikeRsvgConvert) {
         if (line.empty() || line[0] == '#') continue;
         std::string flat = line;
         std::replace(flat.begin(), flat.end(), '/', '_');
-        cases.push_back({line, (clipArt / line).string(), (pictures / (flat + ".png")).string()});
+        cases.push_back({line, (clipArt / line).string(), (pictures / (flat + ".png")).string(), false, ""});
     }
     const bool all = envOr("TREVIX_SVG_REFERENCE_ONLY", "").empty();
     if (all) {

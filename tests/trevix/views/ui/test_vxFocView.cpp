@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -123,6 +124,19 @@ TEST_F(DocView, PointerPositionsAreClampedAndRepeatedMovesDropped) {
     EXPECT_EQ(recorder.got[1].pointer, 1);
     EXPECT_EQ(recorder.got[2].pointer, 4);
     EXPECT_EQ(recorder.got[2].x, 20);
+    // A double click reaches the object as two presses, each with its release: the toolkit gives
+    // the second press as a double-click event.
+    listen();
+    const QPoint at(40, 30);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &second);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    std::vector<int32_t> pointer;
+    for (const auto& e : recorder.got)
+        if (e.pointer != 8) pointer.push_back(e.pointer);
+    EXPECT_EQ(pointer, (std::vector<int32_t>{1, 4, 1, 4}));
 }
 
 TEST_F(DocView, MarginBandsScrollAndZoom) {

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# An equation placed with the tool bar's Σ takes the keys and the pointer at once: Space, the key
+# its menu names for "Edit Equation", opens the equation dialog, and so does a double click on the
+# equation once the dialog is closed. Closing the dialog leaves the canvas taking a new item.
+source "$(dirname "$0")/screenSession.sh"
+screen_begin "$@"
+
+changed_in() { "$SCREEN_JUDGE" changed "$@"; }
+barY=14
+equationX=287
+
+# Runs the ACTION and expects the equation dialog ("MathML") to open; closes it again.
+dialog_from() {
+    local name=$1
+    shift
+    window_of "$name: the equation dialog" "$@" || return 1
+    expect "$name opens the equation dialog (title: $WIN_TITLE)" 'grep -q "MathML" <<<"$WIN_TITLE"'
+    check painted "$(shot "$name-dialog")" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H"
+    close_windows "$name: the equation dialog"
+    away
+}
+
+app_start || screen_end
+empty="$(shot empty)"
+
+# ---- Σ, the pointer brought into the doc as a hand moves it, and a click there
+drop_at $equationX 150 100
+placed="$(shot_until placed '[ "$(changed_in "$empty" "$pic" "$APP_X" $((APP_Y + 32)) 1000 440 | cut -d" " -f5)" -gt 40 ]')"
+read -r eqL eqT eqW eqH n <<<"$(changed_in "$empty" "$placed" "$APP_X" $((APP_Y + 32)) 1000 440)"
+expect "the equation shows where the canvas was clicked (ink $eqL,$eqT ${eqW}x$eqH, $n pixels)" \
+    '[ "$n" -gt 40 ] && near "$eqL" $((APP_X + 150)) 12 && near "$eqT" $((APP_Y + 100)) 12'
+
+# ---- Space goes to the placed equation: its editor opens
+dialog_from space keys space
+
+# ---- a double click on the equation opens its editor
+dialog_from double-click dclick $((eqL + eqW / 2)) $((eqT + eqH / 2))
+
+# ---- afterwards the canvas takes a new item where it is clicked
+before="$(shot before-item)"
+click $((APP_X + 450)) $((APP_Y + 250))
+keys Insert
+typed "Next"
+keys Escape
+away
+after="$(shot item)"
+read -r l t w h n <<<"$(changed_in "$before" "$after" $((APP_X + 420)) $((APP_Y + 220)) 240 70)"
+expect "a new item shows where the canvas was clicked (ink $l,$t ${w}x$h, $n pixels)" \
+    '[ "${n:-0}" -gt 40 ] && near "$l" $((APP_X + 450)) 20 && near "$t" $((APP_Y + 250)) 20'
+screen_end
