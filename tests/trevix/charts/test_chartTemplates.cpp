@@ -470,7 +470,8 @@ TEST_F(InsertedCharts, ChartEntriesMakeTheirTemplatesInOneStep) {
 
 // A chart made while the system has no default font (as a program of its own that puts a chart
 // into a doc makes it) has texts of 10 points, and so has a chart read with fonts of no size:
-// the screen drew those at the device's default height, an SVG export as font-size: 0px.
+// the screen drew those a pixel high, so that no axis or legend text showed, and an SVG export
+// wrote them as font-size: 0px.
 TEST_F(ChartTemplates, ChartTextsHaveASizeWithoutADefaultFont) {
     const double tenPoints = 10 * TvxSysBase::unitsPerPt;
     std::string bytes;
