@@ -65,17 +65,10 @@ expect "the Kest shows where the canvas was clicked (ink $kestL,$kestT ${kestW}x
 read -r _ _ _ _ n <<<"$(changed_in "$empty" "$inserted" "$APP_X" $((APP_Y + 32)) $((kestL - APP_X - 4)) 440)"
 expect "nothing of the Kest shows left of it ($n pixels)" '[ "$n" -eq 0 ]'
 
-# The centre of row N of the grid (rows 0-2 given, the script row, rows 4-6 result), from the
-# row lines in a fresh picture: a row grows to the item typed into it, so the rows below move
-# down. The lines are read in the column just inside the Symbol column's left line, where no
-# text stands, from inside the header row down; and the centres of the Symbol and Value columns
-# right of the Kest's left edge.
-rowY() {
-    local lines
-    mapfile -t lines < <("$SCREEN_JUDGE" runs "$(shot rows)" $((kestL + 75)) $((kestT + 25)) 1 $((kestH + 80)) |
-        awk 'NR == 1 || $1 > last + 1 { print $1 } { last = $1 }')
-    echo $(((lines[$1 - 1] + lines[$1]) / 2))
-}
+# Row centres below the Kest's top edge (the caption bar, rows 0-2 given, the script row, rows
+# 4-6 result) and the centres of the Symbol and Value columns right of its left edge.
+rowOffsets=(33 52 72 106 146 166 186)
+rowY() { echo $((kestT + rowOffsets[$1])); }
 symbolX=$((kestL + 102)) valueX=$((kestL + 161))
 # A row grows to the height of the text typed into it and moves the rows below: the cells are
 # filled from the bottom up, so that each is found where the fresh Kest has it.

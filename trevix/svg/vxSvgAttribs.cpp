@@ -193,23 +193,19 @@ void onDashOffset(TBaseElement& e, const std::string& v) {
 
 // ---- rules, visibility, transforms, references
 
-void onFillRule(TBaseElement& e, const std::string& v) {
-    if (e.Reader() && e.Reader()->loadingClipPath) return;
+// A rule keyword into its field (1 evenodd, 2 nonzero); other words leave it as it is.
+void readRule(const std::string& v, uint8_t& rule) {
     switch (keyword(v)) {
-        case H("evenodd"): dd(e).fillRule = 1; break;
-        case H("nonzero"): dd(e).fillRule = 2; break;
+        case H("evenodd"): rule = 1; break;
+        case H("nonzero"): rule = 2; break;
         default: break;
     }
 }
 
-void onClipRule(TBaseElement& e, const std::string& v) {
-    if (!e.Reader() || !e.Reader()->loadingClipPath) return;
-    switch (keyword(v)) {
-        case H("evenodd"): dd(e).fillRule = 1; break;
-        case H("nonzero"): dd(e).fillRule = 2; break;
-        default: break;
-    }
-}
+// The fill rule paints shapes, the clip rule decides the outlines of a clip path; any element
+// may carry either, since a shape outside a clip path may be used inside one.
+void onFillRule(TBaseElement& e, const std::string& v) { readRule(v, dd(e).fillRule); }
+void onClipRule(TBaseElement& e, const std::string& v) { readRule(v, dd(e).clipRule); }
 
 void onVisibility(TBaseElement& e, const std::string& v) {
     switch (keyword(v)) {

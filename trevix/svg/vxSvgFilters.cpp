@@ -394,9 +394,11 @@ void TFilterElement::Apply(TImage32& image, const TRect& rect, TBaseElement* ele
             reader->filterWorkLeft -= work;
         }
         TDrawData pdd = dd;
-        if (fDrawData.colorInterpolationFilters) pdd.colorInterpolationFilters = fDrawData.colorInterpolationFilters;
-        if (p->fDrawData.colorInterpolationFilters)
-            pdd.colorInterpolationFilters = p->fDrawData.colorInterpolationFilters;
+        // The colour space comes down the primitive's own ancestors (the filter and what holds
+        // it), never from the element the filter is used on.
+        pdd.colorInterpolationFilters = 0;
+        for (const TBaseElement* e = p; e && !pdd.colorInterpolationFilters; e = e->Parent())
+            pdd.colorInterpolationFilters = e->fDrawData.colorInterpolationFilters;
         p->Apply(pdd);
     }
     if (lastResult) image.copyBlend(*lastResult, RegionRect(), pixelRegion);

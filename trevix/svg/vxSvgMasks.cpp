@@ -5,6 +5,7 @@
 
 #include "trevix/image32/svgCore.h"
 #include "trevix/svg/vxSvgGlue.h"
+#include "trevix/svg/vxSvgStructure.h"
 #include "trevix/svg/vxSvgText.h"
 
 namespace trevix {
@@ -217,22 +218,6 @@ void TMaskElement::ApplyMask(TImage32& layer, const TDrawData& dd) {
 
 namespace {
 
-// Sets the reader's clip-path flag for the duration, so that clip-rule rather than fill-rule
-// decides the rule of what is loaded.
-struct TloadingClipPath {
-    TloadingClipPath(TSvgReader* r, TBaseElement* element) : reader(r) {
-        if (reader) {
-            previous = reader->loadingClipPath;
-            reader->loadingClipPath = element;
-        }
-    }
-    ~TloadingClipPath() {
-        if (reader) reader->loadingClipPath = previous;
-    }
-    TSvgReader* reader;
-    TBaseElement* previous = nullptr;
-};
-
 void append(TcoPointMatrix& to, const TcoPointMatrix& from) { to.insert(to.end(), from.begin(), from.end()); }
 
 // The closed outlines of a text element and of every shape below it that its parent draws.
@@ -246,24 +231,25 @@ void gatherTextPaths(TShapeElement& shape, TcoPointMatrix& to) {
 }  // namespace
 
 void TClipPathElement::LoadAttributes() {
-    TloadingClipPath scope(reader_, this);
     TShapeElement::LoadAttributes();
     if (!xmlEl_) return;
     for (const TSvgAttrib& a : xmlEl_->attribs)
         if (a.hash == GetHash("clipPathUnits")) clipPathUnits = unitsKeyword(a.value);
 }
 
-bool TClipPathElement::LoadContent() {
-    TloadingClipPath scope(reader_, this);
-    return TShapeElement::LoadContent();
-}
-
 bool TClipPathElement::isBoundingBoxUnits() const { return clipPathUnits == hashBoundingBox; }
+
+bool TClipPathElement::NeedsObjectBox() const {
+    if (isBoundingBoxUnits()) return true;
+    auto* outer = dynamic_cast<TClipPathElement*>(FindRefElement(fDrawData.clipRef));
+    return outer && outer->isBoundingBoxUnits();
+}
 
 void TClipPathElement::ClearPaths() {
     TShapeElement::ClearPaths();
     evenOddOpenPaths.clear();
     evenOddClosedPaths.clear();
+    clippedChildren.clear();
 }
 
 void TClipPathElement::ApplyOwnTransform() {
@@ -271,6 +257,10 @@ void TClipPathElement::ApplyOwnTransform() {
     TShapeElement::ApplyOwnTransform();
     MatrixApply(fDrawData.matrix, evenOddOpenPaths);
     MatrixApply(fDrawData.matrix, evenOddClosedPaths);
+    for (TclippedChild& child : clippedChildren) {
+        MatrixApply(fDrawData.matrix, child.paths);
+        child.matrix = MatrixMultiply(child.matrix, fDrawData.matrix);
+    }
 }
 
 void TClipPathElement::GetPaths(const TDrawData& dd, uint8_t mode) {
@@ -281,27 +271,50 @@ void TClipPathElement::GetPaths(const TDrawData& dd, uint8_t mode) {
         TDrawData copy = dd;
         child->ApplyOwnStyle(copy, true);
         if (copy.visibility == 2) continue;
+        // A child with a clip path of its own keeps its outlines apart, with its box.
+        auto* ownClip = dynamic_cast<TClipPathElement*>(child->FindRefElement(copy.clipRef));
+        TclippedChild clipped;
+        if (ownClip) {
+            clipped.clipPath = ownClip;
+            clipped.matrix = child->fDrawData.matrix;
+            clipped.box = child->GetRect(copy, true);
+        }
         child->GetPaths(copy, 1);
+        // A used shape brings its own clip rule; without one it takes the use's.
+        if (auto* use = dynamic_cast<TUseElement*>(child)) {
+            TShapeElement* used = nullptr;
+            if (use->GetRefElement(used) && used->fDrawData.clipRule) copy.clipRule = used->fDrawData.clipRule;
+        }
         if (auto* text = dynamic_cast<TTextElement*>(child)) {
             TcoPointMatrix glyphs;
             gatherTextPaths(*text, glyphs);
             if (!IsIdentityMatrix(text->fDrawData.matrix)) MatrixApply(text->fDrawData.matrix, glyphs);
-            append(closedPaths, glyphs);
-        } else if (copy.fillRule == 1) {
+            append(ownClip ? clipped.paths : closedPaths, glyphs);
+        } else if (ownClip) {
+            clipped.evenOdd = copy.clipRule == 1;
+            append(clipped.paths, child->closedPaths);
+            append(clipped.paths, child->openPaths);
+        } else if (copy.clipRule == 1) {
             append(evenOddOpenPaths, child->openPaths);
             append(evenOddClosedPaths, child->closedPaths);
         } else {
             append(openPaths, child->openPaths);
             append(closedPaths, child->closedPaths);
         }
+        if (ownClip && !clipped.paths.empty()) clippedChildren.push_back(std::move(clipped));
     }
     if (mode == 1) ApplyOwnTransform();
 }
 
 bool GetClipEffect(TClipPathElement& clipEl, const TDrawData& dd, TClipElEffect& effect) {
     effect = TClipElEffect{};
+    struct Tgathering {
+        explicit Tgathering(TClipPathElement& e) : element(e) { element.gathering = true; }
+        ~Tgathering() { element.gathering = false; }
+        TClipPathElement& element;
+    } gathering(clipEl);
     TDrawData c = dd;
-    c.fillRule = clipEl.fDrawData.fillRule ? clipEl.fDrawData.fillRule : 2;
+    c.clipRule = clipEl.fDrawData.clipRule ? clipEl.fDrawData.clipRule : 2;
     if (clipEl.fDrawData.fontInfo.size.IsValid()) c = clipEl.DerivedFontDrawData(c, false);
     c.clipRef = clipEl.fDrawData.clipRef;
     if (clipEl.isBoundingBoxUnits()) c.matrix = boxUnitsMatrix(c.bounds, 1, c.matrix);
@@ -316,28 +329,96 @@ bool GetClipEffect(TClipPathElement& clipEl, const TDrawData& dd, TClipElEffect&
     };
     build(clipEl.closedPaths, clipEl.openPaths, effect.nonZeroPaths);
     build(clipEl.evenOddClosedPaths, clipEl.evenOddOpenPaths, effect.evenOddPaths);
+    // A child's own clip path works in the child's space; one that leads back to a clip path
+    // being gathered is left out.
+    for (const TClipPathElement::TclippedChild& child : clipEl.clippedChildren) {
+        TclippedOutline outline;
+        outline.paths = child.paths;
+        MatrixApply(c.matrix, outline.paths);
+        outline.evenOdd = child.evenOdd;
+        outline.pixelRect = RectToOuterRect(GetBoundsD(outline.paths));
+        if (!child.clipPath->gathering) {
+            TDrawData own = c;
+            own.matrix = MatrixMultiply(child.matrix, c.matrix);
+            own.bounds = child.box;
+            outline.clipPath = child.clipPath;
+            outline.clip = std::make_shared<TClipElEffect>();
+            GetClipEffect(*child.clipPath, own, *outline.clip);
+            outline.pixelRect = IntersectRect(outline.pixelRect, outline.clip->pixelRect);
+        }
+        if (IsEmptyRect(outline.pixelRect)) continue;
+        effect.pixelRect = UnionRect(effect.pixelRect, outline.pixelRect);
+        effect.clippedOutlines.push_back(std::move(outline));
+    }
     if (!c.filterRef.empty() && !IsEmptyRect(effect.pixelRect)) {
         TRect& r = effect.pixelRect;
         r = TRect{r.Left - 10, r.Top - 10, r.Right + 10, r.Bottom + 10};
     }
+    // The clip path's own clip path, in the space of the element clipped: the two intersect.
+    if (auto* outer = dynamic_cast<TClipPathElement*>(clipEl.FindRefElement(clipEl.fDrawData.clipRef));
+        outer && !outer->gathering) {
+        effect.outerPath = outer;
+        effect.outer = std::make_shared<TClipElEffect>();
+        GetClipEffect(*outer, dd, *effect.outer);
+        effect.pixelRect = IntersectRect(effect.pixelRect, effect.outer->pixelRect);
+    }
     return true;
 }
 
-void ApplyClipEffect(TClipPathElement& clipEl, TImage32& image, const TClipElEffect& effect, const TRect& rect) {
-    TMaskRenderer& renderer = clipEl.RendererCache().MaskRenderer();
+namespace {
+
+Tcolor32 largerAlpha(Tcolor32 dst, Tcolor32 src) { return (src >> 24) > (dst >> 24) ? src : dst; }
+
+// Erases what lies outside the outlines of both rules: the visible region is their union, so
+// each rule clips its own copy and the two are joined by the larger alpha.
+void clipToOutlines(TImage32& image, const TClipElEffect& effect, TMaskRenderer& renderer, const TRect& rect) {
     const bool both = !effect.nonZeroPaths.empty() && !effect.evenOddPaths.empty();
     if (!both) {
         if (!effect.evenOddPaths.empty()) clipImageToPaths(image, effect.evenOddPaths, frEvenOdd, &renderer, rect);
         else if (!effect.nonZeroPaths.empty()) clipImageToPaths(image, effect.nonZeroPaths, frNonZero, &renderer, rect);
-        else image.clear(rect);  // a clip path without outlines hides everything
+        else image.clear(rect);  // no outlines: nothing is visible
         return;
     }
-    // The visible region is the union of both: each rule clips its own copy, and the two are
-    // joined by the larger alpha.
     TImage32 copy(image);
     clipImageToPaths(image, effect.evenOddPaths, frEvenOdd, &renderer, rect);
     clipImageToPaths(copy, effect.nonZeroPaths, frNonZero, &renderer, rect);
-    image.copyBlend(copy, rect, rect, [](Tcolor32 dst, Tcolor32 src) { return (src >> 24) > (dst >> 24) ? src : dst; });
+    image.copyBlend(copy, rect, rect, largerAlpha);
+}
+
+}  // namespace
+
+void ApplyClipEffect(TClipPathElement& clipEl, TImage32& image, const TClipElEffect& effect, const TRect& rect) {
+    TMaskRenderer& renderer = clipEl.RendererCache().MaskRenderer();
+    TSvgReader* reader = clipEl.Reader();
+    // The outlines cut by their own clip paths join the rest by the larger alpha, each cut from
+    // the pixels as they were; each is a copy the drawing's budget counts.
+    TImage32* source = nullptr;
+    if (!effect.clippedOutlines.empty() && reader) {
+        source = reader->GetTempImage();
+        if (source && source->width() == image.width() && source->height() == image.height()) {
+            source->copyBlend(image, rect, rect);
+        } else {
+            reader->ReleaseTempImage(source);
+            source = nullptr;
+        }
+    }
+    clipToOutlines(image, effect, renderer, rect);
+    if (source) {
+        for (const TclippedOutline& outline : effect.clippedOutlines) {
+            const TRect r = IntersectRect(rect, outline.pixelRect);
+            if (IsEmptyRect(r)) continue;
+            if (!reader->TakeInstance()) break;
+            TImage32* part = reader->GetTempImage();
+            if (!part) break;
+            part->copyBlend(*source, r, r);
+            clipImageToPaths(*part, outline.paths, outline.evenOdd ? frEvenOdd : frNonZero, &renderer, r);
+            if (outline.clip) ApplyClipEffect(*outline.clipPath, *part, *outline.clip, r);
+            image.copyBlend(*part, r, r, largerAlpha);
+            reader->ReleaseTempImage(part);
+        }
+        reader->ReleaseTempImage(source);
+    }
+    if (effect.outer) ApplyClipEffect(*effect.outerPath, image, *effect.outer, rect);
 }
 
 // ---- the group effects of masks and clips
@@ -347,7 +428,7 @@ bool GetMaskClipEffects(TBaseElement& element, const TDrawData& dd, TGroupEffect
     effect.mask = dynamic_cast<TMaskElement*>(element.FindRefElement(dd.maskRef));
     if (effect.clipPath) {
         TDrawData c = dd;
-        if (effect.clipPath->isBoundingBoxUnits())
+        if (effect.clipPath->NeedsObjectBox())
             if (auto* d = dynamic_cast<TDrawObjElement*>(&element)) {
                 effect.bounds = d->GetBounds(dd);
                 c.bounds = effect.bounds;

@@ -72,7 +72,6 @@ public:
     using TShapeElement::TShapeElement;
 
     void LoadAttributes() override;
-    bool LoadContent() override;
     bool IsNonRendering() const override { return true; }
     // Gathers the children's outlines by their clip rule; mode 1 maps them through the clip
     // path's own transform.
@@ -81,10 +80,26 @@ public:
     void ClearPaths() override;
     void ApplyOwnTransform() override;
     bool isBoundingBoxUnits() const;
+    // Whether this clip path or the clip path that clips it measures the element's box.
+    bool NeedsObjectBox() const;
+
+    // A child with a clip path of its own: its outlines (in this clip path's space) are kept
+    // apart, since that clip cuts them alone.
+    struct TclippedChild {
+        TcoPointMatrix paths;
+        bool evenOdd = false;
+        TClipPathElement* clipPath = nullptr;
+        TdMatrix matrix;  // from the child's own space into this clip path's
+        TdRect box;  // the child's box in its own space
+    };
 
     uint32_t clipPathUnits = 0;  // 0: unset (user units)
     TcoPointMatrix evenOddOpenPaths;
     TcoPointMatrix evenOddClosedPaths;
+    std::vector<TclippedChild> clippedChildren;
+    // Raised while the clip path gathers its effect, so that a clip path reached again through
+    // clip references does not recurse.
+    bool gathering = false;
 };
 
 // The clip path's outlines in device space for an element drawn with dd; always true.

@@ -128,6 +128,7 @@ void MergeDrawData(TDrawData& dd, TBaseElement& element, bool withMatrix) {
 
     if (own.paintOrder) dd.paintOrder = own.paintOrder;
     if (own.fillRule) dd.fillRule = own.fillRule;
+    if (own.clipRule) dd.clipRule = own.clipRule;
     if (own.fillColor != clInvalid) {
         dd.fillColor = own.fillColor;
         dd.fillRef.clear();
@@ -267,6 +268,7 @@ bool TBaseElement::InheritDrawData(const TBaseElement& other) {
     if (d.currentColor == clInvalid) d.currentColor = o.currentColor;
     if (!d.paintOrder) d.paintOrder = o.paintOrder;
     if (!d.fillRule) d.fillRule = o.fillRule;
+    if (!d.clipRule) d.clipRule = o.clipRule;
     if (d.fillColor == clInvalid && d.fillRef.empty()) {
         d.fillColor = o.fillColor;
         d.fillRef = o.fillRef;
@@ -304,7 +306,7 @@ bool TBaseElement::InheritDrawData(const TBaseElement& other) {
     if (!d.colorInterpolationFilters) d.colorInterpolationFilters = o.colorInterpolationFilters;
     if (!d.visibility) d.visibility = o.visibility;
 
-    return d.currentColor != clInvalid && d.paintOrder && d.fillRule &&
+    return d.currentColor != clInvalid && d.paintOrder && d.fillRule && d.clipRule &&
         (d.fillColor != clInvalid || !d.fillRef.empty()) && d.fillOpacity != floatUnset &&
         (d.strokeColor != clInvalid || !d.strokeRef.empty()) && d.strokeOpacity != floatUnset &&
         d.strokeWidth.IsValid() && d.strokeCap && d.strokeJoin && d.strokeMitLim >= 0 && !d.dashArray.empty() &&
@@ -433,7 +435,6 @@ TSvgReader::TSvgReader() = default;
 TSvgReader::~TSvgReader() { Clear(); }
 
 void TSvgReader::Clear() {
-    loadingClipPath = nullptr;
     rootElement.reset();
     svgParser.Clear();
     idMap.Clear();

@@ -74,6 +74,7 @@ struct TDrawData {
     Tcolor32 fillFallback = clInvalid;  // the colour after a fill reference, for when it paints nothing
     float fillOpacity = floatUnset;
     uint8_t fillRule = 0;  // 0 unset, 1 evenodd, 2 nonzero
+    uint8_t clipRule = 0;  // the same, for outlines inside a clip path
     Tcolor32 strokeColor = clInvalid;
     std::string strokeRef;
     Tcolor32 strokeFallback = clInvalid;
@@ -161,10 +162,26 @@ class TClipPathElement;
 class TFilterElement;
 class TMaskElement;
 
+struct TClipElEffect;
+
+// The outline of a clip path's child that has a clip path of its own (device space), cut by that
+// clip before it joins the rest.
+struct TclippedOutline {
+    TcoPointMatrix paths;
+    bool evenOdd = false;
+    TClipPathElement* clipPath = nullptr;
+    std::shared_ptr<TClipElEffect> clip;
+    TRect pixelRect{};
+};
+
 // A clip path's outlines in device space, by rule, and the pixels they can reach.
 struct TClipElEffect {
     TcoPointMatrix nonZeroPaths;
     TcoPointMatrix evenOddPaths;
+    std::vector<TclippedOutline> clippedOutlines;
+    // The clip path's own clip path: it cuts what the outlines leave.
+    TClipPathElement* outerPath = nullptr;
+    std::shared_ptr<TClipElEffect> outer;
     TRect pixelRect{};
 };
 
@@ -300,7 +317,6 @@ public:
     TImage32* targetImage = nullptr;
     TSvgIdNameHashMap idMap;
     std::unique_ptr<TSvgElement> rootElement;
-    TBaseElement* loadingClipPath = nullptr;
     Tcolor32 currentColor = 0xFF000000;
     std::function<void(int32_t code)> onLoadError;
     bool hasSpreadingFilters = false;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "svgRenderCheck.h"
 #include "svgTestSupport.h"
@@ -174,6 +177,50 @@ TEST(SvgClipPath, OutlinesAreSortedByClipRule) {
     EXPECT_EQ(both.at(50, 50), 0xFFFF0000u);
     EXPECT_EQ(both.at(35, 50), white);
     EXPECT_EQ(both.at(5, 50), white);
+}
+
+// A used shape brings its clip rule; a child's own clip path cuts that child alone before the
+// children join; a clip path's own clip path cuts the whole. Circles a (centre 40, 40) and b
+// (centre 60, 60), radius 20, overlap around (50, 50).
+TEST(SvgClipPath, RulesAndClipPathsOfChildrenAndOfTheClipPath) {
+    const std::string shapes =
+        "<defs><circle id='a' cx='40' cy='40' r='20'/><circle id='b' cx='60' cy='60' r='20'/>"
+        "<path id='frame' d='M10 10h80v80h-80z M30 30h40v40h-40z' clip-rule='evenodd'/>"
+        "<path id='plain' d='M10 10h80v80h-80z M30 30h40v40h-40z'/>"
+        "<clipPath id='inA'><use href='#a'/></clipPath>";
+    const std::string red = "<rect width='100' height='100' fill='red' clip-path='url(#c)'/>";
+    const Tcolor32 r = 0xFFFF0000u;
+    struct Tcase {
+        const char* what;
+        std::string clipPath;
+        std::vector<std::tuple<int, int, Tcolor32>> expected;  // x, y, colour
+    };
+    const std::vector<Tcase> cases = {
+        {"the used frame's even-odd rule leaves its hole", "<clipPath id='c'><use href='#frame'/></clipPath>",
+         {{20, 50, r}, {50, 50, white}}},
+        {"the use's rule counts when the shape has none",
+         "<clipPath id='c'><use href='#plain' clip-rule='evenodd'/></clipPath>", {{20, 50, r}, {50, 50, white}}},
+        {"the shape's own rule before the use's",
+         "<clipPath id='c'><use href='#frame' clip-rule='nonzero'/></clipPath>", {{20, 50, r}, {50, 50, white}}},
+        {"a child clipped by its own clip path",
+         "<clipPath id='c'><use href='#b' clip-path='url(#inA)'/><rect width='10' height='10'/></clipPath>",
+         {{50, 50, r}, {70, 70, white}, {30, 30, white}, {5, 5, r}}},
+        {"a shape child clipped the same way",
+         "<clipPath id='c'><circle cx='60' cy='60' r='20' clip-path='url(#inA)'/></clipPath>",
+         {{50, 50, r}, {70, 70, white}}},
+        {"the clip path clipped by another",
+         "<clipPath id='c' clip-path='url(#inA)'><use href='#b'/><rect width='10' height='10'/></clipPath>",
+         {{50, 50, r}, {70, 70, white}, {30, 30, white}, {5, 5, white}}},
+        {"a clip path that leads back to itself still clips by its outlines",
+         "<clipPath id='c' clip-path='url(#d)'><use href='#b' clip-path='url(#c)'/></clipPath>"
+         "<clipPath id='d' clip-path='url(#c)'><use href='#b'/></clipPath>",
+         {{60, 60, r}, {20, 20, white}}},
+    };
+    for (const Tcase& c : cases) {
+        Tdrawn d(shapes + c.clipPath + "</defs>" + red);
+        for (const auto& [x, y, colour] : c.expected)
+            EXPECT_EQ(d.at(x, y), colour) << c.what << " at " << x << ", " << y;
+    }
 }
 
 TEST(SvgClipPath, TransformsUnitsAndRegionsOutsideTheImage) {

@@ -229,8 +229,9 @@ TEST(SvgAttributes, PaintDashesAndReferences) {
     EXPECT_EQ(doc.own("refs").clipRef, "c");
     EXPECT_EQ(doc.own("refs").maskRef, inheritMarker);
     EXPECT_EQ(doc.own("refs").filterRef, "f");
-    // Outside a clip path only the fill rule counts.
+    // Each rule keeps its own field: a shape outside a clip path may be used inside one.
     EXPECT_EQ(doc.own("rules").fillRule, 1);
+    EXPECT_EQ(doc.own("rules").clipRule, 2);
 }
 
 TEST(SvgAttributes, FontsFollowTheirKeywordRules) {

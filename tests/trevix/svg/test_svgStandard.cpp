@@ -309,6 +309,20 @@ TEST(SvgStandard, GradientsAndBlursMixAsTheStandardSays) {
     };
     EXPECT_GT(blurredEdge(""), 180u);
     EXPECT_LT(blurredEdge("color-interpolation-filters='sRGB'"), 170u);
+
+    // The colour space reaches the primitives from the filter's own ancestors, never from the
+    // element it is used on. Halving grey 128 gives 64 in sRGB, 92 in linear light.
+    const std::string halve = "<feComponentTransfer><feFuncR type='linear' slope='0.5'/><feFuncG type='linear' slope='0.5'/>"
+                              "<feFuncB type='linear' slope='0.5'/></feComponentTransfer></filter>";
+    const std::string grey = "<rect width='20' height='20' fill='#808080' filter='url(#f)'";
+    expectCentres({
+        {"the filtered element's colour space does not reach the filter",
+         "<defs><filter id='f'>" + halve + "</defs>" + grey + " color-interpolation-filters='sRGB'/>", 0xFF5C5C5C},
+        {"a group holding the filter gives its colour space",
+         "<g color-interpolation-filters='sRGB'><filter id='f'>" + halve + "</g>" + grey + "/>", 0xFF404040},
+        {"the filter's own colour space", "<filter id='f' color-interpolation-filters='sRGB'>" + halve + grey + "/>",
+         0xFF404040},
+    });
 }
 
 TEST(SvgStandard, MarkersDrawUnderDisplayNone) {

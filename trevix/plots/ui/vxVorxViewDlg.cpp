@@ -175,8 +175,6 @@ TvorxViewDlg::TvorxViewDlg(QWidget* parent) : TvxDlg(parent) {
     OkDlgBtn->setObjectName(QStringLiteral("OkDlgBtn"));
     CancelDlgBtn = new TvxCancelDlgBtn(toolsPanel);
     CancelDlgBtn->setObjectName(QStringLiteral("CancelDlgBtn"));
-    for (TvxButton* b : {static_cast<TvxButton*>(resetBtn), static_cast<TvxButton*>(exportBtn),
-                         static_cast<TvxButton*>(OkDlgBtn), static_cast<TvxButton*>(CancelDlgBtn)})
     commands->addWidget(resetBtn, 0, 0);
     commands->addWidget(exportBtn, 0, 1);
     commands->addWidget(OkDlgBtn, 1, 0);

@@ -111,10 +111,13 @@ TEST_F(TsvgReferences, LibrsvgReferenceTests) {
         const std::string suffix = "-ref.png";
         if (path.size() <= suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
-        // A few references come without their document (the package leaves it out): they count
+        // A few documents are named "ignore-NAME.svg" beside "NAME-ref.png" (the package's own
+        // run skips them); they are drawn all the same. A reference without any document counts
         // as not matching.
-        const std::string svg = path.substr(0, path.size() - suffix.size()) + ".svg";
-        cases.push_back({fs::relative(svg, rsvgReftests).string(), svg, path, true, languageOf(svg)});
+        const fs::path svg = path.substr(0, path.size() - suffix.size()) + ".svg";
+        const fs::path ignored = svg.parent_path() / ("ignore-" + svg.filename().string());
+        const fs::path document = !fs::exists(svg) && fs::exists(ignored) ? ignored : svg;
+        cases.push_back({fs::relative(svg, rsvgReftests).string(), document.string(), path, true, languageOf(svg)});
     }
     const bool all = envOr("TREVIX_SVG_REFERENCE_ONLY", "").empty() && rsvgReftests == librsvgReftests;
     if (all) {
@@ -123,7 +126,7 @@ TEST_F(TsvgReferences, LibrsvgReferenceTests) {
     cases = selected(std::move(cases));
     const size_t matched = report(cases, compareWithReferences(cases, workerCount()));
     if (all) {
-        EXPECT_GE(matched, 689u);
+        EXPECT_GE(matched, 691u);
     }
 }
 
