@@ -349,6 +349,7 @@ void TchAxis::buildScaleContext(TchScaleContext& ctx, double low, double high) {
     stepCfgScale();
     estimateMinSpacing(ctx);
     ctx.minStep = ctx.stepCfg->minStepMode == 2 ? 1.0 : 0.0;
+    ctx.labelEndsWhenSparse = is3D();
 }
 
 void TchAxis::estimateMinSpacing(TchScaleContext& ctx) {

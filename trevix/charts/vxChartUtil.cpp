@@ -13,8 +13,16 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 }
 
-TchFont::TchFont() {
-    if (const TvxFont* f = vxSys().defaultFont()) setSize(f->size);
+TchFont::TchFont() { setSize(defaultSize()); }
+
+void TchFont::read(TvxFile& f) {
+    TvxFont::read(f);
+    if (!(size > 0) || !std::isfinite(size)) setSize(defaultSize());
+}
+
+double TchFont::defaultSize() {
+    const TvxFont* f = vxSys().defaultFont();
+    return f && f->size > 0 && std::isfinite(f->size) ? f->size : 10 * TvxSysBase::unitsPerPt;
 }
 
 Tch2Range emptyRange2D() { return {inf, inf, -inf, -inf}; }

@@ -13,10 +13,15 @@ namespace trevix {
 
 class TvxFile;
 
-// A font that starts at the size of the program's default font.
+// A font that starts at the size of the program's default font, 10 points while there is none.
+// A font read without a size (one made before a default font existed) takes that size as well:
+// the screen drew such a font a pixel high, an SVG export at 0 px.
 class TchFont : public TvxFont {
 public:
     TchFont();
+    void read(TvxFile& f) override;
+
+    static double defaultSize();
 };
 
 // A 2D range: x min, y min, x max, y max.

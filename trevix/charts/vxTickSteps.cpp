@@ -328,6 +328,8 @@ int32_t labelExponent(double x) {
 void TchScaleContext::estimateMinSpacing(double h, double theta, bool steep, bool logScale) {
     const double gap = stepCfg->gapPercent * 0.01 * h;
     labelGap = gap;
+    labelHeight = h;
+    steepAxis = steep;
     labelCharWidth = !steep && theta == 0 ? h / 2 : 0.0;
     double e = h;
     if (!steep) {
@@ -497,10 +499,45 @@ void TickRun::majorLinearStep() {
     first = firstTickAtOrBelow(step, ctx.low);
 }
 
+// The label format of the ticks: at most 14 digits.
+TchLblFormat tickFormat(const TchScaleContext& ctx) {
+    TchLblFormat fmt = ctx.labelFormat;
+    if (fmt.digits < 0 || fmt.digits > 14) fmt.digits = 14;
+    return fmt;
+}
+
+// The steps of a short line can leave a single tick within its range (on -1 .. 1 every step above
+// 1 gives 0 alone): its two ends are labelled instead, unless their labels would overlap.
+void labelEndsWhenSparse(const TchScaleContext& ctx, double low, double high, TchValueTextArray& list) {
+    const double slack = (high - low) * 1e-9;
+    const auto inside = std::count_if(list.begin(), list.end(), [&](const TchValueText& t) {
+        return t.value >= low - slack && t.value <= high + slack;
+    });
+    const double p = ctx.projection;
+    if (inside >= 2 || !(p > 0 && p <= 1) || !(ctx.labelHeight > 0)) return;
+    // Where the view cuts a box line, its end is unprojected from the picture: the digits below a
+    // thousandth of the range's size are noise. They go inward, so that the labels stay within it.
+    const double quantum = std::pow(10.0, std::floor(std::log10(high - low)) - 3);
+    const double ends[2] = {std::clamp(std::ceil(low / quantum) * quantum, low, high),
+                            std::clamp(std::floor(high / quantum) * quantum, low, high)};
+    if (!std::isfinite(ends[0]) || !std::isfinite(ends[1]) || !(ends[0] < ends[1])) return;
+    // Both labels stand at the same offset from their ends, so they lie as far apart as the ends
+    // do: the distance along the line is projected onto the page's direction that the spacing
+    // measures, and the rest of it runs across.
+    const double along = std::fabs(ctx.worldPosOfData(ends[1]) - ctx.worldPosOfData(ends[0]));
+    const double across = along / p * std::sqrt(std::max(0.0, 1 - p * p));
+    const double dx = ctx.steepAxis ? across : along, dy = ctx.steepAxis ? along : across;
+    const TchLblFormat fmt = tickFormat(ctx);
+    const double chars = double(formatChartNumberW(fmt, ends[0]).size() + formatChartNumberW(fmt, ends[1]).size()) / 2;
+    if (!(dx >= ctx.labelHeight / 2 * chars || dy >= ctx.labelHeight)) return;
+    list.assign({TchValueText{{}, ends[0], 0.0, 0.0}, TchValueText{{}, ends[1], 0.0, 0.0}});
+}
+
 }  // namespace
 
 void collectIntervalTicks(TchaxStepCfg& cfg, TchScaleContext ctx, TchValueTextArray& list) {
     if (!list.empty() || !(ctx.low < ctx.high)) return;
+    const double dataLow = ctx.low, dataHigh = ctx.high;
     ctx.stepCfg = &cfg;
     cfg.reapply();
     TickRun run{ctx, cfg};
@@ -552,9 +589,9 @@ void collectIntervalTicks(TchaxStepCfg& cfg, TchScaleContext ctx, TchValueTextAr
     }
     if (cfg.stepFlags & 1)
         for (TchValueText& t : list) t.value = ctx.inverse(t.value);
+    if (ctx.labelEndsWhenSparse) labelEndsWhenSparse(ctx, dataLow, dataHigh, list);
 
-    TchLblFormat fmt = ctx.labelFormat;
-    if (fmt.digits < 0 || fmt.digits > 14) fmt.digits = 14;
+    const TchLblFormat fmt = tickFormat(ctx);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (TchValueText& t : list) {
         ctx.snapValue(t.value);

@@ -185,6 +185,12 @@ struct TchScaleContext {
     // along the axis (0 when the labels stand across it or turned), and the gap between labels.
     double labelCharWidth = 0.0;
     double labelGap = 0.0;
+    // The label line height and whether the axis runs steeply, as the minimum spacing took them.
+    double labelHeight = 0.0;
+    bool steepAxis = false;
+    // Set for the short lines of a 3D box: when the steps leave fewer than two ticks within the
+    // range, its two ends are labelled instead (when they are far enough apart).
+    bool labelEndsWhenSparse = false;
 
     double forward(double x) const { return forwardFn ? forwardFn(x) : x; }
     double inverse(double y) const { return inverseFn ? inverseFn(y) : y; }

@@ -221,6 +221,9 @@ void TvxSvgReader::readGradientCommon(TsvgNode element, const TnodeAttrs& a, Tba
     if (units && equalsAscii(*units, "userSpaceOnUse")) userSpace = true;
     else if (units && !equalsAscii(*units, "objectBoundingBox")) fail(nodeName(element));
     gradient.units = userSpace ? 1 : 0;
+    // In user space the coordinates below are lengths in the element's coordinates; the shape
+    // that paints the gradient turns them into fractions of its box.
+    gradient.absoluteCoords = userSpace ? 1 : 0;
     if (!gradient.ops) gradient.ops = std::make_unique<TLcsOps>();
     if (const std::u16string* t = a.get("gradientTransform")) {
         bool parsed = false;

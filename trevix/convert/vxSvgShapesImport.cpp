@@ -7,9 +7,13 @@
 #include <memory>
 #include <numbers>
 #include <stdexcept>
+#include <vector>
 
 #include "trevix/canvas/bmpFormat.h"
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxGradient.h"
+#include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/convert/vxSvgReader.h"
@@ -19,6 +23,7 @@
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxUnicode.h"
+#include "trevix/geometry/vx2AT.h"
 #include "trevix/geometry/vxLcsOps.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxCSystem.h"
@@ -64,6 +69,50 @@ void placePictureAt(Tbitem& item, const TcoRect& box) {
     if (!img) return;
     const double dx = box.left - img->left, dy = box.top - img->top;
     if (std::isfinite(dx) && std::isfinite(dy) && (dx != 0 || dy != 0)) item.moveBy(dx, dy);
+}
+
+// The reader leaves a gradient in user space (units 1) with its geometry in lengths of the
+// element's own coordinates, y upward, and its transform in them too. A shape paints gradients in
+// the units of its box: fractions of the box, y downward from its top. The geometry goes into a
+// square as wide as the box, where a vector keeps its angle and a circle its shape, and the
+// transform takes that square onto the box.
+void userSpaceGradientToBox(TfillStyle& fill, const TcoRect& box) {
+    TbaseGradient* g = fill.isGradient() ? fill.gradient.get() : nullptr;
+    if (!g || g->units != 1 || g->absoluteCoords != 1) return;
+    const double w = box.right - box.left, h = box.top - box.bottom;
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) {
+        // A box without area has nothing to spread the colours over.
+        fill.setColor(g->dominantColor());
+        return;
+    }
+    TM33 user;
+    g->opsMatrix(user);
+    g->refRect = TcoRect{box.left, box.top, box.right, box.top - w, true};
+    std::vector<double> values;
+    g->unitCoords(values);
+    g->setUnitCoords(values);
+    g->ops.reset();
+    g->units = 0;
+    g->absoluteCoords = 0;
+    g->refRect = box;
+    // The box's fractions to lengths, the user transform, then the lengths to the square's fractions.
+    T2AT at;
+    at.matrix = TM33{1 / w, 0, -box.left / w, 0, -1 / h, box.top / h, 0, 0, 1};
+    at.concat(user);
+    at.concat(TM33{w, 0, box.left, 0, -w, box.top, 0, 0, 1});
+    const TcoP c = g->centre();
+    const TcoP moved = at.transformPoint(c);
+    g->moveBy(moved.x - c.x, moved.y - c.y);
+    g->decomposeInto(at.matrix);
+    g->normalize();
+}
+
+void userSpaceGradientsToBox(TfaceStyle& face, const TcoRect& box) {
+    if (face.fill) userSpaceGradientToBox(*face.fill, box);
+    if (!face.pen || !face.pen->fill) return;
+    // A pen paints its gradient over the box grown by half its width.
+    const double d = face.pen->width / 2;
+    userSpaceGradientToBox(*face.pen->fill, TcoRect{box.left - d, box.top + d, box.right + d, box.bottom - d, true});
 }
 
 // The face with its fill rule, which a plain assignment of styles leaves alone.
@@ -138,6 +187,9 @@ void TsvgShapesImport::svgItem(TreaderSL& item) {
 void TsvgShapesImport::finishShape(T2obj& shape) {
     shape.dirty = true;
     shape.recalc();
+    // In the shape's own coordinates, before its transform is worked into them.
+    if (auto* curve = dynamic_cast<TgeCurve*>(&shape); curve && curve->face)
+        userSpaceGradientsToBox(*curve->face, curve->innerBox());
     shape.applyTransformOps();
 }
 
@@ -371,6 +423,10 @@ void TsvgShapesImport::fragments(TgeFragmentsSL& compound) {
     group->changed();
     group->dirty = true;
     group->recalc();
+    // The members paint with the group's box.
+    for (int32_t i = 0; i < group->memberCount(); ++i)
+        if (TgeCurve* member = group->curve(i); member && member->face)
+            userSpaceGradientsToBox(*member->face, group->innerBox());
     group->applyTransformOps();
 }
 

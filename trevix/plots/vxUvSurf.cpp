@@ -1,12 +1,15 @@
 #include "trevix/plots/vxUvSurf.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "trevix/plots/vxPlotIds.h"
@@ -46,6 +49,16 @@ Tuv midUv(const Tuv& a, const Tuv& b) {
     return {a.u == b.u ? a.u : float((double(a.u) + b.u) / 2), a.v == b.v ? a.v : float((double(a.v) + b.v) / 2)};
 }
 
+// Twice the signed area of a triangle of parameters.
+double uvArea2(const Tuv c[3]) {
+    return (double(c[1].u) - c[0].u) * (double(c[2].v) - c[0].v) - (double(c[1].v) - c[0].v) * (double(c[2].u) - c[0].u);
+}
+
+// The key of a parameter pair, bit for bit.
+uint64_t uvKey(const Tuv& uv) {
+    return uint64_t(std::bit_cast<uint32_t>(uv.u)) << 32 | std::bit_cast<uint32_t>(uv.v);
+}
+
 // One corner of a triangle being clipped: its point and its parameters.
 struct TclipCorner {
     TvorxPnt p;
@@ -76,7 +89,17 @@ private:
     void emit(const TuvTri& tri);
     void addTriangle(const int32_t idx[3], const Tvector3Single& n);
 
+    // A parameter pair evaluated but not stored as a point of the mesh: undefined there, or only
+    // probed. Edges are tested from both of their triangles and probes are taken again when an
+    // edge is split, so without this a pair is evaluated many times (an undefined one about ten).
+    struct Tunstored {
+        TvorxPnt p;
+        bool defined;
+        bool mirrorSide;
+    };
+
     tuvSurf& surf_;
+    std::unordered_map<uint64_t, Tunstored> unstored_;
     double maxEdge_ = 1;
     double stepU_ = 1, stepV_ = 1;
     double paramTol_ = 0.1;
@@ -103,10 +126,23 @@ int32_t tuvTessr::evalParam(const Tuv& uv, bool probeOnly, TvorxPnt& p) {
         p = points[stored];
         return stored;
     }
-    if (!surf_.evaluate(double(uv.u) + uOffset, double(uv.v) + vOffset, p)) return -2;
-    if (probing_ || probeOnly) return -1;
+    bool mirrorSide = false;
+    if (const auto known = unstored_.find(uvKey(uv)); known != unstored_.end()) {
+        if (!known->second.defined) return -2;
+        p = known->second.p;
+        mirrorSide = known->second.mirrorSide;
+        if (probing_ || probeOnly) return -1;
+        unstored_.erase(known);
+    } else {
+        const bool defined = surf_.evaluate(double(uv.u) + uOffset, double(uv.v) + vOffset, p);
+        mirrorSide = surf_.mirrorSide;
+        if (!defined || probing_ || probeOnly) {
+            unstored_.emplace(uvKey(uv), Tunstored{p, defined, mirrorSide});
+            return defined ? -1 : -2;
+        }
+    }
     const int32_t index = points.count;
-    if (surf_.mirrorSide) {
+    if (mirrorSide) {
         if (!mirrorMap_) mirrorMap_ = std::make_unique<tuvLongintMapDll>();
         mirrorMap_->put(uv, index);
     } else {
@@ -139,6 +175,10 @@ double tuvTessr::edgeTest(const Tuv& a, const Tuv& b) {
 
 void tuvTessr::split(const TuvTri& tri, std::vector<TuvTri>& stack) {
     const Tuv* c = tri.c;
+    // A triangle without area in the parameters (its corners on one line, as the singles round
+    // a sliver at an edge of the range) draws nothing and neither do its parts, which lie on the
+    // same line; split, the singles' rounding can give its own corners back for ever.
+    if (!(uvArea2(c) != 0)) return;
     double len[3];
     for (int i = 0; i < 3; ++i) {
         const Tuv& a = c[(i + 1) % 3];
@@ -165,6 +205,17 @@ void tuvTessr::split(const TuvTri& tri, std::vector<TuvTri>& stack) {
     }
     if (splits == 0) {
         const Tuv centre{float((double(c[0].u) + c[1].u + c[2].u) / 3), float((double(c[0].v) + c[1].v + c[2].v) / 3)};
+        // A centre that the singles round onto an edge or beyond it (in a sliver a unit of the
+        // last place across) is at their resolution: the parts around it would be turned over
+        // or flat, and their own parts could give these corners back for ever.
+        const double area = uvArea2(c);
+        for (int i = 0; i < 3; ++i) {
+            const Tuv part[3] = {c[i], c[(i + 1) % 3], centre};
+            if (!(uvArea2(part) * area > 0)) {
+                emit(tri);
+                return;
+            }
+        }
         probing_ = true;
         double sum = 0;
         for (int i = 0; i < 3; ++i) sum += edgeTest(c[i], centre);
@@ -199,9 +250,7 @@ void tuvTessr::addTriangle(const int32_t idx[3], const Tvector3Single& n) {
 
 void tuvTessr::emit(const TuvTri& tri) {
     Tuv c[3] = {tri.c[0], tri.c[1], tri.c[2]};
-    const double area = (double(c[1].u) - c[0].u) * (double(c[2].v) - c[0].v) -
-                        (double(c[1].v) - c[0].v) * (double(c[2].u) - c[0].u);
-    if (!(area > 0)) return;
+    if (!(uvArea2(c) > 0)) return;
     int32_t idx[3];
     bool lastInMirror = false;
     for (int i = 0; i < 3; ++i) {

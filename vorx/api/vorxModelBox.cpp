@@ -11,7 +11,7 @@
 
 #include "vorx/api/vorxPlaneLineSet.h"
 #include "vorx/api/vorxSurfaceLook.h"
-#include "vorx/geometry/x3dNodesExtrusion.h"
+#include "vorx/geometry/x3dNodesPointLineSets.h"
 #include "vorx/scene/qorSceneCore.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 
@@ -112,15 +112,20 @@ float boxEdgeLength(const TBoxEdgeRec& e) {
 float boxEdgeMin(const TBoxEdgeRec& e, int c) { return std::min(e.picture0[c], e.picture1[c]); }
 float boxEdgeMax(const TBoxEdgeRec& e, int c) { return std::max(e.picture0[c], e.picture1[c]); }
 
-// A thin line: a square tube 0.004 across along the two points, in an unlit colour.
+// A thin line between the two points, in an unlit colour: a line set in the thinnest width the
+// renderer draws (line properties of scale factor 0), one pixel. Lines are drawn in whole pixels;
+// a tube of a fixed model width would be narrower than a pixel in a small picture and drop out
+// wherever it falls between pixel centres.
 TShapeNode* boxThinLine(const TVector3Single& p0, const TVector3Single& p1, const float colour[3]) {
-    auto* extrusion = new TExtrusionNode("", "");
-    extrusion->fdCrossSection->setItems(
-        {{0.002f, 0.002f}, {-0.002f, 0.002f}, {-0.002f, -0.002f}, {0.002f, -0.002f}, {0.002f, 0.002f}});
-    extrusion->fdSpine->setItems({p0, p1});
+    auto* coord = new TCoordinateNode("", "");
+    coord->fdPoint->setItems({p0, p1});
+    auto* lines = new TLineSetNode("", "");
+    lines->fdCoord->setValue(coord);
+    lines->fdVertexCount->setItems({2});
     auto* shape = new TShapeNode("", "");
-    shape->fdGeometry->setValue(extrusion);
+    shape->fdGeometry->setValue(lines);
     setUnlitColor(shape, {colour[0], colour[1], colour[2]});
+    shape->setLineProperties(new TLinePropertiesNode("", ""));
     return shape;
 }
 
@@ -298,17 +303,28 @@ void TBBox::computeEdge(int a, int k, const TMatrix4Single& inverse, int32_t wid
         float* model[2] = {e.model0, e.model1};
         double* data[2] = {e.data0, e.data1};
         double* labelData[2] = {e.labelData0, e.labelData1};
+        const uint8_t* cornerCodes[2] = {e.corner0, e.corner1};
         for (int end = 0; end < 2; ++end) {
             const TVector2Single p = boxPicturePoint(clipped[end], width, height, nullptr);
             picture[end][0] = p[0], picture[end][1] = p[1];
             e.shares[end * 2] = p[0] / float(width);
             e.shares[end * 2 + 1] = p[1] / float(height);
             std::memcpy(clip[end], &clipped[end], sizeof e.clip0);
-            const TVector4Single m = matrixMultVector4(inverse, clipped[end]);
-            const float w = std::fabs(m[3]) < 1e-7f ? 0.01f : m[3];
-            const TVector3Single q{m[0] / w, m[1] / w, m[2] / w};
+            TVector3Single q;
+            TVector3Double d;
+            if ((end == 0 ? t0 : t1) == float(end)) {
+                // An end the view does not cut is the corner itself: taken back through the
+                // projection it would come out a few digits off, and the labels' range with it.
+                const uint8_t* code = cornerCodes[end];
+                q = boxCornerPoint(modelMin, modelMax, code);
+                for (int i = 0; i < 3; ++i) d[i] = dataBox[code[i]][i];
+            } else {
+                const TVector4Single m = matrixMultVector4(inverse, clipped[end]);
+                const float w = std::fabs(m[3]) < 1e-7f ? 0.01f : m[3];
+                q = {m[0] / w, m[1] / w, m[2] / w};
+                d = transform.toData(q);
+            }
             std::memcpy(model[end], &q, sizeof e.model0);
-            const TVector3Double d = transform.toData(q);
             std::memcpy(data[end], &d, sizeof e.data0);
             std::memcpy(labelData[end], &d, sizeof e.data0);
         }

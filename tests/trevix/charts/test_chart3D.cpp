@@ -22,6 +22,7 @@
 #include "trevix/charts/vxVec3Helpers.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/plots/vxUvSurf.h"
 #include "vorx/base/vorxApi.h"
 
@@ -300,6 +301,55 @@ TEST_F(Chart3D, TheSystemsLibraryRendersTheBox) {
     EXPECT_EQ(chart.plotRect.left, 0) << "the plot rectangle is restored";
 }
 
+// In a chart of 400 x 200 pixels every edge of the box that is drawn shows along its whole length.
+// A tube of a fixed model width is half a pixel across there and drops out wherever it falls
+// between pixel centres (the front face lost its top and right edges).
+TEST_F(Chart3D, EveryDrawnBoxEdgeShowsInASmallChart) {
+    glesFolderEnv().systemGlesDir = [] { return systemGlesFolder(); };
+    if (systemGlesFolder().empty()) GTEST_SKIP() << "no GL ES library";
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    TchartSvgSys sys;
+    TvxChart chart;
+    new TstandIn3DPlot(&chart, -1);
+    chart.ensureAxes3D();
+    const double u = TvxSysBase::unitsPerPx96;
+    TdibCanvas canvas(400, 200, 0xFFFFFFFF, u);
+    TchCanvasDrawer drawer(canvas.dib);
+    chart.drawChart(drawer, TcoRect{0, 200 * u, 400 * u, 0, true});
+    ASSERT_NE(drawer.offscreenWindow, 0u) << "the module found no library in the registered folders";
+    ASSERT_TRUE(chart.has3DPicture());
+    const TwinDib& pic = *chart.pic3D.picture;
+    TExportBox box;
+    ASSERT_EQ(chart.pic3D.exportBox.size(), sizeof box);
+    std::memcpy(static_cast<void*>(&box), chart.pic3D.exportBox.data(), sizeof box);
+    auto inkNear = [&](float x, float y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int px = int(x) + dx, py = int(y) + dy;
+                if (px >= 0 && py >= 0 && px < pic.width && py < pic.height &&
+                    (pic.pixels[py * pic.width + px] & 0xFFFFFF) != 0xFFFFFF)
+                    return true;
+            }
+        return false;
+    };
+    int drawn = 0;
+    for (const auto& edges : box.edges)
+        for (const TBoxEdgeRec& e : edges) {
+            if (e.hidden || e.edgeClass == 1) continue;
+            ++drawn;
+            int inked = 0;
+            for (int i = 1; i < 20; ++i) {
+                const float t = float(i) / 20;
+                inked += inkNear(e.picture0[0] + t * (e.picture1[0] - e.picture0[0]),
+                                 e.picture0[1] + t * (e.picture1[1] - e.picture0[1]));
+            }
+            EXPECT_EQ(inked, 19) << "axis " << int(e.axis) << " from (" << e.picture0[0] << ", " << e.picture0[1]
+                                 << ") to (" << e.picture1[0] << ", " << e.picture1[1] << ")";
+        }
+    EXPECT_GE(drawn, 9);
+    writePng("chart3D-box-400x200.png", canvas.picture());
+}
+
 // The plane z = 0 across the box, tessellated as the formula surfaces are, green in front (the
 // side from which its triangles run counter-clockwise, here the top) and royal blue behind.
 class TstandInSurfacePlot : public TstandIn3DPlot {
@@ -423,6 +473,31 @@ TEST_F(Chart3D, TheLabelledBoxOnTheCanvasAndInSvg) {
             for (uint8_t k = 0; k < 3; ++k) EXPECT_GE(chart.axis3DAt(k, 0)->ticks.size(), 3u) << int(k);
         },
         0);
+}
+
+// The box of a chart of 400 x 200 pixels seen from the front, its picture 300 x 150 pixels beside
+// the labels: its depth line is short and slanted. Every step that fits there leaves a single
+// multiple within -1 .. 1 (0, with -2 and 2 beyond it); the line is labelled at its two ends
+// instead, whose labels stand clear of each other.
+TEST_F(Chart3D, AShortDepthLineIsLabelledAtItsEnds) {
+    TchartSvgSys sys;  // fonts of 10 points
+    TvxChart chart;
+    new TstandIn3DPlot(&chart, -1);
+    chart.ensureAxes3D();
+    const double u = TvxSysBase::unitsPerPx96;
+    const TcoRect pic{0, 150 * u, 300 * u, 0, true};
+    const TlabelledEdge edges[3] = {{0.313f, 0.873f, 0.687f, 0.873f, false},
+                                    {0.687f, 0.873f, 0.633f, 0.767f, false},
+                                    {0.313f, 0.873f, 0.313f, 0.127f, true}};
+    TplotRecorder rec;
+    chart.drawBoxLabels(exportBoxOf(edges, -1, 1), rec, pic);
+    for (uint8_t k = 0; k < 3; ++k) {
+        std::vector<double> inside;
+        for (const TchValueText& t : chart.axis3DAt(k, 0)->ticks)
+            if (t.value >= -1 && t.value <= 1) inside.push_back(t.value);
+        EXPECT_GE(inside.size(), 2u) << int(k);
+        if (k == 1) EXPECT_EQ(inside, (std::vector<double>{-1, 1}));
+    }
 }
 
 // On a steep axis the labels nearest to the middle height are kept for the title, which then sits

@@ -13,12 +13,14 @@
 
 #include "chartPictureSupport.h"
 #include "chartsTestSupport.h"
+#include "dibCanvas.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/charts/vxChAxis.h"
 #include "trevix/charts/vxChLegend.h"
 #include "trevix/charts/vxChMarks.h"
+#include "trevix/charts/vxChSvgDrawer.h"
 #include "trevix/charts/vxChSymbols.h"
 #include "trevix/charts/vxChart.h"
 #include "trevix/charts/vxChart3D.h"
@@ -31,6 +33,8 @@
 #include "trevix/charts/vxSubPlot.h"
 #include "trevix/charts/vxTickSteps.h"
 #include "trevix/dialogs/vxInsertObj.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/model/vxOsTree.h"
@@ -462,6 +466,50 @@ TEST_F(InsertedCharts, ChartEntriesMakeTheirTemplatesInOneStep) {
         EXPECT_LT(chart->innerRect().top, chart->top);
     }
     EXPECT_EQ(createInsertEntry(*doc->placeholder, 60), nullptr);
+}
+
+// A chart made while the system has no default font (as a program of its own that puts a chart
+// into a doc makes it) has texts of 10 points, and so has a chart read with fonts of no size:
+// the screen drew those a pixel high, so that no axis or legend text showed, and an SVG export
+// wrote them as font-size: 0px.
+TEST_F(ChartTemplates, ChartTextsHaveASizeWithoutADefaultFont) {
+    const double tenPoints = 10 * TvxSysBase::unitsPerPt;
+    std::string bytes;
+    {
+        struct TbareSys : TvxSysBase {
+            TvxSysBase* saved = &vxSys();
+            TbareSys() { setVxSys(this); }
+            ~TbareSys() override { setVxSys(saved); }
+        } bare;
+        ASSERT_EQ(vxSys().defaultFont(), nullptr);
+        std::unique_ptr<TvxChart> chart = makeChartFromTemplate(u"Chart", 0);
+        chart->legend->visible = true;
+        EXPECT_DOUBLE_EQ(chart->bottomAxis()->marks().font->size, tenPoints);
+        EXPECT_DOUBLE_EQ(chart->leftAxis()->title->font->size, tenPoints);
+        EXPECT_DOUBLE_EQ(chart->legend->itemFont->size, tenPoints);
+        // As the doc of an earlier chart holds them.
+        chart->bottomAxis()->marks().font->size = 0;
+        chart->leftAxis()->marks().font->size = 0;
+        chart->legend->itemFont->size = 0;
+        bytes = chartBytes(*chart);
+    }
+    TchartSvgSys sys;
+    TvxChart chart;
+    auto in = fileOf(bytes);
+    chart.readChart(*in);
+    EXPECT_DOUBLE_EQ(chart.bottomAxis()->marks().font->size, tenPoints);
+    EXPECT_DOUBLE_EQ(chart.leftAxis()->marks().font->size, tenPoints);
+    EXPECT_DOUBLE_EQ(chart.legend->itemFont->size, tenPoints);
+    const TcoRect rect{0, pictureH * unitsPerPixel, pictureW * unitsPerPixel, 0, true};
+    TdibCanvas measure(pictureW, pictureH, 0xFFFFFFFF, unitsPerPixel);
+    auto f = TvxFile::createMemory();
+    {
+        TchSvgDrawer d(*f, sys.svg, measure.dib);
+        chart.drawChart(d, rect);
+    }
+    const std::string svg = bytesOf(*f);
+    EXPECT_NE(svg.find("<text"), std::string::npos);
+    EXPECT_EQ(svg.find("font-size: 0px"), std::string::npos) << svg;
 }
 
 // The charts of the templates drawn at their own size through the DIB canvas, the formula curves

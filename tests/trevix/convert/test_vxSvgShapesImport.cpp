@@ -5,8 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "programSvgCheck.h"
+#include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxFillStyle.h"
+#include "trevix/canvas/vxGradient.h"
 #include "trevix/convert/converters.h"
 #include "trevix/convert/vxSvgReader.h"
 #include "trevix/convert/vxSvgShapesImport.h"
@@ -19,6 +25,7 @@
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxGeArc.h"
+#include "trevix/shapes/vxGeCurve.h"
 #include "trevix/shapes/vxGeEllipse.h"
 #include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxItem.h"
@@ -262,6 +269,74 @@ TEST_F(TsvgShapesExport, ANestedGroupIsExportedWhereTheProgramDrawsIt) {
         if (notCached) library().releaseDoc(doc, false);
     }
     expectProgramDrawsLikeRsvg(docFile, exported, 0xFF1E7A3C, root, "nestedGroupExport", 3, true);
+}
+
+// Gradients in user space, their vectors in the coordinates of the shape that uses them, come in
+// as fractions of the shape's box: the program draws them where rsvg-convert draws the file, and
+// the doc's SVG export, drawn by rsvg-convert, looks as the program draws the doc. (They came in as
+// lengths read as fractions, 40 px as 1587.5 boxes, and were written as x1="158750%".)
+TEST_F(TsvgShapesExport, UserSpaceGradientsKeepTheirVectorsThroughImportAndExport) {
+    const std::string stops = "<stop offset='0' stop-color='#ff0000'/><stop offset='0.5' stop-color='#ffff00'/>"
+                              "<stop offset='1' stop-color='#0000ff'/>";
+    const std::string rect = "<rect x='40' y='20' width='160' height='80' fill='url(#g)'/>";
+    const struct {
+        const char* name;
+        std::string gradient, shape;
+    } cases[] = {
+        {"across", "<linearGradient id='g' gradientUnits='userSpaceOnUse' x1='40' y1='0' x2='200' y2='0'>", rect},
+        // On a box twice as wide as high a slanted vector keeps its angle.
+        {"slanted", "<linearGradient id='g' gradientUnits='userSpaceOnUse' x1='60' y1='20' x2='140' y2='100'>", rect},
+        {"radial", "<radialGradient id='g' gradientUnits='userSpaceOnUse' cx='80' cy='50' r='50' fx='70' fy='40'>",
+         rect},
+        {"turned",
+         "<linearGradient id='g' gradientUnits='userSpaceOnUse' x1='60' y1='60' x2='140' y2='60' "
+         "gradientTransform='rotate(30 100 60)'>",
+         rect},
+        // The vector lies in the path's coordinates, before its transform.
+        {"moved",
+         "<linearGradient id='g' gradientUnits='userSpaceOnUse' x1='60' y1='20' x2='100' y2='60' "
+         "spreadMethod='reflect'>",
+         "<path d='M40 20 L200 20 L200 100 L40 100 Z' fill='url(#g)' transform='translate(10 20)'/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (root / (std::string(c.name) + ".svg")).string();
+        const bool radial = c.gradient.find("radial") != std::string::npos;
+        std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='240' height='160'>"
+                               "<rect width='240' height='160' fill='#1e7a3c'/><defs>"
+                            << c.gradient << stops << (radial ? "</radialGradient>" : "</linearGradient>") << "</defs>"
+                            << c.shape << "</svg>";
+        const std::string docFile = importedFile(file);
+        ASSERT_FALSE(docFile.empty());
+        const std::string exported = (root / (std::string(c.name) + ".exported.svg")).string();
+        {
+            bool notCached = false;
+            Tfocus* doc = library().getDocEx(docFile, false, notCached);
+            ASSERT_NE(doc, nullptr);
+            ASSERT_EQ(doc->layers->count(), 2);
+            auto* shape = dynamic_cast<TgeCurve*>(doc->layers->obj(1));
+            ASSERT_TRUE(shape && shape->face->fill->gradient);
+            const TbaseGradient& g = *shape->face->fill->gradient;
+            EXPECT_EQ(g.units, 0);
+            if (std::string(c.name) == "across") {
+                // From the box's left side to its right.
+                std::vector<double> v;
+                g.unitCoords(v);
+                EXPECT_EQ(v, (std::vector<double>{0, 0, 1, 0}));
+                EXPECT_FALSE(g.hasOps());
+            }
+            doc->exportSvgFile(exported);
+            if (notCached) library().releaseDoc(doc, false);
+        }
+        if (std::string(c.name) == "across") {
+            std::ifstream in(exported);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_NE(text.find("x1=\"0%\" y1=\"0%\" x2=\"100%\" y2=\"0%\""), std::string::npos) << text;
+        }
+        expectProgramDrawsLikeRsvg(docFile, file, 0xFF1E7A3C, root, std::string("userGradient-") + c.name, 3);
+        expectProgramDrawsLikeRsvg(docFile, exported, 0xFF1E7A3C, root, std::string("userGradientExport-") + c.name, 3,
+                                   true);
+    }
 }
 
 }  // namespace trevix::testing

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <string>
 #include <limits>
+#include <set>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "trevix/canvas/vxFillStyle.h"
@@ -422,6 +425,33 @@ TEST(SurfaceTessellation, MeshesOfFlatCurvedHoledAndClippedSurfaces) {
     step.update();
     EXPECT_GT(step.indices.count, 0);
     EXPECT_LT(step.points.count, 5000);
+}
+
+// A surface undefined in a band that ends at the top of its u range. The singles round the centre
+// of a sliver there a unit of the last place across its edge: split round it, the sliver's parts
+// were turned over, their own parts gave the same corners back, and the tessellation never ended.
+// It ends now, having evaluated each parameter pair once (an undefined pair was evaluated again
+// at every test of an edge that ends in it, about ten times).
+TEST(SurfaceTessellation, ABandUndefinedUpToTheEndOfTheRangeEnds) {
+    int64_t evaluations = 0;
+    std::set<std::pair<double, double>> pairs;
+    TchUvSurf surf(surfCfg(
+        [&](double u, double v, TvorxPnt& p) {
+            if (++evaluations > 2000000) throw std::runtime_error("the tessellation does not end");
+            pairs.insert({u, v});
+            const double a = std::fabs(u + 1.6875) < 0.25 ? nan : -2.71875 - 1.40625 * u - 2.9375 * u * u;
+            p = {u, v, a + 3.65625 - 2.9375 * v - 1.5 * v * v};
+        },
+        {-3.75, -4.65625, -4.1875, 4.65625, 3.9375, 2.5}));
+    surf.uMin = -2.9375;
+    surf.uMax = -1.4375;
+    surf.vMin = -1.40625;
+    surf.vMax = 1.53125;
+    surf.style.uLines.kind = 1;
+    ASSERT_NO_THROW(surf.update());
+    EXPECT_GT(surf.points.count, 1000);
+    EXPECT_EQ(evaluations, int64_t(pairs.size())) << "each pair evaluated once";
+    expectNormalsOnTheCounterClockwiseSide(surf);
 }
 
 TEST(SurfaceTessellation, ReportsAndTheirTexts) {

@@ -209,6 +209,30 @@ TEST_F(ModelBox, EdgesOnTheViewBorderStayVisible) {
     }
 }
 
+// An edge that the view does not cut ends at its corners: its label range is the data box's,
+// exactly, and not the corners taken back through the projection (-0.999805 for -1), which put
+// the ticks at the ends out of the range.
+TEST_F(ModelBox, TheEndsOfAnEdgeInViewAreTheDataCorners) {
+    node.reset(tbboxNode::create("refBox0"));
+    TBox3DDouble box;
+    box[0] = {-1, 0.1, 2};
+    box[1] = {1, 7.3, 2.25};
+    node->setBox(box, defaultBoxColors);
+    node->UpdateView(perspectiveView({9, 14, 12}, 600, 300));
+    int inView = 0;
+    for (int a = 0; a < 3; ++a)
+        for (int k = 0; k < 4; ++k) {
+            const TBoxEdgeRec& e = edge(a, k);
+            if (e.hidden) continue;
+            ++inView;
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(e.labelData0[i], box[e.corner0[i]][i]) << a << " " << k << " " << i;
+                EXPECT_EQ(e.labelData1[i], box[e.corner1[i]][i]) << a << " " << k << " " << i;
+            }
+        }
+    EXPECT_EQ(inView, 12);
+}
+
 TEST_F(ModelBox, LabelsScaleFromTheStoredShares) {
     build(defaultBoxColors, 1234.56);
     node->UpdateView(perspectiveView({0, 0, 6}, 400, 300));

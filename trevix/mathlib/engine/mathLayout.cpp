@@ -13,7 +13,12 @@
 
 namespace trevixmath {
 
-void Tbox::add(const Tbox& b, double dx, double dy) {
+// A small box without parts of its own (a glyph, a stretched delimiter) is copied in; a larger
+// one is kept as a part. Either way placing a box costs no more than its own few items, however
+// much is nested in it.
+bool Tbox::inlines() const { return parts.empty() && glyphs.size() + rules.size() <= 16; }
+
+void Tbox::inlineFrom(const Tbox& b, double dx, double dy) {
     for (Tglyph g : b.glyphs) {
         g.x += dx;
         g.y += dy;
@@ -24,6 +29,61 @@ void Tbox::add(const Tbox& b, double dx, double dy) {
         r.y += dy;
         rules.push_back(r);
     }
+}
+
+void Tbox::add(const Tbox& b, double dx, double dy) {
+    if (b.inlines()) return inlineFrom(b, dx, dy);
+    parts.push_back(Tpart{std::make_shared<const Tbox>(b), dx, dy, glyphs.size(), rules.size()});
+}
+
+void Tbox::add(Tbox&& b, double dx, double dy) {
+    if (b.inlines()) return inlineFrom(b, dx, dy);
+    parts.push_back(Tpart{std::make_shared<const Tbox>(std::move(b)), dx, dy, glyphs.size(), rules.size()});
+}
+
+void Tbox::shiftDown(double dy) {
+    for (Tglyph& g : glyphs) g.y += dy;
+    for (Trule& r : rules) r.y += dy;
+    for (Tpart& p : parts) p.dy += dy;
+}
+
+size_t Tbox::glyphCount() const {
+    size_t n = glyphs.size();
+    for (const Tpart& p : parts) n += p.box->glyphCount();
+    return n;
+}
+
+size_t Tbox::ruleCount() const {
+    size_t n = rules.size();
+    for (const Tpart& p : parts) n += p.box->ruleCount();
+    return n;
+}
+
+void Tbox::appendTo(std::vector<Tglyph>& g, std::vector<Trule>& r, double dx, double dy) const {
+    size_t gi = 0, ri = 0;
+    auto ownUpTo = [&](size_t glyphEnd, size_t ruleEnd) {
+        for (; gi < glyphEnd; ++gi) g.push_back(Tglyph{glyphs[gi].gid, glyphs[gi].x + dx, glyphs[gi].y + dy,
+                                                       glyphs[gi].scale, glyphs[gi].color});
+        for (; ri < ruleEnd; ++ri)
+            r.push_back(Trule{rules[ri].x + dx, rules[ri].y + dy, rules[ri].w, rules[ri].h, rules[ri].color});
+    };
+    for (const Tpart& p : parts) {
+        ownUpTo(p.glyphAt, p.ruleAt);
+        p.box->appendTo(g, r, dx + p.dx, dy + p.dy);
+    }
+    ownUpTo(glyphs.size(), rules.size());
+}
+
+void Tbox::flatten() {
+    if (parts.empty()) return;
+    std::vector<Tglyph> g;
+    std::vector<Trule> r;
+    g.reserve(glyphCount());
+    r.reserve(ruleCount());
+    appendTo(g, r, 0, 0);
+    glyphs = std::move(g);
+    rules = std::move(r);
+    parts.clear();
 }
 
 // ---- the font
@@ -187,7 +247,9 @@ Tbox Tlayout::layout(const Tnode& root, bool display) {
     Tstyle s;
     s.level = display ? Tlevel::display : Tlevel::text;
     depth_ = 0;
-    return row(root, s);
+    Tbox b = row(root, s);
+    b.flatten();
+    return b;
 }
 
 uint32_t Tlayout::glyphOf(char32_t c) const {
@@ -220,8 +282,7 @@ Tbox Tlayout::charBox(char32_t c, const Tstyle& s, int32_t runStyle, uint32_t co
 void Tlayout::centerOnAxis(Tbox& b, const Tstyle& s) const {
     const double axis = c(HB_OT_MATH_CONSTANT_AXIS_HEIGHT, s);
     const double shift = (b.ascent - b.descent) / 2 - axis;  // down
-    for (Tglyph& g : b.glyphs) g.y += shift;
-    for (Trule& r : b.rules) r.y += shift;
+    b.shiftDown(shift);
     b.ascent -= shift;
     b.descent += shift;
 }
@@ -306,18 +367,31 @@ Tbox Tlayout::stretch(char32_t ch, double size, bool vertical, const Tstyle& s, 
 }
 
 Tbox Tlayout::row(const Tnode& n, const Tstyle& s) {
-    if (++depth_ > 4 * maxNesting) throw TmathRefused("The equation nests too deeply.");
-    struct Tleave {
-        int32_t& d;
-        ~Tleave() { --d; }
-    } leave{depth_};
-    if (n.kind != Tkind::row) return node(n, s);
+    if (n.kind != Tkind::row) {
+        const Tdeeper deeper(depth_);
+        return node(n, s);
+    }
+    std::vector<const Tnode*> items;
+    items.reserve(n.args.size());
+    for (const Tnode& e : n.args) items.push_back(&e);
+    return row(items, s);
+}
+
+Tlayout::Tdeeper::Tdeeper(int32_t& depth) : depth_(depth) {
+    if (++depth_ > 4 * maxNesting) {
+        --depth_;
+        throw TmathRefused("The equation nests too deeply.");
+    }
+}
+
+Tbox Tlayout::row(const std::vector<const Tnode*>& items, const Tstyle& s) {
+    const Tdeeper deeper(depth_);
     Tbox b;
     const bool spaced = s.level == Tlevel::display || s.level == Tlevel::text;
     const double unit = em(s) / 18;
     Tclass previous = Tclass::open;  // a row starts as after an opening
     double lastItalic = 0;
-    auto append = [&](const Tbox& x, Tclass cls) {
+    auto append = [&](Tbox&& x, Tclass cls) {
         if (spaced) {
             // A binary operator with nothing to bind on its left is a sign.
             if (cls == Tclass::bin && (previous == Tclass::bin || previous == Tclass::rel || previous == Tclass::open ||
@@ -327,23 +401,23 @@ Tbox Tlayout::row(const Tnode& n, const Tstyle& s) {
             else if (cls == Tclass::rel || previous == Tclass::rel) b.width += (cls == previous ? 0 : 5 * unit);
             else if (previous == Tclass::punct) b.width += 3 * unit;
         }
-        b.add(x, b.width, 0);
+        const double at = b.width;
         b.width += x.width;
         b.ascent = std::max(b.ascent, x.ascent);
         b.descent = std::max(b.descent, x.descent);
         lastItalic = x.italic;
         if (x.mainHeight > b.mainHeight) b.mainGlyph = x.mainGlyph, b.mainHeight = x.mainHeight;
         previous = cls;
+        b.add(std::move(x), at, 0);
     };
-    for (const Tnode& e : n.args) {
-        if (e.kind == Tkind::run) {
-            for (char32_t ch : e.text) {
+    for (const Tnode* e : items) {
+        if (e->kind == Tkind::run) {
+            for (char32_t ch : e->text) {
                 if (ch == 0x200B || ch == 0x2061) continue;
-                append(charBox(ch, s, e.style, e.color), e.style == 1 ? Tclass::ord : classOf(ch));
+                append(charBox(ch, s, e->style, e->color), e->style == 1 ? Tclass::ord : classOf(ch));
             }
         } else {
-            const Tbox x = node(e, s);
-            append(x, Tclass::ord);
+            append(node(*e, s), Tclass::ord);
         }
     }
     // The italic correction of the last glyph is the row's.
@@ -354,11 +428,7 @@ Tbox Tlayout::row(const Tnode& n, const Tstyle& s) {
 Tbox Tlayout::node(const Tnode& n, const Tstyle& s) {
     switch (n.kind) {
         case Tkind::row: return row(n, s);
-        case Tkind::run: {
-            Tnode r;
-            r.args.push_back(n);
-            return row(r, s);
-        }
+        case Tkind::run: return row(std::vector<const Tnode*>{&n}, s);
         case Tkind::frac: return fraction(n, s);
         case Tkind::sSub: {
             const Tbox base = row(n.args[0], s);
@@ -386,13 +456,14 @@ Tbox Tlayout::node(const Tnode& n, const Tstyle& s) {
             Tstyle name = s;
             name.upright = true;
             Tbox b = row(n.args[0], name);
-            const Tbox e = row(n.args[1], s);
+            Tbox e = row(n.args[1], s);
             const double gap = n.args[1].isEmptyRow() ? 0 : em(s) * 3 / 18;
-            b.add(e, b.width + gap, 0);
+            const double at = b.width + gap;
             b.width += gap + e.width;
             b.ascent = std::max(b.ascent, e.ascent);
             b.descent = std::max(b.descent, e.descent);
             b.italic = e.italic;
+            b.add(std::move(e), at, 0);
             return b;
         }
         case Tkind::acc: {
@@ -461,19 +532,21 @@ Tbox Tlayout::fraction(const Tnode& n, const Tstyle& s) {
     const bool display = s.level == Tlevel::display;
     if (n.flag == 2) {
         // A linear fraction: numerator, slash and denominator on the line.
-        Tnode r;
-        r.args = n.args[0].args;
-        r.args.push_back(Tnode::makeRun(U"/"));
-        for (const Tnode& d : n.args[1].args) r.args.push_back(d);
-        return row(r, s);
+        const Tnode slash = Tnode::makeRun(U"/");
+        std::vector<const Tnode*> items;
+        items.reserve(n.args[0].args.size() + 1 + n.args[1].args.size());
+        for (const Tnode& e : n.args[0].args) items.push_back(&e);
+        items.push_back(&slash);
+        for (const Tnode& e : n.args[1].args) items.push_back(&e);
+        return row(items, s);
     }
     Tstyle numStyle = s, denStyle = s;
     if (s.level == Tlevel::display) numStyle.level = denStyle.level = Tlevel::text;
     else numStyle = denStyle = smaller(s, false);
     numStyle.upright = denStyle.upright = false;
     denStyle.cramped = true;
-    const Tbox num = row(n.args[0], numStyle);
-    const Tbox den = row(n.args[1], denStyle);
+    Tbox num = row(n.args[0], numStyle);
+    Tbox den = row(n.args[1], denStyle);
     if (n.flag == 1) {
         // Skewed: the numerator up and the denominator down, either side of a slash.
         const Tbox slash = stretch(0x2044, (num.ascent + den.descent) * 0.8, true, s, 0);
@@ -481,12 +554,13 @@ Tbox Tlayout::fraction(const Tnode& n, const Tstyle& s) {
         const double up = c(HB_OT_MATH_CONSTANT_SUPERSCRIPT_SHIFT_UP, s);
         const double down = c(HB_OT_MATH_CONSTANT_SUBSCRIPT_SHIFT_DOWN, s);
         Tbox b;
-        b.add(num, 0, -up);
-        b.add(slash, num.width + gap, 0);
-        b.add(den, num.width + 2 * gap + slash.width, down);
         b.width = num.width + 2 * gap + slash.width + den.width;
         b.ascent = std::max({num.ascent + up, slash.ascent, den.ascent - down});
         b.descent = std::max({num.descent - up, slash.descent, den.descent + down});
+        const double slashAt = num.width + gap, denAt = num.width + 2 * gap + slash.width;
+        b.add(std::move(num), 0, -up);
+        b.add(slash, slashAt, 0);
+        b.add(std::move(den), denAt, down);
         return b;
     }
     const double axis = c(HB_OT_MATH_CONSTANT_AXIS_HEIGHT, s);
@@ -518,11 +592,12 @@ Tbox Tlayout::fraction(const Tnode& n, const Tstyle& s) {
     const double pad = em(s) / 18;
     Tbox b;
     b.width = std::max(num.width, den.width) + 2 * pad;
-    b.add(num, (b.width - num.width) / 2, -shiftUp);
-    b.add(den, (b.width - den.width) / 2, shiftDown);
-    if (thick > 0) b.rules.push_back(Trule{pad / 2, -(axis + thick / 2), b.width - pad, thick, 0});
     b.ascent = shiftUp + num.ascent;
     b.descent = shiftDown + den.descent;
+    const double numAt = (b.width - num.width) / 2, denAt = (b.width - den.width) / 2;
+    b.add(std::move(num), numAt, -shiftUp);
+    b.add(std::move(den), denAt, shiftDown);
+    if (thick > 0) b.rules.push_back(Trule{pad / 2, -(axis + thick / 2), b.width - pad, thick, 0});
     return b;
 }
 
@@ -590,7 +665,7 @@ Tbox Tlayout::radical(const Tnode& n, const Tstyle& s) {
     const double delta = std::max(0.0, (signHeight - needed) / 2);
     const double barTop = body.ascent + gap + thick + delta;  // above the baseline
     // The sign's top meets the bar's top.
-    for (Tglyph& g : sign.glyphs) g.y += -barTop + sign.ascent;
+    sign.shiftDown(-barTop + sign.ascent);
     const double signBottom = barTop - signHeight;  // above the baseline (negative below)
     Tbox b;
     double x = 0;
@@ -653,12 +728,13 @@ Tbox Tlayout::delimiter(const Tnode& n, const Tstyle& s) {
             body.add(bar, body.width, 0);
             body.width += bar.width;
         }
-        const Tbox e = row(n.args[k], s);
-        body.add(e, body.width, 0);
+        Tbox e = row(n.args[k], s);
+        const double at = body.width;
         body.width += e.width;
         body.ascent = std::max(body.ascent, e.ascent);
         body.descent = std::max(body.descent, e.descent);
         if (e.mainHeight > body.mainHeight) body.mainGlyph = e.mainGlyph, body.mainHeight = e.mainHeight;
+        body.add(std::move(e), at, 0);
     }
     const double axis = c(HB_OT_MATH_CONSTANT_AXIS_HEIGHT, s);
     const double half = std::max(body.ascent - axis, body.descent + axis);
@@ -676,10 +752,11 @@ Tbox Tlayout::delimiter(const Tnode& n, const Tstyle& s) {
         if (g.ascent + g.descent > b.mainHeight) b.mainGlyph = g.glyphs.empty() ? 0 : g.glyphs[0].gid, b.mainHeight = g.ascent + g.descent;
     };
     fence(n.chr);
-    b.add(body, x, 0);
-    x += body.width;
+    const double bodyWidth = body.width;
     b.ascent = std::max(b.ascent, body.ascent);
     b.descent = std::max(b.descent, body.descent);
+    b.add(std::move(body), x, 0);
+    x += bodyWidth;
     fence(n.chr2);
     b.width = x;
     return b;
@@ -749,7 +826,8 @@ Tbox Tlayout::grid(const Tnode& n, const Tstyle& s) {
     }
     for (size_t k = 0; k < boxes.size(); ++k) {
         const size_t col = k % cols;
-        b.add(boxes[k], colX[col] + (colWidth[col] - boxes[k].width) / 2, baselines[k / cols]);
+        const double at = colX[col] + (colWidth[col] - boxes[k].width) / 2;
+        b.add(std::move(boxes[k]), at, baselines[k / cols]);
     }
     b.width = x;
     b.ascent = 0;

@@ -6,7 +6,9 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ struct Trule {
     double x = 0, y = 0, w = 0, h = 0;  // y: the top
     uint32_t color = 0;
 };
+// A laid-out box. While the layout runs, a box placed in another is kept whole beside its offset
+// (see parts), so that a glyph is copied once and not once for every level it is nested in; the
+// box the layout returns holds every glyph and rule in glyphs and rules, in the order placed.
 struct Tbox {
     double width = 0, ascent = 0, descent = 0, italic = 0;
     std::vector<Tglyph> glyphs;
@@ -36,7 +41,27 @@ struct Tbox {
     // What the box was built from: the largest glyph of an n-ary operator or a delimiter.
     uint32_t mainGlyph = 0;
     double mainHeight = 0;
+
     void add(const Tbox& b, double dx, double dy);
+    void add(Tbox&& b, double dx, double dy);
+    // Moves everything in the box down by dy.
+    void shiftDown(double dy);
+    // Brings the glyphs and rules of the boxes placed in it into glyphs and rules.
+    void flatten();
+
+private:
+    // A box placed in this one, before the own glyph glyphAt and the own rule ruleAt.
+    struct Tpart {
+        std::shared_ptr<const Tbox> box;
+        double dx = 0, dy = 0;
+        size_t glyphAt = 0, ruleAt = 0;
+    };
+    std::vector<Tpart> parts;
+    bool inlines() const;
+    void inlineFrom(const Tbox& b, double dx, double dy);
+    void appendTo(std::vector<Tglyph>& g, std::vector<Trule>& r, double dx, double dy) const;
+    size_t glyphCount() const;
+    size_t ruleCount() const;
 };
 
 // The math font: a face with a MATH table, found through fontconfig from a family name (its
@@ -87,7 +112,21 @@ private:
     double em(const Tstyle& s) const { return f_.upem() * scaleOf(s.level); }
     static Tstyle smaller(Tstyle s, bool cramped);
 
+    // Counts a level of nesting while it lives; past the bound the equation is refused.
+    class Tdeeper {
+    public:
+        explicit Tdeeper(int32_t& depth);
+        ~Tdeeper() { --depth_; }
+        Tdeeper(const Tdeeper&) = delete;
+        Tdeeper& operator=(const Tdeeper&) = delete;
+
+    private:
+        int32_t& depth_;
+    };
+
     Tbox row(const Tnode& n, const Tstyle& s);
+    // The items side by side, as the elements of a row.
+    Tbox row(const std::vector<const Tnode*>& items, const Tstyle& s);
     Tbox node(const Tnode& n, const Tstyle& s);
     Tbox glyphBox(uint32_t gid, const Tstyle& s, uint32_t color) const;
     Tbox charBox(char32_t c, const Tstyle& s, int32_t runStyle, uint32_t color) const;

@@ -152,13 +152,14 @@ TEST_F(VorxDialogs, ThePictureFitsThePanelAndClicksArriveInIt) {
     EXPECT_EQ(dlg.exportWidth, 400);
     EXPECT_EQ(dlg.exportHeight, 200);
 
-    // On the screen: white above and below the picture, its grey frame at rows 50 and 249.
+    // On the screen: white above and below the picture, its grey frame at rows 50 and 249 (in a
+    // column clear of the box's labels, which reach past the frame under the middle).
     const QImage shot = screen();
     shot.save(QStringLiteral("xvfb-vorxView.png"));
     const QPoint origin = dlg.drPanel->mapToGlobal(QPoint(0, 0));
     std::vector<int> inked;
     for (int y = 0; y < 300; ++y)
-        if (shot.pixel(origin.x() + 200, origin.y() + y) != qRgb(255, 255, 255)) inked.push_back(y);
+        if (shot.pixel(origin.x() + 390, origin.y() + y) != qRgb(255, 255, 255)) inked.push_back(y);
     ASSERT_FALSE(inked.empty()) << "the panel shows no picture";
     EXPECT_NEAR(inked.front(), 50, 1);
     EXPECT_NEAR(inked.back(), 249, 1);
