@@ -24,17 +24,17 @@ uint8_t byKey(TObject* a, TObject* b) {
 }
 
 // A list whose orders are fixed in its type: it sorts with the comparisons inlined, the stable
-// sort by the second order included.
+// sort by the second order included, and declares them consistent orders (integer keys).
 struct TkeyedObjs : Tobjs {
     TkeyedObjs() {
         compare = byKey;
         compareAlt = [](TObject* a, TObject* b) { return byKey(b, a); };
     }
     void sort() override {
-        sortWith([](TObject* a, TObject* b) { return byKey(a, b); });
+        sortWith(consistentOrder([](TObject* a, TObject* b) { return byKey(a, b); }));
     }
     void sortDescending() override {
-        sortWith([](TObject* a, TObject* b) { return byKey(b, a); });
+        sortWith(consistentOrder([](TObject* a, TObject* b) { return byKey(b, a); }));
     }
 };
 

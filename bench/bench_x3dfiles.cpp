@@ -211,7 +211,8 @@ BENCHMARK(writeXml)->Name("X3D_XML_50MB/write_vs_xmlDocDumpMemory")->Iterations(
 
 // "--write-mesh-scene=PATH" writes the 30 MB mesh scene and stops; "--read-mesh-scene=PATH" reads
 // that file once and stops, so that /usr/bin/time -v shows the read's own memory peak and a
-// profiler sees the read alone.
+// profiler sees the read alone; "--write-scene=N" reads the 50 MB scene and writes it N times into
+// memory, for a profiler of the write.
 int main(int argc, char** argv) {
     installGeometryNodes();
     for (int i = 1; i < argc; ++i) {
@@ -221,6 +222,14 @@ int main(int argc, char** argv) {
             int nodes = 0;
             std::ofstream(arg.substr(write.size()), std::ios::binary) << makeMeshScene(30u << 20, nodes);
             std::printf("%d nodes\n", nodes);
+            return 0;
+        }
+        if (const std::string times = "--write-scene="; arg.rfind(times, 0) == 0) {
+            std::unique_ptr<TX3DFileRootNode> root(readOurs(scene()));
+            for (int n = std::stoi(arg.substr(times.size())); n > 0; --n) {
+                TMemoryStream out;
+                saveX3D(root.get(), out, "", "", x3dSaveVersion(root.get()), xeXML);
+            }
             return 0;
         }
         if (arg.rfind(read, 0) == 0) {

@@ -7,9 +7,12 @@
 // items calls freeAll before it destroys the list.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "trevix/foundation/vxBaseList.h"
@@ -18,6 +21,25 @@ namespace trevix {
 
 // Compares two items: cmpBefore (a sorts before b), cmpAfter or cmpEqual.
 using TobjCompare = std::function<uint8_t(TObject* a, TObject* b)>;
+
+// A compare function that its list declares a consistent order: the items it finds equal to each
+// other make classes (an item is equal to itself, and equal to equal is equal), and cmpBefore
+// orders the classes (never both ways, and before before is before). Integer keys are such an
+// order; doubles that may be NaN, which is equal to everything, are not. Given to sortWith.
+//
+// Broken by positions, a consistent order leaves a stable sort one result, whatever algorithm
+// finds it: the stable sort by such an order merges, with fewer comparisons than the quicksort.
+// The plain sort keeps the quicksort, whose order of equal items is its own.
+template <class Compare>
+struct TconsistentOrder {
+    Compare compare;
+    uint8_t operator()(TObject* a, TObject* b) const { return compare(a, b); }
+};
+
+template <class Compare>
+TconsistentOrder<Compare> consistentOrder(const Compare& compare) {
+    return {compare};
+}
 
 class Tobjs : public TvxBaseList {
 public:
@@ -83,7 +105,8 @@ public:
     void sortAlt();
     // Sorts as sort() does with activeCompare set to cmp, but calls cmp directly: a list that
     // knows the type of its compare function where it sorts gets the comparisons inlined. The
-    // steps are those of sort(), and so is the order of equal items.
+    // steps are those of sort(), and so is the order of equal items; a TconsistentOrder gets the
+    // same order in its stable sort by other steps.
     template <class Compare>
     void sortWith(const Compare& cmp) {
         activeCompare = cmp;
@@ -116,16 +139,53 @@ private:
     void quickSortPlain(TObject** a, int32_t lo, int32_t hi, const Compare& cmp);
     template <class Compare>
     void quickSortStable(TObject** a, int32_t* positions, int32_t lo, int32_t hi, const Compare& cmp);
+    template <class Compare>
+    bool mergeSortStable(const TconsistentOrder<Compare>& order);
 };
+
+template <class Compare>
+struct isConsistentOrder : std::false_type {};
+template <class Compare>
+struct isConsistentOrder<TconsistentOrder<Compare>> : std::true_type {};
 
 template <class Compare>
 void Tobjs::sortItems(const Compare& cmp) {
     if (onExchange)
         quickSortItems(0, count() - 1, cmp);
-    else if (sortIndex)
+    else if (sortIndex) {
+        if constexpr (isConsistentOrder<Compare>::value) {
+            if (mergeSortStable(cmp)) return;
+        }
         quickSortStable(items.data(), sortIndex->items.data(), 0, count() - 1, cmp);
-    else
+    } else
         quickSortPlain(items.data(), 0, count() - 1, cmp);
+}
+
+// The stable sort by a consistent order, when the positions rise along the list (as the stable
+// sort sets them out): a stable merge of the items and their positions by the order then breaks
+// ties by the positions as quickSortStable does, so the result is the quicksort's. False, with
+// nothing done, when they do not rise.
+template <class Compare>
+bool Tobjs::mergeSortStable(const TconsistentOrder<Compare>& order) {
+    struct Tentry {
+        TObject* item;
+        int32_t position;
+    };
+    const size_t n = static_cast<size_t>(count());
+    TObject** a = items.data();
+    int32_t* positions = sortIndex->items.data();
+    for (size_t k = 1; k < n; ++k)
+        if (positions[k] < positions[k - 1]) return false;
+    std::unique_ptr<Tentry[]> entries(new Tentry[n]);
+    for (size_t k = 0; k < n; ++k) entries[k] = {a[k], positions[k]};
+    std::stable_sort(entries.get(), entries.get() + n, [&](const Tentry& x, const Tentry& y) {
+        return order.compare(x.item, y.item) == cmpBefore;
+    });
+    for (size_t k = 0; k < n; ++k) {
+        a[k] = entries[k].item;
+        positions[k] = entries[k].position;
+    }
+    return true;
 }
 
 // The base's quicksort step for step (the same comparisons and exchanges, so the same order of

@@ -33,31 +33,47 @@ TX3DWriter::~TX3DWriter() {
     }
 }
 
+void TX3DWriter::startBuffering() {
+    if (buffered_) return;
+    flush();
+    if (capacity_ < bufferBlock) {
+        buffer_.reset(new char[bufferBlock]);
+        capacity_ = bufferBlock;
+    }
+    buffered_ = true;
+    base_ = at_ = buffer_.get();
+    end_ = base_ + capacity_;
+}
+
 void TX3DWriter::flush() {
-    if (buffer_.empty()) return;
-    std::string block;
-    block.swap(buffer_);
-    stream->writeBuffer(block.data(), int64_t(block.size()));
-    block.clear();
-    buffer_.swap(block);
+    if (at_ == base_) return;
+    // What the stream refuses is dropped, as the buffer is emptied first.
+    const size_t n = size_t(at_ - base_);
+    at_ = base_;
+    stream->writeBuffer(base_, int64_t(n));
 }
 
-void TX3DWriter::writeln(std::string_view text) {
-    write(text);
-    write("\r\n");
+void TX3DWriter::writeLong(std::string_view text) {
+    if (text.empty()) return;
+    flush();
+    if (!buffered_ || text.size() >= capacity_) {
+        stream->writeBuffer(text.data(), int64_t(text.size()));
+        return;
+    }
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
 }
 
-void TX3DWriter::writeIndent(std::string_view text) {
-    if (discardNextIndent)
-        discardNextIndent = false;
-    else
-        write(indent);
-    write(text);
-}
-
-void TX3DWriter::writelnIndent(std::string_view text) {
-    writeIndent(text);
-    write("\r\n");
+char* TX3DWriter::makeRoom(size_t n) {
+    if (n > roomMax) throw EInternalError("X3D writer: room asked beyond its bound");
+    flush();
+    if (!buffer_) {
+        // Unbuffered, the room lies beyond the end, which stays at the start.
+        buffer_.reset(new char[roomMax]);
+        capacity_ = roomMax;
+        base_ = at_ = end_ = buffer_.get();
+    }
+    return at_;
 }
 
 void TX3DReader::unitConversion(std::string_view category, long double factor) {
@@ -177,9 +193,7 @@ TX3DNodeList& TX3DField::madeRareDefaultNodes() {
     return *list;
 }
 
-TX3DFileItem* TX3DFieldOrEvent::parentInterfaceDeclaration() const {
-    return rare_ ? rare_->parentInterfaceDeclaration : nullptr;
-}
+TX3DFileItem* TX3DFieldOrEvent::rareParentInterfaceDeclaration() const { return rare_->parentInterfaceDeclaration; }
 
 void TX3DFieldOrEvent::setParentInterfaceDeclaration(TX3DFileItem* declaration) {
     if (declaration || rare_) rare().parentInterfaceDeclaration = declaration;
@@ -197,8 +211,8 @@ bool TX3DFieldOrEvent::isName(std::string_view name) const {
     return std::find(alternatives.begin(), alternatives.end(), name) != alternatives.end();
 }
 
-const std::string& TX3DFieldOrEvent::nameForVersion(int32_t majorVersion) const {
-    const std::vector<std::string>& alternatives = alternativeNames();
+const std::string& TX3DFieldOrEvent::rareNameForVersion(int32_t majorVersion) const {
+    const std::vector<std::string>& alternatives = rare_->alternativeNames;
     if (majorVersion >= 0 && size_t(majorVersion) < alternatives.size() && !alternatives[size_t(majorVersion)].empty())
         return alternatives[size_t(majorVersion)];
     return *name_;
@@ -221,8 +235,8 @@ std::string TX3DFieldOrEvent::nameForErrors() const {
     return s + (name_->empty() ? "<nameless field>" : *name_);
 }
 
-int32_t TX3DFieldOrEvent::isClauseCount() const {
-    return rare_ && rare_->isClauseNames ? rare_->isClauseNames->count() : 0;
+int32_t TX3DFieldOrEvent::rareIsClauseCount() const {
+    return rare_->isClauseNames ? rare_->isClauseNames->count() : 0;
 }
 
 const std::string& TX3DFieldOrEvent::isClauseName(int32_t index) const {

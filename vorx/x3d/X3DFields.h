@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,44 +109,66 @@ public:
     // whole files call flush themselves).
     virtual ~TX3DWriter();
 
+    // Text goes into the buffer while it has room; unbuffered, the buffer has none and every text
+    // goes to the stream at once.
     void write(std::string_view text) {
-        if (text.empty()) return;
-        if (!buffered_) {
-            stream->writeBuffer(text.data(), int64_t(text.size()));
-            return;
+        if (text.size() <= size_t(end_ - at_)) {
+            copyText(at_, text.data(), text.size());
+            at_ += text.size();
+        } else {
+            writeLong(text);
         }
-        buffer_.append(text);
-        if (buffer_.size() >= bufferBlock) flush();
     }
     void write(char c) {
-        if (!buffered_) {
-            stream->writeBuffer(&c, 1);
+        if (at_ == end_) {
+            writeLong({&c, 1});
             return;
         }
-        buffer_ += c;
-        if (buffer_.size() >= bufferBlock) flush();
+        *at_++ = c;
     }
-    // Text composed in place by append(std::string&): in the buffer when the writer buffers.
+    // Room for n bytes (at most roomMax): text composed there ends with wrote(its end).
+    static constexpr size_t roomMax = 4096;
+    char* room(size_t n) { return size_t(end_ - at_) >= n ? at_ : makeRoom(n); }
+    void wrote(char* end) {
+        at_ = end;
+        if (!buffered_) flush();
+    }
+    // text as stringToX3DXml (multi: stringToX3DXmlMulti) gives it.
+    void writeXmlLiteral(std::string_view text, bool multi = false) {
+        const size_t most = x3dXmlLiteralMax(text.size());
+        if (most <= roomMax)
+            wrote(x3dXmlLiteralTo(room(most), text, multi));
+        else
+            write(multi ? stringToX3DXmlMulti(text) : stringToX3DXml(text));
+    }
+    // Text composed by append(std::string&).
     template <class Append>
     void writeAppended(Append&& append) {
-        if (!buffered_) {
-            std::string text;
-            append(text);
-            write(text);
-            return;
-        }
-        append(buffer_);
-        if (buffer_.size() >= bufferBlock) flush();
+        scratch_.clear();
+        append(scratch_);
+        write(scratch_);
     }
     // From now on the text goes to the stream in blocks, the last one at flush.
-    void startBuffering() { buffered_ = true; }
+    void startBuffering();
     void flush();
     // The writer of whole files, which keeps the names written; nullptr for a plain writer.
     virtual TX3DWriterNames* writerNames() { return nullptr; }
-    void writeln(std::string_view text = {});
+    void writeln(std::string_view text = {}) {
+        write(text);
+        write(std::string_view("\r\n", 2));
+    }
     // The indentation (unless discardNextIndent, which is then cleared), then the text.
-    void writeIndent(std::string_view text);
-    void writelnIndent(std::string_view text);
+    void writeIndent(std::string_view text) {
+        if (discardNextIndent)
+            discardNextIndent = false;
+        else
+            write(indent);
+        write(text);
+    }
+    void writelnIndent(std::string_view text) {
+        writeIndent(text);
+        write(std::string_view("\r\n", 2));
+    }
     // Indentation deepens up to maxIndentLevels: a graph nested deeper still writes in linear size.
     void incIndent() {
         if (++indentLevel <= maxIndentLevels) indent += '\t';
@@ -166,9 +189,42 @@ public:
     TX3DVersion version;
 
 private:
+    // Most texts written are a few bytes: those are moved in words, not by a call.
+    static void copyText(char* to, const char* from, size_t n) {
+        if (n > 16) {
+            std::memcpy(to, from, n);
+        } else if (n >= 8) {
+            uint64_t a, b;
+            std::memcpy(&a, from, 8);
+            std::memcpy(&b, from + n - 8, 8);
+            std::memcpy(to, &a, 8);
+            std::memcpy(to + n - 8, &b, 8);
+        } else if (n >= 4) {
+            uint32_t a, b;
+            std::memcpy(&a, from, 4);
+            std::memcpy(&b, from + n - 4, 4);
+            std::memcpy(to, &a, 4);
+            std::memcpy(to + n - 4, &b, 4);
+        } else if (n > 0) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
+    }
+    void writeLong(std::string_view text);
+    char* makeRoom(size_t n);
+
     static constexpr size_t bufferBlock = 1 << 16;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    char none_[1];
+    size_t capacity_ = 0;
+    // The text not yet written lies from base_ to at_; end_ is where the room ends (at_ while
+    // unbuffered).
+    char* base_ = none_;
+    char* at_ = none_;
+    char* end_ = none_;
     bool buffered_ = false;
+    std::string scratch_;
 };
 
 // What every parser of one file needs: its version, the base URL for relative URLs and the unit
@@ -320,7 +376,7 @@ public:
     TX3DNode* parentNode() const { return parentNode_; }
     void setParentNode(TX3DNode* node) { parentNode_ = node; }
     // The interface declaration (of a prototype or script) that owns this item, or nullptr.
-    TX3DFileItem* parentInterfaceDeclaration() const;
+    TX3DFileItem* parentInterfaceDeclaration() const { return rare_ ? rareParentInterfaceDeclaration() : nullptr; }
     void setParentInterfaceDeclaration(TX3DFileItem* declaration);
     const std::string& name() const { return *name_; }
     void setName(std::string_view name) { name_ = internX3DName(name); }
@@ -328,7 +384,9 @@ public:
     // The name or a non-empty alternative name equals name (an empty name never matches).
     bool isName(std::string_view name) const;
     // The alternative name of that major version when there is one, else name.
-    const std::string& nameForVersion(int32_t majorVersion) const;
+    const std::string& nameForVersion(int32_t majorVersion) const {
+        return rare_ ? rareNameForVersion(majorVersion) : *name_;
+    }
     const std::string& nameForVersion(const TX3DWriter& writer) const { return nameForVersion(writer.version.major); }
     virtual void addAlternativeName(const std::string& name, int32_t majorVersion);
     void clearAlternativeName(int32_t majorVersion);
@@ -336,7 +394,7 @@ public:
     // "<node nice name>.<name>", the name "<nameless field>" for an empty one.
     std::string nameForErrors() const;
 
-    int32_t isClauseCount() const;
+    int32_t isClauseCount() const { return rare_ ? rareIsClauseCount() : 0; }
     const std::string& isClauseName(int32_t index) const;
     void addIsClauseName(const std::string& name);
     // A copy; an empty or missing source frees the list.
@@ -354,6 +412,10 @@ protected:
     // thousands of fields, nearly all without any of it.
     struct TRare;
     TRare& rare();
+    // What the answers above come to with rare_ made.
+    TX3DFileItem* rareParentInterfaceDeclaration() const;
+    const std::string& rareNameForVersion(int32_t majorVersion) const;
+    int32_t rareIsClauseCount() const;
 
     // The flags of the field classes (TX3DField). Declared first, the word takes the room that the
     // file item leaves before parentNode_: a word in TX3DField would make each field 8 bytes larger.

@@ -120,7 +120,17 @@ struct TMFItemTraits<std::string> {
     static void text(std::string& out, const std::string& v, TX3DEncoding e) {
         switch (e) {
             case xeClassic: out += stringToX3DClassic(v, true); return;
-            case xeXML: out += stringToX3DXmlMulti(v); return;
+            case xeXML: {
+                // Short items are composed in place, long ones without room for the worst case.
+                if (v.size() > 4096) {
+                    out += stringToX3DXmlMulti(v);
+                    return;
+                }
+                const size_t at = out.size();
+                out.resize(at + x3dXmlLiteralMax(v.size()));
+                out.resize(size_t(x3dXmlLiteralTo(out.data() + at, v, true) - out.data()));
+                return;
+            }
         }
         throw EInternalError("Encoding unknown");
     }

@@ -49,13 +49,15 @@ void sendValue(F& field, const V& value) {
     static_cast<TX3DField&>(field).send(temp.get());
 }
 
+// A single field's numbers (at most those of a 4 x 4 matrix), composed in the writer's room.
 void writeNumbers(TX3DWriter& writer, const auto* numbers, int count) {
-    writer.writeAppended([&](std::string& s) {
-        for (int i = 0; i < count; ++i) {
-            if (i) s += ' ';
-            appendX3DNumberText(s, double(numbers[i]));
-        }
-    });
+    static_assert(16 * (x3dNumberTextMax + 1) <= TX3DWriter::roomMax);
+    char* p = writer.room(size_t(count) * (x3dNumberTextMax + 1));
+    for (int i = 0; i < count; ++i) {
+        if (i) *p++ = ' ';
+        p = x3dNumberTextTo(p, double(numbers[i]));
+    }
+    writer.wrote(p);
 }
 
 template <class T>
@@ -455,7 +457,7 @@ void TSFString::assignFrom(const TSFString& source) {
 void TSFString::saveToStreamValue(TX3DWriter& writer) {
     switch (writer.encoding) {
         case xeClassic: writer.write(stringToX3DClassic(value_, true)); return;
-        case xeXML: writer.write(stringToX3DXml(value_)); return;
+        case xeXML: writer.writeXmlLiteral(value_); return;
     }
     throw EInternalError("Encoding unknown");
 }

@@ -120,47 +120,54 @@ bool x3dTextToFloat(std::string_view text, long double& value) {
 
 namespace {
 
-// 5^k for k <= 55, the largest power below 2^128.
+// 5^k for k <= 55, the largest power below 2^128; 10^k for k <= 38, the largest below 2^128.
 constexpr int maxExactFive = 55;
-struct TfivePowers {
-    unsigned __int128 p[maxExactFive + 1];
-    constexpr TfivePowers() : p() {
-        p[0] = 1;
-        for (int k = 1; k <= maxExactFive; ++k) p[k] = p[k - 1] * 5;
+constexpr int maxTen = 38;
+struct TexactPowers {
+    unsigned __int128 five[maxExactFive + 1];
+    unsigned __int128 ten[maxTen + 1];
+    constexpr TexactPowers() : five(), ten() {
+        five[0] = ten[0] = 1;
+        for (int k = 1; k <= maxExactFive; ++k) five[k] = five[k - 1] * 5;
+        for (int k = 1; k <= maxTen; ++k) ten[k] = ten[k - 1] * 10;
     }
 };
-constexpr TfivePowers fivePowers;
+constexpr TexactPowers powers;
 
-// The decimal digits of n (below 10^19), zero-padded to width when it is given; their count.
-int writeDigits(uint64_t n, char* out, int width) {
-    static constexpr char pairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    char tmp[20];
-    char* p = tmp + sizeof tmp;
-    while (n >= 100) {
-        const unsigned k = unsigned(n % 100) * 2;
-        n /= 100;
-        *--p = pairs[k + 1];
-        *--p = pairs[k];
-    }
-    if (n >= 10) {
-        *--p = pairs[n * 2 + 1];
-        *--p = pairs[n * 2];
-    } else {
-        *--p = char('0' + n);
-    }
-    int len = int(tmp + sizeof tmp - p);
-    const int pad = width > len ? width - len : 0;
-    std::memset(out, '0', size_t(pad));
-    std::memcpy(out + pad, p, size_t(len));
-    return len + pad;
+constexpr char digitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The four digits of v (below 10^4), the eight of v (below 10^8), the seventeen of q (below 10^17),
+// zero-padded.
+void fourDigits(uint32_t v, char* out) {
+    std::memcpy(out, digitPairs + 2 * (v / 100), 2);
+    std::memcpy(out + 2, digitPairs + 2 * (v % 100), 2);
+}
+void eightDigits(uint32_t v, char* out) {
+    fourDigits(v / 10000, out);
+    fourDigits(v % 10000, out + 4);
+}
+void seventeenDigits(uint64_t q, char* out) {
+    const auto high = uint32_t(q / 100000000);  // nine digits
+    out[0] = char('0' + high / 100000000);
+    eightDigits(high % 100000000, out + 1);
+    eightDigits(uint32_t(q % 100000000), out + 9);
 }
 
-// The exact decimal value of |value| when it is m * 2^e with m * 5^-e (or m * 2^e) below 2^128:
-// all its digits and the decimal exponent of the last. False for other values.
-bool exactDecimal(double value, char (&text)[40], int& length, int& lastExponent) {
+// The number of decimal digits of n (at least 1).
+int decimalDigits(unsigned __int128 n) {
+    const auto high = uint64_t(n >> 64);
+    const int bits = high ? 128 - __builtin_clzll(high) : 64 - __builtin_clzll(uint64_t(n) | 1);
+    // floor(bits * log10(2)) is the digit count of 2^(bits-1) less one
+    const int t = (bits * 1233) >> 12;
+    return t + (n >= powers.ten[t] ? 1 : 0);
+}
+
+// The exact value of |value| as n * 10^lastExponent when it is m * 2^e with m * 5^-e (or m * 2^e)
+// below 2^128. False for other values.
+bool exactDecimal(double value, unsigned __int128& n, int& lastExponent) {
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     const int biased = int((bits >> 52) & 0x7FF);
@@ -175,29 +182,16 @@ bool exactDecimal(double value, char (&text)[40], int& length, int& lastExponent
     const int zeros = __builtin_ctzll(m);
     m >>= zeros;
     e += zeros;
-    unsigned __int128 n;
     if (e >= 0) {
         if (64 - __builtin_clzll(m) + e > 127) return false;
         n = static_cast<unsigned __int128>(m) << e;
         lastExponent = 0;
     } else {
         if (-e > maxExactFive) return false;
-        const unsigned __int128 five = fivePowers.p[-e];
+        const unsigned __int128 five = powers.five[-e];
         if (m > ~static_cast<unsigned __int128>(0) / five) return false;
         n = static_cast<unsigned __int128>(m) * five;
         lastExponent = e;
-    }
-    constexpr uint64_t tenTo19 = 10000000000000000000ull;
-    if (n < tenTo19) {
-        length = writeDigits(uint64_t(n), text, 0);
-    } else if (n / tenTo19 < tenTo19) {
-        length = writeDigits(uint64_t(n / tenTo19), text, 0);
-        length += writeDigits(uint64_t(n % tenTo19), text + length, 19);
-    } else {
-        const unsigned __int128 top = n / tenTo19;
-        length = writeDigits(uint64_t(top / tenTo19), text, 0);
-        length += writeDigits(uint64_t(top % tenTo19), text + length, 19);
-        length += writeDigits(uint64_t(n % tenTo19), text + length, 19);
     }
     return true;
 }
@@ -205,32 +199,38 @@ bool exactDecimal(double value, char (&text)[40], int& length, int& lastExponent
 }  // namespace
 
 void x3dSignificantDigits(double value, char (&digits)[17], int& exponent) {
-    char text[40];
-    int length, lastExponent;
-    if (exactDecimal(value, text, length, lastExponent)) {
+    unsigned __int128 n;
+    int lastExponent;
+    if (exactDecimal(value, n, lastExponent)) {
+        const int length = decimalDigits(n);
         exponent = lastExponent + length - 1;
         if (length <= 17) {
-            std::memcpy(digits, text, size_t(length));
-            std::memset(digits + length, '0', size_t(17 - length));
+            seventeenDigits(uint64_t(n) * uint64_t(powers.ten[17 - length]), digits);
             return;
         }
-        std::memcpy(digits, text, 17);
         // Rounded to nearest, an exact half to the even digit.
-        bool up = text[17] > '5';
-        if (text[17] == '5') {
-            bool rest = false;
-            for (int i = 18; i < length && !rest; ++i) rest = text[i] != '0';
-            up = rest || (digits[16] - '0') % 2 == 1;
+        const unsigned __int128 unit = powers.ten[length - 17];
+        uint64_t q;
+        unsigned __int128 rest;
+#if defined(__x86_64__)
+        if (unit >> 64 == 0 && n >> 64 < uint64_t(unit)) {
+            // A quotient and remainder of 64 bits: one division instruction.
+            uint64_t r;
+            __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(uint64_t(n)), "d"(uint64_t(n >> 64)), "rm"(uint64_t(unit)));
+            rest = r;
+        } else
+#endif
+        {
+            q = uint64_t(n / unit);
+            rest = n - unit * q;
         }
-        if (!up) return;
-        int i = 16;
-        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-        if (i >= 0) {
-            ++digits[i];
-        } else {
-            digits[0] = '1';
+        const unsigned __int128 half = unit / 2;
+        if (rest > half || (rest == half && (q & 1))) ++q;
+        if (q == uint64_t(powers.ten[17])) {
+            q /= 10;
             ++exponent;
         }
+        seventeenDigits(q, digits);
         return;
     }
     char buf[48];
@@ -243,46 +243,53 @@ void x3dSignificantDigits(double value, char (&digits)[17], int& exponent) {
     std::from_chars(p + 19 + (p[19] == '+' ? 1 : 0), r.ptr, exponent);
 }
 
-void appendX3DNumberText(std::string& out, double value) {
-    if (std::isnan(value)) {
-        out += "NaN";
-        return;
-    }
-    if (std::isinf(value)) {
-        out += value > 0 ? "Inf" : "-Inf";
-        return;
-    }
-    if (value == 0) {
-        out += std::signbit(value) ? "-0" : "0";
-        return;
-    }
-    if (std::signbit(value)) out += '-';
-    char digits[17];
+char* x3dNumberTextTo(char* out, double value) {
+    // Pieces are copied in whole blocks of a fixed size, the text advancing by their length: the
+    // room after the text covers what a block writes beyond it.
+    auto put = [&out](const char* text, size_t n) {
+        std::memcpy(out, text, 17);
+        out += n;
+    };
+    auto word = [&out](std::string_view text) {
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
+    };
+    if (std::isnan(value)) return word("NaN");
+    if (std::isinf(value)) return word(value > 0 ? "Inf" : "-Inf");
+    if (value == 0) return word(std::signbit(value) ? "-0" : "0");
+    if (std::signbit(value)) *out++ = '-';
+    char text[40] = {};
+    char(&digits)[17] = *reinterpret_cast<char(*)[17]>(text);
     int exponent = 0;
     x3dSignificantDigits(value, digits, exponent);
     int last = 16;  // the last significant digit
     while (last > 0 && digits[last] == '0') --last;
     if (exponent >= -5 && exponent <= 16) {
         if (exponent >= 0) {
-            out.append(digits, size_t(exponent) + 1);
+            put(digits, size_t(exponent) + 1);
             if (last > exponent) {
-                out += '.';
-                out.append(digits + exponent + 1, size_t(last - exponent));
+                *out++ = '.';
+                put(digits + exponent + 1, size_t(last - exponent));
             }
         } else {
-            out += "0.";
-            out.append(size_t(-exponent - 1), '0');
-            out.append(digits, size_t(last) + 1);
+            std::memcpy(out, "0.00000", 8);
+            out += 1 - exponent;
+            put(digits, size_t(last) + 1);
         }
-        return;
+        return out;
     }
-    out += digits[0];
+    *out++ = digits[0];
     if (last > 0) {
-        out += '.';
-        out.append(digits + 1, size_t(last));
+        *out++ = '.';
+        put(digits + 1, size_t(last));
     }
-    out += 'E';
-    out += std::to_string(exponent);
+    *out++ = 'E';
+    return std::to_chars(out, out + 8, exponent).ptr;
+}
+
+void appendX3DNumberText(std::string& out, double value) {
+    char text[x3dNumberTextMax];
+    out.append(text, size_t(x3dNumberTextTo(text, value) - text));
 }
 
 std::string x3dNumberText(double value) {
@@ -917,24 +924,39 @@ std::string stringToX3DClassic(std::string_view text, bool addQuotes) {
 
 namespace {
 
+// What c becomes in an XML literal; empty for a character written as it is.
+std::string_view xmlEscape(char c, bool multi) {
+    switch (c) {
+        case '&': return "&amp;";
+        case '"': return multi ? "\\&quot;" : "&quot;";
+        case '\'': return "&apos;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '\n': return "&#xA;";
+        case '\r': return "&#xD;";
+        // A raw tab would come back as a blank: readers normalise white space in attributes.
+        case '\t': return "&#x9;";
+        case '\\': return multi ? "\\\\" : "\\";
+        default: return {};
+    }
+}
+
+// The characters that xmlEscape changes (a backslash stays one outside multi-strings).
+constexpr bool xmlSpecial(char c) {
+    return c == '&' || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\n' || c == '\r' || c == '\t' ||
+           c == '\\';
+}
+
 std::string xmlLiteral(std::string_view text, bool multi) {
     std::string s;
     s.reserve(text.size() + 2);
     s += '"';
     for (char c : text) {
-        switch (c) {
-            case '&': s += "&amp;"; break;
-            case '"': s += multi ? "\\&quot;" : "&quot;"; break;
-            case '\'': s += "&apos;"; break;
-            case '<': s += "&lt;"; break;
-            case '>': s += "&gt;"; break;
-            case '\n': s += "&#xA;"; break;
-            case '\r': s += "&#xD;"; break;
-            // A raw tab would come back as a blank: readers normalise white space in attributes.
-            case '\t': s += "&#x9;"; break;
-            case '\\': s += multi ? "\\\\" : "\\"; break;
-            default: s += c;
-        }
+        const std::string_view escaped = xmlSpecial(c) ? xmlEscape(c, multi) : std::string_view();
+        if (escaped.empty())
+            s += c;
+        else
+            s += escaped;
     }
     s += '"';
     return s;
@@ -944,5 +966,24 @@ std::string xmlLiteral(std::string_view text, bool multi) {
 
 std::string stringToX3DXml(std::string_view text) { return xmlLiteral(text, false); }
 std::string stringToX3DXmlMulti(std::string_view text) { return xmlLiteral(text, true); }
+
+char* x3dXmlLiteralTo(char* out, std::string_view text, bool multi) {
+    *out++ = '"';
+    for (char c : text) {
+        if (!xmlSpecial(c)) {
+            *out++ = c;
+            continue;
+        }
+        const std::string_view escaped = xmlEscape(c, multi);
+        if (escaped.empty()) {
+            *out++ = c;
+        } else {
+            std::memcpy(out, escaped.data(), escaped.size());
+            out += escaped.size();
+        }
+    }
+    *out++ = '"';
+    return out;
+}
 
 }  // namespace vorx

@@ -267,6 +267,10 @@ std::string stringToX3DXml(std::string_view text);
 // One item of a multi-string attribute: as stringToX3DXml, but a double quote is written
 // "\&quot;" and a backslash doubled.
 std::string stringToX3DXmlMulti(std::string_view text);
+// The text of stringToX3DXml (multi: of stringToX3DXmlMulti) written at out, which has room for
+// x3dXmlLiteralMax(text.size()) bytes; its end.
+constexpr size_t x3dXmlLiteralMax(size_t length) { return 2 + 7 * length; }
+char* x3dXmlLiteralTo(char* out, std::string_view text, bool multi = false);
 
 // The text of a number in X3D output: the exact binary value rounded to 17 significant digits;
 // plain decimal notation for decimal exponents -5 .. 16 (trailing zeros and a bare point removed,
@@ -274,6 +278,10 @@ std::string stringToX3DXmlMulti(std::string_view text);
 // widened exactly first. Infinities and NaN give "Inf", "-Inf" and "NaN", which no reader takes.
 std::string x3dNumberText(double value);
 void appendX3DNumberText(std::string& out, double value);
+// The same text written at out, which has room for x3dNumberTextMax bytes; its end. The text
+// takes at most 24 of them, the rest may be overwritten.
+inline constexpr size_t x3dNumberTextMax = 40;
+char* x3dNumberTextTo(char* out, double value);
 // The 17 significant digits of a finite, non-zero |value| (its exact binary value rounded, ties
 // to even) and the decimal exponent of the first: |value| ~ d.dddd * 10^exponent.
 void x3dSignificantDigits(double value, char (&digits)[17], int& exponent);

@@ -314,6 +314,10 @@ struct TX3DClassMembers {
     std::vector<int32_t> mfNodeFields;
     // The lists of a node of the class that has nothing in them.
     TX3DNodeLists none;
+    // For the writer, by field index: 1 when the member field's template value is its default (an
+    // unmade field is then not written), 2 when it is not, 0 when the field is no member. Made on
+    // first use (TX3DNode::unmadeFieldsWritten) and kept.
+    mutable std::atomic<const uint8_t*> unmadeWritten{nullptr};
 };
 
 // In a node class body: nodes of the class (and its descendants) made through their class
@@ -921,6 +925,9 @@ private:
     [[noreturn]] static void outOfRange(int32_t index);
     TX3DField* makeField(int32_t index) const;
     TX3DEvent* makeEvent(int32_t index) const;
+    // TX3DClassMembers::unmadeWritten of the node's class, made when asked first; as many entries
+    // as the class has fields in members or lists.
+    const uint8_t* unmadeFieldsWritten() const;
     // Calls visit with each SFNode (or MFNode) field the node has made, in the order of adding,
     // until it answers non-null; that answer.
     template <class NodeField, class Visit>

@@ -583,27 +583,12 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
             for (int32_t i = 0; i < declarations->count(); ++i) items.add(declarations->items(i));
         for (int32_t i = 0; i < prototypesCount(); ++i) items.add(prototype(i));
         // The fields made are asked for together: their memory comes in at once.
-        for (int32_t i = 0; i < fieldsCount(); ++i)
+        const int32_t fields = fieldsCount();
+        for (int32_t i = 0; i < fields; ++i)
             if (const char* f = static_cast<const char*>(fieldPlace(i).ifMade())) {
                 __builtin_prefetch(f);
                 __builtin_prefetch(f + 64);
             }
-        for (int32_t i = 0; i < fieldsCount(); ++i) {
-            // A field not made holds its default, which is written only when the field has none.
-            TX3DField* f = fieldIfMade(i);
-            if (!f) {
-                if (fieldOrDefault(i)->equalsDefaultValue()) continue;
-                f = field(i);
-            }
-            if (!f->parentInterfaceDeclaration()) items.add(f, true);
-        }
-        if (saveVrml1Children())
-            for (int32_t i = 0; i < vrml1ChildrenCount(); ++i) items.add(vrml1Child(i));
-        for (int32_t i = 0; i < routesCount(); ++i) items.add(route(i));
-        for (int32_t i = 0; i < importsCount(); ++i) items.add(import(i));
-        for (int32_t i = 0; i < exportsCount(); ++i) items.add(exportItem(i));
-        items.sortByPosition();
-
         // IS connections: (name in this node, name in the prototype interface).
         std::vector<std::pair<std::string, std::string>> isPairs;
         auto addIs = [&](const TX3DFieldOrEvent* item) {
@@ -613,15 +598,33 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
             for (int32_t i = 0; i < item->isClauseCount(); ++i) isPairs.emplace_back(written, item->isClauseName(i));
         };
         const bool xml = writer.encoding == xeXML;
-        for (int32_t i = 0; i < fieldsCount(); ++i) {
-            const TX3DField* f = fieldIfMade(i);
-            if (!f || (!xml && f->parentInterfaceDeclaration())) continue;
+        const uint8_t* unmadeWritten = nullptr;
+        const size_t classFields = lists_->members->fields.entries.size();
+        for (int32_t i = 0; i < fields; ++i) {
+            TX3DField* f = fieldIfMade(i);
+            if (!f) {
+                // A field not made holds its default, which is written only when the field has
+                // none; the class knows which of its fields that is.
+                if (!unmadeWritten) unmadeWritten = unmadeFieldsWritten();
+                const uint8_t written = size_t(i) < classFields ? unmadeWritten[i] : 0;
+                if (written == 1 || (written == 0 && fieldOrDefault(i)->equalsDefaultValue())) continue;
+                f = field(i);
+            }
+            const bool declared = f->parentInterfaceDeclaration();
+            if (!declared) items.add(f, true);
+            if (!xml && declared) continue;
             addIs(f);
             if (f->exposed()) {
                 addIs(f->existingExposedEvent(true));
                 addIs(f->existingExposedEvent(false));
             }
         }
+        if (saveVrml1Children())
+            for (int32_t i = 0; i < vrml1ChildrenCount(); ++i) items.add(vrml1Child(i));
+        for (int32_t i = 0; i < routesCount(); ++i) items.add(route(i));
+        for (int32_t i = 0; i < importsCount(); ++i) items.add(import(i));
+        for (int32_t i = 0; i < exportsCount(); ++i) items.add(exportItem(i));
+        items.sortByPosition();
         for (int32_t i = 0; i < eventsCount(); ++i)
             if (const TX3DEvent* e = eventIfMade(i); e && (xml || !e->parentInterfaceDeclaration())) addIs(e);
 
@@ -631,7 +634,7 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
                 writer.writeIndent("USE " + name);
                 return;
             }
-            names->nodeNames.bind(this, false);
+            const int32_t nameItem = names->nodeNames.bindUnfinished(this);
             writer.writeIndent("");
             if (!name.empty()) writer.write("DEF " + name + " ");
             writer.writeln(typeName() + " {");
@@ -641,7 +644,7 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
                 writer.writelnIndent(format("%s IS %s", {nodeSide, interfaceSide}));
             writer.decIndent();
             writer.writeIndent("}");
-            names->nodeNames.bind(this, true);
+            names->nodeNames.finish(this, nameItem);
             return;
         }
 
@@ -658,18 +661,18 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
                 format("<%s%s USE=%s%s />", {element, protoAttribute, stringToX3DXml(name), containerAttribute}));
             return;
         }
-        names->nodeNames.bind(this, false);
+        const int32_t nameItem = names->nodeNames.bindUnfinished(this);
         writer.writeIndent("<");
         writer.write(element);
         writer.write(protoAttribute);
         if (!name.empty()) {
             writer.write(" DEF=");
-            writer.write(stringToX3DXml(name));
+            writer.writeXmlLiteral(name);
         }
         writer.write(containerAttribute);
         if (protoInstance) {
             saveFieldValuesXml(writer, items, isPairs);
-            names->nodeNames.bind(this, true);
+            names->nodeNames.finish(this, nameItem);
             return;
         }
         bool content = !isPairs.empty();
@@ -706,7 +709,7 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
             writer.write(element);
             writer.write(">\r\n");
         }
-        names->nodeNames.bind(this, true);
+        names->nodeNames.finish(this, nameItem);
     });
 }
 

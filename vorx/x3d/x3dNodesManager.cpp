@@ -170,8 +170,8 @@ void TX3DNodeNames::rebuild(size_t room) const {
     }
 }
 
-void TX3DNodeNames::bindName(TX3DNode* node, bool finished, std::string_view name, const TX3DNodeName* text) {
-    if (name.empty()) return;
+int32_t TX3DNodeNames::bindName(TX3DNode* node, bool finished, std::string_view name, const TX3DNodeName* text) {
+    if (name.empty()) return -1;
     const uint32_t hash = nameHash(name);
     if (!byName_.empty()) {
         if (const uint64_t e = byName_[nameSlot(name, hash)]; !entryFree(e)) {
@@ -184,7 +184,7 @@ void TX3DNodeNames::bindName(TX3DNode* node, bool finished, std::string_view nam
                 node->nameBound_ = true;
             }
             item.finished = finished;
-            return;
+            return index;
         }
     }
     const size_t live = items_.size() - size_t(dead_);
@@ -195,6 +195,7 @@ void TX3DNodeNames::bindName(TX3DNode* node, bool finished, std::string_view nam
     byName_[slot] = tableEntry(hash, items_.size() - 1);
     if (!byNode_.empty()) link(int32_t(items_.size()) - 1);
     node->nameBound_ = true;
+    return int32_t(items_.size()) - 1;
 }
 
 TX3DNode* TX3DNodeNames::find(std::string_view name, bool& finished) const {

@@ -69,6 +69,19 @@ public:
     // The list keeps the name's text itself, not a copy.
     void bind(TX3DNode* node, bool finished, const TX3DNodeName& name) { bindName(node, finished, name, &name); }
     void bind(TX3DNode* node, bool finished) { bind(node, finished, node->name); }
+    // bind(node, false), answering where the name went (-1 for an empty name): finish then does
+    // what bind(node, true) would, without looking the name up again while it still binds node.
+    int32_t bindUnfinished(TX3DNode* node) { return bindName(node, false, node->name, &node->name); }
+    void finish(TX3DNode* node, int32_t item) {
+        if (item >= 0 && size_t(item) < items_.size()) {
+            Item& i = items_[size_t(item)];
+            if (i.node == node && !i.dead && i.name == node->name) {
+                i.finished = true;
+                return;
+            }
+        }
+        bind(node, true);
+    }
     // The node bound to the exact name, or nullptr.
     TX3DNode* find(std::string_view name, bool& finished) const;
     bool isBound(const TX3DNode* node) const;
@@ -110,7 +123,8 @@ private:
         bool dead : 1;  // its node is destroyed: it goes when the list is compacted
     };
     // text is name's own when the list may share it.
-    void bindName(TX3DNode* node, bool finished, std::string_view name, const TX3DNodeName* text);
+    // The item of the name; -1 for an empty one, which binds nothing.
+    int32_t bindName(TX3DNode* node, bool finished, std::string_view name, const TX3DNodeName* text);
     void nodeDestroyed(TX3DNode* node);
     size_t nameSlot(std::string_view name, uint32_t hash) const;
     size_t nodeSlot(const TX3DNode* node) const;

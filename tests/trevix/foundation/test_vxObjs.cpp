@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,11 +41,31 @@ struct WeightedObjs : Tobjs {
 
 // Sorts through the lists' shared quicksort and its per-element protocol (setPivot, comparePivot,
 // exchange), the order that the object list's own sort must keep.
+// kind 0: the first order, 1: the second, 2: the stable second order; falling: the stable sort's
+// positions falling along the list instead of rising.
 struct ProtocolSortedObjs : Tobjs {
-    void sortByProtocol(int kind) {
+    void sortByProtocol(int kind, bool falling = false) {
         activeCompare = kind == 0 ? compare : compareAlt;
-        if (kind == 2) sortIndex = TintList::createSequence(count());
+        if (kind == 2) sortIndex = positions(falling);
         quickSort(0, count() - 1);
+        sortIndex.reset();
+    }
+    std::unique_ptr<TintList> positions(bool falling) const {
+        auto p = TintList::createSequence(count());
+        if (falling)
+            for (int32_t i = 0; i < count(); ++i) p->items[size_t(i)] = count() - 1 - i;
+        return p;
+    }
+};
+
+// Declares its second order, the keys descending, a consistent order.
+struct DeclaredObjs : ProtocolSortedObjs {
+    void sortDescending() override {
+        sortWith(consistentOrder([](TObject* a, TObject* b) { return byKey(b, a); }));
+    }
+    void sortStableWith(bool falling) {
+        sortIndex = positions(falling);
+        sortDescending();
         sortIndex.reset();
     }
 };
@@ -221,10 +242,13 @@ TEST(vxObjs, TimedObjsOwnPairsNotObjects) {
 TEST(vxObjs, SortsInTheOrderOfTheSharedQuicksort) {
     // Equal keys end in an order that depends on the algorithm: it must be the shared quicksort's,
     // exchange for exchange, for the first order, the second and the stable second order; in long
-    // lists too, whose wide parts are split in blocks, and with a compare function that is no
-    // consistent order.
+    // lists too, whose wide parts are split in blocks, and with compare functions that are no
+    // consistent order: one of no sense, one with a key (0) equal to every other as NaN is. A
+    // second order declared consistent sorts stably by other steps to the same order.
     std::mt19937 rng(3);
     auto inconsistent = [](TObject* a, TObject* b) { return uint8_t((keyOf(a) * 7 + keyOf(b) * 13) % 3); };
+    auto descending = [](TObject* a, TObject* b) { return byKey(b, a); };
+    auto nanLike = [](TObject* a, TObject* b) { return keyOf(a) == 0 || keyOf(b) == 0 ? cmpEqual : byKey(b, a); };
     for (int round = 0; round < 90; ++round) {
         std::vector<Item> pool;
         const int n = 1 + int(rng() % (round % 3 == 2 ? 3000 : 200));
@@ -232,9 +256,10 @@ TEST(vxObjs, SortsInTheOrderOfTheSharedQuicksort) {
         Tobjs l;
         ProtocolSortedObjs reference;
         const bool consistent = round % 5 != 4;
+        const TobjCompare second = consistent ? TobjCompare(descending) : TobjCompare(nanLike);
         for (Tobjs* list : {static_cast<Tobjs*>(&l), static_cast<Tobjs*>(&reference)}) {
             list->compare = consistent ? TobjCompare(byKey) : TobjCompare(inconsistent);
-            list->compareAlt = [](TObject* a, TObject* b) { return byKey(b, a); };
+            list->compareAlt = second;
         }
         for (int i = 0; i < n; ++i) {
             pool.emplace_back(int(rng() % (1 + round % 12)));
@@ -244,7 +269,10 @@ TEST(vxObjs, SortsInTheOrderOfTheSharedQuicksort) {
         // Without a listener the sorts run their own loop, and sortWith runs it with the
         // comparison inlined: the same order again.
         Tobjs plain, typed;
-        for (Tobjs* list : {&plain, &typed}) {
+        DeclaredObjs declared, declaredFalling;
+        ProtocolSortedObjs referenceFalling;
+        for (Tobjs* list : {&plain, &typed, static_cast<Tobjs*>(&declared), static_cast<Tobjs*>(&declaredFalling),
+                            static_cast<Tobjs*>(&referenceFalling)}) {
             list->compare = l.compare;
             list->compareAlt = l.compareAlt;
             list->addList(l);
@@ -261,7 +289,8 @@ TEST(vxObjs, SortsInTheOrderOfTheSharedQuicksort) {
             l.sortSecondOrderStable();
         reference.sortByProtocol(kind);
         const std::vector<TObject*> expected(reference.items.begin(), reference.items.begin() + n);
-        ASSERT_EQ(std::vector<TObject*>(l.items.begin(), l.items.begin() + n), expected) << "round " << round;
+        auto sorted = [n](const Tobjs& list) { return std::vector<TObject*>(list.items.begin(), list.items.begin() + n); };
+        ASSERT_EQ(sorted(l), expected) << "round " << round;
         if (kind == 0 && consistent) {
             plain.sort();
             typed.sortWith([](TObject* a, TObject* b) { return byKey(a, b); });
@@ -270,13 +299,24 @@ TEST(vxObjs, SortsInTheOrderOfTheSharedQuicksort) {
             typed.sortWith(inconsistent);
         } else if (kind == 1) {
             plain.sortAlt();
-            typed.sortWith([](TObject* a, TObject* b) { return byKey(b, a); });
+            if (consistent)
+                typed.sortWith(descending);
+            else
+                typed.sortWith(nanLike);
         } else {
             plain.sortSecondOrderStable();
             typed.sortSecondOrderStable();
         }
-        ASSERT_EQ(std::vector<TObject*>(plain.items.begin(), plain.items.begin() + n), expected) << "round " << round;
-        ASSERT_EQ(std::vector<TObject*>(typed.items.begin(), typed.items.begin() + n), expected) << "round " << round;
+        ASSERT_EQ(sorted(plain), expected) << "round " << round;
+        ASSERT_EQ(sorted(typed), expected) << "round " << round;
         ASSERT_EQ(exchanges, referenceExchanges) << "round " << round;
+        if (kind == 2 && consistent) {
+            declared.sortStableWith(false);
+            ASSERT_EQ(sorted(declared), expected) << "round " << round;
+            // positions that fall along the list: the quicksort's order by them
+            declaredFalling.sortStableWith(true);
+            referenceFalling.sortByProtocol(2, true);
+            ASSERT_EQ(sorted(declaredFalling), sorted(referenceFalling)) << "round " << round;
+        }
     }
 }
