@@ -36,11 +36,7 @@ TfitPlot::TfitPlot(TvxChart* chart, int32_t index) : TbasicPointsPlot(chart, ind
     subPlotAt(0);
 }
 
-TbasicDataPlot* TfitPlot::clone(TvxChart* c) const {
-    auto* p = new TfitPlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TfitPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TfitPlot::applyCfg(TdiffPlotCfg& cfg) {
     TcustomDataPlot::applyCfg(cfg);

@@ -549,11 +549,7 @@ void TyixPlot::write(TvxFile& f) {
     }
 }
 
-TbasicDataPlot* TyixPlot::clone(TvxChart* c) const {
-    auto* p = new TyixPlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TyixPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TyixPlot::assign(const TbasicDataPlot& src) {
     T2FuncPlot::assign(src);
@@ -675,11 +671,7 @@ TxyitPlot::TxyitPlot(TvxChart* chart, int32_t index) : T2itPlot(chart, index) {
     sampleMethod = static_cast<SampleMethod>(&TxyitPlot::sampleXyit);
 }
 
-TbasicDataPlot* TxyitPlot::clone(TvxChart* c) const {
-    auto* p = new TxyitPlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TxyitPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TxyitPlot::sampleXyit(TcoP& point, double t) {
     point = {funcNaN, funcNaN};
@@ -701,11 +693,7 @@ TriThetaPlot::TriThetaPlot(TvxChart* chart, int32_t index) : T2itPlot(chart, ind
     sampleMethod = static_cast<SampleMethod>(&TriThetaPlot::sampleRiTheta);
 }
 
-TbasicDataPlot* TriThetaPlot::clone(TvxChart* c) const {
-    auto* p = new TriThetaPlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TriThetaPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 TUnicodeCharArray TriThetaPlot::getParamName(int32_t i) const {
     return i == 0 ? ucText(u"th") : TUnicodeCharArray{};
@@ -730,11 +718,7 @@ TpolaritPlot::TpolaritPlot(TvxChart* chart, int32_t index) : T2itPlot(chart, ind
     sampleMethod = static_cast<SampleMethod>(&TpolaritPlot::samplePolarit);
 }
 
-TbasicDataPlot* TpolaritPlot::clone(TvxChart* c) const {
-    auto* p = new TpolaritPlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TpolaritPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TpolaritPlot::samplePolarit(TcoP& point, double t) {
     point = {funcNaN, funcNaN};

@@ -126,11 +126,7 @@ void TLinePlot::write(TvxFile& f) {
     f.writeByte(lineMode);
 }
 
-TbasicDataPlot* TLinePlot::clone(TvxChart* c) const {
-    auto* p = new TLinePlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TLinePlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TLinePlot::assign(const TbasicDataPlot& src) {
     TdataPlot::assign(src);
@@ -439,11 +435,7 @@ void TbarsPlot::write(TvxFile& f) {
     f.writeSingle(barShift);
 }
 
-TbasicDataPlot* TbarsPlot::clone(TvxChart* c) const {
-    auto* p = new TbarsPlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TbarsPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TbarsPlot::assign(const TbasicDataPlot& src) {
     TdataPlot::assign(src);

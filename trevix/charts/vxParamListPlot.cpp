@@ -73,11 +73,7 @@ TparamListPlot::TparamListPlot(TvxChart* chart, int32_t index) : TbasicPointsPlo
     singleColumn = 0;
 }
 
-TbasicDataPlot* TparamListPlot::clone(TvxChart* c) const {
-    auto* p = new TparamListPlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TparamListPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TparamListPlot::applyCfg(TdiffPlotCfg& cfg) {
     TcustomDataPlot::applyCfg(cfg);

@@ -74,11 +74,7 @@ void TpiePlot::write(TvxFile& f) {
     f.writeBool(rotateLabels);
 }
 
-TbasicDataPlot* TpiePlot::clone(TvxChart* c) const {
-    auto* p = new TpiePlot(c, -1);
-    p->assign(*this);
-    return p;
-}
+TbasicDataPlot* TpiePlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TpiePlot::assign(const TbasicDataPlot& src) {
     TdataPlot::assign(src);

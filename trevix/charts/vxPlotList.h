@@ -112,6 +112,15 @@ protected:
     bool equalScale_ = false;
 };
 
+// What each plot kind's clone() makes: a new plot of p's kind at the end of the chart's plot
+// list, with p's settings.
+template <class P>
+TbasicDataPlot* clonePlot(const P& p, TvxChart* chart) {
+    auto* copy = new P(chart, -1);
+    copy->assign(p);
+    return copy;
+}
+
 // The plot factory: leaf classes register a maker for their class id as they land.
 using TplotMaker = std::function<TbasicDataPlot*(TvxChart* chart, int32_t index)>;
 void registerPlotClass(int32_t classId, TplotMaker maker);

@@ -57,14 +57,6 @@ void setDomain(TchDomainGaps& g, double lo, double hi) {
     g.add(hi, inf);
 }
 
-// A new plot of the kind for the chart, copied from p.
-template <class P>
-TbasicDataPlot* cloneAs(const P& p, TvxChart* chart) {
-    auto* copy = new P(chart, -1);
-    copy->assign(p);
-    return copy;
-}
-
 void stopAllSampling() {
     plotCancelFlag() = true;
     curveCancelFlag() = true;
@@ -293,7 +285,7 @@ bool T3itPlot::styleFits(int32_t subPlot) {
 
 TxyzitPlot::TxyzitPlot(TvxChart* chart, int32_t index) : T3itPlot(chart, index) { initKind(0); }
 
-TbasicDataPlot* TxyzitPlot::clone(TvxChart* c) const { return cloneAs<TxyzitPlot>(*this, c); }
+TbasicDataPlot* TxyzitPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TxyzitPlot::pointAt(double t, TvorxPnt& raw) {
     raw = {nan, nan, nan};
@@ -309,7 +301,7 @@ void TxyzitPlot::pointAt(double t, TvorxPnt& raw) {
 
 TraaitPlot::TraaitPlot(TvxChart* chart, int32_t index) : T3itPlot(chart, index) { initKind(0); }
 
-TbasicDataPlot* TraaitPlot::clone(TvxChart* c) const { return cloneAs<TraaitPlot>(*this, c); }
+TbasicDataPlot* TraaitPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TraaitPlot::pointAt(double t, TvorxPnt& raw) {
     raw = {nan, nan, nan};
@@ -323,7 +315,7 @@ void TraaitPlot::pointAt(double t, TvorxPnt& raw) {
 
 TrazitPlot::TrazitPlot(TvxChart* chart, int32_t index) : T3itPlot(chart, index) { initKind(0); }
 
-TbasicDataPlot* TrazitPlot::clone(TvxChart* c) const { return cloneAs<TrazitPlot>(*this, c); }
+TbasicDataPlot* TrazitPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TrazitPlot::pointAt(double t, TvorxPnt& raw) {
     raw = {nan, nan, nan};
@@ -505,7 +497,7 @@ std::string T3SurfPlot::findingsText() const {
 
 TzixyPlot::TzixyPlot(TvxChart* chart, int32_t index) : T3SurfPlot(chart, index) { initKind(0); }
 
-TbasicDataPlot* TzixyPlot::clone(TvxChart* c) const { return cloneAs<TzixyPlot>(*this, c); }
+TbasicDataPlot* TzixyPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TzixyPlot::assignExtras(const TbasicFuncPlot& src) {
     T3SurfPlot::assignExtras(src);
@@ -613,7 +605,7 @@ void T3iuvPlot::writeOwnFields(TvxFile& f) { writeOwnBox(f, ownBoxSet, ownBox); 
 
 TxyziuvPlot::TxyziuvPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) { initKind(1); }
 
-TbasicDataPlot* TxyziuvPlot::clone(TvxChart* c) const { return cloneAs<TxyziuvPlot>(*this, c); }
+TbasicDataPlot* TxyziuvPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TxyziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     raw = {nan, nan, nan};
@@ -628,7 +620,7 @@ void TxyziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
 
 TraaiuvPlot::TraaiuvPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) { initKind(1); }
 
-TbasicDataPlot* TraaiuvPlot::clone(TvxChart* c) const { return cloneAs<TraaiuvPlot>(*this, c); }
+TbasicDataPlot* TraaiuvPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TraaiuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     raw = {nan, nan, nan};
@@ -646,7 +638,7 @@ void TraaiuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
 
 TriaaPlot::TriaaPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) { initKind(1); }
 
-TbasicDataPlot* TriaaPlot::clone(TvxChart* c) const { return cloneAs<TriaaPlot>(*this, c); }
+TbasicDataPlot* TriaaPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 TUnicodeCharArray TriaaPlot::getParamName(int32_t i) const {
     return i == 0 ? ucText(u"a") : i == 1 ? ucText(u"c") : TUnicodeCharArray{};
@@ -672,7 +664,7 @@ void TriaaPlot::pointAt(double u, double v, TvorxPnt& raw) {
 
 TraziuvPlot::TraziuvPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) { initKind(0); }
 
-TbasicDataPlot* TraziuvPlot::clone(TvxChart* c) const { return cloneAs<TraziuvPlot>(*this, c); }
+TbasicDataPlot* TraziuvPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TraziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     raw = {nan, nan, nan};

@@ -91,27 +91,14 @@ bool TfocViewSL::retargetToPanel() {
     return true;
 }
 
-bool TfocViewSL::goIntoPast() {
-    if (auto* d = dynamic_cast<Tdim*>(target); d && d->keepsStepInText(-1)) {
-        sendKind(kindStepBackObject);
-        return true;
-    }
-    if (!vx || !vx->history) return false;
-    setScreenCursor(crHourGlass);
-    struct TcursorBack {
-        ~TcursorBack() { setScreenCursor(crDefault); }
-    } cursorBack;
-    // The history restores files: every shown doc is on disk first.
-    if (TvxWindows* windows = TvxWindows::current()) windows->saveAllShownDocs();
-    sendKind(kindLeaveMode);
-    const bool stepped = vx->history->goBack(host_ ? host_->historyView() : nullptr);
-    if (host_) host_->refreshAllWindows();
-    return stepped;
-}
+bool TfocViewSL::goIntoPast() { return stepHistory(-1); }
 
-bool TfocViewSL::goIntoFuture() {
-    if (auto* d = dynamic_cast<Tdim*>(target); d && d->keepsStepInText(1)) {
-        sendKind(kindStepForwardObject);
+bool TfocViewSL::goIntoFuture() { return stepHistory(1); }
+
+bool TfocViewSL::stepHistory(int32_t direction) {
+    const bool back = direction < 0;
+    if (auto* d = dynamic_cast<Tdim*>(target); d && d->keepsStepInText(direction)) {
+        sendKind(back ? kindStepBackObject : kindStepForwardObject);
         return true;
     }
     if (!vx || !vx->history) return false;
@@ -119,7 +106,15 @@ bool TfocViewSL::goIntoFuture() {
     struct TcursorBack {
         ~TcursorBack() { setScreenCursor(crDefault); }
     } cursorBack;
-    const bool stepped = vx->history->goForward(host_ ? host_->historyView() : nullptr);
+    bool stepped;
+    if (back) {
+        // The history restores files: every shown doc is on disk first.
+        if (TvxWindows* windows = TvxWindows::current()) windows->saveAllShownDocs();
+        sendKind(kindLeaveMode);
+        stepped = vx->history->goBack(host_ ? host_->historyView() : nullptr);
+    } else {
+        stepped = vx->history->goForward(host_ ? host_->historyView() : nullptr);
+    }
     if (host_) host_->refreshAllWindows();
     return stepped;
 }

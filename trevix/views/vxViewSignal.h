@@ -62,6 +62,9 @@ public:
     bool retargetToPanel();
 
 private:
+    // A step back (-1) or forward (1): within the text of a dimension that keeps its steps
+    // there, else through the history, with every shown doc saved before a step back.
+    bool stepHistory(int32_t direction);
     TviewSignalHost* host_;
 };
 

@@ -367,18 +367,14 @@ void TfontControls::toggleSubscript(uint8_t state) {
     font_.toggleSubscript();
 }
 
-bool TfontControls::growFont(uint8_t state) {
-    fontState = state;
-    double factor = 0, points = 0;
-    const bool changed = stepFontSizePt(font_, true, factor, points);
-    fontNameBox->update();
-    return changed;
-}
+bool TfontControls::growFont(uint8_t state) { return stepFont(true, state); }
 
-bool TfontControls::shrinkFont(uint8_t state) {
+bool TfontControls::shrinkFont(uint8_t state) { return stepFont(false, state); }
+
+bool TfontControls::stepFont(bool larger, uint8_t state) {
     fontState = state;
     double factor = 0, points = 0;
-    const bool changed = stepFontSizePt(font_, false, factor, points);
+    const bool changed = stepFontSizePt(font_, larger, factor, points);
     fontNameBox->update();
     return changed;
 }

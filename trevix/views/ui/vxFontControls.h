@@ -163,6 +163,8 @@ public:
 private:
     // The focus signal when its target takes the kind; else the focus goes back to the doc.
     TSL* accepting(int32_t kind);
+    // The panel's font one size step larger or smaller, as growFont and shrinkFont.
+    bool stepFont(bool larger, uint8_t state);
     void back() {
         if (host_.focusBack) host_.focusBack();
     }

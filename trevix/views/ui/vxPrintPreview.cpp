@@ -74,24 +74,24 @@ TprintPreviewBar::TprintPreviewBar(TprintDoc& doc, QWidget* parent) : QWidget(pa
     auto* navRow = new QHBoxLayout(nav);
     navRow->setContentsMargins(0, 0, 0, 0);
     navRow->setSpacing(1);
-    navRow->addWidget(new QLabel("Row", nav));
+    // A caption, its two arrow buttons and the label of the place, as wide as "1000 (of 1000)".
+    const auto addStepper = [nav, navRow](const char* caption, QToolButton* first, QToolButton* second,
+                                          const char* labelName) {
+        navRow->addWidget(new QLabel(caption, nav));
+        navRow->addWidget(first);
+        navRow->addWidget(second);
+        auto* label = new QLabel(nav);
+        label->setObjectName(labelName);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance("1000 (of 1000)"));
+        navRow->addWidget(label);
+        return label;
+    };
     nextRowBtn = arrowButton(nav, Qt::DownArrow, "nextRow");
     prevRowBtn = arrowButton(nav, Qt::UpArrow, "prevRow");
-    navRow->addWidget(nextRowBtn);
-    navRow->addWidget(prevRowBtn);
-    rowLabel = new QLabel(nav);
-    rowLabel->setObjectName("rowLabel");
-    rowLabel->setMinimumWidth(rowLabel->fontMetrics().horizontalAdvance("1000 (of 1000)"));
-    navRow->addWidget(rowLabel);
-    navRow->addWidget(new QLabel("Column", nav));
+    rowLabel = addStepper("Row", nextRowBtn, prevRowBtn, "rowLabel");
     prevColBtn = arrowButton(nav, Qt::LeftArrow, "prevCol");
     nextColBtn = arrowButton(nav, Qt::RightArrow, "nextCol");
-    navRow->addWidget(prevColBtn);
-    navRow->addWidget(nextColBtn);
-    colLabel = new QLabel(nav);
-    colLabel->setObjectName("colLabel");
-    colLabel->setMinimumWidth(colLabel->fontMetrics().horizontalAdvance("1000 (of 1000)"));
-    navRow->addWidget(colLabel);
+    colLabel = addStepper("Column", prevColBtn, nextColBtn, "colLabel");
     navRow->addWidget(new QLabel("Select Page:", nav));
     navRow->addSpacing(2);
     pageCheck = new QCheckBox(nav);

@@ -229,18 +229,14 @@ void TalphaBoxUser1::applyFontName(const std::string& name) {
     sendFont(std::move(f), 0);
 }
 
-void TalphaBoxUser1::growFont() {
-    std::unique_ptr<TvxFont> f = currentFont();
-    const double old = f->sizePtF();
-    if (old <= 0 || !f->growPt()) return;
-    const double factor = f->sizePtF() / old;
-    sendFont(std::move(f), 7, TSL::noKind, factor);
-}
+void TalphaBoxUser1::growFont() { stepFont(true); }
 
-void TalphaBoxUser1::shrinkFont() {
+void TalphaBoxUser1::shrinkFont() { stepFont(false); }
+
+void TalphaBoxUser1::stepFont(bool larger) {
     std::unique_ptr<TvxFont> f = currentFont();
     const double old = f->sizePtF();
-    if (old <= 0 || !f->shrinkPt()) return;
+    if (old <= 0 || !(larger ? f->growPt() : f->shrinkPt())) return;
     const double factor = f->sizePtF() / old;
     sendFont(std::move(f), 7, TSL::noKind, factor);
 }

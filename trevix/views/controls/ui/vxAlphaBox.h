@@ -115,6 +115,8 @@ public:
     static void setBoxWidthCm(int32_t cm);
 
 private:
+    // The caret's font one size step larger or smaller, sent with the factor its size changed by.
+    void stepFont(bool larger);
     void sendFont(std::unique_ptr<TvxFont> font, int32_t kind, int32_t subKind = TSL::noKind, double factor = 0);
 };
 

@@ -148,22 +148,21 @@ void TfocEmbDocDlg::buildToolBar() {
         static_cast<TfontStylePop&>(*stylePop_).rebuild();
         stylePop_->popUp(styleBtn, 0, styleBtn->height() - 1);
     });
-    fontColorBtn = new TvxFontColorBtn(topPanel);
-    fontColorBtn->setToolTip(QStringLiteral("Fontcolor. Right-Click-History"));
-    if (TvxColorBtnUser1* u = fontColorBtn->user1())
-        u->onColorChange = [this, u](bool changed) {
-            if (!changed) return;
-            editBox->alpha().applyFontColor(colorToArgb(u->color));
-            editBox->setFocus();
-        };
-    backColorBtn = new TvxColorBtn(topPanel);
-    backColorBtn->setToolTip(QStringLiteral("Color. Right-Click-History"));
-    if (TvxColorBtnUser1* u = backColorBtn->user1())
-        u->onColorChange = [this, u](bool changed) {
-            if (!changed) return;
-            editBox->alpha().applyBackColor(colorToArgb(u->color));
-            editBox->setFocus();
-        };
+    // A picked colour goes to the box through apply, and the box takes the keys again.
+    const auto colorButton = [this](TvxColorBtn* btn, const QString& tip, void (TalphaBoxUser1::*apply)(Tcolor32)) {
+        btn->setToolTip(tip);
+        if (TvxColorBtnUser1* u = btn->user1())
+            u->onColorChange = [this, u, apply](bool changed) {
+                if (!changed) return;
+                (editBox->alpha().*apply)(colorToArgb(u->color));
+                editBox->setFocus();
+            };
+        return btn;
+    };
+    fontColorBtn = colorButton(new TvxFontColorBtn(topPanel), QStringLiteral("Fontcolor. Right-Click-History"),
+                               &TalphaBoxUser1::applyFontColor);
+    backColorBtn = colorButton(new TvxColorBtn(topPanel), QStringLiteral("Color. Right-Click-History"),
+                               &TalphaBoxUser1::applyBackColor);
     pastBtn = button(25334, "Go into Past");
     connect(pastBtn, &QAbstractButton::clicked, this, [this] {
         editBox->alpha().signal->undo();

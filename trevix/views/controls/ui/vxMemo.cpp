@@ -29,4 +29,12 @@ std::function<bool(QWidget*, const std::u16string&, std::u16string&)>& plainEdit
     return dialog;
 }
 
+std::u16string pickPlainEditSymbol(QWidget* parent, const QString& selected) {
+    std::u16string chosen;
+    if (!plainEditSymbolDialog()) return chosen;
+    const std::u16string preset = selected.left(1).toStdU16String();
+    if (!plainEditSymbolDialog()(parent, preset, chosen)) chosen.clear();
+    return chosen;
+}
+
 }  // namespace trevix

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace trevix {
 
@@ -41,5 +43,14 @@ protected:
 // The symbol picker for plain edits: shown modally over parent, pre-set from the preset text;
 // true with the chosen character symbol's text. Empty until the picker is installed.
 std::function<bool(QWidget* parent, const std::u16string& preset, std::u16string& chosen)>& plainEditSymbolDialog();
+// The picker's symbol for an edit over which it is shown and whose selection is `selected`
+// (the preset is its first character); empty without a picker or when nothing was chosen.
+std::u16string pickPlainEditSymbol(QWidget* parent, const QString& selected);
+// The picked symbol typed over the selection of a text edit or a plain-text edit.
+template <class Edit>
+void insertPickedSymbol(Edit& edit) {
+    const std::u16string chosen = pickPlainEditSymbol(edit.window(), edit.textCursor().selectedText());
+    if (!chosen.empty()) edit.textCursor().insertText(QString::fromStdU16String(chosen));
+}
 
 }  // namespace trevix

@@ -71,14 +71,7 @@ void TvxMemoPop::doCommand(TvxMenuItem* item) {
     case cmdWrap:
         if (user) user->setWrap(!user->wrap());
         break;
-    case cmdSymbol: {
-        if (!plainEditSymbolDialog()) break;
-        const std::u16string preset = memo.textCursor().selectedText().left(1).toStdU16String();
-        std::u16string chosen;
-        if (plainEditSymbolDialog()(memo.window(), preset, chosen) && !chosen.empty())
-            memo.textCursor().insertText(QString::fromStdU16String(chosen));
-        break;
-    }
+    case cmdSymbol: insertPickedSymbol(memo); break;
     case cmdSave:
         if (user) user->saveToFile();
         break;

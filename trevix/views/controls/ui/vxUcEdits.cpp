@@ -53,14 +53,7 @@ void TucPlainEdPop::doCommand(TvxMenuItem* item) {
         control.viewport()->update();
         break;
     }
-    case cmdSymbol: {
-        if (!plainEditSymbolDialog()) break;
-        const std::u16string preset = control.textCursor().selectedText().left(1).toStdU16String();
-        std::u16string chosen;
-        if (plainEditSymbolDialog()(control.window(), preset, chosen) && !chosen.empty())
-            control.textCursor().insertText(QString::fromStdU16String(chosen));
-        break;
-    }
+    case cmdSymbol: insertPickedSymbol(control); break;
     default: break;
     }
 }
@@ -267,11 +260,8 @@ void TucLineEdPop::doCommand(TvxMenuItem* item) {
     case cmdPaste: control.paste(); break;
     case cmdSelectAll: control.selectAll(); break;
     case cmdSymbol: {
-        if (!plainEditSymbolDialog()) break;
-        const std::u16string preset = control.selectedText().left(1).toStdU16String();
-        std::u16string chosen;
-        if (plainEditSymbolDialog()(control.window(), preset, chosen) && !chosen.empty())
-            control.insert(QString::fromStdU16String(chosen));
+        const std::u16string chosen = pickPlainEditSymbol(control.window(), control.selectedText());
+        if (!chosen.empty()) control.insert(QString::fromStdU16String(chosen));
         break;
     }
     default: break;
