@@ -371,10 +371,11 @@ std::unique_ptr<TvxFont> TemfConverter::font() {
     const LogFont& lf = dc().font();
     auto font = std::make_unique<TvxFont>();
     std::u16string name;
-    // The name goes into CSS inside an attribute: characters that would end either are dropped.
+    // The name goes into CSS inside an attribute: characters that would end either, and those
+    // XML cannot carry, are dropped.
     for (char16_t c : lf.faceName.substr(0, 31))
         if (c >= 0x20 && std::u16string_view(u"\"'<>&\\;{}").find(c) == std::u16string_view::npos &&
-            (c < 0xD800 || c > 0xDFFF))
+            (c < 0xD800 || c > 0xDFFF) && c != 0xFFFE && c != 0xFFFF)
             name += c;
     if (!name.empty()) font->setName(wideToUtf8(name));
     font->style = uint8_t((lf.weight > 400 ? TvxFont::styleBold : 0) | (lf.italic ? TvxFont::styleItalic : 0) |

@@ -211,8 +211,9 @@ bool TvxRtfMMathReader::character(TrtfReaderHost& host, char16_t c) {
         return true;
     }
     if (current->parent && static_cast<tommlTag*>(current->parent)->isPropertyHolder()) {
-        // Property values are kept as written; a \u character as its UTF-8 bytes.
-        if (c < 0x20) return true;
+        // Property values are kept as written; a \u character as its UTF-8 bytes. Characters XML
+        // cannot carry are left out.
+        if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) return true;
         current->value += codePointToUtf8(c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
         return true;
     }

@@ -1,9 +1,11 @@
 // Enhanced metafiles written as nested SVG: transforms, text, paths and raster operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "trevix/shapes/svgRenderCheck.h"
 
@@ -56,11 +58,11 @@ public:
         body_.push_back({emr::extTextOutA, f});
         return *this;
     }
-    // Creates font object 1 (Arial, 20 units high, of the character set) and selects it.
-    TemfBytes& font(uint8_t charset) {
+    // Creates font object 1 (of the face, 20 units high, of the character set) and selects it.
+    TemfBytes& font(uint8_t charset, std::u16string_view face = u"Arial") {
         std::vector<int32_t> f = {1, -20, 0, 0, 0, 400, int32_t(uint32_t(charset) << 24), 0};
         std::vector<int32_t> name(16, 0);
-        std::memcpy(name.data(), u"Arial", 10);
+        std::memcpy(name.data(), face.data(), std::min<size_t>(face.size(), 31) * 2);
         f.insert(f.end(), name.begin(), name.end());
         body_.push_back({emr::extCreateFontIndirectW, f});
         body_.push_back({emr::selectObject, {1}});
@@ -221,6 +223,9 @@ TEST(SvgEmf, RecordsBecomeElements) {
              EXPECT_NE(s.find("<text x=\"30\"", kana), std::string::npos) << s;
              EXPECT_NE(s.find(">\u00E9</text>"), std::string::npos) << s;
          }},
+        {"a face name loses the characters XML cannot carry",
+         TemfBytes().font(0, u"Lib\uFFFFer\u0001ation\uFFFE").text(10, 40, u"x", {}),
+         [](const std::string& s) { EXPECT_NE(s.find("font-family: 'Liberation';"), std::string::npos) << s; }},
         // The arc ends where the radial lines meet the ellipse; counter-clockwise on the page
         // from the right to the top takes the short way.
         {"arcs end on their ellipse",

@@ -76,7 +76,8 @@ TEST(OfficeMathReader, DamagedMathStaysWellFormed) {
     trevix::testing::installMathReading();
     for (const std::string& body : {std::string("{\\mmath{\\moMath{\\me{\\mchr \"<&\\'01}\\'e9\\u-1?"),
                                    std::string("{\\mmath{\\moMath{\\mf{\\mfPr{\\mtype a\"b}}}{\\mnum\\u55357?}}}"),
-                                   std::string("{\\moMath{\\mr\\mscr99\\msty-4 x}}}}}}{\\mr y}")}) {
+                                   std::string("{\\moMath{\\mr\\mscr99\\msty-4 x}}}}}}{\\mr y}"),
+                                   std::string("{\\mmath{\\moMath{\\mrad{\\mradPr{\\mdegHide a\\u-1?\\u-2?}}}}}")}) {
         std::string out;
         rtfToOmml("{\\rtf1" + body, true, out);
         if (!out.empty()) {
