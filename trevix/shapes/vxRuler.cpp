@@ -35,12 +35,6 @@ namespace {
 
 constexpr double rulerLength = 100 * TvxSysBase::stdLen;
 constexpr double rulerCornerRadius = TvxSysBase::stdLen3;
-constexpr int16_t modeRulerHandle = 175;
-constexpr int16_t modeRulerSelected = 464;
-constexpr int16_t modeRulerPressed = 465;
-constexpr int16_t modeRulerPopup = 89;
-constexpr int32_t rulerHitBoxHandle = 206;
-constexpr int32_t rulerColorSignal = 5;
 // The value format of lengths.
 constexpr uint16_t lengthFormatId = 10;
 // Doc units to the metres that length axes count in.
@@ -85,10 +79,7 @@ void Truler::doneOwn() {
 void Truler::readOwn(TvxFile& f) {
     T2obj::readOwn(f);
     f.readByte(orientation);
-    f.readDouble(p1.x);
-    f.readDouble(p1.y);
-    f.readDouble(p2.x);
-    f.readDouble(p2.y);
+    readEnds(f);
     f.readDouble(bandAbove);
     f.readDouble(bandBelow);
     f.readByte(spare);
@@ -113,10 +104,7 @@ void Truler::readOwn(TvxFile& f) {
 void Truler::writeOwn(TvxFile& f) {
     T2obj::writeOwn(f);
     f.writeByte(orientation);
-    f.writeDouble(p1.x);
-    f.writeDouble(p1.y);
-    f.writeDouble(p2.x);
-    f.writeDouble(p2.y);
+    writeEnds(f);
     f.writeDouble(bandAbove);
     f.writeDouble(bandBelow);
     f.writeByte(spare);
@@ -271,9 +259,7 @@ void Truler::recalc() {
 }
 
 void Truler::moveParts(double dx, double dy) {
-    T2obj::moveParts(dx, dy);
-    p1 = {p1.x + dx, p1.y + dy};
-    p2 = {p2.x + dx, p2.y + dy};
+    TbarShape::moveParts(dx, dy);
     updateAxes();
 }
 
@@ -304,13 +290,6 @@ void Truler::makeHandles() { handles = std::make_unique<TrectDimers>(handlesBoun
 
 // ---- resizing and interaction -------------------------------------------------------------------------
 
-void Truler::pressHandle(int32_t handle) {
-    if (readOnly()) return;
-    dragRect = bandBounds();
-    dragHandle = handle;
-    setMode(modeRulerHandle);
-}
-
 void Truler::dragHandleTo(const TcoP& point) {
     // Each end stops short of the other by the least length.
     if (isVertical()) {
@@ -337,62 +316,10 @@ void Truler::releaseHandle() {
     select();
 }
 
-void Truler::u_actOnSignal(TSL& s) {
-    signal = &s;
-    switch (mode) {
-        case modeIdle: return onIdleSignal();
-        case modeRulerPopup:
-            if (handlePopupSignal(popup)) return;
-            doCommonCmd();
-            return releaseClosedPopup(popup);
-        case modeMoving: return onMoveSignal();
-        case 102: return onMode102();
-        case 285: return onMode285();
-        case 287: return onMode287();
-        case modeRulerHandle:
-            if (s.pointerAction == TSL::paMove) return dragHandleTo(s.local);
-            if (s.pointerAction == TSL::paLeftUp) return releaseHandle();
-            return;
-        case modeRulerPressed:
-            if (s.pointerAction == TSL::paMove) return pressStep();
-            if (s.pointerAction == TSL::paLeftUp) return select();
-            return;
-        case modeRulerSelected:
-            if (s.kind == rulerColorSignal) return dropColor(s.color);
-            if (s.isFontChange()) return dropFont(s);
-            if (s.pointerAction == TSL::paLeftDown && hitHandles(s)) return pressHandle(s.hitCode);
-            if (s.target == this && s.hitCode == hitRulerBand && s.pointerAction == TSL::paLeftDown) return press();
-            return onHover();
-        default: return;
-    }
-}
-
-void Truler::onHover() {
-    if (!signal) return;
-    TSL& s = *signal;
-    if (s.target != this) return T2obj::onHover();
-    if (s.hitCode == rulerHitBoxHandle && s.pointerAction == TSL::paLeftDown) return pressHandle(s.hitCode);
-    if (s.hitCode != hitRulerBand) return;
-    if (s.pointerAction == TSL::paMove) return setCursor(hitRulerBand);
-    if (s.pointerAction == TSL::paLeftDown) return press();
-    if (s.pointerAction == TSL::paRightDown) {
-        if (mode == modeIdle) {
-            T2obj::showNoteState();
-            refreshView();
-        }
-        showMenu();
-    }
-}
-
-void Truler::showMenu() {
-    setMode(modeRulerPopup);
-    popup = openShapeMenu(*this);
-}
-
-void Truler::press() {
-    resetMarks();
-    includeMarkOn(2);
-    setMode(modeRulerPressed);
+bool Truler::takeSelectedSignal(TSL& s) {
+    if (!s.isFontChange()) return TbarShape::takeSelectedSignal(s);
+    dropFont(s);
+    return true;
 }
 
 void Truler::select() {
@@ -401,20 +328,10 @@ void Truler::select() {
     includeMarkOn(6);
     if (TcsAxis* axis = firstShownAxis(); axis && axis->labelFont)
         if (TwindowControls* c = windowControlsOf(*this)) c->setPanelFont(*axis->labelFont);
-    setMode(modeRulerSelected);
+    setMode(selectedMode);
 }
 
-void Truler::showNoteState() {
-    T2obj::showNoteState();
-    select();
-}
-
-void Truler::dropColor(Tcolor32 color) {
-    if (readOnly() || face->fill->isSolidColor(color)) return;
-    if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
-    face->fill->setColor(color);
-    invalidateView();
-}
+void Truler::dropColor(Tcolor32 color) { dropFillColor(*face, color); }
 
 void Truler::dropFont(const TSL& s) {
     TcsAxis* axis = firstShownAxis();
@@ -492,28 +409,19 @@ void TLenRuler::svgExport(TvxFile& f) {
     f.writeNewLineText("</g>");
 }
 
-TLenRuler* newRulerX(TCSystem& cs) {
-    TLenRuler* r = TLenRuler::createX().release();
+namespace {
+
+TLenRuler* addRuler(TCSystem& cs, std::unique_ptr<TLenRuler> made) {
+    TLenRuler* r = made.release();
     cs.addObject(r);
     return r;
 }
 
-TLenRuler* newRulerY(TCSystem& cs) {
-    TLenRuler* r = TLenRuler::createY().release();
-    cs.addObject(r);
-    return r;
-}
+}  // namespace
 
-TLenRuler* newDistRulerX(TCSystem& cs) {
-    TLenRuler* r = TLenRuler::createDistX().release();
-    cs.addObject(r);
-    return r;
-}
-
-TLenRuler* newDistRulerY(TCSystem& cs) {
-    TLenRuler* r = TLenRuler::createDistY().release();
-    cs.addObject(r);
-    return r;
-}
+TLenRuler* newRulerX(TCSystem& cs) { return addRuler(cs, TLenRuler::createX()); }
+TLenRuler* newRulerY(TCSystem& cs) { return addRuler(cs, TLenRuler::createY()); }
+TLenRuler* newDistRulerX(TCSystem& cs) { return addRuler(cs, TLenRuler::createDistX()); }
+TLenRuler* newDistRulerY(TCSystem& cs) { return addRuler(cs, TLenRuler::createDistY()); }
 
 }  // namespace trevix
