@@ -232,6 +232,17 @@ bool anyStyleOptions(const TstyleOptions& record) {
     return false;
 }
 
+bool noteStyleOptions(TstyleOptions& record) {
+    record.anyOption = anyStyleOptions(record) ? 1 : 0;
+    return record.anyOption != 0;
+}
+
+void offerLinePenOptions(TstyleOptions& record) {
+    for (size_t option : {TstyleOptions::canOpacity, TstyleOptions::canFillPen, TstyleOptions::canScaling,
+                          TstyleOptions::canOutline})
+        record.optionFlags[option] = 1;
+}
+
 void clearStyleCallbacks(TstyleOptions& record) {
     record.onStyleChange = nullptr;
     record.onStyleApply = nullptr;

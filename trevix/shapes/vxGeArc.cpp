@@ -223,8 +223,7 @@ void TgeArc::drawnAngles(double& s, double& e, double& w) {
 bool TgeArc::getStyleOptions(TstyleOptions& options) {
     TgeEllipse::getStyleOptions(options);
     options.optionFlags[0] = closed ? 1 : 0;
-    options.anyOption = anyStyleOptions(options) ? 1 : 0;
-    return options.anyOption != 0;
+    return noteStyleOptions(options);
 }
 
 void TgeArc::snapAnchors(TsnapAnchors& anchors) {

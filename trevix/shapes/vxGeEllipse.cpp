@@ -72,8 +72,7 @@ std::unique_ptr<Tdim> TgeEllipse::u_createCopy() {
 bool TgeEllipse::getStyleOptions(TstyleOptions& options) {
     TgeCurve::getStyleOptions(options);
     options.optionFlags[0] = 0;
-    options.anyOption = anyStyleOptions(options) ? 1 : 0;
-    return options.anyOption != 0;
+    return noteStyleOptions(options);
 }
 
 TcoRect TgeEllipse::handlesBounds() { return coRectInflated(box(), halfPenWidth()); }

@@ -519,12 +519,8 @@ bool TLineKnot::getStyleOptions(TstyleOptions& options) {
     options.startPoint = p1;
     options.endPoint = p2;
     options.penProperties = TpenStyle::lineEditOptions;
-    options.optionFlags[2] = 1;  // opacity
-    options.optionFlags[3] = 1;  // a pen painting with a fill
-    options.optionFlags[5] = 1;  // picture pen scaling
-    options.optionFlags[6] = 1;  // outline
-    options.anyOption = anyStyleOptions(options) ? 1 : 0;
-    return options.anyOption != 0;
+    offerLinePenOptions(options);
+    return noteStyleOptions(options);
 }
 
 void TLineKnot::svgExport(TvxFile& f) {

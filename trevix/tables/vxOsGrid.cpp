@@ -437,8 +437,7 @@ bool TosGrid::facePenOptions(TstyleOptions& options) {
     initStyleOptions(options, this);
     options.penProperties = TpenStyle::allEditOptions;
     options.optionFlags[TstyleOptions::canFillPen] = 1;
-    options.anyOption = anyStyleOptions(options) ? 1 : 0;
-    return options.anyOption != 0;
+    return noteStyleOptions(options);
 }
 
 void TosGrid::setCaptionMode(uint8_t mode) {
