@@ -1,5 +1,6 @@
 // Character runs and lines: the text-run stream byte for byte, the two run-list forms, measuring
 // of special runs, and the line's layout, hit tests, caret steps and edits.
+#include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
 
 #include "trevix/convert/vxHtmlWriter.h"
@@ -34,15 +35,7 @@ std::string richBytes(TrichDoc& rich, int32_t version = docFormatVersion) {
     return bytesOf([&](TvxFile& f) { rich.u_write(f); }, version);
 }
 
-class TrichRuns : public ::testing::Test {
-protected:
-    void SetUp() override {
-        installModel();
-        installShapes();
-        installText();
-    }
-    void TearDown() override { freeDeferredObjects(); }
-};
+using TrichRuns = TtextParts;
 
 // The texts of the round-trip table, each built in code.
 struct TtextCase {
