@@ -123,11 +123,7 @@ std::string TgeFreeCurve::typeCaption() const {
     return isStraightLine() ? "Straight Line" : "Open Curve";
 }
 
-std::unique_ptr<Tdim> TgeFreeCurve::u_createCopy() {
-    auto copy = std::make_unique<TgeFreeCurve>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TgeFreeCurve::u_createCopy() { return copyAs<TgeFreeCurve>(); }
 
 void TgeFreeCurve::toIdle() {
     if (form == 1) toPolyline();

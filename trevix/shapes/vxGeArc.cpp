@@ -105,11 +105,7 @@ std::string TgeArc::typeCaption() const {
     }
 }
 
-std::unique_ptr<Tdim> TgeArc::u_createCopy() {
-    auto copy = std::make_unique<TgeArc>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TgeArc::u_createCopy() { return copyAs<TgeArc>(); }
 
 void TgeArc::visualPropsCmd() { showShapePropsDlg(*this, typeCaption(), shapeDialogs().arc); }
 

@@ -63,11 +63,7 @@ TgeEllipse::~TgeEllipse() = default;
 
 int32_t TgeEllipse::u_classid() { return classId::ellipse; }
 
-std::unique_ptr<Tdim> TgeEllipse::u_createCopy() {
-    auto copy = std::make_unique<TgeEllipse>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TgeEllipse::u_createCopy() { return copyAs<TgeEllipse>(); }
 
 bool TgeEllipse::getStyleOptions(TstyleOptions& options) {
     TgeCurve::getStyleOptions(options);

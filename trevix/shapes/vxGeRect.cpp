@@ -87,11 +87,7 @@ TgeRect::~TgeRect() = default;
 
 int32_t TgeRect::u_classid() { return classId::rect; }
 
-std::unique_ptr<Tdim> TgeRect::u_createCopy() {
-    auto copy = std::make_unique<TgeRect>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TgeRect::u_createCopy() { return copyAs<TgeRect>(); }
 
 void TgeRect::prepareHeader() {
     TgeCurve::prepareHeader();
@@ -275,11 +271,7 @@ TgeStar::~TgeStar() = default;
 
 int32_t TgeStar::u_classid() { return classId::star; }
 
-std::unique_ptr<Tdim> TgeStar::u_createCopy() {
-    auto copy = std::make_unique<TgeStar>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TgeStar::u_createCopy() { return copyAs<TgeStar>(); }
 
 void TgeStar::visualPropsCmd() { showShapePropsDlg(*this, typeCaption(), shapeDialogs().star); }
 

@@ -64,11 +64,7 @@ Tknot::~Tknot() = default;
 
 int32_t Tknot::u_classid() { return classId::knot; }
 
-std::unique_ptr<Tdim> Tknot::u_createCopy() {
-    auto copy = std::make_unique<Tknot>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> Tknot::u_createCopy() { return copyAs<Tknot>(); }
 
 void Tknot::initOwn() {
     T2obj::initOwn();
@@ -354,11 +350,7 @@ std::unique_ptr<TLineKnot> TLineKnot::createVertical() {
 
 int32_t TLineKnot::u_classid() { return classId::lineKnot; }
 
-std::unique_ptr<Tdim> TLineKnot::u_createCopy() {
-    auto copy = std::make_unique<TLineKnot>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TLineKnot::u_createCopy() { return copyAs<TLineKnot>(); }
 
 void TLineKnot::initOwn() {
     T2obj::initOwn();

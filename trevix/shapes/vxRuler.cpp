@@ -353,11 +353,7 @@ TLenRuler::~TLenRuler() = default;
 
 int32_t TLenRuler::u_classid() { return classId::lenRuler; }
 
-std::unique_ptr<Tdim> TLenRuler::u_createCopy() {
-    auto copy = std::make_unique<TLenRuler>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TLenRuler::u_createCopy() { return copyAs<TLenRuler>(); }
 
 void TLenRuler::visualPropsCmd() { showShapePropsDlg(*this, "Ruler", shapeDialogs().ruler); }
 

@@ -122,9 +122,7 @@ std::string Tkest::typeCaption() const { return "Kest"; }
 std::unique_ptr<Tdim> Tkest::u_createCopy() {
     // The selected cells on the clipboard make a plain table.
     if (copying && hasSelection()) return TosGrid::u_createCopy();
-    auto copy = std::make_unique<Tkest>();
-    copyTo(*copy);
-    return copy;
+    return copyAs<Tkest>();
 }
 
 void Tkest::readOwn(TvxFile& f) {
@@ -624,9 +622,7 @@ std::string TkestRef::typeCaption() const { return "Kest Reference"; }
 
 std::unique_ptr<Tdim> TkestRef::u_createCopy() {
     if (copying && hasSelection()) return TosGrid::u_createCopy();
-    auto copy = std::make_unique<TkestRef>();
-    copyTo(*copy);
-    return copy;
+    return copyAs<TkestRef>();
 }
 
 // ---- layouts -----------------------------------------------------------------------------------------
