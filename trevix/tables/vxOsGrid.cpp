@@ -1,6 +1,5 @@
 #include "trevix/tables/vxOsGrid.h"
 
-#include "trevix/tables/vxCaptionedQ.h"
 
 #include <algorithm>
 #include <limits>
@@ -34,14 +33,6 @@ constexpr double highest = std::numeric_limits<double>::max();
 
 std::u16string wide(const std::string& s) { return unicodeCharsToWide(utf8ToUnicodeChars(s)); }
 
-// The object is told of its change; outside a doc only its box is flagged.
-void markChanged(T2obj& o) {
-    if (o.foc())
-        o.changed();
-    else
-        o.boxChanged = 1;
-}
-
 }  // namespace
 
 // ---- Creation -------------------------------------------------------------------------------------
@@ -50,7 +41,7 @@ TosGrid::TosGrid() {
     initGridData();
     TosGrid::initKindData();
     captionModeByte = reservedByte = 0;
-    cellMarkerKind = 2;
+    memberMarkerKind = 2;
     subListMode = 0;
     // A table always has its caption object.
     std::unique_ptr<TobjPart> part = makePart(TpartKind::quantity, this);
@@ -98,9 +89,7 @@ std::string TosGrid::u_get_vxoActionName() { return "onGridEvent"; }
 
 std::unique_ptr<Tdim> TosGrid::u_createCopy() {
     if (copying && hasSelection()) return copySelectedRange();
-    auto copy = std::make_unique<TosGrid>();
-    copyTo(*copy);
-    return copy;
+    return copyAs<TosGrid>();
 }
 
 void TosGrid::u_pstConns1_getNewLids(TCList& sourceLids) {
@@ -219,12 +208,10 @@ void TosGrid::leaveTree() {
     captionModeChanged(before);
 }
 
-void TosGrid::renumberMarkers() {
-    TosTree::renumberMarkers();
+std::vector<T2obj*> TosGrid::heldObjects() {
     std::vector<T2obj*> held;
-    for (TosGridCell* c : cellList(false))
-        if (T2obj* o = c->contentObj(); o && (o->hasMarker() || o->canHaveMarker())) held.push_back(o);
-    if (!held.empty()) renumberList(held);
+    for (TosGridCell* c : cellList(false)) held.push_back(c->contentObj());
+    return held;
 }
 
 Tcolor32 TosGrid::markerAutoColor() {
@@ -240,25 +227,6 @@ Tcolor32 TosGrid::markerAutoColor() {
     if (c == 0)
         if (const TfillStyle* f = cc->paintFill()) c = f->mainColor();
     return c;
-}
-
-void TosGrid::readQ(TvxFile& f) { readCaptionedQ(*this, f, *captionFace); }
-
-void TosGrid::writeQ(TvxFile& f) { writeCaptionedQ(*this, f, *captionFace); }
-
-void TosGrid::copyQ(T2obj& other) {
-    TosTree::copyQ(other);
-    if (auto* g = dynamic_cast<TosGrid*>(&other)) captionFace->assignTo(*g->captionFace);
-}
-
-void TosGrid::readMarkerByte(TvxFile& f) {
-    if (f.version >= versionGridTreeParts) f.readByte(subListMode);
-    f.readByte(cellMarkerKind);
-}
-
-void TosGrid::writeMarkerByte(TvxFile& f) {
-    f.writeByte(subListMode);
-    f.writeByte(cellMarkerKind);
 }
 
 void TosGrid::readOwn(TvxFile& f) {
@@ -288,7 +256,7 @@ void TosGrid::copyOwn(T2obj& other) {
     TosTree::copyOwn(other);
     auto* g = dynamic_cast<TosGrid*>(&other);
     if (!g) return;
-    g->cellMarkerKind = cellMarkerKind;
+    g->memberMarkerKind = memberMarkerKind;
     outerBorder->assignTo(*g->outerBorder);
     rows->copyTo(*g->rows);
     g->gridTop = gridTop;
@@ -308,10 +276,6 @@ void TosGrid::relayoutParts() {
     fitCellsToContent();
 }
 
-void TosGrid::readTreePart(TvxFile& f) {
-    if (f.version >= versionGridTreeParts) TosTree::readTreePart(f);
-}
-
 void TosGrid::initKindData() {
     tableFace = std::make_unique<TfaceStyle>();
 }
@@ -321,10 +285,6 @@ void TosGrid::writeKindData(TvxFile& f) { tableFace->write(f); }
 
 void TosGrid::copyKindData(TosTree& other) {
     if (auto* g = dynamic_cast<TosGrid*>(&other)) tableFace->assignTo(*g->tableFace);
-}
-
-void TosGrid::readStylePart(TvxFile& f) {
-    if (f.version >= versionGridTreeParts) TosTree::readStylePart(f);
 }
 
 void TosGrid::afterRead() {
@@ -467,7 +427,7 @@ void TosGrid::setCaptionMode(uint8_t mode) {
 void TosGrid::captionModeChanged(uint8_t before) {
     if (captionMode() == before) return;
     if (quantity) quantity->invalidateText(true);
-    markChanged(*this);
+    changedOrBoxFlagged();
 }
 
 void TosGrid::checkCaptionMode() {
@@ -673,7 +633,7 @@ void TosGrid::moveGrid(double dx, double dy) {
 void TosGrid::structureChanged() {
     rows->deleteEmptyRowsAndCols();
     u_incos_setContConns();
-    markChanged(*this);
+    changedOrBoxFlagged();
 }
 
 void TosGrid::fitCellsToContent() {

@@ -1,6 +1,5 @@
 #include "trevix/tables/vxOsPanel.h"
 
-#include "trevix/tables/vxCaptionedQ.h"
 
 #include <algorithm>
 #include <vector>
@@ -37,14 +36,6 @@ std::unique_ptr<TfaceStyle> defaultPanelFace() {
     f->fill->setColor(TosPanel::defaultFaceFill);
     f->pen->setColorWidth(TosPanel::defaultFacePen, TvxSysBase::stdPenWidth);
     return f;
-}
-
-// The object is told of its change; outside a doc only its box is flagged.
-void panelChanged(T2obj& o) {
-    if (o.foc())
-        o.changed();
-    else
-        o.boxChanged = 1;
 }
 
 }  // namespace
@@ -108,11 +99,7 @@ void TosPanel::initInner() {
 
 int32_t TosPanel::u_classid() { return classId::panel; }
 
-std::unique_ptr<Tdim> TosPanel::u_createCopy() {
-    auto copy = std::make_unique<TosPanel>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TosPanel::u_createCopy() { return copyAs<TosPanel>(); }
 
 void TosPanel::u_pstConns1_getNewLids(TCList& sourceLids) {
     TosTree::u_pstConns1_getNewLids(sourceLids);
@@ -319,36 +306,15 @@ void TosPanel::moveWithSubsBy(double dx, double dy) {
     updateAxes();
 }
 
-void TosPanel::readQ(TvxFile& f) { readCaptionedQ(*this, f, *captionFace); }
-
-void TosPanel::writeQ(TvxFile& f) { writeCaptionedQ(*this, f, *captionFace); }
-
-void TosPanel::copyQ(T2obj& other) {
-    TosTree::copyQ(other);
-    if (auto* p = dynamic_cast<TosPanel*>(&other)) captionFace->assignTo(*p->captionFace);
-}
-
 Tcolor32 TosPanel::markerAutoColor() {
     if (qVisible() && captionFace->fill->isVisible()) return captionFace->fill->mainColor();
     return outerFace->fill->mainColor();
 }
 
-void TosPanel::renumberMarkers() {
-    TosTree::renumberMarkers();
+std::vector<T2obj*> TosPanel::heldObjects() {
     std::vector<T2obj*> held;
-    for (int32_t i = 0; i < memberCount(); ++i)
-        if (T2obj* m = member(i); m && (m->hasMarker() || m->canHaveMarker())) held.push_back(m);
-    if (!held.empty()) renumberList(held);
-}
-
-void TosPanel::readMarkerByte(TvxFile& f) {
-    if (f.version >= versionPanelTreeParts) f.readByte(subListMode);
-    f.readByte(memberMarkerKind);
-}
-
-void TosPanel::writeMarkerByte(TvxFile& f) {
-    f.writeByte(subListMode);
-    f.writeByte(memberMarkerKind);
+    for (int32_t i = 0; i < memberCount(); ++i) held.push_back(member(i));
+    return held;
 }
 
 void TosPanel::readOwn(TvxFile& f) {
@@ -415,20 +381,12 @@ void TosPanel::moveParts(double dx, double dy) {
     if (cs) cs->rebuild();
 }
 
-void TosPanel::readTreePart(TvxFile& f) {
-    if (f.version >= versionPanelTreeParts) TosTree::readTreePart(f);
-}
-
 void TosPanel::initKindData() { outerFace = defaultPanelFace(); }
 void TosPanel::readKindData(TvxFile& f) { outerFace->read(f); }
 void TosPanel::writeKindData(TvxFile& f) { outerFace->write(f); }
 
 void TosPanel::copyKindData(TosTree& other) {
     if (auto* p = dynamic_cast<TosPanel*>(&other)) outerFace->assignTo(*p->outerFace);
-}
-
-void TosPanel::readStylePart(TvxFile& f) {
-    if (f.version >= versionPanelTreeParts) TosTree::readStylePart(f);
 }
 
 double TosPanel::ownContentBottom() { return isExpanded() ? inner.bottom - innerPenWidth() : bottom(); }
@@ -547,7 +505,7 @@ void TosPanel::titleModeChanged(uint8_t before) {
     // Connectors find their places on the new outline at their next update.
     if (connections) flagConnectors();
     if (qVisible()) quantity->invalidateText(true);
-    panelChanged(*this);
+    changedOrBoxFlagged();
 }
 
 // ---- Geometry -------------------------------------------------------------------------------------
@@ -556,7 +514,7 @@ void TosPanel::setInnerRect(const TcoRect& rect) {
     inner = rect;
     inner.valid = true;
     topPending = true;
-    panelChanged(*this);
+    changedOrBoxFlagged();
 }
 
 void TosPanel::layOutNow() {
