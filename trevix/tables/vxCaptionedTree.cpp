@@ -2,6 +2,8 @@
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjParts.h"
 
 namespace trevix {
@@ -56,6 +58,14 @@ void TcaptionedTree::renumberMarkers() {
     for (T2obj* o : heldObjects())
         if (o && (o->hasMarker() || o->canHaveMarker())) held.push_back(o);
     if (!held.empty()) renumberList(held);
+}
+
+bool TcaptionedTree::isSelfOrHolder(const T2obj* o) {
+    const int32_t limit = foc() && foc()->lidTable ? foc()->lidTable->count() + 1 : 1;
+    T2obj* h = this;
+    for (int32_t n = 0; h && n < limit; ++n, h = h->holder())
+        if (h == o) return true;
+    return false;
 }
 
 void TcaptionedTree::changedOrBoxFlagged() {

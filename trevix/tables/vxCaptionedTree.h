@@ -40,6 +40,9 @@ protected:
     virtual std::vector<T2obj*> heldObjects() = 0;
     // The object is told of its change; outside a doc only its box is flagged.
     void changedOrBoxFlagged();
+    // Whether o is the tree or one of its holders, which a damaged doc may name as a member;
+    // a circle of holders ends the walk after as many steps as the doc has objects.
+    bool isSelfOrHolder(const T2obj* o);
 };
 
 }  // namespace trevix

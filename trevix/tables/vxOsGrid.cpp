@@ -103,20 +103,13 @@ void TosGrid::u_incos_setContConns() {
     // An object sits in one cell at most, and never in a cell of a table that it holds itself
     // (a damaged doc may say so): such a cell holds nothing.
     std::unordered_set<int32_t> seen;
-    const int32_t limit = foc() && foc()->lidTable ? foc()->lidTable->count() + 1 : 1;
-    auto holdsThisTable = [&](T2obj* o) {
-        T2obj* h = this;
-        for (int32_t n = 0; h && n < limit; ++n, h = h->holder())
-            if (h == o) return true;
-        return false;
-    };
     for (int32_t r = 0; r < rowCount(); ++r)
         for (int32_t c = 0; c < colCount(); ++c) {
             TosGridCell* cl = cell(r, c);
             if (!cl || cl->lid < 0) continue;
             T2obj* o = objByLid(cl->lid);
             if (!o) continue;
-            if (seen.count(cl->lid) || holdsThisTable(o)) {
+            if (seen.count(cl->lid) || isSelfOrHolder(o)) {
                 cl->lid = -1;
                 continue;
             }

@@ -111,18 +111,11 @@ void TosPanel::u_incos_setContConns() {
     const int32_t myLid = u_Lid();
     // A damaged doc may name the panel itself, a holder of the panel, or one object twice among
     // its members: such entries are dropped, so that no panel lays out itself.
-    const int32_t limit = foc() && foc()->lidTable ? foc()->lidTable->count() + 1 : 1;
-    auto holdsThisPanel = [&](T2obj* o) {
-        T2obj* h = this;
-        for (int32_t n = 0; h && n < limit; ++n, h = h->holder())
-            if (h == o) return true;
-        return false;
-    };
     std::vector<int32_t> seen;
     for (int32_t i = members->count() - 1; i >= 0; --i) {
         const int32_t lid = members->get(i);
         T2obj* m = objByLid(lid);
-        if (!m || holdsThisPanel(m) || std::find(seen.begin(), seen.end(), lid) != seen.end() ||
+        if (!m || isSelfOrHolder(m) || std::find(seen.begin(), seen.end(), lid) != seen.end() ||
             (m->panelLid >= 0 && m->panelLid != myLid && m->panel())) {
             members->extract(i);
             continue;
