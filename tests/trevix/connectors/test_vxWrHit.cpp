@@ -17,16 +17,13 @@ public:
     int32_t u_classid() override { return classId::knot; }
 };
 
-class TwrHit : public TmodelParts {
+class TwrHit : public TwrInContainer {
 protected:
-    TCSystem cs;
     TtestShape* small = nullptr;
     TtestShape* large = nullptr;
     Twr* w = nullptr;
     void SetUp() override {
-        TmodelParts::SetUp();
-        installText();
-        installConnectors();
+        TwrInContainer::SetUp();
         // A 600 x 300 shape (its smaller side is within 4 hit radii) joined from the middle of its
         // right side (600, 850) to the left side of a 3000 x 3000 shape at (3000, 500).
         small = placed<TtestShape>(cs, 0, 1000, 600, 300);
