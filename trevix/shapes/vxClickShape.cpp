@@ -95,17 +95,11 @@ TbarShape::TbarShape() : TclickShape(modePressed, modeSelected) {}
 TbarShape::~TbarShape() = default;
 
 void TbarShape::readEnds(TvxFile& f) {
-    f.readDouble(p1.x);
-    f.readDouble(p1.y);
-    f.readDouble(p2.x);
-    f.readDouble(p2.y);
+    f.readFields(p1.x, p1.y, p2.x, p2.y);
 }
 
 void TbarShape::writeEnds(TvxFile& f) {
-    f.writeDouble(p1.x);
-    f.writeDouble(p1.y);
-    f.writeDouble(p2.x);
-    f.writeDouble(p2.y);
+    f.writeFields(p1.x, p1.y, p2.x, p2.y);
 }
 
 void TbarShape::moveParts(double dx, double dy) {

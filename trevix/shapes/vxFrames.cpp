@@ -96,8 +96,7 @@ void TframeRoundRect::read(TvxFile& f) {
     if (extraFlags & 1) {
         f.readByte(cornerMode);
         if (cornerMode == 2) {
-            f.readSingle(cornerWidth);
-            f.readSingle(cornerHeight);
+            f.readFields(cornerWidth, cornerHeight);
         }
     } else {
         cornerMode = defaultCornerMode();
@@ -109,8 +108,7 @@ void TframeRoundRect::write(TvxFile& f) {
     if (extraFlags & 1) {
         f.writeByte(cornerMode);
         if (cornerMode == 2) {
-            f.writeSingle(cornerWidth);
-            f.writeSingle(cornerHeight);
+            f.writeFields(cornerWidth, cornerHeight);
         }
     }
 }
@@ -222,16 +220,12 @@ TframeBracket::TframeBracket(TosTree* owner) : TframeRoundRect(owner) { cornerMo
 
 void TframeBracket::read(TvxFile& f) {
     TframeRoundRect::read(f);
-    f.readByte(bracketSide);
-    f.readByte(bracketFlags);
-    f.readSingle(legLength);
+    f.readFields(bracketSide, bracketFlags, legLength);
 }
 
 void TframeBracket::write(TvxFile& f) {
     TframeRoundRect::write(f);
-    f.writeByte(bracketSide);
-    f.writeByte(bracketFlags);
-    f.writeSingle(legLength);
+    f.writeFields(bracketSide, bracketFlags, legLength);
 }
 
 void TframeBracket::copyTo(TframeBasic& other) const {
@@ -272,8 +266,7 @@ void TframeSideForms::setForms(uint8_t l, uint8_t t, uint8_t r, uint8_t b, doubl
 void TframeSideForms::read(TvxFile& f) {
     TframeRoundRect::read(f);
     for (TframeSide& s : sides) {
-        f.readByte(s.form);
-        f.readByte(s.sideFlags);
+        f.readFields(s.form, s.sideFlags);
         s.slant = 0;
         if (s.form != 0) f.readDouble(s.slant);
     }
@@ -282,8 +275,7 @@ void TframeSideForms::read(TvxFile& f) {
 void TframeSideForms::write(TvxFile& f) {
     TframeRoundRect::write(f);
     for (const TframeSide& s : sides) {
-        f.writeByte(s.form);
-        f.writeByte(s.sideFlags);
+        f.writeFields(s.form, s.sideFlags);
         if (s.form != 0) f.writeDouble(s.slant);
     }
 }
@@ -295,17 +287,11 @@ void TframeSideForms::copyTo(TframeBasic& other) const {
 }
 
 void TframeSideForms::readExtra(TvxFile& f) {
-    f.readDouble(sideInsets.left);
-    f.readDouble(sideInsets.top);
-    f.readDouble(sideInsets.right);
-    f.readDouble(sideInsets.bottom);
+    f.readFields(sideInsets.left, sideInsets.top, sideInsets.right, sideInsets.bottom);
 }
 
 void TframeSideForms::writeExtra(TvxFile& f) {
-    f.writeDouble(sideInsets.left);
-    f.writeDouble(sideInsets.top);
-    f.writeDouble(sideInsets.right);
-    f.writeDouble(sideInsets.bottom);
+    f.writeFields(sideInsets.left, sideInsets.top, sideInsets.right, sideInsets.bottom);
 }
 
 void TframeSideForms::copyExtra(TframeBasic& other) const {
@@ -385,10 +371,7 @@ void TframeCloud::read(TvxFile& f) {
     TframeSideForms::read(f);
     f.readByte(cloudFlags);
     for (TcloudBumps& b : bumps) {
-        f.readByte(b.bumpCount);
-        f.readDouble(b.maxThickness);
-        f.readByte(b.minDepthPct);
-        f.readByte(b.maxDepthPct);
+        f.readFields(b.bumpCount, b.maxThickness, b.minDepthPct, b.maxDepthPct);
     }
 }
 
@@ -396,10 +379,7 @@ void TframeCloud::write(TvxFile& f) {
     TframeSideForms::write(f);
     f.writeByte(cloudFlags);
     for (const TcloudBumps& b : bumps) {
-        f.writeByte(b.bumpCount);
-        f.writeDouble(b.maxThickness);
-        f.writeByte(b.minDepthPct);
-        f.writeByte(b.maxDepthPct);
+        f.writeFields(b.bumpCount, b.maxThickness, b.minDepthPct, b.maxDepthPct);
     }
 }
 
@@ -430,10 +410,7 @@ void TframeStar::read(TvxFile& f) {
     TframeBasic::read(f);
     f.readByte(reserved[0]);
     f.readByte(reserved[1]);
-    f.readWord(pointCount);
-    f.readDouble(density);
-    f.readByte(turnSteps);
-    f.readByte(turnIndex);
+    f.readFields(pointCount, density, turnSteps, turnIndex);
     starRect = TcoRect{};
 }
 
@@ -441,10 +418,7 @@ void TframeStar::write(TvxFile& f) {
     TframeBasic::write(f);
     f.writeByte(0);
     f.writeByte(0);
-    f.writeWord(pointCount);
-    f.writeDouble(density);
-    f.writeByte(turnSteps);
-    f.writeByte(turnIndex);
+    f.writeFields(pointCount, density, turnSteps, turnIndex);
 }
 
 void TframeStar::copyTo(TframeBasic& other) const {

@@ -336,14 +336,12 @@ void TgeArc::afterResize() {
 
 void TgeArc::readShape(TvxFile& f) {
     TgeEllipse::readShape(f);
-    f.readDouble(startAngle);
-    f.readDouble(endAngle);
+    f.readFields(startAngle, endAngle);
 }
 
 void TgeArc::writeShape(TvxFile& f) {
     TgeEllipse::writeShape(f);
-    f.writeDouble(startAngle);
-    f.writeDouble(endAngle);
+    f.writeFields(startAngle, endAngle);
 }
 
 void TgeArc::copyShape(TgeCurve& target) {
@@ -359,18 +357,14 @@ void TgeArc::readQ(TvxFile& f) {
     initLabel();
     if (!headerBit(hdr::quantity)) return;
     labelFace->read(f);
-    f.readByte(labelFlags);
-    f.readByte(labelPos);
-    f.readByte(labelOutside);
+    f.readFields(labelFlags, labelPos, labelOutside);
 }
 
 void TgeArc::writeQ(TvxFile& f) {
     TgeEllipse::writeQ(f);
     if (!headerBit(hdr::quantity)) return;
     labelFace->write(f);
-    f.writeByte(labelFlags);
-    f.writeByte(labelPos);
-    f.writeByte(labelOutside);
+    f.writeFields(labelFlags, labelPos, labelOutside);
 }
 
 void TgeArc::copyQ(T2obj& other) {

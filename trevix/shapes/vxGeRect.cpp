@@ -196,17 +196,13 @@ void TgeRect::readShape(TvxFile& f) {
     TgeCurve::readShape(f);
     rounded = 0;
     if (!headerBit(hdr::kindExtra)) return;
-    f.readByte(rounded);
-    f.readSingle(cornerRx);
-    f.readSingle(cornerRy);
+    f.readFields(rounded, cornerRx, cornerRy);
 }
 
 void TgeRect::writeShape(TvxFile& f) {
     TgeCurve::writeShape(f);
     if (!headerBit(hdr::kindExtra)) return;
-    f.writeByte(rounded);
-    f.writeSingle(cornerRx);
-    f.writeSingle(cornerRy);
+    f.writeFields(rounded, cornerRx, cornerRy);
 }
 
 void TgeRect::copyShape(TgeCurve& target) {
@@ -386,22 +382,12 @@ void TgeStar::buildOutline() {
 
 void TgeStar::readShape(TvxFile& f) {
     TgeCurve::readShape(f);
-    f.readByte(spare1);
-    f.readByte(spare2);
-    f.readWord(pointCount);
-    f.readDouble(density);
-    f.readByte(turnSteps);
-    f.readByte(turn);
+    f.readFields(spare1, spare2, pointCount, density, turnSteps, turn);
 }
 
 void TgeStar::writeShape(TvxFile& f) {
     TgeCurve::writeShape(f);
-    f.writeByte(spare1);
-    f.writeByte(spare2);
-    f.writeWord(pointCount);
-    f.writeDouble(density);
-    f.writeByte(turnSteps);
-    f.writeByte(turn);
+    f.writeFields(spare1, spare2, pointCount, density, turnSteps, turn);
 }
 
 void TgeStar::copyShape(TgeCurve& target) {

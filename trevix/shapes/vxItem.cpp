@@ -291,8 +291,7 @@ void Tbitem::readTreePart(TvxFile& f) {
     f.readBool(expanded);
     f.readSingle(indent);
     if (f.version >= versionTreePartNoSpare) {
-        f.readByte(gapAboveSubs);
-        f.readByte(gapBelowSubs);
+        f.readFields(gapAboveSubs, gapBelowSubs);
         return;
     }
     float dropped = 0;

@@ -80,9 +80,7 @@ void Truler::readOwn(TvxFile& f) {
     T2obj::readOwn(f);
     f.readByte(orientation);
     readEnds(f);
-    f.readDouble(bandAbove);
-    f.readDouble(bandBelow);
-    f.readByte(spare);
+    f.readFields(bandAbove, bandBelow, spare);
     face->read(f);
     f.readByte(refMode);
     int32_t count = 0;
@@ -105,9 +103,7 @@ void Truler::writeOwn(TvxFile& f) {
     T2obj::writeOwn(f);
     f.writeByte(orientation);
     writeEnds(f);
-    f.writeDouble(bandAbove);
-    f.writeDouble(bandBelow);
-    f.writeByte(spare);
+    f.writeFields(bandAbove, bandBelow, spare);
     face->write(f);
     f.writeByte(refMode);
     f.writeInt32(int32_t(axes.size()));

@@ -134,15 +134,13 @@ void TosGrid::readBox(TvxFile& f) {
     TosTree::readBox(f);
     captionModeByte = reservedByte = 0;
     if (f.version >= versionGridCaptionMode) {
-        f.readByte(captionModeByte);
-        f.readByte(reservedByte);
+        f.readFields(captionModeByte, reservedByte);
     }
 }
 
 void TosGrid::writeBox(TvxFile& f) {
     TosTree::writeBox(f);
-    f.writeByte(captionModeByte);
-    f.writeByte(reservedByte);
+    f.writeFields(captionModeByte, reservedByte);
 }
 
 void TosGrid::copyBox(const T2dim& other) {
@@ -226,8 +224,7 @@ void TosGrid::readOwn(TvxFile& f) {
     TosTree::readOwn(f);
     outerBorder->read(f);
     rows->read(f);
-    f.readDouble(gridTop);
-    f.readDouble(gridLeft);
+    f.readFields(gridTop, gridLeft);
     rowLines->readFrom(f);
     colLines->readFrom(f);
     cellStyle->read(f);
@@ -238,8 +235,7 @@ void TosGrid::writeOwn(TvxFile& f) {
     TosTree::writeOwn(f);
     outerBorder->write(f);
     rows->write(f);
-    f.writeDouble(gridTop);
-    f.writeDouble(gridLeft);
+    f.writeFields(gridTop, gridLeft);
     rowLines->writeTo(f);
     colLines->writeTo(f);
     cellStyle->write(f);

@@ -136,8 +136,7 @@ void TosPanel::readCorners(TvxFile& f, TpanelCorners& c, bool innerRecord) {
     if (c.kind != 2) return;
     f.readByte(c.subKind);
     if (c.subKind == 2) {
-        f.readSingle(c.radius1);
-        f.readSingle(c.radius2);
+        f.readFields(c.radius1, c.radius2);
     } else if (innerRecord && c.subKind == 1) {
         c.radius1 = c.radius2 = float(defaultRadius);
     }
@@ -149,8 +148,7 @@ void TosPanel::writeCorners(TvxFile& f, const TpanelCorners& c) {
     const uint8_t sub = c.subKind > 2 ? 0 : c.subKind;
     f.writeByte(sub);
     if (sub == 2) {
-        f.writeSingle(c.radius1);
-        f.writeSingle(c.radius2);
+        f.writeFields(c.radius1, c.radius2);
     }
 }
 
@@ -327,10 +325,7 @@ void TosPanel::copyOwn(T2obj& other) {
 
 void TosPanel::readInner(TvxFile& f) {
     innerFace->read(f);
-    f.readDouble(inner.left);
-    f.readDouble(inner.top);
-    f.readDouble(inner.right);
-    f.readDouble(inner.bottom);
+    f.readFields(inner.left, inner.top, inner.right, inner.bottom);
     inner.valid = true;
     double unused = 0;
     f.readDouble(unused);
@@ -345,10 +340,7 @@ void TosPanel::readInner(TvxFile& f) {
 
 void TosPanel::writeInner(TvxFile& f) {
     innerFace->write(f);
-    f.writeDouble(inner.left);
-    f.writeDouble(inner.top);
-    f.writeDouble(inner.right);
-    f.writeDouble(inner.bottom);
+    f.writeFields(inner.left, inner.top, inner.right, inner.bottom);
     f.writeDouble(0.0);
     if (headerBit(hdr::panelCs) && cs) cs->write(f);
 }
@@ -580,7 +572,8 @@ void TosPanel::recalc() {
     double x = left;
     switch (e) {
         case titleCentred: {
-            const double cx = std::max(left + wOut + unit + markerW + W / 2, left + wIn + (inner.right - inner.left) / 2);
+            const double cx =
+                std::max(left + wOut + unit + markerW + W / 2, left + wIn + (inner.right - inner.left) / 2);
             x = qVisible() ? cx - W / 2 : cx;
             break;
         }
