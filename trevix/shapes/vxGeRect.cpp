@@ -144,16 +144,16 @@ void TgeRect::setRoundCorners(double rx, double ry) {
     buildOutline();
 }
 
-TcoRect TgeRect::box() const {
+TcoRect TgeBoxShape::box() const {
     if (points->count() < 4) return TcoRect{};
     const TcoPointArray& p = points->points;
     return coRectOfCorners(p[0], p[1], p[2], p[3]);
 }
 
-void TgeRect::normalize() {
+void TgeBoxShape::normalize() {
     if (points->count() < 4) return;
     TcoPointArray& p = points->points;
-    fitRectCorners(p[0], p[1], p[2], p[3], false);
+    fitRectCorners(p[0], p[1], p[2], p[3], keepsSquare());
 }
 
 void TgeRect::drawnRadii(double& rx, double& ry) const {
@@ -356,18 +356,6 @@ void TgeStar::setCircular(bool flag) {
     geometryChanged();
 }
 
-TcoRect TgeStar::box() const {
-    if (points->count() < 4) return TcoRect{};
-    const TcoPointArray& p = points->points;
-    return coRectOfCorners(p[0], p[1], p[2], p[3]);
-}
-
-void TgeStar::normalize() {
-    if (points->count() < 4) return;
-    TcoPointArray& p = points->points;
-    fitRectCorners(p[0], p[1], p[2], p[3], isCircular());
-}
-
 void TgeStar::buildOutline() {
     outline = std::make_unique<TPs>();
     if (points->count() < 4) return;
@@ -427,18 +415,7 @@ void TgeStar::svgPathData(TvxFile& f) {
 
 namespace trevix {
 
-TgeRect* newRect(TCSystem& cs) {
-    auto* r = new TgeRect();
-    cs.addObject(r);
-    r->setup();
-    return r;
-}
-
-TgeStar* newStar(TCSystem& cs) {
-    auto* s = new TgeStar();
-    cs.addObject(s);
-    s->setup();
-    return s;
-}
+TgeRect* newRect(TCSystem& cs) { return cs.addSetUp(&TgeRect::setup); }
+TgeStar* newStar(TCSystem& cs) { return cs.addSetUp(&TgeStar::setup); }
 
 }  // namespace trevix
