@@ -657,11 +657,6 @@ void TgeArc::endAngleDrag() {
 
 // ---- presets ----------------------------------------------------------------------------------------------
 
-TgeArc* newArc(TCSystem& cs, uint8_t form) {
-    auto* a = new TgeArc();
-    cs.addObject(a);
-    a->setup(form);
-    return a;
-}
+TgeArc* newArc(TCSystem& cs, uint8_t form) { return cs.addSetUp(&TgeArc::setup, form); }
 
 }  // namespace trevix

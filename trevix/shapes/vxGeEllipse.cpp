@@ -303,18 +303,7 @@ void TgeEllipse::svgPathData(TvxFile& f) {
 
 namespace trevix {
 
-TgeEllipse* newEllipse(TCSystem& cs) {
-    auto* e = new TgeEllipse();
-    cs.addObject(e);
-    e->setupEllipse();
-    return e;
-}
-
-TgeEllipse* newCircle(TCSystem& cs) {
-    auto* e = new TgeEllipse();
-    cs.addObject(e);
-    e->setupCircle();
-    return e;
-}
+TgeEllipse* newEllipse(TCSystem& cs) { return cs.addSetUp(&TgeEllipse::setupEllipse); }
+TgeEllipse* newCircle(TCSystem& cs) { return cs.addSetUp(&TgeEllipse::setupCircle); }
 
 }  // namespace trevix
