@@ -23,19 +23,33 @@ using namespace trevix::testing;
 
 namespace {
 
+// A new item of the text in the doc, placed at (left, top).
+Tbitem* itemIn(Tfocus& doc, const std::u16string& text, double left, double top) {
+    Tbitem* it = Tbitem::createWithWideText(text, nullptr, false).release();
+    doc.addObject(it);
+    it->left = left;
+    it->top = top;
+    it->recalc();
+    return it;
+}
+
+// A pointer action at (x, y) over hit, given to the frame.
+void sendPointer(TSL& sl, TMFrame& f, uint8_t action, double x, double y, TObject* hit, int32_t hitCode) {
+    sl.clear();
+    sl.setPoint(x, y);
+    sl.pointerAction = action;
+    sl.hitObject = hit;
+    sl.hitCode = hitCode;
+    sl.setTarget(&f);
+    f.u_actOnSignal(sl);
+}
+
 class TmouseFrame : public TtablesTest {
 protected:
     TSL sl{nullptr};
     Tfocus doc;
 
-    Tbitem* item(const std::u16string& text, double x, double y) {
-        Tbitem* it = Tbitem::createWithWideText(text, nullptr, false).release();
-        doc.addObject(it);
-        it->left = x;
-        it->top = y;
-        it->recalc();
-        return it;
-    }
+    Tbitem* item(const std::u16string& text, double x, double y) { return itemIn(doc, text, x, y); }
     TosPanel* panelAt(double x, double y, double w, double h) {
         TosPanel* p = TosPanel::createDefault(u"Panel").release();
         doc.addObject(p);
@@ -49,13 +63,17 @@ protected:
         return it;
     }
     void send(TMFrame& f, uint8_t action, double x, double y, TObject* hit = nullptr, int32_t hitCode = TSL::noHit) {
-        sl.clear();
-        sl.setPoint(x, y);
-        sl.pointerAction = action;
-        sl.hitObject = hit;
-        sl.hitCode = hitCode;
-        sl.setTarget(&f);
-        f.u_actOnSignal(sl);
+        sendPointer(sl, f, action, x, y, hit, hitCode);
+    }
+    // The doc's frame with its box and drag place set.
+    TMFrame& frameAt(double left, double top, double width, double height, const TcoP& dragPos) {
+        TMFrame& f = TMFrame::of(doc);
+        f.left = left;
+        f.top = top;
+        f.width = width;
+        f.height = height;
+        f.dragPos = dragPos;
+        return f;
     }
     void key(TMFrame& f, int16_t code) {
         sl.clear();
@@ -346,13 +364,7 @@ protected:
     TSL sl{nullptr};
 
     void send(TMFrame& f, uint8_t action, double x, double y, TObject* hit = nullptr, int32_t hitCode = TSL::noHit) {
-        sl.clear();
-        sl.setPoint(x, y);
-        sl.pointerAction = action;
-        sl.hitObject = hit;
-        sl.hitCode = hitCode;
-        sl.setTarget(&f);
-        f.u_actOnSignal(sl);
+        sendPointer(sl, f, action, x, y, hit, hitCode);
     }
     // Bands the objects around (x, y) and drags them by (dx, dy), over hit at the end.
     void bandAndDrag(Tfocus& doc, double x, double y, double dx, double dy, TObject* hit) {
@@ -374,11 +386,7 @@ protected:
 TEST_F(TmouseFrameHistory, MovingIntoAndOutOfPanelsOpensStepsThatGoBackExactly) {
     TosGrid* t = nullptr;
     Tfocus& doc = docWithTable(t);
-    Tbitem* a = Tbitem::createWithWideText(u"a", nullptr, false).release();
-    doc.addObject(a);
-    a->left = 20000;
-    a->top = -20000;
-    a->recalc();
+    Tbitem* a = itemIn(doc, u"a", 20000, -20000);
     TosPanel* p = TosPanel::createDefault(u"Panel").release();
     doc.addObject(p);
     p->setInnerRect(TcoRect{40000, -20000, 50000, -28000, true});
@@ -411,14 +419,7 @@ TEST_F(TmouseFrameHistory, GroupingAsAnImageItemMovesTheSelectionIntoAnInnerDoc)
     TosGrid* t = nullptr;
     Tfocus& doc = docWithTable(t);
     TMFrame& f = TMFrame::of(doc);
-    for (TcoP at : {TcoP{20000, -20000}, TcoP{23000, -21000}}) {
-        Tbitem* it = Tbitem::createWithWideText(u"a", nullptr, false).release();
-        doc.addObject(it);
-        it->left = at.x;
-        it->top = at.y;
-        it->recalc();
-        f.selection.add(it);
-    }
+    for (TcoP at : {TcoP{20000, -20000}, TcoP{23000, -21000}}) f.selection.add(itemIn(doc, u"a", at.x, at.y));
     f.recalc();
     const double frameLeft = f.left, frameTop = f.top;
     doc.save();
@@ -460,11 +461,7 @@ TEST_F(TmouseFrameHistory, GroupingAsAnImageItemMovesTheSelectionIntoAnInnerDoc)
 TEST_F(TmouseFrameHistory, CopyPutsTheSelectionWithAFrameOnTheClipboard) {
     TosGrid* t = nullptr;
     Tfocus& doc = docWithTable(t);
-    Tbitem* a = Tbitem::createWithWideText(u"a", nullptr, false).release();
-    doc.addObject(a);
-    a->left = 20000;
-    a->top = -20000;
-    a->recalc();
+    Tbitem* a = itemIn(doc, u"a", 20000, -20000);
     TMFrame& f = TMFrame::of(doc);
     f.selection.add(a);
     f.setMode(modePopupCommand);
@@ -579,12 +576,7 @@ bool redNear(const TdibCanvas& c, int32_t x, int32_t y) {
 // Mark 24 outlines the band or selection in red, mark 25 the box where the drag would put it;
 // neither draws while it is off.
 TEST_F(TmouseFrame, TheMarksOutlineTheBoxAndItsDragPlaceInRed) {
-    TMFrame& f = TMFrame::of(doc);
-    f.left = 1000;
-    f.top = -1000;
-    f.width = 3000;
-    f.height = 3000;
-    f.dragPos = TcoP{2000, -500};
+    TMFrame& f = frameAt(1000, -1000, 3000, 3000, TcoP{2000, -500});
     TdibCanvas c(100, 100, 0xFFFFFFFF, 50);
     c.dib.mapWorldRect(TcoRect{0, 0, 5000, -5000, true}, 100, 100);
     c.dib.clear(0xFFFFFFFF);
@@ -608,12 +600,7 @@ namespace {
 // The band and the drag place as they are drawn over the doc.
 TEST_F(TmouseFrame, GoldenPictureOfTheBandAndItsDragPlace) {
     item(u"a", 1500, -1500);
-    TMFrame& f = TMFrame::of(doc);
-    f.left = 1000;
-    f.top = -1000;
-    f.width = 2500;
-    f.height = 2000;
-    f.dragPos = TcoP{1800, -1800};
+    TMFrame& f = frameAt(1000, -1000, 2500, 2000, TcoP{1800, -1800});
     TdibCanvas c(120, 100, 0xFFFFFFFF, 50);
     c.dib.mapWorldRect(TcoRect{0, 0, 6000, -5000, true}, 120, 100);
     c.dib.clear(0xFFFFFFFF);
