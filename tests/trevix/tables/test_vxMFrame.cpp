@@ -65,16 +65,6 @@ protected:
     void send(TMFrame& f, uint8_t action, double x, double y, TObject* hit = nullptr, int32_t hitCode = TSL::noHit) {
         sendPointer(sl, f, action, x, y, hit, hitCode);
     }
-    // The doc's frame with its box and drag place set.
-    TMFrame& frameAt(double left, double top, double width, double height, const TcoP& dragPos) {
-        TMFrame& f = TMFrame::of(doc);
-        f.left = left;
-        f.top = top;
-        f.width = width;
-        f.height = height;
-        f.dragPos = dragPos;
-        return f;
-    }
     void key(TMFrame& f, int16_t code) {
         sl.clear();
         sl.keyCode = code;
@@ -576,7 +566,12 @@ bool redNear(const TdibCanvas& c, int32_t x, int32_t y) {
 // Mark 24 outlines the band or selection in red, mark 25 the box where the drag would put it;
 // neither draws while it is off.
 TEST_F(TmouseFrame, TheMarksOutlineTheBoxAndItsDragPlaceInRed) {
-    TMFrame& f = frameAt(1000, -1000, 3000, 3000, TcoP{2000, -500});
+    TMFrame& f = TMFrame::of(doc);
+    f.left = 1000;
+    f.top = -1000;
+    f.width = 3000;
+    f.height = 3000;
+    f.dragPos = TcoP{2000, -500};
     TdibCanvas c(100, 100, 0xFFFFFFFF, 50);
     c.dib.mapWorldRect(TcoRect{0, 0, 5000, -5000, true}, 100, 100);
     c.dib.clear(0xFFFFFFFF);
@@ -600,7 +595,12 @@ namespace {
 // The band and the drag place as they are drawn over the doc.
 TEST_F(TmouseFrame, GoldenPictureOfTheBandAndItsDragPlace) {
     item(u"a", 1500, -1500);
-    TMFrame& f = frameAt(1000, -1000, 2500, 2000, TcoP{1800, -1800});
+    TMFrame& f = TMFrame::of(doc);
+    f.left = 1000;
+    f.top = -1000;
+    f.width = 2500;
+    f.height = 2000;
+    f.dragPos = TcoP{1800, -1800};
     TdibCanvas c(120, 100, 0xFFFFFFFF, 50);
     c.dib.mapWorldRect(TcoRect{0, 0, 6000, -5000, true}, 120, 100);
     c.dib.clear(0xFFFFFFFF);
