@@ -25,6 +25,7 @@
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/foundation/vxWStringList.h"
+#include "expectRaises.h"
 
 namespace trevix {
 namespace {
@@ -409,19 +410,11 @@ TEST(TfileStreamX, CreateEmptiesAndCreateOrOpenKeeps) {
 TEST(TfileStreamX, OpenErrorsCarryTheStreamLibraryTexts) {
     TempFolder t;
     const std::string missing = t / "none";
-    try {
-        TfileStreamX::openRead(missing, 0);
-        FAIL();
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + missing + "\": No such file or directory");
-    }
+    expectRaises<EFOpenError>([&] { TfileStreamX::openRead(missing, 0); },
+                              "Unable to open file \"" + missing + "\": No such file or directory");
     const std::string noFolder = t / "no/x";
-    try {
-        TfileStreamX::create(noFolder, 0);
-        FAIL();
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + noFolder + "\": No such file or directory");
-    }
+    expectRaises<EFCreateError>([&] { TfileStreamX::create(noFolder, 0); },
+                                "Unable to create file \"" + noFolder + "\": No such file or directory");
     std::unique_ptr<TfileStreamX> s;
     EXPECT_FALSE(openFileStream(missing, s));
     EXPECT_FALSE(s);
@@ -481,12 +474,8 @@ TEST_F(FileStreamRetries, GivesUpWithTheSharingText) {
     TfileStreamX::retryDelayMs = 50;
     const pid_t child = holdLockInChild(t / "f", 2000);
     const auto start = std::chrono::steady_clock::now();
-    try {
-        TfileStreamX::openWrite(t / "f", -1);
-        FAIL();
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + (t / "f") + "\": " + std::strerror(EWOULDBLOCK));
-    }
+    expectRaises<EFOpenError>([&] { TfileStreamX::openWrite(t / "f", -1); },
+                              "Unable to open file \"" + (t / "f") + "\": " + std::strerror(EWOULDBLOCK));
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(ms, 150) << "three waits";

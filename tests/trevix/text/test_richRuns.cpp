@@ -17,6 +17,7 @@
 #include "trevix/text/vxTextInit.h"
 
 #include <functional>
+#include "expectRaises.h"
 
 namespace trevix::testing {
 
@@ -130,12 +131,7 @@ TEST_F(TrichRuns, ARecordOfKindFourIsAnUnknownClassAndLeavesTheTextAsItWas) {
     bad[run] = 4;
     TrichDoc target(nullptr);
     target.appendLineChars(u"kept", runFont(10).get());
-    try {
-        target.u_read(*fileOver(bad));
-        FAIL() << "kind 4 was read";
-    } catch (const TvxException& e) {
-        EXPECT_STREQ(e.what(), unknownClassIdText);
-    }
+    expectRaises<TvxException>([&] { target.u_read(*fileOver(bad)); }, unknownClassIdText, "kind 4 was read");
     ASSERT_EQ(target.lineCount(), 1);
     EXPECT_EQ(target.plainText(), u"kept");
     bad[run] = 200;
