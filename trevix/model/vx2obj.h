@@ -614,6 +614,18 @@ public:
     // updates it once.
     void freezeLayers();
     void thawLayers();
+    // Runs change with the layers frozen, thawed after it also when it raises.
+    template <class F>
+    void withLayersFrozen(F&& change) {
+        freezeLayers();
+        try {
+            change();
+        } catch (...) {
+            thawLayers();
+            throw;
+        }
+        thawLayers();
+    }
 
     // ---- dependants (not virtual)
     // The object and its dependants (the objects that go with it, and the connectors between
