@@ -419,6 +419,12 @@ private:
     void restoreMarkSquare(const TcoP& p, double s);
     // True when nothing of rect grown by half the pen width can show (identity transform only).
     bool outsideClipForPen(const TcoRect& rect);
+    // A path that is a rectangle or an ellipse goes to the operation for it, with its fill
+    // bounds set when asked; false for any other path.
+    bool paintAsBox(const TcurvePath& path, bool setBounds, void (TvxCanvas::*rectOp)(const TcoRect&),
+                    void (TvxCanvas::*ellipseOp)(const TcoRect&));
+    // The path's points, set as the fill bounds when asked.
+    std::unique_ptr<TPs> pathPoints(const TcurvePath& path, bool setBounds);
 };
 
 }  // namespace trevix

@@ -491,27 +491,45 @@ TcoPointArray TvxCanvas::arcPointsThrough(const TcoP& centre, const TcoP& p1, bo
 
 // ---- curve paths ------------------------------------------------------------------------
 
-void TvxCanvas::drawCurvePath(const TcurvePath& path, bool setBounds) {
-    if (!mapsFinitely()) return;
+bool TvxCanvas::paintAsBox(const TcurvePath& path, bool setBounds, void (TvxCanvas::*rectOp)(const TcoRect&),
+                           void (TvxCanvas::*ellipseOp)(const TcoRect&)) {
     TcoRect r;
-    if (path.getRect(r)) {
-        if (setBounds) setFillBounds(r, true);
-        drawRect(r);
-        return;
-    }
-    if (path.getEllipseRect(r)) {
-        if (setBounds) setFillBounds(r, true);
-        drawEllipse(r);
-        return;
-    }
-    TcurrentCanvasScope scope(this);
-    const std::unique_ptr<TPs> points = path.toPs();
+    void (TvxCanvas::*op)(const TcoRect&) = nullptr;
+    if (path.getRect(r))
+        op = rectOp;
+    else if (path.getEllipseRect(r))
+        op = ellipseOp;
+    else
+        return false;
+    if (setBounds) setFillBounds(r, true);
+    (this->*op)(r);
+    return true;
+}
+
+std::unique_ptr<TPs> TvxCanvas::pathPoints(const TcurvePath& path, bool setBounds) {
+    std::unique_ptr<TPs> points = path.toPs();
     if (setBounds) setFillBoundsForPoints(*points, true);
+    return points;
+}
+
+namespace {
+
+// The figures of the points, one contour each.
+TcoPointMatrix figuresOf(const TPs& points) {
+    TcoPointMatrix contours;
+    TboolArray closed;
+    points.splitFigures(contours, closed);
+    return contours;
+}
+
+}  // namespace
+
+void TvxCanvas::drawCurvePath(const TcurvePath& path, bool setBounds) {
+    if (!mapsFinitely() || paintAsBox(path, setBounds, &TvxCanvas::drawRect, &TvxCanvas::drawEllipse)) return;
+    TcurrentCanvasScope scope(this);
+    const std::unique_ptr<TPs> points = pathPoints(path, setBounds);
     if (!points->sections.empty()) {
-        TcoPointMatrix contours;
-        TboolArray closed;
-        points->splitFigures(contours, closed);
-        drawPolyPolygon(contours);
+        drawPolyPolygon(figuresOf(*points));
     } else if (path.state == TcurvePath::psClosed) {
         drawPolygon(pointsOf(*points));
     } else {
@@ -522,29 +540,13 @@ void TvxCanvas::drawCurvePath(const TcurvePath& path, bool setBounds) {
 }
 
 void TvxCanvas::fillCurvePath(const TcurvePath& path, bool setBounds) {
-    if (!mapsFinitely()) return;
-    TcoRect r;
-    if (path.getRect(r)) {
-        if (setBounds) setFillBounds(r, true);
-        fillRect(r);
-        return;
-    }
-    if (path.getEllipseRect(r)) {
-        if (setBounds) setFillBounds(r, true);
-        fillEllipse(r);
-        return;
-    }
+    if (!mapsFinitely() || paintAsBox(path, setBounds, &TvxCanvas::fillRect, &TvxCanvas::fillEllipse)) return;
     TcurrentCanvasScope scope(this);
-    const std::unique_ptr<TPs> points = path.toPs();
-    if (setBounds) setFillBoundsForPoints(*points, true);
-    if (!points->sections.empty()) {
-        TcoPointMatrix contours;
-        TboolArray closed;
-        points->splitFigures(contours, closed);
-        fillPolyPolygon(contours);
-    } else {
+    const std::unique_ptr<TPs> points = pathPoints(path, setBounds);
+    if (!points->sections.empty())
+        fillPolyPolygon(figuresOf(*points));
+    else
         fillPolygon(pointsOf(*points));
-    }
 }
 
 void TvxCanvas::strokeCurvePath(const TcurvePath& path, bool setBounds) {

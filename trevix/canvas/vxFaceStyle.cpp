@@ -40,21 +40,11 @@ bool TfaceLightSrc::equals(const TfaceLightSrc& other) const {
 }
 
 void TfaceLightSrc::read(TvxFile& f) {
-    f.readByte(flags);
-    f.readByte(mode);
-    f.readByte(placement);
-    f.readColor(color1);
-    f.readColor(color2);
-    f.readColor(color3);
+    f.readFields(flags, mode, placement, color1, color2, color3);
 }
 
 void TfaceLightSrc::write(TvxFile& f) const {
-    f.writeByte(flags);
-    f.writeByte(mode);
-    f.writeByte(placement);
-    f.writeColor(color1);
-    f.writeColor(color2);
-    f.writeColor(color3);
+    f.writeFields(flags, mode, placement, color1, color2, color3);
 }
 
 // ---- TfaceLighting --------------------------------------------------------------------------------------
@@ -68,19 +58,13 @@ std::unique_ptr<TfaceLighting> TfaceLighting::createForType(int32_t type, bool o
 }
 
 void TfaceLighting::read(TvxFile& f) {
-    f.readByte(flags);
-    f.readByte(depthKind);
-    f.readDouble(bandWidth);
-    f.readSingle(depthFactor);
+    f.readFields(flags, depthKind, bandWidth, depthFactor);
     sources.freeAll();
     if (flags & 2) {
         addSource(TfaceLightSrc::createKind(0));
         return;
     }
-    f.readColor(color1);
-    f.readColor(color2);
-    f.readColor(color3);
-    f.readByte(level);
+    f.readFields(color1, color2, color3, level);
     uint8_t count = 0;
     f.readByte(count);
     for (int32_t i = 0; i < count; ++i) {
@@ -91,15 +75,9 @@ void TfaceLighting::read(TvxFile& f) {
 }
 
 void TfaceLighting::write(TvxFile& f) const {
-    f.writeByte(flags);
-    f.writeByte(depthKind);
-    f.writeDouble(bandWidth);
-    f.writeSingle(depthFactor);
+    f.writeFields(flags, depthKind, bandWidth, depthFactor);
     if (flags & 2) return;
-    f.writeColor(color1);
-    f.writeColor(color2);
-    f.writeColor(color3);
-    f.writeByte(level);
+    f.writeFields(color1, color2, color3, level);
     // A count byte holds at most 255 sources.
     const int32_t count = std::min(sources.count(), 255);
     f.writeByte(static_cast<uint8_t>(count));
@@ -230,6 +208,17 @@ bool anyStyleOptions(const TstyleOptions& record) {
     for (uint8_t f : record.optionFlags)
         if (f) return true;
     return false;
+}
+
+bool noteStyleOptions(TstyleOptions& record) {
+    record.anyOption = anyStyleOptions(record) ? 1 : 0;
+    return record.anyOption != 0;
+}
+
+void offerLinePenOptions(TstyleOptions& record) {
+    for (size_t option : {TstyleOptions::canOpacity, TstyleOptions::canFillPen, TstyleOptions::canScaling,
+                          TstyleOptions::canOutline})
+        record.optionFlags[option] = 1;
 }
 
 void clearStyleCallbacks(TstyleOptions& record) {

@@ -126,6 +126,11 @@ struct TstyleOptions {
 
 void initStyleOptions(TstyleOptions& record, TObject* owner);
 bool anyStyleOptions(const TstyleOptions& record);
+// Keeps in anyOption whether the record offers any option, and answers it.
+bool noteStyleOptions(TstyleOptions& record);
+// What the pen of every line may change: its opacity, a fill painted by the pen, the scaling of a
+// picture pen and the outline pen.
+void offerLinePenOptions(TstyleOptions& record);
 void clearStyleCallbacks(TstyleOptions& record);
 
 class TfaceStyle : public TObject {

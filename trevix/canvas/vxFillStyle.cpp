@@ -16,15 +16,13 @@ namespace trevix {
 void TfsTexture::read(TvxFile& f) {
     f.readByte(textureFlags);
     f.readString(name);
-    f.readDouble(scale);
-    f.readByte(opacity);
+    f.readFields(scale, opacity);
 }
 
 void TfsTexture::write(TvxFile& f) const {
     f.writeByte(textureFlags);
     f.writeString(name);
-    f.writeDouble(scale);
-    f.writeByte(opacity);
+    f.writeFields(scale, opacity);
 }
 
 std::unique_ptr<TfsTexture> TfsTexture::clone() const {

@@ -67,8 +67,7 @@ TbaseGradient::TbaseGradient() = default;
 TbaseGradient::~TbaseGradient() = default;
 
 void TbaseGradient::read(TvxFile& f) {
-    f.readByte(streamFlags);
-    f.readByte(units);
+    f.readFields(streamFlags, units);
     ops.reset();
     if (streamFlags & sfOps) {
         ops = std::make_unique<TLcsOps>();
@@ -81,8 +80,7 @@ void TbaseGradient::read(TvxFile& f) {
     if (static_cast<int64_t>(count) * 16 > f.size() - f.position()) throw TvxException(streamDamagedText);
     stops.assign(static_cast<size_t>(count), TgradientStop{});
     for (TgradientStop& s : stops) {
-        f.readDouble(s.offset);
-        f.readColor(s.color);
+        f.readFields(s.offset, s.color);
         uint32_t padding = 0;
         f.readUInt32(padding);  // ignored
     }
@@ -561,17 +559,11 @@ std::unique_ptr<TbaseGradient> TLinearGradient::clone() const {
 }
 
 void TLinearGradient::readGeometry(TvxFile& f) {
-    f.readDouble(x1);
-    f.readDouble(y1);
-    f.readDouble(x2);
-    f.readDouble(y2);
+    f.readFields(x1, y1, x2, y2);
 }
 
 void TLinearGradient::writeGeometry(TvxFile& f) const {
-    f.writeDouble(x1);
-    f.writeDouble(y1);
-    f.writeDouble(x2);
-    f.writeDouble(y2);
+    f.writeFields(x1, y1, x2, y2);
 }
 
 bool TLinearGradient::equalsGeometry(const TbaseGradient& other) const {
@@ -843,19 +835,11 @@ std::unique_ptr<TbaseGradient> TradialGradient::clone() const {
 }
 
 void TradialGradient::readGeometry(TvxFile& f) {
-    f.readDouble(cx);
-    f.readDouble(cy);
-    f.readDouble(r);
-    f.readDouble(fx);
-    f.readDouble(fy);
+    f.readFields(cx, cy, r, fx, fy);
 }
 
 void TradialGradient::writeGeometry(TvxFile& f) const {
-    f.writeDouble(cx);
-    f.writeDouble(cy);
-    f.writeDouble(r);
-    f.writeDouble(fx);
-    f.writeDouble(fy);
+    f.writeFields(cx, cy, r, fx, fy);
 }
 
 bool TradialGradient::equalsGeometry(const TbaseGradient& other) const {

@@ -135,8 +135,7 @@ void TpenStyle::write(TvxFile& f) {
     if (hasEdgePen()) streamFlags |= 0x04;
     if (join != pjRound) streamFlags |= 0x08;
     if (widthScaled) streamFlags |= 0x10;
-    f.writeByte(streamFlags);
-    f.writeDouble(width);
+    f.writeFields(streamFlags, width);
     if (kind > pkSolid) f.writeSingle(patternFactor);
     if (streamFlags & 0x01) {
         f.writeByte(paint);
@@ -154,12 +153,10 @@ void TpenStyle::write(TvxFile& f) {
     }
     if (streamFlags & 0x02) f.writeByte(cap);
     if (streamFlags & 0x08) {
-        f.writeByte(join);
-        f.writeSingle(miterLimit);
+        f.writeFields(join, miterLimit);
     }
     if (streamFlags & 0x04) {
-        f.writeByte(edgeFlags);
-        f.writeByte(edgeActive);
+        f.writeFields(edgeFlags, edgeActive);
         outlinePen->write(f);
     }
 }
@@ -180,8 +177,7 @@ void TpenStyle::readRecord(TvxFile& f, int32_t depth) {
         f.readColor(color);
         return;
     }
-    f.readByte(streamFlags);
-    f.readDouble(width);
+    f.readFields(streamFlags, width);
     if (kind > pkSolid) f.readSingle(patternFactor);
     if (streamFlags & 0x01) {
         f.readByte(paint);
@@ -197,13 +193,11 @@ void TpenStyle::readRecord(TvxFile& f, int32_t depth) {
     if (streamFlags & 0x02) f.readByte(cap);
     join = pjRound;
     if (streamFlags & 0x08) {
-        f.readByte(join);
-        f.readSingle(miterLimit);
+        f.readFields(join, miterLimit);
     }
     if (streamFlags & 0x04) {
         if (depth >= maxEdgeNesting) throw TvxException(streamDamagedText);
-        f.readByte(edgeFlags);
-        f.readByte(edgeActive);
+        f.readFields(edgeFlags, edgeActive);
         outlinePen = std::make_unique<TpenStyle>();
         outlinePen->readRecord(f, depth + 1);
     } else {

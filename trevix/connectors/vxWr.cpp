@@ -192,13 +192,11 @@ void Twr::prepareHeader() {
 
 void Twr::readPlacement(TvxFile& f) {
     startConn = endConn = nullptr;
-    f.readInt32(startLid);
-    f.readInt32(endLidValue);
+    f.readFields(startLid, endLidValue);
 }
 
 void Twr::writePlacement(TvxFile& f) {
-    f.writeInt32(startLid);
-    f.writeInt32(endLidValue);
+    f.writeFields(startLid, endLidValue);
 }
 
 void Twr::copyPlacement(T2obj& other) {
@@ -266,12 +264,10 @@ void Twr::readOwn(TvxFile& f) {
     startLeadMode = endLeadMode = 0;
     startLead = endLead = 0;
     if (w & wrHdr::startLead) {
-        f.readByte(startLeadMode);
-        f.readDouble(startLead);
+        f.readFields(startLeadMode, startLead);
     }
     if (w & wrHdr::endLead) {
-        f.readByte(endLeadMode);
-        f.readDouble(endLead);
+        f.readFields(endLeadMode, endLead);
     }
     mergeEffects.reset();
     if (w & wrHdr::mergeEffects) {
@@ -283,8 +279,7 @@ void Twr::readOwn(TvxFile& f) {
         f.readByte(mergeMode);
         uint8_t unusedByte = 0;
         float unusedSingle = 0;
-        f.readByte(unusedByte);
-        f.readSingle(unusedSingle);
+        f.readFields(unusedByte, unusedSingle);
     }
     lengthLabel.reset();
     if (w & wrHdr::lengthLabel) {
@@ -319,12 +314,10 @@ void Twr::writeOwn(TvxFile& f) {
     if (w & wrHdr::penEffects) penEffects->write(f);
     pen->write(f);
     if (w & wrHdr::startLead) {
-        f.writeByte(startLeadMode);
-        f.writeDouble(startLead);
+        f.writeFields(startLeadMode, startLead);
     }
     if (w & wrHdr::endLead) {
-        f.writeByte(endLeadMode);
-        f.writeDouble(endLead);
+        f.writeFields(endLeadMode, endLead);
     }
     if (w & wrHdr::mergeEffects) mergeEffects->write(f);
     if (w & wrHdr::mergeMode) {

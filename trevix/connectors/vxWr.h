@@ -777,11 +777,8 @@ private:
     void detach(uint8_t end);
     int32_t& lidRef(uint8_t end) { return end == 0 ? startLid : endLidValue; }
     TwConn*& connRef(uint8_t end) { return end == 0 ? startConn : endConn; }
-    // Route builders: one for each side of the moving end.
-    void routeToLeft();
-    void routeToRight();
-    void routeToTop();
-    void routeToBottom();
+    // Lays the step route to the moving end's side (1 left, 2 right, 3 top, 4 bottom).
+    void routeTo(uint8_t side);
     void keepClearOfEndObjects();
 };
 

@@ -172,8 +172,7 @@ bool Twr::styleOptions(TstyleOptions& options) {
     options.optionFlags[TstyleOptions::canAutoDirection] = plain;
     options.optionFlags[TstyleOptions::canScaling] = 1;
     options.optionFlags[TstyleOptions::canOutline] = offersOutlinePen() ? 1 : 0;
-    options.anyOption = anyStyleOptions(options) ? 1 : 0;
-    return options.anyOption != 0;
+    return noteStyleOptions(options);
 }
 
 void Twr::validateSettings(bool keepArrows, bool restackToo) {

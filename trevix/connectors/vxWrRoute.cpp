@@ -227,13 +227,7 @@ void Twr::keepClearOfEndObjects() {
 void Twr::autoRoute(T2obj* targetObj, const TwConnInfo& info) {
     attachMoving(targetObj, info);
     chooseRouteCase();
-    switch (sideOfEnd(movingEnd())) {
-    case 1: routeToLeft(); break;
-    case 2: routeToRight(); break;
-    case 3: routeToTop(); break;
-    case 4: routeToBottom(); break;
-    default: break;
-    }
+    if (const uint8_t side = sideOfEnd(movingEnd()); side >= 1 && side <= 4) routeTo(side);
     keepClearOfEndObjects();
     shapePts.reset();
     recalcBox();
@@ -266,15 +260,11 @@ void Twr::layRoute() {
     points->clear();
     points->add(n.x, n.y);
     chooseRouteCase();
-    switch (sideOfEnd(movingEnd())) {
-    case 1: routeToLeft(); break;
-    case 2: routeToRight(); break;
-    case 3: routeToTop(); break;
-    case 4: routeToBottom(); break;
-    default: {
+    if (const uint8_t side = sideOfEnd(movingEnd()); side >= 1 && side <= 4) {
+        routeTo(side);
+    } else {
         const TcoP f = endPoint(movingEnd());
         if (points->count() < 2) addPoint(f.x, f.y);
-    }
     }
     keepClearOfEndObjects();
     shapePts.reset();
@@ -283,44 +273,102 @@ void Twr::layRoute() {
 
 // ---- the builders -------------------------------------------------------------------------------
 //
-// Each builder reads N and F, and for the cases 4 and 5 the kept route's last point L; it appends
-// the listed points and then F.
+// One builder lays every route, in a frame turned so that the route reaches F from F's left
+// side: the doc itself for F's left side, turned half round for its right side and a quarter
+// round for its top and bottom sides. It reads N and F, and for the cases 4 and 5 the kept
+// route's last point L; it appends the listed points and then F.
 
 namespace {
 
+// A coordinate on one axis of the frame. It keeps its doc value and whether the frame's axis
+// runs against the doc's, so that each sum and comparison of the builder is the doc's own
+// operation on doc values: the same numbers as a builder written for each side.
+struct Tfc {
+    double doc;
+    bool against;
+};
+
+Tfc operator+(Tfc a, double d) { return {a.against ? a.doc - d : a.doc + d, a.against}; }
+Tfc operator-(Tfc a, double d) { return {a.against ? a.doc + d : a.doc - d, a.against}; }
+double operator-(Tfc a, Tfc b) { return a.against ? b.doc - a.doc : a.doc - b.doc; }
+bool operator<(Tfc a, Tfc b) { return a.against ? b.doc < a.doc : a.doc < b.doc; }
+bool operator<=(Tfc a, Tfc b) { return a.against ? b.doc <= a.doc : a.doc <= b.doc; }
+bool operator>(Tfc a, Tfc b) { return b < a; }
+bool operator>=(Tfc a, Tfc b) { return b <= a; }
+bool operator!=(Tfc a, Tfc b) { return a.doc != b.doc; }
+
+// How the frame lies in the doc: whether its x axis is the doc's y axis, and whether each of its
+// axes runs against the doc axis it lies on.
+struct TrouteFrame {
+    bool swapped;
+    bool xAgainst;
+    bool yAgainst;
+};
+
+// The frame of F's side (1 left, 2 right, 3 top, 4 bottom), and the route cases as it sees them.
+constexpr TrouteFrame routeFrames[4] = {
+    {false, false, false}, {false, true, true}, {true, true, false}, {true, false, true}};
+constexpr uint8_t frameCases[4][6] = {{0, 1, 2, 3, 4, 5}, {1, 0, 3, 2, 4, 5}, {2, 3, 1, 0, 5, 4}, {3, 2, 0, 1, 5, 4}};
+
+// What the builder reads of an end in the frame: its point, its exit length, the distances to
+// its object's clearance lines above (u) and below (b), and its left and right clearance lines.
+struct TframeEnd {
+    Tfc x, y;
+    double d;
+    double u, b;
+    Tfc L, R;
+};
+
+TframeEnd inFrame(const TrouteEnd& e, const TrouteFrame& f) {
+    // The frame's x axis lies on the doc's y axis when swapped; a doc axis's low side is the
+    // frame's high side when the frame runs against it.
+    auto room = [&e](bool onY, bool low) { return onY ? (low ? e.b : e.u) : (low ? e.l : e.r); };
+    auto line = [&e](bool onY, bool low) { return onY ? (low ? e.B : e.T) : (low ? e.L : e.R); };
+    TframeEnd n;
+    n.x = {f.swapped ? e.y : e.x, f.xAgainst};
+    n.y = {f.swapped ? e.x : e.y, f.yAgainst};
+    n.d = e.d;
+    n.u = room(!f.swapped, f.yAgainst);
+    n.b = room(!f.swapped, !f.yAgainst);
+    n.L = {line(f.swapped, !f.xAgainst), f.xAgainst};
+    n.R = {line(f.swapped, f.xAgainst), f.xAgainst};
+    return n;
+}
+
+// Appends frame points to the route as doc points.
 struct Tpts {
     Twr& w;
-    void operator()(std::initializer_list<TcoP> list) const {
-        for (const TcoP& p : list) w.addPoint(p.x, p.y);
+    bool swapped;
+    void operator()(std::initializer_list<std::pair<Tfc, Tfc>> list) const {
+        for (const auto& [x, y] : list) {
+            if (swapped)
+                w.addPoint(y.doc, x.doc);
+            else
+                w.addPoint(x.doc, y.doc);
+        }
     }
 };
 
-}  // namespace
-
-void Twr::routeToLeft() {
-    const TrouteEnd N = routeEnd(*this, fixedEnd());
-    const TrouteEnd F = routeEnd(*this, movingEnd());
-    const TcoP last = pointAt(points->count() - 1);
-    const double Lx = last.x, Ly = last.y;
-    const double Nx = N.x, Ny = N.y, Nd = N.d, Nu = N.u, Nb = N.b;
-    const double Fx = F.x, Fy = F.y, Fd = F.d, Fu = F.u, Fb = F.b;
-    Tpts add{*this};
-    switch (routeCase) {
+void buildRoute(const TframeEnd& N, const TframeEnd& F, Tfc Lx, Tfc Ly, uint8_t frameCase, const Tpts& add) {
+    const Tfc Nx = N.x, Ny = N.y, Fx = F.x, Fy = F.y;
+    const double Nd = N.d, Nu = N.u, Nb = N.b;
+    const double Fd = F.d, Fu = F.u, Fb = F.b;
+    switch (frameCase) {
     case 0:
         if (Nx + Nd <= Fx - Fd) {
-            const double m = Nx + std::fabs(Fx - Nx) / 2;
+            const Tfc m = Nx + std::fabs(Fx - Nx) / 2;
             add({{m, Ny}, {m, Fy}});
         } else if (Ny + Nu <= Fy - Fb) {
             add({{Nx + Nd, Ny}, {Nx + Nd, Ny + Nu}, {Fx - Fd, Ny + Nu}, {Fx - Fd, Fy}});
         } else if (Ny - Nb >= Fy + Fu) {
             add({{Nx + Nd, Ny}, {Nx + Nd, Ny - Nb}, {Fx - Fd, Ny - Nb}, {Fx - Fd, Fy}});
         } else if (Fu <= Fb) {
-            const double y1 = std::max(Ny + Nu, Fy + Fu);
-            const double x1 = std::min(N.L, Fx - Fd);
+            const Tfc y1 = std::max(Ny + Nu, Fy + Fu);
+            const Tfc x1 = std::min(N.L, Fx - Fd);
             add({{Nx + Nd, Ny}, {Nx + Nd, y1}, {x1, y1}, {x1, Fy}});
         } else {
-            const double y1 = std::min(Ny - Nb, Fy - Fb);
-            const double x1 = std::min(N.L, Fx - Fd);
+            const Tfc y1 = std::min(Ny - Nb, Fy - Fb);
+            const Tfc x1 = std::min(N.L, Fx - Fd);
             add({{Nx + Nd, Ny}, {Nx + Nd, y1}, {x1, y1}, {x1, Fy}});
         }
         break;
@@ -399,322 +447,20 @@ void Twr::routeToLeft() {
         break;
     default: break;
     }
-    addPoint(Fx, Fy);
 }
 
-void Twr::routeToRight() {
-    const TrouteEnd N = routeEnd(*this, fixedEnd());
-    const TrouteEnd F = routeEnd(*this, movingEnd());
-    const TcoP last = pointAt(points->count() - 1);
-    const double Lx = last.x, Ly = last.y;
-    const double Nx = N.x, Ny = N.y, Nd = N.d, Nu = N.u, Nb = N.b;
-    const double Fx = F.x, Fy = F.y, Fd = F.d, Fu = F.u, Fb = F.b;
-    Tpts add{*this};
-    switch (routeCase) {
-    case 0:
-        if (Nx + Nd > Fx + Fd) {
-            if (Ny - Nb >= Fy || Ny + Nu <= Fy)
-                add({{Nx + Nd, Ny}, {Nx + Nd, Fy}});
-            else if (Ny <= Fy)
-                add({{Nx + Nd, Ny}, {Nx + Nd, Ny + Nu}, {Fx + Fd, Ny + Nu}, {Fx + Fd, Fy}});
-            else
-                add({{Nx + Nd, Ny}, {Nx + Nd, Ny - Nb}, {Fx + Fd, Ny - Nb}, {Fx + Fd, Fy}});
-        } else if (Nx + Nd > F.L || Fy + Fu <= Ny || Fy - Fb >= Ny) {
-            add({{Fx + Fd, Ny}, {Fx + Fd, Fy}});
-        } else if (Fu >= Fb) {
-            add({{Nx + Nd, Ny}, {Nx + Nd, Fy - Fb}, {Fx + Fd, Fy - Fb}, {Fx + Fd, Fy}});
-        } else {
-            add({{Nx + Nd, Ny}, {Nx + Nd, Fy + Fu}, {Fx + Fd, Fy + Fu}, {Fx + Fd, Fy}});
-        }
-        break;
-    case 1:
-        if (Nx - Nd >= Fx + Fd) {
-            const double m = Nx - std::fabs(Fx - Nx) / 2;
-            add({{m, Ny}, {m, Fy}});
-        } else if (Ny - Nb >= Fy + Fu) {
-            add({{Nx - Nd, Ny}, {Nx - Nd, Ny - Nb}, {Fx + Fd, Ny - Nb}, {Fx + Fd, Fy}});
-        } else if (Ny + Nu <= Fy - Fb) {
-            add({{Nx - Nd, Ny}, {Nx - Nd, Ny + Nu}, {Fx + Fd, Ny + Nu}, {Fx + Fd, Fy}});
-        } else if (Fu >= Fb) {
-            const double y1 = std::min(Ny - Nb, Fy - Fb);
-            const double x1 = std::max(N.R, Fx + Fd);
-            add({{Nx - Nd, Ny}, {Nx - Nd, y1}, {x1, y1}, {x1, Fy}});
-        } else {
-            const double y1 = std::max(Ny + Nu, Fy + Fu);
-            const double x1 = std::max(N.R, Fx + Fd);
-            add({{Nx - Nd, Ny}, {Nx - Nd, y1}, {x1, y1}, {x1, Fy}});
-        }
-        break;
-    case 2:
-        if (Fx + Fd <= Nx) {
-            if (Ny + Nd > Fy)
-                add({{Nx, Ny + Nd}, {Fx + Fd, Ny + Nd}, {Fx + Fd, Fy}});
-            else
-                add({{Nx, Fy}});
-        } else if (Ny + Nd >= Fy + Fu || Ny + Nd <= Fy - Fb) {
-            add({{Nx, Ny + Nd}, {Fx + Fd, Ny + Nd}, {Fx + Fd, Fy}});
-        } else if (Nx <= F.L) {
-            add({{Nx, Fy + Fu}, {Fx + Fd, Fy + Fu}, {Fx + Fd, Fy}});
-        } else {
-            add({{Nx, Ny + Nd}, {Fx + Fd, Ny + Nd}, {Fx + Fd, Fy}});
-        }
-        break;
-    case 3:
-        if (Fx + Fd <= Nx) {
-            if (Ny - Nd >= Fy)
-                add({{Nx, Fy}});
-            else
-                add({{Nx, Ny - Nd}, {Fx + Fd, Ny - Nd}, {Fx + Fd, Fy}});
-        } else if (Ny - Nd >= Fy + Fu || Ny - Nd <= Fy - Fb) {
-            add({{Nx, Ny - Nd}, {Fx + Fd, Ny - Nd}, {Fx + Fd, Fy}});
-        } else if (Nx <= F.L) {
-            add({{Nx, Fy - Fb}, {Fx + Fd, Fy - Fb}, {Fx + Fd, Fy}});
-        } else {
-            add({{Nx, Ny - Nd}, {Fx + Fd, Ny - Nd}, {Fx + Fd, Fy}});
-        }
-        break;
-    case 4:
-        if (Fx + Fd < Lx) {
-            if (Ly != Fy) add({{Fx + Fd, Ly}, {Fx + Fd, Fy}});
-        } else if (Lx > F.L || Fy + Fu <= Ly || Fy - Fb >= Ly) {
-            add({{Fx + Fd, Ly}, {Fx + Fd, Fy}});
-        } else if (Ly <= Fy) {
-            add({{F.L, Ly}, {F.L, Fy - Fb}, {Fx + Fd, Fy - Fb}, {Fx + Fd, Fy}});
-        } else {
-            add({{F.L, Ly}, {F.L, Fy + Fu}, {Fx + Fd, Fy + Fu}, {Fx + Fd, Fy}});
-        }
-        break;
-    case 5:
-        if (Fx + Fd <= Lx) {
-            add({{Lx, Fy}});
-        } else if (Fy + Fu <= Ly) {
-            add({{Lx, Fy + Fu}, {Fx + Fd, Fy + Fu}, {Fx + Fd, Fy}});
-        } else if (Fy - Fb >= Ly) {
-            add({{Lx, Fy - Fb}, {Fx + Fd, Fy - Fb}, {Fx + Fd, Fy}});
-        } else if (Fu >= Fb) {
-            if (Lx > F.L)
-                add({{Lx, Ly}, {Fx + Fd, Ly}, {Fx + Fd, Fy}});
-            else
-                add({{Lx, Fy - Fb}, {Fx + Fd, Fy - Fb}, {Fx + Fd, Fy}});
-        } else if (Lx > F.L) {
-            add({{Lx, Ly}, {Fx + Fd, Ly}, {Fx + Fd, Fy}});
-        } else {
-            add({{Lx, Fy + Fu}, {Fx + Fd, Fy + Fu}, {Fx + Fd, Fy}});
-        }
-        break;
-    default: break;
-    }
-    addPoint(Fx, Fy);
-}
+}  // namespace
 
-void Twr::routeToTop() {
-    const TrouteEnd N = routeEnd(*this, fixedEnd());
-    const TrouteEnd F = routeEnd(*this, movingEnd());
+void Twr::routeTo(uint8_t side) {
+    const TrouteFrame& frame = routeFrames[side - 1];
+    const TrouteEnd n = routeEnd(*this, fixedEnd());
+    const TrouteEnd f = routeEnd(*this, movingEnd());
     const TcoP last = pointAt(points->count() - 1);
-    const double Lx = last.x, Ly = last.y;
-    const double Nx = N.x, Ny = N.y, Nd = N.d, Nl = N.l, Nr = N.r;
-    const double Fx = F.x, Fy = F.y, Fd = F.d, Fl = F.l, Fr = F.r;
-    Tpts add{*this};
-    switch (routeCase) {
-    case 0:
-        if (Fy + Fd <= Ny) {
-            if (Nx + Nd <= Fx)
-                add({{Fx, Ny}});
-            else
-                add({{Nx + Nd, Ny}, {Nx + Nd, Fy + Fd}, {Fx, Fy + Fd}});
-        } else if (Nx + Nd <= Fx - Fl || Nx + Nd >= Fx + Fr) {
-            add({{Nx + Nd, Ny}, {Nx + Nd, Fy + Fd}, {Fx, Fy + Fd}});
-        } else if (Ny <= F.B) {
-            add({{Fx + Fr, Ny}, {Fx + Fr, Fy + Fd}, {Fx, Fy + Fd}});
-        } else {
-            add({{Nx + Nd, Ny}, {Nx + Nd, Fy + Fd}, {Fx, Fy + Fd}});
-        }
-        break;
-    case 1:
-        if (Fy + Fd <= Ny) {
-            if (Nx - Nd < Fx)
-                add({{Nx - Nd, Ny}, {Nx - Nd, Fy + Fd}, {Fx, Fy + Fd}});
-            else
-                add({{Fx, Ny}});
-        } else if (Nx - Nd <= Fx - Fl || Nx - Nd >= Fx + Fr) {
-            add({{Nx - Nd, Ny}, {Nx - Nd, Fy + Fd}, {Fx, Fy + Fd}});
-        } else if (Ny <= F.B) {
-            add({{Fx - Fl, Ny}, {Fx - Fl, Fy + Fd}, {Fx, Fy + Fd}});
-        } else {
-            add({{Nx - Nd, Ny}, {Nx - Nd, Fy + Fd}, {Fx, Fy + Fd}});
-        }
-        break;
-    case 2:
-        if (Ny + Nd > Fy + Fd) {
-            if (Nx + Nr <= Fx || Nx - Nl >= Fx)
-                add({{Nx, Ny + Nd}, {Fx, Ny + Nd}});
-            else if (Nx >= Fx)
-                add({{Nx, Ny + Nd}, {Nx - Nl, Ny + Nd}, {Nx - Nl, Fy + Fd}, {Fx, Fy + Fd}});
-            else
-                add({{Nx, Ny + Nd}, {Nx + Nr, Ny + Nd}, {Nx + Nr, Fy + Fd}, {Fx, Fy + Fd}});
-        } else if (Ny + Nd > F.B || Fx - Fl >= Nx || Fx + Fr <= Nx) {
-            add({{Nx, Fy + Fd}, {Fx, Fy + Fd}});
-        } else if (Fl >= Fr) {
-            add({{Nx, Ny + Nd}, {Fx + Fr, Ny + Nd}, {Fx + Fr, Fy + Fd}, {Fx, Fy + Fd}});
-        } else {
-            add({{Nx, Ny + Nd}, {Fx - Fl, Ny + Nd}, {Fx - Fl, Fy + Fd}, {Fx, Fy + Fd}});
-        }
-        break;
-    case 3:
-        if (Ny - Nd >= Fy + Fd) {
-            const double m = Ny - std::fabs(Fy - Ny) / 2;
-            add({{Nx, m}, {Fx, m}});
-        } else if (Nx + Nr <= Fx - Fl) {
-            add({{Nx, Ny - Nd}, {Nx + Nr, Ny - Nd}, {Nx + Nr, Fy + Fd}, {Fx, Fy + Fd}});
-        } else if (Nx - Nl >= Fx + Fr) {
-            add({{Nx, Ny - Nd}, {Nx - Nl, Ny - Nd}, {Nx - Nl, Fy + Fd}, {Fx, Fy + Fd}});
-        } else if (Fl >= Fr) {
-            const double x1 = std::max(Nx + Nr, Fx + Fr);
-            const double y1 = std::max(N.T, Fy + Fd);
-            add({{Nx, Ny - Nd}, {x1, Ny - Nd}, {x1, y1}, {Fx, y1}});
-        } else {
-            const double x1 = std::min(Nx - Nl, Fx - Fl);
-            const double y1 = std::max(N.T, Fy + Fd);
-            add({{Nx, Ny - Nd}, {x1, Ny - Nd}, {x1, y1}, {Fx, y1}});
-        }
-        break;
-    case 4:
-        if (Fy + Fd <= Ly) {
-            add({{Fx, Ly}});
-        } else if (Fx - Fl >= Lx) {
-            add({{Fx - Fl, Ly}, {Fx - Fl, Fy + Fd}, {Fx, Fy + Fd}});
-        } else if (Fx + Fr <= Lx) {
-            add({{Fx + Fr, Ly}, {Fx + Fr, Fy + Fd}, {Fx, Fy + Fd}});
-        } else if (Fl >= Fr) {
-            if (Ly > F.B)
-                add({{Lx, Ly}, {Lx, Fy + Fd}, {Fx, Fy + Fd}});
-            else
-                add({{Fx + Fr, Ly}, {Fx + Fr, Fy + Fd}, {Fx, Fy + Fd}});
-        } else if (Ly > F.B) {
-            add({{Lx, Ly}, {Lx, Fy + Fd}, {Fx, Fy + Fd}});
-        } else {
-            add({{Fx - Fl, Ly}, {Fx - Fl, Fy + Fd}, {Fx, Fy + Fd}});
-        }
-        break;
-    case 5:
-        if (Fy + Fd < Ly) {
-            if (Lx != Fx) add({{Lx, Fy + Fd}, {Fx, Fy + Fd}});
-        } else if (Ly > F.B || Fx - Fl >= Lx || Fx + Fr <= Lx) {
-            add({{Lx, Fy + Fd}, {Fx, Fy + Fd}});
-        } else if (Lx >= Fx) {
-            add({{Lx, F.B}, {Fx + Fr, F.B}, {Fx + Fr, Fy + Fd}, {Fx, Fy + Fd}});
-        } else {
-            add({{Lx, F.B}, {Fx - Fl, F.B}, {Fx - Fl, Fy + Fd}, {Fx, Fy + Fd}});
-        }
-        break;
-    default: break;
-    }
-    addPoint(Fx, Fy);
-}
-
-void Twr::routeToBottom() {
-    const TrouteEnd N = routeEnd(*this, fixedEnd());
-    const TrouteEnd F = routeEnd(*this, movingEnd());
-    const TcoP last = pointAt(points->count() - 1);
-    const double Lx = last.x, Ly = last.y;
-    const double Nx = N.x, Ny = N.y, Nd = N.d, Nl = N.l, Nr = N.r;
-    const double Fx = F.x, Fy = F.y, Fd = F.d, Fl = F.l, Fr = F.r;
-    Tpts add{*this};
-    switch (routeCase) {
-    case 0:
-        if (Fy - Fd >= Ny) {
-            if (Nx + Nd > Fx)
-                add({{Nx + Nd, Ny}, {Nx + Nd, Fy - Fd}, {Fx, Fy - Fd}});
-            else
-                add({{Fx, Ny}});
-        } else if (Nx + Nd >= Fx + Fr || Nx + Nd <= Fx - Fl) {
-            add({{Nx + Nd, Ny}, {Nx + Nd, Fy - Fd}, {Fx, Fy - Fd}});
-        } else if (Ny >= F.T) {
-            add({{Fx + Fr, Ny}, {Fx + Fr, Fy - Fd}, {Fx, Fy - Fd}});
-        } else {
-            add({{Nx + Nd, Ny}, {Nx + Nd, Fy - Fd}, {Fx, Fy - Fd}});
-        }
-        break;
-    case 1:
-        if (Fy - Fd >= Ny) {
-            if (Nx - Nd >= Fx)
-                add({{Fx, Ny}});
-            else
-                add({{Nx - Nd, Ny}, {Nx - Nd, Fy - Fd}, {Fx, Fy - Fd}});
-        } else if (Nx - Nd >= Fx + Fr || Nx - Nd <= Fx - Fl) {
-            add({{Nx - Nd, Ny}, {Nx - Nd, Fy - Fd}, {Fx, Fy - Fd}});
-        } else if (Ny >= F.T) {
-            add({{Fx - Fl, Ny}, {Fx - Fl, Fy - Fd}, {Fx, Fy - Fd}});
-        } else {
-            add({{Nx - Nd, Ny}, {Nx - Nd, Fy - Fd}, {Fx, Fy - Fd}});
-        }
-        break;
-    case 2:
-        if (Ny + Nd <= Fy - Fd) {
-            const double m = Ny + std::fabs(Fy - Ny) / 2;
-            add({{Nx, m}, {Fx, m}});
-        } else if (Nx - Nl >= Fx + Fr) {
-            add({{Nx, Ny + Nd}, {Nx - Nl, Ny + Nd}, {Nx - Nl, Fy - Fd}, {Fx, Fy - Fd}});
-        } else if (Nx + Nr <= Fx - Fl) {
-            add({{Nx, Ny + Nd}, {Nx + Nr, Ny + Nd}, {Nx + Nr, Fy - Fd}, {Fx, Fy - Fd}});
-        } else if (Fl <= Fr) {
-            const double x1 = std::min(Nx - Nl, Fx - Fl);
-            const double y1 = std::min(N.B, Fy - Fd);
-            add({{Nx, Ny + Nd}, {x1, Ny + Nd}, {x1, y1}, {Fx, y1}});
-        } else {
-            const double x1 = std::max(Nx + Nr, Fx + Fr);
-            const double y1 = std::min(N.B, Fy - Fd);
-            add({{Nx, Ny + Nd}, {x1, Ny + Nd}, {x1, y1}, {Fx, y1}});
-        }
-        break;
-    case 3:
-        if (Ny - Nd < Fy - Fd) {
-            if (Nx - Nl >= Fx || Nx + Nr <= Fx)
-                add({{Nx, Ny - Nd}, {Fx, Ny - Nd}});
-            else if (Nx <= Fx)
-                add({{Nx, Ny - Nd}, {Nx + Nr, Ny - Nd}, {Nx + Nr, Fy - Fd}, {Fx, Fy - Fd}});
-            else
-                add({{Nx, Ny - Nd}, {Nx - Nl, Ny - Nd}, {Nx - Nl, Fy - Fd}, {Fx, Fy - Fd}});
-        } else if (Ny - Nd < F.T || Fx + Fr <= Nx || Fx - Fl >= Nx) {
-            add({{Nx, Fy - Fd}, {Fx, Fy - Fd}});
-        } else if (Fl <= Fr) {
-            add({{Nx, Ny - Nd}, {Fx - Fl, Ny - Nd}, {Fx - Fl, Fy - Fd}, {Fx, Fy - Fd}});
-        } else {
-            add({{Nx, Ny - Nd}, {Fx + Fr, Ny - Nd}, {Fx + Fr, Fy - Fd}, {Fx, Fy - Fd}});
-        }
-        break;
-    case 4:
-        if (Fy - Fd >= Ly) {
-            add({{Fx, Ly}});
-        } else if (Fx + Fr <= Lx) {
-            add({{Fx + Fr, Ly}, {Fx + Fr, Fy - Fd}, {Fx, Fy - Fd}});
-        } else if (Fx - Fl >= Lx) {
-            add({{Fx - Fl, Ly}, {Fx - Fl, Fy - Fd}, {Fx, Fy - Fd}});
-        } else if (Fl <= Fr) {
-            if (Ly < F.T)
-                add({{Lx, Ly}, {Lx, Fy - Fd}, {Fx, Fy - Fd}});
-            else
-                add({{Fx - Fl, Ly}, {Fx - Fl, Fy - Fd}, {Fx, Fy - Fd}});
-        } else if (Ly < F.T) {
-            add({{Lx, Ly}, {Lx, Fy - Fd}, {Fx, Fy - Fd}});
-        } else {
-            add({{Fx + Fr, Ly}, {Fx + Fr, Fy - Fd}, {Fx, Fy - Fd}});
-        }
-        break;
-    case 5:
-        if (Fy - Fd > Ly) {
-            if (Lx != Fx) add({{Lx, Fy - Fd}, {Fx, Fy - Fd}});
-        } else if (Ly < F.T || Fx + Fr <= Lx || Fx - Fl >= Lx) {
-            add({{Lx, Fy - Fd}, {Fx, Fy - Fd}});
-        } else if (Lx <= Fx) {
-            add({{Lx, F.T}, {Fx - Fl, F.T}, {Fx - Fl, Fy - Fd}, {Fx, Fy - Fd}});
-        } else {
-            add({{Lx, F.T}, {Fx + Fr, F.T}, {Fx + Fr, Fy - Fd}, {Fx, Fy - Fd}});
-        }
-        break;
-    default: break;
-    }
-    addPoint(Fx, Fy);
+    const Tfc Lx{frame.swapped ? last.y : last.x, frame.xAgainst};
+    const Tfc Ly{frame.swapped ? last.x : last.y, frame.yAgainst};
+    if (routeCase < 6)
+        buildRoute(inFrame(n, frame), inFrame(f, frame), Lx, Ly, frameCases[side - 1][routeCase], Tpts{*this, frame.swapped});
+    addPoint(f.x, f.y);
 }
 
 }  // namespace trevix

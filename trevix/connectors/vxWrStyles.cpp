@@ -93,27 +93,15 @@ void Twr::readCurve(TvxFile& f) {
         curveShape = defaultCurveShape(false);
         return;
     }
-    f.readByte(curveFlags);
-    f.readSingle(curveShape.swingLength);
-    f.readSingle(curveShape.swingAngle);
-    f.readSingle(curveShape.bulgeLength);
-    f.readSingle(curveShape.bulgeAngle);
-    f.readByte(curveShape.asymmetric);
-    f.readSingle(curveShape.loopLength);
-    f.readSingle(curveShape.loopAngle);
+    f.readFields(curveFlags, curveShape.swingLength, curveShape.swingAngle, curveShape.bulgeLength,
+                 curveShape.bulgeAngle, curveShape.asymmetric, curveShape.loopLength, curveShape.loopAngle);
 }
 
 void Twr::writeCurve(TvxFile& f) const {
     f.writeByte(curveSide);
     if (f.version < curveRecordVersion) return;
-    f.writeByte(curveFlags);
-    f.writeSingle(curveShape.swingLength);
-    f.writeSingle(curveShape.swingAngle);
-    f.writeSingle(curveShape.bulgeLength);
-    f.writeSingle(curveShape.bulgeAngle);
-    f.writeByte(curveShape.asymmetric);
-    f.writeSingle(curveShape.loopLength);
-    f.writeSingle(curveShape.loopAngle);
+    f.writeFields(curveFlags, curveShape.swingLength, curveShape.swingAngle, curveShape.bulgeLength,
+                  curveShape.bulgeAngle, curveShape.asymmetric, curveShape.loopLength, curveShape.loopAngle);
 }
 
 // ---- the curve's control points -----------------------------------------------------------------
@@ -357,7 +345,8 @@ constexpr int32_t lastCurveStep = 60;
 
 bool Twr::curveKeysAllowed() {
     if (u_classid() != classId::connector) return false;
-    const auto* taper = penEffects ? dynamic_cast<const TpenEffectTaper*>(penEffects->find(TpenEffectTaper::id)) : nullptr;
+    const auto* taper =
+        penEffects ? dynamic_cast<const TpenEffectTaper*>(penEffects->find(TpenEffectTaper::id)) : nullptr;
     return !taper || !taper->isCallout();
 }
 

@@ -6,17 +6,11 @@
 namespace trevix {
 
 void TadConn::read(TvxFile& f) {
-    f.readByte(flags);
-    f.readInt32(target);
-    f.readByte(detached);
-    f.readSingle(offset);
+    f.readFields(flags, target, detached, offset);
 }
 
 void TadConn::write(TvxFile& f) const {
-    f.writeByte(flags);
-    f.writeInt32(target);
-    f.writeByte(detached);
-    f.writeSingle(offset);
+    f.writeFields(flags, target, detached, offset);
 }
 
 std::unique_ptr<TadConn> TadConn::clone() const {

@@ -289,40 +289,30 @@ void TcsAxis::write(TvxFile& f) {
     f.writeByte(kind());
     f.writeWord(stored);
     format->write(f);
-    f.writeByte(byte1);
-    f.writeByte(byte2);
+    f.writeFields(byte1, byte2);
     f.writeInt32(2);
     f.writeExtended(rangeStart);
     f.writeExtended(rangeEnd);
     f.writeBool(visible);
     if (stored & flagScale) f.writeExtended(scale);
     if (stored & flagBand) {
-        f.writeByte(bandKind);
-        f.writeDouble(bandNear);
-        f.writeDouble(bandFar);
+        f.writeFields(bandKind, bandNear, bandFar);
         bandFace->write(f);
     }
     if (stored & flagLine) {
         linePen->write(f);
-        f.writeByte(lineOpt1);
-        f.writeByte(lineOpt2);
+        f.writeFields(lineOpt1, lineOpt2);
     }
     if (stored & flagTicks) {
-        f.writeDouble(labelSpacing);
-        f.writeSmallInt(minorTicks);
-        f.writeByte(minorOpt);
-        f.writeDouble(tickLength);
-        f.writeByte(tickPlace);
+        f.writeFields(labelSpacing, minorTicks, minorOpt, tickLength, tickPlace);
         tickPen->write(f);
-        f.writeByte(labelSide);
-        f.writeByte(labelOpt);
+        f.writeFields(labelSide, labelOpt);
         labelFont->write(f);
     }
     if (stored & flagLabelFlag) f.writeByte(labelFlag);
     if (stored & flagTitle) title->write(f);
     if (stored & flagGrid) {
-        f.writeByte(gridOpts);
-        f.writeDouble(gridLength);
+        f.writeFields(gridOpts, gridLength);
         gridPen->write(f);
         f.writeColor(gridColor);
     }
@@ -331,8 +321,7 @@ void TcsAxis::write(TvxFile& f) {
 void TcsAxis::read(TvxFile& f) {
     f.readWord(flags);
     format->read(f);
-    f.readByte(byte1);
-    f.readByte(byte2);
+    f.readFields(byte1, byte2);
     if (f.version >= extendedRangeVersion) {
         int32_t marker = 0;
         f.readInt32(marker);
@@ -340,8 +329,7 @@ void TcsAxis::read(TvxFile& f) {
         f.readExtended(rangeEnd);
     } else {
         double start = 0, end = 0;
-        f.readDouble(start);
-        f.readDouble(end);
+        f.readFields(start, end);
         rangeStart = legacyValue(start);
         rangeEnd = legacyValue(end);
     }
@@ -356,25 +344,17 @@ void TcsAxis::read(TvxFile& f) {
         }
     }
     if (flags & flagBand) {
-        f.readByte(bandKind);
-        f.readDouble(bandNear);
-        f.readDouble(bandFar);
+        f.readFields(bandKind, bandNear, bandFar);
         bandFace->read(f);
     }
     if (flags & flagLine) {
         linePen->read(f);
-        f.readByte(lineOpt1);
-        f.readByte(lineOpt2);
+        f.readFields(lineOpt1, lineOpt2);
     }
     if (flags & flagTicks) {
-        f.readDouble(labelSpacing);
-        f.readSmallInt(minorTicks);
-        f.readByte(minorOpt);
-        f.readDouble(tickLength);
-        f.readByte(tickPlace);
+        f.readFields(labelSpacing, minorTicks, minorOpt, tickLength, tickPlace);
         tickPen->read(f);
-        f.readByte(labelSide);
-        f.readByte(labelOpt);
+        f.readFields(labelSide, labelOpt);
         labelFont->read(f);
     }
     if (flags & flagLabelFlag) f.readByte(labelFlag);
@@ -384,8 +364,7 @@ void TcsAxis::read(TvxFile& f) {
         title->read(f);
     }
     if (flags & flagGrid) {
-        f.readByte(gridOpts);
-        f.readDouble(gridLength);
+        f.readFields(gridOpts, gridLength);
         gridPen->read(f);
         f.readColor(gridColor);
     }

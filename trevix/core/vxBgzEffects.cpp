@@ -92,8 +92,7 @@ TcoRect boundsOf(const TcoPointArray& points) {
 
 void TbgzEffect::read(TvxFile& f) {
     uint8_t zero = 0;
-    f.readByte(zero);
-    f.readByte(baseByte);
+    f.readFields(zero, baseByte);
 }
 
 void TbgzEffect::write(TvxFile& f) const {
@@ -111,8 +110,7 @@ void TbgzEffect::writeEffect(TvxFile& f, const TbgzEffect& effect) {
 
 std::unique_ptr<TbgzEffect> TbgzEffect::readEffect(TvxFile& f) {
     uint8_t version = 0, id = 0xFF;
-    f.readByte(version);
-    f.readByte(id);
+    f.readFields(version, id);
     std::unique_ptr<TbgzEffect> effect;
     if (id == TvxDropShadow::id)
         effect = std::make_unique<TvxDropShadow>();
@@ -192,24 +190,12 @@ std::unique_ptr<TvxDropShadow> TvxDropShadow::createDirection(int32_t code) {
 
 void TvxDropShadow::read(TvxFile& f) {
     TbgzEffect::read(f);
-    f.readByte(flags);
-    f.readSingle(dx);
-    f.readSingle(dy);
-    f.readByte(byte1);
-    f.readSingle(blur);
-    f.readByte(byte2);
-    f.readColor(color);
+    f.readFields(flags, dx, dy, byte1, blur, byte2, color);
 }
 
 void TvxDropShadow::write(TvxFile& f) const {
     TbgzEffect::write(f);
-    f.writeByte(flags);
-    f.writeSingle(dx);
-    f.writeSingle(dy);
-    f.writeByte(byte1);
-    f.writeSingle(blur);
-    f.writeByte(byte2);
-    f.writeColor(color);
+    f.writeFields(flags, dx, dy, byte1, blur, byte2, color);
 }
 
 void TvxDropShadow::copyTo(TbgzEffect& other) const {
@@ -360,22 +346,12 @@ void TvxDropShadow::drawCurvePath(const TcurvePath& path) {
 
 void TvxGlow::read(TvxFile& f) {
     TbgzEffect::read(f);
-    f.readByte(flags);
-    f.readByte(byte2);
-    f.readSingle(size);
-    f.readSingle(softness);
-    f.readByte(byte3);
-    f.readColor(color);
+    f.readFields(flags, byte2, size, softness, byte3, color);
 }
 
 void TvxGlow::write(TvxFile& f) const {
     TbgzEffect::write(f);
-    f.writeByte(flags);
-    f.writeByte(byte2);
-    f.writeSingle(size);
-    f.writeSingle(softness);
-    f.writeByte(byte3);
-    f.writeColor(color);
+    f.writeFields(flags, byte2, size, softness, byte3, color);
 }
 
 void TvxGlow::copyTo(TbgzEffect& other) const {

@@ -225,8 +225,7 @@ bool TcfgFile::getMoneyRecord(int32_t key, TmoneyRecordBytes& value) {
     r[2] = flag ? 1 : 0;
     for (uint16_t i = 0; i < pairs; ++i) {
         uint16_t sign = 0, code = 0;
-        file_->readWord(sign);
-        file_->readWord(code);
+        file_->readFields(sign, code);
         for (int s = 0; s < 3; ++s)
             if (sign == moneySigns[s]) std::memcpy(&r[3 + 2 * s], &code, 2);
     }

@@ -10,16 +10,12 @@ std::unique_ptr<TdocSection> TdocSection::createOfClass(uint8_t classId) {
 }
 
 void TdocChars::read(TvxFile& f) {
-    f.readInt32(start);
-    f.readInt32(length);
-    f.readSmallInt(style);
+    f.readFields(start, length, style);
 }
 
 void TdocChars::write(TvxFile& f) const {
     f.writeByte(classId());
-    f.writeInt32(start);
-    f.writeInt32(length);
-    f.writeSmallInt(style);
+    f.writeFields(start, length, style);
 }
 
 void TdocChars::copyTo(TdocSection& other) const {

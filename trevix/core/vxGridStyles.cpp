@@ -34,11 +34,7 @@ void TosGridBorderStyle::assignTo(TosGridBorderStyle& other) const {
 void TosGridBorderStyle::read(TvxFile& f) {
     if (f.version < kindFormVersion) {
         uint8_t skipped = 0;
-        f.readByte(skipped);
-        f.readDouble(firstWidth);
-        f.readColor(firstColor);
-        f.readDouble(secondWidth);
-        f.readColor(secondColor);
+        f.readFields(skipped, firstWidth, firstColor, secondWidth, secondColor);
         kind = kindNone;
         if (firstWidth != 0) kind = kindSingle;
         if (secondWidth != 0) kind = kindDouble;
@@ -51,15 +47,11 @@ void TosGridBorderStyle::read(TvxFile& f) {
             secondWidth = 0;
             break;
         case kindSingle:
-            f.readDouble(firstWidth);
-            f.readColor(firstColor);
+            f.readFields(firstWidth, firstColor);
             secondWidth = 0;
             break;
         case kindDouble:
-            f.readDouble(firstWidth);
-            f.readColor(firstColor);
-            f.readDouble(secondWidth);
-            f.readColor(secondColor);
+            f.readFields(firstWidth, firstColor, secondWidth, secondColor);
             break;
         default: break;
     }
@@ -68,8 +60,7 @@ void TosGridBorderStyle::read(TvxFile& f) {
 void TosGridBorderStyle::write(TvxFile& f) const {
     f.writeByte(kind);
     if (kind == kindSingle || kind == kindDouble) {
-        f.writeDouble(firstWidth);
-        f.writeColor(firstColor);
+        f.writeFields(firstWidth, firstColor);
     }
     if (kind == kindDouble) {
         f.writeDouble(secondWidth);
@@ -94,19 +85,13 @@ void TosGridCellStyle::assignTo(TosGridCellStyle& other) const {
 }
 
 void TosGridCellStyle::read(TvxFile& f) {
-    f.readByte(lineKind);
-    f.readDouble(lineWidth);
-    f.readColor(lineColor);
-    f.readDouble(padding);
+    f.readFields(lineKind, lineWidth, lineColor, padding);
     background->read(f);
     f.readByte(options);
 }
 
 void TosGridCellStyle::write(TvxFile& f) const {
-    f.writeByte(lineKind);
-    f.writeDouble(lineWidth);
-    f.writeColor(lineColor);
-    f.writeDouble(padding);
+    f.writeFields(lineKind, lineWidth, lineColor, padding);
     background->write(f);
     f.writeByte(options);
 }

@@ -208,14 +208,9 @@ void TLineArrow::write(TvxFile& f) {
     f.writeByte(kind);
     if (kind == kindNone) return;
     flags = ownPenInUse() ? static_cast<uint8_t>(flags | flagOwnPen) : static_cast<uint8_t>(flags & ~flagOwnPen);
-    f.writeByte(flags);
-    f.writeByte(sizeClass);
-    f.writeWord(ratio);
-    f.writeByte(option);
-    f.writeColor(color);
+    f.writeFields(flags, sizeClass, ratio, option, color);
     if (flags & flagOwnPen) {
-        f.writeByte(penMode);
-        f.writeByte(penFlags);
+        f.writeFields(penMode, penFlags);
         ownPen->write(f);
     }
 }
@@ -242,14 +237,9 @@ void TLineArrow::read(TvxFile& f) {
         readLegacy(f);
         return;
     }
-    f.readByte(flags);
-    f.readByte(sizeClass);
-    f.readWord(ratio);
-    f.readByte(option);
-    f.readColor(color);
+    f.readFields(flags, sizeClass, ratio, option, color);
     if (flags & flagOwnPen) {
-        f.readByte(penMode);
-        f.readByte(penFlags);
+        f.readFields(penMode, penFlags);
         if (!ownPen) ownPen = TpenStyle::create();
         ownPen->read(f);
     } else {
@@ -261,10 +251,7 @@ void TLineArrow::readLegacy(TvxFile& f) {
     ratio = legacyRatio(kind);
     kind = kindTriangle;
     if (f.version >= ownPenFormVersion) {
-        f.readByte(flags);
-        f.readByte(sizeClass);
-        f.readByte(option);
-        f.readColor(color);
+        f.readFields(flags, sizeClass, option, color);
         if (flags & flagOwnPen) {
             f.readByte(penMode);
             if (!ownPen) ownPen = TpenStyle::create();

@@ -63,8 +63,7 @@ void TplainLinkTarget::write(TvxFile& f) const {
 void TplainLinkTarget::read(TvxFile& f) {
     uint8_t flags = 0;
     kind_ = 0;
-    f.readByte(kind_);
-    f.readByte(flags);
+    f.readFields(kind_, flags);
     id_.clear();
     outside_.clear();
     if (kind_ >= 2 && kind_ <= 5) {

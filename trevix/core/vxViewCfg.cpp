@@ -28,10 +28,7 @@ void TvxViewCfg::read(TvxFile& f) {
         switches = known == 2 ? static_cast<uint16_t>(bytes[0] | (bytes[1] << 8))
                               : static_cast<uint16_t>((switches & 0xFF00) | bytes[0]);
     }
-    f.readDouble(zoom);
-    f.readDouble(scrollX);
-    f.readDouble(scrollY);
-    f.readByte(streamedByte);
+    f.readFields(zoom, scrollX, scrollY, streamedByte);
     if (f.version < singleRatioVersion) {
         uint8_t percent = 80;
         f.readByte(percent);
@@ -39,11 +36,9 @@ void TvxViewCfg::read(TvxFile& f) {
     } else {
         f.readSingle(splitRatio);
     }
-    f.readInt32(focusObject);
-    f.readByte(focusKind);
+    f.readFields(focusObject, focusKind);
     if (focusKind == focusTwoValues) {
-        f.readInt32(focusValue1);
-        f.readInt32(focusValue2);
+        f.readFields(focusValue1, focusValue2);
     } else if (focusKind == focusOneValue || focusKind == focusObjectId) {
         f.readInt32(focusValue1);
     }
@@ -62,8 +57,7 @@ void TvxViewCfg::write(TvxFile& f) const {
     f.writeInt32(focusObject);
     f.writeByte(focusKind);
     if (focusKind == focusTwoValues) {
-        f.writeInt32(focusValue1);
-        f.writeInt32(focusValue2);
+        f.writeFields(focusValue1, focusValue2);
     } else if (focusKind == focusOneValue || focusKind == focusObjectId) {
         f.writeInt32(focusValue1);
     }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,6 +31,13 @@ inline constexpr const char* streamDamagedText = "Damaged data: a stored count e
 
 // How a file constructor opens its file.
 enum class TvxFileOpen : uint8_t { createNewFile, createFile, openRead, openWrite, openReadWrite };
+
+// The types that readFields and writeFields move: whole numbers and floats of a fixed width;
+// bool reads any non-zero byte as true and long double has a 10-byte form, so they have their
+// own calls.
+template <class T>
+inline constexpr bool fixedWidthField =
+    std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, long double>;
 
 class TvxFile : public TObject {
 public:
@@ -121,6 +129,19 @@ public:
     void readExtended(long double& x) { readFixed<extendedBytes>(x); }
     void writeExtended(long double x) { writeFixed(&x, extendedBytes); }
     long double readDoubleAsExtended();
+
+    // Fixed-width fields one after the other, each in the bytes of its type (a uint8_t one, a
+    // double eight): the record of fields as readByte, readWord, readDouble ... read it.
+    template <class... T>
+    void readFields(T&... fields) {
+        static_assert((fixedWidthField<T> && ...), "a field of its own width");
+        (readFixed(fields), ...);
+    }
+    template <class... T>
+    void writeFields(const T&... fields) {
+        static_assert((fixedWidthField<T> && ...), "a field of its own width");
+        (writeFixed(&fields, sizeof fields), ...);
+    }
 
     // 1 byte for 0..254, else 255 and the word.
     void readCompactWord(uint16_t& w) {

@@ -24,9 +24,7 @@ void TpfoColors::readFrom(TvxFile& file) {
     requireBytes(file, 2 + 4 + 8);
     TpfOverride::readFrom(file);
     int32_t n = 0;
-    file.readInt32(n);
-    file.readColor(color0);
-    file.readColor(color1);
+    file.readFields(n, color0, color1);
 }
 
 void TpfoColors::writeTo(TvxFile& file) const {
@@ -55,8 +53,7 @@ void TpfoVPenScales::readFrom(TvxFile& file) {
     requireBytes(file, 2 + 4 + 4);
     TpfOverride::readFrom(file);
     int32_t n = 0;
-    file.readInt32(n);
-    file.readSingle(penScale);
+    file.readFields(n, penScale);
 }
 
 void TpfoVPenScales::writeTo(TvxFile& file) const {

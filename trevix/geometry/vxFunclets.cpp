@@ -19,13 +19,11 @@ namespace {
 
 void readPoint(TvxFile& f, TcoP& p) {
     requireBytes(f, 16);
-    f.readDouble(p.x);
-    f.readDouble(p.y);
+    f.readFields(p.x, p.y);
 }
 
 void writePoint(TvxFile& f, const TcoP& p) {
-    f.writeDouble(p.x);
-    f.writeDouble(p.y);
+    f.writeFields(p.x, p.y);
 }
 
 // The Bezier controls of the parabola p0, apex, p3.
@@ -49,8 +47,7 @@ std::unique_ptr<Tfunclet> Tfunclet::createOfClass(uint8_t classId) {
 void Tfunclet::read(TvxFile& f) {
     requireBytes(f, 5);
     uint8_t unused = 0;
-    f.readByte(unused);
-    f.readInt32(segment);
+    f.readFields(unused, segment);
 }
 
 void Tfunclet::write(TvxFile& f) const {

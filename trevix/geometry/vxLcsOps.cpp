@@ -341,16 +341,14 @@ void TLcsOps::readFrom(TvxFile& f) {
     f.readByte(n);
     for (int i = 0; i < n; ++i) readOp(f);
     requireBytes(f, 2);
-    f.readByte(option1);
-    f.readByte(option2);
+    f.readFields(option1, option2);
 }
 
 void TLcsOps::writeTo(TvxFile& f) const {
     if (count() > 255) throw TvxException("Too many items for the stored form of a list (at most 255)");
     f.writeByte(static_cast<uint8_t>(count()));
     for (int32_t i = 0; i < count(); ++i) op(i)->write(f);
-    f.writeByte(option1);
-    f.writeByte(option2);
+    f.writeFields(option1, option2);
 }
 
 void TLcsOps::copyTo(TLcsOps& other) const {

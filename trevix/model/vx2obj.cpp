@@ -371,8 +371,7 @@ void T2obj::readPlacement(TvxFile& f) {
     } else if (canBeTreeItem()) {
         spaceBeforeSteps = spaceAfterSteps = 0;
         if (spacing) {
-            f.readByte(spaceBeforeSteps);
-            f.readByte(spaceAfterSteps);
+            f.readFields(spaceBeforeSteps, spaceAfterSteps);
         }
     }
     readConnections(f);
@@ -385,8 +384,7 @@ void T2obj::readPlacement(TvxFile& f) {
 
 void T2obj::writePlacement(TvxFile& f) {
     if (canBeTreeItem() && headerBit(hdr::treeSpacing)) {
-        f.writeByte(spaceBeforeSteps);
-        f.writeByte(spaceAfterSteps);
+        f.writeFields(spaceBeforeSteps, spaceAfterSteps);
     }
     writeConnections(f);
     if (headerBit(hdr::stickies)) stickies->write(f);

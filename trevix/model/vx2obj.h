@@ -245,6 +245,14 @@ public:
     // Every part of this object into other, an object of the same kind: the id record, the
     // placement, the link, note and actions, the box, the own data and the view state.
     virtual void copyTo(T2obj& other);
+    // A new object of kind T with this object's parts copied into it: the u_createCopy of most
+    // kinds.
+    template <class T>
+    std::unique_ptr<Tdim> copyAs() {
+        auto copy = std::make_unique<T>();
+        copyTo(*copy);
+        return copy;
+    }
     // Removes what is selected of the object; here the object itself with its dependants.
     virtual void deleteSelected();
     // Rebuilds the header from the object's state; kinds set their own bits after this body.
@@ -609,6 +617,18 @@ public:
     // updates it once.
     void freezeLayers();
     void thawLayers();
+    // Runs change with the layers frozen, thawed after it also when it raises.
+    template <class F>
+    void withLayersFrozen(F&& change) {
+        freezeLayers();
+        try {
+            change();
+        } catch (...) {
+            thawLayers();
+            throw;
+        }
+        thawLayers();
+    }
 
     // ---- dependants (not virtual)
     // The object and its dependants (the objects that go with it, and the connectors between

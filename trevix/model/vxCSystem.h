@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "trevix/canvas/objectHooks.h"
 #include "trevix/foundation/vxTypes.h"
@@ -59,6 +60,15 @@ public:
     virtual void addObjectAfter(T2obj* after, Tdim* obj);
     virtual void addObjectBefore(T2obj* before, Tdim* obj);
     virtual void addObject(Tdim* obj);
+    // A new object of kind T, added, then given its geometry by its setup member with the
+    // arguments: the insert operations of the shapes.
+    template <class T, class... P, class... A>
+    T* addSetUp(void (T::*setup)(P...), A&&... args) {
+        auto* o = new T();
+        addObject(o);
+        (o->*setup)(std::forward<A>(args)...);
+        return o;
+    }
     // u_del on every object of the list (nil entries skipped) with the layer held, then the
     // layer renumbered and the extent updated.
     virtual void deleteObjects(const Tobjs& list);

@@ -445,18 +445,12 @@ void T2dim::initBox() {
 void T2dim::doneBox() {}
 
 void T2dim::readBox(TvxFile& f) {
-    f.readDouble(left);
-    f.readDouble(top);
-    f.readDouble(width);
-    f.readDouble(height);
+    f.readFields(left, top, width, height);
     boxChanged = 0;
 }
 
 void T2dim::writeBox(TvxFile& f) {
-    f.writeDouble(left);
-    f.writeDouble(top);
-    f.writeDouble(width);
-    f.writeDouble(height);
+    f.writeFields(left, top, width, height);
 }
 
 void T2dim::copyBox(const T2dim& other) {

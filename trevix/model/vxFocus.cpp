@@ -196,15 +196,13 @@ void Tfocus::clearContents() {
 
 bool Tfocus::readHeader(TvxFile& f) {
     f.readString(id);
-    f.readByte(editMode);
-    f.readInt32(indexRow);
+    f.readFields(editMode, indexRow);
     return true;
 }
 
 void Tfocus::writeHeader(TvxFile& f) {
     f.writeString(id);
-    f.writeByte(editMode);
-    f.writeInt32(indexRow);
+    f.writeFields(editMode, indexRow);
 }
 
 bool Tfocus::readFileHeader(TvxFile& f) {

@@ -271,9 +271,7 @@ void readNote(Tfocus& doc, TvxFile& f) {
         uint8_t zeroByte = 0;
         uint16_t zeroWord = 0;
         uint16_t fontCount = 0;
-        f.readByte(zeroByte);
-        f.readWord(zeroWord);
-        f.readWord(fontCount);
+        f.readFields(zeroByte, zeroWord, fontCount);
         requireBytes(f, fontCount);
         for (uint16_t i = 0; i < fontCount; ++i) {
             auto font = std::make_unique<TvxFont>();
@@ -370,17 +368,10 @@ void readPageSetup(Tfocus& doc, TvxFile& f) {
         f.readBool(doc.pageSetupDone);
         uint8_t withPorts = 0;
         bool dropped = false;
-        f.readByte(withPorts);
-        f.readDouble(doc.pageWidth);
-        f.readDouble(doc.pageHeight);
-        f.readByte(doc.autoSize);
+        f.readFields(withPorts, doc.pageWidth, doc.pageHeight, doc.autoSize);
         f.readBool(dropped);
-        f.readDouble(doc.minPageWidth);
-        f.readDouble(doc.minPageHeight);
-        f.readDouble(doc.extentWidth);
-        f.readDouble(doc.extentHeight);
-        f.readDouble(doc.emptySpaceRight);
-        f.readDouble(doc.emptySpaceBottom);
+        f.readFields(doc.minPageWidth, doc.minPageHeight, doc.extentWidth, doc.extentHeight, doc.emptySpaceRight,
+                     doc.emptySpaceBottom);
         f.readBool(coords);
         if (coords) readCoords(doc, f, true);
         if (withPorts == 1) {
@@ -389,14 +380,10 @@ void readPageSetup(Tfocus& doc, TvxFile& f) {
             f.readPinVectorArray(doc.ports);
         }
     } else {
-        f.readDouble(doc.minPageWidth);
-        f.readDouble(doc.minPageHeight);
+        f.readFields(doc.minPageWidth, doc.minPageHeight);
         doc.pageWidth = doc.minPageWidth;
         doc.pageHeight = doc.minPageHeight;
-        f.readDouble(doc.extentWidth);
-        f.readDouble(doc.extentHeight);
-        f.readDouble(doc.emptySpaceRight);
-        f.readDouble(doc.emptySpaceBottom);
+        f.readFields(doc.extentWidth, doc.extentHeight, doc.emptySpaceRight, doc.emptySpaceBottom);
         f.readBool(coords);
         if (coords) readCoords(doc, f, false);
     }
@@ -410,12 +397,8 @@ void writePageSetup(Tfocus& doc, TvxFile& f) {
     f.writeDouble(doc.pageHeight);
     f.writeByte(doc.autoSize);
     f.writeBool(false);
-    f.writeDouble(doc.minPageWidth);
-    f.writeDouble(doc.minPageHeight);
-    f.writeDouble(doc.extentWidth);
-    f.writeDouble(doc.extentHeight);
-    f.writeDouble(doc.emptySpaceRight);
-    f.writeDouble(doc.emptySpaceBottom);
+    f.writeFields(doc.minPageWidth, doc.minPageHeight, doc.extentWidth, doc.extentHeight, doc.emptySpaceRight,
+                  doc.emptySpaceBottom);
     f.writeBool(doc.coordSystem != nullptr);
     if (doc.coordSystem) doc.coordSystem->write(f);  // begins with its kind byte
     if (!doc.ports.empty()) {
@@ -451,8 +434,7 @@ void readUpLinks(Tfocus& doc, TvxFile& f) {
     int32_t n = 0;
     if (f.version >= versionUpLinkRecords) {
         uint8_t dropped = 0;
-        f.readByte(dropped);
-        f.readInt32(n);
+        f.readFields(dropped, n);
         // A record takes at least its class byte, length byte, pin and tag.
         if (n > 0) requireBytes(f, int64_t{n} * 4);
         for (int32_t i = 0; i < n; ++i) {

@@ -48,15 +48,12 @@ void TframeBasic::read(TvxFile& f) {
     hSizeMode = vSizeMode = 0;
     if (streamFlags & 1) f.readByte(hSizeMode);
     if (streamFlags & 2) f.readByte(vSizeMode);
-    f.readDouble(hPadding);
-    f.readDouble(vPadding);
+    f.readFields(hPadding, vPadding);
     if (hSizeMode == 1) {
-        f.readDouble(minWidth);
-        f.readDouble(minHPadding);
+        f.readFields(minWidth, minHPadding);
     }
     if (vSizeMode == 1) {
-        f.readDouble(minHeight);
-        f.readDouble(minVPadding);
+        f.readFields(minHeight, minVPadding);
     }
     extraFlags = 0;
     if (streamFlags & 4) f.readByte(extraFlags);
@@ -71,15 +68,12 @@ void TframeBasic::write(TvxFile& f) {
     f.writeByte(streamFlags);
     if (streamFlags & 1) f.writeByte(hSizeMode);
     if (streamFlags & 2) f.writeByte(vSizeMode);
-    f.writeDouble(hPadding);
-    f.writeDouble(vPadding);
+    f.writeFields(hPadding, vPadding);
     if (hSizeMode == 1) {
-        f.writeDouble(minWidth);
-        f.writeDouble(minHPadding);
+        f.writeFields(minWidth, minHPadding);
     }
     if (vSizeMode == 1) {
-        f.writeDouble(minHeight);
-        f.writeDouble(minVPadding);
+        f.writeFields(minHeight, minVPadding);
     }
     if (streamFlags & 4) f.writeByte(extraFlags);
     if (streamFlags & 16) writeExtra(f);
@@ -221,7 +215,8 @@ void TframeBasic::applyDefaultStyle() {
 
 void TframeBasic::writeSvg(TvxFile& f, const TcoRect& outer) {
     const TcoRect r = coRectInflated(outer, -penWidth() / 2);
-    writeSvgOutline(f, outer, [&](TsvgShapes& svg, const TfaceStyle& face) { return TsvgTexts{svg.rectElement(r, face, 0)}; });
+    writeSvgOutline(f, outer,
+                    [&](TsvgShapes& svg, const TfaceStyle& face) { return TsvgTexts{svg.rectElement(r, face, 0)}; });
 }
 
 bool TframeBasic::hitOutline(const TcoRect& outer, TframeHit& hit, double x, double y, double tolerance) {

@@ -157,8 +157,7 @@ T2obj* T2obj::wrapInNewParent() {
     T2obj* table = cellGrid();
     const int32_t row = cellRow;
     const int32_t col = cellCol;
-    freezeLayers();
-    try {
+    withLayersFrozen([&] {
         leaveHolders();
         if (ownPanel)
             parent->putIntoPanel(ownPanel, at);
@@ -169,11 +168,7 @@ T2obj* T2obj::wrapInNewParent() {
         enterTree(parent, -1);
         parent->positionLocked = positionLocked;
         positionLocked = false;
-    } catch (...) {
-        thawLayers();
-        throw;
-    }
-    thawLayers();
+    });
     return parent;
 }
 

@@ -352,15 +352,10 @@ T2obj* T2obj::itemBelow() {
 
 void T2obj::joinTree(T2obj* tree, T2obj* after) {
     if (!canJoinTree(tree, after)) return;
-    freezeLayers();
-    try {
+    withLayersFrozen([&] {
         leaveHolders();
         enterTree(tree, after ? after->indexInTree() + 1 : 0);
-    } catch (...) {
-        thawLayers();
-        throw;
-    }
-    thawLayers();
+    });
 }
 
 void T2obj::enterTree(T2obj* tree, int32_t index) {
@@ -492,15 +487,10 @@ void T2obj::unlinkAll() {
 // ---- Joining with the layers updated ------------------------------------------------------------
 
 void T2obj::moveIntoPanel(T2obj* p, const TcoP& pos) {
-    freezeLayers();
-    try {
+    withLayersFrozen([&] {
         leaveHolders();
         putIntoPanel(p, pos);
-    } catch (...) {
-        thawLayers();
-        throw;
-    }
-    thawLayers();
+    });
 }
 
 void T2obj::putIntoPanel(T2obj* p, const TcoP& pos) {
@@ -515,15 +505,10 @@ void T2obj::putIntoPanel(T2obj* p, const TcoP& pos) {
 void T2obj::putIntoCellCmd(T2obj* table, int32_t row, int32_t col) {
     auto* holder = dynamic_cast<TtableHolder*>(table);
     if (!holder || !canJoinCell(table, holder->cellAt(row, col))) return;
-    freezeLayers();
-    try {
+    withLayersFrozen([&] {
         leaveHolders();
         putIntoCell(table, row, col);
-    } catch (...) {
-        thawLayers();
-        throw;
-    }
-    thawLayers();
+    });
 }
 
 void T2obj::putIntoCell(T2obj* table, int32_t row, int32_t col) {

@@ -337,19 +337,14 @@ void T2obj::finishMove() {
     const TcoP d = dragDelta();
     const bool wasInTree = inTree();
     T2obj* group = inGroup() ? this->group() : nullptr;
-    freezeLayers();
-    try {
+    withLayersFrozen([&] {
         leaveHolders();
         if (wasInTree && h) relayerNextTo(h->lastOfDependants());
         moveToInHolder({left + d.x, top + d.y});
         if (group) group->changed();
         updateStickies();
         followStickies();
-    } catch (...) {
-        thawLayers();
-        throw;
-    }
-    thawLayers();
+    });
     afterMove();
     setMoving(false);
 }

@@ -256,11 +256,9 @@ void TosTree::frameShapeChanged(uint8_t) {
 void TosTree::readTreePart(TvxFile& f) {
     subLids->read(f);
     f.readBool(expanded);
-    f.readByte(spareByte);
-    f.readSingle(indent);
+    f.readFields(spareByte, indent);
     wideIndent = headerBit(hdr::wideIndent);
-    f.readByte(gapAboveSubs);
-    f.readByte(gapBelowSubs);
+    f.readFields(gapAboveSubs, gapBelowSubs);
 }
 
 void TosTree::writeTreePart(TvxFile& f) {
@@ -291,8 +289,7 @@ void TosTree::readStylePart(TvxFile& f) {
     if (styleMode != 0) ownFace->read(f);
     uint8_t reserved = 0;
     if (headerBit(hdr::decoration)) {
-        f.readByte(decorKind);
-        f.readByte(reserved);
+        f.readFields(decorKind, reserved);
         decorPen = std::make_unique<TpenStyle>();
         decorPen->read(f);
         uint16_t effect = 0;
@@ -300,8 +297,7 @@ void TosTree::readStylePart(TvxFile& f) {
         decorPenEffect = static_cast<int16_t>(effect);
     }
     if (headerBit(hdr::treeLines)) {
-        f.readByte(linesKind);
-        f.readByte(reserved);
+        f.readFields(linesKind, reserved);
         linesPen = std::make_unique<TpenStyle>();
         if (linesKind > 1) {
             linesPen->read(f);

@@ -121,8 +121,7 @@ T2obj* TosTree::pasteAsSubs(int32_t index) {
     std::unique_ptr<Tobjs> pasted = cs->pasteSubObjects();
     const int32_t n = pasted->count();
     if (n == 0) return nullptr;
-    freezeLayers();
-    try {
+    withLayersFrozen([&] {
         if (index < 0) {
             for (int32_t i = 0; i < n; ++i)
                 if (auto* o = dynamic_cast<T2obj*>(pasted->getItem(i))) o->enterTree(this, -1);
@@ -130,11 +129,7 @@ T2obj* TosTree::pasteAsSubs(int32_t index) {
             for (int32_t i = n - 1; i >= 0; --i)
                 if (auto* o = dynamic_cast<T2obj*>(pasted->getItem(i))) o->enterTree(this, index);
         }
-    } catch (...) {
-        thawLayers();
-        throw;
-    }
-    thawLayers();
+    });
     update();
     return dynamic_cast<T2obj*>(pasted->getItem(index < 0 ? n - 1 : 0));
 }
@@ -211,8 +206,7 @@ T2obj* TosTree::convertToTable(int32_t n) {
     T2obj* made = addNext(*this, treeKinds().plainTable(n, inTree()));
     TosTree* table = asTree(made);
     if (!table) return made;
-    freezeLayers();
-    try {
+    withLayersFrozen([&] {
         table->marker = std::move(marker);
         table->markerFlag = markerFlag;
         copyStyleTo(*table);
@@ -243,11 +237,7 @@ T2obj* TosTree::convertToTable(int32_t n) {
         putIntoCell(table, 0, 0);
         table->positionLocked = positionLocked;
         positionLocked = false;
-    } catch (...) {
-        thawLayers();
-        throw;
-    }
-    thawLayers();
+    });
     table->changed();
     return table;
 }

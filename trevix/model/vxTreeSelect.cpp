@@ -163,8 +163,7 @@ void TosTree::dropSelection() {
 void TosTree::moveSelectedSubs(TosTree& target, T2obj* point, bool atEnd) {
     const std::vector<T2obj*> moving = selectedSubs();
     if (moving.empty()) return;
-    freezeLayers();
-    try {
+    withLayersFrozen([&] {
         for (T2obj* s : moving) s->leaveTree();
         // The index counts after the selected sub-items have left, so that a point below them in
         // the same tree keeps its meaning.
@@ -173,11 +172,7 @@ void TosTree::moveSelectedSubs(TosTree& target, T2obj* point, bool atEnd) {
             for (T2obj* s : moving) s->enterTree(&target, -1);
         else
             for (auto it = moving.rbegin(); it != moving.rend(); ++it) (*it)->enterTree(&target, index);
-    } catch (...) {
-        thawLayers();
-        throw;
-    }
-    thawLayers();
+    });
     dropSelection();
     update();
     if (&target != this) target.update();
@@ -409,17 +404,12 @@ bool TosTree::removeSelectedSubs(bool copy) {
     if (vx && vx->history) vx->history->historyDeleteObjects(recorded, caption);
     if (copy) copySelectedSubs();
     dropSelection();
-    freezeLayers();
-    try {
+    withLayersFrozen([&] {
         for (T2obj* s : gone) {
             s->leaveHolders();
             s->deleteSelected();
         }
-    } catch (...) {
-        thawLayers();
-        throw;
-    }
-    thawLayers();
+    });
     update();
     showNoteState();
     return true;

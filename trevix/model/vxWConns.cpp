@@ -65,10 +65,7 @@ void TwConn::read(TvxFile& f) {
     code = 0;
     if (flags & flagCode) f.readByte(code);
     isAuto = (flags & flagAuto) ? 1 : 0;
-    f.readDouble(xPct);
-    f.readDouble(yPct);
-    f.readInt32(wrLid);
-    f.readByte(wrEnd);
+    f.readFields(xPct, yPct, wrLid, wrEnd);
     side = 0;
     if (flags & flagSide) f.readByte(side);
 }
@@ -80,10 +77,7 @@ void TwConn::write(TvxFile& f) const {
     if (isAuto) flags |= flagAuto;
     f.writeByte(flags);
     if (code != 0) f.writeByte(code);
-    f.writeDouble(xPct);
-    f.writeDouble(yPct);
-    f.writeInt32(wrLid);
-    f.writeByte(wrEnd);
+    f.writeFields(xPct, yPct, wrLid, wrEnd);
     if (side != 0) f.writeByte(side);
 }
 
@@ -222,8 +216,7 @@ void TwPort::read(TvxFile& f) {
     f.readByte(flags);
     code = 0;
     if (flags & flagCode) f.readByte(code);
-    f.readDouble(xPct);
-    f.readDouble(yPct);
+    f.readFields(xPct, yPct);
     directions = defaultDirections;
     if (flags & flagDirections) f.readByte(directions);
     radius = TwConn::stdRadius;
@@ -235,8 +228,7 @@ void TwPort::write(TvxFile& f) const {
     if (directions != defaultDirections) flags |= flagDirections;
     f.writeByte(flags);
     if (code != 0) f.writeByte(code);
-    f.writeDouble(xPct);
-    f.writeDouble(yPct);
+    f.writeFields(xPct, yPct);
     if (directions != defaultDirections) f.writeByte(directions);
 }
 

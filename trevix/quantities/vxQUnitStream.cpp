@@ -22,12 +22,9 @@ void Tfnu::write(TvxFile& f, bool withType) {
     const uint16_t t = qtype();
     if (withType) f.writeCompactWord(t);
     if (!isNumberQType(t)) return;
-    f.writeByte(format_.mode);
-    f.writeSmallInt(format_.auxDigits);
-    f.writeSmallInt(format_.fractionDigits);
+    f.writeFields(format_.mode, format_.auxDigits, format_.fractionDigits);
     if (format_.mode & nfEAutoRange) {
-        f.writeByte(format_.eAutoLow);
-        f.writeByte(format_.eAutoHigh);
+        f.writeFields(format_.eAutoLow, format_.eAutoHigh);
     }
     if (format_.mode & nfExtra) f.writeByte(format_.extra);
     if (!hasUnitQType(t)) return;
@@ -83,12 +80,9 @@ void Tfnu::read(TvxFile& f, bool withType) {
     clearUnits(false);
     flags_ = 0;
     if (!isNumberQType(t)) return;
-    f.readByte(format_.mode);
-    f.readSmallInt(format_.auxDigits);
-    f.readSmallInt(format_.fractionDigits);
+    f.readFields(format_.mode, format_.auxDigits, format_.fractionDigits);
     if (format_.mode & nfEAutoRange) {
-        f.readByte(format_.eAutoLow);
-        f.readByte(format_.eAutoHigh);
+        f.readFields(format_.eAutoLow, format_.eAutoHigh);
     }
     if (format_.mode & nfExtra) f.readByte(format_.extra);
     if (!hasUnitQType(t)) return;

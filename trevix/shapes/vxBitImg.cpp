@@ -523,8 +523,7 @@ void Tslide::read(TvxFile& f) {
     switch (kind) {
         case skColor: f.readColor(color); break;
         case skSymbol:
-            f.readWord(symbolWord);
-            f.readInt32(symbolId);
+            f.readFields(symbolWord, symbolId);
             hasSymbol = true;
             break;
         case skFile:
@@ -544,20 +543,14 @@ void Tslide::read(TvxFile& f) {
         default: break;
     }
     if (kind != skColor) {
-        f.readWord(sharedScaleId);
-        f.readDouble(extraWidth);
-        f.readDouble(extraHeight);
-        f.readDouble(lastWidth);
-        f.readDouble(lastHeight);
-        f.readInt32(contentVersion);
+        f.readFields(sharedScaleId, extraWidth, extraHeight, lastWidth, lastHeight, contentVersion);
     }
     uint8_t flags = 0;
     f.readByte(flags);
     if (flags & 1) f.readByte(reservedByte);
     if (flags & 4) f.readDouble(symHeight);
     if (flags & 2) {
-        f.readDouble(angle);
-        f.readByte(mirror);
+        f.readFields(angle, mirror);
     }
     if (flags & 8) {
         overrides = std::make_unique<TpfOverrides>();
@@ -575,8 +568,7 @@ void Tslide::write(TvxFile& f) {
     switch (kind) {
         case skColor: f.writeColor(color); break;
         case skSymbol:
-            f.writeWord(symbolWord);
-            f.writeInt32(symbolId);
+            f.writeFields(symbolWord, symbolId);
             break;
         case skFile:
             f.writeString(fileName);
@@ -588,12 +580,7 @@ void Tslide::write(TvxFile& f) {
         default: break;
     }
     if (kind != skColor) {
-        f.writeWord(sharedScaleId);
-        f.writeDouble(extraWidth);
-        f.writeDouble(extraHeight);
-        f.writeDouble(lastWidth);
-        f.writeDouble(lastHeight);
-        f.writeInt32(contentVersion);
+        f.writeFields(sharedScaleId, extraWidth, extraHeight, lastWidth, lastHeight, contentVersion);
     }
     const bool hasOverrides = overrides && overrides->count() > 0;
     uint8_t flags = 0;
@@ -605,8 +592,7 @@ void Tslide::write(TvxFile& f) {
     if (flags & 1) f.writeByte(reservedByte);
     if (flags & 4) f.writeDouble(symHeight);
     if (flags & 2) {
-        f.writeDouble(angle);
-        f.writeByte(mirror);
+        f.writeFields(angle, mirror);
     }
     if (flags & 8) overrides->writeTo(f);
     f.writeTimeSpan(duration);
@@ -884,11 +870,7 @@ void TbitImg::initBox() {
 void TbitImg::readPart(TvxFile& f) {
     f.readByte(flags);
     if (flags & 4) f.readString(name);
-    f.readDouble(left);
-    f.readDouble(top);
-    f.readDouble(width);
-    f.readDouble(height);
-    f.readByte(sizeMode);
+    f.readFields(left, top, width, height, sizeMode);
     if (sizeMode > 3) sizeMode = 0;
     f.readBool(shown);
     slides->read(f);
@@ -897,11 +879,7 @@ void TbitImg::readPart(TvxFile& f) {
 void TbitImg::writePart(TvxFile& f) const {
     f.writeByte(flags);
     if (flags & 4) f.writeString(name);
-    f.writeDouble(left);
-    f.writeDouble(top);
-    f.writeDouble(width);
-    f.writeDouble(height);
-    f.writeByte(sizeMode);
+    f.writeFields(left, top, width, height, sizeMode);
     f.writeBool(shown);
     slides->write(f);
 }
@@ -1093,7 +1071,8 @@ bool TbitImg::hitTest(TSL& s, bool allowEnter) {
     const uint8_t keptForward = s.stateFlag;
     int32_t mode = 0;
     Tfocus* doc = nullptr;
-    if (holder && holder->mode == modeInPlaceEdit && slide && (doc = slide->resolveDoc()) && doc->hitsIntoSlideEdit(s)) {
+    if (holder && holder->mode == modeInPlaceEdit && slide && (doc = slide->resolveDoc()) &&
+        doc->hitsIntoSlideEdit(s)) {
         mode = 2;
     } else {
         s.stateFlag = 0;

@@ -32,11 +32,7 @@ TgeFillGroup::~TgeFillGroup() = default;
 int32_t TgeFillGroup::u_classid() { return classId::fillGroup; }
 int32_t TgeFillGroup::fillGroupLid() const { return objid ? objid->lid : -1; }
 
-std::unique_ptr<Tdim> TgeFillGroup::u_createCopy() {
-    auto copy = std::make_unique<TgeFillGroup>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TgeFillGroup::u_createCopy() { return copyAs<TgeFillGroup>(); }
 
 void TgeFillGroup::initBox() {
     TosGroup::initBox();

@@ -46,34 +46,26 @@ std::unique_ptr<TframeBasic> make(TosTree* owner) {
     return std::make_unique<T>(owner);
 }
 
+// Each class under its kind number.
+template <class... T>
+void registerKinds() {
+    (registerFrameClass(T::kindNumber, make<T>), ...);
+}
+
 }  // namespace
 
 std::string frameKindCaption(uint8_t kind) { return kind <= lastFrameKind ? kindTable[kind].caption : ""; }
 int32_t frameKindListIndex(uint8_t kind) { return kind <= lastFrameKind ? kindTable[kind].listIndex : -1; }
 
 void registerFrameClasses() {
-    registerFrameClass(1, make<TframeRect>);
-    registerFrameClass(2, make<TframeCircle>);
-    registerFrameClass(3, make<TframeEllipse>);
-    registerFrameClass(4, make<TframeRoundRect>);
-    registerFrameClass(5, make<TframeRhombus>);
-    registerFrameClass(6, make<TframePaperRect>);
-    registerFrameClass(7, make<TframeSideForms>);
-    registerFrameClass(8, make<TframeHTips>);
-    registerFrameClass(9, make<TframeVTips>);
-    registerFrameClass(10, make<TframePGram>);
-    registerFrameClass(11, make<TframeTrapezium>);
-    registerFrameClass(12, make<TframeTrapezium2>);
-    registerFrameClass(13, make<TframeQuad>);
-    registerFrameClass(14, make<TframeBracket>);
-    registerFrameClass(15, make<TframeStarC>);
-    registerFrameClass(16, make<TframeStarE>);
-    registerFrameClass(17, make<TframeCloud>);
+    registerKinds<TframeRect, TframeCircle, TframeEllipse, TframeRoundRect, TframeRhombus, TframePaperRect,
+                  TframeSideForms, TframeHTips, TframeVTips, TframePGram, TframeTrapezium, TframeTrapezium2, TframeQuad,
+                  TframeBracket, TframeStarC, TframeStarE, TframeCloud>();
 }
 
 // ---- Rectangle ----------------------------------------------------------------------------------
 
-TframeRect::TframeRect(TosTree* owner) : TframeBasic(owner) { TframeRect::applyDefaultJoin(); }
+TframeRect::TframeRect(TosTree* owner) : TframeOfKind(owner) { TframeRect::applyDefaultJoin(); }
 
 void TframeRect::read(TvxFile& f) {
     TframeBasic::read(f);
@@ -81,11 +73,10 @@ void TframeRect::read(TvxFile& f) {
 }
 
 void TframeRect::applyDefaultJoin() { face->pen->join = 1; }
-std::unique_ptr<TframeBasic> TframeRect::createLike(TosTree* o) const { return make<TframeRect>(o); }
 
 // ---- Rounded rectangle --------------------------------------------------------------------------
 
-TframeRoundRect::TframeRoundRect(TosTree* owner) : TframeRect(owner) {
+TframeRoundRect::TframeRoundRect(TosTree* owner) : TframeOfKind(owner) {
     hPadding = vPadding = 75;
     cornerMode = 1;
     TframeRoundRect::applyDefaultJoin();
@@ -96,8 +87,7 @@ void TframeRoundRect::read(TvxFile& f) {
     if (extraFlags & 1) {
         f.readByte(cornerMode);
         if (cornerMode == 2) {
-            f.readSingle(cornerWidth);
-            f.readSingle(cornerHeight);
+            f.readFields(cornerWidth, cornerHeight);
         }
     } else {
         cornerMode = defaultCornerMode();
@@ -109,8 +99,7 @@ void TframeRoundRect::write(TvxFile& f) {
     if (extraFlags & 1) {
         f.writeByte(cornerMode);
         if (cornerMode == 2) {
-            f.writeSingle(cornerWidth);
-            f.writeSingle(cornerHeight);
+            f.writeFields(cornerWidth, cornerHeight);
         }
     }
 }
@@ -188,11 +177,9 @@ void TframeRoundRect::setCorner(double w, double h) {
     ownerChanged();
 }
 
-std::unique_ptr<TframeBasic> TframeRoundRect::createLike(TosTree* o) const { return make<TframeRoundRect>(o); }
-
 // ---- Paper sheet --------------------------------------------------------------------------------
 
-TframePaperRect::TframePaperRect(TosTree* owner) : TframeRoundRect(owner) { cornerMode = 0; }
+TframePaperRect::TframePaperRect(TosTree* owner) : TframeOfKind(owner) { cornerMode = 0; }
 
 void TframePaperRect::read(TvxFile& f) {
     TframeRoundRect::read(f);
@@ -214,24 +201,18 @@ void TframePaperRect::setFoldSize(double size) {
     ownerChanged();
 }
 
-std::unique_ptr<TframeBasic> TframePaperRect::createLike(TosTree* o) const { return make<TframePaperRect>(o); }
-
 // ---- Bracket ------------------------------------------------------------------------------------
 
-TframeBracket::TframeBracket(TosTree* owner) : TframeRoundRect(owner) { cornerMode = 0; }
+TframeBracket::TframeBracket(TosTree* owner) : TframeOfKind(owner) { cornerMode = 0; }
 
 void TframeBracket::read(TvxFile& f) {
     TframeRoundRect::read(f);
-    f.readByte(bracketSide);
-    f.readByte(bracketFlags);
-    f.readSingle(legLength);
+    f.readFields(bracketSide, bracketFlags, legLength);
 }
 
 void TframeBracket::write(TvxFile& f) {
     TframeRoundRect::write(f);
-    f.writeByte(bracketSide);
-    f.writeByte(bracketFlags);
-    f.writeSingle(legLength);
+    f.writeFields(bracketSide, bracketFlags, legLength);
 }
 
 void TframeBracket::copyTo(TframeBasic& other) const {
@@ -252,11 +233,9 @@ void TframeBracket::setLegLength(double length) {
     ownerChanged();
 }
 
-std::unique_ptr<TframeBasic> TframeBracket::createLike(TosTree* o) const { return make<TframeBracket>(o); }
-
 // ---- Side forms ---------------------------------------------------------------------------------
 
-TframeSideForms::TframeSideForms(TosTree* owner) : TframeRoundRect(owner) {
+TframeSideForms::TframeSideForms(TosTree* owner) : TframeOfKind(owner) {
     cornerMode = 0;
     TframeSideForms::applyDefaultJoin();
 }
@@ -272,8 +251,7 @@ void TframeSideForms::setForms(uint8_t l, uint8_t t, uint8_t r, uint8_t b, doubl
 void TframeSideForms::read(TvxFile& f) {
     TframeRoundRect::read(f);
     for (TframeSide& s : sides) {
-        f.readByte(s.form);
-        f.readByte(s.sideFlags);
+        f.readFields(s.form, s.sideFlags);
         s.slant = 0;
         if (s.form != 0) f.readDouble(s.slant);
     }
@@ -282,8 +260,7 @@ void TframeSideForms::read(TvxFile& f) {
 void TframeSideForms::write(TvxFile& f) {
     TframeRoundRect::write(f);
     for (const TframeSide& s : sides) {
-        f.writeByte(s.form);
-        f.writeByte(s.sideFlags);
+        f.writeFields(s.form, s.sideFlags);
         if (s.form != 0) f.writeDouble(s.slant);
     }
 }
@@ -295,17 +272,11 @@ void TframeSideForms::copyTo(TframeBasic& other) const {
 }
 
 void TframeSideForms::readExtra(TvxFile& f) {
-    f.readDouble(sideInsets.left);
-    f.readDouble(sideInsets.top);
-    f.readDouble(sideInsets.right);
-    f.readDouble(sideInsets.bottom);
+    f.readFields(sideInsets.left, sideInsets.top, sideInsets.right, sideInsets.bottom);
 }
 
 void TframeSideForms::writeExtra(TvxFile& f) {
-    f.writeDouble(sideInsets.left);
-    f.writeDouble(sideInsets.top);
-    f.writeDouble(sideInsets.right);
-    f.writeDouble(sideInsets.bottom);
+    f.writeFields(sideInsets.left, sideInsets.top, sideInsets.right, sideInsets.bottom);
 }
 
 void TframeSideForms::copyExtra(TframeBasic& other) const {
@@ -320,21 +291,16 @@ void TframeSideForms::setTwoSlants(int first, double a, int second, double b) {
 
 void TframeSideForms::setSlant(double) {}
 void TframeSideForms::setSlants(double, double) {}
-std::unique_ptr<TframeBasic> TframeSideForms::createLike(TosTree* o) const { return make<TframeSideForms>(o); }
 
-TframeHTips::TframeHTips(TosTree* owner) : TframeSideForms(owner) { setForms(2, 0, 2, 0, sideFormSlant); }
+TframeHTips::TframeHTips(TosTree* owner) : TframeOfKind(owner) { setForms(2, 0, 2, 0, sideFormSlant); }
 
 void TframeHTips::setSlants(double a, double b) { setTwoSlants(0, a, 2, b); }
 
-std::unique_ptr<TframeBasic> TframeHTips::createLike(TosTree* o) const { return make<TframeHTips>(o); }
-
-TframeVTips::TframeVTips(TosTree* owner) : TframeSideForms(owner) { setForms(0, 2, 0, 2, sideFormSlant); }
+TframeVTips::TframeVTips(TosTree* owner) : TframeOfKind(owner) { setForms(0, 2, 0, 2, sideFormSlant); }
 
 void TframeVTips::setSlants(double a, double b) { setTwoSlants(3, a, 1, b); }
 
-std::unique_ptr<TframeBasic> TframeVTips::createLike(TosTree* o) const { return make<TframeVTips>(o); }
-
-TframePGram::TframePGram(TosTree* owner) : TframeSideForms(owner) {
+TframePGram::TframePGram(TosTree* owner) : TframeOfKind(owner) {
     setForms(1, 0, 1, 0, sideFormSlant);
     sides[2].slant = -sideFormSlant;
 }
@@ -345,24 +311,18 @@ void TframePGram::setSlant(double v) {
     ownerChanged();
 }
 
-std::unique_ptr<TframeBasic> TframePGram::createLike(TosTree* o) const { return make<TframePGram>(o); }
-
-TframeTrapezium::TframeTrapezium(TosTree* owner) : TframeSideForms(owner) { setForms(1, 0, 1, 0, sideFormSlant); }
+TframeTrapezium::TframeTrapezium(TosTree* owner) : TframeOfKind(owner) { setForms(1, 0, 1, 0, sideFormSlant); }
 
 void TframeTrapezium::setSlant(double v) {
     sides[0].slant = sides[2].slant = v;
     ownerChanged();
 }
 
-std::unique_ptr<TframeBasic> TframeTrapezium::createLike(TosTree* o) const { return make<TframeTrapezium>(o); }
-
-TframeTrapezium2::TframeTrapezium2(TosTree* owner) : TframeSideForms(owner) { setForms(1, 0, 1, 0, sideFormSlant); }
+TframeTrapezium2::TframeTrapezium2(TosTree* owner) : TframeOfKind(owner) { setForms(1, 0, 1, 0, sideFormSlant); }
 
 void TframeTrapezium2::setSlants(double a, double b) { setTwoSlants(0, a, 2, b); }
 
-std::unique_ptr<TframeBasic> TframeTrapezium2::createLike(TosTree* o) const { return make<TframeTrapezium2>(o); }
-
-TframeQuad::TframeQuad(TosTree* owner) : TframeSideForms(owner) { setForms(3, 4, 3, 4, sideFormSlant); }
+TframeQuad::TframeQuad(TosTree* owner) : TframeOfKind(owner) { setForms(3, 4, 3, 4, sideFormSlant); }
 
 void TframeQuad::setQuadSlants(double l, double t, double r, double b) {
     sides[0].slant = l;
@@ -372,11 +332,9 @@ void TframeQuad::setQuadSlants(double l, double t, double r, double b) {
     ownerChanged();
 }
 
-std::unique_ptr<TframeBasic> TframeQuad::createLike(TosTree* o) const { return make<TframeQuad>(o); }
-
 // ---- Cloud --------------------------------------------------------------------------------------
 
-TframeCloud::TframeCloud(TosTree* owner) : TframeSideForms(owner) {
+TframeCloud::TframeCloud(TosTree* owner) : TframeOfKind(owner) {
     setForms(5, 5, 5, 5, sideFormSlant);
     bumps[3].maxThickness = 150;
 }
@@ -385,10 +343,7 @@ void TframeCloud::read(TvxFile& f) {
     TframeSideForms::read(f);
     f.readByte(cloudFlags);
     for (TcloudBumps& b : bumps) {
-        f.readByte(b.bumpCount);
-        f.readDouble(b.maxThickness);
-        f.readByte(b.minDepthPct);
-        f.readByte(b.maxDepthPct);
+        f.readFields(b.bumpCount, b.maxThickness, b.minDepthPct, b.maxDepthPct);
     }
 }
 
@@ -396,10 +351,7 @@ void TframeCloud::write(TvxFile& f) {
     TframeSideForms::write(f);
     f.writeByte(cloudFlags);
     for (const TcloudBumps& b : bumps) {
-        f.writeByte(b.bumpCount);
-        f.writeDouble(b.maxThickness);
-        f.writeByte(b.minDepthPct);
-        f.writeByte(b.maxDepthPct);
+        f.writeFields(b.bumpCount, b.maxThickness, b.minDepthPct, b.maxDepthPct);
     }
 }
 
@@ -410,17 +362,11 @@ void TframeCloud::copyTo(TframeBasic& other) const {
     for (int i = 0; i < 4; ++i) o.bumps[i] = bumps[i];
 }
 
-std::unique_ptr<TframeBasic> TframeCloud::createLike(TosTree* o) const { return make<TframeCloud>(o); }
-
 // ---- Circle, ellipse and rhombus ----------------------------------------------------------------
 
-std::unique_ptr<TframeBasic> TframeCircle::createLike(TosTree* o) const { return make<TframeCircle>(o); }
+TframeEllipse::TframeEllipse(TosTree* owner) : TframeOfKind(owner) { hPadding = vPadding = 75; }
 
-TframeEllipse::TframeEllipse(TosTree* owner) : TframeOval(owner) { hPadding = vPadding = 75; }
-std::unique_ptr<TframeBasic> TframeEllipse::createLike(TosTree* o) const { return make<TframeEllipse>(o); }
-
-TframeRhombus::TframeRhombus(TosTree* owner) : TframeBasic(owner) { hPadding = vPadding = 0.35 * 150; }
-std::unique_ptr<TframeBasic> TframeRhombus::createLike(TosTree* o) const { return make<TframeRhombus>(o); }
+TframeRhombus::TframeRhombus(TosTree* owner) : TframeOfKind(owner) { hPadding = vPadding = 0.35 * 150; }
 
 // ---- Stars --------------------------------------------------------------------------------------
 
@@ -430,10 +376,7 @@ void TframeStar::read(TvxFile& f) {
     TframeBasic::read(f);
     f.readByte(reserved[0]);
     f.readByte(reserved[1]);
-    f.readWord(pointCount);
-    f.readDouble(density);
-    f.readByte(turnSteps);
-    f.readByte(turnIndex);
+    f.readFields(pointCount, density, turnSteps, turnIndex);
     starRect = TcoRect{};
 }
 
@@ -441,10 +384,7 @@ void TframeStar::write(TvxFile& f) {
     TframeBasic::write(f);
     f.writeByte(0);
     f.writeByte(0);
-    f.writeWord(pointCount);
-    f.writeDouble(density);
-    f.writeByte(turnSteps);
-    f.writeByte(turnIndex);
+    f.writeFields(pointCount, density, turnSteps, turnIndex);
 }
 
 void TframeStar::copyTo(TframeBasic& other) const {
@@ -459,9 +399,6 @@ void TframeStar::copyTo(TframeBasic& other) const {
     o.starRect = TcoRect{};
 }
 
-std::unique_ptr<TframeBasic> TframeStarC::createLike(TosTree* o) const { return make<TframeStarC>(o); }
-
-TframeStarE::TframeStarE(TosTree* owner) : TframeStar(owner) { hPadding = vPadding = 75; }
-std::unique_ptr<TframeBasic> TframeStarE::createLike(TosTree* o) const { return make<TframeStarE>(o); }
+TframeStarE::TframeStarE(TosTree* owner) : TframeOfKind(owner) { hPadding = vPadding = 75; }
 
 }  // namespace trevix

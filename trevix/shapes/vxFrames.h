@@ -25,26 +25,33 @@ int32_t frameKindListIndex(uint8_t kind);
 // Registers the seventeen kinds with the frame factory.
 void registerFrameClasses();
 
-class TframeRect : public TframeBasic {
+// A frame class Self of its kind, built on Base: it answers the kind and makes its copies.
+template <class Self, class Base, uint8_t Kind>
+class TframeOfKind : public Base {
+public:
+    static constexpr uint8_t kindNumber = Kind;
+    using Base::Base;
+    uint8_t kind() const override { return Kind; }
+
+protected:
+    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override { return std::make_unique<Self>(owner); }
+};
+
+class TframeRect : public TframeOfKind<TframeRect, TframeBasic, 1> {
 public:
     explicit TframeRect(TosTree* owner);
-    uint8_t kind() const override { return 1; }
     // The record; streams older than version 24 get the class's pen join.
     void read(TvxFile& f) override;
     void applyDefaultJoin() override;
-
-protected:
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
 // A rectangle with rounded corners: square (0), the standard radius of 300 (1) or custom radii
 // (2).
-class TframeRoundRect : public TframeRect {
+class TframeRoundRect : public TframeOfKind<TframeRoundRect, TframeRect, 4> {
 public:
     static constexpr double standardRadius = 300;
 
     explicit TframeRoundRect(TosTree* owner);
-    uint8_t kind() const override { return 4; }
     void read(TvxFile& f) override;
     void write(TvxFile& f) override;
     void copyTo(TframeBasic& other) const override;
@@ -71,15 +78,11 @@ public:
     uint8_t cornerMode = 1;
     float cornerWidth = 0;
     float cornerHeight = 0;
-
-protected:
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
-class TframePaperRect : public TframeRoundRect {
+class TframePaperRect : public TframeOfKind<TframePaperRect, TframeRoundRect, 6> {
 public:
     explicit TframePaperRect(TosTree* owner);
-    uint8_t kind() const override { return 6; }
     void read(TvxFile& f) override;
     void write(TvxFile& f) override;
     void copyTo(TframeBasic& other) const override;
@@ -98,15 +101,11 @@ public:
     void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
 
     float foldSize = 450;
-
-protected:
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
-class TframeBracket : public TframeRoundRect {
+class TframeBracket : public TframeOfKind<TframeBracket, TframeRoundRect, 14> {
 public:
     explicit TframeBracket(TosTree* owner);
-    uint8_t kind() const override { return 14; }
     void read(TvxFile& f) override;
     void write(TvxFile& f) override;
     void copyTo(TframeBasic& other) const override;
@@ -125,9 +124,6 @@ public:
     uint8_t bracketSide = 0;  // 0 left, 1 top, 2 right, 3 bottom
     uint8_t bracketFlags = 0;
     float legLength = 450;
-
-protected:
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
 // One side of a side-form frame: its form (0 straight, 1 slanted, 2 tip, 3 and 4 quadrilateral
@@ -140,10 +136,9 @@ struct TframeSide {
 
 // The polygon frames built from four sides; the paddings of the last layout travel in the
 // record's extra block.
-class TframeSideForms : public TframeRoundRect {
+class TframeSideForms : public TframeOfKind<TframeSideForms, TframeRoundRect, 7> {
 public:
     explicit TframeSideForms(TosTree* owner);
-    uint8_t kind() const override { return 7; }
     void read(TvxFile& f) override;
     void write(TvxFile& f) override;
     void copyTo(TframeBasic& other) const override;
@@ -202,72 +197,47 @@ protected:
     void setForms(uint8_t l, uint8_t t, uint8_t r, uint8_t b, double slant);
     // The slants of two sides (0 left, 1 top, 2 right, 3 bottom); the owner is told.
     void setTwoSlants(int first, double a, int second, double b);
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
-class TframeHTips : public TframeSideForms {
+class TframeHTips : public TframeOfKind<TframeHTips, TframeSideForms, 8> {
 public:
     explicit TframeHTips(TosTree* owner);
-    uint8_t kind() const override { return 8; }
     void setSlant(double v) override { setSlants(v, v); }
     void setSlants(double a, double b) override;
-
-protected:
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
-class TframeVTips : public TframeSideForms {
+class TframeVTips : public TframeOfKind<TframeVTips, TframeSideForms, 9> {
 public:
     explicit TframeVTips(TosTree* owner);
-    uint8_t kind() const override { return 9; }
     void setSlant(double v) override { setSlants(v, v); }
     void setSlants(double a, double b) override;
-
-protected:
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
-class TframePGram : public TframeSideForms {
+class TframePGram : public TframeOfKind<TframePGram, TframeSideForms, 10> {
 public:
     explicit TframePGram(TosTree* owner);
-    uint8_t kind() const override { return 10; }
     void setSlant(double v) override;
-
-protected:
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
-class TframeTrapezium : public TframeSideForms {
+class TframeTrapezium : public TframeOfKind<TframeTrapezium, TframeSideForms, 11> {
 public:
     explicit TframeTrapezium(TosTree* owner);
-    uint8_t kind() const override { return 11; }
     void setSlant(double v) override;
-
-protected:
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
-class TframeTrapezium2 : public TframeSideForms {
+class TframeTrapezium2 : public TframeOfKind<TframeTrapezium2, TframeSideForms, 12> {
 public:
     explicit TframeTrapezium2(TosTree* owner);
-    uint8_t kind() const override { return 12; }
     void setSlant(double v) override { setSlants(v, v); }
     void setSlants(double a, double b) override;
-
-protected:
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
-class TframeQuad : public TframeSideForms {
+class TframeQuad : public TframeOfKind<TframeQuad, TframeSideForms, 13> {
 public:
     explicit TframeQuad(TosTree* owner);
-    uint8_t kind() const override { return 13; }
     void setSlant(double v) override { setQuadSlants(v, v, v, v); }
     void setQuadSlants(double l, double t, double r, double b);
     bool reprojectsAnchors() const override { return true; }
-
-protected:
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
 // The bumps along one side of a cloud.
@@ -278,10 +248,9 @@ struct TcloudBumps {
     uint8_t maxDepthPct = 70;
 };
 
-class TframeCloud : public TframeSideForms {
+class TframeCloud : public TframeOfKind<TframeCloud, TframeSideForms, 17> {
 public:
     explicit TframeCloud(TosTree* owner);
-    uint8_t kind() const override { return 17; }
     void read(TvxFile& f) override;
     void write(TvxFile& f) override;
     void copyTo(TframeBasic& other) const override;
@@ -316,9 +285,6 @@ public:
     TcoPointArray outlineCache;  // not stored
     TcoRect cacheRect;
     double cacheScale = 0;
-
-protected:
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
 // Frames with one padding and one minimum size for both axes (the circle and the star around
@@ -384,34 +350,25 @@ public:
     void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
 };
 
-class TframeCircle : public TframeOval<TframeOneSize<TframeBasic>> {
+class TframeCircle : public TframeOfKind<TframeCircle, TframeOval<TframeOneSize<TframeBasic>>, 2> {
 public:
-    explicit TframeCircle(TosTree* owner) : TframeOval(owner) {}
-    uint8_t kind() const override { return 2; }
+    explicit TframeCircle(TosTree* owner) : TframeOfKind(owner) {}
     // The content's circle (its diagonal, the padding and 100 units) in a square.
     TframePaddings computePaddings(int32_t align, double w, double h) override;
     TcoRect innerRect(const TcoRect& outer, int32_t align) override;
-
-protected:
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
-class TframeEllipse : public TframeOval<TframeBasic> {
+class TframeEllipse : public TframeOfKind<TframeEllipse, TframeOval<TframeBasic>, 3> {
 public:
     explicit TframeEllipse(TosTree* owner);
-    uint8_t kind() const override { return 3; }
     // The ellipse through the corners of the padded content.
     TframePaddings computePaddings(int32_t align, double w, double h) override;
     TcoRect innerRect(const TcoRect& outer, int32_t align) override;
-
-protected:
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
-class TframeRhombus : public TframeBasic {
+class TframeRhombus : public TframeOfKind<TframeRhombus, TframeBasic, 5> {
 public:
     explicit TframeRhombus(TosTree* owner);
-    uint8_t kind() const override { return 5; }
     // The diamond through the corners of the padded content.
     TframePaddings computePaddings(int32_t align, double w, double h) override;
     TcoRect innerRect(const TcoRect& outer, int32_t align) override;
@@ -429,9 +386,6 @@ public:
     void shadowShape(TbgzEffect& effect, const TcoRect& outer) override;
     void glowShape(TbgzEffect& effect, const TcoRect& outer) override;
     void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
-
-protected:
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
 // The star {n/d} of n points with the step d, turned by a share of one point's angle.
@@ -498,28 +452,20 @@ protected:
     void starChanged();
 };
 
-class TframeStarC : public TframeOneSize<TframeStar> {
+class TframeStarC : public TframeOfKind<TframeStarC, TframeOneSize<TframeStar>, 15> {
 public:
-    explicit TframeStarC(TosTree* owner) : TframeOneSize(owner) {}
-    uint8_t kind() const override { return 15; }
+    explicit TframeStarC(TosTree* owner) : TframeOfKind(owner) {}
     // The star whose inner points lie on the content's circle, in a square.
     TframePaddings computePaddings(int32_t align, double w, double h) override;
     TcoRect innerRect(const TcoRect& outer, int32_t align) override;
-
-protected:
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
-class TframeStarE : public TframeStar {
+class TframeStarE : public TframeOfKind<TframeStarE, TframeStar, 16> {
 public:
     explicit TframeStarE(TosTree* owner);
-    uint8_t kind() const override { return 16; }
     // The star whose inner points lie on the ellipse around the padded content.
     TframePaddings computePaddings(int32_t align, double w, double h) override;
     TcoRect innerRect(const TcoRect& outer, int32_t align) override;
-
-protected:
-    std::unique_ptr<TframeBasic> createLike(TosTree* owner) const override;
 };
 
 }  // namespace trevix

@@ -123,11 +123,7 @@ std::string TgeFreeCurve::typeCaption() const {
     return isStraightLine() ? "Straight Line" : "Open Curve";
 }
 
-std::unique_ptr<Tdim> TgeFreeCurve::u_createCopy() {
-    auto copy = std::make_unique<TgeFreeCurve>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TgeFreeCurve::u_createCopy() { return copyAs<TgeFreeCurve>(); }
 
 void TgeFreeCurve::toIdle() {
     if (form == 1) toPolyline();
@@ -327,44 +323,28 @@ bool TgeFreeCurve::handlesSymmetric(int32_t i) const {
 
 // ---- presets -------------------------------------------------------------------------------------------
 
-void TgeFreeCurve::initOpenLine() {
-    closed = false;
-    form = 0;
-    points->clear();
-    points->add(0, 0);
-    points->add(1000, 0);
-    initExt();
-    setDefaultStyleOpen();
-    toBezier();
-    pointsChanged();
+namespace {
+
+// The polyline presets, turned into Bezier form: a line, the line closed on itself and a triangle.
+void initPreset(TgeFreeCurve& c, bool isClosed, std::initializer_list<TcoP> nodes) {
+    c.closed = isClosed;
+    c.form = 0;
+    c.points->clear();
+    for (const TcoP& p : nodes) c.points->addPoint(p);
+    c.initExt();
+    if (isClosed)
+        c.setDefaultStyleClosed();
+    else
+        c.setDefaultStyleOpen();
+    c.toBezier();
+    c.pointsChanged();
 }
 
-void TgeFreeCurve::initClosedLine() {
-    closed = true;
-    form = 0;
-    points->clear();
-    points->add(0, 0);
-    points->add(1000, 0);
-    points->add(0, 0);
-    initExt();
-    setDefaultStyleClosed();
-    toBezier();
-    pointsChanged();
-}
+}  // namespace
 
-void TgeFreeCurve::initTriangle() {
-    closed = true;
-    form = 0;
-    points->clear();
-    points->add(0, 0);
-    points->add(1000, 0);
-    points->add(500, 500);
-    points->add(0, 0);
-    initExt();
-    setDefaultStyleClosed();
-    toBezier();
-    pointsChanged();
-}
+void TgeFreeCurve::initOpenLine() { initPreset(*this, false, {{0, 0}, {1000, 0}}); }
+void TgeFreeCurve::initClosedLine() { initPreset(*this, true, {{0, 0}, {1000, 0}, {0, 0}}); }
+void TgeFreeCurve::initTriangle() { initPreset(*this, true, {{0, 0}, {1000, 0}, {500, 500}, {0, 0}}); }
 
 void TgeFreeCurve::setFromPoints(uint8_t newForm, const TcoPointArray& pts, const TfaceStyle* newFace,
                                  bool isClosed) {

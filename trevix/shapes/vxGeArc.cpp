@@ -105,11 +105,7 @@ std::string TgeArc::typeCaption() const {
     }
 }
 
-std::unique_ptr<Tdim> TgeArc::u_createCopy() {
-    auto copy = std::make_unique<TgeArc>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TgeArc::u_createCopy() { return copyAs<TgeArc>(); }
 
 void TgeArc::visualPropsCmd() { showShapePropsDlg(*this, typeCaption(), shapeDialogs().arc); }
 
@@ -223,8 +219,7 @@ void TgeArc::drawnAngles(double& s, double& e, double& w) {
 bool TgeArc::getStyleOptions(TstyleOptions& options) {
     TgeEllipse::getStyleOptions(options);
     options.optionFlags[0] = closed ? 1 : 0;
-    options.anyOption = anyStyleOptions(options) ? 1 : 0;
-    return options.anyOption != 0;
+    return noteStyleOptions(options);
 }
 
 void TgeArc::snapAnchors(TsnapAnchors& anchors) {
@@ -341,14 +336,12 @@ void TgeArc::afterResize() {
 
 void TgeArc::readShape(TvxFile& f) {
     TgeEllipse::readShape(f);
-    f.readDouble(startAngle);
-    f.readDouble(endAngle);
+    f.readFields(startAngle, endAngle);
 }
 
 void TgeArc::writeShape(TvxFile& f) {
     TgeEllipse::writeShape(f);
-    f.writeDouble(startAngle);
-    f.writeDouble(endAngle);
+    f.writeFields(startAngle, endAngle);
 }
 
 void TgeArc::copyShape(TgeCurve& target) {
@@ -364,18 +357,14 @@ void TgeArc::readQ(TvxFile& f) {
     initLabel();
     if (!headerBit(hdr::quantity)) return;
     labelFace->read(f);
-    f.readByte(labelFlags);
-    f.readByte(labelPos);
-    f.readByte(labelOutside);
+    f.readFields(labelFlags, labelPos, labelOutside);
 }
 
 void TgeArc::writeQ(TvxFile& f) {
     TgeEllipse::writeQ(f);
     if (!headerBit(hdr::quantity)) return;
     labelFace->write(f);
-    f.writeByte(labelFlags);
-    f.writeByte(labelPos);
-    f.writeByte(labelOutside);
+    f.writeFields(labelFlags, labelPos, labelOutside);
 }
 
 void TgeArc::copyQ(T2obj& other) {
@@ -668,11 +657,6 @@ void TgeArc::endAngleDrag() {
 
 // ---- presets ----------------------------------------------------------------------------------------------
 
-TgeArc* newArc(TCSystem& cs, uint8_t form) {
-    auto* a = new TgeArc();
-    cs.addObject(a);
-    a->setup(form);
-    return a;
-}
+TgeArc* newArc(TCSystem& cs, uint8_t form) { return cs.addSetUp(&TgeArc::setup, form); }
 
 }  // namespace trevix

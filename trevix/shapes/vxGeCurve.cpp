@@ -519,12 +519,8 @@ bool TgeCurve::getStyleOptions(TstyleOptions& options) {
     options.penProperties = closed || hasVisibleFill() ? TpenStyle::allEditOptions : TpenStyle::lineEditOptions;
     options.optionFlags[0] = 1;  // joins
     options.optionFlags[1] = closed ? 0 : 1;  // caps
-    options.optionFlags[2] = 1;  // opacity
-    options.optionFlags[3] = 1;  // a pen painting with a fill
-    options.optionFlags[5] = 1;  // picture pen scaling
-    options.optionFlags[6] = 1;  // outline
-    options.anyOption = anyStyleOptions(options) ? 1 : 0;
-    return options.anyOption != 0;
+    offerLinePenOptions(options);
+    return noteStyleOptions(options);
 }
 
 void TgeCurve::placeArrows() {

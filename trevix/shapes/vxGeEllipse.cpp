@@ -63,17 +63,12 @@ TgeEllipse::~TgeEllipse() = default;
 
 int32_t TgeEllipse::u_classid() { return classId::ellipse; }
 
-std::unique_ptr<Tdim> TgeEllipse::u_createCopy() {
-    auto copy = std::make_unique<TgeEllipse>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TgeEllipse::u_createCopy() { return copyAs<TgeEllipse>(); }
 
 bool TgeEllipse::getStyleOptions(TstyleOptions& options) {
     TgeCurve::getStyleOptions(options);
     options.optionFlags[0] = 0;
-    options.anyOption = anyStyleOptions(options) ? 1 : 0;
-    return options.anyOption != 0;
+    return noteStyleOptions(options);
 }
 
 TcoRect TgeEllipse::handlesBounds() { return coRectInflated(box(), halfPenWidth()); }
@@ -308,18 +303,7 @@ void TgeEllipse::svgPathData(TvxFile& f) {
 
 namespace trevix {
 
-TgeEllipse* newEllipse(TCSystem& cs) {
-    auto* e = new TgeEllipse();
-    cs.addObject(e);
-    e->setupEllipse();
-    return e;
-}
-
-TgeEllipse* newCircle(TCSystem& cs) {
-    auto* e = new TgeEllipse();
-    cs.addObject(e);
-    e->setupCircle();
-    return e;
-}
+TgeEllipse* newEllipse(TCSystem& cs) { return cs.addSetUp(&TgeEllipse::setupEllipse); }
+TgeEllipse* newCircle(TCSystem& cs) { return cs.addSetUp(&TgeEllipse::setupCircle); }
 
 }  // namespace trevix

@@ -87,11 +87,7 @@ TgeRect::~TgeRect() = default;
 
 int32_t TgeRect::u_classid() { return classId::rect; }
 
-std::unique_ptr<Tdim> TgeRect::u_createCopy() {
-    auto copy = std::make_unique<TgeRect>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TgeRect::u_createCopy() { return copyAs<TgeRect>(); }
 
 void TgeRect::prepareHeader() {
     TgeCurve::prepareHeader();
@@ -148,16 +144,16 @@ void TgeRect::setRoundCorners(double rx, double ry) {
     buildOutline();
 }
 
-TcoRect TgeRect::box() const {
+TcoRect TgeBoxShape::box() const {
     if (points->count() < 4) return TcoRect{};
     const TcoPointArray& p = points->points;
     return coRectOfCorners(p[0], p[1], p[2], p[3]);
 }
 
-void TgeRect::normalize() {
+void TgeBoxShape::normalize() {
     if (points->count() < 4) return;
     TcoPointArray& p = points->points;
-    fitRectCorners(p[0], p[1], p[2], p[3], false);
+    fitRectCorners(p[0], p[1], p[2], p[3], keepsSquare());
 }
 
 void TgeRect::drawnRadii(double& rx, double& ry) const {
@@ -200,17 +196,13 @@ void TgeRect::readShape(TvxFile& f) {
     TgeCurve::readShape(f);
     rounded = 0;
     if (!headerBit(hdr::kindExtra)) return;
-    f.readByte(rounded);
-    f.readSingle(cornerRx);
-    f.readSingle(cornerRy);
+    f.readFields(rounded, cornerRx, cornerRy);
 }
 
 void TgeRect::writeShape(TvxFile& f) {
     TgeCurve::writeShape(f);
     if (!headerBit(hdr::kindExtra)) return;
-    f.writeByte(rounded);
-    f.writeSingle(cornerRx);
-    f.writeSingle(cornerRy);
+    f.writeFields(rounded, cornerRx, cornerRy);
 }
 
 void TgeRect::copyShape(TgeCurve& target) {
@@ -275,11 +267,7 @@ TgeStar::~TgeStar() = default;
 
 int32_t TgeStar::u_classid() { return classId::star; }
 
-std::unique_ptr<Tdim> TgeStar::u_createCopy() {
-    auto copy = std::make_unique<TgeStar>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TgeStar::u_createCopy() { return copyAs<TgeStar>(); }
 
 void TgeStar::visualPropsCmd() { showShapePropsDlg(*this, typeCaption(), shapeDialogs().star); }
 
@@ -368,18 +356,6 @@ void TgeStar::setCircular(bool flag) {
     geometryChanged();
 }
 
-TcoRect TgeStar::box() const {
-    if (points->count() < 4) return TcoRect{};
-    const TcoPointArray& p = points->points;
-    return coRectOfCorners(p[0], p[1], p[2], p[3]);
-}
-
-void TgeStar::normalize() {
-    if (points->count() < 4) return;
-    TcoPointArray& p = points->points;
-    fitRectCorners(p[0], p[1], p[2], p[3], isCircular());
-}
-
 void TgeStar::buildOutline() {
     outline = std::make_unique<TPs>();
     if (points->count() < 4) return;
@@ -394,22 +370,12 @@ void TgeStar::buildOutline() {
 
 void TgeStar::readShape(TvxFile& f) {
     TgeCurve::readShape(f);
-    f.readByte(spare1);
-    f.readByte(spare2);
-    f.readWord(pointCount);
-    f.readDouble(density);
-    f.readByte(turnSteps);
-    f.readByte(turn);
+    f.readFields(spare1, spare2, pointCount, density, turnSteps, turn);
 }
 
 void TgeStar::writeShape(TvxFile& f) {
     TgeCurve::writeShape(f);
-    f.writeByte(spare1);
-    f.writeByte(spare2);
-    f.writeWord(pointCount);
-    f.writeDouble(density);
-    f.writeByte(turnSteps);
-    f.writeByte(turn);
+    f.writeFields(spare1, spare2, pointCount, density, turnSteps, turn);
 }
 
 void TgeStar::copyShape(TgeCurve& target) {
@@ -449,18 +415,7 @@ void TgeStar::svgPathData(TvxFile& f) {
 
 namespace trevix {
 
-TgeRect* newRect(TCSystem& cs) {
-    auto* r = new TgeRect();
-    cs.addObject(r);
-    r->setup();
-    return r;
-}
-
-TgeStar* newStar(TCSystem& cs) {
-    auto* s = new TgeStar();
-    cs.addObject(s);
-    s->setup();
-    return s;
-}
+TgeRect* newRect(TCSystem& cs) { return cs.addSetUp(&TgeRect::setup); }
+TgeStar* newStar(TCSystem& cs) { return cs.addSetUp(&TgeStar::setup); }
 
 }  // namespace trevix

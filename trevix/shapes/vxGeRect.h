@@ -27,7 +27,19 @@ std::string svgClosedPolygonData(const TsvgShapes& svg, const TcoPointArray& pts
 // order (left, bottom), (right, bottom), (right, top), (left, top).
 TcoPointArray boxCorners(const TcoRect& box);
 
-class TgeRect : public TgeCurve {
+// A shape laid out by the four corners of its box, which normalising keeps a rectangle (a square
+// when keepsSquare).
+class TgeBoxShape : public TgeCurve {
+public:
+    void normalize() override;
+    bool canSelfIntersect() override { return false; }
+    TcoRect box() const;
+
+protected:
+    virtual bool keepsSquare() const { return false; }
+};
+
+class TgeRect : public TgeBoxShape {
 public:
     TgeRect();
     ~TgeRect() override;
@@ -39,9 +51,7 @@ public:
     std::unique_ptr<Tdim> u_createCopy() override;
     void prepareHeader() override;
     void visualPropsCmd() override;
-    void normalize() override;
     void buildOutline() override;
-    bool canSelfIntersect() override { return false; }
     void readShape(TvxFile& f) override;
     void writeShape(TvxFile& f) override;
     void copyShape(TgeCurve& target) override;
@@ -56,7 +66,6 @@ public:
     void setSquareCorners();
     // Nothing for a radius that is not above 0.
     void setRoundCorners(double rx, double ry);
-    TcoRect box() const;
     // The radii drawn: the stored ones, at most 0.499 of the sides so that two corners never meet.
     void drawnRadii(double& rx, double& ry) const;
 
@@ -65,7 +74,7 @@ public:
     float cornerRy = 0;
 };
 
-class TgeStar : public TgeCurve {
+class TgeStar : public TgeBoxShape {
 public:
     TgeStar();
     ~TgeStar() override;
@@ -77,9 +86,7 @@ public:
     std::string typeCaption() const override { return "Star"; }
     std::unique_ptr<Tdim> u_createCopy() override;
     void visualPropsCmd() override;
-    void normalize() override;
     void buildOutline() override;
-    bool canSelfIntersect() override { return false; }
     void readShape(TvxFile& f) override;
     void writeShape(TvxFile& f) override;
     void copyShape(TgeCurve& target) override;
@@ -100,7 +107,6 @@ public:
     double startAngle() const;
     bool isCircular() const { return form == formCircular; }
     void setCircular(bool flag);
-    TcoRect box() const;
 
     uint8_t spare1 = 0;
     uint8_t spare2 = 0;
@@ -108,6 +114,9 @@ public:
     double density = 2.0;
     uint8_t turnSteps = 12;
     uint8_t turn = 0;
+
+protected:
+    bool keepsSquare() const override { return isCircular(); }
 
 private:
     void geometryChanged();

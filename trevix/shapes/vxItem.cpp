@@ -127,11 +127,7 @@ std::unique_ptr<Tbitem> Tbitem::createWithTextAndLayout(const std::string& text,
 int32_t Tbitem::u_classid() { return classId::item; }
 std::string Tbitem::typeCaption() const { return hasSubs() ? "Tree" : "Item"; }
 
-std::unique_ptr<Tdim> Tbitem::u_createCopy() {
-    auto copy = std::make_unique<Tbitem>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> Tbitem::u_createCopy() { return copyAs<Tbitem>(); }
 
 void Tbitem::initMode() {
     T2obj::initMode();
@@ -295,8 +291,7 @@ void Tbitem::readTreePart(TvxFile& f) {
     f.readBool(expanded);
     f.readSingle(indent);
     if (f.version >= versionTreePartNoSpare) {
-        f.readByte(gapAboveSubs);
-        f.readByte(gapBelowSubs);
+        f.readFields(gapAboveSubs, gapBelowSubs);
         return;
     }
     float dropped = 0;

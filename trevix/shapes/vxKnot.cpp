@@ -37,13 +37,7 @@ constexpr Tcolor32 knotPenColor = 0xFFFFFFFF;
 constexpr Tcolor32 lineKnotPenColor = 0xFF808080;
 constexpr int16_t modeKnotPressed = 357;
 constexpr int16_t modeKnotSelected = 358;
-constexpr int16_t modeBarHandlePressed = 175;
-constexpr int16_t modeBarSelected = 464;
-constexpr int16_t modeBarPressed = 465;
-constexpr int16_t modeKnotPopup = 89;
-constexpr int32_t knotColorSignal = 5;
 constexpr int32_t knotHitConnect = 110;
-constexpr int32_t knotHitBoxHandle = 206;
 constexpr uint8_t markSelected = 2;
 constexpr uint8_t markKnotHandles = 6;
 constexpr uint8_t markPorts = 7;  // a connector looks for a place
@@ -61,7 +55,7 @@ std::string knotCoordText(double v) {
 
 // ---- Tknot -------------------------------------------------------------------------------------------------
 
-Tknot::Tknot() : directions(TwPort::defaultDirections) {
+Tknot::Tknot() : TclickShape(modeKnotPressed, modeKnotSelected), directions(TwPort::defaultDirections) {
     initOwn();
     initBox();
 }
@@ -70,11 +64,7 @@ Tknot::~Tknot() = default;
 
 int32_t Tknot::u_classid() { return classId::knot; }
 
-std::unique_ptr<Tdim> Tknot::u_createCopy() {
-    auto copy = std::make_unique<Tknot>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> Tknot::u_createCopy() { return copyAs<Tknot>(); }
 
 void Tknot::initOwn() {
     T2obj::initOwn();
@@ -302,53 +292,11 @@ void Tknot::buildMenu(TvxPopModel& menu) { buildKnotMenu(menu, *this, true, !rea
 
 // ---- interaction --------------------------------------------------------------------------------------------
 
-void Tknot::u_actOnSignal(TSL& s) {
-    signal = &s;
-    switch (mode) {
-        case modeIdle: return onIdleSignal();
-        case modeKnotPopup:
-            if (handlePopupSignal(popup)) return;
-            if (commandId() == cmdBecomePort)
-                becomePort();
-            else
-                doCommonCmd();
-            return releaseClosedPopup(popup);
-        case modeMoving: return onMoveSignal();
-        case 102: return onMode102();
-        case 285: return onMode285();
-        case 287: return onMode287();
-        case modeKnotPressed:
-            if (s.pointerAction == TSL::paMove) return pressStep();
-            if (s.pointerAction == TSL::paLeftUp) return select();
-            return;
-        case modeKnotSelected:
-            if (s.kind == knotColorSignal) return dropColor(s.color);
-            if (s.hitObject == this && s.hitCode == hitKnot && s.pointerAction == TSL::paLeftDown) return press();
-            if (s.keyCode == TSL::vkDelete && s.isKeyDown()) return deleteKeyCmd();
-            return onHover();
-        default: return;
-    }
-}
-
-void Tknot::onHover() {
-    if (!signal) return;
-    TSL& s = *signal;
-    if (s.hitObject != this) return T2obj::onHover();
-    if (s.hitCode != hitKnot) return;
-    if (s.pointerAction == TSL::paMove) return setCursor(360);
-    if (s.pointerAction == TSL::paLeftDown) return press();
-    if (s.pointerAction == TSL::paRightDown) {
-        if (mode == modeIdle) {
-            T2obj::showNoteState();
-            refreshView();
-        }
-        showMenu();
-    }
-}
-
-void Tknot::showMenu() {
-    setMode(modeKnotPopup);
-    popup = openShapeMenu(*this);
+void Tknot::doMenuCommand() {
+    if (commandId() == cmdBecomePort)
+        becomePort();
+    else
+        doCommonCmd();
 }
 
 void Tknot::press() {
@@ -365,22 +313,12 @@ void Tknot::select() {
     setMode(modeKnotSelected);
 }
 
-void Tknot::showNoteState() {
-    T2obj::showNoteState();
-    select();
-}
-
 void Tknot::toIdle() {
     clearStatus();
     T2obj::toIdle();
 }
 
-void Tknot::dropColor(Tcolor32 color) {
-    if (readOnly() || face->fill->isSolidColor(color)) return;
-    if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
-    face->fill->setColor(color);
-    invalidateView();
-}
+void Tknot::dropColor(Tcolor32 color) { dropFillColor(*face, color); }
 
 void Tknot::visualPropsCmd() { showShapePropsDlg(*this, "Knot", shapeDialogs().knot); }
 
@@ -412,11 +350,7 @@ std::unique_ptr<TLineKnot> TLineKnot::createVertical() {
 
 int32_t TLineKnot::u_classid() { return classId::lineKnot; }
 
-std::unique_ptr<Tdim> TLineKnot::u_createCopy() {
-    auto copy = std::make_unique<TLineKnot>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TLineKnot::u_createCopy() { return copyAs<TLineKnot>(); }
 
 void TLineKnot::initOwn() {
     T2obj::initOwn();
@@ -432,10 +366,7 @@ void TLineKnot::doneOwn() { T2obj::doneOwn(); }
 void TLineKnot::readOwn(TvxFile& f) {
     T2obj::readOwn(f);
     f.readByte(vertical);
-    f.readDouble(p1.x);
-    f.readDouble(p1.y);
-    f.readDouble(p2.x);
-    f.readDouble(p2.y);
+    readEnds(f);
     pen->read(f);
     dirty = true;
 }
@@ -443,10 +374,7 @@ void TLineKnot::readOwn(TvxFile& f) {
 void TLineKnot::writeOwn(TvxFile& f) {
     T2obj::writeOwn(f);
     f.writeByte(vertical);
-    f.writeDouble(p1.x);
-    f.writeDouble(p1.y);
-    f.writeDouble(p2.x);
-    f.writeDouble(p2.y);
+    writeEnds(f);
     pen->write(f);
 }
 
@@ -489,12 +417,6 @@ void TLineKnot::recalc() {
     height = b.top - b.bottom;
     flagConnectors();
     dirty = false;
-}
-
-void TLineKnot::moveParts(double dx, double dy) {
-    T2obj::moveParts(dx, dy);
-    p1 = {p1.x + dx, p1.y + dy};
-    p2 = {p2.x + dx, p2.y + dy};
 }
 
 TcoRect TLineKnot::handlesBounds() {
@@ -589,12 +511,8 @@ bool TLineKnot::getStyleOptions(TstyleOptions& options) {
     options.startPoint = p1;
     options.endPoint = p2;
     options.penProperties = TpenStyle::lineEditOptions;
-    options.optionFlags[2] = 1;  // opacity
-    options.optionFlags[3] = 1;  // a pen painting with a fill
-    options.optionFlags[5] = 1;  // picture pen scaling
-    options.optionFlags[6] = 1;  // outline
-    options.anyOption = anyStyleOptions(options) ? 1 : 0;
-    return options.anyOption != 0;
+    offerLinePenOptions(options);
+    return noteStyleOptions(options);
 }
 
 void TLineKnot::svgExport(TvxFile& f) {
@@ -631,13 +549,6 @@ void TLineKnot::svgExport(TvxFile& f) {
 
 // ---- resizing and interaction -------------------------------------------------------------------------
 
-void TLineKnot::pressHandle(int32_t handle) {
-    if (readOnly()) return;
-    dragRect = lineBox();
-    dragHandle = handle;
-    setMode(modeBarHandlePressed);
-}
-
 void TLineKnot::dragHandleTo(const TcoP& point) {
     dragRect = coRectResizeByHandle(dragRect, dragHandle, point, false);
     excludeMark(1);
@@ -646,7 +557,6 @@ void TLineKnot::dragHandleTo(const TcoP& point) {
 
 void TLineKnot::releaseHandle() {
     const TcoRect r = dragRect;
-    // Wires along the bar keep their absolute place; wires at the ends follow the ends.
     for (int32_t i = 0; i < connectionCount(); ++i) {
         TwConn* c = connections->conn(i);
         if (!vertical && c->sideAxis() == 1)
@@ -656,76 +566,6 @@ void TLineKnot::releaseHandle() {
     }
     setFromBox(r);
     update();
-    select();
-}
-
-void TLineKnot::u_actOnSignal(TSL& s) {
-    signal = &s;
-    switch (mode) {
-        case modeIdle: return onIdleSignal();
-        case modeKnotPopup:
-            if (handlePopupSignal(popup)) return;
-            doCommonCmd();
-            return releaseClosedPopup(popup);
-        case modeMoving: return onMoveSignal();
-        case 102: return onMode102();
-        case 285: return onMode285();
-        case 287: return onMode287();
-        case modeBarHandlePressed:
-            if (s.pointerAction == TSL::paMove) return dragHandleTo(s.local);
-            if (s.pointerAction == TSL::paLeftUp) return releaseHandle();
-            return;
-        case modeBarPressed:
-            if (s.pointerAction == TSL::paMove) return pressStep();
-            if (s.pointerAction == TSL::paLeftUp) return select();
-            return;
-        case modeBarSelected:
-            if (s.kind == knotColorSignal) return dropColor(s.color);
-            if (s.pointerAction == TSL::paLeftDown && hitHandles(s)) return pressHandle(s.hitCode);
-            if (s.hitObject == this && s.hitCode == hitLineKnot && s.pointerAction == TSL::paLeftDown) return press();
-            if (s.keyCode == TSL::vkDelete && s.isKeyDown()) return deleteKeyCmd();
-            return onHover();
-        default: return;
-    }
-}
-
-void TLineKnot::onHover() {
-    if (!signal) return;
-    TSL& s = *signal;
-    if (s.hitObject != this) return T2obj::onHover();
-    if (s.hitCode == knotHitBoxHandle && s.pointerAction == TSL::paLeftDown) return pressHandle(s.hitCode);
-    if (s.hitCode != hitLineKnot) return;
-    if (s.pointerAction == TSL::paMove) return setCursor(hitLineKnot);
-    if (s.pointerAction == TSL::paLeftDown) return press();
-    if (s.pointerAction == TSL::paRightDown) {
-        if (mode == modeIdle) {
-            T2obj::showNoteState();
-            refreshView();
-        }
-        showMenu();
-    }
-}
-
-void TLineKnot::showMenu() {
-    setMode(modeKnotPopup);
-    popup = openShapeMenu(*this);
-}
-
-void TLineKnot::press() {
-    resetMarks();
-    includeMarkOn(markSelected);
-    setMode(modeBarPressed);
-}
-
-void TLineKnot::select() {
-    resetMarks();
-    includeMarkOn(markSelected);
-    includeMarkOn(markKnotHandles);
-    setMode(modeBarSelected);
-}
-
-void TLineKnot::showNoteState() {
-    T2obj::showNoteState();
     select();
 }
 

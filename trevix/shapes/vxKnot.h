@@ -12,12 +12,11 @@
 #include <string>
 
 #include "trevix/foundation/vxSysBase.h"
-#include "trevix/model/vx2obj.h"
+#include "trevix/shapes/vxClickShape.h"
 
 namespace trevix {
 
 class TfaceStyle;
-class TobjPopup;
 class TpenStyle;
 class TvxPopModel;
 struct TstyleOptions;
@@ -31,7 +30,7 @@ inline constexpr uint8_t knotPointCode = 3;
 // "Become port of underlying image".
 inline constexpr int32_t cmdBecomePort = 375;
 
-class Tknot : public T2obj {
+class Tknot : public TclickShape {
 public:
     Tknot();
     ~Tknot() override;
@@ -39,8 +38,6 @@ public:
     int32_t u_classid() override;
     std::string typeCaption() const override { return "Knot"; }
     std::unique_ptr<Tdim> u_createCopy() override;
-    void u_actOnSignal(TSL& s) override;
-    void showMenu() override;
     void toIdle() override;
     void recalc() override;
     void initBox() override;
@@ -56,9 +53,6 @@ public:
     bool canSnapTo(T2obj* other) override;
     // The centre, caught from 1.3 radii (at least the standard length).
     void snapAnchors(TsnapAnchors& anchors) override;
-    void onIdleSignal() override { onHover(); }
-    void onHover() override;
-    void showNoteState() override;
     void visualPropsCmd() override;
     void initOwn() override;
     void doneOwn() override;
@@ -84,17 +78,23 @@ public:
     // Command 375: the connections move to a new port of the item's image and the knot goes.
     void becomePort();
     void buildMenu(TvxPopModel& menu);
-    void press();
-    void select();
-    void dropColor(Tcolor32 color);
+    // Pressing shows the centre in the status line.
+    void press() override;
+    void select() override;
+    void dropColor(Tcolor32 color) override;
 
     uint8_t directions;
     double diameter = -1.0;
     std::unique_ptr<TfaceStyle> face;
-    std::unique_ptr<TobjPopup> popup;  // the menu while it is open
+
+protected:
+    int32_t bodyHit() const override { return hitKnot; }
+    int32_t bodyCursor() const override { return 360; }
+    // Command 375 besides the common ones.
+    void doMenuCommand() override;
 };
 
-class TLineKnot : public T2obj {
+class TLineKnot : public TbarShape {
 public:
     TLineKnot();
     ~TLineKnot() override;
@@ -105,22 +105,16 @@ public:
     int32_t u_classid() override;
     std::string typeCaption() const override { return "Knot"; }
     std::unique_ptr<Tdim> u_createCopy() override;
-    void u_actOnSignal(TSL& s) override;
-    void showMenu() override;
     void recalc() override;
     bool hitTest(TSL& signal) override;
     void svgExport(TvxFile& f) override;
     bool canSnapTo(T2obj* other) override;
-    void onIdleSignal() override { onHover(); }
-    void onHover() override;
-    void showNoteState() override;
     void visualPropsCmd() override;
     void initOwn() override;
     void doneOwn() override;
     void readOwn(TvxFile& f) override;
     void writeOwn(TvxFile& f) override;
     void copyOwn(T2obj& other) override;
-    void moveParts(double dx, double dy) override;
     void drawBody(TvxCanvas& canvas) override;
     TcoRect handlesBounds() override;
     void makeHandles() override;
@@ -132,21 +126,18 @@ public:
     bool getStyleOptions(TstyleOptions& options);
     void setFromBox(const TcoRect& r);
     void buildMenu(TvxPopModel& menu);
-    void press();
-    void select();
-    void dropColor(Tcolor32 color);
-    // Box-handle resizing: pressed, dragged to a point (local), released.
-    void pressHandle(int32_t handle);
-    void dragHandleTo(const TcoP& point);
-    void releaseHandle();
+    // A drag-and-drop look change: the pen takes the colour and the doc is not marked changed.
+    void dropColor(Tcolor32 color) override;
+    void dragHandleTo(const TcoP& point) override;
+    // Wires along the bar keep their absolute place; wires at the ends follow the ends.
+    void releaseHandle() override;
 
     uint8_t vertical = 0;
-    TcoP p1;
-    TcoP p2;
     std::unique_ptr<TpenStyle> pen;
-    TcoRect dragRect;
-    int32_t dragHandle = -1;
-    std::unique_ptr<TobjPopup> popup;  // the menu while it is open
+
+protected:
+    int32_t bodyHit() const override { return hitLineKnot; }
+    TcoRect dragStartRect() const override { return lineBox(); }
 };
 
 Tknot* newKnot(TCSystem& cs);

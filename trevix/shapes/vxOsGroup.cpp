@@ -30,11 +30,7 @@ TosGroup::~TosGroup() = default;
 
 int32_t TosGroup::u_classid() { return classId::group; }
 
-std::unique_ptr<Tdim> TosGroup::u_createCopy() {
-    auto copy = std::make_unique<TosGroup>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TosGroup::u_createCopy() { return copyAs<TosGroup>(); }
 
 void TosGroup::initPlacement() {
     T2obj::initPlacement();

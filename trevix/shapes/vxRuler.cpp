@@ -35,12 +35,6 @@ namespace {
 
 constexpr double rulerLength = 100 * TvxSysBase::stdLen;
 constexpr double rulerCornerRadius = TvxSysBase::stdLen3;
-constexpr int16_t modeRulerHandle = 175;
-constexpr int16_t modeRulerSelected = 464;
-constexpr int16_t modeRulerPressed = 465;
-constexpr int16_t modeRulerPopup = 89;
-constexpr int32_t rulerHitBoxHandle = 206;
-constexpr int32_t rulerColorSignal = 5;
 // The value format of lengths.
 constexpr uint16_t lengthFormatId = 10;
 // Doc units to the metres that length axes count in.
@@ -85,13 +79,8 @@ void Truler::doneOwn() {
 void Truler::readOwn(TvxFile& f) {
     T2obj::readOwn(f);
     f.readByte(orientation);
-    f.readDouble(p1.x);
-    f.readDouble(p1.y);
-    f.readDouble(p2.x);
-    f.readDouble(p2.y);
-    f.readDouble(bandAbove);
-    f.readDouble(bandBelow);
-    f.readByte(spare);
+    readEnds(f);
+    f.readFields(bandAbove, bandBelow, spare);
     face->read(f);
     f.readByte(refMode);
     int32_t count = 0;
@@ -113,13 +102,8 @@ void Truler::readOwn(TvxFile& f) {
 void Truler::writeOwn(TvxFile& f) {
     T2obj::writeOwn(f);
     f.writeByte(orientation);
-    f.writeDouble(p1.x);
-    f.writeDouble(p1.y);
-    f.writeDouble(p2.x);
-    f.writeDouble(p2.y);
-    f.writeDouble(bandAbove);
-    f.writeDouble(bandBelow);
-    f.writeByte(spare);
+    writeEnds(f);
+    f.writeFields(bandAbove, bandBelow, spare);
     face->write(f);
     f.writeByte(refMode);
     f.writeInt32(int32_t(axes.size()));
@@ -271,9 +255,7 @@ void Truler::recalc() {
 }
 
 void Truler::moveParts(double dx, double dy) {
-    T2obj::moveParts(dx, dy);
-    p1 = {p1.x + dx, p1.y + dy};
-    p2 = {p2.x + dx, p2.y + dy};
+    TbarShape::moveParts(dx, dy);
     updateAxes();
 }
 
@@ -304,13 +286,6 @@ void Truler::makeHandles() { handles = std::make_unique<TrectDimers>(handlesBoun
 
 // ---- resizing and interaction -------------------------------------------------------------------------
 
-void Truler::pressHandle(int32_t handle) {
-    if (readOnly()) return;
-    dragRect = bandBounds();
-    dragHandle = handle;
-    setMode(modeRulerHandle);
-}
-
 void Truler::dragHandleTo(const TcoP& point) {
     // Each end stops short of the other by the least length.
     if (isVertical()) {
@@ -337,62 +312,10 @@ void Truler::releaseHandle() {
     select();
 }
 
-void Truler::u_actOnSignal(TSL& s) {
-    signal = &s;
-    switch (mode) {
-        case modeIdle: return onIdleSignal();
-        case modeRulerPopup:
-            if (handlePopupSignal(popup)) return;
-            doCommonCmd();
-            return releaseClosedPopup(popup);
-        case modeMoving: return onMoveSignal();
-        case 102: return onMode102();
-        case 285: return onMode285();
-        case 287: return onMode287();
-        case modeRulerHandle:
-            if (s.pointerAction == TSL::paMove) return dragHandleTo(s.local);
-            if (s.pointerAction == TSL::paLeftUp) return releaseHandle();
-            return;
-        case modeRulerPressed:
-            if (s.pointerAction == TSL::paMove) return pressStep();
-            if (s.pointerAction == TSL::paLeftUp) return select();
-            return;
-        case modeRulerSelected:
-            if (s.kind == rulerColorSignal) return dropColor(s.color);
-            if (s.isFontChange()) return dropFont(s);
-            if (s.pointerAction == TSL::paLeftDown && hitHandles(s)) return pressHandle(s.hitCode);
-            if (s.hitObject == this && s.hitCode == hitRulerBand && s.pointerAction == TSL::paLeftDown) return press();
-            return onHover();
-        default: return;
-    }
-}
-
-void Truler::onHover() {
-    if (!signal) return;
-    TSL& s = *signal;
-    if (s.hitObject != this) return T2obj::onHover();
-    if (s.hitCode == rulerHitBoxHandle && s.pointerAction == TSL::paLeftDown) return pressHandle(s.hitCode);
-    if (s.hitCode != hitRulerBand) return;
-    if (s.pointerAction == TSL::paMove) return setCursor(hitRulerBand);
-    if (s.pointerAction == TSL::paLeftDown) return press();
-    if (s.pointerAction == TSL::paRightDown) {
-        if (mode == modeIdle) {
-            T2obj::showNoteState();
-            refreshView();
-        }
-        showMenu();
-    }
-}
-
-void Truler::showMenu() {
-    setMode(modeRulerPopup);
-    popup = openShapeMenu(*this);
-}
-
-void Truler::press() {
-    resetMarks();
-    includeMarkOn(2);
-    setMode(modeRulerPressed);
+bool Truler::takeSelectedSignal(TSL& s) {
+    if (!s.isFontChange()) return TbarShape::takeSelectedSignal(s);
+    dropFont(s);
+    return true;
 }
 
 void Truler::select() {
@@ -401,20 +324,10 @@ void Truler::select() {
     includeMarkOn(6);
     if (TcsAxis* axis = firstShownAxis(); axis && axis->labelFont)
         if (TwindowControls* c = windowControlsOf(*this)) c->setPanelFont(*axis->labelFont);
-    setMode(modeRulerSelected);
+    setMode(selectedMode);
 }
 
-void Truler::showNoteState() {
-    T2obj::showNoteState();
-    select();
-}
-
-void Truler::dropColor(Tcolor32 color) {
-    if (readOnly() || face->fill->isSolidColor(color)) return;
-    if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
-    face->fill->setColor(color);
-    invalidateView();
-}
+void Truler::dropColor(Tcolor32 color) { dropFillColor(*face, color); }
 
 void Truler::dropFont(const TSL& s) {
     TcsAxis* axis = firstShownAxis();
@@ -436,11 +349,7 @@ TLenRuler::~TLenRuler() = default;
 
 int32_t TLenRuler::u_classid() { return classId::lenRuler; }
 
-std::unique_ptr<Tdim> TLenRuler::u_createCopy() {
-    auto copy = std::make_unique<TLenRuler>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TLenRuler::u_createCopy() { return copyAs<TLenRuler>(); }
 
 void TLenRuler::visualPropsCmd() { showShapePropsDlg(*this, "Ruler", shapeDialogs().ruler); }
 
@@ -492,28 +401,19 @@ void TLenRuler::svgExport(TvxFile& f) {
     f.writeNewLineText("</g>");
 }
 
-TLenRuler* newRulerX(TCSystem& cs) {
-    TLenRuler* r = TLenRuler::createX().release();
+namespace {
+
+TLenRuler* addRuler(TCSystem& cs, std::unique_ptr<TLenRuler> made) {
+    TLenRuler* r = made.release();
     cs.addObject(r);
     return r;
 }
 
-TLenRuler* newRulerY(TCSystem& cs) {
-    TLenRuler* r = TLenRuler::createY().release();
-    cs.addObject(r);
-    return r;
-}
+}  // namespace
 
-TLenRuler* newDistRulerX(TCSystem& cs) {
-    TLenRuler* r = TLenRuler::createDistX().release();
-    cs.addObject(r);
-    return r;
-}
-
-TLenRuler* newDistRulerY(TCSystem& cs) {
-    TLenRuler* r = TLenRuler::createDistY().release();
-    cs.addObject(r);
-    return r;
-}
+TLenRuler* newRulerX(TCSystem& cs) { return addRuler(cs, TLenRuler::createX()); }
+TLenRuler* newRulerY(TCSystem& cs) { return addRuler(cs, TLenRuler::createY()); }
+TLenRuler* newDistRulerX(TCSystem& cs) { return addRuler(cs, TLenRuler::createDistX()); }
+TLenRuler* newDistRulerY(TCSystem& cs) { return addRuler(cs, TLenRuler::createDistY()); }
 
 }  // namespace trevix

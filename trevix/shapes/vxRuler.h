@@ -10,20 +10,19 @@
 
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxGeomBase.h"
-#include "trevix/model/vx2obj.h"
+#include "trevix/shapes/vxClickShape.h"
 
 namespace trevix {
 
 class TcsAxis;
 class TfaceStyle;
-class TobjPopup;
 class TCSystem;
 class TvxPopModel;
 
 // Hit code of the ruler's band.
 inline constexpr int32_t hitRulerBand = 513;
 
-class Truler : public T2obj {
+class Truler : public TbarShape {
 public:
     static constexpr uint8_t horizontal = 1;
     static constexpr uint8_t verticalBit = 2;
@@ -40,8 +39,6 @@ public:
     ~Truler() override;
 
     std::unique_ptr<Tdim> u_createCopy() override { return nullptr; }
-    void u_actOnSignal(TSL& s) override;
-    void showMenu() override;
     void recalc() override;
     bool hitTest(TSL& signal) override;
     bool canBeConnected() override { return false; }
@@ -49,9 +46,6 @@ public:
     void initPlacement() override;
     void readPlacement(TvxFile&) override {}
     void writePlacement(TvxFile&) override {}
-    void onIdleSignal() override { onHover(); }
-    void onHover() override;
-    void showNoteState() override;
     void initOwn() override;
     void doneOwn() override;
     void readOwn(TvxFile& f) override;
@@ -80,31 +74,31 @@ public:
     void normalEnds(TcoP& a, TcoP& b) const;
     TcoRect normalBand() const;
 
-    // Box-handle resizing along the axis: pressed, dragged (local point), released.
-    void pressHandle(int32_t handle);
-    void dragHandleTo(const TcoP& point);
-    void releaseHandle();
-    void press();
-    void select();
-    void dropColor(Tcolor32 color);
+    // Box handles resize along the axis.
+    void dragHandleTo(const TcoP& point) override;
+    void releaseHandle() override;
+    // Selected, the panel shows the label font of the shown axis.
+    void select() override;
+    void dropColor(Tcolor32 color) override;
     // A font signal dropped on the ruler: the shown axis's label font takes it.
     void dropFont(const TSL& s);
     void buildMenu(TvxPopModel& menu);
 
     uint8_t orientation = horizontal;
-    TcoP p1;
-    TcoP p2;
     double bandAbove = 10 * TvxSysBase::stdLen;
     double bandBelow = 10 * TvxSysBase::stdLen;
     uint8_t spare = 0;
     std::unique_ptr<TfaceStyle> face;
     uint8_t refMode = refNone;
     std::vector<std::unique_ptr<TcsAxis>> axes;
-    TcoRect dragRect;
-    int32_t dragHandle = -1;
-    std::unique_ptr<TobjPopup> popup;  // the menu while it is open
 
 protected:
+    int32_t bodyHit() const override { return hitRulerBand; }
+    // A dropped font goes to the shown axis; the ruler is not deleted by the Delete key.
+    bool takeSelectedSignal(TSL& s) override;
+    bool deletesByKey() const override { return false; }
+    TcoRect dragStartRect() const override { return bandBounds(); }
+
     // The band's reach as last measured with the labels of the shown axis.
     double reachAbove = 0;
     double reachBelow = 0;

@@ -81,9 +81,7 @@ void TosGridCell::assignTo(TosGridCell& other) const {
 }
 
 void TosGridCell::read(TvxFile& f) {
-    f.readByte(flags);
-    f.readInt32(rowSpan);
-    f.readInt32(colSpan);
+    f.readFields(flags, rowSpan, colSpan);
     uint8_t mask = 0;
     f.readByte(mask);
     if (mask & 0x01) f.readByte(leftKind);
@@ -103,22 +101,18 @@ void TosGridCell::read(TvxFile& f) {
     }
     f.readByte(paddingSides);
     if (flags & flagRadius) {
-        f.readByte(reserved);
-        f.readDouble(radius);
+        f.readFields(reserved, radius);
     }
     if (flags & flagFullFace)
         face->read(f);
     else
         face->readAsFill(f);
-    f.readInt32(lid);
-    f.readByte(alignment);
+    f.readFields(lid, alignment);
     f.readBool(autoLayout);
 }
 
 void TosGridCell::write(TvxFile& f) const {
-    f.writeByte(flags);
-    f.writeInt32(rowSpan);
-    f.writeInt32(colSpan);
+    f.writeFields(flags, rowSpan, colSpan);
     uint8_t mask = 0;
     if (leftKind) mask |= 0x01;
     if (leftColor) mask |= 0x02;
@@ -152,8 +146,7 @@ void TosGridCell::write(TvxFile& f) const {
         face->write(f);
     else
         face->writeAsFill(f);
-    f.writeInt32(lid);
-    f.writeByte(alignment);
+    f.writeFields(lid, alignment);
     f.writeBool(autoLayout);
 }
 
@@ -736,8 +729,7 @@ int32_t TosGridRows::splitRows(int32_t r, int32_t c, int32_t n, int32_t rows, in
 
 void TosGridRows::read(TvxFile& f) {
     int32_t R = 0, C = 0;
-    f.readInt32(R);
-    f.readInt32(C);
+    f.readFields(R, C);
     const int64_t left = f.size() - f.position();
     // Each row record has at least its reserved byte, and the slots must be justified by the
     // bytes that describe them; anything else is a damaged record, refused before allocating.

@@ -1,6 +1,5 @@
 #include "trevix/tables/vxOsGrid.h"
 
-#include "trevix/tables/vxCaptionedQ.h"
 
 #include <algorithm>
 #include <limits>
@@ -34,14 +33,6 @@ constexpr double highest = std::numeric_limits<double>::max();
 
 std::u16string wide(const std::string& s) { return unicodeCharsToWide(utf8ToUnicodeChars(s)); }
 
-// The object is told of its change; outside a doc only its box is flagged.
-void markChanged(T2obj& o) {
-    if (o.foc())
-        o.changed();
-    else
-        o.boxChanged = 1;
-}
-
 }  // namespace
 
 // ---- Creation -------------------------------------------------------------------------------------
@@ -50,7 +41,7 @@ TosGrid::TosGrid() {
     initGridData();
     TosGrid::initKindData();
     captionModeByte = reservedByte = 0;
-    cellMarkerKind = 2;
+    memberMarkerKind = 2;
     subListMode = 0;
     // A table always has its caption object.
     std::unique_ptr<TobjPart> part = makePart(TpartKind::quantity, this);
@@ -98,9 +89,7 @@ std::string TosGrid::u_get_vxoActionName() { return "onGridEvent"; }
 
 std::unique_ptr<Tdim> TosGrid::u_createCopy() {
     if (copying && hasSelection()) return copySelectedRange();
-    auto copy = std::make_unique<TosGrid>();
-    copyTo(*copy);
-    return copy;
+    return copyAs<TosGrid>();
 }
 
 void TosGrid::u_pstConns1_getNewLids(TCList& sourceLids) {
@@ -114,20 +103,13 @@ void TosGrid::u_incos_setContConns() {
     // An object sits in one cell at most, and never in a cell of a table that it holds itself
     // (a damaged doc may say so): such a cell holds nothing.
     std::unordered_set<int32_t> seen;
-    const int32_t limit = foc() && foc()->lidTable ? foc()->lidTable->count() + 1 : 1;
-    auto holdsThisTable = [&](T2obj* o) {
-        T2obj* h = this;
-        for (int32_t n = 0; h && n < limit; ++n, h = h->holder())
-            if (h == o) return true;
-        return false;
-    };
     for (int32_t r = 0; r < rowCount(); ++r)
         for (int32_t c = 0; c < colCount(); ++c) {
             TosGridCell* cl = cell(r, c);
             if (!cl || cl->lid < 0) continue;
             T2obj* o = objByLid(cl->lid);
             if (!o) continue;
-            if (seen.count(cl->lid) || holdsThisTable(o)) {
+            if (seen.count(cl->lid) || isSelfOrHolder(o)) {
                 cl->lid = -1;
                 continue;
             }
@@ -152,15 +134,13 @@ void TosGrid::readBox(TvxFile& f) {
     TosTree::readBox(f);
     captionModeByte = reservedByte = 0;
     if (f.version >= versionGridCaptionMode) {
-        f.readByte(captionModeByte);
-        f.readByte(reservedByte);
+        f.readFields(captionModeByte, reservedByte);
     }
 }
 
 void TosGrid::writeBox(TvxFile& f) {
     TosTree::writeBox(f);
-    f.writeByte(captionModeByte);
-    f.writeByte(reservedByte);
+    f.writeFields(captionModeByte, reservedByte);
 }
 
 void TosGrid::copyBox(const T2dim& other) {
@@ -219,12 +199,10 @@ void TosGrid::leaveTree() {
     captionModeChanged(before);
 }
 
-void TosGrid::renumberMarkers() {
-    TosTree::renumberMarkers();
+std::vector<T2obj*> TosGrid::heldObjects() {
     std::vector<T2obj*> held;
-    for (TosGridCell* c : cellList(false))
-        if (T2obj* o = c->contentObj(); o && (o->hasMarker() || o->canHaveMarker())) held.push_back(o);
-    if (!held.empty()) renumberList(held);
+    for (TosGridCell* c : cellList(false)) held.push_back(c->contentObj());
+    return held;
 }
 
 Tcolor32 TosGrid::markerAutoColor() {
@@ -242,31 +220,11 @@ Tcolor32 TosGrid::markerAutoColor() {
     return c;
 }
 
-void TosGrid::readQ(TvxFile& f) { readCaptionedQ(*this, f, *captionFace); }
-
-void TosGrid::writeQ(TvxFile& f) { writeCaptionedQ(*this, f, *captionFace); }
-
-void TosGrid::copyQ(T2obj& other) {
-    TosTree::copyQ(other);
-    if (auto* g = dynamic_cast<TosGrid*>(&other)) captionFace->assignTo(*g->captionFace);
-}
-
-void TosGrid::readMarkerByte(TvxFile& f) {
-    if (f.version >= versionGridTreeParts) f.readByte(subListMode);
-    f.readByte(cellMarkerKind);
-}
-
-void TosGrid::writeMarkerByte(TvxFile& f) {
-    f.writeByte(subListMode);
-    f.writeByte(cellMarkerKind);
-}
-
 void TosGrid::readOwn(TvxFile& f) {
     TosTree::readOwn(f);
     outerBorder->read(f);
     rows->read(f);
-    f.readDouble(gridTop);
-    f.readDouble(gridLeft);
+    f.readFields(gridTop, gridLeft);
     rowLines->readFrom(f);
     colLines->readFrom(f);
     cellStyle->read(f);
@@ -277,8 +235,7 @@ void TosGrid::writeOwn(TvxFile& f) {
     TosTree::writeOwn(f);
     outerBorder->write(f);
     rows->write(f);
-    f.writeDouble(gridTop);
-    f.writeDouble(gridLeft);
+    f.writeFields(gridTop, gridLeft);
     rowLines->writeTo(f);
     colLines->writeTo(f);
     cellStyle->write(f);
@@ -288,7 +245,7 @@ void TosGrid::copyOwn(T2obj& other) {
     TosTree::copyOwn(other);
     auto* g = dynamic_cast<TosGrid*>(&other);
     if (!g) return;
-    g->cellMarkerKind = cellMarkerKind;
+    g->memberMarkerKind = memberMarkerKind;
     outerBorder->assignTo(*g->outerBorder);
     rows->copyTo(*g->rows);
     g->gridTop = gridTop;
@@ -308,10 +265,6 @@ void TosGrid::relayoutParts() {
     fitCellsToContent();
 }
 
-void TosGrid::readTreePart(TvxFile& f) {
-    if (f.version >= versionGridTreeParts) TosTree::readTreePart(f);
-}
-
 void TosGrid::initKindData() {
     tableFace = std::make_unique<TfaceStyle>();
 }
@@ -321,10 +274,6 @@ void TosGrid::writeKindData(TvxFile& f) { tableFace->write(f); }
 
 void TosGrid::copyKindData(TosTree& other) {
     if (auto* g = dynamic_cast<TosGrid*>(&other)) tableFace->assignTo(*g->tableFace);
-}
-
-void TosGrid::readStylePart(TvxFile& f) {
-    if (f.version >= versionGridTreeParts) TosTree::readStylePart(f);
 }
 
 void TosGrid::afterRead() {
@@ -437,8 +386,7 @@ bool TosGrid::facePenOptions(TstyleOptions& options) {
     initStyleOptions(options, this);
     options.penProperties = TpenStyle::allEditOptions;
     options.optionFlags[TstyleOptions::canFillPen] = 1;
-    options.anyOption = anyStyleOptions(options) ? 1 : 0;
-    return options.anyOption != 0;
+    return noteStyleOptions(options);
 }
 
 void TosGrid::setCaptionMode(uint8_t mode) {
@@ -468,7 +416,7 @@ void TosGrid::setCaptionMode(uint8_t mode) {
 void TosGrid::captionModeChanged(uint8_t before) {
     if (captionMode() == before) return;
     if (quantity) quantity->invalidateText(true);
-    markChanged(*this);
+    changedOrBoxFlagged();
 }
 
 void TosGrid::checkCaptionMode() {
@@ -674,7 +622,7 @@ void TosGrid::moveGrid(double dx, double dy) {
 void TosGrid::structureChanged() {
     rows->deleteEmptyRowsAndCols();
     u_incos_setContConns();
-    markChanged(*this);
+    changedOrBoxFlagged();
 }
 
 void TosGrid::fitCellsToContent() {

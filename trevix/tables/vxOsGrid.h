@@ -19,6 +19,7 @@
 #include "trevix/model/vxObjUi.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxPaste.h"
+#include "trevix/tables/vxCaptionedTree.h"
 #include "trevix/tables/vxGridCells.h"
 
 namespace trevix {
@@ -73,7 +74,6 @@ inline constexpr int16_t captionlessState = 312;
 // The row-handle and column-handle cursors.
 inline constexpr int32_t gridCursorRow = 30;
 inline constexpr int32_t gridCursorCol = 31;
-inline constexpr int32_t versionGridTreeParts = 29;
 
 // Whether an object matches a search step of a cell address: by its scripting quantity (kind 3),
 // as the object itself (4) or by its label (5).
@@ -94,7 +94,7 @@ struct TgridDialogs {
 };
 TgridDialogs& gridDialogs();
 
-class TosGrid : public TosTree, public TtableHolder, public TtableCommands, public TpastedTable {
+class TosGrid : public TcaptionedTree, public TtableHolder, public TtableCommands, public TpastedTable {
 public:
     // An empty table: no rows, no columns, every part at its default.
     TosGrid();
@@ -142,24 +142,16 @@ public:
     void markDependants(int32_t mode) override;
     void enterTree(T2obj* tree, int32_t index) override;
     void leaveTree() override;
-    void renumberMarkers() override;
     Tcolor32 markerAutoColor() override;
-    void readQ(TvxFile& f) override;
-    void writeQ(TvxFile& f) override;
-    void copyQ(T2obj& other) override;
-    void readMarkerByte(TvxFile& f) override;
-    void writeMarkerByte(TvxFile& f) override;
     void readOwn(TvxFile& f) override;
     void writeOwn(TvxFile& f) override;
     void copyOwn(T2obj& other) override;
     void moveParts(double dx, double dy) override;
     void relayoutParts() override;
-    void readTreePart(TvxFile& f) override;
     void initKindData() override;
     void readKindData(TvxFile& f) override;
     void writeKindData(TvxFile& f) override;
     void copyKindData(TosTree& other) override;
-    void readStylePart(TvxFile& f) override;
     void afterRead() override;
     void collectUsedFiles(TusedFiles& set) override;
 
@@ -469,8 +461,6 @@ public:
     int32_t draggedRowLine = -1;
     int32_t draggedColLine = -1;
     std::unique_ptr<TfaceStyle> tableFace;
-    std::unique_ptr<TfaceStyle> captionFace;
-    uint8_t cellMarkerKind = 2;
     std::unique_ptr<TosGridBorderStyle> outerBorder;
     std::unique_ptr<TosGridRows> rows;
     double gridTop = 0;
@@ -493,6 +483,10 @@ public:
     double targetLineAt = 0;
     TcoRect barDrawn;
     TcoRect tintDrawn;
+
+protected:
+    // The contents of the cells.
+    std::vector<T2obj*> heldObjects() override;
 
 private:
     void initGridData();

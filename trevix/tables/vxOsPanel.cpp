@@ -1,6 +1,5 @@
 #include "trevix/tables/vxOsPanel.h"
 
-#include "trevix/tables/vxCaptionedQ.h"
 
 #include <algorithm>
 #include <vector>
@@ -37,14 +36,6 @@ std::unique_ptr<TfaceStyle> defaultPanelFace() {
     f->fill->setColor(TosPanel::defaultFaceFill);
     f->pen->setColorWidth(TosPanel::defaultFacePen, TvxSysBase::stdPenWidth);
     return f;
-}
-
-// The object is told of its change; outside a doc only its box is flagged.
-void panelChanged(T2obj& o) {
-    if (o.foc())
-        o.changed();
-    else
-        o.boxChanged = 1;
 }
 
 }  // namespace
@@ -108,11 +99,7 @@ void TosPanel::initInner() {
 
 int32_t TosPanel::u_classid() { return classId::panel; }
 
-std::unique_ptr<Tdim> TosPanel::u_createCopy() {
-    auto copy = std::make_unique<TosPanel>();
-    copyTo(*copy);
-    return copy;
-}
+std::unique_ptr<Tdim> TosPanel::u_createCopy() { return copyAs<TosPanel>(); }
 
 void TosPanel::u_pstConns1_getNewLids(TCList& sourceLids) {
     TosTree::u_pstConns1_getNewLids(sourceLids);
@@ -124,18 +111,11 @@ void TosPanel::u_incos_setContConns() {
     const int32_t myLid = u_Lid();
     // A damaged doc may name the panel itself, a holder of the panel, or one object twice among
     // its members: such entries are dropped, so that no panel lays out itself.
-    const int32_t limit = foc() && foc()->lidTable ? foc()->lidTable->count() + 1 : 1;
-    auto holdsThisPanel = [&](T2obj* o) {
-        T2obj* h = this;
-        for (int32_t n = 0; h && n < limit; ++n, h = h->holder())
-            if (h == o) return true;
-        return false;
-    };
     std::vector<int32_t> seen;
     for (int32_t i = members->count() - 1; i >= 0; --i) {
         const int32_t lid = members->get(i);
         T2obj* m = objByLid(lid);
-        if (!m || holdsThisPanel(m) || std::find(seen.begin(), seen.end(), lid) != seen.end() ||
+        if (!m || isSelfOrHolder(m) || std::find(seen.begin(), seen.end(), lid) != seen.end() ||
             (m->panelLid >= 0 && m->panelLid != myLid && m->panel())) {
             members->extract(i);
             continue;
@@ -156,8 +136,7 @@ void TosPanel::readCorners(TvxFile& f, TpanelCorners& c, bool innerRecord) {
     if (c.kind != 2) return;
     f.readByte(c.subKind);
     if (c.subKind == 2) {
-        f.readSingle(c.radius1);
-        f.readSingle(c.radius2);
+        f.readFields(c.radius1, c.radius2);
     } else if (innerRecord && c.subKind == 1) {
         c.radius1 = c.radius2 = float(defaultRadius);
     }
@@ -169,8 +148,7 @@ void TosPanel::writeCorners(TvxFile& f, const TpanelCorners& c) {
     const uint8_t sub = c.subKind > 2 ? 0 : c.subKind;
     f.writeByte(sub);
     if (sub == 2) {
-        f.writeSingle(c.radius1);
-        f.writeSingle(c.radius2);
+        f.writeFields(c.radius1, c.radius2);
     }
 }
 
@@ -319,36 +297,15 @@ void TosPanel::moveWithSubsBy(double dx, double dy) {
     updateAxes();
 }
 
-void TosPanel::readQ(TvxFile& f) { readCaptionedQ(*this, f, *captionFace); }
-
-void TosPanel::writeQ(TvxFile& f) { writeCaptionedQ(*this, f, *captionFace); }
-
-void TosPanel::copyQ(T2obj& other) {
-    TosTree::copyQ(other);
-    if (auto* p = dynamic_cast<TosPanel*>(&other)) captionFace->assignTo(*p->captionFace);
-}
-
 Tcolor32 TosPanel::markerAutoColor() {
     if (qVisible() && captionFace->fill->isVisible()) return captionFace->fill->mainColor();
     return outerFace->fill->mainColor();
 }
 
-void TosPanel::renumberMarkers() {
-    TosTree::renumberMarkers();
+std::vector<T2obj*> TosPanel::heldObjects() {
     std::vector<T2obj*> held;
-    for (int32_t i = 0; i < memberCount(); ++i)
-        if (T2obj* m = member(i); m && (m->hasMarker() || m->canHaveMarker())) held.push_back(m);
-    if (!held.empty()) renumberList(held);
-}
-
-void TosPanel::readMarkerByte(TvxFile& f) {
-    if (f.version >= versionPanelTreeParts) f.readByte(subListMode);
-    f.readByte(memberMarkerKind);
-}
-
-void TosPanel::writeMarkerByte(TvxFile& f) {
-    f.writeByte(subListMode);
-    f.writeByte(memberMarkerKind);
+    for (int32_t i = 0; i < memberCount(); ++i) held.push_back(member(i));
+    return held;
 }
 
 void TosPanel::readOwn(TvxFile& f) {
@@ -368,10 +325,7 @@ void TosPanel::copyOwn(T2obj& other) {
 
 void TosPanel::readInner(TvxFile& f) {
     innerFace->read(f);
-    f.readDouble(inner.left);
-    f.readDouble(inner.top);
-    f.readDouble(inner.right);
-    f.readDouble(inner.bottom);
+    f.readFields(inner.left, inner.top, inner.right, inner.bottom);
     inner.valid = true;
     double unused = 0;
     f.readDouble(unused);
@@ -386,10 +340,7 @@ void TosPanel::readInner(TvxFile& f) {
 
 void TosPanel::writeInner(TvxFile& f) {
     innerFace->write(f);
-    f.writeDouble(inner.left);
-    f.writeDouble(inner.top);
-    f.writeDouble(inner.right);
-    f.writeDouble(inner.bottom);
+    f.writeFields(inner.left, inner.top, inner.right, inner.bottom);
     f.writeDouble(0.0);
     if (headerBit(hdr::panelCs) && cs) cs->write(f);
 }
@@ -415,20 +366,12 @@ void TosPanel::moveParts(double dx, double dy) {
     if (cs) cs->rebuild();
 }
 
-void TosPanel::readTreePart(TvxFile& f) {
-    if (f.version >= versionPanelTreeParts) TosTree::readTreePart(f);
-}
-
 void TosPanel::initKindData() { outerFace = defaultPanelFace(); }
 void TosPanel::readKindData(TvxFile& f) { outerFace->read(f); }
 void TosPanel::writeKindData(TvxFile& f) { outerFace->write(f); }
 
 void TosPanel::copyKindData(TosTree& other) {
     if (auto* p = dynamic_cast<TosPanel*>(&other)) outerFace->assignTo(*p->outerFace);
-}
-
-void TosPanel::readStylePart(TvxFile& f) {
-    if (f.version >= versionPanelTreeParts) TosTree::readStylePart(f);
 }
 
 double TosPanel::ownContentBottom() { return isExpanded() ? inner.bottom - innerPenWidth() : bottom(); }
@@ -547,7 +490,7 @@ void TosPanel::titleModeChanged(uint8_t before) {
     // Connectors find their places on the new outline at their next update.
     if (connections) flagConnectors();
     if (qVisible()) quantity->invalidateText(true);
-    panelChanged(*this);
+    changedOrBoxFlagged();
 }
 
 // ---- Geometry -------------------------------------------------------------------------------------
@@ -556,7 +499,7 @@ void TosPanel::setInnerRect(const TcoRect& rect) {
     inner = rect;
     inner.valid = true;
     topPending = true;
-    panelChanged(*this);
+    changedOrBoxFlagged();
 }
 
 void TosPanel::layOutNow() {
@@ -629,7 +572,8 @@ void TosPanel::recalc() {
     double x = left;
     switch (e) {
         case titleCentred: {
-            const double cx = std::max(left + wOut + unit + markerW + W / 2, left + wIn + (inner.right - inner.left) / 2);
+            const double cx =
+                std::max(left + wOut + unit + markerW + W / 2, left + wIn + (inner.right - inner.left) / 2);
             x = qVisible() ? cx - W / 2 : cx;
             break;
         }

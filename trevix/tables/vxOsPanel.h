@@ -18,7 +18,7 @@
 #include <string>
 
 #include "trevix/model/vxHolders.h"
-#include "trevix/model/vxOsTree.h"
+#include "trevix/tables/vxCaptionedTree.h"
 
 namespace trevix {
 
@@ -29,7 +29,6 @@ class TfaceLighting;
 
 // The stream versions of the panel's parts.
 inline constexpr int32_t versionPanelTitleBox = 9;
-inline constexpr int32_t versionPanelTreeParts = 29;
 
 // The header word bit that says a coordinate system follows the inner part.
 namespace hdr {
@@ -57,7 +56,7 @@ struct TpanelUi {
 
 TpanelUi& panelUi();
 
-class TosPanel : public TosTree, public TpanelHolder {
+class TosPanel : public TcaptionedTree, public TpanelHolder {
 public:
     static constexpr double defaultRadius = 262.5;  // 1.75 mm
     static constexpr Tcolor32 defaultFaceFill = 0xFFF5F5F5;
@@ -111,24 +110,16 @@ public:
     void copyPlacement(T2obj& other) override;
     void unlinkAll() override;
     void moveWithSubsBy(double dx, double dy) override;
-    void readQ(TvxFile& f) override;
-    void writeQ(TvxFile& f) override;
-    void copyQ(T2obj& other) override;
     bool canHaveMarker() const override { return true; }
     Tcolor32 markerAutoColor() override;
-    void renumberMarkers() override;
-    void readMarkerByte(TvxFile& f) override;
-    void writeMarkerByte(TvxFile& f) override;
     void readOwn(TvxFile& f) override;
     void writeOwn(TvxFile& f) override;
     void copyOwn(T2obj& other) override;
     void moveParts(double dx, double dy) override;
-    void readTreePart(TvxFile& f) override;
     void initKindData() override;
     void readKindData(TvxFile& f) override;
     void writeKindData(TvxFile& f) override;
     void copyKindData(TosTree& other) override;
-    void readStylePart(TvxFile& f) override;
     double ownContentBottom() override;
     void collectUsedFiles(TusedFiles& set) override;
 
@@ -331,8 +322,6 @@ public:
     TpanelCorners innerCorners;
     std::unique_ptr<TpenStyle> separatorPen;
     std::unique_ptr<TfaceStyle> outerFace;
-    std::unique_ptr<TfaceStyle> captionFace;
-    uint8_t memberMarkerKind = 2;
     std::unique_ptr<TfaceStyle> innerFace;
     TcoRect inner;
     std::unique_ptr<TcartCs> cs;
@@ -346,6 +335,7 @@ public:
     TcoRect axisPreview;  // where mark 41 was drawn last
 
 protected:
+    std::vector<T2obj*> heldObjects() override;
     // The effective mode before a change; the ports and attachments follow a change to or from
     // the tab.
     void titleModeChanged(uint8_t before);

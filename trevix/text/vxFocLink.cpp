@@ -675,8 +675,7 @@ void TnFocLink::write(TvxFile& f) const {
     uint8_t flags = 0;
     if (opensSpecial_) flags |= 1;
     if (hasWords || tags_) flags |= 2;
-    f.writeByte(kind_);
-    f.writeByte(flags);
+    f.writeFields(kind_, flags);
     if (hasTargetId()) f.writeString(targetId_);
     if (hasOutside()) f.writeCompactUnicodeChars(outside_);
     f.writeByte(docFlag_);
@@ -700,8 +699,7 @@ void TnFocLink::read(TvxFile& f) {
     outside_.clear();
     words_.reset();
     tags_.reset();
-    f.readByte(kind_);
-    f.readByte(flags);
+    f.readFields(kind_, flags);
     if (hasTargetId()) {
         std::string id;
         f.readString(id);
@@ -739,7 +737,8 @@ void TnFocLink::read(TvxFile& f) {
 // ---- installation -------------------------------------------------------------------------------
 
 void installLinks() {
-    TNLinkTargetBase::setFactory([](TNLink* owner) { return std::make_unique<TnFocLink>(static_cast<TObject*>(owner)); });
+    TNLinkTargetBase::setFactory(
+        [](TNLink* owner) { return std::make_unique<TnFocLink>(static_cast<TObject*>(owner)); });
     registerPartMaker(TpartKind::link, [](TObject* holder, int32_t) { return std::make_unique<TnFocLink>(holder); });
 }
 

@@ -23,8 +23,7 @@ void writeAnchor(TvxFile& f, const TlabelAnchor& a) {
     if (a.kind == 16) return;
     if (anchorHasIndex(a.kind)) f.writeInt32(a.index);
     if (anchorHasPosition(a.kind)) f.writeDouble(a.at);
-    f.writeByte(a.side);
-    f.writeByte(a.flag);
+    f.writeFields(a.side, a.flag);
     if (a.flag) f.writeDouble(a.offset);
 }
 
@@ -34,8 +33,7 @@ void readAnchor(TvxFile& f, TlabelAnchor& a) {
     if (a.kind == 16) return;
     if (anchorHasIndex(a.kind)) f.readInt32(a.index);
     if (anchorHasPosition(a.kind)) f.readDouble(a.at);
-    f.readByte(a.side);
-    f.readByte(a.flag);
+    f.readFields(a.side, a.flag);
     if (a.flag) f.readDouble(a.offset);
 }
 

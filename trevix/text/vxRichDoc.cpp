@@ -41,17 +41,13 @@ TrichDoc::~TrichDoc() { clearLines(); }
 
 void TrichDoc::readBox(TvxFile& f) {
     if (f.version >= versionTextBox) {
-        f.readByte(flags);
-        f.readByte(alignment);
-        f.readSingle(wrapWidth);
+        f.readFields(flags, alignment, wrapWidth);
     }
     boxChanged = 0;
 }
 
 void TrichDoc::writeBox(TvxFile& f) {
-    f.writeByte(flags);
-    f.writeByte(alignment);
-    f.writeSingle(wrapWidth);
+    f.writeFields(flags, alignment, wrapWidth);
 }
 
 void TrichDoc::copyBox(const T2dim& other) {

@@ -282,12 +282,12 @@ constexpr TVector3Single vector3Negate(const TVector3Single& v) { return -v; }
 constexpr void vector2NegateInPlace(TVector2Single& v) { v = -v; }
 constexpr void vector3NegateInPlace(TVector3Single& v) { v = -v; }
 constexpr void vector4DoubleNegateInPlace(TVector4Double& v) { v = -v; }
-constexpr float vector2Dot(const TVector2Single& a, const TVector2Single& b) { return dot(a, b); }
-constexpr float vector3Dot(const TVector3Single& a, const TVector3Single& b) { return dot(a, b); }
-constexpr float vector4Dot(const TVector4Single& a, const TVector4Single& b) { return dot(a, b); }
-constexpr double vector3DoubleDot(const TVector3Double& a, const TVector3Double& b) { return dot(a, b); }
-constexpr TVector3Single vector3Cross(const TVector3Single& a, const TVector3Single& b) { return cross(a, b); }
-constexpr TVector3Double vector3DoubleCross(const TVector3Double& a, const TVector3Double& b) { return cross(a, b); }
+inline constexpr auto& vector2Dot = dot<float, 2>;
+inline constexpr auto& vector3Dot = dot<float, 3>;
+inline constexpr auto& vector4Dot = dot<float, 4>;
+inline constexpr auto& vector3DoubleDot = dot<double, 3>;
+inline constexpr auto& vector3Cross = cross<float>;
+inline constexpr auto& vector3DoubleCross = cross<double>;
 
 // ---- lengths, distances, normalisation --------------------------------------------------------------
 
@@ -364,22 +364,17 @@ constexpr bool vectorPerfectlyEquals(const TGenericVector<T, N>& a, const TGener
         if (!(a[i] == b[i])) return false;
     return true;
 }
-constexpr bool vector2PerfectlyEquals(const TVector2Single& a, const TVector2Single& b) {
+// The named forms take either precision.
+template <qorFloat T>
+constexpr bool vector2PerfectlyEquals(const TGenericVector<T, 2>& a, const TGenericVector<T, 2>& b) {
     return vectorPerfectlyEquals(a, b);
 }
-constexpr bool vector3PerfectlyEquals(const TVector3Single& a, const TVector3Single& b) {
+template <qorFloat T>
+constexpr bool vector3PerfectlyEquals(const TGenericVector<T, 3>& a, const TGenericVector<T, 3>& b) {
     return vectorPerfectlyEquals(a, b);
 }
-constexpr bool vector4PerfectlyEquals(const TVector4Single& a, const TVector4Single& b) {
-    return vectorPerfectlyEquals(a, b);
-}
-constexpr bool vector2PerfectlyEquals(const TVector2Double& a, const TVector2Double& b) {
-    return vectorPerfectlyEquals(a, b);
-}
-constexpr bool vector3PerfectlyEquals(const TVector3Double& a, const TVector3Double& b) {
-    return vectorPerfectlyEquals(a, b);
-}
-constexpr bool vector4PerfectlyEquals(const TVector4Double& a, const TVector4Double& b) {
+template <qorFloat T>
+constexpr bool vector4PerfectlyEquals(const TGenericVector<T, 4>& a, const TGenericVector<T, 4>& b) {
     return vectorPerfectlyEquals(a, b);
 }
 
@@ -395,33 +390,21 @@ bool matrixEqualsEps(const TGenericMatrix<T, N>& a, const TGenericMatrix<T, N>& 
         }
     return true;
 }
-inline bool matrix3EqualsEps(const TMatrix3Single& a, const TMatrix3Single& b, float eps) {
-    return matrixEqualsEps(a, b, eps);
-}
-inline bool matrix4EqualsEps(const TMatrix4Single& a, const TMatrix4Single& b, float eps) {
-    return matrixEqualsEps(a, b, eps);
-}
-inline bool matrix3DoubleEqualsEps(const TMatrix3Double& a, const TMatrix3Double& b, double eps) {
-    return matrixEqualsEps(a, b, eps);
-}
-inline bool matrix4DoubleEqualsEps(const TMatrix4Double& a, const TMatrix4Double& b, double eps) {
-    return matrixEqualsEps(a, b, eps);
-}
+inline constexpr auto& matrix3EqualsEps = matrixEqualsEps<float, 3>;
+inline constexpr auto& matrix4EqualsEps = matrixEqualsEps<float, 4>;
+inline constexpr auto& matrix3DoubleEqualsEps = matrixEqualsEps<double, 3>;
+inline constexpr auto& matrix4DoubleEqualsEps = matrixEqualsEps<double, 4>;
 // The same object or identical bytes.
 template <class T, int N>
 bool matrixPerfectlyEquals(const TGenericMatrix<T, N>& a, const TGenericMatrix<T, N>& b) {
     return &a == &b || std::memcmp(&a, &b, sizeof a) == 0;
 }
-inline bool matrix3PerfectlyEquals(const TMatrix3Single& a, const TMatrix3Single& b) {
+template <qorFloat T>
+bool matrix3PerfectlyEquals(const TGenericMatrix<T, 3>& a, const TGenericMatrix<T, 3>& b) {
     return matrixPerfectlyEquals(a, b);
 }
-inline bool matrix4PerfectlyEquals(const TMatrix4Single& a, const TMatrix4Single& b) {
-    return matrixPerfectlyEquals(a, b);
-}
-inline bool matrix3PerfectlyEquals(const TMatrix3Double& a, const TMatrix3Double& b) {
-    return matrixPerfectlyEquals(a, b);
-}
-inline bool matrix4PerfectlyEquals(const TMatrix4Double& a, const TMatrix4Double& b) {
+template <qorFloat T>
+bool matrix4PerfectlyEquals(const TGenericMatrix<T, 4>& a, const TGenericMatrix<T, 4>& b) {
     return matrixPerfectlyEquals(a, b);
 }
 
@@ -440,36 +423,16 @@ constexpr TGenericMatrix<T, N> matrixLerp(const TGenericMatrix<T, N>& a, const T
     for (int c = 0; c < N; ++c) r[c] = vectorLerp(a[c], b[c], t);
     return r;
 }
-constexpr TVector2Single vector2Lerp(const TVector2Single& a, const TVector2Single& b, float t) {
-    return vectorLerp(a, b, t);
-}
-constexpr TVector3Single vector3Lerp(const TVector3Single& a, const TVector3Single& b, float t) {
-    return vectorLerp(a, b, t);
-}
-constexpr TVector4Single vector4Lerp(const TVector4Single& a, const TVector4Single& b, float t) {
-    return vectorLerp(a, b, t);
-}
-constexpr TMatrix3Single matrix3Lerp(const TMatrix3Single& a, const TMatrix3Single& b, float t) {
-    return matrixLerp(a, b, t);
-}
-constexpr TMatrix4Single matrix4Lerp(const TMatrix4Single& a, const TMatrix4Single& b, float t) {
-    return matrixLerp(a, b, t);
-}
-constexpr TVector2Double vector2DoubleLerp(const TVector2Double& a, const TVector2Double& b, double t) {
-    return vectorLerp(a, b, t);
-}
-constexpr TVector3Double vector3DoubleLerp(const TVector3Double& a, const TVector3Double& b, double t) {
-    return vectorLerp(a, b, t);
-}
-constexpr TVector4Double vector4DoubleLerp(const TVector4Double& a, const TVector4Double& b, double t) {
-    return vectorLerp(a, b, t);
-}
-constexpr TMatrix3Double matrix3DoubleLerp(const TMatrix3Double& a, const TMatrix3Double& b, double t) {
-    return matrixLerp(a, b, t);
-}
-constexpr TMatrix4Double matrix4DoubleLerp(const TMatrix4Double& a, const TMatrix4Double& b, double t) {
-    return matrixLerp(a, b, t);
-}
+inline constexpr auto& vector2Lerp = vectorLerp<float, 2>;
+inline constexpr auto& vector3Lerp = vectorLerp<float, 3>;
+inline constexpr auto& vector4Lerp = vectorLerp<float, 4>;
+inline constexpr auto& matrix3Lerp = matrixLerp<float, 3>;
+inline constexpr auto& matrix4Lerp = matrixLerp<float, 4>;
+inline constexpr auto& vector2DoubleLerp = vectorLerp<double, 2>;
+inline constexpr auto& vector3DoubleLerp = vectorLerp<double, 3>;
+inline constexpr auto& vector4DoubleLerp = vectorLerp<double, 4>;
+inline constexpr auto& matrix3DoubleLerp = matrixLerp<double, 3>;
+inline constexpr auto& matrix4DoubleLerp = matrixLerp<double, 4>;
 // Every component round(a + (b - a) t) to nearest, clamped to 0 .. 255.
 TVector2Byte vector2ByteLerp(float t, const TVector2Byte& a, const TVector2Byte& b);
 TVector3Byte vector3ByteLerp(float t, const TVector3Byte& a, const TVector3Byte& b);

@@ -19,6 +19,28 @@ namespace vorx {
 
 namespace {
 
+// A field of a node without the catalogue's metadata field, added as it is made.
+template <class F>
+F* addedTo(TX3DNode* node, F* field) {
+    node->addField(field);
+    return field;
+}
+
+// The handler's answer for the first node of the fields that gives one.
+void* enumerateFieldNodes(TX3DNode* node, std::initializer_list<TSFNode*> fields,
+                          const TEnumerateChildrenFunction& handler) {
+    for (TSFNode* field : fields)
+        if (field->value())
+            if (void* r = handler(node, field->value())) return r;
+    return nullptr;
+}
+
+void* enumerateListNodes(TX3DNode* node, const TMFNode& list, const TEnumerateChildrenFunction& handler) {
+    for (int32_t i = 0; i < list.count(); ++i)
+        if (void* r = handler(node, list.item(i))) return r;
+    return nullptr;
+}
+
 TSFNode* newControlPointField(TX3DNode* node) {
     return new TSFNode(node, true, "controlPoint", {nodeClassOf<TAbstractCoordinateNode>()});
 }
@@ -45,6 +67,27 @@ struct TSurfaceInput {
     bool uClosed, vClosed, ccw, solid;
     TX3DNode* texCoord;
 };
+
+// The input of a surface's control net with the knots given and the rest from its fields.
+template <class TNode>
+TSurfaceInput surfaceInput(const TNode& node, const TVector3SingleList& points, const TDoubleList& weights,
+                           const TDoubleList& uKnots, const TDoubleList& vKnots, bool uClosed, bool vClosed, bool ccw) {
+    return TSurfaceInput{&points,
+                         &weights,
+                         &uKnots,
+                         &vKnots,
+                         node.uFields.dimension->value(),
+                         node.vFields.dimension->value(),
+                         node.uFields.order->value(),
+                         node.vFields.order->value(),
+                         node.fdUTessellation->value(),
+                         node.fdVTessellation->value(),
+                         uClosed,
+                         vClosed,
+                         ccw,
+                         node.fdSolid->value(),
+                         node.fdTexCoord->value()};
+}
 
 TAbstractGeometryNode* nurbsSurfaceProxy(const TX3DNode& node, const TSurfaceInput* input) {
     std::unique_ptr<TIndexedQuadSetNode> quads(new TIndexedQuadSetNode(node.name, node.baseUrl));
@@ -124,6 +167,41 @@ TAbstractGeometryNode* nurbsSurfaceProxy(const TX3DNode& node, const TSurfaceInp
     return quads.release();
 }
 
+
+// Two triangles a quad of the surface's tessellation; none without control points in both
+// directions.
+int32_t surfaceTrianglesCount(int32_t u, int32_t v, int32_t uTessellation, int32_t vTessellation) {
+    if (u <= 0 || v <= 0) return 0;
+    int32_t uCount = nurbsTessellationCount(uTessellation, u);
+    int32_t vCount = nurbsTessellationCount(vTessellation, v);
+    nurbsLimitCounts(uCount, vCount);
+    const int64_t count = int64_t(uCount - 1) * (vCount - 1) * 2;
+    return count > INT32_MAX ? INT32_MAX : int32_t(count);
+}
+
+// A line set through the tessellated curve; an empty one for too few points or an order below 2.
+TAbstractGeometryNode* nurbsCurveProxy(const TX3DNode& node, const TVector3SingleList& points, int32_t order,
+                                       TDoubleList& knots, const TDoubleList& weights, int32_t tessellation) {
+    std::unique_ptr<TLineSetNode> lines(new TLineSetNode(node.name, node.baseUrl));
+    if (points.count() == 0) return lines.release();
+    if (order < 2) {
+        writelnWarning("X3d", "ENURBS order < 2");
+        return lines.release();
+    }
+    if (!enoughPointsForOrder(points.count(), order)) return lines.release();
+    nurbsUniformKnotIfNeeded(knots, points.count(), order);
+    int32_t count = nurbsTessellationCount(tessellation, points.count());
+    nurbsLimitCounts(count);
+    const double first = knots.first(), step = (knots.last() - first) / (count - 1);
+    std::vector<TVector3Single> curve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        nurbsCurvePoint(points, order, knots, &weights, float(first + i * step), curve[size_t(i)]);
+    auto* coord = new TCoordinateNode("", node.baseUrl);
+    lines->fdCoord->setValue(coord);
+    coord->fdPoint->setItems(std::span<const TVector3Single>(curve));
+    lines->fdVertexCount->setItems({count});
+    return lines.release();
+}
 }  // namespace
 
 // ---- control nets -------------------------------------------------------------------------------
@@ -162,30 +240,12 @@ TNurbsCurveNode::TNurbsCurveNode(const std::string& name, const std::string& bas
       fdOrder(addFieldWith(new TSFInt32(this, false, "order", 3), {xcGeometry})) {}
 
 TAbstractGeometryNode* TNurbsCurveNode::createProxy(TTraverseState*&, bool) {
-    std::unique_ptr<TLineSetNode> lines(new TLineSetNode(name, baseUrl));
     TCoordinateNode* control = controlCoordinate();
-    if (!control || control->fdPoint->count() == 0) return lines.release();
-    const TVector3SingleList& points = control->fdPoint->items();
-    const int32_t order = fdOrder->value();
-    if (order < 2) {
-        writelnWarning("X3d", "ENURBS order < 2");
-        return lines.release();
-    }
-    if (!enoughPointsForOrder(points.count(), order)) return lines.release();
+    if (!control) return new TLineSetNode(name, baseUrl);
     TDoubleList knots;
     knots.addArray(std::span<const double>(fdKnot->items().list(), size_t(fdKnot->count())));
-    nurbsUniformKnotIfNeeded(knots, points.count(), order);
-    int32_t count = nurbsTessellationCount(fdTessellation->value(), points.count());
-    nurbsLimitCounts(count);
-    const double first = knots.first(), step = (knots.last() - first) / (count - 1);
-    std::vector<TVector3Single> curve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-        nurbsCurvePoint(points, order, knots, &fdWeight->items(), float(first + i * step), curve[size_t(i)]);
-    auto* coord = new TCoordinateNode("", baseUrl);
-    lines->fdCoord->setValue(coord);
-    coord->fdPoint->setItems(std::span<const TVector3Single>(curve));
-    lines->fdVertexCount->setItems({count});
-    return lines.release();
+    return nurbsCurveProxy(*this, control->fdPoint->items(), fdOrder->value(), knots, fdWeight->items(),
+                           fdTessellation->value());
 }
 
 void* TNurbsCurveNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
@@ -207,51 +267,26 @@ TAbstractNurbsSurfaceGeometryNode::TAbstractNurbsSurfaceGeometryNode(const std::
       fdWeight(addFieldWith(new TMFDouble(this, true, "weight", {}), {xcGeometry})),
       fdSolid(addFieldWith(new TSFBool(this, false, "solid", true), {xcGeometry})),
       fdUClosed(addFieldWith(new TSFBool(this, false, "uClosed", false), {xcGeometry})),
-      fdUDimension(addFieldWith(new TSFInt32(this, false, "uDimension", 0), {xcGeometry})),
-      fdUKnot(addFieldWith(new TMFDouble(this, false, "uKnot", {}), {xcGeometry})),
-      fdUOrder(addFieldWith(new TSFInt32(this, false, "uOrder", 3), {xcGeometry})),
+      uFields(this, 'u', 3, {xcGeometry}),
       fdVClosed(addFieldWith(new TSFBool(this, false, "vClosed", false), {xcGeometry})),
-      fdVDimension(addFieldWith(new TSFInt32(this, false, "vDimension", 0), {xcGeometry})),
-      fdVKnot(addFieldWith(new TMFDouble(this, false, "vKnot", {}), {xcGeometry})),
-      fdVOrder(addFieldWith(new TSFInt32(this, false, "vOrder", 3), {xcGeometry})) {}
+      vFields(this, 'v', 3, {xcGeometry}) {}
 
 int32_t TAbstractNurbsSurfaceGeometryNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*,
                                                           const TTraverseState*) {
-    const int32_t u = fdUDimension->value(), v = fdVDimension->value();
-    if (u <= 0 || v <= 0) return 0;
-    int32_t uCount = nurbsTessellationCount(fdUTessellation->value(), u);
-    int32_t vCount = nurbsTessellationCount(fdVTessellation->value(), v);
-    nurbsLimitCounts(uCount, vCount);
-    const int64_t count = int64_t(uCount - 1) * (vCount - 1) * 2;
-    return count > INT32_MAX ? INT32_MAX : int32_t(count);
+    return surfaceTrianglesCount(uFields.dimension->value(), vFields.dimension->value(), fdUTessellation->value(),
+                                 fdVTessellation->value());
 }
 
 TAbstractGeometryNode* TAbstractNurbsSurfaceGeometryNode::createProxy(TTraverseState*&, bool) {
     TCoordinateNode* control = controlCoordinate();
     if (!control) return nurbsSurfaceProxy(*this, nullptr);
-    const TSurfaceInput input{&control->fdPoint->items(),
-                              &fdWeight->items(),
-                              &fdUKnot->items(),
-                              &fdVKnot->items(),
-                              fdUDimension->value(),
-                              fdVDimension->value(),
-                              fdUOrder->value(),
-                              fdVOrder->value(),
-                              fdUTessellation->value(),
-                              fdVTessellation->value(),
-                              fdUClosed->value(),
-                              fdVClosed->value(),
-                              true,
-                              fdSolid->value(),
-                              fdTexCoord->value()};
+    const TSurfaceInput input = surfaceInput(*this, control->fdPoint->items(), fdWeight->items(), uFields.knot->items(),
+                                             vFields.knot->items(), fdUClosed->value(), fdVClosed->value(), true);
     return nurbsSurfaceProxy(*this, &input);
 }
 
 void* TAbstractNurbsSurfaceGeometryNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
-    for (TSFNode* field : {fdControlPoint, fdTexCoord})
-        if (field->value())
-            if (void* r = handler(this, field->value())) return r;
-    return nullptr;
+    return enumerateFieldNodes(this, {fdControlPoint, fdTexCoord}, handler);
 }
 
 TNurbsTrimmedSurfaceNode::TNurbsTrimmedSurfaceNode(const std::string& name, const std::string& baseUrl)
@@ -267,9 +302,7 @@ TAbstractGeometryNode* TNurbsTrimmedSurfaceNode::createProxy(TTraverseState*& st
 }
 
 void* TNurbsTrimmedSurfaceNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
-    for (int32_t i = 0; i < fdTrimmingContour->count(); ++i)
-        if (void* r = handler(this, fdTrimmingContour->item(i))) return r;
-    return nullptr;
+    return enumerateListNodes(this, *fdTrimmingContour, handler);
 }
 
 // ---- interpolators --------------------------------------------------------------------------------
@@ -341,12 +374,8 @@ TNurbsSurfaceInterpolatorNode::TNurbsSurfaceInterpolatorNode(const std::string& 
       fdWeight(addFieldWith(new TMFDouble(this, true, "weight", {}))),
       eventPosition_changed(addEventWith(new TSFVec3fEvent(this, "position_changed", false))),
       eventNormal_changed(addEventWith(new TSFVec3fEvent(this, "normal_changed", false))),
-      fdUDimension(addFieldWith(new TSFInt32(this, false, "uDimension", 0))),
-      fdUKnot(addFieldWith(new TMFDouble(this, false, "uKnot", {}))),
-      fdUOrder(addFieldWith(new TSFInt32(this, false, "uOrder", 3))),
-      fdVDimension(addFieldWith(new TSFInt32(this, false, "vDimension", 0))),
-      fdVKnot(addFieldWith(new TMFDouble(this, false, "vKnot", {}))),
-      fdVOrder(addFieldWith(new TSFInt32(this, false, "vOrder", 3))) {
+      uFields(this, 'u', 3),
+      vFields(this, 'v', 3) {
     eventSet_fraction->addNotification(eventReceive<&TNurbsSurfaceInterpolatorNode::fractionReceive>(this));
 }
 
@@ -355,8 +384,8 @@ void TNurbsSurfaceInterpolatorNode::fractionReceive(TX3DEvent*, TX3DField* value
     auto* control = dynamic_cast<TCoordinateNode*>(fdControlPoint->value());
     if (!control || control->fdPoint->count() == 0) return;
     const TVector3SingleList& p = control->fdPoint->items();
-    const int32_t u = fdUDimension->value(), v = fdVDimension->value();
-    const int32_t uOrder = fdUOrder->value(), vOrder = fdVOrder->value();
+    const int32_t u = uFields.dimension->value(), v = vFields.dimension->value();
+    const int32_t uOrder = uFields.order->value(), vOrder = vFields.order->value();
     if (int64_t(u) * v != p.count()) {
         writelnWarningFormat("X3d", "ENurbs: (%d <> (%d * %d = %d))", {p.count(), u, v, int64_t(u) * v});
         return;
@@ -371,8 +400,8 @@ void TNurbsSurfaceInterpolatorNode::fractionReceive(TX3DEvent*, TX3DField* value
     }
     if (!enoughPointsForOrder(u, uOrder) || !enoughPointsForOrder(v, vOrder)) return;
     TDoubleList uKnots, vKnots;
-    uKnots.addArray(std::span<const double>(fdUKnot->items().list(), size_t(fdUKnot->count())));
-    vKnots.addArray(std::span<const double>(fdVKnot->items().list(), size_t(fdVKnot->count())));
+    uKnots.addArray(std::span<const double>(uFields.knot->items().list(), size_t(uFields.knot->count())));
+    vKnots.addArray(std::span<const double>(vFields.knot->items().list(), size_t(vFields.knot->count())));
     nurbsUniformKnotIfNeeded(uKnots, u, uOrder);
     nurbsUniformKnotIfNeeded(vKnots, v, vOrder);
     const TVector2Single fraction = static_cast<TSFVec2f*>(value)->value();
@@ -418,15 +447,13 @@ TContour2DNode::TContour2DNode(const std::string& name, const std::string& baseU
 }
 
 void* TContour2DNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
-    for (int32_t i = 0; i < fdChildren->count(); ++i)
-        if (void* r = handler(this, fdChildren->item(i))) return r;
-    return nullptr;
+    return enumerateListNodes(this, *fdChildren, handler);
 }
 
 TAbstractUndrawnNurbsSurfaceNode::TAbstractUndrawnNurbsSurfaceNode(const std::string& name, const std::string& baseUrl,
                                                                    const char* firstCurve,
                                                                    bool firstCurveIsControlCurve)
-    : TAbstractParametricGeometryNode(name, baseUrl),
+    : TUndrawnGeometry(name, baseUrl),
       fdFirstCurve(addFieldWith(new TSFNode(this, true, firstCurve, {nodeClassOf<TAbstractNurbsControlCurveNode>()}),
                                 {xcGeometry})),
       fdTrajectoryCurve(
@@ -438,10 +465,7 @@ TAbstractUndrawnNurbsSurfaceNode::TAbstractUndrawnNurbsSurfaceNode(const std::st
       fdSolid(addFieldWith(new TSFBool(this, false, "solid", true), {xcGeometry})) {}
 
 void* TAbstractUndrawnNurbsSurfaceNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
-    for (TSFNode* field : {fdFirstCurve, fdTrajectoryCurve})
-        if (field->value())
-            if (void* r = handler(this, field->value())) return r;
-    return nullptr;
+    return enumerateFieldNodes(this, {fdFirstCurve, fdTrajectoryCurve}, handler);
 }
 
 TCoordinateDoubleNode::TCoordinateDoubleNode(const std::string& name, const std::string& baseUrl)
@@ -452,12 +476,8 @@ TNurbsTextureCoordinateNode::TNurbsTextureCoordinateNode(const std::string& name
     : TAbstractNode(name, baseUrl),
       fdControlPoint(addFieldWith(new TMFVec2f(this, true, "controlPoint", {}))),
       fdWeight(addFieldWith(new TMFFloat(this, true, "weight", {}))),
-      fdUDimension(addFieldWith(new TSFInt32(this, false, "uDimension", 0))),
-      fdUKnot(addFieldWith(new TMFDouble(this, false, "uKnot", {}))),
-      fdUOrder(addFieldWith(new TSFInt32(this, false, "uOrder", 3))),
-      fdVDimension(addFieldWith(new TSFInt32(this, false, "vDimension", 0))),
-      fdVKnot(addFieldWith(new TMFDouble(this, false, "vKnot", {}))),
-      fdVOrder(addFieldWith(new TSFInt32(this, false, "vOrder", 3))) {
+      uFields(this, 'u', 3),
+      vFields(this, 'v', 3) {
     defaultContainerField = "texCoord";
 }
 
@@ -502,30 +522,10 @@ TBox3D TNurbsCurveNode_2::boundingBox(const TTraverseState& state, TAbstractGeom
 }
 
 TAbstractGeometryNode* TNurbsCurveNode_2::createProxy(TTraverseState*&, bool) {
-    std::unique_ptr<TLineSetNode> lines(new TLineSetNode(name, baseUrl));
-    const TVector3SingleList& points = fdControlPoint->items();
-    if (points.count() == 0) return lines.release();
-    const int32_t order = fdOrder->value();
-    if (order < 2) {
-        writelnWarning("X3d", "ENURBS order < 2");
-        return lines.release();
-    }
-    if (!enoughPointsForOrder(points.count(), order)) return lines.release();
     TDoubleList knots, weights;
     nurbsDoubles(fdKnot->items(), knots);
     nurbsDoubles(fdWeight->items(), weights);
-    nurbsUniformKnotIfNeeded(knots, points.count(), order);
-    int32_t count = nurbsTessellationCount(fdTessellation->value(), points.count());
-    nurbsLimitCounts(count);
-    const double first = knots.first(), step = (knots.last() - first) / (count - 1);
-    std::vector<TVector3Single> curve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-        nurbsCurvePoint(points, order, knots, &weights, float(first + i * step), curve[size_t(i)]);
-    auto* coord = new TCoordinateNode("", baseUrl);
-    lines->fdCoord->setValue(coord);
-    coord->fdPoint->setItems(std::span<const TVector3Single>(curve));
-    lines->fdVertexCount->setItems({count});
-    return lines.release();
+    return nurbsCurveProxy(*this, fdControlPoint->items(), fdOrder->value(), knots, weights, fdTessellation->value());
 }
 
 TNurbsSurfaceNode::TNurbsSurfaceNode(const std::string& name, const std::string& baseUrl)
@@ -539,12 +539,8 @@ TNurbsSurfaceNode::TNurbsSurfaceNode(const std::string& name, const std::string&
       fdWeight(addFieldWith(new TMFFloat(this, true, "weight", {}), {xcGeometry})),
       fdCcw(addFieldWith(new TSFBool(this, false, "ccw", true), {xcGeometry})),
       fdSolid(addFieldWith(new TSFBool(this, false, "solid", true), {xcGeometry})),
-      fdUDimension(addFieldWith(new TSFInt32(this, false, "uDimension", 0), {xcGeometry})),
-      fdUKnot(addFieldWith(new TMFFloat(this, false, "uKnot", {}), {xcGeometry})),
-      fdUOrder(addFieldWith(new TSFInt32(this, false, "uOrder", 3), {xcGeometry})),
-      fdVDimension(addFieldWith(new TSFInt32(this, false, "vDimension", 0), {xcGeometry})),
-      fdVKnot(addFieldWith(new TMFFloat(this, false, "vKnot", {}), {xcGeometry})),
-      fdVOrder(addFieldWith(new TSFInt32(this, false, "vOrder", 3), {xcGeometry})) {}
+      uFields(this, 'u', 3, {xcGeometry}),
+      vFields(this, 'v', 3, {xcGeometry}) {}
 
 TBox3D TNurbsSurfaceNode::localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) {
     return nurbsBoundingBox(fdControlPoint->items(), fdWeight->items());
@@ -555,52 +551,26 @@ TBox3D TNurbsSurfaceNode::boundingBox(const TTraverseState& state, TAbstractGeom
 }
 
 int32_t TNurbsSurfaceNode::trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) {
-    const int32_t u = fdUDimension->value(), v = fdVDimension->value();
-    if (u <= 0 || v <= 0) return 0;
-    int32_t uCount = nurbsTessellationCount(fdUTessellation->value(), u);
-    int32_t vCount = nurbsTessellationCount(fdVTessellation->value(), v);
-    nurbsLimitCounts(uCount, vCount);
-    const int64_t count = int64_t(uCount - 1) * (vCount - 1) * 2;
-    return count > INT32_MAX ? INT32_MAX : int32_t(count);
+    return surfaceTrianglesCount(uFields.dimension->value(), vFields.dimension->value(), fdUTessellation->value(),
+                                 fdVTessellation->value());
 }
 
 TAbstractGeometryNode* TNurbsSurfaceNode::createProxy(TTraverseState*&, bool) {
     TDoubleList weights, uKnots, vKnots;
     nurbsDoubles(fdWeight->items(), weights);
-    nurbsDoubles(fdUKnot->items(), uKnots);
-    nurbsDoubles(fdVKnot->items(), vKnots);
-    const TSurfaceInput input{&fdControlPoint->items(),
-                              &weights,
-                              &uKnots,
-                              &vKnots,
-                              fdUDimension->value(),
-                              fdVDimension->value(),
-                              fdUOrder->value(),
-                              fdVOrder->value(),
-                              fdUTessellation->value(),
-                              fdVTessellation->value(),
-                              true,
-                              true,
-                              fdCcw->value(),
-                              fdSolid->value(),
-                              fdTexCoord->value()};
+    nurbsDoubles(uFields.knot->items(), uKnots);
+    nurbsDoubles(vFields.knot->items(), vKnots);
+    const TSurfaceInput input = surfaceInput(*this, fdControlPoint->items(), weights, uKnots, vKnots, true, true,
+                                             fdCcw->value());
     return nurbsSurfaceProxy(*this, &input);
 }
 
 TNurbsTextureSurfaceNode::TNurbsTextureSurfaceNode(const std::string& name, const std::string& baseUrl)
     : TX3DNode(name, baseUrl),
-      fdControlPoint(new TMFVec2f(this, true, "controlPoint", {})),
-      fdWeight(new TMFFloat(this, true, "weight", {})),
-      fdUDimension(new TSFInt32(this, false, "uDimension", 0)),
-      fdUKnot(new TMFFloat(this, false, "uKnot", {})),
-      fdUOrder(new TSFInt32(this, false, "uOrder", 3)),
-      fdVDimension(new TSFInt32(this, false, "vDimension", 0)),
-      fdVKnot(new TMFFloat(this, false, "vKnot", {})),
-      fdVOrder(new TSFInt32(this, false, "vOrder", 3)) {
-    for (TX3DField* field : std::initializer_list<TX3DField*>{fdControlPoint, fdWeight, fdUDimension, fdUKnot, fdUOrder,
-                                                             fdVDimension, fdVKnot, fdVOrder})
-        addField(field);
-}
+      fdControlPoint(addedTo(this, new TMFVec2f(this, true, "controlPoint", {}))),
+      fdWeight(addedTo(this, new TMFFloat(this, true, "weight", {}))),
+      uFields(this, 'u', 3),
+      vFields(this, 'v', 3) {}
 
 TTrimmedSurfaceNode::TTrimmedSurfaceNode(const std::string& name, const std::string& baseUrl)
     : TAbstractUndrawnGeometryNode_2(name, baseUrl),
@@ -622,9 +592,7 @@ TContour2DNode_2::TContour2DNode_2(const std::string& name, const std::string& b
 }
 
 void* TContour2DNode_2::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
-    for (int32_t i = 0; i < fdChildren->count(); ++i)
-        if (void* r = handler(this, fdChildren->item(i))) return r;
-    return nullptr;
+    return enumerateListNodes(this, *fdChildren, handler);
 }
 
 TNurbsGroupNode::TNurbsGroupNode(const std::string& name, const std::string& baseUrl)
@@ -673,15 +641,9 @@ TCoordinateDeformerNode::TCoordinateDeformerNode(const std::string& name, const 
       fdWeight(addFieldWith(new TMFFloat(this, true, "weight", {}))),
       fdBboxCenter(addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0)))),
       fdBboxSize(addFieldWith(new TSFVec3f(this, false, "bboxSize", vector3(-1, -1, -1)))),
-      fdUDimension(addFieldWith(new TSFInt32(this, false, "uDimension", 0))),
-      fdUKnot(addFieldWith(new TMFFloat(this, false, "uKnot", {}))),
-      fdUOrder(addFieldWith(new TSFInt32(this, false, "uOrder", 2))),
-      fdVDimension(addFieldWith(new TSFInt32(this, false, "vDimension", 0))),
-      fdVKnot(addFieldWith(new TMFFloat(this, false, "vKnot", {}))),
-      fdVOrder(addFieldWith(new TSFInt32(this, false, "vOrder", 2))),
-      fdWDimension(addFieldWith(new TSFInt32(this, false, "wDimension", 0))),
-      fdWKnot(addFieldWith(new TMFFloat(this, false, "wKnot", {}))),
-      fdWOrder(addFieldWith(new TSFInt32(this, false, "wOrder", 2))) {}
+      uFields(this, 'u', 2),
+      vFields(this, 'v', 2),
+      wFields(this, 'w', 2) {}
 
 void registerNurbsNodes(TNodesManager& manager) {
     manager.registerClasses({nodeClassOf<TCoordinateDoubleNode>(), nodeClassOf<TNurbsTextureCoordinateNode>(),

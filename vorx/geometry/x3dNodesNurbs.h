@@ -13,6 +13,28 @@ namespace vorx {
 class TNodesManager;
 class TCoordinateNode;
 
+// The fields of one direction of a control net, named after the direction d: dDimension (the
+// count of control points along it), dKnot and dOrder. They are made and added to the node in
+// that order, each with the given changes.
+template <class TKnots>
+struct TNurbsDirectionFields {
+    TNurbsDirectionFields(TX3DNode* node, char direction, int32_t defaultOrder, const TX3DChanges& changes = {})
+        : dimension(added(node, new TSFInt32(node, false, direction + std::string("Dimension"), 0), changes)),
+          knot(added(node, new TKnots(node, false, direction + std::string("Knot")), changes)),
+          order(added(node, new TSFInt32(node, false, direction + std::string("Order"), defaultOrder), changes)) {}
+    TSFInt32* const dimension;
+    TKnots* const knot;
+    TSFInt32* const order;
+
+private:
+    template <class F>
+    static F* added(TX3DNode* node, F* field, const TX3DChanges& changes) {
+        field->setChangeAlways(changes);
+        node->addField(field);
+        return field;
+    }
+};
+
 // The base of the parametric geometries.
 class TAbstractParametricGeometryNode : public TAbstractGeometryNode {
     X3D_NODE_CLASS(TAbstractParametricGeometryNode)
@@ -76,13 +98,9 @@ public:
     TMFDouble* const fdWeight;
     TSFBool* const fdSolid;
     TSFBool* const fdUClosed;
-    TSFInt32* const fdUDimension;
-    TMFDouble* const fdUKnot;
-    TSFInt32* const fdUOrder;
+    TNurbsDirectionFields<TMFDouble> uFields;
     TSFBool* const fdVClosed;
-    TSFInt32* const fdVDimension;
-    TMFDouble* const fdVKnot;
-    TSFInt32* const fdVOrder;
+    TNurbsDirectionFields<TMFDouble> vFields;
 
     TSFBool* solidField() const override { return fdSolid; }
     TSFNode* texCoordField() const override { return fdTexCoord; }
@@ -173,12 +191,8 @@ public:
     TMFDouble* const fdWeight;
     TSFVec3fEvent* const eventPosition_changed;
     TSFVec3fEvent* const eventNormal_changed;
-    TSFInt32* const fdUDimension;
-    TMFDouble* const fdUKnot;
-    TSFInt32* const fdUOrder;
-    TSFInt32* const fdVDimension;
-    TMFDouble* const fdVKnot;
-    TSFInt32* const fdVOrder;
+    TNurbsDirectionFields<TMFDouble> uFields;
+    TNurbsDirectionFields<TMFDouble> vFields;
     void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
 
 private:
@@ -226,18 +240,11 @@ public:
     void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
 };
 
-// The surfaces made by sweeping or swinging a curve: no geometry of their own.
-class TAbstractUndrawnNurbsSurfaceNode : public TAbstractParametricGeometryNode {
-    X3D_NODE_CLASS(TAbstractUndrawnNurbsSurfaceNode)
+// Geometry that is only kept: the empty box, no vertices, no triangles.
+template <class Base>
+class TUndrawnGeometry : public Base {
 public:
-    TAbstractUndrawnNurbsSurfaceNode(const std::string& name, const std::string& baseUrl, const char* firstCurve,
-                                     bool firstCurveIsControlCurve);
-    TSFNode* const fdFirstCurve;  // crossSectionCurve or profileCurve
-    TSFNode* const fdTrajectoryCurve;
-    TSFBool* const fdCcw;
-    TSFBool* const fdSolid;
-
-    TSFBool* solidField() const override { return fdSolid; }
+    using Base::Base;
     TBox3D localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
         return emptyBox3D;
     }
@@ -250,26 +257,38 @@ public:
     int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
         return 0;
     }
+};
+
+// The surfaces made by sweeping or swinging a curve: no geometry of their own.
+class TAbstractUndrawnNurbsSurfaceNode : public TUndrawnGeometry<TAbstractParametricGeometryNode> {
+    X3D_NODE_CLASS(TAbstractUndrawnNurbsSurfaceNode)
+public:
+    TAbstractUndrawnNurbsSurfaceNode(const std::string& name, const std::string& baseUrl, const char* firstCurve,
+                                     bool firstCurveIsControlCurve);
+    TSFNode* const fdFirstCurve;  // crossSectionCurve or profileCurve
+    TSFNode* const fdTrajectoryCurve;
+    TSFBool* const fdCcw;
+    TSFBool* const fdSolid;
+
+    TSFBool* solidField() const override { return fdSolid; }
     void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
 };
 
-class TNurbsSweptSurfaceNode : public TAbstractUndrawnNurbsSurfaceNode {
-    X3D_NODE_CLASS(TNurbsSweptSurfaceNode)
-public:
-    X3D_NODE_TYPE("NurbsSweptSurface", false)
-    TNurbsSweptSurfaceNode(const std::string& name, const std::string& baseUrl)
-        : TAbstractUndrawnNurbsSurfaceNode(name, baseUrl, "crossSectionCurve", false) {}
-    TSFNode* crossSectionCurveField() const { return fdFirstCurve; }
-};
+// A surface of a first curve (FirstCurve, a 2D control curve when IsControlCurve, read through
+// Accessor) swept along or swung around the trajectory curve.
+#define X3D_NURBS_CURVE_SURFACE(Class, TypeName, FirstCurve, IsControlCurve, Accessor) \
+    class Class : public TAbstractUndrawnNurbsSurfaceNode { \
+        X3D_NODE_CLASS(Class) \
+    public: \
+        X3D_NODE_TYPE(TypeName, false) \
+        Class(const std::string& name, const std::string& baseUrl) \
+            : TAbstractUndrawnNurbsSurfaceNode(name, baseUrl, FirstCurve, IsControlCurve) {} \
+        TSFNode* Accessor() const { return fdFirstCurve; } \
+    };
 
-class TNurbsSwungSurfaceNode : public TAbstractUndrawnNurbsSurfaceNode {
-    X3D_NODE_CLASS(TNurbsSwungSurfaceNode)
-public:
-    X3D_NODE_TYPE("NurbsSwungSurface", false)
-    TNurbsSwungSurfaceNode(const std::string& name, const std::string& baseUrl)
-        : TAbstractUndrawnNurbsSurfaceNode(name, baseUrl, "profileCurve", true) {}
-    TSFNode* profileCurveField() const { return fdFirstCurve; }
-};
+X3D_NURBS_CURVE_SURFACE(TNurbsSweptSurfaceNode, "NurbsSweptSurface", "crossSectionCurve", false, crossSectionCurveField)
+X3D_NURBS_CURVE_SURFACE(TNurbsSwungSurfaceNode, "NurbsSwungSurface", "profileCurve", true, profileCurveField)
+#undef X3D_NURBS_CURVE_SURFACE
 
 // Coordinates in double precision; the NURBS nodes draw only from Coordinate.
 class TCoordinateDoubleNode : public TAbstractCoordinateNode {
@@ -288,12 +307,8 @@ public:
     TNurbsTextureCoordinateNode(const std::string& name, const std::string& baseUrl);
     TMFVec2f* const fdControlPoint;
     TMFFloat* const fdWeight;
-    TSFInt32* const fdUDimension;
-    TMFDouble* const fdUKnot;
-    TSFInt32* const fdUOrder;
-    TSFInt32* const fdVDimension;
-    TMFDouble* const fdVKnot;
-    TSFInt32* const fdVOrder;
+    TNurbsDirectionFields<TMFDouble> uFields;
+    TNurbsDirectionFields<TMFDouble> vFields;
 };
 
 class TNurbsSetNode : public TAbstractChildNode, public IX3DBoundedObject {
@@ -362,12 +377,8 @@ public:
     TMFFloat* const fdWeight;
     TSFBool* const fdCcw;
     TSFBool* const fdSolid;
-    TSFInt32* const fdUDimension;
-    TMFFloat* const fdUKnot;
-    TSFInt32* const fdUOrder;
-    TSFInt32* const fdVDimension;
-    TMFFloat* const fdVKnot;
-    TSFInt32* const fdVOrder;
+    TNurbsDirectionFields<TMFFloat> uFields;
+    TNurbsDirectionFields<TMFFloat> vFields;
 
     TSFBool* solidField() const override { return fdSolid; }
     TSFNode* texCoordField() const override { return fdTexCoord; }
@@ -388,31 +399,15 @@ public:
     TNurbsTextureSurfaceNode(const std::string& name, const std::string& baseUrl);
     TMFVec2f* const fdControlPoint;
     TMFFloat* const fdWeight;
-    TSFInt32* const fdUDimension;
-    TMFFloat* const fdUKnot;
-    TSFInt32* const fdUOrder;
-    TSFInt32* const fdVDimension;
-    TMFFloat* const fdVKnot;
-    TSFInt32* const fdVOrder;
+    TNurbsDirectionFields<TMFFloat> uFields;
+    TNurbsDirectionFields<TMFFloat> vFields;
 };
 
-// Geometry that is only kept: the empty box, no vertices, no triangles, no proxy.
-class TAbstractUndrawnGeometryNode_2 : public TAbstractGeometryNode {
+// Geometry that is only kept, without a proxy.
+class TAbstractUndrawnGeometryNode_2 : public TUndrawnGeometry<TAbstractGeometryNode> {
     X3D_NODE_CLASS(TAbstractUndrawnGeometryNode_2)
 public:
-    using TAbstractGeometryNode::TAbstractGeometryNode;
-    TBox3D localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
-        return emptyBox3D;
-    }
-    TBox3D boundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
-        return emptyBox3D;
-    }
-    int32_t verticesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
-        return 0;
-    }
-    int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
-        return 0;
-    }
+    using TUndrawnGeometry::TUndrawnGeometry;
 };
 
 class TContour2DNode_2;
@@ -484,15 +479,9 @@ public:
     TMFFloat* const fdWeight;
     TSFVec3f* const fdBboxCenter;
     TSFVec3f* const fdBboxSize;
-    TSFInt32* const fdUDimension;
-    TMFFloat* const fdUKnot;
-    TSFInt32* const fdUOrder;
-    TSFInt32* const fdVDimension;
-    TMFFloat* const fdVKnot;
-    TSFInt32* const fdVOrder;
-    TSFInt32* const fdWDimension;
-    TMFFloat* const fdWKnot;
-    TSFInt32* const fdWOrder;
+    TNurbsDirectionFields<TMFFloat> uFields;
+    TNurbsDirectionFields<TMFFloat> vFields;
+    TNurbsDirectionFields<TMFFloat> wFields;
 };
 
 void registerNurbsNodes(TNodesManager& manager);

@@ -10,6 +10,7 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/gdi/vxDeviceText.h"
 #include "trevix/foundation/vxSimple.h"
+#include "expectRaises.h"
 
 using namespace trevix;
 
@@ -367,12 +368,7 @@ TEST_F(D2dTest, AssignAcrossCanvasesRaises) {
     ASSERT_TRUE(d2dCanvasForDc(&a.dc, ca));
     ASSERT_TRUE(d2dCanvasForDc(&b.dc, cb));
     ASSERT_NE(ca, cb);
-    try {
-        ca->font()->assign(*cb->font());
-        FAIL() << "no exception";
-    } catch (const Ed2dException& e) {
-        EXPECT_STREQ(e.what(), "soReq");
-    }
+    expectRaises<Ed2dException>([&] { ca->font()->assign(*cb->font()); }, "soReq", "no exception");
     cb->pen()->setStyle(d2dPenDash);
     cb->pen()->setWidth(3);
     Td2dPen other(*cb);

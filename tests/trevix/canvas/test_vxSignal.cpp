@@ -7,6 +7,7 @@
 #include "trevix/canvas/objectHooks.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/geometry/vx2AT.h"
+#include "expectRaises.h"
 
 namespace trevix {
 namespace {
@@ -84,12 +85,7 @@ TEST(Signal, ObjectBaseReportsItsOwnName) {
     TdimBase dim;
     T2AT at;
     TSL sl(nullptr);
-    try {
-        sl.localizeATFor(&dim, 452);
-        FAIL();
-    } catch (const TvxException& e) {
-        EXPECT_STREQ(e.what(), "Tdim.u_localize_AT");
-    }
+    expectRaises<TvxException>([&] { sl.localizeATFor(&dim, 452); }, "Tdim.u_localize_AT");
     EXPECT_THROW(dim.u_actOnSignal(sl), TvxException);
 }
 

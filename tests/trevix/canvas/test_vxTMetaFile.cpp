@@ -9,6 +9,7 @@
 #include "trevix/canvas/dibDeviceContext.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/foundation/vxStream.h"
+#include "expectRaises.h"
 
 namespace trevix {
 namespace {
@@ -290,12 +291,7 @@ TEST(Metafile, DamagedStreamsRaiseInvalidMetafile) {
     auto s = streamOf(bad);
     TMetafile mf;
     EXPECT_FALSE(TMetafile::isStreamFormatSupported(*s));
-    try {
-        mf.loadFromStream(*s);
-        FAIL();
-    } catch (const EInvalidGraphic& e) {
-        EXPECT_STREQ(e.what(), "Invalid Metafile");
-    }
+    expectRaises<EInvalidGraphic>([&] { mf.loadFromStream(*s); }, "Invalid Metafile");
 
     // A stated size far beyond the stream: refused before anything is allocated.
     std::vector<uint8_t> emf = readAll(fixture("one-picture.emf"));

@@ -12,6 +12,7 @@
 #include "trevix/charts/vxTickSteps.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
+#include "expectRaises.h"
 
 using namespace trevix;
 using namespace trevix::testing;
@@ -145,12 +146,7 @@ TEST(AxisTransforms, StreamsAndRejectsUnknownIds) {
     bad[2] = '\x10';  // the first item's class id
     TchaxTransforms broken;
     auto badIn = fileOf(bad);
-    try {
-        broken.readFrom(*badIn);
-        FAIL() << "no exception";
-    } catch (const TvxException& e) {
-        EXPECT_STREQ(e.what(), "Unknown Class-ID");
-    }
+    expectRaises<TvxException>([&] { broken.readFrom(*badIn); }, "Unknown Class-ID", "no exception");
     // A count the stream cannot hold is refused before anything is read.
     TchaxTransforms huge;
     auto hugeIn = fileOf(std::string("\xFF\x7F\0\0", 4));

@@ -24,6 +24,7 @@
 #include "trevix/foundation/vxWaList.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/charts/vxChartsInit.h"
+#include "expectRaises.h"
 
 using namespace trevix;
 using namespace trevix::testing;
@@ -142,12 +143,7 @@ TEST(ChartRecord, AxisCountsTickStylesAndDamage) {
     badSource[at] = '\xF5';
     TvxChart damaged;
     auto badIn = fileOf(badSource);
-    try {
-        damaged.readChart(*badIn);
-        FAIL() << "no exception";
-    } catch (const TvxException& e) {
-        EXPECT_STREQ(e.what(), "Unknown Class-ID");
-    }
+    expectRaises<TvxException>([&] { damaged.readChart(*badIn); }, "Unknown Class-ID", "no exception");
     std::string badCount = good;
     // int32 0, int16 source count, byte 1, dimFlags, levelTag, int32 plot count, then the axes.
     badCount[2 + 4 + 1 + 4 + 4 + 4] = '\xFF';

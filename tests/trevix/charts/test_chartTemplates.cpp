@@ -36,6 +36,7 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/figures/vxFiguresInit.h"
+#include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxVac.h"
@@ -415,32 +416,15 @@ TEST_F(ChartTemplates, TreesAndTablesMakeChartsFromTemplates) {
 }
 
 // The insert-object dialog's chart entries make their templates in one history step.
-class InsertedCharts : public TmodelHome {
+class InsertedCharts : public TrealPartsHome {
 protected:
+    InsertedCharts()
+        : TrealPartsHome({.moreParts = {installFigures, installTables, installCharts, installPlots3D}, .history = true}) {}
     void SetUp() override {
-        TmodelHome::SetUp();
-        unregisterTestParts();
-        installShapes();
-        installText();
-        installFigures();
-        installTables();
-        installCharts();
-        installPlots3D();
-        startTvx();
-        if (!vx->history) vx->historyStart();
-        auto made = std::make_unique<Tfocus>();
-        made->initNew(nullptr, {});
-        doc = made.get();
-        library().adoptDoc(std::move(made));
+        TrealPartsHome::SetUp();
         sl.setPoint(2000, -3000);
         doc->placeholder->signal = &sl;
     }
-    void TearDown() override {
-        freeDeferredObjects();
-        stopAndDestroy();
-        TmodelHome::TearDown();
-    }
-    Tfocus* doc = nullptr;
     TSL sl{nullptr};
 };
 

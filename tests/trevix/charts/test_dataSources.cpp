@@ -11,6 +11,7 @@
 #include "trevix/charts/vxDataSrc.h"
 #include "trevix/foundation/vxCdObjs.h"
 #include "trevix/foundation/vxExceptions.h"
+#include "expectRaises.h"
 
 using namespace trevix;
 using namespace trevix::testing;
@@ -277,12 +278,7 @@ TEST(DataSources, SourceListsRoundTripAndRefuseForeignClasses) {
     std::string foreign = bytes;
     foreign[2] = '\xF7';
     TdataSrcs bad(nullptr);
-    try {
-        bad.read(*fileOf(foreign));
-        FAIL();
-    } catch (const TvxException& e) {
-        EXPECT_STREQ(e.what(), unknownClassIdText);
-    }
+    expectRaises<TvxException>([&] { bad.read(*fileOf(foreign)); }, unknownClassIdText);
     // A count beyond the bytes left is refused before anything is made.
     TdataSrcs huge(nullptr);
     EXPECT_THROW(huge.read(*fileOf(std::string("\xFF\x7F", 2) + bytes.substr(2, 20))), TvxException);

@@ -33,6 +33,22 @@ protected:
     }
 };
 
+// The connectors with the model's stand-in kinds as end objects.
+class TwrKinds : public TmodelParts {
+protected:
+    void SetUp() override {
+        TmodelParts::SetUp();
+        installText();
+        installConnectors();
+    }
+};
+
+// With a container to put them in.
+class TwrInContainer : public TwrKinds {
+protected:
+    TCSystem cs;
+};
+
 // The object stream of a connector.
 inline std::string streamOf(T2obj& o, int32_t version = docFormatVersion) {
     return bytesOf([&](TvxFile& f) { o.u_write(f); }, version);
@@ -97,17 +113,14 @@ inline Twr* stepWire(TCSystem& cs, T2obj* a, uint8_t sideA, T2obj* b, uint8_t si
 // Three step connectors leave the middle of A's right side (1000, 700): to B and C, whose left
 // sides lie at x 3000 (a Z with its middle leg at x 2000; B runs up, C down), and to D at x 2000
 // (its leg at x 1500, running down).
-class TwrThreeFromA : public TmodelParts {
+class TwrThreeFromA : public TwrInContainer {
 protected:
-    TCSystem cs;
     TtestShape* a = nullptr;
     Twr* toB = nullptr;
     Twr* toC = nullptr;
     Twr* toD = nullptr;
     void SetUp() override {
-        TmodelParts::SetUp();
-        installText();
-        installConnectors();
+        TwrInContainer::SetUp();
         a = placed<TtestShape>(cs, 0, 1000, 1000, 600);
         toB = stepWire(cs, a, 2, placed<TtestShape>(cs, 3000, 1200, 1000, 600), 1);
         toC = stepWire(cs, a, 2, placed<TtestShape>(cs, 3000, -500, 1000, 600), 1);

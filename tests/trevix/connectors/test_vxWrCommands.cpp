@@ -1,8 +1,7 @@
 // The connector's commands and the operations of its properties dialog.
 #include <gtest/gtest.h>
 
-#include "connectorsTestSupport.h"
-#include "docHistoryHost.h"
+#include "connectorsHistoryHome.h"
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/connectors/vxDistR.h"
@@ -15,13 +14,11 @@ namespace trevix::testing {
 
 namespace {
 
-class TwrCommands : public ThistoryShapesHome {
+class TwrCommands : public TwrHistoryHome {
 protected:
     Tfocus* doc = nullptr;
     void SetUp() override {
-        ThistoryShapesHome::SetUp();
-        installText();
-        installConnectors();
+        TwrHistoryHome::SetUp();
         doc = newLibraryDoc("W0000000000000000000000000000000000W");
         host.doc = doc;
     }

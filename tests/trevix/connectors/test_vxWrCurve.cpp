@@ -206,14 +206,7 @@ namespace trevix::testing {
 
 namespace {
 
-class TwrTaperLoop : public TmodelParts {
-protected:
-    void SetUp() override {
-        TmodelParts::SetUp();
-        installText();
-        installConnectors();
-    }
-};
+using TwrTaperLoop = TwrKinds;
 
 }  // namespace
 

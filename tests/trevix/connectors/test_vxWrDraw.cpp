@@ -43,15 +43,9 @@ struct TwrSvgSys : TvxSysBase {
     TsvgWriterServices* svgWriter() override { return &svg; }
 };
 
-class TwrDraw : public TmodelParts {
+class TwrDraw : public TwrInContainer {
 protected:
-    TCSystem cs;
     std::vector<T2obj*> wires;
-    void SetUp() override {
-        TmodelParts::SetUp();
-        installText();
-        installConnectors();
-    }
     Twr* wire(uint8_t routing, const TcoPointArray& pts, Tcolor32 color, double width) {
         auto* w = new Twr();
         cs.addObject(w);

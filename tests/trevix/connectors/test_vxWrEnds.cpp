@@ -10,15 +10,12 @@ namespace trevix::testing {
 
 namespace {
 
-class TwrEnds : public TmodelParts {
+class TwrEnds : public TwrInContainer {
 protected:
-    TCSystem cs;
     TtestShape* a = nullptr;
     TtestShape* b = nullptr;
     void SetUp() override {
-        TmodelParts::SetUp();
-        installText();
-        installConnectors();
+        TwrInContainer::SetUp();
         a = placed<TtestShape>(cs, 0, 1000, 600, 300);
         b = placed<TtestShape>(cs, 3000, 2000, 3000, 3000);
     }

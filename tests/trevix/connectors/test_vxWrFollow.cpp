@@ -11,14 +11,8 @@ namespace trevix::testing {
 
 namespace {
 
-class TwrFollow : public TmodelParts {
+class TwrFollow : public TwrInContainer {
 protected:
-    TCSystem cs;
-    void SetUp() override {
-        TmodelParts::SetUp();
-        installText();
-        installConnectors();
-    }
     // A connector through the points whose ends are attached where they lie, on the given sides.
     Twr* wireThrough(const TcoPointArray& pts, T2obj* a, uint8_t sideA, T2obj* b, uint8_t sideB) {
         auto* w = new Twr();

@@ -17,21 +17,24 @@ public:
     int32_t u_classid() override { return classId::knot; }
 };
 
-class TwrHit : public TmodelParts {
+class TwrHit : public TwrInContainer {
 protected:
-    TCSystem cs;
     TtestShape* small = nullptr;
     TtestShape* large = nullptr;
     Twr* w = nullptr;
     void SetUp() override {
-        TmodelParts::SetUp();
-        installText();
-        installConnectors();
+        TwrInContainer::SetUp();
         // A 600 x 300 shape (its smaller side is within 4 hit radii) joined from the middle of its
         // right side (600, 850) to the left side of a 3000 x 3000 shape at (3000, 500).
         small = placed<TtestShape>(cs, 0, 1000, 600, 300);
         large = placed<TtestShape>(cs, 3000, 2000, 3000, 3000);
         w = stepWire(cs, small, 2, large, 1);
+    }
+    // The container's objects from the bottom layer up.
+    std::vector<T2obj*> layerOrder() {
+        std::vector<T2obj*> out;
+        for (int32_t i = 0; i < cs.layers->count(); ++i) out.push_back(cs.layers->obj(i));
+        return out;
     }
     bool hitAt(double x, double y) {
         TSL s(nullptr);
@@ -128,27 +131,22 @@ TEST_F(TwrHit, AnOldStreamWithoutABoxGetsItsBoxFromThePath) {
 TEST_F(TwrHit, SendToBackStepsPastTheUpperEndObjectThenTheLowerOne) {
     // Layer from the bottom: small, large, w, then a free shape on top.
     auto* top = placed<TtestShape>(cs, 8000, 0);
-    auto order = [&] {
-        std::vector<T2obj*> out;
-        for (int32_t i = 0; i < cs.layers->count(); ++i) out.push_back(cs.layers->obj(i));
-        return out;
-    };
     cs.layers->moveAfter(top, w);
-    ASSERT_EQ(order(), (std::vector<T2obj*>{small, large, top, w}));
+    ASSERT_EQ(layerOrder(), (std::vector<T2obj*>{small, large, top, w}));
     w->sendToBack();  // more than one place above the upper end object: just above it
-    EXPECT_EQ(order(), (std::vector<T2obj*>{small, large, w, top}));
+    EXPECT_EQ(layerOrder(), (std::vector<T2obj*>{small, large, w, top}));
     w->sendToBack();  // just above it: just below it
-    EXPECT_EQ(order(), (std::vector<T2obj*>{small, w, large, top}));
+    EXPECT_EQ(layerOrder(), (std::vector<T2obj*>{small, w, large, top}));
     w->sendToBack();  // now just above the lower end object: below that
-    EXPECT_EQ(order(), (std::vector<T2obj*>{w, small, large, top}));
+    EXPECT_EQ(layerOrder(), (std::vector<T2obj*>{w, small, large, top}));
     w->sendToBack();  // below both: stays
-    EXPECT_EQ(order(), (std::vector<T2obj*>{w, small, large, top}));
+    EXPECT_EQ(layerOrder(), (std::vector<T2obj*>{w, small, large, top}));
 
     w->detachStart();
     w->detachEnd();
     cs.layers->moveAfter(top, w);
     w->sendToBack();  // a free connector goes to the bottom at once
-    EXPECT_EQ(order(), (std::vector<T2obj*>{w, small, large, top}));
+    EXPECT_EQ(layerOrder(), (std::vector<T2obj*>{w, small, large, top}));
 }
 
 TEST_F(TwrHit, OnlyAFreeConnectorMovesAndItSnapsOnlyToConnectorsAndKnots) {
@@ -168,15 +166,10 @@ TEST_F(TwrHit, OnlyAFreeConnectorMovesAndItSnapsOnlyToConnectorsAndKnots) {
 
 TEST_F(TwrHit, BringToFrontGoesAboveTheUpperEndObjectOrTheTopmostConnectorAtAnEnd) {
     auto* top = placed<TtestShape>(cs, 8000, 0);
-    auto order = [&] {
-        std::vector<T2obj*> out;
-        for (int32_t i = 0; i < cs.layers->count(); ++i) out.push_back(cs.layers->obj(i));
-        return out;
-    };
     cs.layers->moveBefore(small, w);
-    ASSERT_EQ(order(), (std::vector<T2obj*>{w, small, large, top}));
+    ASSERT_EQ(layerOrder(), (std::vector<T2obj*>{w, small, large, top}));
     w->relayerAboveHolder();  // just above the upper end object, not on top of the layer
-    EXPECT_EQ(order(), (std::vector<T2obj*>{small, large, w, top}));
+    EXPECT_EQ(layerOrder(), (std::vector<T2obj*>{small, large, w, top}));
     Twr* second = stepWire(cs, small, 3, placed<TtestShape>(cs, 0, 5000), 4);
     cs.layers->moveBefore(small, w);
     // From the top down, the second connector at the small shape is met before w itself.
@@ -194,17 +187,12 @@ namespace trevix::testing {
 // an attached end stands just below the object at its wide end.
 TEST_F(TwrHit, RestackGoesAboveTheUpperEndObjectOrBelowATapersObject) {
     auto* top = placed<TtestShape>(cs, 8000, 0);
-    auto order = [&] {
-        std::vector<T2obj*> out;
-        for (int32_t i = 0; i < cs.layers->count(); ++i) out.push_back(cs.layers->obj(i));
-        return out;
-    };
     cs.layers->moveAfter(top, w);
-    ASSERT_EQ(order(), (std::vector<T2obj*>{small, large, top, w}));
+    ASSERT_EQ(layerOrder(), (std::vector<T2obj*>{small, large, top, w}));
     w->restack();
-    EXPECT_EQ(order(), (std::vector<T2obj*>{small, large, w, top}));
+    EXPECT_EQ(layerOrder(), (std::vector<T2obj*>{small, large, w, top}));
     w->restack();
-    EXPECT_EQ(order(), (std::vector<T2obj*>{small, large, w, top})) << "in place already";
+    EXPECT_EQ(layerOrder(), (std::vector<T2obj*>{small, large, w, top})) << "in place already";
     w->addTaper();
     w->restack();
     const auto* taper = static_cast<const TpenEffectTaper*>(w->penEffects->find(TpenEffectTaper::id));

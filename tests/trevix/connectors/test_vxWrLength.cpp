@@ -5,9 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "connectorsTestSupport.h"
+#include "connectorsHistoryHome.h"
 #include "dibCanvas.h"
-#include "docHistoryHost.h"
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxCartCs.h"
@@ -330,14 +329,7 @@ TEST_F(TwrLength, AnEmptyShownTextAddsNoSpacingToTheLabel) {
     EXPECT_NEAR(w->quantity->left, 4500 - (600 + 200 + w->lengthLabel->width()) / 2, 1e-9);
 }
 
-class TwrSnap : public ThistoryShapesHome {
-protected:
-    void SetUp() override {
-        ThistoryShapesHome::SetUp();
-        installText();
-        installConnectors();
-    }
-};
+using TwrSnap = TwrHistoryHome;
 
 // Connectors snap on the level of knots and connectors, the same step on both axes.
 TEST_F(TwrSnap, ConnectorsSnapOnTheKnotAndConnectorGrid) {

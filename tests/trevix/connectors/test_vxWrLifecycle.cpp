@@ -2,24 +2,21 @@
 // them, freed by them, pasted without them, and every deletion undone to the same doc bytes.
 #include <gtest/gtest.h>
 
-#include "connectorsTestSupport.h"
-#include "docHistoryHost.h"
+#include "connectorsHistoryHome.h"
 
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxLayers.h"
 
 namespace trevix::testing {
 
-class TwrLife : public ThistoryShapesHome {
+class TwrLife : public TwrHistoryHome {
 protected:
     Tfocus* doc = nullptr;
     TtestShape* a = nullptr;
     TtestShape* b = nullptr;
 
     void SetUp() override {
-        ThistoryShapesHome::SetUp();
-        installText();
-        installConnectors();
+        TwrHistoryHome::SetUp();
         // The stand-in shapes read back as themselves, not as the real rectangles that share
         // their class id.
         registerObjectClass(classId::rect, [] { return std::make_unique<TtestShape>(); });

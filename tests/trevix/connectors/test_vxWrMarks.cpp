@@ -17,13 +17,8 @@ namespace trevix::testing {
 
 namespace {
 
-class TwrMarks : public TmodelParts {
+class TwrMarks : public TwrKinds {
 protected:
-    void SetUp() override {
-        TmodelParts::SetUp();
-        installText();
-        installConnectors();
-    }
     static int32_t inkedPixels(const TdibCanvas& c) {
         int32_t n = 0;
         for (int32_t y = 0; y < c.dib.height; ++y)

@@ -4,8 +4,7 @@
 // restores the doc's file byte for byte.
 #include <gtest/gtest.h>
 
-#include "connectorsTestSupport.h"
-#include "docHistoryHost.h"
+#include "connectorsHistoryHome.h"
 
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxSignal.h"
@@ -27,7 +26,7 @@ namespace {
 constexpr int32_t hitPort = 110;
 constexpr int32_t kindStartConnector = 411;
 
-class TwrModes : public ThistoryShapesHome {
+class TwrModes : public TwrHistoryHome {
 public:
     // The case tables drive the fixture from lambdas.
     Tfocus* doc = nullptr;
@@ -39,9 +38,7 @@ public:
     int docs = 0;
 
     void SetUp() override {
-        ThistoryShapesHome::SetUp();
-        installText();
-        installConnectors();
+        TwrHistoryHome::SetUp();
         freshDoc();
     }
     // A doc of its own for each sequence: the history restores files, not the doc in memory.
@@ -59,7 +56,7 @@ public:
     }
     void TearDown() override {
         wrHooks().mouseFrameDrag = nullptr;
-        ThistoryShapesHome::TearDown();
+        TwrHistoryHome::TearDown();
     }
 
     Twr* wire() const { return dynamic_cast<Twr*>(s.target); }

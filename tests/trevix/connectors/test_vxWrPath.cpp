@@ -20,15 +20,12 @@ namespace trevix::testing {
 
 namespace {
 
-class TwrPath : public TmodelParts {
+class TwrPath : public TwrInContainer {
 protected:
-    TCSystem cs;
     TtestShape* a = nullptr;
     TtestShape* b = nullptr;
     void SetUp() override {
-        TmodelParts::SetUp();
-        installText();
-        installConnectors();
+        TwrInContainer::SetUp();
         a = placed<TtestShape>(cs, 0, 1000, 1000, 600);
         b = placed<TtestShape>(cs, 3000, 1000, 1000, 600);
     }

@@ -10,14 +10,8 @@ namespace trevix::testing {
 
 namespace {
 
-class TwrRoute : public TmodelParts {
+class TwrRoute : public TwrInContainer {
 protected:
-    TCSystem cs;
-    void SetUp() override {
-        TmodelParts::SetUp();
-        installText();
-        installConnectors();
-    }
     TtestShape* box(double left, double top, double w, double h) { return placed<TtestShape>(cs, left, top, w, h); }
 };
 

@@ -13,14 +13,8 @@ namespace trevix::testing {
 
 namespace {
 
-class TwrHandles : public TmodelParts {
+class TwrHandles : public TwrInContainer {
 protected:
-    TCSystem cs;
-    void SetUp() override {
-        TmodelParts::SetUp();
-        installText();
-        installConnectors();
-    }
     // A one-segment step connector from A's right side to B's left side, 500 units long.
     Twr* oneSegment() {
         auto* a = placed<TtestShape>(cs, 0, 1000, 1000, 600);

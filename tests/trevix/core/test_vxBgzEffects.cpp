@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <string>
+#include "expectRaises.h"
 
 namespace trevix {
 
@@ -92,12 +93,7 @@ TEST(TbgzEffect, StreamsByteExactAndRefusesUnknownClasses) {
     f->writeByte(1);
     f->writeByte(2);
     f->rewind();
-    try {
-        TbgzEffect::readEffect(*f);
-        FAIL() << "no exception";
-    } catch (const TvxException& e) {
-        EXPECT_STREQ(e.what(), "Unknown Class-ID");
-    }
+    expectRaises<TvxException>([&] { TbgzEffect::readEffect(*f); }, "Unknown Class-ID", "no exception");
 }
 
 // On a canvas without pixels of its own the shadow strokes its hard core; what it strokes shows

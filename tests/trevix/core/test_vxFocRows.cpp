@@ -58,9 +58,7 @@ TEST_F(TfocRowsTest, NewIndexAndFirstRowHaveTheirSizesAndLinks) {
     EXPECT_EQ(f->size(), 725);
     f->seekTo(560 + 153);
     int32_t older = 0, newer = 0, free = 0;
-    f->readInt32(older);
-    f->readInt32(newer);
-    f->readInt32(free);
+    f->readFields(older, newer, free);
     EXPECT_EQ(older, -1);
     EXPECT_EQ(newer, -1);
     EXPECT_EQ(free, -2);

@@ -16,7 +16,18 @@ const std::string integrationRecord = int32Bytes(0x7FFFFFF7) + int32Bytes(1) + s
 const std::string writeProtection = "Write-Protection in Trevix location.\r\nMaybe protected by other user account.";
 }  // namespace
 
-using TvxLifeCycle = TcoreHome;
+class TvxLifeCycle : public TcoreHome {
+protected:
+    // The start fails: one box with the write-protection text, and the program halts.
+    void expectStartStoppedByWriteProtection() {
+        vx = new Tvx(frame);
+        vx->starting = true;
+        EXPECT_FALSE(vx->start());
+        ASSERT_EQ(frame.boxes.size(), 1u);
+        EXPECT_EQ(frame.boxes[0].text, writeProtection);
+        EXPECT_EQ(frame.events.back(), "halt 0");
+    }
+};
 
 TEST_F(TvxLifeCycle, NormalExitRewritesSettingsCopiesThemToPresetAndEndsTheLog) {
     // A stale record in the store must not survive the rewrite.
@@ -80,24 +91,14 @@ TEST_F(TvxLifeCycle, UnwritableLogStopsTheStartWithoutTouchingTheSettings) {
     const std::string stored = version2 + int32Bytes(0x7FFFFFF7) + int32Bytes(1) + "\x01" + endKey;
     writeBytes(userDir() + "cfg/cfg.vx", stored);
     std::filesystem::create_directories(userDir() + "log.dat");  // a folder where the log should be
-    vx = new Tvx(frame);
-    vx->starting = true;
-    EXPECT_FALSE(vx->start());
-    ASSERT_EQ(frame.boxes.size(), 1u);
-    EXPECT_EQ(frame.boxes[0].text, writeProtection);
-    EXPECT_EQ(frame.events.back(), "halt 0");
+    expectStartStoppedByWriteProtection();
     EXPECT_EQ(readBytes(userDir() + "cfg/cfg.vx"), stored);
     EXPECT_FALSE(std::filesystem::exists(sharedDir() + "preset/cfg.vx"));
 }
 
 TEST_F(TvxLifeCycle, NoUserFolderStopsTheStart) {
     writeBytes(dataDir() + "Trevix3-users", "not a folder");
-    vx = new Tvx(frame);
-    vx->starting = true;
-    EXPECT_FALSE(vx->start());
-    ASSERT_EQ(frame.boxes.size(), 1u);
-    EXPECT_EQ(frame.boxes[0].text, writeProtection);
-    EXPECT_EQ(frame.events.back(), "halt 0");
+    expectStartStoppedByWriteProtection();
 }
 
 TEST_F(TvxLifeCycle, ProgramEntryRunsTheStepsInOrder) {

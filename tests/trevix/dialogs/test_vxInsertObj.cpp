@@ -7,6 +7,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/vxInsertObj.h"
 #include "trevix/figures/vxFiguresInit.h"
+#include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
@@ -31,28 +32,12 @@ namespace trevix::testing {
 
 namespace {
 
-class TinsertObj : public TmodelHome {
+class TinsertObj : public TrealPartsHome {
 protected:
+    TinsertObj() : TrealPartsHome({.moreParts = {installImageParts, installFigures, installTables}, .history = true}) {}
     void SetUp() override {
-        TmodelHome::SetUp();
-        unregisterTestParts();
-        installShapes();
-        installImageParts();
-        installText();
-        installFigures();
-        installTables();
-        startTvx();
-        if (!vx->history) vx->historyStart();
-        auto made = std::make_unique<Tfocus>();
-        made->initNew(nullptr, {});
-        doc = made.get();
-        library().adoptDoc(std::move(made));
+        TrealPartsHome::SetUp();
         sl.setPoint(2000, -3000);
-    }
-    void TearDown() override {
-        freeDeferredObjects();
-        stopAndDestroy();
-        TmodelHome::TearDown();
     }
     Tdim& vacHost() {
         doc->placeholder->signal = &sl;
@@ -64,7 +49,6 @@ protected:
         return ids;
     }
 
-    Tfocus* doc = nullptr;
     TSL sl{nullptr};
 };
 

@@ -12,6 +12,7 @@
 #include "trevix/connectors/vxWr.h"
 #include "trevix/dialogs/vxMainPops.h"
 #include "trevix/figures/vxFiguresInit.h"
+#include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocDimer.h"
@@ -92,26 +93,9 @@ void forEachItem(const TvxMenuItem* menu, const std::function<void(const TvxMenu
     }
 }
 
-class TmainPopsTest : public TmodelHome {
+class TmainPopsTest : public TrealPartsHome {
 protected:
-    void SetUp() override {
-        TmodelHome::SetUp();
-        unregisterTestParts();
-        installShapes();
-        installText();
-        installFigures();
-        installTables();
-        startTvx();
-        auto made = std::make_unique<Tfocus>();
-        made->initNew(nullptr, {});
-        doc = made.get();
-        library().adoptDoc(std::move(made));
-    }
-    void TearDown() override {
-        freeDeferredObjects();
-        stopAndDestroy();
-        TmodelHome::TearDown();
-    }
+    TmainPopsTest() : TrealPartsHome({.moreParts = {installFigures, installTables}}) {}
 
 public:
     template <class T>
@@ -121,8 +105,7 @@ public:
         return raw;
     }
     Tbitem* item(const std::string& text) { return add(Tbitem::createWithText(text)); }
-
-    Tfocus* doc = nullptr;
+    using TrealPartsHome::doc;
 };
 
 // The fixture objects, one of every kind that has a menu of its own, with the mode and hit kind

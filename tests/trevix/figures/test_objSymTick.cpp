@@ -1,3 +1,4 @@
+#include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
 
 #include "dibCanvas.h"
@@ -83,15 +84,12 @@ struct TexportSys : TvxSysBase {
 
 }  // namespace
 
-class Tfigures : public ::testing::Test {
+class Tfigures : public TtextParts {
 protected:
     void SetUp() override {
-        installModel();
-        installShapes();
-        installText();
+        TtextParts::SetUp();
         installFigures();
     }
-    void TearDown() override { freeDeferredObjects(); }
 };
 
 // ---- stream records -----------------------------------------------------------------------------
@@ -554,19 +552,12 @@ TEST_F(Tfigures, SymbolAndTickWriteTheirCharactersIntoPagesPicturesAndTheInterme
 
 namespace trevix::testing {
 
-class TfiguresHome : public TmodelHome {
+class TfiguresHome : public TrealPartsHome {
 protected:
-    void SetUp() override {
-        TmodelHome::SetUp();
-        unregisterTestParts();
-        installShapes();
-        installText();
-        installFigures();
-    }
+    TfiguresHome() : TrealPartsHome({.moreParts = {installFigures}, .newDoc = false}) {}
 };
 
 TEST_F(TfiguresHome, APictureSymbolTakesItsShapeFromTheIconLibrary) {
-    startTvx();
     ASSERT_NE(vx->iconLib(), nullptr);
     const std::string source = (root / "tmp/wide.bmp").string();
     {
@@ -600,7 +591,6 @@ TEST_F(TfiguresHome, APictureSymbolTakesItsShapeFromTheIconLibrary) {
 }
 
 TEST_F(TfiguresHome, ASymbolListOnTheClipboardIsOfferedAsUnicodeText) {
-    startTvx();
     TvxSymList list;
     for (const char16_t* units : {u"\u2192", u"\u00FC"}) {
         auto s = std::make_unique<TobjSym>();

@@ -1,13 +1,16 @@
 // A fresh folder below the system's temp folder for one test, removed with everything in it.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace trevix::testing {
 
@@ -35,7 +38,15 @@ public:
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << bytes;
     }
+    // Writes each file (a name and its bytes).
+    void write(std::initializer_list<std::pair<std::string, std::string>> files) const {
+        for (const auto& [name, bytes] : files) write(name, bytes);
+    }
     std::string read(const std::string& name) const { return readFile(path_ + name); }
+    // Each file holds its bytes; a failure names the file.
+    void expectFiles(std::initializer_list<std::pair<std::string, std::string>> files) const {
+        for (const auto& [name, bytes] : files) EXPECT_EQ(read(name), bytes) << name;
+    }
     bool exists(const std::string& name) const { return std::filesystem::exists(path_ + name); }
 
     static std::string readFile(const std::string& full) {

@@ -9,6 +9,7 @@
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
+#include "expectRaises.h"
 
 using namespace trevix;
 using trevix::testing::bytesOf;
@@ -58,12 +59,7 @@ TEST(vxBaseList, IndexHelpers) {
     TintList empty;
     EXPECT_EQ(empty.clampIndex(0), -1);
     EXPECT_NO_THROW(l.checkIndex(2));
-    try {
-        l.checkIndex(3);
-        FAIL();
-    } catch (const ERangeError& e) {
-        EXPECT_STREQ(e.what(), "List index (3) out of bounds");
-    }
+    expectRaises<ERangeError>([&] { l.checkIndex(3); }, "List index (3) out of bounds");
     EXPECT_THROW(l.checkIndex(-1), ERangeError);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "trevix/foundation/vxExceptions.h"
+#include "expectRaises.h"
 
 using namespace trevix;
 
@@ -10,18 +11,8 @@ TEST(CharClass, SurrogatesCombineAndRejectWrongHalves) {
     EXPECT_EQ(surrogatesToCodePoint(0xD83D, 0xDE00), 0x1F600u);
     EXPECT_EQ(surrogatesToCodePoint(0xD800, 0xDC00), 0x10000u);
     EXPECT_EQ(surrogatesToCodePoint(0xDBFF, 0xDFFF), 0x10FFFFu);
-    try {
-        surrogatesToCodePoint(0xDC00, 0xDC00);
-        FAIL();
-    } catch (const TvxException& e) {
-        EXPECT_STREQ(e.what(), "Invalid highSg");
-    }
-    try {
-        surrogatesToCodePoint(0xD800, 0x0041);
-        FAIL();
-    } catch (const TvxException& e) {
-        EXPECT_STREQ(e.what(), "Invalid LowSg");
-    }
+    expectRaises<TvxException>([&] { surrogatesToCodePoint(0xDC00, 0xDC00); }, "Invalid highSg");
+    expectRaises<TvxException>([&] { surrogatesToCodePoint(0xD800, 0x0041); }, "Invalid LowSg");
 }
 
 TEST(CharClass, CodePointAtLooksAtBothNeighbours) {

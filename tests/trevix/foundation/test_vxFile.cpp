@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "trevix/foundation/vxExceptions.h"
@@ -192,6 +193,40 @@ TEST(TvxFile, ScalarsAreLittleEndianImages) {
     EXPECT_EQ(d, -2.0);
     EXPECT_EQ(e, 1.0L);
     EXPECT_EQ(f->position(), f->size());
+}
+
+// A record of fields takes the bytes that the reads and writes of its fields one by one take, also
+// for a stream that ends inside the record.
+TEST(TvxFile, FieldRecordsAreTheSingleFieldsInOrder) {
+    const uint8_t by = 0xAB;
+    const int16_t sm = -2;
+    const uint32_t u = 0xDEADBEEF;
+    const double d = -2.0;
+    const float s = 1.5f;
+    const Bytes single = written([&](TvxFile& f) {
+        f.writeByte(by);
+        f.writeSmallInt(sm);
+        f.writeUInt32(u);
+        f.writeDouble(d);
+        f.writeSingle(s);
+    });
+    EXPECT_EQ(written([&](TvxFile& f) { f.writeFields(by, sm, u, d, s); }), single);
+    using Tfields = std::tuple<uint8_t, int16_t, uint32_t, double, float>;
+    for (size_t cut : {single.size(), single.size() - 3}) {
+        SCOPED_TRACE(cut);
+        const Bytes bytes(single.begin(), single.begin() + static_cast<ptrdiff_t>(cut));
+        Tfields one{}, record{};
+        auto f = reader(bytes);
+        f->readByte(std::get<0>(one));
+        f->readSmallInt(std::get<1>(one));
+        f->readUInt32(std::get<2>(one));
+        f->readDouble(std::get<3>(one));
+        f->readSingle(std::get<4>(one));
+        auto g = reader(bytes);
+        std::apply([&](auto&... fields) { g->readFields(fields...); }, record);
+        EXPECT_EQ(record, one);
+        EXPECT_EQ(g->position(), f->position());
+    }
 }
 
 TEST(TvxFile, ExtendedKeepsFullPrecision) {

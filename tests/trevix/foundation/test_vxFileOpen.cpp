@@ -12,6 +12,7 @@
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxFileHooks.h"
+#include "expectRaises.h"
 
 namespace trevix {
 namespace {
@@ -63,34 +64,16 @@ TEST(TvxFileOpen, WrittenFileReadsBackIdentically) {
 TEST(TvxFileOpen, FailuresRaiseWithTheirTexts) {
     TempFolder t;
     t.write("old.fc", "keep");
-    try {
-        TvxFile::createNewFile(t / "old.fc");
-        FAIL();
-    } catch (const TvxException& e) {
-        EXPECT_STREQ(e.what(), "duplicate denied");
-    }
+    expectRaises<TvxException>([&] { TvxFile::createNewFile(t / "old.fc"); }, "duplicate denied");
     EXPECT_EQ(t.read("old.fc"), "keep");
     auto fresh = TvxFile::createNewFile(t / "new.fc");
     EXPECT_NE(fresh->stream(), nullptr);
 
-    try {
-        TvxFile::openRead(t / "none.fc");
-        FAIL();
-    } catch (const TvxEMissingFile& e) {
-        EXPECT_STREQ(e.what(), "missing file");
-    }
-    try {
-        TvxFile::createNewFile(t / "no/x.fc");
-        FAIL();
-    } catch (const TvxException& e) {
-        EXPECT_EQ(std::string(e.what()), (t / "no/x.fc") + " could not be created. Out of resources.");
-    }
-    try {
-        TvxFile::createFile(t / "no/x.fc");
-        FAIL();
-    } catch (const TvxException& e) {
-        EXPECT_EQ(std::string(e.what()), (t / "no/x.fc") + " could not be created. Out of resources.");
-    }
+    expectRaises<TvxEMissingFile>([&] { TvxFile::openRead(t / "none.fc"); }, "missing file");
+    expectRaises<TvxException>([&] { TvxFile::createNewFile(t / "no/x.fc"); },
+                               (t / "no/x.fc") + " could not be created. Out of resources.");
+    expectRaises<TvxException>([&] { TvxFile::createFile(t / "no/x.fc"); },
+                               (t / "no/x.fc") + " could not be created. Out of resources.");
 
     // A file that another open holds.
     auto holder = TfileStreamX::openReadWrite(t / "old.fc", 0);

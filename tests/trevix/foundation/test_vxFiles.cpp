@@ -25,6 +25,7 @@
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/foundation/vxWStringList.h"
+#include "expectRaises.h"
 
 namespace trevix {
 namespace {
@@ -224,11 +225,7 @@ TEST(vxFiles, CopyKeepsDataAndRefusesItself) {
 
 TEST(vxFiles, SizesAndContentComparison) {
     TempFolder t;
-    t.write("a", "hello");
-    t.write("b", "hello");
-    t.write("c", "hellO");
-    t.write("e1", "");
-    t.write("e2", "");
+    t.write({{"a", "hello"}, {"b", "hello"}, {"c", "hellO"}, {"e1", ""}, {"e2", ""}});
     EXPECT_EQ(fileSize(t / "a"), 5);
     EXPECT_EQ(fileSizeW(toWideForTest(t / "*")), 5) << "the first entry that a mask matches";
     EXPECT_EQ(fileSize(t / "none"), -1);
@@ -312,9 +309,7 @@ TEST(vxFiles, LargeFilesCompareInBlocksAndByTheirFullSize) {
     writeSparseFile(sparse / "empty4g", "", 4 * gib);
     // Several blocks long, alike but for the last byte.
     const std::string blocks(3 * mib + 5, 'b');
-    t.write("blocks1", blocks);
-    t.write("blocks2", blocks);
-    t.write("blocks3", blocks.substr(0, blocks.size() - 1) + "c");
+    t.write({{"blocks1", blocks}, {"blocks2", blocks}, {"blocks3", blocks.substr(0, blocks.size() - 1) + "c"}});
 
     testing::TresourceLimits limits;
     limits.addressSpaceBytes = mappedBytes() + size_t(16 * mib);
@@ -415,19 +410,11 @@ TEST(TfileStreamX, CreateEmptiesAndCreateOrOpenKeeps) {
 TEST(TfileStreamX, OpenErrorsCarryTheStreamLibraryTexts) {
     TempFolder t;
     const std::string missing = t / "none";
-    try {
-        TfileStreamX::openRead(missing, 0);
-        FAIL();
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + missing + "\": No such file or directory");
-    }
+    expectRaises<EFOpenError>([&] { TfileStreamX::openRead(missing, 0); },
+                              "Unable to open file \"" + missing + "\": No such file or directory");
     const std::string noFolder = t / "no/x";
-    try {
-        TfileStreamX::create(noFolder, 0);
-        FAIL();
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + noFolder + "\": No such file or directory");
-    }
+    expectRaises<EFCreateError>([&] { TfileStreamX::create(noFolder, 0); },
+                                "Unable to create file \"" + noFolder + "\": No such file or directory");
     std::unique_ptr<TfileStreamX> s;
     EXPECT_FALSE(openFileStream(missing, s));
     EXPECT_FALSE(s);
@@ -487,12 +474,8 @@ TEST_F(FileStreamRetries, GivesUpWithTheSharingText) {
     TfileStreamX::retryDelayMs = 50;
     const pid_t child = holdLockInChild(t / "f", 2000);
     const auto start = std::chrono::steady_clock::now();
-    try {
-        TfileStreamX::openWrite(t / "f", -1);
-        FAIL();
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + (t / "f") + "\": " + std::strerror(EWOULDBLOCK));
-    }
+    expectRaises<EFOpenError>([&] { TfileStreamX::openWrite(t / "f", -1); },
+                              "Unable to open file \"" + (t / "f") + "\": " + std::strerror(EWOULDBLOCK));
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(ms, 150) << "three waits";
@@ -559,8 +542,7 @@ TEST(vxFilesFolders, CreateAndRemove) {
     EXPECT_FALSE(folderIsWritable(t / "none"));
     EXPECT_FALSE(t.exists("_1c_"));
 
-    t.write("a/f1", "1");
-    t.write("a/b/.hidden", "2");
+    t.write({{"a/f1", "1"}, {"a/b/.hidden", "2"}});
     ::chmod((t / "a/b/c").c_str(), 0555);
     EXPECT_TRUE(removeFolder(t / "a/"));
     EXPECT_FALSE(t.exists("a"));
@@ -584,8 +566,7 @@ TEST(vxFilesFolders, NamesThatWouldLeaveTheirFolderAreRefused) {
     EXPECT_TRUE(hasParentStep("/abs/path/../x"));
 
     TempFolder t;
-    t.write("in/a.txt", "a");
-    t.write("secret", "s");
+    t.write({{"in/a.txt", "a"}, {"secret", "s"}});
     auto refused = [](const std::function<void()>& f, const std::string& name) {
         try {
             f();
@@ -616,8 +597,7 @@ TEST(vxFilesFolders, NamesThatWouldLeaveTheirFolderAreRefused) {
 
 TEST(vxFilesFolders, DeletingContentsNeverFollowsLinks) {
     TempFolder t;
-    t.write("outside/keep.txt", "keep");
-    t.write("tree/sub/f", "f");
+    t.write({{"outside/keep.txt", "keep"}, {"tree/sub/f", "f"}});
     std::filesystem::create_directory_symlink(t / "outside", t / "tree/sub/link");
     std::filesystem::create_symlink(t / "outside/keep.txt", t / "tree/filelink");
     EXPECT_TRUE(deleteFolderContents(t / "tree/"));
@@ -634,10 +614,7 @@ TEST(vxFilesFolders, DeletingContentsNeverFollowsLinks) {
 
 TEST(vxFilesFolders, CountsAndSizes) {
     TempFolder t;
-    t.write("d/a.fc", "12345");
-    t.write("d/B.FC", "123");
-    t.write("d/c.gz", "1");
-    t.write("d/.hidden.fc", "12");
+    t.write({{"d/a.fc", "12345"}, {"d/B.FC", "123"}, {"d/c.gz", "1"}, {"d/.hidden.fc", "12"}});
     t.write("d/e.fc/inner", "1234567");  // a folder named like a file, holding 7 bytes
     EXPECT_EQ(countFiles(t / "d/*.fc"), 2);
     EXPECT_EQ(countFiles(t / "d/*"), 3);
@@ -722,13 +699,13 @@ TEST(vxFilesFolders, UniqueNames) {
 
 TEST(vxFilesListings, MasksAndSubfolders) {
     TempFolder t;
-    t.write("d/b.png", "");
-    t.write("d/a.PNG", "");
-    t.write("d/c.txt", "");
-    t.write("d/.h.png", "");
-    t.write("d/noext", "");
-    t.write("d/sub/x", "");
-    t.write("d/.hiddensub/x", "");
+    t.write({{"d/b.png", ""},
+             {"d/a.PNG", ""},
+             {"d/c.txt", ""},
+             {"d/.h.png", ""},
+             {"d/noext", ""},
+             {"d/sub/x", ""},
+             {"d/.hiddensub/x", ""}});
     std::filesystem::create_directory_symlink(t / "d/sub", t / "d/linked");
 
     TStringList l;
@@ -755,12 +732,12 @@ TEST(vxFilesListings, MasksAndSubfolders) {
 
 TEST(vxFilesListings, TreeSearchIsBreadthFirst) {
     TempFolder t;
-    t.write("r/top.fc", "");
-    t.write("r/a/deep/d.fc", "");
-    t.write("r/a/a.fc", "");
-    t.write("r/b/b.fc", "");
-    t.write("r/b/skip.txt", "");
-    t.write("r/.h/h.fc", "");
+    t.write({{"r/top.fc", ""},
+             {"r/a/deep/d.fc", ""},
+             {"r/a/a.fc", ""},
+             {"r/b/b.fc", ""},
+             {"r/b/skip.txt", ""},
+             {"r/.h/h.fc", ""}});
     std::filesystem::create_directory_symlink(t / "r/a", t / "r/loop");
 
     TStringList folders, names;
@@ -809,10 +786,7 @@ TEST(vxFilesListings, IdNames) {
 
 TEST(vxFilesCopy, OverwriteCopiesTheTree) {
     TempFolder t;
-    t.write("s/a.txt", "new a");
-    t.write("s/sub/b.txt", "b");
-    t.write("d/a.txt", "old a");
-    t.write("d/other", "kept");
+    t.write({{"s/a.txt", "new a"}, {"s/sub/b.txt", "b"}, {"d/a.txt", "old a"}, {"d/other", "kept"}});
     copyFolderOverwrite(t / "s", t / "d");
     EXPECT_EQ(t.read("d/a.txt"), "new a");
     EXPECT_EQ(t.read("d/sub/b.txt"), "b");
@@ -823,9 +797,7 @@ TEST(vxFilesCopy, OverwriteCopiesTheTree) {
 // brings nothing of it along.
 TEST(vxFilesCopy, NothingFromOutsideTheTreeIsCopied) {
     TempFolder t;
-    t.write("outside/secret", "secret");
-    t.write("s/own", "own");
-    t.write("s/sub/x", "x");
+    t.write({{"outside/secret", "secret"}, {"s/own", "own"}, {"s/sub/x", "x"}});
     std::filesystem::create_symlink(t / "outside/secret", t / "s/absolute");
     std::filesystem::create_symlink("../outside/secret", t / "s/relative");
     std::filesystem::create_symlink("../../outside/secret", t / "s/sub/deeper");
@@ -847,10 +819,7 @@ TEST(vxFilesCopy, NothingFromOutsideTheTreeIsCopied) {
 
 TEST(vxFilesCopy, KeepFolderModes) {
     TempFolder t;
-    t.write("s/same.txt", "same");
-    t.write("s/diff.txt", "new");
-    t.write("d/same.txt", "same");
-    t.write("d/diff.txt", "old");
+    t.write({{"s/same.txt", "same"}, {"s/diff.txt", "new"}, {"d/same.txt", "same"}, {"d/diff.txt", "old"}});
     const auto mtime = std::filesystem::last_write_time(t / "d/same.txt");
     copyFolderTreeW(toWideForTest(t / "s"), toWideForTest(t / "d"), 1);
     EXPECT_EQ(t.read("d/diff.txt"), "new");
@@ -869,10 +838,10 @@ TEST(vxFilesCopy, KeepFolderModes) {
 
 TEST(vxFilesCopy, IdModeMatchesByExtensionBelowTheTop) {
     TempFolder t;
-    t.write("s/sub/new.png", "new picture");
-    t.write("d/sub/old.png", "old picture");
-    t.write("s/top.png", "top");
-    t.write("d/other.png", "other");
+    t.write({{"s/sub/new.png", "new picture"},
+             {"d/sub/old.png", "old picture"},
+             {"s/top.png", "top"},
+             {"d/other.png", "other"}});
     copyFolderTreeW(toWideForTest(t / "s"), toWideForTest(t / "d"), 2);
     EXPECT_EQ(t.read("d/sub/new.png"), "new picture");
     EXPECT_FALSE(t.exists("d/sub/old.png"));
@@ -887,18 +856,14 @@ TEST(vxFilesCopy, IdModeMatchesByExtensionBelowTheTop) {
 
 TEST(vxFilesCopy, KeepNameMode) {
     TempFolder t;
-    t.write("s/x.fc", "source");
-    t.write("d/x.fc", "existing");
-    t.write("d/x.fc.replaced", "earlier");
+    t.write({{"s/x.fc", "source"}, {"d/x.fc", "existing"}, {"d/x.fc.replaced", "earlier"}});
     copyFolderTreeW(toWideForTest(t / "s"), toWideForTest(t / "d"), 3);
     EXPECT_EQ(t.read("d/x.fc"), "source");
     EXPECT_EQ(t.read("d/x.fc.replaced"), "earlier");
     EXPECT_EQ(t.read("d/x.fc.replaced1"), "existing");
 
     // When a keep-name already holds the same bytes the existing file is simply dropped.
-    t.write("s/y.fc", "source");
-    t.write("d/y.fc", "existing");
-    t.write("d/y.fc.replaced", "existing");
+    t.write({{"s/y.fc", "source"}, {"d/y.fc", "existing"}, {"d/y.fc.replaced", "existing"}});
     copyFolderTreeW(toWideForTest(t / "s"), toWideForTest(t / "d"), 3);
     EXPECT_EQ(t.read("d/y.fc"), "source");
     EXPECT_EQ(t.read("d/y.fc.replaced"), "existing");
@@ -907,17 +872,14 @@ TEST(vxFilesCopy, KeepNameMode) {
 
 TEST(vxFilesCopy, AFileThatCannotBePutAsideIsNotReplaced) {
     TempFolder t;
-    t.write("s/x.txt", "source");
-    t.write("d/x.txt", "existing");
-    t.write("d/replaced", "a file where the keep-folder would go");
+    t.write({{"s/x.txt", "source"}, {"d/x.txt", "existing"}, {"d/replaced", "a file where the keep-folder would go"}});
     copyFolderTreeW(toWideForTest(t / "s"), toWideForTest(t / "d"), 1);
     EXPECT_EQ(t.read("d/x.txt"), "existing");
 }
 
 TEST(vxFilesCopy, MovesAndTargetsInsideTheSource) {
     TempFolder t;
-    t.write("s/a", "a");
-    t.write("s/sub/b", "b");
+    t.write({{"s/a", "a"}, {"s/sub/b", "b"}});
     EXPECT_TRUE(moveFolderContents(t / "s", t / "d"));
     EXPECT_TRUE(folderIsEmpty(t / "s/"));
     EXPECT_EQ(t.read("d/sub/b"), "b");
@@ -932,8 +894,7 @@ TEST(vxFilesCopy, MovesAndTargetsInsideTheSource) {
     EXPECT_FALSE(t.exists("e/copy/copy"));
 
     // Nothing is deleted from the source when a file could not be copied.
-    t.write("m/a", "a");
-    t.write("m/b", "b");
+    t.write({{"m/a", "a"}, {"m/b", "b"}});
     std::filesystem::create_directories(t / "n/b");  // a folder where the file should go
     EXPECT_FALSE(moveFolderContents(t / "m", t / "n"));
     EXPECT_EQ(t.read("m/a"), "a");

@@ -14,6 +14,7 @@
 #include "trevix/foundation/vxStream.h"
 #include "trevix/geometry/vxGeomBase.h"
 #include "trevix/geometry/vxLcsOps.h"
+#include "expectRaises.h"
 
 namespace trevix {
 namespace {
@@ -405,12 +406,7 @@ TEST(OperationLists, StreamFormat) {
     bytes.insert(bytes.end() - 2, 8);
     TLcsOps partly;
     auto g = fileOf(bytes);
-    try {
-        partly.readFrom(*g);
-        FAIL();
-    } catch (const TvxException& e) {
-        EXPECT_STREQ(e.what(), "Unknown Class-ID");
-    }
+    expectRaises<TvxException>([&] { partly.readFrom(*g); }, "Unknown Class-ID");
     EXPECT_EQ(partly.count(), 1);
     const std::vector<uint8_t> whole = streamed(ops);
     for (size_t n = 1; n < whole.size(); ++n) {

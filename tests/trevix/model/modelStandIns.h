@@ -71,12 +71,10 @@ public:
         height = h;
     }
     void readPart(TvxFile& f) override {
-        f.readDouble(width);
-        f.readDouble(height);
+        f.readFields(width, height);
     }
     void writePart(TvxFile& f) const override {
-        f.writeDouble(width);
-        f.writeDouble(height);
+        f.writeFields(width, height);
     }
     std::unique_ptr<TobjPart> clonePart(TObject*) const override {
         auto c = std::make_unique<TtestBoxPart>(width, height);
@@ -96,13 +94,11 @@ public:
     }
     void readPart(TvxFile& f) override {
         f.readBool(shown);
-        f.readDouble(width);
-        f.readDouble(height);
+        f.readFields(width, height);
     }
     void writePart(TvxFile& f) const override {
         f.writeBool(shown);
-        f.writeDouble(width);
-        f.writeDouble(height);
+        f.writeFields(width, height);
     }
     std::unique_ptr<TobjPart> clonePart(TObject*) const override {
         auto c = std::make_unique<TtestImage>(width, height);

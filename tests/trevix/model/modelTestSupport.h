@@ -41,6 +41,15 @@ protected:
         TcoreHome::TearDown();
     }
     TdocLibrary& library() { return *TdocLibrary::current(); }
+    // A new empty doc that the library holds, with the id when one is given.
+    Tfocus* adoptNewDoc(const std::string& id = {}) {
+        auto made = std::make_unique<Tfocus>();
+        if (!id.empty()) made->id = id;
+        made->initNew(nullptr, {});
+        Tfocus* doc = made.get();
+        library().adoptDoc(std::move(made));
+        return doc;
+    }
 };
 
 // Parts and kinds without a system object.

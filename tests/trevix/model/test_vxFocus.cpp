@@ -74,6 +74,14 @@ Tfocus* richDoc(TdocLibrary& library) {
     return doc;
 }
 
+// The rich doc of the library, saved to its file.
+Tfocus* savedRichDoc(TdocLibrary& library) {
+    Tfocus* doc = richDoc(library);
+    doc->materializeFile();
+    doc->save();
+    return doc;
+}
+
 std::string fileBytes(const std::string& path) { return readBytes(path); }
 
 }  // namespace
@@ -82,9 +90,7 @@ using TfocusFile = TmodelHome;
 
 TEST_F(TfocusFile, ADocSavesLoadsAndSavesAgainToTheSameBytes) {
     startTvx();
-    Tfocus* doc = richDoc(library());
-    doc->materializeFile();
-    doc->save();
+    Tfocus* doc = savedRichDoc(library());
     const std::string path = vx->libDocPath(idA);
     const std::string first = fileBytes(path);
     ASSERT_FALSE(first.empty());
@@ -208,9 +214,7 @@ TEST_F(TfocusFile, DocsWithOwnersKeepNoOffsetAndLoadInFull) {
 
 TEST_F(TfocusFile, PartialLoadsReadTheSecondPartAndPartialSavesKeepTheObjects) {
     startTvx();
-    Tfocus* doc = richDoc(library());
-    doc->materializeFile();
-    doc->save();
+    savedRichDoc(library());
     const std::string path = vx->libDocPath(idA);
     Tfocus part;
     ASSERT_TRUE(part.loadPartial(path));
@@ -228,9 +232,7 @@ TEST_F(TfocusFile, PartialLoadsReadTheSecondPartAndPartialSavesKeepTheObjects) {
 
 TEST_F(TfocusFile, NewerFilesStopAfterTheirVersion) {
     startTvx();
-    Tfocus* doc = richDoc(library());
-    doc->materializeFile();
-    doc->save();
+    savedRichDoc(library());
     const std::string path = vx->libDocPath(idA);
     std::string bytes = fileBytes(path);
     bytes.replace(2, 4, int32Bytes(85));
@@ -244,9 +246,7 @@ TEST_F(TfocusFile, NewerFilesStopAfterTheirVersion) {
 
 TEST_F(TfocusFile, AFileNamedOtherwiseTakesItsIdsName) {
     startTvx();
-    Tfocus* doc = richDoc(library());
-    doc->materializeFile();
-    doc->save();
+    savedRichDoc(library());
     const std::string wrong = vx->libraryFolder(1) + idB + ".fc";
     std::filesystem::rename(vx->libDocPath(idA), wrong);
     Tfocus back;
@@ -260,9 +260,7 @@ TEST_F(TfocusFile, AFileNamedOtherwiseTakesItsIdsName) {
 // a Lid or a layer position that points nowhere, counts beyond the data, bad magic and versions.
 TEST_F(TfocusFile, DamagedFilesDoNotLoad) {
     startTvx();
-    Tfocus* doc = richDoc(library());
-    doc->materializeFile();
-    doc->save();
+    savedRichDoc(library());
     const std::string path = vx->libDocPath(idA);
     const std::string good = fileBytes(path);
     for (size_t cut = 0; cut < good.size(); ++cut) {
@@ -302,9 +300,7 @@ TEST_F(TfocusFile, DamagedFilesDoNotLoad) {
 // A write that fails half-way leaves the old file as it was, and the doc keeps its changes.
 TEST_F(TfocusFile, AFailedSaveLeavesTheOldFile) {
     startTvx();
-    Tfocus* doc = richDoc(library());
-    doc->materializeFile();
-    doc->save();
+    Tfocus* doc = savedRichDoc(library());
     const std::string path = vx->libDocPath(idA);
     const std::string old = fileBytes(path);
     for (int i = 0; i < 2000; ++i) doc->addObject(new TtestShape());
@@ -329,9 +325,7 @@ TEST_F(TfocusFile, AFailedSaveLeavesTheOldFile) {
 // replaces its file, in a full save and in a partial one; the stored doc stays readable.
 TEST_F(TfocusFile, ADocTooLargeToReadIsNotWritten) {
     startTvx();
-    Tfocus* doc = richDoc(library());
-    doc->materializeFile();
-    doc->save();
+    Tfocus* doc = savedRichDoc(library());
     const std::string path = vx->libDocPath(idA);
     const std::string old = fileBytes(path);
     struct TlimitBack {

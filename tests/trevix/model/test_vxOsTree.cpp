@@ -17,6 +17,17 @@ std::unique_ptr<T2obj> readBack(const std::string& bytes, int32_t version = docF
 // one-byte style part.
 constexpr size_t plainTreeRecordSize = 4 + 16 + 4 + (4 + 1 + 1 + 4 + 2) + 1 + 32 + 4 + 1 + 1;
 
+// The container's Lid table and objects, written and read back into loaded.
+void writeAndReadBack(TCSystem& cs, TCSystem& loaded) {
+    const std::string bytes = bytesOf([&](TvxFile& f) {
+        cs.lidTable->write(f);
+        cs.writeAllObjects(f);
+    });
+    auto f = fileOver(bytes);
+    loaded.lidTable->read(*f, 100);
+    loaded.readAllObjects(*f);
+}
+
 }  // namespace
 
 using TosTreeStream = TmodelParts;
@@ -140,14 +151,8 @@ TEST_F(TosTreeStream, SubItemsThatNoLongerExistAreDroppedWhenTheDocIsRead) {
     a->joinTree(tree, nullptr);
     b->joinTree(tree, a);
     tree->subLids->add(40);  // a Lid beyond the table
-    const std::string bytes = bytesOf([&](TvxFile& f) {
-        cs.lidTable->write(f);
-        cs.writeAllObjects(f);
-    });
     TCSystem loaded;
-    auto f = fileOver(bytes);
-    loaded.lidTable->read(*f, 100);
-    loaded.readAllObjects(*f);
+    writeAndReadBack(cs, loaded);
     auto* t = dynamic_cast<TosTree*>(loaded.layers->obj(0));
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(t->subCount(), 2);
@@ -164,14 +169,8 @@ TEST_F(TosTreeStream, ADamagedDocCannotGiveASubItemTwoTreesOrMakeATreeItsOwnSubI
     first->subLids->add(item->u_Lid());
     second->subLids->add(item->u_Lid());
     second->subLids->add(second->u_Lid());
-    const std::string bytes = bytesOf([&](TvxFile& f) {
-        cs.lidTable->write(f);
-        cs.writeAllObjects(f);
-    });
     TCSystem loaded;
-    auto f = fileOver(bytes);
-    loaded.lidTable->read(*f, 100);
-    loaded.readAllObjects(*f);
+    writeAndReadBack(cs, loaded);
     auto* a = dynamic_cast<TosTree*>(loaded.lidTable->objAt(first->u_Lid()));
     auto* b = dynamic_cast<TosTree*>(loaded.lidTable->objAt(second->u_Lid()));
     ASSERT_TRUE(a && b);

@@ -4,6 +4,7 @@
 
 #include "scriptingTestSupport.h"
 #include "trevix/scripting/python/vxPyScript.h"
+#include "expectRaises.h"
 
 namespace trevix::testing {
 namespace {
@@ -183,19 +184,9 @@ TEST_F(TpyHome, OtherThreadsAreRefused) {
 }
 
 TEST_F(TpyHome, WithoutASingletonOrInterpreterTheGuardedAccessorRaises) {
-    try {
-        pyEngine();
-        FAIL();
-    } catch (const TvxException& e) {
-        EXPECT_STREQ(e.what(), "Missing engine");
-    }
+    expectRaises<TvxException>([&] { pyEngine(); }, "Missing engine");
     makeEngine();
-    try {
-        pyEngine();
-        FAIL();
-    } catch (const TvxException& e) {
-        EXPECT_STREQ(e.what(), "Uninitialized engine");
-    }
+    expectRaises<TvxException>([&] { pyEngine(); }, "Uninitialized engine");
 }
 
 }  // namespace

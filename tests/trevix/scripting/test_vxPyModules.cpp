@@ -1,5 +1,6 @@
 // Modules, method tables and host types: what Python sees of the program's objects.
 #include "scriptingTestSupport.h"
+#include "expectRaises.h"
 
 namespace trevix::testing {
 namespace {
@@ -130,12 +131,7 @@ TEST_F(Modules, AProgramExceptionInAnEntryEndsTheRunAndComesBackUnchanged) {
 
     // The same for an object of no host type met by a host's entry.
     py::PyObject* three = e.api.PyLong_FromLong(3);
-    try {
-        hostOf(three);
-        FAIL();
-    } catch (const EPiError& x) {
-        EXPECT_STREQ(x.what(), "PyObject \"3\" has not host type");
-    }
+    expectRaises<EPiError>([&] { hostOf(three); }, "PyObject \"3\" has not host type");
     e.decRef(three);
 }
 
@@ -152,21 +148,11 @@ TEST_F(Modules, MethodTablesReplaceByNameKeepTheirEndRecordAndALiveModuleDoesNot
     const py::PyMethodDef& end = trevix->methodAt(2);
     EXPECT_EQ(end.ml_name, nullptr);
     EXPECT_EQ(end.ml_meth, nullptr);
-    try {
-        trevix->methodAt(3);
-        FAIL();
-    } catch (const TvxException& x) {
-        EXPECT_STREQ(x.what(), "TpiModule: Index 3 out of range");
-    }
+    expectRaises<TvxException>([&] { trevix->methodAt(3); }, "TpiModule: Index 3 out of range");
     while (trevix->methodCount() < trevix->capacity())
         trevix->addBoundMethod("f" + std::to_string(trevix->methodCount()), {&e, answerCode}, "");
     py::PyMethodDef* table = trevix->methodTable();
-    try {
-        trevix->addBoundMethod("oneMore", {&e, answerCode}, "");
-        FAIL();
-    } catch (const TvxException& x) {
-        EXPECT_STREQ(x.what(), "Module-memory limit");
-    }
+    expectRaises<TvxException>([&] { trevix->addBoundMethod("oneMore", {&e, answerCode}, ""); }, "Module-memory limit");
     EXPECT_EQ(trevix->methodTable(), table);
     run("import trevix\nr = trevix.f99()");
     EXPECT_EQ(mainVar("r"), "42");

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include "expectRaises.h"
 
 namespace trevix::testing {
 
@@ -76,12 +77,7 @@ TEST_F(TitemStream, AFrameOfAnUnknownKindIsRefusedInsteadOfMisreadingTheRest) {
     const size_t at = bytes.find(frame);
     ASSERT_NE(at, std::string::npos);
     bytes[at] = 20;
-    try {
-        readItem(bytes);
-        FAIL() << "read";
-    } catch (const TvxException& e) {
-        EXPECT_STREQ(e.what(), "Unknown Class-ID");
-    }
+    expectRaises<TvxException>([&] { readItem(bytes); }, "Unknown Class-ID", "read");
 }
 
 TEST_F(TitemStream, OnlyAPlaceholderStoresItsPlaceholderStyle) {

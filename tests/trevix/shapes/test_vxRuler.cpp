@@ -18,6 +18,7 @@
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/shapes/vxRuler.h"
+#include "expectRaises.h"
 
 namespace trevix::testing {
 
@@ -144,12 +145,8 @@ TEST_F(TrulerTest, RulersRoundTripAndRefuseAnUnknownAxis) {
     ASSERT_EQ(bytes.substr(at), axisRecord);
     std::string damaged = bytes;
     damaged[at] = 4;
-    try {
-        TCSystem::readObject(*fileOver(damaged));
-        FAIL() << "read an axis of kind 4";
-    } catch (const TvxException& e) {
-        EXPECT_STREQ(e.what(), "Unknown Class-ID");
-    }
+    expectRaises<TvxException>([&] { TCSystem::readObject(*fileOver(damaged)); }, "Unknown Class-ID",
+                               "read an axis of kind 4");
     // A count larger than the stream is refused before anything is made.
     std::string counted = bytes;
     counted[at - 4] = '\x7f';

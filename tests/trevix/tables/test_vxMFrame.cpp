@@ -23,6 +23,16 @@ using namespace trevix::testing;
 
 namespace {
 
+// A new item of the text in the doc, placed at (left, top).
+Tbitem* itemIn(Tfocus& doc, const std::u16string& text, double left, double top) {
+    Tbitem* it = Tbitem::createWithWideText(text, nullptr, false).release();
+    doc.addObject(it);
+    it->left = left;
+    it->top = top;
+    it->recalc();
+    return it;
+}
+
 // A pointer signal for the frame as the view sends it: the frame stays the signal's target, and
 // what lies under the pointer is its hit object, found by the doc's hit test unless HIT names it.
 void sendToFrame(TSL& sl, TMFrame& f, uint8_t action, double x, double y, TObject* hit, int32_t hitCode) {
@@ -45,14 +55,7 @@ protected:
     TSL sl{nullptr};
     Tfocus doc;
 
-    Tbitem* item(const std::u16string& text, double x, double y) {
-        Tbitem* it = Tbitem::createWithWideText(text, nullptr, false).release();
-        doc.addObject(it);
-        it->left = x;
-        it->top = y;
-        it->recalc();
-        return it;
-    }
+    Tbitem* item(const std::u16string& text, double x, double y) { return itemIn(doc, text, x, y); }
     TosPanel* panelAt(double x, double y, double w, double h) {
         TosPanel* p = TosPanel::createDefault(u"Panel").release();
         doc.addObject(p);
@@ -379,11 +382,7 @@ protected:
 TEST_F(TmouseFrameHistory, MovingIntoAndOutOfPanelsOpensStepsThatGoBackExactly) {
     TosGrid* t = nullptr;
     Tfocus& doc = docWithTable(t);
-    Tbitem* a = Tbitem::createWithWideText(u"a", nullptr, false).release();
-    doc.addObject(a);
-    a->left = 20000;
-    a->top = -20000;
-    a->recalc();
+    Tbitem* a = itemIn(doc, u"a", 20000, -20000);
     TosPanel* p = TosPanel::createDefault(u"Panel").release();
     doc.addObject(p);
     p->setInnerRect(TcoRect{40000, -20000, 50000, -28000, true});
@@ -416,14 +415,7 @@ TEST_F(TmouseFrameHistory, GroupingAsAnImageItemMovesTheSelectionIntoAnInnerDoc)
     TosGrid* t = nullptr;
     Tfocus& doc = docWithTable(t);
     TMFrame& f = TMFrame::of(doc);
-    for (TcoP at : {TcoP{20000, -20000}, TcoP{23000, -21000}}) {
-        Tbitem* it = Tbitem::createWithWideText(u"a", nullptr, false).release();
-        doc.addObject(it);
-        it->left = at.x;
-        it->top = at.y;
-        it->recalc();
-        f.selection.add(it);
-    }
+    for (TcoP at : {TcoP{20000, -20000}, TcoP{23000, -21000}}) f.selection.add(itemIn(doc, u"a", at.x, at.y));
     f.recalc();
     const double frameLeft = f.left, frameTop = f.top;
     doc.save();
@@ -465,11 +457,7 @@ TEST_F(TmouseFrameHistory, GroupingAsAnImageItemMovesTheSelectionIntoAnInnerDoc)
 TEST_F(TmouseFrameHistory, CopyPutsTheSelectionWithAFrameOnTheClipboard) {
     TosGrid* t = nullptr;
     Tfocus& doc = docWithTable(t);
-    Tbitem* a = Tbitem::createWithWideText(u"a", nullptr, false).release();
-    doc.addObject(a);
-    a->left = 20000;
-    a->top = -20000;
-    a->recalc();
+    Tbitem* a = itemIn(doc, u"a", 20000, -20000);
     TMFrame& f = TMFrame::of(doc);
     f.selection.add(a);
     f.setMode(modePopupCommand);

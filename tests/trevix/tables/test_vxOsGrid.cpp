@@ -90,7 +90,7 @@ TEST_F(TgridObject, DocsWithTablesReadAndWriteBackToTheSameBytes) {
         {"a captionless table with its own styles",
          [](Tfocus&, TosGrid& t) {
              t.setCaptionMode(captionMode::none);
-             t.cellMarkerKind = 5;
+             t.memberMarkerKind = 5;
              t.cellStyle->padding = 80;
              t.outerBorder->kind = TosGridBorderStyle::kindDouble;
              t.outerBorder->firstWidth = 30;
@@ -99,7 +99,7 @@ TEST_F(TgridObject, DocsWithTablesReadAndWriteBackToTheSameBytes) {
          },
          [](TosGrid& t) {
              EXPECT_FALSE(t.hasCaption());
-             EXPECT_EQ(t.cellMarkerKind, 5);
+             EXPECT_EQ(t.memberMarkerKind, 5);
              EXPECT_DOUBLE_EQ(t.cellStyle->padding, 80);
              EXPECT_DOUBLE_EQ(t.outerBorder->secondWidth, 20);
              EXPECT_DOUBLE_EQ(t.rowHeight(1), 1234);
@@ -172,7 +172,7 @@ TEST_F(TgridObject, OlderFormatVersionsReadTheirFields) {
         EXPECT_EQ(f->position(), static_cast<int64_t>(bytes.size()));
         EXPECT_EQ(t.captionModeByte, version >= 16 ? captionMode::none : captionMode::automatic);
         EXPECT_EQ(t.reservedByte, version >= 16 ? 0x77 : 0);
-        EXPECT_EQ(t.cellMarkerKind, 4);
+        EXPECT_EQ(t.memberMarkerKind, 4);
         EXPECT_EQ(t.subListMode, 9);  // the tree's byte is not in these streams
         EXPECT_EQ(t.subCount(), 0);
         EXPECT_EQ(t.outerBorder->kind, TosGridBorderStyle::kindDouble);

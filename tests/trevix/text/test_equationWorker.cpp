@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "trevix/text/textTestSupport.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/model/vxModelInit.h"
@@ -55,20 +56,13 @@ std::unique_ptr<TMTDoc> formulaWithData(const std::string& head) {
     return f;
 }
 
-class TequationWorker : public ::testing::Test {
+class TequationWorker : public TformulaParts {
 protected:
-    void SetUp() override {
-        installModel();
-        installShapes();
-        installText();
-        installFigures();
-        saved_ = formulaHooks();
-    }
     void TearDown() override {
         TMTThread::freeInstance();
         TvxCB::rendering = false;
         formulaSettings().rederiveMathML = false;
-        formulaHooks() = saved_;
+        TformulaParts::TearDown();
     }
 
     // Sets the rendering flag for the scope, as the object clipboard does around a render.
@@ -76,9 +70,6 @@ protected:
         Rendering() { TvxCB::rendering = true; }
         ~Rendering() { TvxCB::rendering = false; }
     };
-
-private:
-    TformulaHooks saved_;
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Formulas in rich text: the formula's forms and stream, its run, and taking an editor's data.
+#include "trevix/text/textTestSupport.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/shapes/svgRenderCheck.h"
 
@@ -59,23 +60,7 @@ std::string boxPictureBytes(int32_t w, int32_t h) {
     return std::string(reinterpret_cast<const char*>(s.memory()), static_cast<size_t>(s.byteCount()));
 }
 
-class Tformulas : public ::testing::Test {
-protected:
-    void SetUp() override {
-        installModel();
-        installShapes();
-        installText();
-        installFigures();
-        saved_ = formulaHooks();
-    }
-    void TearDown() override {
-        formulaHooks() = saved_;
-        freeDeferredObjects();
-    }
-
-private:
-    TformulaHooks saved_;
-};
+using Tformulas = TformulaParts;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // A doc whose item shows a symbol of the icon library and whose shape is filled with a texture of
 // the texture library, packaged, imported into a fresh library (the bitmaps gone from both
 // libraries) and rendered by the program in a process of its own: both pictures show.
+#include "trevix/model/docsHome.h"
 #include "trevix/core/coreTestSupport.h"
 
 #include "goldenPng.h"
@@ -49,21 +50,9 @@ void writeChecker(const std::string& path, int32_t size, Tcolor32 a, Tcolor32 b)
     writeBmp32(file, size, size, pixels.data());
 }
 
-class TpackagePicture : public TcoreHome {
+class TpackagePicture : public TtextHome {
 protected:
-    void SetUp() override {
-        TcoreHome::SetUp();
-        installModel();
-        installShapes();
-        installText();
-        installFigures();
-        startTvx();
-    }
-    void TearDown() override {
-        stopAndDestroy();
-        freeDeferredObjects();
-        TcoreHome::TearDown();
-    }
+    TpackagePicture() : TtextHome({installFigures}) {}
     std::string render(const std::string& docFile, const std::string& name, Tpicture& picture) {
         const std::string out = (root / (name + ".png")).string();
         std::string output;

@@ -1,6 +1,7 @@
 // Quantity labels: their stream, the anchor record, copies and the font size.
 #include <gtest/gtest.h>
 
+#include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/text/vxQLabel.h"
@@ -15,15 +16,7 @@ std::string labelBytes(TQLabel& l) {
     return bytesOf([&](TvxFile& f) { l.write(f); });
 }
 
-class TqLabel : public ::testing::Test {
-protected:
-    void SetUp() override {
-        installModel();
-        installShapes();
-        installText();
-    }
-    void TearDown() override { freeDeferredObjects(); }
-};
+using TqLabel = TtextParts;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/docStandIns.h"
+#include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
@@ -41,27 +42,16 @@ const TvxMenuItem* findItem(const TvxMenuItem* menu, const std::string& caption)
     return nullptr;
 }
 
-class TrichCommands : public TmodelHome {
+class TrichCommands : public TrealPartsHome {
 protected:
-    void SetUp() override {
-        TmodelHome::SetUp();
-        unregisterTestParts();
-        installShapes();
-        installText();
-        startTvx();
-    }
+    TrichCommands() : TrealPartsHome({.newDoc = false}) {}
     void TearDown() override {
         if (q && q->isEditing()) q->finishEditing(false);
-        freeDeferredObjects();
-        stopAndDestroy();
-        TmodelHome::TearDown();
+        TrealPartsHome::TearDown();
     }
     // An item in a doc of the library whose text is edited.
     TrichDoc& editItem(const std::u16string& text, uint8_t style = 0) {
-        auto made = std::make_unique<Tfocus>();
-        made->initNew(nullptr, {});
-        doc = made.get();
-        library().adoptDoc(std::move(made));
+        doc = adoptNewDoc();
         auto owned = Tbitem::createWithText("x");
         item = owned.get();
         doc->addObject(owned.release());
@@ -76,7 +66,6 @@ protected:
         return r;
     }
 
-    Tfocus* doc = nullptr;
     Tbitem* item = nullptr;
     TvxQ* q = nullptr;
     TSL sl{nullptr};

@@ -1,6 +1,7 @@
 // In-place editing by synthetic key signals: caret stops, selection, typing, splits and joins.
 #include <gtest/gtest.h>
 
+#include "trevix/text/textTestSupport.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/docStandIns.h"
@@ -18,19 +19,8 @@ namespace trevix::testing {
 
 namespace {
 
-class TrichEdit : public ::testing::Test {
+class TrichEdit : public TcaretText {
 public:
-    void SetUp() override {
-        installModel();
-        installShapes();
-        installText();
-        TQLine::caretMode = 0;
-    }
-    void TearDown() override {
-        TQLine::caretMode = 0;
-        freeDeferredObjects();
-    }
-
     // A text of lines, caret at (line, index).
     std::unique_ptr<TrichDoc> text(std::initializer_list<std::u16string> lines, int32_t l, int32_t i) {
         auto r = std::make_unique<TrichDoc>(nullptr);

@@ -1,5 +1,6 @@
 // Rich text written out: paragraph ends in HTML, the SVG text element of a right-aligned text as
 // an independent renderer draws it, the intermediate doc and the script kind of the first line.
+#include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
 
 #include <libxml/parser.h>
@@ -35,15 +36,7 @@ std::string writtenBy(F&& write) {
     return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
 }
 
-class TrichExport : public ::testing::Test {
-protected:
-    void SetUp() override {
-        installModel();
-        installShapes();
-        installText();
-    }
-    void TearDown() override { freeDeferredObjects(); }
-};
+using TrichExport = TtextParts;
 
 }  // namespace
 
@@ -83,21 +76,7 @@ TEST_F(TrichExport, TheIntermediateDocGetsTheSeeMoreMarkOnlyForAText) {
 }
 
 // A right-aligned text is the caption of an item laid out to the right.
-class TrichExportSvg : public TcoreHome {
-protected:
-    void SetUp() override {
-        TcoreHome::SetUp();
-        installModel();
-        installShapes();
-        installText();
-        startTvx();
-    }
-    void TearDown() override {
-        stopAndDestroy();
-        freeDeferredObjects();
-        TcoreHome::TearDown();
-    }
-};
+using TrichExportSvg = TtextHome;
 
 TEST_F(TrichExportSvg, ARightAlignedTextIsOneTextElementAnchoredAtItsEnd) {
     std::unique_ptr<Tbitem> item = Tbitem::createWithText("x");

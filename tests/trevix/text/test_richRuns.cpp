@@ -1,5 +1,6 @@
 // Character runs and lines: the text-run stream byte for byte, the two run-list forms, measuring
 // of special runs, and the line's layout, hit tests, caret steps and edits.
+#include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
 
 #include "trevix/convert/vxHtmlWriter.h"
@@ -16,6 +17,7 @@
 #include "trevix/text/vxTextInit.h"
 
 #include <functional>
+#include "expectRaises.h"
 
 namespace trevix::testing {
 
@@ -34,15 +36,7 @@ std::string richBytes(TrichDoc& rich, int32_t version = docFormatVersion) {
     return bytesOf([&](TvxFile& f) { rich.u_write(f); }, version);
 }
 
-class TrichRuns : public ::testing::Test {
-protected:
-    void SetUp() override {
-        installModel();
-        installShapes();
-        installText();
-    }
-    void TearDown() override { freeDeferredObjects(); }
-};
+using TrichRuns = TtextParts;
 
 // The texts of the round-trip table, each built in code.
 struct TtextCase {
@@ -137,12 +131,7 @@ TEST_F(TrichRuns, ARecordOfKindFourIsAnUnknownClassAndLeavesTheTextAsItWas) {
     bad[run] = 4;
     TrichDoc target(nullptr);
     target.appendLineChars(u"kept", runFont(10).get());
-    try {
-        target.u_read(*fileOver(bad));
-        FAIL() << "kind 4 was read";
-    } catch (const TvxException& e) {
-        EXPECT_STREQ(e.what(), unknownClassIdText);
-    }
+    expectRaises<TvxException>([&] { target.u_read(*fileOver(bad)); }, unknownClassIdText, "kind 4 was read");
     ASSERT_EQ(target.lineCount(), 1);
     EXPECT_EQ(target.plainText(), u"kept");
     bad[run] = 200;

@@ -1,5 +1,6 @@
 // The rich text's layout: stacking and alignments, wrapping words across soft line ends with the
 // cases that matter, and the hit codes of the text.
+#include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
 
 #include "trevix/core/coreTestSupport.h"
@@ -35,32 +36,10 @@ std::unique_ptr<TvxFont> wrapFont(double sizePt) {
     return f;
 }
 
-class TrichWrap : public ::testing::Test {
-protected:
-    void SetUp() override {
-        installModel();
-        installShapes();
-        installText();
-    }
-    void TearDown() override { freeDeferredObjects(); }
-};
+using TrichWrap = TtextParts;
 
 // With the system object, for items that load pictures.
-class TrichWrapItems : public TcoreHome {
-protected:
-    void SetUp() override {
-        TcoreHome::SetUp();
-        installModel();
-        installShapes();
-        installText();
-        startTvx();
-    }
-    void TearDown() override {
-        stopAndDestroy();
-        freeDeferredObjects();
-        TcoreHome::TearDown();
-    }
-};
+using TrichWrapItems = TtextHome;
 
 std::vector<std::u16string> linesOf(const TrichDoc& rich) {
     std::vector<std::u16string> out;

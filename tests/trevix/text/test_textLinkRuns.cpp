@@ -9,6 +9,7 @@
 #include "linkRunText.h"
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/model/docStandIns.h"
+#include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
@@ -26,18 +27,10 @@ namespace trevix::testing {
 
 namespace {
 
-class TtextLinkRuns : public TmodelHome {
+class TtextLinkRuns : public TrealPartsHome {
 protected:
     void SetUp() override {
-        TmodelHome::SetUp();
-        unregisterTestParts();
-        installShapes();
-        installText();
-        startTvx();
-        auto made = std::make_unique<Tfocus>();
-        made->initNew(nullptr, {});
-        doc = made.get();
-        library().adoptDoc(std::move(made));
+        TrealPartsHome::SetUp();
         auto owned = Tbitem::createWithText("x");
         item = owned.get();
         doc->addObject(owned.release());
@@ -45,11 +38,6 @@ protected:
         doc->changed = 0;
         sl.setTarget(item);
         item->signal = &sl;
-    }
-    void TearDown() override {
-        freeDeferredObjects();
-        stopAndDestroy();
-        TmodelHome::TearDown();
     }
     TLinkCatt* run() const { return q->richText->linkRunAt(0, 4); }
     // The pointer over the run, as the text's hit test leaves it.
@@ -76,7 +64,6 @@ protected:
         item->linkRunPopup.reset();
     }
 
-    Tfocus* doc = nullptr;
     Tbitem* item = nullptr;
     TvxQ* q = nullptr;
     TSL sl{nullptr};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "trevix/text/textTestSupport.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
@@ -24,17 +25,11 @@ namespace trevix::testing {
 
 namespace {
 
-class TtextUndo : public ::testing::Test {
+class TtextUndo : public TcaretText {
 public:
-    void SetUp() override {
-        installModel();
-        installShapes();
-        installText();
-        TQLine::caretMode = 0;
-    }
     void TearDown() override {
         q.finishEditing(false);
-        freeDeferredObjects();
+        TcaretText::TearDown();
     }
 
     // Starts editing a quantity whose text is the lines.

@@ -1,3 +1,4 @@
+#include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
 
 #include "trevix/model/docStandIns.h"
@@ -45,19 +46,7 @@ std::unique_ptr<TvxQ> readQ(const std::string& bytes, int32_t version = docForma
     return q;
 }
 
-void installAll() {
-    installModel();
-    installShapes();
-    installText();
-}
-
 }  // namespace
-
-class TtextParts : public ::testing::Test {
-protected:
-    void SetUp() override { installAll(); }
-    void TearDown() override { freeDeferredObjects(); }
-};
 
 using Tquantity = TtextParts;
 
@@ -600,7 +589,7 @@ using TtextDoc = TmodelHome;
 
 TEST_F(TtextDoc, ADocWithARealTitleAndTextItemsReadsAndWritesTheSameBytes) {
     unregisterTestParts();
-    installAll();
+    installTextParts();
     startTvx();
     auto made = std::make_unique<Tfocus>();
     made->id = "D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4";
@@ -636,23 +625,9 @@ TEST_F(TtextDoc, ADocWithARealTitleAndTextItemsReadsAndWritesTheSameBytes) {
 
 namespace trevix::testing {
 
-class TquantityHistory : public TcoreHome {
-protected:
-    void SetUp() override {
-        TcoreHome::SetUp();
-        installModel();
-        installShapes();
-        installText();
-    }
-    void TearDown() override {
-        if (vx) stopAndDestroy();
-        freeDeferredObjects();
-        TcoreHome::TearDown();
-    }
-};
+using TquantityHistory = TtextHome;
 
 TEST_F(TquantityHistory, AnEditInPlaceIsOneEditTextStepOnlyWhenTheTextChanged) {
-    startTvx();
     if (!vx->history) vx->historyStart();
     TvxQ q(nullptr);
     q.setWideText(u"12.5 kg", nullptr);

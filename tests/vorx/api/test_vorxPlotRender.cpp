@@ -17,9 +17,8 @@
 #include "vorx/geometry/x3dNodesComposedGeometry.h"
 #include "vorx/scene/gl/qorGLImages.h"
 #include "vorx/scene/gl/qorRenderContext.h"
-#include "vorx/scene/glFixtures.h"
 #include "vorx/scene/goldenImage.h"
-#include "vorx/scene/openTestWorld.h"
+#include "vorx/scene/sceneDrawTest.h"
 #include "vorx/scene/qorProjection.h"
 #include "vorx/scene/qorScene.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
@@ -29,30 +28,10 @@ using namespace vorx;
 
 namespace {
 
-class PlotRender : public LlvmpipeTest {
+class PlotRender : public SceneDrawTest {
 protected:
-    void SetUp() override {
-        LlvmpipeTest::SetUp();
-        if (HasFatalFailure()) return;
-        // Large enough for the thin lines of the model box to cover pixels.
-        LlvmpipeTest::context.reset();
-        LlvmpipeTest::context = std::make_unique<vorxtest::TGLTestContext>(size, size);
-        ASSERT_TRUE(LlvmpipeTest::context->ok()) << LlvmpipeTest::context->error();
-        installGeometryNodes();
-        context = std::make_unique<TRenderContext>();
-        setActiveRenderContext(context.get());
-        gles().glViewport(0, 0, size, size);
-        scene = std::make_unique<TqorScene>();
-        world.addChild(scene.get());
-    }
-    void TearDown() override {
-        if (scene) world.removeChild(scene.get());
-        scene.reset();
-        setActiveProgram(nullptr);
-        setActiveRenderContext(nullptr);
-        context.reset();
-        LlvmpipeTest::TearDown();
-    }
+    // Large enough for the thin lines of the model box to cover pixels.
+    PlotRender() : SceneDrawTest(size) {}
 
     // A root with a light from the eye's side of +z and the shapes.
     void load(std::initializer_list<TX3DNode*> shapes) {
@@ -71,22 +50,7 @@ protected:
 
     TVector3Byte draw(const TVector3Single& eye, int x = size / 2, int y = size / 2,
                       const TVector3Single& up = {0, 1, 0}) {
-        const TMatrix4Single projection = applyPerspective(45, 1, 0.5f, 50);
-        const TMatrix4Single view = lookAtMatrix(eye, {0, 0, 0}, up);
-        renderingCamera().fromMatrix(view, view, projection, nullptr);
-        world.cameraKnown = true;
-        world.cameraPosition = eye;
-        context->clearBuffers(cbColor | cbDepth, {0, 0, 0, 1});
-        params = std::make_unique<TBasicRenderParams>();
-        params->transform = &identityMatrix4Single;
-        params->inverseTransform = &identityMatrix4Single;
-        params->frustum = &renderingCamera().frustum;
-        for (bool transparent : {false, true}) {
-            params->transparent = transparent;
-            scene->render(*params);
-        }
-        picture = saveScreenRGB({0, 0, size, size});
-        return *picture->pixelAt(x, y);
+        return drawBothPasses(eye, {0, 0, 0}, up, false, x, y);
     }
 
     // A square surface from -1 to 1 in x and y at z = 0, (u, v) running 0 to 1 across it.
@@ -110,11 +74,6 @@ protected:
     }
 
     static constexpr int size = 160;
-    TopenTestWorld world;
-    std::unique_ptr<TRenderContext> context;
-    std::unique_ptr<TqorScene> scene;
-    std::unique_ptr<TBasicRenderParams> params;
-    std::unique_ptr<TRGBImage> picture;
 };
 
 TEST_F(PlotRender, TheSurfaceShowsItsFrontAndBackColours) {

@@ -1,8 +1,6 @@
 // The standalone window through its exports on an X server (the xvfb run): wnd_create and wnd_run
 // open a window that draws its scene until a close request ends the loop, and the window shows
 // what the offscreen window draws of the same scene.
-#include <X11/Xlib.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vorx/api/view/xSentEvents.h"
 #include "vorx/api/vorxHandles.h"
 #include "vorx/api/vorxWindowHandlers.h"
 #include "vorx/base/vorxApi.h"
@@ -22,27 +21,6 @@
 using namespace vorx;
 
 namespace {
-
-// What a window manager sends when the person closes the window, through a connection of its own.
-void standaloneCloseRequest(unsigned long window) {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(x11, nullptr);
-    auto open = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay"));
-    auto atom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(x11, "XInternAtom"));
-    auto send = reinterpret_cast<decltype(&XSendEvent)>(dlsym(x11, "XSendEvent"));
-    auto close = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(x11, "XCloseDisplay"));
-    Display* display = open(nullptr);
-    ASSERT_NE(display, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = atom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(atom(display, "WM_DELETE_WINDOW", False));
-    send(display, window, False, NoEventMask, &event);
-    close(display);
-    dlclose(x11);
-}
 
 std::unique_ptr<TqorScene> standaloneScene() {
     auto scene = std::make_unique<TqorScene>();
@@ -91,7 +69,7 @@ TEST(StandaloneExports, RunDrawsTheSceneUntilACloseRequest) {
     window->container()->onRender = [&](TUIContainer* c) {
         labelJob(c);
         gles().glReadPixels(0, 0, 200, 150, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
-        if (++frames == 3) standaloneCloseRequest(window->nativeHandle());
+        if (++frames == 3) vorxtest::sendCloseRequest(window->nativeHandle());
     };
     wnd_run(handle);  // returns once the close request closed the last window
     EXPECT_TRUE(window->closed());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vorx/base/qorClassUtils.h"
+#include "expectRaises.h"
 
 using namespace vorx;
 
@@ -99,12 +100,7 @@ TEST(ClassUtils, CharStreamReadsAndRefusals) {
 
     EXPECT_THROW(s.write("x", 1), EStreamNotImplementedWrite);
     EXPECT_THROW(s.seek(0, TSeekOrigin::soBeginning), EStreamNotImplementedSeek);
-    try {
-        s.setSize(0);
-        FAIL();
-    } catch (const EStreamNotImplementedSetSize& e) {
-        EXPECT_STREQ(e.what(), "pcsMethodMissing");
-    }
+    expectRaises<EStreamNotImplementedSetSize>([&] { s.setSize(0); }, "pcsMethodMissing");
 }
 
 TEST(ClassUtils, ByteStreamHelpers) {

@@ -4,6 +4,7 @@
 #include "vorx/base/qorCompositeImage.h"
 #include "vorx/base/qorImageFormats.h"
 #include "vorx/base/qorUriUtils.h"
+#include "expectRaises.h"
 
 using namespace vorx;
 using namespace imagetest;
@@ -227,18 +228,8 @@ TEST_F(Composite, DdsErrors) {
     etc.width = etc.height = 4, etc.mipmapsCount = 1;
     etc.images.add(compressed(4, 4, TTextureCompression::tcETC1, 0).release());
     TMemoryStream s;
-    try {
-        etc.saveToStream(s, "image/x-dds");
-        FAIL();
-    } catch (const EImageSaveError& e) {
-        EXPECT_STREQ(e.what(), "DDS: ESave: compression ETC1");
-    }
-    try {
-        etc.saveToStream(s, "image/ktx");
-        FAIL();
-    } catch (const EInvalidCompositeImageFile& e) {
-        EXPECT_STREQ(e.what(), "ESave: KTX unsupported");
-    }
+    expectRaises<EImageSaveError>([&] { etc.saveToStream(s, "image/x-dds"); }, "DDS: ESave: compression ETC1");
+    expectRaises<EInvalidCompositeImageFile>([&] { etc.saveToStream(s, "image/ktx"); }, "ESave: KTX unsupported");
     TCompositeImage floats;
     floats.images.add(new TRGBFloatImage(1, 1));
     EXPECT_THROW(floats.saveToStream(s, "image/x-dds"), Exception);

@@ -5,6 +5,7 @@
 
 #include "vorx/base/qorExceptions.h"
 #include "vorx/base/qorUtils.h"
+#include "expectRaises.h"
 
 using namespace vorx;
 
@@ -42,12 +43,7 @@ TEST(Exceptions, InputOutputCodesAddTheirMeaning) {
 }
 
 TEST(Exceptions, CheckInternalErrorAndOsCheck) {
-    try {
-        check(false, "PuInit0");
-        FAIL();
-    } catch (const ECheckFailed& e) {
-        EXPECT_STREQ(e.what(), "PuInit0");
-    }
+    expectRaises<ECheckFailed>([&] { check(false, "PuInit0"); }, "PuInit0");
     EXPECT_NO_THROW(check(true, "x"));
     EXPECT_STREQ(EInternalError("x").what(), "Internal error (submit a bugreport!): x");
     EXPECT_STREQ(EInternalError::createFmt("%d of %s", {3, "y"}).what(),

@@ -7,6 +7,7 @@
 #include "vorx/base/qorImageFormats.h"
 #include "vorx/base/qorStringUtils.h"
 #include "vorx/base/qorUriUtils.h"
+#include "expectRaises.h"
 
 using namespace vorx;
 using namespace imagetest;
@@ -71,12 +72,7 @@ TEST_F(ImageFormats, BmpWritesAndReadsBackByteForByte) {
     EXPECT_EQ(streamText(second), streamText(first));
     TRGBAlphaImage rgba(1, 1);
     TMemoryStream refused;
-    try {
-        saveBmp(rgba, refused);
-        FAIL();
-    } catch (const EImageSaveError& e) {
-        EXPECT_STREQ(e.what(), "TRGBAlphaImage: ESave to bmp");
-    }
+    expectRaises<EImageSaveError>([&] { saveBmp(rgba, refused); }, "TRGBAlphaImage: ESave to bmp");
 }
 
 TEST_F(ImageFormats, BmpDepthsAndClasses) {
@@ -88,12 +84,8 @@ TEST_F(ImageFormats, BmpDepthsAndClasses) {
     std::unique_ptr<TBaseImage> rgb = loadBmp(*streamOf(bmp32), {&rgbClass});
     EXPECT_STREQ(rgb->className(), "TRGBImage");
     EXPECT_EQ(bytesOf(*rgb), (std::vector<uint8_t>{3, 2, 1}));
-    try {
-        loadBmp(*streamOf(bmp32), {&greyClass});
-        FAIL();
-    } catch (const EUnableToLoadImage& e) {
-        EXPECT_STREQ(e.what(), "required class [TGrayscaleImage]: ELoad");
-    }
+    expectRaises<EUnableToLoadImage>([&] { loadBmp(*streamOf(bmp32), {&greyClass}); },
+                                     "required class [TGrayscaleImage]: ELoad");
 
     // 8 bits with two palette entries: index 5 lies past the palette and reads as black.
     const std::string palette = std::string("\x10\x20\x30\x00\x40\x50\x60\x00", 8);
@@ -266,12 +258,8 @@ TEST_F(ImageFormats, RgbeRunsAndErrors) {
     EXPECT_EQ(bytesOf(*repeated), (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 0, 0}));
 
     EXPECT_THROW(loadRgbe(*streamOf(header + std::string("\x02\x02\x00\x03\x00", 5)), {}), EInvalidRGBE);
-    try {
-        loadRgbe(*streamOf("FORMAT=32-bit_rle_xyze\n\n-Y 1 +X 1\nabcd"), {});
-        FAIL();
-    } catch (const ECheckFailed& e) {
-        EXPECT_STREQ(e.what(), "xyzFormat unsupported");
-    }
+    expectRaises<ECheckFailed>([&] { loadRgbe(*streamOf("FORMAT=32-bit_rle_xyze\n\n-Y 1 +X 1\nabcd"), {}); },
+                               "xyzFormat unsupported");
     EXPECT_THROW(loadRgbe(*streamOf("\n+Y 1 +X 1\nabcd"), {}), EDeformatError);
     EXPECT_THROW(loadRgbe(*streamOf("\n-Y 1 +X 1\n"), {}), EReadError);
     EXPECT_THROW(saveRgbe(TGrayscaleImage(1, 1), *streamOf("")), EImageSaveError);
@@ -355,19 +343,11 @@ TEST_F(ImageFormats, LoadingByUrl) {
     loadImageEvents().clear();
 
     const std::string broken = writeFile("broken.bmp", "BM and no more");
-    try {
-        loadImage(broken);
-        FAIL();
-    } catch (const EInvalidBMP& e) {
-        EXPECT_EQ(std::string(e.what()), "ELoad: from URL " + uriDisplay(broken) + ": ERead: Stream read error");
-    }
+    expectRaises<EInvalidBMP>([&] { loadImage(broken); },
+                              "ELoad: from URL " + uriDisplay(broken) + ": ERead: Stream read error");
     const std::string unknown = writeFile("thing.unknownext", "x");
-    try {
-        loadImage(unknown);
-        FAIL();
-    } catch (const EImageFormatNotSupported& e) {
-        EXPECT_EQ(std::string(e.what()), "ELoad: from URL " + uriDisplay(unknown) + ":  unsupported");
-    }
+    expectRaises<EImageFormatNotSupported>([&] { loadImage(unknown); },
+                                           "ELoad: from URL " + uriDisplay(unknown) + ":  unsupported");
 }
 
 TEST_F(ImageFormats, LibraryFormats) {

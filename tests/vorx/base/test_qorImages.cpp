@@ -2,6 +2,7 @@
 
 #include "imageTestSupport.h"
 #include "vorx/base/qorCompositeImage.h"
+#include "expectRaises.h"
 
 using namespace vorx;
 using namespace imagetest;
@@ -94,26 +95,12 @@ TEST_F(Images, ColourAccessAndClear) {
 TEST_F(Images, AssignmentNeedsTheExactClassOrAKnownSource) {
     TRGBImage target;
     TSubRGBImage sub(1, 1);
-    try {
-        target.assign(sub);
-        FAIL() << "a subclass is not the class";
-    } catch (const EImageAssignmentError& e) {
-        EXPECT_STREQ(e.what(), "TSubRGBImage <> TRGBImage");
-    }
+    expectRaises<EImageAssignmentError>([&] { target.assign(sub); }, "TSubRGBImage <> TRGBImage",
+                                        "a subclass is not the class");
     TRGBImage plain(1, 1);
     EXPECT_NO_THROW(plain.checkCompatible(sub)) << "the compatibility check takes descendants";
-    try {
-        sub.checkCompatible(plain);
-        FAIL();
-    } catch (const EImageClassMismatch& e) {
-        EXPECT_STREQ(e.what(), "TSubRGBImage <> TRGBImage");
-    }
-    try {
-        plain.checkCompatible(TRGBImage(2, 3));
-        FAIL();
-    } catch (const EImageSizeMismatch& e) {
-        EXPECT_STREQ(e.what(), "(1 x 1) <> (2 x 3)");
-    }
+    expectRaises<EImageClassMismatch>([&] { sub.checkCompatible(plain); }, "TSubRGBImage <> TRGBImage");
+    expectRaises<EImageSizeMismatch>([&] { plain.checkCompatible(TRGBImage(2, 3)); }, "(1 x 1) <> (2 x 3)");
 
     auto rgba = imageOf<TRGBAlphaImage>(2, 1, {200, 100, 0, 7, 0, 0, 255, 255});
     rgba->url = "file:///a.png";
@@ -140,12 +127,7 @@ TEST_F(Images, CompressedSizesAndNames) {
     EXPECT_EQ(compressionToString(TTextureCompression::tcATITC_RGBA_InterpolatedAlpha), "ATITC_RGBAi");
     EXPECT_EQ(compressionToString(TTextureCompression(99)), "99");
     EXPECT_TRUE(compressionRequiresPowerOf2(TTextureCompression::tcETC1));
-    try {
-        TCompressedImage(4, 4, 1, TTextureCompression(14));
-        FAIL();
-    } catch (const EInvalidDDS& e) {
-        EXPECT_STREQ(e.what(), "Compression 14 unknown");
-    }
+    expectRaises<EInvalidDDS>([&] { TCompressedImage(4, 4, 1, TTextureCompression(14)); }, "Compression 14 unknown");
     TCompressedImage dxt(4, 4, 1, TTextureCompression::tcDxt1_RGBA);
     dxt.url = "u";
     std::unique_ptr<TCompressedImage> copy = dxt.createCopy();

@@ -5,6 +5,7 @@
 
 #include "vorx/base/qorBoxes.h"
 #include "vorx/base/qorPlanes.h"
+#include "expectRaises.h"
 
 using namespace vorx;
 
@@ -85,12 +86,7 @@ TEST(Planes, LinesAndPlaneIntersections) {
         lines2DIntersection(line2DFrom2Points({{0, 0}}, {{2, 2}}), line2DFrom2Points({{0, 2}}, {{2, 0}}));
     EXPECT_NEAR(p[0], 1, 1e-6);
     EXPECT_NEAR(p[1], 1, 1e-6);
-    try {
-        lines2DIntersection({{1, 0, -1}}, {{2, 0, 5}});
-        FAIL();
-    } catch (const ELinesParallel& e) {
-        EXPECT_STREQ(e.what(), "ELinesIntersect (parallel)");
-    }
+    expectRaises<ELinesParallel>([&] { lines2DIntersection({{1, 0, -1}}, {{2, 0, 5}}); }, "ELinesIntersect (parallel)");
 
     TVector3Double point, direction;
     twoPlanesIntersectionLine({{0, 0, 1, 0}}, {{1, 0, 0, 0}}, point, direction);
@@ -99,20 +95,18 @@ TEST(Planes, LinesAndPlaneIntersections) {
     twoPlanesIntersectionLine({{0, 0, 1, -3}}, {{1, 1, 0, -2}}, point, direction);
     EXPECT_NEAR(point[2], 3, 1e-12);
     EXPECT_NEAR(point[0] + point[1], 2, 1e-12);
-    try {
-        twoPlanesIntersectionLine({{0, 0, 1, 0}}, {{0, 0, 2, 5}}, point, direction);
-        FAIL();
-    } catch (const EPlanesParallel& e) {
-        EXPECT_STREQ(e.what(), "Parallel planes: 0 0 1 0 , 0 0 2 5");
-    }
+    expectRaises<EPlanesParallel>(
+        [&] {
+            twoPlanesIntersectionLine({{0, 0, 1, 0}}, {{0, 0, 2, 5}}, point, direction);
+        },
+        "Parallel planes: 0 0 1 0 , 0 0 2 5");
     const TVector3Double corner = threePlanesIntersectionPoint({{1, 0, 0, -1}}, {{0, 1, 0, -2}}, {{0, 0, 1, -3}});
     EXPECT_TRUE(vector3DoubleEquals(corner, {{1, 2, 3}}));
-    try {
-        threePlanesIntersectionPoint({{1, 0, 0, -1}}, {{0, 1, 0, -2}}, {{1, 1, 0, 0}});
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "PlanesIntersect.EPoint");
-    }
+    expectRaises<Exception>(
+        [&] {
+            threePlanesIntersectionPoint({{1, 0, 0, -1}}, {{0, 1, 0, -2}}, {{1, 1, 0, 0}});
+        },
+        "PlanesIntersect.EPoint");
 }
 
 TEST(Planes, QuadraticsSpheresAndCylinders) {

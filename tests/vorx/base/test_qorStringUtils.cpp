@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "vorx/base/qorStringUtils.h"
+#include "expectRaises.h"
 
 using namespace vorx;
 
@@ -94,19 +95,9 @@ TEST(StringUtils, HexToInt) {
     EXPECT_EQ(strHexToInt("F"), 15);
     EXPECT_EQ(strHexToInt("+1A"), 26);
     EXPECT_EQ(strHexToInt("FFFFFFFFFFFFFFFF"), -1);  // wraps in 64 bits
-    try {
-        strHexToInt("");
-        FAIL();
-    } catch (const EConvertError& e) {
-        EXPECT_STREQ(e.what(), "HexStr too short");
-    }
+    expectRaises<EConvertError>([&] { strHexToInt(""); }, "HexStr too short");
     EXPECT_THROW(strHexToInt("-"), EConvertError);
-    try {
-        strHexToInt("1g");
-        FAIL();
-    } catch (const EConvertError& e) {
-        EXPECT_STREQ(e.what(), "Invalid hexDigit: g");
-    }
+    expectRaises<EConvertError>([&] { strHexToInt("1g"); }, "Invalid hexDigit: g");
 }
 
 TEST(StringUtils, NameCounters) {

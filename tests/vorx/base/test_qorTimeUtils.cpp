@@ -5,6 +5,7 @@
 
 #include "vorx/base/qorColor.h"
 #include "vorx/base/qorTimeUtils.h"
+#include "expectRaises.h"
 
 using namespace vorx;
 
@@ -89,12 +90,7 @@ TEST_F(FakeTime, ProgressShowsItsSteps) {
     p.init(0, "Empty");
     EXPECT_EQ(p.max(), 1u);
     EXPECT_EQ(p.position(), 1u);
-    try {
-        p.init(5, "Again");
-        FAIL();
-    } catch (const ECheckFailed& e) {
-        EXPECT_STREQ(e.what(), "PiActive2");
-    }
+    expectRaises<ECheckFailed>([&] { p.init(5, "Again"); }, "PiActive2");
     p.fini();
     EXPECT_THROW(p.fini(), ECheckFailed);
 
@@ -146,12 +142,7 @@ TEST(Colors, Conversions) {
 
     EXPECT_EQ(hexToColor("FF000080"), (TVector4Single{{1, 0, 0, static_cast<float>(128 / 255.0L)}}));
     EXPECT_EQ(hexToColor("00ff00"), (TVector4Single{{0, 1, 0, 1}}));
-    try {
-        hexToColor("FF000");
-        FAIL();
-    } catch (const EConvertError& e) {
-        EXPECT_STREQ(e.what(), "Invalid hexColor: FF000");
-    }
+    expectRaises<EConvertError>([&] { hexToColor("FF000"); }, "Invalid hexColor: FF000");
     EXPECT_THROW(hexToColor("#FF000"), EConvertError);
     EXPECT_THROW(hexToColor("GG0000"), EConvertError);
 }

@@ -11,6 +11,7 @@
 #include "vorx/base/qorModule.h"
 #include "vorx/base/qorNumeric.h"
 #include "vorx/base/qorVectors.h"
+#include "expectRaises.h"
 
 using namespace vorx;
 
@@ -323,12 +324,7 @@ TEST(Vectors, TextForms) {
 
     EXPECT_EQ(vector3FromStr(" 1 2.5\t-3\r\n"), (TVector3Single{{1, 2.5f, -3}}));
     EXPECT_EQ(vector4FromStr("1 2 3 4"), (TVector4Single{{1, 2, 3, 4}}));
-    try {
-        vector3FromStr("1 2 3 4");
-        FAIL();
-    } catch (const EConvertError& e) {
-        EXPECT_STREQ(e.what(), "InputV too long");
-    }
+    expectRaises<EConvertError>([&] { vector3FromStr("1 2 3 4"); }, "InputV too long");
     EXPECT_THROW(vector3FromStr("1 2"), EConvertError);
     EXPECT_THROW(vector3FromStr("1 x 3"), EConvertError);
 }

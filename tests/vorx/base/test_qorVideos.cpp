@@ -7,6 +7,7 @@
 #include "vorx/base/qorImageFormats.h"
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/base/qorVideos.h"
+#include "expectRaises.h"
 
 using namespace vorx;
 using namespace imagetest;
@@ -57,12 +58,8 @@ TEST_F(VideoFiles, ImageSequences) {
 
     bmp("late5.bmp", 1, 0);
     TVideo late;
-    try {
-        late.load(folder + "late@counter(1).bmp");
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()), "Video: ELoad: " + folder + "late0.bmp, " + folder + "late1.bmp");
-    }
+    expectRaises<Exception>([&] { late.load(folder + "late@counter(1).bmp"); },
+                            "Video: ELoad: " + folder + "late0.bmp, " + folder + "late1.bmp");
     TVideo single;
     single.load(bmp("one.bmp", 1, 9));
     EXPECT_EQ(single.frameCount(), 1);

@@ -57,8 +57,8 @@ std::vector<TVector3Single> flatNet(int32_t u, int32_t v) {
 std::unique_ptr<TNurbsPatchSurfaceNode> patch(const std::vector<TVector3Single>& points, int32_t u, int32_t v) {
     std::unique_ptr<TNurbsPatchSurfaceNode> node(new TNurbsPatchSurfaceNode("p", ""));
     node->fdControlPoint->setValue(coordinateOf(points));
-    node->fdUDimension->setValue(u);
-    node->fdVDimension->setValue(v);
+    node->uFields.dimension->setValue(u);
+    node->vFields.dimension->setValue(v);
     return node;
 }
 
@@ -156,7 +156,7 @@ TEST_F(NurbsNodes, PatchesThatCannotBeEvaluatedGiveAnEmptyQuadSetWithAWarning) {
                           Case{4, 2, 2, 3, "ENurbs: 2 control points, fewer than order 3"}, Case{0, 3, 3, 3, ""}}) {
         Warnings warnings;
         auto surface = patch(flatNet(c.points, 1), c.u, c.v);
-        surface->fdUOrder->setValue(c.uOrder);
+        surface->uFields.order->setValue(c.uOrder);
         auto quads = proxyOf<TIndexedQuadSetNode>(*surface);
         EXPECT_TRUE(pointsOf(quads->fdCoord).empty()) << c.warning;
         EXPECT_EQ(quads->fdIndex->count(), 0);
@@ -186,8 +186,8 @@ TEST_F(NurbsNodes, UClosedJoinsTheLastColumnToTheFirstOnlyWhenTheRowsClose) {
 TEST_F(NurbsNodes, TrimmedSurfaceIsDrawnUntrimmedWithAWarning) {
     std::unique_ptr<TNurbsTrimmedSurfaceNode> surface(new TNurbsTrimmedSurfaceNode("", ""));
     surface->fdControlPoint->setValue(coordinateOf(flatNet(3, 3)));
-    surface->fdUDimension->setValue(3);
-    surface->fdVDimension->setValue(3);
+    surface->uFields.dimension->setValue(3);
+    surface->vFields.dimension->setValue(3);
     surface->fdTrimmingContour->add(new TGroupNode("", ""));
     Warnings warnings;
     auto quads = proxyOf<TIndexedQuadSetNode>(*surface);
@@ -242,15 +242,15 @@ TEST_F(NurbsNodes, CurveInterpolatorsSendThePointAndTheTangentOrientation) {
 TEST_F(NurbsNodes, SurfaceInterpolatorSendsPointAndNormal) {
     std::unique_ptr<TNurbsSurfaceInterpolatorNode> node(new TNurbsSurfaceInterpolatorNode("", ""));
     node->fdControlPoint->setValue(coordinateOf(flatNet(3, 3)));
-    node->fdUDimension->setValue(3);
-    node->fdVDimension->setValue(3);
+    node->uFields.dimension->setValue(3);
+    node->vFields.dimension->setValue(3);
     Receiver<TSFVec3f> positions(node->eventPosition_changed), normals(node->eventNormal_changed);
     node->eventSet_fraction->send(vector2(0.5f, 0.5f), {1, 1});
     ASSERT_EQ(positions.sends, 1);
     EXPECT_EQ(positions.last.value(), vector3(1, 1, 0));
     EXPECT_EQ(normals.last.value(), vector3(0, 0, 1));
     Warnings warnings;
-    node->fdVDimension->setValue(2);
+    node->vFields.dimension->setValue(2);
     node->eventSet_fraction->send(vector2(0.5f, 0.5f), {2, 1});
     EXPECT_EQ(positions.sends, 1);
     EXPECT_EQ(warnings.list, std::vector<std::string>{"X3d|ENurbs: (9 <> (3 * 2 = 6))"});
@@ -353,7 +353,7 @@ TEST_F(NurbsNodes, Vrml97ClassesAreReadByVersionAndRoundTrip) {
     EXPECT_NE(dynamic_cast<TNurbsPositionInterpolatorNode_2*>(root->fdChildren->item(1)), nullptr);
     auto* deformer = dynamic_cast<TCoordinateDeformerNode*>(root->fdChildren->item(2));
     ASSERT_NE(deformer, nullptr);
-    EXPECT_EQ(deformer->fdUOrder->value(), 2);
+    EXPECT_EQ(deformer->uFields.order->value(), 2);
     EXPECT_EQ(deformer->fdInputCoord->count(), 1);
     const std::string once = save(*root);
     EXPECT_EQ(save(*read(once)), once);
@@ -390,8 +390,8 @@ TEST_F(NurbsNodes, Vrml97CurveAndSurfaceUseTheirOwnPointsAndSingleWeights) {
         std::unique_ptr<TNurbsSurfaceNode> surface(new TNurbsSurfaceNode("s", ""));
         const std::vector<TVector3Single>& net = closes ? ring : flatNet(4, 3);
         surface->fdControlPoint->setItems(std::span<const TVector3Single>(net));
-        surface->fdUDimension->setValue(4);
-        surface->fdVDimension->setValue(3);
+        surface->uFields.dimension->setValue(4);
+        surface->vFields.dimension->setValue(3);
         surface->fdCcw->setValue(false);
         auto quads = proxyOf<TIndexedQuadSetNode>(*surface);
         ASSERT_EQ(quads->fdIndex->count(), 4 * 8 * 6);
@@ -453,7 +453,7 @@ TEST_F(NurbsNodes, Vrml97NurbsNodesBecomeX3DNodesWhenSavedAsX3D) {
     ASSERT_NE(surface, nullptr);
     EXPECT_TRUE(surface->fdUClosed->value() && surface->fdVClosed->value());
     EXPECT_FALSE(surface->fdSolid->value());
-    EXPECT_EQ(surface->fdUKnot->count(), 4);
+    EXPECT_EQ(surface->uFields.knot->count(), 4);
     EXPECT_EQ(pointsOf(surface->fdControlPoint).size(), 4u);
     auto* interpolator = dynamic_cast<TNurbsPositionInterpolatorNode*>(root->fdChildren->item(3));
     ASSERT_NE(interpolator, nullptr);

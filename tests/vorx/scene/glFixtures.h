@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "vorx/base/qorApplicationProperties.h"
+#include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/glTestContext.h"
 #include "vorx/mesaFolder.h"
 #include "vorx/scene/gl/qorGLES.h"
+#include "vorx/scene/gl/qorGLSLProgram.h"
 #include "vorx/scene/gl/qorGLVersion.h"
+#include "vorx/scene/gl/qorRenderContext.h"
 
 // GL calls made through stand-in slots, one text each ("glScissor 50 50 50 50").
 inline std::vector<std::string>& glCalls() {
@@ -47,6 +50,35 @@ protected:
     }
     std::unique_ptr<vorxtest::TGLTestContext> context;
     vorx::TGLESEntryPoints saved;
+};
+
+// With the geometry nodes and an active render context of its own over a viewport of size x size
+// (the GL test context is made that size).
+class RenderContextTest : public LlvmpipeTest {
+protected:
+    explicit RenderContextTest(int32_t size = 64) : viewSize(size) {}
+    void SetUp() override {
+        LlvmpipeTest::SetUp();
+        if (HasFatalFailure()) return;
+        if (viewSize != 64) {
+            LlvmpipeTest::context.reset();
+            LlvmpipeTest::context = std::make_unique<vorxtest::TGLTestContext>(viewSize, viewSize);
+            ASSERT_TRUE(LlvmpipeTest::context->ok()) << LlvmpipeTest::context->error();
+        }
+        vorx::installGeometryNodes();
+        context = std::make_unique<vorx::TRenderContext>();
+        vorx::setActiveRenderContext(context.get());
+        vorx::gles().glViewport(0, 0, viewSize, viewSize);
+    }
+    void TearDown() override {
+        vorx::setActiveProgram(nullptr);
+        vorx::setActiveRenderContext(nullptr);
+        context.reset();
+        LlvmpipeTest::TearDown();
+    }
+
+    const int32_t viewSize;
+    std::unique_ptr<vorx::TRenderContext> context;
 };
 
 // The warnings that reach the application properties while it lives, "<category>: <message>".

@@ -23,24 +23,17 @@ using namespace x3dtest;
 
 namespace {
 
-class BackgroundTest : public LlvmpipeTest {
+class BackgroundTest : public RenderContextTest {
 protected:
     void SetUp() override {
-        LlvmpipeTest::SetUp();
+        RenderContextTest::SetUp();
         if (HasFatalFailure()) return;
-        installGeometryNodes();
-        context = std::make_unique<TRenderContext>();
-        setActiveRenderContext(context.get());
-        gles().glViewport(0, 0, 64, 64);
         applyPerspective(45, 1, 0.5f, 20);
     }
     void TearDown() override {
         background.freeGLResources(cache);
-        setActiveProgram(nullptr);
-        setActiveRenderContext(nullptr);
-        context.reset();
         root.reset();
-        LlvmpipeTest::TearDown();
+        RenderContextTest::TearDown();
     }
     TAbstractBackgroundNode* backgroundOf(const std::string& node) {
         root = readClassicText("#X3D V3.3 utf8\nPROFILE Interchange\n" + node + "\n");
@@ -55,7 +48,6 @@ protected:
         return {0, 0};
     }
 
-    std::unique_ptr<TRenderContext> context;
     std::unique_ptr<TX3DFileRootNode> root;
     TRendererCache cache;
     TBackground background;

@@ -42,26 +42,19 @@ public:
     void geometryChanged(TShape*, int32_t) override {}
 };
 
-class GLRendererTest : public LlvmpipeTest {
+class GLRendererTest : public RenderContextTest {
 protected:
     void SetUp() override {
-        LlvmpipeTest::SetUp();
+        RenderContextTest::SetUp();
         if (HasFatalFailure()) return;
-        installGeometryNodes();
-        context = std::make_unique<TRenderContext>();
-        setActiveRenderContext(context.get());
-        gles().glViewport(0, 0, 64, 64);
         applyPerspective(45, 1, 0.5f, 20);
     }
     void TearDown() override {
         for (auto& s : shapes) s->releaseRendererResources(cache);
         shapes.clear();
         EXPECT_TRUE(cache.shapes.empty() && cache.programs.empty() && cache.imageTextures.empty());
-        setActiveProgram(nullptr);
-        setActiveRenderContext(nullptr);
-        context.reset();
         root.reset();
-        LlvmpipeTest::TearDown();
+        RenderContextTest::TearDown();
     }
 
     // The shapes of the scene text, in traversal order, seen from (0, 0, 3).
@@ -101,7 +94,6 @@ protected:
     }
 
     RendererTestScene scene;
-    std::unique_ptr<TRenderContext> context;
     std::unique_ptr<TX3DFileRootNode> root;
     std::vector<std::unique_ptr<TRendererShape>> shapes;
     TRendererCache cache;

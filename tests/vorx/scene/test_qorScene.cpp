@@ -5,9 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "glFixtures.h"
 #include "goldenImage.h"
-#include "openTestWorld.h"
+#include "sceneDrawTest.h"
 #include "vorx/geometry/x3dGeometryNodes.h"
 #include "vorx/scene/gl/qorGLImages.h"
 #include "vorx/scene/gl/qorGLShadowVolumes.h"
@@ -38,57 +37,16 @@ std::string sceneQuad(const std::string& def, float z, const std::string& emissi
            "] } coordIndex [ 0 1 2 3 -1 ] } }\n";
 }
 
-class SceneTest : public LlvmpipeTest {
+class SceneTest : public SceneDrawTest {
 protected:
-    void SetUp() override {
-        LlvmpipeTest::SetUp();
-        if (HasFatalFailure()) return;
-        installGeometryNodes();
-        context = std::make_unique<TRenderContext>();
-        setActiveRenderContext(context.get());
-        gles().glViewport(0, 0, 64, 64);
-        scene = std::make_unique<TqorScene>();
-        world.addChild(scene.get());
-    }
-    void TearDown() override {
-        if (scene) world.removeChild(scene.get());
-        scene.reset();
-        setActiveProgram(nullptr);
-        setActiveRenderContext(nullptr);
-        context.reset();
-        LlvmpipeTest::TearDown();
-    }
-
     void load(const std::string& body) {
         scene->load(readClassicText("#X3D V3.3 utf8\nPROFILE Interchange\n" + body).release(), true, false);
     }
 
     // Both passes from the eye toward the origin; the colour in the middle of the picture.
     TVector3Byte draw(const TVector3Single& eye, bool withBackground = false) {
-        const TMatrix4Single projection = applyPerspective(45, 1, 0.5f, 50);
-        const TMatrix4Single view = lookAtMatrix(eye, {0, 0, -0.5f}, {0, 1, 0});
-        renderingCamera().fromMatrix(view, view, projection, nullptr);
-        world.cameraKnown = true;
-        world.cameraPosition = eye;
-        context->clearBuffers(cbColor | cbDepth, {0, 0, 0, 1});
-        if (withBackground) scene->renderBackground();
-        params = std::make_unique<TBasicRenderParams>();
-        params->transform = &identityMatrix4Single;
-        params->inverseTransform = &identityMatrix4Single;
-        params->frustum = &renderingCamera().frustum;
-        for (bool transparent : {false, true}) {
-            params->transparent = transparent;
-            scene->render(*params);
-        }
-        picture = saveScreenRGB({0, 0, 64, 64});
-        return *picture->pixelAt(32, 32);
+        return drawBothPasses(eye, {0, 0, -0.5f}, {0, 1, 0}, withBackground, 32, 32);
     }
-
-    TopenTestWorld world;
-    std::unique_ptr<TRenderContext> context;
-    std::unique_ptr<TqorScene> scene;
-    std::unique_ptr<TBasicRenderParams> params;
-    std::unique_ptr<TRGBImage> picture;
 };
 
 }  // namespace

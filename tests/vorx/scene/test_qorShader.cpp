@@ -46,6 +46,18 @@ void expectLinks(TShader& shader, const std::string& what) {
     }
 }
 
+// A composed shader of the parts, each a part type (stVertex, stFragment) and its text.
+TComposedShaderNode* composedShader(std::initializer_list<std::pair<int32_t, const char*>> parts) {
+    auto* composed = new TComposedShaderNode("", "");
+    for (const auto& [type, text] : parts) {
+        auto* part = new TShaderPartNode("", "");
+        part->setType(type);
+        part->setContents(text);
+        composed->fdParts->add(part);
+    }
+    return composed;
+}
+
 class ShaderTest : public LlvmpipeTest {
 protected:
     void TearDown() override {
@@ -212,18 +224,13 @@ TEST_F(ShaderTest, PiecesWithPrototypesCompile) {
     }
 
     TMFNodeShaders shaders(nullptr, true, "shaders");
-    auto* composed = new TComposedShaderNode("", "");
-    for (auto [type, text] :
-         {std::pair{stVertex, "attribute vec4 qor_Vertex;\nvoid main() { gl_Position = qor_Vertex; }\n"},
-          std::pair{stFragment, "precision mediump float;\n/* Slot-declarations */\nvoid main() {\n"
-                                "  vec4 fragment_color = vec4(1.0);\n  vec3 normal_eye_fragment = vec3(0.0);\n"
-                                "  /* Slot: texture_apply (fragment_color, normal_eye_fragment) */\n"
-                                "  gl_FragColor = fragment_color;\n}\n"}}) {
-        auto* shaderPart = new TShaderPartNode("", "");
-        shaderPart->setType(type);
-        shaderPart->setContents(text);
-        composed->fdParts->add(shaderPart);
-    }
+    auto* composed =
+        composedShader({{stVertex, "attribute vec4 qor_Vertex;\nvoid main() { gl_Position = qor_Vertex; }\n"},
+                        {stFragment,
+                         "precision mediump float;\n/* Slot-declarations */\nvoid main() {\n"
+                         "  vec4 fragment_color = vec4(1.0);\n  vec3 normal_eye_fragment = vec3(0.0);\n"
+                         "  /* Slot: texture_apply (fragment_color, normal_eye_fragment) */\n"
+                         "  gl_FragColor = fragment_color;\n}\n"}});
     shaders.add(composed);
     TShader adopted;
     adopted.setShadingTemplates(true);
@@ -260,15 +267,10 @@ TEST_F(ShaderTest, AGLSLComposedShaderReplacesTheTemplates) {
     auto* other = new TComposedShaderNode("", "");
     other->fdLanguage->setValue("CG");
     shaders.add(other);
-    auto* composed = new TComposedShaderNode("", "");
-    for (auto [type, text] : {std::pair{stVertex, "attribute vec4 qor_Vertex;\nvoid main() { gl_Position = qor_Vertex; }\n"},
-                              std::pair{stFragment, "precision mediump float;\nvoid main() { gl_FragColor = vec4(1.0); }\n"},
-                              std::pair{stFragment, ""}}) {
-        auto* part = new TShaderPartNode("", "");
-        part->setType(type);
-        part->setContents(text);
-        composed->fdParts->add(part);
-    }
+    auto* composed =
+        composedShader({{stVertex, "attribute vec4 qor_Vertex;\nvoid main() { gl_Position = qor_Vertex; }\n"},
+                        {stFragment, "precision mediump float;\nvoid main() { gl_FragColor = vec4(1.0); }\n"},
+                        {stFragment, ""}});
     shaders.add(composed);
 
     TShader shader;
@@ -290,16 +292,11 @@ TEST_F(ShaderTest, AGLSLComposedShaderReplacesTheTemplates) {
 TEST_F(ShaderTest, AnAdoptedShaderGetsLitAfterItsVersionLine) {
     TestWarnings warnings;
     TMFNodeShaders shaders(nullptr, true, "shaders");
-    auto* composed = new TComposedShaderNode("", "");
-    for (auto [type, text] :
-         {std::pair{stVertex, "#version 100\nattribute vec4 qor_Vertex;\nvoid main() { gl_Position = qor_Vertex; }\n"},
-          std::pair{stFragment, "#version 100\nprecision mediump float;\n"
-                                "void main() {\n#ifdef LIT\n  gl_FragColor = vec4(1.0);\n#endif\n}\n"}}) {
-        auto* part = new TShaderPartNode("", "");
-        part->setType(type);
-        part->setContents(text);
-        composed->fdParts->add(part);
-    }
+    auto* composed = composedShader(
+        {{stVertex, "#version 100\nattribute vec4 qor_Vertex;\nvoid main() { gl_Position = qor_Vertex; }\n"},
+         {stFragment,
+          "#version 100\nprecision mediump float;\n"
+          "void main() {\n#ifdef LIT\n  gl_FragColor = vec4(1.0);\n#endif\n}\n"}});
     shaders.add(composed);
     TShader shader;
     shader.setShadingTemplates(false);

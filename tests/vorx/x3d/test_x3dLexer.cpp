@@ -12,6 +12,7 @@
 #include "vorx/x3d/qorX3DLexer.h"
 #include "resourceLimits.h"
 #include "x3dTestSupport.h"
+#include "expectRaises.h"
 
 using namespace vorx;
 using namespace x3dtest;
@@ -110,12 +111,7 @@ TEST(X3DLexer, SignatureSetsTheVersionOrRefusesTheFile) {
 TEST(X3DLexer, GzipAndMissingLineEndAreRecognisedFirst) {
     EXPECT_THROW(fileLexer("\x1F\x8B not really gzip\n"), EX3DGzipCompressed);
     EXPECT_THROW(fileLexer("\x1F\x8B"), EX3DGzipCompressed);
-    try {
-        fileLexer("#X3D V3.2 utf8");
-        FAIL();
-    } catch (const EX3DLexerError& e) {
-        EXPECT_STREQ(e.what(), "Error: at line 1, col 15: EOF");
-    }
+    expectRaises<EX3DLexerError>([&] { fileLexer("#X3D V3.2 utf8"); }, "Error: at line 1, col 15: EOF");
 }
 
 TEST(X3DLexer, TokensDependOnTheVersion) {

@@ -28,18 +28,20 @@ using DOMString = std::u16string;
 using DOMNodeType = uint16_t;
 
 // Node kind codes (W3C numbering).
-inline constexpr DOMNodeType ELEMENT_NODE = 1;
-inline constexpr DOMNodeType ATTRIBUTE_NODE = 2;
-inline constexpr DOMNodeType TEXT_NODE = 3;
-inline constexpr DOMNodeType CDATA_SECTION_NODE = 4;
-inline constexpr DOMNodeType ENTITY_REFERENCE_NODE = 5;
-inline constexpr DOMNodeType ENTITY_NODE = 6;
-inline constexpr DOMNodeType PROCESSING_INSTRUCTION_NODE = 7;
-inline constexpr DOMNodeType COMMENT_NODE = 8;
-inline constexpr DOMNodeType DOCUMENT_NODE = 9;
-inline constexpr DOMNodeType DOCUMENT_TYPE_NODE = 10;
-inline constexpr DOMNodeType DOCUMENT_FRAGMENT_NODE = 11;
-inline constexpr DOMNodeType NOTATION_NODE = 12;
+enum : DOMNodeType {
+    ELEMENT_NODE = 1,
+    ATTRIBUTE_NODE,
+    TEXT_NODE,
+    CDATA_SECTION_NODE,
+    ENTITY_REFERENCE_NODE,
+    ENTITY_NODE,
+    PROCESSING_INSTRUCTION_NODE,
+    COMMENT_NODE,
+    DOCUMENT_NODE,
+    DOCUMENT_TYPE_NODE,
+    DOCUMENT_FRAGMENT_NODE,
+    NOTATION_NODE
+};
 
 // The runtime's failures of an interface query that had to succeed and of a class cast.
 class EIntfCastError : public std::exception {
@@ -137,6 +139,12 @@ TIntfPtr<J> intfCast(const TIntfPtr<I>& object) {
 
 // ---- the interfaces ----
 
+// The identifiers of the W3C interfaces and of the persistence and parsing ones are one family,
+// {2BF4C0xx-096E-11D4-83DA-00C04F60B2DD}; n is the last byte of the first group.
+constexpr TGUID domCoreIid(uint8_t n) {
+    return {0x2BF4C000u | n, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+}
+
 class IDOMNode;
 class IDOMNodeList;
 class IDOMNamedNodeMap;
@@ -154,7 +162,7 @@ class IDOMImplementation;
 
 class IDOMImplementation : public virtual IInterface {
 public:
-    static constexpr TGUID IID = {0x2BF4C0E0, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xE0);
     virtual bool hasFeature(const DOMString& feature, const DOMString& version) = 0;
     virtual TIntfPtr<IDOMDocumentType> createDocumentType(const DOMString& qualifiedName, const DOMString& publicId,
                                                           const DOMString& systemId) = 0;
@@ -164,7 +172,7 @@ public:
 
 class IDOMNode : public virtual IInterface {
 public:
-    static constexpr TGUID IID = {0x2BF4C0E1, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xE1);
     virtual DOMString get_nodeName() = 0;
     virtual DOMString get_nodeValue() = 0;
     virtual void set_nodeValue(const DOMString& value) = 0;
@@ -211,14 +219,14 @@ public:
 
 class IDOMNodeList : public virtual IInterface {
 public:
-    static constexpr TGUID IID = {0x2BF4C0E2, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xE2);
     virtual TIntfPtr<IDOMNode> get_item(int32_t index) = 0;
     virtual int32_t get_length() = 0;
 };
 
 class IDOMNamedNodeMap : public virtual IInterface {
 public:
-    static constexpr TGUID IID = {0x2BF4C0E3, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xE3);
     virtual TIntfPtr<IDOMNode> get_item(int32_t index) = 0;
     virtual int32_t get_length() = 0;
     virtual TIntfPtr<IDOMNode> getNamedItem(const DOMString& name) = 0;
@@ -231,7 +239,7 @@ public:
 
 class IDOMCharacterData : public virtual IDOMNode {
 public:
-    static constexpr TGUID IID = {0x2BF4C0E4, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xE4);
     virtual DOMString get_data() = 0;
     virtual void set_data(const DOMString& data) = 0;
     virtual int32_t get_length() = 0;
@@ -244,7 +252,7 @@ public:
 
 class IDOMAttr : public virtual IDOMNode {
 public:
-    static constexpr TGUID IID = {0x2BF4C0E5, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xE5);
     virtual DOMString get_name() = 0;
     virtual bool get_specified() = 0;
     virtual DOMString get_value() = 0;
@@ -254,7 +262,7 @@ public:
 
 class IDOMElement : public virtual IDOMNode {
 public:
-    static constexpr TGUID IID = {0x2BF4C0E6, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xE6);
     virtual DOMString get_tagName() = 0;
     virtual DOMString getAttribute(const DOMString& name) = 0;
     virtual void setAttribute(const DOMString& name, const DOMString& value) = 0;
@@ -277,23 +285,23 @@ public:
 
 class IDOMText : public virtual IDOMCharacterData {
 public:
-    static constexpr TGUID IID = {0x2BF4C0E7, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xE7);
     virtual TIntfPtr<IDOMText> splitText(int32_t offset) = 0;
 };
 
 class IDOMComment : public virtual IDOMCharacterData {
 public:
-    static constexpr TGUID IID = {0x2BF4C0E8, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xE8);
 };
 
 class IDOMCDATASection : public virtual IDOMText {
 public:
-    static constexpr TGUID IID = {0x2BF4C0E9, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xE9);
 };
 
 class IDOMDocumentType : public virtual IDOMNode {
 public:
-    static constexpr TGUID IID = {0x2BF4C0EA, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xEA);
     virtual DOMString get_name() = 0;
     virtual TIntfPtr<IDOMNamedNodeMap> get_entities() = 0;
     virtual TIntfPtr<IDOMNamedNodeMap> get_notations() = 0;
@@ -304,14 +312,14 @@ public:
 
 class IDOMNotation : public virtual IDOMNode {
 public:
-    static constexpr TGUID IID = {0x2BF4C0EB, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xEB);
     virtual DOMString get_publicId() = 0;
     virtual DOMString get_systemId() = 0;
 };
 
 class IDOMEntity : public virtual IDOMNode {
 public:
-    static constexpr TGUID IID = {0x2BF4C0EC, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xEC);
     virtual DOMString get_publicId() = 0;
     virtual DOMString get_systemId() = 0;
     virtual DOMString get_notationName() = 0;
@@ -319,12 +327,12 @@ public:
 
 class IDOMEntityReference : public virtual IDOMNode {
 public:
-    static constexpr TGUID IID = {0x2BF4C0ED, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xED);
 };
 
 class IDOMProcessingInstruction : public virtual IDOMNode {
 public:
-    static constexpr TGUID IID = {0x2BF4C0EE, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xEE);
     virtual DOMString get_target() = 0;
     virtual DOMString get_data() = 0;
     virtual void set_data(const DOMString& data) = 0;
@@ -332,12 +340,12 @@ public:
 
 class IDOMDocumentFragment : public virtual IDOMNode {
 public:
-    static constexpr TGUID IID = {0x2BF4C0EF, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xEF);
 };
 
 class IDOMDocument : public virtual IDOMNode {
 public:
-    static constexpr TGUID IID = {0x2BF4C0F0, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xF0);
     virtual TIntfPtr<IDOMDocumentType> get_doctype() = 0;
     virtual TIntfPtr<IDOMImplementation> get_implementation() = 0;
     virtual TIntfPtr<IDOMElement> get_documentElement() = 0;
@@ -367,7 +375,7 @@ using TAsyncEventHandler = std::function<void(TObject* Sender, int32_t AsyncLoad
 // error. A source or destination given as text is a file name or a URL.
 class IDOMPersist : public virtual IInterface {
 public:
-    static constexpr TGUID IID = {0x2BF4C0F1, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xF1);
     virtual DOMString get_xml() = 0;
     virtual int32_t asyncLoadState() = 0;
     virtual bool load(const DOMString& source) = 0;
@@ -383,7 +391,7 @@ public:
 // What the last load of a document ran into; code 0 when it succeeded.
 class IDOMParseError : public virtual IInterface {
 public:
-    static constexpr TGUID IID = {0x2BF4C0F2, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xF2);
     virtual int32_t get_errorCode() = 0;
     virtual DOMString get_url() = 0;
     virtual DOMString get_reason() = 0;
@@ -395,7 +403,7 @@ public:
 
 class IDOMParseOptions : public virtual IInterface {
 public:
-    static constexpr TGUID IID = {0x2BF4C0F3, 0x096E, 0x11D4, {0x83, 0xDA, 0x00, 0xC0, 0x4F, 0x60, 0xB2, 0xDD}};
+    static constexpr TGUID IID = domCoreIid(0xF3);
     virtual bool get_async() = 0;
     virtual bool get_preserveWhiteSpace() = 0;
     virtual bool get_resolveExternals() = 0;

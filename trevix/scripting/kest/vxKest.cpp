@@ -122,37 +122,21 @@ std::string Tkest::typeCaption() const { return "Kest"; }
 std::unique_ptr<Tdim> Tkest::u_createCopy() {
     // The selected cells on the clipboard make a plain table.
     if (copying && hasSelection()) return TosGrid::u_createCopy();
-    auto copy = std::make_unique<Tkest>();
-    copyTo(*copy);
-    return copy;
+    return copyAs<Tkest>();
 }
 
 void Tkest::readOwn(TvxFile& f) {
     TosGrid::readOwn(f);
-    f.readWord(set1);
-    f.readByte(enum1);
-    f.readUInt32(set2);
-    f.readWord(set3);
-    f.readByte(enum2);
-    f.readWord(set4);
+    f.readFields(set1, enum1, set2, set3, enum2, set4);
     imports.read(f);
-    f.readWord(set5);
-    f.readWord(set6);
-    f.readWord(set7);
+    f.readFields(set5, set6, set7);
 }
 
 void Tkest::writeOwn(TvxFile& f) {
     TosGrid::writeOwn(f);
-    f.writeWord(set1);
-    f.writeByte(enum1);
-    f.writeUInt32(set2);
-    f.writeWord(set3);
-    f.writeByte(enum2);
-    f.writeWord(set4);
+    f.writeFields(set1, enum1, set2, set3, enum2, set4);
     imports.write(f);
-    f.writeWord(set5);
-    f.writeWord(set6);
-    f.writeWord(set7);
+    f.writeFields(set5, set6, set7);
 }
 
 void Tkest::copyOwn(T2obj& other) {
@@ -624,9 +608,7 @@ std::string TkestRef::typeCaption() const { return "Kest Reference"; }
 
 std::unique_ptr<Tdim> TkestRef::u_createCopy() {
     if (copying && hasSelection()) return TosGrid::u_createCopy();
-    auto copy = std::make_unique<TkestRef>();
-    copyTo(*copy);
-    return copy;
+    return copyAs<TkestRef>();
 }
 
 // ---- layouts -----------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "../../mesaFolder.h"
 #include "vorx/api/view/qorOffscreenWindow.h"
 #include "vorx/api/view/qorTileContext.h"
+#include "expectRaises.h"
 
 using namespace vorx;
 
@@ -237,12 +238,8 @@ TEST_F(OffscreenWindow, OpeningRetriesWithoutSamplesThenWithTheNextLibraryFolder
     setGlesSearchFolder(-1, "", 0);
     setGlesSearchFolder(0, brokenGlFolder(), 0);
     TOffscreenWindow window;
-    try {
-        window.OpenForExport(16, 16);
-        FAIL() << "opened without GL";
-    } catch (const EGLContextNotPossible& e) {
-        EXPECT_STREQ(e.what(), "Each context failed");
-    }
+    expectRaises<EGLContextNotPossible>([&] { window.OpenForExport(16, 16); }, "Each context failed",
+                                        "opened without GL");
     EXPECT_TRUE(window.closed());
 }
 

@@ -2,15 +2,13 @@
 // this program) it opens, draws, and a close request from the window manager ends the loop.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <dlfcn.h>
-
 #include <array>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
 #include "../../mesaFolder.h"
+#include "vorx/api/view/xSentEvents.h"
 #include "vorx/api/view/qorOffscreenWindow.h"
 #include "vorx/api/view/qorWindow.h"
 
@@ -30,27 +28,6 @@ protected:
     void TearDown() override { setGlesSearchFolder(-1, "", 0); }
     std::string mesa;
 };
-
-// What a window manager sends when the person closes the window, through a connection of its own.
-void requestClose(unsigned long window) {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(x11, nullptr);
-    auto open = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay"));
-    auto atom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(x11, "XInternAtom"));
-    auto send = reinterpret_cast<decltype(&XSendEvent)>(dlsym(x11, "XSendEvent"));
-    auto close = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(x11, "XCloseDisplay"));
-    Display* display = open(nullptr);
-    ASSERT_NE(display, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = atom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(atom(display, "WM_DELETE_WINDOW", False));
-    send(display, window, False, NoEventMask, &event);
-    close(display);  // flushes
-    dlclose(x11);
-}
 
 TEST_F(StandaloneWindow, WithoutAnXDisplayOpeningRaisesAndNothingElseChanges) {
     const char* display = std::getenv("DISPLAY");
@@ -91,38 +68,13 @@ TEST_F(StandaloneWindow, OpensDrawsAndAWindowManagerCloseEndsTheLoop) {
         gles().glClearColor(0, 1, 0, 1);
         gles().glClear(GL_COLOR_BUFFER_BIT);
         gles().glReadPixels(100, 75, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
-        if (++frames == 3) requestClose(window.nativeHandle());
+        if (++frames == 3) vorxtest::sendCloseRequest(window.nativeHandle());
     };
     qorApplication().Run();  // returns once the close request closed the last window
     EXPECT_TRUE(window.closed());
     EXPECT_GE(frames, 3);
     EXPECT_EQ(drawn, (std::array<uint8_t, 4>{0, 255, 0, 255}));
     EXPECT_TRUE(qorApplication().terminated);
-}
-
-}  // namespace
-
-namespace {
-
-// Sends one pointer event to the window as the X server would, through a connection of its own.
-void sendButton(unsigned long window, int type, unsigned button, int x, int y) {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(x11, nullptr);
-    auto open = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay"));
-    auto send = reinterpret_cast<decltype(&XSendEvent)>(dlsym(x11, "XSendEvent"));
-    auto close = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(x11, "XCloseDisplay"));
-    Display* display = open(nullptr);
-    ASSERT_NE(display, nullptr);
-    XEvent event{};
-    event.xbutton.type = type;
-    event.xbutton.window = window;
-    event.xbutton.button = button;
-    event.xbutton.x = x;
-    event.xbutton.y = y;
-    event.xbutton.same_screen = True;
-    send(display, window, False, NoEventMask, &event);
-    close(display);
-    dlclose(x11);
 }
 
 TEST_F(StandaloneWindow, TakesItsDefaultPlaceAndTurnsPointerEventsUpsideDown) {
@@ -149,9 +101,9 @@ TEST_F(StandaloneWindow, TakesItsDefaultPlaceAndTurnsPointerEventsUpsideDown) {
     std::vector<TInputEvent> presses, releases;
     window.container()->onPress = [&](TUIContainer*, const TInputEvent& e) { presses.push_back(e); };
     window.container()->onRelease = [&](TUIContainer*, const TInputEvent& e) { releases.push_back(e); };
-    sendButton(window.nativeHandle(), ButtonPress, 1, 5, 0);
-    sendButton(window.nativeHandle(), ButtonPress, 4, 5, 0);
-    sendButton(window.nativeHandle(), ButtonRelease, 1, 7, 299);
+    vorxtest::sendButton(window.nativeHandle(), ButtonPress, 1, 5, 0);
+    vorxtest::sendButton(window.nativeHandle(), ButtonPress, 4, 5, 0);
+    vorxtest::sendButton(window.nativeHandle(), ButtonRelease, 1, 7, 299);
     for (int i = 0; i < 50 && releases.empty(); ++i) qorApplication().ProcessMessage(false);
     ASSERT_EQ(presses.size(), 2u);
     EXPECT_TRUE(presses[0].isMouseButton(mbLeft));
