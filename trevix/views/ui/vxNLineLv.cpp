@@ -33,7 +33,7 @@ QString nLineUnicodeText(const TUnicodeCharArray& chars) {
 std::string nLineBackupName(std::time_t t) {
     std::tm local{};
     localtime_r(&t, &local);
-    char buf[64];  // room for any int the compiler cannot rule out
+    char buf[64];  // wide enough for five ints of any value
     std::snprintf(buf, sizeof buf, "%02d%02d%02d%02d%02d", local.tm_mon + 1, local.tm_mday, local.tm_hour,
                   local.tm_min, local.tm_sec);
     return buf;
