@@ -292,13 +292,9 @@ void TframeSideForms::setTwoSlants(int first, double a, int second, double b) {
 void TframeSideForms::setSlant(double) {}
 void TframeSideForms::setSlants(double, double) {}
 
-TframeHTips::TframeHTips(TosTree* owner) : TframeOfKind(owner) { setForms(2, 0, 2, 0, sideFormSlant); }
+TframeHTips::TframeHTips(TosTree* owner) : TframeTwoSlants(owner) { setForms(2, 0, 2, 0, sideFormSlant); }
 
-void TframeHTips::setSlants(double a, double b) { setTwoSlants(0, a, 2, b); }
-
-TframeVTips::TframeVTips(TosTree* owner) : TframeOfKind(owner) { setForms(0, 2, 0, 2, sideFormSlant); }
-
-void TframeVTips::setSlants(double a, double b) { setTwoSlants(3, a, 1, b); }
+TframeVTips::TframeVTips(TosTree* owner) : TframeTwoSlants(owner) { setForms(0, 2, 0, 2, sideFormSlant); }
 
 TframePGram::TframePGram(TosTree* owner) : TframeOfKind(owner) {
     setForms(1, 0, 1, 0, sideFormSlant);
@@ -318,9 +314,7 @@ void TframeTrapezium::setSlant(double v) {
     ownerChanged();
 }
 
-TframeTrapezium2::TframeTrapezium2(TosTree* owner) : TframeOfKind(owner) { setForms(1, 0, 1, 0, sideFormSlant); }
-
-void TframeTrapezium2::setSlants(double a, double b) { setTwoSlants(0, a, 2, b); }
+TframeTrapezium2::TframeTrapezium2(TosTree* owner) : TframeTwoSlants(owner) { setForms(1, 0, 1, 0, sideFormSlant); }
 
 TframeQuad::TframeQuad(TosTree* owner) : TframeOfKind(owner) { setForms(3, 4, 3, 4, sideFormSlant); }
 
