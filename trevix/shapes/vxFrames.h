@@ -103,11 +103,20 @@ public:
     float cornerHeight = 0;
 };
 
-class TframePaperRect : public TframeOfKind<TframePaperRect, TframeRoundRect, 6> {
+// A rounded rectangle class whose corners start square.
+template <class Self, uint8_t Kind>
+class TframeSquareCorners : public TframeOfKind<Self, TframeRoundRect, Kind> {
 public:
-    explicit TframePaperRect(TosTree* owner);
-    TREVIX_FRAME_RECORD_OPERATIONS
+    explicit TframeSquareCorners(TosTree* owner) : TframeOfKind<Self, TframeRoundRect, Kind>(owner) {
+        this->cornerMode = 0;
+    }
     uint8_t defaultCornerMode() const override { return 0; }
+};
+
+class TframePaperRect : public TframeSquareCorners<TframePaperRect, 6> {
+public:
+    using TframeSquareCorners::TframeSquareCorners;
+    TREVIX_FRAME_RECORD_OPERATIONS
     void setFoldSize(double size);
     // The fold, s = foldSize, y upward: part 0 the sheet (left, top), (left, bottom), (right,
     // bottom), (right, top - s), (right - s, top); part 1 the folded corner (right - s, top),
@@ -119,11 +128,10 @@ public:
     float foldSize = 450;
 };
 
-class TframeBracket : public TframeOfKind<TframeBracket, TframeRoundRect, 14> {
+class TframeBracket : public TframeSquareCorners<TframeBracket, 14> {
 public:
-    explicit TframeBracket(TosTree* owner);
+    using TframeSquareCorners::TframeSquareCorners;
     TREVIX_FRAME_RECORD_OPERATIONS
-    uint8_t defaultCornerMode() const override { return 0; }
     void setBracketSide(uint8_t side);
     void setLegLength(double length);
     // The bracket line along its side of the pen-inset rectangle, with legs of legLength (at
@@ -146,8 +154,11 @@ struct TframeSide {
 
 // The polygon frames built from four sides; the paddings of the last layout travel in the
 // record's extra block.
-class TframeSideForms : public TframeOfKind<TframeSideForms, TframeRoundRect, 7> {
+class TframeSideForms : public TframeSquareCorners<TframeSideForms, 7> {
 public:
+    // The slant a new frame's slanted sides start with.
+    static constexpr double startSlant = 450;
+
     explicit TframeSideForms(TosTree* owner);
     TREVIX_FRAME_RECORD_OPERATIONS
     bool hasExtraData() const override { return true; }
@@ -155,7 +166,6 @@ public:
     void writeExtra(TvxFile& f) override;
     void copyExtra(TframeBasic& other) const override;
     void applyDefaultJoin() override;
-    uint8_t defaultCornerMode() const override { return 0; }
     // The slants the class lets the user set: one value, or two.
     virtual void setSlant(double v);
     virtual void setSlants(double a, double b);
@@ -197,25 +207,23 @@ protected:
     void setTwoSlants(int first, double a, int second, double b);
 };
 
-// The side forms whose slant is set on two sides, first and second (0 left, 1 top, 2 right, 3
-// bottom); one value sets both.
-template <class Self, uint8_t Kind, int First, int Second>
-class TframeTwoSlants : public TframeOfKind<Self, TframeSideForms, Kind> {
+// The side forms with the form Form on two opposite sides, first and second (0 left, 1 top, 2
+// right, 3 bottom), which take the slants; one value sets both.
+template <uint8_t Kind, uint8_t Form, int First, int Second>
+class TframeTwoSlants : public TframeOfKind<TframeTwoSlants<Kind, Form, First, Second>, TframeSideForms, Kind> {
 public:
-    using TframeOfKind<Self, TframeSideForms, Kind>::TframeOfKind;
+    explicit TframeTwoSlants(TosTree* owner) : TframeTwoSlants::TframeOfKind(owner) {
+        uint8_t forms[4] = {0, 0, 0, 0};
+        forms[First] = forms[Second] = Form;
+        this->setForms(forms[0], forms[1], forms[2], forms[3], TframeSideForms::startSlant);
+    }
     void setSlant(double v) override { setSlants(v, v); }
     void setSlants(double a, double b) override { this->setTwoSlants(First, a, Second, b); }
 };
 
-class TframeHTips : public TframeTwoSlants<TframeHTips, 8, 0, 2> {
-public:
-    explicit TframeHTips(TosTree* owner);
-};
-
-class TframeVTips : public TframeTwoSlants<TframeVTips, 9, 3, 1> {
-public:
-    explicit TframeVTips(TosTree* owner);
-};
+using TframeHTips = TframeTwoSlants<8, 2, 0, 2>;
+using TframeVTips = TframeTwoSlants<9, 2, 3, 1>;
+using TframeTrapezium2 = TframeTwoSlants<12, 1, 0, 2>;
 
 class TframePGram : public TframeOfKind<TframePGram, TframeSideForms, 10> {
 public:
@@ -227,11 +235,6 @@ class TframeTrapezium : public TframeOfKind<TframeTrapezium, TframeSideForms, 11
 public:
     explicit TframeTrapezium(TosTree* owner);
     void setSlant(double v) override;
-};
-
-class TframeTrapezium2 : public TframeTwoSlants<TframeTrapezium2, 12, 0, 2> {
-public:
-    explicit TframeTrapezium2(TosTree* owner);
 };
 
 class TframeQuad : public TframeOfKind<TframeQuad, TframeSideForms, 13> {
