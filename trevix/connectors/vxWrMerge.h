@@ -104,6 +104,9 @@ struct TcornerPathRec {
 // just before its first (last) corner, by the overlap (half the pen width for square corners).
 TcoPointArray wrCornerPath(const TcoPointArray& points, const TcornerPathRec& rec);
 
+// Rounds (or cuts, with chamfer) every corner of an axis-parallel route, adding the path to out.
+void wrRoundCorners(const TPs& route, const TwrCorners& corners, TPs& out);
+
 // The merge of every end that meets at one attachment point and side: the segments that two or
 // more of their routes share, counted from the attachment point.
 class TwrEndMerger : public TObject {
