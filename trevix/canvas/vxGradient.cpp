@@ -20,6 +20,33 @@ constexpr double tolerance = 1e-7;
 
 bool near(double a, double b, double tol = tolerance) { return std::fabs(a - b) <= tol; }
 double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
+
+// Moves and scales the two points (ax, ay) and (bx, by) of a gradient's geometry.
+void movePointPair(double& ax, double& ay, double& bx, double& by, double dx, double dy) {
+    ax += dx;
+    bx += dx;
+    ay += dy;
+    by += dy;
+}
+
+void scalePointPair(double& ax, double& ay, double& bx, double& by, double sx, double sy) {
+    ax *= sx;
+    bx *= sx;
+    ay *= sy;
+    by *= sy;
+}
+
+// The scale of the one axis a linear gradient runs along, about c, goes into its ends p1 and p2
+// when one of the scaled ends stays in the unit range; the scale is then 1.
+void bakeAxisScale(double& scale, double c, double& p1, double& p2) {
+    if (scale == 1) return;
+    const double a = c + scale * (p1 - c), b = c + scale * (p2 - c);
+    if ((a >= 0 && a <= 1) || (b >= 0 && b <= 1)) {
+        p1 = a;
+        p2 = b;
+        scale = 1;
+    }
+}
 double distance(const TcoP& a, const TcoP& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // The angle of a vector in [0, 2 pi).
@@ -588,19 +615,9 @@ void TLinearGradient::startAndAngle(TcoP& point, double& angle) const {
     angle = directionAngle(x2 - x1, y2 - y1);
 }
 
-void TLinearGradient::moveBy(double dx, double dy) {
-    x1 += dx;
-    x2 += dx;
-    y1 += dy;
-    y2 += dy;
-}
+void TLinearGradient::moveBy(double dx, double dy) { movePointPair(x1, y1, x2, y2, dx, dy); }
 
-void TLinearGradient::scaleBy(double sx, double sy) {
-    x1 *= sx;
-    x2 *= sx;
-    y1 *= sy;
-    y2 *= sy;
-}
+void TLinearGradient::scaleBy(double sx, double sy) { scalePointPair(x1, y1, x2, y2, sx, sy); }
 
 void TLinearGradient::transformBy(const T2AT& at) {
     at.transformXY(x1, y1, x1, y1);
@@ -697,24 +714,10 @@ void TLinearGradient::bakeTransform() {
     const TcoP c = centre();
     if (near(y1, y2)) {
         s->sy = 1;
-        if (s->sx != 1) {
-            const double a = c.x + s->sx * (x1 - c.x), b = c.x + s->sx * (x2 - c.x);
-            if ((a >= 0 && a <= 1) || (b >= 0 && b <= 1)) {
-                x1 = a;
-                x2 = b;
-                s->sx = 1;
-            }
-        }
+        bakeAxisScale(s->sx, c.x, x1, x2);
     } else if (near(x1, x2)) {
         s->sx = 1;
-        if (s->sy != 1) {
-            const double a = c.y + s->sy * (y1 - c.y), b = c.y + s->sy * (y2 - c.y);
-            if ((a >= 0 && a <= 1) || (b >= 0 && b <= 1)) {
-                y1 = a;
-                y2 = b;
-                s->sy = 1;
-            }
-        }
+        bakeAxisScale(s->sy, c.y, y1, y2);
     } else {
         const double dx = std::fabs(x2 - x1), dy = std::fabs(y2 - y1);
         const double a = std::min(dx, dy), b = std::max(dx, dy);
@@ -900,18 +903,10 @@ bool TradialGradient::matchesThreeStopPreset() const {
     return isDefaultGeometry() && isThreeStopFull() && !hasTranslucentStop() && spread == spreadPad && !hasOps();
 }
 
-void TradialGradient::moveBy(double dx, double dy) {
-    cx += dx;
-    cy += dy;
-    fx += dx;
-    fy += dy;
-}
+void TradialGradient::moveBy(double dx, double dy) { movePointPair(cx, cy, fx, fy, dx, dy); }
 
 void TradialGradient::scaleBy(double sx, double sy) {
-    cx *= sx;
-    fx *= sx;
-    cy *= sy;
-    fy *= sy;
+    scalePointPair(cx, cy, fx, fy, sx, sy);
     r *= std::fabs(sx);
 }
 

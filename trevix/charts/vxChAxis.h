@@ -302,34 +302,37 @@ public:
     TcoRect measuredBounds;
 };
 
-class TchAxisDrawHelperX : public TchAxisDrawHelper {
+// A draw helper class Self: its new helpers for other axes.
+template <class Self>
+class TchAxisDrawHelperOf : public TchAxisDrawHelper {
 public:
-    std::unique_ptr<TchAxisDrawHelper> create() const override { return std::make_unique<TchAxisDrawHelperX>(); }
-    void prepare() override;
-    void finish() override;
-    void drawAxisLine(const TpenStyle* pen, double y) override;
-    void drawTick(const TUnicodeCharArray& label, double y, double x) override;
-    void drawGridLine(double w) override;
-    double toWorld(double t) const override;
-    void worldSpan(double& low, double& high) const override;
+    std::unique_ptr<TchAxisDrawHelper> create() const override { return std::make_unique<Self>(); }
 };
 
-class TchAxisDrawHelperY : public TchAxisDrawHelper {
-public:
-    std::unique_ptr<TchAxisDrawHelper> create() const override { return std::make_unique<TchAxisDrawHelperY>(); }
-    void prepare() override;
-    void finish() override;
-    void drawAxisLine(const TpenStyle* pen, double x) override;
-    void drawTick(const TUnicodeCharArray& label, double x, double y) override;
-    void drawGridLine(double w) override;
-    double toWorld(double t) const override;
+// The operations of the helpers of a plane chart's axes, declared in one place for the
+// horizontal and the vertical one.
+#define TREVIX_CH_PLANE_AXIS_OPERATIONS \
+    void prepare() override; \
+    void finish() override; \
+    void drawAxisLine(const TpenStyle* pen, double at) override; \
+    void drawTick(const TUnicodeCharArray& label, double across, double w) override; \
+    void drawGridLine(double w) override; \
+    double toWorld(double t) const override; \
     void worldSpan(double& low, double& high) const override;
+
+class TchAxisDrawHelperX : public TchAxisDrawHelperOf<TchAxisDrawHelperX> {
+public:
+    TREVIX_CH_PLANE_AXIS_OPERATIONS
+};
+
+class TchAxisDrawHelperY : public TchAxisDrawHelperOf<TchAxisDrawHelperY> {
+public:
+    TREVIX_CH_PLANE_AXIS_OPERATIONS
 };
 
 // The axes of a 3D chart's box: values run along a line between two points of the picture.
-class TchAxisDrawHelperVorx : public TchAxisDrawHelper {
+class TchAxisDrawHelperVorx : public TchAxisDrawHelperOf<TchAxisDrawHelperVorx> {
 public:
-    std::unique_ptr<TchAxisDrawHelper> create() const override { return std::make_unique<TchAxisDrawHelperVorx>(); }
     double toWorld(double t) const override;
     void worldSpan(double& low, double& high) const override;
     void setLine(const TcoP& a, const TcoP& b, bool labelSide);

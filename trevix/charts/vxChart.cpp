@@ -127,12 +127,7 @@ void TvxChart::readChart(TvxFile& f) {
     if (!(dimFlags & 1)) {
         rangeMargins->read(f);
         f.readBool(userRangeSet);
-        if (userRangeSet) {
-            f.readDouble(userRange2D.xmin);
-            f.readDouble(userRange2D.ymin);
-            f.readDouble(userRange2D.xmax);
-            f.readDouble(userRange2D.ymax);
-        }
+        if (userRangeSet) f.readFields(userRange2D.xmin, userRange2D.ymin, userRange2D.xmax, userRange2D.ymax);
         zoomLimits2D->read(f);
         fixedRange2D->read(f);
     }
@@ -173,12 +168,7 @@ void TvxChart::writeChart(TvxFile& f) {
     if (!(dimFlags & 1)) {
         rangeMargins->write(f);
         f.writeBool(userRangeSet);
-        if (userRangeSet) {
-            f.writeDouble(userRange2D.xmin);
-            f.writeDouble(userRange2D.ymin);
-            f.writeDouble(userRange2D.xmax);
-            f.writeDouble(userRange2D.ymax);
-        }
+        if (userRangeSet) f.writeFields(userRange2D.xmin, userRange2D.ymin, userRange2D.xmax, userRange2D.ymax);
         zoomLimits2D->write(f);
         fixedRange2D->write(f);
     }

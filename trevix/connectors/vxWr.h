@@ -603,6 +603,12 @@ public:
     // Draws a connector that takes part in a merge; false when none of its ends is merged.
     bool drawMerged(TvxCanvas& canvas);
     bool writeSvgMerged(TvxFile& f);
+    // The pass that both make: each merger's part, then, between the pulled ends, the route by
+    // drawRoute (which answers the display polyline), and the dots of the merged ends by drawDot.
+    // False when none of the ends is merged.
+    bool passMerged(const std::function<void(TwrEndMerger&)>& mergerPart,
+                    const std::function<TcoPointArray(const TcoPointArray& route, const TcornerPathRec& rec)>& drawRoute,
+                    const std::function<void(TwrEndMerger&, const TcoP&)>& drawDot);
     // The connector's own route in a merged drawing.
     void mergedRoute(TcoPointArray& out, TcornerPathRec& rec);
     TLineArrow* arrowOf(uint8_t end) const { return end == 0 ? startArrow.get() : endArrow.get(); }

@@ -26,8 +26,13 @@ TcoPointArray wrDrawPointsOf(const TPs& list) {
     return TcoPointArray(list.points.begin(), list.points.begin() + list.count());
 }
 
-// The piece of a polyline up to the point on it nearest to the gap point.
-TcoPointArray wrDrawHeadUpTo(const TcoPointArray& pts, const TcoP& gap) {
+bool wrDrawPatterned(const TpenStyle& pen) {
+    return pen.isPatterned() || (pen.hasEdgePen() && pen.outlinePen->isPatterned());
+}
+
+}  // namespace
+
+TcoPointArray wrHeadUpTo(const TcoPointArray& pts, const TcoP& gap) {
     size_t best = 0;
     double bestD = -1;
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
@@ -48,17 +53,11 @@ TcoPointArray wrDrawHeadUpTo(const TcoPointArray& pts, const TcoP& gap) {
     return head;
 }
 
-bool wrDrawPatterned(const TpenStyle& pen) {
-    return pen.isPatterned() || (pen.hasEdgePen() && pen.outlinePen->isPatterned());
-}
-
-TcoPointArray wrDrawTailFrom(const TcoPointArray& pts, const TcoP& gap) {
+TcoPointArray wrTailFrom(const TcoPointArray& pts, const TcoP& gap) {
     const TcoPointArray back(pts.rbegin(), pts.rend());
-    const TcoPointArray t = wrDrawHeadUpTo(back, gap);
+    const TcoPointArray t = wrHeadUpTo(back, gap);
     return TcoPointArray(t.rbegin(), t.rend());
 }
-
-}  // namespace
 
 void Twr::prepareDrawPen(TvxCanvas& canvas) {
     if (pen) pen->setWidthScale(canvas.penScale);
@@ -110,10 +109,10 @@ void Twr::drawLine(TvxCanvas& canvas) {
             canvas.adjustThinPen();
             const bool gap = routing == 0 && hasTextGap();
             if (gap) {
-                canvas.polyline(wrDrawHeadUpTo(pts, gapStart));
+                canvas.polyline(wrHeadUpTo(pts, gapStart));
                 // A dash pattern starts where a stroke starts: the piece after the gap is stroked
                 // from the connector's end, so that both ends begin with the pattern's start.
-                TcoPointArray tail = wrDrawTailFrom(pts, gapEnd);
+                TcoPointArray tail = wrTailFrom(pts, gapEnd);
                 if (wrDrawPatterned(*pen)) std::reverse(tail.begin(), tail.end());
                 canvas.polyline(tail);
             } else {

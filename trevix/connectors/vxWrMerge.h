@@ -104,6 +104,14 @@ struct TcornerPathRec {
 // just before its first (last) corner, by the overlap (half the pen width for square corners).
 TcoPointArray wrCornerPath(const TcoPointArray& points, const TcornerPathRec& rec);
 
+// The pieces of a polyline on either side of a gap point: up to the point on the polyline nearest
+// to it, then the gap point; and the gap point, then on from there.
+TcoPointArray wrHeadUpTo(const TcoPointArray& pts, const TcoP& gap);
+TcoPointArray wrTailFrom(const TcoPointArray& pts, const TcoP& gap);
+
+// Rounds (or cuts, with chamfer) every corner of an axis-parallel route, adding the path to out.
+void wrRoundCorners(const TPs& route, const TwrCorners& corners, TPs& out);
+
 // The merge of every end that meets at one attachment point and side: the segments that two or
 // more of their routes share, counted from the attachment point.
 class TwrEndMerger : public TObject {

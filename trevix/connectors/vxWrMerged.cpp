@@ -55,31 +55,7 @@ TcoPointArray wrMdRoundCorners(const TcoPointArray& pts, const TwrCorners& corne
     TPs route;
     for (const TcoP& p : pts) route.add(p.x, p.y);
     TPs out;
-    const int32_t n = route.count();
-    if (n == 0) return {};
-    out.add(route.getX(0), route.getY(0));
-    for (int32_t i = 1; i + 1 < n; ++i) {
-        const TcoP p0{route.getX(i - 1), route.getY(i - 1)};
-        const TcoP p1{route.getX(i), route.getY(i)};
-        const TcoP p2{route.getX(i + 1), route.getY(i + 1)};
-        const double r = orthoCornerRadius(p0, p1, p2, corners.radius);
-        if (r <= 0) {
-            out.addNoRepeat(p1);
-            continue;
-        }
-        const TcoP a = wrMdToward(p1, p0, r);
-        const TcoP b = wrMdToward(p1, p2, r);
-        out.addNoRepeat(a);
-        if (corners.chamfer) {
-            out.addNoRepeat(b);
-        } else {
-            constexpr double k = 0.5522847498307936;
-            const TcoP c1{a.x + (p1.x - a.x) * k, a.y + (p1.y - a.y) * k};
-            const TcoP c2{b.x + (p1.x - b.x) * k, b.y + (p1.y - b.y) * k};
-            out.addCubicBezier(a, c1, c2, b, 0, 0, false, true);
-        }
-    }
-    out.addNoRepeat(TcoP{route.getX(n - 1), route.getY(n - 1)});
+    wrRoundCorners(route, corners, out);
     return TcoPointArray(out.points.begin(), out.points.begin() + out.count());
 }
 
@@ -186,6 +162,29 @@ std::unique_ptr<TpenStyle> wrMdWithEffects(const TpenStyle& pen, const TwConn* l
         if (e.flags & TwrEndMergeEffect::flagColor) copy->setColor(static_cast<Tcolor32>(e.color));
     }
     return copy;
+}
+
+// The cut line of a merged end on a straight segment, in coordinates along and across it: from
+// l - a to l + bb when the leaving point l lies before the point b, else from l - bb to l + a;
+// across, on the middle of the band from the pen's half width h to the core's half width k on
+// the side of the next point (nBefore: that point lies before l across).
+struct TwrCutSpan {
+    double pAlong, qAlong, across, width;
+};
+
+TwrCutSpan wrMdCutSpan(double lAlong, double bAlong, double lAcross, bool nBefore, double a, double bb, double h,
+                       double k) {
+    const double hi = nBefore ? lAcross + h : lAcross + k;
+    const double lo = nBefore ? lAcross - k : lAcross - h;
+    TwrCutSpan c{0, 0, (hi + lo) / 2, std::fabs(hi - lo)};
+    if (lAlong < bAlong) {
+        c.pAlong = lAlong - a;
+        c.qAlong = lAlong + bb;
+    } else {
+        c.pAlong = lAlong - bb;
+        c.qAlong = lAlong + a;
+    }
+    return c;
 }
 
 }  // namespace
@@ -318,35 +317,14 @@ bool TwrEndMerger::cutLine(const Twr& w, TcoP& p, TcoP& q, double& width) const 
         bb = 1.1 * orthoCornerRadius(n, l, b, w.cornerRadiusOf());
     }
     const double h = 0.5 * pw, k = 0.5 * w.pen->coreWidth();
-    if (s->horizontal()) {
-        const double y1 = n.y < l.y ? l.y + h : l.y + k;
-        const double y2 = n.y < l.y ? l.y - k : l.y - h;
-        p.y = q.y = (y1 + y2) / 2;
-        if (l.x < b.x) {
-            p.x = l.x - a;
-            q.x = l.x + bb;
-        } else {
-            p.x = l.x - bb;
-            q.x = l.x + a;
-        }
-        width = std::fabs(y1 - y2);
-        return true;
-    }
-    if (s->vertical()) {
-        const double x1 = n.x < l.x ? l.x - k : l.x - h;
-        const double x2 = n.x < l.x ? l.x + h : l.x + k;
-        p.x = q.x = (x1 + x2) / 2;
-        if (l.y < b.y) {
-            p.y = l.y - a;
-            q.y = l.y + bb;
-        } else {
-            p.y = l.y - bb;
-            q.y = l.y + a;
-        }
-        width = std::fabs(x1 - x2);
-        return true;
-    }
-    return false;
+    if (!s->horizontal() && !s->vertical()) return false;
+    const bool horizontal = s->horizontal();
+    const TwrCutSpan c = horizontal ? wrMdCutSpan(l.x, b.x, l.y, n.y < l.y, a, bb, h, k)
+                                    : wrMdCutSpan(l.y, b.y, l.x, n.x < l.x, a, bb, h, k);
+    p = horizontal ? TcoP{c.pAlong, c.across} : TcoP{c.across, c.pAlong};
+    q = horizontal ? TcoP{c.qAlong, c.across} : TcoP{c.across, c.qAlong};
+    width = c.width;
+    return true;
 }
 
 void TwrEndMerger::coreBands(std::vector<TcoRect>& out) const {
@@ -567,7 +545,10 @@ void TwrEndMerger::writeSvgMerged(TvxFile& f, TsvgShapes& shapes, Twr& c) { pass
 
 // ---- the merged connector -------------------------------------------------------------------------
 
-bool Twr::drawMerged(TvxCanvas& canvas) {
+bool Twr::passMerged(
+    const std::function<void(TwrEndMerger&)>& mergerPart,
+    const std::function<TcoPointArray(const TcoPointArray& route, const TcornerPathRec& rec)>& drawRoute,
+    const std::function<void(TwrEndMerger&, const TcoP&)>& drawDot) {
     buildMergers(true);
     if (!anyEndMerged()) {
         mergeInfo.reset();
@@ -578,7 +559,7 @@ bool Twr::drawMerged(TvxCanvas& canvas) {
         ~TfreeState() { w.mergeInfo.reset(); }
     } freeAfter{*this};
     for (uint8_t end : {uint8_t(0), uint8_t(1)})
-        if (TwrEndMerger* m = mergerOf(end)) m->draw(canvas, *this);
+        if (TwrEndMerger* m = mergerOf(end)) mergerPart(*m);
     pullEnds();
     struct Trestore {
         Twr& w;
@@ -589,10 +570,7 @@ bool Twr::drawMerged(TvxCanvas& canvas) {
     mergedRoute(route, rec);
     auto dot = [&](const TcoPointArray* display, uint8_t end) {
         TwrEndMerger* m = mergerOf(end);
-        if (!m || !m->hasDotStyle) return;
-        canvas.setFillColor(m->dotColor);
-        const TcoP p = mergeDotPoint(display, end);
-        canvas.fillCircle(p.x, p.y, m->dotSize);
+        if (m && m->hasDotStyle) drawDot(*m, mergeDotPoint(display, end));
     };
     if (route.size() < 2) {
         if (mergeDotAt(0))
@@ -601,115 +579,103 @@ bool Twr::drawMerged(TvxCanvas& canvas) {
             dot(nullptr, 1);
         return true;
     }
-    std::vector<TcoRect> cuts;
-    for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
-        TcoP p, q;
-        double width = 0;
-        if (TwrEndMerger* m = mergerOf(end)) {
-            if (m->cutLine(*this, p, q, width)) cuts.push_back(wrMdCutRect(p, q, width));
-            m->coreBands(cuts);
-        }
-    }
-    const TcoPointArray display = wrCornerPath(route, rec);
-    canvas.setPen(*pen);
-    canvas.setPenEdgeMode(1);
-    for (uint8_t end : {uint8_t(0), uint8_t(1)})
-        if (mergeCountOf(end) > 0) canvas.setPenEdgeFlag(end, false);
-    // A mitred corner reaches out by up to the miter limit times half the width.
-    const double reach = pen->width * std::max(1.0f, pen->widthScale) * std::max(1.0f, pen->miterLimit) / 2;
-    if (!rec.covered) wrMdMaskedPolyline(canvas, display, cuts, reach);
-    for (uint8_t end : {uint8_t(0), uint8_t(1)})
-        if (TLineArrow* a = unmergedArrow(end); TLineArrow::hasHead(a)) a->draw(canvas);
+    const TcoPointArray display = drawRoute(route, rec);
     for (uint8_t end : {uint8_t(0), uint8_t(1)})
         if (mergeDotAt(end)) dot(&display, end);
     return true;
 }
 
+bool Twr::drawMerged(TvxCanvas& canvas) {
+    return passMerged([&](TwrEndMerger& m) { m.draw(canvas, *this); },
+                      [&](const TcoPointArray& route, const TcornerPathRec& rec) {
+                          std::vector<TcoRect> cuts;
+                          for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
+                              TcoP p, q;
+                              double width = 0;
+                              if (TwrEndMerger* m = mergerOf(end)) {
+                                  if (m->cutLine(*this, p, q, width)) cuts.push_back(wrMdCutRect(p, q, width));
+                                  m->coreBands(cuts);
+                              }
+                          }
+                          TcoPointArray display = wrCornerPath(route, rec);
+                          canvas.setPen(*pen);
+                          canvas.setPenEdgeMode(1);
+                          for (uint8_t end : {uint8_t(0), uint8_t(1)})
+                              if (mergeCountOf(end) > 0) canvas.setPenEdgeFlag(end, false);
+                          // A mitred corner reaches out by up to the miter limit times half the width.
+                          const double reach =
+                              pen->width * std::max(1.0f, pen->widthScale) * std::max(1.0f, pen->miterLimit) / 2;
+                          if (!rec.covered) wrMdMaskedPolyline(canvas, display, cuts, reach);
+                          for (uint8_t end : {uint8_t(0), uint8_t(1)})
+                              if (TLineArrow* a = unmergedArrow(end); TLineArrow::hasHead(a)) a->draw(canvas);
+                          return display;
+                      },
+                      [&](TwrEndMerger& m, const TcoP& p) {
+                          canvas.setFillColor(m.dotColor);
+                          canvas.fillCircle(p.x, p.y, m.dotSize);
+                      });
+}
+
 bool Twr::writeSvgMerged(TvxFile& f) {
     TsvgWriterServices* w = vxSys().svgWriter();
     if (!w) return false;
-    buildMergers(true);
-    if (!anyEndMerged()) {
-        mergeInfo.reset();
-        return false;
-    }
-    struct TfreeState {
-        Twr& w;
-        ~TfreeState() { w.mergeInfo.reset(); }
-    } freeAfter{*this};
     TsvgShapes shapes(*w);
-    for (uint8_t end : {uint8_t(0), uint8_t(1)})
-        if (TwrEndMerger* m = mergerOf(end)) m->writeSvgMerged(f, shapes, *this);
-    pullEnds();
-    struct Trestore {
-        Twr& w;
-        ~Trestore() { w.restoreEnds(); }
-    } restoreAfter{*this};
-    TcoPointArray route;
-    TcornerPathRec rec;
-    mergedRoute(route, rec);
-    auto dot = [&](const TcoPointArray* display, uint8_t end) {
-        TwrEndMerger* m = mergerOf(end);
-        if (!m || !m->hasDotStyle) return;
-        const auto face = TfaceStyle::createFillColor(m->dotColor);
-        face->pen->kind = pkNone;
-        const TcoP p = mergeDotPoint(display, end);
-        f.writeNewLineText(shapes.circleElement(*face, p.x, p.y, m->dotSize));
-    };
-    if (route.size() < 2) {
-        if (mergeDotAt(0))
-            dot(nullptr, 0);
-        else if (mergeDotAt(1))
-            dot(nullptr, 1);
-        return true;
-    }
-    std::string cutText;
-    for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
-        TcoP p, q;
-        double width = 0;
-        TwrEndMerger* m = mergerOf(end);
-        if (!m) continue;
-        if (m->cutLine(*this, p, q, width)) {
-            auto cutPen = TpenStyle::createColorWidth(0xFF000000, width);
-            cutText += shapes.lineElement(p, q, *cutPen);
-        }
-        std::vector<TcoRect> bands;
-        m->coreBands(bands);
-        const auto black = TfaceStyle::createFillColor(0xFF000000);
-        black->pen->kind = pkNone;
-        for (const TcoRect& r : bands) cutText += shapes.rectElement(r, *black, 0);
-    }
-    const TcoPointArray display = wrCornerPath(route, rec);
-    const bool group = pen->hasEdgePen() || !cutText.empty();
-    if (group) f.writeNewLineText("<g>");
-    if (!cutText.empty()) {
-        TcoRect bounds{display.front().x, display.front().y, display.front().x, display.front().y, true};
-        for (const TcoP& p : display) {
-            bounds.left = std::min(bounds.left, p.x);
-            bounds.right = std::max(bounds.right, p.x);
-            bounds.top = std::max(bounds.top, p.y);
-            bounds.bottom = std::min(bounds.bottom, p.y);
-        }
-        const double grow = 1.6 * pen->width;
-        bounds = TcoRect{bounds.left - grow, bounds.top + grow, bounds.right + grow, bounds.bottom - grow, true};
-        int32_t n = -1;
-        f.writeNewLineText(shapes.maskDefinition(bounds, cutText, n));
-        w->currentMask = n;
-    }
-    if (!rec.covered) {
-        auto own = pen->clone();
-        for (uint8_t end : {uint8_t(0), uint8_t(1)})
-            if (mergeCountOf(end) > 0 && own->hasEdgePen()) own->setEdgeEndFlag(end, false);
-        const auto face = TfaceStyle::createPen(own.get());
-        f.writeNewLineText(shapes.polylineElement(display, *face, false));
-    }
-    w->currentMask = -1;
-    for (uint8_t end : {uint8_t(0), uint8_t(1)})
-        if (TLineArrow* a = unmergedArrow(end); TLineArrow::hasHead(a)) f.writeNewLineText(a->writeSvg(shapes, end, false));
-    if (group) f.writeNewLineText("</g>");
-    for (uint8_t end : {uint8_t(0), uint8_t(1)})
-        if (mergeDotAt(end)) dot(&display, end);
-    return true;
+    return passMerged(
+        [&](TwrEndMerger& m) { m.writeSvgMerged(f, shapes, *this); },
+        [&](const TcoPointArray& route, const TcornerPathRec& rec) {
+            std::string cutText;
+            for (uint8_t end : {uint8_t(0), uint8_t(1)}) {
+                TcoP p, q;
+                double width = 0;
+                TwrEndMerger* m = mergerOf(end);
+                if (!m) continue;
+                if (m->cutLine(*this, p, q, width)) {
+                    auto cutPen = TpenStyle::createColorWidth(0xFF000000, width);
+                    cutText += shapes.lineElement(p, q, *cutPen);
+                }
+                std::vector<TcoRect> bands;
+                m->coreBands(bands);
+                const auto black = TfaceStyle::createFillColor(0xFF000000);
+                black->pen->kind = pkNone;
+                for (const TcoRect& r : bands) cutText += shapes.rectElement(r, *black, 0);
+            }
+            TcoPointArray display = wrCornerPath(route, rec);
+            const bool group = pen->hasEdgePen() || !cutText.empty();
+            if (group) f.writeNewLineText("<g>");
+            if (!cutText.empty()) {
+                TcoRect bounds{display.front().x, display.front().y, display.front().x, display.front().y, true};
+                for (const TcoP& p : display) {
+                    bounds.left = std::min(bounds.left, p.x);
+                    bounds.right = std::max(bounds.right, p.x);
+                    bounds.top = std::max(bounds.top, p.y);
+                    bounds.bottom = std::min(bounds.bottom, p.y);
+                }
+                const double grow = 1.6 * pen->width;
+                bounds =
+                    TcoRect{bounds.left - grow, bounds.top + grow, bounds.right + grow, bounds.bottom - grow, true};
+                int32_t n = -1;
+                f.writeNewLineText(shapes.maskDefinition(bounds, cutText, n));
+                w->currentMask = n;
+            }
+            if (!rec.covered) {
+                auto own = pen->clone();
+                for (uint8_t end : {uint8_t(0), uint8_t(1)})
+                    if (mergeCountOf(end) > 0 && own->hasEdgePen()) own->setEdgeEndFlag(end, false);
+                const auto face = TfaceStyle::createPen(own.get());
+                f.writeNewLineText(shapes.polylineElement(display, *face, false));
+            }
+            w->currentMask = -1;
+            for (uint8_t end : {uint8_t(0), uint8_t(1)})
+                if (TLineArrow* a = unmergedArrow(end); TLineArrow::hasHead(a))
+                    f.writeNewLineText(a->writeSvg(shapes, end, false));
+            if (group) f.writeNewLineText("</g>");
+            return display;
+        },
+        [&](TwrEndMerger& m, const TcoP& p) {
+            const auto face = TfaceStyle::createFillColor(m.dotColor);
+            face->pen->kind = pkNone;
+            f.writeNewLineText(shapes.circleElement(*face, p.x, p.y, m.dotSize));
+        });
 }
 
 }  // namespace trevix

@@ -4,6 +4,7 @@
 #include "trevix/connectors/vxWr.h"
 
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/connectors/vxWrMerge.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/core/vxPenEffects.h"
 #include "trevix/foundation/vxSimple.h"
@@ -139,10 +140,8 @@ void Twr::restoreEnds() {
 
 // ---- the display path ---------------------------------------------------------------------------
 
-namespace {
 
-// Rounds (or cuts, with chamfer) every corner of an axis-parallel route.
-void cornerPath(const TPs& route, const TwrCorners& corners, TPs& out) {
+void wrRoundCorners(const TPs& route, const TwrCorners& corners, TPs& out) {
     const int32_t n = route.count();
     if (n == 0) return;
     out.add(route.getX(0), route.getY(0));
@@ -171,8 +170,6 @@ void cornerPath(const TPs& route, const TwrCorners& corners, TPs& out) {
     }
     out.addNoRepeat(TcoP{route.getX(n - 1), route.getY(n - 1)});
 }
-
-}  // namespace
 
 TPs& Twr::displayPath() {
     shapePts.reset();
@@ -212,7 +209,7 @@ TPs& Twr::displayPath() {
         }
     } else {
         shapePts = std::make_unique<TPs>();
-        cornerPath(*points, cornerSpec(), *shapePts);
+        wrRoundCorners(*points, cornerSpec(), *shapePts);
     }
     return shapePts ? *shapePts : *points;
 }

@@ -23,36 +23,6 @@ namespace {
 
 TcoPointArray pointsOf(const TPs& list) { return TcoPointArray(list.points.begin(), list.points.begin() + list.count()); }
 
-// The points of a path from index a up to the point p (a piece before a gap), or from p on.
-TcoPointArray headUpTo(const TcoPointArray& pts, const TcoP& gap) {
-    // The piece ends at the gap point on the segment nearest to it.
-    size_t best = 0;
-    double bestD = -1;
-    for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        const TcoP& a = pts[i];
-        const TcoP& b = pts[i + 1];
-        const double dx = b.x - a.x, dy = b.y - a.y;
-        const double len2 = dx * dx + dy * dy;
-        double t = len2 > 0 ? ((gap.x - a.x) * dx + (gap.y - a.y) * dy) / len2 : 0;
-        t = std::clamp(t, 0.0, 1.0);
-        const double px = a.x + t * dx - gap.x, py = a.y + t * dy - gap.y;
-        const double d = px * px + py * py;
-        if (bestD < 0 || d < bestD) {
-            bestD = d;
-            best = i;
-        }
-    }
-    TcoPointArray head(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(best) + 1);
-    head.push_back(gap);
-    return head;
-}
-
-TcoPointArray tailFrom(const TcoPointArray& pts, const TcoP& gap) {
-    TcoPointArray reversed(pts.rbegin(), pts.rend());
-    TcoPointArray t = headUpTo(reversed, gap);
-    return TcoPointArray(t.rbegin(), t.rend());
-}
-
 // The parameter of the curve's point nearest to p: the nearest of 64 samples, then narrowed down
 // around it.
 double nearestCurveParam(const TbezierPiece& c, const TcoP& p) {
@@ -157,8 +127,8 @@ void Twr::writeSvgPath(TvxFile& f) {
                 f.writeNewLineText("</g>");
             } else if (gap) {
                 f.writeNewLineText("<g>");
-                f.writeNewLineText(shapes.polylineElement(headUpTo(pts, gapStart), *face, false));
-                f.writeNewLineText(shapes.polylineElement(tailFrom(pts, gapEnd), *face, false));
+                f.writeNewLineText(shapes.polylineElement(wrHeadUpTo(pts, gapStart), *face, false));
+                f.writeNewLineText(shapes.polylineElement(wrTailFrom(pts, gapEnd), *face, false));
                 f.writeNewLineText("</g>");
             } else if (routing == 0 && lineStyle == 2) {
                 // The curve keeps its Bezier form in the file.

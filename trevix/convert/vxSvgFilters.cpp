@@ -117,20 +117,14 @@ void TsvgLighting::setup(const TfaceLighting& lighting, const TcoRect& rect, uin
     }
 }
 
-void TsvgLighting::assign(const TsvgFilter& other) {
-    if (const auto* o = dynamic_cast<const TsvgLighting*>(&other)) *this = *o;
-}
-
-bool TsvgLighting::equals(const TsvgFilter& other) const {
-    const auto* o = dynamic_cast<const TsvgLighting*>(&other);
-    if (!o || !near(blurBase, o->blurBase) || !near(constant, o->constant) ||
-        specularExponent != o->specularExponent)
+bool TsvgLighting::sameSettings(const TsvgLighting& o) const {
+    if (!near(blurBase, o.blurBase) || !near(constant, o.constant) || specularExponent != o.specularExponent)
         return false;
     for (int i = 0; i < 3; ++i)
-        if (!near(light[i], o->light[i])) return false;
+        if (!near(light[i], o.light[i])) return false;
     for (int i = 0; i < 4; ++i)
-        if (!near(black[i], o->black[i]) || !near(sourceColor[i], o->sourceColor[i]) ||
-            !near(lightingColor[i], o->lightingColor[i]))
+        if (!near(black[i], o.black[i]) || !near(sourceColor[i], o.sourceColor[i]) ||
+            !near(lightingColor[i], o.lightingColor[i]))
             return false;
     return true;
 }
@@ -177,13 +171,8 @@ std::string TsvgLighting::writeSvg(const std::string& id) const {
 
 // ---- drop shadows --------------------------------------------------------------------------------
 
-void TsvgDropShadow::assign(const TsvgFilter& other) {
-    if (const auto* o = dynamic_cast<const TsvgDropShadow*>(&other)) *this = *o;
-}
-
-bool TsvgDropShadow::equals(const TsvgFilter& other) const {
-    const auto* o = dynamic_cast<const TsvgDropShadow*>(&other);
-    return o && near(dx, o->dx) && near(dy, o->dy) && near(blurSize, o->blurSize) && color == o->color;
+bool TsvgDropShadow::sameSettings(const TsvgDropShadow& o) const {
+    return near(dx, o.dx) && near(dy, o.dy) && near(blurSize, o.blurSize) && color == o.color;
 }
 
 void TsvgDropShadow::scaleToOutput(double scale, bool inDefs) {
@@ -209,13 +198,8 @@ std::string TsvgDropShadow::writeSvg(const std::string& id) const {
 
 // ---- glows ---------------------------------------------------------------------------------------
 
-void TsvgGlow::assign(const TsvgFilter& other) {
-    if (const auto* o = dynamic_cast<const TsvgGlow*>(&other)) *this = *o;
-}
-
-bool TsvgGlow::equals(const TsvgFilter& other) const {
-    const auto* o = dynamic_cast<const TsvgGlow*>(&other);
-    return o && near(radius, o->radius) && color == o->color;
+bool TsvgGlow::sameSettings(const TsvgGlow& o) const {
+    return near(radius, o.radius) && color == o.color;
 }
 
 void TsvgGlow::scaleToOutput(double scale, bool) { radius = static_cast<float>(radius * scale); }

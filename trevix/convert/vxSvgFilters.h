@@ -35,9 +35,27 @@ public:
     static std::string numberAttr(const std::string& name, double x);
 };
 
+// A filter class Self: its copies, and its assignment and comparison from filters of its own
+// class (Self::sameSettings compares the settings).
+template <class Self>
+class TsvgFilterOf : public TsvgFilter {
+public:
+    std::unique_ptr<TsvgFilter> clone() const override { return std::make_unique<Self>(self()); }
+    void assign(const TsvgFilter& other) override {
+        if (const auto* o = dynamic_cast<const Self*>(&other)) static_cast<Self&>(*this) = *o;
+    }
+    bool equals(const TsvgFilter& other) const override {
+        const auto* o = dynamic_cast<const Self*>(&other);
+        return o && self().sameSettings(*o);
+    }
+
+private:
+    const Self& self() const { return static_cast<const Self&>(*this); }
+};
+
 // The edge light of a face: its blurred alpha as a relief, lit diffusely and specularly from the
 // light source's side, kept to a band along the edges and laid over the face.
-class TsvgLighting : public TsvgFilter {
+class TsvgLighting : public TsvgFilterOf<TsvgLighting> {
 public:
     // From the lighting's depth and first light source over the face rectangle; edgeLevel is
     // the writer's "3D edges" choice (2 brighter, 3 brightest).
@@ -45,9 +63,7 @@ public:
     // A face whose light vector has no length (a flat rectangle) cannot be lit.
     bool canLight() const { return lightLength > 0; }
 
-    std::unique_ptr<TsvgFilter> clone() const override { return std::make_unique<TsvgLighting>(*this); }
-    void assign(const TsvgFilter& other) override;
-    bool equals(const TsvgFilter& other) const override;
+    bool sameSettings(const TsvgLighting& o) const;
     void scaleToOutput(double scale, bool inDefs) override;
     std::string writeSvg(const std::string& id) const override;
 
@@ -70,13 +86,11 @@ public:
     double intercepts[3] = {};
 };
 
-class TsvgDropShadow : public TsvgFilter {
+class TsvgDropShadow : public TsvgFilterOf<TsvgDropShadow> {
 public:
     TsvgDropShadow() = default;
     TsvgDropShadow(float dx, float dy, float blur, Tcolor32 color) : dx(dx), dy(dy), blurSize(blur), color(color) {}
-    std::unique_ptr<TsvgFilter> clone() const override { return std::make_unique<TsvgDropShadow>(*this); }
-    void assign(const TsvgFilter& other) override;
-    bool equals(const TsvgFilter& other) const override;
+    bool sameSettings(const TsvgDropShadow& o) const;
     void scaleToOutput(double scale, bool inDefs) override;
     std::string writeSvg(const std::string& id) const override;
 
@@ -86,13 +100,11 @@ public:
     Tcolor32 color = 0;
 };
 
-class TsvgGlow : public TsvgFilter {
+class TsvgGlow : public TsvgFilterOf<TsvgGlow> {
 public:
     TsvgGlow() = default;
     TsvgGlow(float radius, Tcolor32 color) : radius(radius), color(color) {}
-    std::unique_ptr<TsvgFilter> clone() const override { return std::make_unique<TsvgGlow>(*this); }
-    void assign(const TsvgFilter& other) override;
-    bool equals(const TsvgFilter& other) const override;
+    bool sameSettings(const TsvgGlow& o) const;
     void scaleToOutput(double scale, bool inDefs) override;
     std::string writeSvg(const std::string& id) const override;
 

@@ -242,12 +242,22 @@ void TcsAxis::scaleRange(int32_t decimals, double factor) {
     setRangeChecked(rangeStart, end);
 }
 
+namespace {
+
+// The moving end of a range goes length x scale away from the fixed one, on its side of it; an
+// empty range stays.
+void moveEndToLength(long double fixed, long double& moving, double length, long double scale) {
+    if (moving < fixed)
+        moving = fixed - length * scale;
+    else if (moving > fixed)
+        moving = fixed + length * scale;
+}
+
+}  // namespace
+
 void TcsAxis::fitToLength(double newLength, double oldLength) {
     if (flags & flagScale) {
-        if (rangeEnd < rangeStart)
-            rangeEnd = rangeStart - newLength * scale;
-        else if (rangeEnd > rangeStart)
-            rangeEnd = rangeStart + newLength * scale;
+        moveEndToLength(rangeStart, rangeEnd, newLength, scale);
     } else {
         scaleRange(255, newLength / oldLength);
     }
@@ -267,10 +277,7 @@ void TBTAxis::resetRange() {
 
 void TBTAxis::fitToLength(double newLength, double oldLength) {
     if (flags & flagScale) {
-        if (rangeStart < rangeEnd)
-            rangeStart = rangeEnd - newLength * scale;
-        else if (rangeStart > rangeEnd)
-            rangeStart = rangeEnd + newLength * scale;
+        moveEndToLength(rangeEnd, rangeStart, newLength, scale);
     } else if (oldLength != 0 && newLength / oldLength != 1) {
         rangeStart = rangeEnd + (rangeStart - rangeEnd) * (newLength / oldLength);
     }
@@ -282,6 +289,55 @@ void TBTAxis::fitToLength(double newLength, double oldLength) {
 long double TcsAxis::legacyValue(double x) const {
     return formatId() == qt::DateTime ? static_cast<long double>(x) * 86400 : x;
 }
+
+namespace {
+
+// The record's parts as read and as written: fields of a fixed width, and style objects.
+struct TaxisReader {
+    TvxFile& f;
+    template <class... T>
+    void fields(T&... x) {
+        f.readFields(x...);
+    }
+    template <class P>
+    void part(P& p) {
+        p.read(f);
+    }
+};
+
+struct TaxisWriter {
+    TvxFile& f;
+    template <class... T>
+    void fields(const T&... x) {
+        f.writeFields(x...);
+    }
+    template <class P>
+    void part(P& p) {
+        p.write(f);
+    }
+};
+
+// The band, line, ticks and label flag parts that present marks, in their stream order.
+template <class Io>
+void streamStyleParts(TcsAxis& a, Io& io, uint16_t present) {
+    if (present & TcsAxis::flagBand) {
+        io.fields(a.bandKind, a.bandNear, a.bandFar);
+        io.part(*a.bandFace);
+    }
+    if (present & TcsAxis::flagLine) {
+        io.part(*a.linePen);
+        io.fields(a.lineOpt1, a.lineOpt2);
+    }
+    if (present & TcsAxis::flagTicks) {
+        io.fields(a.labelSpacing, a.minorTicks, a.minorOpt, a.tickLength, a.tickPlace);
+        io.part(*a.tickPen);
+        io.fields(a.labelSide, a.labelOpt);
+        io.part(*a.labelFont);
+    }
+    if (present & TcsAxis::flagLabelFlag) io.fields(a.labelFlag);
+}
+
+}  // namespace
 
 void TcsAxis::write(TvxFile& f) {
     // Without a title object there is nothing to store for the title.
@@ -295,21 +351,8 @@ void TcsAxis::write(TvxFile& f) {
     f.writeExtended(rangeEnd);
     f.writeBool(visible);
     if (stored & flagScale) f.writeExtended(scale);
-    if (stored & flagBand) {
-        f.writeFields(bandKind, bandNear, bandFar);
-        bandFace->write(f);
-    }
-    if (stored & flagLine) {
-        linePen->write(f);
-        f.writeFields(lineOpt1, lineOpt2);
-    }
-    if (stored & flagTicks) {
-        f.writeFields(labelSpacing, minorTicks, minorOpt, tickLength, tickPlace);
-        tickPen->write(f);
-        f.writeFields(labelSide, labelOpt);
-        labelFont->write(f);
-    }
-    if (stored & flagLabelFlag) f.writeByte(labelFlag);
+    TaxisWriter out{f};
+    streamStyleParts(*this, out, stored);
     if (stored & flagTitle) title->write(f);
     if (stored & flagGrid) {
         f.writeFields(gridOpts, gridLength);
@@ -343,21 +386,8 @@ void TcsAxis::read(TvxFile& f) {
             scale = legacyValue(s);
         }
     }
-    if (flags & flagBand) {
-        f.readFields(bandKind, bandNear, bandFar);
-        bandFace->read(f);
-    }
-    if (flags & flagLine) {
-        linePen->read(f);
-        f.readFields(lineOpt1, lineOpt2);
-    }
-    if (flags & flagTicks) {
-        f.readFields(labelSpacing, minorTicks, minorOpt, tickLength, tickPlace);
-        tickPen->read(f);
-        f.readFields(labelSide, labelOpt);
-        labelFont->read(f);
-    }
-    if (flags & flagLabelFlag) f.readByte(labelFlag);
+    TaxisReader in{f};
+    streamStyleParts(*this, in, flags);
     if (flags & flagTitle) {
         if (!title) title = TaxisTitle::make();
         if (!title) throw TvxException("Unknown Class-ID");

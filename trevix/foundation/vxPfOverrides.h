@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <tuple>
 
 #include "trevix/foundation/vxCdObjs.h"
+#include "trevix/foundation/vxFile.h"
 
 namespace trevix {
 
@@ -17,41 +19,64 @@ public:
     void assignFrom(const TcdObj& source) override;
 };
 
-class TpfoColors : public TpfOverride {
+// An override class Self with its class id, whose record is the word, with WithCount the number
+// of its values as an int32 (not read back), then the values: Self::fields lists the members.
+template <class Self, int32_t Id, bool WithCount>
+class TpfOverrideOf : public TpfOverride {
 public:
-    static constexpr int32_t id = 0;
-    int32_t classId() const override { return id; }
-    void readFrom(TvxFile& file) override;
-    void writeTo(TvxFile& file) const override;
-    std::unique_ptr<TcdObj> clone() const override;
-    void assignFrom(const TcdObj& source) override;
+    static constexpr int32_t id = Id;
+    int32_t classId() const override { return Id; }
 
+    void readFrom(TvxFile& file) override {
+        std::apply(
+            [&](auto... member) {
+                requireBytes(file, 2 + (WithCount ? 4 : 0) + (sizeof(self().*member) + ...));
+                TpfOverride::readFrom(file);
+                int32_t count = 0;
+                if (WithCount) file.readInt32(count);
+                file.readFields((self().*member)...);
+            },
+            Self::fields);
+    }
+    void writeTo(TvxFile& file) const override {
+        TpfOverride::writeTo(file);
+        std::apply(
+            [&](auto... member) {
+                if (WithCount) file.writeInt32(static_cast<int32_t>(sizeof...(member)));
+                file.writeFields((self().*member)...);
+            },
+            Self::fields);
+    }
+    std::unique_ptr<TcdObj> clone() const override { return std::make_unique<Self>(self()); }
+    void assignFrom(const TcdObj& source) override {
+        if (const auto* s = dynamic_cast<const Self*>(&source)) self() = *s;
+    }
+
+private:
+    Self& self() { return static_cast<Self&>(*this); }
+    const Self& self() const { return static_cast<const Self&>(*this); }
+};
+
+// The symbol's two colours.
+class TpfoColors : public TpfOverrideOf<TpfoColors, 0, true> {
+public:
     Tcolor32 color0 = 0xFFFFFFFF;
     Tcolor32 color1 = 0xFF000000;
+    static constexpr std::tuple fields{&TpfoColors::color0, &TpfoColors::color1};
 };
 
-class TpfoVPenScales : public TpfOverride {
+// The pen scale.
+class TpfoVPenScales : public TpfOverrideOf<TpfoVPenScales, 1, true> {
 public:
-    static constexpr int32_t id = 1;
-    int32_t classId() const override { return id; }
-    void readFrom(TvxFile& file) override;
-    void writeTo(TvxFile& file) const override;
-    std::unique_ptr<TcdObj> clone() const override;
-    void assignFrom(const TcdObj& source) override;
-
     float penScale = 1.0f;
+    static constexpr std::tuple fields{&TpfoVPenScales::penScale};
 };
 
-class TpfoPntXScale : public TpfOverride {
+// The point x-scale.
+class TpfoPntXScale : public TpfOverrideOf<TpfoPntXScale, 2, false> {
 public:
-    static constexpr int32_t id = 2;
-    int32_t classId() const override { return id; }
-    void readFrom(TvxFile& file) override;
-    void writeTo(TvxFile& file) const override;
-    std::unique_ptr<TcdObj> clone() const override;
-    void assignFrom(const TcdObj& source) override;
-
     double pointXScale = 1.0;
+    static constexpr std::tuple fields{&TpfoPntXScale::pointXScale};
 };
 
 class TpfOverrides : public TcdObjs {

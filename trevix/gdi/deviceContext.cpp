@@ -1031,6 +1031,16 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
         reach.Bottom = std::max(reach.Bottom, c.Bottom);
     }
     const double margin = 3.0 * std::max(fi->emPixels(), std::abs(f.height)) * outlineScale + 2;
+    // The pixel that glyph i's origin falls on; false when it lies out of the reach.
+    const auto glyphPixel = [&](size_t i, double& fx, double& fy) {
+        const TcoP& p = run.positions[i];
+        const double gx = run.origin.x + p.x * run.m11 + p.y * run.m21;
+        const double gy = run.origin.y + p.x * run.m12 + p.y * run.m22;
+        fx = std::floor(gx + 0.5), fy = std::floor(gy + 0.5);
+        if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e7 || std::fabs(fy) > 1e7) return false;
+        return !(fx + margin < reach.Left || fx - margin > reach.Right || fy + margin < reach.Top ||
+                 fy - margin > reach.Bottom);
+    };
     // Glyphs drawn from their outlines go one by one below; the others are first all rendered
     // and then blended row by row across the run, so that the target is walked along its rows as
     // a run of text lies on them, not down each narrow glyph in turn. Each pixel still gets its
@@ -1048,14 +1058,8 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
         int32_t runTop = INT32_MAX, runBottom = INT32_MIN, runLeft = INT32_MAX, runRight = INT32_MIN;
         bool allGray = true;
         for (size_t i = 0; i < run.glyphs.size(); ++i) {
-            const TcoP& p = run.positions[i];
-            const double gx = run.origin.x + p.x * run.m11 + p.y * run.m21;
-            const double gy = run.origin.y + p.x * run.m12 + p.y * run.m22;
-            const double fx = std::floor(gx + 0.5), fy = std::floor(gy + 0.5);
-            if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e7 || std::fabs(fy) > 1e7) continue;
-            if (fx + margin < reach.Left || fx - margin > reach.Right || fy + margin < reach.Top ||
-                fy - margin > reach.Bottom)
-                continue;
+            double fx = 0, fy = 0;
+            if (!glyphPixel(i, fx, fy)) continue;
             const GlyphImage* image = fi->glyphImage(run.glyphs[i]);
             if (!image || image->width <= 0 || image->rows <= 0) continue;
             const int32_t left = static_cast<int32_t>(fx) + image->left;
@@ -1123,14 +1127,8 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
         }
     }
     for (size_t i = 0; i < run.glyphs.size(); ++i) {
-        const TcoP& p = run.positions[i];
-        const double gx = run.origin.x + p.x * run.m11 + p.y * run.m21;
-        const double gy = run.origin.y + p.x * run.m12 + p.y * run.m22;
-        const double fx = std::floor(gx + 0.5), fy = std::floor(gy + 0.5);
-        if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e7 || std::fabs(fy) > 1e7) continue;
-        if (fx + margin < reach.Left || fx - margin > reach.Right || fy + margin < reach.Top ||
-            fy - margin > reach.Bottom)
-            continue;
+        double fx = 0, fy = 0;
+        if (!glyphPixel(i, fx, fy)) continue;
         if ((outlineScale > 1 || fi->emPixels() >= 256) &&
             drawLargeGlyph(*fi, run.glyphs[i], outlineScale, static_cast<int32_t>(fx), static_cast<int32_t>(fy),
                            run.color, target_, clips, reach))

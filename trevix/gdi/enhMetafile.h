@@ -363,6 +363,8 @@ private:
     void addBounds(const TPoint* points, int32_t count, bool withPen);
     void addDeviceBounds(double left, double top, double right, double bottom);
     TRect boundsOf(const TPoint* points, int32_t count, bool withPen) const;
+    // The points of a point record, 16-bit (small) or 32-bit, its end, and their bounds.
+    void endPointRecord(const TPoint* points, int32_t count, bool small);
     bool writePoints(uint32_t type16, uint32_t type32, const TPoint* points, int32_t count);
     bool writePolyPoints(uint32_t type16, uint32_t type32, const TPoint* points, const int32_t* counts, int32_t polys);
     void writeBox(uint32_t type, const TRect& box, const TPoint* ends);

@@ -151,31 +151,37 @@ void MetafileRecorder::addDeviceBounds(double left, double top, double right, do
     bl_ = std::min(bl_, left), bt_ = std::min(bt_, top), br_ = std::max(br_, right), bb_ = std::max(bb_, bottom);
 }
 
-void MetafileRecorder::addBounds(const TPoint* points, int32_t count, bool withPen) {
-    if (count <= 0) return;
-    const TM33 m = logicalToDeviceMap();
+namespace {
+
+struct TdeviceBox {
+    double l, t, r, b;
+};
+
+// The device box of the points mapped by m, grown by h on every side.
+TdeviceBox mappedBox(const TM33& m, const TPoint* points, int32_t count, double h) {
     double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
     for (int32_t i = 0; i < count; ++i) {
         TcoP p = m33Map(m, points[i].X, points[i].Y);
         l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
     }
+    return {l - h, t - h, r + h, b + h};
+}
+
+}  // namespace
+
+void MetafileRecorder::addBounds(const TPoint* points, int32_t count, bool withPen) {
+    if (count <= 0) return;
     DevicePen pen;
-    double h = withPen && devicePen(pen) ? pen.width / 2 : 0;
-    addDeviceBounds(l - h, t - h, r + h, b + h);
+    const TdeviceBox d = mappedBox(logicalToDeviceMap(), points, count, withPen && devicePen(pen) ? pen.width / 2 : 0);
+    addDeviceBounds(d.l, d.t, d.r, d.b);
 }
 
 TRect MetafileRecorder::boundsOf(const TPoint* points, int32_t count, bool withPen) const {
     if (count <= 0) return TRect{0, 0, -1, -1};
-    const TM33 m = logicalToDeviceMap();
-    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
-    for (int32_t i = 0; i < count; ++i) {
-        TcoP p = m33Map(m, points[i].X, points[i].Y);
-        l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
-    }
     DevicePen pen;
-    double h = withPen && devicePen(pen) ? pen.width / 2 : 0;
-    return TRect{roundHeld(std::floor(l - h)), roundHeld(std::floor(t - h)), roundHeld(std::ceil(r + h)),
-                 roundHeld(std::ceil(b + h))};
+    const TdeviceBox d = mappedBox(logicalToDeviceMap(), points, count, withPen && devicePen(pen) ? pen.width / 2 : 0);
+    return TRect{roundHeld(std::floor(d.l)), roundHeld(std::floor(d.t)), roundHeld(std::ceil(d.r)),
+                 roundHeld(std::ceil(d.b))};
 }
 
 // ---- objects ---------------------------------------------------------------------------------
@@ -448,12 +454,7 @@ bool MetafileRecorder::lineTo(int32_t x, int32_t y) {
     return true;
 }
 
-bool MetafileRecorder::writePoints(uint32_t type16, uint32_t type32, const TPoint* points, int32_t count) {
-    if (!points || count <= 0) return false;
-    const bool small = fitsInt16(points, count);
-    beginRecord(small ? type16 : type32);
-    putRect(boundsOf(points, count, true));
-    put32(uint32_t(count));
+void MetafileRecorder::endPointRecord(const TPoint* points, int32_t count, bool small) {
     for (int32_t i = 0; i < count; ++i) {
         if (small) {
             put16(uint16_t(points[i].X));
@@ -465,6 +466,15 @@ bool MetafileRecorder::writePoints(uint32_t type16, uint32_t type32, const TPoin
     }
     endRecord();
     addBounds(points, count, true);
+}
+
+bool MetafileRecorder::writePoints(uint32_t type16, uint32_t type32, const TPoint* points, int32_t count) {
+    if (!points || count <= 0) return false;
+    const bool small = fitsInt16(points, count);
+    beginRecord(small ? type16 : type32);
+    putRect(boundsOf(points, count, true));
+    put32(uint32_t(count));
+    endPointRecord(points, count, small);
     return true;
 }
 
@@ -484,17 +494,7 @@ bool MetafileRecorder::writePolyPoints(uint32_t type16, uint32_t type32, const T
     put32(uint32_t(polys));
     put32(uint32_t(n));
     for (int32_t k = 0; k < polys; ++k) put32(uint32_t(counts[k]));
-    for (int32_t i = 0; i < n; ++i) {
-        if (small) {
-            put16(uint16_t(points[i].X));
-            put16(uint16_t(points[i].Y));
-        } else {
-            put32(uint32_t(points[i].X));
-            put32(uint32_t(points[i].Y));
-        }
-    }
-    endRecord();
-    addBounds(points, n, true);
+    endPointRecord(points, n, small);
     return true;
 }
 

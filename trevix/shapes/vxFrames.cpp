@@ -15,7 +15,6 @@ namespace {
 
 // The stream version from which frames store their pen join.
 constexpr int32_t versionFramePenJoin = 24;
-constexpr double sideFormSlant = 450;
 
 struct TkindEntry {
     const char* caption;
@@ -179,8 +178,6 @@ void TframeRoundRect::setCorner(double w, double h) {
 
 // ---- Paper sheet --------------------------------------------------------------------------------
 
-TframePaperRect::TframePaperRect(TosTree* owner) : TframeOfKind(owner) { cornerMode = 0; }
-
 void TframePaperRect::read(TvxFile& f) {
     TframeRoundRect::read(f);
     f.readSingle(foldSize);
@@ -202,8 +199,6 @@ void TframePaperRect::setFoldSize(double size) {
 }
 
 // ---- Bracket ------------------------------------------------------------------------------------
-
-TframeBracket::TframeBracket(TosTree* owner) : TframeOfKind(owner) { cornerMode = 0; }
 
 void TframeBracket::read(TvxFile& f) {
     TframeRoundRect::read(f);
@@ -235,10 +230,7 @@ void TframeBracket::setLegLength(double length) {
 
 // ---- Side forms ---------------------------------------------------------------------------------
 
-TframeSideForms::TframeSideForms(TosTree* owner) : TframeOfKind(owner) {
-    cornerMode = 0;
-    TframeSideForms::applyDefaultJoin();
-}
+TframeSideForms::TframeSideForms(TosTree* owner) : TframeSquareCorners(owner) { TframeSideForms::applyDefaultJoin(); }
 
 void TframeSideForms::setForms(uint8_t l, uint8_t t, uint8_t r, uint8_t b, double slant) {
     const uint8_t forms[4] = {l, t, r, b};
@@ -292,17 +284,9 @@ void TframeSideForms::setTwoSlants(int first, double a, int second, double b) {
 void TframeSideForms::setSlant(double) {}
 void TframeSideForms::setSlants(double, double) {}
 
-TframeHTips::TframeHTips(TosTree* owner) : TframeOfKind(owner) { setForms(2, 0, 2, 0, sideFormSlant); }
-
-void TframeHTips::setSlants(double a, double b) { setTwoSlants(0, a, 2, b); }
-
-TframeVTips::TframeVTips(TosTree* owner) : TframeOfKind(owner) { setForms(0, 2, 0, 2, sideFormSlant); }
-
-void TframeVTips::setSlants(double a, double b) { setTwoSlants(3, a, 1, b); }
-
 TframePGram::TframePGram(TosTree* owner) : TframeOfKind(owner) {
-    setForms(1, 0, 1, 0, sideFormSlant);
-    sides[2].slant = -sideFormSlant;
+    setForms(1, 0, 1, 0, startSlant);
+    sides[2].slant = -startSlant;
 }
 
 void TframePGram::setSlant(double v) {
@@ -311,18 +295,14 @@ void TframePGram::setSlant(double v) {
     ownerChanged();
 }
 
-TframeTrapezium::TframeTrapezium(TosTree* owner) : TframeOfKind(owner) { setForms(1, 0, 1, 0, sideFormSlant); }
+TframeTrapezium::TframeTrapezium(TosTree* owner) : TframeOfKind(owner) { setForms(1, 0, 1, 0, startSlant); }
 
 void TframeTrapezium::setSlant(double v) {
     sides[0].slant = sides[2].slant = v;
     ownerChanged();
 }
 
-TframeTrapezium2::TframeTrapezium2(TosTree* owner) : TframeOfKind(owner) { setForms(1, 0, 1, 0, sideFormSlant); }
-
-void TframeTrapezium2::setSlants(double a, double b) { setTwoSlants(0, a, 2, b); }
-
-TframeQuad::TframeQuad(TosTree* owner) : TframeOfKind(owner) { setForms(3, 4, 3, 4, sideFormSlant); }
+TframeQuad::TframeQuad(TosTree* owner) : TframeOfKind(owner) { setForms(3, 4, 3, 4, startSlant); }
 
 void TframeQuad::setQuadSlants(double l, double t, double r, double b) {
     sides[0].slant = l;
@@ -335,7 +315,7 @@ void TframeQuad::setQuadSlants(double l, double t, double r, double b) {
 // ---- Cloud --------------------------------------------------------------------------------------
 
 TframeCloud::TframeCloud(TosTree* owner) : TframeOfKind(owner) {
-    setForms(5, 5, 5, 5, sideFormSlant);
+    setForms(5, 5, 5, 5, startSlant);
     bumps[3].maxThickness = 150;
 }
 

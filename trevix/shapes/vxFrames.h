@@ -25,6 +25,36 @@ int32_t frameKindListIndex(uint8_t kind);
 // Registers the seventeen kinds with the frame factory.
 void registerFrameClasses();
 
+// The outline operations of TframeBasic, declared in one place for the frame classes: finding,
+// marking and clipping at the outline and moving anchors onto it, ...
+#define TREVIX_FRAME_HIT_OPERATIONS \
+    bool hitOutline(const TcoRect& outer, TframeHit& hit, double x, double y, double tolerance) override; \
+    void drawMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override; \
+    void eraseMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override; \
+    bool clipLineToOutline(const TcoRect& outer, const TcoP& p, TcoP& out) override; \
+    bool anchorToOutline(const TframeAnchor& in, TframeAnchor& out) override; \
+    bool containsPoint(const TcoRect& outer, double x, double y) override;
+
+// ... and painting it: the SVG element, the canvas, the background effects and the lighting.
+#define TREVIX_FRAME_PAINT_OPERATIONS \
+    void writeSvg(TvxFile& f, const TcoRect& outer) override; \
+    void draw(TvxCanvas& canvas, const TcoRect& outer) override; \
+    void shadowShape(TbgzEffect& effect, const TcoRect& outer) override; \
+    void glowShape(TbgzEffect& effect, const TcoRect& outer) override; \
+    void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
+
+// The layout of a frame class: the paddings around content of w x h, and the content's rectangle
+// in an outer one.
+#define TREVIX_FRAME_LAYOUT_OPERATIONS \
+    TframePaddings computePaddings(int32_t align, double w, double h) override; \
+    TcoRect innerRect(const TcoRect& outer, int32_t align) override;
+
+// The record tail of a frame class with fields of its own: read, written and copied.
+#define TREVIX_FRAME_RECORD_OPERATIONS \
+    void read(TvxFile& f) override; \
+    void write(TvxFile& f) override; \
+    void copyTo(TframeBasic& other) const override;
+
 // A frame class Self of its kind, built on Base: it answers the kind and makes its copies.
 template <class Self, class Base, uint8_t Kind>
 class TframeOfKind : public Base {
@@ -52,20 +82,13 @@ public:
     static constexpr double standardRadius = 300;
 
     explicit TframeRoundRect(TosTree* owner);
-    void read(TvxFile& f) override;
-    void write(TvxFile& f) override;
-    void copyTo(TframeBasic& other) const override;
+    TREVIX_FRAME_RECORD_OPERATIONS
     void prepareExtraFlags() override;
     void applyDefaultJoin() override;
-    TframePaddings computePaddings(int32_t align, double w, double h) override;
-    TcoRect innerRect(const TcoRect& outer, int32_t align) override;
+    TREVIX_FRAME_LAYOUT_OPERATIONS
     // The default pen and join, and the class's default corner.
     void applyDefaultStyle() override;
-    void writeSvg(TvxFile& f, const TcoRect& outer) override;
-    void draw(TvxCanvas& canvas, const TcoRect& outer) override;
-    void shadowShape(TbgzEffect& effect, const TcoRect& outer) override;
-    void glowShape(TbgzEffect& effect, const TcoRect& outer) override;
-    void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
+    TREVIX_FRAME_PAINT_OPERATIONS
     virtual uint8_t defaultCornerMode() const { return 1; }
     // The extra padding that the rounded corners ask of every side.
     virtual double cornerInset() const;
@@ -80,46 +103,41 @@ public:
     float cornerHeight = 0;
 };
 
-class TframePaperRect : public TframeOfKind<TframePaperRect, TframeRoundRect, 6> {
+// A rounded rectangle class whose corners start square.
+template <class Self, uint8_t Kind>
+class TframeSquareCorners : public TframeOfKind<Self, TframeRoundRect, Kind> {
 public:
-    explicit TframePaperRect(TosTree* owner);
-    void read(TvxFile& f) override;
-    void write(TvxFile& f) override;
-    void copyTo(TframeBasic& other) const override;
+    explicit TframeSquareCorners(TosTree* owner) : TframeOfKind<Self, TframeRoundRect, Kind>(owner) {
+        this->cornerMode = 0;
+    }
     uint8_t defaultCornerMode() const override { return 0; }
+};
+
+class TframePaperRect : public TframeSquareCorners<TframePaperRect, 6> {
+public:
+    using TframeSquareCorners::TframeSquareCorners;
+    TREVIX_FRAME_RECORD_OPERATIONS
     void setFoldSize(double size);
     // The fold, s = foldSize, y upward: part 0 the sheet (left, top), (left, bottom), (right,
     // bottom), (right, top - s), (right - s, top); part 1 the folded corner (right - s, top),
     // (right - s, top - s), (right, top - s); no points for other parts.
     TcoPointArray paperPoints(const TcoRect& rect, int32_t part, bool insetHalfPen) const;
-    TframePaddings computePaddings(int32_t align, double w, double h) override;
-    TcoRect innerRect(const TcoRect& outer, int32_t align) override;
-    void writeSvg(TvxFile& f, const TcoRect& outer) override;
-    void draw(TvxCanvas& canvas, const TcoRect& outer) override;
-    void shadowShape(TbgzEffect& effect, const TcoRect& outer) override;
-    void glowShape(TbgzEffect& effect, const TcoRect& outer) override;
-    void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
+    TREVIX_FRAME_LAYOUT_OPERATIONS
+    TREVIX_FRAME_PAINT_OPERATIONS
 
     float foldSize = 450;
 };
 
-class TframeBracket : public TframeOfKind<TframeBracket, TframeRoundRect, 14> {
+class TframeBracket : public TframeSquareCorners<TframeBracket, 14> {
 public:
-    explicit TframeBracket(TosTree* owner);
-    void read(TvxFile& f) override;
-    void write(TvxFile& f) override;
-    void copyTo(TframeBasic& other) const override;
-    uint8_t defaultCornerMode() const override { return 0; }
+    using TframeSquareCorners::TframeSquareCorners;
+    TREVIX_FRAME_RECORD_OPERATIONS
     void setBracketSide(uint8_t side);
     void setLegLength(double length);
     // The bracket line along its side of the pen-inset rectangle, with legs of legLength (at
     // most the side across); the side alone without legs; no points for an unknown side.
     TcoPointArray bracketPoints(const TcoRect& rect) const;
-    void writeSvg(TvxFile& f, const TcoRect& outer) override;
-    void draw(TvxCanvas& canvas, const TcoRect& outer) override;
-    void shadowShape(TbgzEffect& effect, const TcoRect& outer) override;
-    void glowShape(TbgzEffect& effect, const TcoRect& outer) override;
-    void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
+    TREVIX_FRAME_PAINT_OPERATIONS
 
     uint8_t bracketSide = 0;  // 0 left, 1 top, 2 right, 3 bottom
     uint8_t bracketFlags = 0;
@@ -136,18 +154,18 @@ struct TframeSide {
 
 // The polygon frames built from four sides; the paddings of the last layout travel in the
 // record's extra block.
-class TframeSideForms : public TframeOfKind<TframeSideForms, TframeRoundRect, 7> {
+class TframeSideForms : public TframeSquareCorners<TframeSideForms, 7> {
 public:
+    // The slant a new frame's slanted sides start with.
+    static constexpr double startSlant = 450;
+
     explicit TframeSideForms(TosTree* owner);
-    void read(TvxFile& f) override;
-    void write(TvxFile& f) override;
-    void copyTo(TframeBasic& other) const override;
+    TREVIX_FRAME_RECORD_OPERATIONS
     bool hasExtraData() const override { return true; }
     void readExtra(TvxFile& f) override;
     void writeExtra(TvxFile& f) override;
     void copyExtra(TframeBasic& other) const override;
     void applyDefaultJoin() override;
-    uint8_t defaultCornerMode() const override { return 0; }
     // The slants the class lets the user set: one value, or two.
     virtual void setSlant(double v);
     virtual void setSlants(double a, double b);
@@ -155,24 +173,14 @@ public:
     TframePaddings computePaddings(int32_t align, double w, double h) override;
     // The outer rectangle shrunk by the side insets of the last layout.
     TcoRect innerRect(const TcoRect& outer, int32_t align) override;
-    void writeSvg(TvxFile& f, const TcoRect& outer) override;
-    // Hits the side handles first (the hit's handle and direction), then the outline's vertices
-    // and edges.
-    bool hitOutline(const TcoRect& outer, TframeHit& hit, double x, double y, double tolerance) override;
-    void drawMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override;
-    void eraseMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override;
-    // Without a crossing, out is the bottom-left corner.
-    bool clipLineToOutline(const TcoRect& outer, const TcoP& p, TcoP& out) override;
-    // The anchor goes to the middle of the handle strip of its side (the handle code as kind),
-    // across the strip where the side's outline runs.
-    bool anchorToOutline(const TframeAnchor& in, TframeAnchor& out) override;
+    // hitOutline hits the side handles first (the hit's handle and direction), then the
+    // outline's vertices and edges. Without a crossing, clipLineToOutline's out is the
+    // bottom-left corner. anchorToOutline moves the anchor to the middle of the handle strip of
+    // its side (the handle code as kind), across the strip where the side's outline runs.
+    TREVIX_FRAME_HIT_OPERATIONS
     // The strips of the handles 200 to 203, the whole rectangle for other codes.
     TcoRect handleRect(const TcoRect& outer, int32_t code) override;
-    bool containsPoint(const TcoRect& outer, double x, double y) override;
-    void draw(TvxCanvas& canvas, const TcoRect& outer) override;
-    void shadowShape(TbgzEffect& effect, const TcoRect& outer) override;
-    void glowShape(TbgzEffect& effect, const TcoRect& outer) override;
-    void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
+    TREVIX_FRAME_PAINT_OPERATIONS
 
     // The outer rectangle shrunk by the size of each side's slant.
     TcoRect coreRect(const TcoRect& r) const;
@@ -199,19 +207,23 @@ protected:
     void setTwoSlants(int first, double a, int second, double b);
 };
 
-class TframeHTips : public TframeOfKind<TframeHTips, TframeSideForms, 8> {
+// The side forms with the form Form on two opposite sides, first and second (0 left, 1 top, 2
+// right, 3 bottom), which take the slants; one value sets both.
+template <uint8_t Kind, uint8_t Form, int First, int Second>
+class TframeTwoSlants : public TframeOfKind<TframeTwoSlants<Kind, Form, First, Second>, TframeSideForms, Kind> {
 public:
-    explicit TframeHTips(TosTree* owner);
+    explicit TframeTwoSlants(TosTree* owner) : TframeTwoSlants::TframeOfKind(owner) {
+        uint8_t forms[4] = {0, 0, 0, 0};
+        forms[First] = forms[Second] = Form;
+        this->setForms(forms[0], forms[1], forms[2], forms[3], TframeSideForms::startSlant);
+    }
     void setSlant(double v) override { setSlants(v, v); }
-    void setSlants(double a, double b) override;
+    void setSlants(double a, double b) override { this->setTwoSlants(First, a, Second, b); }
 };
 
-class TframeVTips : public TframeOfKind<TframeVTips, TframeSideForms, 9> {
-public:
-    explicit TframeVTips(TosTree* owner);
-    void setSlant(double v) override { setSlants(v, v); }
-    void setSlants(double a, double b) override;
-};
+using TframeHTips = TframeTwoSlants<8, 2, 0, 2>;
+using TframeVTips = TframeTwoSlants<9, 2, 3, 1>;
+using TframeTrapezium2 = TframeTwoSlants<12, 1, 0, 2>;
 
 class TframePGram : public TframeOfKind<TframePGram, TframeSideForms, 10> {
 public:
@@ -223,13 +235,6 @@ class TframeTrapezium : public TframeOfKind<TframeTrapezium, TframeSideForms, 11
 public:
     explicit TframeTrapezium(TosTree* owner);
     void setSlant(double v) override;
-};
-
-class TframeTrapezium2 : public TframeOfKind<TframeTrapezium2, TframeSideForms, 12> {
-public:
-    explicit TframeTrapezium2(TosTree* owner);
-    void setSlant(double v) override { setSlants(v, v); }
-    void setSlants(double a, double b) override;
 };
 
 class TframeQuad : public TframeOfKind<TframeQuad, TframeSideForms, 13> {
@@ -251,9 +256,7 @@ struct TcloudBumps {
 class TframeCloud : public TframeOfKind<TframeCloud, TframeSideForms, 17> {
 public:
     explicit TframeCloud(TosTree* owner);
-    void read(TvxFile& f) override;
-    void write(TvxFile& f) override;
-    void copyTo(TframeBasic& other) const override;
+    TREVIX_FRAME_RECORD_OPERATIONS
     void setSlant(double v) override { setThickness(v, v, v, v); }
     void setThickness(double l, double t, double r, double b);
     // Styles 0 to 2: three bumps on the left and right, style + 3 on the top and bottom; another
@@ -334,58 +337,37 @@ template <class Base>
 class TframeOval : public Base {
 public:
     using Base::Base;
-    void writeSvg(TvxFile& f, const TcoRect& outer) override;
-    bool hitOutline(const TcoRect& outer, TframeHit& hit, double x, double y, double tolerance) override;
-    void drawMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override;
-    void eraseMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override;
-    bool clipLineToOutline(const TcoRect& outer, const TcoP& p, TcoP& out) override;
     // The anchor goes to where the ray from the box's centre through it meets the circle of
     // radius 50.
-    bool anchorToOutline(const TframeAnchor& in, TframeAnchor& out) override;
+    TREVIX_FRAME_HIT_OPERATIONS
     void connectorSidePiece(const TcoRect& outer, TframeConnEnd& end) override;
-    bool containsPoint(const TcoRect& outer, double x, double y) override;
-    void draw(TvxCanvas& canvas, const TcoRect& outer) override;
-    void shadowShape(TbgzEffect& effect, const TcoRect& outer) override;
-    void glowShape(TbgzEffect& effect, const TcoRect& outer) override;
-    void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
+    TREVIX_FRAME_PAINT_OPERATIONS
 };
 
 class TframeCircle : public TframeOfKind<TframeCircle, TframeOval<TframeOneSize<TframeBasic>>, 2> {
 public:
     explicit TframeCircle(TosTree* owner) : TframeOfKind(owner) {}
     // The content's circle (its diagonal, the padding and 100 units) in a square.
-    TframePaddings computePaddings(int32_t align, double w, double h) override;
-    TcoRect innerRect(const TcoRect& outer, int32_t align) override;
+    TREVIX_FRAME_LAYOUT_OPERATIONS
 };
 
 class TframeEllipse : public TframeOfKind<TframeEllipse, TframeOval<TframeBasic>, 3> {
 public:
     explicit TframeEllipse(TosTree* owner);
     // The ellipse through the corners of the padded content.
-    TframePaddings computePaddings(int32_t align, double w, double h) override;
-    TcoRect innerRect(const TcoRect& outer, int32_t align) override;
+    TREVIX_FRAME_LAYOUT_OPERATIONS
 };
 
 class TframeRhombus : public TframeOfKind<TframeRhombus, TframeBasic, 5> {
 public:
     explicit TframeRhombus(TosTree* owner);
     // The diamond through the corners of the padded content.
-    TframePaddings computePaddings(int32_t align, double w, double h) override;
-    TcoRect innerRect(const TcoRect& outer, int32_t align) override;
+    TREVIX_FRAME_LAYOUT_OPERATIONS
     // The side midpoints of the rectangle: top, right, bottom, left; pen-inset when asked.
     TcoPointArray diamondPoints(const TcoRect& r, bool insetHalfPen) const;
-    void writeSvg(TvxFile& f, const TcoRect& outer) override;
-    bool hitOutline(const TcoRect& outer, TframeHit& hit, double x, double y, double tolerance) override;
-    void drawMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override;
-    void eraseMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override;
-    bool clipLineToOutline(const TcoRect& outer, const TcoP& p, TcoP& out) override;
-    bool anchorToOutline(const TframeAnchor& in, TframeAnchor& out) override;
+    TREVIX_FRAME_HIT_OPERATIONS
     void connectorSidePiece(const TcoRect& outer, TframeConnEnd& end) override;
-    bool containsPoint(const TcoRect& outer, double x, double y) override;
-    void draw(TvxCanvas& canvas, const TcoRect& outer) override;
-    void shadowShape(TbgzEffect& effect, const TcoRect& outer) override;
-    void glowShape(TbgzEffect& effect, const TcoRect& outer) override;
-    void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
+    TREVIX_FRAME_PAINT_OPERATIONS
 };
 
 // The star {n/d} of n points with the step d, turned by a share of one point's angle.
@@ -395,9 +377,7 @@ public:
     static constexpr uint16_t pointCounts[10] = {5, 6, 7, 8, 9, 10, 12, 14, 16, 24};
 
     explicit TframeStar(TosTree* owner);
-    void read(TvxFile& f) override;
-    void write(TvxFile& f) override;
-    void copyTo(TframeBasic& other) const override;
+    TREVIX_FRAME_RECORD_OPERATIONS
 
     // The index of pointCount in pointCounts, or -1; a valid index sets the count and its
     // default step.
@@ -425,18 +405,9 @@ public:
     // that, cached for r.
     const TcoPointArray& starOutline(const TcoRect& r, bool insetHalfPen);
 
-    void writeSvg(TvxFile& f, const TcoRect& outer) override;
-    bool hitOutline(const TcoRect& outer, TframeHit& hit, double x, double y, double tolerance) override;
-    void drawMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override;
-    void eraseMarks(TvxCanvas& canvas, const TcoRect& outer, double size) override;
-    bool clipLineToOutline(const TcoRect& outer, const TcoP& p, TcoP& out) override;
-    bool anchorToOutline(const TframeAnchor& in, TframeAnchor& out) override;
+    TREVIX_FRAME_HIT_OPERATIONS
     void connectorSidePiece(const TcoRect& outer, TframeConnEnd& end) override;
-    bool containsPoint(const TcoRect& outer, double x, double y) override;
-    void draw(TvxCanvas& canvas, const TcoRect& outer) override;
-    void shadowShape(TbgzEffect& effect, const TcoRect& outer) override;
-    void glowShape(TbgzEffect& effect, const TcoRect& outer) override;
-    void strokeLitOutline(TvxCanvas& canvas, const TcoRect& outer) override;
+    TREVIX_FRAME_PAINT_OPERATIONS
 
     uint8_t reserved[2] = {0, 0};
     uint16_t pointCount = 12;
@@ -456,16 +427,14 @@ class TframeStarC : public TframeOfKind<TframeStarC, TframeOneSize<TframeStar>, 
 public:
     explicit TframeStarC(TosTree* owner) : TframeOfKind(owner) {}
     // The star whose inner points lie on the content's circle, in a square.
-    TframePaddings computePaddings(int32_t align, double w, double h) override;
-    TcoRect innerRect(const TcoRect& outer, int32_t align) override;
+    TREVIX_FRAME_LAYOUT_OPERATIONS
 };
 
 class TframeStarE : public TframeOfKind<TframeStarE, TframeStar, 16> {
 public:
     explicit TframeStarE(TosTree* owner);
     // The star whose inner points lie on the ellipse around the padded content.
-    TframePaddings computePaddings(int32_t align, double w, double h) override;
-    TcoRect innerRect(const TcoRect& outer, int32_t align) override;
+    TREVIX_FRAME_LAYOUT_OPERATIONS
 };
 
 }  // namespace trevix

@@ -303,6 +303,15 @@ void TgeCurve::setDefaultStyleClosed() {
     face->pen->setColorWidth(defaultPenColor, TvxSysBase::stdPenWidth);
 }
 
+void TgeCurve::takeFaceClosed(const TfaceStyle* newFace) {
+    if (newFace)
+        newFace->assignTo(*face);
+    else
+        setDefaultStyleClosed();
+    outline.reset();
+    dirty = true;
+}
+
 void TgeCurve::setDefaultStyleOpen() {
     face->fill->setNone();
     face->pen->setColorWidth(defaultPenColor, TvxSysBase::stdPenWidth);

@@ -215,6 +215,9 @@ public:
     TgeFillGroup* fillGroup() const;
     bool inFillGroup() const { return fillGroup() != nullptr; }
     void setDefaultStyleClosed();
+    // A new closed shape's face: a copy of newFace, or without one the default closed style; the
+    // outline and the box are to be redone.
+    void takeFaceClosed(const TfaceStyle* newFace);
     void setDefaultStyleOpen();
     // A fill group in the shape's doc with the shape as its first member.
     TgeFillGroup* makeFillGroup();

@@ -107,12 +107,7 @@ void TgeEllipse::setCornersOfForm(uint8_t newForm, const TcoP& p0, const TcoP& p
     form = newForm;
     points->clear();
     for (const TcoP& p : {p0, p1, p2, p3}) points->addPoint(p);
-    if (newFace)
-        newFace->assignTo(*face);
-    else
-        setDefaultStyleClosed();
-    outline.reset();
-    dirty = true;
+    takeFaceClosed(newFace);
 }
 
 void TgeEllipse::setCircleCorners(const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3,

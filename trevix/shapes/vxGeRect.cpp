@@ -121,12 +121,7 @@ void TgeRect::setCorners(const TcoP& p0, const TcoP& p1, const TcoP& p2, const T
     cornerRx = 0;
     cornerRy = 0;
     setFourPoints(*points, p0, p1, p2, p3);
-    if (newFace)
-        newFace->assignTo(*face);
-    else
-        setDefaultStyleClosed();
-    outline.reset();
-    dirty = true;
+    takeFaceClosed(newFace);
 }
 
 void TgeRect::setSquareCorners() {
@@ -286,12 +281,7 @@ void TgeStar::setDefaultGeometry(const TfaceStyle* newFace) {
     density = 2.0;
     turnSteps = 12;
     turn = 0;
-    if (newFace)
-        newFace->assignTo(*face);
-    else
-        setDefaultStyleClosed();
-    outline.reset();
-    dirty = true;
+    takeFaceClosed(newFace);
 }
 
 void TgeStar::geometryChanged() {

@@ -174,16 +174,25 @@ void TosPanel::adjustConnectionsToResize(double oldWidth, double oldHeight, doub
     }
 }
 
-void TosPanel::drawPortsFrame() {
-    if (effectiveTitleMode() != titleTab) return TosTree::drawPortsFrame();
+namespace {
+
+// Draws the port marks of a tab panel's segments 2 to 7 (a highlighted line with grey dots along
+// it), or without draw restores what lay under them.
+void tabPortsFrame(TosPanel& panel, bool draw) {
     auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
     if (!c) return;
-    const double r = TwConn::stdRadius / meanScale();
+    const double r = TwConn::stdRadius / panel.meanScale();
     for (uint8_t side = 2; side <= 7; ++side) {
         TcoP a, b;
-        tabSegment(side, a, b);
-        a = mapPoint(a);
-        b = mapPoint(b);
+        panel.tabSegment(side, a, b);
+        a = panel.mapPoint(a);
+        b = panel.mapPoint(b);
+        if (!draw) {
+            TcoRect band{std::min(a.x, b.x) - 1.2 * r, std::max(a.y, b.y) + 1.2 * r, std::max(a.x, b.x) + 1.2 * r,
+                         std::min(a.y, b.y) - 1.2 * r, true};
+            c->restoreFromBuffer(band);
+            continue;
+        }
         c->setPenColorWidth(panelTabHighlight, 2.2 * r);
         c->line(a.x, a.y, b.x, b.y);
         // Grey dots along the segment.
@@ -196,20 +205,16 @@ void TosPanel::drawPortsFrame() {
     }
 }
 
+}  // namespace
+
+void TosPanel::drawPortsFrame() {
+    if (effectiveTitleMode() != titleTab) return TosTree::drawPortsFrame();
+    tabPortsFrame(*this, true);
+}
+
 void TosPanel::erasePortsFrame() {
     if (effectiveTitleMode() != titleTab) return TosTree::erasePortsFrame();
-    auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas());
-    if (!c) return;
-    const double r = TwConn::stdRadius / meanScale();
-    for (uint8_t side = 2; side <= 7; ++side) {
-        TcoP a, b;
-        tabSegment(side, a, b);
-        a = mapPoint(a);
-        b = mapPoint(b);
-        TcoRect band{std::min(a.x, b.x) - 1.2 * r, std::max(a.y, b.y) + 1.2 * r, std::max(a.x, b.x) + 1.2 * r,
-                     std::min(a.y, b.y) - 1.2 * r, true};
-        c->restoreFromBuffer(band);
-    }
+    tabPortsFrame(*this, false);
 }
 
 }  // namespace trevix

@@ -20,12 +20,7 @@ public:
     // A new list of the selected entries, in list order.
     std::unique_ptr<TvxColorList> selectedColors() const;
 
-    void copySelected() override;
-    void pasteAt(int index) override;
-    bool canPaste() const override;
-    void insertSelectionOf(TlibListEditor& source, int index) override;
-    void buildMenu(TvxLV::Titem* item, bool isLast) override;
-    bool runOwnCommand(int32_t command) override;
+    TREVIX_LIB_LIST_EDITOR_OPERATIONS
 };
 
 class TedColorLV : public TbaseColorLV {

@@ -87,6 +87,16 @@ protected:
     void endMenu();
 };
 
+// What each kind of editor does with its entries (TlibListEditor's operations but nameEdited),
+// declared in one place for the editors' classes.
+#define TREVIX_LIB_LIST_EDITOR_OPERATIONS \
+    void copySelected() override; \
+    void pasteAt(int index) override; \
+    bool canPaste() const override; \
+    void insertSelectionOf(TlibListEditor& source, int index) override; \
+    void buildMenu(TvxLV::Titem* item, bool isLast) override; \
+    bool runOwnCommand(int32_t command) override;
+
 // The name without its semicolons.
 QString withoutSemicolons(const QString& text);
 

@@ -23,12 +23,7 @@ public:
     // The selected links in list order; the list keeps them.
     std::vector<TvxTexLink*> selectedTextures() const;
 
-    void copySelected() override;
-    void pasteAt(int index) override;
-    bool canPaste() const override;
-    void insertSelectionOf(TlibListEditor& source, int index) override;
-    void buildMenu(TvxLV::Titem* item, bool isLast) override;
-    bool runOwnCommand(int32_t command) override;
+    TREVIX_LIB_LIST_EDITOR_OPERATIONS
     void nameEdited(TvxLV::Titem* item, const QString& name) override;
 };
 
