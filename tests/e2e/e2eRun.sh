@@ -16,11 +16,12 @@ freshHome() {
 }
 home="$top/home"
 freshHome "$home"
+xvfbRun="$(dirname "$0")/../trevix/uikit/ui/xvfbRun.sh"
 run() {
-  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME="$home/.config" \
-    XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/runtime" \
-    QT_QPA_PLATFORM=xcb TREVIX_TEST_QUIT_MS=${E2E_QUIT_MS:-90000} E2E_STATE="$home/e2e-objects.bin" E2E_SHARED="$shared" \
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$program" "--gtest_filter=$1"
+  "$xvfbRun" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+    XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/runtime" \
+    TREVIX_TEST_QUIT_MS=${E2E_QUIT_MS:-90000} E2E_STATE="$home/e2e-objects.bin" E2E_SHARED="$shared" \
+    "$program" "--gtest_filter=$1"
 }
 run 'MainWindowE2E.BuildASaveAndQuit'
 run 'MainWindowE2E.StartAgainShowsTheSameObjects'

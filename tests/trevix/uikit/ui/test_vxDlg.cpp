@@ -73,8 +73,15 @@ TEST(Dlg, EnterAndEscapeInAModalDialog) {
         TkeyDlg dlg;
         bool openAfterKey = false;
         QTimer::singleShot(0, &dlg, [&] {
+            // Focus reaches a widget only once the window is active; a failed case still closes
+            // the dialog, so that the run goes on.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg)) << c.name;
             QWidget* target = c.target(dlg);
-            ASSERT_TRUE(target) << c.name;
+            if (!target) {
+                ADD_FAILURE() << c.name << ": no widget to take the key";
+                dlg.done(7);
+                return;
+            }
             QTest::keyClick(target, c.key, c.modifiers);
             QApplication::processEvents();
             openAfterKey = dlg.isVisible();
