@@ -962,10 +962,7 @@ void TvxView::placeNewObject(TvxButton& button, std::unique_ptr<T2obj> obj) {
     // The object in charge lets go before the new one takes the signal: it goes idle and drops
     // its marks (a selected text's highlight, an edit's caret), so that it does not stay shown
     // selected beside the new object.
-    if (s->target && s->target != cs->placeholder.get() && s->target != obj.get()) {
-        s->reset();
-        s->sendKind(kindReleaseFocus);
-    }
+    if (s->target && s->target != cs->placeholder.get()) s->sendKind(kindReleaseFocus);
     newHistoryStep(shortHint(button.toolTip().toStdString().c_str()));
     pendingStep_ = vx && vx->history ? vx->history->stepIndex : -1;
     struct Tguard {
