@@ -21,6 +21,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/tables/vxTablesInit.h"
