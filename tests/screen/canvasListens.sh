@@ -3,7 +3,8 @@
 # with Escape stays readable where it was typed, and the next click and Insert make a second item
 # there. The same after "A+" while typing and a click on the text, after a rectangle from the
 # insert dialog, after a band dragged out of a chart's body, and after a restart with the
-# rectangle still in the doc.
+# rectangle still in the doc. A click into the text being typed moves the caret there, and the
+# typing goes on at the click.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
@@ -47,6 +48,27 @@ app_start || screen_end
 # ---- Escape out of typing leaves the text readable, and the canvas takes the next item
 item_at first 60 60 "Hello World"
 item_at second 60 130 "Second one"
+
+# ---- a click into the text being typed moves the caret there: the typing goes on at the click
+click $((APP_X + 60)) $((APP_Y + 200))
+keys Insert
+typed "Hello World"
+away
+before="$(shot caret-typed)"
+read -r l t w h _ <<<"$("$SCREEN_JUDGE" inkbox "$before" $((APP_X + 50)) $((APP_Y + 190)) 200 40)"
+# Between "Hel" and "lo", about a quarter into the text's ink.
+click $((l + w / 4)) $((t + h / 2))
+typed "ZZ"
+# A click on the empty canvas ends the typing and leaves the text unselected.
+click $((APP_X + 450)) $((APP_Y + 250))
+away
+after="$(shot caret-inserted)"
+read -r cl _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$before" "$after" $((APP_X + 50)) $((APP_Y + 190)) 200 40)"
+# "Hel" stays as it was; the change starts where the text was clicked (not at the text's start,
+# nor only at its end, where the edit's mark goes).
+expect "\"ZZ\" typed after a click into the text goes in at the click (text from $l, ${w}px wide; change from ${cl:-none}, $n pixels)" \
+    '[ "${n:-0}" -gt 20 ] && [ "$cl" -gt $((l + w / 8)) ] && [ "$cl" -lt $((l + w / 2)) ]'
+check text "$after" $((APP_X + 54)) $((APP_Y + 194)) 200 36
 
 # ---- "A+" while typing and a click on the text, then the next item
 click $((APP_X + 320)) $((APP_Y + 60))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An equation placed with the tool bar's Σ takes the keys and the pointer at once: Space, the key
 # its menu names for "Edit Equation", opens the equation dialog, and so does a double click on the
-# equation once the dialog is closed. Closing the dialog leaves the canvas taking a new item.
+# equation once the dialog is closed. A second equation placed with Σ is the one selected: no
+# highlight stays on the first. Closing the dialog leaves the canvas taking a new item.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
@@ -35,6 +36,20 @@ dialog_from space keys space
 
 # ---- a double click on the equation opens its editor
 dialog_from double-click dclick $((eqL + eqW / 2)) $((eqT + eqH / 2))
+
+# ---- a second equation placed with Σ is the one selected: the first shows no highlight any more
+highlight_near() {
+    "$SCREEN_JUDGE" count "$1" $(($2 - 10)) $(($3 - 10)) $((eqW + 20)) $((eqH + 20)) E0EAFC 6 | cut -d" " -f5
+}
+shown="$(shot first-selected)"
+firstLit=$(highlight_near "$shown" "$eqL" "$eqT")
+drop_at $equationX 350 100
+second="$(shot_until second-placed '[ "$(changed_in "$shown" "$pic" $((APP_X + 300)) $((APP_Y + 60)) 200 100 | cut -d" " -f5)" -gt 40 ]')"
+read -r e2L e2T _ _ _ <<<"$(changed_in "$shown" "$second" $((APP_X + 300)) $((APP_Y + 60)) 200 100)"
+firstAfter=$(highlight_near "$second" "$eqL" "$eqT")
+secondLit=$(highlight_near "$second" "$e2L" "$e2T")
+expect "only the new equation shows selected (highlight pixels: first $firstLit, then $firstAfter; second $secondLit)" \
+    '[ "${firstLit:-0}" -gt 0 ] && [ "${firstAfter:-1}" -eq 0 ] && [ "${secondLit:-0}" -gt 0 ]'
 
 # ---- afterwards the canvas takes a new item where it is clicked
 before="$(shot before-item)"

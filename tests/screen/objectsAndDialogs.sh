@@ -77,7 +77,8 @@ tableAtX=300 tableAtY=300
 before="$(shot table-before)"
 drop_at $tableX $tableAtX $tableAtY
 tablePic="$(shot table-dropped)"
-read -r x y w h n <<<"$(canvas_change "$before" "$tablePic")"
+# Below the knots: the connector in charge lets go when the table is taken, and its marks go.
+read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$before" "$tablePic" "$APP_X" $((APP_Y + 250)) 1000 252)"
 expect "the table drops where clicked (ink from $x,$y ${w}x$h, click $((APP_X + tableAtX)),$((APP_Y + tableAtY)))" \
     '[ "$n" -gt 50 ] && near "$x" $((APP_X + tableAtX)) 10 && near "$y" $((APP_Y + tableAtY)) 10'
 tableL=$x tableT=$y tableW=$w tableH=$h

@@ -30,6 +30,7 @@ constexpr int32_t hitSymbol = 122;
 constexpr int32_t hitTick = 236;
 constexpr int32_t hitMarker = 424;
 constexpr int32_t hitSizeHandle = 145;
+constexpr uint8_t markTextEditing = 5;
 constexpr int16_t modeSubSelect = 340;
 constexpr Tcolor32 markBlue = 0xFF0000FF;
 constexpr Tcolor32 lockedGrey = 0xFFC0C0C0;
@@ -381,6 +382,9 @@ bool Tbitem::hitTest(TSL& s) {
 
 bool Tbitem::hitMarks(TSL& s) {
     s.hitObject = this;
+    // While its text is edited (mark 5), a press on the text stays in the edit: the text's own
+    // hit test takes it, and its caret goes to the pointer.
+    if (markSet().test(markTextEditing) && hitQEdit(s)) return true;
     const TcoP p = unmapPoint(s.world);
     if (markSet().test(10) && imageShown()) {
         placeImageHandle();

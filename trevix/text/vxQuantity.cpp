@@ -490,6 +490,12 @@ bool TvxQ::startEditing(TSL& signal, bool atPointer, bool asText) {
     return true;
 }
 
+bool TvxQ::hitTest(TSL& signal) {
+    if (!editing || !shown || mode != 1 || !richText) return TtextPart::hitTest(signal);
+    richText->takeOwnerBox();
+    return richText->hitTest(signal);
+}
+
 void TvxQ::finishEditing(bool linkEdited) {
     if (!editing) return;
     editing = false;

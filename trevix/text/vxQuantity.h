@@ -68,6 +68,8 @@ public:
     // ---- editing in place
     bool startEditing(TSL& signal, bool atPointer, bool asText) override;
     bool isEditing() const override { return editing; }
+    // While the text is edited, a point on it is the edit's: the text takes the signal.
+    bool hitTest(TSL& signal) override;
     bool hasOneFormulaLine() override;
     // The text is one line that holds nothing but one formula run (an equation item's text).
     bool holdsOneFormula() const;

@@ -456,6 +456,57 @@ TEST_F(Tquantity, SpaceOnAnEquationEditsItInItsDialogAndTheItemKeepsTheSignal) {
     EXPECT_FALSE(item->quantity->isEditing());
 }
 
+// A press on the text being edited stays in the edit, as the view sends it: the item's marks are
+// asked first and the text takes the point, so the caret goes where the text was pressed and the
+// edit goes on. A press beside the text ends the edit.
+TEST_F(Tquantity, APressOnTheTextBeingEditedMovesTheCaretThere) {
+    auto item = Tbitem::createRichText();
+    auto* q = dynamic_cast<TvxQ*>(item->quantity.get());
+    ASSERT_NE(q, nullptr);
+    TviewSignal v;
+    item->takeFocus(v.sl);
+    item->editQ(v.sl, false, false);
+    TdibCanvas c(200, 100);
+    TcurrentCanvasScope scope(&c.dib);
+    for (char16_t ch : std::u16string(u"Hello World")) {
+        v.key(TSL::noKey, ch);
+        item->u_draw(c.dib);
+    }
+    TrichDoc& rich = *q->richText;
+    ASSERT_EQ(v.sl.target, &rich);
+    // The view's pointer signal: the marks layer's hit test, the hit object kept, the target the
+    // object in charge.
+    const auto press = [&](double x, double y) {
+        v.sl.reset();
+        v.sl.pointerAction = TSL::paLeftDown;
+        v.sl.setPoint(x, y);
+        v.sl.local = v.sl.world;
+        TObject* receiver = v.sl.target;
+        const bool hit = item->hitMarks(v.sl);
+        v.sl.hitObject = hit ? item.get() : nullptr;
+        v.sl.target = receiver;
+        v.send();
+        v.sl.pointerAction = TSL::paLeftUp;
+        v.send();
+        return hit;
+    };
+    const TcoRect box = q->boundsRect();
+    const double middle = (box.top + box.bottom) / 2;
+    // Between "Hel" and "lo": the caret stands after the third character.
+    double x = box.left;
+    while (x < box.right && rich.line(0)->caretIndexAt(x - rich.left) < 3) x += 1;
+    EXPECT_TRUE(press(x + 1, middle));
+    EXPECT_TRUE(q->isEditing());
+    EXPECT_EQ(item->mode, modeEditingQ);
+    ASSERT_EQ(v.sl.target, &rich);
+    v.key(TSL::noKey, u'Z');
+    EXPECT_EQ(q->plainText(), u"HelZlo World");
+    // Beside the text: the edit ends and the item answers again.
+    EXPECT_FALSE(press(box.right + 2000, middle));
+    EXPECT_FALSE(q->isEditing());
+    EXPECT_EQ(v.sl.target, item.get());
+}
+
 TEST_F(Tquantity, FontSignalsOfTheSelectedQuantityReachTheWholeText) {
     auto item = Tbitem::createWithText("ab");
     auto* q = dynamic_cast<TvxQ*>(item->quantity.get());

@@ -64,6 +64,7 @@ namespace {
 constexpr int32_t kindStartConnector = 411;
 constexpr int32_t kindStopConnector = 412;
 constexpr int32_t kindPlaceNew = 307;
+constexpr int32_t kindReleaseFocus = 339;
 constexpr int32_t kindGoToLinkedDoc = 13;
 constexpr int32_t kindInsertEquation = 15;
 constexpr int16_t modeNewObjectPlaced = 285;
@@ -958,6 +959,10 @@ void TvxView::placeNewObject(TvxButton& button, std::unique_ptr<T2obj> obj) {
         button.setDown(false);
         return;
     }
+    // The object in charge lets go before the new one takes the signal: it goes idle and drops
+    // its marks (a selected text's highlight, an edit's caret), so that it does not stay shown
+    // selected beside the new object.
+    if (s->target && s->target != cs->placeholder.get()) s->sendKind(kindReleaseFocus);
     newHistoryStep(shortHint(button.toolTip().toStdString().c_str()));
     pendingStep_ = vx && vx->history ? vx->history->stepIndex : -1;
     struct Tguard {

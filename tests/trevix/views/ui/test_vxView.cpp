@@ -21,6 +21,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/tables/vxTablesInit.h"
@@ -216,6 +217,44 @@ TEST_F(DocWindow, EveryPlacingToggleHandsItsObjectToThePointer) {
     }
     freeDeferredObjects();
     EXPECT_EQ(doc.layers->count(), 6);
+}
+
+// The object in charge lets go when a new object is taken from the tool bar: a dropped equation
+// shows selected until the next one is placed, and then only the new one does. A text being
+// typed ends its edit the same way.
+TEST_F(DocWindow, APlacementReleasesTheObjectInCharge) {
+    TtestWindowMaker maker;
+    TvxWindows windows(maker, window.get());
+    windows.addWindow(*window);
+    QWidget* canvas = window->masterViewCtl()->viewport();
+    const auto drop = [&](TvxView::TtoolButton tool, QPoint at) {
+        QTest::mouseClick(window->toolButton(tool), Qt::LeftButton);
+        T2obj* placed = window->pendingObject();
+        QTest::mouseMove(canvas, at);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        return placed;
+    };
+    T2obj* first = drop(TvxView::tbNewEquation, {120, 200});
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->mode, 106) << "a dropped equation shows selected";
+    EXPECT_TRUE(first->markOn(4));
+    T2obj* second = drop(TvxView::tbNewEquation, {320, 200});
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->mode, 106);
+    EXPECT_EQ(first->mode, modeIdle);
+    EXPECT_TRUE(first->markSet().none()) << "no highlight stays on the first equation";
+    // A text item dropped from its toggle is being typed into when the next placement starts.
+    T2obj* text = drop(TvxView::tbNewTextItem, {120, 300});
+    ASSERT_NE(text, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(text->mode, modeEditingQ);
+    EXPECT_EQ(second->mode, modeIdle);
+    drop(TvxView::tbNewEquation, {320, 300});
+    EXPECT_FALSE(text->quantity->isEditing());
+    EXPECT_EQ(text->mode, modeIdle);
+    freeDeferredObjects();
 }
 
 TEST_F(DocWindow, AnObjectShowsThePointerPositionInTheStatusBar) {
