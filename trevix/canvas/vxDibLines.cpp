@@ -62,14 +62,17 @@ constexpr double cutReach = 1e-13;
 bool approximateBisector(double ax, double ay, double bx, double by, TcoP& dir) {
     const double la = std::sqrt(ax * ax + ay * ay), lb = std::sqrt(bx * bx + by * by);
     if (!(la > 1e-150 && la < 1e150 && lb > 1e-150 && lb < 1e150)) return false;
-    const double pax = ax / la, pay = ay / la, pbx = bx / lb, pby = by / lb;
+    const double perA = 1 / la, perB = 1 / lb;
+    const double pax = ax * perA, pay = ay * perA, pbx = bx * perB, pby = by * perB;
     const double sx = pax + pbx, sy = pay + pby, tx = pbx - pax, ty = pby - pay;
     double cx = sx, cy = sy;
-    if (sx * sx + sy * sy < tx * tx + ty * ty) cx = -ty, cy = tx;
-    const double len = std::sqrt(cx * cx + cy * cy);
+    const double ss = sx * sx + sy * sy, tt = tx * tx + ty * ty;
+    if (ss < tt) cx = -ty, cy = tx;
+    const double len = std::sqrt(std::max(ss, tt));
     if (!(len > 1)) return false;
-    cx /= len;
-    cy /= len;
+    const double perLen = 1 / len;
+    cx *= perLen;
+    cy *= perLen;
     const double halfTurnSine = cross(pax, pay, cx, cy);
     if (!(std::fabs(halfTurnSine) > 1e-5)) return false;
     if (halfTurnSine < 0) cx = -cx, cy = -cy;
@@ -79,18 +82,18 @@ bool approximateBisector(double ax, double ay, double bx, double by, TcoP& dir) 
 
 }  // namespace
 
-void TdibLines::Tend::exactCut() const {
+[[gnu::noinline]] void TdibLines::Tend::exactCut() const {
     if (cutExact) return;
     double half;
     bisector(cutDir, half, cutFrom.x, cutFrom.y, cutTo.x, cutTo.y);
     cutExact = true;
 }
 
-double TdibLines::Tend::side(double dx, double dy) const {
+[[gnu::always_inline]] inline double TdibLines::Tend::side(double dx, double dy) const {
     const double s = cross(cutDir.x, cutDir.y, dx, dy);
     if (cutExact) return s * cutSide;
     if (const double size = std::fabs(dx) + std::fabs(dy);
-        size > 1e-200 && size < 1e290 && std::fabs(s) > cutReach * size)
+        size > 1e-200 && size < 1e290 && std::fabs(s) > cutReach * size) [[likely]]
         return s * cutSide;  // the sign the extended bisector gives
     exactCut();
     return cross(cutDir.x, cutDir.y, dx, dy) * cutSide;
@@ -1151,7 +1154,9 @@ void TdibLines::bodyFrame(const Tsegment& g, TbodyFrame& f) const {
     for (const Tend* e : {&g.e1, &g.e2}) {
         if (!e->cut) continue;
         auto& c = f.cut[f.cuts++];
-        e->exactCut();  // the bounds below are taken from the bisector itself
+        // An approximate bisector serves as well: it lies within 1e-14 of the extended one per unit
+        // of distance from the joint, far inside the margin, so the pixels it finds on the body's
+        // side are on that side of the extended one too.
         c.joint = e == &g.e1 ? g.p1 : g.p2;
         c.cx = e->cutDir.x * e->cutSide;
         c.cy = e->cutDir.y * e->cutSide;
@@ -1538,8 +1543,8 @@ void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, 
                std::fabs(cross(dir.x, dir.y, ax, ay)) > 2e-6 * (std::fabs(ax) + std::fabs(ay)) &&
                std::fabs(cross(dir.x, dir.y, bx, by)) > 2e-6 * (std::fabs(bx) + std::fabs(by))) {
         // A round join asks only on which side of the bisector each pixel lies. Both neighbours lie
-        // clear of the reach in which sideOf takes a side for none (1e-6 of their length), so the
-        // sides below are those of the extended bisector; the pixels ask Tend::side.
+        // clear of the reach in which sideOf takes a side for none (1e-6 of their length), so
+        // their sides are those sideOf gives for the extended bisector; the pixels ask Tend::side.
         approximate = true;
     } else {
         bisector(dir, half, ax, ay, bx, by);
@@ -1552,7 +1557,8 @@ void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, 
     }
     in.kind = out.kind = fits ? Tend::miterJoin : Tend::roundJoin;
     in.ratio = out.ratio = ratio;
-    const double sideA = sideOf(dir, ax, ay), sideB = sideOf(dir, bx, by);
+    const double sideA = approximate ? (cross(dir.x, dir.y, ax, ay) > 0 ? 1 : -1) : sideOf(dir, ax, ay);
+    const double sideB = approximate ? (cross(dir.x, dir.y, bx, by) > 0 ? 1 : -1) : sideOf(dir, bx, by);
     if (sideA != 0 && sideB != 0 && sideA != sideB) {
         in.cut = out.cut = true;
         in.cutDir = out.cutDir = dir;
