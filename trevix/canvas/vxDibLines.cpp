@@ -47,7 +47,57 @@ inline uint16_t rankOf(double absD) {
     return uint16_t(n);
 }
 
+// Per unit of |dx| + |dy|, the reach within which the side of (dx, dy) from an approximate
+// bisector may differ from its side from the bisector of the extended angles. The two directions
+// differ by a few units of the last place (the extended angles are rounded to double, and so are
+// their cosine and sine; the approximation rounds a few sums and square roots), the cross products
+// by their own rounding: together below 1e-14, well inside this reach.
+constexpr double cutReach = 1e-13;
+
+// The bisector of the turn from a to b counter-clockwise, as the extended angles give it to a few
+// units of the last place: along the sum of the two unit vectors, or across their difference
+// where that is the longer (the two are perpendicular, so one is at least sqrt 2 long), on the
+// left of a. False where the vectors are not of a usual size or the turn lies near none or a
+// whole turn (there the angles' rounding decides which way the bisector points).
+bool approximateBisector(double ax, double ay, double bx, double by, TcoP& dir) {
+    const double la = std::sqrt(ax * ax + ay * ay), lb = std::sqrt(bx * bx + by * by);
+    if (!(la > 1e-150 && la < 1e150 && lb > 1e-150 && lb < 1e150)) return false;
+    const double perA = 1 / la, perB = 1 / lb;
+    const double pax = ax * perA, pay = ay * perA, pbx = bx * perB, pby = by * perB;
+    const double sx = pax + pbx, sy = pay + pby, tx = pbx - pax, ty = pby - pay;
+    double cx = sx, cy = sy;
+    const double ss = sx * sx + sy * sy, tt = tx * tx + ty * ty;
+    if (ss < tt) cx = -ty, cy = tx;
+    const double len = std::sqrt(std::max(ss, tt));
+    if (!(len > 1)) return false;
+    const double perLen = 1 / len;
+    cx *= perLen;
+    cy *= perLen;
+    const double halfTurnSine = cross(pax, pay, cx, cy);
+    if (!(std::fabs(halfTurnSine) > 1e-5)) return false;
+    if (halfTurnSine < 0) cx = -cx, cy = -cy;
+    dir = {cx, cy};
+    return true;
+}
+
 }  // namespace
+
+[[gnu::noinline]] void TdibLines::Tend::exactCut() const {
+    if (cutExact) return;
+    double half;
+    bisector(cutDir, half, cutFrom.x, cutFrom.y, cutTo.x, cutTo.y);
+    cutExact = true;
+}
+
+[[gnu::always_inline]] inline double TdibLines::Tend::side(double dx, double dy) const {
+    const double s = cross(cutDir.x, cutDir.y, dx, dy);
+    if (cutExact) return s * cutSide;
+    if (const double size = std::fabs(dx) + std::fabs(dy);
+        size > 1e-200 && size < 1e290 && std::fabs(s) > cutReach * size) [[likely]]
+        return s * cutSide;  // the sign the extended bisector gives
+    exactCut();
+    return cross(cutDir.x, cutDir.y, dx, dy) * cutSide;
+}
 
 TdibLines::TdibLines(TlineHost& host) : host_(host) { ensureCanvasTables(); }
 
@@ -715,11 +765,11 @@ void TdibLines::rasterSegment(const Tsegment& g) {
         // Pixels beyond a joint's bisector belong to the neighbouring segment.
         auto cutAway = [&](int32_t x, double dx) __attribute__((always_inline)) {
             if (g.e1.cut) {
-                const double side = cross(g.e1.cutDir.x, g.e1.cutDir.y, dx, dy) * g.e1.cutSide;
+                const double side = g.e1.side(dx, dy);
                 if (side < 0 || (side == 0 && !g.e1.ownsCutLine)) return true;
             }
             if (g.e2.cut) {
-                const double side = cross(g.e2.cutDir.x, g.e2.cutDir.y, x - g.p2.x, y - g.p2.y) * g.e2.cutSide;
+                const double side = g.e2.side(x - g.p2.x, y - g.p2.y);
                 if (side < 0 || (side == 0 && !g.e2.ownsCutLine)) return true;
             }
             return false;
@@ -933,12 +983,8 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         Tcolor32* row = dib.row(y);
         // The tests of a pixel: which side of each bisector it lies on (above 0 the body's), and
         // its along position.
-        auto side1 = [&](double dx) __attribute__((always_inline)) {
-            return cross(g.e1.cutDir.x, g.e1.cutDir.y, dx, dy) * g.e1.cutSide;
-        };
-        auto side2 = [&](int32_t x) __attribute__((always_inline)) {
-            return cross(g.e2.cutDir.x, g.e2.cutDir.y, x - g.p2.x, y - g.p2.y) * g.e2.cutSide;
-        };
+        auto side1 = [&](double dx) __attribute__((always_inline)) { return g.e1.side(dx, dy); };
+        auto side2 = [&](int32_t x) __attribute__((always_inline)) { return g.e2.side(x - g.p2.x, y - g.p2.y); };
         auto alongOf = [&](double dx) __attribute__((always_inline)) { return dx * ux + dy * uy; };
         // Each test is a chain of roundings, each monotonic in x, so it is monotonic along the row:
         // where both end pixels of the row pass one, every pixel between does.
@@ -1108,6 +1154,9 @@ void TdibLines::bodyFrame(const Tsegment& g, TbodyFrame& f) const {
     for (const Tend* e : {&g.e1, &g.e2}) {
         if (!e->cut) continue;
         auto& c = f.cut[f.cuts++];
+        // An approximate bisector serves as well: it lies within 1e-14 of the extended one per unit
+        // of distance from the joint, far inside the margin, so the pixels it finds on the body's
+        // side are on that side of the extended one too.
         c.joint = e == &g.e1 ? g.p1 : g.p2;
         c.cx = e->cutDir.x * e->cutSide;
         c.cy = e->cutDir.y * e->cutSide;
@@ -1484,11 +1533,19 @@ void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, 
     TcoP dir;
     double half = 0;
     bool fits = false;
+    bool approximate = false;
     double ratio = 1;
     if (!recs.empty()) {
         const double wa = recs[(i + n - 1) % n].width, wb = recs[i].width;
         weightedBisector(dir, half, ax, ay, wa, bx, by, wb);
         if (std::fabs(half - M_PI / 2) < 1e-7 && std::fabs(wa - wb) < 1e-7) fits = true;
+    } else if (pen.join != pjMiter && approximateBisector(ax, ay, bx, by, dir) &&
+               std::fabs(cross(dir.x, dir.y, ax, ay)) > 2e-6 * (std::fabs(ax) + std::fabs(ay)) &&
+               std::fabs(cross(dir.x, dir.y, bx, by)) > 2e-6 * (std::fabs(bx) + std::fabs(by))) {
+        // A round join asks only on which side of the bisector each pixel lies. Both neighbours lie
+        // clear of the reach in which sideOf takes a side for none (1e-6 of their length), so
+        // their sides are those sideOf gives for the extended bisector; the pixels ask Tend::side.
+        approximate = true;
     } else {
         bisector(dir, half, ax, ay, bx, by);
     }
@@ -1500,10 +1557,14 @@ void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, 
     }
     in.kind = out.kind = fits ? Tend::miterJoin : Tend::roundJoin;
     in.ratio = out.ratio = ratio;
-    const double sideA = sideOf(dir, ax, ay), sideB = sideOf(dir, bx, by);
+    const double sideA = approximate ? (cross(dir.x, dir.y, ax, ay) > 0 ? 1 : -1) : sideOf(dir, ax, ay);
+    const double sideB = approximate ? (cross(dir.x, dir.y, bx, by) > 0 ? 1 : -1) : sideOf(dir, bx, by);
     if (sideA != 0 && sideB != 0 && sideA != sideB) {
         in.cut = out.cut = true;
         in.cutDir = out.cutDir = dir;
+        in.cutExact = out.cutExact = !approximate;
+        in.cutFrom = out.cutFrom = {ax, ay};
+        in.cutTo = out.cutTo = {bx, by};
         in.cutSide = sideA;
         out.cutSide = sideB;
     } else if (fits) {

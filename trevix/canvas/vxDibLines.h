@@ -184,12 +184,23 @@ private:
         Kind kind = flatCap;
         double ratio = 1;  // a fitting miter's ratio
         bool cut = false;  // pixels beyond the bisector line belong to the neighbour
-        TcoP cutDir;  // the bisector through the joint
+        // The bisector through the joint. It may be a close approximation of the bisector the
+        // extended angles give (cutExact false): then the vectors from the joint to its
+        // neighbours are kept, and side() works out the bisector itself where the approximation
+        // cannot tell the side.
+        mutable TcoP cutDir;
+        mutable bool cutExact = true;
+        TcoP cutFrom, cutTo;
         double cutSide = 0;  // sign of the segment body seen from the bisector
         bool ownsCutLine = false;
         uint8_t edgeFlag = 0;  // 4 at the stroke's first end, 8 at its last, 0 inside
         double extent = 0;
         bool isCap() const { return kind == flatCap || kind == roundCap; }
+        // cross(cutDir, (dx, dy)) * cutSide as the bisector of the extended angles gives it, to
+        // its sign (and its zero).
+        double side(double dx, double dy) const;
+        // The bisector of the extended angles from here on.
+        void exactCut() const;
     };
 
     struct Tsegment {

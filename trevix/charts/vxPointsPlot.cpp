@@ -71,6 +71,7 @@ void TbasicPointsPlot::preparePoints(const Tch2Range& view, bool clip) {
         lastRow = l;
     }
     pointBuf.clear();
+    if (lastRow >= firstRow) pointBuf.reserve(size_t(lastRow - firstRow) + 1);
     for (int32_t row = firstRow; row <= lastRow; ++row) pointBuf.push_back(dataPoint(row, bufColumn));
     prepareRanges();
 }

@@ -171,8 +171,13 @@ void TgdCol::setDataType(uint8_t type) { setFormatId(formatOfDataType(type)); }
 void TgdCol::setFormatId(uint16_t id) {
     const bool differs = id != formatId();
     if (differs) valueFormat->setFormatId(id);
-    if (differs || !values_) values_ = newValueList(dataTypeOfFormat(id));
+    if (differs || !values_) setValues(newValueList(dataTypeOfFormat(id)));
     dataState = 0;
+}
+
+void TgdCol::setValues(std::unique_ptr<TvxBaseList> values) {
+    values_ = std::move(values);
+    numbers_ = dynamic_cast<TcoList*>(values_.get());
 }
 
 void TgdCol::setKind(uint8_t k, TsrcValFuzType t, uint8_t type) {
@@ -250,7 +255,7 @@ void TgdCol::read(TvxFile& f) {
     f.readByte(kind);
     valueFormat->read(f);
     const uint16_t id = valueFormat->formatId();
-    values_.reset();
+    setValues(nullptr);
     setFormatId(id);
     if (isNumberQType(id)) f.readInt32(numberOption);
     f.readCompactUnicodeChars(name);
@@ -813,7 +818,7 @@ void Tgdm::setColor(int32_t row, int32_t col, uint32_t color) {
 double Tgdm::getNumberAt(int32_t index, const TgdColSpec& spec) const {
     TgdCol* c = findCol(spec);
     if (!c) return 0;
-    if (auto* n = dynamic_cast<TcoList*>(c->values())) return n->getOr(index, 0);
+    if (TcoList* n = c->numbers()) return n->getOr(index, 0);
     if ((spec.kind == gdkX || spec.kind == gdkY) && c->dataType() == gdtText) return index + 1;
     return 0;
 }

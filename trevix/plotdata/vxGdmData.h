@@ -16,6 +16,7 @@
 namespace trevix {
 
 class TvxFile;
+class TcoList;
 class TvxBaseList;
 class TvxValueFormat;
 class TgdReader;
@@ -132,6 +133,8 @@ public:
     int32_t valueCount() const;
 
     TvxBaseList* values() const { return values_.get(); }
+    // The values when they are numbers, else null.
+    TcoList* numbers() const { return numbers_; }
 
     TgdCols* owner = nullptr;
     TsrcValFuzType fuzType = 0;
@@ -143,7 +146,9 @@ public:
     uint8_t dataState = 0;  // 0 unknown, 1 empty, 2 has data
 
 private:
+    void setValues(std::unique_ptr<TvxBaseList> values);
     std::unique_ptr<TvxBaseList> values_;
+    TcoList* numbers_ = nullptr;  // values_ as numbers, kept with it
 };
 
 // The columns of a model, in grid order; adding a column makes the list its owner.
