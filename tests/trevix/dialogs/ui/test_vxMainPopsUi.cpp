@@ -39,43 +39,24 @@
 #include "trevix/views/ui/vxFocViewUser.h"
 #include "trevix/views/ui/vxView.h"
 #include "trevix/canvas/ui/vxWinScreen.h"
+#include "mainWindowHome.h"
 
 namespace trevix::testing {
 
 namespace {
 
-// Only the main window: the test opens no other slot.
-class TnoWindowMaker : public TwindowMaker {
-public:
-    TfocWindow* createWindow(int32_t, uint8_t) override { return nullptr; }
-    void releaseWindow(TfocWindow&) override {}
-};
-
-class ObjectMenusInAWindow : public TmodelHome {
+class ObjectMenusInAWindow : public TmainWindowHome {
 protected:
-    void SetUp() override {
-        TmodelHome::SetUp();
-        unregisterTestParts();
-        installShapes();
-        installText();
-        installFigures();
-        installTables();
-        installCtrlUserHooks();
+    void installDialogs() override {
         installMainPops();
         installInsertObjDlg();
-        startTvx();
+    }
+    void SetUp() override {
+        TmainWindowHome::SetUp();
         if (!vx->history) vx->historyStart();
-        auto made = std::make_unique<Tfocus>();
-        made->id = "M0000000000000000000000000000000000M";
-        made->initNew(nullptr, {});
-        doc = made.get();
-        library().adoptDoc(std::move(made));
-        doc->materializeFile();
+        doc = newLibraryDoc("M0000000000000000000000000000000000M");
         docPath = vx->resolveDocPath(doc->filePath());
-        window = std::make_unique<TvxView>();
-        window->setSlot(1);
-        windows = std::make_unique<TvxWindows>(maker, window.get());
-        setFocWindows(windows.get());
+        openMainWindow();
         window->setMasterDoc(doc);
         window->resize(800, 600);
         window->show();
@@ -84,12 +65,7 @@ protected:
     void TearDown() override {
         vx->history->host = nullptr;
         window->setMasterDoc(nullptr);
-        setFocWindows(nullptr);
-        windows.reset();
-        window.reset();
-        freeDeferredObjects();
-        stopAndDestroy();
-        TmodelHome::TearDown();
+        TmainWindowHome::TearDown();
     }
     std::string docFileBytes() { return readBytes(docPath); }
     // The device pixel of a world point in the master view.
@@ -145,9 +121,6 @@ protected:
 
     Tfocus* doc = nullptr;  // gone after a step back, which reads the doc again
     std::string docPath;
-    std::unique_ptr<TvxView> window;
-    TnoWindowMaker maker;
-    std::unique_ptr<TvxWindows> windows;
 };
 
 }  // namespace
