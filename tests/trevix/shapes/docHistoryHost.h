@@ -59,15 +59,6 @@ protected:
         if (vx && vx->history) vx->history->host = nullptr;
         TshapesHome::TearDown();
     }
-    Tfocus* newLibraryDoc(const std::string& id) {
-        auto doc = std::make_unique<Tfocus>();
-        doc->id = id;
-        doc->initNew(nullptr, {});
-        Tfocus* raw = doc.get();
-        library().adoptDoc(std::move(doc));
-        raw->materializeFile();
-        return raw;
-    }
     std::string fileBytes(Tfocus& doc) { return readBytes(vx->resolveDocPath(doc.filePath())); }
 };
 

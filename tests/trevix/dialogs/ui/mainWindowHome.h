@@ -8,7 +8,6 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/model/modelTestSupport.h"
-#include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxWindowSlots.h"
@@ -48,16 +47,6 @@ protected:
         freeDeferredObjects();
         stopAndDestroy();
         TmodelHome::TearDown();
-    }
-    // A new doc of the library with its file.
-    Tfocus* newLibraryDoc(const std::string& id) {
-        auto made = std::make_unique<Tfocus>();
-        made->id = id;
-        made->initNew(nullptr, {});
-        Tfocus* doc = made.get();
-        library().adoptDoc(std::move(made));
-        doc->materializeFile();
-        return doc;
     }
     void openMainWindow() {
         window = std::make_unique<TvxView>();
