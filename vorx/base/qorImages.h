@@ -276,34 +276,39 @@ protected:
     TAutoAlphaChannel scanAlpha(int32_t offset, int32_t step, uint8_t tolerance) const;
 };
 
-template <int PixelBytes, int Components, class Self>
+// An image whose pixels are Pixel values of Components colour components.
+template <class Pixel, int Components, class Self>
 class TqorImageOf : public TqorImage {
 public:
     TqorImageOf() = default;
     TqorImageOf(int32_t width, int32_t height, int32_t depth = 1) { setSize(width, height, depth); }
-    int32_t pixelSize() const override { return PixelBytes; }
+    int32_t pixelSize() const override { return int32_t(sizeof(Pixel)); }
     int32_t colorComponentsCount() const override { return Components; }
     std::unique_ptr<TqorImage> createEmpty() const override { return std::make_unique<Self>(); }
     const TImageClass& imageClass() const override { return Self::classInfo(); }
+    Pixel* pixels() { return reinterpret_cast<Pixel*>(rawPixels()); }
+    const Pixel* pixels() const { return reinterpret_cast<const Pixel*>(rawPixels()); }
+    Pixel* pixelAt(int32_t x, int32_t y, int32_t z = 0) { return reinterpret_cast<Pixel*>(pixelPtr(x, y, z)); }
 };
 
+// The operations each pixel format answers itself.
+#define QOR_IMAGE_PIXEL_OPERATIONS                                                             \
+    TVector4Single getColor(int32_t x, int32_t y, int32_t z = 0) const override;               \
+    void setColor(int32_t x, int32_t y, int32_t z, const TVector4Single& color) override;      \
+    void invertColors() override;                                                              \
+    void clear(const TVector4Byte& pixel) override;                                            \
+    bool isClear(const TVector4Byte& pixel) const override;                                    \
+    void mixColors(void* out, const TVector4Single& weights, const void* const pixels[4]) const override;
+
 // Red, green, blue bytes.
-class TRGBImage : public TqorImageOf<3, 3, TRGBImage> {
+class TRGBImage : public TqorImageOf<TVector3Byte, 3, TRGBImage> {
 public:
     using TqorImageOf::TqorImageOf;
     static const TImageClass& classInfo();
-    TVector3Byte* pixels() { return reinterpret_cast<TVector3Byte*>(rawPixels()); }
-    const TVector3Byte* pixels() const { return reinterpret_cast<const TVector3Byte*>(rawPixels()); }
-    TVector3Byte* pixelAt(int32_t x, int32_t y, int32_t z = 0) { return reinterpret_cast<TVector3Byte*>(pixelPtr(x, y, z)); }
 
-    TVector4Single getColor(int32_t x, int32_t y, int32_t z = 0) const override;
-    void setColor(int32_t x, int32_t y, int32_t z, const TVector4Single& color) override;
-    void invertColors() override;
-    void clear(const TVector4Byte& pixel) override;
-    bool isClear(const TVector4Byte& pixel) const override;
+    QOR_IMAGE_PIXEL_OPERATIONS
     void transformRGB(const TMatrix3Single& matrix) override;
     void modulateRGB(const std::function<TVector3Byte(const TVector3Byte&)>& modulator) override;
-    void mixColors(void* out, const TVector4Single& weights, const void* const pixels[4]) const override;
     void assign(const TqorImage& source) override;
     void loadFromFpImage(const TqorFpImage& picture) override { loadBytesFromFpImage(picture); }
     std::unique_ptr<TqorFpImage> toFpImage() const override { return bytesToFpImage(); }
@@ -314,26 +319,18 @@ public:
 };
 
 // Red, green, blue and alpha bytes.
-class TRGBAlphaImage : public TqorImageOf<4, 4, TRGBAlphaImage> {
+class TRGBAlphaImage : public TqorImageOf<TVector4Byte, 4, TRGBAlphaImage> {
 public:
     using TqorImageOf::TqorImageOf;
     static const TImageClass& classInfo();
     // The colour bytes are already multiplied by alpha.
     bool premultipliedAlpha = false;
-    TVector4Byte* pixels() { return reinterpret_cast<TVector4Byte*>(rawPixels()); }
-    const TVector4Byte* pixels() const { return reinterpret_cast<const TVector4Byte*>(rawPixels()); }
-    TVector4Byte* pixelAt(int32_t x, int32_t y, int32_t z = 0) { return reinterpret_cast<TVector4Byte*>(pixelPtr(x, y, z)); }
 
     bool hasAlpha() const override { return true; }
     TAutoAlphaChannel alphaChannel(uint8_t tolerance) const override { return scanAlpha(3, 4, tolerance); }
-    TVector4Single getColor(int32_t x, int32_t y, int32_t z = 0) const override;
-    void setColor(int32_t x, int32_t y, int32_t z, const TVector4Single& color) override;
-    void invertColors() override;
-    void clear(const TVector4Byte& pixel) override;
-    bool isClear(const TVector4Byte& pixel) const override;
+    QOR_IMAGE_PIXEL_OPERATIONS
     void transformRGB(const TMatrix3Single& matrix) override;
     void modulateRGB(const std::function<TVector3Byte(const TVector3Byte&)>& modulator) override;
-    void mixColors(void* out, const TVector4Single& weights, const void* const pixels[4]) const override;
     void alphaBleed(const std::string& progressTitle = {}) override;
     std::unique_ptr<TqorImage> makeAlphaBleed(const std::string& progressTitle = {}) const override;
     void loadFromFpImage(const TqorFpImage& picture) override { loadBytesFromFpImage(picture); }
@@ -345,23 +342,16 @@ public:
 };
 
 // One grey byte.
-class TGrayscaleImage : public TqorImageOf<1, 1, TGrayscaleImage> {
+class TGrayscaleImage : public TqorImageOf<uint8_t, 1, TGrayscaleImage> {
 public:
     using TqorImageOf::TqorImageOf;
     static const TImageClass& classInfo();
     // The grey is the alpha of a mask painted in alphaColor.
     bool useAsAlpha = false;
     TVector3Byte alphaColor{};
-    uint8_t* pixels() { return rawPixels(); }
-    const uint8_t* pixels() const { return rawPixels(); }
 
     TAutoAlphaChannel alphaChannel(uint8_t tolerance) const override;
-    TVector4Single getColor(int32_t x, int32_t y, int32_t z = 0) const override;
-    void setColor(int32_t x, int32_t y, int32_t z, const TVector4Single& color) override;
-    void invertColors() override;
-    void clear(const TVector4Byte& pixel) override;
-    bool isClear(const TVector4Byte& pixel) const override;
-    void mixColors(void* out, const TVector4Single& weights, const void* const pixels[4]) const override;
+    QOR_IMAGE_PIXEL_OPERATIONS
     void assign(const TqorImage& source) override;
     void loadFromFpImage(const TqorFpImage& picture) override { loadBytesFromFpImage(picture); }
     std::unique_ptr<TqorFpImage> toFpImage() const override { return bytesToFpImage(); }
@@ -370,40 +360,26 @@ public:
 };
 
 // Grey and alpha bytes.
-class TGrayscaleAlphaImage : public TqorImageOf<2, 2, TGrayscaleAlphaImage> {
+class TGrayscaleAlphaImage : public TqorImageOf<TVector2Byte, 2, TGrayscaleAlphaImage> {
 public:
     using TqorImageOf::TqorImageOf;
     static const TImageClass& classInfo();
-    TVector2Byte* pixels() { return reinterpret_cast<TVector2Byte*>(rawPixels()); }
-    const TVector2Byte* pixels() const { return reinterpret_cast<const TVector2Byte*>(rawPixels()); }
 
     bool hasAlpha() const override { return true; }
     TAutoAlphaChannel alphaChannel(uint8_t tolerance) const override { return scanAlpha(1, 2, tolerance); }
-    TVector4Single getColor(int32_t x, int32_t y, int32_t z = 0) const override;
-    void setColor(int32_t x, int32_t y, int32_t z, const TVector4Single& color) override;
-    void invertColors() override;
-    void clear(const TVector4Byte& pixel) override;
-    bool isClear(const TVector4Byte& pixel) const override;
-    void mixColors(void* out, const TVector4Single& weights, const void* const pixels[4]) const override;
+    QOR_IMAGE_PIXEL_OPERATIONS
     void assign(const TqorImage& source) override;
     void loadFromFpImage(const TqorFpImage& picture) override { loadBytesFromFpImage(picture); }
     std::unique_ptr<TqorFpImage> toFpImage() const override { return bytesToFpImage(); }
 };
 
 // Red, green, blue singles.
-class TRGBFloatImage : public TqorImageOf<12, 3, TRGBFloatImage> {
+class TRGBFloatImage : public TqorImageOf<TVector3Single, 3, TRGBFloatImage> {
 public:
     using TqorImageOf::TqorImageOf;
     static const TImageClass& classInfo();
-    TVector3Single* pixels() { return reinterpret_cast<TVector3Single*>(rawPixels()); }
-    const TVector3Single* pixels() const { return reinterpret_cast<const TVector3Single*>(rawPixels()); }
 
-    TVector4Single getColor(int32_t x, int32_t y, int32_t z = 0) const override;
-    void setColor(int32_t x, int32_t y, int32_t z, const TVector4Single& color) override;
-    void invertColors() override;
-    void clear(const TVector4Byte& pixel) override;
-    bool isClear(const TVector4Byte& pixel) const override;
-    void mixColors(void* out, const TVector4Single& weights, const void* const pixels[4]) const override;
+    QOR_IMAGE_PIXEL_OPERATIONS
 };
 
 // Data compressed for the GPU, exactly as it takes it.

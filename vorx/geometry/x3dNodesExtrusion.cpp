@@ -52,6 +52,24 @@ void TExtrusionHelper::setNode(TExtrusionNode* extrusion) {
         vector4PerfectlyEquals(orientationAt(0), orientationAt(high));
 }
 
+namespace {
+
+// v normalized; for a zero v, the first spine segment that is not zero, else (0, 1, 0).
+TVector3Single directionOrFirstSegment(const TVector3Single& v, const TVector3Single* s, int32_t n) {
+    if (!vector3IsZero(v)) return normalizedOrZero(v);
+    for (int32_t k = 0; k < n; ++k)
+        if (!vector3IsZero(s[k + 1] - s[k])) return normalizedOrZero(s[k + 1] - s[k]);
+    return vector3(0, 1, 0);
+}
+
+// The axes of a spine of one point.
+void upright(TVector3Single& y, TVector3Single& z) {
+    y = vector3(0, 1, 0);
+    z = vector3(0, 0, 1);
+}
+
+}  // namespace
+
 TVector2Single TExtrusionHelper::scaleAt(int32_t i) const {
     const auto& list = node->fdScale->items();
     return list.list()[list.count() < node->fdSpine->count() ? 0 : i];
@@ -66,17 +84,7 @@ void TExtrusionHelper::standardAxes(int32_t i, TVector3Single& y, TVector3Single
                                     const TVector3Single& lastZ) const {
     const TVector3Single* s = node->fdSpine->items().list();
     const int32_t n = high;
-    if (n == 0) {
-        y = vector3(0, 1, 0);
-        z = vector3(0, 0, 1);
-        return;
-    }
-    // The first segment that is not zero, else (0, 1, 0).
-    auto firstSegment = [&] {
-        for (int32_t k = 0; k < n; ++k)
-            if (!vector3IsZero(s[k + 1] - s[k])) return normalizedOrZero(s[k + 1] - s[k]);
-        return vector3(0, 1, 0);
-    };
+    if (n == 0) return upright(y, z);
     auto firstZ = [&](TVector3Single& result) {
         for (int32_t k = 0; k + 2 <= n; ++k) {
             result = vector3Cross(s[k + 2] - s[k + 1], s[k] - s[k + 1]);
@@ -94,7 +102,7 @@ void TExtrusionHelper::standardAxes(int32_t i, TVector3Single& y, TVector3Single
         const float minus = pointsDistanceSqr(rotatePointAroundAxis(up, axis, -a), yAxis);
         return rotatePointAroundAxis(vector3(0, 0, 1), axis, minus < plus ? -a : a);
     };
-    auto yOrFallback = [&](const TVector3Single& v) { return vector3IsZero(v) ? firstSegment() : normalizedOrZero(v); };
+    auto yOrFallback = [&](const TVector3Single& v) { return directionOrFirstSegment(v, s, n); };
 
     if (spineClosed && (i == 0 || i == n)) {
         y = yOrFallback(s[1] - s[n - 1]);
@@ -121,17 +129,8 @@ void TExtrusionHelper::minimizingAxes(int32_t i, TVector3Single& y, TVector3Sing
                                       const TVector3Single& lastZ) const {
     const TVector3Single* s = node->fdSpine->items().list();
     const int32_t n = high;
-    if (n == 0) {
-        y = vector3(0, 1, 0);
-        z = vector3(0, 0, 1);
-        return;
-    }
-    auto firstSegment = [&] {
-        for (int32_t k = 0; k < n; ++k)
-            if (!vector3IsZero(s[k + 1] - s[k])) return normalizedOrZero(s[k + 1] - s[k]);
-        return vector3(0, 1, 0);
-    };
-    auto yOrFallback = [&](const TVector3Single& v) { return vector3IsZero(v) ? firstSegment() : normalizedOrZero(v); };
+    if (n == 0) return upright(y, z);
+    auto yOrFallback = [&](const TVector3Single& v) { return directionOrFirstSegment(v, s, n); };
     if (i == 0) {
         y = yOrFallback(spineClosed ? s[1] - s[n - 1] : s[1] - s[0]);
         const TVector3Single axes[3] = {vector3(1, 0, 0), vector3(0, 1, 0), vector3(0, 0, 1)};

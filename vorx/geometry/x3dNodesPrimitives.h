@@ -41,6 +41,16 @@ protected:
     static TSFNode* newTexCoordField(TX3DNode* node);
 };
 
+// What each primitive answers itself: its triangle count, its proxy and its box in local space.
+// It closes the public part of the class.
+#define X3D_PRIMITIVE_ANSWERS                                                                                     \
+    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry, \
+                           const TTraverseState* proxyState) override;                                            \
+    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;                    \
+                                                                                                                  \
+protected:                                                                                                        \
+    TBox3D primitiveBox() const override;
+
 class TBoxNode : public TAbstractPrimitiveNode {
     X3D_NODE_CLASS(TBoxNode)
 public:
@@ -54,14 +64,9 @@ public:
 
     int32_t calculateDivisions() const;
     TSFBool* solidField() const override { return fdSolid; }
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
-                           const TTraverseState* proxyState) override;
-    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
     void setSize(const TVector3Single& value) { fdSize->send(value); }
-
-protected:
+    X3D_PRIMITIVE_ANSWERS
     TSFNode* fdTexCoordOf() const override { return fdTexCoord; }
-    TBox3D primitiveBox() const override;
 };
 
 class TSphereNode : public TAbstractPrimitiveNode {
@@ -79,14 +84,9 @@ public:
     int32_t calculateSlices() const;
     int32_t calculateStacks() const;
     TSFBool* solidField() const override { return fdSolid; }
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
-                           const TTraverseState* proxyState) override;
-    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
     void setRadius(float value) { fdRadius->send(value); }
-
-protected:
+    X3D_PRIMITIVE_ANSWERS
     TSFNode* fdTexCoordOf() const override { return fdTexCoord; }
-    TBox3D primitiveBox() const override;
 };
 
 class TCylinderNode : public TAbstractPrimitiveNode {
@@ -108,15 +108,10 @@ public:
     int32_t calculateSlices() const;
     int32_t calculateStacks() const;
     TSFBool* solidField() const override { return fdSolid; }
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
-                           const TTraverseState* proxyState) override;
-    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
     // The node's own children, then texCoord.
     void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
-
-protected:
+    X3D_PRIMITIVE_ANSWERS
     TSFNode* fdTexCoordOf() const override { return fdTexCoord; }
-    TBox3D primitiveBox() const override;
 };
 
 class TConeNode : public TAbstractPrimitiveNode {
@@ -140,14 +135,9 @@ public:
     // The apex and the four bottom corners, each carried into world space.
     TBox3D boundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
                        const TTraverseState* proxyState) override;
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
-                           const TTraverseState* proxyState) override;
-    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
     void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
-
-protected:
+    X3D_PRIMITIVE_ANSWERS
     TSFNode* fdTexCoordOf() const override { return fdTexCoord; }
-    TBox3D primitiveBox() const override;
 
 private:
     // The points whose box is the cone's: apex (when side) and four bottom corners.
@@ -182,12 +172,7 @@ public:
     TSFFloat* const fdWidth;
     TSFFloat* const fdHeight;
     TSFFloat* const fdDepth;
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
-                           const TTraverseState* proxyState) override;
-    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
-
-protected:
-    TBox3D primitiveBox() const override;
+    X3D_PRIMITIVE_ANSWERS
 };
 
 class TSphereNode_1 : public TAbstractPrimitiveNode_1 {
@@ -196,12 +181,7 @@ public:
     static std::string classNodeTypeName() { return "Sphere"; }
     TSphereNode_1(const std::string& name, const std::string& baseUrl);
     TSFFloat* const fdRadius;
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
-                           const TTraverseState* proxyState) override;
-    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
-
-protected:
-    TBox3D primitiveBox() const override;
+    X3D_PRIMITIVE_ANSWERS
 };
 
 class TCylinderNode_1 : public TAbstractPrimitiveNode_1 {
@@ -213,12 +193,7 @@ public:
     TSFBitMask* const fdParts;
     TSFFloat* const fdRadius;
     TSFFloat* const fdHeight;
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
-                           const TTraverseState* proxyState) override;
-    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
-
-protected:
-    TBox3D primitiveBox() const override;
+    X3D_PRIMITIVE_ANSWERS
 };
 
 class TConeNode_1 : public TAbstractPrimitiveNode_1 {
@@ -232,12 +207,7 @@ public:
     TSFFloat* const fdHeight;
     TBox3D boundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
                        const TTraverseState* proxyState) override;
-    int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
-                           const TTraverseState* proxyState) override;
-    TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
-
-protected:
-    TBox3D primitiveBox() const override;
+    X3D_PRIMITIVE_ANSWERS
 };
 
 void registerPrimitiveNodes(TNodesManager& manager);

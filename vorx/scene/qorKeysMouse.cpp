@@ -111,28 +111,33 @@ TMouseWheelDirection WheelDirectionOf(float scroll, bool vertical) {
     return vertical ? mwDown : mwRight;
 }
 
-TInputEvent KeyEvent(const TVector2Single& position, TKey key, char character) {
+namespace {
+
+TInputEvent inputEventAt(TInputPressReleaseType type, const TVector2Single& position) {
     TInputEvent e;
-    e.eventType = itKey;
+    e.eventType = type;
     e.position = position;
+    return e;
+}
+
+}  // namespace
+
+TInputEvent KeyEvent(const TVector2Single& position, TKey key, char character) {
+    TInputEvent e = inputEventAt(itKey, position);
     e.key = key;
     e.keyCharacter = character;
     return e;
 }
 
 TInputEvent MouseButtonEvent(const TVector2Single& position, TMouseButton button, int32_t fingerIndex) {
-    TInputEvent e;
-    e.eventType = itMouseButton;
-    e.position = position;
+    TInputEvent e = inputEventAt(itMouseButton, position);
     e.mouseButton = button;
     e.fingerIndex = fingerIndex;
     return e;
 }
 
 TInputEvent WheelEvent(const TVector2Single& position, float scroll, bool vertical) {
-    TInputEvent e;
-    e.eventType = itMouseWheel;
-    e.position = position;
+    TInputEvent e = inputEventAt(itMouseWheel, position);
     e.mouseWheelScroll = scroll;
     e.mouseWheelVertical = vertical;
     return e;

@@ -22,19 +22,6 @@ namespace vorx {
 
 namespace {
 
-// Runs the body inside a change batch, closing it on every way out.
-template <class Body>
-void sceneChangeBatch(TqorSceneCore& scene, const Body& body) {
-    scene.beginChangeBatch();
-    try {
-        body();
-    } catch (...) {
-        scene.endChangeBatch();
-        throw;
-    }
-    scene.endChangeBatch();
-}
-
 TAppearanceNode* sceneShapeAppearance(TShape& shape) {
     TAbstractShapeNode* node = shape.node();
     return node ? dynamic_cast<TAppearanceNode*>(node->fdAppearance->value()) : nullptr;
@@ -71,7 +58,7 @@ void TqorSceneCore::fieldChanged(TX3DField* field) {
     // Calls f on every shape of the tree, active or not.
     const auto eachShape = [&](const auto& f) { shapes_->traverse(f, false, false, false); };
 
-    sceneChangeBatch(*this, [&] {
+    inChangeBatch([&] {
         if (has(xcTransform)) {
             if (node->transformationChange() != ntcTransform) throw ECheckFailed("TransformNode required");
             TTransformNodeList& list = dynamic_cast<TBillboardNode*>(node) ? billboardNodes_ : transformNodes_;

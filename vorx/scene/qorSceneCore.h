@@ -154,6 +154,18 @@ public:
     void fieldChanged(TX3DField* field);
     void beginChangeBatch() { ++changeSchedule_; }
     void endChangeBatch();
+    // Runs the body inside a change batch, closing it on every way out.
+    template <class Body>
+    void inChangeBatch(const Body& body) {
+        beginChangeBatch();
+        try {
+            body();
+        } catch (...) {
+            endChangeBatch();
+            throw;
+        }
+        endChangeBatch();
+    }
     void scheduleRebuild();
     void transformationChanged(TX3DNode* node, const std::vector<TShapeTreeTransform*>& instances,
                                const TX3DChanges& changes);

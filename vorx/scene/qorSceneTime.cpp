@@ -22,18 +22,6 @@ namespace vorx {
 
 namespace {
 
-template <class Body>
-void sceneTimeBatch(TqorSceneCore& scene, const Body& body) {
-    scene.beginChangeBatch();
-    try {
-        body();
-    } catch (...) {
-        scene.endChangeBatch();
-        throw;
-    }
-    scene.endChangeBatch();
-}
-
 const TTransformedNodeList* scenePointerSensors(const T3DTriangle* item) {
     return item && item->shape ? &item->shape->sourceState().pointingDeviceSensors : nullptr;
 }
@@ -57,11 +45,11 @@ void TqorSceneCore::setProcessEvents(bool value) {
     const TCameraChangedEvent listener = cameraChangedEvent<&TqorSceneCore::renderingCameraChanged>(this);
     if (value) {
         processEvents_ = true;
-        if (rootNode_) sceneTimeBatch(*this, [] {});
+        if (rootNode_) inChangeBatch([] {});
         cameraDependentUpdate();
         renderingCamera().onChanged.add(listener);
     } else {
-        if (rootNode_) sceneTimeBatch(*this, [] {});
+        if (rootNode_) inChangeBatch([] {});
         clearPointerState();
         processEvents_ = false;
         renderingCamera().onChanged.removeEvent(listener);
@@ -72,7 +60,7 @@ void TqorSceneCore::setTime(double newValue, double timeIncrease, bool resetTime
     time_ = newValue;
     sameTimeTicks_ = 0;
     if (!processEvents_) return;
-    sceneTimeBatch(*this, [&] {
+    inChangeBatch([&] {
         bool movieChanged = false;
         // A handler may rebuild the scene (and so the list): walk a copy.
         const std::vector<TTimeDependentHandler*> handlers = timeDependentHandlers_;
@@ -154,7 +142,7 @@ void TqorSceneCore::cameraDependentUpdate() {
     if (lodItems_.empty() && proximitySensors_.empty() && billboardNodes_.count() == 0) return;
     TVector3Single position, direction, up;
     if (!getCameraVectors(position, direction, up)) return;
-    sceneTimeBatch(*this, [&] {
+    inChangeBatch([&] {
         for (TShapeTreeLOD* item : std::vector<TShapeTreeLOD*>(lodItems_)) chooseLODLevel(*item, position);
         for (TProximitySensorInstance* instance : std::vector<TProximitySensorInstance*>(proximitySensors_))
             proximityUpdate(*instance, position, direction, up);
@@ -181,7 +169,7 @@ void TqorSceneCore::cameraChanged(TCamera* camera) {
     TqorTransform::cameraChanged(camera);
     cameraDependentUpdate();
     if (processEvents_ && inTransition_ && (!transitionCamera_ || !transitionCamera_->isAnimating()))
-        sceneTimeBatch(*this, [&] { transitionComplete(); });
+        inChangeBatch([&] { transitionComplete(); });
 }
 
 void TqorSceneCore::transitionComplete() {
@@ -195,7 +183,7 @@ void TqorSceneCore::proximityUpdate(TProximitySensorInstance& instance, const TV
                                     const TVector3Single& direction, const TVector3Single& up) {
     auto* node = dynamic_cast<TProximitySensorNode*>(instance.sensorNode);
     if (!processEvents_ || !node || !node->fdEnabled->value()) return;
-    sceneTimeBatch(*this, [&] {
+    inChangeBatch([&] {
         const TVector3Single p = matrixMultPoint(instance.inverseTransform, position);
         const TVector3Single center = node->fdCenter->value(), size = node->fdSize->value();
         bool inside = size[0] > 0 && size[1] > 0 && size[2] > 0;
@@ -223,7 +211,7 @@ void TqorSceneCore::proximityUpdate(TProximitySensorInstance& instance, const TV
 
 void TqorSceneCore::updateVisibilitySensors(const TFrustum& frustum) {
     if (visibilitySensors_.empty() || !processEvents_) return;
-    sceneTimeBatch(*this, [&] {
+    inChangeBatch([&] {
         for (auto& [node, instances] : visibilitySensors_) {
             auto* sensor = static_cast<TVisibilitySensorNode*>(node);
             if (!sensor->fdEnabled->value()) continue;
@@ -239,7 +227,7 @@ void TqorSceneCore::renderingCameraChanged(TRenderingCamera* camera, TX3DNode* v
     auto* vp = dynamic_cast<TAbstractViewpointNode*>(viewpoint ? viewpoint : viewpointStack_.top());
     if (!processEvents_ || !vp || !camera) return;
     if (camera->target != rtScreen && !vp->fdCameraMatrixSendAlsoOnOffscreenRendering->value()) return;
-    sceneTimeBatch(*this, [&] {
+    inChangeBatch([&] {
         if (vp->eventCameraMatrix->sendNeeded()) vp->eventCameraMatrix->send(camera->matrix, nextTimeStamp());
         if (vp->eventCameraInverseMatrix->sendNeeded())
             vp->eventCameraInverseMatrix->send(camera->inverseMatrix(), nextTimeStamp());
@@ -257,7 +245,7 @@ void TqorSceneCore::renderingCameraChanged(TRenderingCamera* camera, TX3DNode* v
 bool TqorSceneCore::press(const TInputEvent& event) {
     if (TqorTransform::press(event)) return true;
     if (!getExists() || event.eventType != itKey || !processEvents_) return false;
-    sceneTimeBatch(*this, [&] {
+    inChangeBatch([&] {
         for (int32_t i = 0; i < keySensors_.count(); ++i)
             static_cast<TAbstractKeyDeviceSensorNode*>(keySensors_.items(i))
                 ->keyDown(int32_t(event.key), event.keyCharacter, nextTimeStamp());
@@ -268,7 +256,7 @@ bool TqorSceneCore::press(const TInputEvent& event) {
 bool TqorSceneCore::release(const TInputEvent& event) {
     if (TqorTransform::release(event)) return true;
     if (!getExists() || event.eventType != itKey || !processEvents_) return false;
-    sceneTimeBatch(*this, [&] {
+    inChangeBatch([&] {
         for (int32_t i = 0; i < keySensors_.count(); ++i)
             static_cast<TAbstractKeyDeviceSensorNode*>(keySensors_.items(i))
                 ->keyUp(int32_t(event.key), event.keyCharacter, nextTimeStamp());
@@ -281,7 +269,7 @@ bool TqorSceneCore::release(const TInputEvent& event) {
 bool TqorSceneCore::pointerMove(const TRayHitEntry* pick, float distance) {
     if (TqorTransform::pointerMove(pick, distance)) return true;
     if (!getExists() || !processEvents_) return false;
-    sceneTimeBatch(*this, [&] {
+    inChangeBatch([&] {
         const T3DTriangle* newItem = pick ? pick->triangle : nullptr;
         if (newItem != pointerItem_) {
             const TTransformedNodeList* oldList = scenePointerSensors(pointerItem_);
@@ -340,7 +328,7 @@ bool TqorSceneCore::pointerActivate(bool active, bool cancelAction, float distan
     if (TqorTransform::pointerActivate(active, cancelAction, distance)) return true;
     if (!getExists() || !processEvents_ || active == pointerDown_) return false;
     bool result = false;
-    sceneTimeBatch(*this, [&] {
+    inChangeBatch([&] {
         pointerDown_ = active;
         if (active) {
             const TTransformedNodeList* list = scenePointerSensors(pointerItem_);

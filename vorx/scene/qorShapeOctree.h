@@ -15,13 +15,7 @@ public:
     using TBaseTrianglesOctreeNode::TBaseTrianglesOctreeNode;
 
 protected:
-    void pushItemIntoChildren(int32_t itemIndex) override;
-    T3DTriangle* commonSphereLeaf(const TVector3Single& pos, float radius, const TTriangleQueryFilter& filter) override;
-    T3DTriangle* commonSphere2DLeaf(const TVector2Single& pos, float radius,
-                                    const TTriangleQueryFilter& filter) override;
-    T3DTriangle* commonPoint2DLeaf(const TVector2Single& point, const TTriangleQueryFilter& filter) override;
-    T3DTriangle* commonBoxLeaf(const TBox3D& box, const TTriangleQueryFilter& filter) override;
-    T3DTriangle* commonLineLeaf(const TLineQuery& query, TVector3Single& point, float& distance) override;
+    QOR_OCTREE_LEAF_QUERIES
 
 private:
     TShapeOctree& tree() const;

@@ -113,28 +113,31 @@ protected:
     const char* className() const override { return "TShapeTreeLOD"; }
 };
 
-class TProximitySensorInstance : public TShapeTree {
+// A sensor's place in the tree: it holds no shapes and no textures.
+class TSensorInstance : public TShapeTree {
 public:
     using TShapeTree::TShapeTree;
     void traverse(const TShapeTraverseFunc&, bool, bool, bool) override {}
     int32_t shapesCount(bool, bool, bool) override { return 0; }
     void* enumerateTextures(const TShapeTextureFunc&) override { return nullptr; }
-    void debugInfo(const std::string& indent, std::string& text) override;
 
     TX3DNode* sensorNode = nullptr;
+};
+
+class TProximitySensorInstance : public TSensorInstance {
+public:
+    using TSensorInstance::TSensorInstance;
+    void debugInfo(const std::string& indent, std::string& text) override;
+
     TMatrix4Single inverseTransform = identityMatrix4Single;
     bool isActive = false;
 };
 
-class TVisibilitySensorInstance : public TShapeTree {
+class TVisibilitySensorInstance : public TSensorInstance {
 public:
-    using TShapeTree::TShapeTree;
-    void traverse(const TShapeTraverseFunc&, bool, bool, bool) override {}
-    int32_t shapesCount(bool, bool, bool) override { return 0; }
-    void* enumerateTextures(const TShapeTextureFunc&) override { return nullptr; }
+    using TSensorInstance::TSensorInstance;
     void debugInfo(const std::string& indent, std::string& text) override;
 
-    TX3DNode* sensorNode = nullptr;
     TMatrix4Single transform = identityMatrix4Single;
     TBox3D box = emptyBox3D;  // in scene space
 };

@@ -129,6 +129,17 @@ protected:
                   const T3DTriangle& triangle, float radius, const TTriangleQueryFilter& filter);
 };
 
+// What each kind of leaf answers itself: where an item goes down, and the queries over its items.
+#define QOR_OCTREE_LEAF_QUERIES                                                                                     \
+    void pushItemIntoChildren(int32_t itemIndex) override;                                                         \
+    T3DTriangle* commonSphereLeaf(const TVector3Single& pos, float radius, const TTriangleQueryFilter& filter)     \
+        override;                                                                                                   \
+    T3DTriangle* commonSphere2DLeaf(const TVector2Single& pos, float radius, const TTriangleQueryFilter& filter) \
+        override;                                                                                                   \
+    T3DTriangle* commonPoint2DLeaf(const TVector2Single& point, const TTriangleQueryFilter& filter) override;       \
+    T3DTriangle* commonBoxLeaf(const TBox3D& box, const TTriangleQueryFilter& filter) override;                    \
+    T3DTriangle* commonLineLeaf(const TLineQuery& query, TVector3Single& point, float& distance) override;
+
 class TTriangleOctree;
 
 class TTriangleOctreeNode : public TBaseTrianglesOctreeNode {
@@ -136,13 +147,7 @@ public:
     using TBaseTrianglesOctreeNode::TBaseTrianglesOctreeNode;
 
 protected:
-    void pushItemIntoChildren(int32_t itemIndex) override;
-    T3DTriangle* commonSphereLeaf(const TVector3Single& pos, float radius, const TTriangleQueryFilter& filter) override;
-    T3DTriangle* commonSphere2DLeaf(const TVector2Single& pos, float radius,
-                                    const TTriangleQueryFilter& filter) override;
-    T3DTriangle* commonPoint2DLeaf(const TVector2Single& point, const TTriangleQueryFilter& filter) override;
-    T3DTriangle* commonBoxLeaf(const TBox3D& box, const TTriangleQueryFilter& filter) override;
-    T3DTriangle* commonLineLeaf(const TLineQuery& query, TVector3Single& point, float& distance) override;
+    QOR_OCTREE_LEAF_QUERIES
 
 private:
     TTriangleOctree& tree() const;

@@ -141,6 +141,12 @@ void TArrayValueInterpolatorOf<KeyValueField, OutField>::interpolate(int32_t ind
 }
 
 template <class KeyValueField, class OutField>
+void TArrayValueInterpolatorOf<KeyValueField, OutField>::mix(float t, const TList& list, int32_t index1,
+                                                             int32_t index2, int32_t n, TList& result) const {
+    result.assignLerp(t, list, list, index1, index2, n);
+}
+
+template <class KeyValueField, class OutField>
 void TArrayValueInterpolatorOf<KeyValueField, OutField>::fractionReceive(TX3DEvent*, TX3DField* value,
                                                                          const TX3DTime& time) {
     if (!eventValue_changed->sendNeeded()) return;
@@ -163,24 +169,9 @@ void TColorSetInterpolatorNode::mix(float t, const TList& list, int32_t index1, 
     result.assignLerpRgbInHsv(t, list, list, index1, index2, n);
 }
 
-void TCoordinateInterpolatorNode::mix(float t, const TList& list, int32_t index1, int32_t index2, int32_t n,
-                                      TList& result) const {
-    result.assignLerp(t, list, list, index1, index2, n);
-}
-
-void TCoordinateInterpolator2DNode::mix(float t, const TList& list, int32_t index1, int32_t index2, int32_t n,
-                                        TList& result) const {
-    result.assignLerp(t, list, list, index1, index2, n);
-}
-
 void TNormalInterpolatorNode::mix(float t, const TList& list, int32_t index1, int32_t index2, int32_t n,
                                   TList& result) const {
     result.assignLerpNormals(t, list, list, index1, index2, n);
-}
-
-void TVectorInterpolatorNode::mix(float t, const TList& list, int32_t index1, int32_t index2, int32_t n,
-                                  TList& result) const {
-    result.assignLerp(t, list, list, index1, index2, n);
 }
 
 template class TSingleValueInterpolatorOf<TMFColor, TSFColor>;
@@ -195,30 +186,19 @@ template class TArrayValueInterpolatorOf<TMFFloat, TMFFloat>;
 
 // ---- field holders -------------------------------------------------------------------------------
 
-TSplinePositionInterpolatorNode::TSplinePositionInterpolatorNode(const std::string& name, const std::string& baseUrl)
+template <class KeyValueField, class OutField>
+TSplineInterpolatorOf<KeyValueField, OutField>::TSplineInterpolatorOf(const std::string& name,
+                                                                      const std::string& baseUrl)
     : TAbstractInterpolatorNode(name, baseUrl),
       fdClosed(addFieldWith(new TSFBool(this, true, "closed", false))),
-      fdKeyValue(addFieldWith(new TMFVec3f(this, true, "keyValue", {}))),
-      fdKeyVelocity(addFieldWith(new TMFVec3f(this, true, "keyVelocity", {}))),
+      fdKeyValue(addFieldWith(new KeyValueField(this, true, "keyValue", {}))),
+      fdKeyVelocity(addFieldWith(new KeyValueField(this, true, "keyVelocity", {}))),
       fdNormalizeVelocity(addFieldWith(new TSFBool(this, true, "normalizeVelocity", false))),
-      eventValue_changed(addEventWith(new TSFVec3fEvent(this, "value_changed", false))) {}
+      eventValue_changed(addEventWith(new TX3DEventOf<OutField>(this, "value_changed", false))) {}
 
-TSplinePositionInterpolator2DNode::TSplinePositionInterpolator2DNode(const std::string& name,
-                                                                     const std::string& baseUrl)
-    : TAbstractInterpolatorNode(name, baseUrl),
-      fdClosed(addFieldWith(new TSFBool(this, true, "closed", false))),
-      fdKeyValue(addFieldWith(new TMFVec2f(this, true, "keyValue", {}))),
-      fdKeyVelocity(addFieldWith(new TMFVec2f(this, true, "keyVelocity", {}))),
-      fdNormalizeVelocity(addFieldWith(new TSFBool(this, true, "normalizeVelocity", false))),
-      eventValue_changed(addEventWith(new TSFVec2fEvent(this, "value_changed", false))) {}
-
-TSplineScalarInterpolatorNode::TSplineScalarInterpolatorNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractInterpolatorNode(name, baseUrl),
-      fdClosed(addFieldWith(new TSFBool(this, true, "closed", false))),
-      fdKeyValue(addFieldWith(new TMFFloat(this, true, "keyValue", {}))),
-      fdKeyVelocity(addFieldWith(new TMFFloat(this, true, "keyVelocity", {}))),
-      fdNormalizeVelocity(addFieldWith(new TSFBool(this, true, "normalizeVelocity", false))),
-      eventValue_changed(addEventWith(new TSFFloatEvent(this, "value_changed", false))) {}
+template class TSplineInterpolatorOf<TMFVec3f, TSFVec3f>;
+template class TSplineInterpolatorOf<TMFVec2f, TSFVec2f>;
+template class TSplineInterpolatorOf<TMFFloat, TSFFloat>;
 
 TSquadOrientationInterpolatorNode::TSquadOrientationInterpolatorNode(const std::string& name,
                                                                      const std::string& baseUrl)

@@ -76,7 +76,8 @@ public:
     TX3DEventOf<OutField>* valueChangedEvent() const { return eventValue_changed; }
 
 protected:
-    virtual void mix(float t, const TList& list, int32_t index1, int32_t index2, int32_t n, TList& result) const = 0;
+    // Item by item linear; the colour and normal interpolators mix their own way.
+    virtual void mix(float t, const TList& list, int32_t index1, int32_t index2, int32_t n, TList& result) const;
 
 private:
     void fractionReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
@@ -151,9 +152,6 @@ class TCoordinateInterpolatorNode : public TArrayValueInterpolatorOf<TMFVec3f, T
 public:
     X3D_NODE_TYPE("CoordinateInterpolator", true)
     using TArrayValueInterpolatorOf::TArrayValueInterpolatorOf;
-
-protected:
-    void mix(float t, const TList& list, int32_t index1, int32_t index2, int32_t n, TList& result) const override;
 };
 
 class TCoordinateInterpolator2DNode : public TArrayValueInterpolatorOf<TMFVec2f, TMFVec2f> {
@@ -161,9 +159,6 @@ class TCoordinateInterpolator2DNode : public TArrayValueInterpolatorOf<TMFVec2f,
 public:
     X3D_NODE_TYPE("CoordinateInterpolator2D", false)
     using TArrayValueInterpolatorOf::TArrayValueInterpolatorOf;
-
-protected:
-    void mix(float t, const TList& list, int32_t index1, int32_t index2, int32_t n, TList& result) const override;
 };
 
 class TNormalInterpolatorNode : public TArrayValueInterpolatorOf<TMFVec3f, TMFVec3f> {
@@ -181,47 +176,42 @@ class TVectorInterpolatorNode : public TArrayValueInterpolatorOf<TMFFloat, TMFFl
 public:
     X3D_NODE_TYPE("VectorInterpolator", true)
     using TArrayValueInterpolatorOf::TArrayValueInterpolatorOf;
-
-protected:
-    void mix(float t, const TList& list, int32_t index1, int32_t index2, int32_t n, TList& result) const override;
 };
 
 // ---- field holders -------------------------------------------------------------------------------
 
-class TSplinePositionInterpolatorNode : public TAbstractInterpolatorNode {
+// A spline interpolator whose key values and velocities are items of KeyValueField and whose
+// output is an OutField value.
+template <class KeyValueField, class OutField>
+class TSplineInterpolatorOf : public TAbstractInterpolatorNode {
+public:
+    TSplineInterpolatorOf(const std::string& name, const std::string& baseUrl);
+    TSFBool* const fdClosed;
+    KeyValueField* const fdKeyValue;
+    KeyValueField* const fdKeyVelocity;
+    TSFBool* const fdNormalizeVelocity;
+    TX3DEventOf<OutField>* const eventValue_changed;
+};
+
+class TSplinePositionInterpolatorNode : public TSplineInterpolatorOf<TMFVec3f, TSFVec3f> {
     X3D_NODE_CLASS(TSplinePositionInterpolatorNode)
 public:
     X3D_NODE_TYPE("SplinePositionInterpolator", false)
-    TSplinePositionInterpolatorNode(const std::string& name, const std::string& baseUrl);
-    TSFBool* const fdClosed;
-    TMFVec3f* const fdKeyValue;
-    TMFVec3f* const fdKeyVelocity;
-    TSFBool* const fdNormalizeVelocity;
-    TSFVec3fEvent* const eventValue_changed;
+    using TSplineInterpolatorOf::TSplineInterpolatorOf;
 };
 
-class TSplinePositionInterpolator2DNode : public TAbstractInterpolatorNode {
+class TSplinePositionInterpolator2DNode : public TSplineInterpolatorOf<TMFVec2f, TSFVec2f> {
     X3D_NODE_CLASS(TSplinePositionInterpolator2DNode)
 public:
     X3D_NODE_TYPE("SplinePositionInterpolator2D", false)
-    TSplinePositionInterpolator2DNode(const std::string& name, const std::string& baseUrl);
-    TSFBool* const fdClosed;
-    TMFVec2f* const fdKeyValue;
-    TMFVec2f* const fdKeyVelocity;
-    TSFBool* const fdNormalizeVelocity;
-    TSFVec2fEvent* const eventValue_changed;
+    using TSplineInterpolatorOf::TSplineInterpolatorOf;
 };
 
-class TSplineScalarInterpolatorNode : public TAbstractInterpolatorNode {
+class TSplineScalarInterpolatorNode : public TSplineInterpolatorOf<TMFFloat, TSFFloat> {
     X3D_NODE_CLASS(TSplineScalarInterpolatorNode)
 public:
     X3D_NODE_TYPE("SplineScalarInterpolator", false)
-    TSplineScalarInterpolatorNode(const std::string& name, const std::string& baseUrl);
-    TSFBool* const fdClosed;
-    TMFFloat* const fdKeyValue;
-    TMFFloat* const fdKeyVelocity;
-    TSFBool* const fdNormalizeVelocity;
-    TSFFloatEvent* const eventValue_changed;
+    using TSplineInterpolatorOf::TSplineInterpolatorOf;
 };
 
 class TSquadOrientationInterpolatorNode : public TAbstractInterpolatorNode {

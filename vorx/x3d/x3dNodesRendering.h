@@ -291,6 +291,22 @@ private:
     TX3DNode* node_;
 };
 
+// The parameters a material class answers from its node's fields (all but transmissionColor).
+#define X3D_MATERIAL_INFO_ANSWERS                              \
+    TVector3Single ambientColor() const override;              \
+    TVector3Single diffuseColor() const override;              \
+    TVector3Single specularColor() const override;             \
+    TVector3Single emissiveColor() const override;             \
+    float shininess() const override;                          \
+    TVector3Single reflectionColor() const override;           \
+    float transparency() const override;                       \
+    TVector3Single reflSpecular() const override;              \
+    TVector3Single reflDiffuse() const override;               \
+    TVector3Single transSpecular() const override;             \
+    TVector3Single transDiffuse() const override;              \
+    float reflSpecularExp() const override;                    \
+    float transSpecularExp() const override;
+
 class TAbstractMaterialNode : public TAbstractAppearanceChildNode {
     X3D_NODE_CLASS(TAbstractMaterialNode)
 public:
@@ -303,19 +319,7 @@ class TPhongMaterialInfo : public TMaterialInfo {
 public:
     explicit TPhongMaterialInfo(TMaterialNode* node);
 
-    TVector3Single ambientColor() const override;
-    TVector3Single diffuseColor() const override;
-    TVector3Single specularColor() const override;
-    TVector3Single emissiveColor() const override;
-    float shininess() const override;
-    TVector3Single reflectionColor() const override;
-    float transparency() const override;
-    TVector3Single reflSpecular() const override;
-    TVector3Single reflDiffuse() const override;
-    TVector3Single transSpecular() const override;
-    TVector3Single transDiffuse() const override;
-    float reflSpecularExp() const override;
-    float transSpecularExp() const override;
+    X3D_MATERIAL_INFO_ANSWERS
 
 private:
     TMaterialNode* material_;

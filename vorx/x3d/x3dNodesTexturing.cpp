@@ -172,16 +172,8 @@ TMovieTextureNode::TMovieTextureNode(const std::string& name, const std::string&
       eventElapsedTime(addEventWith(new TSFTimeEvent(this, "elapsedTime", false))),
       eventIsActive(addEventWith(new TSFBoolEvent(this, "isActive", false))),
       eventIsPaused(addEventWith(new TSFBoolEvent(this, "isPaused", false))) {
-    handler_.node = this;
+    handler_.attach(this);
     handler_.cycleInterval = [this] { return cycleInterval(); };
-    handler_.fdLoop = fdLoop;
-    handler_.fdPauseTime = fdPauseTime;
-    handler_.fdResumeTime = fdResumeTime;
-    handler_.fdStartTime = fdStartTime;
-    handler_.fdStopTime = fdStopTime;
-    handler_.eventElapsedTime = eventElapsedTime;
-    handler_.eventIsActive = eventIsActive;
-    handler_.eventIsPaused = eventIsPaused;
 }
 
 double TMovieTextureNode::cycleInterval() const {

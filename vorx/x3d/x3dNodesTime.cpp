@@ -172,15 +172,7 @@ TAbstractTimeDependentNode::TAbstractTimeDependentNode(const std::string& name, 
       eventIsActive(addEventWith(new TSFBoolEvent(this, "isActive", false))),
       eventIsPaused(addEventWith(new TSFBoolEvent(this, "isPaused", false))) {
     defaultContainerField = "children";
-    handler_.node = this;
-    handler_.fdLoop = fdLoop;
-    handler_.fdPauseTime = fdPauseTime;
-    handler_.fdResumeTime = fdResumeTime;
-    handler_.fdStartTime = fdStartTime;
-    handler_.fdStopTime = fdStopTime;
-    handler_.eventElapsedTime = eventElapsedTime;
-    handler_.eventIsActive = eventIsActive;
-    handler_.eventIsPaused = eventIsPaused;
+    handler_.attach(this);
 }
 
 // ---- TTimeSensorNode -----------------------------------------------------------------------------

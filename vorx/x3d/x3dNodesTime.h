@@ -46,6 +46,20 @@ public:
     // None for nodes without a cycleTime event.
     TSFTimeEvent* eventCycleTime = nullptr;
 
+    // Runs node through its fields and events of those names.
+    template <class Node>
+    void attach(Node* owner) {
+        node = owner;
+        fdLoop = owner->fdLoop;
+        fdPauseTime = owner->fdPauseTime;
+        fdResumeTime = owner->fdResumeTime;
+        fdStartTime = owner->fdStartTime;
+        fdStopTime = owner->fdStopTime;
+        eventElapsedTime = owner->eventElapsedTime;
+        eventIsActive = owner->eventIsActive;
+        eventIsPaused = owner->eventIsPaused;
+    }
+
     // Advances to the world time newTime; resetTime starts over from the inactive state first.
     // True when the node ran (was active and not paused, became active, or resumed).
     bool setTime(bool resetTime, double newTime, double timeIncrease);

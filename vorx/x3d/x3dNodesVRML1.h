@@ -37,19 +37,7 @@ public:
     TMaterialInfo_1(TMaterialNode_1* node, int32_t index);
     int32_t index() const { return index_; }
 
-    TVector3Single ambientColor() const override;
-    TVector3Single diffuseColor() const override;
-    TVector3Single specularColor() const override;
-    TVector3Single emissiveColor() const override;
-    float shininess() const override;
-    TVector3Single reflectionColor() const override;
-    float transparency() const override;
-    TVector3Single reflSpecular() const override;
-    TVector3Single reflDiffuse() const override;
-    TVector3Single transSpecular() const override;
-    TVector3Single transDiffuse() const override;
-    float reflSpecularExp() const override;
-    float transSpecularExp() const override;
+    X3D_MATERIAL_INFO_ANSWERS
 
 private:
     TMaterialNode_1* material_;

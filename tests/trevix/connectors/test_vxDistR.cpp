@@ -9,6 +9,7 @@
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/connectors/vxDistR.h"
+#include "trevix/convert/svgWriterSys.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -18,16 +19,6 @@ namespace trevix::testing {
 namespace {
 
 using TdistRTest = TwrParts;
-
-struct TdistSvgSys : TvxSysBase {
-    TvxSvgWriter svg;
-    TdistSvgSys() {
-        svg.setScale(1);
-        setVxSys(this);
-    }
-    ~TdistSvgSys() override { setVxSys(nullptr); }
-    TsvgWriterServices* svgWriter() override { return &svg; }
-};
 
 size_t distRCountOf(const std::string& s, const std::string& what) {
     size_t n = 0;
@@ -100,7 +91,7 @@ TEST_F(TdistRTest, TheGeometryFollowsTheEnds) {
 // The text on the line splits the dimension line in two, on the canvas path and in the SVG; with
 // noGap 1 it stays whole. The hit test uses the whole line, arrow heads or not.
 TEST_F(TdistRTest, TheTextGapAndTheHits) {
-    TdistSvgSys sys;
+    TsvgWriterSys sys;
     auto d = TdistR::createDefault();
     d->quantity->setShown(true);
     d->quantity->width = 300;

@@ -7,6 +7,7 @@
 
 #include "dibCanvas.h"
 #include "recordingCanvas.h"
+#include "trevix/convert/svgWriterSys.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/shapes/svgRenderCheck.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -51,16 +52,7 @@ Tpicture symbolSheet(const std::vector<int32_t>& ids, float lineWidth = 0.25f, T
 // The same row as SVG: each symbol's elements in a group moved to its cell, at 0.1 pixel a unit.
 std::string symbolSheetSvg(const std::vector<int32_t>& ids, float lineWidth = 0.25f, Tcolor32 fill = 0xFFFFFFFF,
                            Tcolor32 pen = 0xFF000000) {
-    struct TsvgSys : TvxSysBase {
-        TvxSvgWriter svg;
-        TvxSysBase* before;
-        TsvgSys() : before(&vxSys()) {
-            svg.setScale(0.1);
-            setVxSys(this);
-        }
-        ~TsvgSys() override { setVxSys(before); }
-        TsvgWriterServices* svgWriter() override { return &svg; }
-    } sys;
+    TsvgWriterSys sys(0.1);
     const double cell = cellMm * mm;
     auto f = TvxFile::createMemory();
     f->writeChars("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + sys.svg.numberText(0.1 * cell * ids.size()) +

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dibCanvas.h"
+#include "trevix/convert/svgWriterSys.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/shapes/svgRenderCheck.h"
@@ -204,16 +205,7 @@ TEST(StdSymSlides, DamagedSlideListsAreReadOrRefused) {
 // doc's page, whose y the writer turns down.
 TEST(StdSymSlides, ImageSvgLooksLikeTheCanvas) {
     installFigures();
-    struct TsvgSys : TvxSysBase {
-        TvxSvgWriter svg;
-        TvxSysBase* before;
-        TsvgSys() : before(&vxSys()) {
-            svg.setScale(0.1);
-            setVxSys(this);
-        }
-        ~TsvgSys() override { setVxSys(before); }
-        TsvgWriterServices* svgWriter() override { return &svg; }
-    } sys;
+    TsvgWriterSys sys(0.1);
     Tfocus doc;
     const struct {
         int32_t choice;

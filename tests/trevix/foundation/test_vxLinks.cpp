@@ -28,6 +28,20 @@ struct WithoutSystemFunctions {
     ~WithoutSystemFunctions() { initSysUtils(); }
 };
 
+// A relative link joined to a base link.
+struct JoinCase {
+    const char* base;
+    const char* relative;
+    const char* url;
+};
+
+// combineUrl gives the case's link, whatever the output held before.
+void expectCombined(const JoinCase& c, const std::string& before) {
+    TUnicodeCharArray url = chars(before);
+    combineUrl(chars(c.base), chars(c.relative), url);
+    EXPECT_EQ(utf8(url), c.url) << c.base << " + " << c.relative;
+}
+
 }  // namespace
 
 TEST(Links, UrlTests) {
@@ -124,11 +138,7 @@ TEST(Links, PathToFileUrl) {
 }
 
 TEST(Links, CombineWithTheSystem) {
-    struct Case {
-        const char* base;
-        const char* relative;
-        const char* url;
-    } cases[] = {
+    const JoinCase cases[] = {
         {"http://h/a/b/c.htm", "../x.htm", "http://h/a/x.htm"},
         {"http://h/a/b/c.htm", "./y.htm", "http://h/a/b/y.htm"},
         {"http://h/a/b/c.htm", "http://other/z", "http://other/z"},
@@ -137,20 +147,12 @@ TEST(Links, CombineWithTheSystem) {
         {"/home/me/doc.htm", "img/a b.png", "file:///home/me/img/a%20b.png"},
         {"not a base", "x.htm", ""},
     };
-    for (const Case& c : cases) {
-        TUnicodeCharArray url = chars("old");
-        combineUrl(chars(c.base), chars(c.relative), url);
-        EXPECT_EQ(utf8(url), c.url) << c.base << " + " << c.relative;
-    }
+    for (const JoinCase& c : cases) expectCombined(c, "old");
 }
 
 TEST(Links, JoinWithoutTheSystem) {
     WithoutSystemFunctions none;
-    struct Case {
-        const char* base;
-        const char* relative;
-        const char* url;
-    } cases[] = {
+    const JoinCase cases[] = {
         {"http://h/a/b/c.htm", "../x.htm", "http://h/a/x.htm"},
         {"http://h/a/b/c.htm", "./y.htm", "http://h/a/b/y.htm"},
         {"http://h/a/b/c.htm", "../../x.htm", "http://h/x.htm"},
@@ -163,13 +165,11 @@ TEST(Links, JoinWithoutTheSystem) {
         {"http://h/a.htm", "../x.htm", "http://h/../x.htm"},
         {"http://h/a.htm", "../../x.htm", "http://h/../../x.htm"},
     };
-    for (const Case& c : cases) {
+    for (const JoinCase& c : cases) {
         EXPECT_EQ(wideToUtf8(joinRelativeUrl(unicodeCharsToWide(chars(c.base)), unicodeCharsToWide(chars(c.relative)))),
                   c.url)
             << c.base << " + " << c.relative;
-        TUnicodeCharArray url;
-        combineUrl(chars(c.base), chars(c.relative), url);
-        EXPECT_EQ(utf8(url), c.url) << c.base << " + " << c.relative;
+        expectCombined(c, "");
     }
 }
 

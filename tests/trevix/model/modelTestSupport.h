@@ -50,6 +50,12 @@ protected:
         library().adoptDoc(std::move(made));
         return doc;
     }
+    // A new doc of the library with the id, and its file.
+    Tfocus* newLibraryDoc(const std::string& id) {
+        Tfocus* doc = adoptNewDoc(id);
+        doc->materializeFile();
+        return doc;
+    }
 };
 
 // Parts and kinds without a system object.

@@ -4,7 +4,9 @@
 
 #include "shapesTestSupport.h"
 
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxHistory.h"
+#include "trevix/model/docStandIns.h"
 #include "trevix/model/vxDocLibrary.h"
 
 #include <memory>
@@ -57,16 +59,54 @@ protected:
         if (vx && vx->history) vx->history->host = nullptr;
         TshapesHome::TearDown();
     }
-    Tfocus* newLibraryDoc(const std::string& id) {
-        auto doc = std::make_unique<Tfocus>();
-        doc->id = id;
-        doc->initNew(nullptr, {});
-        Tfocus* raw = doc.get();
-        library().adoptDoc(std::move(doc));
-        raw->materializeFile();
-        return raw;
-    }
     std::string fileBytes(Tfocus& doc) { return readBytes(vx->resolveDocPath(doc.filePath())); }
+};
+
+// A doc of the library shown in a test window, and the signals the view sends its objects.
+class TshownDocHome : public ThistoryShapesHome {
+protected:
+    TtestWindows windows;
+    TtestWindow* window = nullptr;
+    TSL sl{nullptr};
+
+    Tfocus& shownDoc(const std::string& id) {
+        Tfocus* doc = newLibraryDoc(id);
+        window = &windows.add(1);
+        window->doc = doc;
+        host.doc = doc;
+        return *doc;
+    }
+    void TearDown() override {
+        host.doc = nullptr;
+        ThistoryShapesHome::TearDown();
+    }
+    // A pointer signal as the view sends it: the object in charge is the target, and a hit code
+    // names the part of it under the pointer, which makes it the hit object too.
+    void sendTo(T2obj& o, uint8_t action, const TcoP& at, int32_t hitCode, int32_t shift = 0) {
+        sl.clear();
+        sl.setPoint(at.x, at.y);
+        sl.local = at;
+        sl.pointerAction = action;
+        sl.hitObject = hitCode == TSL::noHit ? nullptr : &o;
+        sl.hitCode = hitCode;
+        sl.shiftState = shift;
+        sl.setTarget(&o);
+        o.u_actOnSignal(sl);
+    }
+    // The open popup runs a command: it comes back as a popup-command signal in the menu's mode.
+    void chooseIn(T2obj& o, std::unique_ptr<TobjPopup>& popup, int32_t command, int32_t data = TSL::noKind) {
+        ASSERT_TRUE(popup);
+        popup->menuShown = false;
+        popup->commandRunning = true;
+        sl.clear();
+        sl.kind = 259;
+        sl.subKind = command;
+        sl.auxKind = data;
+        sl.byteParam = 2;
+        sl.setTarget(&o);
+        o.u_actOnSignal(sl);
+        if (popup) popup->commandRunning = false;
+    }
 };
 
 }  // namespace trevix::testing

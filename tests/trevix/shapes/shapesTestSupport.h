@@ -8,11 +8,37 @@
 #include <functional>
 #include <string>
 
+#include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/shapes/vxFrames.h"
+#include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxShapesInit.h"
 
 namespace trevix::testing {
+
+// A canvas that only answers its resolution, for the flattening of curves.
+struct TscaleCanvas : TvxCanvasBase {
+    double ppu;
+    explicit TscaleCanvas(double pixelsPerUnit) : ppu(pixelsPerUnit) {}
+    double pixelsPerUnit() const override { return ppu; }
+    double worldLenMaxToDeviceF(double len) const override { return len * ppu; }
+};
+
+// A free curve of the form through the points, added to cs.
+inline TgeFreeCurve* curveIn(TCSystem& cs, uint8_t form, bool closed, const TcoPointArray& pts) {
+    auto* c = new TgeFreeCurve();
+    cs.addObject(c);
+    c->setFromPoints(form, pts, nullptr, closed);
+    c->pointsChanged();
+    return c;
+}
+
+// The bytes of the doc's file.
+inline std::string writtenDocBytes(Tfocus& doc) {
+    auto f = TvxFile::createMemory();
+    doc.writeTo(*f);
+    return bytesOf(static_cast<const TvxFile&>(*f));
+}
 
 inline void registerShapeStandIns() {
     registerTestParts();

@@ -14,57 +14,12 @@ namespace trevix::testing {
 
 namespace {
 
-class TcurveInWindow : public ThistoryShapesHome {
+class TcurveInWindow : public TshownDocHome {
 protected:
-    TtestWindows windows;
-    TtestWindow* window = nullptr;
-    TSL sl{nullptr};
-
-    Tfocus& shownDoc(const std::string& id) {
-        Tfocus* doc = newLibraryDoc(id);
-        window = &windows.add(1);
-        window->doc = doc;
-        host.doc = doc;
-        return *doc;
-    }
-    void TearDown() override {
-        host.doc = nullptr;
-        ThistoryShapesHome::TearDown();
-    }
-    TgeFreeCurve* curveIn(Tfocus& doc, uint8_t form, bool closed, const TcoPointArray& pts) {
-        auto* c = new TgeFreeCurve();
-        doc.addObject(c);
-        c->setFromPoints(form, pts, nullptr, closed);
-        c->pointsChanged();
-        return c;
-    }
-    // A pointer signal as the view sends it: the shape in charge is the target, and a hit code
-    // names the part of it under the pointer, which makes it the hit object too.
     void send(TgeCurve& c, uint8_t action, double x, double y, int32_t hitCode = hitShape, int32_t shift = 0) {
-        sl.clear();
-        sl.setPoint(x, y);
-        sl.local = TcoP{x, y};
-        sl.pointerAction = action;
-        sl.hitObject = hitCode == TSL::noHit ? nullptr : &c;
-        sl.hitCode = hitCode;
-        sl.shiftState = shift;
-        sl.setTarget(&c);
-        c.u_actOnSignal(sl);
+        sendTo(c, action, TcoP{x, y}, hitCode, shift);
     }
-    // The open popup runs a command: it comes back as a popup-command signal in the menu's mode.
-    void choose(TgeCurve& c, int32_t command, int32_t data = 0) {
-        ASSERT_TRUE(c.popup);
-        c.popup->menuShown = false;
-        c.popup->commandRunning = true;
-        sl.clear();
-        sl.kind = 259;
-        sl.subKind = command;
-        sl.auxKind = data;
-        sl.byteParam = 2;
-        sl.setTarget(&c);
-        c.u_actOnSignal(sl);
-        if (c.popup) c.popup->commandRunning = false;
-    }
+    void choose(TgeCurve& c, int32_t command, int32_t data = 0) { chooseIn(c, c.popup, command, data); }
     // The last step's record is the doc before the change; a step back brings those bytes back.
     void expectStepBackRestores(Tfocus& doc) {
         const std::string before = host.recordedBytes;

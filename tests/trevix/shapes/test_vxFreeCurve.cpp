@@ -24,19 +24,11 @@ namespace trevix::testing {
 
 namespace {
 
-TgeFreeCurve* newCurve(TCSystem& cs, uint8_t form, bool closed, const TcoPointArray& pts) {
-    auto* c = new TgeFreeCurve();
-    cs.addObject(c);
-    c->setFromPoints(form, pts, nullptr, closed);
-    c->pointsChanged();
-    return c;
-}
-
 // A closed square polyline, counter-clockwise unless turned.
 TgeFreeCurve* newSquare(TCSystem& cs, double x, double y, double s, bool clockwise = false) {
     TcoPointArray pts{{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}, {x, y}};
     if (clockwise) std::reverse(pts.begin(), pts.end());
-    return newCurve(cs, 0, true, pts);
+    return curveIn(cs, 0, true, pts);
 }
 
 std::string objectBytes(T2obj& o) {
@@ -81,7 +73,7 @@ void addFunc(TgeFreeCurve& c, int32_t segment, F setUp) {
 
 // An open Bezier curve of four nodes along a wave.
 TgeFreeCurve* newWave(TCSystem& cs) {
-    return newCurve(cs, 1, false,
+    return curveIn(cs, 1, false,
                     {{0, 0}, {300, 400}, {700, 400}, {1000, 0}, {1300, -400}, {1700, -400}, {2000, 0},
                      {2300, 400}, {2700, 400}, {3000, 0}});
 }
@@ -100,7 +92,7 @@ TEST_F(TfreeCurve, RecordsOfEveryFormRoundTripByteForByte) {
         bool extraBit;
     };
     const std::vector<Tcase> cases = {
-        {"open polyline", [](TCSystem& cs) { return newCurve(cs, 0, false, {{0, 0}, {500, 200}, {900, 0}}); }, false},
+        {"open polyline", [](TCSystem& cs) { return curveIn(cs, 0, false, {{0, 0}, {500, 200}, {900, 0}}); }, false},
         {"closed polyline", [](TCSystem& cs) { return newSquare(cs, 0, 0, 800); }, false},
         {"open Bezier", [](TCSystem& cs) { return newWave(cs); }, false},
         {"closed Bezier triangle",
@@ -140,7 +132,7 @@ TEST_F(TfreeCurve, RecordsOfEveryFormRoundTripByteForByte) {
          true},
         {"arrows",
          [](TCSystem& cs) {
-             auto* c = newCurve(cs, 0, false, {{0, 0}, {1000, 0}});
+             auto* c = curveIn(cs, 0, false, {{0, 0}, {1000, 0}});
              c->newStartArrow().kind = TLineArrow::kindTriangle;
              c->newEndArrow().kind = TLineArrow::kindDot;
              return c;
@@ -153,7 +145,7 @@ TEST_F(TfreeCurve, RecordsOfEveryFormRoundTripByteForByte) {
              return c;
          },
          false},
-        {"fill without fill-rule byte", [](TCSystem& cs) { return newCurve(cs, 0, false, {{0, 0}, {10, 10}}); },
+        {"fill without fill-rule byte", [](TCSystem& cs) { return curveIn(cs, 0, false, {{0, 0}, {10, 10}}); },
          false},
         {"even-odd fill",
          [](TCSystem& cs) {
@@ -193,7 +185,7 @@ TEST_F(TfreeCurve, RecordsOfEveryFormRoundTripByteForByte) {
 // even when the curve in memory had another one.
 TEST_F(TfreeCurve, AFillThatPaintsNothingStoresNoFillRule) {
     TCSystem cs;
-    TgeFreeCurve* c = newCurve(cs, 0, false, {{0, 0}, {10, 10}});
+    TgeFreeCurve* c = curveIn(cs, 0, false, {{0, 0}, {10, 10}});
     c->face->fill->fillRule = 1;
     const std::string withoutRule = objectBytes(*c);
     c->face->fill->setColor(0xFF0000FF);
@@ -254,18 +246,18 @@ TEST_F(TfreeCurve, FormsConvertAndClose) {
     line->toPolyline();
     EXPECT_EQ(line->form, 1);
     // A C2 joint keeps the form too.
-    TgeFreeCurve* wave = newCurve(cs, 0, false, {{0, 0}, {1000, 0}, {2000, 0}});
+    TgeFreeCurve* wave = curveIn(cs, 0, false, {{0, 0}, {1000, 0}, {2000, 0}});
     wave->toBezier();
     wave->c2Joints = {{1, 1}};
     wave->toPolyline();
     EXPECT_EQ(wave->form, 1);
 
     // Closing a curve that already ends on its first point with enough points only sets the state.
-    TgeFreeCurve* ring = newCurve(cs, 0, false, {{0, 0}, {100, 0}, {0, 100}, {0, 0}});
+    TgeFreeCurve* ring = curveIn(cs, 0, false, {{0, 0}, {100, 0}, {0, 100}, {0, 0}});
     ring->closeOutline();
     EXPECT_TRUE(ring->closed);
     EXPECT_EQ(ring->points->count(), 4);
-    TgeFreeCurve* open = newCurve(cs, 0, false, {{0, 0}, {100, 0}, {0, 100}});
+    TgeFreeCurve* open = curveIn(cs, 0, false, {{0, 0}, {100, 0}, {0, 100}});
     open->closeOutline();
     EXPECT_EQ(open->points->count(), 4);
     EXPECT_EQ(open->form, 0);
@@ -274,7 +266,7 @@ TEST_F(TfreeCurve, FormsConvertAndClose) {
 
 TEST_F(TfreeCurve, OutlinesEndAsTheCurveDoes) {
     TCSystem cs;
-    TgeFreeCurve* open = newCurve(cs, 0, false, {{0, 0}, {100, 0}, {100, 0}, {200, 50}});
+    TgeFreeCurve* open = curveIn(cs, 0, false, {{0, 0}, {100, 0}, {100, 0}, {200, 50}});
     TcoPointArray o = pointsOf(open->builtOutline());
     ASSERT_EQ(o.size(), 3u);  // the repeated point once
     EXPECT_TRUE(sameCoPoint(o.back(), TcoP{200, 50}));
@@ -321,7 +313,7 @@ TEST_F(TfreeCurve, HitsFollowTheFillRuleAndTheOutline) {
     EXPECT_TRUE(hitAt(*square, 1000, 500));
     EXPECT_EQ(square->hitIndex, 1);
     // An empty curve is never hit.
-    TgeFreeCurve* empty = newCurve(cs, 0, false, {});
+    TgeFreeCurve* empty = curveIn(cs, 0, false, {});
     EXPECT_FALSE(hitAt(*empty, 0, 0));
 }
 
@@ -381,7 +373,7 @@ TEST_F(TfreeCurve, ArrowHeadsAreFilledByTheCurvesStyleAndItsArcEnds) {
 
 TEST_F(TfreeCurve, AnArrowWithoutHeadIsDroppedWithItsBit) {
     TCSystem cs;
-    TgeFreeCurve* c = newCurve(cs, 0, false, {{0, 0}, {1000, 0}});
+    TgeFreeCurve* c = curveIn(cs, 0, false, {{0, 0}, {1000, 0}});
     c->newStartArrow();
     TLineArrow& head = c->newEndArrow();
     head.kind = TLineArrow::kindTriangle;
@@ -444,14 +436,10 @@ struct TfillGroupDoc {
 
 TEST_F(TfreeCurve, AFillGroupOfThreeRoundTripsInItsDoc) {
     TfillGroupDoc d;
-    auto once = TvxFile::createMemory();
-    d.doc.writeTo(*once);
-    const std::string first = bytesOf(static_cast<const TvxFile&>(*once));
+    const std::string first = writtenDocBytes(d.doc);
     Tfocus again;
     again.readFrom(*fileOver(first));
-    auto twice = TvxFile::createMemory();
-    again.writeTo(*twice);
-    EXPECT_EQ(bytesOf(static_cast<const TvxFile&>(*twice)), first);
+    EXPECT_EQ(writtenDocBytes(again), first);
     // The members find their group again.
     TgeFillGroup* g = nullptr;
     for (int32_t i = 0; i < again.layers->count(); ++i)

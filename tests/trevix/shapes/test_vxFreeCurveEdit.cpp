@@ -24,14 +24,6 @@ namespace trevix::testing {
 
 namespace {
 
-TgeFreeCurve* curveIn(Tfocus& doc, uint8_t form, bool closed, const TcoPointArray& pts) {
-    auto* c = new TgeFreeCurve();
-    doc.addObject(c);
-    c->setFromPoints(form, pts, nullptr, closed);
-    c->pointsChanged();
-    return c;
-}
-
 // One Bezier segment over an arch and a second, straight one.
 TgeFreeCurve* archIn(Tfocus& doc) {
     return curveIn(doc, 1, false,
@@ -601,13 +593,7 @@ namespace trevix::testing {
 // point editing with its nodes (the selected one red) and Bezier handles.
 TEST_F(TfreeCurveEdit, GoldenHandlesOfASmallDoc) {
     TCSystem cs;
-    auto add = [&](uint8_t form, bool closed, const TcoPointArray& pts) {
-        auto* c = new TgeFreeCurve();
-        cs.addObject(c);
-        c->setFromPoints(form, pts, nullptr, closed);
-        c->pointsChanged();
-        return c;
-    };
+    auto add = [&](uint8_t form, bool closed, const TcoPointArray& pts) { return curveIn(cs, form, closed, pts); };
     TgeFreeCurve* boxed = add(0, true, {{300, 1500}, {1300, 1500}, {1300, 2500}, {300, 1500}});
     TgeFreeCurve* idle = add(0, false, {{1700, 1600}, {2300, 2500}, {2900, 1600}});
     TgeFreeCurve* edited =

@@ -7,6 +7,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/convert/svgWriterSys.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/model/vxObjExport.h"
@@ -20,23 +21,10 @@ namespace trevix::testing {
 namespace {
 
 // A system object whose SVG writer writes one unit a pixel of `perPixel` doc units.
-struct TcurveSvgSys : TvxSysBase {
-    TvxSvgWriter svg;
-    explicit TcurveSvgSys(double perPixel) {
-        svg.setScale(1 / perPixel);
-        setVxSys(this);
-    }
-    ~TcurveSvgSys() override { setVxSys(nullptr); }
-    TsvgWriterServices* svgWriter() override { return &svg; }
+// The SVG writer at one world unit per perPixel device pixels.
+struct TcurveSvgSys : TsvgWriterSys {
+    explicit TcurveSvgSys(double perPixel) : TsvgWriterSys(1 / perPixel) {}
 };
-
-TgeFreeCurve* addCurve(TCSystem& cs, uint8_t form, bool closed, const TcoPointArray& pts) {
-    auto* c = new TgeFreeCurve();
-    cs.addObject(c);
-    c->setFromPoints(form, pts, nullptr, closed);
-    c->pointsChanged();
-    return c;
-}
 
 TgeFreeCurve* addRing(TCSystem& cs, double cx, double cy, double r, bool clockwise) {
     // A circle of four Bezier quarters.
@@ -45,7 +33,7 @@ TgeFreeCurve* addRing(TCSystem& cs, double cx, double cy, double r, bool clockwi
                       {cx - r, cy + k}, {cx - r, cy},     {cx - r, cy - k}, {cx - k, cy - r}, {cx, cy - r},
                       {cx + k, cy - r}, {cx + r, cy - k}, {cx + r, cy}};
     if (clockwise) std::reverse(pts.begin(), pts.end());
-    return addCurve(cs, 1, true, pts);
+    return curveIn(cs, 1, true, pts);
 }
 
 std::string pathData(const std::string& svg) {
@@ -103,21 +91,21 @@ TEST_F(TfreeCurveSvg, PathDataFollowsTheFormAndTheClosedState) {
     for (const Tcase& k : cases) {
         SCOPED_TRACE(k.name);
         TCSystem cs;
-        TgeFreeCurve* c = addCurve(cs, k.form, k.closed, k.points);
+        TgeFreeCurve* c = curveIn(cs, k.form, k.closed, k.points);
         const std::string svg = written([&](TvxFile& f) { c->svgExport(f); });
         EXPECT_EQ(pathData(svg), k.data);
         EXPECT_EQ(svg.find("<path"), 1u);  // after the line end
     }
     // A curve without points writes nothing.
     TCSystem cs;
-    TgeFreeCurve* empty = addCurve(cs, 0, false, {});
+    TgeFreeCurve* empty = curveIn(cs, 0, false, {});
     EXPECT_EQ(written([&](TvxFile& f) { empty->svgExport(f); }), "");
 }
 
 TEST_F(TfreeCurveSvg, AnArrowPullsThePathBackAndWritesItsHead) {
     TcurveSvgSys sys(1);
     TCSystem cs;
-    TgeFreeCurve* c = addCurve(cs, 0, false, {{0, 0}, {1000, 0}});
+    TgeFreeCurve* c = curveIn(cs, 0, false, {{0, 0}, {1000, 0}});
     TLineArrow& a = c->newStartArrow();
     a.kind = TLineArrow::kindTriangle;
     a.ratio = 1500;
@@ -133,9 +121,9 @@ TEST_F(TfreeCurveSvg, AnArrowPullsThePathBackAndWritesItsHead) {
 TEST_F(TfreeCurveSvg, AFillGroupIsOnePathWithOneMovePerMember) {
     TcurveSvgSys sys(1);
     TCSystem cs;
-    TgeFreeCurve* a = addCurve(cs, 0, true, {{0, 0}, {100, 0}, {100, 100}, {0, 0}});
+    TgeFreeCurve* a = curveIn(cs, 0, true, {{0, 0}, {100, 0}, {100, 100}, {0, 0}});
     TgeFreeCurve* b = addRing(cs, 300, 300, 50, true);
-    TgeFreeCurve* c = addCurve(cs, 0, true, {{500, 0}, {600, 0}, {500, 100}, {500, 0}});
+    TgeFreeCurve* c = curveIn(cs, 0, true, {{500, 0}, {600, 0}, {500, 100}, {500, 0}});
     TgeFillGroup* g = a->makeFillGroup();
     b->joinGroup(g);
     c->joinGroup(g);
@@ -179,19 +167,19 @@ TEST_F(TfreeCurveSvg, AnIndependentRendererDrawsFillGroupsAsTheCanvasDoes) {
 TEST_F(TfreeCurveSvg, AnIndependentRendererDrawsOpenCurvesWithArrowsAndClosedCurves) {
     TcurveSvgSys sys(10);
     TCSystem cs;
-    TgeFreeCurve* wave = addCurve(cs, 1, false,
+    TgeFreeCurve* wave = curveIn(cs, 1, false,
                                   {{500, 500}, {800, 1500}, {1500, 1500}, {1800, 500}, {2100, -500}, {2800, 2500},
                                    {3100, 1500}});
     wave->face->pen->setColorWidth(0xFF000000, 60);
     TLineArrow& end = wave->newEndArrow();
     end.kind = TLineArrow::kindTriangle;
     end.ratio = 1500;
-    TgeFreeCurve* line = addCurve(cs, 0, false, {{500, 2500}, {2500, 2500}});
+    TgeFreeCurve* line = curveIn(cs, 0, false, {{500, 2500}, {2500, 2500}});
     line->face->pen->setColorWidth(0xFF800000, 80);
     TLineArrow& start = line->newStartArrow();
     start.kind = TLineArrow::kindTriangle;
     start.ratio = 1500;
-    TgeFreeCurve* blob = addCurve(cs, 1, true,
+    TgeFreeCurve* blob = curveIn(cs, 1, true,
                                   {{4000, 500}, {5200, 300}, {5800, 1200}, {5000, 2000}, {4600, 2400}, {3800, 1600},
                                    {4000, 500}});
     blob->face->fill->setColor(0xFF40A040);
@@ -209,7 +197,7 @@ TEST_F(TfreeCurveSvg, AnOutlinedOpenCurveIsClosedAcrossItsEnds) {
     TcurveSvgSys sys(10);
     TCSystem cs;
     auto outlined = [&](double y) {
-        TgeFreeCurve* c = addCurve(cs, 0, false, {{800, y}, {2500, y + 600}, {4500, y}});
+        TgeFreeCurve* c = curveIn(cs, 0, false, {{800, y}, {2500, y + 600}, {4500, y}});
         c->face->pen->setColorWidth(0xFF202020, 300);
         c->face->pen->setEdgePen(0xFFD02020, 60);
         c->face->pen->edgeFlags = 15;

@@ -8,6 +8,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/convert/svgWriterSys.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/core/vxRectDimers.h"
@@ -24,23 +25,6 @@ namespace trevix::testing {
 namespace {
 
 constexpr double pi = std::numbers::pi;
-
-struct TarcScaleCanvas : TvxCanvasBase {
-    double ppu;
-    explicit TarcScaleCanvas(double pixelsPerUnit) : ppu(pixelsPerUnit) {}
-    double pixelsPerUnit() const override { return ppu; }
-    double worldLenMaxToDeviceF(double len) const override { return len * ppu; }
-};
-
-struct TarcSvgSys : TvxSysBase {
-    TvxSvgWriter svg;
-    TarcSvgSys() {
-        svg.setScale(1);
-        setVxSys(this);
-    }
-    ~TarcSvgSys() override { setVxSys(nullptr); }
-    TsvgWriterServices* svgWriter() override { return &svg; }
-};
 
 std::string arcBytes(T2obj& o) {
     return bytesOf([&](TvxFile& f) { o.u_write(f); });
@@ -140,7 +124,7 @@ TEST_F(TgeArcs, OutlinesAreCutByTheArcLengthOnScreenAndStopUnderArrowHeads) {
     // 0.15 x the arc length of radius 1250 over 3 pi / 2.
     const double tenth = 0.15 * 1250 * 3 * pi / 2;
     for (auto [pixels, count] : std::vector<std::pair<double, int32_t>>{{20, 41}, {50, 61}}) {
-        TarcScaleCanvas canvas(pixels / tenth);
+        TscaleCanvas canvas(pixels / tenth);
         TcurrentCanvasScope scope(&canvas);
         a->outline.reset();
         EXPECT_EQ(a->builtOutline().count(), count) << pixels;
@@ -222,7 +206,7 @@ TEST_F(TgeArcs, TheLabelSitsBesideTheArcAtItsPosition) {
 }
 
 TEST_F(TgeArcs, SvgArcsRunInTheDirectionOfThePoints) {
-    TarcSvgSys sys;
+    TsvgWriterSys sys;
     TCSystem cs;
     TgeArc* a = newCircularSector(cs);
     a->setStartAngle(0);

@@ -9,6 +9,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/convert/svgWriterSys.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/geometry/vxPointList.h"
@@ -29,24 +30,6 @@ std::string objectBytes(T2obj& o) {
 }
 
 std::unique_ptr<T2obj> readBack(const std::string& bytes) { return TCSystem::readObject(*fileOver(bytes)); }
-
-// A canvas that only answers its resolution, for the flattening of curves.
-struct TscaleCanvas : TvxCanvasBase {
-    double ppu;
-    explicit TscaleCanvas(double pixelsPerUnit) : ppu(pixelsPerUnit) {}
-    double pixelsPerUnit() const override { return ppu; }
-    double worldLenMaxToDeviceF(double len) const override { return len * ppu; }
-};
-
-struct TshapeSvgSys : TvxSysBase {
-    TvxSvgWriter svg;
-    TshapeSvgSys() {
-        svg.setScale(1);
-        setVxSys(this);
-    }
-    ~TshapeSvgSys() override { setVxSys(nullptr); }
-    TsvgWriterServices* svgWriter() override { return &svg; }
-};
 
 std::string svgOf(T2obj& o) {
     return written([&](TvxFile& f) { o.svgExport(f); });
@@ -176,7 +159,7 @@ TEST_F(TgeShapes, ARectangleReadWithoutItsBitHasSquareCorners) {
 }
 
 TEST_F(TgeShapes, RoundedCornersAreDrawnAtMostAlmostHalfTheSides) {
-    TshapeSvgSys sys;
+    TsvgWriterSys sys;
     TCSystem cs;
     TgeRect* r = newRect(cs);
     r->setCorners({0, 0}, {1000, 0}, {1000, 400}, {0, 400}, nullptr);
@@ -374,7 +357,7 @@ TEST_F(TgeShapes, AReversedEllipseRunsDownwardAndKeepsItsBoxAndUpperEdge) {
 }
 
 TEST_F(TgeShapes, SvgElementsAndPathData) {
-    TshapeSvgSys sys;
+    TsvgWriterSys sys;
     TCSystem cs;
     TgeRect* r = newRect(cs);
     EXPECT_NE(svgOf(*r).find("<rect"), std::string::npos);
@@ -399,7 +382,7 @@ TEST_F(TgeShapes, SvgElementsAndPathData) {
 // A pen drawn at half its width: geometry 0.4 to 0.6 widths inside the page border moves out by a
 // quarter width, so that the stroke's outer border stays where the full pen would put it.
 TEST_F(TgeShapes, AScaledPenKeepsItsOuterBorderAtThePageBorder) {
-    TshapeSvgSys sys;
+    TsvgWriterSys sys;
     TCSystem cs;
     const double w = cs.pageWidth, h = cs.pageHeight;  // the page runs from y = 0 down to -h
     auto halfPen = [](TgeCurve& c, bool scaled) {

@@ -11,6 +11,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/connectors/vxConnectorsInit.h"
 #include "trevix/connectors/vxWr.h"
+#include "trevix/convert/svgWriterSys.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxRectDimers.h"
 #include "trevix/geometry/vxPointList.h"
@@ -57,16 +58,6 @@ int becomePortEntry(Tknot& k) {
         if (menu.menu()->item(i)->tag == cmdBecomePort) return menu.menu()->item(i)->enabled ? 1 : 0;
     return -1;
 }
-
-struct TknotSvgSys : TvxSysBase {
-    TvxSvgWriter svg;
-    TknotSvgSys() {
-        svg.setScale(1);
-        setVxSys(this);
-    }
-    ~TknotSvgSys() override { setVxSys(nullptr); }
-    TsvgWriterServices* svgWriter() override { return &svg; }
-};
 
 size_t knotCount(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -288,7 +279,7 @@ TEST_F(TknotWires, ABarOffersItsEndsAndEdgesAndKeepsWiresWhenResized) {
 // line, and each end whose flag closes it gets a line of the edge pen across it, one edge width
 // wide. A solid bar is its own line with the flagged edge stripes as one path over it.
 TEST_F(TknotWires, ABarWithAnEdgePenWritesItsFlaggedStripesInSvg) {
-    TknotSvgSys sys;
+    TsvgWriterSys sys;
     Tfocus doc;
     TLineKnot* bar = newLineKnot(doc, false);
     bar->pen->setColorWidth(0xFF000000, 300);

@@ -14,47 +14,12 @@ namespace trevix::testing {
 
 namespace {
 
-class TknotMenusInWindow : public ThistoryShapesHome {
+class TknotMenusInWindow : public TshownDocHome {
 protected:
-    TtestWindows windows;
-    TtestWindow* window = nullptr;
-    TSL sl{nullptr};
-
-    Tfocus& shownDoc(const std::string& id) {
-        Tfocus* doc = newLibraryDoc(id);
-        window = &windows.add(1);
-        window->doc = doc;
-        host.doc = doc;
-        return *doc;
-    }
-    void TearDown() override {
-        host.doc = nullptr;
-        ThistoryShapesHome::TearDown();
-    }
-    // A pointer signal over the object in charge, as the view sends it: the object is both the
-    // target and what lies under the pointer.
-    void send(T2obj& o, uint8_t action, const TcoP& at, int32_t hitCode) {
-        sl.clear();
-        sl.setPoint(at.x, at.y);
-        sl.local = at;
-        sl.pointerAction = action;
-        sl.hitObject = &o;
-        sl.hitCode = hitCode;
-        sl.setTarget(&o);
-        o.u_actOnSignal(sl);
-    }
-    void choose(T2obj& o, std::unique_ptr<TobjPopup>& popup, int32_t command) {
-        ASSERT_TRUE(popup);
-        popup->menuShown = false;
-        popup->commandRunning = true;
-        sl.clear();
-        sl.kind = 259;
-        sl.subKind = command;
-        sl.byteParam = 2;
-        sl.setTarget(&o);
-        o.u_actOnSignal(sl);
-        if (popup) popup->commandRunning = false;
-    }
+    // A pointer signal over the object in charge: the object is both the target and what lies
+    // under the pointer.
+    void send(T2obj& o, uint8_t action, const TcoP& at, int32_t hitCode) { sendTo(o, action, at, hitCode); }
+    void choose(T2obj& o, std::unique_ptr<TobjPopup>& popup, int32_t command) { chooseIn(o, popup, command); }
     std::vector<std::string>& viewCalls() { return window->master.calls; }
 };
 

@@ -9,6 +9,7 @@
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/convert/svgWriterSys.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxAxis.h"
 #include "trevix/core/vxCartCs.h"
@@ -27,16 +28,6 @@ namespace {
 std::string rulerBytes(T2obj& o) {
     return bytesOf([&](TvxFile& f) { o.u_write(f); });
 }
-
-struct TrulerSvgSys : TvxSysBase {
-    TvxSvgWriter svg;
-    TrulerSvgSys() {
-        svg.setScale(1);
-        setVxSys(this);
-    }
-    ~TrulerSvgSys() override { setVxSys(nullptr); }
-    TsvgWriterServices* svgWriter() override { return &svg; }
-};
 
 }  // namespace
 
@@ -180,7 +171,7 @@ TEST_F(TrulerTest, AnEndDraggedNearTheOtherStays) {
 }
 
 TEST_F(TrulerTest, ARotatedRulerExportsInAGroupWithItsRotation) {
-    TrulerSvgSys sys;
+    TsvgWriterSys sys;
     Tfocus doc;
     TLenRuler* flat = newRulerX(doc);
     const std::string plain = written([&](TvxFile& f) { flat->svgExport(f); });

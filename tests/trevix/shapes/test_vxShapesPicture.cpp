@@ -11,6 +11,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/convert/svgWriterSys.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxAxis.h"
 #include "trevix/geometry/vxCanvasBase.h"
@@ -27,16 +28,6 @@
 namespace trevix::testing {
 
 namespace {
-
-struct TpictureSvgSys : TvxSysBase {
-    TvxSvgWriter svg;
-    TpictureSvgSys() {
-        svg.setScale(0.1);
-        setVxSys(this);
-    }
-    ~TpictureSvgSys() override { setVxSys(nullptr); }
-    TsvgWriterServices* svgWriter() override { return &svg; }
-};
 
 constexpr int32_t pictureW = 1000;
 constexpr int32_t pictureH = 640;
@@ -110,7 +101,7 @@ struct TeveryKindDoc {
 using TshapesPicture = TshapesParts;
 
 TEST_F(TshapesPicture, EveryKindDrawnAndWrittenAsSvgAgree) {
-    TpictureSvgSys sys;
+    TsvgWriterSys sys(0.1);
     TeveryKindDoc d;
     const Tpicture drawn = d.draw();
     const std::string diff = compareWithGolden("everyShapeKind", drawn, 2);
@@ -138,14 +129,10 @@ TEST_F(TshapesPicture, EveryKindDrawnAndWrittenAsSvgAgree) {
 
 TEST_F(TshapesPicture, ADocOfEveryKindRoundTrips) {
     TeveryKindDoc d;
-    auto once = TvxFile::createMemory();
-    d.doc.writeTo(*once);
-    const std::string first = bytesOf(static_cast<const TvxFile&>(*once));
+    const std::string first = writtenDocBytes(d.doc);
     Tfocus again;
     again.readFrom(*fileOver(first));
-    auto twice = TvxFile::createMemory();
-    again.writeTo(*twice);
-    EXPECT_EQ(bytesOf(static_cast<const TvxFile&>(*twice)), first);
+    EXPECT_EQ(writtenDocBytes(again), first);
     EXPECT_EQ(again.layers->count(), d.doc.layers->count());
     const char* dir = std::getenv("TREVIX_WRITE_FUZZ_SEEDS");
     if (!dir) return;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -261,18 +262,26 @@ protected:
         ThistoryShapesHome::SetUp();
         installImageParts();
     }
+    // A saved library doc, the history's, with one item showing the test picture; null when the
+    // picture does not load.
+    Tbitem* savedPictureItem(char lastIdDigit) {
+        Tfocus& doc = *newLibraryDoc(std::string(35, '0') + lastIdDigit);
+        host.doc = &doc;
+        auto item = std::make_unique<Tbitem>();
+        item->layout = 5;
+        if (!item->imageFromFile(pngFile)) return nullptr;
+        doc.addObject(item.get());
+        doc.save();
+        return item.release();
+    }
 };
 
 }  // namespace
 
 TEST_F(TslideHistory, StepsBackBringTheReplacedPictureBackByteForByte) {
-    Tfocus& doc = *newLibraryDoc(std::string(35, '0') + "7");
-    host.doc = &doc;
-    auto* item = new Tbitem;
-    item->layout = 5;
-    ASSERT_TRUE(item->imageFromFile(pngFile));
-    doc.addObject(item);
-    doc.save();
+    Tbitem* item = savedPictureItem('7');
+    ASSERT_NE(item, nullptr);
+    Tfocus& doc = *host.doc;
     TbitImg& img = *item->bitImg();
     Tslide& slide = *img.currentSlide();
     const std::string oldLeaf = slide.gzPath();
@@ -310,13 +319,8 @@ namespace trevix::testing {
 // recorded. A library doc that is missing says so.
 TEST_F(TslideHistory, AnEditedPictureComesBackAsNewContent) {
     setDocPictureWriter(&TvxPixWriter::writePixels);
-    Tfocus& doc = *newLibraryDoc(std::string(35, '0') + "8");
-    host.doc = &doc;
-    auto* item = new Tbitem;
-    item->layout = 5;
-    ASSERT_TRUE(item->imageFromFile(pngFile));
-    doc.addObject(item);
-    doc.save();
+    Tbitem* item = savedPictureItem('8');
+    ASSERT_NE(item, nullptr);
     Tslide& slide = *item->bitImg()->currentSlide();
     const std::string oldName = slide.fileName;
     vx->bmpEditor = "paint %1";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "resourceLimits.h"
 #include "svgTestSupport.h"
@@ -32,6 +33,18 @@ struct Tcase {
     std::string rootAttributes = "";
 };
 
+struct Tprobe {
+    int32_t x, y;
+    Tcolor32 colour;
+};
+
+// The check that the drawn pixels at the probes have their colours.
+std::function<void(Tdrawn&)> pixels(std::vector<Tprobe> probes) {
+    return [probes](Tdrawn& d) {
+        for (const Tprobe& p : probes) EXPECT_EQ(d.at(p.x, p.y), p.colour) << "at " << p.x << ", " << p.y;
+    };
+}
+
 const char* twoStops = "<stop offset='0.2' stop-color='#f00'/><stop offset='0.8' stop-color='#00f'/>";
 
 }  // namespace
@@ -41,10 +54,7 @@ TEST(SvgServersAndStructure, ExactCases) {
         {"one stop paints flat",
          "<linearGradient id='g'><stop offset='0.5' stop-color='#f00'/></linearGradient>"
          "<rect width='100' height='100' fill='url(#g)'/>",
-         [](Tdrawn& d) {
-             EXPECT_EQ(d.at(2, 50), red);
-             EXPECT_EQ(d.at(97, 50), red);
-         }},
+         pixels({{2, 50, red}, {97, 50, red}})},
         {"stop offsets never go back",
          "<linearGradient id='g'><stop offset='0.5'/><stop offset='0.3'/><stop offset='0.7'/></linearGradient>",
          [](Tdrawn& d) {
@@ -77,14 +87,11 @@ TEST(SvgServersAndStructure, ExactCases) {
         {"a zero-width box is still painted",
          std::string("<linearGradient id='g'>") + twoStops +
              "</linearGradient><line x1='50' y1='10' x2='50' y2='90' stroke='url(#g)' stroke-width='10'/>",
-         [](Tdrawn& d) {
-             EXPECT_EQ(d.at(46, 50), red);
-             EXPECT_EQ(d.at(53, 50), blue);
-         }},
+         pixels({{46, 50, red}, {53, 50, blue}})},
         {"a gradient takes the stops of the one it links to, and its own spread",
          std::string("<linearGradient id='a' spreadMethod='repeat'>") + twoStops +
              "</linearGradient><linearGradient id='b' href='#a' x2='0.5'/><rect width='100' height='100' fill='url(#b)'/>",
-         [](Tdrawn& d) { EXPECT_EQ(d.at(95, 50), blue); }},
+         pixels({{95, 50, blue}})},
         {"a 10 x 10 pattern at a tenth is rendered into a 2-pixel tile",
          "<pattern id='p' width='10' height='10' patternUnits='userSpaceOnUse'><rect width='5' height='5' fill='#00f'/>"
          "</pattern><rect width='1000' height='1000' fill='url(#p)'/>",
@@ -99,54 +106,31 @@ TEST(SvgServersAndStructure, ExactCases) {
          "<pattern id='p' width='20' height='20' patternUnits='userSpaceOnUse'>"
          "<rect width='20' height='20' fill='url(#p)'/><rect width='10' height='10' fill='#00f'/></pattern>"
          "<rect width='100' height='100' fill='url(#p)'/>",
-         [](Tdrawn& d) {
-             EXPECT_EQ(d.at(5, 5), blue);
-             EXPECT_EQ(d.at(15, 15), white);
-         }},
+         pixels({{5, 5, blue}, {15, 15, white}})},
         {"a marker is scaled by the stroke width and moved by -refX, -refY",
          "<marker id='m' refX='1' refY='1'><rect width='2' height='2' fill='#f00'/></marker>"
          "<line x1='20' y1='20' x2='80' y2='20' stroke='#00f' stroke-width='2' marker-start='url(#m)'/>",
-         [](Tdrawn& d) {
-             EXPECT_EQ(d.at(18, 18), red);
-             EXPECT_EQ(d.at(21, 21), red);
-             EXPECT_EQ(d.at(17, 17), white);
-             EXPECT_EQ(d.at(22, 22), white);
-         }},
+         pixels({{18, 18, red}, {21, 21, red}, {17, 17, white}, {22, 22, white}})},
         {"auto-start-reverse turns only the start marker",
          "<marker id='m' markerWidth='10' markerHeight='10' refX='0' refY='5' orient='auto-start-reverse'>"
          "<rect width='10' height='10' fill='#f00'/></marker>"
          "<line x1='30' y1='50' x2='70' y2='50' stroke='#00f' marker-start='url(#m)' marker-end='url(#m)'/>",
-         [](Tdrawn& d) {
-             EXPECT_EQ(d.at(25, 50), red);
-             EXPECT_EQ(d.at(75, 50), red);
-             EXPECT_EQ(d.at(35, 46), white);
-         }},
+         pixels({{25, 50, red}, {75, 50, red}, {35, 46, white}})},
         {"a use of its own parent group draws the group's other children once more",
          "<g id='g'><rect width='10' height='10' fill='#f00'/><use href='#g' x='20'/></g>",
-         [](Tdrawn& d) {
-             EXPECT_EQ(d.at(5, 5), red);
-             EXPECT_EQ(d.at(25, 5), red);
-             EXPECT_EQ(d.at(45, 5), white);
-         }},
+         pixels({{5, 5, red}, {25, 5, red}, {45, 5, white}})},
         {"uses that name each other draw nothing and end",
          "<use id='a' href='#b'/><use id='b' href='#a'/><use href='#b' x='5'/><rect x='90' width='10' height='10' fill='#f00'/>",
-         [](Tdrawn& d) { EXPECT_EQ(d.at(95, 5), red); }},
+         pixels({{95, 5, red}})},
         {"a symbol is fitted into the use's size, or the viewport without one",
          "<symbol id='s' viewBox='0 0 100 100'><rect width='100' height='100' fill='#00f'/></symbol>"
          "<use href='#s' width='50' height='50'/><use href='#s' x='60' y='60'/><symbol><rect width='100' height='100'/></symbol>",
-         [](Tdrawn& d) {
-             EXPECT_EQ(d.at(49, 49), blue);
-             EXPECT_EQ(d.at(55, 20), white);
-             EXPECT_EQ(d.at(99, 99), blue);
-         }},
+         pixels({{49, 49, blue}, {55, 20, white}, {99, 99, blue}})},
         {"a switch draws only its first drawable child, even when that is display none",
          "<switch><rect width='50' height='50' fill='#f00' display='none'/><rect width='100' height='100' fill='#00f'/>"
          "</switch><switch><desc/><rect x='60' width='10' height='10' fill='#f00'/><rect width='100' height='100' fill='#00f'/>"
          "</switch>",
-         [](Tdrawn& d) {
-             EXPECT_EQ(d.at(20, 20), white);
-             EXPECT_EQ(d.at(65, 5), red);
-         }},
+         pixels({{20, 20, white}, {65, 5, red}})},
         {"a group at opacity 0.5 shows no darker overlap",
          "<g opacity='0.5'><rect width='60' height='60' fill='#f00'/><rect x='30' y='30' width='60' height='60' fill='#f00'/>"
          "</g><a transform='translate(0 95)'><rect width='5' height='5' fill='#00f'/></a>",
@@ -183,11 +167,7 @@ TEST(SvgServersAndStructure, ExactCases) {
         {"auto width is 100 for height 50 on a 200 x 100 picture",
          "<image x='-50' width='auto' height='50' preserveAspectRatio='none' href='data:image/png;base64," + greenPng +
              "'/>",
-         [](Tdrawn& d) {
-             EXPECT_EQ(d.at(48, 25), green);
-             EXPECT_EQ(d.at(52, 25), white);
-             EXPECT_EQ(d.at(10, 52), white);
-         }},
+         pixels({{48, 25, green}, {52, 25, white}, {10, 52, white}})},
     };
     for (const Tcase& c : cases) {
         SCOPED_TRACE(c.what);

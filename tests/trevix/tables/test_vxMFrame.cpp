@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <tuple>
 
 #include "dibCanvas.h"
 #include "trevix/canvas/vxSignal.h"
@@ -585,20 +586,27 @@ bool redNear(const TdibCanvas& c, int32_t x, int32_t y) {
     return false;
 }
 
+// The doc's frame with its box and the place a drag would put it.
+TMFrame& frameOf(Tfocus& doc, double left, double top, double width, double height, const TcoP& dragPos) {
+    TMFrame& f = TMFrame::of(doc);
+    std::tie(f.left, f.top, f.width, f.height, f.dragPos) = std::tuple{left, top, width, height, dragPos};
+    return f;
+}
+
+// The canvas shows the doc from (0, 0) over width and down height, on white.
+void showOnWhite(TdibCanvas& c, double width, double height) {
+    c.dib.mapWorldRect(TcoRect{0, 0, width, -height, true}, c.dib.width, c.dib.height);
+    c.dib.clear(0xFFFFFFFF);
+}
+
 }  // namespace
 
 // Mark 24 outlines the band or selection in red, mark 25 the box where the drag would put it;
 // neither draws while it is off.
 TEST_F(TmouseFrame, TheMarksOutlineTheBoxAndItsDragPlaceInRed) {
-    TMFrame& f = TMFrame::of(doc);
-    f.left = 1000;
-    f.top = -1000;
-    f.width = 3000;
-    f.height = 3000;
-    f.dragPos = TcoP{2000, -500};
+    TMFrame& f = frameOf(doc, 1000, -1000, 3000, 3000, TcoP{2000, -500});
     TdibCanvas c(100, 100, 0xFFFFFFFF, 50);
-    c.dib.mapWorldRect(TcoRect{0, 0, 5000, -5000, true}, 100, 100);
-    c.dib.clear(0xFFFFFFFF);
+    showOnWhite(c, 5000, 5000);
     TcurrentCanvasScope scope(&c.dib);
     f.drawMarks(true);
     EXPECT_FALSE(redNear(c, 20, 50));
@@ -619,15 +627,9 @@ namespace {
 // The band and the drag place as they are drawn over the doc.
 TEST_F(TmouseFrame, GoldenPictureOfTheBandAndItsDragPlace) {
     item(u"a", 1500, -1500);
-    TMFrame& f = TMFrame::of(doc);
-    f.left = 1000;
-    f.top = -1000;
-    f.width = 2500;
-    f.height = 2000;
-    f.dragPos = TcoP{1800, -1800};
+    TMFrame& f = frameOf(doc, 1000, -1000, 2500, 2000, TcoP{1800, -1800});
     TdibCanvas c(120, 100, 0xFFFFFFFF, 50);
-    c.dib.mapWorldRect(TcoRect{0, 0, 6000, -5000, true}, 120, 100);
-    c.dib.clear(0xFFFFFFFF);
+    showOnWhite(c, 6000, 5000);
     TcurrentCanvasScope scope(&c.dib);
     f.currentMarks.set(24);
     f.currentMarks.set(25);

@@ -20,6 +20,7 @@
 #include "vorx/scene/qorScene.h"
 #include "vorx/x3d/x3dNodesNavigation.h"
 #include "vorx/x3d/x3dTextFiles.h"
+#include "unitModelBox.h"
 
 using namespace vorx;
 
@@ -45,11 +46,7 @@ protected:
     void load(const std::string& body) {
         scene = std::make_unique<TqorScene>();
         std::unique_ptr<TX3DFileRootNode> root = x3dtest::readClassicText("#X3D V3.3 utf8\nPROFILE Interchange\n" + body);
-        tbboxNode* box = tbboxNode::create("refBox0");
-        TBox3DDouble dataBox;
-        dataBox[0] = {-1, -1, -1};
-        dataBox[1] = {1, 1, 1};
-        box->setBox(dataBox, defaultBoxColors);
+        tbboxNode* box = apitest::unitModelBox();
         root->addChild(box);
         scene->load(root.release(), true, false);
         window->sceneManager->Items()->addChild(scene.get());

@@ -26,6 +26,7 @@
 #include "vorx/scene/qorScene.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dNodesLighting.h"
+#include "unitModelBox.h"
 
 using namespace vorx;
 
@@ -99,11 +100,7 @@ protected:
         auto* light = new TDirectionalLightNode("", "");
         light->fdDirection->setValue({-0.3f, -0.5f, -1});
         root->addChild(light);
-        auto* box = tbboxNode::create("refBox0");
-        TBox3DDouble dataBox;
-        dataBox[0] = {-1, -1, -1};
-        dataBox[1] = {1, 1, 1};
-        box->setBox(dataBox, defaultBoxColors);
+        tbboxNode* box = apitest::unitModelBox();
         root->addChild(box);
         TCurveRec rec{};
         const double bbox[6] = {-1, -1, -1, 1, 1, 1};

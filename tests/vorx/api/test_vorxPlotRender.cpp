@@ -23,6 +23,7 @@
 #include "vorx/scene/qorScene.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dNodesLighting.h"
+#include "unitModelBox.h"
 
 using namespace vorx;
 
@@ -208,11 +209,7 @@ TEST_F(PlotRender, DamagedRecordsDrawWithoutCrashing) {
 // A small plot from above a corner: the surface in its look, a curve, the box with its grids on
 // the faces turned away and without the edges at the nearest corner.
 TEST_F(PlotRender, APlotInItsModelBox) {
-    auto* box = tbboxNode::create("refBox0");
-    TBox3DDouble dataBox;
-    dataBox[0] = {-1, -1, -1};
-    dataBox[1] = {1, 1, 1};
-    box->setBox(dataBox, defaultBoxColors);
+    tbboxNode* box = apitest::unitModelBox();
     TCurveRec rec{};
     const double bbox[6] = {-1, -1, -1, 1, 1, 1};
     std::memcpy(rec.bbox, bbox, sizeof bbox);
@@ -263,11 +260,7 @@ TEST_F(PlotRender, TheUsualLookOfASampledSurfaceInItsBox) {
             const int32_t a = j * samples + i, b = a + 1, c = a + samples + 1, d = a + samples;
             for (int32_t k : {a, b, c, a, c, d}) index->add(k);
         }
-    auto* box = tbboxNode::create("refBox0");
-    TBox3DDouble dataBox;
-    dataBox[0] = {-1, -1, -1};
-    dataBox[1] = {1, 1, 1};
-    box->setBox(dataBox, defaultBoxColors);
+    tbboxNode* box = apitest::unitModelBox();
     load({createMathShape(std::make_unique<tuvSurfRef>(rec, std::move(index), std::move(points), std::move(uv),
                                                        std::move(normals)),
                           false),

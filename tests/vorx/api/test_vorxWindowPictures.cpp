@@ -20,6 +20,7 @@
 #include "vorx/mesaFolder.h"
 #include "vorx/scene/qorScene.h"
 #include "vorx/x3d/x3dTextFiles.h"
+#include "unitModelBox.h"
 
 using namespace vorx;
 
@@ -63,11 +64,7 @@ protected:
             "Shape { appearance Appearance { material Material { diffuseColor 0.9 0.6 0.2 } } geometry Box { size 1.6 1 1.2 } }\n"
             "Transform { translation 0.6 0.7 0.6 children Shape { appearance Appearance { material Material { "
             "diffuseColor 0.2 0.5 1 } } geometry Sphere { radius 0.3 } } }\n");
-        tbboxNode* box = tbboxNode::create("refBox0");
-        TBox3DDouble dataBox;
-        dataBox[0] = {-1, -1, -1};
-        dataBox[1] = {1, 1, 1};
-        box->setBox(dataBox, defaultBoxColors);
+        tbboxNode* box = apitest::unitModelBox();
         root->addChild(box);
         scene->load(root.release(), true, false);
         if (!withScene) return;

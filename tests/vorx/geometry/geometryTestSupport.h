@@ -2,6 +2,8 @@
 // polygons a geometry gives, and nodes made with a Coordinate node of given points.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,26 @@ protected:
         installGeometryNodes();
     }
 };
+
+// The node's proxy, which must be an N and need no traverse state of its own.
+template <class N>
+std::unique_ptr<N> proxyOf(TAbstractGeometryNode& node) {
+    TTraverseState* state = nullptr;
+    TAbstractGeometryNode* proxy = node.createProxy(state, false);
+    EXPECT_EQ(state, nullptr);
+    auto* typed = dynamic_cast<N*>(proxy);
+    EXPECT_NE(typed, nullptr);
+    if (!typed) delete proxy;
+    return std::unique_ptr<N>(typed);
+}
+
+// The points of the Coordinate node in the field; none without one.
+inline std::vector<TVector3Single> pointsOf(TSFNode* field) {
+    auto* coord = dynamic_cast<TCoordinateNode*>(field->value());
+    if (!coord) return {};
+    const auto& items = coord->fdPoint->items();
+    return {items.list(), items.list() + items.count()};
+}
 
 using Polygons = std::vector<std::vector<int32_t>>;
 

@@ -19,23 +19,6 @@ namespace {
 
 class Geometry2D : public GeometryTest {};
 
-template <class N>
-std::unique_ptr<N> proxyOf(TAbstractGeometryNode& node) {
-    TTraverseState* state = nullptr;
-    std::unique_ptr<TAbstractGeometryNode> proxy(node.createProxy(state, false));
-    EXPECT_EQ(state, nullptr);
-    auto* typed = dynamic_cast<N*>(proxy.get());
-    EXPECT_NE(typed, nullptr);
-    proxy.release();
-    return std::unique_ptr<N>(typed);
-}
-
-std::vector<TVector3Single> pointsOf(TSFNode* coordField) {
-    auto* coord = dynamic_cast<TCoordinateNode*>(coordField->value());
-    const auto& items = coord->fdPoint->items();
-    return {items.list(), items.list() + items.count()};
-}
-
 }  // namespace
 
 TEST_F(Geometry2D, CircleProxyIsAClosedLineSetOfSlicesPlusOnePoints) {

@@ -12,9 +12,8 @@
 #include "vorx/geometry/x3dNodesPointLineSets.h"
 #include "vorx/x3d/x3dFileRoot.h"
 #include "vorx/x3d/x3dNodesGrouping.h"
-#include "vorx/x3d/x3dReadClassic.h"
-#include "vorx/x3d/x3dWrite.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
+#include "vorx/x3d/x3dTextFiles.h"
 
 using namespace geometrytest;
 
@@ -22,28 +21,10 @@ namespace {
 
 class NurbsNodes : public GeometryTest {};
 
-template <class N>
-std::unique_ptr<N> proxyOf(TAbstractGeometryNode& node) {
-    TTraverseState* state = nullptr;
-    TAbstractGeometryNode* proxy = node.createProxy(state, false);
-    EXPECT_EQ(state, nullptr);
-    auto* typed = dynamic_cast<N*>(proxy);
-    EXPECT_NE(typed, nullptr);
-    if (!typed) delete proxy;
-    return std::unique_ptr<N>(typed);
-}
-
 TCoordinateNode* coordinateOf(const std::vector<TVector3Single>& points) {
     auto* c = new TCoordinateNode("", "");
     c->fdPoint->setItems(std::span<const TVector3Single>(points));
     return c;
-}
-
-std::vector<TVector3Single> pointsOf(TSFNode* field) {
-    auto* coord = dynamic_cast<TCoordinateNode*>(field->value());
-    if (!coord) return {};
-    const auto& items = coord->fdPoint->items();
-    return {items.list(), items.list() + items.count()};
 }
 
 // A flat u x v net with point (a, b) at (a, b, 0).
@@ -60,6 +41,16 @@ std::unique_ptr<TNurbsPatchSurfaceNode> patch(const std::vector<TVector3Single>&
     node->uFields.dimension->setValue(u);
     node->vFields.dimension->setValue(v);
     return node;
+}
+
+// The first quad of the last column of the 8 x 6 quads of a 4 x 3 net closed in u: idx(8, 1),
+// idx(7, 1), idx(7, 0), idx(8, 0), where column 8 is column 0 again when the rows close.
+void expectLastColumnStart(TIndexedQuadSetNode& quads, bool closes) {
+    ASSERT_EQ(quads.fdIndex->count(), 4 * 8 * 6);
+    const int32_t* last = quads.fdIndex->items().list() + 4 * 7 * 6;
+    const std::vector<int32_t> expected =
+        closes ? std::vector<int32_t>{9, 16, 7, 0} : std::vector<int32_t>{17, 16, 7, 8};
+    EXPECT_EQ(std::vector<int32_t>(last, last + 4), expected) << closes;
 }
 
 }  // namespace
@@ -174,12 +165,7 @@ TEST_F(NurbsNodes, UClosedJoinsTheLastColumnToTheFirstOnlyWhenTheRowsClose) {
         auto surface = patch(closes ? ring : flatNet(4, 3), 4, 3);
         surface->fdUClosed->setValue(true);
         auto quads = proxyOf<TIndexedQuadSetNode>(*surface);
-        ASSERT_EQ(quads->fdIndex->count(), 4 * 8 * 6);
-        // The first quad of the last column: idx(8, 1), idx(7, 1), idx(7, 0), idx(8, 0).
-        const int32_t* last = quads->fdIndex->items().list() + 4 * 7 * 6;
-        const std::vector<int32_t> expected =
-            closes ? std::vector<int32_t>{9, 16, 7, 0} : std::vector<int32_t>{17, 16, 7, 8};
-        EXPECT_EQ(std::vector<int32_t>(last, last + 4), expected) << closes;
+        expectLastColumnStart(*quads, closes);
     }
 }
 
@@ -194,22 +180,6 @@ TEST_F(NurbsNodes, TrimmedSurfaceIsDrawnUntrimmedWithAWarning) {
     EXPECT_EQ(pointsOf(quads->fdCoord).size(), 49u);
     EXPECT_EQ(warnings.list, std::vector<std::string>{"X3d|trimmingContour unsupported"});
 }
-
-namespace {
-
-// Keeps the last value sent on an event and counts the sends.
-template <class F>
-struct Receiver {
-    explicit Receiver(TX3DEvent* event) { event->addNotification(eventReceive<&Receiver::heard>(this)); }
-    F last{nullptr, false, "value"};
-    int sends = 0;
-    void heard(TX3DEvent*, TX3DField* value, const TX3DTime&) {
-        last.assignValue(value);
-        ++sends;
-    }
-};
-
-}  // namespace
 
 TEST_F(NurbsNodes, CurveInterpolatorsSendThePointAndTheTangentOrientation) {
     std::unique_ptr<TNurbsPositionInterpolatorNode> position(new TNurbsPositionInterpolatorNode("", ""));
@@ -269,23 +239,12 @@ TEST_F(NurbsNodes, DeclarationsReadBackWhatTheyWriteAndHaveNoGeometry) {
         "NurbsSet { geometry NurbsPatchSurface { texCoord NurbsTextureCoordinate { controlPoint [0 0, 1 1] } } "
         "bboxSize 1 2 3 }\n"
         "Shape { geometry NurbsCurve { controlPoint CoordinateDouble { point [0 0 0, 1 0 0, 2 0 0] } } }\n";
-    auto read = [](const std::string& text) {
-        TMemoryStream stream;
-        stream.writeBuffer(text.data(), int64_t(text.size()));
-        stream.setPosition(0);
-        return std::unique_ptr<TX3DFileRootNode>(readX3DClassic(stream, "file:///test/"));
-    };
-    auto save = [](TX3DNode& root) {
-        TMemoryStream stream;
-        saveX3D(&root, stream, "", "", x3dSaveVersion(&root), xeClassic);
-        return streamText(stream);
-    };
     Warnings warnings;
-    auto root = read(file);
+    auto root = readClassicText(file, "file:///test/");
     ASSERT_EQ(root->fdChildren->count(), 6);
     EXPECT_TRUE(warnings.list.empty()) << warnings.list.front();
-    const std::string once = save(*root);
-    EXPECT_EQ(save(*read(once)), once);
+    const std::string once = save(root.get(), xeClassic);
+    EXPECT_EQ(save(readClassicText(once, "file:///test/").get(), xeClassic), once);
     EXPECT_NE(once.find("trimmingContour"), std::string::npos) << once;
     TTraverseState state;
     for (int32_t i = 0; i < 2; ++i) {
@@ -320,19 +279,8 @@ TEST_F(NurbsNodes, Vrml97ClassesAreReadByVersionAndRoundTrip) {
         "DEF I NurbsPositionInterpolator { keyValue [0 0 0, 1 0 0] order 2 }\n"
         "CoordinateDeformer { uDimension 2 uOrder 2 controlPoint [0 0 0, 1 1 1] inputCoord Coordinate { }\n"
         "  children Shape { } }\n";
-    auto read = [](const std::string& text) {
-        TMemoryStream stream;
-        stream.writeBuffer(text.data(), int64_t(text.size()));
-        stream.setPosition(0);
-        return std::unique_ptr<TX3DFileRootNode>(readX3DClassic(stream, "file:///test/"));
-    };
-    auto save = [](TX3DNode& root) {
-        TMemoryStream stream;
-        saveX3D(&root, stream, "", "", x3dSaveVersion(&root), xeClassic);
-        return streamText(stream);
-    };
     Warnings warnings;
-    auto root = read(file);
+    auto root = readClassicText(file, "file:///test/");
     EXPECT_TRUE(warnings.list.empty()) << warnings.list.front();
     ASSERT_EQ(root->fdChildren->count(), 3);
     auto* group = dynamic_cast<TNurbsGroupNode*>(root->fdChildren->item(0));
@@ -355,10 +303,10 @@ TEST_F(NurbsNodes, Vrml97ClassesAreReadByVersionAndRoundTrip) {
     ASSERT_NE(deformer, nullptr);
     EXPECT_EQ(deformer->uFields.order->value(), 2);
     EXPECT_EQ(deformer->fdInputCoord->count(), 1);
-    const std::string once = save(*root);
-    EXPECT_EQ(save(*read(once)), once);
+    const std::string once = save(root.get(), xeClassic);
+    EXPECT_EQ(save(readClassicText(once, "file:///test/").get(), xeClassic), once);
     // An X3D file names the X3D classes.
-    auto x3d = read("#X3D V3.3 utf8\nPROFILE Full\nShape { geometry NurbsCurve { } }\n");
+    auto x3d = readClassicText("#X3D V3.3 utf8\nPROFILE Full\nShape { geometry NurbsCurve { } }\n");
     EXPECT_NE(dynamic_cast<TNurbsCurveNode*>(dynamic_cast<TShapeNode*>(x3d->fdChildren->item(0))->fdGeometry->value()),
               nullptr);
     EXPECT_TRUE(TNurbsSurfaceNode::classUrnMatching("urn:web3d:vrml97:node:NurbsSurface"));
@@ -394,11 +342,7 @@ TEST_F(NurbsNodes, Vrml97CurveAndSurfaceUseTheirOwnPointsAndSingleWeights) {
         surface->vFields.dimension->setValue(3);
         surface->fdCcw->setValue(false);
         auto quads = proxyOf<TIndexedQuadSetNode>(*surface);
-        ASSERT_EQ(quads->fdIndex->count(), 4 * 8 * 6);
-        const int32_t* last = quads->fdIndex->items().list() + 4 * 7 * 6;
-        const std::vector<int32_t> expected =
-            closes ? std::vector<int32_t>{9, 16, 7, 0} : std::vector<int32_t>{17, 16, 7, 8};
-        EXPECT_EQ(std::vector<int32_t>(last, last + 4), expected) << closes;
+        expectLastColumnStart(*quads, closes);
         EXPECT_FALSE(quads->fdCcw->value());
         EXPECT_EQ(surface->trianglesCount(state, false, nullptr, nullptr), 8 * 6 * 2);
     }

@@ -31,11 +31,6 @@ std::unique_ptr<TIndexedFaceSetNode> faceSetOf(TAbstractGeometryNode& node, bool
     return std::unique_ptr<TIndexedFaceSetNode>(ifs);
 }
 
-std::vector<TVector3Single> pointsOf(TSFNode* coordField) {
-    auto& p = dynamic_cast<TCoordinateNode*>(coordField->value())->fdPoint->items();
-    return {p.list(), p.list() + p.count()};
-}
-
 std::vector<TVector2Single> texPointsOf(TSFNode* texField) {
     auto& p = dynamic_cast<TTextureCoordinateNode*>(texField->value())->fdPoint->items();
     return {p.list(), p.list() + p.count()};

@@ -16,18 +16,6 @@ namespace {
 
 class X3DInterpolators : public X3DNodesTest {};
 
-// Keeps the last value sent on an event (a copy) and counts the sends.
-template <class F>
-struct Receiver {
-    explicit Receiver(TX3DEvent* event) { event->addNotification(eventReceive<&Receiver::heard>(this)); }
-    F last{nullptr, false, "value"};
-    int sends = 0;
-    void heard(TX3DEvent*, TX3DField* value, const TX3DTime&) {
-        last.assignValue(value);
-        ++sends;
-    }
-};
-
 void sendFraction(TAbstractInterpolatorNode& node, float fraction) { node.eventSet_fraction->send(fraction, {1, 1}); }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "vorx/x3d/x3dNodesNetworking.h"
 #include "vorx/x3d/x3dReadClassic.h"
 #include "vorx/x3d/x3dWrite.h"
+#include "x3dFilesTest.h"
 #include "x3dTestSupport.h"
 
 using namespace vorx;
@@ -22,16 +23,12 @@ using namespace x3dtest;
 
 namespace {
 
-class X3DNetworking : public X3DNodesTest {
+class X3DNetworking : public X3DFilesTest {
 protected:
-    std::filesystem::path dir;
+    X3DNetworking() : X3DFilesTest("vorx_x3dnet_") {}
     std::vector<std::string> opened;
     void SetUp() override {
-        X3DNodesTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-            ("vorx_x3dnet_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
+        X3DFilesTest::SetUp();
         setOpenDocumentFunction([this](const std::string& url) {
             opened.push_back(url);
             return true;
@@ -39,14 +36,7 @@ protected:
     }
     void TearDown() override {
         setOpenDocumentFunction({});
-        std::filesystem::remove_all(dir);
-        X3DNodesTest::TearDown();
-    }
-    std::string write(const std::string& name, const std::string& text) {
-        const std::string path = (dir / name).string();
-        TFileStream f(path, fmCreate);
-        f.writeBuffer(text.data(), int64_t(text.size()));
-        return path;
+        X3DFilesTest::TearDown();
     }
     std::unique_ptr<TX3DFileRootNode> load(const std::string& name) {
         return std::unique_ptr<TX3DFileRootNode>(

@@ -16,6 +16,7 @@
 #include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dPrototypes.h"
 #include "vorx/x3d/x3dReadClassic.h"
+#include "x3dFilesTest.h"
 #include "x3dTestSupport.h"
 
 using namespace vorx;
@@ -23,31 +24,19 @@ using namespace x3dtest;
 
 namespace {
 
-class X3DNodesCache : public X3DNodesTest {
+class X3DNodesCache : public X3DFilesTest {
 protected:
-    std::filesystem::path dir;
+    X3DNodesCache() : X3DFilesTest("vorx_x3dcache_") {}
     int emptied = 0;
     void SetUp() override {
-        X3DNodesTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-            ("vorx_x3dcache_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
+        X3DFilesTest::SetUp();
         x3dCache().onEmpty = [this] { ++emptied; };
     }
     void TearDown() override {
         x3dCache().onEmpty = nullptr;
         EXPECT_TRUE(x3dCache().isEmpty());
         EXPECT_TRUE(urlsBeingLoaded().empty());
-        std::filesystem::remove_all(dir);
-        X3DNodesTest::TearDown();
-    }
-    // The file's path.
-    std::string write(const std::string& name, const std::string& text) {
-        const std::string path = (dir / name).string();
-        TFileStream f(path, fmCreate);
-        f.writeBuffer(text.data(), int64_t(text.size()));
-        return path;
+        X3DFilesTest::TearDown();
     }
     // The file's URL, the form in which the cache meets it again through EXTERNPROTO.
     std::string writeUrl(const std::string& name, const std::string& text) { return "file://" + write(name, text); }

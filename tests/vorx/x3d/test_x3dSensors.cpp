@@ -22,18 +22,6 @@ class X3DSensors : public X3DNodesTest {};
 const TMatrix4Single identity = identityMatrix4Single;
 constexpr TX3DTime at{1, 1};
 
-// Keeps the last value sent on an event and counts the sends.
-template <class F>
-struct Last {
-    explicit Last(TX3DEvent* event) { event->addNotification(eventReceive<&Last::heard>(this)); }
-    F value{nullptr, false, "value"};
-    int sends = 0;
-    void heard(TX3DEvent*, TX3DField* v, const TX3DTime&) {
-        value.assignValue(v);
-        ++sends;
-    }
-};
-
 // Drags the cylinder sensor to the point of the unit cylinder at the angle about +Y.
 void dragCylinderTo(TCylinderSensorNode& sensor, float angle) {
     const TVector3Single p = vector3(std::cos(angle), 0, -std::sin(angle));
@@ -44,7 +32,7 @@ void dragCylinderTo(TCylinderSensorNode& sensor, float angle) {
 
 TEST_F(X3DSensors, CylinderSensorModesClampingAndOffset) {
     TCylinderSensorNode sensor("", "");
-    Last<TSFRotation> rotation(sensor.eventRotation_changed);
+    Receiver<TSFRotation> rotation(sensor.eventRotation_changed);
     sensor.activate(at, identity, identity, vector3(0, 1, 0.1f));
     EXPECT_TRUE(sensor.diskMode());
     sensor.activate(at, identity, identity, vector3(1, 0, 0));
@@ -53,11 +41,11 @@ TEST_F(X3DSensors, CylinderSensorModesClampingAndOffset) {
 
     // Defaults (min 0 above max -1) never clamp.
     dragCylinderTo(sensor, 2);
-    EXPECT_NEAR(rotation.value.rotationRad(), 2, 1e-4);
+    EXPECT_NEAR(rotation.last.rotationRad(), 2, 1e-4);
     sensor.fdMaxAngle->setValue(1);
     dragCylinderTo(sensor, 2);
-    EXPECT_FLOAT_EQ(rotation.value.rotationRad(), 1);
-    EXPECT_EQ(rotation.value.valueAsVector4(), vector4(0, 1, 0, 1));
+    EXPECT_FLOAT_EQ(rotation.last.rotationRad(), 1);
+    EXPECT_EQ(rotation.last.valueAsVector4(), vector4(0, 1, 0, 1));
 
     // The last angle becomes the offset, from which the next drag starts.
     sensor.fdMaxAngle->setValue(-1);
@@ -66,7 +54,7 @@ TEST_F(X3DSensors, CylinderSensorModesClampingAndOffset) {
     EXPECT_NEAR(sensor.fdOffset->value(), 0.5f, 1e-5);
     sensor.activate(at, identity, identity, vector3(1, 0, 0));
     dragCylinderTo(sensor, 0);
-    EXPECT_NEAR(rotation.value.rotationRad(), 0.5f, 1e-5);
+    EXPECT_NEAR(rotation.last.rotationRad(), 0.5f, 1e-5);
 
     // A hit at the local origin has no angle to the axis.
     EXPECT_THROW(sensor.activate(at, identity, identity, vector3(0, 0, 0)), EVectorInvalidOp);
@@ -74,25 +62,25 @@ TEST_F(X3DSensors, CylinderSensorModesClampingAndOffset) {
 
 TEST_F(X3DSensors, PlaneAndSphereSensorsDrag) {
     TPlaneSensorNode plane("", "");
-    Last<TSFVec3f> translation(plane.eventTranslation_changed);
-    Last<TSFBool> active(plane.eventIsActive);
+    Receiver<TSFVec3f> translation(plane.eventTranslation_changed);
+    Receiver<TSFBool> active(plane.eventIsActive);
     plane.activate(at, identity, identity, vector3(0, 0, 0));
-    EXPECT_TRUE(active.value.value());
+    EXPECT_TRUE(active.last.value());
     plane.drag(at, vector3(3, 4, 5), vector3(0, 0, -1));
-    EXPECT_EQ(translation.value.value(), vector3(3, 4, 0));
+    EXPECT_EQ(translation.last.value(), vector3(3, 4, 0));
     plane.fdMinPosition->setValue(vector2(0, 0));
     plane.fdMaxPosition->setValue(vector2(2, 10));
     plane.drag(at, vector3(3, 4, 5), vector3(0, 0, -1));
-    EXPECT_EQ(translation.value.value(), vector3(2, 4, 0));
+    EXPECT_EQ(translation.last.value(), vector3(2, 4, 0));
     plane.deactivate(at);
     EXPECT_EQ(plane.fdOffset->value(), vector3(2, 4, 0));
-    EXPECT_FALSE(active.value.value());
+    EXPECT_FALSE(active.last.value());
 
     TSphereSensorNode sphere("", "");
-    Last<TSFRotation> rotation(sphere.eventRotation_changed);
+    Receiver<TSFRotation> rotation(sphere.eventRotation_changed);
     sphere.activate(at, identity, identity, vector3(0, 0, 1));
     sphere.drag(at, vector3(5, 0, 0), vector3(-1, 0, 0));
-    const TVector4Single r = rotation.value.valueAsVector4();
+    const TVector4Single r = rotation.last.valueAsVector4();
     EXPECT_NEAR(r[1], 1, 1e-5);
     EXPECT_NEAR(r[3], std::numbers::pi_v<float> / 2, 1e-5);
     // A ray that misses sends nothing.
@@ -130,15 +118,15 @@ TEST_F(X3DSensors, StringAndKeySensors) {
     heard.clear();
     for (TX3DEvent* e : {static_cast<TX3DEvent*>(keys.eventShiftKey), static_cast<TX3DEvent*>(keys.eventIsActive)})
         e->addNotification(eventReceive<&Recorder::heard>(&recorder));
-    Last<TSFInt32> action(keys.eventActionKeyPress);
+    Receiver<TSFInt32> action(keys.eventActionKeyPress);
     keys.keyDown(keyShift, 0, at);
     keys.keyDown(keyShift, 0, at);
     keys.keyUp(keyShift, 0, at);
     EXPECT_EQ(heard, (std::vector<std::string>{"shiftKey TRUE", "isActive TRUE", "shiftKey FALSE", "isActive FALSE"}));
     keys.keyDown(keyF1 + 2, 0, at);
-    EXPECT_EQ(action.value.value(), 3);
+    EXPECT_EQ(action.last.value(), 3);
     keys.keyDown(keyRight, 0, at);
-    EXPECT_EQ(action.value.value(), 20);
+    EXPECT_EQ(action.last.value(), 20);
     keys.fdEnabled->setValue(false);
     keys.keyDown(keyHome, 0, at);
     EXPECT_EQ(action.sends, 2);

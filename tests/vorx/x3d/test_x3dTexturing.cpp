@@ -16,6 +16,7 @@
 #include "vorx/x3d/x3dMaterialProperties.h"
 #include "vorx/x3d/x3dNodesCache.h"
 #include "vorx/x3d/x3dNodesTexturing.h"
+#include "x3dFilesTest.h"
 #include "x3dTextFiles.h"
 
 using namespace vorx;
@@ -23,20 +24,13 @@ using namespace x3dtest;
 
 namespace {
 
-class X3DTexturing : public X3DNodesTest {
+class X3DTexturing : public X3DFilesTest {
 protected:
-    std::filesystem::path dir;
+    X3DTexturing() : X3DFilesTest("vorx_x3dtex_") {}
     Warnings warnings;
-    void SetUp() override {
-        X3DNodesTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-            ("vorx_x3dtex_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir);
-    }
     void TearDown() override {
         EXPECT_TRUE(x3dCache().isEmpty());
-        std::filesystem::remove_all(dir);
-        X3DNodesTest::TearDown();
+        X3DFilesTest::TearDown();
     }
     // A 2 x 1 RGB picture in PNG; the file's path.
     std::string writePng(const std::string& name) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vorx/x3d/X3DFields.h"
 #include "x3dTestSupport.h"
 
 namespace x3dtest {
@@ -33,6 +34,18 @@ public:
     // The scene of the node and of every node below it.
     void attach(TX3DNode* root) {
         root->enumerateNodes([this](TX3DNode* node) { node->scene = this; }, false);
+    }
+};
+
+// Keeps the last value sent on an event (a copy) and counts the sends.
+template <class F>
+struct Receiver {
+    explicit Receiver(TX3DEvent* event) { event->addNotification(eventReceive<&Receiver::heard>(this)); }
+    F last{nullptr, false, "value"};
+    int sends = 0;
+    void heard(TX3DEvent*, TX3DField* value, const TX3DTime&) {
+        last.assignValue(value);
+        ++sends;
     }
 };
 

@@ -16,15 +16,13 @@ namespace vorx {
 
 class TShape;
 
-class TRenderedTextureResource : public TTexture2DResource {
+class TRenderedTextureResource : public TOwnTexture2DResource {
 public:
-    using TTexture2DResource::TTexture2DResource;
+    using TOwnTexture2DResource::TOwnTexture2DResource;
     static bool acceptsNode(TX3DNode* node);
     void prepareTexture(const TTraverseState& state) override;
     void unprepare() override;
-    GLuint textureName() const override { return texture; }
 
-    GLuint texture = 0;
     std::unique_ptr<TGLRenderToTexture> renderToTexture;
     int32_t width = 0;
     int32_t height = 0;
@@ -44,20 +42,18 @@ public:
     bool mipmaps = false;
 };
 
-class TGeneratedShadowMapResource : public TTexture2DResource {
+class TGeneratedShadowMapResource : public TOwnTexture2DResource {
 public:
-    using TTexture2DResource::TTexture2DResource;
+    using TOwnTexture2DResource::TOwnTexture2DResource;
     static bool acceptsNode(TX3DNode* node);
     void prepareTexture(const TTraverseState& state) override;
     void unprepare() override;
-    GLuint textureName() const override { return texture; }
     // A comparing map reaches the shader as a shadow map of its light, else as a plain texture.
     bool enable(int32_t unit, TShader& shader, const TTextureCombine& mode) override;
 
     std::unique_ptr<TGLRenderToTexture> renderToTexture;
     bool varianceShadowMap = false;
     bool mipmaps = false;
-    GLuint texture = 0;
     int32_t size = 0;
     bool noCompare = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorLog.h"
@@ -123,6 +124,15 @@ void releaseCacheEntry(std::vector<std::unique_ptr<Entry>>& list, Match match, D
     list.erase(it);
 }
 
+// Drops one reference of the entry of the texture; the last one frees the texture. No such entry
+// is reported as "<texture>: <what>".
+template <class Entry>
+void releaseTextureEntry(std::vector<std::unique_ptr<Entry>>& list, GLuint texture, std::string_view what) {
+    releaseCacheEntry(
+        list, [&](const Entry& e) { return e.texture == texture; }, [](Entry& e) { freeTexture(e.texture); },
+        format("%d: ", {int64_t(texture)}) + std::string(what));
+}
+
 }  // namespace
 
 TRendererCache::TRendererCache() = default;
@@ -137,25 +147,23 @@ TRendererCache::~TRendererCache() {
     programs.clear();
 }
 
+bool TTexture2DSource::serves(const TTexture2DSource& request) const {
+    return ((!request.url.empty() && url == request.url) || node == request.node) && filter == request.filter &&
+           cacheFloatEqual(anisotropy, request.anisotropy) && wrap == request.wrap && guiTexture == request.guiTexture;
+}
+
 GLuint TRendererCache::acquireImageTexture(const TBaseImage& image, const std::string& url, bool guiTexture,
                                            const TCompositeImage* composite, const TTextureWrap2D& wrap,
                                            float anisotropy, TTextureFilter filter, TX3DNode* node) {
-    if (auto* e = findCacheEntry(imageTextures, [&](const TImageTextureCacheEntry& e) {
-            return ((!url.empty() && e.url == url) || e.node == node) && e.filter == filter &&
-                   cacheFloatEqual(e.anisotropy, anisotropy) && e.wrap == wrap && e.guiTexture == guiTexture;
-        })) {
+    const TTexture2DSource source{url, node, filter, anisotropy, wrap, guiTexture};
+    if (auto* e = findCacheEntry(imageTextures, [&](const TImageTextureCacheEntry& e) { return e.serves(source); })) {
         ++e->references;
         return e->texture;
     }
     GLuint texture = newTexture2D(image, filter, wrap, guiTexture, composite);
     setMaxAnisotropy(GL_TEXTURE_2D, anisotropy);
     auto e = std::make_unique<TImageTextureCacheEntry>();
-    e->url = url;
-    e->node = node;
-    e->filter = filter;
-    e->anisotropy = anisotropy;
-    e->wrap = wrap;
-    e->guiTexture = guiTexture;
+    static_cast<TTexture2DSource&>(*e) = source;
     e->references = 1;
     e->texture = texture;
     imageTextures.push_back(std::move(e));
@@ -163,29 +171,20 @@ GLuint TRendererCache::acquireImageTexture(const TBaseImage& image, const std::s
 }
 
 void TRendererCache::releaseImageTexture(GLuint texture) {
-    releaseCacheEntry(
-        imageTextures, [&](const TImageTextureCacheEntry& e) { return e.texture == texture; },
-        [](TImageTextureCacheEntry& e) { freeTexture(e.texture); }, format("%d: TexRefCount0", {int64_t(texture)}));
+    releaseTextureEntry(imageTextures, texture, "TexRefCount0");
 }
 
 TGLVideo3D* TRendererCache::acquireVideoTexture(const TVideo& video, const std::string& url, bool guiTexture,
                                                 const TTextureWrap2D& wrap, float anisotropy, TTextureFilter filter,
                                                 TX3DNode* node) {
-    if (auto* e = findCacheEntry(videoTextures, [&](const TVideoTextureCacheEntry& e) {
-            return ((!url.empty() && e.url == url) || e.node == node) && e.filter == filter &&
-                   cacheFloatEqual(e.anisotropy, anisotropy) && e.wrap == wrap && e.guiTexture == guiTexture;
-        })) {
+    const TTexture2DSource source{url, node, filter, anisotropy, wrap, guiTexture};
+    if (auto* e = findCacheEntry(videoTextures, [&](const TVideoTextureCacheEntry& e) { return e.serves(source); })) {
         ++e->references;
         return e->video.get();
     }
     auto e = std::make_unique<TVideoTextureCacheEntry>();
     e->video = std::make_unique<TGLVideo3D>(video, filter, anisotropy, wrap, guiTexture);
-    e->url = url;
-    e->node = node;
-    e->filter = filter;
-    e->anisotropy = anisotropy;
-    e->wrap = wrap;
-    e->guiTexture = guiTexture;
+    static_cast<TTexture2DSource&>(*e) = source;
     e->references = 1;
     TGLVideo3D* result = e->video.get();
     videoTextures.push_back(std::move(e));
@@ -235,9 +234,7 @@ GLuint TRendererCache::acquireCubeMap(TX3DNode* node, TTextureFilter filter, con
 }
 
 void TRendererCache::releaseCubeMap(GLuint texture) {
-    releaseCacheEntry(
-        cubeMaps, [&](const TCubeMapTextureCacheEntry& e) { return e.texture == texture; },
-        [](TCubeMapTextureCacheEntry& e) { freeTexture(e.texture); }, format("%d: TexCmRefCount0", {int64_t(texture)}));
+    releaseTextureEntry(cubeMaps, texture, "TexCmRefCount0");
 }
 
 GLuint TRendererCache::acquireTexture3D(TX3DNode* node, TTextureFilter filter, float anisotropy,
@@ -252,9 +249,7 @@ GLuint TRendererCache::acquireTexture3D(TX3DNode* node, TTextureFilter filter, f
 }
 
 void TRendererCache::releaseTexture3D(GLuint texture) {
-    releaseCacheEntry(
-        textures3D, [&](const TTexture3DCacheEntry& e) { return e.texture == texture; },
-        [](TTexture3DCacheEntry& e) { freeTexture(e.texture); }, format("%d: Tex3dRefCount0", {int64_t(texture)}));
+    releaseTextureEntry(textures3D, texture, "Tex3dRefCount0");
 }
 
 GLuint TRendererCache::acquireDepthTexture(TX3DNode* node, const TTextureWrap2D& wrap, int32_t width, int32_t height) {
@@ -283,10 +278,7 @@ GLuint TRendererCache::acquireDepthTexture(TX3DNode* node, const TTextureWrap2D&
 }
 
 void TRendererCache::releaseDepthTexture(GLuint texture) {
-    releaseCacheEntry(
-        depthTextures, [&](const TDepthTextureCacheEntry& e) { return e.texture == texture; },
-        [](TDepthTextureCacheEntry& e) { freeTexture(e.texture); },
-        format("%d: TexDepthRefCount0", {int64_t(texture)}));
+    releaseTextureEntry(depthTextures, texture, "TexDepthRefCount0");
 }
 
 TShapeCacheEntry* TRendererCache::acquireShape(TX3DNode* geometry, const TTraverseState& state,

@@ -27,26 +27,26 @@ class TCompositeImage;
 class TVideo;
 class TGLRenderer;
 
-class TImageTextureCacheEntry : public TObject {
-public:
+// What decides a texture made from an image or a video: an entry serves a request with the same
+// url (when the request has one) or the same node, and the same settings.
+struct TTexture2DSource {
     std::string url;
     TX3DNode* node = nullptr;
     TTextureFilter filter;
     float anisotropy = 0;
     TTextureWrap2D wrap;
     bool guiTexture = false;
+    bool serves(const TTexture2DSource& request) const;
+};
+
+class TImageTextureCacheEntry : public TObject, public TTexture2DSource {
+public:
     int32_t references = 0;
     GLuint texture = 0;
 };
 
-class TVideoTextureCacheEntry : public TObject {
+class TVideoTextureCacheEntry : public TObject, public TTexture2DSource {
 public:
-    std::string url;
-    TX3DNode* node = nullptr;
-    TTextureFilter filter;
-    float anisotropy = 0;
-    TTextureWrap2D wrap;
-    bool guiTexture = false;
     int32_t references = 0;
     std::unique_ptr<TGLVideo3D> video;
 };

@@ -52,16 +52,22 @@ public:
     bool enable(int32_t unit, TShader& shader, const TTextureCombine& mode) override;
 };
 
-// ImageTexture, PixelTexture: an image loaded by the node.
-class TImageTextureResource : public TTexture2DResource {
+// A 2D texture whose GL name the resource holds itself.
+class TOwnTexture2DResource : public TTexture2DResource {
 public:
     using TTexture2DResource::TTexture2DResource;
-    static bool acceptsNode(TX3DNode* node);
-    void prepareTexture(const TTraverseState& state) override;
-    void unprepare() override;
     GLuint textureName() const override { return texture; }
 
     GLuint texture = 0;
+};
+
+// ImageTexture, PixelTexture: an image loaded by the node.
+class TImageTextureResource : public TOwnTexture2DResource {
+public:
+    using TOwnTexture2DResource::TOwnTexture2DResource;
+    static bool acceptsNode(TX3DNode* node);
+    void prepareTexture(const TTraverseState& state) override;
+    void unprepare() override;
 };
 
 // MovieTexture: one texture per frame, the frame chosen by the node's elapsed time.

@@ -7,66 +7,31 @@
 #include <QTimer>
 #include <memory>
 
-#include "trevix/core/vxTvx.h"
+#include "mainWindowHome.h"
 #include "trevix/dialogs/dkest/vxObjActions.h"
 #include "trevix/dialogs/ui/vxDkestEditor.h"
-#include "trevix/figures/vxFiguresInit.h"
-#include "trevix/model/modelTestSupport.h"
-#include "trevix/model/vxDocWindows.h"
 #include "trevix/shapes/vxItem.h"
-#include "trevix/shapes/vxShapesInit.h"
-#include "trevix/tables/vxTablesInit.h"
-#include "trevix/text/vxTextInit.h"
-#include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxView.h"
-#include "trevix/model/vxWindowSlots.h"
 
 namespace trevix::testing {
 namespace {
 
-class TdkestNoWindowMaker : public TwindowMaker {
-public:
-    TfocWindow* createWindow(int32_t, uint8_t) override { return nullptr; }
-    void releaseWindow(TfocWindow&) override {}
-};
-
-class DkestEditor : public TmodelHome {
+class DkestEditor : public TmainWindowHome {
 protected:
-    void SetUp() override {
-        TmodelHome::SetUp();
-        unregisterTestParts();
-        installShapes();
-        installText();
-        installFigures();
-        installTables();
-        installCtrlUserHooks();
+    void installDialogs() override {
         installObjectActions();
         installDkestEditor();
-        startTvx();
-        auto made = std::make_unique<Tfocus>();
-        made->id = "H0000000000000000000000000000000000H";
-        made->initNew(nullptr, {});
-        host = made.get();
-        library().adoptDoc(std::move(made));
-        host->materializeFile();
-        main = std::make_unique<TvxView>();
-        main->setSlot(1);
-        windows = std::make_unique<TvxWindows>(maker, main.get());
-        setFocWindows(windows.get());
+    }
+    void SetUp() override {
+        TmainWindowHome::SetUp();
+        host = newLibraryDoc("H0000000000000000000000000000000000H");
+        openMainWindow();
     }
     void TearDown() override {
         dkestEditorUi() = TdkestEditorUi{};
-        setFocWindows(nullptr);
-        windows.reset();
-        main.reset();
-        freeDeferredObjects();
-        stopAndDestroy();
-        TmodelHome::TearDown();
+        TmainWindowHome::TearDown();
     }
     Tfocus* host = nullptr;
-    std::unique_ptr<TvxView> main;
-    TdkestNoWindowMaker maker;
-    std::unique_ptr<TvxWindows> windows;
 };
 
 TEST_F(DkestEditor, EditingShowsTheDocInAModalModeFourWindow) {
@@ -84,7 +49,7 @@ TEST_F(DkestEditor, EditingShowsTheDocInAModalModeFourWindow) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* v = dynamic_cast<TvxView*>(w);
-            if (!v || v == main.get() || !v->isVisible()) continue;
+            if (!v || v == window.get() || !v->isVisible()) continue;
             seenMode = v->windowMode();
             modal = v->isModal();
             if (v->masterDoc()) seenDoc = v->masterDoc()->id;

@@ -39,43 +39,24 @@
 #include "trevix/views/ui/vxFocViewUser.h"
 #include "trevix/views/ui/vxView.h"
 #include "trevix/canvas/ui/vxWinScreen.h"
+#include "mainWindowHome.h"
 
 namespace trevix::testing {
 
 namespace {
 
-// Only the main window: the test opens no other slot.
-class TnoWindowMaker : public TwindowMaker {
-public:
-    TfocWindow* createWindow(int32_t, uint8_t) override { return nullptr; }
-    void releaseWindow(TfocWindow&) override {}
-};
-
-class ObjectMenusInAWindow : public TmodelHome {
+class ObjectMenusInAWindow : public TmainWindowHome {
 protected:
-    void SetUp() override {
-        TmodelHome::SetUp();
-        unregisterTestParts();
-        installShapes();
-        installText();
-        installFigures();
-        installTables();
-        installCtrlUserHooks();
+    void installDialogs() override {
         installMainPops();
         installInsertObjDlg();
-        startTvx();
+    }
+    void SetUp() override {
+        TmainWindowHome::SetUp();
         if (!vx->history) vx->historyStart();
-        auto made = std::make_unique<Tfocus>();
-        made->id = "M0000000000000000000000000000000000M";
-        made->initNew(nullptr, {});
-        doc = made.get();
-        library().adoptDoc(std::move(made));
-        doc->materializeFile();
+        doc = newLibraryDoc("M0000000000000000000000000000000000M");
         docPath = vx->resolveDocPath(doc->filePath());
-        window = std::make_unique<TvxView>();
-        window->setSlot(1);
-        windows = std::make_unique<TvxWindows>(maker, window.get());
-        setFocWindows(windows.get());
+        openMainWindow();
         window->setMasterDoc(doc);
         window->resize(800, 600);
         window->show();
@@ -84,12 +65,7 @@ protected:
     void TearDown() override {
         vx->history->host = nullptr;
         window->setMasterDoc(nullptr);
-        setFocWindows(nullptr);
-        windows.reset();
-        window.reset();
-        freeDeferredObjects();
-        stopAndDestroy();
-        TmodelHome::TearDown();
+        TmainWindowHome::TearDown();
     }
     std::string docFileBytes() { return readBytes(docPath); }
     // The device pixel of a world point in the master view.
@@ -98,6 +74,21 @@ protected:
         window->masterUser()->screen()->worldToDevice(x, y, px, py);
         return {px, py};
     }
+    // The object in the doc with its top left at (x, y).
+    template <class T>
+    T* placed(std::unique_ptr<T> made, double x, double y) {
+        T* o = made.release();
+        doc->addObject(o);
+        o->moveTo(x, y);
+        o->recalc();
+        return o;
+    }
+    // The view drawn again and the events that brings run.
+    void redrawn() {
+        window->masterViewCtl()->repaintAll();
+        QCoreApplication::processEvents();
+    }
+    QPoint centreOf(const T2obj& o) { return pixelOf(o.left + o.width / 2, o.top - o.height / 2); }
     // Right-clicks at the pixel and, once a menu is up, clicks its item of that caption. The
     // captions the menu showed come back.
     QStringList rightClickAndChoose(const QPoint& at, const QString& caption,
@@ -130,9 +121,6 @@ protected:
 
     Tfocus* doc = nullptr;  // gone after a step back, which reads the doc again
     std::string docPath;
-    std::unique_ptr<TvxView> window;
-    TnoWindowMaker maker;
-    std::unique_ptr<TvxWindows> windows;
 };
 
 }  // namespace
@@ -141,8 +129,7 @@ TEST_F(ObjectMenusInAWindow, DeleteFromAShapesMenuRemovesItAndAStepBackRestoresT
     TgeRect* rect = newRect(*doc);
     rect->setBox({3000, -7000, 9000, -3000, true});
     window->masterViewCtl()->scrollIntoView(*rect);
-    window->masterViewCtl()->repaintAll();
-    QCoreApplication::processEvents();
+    redrawn();
     vx->history->dropAllSteps();
     const QPoint edge = pixelOf(3000, -5000);  // the middle of its left side
 
@@ -201,15 +188,10 @@ TEST_F(ObjectMenusInAWindow, TheInsertDialogCancelledCreatesNothing) {
 
 // An item keeps no menu of its own: the menu lives until its command has run.
 TEST_F(ObjectMenusInAWindow, AnItemsMenuReachesTheItem) {
-    auto made = Tbitem::createWithText("words");
-    Tbitem* item = made.release();
-    doc->addObject(item);
-    item->moveTo(3000, -3000);
-    item->recalc();
+    Tbitem* item = placed(Tbitem::createWithText("words"), 3000, -3000);
     window->masterViewCtl()->scrollIntoView(*item);
-    window->masterViewCtl()->repaintAll();
-    QCoreApplication::processEvents();
-    const QPoint inside = pixelOf(item->left + item->width / 2, item->top - item->height / 2);
+    redrawn();
+    const QPoint inside = centreOf(*item);
     const QStringList shown = rightClickAndChoose(inside, "Delete ");
     EXPECT_EQ(shown.mid(0, 3), (QStringList{"Cut ", "Copy ", "Delete "}));
     freeDeferredObjects();
@@ -219,18 +201,10 @@ TEST_F(ObjectMenusInAWindow, AnItemsMenuReachesTheItem) {
 // Items and tables keep no menu of their own: a menu dismissed with Escape sends them back to
 // their mode before it, so the next click is a click and not a command.
 TEST_F(ObjectMenusInAWindow, ADismissedMenuLeavesNoObjectWaitingForACommand) {
-    auto madeItem = Tbitem::createWithText("words");
-    Tbitem* item = madeItem.release();
-    doc->addObject(item);
-    item->moveTo(3000, -3000);
-    item->recalc();
+    Tbitem* item = placed(Tbitem::createWithText("words"), 3000, -3000);
     ASSERT_TRUE(treeKinds().table);
-    T2obj* table = treeKinds().table().release();
-    doc->addObject(table);
-    table->moveTo(3000, -12000);
-    table->recalc();
-    window->masterViewCtl()->repaintAll();
-    QCoreApplication::processEvents();
+    T2obj* table = placed(treeKinds().table(), 3000, -12000);
+    redrawn();
     for (T2obj* obj : {static_cast<T2obj*>(item), static_cast<T2obj*>(table)}) {
         SCOPED_TRACE(obj->typeCaption());
         bool dismissed = false;
@@ -244,7 +218,7 @@ TEST_F(ObjectMenusInAWindow, ADismissedMenuLeavesNoObjectWaitingForACommand) {
             QTest::keyClick(menu, Qt::Key_Escape);
         });
         poll.start();
-        const QPoint inside = pixelOf(obj->left + obj->width / 2, obj->top - obj->height / 2);
+        const QPoint inside = centreOf(*obj);
         QWidget* viewport = window->masterViewCtl()->viewport();
         QTest::mousePress(viewport, Qt::RightButton, {}, inside);
         QTest::mouseRelease(viewport, Qt::RightButton, {}, inside);
@@ -258,13 +232,8 @@ TEST_F(ObjectMenusInAWindow, ADismissedMenuLeavesNoObjectWaitingForACommand) {
 // A right click that the edited text takes opens the text's own menu; "Insert Link" chosen there
 // inserts a link run and the text goes on being edited.
 TEST_F(ObjectMenusInAWindow, TheEditedTextsMenuReachesTheText) {
-    auto made = Tbitem::createWithText("words");
-    Tbitem* item = made.release();
-    doc->addObject(item);
-    item->moveTo(3000, -3000);
-    item->recalc();
-    window->masterViewCtl()->repaintAll();
-    QCoreApplication::processEvents();
+    Tbitem* item = placed(Tbitem::createWithText("words"), 3000, -3000);
+    redrawn();
     TSL* s = window->masterViewCtl()->viewSignal();
     ASSERT_NE(s, nullptr);
     item->editQ(*s, false, true);
