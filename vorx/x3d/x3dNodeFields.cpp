@@ -406,29 +406,13 @@ void TMFNode::assign(const TX3DFileItem& source) {
     assignCommon(*s);
 }
 
-namespace {
-
-void prefetchNode(const TX3DNode* node) {
-    if (const char* at = reinterpret_cast<const char*>(node))
-        for (int line = 0; line < 4; ++line) __builtin_prefetch(at + 64 * line);
-}
-
-}  // namespace
-
 void TMFNode::saveToStreamValue(TX3DWriter& writer) {
     const std::string& container = nameForVersion(writer);
     switch (writer.encoding) {
         case xeXML:
-            for (int32_t i = 0; i < std::min(items_.count(), 2); ++i) prefetchNode(items_.items(i));
-            for (int32_t i = 0; i < items_.count(); ++i) {
-                // While this node is written, the one after next is on its way to the cache, and
-                // the fields of the next one, whose memory came in with the node before.
-                if (i + 2 < items_.count()) prefetchNode(items_.items(i + 2));
-                if (i + 1 < items_.count()) {
-                    if (const TX3DNode* next = items_.items(i + 1)) next->prefetchMadeFields();
-                }
-                items_.items(i)->saveToStreamAs(writer, container);
-            }
+            saveAskingAhead(
+                writer, items_.count(), [&](int32_t i) { return items_.items(i); },
+                [&](int32_t i) { items_.items(i)->saveToStreamAs(writer, container); });
             return;
         case xeClassic:
             if (items_.count() == 0) {

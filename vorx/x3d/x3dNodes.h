@@ -612,6 +612,10 @@ public:
     operator const std::string&() const { return str(); }
     operator std::string_view() const { return str(); }
     bool empty() const { return !text_; }
+    // Asks for the text's memory ahead of its use.
+    void prefetch() const {
+        if (text_) __builtin_prefetch(text_);
+    }
     size_t size() const { return str().size(); }
     const char* c_str() const { return str().c_str(); }
     void clear() noexcept {

@@ -189,6 +189,10 @@ int32_t TX3DNodeNames::bindUnfinishedUnlessBound(TX3DNode* node, bool& bound) {
     return bindHashed(node, false, name, hash, &node->name);
 }
 
+void TX3DNodeNames::prefetchName(std::string_view name) const {
+    if (!byName_.empty() && !name.empty()) __builtin_prefetch(&byName_[nameHash(name) & (byName_.size() - 1)]);
+}
+
 int32_t TX3DNodeNames::bindHashed(TX3DNode* node, bool finished, std::string_view name, uint32_t hash,
                                   const TX3DNodeName* text) {
     if (!byName_.empty()) {

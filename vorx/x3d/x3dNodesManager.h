@@ -75,6 +75,8 @@ public:
     // For a list that binds each node under its own name only (as a writer's does): whether node
     // is bound already, told by its name alone; when it is not, bindUnfinished(node).
     int32_t bindUnfinishedUnlessBound(TX3DNode* node, bool& bound);
+    // Asks for the memory where the name would be looked up, ahead of the look.
+    void prefetchName(std::string_view name) const;
     void finish(TX3DNode* node, int32_t item) {
         if (item >= 0 && size_t(item) < items_.size()) {
             Item& i = items_[size_t(item)];
