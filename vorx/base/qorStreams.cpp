@@ -1,13 +1,17 @@
 #include "vorx/base/qorStreams.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace vorx {
 
@@ -49,25 +53,78 @@ int64_t TStream::copyFrom(TStream& source, int64_t count) {
 
 // ---- TMemoryStream -----------------------------------------------------------------------------
 
+namespace {
+
+// From this size on a block is mapped pages of its own.
+constexpr size_t mappedBlockMin = size_t(1) << 20;
+
+}  // namespace
+
+TMemoryStream::~TMemoryStream() { release(); }
+
+void TMemoryStream::release() noexcept {
+    if (mapped_)
+        ::munmap(data_, capacity_);
+    else
+        std::free(data_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+    mapped_ = false;
+}
+
+void TMemoryStream::reserve(size_t n) {
+    if (n <= capacity_) return;
+    // At least twice the room, as a growing file asks again and again.
+    size_t room = std::max(n, capacity_ > SIZE_MAX / 2 ? SIZE_MAX : 2 * capacity_);
+    if (room < mappedBlockMin) {
+        void* grown = std::realloc(data_, room);
+        if (!grown) throw std::bad_alloc();
+        data_ = static_cast<uint8_t*>(grown);
+        capacity_ = room;
+        return;
+    }
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    if (room > SIZE_MAX - page) throw std::bad_alloc();
+    room = (room + page - 1) / page * page;
+    void* grown = mapped_ ? ::mremap(data_, capacity_, room, MREMAP_MAYMOVE)
+                          : ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (grown == MAP_FAILED) throw std::bad_alloc();
+    if (!mapped_) {
+        if (size_ > 0) std::memcpy(grown, data_, size_);
+        std::free(data_);
+        mapped_ = true;
+    }
+    data_ = static_cast<uint8_t*>(grown);
+    capacity_ = room;
+}
+
+void TMemoryStream::resize(size_t n) {
+    if (n > size_) {
+        reserve(n);
+        std::memset(data_ + size_, 0, n - size_);
+    }
+    size_ = n;
+}
+
 int64_t TMemoryStream::read(void* buffer, int64_t count) {
     const int64_t n = std::max<int64_t>(0, std::min(count, size() - position_));
-    if (n > 0) std::memcpy(buffer, bytes_.data() + position_, static_cast<size_t>(n));
+    if (n > 0) std::memcpy(buffer, data_ + position_, static_cast<size_t>(n));
     position_ += n;
     return n;
 }
 
 int64_t TMemoryStream::write(const void* buffer, int64_t count) {
     if (count <= 0) return 0;
+    if (position_ > INT64_MAX - count) throw std::bad_alloc();
+    const int64_t end = position_ + count;
     if (position_ == size()) {
         // Appended: the bytes go in without the room being cleared first.
-        const auto* bytes = static_cast<const uint8_t*>(buffer);
-        bytes_.insert(bytes_.end(), bytes, bytes + count);
-        position_ += count;
-        return count;
+        reserve(static_cast<size_t>(end));
+        size_ = static_cast<size_t>(end);
+    } else if (end > size()) {
+        resize(static_cast<size_t>(end));
     }
-    const int64_t end = position_ + count;
-    if (end > size()) bytes_.resize(static_cast<size_t>(end));
-    std::memcpy(bytes_.data() + position_, buffer, static_cast<size_t>(count));
+    std::memcpy(data_ + position_, buffer, static_cast<size_t>(count));
     position_ = end;
     return count;
 }
@@ -81,27 +138,25 @@ int64_t TMemoryStream::seek(int64_t offset, TSeekOrigin origin) {
 }
 
 void TMemoryStream::setSize(int64_t newSize) {
-    bytes_.resize(static_cast<size_t>(std::max<int64_t>(0, newSize)));
+    resize(static_cast<size_t>(std::max<int64_t>(0, newSize)));
     position_ = std::min(position_, size());
 }
 
 void TMemoryStream::clear() {
-    bytes_.clear();
-    bytes_.shrink_to_fit();
+    release();
     position_ = 0;
 }
 
 void TMemoryStream::loadFromStream(TStream& source) {
     source.setPosition(0);
     const int64_t n = source.size();
-    bytes_.resize(static_cast<size_t>(std::max<int64_t>(0, n)));
+    size_ = 0;
+    resize(static_cast<size_t>(std::max<int64_t>(0, n)));
     position_ = 0;
-    if (n > 0) source.readBuffer(bytes_.data(), n);
+    if (n > 0) source.readBuffer(data_, n);
 }
 
-void TMemoryStream::saveToStream(TStream& target) const {
-    target.writeBuffer(bytes_.data(), static_cast<int64_t>(bytes_.size()));
-}
+void TMemoryStream::saveToStream(TStream& target) const { target.writeBuffer(data_, static_cast<int64_t>(size_)); }
 
 void TMemoryStream::loadFromFile(const std::string& fileName) {
     TFileStream file(fileName, fmOpenRead);

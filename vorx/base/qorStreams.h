@@ -58,17 +58,21 @@ public:
     int64_t copyFrom(TStream& source, int64_t count);
 };
 
-// A stream in one growable block of memory.
+// A stream in one growable block of memory. A small block comes from the heap; a large one is
+// mapped pages of its own, which grow in place or move without their bytes being copied.
 class TMemoryStream : public TStream {
 public:
+    TMemoryStream() = default;
+    ~TMemoryStream() override;
+
     int64_t read(void* buffer, int64_t count) override;
     int64_t write(const void* buffer, int64_t count) override;
     int64_t seek(int64_t offset, TSeekOrigin origin) override;
-    int64_t size() override { return static_cast<int64_t>(bytes_.size()); }
+    int64_t size() override { return static_cast<int64_t>(size_); }
     void setSize(int64_t newSize) override;
 
-    uint8_t* memory() { return bytes_.data(); }
-    const uint8_t* memory() const { return bytes_.data(); }
+    uint8_t* memory() { return data_; }
+    const uint8_t* memory() const { return data_; }
     void clear();
     // The whole file; position 0. Failures raise EFOpenError or EReadError.
     void loadFromFile(const std::string& fileName);
@@ -78,7 +82,16 @@ public:
     void saveToStream(TStream& target) const;
 
 private:
-    std::vector<uint8_t> bytes_;
+    // Room for at least n bytes, the bytes held kept; std::bad_alloc when there is none.
+    void reserve(size_t n);
+    // size n, the bytes past the old size zero.
+    void resize(size_t n);
+    void release() noexcept;
+
+    uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+    bool mapped_ = false;
     int64_t position_ = 0;
 };
 

@@ -869,12 +869,14 @@ bool x3dScanPlainNumbers(std::string_view text, int32_t major, bool integersOnly
 
 int32_t x3dWordCount(std::string_view text, int32_t major) {
     const bool* white = lexerCharSets(major).whitespace;
+    // A word begins at each character that is no whitespace after one that is (or at the start):
+    // counted without a branch, as words of numbers are short.
     int64_t words = 0;
-    for (size_t i = 0; i < text.size();) {
-        while (i < text.size() && white[uint8_t(text[i])]) ++i;
-        if (i == text.size()) break;
-        ++words;
-        while (i < text.size() && !white[uint8_t(text[i])]) ++i;
+    bool afterWhite = true;
+    for (const char c : text) {
+        const bool w = white[uint8_t(c)];
+        words += afterWhite & !w;
+        afterWhite = w;
     }
     return int32_t(std::min<int64_t>(words, INT32_MAX));
 }

@@ -1,6 +1,11 @@
 #include "vorx/x3d/x3dFileRoot.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "vorx/base/qorLog.h"
+#include "vorx/x3d/x3dNodesIO.h"
 #include "vorx/x3d/x3dRoutes.h"
 
 namespace vorx {
@@ -39,17 +44,29 @@ void TX3DFileRootNode::saveToStream(TX3DWriter& writer) {
         TGroupNode::saveToStream(writer);
         return;
     }
-    TX3DFileItemList items(false);
-    for (int32_t i = 0; i < prototypesCount(); ++i) items.add(prototype(i));
-    for (int32_t i = 0; i < fdChildren->count(); ++i) items.add(fdChildren->item(i));
-    for (int32_t i = 0; i < routesCount(); ++i) items.add(route(i));
-    for (int32_t i = 0; i < importsCount(); ++i) items.add(import(i));
-    for (int32_t i = 0; i < exportsCount(); ++i) items.add(exportItem(i));
+    // The statements in file order, each with its node when it is one of the children: the file's
+    // many statements are written asking ahead for their memory.
+    struct Tstatement {
+        TX3DFileItem* item;
+        TX3DNode* node;
+    };
+    std::vector<Tstatement> items;
+    for (int32_t i = 0; i < prototypesCount(); ++i) items.push_back({prototype(i), nullptr});
+    for (int32_t i = 0; i < fdChildren->count(); ++i) items.push_back({fdChildren->item(i), fdChildren->item(i)});
+    for (int32_t i = 0; i < routesCount(); ++i) items.push_back({route(i), nullptr});
+    for (int32_t i = 0; i < importsCount(); ++i) items.push_back({import(i), nullptr});
+    for (int32_t i = 0; i < exportsCount(); ++i) items.push_back({exportItem(i), nullptr});
+    // Ties keep the order of adding.
+    std::stable_sort(items.begin(), items.end(), [](const Tstatement& a, const Tstatement& b) {
+        return a.item->positionInParent < b.item->positionInParent;
+    });
     auto* names = writer.writerNames();
     const TX3DNodeNames* outerImported = names ? names->importedNames : nullptr;
     if (names) names->importedNames = importedNames.get();
     try {
-        items.saveToStream(writer);
+        saveAskingAhead(
+            writer, int32_t(items.size()), [&](int32_t i) { return items[size_t(i)].node; },
+            [&](int32_t i) { items[size_t(i)].item->saveToStream(writer); });
     } catch (...) {
         if (names) names->importedNames = outerImported;
         throw;

@@ -410,13 +410,9 @@ void TMFNode::saveToStreamValue(TX3DWriter& writer) {
     const std::string& container = nameForVersion(writer);
     switch (writer.encoding) {
         case xeXML:
-            for (int32_t i = 0; i < items_.count(); ++i) {
-                // The next node is on its way to the cache while this one is written.
-                if (i + 1 < items_.count())
-                    if (const char* next = reinterpret_cast<const char*>(items_.items(i + 1)))
-                        for (int line = 0; line < 4; ++line) __builtin_prefetch(next + 64 * line);
-                items_.items(i)->saveToStreamAs(writer, container);
-            }
+            saveAskingAhead(
+                writer, items_.count(), [&](int32_t i) { return items_.items(i); },
+                [&](int32_t i) { items_.items(i)->saveToStreamAs(writer, container); });
             return;
         case xeClassic:
             if (items_.count() == 0) {

@@ -612,6 +612,10 @@ public:
     operator const std::string&() const { return str(); }
     operator std::string_view() const { return str(); }
     bool empty() const { return !text_; }
+    // Asks for the text's memory ahead of its use.
+    void prefetch() const {
+        if (text_) __builtin_prefetch(text_);
+    }
     size_t size() const { return str().size(); }
     const char* c_str() const { return str().c_str(); }
     void clear() noexcept {
@@ -719,6 +723,15 @@ public:
     }
     // nullptr for a field the node has not made: it holds its class default.
     TX3DField* fieldIfMade(int32_t index) const { return static_cast<TX3DField*>(fieldPlace(index).ifMade()); }
+    // Asks for the memory of the fields made, all at once, ahead of their use.
+    void prefetchMadeFields() const {
+        const int32_t fields = fieldsCount();
+        for (int32_t i = 0; i < fields; ++i)
+            if (const char* f = static_cast<const char*>(fieldPlace(i).ifMade())) {
+                __builtin_prefetch(f);
+                __builtin_prefetch(f + 64);
+            }
+    }
     // The field, or while it is unmade the class template's field, whose value is the default:
     // for reading without making it.
     const TX3DField* fieldOrDefault(int32_t index) const;

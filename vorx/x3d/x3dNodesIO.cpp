@@ -583,12 +583,8 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
             for (int32_t i = 0; i < declarations->count(); ++i) items.add(declarations->items(i));
         for (int32_t i = 0; i < prototypesCount(); ++i) items.add(prototype(i));
         // The fields made are asked for together: their memory comes in at once.
+        prefetchMadeFields();
         const int32_t fields = fieldsCount();
-        for (int32_t i = 0; i < fields; ++i)
-            if (const char* f = static_cast<const char*>(fieldPlace(i).ifMade())) {
-                __builtin_prefetch(f);
-                __builtin_prefetch(f + 64);
-            }
         // IS connections: (name in this node, name in the prototype interface).
         std::vector<std::pair<std::string, std::string>> isPairs;
         auto addIs = [&](const TX3DFieldOrEvent* item) {
@@ -628,13 +624,14 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         for (int32_t i = 0; i < eventsCount(); ++i)
             if (const TX3DEvent* e = eventIfMade(i); e && (xml || !e->parentInterfaceDeclaration())) addIs(e);
 
-        const bool bound = names->nodeNames.isBound(this);
+        // The writer binds each node under its own name.
+        bool bound = false;
+        const int32_t nameItem = names->nodeNames.bindUnfinishedUnlessBound(this, bound);
         if (!xml) {
             if (bound) {
                 writer.writeIndent("USE " + name);
                 return;
             }
-            const int32_t nameItem = names->nodeNames.bindUnfinished(this);
             writer.writeIndent("");
             if (!name.empty()) writer.write("DEF " + name + " ");
             writer.writeln(typeName() + " {");
@@ -661,7 +658,6 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
                 format("<%s%s USE=%s%s />", {element, protoAttribute, stringToX3DXml(name), containerAttribute}));
             return;
         }
-        const int32_t nameItem = names->nodeNames.bindUnfinished(this);
         writer.writeIndent("<");
         writer.write(element);
         writer.write(protoAttribute);

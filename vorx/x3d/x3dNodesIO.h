@@ -5,11 +5,39 @@
 // exports; interface declarations and prototypes inside a body are not read yet.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "vorx/x3d/x3dNodesManager.h"
 
 namespace vorx {
+
+// Writes count items in order through save(i), asking ahead for the memory their writing reads, so
+// that a long list of nodes does not wait for each one in turn: while an item is written, the
+// three after it are asked for, each step from memory that the step before brought in (the third
+// node itself, the second's fields and name text, the slot of the next one's name among the
+// writer's names). nodeOf(i) is item i's node, nullptr for an item that is none.
+template <class NodeOf, class Save>
+void saveAskingAhead(TX3DWriter& writer, int32_t count, const NodeOf& nodeOf, const Save& save) {
+    const TX3DWriterNames* names = writer.writerNames();
+    auto ask = [&](int32_t i) {
+        if (i + 3 < count)
+            if (const char* at = reinterpret_cast<const char*>(nodeOf(i + 3)))
+                for (int line = 0; line < 4; ++line) __builtin_prefetch(at + 64 * line);
+        if (i + 2 >= 0 && i + 2 < count)
+            if (const TX3DNode* node = nodeOf(i + 2)) {
+                node->prefetchMadeFields();
+                node->name.prefetch();
+            }
+        if (names && i + 1 >= 0 && i + 1 < count)
+            if (const TX3DNode* node = nodeOf(i + 1)) names->nodeNames.prefetchName(node->name);
+    };
+    for (int32_t i = -3; i < 0; ++i) ask(i);
+    for (int32_t i = 0; i < count; ++i) {
+        ask(i);
+        save(i);
+    }
+}
 
 class EX3DXmlError : public EX3DError {
 public:

@@ -172,7 +172,29 @@ void TX3DNodeNames::rebuild(size_t room) const {
 
 int32_t TX3DNodeNames::bindName(TX3DNode* node, bool finished, std::string_view name, const TX3DNodeName* text) {
     if (name.empty()) return -1;
+    return bindHashed(node, finished, name, nameHash(name), text);
+}
+
+int32_t TX3DNodeNames::bindUnfinishedUnlessBound(TX3DNode* node, bool& bound) {
+    bound = false;
+    const std::string_view name = node->name;
+    if (name.empty()) return -1;
     const uint32_t hash = nameHash(name);
+    // Each node bound under its own name, the node is bound when its name's item holds it.
+    if (!byName_.empty())
+        if (const uint64_t e = byName_[nameSlot(name, hash)]; !entryFree(e) && items_[entryItem(e)].node == node) {
+            bound = true;
+            return int32_t(entryItem(e));
+        }
+    return bindHashed(node, false, name, hash, &node->name);
+}
+
+void TX3DNodeNames::prefetchName(std::string_view name) const {
+    if (!byName_.empty() && !name.empty()) __builtin_prefetch(&byName_[nameHash(name) & (byName_.size() - 1)]);
+}
+
+int32_t TX3DNodeNames::bindHashed(TX3DNode* node, bool finished, std::string_view name, uint32_t hash,
+                                  const TX3DNodeName* text) {
     if (!byName_.empty()) {
         if (const uint64_t e = byName_[nameSlot(name, hash)]; !entryFree(e)) {
             const int32_t index = int32_t(entryItem(e));

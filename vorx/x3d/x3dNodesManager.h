@@ -72,6 +72,11 @@ public:
     // bind(node, false), answering where the name went (-1 for an empty name): finish then does
     // what bind(node, true) would, without looking the name up again while it still binds node.
     int32_t bindUnfinished(TX3DNode* node) { return bindName(node, false, node->name, &node->name); }
+    // For a list that binds each node under its own name only (as a writer's does): whether node
+    // is bound already, told by its name alone; when it is not, bindUnfinished(node).
+    int32_t bindUnfinishedUnlessBound(TX3DNode* node, bool& bound);
+    // Asks for the memory where the name would be looked up, ahead of the look.
+    void prefetchName(std::string_view name) const;
     void finish(TX3DNode* node, int32_t item) {
         if (item >= 0 && size_t(item) < items_.size()) {
             Item& i = items_[size_t(item)];
@@ -125,6 +130,8 @@ private:
     // text is name's own when the list may share it.
     // The item of the name; -1 for an empty one, which binds nothing.
     int32_t bindName(TX3DNode* node, bool finished, std::string_view name, const TX3DNodeName* text);
+    // bindName of a name with its hash.
+    int32_t bindHashed(TX3DNode* node, bool finished, std::string_view name, uint32_t hash, const TX3DNodeName* text);
     void nodeDestroyed(TX3DNode* node);
     size_t nameSlot(std::string_view name, uint32_t hash) const;
     size_t nodeSlot(const TX3DNode* node) const;

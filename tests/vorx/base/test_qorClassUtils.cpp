@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "vorx/base/qorClassUtils.h"
+#include "vorx/base/qorStreams.h"
 #include "expectRaises.h"
 
 using namespace vorx;
@@ -127,6 +130,40 @@ TEST(ClassUtils, ByteStreamHelpers) {
     EXPECT_EQ(readGrowingStreamToString(copy).size(), 25000u);
     auto atEnd = memoryStreamLoadFromString("xy", false);
     EXPECT_EQ(atEnd->position(), 2);
+}
+
+// A memory stream grows from heap room into mapped pages (past 1 MB) and keeps every byte; a
+// write past its end and a larger size fill the gap with zeros; clear empties it.
+TEST(ClassUtils, MemoryStreamGrowsKeepingItsBytes) {
+    TMemoryStream s;
+    std::vector<uint8_t> expected;
+    for (int block = 0; block < 300; ++block) {
+        std::vector<uint8_t> bytes(size_t(7001 + block), uint8_t(block * 7 + 1));
+        s.writeBuffer(bytes.data(), int64_t(bytes.size()));
+        expected.insert(expected.end(), bytes.begin(), bytes.end());
+    }
+    ASSERT_GT(expected.size(), size_t(2) << 20);
+    ASSERT_EQ(s.size(), int64_t(expected.size()));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), s.memory()));
+
+    s.setPosition(s.size() + 5);
+    s.writeBuffer("ab", 2);
+    EXPECT_EQ(s.size(), int64_t(expected.size()) + 7);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.memory()) + expected.size(), 7), std::string("\0\0\0\0\0ab", 7));
+    s.setPosition(3);
+    s.writeBuffer("Z", 1);
+    EXPECT_EQ(s.memory()[3], 'Z');
+    EXPECT_EQ(s.position(), 4);
+    s.setSize(10);
+    s.setSize(12);
+    EXPECT_EQ(s.size(), 12);
+    EXPECT_EQ(s.memory()[9], expected[9]);
+    EXPECT_EQ(s.memory()[10], 0);
+    EXPECT_EQ(s.memory()[11], 0);
+    s.clear();
+    EXPECT_EQ(s.size(), 0);
+    s.writeBuffer("q", 1);
+    EXPECT_EQ(s.memory()[0], 'q');
 }
 
 namespace {

@@ -182,6 +182,38 @@ TEST_F(X3DWrite, StatementOrderAndSaveAsGroup) {
     EXPECT_NE(asXml.find("<Scene>\r\n\t<Group DEF=\"R\">\r\n"), std::string::npos) << asXml;
 }
 
+// Two nodes of one name: each written takes the name, so the one written before is written whole
+// again when met again, and only the one that holds the name is used. Many statements, so that the
+// writer asks ahead across them.
+TEST_F(X3DWrite, NodesSharingANameTakeItInTurn) {
+    std::unique_ptr<TX3DFileRootNode> root(new TX3DFileRootNode("R", ""));
+    auto* x = new TGroupNode("N", "");
+    auto* y = new TGroupNode("N", "");
+    auto* lone = new TGroupNode("", "");
+    root->addChild(x);
+    root->addChild(y);
+    root->fdChildren->add(y);
+    root->fdChildren->add(x);
+    root->addChild(lone);
+    root->fdChildren->add(lone);
+    for (int i = 0; i < 20; ++i) root->addChild(new TGroupNode("G" + std::to_string(i), ""));
+    root->fdChildren->add(root->fdChildren->item(10));
+    const std::string classic = save(root.get(), x3d32, xeClassic).substr(41);
+    std::string expected = "DEF N Group {\r\n}\r\nDEF N Group {\r\n}\r\nUSE N\r\nDEF N Group {\r\n}\r\n"
+                           "Group {\r\n}\r\nGroup {\r\n}\r\n";
+    for (int i = 0; i < 20; ++i) expected += "DEF G" + std::to_string(i) + " Group {\r\n}\r\n";
+    expected += "USE G4\r\n";
+    EXPECT_EQ(classic, expected);
+    const std::string xml = save(root.get(), x3d32, xeXML);
+    const size_t scene = xml.find("<Scene>\r\n");
+    ASSERT_NE(scene, std::string::npos) << xml;
+    std::string expectedXml = "<Scene>\r\n\t<Group DEF=\"N\" />\r\n\t<Group DEF=\"N\" />\r\n\t<Group USE=\"N\" />\r\n"
+                              "\t<Group DEF=\"N\" />\r\n\t<Group />\r\n\t<Group />\r\n";
+    for (int i = 0; i < 20; ++i) expectedXml += "\t<Group DEF=\"G" + std::to_string(i) + "\" />\r\n";
+    expectedXml += "\t<Group USE=\"G4\" />\r\n</Scene>";
+    EXPECT_EQ(xml.substr(scene, expectedXml.size()), expectedXml);
+}
+
 TEST_F(X3DWrite, GzippedNamesFailBeforeAFileIsMade) {
     std::unique_ptr<TX3DFileRootNode> root(new TX3DFileRootNode("", ""));
     for (const char* name : {"a.x3dz", "a.x3d.gz", "a.wrz", "a.wrl.gz", "a.x3dvz"}) {
