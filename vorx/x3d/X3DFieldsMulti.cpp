@@ -87,7 +87,11 @@ struct TMFItemTraits<TGenericVector<T, N>> {
     using V = TGenericVector<T, N>;
     static constexpr bool lerps = true;
     static void text(std::string& out, const V& v, TX3DEncoding) { appendNumbers(out, v.data, N); }
-    static bool equal(const V& a, const V& b) { return vectorEquals(a, b); }
+    static bool equal(const V& a, const V& b) {
+        for (int i = 0; i < N; ++i)
+            if (!TMFItemTraits<T>::equal(a[i], b[i])) return false;
+        return true;
+    }
     static bool exact(const V& a, const V& b) { return vectorPerfectlyEquals(a, b); }
     static V lerp(const V& a, const V& b, double fraction) {
         V r;
@@ -101,7 +105,11 @@ struct TMFItemTraits<TGenericMatrix<T, N>> {
     using M = TGenericMatrix<T, N>;
     static constexpr bool lerps = true;
     static void text(std::string& out, const M& m, TX3DEncoding) { appendNumbers(out, &m[0][0], N * N); }
-    static bool equal(const M& a, const M& b) { return matrixEqualsEps(a, b, epsilonOf<T>()); }
+    static bool equal(const M& a, const M& b) {
+        for (int c = 0; c < N; ++c)
+            if (!TMFItemTraits<TGenericVector<T, N>>::equal(a[c], b[c])) return false;
+        return true;
+    }
     static bool exact(const M& a, const M& b) {
         for (int c = 0; c < N; ++c)
             if (!vectorPerfectlyEquals(a[c], b[c])) return false;

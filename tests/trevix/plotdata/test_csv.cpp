@@ -194,7 +194,9 @@ TEST(CsvReader, BlocksOfUnitsReadAsUnitsOneByOne) {
             const auto expected = readCells(units, unitValues);
             ASSERT_EQ(read, expected) << "text " << i << ", separator " << int(s.separator);
             ASSERT_EQ(blockValues.size(), unitValues.size());
-            ASSERT_EQ(std::memcmp(blockValues.data(), unitValues.data(), blockValues.size() * sizeof(double)), 0);
+            // Bit for bit (not-a-number included); an empty list has no data to compare.
+            ASSERT_TRUE(blockValues.empty() ||
+                        std::memcmp(blockValues.data(), unitValues.data(), blockValues.size() * sizeof(double)) == 0);
         }
     }
 }
