@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <regex>
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
