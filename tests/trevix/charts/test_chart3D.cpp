@@ -496,7 +496,7 @@ TEST_F(Chart3D, AShortDepthLineIsLabelledAtItsEnds) {
         for (const TchValueText& t : chart.axis3DAt(k, 0)->ticks)
             if (t.value >= -1 && t.value <= 1) inside.push_back(t.value);
         EXPECT_GE(inside.size(), 2u) << int(k);
-        if (k == 1) EXPECT_EQ(inside, (std::vector<double>{-1, 1}));
+        if (k == 1) { EXPECT_EQ(inside, (std::vector<double>{-1, 1})); }
     }
 }
 

@@ -106,7 +106,7 @@ TEST(ChartGeometry, PointsInPolygonsAndCallouts) {
     for (const TcoP& p : c) hasAnchor = hasAnchor || (p.x == 5 && p.y == -20);
     EXPECT_TRUE(hasAnchor);
     for (const TcoP& p : c) {
-        if (p.y == 0) EXPECT_TRUE(p.x <= 5 - 0.5 || p.x >= 5 + 0.5 || p.x == 0 || p.x == 10) << p.x;
+        if (p.y == 0) { EXPECT_TRUE(p.x <= 5 - 0.5 || p.x >= 5 + 0.5 || p.x == 0 || p.x == 10) << p.x; }
     }
 }
 

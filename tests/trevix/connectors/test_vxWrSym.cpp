@@ -68,7 +68,7 @@ TEST_F(TwrHandles, AOneSegmentConnectorsHandlesAtTheirZooms) {
             TSL signal(nullptr);
             signal.local = {h.x + 2 * h.size, h.y};  // the box's corner counts as inside
             EXPECT_EQ(h.hitTest(signal), e.shown);
-            if (e.shown) EXPECT_EQ(signal.hitCode, e.hit);
+            if (e.shown) { EXPECT_EQ(signal.hitCode, e.hit); }
         }
     }
     // Edit flag 1 shows the corner handles.

@@ -243,7 +243,7 @@ TEST_F(TitemImage, AFreeImageShowingADocIsHitOnlyOnTheDocsObjects) {
         s.kind = c.kind;
         EXPECT_EQ(item->hitTest(s), c.hit) << c.where;
         EXPECT_EQ(s.hitObject, c.hit ? item : nullptr) << c.where;
-        if (c.hit) EXPECT_EQ(s.hitCode, 120) << c.where;
+        if (c.hit) { EXPECT_EQ(s.hitCode, 120) << c.where; }
         EXPECT_EQ(s.stateFlag, 1) << c.where;  // the forwarding flag comes back
     }
 }

@@ -393,7 +393,7 @@ TEST_F(TgridExport, LineRunsAndOneBoxOfFillsMatchTheCellsDrawnOneByOne) {
         for (int32_t i = 0; i < 3; ++i) t->setRowHeight(i, false, 207 + 31 * i);
         const TcoRect g = t->gridRect();
         t->moveGrid(203 - g.left, 197 - g.bottom);
-        if (k.merged) ASSERT_TRUE(t->rows->merge(1, 1, 2, 2));
+        if (k.merged) { ASSERT_TRUE(t->rows->merge(1, 1, 2, 2)); }
         if (k.highlight) {
             t->cell(0, 0)->setBorder(TosGridCell::sideBottom, cellBorder::highlight, 0xFFC00000);
             t->cell(2, 3)->setBorder(TosGridCell::sideLeft, cellBorder::highlight, 0xFFC00000);

@@ -102,10 +102,10 @@ TEST_F(TgridInteract, TheHitTestFindsHandlesLinesAndCells) {
         ASSERT_TRUE(t->hitTest(sl)) << c.where;
         EXPECT_EQ(sl.hitObject, t) << c.where;
         EXPECT_EQ(sl.hitCode, c.code) << c.where;
-        if (c.row >= 0) EXPECT_EQ(t->hoverRow, c.row) << c.where;
-        if (c.col >= 0) EXPECT_EQ(t->hoverCol, c.col) << c.where;
-        if (c.code == gridHit::rowLine) EXPECT_EQ(t->hoverRowLine, c.rowLine) << c.where;
-        if (c.code == gridHit::colLine) EXPECT_EQ(t->hoverColLine, c.colLine) << c.where;
+        if (c.row >= 0) { EXPECT_EQ(t->hoverRow, c.row) << c.where; }
+        if (c.col >= 0) { EXPECT_EQ(t->hoverCol, c.col) << c.where; }
+        if (c.code == gridHit::rowLine) { EXPECT_EQ(t->hoverRowLine, c.rowLine) << c.where; }
+        if (c.code == gridHit::colLine) { EXPECT_EQ(t->hoverColLine, c.colLine) << c.where; }
     }
     // Above the grid, in the caption's band, and outside the table altogether.
     const TcoRect cap = t->captionRect();
@@ -443,7 +443,7 @@ TEST_F(TgridInteract, RightClicksOnHandlesAndTheCaptionOpenTheirMenus) {
         sendPointer(*t, sl, TSL::paRightDown, c.at.x, c.at.y);
         EXPECT_EQ(sl.hitCode, c.code) << c.where;
         EXPECT_EQ(kinds, std::vector<int32_t>{c.kind}) << c.where;
-        if (c.row >= 0) EXPECT_EQ(t->selectedCell(), t->cell(c.row, c.col)) << c.where;
+        if (c.row >= 0) { EXPECT_EQ(t->selectedCell(), t->cell(c.row, c.col)) << c.where; }
     }
     TosGrid::popupOpener() = std::move(saved);
     t->toIdle();

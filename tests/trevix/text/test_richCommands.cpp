@@ -44,7 +44,7 @@ const TvxMenuItem* findItem(const TvxMenuItem* menu, const std::string& caption)
 
 class TrichCommands : public TrealPartsHome {
 protected:
-    TrichCommands() : TrealPartsHome({.newDoc = false}) {}
+    TrichCommands() : TrealPartsHome({.moreParts = {}, .newDoc = false}) {}
     void TearDown() override {
         if (q && q->isEditing()) q->finishEditing(false);
         TrealPartsHome::TearDown();

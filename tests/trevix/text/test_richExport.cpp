@@ -54,7 +54,7 @@ TEST_F(TrichExport, OnlyALineEndingWithoutASoftBreakIsFollowedByABreakTag) {
         TvxHtmlWriter writer;
         const std::string html = writtenBy([&](TvxFile& f) { rich.htmlExport(f, writer); });
         EXPECT_EQ(html.find("<br>") != std::string::npos, c.br) << html;
-        if (c.br) EXPECT_LT(html.find("letter"), html.find("<br>"));
+        if (c.br) { EXPECT_LT(html.find("letter"), html.find("<br>")); }
         EXPECT_LT(html.find("<br>") == std::string::npos ? 0 : html.find("<br>"), html.find("second"));
 
         // The intermediate doc starts a paragraph where HTML breaks the line.

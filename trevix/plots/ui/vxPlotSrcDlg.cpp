@@ -132,11 +132,6 @@ QWidget* page(TvxPageControl* book, const char* name, const char* caption) {
     return w;
 }
 
-void setTabShown(TvxPageControl* book, QWidget* page, bool shown) {
-    const int i = book->indexOf(page);
-    if (i >= 0) book->setTabVisible(i, shown);
-}
-
 // The formula help of a kind: the 2D kinds, then the 3D kinds.
 void setFormulaHelp(TvxHelpBtn* btn, int32_t kind) {
     btn->clearHelpText();

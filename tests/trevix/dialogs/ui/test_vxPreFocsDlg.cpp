@@ -162,7 +162,7 @@ TEST(PreDocPlace, WeightForAPlaceAmongTheAutomaticPreDocs) {
         }
         uint64_t weight = 0;
         EXPECT_EQ(preDocPlaceWeight(sorted, c.index, 1, c.p, weight), c.changed) << c.index << " to " << c.p;
-        if (c.changed) EXPECT_EQ(weight, c.weight) << c.index << " to " << c.p;
+        if (c.changed) { EXPECT_EQ(weight, c.weight) << c.index << " to " << c.p; }
     }
 }
 

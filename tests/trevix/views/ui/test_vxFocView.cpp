@@ -254,7 +254,7 @@ TEST_F(DocView, AZoomSetBeforeShowingAppliesOnFirstShow) {
     EXPECT_DOUBLE_EQ(user().pendingZoom(), 1.5);
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    QTest::qWaitFor([&] { return user().pendingZoom() < 0; }, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return user().pendingZoom() < 0; }, 1000));
     EXPECT_DOUBLE_EQ(view->zoom(), 1.5);
 }
 

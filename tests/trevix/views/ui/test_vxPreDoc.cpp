@@ -206,7 +206,7 @@ TEST_F(PreDoc, ABadHelpPackageIsReportedAndInstallsNothing) {
         closer.start(20);
         EXPECT_FALSE(window->installHelpFrom(package));
         EXPECT_FALSE(shown.isEmpty());
-        if (c.message) EXPECT_EQ(shown.toStdString(), c.message);
+        if (c.message) { EXPECT_EQ(shown.toStdString(), c.message); }
         EXPECT_TRUE(vx->helpDocId().empty());
         EXPECT_EQ(libraryFiles(), before);
     }

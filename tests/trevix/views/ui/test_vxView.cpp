@@ -99,8 +99,7 @@ TEST_F(DocWindow, F10MovesBetweenTheDocAndTheToolBar) {
     TfocViewCtl* master = window->masterViewCtl();
     window->activateWindow();
     master->setFocus();
-    QTest::qWaitFor([&] { return master->hasFocus(); }, 1000);
-    ASSERT_TRUE(master->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return master->hasFocus(); }, 1000));
     // Shift+F10 is the doc's own (its menu key).
     QTest::keyClick(master, Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_TRUE(master->hasFocus());
@@ -371,7 +370,7 @@ TEST(DocWindowMenus, EnablingFollowsTheWindow) {
         TvxMenuItem* item = findMenuItem(main.menu(), c.command);
         if (!item) item = findMenuItem(docs.menu(), c.command);
         EXPECT_EQ(item != nullptr, c.present) << c.what;
-        if (item && c.present) EXPECT_EQ(item->enabled, c.enabled) << c.what;
+        if (item && c.present) { EXPECT_EQ(item->enabled, c.enabled) << c.what; }
     }
     TvxPopModel main;
     buildMainMenu(main, help);

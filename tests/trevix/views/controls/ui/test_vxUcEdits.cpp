@@ -76,7 +76,7 @@ TEST(UcEdits, typingAndPastingKeepPlainText) {
 
 TEST(UcEdits, menuItemsAndCopyAll) {
     TucLinesEdit edit;
-    QContextMenuEvent none(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QContextMenuEvent none(QContextMenuEvent::Keyboard, QPoint(5, 5), QPoint(5, 5));
     QApplication::sendEvent(&edit, &none);
     EXPECT_FALSE(none.isAccepted());  // no popup, no menu
 
@@ -96,7 +96,9 @@ TEST(UcEdits, menuItemsAndCopyAll) {
             EXPECT_TRUE(item->enabled);
             edit.popup()->clickItem(item);
         }
-        if (item->tag == TucPlainEdPop::cmdSymbol || item->tag == TucPlainEdPop::cmdCut) EXPECT_FALSE(item->enabled);
+        if (item->tag == TucPlainEdPop::cmdSymbol || item->tag == TucPlainEdPop::cmdCut) {
+            EXPECT_FALSE(item->enabled);
+        }
     }
     EXPECT_EQ(QApplication::clipboard()->text(), "x\ny");
     EXPECT_FALSE(edit.textCursor().hasSelection());
@@ -120,7 +122,7 @@ TEST(UcEdits, viewRendersAHelpParagraphWithLinks) {
 
 TEST(UcEdits, lineEditMenu) {
     TucLineEdit edit;
-    QContextMenuEvent none(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QContextMenuEvent none(QContextMenuEvent::Keyboard, QPoint(5, 5), QPoint(5, 5));
     QApplication::sendEvent(&edit, &none);
     EXPECT_FALSE(none.isAccepted());
     edit.enablePopup(0);
