@@ -11,7 +11,7 @@ namespace trevix {
 
 TspinNumberFormat TspinNumberFormat::standard() {
     TspinNumberFormat f;
-    f.thousandSeparator = decimalSeparator() == ',' ? "." : ",";
+    f.thousandSeparator.assign(1, decimalSeparator() == ',' ? '.' : ',');
     return f;
 }
 
