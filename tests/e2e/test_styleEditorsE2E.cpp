@@ -244,6 +244,10 @@ void personPress(TpersonScript& script, const std::string& what, std::function<Q
     script.add("press " + what, [button] {
         QWidget* b = button();
         if (!b || !b->isVisible()) return false;
+        // A click meant for a dialog that is not yet the one taking the input (a dialog above it
+        // still closing) would be lost: the press waits until its window is active.
+        QWidget* modal = QApplication::activeModalWidget();
+        if ((modal && modal != b->window()) || !b->window()->isActiveWindow()) return false;
         personClick(b->mapToGlobal(b->rect().center()));
         return true;
     });
