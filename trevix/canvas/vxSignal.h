@@ -57,6 +57,8 @@ public:
     static constexpr int32_t kindColor = 6;
     static constexpr int32_t kindSize = 7;
     static constexpr int32_t kindSymbol = 9;
+    // The signal an object in charge gets when it must let go: it goes idle and drops its marks.
+    static constexpr int32_t kindReleaseFocus = 339;
     // The Delete key's virtual key code.
     static constexpr int16_t vkDelete = 46;
     // "Nothing" values that clear sets.

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int32_t cursorDefault = 0;
 constexpr int32_t cursorHand = -21;
-constexpr int32_t kindReleaseFocus = 339;
 // Hit kinds of the signal: a linked object's band, a link in text.
 constexpr int32_t hitLinkBand = 520;
 // The origin byte of a signal that an object popup menu's command sent (the signal's byteParam).
@@ -226,7 +225,7 @@ void Tdim::setMode(int16_t m) {
 bool Tdim::handlePopupSignal(std::unique_ptr<TobjPopup>& popup) {
     if (!signal) return true;
     TSL& sl = *signal;
-    if (sl.kind == kindReleaseFocus) {
+    if (sl.kind == TSL::kindReleaseFocus) {
         releaseFocus();
         if (popup && !popup->isActive()) deferFree(std::move(popup));
         return true;

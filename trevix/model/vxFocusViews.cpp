@@ -27,7 +27,6 @@ namespace {
 // Hosts are followed at most this far: a loop of hosts is damage, not a deep doc.
 constexpr int32_t maxHostDepth = 64;
 constexpr int32_t helpSlot = 4;
-constexpr int32_t kindReleaseFocus = 339;
 constexpr int32_t kindIdleTick = 557;
 constexpr uint8_t integrationHomeBase = 0;
 
@@ -265,7 +264,7 @@ void Tfocus::notifyViewAttach(bool attach) {
 void Tfocus::notifyViewDetach(TSL* signal) {
     if (signal)
         if (auto* holder = dynamic_cast<T2obj*>(signal->target)) {
-            signal->kind = kindReleaseFocus;
+            signal->kind = TSL::kindReleaseFocus;
             holder->u_actOnSignal(*signal);
         }
     marks->clearLayer();

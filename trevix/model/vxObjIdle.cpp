@@ -30,7 +30,6 @@ constexpr int16_t modeTreeUp = 680;
 constexpr int16_t modeTreeDown = 681;
 constexpr int16_t modeVacConnecting = 413;
 constexpr int32_t kindFollowLink = 13;
-constexpr int32_t kindReleaseFocus = 339;
 constexpr int32_t kindToIdle = 557;
 constexpr int32_t kindToPlaceholder = 411;
 constexpr int32_t hitNoDispatch = 307;
@@ -305,7 +304,7 @@ void T2obj::handleIdleSignal() {
     TSL& s = *signal;
     switch (s.kind) {
         case kindFollowLink: newLinkedDoc(); return;
-        case kindReleaseFocus: releaseToView(); return;
+        case TSL::kindReleaseFocus: releaseToView(); return;
         case kindToIdle: toIdle(); return;
         case kindToPlaceholder: toPlaceholder(); return;
         default: break;
@@ -347,7 +346,7 @@ void T2obj::handleIdleSignal() {
 
 void T2obj::onMode285() {
     if (!signal) return;
-    if (signal->kind == kindReleaseFocus) {
+    if (signal->kind == TSL::kindReleaseFocus) {
         placementEnded();
         deleteSelected();
         return;

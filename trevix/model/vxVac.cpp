@@ -19,7 +19,6 @@ namespace {
 // Signal kinds and keys (virtual-key codes, 400 added with Ctrl).
 constexpr int32_t kindConnectorStart = 411;
 constexpr int32_t kindConnectorEnd = 412;
-constexpr int32_t kindReleaseFocus = 339;
 constexpr int16_t keyEscape = 27;
 constexpr int16_t keyInsert = 45;
 constexpr int16_t keyF4 = 115;
@@ -381,7 +380,7 @@ void Tvac::releaseConnectorButton() {
 }
 
 void Tvac::actConnectorStart(TSL& s) {
-    if (s.kind == kindConnectorEnd || s.kind == kindReleaseFocus || (s.isKeyDown() && s.keyCode == keyEscape)) {
+    if (s.kind == kindConnectorEnd || s.kind == TSL::kindReleaseFocus || (s.isKeyDown() && s.keyCode == keyEscape)) {
         forgetHoverTarget();
         releaseConnectorButton();
         toIdle();

@@ -434,7 +434,7 @@ bool TMTDoc::hitTest(TSL& signal) {
 void TMTDoc::u_actOnSignal(TSL& s) {
     signal = &s;
     if (mode == modeFormulaEditing) {
-        if (s.hitCode == 307 || s.kind == 339) {
+        if (s.hitCode == 307 || s.kind == TSL::kindReleaseFocus) {
             endEdit(true);
             return;
         }
@@ -496,7 +496,7 @@ void TMTDoc::finishAfterEditor() {
     }
     setMode(modeFormulaIdle);
     dirty = true;
-    if (run && run->line && run->line->host) run->line->host->endEditOnRelease(signal && signal->kind == 339);
+    if (run && run->line && run->line->host) run->line->host->endEditOnRelease(signal && signal->kind == TSL::kindReleaseFocus);
 }
 
 std::unique_ptr<TMTServerData> TMTDoc::fetchEditorData() { return nullptr; }

@@ -11,6 +11,7 @@
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFont.h"
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
@@ -64,7 +65,6 @@ namespace {
 constexpr int32_t kindStartConnector = 411;
 constexpr int32_t kindStopConnector = 412;
 constexpr int32_t kindPlaceNew = 307;
-constexpr int32_t kindReleaseFocus = 339;
 constexpr int32_t kindGoToLinkedDoc = 13;
 constexpr int32_t kindInsertEquation = 15;
 constexpr int16_t modeNewObjectPlaced = 285;
@@ -962,7 +962,7 @@ void TvxView::placeNewObject(TvxButton& button, std::unique_ptr<T2obj> obj) {
     // The object in charge lets go before the new one takes the signal: it goes idle and drops
     // its marks (a selected text's highlight, an edit's caret), so that it does not stay shown
     // selected beside the new object.
-    if (s->target && s->target != cs->placeholder.get()) s->sendKind(kindReleaseFocus);
+    if (s->target && s->target != cs->placeholder.get()) s->sendKind(TSL::kindReleaseFocus);
     newHistoryStep(shortHint(button.toolTip().toStdString().c_str()));
     pendingStep_ = vx && vx->history ? vx->history->stepIndex : -1;
     struct Tguard {
