@@ -1,6 +1,7 @@
 #include "trevix/foundation/vxRoundedTrig.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace trevix {
 
@@ -173,9 +174,10 @@ bool roundedAngleOfVector(double y, double x, double& angle) {
 }
 
 bool roundedCosSin(long double m, double& c, double& s) {
-    if (!(m >= 0 && m < 16)) return false;
+    if (!(m >= 0 && m < 1024)) return false;
     // pi/2 = part1 + part2 + part3 to 135 bits; part1 and part2 have 33 bits, so their products
-    // by the quadrant count (below 11) are exact, and so is m - k * part1.
+    // by the quadrant count (below 652) are exact, and so is m - k * part1: both are multiples of
+    // m's last place, and the difference is below 1.
     constexpr long double part1 = 0x1.921fb544p0L, part2 = 0x1.0b4611a6p-34L, part3 = 0x1.3198a2e03707344ap-69L;
     const int k = static_cast<int>(static_cast<double>(m) * 0.6366197723675814 + 0.5);
     const long double r = ((m - k * part1) - k * part2) - k * part3;  // |r| <= pi/4
@@ -201,6 +203,40 @@ bool roundedCosSin(long double m, double& c, double& s) {
         default: break;
     }
     return roundedWithin(cv, reachOf(cv), c) && roundedWithin(sv, reachOf(sv), s);
+}
+
+namespace {
+
+// The extended work of roundedCosSin; a call of its own, so that none of it moves past the
+// control-word switches around it.
+[[gnu::noinline]] bool roundedCosSinCall(long double m, double& c, double& s) { return roundedCosSin(m, c, s); }
+
+}  // namespace
+
+bool roundedCosSinOfDouble(double x, double& c, double& s) {
+    const double a = std::fabs(x);
+    if (!(a < 1024)) return false;
+    bool ok = false;
+#if defined(__x86_64__) || defined(__i386__)
+    uint16_t word;
+    asm volatile("fnstcw %0" : "=m"(word));
+    // Rounding to nearest is what the library's results were rounded with.
+    if (word & 0x0C00) return false;
+    if ((word & 0x0300) == 0x0300) {
+        ok = roundedCosSinCall(a, c, s);
+    } else {
+        const uint16_t full = uint16_t(word | 0x0300);
+        asm volatile("fldcw %0" : : "m"(full) : "memory");
+        ok = roundedCosSinCall(a, c, s);
+        asm volatile("fldcw %0" : : "m"(word) : "memory");
+    }
+#else
+    ok = roundedCosSinCall(a, c, s);
+#endif
+    // cos is even and sin odd, and the library's values of -x lie as close to theirs as its
+    // values of x: the rounding that holds for one holds for the other.
+    if (ok && x < 0) s = -s;
+    return ok;
 }
 
 }  // namespace trevix

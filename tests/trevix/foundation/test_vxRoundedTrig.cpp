@@ -6,7 +6,9 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
+#include "trevix/foundation/vxFpuMode.h"
 #include "trevix/foundation/vxMathKernel.h"
 #include "trevix/foundation/vxMathVec.h"
 
@@ -79,7 +81,7 @@ TEST(RoundedTrig, CosinesAndSinesAreTheLibrarysWhereverTheyAnswer) {
     // Near the multiples of pi/2 and past the range the library answers.
     EXPECT_FALSE(roundedCosSin(kPi / 2, c, s));
     EXPECT_FALSE(roundedCosSin(-1, c, s));
-    EXPECT_FALSE(roundedCosSin(16, c, s));
+    EXPECT_FALSE(roundedCosSin(1024, c, s));
     EXPECT_FALSE(roundedCosSin(std::numeric_limits<long double>::quiet_NaN(), c, s));
     for (int i = 0; i < 300000; ++i) {
         // Extended angles as the bisector makes them: the mean of two doubles.
@@ -90,6 +92,41 @@ TEST(RoundedTrig, CosinesAndSinesAreTheLibrarysWhereverTheyAnswer) {
             << std::hexfloat << static_cast<double>(m);
     }
     EXPECT_GT(answered, 280000);
+}
+
+TEST(RoundedTrig, CosinesAndSinesOfDoublesAreTheLibrarysInAnyPrecision) {
+    // Angles of either sign over the whole range, small ones, and ones a formula's sampler walks.
+    std::mt19937_64 rng(6);
+    std::uniform_real_distribution<double> wide(-1024, 1024), narrow(-20, 20);
+    std::vector<double> angles;
+    for (int i = 0; i < 200000; ++i) angles.push_back(i % 2 ? wide(rng) : narrow(rng));
+    for (int i = 0; i < 20000; ++i) angles.push_back(i * 1e-3);
+    for (int k = -650; k <= 650; ++k) angles.push_back(k * 1.5707963267948966);  // the library's
+    const double refused[] = {1024, -1024, 0, -0.0, 1e-12, std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+    for (double x : refused) angles.push_back(x);
+    std::vector<double> wantC, wantS;
+    for (double x : angles) {
+        wantC.push_back(static_cast<double>(std::cos(static_cast<long double>(x))));
+        wantS.push_back(static_cast<double>(std::sin(static_cast<long double>(x))));
+    }
+    // In extended precision, and with the unit set to double precision as the interpreter runs.
+    for (const uint16_t mode : {fpuMaskedMode, uint16_t(0x123F)}) {
+        TfpuModeScope scope(mode);
+        size_t answered = 0;
+        for (size_t i = 0; i < angles.size(); ++i) {
+            double c = -2, s = -2;
+            if (!roundedCosSinOfDouble(angles[i], c, s)) continue;
+            ++answered;
+            ASSERT_TRUE(sameBits(c, wantC[i]) && sameBits(s, wantS[i])) << std::hexfloat << angles[i] << ' ' << mode;
+        }
+        EXPECT_GT(answered, angles.size() * 9 / 10) << mode;
+    }
+    double c, s;
+    for (double x : refused) EXPECT_FALSE(roundedCosSinOfDouble(x, c, s)) << x;
+    // Rounding otherwise than to nearest: the library is asked.
+    TfpuModeScope upward(0x1B3F);
+    EXPECT_FALSE(roundedCosSinOfDouble(1, c, s));
 }
 
 TEST(RoundedTrig, BisectorsKeepEveryBitOfTheExtendedComputation) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <limits>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "trevix/charts/vxChartsInit.h"
 #include "trevix/charts/vxDomainGaps.h"
 #include "trevix/charts/vxFuncMesher.h"
+#include "trevix/foundation/vxFpuMode.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/charts/vxPlotList.h"
 #include "trevix/charts/vxSubPlot.h"
@@ -683,6 +686,35 @@ TEST_F(Plots3D, FormulasAreSampledThroughTheInterpreter) {
         EXPECT_EQ(k.plot->surf->mirrorSide, k.mirror);
         k.plot->surf.reset();
     }
+}
+
+// A formula's sin and cos are the extended functions rounded to double, at every angle: those the
+// shortcut answers, those it leaves to the library, and one angle asked for twice.
+TEST_F(Plots3D, FormulaSinesAndCosinesAreTheExtendedOnesRounded) {
+    auto* curve = plot<TxyzitPlot>({u"x = cos(t)", u"y = sin(t)", u"z = cos(3*t) - sin(t*t) + sin(t)"});
+    std::vector<double> ts;
+    for (int i = 0; i < 20000; ++i) ts.push_back(i * 1e-3);
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> u(-40, 40);
+    for (int i = 0; i < 20000; ++i) ts.push_back(u(rng));
+    for (int k = -8; k <= 8; ++k) ts.push_back(k * 1.5707963267948966);
+    for (double t : {-0.0, 1e-300, -1e-9, 1023.999, 1024.0, -5000.25, 1e22})
+        ts.push_back(t);
+    auto rounded = [](long double (*f)(long double), double x) {
+        TmaskedFpuScope extended;
+        return static_cast<double>(f(x));
+    };
+    auto cosl = [](long double x) { return std::cos(x); };
+    auto sinl = [](long double x) { return std::sin(x); };
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (double t : ts) {
+        TvorxPnt p;
+        curve->pointAt(t, p);
+        const double z = rounded(cosl, 3 * t) - rounded(sinl, t * t) + rounded(sinl, t);
+        ASSERT_TRUE(same(p.x, rounded(cosl, t)) && same(p.y, rounded(sinl, t)) && same(p.z, z))
+            << std::hexfloat << t;
+    }
+    curve->finishRun(false);
 }
 
 // A chart of curves alone takes its 3D range from the curves' points; a curve's own box, when

@@ -2,10 +2,13 @@
 // numbers and quantities; results are quantities (plain floats while a formula plot holds the
 // engine).
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "trevix/foundation/vxFpuMode.h"
 #include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxMathKernels.h"
+#include "trevix/foundation/vxRoundedTrig.h"
 #include "trevix/quantities/vxQTypes.h"
 #include "trevix/quantities/vxQUnit.h"
 #include "trevix/scripting/python/vxPy.h"
@@ -363,6 +366,33 @@ PyObject* plainFunction(const Tfunc& f, TpiEngine& e, PyObject* args) {
     return newQuantity(nullptr, masked([&] { return f.op(x); }));
 }
 
+// The cosine and sine of the angle asked for last: a formula mostly wants both of one angle.
+struct TcosSinMemo {
+    uint64_t angleBits = 0;
+    bool set = false;
+    double c = 0, s = 0;
+};
+
+TcosSinMemo cosSinMemo;
+
+// sin (mode 0) or cos (mode 1). While a formula plot holds the engine a plain float gives the
+// double the extended function rounds to, without the general path's mode switch wherever the
+// rounded shortcut answers.
+PyObject* sineOrCosine(const Tfunc& f, TpiEngine& e, PyObject* args) {
+    PyObject* x = e.holder && argCount(e, args) == 1 ? argOf(e, args, 0) : nullptr;
+    if (!x || !e.isFloatExact(x)) return plainFunction(f, e, args);
+    const double v = e.api.PyFloat_AsDouble(x);
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    TcosSinMemo& m = cosSinMemo;
+    if (!m.set || m.angleBits != bits) {
+        double c, s;
+        if (!roundedCosSinOfDouble(v, c, s)) return plainFunction(f, e, args);
+        m = {bits, true, c, s};
+    }
+    return e.api.PyFloat_FromDouble(f.mode ? m.c : m.s);
+}
+
 // An angle in radians, shown in degrees when asked.
 PyObject* angleResult(long double radians, bool degrees) {
     auto format = Tfnu::createForType(int16_t(qt::Angle));
@@ -458,8 +488,8 @@ const Tfunc functions[] = {
     {"log2", "log2(p)", logarithm, 1},
     {"log10", "log10(p)", logarithm, 2},
     {"ln", "ln(p)", logarithm, 3},
-    {"sin", "sin(num)", plainFunction, 0, sinOf},
-    {"cos", "cos(num)", plainFunction, 0, cosOf},
+    {"sin", "sin(num)", sineOrCosine, 0, sinOf},
+    {"cos", "cos(num)", sineOrCosine, 1, cosOf},
     {"tan", "tan(num)", plainFunction, 0, tanOf},
     {"cot", "cot(num)", plainFunction, 0, cotOf},
     {"sec", "sec(num)", plainFunction, 0, secOf},
