@@ -366,7 +366,12 @@ void TpiModule::forgetPython() {
 
 void TpiModule::addBoundMethod(const std::string& name, const TpiBoundMethod& method, const std::string& doc) {
     if (initialized_ && count_ == capacity_ && count_ > 0) throw TvxException("Module-memory limit");
-    TpiMethods::addBoundMethod(name, method, doc);
+    addFunction(name, pyBoundEntry(method), doc);
+}
+
+void TpiModule::addFunction(const std::string& name, py::PyCFunction cfunc, const std::string& doc) {
+    if (initialized_ && count_ == capacity_ && count_ > 0) throw TvxException("Module-memory limit");
+    addMethod(name, cfunc, doc);
     if (initialized_ && moduleObject_) {
         TpiEngine& e = holderEngine();
         for (int32_t i = 0; i < count_; ++i)

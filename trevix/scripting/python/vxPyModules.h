@@ -202,6 +202,8 @@ public:
     int32_t growthStep() const override { return 100; }
     // Refuses to grow a full table of a live module: Exception "Module-memory limit".
     void addBoundMethod(const std::string& name, const TpiBoundMethod& method, const std::string& doc) override;
+    // The same for a plain entry, which Python calls directly (METH_VARARGS).
+    void addFunction(const std::string& name, py::PyCFunction cfunc, const std::string& doc);
 
     const std::string& name() const { return name_; }
     std::string alias;

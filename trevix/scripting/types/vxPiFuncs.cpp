@@ -1,9 +1,13 @@
 // The maths functions and constants of the trevix module. Every function accepts plain Python
 // numbers and quantities; results are quantities (plain floats while a formula plot holds the
 // engine).
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "trevix/foundation/vxFpuMode.h"
 #include "trevix/foundation/vxMath.h"
@@ -12,6 +16,8 @@
 #include "trevix/quantities/vxQTypes.h"
 #include "trevix/quantities/vxQUnit.h"
 #include "trevix/scripting/python/vxPy.h"
+#include "trevix/scripting/python/vxPyModules.h"
+#include "trevix/scripting/python/vxPyRecords.h"
 #include "trevix/scripting/types/vxPiQ.h"
 
 namespace trevix {
@@ -524,6 +530,19 @@ const Tfunc functions[] = {
     {"argcsch", "argcsch(num)", plainFunction, 0, argcschOf},
 };
 
+// One entry of its own per function, so that a call reaches the table without a thunk.
+template <size_t I>
+PyObject* tableEntry(PyObject* self, PyObject* args) {
+    return mathEntry(const_cast<Tfunc*>(&functions[I]), self, args);
+}
+
+template <size_t... I>
+constexpr std::array<py::PyCFunction, sizeof...(I)> entriesOf(std::index_sequence<I...>) {
+    return {&tableEntry<I>...};
+}
+
+constexpr auto tableEntries = entriesOf(std::make_index_sequence<std::size(functions)>());
+
 // ---- constants -------------------------------------------------------------------------------------------
 
 struct Tconstant {
@@ -571,7 +590,8 @@ TpiQ* cachedConstant(TpiEngine& e, size_t slot) {
 }  // namespace
 
 void registerMathFuncs(TpiModule& module) {
-    for (const Tfunc& f : functions) module.addBoundMethod(f.name, {const_cast<Tfunc*>(&f), mathEntry}, f.doc);
+    for (size_t i = 0; i < std::size(functions); ++i)
+        module.addFunction(functions[i].name, tableEntries[i], functions[i].doc);
 }
 
 void registerConstants(TpiModule& module) {
