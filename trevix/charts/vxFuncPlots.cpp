@@ -1,6 +1,8 @@
 #include "trevix/charts/vxFuncPlots.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <new>
@@ -410,8 +412,7 @@ void TbasicFuncPlot::showMessages(const void* owner) {
     messagePending = false;
 }
 
-py::PyObject* TbasicFuncPlot::callFunction(const std::vector<double>& args, const std::string& params,
-                                           const std::string& results) {
+py::PyObject* TbasicFuncPlot::callFunction(const std::vector<double>& args, const char* params, const char* results) {
     if (formulaLines.empty()) return nullptr;
     if (!running && !prepareEngine()) return nullptr;
     if (!running) return nullptr;
@@ -421,9 +422,23 @@ py::PyObject* TbasicFuncPlot::callFunction(const std::vector<double>& args, cons
     }
     TpiEngine& e = *shared().engine;
     const int32_t n = int32_t(args.size());
-    if (!pyArgs) pyArgs = e.api.PyTuple_New(n);
+    if (!pyArgs) {
+        pyArgs = e.api.PyTuple_New(n);
+        pyArgValues.clear();
+    }
     if (!pyArgs) endPaint();
-    for (int32_t i = 0; i < n; ++i) e.api.PyTuple_SetItem(pyArgs, i, e.api.PyFloat_FromDouble(args[size_t(i)]));
+    const bool known = pyArgValues.size() == args.size();
+    for (int32_t i = 0; i < n; ++i) {
+        const double v = args[size_t(i)];
+        if (known && std::memcmp(&pyArgValues[size_t(i)], &v, sizeof v) == 0) continue;
+        py::PyObject* f = e.api.PyFloat_FromDouble(v);
+        e.api.PyTuple_SetItem(pyArgs, i, f);
+        if (!f) {
+            pyArgValues.clear();
+            endPaint();
+        }
+    }
+    pyArgValues = args;
     py::PyObject* r = e.callObject(pyFunction, pyArgs);
     if (!r) checkCallError();
     return r;
@@ -441,19 +456,24 @@ bool TbasicFuncPlot::resultNumber(py::PyObject* obj, double& v) const {
     return true;
 }
 
-bool TbasicFuncPlot::resultTuple(py::PyObject* obj, int32_t n, std::vector<double>& out) const {
+bool TbasicFuncPlot::resultTuple(py::PyObject* obj, int32_t n, double* out) const {
     TpiEngine* e = shared().engine;
-    out.assign(size_t(n), funcNaN);
+    std::fill(out, out + n, funcNaN);
     if (!e || !obj || e->tupleSize(obj) != n) return false;
     bool all = true;
     for (int32_t i = 0; i < n; ++i) {
         double v = funcNaN;
         if (resultNumber(e->api.PyTuple_GetItem(obj, i), v))
-            out[size_t(i)] = v;
+            out[i] = v;
         else
             all = false;
     }
     return all;
+}
+
+bool TbasicFuncPlot::resultTuple(py::PyObject* obj, int32_t n, std::vector<double>& out) const {
+    out.resize(size_t(n));
+    return resultTuple(obj, n, out.data());
 }
 
 void TbasicFuncPlot::releaseResult(py::PyObject* obj) const {

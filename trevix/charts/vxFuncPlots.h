@@ -82,10 +82,12 @@ public:
     void showMessages(const void* owner);
     // One call of the function with the arguments; a result (a new reference) or nullptr after
     // checkCallError. Nothing is called without statements or without an engine.
-    py::PyObject* callFunction(const std::vector<double>& args, const std::string& params, const std::string& results);
+    py::PyObject* callFunction(const std::vector<double>& args, const char* params, const char* results);
     // The number, or false (a pending conversion error is cleared).
     bool resultNumber(py::PyObject* obj, double& v) const;
-    // Items of a tuple of exactly n numbers, or false.
+    // Items of a tuple of exactly n numbers, or false; out[0..n) is set in any case, NaN where an
+    // item is missing or no number.
+    bool resultTuple(py::PyObject* obj, int32_t n, double* out) const;
     bool resultTuple(py::PyObject* obj, int32_t n, std::vector<double>& out) const;
     void releaseResult(py::PyObject* obj) const;
 
@@ -96,6 +98,8 @@ public:
     std::string functionName;
     int32_t engineStamp = -1;
     py::PyObject* pyArgs = nullptr;
+    // The values whose floats pyArgs holds: an argument that stays the same keeps its float.
+    std::vector<double> pyArgValues;
     bool cancelWindowShown = false;
     bool reportMessages = false;
     bool messagePending = false;

@@ -1,6 +1,8 @@
 #include "trevix/foundation/vxRoundedTrig.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace trevix {
@@ -174,10 +176,9 @@ bool roundedAngleOfVector(double y, double x, double& angle) {
 }
 
 bool roundedCosSin(long double m, double& c, double& s) {
-    if (!(m >= 0 && m < 1024)) return false;
+    if (!(m >= 0 && m < 16)) return false;
     // pi/2 = part1 + part2 + part3 to 135 bits; part1 and part2 have 33 bits, so their products
-    // by the quadrant count (below 652) are exact, and so is m - k * part1: both are multiples of
-    // m's last place, and the difference is below 1.
+    // by the quadrant count (below 11) are exact, and so is m - k * part1.
     constexpr long double part1 = 0x1.921fb544p0L, part2 = 0x1.0b4611a6p-34L, part3 = 0x1.3198a2e03707344ap-69L;
     const int k = static_cast<int>(static_cast<double>(m) * 0.6366197723675814 + 0.5);
     const long double r = ((m - k * part1) - k * part2) - k * part3;  // |r| <= pi/4
@@ -207,36 +208,122 @@ bool roundedCosSin(long double m, double& c, double& s) {
 
 namespace {
 
-// The extended work of roundedCosSin; a call of its own, so that none of it moves past the
-// control-word switches around it.
-[[gnu::noinline]] bool roundedCosSinCall(long double m, double& c, double& s) { return roundedCosSin(m, c, s); }
+// A value as the unevaluated sum of two doubles, |lo| at most half a unit of hi's last place once
+// normalised.
+struct Tdd {
+    double hi, lo;
+};
+
+inline Tdd twoSum(double a, double b) {
+    const double s = a + b, bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+
+// |a| >= |b|, or a zero.
+inline Tdd quickTwoSum(double a, double b) {
+    const double s = a + b;
+    return {s, b - (s - a)};
+}
+
+// The exact product, by halving both factors into 26-bit parts.
+inline Tdd twoProduct(double a, double b) {
+    constexpr double splitter = 134217729.0;  // 2^27 + 1
+    const double p = a * b;
+    double t = splitter * a;
+    const double ah = t - (t - a), al = a - ah;
+    t = splitter * b;
+    const double bh = t - (t - b), bl = b - bh;
+    return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+
+struct TsinCosDd {
+    Tdd sin, cos;
+};
+
+constexpr Tdd toDd(long double hi, double lo) {
+    const double h = static_cast<double>(hi);
+    return {h, static_cast<double>((hi - h) + lo)};
+}
+
+constexpr std::array<TsinCosDd, 52> makeSinCosDd() {
+    std::array<TsinCosDd, 52> t{};
+    for (size_t j = 0; j < t.size(); ++j)
+        t[j] = {toDd(sinCosTable[j].sinHi, sinCosTable[j].sinLo), toDd(sinCosTable[j].cosHi, sinCosTable[j].cosLo)};
+    return t;
+}
+
+// sin and cos of j / 64 to about 106 bits.
+constexpr std::array<TsinCosDd, 52> sinCosDd = makeSinCosDd();
+
+bool roundedWithin(const Tdd& v, double& out) {
+    // Ours within 2^-66 relative, the library's within 2 units of extended's last place.
+    const double e = std::fabs(v.hi) * 0x1p-60;
+    const double lo = v.hi + (v.lo - e), hi = v.hi + (v.lo + e);
+    out = lo;
+    return lo == hi;
+}
+
+// The results were rounded to nearest, on the x87 unit and in SSE.
+bool roundsToNearest() {
+#if defined(__x86_64__) || defined(__i386__)
+    uint16_t word;
+    uint32_t sse;
+    asm volatile("fnstcw %0" : "=m"(word));
+    asm volatile("stmxcsr %0" : "=m"(sse));
+    return (word & 0x0C00) == 0 && (sse & 0x6000) == 0;
+#else
+    return true;
+#endif
+}
 
 }  // namespace
 
 bool roundedCosSinOfDouble(double x, double& c, double& s) {
     const double a = std::fabs(x);
-    if (!(a < 1024)) return false;
-    bool ok = false;
-#if defined(__x86_64__) || defined(__i386__)
-    uint16_t word;
-    asm volatile("fnstcw %0" : "=m"(word));
-    // Rounding to nearest is what the library's results were rounded with.
-    if (word & 0x0C00) return false;
-    if ((word & 0x0300) == 0x0300) {
-        ok = roundedCosSinCall(a, c, s);
-    } else {
-        const uint16_t full = uint16_t(word | 0x0300);
-        asm volatile("fldcw %0" : : "m"(full) : "memory");
-        ok = roundedCosSinCall(a, c, s);
-        asm volatile("fldcw %0" : : "m"(word) : "memory");
+    if (!(a < 1024) || !roundsToNearest()) return false;
+    // pi/2 = p1 + p2 + p3 + p4 to 175 bits. p1 and p2 have 33 bits, so their products by the
+    // quadrant count (below 652) are exact, and so is a - k * p1, two close numbers.
+    constexpr double p1 = 0x1.921fb544p0, p2 = 0x1.0b4611a6p-34, p3 = 0x1.3198a2e037073p-69,
+                     p4 = 0x1.129024e088a68p-123;
+    const int k = static_cast<int>(a * 0.6366197723675814 + 0.5);
+    const double kd = k;
+    const Tdd r1 = twoSum(a - kd * p1, -(kd * p2));
+    const Tdd q = twoProduct(kd, p3);
+    const Tdd r2 = twoSum(r1.hi, -q.hi);
+    Tdd r = quickTwoSum(r2.hi, r2.lo + (r1.lo - q.lo - kd * p4));  // |r| <= pi/4
+    // Near a multiple of pi/2 the small value's relative error grows: left to the library.
+    if (!(std::fabs(r.hi) >= 0x1p-30)) return false;
+    const bool negative = r.hi < 0;
+    if (negative) r = {-r.hi, -r.lo};
+    // sin and cos of r = j / 64 + d, |d| <= 1/128, from the table and short polynomials of d.
+    const int j = static_cast<int>(r.hi * 64 + 0.5);
+    const double dh = r.hi - j / 64.0, dl = r.lo;  // dh exact
+    const double d = dh + dl, z = d * d;
+    const double sinTail = d * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040)));  // sin d - d
+    const double cosLess1 = z * (-0.5 + z * (1.0 / 24 + z * (-1.0 / 720)));  // cos d - 1
+    const TsinCosDd& t = sinCosDd[size_t(j)];
+    const Tdd cd = twoProduct(t.cos.hi, dh), sd = twoProduct(t.sin.hi, dh);
+    // sin(c + d) = sin c + cos c * d + (cos c * (sin d - d) + sin c * (cos d - 1))
+    const Tdd s1 = twoSum(t.sin.hi, cd.hi);
+    Tdd sr = quickTwoSum(s1.hi, s1.lo + (cd.lo + t.cos.hi * dl + t.cos.lo * dh + t.cos.hi * sinTail +
+                                         t.sin.hi * cosLess1 + t.sin.lo));
+    // cos(c + d) = cos c - sin c * d + (cos c * (cos d - 1) - sin c * (sin d - d))
+    const Tdd c1 = twoSum(t.cos.hi, -sd.hi);
+    const Tdd cr = quickTwoSum(c1.hi, c1.lo + (t.cos.lo - sd.lo - t.sin.hi * dl - t.sin.lo * dh +
+                                               t.cos.hi * cosLess1 - t.sin.hi * sinTail));
+    if (negative) sr = {-sr.hi, -sr.lo};
+    Tdd cv = cr, sv = sr;
+    switch (k & 3) {
+        case 1: cv = {-sr.hi, -sr.lo}, sv = cr; break;
+        case 2: cv = {-cr.hi, -cr.lo}, sv = {-sr.hi, -sr.lo}; break;
+        case 3: cv = sr, sv = {-cr.hi, -cr.lo}; break;
+        default: break;
     }
-#else
-    ok = roundedCosSinCall(a, c, s);
-#endif
+    if (!roundedWithin(cv, c) || !roundedWithin(sv, s)) return false;
     // cos is even and sin odd, and the library's values of -x lie as close to theirs as its
     // values of x: the rounding that holds for one holds for the other.
-    if (ok && x < 0) s = -s;
-    return ok;
+    if (x < 0) s = -s;
+    return true;
 }
 
 }  // namespace trevix

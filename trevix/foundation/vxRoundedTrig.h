@@ -11,12 +11,12 @@ namespace trevix {
 // The angle of (x, y) in [0, 2pi) as double(atan2l(y, x) [+ 2pi in extended]); false for a zero,
 // infinite or NaN component or where the rounding is open.
 bool roundedAngleOfVector(double y, double x, double& angle);
-// double(cosl(m)) and double(sinl(m)) for m in [0, 1024); false outside, near a multiple of pi/2
-// or where either rounding is open. The x87 unit must compute in extended precision.
+// double(cosl(m)) and double(sinl(m)) for m in [0, 16); false outside, near a multiple of pi/2 or
+// where either rounding is open.
 bool roundedCosSin(long double m, double& c, double& s);
 // The same for a double x with |x| < 1024, as cosl and sinl give them in extended precision
-// rounding to nearest, whatever precision the x87 unit is set to (it is switched for the call).
-// False also while it rounds otherwise than to nearest.
+// rounding to nearest, in double-double arithmetic alone, so the x87 unit's precision setting
+// does not matter. False also while the rounding is not to nearest.
 bool roundedCosSinOfDouble(double x, double& c, double& s);
 
 }  // namespace trevix

@@ -120,7 +120,7 @@ void T3FuncPlot::applyStyleFrom(TdiffPlotCfg* cfg) {
     restyleSubPlots();
 }
 
-py::PyObject* T3FuncPlot::evaluate(const std::string& params, const std::string& returns) {
+py::PyObject* T3FuncPlot::evaluate(const char* params, const char* returns) {
     return callFunction(args_, params, returns);
 }
 
@@ -292,7 +292,7 @@ void TxyzitPlot::pointAt(double t, TvorxPnt& raw) {
     args_.assign({nan, nan, nan, t});
     py::PyObject* r = evaluate("x, y, z, t", "x, y, z");
     if (!r) return;
-    std::vector<double> v;
+    double v[3];
     // Each coordinate is taken when it converts.
     resultTuple(r, 3, v);
     raw = {v[0], v[1], v[2]};
@@ -308,7 +308,7 @@ void TraaitPlot::pointAt(double t, TvorxPnt& raw) {
     args_.assign({0, 0, 0, nan, nan, nan, t});
     py::PyObject* r = evaluate("originX, originY, originZ, azm, colat, r, t", "originX, originY, originZ, azm, colat, r");
     if (!r) return;
-    std::vector<double> v;
+    double v[6];
     if (resultTuple(r, 6, v)) sphericalPoint(v[0], v[1], v[2], v[3], v[4], v[5], raw);
     releaseResult(r);
 }
@@ -322,7 +322,7 @@ void TrazitPlot::pointAt(double t, TvorxPnt& raw) {
     args_.assign({0, 0, 0, nan, nan, nan, t});
     py::PyObject* r = evaluate("originX, originY, originZ, azm, z, r, t", "originX, originY, originZ, azm, z, r");
     if (!r) return;
-    std::vector<double> v;
+    double v[6];
     if (resultTuple(r, 6, v)) cylindricalPoint(v[0], v[1], v[2], v[3], v[4], v[5], raw);
     releaseResult(r);
 }
@@ -612,7 +612,7 @@ void TxyziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     args_.assign({nan, nan, nan, u, v});
     py::PyObject* r = evaluate("x, y, z, u, v", "x, y, z");
     if (!r) return;
-    std::vector<double> w;
+    double w[3];
     resultTuple(r, 3, w);
     raw = {w[0], w[1], w[2]};
     releaseResult(r);
@@ -628,7 +628,7 @@ void TraaiuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     py::PyObject* r =
         evaluate("originX, originY, originZ, azm, colat, r, u, v", "originX, originY, originZ, azm, colat, r");
     if (!r) return;
-    std::vector<double> w;
+    double w[6];
     if (resultTuple(r, 6, w)) {
         sphericalPoint(w[0], w[1], w[2], w[3], w[4], w[5], raw);
         setMirrorSide(std::sin(w[4]) < 0);
@@ -654,7 +654,7 @@ void TriaaPlot::pointAt(double u, double v, TvorxPnt& raw) {
     args_.assign({0, 0, 0, nan, u, v});
     py::PyObject* r = evaluate("originX, originY, originZ, r, azm, colat", "originX, originY, originZ, r");
     if (!r) return;
-    std::vector<double> w;
+    double w[4];
     if (resultTuple(r, 4, w)) {
         sphericalPoint(w[0], w[1], w[2], u, v, w[3], raw);
         setMirrorSide(std::sin(v) < 0);
@@ -671,7 +671,7 @@ void TraziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     args_.assign({0, 0, 0, nan, nan, nan, u, v});
     py::PyObject* r = evaluate("originX, originY, originZ, azm, z, r, u, v", "originX, originY, originZ, azm, z, r");
     if (!r) return;
-    std::vector<double> w;
+    double w[6];
     if (resultTuple(r, 6, w)) {
         cylindricalPoint(w[0], w[1], w[2], w[3], w[4], w[5], raw);
         setMirrorSide(w[5] < 0);

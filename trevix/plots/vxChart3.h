@@ -49,7 +49,7 @@ protected:
     // The end of every leaf constructor: axes, domains and the kind's first style.
     void initKind(int32_t preset);
     // One call of the formula with the plot's reused arguments; the result or nullptr.
-    py::PyObject* evaluate(const std::string& params, const std::string& returns);
+    py::PyObject* evaluate(const char* params, const char* returns);
     // The chart's 3D box, or the default box without a chart.
     void sceneBox(double box[6]) const;
     // Reads the stored own box (flag, then six doubles when set) whole before taking it.

@@ -81,7 +81,7 @@ TEST(RoundedTrig, CosinesAndSinesAreTheLibrarysWhereverTheyAnswer) {
     // Near the multiples of pi/2 and past the range the library answers.
     EXPECT_FALSE(roundedCosSin(kPi / 2, c, s));
     EXPECT_FALSE(roundedCosSin(-1, c, s));
-    EXPECT_FALSE(roundedCosSin(1024, c, s));
+    EXPECT_FALSE(roundedCosSin(16, c, s));
     EXPECT_FALSE(roundedCosSin(std::numeric_limits<long double>::quiet_NaN(), c, s));
     for (int i = 0; i < 300000; ++i) {
         // Extended angles as the bisector makes them: the mean of two doubles.
