@@ -370,8 +370,16 @@ void TpiModule::addBoundMethod(const std::string& name, const TpiBoundMethod& me
 }
 
 void TpiModule::addFunction(const std::string& name, py::PyCFunction cfunc, const std::string& doc) {
+    addLiveEntry(name, reinterpret_cast<void*>(cfunc), py::METH_VARARGS, doc);
+}
+
+void TpiModule::addFunction(const std::string& name, py::PyCFunctionFast cfunc, const std::string& doc) {
+    addLiveEntry(name, reinterpret_cast<void*>(cfunc), py::METH_FASTCALL, doc);
+}
+
+void TpiModule::addLiveEntry(const std::string& name, void* cfunc, int flags, const std::string& doc) {
     if (initialized_ && count_ == capacity_ && count_ > 0) throw TvxException("Module-memory limit");
-    addMethod(name, cfunc, doc);
+    addEntry(name, cfunc, flags, doc);
     if (initialized_ && moduleObject_) {
         TpiEngine& e = holderEngine();
         for (int32_t i = 0; i < count_; ++i)

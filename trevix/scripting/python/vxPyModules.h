@@ -202,8 +202,10 @@ public:
     int32_t growthStep() const override { return 100; }
     // Refuses to grow a full table of a live module: Exception "Module-memory limit".
     void addBoundMethod(const std::string& name, const TpiBoundMethod& method, const std::string& doc) override;
-    // The same for a plain entry, which Python calls directly (METH_VARARGS).
+    // The same for a plain entry, which Python calls directly (METH_VARARGS), and for one that
+    // takes its arguments as an array (METH_FASTCALL).
     void addFunction(const std::string& name, py::PyCFunction cfunc, const std::string& doc);
+    void addFunction(const std::string& name, py::PyCFunctionFast cfunc, const std::string& doc);
 
     const std::string& name() const { return name_; }
     std::string alias;
@@ -268,6 +270,9 @@ protected:
     bool pythonHoldsTable() const override { return initialized() || moduleObject_ != nullptr; }
 
 private:
+    // An entry added to the table and, in a live module, to its dictionary at once.
+    void addLiveEntry(const std::string& name, void* cfunc, int flags, const std::string& doc);
+
     TpiEngine* engine_ = nullptr;
     std::string name_;
     py::PyModuleDef def_{};

@@ -29,6 +29,7 @@ inline constexpr int Py_eval_input = 258;
 // Method flags.
 inline constexpr int METH_VARARGS = 0x0001;
 inline constexpr int METH_KEYWORDS = 0x0002;
+inline constexpr int METH_FASTCALL = 0x0080;
 
 // Rich comparison operators.
 inline constexpr int Py_LT = 0;
@@ -39,6 +40,7 @@ inline constexpr int Py_GT = 4;
 inline constexpr int Py_GE = 5;
 
 using PyCFunction = PyObject* (*)(PyObject* self, PyObject* args);
+using PyCFunctionFast = PyObject* (*)(PyObject* self, PyObject* const* args, Py_ssize_t nargs);
 using unaryfunc = PyObject* (*)(PyObject*);
 using binaryfunc = PyObject* (*)(PyObject*, PyObject*);
 using ternaryfunc = PyObject* (*)(PyObject*, PyObject*, PyObject*);

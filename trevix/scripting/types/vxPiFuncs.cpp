@@ -39,13 +39,6 @@ struct Tfunc {
     long double (*op)(long double) = nullptr;
 };
 
-PyObject* mathEntry(void* object, PyObject*, PyObject* args) {
-    return pyEntry<PyObject*>(nullptr, [&] {
-        const Tfunc& f = *static_cast<const Tfunc*>(object);
-        return f.body(f, pyEngine(), args);
-    });
-}
-
 py::Py_ssize_t argCount(TpiEngine& e, PyObject* args) { return args ? e.tupleSize(args) : 0; }
 PyObject* argOf(TpiEngine& e, PyObject* args, py::Py_ssize_t i) { return e.api.PyTuple_GetItem(args, i); }
 
@@ -372,33 +365,6 @@ PyObject* plainFunction(const Tfunc& f, TpiEngine& e, PyObject* args) {
     return newQuantity(nullptr, masked([&] { return f.op(x); }));
 }
 
-// The cosine and sine of the angle asked for last: a formula mostly wants both of one angle.
-struct TcosSinMemo {
-    uint64_t angleBits = 0;
-    bool set = false;
-    double c = 0, s = 0;
-};
-
-TcosSinMemo cosSinMemo;
-
-// sin (mode 0) or cos (mode 1). While a formula plot holds the engine a plain float gives the
-// double the extended function rounds to, without the general path's mode switch wherever the
-// rounded shortcut answers.
-PyObject* sineOrCosine(const Tfunc& f, TpiEngine& e, PyObject* args) {
-    PyObject* x = e.holder && argCount(e, args) == 1 ? argOf(e, args, 0) : nullptr;
-    if (!x || !e.isFloatExact(x)) return plainFunction(f, e, args);
-    const double v = e.api.PyFloat_AsDouble(x);
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    TcosSinMemo& m = cosSinMemo;
-    if (!m.set || m.angleBits != bits) {
-        double c, s;
-        if (!roundedCosSinOfDouble(v, c, s)) return plainFunction(f, e, args);
-        m = {bits, true, c, s};
-    }
-    return e.api.PyFloat_FromDouble(f.mode ? m.c : m.s);
-}
-
 // An angle in radians, shown in degrees when asked.
 PyObject* angleResult(long double radians, bool degrees) {
     auto format = Tfnu::createForType(int16_t(qt::Angle));
@@ -462,6 +428,32 @@ long double argcothOf(long double x) { return std::atanh(1 / x); }
 long double argsechOf(long double x) { return std::acosh(1 / x); }
 long double argcschOf(long double x) { return std::asinh(1 / x); }
 
+// The cosine and sine of the angle asked for last: a formula mostly wants both of one angle.
+struct TcosSinMemo {
+    uint64_t angleBits = 0;
+    bool set = false;
+    double c = 0, s = 0;
+};
+
+TcosSinMemo cosSinMemo;
+
+// sin or cos of a plain float while a formula plot holds the engine: the double that the extended
+// function rounds to, where the rounded shortcut answers; nullptr otherwise, and for every other
+// function.
+PyObject* formulaSinOrCos(const Tfunc& f, TpiEngine& e, PyObject* x) {
+    if ((f.op != sinOf && f.op != cosOf) || !e.holder || !e.isFloatExact(x)) return nullptr;
+    const double v = e.api.PyFloat_AsDouble(x);
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    TcosSinMemo& m = cosSinMemo;
+    if (!m.set || m.angleBits != bits) {
+        double c, s;
+        if (!roundedCosSinOfDouble(v, c, s)) return nullptr;
+        m = {bits, true, c, s};
+    }
+    return e.api.PyFloat_FromDouble(f.op == cosOf ? m.c : m.s);
+}
+
 const Tfunc functions[] = {
     {"ieRange", "ieRange(start, stop, step)", ieRange},
     {"iRange", "iRange(start, stop, step)", iRange},
@@ -494,8 +486,8 @@ const Tfunc functions[] = {
     {"log2", "log2(p)", logarithm, 1},
     {"log10", "log10(p)", logarithm, 2},
     {"ln", "ln(p)", logarithm, 3},
-    {"sin", "sin(num)", sineOrCosine, 0, sinOf},
-    {"cos", "cos(num)", sineOrCosine, 1, cosOf},
+    {"sin", "sin(num)", plainFunction, 0, sinOf},
+    {"cos", "cos(num)", plainFunction, 0, cosOf},
     {"tan", "tan(num)", plainFunction, 0, tanOf},
     {"cot", "cot(num)", plainFunction, 0, cotOf},
     {"sec", "sec(num)", plainFunction, 0, secOf},
@@ -530,14 +522,29 @@ const Tfunc functions[] = {
     {"argcsch", "argcsch(num)", plainFunction, 0, argcschOf},
 };
 
+// A call of a function with Python's argument array: the functions' bodies take the tuple.
+PyObject* callTableFunction(const Tfunc& f, PyObject* const* args, py::Py_ssize_t count) {
+    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
+        TpiEngine& e = pyEngine();
+        if (count == 1)
+            if (PyObject* r = formulaSinOrCos(f, e, args[0])) return r;
+        struct Ttuple {
+            TpiEngine& e;
+            PyObject* items;
+            ~Ttuple() { e.decRef(items); }
+        } tuple{e, e.makeTuple(args, int32_t(count))};
+        return f.body(f, e, tuple.items);
+    });
+}
+
 // One entry of its own per function, so that a call reaches the table without a thunk.
 template <size_t I>
-PyObject* tableEntry(PyObject* self, PyObject* args) {
-    return mathEntry(const_cast<Tfunc*>(&functions[I]), self, args);
+PyObject* tableEntry(PyObject*, PyObject* const* args, py::Py_ssize_t count) {
+    return callTableFunction(functions[I], args, count);
 }
 
 template <size_t... I>
-constexpr std::array<py::PyCFunction, sizeof...(I)> entriesOf(std::index_sequence<I...>) {
+constexpr std::array<py::PyCFunctionFast, sizeof...(I)> entriesOf(std::index_sequence<I...>) {
     return {&tableEntry<I>...};
 }
 
