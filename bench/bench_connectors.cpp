@@ -41,16 +41,6 @@ struct TwireScene {
     std::vector<std::vector<TcoP>> polylines;
 };
 
-testing::TtestShape* benchShapeAt(TCSystem& cs, double left, double top, double w, double h) {
-    auto* o = new testing::TtestShape();
-    o->left = left;
-    o->top = top;
-    o->width = w;
-    o->height = h;
-    cs.addObject(o);
-    return o;
-}
-
 void styled(Twr& w, Tcolor32 colour) {
     w.pen->setColorWidth(colour, 60);
     w.lineStyle = 1;
@@ -77,11 +67,11 @@ std::unique_ptr<TwireScene> makeWireScene() {
         s->wires.push_back(w);
     }
     // The hub right of the grid; its targets in a column at the picture's right edge.
-    T2obj* hub = benchShapeAt(s->cs, columns * cell + 100, top / 2 + 300, 600, 600);
+    T2obj* hub = testing::placed<testing::TtestShape>(s->cs, columns * cell + 100, top / 2 + 300, 600, 600);
     const TcoP port{hub->left + hub->width, hub->top - hub->height / 2};
     const Tcolor32 hubColour = colour();
     for (int32_t i = 0; i < mergedCount; ++i) {
-        T2obj* target = benchShapeAt(s->cs, top - 800, top - 400 - i * 780.0, 600, 300);
+        T2obj* target = testing::placed<testing::TtestShape>(s->cs, top - 800, top - 400 - i * 780.0, 600, 300);
         auto* w = new Twr();
         w->routing = 1;
         s->cs.addObject(w);

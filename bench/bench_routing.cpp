@@ -29,16 +29,6 @@ struct Tscene {
     std::vector<Twr*> wires;
 };
 
-testing::TtestShape* shapeAt(TCSystem& cs, double left, double top, double w, double h) {
-    auto* o = new testing::TtestShape();
-    o->left = left;
-    o->top = top;
-    o->width = w;
-    o->height = h;
-    cs.addObject(o);
-    return o;
-}
-
 TcoP sideMiddle(const T2obj& o, uint8_t side) {
     const double cx = o.left + o.width / 2, cy = o.top - o.height / 2;
     switch (side) {
@@ -61,11 +51,11 @@ std::unique_ptr<Tscene> sceneOf(int64_t pairs) {
     const int64_t columns = 32;
     for (int64_t i = 0; i < pairs; ++i) {
         const double x = double(i % columns) * 9000, y = -double(i / columns) * 9000;
-        T2obj* a = shapeAt(s->cs, x, y, 1500, 900);
-        T2obj* b = shapeAt(s->cs, x + 4500 + jitter(random), y - 3000 + jitter(random), 1200, 900);
+        T2obj* a = testing::placed<testing::TtestShape>(s->cs, x, y, 1500, 900);
+        T2obj* b = testing::placed<testing::TtestShape>(s->cs, x + 4500 + jitter(random), y - 3000 + jitter(random), 1200, 900);
         s->objects.push_back(a);
         s->objects.push_back(b);
-        s->objects.push_back(shapeAt(s->cs, x + 1500, y - 6000, 1000, 600));
+        s->objects.push_back(testing::placed<testing::TtestShape>(s->cs, x + 1500, y - 6000, 1000, 600));
         auto* w = new Twr();
         w->routing = 1;
         s->cs.addObject(w);
@@ -130,7 +120,7 @@ std::unique_ptr<Thub> hubOf(int64_t count) {
     static const bool installed = (testing::registerTestParts(), installText(), installConnectors(), true);
     (void)installed;
     auto h = std::make_unique<Thub>();
-    h->hub = shapeAt(h->cs, 0, 0, 3000, 3000);
+    h->hub = testing::placed<testing::TtestShape>(h->cs, 0, 0, 3000, 3000);
     const int64_t columns = 40;
     for (int64_t i = 0; i < count; ++i) {
         const uint8_t side = uint8_t(1 + i % 4);
@@ -139,7 +129,7 @@ std::unique_ptr<Thub> hubOf(int64_t count) {
                                                                                     : -40000 + k * 320;
         const double y = side == 3 ? 20000 + double(i % columns) * 200 : side == 4 ? -23000 - double(i % columns) * 200
                                                                                    : 40000 - k * 320;
-        T2obj* far = shapeAt(h->cs, x, y, 600, 300);
+        T2obj* far = testing::placed<testing::TtestShape>(h->cs, x, y, 600, 300);
         auto* w = new Twr();
         w->routing = 1;
         h->cs.addObject(w);

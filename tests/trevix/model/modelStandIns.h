@@ -445,4 +445,16 @@ inline void unregisterTestParts() {
         registerObjectClass(id, {});
 }
 
+// A new object of a kind in the container, with its box.
+template <class T>
+T* placed(TCSystem& cs, double left, double top, double w = 600, double h = 300) {
+    auto* o = new T();
+    o->left = left;
+    o->top = top;
+    o->width = w;
+    o->height = h;
+    cs.addObject(o);
+    return o;
+}
+
 }  // namespace trevix::testing

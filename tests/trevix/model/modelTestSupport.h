@@ -68,18 +68,6 @@ protected:
     }
 };
 
-// A new object of a kind in the container, with its box.
-template <class T>
-T* placed(TCSystem& cs, double left, double top, double w = 600, double h = 300) {
-    auto* o = new T();
-    o->left = left;
-    o->top = top;
-    o->width = w;
-    o->height = h;
-    cs.addObject(o);
-    return o;
-}
-
 // The bytes written by a writer function into a memory stream.
 template <class F>
 std::string bytesOf(F&& write, int32_t version = docFormatVersion) {
