@@ -615,6 +615,16 @@ bool TdibLines::knownPatternRuns(const TpatternLine& line, double dy, int32_t xF
 namespace {
 
 // The box of the pixels a segment scans, which the dirty rectangle takes.
+// The vector blend routines' arithmetic for a colour of alpha w below 255, two channels a word:
+// (f w + b (256 - w) + 128) >> 8 per channel, whose sums stay below 2^16.
+[[gnu::always_inline]] inline Tcolor32 vectorBlended(Tcolor32 c, uint32_t w, Tcolor32 pixel) {
+    const uint32_t v = 256 - w;
+    const uint32_t rb = (((c & 0x00FF00FFu) * w + (pixel & 0x00FF00FFu) * v + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const uint32_t ag = (((c >> 8) & 0x00FF00FFu) * w + ((pixel >> 8) & 0x00FF00FFu) * v + 0x00800080u) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+
 struct TscannedBox {
     int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
     void add(int32_t xFirst, int32_t xLast, int32_t yFirst, int32_t yLast) {
@@ -1042,6 +1052,8 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         const int32_t xFirst = left > clip.Left ? int32_t(std::ceil(left)) : clip.Left;
         const int32_t xLast = right < clip.Right ? int32_t(std::floor(right)) : clip.Right;
         const double perUy = 1 / uy;  // |uy| above 0.7
+        // An opaque colour blended as the vector routines do, without asking for them each time.
+        const bool inlineBlend = opaque && vectorBlend_;
         const ptrdiff_t stride = dib.stride;
         for (int32_t x = xFirst; x <= xLast; ++x) {
             const double dx = x - x1;
@@ -1067,7 +1079,19 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             while (bottom > top && !offSides(column[bottom * stride], x, bottom, dx, bottom - y1)) --bottom;
             // From top to bottom all on the sides.
             const double across = dx * uy;
-            for (int32_t y = top; y <= bottom; ++y) paint(column[y * stride], coreOf(std::fabs(across - (y - y1) * ux)));
+            Tcolor32* pixel = column + top * stride;
+            if (!inlineBlend) {
+                for (int32_t y = top; y <= bottom; ++y, pixel += stride)
+                    paint(*pixel, coreOf(std::fabs(across - (y - y1) * ux)));
+                continue;
+            }
+            for (int32_t y = top; y <= bottom; ++y, pixel += stride) {
+                const uint8_t core = coreOf(std::fabs(across - (y - y1) * ux));
+                if (core == 255)
+                    *pixel = colour;
+                else if (core != 0)
+                    *pixel = vectorBlended(rgb | uint32_t(core) << 24, core, *pixel);
+            }
         }
         return;
     }
@@ -1181,15 +1205,7 @@ inline void TdibLines::blendAlpha(Tcolor32 c, Tcolor32& pixel) {
 // A colour blended over a pixel as the bound blend routine does it.
 inline Tcolor32 TdibLines::blended(Tcolor32 c, Tcolor32 pixel) const {
     const uint32_t w = c >> 24;
-    if (vectorBlend_ && w != 255) {
-        // The vector forms' arithmetic, two channels a word: (f w + b (256 - w) + 128) >> 8 per
-        // channel, whose sums stay below 2^16.
-        const uint32_t v = 256 - w;
-        const uint32_t rb = (((c & 0x00FF00FFu) * w + (pixel & 0x00FF00FFu) * v + 0x00800080u) >> 8) & 0x00FF00FFu;
-        const uint32_t ag = (((c >> 8) & 0x00FF00FFu) * w + ((pixel >> 8) & 0x00FF00FFu) * v + 0x00800080u) &
-            0xFF00FF00u;
-        return rb | ag;
-    }
+    if (vectorBlend_ && w != 255) return vectorBlended(c, w, pixel);
     blendPixel(c, pixel);
     return pixel;
 }
