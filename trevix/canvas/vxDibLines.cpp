@@ -614,7 +614,6 @@ bool TdibLines::knownPatternRuns(const TpatternLine& line, double dy, int32_t xF
 // Scans the pixels that may lie in the segment's band and paints each that is covered.
 namespace {
 
-// The box of the pixels a segment scans, which the dirty rectangle takes.
 // The vector blend routines' arithmetic for a colour of alpha w below 255, two channels a word:
 // (f w + b (256 - w) + 128) >> 8 per channel, whose sums stay below 2^16.
 [[gnu::always_inline]] inline Tcolor32 vectorBlended(Tcolor32 c, uint32_t w, Tcolor32 pixel) {
@@ -624,7 +623,7 @@ namespace {
     return rb | ag;
 }
 
-
+// The box of the pixels a segment scans, which the dirty rectangle takes.
 struct TscannedBox {
     int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
     void add(int32_t xFirst, int32_t xLast, int32_t yFirst, int32_t yLast) {
@@ -1040,11 +1039,11 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
     // of such a segment is a few rows long where a row is two or three pixels, and in each column
     // the pixels on the sides lie together (each test is monotonic down the column), so only the
     // pixels above and below them take the full rule. A miter's coverage reaches beyond its end
-    // as far as the scan region lets it: such a segment keeps to rows, and so does a canvas that
-    // notes the rows it scanned.
+    // as far as the scan region lets it: such a segment keeps to rows. The dirty rectangle takes
+    // the box of the columns scanned, which holds every pixel painted.
     const bool roundEnds = (g.e1.kind == Tend::roundJoin || g.e1.kind == Tend::roundCap) &&
         (g.e2.kind == Tend::roundJoin || g.e2.kind == Tend::roundCap);
-    if (roundEnds && std::fabs(uy) > std::fabs(ux) && !host_.dirtyTracking()) {
+    if (roundEnds && std::fabs(uy) > std::fabs(ux)) {
         const double reach = std::fabs(uy) * r.Eb;
         const double left = x1 + std::min(ux * r.aLo, ux * r.aHi) - reach;
         const double right = x1 + std::max(ux * r.aLo, ux * r.aHi) + reach;
@@ -1055,6 +1054,7 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         // An opaque colour blended as the vector routines do, without asking for them each time.
         const bool inlineBlend = opaque && vectorBlend_;
         const ptrdiff_t stride = dib.stride;
+        TscannedBox scanned;
         for (int32_t x = xFirst; x <= xLast; ++x) {
             const double dx = x - x1;
             // along = dx * ux + dy * uy within [aLo, aHi]; d = dx * uy - dy * ux within [-E, E]
@@ -1074,6 +1074,8 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             if (!(lo <= hi) || !(lo <= clip.Bottom) || !(hi >= clip.Top)) continue;
             int32_t top = lo > clip.Top ? int32_t(std::ceil(lo)) : clip.Top;
             int32_t bottom = hi < clip.Bottom ? int32_t(std::floor(hi)) : clip.Bottom;
+            if (top > bottom) continue;
+            scanned.add(x, x, top, bottom);
             Tcolor32* const column = dib.pixels + x;
             while (top <= bottom && !offSides(column[top * stride], x, top, dx, top - y1)) ++top;
             while (bottom > top && !offSides(column[bottom * stride], x, bottom, dx, bottom - y1)) --bottom;
@@ -1093,6 +1095,7 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
                     *pixel = vectorBlended(rgb | uint32_t(core) << 24, core, *pixel);
             }
         }
+        scanned.report(host_);
         return;
     }
 
