@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPen>
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/linestring.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
@@ -100,7 +101,8 @@ struct TourChart {
     }
 };
 
-// Qt Charts: the same series in a chart of the same size, rendered into an image.
+// Qt Charts: the same series in a chart of the same size, anti-aliased as ours, rendered into an
+// image.
 struct TqtChart {
     QApplication& application = app();  // before any widget
     QGraphicsScene scene;
@@ -121,6 +123,11 @@ struct TqtChart {
             auto* s = new QLineSeries;
             s->replace(pts);
             chart->addSeries(s);
+            // A pen one pixel wide, as ours (set after the chart's theme gave the series its pen of
+            // two pixels, which puts about half as much ink again into the picture).
+            QPen pen = s->pen();
+            pen.setWidthF(1);
+            s->setPen(pen);
         }
         chart->createDefaultAxes();
         chart->setGeometry(0, 0, W, H);
@@ -139,6 +146,12 @@ void BM_LineChart1M(benchmark::State& state) {
     TqtChart peer(false);
     bench::runPaired(
         state, [&] { ours.draw(); }, [&] { peer.draw(); }, linePoints);
+    // BENCH_PICTURES=folder keeps both pictures of the last round as PNG.
+    if (const char* folder = std::getenv("BENCH_PICTURES")) {
+        QImage(reinterpret_cast<const uchar*>(ours.dib.pixels), W, H, QImage::Format_RGB32)
+            .save(QString(folder) + "/line_ours.png");
+        peer.image.save(QString(folder) + "/line_qt.png");
+    }
 }
 BENCHMARK(BM_LineChart1M)->Unit(benchmark::kMillisecond)->Iterations(6);
 

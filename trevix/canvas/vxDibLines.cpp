@@ -614,6 +614,15 @@ bool TdibLines::knownPatternRuns(const TpatternLine& line, double dy, int32_t xF
 // Scans the pixels that may lie in the segment's band and paints each that is covered.
 namespace {
 
+// The vector blend routines' arithmetic for a colour of alpha w below 255, two channels a word:
+// (f w + b (256 - w) + 128) >> 8 per channel, whose sums stay below 2^16.
+[[gnu::always_inline]] inline Tcolor32 vectorBlended(Tcolor32 c, uint32_t w, Tcolor32 pixel) {
+    const uint32_t v = 256 - w;
+    const uint32_t rb = (((c & 0x00FF00FFu) * w + (pixel & 0x00FF00FFu) * v + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const uint32_t ag = (((c >> 8) & 0x00FF00FFu) * w + ((pixel >> 8) & 0x00FF00FFu) * v + 0x00800080u) & 0xFF00FF00u;
+    return rb | ag;
+}
+
 // The box of the pixels a segment scans, which the dirty rectangle takes.
 struct TscannedBox {
     int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
@@ -974,6 +983,122 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             pixel = blended(colourAtCoverage(colour, core), pixel);
         }
     };
+    // The tests of a pixel: which side of each bisector it lies on (above 0 the body's), and its
+    // along position; dx and dy are its offsets from the first end.
+    auto side1 = [&](double dx, double dy) __attribute__((always_inline)) { return g.e1.side(dx, dy); };
+    auto side2 = [&](int32_t x, int32_t y) __attribute__((always_inline)) {
+        return g.e2.side(x - g.p2.x, y - g.p2.y);
+    };
+    auto alongOf = [&](double dx, double dy) __attribute__((always_inline)) { return dx * ux + dy * uy; };
+    // The full rule of a pixel; true, with nothing painted, for a pixel on the sides (on the body's
+    // side of both bisectors, its along position from 0 to L), whose coverage is that of its
+    // distance alone.
+    auto offSides = [&](Tcolor32& pixel, int32_t x, int32_t y, double dx, double dy) __attribute__((always_inline)) {
+        bool sides = true;
+        // Pixels beyond a joint's bisector belong to the neighbouring segment.
+        if (g.e1.cut) {
+            const double side = side1(dx, dy);
+            if (side < 0 || (side == 0 && !g.e1.ownsCutLine)) return false;
+            sides = side > 0;
+        }
+        if (g.e2.cut) {
+            const double side = side2(x, y);
+            if (side < 0 || (side == 0 && !g.e2.ownsCutLine)) return false;
+            sides = sides && side > 0;
+        }
+        const double along = alongOf(dx, dy);
+        if (sides && along >= 0 && along <= L) return true;
+        const double d = dx * uy - dy * ux;
+        uint8_t core;
+        if (along >= 0 && along <= L) {
+            core = coreOf(std::fabs(d));
+        } else {
+            const double t = along / L;
+            if (!(t < 0) && !(t > 1)) {
+                core = coreOf(std::fabs(d));
+            } else {
+                const bool first = t < 0;
+                const Tend& e = first ? g.e1 : g.e2;
+                if (e.kind == Tend::miterJoin) {
+                    core = coreOf(std::fabs(d));
+                } else {  // round
+                    const double beyond = first ? -t : t - 1;  // in units of L
+                    const double a = beyond * g.L / g.stretch;
+                    core = coreOf(std::sqrt(a * a + d * d));
+                }
+            }
+        }
+        paint(pixel, core);
+        return false;
+    };
+
+    // A steep segment with round ends goes down its columns. Every pixel the rule gives any
+    // coverage lies well inside the scan region (the ramp gives nothing within 0.06 px of the
+    // band's sides, and a round end's reach is the band's), so any set of pixels that holds the
+    // region shows the same pixels, and each pixel takes one paint: the order is free. A column
+    // of such a segment is a few rows long where a row is two or three pixels, and in each column
+    // the pixels on the sides lie together (each test is monotonic down the column), so only the
+    // pixels above and below them take the full rule. A miter's coverage reaches beyond its end
+    // as far as the scan region lets it: such a segment keeps to rows. The dirty rectangle takes
+    // the box of the columns scanned, which holds every pixel painted.
+    const bool roundEnds = (g.e1.kind == Tend::roundJoin || g.e1.kind == Tend::roundCap) &&
+        (g.e2.kind == Tend::roundJoin || g.e2.kind == Tend::roundCap);
+    if (roundEnds && std::fabs(uy) > std::fabs(ux)) {
+        const double reach = std::fabs(uy) * r.Eb;
+        const double left = x1 + std::min(ux * r.aLo, ux * r.aHi) - reach;
+        const double right = x1 + std::max(ux * r.aLo, ux * r.aHi) + reach;
+        if (!(left <= clip.Right) || !(right >= clip.Left)) return;
+        const int32_t xFirst = left > clip.Left ? int32_t(std::ceil(left)) : clip.Left;
+        const int32_t xLast = right < clip.Right ? int32_t(std::floor(right)) : clip.Right;
+        const double perUy = 1 / uy;  // |uy| above 0.7
+        // An opaque colour blended as the vector routines do, without asking for them each time.
+        const bool inlineBlend = opaque && vectorBlend_;
+        const ptrdiff_t stride = dib.stride;
+        TscannedBox scanned;
+        for (int32_t x = xFirst; x <= xLast; ++x) {
+            const double dx = x - x1;
+            // along = dx * ux + dy * uy within [aLo, aHi]; d = dx * uy - dy * ux within [-E, E]
+            double lo, hi;
+            {
+                const double a = (r.aLo - dx * ux) * perUy, b = (r.aHi - dx * ux) * perUy;
+                lo = std::min(a, b);
+                hi = std::max(a, b);
+            }
+            if (r.perUx != 0) {
+                const double a = (dx * uy - r.Eb) * r.perUx, b = (dx * uy + r.Eb) * r.perUx;
+                lo = std::max(lo, std::min(a, b));
+                hi = std::min(hi, std::max(a, b));
+            }
+            lo += y1;
+            hi += y1;
+            if (!(lo <= hi) || !(lo <= clip.Bottom) || !(hi >= clip.Top)) continue;
+            int32_t top = lo > clip.Top ? int32_t(std::ceil(lo)) : clip.Top;
+            int32_t bottom = hi < clip.Bottom ? int32_t(std::floor(hi)) : clip.Bottom;
+            if (top > bottom) continue;
+            scanned.add(x, x, top, bottom);
+            Tcolor32* const column = dib.pixels + x;
+            while (top <= bottom && !offSides(column[top * stride], x, top, dx, top - y1)) ++top;
+            while (bottom > top && !offSides(column[bottom * stride], x, bottom, dx, bottom - y1)) --bottom;
+            // From top to bottom all on the sides.
+            const double across = dx * uy;
+            Tcolor32* pixel = column + top * stride;
+            if (!inlineBlend) {
+                for (int32_t y = top; y <= bottom; ++y, pixel += stride)
+                    paint(*pixel, coreOf(std::fabs(across - (y - y1) * ux)));
+                continue;
+            }
+            for (int32_t y = top; y <= bottom; ++y, pixel += stride) {
+                const uint8_t core = coreOf(std::fabs(across - (y - y1) * ux));
+                if (core == 255)
+                    *pixel = colour;
+                else if (core != 0)
+                    *pixel = vectorBlended(rgb | uint32_t(core) << 24, core, *pixel);
+            }
+        }
+        scanned.report(host_);
+        return;
+    }
+
     TscannedBox scanned;
     for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
         int32_t xFirst, xLast;
@@ -981,17 +1106,12 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         scanned.add(xFirst, xLast, y, y);
         const double dy = y - y1;
         Tcolor32* row = dib.row(y);
-        // The tests of a pixel: which side of each bisector it lies on (above 0 the body's), and
-        // its along position.
-        auto side1 = [&](double dx) __attribute__((always_inline)) { return g.e1.side(dx, dy); };
-        auto side2 = [&](int32_t x) __attribute__((always_inline)) { return g.e2.side(x - g.p2.x, y - g.p2.y); };
-        auto alongOf = [&](double dx) __attribute__((always_inline)) { return dx * ux + dy * uy; };
         // Each test is a chain of roundings, each monotonic in x, so it is monotonic along the row:
         // where both end pixels of the row pass one, every pixel between does.
         const double dxFirst = xFirst - x1, dxLast = xLast - x1;
-        const double alongFirst = alongOf(dxFirst), alongLast = alongOf(dxLast);
-        if ((!g.e1.cut || (side1(dxFirst) > 0 && side1(dxLast) > 0)) &&
-            (!g.e2.cut || (side2(xFirst) > 0 && side2(xLast) > 0)) && alongFirst >= 0 && alongFirst <= L &&
+        const double alongFirst = alongOf(dxFirst, dy), alongLast = alongOf(dxLast, dy);
+        if ((!g.e1.cut || (side1(dxFirst, dy) > 0 && side1(dxLast, dy) > 0)) &&
+            (!g.e2.cut || (side2(xFirst, y) > 0 && side2(xLast, y) > 0)) && alongFirst >= 0 && alongFirst <= L &&
             alongLast >= 0 && alongLast <= L) {
             // All of the row on the sides.
             for (int32_t x = xFirst; x <= xLast; ++x) paint(row[x], coreOf(std::fabs((x - x1) * uy - dy * ux)));
@@ -999,37 +1119,7 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         }
         for (int32_t x = xFirst; x <= xLast; ++x) {
             const double dx = x - x1;
-            // Pixels beyond a joint's bisector belong to the neighbouring segment.
-            if (g.e1.cut) {
-                const double side = side1(dx);
-                if (side < 0 || (side == 0 && !g.e1.ownsCutLine)) continue;
-            }
-            if (g.e2.cut) {
-                const double side = side2(x);
-                if (side < 0 || (side == 0 && !g.e2.ownsCutLine)) continue;
-            }
-            const double d = dx * uy - dy * ux;
-            const double along = alongOf(dx);
-            uint8_t core;
-            if (along >= 0 && along <= L) {
-                core = coreOf(std::fabs(d));
-            } else {
-                const double t = along / L;
-                if (!(t < 0) && !(t > 1)) {
-                    core = coreOf(std::fabs(d));
-                } else {
-                    const bool first = t < 0;
-                    const Tend& e = first ? g.e1 : g.e2;
-                    if (e.kind == Tend::miterJoin) {
-                        core = coreOf(std::fabs(d));
-                    } else {  // round
-                        const double beyond = first ? -t : t - 1;  // in units of L
-                        const double a = beyond * g.L / g.stretch;
-                        core = coreOf(std::sqrt(a * a + d * d));
-                    }
-                }
-            }
-            paint(row[x], core);
+            if (offSides(row[x], x, y, dx, dy)) paint(row[x], coreOf(std::fabs(dx * uy - dy * ux)));
         }
     }
     scanned.report(host_);
@@ -1118,15 +1208,7 @@ inline void TdibLines::blendAlpha(Tcolor32 c, Tcolor32& pixel) {
 // A colour blended over a pixel as the bound blend routine does it.
 inline Tcolor32 TdibLines::blended(Tcolor32 c, Tcolor32 pixel) const {
     const uint32_t w = c >> 24;
-    if (vectorBlend_ && w != 255) {
-        // The vector forms' arithmetic, two channels a word: (f w + b (256 - w) + 128) >> 8 per
-        // channel, whose sums stay below 2^16.
-        const uint32_t v = 256 - w;
-        const uint32_t rb = (((c & 0x00FF00FFu) * w + (pixel & 0x00FF00FFu) * v + 0x00800080u) >> 8) & 0x00FF00FFu;
-        const uint32_t ag = (((c >> 8) & 0x00FF00FFu) * w + ((pixel >> 8) & 0x00FF00FFu) * v + 0x00800080u) &
-            0xFF00FF00u;
-        return rb | ag;
-    }
+    if (vectorBlend_ && w != 255) return vectorBlended(c, w, pixel);
     blendPixel(c, pixel);
     return pixel;
 }
