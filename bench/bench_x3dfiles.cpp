@@ -211,8 +211,9 @@ BENCHMARK(writeXml)->Name("X3D_XML_50MB/write_vs_xmlDocDumpMemory")->Iterations(
 
 // "--write-mesh-scene=PATH" writes the 30 MB mesh scene and stops; "--read-mesh-scene=PATH" reads
 // that file once and stops, so that /usr/bin/time -v shows the read's own memory peak and a
-// profiler sees the read alone; "--write-scene=N" reads the 50 MB scene and writes it N times into
-// memory, for a profiler of the write.
+// profiler sees the read alone ("--read-mesh-scene=PATH:N" reads and frees it N times, as the
+// benchmark does); "--write-scene=N" reads the 50 MB scene and writes it N times into memory, for
+// a profiler of the write.
 int main(int argc, char** argv) {
     installGeometryNodes();
     for (int i = 1; i < argc; ++i) {
@@ -233,7 +234,14 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg.rfind(read, 0) == 0) {
-            std::unique_ptr<TX3DFileRootNode> root(readOursFile(arg.substr(read.size())));
+            std::string path = arg.substr(read.size());
+            int times = 1;
+            if (const size_t colon = path.rfind(':'); colon != std::string::npos) {
+                times = std::stoi(path.substr(colon + 1));
+                path.resize(colon);
+            }
+            for (int n = 1; n < times; ++n) std::unique_ptr<TX3DFileRootNode>(readOursFile(path)).reset();
+            std::unique_ptr<TX3DFileRootNode> root(readOursFile(path));
             std::printf("%d statements\n", root->fdChildren->count());
             return 0;
         }

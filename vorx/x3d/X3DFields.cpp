@@ -204,10 +204,8 @@ const std::vector<std::string>& TX3DFieldOrEvent::alternativeNames() const {
     return rare_ ? rare_->alternativeNames : none;
 }
 
-bool TX3DFieldOrEvent::isName(std::string_view name) const {
-    if (name.empty()) return false;
-    if (name == *name_) return true;
-    const std::vector<std::string>& alternatives = alternativeNames();
+bool TX3DFieldOrEvent::isAlternativeName(std::string_view name) const {
+    const std::vector<std::string>& alternatives = rare_->alternativeNames;
     return std::find(alternatives.begin(), alternatives.end(), name) != alternatives.end();
 }
 

@@ -382,7 +382,10 @@ public:
     void setName(std::string_view name) { name_ = internX3DName(name); }
 
     // The name or a non-empty alternative name equals name (an empty name never matches).
-    bool isName(std::string_view name) const;
+    bool isName(std::string_view name) const {
+        if (name.empty()) return false;
+        return name == *name_ || (rare_ && isAlternativeName(name));
+    }
     // The alternative name of that major version when there is one, else name.
     const std::string& nameForVersion(int32_t majorVersion) const {
         return rare_ ? rareNameForVersion(majorVersion) : *name_;
@@ -414,6 +417,7 @@ protected:
     TRare& rare();
     // What the answers above come to with rare_ made.
     TX3DFileItem* rareParentInterfaceDeclaration() const;
+    bool isAlternativeName(std::string_view name) const;
     const std::string& rareNameForVersion(int32_t majorVersion) const;
     int32_t rareIsClauseCount() const;
 

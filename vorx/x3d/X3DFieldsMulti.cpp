@@ -213,6 +213,19 @@ void TMFGeneric<List, Item, ItemField>::reserveItemsForWords(int32_t words) {
 }
 
 template <class List, class Item, class ItemField>
+void TMFGeneric<List, Item, ItemField>::openPlainItems(TplainItems& out, std::string_view text)
+    requires(!std::is_same_v<List, TqorStringList>)
+{
+    rawItemsClear();
+    constexpr int32_t per = numbersPerItem<Item>();
+    const int64_t numbers = (int64_t(text.size()) + 1) / 2;
+    const int32_t most = int32_t(std::min<int64_t>(numbers / per + (numbers % per != 0), TFPSList::maxListSize));
+    const int32_t room = std::min(most, 4096);
+    items_.setCount(room);
+    out = {&items_, items_.list(), 0, room, most};
+}
+
+template <class List, class Item, class ItemField>
 void TMFGeneric<List, Item, ItemField>::fitItems() {
     if constexpr (!std::is_same_v<List, TqorStringList>)
         if (items_.capacity() > items_.count()) items_.setCapacity(items_.count());
@@ -359,26 +372,27 @@ void TMFGenericVector<List, V, ItemField>::parseXMLAttribute(const std::string& 
     struct Tcontext {
         TMFGenericVector& field;
         const std::string& text;
-        int32_t major;
         bool started;
         V v;
         int k;
-    } context{*this, text, reader.version.major, false, V{}, 0};
+        typename TMFGenericVector::TplainItems out;
+    } context{*this, text, false, V{}, 0, {}};
     // As parseListToEnd with parseItem: the same room, the same items. The list is emptied once
     // the first number has read, after which the lexer, should it take over, empties it too.
     const bool plain = x3dScanPlainNumbers(
         text, reader.version.major, false,
         [](void* c, int64_t, double value) {
             auto& x = *static_cast<Tcontext*>(c);
-            if (!x.started) x.field.startPlainList(x.text, x.major), x.started = true;
+            if (!x.started) x.field.openPlainItems(x.out, x.text), x.started = true;
             x.v[x.k] = static_cast<T>(value);
             if (++x.k == n) {
-                x.field.items_.add(x.v);
                 x.k = 0;
+                return x.out.put(x.v);
             }
             return true;
         },
         &context);
+    if (context.started) this->closePlainItems(context.out);
     // A vector cut short is the lexer's to report.
     if (!plain || context.k != 0) return TX3DField::parseXMLAttribute(text, reader);
     if (!context.started) this->startPlainList(text, reader.version.major);
@@ -428,20 +442,20 @@ void TMFLong::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
     struct Tcontext {
         TMFLong& field;
         const std::string& text;
-        int32_t major;
         bool started;
-    } context{*this, text, reader.version.major, false};
+        TplainItems out;
+    } context{*this, text, false, {}};
     // An item beyond 32 bits is the lexer's, which warns of it.
     const bool plain = x3dScanPlainNumbers(
         text, reader.version.major, true,
         [](void* c, int64_t v, double) {
             auto& x = *static_cast<Tcontext*>(c);
             if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
-            if (!x.started) x.field.startPlainList(x.text, x.major), x.started = true;
-            x.field.items_.add(static_cast<int32_t>(v));
-            return true;
+            if (!x.started) x.field.openPlainItems(x.out, x.text), x.started = true;
+            return x.out.put(static_cast<int32_t>(v));
         },
         &context);
+    if (context.started) closePlainItems(context.out);
     if (!plain) return TX3DField::parseXMLAttribute(text, reader);
     if (!context.started) startPlainList(text, reader.version.major);
     fitItems();
@@ -471,21 +485,21 @@ void TMFFloat::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
     struct Tcontext {
         TMFFloat& field;
         const std::string& text;
-        int32_t major;
         bool started;
         long double factor;
-    } context{*this, text, reader.version.major, false, reader.angleConversionFactor};
+        TplainItems out;
+    } context{*this, text, false, reader.angleConversionFactor, {}};
     const bool plain = x3dScanPlainNumbers(
         text, reader.version.major, false,
         [](void* c, int64_t, double value) {
             auto& x = *static_cast<Tcontext*>(c);
-            if (!x.started) x.field.startPlainList(x.text, x.major), x.started = true;
+            if (!x.started) x.field.openPlainItems(x.out, x.text), x.started = true;
             float v = static_cast<float>(value);
             if (x.field.angle) v = static_cast<float>(v * x.factor);
-            x.field.items_.add(v);
-            return true;
+            return x.out.put(v);
         },
         &context);
+    if (context.started) closePlainItems(context.out);
     if (!plain) return TX3DField::parseXMLAttribute(text, reader);
     if (!context.started) startPlainList(text, reader.version.major);
     fitItems();

@@ -5,11 +5,13 @@
 // read them as arrays (items()). A default of at most one item is kept.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "vorx/base/qorValueLists.h"
@@ -96,6 +98,42 @@ protected:
     void startPlainList(std::string_view text, int32_t major) {
         rawItemsClear();
         reserveItemsForWords(x3dWordCount(text, major));
+    }
+    // The items of a plain number list, written in place. A number takes a character and a
+    // separator, so a text of n characters holds at most (n + 1) / 2 of them: the list starts with
+    // room for that many (a long one with a first part of it, doubled whenever it fills), and
+    // fitItems gives back what is left. openPlainItems empties the list and gives it its room, put
+    // writes the next item (false when no more can come), closePlainItems leaves the list with
+    // the items written.
+    struct TplainItems {
+        List* list = nullptr;
+        Item* at = nullptr;
+        int32_t written = 0;
+        int32_t room = 0;
+        int32_t most = 0;
+        bool put(const Item& v) {
+            if (written == room && !grow()) return false;
+            at[written++] = v;
+            return true;
+        }
+        bool grow() {
+            if constexpr (std::is_same_v<List, TqorStringList>) {
+                return false;
+            } else {
+                if (room >= most) return false;
+                room = int32_t(std::min<int64_t>(int64_t(room) * 2, most));
+                list->setCount(room);
+                at = list->list();
+                return true;
+            }
+        }
+    };
+    void openPlainItems(TplainItems& out, std::string_view text)
+        requires(!std::is_same_v<List, TqorStringList>);
+    void closePlainItems(const TplainItems& out)
+        requires(!std::is_same_v<List, TqorStringList>)
+    {
+        items_.setCount(out.written);
     }
     const Item& itemAt(int32_t index) const;
     // The item at index, or a warning about the index and neutral.

@@ -732,28 +732,25 @@ const TX3DField* TX3DNode::fieldOrDefault(int32_t index) const {
     return made ? made : fieldsTemplate()->fieldIfMade(index);
 }
 
-int32_t TX3DNode::indexOfName(TX3DItemPlace (TX3DNode::*place)(int32_t) const, int32_t count,
-                              std::string_view name) const {
+template <bool events>
+int32_t TX3DNode::indexOfName(int32_t count, std::string_view name) const {
+    auto placeIn = [](const TX3DNode* node, int32_t i) { return events ? node->eventPlace(i) : node->fieldPlace(i); };
     // An item not made yet has the name of the template's item at its place.
     const TX3DNode* defaults = nullptr;
     for (int32_t i = 0; i < count; ++i) {
-        void* item = (this->*place)(i).ifMade();
+        void* item = placeIn(this, i).ifMade();
         if (!item) {
             if (!defaults) defaults = fieldsTemplate();
-            item = (defaults->*place)(i).ifMade();
+            item = placeIn(defaults, i).ifMade();
         }
         if (static_cast<const TX3DFieldOrEvent*>(item)->isName(name)) return i;
     }
     return -1;
 }
 
-int32_t TX3DNode::indexOfField(std::string_view name) const {
-    return indexOfName(&TX3DNode::fieldPlace, fieldsCount(), name);
-}
+int32_t TX3DNode::indexOfField(std::string_view name) const { return indexOfName<false>(fieldsCount(), name); }
 
-int32_t TX3DNode::indexOfEvent(std::string_view name) const {
-    return indexOfName(&TX3DNode::eventPlace, eventsCount(), name);
-}
+int32_t TX3DNode::indexOfEvent(std::string_view name) const { return indexOfName<true>(eventsCount(), name); }
 
 int32_t TX3DNode::indexOfExposedEvent(std::string_view name, TX3DEvent*& event) const {
     bool in = false;

@@ -961,7 +961,8 @@ private:
     // Gives back a block that is not the shared one.
     static void freeLists(TX3DNodeLists* lists) noexcept;
     // The index of the field (or event, by place) of that name; -1 when none.
-    int32_t indexOfName(TX3DItemPlace (TX3DNode::*place)(int32_t) const, int32_t count, std::string_view name) const;
+    template <bool events>
+    int32_t indexOfName(int32_t count, std::string_view name) const;
     void insertNodeField(int32_t at, void* field) const;
     // Removes one entry of field from parentFields without freeing the node.
     void removeParentFieldQuietly(TX3DField* field);

@@ -371,14 +371,20 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
         field(i)->positionInParent = position++;
     }
 
+    // The reader's names, found once where the first child element needs them.
+    TX3DReaderNames* names = nullptr;
+    auto namesOfReader = [&]() -> TX3DReaderNames& {
+        if (!names) names = &readerNames(reader);
+        return *names;
+    };
     TXMLElementIterator children(element);
     while (children.getNext()) {
         const TDOMElement* child = children.current();
         const std::string tag = tagName(child);
         if (tag == "IS") {
             parseIsXml(this, child, position);
-        } else if (parseRouteImportExportXML(child, readerNames(reader), *this, position) ||
-                   parsePrototypeXML(child, readerNames(reader), *this, position)) {
+        } else if (parseRouteImportExportXML(child, namesOfReader(), *this, position) ||
+                   parsePrototypeXML(child, namesOfReader(), *this, position)) {
         } else if (tag == "field") {
             auto declaration = std::make_unique<TX3DInterfaceDeclaration>(this);
             declaration->parseXML(child, reader, true);
@@ -392,7 +398,7 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
             }
         } else {
             std::string containerField;
-            TX3DNode* node = parseNodeXML(child, containerField, readerNames(reader), true);
+            TX3DNode* node = parseNodeXML(child, containerField, namesOfReader(), true);
             if (node) {
                 try {
                     node->positionInParent = position;
@@ -425,7 +431,7 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
                 // A node that found no field does not outlive the reading.
                 node->freeIfUnused();
             }
-            releaseReadElement(child, readerNames(reader));
+            releaseReadElement(child, namesOfReader());
         }
         ++position;
     }

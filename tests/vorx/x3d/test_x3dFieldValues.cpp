@@ -249,6 +249,11 @@ TEST_F(X3DFieldValues, PlainNumberAttributesReadAsTheLexerReadsThem) {
         }
         texts.push_back(t);
     }
+    // Long lists, whose room grows as they are read, and one that stops being plain at its end.
+    std::string longText;
+    for (int k = 0; k < 30000; ++k) longText += std::to_string(k % 977) + (k % 7 ? " " : ",\n");
+    texts.push_back(longText);
+    texts.push_back(longText + " 0x1F");
     Warnings warnings;
     for (const std::string_view type : {"MFInt32", "MFFloat", "MFVec3f", "MFVec2d", "MFColor"}) {
         for (const std::string& text : texts) {
