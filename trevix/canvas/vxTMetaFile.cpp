@@ -31,6 +31,16 @@ int32_t mulDiv(int64_t a, int64_t b, int64_t c) {
 // The first 108 bytes start like an EMF.
 bool looksLikeEmf(const uint8_t* h) { return readLe32(h) == emr::header && readLe32(h + 40) == emfSignature; }
 
+// Whether the next length bytes of the stream are an EMF, by its header; the position stays.
+bool emfAhead(TStream& s, int64_t length) {
+    if (length <= int64_t(emfHeaderSize)) return false;
+    uint8_t head[emfHeaderSize];
+    const int64_t start = s.position();
+    s.readBuffer(head, sizeof head);
+    s.setPosition(start);
+    return looksLikeEmf(head);
+}
+
 // right - left of a stored frame, kept inside 32 bits.
 int32_t frameSize(int32_t low, int32_t high) {
     return int32_t(std::clamp<int64_t>(int64_t(high) - low, INT32_MIN, INT32_MAX));
@@ -237,14 +247,7 @@ void TMetafile::readWmf(TStream& s, int64_t length) {
 
 void TMetafile::loadFromStream(TStream& s) {
     const int64_t length = remaining(s);
-    bool emf = false;
-    if (length > int64_t(emfHeaderSize)) {
-        uint8_t head[emfHeaderSize];
-        const int64_t start = s.position();
-        s.readBuffer(head, sizeof head);
-        s.setPosition(start);
-        emf = looksLikeEmf(head);
-    }
+    const bool emf = emfAhead(s, length);
     if (emf)
         readEmf(s, length);
     else
@@ -264,14 +267,7 @@ void TMetafile::readData(TStream& s) {
     }
     if (int64_t(length) - 4 > remaining(s)) throw EInvalidGraphic(invalidMetafile);
     const int64_t body = int64_t(length) - 4;
-    bool emf = false;
-    if (body > int64_t(emfHeaderSize)) {
-        uint8_t head[emfHeaderSize];
-        const int64_t start = s.position();
-        s.readBuffer(head, sizeof head);
-        s.setPosition(start);
-        emf = looksLikeEmf(head);
-    }
+    const bool emf = emfAhead(s, body);
     const int64_t end = s.position() + body;
     if (emf)
         readEmf(s, body);
