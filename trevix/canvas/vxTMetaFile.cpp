@@ -245,15 +245,18 @@ void TMetafile::readWmf(TStream& s, int64_t length) {
     enhanced = false;
 }
 
-void TMetafile::loadFromStream(TStream& s) {
-    const int64_t length = remaining(s);
-    const bool emf = emfAhead(s, length);
-    if (emf)
+void TMetafile::readPicture(TStream& s, int64_t length) {
+    if (emfAhead(s, length))
         readEmf(s, length);
     else
         readWmf(s, length);
     paletteChanged = palette() != nullptr;
     changed();
+}
+
+void TMetafile::loadFromStream(TStream& s) {
+    const int64_t length = remaining(s);
+    readPicture(s, length);
 }
 
 void TMetafile::readData(TStream& s) {
@@ -267,15 +270,9 @@ void TMetafile::readData(TStream& s) {
     }
     if (int64_t(length) - 4 > remaining(s)) throw EInvalidGraphic(invalidMetafile);
     const int64_t body = int64_t(length) - 4;
-    const bool emf = emfAhead(s, body);
     const int64_t end = s.position() + body;
-    if (emf)
-        readEmf(s, body);
-    else
-        readWmf(s, body);
+    readPicture(s, body);
     s.setPosition(end);
-    paletteChanged = palette() != nullptr;
-    changed();
 }
 
 void TMetafile::saveToStream(TStream& s) const {

@@ -135,6 +135,8 @@ private:
     void setFrameSize(const TmetafileAxis& axis, int32_t v);
     void readEmf(TStream& s, int64_t length);
     void readWmf(TStream& s, int64_t length);
+    // The EMF or WMF in the next length bytes, by its header.
+    void readPicture(TStream& s, int64_t length);
 
     std::shared_ptr<TMetafileImage> image_;
 };
