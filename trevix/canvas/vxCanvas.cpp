@@ -251,20 +251,24 @@ void TvxCanvas::ensureMinPixelSize(TRect& r, int32_t n) {
     }
 }
 
-TRect TvxCanvas::worldRectToPixels(const TcoRect& rect, int32_t n) const {
-    TRect r = worldRectToDevice(rect);
+namespace {
+
+// A device rectangle (right and bottom out) as the pixels it covers, at least n by n.
+TRect coveredPixels(TRect r, int32_t n) {
     --r.Right;
     --r.Bottom;
-    ensureMinPixelSize(r, n);
+    TvxCanvas::ensureMinPixelSize(r, n);
     return r;
 }
 
+}  // namespace
+
+TRect TvxCanvas::worldRectToPixels(const TcoRect& rect, int32_t n) const {
+    return coveredPixels(worldRectToDevice(rect), n);
+}
+
 TRect TvxCanvas::worldRectBoundsToPixels(const TcoRect& rect, int32_t n) const {
-    TRect r = worldRectBoundsToDevice(rect);
-    --r.Right;
-    --r.Bottom;
-    ensureMinPixelSize(r, n);
-    return r;
+    return coveredPixels(worldRectBoundsToDevice(rect), n);
 }
 
 TpixPointArray TvxCanvas::worldPointsToDevice(const TcoPointArray& points) const {

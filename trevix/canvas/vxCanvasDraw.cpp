@@ -29,6 +29,12 @@ TcoRect makeRect(double left, double top, double right, double bottom) {
 
 TcoRect grown(const TcoRect& r, double d) { return makeRect(r.left - d, r.top + d, r.right + d, r.bottom - d); }
 
+TcornerRadii radiiOf(const TcornerRadius4& radii) {
+    TcornerRadii c;
+    cornerRadiiFromRadius4(radii, c);
+    return c;
+}
+
 bool hasArea(const TcoRect& r) { return r.right > r.left && r.top > r.bottom; }
 
 TcoPointArray pointsOf(const TPs& ps) { return TcoPointArray(ps.points.begin(), ps.points.begin() + ps.count()); }
@@ -305,21 +311,15 @@ void TvxCanvas::fillRoundRectRadii(const TcoRect& rect, const TcornerRadii& radi
     fillPolygon(pointsOf(points));
 }
 
-void TvxCanvas::fillRoundRect(const TcoRect& rect, double r) {
-    if (r == 0)
-        fillRect(rect);
-    else
-        fillRoundRectRadii(rect, makeCornerRadii(r));
-}
+// No radius fills the plain rectangle.
+void TvxCanvas::fillRoundRect(const TcoRect& rect, double r) { fillRoundRectRadii(rect, makeCornerRadii(r)); }
 
 void TvxCanvas::fillRoundRectXY(const TcoRect& rect, double rx, double ry) {
     fillRoundRectRadii(rect, makeCornerRadiiXY(rx, ry));
 }
 
 void TvxCanvas::fillRoundRectCorners(const TcoRect& rect, const TcornerRadius4& radii) {
-    TcornerRadii c;
-    cornerRadiiFromRadius4(radii, c);
-    fillRoundRectRadii(rect, c);
+    fillRoundRectRadii(rect, radiiOf(radii));
 }
 
 void TvxCanvas::fillRoundRectTop(const TcoRect& rect, double r) {
@@ -357,9 +357,7 @@ void TvxCanvas::strokeRoundRectXY(const TcoRect& rect, double rx, double ry) {
 }
 
 void TvxCanvas::strokeRoundRectCorners(const TcoRect& rect, const TcornerRadius4& radii) {
-    TcornerRadii c;
-    cornerRadiiFromRadius4(radii, c);
-    strokeRoundRectRadii(rect, c);
+    strokeRoundRectRadii(rect, radiiOf(radii));
 }
 
 bool TvxCanvas::outsideClipForPen(const TcoRect& rect) {
@@ -389,9 +387,7 @@ void TvxCanvas::drawRoundRectXY(const TcoRect& rect, double rx, double ry) {
 }
 
 void TvxCanvas::drawRoundRectCorners(const TcoRect& rect, const TcornerRadius4& radii) {
-    TcornerRadii c;
-    cornerRadiiFromRadius4(radii, c);
-    drawRoundRectRadii(rect, c);
+    drawRoundRectRadii(rect, radiiOf(radii));
 }
 
 void TvxCanvas::strokeTabOutline(const TcoRect& rect, double rx, double ry) {

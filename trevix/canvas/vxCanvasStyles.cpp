@@ -14,29 +14,19 @@
 #include "trevix/geometry/vxCurvePath.h"
 #include "trevix/geometry/vxGeomBase.h"
 #include "trevix/geometry/vxGeomLine.h"
+#include "trevix/geometry/vxGeomRect.h"
 #include "trevix/geometry/vxPointList.h"
 
 namespace trevix {
 
 namespace {
 
-TcoRect grownRect(const TcoRect& r, double d) { return TcoRect{r.left - d, r.top + d, r.right + d, r.bottom - d, true}; }
+TcoRect grownRect(const TcoRect& r, double d) {
+    return TcoRect{r.left - d, r.top + d, r.right + d, r.bottom - d, true};
+}
 
 TcoRect boundsOf(const TcoPointArray& points, size_t n) {
-    TcoRect r;
-    n = std::min(n, points.size());
-    for (size_t i = 0; i < n; ++i) {
-        const TcoP& p = points[i];
-        if (!r.valid) {
-            r = TcoRect{p.x, p.y, p.x, p.y, true};
-            continue;
-        }
-        r.left = std::min(r.left, p.x);
-        r.right = std::max(r.right, p.x);
-        r.bottom = std::min(r.bottom, p.y);
-        r.top = std::max(r.top, p.y);
-    }
-    return r;
+    return coRectOfPointArray(points.data(), std::min(n, points.size()));
 }
 
 TcoRect boundsOf(const TPs& points) {

@@ -112,6 +112,16 @@ void TdwTxtOutline::placeRun(const TrunPlacement& p) {
     auto sa = [&] { return 0.5 / r * startX; };
     auto sd = [&] { return r < 0.92 ? 0.5 / (1 - r) * startX : 0.5 * p.em; };
     const bool centring = alignmentCode == 2 && kind != 1 && kind != 3;
+    // The centring correction of penX for flow 1 (the first shift) or 2 (the second).
+    auto centringShift = [&](double flow1, double flow2) {
+        return F == 1 ? std::fabs(flow1) - std::fabs(startX) : std::fabs(flow2) - std::fabs(startX);
+    };
+    // A run turned across the line: its advance goes down the page.
+    auto turnRun = [&] {
+        if (F == 2) penX = -penX;
+        penY = -p.advance;
+        verticalAdjustment(p.y);
+    };
 
     if ((A == 1 && V == 0) || A == 3) {
         if (!isSet(startY)) startY = p.y;
@@ -134,15 +144,12 @@ void TdwTxtOutline::placeRun(const TrunPlacement& p) {
                 penY = p.y;
                 penX = startX + p.x;
             } else {
-                if (F == 2) penX = -penX;
-                penY = -p.advance;
-                verticalAdjustment(p.y);
+                turnRun();
             }
         } else {
             penY = p.y;
         }
-        if (centring && (F == 1 || F == 2))
-            penX += F == 1 ? std::fabs(sa()) - std::fabs(startX) : std::fabs(sd()) - std::fabs(startX);
+        if (centring && (F == 1 || F == 2)) penX += centringShift(sa(), sd());
     } else if (A == 2) {
         if (!isSet(startX)) {
             startX = p.x;
@@ -162,15 +169,12 @@ void TdwTxtOutline::placeRun(const TrunPlacement& p) {
                 penX = startX;
                 if (centring) penX += std::fabs(sd()) - std::fabs(startX);
             } else {
-                if (F == 2) penX = -penX;
-                penY = -p.advance;
-                verticalAdjustment(p.y);
+                turnRun();
             }
         } else {
             penY = p.y;
         }
-        if (!u && centring && (F == 1 || F == 2))
-            penX += F == 1 ? std::fabs(sa()) - std::fabs(startX) : std::fabs(sd()) - std::fabs(startX);
+        if (!u && centring && (F == 1 || F == 2)) penX += centringShift(sa(), sd());
     } else if (A == 4) {
         if (!isSet(startX)) {
             startX = p.x;
@@ -183,8 +187,7 @@ void TdwTxtOutline::placeRun(const TrunPlacement& p) {
         }
         penX = p.x - startX;
         penY = p.y;
-        if (R == 3 && centring && (F == 1 || F == 2))
-            penX += F == 1 ? std::fabs(sd()) - std::fabs(startX) : std::fabs(sa()) - std::fabs(startX);
+        if (R == 3 && centring && (F == 1 || F == 2)) penX += centringShift(sd(), sa());
     }
     baselineCode = kind;
     baselineUsed = baselineCode;

@@ -169,23 +169,16 @@ bool patternEdges(uint8_t kind, const TpatternEdge*& edges, size_t& n) {
         {0, false}, {4.0 / 9, true}, {2.0 / 3, false}, {7.0 / 9, true}, {1, false}};
     static const TpatternEdge longShortShort[] = {{0, false},    {1.0 / 3, true}, {0.5, false}, {7.0 / 12, true},
                                                   {0.75, false}, {5.0 / 6, true}, {1, false}};
+    auto take = [&](const auto& table) {
+        edges = table;
+        n = std::size(table);
+        return true;
+    };
     switch (kind) {
-        case pkBarsShort:
-            edges = barsShort;
-            n = std::size(barsShort);
-            return true;
-        case pkBarsLong:
-            edges = barsLong;
-            n = std::size(barsLong);
-            return true;
-        case pkBarsLongShort:
-            edges = longShort;
-            n = std::size(longShort);
-            return true;
-        case pkBarsLongShortShort:
-            edges = longShortShort;
-            n = std::size(longShortShort);
-            return true;
+        case pkBarsShort: return take(barsShort);
+        case pkBarsLong: return take(barsLong);
+        case pkBarsLongShort: return take(longShort);
+        case pkBarsLongShortShort: return take(longShortShort);
         default: return false;
     }
 }

@@ -4,6 +4,19 @@
 
 namespace trevix {
 
+namespace {
+
+// A font-style signal (kind 31) of one sub-kind with the font's new style; the caller adds the
+// rest and sends it.
+void fontStyleSignal(TSL& signal, int32_t subKind, uint8_t style) {
+    signal.reset();
+    signal.kind = 31;
+    signal.subKind = subKind;
+    signal.font->style = style;
+}
+
+}  // namespace
+
 TSL::TSL(TObject* owner) : owner(owner), font(std::make_unique<TvxFont>()) { reset(); }
 
 TSL::~TSL() = default;
@@ -91,36 +104,24 @@ void TSL::sendFontSize(double sizePt, double factor) {
 }
 
 void TSL::sendBold(uint8_t style) {
-    reset();
-    kind = 31;
-    subKind = 1;
-    font->style = style;
+    fontStyleSignal(*this, 1, style);
     send();
 }
 
 void TSL::sendItalic(uint8_t style) {
-    reset();
-    kind = 31;
-    subKind = 2;
-    font->style = style;
+    fontStyleSignal(*this, 2, style);
     send();
 }
 
 void TSL::sendUnderline(uint8_t style, uint8_t underlineKind, Tcolor32 underlineColor) {
-    reset();
-    kind = 31;
-    subKind = 3;
-    font->style = style;
+    fontStyleSignal(*this, 3, style);
     font->underlineKind = underlineKind;
     font->underlineColor = underlineColor;
     send();
 }
 
 void TSL::sendLineThrough(uint8_t style, uint8_t lineThroughKind) {
-    reset();
-    kind = 31;
-    subKind = 425;
-    font->style = style;
+    fontStyleSignal(*this, 425, style);
     font->lineThroughKind = lineThroughKind;
     send();
 }

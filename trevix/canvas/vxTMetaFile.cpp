@@ -31,6 +31,16 @@ int32_t mulDiv(int64_t a, int64_t b, int64_t c) {
 // The first 108 bytes start like an EMF.
 bool looksLikeEmf(const uint8_t* h) { return readLe32(h) == emr::header && readLe32(h + 40) == emfSignature; }
 
+// Whether the next length bytes of the stream are an EMF, by its header; the position stays.
+bool emfAhead(TStream& s, int64_t length) {
+    if (length <= int64_t(emfHeaderSize)) return false;
+    uint8_t head[emfHeaderSize];
+    const int64_t start = s.position();
+    s.readBuffer(head, sizeof head);
+    s.setPosition(start);
+    return looksLikeEmf(head);
+}
+
 // right - left of a stored frame, kept inside 32 bits.
 int32_t frameSize(int32_t low, int32_t high) {
     return int32_t(std::clamp<int64_t>(int64_t(high) - low, INT32_MIN, INT32_MAX));
@@ -82,78 +92,64 @@ void TMetafile::draw(DeviceContext& dc, const TRect& rect) const {
 
 bool TMetafile::empty() const { return !image_ || !image_->handle; }
 
-int32_t TMetafile::width() const {
+// An axis of the picture: its frame size (0.01 mm) and pixel size fields, and the header's
+// extents along it.
+struct TmetafileAxis {
+    int32_t TMetafileImage::*frame;
+    int32_t TMetafileImage::*pixels;
+    int32_t TPoint::*along;
+};
+
+namespace {
+
+constexpr TmetafileAxis widthAxis{&TMetafileImage::width, &TMetafileImage::pixelWidth, &TPoint::X};
+constexpr TmetafileAxis heightAxis{&TMetafileImage::height, &TMetafileImage::pixelHeight, &TPoint::Y};
+
+}  // namespace
+
+int32_t TMetafile::pixelSize(const TmetafileAxis& axis) const {
     const TMetafileImage& i = *image_;
-    if (i.inch != 0) return mulDiv(i.width, screenPixelsPerInch(), 2540);
+    if (i.inch != 0) return mulDiv(i.*axis.frame, screenPixelsPerInch(), 2540);
     if (i.handle) {
         const EmfHeader& h = i.handle->header();
-        return mulDiv(i.width, h.device.X, int64_t(h.millimeters.X) * 100);
+        return mulDiv(i.*axis.frame, h.device.*axis.along, int64_t(h.millimeters.*axis.along) * 100);
     }
-    return i.pixelWidth;
+    return i.*axis.pixels;
 }
 
-int32_t TMetafile::height() const {
-    const TMetafileImage& i = *image_;
-    if (i.inch != 0) return mulDiv(i.height, screenPixelsPerInch(), 2540);
-    if (i.handle) {
-        const EmfHeader& h = i.handle->header();
-        return mulDiv(i.height, h.device.Y, int64_t(h.millimeters.Y) * 100);
-    }
-    return i.pixelHeight;
-}
-
-void TMetafile::setWidth(int32_t px) {
+void TMetafile::setPixelSize(const TmetafileAxis& axis, int32_t px) {
     int32_t v;
     if (image_->inch != 0) {
         v = mulDiv(px, 2540, screenPixelsPerInch());
     } else if (image_->handle) {
         const EmfHeader& h = image_->handle->header();
-        v = mulDiv(px, int64_t(h.millimeters.X) * 100, h.device.X);
+        v = mulDiv(px, int64_t(h.millimeters.*axis.along) * 100, h.device.*axis.along);
     } else {
         uniqueImage();
-        image_->pixelWidth = px;
+        (*image_).*axis.pixels = px;
         changed();
         return;
     }
-    setFrameWidth(v);
+    setFrameSize(axis, v);
 }
 
-void TMetafile::setHeight(int32_t px) {
-    int32_t v;
-    if (image_->inch != 0) {
-        v = mulDiv(px, 2540, screenPixelsPerInch());
-    } else if (image_->handle) {
-        const EmfHeader& h = image_->handle->header();
-        v = mulDiv(px, int64_t(h.millimeters.Y) * 100, h.device.Y);
-    } else {
-        uniqueImage();
-        image_->pixelHeight = px;
-        changed();
-        return;
-    }
-    setFrameHeight(v);
+void TMetafile::setFrameSize(const TmetafileAxis& axis, int32_t v) {
+    if ((*image_).*axis.pixels != 0 && image_.use_count() == 1) (*image_).*axis.pixels = 0;
+    if ((*image_).*axis.frame == v) return;
+    uniqueImage();
+    (*image_).*axis.pixels = 0;
+    (*image_).*axis.frame = v;
+    changed();
 }
 
+int32_t TMetafile::width() const { return pixelSize(widthAxis); }
+int32_t TMetafile::height() const { return pixelSize(heightAxis); }
+void TMetafile::setWidth(int32_t px) { setPixelSize(widthAxis, px); }
+void TMetafile::setHeight(int32_t px) { setPixelSize(heightAxis, px); }
 int32_t TMetafile::frameWidth() const { return image_->width; }
 int32_t TMetafile::frameHeight() const { return image_->height; }
-
-void TMetafile::setFrameWidth(int32_t v) {
-    if (image_->pixelWidth != 0 && image_.use_count() == 1) image_->pixelWidth = 0;
-    if (image_->width == v) return;
-    uniqueImage();
-    image_->pixelWidth = 0;
-    image_->width = v;
-    changed();
-}
-
-void TMetafile::setFrameHeight(int32_t v) {
-    if (image_->pixelHeight != 0 && image_.use_count() == 1) image_->pixelHeight = 0;
-    if (image_->height == v) return;
-    uniqueImage();
-    image_->pixelHeight = 0;
-    image_->height = v;
-    changed();
-}
+void TMetafile::setFrameWidth(int32_t v) { setFrameSize(widthAxis, v); }
+void TMetafile::setFrameHeight(int32_t v) { setFrameSize(heightAxis, v); }
 
 std::shared_ptr<const EnhMetafile> TMetafile::handle() const { return image_->handle; }
 
@@ -249,22 +245,18 @@ void TMetafile::readWmf(TStream& s, int64_t length) {
     enhanced = false;
 }
 
-void TMetafile::loadFromStream(TStream& s) {
-    const int64_t length = remaining(s);
-    bool emf = false;
-    if (length > int64_t(emfHeaderSize)) {
-        uint8_t head[emfHeaderSize];
-        const int64_t start = s.position();
-        s.readBuffer(head, sizeof head);
-        s.setPosition(start);
-        emf = looksLikeEmf(head);
-    }
-    if (emf)
+void TMetafile::readPicture(TStream& s, int64_t length) {
+    if (emfAhead(s, length))
         readEmf(s, length);
     else
         readWmf(s, length);
     paletteChanged = palette() != nullptr;
     changed();
+}
+
+void TMetafile::loadFromStream(TStream& s) {
+    const int64_t length = remaining(s);
+    readPicture(s, length);
 }
 
 void TMetafile::readData(TStream& s) {
@@ -278,22 +270,9 @@ void TMetafile::readData(TStream& s) {
     }
     if (int64_t(length) - 4 > remaining(s)) throw EInvalidGraphic(invalidMetafile);
     const int64_t body = int64_t(length) - 4;
-    bool emf = false;
-    if (body > int64_t(emfHeaderSize)) {
-        uint8_t head[emfHeaderSize];
-        const int64_t start = s.position();
-        s.readBuffer(head, sizeof head);
-        s.setPosition(start);
-        emf = looksLikeEmf(head);
-    }
     const int64_t end = s.position() + body;
-    if (emf)
-        readEmf(s, body);
-    else
-        readWmf(s, body);
+    readPicture(s, body);
     s.setPosition(end);
-    paletteChanged = palette() != nullptr;
-    changed();
 }
 
 void TMetafile::saveToStream(TStream& s) const {

@@ -59,6 +59,8 @@ public:
     int32_t pixelHeight = 0;
 };
 
+struct TmetafileAxis;
+
 class TMetafile : public TObject {
 public:
     TMetafile();
@@ -127,8 +129,14 @@ private:
     void changed();
     void newImage();
     void uniqueImage();
+    // The size operations along one axis.
+    int32_t pixelSize(const TmetafileAxis& axis) const;
+    void setPixelSize(const TmetafileAxis& axis, int32_t px);
+    void setFrameSize(const TmetafileAxis& axis, int32_t v);
     void readEmf(TStream& s, int64_t length);
     void readWmf(TStream& s, int64_t length);
+    // The EMF or WMF in the next length bytes, by its header.
+    void readPicture(TStream& s, int64_t length);
 
     std::shared_ptr<TMetafileImage> image_;
 };

@@ -144,6 +144,8 @@ public:
         // The canvas draws a record itself only where the player would draw it plainly: not into
         // a path, not through a raster mode or a curved clip.
         const bool own = clip.simple && player.drawsPlainly();
+        // The records the canvas knows; those it can draw itself come with their drawer.
+        bool (TmetafileRedraw::*draw)(DeviceContext&, const EmfRecord&) = nullptr;
         switch (r.type) {
             case emr::polyBezier:
             case emr::polyBezierTo:
@@ -158,29 +160,14 @@ public:
             case emr::polyPolyline16:
             case emr::polyPolygon16: canvas_.metafileOk = true; break;
             case emr::polygon:
-            case emr::polygon16:
-                canvas_.metafileOk = true;
-                drawn = own && polygon(dc, r);
-                break;
+            case emr::polygon16: draw = &TmetafileRedraw::polygon; break;
             case emr::polyline:
             case emr::polyline16:
             case emr::polylineTo:
-            case emr::polylineTo16:
-                canvas_.metafileOk = true;
-                drawn = own && polyline(dc, r);
-                break;
-            case emr::lineTo:
-                canvas_.metafileOk = true;
-                drawn = own && lineTo(dc, r);
-                break;
-            case emr::arc:
-                canvas_.metafileOk = true;
-                drawn = own && arc(dc, r);
-                break;
-            case emr::bitBlt:
-                canvas_.metafileOk = true;
-                drawn = own && blit(dc, r);
-                break;
+            case emr::polylineTo16: draw = &TmetafileRedraw::polyline; break;
+            case emr::lineTo: draw = &TmetafileRedraw::lineTo; break;
+            case emr::arc: draw = &TmetafileRedraw::arc; break;
+            case emr::bitBlt: draw = &TmetafileRedraw::blit; break;
             case emr::extTextOutA:
             case emr::extTextOutW:
                 canvas_.metafileOk = true;
@@ -188,6 +175,10 @@ public:
                 drawn = true;
                 break;
             default: break;
+        }
+        if (draw) {
+            canvas_.metafileOk = true;
+            drawn = own && (this->*draw)(dc, r);
         }
         if (!drawn) player.playRecord(r);
         return true;

@@ -37,6 +37,20 @@ private:
     T saved_;
 };
 
+// Draws with the pen in another blend mode; the pen's own mode comes back, also on a throw.
+template <class Draw>
+void inBlendMode(TpenStyle& pen, uint8_t mode, Draw draw) {
+    const uint8_t saved = pen.blendMode;
+    pen.blendMode = mode;
+    try {
+        draw();
+    } catch (...) {
+        pen.blendMode = saved;
+        throw;
+    }
+    pen.blendMode = saved;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -108,7 +122,8 @@ void TwinDib::fillRect(const TcoRect& rect) {
 }
 
 bool TwinDib::fillsRectsAsOpaqueBoxes() {
-    return fill->kind == fkColor && (fill->color >> 24) == 255 && !fill->isInvisible() && !needsPolygonRoute(*this, *fill);
+    return fill->kind == fkColor && (fill->color >> 24) == 255 && !fill->isInvisible() &&
+        !needsPolygonRoute(*this, *fill);
 }
 
 void TwinDib::fillRectOpt(const TcoRect& rect, bool) { fillRect(rect); }
@@ -274,15 +289,7 @@ void TwinDib::drawTripleFrame(const TcoRect& rect, Tcolor32 a, double w1, double
 }
 
 void TwinDib::strokeRectMode(const TcoRect& rect, uint8_t mode) {
-    const uint8_t saved = pen->blendMode;
-    pen->blendMode = mode;
-    try {
-        strokeRect(rect);
-    } catch (...) {
-        pen->blendMode = saved;
-        throw;
-    }
-    pen->blendMode = saved;
+    inBlendMode(*pen, mode, [&] { strokeRect(rect); });
     modeDrawnMark = true;
 }
 
@@ -537,15 +544,7 @@ void TwinDib::strokePolygon(const TcoPointArray& points) {
 }
 
 void TwinDib::strokePolygonMode(const TcoPointArray& points, uint8_t mode) {
-    const uint8_t saved = pen->blendMode;
-    pen->blendMode = mode;
-    try {
-        strokePolygon(points);
-    } catch (...) {
-        pen->blendMode = saved;
-        throw;
-    }
-    pen->blendMode = saved;
+    inBlendMode(*pen, mode, [&] { strokePolygon(points); });
     modeDrawnMark = true;
 }
 

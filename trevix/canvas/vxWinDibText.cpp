@@ -175,15 +175,15 @@ void TwinDib::textOutDirect(const char16_t* text, int32_t length, double x, doub
     double dx, dy;
     worldToDeviceF(x, y, dx, dy);
     TdcClip clip(dc, clipRect);
+    TtextOutRec rec;
+    rec.text = text;
+    rec.count = length;
+    rec.baseline = baseline;
     if (upright) {
         font->setEscapement(false, 0);
         font->selectInto(dc);
-        TtextOutRec rec;
-        rec.text = text;
-        rec.count = length;
         rec.x = dx;
         rec.y = dy;
-        rec.baseline = baseline;
         rec.clipRect = &clipRect;
         textOutRuns(dc, rec, false);
         dc.flush();
@@ -196,10 +196,6 @@ void TwinDib::textOutDirect(const char16_t* text, int32_t length, double x, doub
         font->setSize(scaleX * fontSize);
         font->setEscapement(true, 0);
         font->selectInto(dc);
-        TtextOutRec rec;
-        rec.text = text;
-        rec.count = length;
-        rec.baseline = baseline;
         textOutRuns(dc, rec, false);
         dc.flush();
         font->setSize(h);

@@ -7,6 +7,18 @@
 
 namespace trevix {
 
+namespace {
+
+// One field of the font's description changed: the handle is made again before the next use.
+template <class T>
+void changeField(T& field, const T& value, bool& dirty) {
+    if (field == value) return;
+    field = value;
+    dirty = true;
+}
+
+}  // namespace
+
 TwinFont::TwinFont() { reset(); }
 
 TwinFont::~TwinFont() = default;
@@ -39,42 +51,22 @@ void TwinFont::setFaceName(const std::string& name) {
     if (name.empty()) return;
     LogFont f = logFont_;
     setLogFontFace(f, name);
-    if (f.faceName == logFont_.faceName) return;
-    logFont_.faceName = f.faceName;
-    dirty_ = true;
+    changeField(logFont_.faceName, f.faceName, dirty_);
 }
 
-void TwinFont::setCharSet(uint8_t c) {
-    if (logFont_.charSet == c) return;
-    logFont_.charSet = c;
-    dirty_ = true;
-}
+void TwinFont::setCharSet(uint8_t c) { changeField(logFont_.charSet, c, dirty_); }
 
-void TwinFont::setWeight(int32_t w) {
-    if (logFont_.weight == w) return;
-    logFont_.weight = w;
-    dirty_ = true;
-}
+void TwinFont::setWeight(int32_t w) { changeField(logFont_.weight, w, dirty_); }
 
-void TwinFont::setItalic(bool b) {
-    if (logFont_.italic == b) return;
-    logFont_.italic = b;
-    dirty_ = true;
-}
+void TwinFont::setItalic(bool b) { changeField(logFont_.italic, b, dirty_); }
 
-void TwinFont::setStrikeOut(bool b) {
-    if (logFont_.strikeOut == b) return;
-    logFont_.strikeOut = b;
-    dirty_ = true;
-}
+void TwinFont::setStrikeOut(bool b) { changeField(logFont_.strikeOut, b, dirty_); }
 
 void TwinFont::setSize(double s) {
     size_ = std::fabs(s);
     const double h = std::floor(size_ + 0.5);
     const int32_t height = std::isfinite(h) && h < 1e9 ? -static_cast<int32_t>(h) : -1000000000;
-    if (logFont_.height == height) return;
-    logFont_.height = height;
-    dirty_ = true;
+    changeField(logFont_.height, height, dirty_);
 }
 
 void TwinFont::setEscapement(bool rotated, double degrees) {

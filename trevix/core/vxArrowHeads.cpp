@@ -13,6 +13,7 @@
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxGeomHit.h"
+#include "trevix/geometry/vxGeomRect.h"
 #include "trevix/geometry/vxGeomVec.h"
 
 namespace trevix {
@@ -193,14 +194,7 @@ TcoRect TLineArrow::bounds() const {
     if (!g.valid) return TcoRect{tip.x, tip.y, tip.x, tip.y, true};
     const TcoPointArray pts =
         kind == kindTriangle || kind == kindOpenV || kind == kindNotched ? g.hitTriangle() : g.hitBox();
-    TcoRect r{pts[0].x, pts[0].y, pts[0].x, pts[0].y, true};
-    for (const TcoP& q : pts) {
-        r.left = std::min(r.left, q.x);
-        r.right = std::max(r.right, q.x);
-        r.bottom = std::min(r.bottom, q.y);
-        r.top = std::max(r.top, q.y);
-    }
-    return r;
+    return coRectOfPointArray(pts);
 }
 
 // ---- SVG -----------------------------------------------------------------------------------

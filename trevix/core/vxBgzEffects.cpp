@@ -9,6 +9,7 @@
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/geometry/vxCurvePath.h"
 #include "trevix/geometry/vxGeomBase.h"
+#include "trevix/geometry/vxGeomRect.h"
 #include "trevix/geometry/vxPointList.h"
 
 namespace trevix {
@@ -72,18 +73,6 @@ void pathFigures(const TcurvePath& path, TcoPointMatrix& contours, std::vector<b
         contours.push_back(std::move(figure));
         closed.push_back(ps->sections[i].closed);
     }
-}
-
-TcoRect boundsOf(const TcoPointArray& points) {
-    if (points.empty()) return TcoRect{};
-    TcoRect r = box(points[0].x, points[0].y, points[0].x, points[0].y);
-    for (const TcoP& p : points) {
-        r.left = std::min(r.left, p.x);
-        r.right = std::max(r.right, p.x);
-        r.bottom = std::min(r.bottom, p.y);
-        r.top = std::max(r.top, p.y);
-    }
-    return r;
 }
 
 }  // namespace
@@ -320,7 +309,7 @@ void TvxDropShadow::drawDiamond(const TcoRect& r) {
 }
 
 void TvxDropShadow::drawPolygon(const TcoPointArray& points) {
-    if (points.size() >= 2 && prepare(boundsOf(points))) strokeShifted({points}, {true});
+    if (points.size() >= 2 && prepare(coRectOfPointArray(points))) strokeShifted({points}, {true});
 }
 
 void TvxDropShadow::drawPolyline(const TcoPointArray& points) {

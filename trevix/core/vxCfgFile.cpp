@@ -111,17 +111,16 @@ bool TcfgFile::findPayload(int32_t key, int32_t expectedLength) {
     return findKey(key, length) && length == expectedLength;
 }
 
-bool TcfgFile::getByte(int32_t key, uint8_t& value) {
-    if (!findPayload(key, 1)) return false;
-    file_->readByte(value);
+template <class T>
+bool TcfgFile::getFixed(int32_t key, int32_t length, T& value, void (TvxFile::*read)(T&)) {
+    if (!findPayload(key, length)) return false;
+    (file_.get()->*read)(value);
     return true;
 }
 
-bool TcfgFile::getBool(int32_t key, bool& value) {
-    if (!findPayload(key, 1)) return false;
-    file_->readBool(value);
-    return true;
-}
+bool TcfgFile::getByte(int32_t key, uint8_t& value) { return getFixed(key, 1, value, &TvxFile::readByte); }
+
+bool TcfgFile::getBool(int32_t key, bool& value) { return getFixed(key, 1, value, &TvxFile::readBool); }
 
 bool TcfgFile::getBuffer(int32_t key, void* data, int32_t size) {
     if (size < 0 || !findPayload(key, size)) return false;
@@ -129,17 +128,9 @@ bool TcfgFile::getBuffer(int32_t key, void* data, int32_t size) {
     return true;
 }
 
-bool TcfgFile::getInt32(int32_t key, int32_t& value) {
-    if (!findPayload(key, 4)) return false;
-    file_->readInt32(value);
-    return true;
-}
+bool TcfgFile::getInt32(int32_t key, int32_t& value) { return getFixed(key, 4, value, &TvxFile::readInt32); }
 
-bool TcfgFile::getColorArgb(int32_t key, Tcolor32& value) {
-    if (!findPayload(key, 4)) return false;
-    file_->readColor(value);
-    return true;
-}
+bool TcfgFile::getColorArgb(int32_t key, Tcolor32& value) { return getFixed(key, 4, value, &TvxFile::readColor); }
 
 bool TcfgFile::getColor(int32_t key, uint32_t& toolkitColor) {
     Tcolor32 argb = 0;
@@ -148,11 +139,7 @@ bool TcfgFile::getColor(int32_t key, uint32_t& toolkitColor) {
     return true;
 }
 
-bool TcfgFile::getDouble(int32_t key, double& value) {
-    if (!findPayload(key, 8)) return false;
-    file_->readDouble(value);
-    return true;
-}
+bool TcfgFile::getDouble(int32_t key, double& value) { return getFixed(key, 8, value, &TvxFile::readDouble); }
 
 bool TcfgFile::getString(int32_t key, std::string& value) {
     int32_t length = 0;
@@ -247,39 +234,30 @@ void TcfgFile::beginRecord(int32_t key, int32_t length) {
     file_->writeInt32(length);
 }
 
-void TcfgFile::putByte(int32_t key, uint8_t value) {
-    beginRecord(key, 1);
-    file_->writeByte(value);
+template <class T>
+void TcfgFile::putFixed(int32_t key, int32_t length, T value, void (TvxFile::*write)(T)) {
+    beginRecord(key, length);
+    (file_.get()->*write)(value);
 }
 
-void TcfgFile::putBool(int32_t key, bool value) {
-    beginRecord(key, 1);
-    file_->writeBool(value);
-}
+void TcfgFile::putByte(int32_t key, uint8_t value) { putFixed(key, 1, value, &TvxFile::writeByte); }
+
+void TcfgFile::putBool(int32_t key, bool value) { putFixed(key, 1, value, &TvxFile::writeBool); }
 
 void TcfgFile::putBuffer(int32_t key, const void* data, int32_t size) {
     beginRecord(key, size);
     file_->writeBuf(data, size);
 }
 
-void TcfgFile::putInt32(int32_t key, int32_t value) {
-    beginRecord(key, 4);
-    file_->writeInt32(value);
-}
+void TcfgFile::putInt32(int32_t key, int32_t value) { putFixed(key, 4, value, &TvxFile::writeInt32); }
 
-void TcfgFile::putColorArgb(int32_t key, Tcolor32 value) {
-    beginRecord(key, 4);
-    file_->writeColor(value);
-}
+void TcfgFile::putColorArgb(int32_t key, Tcolor32 value) { putFixed(key, 4, value, &TvxFile::writeColor); }
 
 void TcfgFile::putColor(int32_t key, uint32_t toolkitColor) {
     putColorArgb(key, colorToArgb(resolveColor(toolkitColor)));
 }
 
-void TcfgFile::putDouble(int32_t key, double value) {
-    beginRecord(key, 8);
-    file_->writeDouble(value);
-}
+void TcfgFile::putDouble(int32_t key, double value) { putFixed(key, 8, value, &TvxFile::writeDouble); }
 
 void TcfgFile::putString(int32_t key, const std::string& value) {
     beginRecord(key, 4 + static_cast<int32_t>(value.size()));

@@ -90,6 +90,12 @@ public:
 
 private:
     bool findPayload(int32_t key, int32_t expectedLength);
+    // A value of a fixed stored length, read by read when the key holds exactly that many bytes.
+    template <class T>
+    bool getFixed(int32_t key, int32_t length, T& value, void (TvxFile::*read)(T&));
+    // A record of a value of a fixed stored length, written by write.
+    template <class T>
+    void putFixed(int32_t key, int32_t length, T value, void (TvxFile::*write)(T));
     void beginRecord(int32_t key, int32_t length);
 
     std::string path_;

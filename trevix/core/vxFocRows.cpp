@@ -545,30 +545,23 @@ void TfocRowsFile::unlink(int32_t slot) {
     int32_t newer = chainLink(slot, offNewer);
     writeSlotInt(slot, offOlder, -1);
     writeSlotInt(slot, offNewer, -1);
-    if (older >= 0) {
-        if (chainLink(older, offNewer) == slot) {
-            writeSlotInt(older, offNewer, -1);
-        } else {
-            for (int32_t s = 0; s <= lastRow; ++s)
-                if (chainLink(s, offNewer) == slot) {
-                    older = s;
-                    writeSlotInt(s, offNewer, -1);
-                    break;
-                }
+    // The neighbour's link back to the slot goes. A neighbour that does not link back (a broken
+    // chain) is replaced by the row that does, when there is one.
+    auto detach = [&](int32_t& neighbour, int32_t backLink) {
+        if (neighbour < 0) return;
+        if (chainLink(neighbour, backLink) == slot) {
+            writeSlotInt(neighbour, backLink, -1);
+            return;
         }
-    }
-    if (newer >= 0) {
-        if (chainLink(newer, offOlder) == slot) {
-            writeSlotInt(newer, offOlder, -1);
-        } else {
-            for (int32_t s = 0; s <= lastRow; ++s)
-                if (chainLink(s, offOlder) == slot) {
-                    newer = s;
-                    writeSlotInt(s, offOlder, -1);
-                    break;
-                }
-        }
-    }
+        for (int32_t s = 0; s <= lastRow; ++s)
+            if (chainLink(s, backLink) == slot) {
+                neighbour = s;
+                writeSlotInt(s, backLink, -1);
+                break;
+            }
+    };
+    detach(older, offNewer);
+    detach(newer, offOlder);
     if (older >= 0) writeSlotInt(older, offNewer, newer);
     if (newer >= 0) writeSlotInt(newer, offOlder, older);
     if (recentHead == slot) recentHead = older;
@@ -772,25 +765,19 @@ bool TfocRowsFile::walkBackToPos(int32_t pos) {
     return true;
 }
 
-bool TfocRowsFile::searchNext(TfocSearch& search) {
+bool TfocRowsFile::searchFrom(TfocSearch& search, bool forward) {
     stopFlag = 0;
     for (int32_t n = 0; n <= lastRow + 1; ++n) {
-        if (!step(true)) return false;
+        if (!step(forward)) return false;
         if (matchCurrent(search)) return true;
         if (stopFlag) return false;
     }
     return false;
 }
 
-bool TfocRowsFile::searchPrev(TfocSearch& search) {
-    stopFlag = 0;
-    for (int32_t n = 0; n <= lastRow + 1; ++n) {
-        if (!step(false)) return false;
-        if (matchCurrent(search)) return true;
-        if (stopFlag) return false;
-    }
-    return false;
-}
+bool TfocRowsFile::searchNext(TfocSearch& search) { return searchFrom(search, true); }
+
+bool TfocRowsFile::searchPrev(TfocSearch& search) { return searchFrom(search, false); }
 
 bool TfocRowsFile::matchCurrent(TfocSearch& search) {
     if (!validSlot(current)) return false;

@@ -240,6 +240,8 @@ private:
     int32_t firstOfMode();
     int32_t stepFrom(int32_t slot, bool forward);
     bool step(bool forward);
+    // Steps row by row until a row matches, at most once round the rows; a stop request ends it.
+    bool searchFrom(TfocSearch& search, bool forward);
     void writeTitle(const TUnicodeCharArray& title);
 
     std::string fileName_;

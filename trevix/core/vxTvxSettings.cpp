@@ -64,6 +64,17 @@ void writeSwitchWhenOff(TcfgFile& cfg, int32_t key, bool value) {
     if (!value) cfg.putByte(key, 0);
 }
 
+// The switches of the optional tool buttons, with their keys.
+struct TtoolButtonSwitch {
+    int32_t key;
+    bool Tvx::*shown;
+};
+constexpr TtoolButtonSwitch toolButtonSwitches[] = {
+    {keyShowNewTextItem, &Tvx::showNewTextItem}, {keyShowNewEquation, &Tvx::showNewEquation},
+    {keyShowNewTable, &Tvx::showNewTable},       {keyShowNewKnot, &Tvx::showNewKnot},
+    {keyShowNLineBack, &Tvx::showNLineBack},     {keyShowTick, &Tvx::showTick},
+};
+
 // A size level of a link symbol's mouse area, 0 to 4.
 void readLevel(TcfgFile& cfg, int32_t key, uint8_t& value) {
     uint8_t b = value;
@@ -152,7 +163,9 @@ std::string Tvx::defaultRelLinkPath() const {
 
 std::string Tvx::relLinkPath() const { return basePathSetting.empty() ? defaultRelLinkPath() : basePathSetting; }
 
-void Tvx::setRelLinkPath(const std::string& path) { basePathSetting = path == defaultRelLinkPath() ? std::string() : path; }
+void Tvx::setRelLinkPath(const std::string& path) {
+    basePathSetting = path == defaultRelLinkPath() ? std::string() : path;
+}
 
 bool Tvx::enterBasePath() const { return ::chdir(relLinkPath().c_str()) == 0; }
 
@@ -160,22 +173,12 @@ bool Tvx::enterBasePath() const { return ::chdir(relLinkPath().c_str()) == 0; }
 
 void Tvx::readToolButtons() {
     if (!cfg) return;
-    readSwitch(*cfg, keyShowNewTextItem, showNewTextItem);
-    readSwitch(*cfg, keyShowNewEquation, showNewEquation);
-    readSwitch(*cfg, keyShowNewTable, showNewTable);
-    readSwitch(*cfg, keyShowNewKnot, showNewKnot);
-    readSwitch(*cfg, keyShowNLineBack, showNLineBack);
-    readSwitch(*cfg, keyShowTick, showTick);
+    for (const TtoolButtonSwitch& b : toolButtonSwitches) readSwitch(*cfg, b.key, this->*b.shown);
 }
 
 void Tvx::writeToolButtons() {
     if (!cfg) return;
-    writeSwitchWhenOff(*cfg, keyShowNewTextItem, showNewTextItem);
-    writeSwitchWhenOff(*cfg, keyShowNewEquation, showNewEquation);
-    writeSwitchWhenOff(*cfg, keyShowNewTable, showNewTable);
-    writeSwitchWhenOff(*cfg, keyShowNewKnot, showNewKnot);
-    writeSwitchWhenOff(*cfg, keyShowNLineBack, showNLineBack);
-    writeSwitchWhenOff(*cfg, keyShowTick, showTick);
+    for (const TtoolButtonSwitch& b : toolButtonSwitches) writeSwitchWhenOff(*cfg, b.key, this->*b.shown);
 }
 
 void Tvx::readEditorFont() {

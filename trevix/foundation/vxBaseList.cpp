@@ -246,11 +246,7 @@ uint8_t intAscending(int32_t item, int32_t pivot) {
     if (item > pivot) return cmpAfter;
     return cmpEqual;
 }
-uint8_t intDescending(int32_t item, int32_t pivot) {
-    if (item > pivot) return cmpBefore;
-    if (item < pivot) return cmpAfter;
-    return cmpEqual;
-}
+uint8_t intDescending(int32_t item, int32_t pivot) { return intAscending(pivot, item); }
 }  // namespace
 
 TintList::TintList() : TvxBaseList(sizeof(int32_t), 20), activeCompare(intAscending) {}

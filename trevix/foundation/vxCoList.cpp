@@ -18,11 +18,7 @@ uint8_t coAscending(double item, double pivot) {
     if (item > pivot) return cmpAfter;
     return cmpEqual;
 }
-uint8_t coDescending(double item, double pivot) {
-    if (item > pivot) return cmpBefore;
-    if (item < pivot) return cmpAfter;
-    return cmpEqual;
-}
+uint8_t coDescending(double item, double pivot) { return coAscending(pivot, item); }
 }  // namespace
 
 TcoList::TcoList() : TvxBaseList(sizeof(double), 20), activeCompare(coAscending) {}

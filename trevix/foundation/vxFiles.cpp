@@ -256,9 +256,13 @@ void writeUtf8Bom(TStream& stream) {
     stream.writeBuffer(bom, 3);
 }
 
-bool createFileStream(const std::string& name, std::unique_ptr<TfileStreamX>& stream) {
+namespace {
+
+// The stream that open makes; false (and no stream) when it raises.
+template <class Open>
+bool streamOrNone(std::unique_ptr<TfileStreamX>& stream, Open open) {
     try {
-        stream = TfileStreamX::create(name, -1);
+        stream = open();
         return true;
     } catch (...) {
         stream.reset();
@@ -266,14 +270,14 @@ bool createFileStream(const std::string& name, std::unique_ptr<TfileStreamX>& st
     }
 }
 
+}  // namespace
+
+bool createFileStream(const std::string& name, std::unique_ptr<TfileStreamX>& stream) {
+    return streamOrNone(stream, [&] { return TfileStreamX::create(name, -1); });
+}
+
 bool openFileStream(const std::string& name, std::unique_ptr<TfileStreamX>& stream) {
-    try {
-        stream = TfileStreamX::openRead(name, -1);
-        return true;
-    } catch (...) {
-        stream.reset();
-        return false;
-    }
+    return streamOrNone(stream, [&] { return TfileStreamX::openRead(name, -1); });
 }
 
 bool openFileStreamChars(const TUnicodeCharArray& name, std::unique_ptr<TfileStreamX>& stream) {

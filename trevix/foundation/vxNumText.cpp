@@ -150,39 +150,44 @@ void markMinusZero(long double x, std::string& s) {
     if (x == 0 && std::signbit(x) && !s.empty() && s[0] == '0') s.insert(s.begin(), '-');
 }
 
+// The digits of an expansion with its sign: "0" when there are none, else either in scientific
+// form (one digit, the fraction, "e" and the exponent) or written out round the decimal point.
+std::string expansionText(const TdecimalExpansion& ex, bool scientific) {
+    if (ex.digitCount == 0) return "0";
+    const char sep = decimalSeparator();
+    const int32_t k = ex.exponent;  // the digits before the point
+    std::string s;
+    if (ex.negative) s += '-';
+    if (scientific) {
+        s += ex.digits[0];
+        if (ex.digitCount > 1) {
+            s += sep;
+            s.append(ex.digits + 1, size_t(ex.digitCount - 1));
+        }
+        s += 'e';
+        s += std::to_string(k - 1);
+    } else if (k > 0) {
+        for (int32_t i = 0; i < k; ++i) s += i < ex.digitCount ? ex.digits[i] : '0';
+        if (ex.digitCount > k) {
+            s += sep;
+            s.append(ex.digits + k, size_t(ex.digitCount - k));
+        }
+    } else {
+        s += '0';
+        s += sep;
+        s.append(size_t(-k), '0');
+        s.append(ex.digits, size_t(ex.digitCount));
+    }
+    return s;
+}
+
 std::string generalText(long double x, int32_t precision) {
     if (!isFiniteExt(x)) return nonFiniteText(x);
     const int32_t p = precision < 1 ? 1 : precision > 17 ? 17 : precision;
     TdecimalExpansion ex;
     decimalExpansion(x, p, noDecimalLimit, ex);
-    const char sep = decimalSeparator();
-    std::string s;
-    if (ex.digitCount == 0) {
-        s = "0";
-    } else {
-        const int32_t e = ex.exponent - 1;
-        if (ex.negative) s += '-';
-        if (e >= p || e < -5) {
-            s += ex.digits[0];
-            if (ex.digitCount > 1) {
-                s += sep;
-                s.append(ex.digits + 1, size_t(ex.digitCount - 1));
-            }
-            s += 'e';
-            s += std::to_string(e);
-        } else if (e >= 0) {
-            for (int32_t i = 0; i <= e; ++i) s += i < ex.digitCount ? ex.digits[i] : '0';
-            if (ex.digitCount > e + 1) {
-                s += sep;
-                s.append(ex.digits + e + 1, size_t(ex.digitCount - e - 1));
-            }
-        } else {
-            s += '0';
-            s += sep;
-            s.append(size_t(-e - 1), '0');
-            s.append(ex.digits, size_t(ex.digitCount));
-        }
-    }
+    const int32_t e = ex.exponent - 1;
+    std::string s = expansionText(ex, e >= p || e < -5);
     markMinusZero(x, s);
     return s;
 }
@@ -328,34 +333,8 @@ std::string floatToStrCompact(int32_t precision, int32_t smallLimit, int32_t big
     const int32_t maxExponent = bigLimit == 0 ? p : bigLimit;
     TdecimalExpansion ex;
     decimalExpansion(x, p, noDecimalLimit, ex);
-    const char sep = decimalSeparator();
-    std::string s;
-    if (ex.digitCount == 0) {
-        s = "0";
-    } else {
-        const int32_t e = ex.exponent;
-        if (ex.negative) s += '-';
-        if (e < minExponent || (e > maxExponent && e > ex.digitCount + 1)) {
-            s += ex.digits[0];
-            if (ex.digitCount > 1) {
-                s += sep;
-                s.append(ex.digits + 1, size_t(ex.digitCount - 1));
-            }
-            s += 'e';
-            s += std::to_string(e - 1);
-        } else if (e > 0) {
-            for (int32_t i = 0; i < e; ++i) s += i < ex.digitCount ? ex.digits[i] : '0';
-            if (ex.digitCount > e) {
-                s += sep;
-                s.append(ex.digits + e, size_t(ex.digitCount - e));
-            }
-        } else {
-            s += '0';
-            s += sep;
-            s.append(size_t(-e), '0');
-            s.append(ex.digits, size_t(ex.digitCount));
-        }
-    }
+    const int32_t e = ex.exponent;
+    std::string s = expansionText(ex, e < minExponent || (e > maxExponent && e > ex.digitCount + 1));
     markMinusZero(x, s);
     return s;
 }

@@ -175,11 +175,15 @@ void TMemoryStream::saveToStream(TStream& target) const {
 // ---------------------------------------------------------------------------------------------
 // THandleStream
 
-int64_t THandleStream::read(void* buffer, int64_t count) {
+namespace {
+
+// Repeats a read or write of the rest until all of count is done, the descriptor reports an end
+// or an error; a call broken by a signal is made again. Returns what was done.
+template <class Transfer>
+int64_t transferAll(int64_t count, Transfer transfer) {
     int64_t done = 0;
-    auto* p = static_cast<uint8_t*>(buffer);
     while (done < count) {
-        const ssize_t n = ::read(handle_, p + done, static_cast<size_t>(count - done));
+        const ssize_t n = transfer(done, static_cast<size_t>(count - done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += n;
@@ -187,16 +191,16 @@ int64_t THandleStream::read(void* buffer, int64_t count) {
     return done;
 }
 
+}  // namespace
+
+int64_t THandleStream::read(void* buffer, int64_t count) {
+    auto* p = static_cast<uint8_t*>(buffer);
+    return transferAll(count, [&](int64_t done, size_t n) { return ::read(handle_, p + done, n); });
+}
+
 int64_t THandleStream::write(const void* buffer, int64_t count) {
-    int64_t done = 0;
     const auto* p = static_cast<const uint8_t*>(buffer);
-    while (done < count) {
-        const ssize_t n = ::write(handle_, p + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += n;
-    }
-    return done;
+    return transferAll(count, [&](int64_t done, size_t n) { return ::write(handle_, p + done, n); });
 }
 
 int64_t THandleStream::seek(int64_t offset, TSeekOrigin origin) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxNumText.h"
@@ -652,40 +653,35 @@ TtextEncodingInfo detectTextEncoding(const void* buffer, int64_t n, const std::s
     return info;
 }
 
-std::unique_ptr<TMemoryStream> utf8ToUtf16Stream(const void* buffer, int64_t n, bool mark) {
-    std::size_t size = byteCount(buffer, n);
-    const uint8_t* p = bytesOf(buffer);
-    if (hasUtf8Bom(buffer, n)) {
-        p += 3;
-        size -= 3;
-    }
-    std::u16string w;
-    decodeUtf8(p, size, w);
-    if (w.empty()) return nullptr;
+namespace {
+
+// A new stream, at its start, of the byte-order mark and the bytes of the text.
+std::unique_ptr<TMemoryStream> streamOf(std::string_view mark, const std::string& bytes) {
     auto stream = std::make_unique<TMemoryStream>();
-    if (mark) stream->writeBuffer("\xFF\xFE", 2);
-    const std::string bytes = unicodeCharsToRawBytes(TUnicodeCharArray(w.begin(), w.end()));
+    stream->writeBuffer(mark.data(), static_cast<int64_t>(mark.size()));
     stream->writeBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
     stream->setPosition(0);
     return stream;
 }
 
+}  // namespace
+
+std::unique_ptr<TMemoryStream> utf8ToUtf16Stream(const void* buffer, int64_t n, bool mark) {
+    const std::size_t bom = hasUtf8Bom(buffer, n) ? 3 : 0;
+    std::u16string w;
+    decodeUtf8(bytesOf(buffer) + bom, byteCount(buffer, n) - bom, w);
+    if (w.empty()) return nullptr;
+    return streamOf(mark ? "\xFF\xFE" : "", unicodeCharsToRawBytes(TUnicodeCharArray(w.begin(), w.end())));
+}
+
 std::unique_ptr<TMemoryStream> utf16ToUtf8Stream(const void* buffer, int64_t n, bool mark) {
-    std::size_t size = byteCount(buffer, n);
-    const uint8_t* p = bytesOf(buffer);
-    if (hasUtf16LeBom(buffer, n)) {
-        p += 2;
-        size -= 2;
-    }
-    TUnicodeCharArray units(size / 2);
+    const std::size_t bom = hasUtf16LeBom(buffer, n) ? 2 : 0;
+    const uint8_t* p = bytesOf(buffer) + bom;
+    TUnicodeCharArray units((byteCount(buffer, n) - bom) / 2);
     for (std::size_t k = 0; k < units.size(); ++k) units[k] = static_cast<char16_t>(p[2 * k] | (p[2 * k + 1] << 8));
     const std::string text = unicodeCharsToUtf8(units);
     if (text.empty()) return nullptr;
-    auto stream = std::make_unique<TMemoryStream>();
-    if (mark) stream->writeBuffer("\xEF\xBB\xBF", 3);
-    stream->writeBuffer(text.data(), static_cast<int64_t>(text.size()));
-    stream->setPosition(0);
-    return stream;
+    return streamOf(mark ? "\xEF\xBB\xBF" : "", text);
 }
 
 int32_t utf8ToUtf16Buf(char16_t* dest, int32_t destUnits, const char* src, int32_t srcBytes) {

@@ -74,27 +74,26 @@ void deflateWith(TStream& src, TStream& dst, int8_t level, bool withBits, int32_
           "ECompress");
     unsigned char in[chunkSize];
     unsigned char out[chunkSize];
+    // Deflates until the input is taken (with Z_FINISH: until the stream is complete), writing
+    // each chunk of output as it comes.
+    auto pump = [&](int flush) {
+        int r;
+        do {
+            z.next_out = out;
+            z.avail_out = chunkSize;
+            r = check(deflate(&z, flush), "ECompress");
+            dst.write(out, chunkSize - z.avail_out);
+        } while (r != Z_STREAM_END && (flush == Z_FINISH || z.avail_in > 0));
+    };
     try {
         int64_t got = src.read(in, chunkSize);
         while (got > 0) {
             z.next_in = in;
             z.avail_in = static_cast<uInt>(got);
-            int r;
-            do {
-                z.next_out = out;
-                z.avail_out = chunkSize;
-                r = check(deflate(&z, Z_NO_FLUSH), "ECompress");
-                dst.write(out, chunkSize - z.avail_out);
-            } while (z.avail_in > 0 && r != Z_STREAM_END);
+            pump(Z_NO_FLUSH);
             got = src.read(in, chunkSize);
         }
-        int r;
-        do {
-            z.next_out = out;
-            z.avail_out = chunkSize;
-            r = check(deflate(&z, Z_FINISH), "ECompress");
-            dst.write(out, chunkSize - z.avail_out);
-        } while (r != Z_STREAM_END);
+        pump(Z_FINISH);
     } catch (...) {
         deflateEnd(&z);
         throw;

@@ -154,6 +154,18 @@ private:
     TextAnalyzer& analyzer_;
 };
 
+// The axis-aligned box round four points.
+TfloatRect cornerBounds(const TcoPB4 (&corners)[4]) {
+    TfloatRect box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const TcoPB4& p : corners) {
+        box.left = std::min(box.left, p.x);
+        box.right = std::max(box.right, p.x);
+        box.top = std::min(box.top, p.y);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    return box;
+}
+
 }  // namespace
 
 // ---- brushes ---------------------------------------------------------------------------------------
@@ -248,16 +260,11 @@ void DcRenderTarget::pushAxisAlignedClip(const TfloatRect& rect, int32_t) {
     const TcoPB4 corners[4] = {transformPoint(m, {rect.left, rect.top}), transformPoint(m, {rect.right, rect.top}),
                                transformPoint(m, {rect.right, rect.bottom}),
                                transformPoint(m, {rect.left, rect.bottom})};
-    float l = corners[0].x, t = corners[0].y, r = l, b = t;
-    for (const TcoPB4& p : corners) {
-        l = std::min(l, p.x);
-        r = std::max(r, p.x);
-        t = std::min(t, p.y);
-        b = std::max(b, p.y);
-    }
+    const TfloatRect box = cornerBounds(corners);
     // An aliased clip keeps the pixels whose centres lie inside.
-    clips_.push_back(TRect{static_cast<int32_t>(std::ceil(l - 0.5f)), static_cast<int32_t>(std::ceil(t - 0.5f)),
-                           static_cast<int32_t>(std::ceil(r - 0.5f)), static_cast<int32_t>(std::ceil(b - 0.5f))});
+    clips_.push_back(
+        TRect{static_cast<int32_t>(std::ceil(box.left - 0.5f)), static_cast<int32_t>(std::ceil(box.top - 0.5f)),
+              static_cast<int32_t>(std::ceil(box.right - 0.5f)), static_cast<int32_t>(std::ceil(box.bottom - 0.5f))});
 }
 
 void DcRenderTarget::popAxisAlignedClip() {
@@ -317,16 +324,11 @@ void DcRenderTarget::drawDeviceBitmap(const ColorBitmap& bm, const TxForm& glyph
     const TcoPB4 c[4] = {transformPoint(m, {0, 0}), transformPoint(m, {float(bm.width), 0}),
                          transformPoint(m, {0, float(bm.height)}),
                          transformPoint(m, {float(bm.width), float(bm.height)})};
-    float l = c[0].x, t = c[0].y, r = l, b = t;
-    for (const TcoPB4& p : c) {
-        l = std::min(l, p.x);
-        r = std::max(r, p.x);
-        t = std::min(t, p.y);
-        b = std::max(b, p.y);
-    }
-    const TRect box = tRectIntersection(clip,
-                                        TRect{static_cast<int32_t>(std::floor(l)), static_cast<int32_t>(std::floor(t)),
-                                              static_cast<int32_t>(std::ceil(r)), static_cast<int32_t>(std::ceil(b))});
+    const TfloatRect bounds = cornerBounds(c);
+    const TRect box = tRectIntersection(
+        clip,
+        TRect{static_cast<int32_t>(std::floor(bounds.left)), static_cast<int32_t>(std::floor(bounds.top)),
+              static_cast<int32_t>(std::ceil(bounds.right)), static_cast<int32_t>(std::ceil(bounds.bottom))});
     const TdibPixels& target = dc_->target();
     auto texel = [&](int32_t x, int32_t y, int k) -> double {
         if (x < 0 || y < 0 || x >= bm.width || y >= bm.height) return 0;

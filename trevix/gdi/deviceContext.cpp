@@ -1273,6 +1273,12 @@ bool polygonsOf(const TPoint* points, const int32_t* counts, int32_t n, TcoPoint
     return true;
 }
 
+TcoPointArray pointsOf(const TPoint* points, int32_t count) {
+    TcoPointArray p;
+    appendPoints(p, points, count);
+    return p;
+}
+
 }  // namespace
 
 void DeviceContext::moveTo(int32_t x, int32_t y) { state_.position = {x, y}; }
@@ -1286,9 +1292,7 @@ bool DeviceContext::lineTo(int32_t x, int32_t y) {
 
 bool DeviceContext::polyline(const TPoint* points, int32_t count) {
     if (!points || count < 2) return false;
-    TcoPointArray p;
-    appendPoints(p, points, count);
-    drawShape({p}, false, false);
+    drawShape({pointsOf(points, count)}, false, false);
     return true;
 }
 
@@ -1303,9 +1307,7 @@ bool DeviceContext::polylineTo(const TPoint* points, int32_t count) {
 
 bool DeviceContext::polygon(const TPoint* points, int32_t count) {
     if (!points || count < 2) return false;
-    TcoPointArray p;
-    appendPoints(p, points, count);
-    drawShape({p}, true, true);
+    drawShape({pointsOf(points, count)}, true, true);
     return true;
 }
 

@@ -340,8 +340,8 @@ struct EmfPlayer::Impl {
     bool recordReach(const EmfRecord& r, TRect& reach) const;
     void beforeDrawing(const EmfRecord& r) {
         if (tRectIsEmpty(opaqueArea)) return;
-        if (!drawsPixels(r.type) || (building && r.type != emr::fillPath && r.type != emr::strokePath &&
-                                     r.type != emr::strokeAndFillPath))
+        if (!drawsPixels(r.type) ||
+            (building && r.type != emr::fillPath && r.type != emr::strokePath && r.type != emr::strokeAndFillPath))
             return;
         TRect reach;
         noteOpaque(recordReach(r, reach) ? reach : opaqueArea);
@@ -521,10 +521,10 @@ void EmfPlayer::Impl::noteOpaque(const TRect& reach) {
             return;
         // Some slack, so that records spreading out one by one do not copy the flags each time.
         constexpr int32_t slack = 8;
-        want = tRectIntersection(TRect{std::min(want.Left, noted.Left) - slack, std::min(want.Top, noted.Top) - slack,
-                                       std::max(want.Right, noted.Right) + slack,
-                                       std::max(want.Bottom, noted.Bottom) + slack},
-                                 opaqueArea);
+        want = tRectIntersection(
+            TRect{std::min(want.Left, noted.Left) - slack, std::min(want.Top, noted.Top) - slack,
+                  std::max(want.Right, noted.Right) + slack, std::max(want.Bottom, noted.Bottom) + slack},
+            opaqueArea);
     }
     // Pixels outside the old box have not been drawn on yet: their alpha is still the one from
     // before playing.
@@ -575,7 +575,7 @@ void EmfPlayer::Impl::end() {
         }
         if (cut)
             line += std::string(skipped > 0 ? ";" : "") + " a path cut at " + std::to_string(DevicePath::maxPoints) +
-                    " points";
+                " points";
         if (logSink)
             logSink(line);
         else
@@ -1764,6 +1764,12 @@ bool EmfPlayer::Impl::textRecord(const EmfRecord& r) {
 bool EmfPlayer::Impl::playState(const EmfRecord& r, bool& handled) {
     const EmfFields f{r};
     handled = true;
+    // A record that sets one state from the fields at offset 8; too short a record fails.
+    auto setFrom = [&](uint64_t size, auto&& apply) {
+        if (!f.has(8, size)) return false;
+        apply();
+        return true;
+    };
     switch (r.type) {
         case emr::header:
         case emr::eof:
@@ -1788,15 +1794,9 @@ bool EmfPlayer::Impl::playState(const EmfRecord& r, bool& handled) {
         case emr::setLayout:
         case emr::pixelFormat: return true;
         case emr::setWindowExtEx: return f.has(8, 8) && dc.setWindowExt(f.i32(8), f.i32(12));
-        case emr::setWindowOrgEx:
-            if (!f.has(8, 8)) return false;
-            dc.setWindowOrg(f.i32(8), f.i32(12));
-            return true;
+        case emr::setWindowOrgEx: return setFrom(8, [&] { dc.setWindowOrg(f.i32(8), f.i32(12)); });
         case emr::setViewportExtEx: return f.has(8, 8) && dc.setViewportExt(f.i32(8), f.i32(12));
-        case emr::setViewportOrgEx:
-            if (!f.has(8, 8)) return false;
-            dc.setViewportOrg(f.i32(8), f.i32(12));
-            return true;
+        case emr::setViewportOrgEx: return setFrom(8, [&] { dc.setViewportOrg(f.i32(8), f.i32(12)); });
         case emr::scaleViewportExtEx:
         case emr::scaleWindowExtEx: {
             if (!f.has(8, 16)) return false;
@@ -1808,38 +1808,17 @@ bool EmfPlayer::Impl::playState(const EmfRecord& r, bool& handled) {
             if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return false;
             return window ? dc.setWindowExt(int32_t(x), int32_t(y)) : dc.setViewportExt(int32_t(x), int32_t(y));
         }
-        case emr::setMapMode:
-            if (!f.has(8, 4)) return false;
-            dc.setMapMode(f.i32(8));
-            return true;
-        case emr::setBkMode:
-            if (!f.has(8, 4)) return false;
-            dc.setBkMode(f.i32(8));
-            return true;
-        case emr::setPolyFillMode:
-            if (!f.has(8, 4)) return false;
-            dc.setPolyFillMode(f.i32(8));
-            return true;
+        case emr::setMapMode: return setFrom(4, [&] { dc.setMapMode(f.i32(8)); });
+        case emr::setBkMode: return setFrom(4, [&] { dc.setBkMode(f.i32(8)); });
+        case emr::setPolyFillMode: return setFrom(4, [&] { dc.setPolyFillMode(f.i32(8)); });
         case emr::setRop2:
             if (!f.has(8, 4) || f.i32(8) < 1 || f.i32(8) > 16) return false;
             st.rop2 = f.i32(8);
             return true;
-        case emr::setTextAlign:
-            if (!f.has(8, 4)) return false;
-            dc.setTextAlign(f.u32(8));
-            return true;
-        case emr::setTextColor:
-            if (!f.has(8, 4)) return false;
-            dc.setTextColor(argbOfColorRef(f.u32(8)));
-            return true;
-        case emr::setBkColor:
-            if (!f.has(8, 4)) return false;
-            dc.setBkColor(argbOfColorRef(f.u32(8)));
-            return true;
-        case emr::setArcDirection:
-            if (!f.has(8, 4)) return false;
-            dc.setArcDirection(f.i32(8));
-            return true;
+        case emr::setTextAlign: return setFrom(4, [&] { dc.setTextAlign(f.u32(8)); });
+        case emr::setTextColor: return setFrom(4, [&] { dc.setTextColor(argbOfColorRef(f.u32(8))); });
+        case emr::setBkColor: return setFrom(4, [&] { dc.setBkColor(argbOfColorRef(f.u32(8))); });
+        case emr::setArcDirection: return setFrom(4, [&] { dc.setArcDirection(f.i32(8)); });
         case emr::setMiterLimit: {
             if (!f.has(8, 4)) return false;
             // Written as a whole number by some programs, as a float by others.
@@ -1847,10 +1826,7 @@ bool EmfPlayer::Impl::playState(const EmfRecord& r, bool& handled) {
             const double limit = v < 0x10000 ? double(v) : double(readLeF32(r.data + 8));
             return dc.setMiterLimit(limit);
         }
-        case emr::setBrushOrgEx:
-            if (!f.has(8, 8)) return false;
-            st.brushOrg = {f.i32(8), f.i32(12)};
-            return true;
+        case emr::setBrushOrgEx: return setFrom(8, [&] { st.brushOrg = {f.i32(8), f.i32(12)}; });
         case emr::moveToEx:
             if (!f.has(8, 8)) return false;
             dc.moveTo(f.i32(8), f.i32(12));

@@ -639,24 +639,17 @@ int32_t TextLayout::draw(void* context, TextRenderer& renderer, float originX, f
             }
             const float s = run.emSize / run.face->unitsPerEm();
             const TcoPB4 d = turned(reading_, x, baseline);
-            if (underline_) {
-                Decoration u{run.width,
-                             run.face->underlineThickness() * s,
-                             -run.face->underlinePosition() * s,
-                             lineHeight,
-                             reading_,
-                             flow_};
-                renderer.drawUnderline(context, originX + d.x, originY + d.y, angle, u);
-            }
-            if (strikethrough_) {
-                Decoration st{run.width,
-                              run.face->strikethroughThickness() * s,
-                              -run.face->strikethroughPosition() * s,
-                              lineHeight,
-                              reading_,
-                              flow_};
-                renderer.drawStrikethrough(context, originX + d.x, originY + d.y, angle, st);
-            }
+            // A line along the run at the face's offset below the baseline, in the face's thickness.
+            auto decoration = [&](int32_t thickness, int32_t position) {
+                return Decoration{run.width, thickness * s, -position * s, lineHeight, reading_, flow_};
+            };
+            if (underline_)
+                renderer.drawUnderline(context, originX + d.x, originY + d.y, angle,
+                                       decoration(run.face->underlineThickness(), run.face->underlinePosition()));
+            if (strikethrough_)
+                renderer.drawStrikethrough(
+                    context, originX + d.x, originY + d.y, angle,
+                    decoration(run.face->strikethroughThickness(), run.face->strikethroughPosition()));
             x += run.width;
         }
     }

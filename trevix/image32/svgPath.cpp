@@ -1,6 +1,7 @@
 #include "trevix/image32/svgPath.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 #include "trevix/image32/svgCore.h"
@@ -44,8 +45,10 @@ bool arcCentre(const TcoP& p1, const TSvgArc& arc, TarcCentre& out) {
     out.phi = arc.phi;
     out.start = vectorAngle(1, 0, (x1 - cx1) / rx, (y1 - cy1) / ry);
     double sweep = vectorAngle((x1 - cx1) / rx, (y1 - cy1) / ry, (-x1 - cx1) / rx, (-y1 - cy1) / ry);
-    if (!arc.sweep && sweep > 0) sweep -= 2 * pi;
-    else if (arc.sweep && sweep < 0) sweep += 2 * pi;
+    if (!arc.sweep && sweep > 0)
+        sweep -= 2 * pi;
+    else if (arc.sweep && sweep < 0)
+        sweep += 2 * pi;
     out.sweep = sweep;
     return std::isfinite(out.centre.x) && std::isfinite(out.centre.y) && std::isfinite(sweep);
 }
@@ -96,15 +99,15 @@ TPathD TSvgPathSeg::GetFlattenedPath(double scale) const {
             // current point; it was worked out while parsing.
             const size_t step = segType == dsQSpline ? 1 : 2;
             for (size_t i = 0, k = 0; i + step - 1 < ctrlPts.size() && k < smoothCtrls.size(); i += step, ++k) {
-                if (segType == dsQSpline) AppendQBezier(path, cur, smoothCtrls[k], ctrlPts[i], scale);
-                else AppendCBezier(path, cur, smoothCtrls[k], ctrlPts[i], ctrlPts[i + 1], scale);
+                if (segType == dsQSpline)
+                    AppendQBezier(path, cur, smoothCtrls[k], ctrlPts[i], scale);
+                else
+                    AppendCBezier(path, cur, smoothCtrls[k], ctrlPts[i], ctrlPts[i + 1], scale);
                 cur = ctrlPts[i + step - 1];
             }
             break;
         }
-        default:
-            path.insert(path.end(), ctrlPts.begin(), ctrlPts.end());
-            break;
+        default: path.insert(path.end(), ctrlPts.begin(), ctrlPts.end()); break;
     }
     return path;
 }
@@ -158,8 +161,10 @@ public:
             if (out_.empty() && cmd != 'M' && cmd != 'm') return false;
             if (!command(cmd)) return false;
             // Groups after a move are lines.
-            if (cmd == 'M') cmd = 'L';
-            else if (cmd == 'm') cmd = 'l';
+            if (cmd == 'M')
+                cmd = 'L';
+            else if (cmd == 'm')
+                cmd = 'l';
         }
     }
 
@@ -230,6 +235,19 @@ private:
             const bool first = groups == 0;
             TcoP a, b, c;
             bool ok = false;
+            // The points of one command, all or none: a group cut short is not consumed.
+            auto points = [&](std::initializer_list<TcoP*> targets) {
+                const char* keep = p_;
+                bool firstPair = first;
+                for (TcoP* q : targets) {
+                    if (!pair(*q, rel, firstPair)) {
+                        p_ = keep;
+                        return false;
+                    }
+                    firstPair = false;
+                }
+                return true;
+            };
             switch (kind) {
                 case 'L':
                     seg.segType = dsLine;
@@ -240,25 +258,22 @@ private:
                     seg.segType = kind == 'H' ? dsHorz : dsVert;
                     double v;
                     if ((ok = number(v, first))) {
-                        if (kind == 'H') cur_.x = rel ? cur_.x + v : v;
-                        else cur_.y = rel ? cur_.y + v : v;
+                        if (kind == 'H')
+                            cur_.x = rel ? cur_.x + v : v;
+                        else
+                            cur_.y = rel ? cur_.y + v : v;
                         seg.ctrlPts.push_back(cur_);
                     }
                     break;
                 }
-                case 'Q': {
+                case 'Q':
                     seg.segType = dsQBez;
-                    const char* keep = p_;
-                    if ((ok = pair(a, rel, first) && pair(b, rel, false))) {
-                        seg.ctrlPts.push_back(a);
-                        seg.ctrlPts.push_back(b);
+                    if ((ok = points({&a, &b}))) {
+                        seg.ctrlPts.insert(seg.ctrlPts.end(), {a, b});
                         lastCtrl_ = a;
                         cur_ = b;
-                    } else {
-                        p_ = keep;
                     }
                     break;
-                }
                 case 'T':
                     seg.segType = dsQSpline;
                     if ((ok = pair(a, rel, first))) {
@@ -270,33 +285,24 @@ private:
                         cur_ = a;
                     }
                     break;
-                case 'C': {
+                case 'C':
                     seg.segType = dsCBez;
-                    const char* keep = p_;
-                    if ((ok = pair(a, rel, first) && pair(b, rel, false) && pair(c, rel, false))) {
+                    if ((ok = points({&a, &b, &c}))) {
                         seg.ctrlPts.insert(seg.ctrlPts.end(), {a, b, c});
                         lastCtrl_ = b;
                         cur_ = c;
-                    } else {
-                        p_ = keep;
                     }
                     break;
-                }
-                case 'S': {
+                case 'S':
                     seg.segType = dsCSpline;
-                    const char* keep = p_;
-                    if ((ok = pair(b, rel, first) && pair(c, rel, false))) {
+                    if ((ok = points({&b, &c}))) {
                         const bool smooth = lastKind_ == 'C' || lastKind_ == 'S';
                         seg.smoothCtrls.push_back(smooth ? ReflectPoint(lastCtrl_, cur_) : cur_);
-                        seg.ctrlPts.push_back(b);
-                        seg.ctrlPts.push_back(c);
+                        seg.ctrlPts.insert(seg.ctrlPts.end(), {b, c});
                         lastCtrl_ = b;
                         cur_ = c;
-                    } else {
-                        p_ = keep;
                     }
                     break;
-                }
                 default: return false;
             }
             if (!ok) break;

@@ -64,6 +64,16 @@ uint8_t libraryState = 0;
 bool libraryTried = false;
 TvxRtfPainter* shared = nullptr;
 
+// A copy of a format block of the host's kind F, by the block's own size but never beyond F;
+// nullptr for no block or one too short to hold its size.
+template <class F>
+std::unique_ptr<F> copiedFormat(const F* format) {
+    if (!format || format->cbSize < 8) return nullptr;
+    auto copy = std::make_unique<F>();
+    std::memcpy(copy.get(), format, std::min<size_t>(format->cbSize, sizeof(F)));
+    return copy;
+}
+
 }  // namespace
 
 // ---- the host
@@ -120,17 +130,15 @@ THresult TvxRtfTextHost::TxGetBackStyle(int32_t* style) {
 
 // The block is copied by its own size, never beyond what a format of its kind holds.
 THresult TvxRtfTextHost::OnTxCharFormatChange(const TcharFormatW* format) {
-    if (!format || format->cbSize < 8) return platform::eFail;
-    auto copy = std::make_unique<TcharFormatW>();
-    std::memcpy(copy.get(), format, std::min<size_t>(format->cbSize, sizeof(TcharFormatW)));
+    auto copy = copiedFormat(format);
+    if (!copy) return platform::eFail;
     charFormat = std::move(copy);
     return platform::sOk;
 }
 
 THresult TvxRtfTextHost::OnTxParaFormatChange(const TparaFormat2* format) {
-    if (!format || format->cbSize < 8) return platform::eFail;
-    auto copy = std::make_unique<TparaFormat2>();
-    std::memcpy(copy.get(), format, std::min<size_t>(format->cbSize, sizeof(TparaFormat2)));
+    auto copy = copiedFormat(format);
+    if (!copy) return platform::eFail;
     paraFormat = std::move(copy);
     return platform::sOk;
 }
@@ -159,8 +167,7 @@ TvxRtfPainter::TvxRtfPainter() {
     if (!succeeded(createTextServices(nullptr, hostAdapter_, services_))) services_ = nullptr;
     if (!services_) return;
     void* object = nullptr;
-    if (!succeeded(services_->queryInterface(platform::textServicesIid(TtextIid::textServices2), &object)) ||
-        !object)
+    if (!succeeded(services_->queryInterface(platform::textServicesIid(TtextIid::textServices2), &object)) || !object)
         return;
     services2_ = static_cast<platform::ITextServices2*>(object);
     wrapTextServices(services2_);
@@ -312,8 +319,7 @@ uint8_t TvxRtfPainter::setWordWrap(uint8_t wrap) {
     if (!host_) return 0;
     const uint8_t old = host_->wordWrap;
     host_->wordWrap = wrap;
-    if (old != wrap && services2_)
-        services2_->OnTxPropertyBitsChange(txtbitWordWrap, wrap ? txtbitWordWrap : 0);
+    if (old != wrap && services2_) services2_->OnTxPropertyBitsChange(txtbitWordWrap, wrap ? txtbitWordWrap : 0);
     return old;
 }
 
@@ -365,15 +371,16 @@ bool TvxRtfPainter::renderToMetafile(uint16_t layout, TmathPicture& result) {
     int32_t height = 0x7FFFFFFF;
     int32_t ascent = 0;
     THresult hr = services2_->TxGetNaturalSize2(drawContent, reference, targetDevice ? reference : nullptr,
-                                                targetDevice, txtnsFitToContent, &extent, &width, &height,
-                                                &ascent);
+                                                targetDevice, txtnsFitToContent, &extent, &width, &height, &ascent);
     if (succeeded(hr) && (width < 1 || height < 1)) hr = platform::eFail;
     if (height > 0) result.baselineFraction = std::max(1.0 - static_cast<double>(ascent) / height, 0.0);
     if (!succeeded(hr)) return false;
 
     auto picture = std::make_unique<TMetafile>();
-    const int32_t pw = static_cast<int32_t>(std::min<int64_t>(std::llround(width * double(caps.logPixelsX) / 2540), 65000));
-    const int32_t ph = static_cast<int32_t>(std::min<int64_t>(std::llround(height * double(caps.logPixelsY) / 2540), 65000));
+    const int32_t pw =
+        static_cast<int32_t>(std::min<int64_t>(std::llround(width * double(caps.logPixelsX) / 2540), 65000));
+    const int32_t ph =
+        static_cast<int32_t>(std::min<int64_t>(std::llround(height * double(caps.logPixelsY) / 2540), 65000));
     picture->setFrameWidth(static_cast<int32_t>(std::lround(caps.horzSize * double(pw) * 100 / caps.horzRes)));
     picture->setFrameHeight(static_cast<int32_t>(std::lround(caps.vertSize * double(ph) * 100 / caps.vertRes)));
     {
@@ -385,8 +392,8 @@ bool TvxRtfPainter::renderToMetafile(uint16_t layout, TmathPicture& result) {
         if (dc.mapMode() == mmText) bounds = {0, 0, pw, ph};
         bounds.right = static_cast<int32_t>(std::lround(bounds.right * 1.2));
         bounds.bottom = static_cast<int32_t>(std::lround(bounds.bottom * 1.2));
-        hr = services2_->TxDraw(drawContent, 0, nullptr, targetDevice, &dc, reference, &bounds, nullptr,
-                                nullptr, nullptr, 0, -1);
+        hr = services2_->TxDraw(drawContent, 0, nullptr, targetDevice, &dc, reference, &bounds, nullptr, nullptr,
+                                nullptr, 0, -1);
         dc.setMapMode(oldMode);
     }
     // The frame is cut to the natural height, the width in proportion.

@@ -63,6 +63,12 @@ bool emojiFontInstalled() {
 
 class D2dTest : public ::testing::Test {
 protected:
+    // The context's canvas bound to the whole target; nullptr when either step fails.
+    static Td2dCanvas* boundCanvas(PixelDc& p) {
+        Td2dCanvas* c = nullptr;
+        if (!d2dCanvasForDc(&p.dc, c)) return nullptr;
+        return c->bindDc(&p.dc, {0, 0, p.dc.target().width, p.dc.target().height}) ? c : nullptr;
+    }
     void SetUp() override { initD2d(); }
     void TearDown() override {
         doneD2d();
@@ -236,9 +242,8 @@ TEST_F(D2dTest, NestedDrawingSavesAndRestoresTheWorldTransformOnce) {
     p.dc.setGraphicsMode(gmAdvanced);
     const TxForm shifted{1, 0, 0, 1, 5, 6};
     ASSERT_TRUE(p.dc.setWorldTransform(shifted));
-    Td2dCanvas* c = nullptr;
-    ASSERT_TRUE(d2dCanvasForDc(&p.dc, c));
-    ASSERT_TRUE(c->bindDc(&p.dc, {0, 0, 40, 40}));
+    Td2dCanvas* c = boundCanvas(p);
+    ASSERT_NE(c, nullptr);
     ASSERT_TRUE(c->beginDraw());
     EXPECT_EQ(p.dc.worldTransform(), TxForm{});
     ASSERT_TRUE(p.dc.setWorldTransform(TxForm{2, 0, 0, 2, 0, 0}));
@@ -257,9 +262,8 @@ TEST_F(D2dTest, DrawTextPlacesTheBaselineOrTheTopAndReturnsTheEnd) {
     PixelDc p(200, 100);
     p.dc.selectFont(logFont(u"DejaVu Sans", -40));
     p.dc.selectBrush(stockNullBrush());
-    Td2dCanvas* c = nullptr;
-    ASSERT_TRUE(d2dCanvasForDc(&p.dc, c));
-    ASSERT_TRUE(c->bindDc(&p.dc, {0, 0, 200, 100}));
+    Td2dCanvas* c = boundCanvas(p);
+    ASSERT_NE(c, nullptr);
 
     ASSERT_TRUE(c->beginDraw());
     const double end = c->drawText(u"H", 1, 10, 60);  // y is the baseline
@@ -293,9 +297,8 @@ TEST_F(D2dTest, DrawTextPlacesTheBaselineOrTheTopAndReturnsTheEnd) {
 TEST_F(D2dTest, SolidBrushFillsTheBackgroundAndTheNullBrushDoesNot) {
     PixelDc p(120, 60);
     p.dc.selectFont(logFont(u"DejaVu Sans", -20));
-    Td2dCanvas* c = nullptr;
-    ASSERT_TRUE(d2dCanvasForDc(&p.dc, c));
-    ASSERT_TRUE(c->bindDc(&p.dc, {0, 0, 120, 60}));
+    Td2dCanvas* c = boundCanvas(p);
+    ASSERT_NE(c, nullptr);
 
     p.dc.selectBrush(Brush{brushSolid, 0xFF0000FF, 0});
     ASSERT_TRUE(c->beginDraw());
@@ -319,9 +322,8 @@ TEST_F(D2dTest, LostRenderTargetIsMadeAgain) {
     PixelDc p(60, 40);
     p.dc.selectFont(logFont(u"DejaVu Sans", -20));
     p.dc.selectBrush(stockNullBrush());
-    Td2dCanvas* c = nullptr;
-    ASSERT_TRUE(d2dCanvasForDc(&p.dc, c));
-    ASSERT_TRUE(c->bindDc(&p.dc, {0, 0, 60, 40}));
+    Td2dCanvas* c = boundCanvas(p);
+    ASSERT_NE(c, nullptr);
     ASSERT_TRUE(c->beginDraw());
     c->drawText(u"x", 1, 5, 30);
     c->renderTarget()->markLost();
@@ -385,9 +387,8 @@ TEST_F(D2dTest, AssignAcrossCanvasesRaises) {
 
 TEST_F(D2dTest, PatternBrushTilesItsPicture) {
     PixelDc p(40, 20);
-    Td2dCanvas* c = nullptr;
-    ASSERT_TRUE(d2dCanvasForDc(&p.dc, c));
-    ASSERT_TRUE(c->bindDc(&p.dc, {0, 0, 40, 20}));
+    Td2dCanvas* c = boundCanvas(p);
+    ASSERT_NE(c, nullptr);
     Td2dBitmap checker{2, 1, false, {0x00FF0000, 0x000000FF}};
     c->brush()->assign(TtoolkitBrush{clWhite, 0, &checker});
     std::shared_ptr<RenderBrush> b;

@@ -11,24 +11,10 @@
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxCurvePath.h"
+#include "trevix/geometry/vxGeomRect.h"
 
 using namespace trevix;
 using namespace styletest;
-
-namespace {
-
-TcoRect boundsOf(const TcoPointArray& points) {
-    TcoRect r{1e300, -1e300, -1e300, 1e300, !points.empty()};
-    for (const TcoP& p : points) {
-        r.left = std::min(r.left, p.x);
-        r.right = std::max(r.right, p.x);
-        r.top = std::max(r.top, p.y);
-        r.bottom = std::min(r.bottom, p.y);
-    }
-    return r;
-}
-
-}  // namespace
 
 TEST(PenStyle, StreamForms) {
     TpenStyle none;
@@ -275,7 +261,7 @@ TEST(PenStyle, ClosedStrokeOutlineGrowsByHalfTheWidth) {
     square.setRect(TcoRect{0, 1000, 1000, 0, true});
     TcoPointArray out;
     pen.closedStrokeOutline(square, false, out);
-    const TcoRect r = boundsOf(out);
+    const TcoRect r = coRectOfPointArray(out);
     EXPECT_NEAR(r.left, -50, 0.01);
     EXPECT_NEAR(r.right, 1050, 0.01);
     EXPECT_NEAR(r.top, 1050, 0.01);

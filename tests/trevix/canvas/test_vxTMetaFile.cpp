@@ -60,6 +60,15 @@ void recordScene(TMetafile& mf) {
     dc.textOut(4, 44, 0, nullptr, u"EMF", 3);
 }
 
+// Drawn into the scene's own size, the picture shows the blue ground and the yellow disc.
+void expectScene(const TMetafile& mf) {
+    Tsurface pic(80, 60);
+    TdibDeviceContext dc(pic.dib);
+    mf.draw(dc, TRect{0, 0, 80, 60});
+    EXPECT_EQ(pic.at(5, 5), 0xFF2040C0u);
+    EXPECT_EQ(pic.at(40, 30), 0xFFE0E000u);
+}
+
 TEST(Metafile, CanvasRecordsAPictureThatRoundTrips) {
     TMetafile mf;
     int changes = 0;
@@ -96,12 +105,7 @@ TEST(Metafile, CanvasRecordsAPictureThatRoundTrips) {
     back.saveToStream(again);
     EXPECT_EQ(bytesOf(again), bytes);
 
-    // Drawn into its own size it shows the blue ground and the yellow disc.
-    Tsurface pic(80, 60);
-    TdibDeviceContext dc(pic.dib);
-    mf.draw(dc, TRect{0, 0, 80, 60});
-    EXPECT_EQ(pic.at(5, 5), 0xFF2040C0u);
-    EXPECT_EQ(pic.at(40, 30), 0xFFE0E000u);
+    expectScene(mf);
 }
 
 TEST(Metafile, StoredFormCountsItsOwnLength) {
@@ -153,11 +157,7 @@ TEST(Metafile, SavesAsWmfByExtension) {
     EXPECT_FALSE(back.enhanced);
     EXPECT_EQ(back.mimeType(), "image/x-wmf");
     EXPECT_EQ(back.width(), 80);
-    Tsurface pic(80, 60);
-    TdibDeviceContext dc(pic.dib);
-    back.draw(dc, TRect{0, 0, 80, 60});
-    EXPECT_EQ(pic.at(5, 5), 0xFF2040C0u);
-    EXPECT_EQ(pic.at(40, 30), 0xFFE0E000u);
+    expectScene(back);
 }
 
 TEST(Metafile, ReadsAHandAssembledPlaceableWmf) {

@@ -447,6 +447,11 @@ pid_t holdLockInChild(const std::string& file, int holdMs) {
     return pid;
 }
 
+// Milliseconds since start.
+int64_t msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
 class FileStreamRetries : public ::testing::Test {
 protected:
     void SetUp() override { saved_ = TfileStreamX::retryDelayMs; }
@@ -461,8 +466,7 @@ TEST_F(FileStreamRetries, WaitsForAFileThatAnotherProcessHolds) {
     const pid_t child = holdLockInChild(t / "f", 300);
     const auto start = std::chrono::steady_clock::now();
     auto s = TfileStreamX::openRead(t / "f", -1);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto ms = msSince(start);
     ::waitpid(child, nullptr, 0);
     EXPECT_EQ(s->waitCount, 2);
     EXPECT_GE(ms, 400);
@@ -476,8 +480,7 @@ TEST_F(FileStreamRetries, GivesUpWithTheSharingText) {
     const auto start = std::chrono::steady_clock::now();
     expectRaises<EFOpenError>([&] { TfileStreamX::openWrite(t / "f", -1); },
                               "Unable to open file \"" + (t / "f") + "\": " + std::strerror(EWOULDBLOCK));
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto ms = msSince(start);
     EXPECT_GE(ms, 150) << "three waits";
     EXPECT_LT(ms, 1500);
     // create never empties a file that another process holds.
@@ -496,8 +499,7 @@ TEST_F(FileStreamRetries, AtMostTenWaits) {
     const pid_t child = holdLockInChild(t / "f", 60000);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(TfileStreamX::openRead(t / "f", 25), EFOpenError);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto ms = msSince(start);
     EXPECT_GE(ms, 1000);
     EXPECT_LT(ms, 2400);
     ::kill(child, SIGKILL);

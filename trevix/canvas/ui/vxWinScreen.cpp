@@ -248,9 +248,9 @@ void TwinScreen::strokeRectSides(bool left, bool top, bool right, bool bottom, c
 
 // ---- rectangles ----------------------------------------------------------------------------------
 
-void TwinScreen::deviceCorners(const TcoRect& rect, TcoPointArray& points) const {
-    points = {TcoP{rect.left, rect.top}, TcoP{rect.right, rect.top}, TcoP{rect.right, rect.bottom},
-              TcoP{rect.left, rect.bottom}};
+TcoPointArray TwinScreen::corners(const TcoRect& rect) {
+    return {TcoP{rect.left, rect.top}, TcoP{rect.right, rect.top}, TcoP{rect.right, rect.bottom},
+            TcoP{rect.left, rect.bottom}};
 }
 
 void TwinScreen::drawRect(const TcoRect& rect) {
@@ -259,9 +259,7 @@ void TwinScreen::drawRect(const TcoRect& rect) {
         lclCanvas_->rectangle(r.Left, r.Top, r.Right, r.Bottom);
         return;
     }
-    TcoPointArray corners;
-    deviceCorners(rect, corners);
-    drawPolygon(corners);
+    drawPolygon(corners(rect));
 }
 
 void TwinScreen::fillRect(const TcoRect& rect) {
@@ -270,9 +268,7 @@ void TwinScreen::fillRect(const TcoRect& rect) {
         lclCanvas_->fillRect(r.Left, r.Top, r.Right, r.Bottom);
         return;
     }
-    TcoPointArray corners;
-    deviceCorners(rect, corners);
-    fillPolygon(corners);
+    fillPolygon(corners(rect));
 }
 
 void TwinScreen::invertRect(const TcoRect& rect) {
@@ -292,10 +288,9 @@ void TwinScreen::clear(Tcolor32) {
 
 void TwinScreen::strokeRect(const TcoRect& rect) {
     if (lclCanvas_->pen.style != TlclPenStyle::psDashDotDot) {
-        TcoPointArray corners;
-        deviceCorners(rect, corners);
-        corners.push_back(corners.front());
-        polyline(corners);
+        TcoPointArray outline = corners(rect);
+        outline.push_back(outline.front());
+        polyline(outline);
         return;
     }
     // The selection frame: one-pixel strips of the blue and white patterns on the sides that

@@ -141,8 +141,8 @@ private:
         int32_t stride = 0, sx = 0, sy = 0, dx = 0, dy = 0, width = 0, height = 0;
     };
     bool blitOf(const TcoRect& rect, TvxCanvas& source, double x, double y, Tblit& b);
-    // The device rectangle of a world rectangle as a window rectangle (right and bottom out).
-    void deviceCorners(const TcoRect& rect, TcoPointArray& points) const;
+    // The four corners of a world rectangle, from the top left round to the bottom left.
+    static TcoPointArray corners(const TcoRect& rect);
     void devicePolyline(const TcoPointArray& points);
     void notXor(bool on);
     void ellipseAt(const TcoRect& rect);

@@ -26,13 +26,14 @@ std::string xmlEscaped(const std::u32string& text) {
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
             default:
-                if (c < 0x20 || (c >= 0xD800 && c < 0xE000) || c == 0xFFFE || c == 0xFFFF) out += "\xEF\xBF\xBD";
-                else out += toUtf8(std::u32string(1, c));
+                if (c < 0x20 || (c >= 0xD800 && c < 0xE000) || c == 0xFFFE || c == 0xFFFF)
+                    out += "\xEF\xBF\xBD";
+                else
+                    out += toUtf8(std::u32string(1, c));
         }
     }
     return out;
 }
-
 
 struct TxmlDoc {
     xmlDocPtr doc = nullptr;
@@ -56,7 +57,9 @@ std::string attribute(xmlNodePtr n, const char* name) {
     xmlFree(v);
     return s;
 }
-bool hasAttribute(xmlNodePtr n, const char* name) { return xmlHasProp(n, reinterpret_cast<const xmlChar*>(name)) != nullptr; }
+bool hasAttribute(xmlNodePtr n, const char* name) {
+    return xmlHasProp(n, reinterpret_cast<const xmlChar*>(name)) != nullptr;
+}
 
 std::u32string textOf(xmlNodePtr n) {
     xmlChar* v = xmlNodeGetContent(n);
@@ -114,7 +117,7 @@ void guard(int32_t depth) {
 
 bool isNaryChar(char32_t c) {
     return c == 0x2211 || c == 0x220F || c == 0x2210 || (c >= 0x222B && c <= 0x2233) || (c >= 0x22C0 && c <= 0x22C3) ||
-           (c >= 0x2A00 && c <= 0x2A0C);
+        (c >= 0x2A00 && c <= 0x2A0C);
 }
 bool isIntegralChar(char32_t c) { return (c >= 0x222B && c <= 0x2233) || c == 0x2A0C; }
 
@@ -147,6 +150,12 @@ private:
         bool found = false;
         return prop(n, pr, name, found);
     }
+    // The character a property names: `absent` without the property, `empty` for an empty value.
+    static char32_t charProp(xmlNodePtr n, const char* pr, const char* name, char32_t absent, char32_t empty) {
+        bool found = false;
+        const std::string v = prop(n, pr, name, found);
+        return found ? firstChar(v, empty) : absent;
+    }
     Tnode arg(xmlNodePtr n, const char* name, int32_t depth) { return row(child(n, name), depth); }
 
     Tnode element(xmlNodePtr c, int32_t depth) {
@@ -159,9 +168,12 @@ private:
                 if (localName(t) == "t") text += textOf(t);
             n = Tnode::makeRun(std::move(text));
             const std::string sty = prop(c, "rPr", "sty");
-            if (sty == "p") n.style = 1;
-            else if (sty == "b") n.style = 2;
-            else if (sty == "bi") n.style = 3;
+            if (sty == "p")
+                n.style = 1;
+            else if (sty == "b")
+                n.style = 2;
+            else if (sty == "bi")
+                n.style = 3;
             if (child(child(c, "rPr"), "nor")) n.style = 1;
             return n;
         }
@@ -173,11 +185,18 @@ private:
             return n;
         }
         if (name == "sSub" || name == "sSup" || name == "sSubSup" || name == "sPre") {
-            n.kind = name == "sSub" ? Tkind::sSub : name == "sSup" ? Tkind::sSup : name == "sSubSup" ? Tkind::sSubSup : Tkind::sPre;
-            if (n.kind == Tkind::sSub) n.args = {arg(c, "e", depth), arg(c, "sub", depth)};
-            else if (n.kind == Tkind::sSup) n.args = {arg(c, "e", depth), arg(c, "sup", depth)};
-            else if (n.kind == Tkind::sSubSup) n.args = {arg(c, "e", depth), arg(c, "sub", depth), arg(c, "sup", depth)};
-            else n.args = {arg(c, "sub", depth), arg(c, "sup", depth), arg(c, "e", depth)};
+            n.kind = name == "sSub" ? Tkind::sSub
+                : name == "sSup"    ? Tkind::sSup
+                : name == "sSubSup" ? Tkind::sSubSup
+                                    : Tkind::sPre;
+            if (n.kind == Tkind::sSub)
+                n.args = {arg(c, "e", depth), arg(c, "sub", depth)};
+            else if (n.kind == Tkind::sSup)
+                n.args = {arg(c, "e", depth), arg(c, "sup", depth)};
+            else if (n.kind == Tkind::sSubSup)
+                n.args = {arg(c, "e", depth), arg(c, "sub", depth), arg(c, "sup", depth)};
+            else
+                n.args = {arg(c, "sub", depth), arg(c, "sup", depth), arg(c, "e", depth)};
             return n;
         }
         if (name == "rad") {
@@ -190,9 +209,7 @@ private:
         }
         if (name == "nary") {
             n.kind = Tkind::nary;
-            bool found = false;
-            const std::string chr = prop(c, "naryPr", "chr", found);
-            n.chr = found ? firstChar(chr, 0x222B) : 0x222B;
+            n.chr = charProp(c, "naryPr", "chr", 0x222B, 0x222B);
             const std::string loc = prop(c, "naryPr", "limLoc");
             n.flag = loc.empty() ? (isIntegralChar(n.chr) ? 0 : 1) : loc == "undOvr" ? 1 : 0;
             n.args = {arg(c, "sub", depth), arg(c, "sup", depth), arg(c, "e", depth)};
@@ -200,11 +217,8 @@ private:
         }
         if (name == "d") {
             n.kind = Tkind::delim;
-            bool found = false;
-            const std::string beg = prop(c, "dPr", "begChr", found);
-            n.chr = found ? firstChar(beg, 0) : '(';
-            const std::string end = prop(c, "dPr", "endChr", found);
-            n.chr2 = found ? firstChar(end, 0) : ')';
+            n.chr = charProp(c, "dPr", "begChr", '(', 0);
+            n.chr2 = charProp(c, "dPr", "endChr", ')', 0);
             for (xmlNodePtr e : elements(c))
                 if (localName(e) == "e") n.args.push_back(row(e, depth + 1));
             return n;
@@ -216,9 +230,7 @@ private:
         }
         if (name == "acc") {
             n.kind = Tkind::acc;
-            bool found = false;
-            const std::string chr = prop(c, "accPr", "chr", found);
-            n.chr = found ? firstChar(chr, 0x302) : 0x302;
+            n.chr = charProp(c, "accPr", "chr", 0x302, 0x302);
             n.args = {arg(c, "e", depth)};
             return n;
         }
@@ -235,9 +247,7 @@ private:
         }
         if (name == "groupChr") {
             n.kind = Tkind::groupChr;
-            bool found = false;
-            const std::string chr = prop(c, "groupChrPr", "chr", found);
-            n.chr = found ? firstChar(chr, 0x23DF) : 0x23DF;
+            n.chr = charProp(c, "groupChrPr", "chr", 0x23DF, 0x23DF);
             n.flag = prop(c, "groupChrPr", "pos") == "top" ? 1 : 0;
             n.args = {arg(c, "e", depth)};
             return n;
@@ -293,7 +303,12 @@ public:
     }
     void run(std::string& out, const Tnode& n) const override {
         out += "<m:r>";
-        if (n.style) out += std::string("<m:rPr><m:sty m:val=\"") + (n.style == 1 ? "p" : n.style == 2 ? "b" : "bi") + "\"/></m:rPr>";
+        if (n.style)
+            out += std::string("<m:rPr><m:sty m:val=\"") +
+                (n.style == 1       ? "p"
+                     : n.style == 2 ? "b"
+                                    : "bi") +
+                "\"/></m:rPr>";
         out += "<m:t>" + xmlEscaped(n.text) + "</m:t></m:r>";
     }
 };
@@ -311,8 +326,10 @@ public:
     }
     void run(std::string& out, const Tnode& n) const override {
         out += "{\\mr";
-        if (n.style) out += std::string("{\\mrPr{\\msty") + (n.style == 1 ? "0" : n.style == 2 ? "1" : "3") + "}}";
-        else out += " ";
+        if (n.style)
+            out += std::string("{\\mrPr{\\msty") + (n.style == 1 ? "0" : n.style == 2 ? "1" : "3") + "}}";
+        else
+            out += " ";
         rtfText(out, n.text);
         out += "}";
     }
@@ -466,10 +483,10 @@ uint32_t parseColor(const std::string& v) {
     static const struct {
         const char* name;
         uint32_t rgb;
-    } named[] = {{"red", 0xFF0000},     {"green", 0x008000}, {"blue", 0x0000FF}, {"black", 0x000000},
-                 {"white", 0xFFFFFF},   {"yellow", 0xFFFF00}, {"gray", 0x808000}, {"fuchsia", 0xFF00FF},
-                 {"aqua", 0x00FFFF},    {"lime", 0x00FF00},  {"maroon", 0x800000}, {"navy", 0x000080},
-                 {"olive", 0x808000},   {"purple", 0x800080}, {"silver", 0xC0C0C0}, {"teal", 0x008080}};
+    } named[] = {{"red", 0xFF0000},   {"green", 0x008000},  {"blue", 0x0000FF},   {"black", 0x000000},
+                 {"white", 0xFFFFFF}, {"yellow", 0xFFFF00}, {"gray", 0x808000},   {"fuchsia", 0xFF00FF},
+                 {"aqua", 0x00FFFF},  {"lime", 0x00FF00},   {"maroon", 0x800000}, {"navy", 0x000080},
+                 {"olive", 0x808000}, {"purple", 0x800080}, {"silver", 0xC0C0C0}, {"teal", 0x008080}};
     if (v.size() == 7 && v[0] == '#') {
         unsigned rgb = 0;
         if (std::sscanf(v.c_str() + 1, "%x", &rgb) == 1) return 0xFF000000u | rgb;
@@ -490,8 +507,12 @@ bool isMathOperator(char32_t c) {
     return (c >= 0x2000 && c <= 0x2BFF) || c == 0xB1 || c == 0xD7 || c == 0xF7 || c == 0xAC || c == 0xB7 || c == 0xA6;
 }
 
-bool isOpenFence(char32_t c) { return c == '(' || c == '[' || c == '{' || c == 0x27E8 || c == 0x230A || c == 0x2308 || c == '|' || c == 0x2016; }
-bool isCloseFence(char32_t c) { return c == ')' || c == ']' || c == '}' || c == 0x27E9 || c == 0x230B || c == 0x2309 || c == '|' || c == 0x2016; }
+bool isOpenFence(char32_t c) {
+    return c == '(' || c == '[' || c == '{' || c == 0x27E8 || c == 0x230A || c == 0x2308 || c == '|' || c == 0x2016;
+}
+bool isCloseFence(char32_t c) {
+    return c == ')' || c == ']' || c == '}' || c == 0x27E9 || c == 0x230B || c == 0x2309 || c == '|' || c == 0x2016;
+}
 
 class TmathMLReader {
 public:
@@ -508,7 +529,6 @@ public:
     }
 
 private:
-
     static bool singleRun(const Tnode& n, char32_t& c) {
         const Tnode* e = &n;
         if (e->kind == Tkind::row && e->args.size() == 1) e = &e->args[0];
@@ -529,8 +549,10 @@ private:
                     char32_t d = 0;
                     if (!singleRun(items[close], d) || items[close].flag2 != 1) continue;
                     if (d == c && c == '|') break;
-                    if (isOpenFence(d) && d != '|') ++level;
-                    else if (isCloseFence(d) && level-- == 0) break;
+                    if (isOpenFence(d) && d != '|')
+                        ++level;
+                    else if (isCloseFence(d) && level-- == 0)
+                        break;
                 }
                 if (close < items.size()) {
                     Tnode d;
@@ -611,9 +633,12 @@ private:
         }
         Tnode n;
         if (!under) {
-            if (sub.isEmptyRow()) n.kind = Tkind::sSup, n.args = {std::move(base), std::move(sup)};
-            else if (sup.isEmptyRow()) n.kind = Tkind::sSub, n.args = {std::move(base), std::move(sub)};
-            else n.kind = Tkind::sSubSup, n.args = {std::move(base), std::move(sub), std::move(sup)};
+            if (sub.isEmptyRow())
+                n.kind = Tkind::sSup, n.args = {std::move(base), std::move(sup)};
+            else if (sup.isEmptyRow())
+                n.kind = Tkind::sSub, n.args = {std::move(base), std::move(sub)};
+            else
+                n.kind = Tkind::sSubSup, n.args = {std::move(base), std::move(sub), std::move(sup)};
             return n;
         }
         // Under and over: accents, bars, group characters, else limits.
@@ -627,7 +652,8 @@ private:
                 n.kind = Tkind::groupChr, n.chr = mark, n.flag = 1, n.args = {std::move(base)};
                 return n;
             }
-            if ((mark >= 0x300 && mark <= 0x36F) || mark == '^' || mark == '~' || mark == 0x2D9 || mark == 0x2192 || mark == 0x2C6 || mark == 0x2DC) {
+            if ((mark >= 0x300 && mark <= 0x36F) || mark == '^' || mark == '~' || mark == 0x2D9 || mark == 0x2192 ||
+                mark == 0x2C6 || mark == 0x2DC) {
                 n.kind = Tkind::acc, n.chr = mark, n.args = {std::move(base)};
                 return n;
             }
@@ -668,9 +694,12 @@ private:
         Tnode n = Tnode::makeRun(std::move(text));
         n.color = color;
         const std::string variant = attribute(c, "mathvariant");
-        if (name == "mtext" || name == "ms" || (name == "mi" && variant == "normal" && n.text.size() == 1)) n.style = 1;
-        else if (variant == "bold") n.style = 2;
-        else if (variant == "bold-italic") n.style = 3;
+        if (name == "mtext" || name == "ms" || (name == "mi" && variant == "normal" && n.text.size() == 1))
+            n.style = 1;
+        else if (variant == "bold")
+            n.style = 2;
+        else if (variant == "bold-italic")
+            n.style = 3;
         if (name == "mo") n.flag2 = 1;  // an operator: may be a fence
         return n;
     }
@@ -679,7 +708,8 @@ private:
         guard(depth);
         const std::string name = localName(c);
         const std::vector<xmlNodePtr> kids = elements(c);
-        if (name == "mi" || name == "mn" || name == "mo" || name == "mtext" || name == "ms") return token(c, name, color);
+        if (name == "mi" || name == "mn" || name == "mo" || name == "mtext" || name == "ms")
+            return token(c, name, color);
         if (name == "mstyle" || name == "mrow" || name == "mpadded" || name == "mphantom" || name == "math" ||
             name == "merror") {
             const uint32_t own = parseColor(attribute(c, "mathcolor"));
@@ -690,18 +720,26 @@ private:
         if (name == "mfrac") {
             n.kind = Tkind::frac;
             const std::string thickness = attribute(c, "linethickness");
-            n.flag = attribute(c, "bevelled") == "true" ? 1 : (thickness == "0" || thickness == "0px" || thickness == "0pt") ? 3 : 0;
+            n.flag = attribute(c, "bevelled") == "true"                          ? 1
+                : (thickness == "0" || thickness == "0px" || thickness == "0pt") ? 3
+                                                                                 : 0;
             n.args = {arg(kids, 0, depth + 1, color), arg(kids, 1, depth + 1, color)};
             return n;
         }
-        if (name == "msup") return scriptsOrNary(arg(kids, 0, depth + 1, color), Tnode{}, arg(kids, 1, depth + 1, color), false);
-        if (name == "msub") return scriptsOrNary(arg(kids, 0, depth + 1, color), arg(kids, 1, depth + 1, color), Tnode{}, false);
+        if (name == "msup")
+            return scriptsOrNary(arg(kids, 0, depth + 1, color), Tnode{}, arg(kids, 1, depth + 1, color), false);
+        if (name == "msub")
+            return scriptsOrNary(arg(kids, 0, depth + 1, color), arg(kids, 1, depth + 1, color), Tnode{}, false);
         if (name == "msubsup")
-            return scriptsOrNary(arg(kids, 0, depth + 1, color), arg(kids, 1, depth + 1, color), arg(kids, 2, depth + 1, color), false);
-        if (name == "mover") return scriptsOrNary(arg(kids, 0, depth + 1, color), Tnode{}, arg(kids, 1, depth + 1, color), true);
-        if (name == "munder") return scriptsOrNary(arg(kids, 0, depth + 1, color), arg(kids, 1, depth + 1, color), Tnode{}, true);
+            return scriptsOrNary(arg(kids, 0, depth + 1, color), arg(kids, 1, depth + 1, color),
+                                 arg(kids, 2, depth + 1, color), false);
+        if (name == "mover")
+            return scriptsOrNary(arg(kids, 0, depth + 1, color), Tnode{}, arg(kids, 1, depth + 1, color), true);
+        if (name == "munder")
+            return scriptsOrNary(arg(kids, 0, depth + 1, color), arg(kids, 1, depth + 1, color), Tnode{}, true);
         if (name == "munderover")
-            return scriptsOrNary(arg(kids, 0, depth + 1, color), arg(kids, 1, depth + 1, color), arg(kids, 2, depth + 1, color), true);
+            return scriptsOrNary(arg(kids, 0, depth + 1, color), arg(kids, 1, depth + 1, color),
+                                 arg(kids, 2, depth + 1, color), true);
         if (name == "msqrt") {
             n.kind = Tkind::rad;
             n.flag = 1;
@@ -751,7 +789,8 @@ private:
                 n.args = {arg(kids, pre + 1, depth + 1, color), arg(kids, pre + 2, depth + 1, color), std::move(base)};
                 return n;
             }
-            return scriptsOrNary(std::move(base), arg(kids, 1, depth + 1, color), arg(kids, 2, depth + 1, color), false);
+            return scriptsOrNary(std::move(base), arg(kids, 1, depth + 1, color), arg(kids, 2, depth + 1, color),
+                                 false);
         }
         if (name == "mspace" || name == "none" || name == "mprescripts" || name == "annotation") return Tnode{};
         return row(c, depth, color);
@@ -765,10 +804,10 @@ public:
     void row(const Tnode& r, bool wrap) {
         // A run of letters and digits is written as several tokens, which must stay one argument.
         const bool many = r.kind == Tkind::row &&
-                          (r.args.size() != 1 || (r.args[0].kind == Tkind::run && r.args[0].style != 1 &&
-                                                  r.args[0].text.size() > 1));
+            (r.args.size() != 1 || (r.args[0].kind == Tkind::run && r.args[0].style != 1 && r.args[0].text.size() > 1));
         if (wrap && many) out += "<mrow>";
-        if (r.kind != Tkind::row) element(r);
+        if (r.kind != Tkind::row)
+            element(r);
         else
             for (const Tnode& e : r.args) element(e);
         if (wrap && many) out += "</mrow>";
@@ -785,7 +824,9 @@ private:
         } else if (asName) {
             out += "<mi>" + xmlEscaped(n.text) + "</mi>";
         } else {
-            const char* variant = n.style == 2 ? " mathvariant=\"bold\"" : n.style == 3 ? " mathvariant=\"bold-italic\"" : "";
+            const char* variant = n.style == 2 ? " mathvariant=\"bold\""
+                : n.style == 3                 ? " mathvariant=\"bold-italic\""
+                                               : "";
             for (size_t k = 0; k < n.text.size();) {
                 const char32_t c = n.text[k];
                 if ((c >= '0' && c <= '9') || c == '.') {
@@ -826,7 +867,9 @@ private:
                     out += "</mrow>";
                     return;
                 }
-                out += n.flag == 1 ? "<mfrac bevelled=\"true\">" : n.flag == 3 ? "<mfrac linethickness=\"0\">" : "<mfrac>";
+                out += n.flag == 1 ? "<mfrac bevelled=\"true\">"
+                    : n.flag == 3  ? "<mfrac linethickness=\"0\">"
+                                   : "<mfrac>";
                 row(n.args[0], true);
                 row(n.args[1], true);
                 out += "</mfrac>";
@@ -844,10 +887,14 @@ private:
                 out += "<mmultiscripts>";
                 row(n.args[2], true);
                 out += "<mprescripts/>";
-                if (n.args[0].isEmptyRow()) out += "<none/>";
-                else row(n.args[0], true);
-                if (n.args[1].isEmptyRow()) out += "<none/>";
-                else row(n.args[1], true);
+                if (n.args[0].isEmptyRow())
+                    out += "<none/>";
+                else
+                    row(n.args[0], true);
+                if (n.args[1].isEmptyRow())
+                    out += "<none/>";
+                else
+                    row(n.args[1], true);
                 out += "</mmultiscripts>";
                 return;
             case Tkind::rad:
@@ -863,8 +910,12 @@ private:
                 const bool sub = !n.args[0].isEmptyRow(), sup = !n.args[1].isEmptyRow();
                 out += "<mrow>";
                 const char* tag = !sub && !sup ? nullptr
-                                  : n.flag ? (sub && sup ? "munderover" : sub ? "munder" : "mover")
-                                           : (sub && sup ? "msubsup" : sub ? "msub" : "msup");
+                    : n.flag                   ? (sub && sup ? "munderover"
+                                                      : sub  ? "munder"
+                                                             : "mover")
+                                               : (sub && sup ? "msubsup"
+                                                      : sub  ? "msub"
+                                                             : "msup");
                 if (tag) out += std::string("<") + tag + ">";
                 op(n.chr);
                 if (sub) row(n.args[0], true);
@@ -886,8 +937,10 @@ private:
                 return;
             case Tkind::func:
                 out += "<mrow>";
-                if (n.args[0].args.size() == 1 && n.args[0].args[0].kind == Tkind::run) run(n.args[0].args[0], true);
-                else row(n.args[0], true);
+                if (n.args[0].args.size() == 1 && n.args[0].args[0].kind == Tkind::run)
+                    run(n.args[0].args[0], true);
+                else
+                    row(n.args[0], true);
                 out += "<mo>\xE2\x81\xA1</mo>";
                 row(n.args[1], true);
                 out += "</mrow>";
@@ -969,7 +1022,7 @@ std::string writeOmml(const Tnode& root) {
     TofficeMathWriter w(syntax);
     w.row(root);
     return "<m:oMathPara xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"><m:oMath>" + w.out +
-           "</m:oMath></m:oMathPara>";
+        "</m:oMath></m:oMathPara>";
 }
 
 Tnode parseMathML(const std::string& xml) {
@@ -993,7 +1046,8 @@ std::string writeRtf(const Tnode& root) {
     TofficeMathWriter w(syntax);
     w.row(root);
     return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Cambria Math;}}"
-           "{\\*\\mmathPr\\mmathFont0\\mdispDef1}\\pard{\\mmath{\\*\\moMath" + w.out + "}}\\par}";
+           "{\\*\\mmathPr\\mmathFont0\\mdispDef1}\\pard{\\mmath{\\*\\moMath" +
+        w.out + "}}\\par}";
 }
 
 }  // namespace trevixmath

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <cmath>
+#include <type_traits>
 
 #include "trevix/uikit/ui/vxDlgGraphics.h"
 #include "trevix/uikit/ui/vxGlyphs.h"
@@ -39,6 +40,14 @@ void greyImage(QImage& img) {
 int evenUp(double v) {
     const int n = int(std::lround(v));
     return (n & 1) ? n + 1 : n;
+}
+
+// A look setting of a button changed: the button repaints when it is another value.
+template <class T>
+void repaintOnChange(QWidget& button, T& field, std::type_identity_t<T> value) {
+    if (field == value) return;
+    field = value;
+    button.update();
 }
 
 }  // namespace
@@ -78,30 +87,16 @@ QSize TvxButton::preferredSize() const {
     return {evenUp(p / 5), evenUp(p / 4.5)};
 }
 
-void TvxButton::setDrawBorder(bool value) {
-    if (drawBorder_ != value) drawBorder_ = value, update();
-}
-void TvxButton::setAlwaysDrawUp(bool value) {
-    if (alwaysDrawUp_ != value) alwaysDrawUp_ = value, update();
-}
-void TvxButton::setDrawFocus(bool value) {
-    if (drawFocus_ != value) drawFocus_ = value, update();
-}
-void TvxButton::setLeftJustify(bool value) {
-    if (leftJustify_ != value) leftJustify_ = value, update();
-}
-void TvxButton::setGlyphLayout(Tlayout value) {
-    if (layout_ != value) layout_ = value, update();
-}
-void TvxButton::setSpacing(int value) {
-    if (spacing_ != value) spacing_ = value, update();
-}
+void TvxButton::setDrawBorder(bool value) { repaintOnChange(*this, drawBorder_, value); }
+void TvxButton::setAlwaysDrawUp(bool value) { repaintOnChange(*this, alwaysDrawUp_, value); }
+void TvxButton::setDrawFocus(bool value) { repaintOnChange(*this, drawFocus_, value); }
+void TvxButton::setLeftJustify(bool value) { repaintOnChange(*this, leftJustify_, value); }
+void TvxButton::setGlyphLayout(Tlayout value) { repaintOnChange(*this, layout_, value); }
+void TvxButton::setSpacing(int value) { repaintOnChange(*this, spacing_, value); }
 void TvxButton::setMargin(int value) {
-    if (value >= -1 && margin_ != value) margin_ = value, update();
+    if (value >= -1) repaintOnChange(*this, margin_, value);
 }
-void TvxButton::setDefault(bool value) {
-    if (default_ != value) default_ = value, update();
-}
+void TvxButton::setDefault(bool value) { repaintOnChange(*this, default_, value); }
 
 void TvxButton::setDown(bool value) {
     if (groupIndex_ == 0) value = false;
@@ -235,15 +230,21 @@ void TvxButton::releaseAt(bool inside) {
         if (inside) update();
     } else if (inside) {
         setDown(!down_);
-        if (down_) update();
-        else state_ = stUp, update();
+        if (down_)
+            update();
+        else
+            state_ = stUp, update();
     } else {
-        if (down_) state_ = stDown;
-        else state_ = stUp;
+        if (down_)
+            state_ = stDown;
+        else
+            state_ = stUp;
         update();
     }
-    if (inside) doClick();
-    else endHover();
+    if (inside)
+        doClick();
+    else
+        endHover();
 }
 
 void TvxButton::mousePressEvent(QMouseEvent* event) {
@@ -269,8 +270,10 @@ void TvxButton::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TvxButton::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (down_) QAbstractButton::mouseDoubleClickEvent(event);
-    else mousePressEvent(event);
+    if (down_)
+        QAbstractButton::mouseDoubleClickEvent(event);
+    else
+        mousePressEvent(event);
 }
 
 void TvxButton::keyPressEvent(QKeyEvent* event) {

@@ -1,42 +1,29 @@
 #include "trevix/uikit/ui/vxCV.h"
 
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QDrag>
 #include <QMouseEvent>
 #include <cmath>
-#include <set>
+
+#include "trevix/uikit/ui/vxDragSource.h"
 
 namespace trevix {
 
 namespace {
 
-const QString cardMime = QStringLiteral("application/x-trevix-card-drag");
-
-// As with the list views: a drag names its card view by a number that only this program's live
-// card views answer to.
-std::set<const TvxCV*>& liveCardViews() {
-    static std::set<const TvxCV*> views;
+TdragSources<TvxCV>& cardViews() {
+    static TdragSources<TvxCV> views(QStringLiteral("application/x-trevix-card-drag"));
     return views;
-}
-
-TvxCV* sourceView(const QMimeData* mime) {
-    if (!mime || !mime->hasFormat(cardMime)) return nullptr;
-    const QList<QByteArray> parts = mime->data(cardMime).split(':');
-    if (parts.size() != 2 || parts[0].toLongLong() != QCoreApplication::applicationPid()) return nullptr;
-    bool ok = false;
-    const auto* p = reinterpret_cast<const TvxCV*>(quintptr(parts[1].toULongLong(&ok)));
-    return ok && liveCardViews().count(p) ? const_cast<TvxCV*>(p) : nullptr;
 }
 
 }  // namespace
 
 TvxCV::TvxCV(QWidget* parent) : TvxNgCV(parent) {
-    liveCardViews().insert(this);
+    cardViews().add(this);
     setAcceptDrops(true);
 }
 
-TvxCV::~TvxCV() { liveCardViews().erase(this); }
+TvxCV::~TvxCV() { cardViews().remove(this); }
 
 void TvxCV::beginUpdate() { cloud().beginUpdate(); }
 void TvxCV::endUpdate() { cloud().endUpdate(); }
@@ -101,12 +88,7 @@ void TvxCV::clearItems(int mode) {
     c.endUpdate();
 }
 
-QMimeData* TvxCV::newDragData() const {
-    auto* mime = new QMimeData;
-    mime->setData(cardMime, QByteArray::number(QCoreApplication::applicationPid()) + ':' +
-                                QByteArray::number(quintptr(this)));
-    return mime;
-}
+QMimeData* TvxCV::newDragData() const { return cardViews().newDragData(this); }
 
 void TvxCV::beginDrag() {
     auto* drag = new QDrag(this);
@@ -165,7 +147,7 @@ void TvxCV::dragOver(QDropEvent* event, TdragState state) {
         bool between = false;
         const QPoint p = event->position().toPoint();
         const int index = cloud().itemAtPos(p.x(), p.y(), between, true);
-        onCardDragOver(sourceView(event->mimeData()), this, accept, state, between, index);
+        onCardDragOver(cardViews().sourceOf(event->mimeData()), this, accept, state, between, index);
     }
     event->setAccepted(accept);
 }
@@ -184,7 +166,7 @@ void TvxCV::dropEvent(QDropEvent* event) {
     bool between = false;
     const QPoint p = event->position().toPoint();
     const int index = cloud().itemAtPos(p.x(), p.y(), between, true);
-    onCardDrop(sourceView(event->mimeData()), this, between, index);
+    onCardDrop(cardViews().sourceOf(event->mimeData()), this, between, index);
     event->acceptProposedAction();
 }
 

@@ -61,7 +61,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* me = static_cast<QMouseEvent*>(event);
-            if (me->button() == Qt::LeftButton && static_cast<QWidget*>(watched)->rect().contains(me->position().toPoint()))
+            if (me->button() == Qt::LeftButton &&
+                static_cast<QWidget*>(watched)->rect().contains(me->position().toPoint()))
                 run();
         }
         return false;
@@ -84,6 +85,25 @@ void guiUnsupported() {
     box.exec();
 }
 
+namespace {
+
+// What get reads from c's widget; where c is no widget, the gap is reported and `none` answers.
+template <class R, class Get>
+R ofWidget(QObject* c, R none, Get get) {
+    if (QWidget* w = widget(c)) return get(w);
+    guiUnsupported();
+    return none;
+}
+
+// c's widget changed by change; where c is no widget, the gap is reported.
+template <class Change>
+void onWidget(QObject* c, Change change) {
+    if (QWidget* w = widget(c)) return change(w);
+    guiUnsupported();
+}
+
+}  // namespace
+
 // ---- message boxes
 
 int32_t msgBox(const std::string& text, const std::string& caption, uint32_t flags) {
@@ -91,27 +111,27 @@ int32_t msgBox(const std::string& text, const std::string& caption, uint32_t fla
     box.setWindowTitle(QString::fromStdString(caption));
     box.setText(QString::fromStdString(text));
     switch (flags & 0x70) {
-    case 0x10: box.setIcon(QMessageBox::Critical); break;
-    case 0x20: box.setIcon(QMessageBox::Question); break;
-    case 0x30: box.setIcon(QMessageBox::Warning); break;
-    case 0x40: box.setIcon(QMessageBox::Information); break;
-    default: break;
+        case 0x10: box.setIcon(QMessageBox::Critical); break;
+        case 0x20: box.setIcon(QMessageBox::Question); break;
+        case 0x30: box.setIcon(QMessageBox::Warning); break;
+        case 0x40: box.setIcon(QMessageBox::Information); break;
+        default: break;
     }
     QMessageBox::StandardButtons buttons;
     switch (flags & 0x0F) {
-    case 1: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case 3: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    case 4: buttons = QMessageBox::Yes | QMessageBox::No; break;
-    default: buttons = QMessageBox::Ok; break;
+        case 1: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case 3: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case 4: buttons = QMessageBox::Yes | QMessageBox::No; break;
+        default: buttons = QMessageBox::Ok; break;
     }
     box.setStandardButtons(buttons);
     if (buttons & QMessageBox::Cancel) box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
-    case QMessageBox::Ok: return 1;
-    case QMessageBox::Yes: return 6;
-    case QMessageBox::No: return 7;
-    case QMessageBox::Cancel: return 2;
-    default: return (buttons & QMessageBox::Cancel) ? 2 : 1;  // closed by its title bar
+        case QMessageBox::Ok: return 1;
+        case QMessageBox::Yes: return 6;
+        case QMessageBox::No: return 7;
+        case QMessageBox::Cancel: return 2;
+        default: return (buttons & QMessageBox::Cancel) ? 2 : 1;  // closed by its title bar
     }
 }
 
@@ -185,14 +205,11 @@ void setVisibleAll(std::initializer_list<QObject*> controls, bool visible) {
 void toggleVisible(QObject* c) { setVisible(c, !getVisible(c)); }
 
 bool getEnabled(QObject* c) {
-    if (QWidget* w = widget(c)) return w->isEnabled();
-    guiUnsupported();
-    return false;
+    return ofWidget<bool>(c, false, [](QWidget* w) { return w->isEnabled(); });
 }
 
 void setEnabled(QObject* c, bool enabled) {
-    if (QWidget* w = widget(c)) return w->setEnabled(enabled);
-    guiUnsupported();
+    onWidget(c, [&](QWidget* w) { w->setEnabled(enabled); });
 }
 
 bool isDisabled(QObject* c) { return !getEnabled(c); }
@@ -202,14 +219,11 @@ void setEnabledAll(std::initializer_list<QObject*> controls, bool enabled) {
 }
 
 bool isFocused(QObject* c) {
-    if (QWidget* w = widget(c)) return w->hasFocus();
-    guiUnsupported();
-    return false;
+    return ofWidget<bool>(c, false, [](QWidget* w) { return w->hasFocus(); });
 }
 
 void setFocus(QObject* c) {
-    if (QWidget* w = widget(c)) return w->setFocus();
-    guiUnsupported();
+    onWidget(c, [](QWidget* w) { w->setFocus(); });
 }
 
 void bringToFront(QObject* c) {
@@ -224,9 +238,7 @@ void bringToFront(QObject* c) {
 namespace {
 
 QWidget* fontOwner(QObject* c) {
-    if (QWidget* w = widget(c)) return w;
-    guiUnsupported();
-    return nullptr;
+    return ofWidget<QWidget*>(c, nullptr, [](QWidget* w) { return w; });
 }
 
 }  // namespace
@@ -271,60 +283,45 @@ void changeFontSize(QObject* c, uint8_t points) {
 }
 
 QString getHint(QObject* c) {
-    if (QWidget* w = widget(c)) return w->toolTip();
-    guiUnsupported();
-    return {};
+    return ofWidget<QString>(c, QString(), [](QWidget* w) { return w->toolTip(); });
 }
 
 void setHint(QObject* c, const QString& hint) {
-    if (QWidget* w = widget(c)) return w->setToolTip(hint);
-    guiUnsupported();
+    onWidget(c, [&](QWidget* w) { w->setToolTip(hint); });
 }
 
 // ---- position and size
 
 double getLeft(QObject* c) {
-    if (QWidget* w = widget(c)) return w->x();
-    guiUnsupported();
-    return 0.0;
+    return ofWidget<double>(c, 0.0, [](QWidget* w) { return w->x(); });
 }
 
 double getTop(QObject* c) {
-    if (QWidget* w = widget(c)) return w->y();
-    guiUnsupported();
-    return 0.0;
+    return ofWidget<double>(c, 0.0, [](QWidget* w) { return w->y(); });
 }
 
 double getWidth(QObject* c) {
-    if (QWidget* w = widget(c)) return w->width();
-    guiUnsupported();
-    return 1.0;
+    return ofWidget<double>(c, 1.0, [](QWidget* w) { return w->width(); });
 }
 
 double getHeight(QObject* c) {
-    if (QWidget* w = widget(c)) return w->height();
-    guiUnsupported();
-    return 1.0;
+    return ofWidget<double>(c, 1.0, [](QWidget* w) { return w->height(); });
 }
 
 void setLeft(QObject* c, double v) {
-    if (QWidget* w = widget(c)) return w->move(roundPx(v), w->y());
-    guiUnsupported();
+    onWidget(c, [&](QWidget* w) { w->move(roundPx(v), w->y()); });
 }
 
 void setTop(QObject* c, double v) {
-    if (QWidget* w = widget(c)) return w->move(w->x(), roundPx(v));
-    guiUnsupported();
+    onWidget(c, [&](QWidget* w) { w->move(w->x(), roundPx(v)); });
 }
 
 void setWidth(QObject* c, double v) {
-    if (QWidget* w = widget(c)) return w->resize(roundPx(v), w->height());
-    guiUnsupported();
+    onWidget(c, [&](QWidget* w) { w->resize(roundPx(v), w->height()); });
 }
 
 void setHeight(QObject* c, double v) {
-    if (QWidget* w = widget(c)) return w->resize(w->width(), roundPx(v));
-    guiUnsupported();
+    onWidget(c, [&](QWidget* w) { w->resize(w->width(), roundPx(v)); });
 }
 
 void setLeftTop(QObject* c, double left, double top) {
@@ -362,15 +359,11 @@ void stretchToLeftOf(QObject* c, QObject* other, double gap) {
 }
 
 double getClientWidth(QObject* c) {
-    if (QWidget* w = widget(c)) return w->contentsRect().width();
-    guiUnsupported();
-    return 1.0;
+    return ofWidget<double>(c, 1.0, [](QWidget* w) { return w->contentsRect().width(); });
 }
 
 double getClientHeight(QObject* c) {
-    if (QWidget* w = widget(c)) return w->contentsRect().height();
-    guiUnsupported();
-    return 1.0;
+    return ofWidget<double>(c, 1.0, [](QWidget* w) { return w->contentsRect().height(); });
 }
 
 void setClientWidth(QObject* c, double v) {
@@ -672,9 +665,7 @@ int32_t indexOfInt(QObject* c, intptr_t value) { return indexOfObject(c, reinter
 bool containsObject(QObject* c, const void* obj) { return indexOfObject(c, obj) > -1; }
 bool containsInt(QObject* c, intptr_t value) { return indexOfInt(c, value) > -1; }
 
-bool isItemObjectAt(QObject* c, int32_t index, const void* obj) {
-    return index >= 0 && getItemObject(c, index) == obj;
-}
+bool isItemObjectAt(QObject* c, int32_t index, const void* obj) { return index >= 0 && getItemObject(c, index) == obj; }
 
 int32_t indexOfText(QObject* c, const QString& text) {
     if (auto* b = qobject_cast<TvxComboBox*>(c)) return b->findText(text, Qt::MatchFixedString);

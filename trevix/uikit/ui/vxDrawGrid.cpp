@@ -63,23 +63,18 @@ void TvxDrawGrid::setColCount(int n) {
     updateSize();
 }
 
-void TvxDrawGrid::setRowCount(int n) {
-    drawGridCheckCount("RowCount", n);
+void TvxDrawGrid::setRows(const char* name, int& field, int n) {
+    drawGridCheckCount(name, n);
     const bool hadBar = needsScrollBar();
-    rowCount_ = n;
+    field = n;
     topRow_ = 0;
     if (hadBar != needsScrollBar()) setUpScrollBar();
     updateSize();
 }
 
-void TvxDrawGrid::setVisibleRows(int n) {
-    drawGridCheckCount("RowsVisible", n);
-    const bool hadBar = needsScrollBar();
-    visibleRows_ = n;
-    topRow_ = 0;
-    if (hadBar != needsScrollBar()) setUpScrollBar();
-    updateSize();
-}
+void TvxDrawGrid::setRowCount(int n) { setRows("RowCount", rowCount_, n); }
+
+void TvxDrawGrid::setVisibleRows(int n) { setRows("RowsVisible", visibleRows_, n); }
 
 void TvxDrawGrid::setDimensions(int rows, int columns) {
     setColCount(columns);
@@ -319,8 +314,9 @@ bool TvxDrawGrid::event(QEvent* event) {
 
 void TvxDrawGrid::keyPressEvent(QKeyEvent* event) {
     int c = selCol_, r = selRow_;
-    const bool ctrlAlone = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                                                  Qt::MetaModifier)) == Qt::ControlModifier;
+    const bool ctrlAlone =
+        (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
+        Qt::ControlModifier;
     switch (event->key()) {
         case Qt::Key_PageUp: r = 0; break;
         case Qt::Key_PageDown: r = rowCount_ - 1; break;

@@ -102,6 +102,9 @@ private:
     bool needsScrollBar() const { return visibleRows_ < rowCount_; }
     int maxTopRow() const;
     void setUpScrollBar();
+    // Sets the row count or the visible rows (named for the error): back at the top row, with
+    // the scroll bar shown or hidden as the two now ask.
+    void setRows(const char* name, int& field, int n);
     void scrollTo(int top);
     void selectAt(const QPoint& pos);
 

@@ -466,18 +466,22 @@ void THSLDlg::showColor() {
     fillEditsFromMap();
 }
 
-void THSLDlg::fillEditsFromMap() {
+void THSLDlg::fillEditsFromMap(bool rgb, bool hsl) {
     updating = true;
-    uint8_t r, g, b;
-    HSLMap->getRGB(r, g, b);
-    int32_t h, s, l;
-    HSLMap->getHSL(h, s, l);
-    setIntValue(rEdit, r);
-    setIntValue(gEdit, g);
-    setIntValue(bEdit, b);
-    setIntValue(hEdit, h);
-    setIntValue(sEdit, s);
-    setIntValue(lEdit, l);
+    if (rgb) {
+        uint8_t r, g, b;
+        HSLMap->getRGB(r, g, b);
+        setIntValue(rEdit, r);
+        setIntValue(gEdit, g);
+        setIntValue(bEdit, b);
+    }
+    if (hsl) {
+        int32_t h, s, l;
+        HSLMap->getHSL(h, s, l);
+        setIntValue(hEdit, h);
+        setIntValue(sEdit, s);
+        setIntValue(lEdit, l);
+    }
     updating = false;
 }
 
@@ -490,30 +494,21 @@ void THSLDlg::takeMapColor() {
 void THSLDlg::rgbChanged() {
     updating = true;
     HSLMap->setRGB(uint8_t(getIntValue(rEdit)), uint8_t(getIntValue(gEdit)), uint8_t(getIntValue(bEdit)));
-    int32_t h, s, l;
-    HSLMap->getHSL(h, s, l);
-    setIntValue(hEdit, h);
-    setIntValue(sEdit, s);
-    setIntValue(lEdit, l);
-    updating = false;
+    fillEditsFromMap(false, true);
     takeMapColor();
 }
 
 void THSLDlg::hslChanged() {
     updating = true;
     HSLMap->setHSL(int32_t(getIntValue(hEdit)), int32_t(getIntValue(sEdit)), int32_t(getIntValue(lEdit)));
-    uint8_t r, g, b;
-    HSLMap->getRGB(r, g, b);
-    setIntValue(rEdit, r);
-    setIntValue(gEdit, g);
-    setIntValue(bEdit, b);
-    updating = false;
+    fillEditsFromMap(true, false);
     takeMapColor();
 }
 
 void THSLDlg::keyReleaseEvent(QKeyEvent* event) {
     TvxDlg::keyReleaseEvent(event);
-    if (event->key() != Qt::Key_F3 || (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+    if (event->key() != Qt::Key_F3 ||
+        (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
         return;
     Tcolor32 c = 0;
     if (!vx || !vx->clipboard || !vx->clipboard->colorFromClipboard(c)) return;

@@ -169,7 +169,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    void fillEditsFromMap();
+    // The map's colour into the RGB edits, the HSL edits or both, without running their handlers.
+    void fillEditsFromMap(bool rgb = true, bool hsl = true);
     // The result bar and the dialog's colour take the map's colour; the name goes.
     void takeMapColor();
     void rgbChanged();

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QDrag>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,32 +10,18 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <set>
 
 #include "trevix/uikit/ui/vxDlg.h"
+#include "trevix/uikit/ui/vxDragSource.h"
 
 namespace trevix {
 
 namespace {
 
 constexpr int dataRole = Qt::UserRole;
-const QString dragMime = QStringLiteral("application/x-trevix-list-drag");
-
-// The lists alive in this program: a drag names its source list only by a number, which is
-// looked up here, so drag data from elsewhere never turns into a pointer.
-std::set<const TvxLV*>& liveLists() {
-    static std::set<const TvxLV*> lists;
+TdragSources<TvxLV>& lists() {
+    static TdragSources<TvxLV> lists(QStringLiteral("application/x-trevix-list-drag"));
     return lists;
-}
-
-TvxLV* sourceList(const QMimeData* mime) {
-    if (!mime || !mime->hasFormat(dragMime)) return nullptr;
-    const QList<QByteArray> parts = mime->data(dragMime).split(':');
-    if (parts.size() != 2 || parts[0].toLongLong() != QCoreApplication::applicationPid()) return nullptr;
-    bool ok = false;
-    const auto* p = reinterpret_cast<const TvxLV*>(quintptr(parts[1].toULongLong(&ok)));
-    if (!ok || !liveLists().count(p)) return nullptr;
-    return const_cast<TvxLV*>(p);
 }
 
 }  // namespace
@@ -80,7 +65,7 @@ private:
 };
 
 TvxLV::TvxLV(QWidget* parent) : QListWidget(parent) {
-    liveLists().insert(this);
+    lists().add(this);
     setItemDelegate(new TvxLVDelegate(*this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -97,7 +82,7 @@ TvxLV::~TvxLV() {
     // The list's window goes with it: data handed to freeItemData from here on stays alive.
     destroying_ = true;
     destroyingHandle_ = true;
-    liveLists().erase(this);
+    lists().remove(this);
 }
 
 bool TvxLV::event(QEvent* e) {
@@ -355,12 +340,7 @@ void TvxLV::contextMenuEvent(QContextMenuEvent* event) {
 
 // ---- drag and drop
 
-QMimeData* TvxLV::newDragData() const {
-    auto* mime = new QMimeData;
-    mime->setData(dragMime, QByteArray::number(QCoreApplication::applicationPid()) + ':' +
-                                QByteArray::number(quintptr(this)));
-    return mime;
-}
+QMimeData* TvxLV::newDragData() const { return lists().newDragData(this); }
 
 void TvxLV::beginDrag() {
     auto* drag = new QDrag(this);
@@ -404,7 +384,7 @@ void TvxLV::dragOver(QObject* source, const QPoint& pos, TdragState state, bool&
 void TvxLV::dragEnterEvent(QDragEnterEvent* event) {
     bool accept = false;
     lastDragPos_ = event->position().toPoint();
-    dragOver(sourceList(event->mimeData()), lastDragPos_, TdragState::enter, accept);
+    dragOver(lists().sourceOf(event->mimeData()), lastDragPos_, TdragState::enter, accept);
     // Taken in whenever a handler listens, so that the moves over the list arrive.
     if (onItemDragOver || onDragOver)
         event->acceptProposedAction();
@@ -415,7 +395,7 @@ void TvxLV::dragEnterEvent(QDragEnterEvent* event) {
 void TvxLV::dragMoveEvent(QDragMoveEvent* event) {
     bool accept = false;
     lastDragPos_ = event->position().toPoint();
-    dragOver(sourceList(event->mimeData()), lastDragPos_, TdragState::move, accept);
+    dragOver(lists().sourceOf(event->mimeData()), lastDragPos_, TdragState::move, accept);
     event->setAccepted(accept);
 }
 
@@ -427,7 +407,7 @@ void TvxLV::dragLeaveEvent(QDragLeaveEvent* event) {
 }
 
 void TvxLV::dropEvent(QDropEvent* event) {
-    QObject* source = sourceList(event->mimeData());
+    QObject* source = lists().sourceOf(event->mimeData());
     const QPoint pos = event->position().toPoint();
     if (onItemDrop)
         onItemDrop(source, QListWidget::itemAt(pos));

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "trevix/foundation/tempFolder.h"
 #include "trevix/foundation/vxSysUtils.h"
@@ -37,6 +38,12 @@ protected:
         });
     }
 
+    // Picks the path in the dialog and accepts it, as a click on the dialog's button does.
+    static void accept(QFileDialog& d, const std::string& path) {
+        d.selectFile(QString::fromStdString(path));
+        QMetaObject::invokeMethod(&d, "accept");
+    }
+
     static inline std::unique_ptr<QApplication> app_;
 };
 
@@ -46,8 +53,7 @@ TEST_F(FileDialogs, OpenWithFilterAndCancel) {
     QStringList filters;
     whenShown([&](QFileDialog& d) {
         filters = d.nameFilters();
-        d.selectFile(QString::fromStdString(t / "a.txt"));
-        QMetaObject::invokeMethod(&d, "accept");
+        accept(d, t / "a.txt");
     });
     EXPECT_EQ(openFileDialog("Text (*.txt)|*.txt;*.text|All files (*.*)|*.*", t.path()), t / "a.txt");
     EXPECT_EQ(filters, (QStringList{"Text (*.txt *.text)", "All files (*)"}));
@@ -58,10 +64,7 @@ TEST_F(FileDialogs, OpenWithFilterAndCancel) {
 
 TEST_F(FileDialogs, SaveForExtensionAddsIt) {
     TempFolder t;
-    whenShown([&](QFileDialog& d) {
-        d.selectFile(QString::fromStdString(t / "out"));
-        QMetaObject::invokeMethod(&d, "accept");
-    });
+    whenShown([&](QFileDialog& d) { accept(d, t / "out"); });
     EXPECT_EQ(saveFileDialogForExt("csv", t / "start.csv"), t / "out.csv");
 }
 
@@ -97,8 +100,7 @@ TEST_F(FileDialogs, SelectFolderEndsWithADelimiter) {
     QString caption;
     whenShown([&](QFileDialog& d) {
         caption = d.windowTitle();
-        d.selectFile(QString::fromStdString(t / "lib"));
-        QMetaObject::invokeMethod(&d, "accept");
+        accept(d, t / "lib");
     });
     EXPECT_EQ(selectFolder(t.path()), t / "lib/");
     EXPECT_EQ(caption, "Select Directory");
