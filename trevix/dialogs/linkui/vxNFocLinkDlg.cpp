@@ -117,21 +117,18 @@ TnFocLinkDlg::TnFocLinkDlg(QWidget* parent) : TvxDlg(parent) {
     linkRows->addStretch();
     pageBook->addTab(linkTab, "Link");
 
-    auto* kwTab = new QWidget();
-    auto* kwRows = new QVBoxLayout(kwTab);
-    kwTopBtn = new QPushButton("is stored in Linked Doc", kwTab);
-    kwEdit = new QPlainTextEdit(kwTab);
-    kwRows->addWidget(kwTopBtn);
-    kwRows->addWidget(kwEdit);
-    pageBook->addTab(kwTab, "Keywords");
-
-    auto* authorTab = new QWidget();
-    auto* authorRows = new QVBoxLayout(authorTab);
-    authorTopBtn = new QPushButton("is stored in Linked Doc", authorTab);
-    authorBox = new QScrollArea(authorTab);
-    authorRows->addWidget(authorTopBtn);
-    authorRows->addWidget(authorBox);
-    pageBook->addTab(authorTab, "Content Reference");
+    // The keywords and the content reference: each a page under a button that says where it is stored.
+    auto storedPage = [this]<class Body>(const QString& caption, QPushButton*& topBtn, Body*& body) {
+        auto* tab = new QWidget();
+        auto* tabRows = new QVBoxLayout(tab);
+        topBtn = new QPushButton("is stored in Linked Doc", tab);
+        body = new Body(tab);
+        tabRows->addWidget(topBtn);
+        tabRows->addWidget(body);
+        pageBook->addTab(tab, caption);
+    };
+    storedPage("Keywords", kwTopBtn, kwEdit);
+    storedPage("Content Reference", authorTopBtn, authorBox);
     connect(pageBook, &QTabWidget::currentChanged, this, [this](int i) {
         if (i == 2 && authorCtrl_) authorCtrl_->build();
     });
