@@ -64,18 +64,16 @@ TarrowFrame::TarrowFrame(QWidget* parent) : QWidget(parent) {
         arrow_->ratio = uint16_t(stretchCBox->itemData(i).toInt());
         changed();
     };
-    if (auto* u = colorBtn->user1())
-        u->onColorChange = [this](bool wasChanged) {
-            if (!wasChanged || filling_ || !arrow_) return;
-            arrow_->color = frameColorOf(colorBtn);
-            changed();
-        };
-    if (auto* u = oColorBtn->user1())
-        u->onColorChange = [this](bool wasChanged) {
-            if (!wasChanged || filling_ || !arrow_ || !hasOutline(*arrow_)) return;
-            arrow_->ownPen->color = frameColorOf(oColorBtn);
-            changed();
-        };
+    frameOnColor(colorBtn, [this](uint32_t c) {
+        if (filling_ || !arrow_) return;
+        arrow_->color = c;
+        changed();
+    });
+    frameOnColor(oColorBtn, [this](uint32_t c) {
+        if (filling_ || !arrow_ || !hasOutline(*arrow_)) return;
+        arrow_->ownPen->color = c;
+        changed();
+    });
     connect(moreBtn, &QAbstractButton::clicked, this, [this] { openOutlineDlg(); });
 }
 

@@ -21,9 +21,7 @@
 
 namespace trevix {
 
-TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxCloseDlg(parent, "geCurvePropsDlg", "Shape") {
-    pages = new TvxPageControl(this);
-    rows_->addWidget(pages);
+TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TpagedDlg(parent, "geCurvePropsDlg", "Shape") {
     commonTS = new QWidget;
     auto* commonL = new QVBoxLayout(commonTS);
     curveFrame = new TgeCurveFrame(commonTS);
@@ -47,7 +45,7 @@ TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxCloseDlg(parent, "geCur
 }
 
 void TgeCurvePropsDlg::setEvents() {
-    TvxCloseDlg::setEvents();
+    TpagedDlg::setEvents();
     curveFrame->onPenChange = [this] { penChanged(); };
     curveFrame->onFillChange = [this] { shapeChanged(); };
     startArrowFrame->onTypeChange = [this] { penFrame->updateControls(); };

@@ -177,30 +177,25 @@ void TpanelPropsDlg::setTimelineEvents() {
         fillTimeline();
         panelChanged();
     };
-    if (auto* u = tickColorBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            TcsAxis* a = panel_ ? panel_->axis(TosPanel::axisVertical) : nullptr;
-            if (!changed || timelineFilling_ || !a) return;
-            const uint32_t c = frameColorOf(tickColorBtn);
-            if (c == 0) return;
-            a->tickPen->setColor(c);
-            a->linePen->setColor(c);
-            timelineChanged();
-        };
-    if (auto* u = gridColorBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            TcsAxis* a = panel_ ? panel_->axis(TosPanel::axisVertical) : nullptr;
-            if (!changed || timelineFilling_ || !a) return;
-            const uint32_t c = frameColorOf(gridColorBtn);
-            if (c == 0) {
-                a->flags &= uint16_t(~TcsAxis::flagGrid);
-                a->gridPen->setNone();
-            } else {
-                a->flags |= TcsAxis::flagGrid;
-                a->gridPen->setColorWidth(c, TvxSysBase::thinPenWidth);
-            }
-            timelineChanged();
-        };
+    frameOnColor(tickColorBtn, [this](uint32_t c) {
+        TcsAxis* a = panel_ ? panel_->axis(TosPanel::axisVertical) : nullptr;
+        if (timelineFilling_ || !a || c == 0) return;
+        a->tickPen->setColor(c);
+        a->linePen->setColor(c);
+        timelineChanged();
+    });
+    frameOnColor(gridColorBtn, [this](uint32_t c) {
+        TcsAxis* a = panel_ ? panel_->axis(TosPanel::axisVertical) : nullptr;
+        if (timelineFilling_ || !a) return;
+        if (c == 0) {
+            a->flags &= uint16_t(~TcsAxis::flagGrid);
+            a->gridPen->setNone();
+        } else {
+            a->flags |= TcsAxis::flagGrid;
+            a->gridPen->setColorWidth(c, TvxSysBase::thinPenWidth);
+        }
+        timelineChanged();
+    });
     labelDistCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         TcsAxis* a = panel_ ? panel_->axis(TosPanel::axisVertical) : nullptr;
         if (timelineFilling_ || !a || i < 0 || i >= int(std::size(timelineLabelDistances))) return;

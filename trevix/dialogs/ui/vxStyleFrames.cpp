@@ -147,6 +147,20 @@ void frameShowColor(TvxColorBtn* btn, uint32_t color, bool noColorAllowed) {
     btn->update();
 }
 
+void frameOnColor(TvxColorBtn* btn, std::function<void(uint32_t)> use) {
+    if (auto* u = btn->user1())
+        u->onColorChange = [btn, use = std::move(use)](bool changed) {
+            if (changed) use(frameColorOf(btn));
+        };
+}
+
+void frameFillColor(TfillStyle& fill, uint32_t color) {
+    if (color == 0)
+        fill.setNone();
+    else
+        fill.setColor(color);
+}
+
 void frameOnValue(TvxSpinEditFloat* ed, const std::function<void(double)>& use) {
     ed->onAccept = [use](TvxSpinEdit& e) { use(double(static_cast<TvxSpinEditFloat&>(e).Value())); };
     ed->onValue = [use](TvxSpinEditFloat&, long double v) { use(double(v)); };

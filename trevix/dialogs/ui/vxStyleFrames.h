@@ -281,6 +281,10 @@ void frameOnValue(TvxSpinEditFloat* ed, const std::function<void(double)>& use);
 // A colour button's colour as a stored colour (0 for "no colour"), and the other way round.
 uint32_t frameColorOf(const TvxColorBtn* btn);
 void frameShowColor(TvxColorBtn* btn, uint32_t color, bool noColorAllowed);
+// Calls use with the button's colour (as frameColorOf gives it) each time the user changes it.
+void frameOnColor(TvxColorBtn* btn, std::function<void(uint32_t)> use);
+// The fill takes a colour a button gave; 0, "no colour", leaves it empty.
+void frameFillColor(TfillStyle& fill, uint32_t color);
 // Gives btn the colour c as if the user had chosen it, with its change handler.
 void framePickColor(TvxColorBtn* btn, uint32_t color);
 

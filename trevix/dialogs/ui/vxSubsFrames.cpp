@@ -257,14 +257,13 @@ TsubsFrame::TsubsFrame(QWidget* parent) : QWidget(parent) {
     l->addWidget(frameRowOf(this, {indentCBox, posmaBtn}));
     l->addStretch();
 
-    if (auto* u = fillColorBtn->user1())
-        u->onColorChange = [this](bool wasChanged) {
-            if (!wasChanged || filling_ || !tree_) return;
-            tree_->setBackgroundColor(frameColorOf(fillColorBtn));
-            fill();
-            tree_->changed();
-            notify();
-        };
+    frameOnColor(fillColorBtn, [this](uint32_t c) {
+        if (filling_ || !tree_) return;
+        tree_->setBackgroundColor(c);
+        fill();
+        tree_->changed();
+        notify();
+    });
     auto spacing = [this](bool top, int index) {
         if (filling_ || !tree_ || index < 0) return;
         // The tree keeps half millimetres: an entry of n millimetres is stored as 2n.

@@ -27,9 +27,7 @@ constexpr uint32_t trDecoDefaultFrameColor = 0xFFC0C0C0;
 
 }  // namespace
 
-TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TvxCloseDlg(parent, "trDecoDlg", "Tree Decoration   (Ctrl+E)") {
-    pages = new TvxPageControl(this);
-    rows_->addWidget(pages);
+TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TpagedDlg(parent, "trDecoDlg", "Tree Decoration   (Ctrl+E)") {
 
     streakTS = new QWidget;
     auto* streakL = new QHBoxLayout(streakTS);
@@ -62,7 +60,7 @@ double TtrDecoDlg::strengthWidth(int index) const {
 }
 
 void TtrDecoDlg::setEvents() {
-    TvxCloseDlg::setEvents();
+    TpagedDlg::setEvents();
     streakCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0) return;
         const uint8_t style = streakStyles[i];
@@ -84,15 +82,13 @@ void TtrDecoDlg::setEvents() {
         fillStreak();
         treeChanged();
     };
-    if (auto* u = streakColorBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            const uint32_t c = frameColorOf(streakColorBtn);
-            if (!changed || !tree_->decorPen || c == 0 || c == tree_->decorPen->mainColor()) return;
-            tree_->decorPen->dropFill();
-            tree_->decorPen->setColor(c);
-            tree_->applyDecorEffect();
-            treeChanged();
-        };
+    frameOnColor(streakColorBtn, [this](uint32_t c) {
+        if (!tree_->decorPen || c == 0 || c == tree_->decorPen->mainColor()) return;
+        tree_->decorPen->dropFill();
+        tree_->decorPen->setColor(c);
+        tree_->applyDecorEffect();
+        treeChanged();
+    });
     colorIdCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0 || !tree_->decorPen) return;
         tree_->decorPenEffect = int16_t(i);
@@ -108,10 +104,7 @@ void TtrDecoDlg::setEvents() {
     };
     frameTypeCBox->onIndexChosen = [this](TvxComboBox*, int) { applyFrame(0); };
     frameModeCBox->onIndexChosen = [this](TvxComboBox*, int) { applyFrame(0); };
-    if (auto* u = frameColorBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            if (changed) applyFrame(frameColorOf(frameColorBtn));
-        };
+    frameOnColor(frameColorBtn, [this](uint32_t c) { applyFrame(c); });
 }
 
 void TtrDecoDlg::bind(TosTree& tree) {
