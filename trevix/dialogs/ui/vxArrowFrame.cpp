@@ -191,20 +191,19 @@ TarrowDlg::TarrowDlg(QWidget* parent) : TvxCloseDlg(parent) {
 void TarrowDlg::setEvents() {
     TvxCloseDlg::setEvents();
     penFrame->setOnAnyChange([this](auto*) { penChanged(); });
-    openChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
-        if (!arrow_) return;
-        arrow_->setPenOutline(on);
-        penFrame->updateControls();
-        lastWidth_ = arrow_->ownPen ? arrow_->ownPen->width : 0;
-        changed();
+    // The open outline and the automatic width each switch the arrow's own pen; the pen frame
+    // and the width kept for it follow.
+    auto onPenSwitch = [this](TvxCheckBox* box, void (TLineArrow::*set)(bool)) {
+        box->onCheckedChange = [this, set](TvxCheckBox*, bool on) {
+            if (!arrow_) return;
+            (arrow_->*set)(on);
+            penFrame->updateControls();
+            lastWidth_ = arrow_->ownPen ? arrow_->ownPen->width : 0;
+            changed();
+        };
     };
-    autoWChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
-        if (!arrow_) return;
-        arrow_->setAutoPenWidth(on);
-        penFrame->updateControls();
-        lastWidth_ = arrow_->ownPen ? arrow_->ownPen->width : 0;
-        changed();
-    };
+    onPenSwitch(openChkBox, &TLineArrow::setPenOutline);
+    onPenSwitch(autoWChkBox, &TLineArrow::setAutoPenWidth);
 }
 
 void TarrowDlg::setup(TLineArrow& arrow, std::function<void()> onChange) {
