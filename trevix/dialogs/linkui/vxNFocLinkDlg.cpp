@@ -81,15 +81,12 @@ TnFocLinkDlg::TnFocLinkDlg(QWidget* parent) : TvxDlg(parent) {
     auto* linkTab = new QWidget();
     auto* linkRows = new QVBoxLayout(linkTab);
     typeGrpBox = new QGroupBox("Doc-Type", linkTab);
-    auto* typeRow = new QHBoxLayout(typeGrpBox);
     linkTypeCBox = new QComboBox(typeGrpBox);
     linkTypeCBox->addItems({"Standard lib-doc", "Special doc", "Gate to special doc"});
     changeBtn = new QPushButton("Change", typeGrpBox);
     delLinkBtn = new QPushButton("Delete link", typeGrpBox);
     gateSurveyBtn = new QPushButton("Find gates", typeGrpBox);
-    for (QWidget* w : {static_cast<QWidget*>(linkTypeCBox), static_cast<QWidget*>(changeBtn),
-                       static_cast<QWidget*>(delLinkBtn), static_cast<QWidget*>(gateSurveyBtn)})
-        typeRow->addWidget(w);
+    setRowOf(typeGrpBox, {linkTypeCBox, changeBtn, delLinkBtn, gateSurveyBtn});
     linkRows->addWidget(typeGrpBox);
     denyPanel = new QWidget(linkTab);
     auto* denyRows = new QVBoxLayout(denyPanel);
@@ -100,14 +97,11 @@ TnFocLinkDlg::TnFocLinkDlg(QWidget* parent) : TvxDlg(parent) {
     denyPanel->hide();
     linkRows->addWidget(denyPanel);
     widGrpBox = new QGroupBox(linkTab);
-    auto* widRow = new QHBoxLayout(widGrpBox);
     nFocWidEdit = new QLineEdit(widGrpBox);
     crNewEmptyBtn = new QPushButton("New", widGrpBox);
     copyWidBtn = new QPushButton("Copy", widGrpBox);
     showGateChkBox = new QCheckBox("Show", widGrpBox);
-    for (QWidget* w : {static_cast<QWidget*>(nFocWidEdit), static_cast<QWidget*>(crNewEmptyBtn),
-                       static_cast<QWidget*>(copyWidBtn), static_cast<QWidget*>(showGateChkBox)})
-        widRow->addWidget(w);
+    setRowOf(widGrpBox, {nFocWidEdit, crNewEmptyBtn, copyWidBtn, showGateChkBox});
     linkRows->addWidget(widGrpBox);
     specialGrpBox = new QGroupBox(linkTab);
     specialDocEdit = new QLineEdit(specialGrpBox);

@@ -30,17 +30,12 @@ constexpr uint32_t trDecoDefaultFrameColor = 0xFFC0C0C0;
 TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TpagedDlg(parent, "trDecoDlg", "Tree Decoration   (Ctrl+E)") {
 
     streakTS = new QWidget;
-    auto* streakL = new QHBoxLayout(streakTS);
     streakCBox = dropDownList(streakTS, {"None", "Straight", "Wavy 1", "Wavy 2", "Wavy 3", "Wavy 4", "Top spacing"});
     strengthCBox = dropDownList(streakTS, {"Strength 1", "Strength 2", "Strength 3"});
     streakColorBtn = new TvxColorBtn(streakTS);
     colorIdCBox = dropDownList(streakTS, {"Uniform", "Auto"});
     streakHelpBtn = new TvxHelpBtn(streakTS);
-    for (QWidget* w : {static_cast<QWidget*>(streakCBox), static_cast<QWidget*>(strengthCBox),
-                       static_cast<QWidget*>(streakColorBtn), static_cast<QWidget*>(colorIdCBox)})
-        streakL->addWidget(w);
-    streakL->addStretch();
-    streakL->addWidget(streakHelpBtn);
+    setRowOf(streakTS, {streakCBox, strengthCBox, streakColorBtn, colorIdCBox, nullptr, streakHelpBtn});
     pages->addTab(streakTS, "Head-Streak");
 
     frameTS = new QWidget;
