@@ -33,9 +33,7 @@ bool TarrowFrame::hasOutline(const TLineArrow& arrow) {
 }
 
 TarrowFrame::TarrowFrame(QWidget* parent) : QWidget(parent) {
-    setObjectName("TarrowFrame");
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = frameColumn(this, "TarrowFrame");
     grpBox = new TvxGroupBox(this);
     typeBtn = new TvxArrowTypeBtn(grpBox);
     sizeCBox = dropDownList(grpBox, {"Small", "Medium", "Large 1", "Large 2", "Large 3"});

@@ -147,6 +147,13 @@ void frameShowColor(TvxColorBtn* btn, uint32_t color, bool noColorAllowed) {
     btn->update();
 }
 
+QVBoxLayout* frameColumn(QWidget* frame, const char* name) {
+    frame->setObjectName(name);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    return column;
+}
+
 void frameOnColor(TvxColorBtn* btn, std::function<void(uint32_t)> use) {
     if (auto* u = btn->user1())
         u->onColorChange = [btn, use = std::move(use)](bool changed) {
@@ -190,9 +197,7 @@ void TpenWPop::doCommand(TvxMenuItem* item) {
 }
 
 TpenStyleFrame::TpenStyleFrame(QWidget* parent) : QWidget(parent), options_(std::make_unique<TstyleOptions>()) {
-    setObjectName("TpenStyleFrame");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = frameColumn(this, "TpenStyleFrame");
     TypeCBox = new TvxDropDown(this);
     wEd = frameFloatEdit(this, 0.001, 300, 0.01);
     wEd->rules.Digits = 3;
@@ -375,9 +380,7 @@ void TpenStyleFrame::notifyHostView() {
 // ---- fill
 
 TfillStyleFrame::TfillStyleFrame(QWidget* parent) : QWidget(parent) {
-    setObjectName("TfillStyleFrame");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = frameColumn(this, "TfillStyleFrame");
     typeCBox = new TvxDropDown(this);
     colorBtn = new TvxColorBtn(this);
     // The kind list is as wide as its longest possible entry, whichever kinds a host offers.

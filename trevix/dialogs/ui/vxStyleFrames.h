@@ -16,6 +16,8 @@
 #include "trevix/uikit/ui/vxDlg.h"
 #include "trevix/uikit/ui/vxPop.h"
 
+class QVBoxLayout;
+
 namespace trevix {
 
 class TfillStyle;
@@ -263,6 +265,9 @@ private:
     TfillStyle* fill_ = nullptr;
 };
 
+// Names the frame and gives it its column, without margins of its own, so that its controls line
+// up with those of the dialog it sits in.
+QVBoxLayout* frameColumn(QWidget* frame, const char* name);
 // A float field with its limits and step.
 TvxSpinEditFloat* frameFloatEdit(QWidget* parent, double min, double max, double step);
 // The widgets side by side, left-aligned, in a new widget of parent.

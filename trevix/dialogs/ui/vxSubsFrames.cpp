@@ -52,9 +52,7 @@ TvxDlg* subsFrameDialogOf(QWidget* w) { return qobject_cast<TvxDlg*>(w->window()
 // ---- spacing of one sub-object
 
 TPNSubSpacingFrame::TPNSubSpacingFrame(QWidget* parent) : QWidget(parent) {
-    setObjectName("TPNSubSpacingFrame");
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = frameColumn(this, "TPNSubSpacingFrame");
     GrpBox = titledGroupBox(this, "Minimum distance to other sub-objects");
     preSpacingCBox = new TvxDropDown(GrpBox);
     nextSpacingCBox = new TvxDropDown(GrpBox);
@@ -230,9 +228,7 @@ double TsubsFrame::indentOf(int index) {
 }
 
 TsubsFrame::TsubsFrame(QWidget* parent) : QWidget(parent) {
-    setObjectName("TsubsFrame");
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = frameColumn(this, "TsubsFrame");
     frameBtn = captionedButton(this, "Sub-frame");
     streakBtn = captionedButton(this, "Head-streak");
     helpBtn = new TvxHelpBtn(this);
