@@ -730,48 +730,43 @@ void TvxSettingsDlg::checkProgress(TvxLongActionDlg& dialog, int32_t count, bool
 void TvxSettingsDlg::checkAllDocs(TvxLongActionDlg& dialog) {
     TdocLibrary* lib = library();
     if (!lib) return;
-    dialog.setText(1, "is checking...");
-    dialog.setText(2, {});
-    dialog.setText(3, {});
-    dialog.setBarVisible(true);
-    dialog.setStopButtonVisible(true);
+    auto showLines = [&dialog](const std::string& line1, const std::string& line2, const std::string& line3) {
+        dialog.setText(1, line1);
+        dialog.setText(2, line2);
+        dialog.setText(3, line3);
+    };
+    // The bar and the stop button show while the check runs; after it, the close button.
+    auto showRunning = [&dialog](bool running) {
+        dialog.setBarVisible(running);
+        dialog.setStopButtonVisible(running);
+        if (!running) dialog.showCloseButton();
+    };
+    showLines("is checking...", {}, {});
+    showRunning(true);
     dialog.processMessages();
     std::unique_ptr<TvxSelfCheckRslt> result;
     try {
         result = lib->checkAllDocs([&dialog](int32_t total, bool& cancel) { checkProgress(dialog, total, cancel); });
     } catch (...) {
-        dialog.setBarVisible(false);
-        dialog.setStopButtonVisible(false);
-        dialog.showCloseButton();
+        showRunning(false);
         throw;
     }
     // Unused image files move only after a complete check that read every doc.
     const int32_t moved = lib->settleCheck(*result);
-    if (result->ok) {
-        dialog.setText(1, "Check ended successfully.");
-        dialog.setText(2, "All documents are readable.");
-        dialog.setText(3, moved > 0 ? "Moved unused image files to: userpath\\unusedFiles" : "");
-    } else if (result->completed) {
-        if (result->unreadable == 0) {
-            dialog.setText(1, "Check complete.");
-            dialog.setText(2, {});
-        } else {
-            dialog.setText(1, "Unreadable docs: " + std::to_string(result->unreadable) + " (see tempUnreadable.nl)");
-            dialog.setText(2, "Solution: Import Backup");
-        }
-        dialog.setText(3, {});
-    } else if (result->mismatch) {
-        dialog.setText(1, "Check incomplete.");
-        dialog.setText(2, "Reason: The Library view is out of sync.");
-        dialog.setText(3, "Please restart Trevix to correct the Library view.");
-    } else {
-        dialog.setText(1, "Check cancelled.");
-        dialog.setText(2, {});
-        dialog.setText(3, {});
-    }
-    dialog.setBarVisible(false);
-    dialog.setStopButtonVisible(false);
-    dialog.showCloseButton();
+    if (result->ok)
+        showLines("Check ended successfully.", "All documents are readable.",
+                  moved > 0 ? "Moved unused image files to: userpath\\unusedFiles" : "");
+    else if (result->completed && result->unreadable == 0)
+        showLines("Check complete.", {}, {});
+    else if (result->completed)
+        showLines("Unreadable docs: " + std::to_string(result->unreadable) + " (see tempUnreadable.nl)",
+                  "Solution: Import Backup", {});
+    else if (result->mismatch)
+        showLines("Check incomplete.", "Reason: The Library view is out of sync.",
+                  "Please restart Trevix to correct the Library view.");
+    else
+        showLines("Check cancelled.", {}, {});
+    showRunning(false);
 }
 
 void TvxSettingsDlg::checkAllDocuments() {
