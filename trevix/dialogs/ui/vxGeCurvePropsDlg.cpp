@@ -31,12 +31,9 @@ TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TpagedDlg(parent, "geCurve
     pages->addTab(commonTS, "Common");
 
     arrowsTS = new QWidget;
-    auto* arrowsL = new QHBoxLayout(arrowsTS);
     startArrowFrame = new TarrowFrame(arrowsTS);
     endArrowFrame = new TarrowFrame(arrowsTS);
-    arrowsL->addWidget(startArrowFrame, 0, Qt::AlignTop);
-    arrowsL->addWidget(endArrowFrame, 0, Qt::AlignTop);
-    arrowsL->addStretch();
+    frameTopRow(arrowsTS, {startArrowFrame, endArrowFrame});
     pages->addTab(arrowsTS, "Arrows");
 
     lcsTS = addTransformPage(pages, lcsFrame, lcsHelpBtn);

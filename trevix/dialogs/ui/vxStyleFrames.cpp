@@ -74,6 +74,12 @@ TvxSpinEditFloat* frameFloatEdit(QWidget* parent, double min, double max, double
     return ed;
 }
 
+void frameTopRow(QWidget* page, std::initializer_list<QWidget*> widgets) {
+    auto* row = new QHBoxLayout(page);
+    for (QWidget* w : widgets) row->addWidget(w, 0, Qt::AlignTop);
+    row->addStretch();
+}
+
 QWidget* frameRowOf(QWidget* parent, std::initializer_list<QWidget*> widgets) {
     auto* row = new QWidget(parent);
     auto* l = styleFrameRow(row);

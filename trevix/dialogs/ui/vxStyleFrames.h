@@ -272,6 +272,8 @@ QVBoxLayout* frameColumn(QWidget* frame, const char* name);
 TvxSpinEditFloat* frameFloatEdit(QWidget* parent, double min, double max, double step);
 // The widgets side by side, left-aligned, in a new widget of parent.
 QWidget* frameRowOf(QWidget* parent, std::initializer_list<QWidget*> widgets);
+// Lays the page out as the widgets side by side along its top, the rest of the row left empty.
+void frameTopRow(QWidget* page, std::initializer_list<QWidget*> widgets);
 // The control with its caption below it, in a new widget of parent.
 QWidget* frameLabelBelow(QWidget* parent, QWidget* control, const QString& caption);
 // The label that frameLabelBelow put under control; nil for another control.
