@@ -138,6 +138,15 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxCloseDlg(parent, "sdDlg", "Canvas Support F
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     pages = new QTabWidget(this);
     rows_->addWidget(pages);
+    // Each page ends with its help button at the right, under the page's title, and goes under its
+    // tab.
+    auto endPage = [this](QWidget* page, QVBoxLayout* pageRows, TvxHelpBtn*& help, const char* tab, int32_t text) {
+        help = new TvxHelpBtn(page);
+        help->setHelp(tab, text);
+        pageRows->addLayout(rowOf({nullptr, help}));
+        pageRows->addStretch();
+        pages->addTab(page, tab);
+    };
 
     auto* snap = new QWidget(pages);
     auto* snapRows = new QVBoxLayout(snap);
@@ -168,11 +177,7 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxCloseDlg(parent, "sdDlg", "Canvas Support F
     addRow(curve, "Pref. Number", snPtGCBox);
     addRow(captionLabel(snap, "Knot, Connector"), "Pref. Number", snKnotGCBox);
     snapRows->addLayout(grid);
-    snHelpBtn = new TvxHelpBtn(snap);
-    snHelpBtn->setHelp("Snap-To-Grid", 128);
-    snapRows->addLayout(rowOf({nullptr, snHelpBtn}));
-    snapRows->addStretch();
-    pages->addTab(snap, "Snap-To-Grid");
+    endPage(snap, snapRows, snHelpBtn, "Snap-To-Grid", 128);
 
     auto* other = new QWidget(pages);
     auto* otherRows = new QVBoxLayout(other);
@@ -196,11 +201,7 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxCloseDlg(parent, "sdDlg", "Canvas Support F
     addCaptionedRow(areaGrid, 0, "Object link", {focSymDimCBox});
     addCaptionedRow(areaGrid, 1, "TC link", {tcSymDimCBox});
     otherRows->addWidget(area);
-    oHelpBtn = new TvxHelpBtn(other);
-    oHelpBtn->setHelp("Other", 123);
-    otherRows->addLayout(rowOf({nullptr, oHelpBtn}));
-    otherRows->addStretch();
-    pages->addTab(other, "Other");
+    endPage(other, otherRows, oHelpBtn, "Other", 123);
 
     addCloseRow(rows_);
     loaded();
