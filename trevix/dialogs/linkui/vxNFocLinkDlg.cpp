@@ -81,15 +81,12 @@ TnFocLinkDlg::TnFocLinkDlg(QWidget* parent) : TvxDlg(parent) {
     auto* linkTab = new QWidget();
     auto* linkRows = new QVBoxLayout(linkTab);
     typeGrpBox = new QGroupBox("Doc-Type", linkTab);
-    auto* typeRow = new QHBoxLayout(typeGrpBox);
     linkTypeCBox = new QComboBox(typeGrpBox);
     linkTypeCBox->addItems({"Standard lib-doc", "Special doc", "Gate to special doc"});
     changeBtn = new QPushButton("Change", typeGrpBox);
     delLinkBtn = new QPushButton("Delete link", typeGrpBox);
     gateSurveyBtn = new QPushButton("Find gates", typeGrpBox);
-    for (QWidget* w : {static_cast<QWidget*>(linkTypeCBox), static_cast<QWidget*>(changeBtn),
-                       static_cast<QWidget*>(delLinkBtn), static_cast<QWidget*>(gateSurveyBtn)})
-        typeRow->addWidget(w);
+    setRowOf(typeGrpBox, {linkTypeCBox, changeBtn, delLinkBtn, gateSurveyBtn});
     linkRows->addWidget(typeGrpBox);
     denyPanel = new QWidget(linkTab);
     auto* denyRows = new QVBoxLayout(denyPanel);
@@ -100,14 +97,11 @@ TnFocLinkDlg::TnFocLinkDlg(QWidget* parent) : TvxDlg(parent) {
     denyPanel->hide();
     linkRows->addWidget(denyPanel);
     widGrpBox = new QGroupBox(linkTab);
-    auto* widRow = new QHBoxLayout(widGrpBox);
     nFocWidEdit = new QLineEdit(widGrpBox);
     crNewEmptyBtn = new QPushButton("New", widGrpBox);
     copyWidBtn = new QPushButton("Copy", widGrpBox);
     showGateChkBox = new QCheckBox("Show", widGrpBox);
-    for (QWidget* w : {static_cast<QWidget*>(nFocWidEdit), static_cast<QWidget*>(crNewEmptyBtn),
-                       static_cast<QWidget*>(copyWidBtn), static_cast<QWidget*>(showGateChkBox)})
-        widRow->addWidget(w);
+    setRowOf(widGrpBox, {nFocWidEdit, crNewEmptyBtn, copyWidBtn, showGateChkBox});
     linkRows->addWidget(widGrpBox);
     specialGrpBox = new QGroupBox(linkTab);
     specialDocEdit = new QLineEdit(specialGrpBox);
@@ -117,21 +111,18 @@ TnFocLinkDlg::TnFocLinkDlg(QWidget* parent) : TvxDlg(parent) {
     linkRows->addStretch();
     pageBook->addTab(linkTab, "Link");
 
-    auto* kwTab = new QWidget();
-    auto* kwRows = new QVBoxLayout(kwTab);
-    kwTopBtn = new QPushButton("is stored in Linked Doc", kwTab);
-    kwEdit = new QPlainTextEdit(kwTab);
-    kwRows->addWidget(kwTopBtn);
-    kwRows->addWidget(kwEdit);
-    pageBook->addTab(kwTab, "Keywords");
-
-    auto* authorTab = new QWidget();
-    auto* authorRows = new QVBoxLayout(authorTab);
-    authorTopBtn = new QPushButton("is stored in Linked Doc", authorTab);
-    authorBox = new QScrollArea(authorTab);
-    authorRows->addWidget(authorTopBtn);
-    authorRows->addWidget(authorBox);
-    pageBook->addTab(authorTab, "Content Reference");
+    // The keywords and the content reference: each a page under a button that says where it is stored.
+    auto storedPage = [this]<class Body>(const QString& caption, QPushButton*& topBtn, Body*& body) {
+        auto* tab = new QWidget();
+        auto* tabRows = new QVBoxLayout(tab);
+        topBtn = new QPushButton("is stored in Linked Doc", tab);
+        body = new Body(tab);
+        tabRows->addWidget(topBtn);
+        tabRows->addWidget(body);
+        pageBook->addTab(tab, caption);
+    };
+    storedPage("Keywords", kwTopBtn, kwEdit);
+    storedPage("Content Reference", authorTopBtn, authorBox);
     connect(pageBook, &QTabWidget::currentChanged, this, [this](int i) {
         if (i == 2 && authorCtrl_) authorCtrl_->build();
     });

@@ -176,6 +176,7 @@ int32_t THBaseToMBaseDlg::transfer(TvxLongActionDlg&) {
 
 // ---- check-in ---------------------------------------------------------------------------------------
 
+template <>
 int32_t THBaseFromMBaseDlg::transfer(TvxLongActionDlg& dialog) {
     TdocPackages* packages = currentPackages();
     if (!packages) return -1;
@@ -192,6 +193,7 @@ int32_t THBaseFromMBaseDlg::transfer(TvxLongActionDlg& dialog) {
 
 // ---- move-out ---------------------------------------------------------------------------------------
 
+template <>
 int32_t TMBaseToHBaseDlg::transfer(TvxLongActionDlg&) {
     TdocPackages* packages = currentPackages();
     if (!packages) return -1;
@@ -200,6 +202,7 @@ int32_t TMBaseToHBaseDlg::transfer(TvxLongActionDlg&) {
 
 // ---- move-in ----------------------------------------------------------------------------------------
 
+template <>
 int32_t TMBaseFromHBaseDlg::transfer(TvxLongActionDlg&) {
     TdocPackages* packages = currentPackages();
     if (!packages) return -1;

@@ -58,31 +58,29 @@ protected:
     int32_t transfer(TvxLongActionDlg& dialog) override;
 };
 
+// A transfer that needs no more than the common frame: its kind names it, and its transfer is
+// defined for that kind.
+template <TtransferKind Kind>
+class TplainTransferDlg : public TtransferDlg {
+public:
+    explicit TplainTransferDlg(QWidget* parent = nullptr) : TtransferDlg(Kind, parent) {}
+
+protected:
+    int32_t transfer(TvxLongActionDlg& dialog) override;
+};
+
 // "Home-Base <= Partial-Base": a goHome package is checked in.
-class THBaseFromMBaseDlg : public TtransferDlg {
-public:
-    explicit THBaseFromMBaseDlg(QWidget* parent = nullptr) : TtransferDlg(TtransferKind::checkIn, parent) {}
-
-protected:
-    int32_t transfer(TvxLongActionDlg& dialog) override;
-};
-
+using THBaseFromMBaseDlg = TplainTransferDlg<TtransferKind::checkIn>;
 // "Partial-Base => Home-Base": all docs of the partial base move out into a folder.
-class TMBaseToHBaseDlg : public TtransferDlg {
-public:
-    explicit TMBaseToHBaseDlg(QWidget* parent = nullptr) : TtransferDlg(TtransferKind::moveOut, parent) {}
-
-protected:
-    int32_t transfer(TvxLongActionDlg& dialog) override;
-};
-
+using TMBaseToHBaseDlg = TplainTransferDlg<TtransferKind::moveOut>;
 // "Partial-Base <= Home-Base": a goPartial package moves in.
-class TMBaseFromHBaseDlg : public TtransferDlg {
-public:
-    explicit TMBaseFromHBaseDlg(QWidget* parent = nullptr) : TtransferDlg(TtransferKind::moveIn, parent) {}
+using TMBaseFromHBaseDlg = TplainTransferDlg<TtransferKind::moveIn>;
 
-protected:
-    int32_t transfer(TvxLongActionDlg& dialog) override;
-};
+template <>
+int32_t THBaseFromMBaseDlg::transfer(TvxLongActionDlg& dialog);
+template <>
+int32_t TMBaseToHBaseDlg::transfer(TvxLongActionDlg& dialog);
+template <>
+int32_t TMBaseFromHBaseDlg::transfer(TvxLongActionDlg& dialog);
 
 }  // namespace trevix

@@ -1,5 +1,6 @@
 #include "trevix/dialogs/settingsui/vxCanvasDlgs.h"
 #include "trevix/dialogs/settingsui/vxSettingsControls.h"
+#include "trevix/dialogs/ui/vxDlgGrid.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -57,12 +58,8 @@ TivMarginDlg::TivMarginDlg(QWidget* parent) : TvxCloseDlg(parent, "ivMarginDlg",
     topEd = field("topEd");
     LClearBtn = captionedButton(this, "Reset");
     TClearBtn = captionedButton(this, "Reset");
-    grid->addWidget(captionLabel(this, "Left margin"), 0, 0);
-    grid->addWidget(LeftEd, 0, 1);
-    grid->addWidget(LClearBtn, 0, 2);
-    grid->addWidget(captionLabel(this, "Top margin"), 1, 0);
-    grid->addWidget(topEd, 1, 1);
-    grid->addWidget(TClearBtn, 1, 2);
+    addCaptionedRow(grid, 0, "Left margin", {LeftEd, LClearBtn});
+    addCaptionedRow(grid, 1, "Top margin", {topEd, TClearBtn});
     rows_->addLayout(grid);
     addCloseRow(rows_);
     loaded();
@@ -141,6 +138,15 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxCloseDlg(parent, "sdDlg", "Canvas Support F
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     pages = new QTabWidget(this);
     rows_->addWidget(pages);
+    // Each page ends with its help button at the right, under the page's title, and goes under its
+    // tab.
+    auto endPage = [this](QWidget* page, QVBoxLayout* pageRows, TvxHelpBtn*& help, const char* tab, int32_t text) {
+        help = new TvxHelpBtn(page);
+        help->setHelp(tab, text);
+        pageRows->addLayout(rowOf({nullptr, help}));
+        pageRows->addStretch();
+        pages->addTab(page, tab);
+    };
 
     auto* snap = new QWidget(pages);
     auto* snapRows = new QVBoxLayout(snap);
@@ -171,11 +177,7 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxCloseDlg(parent, "sdDlg", "Canvas Support F
     addRow(curve, "Pref. Number", snPtGCBox);
     addRow(captionLabel(snap, "Knot, Connector"), "Pref. Number", snKnotGCBox);
     snapRows->addLayout(grid);
-    snHelpBtn = new TvxHelpBtn(snap);
-    snHelpBtn->setHelp("Snap-To-Grid", 128);
-    snapRows->addLayout(rowOf({nullptr, snHelpBtn}));
-    snapRows->addStretch();
-    pages->addTab(snap, "Snap-To-Grid");
+    endPage(snap, snapRows, snHelpBtn, "Snap-To-Grid", 128);
 
     auto* other = new QWidget(pages);
     auto* otherRows = new QVBoxLayout(other);
@@ -196,16 +198,10 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxCloseDlg(parent, "sdDlg", "Canvas Support F
     auto* areaGrid = new QGridLayout(area);
     focSymDimCBox = itemList(area, {"1", "2", "3", "4", "5"});
     tcSymDimCBox = itemList(area, {"1", "2", "3", "4", "5"});
-    areaGrid->addWidget(captionLabel(area, "Object link"), 0, 0);
-    areaGrid->addWidget(focSymDimCBox, 0, 1);
-    areaGrid->addWidget(captionLabel(area, "TC link"), 1, 0);
-    areaGrid->addWidget(tcSymDimCBox, 1, 1);
+    addCaptionedRow(areaGrid, 0, "Object link", {focSymDimCBox});
+    addCaptionedRow(areaGrid, 1, "TC link", {tcSymDimCBox});
     otherRows->addWidget(area);
-    oHelpBtn = new TvxHelpBtn(other);
-    oHelpBtn->setHelp("Other", 123);
-    otherRows->addLayout(rowOf({nullptr, oHelpBtn}));
-    otherRows->addStretch();
-    pages->addTab(other, "Other");
+    endPage(other, otherRows, oHelpBtn, "Other", 123);
 
     addCloseRow(rows_);
     loaded();

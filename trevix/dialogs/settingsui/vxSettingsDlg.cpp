@@ -208,11 +208,11 @@ TvxSettingsDlg::TvxSettingsDlg(QWidget* parent) : TvxCloseDlg(parent, "settingsD
     // All five page tabs stay in sight.
     pageBook->setUsesScrollButtons(false);
     rows_->addWidget(pageBook);
-    buildLocationPage();
-    buildWindowPage();
-    buildTextPage();
-    buildGraphicsPage();
-    buildCheckPage();
+    addPage("TSL", "Location", &TvxSettingsDlg::buildLocationPage);
+    addPage("TSWE", "Window Elements", &TvxSettingsDlg::buildWindowPage);
+    addPage("TSDText", "Canvas Text", &TvxSettingsDlg::buildTextPage);
+    addPage("TSDG", "Canvas Graphics", &TvxSettingsDlg::buildGraphicsPage);
+    addPage("TSC", "Trevix Check", &TvxSettingsDlg::buildCheckPage);
     addCloseRow(rows_);
     // The captions and the page tabs keep their room: the form's size is the least it gets.
     resize(sizeHint().expandedTo(QSize(494, 288)));
@@ -220,10 +220,15 @@ TvxSettingsDlg::TvxSettingsDlg(QWidget* parent) : TvxCloseDlg(parent, "settingsD
     initDlg();
 }
 
-void TvxSettingsDlg::buildLocationPage() {
+void TvxSettingsDlg::addPage(const char* name, const QString& caption,
+                             void (TvxSettingsDlg::*build)(QWidget* page, QVBoxLayout* rows)) {
     auto* page = new QWidget(pageBook);
-    page->setObjectName("TSL");
-    auto* rows = new QVBoxLayout(page);
+    page->setObjectName(name);
+    (this->*build)(page, new QVBoxLayout(page));
+    pageBook->addTab(page, caption);
+}
+
+void TvxSettingsDlg::buildLocationPage(QWidget* page, QVBoxLayout* rows) {
     auto* placeLabel = captionLabel(page, "Integration type:");
     placeCBox = itemList(page, {"Home-Base", "Partial-Base"});
     placeHelpBtn = helpButton(page, placeLabel->text(), 39);
@@ -248,13 +253,9 @@ void TvxSettingsDlg::buildLocationPage() {
     pathGroup("User path (docs):", uPathLabel, uPathInfoBtn, uPathChangeBtn);
     pathGroup("Relative-Linked Special Docs:", rLinkLabel, rLinkInfoBtn, rLinkChangeBtn);
     rows->addStretch();
-    pageBook->addTab(page, "Location");
 }
 
-void TvxSettingsDlg::buildWindowPage() {
-    auto* page = new QWidget(pageBook);
-    page->setObjectName("TSWE");
-    auto* rows = new QVBoxLayout(page);
+void TvxSettingsDlg::buildWindowPage(QWidget* page, QVBoxLayout* rows) {
     auto* toolGrpBox = titledGroupBox(page, "Toolbar");
     auto* grid = new QGridLayout(toolGrpBox);
     struct Ttool {
@@ -297,13 +298,9 @@ void TvxSettingsDlg::buildWindowPage() {
     weHelpBtn = helpButton(page, "Window Elements", 152);
     rows->addLayout(rowOf({dlgColorCBox, colorLabel, nullptr, weHelpBtn}));
     rows->addStretch();
-    pageBook->addTab(page, "Window Elements");
 }
 
-void TvxSettingsDlg::buildTextPage() {
-    auto* page = new QWidget(pageBook);
-    page->setObjectName("TSDText");
-    auto* rows = new QVBoxLayout(page);
+void TvxSettingsDlg::buildTextPage(QWidget* page, QVBoxLayout* rows) {
     auto* prefFontGrpBox = titledGroupBox(page, "Preferred font (F5)");
     fontNamesCBox = new TvxComboBox(prefFontGrpBox);
     fontNamesCBox->setMinimumWidth(140);
@@ -336,13 +333,9 @@ void TvxSettingsDlg::buildTextPage() {
     grid->setColumnStretch(3, 1);
     rows->addLayout(grid);
     rows->addStretch();
-    pageBook->addTab(page, "Canvas Text");
 }
 
-void TvxSettingsDlg::buildGraphicsPage() {
-    auto* page = new QWidget(pageBook);
-    page->setObjectName("TSDG");
-    auto* rows = new QVBoxLayout(page);
+void TvxSettingsDlg::buildGraphicsPage(QWidget* page, QVBoxLayout* rows) {
     auto* grid = new QGridLayout;
     pixImgCBox = itemList(page, {"Basic (fast)", "Medium", "High (slow)"});
     addRow(grid, "Pixel image quality", pixImgCBox);
@@ -368,13 +361,9 @@ void TvxSettingsDlg::buildGraphicsPage() {
     dgHelpBtn = helpButton(page, "Canvas Graphics", 10);
     rows->addLayout(rowOf({vorxApiBtn, vorxApiCBox, vorxApiHistBtn, nullptr, dgHelpBtn}));
     rows->addStretch();
-    pageBook->addTab(page, "Canvas Graphics");
 }
 
-void TvxSettingsDlg::buildCheckPage() {
-    auto* page = new QWidget(pageBook);
-    page->setObjectName("TSC");
-    auto* rows = new QVBoxLayout(page);
+void TvxSettingsDlg::buildCheckPage(QWidget* page, QVBoxLayout* rows) {
     auto* findRow = new QHBoxLayout;
     findFocWidBtn = captionedButton(page, "Find Document with ID:");
     findFocWidEd = new TvxEdit(page);
@@ -394,7 +383,6 @@ void TvxSettingsDlg::buildCheckPage() {
     rows->addStretch();
     vxCheckHelpBtn = helpButton(page, "Trevix Check", 12);
     rows->addLayout(rowOf({nullptr, vxCheckHelpBtn}));
-    pageBook->addTab(page, "Trevix Check");
 }
 
 QString TvxSettingsDlg::pathCaption(const QString& path) {
@@ -742,48 +730,43 @@ void TvxSettingsDlg::checkProgress(TvxLongActionDlg& dialog, int32_t count, bool
 void TvxSettingsDlg::checkAllDocs(TvxLongActionDlg& dialog) {
     TdocLibrary* lib = library();
     if (!lib) return;
-    dialog.setText(1, "is checking...");
-    dialog.setText(2, {});
-    dialog.setText(3, {});
-    dialog.setBarVisible(true);
-    dialog.setStopButtonVisible(true);
+    auto showLines = [&dialog](const std::string& line1, const std::string& line2, const std::string& line3) {
+        dialog.setText(1, line1);
+        dialog.setText(2, line2);
+        dialog.setText(3, line3);
+    };
+    // The bar and the stop button show while the check runs; after it, the close button.
+    auto showRunning = [&dialog](bool running) {
+        dialog.setBarVisible(running);
+        dialog.setStopButtonVisible(running);
+        if (!running) dialog.showCloseButton();
+    };
+    showLines("is checking...", {}, {});
+    showRunning(true);
     dialog.processMessages();
     std::unique_ptr<TvxSelfCheckRslt> result;
     try {
         result = lib->checkAllDocs([&dialog](int32_t total, bool& cancel) { checkProgress(dialog, total, cancel); });
     } catch (...) {
-        dialog.setBarVisible(false);
-        dialog.setStopButtonVisible(false);
-        dialog.showCloseButton();
+        showRunning(false);
         throw;
     }
     // Unused image files move only after a complete check that read every doc.
     const int32_t moved = lib->settleCheck(*result);
-    if (result->ok) {
-        dialog.setText(1, "Check ended successfully.");
-        dialog.setText(2, "All documents are readable.");
-        dialog.setText(3, moved > 0 ? "Moved unused image files to: userpath\\unusedFiles" : "");
-    } else if (result->completed) {
-        if (result->unreadable == 0) {
-            dialog.setText(1, "Check complete.");
-            dialog.setText(2, {});
-        } else {
-            dialog.setText(1, "Unreadable docs: " + std::to_string(result->unreadable) + " (see tempUnreadable.nl)");
-            dialog.setText(2, "Solution: Import Backup");
-        }
-        dialog.setText(3, {});
-    } else if (result->mismatch) {
-        dialog.setText(1, "Check incomplete.");
-        dialog.setText(2, "Reason: The Library view is out of sync.");
-        dialog.setText(3, "Please restart Trevix to correct the Library view.");
-    } else {
-        dialog.setText(1, "Check cancelled.");
-        dialog.setText(2, {});
-        dialog.setText(3, {});
-    }
-    dialog.setBarVisible(false);
-    dialog.setStopButtonVisible(false);
-    dialog.showCloseButton();
+    if (result->ok)
+        showLines("Check ended successfully.", "All documents are readable.",
+                  moved > 0 ? "Moved unused image files to: userpath\\unusedFiles" : "");
+    else if (result->completed && result->unreadable == 0)
+        showLines("Check complete.", {}, {});
+    else if (result->completed)
+        showLines("Unreadable docs: " + std::to_string(result->unreadable) + " (see tempUnreadable.nl)",
+                  "Solution: Import Backup", {});
+    else if (result->mismatch)
+        showLines("Check incomplete.", "Reason: The Library view is out of sync.",
+                  "Please restart Trevix to correct the Library view.");
+    else
+        showLines("Check cancelled.", {}, {});
+    showRunning(false);
 }
 
 void TvxSettingsDlg::checkAllDocuments() {

@@ -13,6 +13,7 @@
 
 class QSpinBox;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace trevix {
 
@@ -121,11 +122,13 @@ protected:
     void setEvents() override;
 
 private:
-    void buildLocationPage();
-    void buildWindowPage();
-    void buildTextPage();
-    void buildGraphicsPage();
-    void buildCheckPage();
+    // A page of the book under its tab, its controls laid in its column of rows by build.
+    void addPage(const char* name, const QString& caption, void (TvxSettingsDlg::*build)(QWidget* page, QVBoxLayout* rows));
+    void buildLocationPage(QWidget* page, QVBoxLayout* rows);
+    void buildWindowPage(QWidget* page, QVBoxLayout* rows);
+    void buildTextPage(QWidget* page, QVBoxLayout* rows);
+    void buildGraphicsPage(QWidget* page, QVBoxLayout* rows);
+    void buildCheckPage(QWidget* page, QVBoxLayout* rows);
     void loadLocation();
     void loadWindowElements();
     void loadCanvasText();

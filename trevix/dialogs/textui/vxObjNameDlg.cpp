@@ -17,20 +17,18 @@ TobjNameDlg::TobjNameDlg(QWidget* parent) : TvxDlg(parent) {
     setWindowTitle("Identifiers");
     resize(393, 137);
     auto* rows = new QVBoxLayout(this);
-    labelGroup = new QGroupBox("Text is Data-Label:", this);
-    auto* labelRow = new QHBoxLayout(labelGroup);
-    QLmCBox = new QComboBox(labelGroup);
-    helpBtnLm = new TvxHelpBtn(labelGroup);
-    labelRow->addWidget(QLmCBox, 1);
-    labelRow->addWidget(helpBtnLm);
-    rows->addWidget(labelGroup);
-    nameGroup = new QGroupBox("Name (Watermark):", this);
-    auto* nameRow = new QHBoxLayout(nameGroup);
-    nameEd = new QLineEdit(nameGroup);
-    helpBtnWm = new TvxHelpBtn(nameGroup);
-    nameRow->addWidget(nameEd, 1);
-    nameRow->addWidget(helpBtnWm);
-    rows->addWidget(nameGroup);
+    // A titled group of one field and its help button.
+    auto fieldGroup = [this, rows]<class Field>(const char* title, QGroupBox*& group, Field*& field, TvxHelpBtn*& help) {
+        group = new QGroupBox(title, this);
+        auto* row = new QHBoxLayout(group);
+        field = new Field(group);
+        help = new TvxHelpBtn(group);
+        row->addWidget(field, 1);
+        row->addWidget(help);
+        rows->addWidget(group);
+    };
+    fieldGroup("Text is Data-Label:", labelGroup, QLmCBox, helpBtnLm);
+    fieldGroup("Name (Watermark):", nameGroup, nameEd, helpBtnWm);
     closeDlgBtn = new QPushButton("Close", this);
     rows->addWidget(closeDlgBtn, 0, Qt::AlignLeft);
 

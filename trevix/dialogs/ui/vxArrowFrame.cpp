@@ -33,9 +33,7 @@ bool TarrowFrame::hasOutline(const TLineArrow& arrow) {
 }
 
 TarrowFrame::TarrowFrame(QWidget* parent) : QWidget(parent) {
-    setObjectName("TarrowFrame");
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = frameColumn(this, "TarrowFrame");
     grpBox = new TvxGroupBox(this);
     typeBtn = new TvxArrowTypeBtn(grpBox);
     sizeCBox = dropDownList(grpBox, {"Small", "Medium", "Large 1", "Large 2", "Large 3"});
@@ -64,18 +62,16 @@ TarrowFrame::TarrowFrame(QWidget* parent) : QWidget(parent) {
         arrow_->ratio = uint16_t(stretchCBox->itemData(i).toInt());
         changed();
     };
-    if (auto* u = colorBtn->user1())
-        u->onColorChange = [this](bool wasChanged) {
-            if (!wasChanged || filling_ || !arrow_) return;
-            arrow_->color = frameColorOf(colorBtn);
-            changed();
-        };
-    if (auto* u = oColorBtn->user1())
-        u->onColorChange = [this](bool wasChanged) {
-            if (!wasChanged || filling_ || !arrow_ || !hasOutline(*arrow_)) return;
-            arrow_->ownPen->color = frameColorOf(oColorBtn);
-            changed();
-        };
+    frameOnColor(colorBtn, [this](uint32_t c) {
+        if (filling_ || !arrow_) return;
+        arrow_->color = c;
+        changed();
+    });
+    frameOnColor(oColorBtn, [this](uint32_t c) {
+        if (filling_ || !arrow_ || !hasOutline(*arrow_)) return;
+        arrow_->ownPen->color = c;
+        changed();
+    });
     connect(moreBtn, &QAbstractButton::clicked, this, [this] { openOutlineDlg(); });
 }
 
@@ -193,20 +189,19 @@ TarrowDlg::TarrowDlg(QWidget* parent) : TvxCloseDlg(parent) {
 void TarrowDlg::setEvents() {
     TvxCloseDlg::setEvents();
     penFrame->setOnAnyChange([this](auto*) { penChanged(); });
-    openChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
-        if (!arrow_) return;
-        arrow_->setPenOutline(on);
-        penFrame->updateControls();
-        lastWidth_ = arrow_->ownPen ? arrow_->ownPen->width : 0;
-        changed();
+    // The open outline and the automatic width each switch the arrow's own pen; the pen frame
+    // and the width kept for it follow.
+    auto onPenSwitch = [this](TvxCheckBox* box, void (TLineArrow::*set)(bool)) {
+        box->onCheckedChange = [this, set](TvxCheckBox*, bool on) {
+            if (!arrow_) return;
+            (arrow_->*set)(on);
+            penFrame->updateControls();
+            lastWidth_ = arrow_->ownPen ? arrow_->ownPen->width : 0;
+            changed();
+        };
     };
-    autoWChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
-        if (!arrow_) return;
-        arrow_->setAutoPenWidth(on);
-        penFrame->updateControls();
-        lastWidth_ = arrow_->ownPen ? arrow_->ownPen->width : 0;
-        changed();
-    };
+    onPenSwitch(openChkBox, &TLineArrow::setPenOutline);
+    onPenSwitch(autoWChkBox, &TLineArrow::setAutoPenWidth);
 }
 
 void TarrowDlg::setup(TLineArrow& arrow, std::function<void()> onChange) {

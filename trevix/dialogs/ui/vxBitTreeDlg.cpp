@@ -33,9 +33,7 @@ constexpr double bitDlgFramePadding = 150;
 
 }  // namespace
 
-TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxCloseDlg(parent, "bitTreeDlg", "Item") {
-    pages = new TvxPageControl(this);
-    rows_->addWidget(pages);
+TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TpagedDlg(parent, "bitTreeDlg", "Item") {
 
     headTS = new QWidget;
     auto* headL = new QVBoxLayout(headTS);
@@ -97,26 +95,21 @@ TbitTreeDlg::TbitTreeDlg(QWidget* parent) : TvxCloseDlg(parent, "bitTreeDlg", "I
 }
 
 void TbitTreeDlg::setEvents() {
-    TvxCloseDlg::setEvents();
+    TpagedDlg::setEvents();
     connect(copyRangeBtn, &QPushButton::clicked, this, [this] { copyRange(); });
     connect(layoutBtn, &QPushButton::clicked, this, [this] {
         showItemLayoutDlg(*item_, this);
         fillHead();
         fillPosition();
     });
-    if (auto* u = fillColorBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            if (!changed) return;
-            const uint32_t c = frameColorOf(fillColorBtn);
-            // A placeholder keeps its colour in its own face.
-            if (item_->layout == 0)
-                item_->placeholderStyle->face->fill->setColor(c);
-            else if (c == 0)
-                item_->face->fill->setNone();
-            else
-                item_->face->fill->setColor(c);
-            itemChanged();
-        };
+    frameOnColor(fillColorBtn, [this](uint32_t c) {
+        // A placeholder keeps its colour in its own face.
+        if (item_->layout == 0)
+            item_->placeholderStyle->face->fill->setColor(c);
+        else
+            frameFillColor(*item_->face->fill, c);
+        itemChanged();
+    });
     penCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         TpenStyle& pen = *item_->face->pen;
         if (i == 0) {
@@ -128,13 +121,11 @@ void TbitTreeDlg::setEvents() {
         fillHead();
         itemChanged();
     };
-    if (auto* u = penColorBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            const uint32_t c = frameColorOf(penColorBtn);
-            if (!changed || c == 0) return;
-            item_->face->pen->setColor(c);
-            itemChanged();
-        };
+    frameOnColor(penColorBtn, [this](uint32_t c) {
+        if (c == 0) return;
+        item_->face->pen->setColor(c);
+        itemChanged();
+    });
     reliefCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i == 1) {
             auto lighting = std::make_unique<TfaceLighting>();
@@ -160,20 +151,15 @@ void TbitTreeDlg::setEvents() {
         fillHead();
         itemChanged();
     };
-    wModeCBox->onIndexChosen = [this](TvxComboBox*, int i) {
-        TframeBasic& f = *item_->frameShape;
-        if (i == 0) f.setHPadding(bitDlgFramePadding);
-        if (i == 1) f.setMinWidth(item_->width, bitDlgFramePadding);
+    // Padding (0) or a least size (1), starting from the item's own size.
+    auto modeChosen = [this](bool horizontal, int i) {
+        if (i == 0 || i == 1)
+            sizeFrame(horizontal, i == 1, horizontal ? item_->width : item_->height, bitDlgFramePadding);
         fillFrame();
         itemChanged();
     };
-    hModeCBox->onIndexChosen = [this](TvxComboBox*, int i) {
-        TframeBasic& f = *item_->frameShape;
-        if (i == 0) f.setVPadding(bitDlgFramePadding);
-        if (i == 1) f.setMinHeight(item_->height, bitDlgFramePadding);
-        fillFrame();
-        itemChanged();
-    };
+    wModeCBox->onIndexChosen = [modeChosen](TvxComboBox*, int i) { modeChosen(true, i); };
+    hModeCBox->onIndexChosen = [modeChosen](TvxComboBox*, int i) { modeChosen(false, i); };
     for (TvxSpinEditFloat* ed : {wMinEd, wPaddingEd})
         frameOnValue(ed, [this](double) { applySize(true); });
     for (TvxSpinEditFloat* ed : {hMinEd, hPaddingEd})
@@ -264,20 +250,21 @@ void TbitTreeDlg::fillFrame() {
     fillFrameEdge();
 }
 
+void TbitTreeDlg::sizeFrame(bool horizontal, bool least, double size, double padding) {
+    TframeBasic& f = *item_->frameShape;
+    if (horizontal)
+        least ? f.setMinWidth(size, padding) : f.setHPadding(padding);
+    else
+        least ? f.setMinHeight(size, padding) : f.setVPadding(padding);
+}
+
 void TbitTreeDlg::applySize(bool horizontal) {
     if (filling_ || !item_->frameShape) return;
-    TframeBasic& f = *item_->frameShape;
-    if (horizontal) {
-        if (f.hSizeMode == 1)
-            f.setMinWidth(double(wMinEd->Value()), double(wPaddingEd->Value()));
-        else
-            f.setHPadding(double(wPaddingEd->Value()));
-    } else {
-        if (f.vSizeMode == 1)
-            f.setMinHeight(double(hMinEd->Value()), double(hPaddingEd->Value()));
-        else
-            f.setVPadding(double(hPaddingEd->Value()));
-    }
+    const TframeBasic& f = *item_->frameShape;
+    if (horizontal)
+        sizeFrame(true, f.hSizeMode == 1, double(wMinEd->Value()), double(wPaddingEd->Value()));
+    else
+        sizeFrame(false, f.vSizeMode == 1, double(hMinEd->Value()), double(hPaddingEd->Value()));
     itemChanged();
 }
 

@@ -2,7 +2,7 @@
 // shape drawn around the item's tree, each written into the item at once.
 #pragma once
 
-#include "trevix/uikit/ui/vxDlg.h"
+#include "trevix/dialogs/ui/vxPagedDlg.h"
 
 namespace trevix {
 
@@ -13,7 +13,6 @@ class TvxCheckBox;
 class TvxColorBtn;
 class TvxDropDown;
 class TvxGroupBox;
-class TvxPageControl;
 class TvxSpacedBtn;
 class TvxSpinEditFloat;
 
@@ -23,7 +22,7 @@ class TLitEdgeFrame;
 class TPNSubSpacingFrame;
 class TsubsFrame;
 
-class TbitTreeDlg : public TvxCloseDlg {
+class TbitTreeDlg : public TpagedDlg {
     Q_OBJECT
 
 public:
@@ -37,7 +36,6 @@ public:
     void setEvents() override;
     void bind(Tbitem& item);
 
-    TvxPageControl* pages = nullptr;
     QWidget* headTS = nullptr;
     QWidget* frameTS = nullptr;
     TvxGroupBox* headGrpBox = nullptr;
@@ -89,6 +87,8 @@ private:
     void fillFrame();
     void itemChanged();
     void applySize(bool horizontal);
+    // Across (horizontal) or down: a least size with its padding (least), else the padding alone.
+    void sizeFrame(bool horizontal, bool least, double size, double padding);
     void fillPosition();
     // "Copy": the item's bounds on the object clipboard as its horizontal or vertical extent;
     // nothing for an item with a transform.

@@ -252,73 +252,58 @@ void TcellPropsDlg::fillPosition() {
     autoLayoutChkBox->setCheckedSilently(work_->autoLayout);
 }
 
-void TcellPropsDlg::carryBorder(uint8_t side) {
-    if (everySelected_) {
-        table_->applyBordersToSelected(*work_, uint8_t(1u << side));
-    } else if (cell_) {
-        uint8_t kind = 0;
-        Tcolor32 color = 0;
-        work_->getBorder(side, kind, color);
-        cell_->setBorder(side, kind, color);
-    }
+template <class ToSelected, class ToCell>
+void TcellPropsDlg::carry(ToSelected toSelected, ToCell toCell) {
+    if (everySelected_)
+        toSelected(*table_);
+    else if (cell_)
+        toCell(*cell_);
     changedTarget();
+}
+
+void TcellPropsDlg::carryBorder(uint8_t side) {
+    carry([&](TosGrid& t) { t.applyBordersToSelected(*work_, uint8_t(1u << side)); },
+          [&](TosGridCell& c) {
+              uint8_t kind = 0;
+              Tcolor32 color = 0;
+              work_->getBorder(side, kind, color);
+              c.setBorder(side, kind, color);
+          });
 }
 
 void TcellPropsDlg::carryMargin() {
-    if (everySelected_)
-        table_->applyMarginToSelected(work_->marginColor, work_->margin);
-    else if (cell_)
-        cell_->setMarginAndColor(work_->margin, work_->marginColor);
-    changedTarget();
+    carry([&](TosGrid& t) { t.applyMarginToSelected(work_->marginColor, work_->margin); },
+          [&](TosGridCell& c) { c.setMarginAndColor(work_->margin, work_->marginColor); });
 }
 
 void TcellPropsDlg::carryRadius() {
-    if (everySelected_)
-        table_->applyRadiusToSelected(work_->radius);
-    else if (cell_)
-        cell_->setRadius(work_->radius);
-    changedTarget();
+    carry([&](TosGrid& t) { t.applyRadiusToSelected(work_->radius); },
+          [&](TosGridCell& c) { c.setRadius(work_->radius); });
 }
 
 void TcellPropsDlg::carryPen() {
-    if (everySelected_)
-        table_->applyPenToSelected(*work_->face->pen);
-    else if (cell_)
-        cell_->setFramePen(*work_->face->pen);
-    changedTarget();
+    carry([&](TosGrid& t) { t.applyPenToSelected(*work_->face->pen); },
+          [&](TosGridCell& c) { c.setFramePen(*work_->face->pen); });
 }
 
 void TcellPropsDlg::carryFill() {
-    if (everySelected_)
-        table_->applyFillToSelected(*work_->face->fill, 0);
-    else if (cell_)
-        cell_->applyFill(*work_->face->fill, 0);
-    changedTarget();
+    carry([&](TosGrid& t) { t.applyFillToSelected(*work_->face->fill, 0); },
+          [&](TosGridCell& c) { c.applyFill(*work_->face->fill, 0); });
 }
 
 void TcellPropsDlg::carryEdge() {
     const TfaceLighting* edge = work_->face->lighting.get();
-    if (everySelected_)
-        table_->applyLightingToSelected(edge);
-    else if (cell_)
-        cell_->setLighting(edge);
-    changedTarget();
+    carry([&](TosGrid& t) { t.applyLightingToSelected(edge); }, [&](TosGridCell& c) { c.setLighting(edge); });
 }
 
 void TcellPropsDlg::carryPads(uint8_t side) {
-    if (everySelected_)
-        table_->applyPaddingSidesToSelected(*work_, uint8_t(1u << side));
-    else if (cell_)
-        cell_->paddingSides = work_->paddingSides;
-    changedTarget();
+    carry([&](TosGrid& t) { t.applyPaddingSidesToSelected(*work_, uint8_t(1u << side)); },
+          [&](TosGridCell& c) { c.paddingSides = work_->paddingSides; });
 }
 
 void TcellPropsDlg::carryPosition() {
-    if (everySelected_)
-        table_->applyAlignToSelected(work_->alignment, work_->autoLayout);
-    else if (cell_)
-        cell_->setAlign(work_->alignment, work_->autoLayout);
-    changedTarget();
+    carry([&](TosGrid& t) { t.applyAlignToSelected(work_->alignment, work_->autoLayout); },
+          [&](TosGridCell& c) { c.setAlign(work_->alignment, work_->autoLayout); });
 }
 
 void TcellPropsDlg::changedTarget() {

@@ -72,6 +72,10 @@ private:
     void carryEdge();
     void carryPosition();
     void changedTarget();
+    // What the work cell now holds goes to every selected cell (toSelected, given the table) or to
+    // the one cell (toCell); then the table repaints.
+    template <class ToSelected, class ToCell>
+    void carry(ToSelected toSelected, ToCell toCell);
 
     TosGrid* table_ = nullptr;
     TosGridCell* cell_ = nullptr;

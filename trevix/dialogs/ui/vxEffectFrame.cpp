@@ -25,9 +25,7 @@ TvxGlow* effectFrameGlow(T2obj* obj) { return dynamic_cast<TvxGlow*>(obj->effect
 }  // namespace
 
 TbgzEffectFrame::TbgzEffectFrame(QWidget* parent) : QWidget(parent) {
-    setObjectName("TbgzEffectFrame");
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = frameColumn(this, "TbgzEffectFrame");
     CBox = dropDownList(this, {"Color effect: None", "Drop Shadow RB", "Drop Shadow B", "Glow"});
     l->addWidget(frameRowOf(this, {CBox}));
 

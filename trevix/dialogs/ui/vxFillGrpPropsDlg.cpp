@@ -18,9 +18,7 @@
 
 namespace trevix {
 
-TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "geFillGroupPropsDlg", "Multi-fragment shape") {
-    pages = new TvxPageControl(this);
-    rows_->addWidget(pages);
+TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TpagedDlg(parent, "geFillGroupPropsDlg", "Multi-fragment shape") {
     commonTS = new QWidget;
     auto* commonL = new QVBoxLayout(commonTS);
     curveFrame = new TgeCurveFrame(commonTS);
@@ -37,7 +35,7 @@ TgeFillGroupPropsDlg::TgeFillGroupPropsDlg(QWidget* parent) : TvxCloseDlg(parent
 }
 
 void TgeFillGroupPropsDlg::setEvents() {
-    TvxCloseDlg::setEvents();
+    TpagedDlg::setEvents();
     curveFrame->onPenChange = [this] { styleChanged(); };
     curveFrame->onFillChange = [this] { styleChanged(); };
     fixedCBox->onIndexChosen = [this](TvxComboBox*, int i) { ratioChosen(i); };

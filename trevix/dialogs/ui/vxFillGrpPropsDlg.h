@@ -3,7 +3,7 @@
 // own coordinate frame on "Transform".
 #pragma once
 
-#include "trevix/uikit/ui/vxDlg.h"
+#include "trevix/dialogs/ui/vxPagedDlg.h"
 
 namespace trevix {
 
@@ -14,9 +14,8 @@ class TgeCurveFrame;
 class TpenStyleFrame;
 class TvxDropDown;
 class TvxHelpBtn;
-class TvxPageControl;
 
-class TgeFillGroupPropsDlg : public TvxCloseDlg {
+class TgeFillGroupPropsDlg : public TpagedDlg {
     Q_OBJECT
 
 public:
@@ -29,7 +28,6 @@ public:
     void bind(TgeFillGroup& group);
     TgeFillGroup* group() const { return group_; }
 
-    TvxPageControl* pages = nullptr;
     QWidget* commonTS = nullptr;
     // Bound to the first fragment, its own ratio list hidden: the group's stands below it.
     TgeCurveFrame* curveFrame = nullptr;

@@ -92,25 +92,19 @@ void TgeArcPropsDlg::setEvents() {
         refreshCurveFrame();
         shapeChanged();
     };
-    frameOnValue(startEd, [this](double deg) {
-        if (filling_) return;
-        // The end stays where it is; the arc angle follows.
-        arc_->setStartAngle(deg / arcDlgDegPerRad);
-        fillAngles();
-        shapeChanged();
-    });
-    frameOnValue(endEd, [this](double deg) {
-        if (filling_) return;
-        arc_->setEndAngle(deg / arcDlgDegPerRad);
-        fillAngles();
-        shapeChanged();
-    });
-    frameOnValue(sweepEd, [this](double deg) {
-        if (filling_) return;
-        arc_->setSweep(deg / arcDlgDegPerRad);
-        fillAngles();
-        shapeChanged();
-    });
+    // Each angle field sets its angle of the arc in degrees; the others show what follows. A new
+    // start keeps the end where it is, so the arc angle follows.
+    auto onAngle = [this](TvxSpinEditFloat* ed, void (TgeArc::*set)(double)) {
+        frameOnValue(ed, [this, set](double deg) {
+            if (filling_) return;
+            (arc_->*set)(deg / arcDlgDegPerRad);
+            fillAngles();
+            shapeChanged();
+        });
+    };
+    onAngle(startEd, &TgeArc::setStartAngle);
+    onAngle(endEd, &TgeArc::setEndAngle);
+    onAngle(sweepEd, &TgeArc::setSweep);
     hasTextChkBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
         if (on) {
             std::unique_ptr<TobjPart> part = makePart(TpartKind::quantity, arc_);

@@ -26,9 +26,7 @@ const char* const curveFrameRatios[] = {"Fixed ratio:  none", "Fixed ratio:  sha
 }  // namespace
 
 TgeCurveFrame::TgeCurveFrame(QWidget* parent) : QWidget(parent) {
-    setObjectName("TgeCurveFrame");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = frameColumn(this, "TgeCurveFrame");
     penGrpBox = framedGroup(this, "Pen", penFrame);
     fillGrpBox = titledGroupBox(this, "Fill");
     fillFrame = new TfillStyleFrame(fillGrpBox);

@@ -21,9 +21,7 @@
 
 namespace trevix {
 
-TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxCloseDlg(parent, "geCurvePropsDlg", "Shape") {
-    pages = new TvxPageControl(this);
-    rows_->addWidget(pages);
+TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TpagedDlg(parent, "geCurvePropsDlg", "Shape") {
     commonTS = new QWidget;
     auto* commonL = new QVBoxLayout(commonTS);
     curveFrame = new TgeCurveFrame(commonTS);
@@ -33,12 +31,9 @@ TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxCloseDlg(parent, "geCur
     pages->addTab(commonTS, "Common");
 
     arrowsTS = new QWidget;
-    auto* arrowsL = new QHBoxLayout(arrowsTS);
     startArrowFrame = new TarrowFrame(arrowsTS);
     endArrowFrame = new TarrowFrame(arrowsTS);
-    arrowsL->addWidget(startArrowFrame, 0, Qt::AlignTop);
-    arrowsL->addWidget(endArrowFrame, 0, Qt::AlignTop);
-    arrowsL->addStretch();
+    frameTopRow(arrowsTS, {startArrowFrame, endArrowFrame});
     pages->addTab(arrowsTS, "Arrows");
 
     lcsTS = addTransformPage(pages, lcsFrame, lcsHelpBtn);
@@ -47,7 +42,7 @@ TgeCurvePropsDlg::TgeCurvePropsDlg(QWidget* parent) : TvxCloseDlg(parent, "geCur
 }
 
 void TgeCurvePropsDlg::setEvents() {
-    TvxCloseDlg::setEvents();
+    TpagedDlg::setEvents();
     curveFrame->onPenChange = [this] { penChanged(); };
     curveFrame->onFillChange = [this] { shapeChanged(); };
     startArrowFrame->onTypeChange = [this] { penFrame->updateControls(); };

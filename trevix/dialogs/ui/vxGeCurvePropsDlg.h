@@ -5,7 +5,7 @@
 #pragma once
 
 #include "trevix/foundation/vxTypes.h"
-#include "trevix/uikit/ui/vxDlg.h"
+#include "trevix/dialogs/ui/vxPagedDlg.h"
 
 namespace trevix {
 
@@ -17,9 +17,8 @@ class TfillStyleFrame;
 class TgeCurveFrame;
 class TpenStyleFrame;
 class TvxHelpBtn;
-class TvxPageControl;
 
-class TgeCurvePropsDlg : public TvxCloseDlg {
+class TgeCurvePropsDlg : public TpagedDlg {
     Q_OBJECT
 
 public:
@@ -31,7 +30,6 @@ public:
     // Closing drops the heads left without a kind and places the others again.
     void done(int result) override;
 
-    TvxPageControl* pages = nullptr;
     QWidget* commonTS = nullptr;
     TgeCurveFrame* curveFrame = nullptr;
     // The curve frame's pen and fill frames.

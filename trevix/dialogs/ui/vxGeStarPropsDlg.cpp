@@ -5,6 +5,7 @@
 
 #include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxShapeDialogs.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxPageControl.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -21,12 +22,7 @@ TgeStarPropsDlg::TgeStarPropsDlg(QWidget* parent) : TgeCurvePropsDlg(parent) {
     countCBox = new TvxDropDown(starTS);
     stepCBox = new TvxDropDown(starTS);
     turnCBox = new TvxDropDown(starTS);
-    auto* row = new QHBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(formCBox), static_cast<QWidget*>(countCBox),
-                       static_cast<QWidget*>(stepCBox), static_cast<QWidget*>(turnCBox)})
-        row->addWidget(w);
-    row->addStretch();
-    l->addLayout(row);
+    l->addLayout(rowOf({formCBox, countCBox, stepCBox, turnCBox, nullptr}));
     l->addStretch();
     pages->insertTab(pages->indexOf(commonTS) + 1, starTS, "Star {n/d}");
 }

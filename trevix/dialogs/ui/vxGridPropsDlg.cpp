@@ -58,10 +58,8 @@ void gridDlgUpdateKind(TosGridBorderStyle& b) {
 
 }  // namespace
 
-TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "gridPropsDlg", "Table") {
+TgridPropsDlg::TgridPropsDlg(QWidget* parent) : TpagedDlg(parent, "gridPropsDlg", "Table") {
     resize(490, 306);
-    pages = new TvxPageControl(this);
-    rows_->addWidget(pages);
 
     captionTS = new QWidget;
     auto* capL = new QVBoxLayout(captionTS);
@@ -125,7 +123,7 @@ void TgridPropsDlg::refreshView() {
 }
 
 void TgridPropsDlg::setEvents() {
-    TvxCloseDlg::setEvents();
+    TpagedDlg::setEvents();
     layoutCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         grid_->setCaptionMode(uint8_t(std::clamp(i, 0, 3)));
         grid_->changed();
@@ -153,18 +151,14 @@ void TgridPropsDlg::setEvents() {
     borderSpWCBox->onIndexChosen = [this](TvxComboBox*, int) { applyPaddingWidth(); };
     borderWCBox->lineEdit()->installEventFilter(this);
     borderSpWCBox->lineEdit()->installEventFilter(this);
-    if (auto* u = borderColorBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            if (!changed) return;
-            grid_->outerBorder->firstColor = frameColorOf(borderColorBtn);
-            refreshView();
-        };
-    if (auto* u = borderSpColorBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            if (!changed) return;
-            grid_->outerBorder->secondColor = frameColorOf(borderSpColorBtn);
-            refreshView();
-        };
+    frameOnColor(borderColorBtn, [this](uint32_t c) {
+        grid_->outerBorder->firstColor = c;
+        refreshView();
+    });
+    frameOnColor(borderSpColorBtn, [this](uint32_t c) {
+        grid_->outerBorder->secondColor = c;
+        refreshView();
+    });
     subsFrame->onChange = [this] { refreshView(); };
     PNSubSpacingFrame->onChange = [this] { refreshView(); };
     bgzEffectFrame->onChange = [this] {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "trevix/uikit/ui/vxDlg.h"
+#include "trevix/dialogs/ui/vxPagedDlg.h"
 
 namespace trevix {
 
@@ -15,7 +15,6 @@ class TvxColorBtn;
 class TvxComboBox;
 class TvxDropDown;
 class TvxGroupBox;
-class TvxPageControl;
 class TvxSpacedBtn;
 class TpenStyleFrame;
 class TfillStyleFrame;
@@ -23,7 +22,7 @@ class TsubsFrame;
 class TPNSubSpacingFrame;
 class TbgzEffectFrame;
 
-class TgridPropsDlg : public TvxCloseDlg {
+class TgridPropsDlg : public TpagedDlg {
     Q_OBJECT
 
 public:
@@ -39,7 +38,6 @@ public:
     // A width in doc units as the combo shows it: standard lengths, at most two decimals.
     static std::string textOfWidth(double units);
 
-    TvxPageControl* pages = nullptr;
     QWidget* captionTS = nullptr;
     QWidget* gridTS = nullptr;
     TvxDropDown* layoutCBox = nullptr;

@@ -93,9 +93,7 @@ void TLcsMorePop::doCommand(TvxMenuItem* item) { frame_.moreCommand(item->tag); 
 // ---- frame
 
 TLcsFrame::TLcsFrame(QWidget* parent) : QWidget(parent) {
-    setObjectName("TLcsFrame");
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = frameColumn(this, "TLcsFrame");
     RCBox = dropDownList(this, {"Angle:", "TB-flip + angle:", "LR-flip + angle:", "Reflection axis:"});
     angleEd = frameFloatEdit(this, 0, 360, 1);
     auto* rangeLbl = captionLabel(this, "0..360");

@@ -67,16 +67,10 @@ void TLenRulerPropsDlg::alignTicksToLabels() { axis_->tickPlace = axis_->labelSi
 
 void TLenRulerPropsDlg::setEvents() {
     TvxCloseDlg::setEvents();
-    if (auto* u = fillColorBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            if (!changed) return;
-            const uint32_t c = frameColorOf(fillColorBtn);
-            if (c == 0)
-                ruler_->face->fill->setNone();
-            else
-                ruler_->face->fill->setColor(c);
-            rulerChanged();
-        };
+    frameOnColor(fillColorBtn, [this](uint32_t c) {
+        frameFillColor(*ruler_->face->fill, c);
+        rulerChanged();
+    });
     sideCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0 || !axis_) return;
         axis_->labelSide = uint8_t(i);
@@ -96,14 +90,12 @@ void TLenRulerPropsDlg::setEvents() {
         axis_->tickPlace = tickAligns[i];
         rulerChanged();
     };
-    if (auto* u = axisColorBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            const uint32_t c = frameColorOf(axisColorBtn);
-            if (!changed || c == 0 || !axis_) return;
-            if (axis_->linePen) axis_->linePen->setColor(c);
-            if (axis_->tickPen) axis_->tickPen->setColor(c);
-            rulerChanged();
-        };
+    frameOnColor(axisColorBtn, [this](uint32_t c) {
+        if (c == 0 || !axis_) return;
+        if (axis_->linePen) axis_->linePen->setColor(c);
+        if (axis_->tickPen) axis_->tickPen->setColor(c);
+        rulerChanged();
+    });
     fieldLinesCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0 || !axis_) return;
         if (i == 0) {
@@ -124,13 +116,11 @@ void TLenRulerPropsDlg::setEvents() {
         axis_->gridLength = cm * rulerDlgUnitsPerCm;
         rulerChanged();
     });
-    if (auto* u = gridColorBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            const uint32_t c = frameColorOf(gridColorBtn);
-            if (!changed || c == 0 || !axis_ || !axis_->gridPen) return;
-            axis_->gridPen->setColor(c);
-            rulerChanged();
-        };
+    frameOnColor(gridColorBtn, [this](uint32_t c) {
+        if (c == 0 || !axis_ || !axis_->gridPen) return;
+        axis_->gridPen->setColor(c);
+        rulerChanged();
+    });
 }
 
 void TLenRulerPropsDlg::bind(TLenRuler& ruler) {

@@ -225,11 +225,10 @@ void onToolHidden(TvxDlg* tool, TvxButton* button) {
 
 }  // namespace
 
-TvxEdSymDlg::TvxEdSymDlg(QWidget* parent) : TlibEditorDlg(parent, "Edit symbol tree", "symbols", 35) {
-    makeViews(dirTree, LvRT, LvLB, LvRB);
+TvxEdSymDlg::TvxEdSymDlg(QWidget* parent) : TkindEditorDlg(parent, "Edit symbol tree", "symbols", 35) {
     availCharsBtn = captionedButton(bottomPanel, QStringLiteral("Available characters"));
     availIconsBtn = captionedButton(bottomPanel, QStringLiteral("Available icons"));
-    arrange(dirTree, LvRT, LvLB, LvRB, {availCharsBtn, availIconsBtn});
+    arrange({availCharsBtn, availIconsBtn});
 }
 
 void TvxEdSymDlg::initDlg() {
@@ -298,10 +297,9 @@ void TvxEdSymDlg::refreshClipboardView() {
 
 // ---- colours
 
-TvxEdColorDlg::TvxEdColorDlg(QWidget* parent) : TlibEditorDlg(parent, "Edit color-tree", "colors", 33) {
-    makeViews(dirTree, LvRT, LvLB, LvRB);
+TvxEdColorDlg::TvxEdColorDlg(QWidget* parent) : TkindEditorDlg(parent, "Edit color-tree", "colors", 33) {
     otherBtn = captionedButton(bottomPanel, QStringLiteral("Available colors"));
-    arrange(dirTree, LvRT, LvLB, LvRB, {otherBtn});
+    arrange({otherBtn});
 }
 
 void TvxEdColorDlg::initDlg() {
@@ -351,10 +349,9 @@ void TvxEdColorDlg::refreshClipboardView() {
 
 // ---- textures
 
-TvxEdTexDlg::TvxEdTexDlg(QWidget* parent) : TlibEditorDlg(parent, "Edit texture tree", "textures", 34) {
-    makeViews(dirTree, LvRT, LvLB, LvRB);
+TvxEdTexDlg::TvxEdTexDlg(QWidget* parent) : TkindEditorDlg(parent, "Edit texture tree", "textures", 34) {
     availableBtn = captionedButton(bottomPanel, QStringLiteral("Available textures"));
-    arrange(dirTree, LvRT, LvLB, LvRB, {availableBtn});
+    arrange({availableBtn});
 }
 
 void TvxEdTexDlg::initDlg() {

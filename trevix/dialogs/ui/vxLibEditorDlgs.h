@@ -7,7 +7,9 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "trevix/foundation/vxColors.h"
 #include "trevix/uikit/ui/vxDlg.h"
@@ -75,15 +77,6 @@ public:
 protected:
     // kind: "symbols", "colors" or "textures"; the help button's text id.
     TlibEditorDlg(QWidget* parent, const char* caption, std::string kind, int32_t helpText);
-    // The kind's tree and lists, made in the panels: the tree and the top list above, the other
-    // two below.
-    template <class Tree, class List>
-    void makeViews(Tree*& tree, List*& top, List*& bottomLeft, List*& bottomRight) {
-        tree = new Tree(upperPanel);
-        top = new List(upperPanel);
-        bottomLeft = new List(lowerPanel);
-        bottomRight = new List(lowerPanel);
-    }
     // Called by each editor's constructor once its tree and lists stand in the panels.
     void arrange(TsingleFileDirTree* tree, TlibFileLV* top, TlibFileLV* bottomLeft, TlibFileLV* bottomRight,
                  std::initializer_list<TvxButton*> toolButtons);
@@ -106,7 +99,29 @@ private:
     std::array<TlibFileLV*, 3> lists_{};
 };
 
-class TvxEdSymDlg : public TlibEditorDlg {
+// An editor of one kind, with its tree and lists of the kind's classes: the tree and the top list
+// above, the other two below.
+template <class Tree, class List>
+class TkindEditorDlg : public TlibEditorDlg {
+public:
+    Tree* dirTree = nullptr;
+    List *LvRT = nullptr, *LvLB = nullptr, *LvRB = nullptr;
+
+protected:
+    TkindEditorDlg(QWidget* parent, const char* caption, std::string kind, int32_t helpText)
+        : TlibEditorDlg(parent, caption, std::move(kind), helpText) {
+        dirTree = new Tree(upperPanel);
+        LvRT = new List(upperPanel);
+        LvLB = new List(lowerPanel);
+        LvRB = new List(lowerPanel);
+    }
+    // The tree and the lists go into their places, the kind's tool buttons beside them.
+    void arrange(std::initializer_list<TvxButton*> toolButtons) {
+        TlibEditorDlg::arrange(dirTree, LvRT, LvLB, LvRB, toolButtons);
+    }
+};
+
+class TvxEdSymDlg : public TkindEditorDlg<TedSymDirTree, TedSymLV> {
     Q_OBJECT
 
 public:
@@ -115,8 +130,6 @@ public:
     void initDlg() override;
     void setEvents() override;
 
-    TedSymDirTree* dirTree = nullptr;
-    TedSymLV *LvRT = nullptr, *LvLB = nullptr, *LvRB = nullptr;
     TvxButton *availCharsBtn = nullptr, *availIconsBtn = nullptr;
 
     // The list that last took the focus; nullptr until one did.
@@ -140,7 +153,7 @@ private:
     TobjSym* focusedSymbol() const;
 };
 
-class TvxEdColorDlg : public TlibEditorDlg {
+class TvxEdColorDlg : public TkindEditorDlg<TedColorDirTree, TedColorLV> {
     Q_OBJECT
 
 public:
@@ -149,8 +162,6 @@ public:
     void initDlg() override;
     void setEvents() override;
 
-    TedColorDirTree* dirTree = nullptr;
-    TedColorLV *LvRT = nullptr, *LvLB = nullptr, *LvRB = nullptr;
     TvxButton* otherBtn = nullptr;
 
     THSLDlg* colorTool = nullptr;
@@ -169,7 +180,7 @@ private:
     void colorPicked(TColor colour, const QString& name);
 };
 
-class TvxEdTexDlg : public TlibEditorDlg {
+class TvxEdTexDlg : public TkindEditorDlg<TedTexDirTree, TedTexLV> {
     Q_OBJECT
 
 public:
@@ -178,8 +189,6 @@ public:
     void initDlg() override;
     void setEvents() override;
 
-    TedTexDirTree* dirTree = nullptr;
-    TedTexLV *LvRT = nullptr, *LvLB = nullptr, *LvRB = nullptr;
     TvxButton* availableBtn = nullptr;
 
     TvxTexLibDlg* texLib = nullptr;

@@ -31,9 +31,7 @@ TvxSpinEditFloat* litEdgeWidthEdit(QWidget* parent) {
 // ---- frame
 
 TLitEdgeFrame::TLitEdgeFrame(QWidget* parent) : QWidget(parent) {
-    setObjectName("TLitEdgeFrame");
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = frameColumn(this, "TLitEdgeFrame");
     grpBox = titledGroupBox(this, "Edge");
     mainCBox = new TvxDropDown(grpBox);
     auto* wLbl = captionLabel(grpBox, "W");

@@ -32,10 +32,23 @@ bool isNLineName(const std::string& name) {
 
 namespace {
 
-TvxSpacedBtn* sideButton(QWidget* parent, QVBoxLayout* column, const QString& caption, const char* name) {
-    auto* b = new TvxSpacedBtn(parent);
-    b->setObjectName(name);
+// A button of the N-line dialogs, named for the tests and the settings.
+template <class B = TvxSpacedBtn>
+B* namedButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = named<B>(parent, name);
     b->setText(caption);
+    return b;
+}
+
+// Cancel closes the dialog with 2.
+TvxCancelDlgBtn* cancelButton(TvxDlg* dlg) {
+    auto* b = namedButton<TvxCancelDlgBtn>(dlg, "cancelBtn", "Cancel");
+    QObject::connect(b, &QAbstractButton::clicked, dlg, [dlg] { dlg->done(2); });
+    return b;
+}
+
+TvxSpacedBtn* sideButton(QWidget* parent, QVBoxLayout* column, const QString& caption, const char* name) {
+    auto* b = namedButton(parent, name, caption);
     b->setMinimumWidth(std::max(110, b->sizeHint().width()));
     column->addWidget(b);
     return b;
@@ -78,12 +91,8 @@ TNLinesDlg::TNLinesDlg(QWidget* parent) : TvxDlg(parent) {
     column->addStretch();
     top->addWidget(rightPanel);
     rows->addLayout(top, 1);
-    loadBtn = new TvxSpacedBtn(this);
-    loadBtn->setObjectName("loadBtn");
-    loadBtn->setText("Load");
-    cancelBtn = new TvxCancelDlgBtn(this);
-    cancelBtn->setObjectName("cancelBtn");
-    cancelBtn->setText("Cancel");
+    loadBtn = namedButton(this, "loadBtn", "Load");
+    cancelBtn = cancelButton(this);
     helpBtn = new TvxHelpBtn(this);
     rows->addLayout(rowOf({loadBtn, cancelBtn, nullptr, helpBtn}));
 
@@ -96,7 +105,6 @@ TNLinesDlg::TNLinesDlg(QWidget* parent) : TvxDlg(parent) {
     connect(copyAsLinkBtn, &QAbstractButton::clicked, this, [this] { copyAsLink(); });
     connect(delNLBtn, &QAbstractButton::clicked, this, [this] { deleteCurrent(); });
     connect(loadBtn, &QAbstractButton::clicked, this, [this] { load(); });
-    connect(cancelBtn, &QAbstractButton::clicked, this, [this] { done(2); });
     closeOnEscape = true;
     loaded();
 }
@@ -279,25 +287,18 @@ TcrNLineNameDlg::TcrNLineNameDlg(QWidget* parent) : TvxDlg(parent) {
     ed = new QLineEdit(this);
     ed->setObjectName("ed");
     line->addWidget(ed, 1);
-    PFNameBtn = new TvxSpacedBtn(this);
-    PFNameBtn->setObjectName("PFNameBtn");
-    PFNameBtn->setText("...");
+    PFNameBtn = namedButton(this, "PFNameBtn", "...");
     line->addWidget(PFNameBtn);
     rows->addLayout(line);
     refusedLabel = new QLabel(this);
     refusedLabel->hide();
     rows->addWidget(refusedLabel);
     // A refused name keeps the dialog open: the button closes it only through okClicked.
-    OKBtn = new TvxSpacedBtn(this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setText("OK");
-    cancelBtn = new TvxCancelDlgBtn(this);
-    cancelBtn->setObjectName("cancelBtn");
-    cancelBtn->setText("Cancel");
+    OKBtn = namedButton(this, "OKBtn", "OK");
+    cancelBtn = cancelButton(this);
     rows->addLayout(rowOf({nullptr, OKBtn, cancelBtn}));
     connect(OKBtn, &QAbstractButton::clicked, this, [this] { okClicked(); });
     connect(ed, &QLineEdit::returnPressed, this, [this] { okClicked(); });
-    connect(cancelBtn, &QAbstractButton::clicked, this, [this] { done(2); });
     connect(PFNameBtn, &QAbstractButton::clicked, this, [this] { pickFile(); });
     closeOnEscape = true;
     loaded();
@@ -356,16 +357,11 @@ TNLineInsDlg::TNLineInsDlg(QWidget* parent) : TvxDlg(parent) {
     line->addWidget(Label1);
     line->addWidget(srcFocsCBox, 1);
     rows->addLayout(line);
-    insBtn = new TvxSpacedBtn(this);
-    insBtn->setObjectName("insBtn");
-    insBtn->setText("Insert");
-    cancelBtn = new TvxCancelDlgBtn(this);
-    cancelBtn->setObjectName("cancelBtn");
-    cancelBtn->setText("Cancel");
+    insBtn = namedButton(this, "insBtn", "Insert");
+    cancelBtn = cancelButton(this);
     helpBtn = new TvxHelpBtn(this);
     rows->addLayout(rowOf({insBtn, cancelBtn, nullptr, helpBtn}));
     connect(insBtn, &QAbstractButton::clicked, this, [this] { insert(); });
-    connect(cancelBtn, &QAbstractButton::clicked, this, [this] { done(2); });
     closeOnEscape = true;
     loaded();
 }

@@ -83,13 +83,12 @@ void TobjPosmaView::setEvents() {
     connect(colorModeCBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         colorPopup()->popUp(colorModeCBox, at.x(), at.y());
     });
-    if (auto* u = colorBtn->user1())
-        u->onColorChange = [this](bool wasChanged) {
-            if (!wasChanged || filling_) return;
-            model_->setColor(frameColorOf(colorBtn));
-            fillRows();
-            changed();
-        };
+    frameOnColor(colorBtn, [this](uint32_t c) {
+        if (filling_) return;
+        model_->setColor(c);
+        fillRows();
+        changed();
+    });
     containedCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         const std::vector<TobjPosmaDlg::Tchoice> kinds = model_->containedChoices();
         if (filling_ || i < 0 || i >= int(kinds.size())) return;

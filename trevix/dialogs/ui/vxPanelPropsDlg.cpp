@@ -41,9 +41,7 @@ TvxDropDown* panelDlgCorners(QWidget* parent, int first, int last) {
 
 }  // namespace
 
-TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "panelPropsDlg", "Panel") {
-    pages = new TvxPageControl(this);
-    rows_->addWidget(pages);
+TpanelPropsDlg::TpanelPropsDlg(QWidget* parent) : TpagedDlg(parent, "panelPropsDlg", "Panel") {
 
     captionTS = new QWidget;
     auto* capL = new QVBoxLayout(captionTS);
@@ -98,7 +96,7 @@ bool TpanelPropsDlg::topPenAllowed() {
 }
 
 void TpanelPropsDlg::setEvents() {
-    TvxCloseDlg::setEvents();
+    TpagedDlg::setEvents();
     layoutCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0) return;
         const uint8_t code = layoutCodes[i], old = panel_->titleMode();
@@ -117,16 +115,10 @@ void TpanelPropsDlg::setEvents() {
         if (panel_->quantity) panel_->quantity->setShown(on);
         panelChanged();
     };
-    if (auto* u = textBackBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            if (!changed) return;
-            const uint32_t c = frameColorOf(textBackBtn);
-            if (c == 0)
-                panel_->captionFace->fill->setNone();
-            else
-                panel_->captionFace->fill->setColor(c);
-            panelChanged();
-        };
+    frameOnColor(textBackBtn, [this](uint32_t c) {
+        frameFillColor(*panel_->captionFace->fill, c);
+        panelChanged();
+    });
     capCornerCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0) return;
         panel_->setOuterCornerPreset(i);

@@ -2,7 +2,7 @@
 // the field (pen on all sides or apart from the top, fill, corners), each written at once.
 #pragma once
 
-#include "trevix/uikit/ui/vxDlg.h"
+#include "trevix/dialogs/ui/vxPagedDlg.h"
 
 namespace trevix {
 
@@ -15,7 +15,6 @@ class TvxCheckBox;
 class TvxColorBtn;
 class TvxDropDown;
 class TvxGroupBox;
-class TvxPageControl;
 class TvxSpacedBtn;
 
 class TbgzEffectFrame;
@@ -23,7 +22,7 @@ class TLitEdgeFrame;
 class TPNSubSpacingFrame;
 class TsubsFrame;
 
-class TpanelPropsDlg : public TvxCloseDlg {
+class TpanelPropsDlg : public TpagedDlg {
     Q_OBJECT
 
 public:
@@ -35,7 +34,6 @@ public:
     void setEvents() override;
     void bind(TosPanel& panel);
 
-    TvxPageControl* pages = nullptr;
     QWidget* captionTS = nullptr;
     QWidget* fieldTS = nullptr;
     TvxDropDown* layoutCBox = nullptr;

@@ -8,6 +8,7 @@
 
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/core/vxAxis.h"
+#include "trevix/dialogs/ui/vxDlgGrid.h"
 #include "trevix/dialogs/ui/vxPanelPropsDlg.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/dialogs/ui/vxTzFrame.h"
@@ -113,12 +114,8 @@ void TpanelPropsDlg::addTimelinePage() {
     rangeL->addWidget(captionLabel(rangeGrp, "Source:"), 0, 0);
     rangeL->addWidget(sourceCBox, 0, 1, 1, 2);
     rangeL->addWidget(timelineHelpBtn, 0, 3);
-    rangeL->addWidget(captionLabel(rangeGrp, "Top:"), 1, 0);
-    rangeL->addWidget(topDateEd, 1, 1);
-    rangeL->addWidget(topTimeEd, 1, 2);
-    rangeL->addWidget(captionLabel(rangeGrp, "Bottom:"), 2, 0);
-    rangeL->addWidget(bottomDateEd, 2, 1);
-    rangeL->addWidget(bottomTimeEd, 2, 2);
+    addCaptionedRow(rangeL, 1, "Top:", {topDateEd, topTimeEd});
+    addCaptionedRow(rangeL, 2, "Bottom:", {bottomDateEd, bottomTimeEd});
     rangeL->addWidget(previewBtn, 3, 1);
     tzFrame = new TtzFrame(rangeGrp);
     tzFrame->init();
@@ -135,11 +132,8 @@ void TpanelPropsDlg::addTimelinePage() {
     tickHelpBtn = new TvxHelpBtn(tickGrp);
     tickHelpBtn->setHelpTitle("Timeline");
     tickHelpBtn->addHelpText(118);
-    tickL->addWidget(captionLabel(tickGrp, "Tick color:"), 0, 0);
-    tickL->addWidget(tickColorBtn, 0, 1);
-    tickL->addWidget(tickHelpBtn, 0, 2);
-    tickL->addWidget(captionLabel(tickGrp, "Grid color:"), 1, 0);
-    tickL->addWidget(gridColorBtn, 1, 1);
+    addCaptionedRow(tickL, 0, "Tick color:", {tickColorBtn, tickHelpBtn});
+    addCaptionedRow(tickL, 1, "Grid color:", {gridColorBtn});
     tickL->addWidget(captionLabel(tickGrp, "Min. label distance:"), 2, 0);
     tickL->addWidget(labelDistCBox, 2, 1, 1, 2);
     tickL->addWidget(captionLabel(tickGrp, "Visible ticks:"), 3, 0);
@@ -177,30 +171,25 @@ void TpanelPropsDlg::setTimelineEvents() {
         fillTimeline();
         panelChanged();
     };
-    if (auto* u = tickColorBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            TcsAxis* a = panel_ ? panel_->axis(TosPanel::axisVertical) : nullptr;
-            if (!changed || timelineFilling_ || !a) return;
-            const uint32_t c = frameColorOf(tickColorBtn);
-            if (c == 0) return;
-            a->tickPen->setColor(c);
-            a->linePen->setColor(c);
-            timelineChanged();
-        };
-    if (auto* u = gridColorBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            TcsAxis* a = panel_ ? panel_->axis(TosPanel::axisVertical) : nullptr;
-            if (!changed || timelineFilling_ || !a) return;
-            const uint32_t c = frameColorOf(gridColorBtn);
-            if (c == 0) {
-                a->flags &= uint16_t(~TcsAxis::flagGrid);
-                a->gridPen->setNone();
-            } else {
-                a->flags |= TcsAxis::flagGrid;
-                a->gridPen->setColorWidth(c, TvxSysBase::thinPenWidth);
-            }
-            timelineChanged();
-        };
+    frameOnColor(tickColorBtn, [this](uint32_t c) {
+        TcsAxis* a = panel_ ? panel_->axis(TosPanel::axisVertical) : nullptr;
+        if (timelineFilling_ || !a || c == 0) return;
+        a->tickPen->setColor(c);
+        a->linePen->setColor(c);
+        timelineChanged();
+    });
+    frameOnColor(gridColorBtn, [this](uint32_t c) {
+        TcsAxis* a = panel_ ? panel_->axis(TosPanel::axisVertical) : nullptr;
+        if (timelineFilling_ || !a) return;
+        if (c == 0) {
+            a->flags &= uint16_t(~TcsAxis::flagGrid);
+            a->gridPen->setNone();
+        } else {
+            a->flags |= TcsAxis::flagGrid;
+            a->gridPen->setColorWidth(c, TvxSysBase::thinPenWidth);
+        }
+        timelineChanged();
+    });
     labelDistCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         TcsAxis* a = panel_ ? panel_->axis(TosPanel::axisVertical) : nullptr;
         if (timelineFilling_ || !a || i < 0 || i >= int(std::size(timelineLabelDistances))) return;

@@ -64,10 +64,7 @@ TpenDlg::TpenDlg(QWidget* parent) : TvxDlg(parent), options_(std::make_unique<Ts
     fillFrame = new TfillStyleFrame(colorTS);
     QWidget* alphaBox = frameOpacityEdit(colorTS, alphaEd, "opacity");
     alphaLbl = frameLabelOf(alphaEd);
-    auto* colorL = new QHBoxLayout(colorTS);
-    colorL->addWidget(fillFrame, 0, Qt::AlignTop);
-    colorL->addWidget(alphaBox, 0, Qt::AlignTop);
-    colorL->addStretch();
+    frameTopRow(colorTS, {fillFrame, alphaBox});
 
     oTS = penDlgPage(pageCtrl, "Pen outline");
     oPenFrame = new TpenStyleFrame(oTS);
@@ -77,10 +74,7 @@ TpenDlg::TpenDlg(QWidget* parent) : TvxDlg(parent), options_(std::make_unique<Ts
     auto* capsL = new QVBoxLayout(oCapsGrpBox);
     capsL->addWidget(oLeftChkBox);
     capsL->addWidget(oRightChkBox);
-    auto* oL = new QHBoxLayout(oTS);
-    oL->addWidget(oPenFrame, 0, Qt::AlignTop);
-    oL->addWidget(oCapsGrpBox, 0, Qt::AlignTop);
-    oL->addStretch();
+    frameTopRow(oTS, {oPenFrame, oCapsGrpBox});
 
     scaleTS = penDlgPage(pageCtrl, "Scaling");
     imgVPenCBox = new TvxDropDown(scaleTS);

@@ -74,6 +74,12 @@ TvxSpinEditFloat* frameFloatEdit(QWidget* parent, double min, double max, double
     return ed;
 }
 
+void frameTopRow(QWidget* page, std::initializer_list<QWidget*> widgets) {
+    auto* row = new QHBoxLayout(page);
+    for (QWidget* w : widgets) row->addWidget(w, 0, Qt::AlignTop);
+    row->addStretch();
+}
+
 QWidget* frameRowOf(QWidget* parent, std::initializer_list<QWidget*> widgets) {
     auto* row = new QWidget(parent);
     auto* l = styleFrameRow(row);
@@ -147,6 +153,27 @@ void frameShowColor(TvxColorBtn* btn, uint32_t color, bool noColorAllowed) {
     btn->update();
 }
 
+QVBoxLayout* frameColumn(QWidget* frame, const char* name) {
+    frame->setObjectName(name);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    return column;
+}
+
+void frameOnColor(TvxColorBtn* btn, std::function<void(uint32_t)> use) {
+    if (auto* u = btn->user1())
+        u->onColorChange = [btn, use = std::move(use)](bool changed) {
+            if (changed) use(frameColorOf(btn));
+        };
+}
+
+void frameFillColor(TfillStyle& fill, uint32_t color) {
+    if (color == 0)
+        fill.setNone();
+    else
+        fill.setColor(color);
+}
+
 void frameOnValue(TvxSpinEditFloat* ed, const std::function<void(double)>& use) {
     ed->onAccept = [use](TvxSpinEdit& e) { use(double(static_cast<TvxSpinEditFloat&>(e).Value())); };
     ed->onValue = [use](TvxSpinEditFloat&, long double v) { use(double(v)); };
@@ -176,9 +203,7 @@ void TpenWPop::doCommand(TvxMenuItem* item) {
 }
 
 TpenStyleFrame::TpenStyleFrame(QWidget* parent) : QWidget(parent), options_(std::make_unique<TstyleOptions>()) {
-    setObjectName("TpenStyleFrame");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = frameColumn(this, "TpenStyleFrame");
     TypeCBox = new TvxDropDown(this);
     wEd = frameFloatEdit(this, 0.001, 300, 0.01);
     wEd->rules.Digits = 3;
@@ -361,9 +386,7 @@ void TpenStyleFrame::notifyHostView() {
 // ---- fill
 
 TfillStyleFrame::TfillStyleFrame(QWidget* parent) : QWidget(parent) {
-    setObjectName("TfillStyleFrame");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = frameColumn(this, "TfillStyleFrame");
     typeCBox = new TvxDropDown(this);
     colorBtn = new TvxColorBtn(this);
     // The kind list is as wide as its longest possible entry, whichever kinds a host offers.

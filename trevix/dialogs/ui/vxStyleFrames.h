@@ -16,6 +16,8 @@
 #include "trevix/uikit/ui/vxDlg.h"
 #include "trevix/uikit/ui/vxPop.h"
 
+class QVBoxLayout;
+
 namespace trevix {
 
 class TfillStyle;
@@ -263,10 +265,15 @@ private:
     TfillStyle* fill_ = nullptr;
 };
 
+// Names the frame and gives it its column, without margins of its own, so that its controls line
+// up with those of the dialog it sits in.
+QVBoxLayout* frameColumn(QWidget* frame, const char* name);
 // A float field with its limits and step.
 TvxSpinEditFloat* frameFloatEdit(QWidget* parent, double min, double max, double step);
 // The widgets side by side, left-aligned, in a new widget of parent.
 QWidget* frameRowOf(QWidget* parent, std::initializer_list<QWidget*> widgets);
+// Lays the page out as the widgets side by side along its top, the rest of the row left empty.
+void frameTopRow(QWidget* page, std::initializer_list<QWidget*> widgets);
 // The control with its caption below it, in a new widget of parent.
 QWidget* frameLabelBelow(QWidget* parent, QWidget* control, const QString& caption);
 // The label that frameLabelBelow put under control; nil for another control.
@@ -281,6 +288,10 @@ void frameOnValue(TvxSpinEditFloat* ed, const std::function<void(double)>& use);
 // A colour button's colour as a stored colour (0 for "no colour"), and the other way round.
 uint32_t frameColorOf(const TvxColorBtn* btn);
 void frameShowColor(TvxColorBtn* btn, uint32_t color, bool noColorAllowed);
+// Calls use with the button's colour (as frameColorOf gives it) each time the user changes it.
+void frameOnColor(TvxColorBtn* btn, std::function<void(uint32_t)> use);
+// The fill takes a colour a button gave; 0, "no colour", leaves it empty.
+void frameFillColor(TfillStyle& fill, uint32_t color);
 // Gives btn the colour c as if the user had chosen it, with its change handler.
 void framePickColor(TvxColorBtn* btn, uint32_t color);
 

@@ -52,9 +52,7 @@ TvxDlg* subsFrameDialogOf(QWidget* w) { return qobject_cast<TvxDlg*>(w->window()
 // ---- spacing of one sub-object
 
 TPNSubSpacingFrame::TPNSubSpacingFrame(QWidget* parent) : QWidget(parent) {
-    setObjectName("TPNSubSpacingFrame");
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = frameColumn(this, "TPNSubSpacingFrame");
     GrpBox = titledGroupBox(this, "Minimum distance to other sub-objects");
     preSpacingCBox = new TvxDropDown(GrpBox);
     nextSpacingCBox = new TvxDropDown(GrpBox);
@@ -230,9 +228,7 @@ double TsubsFrame::indentOf(int index) {
 }
 
 TsubsFrame::TsubsFrame(QWidget* parent) : QWidget(parent) {
-    setObjectName("TsubsFrame");
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto* l = frameColumn(this, "TsubsFrame");
     frameBtn = captionedButton(this, "Sub-frame");
     streakBtn = captionedButton(this, "Head-streak");
     helpBtn = new TvxHelpBtn(this);
@@ -257,14 +253,13 @@ TsubsFrame::TsubsFrame(QWidget* parent) : QWidget(parent) {
     l->addWidget(frameRowOf(this, {indentCBox, posmaBtn}));
     l->addStretch();
 
-    if (auto* u = fillColorBtn->user1())
-        u->onColorChange = [this](bool wasChanged) {
-            if (!wasChanged || filling_ || !tree_) return;
-            tree_->setBackgroundColor(frameColorOf(fillColorBtn));
-            fill();
-            tree_->changed();
-            notify();
-        };
+    frameOnColor(fillColorBtn, [this](uint32_t c) {
+        if (filling_ || !tree_) return;
+        tree_->setBackgroundColor(c);
+        fill();
+        tree_->changed();
+        notify();
+    });
     auto spacing = [this](bool top, int index) {
         if (filling_ || !tree_ || index < 0) return;
         // The tree keeps half millimetres: an entry of n millimetres is stored as 2n.

@@ -27,22 +27,15 @@ constexpr uint32_t trDecoDefaultFrameColor = 0xFFC0C0C0;
 
 }  // namespace
 
-TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TvxCloseDlg(parent, "trDecoDlg", "Tree Decoration   (Ctrl+E)") {
-    pages = new TvxPageControl(this);
-    rows_->addWidget(pages);
+TtrDecoDlg::TtrDecoDlg(QWidget* parent) : TpagedDlg(parent, "trDecoDlg", "Tree Decoration   (Ctrl+E)") {
 
     streakTS = new QWidget;
-    auto* streakL = new QHBoxLayout(streakTS);
     streakCBox = dropDownList(streakTS, {"None", "Straight", "Wavy 1", "Wavy 2", "Wavy 3", "Wavy 4", "Top spacing"});
     strengthCBox = dropDownList(streakTS, {"Strength 1", "Strength 2", "Strength 3"});
     streakColorBtn = new TvxColorBtn(streakTS);
     colorIdCBox = dropDownList(streakTS, {"Uniform", "Auto"});
     streakHelpBtn = new TvxHelpBtn(streakTS);
-    for (QWidget* w : {static_cast<QWidget*>(streakCBox), static_cast<QWidget*>(strengthCBox),
-                       static_cast<QWidget*>(streakColorBtn), static_cast<QWidget*>(colorIdCBox)})
-        streakL->addWidget(w);
-    streakL->addStretch();
-    streakL->addWidget(streakHelpBtn);
+    setRowOf(streakTS, {streakCBox, strengthCBox, streakColorBtn, colorIdCBox, nullptr, streakHelpBtn});
     pages->addTab(streakTS, "Head-Streak");
 
     frameTS = new QWidget;
@@ -62,7 +55,7 @@ double TtrDecoDlg::strengthWidth(int index) const {
 }
 
 void TtrDecoDlg::setEvents() {
-    TvxCloseDlg::setEvents();
+    TpagedDlg::setEvents();
     streakCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0) return;
         const uint8_t style = streakStyles[i];
@@ -84,15 +77,13 @@ void TtrDecoDlg::setEvents() {
         fillStreak();
         treeChanged();
     };
-    if (auto* u = streakColorBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            const uint32_t c = frameColorOf(streakColorBtn);
-            if (!changed || !tree_->decorPen || c == 0 || c == tree_->decorPen->mainColor()) return;
-            tree_->decorPen->dropFill();
-            tree_->decorPen->setColor(c);
-            tree_->applyDecorEffect();
-            treeChanged();
-        };
+    frameOnColor(streakColorBtn, [this](uint32_t c) {
+        if (!tree_->decorPen || c == 0 || c == tree_->decorPen->mainColor()) return;
+        tree_->decorPen->dropFill();
+        tree_->decorPen->setColor(c);
+        tree_->applyDecorEffect();
+        treeChanged();
+    });
     colorIdCBox->onIndexChosen = [this](TvxComboBox*, int i) {
         if (i < 0 || !tree_->decorPen) return;
         tree_->decorPenEffect = int16_t(i);
@@ -108,10 +99,7 @@ void TtrDecoDlg::setEvents() {
     };
     frameTypeCBox->onIndexChosen = [this](TvxComboBox*, int) { applyFrame(0); };
     frameModeCBox->onIndexChosen = [this](TvxComboBox*, int) { applyFrame(0); };
-    if (auto* u = frameColorBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            if (changed) applyFrame(frameColorOf(frameColorBtn));
-        };
+    frameOnColor(frameColorBtn, [this](uint32_t c) { applyFrame(c); });
 }
 
 void TtrDecoDlg::bind(TosTree& tree) {

@@ -2,16 +2,15 @@
 // written into the tree at once.
 #pragma once
 
-#include "trevix/uikit/ui/vxDlg.h"
+#include "trevix/dialogs/ui/vxPagedDlg.h"
 
 namespace trevix {
 
 class TosTree;
 class TvxColorBtn;
 class TvxDropDown;
-class TvxPageControl;
 
-class TtrDecoDlg : public TvxCloseDlg {
+class TtrDecoDlg : public TpagedDlg {
     Q_OBJECT
 
 public:
@@ -25,7 +24,6 @@ public:
     void setEvents() override;
     void bind(TosTree& tree);
 
-    TvxPageControl* pages = nullptr;
     QWidget* streakTS = nullptr;
     TvxDropDown* streakCBox = nullptr;
     TvxDropDown* strengthCBox = nullptr;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "trevix/dialogs/ui/vxAboutDlg.h"
+#include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxDates.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxDlgParts.h"
@@ -26,9 +27,7 @@ TvxDateTimePicker::TvxDateTimePicker(QWidget* parent) : QDateTimeEdit(parent) {
 // ---- TtzFrame -------------------------------------------------------------------------------------
 
 TtzFrame::TtzFrame(QWidget* parent) : QWidget(parent) {
-    setObjectName("tzFrame");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = frameColumn(this, "tzFrame");
     grp = new QGroupBox(QStringLiteral("is Local Time according:"), this);
     auto* row = new QHBoxLayout(grp);
     tzHCBox = new TvxDropDown(grp);

@@ -111,13 +111,12 @@ void TwrMergeDlg::setEvents() {
         showStyle();
         lineChanged();
     };
-    if (auto* u = colorBtn->user1())
-        u->onColorChange = [this](bool changed) {
-            if (filling_ || !changed) return;
-            line().setColor(true, frameColorOf(colorBtn));
-            showStyle();
-            lineChanged();
-        };
+    frameOnColor(colorBtn, [this](uint32_t c) {
+        if (filling_) return;
+        line().setColor(true, c);
+        showStyle();
+        lineChanged();
+    });
     connect(matchBtn, &QPushButton::clicked, this, [this] {
         if (TwrMergeMatchPop* pop = matchPop()) pop->popUp(matchBtn, 0, matchBtn->height() - 1);
     });

@@ -39,10 +39,8 @@ uint8_t wrDlgSegGroup(uint8_t kind) { return uint8_t(kind & 0x0C); }
 
 }  // namespace
 
-TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "wrPropsDlg", "Connector") {
+TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TpagedDlg(parent, "wrPropsDlg", "Connector") {
     resize(465, 227);
-    pages = new TvxPageControl(this);
-    rows_->addWidget(pages);
 
     // Pen: the form and corner groups.
     penTS = new QWidget;
@@ -216,7 +214,7 @@ uint8_t TwrPropsDlg::endOfGroup(bool first) const { return wr_->endAtSide(wr_->a
 TwrPropsDlg::~TwrPropsDlg() = default;
 
 void TwrPropsDlg::setEvents() {
-    TvxCloseDlg::setEvents();
+    TpagedDlg::setEvents();
     penFrame->setOnAnyChange([this](auto*) { refreshView(); });
     connect(exPenBtn, &QAbstractButton::clicked, this, [this] { showPenSuggestions(); });
     connect(MergeMatchBtn, &QAbstractButton::clicked, this, [this] { showEqualStyle(); });

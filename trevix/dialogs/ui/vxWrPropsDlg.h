@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "trevix/uikit/ui/vxDlg.h"
+#include "trevix/dialogs/ui/vxPagedDlg.h"
 
 class QWidget;
 
@@ -22,11 +22,10 @@ class TvxCheckBox;
 class TvxDropDown;
 class TvxGroupBox;
 class TvxLabel;
-class TvxPageControl;
 class TvxSpacedBtn;
 class TvxSpinEditFloat;
 
-class TwrPropsDlg : public TvxCloseDlg {
+class TwrPropsDlg : public TpagedDlg {
     Q_OBJECT
 
 public:
@@ -41,7 +40,6 @@ public:
     Twr* connector() const { return wr_; }
 
     // The tabs and the controls, for the tests and the layout.
-    TvxPageControl* pages = nullptr;
     QWidget* penTS = nullptr;
     QWidget* arrowsTS = nullptr;
     QWidget* textTS = nullptr;

@@ -14,6 +14,8 @@
 
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/uikit/ui/vxSpinEdit.h"
 
 namespace trevix::testing {
 
@@ -38,6 +40,22 @@ void workDialogOf(const std::function<void()>& command, const std::function<void
     });
     command();
     EXPECT_TRUE(seen) << "the command showed no dialog";
+}
+
+// Chooses the entry of a list as a click on it does: the list's current entry and its activation.
+inline void pickEntry(TvxComboBox* box, const char* entry) {
+    const int i = box->findText(entry);
+    ASSERT_GE(i, 0) << entry;
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+}
+
+// Types a value into a number field over what it shows and accepts it with Return.
+inline void typeValue(TvxSpinEditFloat* ed, const char* text) {
+    ed->setFocus();
+    ed->selectAll();
+    QTest::keyClicks(ed, text);
+    QTest::keyClick(ed, Qt::Key_Return);
 }
 
 class TdialogDocHome : public ThistoryShapesHome {

@@ -51,13 +51,6 @@ protected:
     }
 };
 
-void pick(TvxComboBox* box, const char* entry) {
-    const int i = box->findText(entry);
-    ASSERT_GE(i, 0) << entry;
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-}
-
 }  // namespace
 
 // The current cell: border kind with its colour, margin, back shape, pads and position, all in
@@ -69,26 +62,26 @@ TEST_F(TcellPropsDlgTest, TheCurrentCellInOneStep) {
     work<TcellPropsDlg>(335, [&](TcellPropsDlg& d) {
         EXPECT_EQ(d.windowTitle().toStdString(), "Selected Cell");
         EXPECT_TRUE(d.bottomHelpBtn->isHidden());
-        pick(d.borderKindBox[TosGridCell::sideLeft], "None");
+        pickEntry(d.borderKindBox[TosGridCell::sideLeft], "None");
         EXPECT_EQ(kindAt(0, 1, TosGridCell::sideLeft), 1);
         EXPECT_FALSE(d.borderColorBtn[TosGridCell::sideLeft]->isEnabled());
-        pick(d.borderKindBox[TosGridCell::sideLeft], "Dots");
+        pickEntry(d.borderKindBox[TosGridCell::sideLeft], "Dots");
         EXPECT_TRUE(d.borderColorBtn[TosGridCell::sideLeft]->isEnabled());
         uint8_t kind = 0;
         Tcolor32 color = 0;
         c->getBorder(TosGridCell::sideLeft, kind, color);
         EXPECT_EQ(kind, 5);
         EXPECT_EQ(color, 0xffc0c0c0u);
-        pick(d.marginBox, "7");
+        pickEntry(d.marginBox, "7");
         EXPECT_DOUBLE_EQ(c->margin, 300);
-        pick(d.marginBox, "None");
+        pickEntry(d.marginBox, "None");
         EXPECT_DOUBLE_EQ(c->margin, 0);
-        pick(d.backShapeBox, "Rounded rectangle");
+        pickEntry(d.backShapeBox, "Rounded rectangle");
         EXPECT_DOUBLE_EQ(c->radius, 150);
         EXPECT_EQ(d.cornerSizeBox->currentIndex(), 1) << "150 units is the second corner size";
-        pick(d.cornerSizeBox, "Corner Size: 4");
+        pickEntry(d.cornerSizeBox, "Corner Size: 4");
         EXPECT_DOUBLE_EQ(c->radius, 300);
-        pick(d.padBox[TosGridCell::sideTop], "0");
+        pickEntry(d.padBox[TosGridCell::sideTop], "0");
         EXPECT_EQ(c->paddingSides & 2, 0);
         d.positionBtn[4]->click();
         EXPECT_EQ(c->alignment, 12);
@@ -106,7 +99,7 @@ TEST_F(TcellPropsDlgTest, EverySelectedCellTakesOnlyTheChangedSide) {
     work<TcellBorderDlg>(438, [&](TcellBorderDlg& d) {
         EXPECT_EQ(d.windowTitle().toStdString(), "For each selected Cell");
         EXPECT_EQ(d.pages->currentWidget(), d.borderPage);
-        pick(d.borderKindBox[TosGridCell::sideTop], "Highlight");
+        pickEntry(d.borderKindBox[TosGridCell::sideTop], "Highlight");
     });
     for (int32_t col : {0, 1}) {
         EXPECT_EQ(kindAt(0, col, TosGridCell::sideTop), 3) << col;
@@ -136,13 +129,13 @@ TEST_F(TcellPropsDlgTest, TheBackEdgeOfEverySelectedCell) {
         TpenStyleFrame& pen = *d.backPenFrame;
         EXPECT_EQ(pen.options().owner, table);
         EXPECT_TRUE(pen.moreBtn->isHidden()) << "no pen, nothing for the pen dialog";
-        pick(pen.TypeCBox, "Solid");
+        pickEntry(pen.TypeCBox, "Solid");
         EXPECT_FALSE(pen.moreBtn->isHidden()) << "the pen dialog is one click away";
         TLitEdgeFrame& f = *d.backEdgeFrame;
         EXPECT_EQ(f.mainCBox->currentText().toStdString(), "Flat");
         EXPECT_TRUE(f.wEd->isHidden());
         EXPECT_TRUE(f.dlgBtn->isHidden());
-        pick(f.mainCBox, "3D (B)");
+        pickEntry(f.mainCBox, "3D (B)");
         for (int32_t col : {0, 1}) {
             const TfaceLighting* e = table->cell(0, col)->face->lighting.get();
             ASSERT_TRUE(e) << col;
@@ -173,9 +166,9 @@ TEST_F(TcellPropsDlgTest, TheEdgeDialogsPresets) {
         workDialogOf<TLitEdgeDlg>([&] { d.backEdgeFrame->dlgBtn->click(); },
                                   [&](TLitEdgeDlg& e) {
                                       EXPECT_EQ(e.zsCBox->currentText().toStdString(), "Preset");
-                                      pick(e.specCBox, "None");
-                                      pick(e.ambCBox, "3");
-                                      pick(e.zsCBox, "2");
+                                      pickEntry(e.specCBox, "None");
+                                      pickEntry(e.ambCBox, "3");
+                                      pickEntry(e.zsCBox, "2");
                                   });
     });
     const TfaceLighting& l = *c->face->lighting;

@@ -28,13 +28,6 @@ namespace {
 
 class DialogShots : public TdialogDocHome {};
 
-void shotPick(TvxComboBox* box, const char* entry) {
-    const int i = box->findText(entry);
-    ASSERT_GE(i, 0) << entry;
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-}
-
 // The dialog as shown once its layout has taken in what the last change showed or hid.
 QImage shotOf(QWidget& d) {
     for (QLayout* l : d.findChildren<QLayout*>()) l->activate();
@@ -51,7 +44,7 @@ TEST_F(DialogShots, TableCaptionTab) {
     doc->addObject(table);
     workDialogOf<TgridPropsDlg>([&] { table->runTableCommand(334); }, [&](TgridPropsDlg& d) {
         EXPECT_EQ(checkShot(shotOf(d), "table-caption"), "");
-        shotPick(d.layoutCBox, "First cell is caption");
+        pickEntry(d.layoutCBox, "First cell is caption");
         EXPECT_EQ(checkShot(shotOf(d), "table-caption-none"), "");
     });
 }
@@ -66,7 +59,7 @@ TEST_F(DialogShots, ConnectorPenTab) {
     doc->addObject(w);
     workDialogOf<TwrPropsDlg>([&] { w->visualPropsCmd(); }, [&](TwrPropsDlg& d) {
         EXPECT_EQ(checkShot(shotOf(d), "connector-pen"), "");
-        shotPick(d.i2StyleGrpCBox, "Penwidth: taper");
+        pickEntry(d.i2StyleGrpCBox, "Penwidth: taper");
         EXPECT_EQ(checkShot(shotOf(d), "connector-pen-taper"), "");
     });
 }
@@ -78,9 +71,9 @@ TEST_F(DialogShots, ItemHead) {
     item->recalc();
     item->setLayout(2);
     workDialogOf<TbitTreeDlg>([&] { item->visualPropsCmd(); }, [&](TbitTreeDlg& d) {
-        shotPick(d.penCBox, "n.");
+        pickEntry(d.penCBox, "n.");
         EXPECT_EQ(checkShot(shotOf(d), "item-head"), "");
-        shotPick(d.penCBox, "2");
+        pickEntry(d.penCBox, "2");
         EXPECT_EQ(checkShot(shotOf(d), "item-head-pen"), "");
     });
 }

@@ -46,20 +46,6 @@ protected:
     }
 };
 
-void framePagesPick(TvxComboBox* box, const char* entry) {
-    const int i = box->findText(entry);
-    ASSERT_GE(i, 0) << entry;
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-}
-
-void framePagesType(TvxSpinEditFloat* ed, const char* text) {
-    ed->setFocus();
-    ed->selectAll();
-    QTest::keyClicks(ed, text);
-    QTest::keyClick(ed, Qt::Key_Return);
-}
-
 double framePagesValue(const TvxSpinEditFloat* ed) { return double(ed->Value()); }
 
 }  // namespace
@@ -77,7 +63,7 @@ TEST_F(TframePagesTest, TheItemsTransformInOneStep) {
         EXPECT_EQ(framePagesValue(f.syEd), 1);
         EXPECT_EQ(framePagesValue(f.strEd), 0);
 
-        framePagesType(f.sxEd, "2");
+        typeValue(f.sxEd, "2");
         ASSERT_TRUE(item->transform);
         ASSERT_EQ(item->transform->count(), 1);
         auto* scale = dynamic_cast<T2atScale*>(item->transform->op(0));
@@ -87,23 +73,23 @@ TEST_F(TframePagesTest, TheItemsTransformInOneStep) {
         EXPECT_EQ(scale->centreMode, 1) << "about the item's centre";
 
         // 2 x 1 - 3 x 3 < 0: refused, the fields go back to the item's transform.
-        framePagesType(f.strEd, "3");
+        typeValue(f.strEd, "3");
         EXPECT_EQ(framePagesValue(f.strEd), 0);
         ASSERT_EQ(item->transform->count(), 1);
         EXPECT_TRUE(dynamic_cast<T2atScale*>(item->transform->op(0)));
 
-        framePagesType(f.angleEd, "360");
+        typeValue(f.angleEd, "360");
         EXPECT_EQ(framePagesValue(f.angleEd), 0) << "a full turn shows as 0";
         EXPECT_EQ(item->transform->count(), 1) << "angle 0 makes no rotation";
 
-        framePagesType(f.angleEd, "30");
-        framePagesPick(f.RCBox, "TB-flip + angle:");
+        typeValue(f.angleEd, "30");
+        pickEntry(f.RCBox, "TB-flip + angle:");
         auto* mirror = dynamic_cast<T2atReflectAL*>(item->transform->op(0));
         ASSERT_TRUE(mirror);
         const double axis = mirror->angle;
         EXPECT_NEAR(axis, 30 * std::numbers::pi / 180, 1e-9);
         // Another reading of the same reflection: the axis stays, the angle shown turns by 180.
-        framePagesPick(f.RCBox, "LR-flip + angle:");
+        pickEntry(f.RCBox, "LR-flip + angle:");
         mirror = dynamic_cast<T2atReflectAL*>(item->transform->op(0));
         ASSERT_TRUE(mirror);
         EXPECT_DOUBLE_EQ(mirror->angle, axis);
@@ -114,9 +100,9 @@ TEST_F(TframePagesTest, TheItemsTransformInOneStep) {
         EXPECT_FALSE(item->transform);
         EXPECT_EQ(f.RCBox->currentText().toStdString(), "Angle:");
         EXPECT_EQ(framePagesValue(f.sxEd), 1);
-        framePagesType(f.syEd, "3");
+        typeValue(f.syEd, "3");
 
-        framePagesPick(d.bgzEffectFrame->CBox, "Glow");
+        pickEntry(d.bgzEffectFrame->CBox, "Glow");
         EXPECT_TRUE(dynamic_cast<TvxGlow*>(item->effect.get()));
     });
     expectOneStepBackRestores();
@@ -133,7 +119,7 @@ TEST_F(TframePagesTest, PositionEntryAndTransformFollowTheItemsPlace) {
     workDialogOf<TbitTreeDlg>([&] { sub->visualPropsCmd(); }, [&](TbitTreeDlg& d) {
         EXPECT_EQ(d.posCBox->currentText().toStdString(), "for item in tree:");
         EXPECT_FALSE(d.PNSubSpacingFrame->isHidden());
-        framePagesPick(d.PNSubSpacingFrame->nextSpacingCBox, "4");
+        pickEntry(d.PNSubSpacingFrame->nextSpacingCBox, "4");
         EXPECT_EQ(sub->spaceAfterSteps, 5);
     });
     workDialogOf<TbitTreeDlg>([&] { item->visualPropsCmd(); }, [&](TbitTreeDlg& d) {
@@ -155,16 +141,16 @@ TEST_F(TframePagesTest, ThePanelsFramePagesInOneStep) {
     doc->save();
     workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
         EXPECT_EQ(d.fieldEdgeFrame->mainCBox->currentText().toStdString(), "Flat");
-        framePagesPick(d.fieldEdgeFrame->mainCBox, "3D (RB)");
+        pickEntry(d.fieldEdgeFrame->mainCBox, "3D (RB)");
         ASSERT_TRUE(panel->getLighting());
         EXPECT_EQ(panel->getLighting()->lightingType(), 1);
-        framePagesPick(d.subsFrame->indentCBox, "Large indent");
+        pickEntry(d.subsFrame->indentCBox, "Large indent");
         EXPECT_FLOAT_EQ(panel->indent, float(28 * TvxSysBase::unitsPerPt));
-        framePagesPick(d.subsFrame->bottomCBox, "2");
+        pickEntry(d.subsFrame->bottomCBox, "2");
         EXPECT_EQ(panel->gapBelowSubs, 4);
-        framePagesPick(d.PNSubSpacingFrame->preSpacingCBox, "Auto");
+        pickEntry(d.PNSubSpacingFrame->preSpacingCBox, "Auto");
         EXPECT_EQ(panel->spaceBeforeSteps, 0);
-        framePagesPick(d.PNSubSpacingFrame->preSpacingCBox, "1");
+        pickEntry(d.PNSubSpacingFrame->preSpacingCBox, "1");
         EXPECT_EQ(panel->spaceBeforeSteps, 2);
         // "Sub-frame" shows the decoration dialog in place of this one, on its sub-frame page.
         workDialogOf<TtrDecoDlg>([&] { d.subsFrame->frameBtn->click(); }, [&](TtrDecoDlg& deco) {
@@ -172,7 +158,7 @@ TEST_F(TframePagesTest, ThePanelsFramePagesInOneStep) {
             EXPECT_FALSE(d.isVisible()) << "the panel dialog gives way";
         });
         EXPECT_TRUE(d.isVisible());
-        framePagesPick(d.bgzEffectFrame->CBox, "Drop Shadow B");
+        pickEntry(d.bgzEffectFrame->CBox, "Drop Shadow B");
         auto* shadow = dynamic_cast<TvxDropShadow*>(panel->effect.get());
         ASSERT_TRUE(shadow);
         EXPECT_EQ(shadow->directionCode(), TvxDropShadow::dropShadowB);
@@ -210,7 +196,7 @@ TEST_F(TframePagesTest, MultiChangeOfSpacings) {
             for (int i = 0; i < m.regionCBox->count(); ++i) regions << m.regionCBox->itemText(i);
             EXPECT_EQ(regions, QStringList({"All siblings (up/down)", "All objects in doc"}));
             EXPECT_EQ(m.fromCBox->currentText().toStdString(), "Any");
-            framePagesPick(m.regionCBox, "All objects in doc");
+            pickEntry(m.regionCBox, "All objects in doc");
             m.applyBtn->click();
         });
     });

@@ -52,13 +52,6 @@ protected:
     }
 };
 
-void chooseEntry(TvxComboBox* box, const char* entry) {
-    const int i = box->findText(entry);
-    ASSERT_GE(i, 0) << entry;
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-}
-
 // Types into an editable width combo and leaves it (the focus change is sent directly: offscreen
 // windows do not always take the focus).
 void typeAndLeave(TvxComboBox* box, const char* text) {
@@ -66,13 +59,6 @@ void typeAndLeave(TvxComboBox* box, const char* text) {
     QTest::keyClicks(box->lineEdit(), text);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(box->lineEdit(), &out);
-}
-
-void gridDlgType(TvxSpinEditFloat* ed, const char* text) {
-    ed->setFocus();
-    ed->selectAll();
-    QTest::keyClicks(ed, text);
-    QTest::keyClick(ed, Qt::Key_Return);
 }
 
 }  // namespace
@@ -96,10 +82,10 @@ TEST_F(TgridPropsDlgTest, BorderWidthsFromTypedText) {
             EXPECT_DOUBLE_EQ(c.outline ? b.firstWidth : b.secondWidth, c.width) << c.typed;
         }
         EXPECT_EQ(table->outerBorder->kind, TosGridBorderStyle::kindDouble);
-        chooseEntry(d.borderSpWCBox, "0");
-        chooseEntry(d.borderWCBox, "0");
+        pickEntry(d.borderSpWCBox, "0");
+        pickEntry(d.borderWCBox, "0");
         EXPECT_EQ(table->outerBorder->kind, TosGridBorderStyle::kindNone);
-        chooseEntry(d.borderWCBox, "3");
+        pickEntry(d.borderWCBox, "3");
         EXPECT_DOUBLE_EQ(table->outerBorder->firstWidth, 150);
         EXPECT_EQ(table->outerBorder->kind, TosGridBorderStyle::kindSingle);
     });
@@ -115,15 +101,15 @@ TEST_F(TgridPropsDlgTest, CaptionLayoutAndSpacingInOneStep) {
     const int32_t steps = vx->history->stepCount();
     work([&](TgridPropsDlg& d) {
         EXPECT_EQ(d.bcSpacingWCBox->currentIndex(), -1) << "60 units is none of the entries";
-        chooseEntry(d.bcSpacingWCBox, "line width 3");
+        pickEntry(d.bcSpacingWCBox, "line width 3");
         EXPECT_DOUBLE_EQ(table->cellStyle->lineWidth, 100);
         EXPECT_TRUE(!d.QGrpBox->isHidden());
-        chooseEntry(d.layoutCBox, "First cell is caption");
+        pickEntry(d.layoutCBox, "First cell is caption");
         EXPECT_EQ(table->captionMode(), captionMode::none);
         EXPECT_TRUE(d.QGrpBox->isHidden());
         EXPECT_TRUE(d.topBackPenGrpBox->isHidden());
         EXPECT_TRUE(d.topBackFillGrpBox->isHidden());
-        chooseEntry(d.layoutCBox, "Long bar, centric text");
+        pickEntry(d.layoutCBox, "Long bar, centric text");
         EXPECT_EQ(table->captionMode(), captionMode::above);
         EXPECT_FALSE(d.QGrpBox->isHidden());
         EXPECT_FALSE(d.topBackPenGrpBox->isHidden());
@@ -174,14 +160,14 @@ TEST_F(TgridPropsDlgTest, EffectSpacingAndSubPaneInOneStep) {
     work([&](TgridPropsDlg& d) {
         TbgzEffectFrame& e = *d.bgzEffectFrame;
         EXPECT_EQ(e.CBox->currentText().toStdString(), "Color effect: None");
-        chooseEntry(e.CBox, "Drop Shadow RB");
-        gridDlgType(e.offEd, "2");
+        pickEntry(e.CBox, "Drop Shadow RB");
+        typeValue(e.offEd, "2");
         auto* shadow = dynamic_cast<TvxDropShadow*>(table->effect.get());
         ASSERT_TRUE(shadow);
         EXPECT_EQ(shadow->dx, 300.0f);
         EXPECT_EQ(shadow->dy, 300.0f);
         // Another direction starts from a new shadow: the typed offset is not carried over.
-        chooseEntry(e.CBox, "Drop Shadow B");
+        pickEntry(e.CBox, "Drop Shadow B");
         shadow = dynamic_cast<TvxDropShadow*>(table->effect.get());
         ASSERT_TRUE(shadow);
         EXPECT_EQ(shadow->dx, 0.0f);
@@ -190,7 +176,7 @@ TEST_F(TgridPropsDlgTest, EffectSpacingAndSubPaneInOneStep) {
         EXPECT_EQ(shadow->color >> 24, 100u);
         EXPECT_DOUBLE_EQ(double(e.offEd->Value()), 1);
         // A glow's colour keeps the glow's opacity.
-        chooseEntry(e.CBox, "Glow");
+        pickEntry(e.CBox, "Glow");
         auto* glow = dynamic_cast<TvxGlow*>(table->effect.get());
         ASSERT_TRUE(glow);
         glow->color = 0x80FF0000;
@@ -201,14 +187,14 @@ TEST_F(TgridPropsDlgTest, EffectSpacingAndSubPaneInOneStep) {
         TPNSubSpacingFrame& sp = *d.PNSubSpacingFrame;
         EXPECT_EQ(sp.preSpacingCBox->currentText().toStdString(), "1");
         EXPECT_EQ(sp.nextSpacingCBox->currentText().toStdString(), "Auto");
-        chooseEntry(sp.preSpacingCBox, "2");
+        pickEntry(sp.preSpacingCBox, "2");
         EXPECT_EQ(table->spaceBeforeSteps, 3) << "0.9 mm";
 
         TsubsFrame& subs = *d.subsFrame;
         EXPECT_EQ(subs.indentCBox->currentIndex(), 0) << "10 pt is none of the indents";
-        chooseEntry(subs.indentCBox, "Medium indent");
+        pickEntry(subs.indentCBox, "Medium indent");
         EXPECT_FLOAT_EQ(table->indent, float(18 * TvxSysBase::unitsPerPt));
-        chooseEntry(subs.topCBox, "3");
+        pickEntry(subs.topCBox, "3");
         EXPECT_EQ(table->gapAboveSubs, 6) << "half millimetres";
     });
     expectOneStepBackRestores();
@@ -235,12 +221,12 @@ TEST_F(TgridPropsDlgTest, CaptionPenPatternTextureAndGradientInOneStep) {
         EXPECT_EQ(pf.options().optionFlags[TstyleOptions::canFillPen], 1);
         EXPECT_TRUE(pf.moreBtn->isHidden()) << "the caption bar starts without a pen";
         EXPECT_TRUE(pf.pathScaleEd->isHidden());
-        chooseEntry(pf.TypeCBox, "Bars: long");
+        pickEntry(pf.TypeCBox, "Bars: long");
         EXPECT_FALSE(pf.moreBtn->isHidden());
         EXPECT_FLOAT_EQ(pen.patternFactor, 12);
         EXPECT_FALSE(pf.pathScaleEd->isHidden());
         EXPECT_DOUBLE_EQ(double(pf.pathScaleEd->Value()), 12);
-        gridDlgType(pf.pathScaleEd, "20");
+        typeValue(pf.pathScaleEd, "20");
         EXPECT_FLOAT_EQ(pen.patternFactor, 20);
         TpenWPop widths(pf);
         TvxMenuItem twoMm;
@@ -254,21 +240,21 @@ TEST_F(TgridPropsDlgTest, CaptionPenPatternTextureAndGradientInOneStep) {
         QStringList kinds;
         for (int i = 0; i < ff.typeCBox->count(); ++i) kinds << ff.typeCBox->itemText(i);
         EXPECT_EQ(kinds, QStringList({"Color", "Texture", "Linear Gradient"}));
-        chooseEntry(ff.typeCBox, "Texture");
+        pickEntry(ff.typeCBox, "Texture");
         EXPECT_EQ(fill.kind, fkTexture);
         EXPECT_FALSE(ff.texPanel->isHidden());
         QTest::mouseClick(ff.texBtn, Qt::LeftButton);
         EXPECT_EQ(fill.textureName(), "Bricks");
-        gridDlgType(ff.texScaleEd, "2.4");
+        typeValue(ff.texScaleEd, "2.4");
         EXPECT_DOUBLE_EQ(fill.texture->scale, 2.4);
         nextTexture = "Sand";
         QTest::mouseClick(ff.texBtn, Qt::LeftButton);
         EXPECT_EQ(fill.textureName(), "Sand");
         EXPECT_DOUBLE_EQ(fill.texture->scale, 2.4) << "another texture keeps the scale";
 
-        chooseEntry(ff.typeCBox, "Linear Gradient");
+        pickEntry(ff.typeCBox, "Linear Gradient");
         ASSERT_TRUE(fill.isLinear());
-        chooseEntry(ff.gradientCBox, "Top..Bottom | ");
+        pickEntry(ff.gradientCBox, "Top..Bottom | ");
         EXPECT_TRUE(fill.linearGradient()->matchesVerticalPreset());
         EXPECT_FALSE(ff.color1Btn->isHidden());
         EXPECT_TRUE(ff.color2Btn->isHidden());

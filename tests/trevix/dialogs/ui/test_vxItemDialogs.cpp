@@ -57,13 +57,6 @@ protected:
     }
 };
 
-void pickItem(TvxComboBox* box, const char* entry) {
-    const int i = box->findText(entry);
-    ASSERT_GE(i, 0) << entry;
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-}
-
 }  // namespace
 
 // The head streak: "Top spacing" is 2 mm wide and a strength chosen afterwards counts double;
@@ -79,33 +72,33 @@ TEST_F(TitemDialogsTest, TreeDecorationStreakAndSubFrame) {
     item->signal = &sl;
     workDialogOf<TtrDecoDlg>([&] { item->handleIdleSignal(); }, [&](TtrDecoDlg& d) {
         EXPECT_TRUE(d.strengthCBox->isHidden()) << "no streak yet";
-        pickItem(d.streakCBox, "Top spacing");
+        pickEntry(d.streakCBox, "Top spacing");
         EXPECT_EQ(item->decorKind, 1);
         ASSERT_NE(item->decorPen, nullptr);
         EXPECT_DOUBLE_EQ(item->decorPen->width, 300);
         EXPECT_EQ(d.strengthCBox->currentText(), "Strength 3");
-        pickItem(d.strengthCBox, "Strength 1");
+        pickEntry(d.strengthCBox, "Strength 1");
         EXPECT_DOUBLE_EQ(item->decorPen->width, 150);
-        pickItem(d.streakCBox, "Straight");
+        pickEntry(d.streakCBox, "Straight");
         EXPECT_EQ(item->decorKind, 2);
         EXPECT_DOUBLE_EQ(item->decorPen->width, 112.5);
-        pickItem(d.colorIdCBox, "Uniform");
+        pickEntry(d.colorIdCBox, "Uniform");
         EXPECT_EQ(item->decorPenEffect, 0);
         EXPECT_TRUE(item->decorPen->isColorPen());
 
-        pickItem(d.frameTypeCBox, "Thick");
+        pickEntry(d.frameTypeCBox, "Thick");
         EXPECT_EQ(item->linesKind, 2);
         EXPECT_DOUBLE_EQ(item->linesPen->width, 100);
         EXPECT_EQ(item->linesPen->color, 0xFFC0C0C0u);
         EXPECT_FALSE(d.frameColorBtn->isHidden());
         framePickColor(d.frameColorBtn, 0xFF6495ED);
         EXPECT_EQ(item->linesPen->color, 0xFF6495EDu);
-        pickItem(d.frameModeCBox, "Intensity");
+        pickEntry(d.frameModeCBox, "Intensity");
         EXPECT_EQ(item->linesKind, 3);
         EXPECT_TRUE(d.frameColorBtn->isHidden());
-        pickItem(d.frameTypeCBox, "None (or support)");
+        pickEntry(d.frameTypeCBox, "None (or support)");
         EXPECT_EQ(item->linesKind, 1);
-        pickItem(d.frameTypeCBox, "Thin");
+        pickEntry(d.frameTypeCBox, "Thin");
     });
     item->signal = nullptr;
     EXPECT_EQ(vx->history->stepCount(), steps + 1);
@@ -135,7 +128,7 @@ TEST_F(TitemDialogsTest, ListMarkersOfANumberedSubItem) {
         EXPECT_EQ(d.markerCBox->itemText(0).toStdString(), "Decimal point: 1.");
         EXPECT_EQ(d.markerCBox->currentIndex(), 0);
         EXPECT_FALSE(d.numberEd->isEnabled());
-        pickItem(d.colorModeCBox, "Color: Intensity");
+        pickEntry(d.colorModeCBox, "Color: Intensity");
         framePickColor(d.colorBtn, 0xFF00AA00);
         EXPECT_EQ(d.colorModeCBox->currentIndex(), 0) << "a colour chosen by hand is manual";
         TpmColorCBoxPop* pop = d.colorPopup();
@@ -174,28 +167,28 @@ TEST_F(TitemDialogsTest, HeadPenReliefAndFrameInOneStep) {
     openItemDlg([&](TbitTreeDlg& d) {
         EXPECT_EQ(d.penCBox->currentText(), "n.");
         EXPECT_TRUE(d.penColorBtn->isHidden());
-        pickItem(d.penCBox, "2");
+        pickEntry(d.penCBox, "2");
         EXPECT_EQ(item->face->pen->color, 0xFF0000FFu);
         EXPECT_DOUBLE_EQ(item->face->pen->width, 52.5);
         EXPECT_FALSE(d.penColorBtn->isHidden());
-        pickItem(d.penCBox, "1");
+        pickEntry(d.penCBox, "1");
         EXPECT_DOUBLE_EQ(item->face->pen->width, 37.5);
-        pickItem(d.reliefCBox, "3D");
+        pickEntry(d.reliefCBox, "3D");
         ASSERT_NE(item->face->lighting, nullptr);
         EXPECT_DOUBLE_EQ(item->face->lighting->bandWidth, 37.5);
         d.longChkBox->click();
         EXPECT_EQ(item->longShape, 1);
 
         EXPECT_TRUE(d.sizeGrpBox->isHidden()) << "no frame yet";
-        pickItem(d.frameKindCBox, "Ellipse");
+        pickEntry(d.frameKindCBox, "Ellipse");
         ASSERT_NE(item->frameShape, nullptr);
         EXPECT_EQ(item->frameShape->kind(), 3);
         EXPECT_FALSE(d.hModeCBox->isHidden());
-        pickItem(d.frameKindCBox, "Circle");
+        pickEntry(d.frameKindCBox, "Circle");
         EXPECT_EQ(item->frameShape->kind(), 2);
         EXPECT_TRUE(d.hModeCBox->isHidden());
         EXPECT_TRUE(d.hPaddingEd->isHidden());
-        pickItem(d.wModeCBox, "Width: minimum");
+        pickEntry(d.wModeCBox, "Width: minimum");
         EXPECT_EQ(item->frameShape->hSizeMode, 1);
         EXPECT_FALSE(d.wMinEd->isHidden());
     });
@@ -258,7 +251,7 @@ TEST_F(TitemDialogsTest, PositionPageCopiesTheExtent) {
         EXPECT_EQ(cb.kind, 21);
         EXPECT_DOUBLE_EQ(cb.copiedRange.left, item->boundsRect().left);
         EXPECT_DOUBLE_EQ(cb.copiedRange.right, item->boundsRect().right);
-        pickItem(d.rangeCBox, "yRange");
+        pickEntry(d.rangeCBox, "yRange");
         d.copyRangeBtn->click();
         EXPECT_EQ(cb.kind, 22);
         EXPECT_DOUBLE_EQ(cb.copiedRange.top, item->boundsRect().top);
@@ -281,7 +274,7 @@ TEST_F(TitemDialogsTest, PositionPageCopiesTheExtent) {
     workDialogOf<TbitTreeDlg>([&] { sub->visualPropsCmd(); }, [](TbitTreeDlg& d) {
         EXPECT_EQ(d.posCBox->currentText(), "for item in tree:");
         EXPECT_TRUE(d.freePosPanel->isHidden());
-        pickItem(d.posCBox, "for item in free space:");
+        pickEntry(d.posCBox, "for item in free space:");
         EXPECT_FALSE(d.freePosPanel->isHidden());
     });
 }
@@ -320,7 +313,7 @@ TEST_F(TitemDialogsTest, PastingACopiedExtent) {
     };
     auto copyRange = [&](const char* range) {
         openItemDlg([&](TbitTreeDlg& d) {
-            pickItem(d.rangeCBox, range);
+            pickEntry(d.rangeCBox, range);
             d.copyRangeBtn->click();
         });
     };

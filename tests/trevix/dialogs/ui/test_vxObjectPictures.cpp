@@ -76,20 +76,6 @@ Tpicture pictureOf(T2obj& obj, const TpictureArea& area) {
     return p;
 }
 
-void picPick(TvxComboBox* box, const char* entry) {
-    const int i = box->findText(entry);
-    ASSERT_GE(i, 0) << entry;
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-}
-
-void picType(TvxSpinEditFloat* ed, const char* text) {
-    ed->setFocus();
-    ed->selectAll();
-    QTest::keyClicks(ed, text);
-    QTest::keyClick(ed, Qt::Key_Return);
-}
-
 class ObjectPictures : public TdialogDocHome {
 protected:
     // The object before its dialog, then after use worked it (with the dialog closed); command
@@ -129,10 +115,10 @@ TEST_F(ObjectPictures, RectangleFillAndCorners) {
     r->update();
     const TpictureArea area = areaAround({300, 1800, 3300, 300, true}, 200);
     expectBeforeAndAfter<TgeRectPropsDlg>(*r, area, "rectangle-fill", [&](TgeRectPropsDlg& d) {
-        picPick(d.fillFrame->typeCBox, "Color");
+        pickEntry(d.fillFrame->typeCBox, "Color");
         framePickColor(d.fillFrame->colorBtn, 0xFFFF8000);
-        picType(d.cornerWEd, "3");
-        picType(d.cornerHEd, "3");
+        typeValue(d.cornerWEd, "3");
+        typeValue(d.cornerHEd, "3");
     });
 }
 
@@ -145,8 +131,8 @@ TEST_F(ObjectPictures, TableBorders) {
     table->update();
     const TpictureArea area = areaAround(table->boundsRect(), 600);
     expectBeforeAndAfter<TgridPropsDlg>(*table, area, "table-borders", [&](TgridPropsDlg& d) {
-        picPick(d.borderWCBox, "3");
-        picPick(d.borderSpWCBox, "2");
+        pickEntry(d.borderWCBox, "3");
+        pickEntry(d.borderSpWCBox, "2");
     }, [table] { table->runTableCommand(334); });
 }
 
@@ -158,7 +144,7 @@ TEST_F(ObjectPictures, ItemFrame) {
     item->update();
     const TpictureArea area = areaAround(item->boundsRect(), 600);
     expectBeforeAndAfter<TbitTreeDlg>(*item, area, "item-frame", [&](TbitTreeDlg& d) {
-        picPick(d.frameKindCBox, "Rounded rectangle");
+        pickEntry(d.frameKindCBox, "Rounded rectangle");
     });
 }
 

@@ -38,13 +38,6 @@ namespace trevix::testing {
 
 namespace {
 
-void pickPanelEntry(TvxComboBox* box, const char* entry) {
-    const int i = box->findText(entry);
-    ASSERT_GE(i, 0) << entry;
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-}
-
 // The seconds (UTC) of a wall-clock time in the axis's zone.
 long double timelineUtc(const TcsAxis& a, int32_t y, int32_t mo, int32_t d, int32_t h, int32_t mi) {
     TzoneCode code;
@@ -112,26 +105,26 @@ TEST_F(TdialogDocHome, PanelCaptionLayoutCornersAndFieldInOneStep) {
     const int32_t steps = vx->history->stepCount();
     workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
         EXPECT_EQ(d.layoutCBox->currentText(), "Auto layout");
-        pickPanelEntry(d.layoutCBox, "Invisible");
+        pickEntry(d.layoutCBox, "Invisible");
         EXPECT_EQ(panel->titleMode(), TosPanel::titleNone);
         EXPECT_FALSE(panel->qVisible());
         EXPECT_TRUE(d.capPenGrpBox->isHidden());
         EXPECT_TRUE(d.textGrpBox->isHidden());
-        pickPanelEntry(d.layoutCBox, "Long bar, centric text");
+        pickEntry(d.layoutCBox, "Long bar, centric text");
         EXPECT_EQ(panel->titleMode(), TosPanel::titleCentred);
         EXPECT_TRUE(panel->qVisible()) << "the text shows as it did before";
         EXPECT_FALSE(d.textGrpBox->isHidden());
-        pickPanelEntry(d.capCornerCBox, "Corner: 3");
+        pickEntry(d.capCornerCBox, "Corner: 3");
         EXPECT_EQ(panel->outerCornerPreset(), 2);
-        pickPanelEntry(d.fieldCornerCBox, "Corner: 5");
+        pickEntry(d.fieldCornerCBox, "Corner: 5");
         EXPECT_EQ(panel->innerCornerPreset(), 5);
         EXPECT_TRUE(d.sidesCBox->isEnabled());
-        pickPanelEntry(d.sidesCBox, "Left, bottom, right:");
+        pickEntry(d.sidesCBox, "Left, bottom, right:");
         ASSERT_NE(panel->separatorPen, nullptr);
         EXPECT_TRUE(panel->separatorPen->isInvisible());
         framePickColor(d.fieldFillFrame->colorBtn, 0xFFFFEEDD);
         EXPECT_TRUE(panel->innerFace->fill->isSolidColor(0xFFFFEEDD));
-        pickPanelEntry(d.layoutCBox, "Short, right-aligned bar");
+        pickEntry(d.layoutCBox, "Short, right-aligned bar");
         EXPECT_EQ(panel->separatorPen, nullptr) << "a tab has no separate top pen";
         EXPECT_FALSE(d.sidesCBox->isEnabled());
     });
@@ -151,19 +144,19 @@ TEST_F(TdialogDocHome, PanelTopPenDialog) {
     doc->save();
     workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
         EXPECT_TRUE(d.topPenBtn->isHidden());
-        pickPanelEntry(d.sidesCBox, "Left, bottom, right:");
+        pickEntry(d.sidesCBox, "Left, bottom, right:");
         ASSERT_NE(panel->separatorPen, nullptr);
         EXPECT_FALSE(d.topPenBtn->isHidden());
         workDialogOf<TpenFrameDlg>([&] { d.topPenBtn->click(); }, [&](TpenFrameDlg& p) {
             EXPECT_EQ(p.windowTitle().toStdString(), "Panel / Field / Top / Pen");
-            pickPanelEntry(p.penFrame->TypeCBox, "Solid");
+            pickEntry(p.penFrame->TypeCBox, "Solid");
             framePickColor(p.penFrame->colorBtn, 0xFF0000FF);
         });
         EXPECT_TRUE(panel->separatorPen->isVisible());
         EXPECT_EQ(panel->separatorPen->color, 0xFF0000FFu);
-        pickPanelEntry(d.sidesCBox, "All sides:");
+        pickEntry(d.sidesCBox, "All sides:");
         EXPECT_TRUE(d.topPenBtn->isHidden());
-        pickPanelEntry(d.sidesCBox, "Left, bottom, right:");
+        pickEntry(d.sidesCBox, "Left, bottom, right:");
     });
     expectOneStepBackRestores();
 }
@@ -200,7 +193,7 @@ TEST_F(TpanelTimelineTest, TimelineMadeAndSetInOneStep) {
         EXPECT_FALSE(a->flags & TcsAxis::flagGrid);
         framePickColor(d.tickColorBtn, 0xFF00AA00);
         EXPECT_EQ(a->tickPen->color, 0xFF00AA00u);
-        pickPanelEntry(d.labelDistCBox, "1 week");
+        pickEntry(d.labelDistCBox, "1 week");
         EXPECT_DOUBLE_EQ(a->labelSpacing, -0.15);
 
         struct {
@@ -210,19 +203,19 @@ TEST_F(TpanelTimelineTest, TimelineMadeAndSetInOneStep) {
         } const ticks[] = {{"No ticks", 0, false}, {"Label ticks only", -1, false}, {"All ticks", -1, true}};
         for (const auto& t : ticks) {
             SCOPED_TRACE(t.entry);
-            pickPanelEntry(d.visibleTicksCBox, t.entry);
+            pickEntry(d.visibleTicksCBox, t.entry);
             EXPECT_DOUBLE_EQ(a->tickLength, t.tickLength);
             EXPECT_EQ(a->minorTicks != 0, t.minor);
         }
-        pickPanelEntry(d.visibleTicksCBox, "No ticks");
+        pickEntry(d.visibleTicksCBox, "No ticks");
 
         // The outer panel's range: the pickers are shown but not editable.
-        pickPanelEntry(d.sourceCBox, "Outer panel");
+        pickEntry(d.sourceCBox, "Outer panel");
         EXPECT_TRUE(a->flags & 0x40);
         EXPECT_FALSE(d.topDateEd->isEnabled());
         setTimelineEnd(d.topDateEd, d.topTimeEd, 2026, 3, 1, 8, 0);
         setTimelineEnd(d.bottomDateEd, d.bottomTimeEd, 2026, 3, 4, 20, 30);
-        pickPanelEntry(d.sourceCBox, "Manual range");
+        pickEntry(d.sourceCBox, "Manual range");
         EXPECT_TRUE(d.topDateEd->isEnabled());
         EXPECT_FALSE(a->flags & 0x40);
         EXPECT_EQ(a->rangeStart, timelineUtc(*a, 2026, 3, 1, 8, 0));
@@ -325,7 +318,7 @@ TEST_F(TpanelTimelineTest, UpwardRangeIsRefused) {
         EXPECT_EQ(boxesOf([&] { d.closeDlgBtn->click(); }).size(), 1u);
         stayedOpen = d.isVisible();
 
-        pickPanelEntry(d.sourceCBox, "Outer panel");
+        pickEntry(d.sourceCBox, "Outer panel");
         d.pages->setCurrentWidget(d.fieldTS);
         EXPECT_EQ(d.pages->currentWidget(), d.fieldTS);
     });

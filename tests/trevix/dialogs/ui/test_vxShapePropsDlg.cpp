@@ -68,13 +68,6 @@ TgeFreeCurve* freeCurveIn(Tfocus& doc, bool closed, const TcoPointArray& pts) {
     return c;
 }
 
-void typeValue(TvxSpinEditFloat* ed, const char* text) {
-    ed->setFocus();
-    ed->selectAll();
-    QTest::keyClicks(ed, text);
-    QTest::keyClick(ed, Qt::Key_Return);
-}
-
 }  // namespace
 
 // Rounded corners: both sizes make the corners round at 150 units a millimetre; a size of 0

@@ -42,13 +42,6 @@ namespace trevix::testing {
 
 namespace {
 
-void styleFramesPick(TvxComboBox* box, const char* entry) {
-    const int i = box->findText(entry);
-    ASSERT_GE(i, 0) << entry;
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-}
-
 void styleFramesType(QLineEdit* ed, const char* text, bool enter = true) {
     ed->setFocus();
     ed->selectAll();
@@ -99,7 +92,7 @@ TEST(StyleFrames, PenKindsWidthAndPattern) {
     EXPECT_EQ(styleFramesItems(f->TypeCBox), QStringList({"None", "Solid", "Bars: short", "Bars: long",
                                                           "Bars: long short", "Bars: long short short"}));
     EXPECT_TRUE(f->moreBtn->isHidden()) << "no ... for a pen of kind none";
-    styleFramesPick(f->TypeCBox, "Solid");
+    pickEntry(f->TypeCBox, "Solid");
     EXPECT_EQ(pen->kind, pkSolid);
     EXPECT_DOUBLE_EQ(pen->width, 52.5);
     EXPECT_EQ(pen->color, 0xFF696969u);
@@ -114,7 +107,7 @@ TEST(StyleFrames, PenKindsWidthAndPattern) {
                 {"Bars: long short", pkBarsLongShort, 18},
                 {"Bars: long short short", pkBarsLongShortShort, 24}};
     for (const auto& b : bars) {
-        styleFramesPick(f->TypeCBox, b.entry);
+        pickEntry(f->TypeCBox, b.entry);
         EXPECT_EQ(pen->kind, b.kind);
         EXPECT_FLOAT_EQ(pen->patternFactor, b.scale) << b.entry;
         EXPECT_DOUBLE_EQ(pen->width, 52.5) << "the width stays";
@@ -126,7 +119,7 @@ TEST(StyleFrames, PenKindsWidthAndPattern) {
     EXPECT_EQ(pen->kind, pkBarsLongShortShort) << "a new width keeps the bars";
     styleFramesType(f->pathScaleEd, "30");
     EXPECT_FLOAT_EQ(pen->patternFactor, 30);
-    styleFramesPick(f->TypeCBox, "None");
+    pickEntry(f->TypeCBox, "None");
     EXPECT_EQ(pen->kind, pkNone);
     for (QWidget* w : {static_cast<QWidget*>(f->wEd), static_cast<QWidget*>(f->colorBtn),
                        static_cast<QWidget*>(f->pathScaleEd), static_cast<QWidget*>(f->moreBtn)})
@@ -135,7 +128,7 @@ TEST(StyleFrames, PenKindsWidthAndPattern) {
     EXPECT_EQ(widthChanges, 1);
     EXPECT_EQ(host.repaints, 8);
     f->notifyHost = 0;
-    styleFramesPick(f->TypeCBox, "Solid");
+    pickEntry(f->TypeCBox, "Solid");
     EXPECT_EQ(host.repaints, 8);
 
     f->setPenWithKinds(pen.get(), 3);
@@ -193,7 +186,7 @@ TEST(StyleFrames, PenDialogOutlineOpacityAndClosing) {
         ASSERT_NE(pen->outlinePen, nullptr) << "an outline pen to edit";
         EXPECT_TRUE(d.oCapsGrpBox->isHidden()) << "while the outline is none";
         EXPECT_EQ(styleFramesItems(d.oPenFrame->TypeCBox), QStringList({"None", "Solid"}));
-        styleFramesPick(d.oPenFrame->TypeCBox, "Solid");
+        pickEntry(d.oPenFrame->TypeCBox, "Solid");
         EXPECT_TRUE(pen->hasEdgePen());
         EXPECT_EQ(pen->alpha(), 255) << "an outlined pen is opaque";
         EXPECT_TRUE(d.alphaEd->parentWidget()->isHidden());
@@ -201,12 +194,12 @@ TEST(StyleFrames, PenDialogOutlineOpacityAndClosing) {
         d.oPenFrame->setWidthMm(0.2);
         EXPECT_NEAR(pen->width, 1.4 * TvxSysBase::unitsPerMm, 1e-9);
         EXPECT_NEAR(pen->coreWidth(), 150, 1e-9);
-        styleFramesPick(d.joinTypeCBox, "Sharp");
+        pickEntry(d.joinTypeCBox, "Sharp");
         EXPECT_EQ(pen->join, pjMiter);
         EXPECT_FALSE(d.miterLEd->parentWidget()->isHidden());
-        styleFramesPick(d.capTypeCBox, "Round");
+        pickEntry(d.capTypeCBox, "Round");
         EXPECT_EQ(pen->cap, pcRound);
-        styleFramesPick(d.imgVPenCBox, "Size of image-pen: fixable");
+        pickEntry(d.imgVPenCBox, "Size of image-pen: fixable");
         EXPECT_EQ(pen->widthScaled, 1);
         ASSERT_NE(pen->fill, nullptr) << "the Color page edits the pen's fill";
         EXPECT_EQ(styleFramesItems(d.fillFrame->typeCBox),
@@ -297,10 +290,10 @@ TEST(StyleFrames, FillKindsColoursAndHostEntries) {
     f->setFill(&fill, TfillStyleFrame::allKinds);
     EXPECT_EQ(styleFramesItems(f->typeCBox),
               QStringList({"None", "Color", "Auto Color", "Texture", "Linear Gradient", "Radial Gradient"}));
-    styleFramesPick(f->typeCBox, "Color");
+    pickEntry(f->typeCBox, "Color");
     EXPECT_TRUE(fill.isSolidColor(0xFFC0C0C0));
     framePickColor(f->colorBtn, 0xFF123456);
-    styleFramesPick(f->typeCBox, "Color");
+    pickEntry(f->typeCBox, "Color");
     EXPECT_TRUE(fill.isSolidColor(0xFF123456)) << "a colour fill keeps its colour";
     fill.setAlpha(0x40);
     framePickColor(f->colorBtn, 0xFF00FF00);
@@ -315,8 +308,8 @@ TEST(StyleFrames, FillKindsColoursAndHostEntries) {
     f->setFillShowing(&fill, TfillStyleFrame::allKinds, 2000);
     EXPECT_EQ(f->typeCBox->currentText(), "Auto Color");
     EXPECT_TRUE(f->colorBtn->isHidden());
-    styleFramesPick(f->typeCBox, "None");
-    styleFramesPick(f->typeCBox, "Auto Color");
+    pickEntry(f->typeCBox, "None");
+    pickEntry(f->typeCBox, "Auto Color");
     EXPECT_EQ(fill.kind, fkNone) << "a host entry leaves the fill alone";
     EXPECT_TRUE(f->texPanel->isHidden());
     EXPECT_TRUE(f->gradientPanel->isHidden());
@@ -324,13 +317,13 @@ TEST(StyleFrames, FillKindsColoursAndHostEntries) {
     f->showColorGrid(2, 8);
     ASSERT_NE(f->colorGrid, nullptr);
     for (int i = 0; i < 16; ++i) f->colorGrid->addCell(i, lclRgb(uint8_t(i * 16), 0, 0));
-    styleFramesPick(f->typeCBox, "Color");
+    pickEntry(f->typeCBox, "Color");
     EXPECT_FALSE(f->colorGrid->isHidden());
     f->colorGrid->select(3, 1, true);
     EXPECT_TRUE(fill.isSolidColor(colorToArgb(lclRgb(11 * 16, 0, 0))));
     EXPECT_EQ(frameColorOf(f->colorBtn), fill.color) << "the button follows the grid";
     const int repaints = host.repaints;
-    styleFramesPick(f->typeCBox, "None");
+    pickEntry(f->typeCBox, "None");
     EXPECT_TRUE(f->colorGrid->isHidden());
     EXPECT_EQ(host.repaints, repaints + 1);
 }
@@ -353,7 +346,7 @@ TEST(StyleFrames, FillTexturesAndGradientPresets) {
     EXPECT_EQ(fill.texture->scale, 2.5);
     EXPECT_EQ(fill.texture->opacity, 90);
 
-    styleFramesPick(f.typeCBox, "Linear Gradient");
+    pickEntry(f.typeCBox, "Linear Gradient");
     ASSERT_TRUE(fill.isLinear());
     EXPECT_EQ(f.gradientCBox->currentText().toStdString(), "Left..Right");
     EXPECT_FALSE(f.color1Btn->isHidden());
@@ -362,7 +355,7 @@ TEST(StyleFrames, FillTexturesAndGradientPresets) {
     framePickColor(f.color1Btn, 0xFF00FF00);
     EXPECT_EQ(fill.gradient->stops[1].color, 0xFF00FF00u);
     EXPECT_EQ(fill.gradient->stops[1].offset, 1.0);
-    styleFramesPick(f.gradientCBox, "Top..Bottom \\ ");
+    pickEntry(f.gradientCBox, "Top..Bottom \\ ");
     EXPECT_TRUE(fill.linearGradient()->matchesDiagonalPreset());
     EXPECT_EQ(fill.gradient->stops[1].color, 0xFF00FF00u) << "the colours stay";
     fill.gradient->setStopCount(3);
@@ -378,9 +371,9 @@ TEST(StyleFrames, FillTexturesAndGradientPresets) {
     });
     EXPECT_TRUE(opened);
 
-    styleFramesPick(f.typeCBox, "Radial Gradient");
+    pickEntry(f.typeCBox, "Radial Gradient");
     ASSERT_TRUE(fill.isRadial());
-    styleFramesPick(f.gradientCBox, "Center..Half..Radius");
+    pickEntry(f.gradientCBox, "Center..Half..Radius");
     ASSERT_EQ(fill.gradient->stops.size(), 3u);
     EXPECT_FALSE(f.color2Btn->isHidden());
     framePickColor(f.color1Btn, 0xFF0000FF);
@@ -394,9 +387,9 @@ TEST(StyleFrames, FillTexturesAndGradientPresets) {
     fill.setTwoColorLinear(0, 0xFF000000, 0xFFFFFFFF);
     f.setFillWithOptions(&fill, TfillStyleFrame::options(TfillStyleFrame::allKinds, true, true));
     EXPECT_EQ(f.gradientCBox->itemText(0).toStdString(), "Auto Direction");
-    styleFramesPick(f.gradientCBox, "Auto Direction");
+    pickEntry(f.gradientCBox, "Auto Direction");
     EXPECT_TRUE(fill.gradient->autoDirection);
-    styleFramesPick(f.gradientCBox, "Other ...");
+    pickEntry(f.gradientCBox, "Other ...");
     EXPECT_FALSE(fill.gradient->autoDirection);
     f.offerDirectionPresets = 0;
     f.updateControls();
@@ -412,7 +405,7 @@ TEST(StyleFrames, FillRuleDialog) {
     d.setup(&fill);
     EXPECT_EQ(d.windowTitle().toStdString(), "Additional Fill Settings");
     EXPECT_EQ(d.ruleCBox->currentText().toStdString(), "Alternate");
-    styleFramesPick(d.ruleCBox, "Winding");
+    pickEntry(d.ruleCBox, "Winding");
     EXPECT_EQ(fill.fillRule, 0);
 }
 
@@ -514,7 +507,7 @@ TEST_F(TgradientDlgTest, StopRowsCountOffsetsAndStrip) {
     EXPECT_FALSE(dlg.stopRows()[1].offsetEd->isEnabled());
     EXPECT_EQ(dlg.stopCountCBox->count(), 29);
     EXPECT_EQ(dlg.stopCountCBox->currentText().toStdString(), "2 colors");
-    styleFramesPick(dlg.stopCountCBox, "5 colors");
+    pickEntry(dlg.stopCountCBox, "5 colors");
     ASSERT_EQ(g().stops.size(), 5u);
     EXPECT_EQ(g().stops[0].color, 0xFFFF0000u);
     EXPECT_EQ(g().stops[1].color, 0xFF0000FFu);
@@ -532,7 +525,7 @@ TEST_F(TgradientDlgTest, StopRowsCountOffsetsAndStrip) {
     EXPECT_EQ(double(dlg.stopRows()[3].offsetEd->Value()), 80);
     EXPECT_DOUBLE_EQ(g().stops[4].offset, 1);
 
-    styleFramesPick(dlg.stopCountCBox, "2 colors");
+    pickEntry(dlg.stopCountCBox, "2 colors");
     dlg.revOrderBtn->click();
     EXPECT_EQ(g().stops[0].color, 0xFF0000FFu);
     EXPECT_EQ(frameColorOf(dlg.stopRows()[0].colorBtn), 0xFF0000FFu);
@@ -587,7 +580,7 @@ TEST(StyleFrames, GradientDialogRadialAndTransform) {
     d.mouseMove(0.75 * side + TgradientDlg::margin, 0.5 * side + TgradientDlg::margin);
     d.mouseUp();
     EXPECT_NEAR(g.r, 0.25, 1e-9);
-    styleFramesPick(d.padCBox, "Repeat");
+    pickEntry(d.padCBox, "Repeat");
     EXPECT_EQ(g.spread, spreadRepeat);
 }
 
@@ -620,7 +613,7 @@ TEST_F(TcurveFrameTest, RatioFillOpacityAndRule) {
     EXPECT_EQ(frame.fixedCBox->currentText().toStdString(), "Fixed ratio:  shape");
     {
         TboxAnswerer answers;
-        styleFramesPick(frame.fixedCBox, "Fixed ratio:  none");
+        pickEntry(frame.fixedCBox, "Fixed ratio:  none");
         ASSERT_EQ(answers.seen.size(), 1u);
         EXPECT_EQ(answers.seen[0].text.toStdString(), "Circle requires fixed ratio");
     }
@@ -639,7 +632,7 @@ TEST_F(TcurveFrameTest, RatioFillOpacityAndRule) {
                    {"Fixed ratio:  none", true, false, 0},
                    {"Fixed ratio:  shape", false, false, 0}};
     for (const auto& c : choices) {
-        styleFramesPick(frame.fixedCBox, c.entry);
+        pickEntry(frame.fixedCBox, c.entry);
         EXPECT_EQ(r->freeAspect, c.free) << c.entry;
         EXPECT_EQ(r->sizeLocked, c.fixed) << c.entry;
         EXPECT_EQ(r->scalePen, c.scalePen) << c.entry;
@@ -648,11 +641,11 @@ TEST_F(TcurveFrameTest, RatioFillOpacityAndRule) {
     }
     EXPECT_EQ(styleFramesItems(frame.fillFrame->typeCBox),
               QStringList({"None", "Color", "Texture", "Linear Gradient", "Radial Gradient"}));
-    styleFramesPick(frame.fillFrame->typeCBox, "Color");
+    pickEntry(frame.fillFrame->typeCBox, "Color");
     EXPECT_FALSE(frame.fillAlphaEd->isHidden());
     styleFramesType(frame.fillAlphaEd, "100");
     EXPECT_EQ(r->fill()->alpha(), 100);
-    styleFramesPick(frame.fillFrame->typeCBox, "None");
+    pickEntry(frame.fillFrame->typeCBox, "None");
     EXPECT_TRUE(frame.fillAlphaEd->parentWidget()->isHidden());
     EXPECT_TRUE(frame.fillMoreBtn->isHidden());
 
@@ -664,7 +657,7 @@ TEST_F(TcurveFrameTest, RatioFillOpacityAndRule) {
     frame.setShape(loop);
     EXPECT_FALSE(frame.fillMoreBtn->isHidden()) << "a free curve may cross itself";
     workDialogOf<TfillDlg>([&] { frame.fillMoreBtn->click(); },
-                           [](TfillDlg& d) { styleFramesPick(d.ruleCBox, "Alternate"); });
+                           [](TfillDlg& d) { pickEntry(d.ruleCBox, "Alternate"); });
     EXPECT_EQ(loop->fillRule(), 1);
 }
 
@@ -690,7 +683,7 @@ TEST_F(TcurveFrameTest, FillGroupMemberEditsTheSharedFace) {
         EXPECT_EQ(frame.face(), g->face());
         EXPECT_FALSE(frame.fillMoreBtn->isHidden()) << "a group's fill has a rule";
         frame.penFrame->setWidthMm(2);
-        styleFramesPick(frame.fixedCBox, "Fixed ratio:  shape");
+        pickEntry(frame.fixedCBox, "Fixed ratio:  shape");
         EXPECT_FALSE(b->freeAspect);
     }
     EXPECT_DOUBLE_EQ(a->face->pen->coreWidth(), 300);

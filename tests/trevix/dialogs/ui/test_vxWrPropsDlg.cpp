@@ -50,20 +50,6 @@ protected:
     }
 };
 
-void choose(TvxDropDown* box, const char* entry) {
-    const int i = box->findText(entry);
-    ASSERT_GE(i, 0) << entry;
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-}
-
-void type(TvxSpinEditFloat* ed, const char* text) {
-    ed->setFocus();
-    ed->selectAll();
-    QTest::keyClicks(ed, text);
-    QTest::keyClick(ed, Qt::Key_Return);
-}
-
 QStringList entries(const QComboBox* box) {
     QStringList out;
     for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
@@ -82,33 +68,33 @@ TEST_F(TwrPropsDlgTest, AStepConnectorsCornersAndLabelSegmentInOneStep) {
     const int32_t steps = vx->history->stepCount();
     work(*w, [&](TwrPropsDlg& d) {
         EXPECT_EQ(d.windowTitle().toStdString(), "Step Connector");
-        choose(d.i3rcmCBox, "Round");
+        pickEntry(d.i3rcmCBox, "Round");
         EXPECT_EQ(w->lineStyle, 1);
         EXPECT_DOUBLE_EQ(w->cornerRadius, 525) << "the default radius of 3.5 mm";
         EXPECT_FALSE(d.radiusEd->isHidden());
-        type(d.radiusEd, "2");
+        typeValue(d.radiusEd, "2");
         EXPECT_DOUBLE_EQ(w->cornerRadius, 300);
-        type(d.penFrame->wEd, "0.7");
+        typeValue(d.penFrame->wEd, "0.7");
         EXPECT_DOUBLE_EQ(w->pen->coreWidth(), 105);
-        choose(d.qSegCBox, "First but...");
-        choose(d.qRelSegCBox, "3");
+        pickEntry(d.qSegCBox, "First but...");
+        pickEntry(d.qRelSegCBox, "3");
         EXPECT_EQ(w->labelAnchor.kind, 13);
         EXPECT_EQ(w->labelAnchor.index, 3);
-        choose(d.qSegCBox, "Last but...");
-        choose(d.qRelSegCBox, "3");
+        pickEntry(d.qSegCBox, "Last but...");
+        pickEntry(d.qRelSegCBox, "3");
         EXPECT_EQ(w->labelAnchor.index, -3);
-        choose(d.qSegCBox, "Last");
+        pickEntry(d.qSegCBox, "Last");
         EXPECT_EQ(w->labelAnchor.kind, 9);
         EXPECT_TRUE(d.qRelSegCBox->isHidden());
-        choose(d.qOffsetCBox, "Other");
+        pickEntry(d.qOffsetCBox, "Other");
         EXPECT_EQ(w->labelAnchor.kind, 11);
-        type(d.qOffsetEd, "25");
+        typeValue(d.qOffsetEd, "25");
         EXPECT_DOUBLE_EQ(w->labelAnchor.at, 0.25);
         EXPECT_EQ(d.i3rcmAsVxDefaultBtn->text().remove('&').toStdString(), "be pref");
-        choose(d.i3rcmCBox, "Sharp");
+        pickEntry(d.i3rcmCBox, "Sharp");
         EXPECT_TRUE(d.radiusEd->isHidden());
         EXPECT_EQ(d.i3rcmAsVxDefaultBtn->text().remove('&').toStdString(), "is pref") << "sharp corners are preferred";
-        choose(d.i3rcmCBox, "Bevel");
+        pickEntry(d.i3rcmCBox, "Bevel");
     });
     EXPECT_EQ(vx->history->stepCount(), steps + 1);
     EXPECT_EQ(lastStepCaption(), "Connector/Visual Properties");
@@ -134,9 +120,9 @@ TEST_F(TwrPropsDlgTest, TheTabsAndLabelSidesFollowTheKind) {
         EXPECT_TRUE(dist->lengthLabel);
         d.distValueChkBox->click();
         EXPECT_FALSE(dist->lengthLabel);
-        type(d.distRHeightEd, "12");
+        typeValue(d.distRHeightEd, "12");
         EXPECT_DOUBLE_EQ(dist->dimOffset, 1800);
-        type(d.distRHeightEd, "1");
+        typeValue(d.distRHeightEd, "1");
         EXPECT_DOUBLE_EQ(dist->dimOffset, 300) << "held at the 2 mm least height";
     });
     Twr* step = connectorIn({{0, 5000}, {3000, 5000}, {3000, 8000}}, 1);
@@ -148,7 +134,7 @@ TEST_F(TwrPropsDlgTest, TheTabsAndLabelSidesFollowTheKind) {
         EXPECT_TRUE(d.i2rcmGrpBox->isHidden());
         EXPECT_EQ(entries(d.qSideCBox), QStringList({"Side A", "On Line", "Side B"}));
         EXPECT_TRUE(d.distValueChkBox->isHidden()) << "a step connector has no length label";
-        choose(d.qSideCBox, "On Line");
+        pickEntry(d.qSideCBox, "On Line");
         EXPECT_EQ(step->labelAnchor.side, 2);
         EXPECT_EQ(step->noGap, 1);
     });
@@ -158,14 +144,14 @@ TEST_F(TwrPropsDlgTest, TheTabsAndLabelSidesFollowTheKind) {
         EXPECT_FALSE(d.i2rcmGrpBox->isHidden());
         EXPECT_TRUE(d.i3rcmGrpBox->isHidden());
         EXPECT_EQ(entries(d.qSideCBox), QStringList({"Side A", "On Broken Line", "On Line", "Side B"}));
-        choose(d.qSideCBox, "On Broken Line");
+        pickEntry(d.qSideCBox, "On Broken Line");
         EXPECT_EQ(straight->labelAnchor.side, 2);
         EXPECT_EQ(straight->noGap, 0);
-        choose(d.qSideCBox, "Side B");
+        pickEntry(d.qSideCBox, "Side B");
         EXPECT_EQ(straight->labelAnchor.side, 1);
-        choose(d.i2StyleGrpCBox, "Penwidth: taper");
+        pickEntry(d.i2StyleGrpCBox, "Penwidth: taper");
         EXPECT_TRUE(straight->hasTaper());
-        choose(d.i2StyleGrpCBox, "Penwidth: uniform");
+        pickEntry(d.i2StyleGrpCBox, "Penwidth: uniform");
         EXPECT_FALSE(straight->hasTaper());
     });
 }
@@ -227,10 +213,10 @@ TEST_F(TwrPropsDlgTest, GapCombosShowAndStoreTheEndsGaps) {
         EXPECT_EQ(d.LArrowGrpBox->title().toStdString(), "Left Arrow");
         EXPECT_EQ(d.LGapCBox->currentIndex(), -1) << "an unlisted gap selects nothing";
         EXPECT_EQ(d.RGapCBox->currentText().toStdString(), "-0.35");
-        choose(d.LGapCBox, "1.5");
+        pickEntry(d.LGapCBox, "1.5");
         EXPECT_EQ(w->startLeadMode, 1);
         EXPECT_DOUBLE_EQ(w->startLead, 225);
-        choose(d.RGapCBox, "Auto");
+        pickEntry(d.RGapCBox, "Auto");
         EXPECT_EQ(w->endLeadMode, 0);
         EXPECT_EQ(w->endLead, 0);
     });
@@ -369,7 +355,7 @@ TEST_F(TwrPropsDlgTest, EqualStyleSpreadsThePenToTheJoinedConnector) {
         EXPECT_EQ(entries(d.MergeCBox), (QStringList{"Left:", "Right:"}));
         EXPECT_EQ(d.MergeCBox->currentIndex(), 0) << "the joined end is the left one";
         EXPECT_TRUE(d.MergeMatchBtn->isEnabled());
-        type(d.penFrame->wEd, "1");
+        typeValue(d.penFrame->wEd, "1");
         framePickColor(d.penFrame->colorBtn, 0xFF8000FF);
         TwrMergeMatchPop* pop = d.equalStylePop();
         ASSERT_NE(pop->menu(), nullptr);
@@ -416,14 +402,14 @@ TEST_F(TwrPropsDlgTest, MergeDetailsOfTheJoinedEnd) {
             EXPECT_FALSE(m.penTypeCBox->isEnabled()) << "the pen is solid already";
             EXPECT_EQ(m.numLbl->text().toStdString(), "Connectors with equal Merge-Line: 2");
             EXPECT_EQ(m.outlineLbl->text().toStdString(), "Outline: No");
-            choose(m.colorCBox, "Color = Other");
+            pickEntry(m.colorCBox, "Color = Other");
             ASSERT_TRUE(toB->mergeEffects);
             const TwrEndMergeEffect& line = toB->mergeEffects->effectOf(0);
             EXPECT_TRUE(line.flags & TwrEndMergeEffect::flagColor);
             EXPECT_EQ(uint32_t(line.color), 0xFF000000u);
             EXPECT_FALSE(m.colorBtn->isHidden());
             EXPECT_EQ(m.numLbl->text().toStdString(), "Connectors with equal Merge-Line: 0");
-            choose(m.penWCBox, "Pen-Width = Union-Pw.");
+            pickEntry(m.penWCBox, "Pen-Width = Union-Pw.");
             EXPECT_TRUE(line.flags & TwrEndMergeEffect::flagAnyWidth);
             EXPECT_EQ(m.penWLbl->text(), "");
         });
@@ -450,14 +436,14 @@ TEST_F(TwrPropsDlgTest, LengthLabelFormat) {
             EXPECT_EQ(f.windowTitle().toStdString(), "Value format");
             EXPECT_EQ(f.unitCBox->currentText().toStdString(), "cm");
             EXPECT_EQ(f.fracDigitCBox->currentIndex(), 2);
-            choose(f.unitCBox, "inch");
+            pickEntry(f.unitCBox, "inch");
             EXPECT_EQ(unitOf(), "inch");
             f.unitHideChkBox->click();
             EXPECT_TRUE(w->lengthLabel->quantity->format->unitHidden());
         });
         EXPECT_EQ(unitOf(), "inch");
         workDialogOf<TvalueFormatDlg>([&] { d.distValueBtn->click(); }, [&](TvalueFormatDlg& f) {
-            choose(f.unitCBox, "mm");
+            pickEntry(f.unitCBox, "mm");
             EXPECT_EQ(unitOf(), "mm");
             f.cancelBtn->click();
         });
@@ -503,9 +489,9 @@ TEST_F(TwrPropsDlgTest, ArrowHeadsOutlineSizeAndStretchInOneStep) {
         EXPECT_FALSE(head.ownPen);
         EXPECT_EQ(head.color, 0xFFFF0000u);
 
-        choose(endFrame->sizeCBox, "Large 1");
+        pickEntry(endFrame->sizeCBox, "Large 1");
         EXPECT_EQ(head.sizeClass, 2);
-        choose(endFrame->stretchCBox, "Stretch 2");
+        pickEntry(endFrame->stretchCBox, "Stretch 2");
         EXPECT_EQ(head.ratio, 500);
 
         // The start had no symbol: its frame shows no head until one is chosen; a dot has a
@@ -572,7 +558,7 @@ TEST_F(TwrPropsDlgTest, TheOutlineDialogOfAnArrow) {
                                     [&](TarrowDlg& a) {
                                         EXPECT_EQ(a.openChkBox->isEnabled(), c.openEnabled);
                                         EXPECT_TRUE(a.autoWChkBox->isChecked());
-                                        type(a.penFrame->wEd, "0.5");
+                                        typeValue(a.penFrame->wEd, "0.5");
                                         EXPECT_DOUBLE_EQ(w->endArrow->ownPen->width, 75);
                                         EXPECT_FALSE(a.autoWChkBox->isChecked());
                                         EXPECT_EQ(w->endArrow->penFlags & TLineArrow::penFlagAutoWidth, 0);
