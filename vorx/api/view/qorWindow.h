@@ -214,6 +214,11 @@ protected:
     // none: a new context shares its objects, as the renderers share one cache of programs,
     // buffers and textures.
     EGLContext contextToShare() const;
+    // Names the window's own scene manager and puts it last in the container, drawn over the rest.
+    void insertSceneManager(TqorSceneManager* manager);
+    // For the destructor of a window whose parts call the window's own overrides while they go:
+    // closes the window and frees its sub-components while it is still of its own class.
+    void closeAndDestroyParts();
 
     EGLDisplay eglDisplay_ = EGL_NO_DISPLAY;
     EGLContext eglContext_ = EGL_NO_CONTEXT;
