@@ -8,10 +8,8 @@
 namespace vorx {
 
 class TElevationGridNode : public TAbstractGeometryNode {
-    X3D_NODE_CLASS(TElevationGridNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TElevationGridNode)
     X3D_NODE_TYPE("ElevationGrid", true)
-    TElevationGridNode(const std::string& name, const std::string& baseUrl);
 
     TMFFloatEvent* eventSet_height;
     TMFNode* const fdAttrib;
@@ -48,10 +46,8 @@ public:
 };
 
 class TGeoElevationGridNode : public TAbstractGeometryNode {
-    X3D_NODE_CLASS(TGeoElevationGridNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeoElevationGridNode)
     X3D_NODE_TYPE("GeoElevationGrid", false)
-    TGeoElevationGridNode(const std::string& name, const std::string& baseUrl);
 
     TMFDoubleEvent* eventSet_height;
     TSFNode* const fdColor;

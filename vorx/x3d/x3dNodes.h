@@ -405,6 +405,10 @@ TX3DNodeClass nodeClassOf() {
 public: \
     static constexpr std::string_view staticClassName = #N; \
     TX3DNodeClass nodeClass() const override { return nodeClassOf<N>(); }
+// The same, with the constructor the class object makes the nodes of N with.
+#define X3D_NODE_CLASS_AND_CONSTRUCTOR(N) \
+    X3D_NODE_CLASS(N) \
+    N(const std::string& name, const std::string& baseUrl);
 
 // A list of node classes. Lists are shared: every field of a node class accepts the same classes,
 // so equal lists are one list kept for the life of the program.

@@ -28,9 +28,7 @@ using TIndexedPolygonHandler = std::function<void(int32_t rangeNumber, int32_t b
 using TCoordPolygonHandler = std::function<void(const int32_t* indices, int32_t count)>;
 
 class TAbstractGeometryNode : public TAbstractNode {
-    X3D_NODE_CLASS(TAbstractGeometryNode)
-public:
-    TAbstractGeometryNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractGeometryNode)
 
     // ---- virtual operations, in slot order
     TNodeTransformationChange transformationChange() const override { return ntcGeometry; }

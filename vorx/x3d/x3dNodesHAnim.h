@@ -40,10 +40,8 @@ struct THAnimTransformFields {
 };
 
 class THAnimDisplacerNode : public TAbstractGeometricPropertyNode {
-    X3D_NODE_CLASS(THAnimDisplacerNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(THAnimDisplacerNode)
     X3D_NODE_TYPE("HAnimDisplacer", false)
-    THAnimDisplacerNode(const std::string& name, const std::string& baseUrl);
     TMFInt32* const fdCoordIndex;
     TMFVec3f* const fdDisplacements;
     TSFString* const fdName;
@@ -51,10 +49,8 @@ public:
 };
 
 class THAnimHumanoidNode : public TAbstractChildNode, public IX3DBoundedObject {
-    X3D_NODE_CLASS(THAnimHumanoidNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(THAnimHumanoidNode)
     X3D_NODE_TYPE("HAnimHumanoid", false)
-    THAnimHumanoidNode(const std::string& name, const std::string& baseUrl);
 
     TSFVec3f* const fdCenter;
     TMFString* const fdInfo;
@@ -97,10 +93,8 @@ private:
 };
 
 class THAnimJointNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(THAnimJointNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(THAnimJointNode)
     X3D_NODE_TYPE("HAnimJoint", false)
-    THAnimJointNode(const std::string& name, const std::string& baseUrl);
 
     TSFVec3f* const fdCenter;
     TMFNode* const fdDisplacers;
@@ -130,10 +124,8 @@ private:
 };
 
 class THAnimSegmentNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(THAnimSegmentNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(THAnimSegmentNode)
     X3D_NODE_TYPE("HAnimSegment", false)
-    THAnimSegmentNode(const std::string& name, const std::string& baseUrl);
 
     TSFVec3f* const fdCenterOfMass;
     TSFNode* const fdCoord;
@@ -150,10 +142,8 @@ public:
 };
 
 class THAnimSiteNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(THAnimSiteNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(THAnimSiteNode)
     X3D_NODE_TYPE("HAnimSite", false)
-    THAnimSiteNode(const std::string& name, const std::string& baseUrl);
 
     TSFVec3f* const fdCenter;
     TSFString* const fdName;
@@ -170,8 +160,7 @@ public:
 #define X3D_HANIM_VRML97_NODE(Class, Base, TypeName) \
     class Class : public Base { \
         X3D_NODE_CLASS(Class) \
-    public: \
-        static std::string classNodeTypeName() { return TypeName; } \
+        X3D_NODE_TYPE_NAME(TypeName) \
         static bool classUrnMatching(std::string_view urn) { return urnMatchingNodeType(urn, TypeName, true); } \
         using Base::Base; \
     };

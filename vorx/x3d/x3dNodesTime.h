@@ -100,9 +100,7 @@ public:
 };
 
 class TAbstractTimeDependentNode : public TAbstractChildNode, public IX3DTimeDependentNode {
-    X3D_NODE_CLASS(TAbstractTimeDependentNode)
-public:
-    TAbstractTimeDependentNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractTimeDependentNode)
 
     TSFBool* const fdLoop;
     TSFTime* const fdPauseTime;
@@ -120,10 +118,8 @@ protected:
 };
 
 class TTimeSensorNode : public TAbstractTimeDependentNode, public IX3DSensorNode {
-    X3D_NODE_CLASS(TTimeSensorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTimeSensorNode)
     X3D_NODE_TYPE("TimeSensor", true)
-    TTimeSensorNode(const std::string& name, const std::string& baseUrl);
 
     TSFTimeIgnoredWhenActive* const fdCycleInterval;
     TSFTimeEvent* const eventCycleTime;
