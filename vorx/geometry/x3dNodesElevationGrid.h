@@ -45,7 +45,8 @@ class TElevationGridNode : public TAbstractGeometryNode {
     TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
 };
 
-class TGeoElevationGridNode : public TAbstractGeometryNode {
+// Kept without geometry, whatever its fields hold.
+class TGeoElevationGridNode : public TUndrawnGeometry<TAbstractGeometryNode> {
     X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeoElevationGridNode)
     X3D_NODE_TYPE("GeoElevationGrid", false)
 
@@ -67,20 +68,6 @@ class TGeoElevationGridNode : public TAbstractGeometryNode {
     TSFDouble* const fdXSpacing;
     TSFInt32* const fdZDimension;
     TSFDouble* const fdZSpacing;
-
-    // No geometry: an empty box and no vertices or triangles, whatever the fields hold.
-    TBox3D boundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
-        return emptyBox3D;
-    }
-    TBox3D localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
-        return emptyBox3D;
-    }
-    int32_t verticesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
-        return 0;
-    }
-    int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
-        return 0;
-    }
 };
 
 void registerElevationGridNodes(TNodesManager& manager);

@@ -15,18 +15,9 @@ inline constexpr int32_t maxCircleSlices = 1 << 20;
 
 // The base of the classes that are declared but not drawn: an empty box and no vertices or
 // triangles, whatever their fields hold.
-class TAbstractUndrawn2DNode : public TAbstractGeometryNode {
+class TAbstractUndrawn2DNode : public TUndrawnGeometry<TAbstractGeometryNode> {
     X3D_NODE_CLASS(TAbstractUndrawn2DNode)
-    using TAbstractGeometryNode::TAbstractGeometryNode;
-    TBox3D localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
-        return emptyBox3D;
-    }
-    int32_t verticesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
-        return 0;
-    }
-    int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
-        return 0;
-    }
+    using TUndrawnGeometry::TUndrawnGeometry;
 };
 
 class TArc2DNode : public TAbstractUndrawn2DNode {

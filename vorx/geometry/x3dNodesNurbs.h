@@ -217,25 +217,6 @@ class TContour2DNode : public TAbstractNode {
     void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
 };
 
-// Geometry that is only kept: the empty box, no vertices, no triangles.
-template <class Base>
-class TUndrawnGeometry : public Base {
-public:
-    using Base::Base;
-    TBox3D localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
-        return emptyBox3D;
-    }
-    TBox3D boundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
-        return emptyBox3D;
-    }
-    int32_t verticesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
-        return 0;
-    }
-    int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
-        return 0;
-    }
-};
-
 // The surfaces made by sweeping or swinging a curve: no geometry of their own.
 class TAbstractUndrawnNurbsSurfaceNode : public TUndrawnGeometry<TAbstractParametricGeometryNode> {
     X3D_NODE_CLASS(TAbstractUndrawnNurbsSurfaceNode)
