@@ -12,6 +12,7 @@
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorImages.h"
 #include "vorx/base/qorLog.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorStringUtils.h"
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/geometry/x3dLoadHelpers.h"
@@ -181,10 +182,8 @@ struct TSpineBoneTransform {
     }
 };
 
-struct TSpineBone {
+struct TSpineBone : TNonCopyable {
     TSpineBone() = default;
-    TSpineBone(const TSpineBone&) = delete;
-    TSpineBone& operator=(const TSpineBone&) = delete;
     ~TSpineBone() { spineFreeLoose(node, nodeUsedAsChild); }
 
     std::string name;
@@ -232,10 +231,8 @@ TSpineBone* spineFindBone(const TSpineBoneList& bones, const std::string& name) 
     throw ESpineReadError(format("Bone: name %s missing", {name}));
 }
 
-struct TSpineSlot {
+struct TSpineSlot : TNonCopyable {
     TSpineSlot() = default;
-    TSpineSlot(const TSpineSlot&) = delete;
-    TSpineSlot& operator=(const TSpineSlot&) = delete;
     ~TSpineSlot() { spineFreeLoose(node, nodeUsedAsChild); }
 
     std::string name;
@@ -270,11 +267,9 @@ struct TSpineSlotsAnimated {
 
 // ---- attachments -------------------------------------------------------------------------------
 
-class TSpineAttachment {
+class TSpineAttachment : private TNonCopyable {
 public:
     TSpineAttachment() = default;
-    TSpineAttachment(const TSpineAttachment&) = delete;
-    TSpineAttachment& operator=(const TSpineAttachment&) = delete;
     virtual ~TSpineAttachment() { spineFreeLoose(node, nodeUsedAsChild); }
 
     std::string slotName, attachmentName, name;
@@ -589,11 +584,9 @@ void spineSetKeys(TMFFloat* key, const std::vector<float>& time, float maxAnimat
 
 enum class TSpineBoneTimelineKind { translate, scale, rotate };
 
-class TSpineBoneTimeline {
+class TSpineBoneTimeline : private TNonCopyable {
 public:
     TSpineBoneTimeline(TSpineBoneTimelineKind kind, TSpineBone* bone) : kind_(kind), bone_(bone) {}
-    TSpineBoneTimeline(const TSpineBoneTimeline&) = delete;
-    TSpineBoneTimeline& operator=(const TSpineBoneTimeline&) = delete;
     ~TSpineBoneTimeline() { spineFreeLoose(node, nodeUsedAsChild); }
 
     float maxTime = 0;
@@ -717,10 +710,8 @@ void TSpineBoneTimeline::buildNodes(const std::string& baseUrl, TX3DFileRootNode
 }
 
 // One node that a slot timeline drives from the animation's fraction.
-struct TSpineTimelineNode {
+struct TSpineTimelineNode : TNonCopyable {
     TSpineTimelineNode() = default;
-    TSpineTimelineNode(const TSpineTimelineNode&) = delete;
-    TSpineTimelineNode& operator=(const TSpineTimelineNode&) = delete;
     ~TSpineTimelineNode() { spineFreeLoose(node, nodeUsedAsChild); }
 
     TX3DEvent* setFraction = nullptr;
@@ -735,11 +726,9 @@ struct TSpineTimelineNode {
     }
 };
 
-class TSpineSlotTimeline {
+class TSpineSlotTimeline : private TNonCopyable {
 public:
     explicit TSpineSlotTimeline(TSpineSlot* slot) : slot(slot) {}
-    TSpineSlotTimeline(const TSpineSlotTimeline&) = delete;
-    TSpineSlotTimeline& operator=(const TSpineSlotTimeline&) = delete;
     virtual ~TSpineSlotTimeline() = default;
 
     float maxTime = 0;
@@ -830,10 +819,8 @@ public:
     }
 };
 
-struct TSpineDrawOrderSlotTimeline {
+struct TSpineDrawOrderSlotTimeline : TNonCopyable {
     TSpineDrawOrderSlotTimeline() = default;
-    TSpineDrawOrderSlotTimeline(const TSpineDrawOrderSlotTimeline&) = delete;
-    TSpineDrawOrderSlotTimeline& operator=(const TSpineDrawOrderSlotTimeline&) = delete;
     ~TSpineDrawOrderSlotTimeline() { spineFreeLoose(node, nodeUsedAsChild); }
 
     TSpineSlot* slot = nullptr;
@@ -977,11 +964,9 @@ void TSpineDrawOrderTimeline::parse(const TSpineJson& keys, const TSpineSlotList
 
 // ---- animations --------------------------------------------------------------------------------
 
-class TSpineAnimation {
+class TSpineAnimation : private TNonCopyable {
 public:
     TSpineAnimation() = default;
-    TSpineAnimation(const TSpineAnimation&) = delete;
-    TSpineAnimation& operator=(const TSpineAnimation&) = delete;
     ~TSpineAnimation() {
         // Timeline nodes first: they may be routed from the sensor.
         boneTimelines.clear();
@@ -1176,11 +1161,9 @@ void spineBuildSlotResets(TSpineSlot& slot, const TSpineSlotsAnimated& animated,
 
 // ---- the skeleton ------------------------------------------------------------------------------
 
-class TSpineSkeleton {
+class TSpineSkeleton : private TNonCopyable {
 public:
     TSpineSkeleton() = default;
-    TSpineSkeleton(const TSpineSkeleton&) = delete;
-    TSpineSkeleton& operator=(const TSpineSkeleton&) = delete;
     ~TSpineSkeleton() {
         // Records go before the records of nodes that may hold theirs: freeing a loose bone node
         // frees the slot and attachment nodes below it.

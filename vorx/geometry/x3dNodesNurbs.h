@@ -263,7 +263,7 @@ class TNurbsTextureCoordinateNode : public TAbstractNode {
     TNurbsDirectionFields<TMFDouble> vFields;
 };
 
-class TNurbsSetNode : public TAbstractChildNode, public IX3DBoundedObject {
+class TNurbsSetNode : public TAbstractChildNode, public TX3DBoundedObjectOf<TNurbsSetNode> {
     X3D_NODE_CLASS_AND_CONSTRUCTOR(TNurbsSetNode)
     X3D_NODE_TYPE("NurbsSet", false)
     TMFNodeEvent* const eventAddGeometry;
@@ -272,8 +272,6 @@ class TNurbsSetNode : public TAbstractChildNode, public IX3DBoundedObject {
     TSFFloat* const fdTessellationScale;
     TSFVec3f* const fdBboxCenter;
     TSFVec3f* const fdBboxSize;
-    TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
-    TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
 };
 
 // ---- the VRML 97 NURBS extension -----------------------------------------------------------------

@@ -136,6 +136,21 @@ public:
     virtual TSFVec3f* bboxSizeField() const = 0;
 };
 
+// The interfaces answered from the members of node class N: fdEnabled and eventIsActive of a
+// sensor, fdBboxCenter and fdBboxSize of a bounded object.
+template <class N>
+class TX3DSensorNodeOf : public IX3DSensorNode {
+public:
+    TSFBool* enabledField() const override { return static_cast<const N*>(this)->fdEnabled; }
+    TSFBoolEvent* isActiveEvent() const override { return static_cast<const N*>(this)->eventIsActive; }
+};
+template <class N>
+class TX3DBoundedObjectOf : public IX3DBoundedObject {
+public:
+    TSFVec3f* bboxCenterField() const override { return static_cast<const N*>(this)->fdBboxCenter; }
+    TSFVec3f* bboxSizeField() const override { return static_cast<const N*>(this)->fdBboxSize; }
+};
+
 // ---- abstract classes ----------------------------------------------------------------------------
 
 // Every node of the X3D catalogue: a metadata field first.
@@ -182,13 +197,11 @@ private:
     float transformScale_ = 1;
 };
 
-class TAbstractSensorNode : public TAbstractChildNode, public IX3DSensorNode {
+class TAbstractSensorNode : public TAbstractChildNode, public TX3DSensorNodeOf<TAbstractSensorNode> {
     X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractSensorNode)
 
     TSFBool* const fdEnabled;
     TSFBoolEvent* const eventIsActive;
-    TSFBool* enabledField() const override { return fdEnabled; }
-    TSFBoolEvent* isActiveEvent() const override { return eventIsActive; }
 };
 
 class TAbstractInfoNode : public TAbstractChildNode {

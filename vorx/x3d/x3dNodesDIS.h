@@ -18,23 +18,19 @@ class TDISEntityTypeMappingNode : public TAbstractInfoNode {
     X3D_NODE_TYPE("DISEntityTypeMapping", false)
 };
 
-class TEspduTransformNode : public TAbstractGroupingNode, public IX3DSensorNode {
+class TEspduTransformNode : public TAbstractGroupingNode, public TX3DSensorNodeOf<TEspduTransformNode> {
     X3D_NODE_CLASS_AND_CONSTRUCTOR(TEspduTransformNode)
     X3D_NODE_TYPE("EspduTransform", false)
     TSFBool* fdEnabled = nullptr;
     TSFBoolEvent* eventIsActive = nullptr;
-    TSFBool* enabledField() const override { return fdEnabled; }
-    TSFBoolEvent* isActiveEvent() const override { return eventIsActive; }
 };
 
 // The fields the three PDU sensors end with.
-class TAbstractDISPduNode : public TAbstractSensorNode, public IX3DBoundedObject {
+class TAbstractDISPduNode : public TAbstractSensorNode, public TX3DBoundedObjectOf<TAbstractDISPduNode> {
     X3D_NODE_CLASS(TAbstractDISPduNode)
     using TAbstractSensorNode::TAbstractSensorNode;
     TSFVec3f* fdBboxCenter = nullptr;
     TSFVec3f* fdBboxSize = nullptr;
-    TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
-    TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
 
 protected:
     // The network outputs and the bounding box.

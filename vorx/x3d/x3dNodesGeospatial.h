@@ -22,22 +22,18 @@ class TGeoCoordinateNode : public TAbstractCoordinateNode {
     int32_t coordCount() const override { return fdPoint->count(); }
 };
 
-class TGeoLocationNode : public TAbstractGroupingNode, public IX3DBoundedObject {
+class TGeoLocationNode : public TAbstractGroupingNode, public TX3DBoundedObjectOf<TGeoLocationNode> {
     X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeoLocationNode)
     X3D_NODE_TYPE("GeoLocation", false)
     TSFVec3d* const fdGeoCoords;
-    TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
-    TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
 };
 
-class TGeoLODNode : public TAbstractGroupingBaseNode, public IX3DBoundedObject {
+class TGeoLODNode : public TAbstractGroupingBaseNode, public TX3DBoundedObjectOf<TGeoLODNode> {
     X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeoLODNode)
     X3D_NODE_TYPE("GeoLOD", false)
     TMFNode* fdRootNode = nullptr;
     TSFVec3f* fdBboxCenter = nullptr;
     TSFVec3f* fdBboxSize = nullptr;
-    TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
-    TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
 };
 
 class TGeoMetadataNode : public TAbstractInfoNode {
@@ -68,11 +64,9 @@ class TGeoTouchSensorNode : public TAbstractTouchSensorNode {
     X3D_NODE_TYPE("GeoTouchSensor", false)
 };
 
-class TGeoTransformNode : public TAbstractGroupingNode, public IX3DBoundedObject {
+class TGeoTransformNode : public TAbstractGroupingNode, public TX3DBoundedObjectOf<TGeoTransformNode> {
     X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeoTransformNode)
     X3D_NODE_TYPE("GeoTransform", false)
-    TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
-    TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
 };
 
 // Bound, a GeoViewpoint gives its single-precision position (which no file sees) and a

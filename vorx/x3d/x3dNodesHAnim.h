@@ -48,7 +48,7 @@ class THAnimDisplacerNode : public TAbstractGeometricPropertyNode {
     TSFFloat* const fdWeight;
 };
 
-class THAnimHumanoidNode : public TAbstractChildNode, public IX3DBoundedObject {
+class THAnimHumanoidNode : public TAbstractChildNode, public TX3DBoundedObjectOf<THAnimHumanoidNode> {
     X3D_NODE_CLASS_AND_CONSTRUCTOR(THAnimHumanoidNode)
     X3D_NODE_TYPE("HAnimHumanoid", false)
 
@@ -71,8 +71,6 @@ class THAnimHumanoidNode : public TAbstractChildNode, public IX3DBoundedObject {
     TSFVec3f* const fdBboxCenter;
     TSFVec3f* const fdBboxSize;
 
-    TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
-    TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
     TNodeTransformationChange transformationChange() const override { return ntcTransform; }
 
     void afterParse(TX3DReader& reader) override;

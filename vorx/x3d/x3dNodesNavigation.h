@@ -129,7 +129,7 @@ private:
     TVector3Single cameraPosition_{}, cameraDirection_{}, cameraUp_{};
 };
 
-class TCollisionNode : public TAbstractGroupingNode, public IX3DSensorNode {
+class TCollisionNode : public TAbstractGroupingNode, public TX3DSensorNodeOf<TCollisionNode> {
     X3D_NODE_CLASS_AND_CONSTRUCTOR(TCollisionNode)
     X3D_NODE_TYPE("Collision", true)
     TSFBool* const fdEnabled;
@@ -137,8 +137,6 @@ class TCollisionNode : public TAbstractGroupingNode, public IX3DSensorNode {
     TSFBoolEvent* const eventIsActive;
     TSFNode* const fdProxy;
 
-    TSFBool* enabledField() const override { return fdEnabled; }
-    TSFBoolEvent* isActiveEvent() const override { return eventIsActive; }
     // The proxy, then the children.
     void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
     // What a traversal sees: the proxy as invisible, children that do not collide when a proxy

@@ -95,7 +95,7 @@ private:
     mutable bool wireframeChanged_ = false;
 };
 
-class TAbstractShapeNode : public TAbstractChildNode, public IX3DBoundedObject {
+class TAbstractShapeNode : public TAbstractChildNode, public TX3DBoundedObjectOf<TAbstractShapeNode> {
     X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractShapeNode)
 
     TX3DLazyField<TSFNode> fdAppearance;
@@ -106,8 +106,6 @@ class TAbstractShapeNode : public TAbstractChildNode, public IX3DBoundedObject {
     TX3DLazyField<TSFShading> fdShading;
     TX3DLazyField<TSFNode> fdOctreeTriangles;
 
-    TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
-    TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
 
     // Accessors answer nullptr for a node of another class; setters send through the field.
     TAbstractGeometryNode* geometry() const;

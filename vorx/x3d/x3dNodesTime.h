@@ -117,7 +117,7 @@ protected:
     TTimeDependentHandler handler_;
 };
 
-class TTimeSensorNode : public TAbstractTimeDependentNode, public IX3DSensorNode {
+class TTimeSensorNode : public TAbstractTimeDependentNode, public TX3DSensorNodeOf<TTimeSensorNode> {
     X3D_NODE_CLASS_AND_CONSTRUCTOR(TTimeSensorNode)
     X3D_NODE_TYPE("TimeSensor", true)
 
@@ -128,8 +128,6 @@ class TTimeSensorNode : public TAbstractTimeDependentNode, public IX3DSensorNode
     TSFBool* const fdEnabled;
     TSFBool* const fdFractionIncreasing;
 
-    TSFBool* enabledField() const override { return fdEnabled; }
-    TSFBoolEvent* isActiveEvent() const override { return eventIsActive; }
 
     // cycleInterval when above 0 (or NaN), else 1.
     double effectiveCycleInterval() const;

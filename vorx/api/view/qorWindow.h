@@ -17,6 +17,7 @@
 
 #include "vorx/api/view/qorSceneManager.h"
 #include "vorx/api/view/qorUIControls.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/scene/gl/qorGLES.h"
 #include "vorx/scene/qorKeysMouse.h"
 
@@ -278,12 +279,10 @@ public:
 // The retry rule of opening: true to try again. Logs under "Ogl context" while the log runs.
 bool RetryContextRule(TqorWindowCustom& window);
 
-class TqorApplication {
+class TqorApplication : private TNonCopyable {
 public:
     TqorApplication();
     ~TqorApplication();
-    TqorApplication(const TqorApplication&) = delete;
-    TqorApplication& operator=(const TqorApplication&) = delete;
 
     int32_t openWindowsCount() const { return int32_t(openWindows_.size()); }
     TqorWindowCustom* openWindows(int32_t i) const { return openWindows_.at(size_t(i)); }

@@ -6,6 +6,7 @@
 
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorLog.h"
+#include "vorx/base/qorModule.h"
 #include "vorx/base/qorStringUtils.h"
 #include "vorx/base/qorValueLists.h"
 #include "vorx/scene/gl/qorGLVersion.h"
@@ -351,17 +352,11 @@ void TRendererCache::releaseProgram(TShaderProgramCacheEntry*& entry) {
 namespace {
 // Made on first use and freed by rendererCacheFinalize (the module's unload code), after the
 // renderers that give their entries back.
-TRendererCache* currentRendererCache = nullptr;
+TModuleObject<TRendererCache> currentRendererCache;
 }  // namespace
 
-TRendererCache& rendererCache() {
-    if (!currentRendererCache) currentRendererCache = new TRendererCache();
-    return *currentRendererCache;
-}
+TRendererCache& rendererCache() { return currentRendererCache.get(); }
 
-void rendererCacheFinalize() {
-    delete currentRendererCache;
-    currentRendererCache = nullptr;
-}
+void rendererCacheFinalize() { currentRendererCache.release(); }
 
 }  // namespace vorx
