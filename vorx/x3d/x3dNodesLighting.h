@@ -76,6 +76,18 @@ private:
     TMatrix4Single invertedTransform_ = identityMatrix4Single;
 };
 
+// What a light that projects along its direction field (fdDirection) answers: its direction, its
+// own projection matrix and the view matrices of its projection vectors, its box distances and its
+// instance. It stands in the public part of the class.
+#define X3D_DIRECTED_LIGHT_ANSWERS \
+    TVector3Single projectionDirectionLocal() const override { return fdDirection->value(); } \
+    void setProjectionDirectionLocal(const TVector3Single& v) override { fdDirection->send(v); } \
+    TMatrix4Single projectionMatrix() const override; \
+    TMatrix4Single projectionViewMatrix() const override { return viewMatrixOfProjectionVectors(); } \
+    TMatrix4Single projectionViewRotationMatrix() const override { return viewRotationMatrixOfProjectionVectors(); } \
+    void boxDistances(const TBox3D& box, float& zNear, float& zFar) const override; \
+    void updateLightInstance(TLightInstance& instance) const override;
+
 class TAbstractDirectionalLightNode : public TAbstractLightNode {
     X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractDirectionalLightNode)
     X3D_NODE_TYPE_NAME("DirectionalLight")
@@ -86,13 +98,7 @@ class TAbstractDirectionalLightNode : public TAbstractLightNode {
 
     TVector3Single projectionLocationLocal() const override { return fdProjectionLocation->value(); }
     void setProjectionLocationLocal(const TVector3Single& v) override { fdProjectionLocation->send(v); }
-    TVector3Single projectionDirectionLocal() const override { return fdDirection->value(); }
-    void setProjectionDirectionLocal(const TVector3Single& v) override { fdDirection->send(v); }
-    TMatrix4Single projectionMatrix() const override;
-    TMatrix4Single projectionViewMatrix() const override { return viewMatrixOfProjectionVectors(); }
-    TMatrix4Single projectionViewRotationMatrix() const override { return viewRotationMatrixOfProjectionVectors(); }
-    void boxDistances(const TBox3D& box, float& zNear, float& zFar) const override;
-    void updateLightInstance(TLightInstance& instance) const override;
+    X3D_DIRECTED_LIGHT_ANSWERS
     TVector4Single position() const override;
 };
 
@@ -143,13 +149,7 @@ class TSpotLightNode : public TAbstractPositionalLightNode {
     TSFVec3f* const fdDirection;
     TSFFloat* const fdProjectionAngle;
 
-    TVector3Single projectionDirectionLocal() const override { return fdDirection->value(); }
-    void setProjectionDirectionLocal(const TVector3Single& v) override { fdDirection->send(v); }
-    TMatrix4Single projectionMatrix() const override;
-    TMatrix4Single projectionViewMatrix() const override { return viewMatrixOfProjectionVectors(); }
-    TMatrix4Single projectionViewRotationMatrix() const override { return viewRotationMatrixOfProjectionVectors(); }
-    void boxDistances(const TBox3D& box, float& zNear, float& zFar) const override;
-    void updateLightInstance(TLightInstance& instance) const override;
+    X3D_DIRECTED_LIGHT_ANSWERS
     float cosCutOffAngle() const { return static_cast<float>(std::cos(double(fdCutOffAngle->value()))); }
 };
 

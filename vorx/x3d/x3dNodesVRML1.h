@@ -232,14 +232,8 @@ class TSpotLightNode_1 : public TAbstractPositionalLightNode {
 
     uint8_t scope() const override { return fdGlobal->value() ? 0 : 2; }
     bool isPositional() const override { return false; }
-    TVector3Single projectionDirectionLocal() const override { return fdDirection->value(); }
-    void setProjectionDirectionLocal(const TVector3Single& v) override { fdDirection->send(v); }
-    // The perspective of twice the cut-off angle, aspect 1.
-    TMatrix4Single projectionMatrix() const override;
-    TMatrix4Single projectionViewMatrix() const override { return viewMatrixOfProjectionVectors(); }
-    TMatrix4Single projectionViewRotationMatrix() const override { return viewRotationMatrixOfProjectionVectors(); }
-    void boxDistances(const TBox3D& box, float& zNear, float& zFar) const override;
-    void updateLightInstance(TLightInstance& instance) const override;
+    // Its projection: the perspective of twice the cut-off angle, aspect 1.
+    X3D_DIRECTED_LIGHT_ANSWERS
     // dropOffRate × 128 within 0 .. 128.
     float spotExponent() const;
     float cosCutOffAngle() const;
