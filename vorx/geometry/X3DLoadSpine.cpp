@@ -1084,6 +1084,16 @@ void TSpineAnimation::buildNodes(const std::string& baseUrl, TX3DFileRootNode& r
 
 // ---- resets ------------------------------------------------------------------------------------
 
+// A reset node of class N: at key 0 it holds the one value, and it goes among parent's children.
+template <class N, class V>
+N* spineResetNode(const std::string& name, const V& value, TMFNode* parent) {
+    auto* n = new N(name, "");
+    n->fdKey->setItems({0.0f});
+    n->fdKeyValue->setItems({value});
+    parent->add(n);
+    return n;
+}
+
 void spineBuildBoneResets(TSpineBone& bone, const TSpineBonesAnimated& animated) {
     TTransformNode* target = bone.node;
     const std::string name = toX3DName(bone.name);
@@ -1091,26 +1101,20 @@ void spineBuildBoneResets(TSpineBone& bone, const TSpineBonesAnimated& animated)
         return std::find(list.begin(), list.end(), &bone) != list.end();
     };
     if (has(animated.translate)) {
-        auto* n = new TPositionInterpolatorNode("BoneReset_translate_" + name, "");
-        n->fdKey->setItems({0.0f});
-        n->fdKeyValue->setItems({target->fdTranslation->value()});
-        target->fdChildren->add(n);
+        auto* n = spineResetNode<TPositionInterpolatorNode>("BoneReset_translate_" + name,
+                                                            target->fdTranslation->value(), target->fdChildren);
         bone.resetTranslate = n;
         spineRoute(*target, n->eventValue_changed, target->fdTranslation);
     }
     if (has(animated.scale)) {
-        auto* n = new TPositionInterpolatorNode("BoneReset_scale_" + name, "");
-        n->fdKey->setItems({0.0f});
-        n->fdKeyValue->setItems({target->fdScale->value()});
-        target->fdChildren->add(n);
+        auto* n = spineResetNode<TPositionInterpolatorNode>("BoneReset_scale_" + name, target->fdScale->value(),
+                                                            target->fdChildren);
         bone.resetScale = n;
         spineRoute(*target, n->eventValue_changed, target->fdScale);
     }
     if (has(animated.rotate)) {
-        auto* n = new TCubicBezier2DOrientationInterpolatorNode("BoneReset_rotate_" + name, "");
-        n->fdKey->setItems({0.0f});
-        n->fdKeyValue->setItems({target->fdRotation->rotationRad()});
-        target->fdChildren->add(n);
+        auto* n = spineResetNode<TCubicBezier2DOrientationInterpolatorNode>(
+            "BoneReset_rotate_" + name, target->fdRotation->rotationRad(), target->fdChildren);
         bone.resetRotate = n;
         spineRoute(*target, n->eventValue_changed, target->fdRotation);
     }
@@ -1134,15 +1138,10 @@ void spineBuildSlotResets(TSpineSlot& slot, const TSpineSlotsAnimated& animated,
     if (has(animated.color) && !slot.materials.empty()) {
         // One pair of reset nodes serves every material of the slot: they all go back to the one
         // slot colour, and nodes of one name each would not survive writing the routes.
-        auto* c = new TColorInterpolatorNode("SlotReset_color_" + name, "");
-        c->fdKey->setItems({0.0f});
-        c->fdKeyValue->setItems({vector3(slot.color[0], slot.color[1], slot.color[2])});
-        rootChildren->add(c);
+        auto* c = spineResetNode<TColorInterpolatorNode>(
+            "SlotReset_color_" + name, vector3(slot.color[0], slot.color[1], slot.color[2]), rootChildren);
         slot.resetColors.push_back(c);
-        auto* a = new TScalarInterpolatorNode("SlotReset_alpha_" + name, "");
-        a->fdKey->setItems({0.0f});
-        a->fdKeyValue->setItems({1 - slot.color[3]});
-        rootChildren->add(a);
+        auto* a = spineResetNode<TScalarInterpolatorNode>("SlotReset_alpha_" + name, 1 - slot.color[3], rootChildren);
         slot.resetAlphas.push_back(a);
         for (TMaterialNode* m : slot.materials) {
             spineRoute(root, c->eventValue_changed, m->fdEmissiveColor);
@@ -1150,10 +1149,8 @@ void spineBuildSlotResets(TSpineSlot& slot, const TSpineSlotsAnimated& animated,
         }
     }
     if (has(animated.drawOrder)) {
-        auto* n = new TPositionInterpolatorNode("SlotReset_draworder_" + name, "");
-        n->fdKey->setItems({0.0f});
-        n->fdKeyValue->setItems({slot.node->fdTranslation->value()});
-        rootChildren->add(n);
+        auto* n = spineResetNode<TPositionInterpolatorNode>("SlotReset_draworder_" + name,
+                                                            slot.node->fdTranslation->value(), rootChildren);
         slot.resetDrawOrder = n;
         spineRoute(root, n->eventValue_changed, slot.node->fdTranslation);
     }
