@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vorx/api/vorxModelBox.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/vorxApi.h"
 
 namespace vorx {
@@ -14,12 +15,10 @@ namespace vorx {
 // A colour value as device contexts take it: 0x00BBGGRR.
 using TGdiColor = uint32_t;
 
-class TgdiCanvas : public TlabelCanvas {
+class TgdiCanvas : public TlabelCanvas, private TNonCopyable {
 public:
     TgdiCanvas();
     ~TgdiCanvas() override;
-    TgdiCanvas(const TgdiCanvas&) = delete;
-    TgdiCanvas& operator=(const TgdiCanvas&) = delete;
 
     // Draws onto dc from now on and forgets the pen. A null dc, or one without pixels or with a
     // stride too short for its width, takes nothing: every drawing operation then does nothing.

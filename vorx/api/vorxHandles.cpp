@@ -6,6 +6,7 @@
 #include "vorx/api/vorxBuildScene.h"
 #include "vorx/api/vorxSceneEvents.h"
 #include "vorx/api/view/qorWindow.h"
+#include "vorx/base/qorModule.h"
 #include "vorx/scene/gl/qorGLES.h"
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorRendererCache.h"
@@ -100,19 +101,17 @@ void TvorxHandles::clear() {
 namespace {
 
 // Made on first use and freed by vorxApiFinalize, which the library's unload code calls.
-TvorxApiState* currentApiState = nullptr;
+TModuleObject<TvorxApiState> currentApiState;
 
 }  // namespace
 
 TvorxApiState& vorxApi() {
-    if (!currentApiState) currentApiState = new TvorxApiState();
-    return *currentApiState;
+    return currentApiState.get();
 }
 
 void vorxApiFinalize() {
     builtScenesFinalize();
-    delete currentApiState;  // frees every object still handed out
-    currentApiState = nullptr;
+    currentApiState.release();  // frees every object still handed out
     // Windows still open close while the GL libraries are there.
     qorApplicationFinalize();
     sceneEventHandlerFinalize();

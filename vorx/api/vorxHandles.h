@@ -14,15 +14,14 @@
 #include <unordered_map>
 
 #include "vorx/base/qorExceptions.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/vorxApi.h"
 
 namespace vorx {
 
-class TvorxHandles {
+class TvorxHandles : private TNonCopyable {
 public:
     TvorxHandles() = default;
-    TvorxHandles(const TvorxHandles&) = delete;
-    TvorxHandles& operator=(const TvorxHandles&) = delete;
     ~TvorxHandles() { clear(); }
 
     // The bare address of an object that is no handle of the registry (a drawing node).

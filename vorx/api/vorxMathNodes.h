@@ -20,7 +20,6 @@ class TCoordinateNode;
 
 class tabstractMathGeomNode : public TAbstractGeometryNode {
     X3D_NODE_CLASS(tabstractMathGeomNode)
-public:
     using TAbstractGeometryNode::TAbstractGeometryNode;
     ~tabstractMathGeomNode() override;
 
@@ -46,7 +45,6 @@ private:
 
 class TmathSurfaceNode : public tabstractMathGeomNode {
     X3D_NODE_CLASS(TmathSurfaceNode)
-public:
     X3D_NODE_TYPE("MathSurf", true)
     X3D_NODE_NOT_VRML1
     using tabstractMathGeomNode::tabstractMathGeomNode;
@@ -65,11 +63,9 @@ private:
 };
 
 class TmathCurveNode : public tabstractMathGeomNode {
-    X3D_NODE_CLASS(TmathCurveNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TmathCurveNode)
     X3D_NODE_TYPE("MathCurve", true)
     X3D_NODE_NOT_VRML1
-    TmathCurveNode(const std::string& name, const std::string& baseUrl);
 
     TMFNode* const fdAttrib;
     TSFNode* const fdColor;

@@ -98,9 +98,7 @@ private:
 
 // The Group that carries a model box in the scene graph, named "refBox0".
 class tbboxNode : public TGroupNode {
-    X3D_NODE_CLASS(tbboxNode)
-public:
-    tbboxNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(tbboxNode)
     static tbboxNode* create(const std::string& name);
 
     // The box, its colours, and the shapes built under the node.

@@ -11,7 +11,6 @@ namespace vorx {
 
 class TplaneLineSetNode : public TAbstractGeometryNode {
     X3D_NODE_CLASS(TplaneLineSetNode)
-public:
     X3D_NODE_TYPE("PlaneLineSet", true)
     X3D_NODE_NOT_VRML1
     // Half the width of a strip, in model units.

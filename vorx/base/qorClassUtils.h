@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vorx/base/qorLists.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorStreams.h"
 #include "vorx/base/qorStringUtils.h"
 #include "vorx/base/qorVectors.h"
@@ -20,11 +21,9 @@ namespace vorx {
 // ---- line and token reading ---------------------------------------------------------------------
 
 // Holds a source stream, owned or not.
-class TLineReaderBase : public TObject {
+class TLineReaderBase : public TObject, private TNonCopyable {
 public:
     TLineReaderBase(TStream* source, bool ownsSource) : source_(source), ownsSource_(ownsSource) {}
-    TLineReaderBase(const TLineReaderBase&) = delete;
-    TLineReaderBase& operator=(const TLineReaderBase&) = delete;
     ~TLineReaderBase() override {
         if (ownsSource_) delete source_;
     }
@@ -286,11 +285,9 @@ private:
 
 // A list of objects that may own them: an owned object is freed when its entry is deleted.
 template <class T = TObject>
-class TqorObjectList : public TObject {
+class TqorObjectList : public TObject, private TNonCopyable {
 public:
     explicit TqorObjectList(bool ownsObjects = true) : ownsObjects_(ownsObjects) {}
-    TqorObjectList(const TqorObjectList&) = delete;
-    TqorObjectList& operator=(const TqorObjectList&) = delete;
     ~TqorObjectList() override { clear(); }
 
     bool ownsObjects() const { return ownsObjects_; }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vorx/base/qorImages.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorStreams.h"
 
 namespace vorx {
@@ -31,12 +32,10 @@ enum TCubeMapSide : uint8_t { csPositiveX, csNegativeX, csPositiveY, csNegativeY
 // A set of sides, bit i for side i.
 using TCubeMapSides = uint8_t;
 
-class TCompositeImage {
+class TCompositeImage : private TNonCopyable {
 public:
     TCompositeImage();
     ~TCompositeImage();
-    TCompositeImage(const TCompositeImage&) = delete;
-    TCompositeImage& operator=(const TCompositeImage&) = delete;
 
     // Does not free its items; clear does.
     TBaseImageList images;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "vorx/base/qorNonCopyable.h"
+
 namespace vorx {
 
 // The saved control state: the x87 control word and the SSE control and status word (stored
@@ -29,12 +31,10 @@ void floatModeRestore(const TFloatModeState& state);
 
 // floatModeSave for the lifetime of the object; the restore also runs when an exception leaves
 // the guarded code.
-class TFloatModeGuard {
+class TFloatModeGuard : private TNonCopyable {
 public:
     TFloatModeGuard() { floatModeSave(state_); }
     ~TFloatModeGuard() { floatModeRestore(state_); }
-    TFloatModeGuard(const TFloatModeGuard&) = delete;
-    TFloatModeGuard& operator=(const TFloatModeGuard&) = delete;
 
     const TFloatModeState& saved() const { return state_; }
 

@@ -126,13 +126,19 @@ void jpegErrorExit(j_common_ptr info) {
 }
 void jpegEmitMessage(j_common_ptr, int) {}
 
+// The error handling of a reader or writer: errors jump back to its frame, warnings are dropped.
+jpeg_error_mgr* jpegErrors(TJpegErrorManager& errors) {
+    jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = jpegErrorExit;
+    errors.pub.emit_message = jpegEmitMessage;
+    return &errors.pub;
+}
+
 // Fills picture; false with the library's message.
 bool jpegDecode(const uint8_t* data, size_t size, TqorFpImage* picture, char* message) {
     jpeg_decompress_struct info;
     TJpegErrorManager errors;
-    info.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = jpegErrorExit;
-    errors.pub.emit_message = jpegEmitMessage;
+    info.err = jpegErrors(errors);
     if (setjmp(errors.jump)) {
         std::strcpy(message, errors.message);
         jpeg_destroy_decompress(&info);
@@ -184,9 +190,7 @@ struct TJpegOutput {
 bool jpegEncode(const TqorImage& image, bool grey, TJpegOutput* out, char* message) {
     jpeg_compress_struct info;
     TJpegErrorManager errors;
-    info.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = jpegErrorExit;
-    errors.pub.emit_message = jpegEmitMessage;
+    info.err = jpegErrors(errors);
     if (setjmp(errors.jump)) {
         std::strcpy(message, errors.message);
         jpeg_destroy_compress(&info);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "vorx/base/qorImages.h"
 #include "vorx/base/qorTimeUtils.h"
@@ -17,6 +18,14 @@ uint8_t opsRoundClamp(double v) { return uint8_t(std::clamp(std::nearbyint(v), 0
 
 size_t opsPixelCount(const TBaseImage& image) {
     return size_t(image.width()) * size_t(image.height()) * size_t(image.depth());
+}
+
+// A new image of class T with image's pixels, converted by T::assign.
+template <class T, class S>
+std::unique_ptr<T> opsAssigned(const S& image) {
+    auto result = std::make_unique<T>();
+    result->assign(image);
+    return result;
 }
 
 }  // namespace
@@ -62,23 +71,11 @@ std::unique_ptr<TGrayscaleImage> TRGBImage::toGrayscale() const {
     return result;
 }
 
-std::unique_ptr<TRGBImage> TRGBAlphaImage::toRGB() const {
-    auto result = std::make_unique<TRGBImage>();
-    result->assign(*this);
-    return result;
-}
+std::unique_ptr<TRGBImage> TRGBAlphaImage::toRGB() const { return opsAssigned<TRGBImage>(*this); }
 
-std::unique_ptr<TGrayscaleImage> TRGBAlphaImage::toGrayscale() const {
-    auto result = std::make_unique<TGrayscaleImage>();
-    result->assign(*this);
-    return result;
-}
+std::unique_ptr<TGrayscaleImage> TRGBAlphaImage::toGrayscale() const { return opsAssigned<TGrayscaleImage>(*this); }
 
-std::unique_ptr<TGrayscaleAlphaImage> TRGBAlphaImage::toGrayscaleAlpha() const {
-    auto result = std::make_unique<TGrayscaleAlphaImage>();
-    result->assign(*this);
-    return result;
-}
+std::unique_ptr<TGrayscaleAlphaImage> TRGBAlphaImage::toGrayscaleAlpha() const { return opsAssigned<TGrayscaleAlphaImage>(*this); }
 
 std::unique_ptr<TGrayscaleAlphaImage> TGrayscaleImage::toGrayscaleAlpha() const {
     auto result = std::make_unique<TGrayscaleAlphaImage>(width(), height(), depth());

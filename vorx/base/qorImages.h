@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "vorx/base/qorClassUtils.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorRectangles.h"
 #include "vorx/base/qorVectors.h"
 
@@ -153,11 +154,9 @@ enum class TResizeInterpolation : uint8_t {
     riHamming = 13,
 };
 
-class TBaseImage : public TObject {
+class TBaseImage : public TObject, private TNonCopyable {
 public:
     TBaseImage() = default;
-    TBaseImage(const TBaseImage&) = delete;
-    TBaseImage& operator=(const TBaseImage&) = delete;
 
     static const TImageClass& classInfo();
     virtual const TImageClass& imageClass() const { return classInfo(); }

@@ -21,16 +21,15 @@
 #include <type_traits>
 
 #include "vorx/base/qorExceptions.h"
+#include "vorx/base/qorNonCopyable.h"
 
 namespace vorx {
 
-class TFPSList : public TObject {
+class TFPSList : public TObject, private TNonCopyable {
 public:
     static constexpr int32_t maxListSize = 134217727;  // 2^27 - 1
 
     explicit TFPSList(int32_t itemSize);
-    TFPSList(const TFPSList&) = delete;
-    TFPSList& operator=(const TFPSList&) = delete;
     ~TFPSList() override;
 
     int32_t count() const { return count_; }

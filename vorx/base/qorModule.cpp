@@ -11,7 +11,7 @@ namespace vorx {
 
 namespace {
 
-TModuleState* current = nullptr;
+TModuleObject<TModuleState> current;
 
 }  // namespace
 
@@ -51,14 +51,12 @@ TMessaging& TModuleState::messaging() {
 }
 
 TModuleState& moduleState() {
-    if (!current) current = new TModuleState();
-    return *current;
+    return current.get();
 }
 
 void moduleFinalize() {
     // The state stays reachable while its parts go, then is forgotten.
-    delete current;
-    current = nullptr;
+    current.release();
 }
 
 }  // namespace vorx

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "vorx/base/qorNonCopyable.h"
+
 namespace vorx {
 
 class TStream;
@@ -17,6 +19,25 @@ class TProgress;
 class TProgressNullInterface;
 class TMessaging;
 struct TImageFormatsState;
+
+// A module-wide object of class T: made on first use, freed by release() when the library unloads
+// (still reachable while its destructor runs), made again by a use after that.
+template <class T>
+class TModuleObject {
+public:
+    constexpr TModuleObject() = default;
+    T& get() {
+        if (!object_) object_ = new T();
+        return *object_;
+    }
+    void release() {
+        delete object_;
+        object_ = nullptr;
+    }
+
+private:
+    T* object_ = nullptr;
+};
 
 struct TLogState {
     bool on = false;
@@ -35,12 +56,10 @@ struct TStandardStreams {
     std::unique_ptr<TTextReader> inputReader;
 };
 
-class TModuleState {
+class TModuleState : private TNonCopyable {
 public:
     TModuleState();
     ~TModuleState();
-    TModuleState(const TModuleState&) = delete;
-    TModuleState& operator=(const TModuleState&) = delete;
 
     // Created on first request (applicationProperties()); freed last.
     std::unique_ptr<TqorApplicationProperties> applicationProperties;

@@ -16,7 +16,7 @@ extern char** environ;
 
 namespace vorx {
 
-int runProgramAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+pid_t startProgram(const std::string& program, const std::vector<std::string>& arguments, bool onPath) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -28,13 +28,22 @@ int runProgramAndWait(const std::string& program, const std::vector<std::string>
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int started = onPath ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
+                               : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
+    return started == 0 ? pid : -1;
+}
+
+int waitForProgram(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int runProgramAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+    const pid_t pid = startProgram(program, arguments, false);
+    return pid < 0 ? -1 : waitForProgram(pid);
 }
 
 std::string makePrivateTempFolder() {

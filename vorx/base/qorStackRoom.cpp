@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "vorx/base/qorExceptions.h"
+#include "vorx/base/qorNonCopyable.h"
 
 #include <string>
 
@@ -117,7 +118,7 @@ void segmentMain() {
 }
 
 // A mapping of stack memory (pages given only as they are touched) with a guard page below.
-class TSegmentMemory {
+class TSegmentMemory : private TNonCopyable {
 public:
     explicit TSegmentMemory(size_t bytes) {
         const auto page = size_t(sysconf(_SC_PAGESIZE));
@@ -130,8 +131,6 @@ public:
         low_ = base_ + page;
     }
     ~TSegmentMemory() { munmap(base_, size_); }
-    TSegmentMemory(const TSegmentMemory&) = delete;
-    TSegmentMemory& operator=(const TSegmentMemory&) = delete;
     char* low() const { return low_; }
     size_t usable() const { return size_ - size_t(low_ - base_); }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vorx/base/qorExceptions.h"
+#include "vorx/base/qorNonCopyable.h"
 
 namespace vorx {
 
@@ -35,11 +36,9 @@ public:
 
 // A sequence of bytes with a position. read and write move at most count bytes and return how
 // many they moved; a short transfer is no failure.
-class TStream : public TObject {
+class TStream : public TObject, private TNonCopyable {
 public:
     TStream() = default;
-    TStream(const TStream&) = delete;
-    TStream& operator=(const TStream&) = delete;
 
     virtual int64_t read(void* buffer, int64_t count) = 0;
     virtual int64_t write(const void* buffer, int64_t count) = 0;

@@ -12,6 +12,7 @@
 #include "vorx/base/qorDataUri.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/base/qorModule.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorUtils.h"
 
 namespace vorx {
@@ -120,15 +121,13 @@ std::string parsable(std::string_view s) {
 }
 
 // A parsed URI that frees itself. The parse points into text, which the object keeps.
-class ParsedUri {
+class ParsedUri : private TNonCopyable {
 public:
     explicit ParsedUri(std::string text) : text_(std::move(text)) {
         const char* error = nullptr;
         ok_ = uriParseSingleUriA(&uri_, text_.c_str(), &error) == URI_SUCCESS;
     }
     ParsedUri() = default;
-    ParsedUri(const ParsedUri&) = delete;
-    ParsedUri& operator=(const ParsedUri&) = delete;
     ~ParsedUri() {
         if (ok_) uriFreeUriMembersA(&uri_);
     }

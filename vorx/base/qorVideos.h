@@ -11,6 +11,7 @@
 
 #include "vorx/base/qorCompositeImage.h"
 #include "vorx/base/qorImages.h"
+#include "vorx/base/qorNonCopyable.h"
 
 namespace vorx {
 
@@ -20,11 +21,9 @@ namespace vorx {
 int32_t utf8DecodeChar(const char* text, int32_t& byteLength);
 
 // The frames of a video and the choice of a frame for a time.
-class TVideo {
+class TVideo : private TNonCopyable {
 public:
     TVideo() = default;
-    TVideo(const TVideo&) = delete;
-    TVideo& operator=(const TVideo&) = delete;
 
     float framesPerSecond = 25;
 
@@ -56,7 +55,7 @@ private:
 };
 
 // Videos shared by URL; each acquire is matched by a release.
-class TVideosCache {
+class TVideosCache : private TNonCopyable {
 public:
     struct TCachedVideo {
         int32_t references = 0;
@@ -66,8 +65,6 @@ public:
     };
 
     TVideosCache() = default;
-    TVideosCache(const TVideosCache&) = delete;
-    TVideosCache& operator=(const TVideosCache&) = delete;
     virtual ~TVideosCache() = default;
 
     // Called when the last entry goes.
@@ -112,7 +109,7 @@ private:
 };
 
 // The glyphs of a font drawn from one grey image.
-class TTextureFontData {
+class TTextureFontData : private TNonCopyable {
 public:
     struct TGlyph {
         int32_t x = 0, y = 0;  // the picture's offset from the pen position
@@ -135,8 +132,6 @@ public:
     TTextureFontData(std::unique_ptr<TGlyphDictionary> glyphs, bool antiAliased, int32_t size,
                      std::unique_ptr<TGrayscaleImage> image);
     ~TTextureFontData();
-    TTextureFontData(const TTextureFontData&) = delete;
-    TTextureFontData& operator=(const TTextureFontData&) = delete;
 
     bool antiAliased() const { return antiAliased_; }
     int32_t size() const { return size_; }

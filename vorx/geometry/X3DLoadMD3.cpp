@@ -242,14 +242,6 @@ std::unique_ptr<TniAnimationList> loadMD3Animations(const std::string& url) {
     return list;
 }
 
-TX3DFileRootNode* loadMD3(const std::string& url) {
-    std::unique_ptr<TniAnimationList> animations = loadMD3Animations(url);
-    try {
-        return TNodeInterpolator::loadToX3D(*animations);
-    } catch (...) {
-        animations->freeKeyNodes();
-        throw;
-    }
-}
+TX3DFileRootNode* loadMD3(const std::string& url) { return TNodeInterpolator::loadToX3D(loadMD3Animations(url)); }
 
 }  // namespace vorx

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vorx/base/qorExceptions.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorValueLists.h"
 #include "vorx/base/qorVectors.h"
 #include "vorx/x3d/x3dFileRoot.h"
@@ -53,13 +54,11 @@ struct TObjFace {
     const TObjMaterial* material = nullptr;
 };
 
-class TObjModel {
+class TObjModel : private TNonCopyable {
 public:
     // Reads the OBJ file and the MTL files it names; EInvalidOBJ or a conversion error on bad
     // content. An MTL file that cannot be opened is a warning.
     explicit TObjModel(const std::string& url);
-    TObjModel(const TObjModel&) = delete;
-    TObjModel& operator=(const TObjModel&) = delete;
     // Frees each of the three nodes unless a face set refers to it.
     ~TObjModel();
 

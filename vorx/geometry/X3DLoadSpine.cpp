@@ -12,6 +12,7 @@
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorImages.h"
 #include "vorx/base/qorLog.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorStringUtils.h"
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/geometry/x3dLoadHelpers.h"
@@ -181,10 +182,8 @@ struct TSpineBoneTransform {
     }
 };
 
-struct TSpineBone {
+struct TSpineBone : TNonCopyable {
     TSpineBone() = default;
-    TSpineBone(const TSpineBone&) = delete;
-    TSpineBone& operator=(const TSpineBone&) = delete;
     ~TSpineBone() { spineFreeLoose(node, nodeUsedAsChild); }
 
     std::string name;
@@ -232,10 +231,8 @@ TSpineBone* spineFindBone(const TSpineBoneList& bones, const std::string& name) 
     throw ESpineReadError(format("Bone: name %s missing", {name}));
 }
 
-struct TSpineSlot {
+struct TSpineSlot : TNonCopyable {
     TSpineSlot() = default;
-    TSpineSlot(const TSpineSlot&) = delete;
-    TSpineSlot& operator=(const TSpineSlot&) = delete;
     ~TSpineSlot() { spineFreeLoose(node, nodeUsedAsChild); }
 
     std::string name;
@@ -270,11 +267,9 @@ struct TSpineSlotsAnimated {
 
 // ---- attachments -------------------------------------------------------------------------------
 
-class TSpineAttachment {
+class TSpineAttachment : private TNonCopyable {
 public:
     TSpineAttachment() = default;
-    TSpineAttachment(const TSpineAttachment&) = delete;
-    TSpineAttachment& operator=(const TSpineAttachment&) = delete;
     virtual ~TSpineAttachment() { spineFreeLoose(node, nodeUsedAsChild); }
 
     std::string slotName, attachmentName, name;
@@ -589,11 +584,9 @@ void spineSetKeys(TMFFloat* key, const std::vector<float>& time, float maxAnimat
 
 enum class TSpineBoneTimelineKind { translate, scale, rotate };
 
-class TSpineBoneTimeline {
+class TSpineBoneTimeline : private TNonCopyable {
 public:
     TSpineBoneTimeline(TSpineBoneTimelineKind kind, TSpineBone* bone) : kind_(kind), bone_(bone) {}
-    TSpineBoneTimeline(const TSpineBoneTimeline&) = delete;
-    TSpineBoneTimeline& operator=(const TSpineBoneTimeline&) = delete;
     ~TSpineBoneTimeline() { spineFreeLoose(node, nodeUsedAsChild); }
 
     float maxTime = 0;
@@ -717,10 +710,8 @@ void TSpineBoneTimeline::buildNodes(const std::string& baseUrl, TX3DFileRootNode
 }
 
 // One node that a slot timeline drives from the animation's fraction.
-struct TSpineTimelineNode {
+struct TSpineTimelineNode : TNonCopyable {
     TSpineTimelineNode() = default;
-    TSpineTimelineNode(const TSpineTimelineNode&) = delete;
-    TSpineTimelineNode& operator=(const TSpineTimelineNode&) = delete;
     ~TSpineTimelineNode() { spineFreeLoose(node, nodeUsedAsChild); }
 
     TX3DEvent* setFraction = nullptr;
@@ -735,11 +726,9 @@ struct TSpineTimelineNode {
     }
 };
 
-class TSpineSlotTimeline {
+class TSpineSlotTimeline : private TNonCopyable {
 public:
     explicit TSpineSlotTimeline(TSpineSlot* slot) : slot(slot) {}
-    TSpineSlotTimeline(const TSpineSlotTimeline&) = delete;
-    TSpineSlotTimeline& operator=(const TSpineSlotTimeline&) = delete;
     virtual ~TSpineSlotTimeline() = default;
 
     float maxTime = 0;
@@ -830,10 +819,8 @@ public:
     }
 };
 
-struct TSpineDrawOrderSlotTimeline {
+struct TSpineDrawOrderSlotTimeline : TNonCopyable {
     TSpineDrawOrderSlotTimeline() = default;
-    TSpineDrawOrderSlotTimeline(const TSpineDrawOrderSlotTimeline&) = delete;
-    TSpineDrawOrderSlotTimeline& operator=(const TSpineDrawOrderSlotTimeline&) = delete;
     ~TSpineDrawOrderSlotTimeline() { spineFreeLoose(node, nodeUsedAsChild); }
 
     TSpineSlot* slot = nullptr;
@@ -977,11 +964,9 @@ void TSpineDrawOrderTimeline::parse(const TSpineJson& keys, const TSpineSlotList
 
 // ---- animations --------------------------------------------------------------------------------
 
-class TSpineAnimation {
+class TSpineAnimation : private TNonCopyable {
 public:
     TSpineAnimation() = default;
-    TSpineAnimation(const TSpineAnimation&) = delete;
-    TSpineAnimation& operator=(const TSpineAnimation&) = delete;
     ~TSpineAnimation() {
         // Timeline nodes first: they may be routed from the sensor.
         boneTimelines.clear();
@@ -1099,6 +1084,16 @@ void TSpineAnimation::buildNodes(const std::string& baseUrl, TX3DFileRootNode& r
 
 // ---- resets ------------------------------------------------------------------------------------
 
+// A reset node of class N: at key 0 it holds the one value, and it goes among parent's children.
+template <class N, class V>
+N* spineResetNode(const std::string& name, const V& value, TMFNode* parent) {
+    auto* n = new N(name, "");
+    n->fdKey->setItems({0.0f});
+    n->fdKeyValue->setItems({value});
+    parent->add(n);
+    return n;
+}
+
 void spineBuildBoneResets(TSpineBone& bone, const TSpineBonesAnimated& animated) {
     TTransformNode* target = bone.node;
     const std::string name = toX3DName(bone.name);
@@ -1106,26 +1101,20 @@ void spineBuildBoneResets(TSpineBone& bone, const TSpineBonesAnimated& animated)
         return std::find(list.begin(), list.end(), &bone) != list.end();
     };
     if (has(animated.translate)) {
-        auto* n = new TPositionInterpolatorNode("BoneReset_translate_" + name, "");
-        n->fdKey->setItems({0.0f});
-        n->fdKeyValue->setItems({target->fdTranslation->value()});
-        target->fdChildren->add(n);
+        auto* n = spineResetNode<TPositionInterpolatorNode>("BoneReset_translate_" + name,
+                                                            target->fdTranslation->value(), target->fdChildren);
         bone.resetTranslate = n;
         spineRoute(*target, n->eventValue_changed, target->fdTranslation);
     }
     if (has(animated.scale)) {
-        auto* n = new TPositionInterpolatorNode("BoneReset_scale_" + name, "");
-        n->fdKey->setItems({0.0f});
-        n->fdKeyValue->setItems({target->fdScale->value()});
-        target->fdChildren->add(n);
+        auto* n = spineResetNode<TPositionInterpolatorNode>("BoneReset_scale_" + name, target->fdScale->value(),
+                                                            target->fdChildren);
         bone.resetScale = n;
         spineRoute(*target, n->eventValue_changed, target->fdScale);
     }
     if (has(animated.rotate)) {
-        auto* n = new TCubicBezier2DOrientationInterpolatorNode("BoneReset_rotate_" + name, "");
-        n->fdKey->setItems({0.0f});
-        n->fdKeyValue->setItems({target->fdRotation->rotationRad()});
-        target->fdChildren->add(n);
+        auto* n = spineResetNode<TCubicBezier2DOrientationInterpolatorNode>(
+            "BoneReset_rotate_" + name, target->fdRotation->rotationRad(), target->fdChildren);
         bone.resetRotate = n;
         spineRoute(*target, n->eventValue_changed, target->fdRotation);
     }
@@ -1149,15 +1138,10 @@ void spineBuildSlotResets(TSpineSlot& slot, const TSpineSlotsAnimated& animated,
     if (has(animated.color) && !slot.materials.empty()) {
         // One pair of reset nodes serves every material of the slot: they all go back to the one
         // slot colour, and nodes of one name each would not survive writing the routes.
-        auto* c = new TColorInterpolatorNode("SlotReset_color_" + name, "");
-        c->fdKey->setItems({0.0f});
-        c->fdKeyValue->setItems({vector3(slot.color[0], slot.color[1], slot.color[2])});
-        rootChildren->add(c);
+        auto* c = spineResetNode<TColorInterpolatorNode>(
+            "SlotReset_color_" + name, vector3(slot.color[0], slot.color[1], slot.color[2]), rootChildren);
         slot.resetColors.push_back(c);
-        auto* a = new TScalarInterpolatorNode("SlotReset_alpha_" + name, "");
-        a->fdKey->setItems({0.0f});
-        a->fdKeyValue->setItems({1 - slot.color[3]});
-        rootChildren->add(a);
+        auto* a = spineResetNode<TScalarInterpolatorNode>("SlotReset_alpha_" + name, 1 - slot.color[3], rootChildren);
         slot.resetAlphas.push_back(a);
         for (TMaterialNode* m : slot.materials) {
             spineRoute(root, c->eventValue_changed, m->fdEmissiveColor);
@@ -1165,10 +1149,8 @@ void spineBuildSlotResets(TSpineSlot& slot, const TSpineSlotsAnimated& animated,
         }
     }
     if (has(animated.drawOrder)) {
-        auto* n = new TPositionInterpolatorNode("SlotReset_draworder_" + name, "");
-        n->fdKey->setItems({0.0f});
-        n->fdKeyValue->setItems({slot.node->fdTranslation->value()});
-        rootChildren->add(n);
+        auto* n = spineResetNode<TPositionInterpolatorNode>("SlotReset_draworder_" + name,
+                                                            slot.node->fdTranslation->value(), rootChildren);
         slot.resetDrawOrder = n;
         spineRoute(root, n->eventValue_changed, slot.node->fdTranslation);
     }
@@ -1176,11 +1158,9 @@ void spineBuildSlotResets(TSpineSlot& slot, const TSpineSlotsAnimated& animated,
 
 // ---- the skeleton ------------------------------------------------------------------------------
 
-class TSpineSkeleton {
+class TSpineSkeleton : private TNonCopyable {
 public:
     TSpineSkeleton() = default;
-    TSpineSkeleton(const TSpineSkeleton&) = delete;
-    TSpineSkeleton& operator=(const TSpineSkeleton&) = delete;
     ~TSpineSkeleton() {
         // Records go before the records of nodes that may hold theirs: freeing a loose bone node
         // frees the slot and attachment nodes below it.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vorx/base/qorExceptions.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorVectors.h"
 #include "vorx/x3d/x3dFileRoot.h"
 
@@ -63,10 +64,8 @@ struct TSpineAtlasRegion {
     TSpineTexRect texRect{};
 };
 
-struct TSpineAtlasPage {
+struct TSpineAtlasPage : TNonCopyable {
     TSpineAtlasPage() = default;
-    TSpineAtlasPage(const TSpineAtlasPage&) = delete;
-    TSpineAtlasPage& operator=(const TSpineAtlasPage&) = delete;
     // Frees the texture node when no attachment took it.
     ~TSpineAtlasPage();
 

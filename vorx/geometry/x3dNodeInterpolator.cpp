@@ -310,6 +310,15 @@ TX3DFileRootNode* TNodeInterpolator::loadToX3D(TniAnimationList& animations) {
     }
 }
 
+TX3DFileRootNode* TNodeInterpolator::loadToX3D(std::unique_ptr<TniAnimationList> animations) {
+    try {
+        return loadToX3D(*animations);
+    } catch (...) {
+        animations->freeKeyNodes();
+        throw;
+    }
+}
+
 namespace {
 
 void niRoute(TX3DNode& owner, TX3DFieldOrEvent* source, TX3DFieldOrEvent* destination) {
@@ -517,13 +526,7 @@ std::unique_ptr<TniAnimationList> TNodeInterpolator::loadAnimFramesToKeyNodes(co
 }
 
 TX3DFileRootNode* loadAnimFrames(const std::string& url) {
-    std::unique_ptr<TniAnimationList> animations = TNodeInterpolator::loadAnimFramesToKeyNodes(url);
-    try {
-        return TNodeInterpolator::loadToX3D(*animations);
-    } catch (...) {
-        animations->freeKeyNodes();
-        throw;
-    }
+    return TNodeInterpolator::loadToX3D(TNodeInterpolator::loadAnimFramesToKeyNodes(url));
 }
 
 }  // namespace vorx

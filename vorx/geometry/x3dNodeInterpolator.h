@@ -86,6 +86,9 @@ public:
     // Bakes the animations into one scene; the key nodes pass into it (or are freed when merged
     // away), so the caller frees the list without freeing key nodes.
     static TX3DFileRootNode* loadToX3D(TniAnimationList& animations);
+    // The same for a list handed over by its reader: when baking fails, the key nodes still in
+    // the list are freed with it.
+    static TX3DFileRootNode* loadToX3D(std::unique_ptr<TniAnimationList> animations);
     static TX3DFileRootNode* loadToX3D(TniBakedAnimationList& baked);
 };
 

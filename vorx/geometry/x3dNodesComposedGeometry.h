@@ -41,9 +41,7 @@ public:
 };
 
 class TAbstractComposedGeometryNode : public TAbstractGeometryNode {
-    X3D_NODE_CLASS(TAbstractComposedGeometryNode)
-public:
-    TAbstractComposedGeometryNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractComposedGeometryNode)
 
     TX3DLazyField<TMFNode> fdAttrib;
     TX3DLazyField<TSFNode> fdColor;
@@ -93,7 +91,6 @@ protected:
 #define X3D_COMPOSED_SET(Class, Base, TypeName) \
     class Class : public Base { \
         X3D_NODE_CLASS(Class) \
-    public: \
         X3D_NODE_FIELDS_ON_FIRST_USE \
         X3D_NODE_TYPE(TypeName, false) \
         using Base::Base; \
@@ -103,11 +100,9 @@ protected:
 // A set whose ranges are given by a list of counts in the field CountField.
 #define X3D_COUNTED_COMPOSED_SET(Class, TypeName, CountField) \
     class Class : public TAbstractComposedGeometryNode { \
-        X3D_NODE_CLASS(Class) \
-    public: \
+        X3D_NODE_CLASS_AND_CONSTRUCTOR(Class) \
         X3D_NODE_FIELDS_ON_FIRST_USE \
         X3D_NODE_TYPE(TypeName, false) \
-        Class(const std::string& name, const std::string& baseUrl); \
         TMFInt32* const CountField; \
         bool coordRangesCounts(const TTraverseState& state, const TLongIntList*& counts, std::string& rangeKind, \
                                int32_t& minCount, std::string& countName) override; \
@@ -119,9 +114,7 @@ X3D_COMPOSED_SET(TQuadSetNode, TAbstractComposedGeometryNode, "QuadSet")
 
 // The composed sets whose positions are those of an index field, set_index replacing it.
 class TAbstractIndexedComposedNode : public TAbstractComposedGeometryNode {
-    X3D_NODE_CLASS(TAbstractIndexedComposedNode)
-public:
-    TAbstractIndexedComposedNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractIndexedComposedNode)
     TMFInt32Event* eventSet_index;
     TMFInt32* const fdIndex;
     TMFLong* coordIndexField() const override { return fdIndex; }
@@ -135,12 +128,10 @@ X3D_COUNTED_COMPOSED_SET(TTriangleStripSetNode, "TriangleStripSet", fdStripCount
 X3D_COUNTED_COMPOSED_SET(TTriangleFanSetNode, "TriangleFanSet", fdFanCount)
 
 class TIndexedFaceSetNode : public TAbstractComposedGeometryNode {
-    X3D_NODE_CLASS(TIndexedFaceSetNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TIndexedFaceSetNode)
     X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("IndexedFaceSet", true)
     X3D_NODE_NOT_VRML1
-    TIndexedFaceSetNode(const std::string& name, const std::string& baseUrl);
     TX3DLazyField<TMFInt32> fdColorIndex;
     TX3DLazyField<TSFBool> fdConvex;
     TX3DLazyField<TMFInt32> fdCoordIndex;

@@ -116,7 +116,7 @@ TAbstractGeometryNode* TElevationGridNode::createProxy(TTraverseState*&, bool) {
 }
 
 TGeoElevationGridNode::TGeoElevationGridNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractGeometryNode(name, baseUrl),
+    : TUndrawnGeometry(name, baseUrl),
       fdColor(addFieldWith(new TSFNode(this, true, "color", {nodeClassOf<TAbstractColorNode>()}), {xcGeometry})),
       fdNormal(addFieldWith(new TSFNode(this, true, "normal", {nodeClassOf<TAbstractNormalNode>()}), {xcGeometry})),
       fdTexCoord(addFieldWith(new TSFNode(this, true, "texCoord", {nodeClassOf<TAbstractTextureCoordinateNode>()}),

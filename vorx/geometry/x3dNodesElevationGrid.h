@@ -8,10 +8,8 @@
 namespace vorx {
 
 class TElevationGridNode : public TAbstractGeometryNode {
-    X3D_NODE_CLASS(TElevationGridNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TElevationGridNode)
     X3D_NODE_TYPE("ElevationGrid", true)
-    TElevationGridNode(const std::string& name, const std::string& baseUrl);
 
     TMFFloatEvent* eventSet_height;
     TMFNode* const fdAttrib;
@@ -47,11 +45,10 @@ public:
     TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
 };
 
-class TGeoElevationGridNode : public TAbstractGeometryNode {
-    X3D_NODE_CLASS(TGeoElevationGridNode)
-public:
+// Kept without geometry, whatever its fields hold.
+class TGeoElevationGridNode : public TUndrawnGeometry<TAbstractGeometryNode> {
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeoElevationGridNode)
     X3D_NODE_TYPE("GeoElevationGrid", false)
-    TGeoElevationGridNode(const std::string& name, const std::string& baseUrl);
 
     TMFDoubleEvent* eventSet_height;
     TSFNode* const fdColor;
@@ -71,20 +68,6 @@ public:
     TSFDouble* const fdXSpacing;
     TSFInt32* const fdZDimension;
     TSFDouble* const fdZSpacing;
-
-    // No geometry: an empty box and no vertices or triangles, whatever the fields hold.
-    TBox3D boundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
-        return emptyBox3D;
-    }
-    TBox3D localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
-        return emptyBox3D;
-    }
-    int32_t verticesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
-        return 0;
-    }
-    int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
-        return 0;
-    }
 };
 
 void registerElevationGridNodes(TNodesManager& manager);

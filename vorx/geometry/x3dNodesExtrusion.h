@@ -42,11 +42,9 @@ private:
 };
 
 class TExtrusionNode : public TAbstractGeometryNode {
-    X3D_NODE_CLASS(TExtrusionNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TExtrusionNode)
     X3D_NODE_TYPE("Extrusion", true)
     X3D_NODE_NOT_VRML1
-    TExtrusionNode(const std::string& name, const std::string& baseUrl);
 
     TMFVec2fEvent* eventSet_crossSection;
     TMFRotationEvent* eventSet_orientation;

@@ -15,36 +15,22 @@ inline constexpr int32_t maxCircleSlices = 1 << 20;
 
 // The base of the classes that are declared but not drawn: an empty box and no vertices or
 // triangles, whatever their fields hold.
-class TAbstractUndrawn2DNode : public TAbstractGeometryNode {
+class TAbstractUndrawn2DNode : public TUndrawnGeometry<TAbstractGeometryNode> {
     X3D_NODE_CLASS(TAbstractUndrawn2DNode)
-public:
-    using TAbstractGeometryNode::TAbstractGeometryNode;
-    TBox3D localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
-        return emptyBox3D;
-    }
-    int32_t verticesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
-        return 0;
-    }
-    int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
-        return 0;
-    }
+    using TUndrawnGeometry::TUndrawnGeometry;
 };
 
 class TArc2DNode : public TAbstractUndrawn2DNode {
-    X3D_NODE_CLASS(TArc2DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TArc2DNode)
     X3D_NODE_TYPE("Arc2D", false)
-    TArc2DNode(const std::string& name, const std::string& baseUrl);
     TSFFloat* const fdEndAngle;
     TSFFloat* const fdRadius;
     TSFFloat* const fdStartAngle;
 };
 
 class TArcClose2DNode : public TAbstractUndrawn2DNode {
-    X3D_NODE_CLASS(TArcClose2DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TArcClose2DNode)
     X3D_NODE_TYPE("ArcClose2D", false)
-    TArcClose2DNode(const std::string& name, const std::string& baseUrl);
     TSFString* const fdClosureType;
     TSFFloat* const fdEndAngle;
     TSFFloat* const fdRadius;
@@ -53,10 +39,8 @@ public:
 };
 
 class TCircle2DNode : public TAbstractGeometryNode {
-    X3D_NODE_CLASS(TCircle2DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCircle2DNode)
     X3D_NODE_TYPE("Circle2D", false)
-    TCircle2DNode(const std::string& name, const std::string& baseUrl);
     TSFFloat* const fdRadius;
     TSFInt32* const fdSlices;
 
@@ -70,44 +54,35 @@ public:
 // Circle2D under another name.
 class TCircleNode : public TCircle2DNode {
     X3D_NODE_CLASS(TCircleNode)
-public:
-    static std::string classNodeTypeName() { return "Circle"; }
+    X3D_NODE_TYPE_NAME("Circle")
     static bool classUrnMatching(std::string_view urn);
     using TCircle2DNode::TCircle2DNode;
 };
 
 class TDisk2DNode : public TAbstractUndrawn2DNode {
-    X3D_NODE_CLASS(TDisk2DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TDisk2DNode)
     X3D_NODE_TYPE("Disk2D", false)
-    TDisk2DNode(const std::string& name, const std::string& baseUrl);
     TSFFloat* const fdInnerRadius;
     TSFFloat* const fdOuterRadius;
     TSFBool* const fdSolid;
 };
 
 class TPolyline2DNode : public TAbstractUndrawn2DNode {
-    X3D_NODE_CLASS(TPolyline2DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TPolyline2DNode)
     X3D_NODE_TYPE("Polyline2D", true)
-    TPolyline2DNode(const std::string& name, const std::string& baseUrl);
     TMFVec2f* const fdLineSegments;  // "point" in VRML 97 files
 };
 
 class TPolypoint2DNode : public TAbstractUndrawn2DNode {
-    X3D_NODE_CLASS(TPolypoint2DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TPolypoint2DNode)
     X3D_NODE_TYPE("Polypoint2D", false)
-    TPolypoint2DNode(const std::string& name, const std::string& baseUrl);
     TMFVec2f* const fdPoint;
 };
 
 // A quad of size centred on the origin in the z = 0 plane; its proxy copies solid.
 class TRectangle2DNode : public TAbstractGeometryNode {
-    X3D_NODE_CLASS(TRectangle2DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TRectangle2DNode)
     X3D_NODE_TYPE("Rectangle2D", false)
-    TRectangle2DNode(const std::string& name, const std::string& baseUrl);
     TSFVec2f* const fdSize;
     TSFBool* const fdSolid;
 
@@ -117,11 +92,9 @@ public:
 
 // Rectangle2D that is solid by default; matched by no URN.
 class TPlaneNode : public TAbstractGeometryNode {
-    X3D_NODE_CLASS(TPlaneNode)
-public:
-    static std::string classNodeTypeName() { return "Plane"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TPlaneNode)
+    X3D_NODE_TYPE_NAME("Plane")
     static bool classUrnMatching(std::string_view) { return false; }
-    TPlaneNode(const std::string& name, const std::string& baseUrl);
     TSFVec2f* const fdSize;
     TSFBool* const fdSolid;
 
@@ -130,10 +103,8 @@ public:
 };
 
 class TTriangleSet2DNode : public TAbstractUndrawn2DNode {
-    X3D_NODE_CLASS(TTriangleSet2DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTriangleSet2DNode)
     X3D_NODE_TYPE("TriangleSet2D", false)
-    TTriangleSet2DNode(const std::string& name, const std::string& baseUrl);
     TMFVec2f* const fdVertices;
     TSFBool* const fdSolid;
 };

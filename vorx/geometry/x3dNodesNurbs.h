@@ -38,7 +38,6 @@ private:
 // The base of the parametric geometries.
 class TAbstractParametricGeometryNode : public TAbstractGeometryNode {
     X3D_NODE_CLASS(TAbstractParametricGeometryNode)
-public:
     using TAbstractGeometryNode::TAbstractGeometryNode;
 };
 
@@ -46,7 +45,6 @@ public:
 // the control net divided by the weights.
 class TAbstractNurbsControlNetNode : public TAbstractParametricGeometryNode {
     X3D_NODE_CLASS(TAbstractNurbsControlNetNode)
-public:
     using TAbstractParametricGeometryNode::TAbstractParametricGeometryNode;
     TBox3D localBoundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
                             const TTraverseState* proxyState) override;
@@ -63,11 +61,9 @@ protected:
 };
 
 class TNurbsCurveNode : public TAbstractNurbsControlNetNode {
-    X3D_NODE_CLASS(TNurbsCurveNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TNurbsCurveNode)
     X3D_NODE_TYPE("NurbsCurve", false)
     static bool classForVrmlVersion(const TX3DVersion& version) { return version.major >= 3; }
-    TNurbsCurveNode(const std::string& name, const std::string& baseUrl);
     TSFNode* const fdControlPoint;
     TSFInt32* const fdTessellation;
     TMFDouble* const fdWeight;
@@ -88,9 +84,7 @@ protected:
 };
 
 class TAbstractNurbsSurfaceGeometryNode : public TAbstractNurbsControlNetNode {
-    X3D_NODE_CLASS(TAbstractNurbsSurfaceGeometryNode)
-public:
-    TAbstractNurbsSurfaceGeometryNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractNurbsSurfaceGeometryNode)
     TSFNode* const fdControlPoint;
     TSFNode* const fdTexCoord;
     TSFInt32* const fdUTessellation;
@@ -118,17 +112,14 @@ protected:
 
 class TNurbsPatchSurfaceNode : public TAbstractNurbsSurfaceGeometryNode {
     X3D_NODE_CLASS(TNurbsPatchSurfaceNode)
-public:
     X3D_NODE_TYPE("NurbsPatchSurface", false)
     using TAbstractNurbsSurfaceGeometryNode::TAbstractNurbsSurfaceGeometryNode;
 };
 
 // Drawn as the untrimmed patch.
 class TNurbsTrimmedSurfaceNode : public TAbstractNurbsSurfaceGeometryNode {
-    X3D_NODE_CLASS(TNurbsTrimmedSurfaceNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TNurbsTrimmedSurfaceNode)
     X3D_NODE_TYPE("NurbsTrimmedSurface", false)
-    TNurbsTrimmedSurfaceNode(const std::string& name, const std::string& baseUrl);
     TMFNodeEvent* const eventAddTrimmingContour;
     TMFNodeEvent* const eventRemoveTrimmingContour;
     TMFNode* const fdTrimmingContour;
@@ -141,9 +132,7 @@ public:
 // the curve through the Coordinate in controlPoint at that parameter. Nothing is computed while
 // nobody receives the output.
 class TAbstractNurbsCurveInterpolatorNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TAbstractNurbsCurveInterpolatorNode)
-public:
-    TAbstractNurbsCurveInterpolatorNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractNurbsCurveInterpolatorNode)
     TSFFloatEvent* const eventSet_fraction;
     TSFNode* const fdControlPoint;
     TMFDouble* const fdKnot;
@@ -162,11 +151,9 @@ private:
 // A curve interpolator sending its value_changed as ValueEvent; Extra adds declarations.
 #define X3D_NURBS_CURVE_INTERPOLATOR(Class, TypeName, ValueEvent, Extra) \
     class Class : public TAbstractNurbsCurveInterpolatorNode { \
-        X3D_NODE_CLASS(Class) \
-    public: \
+        X3D_NODE_CLASS_AND_CONSTRUCTOR(Class) \
         X3D_NODE_TYPE(TypeName, false) \
         Extra \
-        Class(const std::string& name, const std::string& baseUrl); \
         ValueEvent* const eventValue_changed; \
 \
     protected: \
@@ -182,10 +169,8 @@ X3D_NURBS_CURVE_INTERPOLATOR(TNurbsOrientationInterpolatorNode, "NurbsOrientatio
 
 // A fraction (u, v) becomes the surface point and its unit normal.
 class TNurbsSurfaceInterpolatorNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TNurbsSurfaceInterpolatorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TNurbsSurfaceInterpolatorNode)
     X3D_NODE_TYPE("NurbsSurfaceInterpolator", false)
-    TNurbsSurfaceInterpolatorNode(const std::string& name, const std::string& baseUrl);
     TSFVec2fEvent* const eventSet_fraction;
     TSFNode* const fdControlPoint;
     TMFDouble* const fdWeight;
@@ -203,24 +188,18 @@ private:
 
 // A 2D curve in the parameter space of a surface, for trimming.
 class TAbstractNurbsControlCurveNode : public TAbstractNode {
-    X3D_NODE_CLASS(TAbstractNurbsControlCurveNode)
-public:
-    TAbstractNurbsControlCurveNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractNurbsControlCurveNode)
     TMFVec2d* const fdControlPoint;
 };
 
 class TContourPolyline2DNode : public TAbstractNurbsControlCurveNode {
-    X3D_NODE_CLASS(TContourPolyline2DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TContourPolyline2DNode)
     X3D_NODE_TYPE("ContourPolyline2D", false)
-    TContourPolyline2DNode(const std::string& name, const std::string& baseUrl);
 };
 
 class TNurbsCurve2DNode : public TAbstractNurbsControlCurveNode {
-    X3D_NODE_CLASS(TNurbsCurve2DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TNurbsCurve2DNode)
     X3D_NODE_TYPE("NurbsCurve2D", true)
-    TNurbsCurve2DNode(const std::string& name, const std::string& baseUrl);
     TSFInt32* const fdTessellation;
     TMFDouble* const fdWeight;
     TSFBool* const fdClosed;
@@ -229,40 +208,18 @@ public:
 };
 
 class TContour2DNode : public TAbstractNode {
-    X3D_NODE_CLASS(TContour2DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TContour2DNode)
     X3D_NODE_TYPE("Contour2D", false)
     static bool classForVrmlVersion(const TX3DVersion& version) { return version.major >= 3; }
-    TContour2DNode(const std::string& name, const std::string& baseUrl);
     TMFNodeEvent* const eventAddChildren;
     TMFNodeEvent* const eventRemoveChildren;
     TMFNode* const fdChildren;
     void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
 };
 
-// Geometry that is only kept: the empty box, no vertices, no triangles.
-template <class Base>
-class TUndrawnGeometry : public Base {
-public:
-    using Base::Base;
-    TBox3D localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
-        return emptyBox3D;
-    }
-    TBox3D boundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
-        return emptyBox3D;
-    }
-    int32_t verticesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
-        return 0;
-    }
-    int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
-        return 0;
-    }
-};
-
 // The surfaces made by sweeping or swinging a curve: no geometry of their own.
 class TAbstractUndrawnNurbsSurfaceNode : public TUndrawnGeometry<TAbstractParametricGeometryNode> {
     X3D_NODE_CLASS(TAbstractUndrawnNurbsSurfaceNode)
-public:
     TAbstractUndrawnNurbsSurfaceNode(const std::string& name, const std::string& baseUrl, const char* firstCurve,
                                      bool firstCurveIsControlCurve);
     TSFNode* const fdFirstCurve;  // crossSectionCurve or profileCurve
@@ -279,7 +236,6 @@ public:
 #define X3D_NURBS_CURVE_SURFACE(Class, TypeName, FirstCurve, IsControlCurve, Accessor) \
     class Class : public TAbstractUndrawnNurbsSurfaceNode { \
         X3D_NODE_CLASS(Class) \
-    public: \
         X3D_NODE_TYPE(TypeName, false) \
         Class(const std::string& name, const std::string& baseUrl) \
             : TAbstractUndrawnNurbsSurfaceNode(name, baseUrl, FirstCurve, IsControlCurve) {} \
@@ -292,45 +248,37 @@ X3D_NURBS_CURVE_SURFACE(TNurbsSwungSurfaceNode, "NurbsSwungSurface", "profileCur
 
 // Coordinates in double precision; the NURBS nodes draw only from Coordinate.
 class TCoordinateDoubleNode : public TAbstractCoordinateNode {
-    X3D_NODE_CLASS(TCoordinateDoubleNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCoordinateDoubleNode)
     X3D_NODE_TYPE("CoordinateDouble", false)
-    TCoordinateDoubleNode(const std::string& name, const std::string& baseUrl);
     TMFVec3d* const fdPoint;
     int32_t coordCount() const override { return fdPoint->count(); }
 };
 
 class TNurbsTextureCoordinateNode : public TAbstractNode {
-    X3D_NODE_CLASS(TNurbsTextureCoordinateNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TNurbsTextureCoordinateNode)
     X3D_NODE_TYPE("NurbsTextureCoordinate", false)
-    TNurbsTextureCoordinateNode(const std::string& name, const std::string& baseUrl);
     TMFVec2f* const fdControlPoint;
     TMFFloat* const fdWeight;
     TNurbsDirectionFields<TMFDouble> uFields;
     TNurbsDirectionFields<TMFDouble> vFields;
 };
 
-class TNurbsSetNode : public TAbstractChildNode, public IX3DBoundedObject {
-    X3D_NODE_CLASS(TNurbsSetNode)
-public:
+class TNurbsSetNode : public TAbstractChildNode, public TX3DBoundedObjectOf<TNurbsSetNode> {
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TNurbsSetNode)
     X3D_NODE_TYPE("NurbsSet", false)
-    TNurbsSetNode(const std::string& name, const std::string& baseUrl);
     TMFNodeEvent* const eventAddGeometry;
     TMFNodeEvent* const eventRemoveGeometry;
     TMFNode* const fdGeometry;
     TSFFloat* const fdTessellationScale;
     TSFVec3f* const fdBboxCenter;
     TSFVec3f* const fdBboxSize;
-    TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
-    TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
 };
 
 // ---- the VRML 97 NURBS extension -----------------------------------------------------------------
 
 // Node types that only files of VRML 97 name.
 #define X3D_NODE_TYPE_VRML97(TypeName) \
-    static std::string classNodeTypeName() { return TypeName; } \
+    X3D_NODE_TYPE_NAME(TypeName) \
     static bool classUrnMatching(std::string_view urn) { \
         return urn.size() == urnVrml97Node.size() + std::string_view(TypeName).size() && \
             urn.starts_with(urnVrml97Node) && urn.ends_with(TypeName); \
@@ -340,11 +288,9 @@ public:
 
 // A curve with its control points, weights and knots in its own fields, drawn as a line set.
 class TNurbsCurveNode_2 : public TAbstractGeometryNode {
-    X3D_NODE_CLASS(TNurbsCurveNode_2)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TNurbsCurveNode_2)
     X3D_NODE_TYPE_VRML97("NurbsCurve")
     X3D_NODE_VRML97_ONLY
-    TNurbsCurveNode_2(const std::string& name, const std::string& baseUrl);
     TMFVec3f* const fdControlPoint;
     TMFFloat* const fdWeight;
     TSFInt32* const fdTessellation;
@@ -366,10 +312,8 @@ class TNurbsTextureSurfaceNode;
 
 // A surface closed in a direction exactly where its control net closes, drawn as a quad set.
 class TNurbsSurfaceNode : public TAbstractGeometryNode {
-    X3D_NODE_CLASS(TNurbsSurfaceNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TNurbsSurfaceNode)
     X3D_NODE_TYPE_VRML97("NurbsSurface")
-    TNurbsSurfaceNode(const std::string& name, const std::string& baseUrl);
     TMFVec3f* const fdControlPoint;
     TSFNode* const fdTexCoord;
     TSFInt32* const fdUTessellation;
@@ -393,10 +337,8 @@ public:
 };
 
 class TNurbsTextureSurfaceNode : public TX3DNode {
-    X3D_NODE_CLASS(TNurbsTextureSurfaceNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TNurbsTextureSurfaceNode)
     X3D_NODE_TYPE_VRML97("NurbsTextureSurface")
-    TNurbsTextureSurfaceNode(const std::string& name, const std::string& baseUrl);
     TMFVec2f* const fdControlPoint;
     TMFFloat* const fdWeight;
     TNurbsDirectionFields<TMFFloat> uFields;
@@ -406,17 +348,14 @@ public:
 // Geometry that is only kept, without a proxy.
 class TAbstractUndrawnGeometryNode_2 : public TUndrawnGeometry<TAbstractGeometryNode> {
     X3D_NODE_CLASS(TAbstractUndrawnGeometryNode_2)
-public:
     using TUndrawnGeometry::TUndrawnGeometry;
 };
 
 class TContour2DNode_2;
 
 class TTrimmedSurfaceNode : public TAbstractUndrawnGeometryNode_2 {
-    X3D_NODE_CLASS(TTrimmedSurfaceNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTrimmedSurfaceNode)
     X3D_NODE_TYPE_VRML97("TrimmedSurface")
-    TTrimmedSurfaceNode(const std::string& name, const std::string& baseUrl);
     TMFNodeEvent* const eventAddTrimmingContour;
     TMFNodeEvent* const eventRemoveTrimmingContour;
     TMFNode* const fdTrimmingContour;
@@ -424,11 +363,9 @@ public:
 };
 
 class TContour2DNode_2 : public TAbstractUndrawnGeometryNode_2 {
-    X3D_NODE_CLASS(TContour2DNode_2)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TContour2DNode_2)
     X3D_NODE_TYPE_VRML97("Contour2D")
     X3D_NODE_VRML97_ONLY
-    TContour2DNode_2(const std::string& name, const std::string& baseUrl);
     TMFNodeEvent* const eventAddChildren;
     TMFNodeEvent* const eventRemoveChildren;
     TMFNode* const fdChildren;
@@ -437,20 +374,16 @@ public:
 
 // A plain group.
 class TNurbsGroupNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(TNurbsGroupNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TNurbsGroupNode)
     X3D_NODE_TYPE_VRML97("NurbsGroup")
-    TNurbsGroupNode(const std::string& name, const std::string& baseUrl);
     TSFFloat* const fdTessellationScale;
 };
 
 // A fraction received becomes the point of the curve through keyValue; dimension is not read.
 class TNurbsPositionInterpolatorNode_2 : public TAbstractChildNode {
-    X3D_NODE_CLASS(TNurbsPositionInterpolatorNode_2)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TNurbsPositionInterpolatorNode_2)
     X3D_NODE_TYPE_VRML97("NurbsPositionInterpolator")
     X3D_NODE_VRML97_ONLY
-    TNurbsPositionInterpolatorNode_2(const std::string& name, const std::string& baseUrl);
     TSFFloatEvent* const eventSet_fraction;
     TSFInt32* const fdDimension;
     TMFVec3f* const fdKeyValue;
@@ -465,10 +398,8 @@ private:
 
 // Kept with its fields; nothing is deformed.
 class TCoordinateDeformerNode : public TAbstractGroupingBaseNode {
-    X3D_NODE_CLASS(TCoordinateDeformerNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCoordinateDeformerNode)
     X3D_NODE_TYPE_VRML97("CoordinateDeformer")
-    TCoordinateDeformerNode(const std::string& name, const std::string& baseUrl);
     TMFNodeEvent* const eventAddChildren;
     TMFNodeEvent* const eventRemoveChildren;
     TMFNode* const fdChildren;

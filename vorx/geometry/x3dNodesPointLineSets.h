@@ -9,9 +9,7 @@ namespace vorx {
 
 // The node fields the three sets share, in their order.
 class TAbstractPointOrLineSetNode : public TAbstractGeometryNode {
-    X3D_NODE_CLASS(TAbstractPointOrLineSetNode)
-public:
-    TAbstractPointOrLineSetNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractPointOrLineSetNode)
 
     TMFNode* const fdAttrib;
     TSFNode* const fdColor;
@@ -33,28 +31,23 @@ public:
 
 class TPointSetNode : public TAbstractPointOrLineSetNode {
     X3D_NODE_CLASS(TPointSetNode)
-public:
     X3D_NODE_TYPE("PointSet", true)
     X3D_NODE_NOT_VRML1
     using TAbstractPointOrLineSetNode::TAbstractPointOrLineSetNode;
 };
 
 class TLineSetNode : public TAbstractPointOrLineSetNode {
-    X3D_NODE_CLASS(TLineSetNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TLineSetNode)
     X3D_NODE_TYPE("LineSet", false)
-    TLineSetNode(const std::string& name, const std::string& baseUrl);
     TMFInt32* const fdVertexCount;
     bool coordRangesCounts(const TTraverseState& state, const TLongIntList*& counts, std::string& rangeKind,
                            int32_t& minCount, std::string& countName) override;
 };
 
 class TIndexedLineSetNode : public TAbstractPointOrLineSetNode {
-    X3D_NODE_CLASS(TIndexedLineSetNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TIndexedLineSetNode)
     X3D_NODE_TYPE("IndexedLineSet", true)
     X3D_NODE_NOT_VRML1
-    TIndexedLineSetNode(const std::string& name, const std::string& baseUrl);
     TMFInt32Event* eventSet_colorIndex;
     TMFInt32Event* eventSet_coordIndex;
     TMFInt32* const fdColorIndex;

@@ -22,7 +22,6 @@ inline constexpr int32_t maxBoxDivisions = 400;
 // (the primitive makes plain coordinates itself) and their box in world space.
 class TAbstractPrimitiveNode : public TAbstractGeometryNode {
     X3D_NODE_CLASS(TAbstractPrimitiveNode)
-public:
     using TAbstractGeometryNode::TAbstractGeometryNode;
 
     TSFNode* texCoordField() const override { return fdTexCoordOf(); }
@@ -52,10 +51,8 @@ protected:                                                                      
     TBox3D primitiveBox() const override;
 
 class TBoxNode : public TAbstractPrimitiveNode {
-    X3D_NODE_CLASS(TBoxNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TBoxNode)
     X3D_NODE_TYPE("Box", true)
-    TBoxNode(const std::string& name, const std::string& baseUrl);
     TSFVec3f* const fdSize;
     TSFBool* const fdSolid;
     TSFBool* const fdCcw;
@@ -70,11 +67,9 @@ public:
 };
 
 class TSphereNode : public TAbstractPrimitiveNode {
-    X3D_NODE_CLASS(TSphereNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TSphereNode)
     X3D_NODE_TYPE("Sphere", true)
     X3D_NODE_NOT_VRML1
-    TSphereNode(const std::string& name, const std::string& baseUrl);
     TSFFloat* const fdRadius;
     TSFBool* const fdSolid;
     TSFNode* const fdTexCoord;
@@ -90,11 +85,9 @@ public:
 };
 
 class TCylinderNode : public TAbstractPrimitiveNode {
-    X3D_NODE_CLASS(TCylinderNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCylinderNode)
     X3D_NODE_TYPE("Cylinder", true)
     X3D_NODE_NOT_VRML1
-    TCylinderNode(const std::string& name, const std::string& baseUrl);
     TSFBool* const fdBottom;
     TSFFloat* const fdHeight;
     TSFFloat* const fdRadius;
@@ -115,11 +108,9 @@ public:
 };
 
 class TConeNode : public TAbstractPrimitiveNode {
-    X3D_NODE_CLASS(TConeNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TConeNode)
     X3D_NODE_TYPE("Cone", true)
     X3D_NODE_NOT_VRML1
-    TConeNode(const std::string& name, const std::string& baseUrl);
     TSFBool* const fdBottom;
     TSFFloat* const fdBottomRadius;
     TSFFloat* const fdHeight;
@@ -151,7 +142,6 @@ private:
 // part numbers as material indices when the material binds per part.
 class TAbstractPrimitiveNode_1 : public TAbstractGeometryNode {
     X3D_NODE_CLASS(TAbstractPrimitiveNode_1)
-public:
     static bool classForVrmlVersion(const TX3DVersion& version) { return version.major < 2; }
     using TAbstractGeometryNode::TAbstractGeometryNode;
     bool autoGenerate3DTexCoords() const override { return true; }
@@ -165,10 +155,8 @@ protected:
 };
 
 class TCubeNode_1 : public TAbstractPrimitiveNode_1 {
-    X3D_NODE_CLASS(TCubeNode_1)
-public:
-    static std::string classNodeTypeName() { return "Cube"; }
-    TCubeNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCubeNode_1)
+    X3D_NODE_TYPE_NAME("Cube")
     TSFFloat* const fdWidth;
     TSFFloat* const fdHeight;
     TSFFloat* const fdDepth;
@@ -176,18 +164,15 @@ public:
 };
 
 class TSphereNode_1 : public TAbstractPrimitiveNode_1 {
-    X3D_NODE_CLASS(TSphereNode_1)
-public:
-    static std::string classNodeTypeName() { return "Sphere"; }
-    TSphereNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TSphereNode_1)
+    X3D_NODE_TYPE_NAME("Sphere")
     TSFFloat* const fdRadius;
     X3D_PRIMITIVE_ANSWERS
 };
 
 class TCylinderNode_1 : public TAbstractPrimitiveNode_1 {
     X3D_NODE_CLASS(TCylinderNode_1)
-public:
-    static std::string classNodeTypeName() { return "Cylinder"; }
+    X3D_NODE_TYPE_NAME("Cylinder")
     enum : int32_t { partSides, partTop, partBottom };
     TCylinderNode_1(const std::string& name, const std::string& baseUrl);
     TSFBitMask* const fdParts;
@@ -198,8 +183,7 @@ public:
 
 class TConeNode_1 : public TAbstractPrimitiveNode_1 {
     X3D_NODE_CLASS(TConeNode_1)
-public:
-    static std::string classNodeTypeName() { return "Cone"; }
+    X3D_NODE_TYPE_NAME("Cone")
     enum : int32_t { partSides, partBottom };
     TConeNode_1(const std::string& name, const std::string& baseUrl);
     TSFBitMask* const fdParts;

@@ -25,18 +25,14 @@ TTextureFontData& testTextureFont();
 enum TX3DFontJustify : int32_t { fjFirst = 0, fjBegin = 1, fjMiddle = 2, fjEnd = 3 };
 
 class TAbstractFontStyleNode : public TAbstractNode {
-    X3D_NODE_CLASS(TAbstractFontStyleNode)
-public:
-    TAbstractFontStyleNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractFontStyleNode)
 };
 
 class TFontStyleNode : public TAbstractFontStyleNode {
-    X3D_NODE_CLASS(TFontStyleNode)
-public:
-    static std::string classNodeTypeName() { return "FontStyle"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TFontStyleNode)
+    X3D_NODE_TYPE_NAME("FontStyle")
     static bool classUrnMatching(std::string_view urn) { return urnMatchingNodeType(urn, "FontStyle", true); }
     X3D_NODE_NOT_VRML1
-    TFontStyleNode(const std::string& name, const std::string& baseUrl);
     TMFString* const fdFamily;
     TSFBool* const fdHorizontal;
     TMFString* const fdJustify;
@@ -67,10 +63,8 @@ private:
 };
 
 class TScreenFontStyleNode : public TAbstractFontStyleNode {
-    X3D_NODE_CLASS(TScreenFontStyleNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TScreenFontStyleNode)
     X3D_NODE_TYPE("ScreenFontStyle", false)
-    TScreenFontStyleNode(const std::string& name, const std::string& baseUrl);
     TMFString* const fdFamily;
     TSFBool* const fdHorizontal;
     TMFString* const fdJustify;
@@ -102,11 +96,9 @@ TBox3D textBox(TX3DFontJustify major, TX3DFontJustify minor, float size, float s
                const TqorStringList& lines, TTextureFontData& font);
 
 class TTextNode : public TAbstractGeometryNode {
-    X3D_NODE_CLASS(TTextNode)
-public:
-    static std::string classNodeTypeName() { return "Text"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTextNode)
+    X3D_NODE_TYPE_NAME("Text")
     static bool classUrnMatching(std::string_view urn) { return urnMatchingNodeType(urn, "Text", true); }
-    TTextNode(const std::string& name, const std::string& baseUrl);
     TSFNode* const fdFontStyle;
     TMFFloat* const fdLength;
     TSFFloat* const fdMaxExtent;
@@ -140,11 +132,9 @@ private:
 
 // Text with a depth that nothing reads yet: laid out and drawn as Text.
 class TText3DNode : public TTextNode {
-    X3D_NODE_CLASS(TText3DNode)
-public:
-    static std::string classNodeTypeName() { return "Text3D"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TText3DNode)
+    X3D_NODE_TYPE_NAME("Text3D")
     static bool classUrnMatching(std::string_view) { return false; }
-    TText3DNode(const std::string& name, const std::string& baseUrl);
     TSFFloat* const fdDepth;
 };
 
@@ -154,10 +144,8 @@ TPixelTextureNode* makeFontTextureNode(const TTextureFontData& font, bool blendi
 
 // The VRML 1.0 text: its size and font come from the FontStyle in force.
 class TAsciiTextNode_1 : public TAbstractGeometryNode_1 {
-    X3D_NODE_CLASS(TAsciiTextNode_1)
-public:
-    static std::string classNodeTypeName() { return "AsciiText"; }
-    TAsciiTextNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAsciiTextNode_1)
+    X3D_NODE_TYPE_NAME("AsciiText")
     ~TAsciiTextNode_1() override;
     enum : int32_t { jLeft, jCenter, jRight };
     TMFString* const fdString;

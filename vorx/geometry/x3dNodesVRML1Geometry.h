@@ -11,16 +11,13 @@ namespace vorx {
 
 class TAbstractGeometryNode_1 : public TAbstractGeometryNode {
     X3D_NODE_CLASS(TAbstractGeometryNode_1)
-public:
     static bool classForVrmlVersion(const TX3DVersion& version) { return version.major < 2; }
     using TAbstractGeometryNode::TAbstractGeometryNode;
 };
 
 // The coordinates of the state's Coordinate3 node picked by coordIndex.
 class TAbstractIndexedNode_1 : public TAbstractGeometryNode_1 {
-    X3D_NODE_CLASS(TAbstractIndexedNode_1)
-public:
-    TAbstractIndexedNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractIndexedNode_1)
     TMFInt32* const fdCoordIndex;
     TMFInt32* const fdMaterialIndex;
     TMFInt32* const fdNormalIndex;
@@ -33,10 +30,8 @@ public:
 };
 
 class TIndexedFaceSetNode_1 : public TAbstractIndexedNode_1 {
-    X3D_NODE_CLASS(TIndexedFaceSetNode_1)
-public:
-    static std::string classNodeTypeName() { return "IndexedFaceSet"; }
-    TIndexedFaceSetNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TIndexedFaceSetNode_1)
+    X3D_NODE_TYPE_NAME("IndexedFaceSet")
     TMFVec3f* const fdRadianceTransfer;
     void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
     int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
@@ -45,8 +40,7 @@ public:
 
 class TIndexedTriangleMeshNode_1 : public TAbstractIndexedNode_1 {
     X3D_NODE_CLASS(TIndexedTriangleMeshNode_1)
-public:
-    static std::string classNodeTypeName() { return "IndexedTriangleMesh"; }
+    X3D_NODE_TYPE_NAME("IndexedTriangleMesh")
     using TAbstractIndexedNode_1::TAbstractIndexedNode_1;
     void coordPolygons(const TTraverseState& state, const TCoordPolygonHandler& polygonHandler) override;
     int32_t trianglesCount(const TTraverseState& state, bool overTriangulate, TAbstractGeometryNode* proxyGeometry,
@@ -55,8 +49,7 @@ public:
 
 class TIndexedLineSetNode_1 : public TAbstractIndexedNode_1 {
     X3D_NODE_CLASS(TIndexedLineSetNode_1)
-public:
-    static std::string classNodeTypeName() { return "IndexedLineSet"; }
+    X3D_NODE_TYPE_NAME("IndexedLineSet")
     using TAbstractIndexedNode_1::TAbstractIndexedNode_1;
     int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
         return 0;
@@ -68,10 +61,8 @@ public:
 };
 
 class TPointSetNode_1 : public TAbstractGeometryNode_1 {
-    X3D_NODE_CLASS(TPointSetNode_1)
-public:
-    static std::string classNodeTypeName() { return "PointSet"; }
-    TPointSetNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TPointSetNode_1)
+    X3D_NODE_TYPE_NAME("PointSet")
     ~TPointSetNode_1() override;
     TSFLong* const fdStartIndex;
     TSFLong* const fdNumPoints;

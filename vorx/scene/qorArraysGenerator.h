@@ -13,6 +13,7 @@
 
 #include "vorx/base/qorBoxes.h"
 #include "vorx/base/qorExceptions.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorVectorLists.h"
 #include "vorx/scene/qorGeometryArrays.h"
 
@@ -94,13 +95,11 @@ TVector4Single vrml1MaterialColor(const TTraverseState& state, int32_t i, bool d
 
 enum TTexCoordSource : uint8_t { tcNone, tcGenerated, tcTexIndexed, tcCoordIndexed, tcNonIndexed };
 
-class TAbstractArraysGenerator {
+class TAbstractArraysGenerator : private TNonCopyable {
 public:
     // ECheckFailed "Need CoordsNode" for a geometry kind without coordinates.
     TAbstractArraysGenerator(IArraysShape& shape, bool detailed);
     virtual ~TAbstractArraysGenerator();
-    TAbstractArraysGenerator(const TAbstractArraysGenerator&) = delete;
-    TAbstractArraysGenerator& operator=(const TAbstractArraysGenerator&) = delete;
 
     // New arrays that the caller owns.
     std::unique_ptr<TGeometryArrays> generateArrays();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vorx/base/qorExceptions.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorValueLists.h"
 #include "vorx/base/qorVectors.h"
 #include "vorx/scene/qorTriangle.h"
@@ -67,11 +68,9 @@ public:
 using TGeometryTexCoordList = std::vector<std::unique_ptr<TGeometryTexCoord>>;
 using TGeometryAttribList = std::vector<std::unique_ptr<TGeometryAttrib>>;
 
-class TGeometryArrays : public TObject {
+class TGeometryArrays : public TObject, private TNonCopyable {
 public:
     TGeometryArrays() = default;
-    TGeometryArrays(const TGeometryArrays&) = delete;
-    TGeometryArrays& operator=(const TGeometryArrays&) = delete;
 
     std::unique_ptr<TLongIntList> indexes;
     int32_t indexesCount = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "vorx/base/qorBoxes.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/scene/qorFrustum.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
 
@@ -28,7 +29,7 @@ struct TEnumerateOctreeItemsFunc {
     void* context = nullptr;
 };
 
-class TOctreeNode {
+class TOctreeNode : private TNonCopyable {
 public:
     // The node class of a tree: builds a node of the derived type.
     using TNodeClass = TOctreeNode* (*)(const TBox3D& box, const TVector3Single& middlePoint, bool isLeaf,
@@ -40,8 +41,6 @@ public:
 
     TOctreeNode(const TBox3D& box, const TVector3Single& middlePoint, bool isLeaf, int32_t depth,
                 TOctreeNode* parentNode, TOctree* parentTree);
-    TOctreeNode(const TOctreeNode&) = delete;
-    TOctreeNode& operator=(const TOctreeNode&) = delete;
     virtual ~TOctreeNode();
 
     const TBox3D box;
@@ -85,14 +84,12 @@ private:
     TOctreeNode* subnodes_[2][2][2] = {};
 };
 
-class TOctree {
+class TOctree : private TNonCopyable {
 public:
     TOctree(int32_t maxDepth, int32_t leafCapacity, const TBox3D& rootBox, TOctreeNode::TNodeClass nodeClass,
             bool innerNodesHoldItems);
     TOctree(const TOctreeLimits& limits, const TBox3D& rootBox, TOctreeNode::TNodeClass nodeClass,
             bool innerNodesHoldItems);
-    TOctree(const TOctree&) = delete;
-    TOctree& operator=(const TOctree&) = delete;
     virtual ~TOctree();
 
     TOctreeNode* treeRoot() const { return treeRoot_; }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vorx/base/qorLog.h"
+#include "vorx/base/qorModule.h"
 #include "vorx/x3d/x3dNodesCore.h"
 
 namespace vorx {
@@ -227,18 +228,16 @@ namespace {
 
 // Made on first use and freed by renderingCameraFinalize (the module's unload code): scenes
 // still stop listening to it after the exit handlers have run.
-TRenderingCamera* currentRenderingCamera = nullptr;
+TModuleObject<TRenderingCamera> currentRenderingCamera;
 
 }  // namespace
 
 TRenderingCamera& renderingCamera() {
-    if (!currentRenderingCamera) currentRenderingCamera = new TRenderingCamera();
-    return *currentRenderingCamera;
+    return currentRenderingCamera.get();
 }
 
 void renderingCameraFinalize() {
-    delete currentRenderingCamera;
-    currentRenderingCamera = nullptr;
+    currentRenderingCamera.release();
 }
 
 }  // namespace vorx

@@ -6,6 +6,7 @@
 #include "vorx/base/qorExceptions.h"
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorLog.h"
+#include "vorx/base/qorModule.h"
 #include "vorx/scene/gl/qorGLShadowVolumes.h"
 #include "vorx/scene/gl/qorGeneratedTextures.h"
 #include "vorx/scene/gl/qorRendererCache.h"
@@ -27,7 +28,7 @@ namespace {
 // sceneModuleFinalize (the module's unload code): scenes still unregister after the exit handlers.
 std::vector<TqorScene*>* currentCloseList = nullptr;
 // The renderer cache that the scenes share, under the same rule.
-TRendererCache* currentSharedCache = nullptr;
+TModuleObject<TRendererCache> currentSharedCache;
 
 std::vector<TqorScene*>& sceneContextCloseList() {
     if (!currentCloseList) currentCloseList = new std::vector<TqorScene*>();
@@ -43,13 +44,11 @@ void closeRegisteredScenes() {
 }  // namespace
 
 TRendererCache& sharedRendererCache() {
-    if (!currentSharedCache) currentSharedCache = new TRendererCache();
-    return *currentSharedCache;
+    return currentSharedCache.get();
 }
 
 void sceneModuleFinalize() {
-    delete currentSharedCache;
-    currentSharedCache = nullptr;
+    currentSharedCache.release();
     delete currentCloseList;
     currentCloseList = nullptr;
     renderingCameraFinalize();

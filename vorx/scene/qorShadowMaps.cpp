@@ -7,6 +7,7 @@
 
 #include "vorx/base/qorBoxes.h"
 #include "vorx/base/qorLog.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/geometry/x3dNodesText.h"
 #include "vorx/scene/qorShape.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
@@ -56,11 +57,9 @@ void shadowMapsCleanShape(TShape& shape) {
             shadowMapsRemoveGenerated<TProjectedTextureCoordinateNode>(*multi->fdTexCoord);
 }
 
-class TLightList {
+class TLightList : private TNonCopyable {
 public:
     explicit TLightList(int32_t defaultShadowMapSize) : defaultShadowMapSize_(defaultShadowMapSize) {}
-    TLightList(const TLightList&) = delete;
-    TLightList& operator=(const TLightList&) = delete;
     ~TLightList();
 
     TBox3D castersBox = emptyBox3D;

@@ -397,14 +397,12 @@ TTriangleOctree* TShape::octreeTriangles() {
     return octree_.get();
 }
 
-T3DTriangle* TShape::rayCollision(TVector3Single& intersection, float& distance, const TVector3Single& rayOrigin,
-                                  const TVector3Single& rayDirection, int64_t tag, int64_t rayId,
-                                  const TTriangleQueryFilter& filter) {
+template <class Query>
+T3DTriangle* TShape::mailboxed(TVector3Single& intersection, float& distance, int64_t tag, int64_t rayId,
+                               Query query) {
     if (tag != mailboxTag_ || rayId != mailboxRayId_) {
         TTriangleOctree* tree = octreeTriangles();
-        mailboxTriangle_ =
-            tree ? tree->rayCollision(mailboxPoint_, mailboxDistance_, rayOrigin, rayDirection, true, false, filter)
-                 : nullptr;
+        mailboxTriangle_ = tree ? query(*tree) : nullptr;
         mailboxTag_ = tag;
         mailboxRayId_ = rayId;
     }
@@ -415,21 +413,20 @@ T3DTriangle* TShape::rayCollision(TVector3Single& intersection, float& distance,
     return mailboxTriangle_;
 }
 
+T3DTriangle* TShape::rayCollision(TVector3Single& intersection, float& distance, const TVector3Single& rayOrigin,
+                                  const TVector3Single& rayDirection, int64_t tag, int64_t rayId,
+                                  const TTriangleQueryFilter& filter) {
+    return mailboxed(intersection, distance, tag, rayId, [&](TTriangleOctree& tree) {
+        return tree.rayCollision(mailboxPoint_, mailboxDistance_, rayOrigin, rayDirection, true, false, filter);
+    });
+}
+
 T3DTriangle* TShape::segmentCollision(TVector3Single& intersection, float& distance, const TVector3Single& pos1,
                                       const TVector3Single& pos2, int64_t tag, int64_t rayId,
                                       const TTriangleQueryFilter& filter) {
-    if (tag != mailboxTag_ || rayId != mailboxRayId_) {
-        TTriangleOctree* tree = octreeTriangles();
-        mailboxTriangle_ =
-            tree ? tree->segmentCollision(mailboxPoint_, mailboxDistance_, pos1, pos2, true, false, filter) : nullptr;
-        mailboxTag_ = tag;
-        mailboxRayId_ = rayId;
-    }
-    if (mailboxTriangle_) {
-        intersection = mailboxPoint_;
-        distance = mailboxDistance_;
-    }
-    return mailboxTriangle_;
+    return mailboxed(intersection, distance, tag, rayId, [&](TTriangleOctree& tree) {
+        return tree.segmentCollision(mailboxPoint_, mailboxDistance_, pos1, pos2, true, false, filter);
+    });
 }
 
 // ---- tree ----------------------------------------------------------------------------------------

@@ -179,6 +179,9 @@ private:
     std::unique_ptr<TShapeShadowVolumes> shadowVolumes_;
     uint8_t spatial_ = 0;
     std::unique_ptr<TTriangleOctree> octree_;
+    // The last answer for a repeated (tag, rayId), else query(octree)'s, kept for a repeat.
+    template <class Query>
+    T3DTriangle* mailboxed(TVector3Single& intersection, float& distance, int64_t tag, int64_t rayId, Query query);
     int64_t mailboxTag_ = -1;
     int64_t mailboxRayId_ = -1;
     T3DTriangle* mailboxTriangle_ = nullptr;

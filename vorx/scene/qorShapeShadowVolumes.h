@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include "vorx/base/qorLists.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/scene/qorTriangle.h"
 
 namespace vorx {
@@ -37,11 +38,9 @@ struct TBorderEdge {
 class TManifoldEdgeList : public TGenericStructList<TManifoldEdge> {};
 class TBorderEdgeList : public TGenericStructList<TBorderEdge> {};
 
-class TShapeShadowVolumes {
+class TShapeShadowVolumes : private TNonCopyable {
 public:
     explicit TShapeShadowVolumes(IShadowVolumesShape& shape) : shape_(shape) {}
-    TShapeShadowVolumes(const TShapeShadowVolumes&) = delete;
-    TShapeShadowVolumes& operator=(const TShapeShadowVolumes&) = delete;
 
     // Non-degenerate local triangles; empty for a shape that casts no shadow.
     const TTriangle3SingleList& casterTriangles();

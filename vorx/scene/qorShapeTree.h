@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "vorx/base/qorBoxes.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorVectors.h"
 
 namespace vorx {
@@ -25,11 +26,9 @@ using TShapeTraverseFunc = std::function<void(TShape& shape)>;
 // Called with a shape and a texture it may use; a non-null answer ends the enumeration.
 using TShapeTextureFunc = std::function<void*(TShape& shape, TAbstractTextureNode* texture)>;
 
-class TShapeTree {
+class TShapeTree : private TNonCopyable {
 public:
     explicit TShapeTree(IShapeScene* parentScene) : parentScene(parentScene) {}
-    TShapeTree(const TShapeTree&) = delete;
-    TShapeTree& operator=(const TShapeTree&) = delete;
     virtual ~TShapeTree() = default;
 
     // Depth first, children in order.

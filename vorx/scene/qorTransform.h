@@ -15,6 +15,7 @@
 #include "vorx/base/qorBoxes.h"
 #include "vorx/base/qorExceptions.h"
 #include "vorx/base/qorLists.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorRectangles.h"
 #include "vorx/scene/qorFrustum.h"
 #include "vorx/scene/qorTriangle.h"
@@ -109,11 +110,9 @@ struct TPrepareParams {
     TX3DNode* fog = nullptr;
 };
 
-class TqorTransform {
+class TqorTransform : private TNonCopyable {
 public:
     TqorTransform();
-    TqorTransform(const TqorTransform&) = delete;
-    TqorTransform& operator=(const TqorTransform&) = delete;
     virtual ~TqorTransform();
 
     bool castShadowVolumes = true;

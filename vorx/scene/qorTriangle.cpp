@@ -204,8 +204,8 @@ void T3DTriangle::updateWorld(const TMatrix4Single& transform) {
     worldArea = triangleArea(worldTriangle);
 }
 
-bool T3DTriangle::segmentDirCollision(TVector3Single& point, float& t, const TVector3Single& segmentStart,
-                                      const TVector3Single& segmentDir, int64_t tag) {
+template <class Test>
+bool T3DTriangle::mailboxed(TVector3Single& point, float& t, int64_t tag, Test test) {
     if (tag == mailboxTag) {
         if (mailboxHit) {
             point = mailboxPoint;
@@ -213,7 +213,7 @@ bool T3DTriangle::segmentDirCollision(TVector3Single& point, float& t, const TVe
         }
         return mailboxHit;
     }
-    const bool hit = triangleSegmentIntersection(point, t, localTriangle, localPlane, segmentStart, segmentDir);
+    const bool hit = test(point, t);
     ++mailboxTests;
     mailboxTag = tag;
     mailboxHit = hit;
@@ -224,24 +224,18 @@ bool T3DTriangle::segmentDirCollision(TVector3Single& point, float& t, const TVe
     return hit;
 }
 
+bool T3DTriangle::segmentDirCollision(TVector3Single& point, float& t, const TVector3Single& segmentStart,
+                                      const TVector3Single& segmentDir, int64_t tag) {
+    return mailboxed(point, t, tag, [&](TVector3Single& p, float& pt) {
+        return triangleSegmentIntersection(p, pt, localTriangle, localPlane, segmentStart, segmentDir);
+    });
+}
+
 bool T3DTriangle::rayCollision(TVector3Single& point, float& distance, const TVector3Single& rayOrigin,
                                const TVector3Single& rayDirection, int64_t tag) {
-    if (tag == mailboxTag) {
-        if (mailboxHit) {
-            point = mailboxPoint;
-            distance = mailboxDistance;
-        }
-        return mailboxHit;
-    }
-    const bool hit = triangleRayIntersection(point, distance, localTriangle, localPlane, rayOrigin, rayDirection);
-    ++mailboxTests;
-    mailboxTag = tag;
-    mailboxHit = hit;
-    if (hit) {
-        mailboxPoint = point;
-        mailboxDistance = distance;
-    }
-    return hit;
+    return mailboxed(point, distance, tag, [&](TVector3Single& p, float& d) {
+        return triangleRayIntersection(p, d, localTriangle, localPlane, rayOrigin, rayDirection);
+    });
 }
 
 bool T3DTriangle::sphereCollision2D(const TVector2Single& center2D, float radius) const {

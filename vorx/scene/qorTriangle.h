@@ -54,6 +54,11 @@ struct T3DTriangle {
     TVector2Single texCoordAt2D(const TVector3Single& point) const;
     TVector3Single normalAtRaw(const TVector3Single& point) const;
     TVector3Single normalAt(const TVector3Single& point) const;
+
+private:
+    // The mailbox's answer to a repeated tag, else test(point, t)'s, kept in the mailbox.
+    template <class Test>
+    bool mailboxed(TVector3Single& point, float& t, int64_t tag, Test test);
 };
 
 class TTriangle3SingleList : public TGenericStructList<TTriangle3Single> {};

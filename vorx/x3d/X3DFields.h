@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "vorx/base/qorClassUtils.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorXMLUtils.h"
 #include "vorx/x3d/qorX3DLexer.h"
 #include "vorx/x3d/x3dItemMemory.h"
@@ -98,13 +99,11 @@ public:
 // ---- writer and reader ---------------------------------------------------------------------------
 
 // Composes the output of one file: lines end in CR LF, indentation is one TAB per level.
-class TX3DWriter {
+class TX3DWriter : private TNonCopyable {
 public:
     // The stream is not owned.
     TX3DWriter(TStream* stream, const TX3DVersion& version, TX3DEncoding encoding)
         : encoding(encoding), stream(stream), version(version) {}
-    TX3DWriter(const TX3DWriter&) = delete;
-    TX3DWriter& operator=(const TX3DWriter&) = delete;
     // A buffered writer hands what it still holds to the stream (failures are dropped here:
     // whole files call flush themselves).
     virtual ~TX3DWriter();
@@ -270,11 +269,9 @@ public:
 };
 
 // Items in the order of adding, owning them or not.
-class TX3DFileItemList {
+class TX3DFileItemList : private TNonCopyable {
 public:
     explicit TX3DFileItemList(bool ownsObjects) : ownsObjects_(ownsObjects) {}
-    TX3DFileItemList(const TX3DFileItemList&) = delete;
-    TX3DFileItemList& operator=(const TX3DFileItemList&) = delete;
     ~TX3DFileItemList() { clear(); }
 
     int32_t count() const { return static_cast<int32_t>(items_.size()); }
@@ -366,11 +363,9 @@ public:
 // each field keeps a pointer to the shared text instead of a string of its own.
 const std::string* internX3DName(std::string_view name);
 
-class TX3DFieldOrEvent : public TX3DFileItem {
+class TX3DFieldOrEvent : public TX3DFileItem, private TNonCopyable {
 public:
     TX3DFieldOrEvent(TX3DNode* parentNode, std::string_view name);
-    TX3DFieldOrEvent(const TX3DFieldOrEvent&) = delete;
-    TX3DFieldOrEvent& operator=(const TX3DFieldOrEvent&) = delete;
     ~TX3DFieldOrEvent() override;
 
     TX3DNode* parentNode() const { return parentNode_; }

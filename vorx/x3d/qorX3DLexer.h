@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vorx/base/qorClassUtils.h"
+#include "vorx/base/qorNonCopyable.h"
 
 namespace vorx {
 
@@ -137,7 +138,7 @@ public:
 
 // ---- the lexer -----------------------------------------------------------------------------------
 
-class TX3DLexer {
+class TX3DLexer : private TNonCopyable {
 public:
     // Reads and checks the signature line of stream, then the first token.
     TX3DLexer(TStream* stream, bool ownsStream);
@@ -147,8 +148,6 @@ public:
     static std::unique_ptr<TX3DLexer> createForPartialString(std::string text, const TX3DVersion& version);
     // As createForPartialString, but reading text where it lies: it must outlive the lexer.
     static std::unique_ptr<TX3DLexer> createForBorrowedText(std::string_view text, const TX3DVersion& version);
-    TX3DLexer(const TX3DLexer&) = delete;
-    TX3DLexer& operator=(const TX3DLexer&) = delete;
     ~TX3DLexer();
 
     const TX3DVersion& version() const { return version_; }

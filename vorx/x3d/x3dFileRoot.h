@@ -30,9 +30,7 @@ private:
 };
 
 class TX3DFileRootNode : public TGroupNode {
-    X3D_NODE_CLASS(TX3DFileRootNode)
-public:
-    TX3DFileRootNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TX3DFileRootNode)
 
     bool versionKnown = false;
     // When false the node saves as an ordinary Group.

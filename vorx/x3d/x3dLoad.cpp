@@ -1,16 +1,11 @@
 #include "vorx/x3d/x3dLoad.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "vorx/base/qorFormat.h"
+#include "vorx/base/qorProcess.h"
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dReadClassic.h"
 #include "vorx/x3d/x3dReadXml.h"
@@ -57,22 +52,9 @@ bool openDocument(const std::string& url) {
 
     // xdg-open is found on PATH and started without a shell; the document counts as opened once it
     // runs. The handler it starts may live long, so the child is reaped on a thread of its own.
-    char program[] = "xdg-open";
-    char* argv[] = {program, const_cast<char*>(url.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return false;
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    const pid_t pid = startProgram("xdg-open", {url}, true);
+    if (pid < 0) return false;
+    std::thread([pid] { waitForProgram(pid); }).detach();
     return true;
 }
 

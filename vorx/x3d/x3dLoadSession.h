@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/x3d/qorX3DLexer.h"
 
 namespace vorx {
@@ -34,12 +35,10 @@ int64_t instanceBudget(int64_t distinctNodes);
 
 // One load and the loads it starts (Inline files): the expansion budget and the Inline files
 // already read, each shared by every Inline that names it.
-class TX3DLoadSession {
+class TX3DLoadSession : private TNonCopyable {
 public:
     TX3DLoadSession();
     ~TX3DLoadSession();
-    TX3DLoadSession(const TX3DLoadSession&) = delete;
-    TX3DLoadSession& operator=(const TX3DLoadSession&) = delete;
 
     // The session of the load running on this thread, or nullptr.
     static TX3DLoadSession* current();
@@ -65,12 +64,10 @@ private:
 };
 
 // Joins the load running on this thread, or starts one for as long as the scope lasts.
-class TX3DLoadScope {
+class TX3DLoadScope : private TNonCopyable {
 public:
     TX3DLoadScope();
     ~TX3DLoadScope();
-    TX3DLoadScope(const TX3DLoadScope&) = delete;
-    TX3DLoadScope& operator=(const TX3DLoadScope&) = delete;
     TX3DLoadSession& session() { return *session_; }
 
 private:

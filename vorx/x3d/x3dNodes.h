@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/x3d/X3DFields.h"
 
 namespace vorx {
@@ -84,11 +85,9 @@ using TX3DNodeClass = const TX3DNodeClassInfo*;
 // While it lives, the next node made on this thread reserves its field, event and node-field
 // lists at the sizes the last node of its class had when made (learned, kept per class): a
 // node's constructor then adds its fields without growing the lists step by step.
-class TX3DNodeListSizing {
+class TX3DNodeListSizing : private TNonCopyable {
 public:
     explicit TX3DNodeListSizing(std::atomic<uint64_t>& learned);
-    TX3DNodeListSizing(const TX3DNodeListSizing&) = delete;
-    TX3DNodeListSizing& operator=(const TX3DNodeListSizing&) = delete;
     ~TX3DNodeListSizing();
     // Learns the sizes of the node just made; returns it.
     TX3DNode* made(TX3DNode* node);
@@ -117,11 +116,9 @@ private:
 
 // While it lives, node is being made with its fields left for first use; fields are copied
 // from fieldsTemplate.
-class TX3DFieldsOnFirstUseScope {
+class TX3DFieldsOnFirstUseScope : private TNonCopyable {
 public:
     TX3DFieldsOnFirstUseScope(const void* node, const TX3DNode* fieldsTemplate);
-    TX3DFieldsOnFirstUseScope(const TX3DFieldsOnFirstUseScope&) = delete;
-    TX3DFieldsOnFirstUseScope& operator=(const TX3DFieldsOnFirstUseScope&) = delete;
     ~TX3DFieldsOnFirstUseScope();
 
 private:
@@ -131,10 +128,8 @@ private:
 
 // A node's field or event member whose item may be made on first use. Made, it holds the item's
 // name (x3dItemWord: four bytes); unmade, its distance from the node, doubled and plus one.
-class TX3DLazyMember {
+class TX3DLazyMember : private TNonCopyable {
 public:
-    TX3DLazyMember(const TX3DLazyMember&) = delete;
-    TX3DLazyMember& operator=(const TX3DLazyMember&) = delete;
 
 protected:
     // Unmade when node is being made with its fields left for first use.
@@ -299,11 +294,9 @@ struct TX3DMemberPlaces {
 
 // Of a class whose nodes keep fields in members: recorded by the class template as it is made and
 // kept with it. Of every other node: no entries, so that all its items are in its lists.
-struct TX3DClassMembers {
+struct TX3DClassMembers : TNonCopyable {
     explicit TX3DClassMembers(const TX3DNode* fieldsTemplate)
         : fieldsTemplate(fieldsTemplate), none{this, 0, 0, 0, 0, 0, 0, 0} {}
-    TX3DClassMembers(const TX3DClassMembers&) = delete;
-    TX3DClassMembers& operator=(const TX3DClassMembers&) = delete;
 
     // nullptr for the nodes of classes that keep everything in their lists.
     const TX3DNode* fieldsTemplate;
@@ -325,11 +318,9 @@ struct TX3DClassMembers {
 #define X3D_NODE_FIELDS_ON_FIRST_USE static constexpr bool classFieldsOnFirstUse = true;
 
 // While it lives, node is being made as its class's template.
-class TX3DFieldsTemplateScope {
+class TX3DFieldsTemplateScope : private TNonCopyable {
 public:
     explicit TX3DFieldsTemplateScope(const void* node);
-    TX3DFieldsTemplateScope(const TX3DFieldsTemplateScope&) = delete;
-    TX3DFieldsTemplateScope& operator=(const TX3DFieldsTemplateScope&) = delete;
     ~TX3DFieldsTemplateScope();
 
 private:
@@ -405,6 +396,10 @@ TX3DNodeClass nodeClassOf() {
 public: \
     static constexpr std::string_view staticClassName = #N; \
     TX3DNodeClass nodeClass() const override { return nodeClassOf<N>(); }
+// The same, with the constructor the class object makes the nodes of N with.
+#define X3D_NODE_CLASS_AND_CONSTRUCTOR(N) \
+    X3D_NODE_CLASS(N) \
+    N(const std::string& name, const std::string& baseUrl);
 
 // A list of node classes. Lists are shared: every field of a node class accepts the same classes,
 // so equal lists are one list kept for the life of the program.
@@ -675,14 +670,12 @@ struct TX3DNodeRare {
     TMFString* cdataField = nullptr;
 };
 
-class TX3DNode : public TX3DFileItem, public IX3DNode {
+class TX3DNode : public TX3DFileItem, public IX3DNode, private TNonCopyable {
 public:
     static constexpr std::string_view staticClassName = "TX3DNode";
     // Node classes create their fields and events in their constructors, in a fixed order, and
     // set defaultContainerField and the VRML 1.0 flags there.
     TX3DNode(const std::string& name, const std::string& baseUrl);
-    TX3DNode(const TX3DNode&) = delete;
-    TX3DNode& operator=(const TX3DNode&) = delete;
     // Notifies the destruction, lets go of the VRML 1.0 children and of every field (freeing the
     // nodes that nothing else references).
     ~TX3DNode() override;

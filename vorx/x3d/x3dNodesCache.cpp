@@ -6,6 +6,7 @@
 
 #include "vorx/base/qorExceptions.h"
 #include "vorx/base/qorFormat.h"
+#include "vorx/base/qorModule.h"
 #include "vorx/x3d/qorX3DLexer.h"
 #include "vorx/x3d/x3dLoad.h"
 
@@ -103,18 +104,16 @@ namespace {
 
 // Made on first use and freed by x3dCacheFinalize (the module's unload code), after the nodes
 // that give their models back to it.
-TX3DNodesCache* currentCache = nullptr;
+TModuleObject<TX3DNodesCache> currentCache;
 
 }  // namespace
 
 TX3DNodesCache& x3dCache() {
-    if (!currentCache) currentCache = new TX3DNodesCache();
-    return *currentCache;
+    return currentCache.get();
 }
 
 void x3dCacheFinalize() {
-    delete currentCache;
-    currentCache = nullptr;
+    currentCache.release();
 }
 
 std::vector<std::string>& urlsBeingLoaded() {

@@ -87,9 +87,12 @@ inline constexpr std::string_view urnX3DNode = "urn:web3d:x3d:node:";
 // The URN is one of the prefixes (the X3D one alone unless vrml97 too) followed by typeName.
 bool urnMatchingNodeType(std::string_view urn, std::string_view typeName, bool vrml97Too);
 
-// In a node class body: its node type and the URN prefixes it answers to.
+// In a node class body: its node type.
+#define X3D_NODE_TYPE_NAME(TypeName) \
+    static std::string classNodeTypeName() { return TypeName; }
+// Its node type and the URN prefixes it answers to.
 #define X3D_NODE_TYPE(TypeName, Vrml97UrnToo) \
-    static std::string classNodeTypeName() { return TypeName; } \
+    X3D_NODE_TYPE_NAME(TypeName) \
     static bool classUrnMatching(std::string_view urn) { return urnMatchingNodeType(urn, TypeName, Vrml97UrnToo); }
 // Only for files of VRML 97 and later.
 #define X3D_NODE_NOT_VRML1 \
@@ -133,13 +136,26 @@ public:
     virtual TSFVec3f* bboxSizeField() const = 0;
 };
 
+// The interfaces answered from the members of node class N: fdEnabled and eventIsActive of a
+// sensor, fdBboxCenter and fdBboxSize of a bounded object.
+template <class N>
+class TX3DSensorNodeOf : public IX3DSensorNode {
+public:
+    TSFBool* enabledField() const override { return static_cast<const N*>(this)->fdEnabled; }
+    TSFBoolEvent* isActiveEvent() const override { return static_cast<const N*>(this)->eventIsActive; }
+};
+template <class N>
+class TX3DBoundedObjectOf : public IX3DBoundedObject {
+public:
+    TSFVec3f* bboxCenterField() const override { return static_cast<const N*>(this)->fdBboxCenter; }
+    TSFVec3f* bboxSizeField() const override { return static_cast<const N*>(this)->fdBboxSize; }
+};
+
 // ---- abstract classes ----------------------------------------------------------------------------
 
 // Every node of the X3D catalogue: a metadata field first.
 class TAbstractNode : public TX3DNode {
-    X3D_NODE_CLASS(TAbstractNode)
-public:
-    TAbstractNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractNode)
     TX3DLazyField<TSFNode> fdMetadata;
 
 protected:
@@ -158,17 +174,13 @@ protected:
 };
 
 class TAbstractChildNode : public TAbstractNode, public IX3DChildNode {
-    X3D_NODE_CLASS(TAbstractChildNode)
-public:
-    TAbstractChildNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractChildNode)
 };
 
 // Viewpoints, backgrounds, fogs and navigation infos: nodes of which the scene binds one at a time.
 // They remember the transformation under which they were last traversed.
 class TAbstractBindableNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TAbstractBindableNode)
-public:
-    TAbstractBindableNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractBindableNode)
 
     TSFBoolEvent* const eventSet_bind;
     TSFTimeEvent* const eventBindTime;
@@ -185,20 +197,15 @@ private:
     float transformScale_ = 1;
 };
 
-class TAbstractSensorNode : public TAbstractChildNode, public IX3DSensorNode {
-    X3D_NODE_CLASS(TAbstractSensorNode)
-public:
-    TAbstractSensorNode(const std::string& name, const std::string& baseUrl);
+class TAbstractSensorNode : public TAbstractChildNode, public TX3DSensorNodeOf<TAbstractSensorNode> {
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractSensorNode)
 
     TSFBool* const fdEnabled;
     TSFBoolEvent* const eventIsActive;
-    TSFBool* enabledField() const override { return fdEnabled; }
-    TSFBoolEvent* isActiveEvent() const override { return eventIsActive; }
 };
 
 class TAbstractInfoNode : public TAbstractChildNode {
     X3D_NODE_CLASS(TAbstractInfoNode)
-public:
     using TAbstractChildNode::TAbstractChildNode;
 };
 
@@ -206,66 +213,50 @@ public:
 
 // The fields all metadata nodes share: name and reference (the value follows in each class).
 class TAbstractMetadataNode : public TAbstractNode, public IX3DMetadataNode {
-    X3D_NODE_CLASS(TAbstractMetadataNode)
-public:
-    TAbstractMetadataNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractMetadataNode)
     TSFString* const fdName;
     TSFString* const fdReference;
 };
 
 class TMetadataBooleanNode : public TAbstractMetadataNode {
-    X3D_NODE_CLASS(TMetadataBooleanNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMetadataBooleanNode)
     X3D_NODE_TYPE("MetadataBoolean", false)
-    TMetadataBooleanNode(const std::string& name, const std::string& baseUrl);
     TMFBool* const fdValue;
 };
 
 class TMetadataDoubleNode : public TAbstractMetadataNode {
-    X3D_NODE_CLASS(TMetadataDoubleNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMetadataDoubleNode)
     X3D_NODE_TYPE("MetadataDouble", false)
-    TMetadataDoubleNode(const std::string& name, const std::string& baseUrl);
     TMFDouble* const fdValue;
 };
 
 class TMetadataFloatNode : public TAbstractMetadataNode {
-    X3D_NODE_CLASS(TMetadataFloatNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMetadataFloatNode)
     X3D_NODE_TYPE("MetadataFloat", false)
-    TMetadataFloatNode(const std::string& name, const std::string& baseUrl);
     TMFFloat* const fdValue;
 };
 
 class TMetadataIntegerNode : public TAbstractMetadataNode {
-    X3D_NODE_CLASS(TMetadataIntegerNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMetadataIntegerNode)
     X3D_NODE_TYPE("MetadataInteger", false)
-    TMetadataIntegerNode(const std::string& name, const std::string& baseUrl);
     TMFInt32* const fdValue;
 };
 
 class TMetadataSetNode : public TAbstractMetadataNode {
-    X3D_NODE_CLASS(TMetadataSetNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMetadataSetNode)
     X3D_NODE_TYPE("MetadataSet", false)
-    TMetadataSetNode(const std::string& name, const std::string& baseUrl);
     TMFNode* const fdValue;
 };
 
 class TMetadataStringNode : public TAbstractMetadataNode {
-    X3D_NODE_CLASS(TMetadataStringNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMetadataStringNode)
     X3D_NODE_TYPE("MetadataString", false)
-    TMetadataStringNode(const std::string& name, const std::string& baseUrl);
     TMFString* const fdValue;
 };
 
 class TWorldInfoNode : public TAbstractInfoNode {
-    X3D_NODE_CLASS(TWorldInfoNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TWorldInfoNode)
     X3D_NODE_TYPE("WorldInfo", true)
-    TWorldInfoNode(const std::string& name, const std::string& baseUrl);
     TMFString* const fdInfo;
     TSFString* const fdTitle;
 };

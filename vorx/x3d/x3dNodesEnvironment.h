@@ -14,9 +14,7 @@ namespace vorx {
 class TAbstractTextureNode;
 
 class TAbstractEnvironmentalSensorNode : public TAbstractSensorNode {
-    X3D_NODE_CLASS(TAbstractEnvironmentalSensorNode)
-public:
-    TAbstractEnvironmentalSensorNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractEnvironmentalSensorNode)
 
     TSFVec3f* const fdCenter;
     TSFVec3f* const fdSize;
@@ -25,10 +23,8 @@ public:
 };
 
 class TProximitySensorNode : public TAbstractEnvironmentalSensorNode {
-    X3D_NODE_CLASS(TProximitySensorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TProximitySensorNode)
     X3D_NODE_TYPE("ProximitySensor", true)
-    TProximitySensorNode(const std::string& name, const std::string& baseUrl);
 
     TSFVec3fEvent* const eventCenterOfRotation_changed;
     TSFRotationEvent* const eventOrientation_changed;
@@ -38,10 +34,8 @@ public:
 };
 
 class TTransformSensorNode : public TAbstractEnvironmentalSensorNode {
-    X3D_NODE_CLASS(TTransformSensorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTransformSensorNode)
     X3D_NODE_TYPE("TransformSensor", false)
-    TTransformSensorNode(const std::string& name, const std::string& baseUrl);
 
     TSFNode* const fdTargetObject;
     TSFRotationEvent* const eventOrientation_changed;
@@ -50,7 +44,6 @@ public:
 
 class TVisibilitySensorNode : public TAbstractEnvironmentalSensorNode {
     X3D_NODE_CLASS(TVisibilitySensorNode)
-public:
     X3D_NODE_TYPE("VisibilitySensor", true)
     using TAbstractEnvironmentalSensorNode::TAbstractEnvironmentalSensorNode;
 
@@ -70,9 +63,7 @@ private:
 enum TBackgroundSide : int32_t { bsBack, bsBottom, bsFront, bsLeft, bsRight, bsTop };
 
 class TAbstractBackgroundNode : public TAbstractBindableNode {
-    X3D_NODE_CLASS(TAbstractBackgroundNode)
-public:
-    TAbstractBackgroundNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractBackgroundNode)
 
     TMFFloat* const fdGroundAngle;
     TMFColor* const fdGroundColor;
@@ -90,10 +81,8 @@ public:
 };
 
 class TBackgroundNode : public TAbstractBackgroundNode {
-    X3D_NODE_CLASS(TBackgroundNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TBackgroundNode)
     X3D_NODE_TYPE("Background", true)
-    TBackgroundNode(const std::string& name, const std::string& baseUrl);
 
     TMFString* const fdBackUrl;
     TMFString* const fdBottomUrl;
@@ -108,10 +97,8 @@ public:
 };
 
 class TTextureBackgroundNode : public TAbstractBackgroundNode {
-    X3D_NODE_CLASS(TTextureBackgroundNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTextureBackgroundNode)
     X3D_NODE_TYPE("TextureBackground", false)
-    TTextureBackgroundNode(const std::string& name, const std::string& baseUrl);
 
     TSFNode* const fdBackTexture;
     TSFNode* const fdBottomTexture;
@@ -144,10 +131,8 @@ public:
 };
 
 class TFogNode : public TAbstractBindableNode, public IAbstractFogObject {
-    X3D_NODE_CLASS(TFogNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TFogNode)
     X3D_NODE_TYPE("Fog", true)
-    TFogNode(const std::string& name, const std::string& baseUrl);
 
     TSFColor* const fdColor;
     TSFString* const fdFogType;
@@ -167,10 +152,8 @@ public:
 };
 
 class TLocalFogNode : public TAbstractChildNode, public IAbstractFogObject {
-    X3D_NODE_CLASS(TLocalFogNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TLocalFogNode)
     X3D_NODE_TYPE("LocalFog", false)
-    TLocalFogNode(const std::string& name, const std::string& baseUrl);
 
     TSFColor* const fdColor;
     TSFBool* const fdEnabled;

@@ -10,9 +10,7 @@ namespace vorx {
 // A sequencer picks the key value of the last key below a fraction, or steps to the next or
 // previous one.
 class TAbstractSequencerNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TAbstractSequencerNode)
-public:
-    TAbstractSequencerNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractSequencerNode)
 
     TSFBoolEvent* const eventNext;
     TSFBoolEvent* const eventPrevious;
@@ -42,15 +40,12 @@ private:
 
 class TAbstractTriggerNode : public TAbstractChildNode {
     X3D_NODE_CLASS(TAbstractTriggerNode)
-public:
     using TAbstractChildNode::TAbstractChildNode;
 };
 
 class TBooleanFilterNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TBooleanFilterNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TBooleanFilterNode)
     X3D_NODE_TYPE("BooleanFilter", false)
-    TBooleanFilterNode(const std::string& name, const std::string& baseUrl);
     TSFBoolEvent* const eventSet_boolean;
     TSFBoolEvent* const eventInputFalse;
     TSFBoolEvent* const eventInputNegate;
@@ -61,10 +56,8 @@ private:
 };
 
 class TBooleanSequencerNode : public TAbstractSequencerNode {
-    X3D_NODE_CLASS(TBooleanSequencerNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TBooleanSequencerNode)
     X3D_NODE_TYPE("BooleanSequencer", false)
-    TBooleanSequencerNode(const std::string& name, const std::string& baseUrl);
     TMFBool* const fdKeyValue;
     TSFBoolEvent* const eventValue_changed;
 
@@ -73,10 +66,8 @@ protected:
 };
 
 class TBooleanToggleNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TBooleanToggleNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TBooleanToggleNode)
     X3D_NODE_TYPE("BooleanToggle", false)
-    TBooleanToggleNode(const std::string& name, const std::string& baseUrl);
     TSFBoolEvent* const eventSet_boolean;
     TSFBool* const fdToggle;
 
@@ -85,10 +76,8 @@ private:
 };
 
 class TBooleanTriggerNode : public TAbstractTriggerNode {
-    X3D_NODE_CLASS(TBooleanTriggerNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TBooleanTriggerNode)
     X3D_NODE_TYPE("BooleanTrigger", false)
-    TBooleanTriggerNode(const std::string& name, const std::string& baseUrl);
     TSFTimeEvent* const eventSet_triggerTime;
     TSFBoolEvent* const eventTriggerTrue;
 
@@ -97,10 +86,8 @@ private:
 };
 
 class TIntegerSequencerNode : public TAbstractSequencerNode {
-    X3D_NODE_CLASS(TIntegerSequencerNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TIntegerSequencerNode)
     X3D_NODE_TYPE("IntegerSequencer", false)
-    TIntegerSequencerNode(const std::string& name, const std::string& baseUrl);
     TMFInt32* const fdKeyValue;
     TSFInt32Event* const eventValue_changed;
 
@@ -109,10 +96,8 @@ protected:
 };
 
 class TIntegerTriggerNode : public TAbstractTriggerNode {
-    X3D_NODE_CLASS(TIntegerTriggerNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TIntegerTriggerNode)
     X3D_NODE_TYPE("IntegerTrigger", false)
-    TIntegerTriggerNode(const std::string& name, const std::string& baseUrl);
     TSFBoolEvent* const eventSet_boolean;
     TSFInt32* const fdIntegerKey;
     TSFInt32Event* const eventTriggerValue;
@@ -124,10 +109,8 @@ private:
 };
 
 class TTimeTriggerNode : public TAbstractTriggerNode {
-    X3D_NODE_CLASS(TTimeTriggerNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTimeTriggerNode)
     X3D_NODE_TYPE("TimeTrigger", false)
-    TTimeTriggerNode(const std::string& name, const std::string& baseUrl);
     TSFBoolEvent* const eventSet_boolean;
     TSFTimeEvent* const eventTriggerTime;
 

@@ -17,10 +17,8 @@ namespace vorx {
 class TAbstractLightNode;
 
 class TBlendModeNode : public TAbstractAppearanceChildNode {
-    X3D_NODE_CLASS(TBlendModeNode)
-public:
-    static std::string classNodeTypeName() { return "BlendMode"; }
-    TBlendModeNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TBlendModeNode)
+    X3D_NODE_TYPE_NAME("BlendMode")
 
     TSFString* const fdSrcFactor;
     TSFString* const fdDestFactor;
@@ -31,12 +29,10 @@ public:
 // An Inline that, after each load, puts nodes of its own in place of the loaded nodes of the
 // names it lists.
 class TPelkoInlineNode : public TInlineNode {
-    X3D_NODE_CLASS(TPelkoInlineNode)
-public:
-    static std::string classNodeTypeName() { return "PelkoInline"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TPelkoInlineNode)
+    X3D_NODE_TYPE_NAME("PelkoInline")
     static bool classUrnMatching(std::string_view) { return false; }
     static bool classForVrmlVersion(const TX3DVersion&) { return true; }
-    TPelkoInlineNode(const std::string& name, const std::string& baseUrl);
 
     TMFString* const fdReplaceNames;
     TMFNode* const fdReplaceNodes;
@@ -58,10 +54,8 @@ struct TOctreeLimits {
 };
 
 class TPelkoOctreePropertiesNode : public TAbstractNode {
-    X3D_NODE_CLASS(TPelkoOctreePropertiesNode)
-public:
-    static std::string classNodeTypeName() { return "PelkoOctreeProperties"; }
-    TPelkoOctreePropertiesNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TPelkoOctreePropertiesNode)
+    X3D_NODE_TYPE_NAME("PelkoOctreeProperties")
 
     TSFInt32* const fdMaxDepth;
     TSFInt32* const fdLeafCapacity;
@@ -73,12 +67,10 @@ public:
 enum TOctreeKind : int32_t { okRendering, okDynamicCollisions, okVisibleTriangles, okStaticCollisions };
 
 class TPelkoNavigationInfoNode : public TNavigationInfoNode {
-    X3D_NODE_CLASS(TPelkoNavigationInfoNode)
-public:
-    static std::string classNodeTypeName() { return "PelkoNavigationInfo"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TPelkoNavigationInfoNode)
+    X3D_NODE_TYPE_NAME("PelkoNavigationInfo")
     static bool classUrnMatching(std::string_view) { return false; }
     static bool classForVrmlVersion(const TX3DVersion&) { return true; }
-    TPelkoNavigationInfoNode(const std::string& name, const std::string& baseUrl);
 
     TSFBool* const fdTimeOriginAtLoad;
     TSFNode* const fdOctreeRendering;
@@ -95,10 +87,8 @@ public:
 };
 
 class TGeneratedShadowMapNode : public TAbstractTextureNode {
-    X3D_NODE_CLASS(TGeneratedShadowMapNode)
-public:
-    static std::string classNodeTypeName() { return "GeneratedShadowMap"; }
-    TGeneratedShadowMapNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeneratedShadowMapNode)
+    X3D_NODE_TYPE_NAME("GeneratedShadowMap")
 
     TSFTextureUpdate* const fdUpdate;
     TSFInt32* const fdSize;
@@ -116,10 +106,8 @@ private:
 };
 
 class TScreenEffectNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TScreenEffectNode)
-public:
-    static std::string classNodeTypeName() { return "ScreenEffect"; }
-    TScreenEffectNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TScreenEffectNode)
+    X3D_NODE_TYPE_NAME("ScreenEffect")
     ~TScreenEffectNode() override;
 
     TSFBool* const fdEnabled;
@@ -138,18 +126,15 @@ private:
 // MultiTextureCoordinate under the engine's own type name.
 class TMultiGeneratedTextureCoordinateNode : public TMultiTextureCoordinateNode {
     X3D_NODE_CLASS(TMultiGeneratedTextureCoordinateNode)
-public:
-    static std::string classNodeTypeName() { return "MultiGeneratedTextureCoordinate"; }
+    X3D_NODE_TYPE_NAME("MultiGeneratedTextureCoordinate")
     static bool classUrnMatching(std::string_view) { return false; }
     static bool classForVrmlVersion(const TX3DVersion&) { return true; }
     using TMultiTextureCoordinateNode::TMultiTextureCoordinateNode;
 };
 
 class TEffectNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TEffectNode)
-public:
-    static std::string classNodeTypeName() { return "Effect"; }
-    TEffectNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TEffectNode)
+    X3D_NODE_TYPE_NAME("Effect")
 
     TSFStringEnum* const fdLanguage;
     TMFNode* const fdParts;
@@ -161,10 +146,8 @@ public:
 };
 
 class TEffectPartNode : public TAbstractNode {
-    X3D_NODE_CLASS(TEffectPartNode)
-public:
-    static std::string classNodeTypeName() { return "EffectPart"; }
-    TEffectPartNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TEffectPartNode)
+    X3D_NODE_TYPE_NAME("EffectPart")
 
     TSFStringEnum* const fdType;
     TMFString* const fdUrl;
@@ -185,18 +168,14 @@ private:
 };
 
 class TShaderTextureNode : public TAbstractTextureNode {
-    X3D_NODE_CLASS(TShaderTextureNode)
-public:
-    static std::string classNodeTypeName() { return "ShaderTexture"; }
-    TShaderTextureNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TShaderTextureNode)
+    X3D_NODE_TYPE_NAME("ShaderTexture")
     TSFString* const fdDefaultTexCoord;
 };
 
 class TRenderedTextureNode : public TAbstractTextureNode {
-    X3D_NODE_CLASS(TRenderedTextureNode)
-public:
-    static std::string classNodeTypeName() { return "RenderedTexture"; }
-    TRenderedTextureNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TRenderedTextureNode)
+    X3D_NODE_TYPE_NAME("RenderedTexture")
 
     TSFNode* const fdViewpoint;
     TSFNode* const fdBackground;

@@ -8,25 +8,19 @@
 namespace vorx {
 
 class TAbstractFollowerNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TAbstractFollowerNode)
-public:
-    TAbstractFollowerNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractFollowerNode)
     TSFBoolEvent* const eventIsActive;
 };
 
 class TAbstractDamperNode : public TAbstractFollowerNode {
-    X3D_NODE_CLASS(TAbstractDamperNode)
-public:
-    TAbstractDamperNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractDamperNode)
     TSFTime* const fdTau;
     TSFFloat* const fdTolerance;
     TSFInt32* const fdOrder;
 };
 
 class TAbstractChaserNode : public TAbstractFollowerNode {
-    X3D_NODE_CLASS(TAbstractChaserNode)
-public:
-    TAbstractChaserNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractChaserNode)
     TSFTime* const fdDuration;
 };
 
@@ -63,10 +57,8 @@ private:
 
 #define X3D_FOLLOWER_NODE(Class, TypeName, Base, Field) \
     class Class : public TFollowerOf<Base, Field> { \
-        X3D_NODE_CLASS(Class) \
-    public: \
+        X3D_NODE_CLASS_AND_CONSTRUCTOR(Class) \
         X3D_NODE_TYPE(TypeName, false) \
-        Class(const std::string& name, const std::string& baseUrl); \
     };
 
 X3D_FOLLOWER_NODE(TColorDamperNode, "ColorDamper", TAbstractDamperNode, TSFColor)

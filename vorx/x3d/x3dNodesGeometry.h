@@ -28,9 +28,7 @@ using TIndexedPolygonHandler = std::function<void(int32_t rangeNumber, int32_t b
 using TCoordPolygonHandler = std::function<void(const int32_t* indices, int32_t count)>;
 
 class TAbstractGeometryNode : public TAbstractNode {
-    X3D_NODE_CLASS(TAbstractGeometryNode)
-public:
-    TAbstractGeometryNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractGeometryNode)
 
     // ---- virtual operations, in slot order
     TNodeTransformationChange transformationChange() const override { return ntcGeometry; }
@@ -94,6 +92,25 @@ private:
     int32_t textureTAxis_ = 0;
     bool defaultSolid_ = true;
     bool defaultConvex_ = true;
+};
+
+// Geometry that is only kept: the empty box, no vertices, no triangles.
+template <class Base>
+class TUndrawnGeometry : public Base {
+public:
+    using Base::Base;
+    TBox3D localBoundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
+        return emptyBox3D;
+    }
+    TBox3D boundingBox(const TTraverseState&, TAbstractGeometryNode*, const TTraverseState*) override {
+        return emptyBox3D;
+    }
+    int32_t verticesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
+        return 0;
+    }
+    int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
+        return 0;
+    }
 };
 
 }  // namespace vorx

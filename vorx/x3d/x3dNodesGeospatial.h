@@ -16,90 +16,64 @@ namespace vorx {
 class TGeoOriginNode;
 
 class TGeoCoordinateNode : public TAbstractCoordinateNode {
-    X3D_NODE_CLASS(TGeoCoordinateNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeoCoordinateNode)
     X3D_NODE_TYPE("GeoCoordinate", true)
-    TGeoCoordinateNode(const std::string& name, const std::string& baseUrl);
     TMFVec3d* const fdPoint;
     int32_t coordCount() const override { return fdPoint->count(); }
 };
 
-class TGeoLocationNode : public TAbstractGroupingNode, public IX3DBoundedObject {
-    X3D_NODE_CLASS(TGeoLocationNode)
-public:
+class TGeoLocationNode : public TAbstractGroupingNode, public TX3DBoundedObjectOf<TGeoLocationNode> {
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeoLocationNode)
     X3D_NODE_TYPE("GeoLocation", false)
-    TGeoLocationNode(const std::string& name, const std::string& baseUrl);
     TSFVec3d* const fdGeoCoords;
-    TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
-    TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
 };
 
-class TGeoLODNode : public TAbstractGroupingBaseNode, public IX3DBoundedObject {
-    X3D_NODE_CLASS(TGeoLODNode)
-public:
+class TGeoLODNode : public TAbstractGroupingBaseNode, public TX3DBoundedObjectOf<TGeoLODNode> {
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeoLODNode)
     X3D_NODE_TYPE("GeoLOD", false)
-    TGeoLODNode(const std::string& name, const std::string& baseUrl);
     TMFNode* fdRootNode = nullptr;
     TSFVec3f* fdBboxCenter = nullptr;
     TSFVec3f* fdBboxSize = nullptr;
-    TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
-    TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
 };
 
 class TGeoMetadataNode : public TAbstractInfoNode {
-    X3D_NODE_CLASS(TGeoMetadataNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeoMetadataNode)
     X3D_NODE_TYPE("GeoMetadata", false)
-    TGeoMetadataNode(const std::string& name, const std::string& baseUrl);
 };
 
 class TGeoOriginNode : public TAbstractNode {
-    X3D_NODE_CLASS(TGeoOriginNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeoOriginNode)
     X3D_NODE_TYPE("GeoOrigin", false)
-    TGeoOriginNode(const std::string& name, const std::string& baseUrl);
     TSFVec3d* const fdGeoCoords;
 };
 
 class TGeoPositionInterpolatorNode : public TAbstractInterpolatorNode {
-    X3D_NODE_CLASS(TGeoPositionInterpolatorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeoPositionInterpolatorNode)
     X3D_NODE_TYPE("GeoPositionInterpolator", false)
-    TGeoPositionInterpolatorNode(const std::string& name, const std::string& baseUrl);
     TSFVec3dEvent* eventGeovalue_changed = nullptr;
     TSFVec3fEvent* eventValue_changed = nullptr;
 };
 
 class TGeoProximitySensorNode : public TAbstractEnvironmentalSensorNode {
-    X3D_NODE_CLASS(TGeoProximitySensorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeoProximitySensorNode)
     X3D_NODE_TYPE("GeoProximitySensor", false)
-    TGeoProximitySensorNode(const std::string& name, const std::string& baseUrl);
 };
 
 class TGeoTouchSensorNode : public TAbstractTouchSensorNode {
-    X3D_NODE_CLASS(TGeoTouchSensorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeoTouchSensorNode)
     X3D_NODE_TYPE("GeoTouchSensor", false)
-    TGeoTouchSensorNode(const std::string& name, const std::string& baseUrl);
 };
 
-class TGeoTransformNode : public TAbstractGroupingNode, public IX3DBoundedObject {
-    X3D_NODE_CLASS(TGeoTransformNode)
-public:
+class TGeoTransformNode : public TAbstractGroupingNode, public TX3DBoundedObjectOf<TGeoTransformNode> {
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeoTransformNode)
     X3D_NODE_TYPE("GeoTransform", false)
-    TGeoTransformNode(const std::string& name, const std::string& baseUrl);
-    TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
-    TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
 };
 
 // Bound, a GeoViewpoint gives its single-precision position (which no file sees) and a
 // perspective view: the geographic position is not converted.
 class TGeoViewpointNode : public TAbstractX3DViewpointNode {
-    X3D_NODE_CLASS(TGeoViewpointNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeoViewpointNode)
     X3D_NODE_TYPE("GeoViewpoint", false)
-    TGeoViewpointNode(const std::string& name, const std::string& baseUrl);
     TSFFloat* fdFieldOfView = nullptr;
     TSFVec3d* fdPosition = nullptr;
 

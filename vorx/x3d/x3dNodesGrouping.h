@@ -11,7 +11,6 @@ namespace vorx {
 
 class TAbstractGroupingBaseNode : public TAbstractChildNode {
     X3D_NODE_CLASS(TAbstractGroupingBaseNode)
-public:
     using TAbstractChildNode::TAbstractChildNode;
 
     // Whether the children get their own copy of the traverse state.
@@ -25,9 +24,7 @@ private:
 };
 
 class TAbstractGroupingNode : public TAbstractGroupingBaseNode {
-    X3D_NODE_CLASS(TAbstractGroupingNode)
-public:
-    TAbstractGroupingNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractGroupingNode)
 
     TX3DLazyEvent<TMFNodeEvent> eventAddChildren;
     TX3DLazyEvent<TMFNodeEvent> eventRemoveChildren;
@@ -52,7 +49,6 @@ private:
 
 class TGroupNode : public TAbstractGroupingNode {
     X3D_NODE_CLASS(TGroupNode)
-public:
     X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Group", true)
     X3D_NODE_NOT_VRML1
@@ -62,10 +58,8 @@ public:
 };
 
 class TStaticGroupNode : public TAbstractGroupingBaseNode {
-    X3D_NODE_CLASS(TStaticGroupNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TStaticGroupNode)
     X3D_NODE_TYPE("StaticGroup", false)
-    TStaticGroupNode(const std::string& name, const std::string& baseUrl);
 
     TMFNode* const fdChildren;
     TSFVec3f* const fdBboxCenter;
@@ -75,11 +69,9 @@ public:
 };
 
 class TSwitchNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(TSwitchNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TSwitchNode)
     X3D_NODE_TYPE("Switch", true)
     X3D_NODE_NOT_VRML1
-    TSwitchNode(const std::string& name, const std::string& baseUrl);
 
     TSFInt32* const fdWhichChoice;
 
@@ -90,12 +82,10 @@ public:
 };
 
 class TTransformNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(TTransformNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTransformNode)
     X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Transform", true)
     X3D_NODE_NOT_VRML1
-    TTransformNode(const std::string& name, const std::string& baseUrl);
 
     TX3DLazyField<TSFVec3f> fdCenter;
     TX3DLazyField<TSFRotation> fdRotation;

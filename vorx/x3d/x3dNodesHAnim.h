@@ -40,21 +40,17 @@ struct THAnimTransformFields {
 };
 
 class THAnimDisplacerNode : public TAbstractGeometricPropertyNode {
-    X3D_NODE_CLASS(THAnimDisplacerNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(THAnimDisplacerNode)
     X3D_NODE_TYPE("HAnimDisplacer", false)
-    THAnimDisplacerNode(const std::string& name, const std::string& baseUrl);
     TMFInt32* const fdCoordIndex;
     TMFVec3f* const fdDisplacements;
     TSFString* const fdName;
     TSFFloat* const fdWeight;
 };
 
-class THAnimHumanoidNode : public TAbstractChildNode, public IX3DBoundedObject {
-    X3D_NODE_CLASS(THAnimHumanoidNode)
-public:
+class THAnimHumanoidNode : public TAbstractChildNode, public TX3DBoundedObjectOf<THAnimHumanoidNode> {
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(THAnimHumanoidNode)
     X3D_NODE_TYPE("HAnimHumanoid", false)
-    THAnimHumanoidNode(const std::string& name, const std::string& baseUrl);
 
     TSFVec3f* const fdCenter;
     TMFString* const fdInfo;
@@ -75,8 +71,6 @@ public:
     TSFVec3f* const fdBboxCenter;
     TSFVec3f* const fdBboxSize;
 
-    TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
-    TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
     TNodeTransformationChange transformationChange() const override { return ntcTransform; }
 
     void afterParse(TX3DReader& reader) override;
@@ -97,10 +91,8 @@ private:
 };
 
 class THAnimJointNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(THAnimJointNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(THAnimJointNode)
     X3D_NODE_TYPE("HAnimJoint", false)
-    THAnimJointNode(const std::string& name, const std::string& baseUrl);
 
     TSFVec3f* const fdCenter;
     TMFNode* const fdDisplacers;
@@ -130,10 +122,8 @@ private:
 };
 
 class THAnimSegmentNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(THAnimSegmentNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(THAnimSegmentNode)
     X3D_NODE_TYPE("HAnimSegment", false)
-    THAnimSegmentNode(const std::string& name, const std::string& baseUrl);
 
     TSFVec3f* const fdCenterOfMass;
     TSFNode* const fdCoord;
@@ -150,10 +140,8 @@ public:
 };
 
 class THAnimSiteNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(THAnimSiteNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(THAnimSiteNode)
     X3D_NODE_TYPE("HAnimSite", false)
-    THAnimSiteNode(const std::string& name, const std::string& baseUrl);
 
     TSFVec3f* const fdCenter;
     TSFString* const fdName;
@@ -170,8 +158,7 @@ public:
 #define X3D_HANIM_VRML97_NODE(Class, Base, TypeName) \
     class Class : public Base { \
         X3D_NODE_CLASS(Class) \
-    public: \
-        static std::string classNodeTypeName() { return TypeName; } \
+        X3D_NODE_TYPE_NAME(TypeName) \
         static bool classUrnMatching(std::string_view urn) { return urnMatchingNodeType(urn, TypeName, true); } \
         using Base::Base; \
     };

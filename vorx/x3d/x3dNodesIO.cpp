@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vorx/base/qorLog.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorStackRoom.h"
 #include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/X3DFieldsMulti.h"
@@ -79,12 +80,10 @@ int32_t nestingLimit() {
 }
 
 // The depth of the node being read, for as long as its body is read.
-class TNestingGuard {
+class TNestingGuard : private TNonCopyable {
 public:
     TNestingGuard() { ++nodeNesting; }
     ~TNestingGuard() { --nodeNesting; }
-    TNestingGuard(const TNestingGuard&) = delete;
-    TNestingGuard& operator=(const TNestingGuard&) = delete;
     static bool tooDeep() { return nodeNesting >= nestingLimit(); }
 };
 
@@ -459,11 +458,9 @@ namespace {
 
 // The items of a node in file order; most nodes' fit in place. Each item keeps its position and,
 // once asked, its XML kind; fields are marked, whose kind and writing need no virtual call.
-class TnodeItems {
+class TnodeItems : private TNonCopyable {
 public:
     TnodeItems() = default;
-    TnodeItems(const TnodeItems&) = delete;
-    TnodeItems& operator=(const TnodeItems&) = delete;
 
     struct Entry {
         TX3DFileItem* item;

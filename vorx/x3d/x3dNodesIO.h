@@ -47,7 +47,6 @@ public:
 // A node whose type no class registers: it keeps its name and type and skips its body.
 class TX3DUnknownNode : public TX3DNode {
     X3D_NODE_CLASS(TX3DUnknownNode)
-public:
     TX3DUnknownNode(const std::string& name, const std::string& baseUrl, std::string typeName)
         : TX3DNode(name, baseUrl), unknownTypeName(std::move(typeName)) {}
 

@@ -16,22 +16,18 @@ namespace vorx {
 float angleLerp(float t, float a, float b);
 
 class TAbstractInterpolatorNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TAbstractInterpolatorNode)
-public:
-    TAbstractInterpolatorNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractInterpolatorNode)
     TSFFloatEvent* const eventSet_fraction;
     TMFFloat* const fdKey;
 };
 
 class TAbstractSingleValueInterpolatorNode : public TAbstractInterpolatorNode {
     X3D_NODE_CLASS(TAbstractSingleValueInterpolatorNode)
-public:
     using TAbstractInterpolatorNode::TAbstractInterpolatorNode;
 };
 
 class TAbstractArrayValueInterpolatorNode : public TAbstractInterpolatorNode {
     X3D_NODE_CLASS(TAbstractArrayValueInterpolatorNode)
-public:
     using TAbstractInterpolatorNode::TAbstractInterpolatorNode;
 };
 
@@ -85,7 +81,6 @@ private:
 
 class TColorInterpolatorNode : public TSingleValueInterpolatorOf<TMFColor, TSFColor> {
     X3D_NODE_CLASS(TColorInterpolatorNode)
-public:
     X3D_NODE_TYPE("ColorInterpolator", true)
     using TSingleValueInterpolatorOf::TSingleValueInterpolatorOf;
 
@@ -95,7 +90,6 @@ protected:
 
 class TOrientationInterpolatorNode : public TSingleValueInterpolatorOf<TMFRotation, TSFRotation> {
     X3D_NODE_CLASS(TOrientationInterpolatorNode)
-public:
     X3D_NODE_TYPE("OrientationInterpolator", true)
     using TSingleValueInterpolatorOf::TSingleValueInterpolatorOf;
 
@@ -109,7 +103,6 @@ private:
 
 class TPositionInterpolatorNode : public TSingleValueInterpolatorOf<TMFVec3f, TSFVec3f> {
     X3D_NODE_CLASS(TPositionInterpolatorNode)
-public:
     X3D_NODE_TYPE("PositionInterpolator", true)
     using TSingleValueInterpolatorOf::TSingleValueInterpolatorOf;
 
@@ -119,7 +112,6 @@ protected:
 
 class TPositionInterpolator2DNode : public TSingleValueInterpolatorOf<TMFVec2f, TSFVec2f> {
     X3D_NODE_CLASS(TPositionInterpolator2DNode)
-public:
     X3D_NODE_TYPE("PositionInterpolator2D", false)
     using TSingleValueInterpolatorOf::TSingleValueInterpolatorOf;
 
@@ -129,7 +121,6 @@ protected:
 
 class TScalarInterpolatorNode : public TSingleValueInterpolatorOf<TMFFloat, TSFFloat> {
     X3D_NODE_CLASS(TScalarInterpolatorNode)
-public:
     X3D_NODE_TYPE("ScalarInterpolator", true)
     using TSingleValueInterpolatorOf::TSingleValueInterpolatorOf;
 
@@ -139,7 +130,6 @@ protected:
 
 class TColorSetInterpolatorNode : public TArrayValueInterpolatorOf<TMFColor, TMFColor> {
     X3D_NODE_CLASS(TColorSetInterpolatorNode)
-public:
     X3D_NODE_TYPE("ColorSetInterpolator", true)
     using TArrayValueInterpolatorOf::TArrayValueInterpolatorOf;
 
@@ -149,21 +139,18 @@ protected:
 
 class TCoordinateInterpolatorNode : public TArrayValueInterpolatorOf<TMFVec3f, TMFVec3f> {
     X3D_NODE_CLASS(TCoordinateInterpolatorNode)
-public:
     X3D_NODE_TYPE("CoordinateInterpolator", true)
     using TArrayValueInterpolatorOf::TArrayValueInterpolatorOf;
 };
 
 class TCoordinateInterpolator2DNode : public TArrayValueInterpolatorOf<TMFVec2f, TMFVec2f> {
     X3D_NODE_CLASS(TCoordinateInterpolator2DNode)
-public:
     X3D_NODE_TYPE("CoordinateInterpolator2D", false)
     using TArrayValueInterpolatorOf::TArrayValueInterpolatorOf;
 };
 
 class TNormalInterpolatorNode : public TArrayValueInterpolatorOf<TMFVec3f, TMFVec3f> {
     X3D_NODE_CLASS(TNormalInterpolatorNode)
-public:
     X3D_NODE_TYPE("NormalInterpolator", true)
     using TArrayValueInterpolatorOf::TArrayValueInterpolatorOf;
 
@@ -173,7 +160,6 @@ protected:
 
 class TVectorInterpolatorNode : public TArrayValueInterpolatorOf<TMFFloat, TMFFloat> {
     X3D_NODE_CLASS(TVectorInterpolatorNode)
-public:
     X3D_NODE_TYPE("VectorInterpolator", true)
     using TArrayValueInterpolatorOf::TArrayValueInterpolatorOf;
 };
@@ -195,40 +181,33 @@ public:
 
 class TSplinePositionInterpolatorNode : public TSplineInterpolatorOf<TMFVec3f, TSFVec3f> {
     X3D_NODE_CLASS(TSplinePositionInterpolatorNode)
-public:
     X3D_NODE_TYPE("SplinePositionInterpolator", false)
     using TSplineInterpolatorOf::TSplineInterpolatorOf;
 };
 
 class TSplinePositionInterpolator2DNode : public TSplineInterpolatorOf<TMFVec2f, TSFVec2f> {
     X3D_NODE_CLASS(TSplinePositionInterpolator2DNode)
-public:
     X3D_NODE_TYPE("SplinePositionInterpolator2D", false)
     using TSplineInterpolatorOf::TSplineInterpolatorOf;
 };
 
 class TSplineScalarInterpolatorNode : public TSplineInterpolatorOf<TMFFloat, TSFFloat> {
     X3D_NODE_CLASS(TSplineScalarInterpolatorNode)
-public:
     X3D_NODE_TYPE("SplineScalarInterpolator", false)
     using TSplineInterpolatorOf::TSplineInterpolatorOf;
 };
 
 class TSquadOrientationInterpolatorNode : public TAbstractInterpolatorNode {
-    X3D_NODE_CLASS(TSquadOrientationInterpolatorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TSquadOrientationInterpolatorNode)
     X3D_NODE_TYPE("SquadOrientationInterpolator", false)
-    TSquadOrientationInterpolatorNode(const std::string& name, const std::string& baseUrl);
     TMFRotation* const fdKeyValue;
     TSFBool* const fdNormalizeVelocity;
     TSFRotationEvent* const eventValue_changed;
 };
 
 class TEaseInEaseOutNode : public TAbstractNode {
-    X3D_NODE_CLASS(TEaseInEaseOutNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TEaseInEaseOutNode)
     X3D_NODE_TYPE("EaseInEaseOut", false)
-    TEaseInEaseOutNode(const std::string& name, const std::string& baseUrl);
     TSFFloatEvent* const eventSet_fraction;
     TMFVec2f* const fdEaseInEaseOut;
     TMFFloat* const fdKey;
@@ -241,9 +220,7 @@ public:
 using TCubicBezierControlPointsList = std::vector<std::array<TVector2Single, 11>>;
 
 class TAbstractCubicBezierInterpolatorNode : public TAbstractInterpolatorNode {
-    X3D_NODE_CLASS(TAbstractCubicBezierInterpolatorNode)
-public:
-    TAbstractCubicBezierInterpolatorNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractCubicBezierInterpolatorNode)
     TMFVec4f* const fdControlPoints;
 
     // Computes the easing table of every control point.
@@ -266,10 +243,8 @@ private:
 };
 
 class TCubicBezier2DOrientationInterpolatorNode : public TAbstractCubicBezierInterpolatorNode {
-    X3D_NODE_CLASS(TCubicBezier2DOrientationInterpolatorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCubicBezier2DOrientationInterpolatorNode)
     X3D_NODE_TYPE("CubicBezier2DOrientationInterpolator", true)
-    TCubicBezier2DOrientationInterpolatorNode(const std::string& name, const std::string& baseUrl);
     TMFFloat* const fdKeyValue;
     TSFVec3f* const fdAxis;
     TSFRotationEvent* const eventValue_changed;
@@ -280,10 +255,8 @@ protected:
 };
 
 class TCubicBezierPositionInterpolatorNode : public TAbstractCubicBezierInterpolatorNode {
-    X3D_NODE_CLASS(TCubicBezierPositionInterpolatorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCubicBezierPositionInterpolatorNode)
     X3D_NODE_TYPE("CubicBezierPositionInterpolator", true)
-    TCubicBezierPositionInterpolatorNode(const std::string& name, const std::string& baseUrl);
     TMFVec3f* const fdKeyValue;
     TSFVec3fEvent* const eventValue_changed;
 

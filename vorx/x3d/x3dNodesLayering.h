@@ -12,25 +12,19 @@ namespace vorx {
 // ---- CAD -----------------------------------------------------------------------------------------
 
 class TAbstractProductStructureChildNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TAbstractProductStructureChildNode)
-public:
-    TAbstractProductStructureChildNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractProductStructureChildNode)
     TSFString* const fdName;
 };
 
 class TCADAssemblyNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(TCADAssemblyNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCADAssemblyNode)
     X3D_NODE_TYPE("CADAssembly", false)
-    TCADAssemblyNode(const std::string& name, const std::string& baseUrl);
     TSFString* const fdName;
 };
 
 class TCADFaceNode : public TAbstractProductStructureChildNode {
-    X3D_NODE_CLASS(TCADFaceNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCADFaceNode)
     X3D_NODE_TYPE("CADFace", false)
-    TCADFaceNode(const std::string& name, const std::string& baseUrl);
     TSFNode* const fdShape;
     TSFVec3f* const fdBboxCenter;
     TSFVec3f* const fdBboxSize;
@@ -38,10 +32,8 @@ public:
 };
 
 class TCADLayerNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(TCADLayerNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCADLayerNode)
     X3D_NODE_TYPE("CADLayer", false)
-    TCADLayerNode(const std::string& name, const std::string& baseUrl);
     TSFString* const fdName;
     // Child i is hidden when visible[i] is FALSE; children beyond the list are shown.
     TMFBool* const fdVisible;
@@ -49,10 +41,8 @@ public:
 };
 
 class TCADPartNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(TCADPartNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCADPartNode)
     X3D_NODE_TYPE("CADPart", false)
-    TCADPartNode(const std::string& name, const std::string& baseUrl);
     TSFVec3f* const fdCenter;
     TSFString* const fdName;
     TSFRotation* const fdRotation;
@@ -67,44 +57,35 @@ public:
 // ---- layering ------------------------------------------------------------------------------------
 
 class TAbstractLayerNode : public TAbstractNode {
-    X3D_NODE_CLASS(TAbstractLayerNode)
-public:
-    TAbstractLayerNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractLayerNode)
     TSFBool* const fdIsPickable;
     TSFNode* const fdViewport;
 };
 
 class TAbstractViewportNode : public TAbstractGroupingNode {
     X3D_NODE_CLASS(TAbstractViewportNode)
-public:
     using TAbstractGroupingNode::TAbstractGroupingNode;
 };
 
 class TLayerNode : public TAbstractLayerNode {
-    X3D_NODE_CLASS(TLayerNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TLayerNode)
     X3D_NODE_TYPE("Layer", false)
-    TLayerNode(const std::string& name, const std::string& baseUrl);
     TMFNodeEvent* const eventAddChildren;
     TMFNodeEvent* const eventRemoveChildren;
     TMFNode* const fdChildren;
 };
 
 class TLayerSetNode : public TAbstractNode {
-    X3D_NODE_CLASS(TLayerSetNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TLayerSetNode)
     X3D_NODE_TYPE("LayerSet", false)
-    TLayerSetNode(const std::string& name, const std::string& baseUrl);
     TSFInt32* const fdActiveLayer;
     TMFNode* const fdLayers;
     TMFInt32* const fdOrder;
 };
 
 class TViewportNode : public TAbstractViewportNode {
-    X3D_NODE_CLASS(TViewportNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TViewportNode)
     X3D_NODE_TYPE("Viewport", false)
-    TViewportNode(const std::string& name, const std::string& baseUrl);
     TMFFloat* const fdClipBoundary;
 };
 
@@ -112,31 +93,24 @@ public:
 
 class TAbstractLayoutNode : public TAbstractChildNode {
     X3D_NODE_CLASS(TAbstractLayoutNode)
-public:
     using TAbstractChildNode::TAbstractChildNode;
 };
 
 class TLayoutNode : public TAbstractLayoutNode {
-    X3D_NODE_CLASS(TLayoutNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TLayoutNode)
     X3D_NODE_TYPE("Layout", false)
-    TLayoutNode(const std::string& name, const std::string& baseUrl);
 };
 
 class TLayoutGroupNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(TLayoutGroupNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TLayoutGroupNode)
     X3D_NODE_TYPE("LayoutGroup", false)
-    TLayoutGroupNode(const std::string& name, const std::string& baseUrl);
     TSFNode* const fdLayout;
     TSFNode* const fdViewport;
 };
 
 class TLayoutLayerNode : public TAbstractLayerNode {
-    X3D_NODE_CLASS(TLayoutLayerNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TLayoutLayerNode)
     X3D_NODE_TYPE("LayoutLayer", false)
-    TLayoutLayerNode(const std::string& name, const std::string& baseUrl);
     TMFNodeEvent* const eventAddChildren;
     TMFNodeEvent* const eventRemoveChildren;
     TMFNode* const fdChildren;
@@ -145,7 +119,6 @@ public:
 
 class TScreenGroupNode : public TAbstractGroupingNode {
     X3D_NODE_CLASS(TScreenGroupNode)
-public:
     X3D_NODE_TYPE("ScreenGroup", false)
     using TAbstractGroupingNode::TAbstractGroupingNode;
 };

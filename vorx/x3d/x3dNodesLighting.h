@@ -10,9 +10,7 @@
 namespace vorx {
 
 class TAbstractLightNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TAbstractLightNode)
-public:
-    TAbstractLightNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractLightNode)
 
     TSFBool* const fdGlobal;
     TSFBool* const fdOn;
@@ -78,11 +76,21 @@ private:
     TMatrix4Single invertedTransform_ = identityMatrix4Single;
 };
 
+// What a light that projects along its direction field (fdDirection) answers: its direction, its
+// own projection matrix and the view matrices of its projection vectors, its box distances and its
+// instance. It stands in the public part of the class.
+#define X3D_DIRECTED_LIGHT_ANSWERS \
+    TVector3Single projectionDirectionLocal() const override { return fdDirection->value(); } \
+    void setProjectionDirectionLocal(const TVector3Single& v) override { fdDirection->send(v); } \
+    TMatrix4Single projectionMatrix() const override; \
+    TMatrix4Single projectionViewMatrix() const override { return viewMatrixOfProjectionVectors(); } \
+    TMatrix4Single projectionViewRotationMatrix() const override { return viewRotationMatrixOfProjectionVectors(); } \
+    void boxDistances(const TBox3D& box, float& zNear, float& zFar) const override; \
+    void updateLightInstance(TLightInstance& instance) const override;
+
 class TAbstractDirectionalLightNode : public TAbstractLightNode {
-    X3D_NODE_CLASS(TAbstractDirectionalLightNode)
-public:
-    static std::string classNodeTypeName() { return "DirectionalLight"; }
-    TAbstractDirectionalLightNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractDirectionalLightNode)
+    X3D_NODE_TYPE_NAME("DirectionalLight")
 
     TSFVec3f* const fdDirection;
     TSFVec4f* const fdProjectionRectangle;
@@ -90,28 +98,18 @@ public:
 
     TVector3Single projectionLocationLocal() const override { return fdProjectionLocation->value(); }
     void setProjectionLocationLocal(const TVector3Single& v) override { fdProjectionLocation->send(v); }
-    TVector3Single projectionDirectionLocal() const override { return fdDirection->value(); }
-    void setProjectionDirectionLocal(const TVector3Single& v) override { fdDirection->send(v); }
-    TMatrix4Single projectionMatrix() const override;
-    TMatrix4Single projectionViewMatrix() const override { return viewMatrixOfProjectionVectors(); }
-    TMatrix4Single projectionViewRotationMatrix() const override { return viewRotationMatrixOfProjectionVectors(); }
-    void boxDistances(const TBox3D& box, float& zNear, float& zFar) const override;
-    void updateLightInstance(TLightInstance& instance) const override;
+    X3D_DIRECTED_LIGHT_ANSWERS
     TVector4Single position() const override;
 };
 
 class TDirectionalLightNode : public TAbstractDirectionalLightNode {
-    X3D_NODE_CLASS(TDirectionalLightNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TDirectionalLightNode)
     X3D_NODE_TYPE("DirectionalLight", true)
     X3D_NODE_NOT_VRML1
-    TDirectionalLightNode(const std::string& name, const std::string& baseUrl);
 };
 
 class TAbstractPositionalLightNode : public TAbstractLightNode {
-    X3D_NODE_CLASS(TAbstractPositionalLightNode)
-public:
-    TAbstractPositionalLightNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractPositionalLightNode)
 
     TSFVec3f* const fdLocation;
     TSFVec3f* const fdAttenuation;
@@ -129,40 +127,29 @@ public:
 
 class TAbstractPointLightNode : public TAbstractPositionalLightNode {
     X3D_NODE_CLASS(TAbstractPointLightNode)
-public:
-    static std::string classNodeTypeName() { return "PointLight"; }
+    X3D_NODE_TYPE_NAME("PointLight")
     using TAbstractPositionalLightNode::TAbstractPositionalLightNode;
     // Squared distances: 0 for a location inside the box.
     void boxDistances(const TBox3D& box, float& zNear, float& zFar) const override;
 };
 
 class TPointLightNode : public TAbstractPointLightNode {
-    X3D_NODE_CLASS(TPointLightNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TPointLightNode)
     X3D_NODE_TYPE("PointLight", true)
     X3D_NODE_NOT_VRML1
-    TPointLightNode(const std::string& name, const std::string& baseUrl);
 };
 
 class TSpotLightNode : public TAbstractPositionalLightNode {
-    X3D_NODE_CLASS(TSpotLightNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TSpotLightNode)
     X3D_NODE_TYPE("SpotLight", true)
     X3D_NODE_NOT_VRML1
-    TSpotLightNode(const std::string& name, const std::string& baseUrl);
 
     TSFFloat* const fdBeamWidth;
     TSFFloat* const fdCutOffAngle;
     TSFVec3f* const fdDirection;
     TSFFloat* const fdProjectionAngle;
 
-    TVector3Single projectionDirectionLocal() const override { return fdDirection->value(); }
-    void setProjectionDirectionLocal(const TVector3Single& v) override { fdDirection->send(v); }
-    TMatrix4Single projectionMatrix() const override;
-    TMatrix4Single projectionViewMatrix() const override { return viewMatrixOfProjectionVectors(); }
-    TMatrix4Single projectionViewRotationMatrix() const override { return viewRotationMatrixOfProjectionVectors(); }
-    void boxDistances(const TBox3D& box, float& zNear, float& zFar) const override;
-    void updateLightInstance(TLightInstance& instance) const override;
+    X3D_DIRECTED_LIGHT_ANSWERS
     float cosCutOffAngle() const { return static_cast<float>(std::cos(double(fdCutOffAngle->value()))); }
 };
 

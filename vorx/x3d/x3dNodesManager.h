@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/x3d/x3dNodes.h"
 
 namespace vorx {
@@ -54,12 +55,10 @@ int32_t keyRange(std::span<const float> keys, float fraction, float& t);
 
 // DEF names bound to nodes while a file is read or written; finished tells whether the node's
 // definition has been read (or written) completely.
-class TX3DNodeNames {
+class TX3DNodeNames : private TNonCopyable {
 public:
     // With autoRemove, a destroyed node leaves the list.
     explicit TX3DNodeNames(bool autoRemove);
-    TX3DNodeNames(const TX3DNodeNames&) = delete;
-    TX3DNodeNames& operator=(const TX3DNodeNames&) = delete;
     ~TX3DNodeNames();
 
     // An empty name binds nothing; a name bound before is bound anew.

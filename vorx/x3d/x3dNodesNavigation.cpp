@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "vorx/base/qorLog.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorPlanes.h"
 #include "vorx/x3d/x3dNodesRendering.h"
 
@@ -245,12 +246,10 @@ void* TCollisionNode::directEnumerateActive(const TEnumerateChildrenFunction& ha
 namespace {
 
 // Raises a nesting count for its lifetime.
-class NestingRaise {
+class NestingRaise : private TNonCopyable {
 public:
     explicit NestingRaise(int32_t& count) : count_(count) { ++count_; }
     ~NestingRaise() { --count_; }
-    NestingRaise(const NestingRaise&) = delete;
-    NestingRaise& operator=(const NestingRaise&) = delete;
 
 private:
     int32_t& count_;

@@ -11,9 +11,7 @@
 namespace vorx {
 
 class TAbstractViewpointNode : public TAbstractBindableNode {
-    X3D_NODE_CLASS(TAbstractViewpointNode)
-public:
-    TAbstractViewpointNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractViewpointNode)
 
     TSFRotation* const fdOrientation;
     TMFVec3f* const fdDirection;
@@ -45,9 +43,7 @@ public:
 };
 
 class TAbstractX3DViewpointNode : public TAbstractViewpointNode {
-    X3D_NODE_CLASS(TAbstractX3DViewpointNode)
-public:
-    TAbstractX3DViewpointNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractX3DViewpointNode)
     TSFVec3f* const fdCenterOfRotation;
     TSFBool* const fdJump;
     TSFBool* const fdRetainUserOffsets;
@@ -55,10 +51,8 @@ public:
 };
 
 class TViewpointNode : public TAbstractX3DViewpointNode {
-    X3D_NODE_CLASS(TViewpointNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TViewpointNode)
     X3D_NODE_TYPE("Viewpoint", true)
-    TViewpointNode(const std::string& name, const std::string& baseUrl);
     TSFFloat* const fdFieldOfView;
     TSFBool* const fdFieldOfViewForceVertical;
     TSFVec3f* const fdPosition;
@@ -74,10 +68,8 @@ public:
 };
 
 class TOrthoViewpointNode : public TAbstractX3DViewpointNode {
-    X3D_NODE_CLASS(TOrthoViewpointNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TOrthoViewpointNode)
     X3D_NODE_TYPE("OrthoViewpoint", false)
-    TOrthoViewpointNode(const std::string& name, const std::string& baseUrl);
     TMFFloat* const fdFieldOfView;
     TSFVec3f* const fdPosition;
 
@@ -92,10 +84,8 @@ public:
 };
 
 class TViewpointGroupNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TViewpointGroupNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TViewpointGroupNode)
     X3D_NODE_TYPE("ViewpointGroup", false)
-    TViewpointGroupNode(const std::string& name, const std::string& baseUrl);
     TSFVec3f* const fdCenter;
     TMFNode* const fdChildren;
     TSFString* const fdDescription;
@@ -106,10 +96,8 @@ public:
 };
 
 class TNavigationInfoNode : public TAbstractBindableNode {
-    X3D_NODE_CLASS(TNavigationInfoNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TNavigationInfoNode)
     X3D_NODE_TYPE("NavigationInfo", true)
-    TNavigationInfoNode(const std::string& name, const std::string& baseUrl);
     TMFFloat* const fdAvatarSize;
     TSFBool* const fdHeadlight;
     TSFFloat* const fdSpeed;
@@ -126,10 +114,8 @@ public:
 };
 
 class TBillboardNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(TBillboardNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TBillboardNode)
     X3D_NODE_TYPE("Billboard", true)
-    TBillboardNode(const std::string& name, const std::string& baseUrl);
     TSFVec3f* const fdAxisOfRotation;
 
     TNodeTransformationChange transformationChange() const override { return ntcTransform; }
@@ -143,18 +129,14 @@ private:
     TVector3Single cameraPosition_{}, cameraDirection_{}, cameraUp_{};
 };
 
-class TCollisionNode : public TAbstractGroupingNode, public IX3DSensorNode {
-    X3D_NODE_CLASS(TCollisionNode)
-public:
+class TCollisionNode : public TAbstractGroupingNode, public TX3DSensorNodeOf<TCollisionNode> {
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCollisionNode)
     X3D_NODE_TYPE("Collision", true)
-    TCollisionNode(const std::string& name, const std::string& baseUrl);
     TSFBool* const fdEnabled;
     TSFTimeEvent* const eventCollideTime;
     TSFBoolEvent* const eventIsActive;
     TSFNode* const fdProxy;
 
-    TSFBool* enabledField() const override { return fdEnabled; }
-    TSFBoolEvent* isActiveEvent() const override { return eventIsActive; }
     // The proxy, then the children.
     void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
     // What a traversal sees: the proxy as invisible, children that do not collide when a proxy
@@ -167,10 +149,8 @@ public:
 };
 
 class TAbstractLODNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(TAbstractLODNode)
-public:
-    static std::string classNodeTypeName() { return "LOD"; }
-    TAbstractLODNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractLODNode)
+    X3D_NODE_TYPE_NAME("LOD")
     TSFVec3f* const fdCenter;
     TMFFloat* const fdRange;
     TSFBool* const fdForceTransitions;
@@ -183,16 +163,13 @@ public:
 
 // The LOD of VRML 97 files, whose children are written "level".
 class TLODNode_2 : public TAbstractLODNode {
-    X3D_NODE_CLASS(TLODNode_2)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TLODNode_2)
     static bool classUrnMatching(std::string_view urn) { return urn == std::string(urnVrml97Node) + "LOD"; }
     static bool classForVrmlVersion(const TX3DVersion& version) { return version.major == 2; }
-    TLODNode_2(const std::string& name, const std::string& baseUrl);
 };
 
 class TLODNode : public TAbstractLODNode {
     X3D_NODE_CLASS(TLODNode)
-public:
     static bool classUrnMatching(std::string_view urn) { return urn == std::string(urnX3DNode) + "LOD"; }
     static bool classForVrmlVersion(const TX3DVersion& version) { return version.major >= 3; }
     using TAbstractLODNode::TAbstractLODNode;

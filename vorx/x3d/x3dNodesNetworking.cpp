@@ -5,6 +5,7 @@
 
 #include "vorx/base/qorExceptions.h"
 #include "vorx/base/qorLog.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorUriUtils.h"
 #include "vorx/x3d/x3dLoad.h"
 #include "vorx/x3d/x3dLoadSession.h"
@@ -20,12 +21,10 @@ namespace {
 constexpr size_t maxInlineNesting = 32;
 thread_local std::vector<std::string> inlinesLoading;
 
-class TInlineLoadingGuard {
+class TInlineLoadingGuard : private TNonCopyable {
 public:
     explicit TInlineLoadingGuard(std::string url) { inlinesLoading.push_back(std::move(url)); }
     ~TInlineLoadingGuard() { inlinesLoading.pop_back(); }
-    TInlineLoadingGuard(const TInlineLoadingGuard&) = delete;
-    TInlineLoadingGuard& operator=(const TInlineLoadingGuard&) = delete;
 };
 
 // The viewpoint of that name among the active nodes below root.

@@ -20,15 +20,12 @@ public:
 
 class TAbstractNetworkSensorNode : public TAbstractSensorNode {
     X3D_NODE_CLASS(TAbstractNetworkSensorNode)
-public:
     using TAbstractSensorNode::TAbstractSensorNode;
 };
 
 class TAnchorNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(TAnchorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAnchorNode)
     X3D_NODE_TYPE("Anchor", true)
-    TAnchorNode(const std::string& name, const std::string& baseUrl);
 
     TSFString* const fdDescription;
     TMFString* const fdParameter;
@@ -41,10 +38,8 @@ public:
 };
 
 class TInlineNode : public TAbstractGroupingBaseNode, public IX3DUrlObject {
-    X3D_NODE_CLASS(TInlineNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TInlineNode)
     X3D_NODE_TYPE("Inline", true)
-    TInlineNode(const std::string& name, const std::string& baseUrl);
 
     TSFBool* const fdLoad;
     TMFString* const fdUrl;
@@ -86,10 +81,8 @@ private:
 };
 
 class TInlineLoadControlNode : public TInlineNode {
-    X3D_NODE_CLASS(TInlineLoadControlNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TInlineLoadControlNode)
     X3D_NODE_TYPE("InlineLoadControl", true)
-    TInlineLoadControlNode(const std::string& name, const std::string& baseUrl);
 
     TMFNodeEvent* const eventChildren;
 
@@ -98,10 +91,8 @@ protected:
 };
 
 class TLoadSensorNode : public TAbstractNetworkSensorNode {
-    X3D_NODE_CLASS(TLoadSensorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TLoadSensorNode)
     X3D_NODE_TYPE("LoadSensor", false)
-    TLoadSensorNode(const std::string& name, const std::string& baseUrl);
 
     TSFTime* const fdTimeOut;
     TMFNode* const fdWatchList;

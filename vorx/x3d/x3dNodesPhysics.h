@@ -11,16 +11,12 @@ namespace vorx {
 // Declares a node class whose fields its constructor adds.
 #define X3D_DECLARED_NODE(Class, TypeName, Base) \
     class Class : public Base { \
-        X3D_NODE_CLASS(Class) \
-    public: \
+        X3D_NODE_CLASS_AND_CONSTRUCTOR(Class) \
         X3D_NODE_TYPE(TypeName, false) \
-        Class(const std::string& name, const std::string& baseUrl); \
     };
 #define X3D_DECLARED_ABSTRACT_NODE(Class, Base) \
     class Class : public Base { \
-        X3D_NODE_CLASS(Class) \
-    public: \
-        Class(const std::string& name, const std::string& baseUrl); \
+        X3D_NODE_CLASS_AND_CONSTRUCTOR(Class) \
     };
 
 // ---- rigid-body physics --------------------------------------------------------------------------
@@ -52,14 +48,12 @@ X3D_DECLARED_NODE(TPointPickSensorNode, "PointPickSensor", TAbstractPickSensorNo
 
 class TPrimitivePickSensorNode : public TAbstractPickSensorNode {
     X3D_NODE_CLASS(TPrimitivePickSensorNode)
-public:
     X3D_NODE_TYPE("PrimitivePickSensor", false)
     using TAbstractPickSensorNode::TAbstractPickSensorNode;
 };
 
 class TVolumePickSensorNode : public TAbstractPickSensorNode {
     X3D_NODE_CLASS(TVolumePickSensorNode)
-public:
     X3D_NODE_TYPE("VolumePickSensor", false)
     using TAbstractPickSensorNode::TAbstractPickSensorNode;
 };

@@ -22,34 +22,25 @@ class TMFNodeShaders;
 
 class TAbstractGeometricPropertyNode : public TAbstractNode {
     X3D_NODE_CLASS(TAbstractGeometricPropertyNode)
-public:
     using TAbstractNode::TAbstractNode;
 };
 
 class TAbstractColorNode : public TAbstractGeometricPropertyNode {
-    X3D_NODE_CLASS(TAbstractColorNode)
-public:
-    TAbstractColorNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractColorNode)
 };
 
 class TAbstractCoordinateNode : public TAbstractGeometricPropertyNode {
-    X3D_NODE_CLASS(TAbstractCoordinateNode)
-public:
-    TAbstractCoordinateNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractCoordinateNode)
     virtual int32_t coordCount() const = 0;
 };
 
 class TAbstractNormalNode : public TAbstractGeometricPropertyNode {
-    X3D_NODE_CLASS(TAbstractNormalNode)
-public:
-    TAbstractNormalNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractNormalNode)
 };
 
 class TClipPlaneNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TClipPlaneNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TClipPlaneNode)
     X3D_NODE_TYPE("ClipPlane", false)
-    TClipPlaneNode(const std::string& name, const std::string& baseUrl);
     TSFBool* const fdEnabled;
     TSFVec4f* const fdPlane;
     // Clips the group's children, in the group's space.
@@ -57,39 +48,31 @@ public:
 };
 
 class TX3DColorNode : public TAbstractColorNode {
-    X3D_NODE_CLASS(TX3DColorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TX3DColorNode)
     X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Color", true)
-    TX3DColorNode(const std::string& name, const std::string& baseUrl);
     TX3DLazyField<TMFColor> fdColor;
 };
 
 class TColorRGBANode : public TAbstractColorNode {
-    X3D_NODE_CLASS(TColorRGBANode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TColorRGBANode)
     X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("ColorRGBA", false)
-    TColorRGBANode(const std::string& name, const std::string& baseUrl);
     TX3DLazyField<TMFColorRGBA> fdColor;
 };
 
 class TCoordinateNode : public TAbstractCoordinateNode {
-    X3D_NODE_CLASS(TCoordinateNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCoordinateNode)
     X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Coordinate", true)
-    TCoordinateNode(const std::string& name, const std::string& baseUrl);
     TX3DLazyField<TMFVec3f> fdPoint;
     int32_t coordCount() const override { return fdPoint->count(); }
 };
 
 class TNormalNode : public TAbstractNormalNode {
-    X3D_NODE_CLASS(TNormalNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TNormalNode)
     X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Normal", true)
-    TNormalNode(const std::string& name, const std::string& baseUrl);
     TX3DLazyField<TMFVec3f> fdVector;
 };
 
@@ -112,10 +95,8 @@ private:
     mutable bool wireframeChanged_ = false;
 };
 
-class TAbstractShapeNode : public TAbstractChildNode, public IX3DBoundedObject {
-    X3D_NODE_CLASS(TAbstractShapeNode)
-public:
-    TAbstractShapeNode(const std::string& name, const std::string& baseUrl);
+class TAbstractShapeNode : public TAbstractChildNode, public TX3DBoundedObjectOf<TAbstractShapeNode> {
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractShapeNode)
 
     TX3DLazyField<TSFNode> fdAppearance;
     TX3DLazyField<TSFNode> fdGeometry;
@@ -125,8 +106,6 @@ public:
     TX3DLazyField<TSFShading> fdShading;
     TX3DLazyField<TSFNode> fdOctreeTriangles;
 
-    TSFVec3f* bboxCenterField() const override { return fdBboxCenter; }
-    TSFVec3f* bboxSizeField() const override { return fdBboxSize; }
 
     // Accessors answer nullptr for a node of another class; setters send through the field.
     TAbstractGeometryNode* geometry() const;
@@ -159,7 +138,6 @@ private:
 
 class TShapeNode : public TAbstractShapeNode {
     X3D_NODE_CLASS(TShapeNode)
-public:
     X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Shape", true)
     using TAbstractShapeNode::TAbstractShapeNode;
@@ -168,23 +146,18 @@ public:
 // ---- appearance ----------------------------------------------------------------------------------
 
 class TAbstractAppearanceNode : public TAbstractNode {
-    X3D_NODE_CLASS(TAbstractAppearanceNode)
-public:
-    TAbstractAppearanceNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractAppearanceNode)
 };
 
 class TAbstractAppearanceChildNode : public TAbstractNode {
     X3D_NODE_CLASS(TAbstractAppearanceChildNode)
-public:
     using TAbstractNode::TAbstractNode;
 };
 
 class TAppearanceNode : public TAbstractAppearanceNode {
-    X3D_NODE_CLASS(TAppearanceNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAppearanceNode)
     X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Appearance", true)
-    TAppearanceNode(const std::string& name, const std::string& baseUrl);
 
     TX3DLazyField<TSFNode> fdFillProperties;
     TX3DLazyField<TSFNode> fdLineProperties;
@@ -222,10 +195,8 @@ public:
 };
 
 class TFillPropertiesNode : public TAbstractAppearanceChildNode {
-    X3D_NODE_CLASS(TFillPropertiesNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TFillPropertiesNode)
     X3D_NODE_TYPE("FillProperties", false)
-    TFillPropertiesNode(const std::string& name, const std::string& baseUrl);
     TSFBool* const fdFilled;
     TSFColor* const fdHatchColor;
     TSFBool* const fdHatched;
@@ -235,10 +206,8 @@ public:
 enum class TLineType : uint8_t { solid, dashed, dotted, dashDot, dashDotDot };
 
 class TLinePropertiesNode : public TAbstractAppearanceChildNode {
-    X3D_NODE_CLASS(TLinePropertiesNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TLinePropertiesNode)
     X3D_NODE_TYPE("LineProperties", false)
-    TLinePropertiesNode(const std::string& name, const std::string& baseUrl);
     TSFBool* const fdApplied;
     TSFInt32* const fdLinetype;
     TSFFloat* const fdLinewidthScaleFactor;
@@ -308,9 +277,7 @@ private:
     float transSpecularExp() const override;
 
 class TAbstractMaterialNode : public TAbstractAppearanceChildNode {
-    X3D_NODE_CLASS(TAbstractMaterialNode)
-public:
-    TAbstractMaterialNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractMaterialNode)
 };
 
 class TMaterialNode;
@@ -326,12 +293,10 @@ private:
 };
 
 class TMaterialNode : public TAbstractMaterialNode {
-    X3D_NODE_CLASS(TMaterialNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMaterialNode)
     X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("Material", true)
     X3D_NODE_NOT_VRML1
-    TMaterialNode(const std::string& name, const std::string& baseUrl);
     ~TMaterialNode() override;
 
     TX3DLazyField<TSFFloat> fdAmbientIntensity;
@@ -364,10 +329,8 @@ private:
 };
 
 class TTwoSidedMaterialNode : public TAbstractMaterialNode {
-    X3D_NODE_CLASS(TTwoSidedMaterialNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTwoSidedMaterialNode)
     X3D_NODE_TYPE("TwoSidedMaterial", false)
-    TTwoSidedMaterialNode(const std::string& name, const std::string& baseUrl);
 
     TSFFloat* const fdAmbientIntensity;
     TSFFloat* const fdBackAmbientIntensity;

@@ -10,9 +10,7 @@
 namespace vorx {
 
 class TAbstractPointingDeviceSensorNode : public TAbstractSensorNode {
-    X3D_NODE_CLASS(TAbstractPointingDeviceSensorNode)
-public:
-    TAbstractPointingDeviceSensorNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractPointingDeviceSensorNode)
     TSFString* const fdDescription;
     TSFBoolEvent* const eventIsOver;
 
@@ -25,9 +23,7 @@ public:
 };
 
 class TAbstractDragSensorNode : public TAbstractPointingDeviceSensorNode {
-    X3D_NODE_CLASS(TAbstractDragSensorNode)
-public:
-    TAbstractDragSensorNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractDragSensorNode)
     TSFBool* const fdAutoOffset;
     TSFVec3fEvent* const eventTrackPoint_changed;
     // The pointer ray in world coordinates while the sensor is active.
@@ -35,17 +31,13 @@ public:
 };
 
 class TAbstractTouchSensorNode : public TAbstractPointingDeviceSensorNode {
-    X3D_NODE_CLASS(TAbstractTouchSensorNode)
-public:
-    TAbstractTouchSensorNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractTouchSensorNode)
     TSFTimeEvent* const eventTouchTime;
 };
 
 class TCylinderSensorNode : public TAbstractDragSensorNode {
-    X3D_NODE_CLASS(TCylinderSensorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCylinderSensorNode)
     X3D_NODE_TYPE("CylinderSensor", true)
-    TCylinderSensorNode(const std::string& name, const std::string& baseUrl);
     TSFRotation* const fdAxisRotation;
     TSFFloat* const fdDiskAngle;
     TSFFloat* const fdMaxAngle;
@@ -72,10 +64,8 @@ private:
 };
 
 class TPlaneSensorNode : public TAbstractDragSensorNode {
-    X3D_NODE_CLASS(TPlaneSensorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TPlaneSensorNode)
     X3D_NODE_TYPE("PlaneSensor", true)
-    TPlaneSensorNode(const std::string& name, const std::string& baseUrl);
     TSFRotation* const fdAxisRotation;
     TSFVec2f* const fdMaxPosition;
     TSFVec2f* const fdMinPosition;
@@ -97,10 +87,8 @@ private:
 };
 
 class TSphereSensorNode : public TAbstractDragSensorNode {
-    X3D_NODE_CLASS(TSphereSensorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TSphereSensorNode)
     X3D_NODE_TYPE("SphereSensor", true)
-    TSphereSensorNode(const std::string& name, const std::string& baseUrl);
     TSFRotation* const fdOffset;
     TSFRotationEvent* const eventRotation_changed;
 
@@ -119,10 +107,8 @@ private:
 };
 
 class TTouchSensorNode : public TAbstractTouchSensorNode {
-    X3D_NODE_CLASS(TTouchSensorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTouchSensorNode)
     X3D_NODE_TYPE("TouchSensor", true)
-    TTouchSensorNode(const std::string& name, const std::string& baseUrl);
     TSFVec3fEvent* const eventHitNormal_changed;
     TSFVec3fEvent* const eventHitPoint_changed;
     TSFVec2fEvent* const eventHitTexCoord_changed;
@@ -149,7 +135,6 @@ enum : int32_t {
 
 class TAbstractKeyDeviceSensorNode : public TAbstractSensorNode {
     X3D_NODE_CLASS(TAbstractKeyDeviceSensorNode)
-public:
     using TAbstractSensorNode::TAbstractSensorNode;
     // character is the typed byte, or 0.
     virtual void keyDown(int32_t key, char character, const TX3DTime& time);
@@ -157,10 +142,8 @@ public:
 };
 
 class TKeySensorNode : public TAbstractKeyDeviceSensorNode {
-    X3D_NODE_CLASS(TKeySensorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TKeySensorNode)
     X3D_NODE_TYPE("KeySensor", false)
-    TKeySensorNode(const std::string& name, const std::string& baseUrl);
     TSFInt32Event* const eventActionKeyPress;
     TSFInt32Event* const eventActionKeyRelease;
     TSFBoolEvent* const eventAltKey;
@@ -178,10 +161,8 @@ private:
 };
 
 class TStringSensorNode : public TAbstractKeyDeviceSensorNode {
-    X3D_NODE_CLASS(TStringSensorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TStringSensorNode)
     X3D_NODE_TYPE("StringSensor", false)
-    TStringSensorNode(const std::string& name, const std::string& baseUrl);
     TSFBool* const fdDeletionAllowed;
     TSFStringEvent* const eventEnteredText;
     TSFStringEvent* const eventFinalText;

@@ -36,7 +36,6 @@ protected:
 
 class TAbstractShaderNode : public TAbstractAppearanceChildNode {
     X3D_NODE_CLASS(TAbstractShaderNode)
-public:
     enum : int32_t { slDefault, slCG, slGLSL, slHLSL };
     TAbstractShaderNode(const std::string& name, const std::string& baseUrl);
 
@@ -51,26 +50,20 @@ public:
 class TShaderPartNode;
 
 class TComposedShaderNode : public TAbstractShaderNode, public IX3DProgrammableShaderObject {
-    X3D_NODE_CLASS(TComposedShaderNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TComposedShaderNode)
     X3D_NODE_TYPE("ComposedShader", false)
-    TComposedShaderNode(const std::string& name, const std::string& baseUrl);
     TMFNode* const fdParts;
 };
 
 class TPackagedShaderNode : public TAbstractShaderNode, public IX3DProgrammableShaderObject, public IX3DUrlObject {
-    X3D_NODE_CLASS(TPackagedShaderNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TPackagedShaderNode)
     X3D_NODE_TYPE("PackagedShader", false)
-    TPackagedShaderNode(const std::string& name, const std::string& baseUrl);
     TMFString* const fdUrl;
 };
 
 class TProgramShaderNode : public TAbstractShaderNode {
-    X3D_NODE_CLASS(TProgramShaderNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TProgramShaderNode)
     X3D_NODE_TYPE("ProgramShader", false)
-    TProgramShaderNode(const std::string& name, const std::string& baseUrl);
     TMFNode* const fdPrograms;
 };
 
@@ -82,10 +75,8 @@ std::string shaderSourceFromUrls(const TX3DNode& node, const TMFString& url);
 enum : int32_t { stVertex, stGeometry, stFragment };
 
 class TShaderPartNode : public TAbstractNode, public IX3DUrlObject {
-    X3D_NODE_CLASS(TShaderPartNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TShaderPartNode)
     X3D_NODE_TYPE("ShaderPart", false)
-    TShaderPartNode(const std::string& name, const std::string& baseUrl);
 
     TMFString* const fdUrl;
     TSFStringEnum* const fdType;
@@ -105,10 +96,8 @@ private:
 };
 
 class TShaderProgramNode : public TAbstractNode, public IX3DProgrammableShaderObject, public IX3DUrlObject {
-    X3D_NODE_CLASS(TShaderProgramNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TShaderProgramNode)
     X3D_NODE_TYPE("ShaderProgram", false)
-    TShaderProgramNode(const std::string& name, const std::string& baseUrl);
 
     TMFString* const fdUrl;
     TSFStringEnum* const fdType;
@@ -118,27 +107,21 @@ public:
 // ---- vertex attributes ---------------------------------------------------------------------------
 
 class TFloatVertexAttributeNode : public TAbstractVertexAttributeNode {
-    X3D_NODE_CLASS(TFloatVertexAttributeNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TFloatVertexAttributeNode)
     X3D_NODE_TYPE("FloatVertexAttribute", false)
-    TFloatVertexAttributeNode(const std::string& name, const std::string& baseUrl);
     TMFFloat* const fdValue;
     TSFInt32* const fdNumComponents;
 };
 
 class TMatrix3VertexAttributeNode : public TAbstractVertexAttributeNode {
-    X3D_NODE_CLASS(TMatrix3VertexAttributeNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMatrix3VertexAttributeNode)
     X3D_NODE_TYPE("Matrix3VertexAttribute", false)
-    TMatrix3VertexAttributeNode(const std::string& name, const std::string& baseUrl);
     TMFMatrix3f* const fdValue;
 };
 
 class TMatrix4VertexAttributeNode : public TAbstractVertexAttributeNode {
-    X3D_NODE_CLASS(TMatrix4VertexAttributeNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMatrix4VertexAttributeNode)
     X3D_NODE_TYPE("Matrix4VertexAttribute", false)
-    TMatrix4VertexAttributeNode(const std::string& name, const std::string& baseUrl);
     TMFMatrix4f* const fdValue;
 };
 
@@ -171,10 +154,8 @@ private:
 
 // Not in the registry: files cannot name it; appearances look for it among their shaders.
 class TCommonSurfaceShaderNode : public TAbstractShaderNode {
-    X3D_NODE_CLASS(TCommonSurfaceShaderNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCommonSurfaceShaderNode)
     X3D_NODE_TYPE("CommonSurfaceShader", false)
-    TCommonSurfaceShaderNode(const std::string& name, const std::string& baseUrl);
     ~TCommonSurfaceShaderNode() override;
 
     TSFFloat* fdAlphaFactor;

@@ -9,58 +9,44 @@
 namespace vorx {
 
 class TAbstractTextureCoordinateNode : public TAbstractGeometricPropertyNode {
-    X3D_NODE_CLASS(TAbstractTextureCoordinateNode)
-public:
-    TAbstractTextureCoordinateNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractTextureCoordinateNode)
 };
 
 class TTextureCoordinateNode : public TAbstractTextureCoordinateNode {
-    X3D_NODE_CLASS(TTextureCoordinateNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTextureCoordinateNode)
     X3D_NODE_FIELDS_ON_FIRST_USE
     X3D_NODE_TYPE("TextureCoordinate", true)
-    TTextureCoordinateNode(const std::string& name, const std::string& baseUrl);
     TX3DLazyField<TMFVec2f> fdPoint;
 };
 
 class TMultiTextureCoordinateNode : public TAbstractTextureCoordinateNode {
-    X3D_NODE_CLASS(TMultiTextureCoordinateNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMultiTextureCoordinateNode)
     X3D_NODE_TYPE("MultiTextureCoordinate", false)
-    TMultiTextureCoordinateNode(const std::string& name, const std::string& baseUrl);
     TMFNode* const fdTexCoord;
 };
 
 class TTextureCoordinateGeneratorNode : public TAbstractTextureCoordinateNode {
-    X3D_NODE_CLASS(TTextureCoordinateGeneratorNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTextureCoordinateGeneratorNode)
     X3D_NODE_TYPE("TextureCoordinateGenerator", false)
-    TTextureCoordinateGeneratorNode(const std::string& name, const std::string& baseUrl);
     TSFString* const fdMode;
     TMFFloat* const fdParameter;
     TSFNode* const fdProjectedLight;
 };
 
 class TProjectedTextureCoordinateNode : public TAbstractTextureCoordinateNode {
-    X3D_NODE_CLASS(TProjectedTextureCoordinateNode)
-public:
-    static std::string classNodeTypeName() { return "ProjectedTextureCoordinate"; }
-    TProjectedTextureCoordinateNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TProjectedTextureCoordinateNode)
+    X3D_NODE_TYPE_NAME("ProjectedTextureCoordinate")
     TSFNode* const fdProjector;
 };
 
 class TAbstractVertexAttributeNode : public TAbstractGeometricPropertyNode {
-    X3D_NODE_CLASS(TAbstractVertexAttributeNode)
-public:
-    TAbstractVertexAttributeNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractVertexAttributeNode)
     TSFString* const fdName;
 };
 
 class TFogCoordinateNode : public TAbstractGeometricPropertyNode {
-    X3D_NODE_CLASS(TFogCoordinateNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TFogCoordinateNode)
     X3D_NODE_TYPE("FogCoordinate", false)
-    TFogCoordinateNode(const std::string& name, const std::string& baseUrl);
     TMFFloat* const fdDepth;
 };
 

@@ -11,9 +11,7 @@
 namespace vorx {
 
 class TAbstractTexture3DNode : public TAbstractTextureNode {
-    X3D_NODE_CLASS(TAbstractTexture3DNode)
-public:
-    TAbstractTexture3DNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractTexture3DNode)
     // Unloads first.
     ~TAbstractTexture3DNode() override;
 
@@ -46,10 +44,8 @@ private:
 };
 
 class TComposedTexture3DNode : public TAbstractTexture3DNode {
-    X3D_NODE_CLASS(TComposedTexture3DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TComposedTexture3DNode)
     X3D_NODE_TYPE("ComposedTexture3D", false)
-    TComposedTexture3DNode(const std::string& name, const std::string& baseUrl);
     TMFNode* const fdTexture;
 
 protected:
@@ -61,10 +57,8 @@ private:
 };
 
 class TImageTexture3DNode : public TAbstractTexture3DNode {
-    X3D_NODE_CLASS(TImageTexture3DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TImageTexture3DNode)
     X3D_NODE_TYPE("ImageTexture3D", false)
-    TImageTexture3DNode(const std::string& name, const std::string& baseUrl);
     TMFString* const fdUrl;
 
 protected:
@@ -73,10 +67,8 @@ protected:
 };
 
 class TPixelTexture3DNode : public TAbstractTexture3DNode {
-    X3D_NODE_CLASS(TPixelTexture3DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TPixelTexture3DNode)
     X3D_NODE_TYPE("PixelTexture3D", false)
-    TPixelTexture3DNode(const std::string& name, const std::string& baseUrl);
     // Components, width, height, depth, then one integer per pixel.
     TMFInt32* const fdImage;
 
@@ -85,35 +77,27 @@ protected:
 };
 
 class TTextureCoordinate3DNode : public TAbstractTextureCoordinateNode {
-    X3D_NODE_CLASS(TTextureCoordinate3DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTextureCoordinate3DNode)
     X3D_NODE_TYPE("TextureCoordinate3D", false)
-    TTextureCoordinate3DNode(const std::string& name, const std::string& baseUrl);
     TMFVec3f* const fdPoint;
 };
 
 class TTextureCoordinate4DNode : public TAbstractTextureCoordinateNode {
-    X3D_NODE_CLASS(TTextureCoordinate4DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTextureCoordinate4DNode)
     X3D_NODE_TYPE("TextureCoordinate4D", false)
-    TTextureCoordinate4DNode(const std::string& name, const std::string& baseUrl);
     TMFVec4f* const fdPoint;
 };
 
 class TTextureTransformMatrix3DNode : public TAbstractTextureTransformNode {
-    X3D_NODE_CLASS(TTextureTransformMatrix3DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTextureTransformMatrix3DNode)
     X3D_NODE_TYPE("TextureTransformMatrix3D", false)
-    TTextureTransformMatrix3DNode(const std::string& name, const std::string& baseUrl);
     TSFMatrix4f* const fdMatrix;
     TMatrix4Single textureTransformMatrix() override { return fdMatrix->value(); }
 };
 
 class TTextureTransform3DNode : public TAbstractTextureTransformNode {
-    X3D_NODE_CLASS(TTextureTransform3DNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTextureTransform3DNode)
     X3D_NODE_TYPE("TextureTransform3D", false)
-    TTextureTransform3DNode(const std::string& name, const std::string& baseUrl);
     TSFVec3f* const fdCenter;
     TSFRotation* const fdRotation;
     TSFVec3f* const fdScale;
@@ -125,10 +109,8 @@ public:
 // ---- cube maps -----------------------------------------------------------------------------------
 
 class TComposedCubeMapTextureNode : public TAbstractEnvironmentTextureNode {
-    X3D_NODE_CLASS(TComposedCubeMapTextureNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TComposedCubeMapTextureNode)
     X3D_NODE_TYPE("ComposedCubeMapTexture", false)
-    TComposedCubeMapTextureNode(const std::string& name, const std::string& baseUrl);
 
     TSFNode* const fdBack;
     TSFNode* const fdBottom;
@@ -149,10 +131,8 @@ private:
 };
 
 class TGeneratedCubeMapTextureNode : public TAbstractEnvironmentTextureNode {
-    X3D_NODE_CLASS(TGeneratedCubeMapTextureNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TGeneratedCubeMapTextureNode)
     X3D_NODE_TYPE("GeneratedCubeMapTexture", false)
-    TGeneratedCubeMapTextureNode(const std::string& name, const std::string& baseUrl);
 
     TSFTextureUpdate* const fdUpdate;
     TSFInt32* const fdSize;
@@ -167,10 +147,8 @@ private:
 };
 
 class TImageCubeMapTextureNode : public TAbstractEnvironmentTextureNode {
-    X3D_NODE_CLASS(TImageCubeMapTextureNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TImageCubeMapTextureNode)
     X3D_NODE_TYPE("ImageCubeMapTexture", false)
-    TImageCubeMapTextureNode(const std::string& name, const std::string& baseUrl);
 
     TMFString* const fdUrl;
     TSFNode* const fdTextureProperties;

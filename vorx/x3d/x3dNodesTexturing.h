@@ -25,9 +25,7 @@ class TTexturePropertiesNode;
 inline bool x3dWarnAbsoluteFilenames = true;
 
 class TAbstractTextureNode : public TAbstractAppearanceChildNode {
-    X3D_NODE_CLASS(TAbstractTextureNode)
-public:
-    TAbstractTextureNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractTextureNode)
 
     TMFNode* const fdEffects;
     TSFString* const fdCrossOrigin;
@@ -45,14 +43,11 @@ public:
 // Cube maps, composed, generated or from a file.
 class TAbstractEnvironmentTextureNode : public TAbstractTextureNode {
     X3D_NODE_CLASS(TAbstractEnvironmentTextureNode)
-public:
     using TAbstractTextureNode::TAbstractTextureNode;
 };
 
 class TAbstractTexture2DNode : public TAbstractTextureNode {
-    X3D_NODE_CLASS(TAbstractTexture2DNode)
-public:
-    TAbstractTexture2DNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractTexture2DNode)
     // Hands the loaded data back.
     ~TAbstractTexture2DNode() override;
 
@@ -98,9 +93,7 @@ private:
 };
 
 class TAbstractX3DTexture2DNode : public TAbstractTexture2DNode {
-    X3D_NODE_CLASS(TAbstractX3DTexture2DNode)
-public:
-    TAbstractX3DTexture2DNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractX3DTexture2DNode)
 
     TSFBool* const fdRepeatS;
     TSFBool* const fdRepeatT;
@@ -112,10 +105,8 @@ public:
 };
 
 class TImageTextureNode : public TAbstractX3DTexture2DNode, public IX3DUrlObject {
-    X3D_NODE_CLASS(TImageTextureNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TImageTextureNode)
     X3D_NODE_TYPE("ImageTexture", true)
-    TImageTextureNode(const std::string& name, const std::string& baseUrl);
 
     TMFString* const fdUrl;
 
@@ -126,10 +117,8 @@ protected:
 };
 
 class TMovieTextureNode : public TAbstractX3DTexture2DNode, public IX3DUrlObject, public IX3DTimeDependentNode {
-    X3D_NODE_CLASS(TMovieTextureNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMovieTextureNode)
     X3D_NODE_TYPE("MovieTexture", true)
-    TMovieTextureNode(const std::string& name, const std::string& baseUrl);
 
     TSFString* const fdDescription;
     TSFBool* const fdLoop;
@@ -163,10 +152,8 @@ private:
 };
 
 class TPixelTextureNode : public TAbstractX3DTexture2DNode {
-    X3D_NODE_CLASS(TPixelTextureNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TPixelTextureNode)
     X3D_NODE_TYPE("PixelTexture", true)
-    TPixelTextureNode(const std::string& name, const std::string& baseUrl);
 
     TSFImage* const fdImage;
 
@@ -177,10 +164,8 @@ protected:
 };
 
 class TMultiTextureNode : public TAbstractTextureNode {
-    X3D_NODE_CLASS(TMultiTextureNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMultiTextureNode)
     X3D_NODE_TYPE("MultiTexture", false)
-    TMultiTextureNode(const std::string& name, const std::string& baseUrl);
 
     TSFFloat* const fdAlpha;
     TSFColor* const fdColor;
@@ -196,7 +181,6 @@ public:
 // TextureCoordinateGenerator under a second type name.
 class TTextureCoordGenNode : public TTextureCoordinateGeneratorNode {
     X3D_NODE_CLASS(TTextureCoordGenNode)
-public:
     X3D_NODE_TYPE("TextureCoordGen", false)
     using TTextureCoordinateGeneratorNode::TTextureCoordinateGeneratorNode;
 };
@@ -216,10 +200,8 @@ enum class TMinificationFilter : uint8_t {
 enum class TMagnificationFilter : uint8_t { magNearest, magLinear, magDefault, magFastest, magNicest };
 
 class TTexturePropertiesNode : public TAbstractNode {
-    X3D_NODE_CLASS(TTexturePropertiesNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTexturePropertiesNode)
     X3D_NODE_TYPE("TextureProperties", false)
-    TTexturePropertiesNode(const std::string& name, const std::string& baseUrl);
 
     TSFFloat* const fdAnisotropicDegree;
     TSFColorRGBA* const fdBorderColor;
@@ -243,17 +225,13 @@ public:
 };
 
 class TAbstractTextureTransformNode : public TAbstractAppearanceChildNode {
-    X3D_NODE_CLASS(TAbstractTextureTransformNode)
-public:
-    TAbstractTextureTransformNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractTextureTransformNode)
     virtual TMatrix4Single textureTransformMatrix() = 0;
 };
 
 class TTextureTransformNode : public TAbstractTextureTransformNode {
-    X3D_NODE_CLASS(TTextureTransformNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTextureTransformNode)
     X3D_NODE_TYPE("TextureTransform", true)
-    TTextureTransformNode(const std::string& name, const std::string& baseUrl);
 
     TSFVec2f* const fdCenter;
     TSFFloat* const fdRotation;
@@ -265,10 +243,8 @@ public:
 };
 
 class TMultiTextureTransformNode : public TAbstractTextureTransformNode {
-    X3D_NODE_CLASS(TMultiTextureTransformNode)
-public:
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMultiTextureTransformNode)
     X3D_NODE_TYPE("MultiTextureTransform", false)
-    TMultiTextureTransformNode(const std::string& name, const std::string& baseUrl);
 
     TMFNode* const fdTextureTransform;
 

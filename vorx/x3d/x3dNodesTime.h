@@ -100,9 +100,7 @@ public:
 };
 
 class TAbstractTimeDependentNode : public TAbstractChildNode, public IX3DTimeDependentNode {
-    X3D_NODE_CLASS(TAbstractTimeDependentNode)
-public:
-    TAbstractTimeDependentNode(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractTimeDependentNode)
 
     TSFBool* const fdLoop;
     TSFTime* const fdPauseTime;
@@ -119,11 +117,9 @@ protected:
     TTimeDependentHandler handler_;
 };
 
-class TTimeSensorNode : public TAbstractTimeDependentNode, public IX3DSensorNode {
-    X3D_NODE_CLASS(TTimeSensorNode)
-public:
+class TTimeSensorNode : public TAbstractTimeDependentNode, public TX3DSensorNodeOf<TTimeSensorNode> {
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTimeSensorNode)
     X3D_NODE_TYPE("TimeSensor", true)
-    TTimeSensorNode(const std::string& name, const std::string& baseUrl);
 
     TSFTimeIgnoredWhenActive* const fdCycleInterval;
     TSFTimeEvent* const eventCycleTime;
@@ -132,8 +128,6 @@ public:
     TSFBool* const fdEnabled;
     TSFBool* const fdFractionIncreasing;
 
-    TSFBool* enabledField() const override { return fdEnabled; }
-    TSFBoolEvent* isActiveEvent() const override { return eventIsActive; }
 
     // cycleInterval when above 0 (or NaN), else 1.
     double effectiveCycleInterval() const;

@@ -17,12 +17,10 @@ X3D_DECLARE_FIELD_CLASS(TSFBoolIgnorable)
 inline constexpr std::string_view urnVendorNode = "urn:inet:trevix.org:node:";
 
 class TMatrixTransformNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS(TMatrixTransformNode)
-public:
-    static std::string classNodeTypeName() { return "MatrixTransform"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMatrixTransformNode)
+    X3D_NODE_TYPE_NAME("MatrixTransform")
     static bool classUrnMatching(std::string_view) { return false; }
     X3D_NODE_NOT_VRML1
-    TMatrixTransformNode(const std::string& name, const std::string& baseUrl);
     TSFMatrix4f* const fdMatrix;
 
     TNodeTransformationChange transformationChange() const override { return ntcTransform; }
@@ -33,11 +31,9 @@ public:
 // Writes what arrives on write to a file of its own ("Qor_logger_<name>_<n>.log" in the current
 // folder) or to the standard output.
 class TLoggerNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TLoggerNode)
-public:
-    static std::string classNodeTypeName() { return "Logger"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TLoggerNode)
+    X3D_NODE_TYPE_NAME("Logger")
     static bool classUrnMatching(std::string_view) { return false; }
-    TLoggerNode(const std::string& name, const std::string& baseUrl);
     ~TLoggerNode() override;
     TSFInt32* const fdLevel;
     TSFString* const fdLogFile;
@@ -54,11 +50,9 @@ private:
 };
 
 class TConverterNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TConverterNode)
-public:
-    static std::string classNodeTypeName() { return "Converter"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TConverterNode)
+    X3D_NODE_TYPE_NAME("Converter")
     static bool classUrnMatching(std::string_view) { return false; }
-    TConverterNode(const std::string& name, const std::string& baseUrl);
     TSFBool* const fdEnabled;
     TXFAnyEvent* const eventIn;
     TXFAnyEvent* const eventOut;
@@ -76,11 +70,9 @@ public:
 };
 
 class TTogglerNode : public TAbstractChildNode {
-    X3D_NODE_CLASS(TTogglerNode)
-public:
-    static std::string classNodeTypeName() { return "Toggler"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTogglerNode)
+    X3D_NODE_TYPE_NAME("Toggler")
     static bool classUrnMatching(std::string_view) { return false; }
-    TTogglerNode(const std::string& name, const std::string& baseUrl);
     TSFBoolIgnorable* const fdStatus;
     TSFBoolIgnorable* const fdNotStatus;
     TXFAnyEvent* const eventToggle;
@@ -102,32 +94,28 @@ private:
 
 class TLayer2DNode : public TGroupNode {
     X3D_NODE_CLASS(TLayer2DNode)
-public:
-    static std::string classNodeTypeName() { return "Layer2D"; }
+    X3D_NODE_TYPE_NAME("Layer2D")
     static bool classUrnMatching(std::string_view urn);
     TLayer2DNode(const std::string& name, const std::string& baseUrl);
 };
 
 class TLayer3DNode : public TGroupNode {
     X3D_NODE_CLASS(TLayer3DNode)
-public:
-    static std::string classNodeTypeName() { return "Layer3D"; }
+    X3D_NODE_TYPE_NAME("Layer3D")
     static bool classUrnMatching(std::string_view urn);
     TLayer3DNode(const std::string& name, const std::string& baseUrl);
 };
 
 class TMouseSensorNode : public TAbstractSensorNode {
     X3D_NODE_CLASS(TMouseSensorNode)
-public:
-    static std::string classNodeTypeName() { return "MouseSensor"; }
+    X3D_NODE_TYPE_NAME("MouseSensor")
     static bool classUrnMatching(std::string_view urn);
     TMouseSensorNode(const std::string& name, const std::string& baseUrl);
 };
 
 class TOrderedGroupNode : public TGroupNode {
     X3D_NODE_CLASS(TOrderedGroupNode)
-public:
-    static std::string classNodeTypeName() { return "OrderedGroup"; }
+    X3D_NODE_TYPE_NAME("OrderedGroup")
     static bool classUrnMatching(std::string_view urn);
     using TGroupNode::TGroupNode;
 };

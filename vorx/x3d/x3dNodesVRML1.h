@@ -21,10 +21,8 @@ namespace vorx {
     static bool classForVrmlVersion(const TX3DVersion& version) { return version.major <= 1; }
 
 class TInfoNode_1 : public TAbstractChildNode {
-    X3D_NODE_CLASS(TInfoNode_1)
-public:
-    static std::string classNodeTypeName() { return "Info"; }
-    TInfoNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TInfoNode_1)
+    X3D_NODE_TYPE_NAME("Info")
     TSFString* const fdString;
 };
 
@@ -45,11 +43,9 @@ private:
 };
 
 class TMaterialNode_1 : public TAbstractChildNode {
-    X3D_NODE_CLASS(TMaterialNode_1)
-public:
-    static std::string classNodeTypeName() { return "Material"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMaterialNode_1)
+    X3D_NODE_TYPE_NAME("Material")
     X3D_NODE_ONLY_VRML1
-    TMaterialNode_1(const std::string& name, const std::string& baseUrl);
     ~TMaterialNode_1() override;
 
     TMFColor* const fdAmbientColor;
@@ -77,10 +73,8 @@ private:
 };
 
 class TTexture2Node_1 : public TAbstractTexture2DNode {
-    X3D_NODE_CLASS(TTexture2Node_1)
-public:
-    static std::string classNodeTypeName() { return "Texture2"; }
-    TTexture2Node_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTexture2Node_1)
+    X3D_NODE_TYPE_NAME("Texture2")
     enum : int32_t { wrRepeat, wrClamp };
 
     TSFString* const fdFilename;
@@ -102,10 +96,8 @@ protected:
 };
 
 class TTexture2TransformNode_1 : public TAbstractChildNode {
-    X3D_NODE_CLASS(TTexture2TransformNode_1)
-public:
-    static std::string classNodeTypeName() { return "Texture2Transform"; }
-    TTexture2TransformNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTexture2TransformNode_1)
+    X3D_NODE_TYPE_NAME("Texture2Transform")
     TSFVec2f* const fdTranslation;
     TSFFloat* const fdRotation;
     TSFVec2f* const fdScaleFactor;
@@ -122,7 +114,6 @@ public:
 // it (not only its children) are moved.
 class TAbstractTransformationNode_1 : public TAbstractChildNode {
     X3D_NODE_CLASS(TAbstractTransformationNode_1)
-public:
     using TAbstractChildNode::TAbstractChildNode;
     virtual void matrices(TMatrix4Single& m, TMatrix4Single& inverse) const = 0;
     virtual float transformScale() const { return 1; }
@@ -130,11 +121,9 @@ public:
 };
 
 class TMatrixTransformNode_1 : public TAbstractTransformationNode_1 {
-    X3D_NODE_CLASS(TMatrixTransformNode_1)
-public:
-    static std::string classNodeTypeName() { return "MatrixTransform"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMatrixTransformNode_1)
+    X3D_NODE_TYPE_NAME("MatrixTransform")
     X3D_NODE_ONLY_VRML1
-    TMatrixTransformNode_1(const std::string& name, const std::string& baseUrl);
     TSFMatrix* const fdMatrix;
     // A singular matrix gets the identity as its inverse (and a log entry).
     void matrices(TMatrix4Single& m, TMatrix4Single& inverse) const override;
@@ -142,19 +131,15 @@ public:
 };
 
 class TRotationNode_1 : public TAbstractTransformationNode_1 {
-    X3D_NODE_CLASS(TRotationNode_1)
-public:
-    static std::string classNodeTypeName() { return "Rotation"; }
-    TRotationNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TRotationNode_1)
+    X3D_NODE_TYPE_NAME("Rotation")
     TSFRotation* const fdRotation;
     void matrices(TMatrix4Single& m, TMatrix4Single& inverse) const override;
 };
 
 class TScaleNode_1 : public TAbstractTransformationNode_1 {
-    X3D_NODE_CLASS(TScaleNode_1)
-public:
-    static std::string classNodeTypeName() { return "Scale"; }
-    TScaleNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TScaleNode_1)
+    X3D_NODE_TYPE_NAME("Scale")
     TSFVec3f* const fdScaleFactor;
     // A zero factor makes the inverse the identity.
     void matrices(TMatrix4Single& m, TMatrix4Single& inverse) const override;
@@ -162,11 +147,9 @@ public:
 };
 
 class TTransformNode_1 : public TAbstractTransformationNode_1 {
-    X3D_NODE_CLASS(TTransformNode_1)
-public:
-    static std::string classNodeTypeName() { return "Transform"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTransformNode_1)
+    X3D_NODE_TYPE_NAME("Transform")
     X3D_NODE_ONLY_VRML1
-    TTransformNode_1(const std::string& name, const std::string& baseUrl);
     TSFVec3f* const fdTranslation;
     TSFRotation* const fdRotation;
     TSFVec3f* const fdScaleFactor;
@@ -178,20 +161,16 @@ public:
 };
 
 class TTranslationNode_1 : public TAbstractTransformationNode_1 {
-    X3D_NODE_CLASS(TTranslationNode_1)
-public:
-    static std::string classNodeTypeName() { return "Translation"; }
-    TTranslationNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTranslationNode_1)
+    X3D_NODE_TYPE_NAME("Translation")
     TSFVec3f* const fdTranslation;
     void matrices(TMatrix4Single& m, TMatrix4Single& inverse) const override;
 };
 
 // The Inventor rotation about one of the three axes.
 class TRotationXYZNode_1 : public TAbstractTransformationNode_1 {
-    X3D_NODE_CLASS(TRotationXYZNode_1)
-public:
-    static std::string classNodeTypeName() { return "RotationXYZ"; }
-    TRotationXYZNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TRotationXYZNode_1)
+    X3D_NODE_TYPE_NAME("RotationXYZ")
     enum : int32_t { axX, axY, axZ };
     TSFEnum* const fdAxis;
     TSFFloat* const fdAngle;
@@ -201,9 +180,7 @@ public:
 // ---- cameras ---------------------------------------------------------------------------------------
 
 class TAbstractCameraNode_1 : public TAbstractViewpointNode {
-    X3D_NODE_CLASS(TAbstractCameraNode_1)
-public:
-    TAbstractCameraNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractCameraNode_1)
     TSFVec3f* const fdPosition;
     TSFFloat* const fdFocalDistance;
     TSFFloat* const fdNearDistance;
@@ -212,20 +189,16 @@ public:
 };
 
 class TOrthographicCameraNode_1 : public TAbstractCameraNode_1 {
-    X3D_NODE_CLASS(TOrthographicCameraNode_1)
-public:
-    static std::string classNodeTypeName() { return "OrthographicCamera"; }
-    TOrthographicCameraNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TOrthographicCameraNode_1)
+    X3D_NODE_TYPE_NAME("OrthographicCamera")
     TSFFloat* const fdHeight;
     bool perspective() const override { return false; }
     TMatrix4Single projectionMatrix() const override;
 };
 
 class TPerspectiveCameraNode_1 : public TAbstractCameraNode_1 {
-    X3D_NODE_CLASS(TPerspectiveCameraNode_1)
-public:
-    static std::string classNodeTypeName() { return "PerspectiveCamera"; }
-    TPerspectiveCameraNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TPerspectiveCameraNode_1)
+    X3D_NODE_TYPE_NAME("PerspectiveCamera")
     TSFFloat* const fdHeightAngle;
     bool perspective() const override { return true; }
     TMatrix4Single projectionMatrix() const override;
@@ -235,44 +208,32 @@ public:
 // ---- follows it
 
 class TDirectionalLightNode_1 : public TAbstractDirectionalLightNode {
-    X3D_NODE_CLASS(TDirectionalLightNode_1)
-public:
-    static std::string classNodeTypeName() { return "DirectionalLight"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TDirectionalLightNode_1)
+    X3D_NODE_TYPE_NAME("DirectionalLight")
     X3D_NODE_ONLY_VRML1
-    TDirectionalLightNode_1(const std::string& name, const std::string& baseUrl);
     uint8_t scope() const override { return fdGlobal->value() ? 0 : 2; }
 };
 
 class TPointLightNode_1 : public TAbstractPointLightNode {
-    X3D_NODE_CLASS(TPointLightNode_1)
-public:
-    static std::string classNodeTypeName() { return "PointLight"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TPointLightNode_1)
+    X3D_NODE_TYPE_NAME("PointLight")
     X3D_NODE_ONLY_VRML1
-    TPointLightNode_1(const std::string& name, const std::string& baseUrl);
     uint8_t scope() const override { return fdGlobal->value() ? 0 : 2; }
     bool isPositional() const override { return false; }
 };
 
 class TSpotLightNode_1 : public TAbstractPositionalLightNode {
-    X3D_NODE_CLASS(TSpotLightNode_1)
-public:
-    static std::string classNodeTypeName() { return "SpotLight"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TSpotLightNode_1)
+    X3D_NODE_TYPE_NAME("SpotLight")
     X3D_NODE_ONLY_VRML1
-    TSpotLightNode_1(const std::string& name, const std::string& baseUrl);
     TSFVec3f* const fdDirection;
     TSFFloat* const fdDropOffRate;
     TSFFloat* const fdCutOffAngle;
 
     uint8_t scope() const override { return fdGlobal->value() ? 0 : 2; }
     bool isPositional() const override { return false; }
-    TVector3Single projectionDirectionLocal() const override { return fdDirection->value(); }
-    void setProjectionDirectionLocal(const TVector3Single& v) override { fdDirection->send(v); }
-    // The perspective of twice the cut-off angle, aspect 1.
-    TMatrix4Single projectionMatrix() const override;
-    TMatrix4Single projectionViewMatrix() const override { return viewMatrixOfProjectionVectors(); }
-    TMatrix4Single projectionViewRotationMatrix() const override { return viewRotationMatrixOfProjectionVectors(); }
-    void boxDistances(const TBox3D& box, float& zNear, float& zFar) const override;
-    void updateLightInstance(TLightInstance& instance) const override;
+    // Its projection: the perspective of twice the cut-off angle, aspect 1.
+    X3D_DIRECTED_LIGHT_ANSWERS
     // dropOffRate × 128 within 0 .. 128.
     float spotExponent() const;
     float cosCutOffAngle() const;
@@ -281,36 +242,28 @@ public:
 // ---- grouping --------------------------------------------------------------------------------------
 
 class TGroupNode_1 : public TAbstractChildNode {
-    X3D_NODE_CLASS(TGroupNode_1)
-public:
-    static std::string classNodeTypeName() { return "Group"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TGroupNode_1)
+    X3D_NODE_TYPE_NAME("Group")
     X3D_NODE_ONLY_VRML1
-    TGroupNode_1(const std::string& name, const std::string& baseUrl);
 };
 
 // The children see a copy of the state; what they change of it ends with the separator.
 class TAbstractSeparatorNode_1 : public TAbstractChildNode {
-    X3D_NODE_CLASS(TAbstractSeparatorNode_1)
-public:
-    TAbstractSeparatorNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractSeparatorNode_1)
     void beforeTraverse(TTraverseStateStack& stateStack) override;
     void afterTraverse(TTraverseStateStack& stateStack) override;
 };
 
 class TSeparatorNode_1 : public TAbstractSeparatorNode_1 {
-    X3D_NODE_CLASS(TSeparatorNode_1)
-public:
-    static std::string classNodeTypeName() { return "Separator"; }
-    TSeparatorNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TSeparatorNode_1)
+    X3D_NODE_TYPE_NAME("Separator")
     enum : int32_t { rcOn, rcOff, rcAuto };
     TSFEnum* const fdRenderCulling;
 };
 
 class TWWWAnchorNode_1 : public TAbstractSeparatorNode_1 {
-    X3D_NODE_CLASS(TWWWAnchorNode_1)
-public:
-    static std::string classNodeTypeName() { return "WWWAnchor"; }
-    TWWWAnchorNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TWWWAnchorNode_1)
+    X3D_NODE_TYPE_NAME("WWWAnchor")
     enum : int32_t { mpNone, mpPoint };
     TSFString* const fdName;
     TSFString* const fdDescription;
@@ -318,22 +271,18 @@ public:
 };
 
 class TSwitchNode_1 : public TAbstractChildNode {
-    X3D_NODE_CLASS(TSwitchNode_1)
-public:
-    static std::string classNodeTypeName() { return "Switch"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TSwitchNode_1)
+    X3D_NODE_TYPE_NAME("Switch")
     X3D_NODE_ONLY_VRML1
-    TSwitchNode_1(const std::string& name, const std::string& baseUrl);
     TSFLong* const fdWhichChild;
     // -3 every child, 0 .. count - 1 that child, anything else none.
     void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
 };
 
 class TLODNode_1 : public TAbstractChildNode {
-    X3D_NODE_CLASS(TLODNode_1)
-public:
-    static std::string classNodeTypeName() { return "LOD"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TLODNode_1)
+    X3D_NODE_TYPE_NAME("LOD")
     X3D_NODE_ONLY_VRML1
-    TLODNode_1(const std::string& name, const std::string& baseUrl);
     TMFFloat* const fdRange;
     TSFVec3f* const fdCenter;
     // The first child; EX3DError "LOD node: child missing" without children.
@@ -342,10 +291,8 @@ public:
 
 // Keeps the transformation in force across its children; the rest of the state goes on.
 class TTransformSeparatorNode_1 : public TAbstractChildNode {
-    X3D_NODE_CLASS(TTransformSeparatorNode_1)
-public:
-    static std::string classNodeTypeName() { return "TransformSeparator"; }
-    TTransformSeparatorNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTransformSeparatorNode_1)
+    X3D_NODE_TYPE_NAME("TransformSeparator")
     void beforeTraverse(TTraverseStateStack& stateStack) override;
     void afterTraverse(TTraverseStateStack& stateStack) override;
 
@@ -358,11 +305,9 @@ private:
 // An Inline whose url reads and writes as "name" in VRML 1.0 files; with separate FALSE what the
 // inlined content changes of the state stays in force after it.
 class TWWWInlineNode_1 : public TInlineNode {
-    X3D_NODE_CLASS(TWWWInlineNode_1)
-public:
-    static std::string classNodeTypeName() { return "WWWInline"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TWWWInlineNode_1)
+    X3D_NODE_TYPE_NAME("WWWInline")
     static bool classUrnMatching(std::string_view urn) { return urnMatchingNodeType(urn, "WWWInline", true); }
-    TWWWInlineNode_1(const std::string& name, const std::string& baseUrl);
     TSFBool* const fdSeparate;
     bool pushesTraverseState() const override { return fdSeparate->value(); }
 };

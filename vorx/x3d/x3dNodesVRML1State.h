@@ -19,42 +19,32 @@ enum TVRML1Binding : int32_t {
 };
 
 class TCoordinate3Node_1 : public TAbstractChildNode {
-    X3D_NODE_CLASS(TCoordinate3Node_1)
-public:
-    static std::string classNodeTypeName() { return "Coordinate3"; }
-    TCoordinate3Node_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCoordinate3Node_1)
+    X3D_NODE_TYPE_NAME("Coordinate3")
     TMFVec3f* const fdPoint;
 };
 
 class TTextureCoordinate2Node_1 : public TAbstractChildNode {
-    X3D_NODE_CLASS(TTextureCoordinate2Node_1)
-public:
-    static std::string classNodeTypeName() { return "TextureCoordinate2"; }
-    TTextureCoordinate2Node_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TTextureCoordinate2Node_1)
+    X3D_NODE_TYPE_NAME("TextureCoordinate2")
     TMFVec2f* const fdPoint;
 };
 
 class TMaterialBindingNode_1 : public TAbstractChildNode {
-    X3D_NODE_CLASS(TMaterialBindingNode_1)
-public:
-    static std::string classNodeTypeName() { return "MaterialBinding"; }
-    TMaterialBindingNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TMaterialBindingNode_1)
+    X3D_NODE_TYPE_NAME("MaterialBinding")
     TSFEnum* const fdValue;
 };
 
 class TNormalBindingNode_1 : public TAbstractChildNode {
-    X3D_NODE_CLASS(TNormalBindingNode_1)
-public:
-    static std::string classNodeTypeName() { return "NormalBinding"; }
-    TNormalBindingNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TNormalBindingNode_1)
+    X3D_NODE_TYPE_NAME("NormalBinding")
     TSFEnum* const fdValue;
 };
 
 class TShapeHintsNode_1 : public TAbstractChildNode {
-    X3D_NODE_CLASS(TShapeHintsNode_1)
-public:
-    static std::string classNodeTypeName() { return "ShapeHints"; }
-    TShapeHintsNode_1(const std::string& name, const std::string& baseUrl);
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TShapeHintsNode_1)
+    X3D_NODE_TYPE_NAME("ShapeHints")
     enum : int32_t { voUnknownOrdering, voClockwise, voCounterClockwise };
     enum : int32_t { stUnknownShapeType, stSolid };
     enum : int32_t { ftUnknownFaceType, ftConvex };
@@ -70,11 +60,9 @@ public:
 
 // The font of the AsciiText nodes that follow it: its size, family and bold and italic flags.
 class TFontStyleNode_1 : public TAbstractChildNode {
-    X3D_NODE_CLASS(TFontStyleNode_1)
-public:
-    static std::string classNodeTypeName() { return "FontStyle"; }
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TFontStyleNode_1)
+    X3D_NODE_TYPE_NAME("FontStyle")
     static bool classForVrmlVersion(const TX3DVersion& version) { return version.major <= 1; }
-    TFontStyleNode_1(const std::string& name, const std::string& baseUrl);
     enum : int32_t { ffSerif, ffSans, ffTypewriter };
     enum : int32_t { fsBold, fsItalic };
     TSFFloat* const fdSize;

@@ -663,35 +663,36 @@ TX3DNode* TX3DProtoInstanceNode::instantiate() {
 
 // ---- reading -------------------------------------------------------------------------------------
 
-bool parsePrototype(TX3DLexer& lexer, TX3DReaderNames& reader, TX3DNode& owner, int32_t position) {
+namespace {
+
+// A new PROTO, or EXTERNPROTO when external, owned by owner from the start: the reader's names may
+// point to it once it is read.
+TX3DPrototypeBase* addNewPrototype(TX3DNode& owner, bool external, int32_t position) {
     std::unique_ptr<TX3DPrototypeBase> prototype;
-    if (lexer.tokenIsKeyword(vkPROTO))
-        prototype = std::make_unique<TX3DPrototype>();
-    else if (lexer.tokenIsKeyword(vkEXTERNPROTO))
+    if (external)
         prototype = std::make_unique<TX3DExternalPrototype>();
     else
-        return false;
-    // Owned by the node from the start: the reader's names may point to it once read.
+        prototype = std::make_unique<TX3DPrototype>();
     TX3DPrototypeBase* p = prototype.get();
     p->positionInParent = position;
     owner.addPrototype(prototype.release());
-    p->parse(lexer, reader);
+    return p;
+}
+
+}  // namespace
+
+bool parsePrototype(TX3DLexer& lexer, TX3DReaderNames& reader, TX3DNode& owner, int32_t position) {
+    const bool external = lexer.tokenIsKeyword(vkEXTERNPROTO);
+    if (!external && !lexer.tokenIsKeyword(vkPROTO)) return false;
+    addNewPrototype(owner, external, position)->parse(lexer, reader);
     return true;
 }
 
 bool parsePrototypeXML(const TDOMElement* element, TX3DReaderNames& reader, TX3DNode& owner, int32_t position) {
     const std::string tag = tagName(element);
-    std::unique_ptr<TX3DPrototypeBase> prototype;
-    if (tag == "ProtoDeclare")
-        prototype = std::make_unique<TX3DPrototype>();
-    else if (tag == "ExternProtoDeclare")
-        prototype = std::make_unique<TX3DExternalPrototype>();
-    else
-        return false;
-    TX3DPrototypeBase* p = prototype.get();
-    p->positionInParent = position;
-    owner.addPrototype(prototype.release());
-    p->parseXML(element, reader);
+    const bool external = tag == "ExternProtoDeclare";
+    if (!external && tag != "ProtoDeclare") return false;
+    addNewPrototype(owner, external, position)->parseXML(element, reader);
     return true;
 }
 

@@ -138,7 +138,6 @@ public:
 // A node written with a prototype's name.
 class TX3DProtoInstanceNode final : public TX3DNode {
     X3D_NODE_CLASS(TX3DProtoInstanceNode)
-public:
     // Nodes are made with createPrototypeNode; this raises EInternalError.
     TX3DProtoInstanceNode(const std::string& name, const std::string& baseUrl);
     static TX3DProtoInstanceNode* createPrototypeNode(const std::string& name, const std::string& baseUrl,

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/x3d/x3dNodesManager.h"
 
 namespace vorx {
@@ -27,12 +28,10 @@ public:
 
 enum TRouteEnding : uint8_t { reSource, reDestination };
 
-class TX3DRoute : public TX3DFileItem {
+class TX3DRoute : public TX3DFileItem, private TNonCopyable {
 public:
     TX3DRoute();
     ~TX3DRoute() override;
-    TX3DRoute(const TX3DRoute&) = delete;
-    TX3DRoute& operator=(const TX3DRoute&) = delete;
 
     std::string_view className() const override { return "TX3DRoute"; }
 

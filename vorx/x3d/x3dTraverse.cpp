@@ -107,6 +107,21 @@ void TTraverseState::clear() {
     effects.reset();
 }
 
+namespace {
+
+// target := a copy of source's list, or none when source has none.
+template <class L>
+void assignOwnedList(std::unique_ptr<L>& target, const std::unique_ptr<L>& source) {
+    if (!source) {
+        target.reset();
+        return;
+    }
+    if (!target) target = std::make_unique<L>();
+    target->assign(*source);
+}
+
+}  // namespace
+
 void TTraverseState::assignTransformation(const TTraverseState& source) {
     transformation = source.transformation;
     transformationScale = source.transformationScale;
@@ -117,18 +132,8 @@ void TTraverseState::assignTransformation(const TTraverseState& source) {
         pointingDeviceSensors.transformation = source.pointingDeviceSensors.transformation;
         pointingDeviceSensors.inverseTransformation = source.pointingDeviceSensors.inverseTransformation;
     }
-    if (source.clipPlanes) {
-        if (!clipPlanes) clipPlanes = std::make_unique<TClipPlaneList>();
-        clipPlanes->assign(*source.clipPlanes);
-    } else {
-        clipPlanes.reset();
-    }
-    if (source.effects) {
-        if (!effects) effects = std::make_unique<TX3DNodeList>();
-        effects->assign(*source.effects);
-    } else {
-        effects.reset();
-    }
+    assignOwnedList(clipPlanes, source.clipPlanes);
+    assignOwnedList(effects, source.effects);
 }
 
 void TTraverseState::assign(const TTraverseState& source) {
@@ -146,12 +151,7 @@ void TTraverseState::assign(const TTraverseState& source) {
     pointingDeviceSensors.assign(source.pointingDeviceSensors);
     pointingDeviceSensors.transformation = source.pointingDeviceSensors.transformation;
     pointingDeviceSensors.inverseTransformation = source.pointingDeviceSensors.inverseTransformation;
-    if (source.lights) {
-        if (!lights) lights = std::make_unique<TLightInstancesList>();
-        lights->assign(*source.lights);
-    } else {
-        lights.reset();
-    }
+    assignOwnedList(lights, source.lights);
 }
 
 void TTraverseState::addLight(const TLightInstance& light) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vorx/base/qorLists.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorVectors.h"
 #include "vorx/x3d/x3dNodes.h"
 
@@ -37,11 +38,9 @@ bool vrml1StateNodeKind(const TX3DNode* node, TVRML1StateNode& kind);
 
 // The last VRML 1.0 property node of each kind; a node is freed with the state (or when replaced)
 // only when the state owns it.
-class TVRML1State {
+class TVRML1State : private TNonCopyable {
 public:
     TVRML1State() = default;
-    TVRML1State(const TVRML1State&) = delete;
-    TVRML1State& operator=(const TVRML1State&) = delete;
     ~TVRML1State();
 
     // EInternalError "TVRML1State.GetNode: StateNode?" for a kind outside the nine.
@@ -143,11 +142,9 @@ public:
 };
 
 // States in use are 0 .. count - 1; states above stay made for the next use.
-class TTraverseStateStack {
+class TTraverseStateStack : private TNonCopyable {
 public:
     TTraverseStateStack() = default;
-    TTraverseStateStack(const TTraverseStateStack&) = delete;
-    TTraverseStateStack& operator=(const TTraverseStateStack&) = delete;
 
     // A cleared state on top.
     void pushClear();

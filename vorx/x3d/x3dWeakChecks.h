@@ -6,17 +6,17 @@
 #include <functional>
 #include <vector>
 
+#include "vorx/base/qorNonCopyable.h"
+
 namespace vorx {
 
 class TX3DNode;
 
-class TX3DWeakChecks {
+class TX3DWeakChecks : private TNonCopyable {
 public:
     // The checks of the file being read on this thread while the object lives.
     TX3DWeakChecks();
     ~TX3DWeakChecks();
-    TX3DWeakChecks(const TX3DWeakChecks&) = delete;
-    TX3DWeakChecks& operator=(const TX3DWeakChecks&) = delete;
 
     // The checks that collect fields now; nullptr: a field is checked as soon as it is read.
     static TX3DWeakChecks* current();

@@ -7,17 +7,16 @@
 #include <vector>
 
 #include "vorx/base/qorExceptions.h"
+#include "vorx/base/qorNonCopyable.h"
 
 namespace vorx {
 
 enum TOperation : uint8_t { opInsert, opRemove };
 
-class TComponent : public TObject {
+class TComponent : public TObject, private TNonCopyable {
 public:
     explicit TComponent(TComponent* owner = nullptr);
     ~TComponent() override;
-    TComponent(const TComponent&) = delete;
-    TComponent& operator=(const TComponent&) = delete;
 
     TComponent* owner() const { return owner_; }
     const std::string& name() const { return name_; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vorx/api/view/qorComponents.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/scene/qorKeysMouse.h"
 
 namespace vorx {
@@ -53,12 +54,10 @@ protected:
 };
 
 // A list of shortcuts; the owning one frees what it still holds when it goes.
-class TInputShortcutList {
+class TInputShortcutList : private TNonCopyable {
 public:
     explicit TInputShortcutList(bool ownsObjects) : ownsObjects_(ownsObjects) {}
     ~TInputShortcutList();
-    TInputShortcutList(const TInputShortcutList&) = delete;
-    TInputShortcutList& operator=(const TInputShortcutList&) = delete;
 
     void add(TInputShortcut* s) { items_.push_back(s); }
     // Takes s out without freeing it.

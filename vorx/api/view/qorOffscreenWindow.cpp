@@ -57,19 +57,13 @@ TOffscreenWindow::TOffscreenWindow(TComponent* owner) : TqorWindowCustom(owner) 
     setAutoRedisplay(false);
     visible = false;
     sceneManager = new TtiledSceneManager(this);
-    sceneManager->setName("SceneManager");
-    container_->Controls().InsertBack(sceneManager);
+    insertSceneManager(sceneManager);
 }
 
 TOffscreenWindow::~TOffscreenWindow() {
-    try {
-        CloseWindow(true);
-    } catch (...) {
-    }
     // The container and the scene manager reach the window while they go.
-    destroyComponents();
+    closeAndDestroyParts();
     sceneManager = nullptr;
-    container_ = nullptr;
 }
 
 void TOffscreenWindow::CreateEglContext() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vorx/api/view/qorComponents.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorRectangles.h"
 #include "vorx/scene/qorKeysMouse.h"
 
@@ -161,12 +162,10 @@ private:
 enum TListNotification : uint8_t { lnAdded = 0, lnExtracted = 1, lnDeleted = 2 };
 
 // The children of a container or a control. It does not own them; a freed control leaves it.
-class TUIChildList {
+class TUIChildList : private TNonCopyable {
 public:
     TUIChildList(TUIControl* ownerControl, TUIContainer* container);
     ~TUIChildList();
-    TUIChildList(const TUIChildList&) = delete;
-    TUIChildList& operator=(const TUIChildList&) = delete;
 
     int32_t count() const { return static_cast<int32_t>(items_.size()); }
     TUIControl* operator[](int32_t i) const { return items_.at(i); }

@@ -5,17 +5,17 @@
 #include <cmath>
 #include <numbers>
 
+#include "vorx/base/qorNonCopyable.h"
+
 namespace vorx {
 
 namespace {
 
 // Ends a visible-change schedule on every way out of an update.
-class TVisibleChangeSchedule {
+class TVisibleChangeSchedule : private TNonCopyable {
 public:
     explicit TVisibleChangeSchedule(TCamera& camera) : camera_(camera) { camera_.beginVisibleChangeSchedule(); }
     ~TVisibleChangeSchedule() { camera_.endVisibleChangeSchedule(); }
-    TVisibleChangeSchedule(const TVisibleChangeSchedule&) = delete;
-    TVisibleChangeSchedule& operator=(const TVisibleChangeSchedule&) = delete;
 
 private:
     TCamera& camera_;

@@ -303,19 +303,28 @@ TqorWindowCustom::TqorWindowCustom(TComponent* owner) : TComponent(owner) {
 }
 
 TqorWindowCustom::~TqorWindowCustom() {
-    try {
-        CloseWindow(true);
-    } catch (...) {
-    }
     // The container and the other parts call the window while they go.
-    destroyComponents();
-    container_ = nullptr;
+    closeAndDestroyParts();
     TqorApplication& app = qorApplication();
     if (app.mainWindow == this) app.mainWindow = nullptr;
     if (app.currentWindow == this) app.currentWindow = nullptr;
 }
 
 TWindowContainer* TqorWindowCustom::CreateWindowContainer() { return new TWindowContainer(this, this); }
+
+void TqorWindowCustom::insertSceneManager(TqorSceneManager* manager) {
+    manager->setName("SceneManager");
+    container_->Controls().InsertBack(manager);
+}
+
+void TqorWindowCustom::closeAndDestroyParts() {
+    try {
+        CloseWindow(true);
+    } catch (...) {
+    }
+    destroyComponents();
+    container_ = nullptr;
+}
 
 void TqorWindowCustom::CreateNativeWindow() {
     TXlib& x = xlib();
@@ -824,19 +833,13 @@ void TWindowSceneManager::CameraChangedHook() {
 
 TqorWindow::TqorWindow(TComponent* owner) : TqorWindowCustom(owner) {
     sceneManager = new TWindowSceneManager(this);
-    sceneManager->setName("SceneManager");
-    container_->Controls().InsertBack(sceneManager);
+    insertSceneManager(sceneManager);
 }
 
 TqorWindow::~TqorWindow() {
-    try {
-        CloseWindow(true);
-    } catch (...) {
-    }
     // The scene manager tells this window of camera changes while it goes.
-    destroyComponents();
+    closeAndDestroyParts();
     sceneManager = nullptr;
-    container_ = nullptr;
 }
 
 // ---- application -----------------------------------------------------------------------------

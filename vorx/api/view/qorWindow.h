@@ -17,6 +17,7 @@
 
 #include "vorx/api/view/qorSceneManager.h"
 #include "vorx/api/view/qorUIControls.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/scene/gl/qorGLES.h"
 #include "vorx/scene/qorKeysMouse.h"
 
@@ -214,6 +215,11 @@ protected:
     // none: a new context shares its objects, as the renderers share one cache of programs,
     // buffers and textures.
     EGLContext contextToShare() const;
+    // Names the window's own scene manager and puts it last in the container, drawn over the rest.
+    void insertSceneManager(TqorSceneManager* manager);
+    // For the destructor of a window whose parts call the window's own overrides while they go:
+    // closes the window and frees its sub-components while it is still of its own class.
+    void closeAndDestroyParts();
 
     EGLDisplay eglDisplay_ = EGL_NO_DISPLAY;
     EGLContext eglContext_ = EGL_NO_CONTEXT;
@@ -273,12 +279,10 @@ public:
 // The retry rule of opening: true to try again. Logs under "Ogl context" while the log runs.
 bool RetryContextRule(TqorWindowCustom& window);
 
-class TqorApplication {
+class TqorApplication : private TNonCopyable {
 public:
     TqorApplication();
     ~TqorApplication();
-    TqorApplication(const TqorApplication&) = delete;
-    TqorApplication& operator=(const TqorApplication&) = delete;
 
     int32_t openWindowsCount() const { return int32_t(openWindows_.size()); }
     TqorWindowCustom* openWindows(int32_t i) const { return openWindows_.at(size_t(i)); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorVectors.h"
 #include "vorx/scene/gl/qorGLRenderer.h"
 
@@ -16,12 +17,10 @@ class TMatrixTransformNode;
 class TAbstractBackgroundNode;
 class TRendererCache;
 
-class TBackground : public IShapeScene {
+class TBackground : public IShapeScene, private TNonCopyable {
 public:
     TBackground();
     ~TBackground() override;
-    TBackground(const TBackground&) = delete;
-    TBackground& operator=(const TBackground&) = delete;
 
     // Makes the graph for the node at the given radius; an earlier graph goes (its GL resources
     // must have been freed through freeGLResources).

@@ -11,6 +11,7 @@
 
 #include "vorx/base/qorExceptions.h"
 #include "vorx/base/qorImages.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorRectangles.h"
 #include "vorx/scene/gl/qorGLES.h"
 
@@ -125,13 +126,11 @@ public:
     int32_t height = 0;
 };
 
-class TGLVideo3D : public TGLVideo {
+class TGLVideo3D : public TGLVideo, private TNonCopyable {
 public:
     TGLVideo3D(const TVideo& video, TTextureFilter filter, float anisotropy, const TTextureWrap2D& wrap,
                bool guiTexture);
     ~TGLVideo3D() override;
-    TGLVideo3D(const TGLVideo3D&) = delete;
-    TGLVideo3D& operator=(const TGLVideo3D&) = delete;
     GLuint textureAt(double time) const;
 
 private:

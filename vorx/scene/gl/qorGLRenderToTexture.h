@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "vorx/base/qorExceptions.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/scene/gl/qorGLES.h"
 
 namespace vorx {
@@ -34,12 +35,10 @@ enum class TGLRenderToTextureBuffer : uint8_t {
 // "Fb: Complete", "Fb: unsupported", ...
 std::string framebufferStatusText(GLenum status);
 
-class TGLRenderToTexture {
+class TGLRenderToTexture : private TNonCopyable {
 public:
     TGLRenderToTexture(int32_t width, int32_t height);
     ~TGLRenderToTexture();
-    TGLRenderToTexture(const TGLRenderToTexture&) = delete;
-    TGLRenderToTexture& operator=(const TGLRenderToTexture&) = delete;
 
     void setTexture(GLuint texture, GLenum textureTarget);
     void glContextOpen();

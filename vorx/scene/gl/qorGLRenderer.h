@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/scene/gl/qorLightsRenderer.h"
 #include "vorx/scene/gl/qorLineSplit.h"
 #include "vorx/scene/gl/qorRendererCache.h"
@@ -119,12 +120,10 @@ protected:
     void beforeRender() override;
 };
 
-class TGLRenderer : public TObject {
+class TGLRenderer : public TObject, private TNonCopyable {
 public:
     TGLRenderer(std::unique_ptr<TRenderingAttributes> attributes, TRendererCache& cache);
     ~TGLRenderer() override;
-    TGLRenderer(const TGLRenderer&) = delete;
-    TGLRenderer& operator=(const TGLRenderer&) = delete;
 
     // baseLights (may be null) reach every shape; lightRenderEvent may switch single lights off.
     void beginPass(const TLightInstancesList* baseLights, TLightRenderEvent lightRenderEvent, int32_t pass);

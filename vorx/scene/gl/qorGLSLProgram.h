@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vorx/base/qorExceptions.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorVectors.h"
 #include "vorx/scene/gl/qorGLVersion.h"
 
@@ -109,12 +110,10 @@ struct TGLSLAttribute {
 };
 using TGLSLAttributeList = std::vector<TGLSLAttribute>;
 
-class TGLSLProgram {
+class TGLSLProgram : private TNonCopyable {
 public:
     TGLSLProgram();
     virtual ~TGLSLProgram();
-    TGLSLProgram(const TGLSLProgram&) = delete;
-    TGLSLProgram& operator=(const TGLSLProgram&) = delete;
 
     virtual void link();
     virtual bool setupUniforms() { return true; }

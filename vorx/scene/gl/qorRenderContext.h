@@ -8,17 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorRectangles.h"
 #include "vorx/base/qorVectors.h"
 
 namespace vorx {
 
-class TScissor {
+class TScissor : private TNonCopyable {
 public:
     TScissor() = default;
     ~TScissor();
-    TScissor(const TScissor&) = delete;
-    TScissor& operator=(const TScissor&) = delete;
 
     bool enabled() const { return enabled_; }
     void setScissorEnabled(bool value);
@@ -48,12 +47,10 @@ enum class TDepthRange : uint8_t { drWhole, drNear, drFar };
 enum TClearBuffer : uint8_t { cbColor = 1, cbDepth = 2, cbStencil = 4 };
 using TClearBuffers = uint8_t;
 
-class TRenderContext {
+class TRenderContext : private TNonCopyable {
 public:
     TRenderContext();
     ~TRenderContext();
-    TRenderContext(const TRenderContext&) = delete;
-    TRenderContext& operator=(const TRenderContext&) = delete;
 
     void clearBuffers(TClearBuffers buffers, const TVector4Single& color);
     void applyLineWidth(float value);

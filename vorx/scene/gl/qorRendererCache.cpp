@@ -6,6 +6,7 @@
 
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorLog.h"
+#include "vorx/base/qorModule.h"
 #include "vorx/base/qorStringUtils.h"
 #include "vorx/base/qorValueLists.h"
 #include "vorx/scene/gl/qorGLVersion.h"
@@ -105,11 +106,23 @@ namespace {
 // Exact float equality; a NaN never matches.
 bool cacheFloatEqual(float a, float b) { return a == b; }
 
+// The entry that match finds, with one reference more; nullptr when there is none.
 template <class Entry, class Match>
-Entry* findCacheEntry(std::vector<std::unique_ptr<Entry>>& list, Match match) {
+Entry* referencedCacheEntry(std::vector<std::unique_ptr<Entry>>& list, Match match) {
     for (auto& e : list)
-        if (match(*e)) return e.get();
+        if (match(*e)) {
+            ++e->references;
+            return e.get();
+        }
     return nullptr;
+}
+
+// Puts a new entry into the list with its first reference.
+template <class Entry>
+Entry* addCacheEntry(std::vector<std::unique_ptr<Entry>>& list, std::unique_ptr<Entry> entry) {
+    entry->references = 1;
+    list.push_back(std::move(entry));
+    return list.back().get();
 }
 
 // Drops one reference of the entry that match finds; at zero the entry goes (its destructor or
@@ -156,17 +169,16 @@ GLuint TRendererCache::acquireImageTexture(const TBaseImage& image, const std::s
                                            const TCompositeImage* composite, const TTextureWrap2D& wrap,
                                            float anisotropy, TTextureFilter filter, TX3DNode* node) {
     const TTexture2DSource source{url, node, filter, anisotropy, wrap, guiTexture};
-    if (auto* e = findCacheEntry(imageTextures, [&](const TImageTextureCacheEntry& e) { return e.serves(source); })) {
-        ++e->references;
+    if (auto* e =
+            referencedCacheEntry(imageTextures, [&](const TImageTextureCacheEntry& e) { return e.serves(source); })) {
         return e->texture;
     }
     GLuint texture = newTexture2D(image, filter, wrap, guiTexture, composite);
     setMaxAnisotropy(GL_TEXTURE_2D, anisotropy);
     auto e = std::make_unique<TImageTextureCacheEntry>();
     static_cast<TTexture2DSource&>(*e) = source;
-    e->references = 1;
     e->texture = texture;
-    imageTextures.push_back(std::move(e));
+    addCacheEntry(imageTextures, std::move(e));
     return texture;
 }
 
@@ -178,17 +190,14 @@ TGLVideo3D* TRendererCache::acquireVideoTexture(const TVideo& video, const std::
                                                 const TTextureWrap2D& wrap, float anisotropy, TTextureFilter filter,
                                                 TX3DNode* node) {
     const TTexture2DSource source{url, node, filter, anisotropy, wrap, guiTexture};
-    if (auto* e = findCacheEntry(videoTextures, [&](const TVideoTextureCacheEntry& e) { return e.serves(source); })) {
-        ++e->references;
+    if (auto* e =
+            referencedCacheEntry(videoTextures, [&](const TVideoTextureCacheEntry& e) { return e.serves(source); })) {
         return e->video.get();
     }
     auto e = std::make_unique<TVideoTextureCacheEntry>();
     e->video = std::make_unique<TGLVideo3D>(video, filter, anisotropy, wrap, guiTexture);
     static_cast<TTexture2DSource&>(*e) = source;
-    e->references = 1;
-    TGLVideo3D* result = e->video.get();
-    videoTextures.push_back(std::move(e));
-    return result;
+    return addCacheEntry(videoTextures, std::move(e))->video.get();
 }
 
 void TRendererCache::releaseVideoTexture(TGLVideo3D* video) {
@@ -201,10 +210,9 @@ GLuint TRendererCache::acquireCubeMap(TX3DNode* node, TTextureFilter filter, con
                                       float anisotropy, const TBaseImage& positiveX, const TBaseImage& negativeX,
                                       const TBaseImage& positiveY, const TBaseImage& negativeY,
                                       const TBaseImage& positiveZ, const TBaseImage& negativeZ) {
-    if (auto* e = findCacheEntry(cubeMaps, [&](const TCubeMapTextureCacheEntry& e) {
+    if (auto* e = referencedCacheEntry(cubeMaps, [&](const TCubeMapTextureCacheEntry& e) {
             return e.node == node && e.filter == filter && cacheFloatEqual(e.anisotropy, anisotropy);
         })) {
-        ++e->references;
         return e->texture;
     }
     GLuint texture = 0;
@@ -227,9 +235,8 @@ GLuint TRendererCache::acquireCubeMap(TX3DNode* node, TTextureFilter filter, con
     e->node = node;
     e->filter = filter;
     e->anisotropy = anisotropy;
-    e->references = 1;
     e->texture = texture;
-    cubeMaps.push_back(std::move(e));
+    addCacheEntry(cubeMaps, std::move(e));
     return texture;
 }
 
@@ -239,10 +246,9 @@ void TRendererCache::releaseCubeMap(GLuint texture) {
 
 GLuint TRendererCache::acquireTexture3D(TX3DNode* node, TTextureFilter filter, float anisotropy,
                                         const TTextureWrap3D& wrap) {
-    if (auto* e = findCacheEntry(textures3D, [&](const TTexture3DCacheEntry& e) {
+    if (auto* e = referencedCacheEntry(textures3D, [&](const TTexture3DCacheEntry& e) {
             return e.node == node && e.filter == filter && cacheFloatEqual(e.anisotropy, anisotropy) && e.wrap == wrap;
         })) {
-        ++e->references;
         return e->texture;
     }
     return 0;
@@ -253,9 +259,8 @@ void TRendererCache::releaseTexture3D(GLuint texture) {
 }
 
 GLuint TRendererCache::acquireDepthTexture(TX3DNode* node, const TTextureWrap2D& wrap, int32_t width, int32_t height) {
-    if (auto* e = findCacheEntry(depthTextures,
-                                 [&](const TDepthTextureCacheEntry& e) { return e.node == node && e.wrap == wrap; })) {
-        ++e->references;
+    if (auto* e = referencedCacheEntry(
+            depthTextures, [&](const TDepthTextureCacheEntry& e) { return e.node == node && e.wrap == wrap; })) {
         return e->texture;
     }
     GLuint texture = 0;
@@ -271,9 +276,8 @@ GLuint TRendererCache::acquireDepthTexture(TX3DNode* node, const TTextureWrap2D&
     auto e = std::make_unique<TDepthTextureCacheEntry>();
     e->node = node;
     e->wrap = wrap;
-    e->references = 1;
     e->texture = texture;
-    depthTextures.push_back(std::move(e));
+    addCacheEntry(depthTextures, std::move(e));
     return texture;
 }
 
@@ -283,13 +287,12 @@ void TRendererCache::releaseDepthTexture(GLuint texture) {
 
 TShapeCacheEntry* TRendererCache::acquireShape(TX3DNode* geometry, const TTraverseState& state,
                                                const TRenderingAttributes& attributes, const TFogValues& fog) {
-    if (auto* e = findCacheEntry(shapes, [&](const TShapeCacheEntry& e) {
+    if (auto* e = referencedCacheEntry(shapes, [&](const TShapeCacheEntry& e) {
             return e.geometry == geometry && e.attributes.sameForShapeCache(attributes) &&
                    e.state->equals(state, false) && e.fogVolumetric == fog.volumetric &&
                    (!fog.volumetric || (e.fogVolumetricDirection == fog.volumetricDirection &&
                                         cacheFloatEqual(e.fogVolumetricVisibilityStart, fog.volumetricVisibilityStart)));
         })) {
-        ++e->references;
         return e;
     }
     auto e = std::make_unique<TShapeCacheEntry>();
@@ -299,9 +302,7 @@ TShapeCacheEntry* TRendererCache::acquireShape(TX3DNode* geometry, const TTraver
     e->fogVolumetric = fog.volumetric;
     e->fogVolumetricDirection = fog.volumetricDirection;
     e->fogVolumetricVisibilityStart = fog.volumetricVisibilityStart;
-    e->references = 1;
-    shapes.push_back(std::move(e));
-    return shapes.back().get();
+    return addCacheEntry(shapes, std::move(e));
 }
 
 void TRendererCache::releaseShape(TShapeCacheEntry*& entry) {
@@ -314,14 +315,11 @@ void TRendererCache::releaseShape(TShapeCacheEntry*& entry) {
 TShaderProgramCacheEntry* TRendererCache::acquireProgram(TGLRenderer* renderer, TShader& shader,
                                                          const std::string& shapeName) {
     const TShaderHash hash = shader.codeHash();
-    if (auto* e = findCacheEntry(programs, [&](const TShaderProgramCacheEntry& e) { return e.hash == hash; })) {
-        ++e->references;
+    if (auto* e = referencedCacheEntry(programs, [&](const TShaderProgramCacheEntry& e) { return e.hash == hash; })) {
         return e;
     }
-    programs.push_back(std::make_unique<TShaderProgramCacheEntry>());
-    TShaderProgramCacheEntry* e = programs.back().get();
+    TShaderProgramCacheEntry* e = addCacheEntry(programs, std::make_unique<TShaderProgramCacheEntry>());
     e->hash = hash;
-    e->references = 1;
     // A program that does not compile or link, or a GL error on the way, is told and the shape
     // draws with the fallback program; the shape's other work goes on either way.
     const auto tryLink = [&](const char* what, const auto& link) {
@@ -354,17 +352,11 @@ void TRendererCache::releaseProgram(TShaderProgramCacheEntry*& entry) {
 namespace {
 // Made on first use and freed by rendererCacheFinalize (the module's unload code), after the
 // renderers that give their entries back.
-TRendererCache* currentRendererCache = nullptr;
+TModuleObject<TRendererCache> currentRendererCache;
 }  // namespace
 
-TRendererCache& rendererCache() {
-    if (!currentRendererCache) currentRendererCache = new TRendererCache();
-    return *currentRendererCache;
-}
+TRendererCache& rendererCache() { return currentRendererCache.get(); }
 
-void rendererCacheFinalize() {
-    delete currentRendererCache;
-    currentRendererCache = nullptr;
-}
+void rendererCacheFinalize() { currentRendererCache.release(); }
 
 }  // namespace vorx

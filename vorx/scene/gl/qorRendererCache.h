@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vorx/base/qorExceptions.h"
+#include "vorx/base/qorNonCopyable.h"
 #include "vorx/base/qorVectors.h"
 #include "vorx/scene/gl/qorGLImages.h"
 #include "vorx/scene/gl/qorRenderingAttributes.h"
@@ -144,12 +145,10 @@ public:
     int32_t references = 0;
 };
 
-class TRendererCache : public TObject {
+class TRendererCache : public TObject, private TNonCopyable {
 public:
     TRendererCache();
     ~TRendererCache() override;
-    TRendererCache(const TRendererCache&) = delete;
-    TRendererCache& operator=(const TRendererCache&) = delete;
 
     GLuint acquireImageTexture(const TBaseImage& image, const std::string& url, bool guiTexture,
                                const TCompositeImage* composite, const TTextureWrap2D& wrap, float anisotropy,
