@@ -156,6 +156,22 @@ double runWidth(TtextWParam& m) {
     return textAdvance(m);
 }
 
+// A text or run keeps its cached glyph paths while the font and the decoration lines they were
+// made with still hold.
+template <class El>
+void dropStalePaths(El& el, const TDrawData& dd) {
+    const TtextCacheKey& key = el.cacheKey;
+    if (key.valid && el.cachedMode > 0 &&
+        (!sameFont(key.font, dd.fontInfo) || key.underline != el.decoration.underline ||
+         key.lineThrough != el.decoration.lineThrough))
+        el.ClearPaths();
+}
+
+template <class El>
+void keyCachedPaths(El& el, const TDrawData& dd) {
+    el.cacheKey = TtextCacheKey{dd.fontInfo, el.decoration.underline, el.decoration.lineThrough, true};
+}
+
 }  // namespace
 
 // ---- attribute readers
@@ -277,16 +293,8 @@ void TTextElement::ClearPaths() {
     cachedBounds.left = -std::numeric_limits<double>::infinity();
 }
 
-void TTextElement::BeforePathsCheck(const TDrawData& dd) {
-    if (cacheKey.valid && cachedMode > 0 &&
-        (!sameFont(cacheKey.font, dd.fontInfo) || cacheKey.underline != decoration.underline ||
-         cacheKey.lineThrough != decoration.lineThrough))
-        ClearPaths();
-}
-
-void TTextElement::AfterPathsCheck(const TDrawData& dd) {
-    cacheKey = TtextCacheKey{dd.fontInfo, decoration.underline, decoration.lineThrough, true};
-}
+void TTextElement::BeforePathsCheck(const TDrawData& dd) { dropStalePaths(*this, dd); }
+void TTextElement::AfterPathsCheck(const TDrawData& dd) { keyCachedPaths(*this, dd); }
 
 void TTextElement::ApplyAnchor() {
     if (!lastRun) return;
@@ -442,16 +450,8 @@ void TTSpanElement::ClearPaths() {
     anchorDone = false;
 }
 
-void TTSpanElement::BeforePathsCheck(const TDrawData& dd) {
-    if (cacheKey.valid && cachedMode > 0 &&
-        (!sameFont(cacheKey.font, dd.fontInfo) || cacheKey.underline != decoration.underline ||
-         cacheKey.lineThrough != decoration.lineThrough))
-        ClearPaths();
-}
-
-void TTSpanElement::AfterPathsCheck(const TDrawData& dd) {
-    cacheKey = TtextCacheKey{dd.fontInfo, decoration.underline, decoration.lineThrough, true};
-}
+void TTSpanElement::BeforePathsCheck(const TDrawData& dd) { dropStalePaths(*this, dd); }
+void TTSpanElement::AfterPathsCheck(const TDrawData& dd) { keyCachedPaths(*this, dd); }
 
 double TTSpanElement::PathLength() { return onPath ? onPath->PathLength() : 0; }
 
