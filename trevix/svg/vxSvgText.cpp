@@ -156,6 +156,21 @@ double runWidth(TtextWParam& m) {
     return textAdvance(m);
 }
 
+// The glyph run of a run's text as measured, going on from the state the text element carries.
+TtextParam glyphRunOf(const std::u16string& text, const TtextWParam& measure, const TDrawData& dd,
+                      const TTextElement& t, const std::vector<double>* rotate) {
+    TtextParam run;
+    initGlyphRun(run);
+    run.text = text;
+    std::copy(measure.layout, measure.layout + 5, run.layout);
+    run.layout[5] = dd.fontInfo.dominantBaseline;
+    run.carriedState = t.carriedState;
+    run.textLength = measure.textLength;
+    run.spacing = measure.spacing;
+    if (rotate) run.rotate = *rotate;
+    return run;
+}
+
 // A text or run keeps its cached glyph paths while the font and the decoration lines they were
 // made with still hold.
 template <class El>
@@ -562,15 +577,7 @@ void TTSpanElement::GetPaths(const TDrawData& dd, uint8_t mode) {
     if (isBlank(text)) {
         advance = runWidth(measure);
     } else {
-        TtextParam run;
-        initGlyphRun(run);
-        run.text = text;
-        std::copy(measure.layout, measure.layout + 5, run.layout);
-        run.layout[5] = dd.fontInfo.dominantBaseline;
-        run.carriedState = t->carriedState;
-        run.textLength = measure.textLength;
-        run.spacing = measure.spacing;
-        if (rotate) run.rotate = *rotate;
+        TtextParam run = glyphRunOf(text, measure, dd, *t, rotate);
         if (!shapeGlyphRunCurrentFont(run)) return;
         closedPaths = std::move(run.glyphPaths);
         underlinePaths = std::move(run.underlinePaths);
@@ -762,20 +769,12 @@ void TTSpanElement::LayoutOnPath(const TDrawData& pathData, TTextPathElement& pa
     if (auto* span = dynamic_cast<TTSpanElement*>(parent_); !rotate && span && !span->charInfos.rotate.empty())
         rotate = &span->charInfos.rotate;
     for (const TcoPointArray& sub : path.flatPaths) {
-        TtextParam run;
-        initGlyphRun(run);
-        run.text = text;
+        TtextParam run = glyphRunOf(text, measure, dd, *t, rotate);
         run.pathToFollow = sub;
         for (TcoP& p : run.pathToFollow) p.x /= g, p.y /= g;
         run.singlePath = path.flatPaths.size() == 1;
         run.originX = t->cursor.x / g;
         run.originY = t->cursor.y / g;
-        std::copy(measure.layout, measure.layout + 5, run.layout);
-        run.layout[5] = dd.fontInfo.dominantBaseline;
-        run.carriedState = t->carriedState;
-        run.textLength = measure.textLength;
-        run.spacing = measure.spacing;
-        if (rotate) run.rotate = *rotate;
         if (!shapeGlyphRunCurrentFont(run)) return;
         scalePaths(run.glyphPaths, g);
         closedPaths.insert(closedPaths.end(), run.glyphPaths.begin(), run.glyphPaths.end());
