@@ -160,10 +160,15 @@ void Twr::buildSelectedMenu(TvxPopModel& menu) {
 
 namespace {
 
-// Entering the perpendicular drawing mode: the cursor tells which way the last segment runs.
-void wrEnterPerpendicular(Twr& w, bool cursor) {
+// A connector being drawn or dragged shows neither its marks nor its selection.
+void wrShowAsDragged(Twr& w) {
     w.resetMarks();
     w.setMark(wrMark::selection, false);
+}
+
+// Entering the perpendicular drawing mode: the cursor tells which way the last segment runs.
+void wrEnterPerpendicular(Twr& w, bool cursor) {
+    wrShowAsDragged(w);
     if (cursor) {
         TwrSeg* last = w.segAt(w.lastSegIndex());
         w.setCursor(last && last->isHorizontal() ? Twr::cursorMoveH : Twr::cursorMoveV);
@@ -174,8 +179,7 @@ void wrEnterPerpendicular(Twr& w, bool cursor) {
 }
 
 void wrEnterStraightFree(Twr& w) {
-    w.resetMarks();
-    w.setMark(wrMark::selection, false);
+    wrShowAsDragged(w);
     w.target = nullptr;
     w.setMode(Twr::modeStraightFree);
 }
@@ -274,8 +278,7 @@ void wrAttachToPort(Twr& w) {
     w.attachMoving(w.target, info);
     w.target->setMark(wrMark::target, true);
     w.target->setMark(wrMark::portHover, false);
-    w.resetMarks();
-    w.setMark(wrMark::selection, false);
+    wrShowAsDragged(w);
     w.setCursor(Twr::cursorOverPort);
     w.showPosition("Point", info.docPt.x, info.docPt.y);
 }
@@ -289,8 +292,7 @@ void wrRouteToPort(Twr& w) {
     w.autoRoute(w.target, *w.target->connTarget);
     w.target->setMark(wrMark::target, true);
     w.target->setMark(wrMark::portHover, false);
-    w.resetMarks();
-    w.setMark(wrMark::selection, false);
+    wrShowAsDragged(w);
     w.setCursor(Twr::cursorOverPort);
     w.setMode(Twr::modeStepOnPort);
 }
@@ -549,8 +551,7 @@ void Twr::actOnModeSignal(TSL& s) {
             if (std::fabs(p.y - f.y) <= TvxSysBase::stdLen) p.y = f.y;
             setLastPoint(p.x, p.y);
             wrLeaveTarget(*this, s);
-            resetMarks();
-            setMark(wrMark::selection, false);
+            wrShowAsDragged(*this);
             showPosition("Point", p.x, p.y);
             return;
         }
@@ -795,8 +796,7 @@ void Twr::actOnModeSignal(TSL& s) {
         if (move && !ro) {
             openDragStep();
             startSegmentDrag();
-            resetMarks();
-            setMark(wrMark::selection, false);
+            wrShowAsDragged(*this);
             invalidateView();
             setMode(modeSegDrag);
             return;
@@ -810,8 +810,7 @@ void Twr::actOnModeSignal(TSL& s) {
     case modeSegDrag:
         if (move) {
             dragSegmentTo(s.local, s.isShiftDown(), (s.shiftState & TSL::ssAlt) != 0, s.localPixel.x);
-            resetMarks();
-            setMark(wrMark::selection, false);
+            wrShowAsDragged(*this);
             return;
         }
         if (leftUp) endSegmentDrag();
@@ -824,8 +823,7 @@ void Twr::actOnModeSignal(TSL& s) {
             openDragStep();
             detach(movingEnd());
             setLastPoint(s.local.x, s.local.y);
-            resetMarks();
-            setMark(wrMark::selection, false);
+            wrShowAsDragged(*this);
             target = nullptr;
             invalidateView();
             setMode(modeStraightFree);
@@ -852,8 +850,7 @@ void Twr::actOnModeSignal(TSL& s) {
             editFlags |= curHandle->isFirstCorner() ? 2 : 4;
             dragSeg = curHandle->segIndex();
             dragCorner(s.local.x, s.local.y);
-            resetMarks();
-            setMark(wrMark::selection, false);
+            wrShowAsDragged(*this);
             invalidateView();
             setMode(modeCornerDrag);
             return;
@@ -864,8 +861,7 @@ void Twr::actOnModeSignal(TSL& s) {
     case modeCornerDrag:
         if (move) {
             dragCorner(s.local.x, s.local.y);
-            resetMarks();
-            setMark(wrMark::selection, false);
+            wrShowAsDragged(*this);
             return;
         }
         if (leftUp) {
