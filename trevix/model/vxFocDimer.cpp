@@ -199,11 +199,7 @@ void TfocDimer::startEndOfEdit() {
 void TfocDimer::openMenu(TSL& s) {
     auto* view = dynamic_cast<TfocView*>(focView());
     if (!view) return;
-    // The menu answers by its own signal; this one is spent.
-    s.pointerAction = TSL::paNone;
-    s.keyEvent = 0;
-    s.keyCode = TSL::noKey;
-    s.char1 = s.char2 = 0;
+    spendMenuSignal(s);
     popup = view->openDimensionMenu(*this);
     if (popup) setMode(modePopupCommand);
 }
