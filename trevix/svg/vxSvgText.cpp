@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 #include "trevix/canvas/vxicu.h"
 #include "trevix/svg/vxSvgGlue.h"
@@ -154,6 +156,17 @@ double runWidth(TtextWParam& m) {
     if (m.text.empty()) return 0;
     if (m.textLength > 0 && isBlank(m.text)) return m.textLength;
     return textAdvance(m);
+}
+
+// Lays out the children that their text or span draws; an only child without a text length of its
+// own takes its parent's.
+void layOutChildren(std::vector<std::unique_ptr<TBaseElement>>& childs, const TValue& textLength, const TDrawData& dd) {
+    if (childs.size() == 1)
+        if (auto* sub = dynamic_cast<TTextSubElement*>(childs[0].get()); sub && !sub->textLength.IsValid())
+            sub->textLength = textLength;
+    for (auto& child : childs)
+        if (auto* shape = dynamic_cast<TShapeElement*>(child.get()); shape && shape->DrawnByParent())
+            shape->GetPaths(shape->DerivedDrawData(dd, true), 1);
 }
 
 // The glyph run of a run's text as measured, going on from the state the text element carries.
@@ -381,12 +394,7 @@ void TTextElement::GetPaths(const TDrawData& dd, uint8_t) {
     cachedBounds.left = -std::numeric_limits<double>::infinity();
     lastRun = nullptr;
 
-    if (childs_.size() == 1)
-        if (auto* sub = dynamic_cast<TTextSubElement*>(childs_[0].get()); sub && !sub->textLength.IsValid())
-            sub->textLength = textLength;
-    for (auto& child : childs_)
-        if (auto* shape = dynamic_cast<TShapeElement*>(child.get()); shape && shape->DrawnByParent())
-            shape->GetPaths(shape->DerivedDrawData(dd, true), 1);
+    layOutChildren(childs_, textLength, dd);
     if (lastRun) ApplyAnchor();
 }
 
@@ -540,12 +548,7 @@ void TTSpanElement::GetPaths(const TDrawData& dd, uint8_t mode) {
         if (decoration.underline) t->decoUnderline = decoration.underline;
         if (decoration.lineThrough) t->decoLineThrough = decoration.lineThrough;
         if (dd.fontInfo.unicodeBidi > 1) t->bidi = dd.fontInfo.unicodeBidi;
-        if (childs_.size() == 1)
-            if (auto* sub = dynamic_cast<TTextSubElement*>(childs_[0].get()); sub && !sub->textLength.IsValid())
-                sub->textLength = textLength;
-        for (auto& child : childs_)
-            if (auto* shape = dynamic_cast<TShapeElement*>(child.get()); shape && shape->DrawnByParent())
-                shape->GetPaths(shape->DerivedDrawData(dd, true), 1);
+        layOutChildren(childs_, textLength, dd);
         t->decoUnderline = keptUnderline;
         t->decoLineThrough = keptLineThrough;
         t->bidi = keptBidi;
