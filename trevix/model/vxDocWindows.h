@@ -13,6 +13,7 @@
 #include <string>
 
 #include "trevix/core/vxMainBase.h"
+#include "trevix/model/vxDim.h"
 #include "trevix/model/vxModelServices.h"
 
 namespace trevix {
@@ -20,7 +21,6 @@ namespace trevix {
 class Tfocus;
 class TfocWindow;
 class TnoteEditor;
-class TobjPopup;
 class TvxCanvas;
 class TvxViewCfg;
 class T2obj;
