@@ -13,13 +13,6 @@ namespace trevix {
 namespace {
 constexpr double plusInf = std::numeric_limits<double>::infinity();
 constexpr double eulerE = 2.718281828459045;
-
-template <class T>
-std::unique_ptr<TchaxTransform> cloneAs(const T& self, TchaxTransforms* newOwner) {
-    auto c = std::make_unique<T>(newOwner);
-    c->assign(self);
-    return c;
-}
 }  // namespace
 
 // ---- base --------------------------------------------------------------------------------------
@@ -63,10 +56,6 @@ void TchaxTransformLinear::write(TvxFile& f) const {
     f.writeDouble(factor);
 }
 
-std::unique_ptr<TchaxTransform> TchaxTransformLinear::clone(TchaxTransforms* newOwner) const {
-    return cloneAs(*this, newOwner);
-}
-
 void TchaxTransformLinear::assign(const TchaxTransform& src) {
     TchaxTransform::assign(src);
     if (auto* s = dynamic_cast<const TchaxTransformLinear*>(&src)) {
@@ -77,7 +66,7 @@ void TchaxTransformLinear::assign(const TchaxTransform& src) {
 
 // ---- automatic linear --------------------------------------------------------------------------
 
-TchaxTransformLinearAuto::TchaxTransformLinearAuto(TchaxTransforms* owner) : TchaxTransform(owner) { reset(); }
+TchaxTransformLinearAuto::TchaxTransformLinearAuto(TchaxTransforms* owner) : TchaxTransformOf(owner) { reset(); }
 
 void TchaxTransformLinearAuto::read(TvxFile& f) {
     TchaxTransform::read(f);
@@ -97,10 +86,6 @@ void TchaxTransformLinearAuto::write(TvxFile& f) const {
     f.writeDouble(targetLow);
     f.writeDouble(targetHigh);
     f.writeShortInt(sign);
-}
-
-std::unique_ptr<TchaxTransform> TchaxTransformLinearAuto::clone(TchaxTransforms* newOwner) const {
-    return cloneAs(*this, newOwner);
 }
 
 void TchaxTransformLinearAuto::assign(const TchaxTransform& src) {
@@ -147,10 +132,6 @@ void TchaxTransformLogarithm::write(TvxFile& f) const {
     TchaxTransform::write(f);
     f.writeDouble(base);
     f.writeSmallInt(floorExponent);
-}
-
-std::unique_ptr<TchaxTransform> TchaxTransformLogarithm::clone(TchaxTransforms* newOwner) const {
-    return cloneAs(*this, newOwner);
 }
 
 void TchaxTransformLogarithm::assign(const TchaxTransform& src) {

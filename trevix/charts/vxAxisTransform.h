@@ -36,14 +36,26 @@ public:
     bool enabled = true;
 };
 
-class TchaxTransformLinear : public TchaxTransform {
+// A transform class Self: the class id it is stored under, and copies of its own class for
+// another chain.
+template <class Self, int32_t Id>
+class TchaxTransformOf : public TchaxTransform {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFF8;
+    static constexpr int32_t classIdValue = Id;
     using TchaxTransform::TchaxTransform;
-    int32_t classId() const override { return classIdValue; }
+    int32_t classId() const override { return Id; }
+    std::unique_ptr<TchaxTransform> clone(TchaxTransforms* newOwner) const override {
+        auto c = std::make_unique<Self>(newOwner);
+        c->assign(*this);
+        return c;
+    }
+};
+
+class TchaxTransformLinear : public TchaxTransformOf<TchaxTransformLinear, 0x7FFFFFF8> {
+public:
+    using TchaxTransformOf::TchaxTransformOf;
     void read(TvxFile& f) override;
     void write(TvxFile& f) const override;
-    std::unique_ptr<TchaxTransform> clone(TchaxTransforms* newOwner) const override;
     void assign(const TchaxTransform& src) override;
     int32_t kindCode() const override { return 3; }
     double forward(double x) const override { return x * factor + offset; }
@@ -54,14 +66,11 @@ public:
     double factor = 1.0;
 };
 
-class TchaxTransformLinearAuto : public TchaxTransform {
+class TchaxTransformLinearAuto : public TchaxTransformOf<TchaxTransformLinearAuto, 0x7FFFFFF7> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFF7;
     explicit TchaxTransformLinearAuto(TchaxTransforms* owner);
-    int32_t classId() const override { return classIdValue; }
     void read(TvxFile& f) override;
     void write(TvxFile& f) const override;
-    std::unique_ptr<TchaxTransform> clone(TchaxTransforms* newOwner) const override;
     void assign(const TchaxTransform& src) override;
     void reset() override;
     void fitRange(bool keepUnits, double& low, double& high) override;
@@ -78,14 +87,11 @@ public:
     long double autoScale = 1.0L;
 };
 
-class TchaxTransformLogarithm : public TchaxTransform {
+class TchaxTransformLogarithm : public TchaxTransformOf<TchaxTransformLogarithm, 0x7FFFFFF6> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFF6;
-    using TchaxTransform::TchaxTransform;
-    int32_t classId() const override { return classIdValue; }
+    using TchaxTransformOf::TchaxTransformOf;
     void read(TvxFile& f) override;
     void write(TvxFile& f) const override;
-    std::unique_ptr<TchaxTransform> clone(TchaxTransforms* newOwner) const override;
     void assign(const TchaxTransform& src) override;
     int32_t kindCode() const override;
     double forward(double x) const override;

@@ -13,6 +13,15 @@
 namespace trevix {
 
 namespace {
+
+// A new source of the same class, unbound, holding the same settings and data.
+template <class Src>
+std::unique_ptr<TdataSrc> cloneByAssign(const Src& src) {
+    auto c = std::make_unique<Src>(nullptr);
+    c->assign(src);
+    return c;
+}
+
 constexpr double inf = std::numeric_limits<double>::infinity();
 double nanAsZero(double v) { return std::isnan(v) ? 0.0 : v; }
 int8_t signByte(double v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
@@ -382,11 +391,7 @@ void TListDataSrc::write(TvxFile& f) const {
     f.writeByte(0);
 }
 
-std::unique_ptr<TdataSrc> TListDataSrc::clone() const {
-    auto c = std::make_unique<TListDataSrc>(nullptr);
-    c->assign(*this);
-    return c;
-}
+std::unique_ptr<TdataSrc> TListDataSrc::clone() const { return cloneByAssign(*this); }
 
 void TListDataSrc::assign(const TdataSrc& src) {
     TdataSrc::assign(src);
@@ -698,11 +703,7 @@ void TfilterDataSrc::write(TvxFile& f) const {
     f.writeBool(percent);
 }
 
-std::unique_ptr<TdataSrc> TfilterDataSrc::clone() const {
-    auto c = std::make_unique<TfilterDataSrc>(nullptr);
-    c->assign(*this);
-    return c;
-}
+std::unique_ptr<TdataSrc> TfilterDataSrc::clone() const { return cloneByAssign(*this); }
 
 void TfilterDataSrc::assign(const TdataSrc& src) {
     TdataSrc::assign(src);
@@ -913,11 +914,7 @@ void TintervalAxisSrc::collectValueTexts(const TchScaleContext& ctx, TchValueTex
     collectIntervalTicks(*stepCfg_, ctx, list);
 }
 
-std::unique_ptr<TdataSrc> TintervalAxisSrc::clone() const {
-    auto c = std::make_unique<TintervalAxisSrc>(nullptr);
-    c->assign(*this);
-    return c;
-}
+std::unique_ptr<TdataSrc> TintervalAxisSrc::clone() const { return cloneByAssign(*this); }
 
 // ---- the chart's list --------------------------------------------------------------------------
 

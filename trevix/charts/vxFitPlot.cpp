@@ -30,13 +30,11 @@ double signOf(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
 }  // namespace
 
-TfitPlot::TfitPlot(TvxChart* chart, int32_t index) : TbasicPointsPlot(chart, index) {
+TfitPlot::TfitPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) {
     initPlot();
     singleColumn = 0;
     subPlotAt(0);
 }
-
-TbasicDataPlot* TfitPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TfitPlot::applyCfg(TdiffPlotCfg& cfg) {
     TcustomDataPlot::applyCfg(cfg);

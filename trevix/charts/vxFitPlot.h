@@ -18,14 +18,11 @@ struct TfitKindEntry {
     int32_t coefCount = 0;
 };
 
-class TfitPlot : public TbasicPointsPlot {
+class TfitPlot : public TplotKind<TfitPlot, TbasicPointsPlot, 0x7FFFFFF3> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFF3;
 
     TfitPlot(TvxChart* chart, int32_t index);
 
-    int32_t classid() const override { return classIdValue; }
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     void applyCfg(TdiffPlotCfg& cfg) override;
     bool isMultiSeries() const override { return false; }
     void onSourceChanged(TObject* sender) override;

@@ -545,7 +545,7 @@ void T2FuncPlot::draw(TchDrawer& drawer) {
 
 // ---- TyixPlot -----------------------------------------------------------------------------------
 
-TyixPlot::TyixPlot(TvxChart* chart, int32_t index) : T2FuncPlot(chart, index) {
+TyixPlot::TyixPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) {
     initPlot();
     initFuncPlot();
     sampleMethod = static_cast<SampleMethod>(&TyixPlot::sampleYix);
@@ -568,8 +568,6 @@ void TyixPlot::write(TvxFile& f) {
         f.writeDouble(yRangeMax);
     }
 }
-
-TbasicDataPlot* TyixPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TyixPlot::assign(const TbasicDataPlot& src) {
     T2FuncPlot::assign(src);
@@ -685,13 +683,11 @@ void T2itPlot::drawMesh(TchDrawer& drawer) {
     mesher->drawParamRange(drawer, domainLow(0), domainHigh(0));
 }
 
-TxyitPlot::TxyitPlot(TvxChart* chart, int32_t index) : T2itPlot(chart, index) {
+TxyitPlot::TxyitPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) {
     initPlot();
     initFuncPlot();
     sampleMethod = static_cast<SampleMethod>(&TxyitPlot::sampleXyit);
 }
-
-TbasicDataPlot* TxyitPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TxyitPlot::sampleXyit(TcoP& point, double t) {
     point = {funcNaN, funcNaN};
@@ -707,13 +703,11 @@ void TxyitPlot::sampleXyit(TcoP& point, double t) {
     releaseResult(r);
 }
 
-TriThetaPlot::TriThetaPlot(TvxChart* chart, int32_t index) : T2itPlot(chart, index) {
+TriThetaPlot::TriThetaPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) {
     initPlot();
     initFuncPlot();
     sampleMethod = static_cast<SampleMethod>(&TriThetaPlot::sampleRiTheta);
 }
-
-TbasicDataPlot* TriThetaPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 TUnicodeCharArray TriThetaPlot::getParamName(int32_t i) const {
     return i == 0 ? ucText(u"th") : TUnicodeCharArray{};
@@ -732,13 +726,11 @@ void TriThetaPlot::sampleRiTheta(TcoP& point, double theta) {
     releaseResult(r);
 }
 
-TpolaritPlot::TpolaritPlot(TvxChart* chart, int32_t index) : T2itPlot(chart, index) {
+TpolaritPlot::TpolaritPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) {
     initPlot();
     initFuncPlot();
     sampleMethod = static_cast<SampleMethod>(&TpolaritPlot::samplePolarit);
 }
-
-TbasicDataPlot* TpolaritPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TpolaritPlot::samplePolarit(TcoP& point, double t) {
     point = {funcNaN, funcNaN};

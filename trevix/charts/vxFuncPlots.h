@@ -143,16 +143,13 @@ private:
     double meshWorldW_ = 0, meshWorldH_ = 0;
 };
 
-class TyixPlot : public T2FuncPlot {
+class TyixPlot : public TplotKind<TyixPlot, T2FuncPlot, 0x7FFFFFF5> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFF5;
 
     TyixPlot(TvxChart* chart, int32_t index);
 
-    int32_t classid() const override { return classIdValue; }
     void read(TvxFile& f) override;
     void write(TvxFile& f) override;
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     void assign(const TbasicDataPlot& src) override;
     Tch2Range getDataExtent2D() override;
     bool findNearestPoint(const TnearRequest& request, TnearResult& out) override;
@@ -192,34 +189,25 @@ protected:
     void drawMesh(TchDrawer& drawer) override;
 };
 
-class TxyitPlot : public T2itPlot {
+class TxyitPlot : public TplotKind<TxyitPlot, T2itPlot, 0x7FFFFFF4> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFF4;
     TxyitPlot(TvxChart* chart, int32_t index);
-    int32_t classid() const override { return classIdValue; }
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     TUnicodeCharArray getValueLetter() const override { return ucText(u"xy"); }
     void sampleXyit(TcoP& point, double t);
 };
 
-class TriThetaPlot : public T2itPlot {
+class TriThetaPlot : public TplotKind<TriThetaPlot, T2itPlot, 0x7FFFFFF0> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFF0;
     TriThetaPlot(TvxChart* chart, int32_t index);
-    int32_t classid() const override { return classIdValue; }
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     TUnicodeCharArray getValueLetter() const override { return ucText(u"r"); }
     TUnicodeCharArray getParamName(int32_t i) const override;
     TUnicodeCharArray getFunctionCaption(int32_t i) const override;
     void sampleRiTheta(TcoP& point, double theta);
 };
 
-class TpolaritPlot : public T2itPlot {
+class TpolaritPlot : public TplotKind<TpolaritPlot, T2itPlot, 0x7FFFFFF1> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFF1;
     TpolaritPlot(TvxChart* chart, int32_t index);
-    int32_t classid() const override { return classIdValue; }
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     TUnicodeCharArray getValueLetter() const override { return ucText(u"polar"); }
     void samplePolarit(TcoP& point, double t);
 };

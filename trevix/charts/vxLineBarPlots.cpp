@@ -108,7 +108,7 @@ void widenInterval(double& a, double& b, double f) {
 
 // ---- line plot ----------------------------------------------------------------------------------
 
-TLinePlot::TLinePlot(TvxChart* chart, int32_t index) : TbasicPointsPlot(chart, index) { initPlot(); }
+TLinePlot::TLinePlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initPlot(); }
 
 TLinePlot* TLinePlot::createPointsOnly(TvxChart* chart, int32_t index) {
     auto* p = new TLinePlot(chart, index);
@@ -125,8 +125,6 @@ void TLinePlot::write(TvxFile& f) {
     TdataPlot::write(f);
     f.writeByte(lineMode);
 }
-
-TbasicDataPlot* TLinePlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TLinePlot::assign(const TbasicDataPlot& src) {
     TdataPlot::assign(src);
@@ -406,7 +404,7 @@ void TLinePlot::drawDropLines(TchDrawer& drawer, int32_t c) {
 
 namespace trevix {
 
-TbarsPlot::TbarsPlot(TvxChart* chart, int32_t index) : TbasicPointsPlot(chart, index) {
+TbarsPlot::TbarsPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) {
     initPlot();
     padXLow = padXHigh = float(2 * TvxSysBase::unitsPerMm);
     resetWidth();
@@ -434,8 +432,6 @@ void TbarsPlot::write(TvxFile& f) {
     f.writeSingle(overlap);
     f.writeSingle(barShift);
 }
-
-TbasicDataPlot* TbarsPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TbarsPlot::assign(const TbasicDataPlot& src) {
     TdataPlot::assign(src);

@@ -11,19 +11,16 @@ namespace trevix {
 
 class TfaceStyle;
 
-class TLinePlot : public TbasicPointsPlot {
+class TLinePlot : public TplotKind<TLinePlot, TbasicPointsPlot, 0x7FFFFFF7> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFF7;
     // More points than this in one polyline start a new one.
     static constexpr int32_t maxRunPoints = 1000000;
 
     TLinePlot(TvxChart* chart, int32_t index);
     static TLinePlot* createPointsOnly(TvxChart* chart, int32_t index);
 
-    int32_t classid() const override { return classIdValue; }
     void read(TvxFile& f) override;
     void write(TvxFile& f) override;
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     void assign(const TbasicDataPlot& src) override;
     void applyCfg(TdiffPlotCfg& cfg) override;
     void draw(TchDrawer& drawer) override;
@@ -70,17 +67,14 @@ TcoP clampToRect(const TcoP& p, const Tch2Range& r);
 // Widens a rectangle to hold the arc of radius r around centre from angle a1 to a2.
 void includeArc(Tch2Range& rect, const TcoP& centre, double a1, double a2, double r);
 
-class TbarsPlot : public TbasicPointsPlot {
+class TbarsPlot : public TplotKind<TbarsPlot, TbasicPointsPlot, 0x7FFFFFF8> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFF8;
 
     TbarsPlot(TvxChart* chart, int32_t index);
     ~TbarsPlot() override;
 
-    int32_t classid() const override { return classIdValue; }
     void read(TvxFile& f) override;
     void write(TvxFile& f) override;
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     void assign(const TbasicDataPlot& src) override;
     void applyCfg(TdiffPlotCfg& cfg) override;
     void draw(TchDrawer& drawer) override;

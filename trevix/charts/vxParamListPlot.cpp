@@ -67,13 +67,11 @@ bool bezierMeetsBox(const TcoP p[4], const Tch2Range& v) {
     return polygonsOverlap(band, box);
 }
 
-TparamListPlot::TparamListPlot(TvxChart* chart, int32_t index) : TbasicPointsPlot(chart, index) {
+TparamListPlot::TparamListPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) {
     initPlot();
     curveStyle = styleBSpline;
     singleColumn = 0;
 }
-
-TbasicDataPlot* TparamListPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TparamListPlot::applyCfg(TdiffPlotCfg& cfg) {
     TcustomDataPlot::applyCfg(cfg);

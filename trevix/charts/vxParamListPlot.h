@@ -20,16 +20,13 @@ void bsplineToBezier(const TcoPointArray& d, TcoPointArray& bezier);
 // quadrilateral overlaps the box.
 bool bezierMeetsBox(const TcoP p[4], const Tch2Range& box);
 
-class TparamListPlot : public TbasicPointsPlot {
+class TparamListPlot : public TplotKind<TparamListPlot, TbasicPointsPlot, 0x7FFFFFF2> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFF2;
     static constexpr uint32_t styleControlPoints = 0x02030008;
     static constexpr uint32_t styleBSpline = 0x02030009;
 
     TparamListPlot(TvxChart* chart, int32_t index);
 
-    int32_t classid() const override { return classIdValue; }
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     void applyCfg(TdiffPlotCfg& cfg) override;
     void applyStyleFrom(TdiffPlotCfg* cfg) override;
     bool isMultiSeries() const override { return false; }

@@ -58,7 +58,7 @@ void growByArc(TcoRect& r, const TcoP& c, double a1, double a2, double radius) {
 
 }  // namespace
 
-TpiePlot::TpiePlot(TvxChart* chart, int32_t index) : TdataPlot(chart, index) { initPlot(); }
+TpiePlot::TpiePlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initPlot(); }
 
 void TpiePlot::read(TvxFile& f) {
     TdataPlot::read(f);
@@ -73,8 +73,6 @@ void TpiePlot::write(TvxFile& f) {
     f.writeSingle(fixedRadius);
     f.writeBool(rotateLabels);
 }
-
-TbasicDataPlot* TpiePlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
 
 void TpiePlot::assign(const TbasicDataPlot& src) {
     TdataPlot::assign(src);

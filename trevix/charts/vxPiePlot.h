@@ -24,16 +24,13 @@ struct TpieSlice {
     double middle() const { return (startAngle + endAngle) / 2; }
 };
 
-class TpiePlot : public TdataPlot {
+class TpiePlot : public TplotKind<TpiePlot, TdataPlot, 0x7FFFFFF6> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFF6;
 
     TpiePlot(TvxChart* chart, int32_t index);
 
-    int32_t classid() const override { return classIdValue; }
     void read(TvxFile& f) override;
     void write(TvxFile& f) override;
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     void assign(const TbasicDataPlot& src) override;
     void applyCfg(TdiffPlotCfg& cfg) override;
     bool usesAxes() const override { return false; }

@@ -121,6 +121,17 @@ TbasicDataPlot* clonePlot(const P& p, TvxChart* chart) {
     return copy;
 }
 
+// A leaf plot kind's identity: the class id it is stored and registered under, and the copies of
+// its own kind that it makes.
+template <class Self, class Base, int32_t Id>
+class TplotKind : public Base {
+public:
+    static constexpr int32_t classIdValue = Id;
+    using Base::Base;
+    int32_t classid() const override { return Id; }
+    TbasicDataPlot* clone(TvxChart* chart) const override { return clonePlot(static_cast<const Self&>(*this), chart); }
+};
+
 // The plot factory: leaf classes register a maker for their class id as they land.
 using TplotMaker = std::function<TbasicDataPlot*(TvxChart* chart, int32_t index)>;
 void registerPlotClass(int32_t classId, TplotMaker maker);

@@ -164,12 +164,7 @@ void TchaxStepCfg::changed() {
 }
 
 void TchaxStepCfg::assign(const TchaxStepCfg& o) {
-    level = o.level;
-    scale = o.scale;
-    density = o.density;
-    gapPercent = o.gapPercent;
-    extra = o.extra;
-    presetIndex = o.presetIndex;
+    TchaxStepPreset::operator=(o);
     targetCount = o.targetCount;
     minStepMode = o.minStepMode;
     minSpacing = o.minSpacing;
@@ -217,14 +212,7 @@ TchaxStepPreset TchaxStepCfg::makePreset(uint8_t level, uint8_t scale, int32_t i
 }
 
 bool TchaxStepCfg::applyPreset(const TchaxStepPreset& p, int32_t mode) {
-    if (mode == 0) {
-        level = p.level;
-        scale = p.scale;
-        density = p.density;
-        gapPercent = p.gapPercent;
-        extra = p.extra;
-        presetIndex = p.presetIndex;
-    }
+    if (mode == 0) TchaxStepPreset::operator=(p);
     const bool derive = mode != 2;
     if (p.level == 1 || p.level == 2) {
         if (p.scale != 1 && p.scale != 2) return false;
@@ -254,13 +242,7 @@ bool TchaxStepCfg::applyPreset(const TchaxStepPreset& p, int32_t mode) {
 }
 
 bool TchaxStepCfg::reapply() {
-    TchaxStepPreset p;
-    p.level = level;
-    p.scale = scale;
-    p.density = density;
-    p.gapPercent = gapPercent;
-    p.extra = extra;
-    p.presetIndex = presetIndex;
+    const TchaxStepPreset p = *this;
     return applyPreset(p, 1);
 }
 

@@ -118,6 +118,7 @@ public:
     double v[6] = {0, 0, 0, 0, 0, 0};
 };
 
+// The fields a density preset sets; the step configuration derives the rest from them.
 struct TchaxStepPreset {
     uint8_t level = 0;
     uint8_t scale = 0;
@@ -129,7 +130,7 @@ struct TchaxStepPreset {
 
 // How densely an axis's ticks are placed: a preset (level, scale, density, gap) and the fields
 // derived from it before every generation.
-class TchaxStepCfg {
+class TchaxStepCfg : public TchaxStepPreset {
 public:
     explicit TchaxStepCfg(TdataSrc* owner) : owner(owner) {}
     virtual ~TchaxStepCfg() = default;
@@ -155,12 +156,6 @@ public:
     int32_t densityCount();
 
     TdataSrc* owner;
-    uint8_t level = 0;
-    uint8_t scale = 0;
-    uint8_t density = 0;
-    uint8_t gapPercent = 30;
-    int32_t extra = 0;
-    int32_t presetIndex = 0;
     int32_t targetCount = 0;
     uint8_t minStepMode = 0;
     double minSpacing = 1.0;

@@ -55,6 +55,21 @@ inline constexpr uint32_t mergeEffects = 0x1000000;
 inline constexpr uint32_t mergeMode = 0x2000000;
 }  // namespace wrHdr
 
+// The highlight marks of a connector (its length label's is Twr::markLengthLabel).
+namespace wrMark {
+inline constexpr uint8_t selection = 2;
+inline constexpr uint8_t symbolFrame = 3;
+inline constexpr uint8_t qSelection = 4;
+inline constexpr uint8_t qEdit = 5;
+inline constexpr uint8_t target = 7;
+inline constexpr uint8_t portHover = 8;
+inline constexpr uint8_t handles = 13;
+inline constexpr uint8_t ghost = 27;
+inline constexpr uint8_t tickFrame = 28;
+inline constexpr uint8_t path = 37;
+inline constexpr uint8_t hover = 42;
+}  // namespace wrMark
+
 // The curve shape of line style 2: where the control points go for each kind of curve.
 struct TwrCurveShape {
     float swingLength = 0;

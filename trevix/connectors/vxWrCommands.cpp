@@ -11,6 +11,7 @@
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxPointList.h"
+#include "trevix/model/vxCaptions.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/uikit/vxPopModel.h"
 
@@ -19,13 +20,6 @@
 namespace trevix {
 
 namespace {
-
-std::string wrCmdCaption(const char* pattern, const std::string& what) {
-    std::string out = pattern;
-    const size_t at = out.find("%s");
-    if (at != std::string::npos) out.replace(at, 2, what);
-    return out;
-}
 
 }  // namespace
 
@@ -38,9 +32,9 @@ void Twr::buildDrawMenu(TvxPopModel& menu) {
     const bool enabled = !readOnly();
     // The menu was opened from a drawing mode, which is now the previous one.
     const bool oblique = prevMode == modeDrawOblique;
-    menu.addMenuItem(nullptr, wrCmdCaption("Delete %s", "Connector"), "", cmdDelete, 0, enabled);
+    menu.addMenuItem(nullptr, withArg("Delete %s", "Connector"), "", cmdDelete, 0, enabled);
     if (points && points->count() > 2)
-        menu.addMenuItem(nullptr, wrCmdCaption("Delete %s", "last Corner"), "", cmdDeleteLastCorner, 0, enabled);
+        menu.addMenuItem(nullptr, withArg("Delete %s", "last Corner"), "", cmdDeleteLastCorner, 0, enabled);
     if (oblique)
         menu.addMenuItem(nullptr, "Perpendicular End-Segment", "Shift", cmdPerpendicular, 0, enabled);
     else

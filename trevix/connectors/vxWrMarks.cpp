@@ -18,16 +18,6 @@ namespace trevix {
 namespace {
 
 constexpr Tcolor32 wrPathBlue = 0xFF0000FF;
-constexpr uint8_t wrMarkSelOutline = 2;
-constexpr uint8_t wrMarkSymbolFrame = 3;
-constexpr uint8_t wrMarkQSelection = 4;
-constexpr uint8_t wrMarkQEdit = 5;
-constexpr uint8_t wrMarkHandlesOn = 13;
-constexpr uint8_t wrMarkGhost = 27;
-constexpr uint8_t wrMarkTickFrame = 28;
-constexpr uint8_t wrMarkPathOn = 37;
-constexpr uint8_t wrMarkLengthLabelOn = Twr::markLengthLabel;
-constexpr uint8_t wrMarkHover = 42;
 
 TcoRect wrBoundsOf(const TPs& ps, double grow) {
     TcoRect r{ps.getX(0), ps.getY(0), ps.getX(0), ps.getY(0), true};
@@ -76,25 +66,25 @@ void Twr::drawMarks(bool restore) {
     const auto on = [this](uint8_t m) { return marksInUse.test(m) && marksOn.test(m); };
     if (!restore) {
         // Behind everything: the selection outline.
-        if (on(wrMarkSelOutline)) {
+        if (on(wrMark::selection)) {
             drawSelOutlineBox();
-            marksToErase.set(wrMarkSelOutline);
+            marksToErase.set(wrMark::selection);
         }
         return;
     }
-    for (uint8_t m : {wrMarkGhost, wrMarkHandlesOn, wrMarkQSelection, wrMarkPathOn, wrMarkLengthLabelOn, wrMarkSymbolFrame,
-                      wrMarkTickFrame, wrMarkHover}) {
+    for (uint8_t m : {wrMark::ghost, wrMark::handles, wrMark::qSelection, wrMark::path, Twr::markLengthLabel, wrMark::symbolFrame,
+                      wrMark::tickFrame, wrMark::hover}) {
         if (!on(m)) continue;
         switch (m) {
-        case wrMarkGhost: drawGhost(); break;
-        case wrMarkHandlesOn: showHandles(); break;
-        case wrMarkQSelection: drawQSelection(); break;
-        case wrMarkPathOn: drawPathHighlight(); break;
-        case wrMarkLengthLabelOn:
+        case wrMark::ghost: drawGhost(); break;
+        case wrMark::handles: showHandles(); break;
+        case wrMark::qSelection: drawQSelection(); break;
+        case wrMark::path: drawPathHighlight(); break;
+        case Twr::markLengthLabel:
             if (auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas())) drawLengthLabelHighlight(*c);
             break;
-        case wrMarkSymbolFrame: drawSymbolFrame(); break;
-        case wrMarkTickFrame: drawTickFrame(); break;
+        case wrMark::symbolFrame: drawSymbolFrame(); break;
+        case wrMark::tickFrame: drawTickFrame(); break;
         default: drawHoverFrame(); break;
         }
         marksToErase.set(m);
@@ -105,25 +95,25 @@ void Twr::eraseMarks(bool restore) {
     if (!restore) return;
     // The handles and the path move with every drag step: they go whenever they were drawn, and
     // so does the length label's frame, which the label's font changes resize.
-    if (marksToErase.test(wrMarkHandlesOn)) {
+    if (marksToErase.test(wrMark::handles)) {
         hideHandles();
-        marksToErase.reset(wrMarkHandlesOn);
+        marksToErase.reset(wrMark::handles);
     }
-    if (marksToErase.test(wrMarkPathOn)) {
+    if (marksToErase.test(wrMark::path)) {
         erasePathHighlight();
-        marksToErase.reset(wrMarkPathOn);
+        marksToErase.reset(wrMark::path);
     }
-    if (marksToErase.test(wrMarkLengthLabelOn)) {
+    if (marksToErase.test(Twr::markLengthLabel)) {
         if (auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas())) eraseLengthLabelHighlight(*c);
-        marksToErase.reset(wrMarkLengthLabelOn);
+        marksToErase.reset(Twr::markLengthLabel);
     }
     eraseOwnMarks(true);
 }
 
 bool Twr::hitMarks(TSL& signal) {
     signal.hitObject = this;
-    if (markOn(wrMarkHandlesOn) && hitHandles(signal)) return true;
-    if (markOn(wrMarkQEdit) && hitTest(signal)) return true;
+    if (markOn(wrMark::handles) && hitHandles(signal)) return true;
+    if (markOn(wrMark::qEdit) && hitTest(signal)) return true;
     signal.hitObject = nullptr;
     return false;
 }

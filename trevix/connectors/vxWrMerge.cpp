@@ -193,6 +193,18 @@ bool TmrSeg::horizontal() const { return nearlyEqual(p0.y, p1.y); }
 bool TmrSeg::vertical() const { return nearlyEqual(p0.x, p1.x) && !nearlyEqual(p0.y, p1.y); }
 bool TmrSeg::lists(const TwConn* c) const { return std::find(conns.begin(), conns.end(), c) != conns.end(); }
 
+bool TmrSeg::holdsInside(const TcoP& p) const {
+    if (horizontal()) {
+        const double lo = std::min(p0.x, p1.x), hi = std::max(p0.x, p1.x);
+        return std::fabs(p.y - p0.y) < 1e-7 && p.x > lo + 10 && p.x < hi - 10;
+    }
+    if (vertical()) {
+        const double lo = std::min(p0.y, p1.y), hi = std::max(p0.y, p1.y);
+        return std::fabs(p.x - p0.x) < 1e-7 && p.y > lo + 10 && p.y < hi - 10;
+    }
+    return false;
+}
+
 void TwrEndMergers::addCount(uint8_t end, int32_t n) {
     int32_t& c = counts[end & 1];
     c += n;

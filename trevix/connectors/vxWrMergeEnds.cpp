@@ -24,20 +24,6 @@ bool wrMeSame7(double a, double b) { return std::fabs(a - b) < 1e-7; }
 bool wrMeSamePt7(const TcoP& a, const TcoP& b) { return wrMeSame7(a.x, b.x) && wrMeSame7(a.y, b.y); }
 Twr* wrMeOf(const TwConn* c) { return c ? dynamic_cast<Twr*>(c->connector()) : nullptr; }
 
-// The merge's point test: on the segment's line and strictly inside its range, more than 10 units
-// from both of its ends.
-bool wrMeOnSeg(const TmrSeg& s, const TcoP& p) {
-    if (s.horizontal()) {
-        const double lo = std::min(s.p0.x, s.p1.x), hi = std::max(s.p0.x, s.p1.x);
-        return wrMeSame7(p.y, s.p0.y) && p.x > lo + 10 && p.x < hi - 10;
-    }
-    if (s.vertical()) {
-        const double lo = std::min(s.p0.y, s.p1.y), hi = std::max(s.p0.y, s.p1.y);
-        return wrMeSame7(p.x, s.p0.x) && p.y > lo + 10 && p.y < hi - 10;
-    }
-    return false;
-}
-
 }  // namespace
 
 // ---- points counted from an end -----------------------------------------------------------------
@@ -120,13 +106,13 @@ bool Twr::lastPieceLoose(uint8_t e) const {
 bool Twr::lastPieceOnMerger(uint8_t e) const {
     if (!lastPieceLoose(e)) return false;
     const TmrSeg* s = mergeSegOf(otherEnd(e));
-    return s && wrMeOnSeg(*s, pointFromEnd(e, 1));
+    return s && s->holdsInside(pointFromEnd(e, 1));
 }
 
 bool Twr::lastPieceOffMerger(uint8_t e) const {
     if (!lastPieceLoose(e)) return false;
     const TmrSeg* s = mergeSegOf(otherEnd(e));
-    return s && !wrMeOnSeg(*s, pointFromEnd(e, 1));
+    return s && !s->holdsInside(pointFromEnd(e, 1));
 }
 
 // ---- merge of a segment ---------------------------------------------------------------------------

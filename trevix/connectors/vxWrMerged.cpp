@@ -37,19 +37,6 @@ TcoP wrMdToward(const TcoP& from, const TcoP& to, double d) {
     return {from.x + (to.x - from.x) * d / len, from.y + (to.y - from.y) * d / len};
 }
 
-// The merge's point test (strictly inside the segment's range, more than 10 units from its ends).
-bool wrMdOnSeg(const TmrSeg& s, const TcoP& p) {
-    if (s.horizontal()) {
-        const double lo = std::min(s.p0.x, s.p1.x), hi = std::max(s.p0.x, s.p1.x);
-        return wrMdSame7(p.y, s.p0.y) && p.x > lo + 10 && p.x < hi - 10;
-    }
-    if (s.vertical()) {
-        const double lo = std::min(s.p0.y, s.p1.y), hi = std::max(s.p0.y, s.p1.y);
-        return wrMdSame7(p.x, s.p0.x) && p.y > lo + 10 && p.y < hi - 10;
-    }
-    return false;
-}
-
 // Rounds or cuts the corners of an axis-parallel route.
 TcoPointArray wrMdRoundCorners(const TcoPointArray& pts, const TwrCorners& corners) {
     TPs route;
@@ -303,7 +290,7 @@ bool TwrEndMerger::cutLine(const Twr& w, TcoP& p, TcoP& q, double& width) const 
     const TmrSeg* s = segListing(w);
     if (!s) return false;
     const TcoP l = w.mergeLeavingPoint(end);
-    if (!wrMdOnSeg(*s, l)) return false;
+    if (!s->holdsInside(l)) return false;
     const TcoP n = w.pointAfterMerge(end);
     const bool oblique = !wrMdSamePt7(l, n) && !wrMdSame7(l.x, n.x) && !wrMdSame7(l.y, n.y);
     if (w.lineStyle == 0 && !oblique) return false;
@@ -353,7 +340,7 @@ bool TwrEndMerger::needsDot(const Twr& c) {
         if (s == &segs.front()) return true;
     }
     if (wrMdSamePt7(l, c.pointAfterMerge(end)) && c.mergeCountOf(end) + 1 < c.points->count()) return true;
-    if (wrMdOnSeg(*s, l) || (s->horizontal() ? (wrMdSame7(l.y, s->p0.y) && l.x > std::min(s->p0.x, s->p1.x) && l.x < std::max(s->p0.x, s->p1.x))
+    if (s->holdsInside(l) || (s->horizontal() ? (wrMdSame7(l.y, s->p0.y) && l.x > std::min(s->p0.x, s->p1.x) && l.x < std::max(s->p0.x, s->p1.x))
                                               : (wrMdSame7(l.x, s->p0.x) && l.y > std::min(s->p0.y, s->p1.y) && l.y < std::max(s->p0.y, s->p1.y))))
         return true;
     auto within = [](const TcoP& a, const TcoP& b) { return std::fabs(a.x - b.x) <= 0.1 && std::fabs(a.y - b.y) <= 0.1; };

@@ -41,12 +41,6 @@ constexpr int32_t wrKindColor = 5;
 constexpr int32_t wrKindSymbol = 8;
 constexpr int32_t wrKindTick = 12;
 constexpr uint8_t wrPointerRedispatched = 7;
-// Marks.
-constexpr uint8_t wrMarkSelection = 2;
-constexpr uint8_t wrMarkTarget = 7;
-constexpr uint8_t wrMarkPortHover = 8;
-constexpr uint8_t wrMarkHandles = 13;
-constexpr uint8_t wrMarkPath = 37;
 constexpr int32_t wrCursorArrow = -2;
 
 bool wrIsPortHit(const TSL& s) { return s.hitCode == wrHitPort; }
@@ -101,7 +95,7 @@ void Twr::deleteObjCmd() {
 void Twr::toSelected(bool repaint) {
     resetMarks();
     refreshHandles();
-    setMark(wrMarkHandles, true);
+    setMark(wrMark::handles, true);
     T2obj::showNoteState();
     if (pen) showStatusColored("", pen->color, 0);
     setMode(routing == 1 ? modeStepSelected : modeSelected);
@@ -166,10 +160,15 @@ void Twr::buildSelectedMenu(TvxPopModel& menu) {
 
 namespace {
 
+// A connector being drawn or dragged shows neither its marks nor its selection.
+void wrShowAsDragged(Twr& w) {
+    w.resetMarks();
+    w.setMark(wrMark::selection, false);
+}
+
 // Entering the perpendicular drawing mode: the cursor tells which way the last segment runs.
 void wrEnterPerpendicular(Twr& w, bool cursor) {
-    w.resetMarks();
-    w.setMark(wrMarkSelection, false);
+    wrShowAsDragged(w);
     if (cursor) {
         TwrSeg* last = w.segAt(w.lastSegIndex());
         w.setCursor(last && last->isHorizontal() ? Twr::cursorMoveH : Twr::cursorMoveV);
@@ -180,8 +179,7 @@ void wrEnterPerpendicular(Twr& w, bool cursor) {
 }
 
 void wrEnterStraightFree(Twr& w) {
-    w.resetMarks();
-    w.setMark(wrMarkSelection, false);
+    wrShowAsDragged(w);
     w.target = nullptr;
     w.setMode(Twr::modeStraightFree);
 }
@@ -204,7 +202,7 @@ bool wrTakeNewTarget(Twr& w, TSL& s) {
     if (!o || o == &w || o == w.target || o->isConnector() || !o->canBeConnected() || wrInsidePanel(s)) return false;
     if (w.target) w.target->resetMarks();
     w.target = o;
-    o->setMark(wrMarkTarget, true);
+    o->setMark(wrMark::target, true);
     return true;
 }
 
@@ -278,10 +276,9 @@ void wrAttachToPort(Twr& w) {
     const TwConnInfo info = *w.target->connTarget;
     w.setLastPoint(info.docPt.x, info.docPt.y);
     w.attachMoving(w.target, info);
-    w.target->setMark(wrMarkTarget, true);
-    w.target->setMark(wrMarkPortHover, false);
-    w.resetMarks();
-    w.setMark(wrMarkSelection, false);
+    w.target->setMark(wrMark::target, true);
+    w.target->setMark(wrMark::portHover, false);
+    wrShowAsDragged(w);
     w.setCursor(Twr::cursorOverPort);
     w.showPosition("Point", info.docPt.x, info.docPt.y);
 }
@@ -293,10 +290,9 @@ void wrRouteToPort(Twr& w) {
     w.savedPoints = std::make_unique<TPs>();
     w.points->copyTo(*w.savedPoints);
     w.autoRoute(w.target, *w.target->connTarget);
-    w.target->setMark(wrMarkTarget, true);
-    w.target->setMark(wrMarkPortHover, false);
-    w.resetMarks();
-    w.setMark(wrMarkSelection, false);
+    w.target->setMark(wrMark::target, true);
+    w.target->setMark(wrMark::portHover, false);
+    wrShowAsDragged(w);
     w.setCursor(Twr::cursorOverPort);
     w.setMode(Twr::modeStepOnPort);
 }
@@ -507,7 +503,7 @@ void Twr::actOnModeSignal(TSL& s) {
                 return;
             }
             setLastPoint(s.local.x, s.local.y);
-            setMark(wrMarkSelection, false);
+            setMark(wrMark::selection, false);
             setCursor(cursorDraw);
             if (++moveCount >= 6) {
                 moveCount = 0;
@@ -555,8 +551,7 @@ void Twr::actOnModeSignal(TSL& s) {
             if (std::fabs(p.y - f.y) <= TvxSysBase::stdLen) p.y = f.y;
             setLastPoint(p.x, p.y);
             wrLeaveTarget(*this, s);
-            resetMarks();
-            setMark(wrMarkSelection, false);
+            wrShowAsDragged(*this);
             showPosition("Point", p.x, p.y);
             return;
         }
@@ -586,7 +581,7 @@ void Twr::actOnModeSignal(TSL& s) {
             moveLastPoint(s.local.x, s.local.y);
             shapePts.reset();
             wrLeaveTarget(*this, s);
-            setMark(wrMarkSelection, false);
+            setMark(wrMark::selection, false);
             TwrSeg* last = segAt(lastSegIndex());
             setCursor(last && last->isHorizontal() ? cursorMoveH : cursorMoveV);
             return;
@@ -646,7 +641,7 @@ void Twr::actOnModeSignal(TSL& s) {
         if (move) {
             setLastPoint(s.local.x, s.local.y);
             wrLeaveTarget(*this, s);
-            setMark(wrMarkSelection, false);
+            setMark(wrMark::selection, false);
             return;
         }
         if (leftDown) {
@@ -801,8 +796,7 @@ void Twr::actOnModeSignal(TSL& s) {
         if (move && !ro) {
             openDragStep();
             startSegmentDrag();
-            resetMarks();
-            setMark(wrMarkSelection, false);
+            wrShowAsDragged(*this);
             invalidateView();
             setMode(modeSegDrag);
             return;
@@ -816,8 +810,7 @@ void Twr::actOnModeSignal(TSL& s) {
     case modeSegDrag:
         if (move) {
             dragSegmentTo(s.local, s.isShiftDown(), (s.shiftState & TSL::ssAlt) != 0, s.localPixel.x);
-            resetMarks();
-            setMark(wrMarkSelection, false);
+            wrShowAsDragged(*this);
             return;
         }
         if (leftUp) endSegmentDrag();
@@ -830,8 +823,7 @@ void Twr::actOnModeSignal(TSL& s) {
             openDragStep();
             detach(movingEnd());
             setLastPoint(s.local.x, s.local.y);
-            resetMarks();
-            setMark(wrMarkSelection, false);
+            wrShowAsDragged(*this);
             target = nullptr;
             invalidateView();
             setMode(modeStraightFree);
@@ -858,8 +850,7 @@ void Twr::actOnModeSignal(TSL& s) {
             editFlags |= curHandle->isFirstCorner() ? 2 : 4;
             dragSeg = curHandle->segIndex();
             dragCorner(s.local.x, s.local.y);
-            resetMarks();
-            setMark(wrMarkSelection, false);
+            wrShowAsDragged(*this);
             invalidateView();
             setMode(modeCornerDrag);
             return;
@@ -870,8 +861,7 @@ void Twr::actOnModeSignal(TSL& s) {
     case modeCornerDrag:
         if (move) {
             dragCorner(s.local.x, s.local.y);
-            resetMarks();
-            setMark(wrMarkSelection, false);
+            wrShowAsDragged(*this);
             return;
         }
         if (leftUp) {
@@ -900,7 +890,7 @@ void Twr::actOnModeSignal(TSL& s) {
         if (move) return pressStep();
         if (leftUp) {
             resetMarks();
-            setMark(wrMarkPath, false);
+            setMark(wrMark::path, false);
             setMark(markLengthLabel, true);
             // The font controls show the label's font.
             if (TwindowControls* c = windowControlsOf(*this); c && lengthLabel && lengthLabel->quantity)
@@ -970,7 +960,7 @@ void Twr::onHover() {
             if (move) return wrHoverStep(*this);
             if (leftDown && !readOnly()) {
                 resetMarks();
-                setMark(wrMarkPath, false);
+                setMark(wrMark::path, false);
                 setMode(modeLabelPressed);
             }
             return;

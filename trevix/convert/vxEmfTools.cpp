@@ -49,6 +49,18 @@ std::vector<uint8_t> metafileBits(const TMetafile& picture) {
     return handle ? handle->bits() : std::vector<uint8_t>();
 }
 
+// A picture that takes the metafile; none when there is no metafile or the picture refuses it.
+std::unique_ptr<TMetafile> pictureOf(std::shared_ptr<const EnhMetafile> emf) {
+    if (!emf) return nullptr;
+    auto picture = std::make_unique<TMetafile>();
+    try {
+        picture->setHandle(std::move(emf));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return picture;
+}
+
 }  // namespace
 
 // ---- records ------------------------------------------------------------------------------------
@@ -132,15 +144,7 @@ bool TvxEmfReader::loadFile(const std::string& fileName, std::unique_ptr<TMetafi
 }
 
 std::unique_ptr<TMetafile> TvxEmfReader::pictureFromEmfBytes(const std::string& bytes) {
-    auto emf = EnhMetafile::fromBits(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    if (!emf) return nullptr;
-    auto picture = std::make_unique<TMetafile>();
-    try {
-        picture->setHandle(emf);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-    return picture;
+    return pictureOf(EnhMetafile::fromBits(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 std::unique_ptr<TMetafile> TvxEmfReader::pictureFromWmfBytes(const std::string& bytes) {
@@ -153,15 +157,7 @@ std::unique_ptr<TMetafile> TvxEmfReader::pictureFromWmfBytes(const std::string& 
         wmf.xExt = readLeI32(p + 8);
         wmf.yExt = readLeI32(p + 12);
         wmf.bits->writeBuffer(p + 16, int64_t(bytes.size() - 16));
-        auto emf = wmfFileToEmf(wmf);
-        if (!emf) return nullptr;
-        auto picture = std::make_unique<TMetafile>();
-        try {
-            picture->setHandle(emf);
-        } catch (const std::exception&) {
-            return nullptr;
-        }
-        return picture;
+        return pictureOf(wmfFileToEmf(wmf));
     }
     auto picture = std::make_unique<TMetafile>();
     try {

@@ -151,10 +151,7 @@ void TMFrame::recalc() {
         u.bottom = std::min(u.bottom, r.bottom);
     }
     if (!any) return;
-    left = u.left;
-    top = u.top;
-    width = u.right - u.left;
-    height = u.top - u.bottom;
+    takeBox(u);
 }
 
 bool TMFrame::overBox(const TSL& s) const {

@@ -105,23 +105,29 @@ void coRectInflate(TcoRect& r, double d) {
     if (r.left >= r.right || r.bottom >= r.top) r = old;
 }
 
+namespace {
+
+// The span from lo to hi grown by d at both ends, unless that leaves it empty.
+void inflateSpan(double& lo, double& hi, double d) {
+    if (lo - d < hi + d) {
+        lo -= d;
+        hi += d;
+    }
+}
+
+}  // namespace
+
 TcoRect coRectInflatedX(const TcoRect& r, double d) {
     TcoRect out = r;
     out.valid = true;
-    if (r.left - d < r.right + d) {
-        out.left = r.left - d;
-        out.right = r.right + d;
-    }
+    inflateSpan(out.left, out.right, d);
     return out;
 }
 
 TcoRect coRectInflatedY(const TcoRect& r, double d) {
     TcoRect out = r;
     out.valid = true;
-    if (r.bottom - d < r.top + d) {
-        out.bottom = r.bottom - d;
-        out.top = r.top + d;
-    }
+    inflateSpan(out.bottom, out.top, d);
     return out;
 }
 

@@ -113,6 +113,8 @@ inline constexpr int16_t modeInPlaceEdit = 595;
 // Hit codes of an item's picture and of the link handle band.
 inline constexpr int32_t hitImage = 120;
 inline constexpr int32_t hitHandleBand = 520;
+// The hit code of a signal that is not handed on to the object it hit.
+inline constexpr int32_t hitNoDispatch = 307;
 // Status texts of the link count and of a locked position or size.
 inline constexpr int32_t statusIdLinks = 554;
 inline constexpr int32_t statusPositionLocked = 573;

@@ -496,6 +496,13 @@ void T2dim::growTo(double x, double y) {
     setBottom(std::min(bottom(), y));
 }
 
+void T2dim::takeBox(const TcoRect& r) {
+    left = r.left;
+    top = r.top;
+    width = r.right - r.left;
+    height = r.top - r.bottom;
+}
+
 void T2dim::clampPoint(double& x, double& y) {
     x = clampX(x);
     y = clampY(y);

@@ -204,6 +204,8 @@ public:
     // takes the object and learns of the change.
     void setMark(uint8_t mark, bool on);
     void growTo(double x, double y);
+    // The box becomes the rectangle as it is, past the overrides of setRight and setBottom.
+    void takeBox(const TcoRect& r);
     void clampPoint(double& x, double& y);
     double cornerDistance(const T2dim& other) const;
     // The right and bottom for a corner dragged to (x, y) with the aspect kept.

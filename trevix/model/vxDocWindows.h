@@ -13,6 +13,7 @@
 #include <string>
 
 #include "trevix/core/vxMainBase.h"
+#include "trevix/model/vxDim.h"
 #include "trevix/model/vxModelServices.h"
 
 namespace trevix {
@@ -20,13 +21,13 @@ namespace trevix {
 class Tfocus;
 class TfocWindow;
 class TnoteEditor;
-class TobjPopup;
 class TvxCanvas;
 class TvxViewCfg;
 class T2obj;
 class Tdim;
 class Tvac;
 class TfocDimer;
+class TSL;
 
 // The deferred operations that keys on the empty canvas hand to the view, which runs them after
 // the signal.
@@ -189,5 +190,8 @@ public:
 // The main window installs its windows (nullptr: none); without windows no doc is shown.
 void setFocWindows(TfocWindows* windows);
 TfocWindows* focWindows();
+
+// The signal that opens a menu is spent: the menu answers with a signal of its own.
+void spendMenuSignal(TSL& s);
 
 }  // namespace trevix

@@ -25,7 +25,6 @@ constexpr int32_t kindConnectorStart = 411;
 // it and the hit code to the handle's code) or its frame (the hit code).
 constexpr int32_t zoneHandle = signalKindDimmer;
 constexpr int32_t hitFrame = 596;
-constexpr int32_t hitNoDispatch = 307;
 constexpr int16_t keyF8 = 119;
 constexpr int32_t statusIdEndEdit = 0;
 const char* const endEditHint = "Image-Doc:  End Inplace-Edit:  Right-Click";
@@ -199,11 +198,7 @@ void TfocDimer::startEndOfEdit() {
 void TfocDimer::openMenu(TSL& s) {
     auto* view = dynamic_cast<TfocView*>(focView());
     if (!view) return;
-    // The menu answers by its own signal; this one is spent.
-    s.pointerAction = TSL::paNone;
-    s.keyEvent = 0;
-    s.keyCode = TSL::noKey;
-    s.char1 = s.char2 = 0;
+    spendMenuSignal(s);
     popup = view->openDimensionMenu(*this);
     if (popup) setMode(modePopupCommand);
 }

@@ -58,6 +58,13 @@ TSL* signalOf(const TfocView* view) { return view ? const_cast<TfocView*>(view)-
 void setFocWindows(TfocWindows* windows) { installedWindows() = windows; }
 TfocWindows* focWindows() { return installedWindows(); }
 
+void spendMenuSignal(TSL& s) {
+    s.pointerAction = TSL::paNone;
+    s.keyEvent = 0;
+    s.keyCode = TSL::noKey;
+    s.char1 = s.char2 = 0;
+}
+
 // ---- Which view shows the doc -----------------------------------------------------------------
 
 TdocView* Tfocus::docView(bool any) const { return findView(!any); }

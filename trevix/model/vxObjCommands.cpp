@@ -13,6 +13,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxCaptions.h"
 #include "trevix/model/vxHolders.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
@@ -34,13 +35,6 @@ constexpr int16_t modeActions = 117;
 constexpr int16_t modeRestrictions = 403;
 constexpr int16_t modeSticky = 562;
 constexpr int32_t exampleSimpleSum = 678;
-
-std::string withKind(const char* pattern, const std::string& kind) {
-    std::string out = pattern;
-    const size_t at = out.find("%s");
-    if (at != std::string::npos) out.replace(at, 2, kind);
-    return out;
-}
 
 TtimeJump* openStep(const std::string& caption) {
     return vx && vx->history ? vx->history->newTimeJump(caption) : nullptr;
@@ -83,14 +77,14 @@ void T2obj::ownerTreeCommand(T2obj& table, int32_t id) {
 
 void T2obj::cutCmd() {
     if (!canDelete(true)) return backToIdleDisplay();
-    openUndoStep(withKind("Cut %s", typeCaption()));
+    openUndoStep(withArg("Cut %s", typeCaption()));
     passFocusOn();
     cutToClipboard();
 }
 
 void T2obj::cutWithSubsCmd() {
     if (!canDelete(true)) return backToIdleDisplay();
-    openDeleteStep(withKind("Cut %s", typeCaption()));
+    openDeleteStep(withArg("Cut %s", typeCaption()));
     passFocusOn();
     // The status text is taken before the object goes.
     std::u16string text;
@@ -102,7 +96,7 @@ void T2obj::cutWithSubsCmd() {
 
 void T2obj::deleteObjCmd() {
     if (!canDelete(true)) return backToIdleDisplay();
-    openUndoStep(withKind("Delete %s", typeCaption()));
+    openUndoStep(withArg("Delete %s", typeCaption()));
     passFocusOn();
     auto* holder = dynamic_cast<TmemberHolder*>(group());
     u_del();
@@ -111,7 +105,7 @@ void T2obj::deleteObjCmd() {
 
 void T2obj::deleteWithSubsCmd() {
     if (!canDelete(true)) return backToIdleDisplay();
-    openDeleteStep(withKind("Delete %s", typeCaption()));
+    openDeleteStep(withArg("Delete %s", typeCaption()));
     passFocusOn();
     auto* holder = dynamic_cast<TmemberHolder*>(group());
     deleteSelected();
@@ -392,7 +386,7 @@ void T2obj::doCommonCmd() {
             if (readOnly() || !canPasteDKest()) return backToIdleDisplay();
             std::unique_ptr<Taction> action = Tactions::actionFromClipboard();
             if (!action) return backToIdleDisplay();
-            openStep(withKind("Paste %s", "DKest"));
+            openStep(withArg("Paste %s", "DKest"));
             if (!actions) createActions();
             if (actions) {
                 actions->insert(0, action.release());
@@ -409,7 +403,7 @@ void T2obj::doCommonCmd() {
         case 675: {
             Taction* dk = attachedDKest();
             if (readOnly() || !dk) return backToIdleDisplay();
-            openStep(withKind(id == 673 ? "Cut %s" : "Delete %s", "DKest"));
+            openStep(withArg(id == 673 ? "Cut %s" : "Delete %s", "DKest"));
             if (id == 673) dk->copyToClipboard();
             actions->removeAction(dk);
             dropEmptyActions();

@@ -32,7 +32,6 @@ constexpr int16_t modeVacConnecting = 413;
 constexpr int32_t kindFollowLink = 13;
 constexpr int32_t kindToIdle = 557;
 constexpr int32_t kindToPlaceholder = 411;
-constexpr int32_t hitNoDispatch = 307;
 constexpr uint32_t flagArrowMoves = 0x80;
 constexpr int32_t commandIds = 141;
 constexpr int32_t commandQuantity = 142;

@@ -9,6 +9,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/geometry/vx2AT.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxCaptions.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxHolders.h"
 #include "trevix/model/vxLayers.h"
@@ -43,15 +44,6 @@ constexpr int16_t keyEscape = 27;
 constexpr Tcolor32 statusCyan = 0xFF00FFFF;
 
 bool isTreeZone(int32_t hit) { return hit == 95 || hit == 120 || hit == 124 || hit == 236 || hit == 520; }
-
-std::string formatted(const char* pattern, const std::string& a, const std::string& b = {}) {
-    std::string out = pattern;
-    const size_t first = out.find("%s");
-    if (first != std::string::npos) out.replace(first, 2, a);
-    const size_t second = out.find("%s");
-    if (second != std::string::npos) out.replace(second, 2, b);
-    return out;
-}
 
 void markDocChanged() {
     if (vx && vx->history) vx->history->markChanged();
@@ -333,7 +325,7 @@ void T2obj::finishMove() {
     if (!h || inGroup())
         markDocChanged();
     else
-        newHistoryStep(formatted("%s leaves %s", typeCaption(), inTree() ? std::string("Tree") : h->typeCaption()));
+        newHistoryStep(withArgs("%s leaves %s", typeCaption(), inTree() ? std::string("Tree") : h->typeCaption()));
     const TcoP d = dragDelta();
     const bool wasInTree = inTree();
     T2obj* group = inGroup() ? this->group() : nullptr;
@@ -376,7 +368,7 @@ void T2obj::moveIntoPanelCmd() {
         finishMove();
         return;
     }
-    if (!newlyPlaced) newHistoryStep(formatted("Move %s into Panel", typeCaption()));
+    if (!newlyPlaced) newHistoryStep(withArg("Move %s into Panel", typeCaption()));
     const TcoP d = dragDelta();
     moveIntoPanel(p, {left + d.x, top + d.y});
     p->resetMarks();
@@ -461,7 +453,7 @@ void T2obj::onMode99() {
     }
     if (s.pointerAction == TSL::paLeftUp && dropTree) {
         auto* tree = dynamic_cast<TosTree*>(dropTree);
-        if (!newlyPlaced) newHistoryStep(formatted(inTree() ? "Move %s in Tree" : "Move %s into Tree", typeCaption()));
+        if (!newlyPlaced) newHistoryStep(withArg(inTree() ? "Move %s in Tree" : "Move %s into Tree", typeCaption()));
         joinTree(dropTree, tree ? tree->lastSub() : nullptr);
         dropTree->resetMarks();
         dropTree = nullptr;
@@ -484,7 +476,7 @@ void T2obj::onMode100() {
         return;
     }
     if (s.pointerAction == TSL::paLeftUp && sameTree && row == dropTreeSub) {
-        if (!newlyPlaced) newHistoryStep(formatted(inTree() ? "Move %s in Tree" : "Move %s into Tree", typeCaption()));
+        if (!newlyPlaced) newHistoryStep(withArg(inTree() ? "Move %s in Tree" : "Move %s into Tree", typeCaption()));
         joinTree(dropTree, dropTreeSub->prevSibling());
         dropTree->resetMarks();
         dropTree = dropTreeSub = nullptr;
@@ -510,7 +502,7 @@ void T2obj::onMode101() {
         return;
     }
     if (s.pointerAction == TSL::paLeftUp && c && c == dropCell) {
-        if (!newlyPlaced) newHistoryStep(formatted("Move %s into Cell", typeCaption()));
+        if (!newlyPlaced) newHistoryStep(withArg("Move %s into Cell", typeCaption()));
         putIntoCellCmd(dropTable, row, col);
         dropTable->resetMarks();
         dropTable = nullptr;
@@ -605,7 +597,7 @@ void T2obj::onMode420() {
         }
         if (s.pointerAction == TSL::paLeftUp) {
             const bool above = s.world.y > middle;
-            if (!newlyPlaced) newHistoryStep(formatted("Insert new %s", "Placeholder"));
+            if (!newlyPlaced) newHistoryStep(withArg("Insert new %s", "Placeholder"));
             T2obj* item = dropItem;
             item->resetMarks();
             dropItem = nullptr;

@@ -112,13 +112,7 @@ void showTextLinkPopup(T2obj& obj) {
     auto* view = dynamic_cast<TfocView*>(obj.focView());
     TSL* s = obj.signal;
     const int32_t hitKind = s ? s->hitCode : TSL::noHit;
-    if (s) {
-        // The menu answers with its own signal; this one is spent.
-        s->pointerAction = TSL::paNone;
-        s->keyEvent = 0;
-        s->keyCode = TSL::noKey;
-        s->char1 = s->char2 = 0;
-    }
+    if (s) spendMenuSignal(*s);
     obj.linkRunPopup = view ? view->openObjectMenu(obj, hitKind) : nullptr;
     // Without a menu on the screen the run stays marked.
     if (!obj.linkRunPopup) markTextLink(obj);

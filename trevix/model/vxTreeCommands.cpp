@@ -22,12 +22,8 @@ using namespace tree;
 namespace {
 
 constexpr int32_t statusCut = 401;
-constexpr int16_t modeInsertPosition = 340;
 constexpr int16_t modeBackgroundPress = 460;
 constexpr int16_t modeBackgroundPick = 461;
-constexpr int16_t modeKnobClicked = 474;
-constexpr int16_t modeSelection = 530;
-constexpr int16_t modeSelectionPress = 536;
 constexpr int16_t modeRangePaste = 900;
 constexpr uint8_t clipXRange = 21;
 constexpr uint8_t clipYRange = 22;

@@ -22,8 +22,6 @@ using namespace tree;
 
 namespace {
 
-constexpr int16_t modeInsertPosition = 340;
-constexpr int16_t modeKnobClicked = 474;
 constexpr uint8_t markInsertLine = 11;
 
 }  // namespace
@@ -33,16 +31,6 @@ constexpr uint8_t markInsertLine = 11;
 int32_t tree::walkLimit(const T2obj& o) {
     TCSystem* cs = o.foc();
     return cs && cs->lidTable ? cs->lidTable->count() + 1 : 1;
-}
-
-std::string tree::withArg(const char* pattern, const std::string& arg) {
-    std::string out = pattern;
-    if (const size_t at = out.find("%s"); at != std::string::npos) out.replace(at, 2, arg);
-    return out;
-}
-
-std::string tree::withArgs(const char* pattern, const std::string& a, const std::string& b) {
-    return withArg(withArg(pattern, a).c_str(), b);
 }
 
 void tree::openTreeStep(const std::string& caption) { newHistoryStep(caption); }

@@ -25,12 +25,10 @@ using namespace tree;
 
 namespace {
 
-constexpr int16_t modeSelection = 530;
 constexpr int16_t modeDropNowhere = 532;
 constexpr int16_t modeOverTree = 533;
 constexpr int16_t modeOverRow = 534;
 constexpr int16_t modeOverPanel = 535;
-constexpr int16_t modeSelectionPress = 536;
 constexpr int16_t modeDragging = 537;
 constexpr uint8_t markSelection = 44;
 constexpr uint8_t markGhost = 46;

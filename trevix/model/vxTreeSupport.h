@@ -6,6 +6,7 @@
 #include <string>
 
 #include "trevix/model/vx2obj.h"
+#include "trevix/model/vxCaptions.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxOsTree.h"
 
@@ -16,13 +17,15 @@ inline bool isTable(T2obj* o) { return o && o->u_classid() == classId::table; }
 inline bool isItem(T2obj* o) { return o && o->u_classid() == classId::item; }
 inline TosTree* asTree(T2obj* o) { return dynamic_cast<TosTree*>(o); }
 
+// The interaction modes that more than one of the tree files sets or tests.
+inline constexpr int16_t modeInsertPosition = 340;
+inline constexpr int16_t modeKnobClicked = 474;
+inline constexpr int16_t modeSelection = 530;
+inline constexpr int16_t modeSelectionPress = 536;
+
 // A walk down or up a tree goes no further than the doc has objects, so that a damaged doc
 // whose trees form a loop ends it.
 int32_t walkLimit(const T2obj& o);
-
-// "Insert %s" with "New Item" and the like.
-std::string withArg(const char* pattern, const std::string& arg);
-std::string withArgs(const char* pattern, const std::string& a, const std::string& b);
 
 // A step of the doc history with the caption; nothing without a history.
 void openTreeStep(const std::string& caption);

@@ -29,7 +29,6 @@ constexpr int16_t keyCtrlPageDown = 434;
 constexpr int16_t keyCtrlN = 478;
 // Hit kinds of the signal.
 constexpr int32_t hitPort = 110;
-constexpr int32_t hitNoDispatch = 307;
 constexpr int32_t hitNoPorts = 550;
 // Canvas menu commands.
 constexpr int32_t cmdPaste = 90;

@@ -283,9 +283,7 @@ bool T3itPlot::styleFits(int32_t subPlot) {
            getBackPenColor(subPlot) == 0;
 }
 
-TxyzitPlot::TxyzitPlot(TvxChart* chart, int32_t index) : T3itPlot(chart, index) { initKind(0); }
-
-TbasicDataPlot* TxyzitPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
+TxyzitPlot::TxyzitPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(0); }
 
 void TxyzitPlot::pointAt(double t, TvorxPnt& raw) {
     raw = {nan, nan, nan};
@@ -299,9 +297,7 @@ void TxyzitPlot::pointAt(double t, TvorxPnt& raw) {
     releaseResult(r);
 }
 
-TraaitPlot::TraaitPlot(TvxChart* chart, int32_t index) : T3itPlot(chart, index) { initKind(0); }
-
-TbasicDataPlot* TraaitPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
+TraaitPlot::TraaitPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(0); }
 
 void TraaitPlot::pointAt(double t, TvorxPnt& raw) {
     raw = {nan, nan, nan};
@@ -313,9 +309,7 @@ void TraaitPlot::pointAt(double t, TvorxPnt& raw) {
     releaseResult(r);
 }
 
-TrazitPlot::TrazitPlot(TvxChart* chart, int32_t index) : T3itPlot(chart, index) { initKind(0); }
-
-TbasicDataPlot* TrazitPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
+TrazitPlot::TrazitPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(0); }
 
 void TrazitPlot::pointAt(double t, TvorxPnt& raw) {
     raw = {nan, nan, nan};
@@ -495,9 +489,7 @@ std::string T3SurfPlot::findingsText() const {
 
 // ---- z over (x, y)
 
-TzixyPlot::TzixyPlot(TvxChart* chart, int32_t index) : T3SurfPlot(chart, index) { initKind(0); }
-
-TbasicDataPlot* TzixyPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
+TzixyPlot::TzixyPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(0); }
 
 void TzixyPlot::assignExtras(const TbasicFuncPlot& src) {
     T3SurfPlot::assignExtras(src);
@@ -603,9 +595,7 @@ void T3iuvPlot::readOwnFields(TvxFile& f) { readOwnBox(f, ownBoxSet, ownBox); }
 
 void T3iuvPlot::writeOwnFields(TvxFile& f) { writeOwnBox(f, ownBoxSet, ownBox); }
 
-TxyziuvPlot::TxyziuvPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) { initKind(1); }
-
-TbasicDataPlot* TxyziuvPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
+TxyziuvPlot::TxyziuvPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(1); }
 
 void TxyziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     raw = {nan, nan, nan};
@@ -618,9 +608,7 @@ void TxyziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     releaseResult(r);
 }
 
-TraaiuvPlot::TraaiuvPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) { initKind(1); }
-
-TbasicDataPlot* TraaiuvPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
+TraaiuvPlot::TraaiuvPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(1); }
 
 void TraaiuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     raw = {nan, nan, nan};
@@ -636,9 +624,7 @@ void TraaiuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     releaseResult(r);
 }
 
-TriaaPlot::TriaaPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) { initKind(1); }
-
-TbasicDataPlot* TriaaPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
+TriaaPlot::TriaaPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(1); }
 
 TUnicodeCharArray TriaaPlot::getParamName(int32_t i) const {
     return i == 0 ? ucText(u"a") : i == 1 ? ucText(u"c") : TUnicodeCharArray{};
@@ -662,9 +648,7 @@ void TriaaPlot::pointAt(double u, double v, TvorxPnt& raw) {
     releaseResult(r);
 }
 
-TraziuvPlot::TraziuvPlot(TvxChart* chart, int32_t index) : T3iuvPlot(chart, index) { initKind(0); }
-
-TbasicDataPlot* TraziuvPlot::clone(TvxChart* c) const { return clonePlot(*this, c); }
+TraziuvPlot::TraziuvPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(0); }
 
 void TraziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     raw = {nan, nan, nan};

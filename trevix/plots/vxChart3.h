@@ -90,32 +90,23 @@ public:
     double ownBox[6] = {0, 0, 0, 0, 0, 0};
 };
 
-class TxyzitPlot : public T3itPlot {
+class TxyzitPlot : public TplotKind<TxyzitPlot, T3itPlot, 0x7FFFFFEE> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFEE;
     TxyzitPlot(TvxChart* chart, int32_t index);
-    int32_t classid() const override { return classIdValue; }
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     TUnicodeCharArray valueCaption() const override { return ucText(u"xyz"); }
     void pointAt(double t, TvorxPnt& raw) override;
 };
 
-class TraaitPlot : public T3itPlot {
+class TraaitPlot : public TplotKind<TraaitPlot, T3itPlot, 0x7FFFFFEC> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFEC;
     TraaitPlot(TvxChart* chart, int32_t index);
-    int32_t classid() const override { return classIdValue; }
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     TUnicodeCharArray valueCaption() const override { return ucText(u"spherical"); }
     void pointAt(double t, TvorxPnt& raw) override;
 };
 
-class TrazitPlot : public T3itPlot {
+class TrazitPlot : public TplotKind<TrazitPlot, T3itPlot, 0x7FFFFFEB> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFEB;
     TrazitPlot(TvxChart* chart, int32_t index);
-    int32_t classid() const override { return classIdValue; }
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     TUnicodeCharArray valueCaption() const override { return ucText(u"cylindrical"); }
     void pointAt(double t, TvorxPnt& raw) override;
 };
@@ -180,12 +171,9 @@ protected:
     std::unique_ptr<TfillStyle> legendBackFill_;
 };
 
-class TzixyPlot : public T3SurfPlot {
+class TzixyPlot : public TplotKind<TzixyPlot, T3SurfPlot, 0x7FFFFFEF> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFEF;
     TzixyPlot(TvxChart* chart, int32_t index);
-    int32_t classid() const override { return classIdValue; }
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     void assignExtras(const TbasicFuncPlot& src) override;
     Tch3Range contentBox() override;
     void resetDomain() override;
@@ -218,44 +206,32 @@ protected:
     void writeOwnFields(TvxFile& f) override;
 };
 
-class TxyziuvPlot : public T3iuvPlot {
+class TxyziuvPlot : public TplotKind<TxyziuvPlot, T3iuvPlot, 0x7FFFFFED> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFED;
     TxyziuvPlot(TvxChart* chart, int32_t index);
-    int32_t classid() const override { return classIdValue; }
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     TUnicodeCharArray valueCaption() const override { return ucText(u"xyz"); }
     void pointAt(double u, double v, TvorxPnt& raw) override;
 };
 
-class TraaiuvPlot : public T3iuvPlot {
+class TraaiuvPlot : public TplotKind<TraaiuvPlot, T3iuvPlot, 0x7FFFFFEA> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFEA;
     TraaiuvPlot(TvxChart* chart, int32_t index);
-    int32_t classid() const override { return classIdValue; }
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     TUnicodeCharArray valueCaption() const override { return ucText(u"spherical"); }
     void pointAt(double u, double v, TvorxPnt& raw) override;
 };
 
-class TriaaPlot : public T3iuvPlot {
+class TriaaPlot : public TplotKind<TriaaPlot, T3iuvPlot, 0x7FFFFFE9> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFE9;
     TriaaPlot(TvxChart* chart, int32_t index);
-    int32_t classid() const override { return classIdValue; }
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     TUnicodeCharArray valueCaption() const override { return ucText(u"r"); }
     TUnicodeCharArray getParamName(int32_t i) const override;
     TUnicodeCharArray formulaCaption(int32_t i) const override;
     void pointAt(double u, double v, TvorxPnt& raw) override;
 };
 
-class TraziuvPlot : public T3iuvPlot {
+class TraziuvPlot : public TplotKind<TraziuvPlot, T3iuvPlot, 0x7FFFFFE8> {
 public:
-    static constexpr int32_t classIdValue = 0x7FFFFFE8;
     TraziuvPlot(TvxChart* chart, int32_t index);
-    int32_t classid() const override { return classIdValue; }
-    TbasicDataPlot* clone(TvxChart* chart) const override;
     TUnicodeCharArray valueCaption() const override { return ucText(u"cylindrical"); }
     void pointAt(double u, double v, TvorxPnt& raw) override;
 };

@@ -292,16 +292,21 @@ bool TgeFreeCurve::canBeC2(int32_t n) const {
     return !segFunc(before) && !segFunc(n);
 }
 
-bool TgeFreeCurve::handlesCollinear(int32_t i) const {
+bool TgeFreeCurve::handleTriple(int32_t i, TcoP& a, TcoP& m, TcoP& b) const {
     if (form != 1 || i % 3 != 0) return false;
     const int32_t n = points->count();
     const int32_t pre = (closed && i == 0) ? n - 2 : i - 1;
     const int32_t next = (closed && i == n - 1) ? 1 : i + 1;
     if (pre < 0 || next >= n) return false;
-    const TcoP& a = points->points[size_t(pre)];
-    const TcoP& m = points->points[size_t(i)];
-    const TcoP& b = points->points[size_t(next)];
-    if (samePoint(a, m) || samePoint(m, b) || samePoint(a, b)) return false;
+    a = points->points[size_t(pre)];
+    m = points->points[size_t(i)];
+    b = points->points[size_t(next)];
+    return !samePoint(a, m) && !samePoint(m, b) && !samePoint(a, b);
+}
+
+bool TgeFreeCurve::handlesCollinear(int32_t i) const {
+    TcoP a, m, b;
+    if (!handleTriple(i, a, m, b)) return false;
     const double cross = (m.x - a.x) * (b.y - a.y) - (m.y - a.y) * (b.x - a.x);
     const double len = std::hypot(b.x - a.x, b.y - a.y);
     const double dot = (m.x - a.x) * (b.x - a.x) + (m.y - a.y) * (b.y - a.y);
@@ -309,15 +314,8 @@ bool TgeFreeCurve::handlesCollinear(int32_t i) const {
 }
 
 bool TgeFreeCurve::handlesSymmetric(int32_t i) const {
-    if (form != 1 || i % 3 != 0 || !canBeC2(i / 3)) return false;
-    const int32_t n = points->count();
-    const int32_t pre = (closed && i == 0) ? n - 2 : i - 1;
-    const int32_t next = (closed && i == n - 1) ? 1 : i + 1;
-    if (pre < 0 || next >= n) return false;
-    const TcoP& a = points->points[size_t(pre)];
-    const TcoP& m = points->points[size_t(i)];
-    const TcoP& b = points->points[size_t(next)];
-    if (samePoint(a, m) || samePoint(m, b) || samePoint(a, b)) return false;
+    TcoP a, m, b;
+    if (i % 3 != 0 || !canBeC2(i / 3) || !handleTriple(i, a, m, b)) return false;
     return samePoint(b, TcoP{2 * m.x - a.x, 2 * m.y - a.y});
 }
 

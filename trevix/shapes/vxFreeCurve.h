@@ -241,6 +241,8 @@ public:
 
 private:
     bool hasExtra() const;
+    // The Bezier node at point i and its two handles, when they are three distinct points.
+    bool handleTriple(int32_t i, TcoP& a, TcoP& m, TcoP& b) const;
 };
 
 }  // namespace trevix

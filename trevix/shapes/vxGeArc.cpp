@@ -275,12 +275,7 @@ void TgeArc::recalc() {
             r.bottom = std::min(r.bottom, q.bottom);
         }
     }
-    if (r.valid) {
-        left = r.left;
-        top = r.top;
-        width = r.right - r.left;
-        height = r.top - r.bottom;
-    }
+    if (r.valid) takeBox(r);
     dirty = false;
 }
 

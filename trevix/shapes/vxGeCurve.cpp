@@ -168,12 +168,7 @@ void TgeCurve::recalc() {
     if (!dirty) return;
     TcoRect r;
     outlineBounds(r);
-    if (r.valid) {
-        left = r.left;
-        top = r.top;
-        width = r.right - r.left;
-        height = r.top - r.bottom;
-    }
+    if (r.valid) takeBox(r);
     dirty = false;
 }
 

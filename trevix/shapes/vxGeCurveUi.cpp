@@ -14,6 +14,7 @@
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxCaptions.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/shapes/vxFillGroup.h"
@@ -35,13 +36,6 @@ constexpr int32_t signalTextureDrop = 331;
 constexpr int32_t signalColorDrop = 5;
 constexpr double oneDegree = 0.017453292519943295;
 constexpr uint8_t markBoxHandles = 6;
-
-std::string withCaption(const char* pattern, const std::string& caption) {
-    std::string s = pattern;
-    const size_t at = s.find("%s");
-    if (at != std::string::npos) s.replace(at, 2, caption);
-    return s;
-}
 
 }  // namespace
 
@@ -125,7 +119,7 @@ void TgeCurve::buildShapeMenu(TvxPopModel& menu, bool clipHoldsShape) {
     menu.addLinkSettingsItem(other, editable);
     menu.addSeparator(nullptr, white);
     if (hasVisibleFill() || closed || inFillGroup()) {
-        TvxMenuItem* insert = menu.addItemEnabled(nullptr, withCaption("Insert %s", "Fragment"), 354, white, true);
+        TvxMenuItem* insert = menu.addItemEnabled(nullptr, withArg("Insert %s", "Fragment"), 354, white, true);
         menu.addItemEnabled(insert, "Paste", 439, white, editable && clipHoldsShape);
         const std::pair<const char*, int32_t> kinds[] = {{"Free-Form", 355}, {"Rectangle", 383}, {"Circle", 382},
                                                          {"Ellipse", 356},   {"Arc", 394},       {"Star", 901}};
@@ -342,7 +336,7 @@ void TgeCurve::endFragmentEditCmd() {
 void TgeCurve::insertFreeFormFragmentCmd() {
     TCSystem* cs = foc();
     if (!cs || readOnly()) return;
-    openUndoStep(withCaption("Insert %s", "Fragment"));
+    openUndoStep(withArg("Insert %s", "Fragment"));
     auto* fresh = new TgeFreeCurve();
     cs->addObjectAfter(this, fresh);
     fresh->initTriangle();
@@ -424,7 +418,7 @@ TObject* TgeCurve::focusAfterDelete() {
 
 void TgeCurve::deleteObjCmd() {
     if (!canDelete(true)) return enterSelected(true);
-    openUndoStep(withCaption("Delete %s", typeCaption()));
+    openUndoStep(withArg("Delete %s", typeCaption()));
     passFocusOn();
     auto* holder = dynamic_cast<TosGroup*>(group());
     if (TgeFillGroup* g = fillGroup()) g->beforeMemberDeleted(*this);

@@ -35,6 +35,14 @@ inline constexpr int imagePart = 80;
 inline constexpr int longShape = 82;
 }  // namespace hdr
 
+// The interaction modes and highlight marks that the item's command and image files both use.
+namespace itemIds {
+inline constexpr int16_t modeImageSelected = 112;
+inline constexpr int16_t modeDialog = 174;
+inline constexpr uint8_t markSizeHandle = 10;
+inline constexpr uint8_t markImageOutline = 34;
+}  // namespace itemIds
+
 // The horizontal part of a cell's alignment code: 2 left, 3 centre, 4 right; other codes unchanged.
 int32_t cellAlignCode(int32_t code);
 

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int16_t modeMove = 93;
 constexpr int16_t modeImagePress = 111;
-constexpr int16_t modeImageSelected = 112;
-constexpr int16_t modeDialog = 174;
 constexpr int16_t modePlaceholderPress = 310;
 constexpr int16_t modePlaceholderSelected = 311;
 constexpr int16_t modeImageDialog = 940;
@@ -35,8 +33,6 @@ constexpr int32_t hotMarker = 424;
 constexpr int32_t hotBody = 124;
 constexpr int32_t hotSizeHandle = 145;
 constexpr int32_t hotLinkBand = 520;
-constexpr uint8_t markSizeHandle = 10;
-constexpr uint8_t markImageOutline = 34;
 constexpr uint8_t markPlaceholder = 35;
 constexpr int16_t keyCtrlI = 473;
 constexpr int16_t keyCtrlL = 476;
@@ -59,10 +55,10 @@ void Tbitem::showNoteState() {
     if (textShown()) return enterQSelected();
     resetMarks();
     if (imageShown()) {
-        setMark(markImageOutline, true);
-        setMark(markSizeHandle, true);
+        setMark(itemIds::markImageOutline, true);
+        setMark(itemIds::markSizeHandle, true);
         showStatusColored("", face->fill->color, 0);
-        setMode(modeImageSelected);
+        setMode(itemIds::modeImageSelected);
     } else {
         setMark(markPlaceholder, true);
         const TfaceStyle& f = layout == 0 ? *placeholderStyle->face : *face;
@@ -86,12 +82,12 @@ void Tbitem::u_actOnSignal(TSL& s) {
             if (s.pointerAction == TSL::paMove) return pressStep();
             if (s.pointerAction == TSL::paLeftUp) {
                 if (mode == modeImagePress)
-                    setMode(modeImageSelected);
+                    setMode(itemIds::modeImageSelected);
                 else
                     setMode(modePlaceholderSelected);
             }
             return;
-        case modeImageSelected: return imageSelectedSignal();
+        case itemIds::modeImageSelected: return imageSelectedSignal();
         case modeImageResize:
             if (s.pointerAction == TSL::paMove) dragImageHandle(s.world);
             if (s.pointerAction == TSL::paLeftUp) releaseImageHandle();
@@ -104,10 +100,10 @@ void Tbitem::u_actOnSignal(TSL& s) {
             const uint8_t code[4] = {1, 0, uint8_t(page ? 1 : 0), page};
             // The chooser runs once: while it is open and after it closed, signals no longer open it.
             if (readOnly()) return showNoteState();
-            setMode(modeDialog);
+            setMode(itemIds::modeDialog);
             editImage(code);
             if (image)
-                setMode(modeImageSelected);
+                setMode(itemIds::modeImageSelected);
             else
                 showNoteState();
             return;
@@ -199,7 +195,7 @@ void Tbitem::toggleLayoutKey() {
 void Tbitem::openItemPopup(int32_t hotArea) {
     lastHotArea = hotArea;
     if ((hotArea == hotSubRow || hotArea == hotBody || hotArea == hotMarker) && mode == modeIdle) showNoteState();
-    if (hotArea == hotImage && mode == modeIdle) setMode(modeImageSelected);
+    if (hotArea == hotImage && mode == modeIdle) setMode(itemIds::modeImageSelected);
     if (hotArea == hotText && mode != modeTextSelected) {
         selectQ();
         invalidateView();
@@ -223,7 +219,7 @@ bool Tbitem::canAddSubs() const {
 
 void Tbitem::visualPropsCmd() {
     if (readOnly()) return showNoteState();
-    setMode(modeDialog);
+    setMode(itemIds::modeDialog);
     openUndoStep("Item/Visual Properties");
     if (itemUi().itemDialog) itemUi().itemDialog(*this);
     invalidateView();
@@ -263,7 +259,7 @@ void Tbitem::onHover() {
     }
     if (s.keyCode == keyCtrlL && s.isKeyDown()) {
         if (readOnly()) return showNoteState();
-        setMode(modeDialog);
+        setMode(itemIds::modeDialog);
         openUndoStep("Item/ Layout");
         if (itemUi().layoutDialog) itemUi().layoutDialog(*this);
         invalidateView();
@@ -279,8 +275,8 @@ void Tbitem::onHover() {
             case hotImage:
                 if (left) {
                     resetMarks();
-                    setMark(markImageOutline, true);
-                    setMark(markSizeHandle, true);
+                    setMark(itemIds::markImageOutline, true);
+                    setMark(itemIds::markSizeHandle, true);
                     setMode(modeImagePress);
                 }
                 if (right) openItemPopup(hotImage);
@@ -289,8 +285,8 @@ void Tbitem::onHover() {
                 if (left && !textShown()) {
                     resetMarks();
                     if (imageShown()) {
-                        setMark(markImageOutline, true);
-                        setMark(markSizeHandle, true);
+                        setMark(itemIds::markImageOutline, true);
+                        setMark(itemIds::markSizeHandle, true);
                         setMode(modeImagePress);
                     } else {
                         setMark(markPlaceholder, true);

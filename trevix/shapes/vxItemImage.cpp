@@ -23,11 +23,7 @@ namespace trevix {
 
 namespace {
 
-constexpr int16_t modeImageSelected = 112;
-constexpr int16_t modeDialog = 174;
 constexpr uint8_t markResizeFeedback = 9;
-constexpr uint8_t markSizeHandle = 10;
-constexpr uint8_t markImageOutline = 34;
 constexpr uint8_t markInPlaceObjects = 47;
 constexpr uint32_t docFlagNoLinkCheck = 0x20;
 const char* const sizeLockedText = "Image-Size is locked. Unlock by Shift+S.";
@@ -177,7 +173,7 @@ void Tbitem::imageSizeCommand(bool docCommand) {
     }
     changed();
     clearStatus();
-    setMode(modeImageSelected);
+    setMode(itemIds::modeImageSelected);
 }
 
 void Tbitem::resizeImageByKey(char16_t c) {
@@ -253,7 +249,7 @@ void Tbitem::releaseImageHandle() {
         }
     }
     clearStatus();
-    setMode(modeImageSelected);
+    setMode(itemIds::modeImageSelected);
 }
 
 // ---- in-place editing ---------------------------------------------------------------------------
@@ -310,9 +306,9 @@ void Tbitem::leaveInPlaceEdit() {
     setMark(markInPlaceObjects, false);
     Tfocus* host = u_nextCFoc();
     if (host && host->inSlideEdit()) host->highlightDimer(false);
-    setMode(modeImageSelected);
-    setMark(markImageOutline, true);
-    setMark(markSizeHandle, true);
+    setMode(itemIds::modeImageSelected);
+    setMark(itemIds::markImageOutline, true);
+    setMark(itemIds::markSizeHandle, true);
     invalidateView();
     if (host) {
         host->recordViewState(this);
@@ -351,11 +347,11 @@ void Tbitem::goToImageDoc() {
 
 void Tbitem::runImageEditor(bool openDoc) {
     if (readOnly()) return showNoteState();
-    setMode(modeDialog);
+    setMode(itemIds::modeDialog);
     const uint8_t code[4] = {1, uint8_t(openDoc ? 1 : 0), 0, 0};
     editImage(code);
     if (image)
-        setMode(modeImageSelected);
+        setMode(itemIds::modeImageSelected);
     else
         showNoteState();
 }

@@ -410,11 +410,7 @@ void TLineKnot::setFromBox(const TcoRect& r) {
 void TLineKnot::recalc() {
     if (!dirty) return;
     relayoutParts();
-    const TcoRect b = lineBox();
-    left = b.left;
-    top = b.top;
-    width = b.right - b.left;
-    height = b.top - b.bottom;
+    takeBox(lineBox());
     flagConnectors();
     dirty = false;
 }

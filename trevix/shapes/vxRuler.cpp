@@ -246,11 +246,7 @@ void Truler::recalc() {
         reachAbove = std::max(reachAbove, nearSide);
         reachBelow = std::max(reachBelow, farSide);
     }
-    const TcoRect r = coRectOfPoints(bandQuadWith(reachAbove, reachBelow));
-    left = r.left;
-    top = r.top;
-    width = r.right - r.left;
-    height = r.top - r.bottom;
+    takeBox(coRectOfPoints(bandQuadWith(reachAbove, reachBelow)));
     dirty = false;
 }
 

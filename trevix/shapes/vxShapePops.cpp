@@ -26,13 +26,7 @@ std::unique_ptr<TobjPopup> openShapeMenu(T2obj& owner) {
     if (!view) return nullptr;
     TSL* s = owner.signal;
     const int32_t hitKind = s ? s->hitCode : TSL::noHit;
-    if (s) {
-        // The menu answers by its own signal; this one is spent.
-        s->pointerAction = TSL::paNone;
-        s->keyEvent = 0;
-        s->keyCode = TSL::noKey;
-        s->char1 = s->char2 = 0;
-    }
+    if (s) spendMenuSignal(*s);
     return view->openObjectMenu(owner, hitKind);
 }
 

@@ -565,14 +565,12 @@ void onHeight(TBaseElement& e, const std::string& v) {
 }
 
 void onCx(TBaseElement& e, const std::string& v) {
-    if (auto* c = dynamic_cast<TCircleElement*>(&e)) readLength(v, c->centre.X);
-    else if (auto* el = dynamic_cast<TEllipseElement*>(&e)) readLength(v, el->centre.X);
+    if (auto* el = dynamic_cast<TEllipticElement*>(&e)) readLength(v, el->centre.X);
     else if (auto* g = dynamic_cast<TRadGradElement*>(&e)) readLength(v, g->centre.X);
 }
 
 void onCy(TBaseElement& e, const std::string& v) {
-    if (auto* c = dynamic_cast<TCircleElement*>(&e)) readLength(v, c->centre.Y);
-    else if (auto* el = dynamic_cast<TEllipseElement*>(&e)) readLength(v, el->centre.Y);
+    if (auto* el = dynamic_cast<TEllipticElement*>(&e)) readLength(v, el->centre.Y);
     else if (auto* g = dynamic_cast<TRadGradElement*>(&e)) readLength(v, g->centre.Y);
 }
 

@@ -239,20 +239,24 @@ void TLineElement::GetMarkerPaths(const TDrawData& dd, TcoPointMatrix& points, s
 
 // ---- circle and ellipse
 
-void TCircleElement::GetPaths(const TDrawData& dd, uint8_t mode) {
-    if (PathsValid(dd, mode)) return;
-    if (!radius.IsValid()) return;
-    const double r = ResolveDiagonal(radius, dd);
+void TEllipticElement::AddEllipse(const TDrawData& dd, uint8_t mode, const TcoP& r) {
     const TcoP c = ResolvePoint(centre, dd);
-    ellipseRect = TdRect{c.x - r, c.y - r, c.x + r, c.y + r};
+    ellipseRect = TdRect{c.x - r.x, c.y - r.y, c.x + r.x, c.y + r.y};
     TPathD path = Ellipse(ellipseRect, GetPrecisionScale(dd));
     if (!path.empty()) closedPaths.push_back(std::move(path));
     if (mode == 1) ApplyOwnTransform();
 }
 
-TdRect TCircleElement::GetRect(const TDrawData& dd, bool untransformed) {
+TdRect TEllipticElement::GetRect(const TDrawData& dd, bool untransformed) {
     GetPaths(dd, 2);
     return untransformed ? ellipseRect : MatrixApply(dd.matrix, ellipseRect);
+}
+
+void TCircleElement::GetPaths(const TDrawData& dd, uint8_t mode) {
+    if (PathsValid(dd, mode)) return;
+    if (!radius.IsValid()) return;
+    const double r = ResolveDiagonal(radius, dd);
+    AddEllipse(dd, mode, TcoP{r, r});
 }
 
 void TEllipseElement::GetPaths(const TDrawData& dd, uint8_t mode) {
@@ -261,17 +265,7 @@ void TEllipseElement::GetPaths(const TDrawData& dd, uint8_t mode) {
     TValuePoint r = radii;
     if (!r.X.IsValid()) r.X = r.Y;
     if (!r.Y.IsValid()) r.Y = r.X;
-    const TcoP radius = ResolvePoint(r, dd);
-    const TcoP c = ResolvePoint(centre, dd);
-    ellipseRect = TdRect{c.x - radius.x, c.y - radius.y, c.x + radius.x, c.y + radius.y};
-    TPathD path = Ellipse(ellipseRect, GetPrecisionScale(dd));
-    if (!path.empty()) closedPaths.push_back(std::move(path));
-    if (mode == 1) ApplyOwnTransform();
-}
-
-TdRect TEllipseElement::GetRect(const TDrawData& dd, bool untransformed) {
-    GetPaths(dd, 2);
-    return untransformed ? ellipseRect : MatrixApply(dd.matrix, ellipseRect);
+    AddEllipse(dd, mode, ResolvePoint(r, dd));
 }
 
 // ---- rect

@@ -141,27 +141,34 @@ public:
     TValuePoint pt2;
 };
 
-class TCircleElement : public TShapeElement {
+// A circle or an ellipse: a closed ellipse path about the centre.
+class TEllipticElement : public TShapeElement {
 public:
     using TShapeElement::TShapeElement;
     bool IsCurved() const override { return true; }
-    void GetPaths(const TDrawData& dd, uint8_t mode) override;
     TdRect GetRect(const TDrawData& dd, bool untransformed) override;
 
     TdRect ellipseRect;
     TValuePoint centre;
+
+protected:
+    // The path of the ellipse with radii r about the resolved centre.
+    void AddEllipse(const TDrawData& dd, uint8_t mode, const TcoP& r);
+};
+
+class TCircleElement : public TEllipticElement {
+public:
+    using TEllipticElement::TEllipticElement;
+    void GetPaths(const TDrawData& dd, uint8_t mode) override;
+
     TValue radius;
 };
 
-class TEllipseElement : public TShapeElement {
+class TEllipseElement : public TEllipticElement {
 public:
-    using TShapeElement::TShapeElement;
-    bool IsCurved() const override { return true; }
+    using TEllipticElement::TEllipticElement;
     void GetPaths(const TDrawData& dd, uint8_t mode) override;
-    TdRect GetRect(const TDrawData& dd, bool untransformed) override;
 
-    TdRect ellipseRect;
-    TValuePoint centre;
     TValuePoint radii;
 };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 #include "trevix/canvas/vxicu.h"
 #include "trevix/svg/vxSvgGlue.h"
@@ -156,6 +158,48 @@ double runWidth(TtextWParam& m) {
     return textAdvance(m);
 }
 
+// Lays out the children that their text or span draws; an only child without a text length of its
+// own takes its parent's.
+void layOutChildren(std::vector<std::unique_ptr<TBaseElement>>& childs, const TValue& textLength, const TDrawData& dd) {
+    if (childs.size() == 1)
+        if (auto* sub = dynamic_cast<TTextSubElement*>(childs[0].get()); sub && !sub->textLength.IsValid())
+            sub->textLength = textLength;
+    for (auto& child : childs)
+        if (auto* shape = dynamic_cast<TShapeElement*>(child.get()); shape && shape->DrawnByParent())
+            shape->GetPaths(shape->DerivedDrawData(dd, true), 1);
+}
+
+// The glyph run of a run's text as measured, going on from the state the text element carries.
+TtextParam glyphRunOf(const std::u16string& text, const TtextWParam& measure, const TDrawData& dd,
+                      const TTextElement& t, const std::vector<double>* rotate) {
+    TtextParam run;
+    initGlyphRun(run);
+    run.text = text;
+    std::copy(measure.layout, measure.layout + 5, run.layout);
+    run.layout[5] = dd.fontInfo.dominantBaseline;
+    run.carriedState = t.carriedState;
+    run.textLength = measure.textLength;
+    run.spacing = measure.spacing;
+    if (rotate) run.rotate = *rotate;
+    return run;
+}
+
+// A text or run keeps its cached glyph paths while the font and the decoration lines they were
+// made with still hold.
+template <class El>
+void dropStalePaths(El& el, const TDrawData& dd) {
+    const TtextCacheKey& key = el.cacheKey;
+    if (key.valid && el.cachedMode > 0 &&
+        (!sameFont(key.font, dd.fontInfo) || key.underline != el.decoration.underline ||
+         key.lineThrough != el.decoration.lineThrough))
+        el.ClearPaths();
+}
+
+template <class El>
+void keyCachedPaths(El& el, const TDrawData& dd) {
+    el.cacheKey = TtextCacheKey{dd.fontInfo, el.decoration.underline, el.decoration.lineThrough, true};
+}
+
 }  // namespace
 
 // ---- attribute readers
@@ -277,16 +321,8 @@ void TTextElement::ClearPaths() {
     cachedBounds.left = -std::numeric_limits<double>::infinity();
 }
 
-void TTextElement::BeforePathsCheck(const TDrawData& dd) {
-    if (cacheKey.valid && cachedMode > 0 &&
-        (!sameFont(cacheKey.font, dd.fontInfo) || cacheKey.underline != decoration.underline ||
-         cacheKey.lineThrough != decoration.lineThrough))
-        ClearPaths();
-}
-
-void TTextElement::AfterPathsCheck(const TDrawData& dd) {
-    cacheKey = TtextCacheKey{dd.fontInfo, decoration.underline, decoration.lineThrough, true};
-}
+void TTextElement::BeforePathsCheck(const TDrawData& dd) { dropStalePaths(*this, dd); }
+void TTextElement::AfterPathsCheck(const TDrawData& dd) { keyCachedPaths(*this, dd); }
 
 void TTextElement::ApplyAnchor() {
     if (!lastRun) return;
@@ -358,12 +394,7 @@ void TTextElement::GetPaths(const TDrawData& dd, uint8_t) {
     cachedBounds.left = -std::numeric_limits<double>::infinity();
     lastRun = nullptr;
 
-    if (childs_.size() == 1)
-        if (auto* sub = dynamic_cast<TTextSubElement*>(childs_[0].get()); sub && !sub->textLength.IsValid())
-            sub->textLength = textLength;
-    for (auto& child : childs_)
-        if (auto* shape = dynamic_cast<TShapeElement*>(child.get()); shape && shape->DrawnByParent())
-            shape->GetPaths(shape->DerivedDrawData(dd, true), 1);
+    layOutChildren(childs_, textLength, dd);
     if (lastRun) ApplyAnchor();
 }
 
@@ -442,16 +473,8 @@ void TTSpanElement::ClearPaths() {
     anchorDone = false;
 }
 
-void TTSpanElement::BeforePathsCheck(const TDrawData& dd) {
-    if (cacheKey.valid && cachedMode > 0 &&
-        (!sameFont(cacheKey.font, dd.fontInfo) || cacheKey.underline != decoration.underline ||
-         cacheKey.lineThrough != decoration.lineThrough))
-        ClearPaths();
-}
-
-void TTSpanElement::AfterPathsCheck(const TDrawData& dd) {
-    cacheKey = TtextCacheKey{dd.fontInfo, decoration.underline, decoration.lineThrough, true};
-}
+void TTSpanElement::BeforePathsCheck(const TDrawData& dd) { dropStalePaths(*this, dd); }
+void TTSpanElement::AfterPathsCheck(const TDrawData& dd) { keyCachedPaths(*this, dd); }
 
 double TTSpanElement::PathLength() { return onPath ? onPath->PathLength() : 0; }
 
@@ -525,12 +548,7 @@ void TTSpanElement::GetPaths(const TDrawData& dd, uint8_t mode) {
         if (decoration.underline) t->decoUnderline = decoration.underline;
         if (decoration.lineThrough) t->decoLineThrough = decoration.lineThrough;
         if (dd.fontInfo.unicodeBidi > 1) t->bidi = dd.fontInfo.unicodeBidi;
-        if (childs_.size() == 1)
-            if (auto* sub = dynamic_cast<TTextSubElement*>(childs_[0].get()); sub && !sub->textLength.IsValid())
-                sub->textLength = textLength;
-        for (auto& child : childs_)
-            if (auto* shape = dynamic_cast<TShapeElement*>(child.get()); shape && shape->DrawnByParent())
-                shape->GetPaths(shape->DerivedDrawData(dd, true), 1);
+        layOutChildren(childs_, textLength, dd);
         t->decoUnderline = keptUnderline;
         t->decoLineThrough = keptLineThrough;
         t->bidi = keptBidi;
@@ -562,15 +580,7 @@ void TTSpanElement::GetPaths(const TDrawData& dd, uint8_t mode) {
     if (isBlank(text)) {
         advance = runWidth(measure);
     } else {
-        TtextParam run;
-        initGlyphRun(run);
-        run.text = text;
-        std::copy(measure.layout, measure.layout + 5, run.layout);
-        run.layout[5] = dd.fontInfo.dominantBaseline;
-        run.carriedState = t->carriedState;
-        run.textLength = measure.textLength;
-        run.spacing = measure.spacing;
-        if (rotate) run.rotate = *rotate;
+        TtextParam run = glyphRunOf(text, measure, dd, *t, rotate);
         if (!shapeGlyphRunCurrentFont(run)) return;
         closedPaths = std::move(run.glyphPaths);
         underlinePaths = std::move(run.underlinePaths);
@@ -762,20 +772,12 @@ void TTSpanElement::LayoutOnPath(const TDrawData& pathData, TTextPathElement& pa
     if (auto* span = dynamic_cast<TTSpanElement*>(parent_); !rotate && span && !span->charInfos.rotate.empty())
         rotate = &span->charInfos.rotate;
     for (const TcoPointArray& sub : path.flatPaths) {
-        TtextParam run;
-        initGlyphRun(run);
-        run.text = text;
+        TtextParam run = glyphRunOf(text, measure, dd, *t, rotate);
         run.pathToFollow = sub;
         for (TcoP& p : run.pathToFollow) p.x /= g, p.y /= g;
         run.singlePath = path.flatPaths.size() == 1;
         run.originX = t->cursor.x / g;
         run.originY = t->cursor.y / g;
-        std::copy(measure.layout, measure.layout + 5, run.layout);
-        run.layout[5] = dd.fontInfo.dominantBaseline;
-        run.carriedState = t->carriedState;
-        run.textLength = measure.textLength;
-        run.spacing = measure.spacing;
-        if (rotate) run.rotate = *rotate;
         if (!shapeGlyphRunCurrentFont(run)) return;
         scalePaths(run.glyphPaths, g);
         closedPaths.insert(closedPaths.end(), run.glyphPaths.begin(), run.glyphPaths.end());

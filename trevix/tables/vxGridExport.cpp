@@ -81,6 +81,29 @@ TpenStyle& freshSidePen() {
     return *pen;
 }
 
+// A border pass draws the leading sides (left, top) when odd, the others when even, of those set
+// in sides.
+bool sideInPass(uint8_t s, int32_t pass, uint8_t sides) {
+    const bool leadingSide = s == TosGridCell::sideLeft || s == TosGridCell::sideTop;
+    return leadingSide == ((pass & 1) != 0) && (sides & (1u << s)) != 0;
+}
+
+// The pen of a border line of a kind: short bars for dots, a highlight twice the base width.
+void setBorderPen(TpenStyle& pen, uint8_t kind, Tcolor32 c, double wBase) {
+    if (kind == cellBorder::dots) pen.setBarsShort(c, wBase);
+    else pen.setKindColorWidth(pkSolid, c, kind == cellBorder::highlight ? 2 * wBase : wBase);
+}
+
+// The ends of a side of the box (l, t, r, b).
+void sideEnds(uint8_t s, double l, double t, double r, double b, TcoP& p1, TcoP& p2) {
+    switch (s) {
+        case TosGridCell::sideLeft: p1 = {l, t}; p2 = {l, b}; break;
+        case TosGridCell::sideTop: p1 = {l, t}; p2 = {r, t}; break;
+        case TosGridCell::sideRight: p1 = {r, t}; p2 = {r, b}; break;
+        default: p1 = {l, b}; p2 = {r, b}; break;
+    }
+}
+
 }  // namespace
 
 void TosGridCell::cssStyle(std::string& text) const {
@@ -210,24 +233,13 @@ void TosGridCell::writeSvg(TvxFile& f, int32_t pass, uint8_t sides) const {
     }
     const uint8_t kind = gridPassKind(pass);
     if (kind == cellBorder::inherit) return;
-    const bool leading = (pass & 1) != 0;
     const double wBase = borderWidth(cellBorder::line);
-    static constexpr uint8_t bits[4] = {1, 2, 4, 8};
     for (uint8_t s = 0; s < 4; ++s) {
-        const bool leadingSide = s == sideLeft || s == sideTop;
-        if (leadingSide != leading || !(sides & bits[s]) || borderKind(s) != kind) continue;
+        if (!sideInPass(s, pass, sides) || borderKind(s) != kind) continue;
         std::unique_ptr<TpenStyle> pen = TpenStyle::create();
-        const Tcolor32 c = borderColor(s);
-        if (kind == cellBorder::dots) pen->setBarsShort(c, wBase);
-        else pen->setKindColorWidth(pkSolid, c, kind == cellBorder::highlight ? 2 * wBase : wBase);
-        const double l = left(), t = top(), r = right(), b = bottom();
+        setBorderPen(*pen, kind, borderColor(s), wBase);
         TcoP p1, p2;
-        switch (s) {
-            case sideLeft: p1 = {l, t}; p2 = {l, b}; break;
-            case sideTop: p1 = {l, t}; p2 = {r, t}; break;
-            case sideRight: p1 = {r, t}; p2 = {r, b}; break;
-            default: p1 = {l, b}; p2 = {r, b}; break;
-        }
+        sideEnds(s, left(), top(), right(), bottom(), p1, p2);
         f.writeNewLineText(svg.lineElement(p1, p2, *pen));
     }
 }
@@ -284,25 +296,21 @@ void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
     }
     const uint8_t kind = gridPassKind(pass);
     if (kind == cellBorder::inherit) return;
-    const bool leading = (pass & 1) != 0;
     const double wBase = borderWidth(cellBorder::line);
     const TosGrid* t = table();
-    static constexpr uint8_t bits[4] = {1, 2, 4, 8};
     // Most sides have no line in most passes: a pen is set up only for a side that draws, and the
     // sides of one look share it (the canvas keeps the pen it was given last).
     TpenStyle* linePen = nullptr;
     bool dotsAid = false;
     Tcolor32 penColour = 0;
     for (uint8_t s = 0; s < 4; ++s) {
-        const bool leadingSide = s == sideLeft || s == sideTop;
-        if (leadingSide != leading || !(sides & bits[s])) continue;
+        if (!sideInPass(s, pass, sides)) continue;
         const uint8_t k = borderKind(s);
         if (k == kind) {
             const Tcolor32 c = borderColor(s);
             if (!linePen || dotsAid || c != penColour) {
                 linePen = &freshSidePen();
-                if (kind == cellBorder::dots) linePen->setBarsShort(c, wBase);
-                else linePen->setKindColorWidth(pkSolid, c, kind == cellBorder::highlight ? 2 * wBase : wBase);
+                setBorderPen(*linePen, kind, c, wBase);
                 canvas.setPen(*linePen);
                 dotsAid = false;
                 penColour = c;
@@ -332,13 +340,9 @@ void TosGridCell::draw(TvxCanvas& canvas, int32_t pass, uint8_t sides) const {
         } else {
             continue;
         }
-        const double l = left(), tp = top(), r = right(), b = bottom();
-        switch (s) {
-            case sideLeft: canvas.line(l, tp, l, b); break;
-            case sideTop: canvas.line(l, tp, r, tp); break;
-            case sideRight: canvas.line(r, tp, r, b); break;
-            default: canvas.line(l, b, r, b); break;
-        }
+        TcoP p1, p2;
+        sideEnds(s, left(), top(), right(), bottom(), p1, p2);
+        canvas.line(p1.x, p1.y, p2.x, p2.y);
     }
 }
 

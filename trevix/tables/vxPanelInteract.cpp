@@ -17,6 +17,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/figures/vxMFrame.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxCaptions.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
@@ -41,12 +42,6 @@ constexpr int16_t panelCursorSizeNS = 21;
 
 bool panelRectHolds(const TcoRect& r, const TcoP& p) {
     return r.valid && p.x >= r.left && p.x <= r.right && p.y <= r.top && p.y >= r.bottom;
-}
-
-std::string panelCaptioned(const char* pattern, const std::string& caption) {
-    std::string s = pattern;
-    if (const size_t at = s.find("%s"); at != std::string::npos) s.replace(at, 2, caption);
-    return s;
 }
 
 }  // namespace
@@ -488,7 +483,7 @@ T2obj* TosPanel::insertItemCmd() {
         toIdle();
         return nullptr;
     }
-    openUndoStep(panelCaptioned("Insert new %s", "Item"));
+    openUndoStep(withArg("Insert new %s", "Item"));
     toIdle();
     T2obj* item = c->newItem();
     if (!item) return nullptr;

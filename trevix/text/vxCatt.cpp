@@ -496,8 +496,7 @@ void ownLink(TLinkCatt& run) {
 }  // namespace
 
 TLinkCatt::TLinkCatt(TQLine* line)
-    : Tcatt(line), link(TNLinkTargetBase::make(nullptr)), caption(std::make_unique<TvxQ>(this)) {
-    special_ = true;
+    : TspecialCatt(line), link(TNLinkTargetBase::make(nullptr)), caption(std::make_unique<TvxQ>(this)) {
     ownLink(*this);
 }
 
@@ -754,7 +753,7 @@ void TiconCatt::assignTo(TvxFont& target) const {
 
 // ---- Formula run --------------------------------------------------------------------------------
 
-TMTCatt::TMTCatt(TQLine* line) : Tcatt(line), formula(std::make_unique<TMTDoc>(this)) { special_ = true; }
+TMTCatt::TMTCatt(TQLine* line) : TspecialCatt(line), formula(std::make_unique<TMTDoc>(this)) {}
 
 TMTCatt::~TMTCatt() = default;
 

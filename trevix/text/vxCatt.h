@@ -138,8 +138,17 @@ private:
     void* face_ = nullptr;  // the unit widths of the face measured last
 };
 
+// A special character that stands for an object of its own (a link, an icon, a formula): its run
+// never merges with a neighbour and measures as its one cluster.
+class TspecialCatt : public Tcatt {
+public:
+    explicit TspecialCatt(TQLine* line) : Tcatt(line) { special_ = true; }
+    bool canMergeWith(const Tcatt&) const override { return false; }
+    void measureRun(const std::u16string& chars, int32_t index) override { measureCluster(chars, index); }
+};
+
 // A link character: its symbol is drawn in the text and it carries the link record and a caption.
-class TLinkCatt : public Tcatt {
+class TLinkCatt : public TspecialCatt {
 public:
     explicit TLinkCatt(TQLine* line);
     ~TLinkCatt() override;
@@ -152,14 +161,12 @@ public:
     std::unique_ptr<Tcatt> cloneFor(TQLine* newLine) const override;
     void releaseTarget() override;
     void copyStyleFrom(const TvxFont& font) override;
-    bool canMergeWith(const Tcatt&) const override { return false; }
     // Also makes sure the target doc lists the doc of this text among its up-links: a run that
     // is made, edited or read has its measures reset.
     void resetMeasure() override;
     void boundsRect(int32_t mode, TcoRect& rect) const override;
     // The symbol's width: 1.45 times half the size when it shows, else 0.
     int32_t measureCluster(const std::u16string& chars, int32_t index) override;
-    void measureRun(const std::u16string& chars, int32_t index) override { measureCluster(chars, index); }
     int32_t measureClusterRef(const std::u16string& chars, int32_t index) override;
     void readRecord(TvxFile& f) override;
     void writeRecord(TvxFile& f) const override;
@@ -192,21 +199,19 @@ private:
 };
 
 // An inline icon of the icon library; one character of its line.
-class TiconCatt : public Tcatt {
+class TiconCatt : public TspecialCatt {
 public:
-    explicit TiconCatt(TQLine* line) : Tcatt(line) { special_ = true; }
+    explicit TiconCatt(TQLine* line) : TspecialCatt(line) {}
     ~TiconCatt() override;
     static std::unique_ptr<TiconCatt> createIcon(TQLine* line, const TvxFont& styleFrom, const std::string& name);
 
     uint8_t kind() const override { return 2; }
     std::unique_ptr<Tcatt> cloneFor(TQLine* newLine) const override;
     void copyStyleFrom(const TvxFont& font) override;
-    bool canMergeWith(const Tcatt&) const override { return false; }
     bool differs(const TvxFont& other) const override;
     void getAscentDescent(double& ascent, double& descent) const override;
     // The icon's width: its picture's aspect (0.8 without one) times its ascent.
     int32_t measureCluster(const std::u16string& chars, int32_t index) override;
-    void measureRun(const std::u16string& chars, int32_t index) override { measureCluster(chars, index); }
     int32_t measureClusterRef(const std::u16string& chars, int32_t index) override;
     void readRecord(TvxFile& f) override;
     void writeRecord(TvxFile& f) const override;
@@ -230,7 +235,7 @@ private:
 };
 
 // An inline formula; one character of its line. Its size is the font's, its picture follows it.
-class TMTCatt : public Tcatt {
+class TMTCatt : public TspecialCatt {
 public:
     explicit TMTCatt(TQLine* line);
     ~TMTCatt() override;
@@ -242,14 +247,12 @@ public:
     uint8_t kind() const override { return 3; }
     std::unique_ptr<Tcatt> cloneFor(TQLine* newLine) const override;
     void copyStyleFrom(const TvxFont& font) override;
-    bool canMergeWith(const Tcatt&) const override { return false; }
     bool differs(const TvxFont& other) const override;
     // The share baselineRatio of the size lies below the baseline.
     void getAscentDescent(double& ascent, double& descent) const override;
     void setSize(double newSize) override;
     // The formula's width-to-size ratio times the size.
     int32_t measureCluster(const std::u16string& chars, int32_t index) override;
-    void measureRun(const std::u16string& chars, int32_t index) override { measureCluster(chars, index); }
     int32_t measureClusterRef(const std::u16string& chars, int32_t index) override;
     void readRecord(TvxFile& f) override;
     void writeRecord(TvxFile& f) const override;
