@@ -688,7 +688,20 @@ void TPolygonRenderer32::renderSpan(const TSpan& span, int32_t y) {
     const int32_t n = span.X2 - span.X1 + 1;
     uint32_t* cells = spanBuffer(n);
     converter_(span.values, cells, n, colour_);
+    if (kept_) {
+        kept_->spans.push_back({span.X1, y, n});
+        kept_->cells.insert(kept_->cells.end(), cells, cells + n);
+    }
     weighedColourSink()(dib_.row(y) + span.X1, span.X1, y, n, cells);
+}
+
+void TPolygonRenderer32::playSpans(TdibPixels& dib, const TkeptSpans& kept) {
+    const TspanSink sink = weighedColourSink();
+    const uint32_t* cells = kept.cells.data();
+    for (const TkeptSpans::Tspan& s : kept.spans) {
+        sink(dib.row(s.y) + s.x, s.x, s.y, s.n, cells);
+        cells += s.n;
+    }
 }
 
 void TPolygonRenderer32::renderSpanFilled(const TSpan& span, int32_t y) {

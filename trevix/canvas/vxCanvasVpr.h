@@ -97,6 +97,17 @@ public:
     // Rasterises the polygons into the DIB: through the filler when a fill or a filler is set,
     // else with the colour.
     void render(const TfloatPolyPolygon& polygons);
+    // While set, the spans a colour fill hands the DIB's colour sink are kept there too: each its
+    // place and its cells, as playSpans hands them to the sink again.
+    struct TkeptSpans {
+        struct Tspan {
+            int32_t x, y, n;
+        };
+        std::vector<Tspan> spans;
+        std::vector<uint32_t> cells;
+    };
+    void keepSpans(TkeptSpans* kept) { kept_ = kept; }
+    static void playSpans(TdibPixels& dib, const TkeptSpans& kept);
 
     // The span procedures that forward to the two span methods (user data: the renderer).
     static void solidSpanProc(void* renderer, const TSpan& span, int32_t y);
@@ -114,6 +125,7 @@ private:
     const TfillStyle* fill_ = nullptr;
     TspanSink filler_;
     bool fillerSet_ = false;
+    TkeptSpans* kept_ = nullptr;
 };
 
 // The process-wide span buffer: at least n cells. A longer request than the standing buffer

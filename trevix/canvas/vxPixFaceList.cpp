@@ -6,7 +6,6 @@
 
 #include "trevix/canvas/crispFill.h"
 #include "trevix/canvas/vxPixelStamps.h"
-#include "trevix/gdi/vxBlend.h"
 
 namespace trevix {
 
@@ -168,23 +167,27 @@ void TpixFaceList::fillSmooth(const TfaceFill& fill, uint8_t fillRule) {
         if (!fill.style) return;
         renderer.setFill(fill.style);
     }
-    bool replayed = false;
-    TpixelStamps* stamps = fill.kind == fkColor ? stampsFor(fillRule, fill.colour, replayed) : nullptr;
-    if (replayed) return;
-    renderer.render(polygons);
-    if (stamps) stamps->finish(canvas_.facePixels());
+    TpixelStamps* stamps = fill.kind == fkColor ? stampsFor(fillRule, fill.colour) : nullptr;
+    if (!stamps) {
+        renderer.render(polygons);
+    } else if (const TPolygonRenderer32::TkeptSpans* kept = stamps->spansOf()) {
+        TPolygonRenderer32::playSpans(canvas_.facePixels(), *kept);
+    } else {
+        TPolygonRenderer32::TkeptSpans spans;
+        renderer.keepSpans(&spans);
+        renderer.render(polygons);
+        stamps->keepSpans(std::move(spans));
+    }
     markDirtyBounds(true);
 }
 
-TpixelStamps* TpixFaceList::stampsFor(uint8_t fillRule, Tcolor32 colour, bool& replayed) {
-    replayed = false;
+TpixelStamps* TpixFaceList::stampsFor(uint8_t fillRule, Tcolor32 colour) {
     TpixelStamps* stamps = canvas_.repaintStamps();
     if (!stamps || canvas_.dirtyTracking()) return nullptr;
     const TdibPixels& dib = canvas_.facePixels();
     TRect writable;
     if (!dib.writableRect(writable)) return nullptr;
-    // A colour fill covers pixels within the points' bounds (coverage cells run from the pixel's
-    // corner), and reads none but those it paints.
+    // The spans of a fill larger than a stamp's box are not kept.
     float l = std::numeric_limits<float>::infinity(), t = l, r = -l, b = -l;
     for (const auto& poly : coverage_)
         for (const TcoPB4& p : poly) {
@@ -193,31 +196,20 @@ TpixelStamps* TpixFaceList::stampsFor(uint8_t fillRule, Tcolor32 colour, bool& r
             t = std::min(t, p.y);
             b = std::max(b, p.y);
         }
-    const float limit = 1e7f;
-    if (!(l > -limit && r < limit && t > -limit && b < limit)) return nullptr;
-    const TRect box{std::max(writable.Left, int32_t(std::floor(l)) - 2), std::max(writable.Top, int32_t(std::floor(t)) - 2),
-                    std::min(writable.Right, int32_t(std::ceil(r)) + 2),
-                    std::min(writable.Bottom, int32_t(std::ceil(b)) + 2)};
-    if (box.Left > box.Right || box.Top > box.Bottom ||
-        int64_t(box.Right - box.Left + 1) * int64_t(box.Bottom - box.Top + 1) > TpixelStamps::largestBox)
-        return nullptr;
+    if (!(r >= l && b >= t) || double(r - l + 2) * double(b - t + 2) > double(TpixelStamps::largestBox)) return nullptr;
+    const TspanSink sink = weighedColourSink();
     stamps->startKey('F');
     stamps->add(fillRule);
     stamps->add(colour);
     stamps->add(dib.clipRect);
     stamps->add(dib.width);
     stamps->add(dib.height);
-    stamps->add(blendPixel);
-    stamps->add(weighedColourSink().code);
+    stamps->add(sink.code);
+    stamps->add(sink.data);
     for (const auto& poly : coverage_) {
         stamps->add(poly.size());
         stamps->addBytes(poly.data(), poly.size() * sizeof(TcoPB4));
     }
-    if (stamps->replay(dib, box)) {
-        replayed = true;
-        return nullptr;
-    }
-    stamps->record(dib, box);
     return stamps;
 }
 

@@ -86,9 +86,9 @@ public:
     const TboolArray& closedFlags() const { return closed_; }
 
 private:
-    // The stamps that serve the colour fill of the coverage polygons, its key and box made (and its
-    // stamp tried: replayed says the pixels hold its result); null when it is not stamped.
-    TpixelStamps* stampsFor(uint8_t fillRule, Tcolor32 colour, bool& replayed);
+    // The stamps that serve the colour fill of the coverage polygons, its key made; null when it
+    // is not stamped.
+    TpixelStamps* stampsFor(uint8_t fillRule, Tcolor32 colour);
     void fillCrisp(const TfaceFill& fill, uint8_t fillRule);
     void fillSmooth(const TfaceFill& fill, uint8_t fillRule);
     void markDirtyBounds(bool coverage);

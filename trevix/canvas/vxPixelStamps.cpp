@@ -14,6 +14,21 @@ bool sameBox(const TRect& a, const TRect& b) {
 
 }  // namespace
 
+size_t TpixelStamps::TkeyHash::operator()(const std::string& key) const {
+    uint64_t h = 0x9E3779B97F4A7C15u ^ key.size();
+    size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, key.data() + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDu;
+        h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, key.data() + i, key.size() - i);
+    h = (h ^ tail) * 0xC4CEB9FE1A85EC53u;
+    return size_t(h ^ (h >> 29));
+}
+
 bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
     const auto found = stamps_.find(key_);
     if (found == stamps_.end()) return false;
@@ -69,19 +84,43 @@ void TpixelStamps::finish(const TdibPixels& dib) {
     pending_.before = {};
     s.bytes = pendingKey_.size() + (s.before.size() + s.after.size()) * sizeof(Tcolor32) + s.runs.size() * sizeof(Trun);
     if (s.bytes > limit_) return;
-    const auto old = stamps_.find(pendingKey_);
-    if (old != stamps_.end()) {
-        bytes_ -= old->second.bytes;
-        stamps_.erase(old);
-    }
-    if (bytes_ + s.bytes > limit_) clear();
-    bytes_ += s.bytes;
+    drop(stamps_, pendingKey_);
+    makeRoom(s.bytes);
     stamps_.emplace(std::move(pendingKey_), std::move(s));
     pendingKey_.clear();
 }
 
+const TPolygonRenderer32::TkeptSpans* TpixelStamps::spansOf() const {
+    const auto found = spans_.find(key_);
+    return found == spans_.end() ? nullptr : &found->second.kept;
+}
+
+void TpixelStamps::keepSpans(TPolygonRenderer32::TkeptSpans&& spans) {
+    Tspans s;
+    s.bytes = key_.size() + spans.spans.size() * sizeof(spans.spans[0]) + spans.cells.size() * sizeof(uint32_t);
+    if (s.bytes > limit_) return;
+    s.kept = std::move(spans);
+    drop(spans_, key_);
+    makeRoom(s.bytes);
+    spans_.emplace(key_, std::move(s));
+}
+
+template <class Tmap>
+void TpixelStamps::drop(Tmap& map, const std::string& key) {
+    const auto old = map.find(key);
+    if (old == map.end()) return;
+    bytes_ -= old->second.bytes;
+    map.erase(old);
+}
+
+void TpixelStamps::makeRoom(size_t bytes) {
+    if (bytes_ + bytes > limit_) clear();
+    bytes_ += bytes;
+}
+
 void TpixelStamps::clear() {
     stamps_.clear();
+    spans_.clear();
     bytes_ = 0;
 }
 

@@ -11,6 +11,10 @@
 // Only calls whose every pixel follows from its own earlier value and the key are stamped: plain
 // colours painted or blended, nothing read from textures, other bitmaps or the neighbouring
 // pixels.
+//
+// A colour fill needs no look at the pixels: its spans of weighed colour cells are kept under its
+// key, and handed to the bitmap's colour sink again, which gives every pixel what the fill gives
+// it over whatever the pixels hold.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "trevix/canvas/vxCanvasVpr.h"
 #include "trevix/gdi/spanSink.h"
 #include "trevix/foundation/vxTypes.h"
 
@@ -58,9 +63,14 @@ public:
     // The call of the last record has drawn: its stamp is kept.
     void finish(const TdibPixels& dib);
 
+    // The spans kept for the fill of the key; null when none are.
+    const TPolygonRenderer32::TkeptSpans* spansOf() const;
+    // The spans the fill of the key handed its sink.
+    void keepSpans(TPolygonRenderer32::TkeptSpans&& spans);
+
     void clear();
     size_t bytes() const { return bytes_; }
-    size_t count() const { return stamps_.size(); }
+    size_t count() const { return stamps_.size() + spans_.size(); }
 
 private:
     struct Trun {
@@ -73,7 +83,21 @@ private:
         std::vector<Tcolor32> after;  // the runs' pixels, one after the other
         size_t bytes = 0;
     };
-    std::unordered_map<std::string, Tstamp> stamps_;
+    struct Tspans {
+        TPolygonRenderer32::TkeptSpans kept;
+        size_t bytes = 0;
+    };
+    // Drops an entry of the key from its table, if one is there.
+    template <class Tmap>
+    void drop(Tmap& map, const std::string& key);
+    // Room for bytes more: all are dropped when they would pass the limit.
+    void makeRoom(size_t bytes);
+    // Keys are long (a shape's points): hashed eight bytes a step.
+    struct TkeyHash {
+        size_t operator()(const std::string& key) const;
+    };
+    std::unordered_map<std::string, Tstamp, TkeyHash> stamps_;
+    std::unordered_map<std::string, Tspans, TkeyHash> spans_;
     std::string key_;
     std::string pendingKey_;
     Tstamp pending_;
