@@ -97,14 +97,22 @@ public:
     // Rasterises the polygons into the DIB: through the filler when a fill or a filler is set,
     // else with the colour.
     void render(const TfloatPolyPolygon& polygons);
-    // While set, the spans a colour fill hands the DIB's colour sink are kept there too: each its
-    // place and its cells, as playSpans hands them to the sink again.
+    // While set, the spans a colour fill hands the DIB's colour sink are kept there too, as
+    // playSpans hands them to the sink again: each piece with its place and its cells, but runs of
+    // one opaque cell, which every blend routine stores as it is, as that colour alone.
     struct TkeptSpans {
         struct Tspan {
             int32_t x, y, n;
         };
+        struct Trun {
+            int32_t x, y, n;
+            Tcolor32 colour;
+        };
         std::vector<Tspan> spans;
         std::vector<uint32_t> cells;
+        std::vector<Trun> runs;
+        // The cells of one span of the sink.
+        void keep(int32_t x, int32_t y, int32_t n, const uint32_t* cells);
     };
     void keepSpans(TkeptSpans* kept) { kept_ = kept; }
     static void playSpans(TdibPixels& dib, const TkeptSpans& kept);

@@ -97,7 +97,8 @@ const TPolygonRenderer32::TkeptSpans* TpixelStamps::spansOf() const {
 
 void TpixelStamps::keepSpans(TPolygonRenderer32::TkeptSpans&& spans) {
     Tspans s;
-    s.bytes = key_.size() + spans.spans.size() * sizeof(spans.spans[0]) + spans.cells.size() * sizeof(uint32_t);
+    s.bytes = key_.size() + spans.spans.size() * sizeof(spans.spans[0]) + spans.cells.size() * sizeof(uint32_t) +
+        spans.runs.size() * sizeof(spans.runs[0]);
     if (s.bytes > limit_) return;
     s.kept = std::move(spans);
     drop(spans_, key_);
