@@ -693,6 +693,14 @@ void TPolygonRenderer32::renderSpan(const TSpan& span, int32_t y) {
 }
 
 void TPolygonRenderer32::TkeptSpans::keep(int32_t x, int32_t y, int32_t n, const uint32_t* c) {
+    if (overflowed) return;
+    if (cells.size() + size_t(n) > cellLimit) {
+        overflowed = true;
+        spans = {};
+        cells = {};
+        runs = {};
+        return;
+    }
     constexpr int32_t shortest = 8;  // shorter runs of one opaque cell stay among the cells
     int32_t from = 0;  // the first cell not yet kept
     for (int32_t i = 0; i < n;) {

@@ -111,6 +111,10 @@ public:
         std::vector<Tspan> spans;
         std::vector<uint32_t> cells;
         std::vector<Trun> runs;
+        // Past this many cells to blend the fill is too large to keep: all is dropped, and
+        // overflowed is set.
+        size_t cellLimit = SIZE_MAX;
+        bool overflowed = false;
         // The cells of one span of the sink.
         void keep(int32_t x, int32_t y, int32_t n, const uint32_t* cells);
     };

@@ -174,6 +174,7 @@ void TpixFaceList::fillSmooth(const TfaceFill& fill, uint8_t fillRule) {
         TPolygonRenderer32::playSpans(canvas_.facePixels(), *kept);
     } else {
         TPolygonRenderer32::TkeptSpans spans;
+        spans.cellLimit = size_t(TpixelStamps::largestBox);
         renderer.keepSpans(&spans);
         renderer.render(polygons);
         stamps->keepSpans(std::move(spans));
@@ -187,16 +188,6 @@ TpixelStamps* TpixFaceList::stampsFor(uint8_t fillRule, Tcolor32 colour) {
     const TdibPixels& dib = canvas_.facePixels();
     TRect writable;
     if (!dib.writableRect(writable)) return nullptr;
-    // The spans of a fill larger than a stamp's box are not kept.
-    float l = std::numeric_limits<float>::infinity(), t = l, r = -l, b = -l;
-    for (const auto& poly : coverage_)
-        for (const TcoPB4& p : poly) {
-            l = std::min(l, p.x);
-            r = std::max(r, p.x);
-            t = std::min(t, p.y);
-            b = std::max(b, p.y);
-        }
-    if (!(r >= l && b >= t) || double(r - l + 2) * double(b - t + 2) > double(TpixelStamps::largestBox)) return nullptr;
     const TspanSink sink = weighedColourSink();
     stamps->startKey('F');
     stamps->add(fillRule);

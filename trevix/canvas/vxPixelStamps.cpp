@@ -96,6 +96,7 @@ const TPolygonRenderer32::TkeptSpans* TpixelStamps::spansOf() const {
 }
 
 void TpixelStamps::keepSpans(TPolygonRenderer32::TkeptSpans&& spans) {
+    if (spans.overflowed) return;
     Tspans s;
     s.bytes = key_.size() + spans.spans.size() * sizeof(spans.spans[0]) + spans.cells.size() * sizeof(uint32_t) +
         spans.runs.size() * sizeof(spans.runs[0]);

@@ -37,7 +37,7 @@ public:
     // dropped and stamping starts again.
     explicit TpixelStamps(size_t byteLimit = size_t(24) << 20) : limit_(byteLimit) {}
 
-    // The largest box a call is stamped for, in pixels.
+    // The largest box a call is stamped for, in pixels (for a fill: its cells to blend).
     static constexpr int64_t largestBox = int64_t(1) << 16;
 
     // The key of the next call, built with add.
@@ -65,7 +65,7 @@ public:
 
     // The spans kept for the fill of the key; null when none are.
     const TPolygonRenderer32::TkeptSpans* spansOf() const;
-    // The spans the fill of the key handed its sink.
+    // The spans the fill of the key handed its sink (none when they overflowed).
     void keepSpans(TPolygonRenderer32::TkeptSpans&& spans);
 
     void clear();
