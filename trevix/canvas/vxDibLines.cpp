@@ -1739,6 +1739,7 @@ TpixelStamps* TdibLines::stampsFor(const TcoPointArray& pts, bool closed, bool& 
         replayed = true;
         return nullptr;
     }
+    if (!stamps->seenBefore()) return nullptr;
     stamps->record(dib, box);
     return stamps;
 }

@@ -168,10 +168,11 @@ void TpixFaceList::fillSmooth(const TfaceFill& fill, uint8_t fillRule) {
         renderer.setFill(fill.style);
     }
     TpixelStamps* stamps = fill.kind == fkColor ? stampsFor(fillRule, fill.colour) : nullptr;
-    if (!stamps) {
-        renderer.render(polygons);
-    } else if (const TPolygonRenderer32::TkeptSpans* kept = stamps->spansOf()) {
+    const TPolygonRenderer32::TkeptSpans* kept = stamps ? stamps->spansOf() : nullptr;
+    if (kept) {
         TPolygonRenderer32::playSpans(canvas_.facePixels(), *kept);
+    } else if (!stamps || !stamps->seenBefore()) {
+        renderer.render(polygons);
     } else {
         TPolygonRenderer32::TkeptSpans spans;
         spans.cellLimit = size_t(TpixelStamps::largestBox);

@@ -48,6 +48,15 @@ bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
     return true;
 }
 
+bool TpixelStamps::seenBefore() {
+    if (seen_.empty()) seen_.assign(seenSlots, 0);
+    const size_t h = TkeyHash{}(key_) | 1;  // 0 marks an empty slot
+    size_t& slot = seen_[(h >> 1) & (seenSlots - 1)];
+    if (slot == h) return true;
+    slot = h;
+    return false;
+}
+
 void TpixelStamps::record(const TdibPixels& dib, const TRect& box) {
     pendingKey_ = key_;
     pending_.box = box;

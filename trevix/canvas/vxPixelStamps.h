@@ -58,6 +58,11 @@ public:
     // fits the pixels there and they now hold its result. Else the call is to draw, with record
     // before it and finish after it.
     bool replay(const TdibPixels& dib, const TRect& box);
+    // Whether the call of the key came before: a call is stamped when it comes a second time, so
+    // that a picture drawn once (a new place, a new zoom) pays for no stamps. The calls seen are
+    // told by their keys' hashes, one in each slot of a table: a call that shares another's hash
+    // is stamped at once, and one whose slot another took since is stamped a time later.
+    bool seenBefore();
     // Keeps the box's pixels before the call.
     void record(const TdibPixels& dib, const TRect& box);
     // The call of the last record has drawn: its stamp is kept.
@@ -98,6 +103,8 @@ private:
     };
     std::unordered_map<std::string, Tstamp, TkeyHash> stamps_;
     std::unordered_map<std::string, Tspans, TkeyHash> spans_;
+    static constexpr size_t seenSlots = size_t(1) << 15;
+    std::vector<size_t> seen_;
     std::string key_;
     std::string pendingKey_;
     Tstamp pending_;
