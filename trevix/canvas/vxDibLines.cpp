@@ -1683,12 +1683,18 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
     host_.clipLinesFlag() = true;
 }
 
+namespace {
+
+constexpr size_t maxStampedPoints = 4096;
+
+}  // namespace
+
 TpixelStamps* TdibLines::stampsFor(const TcoPointArray& pts, bool closed, bool& replayed) {
     replayed = false;
     TpixelStamps* stamps = host_.repaintStamps();
     // A plain colour painted or blended pixel by pixel: each pixel's result follows from its own
-    // value and the stroke.
-    if (!stamps || host_.dirtyTracking() || (painter_ != Tpainter::colorOpaque && painter_ != Tpainter::colorAlpha) ||
+    // value and the stroke. A long line (a data series) is not looked at: its box is too large.
+    if (!stamps || pts.size() > maxStampedPoints || host_.dirtyTracking() || (painter_ != Tpainter::colorOpaque && painter_ != Tpainter::colorAlpha) ||
         pen.kind != pkSolid || pen.paint.texels || pen.edge.present || pen.edgeOnly != 0 || !plainCoverage_)
         return nullptr;
     const TdibPixels& dib = host_.linePixels();
