@@ -1,9 +1,9 @@
 // Repaints of a doc view at 1920 x 1080 showing 2,000 text cards with round-rect faces: a full
-// redraw, a paint that only copies the buffer (what a change of the marks costs), a scroll step, a
-// caret blink and a zoom step, each beside a plain QImage blit of the same size, measured in the
-// same run (the ratio is repaint over blit). And a view of 2,000 small tables, fully redrawn beside
-// Cairo drawing the same picture (caption rows, cell fills, frames and cell lines) into an image
-// surface of the view's client area.
+// redraw, a full redraw at a new place, a paint that only copies the buffer (what a change of the
+// marks costs), a scroll step, a caret blink and a zoom step, each beside a plain QImage blit of
+// the same size, measured in the same run (the ratio is repaint over blit). And a view of 2,000
+// small tables, fully redrawn beside Cairo drawing the same picture (caption rows, cell fills,
+// frames and cell lines) into an image surface of the view's client area.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -140,6 +140,21 @@ void BM_docView_full(benchmark::State& state) {
     if (const char* folder = std::getenv("BENCH_PICTURES")) b.view->windowImage().save(QString(folder) + "/cards.png");
 }
 BENCHMARK(BM_docView_full)->Unit(benchmark::kMillisecond);
+
+// A full redraw at a place the view has not shown before: each round one pixel further down, so
+// that no shape comes again where it was drawn.
+void BM_docView_fullNewPlace(benchmark::State& state) {
+    TviewBench& b = bench();
+    bench::runPaired(
+        state,
+        [&] {
+            b.user().scrollBy(0, 1);
+            b.user().updateCanvasViews();
+            b.user().repaint();
+        },
+        [&] { b.blit(); });
+}
+BENCHMARK(BM_docView_fullNewPlace)->Unit(benchmark::kMillisecond);
 
 void BM_docView_marksOnly(benchmark::State& state) {
     TviewBench& b = bench();

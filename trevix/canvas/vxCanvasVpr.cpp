@@ -688,7 +688,51 @@ void TPolygonRenderer32::renderSpan(const TSpan& span, int32_t y) {
     const int32_t n = span.X2 - span.X1 + 1;
     uint32_t* cells = spanBuffer(n);
     converter_(span.values, cells, n, colour_);
+    if (kept_) kept_->keep(span.X1, y, n, cells);
     weighedColourSink()(dib_.row(y) + span.X1, span.X1, y, n, cells);
+}
+
+void TPolygonRenderer32::TkeptSpans::keep(int32_t x, int32_t y, int32_t n, const uint32_t* c) {
+    if (overflowed) return;
+    if (cells.size() + size_t(n) > cellLimit) {
+        overflowed = true;
+        spans = {};
+        cells = {};
+        runs = {};
+        return;
+    }
+    constexpr int32_t shortest = 8;  // shorter runs of one opaque cell stay among the cells
+    int32_t from = 0;  // the first cell not yet kept
+    for (int32_t i = 0; i < n;) {
+        int32_t end = i + 1;
+        if (c[i] >= 0xFF000000u)
+            while (end < n && c[end] == c[i]) ++end;
+        if (c[i] < 0xFF000000u || end - i < shortest) {
+            i = end;
+            continue;
+        }
+        if (from < i) {
+            spans.push_back({x + from, y, i - from});
+            cells.insert(cells.end(), c + from, c + i);
+        }
+        runs.push_back({x + i, y, end - i, c[i]});
+        i = from = end;
+    }
+    if (from < n) {
+        spans.push_back({x + from, y, n - from});
+        cells.insert(cells.end(), c + from, c + n);
+    }
+}
+
+void TPolygonRenderer32::playSpans(TdibPixels& dib, const TkeptSpans& kept) {
+    // The pieces of a span lie apart: their order does not matter.
+    for (const TkeptSpans::Trun& r : kept.runs) fillPixels(dib.row(r.y) + r.x, size_t(r.n), r.colour);
+    const TspanSink sink = weighedColourSink();
+    const uint32_t* cells = kept.cells.data();
+    for (const TkeptSpans::Tspan& s : kept.spans) {
+        sink(dib.row(s.y) + s.x, s.x, s.y, s.n, cells);
+        cells += s.n;
+    }
 }
 
 void TPolygonRenderer32::renderSpanFilled(const TSpan& span, int32_t y) {

@@ -97,6 +97,29 @@ public:
     // Rasterises the polygons into the DIB: through the filler when a fill or a filler is set,
     // else with the colour.
     void render(const TfloatPolyPolygon& polygons);
+    // While set, the spans a colour fill hands the DIB's colour sink are kept there too, as
+    // playSpans hands them to the sink again: each piece with its place and its cells, but runs of
+    // one opaque cell, which every blend routine stores as it is, as that colour alone.
+    struct TkeptSpans {
+        struct Tspan {
+            int32_t x, y, n;
+        };
+        struct Trun {
+            int32_t x, y, n;
+            Tcolor32 colour;
+        };
+        std::vector<Tspan> spans;
+        std::vector<uint32_t> cells;
+        std::vector<Trun> runs;
+        // Past this many cells to blend the fill is too large to keep: all is dropped, and
+        // overflowed is set.
+        size_t cellLimit = SIZE_MAX;
+        bool overflowed = false;
+        // The cells of one span of the sink.
+        void keep(int32_t x, int32_t y, int32_t n, const uint32_t* cells);
+    };
+    void keepSpans(TkeptSpans* kept) { kept_ = kept; }
+    static void playSpans(TdibPixels& dib, const TkeptSpans& kept);
 
     // The span procedures that forward to the two span methods (user data: the renderer).
     static void solidSpanProc(void* renderer, const TSpan& span, int32_t y);
@@ -114,6 +137,7 @@ private:
     const TfillStyle* fill_ = nullptr;
     TspanSink filler_;
     bool fillerSet_ = false;
+    TkeptSpans* kept_ = nullptr;
 };
 
 // The process-wide span buffer: at least n cells. A longer request than the standing buffer

@@ -7,6 +7,7 @@
 
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
+#include "trevix/canvas/vxPixelStamps.h"
 #include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxMathVec.h"
 #include "trevix/geometry/vxGeomLine.h"
@@ -1706,6 +1707,12 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
     }
 
     setupStroke();
+    bool replayed = false;
+    TpixelStamps* stamps = outlined ? nullptr : stampsFor(pts, closed, replayed);
+    if (replayed) {
+        host_.clipLinesFlag() = true;
+        return;
+    }
     sideFlag_ = polygonIsClockwise(std::span<const TcoP>(pts.data(), pts.size())) ? 1 : 0;
     if (pen.profileKind == ppFadeFromPlus || pen.profileKind == ppHalfPlus)
         sideFlag_ = 1;
@@ -1754,7 +1761,75 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         }
     }
     if (!closed && pen.edge.present && pen.cap != pcRound) endLines(pts, recs);
+    if (stamps) stamps->finish(host_.linePixels());
     host_.clipLinesFlag() = true;
+}
+
+namespace {
+
+constexpr size_t maxStampedPoints = 4096;
+
+}  // namespace
+
+TpixelStamps* TdibLines::stampsFor(const TcoPointArray& pts, bool closed, bool& replayed) {
+    replayed = false;
+    TpixelStamps* stamps = host_.repaintStamps();
+    // A plain colour painted or blended pixel by pixel: each pixel's result follows from its own
+    // value and the stroke. A long line (a data series) is not looked at: its box is too large.
+    if (!stamps || pts.size() > maxStampedPoints || host_.dirtyTracking() || (painter_ != Tpainter::colorOpaque && painter_ != Tpainter::colorAlpha) ||
+        pen.kind != pkSolid || pen.paint.texels || pen.edge.present || pen.edgeOnly != 0 || !plainCoverage_)
+        return nullptr;
+    const TdibPixels& dib = host_.linePixels();
+    TRect writable;
+    if (!dib.writableRect(writable)) return nullptr;
+    // Every pixel a segment scans lies within its extents of its ends: half the band across, a
+    // fitting miter's length at a joint, and a crisp line's ends rounded to whole pixels.
+    double l = pts[0].x, r = l, t = pts[0].y, b = t;
+    for (const TcoP& p : pts) {
+        l = std::min(l, p.x);
+        r = std::max(r, p.x);
+        t = std::min(t, p.y);
+        b = std::max(b, p.y);
+    }
+    const double reach = (pen.join == pjMiter ? std::max(1.0, double(pen.miterLimit)) : 1.0) * E_ + 3;
+    const double limit = 1e7;
+    if (!(l - reach > -limit && r + reach < limit && t - reach > -limit && b + reach < limit)) return nullptr;
+    TRect box{std::max(writable.Left, int32_t(std::floor(l - reach))), std::max(writable.Top, int32_t(std::floor(t - reach))),
+              std::min(writable.Right, int32_t(std::ceil(r + reach))),
+              std::min(writable.Bottom, int32_t(std::ceil(b + reach)))};
+    if (box.Left > box.Right || box.Top > box.Bottom ||
+        int64_t(box.Right - box.Left + 1) * int64_t(box.Bottom - box.Top + 1) > TpixelStamps::largestBox)
+        return nullptr;
+    stamps->startKey('S');
+    stamps->add(closed);
+    stamps->add(pen.kind);
+    stamps->add(pen.width);
+    stamps->add(pen.coreRatio);
+    stamps->add(pen.patternFactor);
+    stamps->add(pen.cap);
+    stamps->add(pen.join);
+    stamps->add(pen.miterLimit);
+    stamps->add(pen.blendMode);
+    stamps->add(pen.edgeMode);
+    stamps->add(pen.profileKind);
+    stamps->add(pen.profileRatio);
+    stamps->add(pen.paint.colour);
+    stamps->add(pen.paint.alpha);
+    stamps->add(pen.paint.needsBlending);
+    stamps->add(host_.crispLineLimit());
+    stamps->add(host_.exactRendering());
+    stamps->add(dib.clipRect);
+    stamps->add(dib.width);
+    stamps->add(dib.height);
+    stamps->add(blendPixel);
+    stamps->addBytes(pts.data(), pts.size() * sizeof(TcoP));
+    if (stamps->replay(dib, box)) {
+        replayed = true;
+        return nullptr;
+    }
+    if (!stamps->seenBefore()) return nullptr;
+    stamps->record(dib, box);
+    return stamps;
 }
 
 // The edge pen's lines across the open ends of a stroke, drawn with the edge pen itself.

@@ -24,6 +24,8 @@
 
 namespace trevix {
 
+class TpixelStamps;
+
 // A source of pen texels: the colour of device pixel (x, y).
 struct TtexelSampler {
     using Tcode = void (*)(void* data, int32_t x, int32_t y, Tcolor32& colour);
@@ -114,6 +116,8 @@ public:
     virtual void addDirtyRect(int32_t l, int32_t t, int32_t r, int32_t b) = 0;
     // The background the restore painter copies from; null without a buffer canvas.
     virtual const TdibPixels* restoreSource() = 0;
+    // The stamps of the canvas's repeated strokes; null where the canvas keeps none.
+    virtual TpixelStamps* repaintStamps() { return nullptr; }
 };
 
 // The per-pixel plotter of the one-pixel line: coverage 0 .. 255 after the gamma table.
@@ -263,6 +267,9 @@ private:
     void jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, size_t i, bool closed, Tend& in,
                  Tend& out) const;
     bool claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, Tcolor32& pixel);
+    // The stamps that serve the polyline just set up, its key and box made (and its stamp tried:
+    // replayed says the pixels hold its result); null when it is not stamped.
+    TpixelStamps* stampsFor(const TcoPointArray& pts, bool closed, bool& replayed);
 
     // painters (vxDibPainters.cpp)
     void selectPainter();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "trevix/canvas/crispFill.h"
+#include "trevix/canvas/vxPixelStamps.h"
 
 namespace trevix {
 
@@ -166,8 +167,42 @@ void TpixFaceList::fillSmooth(const TfaceFill& fill, uint8_t fillRule) {
         if (!fill.style) return;
         renderer.setFill(fill.style);
     }
-    renderer.render(polygons);
+    TpixelStamps* stamps = fill.kind == fkColor ? stampsFor(fillRule, fill.colour) : nullptr;
+    const TPolygonRenderer32::TkeptSpans* kept = stamps ? stamps->spansOf() : nullptr;
+    if (kept) {
+        TPolygonRenderer32::playSpans(canvas_.facePixels(), *kept);
+    } else if (!stamps || !stamps->seenBefore()) {
+        renderer.render(polygons);
+    } else {
+        TPolygonRenderer32::TkeptSpans spans;
+        spans.cellLimit = size_t(TpixelStamps::largestBox);
+        renderer.keepSpans(&spans);
+        renderer.render(polygons);
+        stamps->keepSpans(std::move(spans));
+    }
     markDirtyBounds(true);
+}
+
+TpixelStamps* TpixFaceList::stampsFor(uint8_t fillRule, Tcolor32 colour) {
+    TpixelStamps* stamps = canvas_.repaintStamps();
+    if (!stamps || canvas_.dirtyTracking()) return nullptr;
+    const TdibPixels& dib = canvas_.facePixels();
+    TRect writable;
+    if (!dib.writableRect(writable)) return nullptr;
+    const TspanSink sink = weighedColourSink();
+    stamps->startKey('F');
+    stamps->add(fillRule);
+    stamps->add(colour);
+    stamps->add(dib.clipRect);
+    stamps->add(dib.width);
+    stamps->add(dib.height);
+    stamps->add(sink.code);
+    stamps->add(sink.data);
+    for (const auto& poly : coverage_) {
+        stamps->add(poly.size());
+        stamps->addBytes(poly.data(), poly.size() * sizeof(TcoPB4));
+    }
+    return stamps;
 }
 
 void TpixFaceList::stroke(const TfacePen& pen) {

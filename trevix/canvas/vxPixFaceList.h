@@ -18,6 +18,8 @@
 
 namespace trevix {
 
+class TpixelStamps;
+
 // The fill of one call as the face list needs it: its kind (a TfillKind, fkNone to fkRadial); style
 // is handed back to the canvas for its filler.
 struct TfaceFill {
@@ -56,6 +58,8 @@ public:
     // Strokes a device polygon with the current pen; outlines empty for constant-width mode, else
     // one per point.
     virtual void strokeDevicePolygon(const TcoPointArray& device, const TsegmentOutlines& outlines, bool closed) = 0;
+    // The stamps of the canvas's repeated fills; null where the canvas keeps none.
+    virtual TpixelStamps* repaintStamps() { return nullptr; }
 };
 
 class TpixFaceList : public TObject {
@@ -82,6 +86,9 @@ public:
     const TboolArray& closedFlags() const { return closed_; }
 
 private:
+    // The stamps that serve the colour fill of the coverage polygons, its key made; null when it
+    // is not stamped.
+    TpixelStamps* stampsFor(uint8_t fillRule, Tcolor32 colour);
     void fillCrisp(const TfaceFill& fill, uint8_t fillRule);
     void fillSmooth(const TfaceFill& fill, uint8_t fillRule);
     void markDirtyBounds(bool coverage);

@@ -22,6 +22,8 @@ TscreenWinDib::TscreenWinDib(TviewControl& view, TvxCanvas* buffer) : TscreenWin
 
 TscreenWinDib::TscreenWinDib(TviewControl& view, TvxCanvas* buffer, bool mapNow) : view_(&view) {
     bufferCanvas = buffer;
+    // A view draws its picture again and again, mostly as it was.
+    keepRepaintStamps();
     if (mapNow) mapWorldRectAtZoom(defaultDocWorldRect(), 1.0);
 }
 

@@ -15,6 +15,7 @@
 #include "trevix/canvas/vxSvgImgBase.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxPixelStamps.h"
 #include "trevix/canvas/vxTexels.h"
 #include "trevix/canvas/vxWinFont.h"
 #include "trevix/foundation/vxColors.h"
@@ -44,6 +45,7 @@ public:
         auto* b = dynamic_cast<TwinDib*>(c_.bufferCanvas);
         return b && b->hasDib() ? &b->dibPixels() : nullptr;
     }
+    TpixelStamps* repaintStamps() override { return c_.repaintStamps(); }
 
 private:
     TwinDib& c_;
@@ -71,6 +73,7 @@ public:
     void strokeDevicePolygon(const TcoPointArray& device, const TsegmentOutlines& outlines, bool closed) override {
         c_.strokeDevice(device, outlines, closed);
     }
+    TpixelStamps* repaintStamps() override { return c_.repaintStamps(); }
 
 private:
     TwinDib& c_;
@@ -267,6 +270,10 @@ void TwinDib::detachFromDC() {
     bitmapInfo.header.biWidth = bitmapInfo.header.biHeight = 0;
     deviceWidth = deviceHeight = 0;
     updateDibInfo();
+}
+
+void TwinDib::keepRepaintStamps() {
+    if (!repaintStamps_) repaintStamps_ = std::make_unique<TpixelStamps>();
 }
 
 void TwinDib::updateDibInfo() {

@@ -31,6 +31,7 @@ class Ttexels;
 class TfillStyle;
 class TpenStyle;
 class TwinDibRef;
+class TpixelStamps;
 class TwinDibHolder;
 
 class TwinDib : public TvxCanvas {
@@ -111,6 +112,12 @@ public:
     void addDirtyQuad(const TPoint q[4]);
     void addDirtyPolygons(const TcoPointMatrix& polygons);
     void addDirtyPolygonsF(const TcoPointMatrixB4& polygons);
+
+    // ---- repeated drawing
+    // A canvas that draws the same picture again and again (a view) keeps stamps of its plain
+    // fills and strokes, and copies the pixels of one that repeats over the same pixels.
+    void keepRepaintStamps();
+    TpixelStamps* repaintStamps() const { return repaintStamps_.get(); }
 
     // ---- drawing state
     std::unique_ptr<TfillStyle> fill;
@@ -331,6 +338,7 @@ private:
     std::unique_ptr<TfaceAdapter> faceHost_;
     std::unique_ptr<TpixFaceList> faceList_;
     std::unique_ptr<TwinDibRef> canvasRef_;
+    std::unique_ptr<TpixelStamps> repaintStamps_;
 };
 
 // A canvas as a texture bitmap: an owned canvas of a world rectangle at a pixel size, made on

@@ -1,0 +1,95 @@
+// Stamps of repeated fills and strokes: a canvas that keeps them draws every picture to the pixel
+// as one that does not, whatever lies under the shapes when they come again.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "dibCanvas.h"
+#include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxPixelStamps.h"
+
+namespace trevix {
+namespace {
+
+using testing::TdibCanvas;
+
+// Round-rect faces, opaque and translucent outlines of several widths and joins, an open line
+// and a translucent fill, as a view paints its items.
+void drawShapes(TvxCanvas& c) {
+    for (int i = 0; i < 3; ++i) {
+        const double x = 6.3 + 31 * i, y = 60.7;
+        c.setFillColor(i == 1 ? 0x80FF8000 : 0xFFE0F0FF);
+        c.setPenColorWidth(i == 2 ? 0x802040C0 : 0xFF2040C0, 0.8 + i * 1.3);
+        c.drawRoundRectXY({x, y, x + 24.5, y - 17.2, true}, 4, 3);
+        c.fillRoundRect({x + 2, y - 22, x + 20, y - 34, true}, 2.5);
+    }
+    c.setPenColorWidth(0xFF000000, 2.4);
+    c.setPenJoin(pjMiter);
+    c.strokePolygon({{8.2, 6.1}, {40.6, 20.4}, {70.3, 4.9}, {90.8, 22.2}});
+    c.setPenJoin(pjRound);
+    c.setPenColorWidth(0xA0008000, 3.1);
+    c.polyline({{4.5, 40.2}, {50.1, 44.8}, {96.7, 38.3}});
+}
+
+// What lies under the shapes in each pass: the page as it was, bands of other colours, the page
+// again, and a clip that cuts the shapes.
+void drawPass(TvxCanvas& c, int pass) {
+    c.resetClip();
+    c.setFillColor(0xFFFFFFFF);
+    c.fillRect({0, 80, 100, 0, true});
+    if (pass == 1) {
+        c.setFillColor(0xFF808080);
+        c.fillRect({10, 70, 45, 30, true});
+        c.setFillColor(0xFF2040C0);  // the outline's own colour, where a blend may leave it as it is
+        c.fillRect({60, 70, 100, 0, true});
+    }
+    TRect saved;
+    if (pass == 3) c.pushClip({20, 75, 80, 10, true}, saved);
+    drawShapes(c);
+    if (pass == 3) c.popClip(saved);
+}
+
+TEST(PixelStamps, RepeatedShapesDrawTheSamePixelsOverWhateverLiesUnderThem) {
+    TdibCanvas plain(100, 80), stamped(100, 80);
+    stamped.dib.keepRepaintStamps();
+    for (int pass : {0, 0, 1, 1, 0, 3, 3, 0}) {
+        drawPass(plain.dib, pass);
+        drawPass(stamped.dib, pass);
+        const auto a = plain.picture(), b = stamped.picture();
+        int differing = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+        EXPECT_EQ(differing, 0) << "pass " << pass;
+    }
+    ASSERT_NE(stamped.dib.repaintStamps(), nullptr);
+    EXPECT_GT(stamped.dib.repaintStamps()->count(), 0u);
+}
+
+// Past its limit the store starts again, and what it drops is drawn again the same.
+TEST(PixelStamps, AFullStoreStartsAgain) {
+    TpixelStamps stamps(3000);
+    TdibCanvas c(40, 40);
+    TdibPixels& dib = c.dib.dibPixels();
+    const TRect box{2, 2, 21, 21};  // 400 pixels: 1,600 bytes before the call
+    for (int i = 0; i < 3; ++i) {
+        stamps.startKey('T');
+        stamps.add(i);
+        EXPECT_FALSE(stamps.replay(dib, box));
+        stamps.record(dib, box);
+        dib.row(5)[5] = 0xFF000000u + Tcolor32(i);
+        stamps.finish(dib);
+        EXPECT_LE(stamps.bytes(), 3000u);
+        EXPECT_EQ(stamps.count(), 1u);  // each new stamp found no room beside the last
+    }
+    stamps.startKey('T');
+    stamps.add(2);
+    dib.row(5)[5] = 0xFF000001u;  // the pixel as it was before the last call
+    ASSERT_TRUE(stamps.replay(dib, box));
+    EXPECT_EQ(dib.row(5)[5], 0xFF000002u);
+    stamps.startKey('T');
+    stamps.add(1);
+    EXPECT_FALSE(stamps.replay(dib, box));
+}
+
+}  // namespace
+}  // namespace trevix

@@ -1,0 +1,116 @@
+// Stamps of drawing calls that repeat. A view drawn again whole (after an edit elsewhere in the
+// doc, a change of marks, an uncovered window) paints most of its shapes where they were, with the
+// same pens and fills, over the same pixels. A stamp keeps what one such call did to the pixels of
+// its box: the box as it was before the call and the runs of pixels the call changed. The stamp is
+// kept under a key that holds every input the call's pixels depend on (the shape's device points,
+// bit for bit, its paint, the clip and the bitmap's size); when the same call comes again and the
+// box holds exactly the pixels it held before, the changed runs are the call's result and are
+// copied instead of worked out. Any other pixel under the box, however small the difference, makes
+// the call draw as ever (and stamp its new result).
+//
+// Only calls whose every pixel follows from its own earlier value and the key are stamped: plain
+// colours painted or blended, nothing read from textures, other bitmaps or the neighbouring
+// pixels.
+//
+// A colour fill needs no look at the pixels: its spans of weighed colour cells are kept under its
+// key, and handed to the bitmap's colour sink again, which gives every pixel what the fill gives
+// it over whatever the pixels hold.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "trevix/canvas/vxCanvasVpr.h"
+#include "trevix/gdi/spanSink.h"
+#include "trevix/foundation/vxTypes.h"
+
+namespace trevix {
+
+class TpixelStamps {
+public:
+    // The pixels the stamps may keep together, their boxes and changed runs; past it all are
+    // dropped and stamping starts again.
+    explicit TpixelStamps(size_t byteLimit = size_t(24) << 20) : limit_(byteLimit) {}
+
+    // The largest box a call is stamped for, in pixels (for a fill: its cells to blend).
+    static constexpr int64_t largestBox = int64_t(1) << 16;
+
+    // The key of the next call, built with add.
+    void startKey(char kind) {
+        key_.clear();
+        key_.push_back(kind);
+    }
+    template <class T>
+    void add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        const size_t at = key_.size();
+        key_.resize(at + sizeof(T));
+        std::memcpy(key_.data() + at, &value, sizeof(T));
+    }
+    void addBytes(const void* data, size_t n) { key_.append(static_cast<const char*>(data), n); }
+
+    // The call of the key, whose pixels all lie in box (within the bitmap): true when its stamp
+    // fits the pixels there and they now hold its result. Else the call is to draw, with record
+    // before it and finish after it.
+    bool replay(const TdibPixels& dib, const TRect& box);
+    // Whether the call of the key came before: a call is stamped when it comes a second time, so
+    // that a picture drawn once (a new place, a new zoom) pays for no stamps. The calls seen are
+    // told by their keys' hashes, one in each slot of a table: a call that shares another's hash
+    // is stamped at once, and one whose slot another took since is stamped a time later.
+    bool seenBefore();
+    // Keeps the box's pixels before the call.
+    void record(const TdibPixels& dib, const TRect& box);
+    // The call of the last record has drawn: its stamp is kept.
+    void finish(const TdibPixels& dib);
+
+    // The spans kept for the fill of the key; null when none are.
+    const TPolygonRenderer32::TkeptSpans* spansOf() const;
+    // The spans the fill of the key handed its sink (none when they overflowed).
+    void keepSpans(TPolygonRenderer32::TkeptSpans&& spans);
+
+    void clear();
+    size_t bytes() const { return bytes_; }
+    size_t count() const { return stamps_.size() + spans_.size(); }
+
+private:
+    struct Trun {
+        uint32_t offset, count;  // in the box, row by row
+    };
+    struct Tstamp {
+        TRect box;
+        std::vector<Tcolor32> before;
+        std::vector<Trun> runs;
+        std::vector<Tcolor32> after;  // the runs' pixels, one after the other
+        size_t bytes = 0;
+    };
+    struct Tspans {
+        TPolygonRenderer32::TkeptSpans kept;
+        size_t bytes = 0;
+    };
+    // Drops an entry of the key from its table, if one is there.
+    template <class Tmap>
+    void drop(Tmap& map, const std::string& key);
+    // Room for bytes more: all are dropped when they would pass the limit.
+    void makeRoom(size_t bytes);
+    // Keys are long (a shape's points): hashed eight bytes a step.
+    struct TkeyHash {
+        size_t operator()(const std::string& key) const;
+    };
+    std::unordered_map<std::string, Tstamp, TkeyHash> stamps_;
+    std::unordered_map<std::string, Tspans, TkeyHash> spans_;
+    static constexpr size_t seenSlots = size_t(1) << 15;
+    std::vector<size_t> seen_;
+    std::string key_;
+    std::string pendingKey_;
+    Tstamp pending_;
+    bool havePending_ = false;
+    size_t bytes_ = 0;
+    size_t limit_;
+};
+
+}  // namespace trevix
