@@ -78,6 +78,12 @@ std::string bytesOf(F&& write, int32_t version = docFormatVersion) {
     return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
 }
 
+// An object's stream as it writes it.
+template <class T>
+std::string streamOf(T& o, int32_t version = docFormatVersion) {
+    return bytesOf([&](TvxFile& f) { o.u_write(f); }, version);
+}
+
 inline std::unique_ptr<TvxFile> fileOver(const std::string& bytes, int32_t version = docFormatVersion) {
     std::unique_ptr<TvxFile> f = TvxFile::createMemory();
     f->writeBuf(bytes.data(), static_cast<int32_t>(bytes.size()));
