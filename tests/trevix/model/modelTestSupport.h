@@ -80,6 +80,7 @@ std::string bytesOf(F&& write, int32_t version = docFormatVersion) {
 
 // An object's stream as it writes it.
 template <class T>
+    requires requires(T& o, TvxFile& f) { o.u_write(f); }
 std::string streamOf(T& o, int32_t version = docFormatVersion) {
     return bytesOf([&](TvxFile& f) { o.u_write(f); }, version);
 }
