@@ -58,6 +58,17 @@ protected:
     }
 };
 
+// A doc view that shows nothing and ignores what it is asked; a test view overrides what it needs.
+class TblankView : public TdocView {
+public:
+    TCSystem* shownContainer() const override { return nullptr; }
+    void takeRepaintFlagsFrom(TCSystem&) override {}
+    void repaint() override {}
+    void invalidate() override {}
+    TcoRect visibleWorldRect() const override { return {}; }
+    TSL* viewSignal() override { return nullptr; }
+};
+
 // Parts and kinds without a system object.
 class TmodelParts : public ::testing::Test {
 protected:
