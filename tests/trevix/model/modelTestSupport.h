@@ -58,6 +58,14 @@ protected:
     }
 };
 
+// A new object of kind T added to the container.
+template <class T>
+T* added(TCSystem& cs) {
+    auto* o = new T();
+    cs.addObject(o);
+    return o;
+}
+
 // A doc view that shows nothing and ignores what it is asked; a test view overrides what it needs.
 class TblankView : public TdocView {
 public:

@@ -195,10 +195,8 @@ TEST_F(TitemStream, RepairAfterReadingFixesWhatTheVersionAsksAndNothingElse) {
 
 TEST_F(TitemStream, ACopySharesNoPartAndTheCaptionFollowsTheSubItems) {
     TCSystem cs;
-    auto* item = new Tbitem();
-    auto* sub = new Tbitem();
-    cs.addObject(item);
-    cs.addObject(sub);
+    auto* item = added<Tbitem>(cs);
+    auto* sub = added<Tbitem>(cs);
     EXPECT_EQ(item->typeCaption(), "Item");
     sub->joinTree(item, nullptr);
     EXPECT_EQ(item->typeCaption(), "Tree");
