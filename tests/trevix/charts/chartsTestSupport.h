@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "trevix/charts/vxPlotList.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
 
@@ -21,6 +22,13 @@ inline std::unique_ptr<TvxFile> fileOf(const std::string& bytes, int32_t version
     f->rewind();
     f->version = version;
     return f;
+}
+
+// A chart's plot list as it is stored.
+inline std::string plotsBytes(TdataPlots& plots) {
+    auto f = TvxFile::createMemory();
+    plots.write(*f);
+    return bytesOf(*f);
 }
 
 }  // namespace trevix::testing

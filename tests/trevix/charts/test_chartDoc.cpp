@@ -54,10 +54,8 @@ TEST_F(TchartDoc, ADocWithAChartReadsAndWritesTheSameBytes) {
     chart->moveWithSubsBy(300, -4300);  // below and right of the doc's origin
     doc.layers->update();
     doc.updateExtent();
-    const std::string once = bytesOfDoc(doc);
     Tfocus loaded;
-    readDoc(loaded, once);
-    EXPECT_EQ(bytesOfDoc(loaded), once);
+    const std::string once = expectReadsBackSame(doc, loaded);
     TvxChart* back = onlyChart(loaded);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->axes->count(), 3);

@@ -324,10 +324,8 @@ TEST_F(ChartTemplates, DocsOfEveryTemplateRoundTrip) {
         chart->recalc();
         doc.layers->update();
         doc.updateExtent();
-        const std::string once = bytesOfDoc(doc);
         Tfocus loaded;
-        readDoc(loaded, once);
-        EXPECT_EQ(bytesOfDoc(loaded), once);
+        const std::string once = expectReadsBackSame(doc, loaded);
         // A space chart's camera is in its record from its first save.
         if (number >= firstChartTemplate3D && number < chartTemplateCount) {
             TvxChart* back = nullptr;

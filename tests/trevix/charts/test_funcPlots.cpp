@@ -223,21 +223,16 @@ TEST_F(FormulaPlots, RecordsRoundTripAndCopiesCompileAfresh) {
     auto* q = plot<TpolaritPlot>({u"theta=t", u"r=cos(4*theta)"});
     q->storedRange = true;
     q->rangeRect[2] = 7;
-    auto f = TvxFile::createMemory();
-    chart.plots->write(*f);
-    const std::string bytes = bytesOf(*f);
+    const std::string bytes = plotsBytes(*chart.plots);
     TvxChart other;
-    auto in = fileOf(bytes);
-    other.plots->read(*in);
+    other.plots->read(*fileOf(bytes));
     ASSERT_EQ(other.plots->count(), 2);
     auto* r = dynamic_cast<TyixPlot*>(other.plots->item(0));
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->formulaLines, p->formulaLines);
     EXPECT_EQ(r->domainLow(0), -0.5);
     EXPECT_EQ(r->getDataExtent2D().ymax, 2);
-    auto again = TvxFile::createMemory();
-    other.plots->write(*again);
-    EXPECT_EQ(bytesOf(*again), bytes);
+    EXPECT_EQ(plotsBytes(*other.plots), bytes);
 
     auto* copy = static_cast<TyixPlot*>(p->clone(&chart));
     EXPECT_EQ(copy->formulaLines, p->formulaLines);

@@ -171,20 +171,15 @@ TEST(PiePlot, LabelChoicesStreamAndStyle) {
     h.pie->fixedRadius = 300;
     h.pie->reservedSingle = 2.5f;
     h.pie->rotateLabels = true;
-    auto f = TvxFile::createMemory();
-    h.chart.plots->write(*f);
-    const std::string bytes = bytesOf(*f);
+    const std::string bytes = plotsBytes(*h.chart.plots);
     TvxChart other;
-    auto in = fileOf(bytes);
-    other.plots->read(*in);
+    other.plots->read(*fileOf(bytes));
     auto* copy = dynamic_cast<TpiePlot*>(other.plots->item(0));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->fixedRadius, 300);
     EXPECT_EQ(copy->reservedSingle, 2.5f);
     EXPECT_TRUE(copy->rotateLabels);
-    auto again = TvxFile::createMemory();
-    other.plots->write(*again);
-    EXPECT_EQ(bytesOf(*again), bytes);
+    EXPECT_EQ(plotsBytes(*other.plots), bytes);
 }
 
 }  // namespace pietest

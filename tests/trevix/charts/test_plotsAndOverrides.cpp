@@ -68,9 +68,7 @@ TEST_F(PlotList, ListsRoundTripInStreamOrder) {
     a->visible = false;
     auto* b = new T2Dtest(&chart, -1);
     b->settingA = 7;
-    auto out = TvxFile::createMemory();
-    chart.plots->write(*out);
-    const std::string bytes = bytesOf(*out);
+    const std::string bytes = plotsBytes(*chart.plots);
     // count, then the 3D record without setting bytes (10 bytes) and the 2D one with them (12).
     EXPECT_EQ(bytes.size(), 4u + 10u + 12u);
 
@@ -81,9 +79,7 @@ TEST_F(PlotList, ListsRoundTripInStreamOrder) {
     EXPECT_FALSE(other.plots->item(0)->visible);
     EXPECT_EQ(other.plots->item(1)->settingA, 7);
     EXPECT_EQ(other.plots->item(1)->chart, &other);
-    auto again = TvxFile::createMemory();
-    other.plots->write(*again);
-    EXPECT_EQ(bytesOf(*again), bytes);
+    EXPECT_EQ(plotsBytes(*other.plots), bytes);
 
     std::string unknown = bytes;
     unknown[4] = '\x01';  // class id 0x7FFFFF01 lies outside the plot space

@@ -49,11 +49,6 @@ protected:
     TCSystem cs;
 };
 
-// The object stream of a connector.
-inline std::string streamOf(T2obj& o, int32_t version = docFormatVersion) {
-    return bytesOf([&](TvxFile& f) { o.u_write(f); }, version);
-}
-
 // An object read back from its stream by the factory; the whole stream is read.
 inline std::unique_ptr<T2obj> readBack(const std::string& bytes, int32_t version = docFormatVersion) {
     auto f = fileOver(bytes, version);

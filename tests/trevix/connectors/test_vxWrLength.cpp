@@ -53,15 +53,9 @@ Twr* stepInDoc(Tfocus& doc) {
 }
 
 // A doc shown in a view whose font controls record the text they were shown.
-class TwrControlsView : public TdocView, public TwindowControls {
+class TwrControlsView : public TblankView, public TwindowControls {
 public:
     const TtextPart* fontOf = nullptr;
-    TCSystem* shownContainer() const override { return nullptr; }
-    void takeRepaintFlagsFrom(TCSystem&) override {}
-    void repaint() override {}
-    void invalidate() override {}
-    TcoRect visibleWorldRect() const override { return {}; }
-    TSL* viewSignal() override { return nullptr; }
     void setPanelFont(const TvxFont&) override {}
     void showTextFont(const TtextPart& text) override { fontOf = &text; }
     void showTickButton(bool) override {}

@@ -455,24 +455,7 @@ TEST_F(TwrModes, ALinkRunInTheTextIsPressedAndMarked) {
     Twr* w = stepWire(*doc, a, 2, b, 1);
     TvxQ* q = putLinkRunIntoText(*w);
     ASSERT_NE(q, nullptr);
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> actions;
-        int16_t mode;
-    };
-    const Case cases[] = {
-        {"a press", {TSL::paLeftDown}, modeTextLinkHover},
-        {"press and release", {TSL::paLeftDown, TSL::paLeftUp}, modeTextLinkMarked},
-        {"a right click", {TSL::paRightDown}, modeTextLinkMarked},
-    };
-    for (const Case& c : cases) {
-        w->toIdle();
-        w->linkRunIndex = -1;
-        for (uint8_t action : c.actions) pointAtLinkRun(*w, *q, s, action);
-        EXPECT_EQ(w->mode, c.mode) << c.what;
-        EXPECT_EQ(w->linkRunIndex, linkRunTestIndex) << c.what;
-        EXPECT_EQ(w->markOn(33), c.mode == modeTextLinkMarked) << c.what;
-    }
+    expectLinkRunPresses(*w, *q, s, linkRunPresses());
 
     doc->recordViewState(w);
     w->toIdle();

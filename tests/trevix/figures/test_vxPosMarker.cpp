@@ -21,10 +21,6 @@ namespace {
 
 constexpr double pt = TvxSysBase::unitsPerPt;
 
-std::string markerBytes(TposMarker& m, int32_t version = docFormatVersion) {
-    return bytesOf([&](TvxFile& f) { m.u_write(f); }, version);
-}
-
 std::unique_ptr<TposMarker> readMarker(const std::string& bytes, int32_t version = docFormatVersion) {
     auto m = std::make_unique<TposMarker>(nullptr);
     auto f = fileOver(bytes, version);
@@ -112,22 +108,22 @@ TEST_F(TposMarkerRecord, SymbolAndTextKindsReadBackToTheSameBytes) {
     disc.kind = 6;
     disc.font->size = 12 * pt;
     disc.colorMode = 1;
-    const std::string bytes = markerBytes(disc);
+    const std::string bytes = streamOf(disc);
     const std::string expected = raw<uint8_t>(0) + raw(100.0) + raw(250.0) + raw<uint8_t>(6) + raw<uint8_t>(0x28) +
         raw(12 * pt) + raw<uint8_t>(1);
     EXPECT_EQ(bytes, expected);
-    EXPECT_EQ(markerBytes(*readMarker(bytes)), bytes);
+    EXPECT_EQ(streamOf(*readMarker(bytes)), bytes);
 
     TposMarker coloured(nullptr);
     coloured.kind = 10;
     coloured.font->color = 0xFF112233;
     coloured.font->background = 0xFFFFFFFF;
-    const std::string cb = markerBytes(coloured);
+    const std::string cb = streamOf(coloured);
     EXPECT_EQ(cb.size(), 1 + 16 + 1 + 1 + 4 + 4 + 8 + 1u);
     auto back = readMarker(cb);
     EXPECT_EQ(back->font->color, 0xFF112233u);
     EXPECT_EQ(back->font->background, 0xFFFFFFFFu);
-    EXPECT_EQ(markerBytes(*back), cb);
+    EXPECT_EQ(streamOf(*back), cb);
 
     TposMarker number(nullptr);
     number.kind = 20;
@@ -135,26 +131,26 @@ TEST_F(TposMarkerRecord, SymbolAndTextKindsReadBackToTheSameBytes) {
     number.remakeText(nullptr);
     number.font->style = TvxFont::styleBold;
     number.font->size = 9 * pt;
-    const std::string nb = markerBytes(number);
+    const std::string nb = streamOf(number);
     back = readMarker(nb);
     EXPECT_EQ(back->text, "XIV.");
     EXPECT_EQ(back->number, 14);
     EXPECT_TRUE(back->font->isBold());
     EXPECT_EQ(back->boxChanged, 1);
-    EXPECT_EQ(markerBytes(*back), nb);
+    EXPECT_EQ(streamOf(*back), nb);
 
     // Version 41: the same record without its first and last byte.
     const std::string old = nb.substr(1, nb.size() - 2);
     back = readMarker(old, 41);
     EXPECT_EQ(back->text, "XIV.");
-    EXPECT_EQ(markerBytes(*back, 41), nb);
+    EXPECT_EQ(streamOf(*back, 41), nb);
 }
 
 TEST_F(TposMarkerRecord, DamagedRecordsRaiseTheProgramsException) {
     TposMarker m(nullptr);
     m.kind = 12;
     m.remakeText(nullptr);
-    const std::string good = markerBytes(m);
+    const std::string good = streamOf(m);
     // Cut short anywhere.
     for (size_t n : {size_t(0), size_t(5), size_t(18), good.size() - 1})
         EXPECT_THROW(readMarker(good.substr(0, n)), TvxException) << n;

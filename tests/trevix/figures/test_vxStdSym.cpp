@@ -29,6 +29,14 @@ constexpr double cellMm = 12.0;
 
 TcoRect rectOf(double l, double t, double r, double b) { return TcoRect{l, t, r, b, true}; }
 
+// The default style with the given line width and colours.
+void styleSym(TstdSym& sym, float lineWidth, Tcolor32 fill, Tcolor32 pen) {
+    sym.applyStyle(TstdSymStyle{});
+    sym.lineWidth = lineWidth;
+    sym.fillColor = fill;
+    sym.penColor = pen;
+}
+
 // One row of symbols, each in a cell of 12 mm at 8 pixels a millimetre, drawn at their own size
 // with the default style (or the style given).
 Tpicture symbolSheet(const std::vector<int32_t>& ids, float lineWidth = 0.25f, Tcolor32 fill = 0xFFFFFFFF,
@@ -37,10 +45,7 @@ Tpicture symbolSheet(const std::vector<int32_t>& ids, float lineWidth = 0.25f, T
     TdibCanvas c(cellPx * int32_t(ids.size()), cellPx, 0xFFFFFFFF, mm / pxPerMm);
     for (size_t k = 0; k < ids.size(); ++k) {
         TstdSym sym(ids[k]);
-        sym.applyStyle(TstdSymStyle{});
-        sym.lineWidth = lineWidth;
-        sym.fillColor = fill;
-        sym.penColor = pen;
+        styleSym(sym, lineWidth, fill, pen);
         TcoRect box = sym.box();
         double left = (k * cellMm + 1) * mm, top = (cellMm - 1) * mm;
         TcoRect target = rectOf(left, top, left + (box.right - box.left), top - (box.top - box.bottom));
@@ -59,10 +64,7 @@ std::string symbolSheetSvg(const std::vector<int32_t>& ids, float lineWidth = 0.
                   "\" height=\"" + sys.svg.numberText(0.1 * cell) + "\"><rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>");
     for (size_t k = 0; k < ids.size(); ++k) {
         TstdSym sym(ids[k]);
-        sym.applyStyle(TstdSymStyle{});
-        sym.lineWidth = lineWidth;
-        sym.fillColor = fill;
-        sym.penColor = pen;
+        styleSym(sym, lineWidth, fill, pen);
         double left = (k * cellMm + 1) * mm, top = (cellMm - 1) * mm;
         f->writeChars("<g transform=\"translate(" + sys.svg.numberText(0.1 * left) + "," +
                       sys.svg.numberText(0.1 * (cell - top)) + ") scale(1,-1)\">");

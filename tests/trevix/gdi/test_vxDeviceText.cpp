@@ -120,6 +120,16 @@ struct Canvas {
     }
 };
 
+// The whole of text at (x, y), which is its top.
+TtextOutRec outRec(const std::u16string& text, double x, double y) {
+    TtextOutRec rec;
+    rec.text = text.data();
+    rec.count = static_cast<int32_t>(text.size());
+    rec.x = x;
+    rec.y = y;
+    return rec;
+}
+
 }  // namespace
 
 TEST_F(DeviceTextTest, ExtentAgreesWithFreeTypeAdvancesOfTheSubstitutedFace) {
@@ -224,11 +234,7 @@ TEST_F(DeviceTextTest, DirectRunsFallBackToTheDeviceContextWithoutThePath) {
     const std::u16string text = u"Wave";
     int32_t w = 0, h = 0;
     canvas.dc.textExtent(text.data(), 4, w, h);
-    TtextOutRec rec;
-    rec.text = text.data();
-    rec.count = 4;
-    rec.x = 10.4;
-    rec.y = 5;
+    TtextOutRec rec = outRec(text, 10.4, 5);
     textOutRuns(canvas.dc, rec, false);
     TRect box;
     ASSERT_TRUE(canvas.inked(box));
@@ -248,11 +254,7 @@ TEST_F(DeviceTextTest, UnderlineMakesOneDirectRunUnlessNotSplit) {
     canvas.dc.selectFont(logFont(u"Arial", -20));
     setTextUnderline(canvas.dc, true);
     const std::u16string text = u"xyz";
-    TtextOutRec rec;
-    rec.text = text.data();
-    rec.count = 3;
-    rec.x = 2;
-    rec.y = 2;
+    TtextOutRec rec = outRec(text, 2, 2);
     textOutRuns(canvas.dc, rec, false);
     EXPECT_EQ(path.drawn, 1);
     EXPECT_EQ(canvas.dc.currentPosition().X, 32);  // the fake path's end, rounded
@@ -284,11 +286,7 @@ TEST_F(DeviceTextTest, TextAtNoPositionIsSkipped) {
             Canvas canvas(60, 30);
             canvas.dc.selectFont(logFont(u"Arial", -20));
             canvas.dc.moveTo(7, 8);
-            TtextOutRec rec;
-            rec.text = text.data();
-            rec.count = 3;
-            rec.x = x;
-            rec.y = y;
+            TtextOutRec rec = outRec(text, x, y);
             textOutRuns(canvas.dc, rec, !split);
             TRect box;
             EXPECT_FALSE(canvas.inked(box)) << x << ", " << y;
@@ -301,11 +299,7 @@ TEST_F(DeviceTextTest, TextAtNoPositionIsSkipped) {
 
 TEST_F(DeviceTextTest, BaselineClipAndUnderline) {
     const std::u16string text = u"HHH";
-    TtextOutRec rec;
-    rec.text = text.data();
-    rec.count = 3;
-    rec.x = 4;
-    rec.y = 30;
+    TtextOutRec rec = outRec(text, 4, 30);
     {
         Canvas canvas(100, 40);
         canvas.dc.selectFont(logFont(u"Arial", -20));

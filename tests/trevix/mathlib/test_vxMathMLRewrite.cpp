@@ -2,6 +2,9 @@
 // the Office Math path, and the preparation of linear and MathML input.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+
 #include "trevix/mathlib/vxMathMLRewrite.h"
 
 using namespace trevix;
@@ -11,6 +14,17 @@ namespace {
 struct TrewriteCase {
     std::u16string in, out;
 };
+
+// Each case's text rewritten in place gives its output.
+template <size_t N, class Rewrite>
+void expectRewrites(const TrewriteCase (&cases)[N], Rewrite rewrite) {
+    for (size_t i = 0; i < N; ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        std::u16string s = cases[i].in;
+        rewrite(s);
+        EXPECT_EQ(s, cases[i].out);
+    }
+}
 
 }  // namespace
 
@@ -22,11 +36,7 @@ TEST(MathMLRewrite, DefaultColoursGoOnlyWhenAllAreBlack) {
          u"<mi mathcolor=\"#000000\">x</mi><mi mathcolor=\"red\">y</mi>"},
         {u"<mi>x</mi>", u"<mi>x</mi>"},
     };
-    for (const TrewriteCase& c : cases) {
-        std::u16string s = c.in;
-        removeDefaultMathColor(s);
-        EXPECT_EQ(s, c.out);
-    }
+    expectRewrites(cases, [&](std::u16string& s) { removeDefaultMathColor(s); });
 }
 
 TEST(MathMLRewrite, ColourMarkersBecomeStyles) {
@@ -53,11 +63,7 @@ TEST(MathMLRewrite, ColourMarkersBecomeStyles) {
         {head + mi(u"B") + u"<mml:mo>(</mml:mo><mml:mn>7</mml:mn><mml:mo>\u2212</mml:mo><mml:mo>)</mml:mo>" + tail,
          head + mi(u"B") + u"<mml:mo>(</mml:mo><mml:mn>7</mml:mn><mml:mo>\u2212</mml:mo><mml:mo>)</mml:mo>" + tail},
     };
-    for (const TrewriteCase& c : cases) {
-        std::u16string s = c.in;
-        restoreMathMLColors(s, &colors);
-        EXPECT_EQ(s, c.out);
-    }
+    expectRewrites(cases, [&](std::u16string& s) { restoreMathMLColors(s, &colors); });
     std::u16string unchanged = cases[0].in;
     restoreMathMLColors(unchanged, nullptr);
     EXPECT_EQ(unchanged, cases[0].in);
@@ -94,11 +100,7 @@ TEST(MathMLRewrite, FencesBecomeRowsWithOperators) {
          u"<m:mo>\U0001D400</m:mo><m:mi>c</m:mi><m:mo>)</m:mo></m:mrow></m:math>"},
         {u"<math><mi>x</mi><mspace/></math>", u"<math><mi>x</mi><mspace/></math>"},
     };
-    for (const TrewriteCase& c : cases) {
-        std::u16string s = c.in;
-        expandMfenced(s);
-        EXPECT_EQ(s, c.out);
-    }
+    expectRewrites(cases, [&](std::u16string& s) { expandMfenced(s); });
 }
 
 TEST(MathMLRewrite, LinearKeywordsAndLimits) {
@@ -113,12 +115,10 @@ TEST(MathMLRewrite, LinearKeywordsAndLimits) {
         {u"lim\u00A0inf", u"\"lim\u00A0inf\""},
         {u"lim\u00A0supx", u"lim\u00A0supx"},
     };
-    for (const TrewriteCase& c : cases) {
-        std::u16string s = c.in;
+    expectRewrites(cases, [&](std::u16string& s) {
         replaceLinearKeywords(s);
         quoteLimits(s);
-        EXPECT_EQ(s, c.out);
-    }
+    });
 }
 
 TEST(MathMLRewrite, LinearColoursRoundTrip) {

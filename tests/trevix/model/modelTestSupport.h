@@ -58,6 +58,25 @@ protected:
     }
 };
 
+// A new object of kind T added to the container.
+template <class T>
+T* added(TCSystem& cs) {
+    auto* o = new T();
+    cs.addObject(o);
+    return o;
+}
+
+// A doc view that shows nothing and ignores what it is asked; a test view overrides what it needs.
+class TblankView : public TdocView {
+public:
+    TCSystem* shownContainer() const override { return nullptr; }
+    void takeRepaintFlagsFrom(TCSystem&) override {}
+    void repaint() override {}
+    void invalidate() override {}
+    TcoRect visibleWorldRect() const override { return {}; }
+    TSL* viewSignal() override { return nullptr; }
+};
+
 // Parts and kinds without a system object.
 class TmodelParts : public ::testing::Test {
 protected:
@@ -76,6 +95,13 @@ std::string bytesOf(F&& write, int32_t version = docFormatVersion) {
     write(*f);
     TMemoryStream* ms = f->memoryStream();
     return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
+}
+
+// An object's stream as it writes it.
+template <class T>
+    requires requires(T& o, TvxFile& f) { o.u_write(f); }
+std::string streamOf(T& o, int32_t version = docFormatVersion) {
+    return bytesOf([&](TvxFile& f) { o.u_write(f); }, version);
 }
 
 inline std::unique_ptr<TvxFile> fileOver(const std::string& bytes, int32_t version = docFormatVersion) {

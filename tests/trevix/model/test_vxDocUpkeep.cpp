@@ -18,15 +18,7 @@ std::vector<std::string> linesOf(const std::string& path) {
 }
 
 // A window's view as the library sees it: only its identity matters here.
-class TfakeView : public TdocView {
-public:
-    TCSystem* shownContainer() const override { return nullptr; }
-    void takeRepaintFlagsFrom(TCSystem&) override {}
-    void repaint() override {}
-    void invalidate() override {}
-    TcoRect visibleWorldRect() const override { return {}; }
-    TSL* viewSignal() override { return nullptr; }
-};
+using TfakeView = TblankView;
 
 }  // namespace
 

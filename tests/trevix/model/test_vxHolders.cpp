@@ -10,13 +10,6 @@ namespace trevix::testing {
 
 namespace {
 
-template <class T>
-T* added(TCSystem& cs) {
-    auto* o = new T();
-    cs.addObject(o);
-    return o;
-}
-
 // Every object of the container stands exactly once in each of its lists, and every holder
 // reference matches the holder's own list.
 void expectConsistent(TCSystem& cs, const std::string& step) {

@@ -112,10 +112,8 @@ TEST_F(TmainLayer, KeySearchForItemsAndTablesSkipsOtherKinds) {
 
 TEST_F(TmainLayer, DeletionSkipsNilEntriesAndCountsTheSecondList) {
     TCSystem cs;
-    auto* a = new TtestShape();
-    auto* b = new TtestShape();
-    cs.addObject(a);
-    cs.addObject(b);
+    auto* a = added<TtestShape>(cs);
+    auto* b = added<TtestShape>(cs);
     cs.layer3->add(new TtestShape());
     EXPECT_EQ(cs.objectCount(), 3);
     Tobjs list;

@@ -222,10 +222,8 @@ TEST_F(TobjGeometry, SideLinesFindTheCrossingOfOneSegment) {
 
 TEST_F(TobjGeometry, MovingIntoAHolderTakesTheDependantsAlong) {
     TCSystem cs;
-    auto* tree = new TtestPanel();
-    auto* sub = new TtestItem();
-    cs.addObject(tree);
-    cs.addObject(sub);
+    auto* tree = added<TtestPanel>(cs);
+    auto* sub = added<TtestItem>(cs);
     tree->left = 100;
     tree->top = -100;
     sub->left = 200;

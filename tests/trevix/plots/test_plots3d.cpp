@@ -774,13 +774,10 @@ TEST_F(Plots3D, RecordsKeepReportsAndRangesAndDamagedOnesRaise) {
     auto* c = plot<TraaitPlot>({u"r = 1"});
     c->ownBoxSet = true;
     c->ownBox[0] = -2;
-    auto f = TvxFile::createMemory();
-    chart.plots->write(*f);
-    const std::string bytes = bytesOf(*f);
+    const std::string bytes = plotsBytes(*chart.plots);
 
     TvxChart other;
-    auto in = fileOf(bytes);
-    other.plots->read(*in);
+    other.plots->read(*fileOf(bytes));
     ASSERT_EQ(other.plots->count(), 3);
     auto* s2 = dynamic_cast<TxyziuvPlot*>(other.plots->item(0));
     ASSERT_NE(s2, nullptr);
@@ -795,10 +792,8 @@ TEST_F(Plots3D, RecordsKeepReportsAndRangesAndDamagedOnesRaise) {
     EXPECT_EQ(box.v[2], -1);
     EXPECT_EQ(box.v[5], 1);
     EXPECT_EQ(dynamic_cast<TraaitPlot*>(other.plots->item(2))->ownBox[0], -2);
-    auto again = TvxFile::createMemory();
-    other.plots->write(*again);
     // The z range reset to -1..1 by the box request is what is stored now.
-    EXPECT_EQ(bytesOf(*again).size(), bytes.size());
+    EXPECT_EQ(plotsBytes(*other.plots).size(), bytes.size());
 
     // A record cut short anywhere raises the stream's exception and adds no plot.
     for (size_t cut : {bytes.size() - 1, bytes.size() - 9, bytes.size() / 2}) {

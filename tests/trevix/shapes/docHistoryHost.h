@@ -2,6 +2,8 @@
 // recorded whenever a step opens, and items with a text of a given size placed in it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "shapesTestSupport.h"
 
 #include "trevix/canvas/vxSignal.h"
@@ -60,6 +62,15 @@ protected:
         TshapesHome::TearDown();
     }
     std::string fileBytes(Tfocus& doc) { return readBytes(vx->resolveDocPath(doc.filePath())); }
+    // The last step's record is the doc before the change; a step back brings those bytes back.
+    void expectStepBackRestores(Tfocus& doc) {
+        const std::string before = host.recordedBytes;
+        ASSERT_FALSE(before.empty());
+        doc.save();
+        EXPECT_NE(fileBytes(doc), before);
+        EXPECT_TRUE(vx->history->goBack(&host.view));
+        EXPECT_EQ(fileBytes(doc), before);
+    }
 };
 
 // A doc of the library shown in a test window, and the signals the view sends its objects.

@@ -20,15 +20,6 @@ protected:
         sendTo(c, action, TcoP{x, y}, hitCode, shift);
     }
     void choose(TgeCurve& c, int32_t command, int32_t data = 0) { chooseIn(c, c.popup, command, data); }
-    // The last step's record is the doc before the change; a step back brings those bytes back.
-    void expectStepBackRestores(Tfocus& doc) {
-        const std::string before = host.recordedBytes;
-        ASSERT_FALSE(before.empty());
-        doc.save();
-        EXPECT_NE(fileBytes(doc), before);
-        EXPECT_TRUE(vx->history->goBack(&host.view));
-        EXPECT_EQ(fileBytes(doc), before);
-    }
     std::vector<std::string>& viewCalls() { return window->master.calls; }
     std::string lastStatus() const {
         return window->status.empty() ? std::string() : wideToUtf8(window->status.back());

@@ -225,12 +225,7 @@ TEST_F(TfreeCurveEdit, CommandsOpenTheirStepsAndAStepBackRestoresTheDoc) {
         ASSERT_EQ(vx->history->stepCount(), 1);
         EXPECT_EQ(lastStepCaption(), k.caption);
         k.check(doc, doc.layers->indexOf(c) >= 0 ? c : nullptr);
-        const std::string before = host.recordedBytes;
-        ASSERT_FALSE(before.empty());
-        doc.save();
-        EXPECT_NE(fileBytes(doc), before);
-        EXPECT_TRUE(vx->history->goBack(&host.view));
-        EXPECT_EQ(fileBytes(doc), before);
+        expectStepBackRestores(doc);
         host.doc = nullptr;
         freeDeferredObjects();
     }

@@ -14,10 +14,6 @@ namespace {
 
 constexpr double pt = TvxSysBase::unitsPerPt;
 
-std::string itemBytes(T2obj& item, int32_t version = docFormatVersion) {
-    return bytesOf([&](TvxFile& f) { item.u_write(f); }, version);
-}
-
 std::unique_ptr<Tbitem> readItem(const std::string& bytes, int32_t version = docFormatVersion) {
     std::unique_ptr<T2obj> obj = TCSystem::readObject(*fileOver(bytes, version));
     auto* item = dynamic_cast<Tbitem*>(obj.get());
@@ -51,7 +47,7 @@ TEST_F(TitemStream, AnItemWritesLayoutTextFaceKindDataAndImageInTheirPlaces) {
     textOf(item).text = u"x";
     giveImage(item, 300, 200).shown = false;  // hidden, still stored
     item.boxChanged = 0;
-    const std::string bytes = itemBytes(item);
+    const std::string bytes = streamOf(item);
     EXPECT_EQ(bytes.substr(0, 4), int32Bytes(classId::item));
     for (int bit : {6, 80, 82}) EXPECT_TRUE(item.headerBit(bit)) << bit;
     for (int bit : {14, 17, 22}) EXPECT_FALSE(item.headerBit(bit)) << bit;
@@ -64,7 +60,7 @@ TEST_F(TitemStream, AnItemWritesLayoutTextFaceKindDataAndImageInTheirPlaces) {
     ASSERT_NE(back->image, nullptr);
     EXPECT_FALSE(back->image->shown);
     EXPECT_EQ(back->image->width, 300);
-    EXPECT_EQ(itemBytes(*back), bytes);
+    EXPECT_EQ(streamOf(*back), bytes);
     // The image record closes the object; before it, the style part's single byte.
     EXPECT_EQ(bytes.substr(bytes.size() - 18), std::string("\0\0", 2) + doubleBytes(300) + doubleBytes(200));
 }
@@ -72,7 +68,7 @@ TEST_F(TitemStream, AnItemWritesLayoutTextFaceKindDataAndImageInTheirPlaces) {
 TEST_F(TitemStream, AFrameOfAnUnknownKindIsRefusedInsteadOfMisreadingTheRest) {
     Tbitem item;
     createFrameShape(item, 1, false);
-    std::string bytes = itemBytes(item);
+    std::string bytes = streamOf(item);
     const std::string frame = bytesOf([&](TvxFile& f) { item.frameShape->write(f); });
     const size_t at = bytes.find(frame);
     ASSERT_NE(at, std::string::npos);
@@ -86,12 +82,12 @@ TEST_F(TitemStream, OnlyAPlaceholderStoresItsPlaceholderStyle) {
     item.setLayout(0);
     item.placeholderStyle->flags = 3;
     item.placeholderStyle->face->fill->setColor(0xFF00FF00);
-    const std::string withStyle = itemBytes(item);
+    const std::string withStyle = streamOf(item);
     auto back = readItem(withStyle);
     EXPECT_EQ(back->placeholderStyle->flags, 3);
     EXPECT_EQ(back->placeholderStyle->face->fill->color, 0xFF00FF00u);
     item.setLayout(2);
-    const std::string without = itemBytes(item);
+    const std::string without = streamOf(item);
     EXPECT_LT(without.size(), withStyle.size());
     back = readItem(without);
     EXPECT_EQ(back->placeholderStyle->flags, 0);
@@ -172,7 +168,7 @@ TEST_F(TitemStream, RepairAfterReadingFixesWhatTheVersionAsksAndNothingElse) {
         readOldTreePart(item, c.version, c.storedIndent);
         item.boxChanged = 0;
         item.header.fill(0);
-        const std::string before = itemBytes(item);
+        const std::string before = streamOf(item);
         item.header.fill(0);
         item.afterRead();
         EXPECT_NEAR(item.indent, c.indent, 1e-3);
@@ -180,7 +176,7 @@ TEST_F(TitemStream, RepairAfterReadingFixesWhatTheVersionAsksAndNothingElse) {
         // Everything else is as it was read.
         item.indent = c.storedIndent;
         item.boxChanged = 0;
-        EXPECT_EQ(itemBytes(item), before);
+        EXPECT_EQ(streamOf(item), before);
     }
     // A stream that gives no width, or asks for it, lays the item out again.
     Tbitem narrow;
@@ -199,10 +195,8 @@ TEST_F(TitemStream, RepairAfterReadingFixesWhatTheVersionAsksAndNothingElse) {
 
 TEST_F(TitemStream, ACopySharesNoPartAndTheCaptionFollowsTheSubItems) {
     TCSystem cs;
-    auto* item = new Tbitem();
-    auto* sub = new Tbitem();
-    cs.addObject(item);
-    cs.addObject(sub);
+    auto* item = added<Tbitem>(cs);
+    auto* sub = added<Tbitem>(cs);
     EXPECT_EQ(item->typeCaption(), "Item");
     sub->joinTree(item, nullptr);
     EXPECT_EQ(item->typeCaption(), "Tree");

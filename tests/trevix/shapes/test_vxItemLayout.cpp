@@ -166,10 +166,8 @@ TEST_F(TitemLayout, EveryLayoutKeepsItsPartsInsideAndApartForEverySize) {
 
 TEST_F(TitemLayout, TheEffectiveLayoutFollowsTheItemsSituation) {
     TCSystem cs;
-    auto* tree = new Tbitem();
-    auto* table = new TtestTable();
-    cs.addObject(tree);
-    cs.addObject(table);
+    auto* tree = added<Tbitem>(cs);
+    auto* table = added<TtestTable>(cs);
     struct Case {
         uint8_t layout;
         bool image;
@@ -262,10 +260,8 @@ TEST_F(TitemLayout, ALayoutFourItemKeepsItsRightEdgeAndNoItemLeftOf50Moves) {
 
 TEST_F(TitemLayout, ALayoutOneItemIsLaidOutAsTwoInATreeAndAsOneAgainOutside) {
     TCSystem cs;
-    auto* tree = new Tbitem();
-    auto* item = new Tbitem();
-    cs.addObject(tree);
-    cs.addObject(item);
+    auto* tree = added<Tbitem>(cs);
+    auto* item = added<Tbitem>(cs);
     setTextSize(*tree, 300, 200);
     setTextSize(*item, 1000, 300);
     giveImage(*item, 200, 200);

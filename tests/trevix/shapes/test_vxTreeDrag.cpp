@@ -100,12 +100,7 @@ TEST_F(TtreeDrag, EachDropPlaceGivesItsTreeAndStepsBackByteExact) {
         TosTree* holder = k.holder ? static_cast<TosTree*>(items[k.holder]) : dynamic_cast<TosTree*>(sl.target);
         ASSERT_NE(holder, nullptr);
         EXPECT_EQ(names(*holder), k.holderAfter);
-        const std::string before = host.recordedBytes;
-        ASSERT_FALSE(before.empty());
-        doc.save();
-        EXPECT_NE(fileBytes(doc), before);
-        EXPECT_TRUE(vx->history->goBack(&host.view));
-        EXPECT_EQ(fileBytes(doc), before);
+        expectStepBackRestores(doc);
         host.doc = nullptr;
     }
 }

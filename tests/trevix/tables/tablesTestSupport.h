@@ -113,4 +113,12 @@ inline void readDoc(Tfocus& doc, const std::string& bytes) {
     doc.readFrom(f);
 }
 
+// Reads the bytes of doc into loaded, which must write the same bytes again; gives the bytes.
+inline std::string expectReadsBackSame(Tfocus& doc, Tfocus& loaded) {
+    std::string once = bytesOfDoc(doc);
+    readDoc(loaded, once);
+    EXPECT_EQ(bytesOfDoc(loaded), once);
+    return once;
+}
+
 }  // namespace trevix::testing

@@ -455,28 +455,14 @@ TEST_F(TgridInteract, RightClicksOnHandlesAndTheCaptionOpenTheirMenus) {
 TEST_F(TgridInteract, ALinkRunInTheCaptionIsPressedAndMarked) {
     TosPanel* panel = TosPanel::createDefault(u"Panel").release();
     doc->addObject(panel);
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> actions;
-        int16_t mode;
-    };
-    const Case cases[] = {
-        {"a press", {TSL::paLeftDown}, modeTextLinkHover},
-        {"press and release", {TSL::paLeftDown, TSL::paLeftUp}, modeTextLinkMarked},
-        {"a right click", {TSL::paRightDown}, modeTextLinkMarked},
-        {"a press on the marked run again", {TSL::paLeftDown, TSL::paLeftUp, TSL::paLeftDown}, modeTextLinkHover},
-    };
+    std::vector<TlinkRunPress> presses = linkRunPresses();
+    presses.push_back(
+        {"a press on the marked run again", {TSL::paLeftDown, TSL::paLeftUp, TSL::paLeftDown}, modeTextLinkHover});
     for (T2obj* obj : std::initializer_list<T2obj*>{t, panel}) {
+        SCOPED_TRACE(obj->u_classid());
         TvxQ* q = putLinkRunIntoText(*obj);
         ASSERT_NE(q, nullptr);
-        for (const Case& c : cases) {
-            obj->toIdle();
-            obj->linkRunIndex = -1;
-            for (uint8_t a : c.actions) pointAtLinkRun(*obj, *q, sl, a);
-            EXPECT_EQ(obj->mode, c.mode) << obj->u_classid() << ": " << c.what;
-            EXPECT_EQ(obj->linkRunIndex, linkRunTestIndex) << obj->u_classid() << ": " << c.what;
-            EXPECT_EQ(obj->markOn(33), c.mode == modeTextLinkMarked) << obj->u_classid() << ": " << c.what;
-        }
+        expectLinkRunPresses(*obj, *q, sl, presses);
         obj->toIdle();
     }
     // Beside the run the caption is edited as before.

@@ -2,6 +2,7 @@
 // selection (also into and out of panels), Escape and deleting.
 #include "gridHistoryHome.h"
 #include "tablesTestSupport.h"
+#include "trevix/model/modelTestSupport.h"
 
 #include <algorithm>
 #include <functional>
@@ -640,13 +641,8 @@ TEST_F(TmouseFrame, GoldenPictureOfTheBandAndItsDragPlace) {
 }
 
 // A view whose window lets a band start on an object.
-struct TbandView : TdocView, TwindowControls {
+struct TbandView : TblankView, TwindowControls {
     TSL signal{nullptr};
-    TCSystem* shownContainer() const override { return nullptr; }
-    void takeRepaintFlagsFrom(TCSystem&) override {}
-    void repaint() override {}
-    void invalidate() override {}
-    TcoRect visibleWorldRect() const override { return {}; }
     TSL* viewSignal() override { return &signal; }
     void setPanelFont(const TvxFont&) override {}
     void showTextFont(const TtextPart&) override {}

@@ -111,10 +111,8 @@ TEST_F(TgridObject, DocsWithTablesReadAndWriteBackToTheSameBytes) {
         TosGrid* t = addTable(doc, 3, 3);
         c.build(doc, *t);
         t->structureChanged();
-        const std::string once = bytesOfDoc(doc);
         Tfocus loaded;
-        readDoc(loaded, once);
-        EXPECT_EQ(bytesOfDoc(loaded), once);
+        expectReadsBackSame(doc, loaded);
         TosGrid* lt = onlyTable(loaded);
         ASSERT_NE(lt, nullptr);
         EXPECT_TRUE(lt->rows->isConsistent());
@@ -393,10 +391,8 @@ TEST_F(TgridObject, CellsOfADamagedDocThatWouldNestATableInItselfHoldNothing) {
     EXPECT_EQ(la->cell(0, 1)->lid, b->u_Lid());
     EXPECT_EQ(lb->cell(0, 0)->lid, -1);
     EXPECT_EQ(la->cell(0, 2)->contentObj()->cellGrid(), la);
-    const std::string again = bytesOfDoc(loaded);
     Tfocus twice;
-    readDoc(twice, again);
-    EXPECT_EQ(bytesOfDoc(twice), again);
+    expectReadsBackSame(loaded, twice);
 }
 
 }  // namespace
@@ -462,10 +458,8 @@ TEST_F(TgridObject, LineListsThatDoNotFitTheGridAreFittedOnReading) {
         EXPECT_EQ(lt->rowLines->count(), 3);
         EXPECT_EQ(lt->colLines->count(), 2);
         EXPECT_GE(lt->rowHeight(2), lt->minRowHeight());
-        const std::string once = bytesOfDoc(loaded);
         Tfocus again;
-        readDoc(again, once);
-        EXPECT_EQ(bytesOfDoc(again), once);
+        expectReadsBackSame(loaded, again);
     }
 }
 
@@ -481,10 +475,8 @@ TEST_F(TgridObject, ATableStoredWithoutCaptionGetsOneThatRoundTrips) {
     Tfocus loaded;
     readDoc(loaded, bytesOfDoc(doc));
     ASSERT_NE(onlyTable(loaded)->quantity, nullptr);
-    const std::string once = bytesOfDoc(loaded);
     Tfocus again;
-    readDoc(again, once);
-    EXPECT_EQ(bytesOfDoc(again), once);
+    expectReadsBackSame(loaded, again);
 }
 
 }  // namespace

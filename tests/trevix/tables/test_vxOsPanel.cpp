@@ -222,10 +222,8 @@ TEST_F(TpanelObject, DocsWithPanelsReadAndWriteBackToTheSameBytes) {
         TosPanel* p = addPanel(doc);
         c.build(doc, *p);
         relayout(*p);
-        const std::string once = bytesOfDoc(doc);
         Tfocus loaded;
-        readDoc(loaded, once);
-        EXPECT_EQ(bytesOfDoc(loaded), once);
+        expectReadsBackSame(doc, loaded);
         TosPanel* lp = onlyPanel(loaded);
         ASSERT_NE(lp, nullptr);
         c.check(*lp);
@@ -244,10 +242,8 @@ TEST_F(TpanelObject, DocsWithPanelsReadAndWriteBackToTheSameBytes) {
     auto* plain = new TosPanel();
     doc.addObject(plain);
     plain->recalc();
-    const std::string once = bytesOfDoc(doc);
     Tfocus loaded;
-    readDoc(loaded, once);
-    EXPECT_EQ(bytesOfDoc(loaded), once);
+    expectReadsBackSame(doc, loaded);
 }
 
 namespace {

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vx2obj.h"
+#include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/text/vxCatt.h"
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
@@ -55,6 +58,35 @@ inline void pointAtLinkRun(T2obj& obj, TvxQ& q, TSL& s, uint8_t action) {
     s.setTarget(&obj);
     obj.signal = &s;
     obj.u_actOnSignal(s);
+}
+
+// Pointer actions over the run from idle, and the mode they leave the object in.
+struct TlinkRunPress {
+    const char* what;
+    std::vector<uint8_t> actions;
+    int16_t mode;
+};
+
+// A press lights the run, the release marks it, a right click marks it for its menu.
+inline std::vector<TlinkRunPress> linkRunPresses() {
+    return {
+        {"a press", {TSL::paLeftDown}, modeTextLinkHover},
+        {"press and release", {TSL::paLeftDown, TSL::paLeftUp}, modeTextLinkMarked},
+        {"a right click", {TSL::paRightDown}, modeTextLinkMarked},
+    };
+}
+
+// Each press from idle leaves its mode, the run's index, and the run's mark only when marked.
+inline void expectLinkRunPresses(T2obj& obj, TvxQ& q, TSL& s, const std::vector<TlinkRunPress>& presses) {
+    for (const TlinkRunPress& c : presses) {
+        SCOPED_TRACE(c.what);
+        obj.toIdle();
+        obj.linkRunIndex = -1;
+        for (uint8_t action : c.actions) pointAtLinkRun(obj, q, s, action);
+        EXPECT_EQ(obj.mode, c.mode);
+        EXPECT_EQ(obj.linkRunIndex, linkRunTestIndex);
+        EXPECT_EQ(obj.markOn(33), c.mode == modeTextLinkMarked);
+    }
 }
 
 }  // namespace trevix::testing

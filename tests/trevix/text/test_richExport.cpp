@@ -2,6 +2,7 @@
 // an independent renderer draws it, the intermediate doc and the script kind of the first line.
 #include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
+#include "trevix/text/textTestSupport.h"
 
 #include <libxml/parser.h>
 
@@ -21,12 +22,6 @@
 namespace trevix::testing {
 
 namespace {
-
-std::unique_ptr<TvxFont> exportFont(double sizePt) {
-    auto f = std::make_unique<TvxFont>();
-    f->size = sizePt * TvxSysBase::unitsPerPt;
-    return f;
-}
 
 template <class F>
 std::string writtenBy(F&& write) {
@@ -49,8 +44,8 @@ TEST_F(TrichExport, OnlyALineEndingWithoutASoftBreakIsFollowedByABreakTag) {
                            Tcase{u"hyphen-", false}}) {
         SCOPED_TRACE(wideToUtf8(c.first));
         TrichDoc rich(nullptr);
-        rich.appendLineChars(c.first, exportFont(10).get());
-        rich.appendLineChars(u"second", exportFont(10).get());
+        rich.appendLineChars(c.first, pointFont(10).get());
+        rich.appendLineChars(u"second", pointFont(10).get());
         TvxHtmlWriter writer;
         const std::string html = writtenBy([&](TvxFile& f) { rich.htmlExport(f, writer); });
         EXPECT_EQ(html.find("<br>") != std::string::npos, c.br) << html;
@@ -66,7 +61,7 @@ TEST_F(TrichExport, OnlyALineEndingWithoutASoftBreakIsFollowedByABreakTag) {
 
 TEST_F(TrichExport, TheIntermediateDocGetsTheSeeMoreMarkOnlyForAText) {
     TrichDoc rich(nullptr);
-    rich.appendLineChars(u"abc", exportFont(10).get());
+    rich.appendLineChars(u"abc", pointFont(10).get());
     TcDoc plain;
     rich.writeCDoc(plain, u"");
     EXPECT_EQ(plain.plainText(), u"abc\n");
@@ -85,8 +80,8 @@ TEST_F(TrichExportSvg, ARightAlignedTextIsOneTextElementAnchoredAtItsEnd) {
     ASSERT_NE(q, nullptr);
     TrichDoc& rich = *q->richDoc();
     rich.clearLines();
-    rich.appendLineChars(u"A much longer first line", exportFont(12).get());
-    rich.appendLineChars(u"short", exportFont(12).get());
+    rich.appendLineChars(u"A much longer first line", pointFont(12).get());
+    rich.appendLineChars(u"short", pointFont(12).get());
     rich.recalc();
     ASSERT_EQ(rich.alignment, 2);
     // The text's box sits in the first quadrant.
@@ -140,7 +135,7 @@ TEST_F(TrichExport, TheScriptKindOfTheFirstLine) {
                            Tcase{u"x = 1", 3}, Tcase{u"<b>", 3}}) {
         SCOPED_TRACE(wideToUtf8(c.text));
         TrichDoc rich(nullptr);
-        if (*c.text) rich.appendLineChars(c.text, exportFont(10).get());
+        if (*c.text) rich.appendLineChars(c.text, pointFont(10).get());
         EXPECT_EQ(rich.codeKind(), c.kind);
     }
 }

@@ -3,6 +3,7 @@
 // in a process of its own from the saved doc: both give the golden picture. A second picture adds
 // a selection and an edit frame, which live only while the doc is open.
 #include "trevix/model/docsHome.h"
+#include "trevix/text/textTestSupport.h"
 
 #include "goldenPng.h"
 #include "programRun.h"
@@ -37,10 +38,8 @@ constexpr uint8_t keepLayout = 255;
 const std::string richPictureFile = std::string(TREVIX_TEST_DATA) + "/../shapes/fixtures/picture4x3.png";
 
 std::unique_ptr<TvxFont> pictureFont(const char* name, double sizePt, uint8_t style = 0) {
-    auto f = std::make_unique<TvxFont>();
+    auto f = pointFont(sizePt, style);
     f->setName(name);
-    f->size = sizePt * TvxSysBase::unitsPerPt;
-    f->style = style;
     return f;
 }
 

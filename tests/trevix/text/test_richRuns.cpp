@@ -2,6 +2,7 @@
 // of special runs, and the line's layout, hit tests, caret steps and edits.
 #include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
+#include "trevix/text/textTestSupport.h"
 
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/core/vxCDoc.h"
@@ -25,17 +26,6 @@ namespace {
 
 constexpr double runPt = TvxSysBase::unitsPerPt;
 
-std::unique_ptr<TvxFont> runFont(double sizePt, uint8_t style = 0) {
-    auto f = std::make_unique<TvxFont>();
-    f->size = sizePt * runPt;
-    f->style = style;
-    return f;
-}
-
-std::string richBytes(TrichDoc& rich, int32_t version = docFormatVersion) {
-    return bytesOf([&](TvxFile& f) { rich.u_write(f); }, version);
-}
-
 using TrichRuns = TtextParts;
 
 // The texts of the round-trip table, each built in code.
@@ -46,35 +36,35 @@ struct TtextCase {
 
 std::vector<TtextCase> textCases() {
     return {
-        {"one style", [](TrichDoc& r) { r.appendLineChars(u"ab", runFont(10).get()); }},
+        {"one style", [](TrichDoc& r) { r.appendLineChars(u"ab", pointFont(10).get()); }},
         {"two styles",
          [](TrichDoc& r) {
-             r.appendLineChars(u"ab", runFont(10).get());
-             r.appendToLastLine(u"c", runFont(10, TvxFont::styleBold).get());
+             r.appendLineChars(u"ab", pointFont(10).get());
+             r.appendToLastLine(u"c", pointFont(10, TvxFont::styleBold).get());
          }},
         {"an empty line with its style",
          [](TrichDoc& r) {
-             r.appendLineChars(u"first", runFont(10).get());
-             r.appendLineChars(u"", runFont(14, TvxFont::styleItalic).get());
+             r.appendLineChars(u"first", pointFont(10).get());
+             r.appendLineChars(u"", pointFont(14, TvxFont::styleItalic).get());
          }},
         {"an icon",
          [](TrichDoc& r) {
-             r.appendLineChars(u"see", runFont(10).get());
-             r.line(0)->appendIcon("folder", *runFont(10));
+             r.appendLineChars(u"see", pointFont(10).get());
+             r.line(0)->appendIcon("folder", *pointFont(10));
          }},
         {"a superscript",
          [](TrichDoc& r) {
-             auto sup = runFont(8);
+             auto sup = pointFont(8);
              sup->baselineShift = 50;
-             r.appendLineChars(u"x", runFont(10).get());
+             r.appendLineChars(u"x", pointFont(10).get());
              r.appendToLastLine(u"2", sup.get());
          }},
-        {"a surrogate pair", [](TrichDoc& r) { r.appendLineChars(u"a\U0001F600b", runFont(10).get()); }},
+        {"a surrogate pair", [](TrichDoc& r) { r.appendLineChars(u"a\U0001F600b", pointFont(10).get()); }},
         {"a link run",
          [](TrichDoc& r) {
-             r.appendLineChars(u"go ", runFont(10).get());
+             r.appendLineChars(u"go ", pointFont(10).get());
              const std::u16string caption = u"Example";
-             TLinkCatt* link = r.line(0)->appendLink(&caption, u"https://example.org", *runFont(10));
+             TLinkCatt* link = r.line(0)->appendLink(&caption, u"https://example.org", *pointFont(10));
              link->setDisplayMode(1);
          }},
     };
@@ -88,14 +78,14 @@ TEST_F(TrichRuns, TextsReadAndWriteTheSameBytesAlsoAfterExpandingAndCollapsing) 
         TrichDoc rich(nullptr);
         c.build(rich);
         rich.recalc();
-        const std::string bytes = richBytes(rich);
+        const std::string bytes = streamOf(rich);
         TrichDoc back(nullptr);
         back.u_read(*fileOver(bytes));
-        EXPECT_EQ(richBytes(back), bytes);
+        EXPECT_EQ(streamOf(back), bytes);
         back.expandRuns();
-        EXPECT_EQ(richBytes(back), bytes);  // the stream holds the compact form
+        EXPECT_EQ(streamOf(back), bytes);  // the stream holds the compact form
         back.collapseRuns();
-        EXPECT_EQ(richBytes(back), bytes);
+        EXPECT_EQ(streamOf(back), bytes);
     }
 }
 
@@ -110,27 +100,27 @@ TEST_F(TrichRuns, AFreedPlainRunsBlockGoesToNoLargerRun) {
 
 TEST_F(TrichRuns, AVersionTwoStreamHasNoBoxAndKeepsItsLines) {
     TrichDoc rich(nullptr);
-    rich.appendLineChars(u"old", runFont(10).get());
-    const std::string bytes = richBytes(rich);
+    rich.appendLineChars(u"old", pointFont(10).get());
+    const std::string bytes = streamOf(rich);
     const std::string linesOnly = bytes.substr(6);  // flags, alignment, wrap width
     TrichDoc old(nullptr);
     old.u_read(*fileOver(linesOnly, 2));
     EXPECT_EQ(old.wrapWidth, -1);
     EXPECT_EQ(old.alignment, 0);
-    EXPECT_EQ(richBytes(old), bytes);
+    EXPECT_EQ(streamOf(old), bytes);
 }
 
 TEST_F(TrichRuns, ARecordOfKindFourIsAnUnknownClassAndLeavesTheTextAsItWas) {
     TrichDoc rich(nullptr);
-    rich.appendLineChars(u"ab", runFont(10).get());
-    rich.appendLineChars(u"cd", runFont(10).get());
-    const std::string bytes = richBytes(rich);
+    rich.appendLineChars(u"ab", pointFont(10).get());
+    rich.appendLineChars(u"cd", pointFont(10).get());
+    const std::string bytes = streamOf(rich);
     // The second line's run record follows its characters.
     const size_t run = bytes.find(std::string("cd", 2)) + 2;
     std::string bad = bytes;
     bad[run] = 4;
     TrichDoc target(nullptr);
-    target.appendLineChars(u"kept", runFont(10).get());
+    target.appendLineChars(u"kept", pointFont(10).get());
     expectRaises<TvxException>([&] { target.u_read(*fileOver(bad)); }, unknownClassIdText, "kind 4 was read");
     ASSERT_EQ(target.lineCount(), 1);
     EXPECT_EQ(target.plainText(), u"kept");
@@ -142,13 +132,13 @@ TEST_F(TrichRuns, LinkCaptionsNestedWithoutEndAreRefused) {
     // A link run whose caption holds a link run whose caption holds ... : built as bytes by
     // wrapping one text into the caption of the next.
     TrichDoc inner(nullptr);
-    inner.appendLineChars(u"x", runFont(10).get());
-    std::string text = richBytes(inner);
+    inner.appendLineChars(u"x", pointFont(10).get());
+    std::string text = streamOf(inner);
     TrichDoc one(nullptr);
     one.appendLineChars(u"", nullptr);
     const std::u16string caption = u"c";
-    one.line(0)->appendLink(&caption, u"a", *runFont(10));
-    const std::string linkText = richBytes(one);
+    one.line(0)->appendLink(&caption, u"a", *pointFont(10));
+    const std::string linkText = streamOf(one);
     // Deep nesting is made by reading and writing texts whose link captions hold the next text.
     std::unique_ptr<TrichDoc> level = std::make_unique<TrichDoc>(nullptr);
     level->u_read(*fileOver(linkText));
@@ -162,7 +152,7 @@ TEST_F(TrichRuns, LinkCaptionsNestedWithoutEndAreRefused) {
         level->copyTo(*cap);
         level = std::move(outer);
     }
-    const std::string deep = richBytes(*level);
+    const std::string deep = streamOf(*level);
     TrichDoc back(nullptr);
     EXPECT_THROW(back.u_read(*fileOver(deep)), TvxException);
     EXPECT_EQ(back.lineCount(), 0);
@@ -170,7 +160,7 @@ TEST_F(TrichRuns, LinkCaptionsNestedWithoutEndAreRefused) {
 
 TEST_F(TrichRuns, ExpandingCollapsingAndMergingKeepTheRunsApart) {
     TQLine line(nullptr);
-    line.appendChars(u"abc", runFont(10).get());
+    line.appendChars(u"abc", pointFont(10).get());
     line.expand();
     ASSERT_EQ(line.runs.count(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -185,10 +175,10 @@ TEST_F(TrichRuns, ExpandingCollapsingAndMergingKeepTheRunsApart) {
 
     // Equal neighbours merge, an icon never does; a last run too long is cut.
     TQLine two(nullptr);
-    two.appendChars(u"ab", runFont(10).get());
-    two.appendChars(u"cd", runFont(10).get());
-    two.appendIcon("x", *runFont(10));
-    two.appendIcon("x", *runFont(10));
+    two.appendChars(u"ab", pointFont(10).get());
+    two.appendChars(u"cd", pointFont(10).get());
+    two.appendIcon("x", *pointFont(10));
+    two.appendIcon("x", *pointFont(10));
     two.runs.mergeRuns();
     EXPECT_EQ(two.runs.run(0)->length, 4);
     EXPECT_EQ(two.runs.run(4)->kind(), 2);
@@ -200,7 +190,7 @@ TEST_F(TrichRuns, ExpandingCollapsingAndMergingKeepTheRunsApart) {
 
 TEST_F(TrichRuns, SpecialRunsMeasureThemselves) {
     TQLine line(nullptr);
-    line.appendChars(u"\U0001F600", runFont(10).get());
+    line.appendChars(u"\U0001F600", pointFont(10).get());
     line.expand();
     EXPECT_EQ(line.runs.run(1)->measureCluster(line.chars, 1), 0);
     EXPECT_EQ(line.runs.run(1)->width, 0);
@@ -208,7 +198,7 @@ TEST_F(TrichRuns, SpecialRunsMeasureThemselves) {
 
     const double size = 10 * runPt;
     const std::u16string caption = u"c";
-    TLinkCatt* link = line.appendLink(&caption, u"x", *runFont(10));
+    TLinkCatt* link = line.appendLink(&caption, u"x", *pointFont(10));
     link->measureCluster(line.chars, 0);
     EXPECT_DOUBLE_EQ(link->width, 1.45 * size / 2);
     link->setShowsSymbol(false);
@@ -218,7 +208,7 @@ TEST_F(TrichRuns, SpecialRunsMeasureThemselves) {
     link->setFontCode(3);
     EXPECT_EQ(link->code, fontCodeArial);
 
-    TiconCatt* icon = line.appendIcon("no such icon", *runFont(10));
+    TiconCatt* icon = line.appendIcon("no such icon", *pointFont(10));
     icon->measureCluster(line.chars, 0);
     EXPECT_DOUBLE_EQ(icon->width, 0.8 * 0.8 * size);
 }
@@ -226,7 +216,7 @@ TEST_F(TrichRuns, SpecialRunsMeasureThemselves) {
 // A whole run measured again keeps its width only while its characters and face stay the same.
 TEST_F(TrichRuns, AWholeRunIsMeasuredAgainWhenItsCharactersOrFaceChange) {
     Tcatt run(nullptr);
-    run.copyStyleFrom(*runFont(12));
+    run.copyStyleFrom(*pointFont(12));
     run.length = 4;
     auto widthOf = [&](const std::u16string& chars) {
         run.measureRun(chars, 0);
@@ -251,7 +241,7 @@ TEST_F(TrichRuns, AWholeRunIsMeasuredAgainWhenItsCharactersOrFaceChange) {
 
 TEST_F(TrichRuns, ALineIsAsHighAsItsAscentAndDescentAndFiftyUnits) {
     TQLine line(nullptr);
-    auto f = runFont(0);
+    auto f = pointFont(0);
     f->size = 400;
     line.appendChars(u"x", f.get());
     line.layout();
@@ -280,11 +270,11 @@ TEST_F(TrichRuns, BlockKeywordsAndSymbolFonts) {
         {u"else x", true}, {u"else:", false}, {u"elsewhere", false}, {u"def f", true}, {u"finally ", true}};
     for (const auto& [text, expected] : cases) {
         TQLine line(nullptr);
-        line.appendChars(text, runFont(10).get());
+        line.appendChars(text, pointFont(10).get());
         EXPECT_EQ(line.startsWithBlockKeyword(), expected) << std::string(text, text + 4);
     }
     TQLine symbols(nullptr);
-    auto sym = runFont(10);
+    auto sym = pointFont(10);
     sym->fontFlags = 1;
     symbols.insertChar(0, u'A', sym.get());
     EXPECT_EQ(symbols.charAt(0), u'\uF041');
@@ -306,8 +296,8 @@ TEST_F(TrichRuns, DeletingALinkCharacterReleasesItsTarget) {
     TcountingTarget::refreshed = 0;
     {
         TQLine line(nullptr);
-        line.appendChars(u"ab", runFont(10).get());
-        line.appendLink(nullptr, u"x", *runFont(10));
+        line.appendChars(u"ab", pointFont(10).get());
+        line.appendLink(nullptr, u"x", *pointFont(10));
         line.expand();
         line.deleteRange(2, 2);
         EXPECT_EQ(TcountingTarget::refreshed, 1);
@@ -318,13 +308,13 @@ TEST_F(TrichRuns, DeletingALinkCharacterReleasesItsTarget) {
 
 TEST_F(TrichRuns, EditsInTheExpandedFormPlaceCharactersAsAFullLayoutDoes) {
     TQLine line(nullptr);
-    line.appendChars(u"Hello world", runFont(12).get());
+    line.appendChars(u"Hello world", pointFont(12).get());
     line.layout();
     line.expand();
-    line.insertChar(5, u',', runFont(12).get());
-    line.insertChars(0, u"Oh ", runFont(12, TvxFont::styleBold).get());
+    line.insertChar(5, u',', pointFont(12).get());
+    line.insertChars(0, u"Oh ", pointFont(12, TvxFont::styleBold).get());
     line.deleteRange(3, 4);
-    line.insertChar(3, 0xD83D, runFont(12).get(), 0xDE00);
+    line.insertChar(3, 0xD83D, pointFont(12).get(), 0xDE00);
     EXPECT_EQ(line.chars, u"Oh \U0001F600llo, world");
     std::vector<double> xs;
     for (int32_t i = 0; i < line.charCount(); ++i) xs.push_back(line.runs.run(i)->x);
@@ -340,8 +330,8 @@ TEST_F(TrichRuns, EditsInTheExpandedFormPlaceCharactersAsAFullLayoutDoes) {
 
 TEST_F(TrichRuns, CaretPlacesAndRunsUnderThePointer) {
     TQLine line(nullptr);
-    line.appendChars(u"ab", runFont(12).get());
-    line.appendLink(nullptr, u"x", *runFont(12));
+    line.appendChars(u"ab", pointFont(12).get());
+    line.appendLink(nullptr, u"x", *pointFont(12));
     line.layout();
     line.expand();
     const Tcatt* b = line.runs.run(1);
@@ -358,14 +348,14 @@ TEST_F(TrichRuns, CaretPlacesAndRunsUnderThePointer) {
 
 TEST_F(TrichRuns, CaretAndWordSteps) {
     TQLine line(nullptr);
-    line.appendChars(u"a\U0001F600b", runFont(12).get());
+    line.appendChars(u"a\U0001F600b", pointFont(12).get());
     EXPECT_EQ(line.nextCaretIndex(1), 3);
     EXPECT_EQ(line.prevCaretIndex(3), 1);
     EXPECT_EQ(line.prevCaretIndex(0), -1);
     EXPECT_EQ(line.nextCaretIndex(4), 5);
 
     TQLine words(nullptr);
-    words.appendChars(u"ab cd", runFont(12).get());
+    words.appendChars(u"ab cd", pointFont(12).get());
     int32_t pos = 0;
     EXPECT_FALSE(words.stepWords(TwordCounter{true, 2, 0}, pos));
     EXPECT_EQ(pos, -2);
@@ -379,7 +369,7 @@ TEST_F(TrichRuns, CaretAndWordSteps) {
 
 TEST_F(TrichRuns, CopyRangeCutsACompactRunAtLayout) {
     TrichDoc rich(nullptr);
-    rich.appendLineChars(u"abcd", runFont(10).get());
+    rich.appendLineChars(u"abcd", pointFont(10).get());
     rich.recalc();
     // A compact line copies its range through the expanded form.
     TQLine* source = rich.line(0);
@@ -396,11 +386,11 @@ TEST_F(TrichRuns, CopyRangeCutsACompactRunAtLayout) {
 
 TEST_F(TrichRuns, ALinkExportsAroundItsTextAndPointsOut) {
     TQLine line(nullptr);
-    line.appendChars(u"see ", runFont(10).get());
-    line.appendChars(u"here", runFont(10, TvxFont::styleBold).get());
-    TLinkCatt* link = line.appendLink(nullptr, u"https://example.org/?a=1&b=\"2\"", *runFont(10));
+    line.appendChars(u"see ", pointFont(10).get());
+    line.appendChars(u"here", pointFont(10, TvxFont::styleBold).get());
+    TLinkCatt* link = line.appendLink(nullptr, u"https://example.org/?a=1&b=\"2\"", *pointFont(10));
     link->setDisplayMode(1);  // the text before it is the link's, its symbol hidden
-    line.appendIcon("missing", *runFont(10));
+    line.appendIcon("missing", *pointFont(10));
     line.layout();
 
     TcDoc doc;
@@ -430,7 +420,7 @@ TEST_F(TrichRuns, ALinkExportsAroundItsTextAndPointsOut) {
     for (const char16_t* target : {u"https://example.org", u""}) {
         TQLine alone(nullptr);
         const std::u16string caption = u"the site";
-        alone.appendLink(&caption, target, *runFont(10));
+        alone.appendLink(&caption, target, *pointFont(10));
         alone.layout();
         TcDoc pasted;
         alone.exportToDoc(pasted);
@@ -440,9 +430,9 @@ TEST_F(TrichRuns, ALinkExportsAroundItsTextAndPointsOut) {
 
 TEST_F(TrichRuns, JoinedLinesTakeTheRunsAndLeaveTheirHost) {
     TrichDoc rich(nullptr);
-    rich.appendLineChars(u"ab", runFont(10).get());
-    rich.appendLineChars(u"cd", runFont(10, TvxFont::styleBold).get());
-    rich.appendLineChars(u"ef", runFont(10).get());
+    rich.appendLineChars(u"ab", pointFont(10).get());
+    rich.appendLineChars(u"cd", pointFont(10, TvxFont::styleBold).get());
+    rich.appendLineChars(u"ef", pointFont(10).get());
     rich.recalc();
     TQLine* first = rich.line(0);
     first->appendLine(rich.line(1));
@@ -457,11 +447,11 @@ TEST_F(TrichRuns, JoinedLinesTakeTheRunsAndLeaveTheirHost) {
     first->collapse();
     first->deleteRange(1, 3);
     EXPECT_EQ(first->chars, u"acd");
-    const std::string bytes = richBytes(rich);
+    const std::string bytes = streamOf(rich);
     TrichDoc back(nullptr);
     back.u_read(*fileOver(bytes));
     EXPECT_EQ(back.plainText(), u"acd");
-    EXPECT_EQ(richBytes(back), bytes);
+    EXPECT_EQ(streamOf(back), bytes);
 }
 
 }  // namespace trevix::testing

@@ -2,6 +2,7 @@
 // cases that matter, and the hit codes of the text.
 #include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
+#include "trevix/text/textTestSupport.h"
 
 #include "trevix/core/coreTestSupport.h"
 
@@ -30,12 +31,6 @@ namespace trevix::testing {
 
 namespace {
 
-std::unique_ptr<TvxFont> wrapFont(double sizePt) {
-    auto f = std::make_unique<TvxFont>();
-    f->size = sizePt * TvxSysBase::unitsPerPt;
-    return f;
-}
-
 using TrichWrap = TtextParts;
 
 // With the system object, for items that load pictures.
@@ -50,7 +45,7 @@ std::vector<std::u16string> linesOf(const TrichDoc& rich) {
 // The width that wrapping compares with the wrap width, of a line holding the text alone.
 double wrapWidthOf(const std::u16string& text) {
     TrichDoc probe(nullptr);
-    probe.appendLineChars(text, wrapFont(12).get());
+    probe.appendLineChars(text, pointFont(12).get());
     probe.recalc();
     probe.expandRuns();
     return probe.line(0)->indentedWidth();
@@ -103,7 +98,7 @@ TEST_F(TrichWrap, WordsMoveAcrossSoftLineEnds) {
     for (const TwrapCase& c : cases) {
         SCOPED_TRACE(c.name);
         TrichDoc rich(nullptr);
-        for (const std::u16string& l : c.lines) rich.appendLineChars(l, wrapFont(12).get());
+        for (const std::u16string& l : c.lines) rich.appendLineChars(l, pointFont(12).get());
         rich.recalc();
         rich.setWrapWidth(c.width());
         EXPECT_EQ(linesOf(rich), c.expected);
@@ -114,8 +109,8 @@ TEST_F(TrichWrap, WordsMoveAcrossSoftLineEnds) {
 
 TEST_F(TrichWrap, ALinkAtALineEndMovesAloneAndNoWidthMeansNoWrapping) {
     TrichDoc rich(nullptr);
-    rich.appendLineChars(u"alpha beta", wrapFont(12).get());
-    rich.line(0)->appendLink(nullptr, u"x", *wrapFont(12));
+    rich.appendLineChars(u"alpha beta", pointFont(12).get());
+    rich.line(0)->appendLink(nullptr, u"x", *pointFont(12));
     rich.recalc();
     rich.setWrapWidth(wrapWidthOf(u"alpha beta") + 5);
     ASSERT_EQ(rich.lineCount(), 2);
@@ -124,7 +119,7 @@ TEST_F(TrichWrap, ALinkAtALineEndMovesAloneAndNoWidthMeansNoWrapping) {
     EXPECT_EQ(rich.line(1)->runs.run(0)->kind(), 1);
 
     TrichDoc off(nullptr);
-    off.appendLineChars(u"alpha beta", wrapFont(12).get());
+    off.appendLineChars(u"alpha beta", pointFont(12).get());
     for (double w : {0.0, -1.0}) {
         off.setWrapWidth(w);
         EXPECT_FALSE(off.isWrapping());
@@ -162,7 +157,7 @@ TEST_F(TrichWrap, ALongParagraphBreaksIntoFullLines) {
     expected.push_back(current);
 
     TrichDoc rich(nullptr);
-    rich.appendLineChars(text, wrapFont(12).get());
+    rich.appendLineChars(text, pointFont(12).get());
     rich.recalc();
     rich.expandRuns();
     rich.wrapWidth = static_cast<float>(width);
@@ -176,7 +171,7 @@ TEST_F(TrichWrap, ALongParagraphBreaksIntoFullLines) {
     TrichDoc capped(nullptr);
     std::u16string many;
     for (const std::u16string& w : paragraph(3000)) many += w + u" ";
-    capped.appendLineChars(many, wrapFont(12).get());
+    capped.appendLineChars(many, pointFont(12).get());
     capped.recalc();
     capped.setWrapWidth(wrapWidthOf(u"w1000 w1001 ") + 1);
     ASSERT_EQ(capped.lineCount(), wrapLineLimit + 1);
@@ -188,9 +183,9 @@ TEST_F(TrichWrap, ALongParagraphBreaksIntoFullLines) {
 // after every keystroke and Backspace each line must hold the lengths, height and places that
 // laying it out from scratch gives, also where words of another size or colour move across.
 TEST_F(TrichWrap, TypingKeepsEveryLinesRunsAsAFullLayoutCountsThem) {
-    auto small = wrapFont(12);
-    auto large = wrapFont(20);
-    auto red = wrapFont(12);
+    auto small = pointFont(12);
+    auto large = pointFont(20);
+    auto red = pointFont(12);
     red->color = 0xFFCC0000;
     const TvxFont* styles[] = {small.get(), large.get(), small.get(), red.get()};
     TrichDoc rich(nullptr);
@@ -244,7 +239,7 @@ TEST_F(TrichWrap, TypingKeepsEveryLinesRunsAsAFullLayoutCountsThem) {
 
 TEST_F(TrichWrap, TheLineCapStopsWrapping) {
     TrichDoc rich(nullptr);
-    for (int i = 0; i < 1005; ++i) rich.appendLineChars(u"alpha beta", wrapFont(12).get());
+    for (int i = 0; i < 1005; ++i) rich.appendLineChars(u"alpha beta", pointFont(12).get());
     rich.recalc();
     rich.setWrapWidth(wrapWidthOf(u"alpha beta") - 1);
     // Lines from index 1000 on are left as they are; those before were broken.
@@ -260,8 +255,8 @@ TEST_F(TrichWrap, SizeAndAlignments) {
     EXPECT_DOUBLE_EQ(empty.width, size / 2);
 
     TrichDoc rich(nullptr);
-    rich.appendLineChars(u"a long first line", wrapFont(12).get());
-    rich.appendLineChars(u"short", wrapFont(12).get());
+    rich.appendLineChars(u"a long first line", pointFont(12).get());
+    rich.appendLineChars(u"short", pointFont(12).get());
     rich.recalc();
     const double w0 = rich.line(0)->width;
     const double w1 = rich.line(1)->width;
@@ -298,8 +293,8 @@ TEST_F(TrichWrapItems, BesideAnItemPictureTheFirstLinesAreIndented) {
 
 TEST_F(TrichWrap, HitCodesOfTheText) {
     TrichDoc rich(nullptr);
-    rich.appendLineChars(u"go ", wrapFont(12).get());
-    rich.line(0)->appendLink(nullptr, u"x", *wrapFont(12));
+    rich.appendLineChars(u"go ", pointFont(12).get());
+    rich.line(0)->appendLink(nullptr, u"x", *pointFont(12));
     rich.recalc();
     rich.left = 1000;
     rich.top = 2000;
@@ -357,8 +352,8 @@ public:
 
 TEST_F(TrichWrap, TheCaretIsTheCanvasCaretAtItsCharacter) {
     TrichDoc rich(nullptr);
-    rich.appendLineChars(u"abc", wrapFont(12).get());
-    rich.appendLineChars(u"de", wrapFont(12).get());
+    rich.appendLineChars(u"abc", pointFont(12).get());
+    rich.appendLineChars(u"de", pointFont(12).get());
     rich.recalc();
     rich.mode = modeEditingText;
     rich.setCaret(1, 1);
@@ -401,10 +396,10 @@ TEST_F(TrichWrapItems, LinesGoToTheScriptBuilderWithTheDefinitionsTheyLink) {
     ASSERT_TRUE(lib.save());
 
     TrichDoc rich(nullptr);
-    rich.appendLineChars(u"x = 1", wrapFont(12).get());
-    rich.appendLineChars(u"y = 2 \\", wrapFont(12).get());
-    rich.appendLineChars(u"z = area(x) ", wrapFont(12).get());
-    TLinkCatt* link = rich.line(2)->appendLink(nullptr, u"", *wrapFont(12));
+    rich.appendLineChars(u"x = 1", pointFont(12).get());
+    rich.appendLineChars(u"y = 2 \\", pointFont(12).get());
+    rich.appendLineChars(u"z = area(x) ", pointFont(12).get());
+    TLinkCatt* link = rich.line(2)->appendLink(nullptr, u"", *pointFont(12));
     link->link->setDocTarget(lib.id, false);
     TrecordingScript script;
     for (int32_t i = 0; i < rich.lineCount(); ++i) rich.line(i)->addToScript(script, i == rich.lastLineIndex());

@@ -1,5 +1,6 @@
 #include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
+#include "trevix/text/textTestSupport.h"
 
 #include "trevix/model/docStandIns.h"
 
@@ -29,17 +30,6 @@ namespace {
 
 constexpr double pt = TvxSysBase::unitsPerPt;
 
-std::unique_ptr<TvxFont> font(double sizePt, uint8_t style = 0) {
-    auto f = std::make_unique<TvxFont>();
-    f->size = sizePt * pt;
-    f->style = style;
-    return f;
-}
-
-std::string qBytes(TvxQ& q, int32_t version = docFormatVersion) {
-    return bytesOf([&](TvxFile& f) { q.u_write(f); }, version);
-}
-
 std::unique_ptr<TvxQ> readQ(const std::string& bytes, int32_t version = docFormatVersion) {
     auto q = std::make_unique<TvxQ>(nullptr);
     q->u_read(*fileOver(bytes, version));
@@ -53,11 +43,11 @@ using Tquantity = TtextParts;
 TEST_F(Tquantity, RichTextWithTwoStylesStreamsItsRunsAndReadsBackToTheSameBytes) {
     TvxQ q(nullptr);
     TrichDoc* rich = q.richDoc();
-    rich->appendLineChars(u"ab", font(10).get());
-    rich->appendToLastLine(u"c", font(10, TvxFont::styleBold).get());
-    rich->appendLineChars(u"second line", font(12).get());
+    rich->appendLineChars(u"ab", pointFont(10).get());
+    rich->appendToLastLine(u"c", pointFont(10, TvxFont::styleBold).get());
+    rich->appendLineChars(u"second line", pointFont(12).get());
     q.flagA = 7;
-    const std::string bytes = qBytes(q);
+    const std::string bytes = streamOf(q);
     auto back = readQ(bytes);
     EXPECT_EQ(back->mode, 1);
     EXPECT_EQ(back->flagA, 7);
@@ -70,11 +60,11 @@ TEST_F(Tquantity, RichTextWithTwoStylesStreamsItsRunsAndReadsBackToTheSameBytes)
     ASSERT_NE(first->runs.run(2), nullptr);
     EXPECT_TRUE(first->runs.run(2)->isBold());
     EXPECT_EQ(back->plainText(), u"abc second line");
-    EXPECT_EQ(qBytes(*back), bytes);
+    EXPECT_EQ(streamOf(*back), bytes);
     // A stream before version 62 has no flags byte.
     TvxQ old(nullptr);
     old.richDoc()->appendLineChars(u"x", nullptr);
-    std::string oldBytes = qBytes(old);
+    std::string oldBytes = streamOf(old);
     oldBytes.erase(32 + 1, 1);
     auto oldBack = readQ(oldBytes, 61);
     EXPECT_EQ(oldBack->plainText(), u"x");
@@ -82,8 +72,8 @@ TEST_F(Tquantity, RichTextWithTwoStylesStreamsItsRunsAndReadsBackToTheSameBytes)
 
 TEST_F(Tquantity, DamagedRunsAreRefused) {
     TvxQ q(nullptr);
-    q.richDoc()->appendLineChars(u"ab", font(10).get());
-    const std::string bytes = qBytes(q);
+    q.richDoc()->appendLineChars(u"ab", pointFont(10).get());
+    const std::string bytes = streamOf(q);
     // The run record after the characters: its kind byte and its length.
     const size_t run = bytes.find(std::string("ab", 2)) + 2;
     ASSERT_EQ(bytes[run], 0);
@@ -136,7 +126,7 @@ TEST_F(Tquantity, PlainTextSplitsAtLineEnds) {
 
 TEST_F(Tquantity, TextIsMeasuredThroughTheTextServices) {
     TvxQ q(nullptr);
-    q.setWideText(u"Hi", font(10).get());
+    q.setWideText(u"Hi", pointFont(10).get());
     q.updateSize();
     const double shortWidth = q.width;
     const double oneLine = q.height;
@@ -147,10 +137,10 @@ TEST_F(Tquantity, TextIsMeasuredThroughTheTextServices) {
     EXPECT_DOUBLE_EQ(line.height, ascent + descent + 50);
     EXPECT_DOUBLE_EQ(q.width, line.width + 37.5);
     EXPECT_GT(line.width, 50);
-    q.setWideText(u"Hi there, a longer line", font(10).get());
+    q.setWideText(u"Hi there, a longer line", pointFont(10).get());
     q.updateSize();
     EXPECT_GT(q.width, 3 * shortWidth);
-    q.setWideText(u"Hi\nthere", font(10).get());
+    q.setWideText(u"Hi\nthere", pointFont(10).get());
     q.updateSize();
     EXPECT_NEAR(q.height, 2 * oneLine, 1e-9);
     q.scaleFonts(2.0);
@@ -511,13 +501,13 @@ TEST_F(Tquantity, FontSignalsOfTheSelectedQuantityReachTheWholeText) {
     auto item = Tbitem::createWithText("ab");
     auto* q = dynamic_cast<TvxQ*>(item->quantity.get());
     ASSERT_NE(q, nullptr);
-    q->richText->appendToLastLine(u"c", font(30, TvxFont::styleBold).get());
-    q->richText->appendLineChars(u"second", font(20).get());
+    q->richText->appendToLastLine(u"c", pointFont(30, TvxFont::styleBold).get());
+    q->richText->appendLineChars(u"second", pointFont(20).get());
     TSL sl(nullptr);
     item->signal = &sl;
     item->selectQ();
     sl.kind = 7;
-    sl.font = font(16);
+    sl.font = pointFont(16);
     item->onModes94to107();
     for (int32_t i = 0; i < q->richText->lineCount(); ++i) {
         const TQLine* l = q->richText->line(i);
@@ -543,7 +533,7 @@ TEST_F(Tquantity, ALargerSizeWidensTheItemAtOnce) {
         TSL sl(nullptr);
         item->signal = &sl;
         sl.kind = 7;
-        sl.font = font(40);
+        sl.font = pointFont(40);
         if (editing) {
             ASSERT_TRUE(q->startEditing(sl, false, true));
             q->richText->u_actOnSignal(sl);
@@ -604,7 +594,7 @@ TEST_F(Tquantity, SelectingShowsTheFontAndPlusMinusStepTheSize) {
     doc.addObject(item);
     auto* q = dynamic_cast<TvxQ*>(item->quantity.get());
     ASSERT_NE(q, nullptr);
-    q->richText->appendLineChars(u"second", font(20).get());
+    q->richText->appendLineChars(u"second", pointFont(20).get());
     TSL sl(nullptr);
     item->signal = &sl;
     item->selectQ();

@@ -4,11 +4,24 @@
 
 #include "trevix/model/docsHome.h"
 
+#include "trevix/canvas/vxFont.h"
 #include "trevix/figures/vxFiguresInit.h"
+#include "trevix/foundation/vxSysBase.h"
 #include "trevix/text/vxMTDoc.h"
 #include "trevix/text/vxQLine.h"
 
+#include <cstdint>
+#include <memory>
+
 namespace trevix::testing {
+
+// A font of the given size in points and style.
+inline std::unique_ptr<TvxFont> pointFont(double sizePt, uint8_t style = 0) {
+    auto f = std::make_unique<TvxFont>();
+    f->size = sizePt * TvxSysBase::unitsPerPt;
+    f->style = style;
+    return f;
+}
 
 // The caret mode is the default one in every test.
 class TcaretText : public TtextParts {

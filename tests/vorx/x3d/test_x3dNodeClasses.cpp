@@ -299,19 +299,6 @@ TEST_F(X3DNodeClasses, TheRegistryServesTheClassesByTypeVersionAndUrn) {
 
 namespace {
 
-TX3DNode* readClassicNode(const std::string& text, TX3DReaderNames& reader) {
-    auto lexer = TX3DLexer::createForPartialString(text, reader.version);
-    TX3DNode* node = parseNode(*lexer, reader, false);
-    EXPECT_EQ(lexer->token(), vtEnd);
-    return node;
-}
-
-TX3DNode* readXmlNode(const std::string& text, TX3DReaderNames& reader) {
-    TXMLDocument doc = readXMLDocument(text);
-    std::string containerField;
-    return parseNodeXML(documentElement(doc.get()), containerField, reader, false);
-}
-
 // Written, read back and written again: the same text.
 void expectRoundTrip(TX3DNode& node, TX3DEncoding encoding, TX3DVersion version = x3d33) {
     const std::string text = writeNode(node, encoding, version);

@@ -25,20 +25,6 @@ public:
 TTestGroupNode* group(const std::string& name = "") { return new TTestGroupNode(name, ""); }
 TTestLeafNode* leaf(const std::string& name = "") { return new TTestLeafNode(name, ""); }
 
-// A file's worth of classic text read with one reader: the top node.
-TX3DNode* readNode(const std::string& text, TX3DReaderNames& reader) {
-    auto lexer = TX3DLexer::createForPartialString(text, reader.version);
-    TX3DNode* node = parseNode(*lexer, reader, false);
-    EXPECT_EQ(lexer->token(), vtEnd);
-    return node;
-}
-
-TX3DNode* readXmlNode(const std::string& text, TX3DReaderNames& reader) {
-    TXMLDocument doc = readXMLDocument(text);
-    std::string containerField;
-    return parseNodeXML(documentElement(doc.get()), containerField, reader, false);
-}
-
 }  // namespace
 
 TEST_F(X3DNodes, NodesLiveWhileAFieldOrParentHoldsThem) {
@@ -327,7 +313,7 @@ TEST_F(X3DNodes, DefaultNodesAreHeldLikeValuesAndGoWithTheirField) {
 TEST_F(X3DNodes, ClassicNodeValuesWithDefAndUse) {
     Warnings warnings;
     TX3DReaderNames reader("file:///m/", x3d32);
-    std::unique_ptr<TX3DNode> root(readNode(
+    std::unique_ptr<TX3DNode> root(readClassicNode(
         "DEF G TestGroup { size 2 children [ DEF A TestLeaf { radius 3 } USE A ] child USE A title \"t\" }", reader));
     auto* g = static_cast<TTestGroupNode*>(root.get());
     ASSERT_EQ(g->children->count(), 2);
@@ -340,29 +326,29 @@ TEST_F(X3DNodes, ClassicNodeValuesWithDefAndUse) {
     EXPECT_TRUE(warnings.list.empty());
 
     // A USE inside the node's own definition: a warning in an SFNode, an error in an MFNode.
-    std::unique_ptr<TX3DNode> recursive(readNode("DEF R TestGroup { child USE R }", reader));
+    std::unique_ptr<TX3DNode> recursive(readClassicNode("DEF R TestGroup { child USE R }", reader));
     EXPECT_EQ(static_cast<TTestGroupNode*>(recursive.get())->child->value(), nullptr);
     EXPECT_TRUE(warnings.has("USE clause in R: recursive"));
     try {
-        readNode("DEF S TestGroup { children [ USE S ] }", reader);
+        readClassicNode("DEF S TestGroup { children [ USE S ] }", reader);
         FAIL();
     } catch (const EX3DParserError& e) {
         EXPECT_EQ(e.message(), "Error: at line 1, col 35: USE clause in S: recursive");
     }
-    EXPECT_THROW(readNode("TestGroup { children USE Nowhere }", reader), EX3DParserError);
-    EXPECT_THROW(readNode("TestGroup { radius 2 }", reader), EX3DParserError);
+    EXPECT_THROW(readClassicNode("TestGroup { children USE Nowhere }", reader), EX3DParserError);
+    EXPECT_THROW(readClassicNode("TestGroup { radius 2 }", reader), EX3DParserError);
     EXPECT_EQ(NodeCensus::alive, 3);
 }
 
 TEST_F(X3DNodes, UnknownNodesKeepTheirTypeAndName) {
     Warnings warnings;
     TX3DReaderNames reader("", vrml97);
-    std::unique_ptr<TX3DNode> root(readNode("TestGroup { children [ DEF F Foo { a [ 1 { } ] b 2 } ] }", reader));
+    std::unique_ptr<TX3DNode> root(readClassicNode("TestGroup { children [ DEF F Foo { a [ 1 { } ] b 2 } ] }", reader));
     TX3DNode* foo = static_cast<TTestGroupNode*>(root.get())->children->item(0);
     EXPECT_EQ(foo->typeName(), "Foo");
     EXPECT_TRUE(warnings.has("UnknownNode: type Foo; name F"));
     EXPECT_EQ(writeNode(*foo, xeClassic, vrml97), "DEF F Foo {\r\n}\r\n");
-    EXPECT_THROW(readNode("Foo { [ ", reader), EX3DParserError);
+    EXPECT_THROW(readClassicNode("Foo { [ ", reader), EX3DParserError);
 }
 
 TEST_F(X3DNodes, NodesAreWrittenWithDefAndUseInBothEncodings) {

@@ -41,15 +41,8 @@ TEST_F(X3DPrototypes, ProtoReadAndWrittenBack) {
         "\tt 4 5 6\r\n"
         "}\r\n";
     Warnings warnings;
-    auto root = readClassicText(classic);
-    EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
-    EXPECT_EQ(save(root.get(), xeClassic), classic);
-
     // The same through XML (written as X3D 3.0) and back.
-    const std::string xml = save(root.get(), xeXML);
-    auto fromXml = readXmlText(xml);
-    EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
-    EXPECT_EQ(save(fromXml.get(), xeXML), xml);
+    const std::string xml = roundTripClassic(classic, warnings).xml;
     EXPECT_NE(xml.find("<ProtoInstance name=\"P\" DEF=\"X\">"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<connect nodeField=\"translation\" protoField=\"t\" />"), std::string::npos) << xml;
 }
@@ -275,8 +268,9 @@ TEST_F(X3DDeclaredFields, ReadAndWrittenInBothEncodings) {
         "}\r\n"
         "ROUTE S.done TO S.go\r\n";
     Warnings warnings;
-    auto root = readClassicText(classic);
-    EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
+    // Declarations keep their place among the node's items.
+    const RoundTrip trip = roundTripClassic(classic, warnings);
+    const auto& root = trip.root;
     auto* node = dynamic_cast<TTestDeclaringNode*>(root->fdChildren->item(0));
     ASSERT_TRUE(node);
     ASSERT_EQ(node->interfaceDeclarations()->count(), 5);
@@ -290,18 +284,13 @@ TEST_F(X3DDeclaredFields, ReadAndWrittenInBothEncodings) {
     EXPECT_TRUE(node->event(node->indexOfEvent("go"))->inEvent());
     EXPECT_FALSE(node->event(node->indexOfEvent("done"))->inEvent());
     EXPECT_EQ(root->routesCount(), 1);
-    // Declarations keep their place among the node's items.
-    EXPECT_EQ(save(root.get(), xeClassic), classic);
 
-    const std::string xml = save(root.get(), xeXML);
+    const std::string& xml = trip.xml;
     for (const char* expected : {"<field accessType=\"initializeOnly\" type=\"SFFloat\" name=\"a\" value=\"2\" />",
                                  "<field accessType=\"inputOnly\" type=\"SFBool\" name=\"go\" />",
                                  "<field accessType=\"initializeOnly\" type=\"SFNode\" name=\"n\">"})
         EXPECT_NE(xml.find(expected), std::string::npos) << expected << "\n" << xml;
-    auto fromXml = readXmlText(xml);
-    EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
-    EXPECT_EQ(save(fromXml.get(), xeXML), xml);
-    auto* xmlNode = dynamic_cast<TTestDeclaringNode*>(fromXml->fdChildren->item(0));
+    auto* xmlNode = dynamic_cast<TTestDeclaringNode*>(trip.fromXml->fdChildren->item(0));
     ASSERT_TRUE(xmlNode);
     EXPECT_EQ(xmlNode->interfaceDeclarations()->count(), 5);
     auto* n = dynamic_cast<TSFNode*>(xmlNode->field(xmlNode->indexOfField("n")));
@@ -324,15 +313,10 @@ TEST_F(X3DDeclaredFields, IsClausesInPrototypeBodies) {
         "\t}\r\n"
         "}\r\n";
     Warnings warnings;
-    auto root = readClassicText(classic);
-    EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
-    EXPECT_EQ(save(root.get(), xeClassic), classic);
-    const std::string xml = save(root.get(), xeXML);
+    const std::string xml = roundTripClassic(classic, warnings).xml;
     EXPECT_NE(xml.find("<connect nodeField=\"a\" protoField=\"f\" />"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<field accessType=\"initializeOnly\" type=\"SFFloat\" name=\"a\" />"), std::string::npos)
         << xml;
-    auto fromXml = readXmlText(xml);
-    EXPECT_EQ(save(fromXml.get(), xeXML), xml);
 }
 
 TEST_F(X3DDeclaredFields, DeepCopyKeepsDeclarations) {

@@ -222,13 +222,8 @@ TEST_F(X3DRoutes, FilesWithRoutesImportsAndExportsRoundTrip) {
         "EXPORT B\r\n"
         "EXPORT C AS Inner\r\n";
     Warnings warnings;
-    auto root = readClassicText(classic);
-    EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
-    EXPECT_EQ(save(root.get(), xeClassic), classic);
-    const std::string xml = save(root.get(), xeXML);
-    auto fromXml = readXmlText(xml);
-    EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
-    EXPECT_EQ(save(fromXml.get(), xeXML), xml);
+    const RoundTrip trip = roundTripClassic(classic, warnings);
+    const auto& fromXml = trip.fromXml;
     EXPECT_EQ(save(fromXml.get(), xeClassic), classic);
     ASSERT_TRUE(fromXml->exportedNames);
     auto* b = dynamic_cast<TTransformNode*>(fromXml->fdChildren->item(1));

@@ -11,6 +11,7 @@
 #include "vorx/base/qorApplicationProperties.h"
 #include "vorx/base/qorModule.h"
 #include "vorx/base/qorStreams.h"
+#include "vorx/base/qorXMLUtils.h"
 #include "vorx/x3d/X3DFieldsMulti.h"
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesIO.h"
@@ -80,6 +81,20 @@ inline std::string writeNode(TX3DNode& node, TX3DEncoding encoding, TX3DVersion 
     TX3DWriterNames writer(&stream, version, encoding);
     node.saveToStream(writer);
     return streamText(stream);
+}
+
+// One node read from classic text (the whole text used), or from an XML element, by the reader given.
+inline TX3DNode* readClassicNode(const std::string& text, TX3DReaderNames& reader) {
+    auto lexer = TX3DLexer::createForPartialString(text, reader.version);
+    TX3DNode* node = parseNode(*lexer, reader, false);
+    EXPECT_EQ(lexer->token(), vtEnd);
+    return node;
+}
+
+inline TX3DNode* readXmlNode(const std::string& text, TX3DReaderNames& reader) {
+    TXMLDocument doc = readXMLDocument(text);
+    std::string containerField;
+    return parseNodeXML(documentElement(doc.get()), containerField, reader, false);
 }
 
 // Counts the nodes of the test classes alive (a node freed twice is the address sanitizer's to find).

@@ -1,6 +1,8 @@
 // Whole X3D files read from and written to text in memory.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -31,6 +33,26 @@ inline std::string save(TX3DFileRootNode* root, TX3DEncoding encoding) {
     TMemoryStream out;
     saveX3D(root, out, "", "", x3dSaveVersion(root), encoding);
     return streamText(out);
+}
+
+// A classic text through both encodings: read and written again to the letter, written as XML, and
+// that read back and written again to the letter, with no warning on the way.
+struct RoundTrip {
+    std::unique_ptr<TX3DFileRootNode> root;
+    std::string xml;
+    std::unique_ptr<TX3DFileRootNode> fromXml;
+};
+
+inline RoundTrip roundTripClassic(const std::string& classic, const Warnings& warnings) {
+    RoundTrip trip;
+    trip.root = readClassicText(classic);
+    EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
+    EXPECT_EQ(save(trip.root.get(), xeClassic), classic);
+    trip.xml = save(trip.root.get(), xeXML);
+    trip.fromXml = readXmlText(trip.xml);
+    EXPECT_TRUE(warnings.list.empty()) << warnings.list[0];
+    EXPECT_EQ(save(trip.fromXml.get(), xeXML), trip.xml);
+    return trip;
 }
 
 }  // namespace x3dtest

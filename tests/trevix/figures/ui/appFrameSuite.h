@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <cstdlib>
+#include <memory>
 
 #include "trevix/core/ui/vxQtFrame.h"
+#include "trevix/core/vxTvx.h"
 
 namespace trevix {
 
@@ -24,6 +29,17 @@ protected:
         frame = nullptr;
     }
     static inline TvxQtAppFrame* frame = nullptr;
+
+    // The program object on the suite's frame, made current, with its user and temporary folders
+    // in dir.
+    static std::unique_ptr<Tvx> startTvxIn(const QTemporaryDir& dir) {
+        auto tvx = std::make_unique<Tvx>(*frame);
+        vx = tvx.get();
+        tvx->userDir = dir.path().toStdString() + "/user/";
+        tvx->tempDir = dir.path().toStdString() + "/tmp/";
+        QDir().mkpath(QString::fromStdString(tvx->tempDir));
+        return tvx;
+    }
 };
 
 }  // namespace trevix

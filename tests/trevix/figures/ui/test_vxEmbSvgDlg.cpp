@@ -2,7 +2,6 @@
 // takes the file's shapes as an inner doc (or stays empty when the file cannot be read).
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -29,11 +28,7 @@ protected:
         installModel();
         installShapes();
         registerSvgShapesImport();
-        tvx = std::make_unique<Tvx>(*frame);
-        vx = tvx.get();
-        tvx->userDir = dir.path().toStdString() + "/user/";
-        tvx->tempDir = dir.path().toStdString() + "/tmp/";
-        QDir().mkpath(QString::fromStdString(tvx->tempDir));
+        tvx = startTvxIn(dir);
         img = TbitImg::createWithSlide(&holder);
     }
     void TearDown() override {

@@ -25,11 +25,7 @@ namespace {
 class TslideClipboard : public TappFrameSuite {
 protected:
     void SetUp() override {
-        tvx = std::make_unique<Tvx>(*frame);
-        vx = tvx.get();
-        tvx->userDir = dir.path().toStdString() + "/user/";
-        tvx->tempDir = dir.path().toStdString() + "/tmp/";
-        QDir().mkpath(QString::fromStdString(tvx->tempDir));
+        tvx = startTvxIn(dir);
         tvx->clipboardStart();
         setDocPictureWriter(&TvxPixWriter::writePixels);
     }

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -41,11 +40,7 @@ protected:
         installStdSymSlides();
     }
     void SetUp() override {
-        tvx = std::make_unique<Tvx>(*frame);
-        vx = tvx.get();
-        tvx->userDir = dir.path().toStdString() + "/user/";
-        tvx->tempDir = dir.path().toStdString() + "/tmp/";
-        QDir().mkpath(QString::fromStdString(tvx->tempDir));
+        tvx = startTvxIn(dir);
         img = TbitImg::createWithSlide(&holder);
         dlg = std::make_unique<TslidesDlg>();
         dlg->setSlides(img->slides.get());
