@@ -417,16 +417,23 @@ private:
     // The first N bytes of x (all of them for N = 0): inline when the window holds them. A short
     // read goes through a copy of x, so that x itself never has its address taken here. Readers
     // often read into variables they have not set, and their bytes are only copied.
+    //
+    // The window test compares the position after the read with the end (as addresses, so that
+    // it stays defined when the value would run past the block; a closed window's null end holds
+    // nothing). In a caller's loop of reads that is one add and one compare against the end in
+    // memory, with the new position kept in a register for the next read; the older form,
+    // dataEnd - cur >= n, loaded the end, subtracted and compared, and its loop ran half as long
+    // again as a plain pointer read.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
     template <int64_t N = 0, class T>
-    void readFixed(T& x) {
+    [[gnu::always_inline]] void readFixed(T& x) {
         constexpr int64_t n = N ? N : static_cast<int64_t>(sizeof(T));
         static_assert(n <= static_cast<int64_t>(sizeof(T)));
         uint8_t* c = window_.cur;
-        if (window_.dataEnd - c >= n) [[likely]] {
+        if (reinterpret_cast<uintptr_t>(c) + static_cast<uintptr_t>(n) <= reinterpret_cast<uintptr_t>(window_.dataEnd)) [[likely]] {
             std::memcpy(&x, c, static_cast<size_t>(n));
             c += n;
         } else {
