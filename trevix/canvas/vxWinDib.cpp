@@ -16,6 +16,7 @@
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxPixelStamps.h"
+#include "trevix/canvas/vxRestore.h"
 #include "trevix/canvas/vxTexels.h"
 #include "trevix/canvas/vxWinFont.h"
 #include "trevix/foundation/vxColors.h"
@@ -866,19 +867,15 @@ void TwinDib::hLine(double x1, double x2, double y) {
 }
 
 void TwinDib::lineMode(uint8_t mode, double x1, double y1, double x2, double y2) {
-    const uint8_t saved = pen->blendMode;
-    pen->blendMode = mode;
+    Trestore<uint8_t> keep(pen->blendMode, mode);
     line(x1, y1, x2, y2);
     rasterMarksDrawn = true;
-    pen->blendMode = saved;
 }
 
 void TwinDib::polylineMode(const TcoPointArray& points, uint8_t mode) {
-    const uint8_t saved = pen->blendMode;
-    pen->blendMode = mode;
+    Trestore<uint8_t> keep(pen->blendMode, mode);
     polyline(points);
     rasterMarksDrawn = true;
-    pen->blendMode = saved;
 }
 
 void TwinDib::drawThinPolyline(const TcoPointArray& points, Tcolor32 colour, bool closed) {

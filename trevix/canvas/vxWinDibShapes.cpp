@@ -7,6 +7,7 @@
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxRestore.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
@@ -21,34 +22,6 @@ inline int32_t nearDeviceCoord(int32_t v) { return std::clamp(v, -(1 << 28), 1 <
 
 TcoPointArray corners(const TcoRect& r) {
     return {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
-}
-
-// Puts a value back on leaving a scope, also when drawing raises.
-template <class T>
-class Trestore {
-public:
-    Trestore(T& slot, T value) : slot_(slot), saved_(std::move(slot)) { slot_ = std::move(value); }
-    ~Trestore() { slot_ = std::move(saved_); }
-    Trestore(const Trestore&) = delete;
-    Trestore& operator=(const Trestore&) = delete;
-
-private:
-    T& slot_;
-    T saved_;
-};
-
-// Draws with the pen in another blend mode; the pen's own mode comes back, also on a throw.
-template <class Draw>
-void inBlendMode(TpenStyle& pen, uint8_t mode, Draw draw) {
-    const uint8_t saved = pen.blendMode;
-    pen.blendMode = mode;
-    try {
-        draw();
-    } catch (...) {
-        pen.blendMode = saved;
-        throw;
-    }
-    pen.blendMode = saved;
 }
 
 }  // namespace
@@ -289,7 +262,10 @@ void TwinDib::drawTripleFrame(const TcoRect& rect, Tcolor32 a, double w1, double
 }
 
 void TwinDib::strokeRectMode(const TcoRect& rect, uint8_t mode) {
-    inBlendMode(*pen, mode, [&] { strokeRect(rect); });
+    {
+        Trestore<uint8_t> keep(pen->blendMode, mode);
+        strokeRect(rect);
+    }
     modeDrawnMark = true;
 }
 
@@ -544,7 +520,10 @@ void TwinDib::strokePolygon(const TcoPointArray& points) {
 }
 
 void TwinDib::strokePolygonMode(const TcoPointArray& points, uint8_t mode) {
-    inBlendMode(*pen, mode, [&] { strokePolygon(points); });
+    {
+        Trestore<uint8_t> keep(pen->blendMode, mode);
+        strokePolygon(points);
+    }
     modeDrawnMark = true;
 }
 

@@ -279,15 +279,9 @@ void TintList::exchange(int32_t i, int32_t j) {
     std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(j)]);
 }
 
-void TintList::sort() {
-    activeCompare = intAscending;
-    quickSort(0, count() - 1);
-}
+void TintList::sort() { sortWith(activeCompare, intAscending); }
 
-void TintList::sortDescending() {
-    activeCompare = intDescending;
-    quickSort(0, count() - 1);
-}
+void TintList::sortDescending() { sortWith(activeCompare, intDescending); }
 
 void TintList::resetSort() {
     TvxBaseList::resetSort();

@@ -116,6 +116,12 @@ protected:
     void loadColumnCells(TgdReader* reader, int32_t column, TcellLoader cell, void* context);
     // Quicksort over lo..hi through setPivot, comparePivot and exchange.
     void quickSort(int32_t lo, int32_t hi);
+    // Makes order the one comparePivot uses (a subclass's active compare) and sorts the list.
+    template <class Compare>
+    void sortWith(Compare& active, Compare order) {
+        active = order;
+        quickSort(0, count() - 1);
+    }
     // With delta 0 the storage shrinks to the count.
     void trim();
     // For subclasses' setCapacity: resizes a storage vector and records the capacity.

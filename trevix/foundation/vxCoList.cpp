@@ -57,15 +57,9 @@ void TcoList::loadColumnValues(TgdReader* reader, int32_t column) {
         [](void* list, TgdReader& r, int32_t c, int32_t) { static_cast<TcoList*>(list)->add(r.cellValue(c)); }, this);
 }
 
-void TcoList::sort() {
-    activeCompare = coAscending;
-    quickSort(0, count() - 1);
-}
+void TcoList::sort() { sortWith(activeCompare, coAscending); }
 
-void TcoList::sortDescending() {
-    activeCompare = coDescending;
-    quickSort(0, count() - 1);
-}
+void TcoList::sortDescending() { sortWith(activeCompare, coDescending); }
 
 void TcoList::resetSort() {
     TvxBaseList::resetSort();

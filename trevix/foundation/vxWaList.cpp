@@ -96,15 +96,9 @@ void TwaList::writeTo(TvxFile& file) const {
     for (int32_t i = 0; i < count(); ++i) file.writeCompactUnicodeChars(getText(i));
 }
 
-void TwaList::sort() {
-    activeCompare = textAscending;
-    quickSort(0, count() - 1);
-}
+void TwaList::sort() { sortWith(activeCompare, textAscending); }
 
-void TwaList::sortDescending() {
-    activeCompare = textDescending;
-    quickSort(0, count() - 1);
-}
+void TwaList::sortDescending() { sortWith(activeCompare, textDescending); }
 
 void TwaList::resetSort() {
     TvxBaseList::resetSort();

@@ -15,6 +15,8 @@ std::unique_ptr<TvxColorList> clipboardColors() {
     return colors;
 }
 
+const TlibListEditor::Tsearch spectrumSearch{"Search in color spectrum", 384, "showSpectrum"};
+
 }  // namespace
 
 TedColorLvUser1::TedColorLvUser1(TbaseColorLV& list)
@@ -55,17 +57,10 @@ void TedColorLvUser1::buildMenu(TvxLV::Titem* item, bool isLast) {
     // A title entry (";s") keeps its name.
     const bool title = item && control.itemText(item).size() >= 2 && control.itemText(item).endsWith(QLatin1String(";s"));
     beginMenu(item, true, !title);
-    addPasteItems(item, isLast);
-    popup->separator();
-    popup->add("Search in color spectrum", 384);
-    endMenu();
+    endMenuWithSearch(item, isLast, spectrumSearch);
 }
 
-bool TedColorLvUser1::runOwnCommand(int32_t command) {
-    if (command != 384) return false;
-    invokeOnParentDialog(&control, "showSpectrum");
-    return true;
-}
+bool TedColorLvUser1::runOwnCommand(int32_t command) { return runSearch(command, spectrumSearch); }
 
 TedColorLV::TedColorLV(QWidget* parent) : TbaseColorLV(parent) { new TedColorLvUser1(*this); }
 

@@ -101,6 +101,19 @@ void TlibListEditor::endMenu() {
     popup->add("Close category", closeCommand);
 }
 
+void TlibListEditor::endMenuWithSearch(TvxLV::Titem* item, bool isLast, const Tsearch& search) {
+    addPasteItems(item, isLast);
+    popup->separator();
+    popup->add(search.caption, search.command);
+    endMenu();
+}
+
+bool TlibListEditor::runSearch(int32_t command, const Tsearch& search) {
+    if (command != search.command) return false;
+    invokeOnParentDialog(&editedList, search.method);
+    return true;
+}
+
 void TlibListEditor::cutSelected() {
     copySelected();
     deleteSelected();

@@ -32,6 +32,13 @@ public:
     static constexpr int32_t deleteCommand = 272;
     static constexpr int32_t closeCommand = 282;
 
+    // A kind's one search: its menu entry and the editor dialog's method that runs it.
+    struct Tsearch {
+        const char* caption;
+        int32_t command;
+        const char* method;
+    };
+
     TlibListEditor(TlibFileLV& list, TlibEditCommands commands);
     virtual ~TlibListEditor();
 
@@ -85,6 +92,11 @@ protected:
     void beginMenu(TvxLV::Titem* item, bool itemsEnabled, bool nameEditable);
     void addPasteItems(TvxLV::Titem* item, bool isLast);
     void endMenu();
+
+    // The menu's end for a kind with one search: the paste items, the search, "Close category".
+    void endMenuWithSearch(TvxLV::Titem* item, bool isLast, const Tsearch& search);
+    // Runs the search on the editor dialog; false for any other command.
+    bool runSearch(int32_t command, const Tsearch& search);
 };
 
 // What each kind of editor does with its entries (TlibListEditor's operations but nameEdited),

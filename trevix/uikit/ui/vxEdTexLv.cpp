@@ -16,6 +16,8 @@ const TvxTexLinks* clipboardTexLinks() {
     return vx->clipboard->texLinks.get();
 }
 
+const TlibListEditor::Tsearch textureSearch{"Search available textures", 387, "searchTextures"};
+
 }  // namespace
 
 TedTexLvUser1::TedTexLvUser1(TbaseTexLV& list) : TbaseTexLvUser1(list), TlibListEditor(list, {328, 407, 329}) {
@@ -53,17 +55,10 @@ void TedTexLvUser1::nameEdited(TvxLV::Titem* item, const QString& name) {
 void TedTexLvUser1::buildMenu(TvxLV::Titem* item, bool isLast) {
     const bool selected = control.getSelCount() > 0;
     beginMenu(item, selected, selected);
-    addPasteItems(item, isLast);
-    popup->separator();
-    popup->add("Search available textures", 387);
-    endMenu();
+    endMenuWithSearch(item, isLast, textureSearch);
 }
 
-bool TedTexLvUser1::runOwnCommand(int32_t command) {
-    if (command != 387) return false;
-    invokeOnParentDialog(&control, "searchTextures");
-    return true;
-}
+bool TedTexLvUser1::runOwnCommand(int32_t command) { return runSearch(command, textureSearch); }
 
 TedTexLV::TedTexLV(QWidget* parent) : TbaseTexLV(parent) { new TedTexLvUser1(*this); }
 
