@@ -304,18 +304,26 @@ bool ownResizePath(TResizeInterpolation interpolation) {
     return int(interpolation) < 2 || int(interpolation) > 13;
 }
 
+// The progress of a long operation, shown only when it has a title; it ends when the operation
+// leaves, whichever way.
+struct TTitledProgress {
+    const bool shown;
+    TTitledProgress(uint32_t steps, const std::string& title) : shown(!title.empty()) {
+        if (shown) progress().init(steps, title);
+    }
+    ~TTitledProgress() {
+        if (shown) progress().fini();
+    }
+    TTitledProgress(const TTitledProgress&) = delete;
+    TTitledProgress& operator=(const TTitledProgress&) = delete;
+};
+
 }  // namespace
 
 void TqorImage::resizeCore(uint8_t* target, int32_t newWidth, int32_t newHeight, TResizeInterpolation interpolation,
                            const std::string& progressTitle) const {
-    const bool showProgress = !progressTitle.empty();
-    if (showProgress) progress().init(uint32_t(newHeight), progressTitle);
-    struct TProgressEnd {
-        bool active;
-        ~TProgressEnd() {
-            if (active) progress().fini();
-        }
-    } progressEnd{showProgress};
+    const TTitledProgress titled(uint32_t(newHeight), progressTitle);
+    const bool showProgress = titled.shown;
 
     const int32_t w = width(), h = height();
     const size_t ps = size_t(pixelSize());
@@ -435,14 +443,8 @@ std::unique_ptr<TqorImage> TqorImage::makeResized(int32_t newWidth, int32_t newH
 
 std::unique_ptr<TqorImage> TRGBAlphaImage::makeAlphaBleed(const std::string& progressTitle) const {
     std::unique_ptr<TqorImage> result = createCopy();
-    const bool showProgress = !progressTitle.empty();
-    if (showProgress) progress().init(uint32_t(opsPixelCount(*this)), progressTitle);
-    struct TProgressEnd {
-        bool active;
-        ~TProgressEnd() {
-            if (active) progress().fini();
-        }
-    } progressEnd{showProgress};
+    const TTitledProgress titled(uint32_t(opsPixelCount(*this)), progressTitle);
+    const bool showProgress = titled.shown;
     const int32_t w = width(), h = height();
     static const int offsets[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
     for (int32_t x = 0; x < w; ++x)

@@ -54,36 +54,13 @@ int32_t indexRunTrianglesCount(const TMFLong& index) {
 TAbstractComposedGeometryNode::TAbstractComposedGeometryNode(const std::string& name, const std::string& baseUrl)
     : TAbstractGeometryNode(name, baseUrl),
       fdAttrib(this, x3dAddsItself,
-               [&] {
-                   return addFieldWith(new TMFNode(this, true, "attrib", {nodeClassOf<TAbstractVertexAttributeNode>()}),
-                                       {xcGeometry});
-               }),
-      fdColor(this, x3dAddsItself,
-              [&] {
-                  return addFieldWith(new TSFNode(this, true, "color", {nodeClassOf<TAbstractColorNode>()}),
-                                      {xcGeometry});
-              }),
-      fdCoord(this, x3dAddsItself,
-              [&] {
-                  return addFieldWith(new TSFNode(this, true, "coord", {nodeClassOf<TAbstractCoordinateNode>()}),
-                                      {xcGeometry});
-              }),
-      fdFogCoord(this, x3dAddsItself,
-                 [&] {
-                     return addFieldWith(new TSFNode(this, true, "fogCoord", {nodeClassOf<TFogCoordinateNode>()}),
-                                         {xcGeometry});
-                 }),
-      fdNormal(this, x3dAddsItself,
-               [&] {
-                   return addFieldWith(new TSFNode(this, true, "normal", {nodeClassOf<TAbstractNormalNode>()}),
-                                       {xcGeometry});
-               }),
+               nodeFieldMaker<TMFNode, TAbstractVertexAttributeNode>(true, "attrib", {xcGeometry})),
+      fdColor(this, x3dAddsItself, nodeFieldMaker<TSFNode, TAbstractColorNode>(true, "color", {xcGeometry})),
+      fdCoord(this, x3dAddsItself, nodeFieldMaker<TSFNode, TAbstractCoordinateNode>(true, "coord", {xcGeometry})),
+      fdFogCoord(this, x3dAddsItself, nodeFieldMaker<TSFNode, TFogCoordinateNode>(true, "fogCoord", {xcGeometry})),
+      fdNormal(this, x3dAddsItself, nodeFieldMaker<TSFNode, TAbstractNormalNode>(true, "normal", {xcGeometry})),
       fdTexCoord(this, x3dAddsItself,
-                 [&] {
-                     return addFieldWith(
-                         new TSFNode(this, true, "texCoord", {nodeClassOf<TAbstractTextureCoordinateNode>()}),
-                         {xcGeometry});
-                 }),
+                 nodeFieldMaker<TSFNode, TAbstractTextureCoordinateNode>(true, "texCoord", {xcGeometry})),
       fdCcw(this, x3dAddsItself, [&] { return addFieldWith(new TSFBool(this, false, "ccw", true), {xcGeometry}); }),
       fdColorPerVertex(this, x3dAddsItself,
                        [&] { return addFieldWith(new TSFBool(this, false, "colorPerVertex", true), {xcGeometry}); }),

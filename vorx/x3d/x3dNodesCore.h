@@ -166,6 +166,14 @@ protected:
         addField(field);
         return field;
     }
+    // For a node field made on first use: makes the field name, which takes nodes of the classes
+    // Allowed and reports the given changes, and adds it.
+    template <class F, class... Allowed>
+    auto nodeFieldMaker(bool exposed, const char* name, TX3DChanges changes = {}) {
+        return [this, exposed, name, changes] {
+            return addFieldWith(new F(this, exposed, name, {nodeClassOf<Allowed>()...}), changes);
+        };
+    }
     template <class E>
     E* addEventWith(E* event) {
         addEvent(event);

@@ -56,39 +56,46 @@ TAbstractInterpolatorNode::TAbstractInterpolatorNode(const std::string& name, co
     defaultContainerField = "children";
 }
 
+template <class Base, class KeyValueField, class OutField>
+TKeyValueInterpolatorOf<Base, KeyValueField, OutField>::TKeyValueInterpolatorOf(const std::string& name,
+                                                                                const std::string& baseUrl)
+    : Base(name, baseUrl),
+      fdKeyValue(this->addFieldWith(new KeyValueField(this, true, "keyValue", {}))),
+      eventValue_changed(this->addEventWith(new TX3DEventOf<OutField>(this, "value_changed", false))) {
+    this->eventSet_fraction->addNotification(eventReceive<&TKeyValueInterpolatorOf::fractionReceive>(this));
+}
+
+template <class Base, class KeyValueField, class OutField>
+void TKeyValueInterpolatorOf<Base, KeyValueField, OutField>::fractionReceive(TX3DEvent*, TX3DField* value,
+                                                                             const TX3DTime& time) {
+    if (!eventValue_changed->sendNeeded()) return;
+    const int32_t n = this->fdKey->count();
+    if (n == 0) return;
+    float t;
+    const int32_t r = keyRange(keysOf(*this->fdKey), static_cast<TSFFloat*>(value)->value(), t);
+    sendKey(n, r, t, time);
+}
+
 // ---- single values -------------------------------------------------------------------------------
 
-template <class KeyValueField, class OutField>
-TSingleValueInterpolatorOf<KeyValueField, OutField>::TSingleValueInterpolatorOf(const std::string& name,
-                                                                              const std::string& baseUrl)
-    : TAbstractSingleValueInterpolatorNode(name, baseUrl),
-      fdKeyValue(addFieldWith(new KeyValueField(this, true, "keyValue", {}))),
-      eventValue_changed(addEventWith(new TX3DEventOf<OutField>(this, "value_changed", false))) {
-    eventSet_fraction->addNotification(eventReceive<&TSingleValueInterpolatorOf::fractionReceive>(this));
-}
 
 template <class KeyValueField, class OutField>
 auto TSingleValueInterpolatorOf<KeyValueField, OutField>::keyValue(int32_t index) const -> TValue {
-    return index < fdKeyValue->count() ? fdKeyValue->items().items(index) : TValue{};
+    return index < this->fdKeyValue->count() ? this->fdKeyValue->items().items(index) : TValue{};
 }
 
 template <class KeyValueField, class OutField>
 auto TSingleValueInterpolatorOf<KeyValueField, OutField>::interpolate(int32_t index1, int32_t index2, float t) const
     -> TValue {
-    if (index2 >= fdKeyValue->count()) return TValue{};
-    return mix(fdKeyValue->items().items(index1), fdKeyValue->items().items(index2), t);
+    if (index2 >= this->fdKeyValue->count()) return TValue{};
+    return mix(this->fdKeyValue->items().items(index1), this->fdKeyValue->items().items(index2), t);
 }
 
 template <class KeyValueField, class OutField>
-void TSingleValueInterpolatorOf<KeyValueField, OutField>::fractionReceive(TX3DEvent*, TX3DField* value,
-                                                                          const TX3DTime& time) {
-    if (!eventValue_changed->sendNeeded()) return;
-    const int32_t n = fdKey->count();
-    if (n == 0) return;
-    float t;
-    const int32_t r = keyRange(keysOf(*fdKey), static_cast<TSFFloat*>(value)->value(), t);
+void TSingleValueInterpolatorOf<KeyValueField, OutField>::sendKey(int32_t n, int32_t r, float t,
+                                                                  const TX3DTime& time) {
     const TValue result = r == 0 ? keyValue(0) : r == n ? keyValue(n - 1) : interpolate(r - 1, r, t);
-    eventValue_changed->send(result, time);
+    this->eventValue_changed->send(result, time);
 }
 
 TColorInterpolatorNode::TValue TColorInterpolatorNode::mix(const TValue& a, const TValue& b, float t) const {
@@ -116,28 +123,19 @@ TScalarInterpolatorNode::TValue TScalarInterpolatorNode::mix(const TValue& a, co
 // ---- arrays --------------------------------------------------------------------------------------
 
 template <class KeyValueField, class OutField>
-TArrayValueInterpolatorOf<KeyValueField, OutField>::TArrayValueInterpolatorOf(const std::string& name,
-                                                                            const std::string& baseUrl)
-    : TAbstractArrayValueInterpolatorNode(name, baseUrl),
-      fdKeyValue(addFieldWith(new KeyValueField(this, true, "keyValue", {}))),
-      eventValue_changed(addEventWith(new TX3DEventOf<OutField>(this, "value_changed", false))) {
-    eventSet_fraction->addNotification(eventReceive<&TArrayValueInterpolatorOf::fractionReceive>(this));
-}
-
-template <class KeyValueField, class OutField>
 void TArrayValueInterpolatorOf<KeyValueField, OutField>::keyValue(int32_t index, int32_t keyCount,
                                                                   TList& result) const {
-    const int32_t s = fdKeyValue->count() / keyCount;
+    const int32_t s = this->fdKeyValue->count() / keyCount;
     result.clear();
-    result.addSubRange(fdKeyValue->items(), index * s, s);
+    result.addSubRange(this->fdKeyValue->items(), index * s, s);
 }
 
 template <class KeyValueField, class OutField>
 void TArrayValueInterpolatorOf<KeyValueField, OutField>::interpolate(int32_t index1, int32_t index2,
                                                                      int32_t keyCount, float t,
                                                                      TList& result) const {
-    const int32_t s = fdKeyValue->count() / keyCount;
-    mix(t, fdKeyValue->items(), index1 * s, index2 * s, s, result);
+    const int32_t s = this->fdKeyValue->count() / keyCount;
+    mix(t, this->fdKeyValue->items(), index1 * s, index2 * s, s, result);
 }
 
 template <class KeyValueField, class OutField>
@@ -147,14 +145,9 @@ void TArrayValueInterpolatorOf<KeyValueField, OutField>::mix(float t, const TLis
 }
 
 template <class KeyValueField, class OutField>
-void TArrayValueInterpolatorOf<KeyValueField, OutField>::fractionReceive(TX3DEvent*, TX3DField* value,
-                                                                         const TX3DTime& time) {
-    if (!eventValue_changed->sendNeeded()) return;
-    const int32_t n = fdKey->count();
-    if (n == 0) return;
-    float t;
-    const int32_t r = keyRange(keysOf(*fdKey), static_cast<TSFFloat*>(value)->value(), t);
-    sendFilled(eventValue_changed, time, [&](OutField& out) {
+void TArrayValueInterpolatorOf<KeyValueField, OutField>::sendKey(int32_t n, int32_t r, float t,
+                                                                 const TX3DTime& time) {
+    sendFilled(this->eventValue_changed, time, [&](OutField& out) {
         if (r == 0)
             keyValue(0, n, out.items());
         else if (r == n)

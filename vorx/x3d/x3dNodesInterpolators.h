@@ -31,52 +31,65 @@ class TAbstractArrayValueInterpolatorNode : public TAbstractInterpolatorNode {
     using TAbstractInterpolatorNode::TAbstractInterpolatorNode;
 };
 
-// A single-value interpolator whose key values are the items of KeyValueField and whose output is
-// an OutField value of the same item type.
-template <class KeyValueField, class OutField>
-class TSingleValueInterpolatorOf : public TAbstractSingleValueInterpolatorNode {
+// What the single-value and the array interpolators share: the keyValue field, the value_changed
+// output, and the key range each fraction received falls in.
+template <class Base, class KeyValueField, class OutField>
+class TKeyValueInterpolatorOf : public Base {
 public:
-    using TValue = typename KeyValueField::TItem;
-    TSingleValueInterpolatorOf(const std::string& name, const std::string& baseUrl);
+    TKeyValueInterpolatorOf(const std::string& name, const std::string& baseUrl);
 
     KeyValueField* const fdKeyValue;
     TX3DEventOf<OutField>* const eventValue_changed;
 
-    // The key value, zero beyond the list.
-    virtual TValue keyValue(int32_t index) const;
-    // The mix of two key values; zero when the second is beyond the list.
-    virtual TValue interpolate(int32_t index1, int32_t index2, float t) const;
     TX3DEventOf<OutField>* valueChangedEvent() const { return eventValue_changed; }
 
 protected:
-    virtual TValue mix(const TValue& a, const TValue& b, float t) const = 0;
+    // Sends the value for a fraction in key range range (0 before the first key, keyCount after the
+    // last, else between keys range - 1 and range at t); only called with keys and a listener.
+    virtual void sendKey(int32_t keyCount, int32_t range, float t, const TX3DTime& time) = 0;
 
 private:
     void fractionReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
 };
 
+// A single-value interpolator whose key values are the items of KeyValueField and whose output is
+// an OutField value of the same item type.
+template <class KeyValueField, class OutField>
+class TSingleValueInterpolatorOf
+    : public TKeyValueInterpolatorOf<TAbstractSingleValueInterpolatorNode, KeyValueField, OutField> {
+public:
+    using TValue = typename KeyValueField::TItem;
+    using TKeyValueInterpolatorOf<TAbstractSingleValueInterpolatorNode, KeyValueField,
+                                  OutField>::TKeyValueInterpolatorOf;
+
+    // The key value, zero beyond the list.
+    virtual TValue keyValue(int32_t index) const;
+    // The mix of two key values; zero when the second is beyond the list.
+    virtual TValue interpolate(int32_t index1, int32_t index2, float t) const;
+
+protected:
+    virtual TValue mix(const TValue& a, const TValue& b, float t) const = 0;
+    void sendKey(int32_t keyCount, int32_t range, float t, const TX3DTime& time) override;
+};
+
 // An array interpolator: keyValue holds one group of (keyValue count div key count) items per key.
 template <class KeyValueField, class OutField>
-class TArrayValueInterpolatorOf : public TAbstractArrayValueInterpolatorNode {
+class TArrayValueInterpolatorOf
+    : public TKeyValueInterpolatorOf<TAbstractArrayValueInterpolatorNode, KeyValueField, OutField> {
 public:
     using TList = typename KeyValueField::TList;
-    TArrayValueInterpolatorOf(const std::string& name, const std::string& baseUrl);
-
-    KeyValueField* const fdKeyValue;
-    TX3DEventOf<OutField>* const eventValue_changed;
+    using TKeyValueInterpolatorOf<TAbstractArrayValueInterpolatorNode, KeyValueField,
+                                  OutField>::TKeyValueInterpolatorOf;
 
     // The items of group index into result.
     virtual void keyValue(int32_t index, int32_t keyCount, TList& result) const;
     // Item by item the mix of groups index1 and index2 into result.
     virtual void interpolate(int32_t index1, int32_t index2, int32_t keyCount, float t, TList& result) const;
-    TX3DEventOf<OutField>* valueChangedEvent() const { return eventValue_changed; }
 
 protected:
     // Item by item linear; the colour and normal interpolators mix their own way.
     virtual void mix(float t, const TList& list, int32_t index1, int32_t index2, int32_t n, TList& result) const;
-
-private:
-    void fractionReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
+    void sendKey(int32_t keyCount, int32_t range, float t, const TX3DTime& time) override;
 };
 
 class TColorInterpolatorNode : public TSingleValueInterpolatorOf<TMFColor, TSFColor> {

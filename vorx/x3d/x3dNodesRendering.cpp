@@ -89,16 +89,8 @@ void TSFShading::executeChanges(TX3DChanges& changes) const {
 TAbstractShapeNode::TAbstractShapeNode(const std::string& name, const std::string& baseUrl)
     : TAbstractChildNode(name, baseUrl),
       fdAppearance(this, x3dAddsItself,
-                   [&] {
-                       return addFieldWith(
-                           new TSFNode(this, true, "appearance", {nodeClassOf<TAbstractAppearanceNode>()}),
-                           {xcEverything});
-                   }),
-      fdGeometry(this, x3dAddsItself,
-                 [&] {
-                     return addFieldWith(new TSFNode(this, true, "geometry", {nodeClassOf<TAbstractGeometryNode>()}),
-                                         {xcEverything});
-                 }),
+                   nodeFieldMaker<TSFNode, TAbstractAppearanceNode>(true, "appearance", {xcEverything})),
+      fdGeometry(this, x3dAddsItself, nodeFieldMaker<TSFNode, TAbstractGeometryNode>(true, "geometry", {xcEverything})),
       fdBboxCenter(this, x3dAddsItself,
                    [&] { return addFieldWith(new TSFVec3f(this, false, "bboxCenter", vector3(0, 0, 0))); }),
       fdBboxSize(this, x3dAddsItself,
@@ -106,10 +98,9 @@ TAbstractShapeNode::TAbstractShapeNode(const std::string& name, const std::strin
       fdRender(this, x3dAddsItself, [&] { return addFieldWith(new TSFBool(this, true, "render", true)); }),
       fdShading(this, x3dAddsItself,
                 [&] { return addFieldWith(new TSFShading(this, true, "shading"), {xcRedrawLook}); }),
-      fdOctreeTriangles(this, x3dAddsItself, [&] {
-          return addFieldWith(new TSFNode(this, false, "octreeTriangles", {nodeClassOf<TPelkoOctreePropertiesNode>()}),
-                              {xcEverything});
-      }) {}
+      fdOctreeTriangles(this, x3dAddsItself,
+                        nodeFieldMaker<TSFNode, TPelkoOctreePropertiesNode>(false, "octreeTriangles", {xcEverything})) {
+}
 
 TAbstractGeometryNode* TAbstractShapeNode::geometry() const {
     return dynamic_cast<TAbstractGeometryNode*>(fdGeometry->value());
@@ -201,66 +192,28 @@ TAbstractAppearanceNode::TAbstractAppearanceNode(const std::string& name, const 
 TAppearanceNode::TAppearanceNode(const std::string& name, const std::string& baseUrl)
     : TAbstractAppearanceNode(name, baseUrl),
       fdFillProperties(this, x3dAddsItself,
-                       [&] {
-                           return addFieldWith(
-                               new TSFNode(this, true, "fillProperties", {nodeClassOf<TFillPropertiesNode>()}),
-                               {xcEverything});
-                       }),
+                       nodeFieldMaker<TSFNode, TFillPropertiesNode>(true, "fillProperties", {xcEverything})),
       fdLineProperties(this, x3dAddsItself,
-                       [&] {
-                           return addFieldWith(
-                               new TSFNode(this, true, "lineProperties", {nodeClassOf<TLinePropertiesNode>()}),
-                               {xcEverything});
-                       }),
-      fdMaterial(this, x3dAddsItself,
-                 [&] {
-                     return addFieldWith(new TSFNode(this, true, "material", {nodeClassOf<TAbstractMaterialNode>()}),
-                                         {xcEverything});
-                 }),
+                       nodeFieldMaker<TSFNode, TLinePropertiesNode>(true, "lineProperties", {xcEverything})),
+      fdMaterial(this, x3dAddsItself, nodeFieldMaker<TSFNode, TAbstractMaterialNode>(true, "material", {xcEverything})),
       fdShaders(this, x3dAddsItself,
-                [&] {
-                    return addFieldWith(new TMFNodeShaders(this, true, "shaders", {nodeClassOf<TAbstractShaderNode>()}),
-                                        {xcEverything});
-                }),
-      fdTexture(this, x3dAddsItself,
-                [&] {
-                    return addFieldWith(new TSFNode(this, true, "texture", {nodeClassOf<TAbstractTextureNode>()}),
-                                        {xcEverything});
-                }),
-      fdTextureTransform(this, x3dAddsItself,
-                         [&] {
-                             return addFieldWith(new TSFNode(this, true, "textureTransform",
-                                                             {nodeClassOf<TAbstractTextureTransformNode>()}),
-                                                 {xcEverything});
-                         }),
+                nodeFieldMaker<TMFNodeShaders, TAbstractShaderNode>(true, "shaders", {xcEverything})),
+      fdTexture(this, x3dAddsItself, nodeFieldMaker<TSFNode, TAbstractTextureNode>(true, "texture", {xcEverything})),
+      fdTextureTransform(
+          this, x3dAddsItself,
+          nodeFieldMaker<TSFNode, TAbstractTextureTransformNode>(true, "textureTransform", {xcEverything})),
       fdReceiveShadows(this, x3dAddsItself,
-                       [&] {
-                           return addFieldWith(
-                               new TMFNode(this, false, "receiveShadows", {nodeClassOf<TAbstractLightNode>()}),
-                               {xcShadowMaps});
-                       }),
+                       nodeFieldMaker<TMFNode, TAbstractLightNode>(false, "receiveShadows", {xcShadowMaps})),
       fdShadowCaster(this, x3dAddsItself,
                      [&] { return addFieldWith(new TSFBool(this, true, "shadowCaster", true), {xcShadowCaster}); }),
       fdNormalMap(this, x3dAddsItself,
-                  [&] {
-                      return addFieldWith(new TSFNode(this, true, "normalMap", {nodeClassOf<TAbstractTextureNode>()}),
-                                          {xcEverything});
-                  }),
+                  nodeFieldMaker<TSFNode, TAbstractTextureNode>(true, "normalMap", {xcEverything})),
       fdHeightMap(this, x3dAddsItself,
-                  [&] {
-                      return addFieldWith(new TSFNode(this, true, "heightMap", {nodeClassOf<TAbstractTextureNode>()}),
-                                          {xcEverything});
-                  }),
+                  nodeFieldMaker<TSFNode, TAbstractTextureNode>(true, "heightMap", {xcEverything})),
       fdHeightMapScale(this, x3dAddsItself,
                        [&] { return addFieldWith(new TSFFloat(this, true, "heightMapScale", 0.01f), {xcEverything}); }),
-      fdBlendMode(this, x3dAddsItself,
-                  [&] {
-                      return addFieldWith(new TSFNode(this, true, "blendMode", {nodeClassOf<TBlendModeNode>()}),
-                                          {xcEverything});
-                  }),
-      fdEffects(this, x3dAddsItself, [&] {
-          return addFieldWith(new TMFNode(this, false, "effects", {nodeClassOf<TEffectNode>()}), {xcEverything});
-      }) {}
+      fdBlendMode(this, x3dAddsItself, nodeFieldMaker<TSFNode, TBlendModeNode>(true, "blendMode", {xcEverything})),
+      fdEffects(this, x3dAddsItself, nodeFieldMaker<TMFNode, TEffectNode>(false, "effects", {xcEverything})) {}
 
 TAbstractMaterialNode* TAppearanceNode::material() const {
     return dynamic_cast<TAbstractMaterialNode*>(fdMaterial->value());

@@ -59,6 +59,12 @@ protected:
         for (int32_t i = 0; i < root->fdChildren->count(); ++i) nodes.push_back(root->fdChildren->item(i));
         return nodes;
     }
+    // The root's children of a scene built from the default configuration with this scene type.
+    static std::vector<TX3DNode*> childrenOfSceneType(int32_t sceneType) {
+        tvorxSceneCfg cfg;
+        cfg.sceneType = sceneType;
+        return childrenOf(buildScene(cfg));
+    }
     template <class N>
     static N* geometryOf(TX3DNode* node) {
         auto* shape = dynamic_cast<TShapeNode*>(node);
@@ -208,9 +214,7 @@ TEST_F(BuildScene, EachDemonstrationTypeAddsItsShapeAndOtherTypesNone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        tvorxSceneCfg cfg;
-        cfg.sceneType = c.type;
-        const std::vector<TX3DNode*> nodes = childrenOf(buildScene(cfg));
+        const std::vector<TX3DNode*> nodes = childrenOfSceneType(c.type);
         ASSERT_EQ(nodes.size(), c.children);
         EXPECT_TRUE(dynamic_cast<TViewpointNode*>(nodes[0]));
         EXPECT_TRUE(dynamic_cast<TBackgroundNode*>(nodes[1]));
@@ -219,9 +223,7 @@ TEST_F(BuildScene, EachDemonstrationTypeAddsItsShapeAndOtherTypesNone) {
 }
 
 TEST_F(BuildScene, TheLineCubeDrawsEachOfItsTwelveEdgesOnce) {
-    tvorxSceneCfg cfg;
-    cfg.sceneType = 1;
-    const std::vector<TX3DNode*> nodes = childrenOf(buildScene(cfg));
+    const std::vector<TX3DNode*> nodes = childrenOfSceneType(1);
     ASSERT_EQ(nodes.size(), 3u);
     auto* lines = geometryOf<TIndexedLineSetNode>(nodes[2]);
     ASSERT_TRUE(lines);
@@ -255,9 +257,7 @@ TEST_F(BuildScene, TheLineCubeDrawsEachOfItsTwelveEdgesOnce) {
 }
 
 TEST_F(BuildScene, TheSharedFaceSetIsOneNodeInBothShapes) {
-    tvorxSceneCfg cfg;
-    cfg.sceneType = 5;
-    const std::vector<TX3DNode*> nodes = childrenOf(buildScene(cfg));
+    const std::vector<TX3DNode*> nodes = childrenOfSceneType(5);
     ASSERT_EQ(nodes.size(), 4u);
     auto* faces = geometryOf<TIndexedFaceSetNode>(nodes[2]);
     ASSERT_TRUE(faces);
@@ -594,10 +594,7 @@ protected:
     void SetUp() override {
         BuildScene::SetUp();
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        const std::string mesa = vorxtest::mesaFolder();
-        if (mesa.empty()) GTEST_SKIP() << "no GL ES library";
-        setGlesSearchFolder(-1, "", 0);
-        setGlesSearchFolder(0, mesa, 0);
+        if (!vorxtest::searchMesaOnly()) GTEST_SKIP() << "no GL ES library";
         window = std::make_unique<TOffscreenWindow>();
     }
     void TearDown() override {

@@ -37,10 +37,7 @@ std::unique_ptr<TqorScene> standaloneScene() {
 TEST(StandaloneExports, RunDrawsTheSceneUntilACloseRequest) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "needs an X display (the xvfb run)";
-    const std::string mesa = vorxtest::mesaFolder();
-    if (mesa.empty()) GTEST_SKIP() << "no GL ES library";
-    setGlesSearchFolder(-1, "", 0);
-    setGlesSearchFolder(0, mesa, 0);
+    if (!vorxtest::searchMesaOnly()) GTEST_SKIP() << "no GL ES library";
     installGeometryNodes();
     installSceneEventHandler();
     qorApplication().terminated = false;

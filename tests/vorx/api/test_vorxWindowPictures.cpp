@@ -37,10 +37,7 @@ class WindowPictures : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        const std::string mesa = vorxtest::mesaFolder();
-        if (mesa.empty()) GTEST_SKIP() << "no GL ES library";
-        setGlesSearchFolder(-1, "", 0);
-        setGlesSearchFolder(0, mesa, 0);
+        if (!vorxtest::searchMesaOnly()) GTEST_SKIP() << "no GL ES library";
         installGeometryNodes();
         installSceneEventHandler();
         window = std::make_unique<TOffscreenWindow>();

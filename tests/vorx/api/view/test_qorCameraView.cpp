@@ -48,6 +48,17 @@ void expectViewNear(const TVector3Single& a, const TVector3Single& b, float tole
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tolerance) << "component " << i;
 }
 
+// A view from (1, 2, 20) down the -z axis, y up, kept as it is applied.
+TCameraViewCfg viewDownZ(float scale) {
+    TCameraViewCfg view;
+    view.reset = false;
+    view.position = vector3(1, 2, 20);
+    view.direction = vector3(0, 0, -1);
+    view.up = vector3(0, 1, 0);
+    view.scale = scale;
+    return view;
+}
+
 TEST_F(CameraView, AppliedViewReadsBack) {
     struct Case {
         const char* viewpoint;
@@ -82,13 +93,8 @@ TEST_F(CameraView, AppliedViewReadsBack) {
 
 TEST_F(CameraView, GravityAndScaleOfAView) {
     load("Viewpoint { }");
-    TCameraViewCfg view;
-    view.reset = false;
-    view.position = vector3(1, 2, 20);
-    view.direction = vector3(0, 0, -1);
-    view.up = vector3(0, 1, 0);
+    TCameraViewCfg view = viewDownZ(2);
     view.gravityUp = vector3(0, 0, 2);
-    view.scale = 2;
     ApplyView(*sm, view);
     EXPECT_FLOAT_EQ(camera().scaleFactor, 2);
     expectViewNear(camera().gravityUp, vector3(0, 0, 1));
@@ -173,12 +179,7 @@ TEST_F(CameraView, MovesScalesAndZooms) {
 
 TEST_F(CameraView, TurnsAboutEyeWorldAndUpAxes) {
     load("Viewpoint { }");
-    TCameraViewCfg view;
-    view.reset = false;
-    view.position = vector3(1, 2, 20);
-    view.direction = vector3(0, 0, -1);
-    view.up = vector3(0, 1, 0);
-    view.scale = 1;
+    TCameraViewCfg view = viewDownZ(1);
     auto direction = [&] {
         TCameraViewCfg back;
         GetView(*sm, back);

@@ -36,10 +36,7 @@ class OffscreenWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        mesa = vorxtest::mesaFolder();
-        if (mesa.empty()) GTEST_SKIP() << "no GL ES library";
-        setGlesSearchFolder(-1, "", 0);
-        setGlesSearchFolder(0, mesa, 0);
+        if (!vorxtest::searchMesaOnly(&mesa)) GTEST_SKIP() << "no GL ES library";
     }
     void TearDown() override {
         egl() = savedEgl;

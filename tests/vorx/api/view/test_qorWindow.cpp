@@ -19,10 +19,7 @@ namespace {
 class StandaloneWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        mesa = vorxtest::mesaFolder();
-        if (mesa.empty()) GTEST_SKIP() << "no GL ES library";
-        setGlesSearchFolder(-1, "", 0);
-        setGlesSearchFolder(0, mesa, 0);
+        if (!vorxtest::searchMesaOnly(&mesa)) GTEST_SKIP() << "no GL ES library";
         qorApplication().terminated = false;
     }
     void TearDown() override { setGlesSearchFolder(-1, "", 0); }
