@@ -1,6 +1,7 @@
 #include "trevix/dialogs/linkui/vxNFocLinkDlg.h"
 
 #include "trevix/dialogs/ui/vxAuthorTagCtrl.h"
+#include "trevix/dialogs/ui/vxDlgGrid.h"
 #include "trevix/dialogs/vxTags.h"
 
 #include "trevix/core/vxTvx.h"
@@ -71,10 +72,7 @@ bool isValidDocId(const std::string& id) {
 }
 
 TnFocLinkDlg::TnFocLinkDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("nFocLinkDlg");
-    setWindowTitle("Link Settings");
-    resize(494, 262);
-    auto* rows = new QVBoxLayout(this);
+    auto* rows = startColumnDialog(this, "nFocLinkDlg", "Link Settings", QSize(494, 262));
     pageBook = new QTabWidget(this);
     rows->addWidget(pageBook);
 

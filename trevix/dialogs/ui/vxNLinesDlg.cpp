@@ -14,6 +14,7 @@
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/ui/vxDlgGrid.h"
 #include "trevix/foundation/stringList.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStringLists.h"
@@ -70,10 +71,7 @@ bool askNLineName(QWidget* owner, const QString& caption, std::string& name, boo
 // ---- TNLinesDlg -----------------------------------------------------------------------------
 
 TNLinesDlg::TNLinesDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("NLinesDlg");
-    setWindowTitle("N-Lines");
-    resize(380, 320);
-    auto* rows = new QVBoxLayout(this);
+    auto* rows = startColumnDialog(this, "NLinesDlg", "N-Lines", QSize(380, 320));
     auto* top = new QHBoxLayout;
     LV = new QListWidget(this);
     LV->setObjectName("LV");
@@ -345,10 +343,7 @@ void TcrNLineNameDlg::pickFile() {
 // ---- TNLineInsDlg ---------------------------------------------------------------------------
 
 TNLineInsDlg::TNLineInsDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("NLineInsDlg");
-    setWindowTitle("Insert docs into N-Line");
-    resize(360, 110);
-    auto* rows = new QVBoxLayout(this);
+    auto* rows = startColumnDialog(this, "NLineInsDlg", "Insert docs into N-Line", QSize(360, 110));
     auto* line = new QHBoxLayout;
     Label1 = new QLabel("Doc Library /", this);
     srcFocsCBox = new QComboBox(this);

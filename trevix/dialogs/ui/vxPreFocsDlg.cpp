@@ -13,6 +13,7 @@
 
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/ui/vxDlgGrid.h"
 #include "trevix/dialogs/ui/vxTfocRowsView.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
@@ -74,10 +75,7 @@ void TpreFocTarget::setCaption(int32_t d, int32_t dSel) {
 // ---- TpreFocsDlg ------------------------------------------------------------------------------
 
 TpreFocsDlg::TpreFocsDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("preFocsDlg");
-    setWindowTitle("Pre-Docs (contain links to targetdoc)");
-    resize(640, 420);
-    auto* rows = new QVBoxLayout(this);
+    auto* rows = startColumnDialog(this, "preFocsDlg", "Pre-Docs (contain links to targetdoc)", QSize(640, 420));
     auto* top = new QHBoxLayout;
     settingsBtn = panelButton(this, top, "Settings", "settingsBtn");
     helpBtn = new TvxHelpBtn(this);
@@ -353,10 +351,7 @@ bool preDocPlaceWeight(const std::vector<TupLink*>& sorted, int32_t index, int32
 // ---- TpreFocRankDlg ---------------------------------------------------------------------------
 
 TpreFocRankDlg::TpreFocRankDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("preFocRankDlg");
-    setWindowTitle("Rank of this pre-doc.");
-    resize(300, 110);
-    auto* rows = new QVBoxLayout(this);
+    auto* rows = startColumnDialog(this, "preFocRankDlg", "Rank of this pre-doc.", QSize(300, 110));
     auto* line = new QHBoxLayout;
     rankCBox = new QComboBox(this);
     rankCBox->setObjectName("rankCBox");
@@ -454,10 +449,7 @@ constexpr int32_t maxCounts[] = {1, 5, 20, 50, 100, 500, -1};
 }  // namespace
 
 TupLinksCfgDlg::TupLinksCfgDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("upLinksCfgDlg");
-    setWindowTitle("Pre-Docs: settings");
-    resize(340, 110);
-    auto* rows = new QVBoxLayout(this);
+    auto* rows = startColumnDialog(this, "upLinksCfgDlg", "Pre-Docs: settings", QSize(340, 110));
     maxCountLabel = new QLabel("Save disk space by setting a maximum list-count", this);
     maxCountCBox = new QComboBox(this);
     maxCountCBox->setObjectName("maxCountCBox");

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "trevix/dialogs/ui/vxDlgGrid.h"
 #include "trevix/dialogs/ui/vxQTypeDlgs.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxObjUi.h"
@@ -61,9 +62,7 @@ const std::vector<uint16_t>& TQDlg::shortTypeList() {
 }
 
 TQDlg::TQDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("QDlg");
-    setWindowTitle(QStringLiteral("Quantity Q"));
-    auto* rows = new QVBoxLayout(this);
+    auto* rows = startColumnDialog(this, "QDlg", QStringLiteral("Quantity Q"));
 
     auto* typeRow = new QHBoxLayout;
     valueTypeCBox = new TvxDropDown(this);

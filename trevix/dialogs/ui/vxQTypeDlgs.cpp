@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "trevix/dialogs/ui/vxDlgGrid.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/quantities/vxQTypes.h"
 #include "trevix/quantities/vxQUnit.h"
@@ -137,9 +138,7 @@ QString TQvtDlg::rowText(uint16_t qtype) {
 }
 
 TQvtDlg::TQvtDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("QvtDlg");
-    setWindowTitle(QStringLiteral("Quantity Types"));
-    auto* rows = new QVBoxLayout(this);
+    auto* rows = startColumnDialog(this, "QvtDlg", QStringLiteral("Quantity Types"));
     book = new TvxPageControl(this);
     // The program's monospaced font keeps the units of every row in one column; a missing font
     // falls back to another fixed-pitch one.
@@ -188,9 +187,7 @@ void TQvtDlg::setType(uint16_t qtype) {
 // ---- TuPwrsDlg ----------------------------------------------------------------------------------
 
 TuPwrsDlg::TuPwrsDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("uPwrsDlg");
-    setWindowTitle(QStringLiteral("Base-Unit Exponents (Dimension)"));
-    auto* rows = new QVBoxLayout(this);
+    auto* rows = startColumnDialog(this, "uPwrsDlg", QStringLiteral("Base-Unit Exponents (Dimension)"));
     auto* grid = new QGridLayout;
     static const char* const labels[] = {"Meter", "Kg", "Second", "Ampere", "Kelvin", "Mol", "Candela", "Money"};
     for (int d = 0; d < 8; ++d) {
@@ -282,9 +279,7 @@ void TuPwrsDlg::done(int result) {
 // ---- TprefQNumDlg -------------------------------------------------------------------------------
 
 TprefQNumDlg::TprefQNumDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("prefQNumDlg");
-    setWindowTitle(QStringLiteral("Trevix-Setting: Preferred Decimal Separator"));
-    auto* rows = new QVBoxLayout(this);
+    auto* rows = startColumnDialog(this, "prefQNumDlg", QStringLiteral("Trevix-Setting: Preferred Decimal Separator"));
     fracSepCBox = new TvxDropDown(this);
     fracSepCBox->addItem(QStringLiteral("Point"));
     fracSepCBox->addItem(QStringLiteral("Comma"));
@@ -314,9 +309,7 @@ constexpr int16_t dollarCurrencies[] = {10, 11, 12, 13};
 }  // namespace
 
 TprefMoneyDlg::TprefMoneyDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("prefMoneyDlg");
-    setWindowTitle(QStringLiteral("Trevix Settings / Money"));
-    auto* rows = new QVBoxLayout(this);
+    auto* rows = startColumnDialog(this, "prefMoneyDlg", QStringLiteral("Trevix Settings / Money"));
     auto* homeRow = new QHBoxLayout;
     auto* homeLabel = captionLabel(this, QStringLiteral("Home Currency"));
     homeCBox = new TvxDropDown(this);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "trevix/dialogs/ui/vxAboutDlg.h"
+#include "trevix/dialogs/ui/vxDlgGrid.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxDates.h"
 #include "trevix/uikit/ui/vxButton.h"
@@ -154,9 +155,7 @@ std::string TsummerRDlg::ruleText(const TdaylightRule& r, int32_t year) {
 }
 
 TsummerRDlg::TsummerRDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("summerRDlg");
-    setWindowTitle(QStringLiteral("Summer Rule"));
-    auto* rows = new QVBoxLayout(this);
+    auto* rows = startColumnDialog(this, "summerRDlg", QStringLiteral("Summer Rule"));
     CBox = new TvxDropDown(this);
     tyRangeLbl = new TvxLabel(this);
     rows->addWidget(CBox);

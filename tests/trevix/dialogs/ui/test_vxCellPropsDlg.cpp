@@ -7,6 +7,7 @@
 #pragma pop_macro("slots")
 
 #include "dialogsUiSupport.h"
+#include "tableDialogSupport.h"
 
 #include <QAbstractButton>
 
@@ -17,9 +18,7 @@
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
 #include <QTest>
-#include "trevix/figures/vxFiguresInit.h"
 #include "trevix/foundation/vxSysBase.h"
-#include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxPageControl.h"
@@ -34,10 +33,7 @@ protected:
     TosGrid* table = nullptr;
     void SetUp() override {
         TdialogDocHome::SetUp();
-        installFigures();
-        installTables();
-        table = TosGrid::createWithTitle(u"Table", 2, 2).release();
-        doc->addObject(table);
+        table = addTwoByTwoTable(*doc);
     }
     template <class D = TcellPropsDlg>
     void work(int32_t command, const std::function<void(D&)>& use) {

@@ -7,6 +7,7 @@
 #pragma pop_macro("slots")
 
 #include "dialogsUiSupport.h"
+#include "tableDialogSupport.h"
 
 #include "uiShots.h"
 
@@ -15,10 +16,8 @@
 #include "trevix/dialogs/ui/vxBitTreeDlg.h"
 #include "trevix/dialogs/ui/vxGridPropsDlg.h"
 #include "trevix/dialogs/ui/vxWrPropsDlg.h"
-#include "trevix/figures/vxFiguresInit.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/shapes/vxItem.h"
-#include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -38,10 +37,7 @@ QImage shotOf(QWidget& d) {
 
 // The table's caption tab with a caption bar, and without one ("First cell is caption").
 TEST_F(DialogShots, TableCaptionTab) {
-    installFigures();
-    installTables();
-    TosGrid* table = TosGrid::createWithTitle(u"Table", 2, 2).release();
-    doc->addObject(table);
+    TosGrid* table = addTwoByTwoTable(*doc);
     workDialogOf<TgridPropsDlg>([&] { table->runTableCommand(334); }, [&](TgridPropsDlg& d) {
         EXPECT_EQ(checkShot(shotOf(d), "table-caption"), "");
         pickEntry(d.layoutCBox, "First cell is caption");

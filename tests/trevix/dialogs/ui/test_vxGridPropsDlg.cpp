@@ -7,6 +7,7 @@
 #pragma pop_macro("slots")
 
 #include "dialogsUiSupport.h"
+#include "tableDialogSupport.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -26,9 +27,7 @@
 #include "trevix/dialogs/ui/vxSubsFrames.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
-#include "trevix/figures/vxFiguresInit.h"
 #include "trevix/tables/vxOsGrid.h"
-#include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -42,10 +41,7 @@ protected:
     TosGrid* table = nullptr;
     void SetUp() override {
         TdialogDocHome::SetUp();
-        installFigures();
-        installTables();
-        table = TosGrid::createWithTitle(u"Table", 2, 2).release();
-        doc->addObject(table);
+        table = addTwoByTwoTable(*doc);
     }
     void work(const std::function<void(TgridPropsDlg&)>& use) {
         workDialogOf<TgridPropsDlg>([&] { table->runTableCommand(334); }, use);

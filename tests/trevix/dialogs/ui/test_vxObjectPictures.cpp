@@ -8,6 +8,7 @@
 #pragma pop_macro("slots")
 
 #include "dialogsUiSupport.h"
+#include "tableDialogSupport.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -25,14 +26,12 @@
 #include "trevix/dialogs/ui/vxGridPropsDlg.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/dialogs/ui/vxWrPropsDlg.h"
-#include "trevix/figures/vxFiguresInit.h"
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxShapePresets.h"
-#include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
@@ -124,10 +123,7 @@ TEST_F(ObjectPictures, RectangleFillAndCorners) {
 
 // A table's outline becomes a double border 3 and 2 standard lengths wide.
 TEST_F(ObjectPictures, TableBorders) {
-    installFigures();
-    installTables();
-    TosGrid* table = TosGrid::createWithTitle(u"Table", 2, 2).release();
-    doc->addObject(table);
+    TosGrid* table = addTwoByTwoTable(*doc);
     table->update();
     const TpictureArea area = areaAround(table->boundsRect(), 600);
     expectBeforeAndAfter<TgridPropsDlg>(*table, area, "table-borders", [&](TgridPropsDlg& d) {
