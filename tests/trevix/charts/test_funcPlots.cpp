@@ -108,7 +108,9 @@ TEST_F(FormulaPlots, CurvesAreSampledOnTheInterpreter) {
     for (const auto& [lo, hi] : spans(d)) EXPECT_FALSE(lo < 0 && hi > 0) << "a line crosses the pole";
     for (const TcoPointArray& l : d.polylines)
         for (const TcoP& q : l)
-            if (std::fabs(q.x) > 20) EXPECT_NEAR(q.y / 100, 100 / q.x, 1e-6);
+            if (std::fabs(q.x) > 20) {
+                EXPECT_NEAR(q.y / 100, 100 / q.x, 1e-6);
+            }
     EXPECT_FALSE(p->running);
     EXPECT_TRUE(engine->running);
 

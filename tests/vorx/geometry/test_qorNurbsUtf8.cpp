@@ -81,8 +81,12 @@ TEST(NurbsEvaluation, TessellationCountsStayWithinTheLimit) {
         EXPECT_LE(int64_t(u) * v, nurbsMaxTessellationPoints) << c.u << " x " << c.v;
         EXPECT_GE(u, std::min(c.u, 2));
         EXPECT_GE(v, std::min(c.v, 2));
-        if (int64_t(c.u) * c.v <= nurbsMaxTessellationPoints) EXPECT_TRUE(u == c.u && v == c.v);
-        if (c.u == c.v) EXPECT_EQ(u, v);
+        if (int64_t(c.u) * c.v <= nurbsMaxTessellationPoints) {
+            EXPECT_TRUE(u == c.u && v == c.v);
+        }
+        if (c.u == c.v) {
+            EXPECT_EQ(u, v);
+        }
     }
     int32_t count = 2147483647;
     nurbsLimitCounts(count);

@@ -148,9 +148,12 @@ TEST_F(X3DFieldsOnFirstUse, AFieldMadeOnFirstUseIsTheFieldTheConstructorMakes) {
             EXPECT_EQ(made->equalsDefaultValue(), expected->equalsDefaultValue());
             EXPECT_TRUE(made->equals(expected));
             EXPECT_EQ(writtenForced(*made), writtenForced(*expected));
-            if (auto* f = dynamic_cast<TSFFloat*>(made)) EXPECT_EQ(f->angle, static_cast<TSFFloat*>(expected)->angle);
-            if (auto* f = dynamic_cast<TMFLong*>(made))
+            if (auto* f = dynamic_cast<TSFFloat*>(made)) {
+                EXPECT_EQ(f->angle, static_cast<TSFFloat*>(expected)->angle);
+            }
+            if (auto* f = dynamic_cast<TMFLong*>(made)) {
                 EXPECT_EQ(f->newLineAfterNegative(), static_cast<TMFLong*>(expected)->newLineAfterNegative());
+            }
             if (TSFNode* sf = made->asSFNode()) {
                 EXPECT_EQ(sf->allowedChildren(), expected->asSFNode()->allowedChildren());
                 EXPECT_EQ(sf->allowedChildrenClasses().shared(),
@@ -171,7 +174,9 @@ TEST_F(X3DFieldsOnFirstUse, AFieldMadeOnFirstUseIsTheFieldTheConstructorMakes) {
         for (int32_t i = 0; i < lazy->mfNodeFieldsCount(); ++i)
             EXPECT_EQ(lazy->mfNodeField(i)->name(), eager->mfNodeField(i)->name());
         for (int32_t i = 0; i < lazy->eventsCount(); ++i) {
-            if (c.allOnFirstUse) EXPECT_EQ(lazy->eventIfMade(i), nullptr);
+            if (c.allOnFirstUse) {
+                EXPECT_EQ(lazy->eventIfMade(i), nullptr);
+            }
             TX3DEvent* made = lazy->event(i);
             EXPECT_EQ(made->parentNode(), lazy.get());
             EXPECT_EQ(made->name(), eager->event(i)->name());

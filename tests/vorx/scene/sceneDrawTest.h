@@ -45,7 +45,7 @@ protected:
             params->transparent = transparent;
             scene->render(*params);
         }
-        picture = saveScreenRGB({0, 0, viewSize, viewSize});
+        picture = saveScreenRGB({0, 0, uint32_t(viewSize), uint32_t(viewSize)});
         return *picture->pixelAt(x, y);
     }
 

@@ -404,7 +404,7 @@ TEST(SubPlotsGrid, EditButtonsOpenTheLabelAndRangeSymbolDialogs) {
         int32_t page, id;
         QString title;
     };
-    for (const Tcase k : {Tcase{spPageLabels, 23, "/ Point Labels"}, Tcase{spPageLabels, 27, "/ Point Labels"},
+    for (const Tcase& k : {Tcase{spPageLabels, 23, "/ Point Labels"}, Tcase{spPageLabels, 27, "/ Point Labels"},
                           Tcase{spPageRangeSymbols, 29, "/ Range Symbols"}}) {
         m.setPlotPage(c.line, k.page);
         int32_t col = 1;
