@@ -176,14 +176,8 @@ bool TvxEmfReader::pasteFromClipboard(std::unique_ptr<TMetafile>& picture, bool 
     TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
     if (!cb) return false;
     const auto take = [&](uint32_t format) -> std::unique_ptr<TMetafile> {
-        std::unique_ptr<TMemoryStream> data;
-        try {
-            data = cb->readFormat(format);
-        } catch (const std::exception&) {
-            return nullptr;
-        }
-        if (!data || data->byteCount() <= 0) return nullptr;
-        const std::string bytes(reinterpret_cast<const char*>(data->memory()), size_t(data->byteCount()));
+        const std::string bytes = cb->formatBytes(format);
+        if (bytes.empty()) return nullptr;
         return format == cfEnhMetafile ? pictureFromEmfBytes(bytes) : pictureFromWmfBytes(bytes);
     };
     const uint32_t first = preferWmf ? cfMetafilePict : cfEnhMetafile;

@@ -514,13 +514,7 @@ std::string TvxSvgWriter::clipReference(int32_t n) { return " clip-path=\"url(#c
 
 int32_t TvxSvgWriter::markerIndex(const TLineArrow& arrow, int32_t end) {
     if (!exporting_) return -1;
-    auto& list = end != 0 ? endMarkers : startMarkers;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i]->sameLook(arrow)) return static_cast<int32_t>(i);
-    auto copy = std::make_unique<TLineArrow>();
-    arrow.assignTo(*copy);
-    list.push_back(std::move(copy));
-    return static_cast<int32_t>(list.size() - 1);
+    return markerOfLook(end != 0 ? endMarkers : startMarkers, arrow);
 }
 
 void TvxSvgWriter::writeMarkers(TvxFile& f) {

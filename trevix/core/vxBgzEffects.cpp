@@ -241,15 +241,7 @@ void TvxDropShadow::strokeShifted(TcoPointMatrix contours, const std::vector<boo
 }
 
 void TvxDropShadow::addBounds(const TcoRect& rect, TcoRect& bounds) const {
-    const TcoRect s = shadowRect(rect);
-    if (!bounds.valid) {
-        bounds = s;
-        return;
-    }
-    bounds.left = std::min(bounds.left, s.left);
-    bounds.top = std::max(bounds.top, s.top);
-    bounds.right = std::max(bounds.right, s.right);
-    bounds.bottom = std::min(bounds.bottom, s.bottom);
+    coRectUnion(bounds, shadowRect(rect));
 }
 
 void TvxDropShadow::drawRect(const TcoRect& rect) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 namespace trevix {
 
@@ -488,16 +489,31 @@ bool TvxCB::textAsColor(Tcolor32& color) {
     return parseColor(wideToUtf8(textOfData(d)), color);
 }
 
-std::unique_ptr<TMemoryStream> TvxCB::readFormat(uint32_t format) {
+bool TvxCB::formatData(uint32_t format, std::string& bytes) {
     chosenFormat = format;
-    std::string d;
-    if (!desktop.getData(format, d)) return nullptr;
+    if (!desktop.getData(format, bytes)) return false;
     if (format == cfSvg)
-        while (!d.empty() && d.back() == '\0') d.pop_back();
+        while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
+    return true;
+}
+
+std::unique_ptr<TMemoryStream> TvxCB::readFormat(uint32_t format) {
+    std::string d;
+    if (!formatData(format, d)) return nullptr;
     auto stream = std::make_unique<TMemoryStream>();
     stream->writeBuffer(d.data(), static_cast<int64_t>(d.size()));
     stream->setPosition(0);
     return stream;
+}
+
+std::string TvxCB::formatBytes(uint32_t format) {
+    std::string d;
+    try {
+        if (!formatData(format, d)) return {};
+    } catch (const std::exception&) {
+        return {};
+    }
+    return d;
 }
 
 bool TvxCB::lockChosen() {

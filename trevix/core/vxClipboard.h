@@ -157,6 +157,8 @@ public:
     // Sets chosenFormat and gives a new stream at position 0 with the whole data of the format
     // (for SVG without trailing zero bytes); nullptr when the format is not there.
     std::unique_ptr<TMemoryStream> readFormat(uint32_t format);
+    // The same data as bytes; empty when the format is not there or cannot be read.
+    std::string formatBytes(uint32_t format);
     // readStream reads the data of chosenFormat in place until unlockChosen; false when absent.
     bool lockChosen();
     void unlockChosen();
@@ -223,6 +225,7 @@ private:
     void renderConverted(uint32_t format);
     void putUnicode(const TUnicodeCharArray& chars);
     bool unicodeData(std::string& bytes);
+    bool formatData(uint32_t format, std::string& bytes);
     bool equationClassOffered();
     bool makeLinksFromFileDrop(TnamedLinks& list);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/foundation/vxFile.h"
@@ -202,6 +203,15 @@ bool TLineArrow::sameLook(const TLineArrow& other) const {
     if (ownPen && !ownPen->equals(other.ownPen.get())) return false;
     return std::fabs(lineWidth - other.lineWidth) < 1e-7 && std::fabs(sizeOffset - other.sizeOffset) < 1e-7 &&
         headSuppressed == other.headSuppressed && referenceShift == other.referenceShift;
+}
+
+int32_t markerOfLook(std::vector<std::unique_ptr<TLineArrow>>& list, const TLineArrow& arrow) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->sameLook(arrow)) return static_cast<int32_t>(i);
+    auto copy = std::make_unique<TLineArrow>();
+    arrow.assignTo(*copy);
+    list.push_back(std::move(copy));
+    return static_cast<int32_t>(list.size() - 1);
 }
 
 void TLineArrow::write(TvxFile& f) {

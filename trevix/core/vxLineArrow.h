@@ -126,4 +126,8 @@ private:
     void readLegacy(TvxFile& f);
 };
 
+// The number of the marker in the list that has the look of arrow; a copy of arrow is added
+// at the end when none has.
+int32_t markerOfLook(std::vector<std::unique_ptr<TLineArrow>>& list, const TLineArrow& arrow);
+
 }  // namespace trevix

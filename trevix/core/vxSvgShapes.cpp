@@ -673,13 +673,7 @@ std::string TsvgShapes::rotateAttr(double radians, const TcoP& centre) const {
 int32_t TsvgShapes::markerNumber(const TLineArrow& arrow, int32_t end) {
     // The writer's own registry while it writes a file: its markers go into the file's <defs>.
     if (const int32_t shared = writer_.markerIndex(arrow, end); shared >= 0) return shared;
-    auto& list = markers_[end != 0 ? 1 : 0];
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i]->sameLook(arrow)) return static_cast<int32_t>(i);
-    auto copy = std::make_unique<TLineArrow>();
-    arrow.assignTo(*copy);
-    list.push_back(std::move(copy));
-    return static_cast<int32_t>(list.size() - 1);
+    return markerOfLook(markers_[end != 0 ? 1 : 0], arrow);
 }
 
 int32_t TsvgShapes::markerCount(int32_t end) const { return static_cast<int32_t>(markers_[end != 0 ? 1 : 0].size()); }

@@ -7,6 +7,7 @@
 #include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxNumUtil.h"
 #include "trevix/geometry/vx2AT.h"
+#include "trevix/geometry/vxGeomRect.h"
 #include "trevix/geometry/vxLcsOps.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxFocus.h"
@@ -274,15 +275,7 @@ TcoRect T2obj::mapRect(const TcoRect& rect) {
 TcoRect T2obj::transformedBounds() { return mapRect(boundsRect()); }
 
 void T2obj::addBoundsTo(TcoRect& rect) {
-    const TcoRect b = transformedBounds();
-    if (!rect.valid) {
-        rect = b;
-        return;
-    }
-    rect.left = std::min(rect.left, b.left);
-    rect.top = std::max(rect.top, b.top);
-    rect.right = std::max(rect.right, b.right);
-    rect.bottom = std::min(rect.bottom, b.bottom);
+    coRectUnion(rect, transformedBounds());
 }
 
 // ---- Moving and snapping ------------------------------------------------------------------------

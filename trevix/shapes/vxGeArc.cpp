@@ -19,6 +19,7 @@
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/geometry/vxGeomBase.h"
 #include "trevix/geometry/vxGeomHit.h"
+#include "trevix/geometry/vxGeomRect.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxFocus.h"
@@ -268,12 +269,7 @@ void TgeArc::recalc() {
     if (qVisible()) {
         placeLabel();
         const TcoRect q = quantity->boundsRect();
-        if (r.valid && q.valid) {
-            r.left = std::min(r.left, q.left);
-            r.right = std::max(r.right, q.right);
-            r.top = std::max(r.top, q.top);
-            r.bottom = std::min(r.bottom, q.bottom);
-        }
+        if (r.valid && q.valid) coRectUnion(r, q);
     }
     if (r.valid) takeBox(r);
     dirty = false;

@@ -17,6 +17,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
 #include "trevix/geometry/vxGeomHit.h"
+#include "trevix/geometry/vxGeomRect.h"
 #include "trevix/geometry/vxLcsOps.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxCSystem.h"
@@ -38,15 +39,7 @@ TcoRect shrunkByPen(const TcoRect& box, double pw) {
 }
 
 void joinRect(TcoRect& r, const TcoRect& other) {
-    if (!other.valid) return;
-    if (!r.valid) {
-        r = other;
-        return;
-    }
-    r.left = std::min(r.left, other.left);
-    r.right = std::max(r.right, other.right);
-    r.top = std::max(r.top, other.top);
-    r.bottom = std::min(r.bottom, other.bottom);
+    if (other.valid) coRectUnion(r, other);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/geometry/vxGeomBase.h"
+#include "trevix/geometry/vxGeomRect.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/shapes/vxGeRect.h"
@@ -208,7 +209,7 @@ TcoP TgeEllipse::vectorAt(double angle) const {
 void TgeEllipse::normalize() {
     if (points->count() < 4) return;
     TcoPointArray& p = points->points;
-    fitRectCorners(p[0], p[1], p[2], p[3], isCircular());
+    dragRectCorners(p[0], p[1], p[2], p[3], isCircular());
 }
 
 void TgeEllipse::drawnRadii(double& rx, double& ry) const {

@@ -13,6 +13,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/geometry/vxGeomBase.h"
+#include "trevix/geometry/vxGeomRect.h"
 #include "trevix/geometry/vxGeomStar.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxObjFactory.h"
@@ -37,22 +38,6 @@ void setFourPoints(TPs& ps, const TcoP& p0, const TcoP& p1, const TcoP& p2, cons
 }
 
 }  // namespace
-
-void fitRectCorners(TcoP& p0, TcoP& p1, TcoP& p2, TcoP& p3, bool square) {
-    p3.x = p0.x;
-    p2.x = p1.x;
-    if (square) {
-        const double w = std::fabs(p1.x - p0.x);
-        if (std::fabs(std::fabs(p3.y - p0.y) - w) >= 1e-7) {
-            if (p0.y > p3.y)
-                p3.y = p0.y - w;
-            else
-                p0.y = p3.y - w;
-        }
-    }
-    p1.y = p0.y;
-    p2.y = p3.y;
-}
 
 TcoRect coRectOfCorners(const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3) {
     const double xs[] = {p0.x, p1.x, p2.x, p3.x};
@@ -148,7 +133,7 @@ TcoRect TgeBoxShape::box() const {
 void TgeBoxShape::normalize() {
     if (points->count() < 4) return;
     TcoPointArray& p = points->points;
-    fitRectCorners(p[0], p[1], p[2], p[3], keepsSquare());
+    dragRectCorners(p[0], p[1], p[2], p[3], keepsSquare());
 }
 
 void TgeRect::drawnRadii(double& rx, double& ry) const {

@@ -14,10 +14,6 @@ namespace trevix {
 
 class TsvgShapes;
 
-// Makes four corners a rectangle again after a handle moved some of them: the left and right
-// sides take p0's and p1's x; with square the lower of p0 and p3 moves so that the height
-// equals the width; the bottom and top take p0's and p3's y.
-void fitRectCorners(TcoP& p0, TcoP& p1, TcoP& p2, TcoP& p3, bool square);
 // The rectangle spanned by the corners.
 TcoRect coRectOfCorners(const TcoP& p0, const TcoP& p1, const TcoP& p2, const TcoP& p3);
 // The path data of the closed polygon of the points ("M", "L" once, "Z").

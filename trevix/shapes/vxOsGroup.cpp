@@ -104,16 +104,8 @@ void TosGroup::recalc() {
         T2obj* m = member(i);
         if (!m) continue;
         m->recalc();
-        const TcoRect b = m->boundsRect();
-        if (!r.valid) {
-            r = b;
-            r.valid = true;
-            continue;
-        }
-        r.left = std::min(r.left, b.left);
-        r.right = std::max(r.right, b.right);
-        r.top = std::max(r.top, b.top);
-        r.bottom = std::min(r.bottom, b.bottom);
+        coRectUnion(r, m->boundsRect());
+        r.valid = true;
     }
     if (r.valid) setFromRect(r);
     dirty = false;

@@ -193,14 +193,8 @@ std::unique_ptr<Tslide> Tslide::pasteSlide() {
     }
     if (!cb->choosePasteFormat(7)) return nullptr;
     const uint32_t format = cb->chosenFormat;
-    std::unique_ptr<TMemoryStream> data;
-    try {
-        data = cb->readFormat(format);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-    if (!data || data->byteCount() <= 0) return nullptr;
-    const std::string bytes(reinterpret_cast<const char*>(data->memory()), size_t(data->byteCount()));
+    const std::string bytes = cb->formatBytes(format);
+    if (bytes.empty()) return nullptr;
     if (format == cfDib) return slideFromPictureBytes(slideBmpFileOfDib(bytes), "bmp");
     if (format == cb->cfSvg) return slideFromPictureBytes(bytes, "svg");
     if (format == cfMetafilePict) return slideFromPictureBytes(bytes, "emf");
