@@ -150,7 +150,9 @@ TEST_F(X3DEnvironment, ShaderPartContents) {
         warnings.clear();
         EXPECT_EQ(part->contents(), c.contents);
         EXPECT_EQ(warnings.list.size(), c.warnings);
-        if (c.warnings) EXPECT_NE(warnings.list[0].find("shader source"), std::string::npos) << warnings.list[0];
+        if (c.warnings) {
+            EXPECT_NE(warnings.list[0].find("shader source"), std::string::npos) << warnings.list[0];
+        }
     }
     std::filesystem::remove_all(dir);
 

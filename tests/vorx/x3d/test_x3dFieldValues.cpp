@@ -225,7 +225,9 @@ TEST_F(X3DFieldValues, ListsEndWithTheRoomOfTheirItems) {
         read(points);
         EXPECT_EQ(points.count(), c.points);
         EXPECT_EQ(points.items().capacity(), c.points);
-        if (c.points) EXPECT_EQ(points.items().list()[c.points - 1][2], float(3 * c.points));
+        if (c.points) {
+            EXPECT_EQ(points.items().list()[c.points - 1][2], float(3 * c.points));
+        }
     }
 }
 

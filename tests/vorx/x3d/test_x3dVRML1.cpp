@@ -154,7 +154,9 @@ TEST_F(X3DVrml1, InventorHintsSetTheShapeHints) {
     }
     auto* plain = vrml ? dynamic_cast<TShapeHintsNode_1*>(first(vrml.get())) : nullptr;
     EXPECT_TRUE(!plain || !warnings.list.empty());
-    if (plain) EXPECT_EQ(plain->fdShapeType->value(), TShapeHintsNode_1::stUnknownShapeType);
+    if (plain) {
+        EXPECT_EQ(plain->fdShapeType->value(), TShapeHintsNode_1::stUnknownShapeType);
+    }
 }
 
 TEST_F(X3DVrml1, InlineReadsAndWritesItsUrlAsName) {
