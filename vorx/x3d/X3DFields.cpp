@@ -276,8 +276,12 @@ void TX3DFieldOrEvent::parseIsClause(TX3DLexer& lexer) {
 void TX3DFieldOrEvent::saveToStreamIsClauses(TX3DWriter& writer) {
     const std::string& written = nameForVersion(writer);
     for (int32_t i = 0; i < isClauseCount(); ++i) {
-        if (!written.empty()) writer.writeIndent(written + " ");
-        writer.writeln("IS " + isClauseName(i));
+        if (!written.empty()) {
+            writer.writeIndent(written);
+            writer.write(' ');
+        }
+        writer.write("IS ");
+        writer.writeln(isClauseName(i));
     }
 }
 
@@ -420,7 +424,10 @@ void TX3DField::saveToStreamWithOptions(TX3DWriter& writer, bool forceSave, bool
     if (valueFromIsClause() || (!forceSave && equalsDefaultValue())) return;
     switch (writer.encoding) {
         case xeClassic:
-            if (!written.empty()) writer.writeIndent(written + " ");
+            if (!written.empty()) {
+                writer.writeIndent(written);
+                writer.write(' ');
+            }
             saveToStreamValue(writer);
             writer.writeln();
             return;
