@@ -213,7 +213,8 @@ BENCHMARK(writeXml)->Name("X3D_XML_50MB/write_vs_xmlDocDumpMemory")->Iterations(
 // that file once and stops, so that /usr/bin/time -v shows the read's own memory peak and a
 // profiler sees the read alone ("--read-mesh-scene=PATH:N" reads and frees it N times, as the
 // benchmark does); "--write-scene=N" reads the 50 MB scene and writes it N times into memory, for
-// a profiler of the write.
+// a profiler of the write; "--save-scene=PATH" writes it once into that file, to compare the bytes
+// written across changes.
 int main(int argc, char** argv) {
     installGeometryNodes();
     for (int i = 1; i < argc; ++i) {
@@ -231,6 +232,12 @@ int main(int argc, char** argv) {
                 TMemoryStream out;
                 saveX3D(root.get(), out, "", "", x3dSaveVersion(root.get()), xeXML);
             }
+            return 0;
+        }
+        if (const std::string save = "--save-scene="; arg.rfind(save, 0) == 0) {
+            std::unique_ptr<TX3DFileRootNode> root(readOurs(scene()));
+            TFileStream out(arg.substr(save.size()), fmCreate);
+            saveX3D(root.get(), out, "", "", x3dSaveVersion(root.get()), xeXML);
             return 0;
         }
         if (arg.rfind(read, 0) == 0) {

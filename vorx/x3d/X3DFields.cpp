@@ -64,6 +64,14 @@ void TX3DWriter::writeLong(std::string_view text) {
     at_ += text.size();
 }
 
+void TX3DWriter::writeIndentedLong(std::string_view before, size_t tabs, std::string_view text,
+                                   std::string_view after) {
+    write(before);
+    write({tabRun, tabs});
+    write(text);
+    write(after);
+}
+
 char* TX3DWriter::makeRoom(size_t n) {
     if (n > roomMax) throw EInternalError("X3D writer: room asked beyond its bound");
     flush();
@@ -268,8 +276,12 @@ void TX3DFieldOrEvent::parseIsClause(TX3DLexer& lexer) {
 void TX3DFieldOrEvent::saveToStreamIsClauses(TX3DWriter& writer) {
     const std::string& written = nameForVersion(writer);
     for (int32_t i = 0; i < isClauseCount(); ++i) {
-        if (!written.empty()) writer.writeIndent(written + " ");
-        writer.writeln("IS " + isClauseName(i));
+        if (!written.empty()) {
+            writer.writeIndent(written);
+            writer.write(' ');
+        }
+        writer.write("IS ");
+        writer.writeln(isClauseName(i));
     }
 }
 
@@ -412,7 +424,10 @@ void TX3DField::saveToStreamWithOptions(TX3DWriter& writer, bool forceSave, bool
     if (valueFromIsClause() || (!forceSave && equalsDefaultValue())) return;
     switch (writer.encoding) {
         case xeClassic:
-            if (!written.empty()) writer.writeIndent(written + " ");
+            if (!written.empty()) {
+                writer.writeIndent(written);
+                writer.write(' ');
+            }
             saveToStreamValue(writer);
             writer.writeln();
             return;
@@ -430,12 +445,10 @@ void TX3DField::saveToStreamWithOptions(TX3DWriter& writer, bool forceSave, bool
 
 void TX3DField::saveXmlValue(TX3DWriter& writer, const std::string& written, TSaveToXmlKind kind, bool valueOnly) {
     const bool attribute = kind == sxAttribute || kind == sxAttributeCustomQuotes;
-    if (attribute && !valueOnly) {
-        writer.writeln();
-        writer.writeIndent(written);
-        writer.write('=');
-    }
-    if (kind == sxAttribute) writer.write('"');
+    if (attribute && !valueOnly)
+        writer.writeAttributeStart(written, kind == sxAttribute);
+    else if (kind == sxAttribute)
+        writer.write('"');
     saveToStreamValue(writer);
     if (kind == sxAttribute) writer.write('"');
 }

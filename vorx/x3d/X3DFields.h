@@ -8,6 +8,7 @@
 // fields whose class is known only at run time, and the events of an exposed field.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -157,30 +158,22 @@ public:
         write(std::string_view("\r\n", 2));
     }
     // The indentation (unless discardNextIndent, which is then cleared), then the text.
-    void writeIndent(std::string_view text) {
-        if (discardNextIndent)
-            discardNextIndent = false;
-        else
-            write(indent);
-        write(text);
-    }
-    void writelnIndent(std::string_view text) {
-        writeIndent(text);
-        write(std::string_view("\r\n", 2));
+    void writeIndent(std::string_view text) { writeIndented({}, text, {}); }
+    void writelnIndent(std::string_view text) { writeIndented({}, text, std::string_view("\r\n", 2)); }
+    // An attribute on a line of its own: line end, indentation, name, "=" and (quoted) the opening
+    // quote; its value follows.
+    void writeAttributeStart(std::string_view name, bool quoted) {
+        writeIndented(std::string_view("\r\n", 2), name, quoted ? std::string_view("=\"", 2) : std::string_view("=", 1));
     }
     // Indentation deepens up to maxIndentLevels: a graph nested deeper still writes in linear size.
-    void incIndent() {
-        if (++indentLevel <= maxIndentLevels) indent += '\t';
-    }
+    void incIndent() { ++indentLevel; }
     void decIndent() {
-        if (indentLevel == 0) return;
-        if (indentLevel-- <= maxIndentLevels) indent.pop_back();
+        if (indentLevel > 0) --indentLevel;
     }
     static constexpr int32_t maxIndentLevels = 64;
     // The next item continues the current line.
     void setDiscardNextIndent() { discardNextIndent = true; }
 
-    std::string indent;
     int32_t indentLevel = 0;
     bool discardNextIndent = false;
     TX3DEncoding encoding;
@@ -210,8 +203,31 @@ private:
             to[n - 1] = from[n - 1];
         }
     }
+    // before, the indentation (unless discarded), text and after, tested for room at once.
+    void writeIndented(std::string_view before, std::string_view text, std::string_view after) {
+        const size_t tabs = discardNextIndent ? 0 : size_t(std::min(indentLevel, maxIndentLevels));
+        discardNextIndent = false;
+        const size_t n = before.size() + tabs + text.size() + after.size();
+        if (n > size_t(end_ - at_)) {
+            writeIndentedLong(before, tabs, text, after);
+            return;
+        }
+        copyText(at_, before.data(), before.size());
+        at_ += before.size();
+        copyText(at_, tabRun, tabs);
+        at_ += tabs;
+        copyText(at_, text.data(), text.size());
+        at_ += text.size();
+        copyText(at_, after.data(), after.size());
+        at_ += after.size();
+    }
+    void writeIndentedLong(std::string_view before, size_t tabs, std::string_view text, std::string_view after);
     void writeLong(std::string_view text);
     char* makeRoom(size_t n);
+
+    static constexpr char tabRun[maxIndentLevels + 1] =
+        "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
+        "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 
     static constexpr size_t bufferBlock = 1 << 16;
     std::unique_ptr<char[]> buffer_;

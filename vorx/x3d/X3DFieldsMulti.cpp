@@ -511,9 +511,17 @@ TMatrix3Single TMFMatrix3f::itemsSafe(int32_t index) {
 }
 
 void TMFString::saveToStreamValue(TX3DWriter& writer) {
-    if (writer.encoding == xeXML) writer.write("'");
-    TX3DSimpleMultField::saveToStreamValue(writer);
-    if (writer.encoding == xeXML) writer.write("'");
+    if (writer.encoding != xeXML) {
+        TX3DSimpleMultField::saveToStreamValue(writer);
+        return;
+    }
+    // Each item goes to the writer as it is escaped, with no text of its own.
+    writer.write('\'');
+    for (int32_t i = 0; i < count(); ++i) {
+        if (i) writer.write(' ');
+        writer.writeXmlLiteral(itemAt(i), true);
+    }
+    writer.write('\'');
 }
 
 void TMFString::parseXMLAttribute(const std::string& text, TX3DReader& reader) {

@@ -258,6 +258,9 @@ char* x3dNumberTextTo(char* out, double value) {
     if (std::isinf(value)) return word(value > 0 ? "Inf" : "-Inf");
     if (value == 0) return word(std::signbit(value) ? "-0" : "0");
     if (std::signbit(value)) *out++ = '-';
+    // A whole number below 10^16 is its own digits, without a point.
+    if (const double magnitude = std::fabs(value); magnitude < 1e16 && magnitude == std::trunc(magnitude))
+        return std::to_chars(out, out + 17, uint64_t(magnitude)).ptr;
     char text[40] = {};
     char(&digits)[17] = *reinterpret_cast<char(*)[17]>(text);
     int exponent = 0;

@@ -539,14 +539,15 @@ void saveFieldValuesXml(TX3DWriter& writer, const TnodeItems& items,
     writer.writeln(">");
     writer.incIndent();
     for (TX3DField* f : fields) {
-        const std::string start = "<fieldValue name=" + stringToX3DXml(f->nameForVersion(writer));
+        writer.writeIndent("<fieldValue name=");
+        writer.writeXmlLiteral(f->nameForVersion(writer));
         const TSaveToXmlKind kind = f->saveToXmlValueKind();
         if (kind == sxAttribute || kind == sxAttributeCustomQuotes) {
-            writer.writeIndent(start + " value=");
+            writer.write(" value=");
             f->saveToStreamWithOptions(writer, true, true);
             writer.writeln(" />");
         } else {
-            writer.writelnIndent(start + ">");
+            writer.writeln(">");
             writer.incIndent();
             f->saveToStreamWithOptions(writer, true, false);
             writer.decIndent();
@@ -632,12 +633,18 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         const int32_t nameItem = names->nodeNames.bindUnfinishedUnlessBound(this, bound);
         if (!xml) {
             if (bound) {
-                writer.writeIndent("USE " + name);
+                writer.writeIndent("USE ");
+                writer.write(name);
                 return;
             }
             writer.writeIndent("");
-            if (!name.empty()) writer.write("DEF " + name + " ");
-            writer.writeln(typeName() + " {");
+            if (!name.empty()) {
+                writer.write("DEF ");
+                writer.write(name);
+                writer.write(' ');
+            }
+            writer.write(typeName());
+            writer.writeln(" {");
             writer.incIndent();
             for (int32_t i = 0; i < items.count(); ++i) items[i].item->saveToStream(writer);
             for (const auto& [nodeSide, interfaceSide] : isPairs)
