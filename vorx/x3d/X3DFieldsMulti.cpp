@@ -213,16 +213,18 @@ void TMFGeneric<List, Item, ItemField>::reserveItemsForWords(int32_t words) {
 }
 
 template <class List, class Item, class ItemField>
-void TMFGeneric<List, Item, ItemField>::openPlainItems(TplainItems& out, std::string_view text)
-    requires(!std::is_same_v<List, TqorStringList>)
-{
-    rawItemsClear();
-    constexpr int32_t per = numbersPerItem<Item>();
-    const int64_t numbers = (int64_t(text.size()) + 1) / 2;
-    const int32_t most = int32_t(std::min<int64_t>(numbers / per + (numbers % per != 0), TFPSList::maxListSize));
-    const int32_t room = std::min(most, 4096);
-    items_.setCount(room);
-    out = {&items_, items_.list(), 0, room, most};
+void TMFGeneric<List, Item, ItemField>::openPlainItems(TplainItems& out, std::string_view text) {
+    // Every list kind is instantiated whole, the string list too, so the body is left out there.
+    if constexpr (!std::is_same_v<List, TqorStringList>) {
+        rawItemsClear();
+        constexpr int32_t per = numbersPerItem<Item>();
+        const int64_t numbers = (int64_t(text.size()) + 1) / 2;
+        const int32_t most =
+            int32_t(std::min<int64_t>(numbers / per + (numbers % per != 0), TFPSList::maxListSize));
+        const int32_t room = std::min(most, 4096);
+        items_.setCount(room);
+        out = {&items_, items_.list(), 0, room, most};
+    }
 }
 
 template <class List, class Item, class ItemField>

@@ -128,8 +128,8 @@ protected:
             }
         }
     };
-    void openPlainItems(TplainItems& out, std::string_view text)
-        requires(!std::is_same_v<List, TqorStringList>);
+    // (Not for a string list, whose items are no numbers.)
+    void openPlainItems(TplainItems& out, std::string_view text);
     void closePlainItems(const TplainItems& out)
         requires(!std::is_same_v<List, TqorStringList>)
     {
