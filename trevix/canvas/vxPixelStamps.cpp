@@ -8,10 +8,6 @@ namespace {
 
 int32_t boxWidth(const TRect& b) { return b.Right - b.Left + 1; }
 
-bool sameBox(const TRect& a, const TRect& b) {
-    return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
-}
-
 }  // namespace
 
 size_t TpixelStamps::TkeyHash::operator()(const std::string& key) const {
@@ -33,7 +29,7 @@ bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
     const auto found = stamps_.find(key_);
     if (found == stamps_.end()) return false;
     const Tstamp& s = found->second;
-    if (!sameBox(s.box, box)) return false;
+    if (s.box != box) return false;
     const int32_t w = boxWidth(box);
     const size_t rowBytes = size_t(w) * sizeof(Tcolor32);
     const Tcolor32* before = s.before.data();

@@ -145,7 +145,6 @@ private:
 
 class TyixPlot : public TplotKind<TyixPlot, T2FuncPlot, 0x7FFFFFF5> {
 public:
-
     TyixPlot(TvxChart* chart, int32_t index);
 
     void read(TvxFile& f) override;
