@@ -2,11 +2,11 @@
 // CommonSurfaceShader's material answers.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "trevix/foundation/tempFolder.h"
 #include "vorx/base/qorExceptions.h"
 #include "vorx/base/qorStreams.h"
 #include "vorx/x3d/x3dNodesEnvironment.h"
@@ -126,10 +126,9 @@ TEST_F(X3DEnvironment, GroupsTakeTheirLastLocalFogIntoTheState) {
 // ---- shaders -------------------------------------------------------------------------------------
 
 TEST_F(X3DEnvironment, ShaderPartContents) {
-    const auto dir = std::filesystem::temp_directory_path() / "vorx_x3dshader";
-    std::filesystem::create_directories(dir);
+    const trevix::testing::TempFolder dir;
     {
-        TFileStream f((dir / "valid.glsl").string(), fmCreate);
+        TFileStream f(dir / "valid.glsl", fmCreate);
         f.writeBuffer("void main() {}", 14);
     }
     struct Case {
@@ -145,7 +144,7 @@ TEST_F(X3DEnvironment, ShaderPartContents) {
         {{}, "", 0},
     };
     for (const Case& c : cases) {
-        auto part = std::make_unique<TShaderPartNode>("", "file://" + dir.string() + "/");
+        auto part = std::make_unique<TShaderPartNode>("", "file://" + dir.path());
         part->fdUrl->setItems(c.url);
         warnings.clear();
         EXPECT_EQ(part->contents(), c.contents);
@@ -154,7 +153,6 @@ TEST_F(X3DEnvironment, ShaderPartContents) {
             EXPECT_NE(warnings.list[0].find("shader source"), std::string::npos) << warnings.list[0];
         }
     }
-    std::filesystem::remove_all(dir);
 
     // setContents needs no reading; a new url through the events reads again.
     auto part = std::make_unique<TShaderPartNode>("", "");

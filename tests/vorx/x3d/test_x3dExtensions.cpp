@@ -2,11 +2,11 @@
 // effects in the traversal state and the weak light of shadow maps.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "trevix/foundation/tempFolder.h"
 #include "vorx/base/qorExceptions.h"
 #include "vorx/base/qorStreams.h"
 #include "vorx/x3d/x3dNodesExtensions.h"
@@ -36,21 +36,15 @@ protected:
 class X3DExtensions : public X3DNodesTest {
 protected:
     Warnings warnings;
-    std::filesystem::path dir;
+    trevix::testing::TempFolder dir;
     std::string model;
     void SetUp() override {
         X3DNodesTest::SetUp();
-        dir = std::filesystem::temp_directory_path() / "vorx_x3dext";
-        std::filesystem::create_directories(dir);
-        model = (dir / "m.x3dv").string();
+        model = dir / "m.x3dv";
         const std::string text =
             "#X3D V3.2 utf8\nPROFILE Interchange\nGroup { children [ DEF A Group { } DEF B Group { } DEF C Group { } Group { } ] }\n";
         TFileStream f(model, fmCreate);
         f.writeBuffer(text.data(), int64_t(text.size()));
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(dir);
-        X3DNodesTest::TearDown();
     }
     // The names of the loaded group's children, "-" for a node that is not a Group.
     static std::vector<std::string> childNames(TInlineNode& inl) {

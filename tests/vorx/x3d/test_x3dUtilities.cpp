@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "trevix/foundation/tempFolder.h"
 #include "vorx/x3d/x3dNodesUtilities.h"
 #include "x3dSceneRecorder.h"
 #include "x3dTextFiles.h"
@@ -27,18 +28,15 @@ protected:
 // Runs in a fresh temporary current folder, where the loggers create their files.
 class X3DLogger : public X3DUtilities {
 protected:
-    std::filesystem::path dir, previous;
+    trevix::testing::TempFolder dir;
+    std::filesystem::path previous;
     void SetUp() override {
         X3DUtilities::SetUp();
         previous = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() / "vorx_x3dlogger";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
+        std::filesystem::current_path(dir.path());
     }
     void TearDown() override {
         std::filesystem::current_path(previous);
-        std::filesystem::remove_all(dir);
         X3DUtilities::TearDown();
     }
     static std::string fileText(const std::string& name) {
