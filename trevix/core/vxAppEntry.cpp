@@ -103,6 +103,7 @@ void appDone(TvxAppFrame& frame) {
         } catch (...) {
             failure = std::current_exception();
         }
+        frame.freeReleasedWindows();
         delete vx;
         vx = nullptr;
     }

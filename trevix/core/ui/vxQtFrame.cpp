@@ -12,6 +12,8 @@
 #include "trevix/foundation/vxFiles.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPalette>
 #include <QMessageBox>
 #include <QPushButton>
@@ -162,6 +164,12 @@ void TvxQtAppFrame::runMessageLoop() {
     QApplication::exec();
     // A further signal while shutting down ends the process the usual way.
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) std::signal(sig, SIG_DFL);
+}
+
+void TvxQtAppFrame::freeReleasedWindows() {
+    // The windows the stop released went with deleteLater; the events that free them were posted
+    // after the loop ended (or by it, in the same pass that ended it).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TformPlacement TvxQtAppFrame::mainWindowPlacement() const {

@@ -44,6 +44,7 @@ public:
     void setApplicationTitle(const std::string& title) override;
     void createMainWindow() override;
     void runMessageLoop() override;
+    void freeReleasedWindows() override;
     void terminateApplication() override;
     [[noreturn]] void haltProcess(int exitCode) override;
     int msgBox(const std::string& text, const std::string& caption, int flags) override;
