@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -44,9 +45,21 @@ namespace trevix::testing {
 
 struct TresourceLimits {
     int cpuSeconds = 10;
-    size_t addressSpaceBytes = size_t(1) << 30;  // above what the test binary itself maps
+    size_t addressSpaceBytes = size_t(1) << 30;  // on top of what the process maps when the child starts
     unsigned wallSeconds = 60;  // ends a child that blocks without using the CPU
 };
+
+// The address space the process maps now, in bytes (0 when it cannot be read). Earlier tests of
+// the same binary may have mapped a great deal (a software GL driver reserves hundreds of
+// megabytes), and the child inherits all of it.
+inline size_t mappedBytes() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long pages = 0;
+    const bool read = std::fscanf(f, "%lu", &pages) == 1;
+    std::fclose(f);
+    return read ? size_t(pages) * size_t(::sysconf(_SC_PAGESIZE)) : 0;
+}
 
 // Runs body in a forked child under the limits. Succeeds when body returns true; fails with the
 // reason when it returns false, throws, or the child is killed (SIGXCPU, SIGALRM, SIGKILL) or aborts.
@@ -60,7 +73,8 @@ inline ::testing::AssertionResult runsWithinLimits(const TresourceLimits& limits
         const rlimit cpu{cpuSeconds, cpuSeconds};
         ::setrlimit(RLIMIT_CPU, &cpu);
         if (TREVIX_TESTS_LIMIT_ADDRESS_SPACE) {
-            const rlimit as{rlim_t(limits.addressSpaceBytes), rlim_t(limits.addressSpaceBytes)};
+            const rlim_t bytes = rlim_t(mappedBytes() + limits.addressSpaceBytes);
+            const rlimit as{bytes, bytes};
             ::setrlimit(RLIMIT_AS, &as);
         }
         bool ok = false;

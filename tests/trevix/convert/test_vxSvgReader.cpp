@@ -640,8 +640,7 @@ TEST(SvgImportLimits, AWideFanOutOfUsesIsRefusedBeforeItIsWalked) {
     const std::string svg = svgDoc(content);
     trevix::testing::TresourceLimits limits;
     limits.cpuSeconds = 1;
-    // The test program and its libraries already take part of the address space.
-    limits.addressSpaceBytes = size_t(256) << 20;
+    limits.addressSpaceBytes = size_t(128) << 20;
     EXPECT_TRUE(trevix::testing::runsWithinLimits(limits, [&] {
         const Timport t = importSvg(svg);
         return !t.result.ok && t.result.message == "Import file invalid or unsupported.: use" && t.items.empty();

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -260,17 +259,6 @@ void writeSparseFile(const std::string& path, const std::string& head, int64_t s
     ::close(fd);
 }
 
-// The address space the process maps now.
-size_t mappedBytes() {
-    size_t pages = 0;
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (f) {
-        if (std::fscanf(f, "%zu", &pages) != 1) pages = 0;
-        std::fclose(f);
-    }
-    return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-}
-
 // A folder for sparse files, on the memory file system where there is one: reading a hole there
 // fills no page cache, so gigabytes of holes read in a moment.
 class TsparseFolder {
@@ -312,7 +300,7 @@ TEST(vxFiles, LargeFilesCompareInBlocksAndByTheirFullSize) {
     t.write({{"blocks1", blocks}, {"blocks2", blocks}, {"blocks3", blocks.substr(0, blocks.size() - 1) + "c"}});
 
     testing::TresourceLimits limits;
-    limits.addressSpaceBytes = mappedBytes() + size_t(16 * mib);
+    limits.addressSpaceBytes = size_t(16 * mib);
     limits.cpuSeconds = 120;
     limits.wallSeconds = 300;
     EXPECT_TRUE(testing::runsWithinLimits(limits, [&] { return sameFileContent(sparse / "big1", sparse / "big2"); }));
