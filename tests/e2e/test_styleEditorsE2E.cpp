@@ -105,7 +105,8 @@ double personBlackShare(const QImage& shot, const QWidget& w) {
 
 // The steps of a person, run one after the other from a timer of whatever message loop runs (a
 // menu's or a modal dialog's too). A step answers true when it is done; it is asked again every
-// 40 ms until it is, and fails after 10 s.
+// 40 ms until it is, and fails after 30 s (a window manager on a loaded machine can take several
+// seconds to give a window back its focus after a dialog).
 class TpersonScript {
 public:
     void add(std::string what, std::function<bool()> step) { steps_.push_back({std::move(what), std::move(step)}); }
@@ -136,7 +137,7 @@ public:
                 if (std::getenv("E2E_VERBOSE")) std::fprintf(stderr, "done: %s\n", steps_[at].what.c_str());
                 ++at;
                 since.restart();
-            } else if (at < steps_.size() && since.elapsed() > 10000) {
+            } else if (at < steps_.size() && since.elapsed() > 30000) {
                 ADD_FAILURE() << "the step did not happen: " << steps_[at].what << describeScreen();
                 personShot("e2e-style-failed");
                 ok = false;
@@ -171,6 +172,8 @@ private:
             text += "; no menu open";
         }
         if (QWidget* w = QApplication::activeModalWidget()) text += "; dialog " + w->windowTitle().toStdString();
+        const QWidget* active = QApplication::activeWindow();
+        text += active ? "; the active window: " + active->windowTitle().toStdString() : "; no window active";
         return text;
     }
     struct Tstep {
