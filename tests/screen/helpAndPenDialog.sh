@@ -3,7 +3,8 @@
 # Help" in a new user folder asks whether to install the help, Yes installs it from the package
 # beside the program and shows the help doc; the About box's "FAQ" has the desktop's launcher open
 # the FAQ page beside the program; the connector dialog's "..." opens the pen dialog, and the
-# dialog's help window closes with its "Close" panel.
+# dialog's help window closes with its "Close" panel. Ending the program with the help doc showing
+# ends it.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
@@ -101,5 +102,10 @@ expect "the pen dialog stays open" 'app_windows | grep -q "^$penId "'
 click $((penX + 296)) $((penY + 268))
 gone "$penId" "the pen dialog"
 close_windows "the connector dialog"
+
+# ---- "End?" answered Yes ends the program, though the help doc still shows in its own window
+window_of "the help doc again" click $((APP_X + helpX)) $((APP_Y + barY)) || screen_end
+expect "the help doc shows again (title: $WIN_TITLE)" 'grep -q "^Basic Help" <<<"$WIN_TITLE"'
+app_end "with the help doc showing"
 
 screen_end

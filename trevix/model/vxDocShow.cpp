@@ -257,6 +257,8 @@ void TvxWindows::windowCloseQuery(TfocWindow& view, int32_t& answer) {
         view.beginClose(closingReason);
         view.setCloseQuery({});
         answer = 2;
+        // The program ends with its main window, also while other windows still show (a help doc).
+        vx->frame().terminateApplication();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "windowStandIns.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -62,17 +63,22 @@ TEST_F(TwindowSlots, SlotWindowsAreMadeOnFirstUseAndEmptiedByClosing) {
     EXPECT_EQ(slot(4), nullptr);
 }
 
-// The main window asks " End? "; on Yes its placement is kept for the next start.
-TEST_F(TwindowSlots, ClosingTheMainWindowKeepsItsPlacement) {
+// The main window asks " End? "; on Yes its placement is kept for the next start and the program
+// ends, even with other windows showing.
+TEST_F(TwindowSlots, ClosingTheMainWindowKeepsItsPlacementAndEndsTheProgram) {
     Tvx& tvx = startTvx();
+    windows->ensureWindow(4);  // the help window showing
+    ASSERT_NE(slot(4), nullptr);
     frame.mainPlace.left = 1;
     frame.mainPlace.right = 6;
     frame.mainPlace.bottom = 4;
     frame.answer = 7;
     EXPECT_EQ(mainWindow.close(*windows), 0);
     EXPECT_EQ(tvx.mainWindowPlace.right, 0);
+    EXPECT_EQ(std::count(frame.events.begin(), frame.events.end(), "terminate"), 0);
     frame.answer = 6;
     EXPECT_EQ(mainWindow.close(*windows), 2);
+    EXPECT_EQ(std::count(frame.events.begin(), frame.events.end(), "terminate"), 1);
     EXPECT_EQ(boxCount(frame, " End? "), 2u);
     EXPECT_EQ(tvx.mainWindowPlace.right, 6);
     EXPECT_TRUE(mainWindow.saw("close is closing"));

@@ -14,11 +14,16 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QSpacerItem>
 #include <QTimer>
 
 #include <csignal>
@@ -228,6 +233,7 @@ int32_t TvxQtAppFrame::chooseOption(const std::string& question, const std::vect
         buttons.push_back(box.addButton(QString::fromStdString(option), QMessageBox::AcceptRole));
     if (preselected >= 0 && preselected < static_cast<int32_t>(buttons.size()))
         box.setDefaultButton(buttons[static_cast<size_t>(preselected)]);
+    keepTitleWhole(box);
     box.exec();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return static_cast<int32_t>(i);
@@ -245,6 +251,23 @@ std::unique_ptr<TvxLongActionDlg> TvxQtAppFrame::createLongActionDlg() {
 void TvxQtAppFrame::terminateApplication() { QApplication::quit(); }
 
 void TvxQtAppFrame::haltProcess(int exitCode) { platform::exitNow(exitCode); }
+
+void keepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    // The title as the platform shows it, in the bold face title bars use, and room for the icon,
+    // three buttons and their gaps (about eight text lines high all told).
+    QFont font = box.font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    QString title = box.windowTitle();
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && !title.contains(program)) title += QStringLiteral(" \u2014 ") + program;
+    const int width = metrics.horizontalAdvance(title) + 8 * metrics.height();
+    // The box sizes itself from its layout when it shows: a spacer as wide as the title counts.
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 int TvxQtAppFrame::msgBox(const std::string& text, const std::string& caption, int flags) {
     if (const char* log = testMessageLog()) {
@@ -268,6 +291,7 @@ int TvxQtAppFrame::msgBox(const std::string& text, const std::string& caption, i
         case 4: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
         default: box.setStandardButtons(QMessageBox::Ok); break;
     }
+    keepTitleWhole(box);
     switch (box.exec()) {
         case QMessageBox::Ok: return 1;
         case QMessageBox::Cancel: return 2;

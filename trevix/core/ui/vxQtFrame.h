@@ -9,6 +9,7 @@
 #include <memory>
 
 class QApplication;
+class QMessageBox;
 class QWidget;
 
 namespace trevix {
@@ -27,6 +28,9 @@ TmainWindowFactory& mainWindowFactory();
 // Opens the text viewer with the lines; the dialogs install it.
 using TtextViewerMaker = std::function<void(const std::vector<std::string>& lines, const TtextViewParams& params)>;
 TtextViewerMaker& textViewerMaker();
+// Widens a message box so that the window manager can show its title whole beside the title
+// bar's icon and buttons (a two-button question is narrower than "Confirm — Trevix").
+void keepTitleWhole(QMessageBox& box);
 // Asks the user to pick one of the options (the paste-format choice); the dialogs install it.
 // Without one the frame asks with a message box.
 using ToptionChooser = std::function<int32_t(const std::string& question, const std::vector<std::string>& options,

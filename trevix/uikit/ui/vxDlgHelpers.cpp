@@ -1,5 +1,7 @@
 #include "trevix/uikit/ui/vxDlgHelpers.h"
 
+#include "trevix/core/ui/vxQtFrame.h"
+
 #include <QAbstractItemView>
 #include <QGroupBox>
 #include <QMessageBox>
@@ -126,6 +128,7 @@ int32_t msgBox(const std::string& text, const std::string& caption, uint32_t fla
     }
     box.setStandardButtons(buttons);
     if (buttons & QMessageBox::Cancel) box.setEscapeButton(QMessageBox::Cancel);
+    keepTitleWhole(box);
     switch (box.exec()) {
         case QMessageBox::Ok: return 1;
         case QMessageBox::Yes: return 6;
