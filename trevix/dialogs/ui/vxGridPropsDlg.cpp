@@ -242,13 +242,8 @@ void TgridPropsDlg::refreshGridTab() {
 }
 
 namespace {
-const bool gridPropsDlgInstalled = (gridDialogs().tableProps =
-                                        [](TosGrid& t) {
-                                            TgridPropsDlg dlg;
-                                            dlg.setGrid(t);
-                                            dlg.showModal();
-                                        },
-                                    true);
+const bool gridPropsDlgInstalled = (
+    gridDialogs().tableProps = [](TosGrid& t) { showDlgWith<TgridPropsDlg>(t, &TgridPropsDlg::setGrid); }, true);
 }  // namespace
 
 }  // namespace trevix

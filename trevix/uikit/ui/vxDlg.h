@@ -136,6 +136,21 @@ void showBoundDlg(T& obj, TvxDlg* replacing = nullptr) {
         dlg.showModal();
 }
 
+// Shows a new dialog D modally, first handed the object through one of its setters, which takes
+// the object or its address.
+template <class D, class T, class B, class A>
+void showDlgWith(T& obj, void (B::*set)(A&)) {
+    D dlg;
+    (dlg.*set)(obj);
+    dlg.showModal();
+}
+template <class D, class T, class B, class A>
+void showDlgWith(T& obj, void (B::*set)(A*)) {
+    D dlg;
+    (dlg.*set)(&obj);
+    dlg.showModal();
+}
+
 // What the help and text window is opened with.
 struct TviewDlgParams {
     QWidget* owner = nullptr;  // nil: the current form
