@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
@@ -12,6 +14,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxCV.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxLV.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "boxAnswerer.h"
@@ -82,6 +85,26 @@ TEST(DlgHelpers, RoutinesServeTheirControlsAndGiveNeutralValuesForOthers) {
         if (c.unsupported) {
             EXPECT_EQ(answerer.seen[0].text, "Gui unsupported");
         }
+    }
+}
+
+TEST(DlgHelpers, WholeNumberRoutinesReadAndSetEachWholeNumberControl) {
+    QWidget form;
+    auto* field = new TvxSpinEditInteger(&form);
+    auto* spin = new QSpinBox(&form);
+    auto* bar = new QProgressBar(&form);
+    auto* scroll = new QScrollBar(&form);
+    for (QObject* c : std::initializer_list<QObject*>{field, spin, bar, scroll}) {
+        SCOPED_TRACE(c->metaObject()->className());
+        TboxAnswerer answerer;
+        setIntRange(c, 2, 50);
+        setIntValue(c, 7);
+        EXPECT_EQ(getIntMin(c), 2);
+        EXPECT_EQ(getIntMax(c), 50);
+        EXPECT_EQ(getIntValue(c), 7);
+        setIntValueFloat(c, 8.5);  // to the nearest, halves to even
+        EXPECT_EQ(getIntValue(c), 8);
+        EXPECT_TRUE(answerer.seen.empty());
     }
 }
 
