@@ -205,10 +205,7 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     for (int i = 1; i <= 9; ++i) shScaleCBox->addItem(QString::number(i));
     shScaleCBox->setMaxVisibleItems(10);
     shScaleHelpBtn = named<TvxHelpBtn>(scaleTS, "shScaleHelpBtn");
-    auto* scaleRow = new QHBoxLayout;
-    scaleRow->addWidget(shScaleCBox);
-    scaleRow->addWidget(shScaleHelpBtn);
-    scaleForm->addRow(QStringLiteral("Shared Scale ID:"), scaleRow);
+    scaleForm->addRow(QStringLiteral("Shared Scale ID:"), rowOf({shScaleCBox, shScaleHelpBtn}));
     sBook->addTab(scaleTS, QStringLiteral("Scale"));
 
     auto* rotationTS = new QWidget(sBook);
@@ -218,10 +215,7 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
                               QStringLiteral("270°"), QStringLiteral("Mirrored"), QStringLiteral("Mirrored, 90°"),
                               QStringLiteral("Mirrored, 180°"), QStringLiteral("Mirrored, 270°")});
     angleHelpBtn = named<TvxHelpBtn>(rotationTS, "angleHelpBtn");
-    auto* angleRow = new QHBoxLayout;
-    angleRow->addWidget(slideAngleCBox);
-    angleRow->addWidget(angleHelpBtn);
-    rotationForm->addRow(angleRow);
+    rotationForm->addRow(rowOf({slideAngleCBox, angleHelpBtn}));
     sBook->addTab(rotationTS, QStringLiteral("Rotation"));
 
     auto* durTS = new QWidget(sBook);
@@ -236,10 +230,7 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     durForm->addRow(QStringLiteral("msecs"), msecsEd);
     showTimeBtn = slideButton(durTS, "showTimeBtn", "...");
     durHelpBtn = named<TvxHelpBtn>(durTS, "durHelpBtn");
-    auto* durRow = new QHBoxLayout;
-    durRow->addWidget(showTimeBtn);
-    durRow->addWidget(durHelpBtn);
-    durForm->addRow(durRow);
+    durForm->addRow(rowOf({showTimeBtn, durHelpBtn}));
     sBook->addTab(durTS, QStringLiteral("Duration"));
     book->addTab(slideTS, QStringLiteral("Current slide"));
 
@@ -277,14 +268,8 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     ani1HelpBtn = named<TvxHelpBtn>(aniTS, "ani1HelpBtn");
     ani2HelpBtn = named<TvxHelpBtn>(aniTS, "ani2HelpBtn");
     ani3HelpBtn = named<TvxHelpBtn>(aniTS, "ani3HelpBtn");
-    auto* aniRow = new QHBoxLayout;
-    aniRow->addWidget(animateChkBox);
-    aniRow->addWidget(aniHelpBtn);
-    aniForm->addRow(aniRow);
-    auto* ani1Row = new QHBoxLayout;
-    ani1Row->addWidget(new QLabel(QStringLiteral("1) Waiting phase"), aniTS));
-    ani1Row->addWidget(ani1HelpBtn);
-    aniForm->addRow(ani1Row);
+    aniForm->addRow(rowOf({animateChkBox, aniHelpBtn}));
+    aniForm->addRow(rowOf({new QLabel(QStringLiteral("1) Waiting phase"), aniTS), ani1HelpBtn}));
     wHrsEd = slideTimeField(aniTS, "wHrsEd", 1000000);
     wMinsEd = slideTimeField(aniTS, "wMinsEd", 59);
     wSecsEd = slideTimeField(aniTS, "wSecsEd", 59);
@@ -295,10 +280,7 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     visiWaitChkBox->setObjectName(QStringLiteral("visiWaitChkBox"));
     waitRow->addWidget(visiWaitChkBox);
     aniForm->addRow(waitRow);
-    auto* ani2Row = new QHBoxLayout;
-    ani2Row->addWidget(new QLabel(QStringLiteral("2) Slides phase"), aniTS));
-    ani2Row->addWidget(ani2HelpBtn);
-    aniForm->addRow(ani2Row);
+    aniForm->addRow(rowOf({new QLabel(QStringLiteral("2) Slides phase"), aniTS), ani2HelpBtn}));
     repeatCBox = named<QComboBox>(aniTS, "repeatCBox");
     repeatCBox->addItems({QStringLiteral("One time"), QStringLiteral("Repeat indefinitely"),
                           QStringLiteral("Repeat limited")});
@@ -306,14 +288,8 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     repeatSpinEd->setRange(0, 1000000);
     repeatSpinEd->setSingleStep(1);
     repeatSpinEd->setKeyboardTracking(false);
-    auto* repeatRow = new QHBoxLayout;
-    repeatRow->addWidget(repeatCBox);
-    repeatRow->addWidget(repeatSpinEd);
-    aniForm->addRow(repeatRow);
-    auto* ani3Row = new QHBoxLayout;
-    ani3Row->addWidget(new QLabel(QStringLiteral("3) End phase"), aniTS));
-    ani3Row->addWidget(ani3HelpBtn);
-    aniForm->addRow(ani3Row);
+    aniForm->addRow(rowOf({repeatCBox, repeatSpinEd}));
+    aniForm->addRow(rowOf({new QLabel(QStringLiteral("3) End phase"), aniTS), ani3HelpBtn}));
     visiEndChkBox = new QCheckBox(QStringLiteral("Visible"), aniTS);
     visiEndChkBox->setObjectName(QStringLiteral("visiEndChkBox"));
     aniForm->addRow(visiEndChkBox);
