@@ -549,12 +549,18 @@ void onIntControl(QObject* c, Op&& op) {
     guiUnsupported();
 }
 
+// What get reads from the whole-number control; 0 for another kind of control.
+template <class Get>
+int64_t readInt(QObject* c, Get get) {
+    int64_t v = 0;
+    onIntControl(c, [&](auto&& control) { v = get(control); });
+    return v;
+}
+
 }  // namespace
 
 int64_t getIntValue(QObject* c) {
-    int64_t v = 0;
-    onIntControl(c, [&](auto&& control) { v = control.value(); });
-    return v;
+    return readInt(c, [](auto&& control) { return int64_t(control.value()); });
 }
 
 void setIntValue(QObject* c, int64_t v) {
@@ -564,15 +570,11 @@ void setIntValue(QObject* c, int64_t v) {
 void setIntValueFloat(QObject* c, double v) { setIntValue(c, int64_t(std::nearbyint(v))); }
 
 int64_t getIntMin(QObject* c) {
-    int64_t v = 0;
-    onIntControl(c, [&](auto&& control) { v = control.minimum(); });
-    return v;
+    return readInt(c, [](auto&& control) { return int64_t(control.minimum()); });
 }
 
 int64_t getIntMax(QObject* c) {
-    int64_t v = 0;
-    onIntControl(c, [&](auto&& control) { v = control.maximum(); });
-    return v;
+    return readInt(c, [](auto&& control) { return int64_t(control.maximum()); });
 }
 
 void setIntMin(QObject* c, int64_t v) {
