@@ -18,6 +18,7 @@ namespace trevix {
 
 class TlibFileLV;
 class TlibListEditor;
+class TselLibDirTreeUser1;
 
 class TlibFileLvUser {
 public:
@@ -154,5 +155,16 @@ public:
 
     std::function<void(Entry&)> onChoose;
 };
+
+// A library picker's folders. It opens its tree at the folder it was given, else at the one its
+// kind showed last (at first the library's "diverse" folder), the tree refilled when the
+// library's root moved; the answer is whether the picker remembers the folders it shows (it was
+// given none).
+bool openPickerTree(TselLibDirTreeUser1& tree, const std::string& base, std::string& startFolder,
+                    std::string& lastFolder);
+// Opens the list file of the folder selected in a picker's tree (made when missing) in the list;
+// the folder becomes the one shown last where the picker remembers. False when the tree gives no
+// file.
+bool openPickedFolder(TselLibDirTreeUser1& tree, TsingleFileLV& list, bool remember, std::string& lastFolder);
 
 }  // namespace trevix
