@@ -80,12 +80,6 @@ long double slideTimeOf(QSpinBox* h, QSpinBox* m, QSpinBox* s, QSpinBox* ms) {
     return static_cast<long double>(h->value()) * 3600 + m->value() * 60 + s->value() + ms->value() / 1000.0L;
 }
 
-TvxSpacedBtn* slideButton(QWidget* parent, const char* name, const char* caption) {
-    auto* b = named<TvxSpacedBtn>(parent, name);
-    b->setText(QString::fromUtf8(caption));
-    return b;
-}
-
 // The value of an item of the symbol height and X-scale lists: 1 to 30 in steps of a half.
 double slideListValue(int32_t choice) { return (choice + 2) * 0.5; }
 
@@ -152,20 +146,20 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     auto* contentTS = new QWidget(sBook);
     auto* contentLayout = new QVBoxLayout(contentTS);
     colorSlidePanel = new QWidget(contentTS);
-    slideDefColorBtn = slideButton(colorSlidePanel, "slideDefColorBtn", "Auto-color");
-    slideColorBtn = slideButton(colorSlidePanel, "slideColorBtn", "Other color");
+    slideDefColorBtn = namedButton(colorSlidePanel, "slideDefColorBtn", "Auto-color");
+    slideColorBtn = namedButton(colorSlidePanel, "slideColorBtn", "Other color");
     colorSHelpBtn = named<TvxHelpBtn>(colorSlidePanel, "colorSHelpBtn");
     setRowOf(colorSlidePanel, {slideDefColorBtn, slideColorBtn, colorSHelpBtn});
     embSlidePanel = new QWidget(contentTS);
-    setSlideEmbFileBtn = slideButton(embSlidePanel, "setSlideEmbFileBtn", "Load by copy");
-    editSlideContentBtn1 = slideButton(embSlidePanel, "editSlideContentBtn1", "Edit");
+    setSlideEmbFileBtn = namedButton(embSlidePanel, "setSlideEmbFileBtn", "Load by copy");
+    editSlideContentBtn1 = namedButton(embSlidePanel, "editSlideContentBtn1", "Edit");
     editSlideContentBtn1->installEventFilter(this);
-    slideDhBtn = slideButton(embSlidePanel, "slideDhBtn", "Draw-helper");
+    slideDhBtn = namedButton(embSlidePanel, "slideDhBtn", "Draw-helper");
     embSHelpBtn = named<TvxHelpBtn>(embSlidePanel, "embSHelpBtn");
     setRowOf(embSlidePanel, {setSlideEmbFileBtn, editSlideContentBtn1, slideDhBtn, embSHelpBtn});
     symSlidePanel = new QWidget(contentTS);
     auto* symGrid = new QGridLayout(symSlidePanel);
-    symBtn = slideButton(symSlidePanel, "symBtn", "Find");
+    symBtn = namedButton(symSlidePanel, "symBtn", "Find");
     symClr0Btn = named<TvxColorBtn>(symSlidePanel, "symClr0Btn");
     symClr1Btn = named<TvxColorBtn>(symSlidePanel, "symClr1Btn");
     symHCBox = named<QComboBox>(symSlidePanel, "symHCBox");
@@ -189,9 +183,9 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     libRow->addWidget(new QLabel(QStringLiteral("Lib-Doc-ID"), libSlidePanel));
     libDocIdEdit = named<QLineEdit>(libSlidePanel, "libDocIdEdit");
     libRow->addWidget(libDocIdEdit);
-    setSlideLibFocLinkBtn = slideButton(libSlidePanel, "setSlideLibFocLinkBtn", "Find Lib-Doc");
+    setSlideLibFocLinkBtn = namedButton(libSlidePanel, "setSlideLibFocLinkBtn", "Find Lib-Doc");
     libRow->addWidget(setSlideLibFocLinkBtn);
-    editSlideContentBtn2 = slideButton(libSlidePanel, "editSlideContentBtn2", "Edit");
+    editSlideContentBtn2 = namedButton(libSlidePanel, "editSlideContentBtn2", "Edit");
     libRow->addWidget(editSlideContentBtn2);
     libSHelpBtn = named<TvxHelpBtn>(libSlidePanel, "libSHelpBtn");
     libRow->addWidget(libSHelpBtn);
@@ -228,7 +222,7 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     durForm->addRow(QStringLiteral("mins"), minsEd);
     durForm->addRow(QStringLiteral("secs"), secsEd);
     durForm->addRow(QStringLiteral("msecs"), msecsEd);
-    showTimeBtn = slideButton(durTS, "showTimeBtn", "...");
+    showTimeBtn = namedButton(durTS, "showTimeBtn", "...");
     durHelpBtn = named<TvxHelpBtn>(durTS, "durHelpBtn");
     durForm->addRow(rowOf({showTimeBtn, durHelpBtn}));
     sBook->addTab(durTS, QStringLiteral("Duration"));
@@ -298,10 +292,10 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     // ---- "Export"
     auto* exportTS = new QWidget(book);
     auto* exportLayout = new QVBoxLayout(exportTS);
-    exportAsLibFocBtn = slideButton(exportTS, "exportAsLibFocBtn", "Export slide as Lib-Doc");
-    exportAsPixFileBtn = slideButton(exportTS, "exportAsPixFileBtn", "Export slide as pixel file");
-    exportAsSvgBtn = slideButton(exportTS, "exportAsSvgBtn", "Export slide as svg");
-    exportAsGifBtn = slideButton(exportTS, "exportAsGifBtn", "Export all slides as gif-animation");
+    exportAsLibFocBtn = namedButton(exportTS, "exportAsLibFocBtn", "Export slide as Lib-Doc");
+    exportAsPixFileBtn = namedButton(exportTS, "exportAsPixFileBtn", "Export slide as pixel file");
+    exportAsSvgBtn = namedButton(exportTS, "exportAsSvgBtn", "Export slide as svg");
+    exportAsGifBtn = namedButton(exportTS, "exportAsGifBtn", "Export all slides as gif-animation");
     for (QWidget* b : {exportAsLibFocBtn, exportAsPixFileBtn, exportAsSvgBtn, exportAsGifBtn})
         exportLayout->addWidget(b);
     htmExportHelpBtn = named<TvxHelpBtn>(exportTS, "htmExportHelpBtn");

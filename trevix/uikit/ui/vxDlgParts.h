@@ -39,6 +39,9 @@ Widget* named(QWidget* parent, const char* name) {
     return widget;
 }
 
+// A dialog button under the parent with its object name and caption.
+TvxSpacedBtn* namedButton(QWidget* parent, const char* name, const QString& caption);
+
 // Lays the content out alone in the box (a vertical layout of the box itself).
 void setOnlyContent(QWidget* box, QWidget* content);
 
