@@ -11,6 +11,7 @@
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/ui/vxBitLayoutDlg.h"
+#include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/shapes/vxItem.h"
@@ -270,8 +271,7 @@ void TbitTreeDlg::applySize(bool horizontal) {
 
 void TbitTreeDlg::itemChanged() {
     if (filling_) return;
-    item_->changed();
-    item_->invalidateView();
+    objectChanged(*item_);
 }
 
 namespace {

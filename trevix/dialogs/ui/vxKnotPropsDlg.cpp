@@ -6,6 +6,7 @@
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/dialogs/ui/vxGeCurvePropsDlg.h"
+#include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/shapes/vxKnot.h"
@@ -55,10 +56,7 @@ void TknotPropsDlg::bind(Tknot& knot) {
     sizeCBox->setCurrentIndex(index);
 }
 
-void TknotPropsDlg::knotChanged() {
-    knot_->changed();
-    knot_->invalidateView();
-}
+void TknotPropsDlg::knotChanged() { objectChanged(*knot_); }
 
 namespace {
 const bool knotPropsDlgInstalled =

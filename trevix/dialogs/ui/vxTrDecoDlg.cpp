@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxObjUi.h"
@@ -165,10 +166,7 @@ void TtrDecoDlg::applyFrame(uint32_t color) {
     treeChanged();
 }
 
-void TtrDecoDlg::treeChanged() {
-    tree_->changed();
-    tree_->invalidateView();
-}
+void TtrDecoDlg::treeChanged() { objectChanged(*tree_); }
 
 void TtrDecoDlg::done(int result) {
     // A tree without a streak keeps no streak pen.
