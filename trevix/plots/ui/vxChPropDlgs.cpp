@@ -272,9 +272,7 @@ TchFuzSymDlg::TchFuzSymDlg(QWidget* parent) : TchPropDlg(parent, "chFuzSymDlg", 
     fillColorBtn = new TvxColorBtn(fillGrpBox);
     fill->addWidget(fillColorBtn);
     rows_->addLayout(rowOf({penGrpBox, fillGrpBox}));
-    addCloseRow(rows_, &helpBtn);
-    loaded();
-    initDlg();
+    closeRows(&helpBtn);
 }
 
 void TchFuzSymDlg::load(TplotFuzSym& sym) {
@@ -376,9 +374,7 @@ TchFontDlg::TchFontDlg(QWidget* parent) : TchPropDlg(parent, "chFontDlg", "Font"
     line->addWidget(HPtsCBox);
     line->addWidget(fontColorBtn);
     rows_->addLayout(line);
-    addCloseRow(rows_);
-    loaded();
-    initDlg();
+    closeRows();
 }
 
 void TchFontDlg::load(TvxFont& font) {
@@ -432,9 +428,7 @@ void TchFontDlg::setEvents() {
 TdomGapsDlg::TdomGapsDlg(QWidget* parent) : TchPropDlg(parent, "domGapsDlg", "Domain Exclusions (gaps)") {
     modeCBox = new TvxDropDown(this);
     rows_->addWidget(modeCBox);
-    addCloseRow(rows_);
-    loaded();
-    initDlg();
+    closeRows();
 }
 
 void TdomGapsDlg::load(TchDomainGaps& gaps) {
@@ -461,9 +455,7 @@ TchaxLblDlg::TchaxLblDlg(QWidget* parent) : TchPropDlg(parent, "chaxLblDlg", "Pr
     negECBox = new TvxDropDown(this);
     plusECBox = new TvxDropDown(this);
     rows_->addLayout(rowOf({negECBox, plusECBox}));
-    addCloseRow(rows_);
-    loaded();
-    initDlg();
+    closeRows();
 }
 
 void TchaxLblDlg::load(TchBasicMarks& marks) {

@@ -121,6 +121,8 @@ protected:
     // Adds the bottom row to the layout: a stretch and the close button, with a help button
     // before them where asked.
     void addCloseRow(QBoxLayout* main, TvxHelpBtn** help = nullptr);
+    // Ends the rows with the bottom row and readies the built dialog: loaded, then wired.
+    void closeRows(TvxHelpBtn** help = nullptr);
 };
 
 // Shows a new dialog D modally, wired once built and then bound to the object: over the active
