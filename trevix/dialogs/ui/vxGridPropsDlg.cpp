@@ -235,10 +235,7 @@ void TgridPropsDlg::refreshGridTab() {
     frameShowColor(borderColorBtn, b.firstColor, false);
     borderSpWCBox->setEditText(QString::fromStdString(textOfWidth(b.secondWidth)));
     frameShowColor(borderSpColorBtn, b.secondColor, false);
-    int index = -1;
-    for (int i = 0; i < 4; ++i)
-        if (std::abs(grid_->cellStyle->lineWidth - gridDlgSpacings[i]) <= 1e-7) index = i;
-    bcSpacingWCBox->setCurrentIndex(index);
+    bcSpacingWCBox->setCurrentIndex(tableIndex(gridDlgSpacings, grid_->cellStyle->lineWidth, 1e-7));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "trevix/canvas/vxPenStyle.h"
@@ -115,10 +116,7 @@ void TtrDecoDlg::bind(TosTree& tree) {
 
 void TtrDecoDlg::fillStreak() {
     filling_ = true;
-    int index = 0;
-    for (int i = 0; i < int(std::size(streakStyles)); ++i)
-        if (streakStyles[i] == tree_->decorKind) index = i;
-    streakCBox->setCurrentIndex(index);
+    streakCBox->setCurrentIndex(std::max(0, tableIndex(streakStyles, tree_->decorKind)));
     const TpenStyle* pen = tree_->decorKind != 0 ? tree_->decorPen.get() : nullptr;
     strengthCBox->setVisible(pen != nullptr);
     streakColorBtn->setVisible(pen != nullptr);

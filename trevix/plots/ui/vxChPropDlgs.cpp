@@ -316,10 +316,7 @@ void TchFuzSymDlg::refresh(QObject* sender) {
     penGrpBox->setVisible(type != 0);
     showColor(penColorBtn, sym_->face->pen->color);
     if (penWCBox->count() == 0) addNumberedItems(penWCBox, "width ", 1, 3);
-    int width = -1;
-    for (int k = 0; k < 3; ++k)
-        if (std::abs(sym_->face->pen->width - fuzSymPenWidths[k]) < 1e-7) width = k;
-    selectRefilled(penWCBox, width);
+    selectRefilled(penWCBox, tableIndex(fuzSymPenWidths, sym_->face->pen->width, 1e-7));
     fillGrpBox->setVisible(type == 4);
     showColor(fillColorBtn, fillColorOf(*sym_->face->fill), true);
 }

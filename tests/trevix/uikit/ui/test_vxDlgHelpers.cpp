@@ -14,6 +14,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxCV.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxLV.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -106,6 +107,16 @@ TEST(DlgHelpers, WholeNumberRoutinesReadAndSetEachWholeNumberControl) {
         EXPECT_EQ(getIntValue(c), 8);
         EXPECT_TRUE(answerer.seen.empty());
     }
+}
+
+TEST(DlgHelpers, TableIndexFindsAValueOrAMeasureWithinItsTolerance) {
+    static constexpr uint8_t codes[] = {4, 3, 2, 0, 1};
+    static constexpr double widths[] = {37.5, 52.5, 75};
+    EXPECT_EQ(tableIndex(codes, 0), 3);
+    EXPECT_EQ(tableIndex(codes, uint8_t(5)), -1);
+    EXPECT_EQ(tableIndex(widths, 52.5 + 1e-9, 1e-7), 1);
+    EXPECT_EQ(tableIndex(widths, 52.5 + 1e-6, 1e-7), -1);
+    EXPECT_EQ(tableIndex(widths, 75.0), 2);  // no tolerance: the same number only
 }
 
 TEST(DlgHelpers, PlacesAndSizes) {
