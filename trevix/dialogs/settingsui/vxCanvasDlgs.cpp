@@ -61,9 +61,7 @@ TivMarginDlg::TivMarginDlg(QWidget* parent) : TvxCloseDlg(parent, "ivMarginDlg",
     addCaptionedRow(grid, 0, "Left margin", {LeftEd, LClearBtn});
     addCaptionedRow(grid, 1, "Top margin", {topEd, TClearBtn});
     rows_->addLayout(grid);
-    addCloseRow(rows_);
-    loaded();
-    initDlg();
+    closeRows();
 }
 
 void TivMarginDlg::initFor(TfocViewCtl& view) {
@@ -203,9 +201,7 @@ TsdDlg::TsdDlg(QWidget* parent) : TvxCloseDlg(parent, "sdDlg", "Canvas Support F
     otherRows->addWidget(area);
     endPage(other, otherRows, oHelpBtn, "Other", 123);
 
-    addCloseRow(rows_);
-    loaded();
-    initDlg();
+    closeRows();
 }
 
 void TsdDlg::initFor(Tfocus* doc) {

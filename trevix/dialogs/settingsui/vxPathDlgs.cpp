@@ -103,11 +103,7 @@ TpathDlg::TpathDlg(QWidget* parent, const char* name, const char* caption)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
-void TpathDlg::finish(TvxHelpBtn** help) {
-    addCloseRow(rows_, help);
-    loaded();
-    initDlg();
-}
+void TpathDlg::finish(TvxHelpBtn** help) { closeRows(help); }
 
 TpathInfoDlg::TpathInfoDlg(QWidget* parent, const char* name, const char* caption, const char* memoText)
     : TpathDlg(parent, name, caption) {

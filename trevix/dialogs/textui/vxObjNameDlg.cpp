@@ -67,11 +67,7 @@ void TobjNameDlg::storeName() {
 }
 
 void installObjNameDialog() {
-    objectUi().idsDialog = [](T2obj& obj) {
-        TobjNameDlg dialog;
-        dialog.setObject(&obj);
-        dialog.showModal();
-    };
+    objectUi().idsDialog = [](T2obj& obj) { showDlgWith<TobjNameDlg>(obj, &TobjNameDlg::setObject); };
 }
 
 namespace {

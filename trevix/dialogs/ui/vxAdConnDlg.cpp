@@ -63,13 +63,8 @@ bool TadConnDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 namespace {
-const bool adConnDlgInstalled = (objectUi().stickyDialog =
-                                     [](T2obj& o) {
-                                         TadConnDlg dlg;
-                                         dlg.setObject(o);
-                                         dlg.showModal();
-                                     },
-                                 true);
+const bool adConnDlgInstalled = (
+    objectUi().stickyDialog = [](T2obj& o) { showDlgWith<TadConnDlg>(o, &TadConnDlg::setObject); }, true);
 }  // namespace
 
 }  // namespace trevix

@@ -11,6 +11,7 @@
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/ui/vxBitLayoutDlg.h"
+#include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/shapes/vxItem.h"
@@ -220,10 +221,7 @@ void TbitTreeDlg::fillFrame() {
     filling_ = true;
     TframeBasic* f = item_->frameShape.get();
     const uint8_t kind = f ? f->kind() : 0;
-    int index = -1;
-    for (int i = 0; i < int(std::size(frameKinds)); ++i)
-        if (frameKinds[i] == kind) index = i;
-    frameKindCBox->setCurrentIndex(index);
+    frameKindCBox->setCurrentIndex(tableIndex(frameKinds, kind));
     for (QWidget* w : {static_cast<QWidget*>(sizeGrpBox), static_cast<QWidget*>(framePenGrpBox),
                        static_cast<QWidget*>(frameFillGrpBox)})
         w->setVisible(f != nullptr);
@@ -270,8 +268,7 @@ void TbitTreeDlg::applySize(bool horizontal) {
 
 void TbitTreeDlg::itemChanged() {
     if (filling_) return;
-    item_->changed();
-    item_->invalidateView();
+    objectChanged(*item_);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/dialogs/ui/vxGeCurveFrame.h"
 #include "trevix/dialogs/ui/vxLcsFrame.h"
+#include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxGeCurve.h"
@@ -80,8 +81,7 @@ void TgeFillGroupPropsDlg::styleChanged() {
 
 void TgeFillGroupPropsDlg::groupChanged() {
     group_->markDirty();
-    group_->changed();
-    group_->invalidateView();
+    objectChanged(*group_);
 }
 
 namespace {

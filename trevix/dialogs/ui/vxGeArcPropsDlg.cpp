@@ -137,10 +137,7 @@ void TgeArcPropsDlg::bind(TgeCurve& shape) {
     TgeCurvePropsDlg::bind(shape);
     arc_ = dynamic_cast<TgeArc*>(&shape);
     if (!arc_) return;
-    int index = -1;
-    for (int i = 0; i < 6; ++i)
-        if (kinds[i] == arc_->form) index = i;
-    kindCBox->setCurrentIndex(index);
+    kindCBox->setCurrentIndex(tableIndex(kinds, arc_->form));
     fillAngles();
     fillText();
 }
@@ -156,10 +153,7 @@ void TgeArcPropsDlg::fillAngles() {
 void TgeArcPropsDlg::fillText() {
     hasTextChkBox->setCheckedSilently(arc_->quantity != nullptr);
     insideChkBox->setCheckedSilently(arc_->labelOutside == 0);
-    int index = -1;
-    for (int i = 0; i < 8; ++i)
-        if (textPositions[i] == arc_->labelPos) index = i;
-    textPosCBox->setCurrentIndex(index);
+    textPosCBox->setCurrentIndex(tableIndex(textPositions, arc_->labelPos));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "trevix/dialogs/ui/vxArrowFrame.h"
 #include "trevix/dialogs/ui/vxGeCurveFrame.h"
 #include "trevix/dialogs/ui/vxLcsFrame.h"
+#include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/shapes/vxFreeCurve.h"
@@ -122,8 +123,7 @@ void TgeCurvePropsDlg::refreshCurveFrame() {
 void TgeCurvePropsDlg::shapeChanged() {
     if (!shape_) return;
     shape_->buildOutline();
-    shape_->changed();
-    shape_->invalidateView();
+    objectChanged(*shape_);
 }
 
 // Free curves, ellipses and the other shapes without a page of their own.

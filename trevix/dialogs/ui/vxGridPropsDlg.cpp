@@ -235,20 +235,12 @@ void TgridPropsDlg::refreshGridTab() {
     frameShowColor(borderColorBtn, b.firstColor, false);
     borderSpWCBox->setEditText(QString::fromStdString(textOfWidth(b.secondWidth)));
     frameShowColor(borderSpColorBtn, b.secondColor, false);
-    int index = -1;
-    for (int i = 0; i < 4; ++i)
-        if (std::abs(grid_->cellStyle->lineWidth - gridDlgSpacings[i]) <= 1e-7) index = i;
-    bcSpacingWCBox->setCurrentIndex(index);
+    bcSpacingWCBox->setCurrentIndex(tableIndex(gridDlgSpacings, grid_->cellStyle->lineWidth, 1e-7));
 }
 
 namespace {
-const bool gridPropsDlgInstalled = (gridDialogs().tableProps =
-                                        [](TosGrid& t) {
-                                            TgridPropsDlg dlg;
-                                            dlg.setGrid(t);
-                                            dlg.showModal();
-                                        },
-                                    true);
+const bool gridPropsDlgInstalled = (
+    gridDialogs().tableProps = [](TosGrid& t) { showDlgWith<TgridPropsDlg>(t, &TgridPropsDlg::setGrid); }, true);
 }  // namespace
 
 }  // namespace trevix

@@ -2,10 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/dialogs/ui/vxGeCurvePropsDlg.h"
+#include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/shapes/vxKnot.h"
@@ -46,19 +46,11 @@ void TknotPropsDlg::bind(Tknot& knot) {
     helpBtn->setHelp(windowTitle(), 88);
     penFrame->setPenWithKinds(knot.face->pen.get(), TpenStyleFrame::allKinds);
     fillFrame->setFill(knot.face->fill.get(), TfillStyleFrame::plainKinds);
-    int index = -1;
-    if (knot.diameter < 0)
-        index = 3;
-    else
-        for (int i = 0; i < 4 && index < 0; ++i)
-            if (std::abs(knot.diameter / TvxSysBase::unitsPerMm - sizesMm[i]) <= 0.001) index = i;
-    sizeCBox->setCurrentIndex(index);
+    sizeCBox->setCurrentIndex(knot.diameter < 0 ? 3
+                                                : tableIndex(sizesMm, knot.diameter / TvxSysBase::unitsPerMm, 0.001));
 }
 
-void TknotPropsDlg::knotChanged() {
-    knot_->changed();
-    knot_->invalidateView();
-}
+void TknotPropsDlg::knotChanged() { objectChanged(*knot_); }
 
 namespace {
 const bool knotPropsDlgInstalled =

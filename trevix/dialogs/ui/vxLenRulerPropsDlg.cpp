@@ -9,6 +9,7 @@
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/core/vxAxis.h"
 #include "trevix/dialogs/ui/vxGeCurvePropsDlg.h"
+#include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/shapes/vxRuler.h"
@@ -163,10 +164,7 @@ void TLenRulerPropsDlg::fillAxis() {
     filling_ = false;
 }
 
-void TLenRulerPropsDlg::rulerChanged() {
-    ruler_->changed();
-    ruler_->invalidateView();
-}
+void TLenRulerPropsDlg::rulerChanged() { objectChanged(*ruler_); }
 
 namespace {
 const bool lenRulerPropsDlgInstalled =

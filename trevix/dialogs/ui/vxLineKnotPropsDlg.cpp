@@ -5,6 +5,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/dialogs/ui/vxGeCurvePropsDlg.h"
+#include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/shapes/vxKnot.h"
 #include "trevix/shapes/vxShapeDialogs.h"
@@ -19,10 +20,7 @@ TLineKnotPropsDlg::TLineKnotPropsDlg(QWidget* parent) : TvxCloseDlg(parent, "lin
 
 void TLineKnotPropsDlg::setEvents() {
     TvxCloseDlg::setEvents();
-    penFrame->setOnAnyChange([this](auto*) {
-        knot_->changed();
-        knot_->invalidateView();
-    });
+    penFrame->setOnAnyChange([this](auto*) { objectChanged(*knot_); });
 }
 
 void TLineKnotPropsDlg::bind(TLineKnot& lineKnot) {

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxLayers.h"
@@ -55,10 +56,7 @@ void TobjEdLimitDlg::bind(T2obj& obj) {
     noDelChkBox->setCheckedSilently(obj.deleteProtected);
 }
 
-void TobjEdLimitDlg::objChanged() {
-    obj_->changed();
-    obj_->invalidateView();
-}
+void TobjEdLimitDlg::objChanged() { objectChanged(*obj_); }
 
 namespace {
 const bool objEdLimitDlgInstalled = (

@@ -7,6 +7,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/dialogs/ui/vxObjPosmaDlg.h"
 #include "trevix/dialogs/ui/vxPenDlg.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
@@ -190,8 +191,7 @@ void TpanelPropsDlg::fillField() {
 
 void TpanelPropsDlg::panelChanged() {
     if (filling_) return;
-    panel_->changed();
-    panel_->invalidateView();
+    objectChanged(*panel_);
 }
 
 void TpanelPropsDlg::done(int result) {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "trevix/dialogs/ui/vxDlgGrid.h"
+#include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/dialogs/ui/vxQTypeDlgs.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxObjUi.h"
@@ -225,8 +226,7 @@ void TQDlg::apply() {
         q_->updateSize();
     }
     if (obj_) {
-        obj_->changed();
-        obj_->invalidateView();
+        objectChanged(*obj_);
     }
 }
 

@@ -3,9 +3,11 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxObjUi.h"
@@ -114,10 +116,7 @@ void TtrDecoDlg::bind(TosTree& tree) {
 
 void TtrDecoDlg::fillStreak() {
     filling_ = true;
-    int index = 0;
-    for (int i = 0; i < int(std::size(streakStyles)); ++i)
-        if (streakStyles[i] == tree_->decorKind) index = i;
-    streakCBox->setCurrentIndex(index);
+    streakCBox->setCurrentIndex(std::max(0, tableIndex(streakStyles, tree_->decorKind)));
     const TpenStyle* pen = tree_->decorKind != 0 ? tree_->decorPen.get() : nullptr;
     strengthCBox->setVisible(pen != nullptr);
     streakColorBtn->setVisible(pen != nullptr);
@@ -165,10 +164,7 @@ void TtrDecoDlg::applyFrame(uint32_t color) {
     treeChanged();
 }
 
-void TtrDecoDlg::treeChanged() {
-    tree_->changed();
-    tree_->invalidateView();
-}
+void TtrDecoDlg::treeChanged() { objectChanged(*tree_); }
 
 void TtrDecoDlg::done(int result) {
     // A tree without a streak keeps no streak pen.

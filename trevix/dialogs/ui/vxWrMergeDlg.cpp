@@ -8,6 +8,7 @@
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/connectors/vxWr.h"
 #include "trevix/connectors/vxWrMerge.h"
+#include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/model/vxWConns.h"
 #include "trevix/uikit/ui/vxButton.h"
@@ -231,8 +232,7 @@ void TwrMergeDlg::done(int result) {
 
 void TwrMergeDlg::lineChanged() {
     showCounts();
-    wr_->changed();
-    wr_->invalidateView();
+    objectChanged(*wr_);
 }
 
 }  // namespace trevix

@@ -520,13 +520,8 @@ void TwrPropsDlg::done(int result) {
 void TwrPropsDlg::closeEvent(QCloseEvent* event) { TvxDlg::closeEvent(event); }
 
 namespace {
-const bool wrPropsDlgInstalled = (wrHooks().propertiesDialog =
-                                      [](Twr& w) {
-                                          TwrPropsDlg dlg;
-                                          dlg.setConnector(w);
-                                          dlg.showModal();
-                                      },
-                                  true);
+const bool wrPropsDlgInstalled = (
+    wrHooks().propertiesDialog = [](Twr& w) { showDlgWith<TwrPropsDlg>(w, &TwrPropsDlg::setConnector); }, true);
 }  // namespace
 
 }  // namespace trevix

@@ -36,9 +36,7 @@ TzoomDlg::TzoomDlg(QWidget* parent) : TvxCloseDlg(parent, "zoomDlg", "Zoom") {
     rows_->addWidget(docBox);
     setDefZoomBtn = captionedButton(this, "Set community zoom = current zoom");
     rows_->addWidget(setDefZoomBtn);
-    addCloseRow(rows_, &helpBtn);
-    loaded();
-    initDlg();
+    closeRows(&helpBtn);
 }
 
 void TzoomDlg::initFor(TzoomDlgTarget target) {

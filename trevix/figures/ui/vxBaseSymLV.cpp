@@ -9,29 +9,13 @@
 
 namespace trevix {
 
-TbaseSymLvUser::TbaseSymLvUser(TbaseSymLV& control) : TlibFileLvUser(control), control(control) {}
-
 TbaseSymLV::TbaseSymLV(QWidget* parent) : TlibFileLV(parent) {}
 
 // ---- the behaviour part
 
-TbaseSymLvUser1::TbaseSymLvUser1(TbaseSymLV& control) : TbaseSymLvUser(control) {
-    control.setSquareRows(24);
-    control.onItemSelected = [this](TvxLV::Titem* item) {
-        if (!onPick || this->control.isBusy()) return;
-        if (TobjSym* s = this->control.itemSymbol(item)) onPick(*s);
-    };
-}
+TbaseSymLvUser1::TbaseSymLvUser1(TbaseSymLV& control) : TentryLvUser1(control, 24) {}
 
 std::string TbaseSymLvUser1::libraryRoot() { return vx ? vx->symbolsDir() : std::string(); }
-
-void TbaseSymLvUser1::itemDeleted(TvxLV::Titem* item) { control.freeItemData<TobjSym>(item); }
-
-void TbaseSymLvUser1::loadFromFile() {
-    TvxSymList symbols;
-    symbols.loadFromFile(control.filePath);
-    control.takeEntries<TobjSym>(symbols);
-}
 
 void TbaseSymLvUser1::saveToFile() {
     if (TborrowedEntries<TvxSymList, TobjSym>(control.entries<TobjSym>(false)).saveToFile(control.filePath))
@@ -71,15 +55,6 @@ std::string TbaseSymLvUser1::bestMatchName(const TobjSym* symbol) const {
 }
 
 // ---- the selector
-
-TselSymLvUser1::TselSymLvUser1(TbaseSymLV& control) : TbaseSymLvUser1(control) {
-    control.makeSelector([this](TvxLV::Titem* item) { choose(item); });
-}
-
-void TselSymLvUser1::choose(TvxLV::Titem* item) {
-    if (!item || !onChoose) return;
-    if (TobjSym* s = control.itemSymbol(item)) onChoose(*s);
-}
 
 TselSymLV::TselSymLV(QWidget* parent) : TbaseSymLV(parent) { new TselSymLvUser1(*this); }
 

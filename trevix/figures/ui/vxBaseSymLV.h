@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <string>
 
 #include "trevix/uikit/ui/vxLibFileLV.h"
@@ -13,14 +12,8 @@ class QPainter;
 
 namespace trevix {
 
-class TbaseSymLV;
 class TobjSym;
-
-class TbaseSymLvUser : public TlibFileLvUser {
-public:
-    explicit TbaseSymLvUser(TbaseSymLV& control);
-    TbaseSymLV& control;
-};
+class TvxSymList;
 
 class TbaseSymLV : public TlibFileLV {
     Q_OBJECT
@@ -30,13 +23,11 @@ public:
     TobjSym* itemSymbol(const Titem* item) const { return static_cast<TobjSym*>(getItemData(item)); }
 };
 
-class TbaseSymLvUser1 : public TbaseSymLvUser {
+class TbaseSymLvUser1 : public TentryLvUser1<TbaseSymLV, TobjSym, TvxSymList> {
 public:
     explicit TbaseSymLvUser1(TbaseSymLV& control);
 
     std::string libraryRoot() override;
-    void itemDeleted(TvxLV::Titem* item) override;
-    void loadFromFile() override;
     void saveToFile() override;
     void drawPicture(TvxLV::Titem* item, QPainter& p, int squareWidth) override;
     QString displayText(const TvxLV::Titem* item) override;
@@ -44,16 +35,11 @@ public:
     // and colour before the same font before the same symbol only; the first of equals. Empty
     // when none is the same symbol.
     std::string bestMatchName(const TobjSym* symbol) const;
-
-    // A symbol became selected.
-    std::function<void(TobjSym&)> onPick;
 };
 
-class TselSymLvUser1 : public TbaseSymLvUser1 {
+class TselSymLvUser1 : public TentrySelectorLvUser1<TbaseSymLvUser1> {
 public:
-    explicit TselSymLvUser1(TbaseSymLV& control);
-    void choose(TvxLV::Titem* item);
-    std::function<void(TobjSym&)> onChoose;
+    using TentrySelectorLvUser1::TentrySelectorLvUser1;
 };
 
 class TselSymLV : public TbaseSymLV {

@@ -21,8 +21,7 @@ TedImgLeafDlg::TedImgLeafDlg(QWidget* parent) : TvxDlg(parent) {
     tCmdEdit = named<TvxEdit>(this, "tCmdEdit");
     tCmdEdit->setLabelCaption(QStringLiteral("Edit-Command:"));
     tCmdHelpBtn = new TvxHelpBtn(this);
-    editBtn = named<TvxSpacedBtn>(this, "editBtn");
-    editBtn->setText(QStringLiteral("Start Edit"));
+    editBtn = namedButton(this, "editBtn", "Start Edit");
     helpBtn = new TvxHelpBtn(this);
     closeDlgBtn = named<TvxCloseDlgBtn>(this, "closeDlgBtn");
     closeDlgBtn->setText(QStringLiteral("Close Dialog"));

@@ -55,12 +55,10 @@ TimportFileDlg::TimportFileDlg(QWidget* parent) : TvxDlg(parent) {
     inform = [](const std::string& text) { showInformation(text); };
     srcFileEdit = named<TvxEdit>(this, "srcFileEdit");
     srcFileEdit->setLabelPosition(TvxEdit::TlabelPosition::above);
-    srcFileDlgBtn = named<TvxSpacedBtn>(this, "srcFileDlgBtn");
-    srcFileDlgBtn->setText(QStringLiteral("Find"));
+    srcFileDlgBtn = namedButton(this, "srcFileDlgBtn", "Find");
     scaleEd = newSizeMultiplierEdit(this);
     scaleEd->setLabelPosition(TvxEdit::TlabelPosition::left);
-    importBtn = named<TvxSpacedBtn>(this, "importBtn");
-    importBtn->setText(QStringLiteral("Import"));
+    importBtn = namedButton(this, "importBtn", "Import");
     helpBtn = new TvxHelpBtn(this);
     closeDlgBtn = new TvxCloseDlgBtn(this);
     closeDlgBtn->setText(QStringLiteral("Close"));

@@ -15,8 +15,7 @@ TSlideToLibFocDlg::TSlideToLibFocDlg(QWidget* parent) : TvxDlg(parent) {
     auto* grid = new QGridLayout(this);
     QEdit = named<TvxEdit>(this, "QEdit");
     QEdit->setLabelCaption(QStringLiteral("Doc-Title:"));
-    exportBtn = named<TvxSpacedBtn>(this, "exportBtn");
-    exportBtn->setText(QStringLiteral("Export"));
+    exportBtn = namedButton(this, "exportBtn", "Export");
     helpBtn = named<TvxHelpBtn>(this, "helpBtn");
     closeDlgBtn = named<TvxCloseDlgBtn>(this, "closeDlgBtn");
     if (QEdit->editLabel()) grid->addWidget(QEdit->editLabel(), 0, 0, 1, 2);

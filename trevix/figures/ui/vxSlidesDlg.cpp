@@ -80,12 +80,6 @@ long double slideTimeOf(QSpinBox* h, QSpinBox* m, QSpinBox* s, QSpinBox* ms) {
     return static_cast<long double>(h->value()) * 3600 + m->value() * 60 + s->value() + ms->value() / 1000.0L;
 }
 
-TvxSpacedBtn* slideButton(QWidget* parent, const char* name, const char* caption) {
-    auto* b = named<TvxSpacedBtn>(parent, name);
-    b->setText(QString::fromUtf8(caption));
-    return b;
-}
-
 // The value of an item of the symbol height and X-scale lists: 1 to 30 in steps of a half.
 double slideListValue(int32_t choice) { return (choice + 2) * 0.5; }
 
@@ -152,20 +146,20 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     auto* contentTS = new QWidget(sBook);
     auto* contentLayout = new QVBoxLayout(contentTS);
     colorSlidePanel = new QWidget(contentTS);
-    slideDefColorBtn = slideButton(colorSlidePanel, "slideDefColorBtn", "Auto-color");
-    slideColorBtn = slideButton(colorSlidePanel, "slideColorBtn", "Other color");
+    slideDefColorBtn = namedButton(colorSlidePanel, "slideDefColorBtn", "Auto-color");
+    slideColorBtn = namedButton(colorSlidePanel, "slideColorBtn", "Other color");
     colorSHelpBtn = named<TvxHelpBtn>(colorSlidePanel, "colorSHelpBtn");
     setRowOf(colorSlidePanel, {slideDefColorBtn, slideColorBtn, colorSHelpBtn});
     embSlidePanel = new QWidget(contentTS);
-    setSlideEmbFileBtn = slideButton(embSlidePanel, "setSlideEmbFileBtn", "Load by copy");
-    editSlideContentBtn1 = slideButton(embSlidePanel, "editSlideContentBtn1", "Edit");
+    setSlideEmbFileBtn = namedButton(embSlidePanel, "setSlideEmbFileBtn", "Load by copy");
+    editSlideContentBtn1 = namedButton(embSlidePanel, "editSlideContentBtn1", "Edit");
     editSlideContentBtn1->installEventFilter(this);
-    slideDhBtn = slideButton(embSlidePanel, "slideDhBtn", "Draw-helper");
+    slideDhBtn = namedButton(embSlidePanel, "slideDhBtn", "Draw-helper");
     embSHelpBtn = named<TvxHelpBtn>(embSlidePanel, "embSHelpBtn");
     setRowOf(embSlidePanel, {setSlideEmbFileBtn, editSlideContentBtn1, slideDhBtn, embSHelpBtn});
     symSlidePanel = new QWidget(contentTS);
     auto* symGrid = new QGridLayout(symSlidePanel);
-    symBtn = slideButton(symSlidePanel, "symBtn", "Find");
+    symBtn = namedButton(symSlidePanel, "symBtn", "Find");
     symClr0Btn = named<TvxColorBtn>(symSlidePanel, "symClr0Btn");
     symClr1Btn = named<TvxColorBtn>(symSlidePanel, "symClr1Btn");
     symHCBox = named<QComboBox>(symSlidePanel, "symHCBox");
@@ -189,9 +183,9 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     libRow->addWidget(new QLabel(QStringLiteral("Lib-Doc-ID"), libSlidePanel));
     libDocIdEdit = named<QLineEdit>(libSlidePanel, "libDocIdEdit");
     libRow->addWidget(libDocIdEdit);
-    setSlideLibFocLinkBtn = slideButton(libSlidePanel, "setSlideLibFocLinkBtn", "Find Lib-Doc");
+    setSlideLibFocLinkBtn = namedButton(libSlidePanel, "setSlideLibFocLinkBtn", "Find Lib-Doc");
     libRow->addWidget(setSlideLibFocLinkBtn);
-    editSlideContentBtn2 = slideButton(libSlidePanel, "editSlideContentBtn2", "Edit");
+    editSlideContentBtn2 = namedButton(libSlidePanel, "editSlideContentBtn2", "Edit");
     libRow->addWidget(editSlideContentBtn2);
     libSHelpBtn = named<TvxHelpBtn>(libSlidePanel, "libSHelpBtn");
     libRow->addWidget(libSHelpBtn);
@@ -205,10 +199,7 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     for (int i = 1; i <= 9; ++i) shScaleCBox->addItem(QString::number(i));
     shScaleCBox->setMaxVisibleItems(10);
     shScaleHelpBtn = named<TvxHelpBtn>(scaleTS, "shScaleHelpBtn");
-    auto* scaleRow = new QHBoxLayout;
-    scaleRow->addWidget(shScaleCBox);
-    scaleRow->addWidget(shScaleHelpBtn);
-    scaleForm->addRow(QStringLiteral("Shared Scale ID:"), scaleRow);
+    scaleForm->addRow(QStringLiteral("Shared Scale ID:"), rowOf({shScaleCBox, shScaleHelpBtn}));
     sBook->addTab(scaleTS, QStringLiteral("Scale"));
 
     auto* rotationTS = new QWidget(sBook);
@@ -218,10 +209,7 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
                               QStringLiteral("270°"), QStringLiteral("Mirrored"), QStringLiteral("Mirrored, 90°"),
                               QStringLiteral("Mirrored, 180°"), QStringLiteral("Mirrored, 270°")});
     angleHelpBtn = named<TvxHelpBtn>(rotationTS, "angleHelpBtn");
-    auto* angleRow = new QHBoxLayout;
-    angleRow->addWidget(slideAngleCBox);
-    angleRow->addWidget(angleHelpBtn);
-    rotationForm->addRow(angleRow);
+    rotationForm->addRow(rowOf({slideAngleCBox, angleHelpBtn}));
     sBook->addTab(rotationTS, QStringLiteral("Rotation"));
 
     auto* durTS = new QWidget(sBook);
@@ -234,12 +222,9 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     durForm->addRow(QStringLiteral("mins"), minsEd);
     durForm->addRow(QStringLiteral("secs"), secsEd);
     durForm->addRow(QStringLiteral("msecs"), msecsEd);
-    showTimeBtn = slideButton(durTS, "showTimeBtn", "...");
+    showTimeBtn = namedButton(durTS, "showTimeBtn", "...");
     durHelpBtn = named<TvxHelpBtn>(durTS, "durHelpBtn");
-    auto* durRow = new QHBoxLayout;
-    durRow->addWidget(showTimeBtn);
-    durRow->addWidget(durHelpBtn);
-    durForm->addRow(durRow);
+    durForm->addRow(rowOf({showTimeBtn, durHelpBtn}));
     sBook->addTab(durTS, QStringLiteral("Duration"));
     book->addTab(slideTS, QStringLiteral("Current slide"));
 
@@ -277,14 +262,8 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     ani1HelpBtn = named<TvxHelpBtn>(aniTS, "ani1HelpBtn");
     ani2HelpBtn = named<TvxHelpBtn>(aniTS, "ani2HelpBtn");
     ani3HelpBtn = named<TvxHelpBtn>(aniTS, "ani3HelpBtn");
-    auto* aniRow = new QHBoxLayout;
-    aniRow->addWidget(animateChkBox);
-    aniRow->addWidget(aniHelpBtn);
-    aniForm->addRow(aniRow);
-    auto* ani1Row = new QHBoxLayout;
-    ani1Row->addWidget(new QLabel(QStringLiteral("1) Waiting phase"), aniTS));
-    ani1Row->addWidget(ani1HelpBtn);
-    aniForm->addRow(ani1Row);
+    aniForm->addRow(rowOf({animateChkBox, aniHelpBtn}));
+    aniForm->addRow(rowOf({new QLabel(QStringLiteral("1) Waiting phase"), aniTS), ani1HelpBtn}));
     wHrsEd = slideTimeField(aniTS, "wHrsEd", 1000000);
     wMinsEd = slideTimeField(aniTS, "wMinsEd", 59);
     wSecsEd = slideTimeField(aniTS, "wSecsEd", 59);
@@ -295,10 +274,7 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     visiWaitChkBox->setObjectName(QStringLiteral("visiWaitChkBox"));
     waitRow->addWidget(visiWaitChkBox);
     aniForm->addRow(waitRow);
-    auto* ani2Row = new QHBoxLayout;
-    ani2Row->addWidget(new QLabel(QStringLiteral("2) Slides phase"), aniTS));
-    ani2Row->addWidget(ani2HelpBtn);
-    aniForm->addRow(ani2Row);
+    aniForm->addRow(rowOf({new QLabel(QStringLiteral("2) Slides phase"), aniTS), ani2HelpBtn}));
     repeatCBox = named<QComboBox>(aniTS, "repeatCBox");
     repeatCBox->addItems({QStringLiteral("One time"), QStringLiteral("Repeat indefinitely"),
                           QStringLiteral("Repeat limited")});
@@ -306,14 +282,8 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     repeatSpinEd->setRange(0, 1000000);
     repeatSpinEd->setSingleStep(1);
     repeatSpinEd->setKeyboardTracking(false);
-    auto* repeatRow = new QHBoxLayout;
-    repeatRow->addWidget(repeatCBox);
-    repeatRow->addWidget(repeatSpinEd);
-    aniForm->addRow(repeatRow);
-    auto* ani3Row = new QHBoxLayout;
-    ani3Row->addWidget(new QLabel(QStringLiteral("3) End phase"), aniTS));
-    ani3Row->addWidget(ani3HelpBtn);
-    aniForm->addRow(ani3Row);
+    aniForm->addRow(rowOf({repeatCBox, repeatSpinEd}));
+    aniForm->addRow(rowOf({new QLabel(QStringLiteral("3) End phase"), aniTS), ani3HelpBtn}));
     visiEndChkBox = new QCheckBox(QStringLiteral("Visible"), aniTS);
     visiEndChkBox->setObjectName(QStringLiteral("visiEndChkBox"));
     aniForm->addRow(visiEndChkBox);
@@ -322,10 +292,10 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     // ---- "Export"
     auto* exportTS = new QWidget(book);
     auto* exportLayout = new QVBoxLayout(exportTS);
-    exportAsLibFocBtn = slideButton(exportTS, "exportAsLibFocBtn", "Export slide as Lib-Doc");
-    exportAsPixFileBtn = slideButton(exportTS, "exportAsPixFileBtn", "Export slide as pixel file");
-    exportAsSvgBtn = slideButton(exportTS, "exportAsSvgBtn", "Export slide as svg");
-    exportAsGifBtn = slideButton(exportTS, "exportAsGifBtn", "Export all slides as gif-animation");
+    exportAsLibFocBtn = namedButton(exportTS, "exportAsLibFocBtn", "Export slide as Lib-Doc");
+    exportAsPixFileBtn = namedButton(exportTS, "exportAsPixFileBtn", "Export slide as pixel file");
+    exportAsSvgBtn = namedButton(exportTS, "exportAsSvgBtn", "Export slide as svg");
+    exportAsGifBtn = namedButton(exportTS, "exportAsGifBtn", "Export all slides as gif-animation");
     for (QWidget* b : {exportAsLibFocBtn, exportAsPixFileBtn, exportAsSvgBtn, exportAsGifBtn})
         exportLayout->addWidget(b);
     htmExportHelpBtn = named<TvxHelpBtn>(exportTS, "htmExportHelpBtn");

@@ -36,10 +36,8 @@ TstdSymsDlg::TstdSymsDlg(QWidget* parent) : TvxDlg(parent) {
     symbolsLV->setGridSize(QSize(stdSymIconPx + 40, stdSymIconPx + 24));
     symbolsLV->setResizeMode(QListView::Adjust);
     symbolsLV->setMovement(QListView::Static);
-    okBtn = named<TvxSpacedBtn>(this, "okBtn");
-    okBtn->setText(QStringLiteral("OK"));
-    cancelBtn = named<TvxSpacedBtn>(this, "cancelBtn");
-    cancelBtn->setText(QStringLiteral("Cancel"));
+    okBtn = namedButton(this, "okBtn", "OK");
+    cancelBtn = namedButton(this, "cancelBtn", "Cancel");
     grid->addWidget(libraryCBox, 0, 0);
     grid->addWidget(groupLB, 1, 0);
     grid->addWidget(symbolsLV, 0, 1, 2, 1);

@@ -109,25 +109,11 @@ void TvxSymDlg::takePreview(const TobjSym* sym) {
 void TvxSymDlg::showEvent(QShowEvent* event) {
     TvxDlg::showEvent(event);
     editBtn->setEnabled(bool(editSymbolsHook));
-    rememberFolder = startFolder.empty();
-    const std::string base = symbolsBase();
-    if (startFolder.empty()) {
-        if (lastFolder.empty() && !base.empty()) lastFolder = base + "diverse/";
-        startFolder = lastFolder;
-    }
-    TselSymDirTreeUser1& tree = *dirTree->selectorPart();
-    if (tree.libraryFolder != base) {
-        tree.libraryFolder = base;
-        tree.refill();
-    }
-    tree.selectPath(startFolder);
+    rememberFolder = openPickerTree(*dirTree->selectorPart(), symbolsBase(), startFolder, lastFolder);
 }
 
 void TvxSymDlg::folderSelected() {
-    const std::string file = dirTree->selectorPart()->folderFile();
-    if (file.empty()) return;
-    selSymLV->openFile(file);
-    if (rememberFolder) lastFolder = selSymLV->fileFolder();
+    if (!openPickedFolder(*dirTree->selectorPart(), *selSymLV, rememberFolder, lastFolder)) return;
     const std::string match = selSymLV->selectorPart()->bestMatchName(&previewSymbol());
     if (!match.empty()) prevSymField->setSymbolName(match);
 }

@@ -26,8 +26,7 @@ TwidthExportDlg::TwidthExportDlg(QWidget* parent, const QString& name, const QSt
     pWEd->setRange(1, maxWidth);
     pHEd->setRange(0, maxHeight);
     pHEd->setEnabled(false);
-    exportBtn = named<TvxSpacedBtn>(this, "exportBtn");
-    exportBtn->setText(QStringLiteral("Export"));
+    exportBtn = namedButton(this, "exportBtn", "Export");
     closeDlgBtn = new TvxCloseDlgBtn(this);
     form->addRow(QStringLiteral("Destination width"), pWEd);
     form->addRow(QStringLiteral("Resulting destination height"), pHEd);

@@ -76,6 +76,17 @@ QString qText(const TUnicodeCharArray& text) { return QString::fromStdU16String(
 
 constexpr double quarterPi = 0.7853981633974483;
 
+// The pen widths of a range symbol's width list.
+constexpr double fuzSymPenWidths[3] = {37.5, 52.5, 75};
+
+// Refills the list with the format's text for each number from first to last, and selects item i.
+void refillNumbered(QComboBox* box, const char* format, int first, int last, int i) {
+    beginRefill(box);
+    for (int n = first; n <= last; ++n) addItem(box, QString(format).arg(n));
+    endUpdate(box);
+    selectRefilled(box, i);
+}
+
 }  // namespace
 
 // ---- point labels ------------------------------------------------------------------------------
@@ -261,9 +272,7 @@ TchFuzSymDlg::TchFuzSymDlg(QWidget* parent) : TchPropDlg(parent, "chFuzSymDlg", 
     fillColorBtn = new TvxColorBtn(fillGrpBox);
     fill->addWidget(fillColorBtn);
     rows_->addLayout(rowOf({penGrpBox, fillGrpBox}));
-    addCloseRow(rows_, &helpBtn);
-    loaded();
-    initDlg();
+    closeRows(&helpBtn);
 }
 
 void TchFuzSymDlg::load(TplotFuzSym& sym) {
@@ -307,11 +316,7 @@ void TchFuzSymDlg::refresh(QObject* sender) {
     penGrpBox->setVisible(type != 0);
     showColor(penColorBtn, sym_->face->pen->color);
     if (penWCBox->count() == 0) addNumberedItems(penWCBox, "width ", 1, 3);
-    int width = -1;
-    const double widths[3] = {37.5, 52.5, 75};
-    for (int k = 0; k < 3; ++k)
-        if (std::abs(sym_->face->pen->width - widths[k]) < 1e-7) width = k;
-    selectRefilled(penWCBox, width);
+    selectRefilled(penWCBox, tableIndex(fuzSymPenWidths, sym_->face->pen->width, 1e-7));
     fillGrpBox->setVisible(type == 4);
     showColor(fillColorBtn, fillColorOf(*sym_->face->fill), true);
 }
@@ -342,8 +347,7 @@ void TchFuzSymDlg::setEvents() {
         notifyApply();
     });
     penWCBox->onIndexChosen = [this](TvxComboBox*, int index) {
-        const double widths[3] = {37.5, 52.5, 75};
-        if (sym_ && index >= 0 && index <= 2) sym_->face->pen->setWidth(widths[index]);
+        if (sym_ && index >= 0 && index <= 2) sym_->face->pen->setWidth(fuzSymPenWidths[index]);
         notifyApply();
     };
     onColorPicked(fillColorBtn, [this](Tcolor32 c) {
@@ -367,9 +371,7 @@ TchFontDlg::TchFontDlg(QWidget* parent) : TchPropDlg(parent, "chFontDlg", "Font"
     line->addWidget(HPtsCBox);
     line->addWidget(fontColorBtn);
     rows_->addLayout(line);
-    addCloseRow(rows_);
-    loaded();
-    initDlg();
+    closeRows();
 }
 
 void TchFontDlg::load(TvxFont& font) {
@@ -386,11 +388,7 @@ void TchFontDlg::load(TvxFont& font) {
     endUpdate(HPtsCBox);
     HPtsCBox->setCurrentIndex(-1);
     HPtsCBox->setEditText(QString::fromStdString(floatToStrFixedTrim(font.sizePtF(), 2)));
-    if (TvxColorBtnUser1* u = fontColorBtn->user1()) {
-        u->noColorAllowed = false;
-        u->color = argbToColor(font.color);
-        fontColorBtn->update();
-    }
+    showColor(fontColorBtn, font.color, false);
 }
 
 void TchFontDlg::applySize() {
@@ -415,12 +413,11 @@ void TchFontDlg::setEvents() {
         if (HPtsCBox->currentIndex() < 0 || HPtsCBox->currentText() != HPtsCBox->itemText(HPtsCBox->currentIndex()))
             applySize();
     });
-    if (TvxColorBtnUser1* u = fontColorBtn->user1())
-        u->onColorChange = [this, u](bool changed) {
-            if (!changed || !font_) return;
-            font_->color = colorToArgb(u->color);
-            notifyApply();
-        };
+    onColorPicked(fontColorBtn, [this](Tcolor32 c) {
+        if (!font_) return;
+        font_->color = c;
+        notifyApply();
+    });
 }
 
 // ---- domain gaps -------------------------------------------------------------------------------
@@ -428,9 +425,7 @@ void TchFontDlg::setEvents() {
 TdomGapsDlg::TdomGapsDlg(QWidget* parent) : TchPropDlg(parent, "domGapsDlg", "Domain Exclusions (gaps)") {
     modeCBox = new TvxDropDown(this);
     rows_->addWidget(modeCBox);
-    addCloseRow(rows_);
-    loaded();
-    initDlg();
+    closeRows();
 }
 
 void TdomGapsDlg::load(TchDomainGaps& gaps) {
@@ -457,21 +452,13 @@ TchaxLblDlg::TchaxLblDlg(QWidget* parent) : TchPropDlg(parent, "chaxLblDlg", "Pr
     negECBox = new TvxDropDown(this);
     plusECBox = new TvxDropDown(this);
     rows_->addLayout(rowOf({negECBox, plusECBox}));
-    addCloseRow(rows_);
-    loaded();
-    initDlg();
+    closeRows();
 }
 
 void TchaxLblDlg::load(TchBasicMarks& marks) {
     marks_ = &marks;
-    beginRefill(negECBox);
-    for (int n = 2; n <= 9; ++n) addItem(negECBox, QString("0 ... e-%1").arg(n));
-    endUpdate(negECBox);
-    selectRefilled(negECBox, marks.content.exponentLow - 2);
-    beginRefill(plusECBox);
-    for (int n = 2; n <= 9; ++n) addItem(plusECBox, QString("e%1 ... INF").arg(n));
-    endUpdate(plusECBox);
-    selectRefilled(plusECBox, marks.content.exponentHigh - 2);
+    refillNumbered(negECBox, "0 ... e-%1", 2, 9, marks.content.exponentLow - 2);
+    refillNumbered(plusECBox, "e%1 ... INF", 2, 9, marks.content.exponentHigh - 2);
 }
 
 void TchaxLblDlg::setEvents() {

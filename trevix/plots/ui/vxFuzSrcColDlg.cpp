@@ -18,9 +18,7 @@ TfuzSrcColDlg::TfuzSrcColDlg(QWidget* parent) : TvxCloseDlg(parent, "fuzSrcColDl
         *box = new TvxDropDown(this);
         rows_->addWidget(*box);
     }
-    addCloseRow(rows_, &helpBtn);
-    loaded();
-    initDlg();
+    closeRows(&helpBtn);
 }
 
 void TfuzSrcColDlg::load(TgdCol& col) {

@@ -1169,11 +1169,7 @@ void TplotSrcDlg::openEditTarget(int32_t code, TObject* target) {
 // ---- installing --------------------------------------------------------------------------------
 
 void installPlotSrcDialog() {
-    chartUi().plotsDialog = [](TvxChart& chart) {
-        TplotSrcDlg dlg;
-        dlg.setChart(chart);
-        dlg.showModal();
-    };
+    chartUi().plotsDialog = [](TvxChart& chart) { showDlgWith<TplotSrcDlg>(chart, &TplotSrcDlg::setChart); };
 }
 
 namespace {

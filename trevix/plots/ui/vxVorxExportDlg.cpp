@@ -29,8 +29,7 @@ TvorxExportDlg::TvorxExportDlg(QWidget* parent) : TvxDlg(parent) {
     pHEd->setEnabled(false);
     // The height of the narrowest picture at the flattest ratio still shows.
     pHEd->setRange(0, 1000000);
-    exportBtn = named<TvxSpacedBtn>(this, "exportBtn");
-    exportBtn->setText(QStringLiteral("Export"));
+    exportBtn = namedButton(this, "exportBtn", "Export");
     closeDlgBtn = named<TvxCloseDlgBtn>(this, "closeDlgBtn");
     helpBtn = new TvxHelpBtn(this);
     askFileName = [](std::string& name) { return TvxPixWriter::askFileName(name); };

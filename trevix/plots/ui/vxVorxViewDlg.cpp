@@ -164,10 +164,8 @@ TvorxViewDlg::TvorxViewDlg(QWidget* parent) : TvxDlg(parent) {
     imgRatioPlusBtn = addToolButton(imgRatioGrpBox, "imgRatioPlusBtn", "w+", [this] { setup.aspect *= 1.02; });
     auto* commands = new QGridLayout;
     right->addLayout(commands);
-    resetBtn = named<TvxSpacedBtn>(toolsPanel, "resetBtn");
-    resetBtn->setText(QStringLiteral("Reset"));
-    exportBtn = named<TvxSpacedBtn>(toolsPanel, "exportBtn");
-    exportBtn->setText(QStringLiteral("Export"));
+    resetBtn = namedButton(toolsPanel, "resetBtn", "Reset");
+    exportBtn = namedButton(toolsPanel, "exportBtn", "Export");
     OkDlgBtn = named<TvxOkDlgBtn>(toolsPanel, "OkDlgBtn");
     CancelDlgBtn = named<TvxCancelDlgBtn>(toolsPanel, "CancelDlgBtn");
     commands->addWidget(resetBtn, 0, 0);

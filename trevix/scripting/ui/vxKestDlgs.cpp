@@ -178,11 +178,7 @@ void TkestRunCfgDlg::open(Tkest& kest) {
 
 void installKestDialogs() {
     kestDialogs().runConfig = [](Tkest& kest) { TkestRunCfgDlg::open(kest); };
-    kestDialogs().properties = [](Tkest& kest) {
-        TkestDlg dlg;
-        dlg.setGrid(kest);
-        dlg.showModal();
-    };
+    kestDialogs().properties = [](Tkest& kest) { showDlgWith<TkestDlg>(kest, &TkestDlg::setGrid); };
 }
 
 namespace {

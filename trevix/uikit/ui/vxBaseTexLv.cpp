@@ -34,29 +34,13 @@ void drawDib32(QPainter& p, Tdib32Data& dib, const QRect& box) {
     p.drawImage(box, img, QRect(0, 0, box.width(), box.height()));
 }
 
-TbaseTexLvUser::TbaseTexLvUser(TbaseTexLV& control) : TlibFileLvUser(control), control(control) {}
-
 TbaseTexLV::TbaseTexLV(QWidget* parent) : TlibFileLV(parent) {}
 
 // ---- the behaviour part
 
-TbaseTexLvUser1::TbaseTexLvUser1(TbaseTexLV& control) : TbaseTexLvUser(control) {
-    control.setSquareRows(32);
-    control.onItemSelected = [this](TvxLV::Titem* item) {
-        if (!onPick || this->control.isBusy()) return;
-        if (TvxTexLink* link = this->control.itemLink(item)) onPick(*link);
-    };
-}
+TbaseTexLvUser1::TbaseTexLvUser1(TbaseTexLV& control) : TentryLvUser1(control, 32) {}
 
 std::string TbaseTexLvUser1::libraryRoot() { return vx ? vx->texturesDir() : std::string(); }
-
-void TbaseTexLvUser1::itemDeleted(TvxLV::Titem* item) { control.freeItemData<TvxTexLink>(item); }
-
-void TbaseTexLvUser1::loadFromFile() {
-    TvxTexLinks links;
-    links.loadFromFile(control.filePath);
-    control.takeEntries<TvxTexLink>(links);
-}
 
 void TbaseTexLvUser1::saveToFile() {
     TborrowedEntries<TvxTexLinks, TvxTexLink>(control.entries<TvxTexLink>(false)).saveToFile(control.filePath);
@@ -84,15 +68,6 @@ QString TbaseTexLvUser1::displayText(const TvxLV::Titem* item) {
 }
 
 // ---- the selector
-
-TselTexLvUser1::TselTexLvUser1(TbaseTexLV& control) : TbaseTexLvUser1(control) {
-    control.makeSelector([this](TvxLV::Titem* item) { choose(item); });
-}
-
-void TselTexLvUser1::choose(TvxLV::Titem* item) {
-    if (!item || !onChoose) return;
-    if (TvxTexLink* link = control.itemLink(item)) onChoose(*link);
-}
 
 TselTexLV::TselTexLV(QWidget* parent) : TbaseTexLV(parent) { new TselTexLvUser1(*this); }
 

@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QString>
-#include <functional>
 #include <string>
 
 #include "trevix/uikit/ui/vxLibFileLV.h"
@@ -14,9 +13,9 @@ class QPainter;
 
 namespace trevix {
 
-class TbaseTexLV;
 class Tdib32Data;
 class TvxTexLink;
+class TvxTexLinks;
 
 // The bitmap's pixels as a picture, top row first; a bitmap without alpha comes out opaque.
 // A null picture for a bitmap without pixels.
@@ -24,12 +23,6 @@ QImage dib32Image(Tdib32Data& dib);
 // Draws the bitmap into the box over white: transparent pixels show white, partly transparent
 // ones are blended over it.
 void drawDib32(QPainter& p, Tdib32Data& dib, const QRect& box);
-
-class TbaseTexLvUser : public TlibFileLvUser {
-public:
-    explicit TbaseTexLvUser(TbaseTexLV& control);
-    TbaseTexLV& control;
-};
 
 class TbaseTexLV : public TlibFileLV {
     Q_OBJECT
@@ -39,25 +32,19 @@ public:
     TvxTexLink* itemLink(const Titem* item) const { return static_cast<TvxTexLink*>(getItemData(item)); }
 };
 
-class TbaseTexLvUser1 : public TbaseTexLvUser {
+class TbaseTexLvUser1 : public TentryLvUser1<TbaseTexLV, TvxTexLink, TvxTexLinks> {
 public:
     explicit TbaseTexLvUser1(TbaseTexLV& control);
 
     std::string libraryRoot() override;
-    void itemDeleted(TvxLV::Titem* item) override;
-    void loadFromFile() override;
     void saveToFile() override;
     void drawPicture(TvxLV::Titem* item, QPainter& p, int squareWidth) override;
     QString displayText(const TvxLV::Titem* item) override;
-
-    std::function<void(TvxTexLink&)> onPick;
 };
 
-class TselTexLvUser1 : public TbaseTexLvUser1 {
+class TselTexLvUser1 : public TentrySelectorLvUser1<TbaseTexLvUser1> {
 public:
-    explicit TselTexLvUser1(TbaseTexLV& control);
-    void choose(TvxLV::Titem* item);
-    std::function<void(TvxTexLink&)> onChoose;
+    using TentrySelectorLvUser1::TentrySelectorLvUser1;
 };
 
 class TselTexLV : public TbaseTexLV {

@@ -429,4 +429,10 @@ void TvxCloseDlg::setEvents() {
 
 void TvxCloseDlg::addCloseRow(QBoxLayout* main, TvxHelpBtn** help) { main->addLayout(closeButtonRow(this, closeDlgBtn, help)); }
 
+void TvxCloseDlg::closeRows(TvxHelpBtn** help) {
+    addCloseRow(rows_, help);
+    loaded();
+    initDlg();
+}
+
 }  // namespace trevix

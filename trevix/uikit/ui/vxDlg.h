@@ -121,6 +121,8 @@ protected:
     // Adds the bottom row to the layout: a stretch and the close button, with a help button
     // before them where asked.
     void addCloseRow(QBoxLayout* main, TvxHelpBtn** help = nullptr);
+    // Ends the rows with the bottom row and readies the built dialog: loaded, then wired.
+    void closeRows(TvxHelpBtn** help = nullptr);
 };
 
 // Shows a new dialog D modally, wired once built and then bound to the object: over the active
@@ -134,6 +136,21 @@ void showBoundDlg(T& obj, TvxDlg* replacing = nullptr) {
         dlg.showModalReplacing(replacing);
     else
         dlg.showModal();
+}
+
+// Shows a new dialog D modally, first handed the object through one of its setters, which takes
+// the object or its address.
+template <class D, class T, class B, class A>
+void showDlgWith(T& obj, void (B::*set)(A&)) {
+    D dlg;
+    (dlg.*set)(obj);
+    dlg.showModal();
+}
+template <class D, class T, class B, class A>
+void showDlgWith(T& obj, void (B::*set)(A*)) {
+    D dlg;
+    (dlg.*set)(&obj);
+    dlg.showModal();
 }
 
 // What the help and text window is opened with.

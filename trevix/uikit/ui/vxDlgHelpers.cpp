@@ -528,57 +528,64 @@ bool getAndClearModified(QObject* c) {
 
 // ---- whole numbers
 
-int64_t getIntValue(QObject* c) {
-    if (auto* f = qobject_cast<TvxSpinEditInteger*>(c)) return f->Value();
-    if (auto* e = qobject_cast<QSpinBox*>(c)) return e->value();
-    if (auto* p = qobject_cast<QProgressBar*>(c)) return p->value();
-    if (auto* s = qobject_cast<QScrollBar*>(c)) return s->value();
+namespace {
+
+// The integer field's value and bounds, read and set as Qt's whole-number controls name theirs.
+struct TintFieldFace {
+    TvxSpinEditInteger& f;
+    int64_t value() const { return f.Value(); }
+    void setValue(int32_t v) const { f.setValue(v); }
+    int64_t minimum() const { return f.rules.MinValue; }
+    int64_t maximum() const { return f.rules.MaxValue; }
+    void setMinimum(int32_t v) const { f.rules.MinValue = v; }
+    void setMaximum(int32_t v) const { f.rules.MaxValue = v; }
+};
+
+// Calls op with the whole-number control c is: an integer field (through its face), a spin box, a
+// progress bar or a scroll bar; any other control is reported unsupported.
+template <class Op>
+void onIntControl(QObject* c, Op&& op) {
+    if (auto* f = qobject_cast<TvxSpinEditInteger*>(c)) return op(TintFieldFace{*f});
+    if (auto* e = qobject_cast<QSpinBox*>(c)) return op(*e);
+    if (auto* p = qobject_cast<QProgressBar*>(c)) return op(*p);
+    if (auto* s = qobject_cast<QScrollBar*>(c)) return op(*s);
     guiUnsupported();
-    return 0;
+}
+
+// What get reads from the whole-number control; 0 for another kind of control.
+template <class Get>
+int64_t readInt(QObject* c, Get get) {
+    int64_t v = 0;
+    onIntControl(c, [&](auto&& control) { v = get(control); });
+    return v;
+}
+
+}  // namespace
+
+int64_t getIntValue(QObject* c) {
+    return readInt(c, [](auto&& control) { return int64_t(control.value()); });
 }
 
 void setIntValue(QObject* c, int64_t v) {
-    if (auto* f = qobject_cast<TvxSpinEditInteger*>(c)) return f->setValue(int32_t(v));
-    if (auto* e = qobject_cast<QSpinBox*>(c)) return e->setValue(int32_t(v));
-    if (auto* p = qobject_cast<QProgressBar*>(c)) return p->setValue(int32_t(v));
-    if (auto* s = qobject_cast<QScrollBar*>(c)) return s->setValue(int32_t(v));
-    guiUnsupported();
+    onIntControl(c, [&](auto&& control) { control.setValue(int32_t(v)); });
 }
 
 void setIntValueFloat(QObject* c, double v) { setIntValue(c, int64_t(std::nearbyint(v))); }
 
 int64_t getIntMin(QObject* c) {
-    if (auto* f = qobject_cast<TvxSpinEditInteger*>(c)) return f->rules.MinValue;
-    if (auto* e = qobject_cast<QSpinBox*>(c)) return e->minimum();
-    if (auto* p = qobject_cast<QProgressBar*>(c)) return p->minimum();
-    if (auto* s = qobject_cast<QScrollBar*>(c)) return s->minimum();
-    guiUnsupported();
-    return 0;
+    return readInt(c, [](auto&& control) { return int64_t(control.minimum()); });
 }
 
 int64_t getIntMax(QObject* c) {
-    if (auto* f = qobject_cast<TvxSpinEditInteger*>(c)) return f->rules.MaxValue;
-    if (auto* e = qobject_cast<QSpinBox*>(c)) return e->maximum();
-    if (auto* p = qobject_cast<QProgressBar*>(c)) return p->maximum();
-    if (auto* s = qobject_cast<QScrollBar*>(c)) return s->maximum();
-    guiUnsupported();
-    return 0;
+    return readInt(c, [](auto&& control) { return int64_t(control.maximum()); });
 }
 
 void setIntMin(QObject* c, int64_t v) {
-    if (auto* f = qobject_cast<TvxSpinEditInteger*>(c)) return void(f->rules.MinValue = int32_t(v));
-    if (auto* e = qobject_cast<QSpinBox*>(c)) return e->setMinimum(int32_t(v));
-    if (auto* p = qobject_cast<QProgressBar*>(c)) return p->setMinimum(int32_t(v));
-    if (auto* s = qobject_cast<QScrollBar*>(c)) return s->setMinimum(int32_t(v));
-    guiUnsupported();
+    onIntControl(c, [&](auto&& control) { control.setMinimum(int32_t(v)); });
 }
 
 void setIntMax(QObject* c, int64_t v) {
-    if (auto* f = qobject_cast<TvxSpinEditInteger*>(c)) return void(f->rules.MaxValue = int32_t(v));
-    if (auto* e = qobject_cast<QSpinBox*>(c)) return e->setMaximum(int32_t(v));
-    if (auto* p = qobject_cast<QProgressBar*>(c)) return p->setMaximum(int32_t(v));
-    if (auto* s = qobject_cast<QScrollBar*>(c)) return s->setMaximum(int32_t(v));
-    guiUnsupported();
+    onIntControl(c, [&](auto&& control) { control.setMaximum(int32_t(v)); });
 }
 
 void setIntRange(QObject* c, int64_t min, int64_t max) {

@@ -33,6 +33,12 @@ TvxSpacedBtn* captionedButton(QWidget* parent, const QString& caption) {
     return withCaption<TvxSpacedBtn>(parent, caption);
 }
 
+TvxSpacedBtn* namedButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* button = named<TvxSpacedBtn>(parent, name);
+    button->setText(caption);
+    return button;
+}
+
 TvxCheckBox* captionedCheckBox(QWidget* parent, const QString& caption) {
     return withCaption<TvxCheckBox>(parent, caption);
 }

@@ -4,7 +4,10 @@
 
 #include <QRect>
 #include <QString>
+#include <cmath>
+#include <cstddef>
 #include <initializer_list>
+#include <type_traits>
 
 #include "trevix/uikit/ui/vxGroupBox.h"
 
@@ -37,6 +40,23 @@ Widget* named(QWidget* parent, const char* name) {
     auto* widget = new Widget(parent);
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
+}
+
+// A dialog button under the parent with its object name and caption.
+TvxSpacedBtn* namedButton(QWidget* parent, const char* name, const QString& caption);
+
+// The entry of a list's table of values that holds the value (a number within the tolerance); -1
+// when none does.
+template <class T, size_t N, class V>
+int tableIndex(const T (&table)[N], V value, double tolerance = 0) {
+    for (size_t i = 0; i < N; ++i) {
+        if constexpr (std::is_floating_point_v<T>) {
+            if (std::abs(table[i] - double(value)) <= tolerance) return int(i);
+        } else if (table[i] == value) {
+            return int(i);
+        }
+    }
+    return -1;
 }
 
 // Lays the content out alone in the box (a vertical layout of the box itself).

@@ -10,17 +10,16 @@
 #include <string>
 
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/uikit/ui/vxControlPart.h"
 
 namespace trevix {
 
 class TvxHelpBtn;
 
 // The behaviour base: every operation does nothing and the title is "".
-class TvxHelpBtnUser {
+class TvxHelpBtnUser : public TcontrolPart<TvxHelpBtn> {
 public:
-    explicit TvxHelpBtnUser(TvxHelpBtn& control) : control_(control) {}
-    virtual ~TvxHelpBtnUser() = default;
-    TvxHelpBtn& control() const { return control_; }
+    using TcontrolPart::TcontrolPart;
 
     virtual void showHelp() {}
     virtual void hideHelp() {}
@@ -32,9 +31,6 @@ public:
     virtual void setText(int32_t) {}
     virtual void addBreak() {}
     virtual void clear() {}
-
-private:
-    TvxHelpBtn& control_;
 };
 
 class TvxHelpBtn : public TvxSpacedBtn {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "trevix/uikit/ui/vxDirTree.h"
 #include "trevix/uikit/ui/vxEdLibLV.h"
 
 namespace trevix {
@@ -55,6 +56,29 @@ void TlibFileLV::drawItemImage(Titem* item, QPainter& p) {
 
 void TlibFileLV::itemDeleted(Titem* item) {
     if (user) user->itemDeleted(item);
+}
+
+bool openPickerTree(TselLibDirTreeUser1& tree, const std::string& base, std::string& startFolder,
+                    std::string& lastFolder) {
+    const bool remember = startFolder.empty();
+    if (startFolder.empty()) {
+        if (lastFolder.empty() && !base.empty()) lastFolder = base + "diverse/";
+        startFolder = lastFolder;
+    }
+    if (tree.libraryFolder != base) {
+        tree.libraryFolder = base;
+        tree.refill();
+    }
+    tree.selectPath(startFolder);
+    return remember;
+}
+
+bool openPickedFolder(TselLibDirTreeUser1& tree, TsingleFileLV& list, bool remember, std::string& lastFolder) {
+    const std::string file = tree.folderFile();
+    if (file.empty()) return false;
+    list.openFile(file);
+    if (remember) lastFolder = list.fileFolder();
+    return true;
 }
 
 }  // namespace trevix

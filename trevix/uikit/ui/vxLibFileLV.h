@@ -18,6 +18,7 @@ namespace trevix {
 
 class TlibFileLV;
 class TlibListEditor;
+class TselLibDirTreeUser1;
 
 class TlibFileLvUser {
 public:
@@ -103,5 +104,67 @@ protected:
     void drawItemImage(Titem* item, QPainter& p) override;
     void itemDeleted(Titem* item) override;
 };
+
+// The behaviour part of a library list whose items own entries of one kind, read from its file as
+// an EntryList: rows with square pictures at least minRowHeight pixels high, onPick for a selected
+// entry, and each entry freed with its item.
+template <class Control, class Entry, class EntryList>
+class TentryLvUser1 : public TlibFileLvUser {
+public:
+    using control_type = Control;
+    using entry_type = Entry;
+
+    TentryLvUser1(Control& control, int minRowHeight) : TlibFileLvUser(control), control(control) {
+        control.setSquareRows(minRowHeight);
+        control.onItemSelected = [this](TvxLV::Titem* item) {
+            if (!onPick || this->control.isBusy()) return;
+            if (Entry* entry = entryOf(item)) onPick(*entry);
+        };
+    }
+
+    Control& control;
+
+    void itemDeleted(TvxLV::Titem* item) override { control.template freeItemData<Entry>(item); }
+    void loadFromFile() override {
+        EntryList loaded;
+        loaded.loadFromFile(control.filePath);
+        control.template takeEntries<Entry>(loaded);
+    }
+
+    std::function<void(Entry&)> onPick;
+
+protected:
+    Entry* entryOf(const TvxLV::Titem* item) const { return static_cast<Entry*>(control.getItemData(item)); }
+};
+
+// The behaviour part of a picker's list (Base a TentryLvUser1): an item chosen by a click or by
+// Enter goes to onChoose.
+template <class Base>
+class TentrySelectorLvUser1 : public Base {
+public:
+    using Entry = typename Base::entry_type;
+
+    explicit TentrySelectorLvUser1(typename Base::control_type& control) : Base(control) {
+        control.makeSelector([this](TvxLV::Titem* item) { choose(item); });
+    }
+
+    void choose(TvxLV::Titem* item) {
+        if (!item || !onChoose) return;
+        if (Entry* entry = this->entryOf(item)) onChoose(*entry);
+    }
+
+    std::function<void(Entry&)> onChoose;
+};
+
+// A library picker's folders. It opens its tree at the folder it was given, else at the one its
+// kind showed last (at first the library's "diverse" folder), the tree refilled when the
+// library's root moved; the answer is whether the picker remembers the folders it shows (it was
+// given none).
+bool openPickerTree(TselLibDirTreeUser1& tree, const std::string& base, std::string& startFolder,
+                    std::string& lastFolder);
+// Opens the list file of the folder selected in a picker's tree (made when missing) in the list;
+// the folder becomes the one shown last where the picker remembers. False when the tree gives no
+// file.
+bool openPickedFolder(TselLibDirTreeUser1& tree, TsingleFileLV& list, bool remember, std::string& lastFolder);
 
 }  // namespace trevix

@@ -117,26 +117,12 @@ void TvxTexDlg::setEvents() {
 void TvxTexDlg::showEvent(QShowEvent* event) {
     TvxDlg::showEvent(event);
     editBtn->setEnabled(bool(editTexturesHook));
-    rememberFolder = startFolder.empty();
-    const std::string base = texturesBase();
-    if (startFolder.empty()) {
-        if (lastTexFolder.empty() && !base.empty()) lastTexFolder = base + "diverse/";
-        startFolder = lastTexFolder;
-    }
-    TselTexDirTreeUser1& tree = *dirTree->selectorPart();
-    if (tree.libraryFolder != base) {
-        tree.libraryFolder = base;
-        tree.refill();
-    }
-    tree.selectPath(startFolder);
+    rememberFolder = openPickerTree(*dirTree->selectorPart(), texturesBase(), startFolder, lastTexFolder);
     selTexLV->setMinimumWidth(300);
 }
 
 void TvxTexDlg::folderSelected() {
-    const std::string file = dirTree->selectorPart()->folderFile();
-    if (file.empty()) return;
-    selTexLV->openFile(file);
-    if (rememberFolder) lastTexFolder = selTexLV->fileFolder();
+    openPickedFolder(*dirTree->selectorPart(), *selTexLV, rememberFolder, lastTexFolder);
 }
 
 void TvxTexDlg::resizeEvent(QResizeEvent* event) {

@@ -14,6 +14,9 @@
 
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/figures/vxFiguresInit.h"
+#include "trevix/tables/vxOsPanel.h"
+#include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
 
@@ -67,6 +70,15 @@ protected:
         installConnectors();
         doc = newLibraryDoc("D0000000000000000000000000000000000D");
         host.doc = doc;
+    }
+    // A default panel added to the doc and laid out, with the figures and tables it uses installed.
+    TosPanel* addedPanel() {
+        installFigures();
+        installTables();
+        TosPanel* panel = TosPanel::createDefault(u"Panel").release();
+        doc->addObject(panel);
+        panel->recalc();
+        return panel;
     }
     // The doc before the step that the last command opened comes back with one step back.
     void expectOneStepBackRestores() {

@@ -21,11 +21,9 @@
 #include "trevix/dialogs/ui/vxSubsFrames.h"
 #include "trevix/dialogs/ui/vxTrDecoDlg.h"
 #include "trevix/uikit/ui/vxPageControl.h"
-#include "trevix/figures/vxFiguresInit.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxLcsOps.h"
 #include "trevix/shapes/vxItem.h"
-#include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
@@ -133,11 +131,7 @@ TEST_F(TframePagesTest, PositionEntryAndTransformFollowTheItemsPlace) {
 // The panel's field edge, sub-panes, spacing and effect: each changes the panel at once, and one
 // step back restores the doc byte-exact.
 TEST_F(TframePagesTest, ThePanelsFramePagesInOneStep) {
-    installFigures();
-    installTables();
-    TosPanel* panel = TosPanel::createDefault(u"Panel").release();
-    doc->addObject(panel);
-    panel->recalc();
+    TosPanel* panel = addedPanel();
     doc->save();
     workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
         EXPECT_EQ(d.fieldEdgeFrame->mainCBox->currentText().toStdString(), "Flat");

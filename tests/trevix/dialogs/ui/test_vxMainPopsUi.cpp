@@ -93,6 +93,18 @@ protected:
     // captions the menu showed come back.
     QStringList rightClickAndChoose(const QPoint& at, const QString& caption,
                                     const std::function<void()>& whileShown = {}) {
+        QWidget* viewport = window->masterViewCtl()->viewport();
+        return openAndChoose(
+            [&] {
+                QTest::mousePress(viewport, Qt::RightButton, {}, at);
+                QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+            },
+            caption, whileShown);
+    }
+    // Runs open, which brings up a menu, and clicks the menu's item of that caption once it is up.
+    // The captions the menu showed come back.
+    QStringList openAndChoose(const std::function<void()>& open, const QString& caption,
+                              const std::function<void()>& whileShown = {}) {
         QStringList shown;
         bool picked = false;
         QTimer poll;
@@ -111,9 +123,7 @@ protected:
             }
         });
         poll.start();
-        QWidget* viewport = window->masterViewCtl()->viewport();
-        QTest::mousePress(viewport, Qt::RightButton, {}, at);
-        QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+        open();
         EXPECT_TRUE(QTest::qWaitFor([&] { return picked && !QApplication::activePopupWidget(); }, 3000));
         QCoreApplication::processEvents();
         return shown;
@@ -242,36 +252,21 @@ TEST_F(ObjectMenusInAWindow, TheEditedTextsMenuReachesTheText) {
     TrichDoc* rich = q->richDoc();
     ASSERT_EQ(rich->mode, modeEditingText);
 
-    QStringList shown;
-    bool picked = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || picked) return;
-        for (QAction* a : menu->actions()) {
-            const QString text = a->text().section(QLatin1Char('\t'), 0, 0);
-            shown << text;
-            if (text == "Insert Link" && !picked) {
-                picked = true;
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-            }
-        }
-    });
-    poll.start();
     // The press as the text receives it from the view: on the text, with the caret at its end.
-    const QPoint at = pixelOf(q->left + q->width - 10, q->top - q->height / 2);
-    s->reset();
-    s->pointerAction = TSL::paRightDown;
-    s->deviceX = at.x();
-    s->deviceY = at.y();
-    s->setPoint(q->left + q->width - 10, q->top - q->height / 2);
-    s->hitCode = hitTextEdit;
-    s->target = rich;
-    rich->u_actOnSignal(*s);
-    EXPECT_EQ(rich->mode, modeTextPopup);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return picked && !QApplication::activePopupWidget(); }, 3000));
-    QCoreApplication::processEvents();
+    const QStringList shown = openAndChoose(
+        [&] {
+            const QPoint at = pixelOf(q->left + q->width - 10, q->top - q->height / 2);
+            s->reset();
+            s->pointerAction = TSL::paRightDown;
+            s->deviceX = at.x();
+            s->deviceY = at.y();
+            s->setPoint(q->left + q->width - 10, q->top - q->height / 2);
+            s->hitCode = hitTextEdit;
+            s->target = rich;
+            rich->u_actOnSignal(*s);
+            EXPECT_EQ(rich->mode, modeTextPopup);
+        },
+        "Insert Link");
     EXPECT_EQ(shown.mid(0, 3), (QStringList{"Cut", "Copy", "Paste"}));
     EXPECT_EQ(rich->mode, modeEditingText);
     bool linked = false;

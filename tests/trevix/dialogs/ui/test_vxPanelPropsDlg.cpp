@@ -22,13 +22,11 @@
 #include "trevix/dialogs/ui/vxPenDlg.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/dialogs/ui/vxTzFrame.h"
-#include "trevix/figures/vxFiguresInit.h"
 #include "trevix/foundation/vxDates.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/quantities/vxQUnit.h"
 #include "trevix/quantities/vxValueFormat.h"
-#include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxGroupBox.h"
 #include "trevix/uikit/ui/vxPageControl.h"
@@ -62,11 +60,7 @@ protected:
     QTimer answerer;
     void SetUp() override {
         TdialogDocHome::SetUp();
-        installFigures();
-        installTables();
-        panel = TosPanel::createDefault(u"Panel").release();
-        doc->addObject(panel);
-        panel->recalc();
+        panel = addedPanel();
         QObject::connect(&answerer, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 boxes.push_back(box->text().toStdString());
@@ -95,11 +89,7 @@ protected:
 // "Invisible" hides the caption's groups and the text; back to a bar the text's earlier
 // visibility returns. Corners and the field's top pen; all in one step.
 TEST_F(TdialogDocHome, PanelCaptionLayoutCornersAndFieldInOneStep) {
-    installFigures();
-    installTables();
-    TosPanel* panel = TosPanel::createDefault(u"Panel").release();
-    doc->addObject(panel);
-    panel->recalc();
+    TosPanel* panel = addedPanel();
     ASSERT_TRUE(panel->qVisible());
     doc->save();
     const int32_t steps = vx->history->stepCount();
@@ -136,11 +126,7 @@ TEST_F(TdialogDocHome, PanelCaptionLayoutCornersAndFieldInOneStep) {
 // "Top" shows only with a separate top pen and edits it in the pen dialog, in the panel dialog's
 // step.
 TEST_F(TdialogDocHome, PanelTopPenDialog) {
-    installFigures();
-    installTables();
-    TosPanel* panel = TosPanel::createDefault(u"Panel").release();
-    doc->addObject(panel);
-    panel->recalc();
+    TosPanel* panel = addedPanel();
     doc->save();
     workDialogOf<TpanelPropsDlg>([&] { panel->visualPropsCmd(); }, [&](TpanelPropsDlg& d) {
         EXPECT_TRUE(d.topPenBtn->isHidden());

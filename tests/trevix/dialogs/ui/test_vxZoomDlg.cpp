@@ -16,6 +16,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSpinEdit.h"
+#include "trevix/views/ui/docWindowSupport.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxView.h"
@@ -106,11 +107,7 @@ TEST(ZoomDialog, RightClickOnAZoomButtonOpensItForTheShownDoc) {
     Tfocus doc;
     if (!doc.viewCfg) doc.viewCfg = std::make_unique<TvxViewCfg>();
     doc.viewCfg->switches = 0;
-    auto window = std::make_unique<TvxView>();
-    window->setSlot(1);
-    window->setMasterDoc(&doc);
-    window->resize(800, 500);
-    window->show();
+    auto window = shownDocWindow(doc);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     TfocViewCtl* view = window->masterViewCtl();
     ASSERT_DOUBLE_EQ(view->setZoomFactor(1.0), 1.0);

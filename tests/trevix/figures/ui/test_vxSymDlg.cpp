@@ -2,12 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/core/ui/vxQtFrame.h"
@@ -20,6 +17,7 @@
 #include "trevix/uikit/ui/vxDirTree.h"
 #include "trevix/figures/vxObjSym.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "tests/trevix/uikit/ui/tempLibrary.h"
 
 namespace trevix {
 namespace {
@@ -47,18 +45,15 @@ protected:
 Tvx* TsymUiTest::tvx = nullptr;
 
 // The symbols folder: "diverse" and "arrows", each with its list file.
-struct TsymbolLibrary {
-    QTemporaryDir dir;
-    std::string base, diverse, arrows;
-    TsymbolLibrary() {
-        base = dir.path().toStdString() + "/symbols/";
-        diverse = base + "diverse/";
-        arrows = base + "arrows/";
-        QDir().mkpath(QString::fromStdString(diverse));
-        QDir().mkpath(QString::fromStdString(arrows));
-        std::ofstream(diverse + "d.txt") << "\xEF\xBB\xBF" "c:Star;DejaVu Sans;2605;000000\r\n";
-        std::ofstream(arrows + "a.txt") << "\xEF\xBB\xBF" "c:Right arrow;DejaVu Sans;2192;000000\r\n"
-                                           "c:Up arrow;DejaVu Sans;2191;000000\r\n";
+struct TsymbolLibrary : TtempLibrary {
+    const std::string diverse = folder("diverse", "d.txt",
+                                       "\xEF\xBB\xBF"
+                                       "c:Star;DejaVu Sans;2605;000000\r\n");
+    const std::string arrows = folder("arrows", "a.txt",
+                                      "\xEF\xBB\xBF"
+                                      "c:Right arrow;DejaVu Sans;2192;000000\r\n"
+                                      "c:Up arrow;DejaVu Sans;2191;000000\r\n");
+    TsymbolLibrary() : TtempLibrary("symbols") {
         TvxSymDlg::symbolsFolder = base;
         TvxSymDlg::lastFolder.clear();
     }

@@ -4,7 +4,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
 
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorDlg.h"
@@ -14,6 +13,7 @@
 #include "trevix/uikit/ui/vxBaseColorLV.h"
 #include "trevix/uikit/ui/vxDirTree.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
+#include "tempLibrary.h"
 #include "uiShots.h"
 
 namespace trevix {
@@ -81,18 +81,10 @@ TEST(HSLDlg, TypedRgbShowsHslAndEmptiesTheName) {
 }
 
 // A colour library of two folders, each with its colour file.
-struct TcolorLibrary {
-    QTemporaryDir dir;
-    std::string base, warm, cool;
-    TcolorLibrary() {
-        base = dir.path().toStdString() + "/colors/";
-        warm = base + "warm/";
-        cool = base + "cool/";
-        QDir().mkpath(QString::fromStdString(warm));
-        QDir().mkpath(QString::fromStdString(cool));
-        std::ofstream(warm + "a.txt") << "FF0000 Fire\r\nFFA500 Orange\r\n";
-        std::ofstream(cool + "b.txt") << "0000FF Ocean\r\nFF0000 Signal red\r\n";
-    }
+struct TcolorLibrary : TtempLibrary {
+    TcolorLibrary() : TtempLibrary("colors") {}
+    const std::string warm = folder("warm", "a.txt", "FF0000 Fire\r\nFFA500 Orange\r\n");
+    const std::string cool = folder("cool", "b.txt", "0000FF Ocean\r\nFF0000 Signal red\r\n");
 };
 
 TColor runColorDlg(TcolorLibrary& lib, const std::string& folder, std::function<void(TvxColorDlg&)> act,

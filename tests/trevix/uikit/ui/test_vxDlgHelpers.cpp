@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
@@ -12,6 +14,8 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxCV.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
+#include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxLV.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "boxAnswerer.h"
@@ -83,6 +87,36 @@ TEST(DlgHelpers, RoutinesServeTheirControlsAndGiveNeutralValuesForOthers) {
             EXPECT_EQ(answerer.seen[0].text, "Gui unsupported");
         }
     }
+}
+
+TEST(DlgHelpers, WholeNumberRoutinesReadAndSetEachWholeNumberControl) {
+    QWidget form;
+    auto* field = new TvxSpinEditInteger(&form);
+    auto* spin = new QSpinBox(&form);
+    auto* bar = new QProgressBar(&form);
+    auto* scroll = new QScrollBar(&form);
+    for (QObject* c : std::initializer_list<QObject*>{field, spin, bar, scroll}) {
+        SCOPED_TRACE(c->metaObject()->className());
+        TboxAnswerer answerer;
+        setIntRange(c, 2, 50);
+        setIntValue(c, 7);
+        EXPECT_EQ(getIntMin(c), 2);
+        EXPECT_EQ(getIntMax(c), 50);
+        EXPECT_EQ(getIntValue(c), 7);
+        setIntValueFloat(c, 8.5);  // to the nearest, halves to even
+        EXPECT_EQ(getIntValue(c), 8);
+        EXPECT_TRUE(answerer.seen.empty());
+    }
+}
+
+TEST(DlgHelpers, TableIndexFindsAValueOrAMeasureWithinItsTolerance) {
+    static constexpr uint8_t codes[] = {4, 3, 2, 0, 1};
+    static constexpr double widths[] = {37.5, 52.5, 75};
+    EXPECT_EQ(tableIndex(codes, 0), 3);
+    EXPECT_EQ(tableIndex(codes, uint8_t(5)), -1);
+    EXPECT_EQ(tableIndex(widths, 52.5 + 1e-9, 1e-7), 1);
+    EXPECT_EQ(tableIndex(widths, 52.5 + 1e-6, 1e-7), -1);
+    EXPECT_EQ(tableIndex(widths, 75.0), 2);  // no tolerance: the same number only
 }
 
 TEST(DlgHelpers, PlacesAndSizes) {

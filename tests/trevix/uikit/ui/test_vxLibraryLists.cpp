@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "boxAnswerer.h"
+#include "tempLibrary.h"
 #include "uiShots.h"
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/uikit/ui/vxBaseTexLv.h"
@@ -282,13 +283,12 @@ TEST(BaseTexLV, AMissingBitmapIsNamedAndLeftWhite) {
 }
 
 TEST(TexDlg, TheSecondOpeningStartsAtTheFirstChoiceAndCancelKeepsThePrevious) {
-    QTemporaryDir dir;
+    TtempLibrary lib("textures");
     TsingleFileLV::installServices();
-    const std::string base = dir.path().toStdString() + "/textures/";
     const std::string idA(36, 'a'), idB(36, 'b');
-    writeFile(base + "diverse/d.txt", idA + " Sand\r\n");
-    writeFile(base + "stone/s.txt", idB + " Granite\r\n");
-    TvxTexDlg::texturesFolder = base;
+    const std::string diverse = lib.folder("diverse", "d.txt", idA + " Sand\r\n");
+    const std::string stone = lib.folder("stone", "s.txt", idB + " Granite\r\n");
+    TvxTexDlg::texturesFolder = lib.base;
     TvxTexDlg::lastTexFolder.clear();
     const auto run = [](TvxTexDlg& dlg, std::function<void(TvxTexDlg&)> act) {
         QTimer::singleShot(0, [&] { act(dlg); });
@@ -297,8 +297,8 @@ TEST(TexDlg, TheSecondOpeningStartsAtTheFirstChoiceAndCancelKeepsThePrevious) {
     {
         TvxTexDlg dlg;
         const int r = run(dlg, [&](TvxTexDlg& d) {
-            EXPECT_EQ(d.dirTree->selectorPart()->currentPath, base + "diverse/");
-            d.dirTree->selectorPart()->selectPath(base + "stone/");
+            EXPECT_EQ(d.dirTree->selectorPart()->currentPath, diverse);
+            d.dirTree->selectorPart()->selectPath(stone);
             const QRect item = d.selTexLV->visualItemRect(d.selTexLV->item(0));
             QTest::mouseClick(d.selTexLV->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
         });
@@ -310,7 +310,7 @@ TEST(TexDlg, TheSecondOpeningStartsAtTheFirstChoiceAndCancelKeepsThePrevious) {
         TvxTexDlg dlg;
         dlg.prevTexField->setTexture(idA, "Sand");
         const int r = run(dlg, [&](TvxTexDlg& d) {
-            EXPECT_EQ(d.dirTree->selectorPart()->currentPath, base + "stone/");
+            EXPECT_EQ(d.dirTree->selectorPart()->currentPath, stone);
             EXPECT_EQ(d.selTexLV->getCount(), 1);
             QTest::mouseClick(d.cancelBtn, Qt::LeftButton);
         });

@@ -12,6 +12,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/views/ui/docWindowSupport.h"
 #include "trevix/views/ui/vxNLineDlg.h"
 #include "trevix/views/ui/vxNLineLv.h"
 #include "trevix/views/ui/vxNLineWindow.h"
@@ -211,11 +212,7 @@ TEST_F(TnLineDlgTest, TheWindowsButtonsDriveTheOpenDialog) {
     writeLine("main.nl", {dlgId('A'), dlgId('B')});
     Tfocus doc;
     doc.id = "shown";
-    auto window = std::make_unique<TvxView>();
-    window->setSlot(1);
-    window->setMasterDoc(&doc);
-    window->resize(800, 500);
-    window->show();
+    auto window = shownDocWindow(doc);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
     openNLineFile(*window, "main.nl");

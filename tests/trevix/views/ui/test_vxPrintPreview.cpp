@@ -24,6 +24,7 @@
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/tables/vxTablesInit.h"
+#include "trevix/views/ui/docWindowSupport.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxPrintPreview.h"
 #include "trevix/views/ui/vxView.h"
@@ -175,11 +176,7 @@ TEST_F(TprintPreviewTest, TheWindowEntersAndLeavesThePreview) {
     installCtrlUserHooks();
     installTables();
     Tfocus shown;
-    auto window = std::make_unique<TvxView>();
-    window->setSlot(1);
-    window->setMasterDoc(&shown);
-    window->resize(800, 500);
-    window->show();
+    auto window = shownDocWindow(shown);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     std::vector<QWidget*> shownBefore;
     for (QWidget* w : window->findChildren<QWidget*>())

@@ -10,6 +10,7 @@
 #include "trevix/model/vxModelServices.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/uikit/ui/vxButton.h"
+#include "trevix/views/ui/docWindowSupport.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxFontControls.h"
@@ -22,11 +23,7 @@ TEST(ToolbarZoom, ButtonsStepTheViewAndRightClickOpensTheDialog) {
     installCtrlUserHooks();
     installTables();
     Tfocus doc;
-    auto window = std::make_unique<TvxView>();
-    window->setSlot(1);
-    window->setMasterDoc(&doc);
-    window->resize(800, 500);
-    window->show();
+    auto window = shownDocWindow(doc);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     TfocViewCtl* view = window->masterViewCtl();
     ASSERT_DOUBLE_EQ(view->setZoomFactor(1.0), 1.0);

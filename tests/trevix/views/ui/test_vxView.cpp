@@ -29,6 +29,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 #include "trevix/uikit/ui/vxHelpDlg.h"
+#include "trevix/views/ui/docWindowSupport.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/canvas/vxFont.h"
@@ -55,12 +56,8 @@ protected:
         // stand-ins' makers cleared.
         installText();
         installTables();
-        window = std::make_unique<TvxView>();
-        window->setSlot(1);
         doc.viewCfg->splitRatio = 0.8f;
-        window->setMasterDoc(&doc);
-        window->resize(800, 500);
-        window->show();
+        window = shownDocWindow(doc);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     void TearDown() override {

@@ -8,19 +8,16 @@
 #include <memory>
 #include <string>
 
+#include "trevix/uikit/ui/vxControlPart.h"
+
 namespace trevix {
 
 class TvxMemo;
 
 // The behaviour base: holds the control and is held by it.
-class TvxMemoUser {
+class TvxMemoUser : public TcontrolPart<TvxMemo> {
 public:
-    explicit TvxMemoUser(TvxMemo& control) : control_(control) {}
-    virtual ~TvxMemoUser() = default;
-    TvxMemo& control() const { return control_; }
-
-private:
-    TvxMemo& control_;
+    using TcontrolPart::TcontrolPart;
 };
 
 class TvxMemo : public QPlainTextEdit {

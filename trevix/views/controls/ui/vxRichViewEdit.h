@@ -19,6 +19,7 @@
 #include "trevix/core/vxCDoc.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/mathlib/vxGenericControl.h"
+#include "trevix/uikit/ui/vxControlPart.h"
 
 class QTextTable;
 
@@ -193,15 +194,10 @@ protected:
 
 // ---- the behaviour part --------------------------------------------------------------------------
 
-class TvxRichViewEditUser {
+class TvxRichViewEditUser : public TcontrolPart<TvxRichViewEdit> {
 public:
-    explicit TvxRichViewEditUser(TvxRichViewEdit& control) : control_(control) {}
-    virtual ~TvxRichViewEditUser() = default;
-    TvxRichViewEdit& control() const { return control_; }
+    using TcontrolPart::TcontrolPart;
     virtual void setUp() {}
-
-private:
-    TvxRichViewEdit& control_;
 };
 
 class TvxRichViewEditUser1 : public TvxRichViewEditUser, public TcDocEditor {

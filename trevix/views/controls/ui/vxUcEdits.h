@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "trevix/core/vxUiTxtL.h"
+#include "trevix/uikit/ui/vxControlPart.h"
 #include "trevix/uikit/ui/vxPop.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 
@@ -144,17 +145,12 @@ protected:
 class TucLineEdit;
 
 // The one-line edit's behaviour base: holds the control and is held by it.
-class TucLineEditUser {
+class TucLineEditUser : public TcontrolPart<TucLineEdit> {
 public:
-    explicit TucLineEditUser(TucLineEdit& control) : control_(control) {}
-    virtual ~TucLineEditUser() = default;
-    TucLineEdit& control() const { return control_; }
+    using TcontrolPart::TcontrolPart;
     virtual void enablePopup(uint8_t) {}
     // Shows the context menu at pos (client coordinates); false when there is none.
     virtual bool contextPopup(const QPoint&, bool) { return false; }
-
-private:
-    TucLineEdit& control_;
 };
 
 // A one-line Unicode edit with its label.
