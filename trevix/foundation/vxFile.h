@@ -424,7 +424,9 @@ private:
     // memory, with the new position kept in a register for the next read. The general path is
     // placed apart from that loop (a probability of 1, where [[likely]] gives 90 %): else the
     // compiler may make the window test the loop's back jump and the caller's own test a branch
-    // out of the middle, and that loop ran a fifth slower than one that goes straight through.
+    // out of the middle, and that loop ran about 15 % slower than one that goes straight
+    // through. The other forms tried were slower still: dataEnd - cur >= n (load, subtract,
+    // compare) by a third, and one compare with a limit kept n bytes before the end by an eighth.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
