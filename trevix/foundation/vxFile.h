@@ -421,9 +421,12 @@ private:
     // The window test compares the position after the read with the end (as addresses, so that
     // it stays defined when the value would run past the block; a closed window's null end holds
     // nothing). In a caller's loop of reads that is one add and one compare against the end in
-    // memory, with the new position kept in a register for the next read; the older form,
-    // dataEnd - cur >= n, loaded the end, subtracted and compared, and its loop ran half as long
-    // again as a plain pointer read.
+    // memory, with the new position kept in a register for the next read. The general path is
+    // placed apart from that loop (a probability of 1, where [[likely]] gives 90 %): else the
+    // compiler may make the window test the loop's back jump and the caller's own test a branch
+    // out of the middle, and that loop ran about 15 % slower than one that goes straight
+    // through. The other forms tried were slower still: dataEnd - cur >= n (load, subtract,
+    // compare) by a third, and one compare with a limit kept n bytes before the end by an eighth.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -433,7 +436,7 @@ private:
         constexpr int64_t n = N ? N : static_cast<int64_t>(sizeof(T));
         static_assert(n <= static_cast<int64_t>(sizeof(T)));
         uint8_t* c = window_.cur;
-        if (reinterpret_cast<uintptr_t>(c) + static_cast<uintptr_t>(n) <= reinterpret_cast<uintptr_t>(window_.dataEnd)) [[likely]] {
+        if (__builtin_expect_with_probability(reinterpret_cast<uintptr_t>(c) + static_cast<uintptr_t>(n) <= reinterpret_cast<uintptr_t>(window_.dataEnd), 1, 1.0)) {
             std::memcpy(&x, c, static_cast<size_t>(n));
             c += n;
         } else {
