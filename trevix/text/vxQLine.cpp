@@ -785,6 +785,28 @@ void forEachHead(TQLine& l, F&& visit) {
     }
 }
 
+// A text run held back until the head after it shows how it is written.
+struct TheldText {
+    const Tcatt* run = nullptr;
+    int32_t at = 0;
+    int32_t count = 0;
+};
+
+// The run starts of a line with each text run held back until the head after it, or the end of
+// the line, calls flush; visit takes the other heads, with the run before them still held.
+template <class Flush, class F>
+void forEachHeadHoldingText(TQLine& l, TheldText& held, Flush&& flush, F&& visit) {
+    forEachHead(l, [&](int32_t i, Tcatt* r, int32_t count) {
+        if (r->kind() == 0) {
+            flush();
+            held = {r, i, count};
+        } else {
+            visit(r);
+        }
+    });
+    flush();
+}
+
 // Where a link leads outside the library: its target text for the special targets.
 std::u16string linkUrl(const TLinkCatt& link) {
     if (!link.link || link.link->kind() < 6 || link.link->kind() > 7) return {};
@@ -803,13 +825,6 @@ std::string htmlAttribute(ThtmlWriterServices& w, const std::u16string& text) {
     return out;
 }
 
-// A text run held back until the head after it shows how it is written.
-struct TheldText {
-    const Tcatt* run = nullptr;
-    int32_t at = 0;
-    int32_t count = 0;
-};
-
 bool styledText(const Tcatt& r) { return r.style != 0 || r.background != 0 || r.color != 0xFF000000; }
 
 }  // namespace
@@ -822,12 +837,8 @@ void TQLine::exportToDoc(TcDoc& doc) {
         doc.addText(chars.substr(static_cast<size_t>(held.at), static_cast<size_t>(held.count)));
         held.run = nullptr;
     };
-    forEachHead(*this, [&](int32_t i, Tcatt* r, int32_t count) {
+    forEachHeadHoldingText(*this, held, flushText, [&](Tcatt* r) {
         switch (r->kind()) {
-            case 0:
-                flushText();
-                held = {r, i, count};
-                break;
             case 1: {
                 const auto* link = static_cast<const TLinkCatt*>(r);
                 const Tcatt* text = held.run;
@@ -858,7 +869,6 @@ void TQLine::exportToDoc(TcDoc& doc) {
             default: flushText(); break;
         }
     });
-    flushText();
 }
 
 void TQLine::writeSvg(TvxFile& f, TsvgShapes& shapes, int32_t pass, const TcoP& origin, double baseY,
@@ -915,12 +925,8 @@ void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
         if (held.run) f.writeChars(w.spanChars(held.run, chars.data() + held.at, held.count));
         held.run = nullptr;
     };
-    forEachHead(*this, [&](int32_t i, Tcatt* r, int32_t count) {
+    forEachHeadHoldingText(*this, held, flushText, [&](Tcatt* r) {
         switch (r->kind()) {
-            case 0:
-                flushText();
-                held = {r, i, count};
-                break;
             case 1: {
                 const auto* link = static_cast<const TLinkCatt*>(r);
                 const bool withText = held.run && (link->linksText() || styledText(*held.run));
@@ -986,7 +992,6 @@ void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
             default: flushText(); break;
         }
     });
-    flushText();
 }
 
 // ---- Script text --------------------------------------------------------------------------------
