@@ -1,12 +1,11 @@
 #include "platform/desktopOpen.h"
 
-#include <spawn.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 
-#include <cerrno>
 #include <filesystem>
 
-extern char** environ;
+#include "platform/process.h"
 
 namespace platform {
 
@@ -20,15 +19,10 @@ std::string& openerProgram() {
 }  // namespace
 
 bool runWithArgument(const std::string& program, const std::string& argument) {
-    std::string prog = program;
-    std::string arg = argument;
-    char* argv[] = {prog.data(), arg.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    if (spawnProcess({program, argument}, {}, pid) != 0) return false;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return waitForExit(pid, status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool openWithDesktop(const std::string& target) {

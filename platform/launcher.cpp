@@ -2,20 +2,18 @@
 
 #include "platform/launch.h"
 
+#include "platform/commandWords.h"
 #include "platform/process.h"
 #include "platform/urls.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <thread>
-
-extern char** environ;
 
 namespace platform {
 
@@ -48,31 +46,18 @@ std::string launcherCurrentFolder() {
 
 int realLaunch(const TlaunchRequest& request) {
     if (request.argv.empty()) return 2;
-    std::vector<std::string> args = request.argv;
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!request.workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, request.workingFolder.c_str());
     pid_t pid = 0;
-    const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int err = spawnProcess(request.argv, request.workingFolder, pid);
     if (err == ENOMEM) return 0;
     if (err == ENOENT) return 2;
     if (err != 0) return err > 32 ? launchNoOpener : err;
     if (!request.wait) {
         // A program link runs on its own; a waiting thread reaps it so that it leaves no zombie.
-        std::thread([pid] {
-            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
+        reapWhenEnded(pid);
         return launchOk;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return launchNoOpener;
+    if (!waitForExit(pid, status)) return launchNoOpener;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return launchOk;
     // The desktop opener's exit code 2 means the target does not exist.
     if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return 2;
@@ -166,24 +151,19 @@ bool splitProgramLink(const std::string& link, std::string& program, std::string
 }
 
 std::vector<std::string> commandLineWords(const std::string& commandLine) {
-    std::vector<std::string> words;
-    std::string word;
-    bool inQuotes = false, inWord = false;
+    TcommandWords words;
+    bool inQuotes = false;
     for (const char c : commandLine) {
         if (c == '"') {
             inQuotes = !inQuotes;
-            inWord = true;
+            words.startWord();
         } else if (c == ' ' && !inQuotes) {
-            if (inWord) words.push_back(word);
-            word.clear();
-            inWord = false;
+            words.endWord();
         } else {
-            word += c;
-            inWord = true;
+            words.add(c);
         }
     }
-    if (inWord) words.push_back(word);
-    return words;
+    return words.finish();
 }
 
 std::string launchErrorText(int result) {

@@ -847,11 +847,15 @@ const TfilterDataSrc::TrowRecord* TfilterDataSrc::rowRecord(int32_t row) const {
 }
 
 namespace {
-// Element c of a row record's (first, array) pair: the last one past the end.
+using TrowRecord = TfilterDataSrc::TrowRecord;
+// Column c of a row record's (first, array) pair: the last one past the end; nothing without a
+// record.
 template <class T>
-const T& pick(const T& first, const std::vector<T>& rest, int32_t c) {
-    const int32_t m = std::min<int32_t>(c, static_cast<int32_t>(rest.size()));
-    return m <= 0 ? first : rest[size_t(m - 1)];
+T pick(const TrowRecord* r, T TrowRecord::*first, std::vector<T> TrowRecord::*rest, int32_t c) {
+    if (!r) return T{};
+    const std::vector<T>& more = r->*rest;
+    const int32_t m = std::min<int32_t>(c, static_cast<int32_t>(more.size()));
+    return m <= 0 ? r->*first : more[size_t(m - 1)];
 }
 }  // namespace
 
@@ -866,28 +870,23 @@ double TfilterDataSrc::xValue(int32_t row) const {
 }
 
 double TfilterDataSrc::value(int32_t row, int32_t col) const {
-    const TrowRecord* r = rowRecord(row);
-    return r ? pick(r->value0, r->values, col) : 0.0;
+    return pick(rowRecord(row), &TrowRecord::value0, &TrowRecord::values, col);
 }
 
 TsrcFuzValues TfilterDataSrc::xFuzValues(int32_t row, int32_t col) const {
-    const TrowRecord* r = rowRecord(row);
-    return r ? pick(r->xFuz0, r->xFuz, col) : TsrcFuzValues{};
+    return pick(rowRecord(row), &TrowRecord::xFuz0, &TrowRecord::xFuz, col);
 }
 
 TsrcFuzValues TfilterDataSrc::yFuzValues(int32_t row, int32_t col) const {
-    const TrowRecord* r = rowRecord(row);
-    return r ? pick(r->yFuz0, r->yFuz, col) : TsrcFuzValues{};
+    return pick(rowRecord(row), &TrowRecord::yFuz0, &TrowRecord::yFuz, col);
 }
 
 Tcolor32 TfilterDataSrc::cellColor(int32_t row, int32_t col) const {
-    const TrowRecord* r = rowRecord(row);
-    return r ? pick(r->color0, r->colors, col) : 0;
+    return pick(rowRecord(row), &TrowRecord::color0, &TrowRecord::colors, col);
 }
 
 TUnicodeCharArray TfilterDataSrc::cellLabel(int32_t row, int32_t col) const {
-    const TrowRecord* r = rowRecord(row);
-    return r ? pick(r->label0, r->labels, col) : TUnicodeCharArray{};
+    return pick(rowRecord(row), &TrowRecord::label0, &TrowRecord::labels, col);
 }
 
 TintervalAxisSrc::TintervalAxisSrc(TvxChart* chart)

@@ -147,10 +147,7 @@ void Twr::buildSelectedMenu(TvxPopModel& menu) {
     menu.addSeparator(nullptr, 0);
     menu.addGoToLinkedDocItem(nullptr);
     menu.addVisualPropsItem(nullptr, editable);
-    TvxMenuItem* other = menu.addOtherPropsItem(nullptr);
-    menu.addIdsItem(other, editable);
-    menu.addRestrictionsItem(other, editable);
-    menu.addLinkSettingsItem(other, editable);
+    menu.addOtherPropsMenu(editable);
     menu.addSeparator(nullptr, 0);
     menu.addItemEnabled(nullptr, "Send to Back", 144, 0, editable);
     menu.addItemEnabled(nullptr, "Bring to Front", 143, 0, editable);
@@ -463,18 +460,8 @@ void Twr::actOnModeSignal(TSL& s) {
     const bool leftUp = pa == TSL::paLeftUp;
     const bool rightDown = pa == TSL::paRightDown;
     const bool shiftUp = s.isKeyUp() && s.keyCode == wrKeyShift;
-    // The modes whose moving end looks for a new target first.
-    switch (mode) {
-    case modeStraightOnPort:
-    case modeStraightFree:
-    case modeDrawPerpendicular:
-    case modeStepOnPort:
-    case modeDrawOblique:
-    case modeObliqueOnPort:
-        if (wrTakeNewTarget(*this, s)) return;
-        break;
-    default: break;
-    }
+    // While connecting, the moving end looks for a new target first.
+    if (isConnecting() && wrTakeNewTarget(*this, s)) return;
     switch (mode) {
     case modeIdle: return onIdleSignal();
     case modeMoving: return onMoveSignal();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "trevix/canvas/vxFont.h"
@@ -313,9 +315,22 @@ void withCDoc(Write write) {
 
 }  // namespace
 
-void TvxUcTextWriter::resetFlags() {
+void TvxClipWriter::resetFlags() {
     TvxObjsExporter::resetFlags();
     mode = 1;
+}
+
+std::unique_ptr<TMemoryStream> TvxClipWriter::streamOf(const Tobjs& list) {
+    // A copy of the list is written, and let go of also when the writing throws.
+    Tobjs copy;
+    copy.addList(list);
+    objects = &copy;
+    struct TletGo {
+        TvxClipWriter& w;
+        ~TletGo() { w.objects = nullptr; }
+    } letGo{*this};
+    resetFlags();
+    return writeStream();
 }
 
 std::unique_ptr<TMemoryStream> TvxUcTextWriter::writeStream() {
@@ -331,35 +346,13 @@ std::unique_ptr<TMemoryStream> TvxUcTextWriter::writeStream() {
     return stream;
 }
 
-namespace {
-
-// A writer's stream of a list of objects: it writes a copy of the list, and lets go of the copy
-// also when the writing throws.
-template <class Twriter>
-std::unique_ptr<TMemoryStream> streamOfCopy(Twriter& writer, const Tobjs& list) {
-    Tobjs copy;
-    copy.addList(list);
-    writer.objects = &copy;
-    struct TletGo {
-        Twriter& w;
-        ~TletGo() { w.objects = nullptr; }
-    } letGo{writer};
-    writer.resetFlags();
-    return writer.writeStream();
-}
-
-}  // namespace
-
 void TvxUcTextWriter::copyToClipboard() {
     if (vx && vx->clipboard) vx->clipboard->putStream(writeStream(), cfUnicodeText);
 }
 
-std::unique_ptr<TMemoryStream> TvxUcTextWriter::streamOf(const Tobjs& list) { return streamOfCopy(*this, list); }
-
 void TvxRtfWriter::resetFlags() {
-    TvxObjsExporter::resetFlags();
+    TvxClipWriter::resetFlags();
     flags |= 0x8000;
-    mode = 1;
 }
 
 std::unique_ptr<TMemoryStream> TvxRtfWriter::writeStream() {
@@ -377,24 +370,30 @@ void TvxRtfWriter::copyToClipboard() {
     if (vx && vx->clipboard) vx->clipboard->putStream(writeStream(), vx->clipboard->cfRtf);
 }
 
-std::unique_ptr<TMemoryStream> TvxRtfWriter::streamOf(const Tobjs& list) { return streamOfCopy(*this, list); }
+namespace {
 
-std::unique_ptr<TObject> makeTextWriter(Tvx& system) {
-    auto writer = std::make_unique<TvxUcTextWriter>();
-    system.modelServices.writeUnicodeText = [&system](const Tobjs& list) -> std::unique_ptr<TMemoryStream> {
-        auto* w = dynamic_cast<TvxUcTextWriter*>(system.textWriter.get());
+// A new writer of the class, and the model's service that writes a list through the writer the
+// slot holds then.
+template <class Twriter>
+std::unique_ptr<TObject> makeClipWriter(
+    const std::unique_ptr<TObject>& slot,
+    std::function<std::unique_ptr<TMemoryStream>(const Tobjs& objects)>& service) {
+    auto writer = std::make_unique<Twriter>();
+    service = [&slot](const Tobjs& list) -> std::unique_ptr<TMemoryStream> {
+        auto* w = dynamic_cast<Twriter*>(slot.get());
         return w ? w->streamOf(list) : nullptr;
     };
     return writer;
 }
 
+}  // namespace
+
+std::unique_ptr<TObject> makeTextWriter(Tvx& system) {
+    return makeClipWriter<TvxUcTextWriter>(system.textWriter, system.modelServices.writeUnicodeText);
+}
+
 std::unique_ptr<TObject> makeRtfWriter(Tvx& system) {
-    auto writer = std::make_unique<TvxRtfWriter>();
-    system.modelServices.writeRtf = [&system](const Tobjs& list) -> std::unique_ptr<TMemoryStream> {
-        auto* w = dynamic_cast<TvxRtfWriter*>(system.rtfWriter.get());
-        return w ? w->streamOf(list) : nullptr;
-    };
-    return writer;
+    return makeClipWriter<TvxRtfWriter>(system.rtfWriter, system.modelServices.writeRtf);
 }
 
 void registerTextConverters() {

@@ -15,30 +15,36 @@ class TcDoc;
 class TMemoryStream;
 class Tvx;
 
-class TvxUcTextWriter : public TvxObjsExporter {
+// A writer of the objects in one clipboard format. Only mode 1 writes the objects.
+class TvxClipWriter : public TvxObjsExporter {
 public:
     // The system's export flags; mode 1.
     void resetFlags() override;
-    // The objects as UTF-16 text ending in a NUL unit (only the NUL unless mode is 1).
-    std::unique_ptr<TMemoryStream> writeStream();
-    // The stream as the clipboard's Unicode text.
-    void copyToClipboard();
+    // The objects in the format, at position 0.
+    virtual std::unique_ptr<TMemoryStream> writeStream() = 0;
+    // The stream on the clipboard under the format.
+    virtual void copyToClipboard() = 0;
     // The caller's order for the objects of a copy: set them, reset the flags, write, forget them.
     std::unique_ptr<TMemoryStream> streamOf(const Tobjs& list);
-    // Only mode 1 writes anything.
     uint8_t mode = 0;
 };
 
-class TvxRtfWriter : public TvxObjsExporter {
+class TvxUcTextWriter : public TvxClipWriter {
 public:
-    // The system's export flags with a final empty paragraph; mode 1.
+    // The objects as UTF-16 text ending in a NUL unit (only the NUL unless mode is 1).
+    std::unique_ptr<TMemoryStream> writeStream() override;
+    // The clipboard's Unicode text.
+    void copyToClipboard() override;
+};
+
+class TvxRtfWriter : public TvxClipWriter {
+public:
+    // With a final empty paragraph.
     void resetFlags() override;
     // The objects as an RTF document (empty unless mode is 1).
-    std::unique_ptr<TMemoryStream> writeStream();
-    // The stream under the clipboard's "Rich Text Format".
-    void copyToClipboard();
-    std::unique_ptr<TMemoryStream> streamOf(const Tobjs& list);
-    uint8_t mode = 0;
+    std::unique_ptr<TMemoryStream> writeStream() override;
+    // Under the clipboard's "Rich Text Format".
+    void copyToClipboard() override;
 };
 
 // The text and RTF writers for the system object, which also copy objects through them.

@@ -284,7 +284,7 @@ void addObjectTail(TvxPopModel& menu, T2obj& obj, bool withDKest, int32_t hitKin
 }
 
 bool popSubObjectHit(int32_t hitKind) {
-    return hitKind == 95 || hitKind == 120 || hitKind == 124 || hitKind == 236 || hitKind == hitLinkBand;
+    return hitsItemPart(hitKind);
 }
 
 bool popSticky(T2obj& obj) {

@@ -9,11 +9,26 @@
 #include <cstdint>
 #include <memory>
 
+#include "trevix/foundation/vxExceptions.h"
+#include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxObjs.h"
 
 namespace trevix {
 
 inline constexpr const char* unknownClassIdText = "Unknown Class-ID";
+
+// The class-id byte, then a new item of that class (T::createOfClass) that read its fields;
+// raises unknownClassIdText for a class T does not know.
+template <class T>
+std::unique_ptr<T> readItemOfClassByte(TvxFile& f) {
+    requireBytes(f, 1);
+    uint8_t id = 255;
+    f.readByte(id);
+    std::unique_ptr<T> item = T::createOfClass(id);
+    if (!item) throw TvxException(unknownClassIdText);
+    item->read(f);
+    return item;
+}
 
 class TcdObj : public TObject {
 public:

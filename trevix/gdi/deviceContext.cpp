@@ -1261,8 +1261,10 @@ void appendPoints(TcoPointArray& p, const TPoint* points, int32_t count) {
     for (int32_t i = 0; i < count; ++i) p.push_back({double(points[i].X), double(points[i].Y)});
 }
 
-// The polygons of counts[k] points each, taken from points in order; false for a negative count.
+// The n polygons of counts[k] points each, taken from points in order; false without points or
+// counts, for no polygon and for a negative count.
 bool polygonsOf(const TPoint* points, const int32_t* counts, int32_t n, TcoPointMatrix& all) {
+    if (!points || !counts || n <= 0) return false;
     for (int32_t k = 0; k < n; ++k) {
         if (counts[k] < 0) return false;
         TcoPointArray p;
@@ -1312,7 +1314,6 @@ bool DeviceContext::polygon(const TPoint* points, int32_t count) {
 }
 
 bool DeviceContext::polyPolygon(const TPoint* points, const int32_t* counts, int32_t polygons) {
-    if (!points || !counts || polygons <= 0) return false;
     TcoPointMatrix all;
     if (!polygonsOf(points, counts, polygons, all)) return false;
     drawShape(all, true, true);
@@ -1320,7 +1321,6 @@ bool DeviceContext::polyPolygon(const TPoint* points, const int32_t* counts, int
 }
 
 bool DeviceContext::polyPolyline(const TPoint* points, const int32_t* counts, int32_t polylines) {
-    if (!points || !counts || polylines <= 0) return false;
     TcoPointMatrix all;
     if (!polygonsOf(points, counts, polylines, all)) return false;
     drawShape(all, false, false);

@@ -6,6 +6,7 @@
 
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/geometry/vxGeomRect.h"
+#include "trevix/geometry/vxGeomVec.h"
 #include "trevix/geometry/vxLcsOps.h"
 
 namespace trevix {
@@ -222,21 +223,9 @@ void T2AT::transformBounds(const TcoRect& r, TcoRect& b) const {
 }
 
 bool T2AT::inverse(TM33& m) const {
-    const TM33& a = matrix;
-    m.m11 = a.m22;
-    m.m12 = -a.m12;
-    m.m13 = a.m12 * a.m23 - a.m22 * a.m13;
-    m.m21 = -a.m21;
-    m.m22 = a.m11;
-    m.m23 = a.m21 * a.m13 - a.m11 * a.m23;
-    const double d = a.m11 * a.m22 - a.m21 * a.m12;
+    const double d = m33AffineAdjugate(matrix, m);
     if (!(std::fabs(d) > 1e-7)) return false;
-    if (std::fabs(d - 1) > 1e-7) {
-        const double k = 1 / d;
-        m.m11 *= k, m.m12 *= k, m.m13 *= k;
-        m.m21 *= k, m.m22 *= k, m.m23 *= k;
-    }
-    m.m31 = 0, m.m32 = 0, m.m33 = 1;
+    m33DivideAdjugate(m, d);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "trevix/geometry/vxCurvePath.h"
 
+#include <initializer_list>
 #include <numbers>
 
 #include "trevix/foundation/vxSimple.h"
@@ -270,6 +271,12 @@ void TcurvePath::setClippedRectOutline(const TcoRect& r, const TcoRect& clip) {
 }
 
 void TcurvePath::addClippedRectOutline(const TcoRect& r, const TcoRect& c) {
+    // An open run of lines through the corners given.
+    auto run = [this](std::initializer_list<TcoP> corners) {
+        const TcoP* p = corners.begin();
+        moveTo(*p);
+        for (++p; p != corners.end(); ++p) lineTo(*p);
+    };
     switch (coRectEdgeOverlapCode(r, c)) {
         case 1: addRect(r, true); break;
         case 2: vLine(r.left, c.top, c.bottom); break;
@@ -284,42 +291,14 @@ void TcurvePath::addClippedRectOutline(const TcoRect& r, const TcoRect& c) {
             hLine(r.bottom, c.left, c.right);
             hLine(r.top, c.left, c.right);
             break;
-        case 8:
-            hLine(r.top, c.right, r.left);
-            lineToXY(r.left, c.bottom);
-            break;
-        case 9:
-            vLine(r.right, c.bottom, r.top);
-            lineToXY(c.left, r.top);
-            break;
-        case 10:
-            vLine(r.left, c.top, r.bottom);
-            lineToXY(c.right, r.bottom);
-            break;
-        case 11:
-            hLine(r.bottom, c.left, r.right);
-            lineToXY(r.right, c.top);
-            break;
-        case 12:
-            vLine(r.left, c.top, r.bottom);
-            lineToXY(r.right, r.bottom);
-            lineToXY(r.right, c.top);
-            break;
-        case 13:
-            hLine(r.bottom, c.left, r.right);
-            lineToXY(r.right, r.top);
-            lineToXY(c.left, r.top);
-            break;
-        case 14:
-            vLine(r.right, c.bottom, r.top);
-            lineToXY(r.left, r.top);
-            lineToXY(r.left, c.bottom);
-            break;
-        case 15:
-            hLine(r.top, c.right, r.left);
-            lineToXY(r.left, r.bottom);
-            lineToXY(c.right, r.bottom);
-            break;
+        case 8: run({{c.right, r.top}, {r.left, r.top}, {r.left, c.bottom}}); break;
+        case 9: run({{r.right, c.bottom}, {r.right, r.top}, {c.left, r.top}}); break;
+        case 10: run({{r.left, c.top}, {r.left, r.bottom}, {c.right, r.bottom}}); break;
+        case 11: run({{c.left, r.bottom}, {r.right, r.bottom}, {r.right, c.top}}); break;
+        case 12: run({{r.left, c.top}, {r.left, r.bottom}, {r.right, r.bottom}, {r.right, c.top}}); break;
+        case 13: run({{c.left, r.bottom}, {r.right, r.bottom}, {r.right, r.top}, {c.left, r.top}}); break;
+        case 14: run({{r.right, c.bottom}, {r.right, r.top}, {r.left, r.top}, {r.left, c.bottom}}); break;
+        case 15: run({{c.right, r.top}, {r.left, r.top}, {r.left, r.bottom}, {c.right, r.bottom}}); break;
         default: break;
     }
 }

@@ -282,12 +282,7 @@ void Tfunclets::readFrom(TvxFile& f) {
     f.readInt32(n);
     // Items are appended one by one, so a count beyond the data fails at the first missing item.
     for (int32_t i = 0; i < n; ++i) {
-        requireBytes(f, 1);
-        uint8_t id = 255;
-        f.readByte(id);
-        std::unique_ptr<Tfunclet> item = Tfunclet::createOfClass(id);
-        if (!item) throw TvxException(unknownClassIdText);
-        item->read(f);
+        std::unique_ptr<Tfunclet> item = readItemOfClassByte<Tfunclet>(f);
         add(item.get());
         item.release();
     }

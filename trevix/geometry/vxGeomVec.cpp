@@ -276,20 +276,27 @@ void m33Multiply(const TM33& a, const TM33& b, TM33& out) {
     out = r;  // out may be a or b
 }
 
-void m33Inverse(const TM33& m, TM33& out) {
-    TM33 r;
+double m33AffineAdjugate(const TM33& m, TM33& r) {
     r.m11 = m.m22;
     r.m12 = -m.m12;
     r.m13 = m.m23 * m.m12 - m.m22 * m.m13;
     r.m21 = -m.m21;
     r.m22 = m.m11;
     r.m23 = m.m21 * m.m13 - m.m23 * m.m11;
-    const double det = m.m11 * m.m22 - m.m21 * m.m12;
+    return m.m11 * m.m22 - m.m21 * m.m12;
+}
+
+void m33DivideAdjugate(TM33& r, double det) {
     if (std::fabs(det - 1) > 1e-7) {
         const double k = 1 / det;
         for (double* v : {&r.m11, &r.m12, &r.m13, &r.m21, &r.m22, &r.m23}) *v *= k;
     }
     r.m31 = 0, r.m32 = 0, r.m33 = 1;
+}
+
+void m33Inverse(const TM33& m, TM33& out) {
+    TM33 r;
+    m33DivideAdjugate(r, m33AffineAdjugate(m, r));
     out = r;
 }
 

@@ -111,6 +111,11 @@ void m33Multiply(const TM33& a, const TM33& b, TM33& out);
 // The inverse of the affine part. The division by the determinant is skipped when it is
 // within 1e-7 of 1; a zero determinant gives infinite entries.
 void m33Inverse(const TM33& m, TM33& out);
+// The two steps of m33Inverse: the adjugate of the affine part into the upper two rows of r (the
+// third row untouched), answering the determinant; then the division by it (skipped within 1e-7
+// of 1) and the third row 0 0 1.
+double m33AffineAdjugate(const TM33& m, TM33& r);
+void m33DivideAdjugate(TM33& r, double det);
 TcoP m33Displacement(const TM33& m, const TcoP& p);
 // The point (x, y) mapped by m.
 inline TcoP m33Map(const TM33& m, double x, double y) {

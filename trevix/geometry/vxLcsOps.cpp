@@ -325,12 +325,7 @@ bool T2atStretch::extractScaleTo(double& f, double target) {
 TLcsOps::~TLcsOps() { freeAll(); }
 
 void TLcsOps::readOp(TvxFile& f) {
-    requireBytes(f, 1);
-    uint8_t id = 255;
-    f.readByte(id);
-    std::unique_ptr<T2atOp> op = T2atOp::createOfClass(id);
-    if (!op) throw TvxException(unknownClassIdText);
-    op->read(f);
+    std::unique_ptr<T2atOp> op = readItemOfClassByte<T2atOp>(f);
     add(op.get());
     op.release();
 }

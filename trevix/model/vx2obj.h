@@ -113,6 +113,11 @@ inline constexpr int16_t modeInPlaceEdit = 595;
 // Hit codes of an item's picture and of the link handle band.
 inline constexpr int32_t hitImage = 120;
 inline constexpr int32_t hitHandleBand = 520;
+// Whether a hit code lands on a part of an item: its text (95), picture, body or caption (124),
+// tick (236) or handle band.
+constexpr bool hitsItemPart(int32_t code) {
+    return code == 95 || code == hitImage || code == 124 || code == 236 || code == hitHandleBand;
+}
 // The hit code of a signal that is not handed on to the object it hit.
 inline constexpr int32_t hitNoDispatch = 307;
 // Status texts of the link count and of a locked position or size.

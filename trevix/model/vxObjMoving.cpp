@@ -43,8 +43,6 @@ constexpr int32_t hitTableArea2 = 204;
 constexpr int16_t keyEscape = 27;
 constexpr Tcolor32 statusCyan = 0xFF00FFFF;
 
-bool isTreeZone(int32_t hit) { return hit == 95 || hit == 120 || hit == 124 || hit == 236 || hit == 520; }
-
 void markDocChanged() {
     if (vx && vx->history) vx->history->markChanged();
 }
@@ -150,7 +148,7 @@ void T2obj::onMoveSignal() {
         }
         if (panelTest()) return;
     }
-    if (auto* tree = dynamic_cast<TosTree*>(hit); tree && isTreeZone(s.hitCode) && moved) {
+    if (auto* tree = dynamic_cast<TosTree*>(hit); tree && hitsItemPart(s.hitCode) && moved) {
         if (standsAfter(tree, tree->lastSub())) {
             enterMode288();
             return;
@@ -445,7 +443,7 @@ bool escapePressed(const TSL& s) { return s.keyCode == keyEscape && s.keyEvent =
 void T2obj::onMode99() {
     TSL& s = *signal;
     if (escapePressed(s)) return leaveTarget(*this, dropTree, true);
-    const bool overIt = s.hitObject == dropTree && isTreeZone(s.hitCode);
+    const bool overIt = s.hitObject == dropTree && hitsItemPart(s.hitCode);
     if (s.pointerAction == TSL::paMove && overIt) {
         dragStep(false);
         dropTree->setMark(12, true);
@@ -556,7 +554,7 @@ void T2obj::onMode287() {
 void T2obj::onMode288() {
     TSL& s = *signal;
     auto* hit = dynamic_cast<T2obj*>(s.hitObject);
-    const bool atOwnPlace = (hit == treeParent() && isTreeZone(s.hitCode)) ||
+    const bool atOwnPlace = (hit == treeParent() && hitsItemPart(s.hitCode)) ||
         (s.hitCode == hitRow && hit && hit->treeParent() == treeParent() &&
          standsAfter(treeParent(), hit->prevSibling()));
     dragInPlaceOrMove(atOwnPlace);

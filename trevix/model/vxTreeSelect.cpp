@@ -39,8 +39,6 @@ constexpr uint8_t markPanelTarget = 23;
 constexpr int32_t hitSubRow = 96;
 constexpr int32_t hitPanel = 98;
 
-bool isTreeHit(int32_t code) { return code == 95 || code == 120 || code == 124 || code == 236 || code == 520; }
-
 // The selected flags of the sub-items, kept beside the record while it lives.
 std::vector<uint8_t>& flagsOf(TosTree& t, std::vector<uint8_t>& store) {
     store.resize(static_cast<size_t>(t.subCount()), 0);
@@ -319,7 +317,7 @@ void TosTree::onSubDragSignal() {
     }
     if (escape) return backToSelection(*this);
     auto* hitTree = asTree(dynamic_cast<T2obj*>(s.hitObject));
-    if (moved && hitTree && isTreeHit(s.hitCode)) {
+    if (moved && hitTree && hitsItemPart(s.hitCode)) {
         T2obj* last = chosen.back();
         if (hitTree->lastSub() == last) return setMode(modeDropNowhere);
         if (first->canJoinTree(hitTree, hitTree->lastSub())) {

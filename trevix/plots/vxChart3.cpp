@@ -30,6 +30,11 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 // The header flag of a surface plot whose record holds its report.
 constexpr uint32_t reportFlag = 1u << 24;
 
+// The names of a surface's two parameters.
+TUnicodeCharArray surfaceParamName(int32_t i, const char16_t* first, const char16_t* second) {
+    return i == 0 ? ucText(first) : i == 1 ? ucText(second) : TUnicodeCharArray{};
+}
+
 void toRgbaSingles(Tcolor32 c, float out[4]) {
     double rgba[4];
     color32ToRgbaF(c, rgba);
@@ -122,6 +127,15 @@ void T3FuncPlot::applyStyleFrom(TdiffPlotCfg* cfg) {
 
 py::PyObject* T3FuncPlot::evaluate(const char* params, const char* returns) {
     return callFunction(args_, params, returns);
+}
+
+bool T3FuncPlot::evaluateTuple(std::initializer_list<double> args, const char* params, const char* returns,
+                               int32_t n, double* out) {
+    args_.assign(args);
+    py::PyObject* r = evaluate(params, returns);
+    const bool whole = resultTuple(r, n, out);
+    if (r) releaseResult(r);
+    return whole;
 }
 
 void T3FuncPlot::sceneBox(double box[6]) const {
@@ -286,39 +300,30 @@ bool T3itPlot::styleFits(int32_t subPlot) {
 TxyzitPlot::TxyzitPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(0); }
 
 void TxyzitPlot::pointAt(double t, TvorxPnt& raw) {
-    raw = {nan, nan, nan};
-    args_.assign({nan, nan, nan, t});
-    py::PyObject* r = evaluate("x, y, z, t", "x, y, z");
-    if (!r) return;
     double v[3];
     // Each coordinate is taken when it converts.
-    resultTuple(r, 3, v);
+    evaluateTuple({nan, nan, nan, t}, "x, y, z, t", "x, y, z", 3, v);
     raw = {v[0], v[1], v[2]};
-    releaseResult(r);
 }
 
 TraaitPlot::TraaitPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(0); }
 
 void TraaitPlot::pointAt(double t, TvorxPnt& raw) {
     raw = {nan, nan, nan};
-    args_.assign({0, 0, 0, nan, nan, nan, t});
-    py::PyObject* r = evaluate("originX, originY, originZ, azm, colat, r, t", "originX, originY, originZ, azm, colat, r");
-    if (!r) return;
     double v[6];
-    if (resultTuple(r, 6, v)) sphericalPoint(v[0], v[1], v[2], v[3], v[4], v[5], raw);
-    releaseResult(r);
+    if (evaluateTuple({0, 0, 0, nan, nan, nan, t}, "originX, originY, originZ, azm, colat, r, t",
+                      "originX, originY, originZ, azm, colat, r", 6, v))
+        sphericalPoint(v[0], v[1], v[2], v[3], v[4], v[5], raw);
 }
 
 TrazitPlot::TrazitPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(0); }
 
 void TrazitPlot::pointAt(double t, TvorxPnt& raw) {
     raw = {nan, nan, nan};
-    args_.assign({0, 0, 0, nan, nan, nan, t});
-    py::PyObject* r = evaluate("originX, originY, originZ, azm, z, r, t", "originX, originY, originZ, azm, z, r");
-    if (!r) return;
     double v[6];
-    if (resultTuple(r, 6, v)) cylindricalPoint(v[0], v[1], v[2], v[3], v[4], v[5], raw);
-    releaseResult(r);
+    if (evaluateTuple({0, 0, 0, nan, nan, nan, t}, "originX, originY, originZ, azm, z, r, t",
+                      "originX, originY, originZ, azm, z, r", 6, v))
+        cylindricalPoint(v[0], v[1], v[2], v[3], v[4], v[5], raw);
 }
 
 // ---- surfaces -----------------------------------------------------------------------------------
@@ -523,14 +528,9 @@ void TzixyPlot::resetDomain() {
     setDomain(*domains[1], -1, 1);
 }
 
-TUnicodeCharArray TzixyPlot::getParamName(int32_t i) const {
-    return i == 0 ? ucText(u"x") : i == 1 ? ucText(u"y") : TUnicodeCharArray{};
-}
+TUnicodeCharArray TzixyPlot::getParamName(int32_t i) const { return surfaceParamName(i, u"x", u"y"); }
 
-TUnicodeCharArray TzixyPlot::formulaCaption(int32_t i) const {
-    (void)i;
-    return ucText(u"(xy)");
-}
+TUnicodeCharArray TzixyPlot::formulaCaption(int32_t) const { return ucText(u"(xy)"); }
 
 void TzixyPlot::pointAt(double u, double v, TvorxPnt& raw) {
     raw = {nan, nan, nan};
@@ -582,14 +582,9 @@ void T3iuvPlot::resetDomain() {
     setDomain(*domains[1], 0, 3.1416);
 }
 
-TUnicodeCharArray T3iuvPlot::getParamName(int32_t i) const {
-    return i == 0 ? ucText(u"u") : i == 1 ? ucText(u"v") : TUnicodeCharArray{};
-}
+TUnicodeCharArray T3iuvPlot::getParamName(int32_t i) const { return surfaceParamName(i, u"u", u"v"); }
 
-TUnicodeCharArray T3iuvPlot::formulaCaption(int32_t i) const {
-    (void)i;
-    return ucText(u"(uv)");
-}
+TUnicodeCharArray T3iuvPlot::formulaCaption(int32_t) const { return ucText(u"(uv)"); }
 
 void T3iuvPlot::readOwnFields(TvxFile& f) { readOwnBox(f, ownBoxSet, ownBox); }
 
@@ -598,69 +593,49 @@ void T3iuvPlot::writeOwnFields(TvxFile& f) { writeOwnBox(f, ownBoxSet, ownBox); 
 TxyziuvPlot::TxyziuvPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(1); }
 
 void TxyziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
-    raw = {nan, nan, nan};
-    args_.assign({nan, nan, nan, u, v});
-    py::PyObject* r = evaluate("x, y, z, u, v", "x, y, z");
-    if (!r) return;
     double w[3];
-    resultTuple(r, 3, w);
+    evaluateTuple({nan, nan, nan, u, v}, "x, y, z, u, v", "x, y, z", 3, w);
     raw = {w[0], w[1], w[2]};
-    releaseResult(r);
 }
 
 TraaiuvPlot::TraaiuvPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(1); }
 
 void TraaiuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     raw = {nan, nan, nan};
-    args_.assign({0, 0, 0, nan, nan, nan, u, v});
-    py::PyObject* r =
-        evaluate("originX, originY, originZ, azm, colat, r, u, v", "originX, originY, originZ, azm, colat, r");
-    if (!r) return;
     double w[6];
-    if (resultTuple(r, 6, w)) {
+    if (evaluateTuple({0, 0, 0, nan, nan, nan, u, v}, "originX, originY, originZ, azm, colat, r, u, v",
+                      "originX, originY, originZ, azm, colat, r", 6, w)) {
         sphericalPoint(w[0], w[1], w[2], w[3], w[4], w[5], raw);
         setMirrorSide(std::sin(w[4]) < 0);
     }
-    releaseResult(r);
 }
 
 TriaaPlot::TriaaPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(1); }
 
-TUnicodeCharArray TriaaPlot::getParamName(int32_t i) const {
-    return i == 0 ? ucText(u"a") : i == 1 ? ucText(u"c") : TUnicodeCharArray{};
-}
+TUnicodeCharArray TriaaPlot::getParamName(int32_t i) const { return surfaceParamName(i, u"a", u"c"); }
 
-TUnicodeCharArray TriaaPlot::formulaCaption(int32_t i) const {
-    (void)i;
-    return ucText(u"(azm,colat)");
-}
+TUnicodeCharArray TriaaPlot::formulaCaption(int32_t) const { return ucText(u"(azm,colat)"); }
 
 void TriaaPlot::pointAt(double u, double v, TvorxPnt& raw) {
     raw = {nan, nan, nan};
-    args_.assign({0, 0, 0, nan, u, v});
-    py::PyObject* r = evaluate("originX, originY, originZ, r, azm, colat", "originX, originY, originZ, r");
-    if (!r) return;
     double w[4];
-    if (resultTuple(r, 4, w)) {
+    if (evaluateTuple({0, 0, 0, nan, u, v}, "originX, originY, originZ, r, azm, colat", "originX, originY, originZ, r",
+                      4, w)) {
         sphericalPoint(w[0], w[1], w[2], u, v, w[3], raw);
         setMirrorSide(std::sin(v) < 0);
     }
-    releaseResult(r);
 }
 
 TraziuvPlot::TraziuvPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(0); }
 
 void TraziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
     raw = {nan, nan, nan};
-    args_.assign({0, 0, 0, nan, nan, nan, u, v});
-    py::PyObject* r = evaluate("originX, originY, originZ, azm, z, r, u, v", "originX, originY, originZ, azm, z, r");
-    if (!r) return;
     double w[6];
-    if (resultTuple(r, 6, w)) {
+    if (evaluateTuple({0, 0, 0, nan, nan, nan, u, v}, "originX, originY, originZ, azm, z, r, u, v",
+                      "originX, originY, originZ, azm, z, r", 6, w)) {
         cylindricalPoint(w[0], w[1], w[2], w[3], w[4], w[5], raw);
         setMirrorSide(w[5] < 0);
     }
-    releaseResult(r);
 }
 
 }  // namespace trevix

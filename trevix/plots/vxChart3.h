@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ protected:
     void initKind(int32_t preset);
     // One call of the formula with the plot's reused arguments; the result or nullptr.
     py::PyObject* evaluate(const char* params, const char* returns);
+    // One call of the formula with these arguments, its result read as a tuple of n numbers into
+    // out (NaN where an item is missing or no number, all NaN without a result); whether all n
+    // came.
+    bool evaluateTuple(std::initializer_list<double> args, const char* params, const char* returns, int32_t n,
+                       double* out);
     // The chart's 3D box, or the default box without a chart.
     void sceneBox(double box[6]) const;
     // Reads the stored own box (flag, then six doubles when set) whole before taking it.

@@ -163,54 +163,30 @@ void unitSymbolAndFactor(uint16_t qtype, int unitIndex, TsymRef& symbol, long do
     auto named = [&](int index, const std::u16string& s) {
         if (i == index) symbol = &s;
     };
+    auto scaled = [&](int index, const std::u16string& s, long double f) {
+        if (i != index) return;
+        symbol = &s;
+        factor = f;
+    };
     switch (qtype) {
         case qt::Time:
-            switch (i) {
-                case 1:
-                    symbol = &sym::min;
-                    factor = 60;
-                    break;
-                case 2:
-                    symbol = &sym::h;
-                    factor = 3600;
-                    break;
-                case 3:
-                    symbol = &sym::d;
-                    factor = 86400;
-                    break;
-                default: symbol = &sym::s; break;
-            }
+            if (i < 1 || i > 3) symbol = &sym::s;
+            scaled(1, sym::min, 60);
+            scaled(2, sym::h, 3600);
+            scaled(3, sym::d, 86400);
             break;
         case qt::Length:
-            switch (i) {
-                case 0: symbol = &sym::m; break;
-                case 1:
-                    symbol = &sym::pt;
-                    factor = 0.0254L / 72;
-                    break;
-                case 2:
-                    symbol = &sym::inch;
-                    factor = 0.0254L;
-                    break;
-                case 3:
-                    symbol = &sym::foot;
-                    factor = 0.3048L;
-                    break;
-                case 4:
-                    symbol = &sym::yd;
-                    factor = 0.9144L;
-                    break;
-                case 5:
-                    symbol = &sym::mi;
-                    factor = 1609.344L;
-                    break;
-                default:
-                    if (i >= litreIndexBase && i < litreIndexBase + prefixCount) {
-                        symbol = litreSymbol(i - litreIndexBase);
-                        factor = litreLengthFactor(i - litreIndexBase);
-                    } else if (i < 81 || i > 84) {
-                        symbol = &sym::m;
-                    }
+            named(0, sym::m);
+            scaled(1, sym::pt, 0.0254L / 72);
+            scaled(2, sym::inch, 0.0254L);
+            scaled(3, sym::foot, 0.3048L);
+            scaled(4, sym::yd, 0.9144L);
+            scaled(5, sym::mi, 1609.344L);
+            if (i >= litreIndexBase && i < litreIndexBase + prefixCount) {
+                symbol = litreSymbol(i - litreIndexBase);
+                factor = litreLengthFactor(i - litreIndexBase);
+            } else if ((i < 0 || i > 5) && (i < 81 || i > 84)) {
+                symbol = &sym::m;
             }
             break;
         case qt::Area:
@@ -229,35 +205,16 @@ void unitSymbolAndFactor(uint16_t qtype, int unitIndex, TsymRef& symbol, long do
         case qt::LuminousIntensity: named(0, sym::cd); break;
         case qt::AmountOfSubstance: named(0, sym::mol); break;
         case qt::DecimalFraction:
-            if (i == 1) {
-                symbol = &sym::percent;
-                factor = 0.01L;
-            } else if (i == 2) {
-                symbol = &sym::permille;
-                factor = 0.001L;
-            } else if (i == 3) {
-                symbol = &sym::perTenThousand;
-                factor = 0.0001L;
-            }
+            scaled(1, sym::percent, 0.01L);
+            scaled(2, sym::permille, 0.001L);
+            scaled(3, sym::perTenThousand, 0.0001L);
             break;
         case qt::Frequency: named(1, sym::Hz); break;
         case qt::Angle:
-            switch (i) {
-                case 1: symbol = &sym::rad; break;
-                case 2:
-                    symbol = &sym::degSign;
-                    factor = piL / 180;
-                    break;
-                case 3:
-                    symbol = &sym::deg;
-                    factor = piL / 180;
-                    break;
-                case 4:
-                    symbol = &sym::turn;
-                    factor = 2 * piL;
-                    break;
-                default: break;
-            }
+            named(1, sym::rad);
+            scaled(2, sym::degSign, piL / 180);
+            scaled(3, sym::deg, piL / 180);
+            scaled(4, sym::turn, 2 * piL);
             break;
         case qt::SolidAngle: named(1, sym::sr); break;
         case qt::Force: named(1, sym::N); break;
@@ -268,10 +225,7 @@ void unitSymbolAndFactor(uint16_t qtype, int unitIndex, TsymRef& symbol, long do
         case 40:
         case 41:
             named(1, sym::J);
-            if (i == 2) {
-                symbol = &sym::Wh;
-                factor = 3600;
-            }
+            scaled(2, sym::Wh, 3600);
             break;
         case 49:
         case 90:

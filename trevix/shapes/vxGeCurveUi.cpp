@@ -113,10 +113,7 @@ void TgeCurve::buildShapeMenu(TvxPopModel& menu, bool clipHoldsShape) {
     // A shape holds no link, so of the link items only the plain one is offered.
     menu.addGoToLinkedDocItem(nullptr);
     menu.addVisualPropsItem(nullptr, true);
-    TvxMenuItem* other = menu.addOtherPropsItem(nullptr);
-    menu.addIdsItem(other, editable);
-    menu.addRestrictionsItem(other, editable);
-    menu.addLinkSettingsItem(other, editable);
+    menu.addOtherPropsMenu(editable);
     menu.addSeparator(nullptr, white);
     if (hasVisibleFill() || closed || inFillGroup()) {
         TvxMenuItem* insert = menu.addItemEnabled(nullptr, withArg("Insert %s", "Fragment"), 354, white, true);

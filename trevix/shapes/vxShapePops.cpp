@@ -39,10 +39,7 @@ void buildKnotMenu(TvxPopModel& menu, T2obj& knot, bool withBecomePort, bool can
     menu.addSeparator(nullptr, back);
     if (knot.hasLink()) menu.addGoToLinkedDocItem(nullptr);
     menu.addVisualPropsItem(nullptr, true);
-    TvxMenuItem* other = menu.addOtherPropsItem(nullptr);
-    menu.addIdsItem(other, writable);
-    menu.addRestrictionsItem(other, writable);
-    menu.addLinkSettingsItem(other, writable);
+    TvxMenuItem* other = menu.addOtherPropsMenu(writable);
     if (knot.hasLink()) menu.addShowLinkedDocFolderItem(other);
     menu.addSeparator(nullptr, back);
     if (withBecomePort) {

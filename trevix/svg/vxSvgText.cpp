@@ -752,13 +752,20 @@ void anchorPrePass(TTSpanElement& run, TTextPathElement& path, TTextElement& tex
 
 }  // namespace
 
-void TTSpanElement::LayoutOnPath(const TDrawData& pathData, TTextPathElement& path, bool passLength) {
+TTextElement* TTSpanElement::StartOnPath(const TDrawData& pathData, TTextPathElement& path, TDrawData& dd) {
     TTextElement* t = TextEl();
-    const TDrawData dd = DerivedDrawData(pathData, false);
-    if (!t || PathsValid(dd, 1)) return;
+    dd = DerivedDrawData(pathData, false);
+    if (!t || PathsValid(dd, 1)) return nullptr;
     Register(!path.measured);
     anchor = dd.fontInfo.align ? dd.fontInfo.align : 1;
     onPath = &path;
+    return t;
+}
+
+void TTSpanElement::LayoutOnPath(const TDrawData& pathData, TTextPathElement& path, bool passLength) {
+    TDrawData dd;
+    TTextElement* t = StartOnPath(pathData, path, dd);
+    if (!t) return;
     if (passLength && !textLength.IsValid()) textLength = path.textLength;
     anchorPrePass(*this, path, *t);
     std::u16string text = RunText(dd);
@@ -792,12 +799,9 @@ void TTSpanElement::LayoutOnPath(const TDrawData& pathData, TTextPathElement& pa
 }
 
 void TTSpanElement::LayoutAsTspanOnPath(const TDrawData& pathData, TTextPathElement& path) {
-    TTextElement* t = TextEl();
-    const TDrawData dd = DerivedDrawData(pathData, false);
-    if (!t || PathsValid(dd, 1)) return;
-    Register(!path.measured);
-    anchor = dd.fontInfo.align ? dd.fontInfo.align : 1;
-    onPath = &path;
+    TDrawData dd;
+    TTextElement* t = StartOnPath(pathData, path, dd);
+    if (!t) return;
     if (chunkHead == this) {
         t->cursor = path.startCursor;
         const TValue& along = t->Horizontal() ? elRectWH.left : elRectWH.top;

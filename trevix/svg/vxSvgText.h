@@ -119,6 +119,9 @@ public:
     // The run laid out on a text path (see TTextPathElement).
     void LayoutOnPath(const TDrawData& dd, TTextPathElement& path, bool passLength);
     void LayoutAsTspanOnPath(const TDrawData& dd, TTextPathElement& path);
+    // The start of either layout on a path: joins the runs and takes the path; the text element,
+    // or none when there is nothing to lay out. dd takes the run's drawing data.
+    TTextElement* StartOnPath(const TDrawData& pathData, TTextPathElement& path, TDrawData& dd);
 
     TValue dx, dy;
     TcharInfos charInfos;

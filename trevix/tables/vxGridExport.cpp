@@ -737,17 +737,13 @@ void TosGrid::drawBody(TvxCanvas& canvas) {
     const double p = facePenWidth();
     const bool captionRow = hasCaption() && tableFace;
     if (captionRow && tableFace->fill && tableFace->fill->isVisible()) {
-        TcoRect r = captionRowRect();
-        captionRowInsets(r, false);
         canvas.setFill(*tableFace->fill);
-        canvas.fillRoundRect(r, rowRadius + p / 2);
+        canvas.fillRoundRect(captionRowBox(false), rowRadius + p / 2);
     }
     if (hasCaption()) drawQ(canvas);
     if (captionRow && tableFace->pen && tableFace->pen->isVisible()) {
-        TcoRect r = captionRowRect();
-        captionRowInsets(r, true);
         canvas.setPen(*tableFace->pen);
-        canvas.strokeRoundRect(r, rowRadius);
+        canvas.strokeRoundRect(captionRowBox(true), rowRadius);
     }
     if (rows->isEmpty()) return;
     const TcoRect g = gridRect();
@@ -773,15 +769,13 @@ void TosGrid::svgTable(TvxFile& f) {
     const double p = facePenWidth();
     const bool captionRow = hasCaption() && tableFace;
     if (captionRow && tableFace->fill && tableFace->fill->isVisible()) {
-        TcoRect r = captionRowRect();
-        captionRowInsets(r, false);
-        f.writeNewLineText(svg.rectElement(r, *TfaceStyle::createFill(tableFace->fill.get()), rowRadius + p / 2));
+        const auto fill = TfaceStyle::createFill(tableFace->fill.get());
+        f.writeNewLineText(svg.rectElement(captionRowBox(false), *fill, rowRadius + p / 2));
     }
     if (hasCaption()) svgPartsGroup(f);
     if (captionRow && tableFace->pen && tableFace->pen->isVisible()) {
-        TcoRect r = captionRowRect();
-        captionRowInsets(r, true);
-        f.writeNewLineText(svg.rectElement(r, *TfaceStyle::createPen(tableFace->pen.get()), rowRadius));
+        const auto pen = TfaceStyle::createPen(tableFace->pen.get());
+        f.writeNewLineText(svg.rectElement(captionRowBox(true), *pen, rowRadius));
     }
     if (rows->isEmpty()) return;
     double wA = 0, wB = 0;

@@ -32,7 +32,8 @@ TcoRect TosGrid::captionRowRect() const {
     return r;
 }
 
-void TosGrid::captionRowInsets(TcoRect& r, bool forFrame) const {
+TcoRect TosGrid::captionRowBox(bool forFrame) const {
+    TcoRect r = captionRowRect();
     const double p = facePenWidth();
     if (forFrame) {
         r.top -= p / 2;
@@ -45,6 +46,7 @@ void TosGrid::captionRowInsets(TcoRect& r, bool forFrame) const {
     }
     r.left += TvxSysBase::stdLen / 2;
     r.right -= 0.2 * TvxSysBase::stdLen;
+    return r;
 }
 
 void TosGrid::recalc() {

@@ -127,9 +127,9 @@ public:
     void recalc() override;
     double facePenWidth() const;
     // The caption row: the box's top band down to just below the grid's top line; empty at the
-    // box's top-left corner without caption. The insets of its fill, or of its frame.
+    // box's top-left corner without caption. The row inset for its fill, or for its frame.
     TcoRect captionRowRect() const;
-    void captionRowInsets(TcoRect& r, bool forFrame) const;
+    TcoRect captionRowBox(bool forFrame) const;
     void readBox(TvxFile& f) override;
     void writeBox(TvxFile& f) override;
     void copyBox(const T2dim& other) override;

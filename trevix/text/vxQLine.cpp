@@ -785,6 +785,28 @@ void forEachHead(TQLine& l, F&& visit) {
     }
 }
 
+// A text run held back until the head after it shows how it is written.
+struct TheldText {
+    const Tcatt* run = nullptr;
+    int32_t at = 0;
+    int32_t count = 0;
+};
+
+// The run starts of a line with each text run held back until the head after it, or the end of
+// the line, calls flush; visit takes the other heads, with the run before them still held.
+template <class Flush, class F>
+void forEachHeadHoldingText(TQLine& l, TheldText& held, Flush&& flush, F&& visit) {
+    forEachHead(l, [&](int32_t i, Tcatt* r, int32_t count) {
+        if (r->kind() == 0) {
+            flush();
+            held = {r, i, count};
+        } else {
+            visit(r);
+        }
+    });
+    flush();
+}
+
 // Where a link leads outside the library: its target text for the special targets.
 std::u16string linkUrl(const TLinkCatt& link) {
     if (!link.link || link.link->kind() < 6 || link.link->kind() > 7) return {};
@@ -808,26 +830,18 @@ bool styledText(const Tcatt& r) { return r.style != 0 || r.background != 0 || r.
 }  // namespace
 
 void TQLine::exportToDoc(TcDoc& doc) {
-    const Tcatt* textRun = nullptr;
-    int32_t textAt = 0;
-    int32_t textCount = 0;
+    TheldText held;
     auto flushText = [&] {
-        if (!textRun) return;
-        doc.setColor(textRun->color);
-        doc.addText(chars.substr(static_cast<size_t>(textAt), static_cast<size_t>(textCount)));
-        textRun = nullptr;
+        if (!held.run) return;
+        doc.setColor(held.run->color);
+        doc.addText(chars.substr(static_cast<size_t>(held.at), static_cast<size_t>(held.count)));
+        held.run = nullptr;
     };
-    forEachHead(*this, [&](int32_t i, Tcatt* r, int32_t count) {
+    forEachHeadHoldingText(*this, held, flushText, [&](Tcatt* r) {
         switch (r->kind()) {
-            case 0:
-                flushText();
-                textRun = r;
-                textAt = i;
-                textCount = count;
-                break;
             case 1: {
                 const auto* link = static_cast<const TLinkCatt*>(r);
-                const Tcatt* text = textRun;
+                const Tcatt* text = held.run;
                 flushText();
                 const std::u16string url = linkUrl(*link);
                 // A link without a text run of its own (one pasted from a list of links) is known
@@ -855,7 +869,6 @@ void TQLine::exportToDoc(TcDoc& doc) {
             default: flushText(); break;
         }
     });
-    flushText();
 }
 
 void TQLine::writeSvg(TvxFile& f, TsvgShapes& shapes, int32_t pass, const TcoP& origin, double baseY,
@@ -907,25 +920,16 @@ void TQLine::writeSvg(TvxFile& f, TsvgShapes& shapes, int32_t pass, const TcoP& 
 
 void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
     if (chars.empty()) return;
-    const Tcatt* textRun = nullptr;
-    int32_t textAt = 0;
-    int32_t textCount = 0;
-    auto span = [&](const Tcatt* r, int32_t at, int32_t n) { f.writeChars(w.spanChars(r, chars.data() + at, n)); };
+    TheldText held;
     auto flushText = [&] {
-        if (textRun) span(textRun, textAt, textCount);
-        textRun = nullptr;
+        if (held.run) f.writeChars(w.spanChars(held.run, chars.data() + held.at, held.count));
+        held.run = nullptr;
     };
-    forEachHead(*this, [&](int32_t i, Tcatt* r, int32_t count) {
+    forEachHeadHoldingText(*this, held, flushText, [&](Tcatt* r) {
         switch (r->kind()) {
-            case 0:
-                flushText();
-                textRun = r;
-                textAt = i;
-                textCount = count;
-                break;
             case 1: {
                 const auto* link = static_cast<const TLinkCatt*>(r);
-                const bool withText = textRun && (link->linksText() || styledText(*textRun));
+                const bool withText = held.run && (link->linksText() || styledText(*held.run));
                 if (!withText) flushText();
                 const auto* target = dynamic_cast<const TnFocLink*>(link->link.get());
                 if (!target || target->htmlHref().empty()) {
@@ -934,10 +938,7 @@ void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
                 }
                 const std::u16string href = unicodeCharsToWide(utf8ToUnicodeChars(target->htmlHref()));
                 f.writeChars("<a href=\"" + htmlAttribute(w, href) + "\">");
-                if (withText) {
-                    span(textRun, textAt, textCount);
-                    textRun = nullptr;
-                }
+                if (withText) flushText();
                 if (!withText || link->showsSymbol()) {
                     const char16_t symbol = u'\u25A1';
                     f.writeChars(w.spanChars(link, &symbol, 1));
@@ -991,7 +992,6 @@ void TQLine::writeHtml(TvxFile& f, ThtmlWriterServices& w) {
             default: flushText(); break;
         }
     });
-    flushText();
 }
 
 // ---- Script text --------------------------------------------------------------------------------

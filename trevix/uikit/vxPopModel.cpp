@@ -182,6 +182,13 @@ TvxMenuItem* TvxPopModel::addLinkSettingsItem(TvxMenuItem* parent, bool enabled)
 TvxMenuItem* TvxPopModel::addRestrictionsItem(TvxMenuItem* parent, bool enabled) {
     return addItemEnabled(parent, "Restrictions", cmdRestrictions, popWhite, enabled);
 }
+TvxMenuItem* TvxPopModel::addOtherPropsMenu(bool enabled) {
+    TvxMenuItem* other = addOtherPropsItem(nullptr);
+    addIdsItem(other, enabled);
+    addRestrictionsItem(other, enabled);
+    addLinkSettingsItem(other, enabled);
+    return other;
+}
 TvxMenuItem* TvxPopModel::addGoToGateDocItem(TvxMenuItem* parent) {
     return addItem(parent, "Go to Gate-Doc", cmdGoToGateDoc, popWhite);
 }

@@ -137,6 +137,9 @@ public:
     TvxMenuItem* addQItem(TvxMenuItem* parent, bool enabled);
     TvxMenuItem* addLinkSettingsItem(TvxMenuItem* parent, bool enabled);
     TvxMenuItem* addRestrictionsItem(TvxMenuItem* parent, bool enabled);
+    // "Other Properties" at the top level with the IDs, restrictions and link-settings items in
+    // it; the submenu.
+    TvxMenuItem* addOtherPropsMenu(bool enabled);
     TvxMenuItem* addGoToGateDocItem(TvxMenuItem* parent);
     TvxMenuItem* addShowLinkedDocFolderItem(TvxMenuItem* parent);
     TvxMenuItem* addConvertToTcLinkItem(TvxMenuItem* parent, bool enabled);
