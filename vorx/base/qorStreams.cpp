@@ -89,6 +89,9 @@ void TMemoryStream::reserve(size_t n) {
     void* grown = mapped_ ? ::mremap(data_, capacity_, room, MREMAP_MAYMOVE)
                           : ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (grown == MAP_FAILED) throw std::bad_alloc();
+    // A large stream is written through once, front to back: its pages come in 2 MB at a time,
+    // one fault for what would be 512. Where the system gives no huge pages, nothing changes.
+    ::madvise(grown, room, MADV_HUGEPAGE);
     if (!mapped_) {
         if (size_ > 0) std::memcpy(grown, data_, size_);
         std::free(data_);

@@ -1,6 +1,7 @@
 #include "vorx/x3d/qorX3DLexer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -134,26 +135,35 @@ struct TexactPowers {
 };
 constexpr TexactPowers powers;
 
-constexpr char digitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+// The eight decimal digits of v (below 10^8), zero-padded, as byte values 0 .. 9, the first digit
+// in the lowest byte: worked out in a register, halves, quarters and eighths at once.
+uint64_t eightDigitValues(uint32_t v) {
+    const uint64_t halves = uint64_t(v / 10000) | uint64_t(v % 10000) << 32;
+    const uint64_t hundreds = (halves * 5243 >> 19) & 0x0000007F0000007Full;
+    const uint64_t quarters = hundreds | (halves - 100 * hundreds) << 16;
+    const uint64_t tens = (quarters * 103 >> 10) & 0x000F000F000F000Full;
+    return tens | (quarters - 10 * tens) << 8;
+}
 
-// The four digits of v (below 10^4), the eight of v (below 10^8), the seventeen of q (below 10^17),
-// zero-padded.
-void fourDigits(uint32_t v, char* out) {
-    std::memcpy(out, digitPairs + 2 * (v / 100), 2);
-    std::memcpy(out + 2, digitPairs + 2 * (v % 100), 2);
-}
-void eightDigits(uint32_t v, char* out) {
-    fourDigits(v / 10000, out);
-    fourDigits(v % 10000, out + 4);
-}
-void seventeenDigits(uint64_t q, char* out) {
-    const auto high = uint32_t(q / 100000000);  // nine digits
-    out[0] = char('0' + high / 100000000);
-    eightDigits(high % 100000000, out + 1);
-    eightDigits(uint32_t(q % 100000000), out + 9);
+// The seventeen significant digits of q (below 10^17) as text, and the place of the last one that
+// is not zero (0 .. 16).
+int seventeenDigits(uint64_t q, char* out) {
+    constexpr uint64_t zeros = 0x3030303030303030ull;
+    const auto rest = q % 10000000000000000ull;
+    out[0] = char('0' + q / 10000000000000000ull);
+    const uint64_t high = eightDigitValues(uint32_t(rest / 100000000));
+    const uint64_t low = eightDigitValues(uint32_t(rest % 100000000));
+    uint64_t highText = high | zeros, lowText = low | zeros;
+    if constexpr (std::endian::native == std::endian::big) {
+        highText = __builtin_bswap64(highText);
+        lowText = __builtin_bswap64(lowText);
+    }
+    std::memcpy(out + 1, &highText, 8);
+    std::memcpy(out + 9, &lowText, 8);
+    // The trailing zero digits are the zero bytes at the top of each word.
+    if (low) return 16 - __builtin_clzll(low) / 8;
+    if (high) return 8 - __builtin_clzll(high) / 8;
+    return 0;
 }
 
 // The number of decimal digits of n (at least 1).
@@ -196,18 +206,14 @@ bool exactDecimal(double value, unsigned __int128& n, int& lastExponent) {
     return true;
 }
 
-}  // namespace
-
-void x3dSignificantDigits(double value, char (&digits)[17], int& exponent) {
+// x3dSignificantDigits, answering the place of the last digit that is not zero.
+int significantDigits(double value, char (&digits)[17], int& exponent) {
     unsigned __int128 n;
     int lastExponent;
     if (exactDecimal(value, n, lastExponent)) {
         const int length = decimalDigits(n);
         exponent = lastExponent + length - 1;
-        if (length <= 17) {
-            seventeenDigits(uint64_t(n) * uint64_t(powers.ten[17 - length]), digits);
-            return;
-        }
+        if (length <= 17) return seventeenDigits(uint64_t(n) * uint64_t(powers.ten[17 - length]), digits);
         // Rounded to nearest, an exact half to the even digit.
         const unsigned __int128 unit = powers.ten[length - 17];
         uint64_t q;
@@ -230,8 +236,7 @@ void x3dSignificantDigits(double value, char (&digits)[17], int& exponent) {
             q /= 10;
             ++exponent;
         }
-        seventeenDigits(q, digits);
-        return;
+        return seventeenDigits(q, digits);
     }
     char buf[48];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 16);
@@ -241,7 +246,14 @@ void x3dSignificantDigits(double value, char (&digits)[17], int& exponent) {
     std::memcpy(digits + 1, p + 2, 16);
     exponent = 0;
     std::from_chars(p + 19 + (p[19] == '+' ? 1 : 0), r.ptr, exponent);
+    int last = 16;
+    while (last > 0 && digits[last] == '0') --last;
+    return last;
 }
+
+}  // namespace
+
+void x3dSignificantDigits(double value, char (&digits)[17], int& exponent) { significantDigits(value, digits, exponent); }
 
 char* x3dNumberTextTo(char* out, double value) {
     // Pieces are copied in whole blocks of a fixed size, the text advancing by their length: the
@@ -264,9 +276,7 @@ char* x3dNumberTextTo(char* out, double value) {
     char text[40] = {};
     char(&digits)[17] = *reinterpret_cast<char(*)[17]>(text);
     int exponent = 0;
-    x3dSignificantDigits(value, digits, exponent);
-    int last = 16;  // the last significant digit
-    while (last > 0 && digits[last] == '0') --last;
+    const int last = significantDigits(value, digits, exponent);
     if (exponent >= -5 && exponent <= 16) {
         if (exponent >= 0) {
             put(digits, size_t(exponent) + 1);

@@ -49,17 +49,23 @@ void TX3DFileRootNode::saveToStream(TX3DWriter& writer) {
     struct Tstatement {
         TX3DFileItem* item;
         TX3DNode* node;
+        int32_t position;
     };
     std::vector<Tstatement> items;
-    for (int32_t i = 0; i < prototypesCount(); ++i) items.push_back({prototype(i), nullptr});
-    for (int32_t i = 0; i < fdChildren->count(); ++i) items.push_back({fdChildren->item(i), fdChildren->item(i)});
-    for (int32_t i = 0; i < routesCount(); ++i) items.push_back({route(i), nullptr});
-    for (int32_t i = 0; i < importsCount(); ++i) items.push_back({import(i), nullptr});
-    for (int32_t i = 0; i < exportsCount(); ++i) items.push_back({exportItem(i), nullptr});
-    // Ties keep the order of adding.
-    std::stable_sort(items.begin(), items.end(), [](const Tstatement& a, const Tstatement& b) {
-        return a.item->positionInParent < b.item->positionInParent;
-    });
+    const int32_t children = fdChildren->count();
+    items.reserve(size_t(prototypesCount() + children + routesCount() + importsCount() + exportsCount()));
+    auto add = [&items](TX3DFileItem* item, TX3DNode* node) { items.push_back({item, node, item->positionInParent}); };
+    for (int32_t i = 0; i < prototypesCount(); ++i) add(prototype(i), nullptr);
+    for (int32_t i = 0; i < children; ++i) {
+        TX3DNode* child = fdChildren->item(i);
+        add(child, child);
+    }
+    for (int32_t i = 0; i < routesCount(); ++i) add(route(i), nullptr);
+    for (int32_t i = 0; i < importsCount(); ++i) add(import(i), nullptr);
+    for (int32_t i = 0; i < exportsCount(); ++i) add(exportItem(i), nullptr);
+    // Ties keep the order of adding; a file as read is in order already.
+    const auto before = [](const Tstatement& a, const Tstatement& b) { return a.position < b.position; };
+    if (!std::is_sorted(items.begin(), items.end(), before)) std::stable_sort(items.begin(), items.end(), before);
     auto* names = writer.writerNames();
     const TX3DNodeNames* outerImported = names ? names->importedNames : nullptr;
     if (names) names->importedNames = importedNames.get();

@@ -162,8 +162,15 @@ void TX3DNodeNames::rebuild(size_t room) const {
     // The old table goes before the new one is made.
     byName_ = {};
     byName_.assign(size, 0);
-    for (size_t i = 0; i < items_.size(); ++i)
-        byName_[nameSlot(items_[i].name, items_[i].hash)] = tableEntry(items_[i].hash, i);
+    // The items' names differ from each other: each goes to the first free slot from its hash,
+    // without a look at the names already placed.
+    const size_t mask = size - 1;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const uint32_t hash = items_[i].hash;
+        size_t s = hash & mask;
+        while (!entryFree(byName_[s])) s = (s + 1) & mask;
+        byName_[s] = tableEntry(hash, i);
+    }
     if (!byNode_.empty()) {
         byNode_ = {};
         keepByNode();
