@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/benchCairo.h"
+#include "bench/benchCanvasUnits.h"
 #include "bench/benchPairs.h"
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
@@ -54,14 +55,7 @@ struct TbenchSys : TvxSysBase {
 struct TourCanvas {
     TsmallWinDib dib;
     TourCanvas() {
-        static TbenchSys sys;
-        static const bool ready = [] {
-            initBlendUnit();
-            initCanvasTables();
-            setVxSys(&sys);
-            return true;
-        }();
-        (void)ready;
+        trevix::bench::prepareCanvasUnits<TbenchSys>();
         dib.mapWorldRect(wholeCanvas, W, H);
         dib.clear(0xFFFFFFFF);
     }
