@@ -382,11 +382,7 @@ TEST_F(TdocPackagesTest, replacedLibraryDocsAreKept) {
     startTvx();
     saveDoc(docIdOf(1), 1, leaf);
     {  // an empty doc: its access byte is 0
-        auto empty = std::make_unique<Tfocus>();
-        empty->id = docIdOf(2);
-        empty->initNew(nullptr, {});
-        Tfocus* raw = empty.get();
-        library().adoptDoc(std::move(empty));
+        Tfocus* raw = adoptNewDoc(docIdOf(2));
         raw->materializeFile();
         raw->save();
         library().releaseDoc(raw, false);
