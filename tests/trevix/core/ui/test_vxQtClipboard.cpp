@@ -12,7 +12,6 @@
 #include "trevix/foundation/vxUnicode.h"
 
 #include "trevix/core/clipTestSupport.h"
-#include "trevix/core/ui/qtClipTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +56,25 @@ public:
     int renders = 0;
 };
 
-class TqtClipboardTest : public testing::TqtClipboardProgram {
+class TqtClipboardTest : public ::testing::Test {
 protected:
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    TvxQtAppFrame frame{argc, argv};
+    std::unique_ptr<Tvx> tvx;
+
+    void SetUp() override {
+        ::setenv("TREVIX_TEST_MSGLOG", "/dev/null", 1);  // no modal message boxes
+        tvx = std::make_unique<Tvx>(frame);
+        vx = tvx.get();
+        tvx->clipboardStart();
+    }
+    void TearDown() override {
+        QGuiApplication::clipboard()->clear();
+        tvx.reset();
+        vx = nullptr;
+    }
     TvxCB& cb() { return *tvx->clipboard; }
     TtextObject* copyText(const std::u16string& text) {
         auto* obj = new TtextObject(text);

@@ -14,7 +14,6 @@
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/convert/vxTextWriters.h"
-#include "trevix/core/ui/qtClipTestSupport.h"
 #include "trevix/core/ui/vxQtFrame.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxDesktopClipboard.h"
@@ -61,13 +60,21 @@ std::u16string linesOf(const TrichDoc& r) {
     return s;
 }
 
-class TrichClipboard : public TqtClipboardProgram {
+class TrichClipboard : public ::testing::Test {
 protected:
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    TvxQtAppFrame frame{argc, argv};
+    std::unique_ptr<Tvx> tvx;
     TvxQ q{nullptr};
     TSL sl{nullptr};
 
     void SetUp() override {
-        TqtClipboardProgram::SetUp();
+        ::setenv("TREVIX_TEST_MSGLOG", "/dev/null", 1);
+        tvx = std::make_unique<Tvx>(frame);
+        vx = tvx.get();
+        tvx->clipboardStart();
         installModel();
         installShapes();
         installText();
@@ -76,7 +83,9 @@ protected:
     }
     void TearDown() override {
         if (q.isEditing()) q.finishEditing(false);
-        TqtClipboardProgram::TearDown();
+        QGuiApplication::clipboard()->clear();
+        tvx.reset();
+        vx = nullptr;
     }
     // Edits a quantity whose text is the lines, each in its own font.
     TrichDoc& edit(std::initializer_list<std::u16string> lines) {
