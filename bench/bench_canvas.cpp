@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchCairo.h"
+#include "bench/benchCanvasUnits.h"
 #include "bench/benchPairs.h"
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
@@ -53,33 +55,15 @@ struct TbenchSys : TvxSysBase {
 struct TourCanvas {
     TsmallWinDib dib;
     TourCanvas() {
-        static TbenchSys sys;
-        static const bool ready = [] {
-            initBlendUnit();
-            initCanvasTables();
-            setVxSys(&sys);
-            return true;
-        }();
-        (void)ready;
+        trevix::bench::prepareCanvasUnits<TbenchSys>();
         dib.mapWorldRect(wholeCanvas, W, H);
         dib.clear(0xFFFFFFFF);
     }
 };
 
 // A Cairo image surface of the same size, y downward.
-struct TcairoCanvas {
-    std::vector<uint32_t> memory = std::vector<uint32_t>(size_t(W) * H, 0xFFFFFFFF);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(memory.data()),
-                                                                   CAIRO_FORMAT_ARGB32, W, H, W * 4);
-    cairo_t* cr = cairo_create(surface);
-    ~TcairoCanvas() {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-    }
-    void done() {
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(memory.data());
-    }
+struct TcairoCanvas : trevix::bench::TcairoImage {
+    TcairoCanvas() : TcairoImage(W, H) {}
 };
 
 // A pixman image of the same size.

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchCanvasUnits.h"
 #include "bench/benchPairs.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxWinDib.h"
@@ -54,17 +55,6 @@ double series(int32_t i) { return std::sin(i * 0.001) * 100 + std::sin(i * 0.37)
 
 struct TbenchSys : TvxSysBase {};
 
-void prepareCanvasUnits() {
-    static TbenchSys sys;
-    static const bool ready = [] {
-        initBlendUnit();
-        initCanvasTables();
-        setVxSys(&sys);
-        return true;
-    }();
-    (void)ready;
-}
-
 QApplication& app() {
     static int argc = 1;
     static char name[] = "bench_charts";
@@ -79,7 +69,7 @@ struct TourChart {
     TvxChart chart;
     TsmallWinDib dib;
     explicit TourChart(bool bars, int32_t count = barCount) {
-        prepareCanvasUnits();
+        trevix::bench::prepareCanvasUnits<TbenchSys>();
         TListDataSrc* src = chart.addListSource();
         const int32_t n = bars ? count : linePoints;
         for (int32_t i = 0; i < n; ++i) src->addPoint(0, i, series(i));

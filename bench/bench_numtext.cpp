@@ -54,34 +54,32 @@ void runAgainst(benchmark::State& state, Ours&& ours, Reference&& reference) {
 
 char buffer[128];
 
+// The standard library's text of x in the format, to the precision.
+template <std::chars_format format, int precision>
+void standardText(long double x) {
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, x, format, precision);
+    benchmark::DoNotOptimize(std::string(buffer, r.ptr));
+}
+
 void BM_GeneralText(benchmark::State& state) {
     trevix::setDecimalSeparator('.');
     runAgainst(
         state, [](long double x) { benchmark::DoNotOptimize(floatToStrGeneral(x)); },
-        [](long double x) {
-            auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 15);
-            benchmark::DoNotOptimize(std::string(buffer, r.ptr));
-        });
+        [](long double x) { standardText<std::chars_format::general, 15>(x); });
 }
 BENCHMARK(BM_GeneralText);
 
 void BM_FixedText(benchmark::State& state) {
     runAgainst(
         state, [](long double x) { benchmark::DoNotOptimize(floatToStrSafe(2, 0, 2, x)); },
-        [](long double x) {
-            auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 2);
-            benchmark::DoNotOptimize(std::string(buffer, r.ptr));
-        });
+        [](long double x) { standardText<std::chars_format::fixed, 2>(x); });
 }
 BENCHMARK(BM_FixedText);
 
 void BM_ExponentText(benchmark::State& state) {
     runAgainst(
         state, [](long double x) { benchmark::DoNotOptimize(floatToStrExp(0, 3, 3, false, x)); },
-        [](long double x) {
-            auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 3);
-            benchmark::DoNotOptimize(std::string(buffer, r.ptr));
-        });
+        [](long double x) { standardText<std::chars_format::scientific, 3>(x); });
 }
 BENCHMARK(BM_ExponentText);
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchCairo.h"
 #include "bench/benchPairs.h"
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
@@ -178,16 +179,9 @@ void drawCairo(const Tscene& scene, cairo_t* cr, cairo_surface_t* surface) {
     cairo_surface_flush(surface);
 }
 
-// A Cairo image surface over its own memory.
-struct TcairoSurface {
-    std::vector<Tcolor32> memory = std::vector<Tcolor32>(size_t(side) * side, 0xFFFFFFFF);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(memory.data()),
-                                                                   CAIRO_FORMAT_ARGB32, side, side, side * 4);
-    cairo_t* cr = cairo_create(surface);
-    ~TcairoSurface() {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-    }
+// A Cairo image surface of the benchmarks' size.
+struct TcairoSurface : trevix::bench::TcairoImage {
+    TcairoSurface() : TcairoImage(side, side) {}
 };
 
 void BM_Trevix(benchmark::State& state) {
@@ -281,10 +275,8 @@ void BM_TrevixDib_Dashes(benchmark::State& state) {
 }
 
 void BM_Cairo_Dashes(benchmark::State& state) {
-    std::vector<Tcolor32> memory(size_t(side) * side, 0xFFFFFFFF);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(memory.data()),
-                                                                   CAIRO_FORMAT_ARGB32, side, side, side * 4);
-    cairo_t* cr = cairo_create(surface);
+    TcairoSurface cairo;
+    cairo_t* cr = cairo.cr;
     const double w = dashWidths[state.range(0)];
     const double dashes[] = {8 * w, 4 * w};
     cairo_set_dash(cr, dashes, 2, 0);
@@ -298,11 +290,8 @@ void BM_Cairo_Dashes(benchmark::State& state) {
             for (size_t k = 1; k < line.size(); ++k) cairo_line_to(cr, line[k].x + 0.5, line[k].y + 0.5);
             cairo_stroke(cr);
         }
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(memory.data());
+        cairo.done();
     }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
     state.SetLabel(dashNames[state.range(0)]);
 }
 
@@ -325,10 +314,8 @@ void BM_TrevixDib_Text(benchmark::State& state) {
 }
 
 void BM_Cairo_Text(benchmark::State& state) {
-    std::vector<Tcolor32> memory(size_t(side) * side, 0xFFFFFFFF);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(memory.data()),
-                                                                   CAIRO_FORMAT_ARGB32, side, side, side * 4);
-    cairo_t* cr = cairo_create(surface);
+    TcairoSurface cairo;
+    cairo_t* cr = cairo.cr;
     cairo_select_font_face(cr, "Arial", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 14);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
@@ -337,11 +324,8 @@ void BM_Cairo_Text(benchmark::State& state) {
             cairo_move_to(cr, 10, 20 + 16 * i);
             cairo_show_text(cr, textLine);
         }
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(memory.data());
+        cairo.done();
     }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
     state.SetLabel("text");
 }
 

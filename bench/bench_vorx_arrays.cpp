@@ -54,26 +54,39 @@ void interleave(const std::vector<int32_t>* order, std::vector<uint8_t>& out) {
     }
 }
 
-void BM_IndexedTriangleSetWithNormals(benchmark::State& state) {
-    installGeometryNodes();
-    const Grid& g = grid();
-    TIndexedTriangleSetNode node("", "");
+// The grid's points in a Coordinate node.
+TCoordinateNode* gridCoordinates() {
     auto* coord = new TCoordinateNode("", "");
-    coord->fdPoint->setItems(g.points);
-    node.fdCoord->setValue(coord);
-    auto* normal = new TNormalNode("", "");
-    normal->fdVector->setItems(g.normals);
-    node.fdNormal->setValue(normal);
-    node.fdIndex->setItems(g.triangles);
+    coord->fdPoint->setItems(grid().points);
+    return coord;
+}
+
+// The generation of the node's arrays, paired with the reference as peer.
+template <class Peer>
+void runArraysPaired(benchmark::State& state, TAbstractGeometryNode& node, Peer&& peer, double items) {
     TTraverseState traverseState;
     TGeometryShape shape(node, traverseState);
-    std::vector<uint8_t> buffer;
     trevix::bench::runPaired(
         state,
         [&] {
             auto arrays = generatorClassFor(&node)->create(shape, false)->generateArrays();
             benchmark::DoNotOptimize(arrays->count);
         },
+        peer, items);
+}
+
+void BM_IndexedTriangleSetWithNormals(benchmark::State& state) {
+    installGeometryNodes();
+    const Grid& g = grid();
+    TIndexedTriangleSetNode node("", "");
+    node.fdCoord->setValue(gridCoordinates());
+    auto* normal = new TNormalNode("", "");
+    normal->fdVector->setItems(g.normals);
+    node.fdNormal->setValue(normal);
+    node.fdIndex->setItems(g.triangles);
+    std::vector<uint8_t> buffer;
+    runArraysPaired(
+        state, node,
         [&] {
             interleave(nullptr, buffer);
             std::vector<int32_t> indexes(g.triangles);
@@ -87,20 +100,12 @@ void BM_IndexedFaceSetWithCreaseAngle(benchmark::State& state) {
     installGeometryNodes();
     const Grid& g = grid();
     TIndexedFaceSetNode node("", "");
-    auto* coord = new TCoordinateNode("", "");
-    coord->fdPoint->setItems(g.points);
-    node.fdCoord->setValue(coord);
+    node.fdCoord->setValue(gridCoordinates());
     node.fdCoordIndex->setItems(g.faces);
     node.fdCreaseAngle->setValue(0.5f);
-    TTraverseState traverseState;
-    TGeometryShape shape(node, traverseState);
     std::vector<uint8_t> buffer;
-    trevix::bench::runPaired(
-        state,
-        [&] {
-            auto arrays = generatorClassFor(&node)->create(shape, false)->generateArrays();
-            benchmark::DoNotOptimize(arrays->count);
-        },
+    runArraysPaired(
+        state, node,
         [&] {
             interleave(&g.triangles, buffer);
             benchmark::DoNotOptimize(buffer.data());

@@ -47,55 +47,55 @@ const Scene& sceneOf(int count) {
     return s;
 }
 
-void BM_RayClosestHit(benchmark::State& state) {
+// Our tree's query beside the peer's walk over every triangle, each asked for every query of
+// the scene; both answer the triangle they found, or null.
+template <class Ours, class Peer>
+void runQueriesPaired(benchmark::State& state, Ours&& ours, Peer&& peer) {
     const Scene& s = sceneOf(int(state.range(0)));
-    T3DTriangleList& triangles = s.tree->triangles();
     trevix::bench::runPaired(
         state,
         [&] {
-            for (int q = 0; q < queriesPerRun; ++q)
-                benchmark::DoNotOptimize(s.tree->rayCollision(s.origins[q], s.directions[q], true, false));
+            for (int q = 0; q < queriesPerRun; ++q) benchmark::DoNotOptimize(ours(s, q));
         },
         [&] {
-            for (int q = 0; q < queriesPerRun; ++q) {
-                const T3DTriangle* best = nullptr;
-                float bestDistance = 0;
-                for (int32_t i = 0; i < triangles.count(); ++i) {
-                    const T3DTriangle& t = *triangles.ptr(i);
-                    TVector3Single p;
-                    float d;
-                    if (triangleRayIntersection(p, d, t.localTriangle, t.localPlane, s.origins[q], s.directions[q]) &&
-                        (!best || d < bestDistance)) {
-                        best = &t;
-                        bestDistance = d;
-                    }
-                }
-                benchmark::DoNotOptimize(best);
-            }
+            for (int q = 0; q < queriesPerRun; ++q) benchmark::DoNotOptimize(peer(s, q));
         },
         queriesPerRun);
 }
 
-void BM_SphereCollision(benchmark::State& state) {
-    const Scene& s = sceneOf(int(state.range(0)));
-    T3DTriangleList& triangles = s.tree->triangles();
-    trevix::bench::runPaired(
-        state,
-        [&] {
-            for (int q = 0; q < queriesPerRun; ++q)
-                benchmark::DoNotOptimize(s.tree->sphereCollision(s.origins[q], 0.5f));
-        },
-        [&] {
-            for (int q = 0; q < queriesPerRun; ++q) {
-                const T3DTriangle* hit = nullptr;
-                for (int32_t i = 0; i < triangles.count() && !hit; ++i) {
-                    const T3DTriangle& t = *triangles.ptr(i);
-                    if (triangleMeetsSphere(t.localTriangle, t.localPlane, s.origins[q], 0.5f)) hit = &t;
+void BM_RayClosestHit(benchmark::State& state) {
+    runQueriesPaired(
+        state, [](const Scene& s, int q) { return s.tree->rayCollision(s.origins[q], s.directions[q], true, false); },
+        [](const Scene& s, int q) {
+            T3DTriangleList& triangles = s.tree->triangles();
+            const T3DTriangle* best = nullptr;
+            float bestDistance = 0;
+            for (int32_t i = 0; i < triangles.count(); ++i) {
+                const T3DTriangle& t = *triangles.ptr(i);
+                TVector3Single p;
+                float d;
+                if (triangleRayIntersection(p, d, t.localTriangle, t.localPlane, s.origins[q], s.directions[q]) &&
+                    (!best || d < bestDistance)) {
+                    best = &t;
+                    bestDistance = d;
                 }
-                benchmark::DoNotOptimize(hit);
             }
-        },
-        queriesPerRun);
+            return best;
+        });
+}
+
+void BM_SphereCollision(benchmark::State& state) {
+    runQueriesPaired(
+        state, [](const Scene& s, int q) { return s.tree->sphereCollision(s.origins[q], 0.5f); },
+        [](const Scene& s, int q) {
+            T3DTriangleList& triangles = s.tree->triangles();
+            const T3DTriangle* hit = nullptr;
+            for (int32_t i = 0; i < triangles.count() && !hit; ++i) {
+                const T3DTriangle& t = *triangles.ptr(i);
+                if (triangleMeetsSphere(t.localTriangle, t.localPlane, s.origins[q], 0.5f)) hit = &t;
+            }
+            return hit;
+        });
 }
 
 }  // namespace

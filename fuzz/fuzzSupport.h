@@ -19,6 +19,14 @@ inline void require(bool ok) {
     if (!ok) std::abort();
 }
 
+// Takes the first byte of a non-empty input, which picks what the rest is fed to.
+inline uint8_t takeSelector(const uint8_t*& data, size_t& size) {
+    const uint8_t selector = data[0];
+    ++data;
+    --size;
+    return selector;
+}
+
 inline std::vector<uint8_t> bytesOf(TvxFile& f) {
     const TMemoryStream* ms = f.memoryStream();
     return std::vector<uint8_t>(ms->memory(), ms->memory() + ms->byteCount());

@@ -19,6 +19,7 @@
 
 using namespace trevix;
 using trevix::fuzz::requireStableRoundTrip;
+using trevix::fuzz::takeSelector;
 
 namespace {
 
@@ -35,6 +36,26 @@ struct TfuzzPorts : Towner, TwPorts {
     TfuzzPorts() : TwPorts(&wr) {}
 };
 
+// A record of the class id wantId at the current doc version (docs are read at the version they
+// were written in; the program writes the current one), then probe asks of it what drawing asks.
+template <class T, class Probe>
+void requireStableRecord(const uint8_t* data, size_t size, int32_t wantId, Probe probe) {
+    requireStableRoundTrip<T>(
+        data, size,
+        [&probe, wantId](T& value, TvxFile& f) {
+            f.version = docFormatVersion;
+            int32_t id = 0;
+            f.readInt32(id);
+            if (id != wantId) throw TvxException(unknownClassIdText);
+            value.u_read(f);
+            probe(value);
+        },
+        [](const T& value, TvxFile& f) {
+            f.version = docFormatVersion;
+            const_cast<T&>(value).u_write(f);
+        });
+}
+
 void installOnce() {
     static const bool installed = (installText(), installConnectors(), true);
     (void)installed;
@@ -45,51 +66,24 @@ void installOnce() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     installOnce();
-    const uint8_t op = data[0];
-    ++data;
-    --size;
-    switch (op % 4) {
+    switch (takeSelector(data, size) % 4) {
         case 0:
-            requireStableRoundTrip<Twr>(
-                data, size,
-                [](Twr& w, TvxFile& f) {
-                    // Docs are read at the version they were written in; the program writes the
-                    // current one.
-                    f.version = docFormatVersion;
-                    int32_t id = 0;
-                    f.readInt32(id);
-                    if (id != classId::connector) throw TvxException(unknownClassIdText);
-                    w.u_read(f);
-                    // What drawing and output ask of a read connector.
-                    w.startSide();
-                    w.endSide();
-                    w.pullEnds();
-                    w.displayPath();
-                    w.restoreEnds();
-                },
-                [](const Twr& w, TvxFile& f) {
-                    f.version = docFormatVersion;
-                    const_cast<Twr&>(w).u_write(f);
-                });
+            requireStableRecord<Twr>(data, size, classId::connector, [](Twr& w) {
+                // What drawing and output ask of a read connector.
+                w.startSide();
+                w.endSide();
+                w.pullEnds();
+                w.displayPath();
+                w.restoreEnds();
+            });
             break;
         case 3:
             // A distance connector: its record, then its geometry as drawing and hits ask for it.
-            requireStableRoundTrip<TdistR>(
-                data, size,
-                [](TdistR& d, TvxFile& f) {
-                    f.version = docFormatVersion;
-                    int32_t id = 0;
-                    f.readInt32(id);
-                    if (id != classId::distR) throw TvxException(unknownClassIdText);
-                    d.u_read(f);
-                    d.layout();
-                    d.placeArrows();
-                    d.hitBody(d.startPt());
-                },
-                [](const TdistR& d, TvxFile& f) {
-                    f.version = docFormatVersion;
-                    const_cast<TdistR&>(d).u_write(f);
-                });
+            requireStableRecord<TdistR>(data, size, classId::distR, [](TdistR& d) {
+                d.layout();
+                d.placeArrows();
+                d.hitBody(d.startPt());
+            });
             break;
         case 1:
             requireStableRoundTrip<TfuzzConns>(data, size);

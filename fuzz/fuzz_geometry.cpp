@@ -12,13 +12,11 @@
 
 using namespace trevix;
 using trevix::fuzz::requireStableRoundTrip;
+using trevix::fuzz::takeSelector;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const uint8_t op = data[0];
-    ++data;
-    --size;
-    switch (op % 3) {
+    switch (takeSelector(data, size) % 3) {
         case 0: requireStableRoundTrip<TPs>(data, size); break;
         case 1: requireStableRoundTrip<TLcsOps>(data, size); break;
         case 2: requireStableRoundTrip<Tfunclets>(data, size); break;

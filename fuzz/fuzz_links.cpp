@@ -16,6 +16,7 @@
 
 using namespace trevix;
 using trevix::fuzz::requireStableRoundTrip;
+using trevix::fuzz::takeSelector;
 
 namespace {
 
@@ -39,10 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool installed = (installText(), installTags(), true);
     (void)installed;
     if (size == 0) return 0;
-    const uint8_t op = data[0];
-    ++data;
-    --size;
-    switch (op % 4) {
+    switch (takeSelector(data, size) % 4) {
         case 0:
             requireStableRoundTrip<TfxLinks>(
                 data, size,

@@ -17,13 +17,11 @@
 using namespace trevix;
 using trevix::fuzz::require;
 using trevix::fuzz::requireStableRoundTrip;
+using trevix::fuzz::takeSelector;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const uint8_t op = data[0];
-    ++data;
-    --size;
-    switch (op % 7) {
+    switch (takeSelector(data, size) % 7) {
         case 0: requireStableRoundTrip<TintList>(data, size); break;
         case 1: requireStableRoundTrip<TcoList>(data, size); break;
         case 2: requireStableRoundTrip<TwaList>(data, size); break;

@@ -131,25 +131,12 @@ TAbstractGeometryNode* TmathSurfaceNode::createProxy(TTraverseState*&, bool) {
 // ---- the curve -------------------------------------------------------------------------------
 
 TmathCurveNode::TmathCurveNode(const std::string& name, const std::string& baseUrl)
-    : tabstractMathGeomNode(name, baseUrl),
-      fdAttrib(
-          addFieldWith(new TMFNode(this, true, "attrib", {nodeClassOf<TAbstractVertexAttributeNode>()}), {xcGeometry})),
-      fdColor(addFieldWith(new TSFNode(this, true, "color", {nodeClassOf<TAbstractColorNode>()}), {xcGeometry})),
-      fdCoord(addFieldWith(new TSFNode(this, true, "coord", {nodeClassOf<TAbstractCoordinateNode>()}), {xcGeometry})),
-      fdFogCoord(addFieldWith(new TSFNode(this, true, "fogCoord", {nodeClassOf<TFogCoordinateNode>()}), {xcGeometry})),
+    : TPointLineFields(name, baseUrl),
       fdVertexCount(addFieldWith(new TMFInt32(this, true, "vertexCount", {}), {xcGeometry})) {}
 
 TBox3DDouble TmathCurveNode::dataBox() const {
     const tdim3CurveRef* ref = curveRef();
     return ref ? mathBoxOf(ref->rec.bbox) : tabstractMathGeomNode::dataBox();
-}
-
-TMFFloat* TmathCurveNode::fogCoord() const {
-    return fogCoordDepths(fdFogCoord);
-}
-
-void* TmathCurveNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
-    return enumerateGeometryNodes(this, handler, fdAttrib, {fdColor, fdCoord, fdFogCoord});
 }
 
 TAbstractGeometryNode* TmathCurveNode::createProxy(TTraverseState*&, bool) {

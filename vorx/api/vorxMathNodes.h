@@ -11,6 +11,7 @@
 #include "vorx/api/vorxModelBox.h"
 #include "vorx/api/vorxSceneCfg.h"
 #include "vorx/base/qorBoxes3DDouble.h"
+#include "vorx/geometry/x3dGeometryFields.h"
 #include "vorx/x3d/x3dNodesGeometry.h"
 
 namespace vorx {
@@ -62,15 +63,11 @@ private:
     const tvorxGeomRef* convertedFrom_ = nullptr;
 };
 
-class TmathCurveNode : public tabstractMathGeomNode {
+class TmathCurveNode : public TPointLineFields<tabstractMathGeomNode> {
     X3D_NODE_CLASS_AND_CONSTRUCTOR(TmathCurveNode)
     X3D_NODE_TYPE("MathCurve", true)
     X3D_NODE_NOT_VRML1
 
-    TMFNode* const fdAttrib;
-    TSFNode* const fdColor;
-    TSFNode* const fdCoord;
-    TSFNode* const fdFogCoord;
     TMFInt32* const fdVertexCount;
 
     tdim3CurveRef* curveRef() const { return dynamic_cast<tdim3CurveRef*>(ref()); }
@@ -78,11 +75,7 @@ class TmathCurveNode : public tabstractMathGeomNode {
     // points are left out with a warning.
     TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
     bool proxyUsesOverTriangulate() const override { return false; }
-    TMFFloat* fogCoord() const override;
-    TMFNode* attribField() const override { return fdAttrib; }
-    TSFNode* colorField() const override { return fdColor; }
     TBox3DDouble dataBox() const override;
-    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
 };
 
 // The search for the node that draws the reference of a given id.

@@ -79,12 +79,7 @@ void planeLineTriangles(const ClipperLib::Paths& outline, std::vector<TVector2Do
 }  // namespace
 
 TplaneLineSetNode::TplaneLineSetNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractGeometryNode(name, baseUrl),
-      fdAttrib(
-          addFieldWith(new TMFNode(this, true, "attrib", {nodeClassOf<TAbstractVertexAttributeNode>()}), {xcGeometry})),
-      fdColor(addFieldWith(new TSFNode(this, true, "color", {nodeClassOf<TAbstractColorNode>()}), {xcGeometry})),
-      fdCoord(addFieldWith(new TSFNode(this, true, "coord", {nodeClassOf<TAbstractCoordinateNode>()}), {xcGeometry})),
-      fdFogCoord(addFieldWith(new TSFNode(this, true, "fogCoord", {nodeClassOf<TFogCoordinateNode>()}), {xcGeometry})),
+    : TPointLineFields(name, baseUrl),
       fdVertexCount(addFieldWith(new TMFInt32(this, true, "vertexCount", {}), {xcGeometry})) {}
 
 TplaneLineSetNode* TplaneLineSetNode::create(uint8_t planeAxis, float planeValue) {
@@ -92,14 +87,6 @@ TplaneLineSetNode* TplaneLineSetNode::create(uint8_t planeAxis, float planeValue
     node->planeAxis = std::min<uint8_t>(planeAxis, 2);
     node->planeValue = planeValue;
     return node;
-}
-
-TMFFloat* TplaneLineSetNode::fogCoord() const {
-    return fogCoordDepths(fdFogCoord);
-}
-
-void* TplaneLineSetNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
-    return enumerateGeometryNodes(this, handler, fdAttrib, {fdColor, fdCoord, fdFogCoord});
 }
 
 TAbstractGeometryNode* TplaneLineSetNode::createProxy(TTraverseState*&, bool) {

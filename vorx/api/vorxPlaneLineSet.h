@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
+#include "vorx/geometry/x3dGeometryFields.h"
 #include "vorx/x3d/x3dNodesGeometry.h"
 
 namespace vorx {
 
-class TplaneLineSetNode : public TAbstractGeometryNode {
+class TplaneLineSetNode : public TPointLineFields<TAbstractGeometryNode> {
     X3D_NODE_CLASS(TplaneLineSetNode)
     X3D_NODE_TYPE("PlaneLineSet", true)
     X3D_NODE_NOT_VRML1
@@ -20,22 +21,14 @@ class TplaneLineSetNode : public TAbstractGeometryNode {
     // A set in the plane where coordinate planeAxis (0 x, 1 y, 2 z) equals planeValue.
     static TplaneLineSetNode* create(uint8_t planeAxis, float planeValue);
 
-    TMFNode* const fdAttrib;
-    TSFNode* const fdColor;
-    TSFNode* const fdCoord;
-    TSFNode* const fdFogCoord;
     TMFInt32* const fdVertexCount;  // the number of points of each polyline
 
     uint8_t planeAxis = 2;
     float planeValue = 0;
 
-    TMFFloat* fogCoord() const override;
-    TMFNode* attribField() const override { return fdAttrib; }
-    TSFNode* colorField() const override { return fdColor; }
     // A TriangleSet of the strips, every point on the plane; the caller owns it.
     TAbstractGeometryNode* createProxy(TTraverseState*& state, bool overTriangulate) override;
     bool proxyUsesOverTriangulate() const override { return false; }
-    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
 };
 
 }  // namespace vorx

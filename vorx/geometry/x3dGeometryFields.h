@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 
 #include "vorx/x3d/x3dNodesCore.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
@@ -54,5 +55,35 @@ inline void* enumerateGeometryNodes(TX3DNode* geometry, const TEnumerateChildren
             if (void* r = handler(geometry, field->value())) return r;
     return nullptr;
 }
+
+// A geometry whose node fields start with attrib, color, coord and fogCoord, in that order (the
+// point and line sets and the polylines of plots), and what it answers from them.
+template <class Base>
+class TPointLineFields : public Base {
+public:
+    TPointLineFields(const std::string& name, const std::string& baseUrl)
+        : Base(name, baseUrl),
+          fdAttrib(this->addFieldWith(new TMFNode(this, true, "attrib", {nodeClassOf<TAbstractVertexAttributeNode>()}),
+                                      {xcGeometry})),
+          fdColor(this->addFieldWith(new TSFNode(this, true, "color", {nodeClassOf<TAbstractColorNode>()}),
+                                     {xcGeometry})),
+          fdCoord(this->addFieldWith(new TSFNode(this, true, "coord", {nodeClassOf<TAbstractCoordinateNode>()}),
+                                     {xcGeometry})),
+          fdFogCoord(this->addFieldWith(new TSFNode(this, true, "fogCoord", {nodeClassOf<TFogCoordinateNode>()}),
+                                        {xcGeometry})) {}
+
+    TMFNode* const fdAttrib;
+    TSFNode* const fdColor;
+    TSFNode* const fdCoord;
+    TSFNode* const fdFogCoord;
+
+    TMFFloat* fogCoord() const override { return fogCoordDepths(fdFogCoord); }
+    TMFNode* attribField() const override { return fdAttrib; }
+    TSFNode* colorField() const override { return fdColor; }
+    // attrib, then color, coord and fogCoord.
+    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override {
+        return enumerateGeometryNodes(this, handler, fdAttrib, {fdColor, fdCoord, fdFogCoord});
+    }
+};
 
 }  // namespace vorx

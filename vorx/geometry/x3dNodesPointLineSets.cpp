@@ -6,27 +6,10 @@
 
 namespace vorx {
 
-TAbstractPointOrLineSetNode::TAbstractPointOrLineSetNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractGeometryNode(name, baseUrl),
-      fdAttrib(
-          addFieldWith(new TMFNode(this, true, "attrib", {nodeClassOf<TAbstractVertexAttributeNode>()}), {xcGeometry})),
-      fdColor(addFieldWith(new TSFNode(this, true, "color", {nodeClassOf<TAbstractColorNode>()}), {xcGeometry})),
-      fdCoord(addFieldWith(new TSFNode(this, true, "coord", {nodeClassOf<TAbstractCoordinateNode>()}), {xcGeometry})),
-      fdFogCoord(addFieldWith(new TSFNode(this, true, "fogCoord", {nodeClassOf<TFogCoordinateNode>()}), {xcGeometry})) {
-}
-
 bool TAbstractPointOrLineSetNode::internalCoord(const TTraverseState&, TMFVec3f*& coord) {
     auto* node = dynamic_cast<TCoordinateNode*>(fdCoord->value());
     coord = node ? node->fdPoint.get() : nullptr;
     return true;
-}
-
-TMFFloat* TAbstractPointOrLineSetNode::fogCoord() const {
-    return fogCoordDepths(fdFogCoord);
-}
-
-void* TAbstractPointOrLineSetNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
-    return enumerateGeometryNodes(this, handler, fdAttrib, {fdColor, fdCoord, fdFogCoord});
 }
 
 TLineSetNode::TLineSetNode(const std::string& name, const std::string& baseUrl)

@@ -3,30 +3,22 @@
 // triangles.
 #pragma once
 
+#include "vorx/geometry/x3dGeometryFields.h"
 #include "vorx/x3d/x3dNodesGeometry.h"
 
 namespace vorx {
 
 // The node fields the three sets share, in their order.
-class TAbstractPointOrLineSetNode : public TAbstractGeometryNode {
-    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractPointOrLineSetNode)
-
-    TMFNode* const fdAttrib;
-    TSFNode* const fdColor;
-    TSFNode* const fdCoord;
-    TSFNode* const fdFogCoord;
+class TAbstractPointOrLineSetNode : public TPointLineFields<TAbstractGeometryNode> {
+    X3D_NODE_CLASS(TAbstractPointOrLineSetNode)
+    using TPointLineFields::TPointLineFields;
 
     bool internalCoord(const TTraverseState& state, TMFVec3f*& coord) override;
     int32_t trianglesCount(const TTraverseState&, bool, TAbstractGeometryNode*, const TTraverseState*) override {
         return 0;
     }
-    TMFFloat* fogCoord() const override;
-    TMFNode* attribField() const override { return fdAttrib; }
-    TSFNode* colorField() const override { return fdColor; }
     bool hasFaces() const override { return false; }
     bool isLit(const TTraverseState&) override { return false; }
-    // attrib, then color, coord and fogCoord.
-    void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
 };
 
 class TPointSetNode : public TAbstractPointOrLineSetNode {

@@ -50,6 +50,17 @@ protected:
 protected:                                                                                                        \
     TBox3D primitiveBox() const override;
 
+// The fields that close the lists of Sphere, Cylinder and Cone (texCoord and the tessellation
+// counts), the counts as drawn, and solid as the geometry answers it.
+#define X3D_ROUND_PRIMITIVE_FIELDS            \
+    TSFNode* const fdTexCoord;                \
+    TSFInt32* const fdSlices;                 \
+    TSFInt32* const fdStacks;                 \
+                                              \
+    int32_t calculateSlices() const;          \
+    int32_t calculateStacks() const;          \
+    TSFBool* solidField() const override { return fdSolid; }
+
 class TBoxNode : public TAbstractPrimitiveNode {
     X3D_NODE_CLASS_AND_CONSTRUCTOR(TBoxNode)
     X3D_NODE_TYPE("Box", true)
@@ -72,13 +83,7 @@ class TSphereNode : public TAbstractPrimitiveNode {
     X3D_NODE_NOT_VRML1
     TSFFloat* const fdRadius;
     TSFBool* const fdSolid;
-    TSFNode* const fdTexCoord;
-    TSFInt32* const fdSlices;
-    TSFInt32* const fdStacks;
-
-    int32_t calculateSlices() const;
-    int32_t calculateStacks() const;
-    TSFBool* solidField() const override { return fdSolid; }
+    X3D_ROUND_PRIMITIVE_FIELDS
     void setRadius(float value) { fdRadius->send(value); }
     X3D_PRIMITIVE_ANSWERS
     TSFNode* fdTexCoordOf() const override { return fdTexCoord; }
@@ -94,13 +99,7 @@ class TCylinderNode : public TAbstractPrimitiveNode {
     TSFBool* const fdSide;
     TSFBool* const fdSolid;
     TSFBool* const fdTop;
-    TSFNode* const fdTexCoord;
-    TSFInt32* const fdSlices;
-    TSFInt32* const fdStacks;
-
-    int32_t calculateSlices() const;
-    int32_t calculateStacks() const;
-    TSFBool* solidField() const override { return fdSolid; }
+    X3D_ROUND_PRIMITIVE_FIELDS
     // The node's own children, then texCoord.
     void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
     X3D_PRIMITIVE_ANSWERS
@@ -116,13 +115,7 @@ class TConeNode : public TAbstractPrimitiveNode {
     TSFFloat* const fdHeight;
     TSFBool* const fdSide;
     TSFBool* const fdSolid;
-    TSFNode* const fdTexCoord;
-    TSFInt32* const fdSlices;
-    TSFInt32* const fdStacks;
-
-    int32_t calculateSlices() const;
-    int32_t calculateStacks() const;
-    TSFBool* solidField() const override { return fdSolid; }
+    X3D_ROUND_PRIMITIVE_FIELDS
     // The apex and the four bottom corners, each carried into world space.
     TBox3D boundingBox(const TTraverseState& state, TAbstractGeometryNode* proxyGeometry,
                        const TTraverseState* proxyState) override;

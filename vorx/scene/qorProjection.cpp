@@ -105,28 +105,29 @@ void TPerspectiveRayGenerator::getRay(int32_t windowWidth, int32_t windowHeight,
                              mapRange(windowY + 0.5, 0, windowHeight, -heightAt1 / 2.0, heightAt1 / 2.0));
 }
 
-TFrustumRayGenerator::TFrustumRayGenerator(const TVector3Single& position, const TVector3Single& direction,
-                                           const TVector3Single& up, const TVector4Single& dims)
+TBoxRayGenerator::TBoxRayGenerator(const TVector3Single& position, const TVector3Single& direction,
+                                   const TVector3Single& up, const TVector4Single& dims)
     : TRayGenerator(position, direction, up), dimensions(dims) {}
+
+float TBoxRayGenerator::boxX(int32_t windowWidth, float windowX) const {
+    const double left = dimensions[0];
+    return mapRange(windowX + 0.5, 0, windowWidth, left, left + dimensions[2]);
+}
+
+float TBoxRayGenerator::boxY(int32_t windowHeight, float windowY) const {
+    const double bottom = dimensions[1];
+    return mapRange(windowY + 0.5, 0, windowHeight, bottom, bottom + dimensions[3]);
+}
 
 void TFrustumRayGenerator::getRay(int32_t windowWidth, int32_t windowHeight, float windowX, float windowY,
                                   TVector3Single& rayOrigin, TVector3Single& rayDirection) const {
-    const double left = dimensions[0], bottom = dimensions[1];
     rayOrigin = cameraPosition;
-    rayDirection = cameraRay(*this, mapRange(windowX + 0.5, 0, windowWidth, left, left + dimensions[2]),
-                             mapRange(windowY + 0.5, 0, windowHeight, bottom, bottom + dimensions[3]));
+    rayDirection = cameraRay(*this, boxX(windowWidth, windowX), boxY(windowHeight, windowY));
 }
-
-TOrthographicRayGenerator::TOrthographicRayGenerator(const TVector3Single& position, const TVector3Single& direction,
-                                                     const TVector3Single& up, const TVector4Single& dims)
-    : TRayGenerator(position, direction, up), dimensions(dims) {}
 
 void TOrthographicRayGenerator::getRay(int32_t windowWidth, int32_t windowHeight, float windowX, float windowY,
                                        TVector3Single& rayOrigin, TVector3Single& rayDirection) const {
-    const double left = dimensions[0], bottom = dimensions[1];
-    rayOrigin = cameraPosition +
-                cameraSide * mapRange(windowX + 0.5, 0, windowWidth, left, left + dimensions[2]) +
-                cameraUp * mapRange(windowY + 0.5, 0, windowHeight, bottom, bottom + dimensions[3]);
+    rayOrigin = cameraPosition + cameraSide * boxX(windowWidth, windowX) + cameraUp * boxY(windowHeight, windowY);
     rayDirection = cameraDirection;
 }
 

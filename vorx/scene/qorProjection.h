@@ -56,24 +56,32 @@ public:
     float angleX, angleY;  // degrees
 };
 
-class TFrustumRayGenerator : public TRayGenerator {
+// A generator whose window spans a rectangle of the view: left, bottom, width, height.
+class TBoxRayGenerator : public TRayGenerator {
 public:
-    TFrustumRayGenerator(const TVector3Single& cameraPosition, const TVector3Single& cameraDirection,
-                         const TVector3Single& cameraUp, const TVector4Single& dimensions);
-    void getRay(int32_t windowWidth, int32_t windowHeight, float windowX, float windowY, TVector3Single& rayOrigin,
-                TVector3Single& rayDirection) const override;
+    TBoxRayGenerator(const TVector3Single& cameraPosition, const TVector3Single& cameraDirection,
+                     const TVector3Single& cameraUp, const TVector4Single& dimensions);
 
     TVector4Single dimensions;
+
+protected:
+    // Where a pixel centre of the window falls in the rectangle, across and up.
+    float boxX(int32_t windowWidth, float windowX) const;
+    float boxY(int32_t windowHeight, float windowY) const;
 };
 
-class TOrthographicRayGenerator : public TRayGenerator {
+class TFrustumRayGenerator : public TBoxRayGenerator {
 public:
-    TOrthographicRayGenerator(const TVector3Single& cameraPosition, const TVector3Single& cameraDirection,
-                              const TVector3Single& cameraUp, const TVector4Single& dimensions);
+    using TBoxRayGenerator::TBoxRayGenerator;
     void getRay(int32_t windowWidth, int32_t windowHeight, float windowX, float windowY, TVector3Single& rayOrigin,
                 TVector3Single& rayDirection) const override;
+};
 
-    TVector4Single dimensions;
+class TOrthographicRayGenerator : public TBoxRayGenerator {
+public:
+    using TBoxRayGenerator::TBoxRayGenerator;
+    void getRay(int32_t windowWidth, int32_t windowHeight, float windowX, float windowY, TVector3Single& rayOrigin,
+                TVector3Single& rayDirection) const override;
 };
 
 std::unique_ptr<TRayGenerator> createRayGenerator(const TViewProjection& projection,

@@ -34,6 +34,31 @@ TBox3D triangleOctreeChildBox(const TOctreeNode& node, const std::array<bool, 3>
     return b;
 }
 
+
+// The hit a line query keeps: the first one, or the nearest when the query wants the closest.
+struct TLineHit {
+    T3DTriangle* triangle = nullptr;
+    TVector3Single point{};
+    float distance = 0;
+
+    // True when the query ends with this hit.
+    bool offer(const TLineQuery& q, T3DTriangle* hit, const TVector3Single& p, float d) {
+        if (!q.wantClosestHit || !triangle || d < distance) {
+            triangle = hit;
+            point = p;
+            distance = d;
+        }
+        return !q.wantClosestHit;
+    }
+    T3DTriangle* give(TVector3Single& outPoint, float& outDistance) const {
+        if (triangle) {
+            outPoint = point;
+            outDistance = distance;
+        }
+        return triangle;
+    }
+};
+
 }  // namespace
 
 // ---- shared traversal ----------------------------------------------------------------------------
@@ -132,9 +157,7 @@ T3DTriangle* TBaseTrianglesOctreeNode::lineCollision(const TLineQuery& q, TVecto
                      [](const Crossing& x, const Crossing& y) { return x.t < y.t; });
 
     std::array<bool, 3> child = first;
-    T3DTriangle* best = nullptr;
-    TVector3Single bestPoint{};
-    float bestDistance = 0;
+    TLineHit best;
     for (int i = 0; i <= crossingCount; ++i) {
         if (i > 0) child[crossings[i - 1].axis] = !child[crossings[i - 1].axis];
         auto* node = static_cast<TBaseTrianglesOctreeNode*>(subnode(child[0], child[1], child[2]));
@@ -142,26 +165,13 @@ T3DTriangle* TBaseTrianglesOctreeNode::lineCollision(const TLineQuery& q, TVecto
         float d = 0;
         T3DTriangle* hit = node->lineCollision(q, p, d);
         if (!hit) continue;
-        if (!q.wantClosestHit) {
-            point = p;
-            distance = d;
-            return hit;
-        }
-        if (!best || d < bestDistance) {
-            best = hit;
-            bestPoint = p;
-            bestDistance = d;
-        }
+        if (best.offer(q, hit, p, d)) break;
         TBox3D childBox = triangleOctreeChildBox(*this, child);
         childBox.expand(0.001f);
         // A hit lying in this child is the nearest: the later children lie farther along the line.
         if (childBox.pointInside(p)) break;
     }
-    if (best) {
-        point = bestPoint;
-        distance = bestDistance;
-    }
-    return best;
+    return best.give(point, distance);
 }
 
 // ---- tree level ----------------------------------------------------------------------------------
@@ -206,6 +216,14 @@ T3DTriangle* TBaseTrianglesOctree::lineQuery(const TVector3Single& start, const 
     return root()->lineCollision(q, point, distance);
 }
 
+T3DTriangle* TBaseTrianglesOctree::lineQuery(const TVector3Single& start, const TVector3Single& dir, bool isSegment,
+                                             bool wantClosestHit, bool skipStartMargin,
+                                             const TTriangleQueryFilter& filter) {
+    TVector3Single p;
+    float d;
+    return lineQuery(start, dir, isSegment, wantClosestHit, skipStartMargin, filter, p, d);
+}
+
 T3DTriangle* TBaseTrianglesOctree::segmentCollision(TVector3Single& intersection, float& distance,
                                                     const TVector3Single& pos1, const TVector3Single& pos2,
                                                     bool wantClosestHit, bool skipStartMargin,
@@ -215,9 +233,7 @@ T3DTriangle* TBaseTrianglesOctree::segmentCollision(TVector3Single& intersection
 T3DTriangle* TBaseTrianglesOctree::segmentCollision(const TVector3Single& pos1, const TVector3Single& pos2,
                                                     bool wantClosestHit, bool skipStartMargin,
                                                     const TTriangleQueryFilter& filter) {
-    TVector3Single p;
-    float d;
-    return segmentCollision(p, d, pos1, pos2, wantClosestHit, skipStartMargin, filter);
+    return lineQuery(pos1, pos2 - pos1, true, wantClosestHit, skipStartMargin, filter);
 }
 bool TBaseTrianglesOctree::isSegmentCollision(const TVector3Single& pos1, const TVector3Single& pos2,
                                               bool skipStartMargin, const TTriangleQueryFilter& filter) {
@@ -234,14 +250,12 @@ T3DTriangle* TBaseTrianglesOctree::rayCollision(TVector3Single& intersection, co
                                                 const TVector3Single& rayDirection, bool wantClosestHit,
                                                 bool skipStartMargin, const TTriangleQueryFilter& filter) {
     float d;
-    return rayCollision(intersection, d, rayOrigin, rayDirection, wantClosestHit, skipStartMargin, filter);
+    return lineQuery(rayOrigin, rayDirection, false, wantClosestHit, skipStartMargin, filter, intersection, d);
 }
 T3DTriangle* TBaseTrianglesOctree::rayCollision(const TVector3Single& rayOrigin, const TVector3Single& rayDirection,
                                                 bool wantClosestHit, bool skipStartMargin,
                                                 const TTriangleQueryFilter& filter) {
-    TVector3Single p;
-    float d;
-    return rayCollision(p, d, rayOrigin, rayDirection, wantClosestHit, skipStartMargin, filter);
+    return lineQuery(rayOrigin, rayDirection, false, wantClosestHit, skipStartMargin, filter);
 }
 bool TBaseTrianglesOctree::isRayCollision(const TVector3Single& rayOrigin, const TVector3Single& rayDirection,
                                           bool skipStartMargin, const TTriangleQueryFilter& filter) {
@@ -391,7 +405,7 @@ T3DTriangle* TTriangleOctreeNode::commonBoxLeaf(const TBox3D& box, const TTriang
 
 T3DTriangle* TTriangleOctreeNode::commonLineLeaf(const TLineQuery& q, TVector3Single& point, float& distance) {
     T3DTriangleList& list = tree().triangles();
-    T3DTriangle* best = nullptr;
+    TLineHit best;
     for (int32_t index : items()) {
         T3DTriangle* t = list.ptr(index);
         TVector3Single p;
@@ -401,18 +415,9 @@ T3DTriangle* TTriangleOctreeNode::commonLineLeaf(const TLineQuery& q, TVector3Si
         if (!hit || t == q.filter.skippedItem) continue;
         if (q.skipStartMargin && vector3Equals(p, q.start)) continue;
         if (q.filter.skipTest.code && q.filter.skipTest.code(q.filter.skipTest.context, q.tree, t)) continue;
-        if (!q.wantClosestHit) {
-            point = p;
-            distance = d;
-            return t;
-        }
-        if (!best || d < distance) {
-            best = t;
-            point = p;
-            distance = d;
-        }
+        if (best.offer(q, t, p, d)) break;
     }
-    return best;
+    return best.give(point, distance);
 }
 
 // ---- the triangle tree ---------------------------------------------------------------------------

@@ -122,6 +122,9 @@ protected:
     T3DTriangle* lineQuery(const TVector3Single& start, const TVector3Single& dir, bool isSegment,
                            bool wantClosestHit, bool skipStartMargin, const TTriangleQueryFilter& filter,
                            TVector3Single& point, float& distance);
+    // The same where only the triangle is wanted.
+    T3DTriangle* lineQuery(const TVector3Single& start, const TVector3Single& dir, bool isSegment,
+                           bool wantClosestHit, bool skipStartMargin, const TTriangleQueryFilter& filter);
     // The slide of step 3 and 4: from a triangle's world plane.
     bool slideFromPlane(const TVector3Single& oldPos, const TVector3Single& proposedNewPos,
                         const TVector4Single& plane, TVector3Single& slide) const;

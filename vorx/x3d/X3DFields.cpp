@@ -443,6 +443,21 @@ void TX3DField::saveToStreamWithOptions(TX3DWriter& writer, bool forceSave, bool
     throw EInternalError("Encoding unknown");
 }
 
+void TX3DField::saveXmlValueAndClose(TX3DWriter& writer, const char* closeTag) {
+    const TSaveToXmlKind kind = saveToXmlValueKind();
+    if (kind == sxAttribute || kind == sxAttributeCustomQuotes) {
+        writer.write(" value=");
+        saveToStreamWithOptions(writer, true, true);
+        writer.writeln(" />");
+    } else {
+        writer.writeln(">");
+        writer.incIndent();
+        saveToStreamWithOptions(writer, true, false);
+        writer.decIndent();
+        writer.writelnIndent(closeTag);
+    }
+}
+
 void TX3DField::saveXmlValue(TX3DWriter& writer, const std::string& written, TSaveToXmlKind kind, bool valueOnly) {
     const bool attribute = kind == sxAttribute || kind == sxAttributeCustomQuotes;
     if (attribute && !valueOnly)

@@ -531,6 +531,9 @@ public:
     void changed();
 
     void saveToStreamWithOptions(TX3DWriter& writer, bool forceSave, bool valueOnly);
+    // Ends an XML element that names this field, its start tag still open: the value as its value
+    // attribute and " />", or as its content and then the end tag closeTag (e.g. "</field>").
+    void saveXmlValueAndClose(TX3DWriter& writer, const char* closeTag);
     // saveToStream in the XML encoding, for a field whose saveToXmlKind() is kind.
     void saveToXmlOfKind(TX3DWriter& writer, TSaveToXmlKind kind);
     // An IS clause when allowed and present, else the value.

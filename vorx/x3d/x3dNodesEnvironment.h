@@ -130,7 +130,22 @@ public:
     TFogType fogTypeValue() const;
 };
 
-class TFogNode : public TAbstractBindableNode, public IAbstractFogObject {
+// The fog interface answered from the like-named members of node class N.
+template <class N>
+class TAbstractFogObjectOf : public IAbstractFogObject {
+public:
+    TSFColor* colorField() const override { return self()->fdColor; }
+    TSFString* fogTypeField() const override { return self()->fdFogType; }
+    TSFFloat* visibilityRangeField() const override { return self()->fdVisibilityRange; }
+    TSFBool* volumetricField() const override { return self()->fdVolumetric; }
+    TSFVec3f* volumetricDirectionField() const override { return self()->fdVolumetricDirection; }
+    TSFFloat* volumetricVisibilityStartField() const override { return self()->fdVolumetricVisibilityStart; }
+
+private:
+    const N* self() const { return static_cast<const N*>(this); }
+};
+
+class TFogNode : public TAbstractBindableNode, public TAbstractFogObjectOf<TFogNode> {
     X3D_NODE_CLASS_AND_CONSTRUCTOR(TFogNode)
     X3D_NODE_TYPE("Fog", true)
 
@@ -143,15 +158,9 @@ class TFogNode : public TAbstractBindableNode, public IAbstractFogObject {
     TSFNode* const fdAlternative;
 
     TNodeTransformationChange transformationChange() const override { return ntcFog; }
-    TSFColor* colorField() const override { return fdColor; }
-    TSFString* fogTypeField() const override { return fdFogType; }
-    TSFFloat* visibilityRangeField() const override { return fdVisibilityRange; }
-    TSFBool* volumetricField() const override { return fdVolumetric; }
-    TSFVec3f* volumetricDirectionField() const override { return fdVolumetricDirection; }
-    TSFFloat* volumetricVisibilityStartField() const override { return fdVolumetricVisibilityStart; }
 };
 
-class TLocalFogNode : public TAbstractChildNode, public IAbstractFogObject {
+class TLocalFogNode : public TAbstractChildNode, public TAbstractFogObjectOf<TLocalFogNode> {
     X3D_NODE_CLASS_AND_CONSTRUCTOR(TLocalFogNode)
     X3D_NODE_TYPE("LocalFog", false)
 
@@ -162,13 +171,6 @@ class TLocalFogNode : public TAbstractChildNode, public IAbstractFogObject {
     TSFBool* const fdVolumetric;
     TSFVec3f* const fdVolumetricDirection;
     TSFFloat* const fdVolumetricVisibilityStart;
-
-    TSFColor* colorField() const override { return fdColor; }
-    TSFString* fogTypeField() const override { return fdFogType; }
-    TSFFloat* visibilityRangeField() const override { return fdVisibilityRange; }
-    TSFBool* volumetricField() const override { return fdVolumetric; }
-    TSFVec3f* volumetricDirectionField() const override { return fdVolumetricDirection; }
-    TSFFloat* volumetricVisibilityStartField() const override { return fdVolumetricVisibilityStart; }
 
     // The transformation scale of the last traversal that passed the node.
     float transformScale() const { return transformScale_; }

@@ -198,4 +198,15 @@ void registerGroupingNodes(TNodesManager& manager) {
                              nodeClassOf<TTransformNode>()});
 }
 
+TAbstractNamedTransformGroupNode::TAbstractNamedTransformGroupNode(const std::string& name,
+                                                                   const std::string& baseUrl)
+    : TAbstractGroupingNode(name, baseUrl),
+      fdCenter(addFieldWith(new TSFVec3f(this, true, "center", vector3(0, 0, 0)), {xcTransform})),
+      fdName(addFieldWith(new TSFString(this, true, "name", ""))),
+      fdRotation(addFieldWith(new TSFRotation(this, true, "rotation", vector3(0, 0, 1), 0), {xcTransform})),
+      fdScale(addFieldWith(new TSFVec3f(this, true, "scale", vector3(1, 1, 1)), {xcTransform})),
+      fdScaleOrientation(
+          addFieldWith(new TSFRotation(this, true, "scaleOrientation", vector3(0, 0, 1), 0), {xcTransform})),
+      fdTranslation(addFieldWith(new TSFVec3f(this, true, "translation", vector3(0, 0, 0)), {xcTransform})) {}
+
 }  // namespace vorx

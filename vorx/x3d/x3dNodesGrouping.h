@@ -47,6 +47,21 @@ private:
     void removeChildrenReceive(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
 };
 
+// A group placed by a transform of its own and known by a name, as HAnimSite and CADPart are:
+// these fields follow the group's, in this order. Each class applies the transform its own way.
+class TAbstractNamedTransformGroupNode : public TAbstractGroupingNode {
+    X3D_NODE_CLASS_AND_CONSTRUCTOR(TAbstractNamedTransformGroupNode)
+
+    TSFVec3f* const fdCenter;
+    TSFString* const fdName;
+    TSFRotation* const fdRotation;
+    TSFVec3f* const fdScale;
+    TSFRotation* const fdScaleOrientation;
+    TSFVec3f* const fdTranslation;
+
+    TNodeTransformationChange transformationChange() const override { return ntcTransform; }
+};
+
 class TGroupNode : public TAbstractGroupingNode {
     X3D_NODE_CLASS(TGroupNode)
     X3D_NODE_FIELDS_ON_FIRST_USE

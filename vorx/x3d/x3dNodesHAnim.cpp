@@ -210,15 +210,6 @@ void THAnimSegmentNode::applyTransformation(TTraverseState& state) {
                    fdTranslation->value());
 }
 
-THAnimSiteNode::THAnimSiteNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractGroupingNode(name, baseUrl),
-      fdCenter(hanimVector(this, "center", vector3(0, 0, 0), true)),
-      fdName(addFieldWith(new TSFString(this, true, "name", ""))),
-      fdRotation(hanimRotation(this, "rotation")),
-      fdScale(hanimVector(this, "scale", vector3(1, 1, 1), true)),
-      fdScaleOrientation(hanimRotation(this, "scaleOrientation")),
-      fdTranslation(hanimVector(this, "translation", vector3(0, 0, 0), true)) {}
-
 void THAnimSiteNode::applyTransformation(TTraverseState& state) {
     hanimTransform(state, fdCenter->value(), fdRotation->valueAsVector4(), fdScale->value(),
                    fdScaleOrientation->valueAsVector4(), fdTranslation->value());

@@ -139,18 +139,11 @@ class THAnimSegmentNode : public TAbstractGroupingNode {
     void applyTransformation(TTraverseState& state) override;
 };
 
-class THAnimSiteNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS_AND_CONSTRUCTOR(THAnimSiteNode)
+class THAnimSiteNode : public TAbstractNamedTransformGroupNode {
+    X3D_NODE_CLASS(THAnimSiteNode)
     X3D_NODE_TYPE("HAnimSite", false)
+    using TAbstractNamedTransformGroupNode::TAbstractNamedTransformGroupNode;
 
-    TSFVec3f* const fdCenter;
-    TSFString* const fdName;
-    TSFRotation* const fdRotation;
-    TSFVec3f* const fdScale;
-    TSFRotation* const fdScaleOrientation;
-    TSFVec3f* const fdTranslation;
-
-    TNodeTransformationChange transformationChange() const override { return ntcTransform; }
     void applyTransformation(TTraverseState& state) override;
 };
 

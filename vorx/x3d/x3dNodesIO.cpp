@@ -541,18 +541,7 @@ void saveFieldValuesXml(TX3DWriter& writer, const TnodeItems& items,
     for (TX3DField* f : fields) {
         writer.writeIndent("<fieldValue name=");
         writer.writeXmlLiteral(f->nameForVersion(writer));
-        const TSaveToXmlKind kind = f->saveToXmlValueKind();
-        if (kind == sxAttribute || kind == sxAttributeCustomQuotes) {
-            writer.write(" value=");
-            f->saveToStreamWithOptions(writer, true, true);
-            writer.writeln(" />");
-        } else {
-            writer.writeln(">");
-            writer.incIndent();
-            f->saveToStreamWithOptions(writer, true, false);
-            writer.decIndent();
-            writer.writelnIndent("</fieldValue>");
-        }
+        f->saveXmlValueAndClose(writer, "</fieldValue>");
     }
     saveIsPairsXml(writer, isPairs);
     writer.decIndent();

@@ -43,16 +43,6 @@ void* TCADLayerNode::directEnumerateActive(const TEnumerateChildrenFunction& han
     return nullptr;
 }
 
-TCADPartNode::TCADPartNode(const std::string& name, const std::string& baseUrl)
-    : TAbstractGroupingNode(name, baseUrl),
-      fdCenter(addFieldWith(new TSFVec3f(this, true, "center", vector3(0, 0, 0)), {xcTransform})),
-      fdName(addFieldWith(new TSFString(this, true, "name", ""))),
-      fdRotation(addFieldWith(new TSFRotation(this, true, "rotation", vector3(0, 0, 1), 0), {xcTransform})),
-      fdScale(addFieldWith(new TSFVec3f(this, true, "scale", vector3(1, 1, 1)), {xcTransform})),
-      fdScaleOrientation(
-          addFieldWith(new TSFRotation(this, true, "scaleOrientation", vector3(0, 0, 1), 0), {xcTransform})),
-      fdTranslation(addFieldWith(new TSFVec3f(this, true, "translation", vector3(0, 0, 0)), {xcTransform})) {}
-
 void TCADPartNode::applyTransformation(TTraverseState& state) {
     TMatrix4Single matrix = identityMatrix4Single;
     TMatrix4Single inverse = identityMatrix4Single;

@@ -40,17 +40,11 @@ class TCADLayerNode : public TAbstractGroupingNode {
     void* directEnumerateActive(const TEnumerateChildrenFunction& handler) override;
 };
 
-class TCADPartNode : public TAbstractGroupingNode {
-    X3D_NODE_CLASS_AND_CONSTRUCTOR(TCADPartNode)
+class TCADPartNode : public TAbstractNamedTransformGroupNode {
+    X3D_NODE_CLASS(TCADPartNode)
     X3D_NODE_TYPE("CADPart", false)
-    TSFVec3f* const fdCenter;
-    TSFString* const fdName;
-    TSFRotation* const fdRotation;
-    TSFVec3f* const fdScale;
-    TSFRotation* const fdScaleOrientation;
-    TSFVec3f* const fdTranslation;
+    using TAbstractNamedTransformGroupNode::TAbstractNamedTransformGroupNode;
 
-    TNodeTransformationChange transformationChange() const override { return ntcTransform; }
     void applyTransformation(TTraverseState& state) override;
 };
 

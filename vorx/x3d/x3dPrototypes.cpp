@@ -153,18 +153,7 @@ void TX3DInterfaceDeclaration::saveToStreamWithValue(TX3DWriter& writer, bool fi
                 writer.writeln(" />");
                 return;
             }
-            const TSaveToXmlKind kind = f->saveToXmlValueKind();
-            if (kind == sxAttribute || kind == sxAttributeCustomQuotes) {
-                writer.write(" value=");
-                f->saveToStreamWithOptions(writer, true, true);
-                writer.writeln(" />");
-            } else {
-                writer.writeln(">");
-                writer.incIndent();
-                f->saveToStreamWithOptions(writer, true, false);
-                writer.decIndent();
-                writer.writelnIndent("</field>");
-            }
+            f->saveXmlValueAndClose(writer, "</field>");
             return;
         }
         case xeClassic:

@@ -80,30 +80,26 @@ TEST(Resample, EveryEntrySumsTo256WithinTheSource) {
         {0, 13, 4, 9, 0, 5},  {10, 31, 12, 30, 3, 9}, {0, 5, 0, 5, 2, 9},     {0, 2, 0, 2, 0, 2},
         {0, 64, 0, 64, 5, 6}, {-5, 20, 0, 20, 0, 11},
     };
+    // Each entry's contributors lie in the source and their weights add up to 256.
+    const auto expectWholeEntries = [](const TMappingTable& t, const Spans& s, int32_t filter) {
+        for (const auto& entry : t) {
+            int32_t sum = 0;
+            for (const TmapContributor& c : entry) {
+                sum += c.weight;
+                EXPECT_GE(c.pixel, s.sLo);
+                EXPECT_LT(c.pixel, s.sHi);
+            }
+            EXPECT_EQ(sum, 256) << "filter " << filter << " source " << s.sLo << ".." << s.sHi;
+        }
+    };
     for (int32_t filter = 0; filter <= 4; ++filter)
         for (const Spans& s : spans) {
             const TMappingTable t = buildMappingTable(s.dLo, s.dHi, s.cLo, s.cHi, s.sLo, s.sHi, filter);
             ASSERT_EQ(t.size(), size_t(s.cHi - s.cLo)) << filter;
-            for (const auto& entry : t) {
-                int32_t sum = 0;
-                for (const TmapContributor& c : entry) {
-                    sum += c.weight;
-                    EXPECT_GE(c.pixel, s.sLo);
-                    EXPECT_LT(c.pixel, s.sHi);
-                }
-                EXPECT_EQ(sum, 256) << "filter " << filter << " source " << s.sLo << ".." << s.sHi;
-            }
+            expectWholeEntries(t, s, filter);
             const TMappingTable ti = buildMappingTableInclusive(s.dLo, s.dHi - 1, s.sLo, s.sHi - 1, filter);
             ASSERT_EQ(ti.size(), size_t(s.dHi - s.dLo)) << filter;
-            for (const auto& entry : ti) {
-                int32_t sum = 0;
-                for (const TmapContributor& c : entry) {
-                    sum += c.weight;
-                    EXPECT_GE(c.pixel, s.sLo);
-                    EXPECT_LT(c.pixel, s.sHi);
-                }
-                EXPECT_EQ(sum, 256) << "filter " << filter;
-            }
+            expectWholeEntries(ti, s, filter);
         }
 }
 

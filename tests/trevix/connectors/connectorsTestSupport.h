@@ -49,6 +49,26 @@ protected:
     TCSystem cs;
 };
 
+// With two shapes in the container, A and B, placed at the rectangles (left, top, width, height)
+// the test names.
+class TwrTwoShapes : public TwrInContainer {
+protected:
+    struct Tplace {
+        double left, top, w, h;
+    };
+    TwrTwoShapes(Tplace atA, Tplace atB) : atA_(atA), atB_(atB) {}
+    void SetUp() override {
+        TwrInContainer::SetUp();
+        a = placed<TtestShape>(cs, atA_.left, atA_.top, atA_.w, atA_.h);
+        b = placed<TtestShape>(cs, atB_.left, atB_.top, atB_.w, atB_.h);
+    }
+    TtestShape* a = nullptr;
+    TtestShape* b = nullptr;
+
+private:
+    Tplace atA_, atB_;
+};
+
 // An object read back from its stream by the factory; the whole stream is read.
 inline std::unique_ptr<T2obj> readBack(const std::string& bytes, int32_t version = docFormatVersion) {
     auto f = fileOver(bytes, version);

@@ -13,10 +13,7 @@ using TwrConns = TwrParts;
 
 TEST_F(TwrConns, SidesCentresAndPositions) {
     TtestShape box;
-    box.left = 0;
-    box.top = 1000;
-    box.width = 1000;
-    box.height = 1000;
+    withBox(box, 0, 1000, 1000, 1000);
     struct Case {
         uint8_t code, side;
         double x, y;

@@ -10,15 +10,9 @@ namespace trevix::testing {
 
 namespace {
 
-class TwrEnds : public TwrInContainer {
+class TwrEnds : public TwrTwoShapes {
 protected:
-    TtestShape* a = nullptr;
-    TtestShape* b = nullptr;
-    void SetUp() override {
-        TwrInContainer::SetUp();
-        a = placed<TtestShape>(cs, 0, 1000, 600, 300);
-        b = placed<TtestShape>(cs, 3000, 2000, 3000, 3000);
-    }
+    TwrEnds() : TwrTwoShapes({0, 1000, 600, 300}, {3000, 2000, 3000, 3000}) {}
 };
 
 }  // namespace

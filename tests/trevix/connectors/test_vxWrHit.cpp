@@ -78,10 +78,7 @@ TEST_F(TwrHit, EndObjectsTakeClicksInsideThemUnlessLargeOrAtTheEnd) {
 
 TEST_F(TwrHit, AKnotTakesEveryClickInsideIt) {
     TtestKnot knot;
-    knot.left = 0;
-    knot.top = 100;
-    knot.width = 100;
-    knot.height = 100;
+    withBox(knot, 0, 100, 100, 100);
     const TcoP end{100, 50};
     EXPECT_TRUE(w->endClaimsPoint(&knot, end, {99, 50}));
     EXPECT_TRUE(w->endClaimsPoint(&knot, end, {100, 50}));  // edges included

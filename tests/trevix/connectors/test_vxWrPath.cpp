@@ -20,15 +20,9 @@ namespace trevix::testing {
 
 namespace {
 
-class TwrPath : public TwrInContainer {
+class TwrPath : public TwrTwoShapes {
 protected:
-    TtestShape* a = nullptr;
-    TtestShape* b = nullptr;
-    void SetUp() override {
-        TwrInContainer::SetUp();
-        a = placed<TtestShape>(cs, 0, 1000, 1000, 600);
-        b = placed<TtestShape>(cs, 3000, 1000, 1000, 600);
-    }
+    TwrPath() : TwrTwoShapes({0, 1000, 1000, 600}, {3000, 1000, 1000, 600}) {}
     // A straight connector from the middle of A's right side to the middle of B's left side.
     Twr* straightWire(double penWidth) {
         auto* w = new Twr();

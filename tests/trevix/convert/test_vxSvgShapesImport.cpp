@@ -44,10 +44,7 @@ protected:
 
     // The reader's items of the document body handed to the import, into a doc of the test.
     Tfocus& imported(const std::string& body) {
-        auto owned = std::make_unique<Tfocus>();
-        owned->initNew(nullptr, {});
-        Tfocus& doc = *owned;
-        library().adoptDoc(std::move(owned));
+        Tfocus& doc = *adoptNewDoc();
         TsvgShapesImport import(*vx);
         import.pendingDoc = &doc;
         TvxSvgReader reader;

@@ -8,6 +8,7 @@
 namespace trevix {
 namespace {
 
+using testing::adoptNewDoc;
 using testing::readBytes;
 using testing::writeBytes;
 
@@ -29,11 +30,7 @@ protected:
 
 TEST_F(TtagHolders, aDocKeepsItsTagsAndRefusesADamagedListWithoutWriting) {
     startTvx();
-    auto made = std::make_unique<Tfocus>();
-    made->id = "C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3";
-    made->initNew(nullptr, {});
-    Tfocus* doc = made.get();
-    library().adoptDoc(std::move(made));
+    Tfocus* doc = adoptNewDoc("C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3");
     doc->docTags = authorList();
     EXPECT_TRUE(doc->hasSearchableInfo());
     doc->materializeFile();

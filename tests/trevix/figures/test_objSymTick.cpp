@@ -97,10 +97,7 @@ protected:
 TEST_F(Tfigures, SymbolRecordsCarryBoxKindAndContent) {
     TobjSym chars;
     chars.setChars("Right Arrow", "DejaVu Sans", u"\u2192\xD83D\xDE00");
-    chars.left = 10;
-    chars.top = 20;
-    chars.width = 30;
-    chars.height = 40;
+    withBox(chars, 10, 20, 30, 40);
     chars.font->color = 0xFF112233;
     const std::string written = partBytes(chars);
     const std::string units("\x92\x21\x3D\xD8\x00\xDE", 6);

@@ -443,55 +443,66 @@ int64_t msSince(std::chrono::steady_clock::time_point start) {
 class FileStreamRetries : public ::testing::Test {
 protected:
     void SetUp() override { saved_ = TfileStreamX::retryDelayMs; }
-    void TearDown() override { TfileStreamX::retryDelayMs = saved_; }
+    void TearDown() override {
+        if (holder_ > 0) {
+            ::kill(holder_, SIGKILL);
+            ::waitpid(holder_, nullptr, 0);
+        }
+        TfileStreamX::retryDelayMs = saved_;
+    }
+    // The folder's file "f", which another process holds locked for holdMs while the streams
+    // retry every delayMs; the clock of msTaken starts now.
+    std::string heldFile(int32_t delayMs, int holdMs) {
+        t.write("f", "data");
+        TfileStreamX::retryDelayMs = delayMs;
+        holder_ = holdLockInChild(t / "f", holdMs);
+        start_ = std::chrono::steady_clock::now();
+        return t / "f";
+    }
+    // Waits until the holder lets the file go by itself.
+    void awaitHolder() {
+        ::waitpid(holder_, nullptr, 0);
+        holder_ = 0;
+    }
+    int64_t msTaken() const { return msSince(start_); }
+
+    TempFolder t;
+
+private:
     int32_t saved_ = 0;
+    pid_t holder_ = 0;
+    std::chrono::steady_clock::time_point start_;
 };
 
 TEST_F(FileStreamRetries, WaitsForAFileThatAnotherProcessHolds) {
-    TempFolder t;
-    t.write("f", "data");
-    TfileStreamX::retryDelayMs = 200;
-    const pid_t child = holdLockInChild(t / "f", 300);
-    const auto start = std::chrono::steady_clock::now();
-    auto s = TfileStreamX::openRead(t / "f", -1);
-    const auto ms = msSince(start);
-    ::waitpid(child, nullptr, 0);
+    const std::string f = heldFile(200, 300);
+    auto s = TfileStreamX::openRead(f, -1);
+    const auto ms = msTaken();
+    awaitHolder();
     EXPECT_EQ(s->waitCount, 2);
     EXPECT_GE(ms, 400);
 }
 
 TEST_F(FileStreamRetries, GivesUpWithTheSharingText) {
-    TempFolder t;
-    t.write("f", "data");
-    TfileStreamX::retryDelayMs = 50;
-    const pid_t child = holdLockInChild(t / "f", 2000);
-    const auto start = std::chrono::steady_clock::now();
-    expectRaises<EFOpenError>([&] { TfileStreamX::openWrite(t / "f", -1); },
-                              "Unable to open file \"" + (t / "f") + "\": " + std::strerror(EWOULDBLOCK));
-    const auto ms = msSince(start);
+    const std::string f = heldFile(50, 2000);
+    expectRaises<EFOpenError>([&] { TfileStreamX::openWrite(f, -1); },
+                              "Unable to open file \"" + f + "\": " + std::strerror(EWOULDBLOCK));
+    const auto ms = msTaken();
     EXPECT_GE(ms, 150) << "three waits";
     EXPECT_LT(ms, 1500);
     // create never empties a file that another process holds.
-    EXPECT_THROW(TfileStreamX::create(t / "f", 0), EFCreateError);
+    EXPECT_THROW(TfileStreamX::create(f, 0), EFCreateError);
     EXPECT_EQ(t.read("f"), "data");
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
 }
 
 TEST_F(FileStreamRetries, AtMostTenWaits) {
-    TempFolder t;
-    t.write("f", "data");
-    TfileStreamX::retryDelayMs = 100;
     // Held throughout: twenty-five retries asked for are cut to ten waits, which end well before
     // twenty-five would (the bound leaves room for a loaded machine).
-    const pid_t child = holdLockInChild(t / "f", 60000);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(TfileStreamX::openRead(t / "f", 25), EFOpenError);
-    const auto ms = msSince(start);
+    const std::string f = heldFile(100, 60000);
+    EXPECT_THROW(TfileStreamX::openRead(f, 25), EFOpenError);
+    const auto ms = msTaken();
     EXPECT_GE(ms, 1000);
     EXPECT_LT(ms, 2400);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
 }
 
 TEST(TfileStreamX, AskFileReadableIsAHook) {

@@ -34,10 +34,7 @@ public:
 
 inline TpaintedShape* addPainted(TCSystem& doc, double left, double top, double width, double height, Tcolor32 color) {
     auto* shape = new TpaintedShape();
-    shape->left = left;
-    shape->top = top;
-    shape->width = width;
-    shape->height = height;
+    withBox(*shape, left, top, width, height);
     shape->color = static_cast<int32_t>(color);
     doc.addObject(shape);
     return shape;

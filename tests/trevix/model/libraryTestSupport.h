@@ -90,12 +90,20 @@ protected:
             shape->leaf = leaf;
             doc->addObject(shape);
         }
+        storeInLibrary(std::move(doc));
+        return id;
+    }
+    // Gives the doc to the library, writes its file and lets the library close it.
+    void storeInLibrary(std::unique_ptr<Tfocus> doc) {
         Tfocus* raw = doc.get();
         library().adoptDoc(std::move(doc));
-        raw->materializeFile();
-        raw->save();
-        library().releaseDoc(raw, false);
-        return id;
+        writeAndRelease(raw);
+    }
+    // Writes the file of a doc the library holds and lets the library close it.
+    void writeAndRelease(Tfocus* doc) {
+        doc->materializeFile();
+        doc->save();
+        library().releaseDoc(doc, false);
     }
     std::vector<std::string> saveDocs(int count, int32_t domain = 1) {
         std::vector<std::string> ids;

@@ -445,14 +445,21 @@ inline void unregisterTestParts() {
         registerObjectClass(id, {});
 }
 
+// The object, given the box: its upper left corner, width and height.
+template <class T>
+T& withBox(T& o, double left, double top, double w, double h) {
+    o.left = left;
+    o.top = top;
+    o.width = w;
+    o.height = h;
+    return o;
+}
+
 // A new object of a kind in the container, with its box.
 template <class T>
 T* placed(TCSystem& cs, double left, double top, double w = 600, double h = 300) {
     auto* o = new T();
-    o->left = left;
-    o->top = top;
-    o->width = w;
-    o->height = h;
+    withBox(*o, left, top, w, h);
     cs.addObject(o);
     return o;
 }

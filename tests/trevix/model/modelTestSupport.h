@@ -26,6 +26,16 @@
 
 namespace trevix::testing {
 
+// A new empty doc that the current library holds, with the id when one is given.
+inline Tfocus* adoptNewDoc(const std::string& id = {}) {
+    auto made = std::make_unique<Tfocus>();
+    if (!id.empty()) made->id = id;
+    made->initNew(nullptr, {});
+    Tfocus* doc = made.get();
+    TdocLibrary::current()->adoptDoc(std::move(made));
+    return doc;
+}
+
 // A started system object with the model and the stand-ins installed.
 class TmodelHome : public TcoreHome {
 protected:
@@ -41,15 +51,6 @@ protected:
         TcoreHome::TearDown();
     }
     TdocLibrary& library() { return *TdocLibrary::current(); }
-    // A new empty doc that the library holds, with the id when one is given.
-    Tfocus* adoptNewDoc(const std::string& id = {}) {
-        auto made = std::make_unique<Tfocus>();
-        if (!id.empty()) made->id = id;
-        made->initNew(nullptr, {});
-        Tfocus* doc = made.get();
-        library().adoptDoc(std::move(made));
-        return doc;
-    }
     // A new doc of the library with the id, and its file.
     Tfocus* newLibraryDoc(const std::string& id) {
         Tfocus* doc = adoptNewDoc(id);

@@ -70,10 +70,7 @@ TEST(Tdim, PopupHandlingFollowsTheMenuState) {
 
 TEST(T2dim, EdgesCountAsInside) {
     T2dim box;
-    box.left = 10;
-    box.top = 20;
-    box.width = 30;
-    box.height = 5;
+    withBox(box, 10, 20, 30, 5);
     EXPECT_TRUE(box.containsPoint(40, 15));
     EXPECT_TRUE(box.containsPoint(10, 20));
     EXPECT_FALSE(box.containsPoint(40.001, 15));

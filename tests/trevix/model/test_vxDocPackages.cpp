@@ -122,11 +122,7 @@ TEST_F(TdocPackagesTest, packagesCarryTheIconAndTextureBitmapsOfTheirDocs) {
         shape->icon = "star";
         shape->texture = "wood";
         doc->addObject(shape);
-        Tfocus* raw = doc.get();
-        library().adoptDoc(std::move(doc));
-        raw->materializeFile();
-        raw->save();
-        library().releaseDoc(raw, false);
+        storeInLibrary(std::move(doc));
     }
     writeFile(vx->iconLibDir() + "star.bmp", "icon bytes");
     writeFile(vx->textureLibDir() + "wood.bmp", "texture bytes");
@@ -382,14 +378,7 @@ TEST_F(TdocPackagesTest, replacedLibraryDocsAreKept) {
     startTvx();
     saveDoc(docIdOf(1), 1, leaf);
     {  // an empty doc: its access byte is 0
-        auto empty = std::make_unique<Tfocus>();
-        empty->id = docIdOf(2);
-        empty->initNew(nullptr, {});
-        Tfocus* raw = empty.get();
-        library().adoptDoc(std::move(empty));
-        raw->materializeFile();
-        raw->save();
-        library().releaseDoc(raw, false);
+        writeAndRelease(adoptNewDoc(docIdOf(2)));
     }
     fs::create_directories(outDir());
     ASSERT_EQ(TdocPackages::docFileAccessByte(docFile(docIdOf(2))), 0);

@@ -46,10 +46,7 @@ TEST_F(TobjGeometry, TurningBackAndForthLeavesNoTransform) {
 
 TEST_F(TobjGeometry, TurningAStretchStaysSimpleAndTurningAScaledTurnFoldsKeepingThePicture) {
     TturnShape s;
-    s.left = 100;
-    s.top = -100;
-    s.width = 400;
-    s.height = 200;
+    withBox(s, 100, -100, 400, 200);
     s.addTransformOp(std::make_unique<T2atStretch>(1, 1.5, 0.8, 0.2));
     s.rotateBy(0.5);
     ASSERT_EQ(s.transformOpCount(), 2);
@@ -57,17 +54,11 @@ TEST_F(TobjGeometry, TurningAStretchStaysSimpleAndTurningAScaledTurnFoldsKeeping
     EXPECT_NE(dynamic_cast<T2atStretch*>(s.transformOp(1)), nullptr);
 
     TturnShape t;
-    t.left = 100;
-    t.top = -100;
-    t.width = 400;
-    t.height = 200;
+    withBox(t, 100, -100, 400, 200);
     t.addTransformOp(std::make_unique<T2atScale>(1, 2.0, 0.5));
     t.addTransformOp(std::make_unique<T2atRotate>(1, 0.3));
     TturnShape before;
-    before.left = t.left;
-    before.top = t.top;
-    before.width = t.width;
-    before.height = t.height;
+    withBox(before, t.left, t.top, t.width, t.height);
     t.transform->copyTo(*(before.transform = std::make_unique<TLcsOps>()));
     before.prependTransformOp(std::make_unique<T2atRotate>(1, 0.4));
     const std::vector<TcoP> expected = mappedCorners(before);
@@ -173,17 +164,11 @@ TEST_F(TobjGeometry, ASquareNearTheOriginSnapsToIt) {
 
 TEST_F(TobjGeometry, AnchorPointsAndObjectAlignmentUseTheTolerances) {
     TtestShape a;
-    a.left = 100;
-    a.top = -100;
-    a.width = 200;
-    a.height = 100;
+    withBox(a, 100, -100, 200, 100);
     EXPECT_EQ(a.anchorPoint(1, 2).x, 200);
     EXPECT_EQ(a.anchorPoint(1, 2).y, -200);
     TtestShape b;
-    b.left = 130;
-    b.top = -95;
-    b.width = 140;
-    b.height = 60;
+    withBox(b, 130, -95, 140, 60);
     TcoP out;
     // Edges 30 and 5 apart: only the vertical one lies within 10.
     EXPECT_TRUE(a.snapToObject(&b, out, {0, 0}, {10, 10, 0}));
@@ -198,10 +183,7 @@ TEST_F(TobjGeometry, AnchorPointsAndObjectAlignmentUseTheTolerances) {
 
 TEST_F(TobjGeometry, SideLinesFindTheCrossingOfOneSegment) {
     TtestShape s;
-    s.left = 0;
-    s.top = 0;
-    s.width = 100;
-    s.height = 100;
+    withBox(s, 0, 0, 100, 100);
     const TcoPointArray pts{{10, 10}, {10, -90}, {90, -90}};
     TsideRecord side;
     side.side = 3;  // bottom at -50

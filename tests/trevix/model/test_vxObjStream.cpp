@@ -31,10 +31,7 @@ TEST_F(TobjStream, AnObjectWithoutPartsCostsSixtyTwoBytes) {
     TtestShape shape;
     shape.u_set_CSystem(nullptr, -1);
     shape.objid->lid = 4;
-    shape.left = 1;
-    shape.top = 2;
-    shape.width = 3;
-    shape.height = 4;
+    withBox(shape, 1, 2, 3, 4);
     shape.layerIndex = 7;
     shape.color = 0x01020304;
     const std::string bytes = bytesOf([&](TvxFile& f) { shape.u_write(f); });

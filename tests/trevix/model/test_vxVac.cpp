@@ -22,25 +22,29 @@ protected:
     }
     Tvac& vac() { return *doc.placeholder; }
     TtestView& view() { return window->master; }
-    TSL& key(int16_t code, uint8_t event, int32_t shift = 0) {
+    // The view's signal, reset, filled in by fill and acted on by the placeholder.
+    template <class Fill>
+    TSL& send(Fill&& fill) {
         TSL& s = view().signal;
         s.reset();
-        s.keyCode = code;
-        s.keyEvent = event;
-        s.shiftState = shift;
+        fill(s);
         s.target = &vac();
         vac().u_actOnSignal(s);
         return s;
     }
+    TSL& key(int16_t code, uint8_t event, int32_t shift = 0) {
+        return send([&](TSL& s) {
+            s.keyCode = code;
+            s.keyEvent = event;
+            s.shiftState = shift;
+        });
+    }
     TSL& pointer(uint8_t action, TObject* hit = nullptr, int32_t hitCode = TSL::noHit) {
-        TSL& s = view().signal;
-        s.reset();
-        s.pointerAction = action;
-        s.hitObject = hit;
-        s.hitCode = hitCode;
-        s.target = &vac();
-        vac().u_actOnSignal(s);
-        return s;
+        return send([&](TSL& s) {
+            s.pointerAction = action;
+            s.hitObject = hit;
+            s.hitCode = hitCode;
+        });
     }
     bool called(const std::string& call) const {
         const auto& calls = window->master.calls;

@@ -54,6 +54,12 @@ protected:
         setCell(*doc, *k, 3, 1, script);
         return *k;
     }
+    // What the script of the named sections leaves in c (row 5, column 2) when run for owner.
+    std::u16string resultOf(const std::u16string& script, T2obj* owner = nullptr) {
+        Tkest& k = namedSections(script);
+        k.runFor(owner);
+        return cellText(k, 5, 2);
+    }
 };
 
 TEST_F(Kests, LayoutsHaveTheirShapesAndTheNamedSectionsTheirTexts) {
@@ -139,9 +145,7 @@ TEST_F(Kests, ScriptFunctionsReachTablesAndTheirSeries) {
         u"exec(\"try:\\n    getQ(5)\\nexcept TypeError as x:\\n    m.append(str(x))\"); "
         u"exec(\"try:\\n    getRowQ('a', 1, 2)\\nexcept TypeError as x:\\n    m.append(str(x))\"); "
         u"c.text = '|'.join(m)";
-    Tkest& k = namedSections(script);
-    k.runFor(owner);
-    EXPECT_EQ(cellText(k, 5, 2), u"3|7 m|3|None||True|None|Required: Label or Watermark|wrong args");
+    EXPECT_EQ(resultOf(script, owner), u"3|7 m|3|None||True|None|Required: Label or Watermark|wrong args");
 }
 
 // Series over mixed columns, a merged cell and a row label, each found through its table.
@@ -165,9 +169,7 @@ TEST_F(Kests, SeriesAndLabelsOfTables) {
         u"exec(\"try:\\n    l.mainQ(1.5)\\nexcept TypeError as x:\\n    m.append(str(x))\"); "
         u"exec(\"try:\\n    l.mainQCount = 3\\nexcept TypeError as x:\\n    m.append(str(x))\"); "
         u"c.text = '|'.join(m)";
-    Tkest& k = namedSections(script);
-    k.runFor(nullptr);
-    EXPECT_EQ(cellText(k, 5, 2),
+    EXPECT_EQ(resultOf(script),
               u"Required: Compatible Q-type|NotImplemented|2|1|1|3|None|wrong args|table.mainQCount protected");
 }
 
@@ -192,9 +194,7 @@ TEST_F(Kests, LabelsOfEveryKindAndTheRowAndColumnForms) {
         u"m += [str(getGrid(wm('nobody'))), repr(t).split('\\r\\n')[2]]; "
         u"exec(\"try:\\n    r.nyRowQ(1.5)\\nexcept TypeError as x:\\n    m.append(str(x))\"); "
         u"c.text = '|'.join(m)";
-    Tkest& k = namedSections(script);
-    k.runFor(nullptr);
-    EXPECT_EQ(cellText(k, 5, 2), u"5 m|6 m|2 m|3 m|p|1 m|4 m|None|6 m|2 m|None|5 m|5 m|5 m|None|Watermark: gridMark|wrong args");
+    EXPECT_EQ(resultOf(script), u"5 m|6 m|2 m|3 m|p|1 m|4 m|None|6 m|2 m|None|5 m|5 m|5 m|None|Watermark: gridMark|wrong args");
 }
 
 // Counting past a table's last cell goes on in its tree: a later table is entered at its first
@@ -220,9 +220,7 @@ TEST_F(Kests, StepsBeyondATableGoOnThroughLaterSiblings) {
         u"    m.extend([tx(last.nyQ(1)), tx(last.nyQ(2)), tx(last.nyQ(3)), tx(last.nyQ(4)), tx(after.nyQ(-2))])\\n"
         u"    t.isNBounding = True; m.append(str(last.nyQ(1)))\\nexcept Exception as x:\\n    m.append(repr(x))\"); "
         u"c.text = '|'.join(m)";
-    Tkest& k = namedSections(script);
-    k.runFor(nullptr);
-    EXPECT_EQ(cellText(k, 5, 2), u"3 m|4 m|9 s|None|2 m|None");
+    EXPECT_EQ(resultOf(script), u"3 m|4 m|9 s|None|2 m|None");
 }
 
 // A script of several lines runs line by line.

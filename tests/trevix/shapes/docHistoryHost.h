@@ -8,6 +8,7 @@
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxHistory.h"
+#include "trevix/model/docHistoryTestHost.h"
 #include "trevix/model/docStandIns.h"
 #include "trevix/model/vxDocLibrary.h"
 
@@ -15,26 +16,6 @@
 #include <string>
 
 namespace trevix::testing {
-
-// The history's doc and window: the one doc under test, saved and recorded when a step opens.
-class TdocHistoryHost : public ThistoryHost {
-public:
-    TObject view;
-    Tfocus* doc = nullptr;
-    std::string recordedBytes;  // the doc's file as the last step recorded it
-
-    TObject* currentView() override { return &view; }
-    void recordState(TObject*, TtimeJump& step) override {
-        if (!doc) return;
-        doc->save();
-        step.docFileName = doc->fileName();
-        step.shownDocId = doc->id;
-        recordedBytes = readBytes(doc->filePath().empty() ? "" : vx->resolveDocPath(doc->filePath()));
-    }
-    void markShownChanged(TObject*, bool) override {
-        if (doc) doc->markChanged();
-    }
-};
 
 inline Tbitem* newItem(TCSystem& cs, const std::u16string& text, double left, double top) {
     auto item = Tbitem::createRichText();

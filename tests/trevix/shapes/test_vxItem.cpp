@@ -239,11 +239,7 @@ using TitemDoc = TshapesHome;
 
 TEST_F(TitemDoc, ItemsFramesAndTreesRoundTripInsideADoc) {
     startTvx();
-    auto made = std::make_unique<Tfocus>();
-    made->id = "C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3";
-    made->initNew(nullptr, {});
-    Tfocus* doc = made.get();
-    library().adoptDoc(std::move(made));
+    Tfocus* doc = adoptNewDoc("C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3C3");
     auto* root = new Tbitem();
     auto* a = new Tbitem();
     auto* b = new Tbitem();

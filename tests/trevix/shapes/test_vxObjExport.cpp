@@ -444,10 +444,7 @@ TEST_F(TobjExport, ItemImagesInHtml) {
     EXPECT_EQ(htmlOf(*item), "<div><img><br><span class=T0>Text</span></div>");
 
     TexportImage& only = exportImage(*item, 6);
-    only.left = item->left;
-    only.top = item->top;
-    only.width = item->width;
-    only.height = item->height;
+    withBox(only, item->left, item->top, item->width, item->height);
     EXPECT_EQ(htmlOf(*item), "<img>");
 
     auto link = std::make_unique<TtestLink>();

@@ -5,6 +5,7 @@
 #include "tablesTestSupport.h"
 
 #include "trevix/core/coreTestSupport.h"
+#include "trevix/model/docHistoryTestHost.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/model/vxDocLibrary.h"
@@ -17,25 +18,14 @@
 
 namespace trevix::testing {
 
-// The one doc under test, saved and recorded whenever a step opens.
-class TgridHistoryHost : public ThistoryHost {
+// The one doc under test, with every recording kept in order.
+class TgridHistoryHost : public TdocHistoryHost {
 public:
-    TObject view;
-    Tfocus* doc = nullptr;
-    std::string recordedBytes;                // the latest recording
-    std::vector<std::string> recordings;      // every recording, in order
+    std::vector<std::string> recordings;
 
-    TObject* currentView() override { return &view; }
-    void recordState(TObject*, TtimeJump& step) override {
-        if (!doc) return;
-        doc->save();
-        step.docFileName = doc->fileName();
-        step.shownDocId = doc->id;
-        recordedBytes = readBytes(vx->resolveDocPath(doc->filePath()));
-        recordings.push_back(recordedBytes);
-    }
-    void markShownChanged(TObject*, bool) override {
-        if (doc) doc->markChanged();
+    void recordState(TObject* view, TtimeJump& step) override {
+        TdocHistoryHost::recordState(view, step);
+        if (doc) recordings.push_back(recordedBytes);
     }
 };
 

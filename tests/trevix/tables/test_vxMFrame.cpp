@@ -89,6 +89,24 @@ protected:
         send(f, TSL::paLeftUp, x1, y1);
         return dynamic_cast<TMFrame*>(doc.mouseFrame.get());
     }
+    // A panel with the member m1, and the band frame drawn round m1 pressed 10 units inside m1's
+    // corner; x0, y0: where m1 stood. No frame when the band selected nothing.
+    struct TmemberPress {
+        TosPanel* panel;
+        Tbitem* m1;
+        TMFrame* frame;
+        double x0, y0;
+    };
+    TmemberPress pressMemberInBand() {
+        TosPanel* p = panelAt(1000, -1000, 10000, 8000);
+        Tbitem* m1 = member(*p, u"m1", 1500, -1500);
+        TMFrame* f = band(1200, -1200, 4000, -4000);
+        if (!f) return {p, m1, nullptr, 0, 0};
+        f->recalc();
+        const double x0 = m1->left, y0 = m1->top;
+        send(*f, TSL::paLeftDown, x0 + 10, y0 - 10);
+        return {p, m1, f, x0, y0};
+    }
     static std::vector<TObject*> selected(const TMFrame& f) {
         std::vector<TObject*> out;
         for (int32_t i = 0; i < f.selection.count(); ++i) out.push_back(f.selection.getItem(i));
@@ -178,13 +196,8 @@ TEST_F(TmouseFrame, EscapeDuringADragMovesNothing) {
 }
 
 TEST_F(TmouseFrame, DraggingMovesTheSelectionAndCarriesMembersOutOfTheirPanel) {
-    TosPanel* p = panelAt(1000, -1000, 10000, 8000);
-    Tbitem* m1 = member(*p, u"m1", 1500, -1500);
-    TMFrame* f = band(1200, -1200, 4000, -4000);
+    const auto [p, m1, f, x0, y0] = pressMemberInBand();
     ASSERT_NE(f, nullptr);
-    f->recalc();
-    const double x0 = m1->left, y0 = m1->top;
-    send(*f, TSL::paLeftDown, x0 + 10, y0 - 10);
     send(*f, TSL::paMove, x0 + 20010, y0 - 20010);
     send(*f, TSL::paLeftUp, x0 + 20010, y0 - 20010);
     EXPECT_EQ(f->mode, modeIdle);
@@ -561,13 +574,8 @@ TEST_F(TmouseFrame, AReadOnlyDocRefusesMovesAndChangingCommands) {
 }
 
 TEST_F(TmouseFrame, MembersDraggedWithinTheirPanelStayMembers) {
-    TosPanel* p = panelAt(1000, -1000, 10000, 8000);
-    Tbitem* m1 = member(*p, u"m1", 1500, -1500);
-    TMFrame* f = band(1200, -1200, 4000, -4000);
+    const auto [p, m1, f, x0, y0] = pressMemberInBand();
     ASSERT_NE(f, nullptr);
-    f->recalc();
-    const double x0 = m1->left, y0 = m1->top;
-    send(*f, TSL::paLeftDown, x0 + 10, y0 - 10);
     send(*f, TSL::paMove, x0 + 2010, y0 - 1010, p, 98);
     EXPECT_EQ(f->mode, modeFrameOverContainer);
     EXPECT_EQ(f->dropPanel, nullptr);

@@ -2,6 +2,7 @@
 // drops, resizing the inner rectangle by its handles, Delete and the popup's commands.
 #include "gridHistoryHome.h"
 #include "tablesTestSupport.h"
+#include "trevix/model/modelTestSupport.h"
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxFillStyle.h"
@@ -28,11 +29,7 @@ protected:
     TSL sl{nullptr};
 
     Tfocus& savedDoc(const char* name) {
-        auto owned = std::make_unique<Tfocus>();
-        owned->id = std::string(35, '0') + name;
-        owned->initNew(nullptr, {});
-        Tfocus* doc = owned.get();
-        TdocLibrary::current()->adoptDoc(std::move(owned));
+        Tfocus* doc = adoptNewDoc(std::string(35, '0') + name);
         doc->materializeFile();
         host.doc = doc;
         return *doc;

@@ -43,10 +43,7 @@ protected:
 }  // namespace
 
 TEST_F(TdocPicture, ADocOfItemsRendersInAFreshProcessAsTheGoldenPicture) {
-    auto owned = std::make_unique<Tfocus>();
-    owned->initNew(nullptr, {});
-    Tfocus& doc = *owned;
-    TdocLibrary::current()->adoptDoc(std::move(owned));
+    Tfocus& doc = *adoptNewDoc();
     doc.placeholder->bgColor = 0xFFF4F0E0;
 
     // A picture without text, scaled up, with a note.

@@ -282,22 +282,11 @@ protected:
         installText();
         startTvx();
     }
-    Tfocus* newDoc() {
-        auto made = std::make_unique<Tfocus>();
-        made->initNew(nullptr, {});
-        Tfocus* doc = made.get();
-        library().adoptDoc(std::move(made));
-        return doc;
-    }
 };
 
 TEST_F(TlinkDoc, ADocOffersTheLinksOfItsObjectsAndStopsWhenTheSearchIsDone) {
     startWithText();
-    auto made = std::make_unique<Tfocus>();
-    made->id = "D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4";
-    made->initNew(nullptr, {});
-    Tfocus* doc = made.get();
-    library().adoptDoc(std::move(made));
+    Tfocus* doc = adoptNewDoc("D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4");
     std::vector<TnFocLink*> links;
     for (int k = 0; k < 4; ++k) {
         auto item = Tbitem::createWithText("x");
@@ -340,7 +329,7 @@ TEST(TnFocLink, AGateLinkOfALinkRunNamesTheRunsCaption) {
 
 TEST_F(TlinkDoc, FollowingAnEmptyLinkMakesANewDocAndGateLinksMakeTheirGateDoc) {
     startWithText();
-    Tfocus* doc = newDoc();
+    Tfocus* doc = adoptNewDoc();
     auto owned = Tbitem::createWithText("Notes");
     Tbitem* item = owned.get();
     auto ownedLink = std::make_unique<TnFocLink>(item);
@@ -467,7 +456,7 @@ TEST_F(TlinkDoc, FollowingAnEmptyLinkMakesANewDocAndGateLinksMakeTheirGateDoc) {
 // file, and is let go after.
 TEST_F(TlinkDoc, AnItemWhoseDocTheWindowLetsGoKeepsItsNewLink) {
     startWithText();
-    Tfocus* doc = newDoc();
+    Tfocus* doc = adoptNewDoc();
     auto owned = Tbitem::createWithText("Plan");
     Tbitem* item = owned.get();
     doc->addObject(owned.release());
@@ -513,7 +502,7 @@ TEST_F(TlinkDoc, AnItemWhoseDocTheWindowLetsGoKeepsItsNewLink) {
 // label as caption; other windows keep theirs.
 TEST_F(TlinkDoc, EndingAnEditOfALinkingItemRefreshesTheCaptionOfTheWindowShowingItsTarget) {
     startWithText();
-    Tfocus* target = newDoc();
+    Tfocus* target = adoptNewDoc();
     target->titleReplacement = u"Garden Notes";
     Tfocus other;
 
@@ -535,10 +524,10 @@ TEST_F(TlinkDoc, EndingAnEditOfALinkingItemRefreshesTheCaptionOfTheWindowShowing
 // nothing leaves it alone. A copy of the item carries the doc's N-line link.
 TEST_F(TlinkDoc, AnEditedLinkingItemRetitlesItsTargetAndItsCopyGivesTheNLineLink) {
     startWithText();
-    Tfocus* target = newDoc();
+    Tfocus* target = adoptNewDoc();
     target->setTitleText(u"Plan");
     target->materializeFile();
-    Tfocus* doc = newDoc();
+    Tfocus* doc = adoptNewDoc();
     Tbitem* item = Tbitem::createWithText("Plan").release();
     doc->addObject(item);
     auto link = std::make_unique<TnFocLink>(item);
@@ -587,7 +576,7 @@ TEST_F(TlinkDoc, AnEditedLinkingItemRetitlesItsTargetAndItsCopyGivesTheNLineLink
 TEST_F(TlinkDoc, ALinkRunMakesItsTargetListTheDocOfItsText) {
     startWithText();
     const auto newFiledDoc = [&] {
-        Tfocus* doc = newDoc();
+        Tfocus* doc = adoptNewDoc();
         doc->materializeFile();
         return doc;
     };

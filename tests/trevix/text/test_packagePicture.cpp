@@ -69,10 +69,7 @@ TEST_F(TpackagePicture, AnImportedPackageShowsItsIconAndTextureBitmaps) {
     vx->iconLibraryStart();
     vx->textureLibraryStart();
 
-    auto owned = std::make_unique<Tfocus>();
-    owned->initNew(nullptr, {});
-    Tfocus& doc = *owned;
-    TdocLibrary::current()->adoptDoc(std::move(owned));
+    Tfocus& doc = *adoptNewDoc();
     doc.placeholder->bgColor = 0xFFFFFFFF;
 
     auto item = Tbitem::createWithText("Flag");

@@ -48,14 +48,6 @@ public:
         sl.shiftState = 0;
         r.onEditSignal(sl);
     }
-    static std::u16string all(const TrichDoc& r) {
-        std::u16string s;
-        for (int32_t k = 0; k < r.lineCount(); ++k) {
-            if (k) s += u'|';
-            s += r.line(k)->chars;
-        }
-        return s;
-    }
 };
 
 }  // namespace
@@ -73,14 +65,14 @@ TEST_F(TrichEdit, TheCaretStopsByGraphemeOrByCodePoint) {
     // A surrogate pair stays together in both modes.
     auto p = text({u"x"}, 0, 1);
     type(*p, 0xD83D, 0xDE00);
-    EXPECT_EQ(all(*p), u"x\U0001F600");
+    EXPECT_EQ(lineTexts(*p), u"x\U0001F600");
     EXPECT_EQ(p->caretIndex, 3);
     key(*p, 37);
     EXPECT_EQ(p->caretIndex, 1);
     key(*p, 39);
     EXPECT_EQ(p->caretIndex, 3);
     key(*p, 8);
-    EXPECT_EQ(all(*p), u"x");
+    EXPECT_EQ(lineTexts(*p), u"x");
 }
 
 TEST_F(TrichEdit, KeysTable) {
@@ -140,7 +132,7 @@ TEST_F(TrichEdit, KeysTable) {
         SCOPED_TRACE(c.name);
         auto r = text(c.lines, c.line, c.index);
         c.act(*this, *r);
-        EXPECT_EQ(all(*r), c.result);
+        EXPECT_EQ(lineTexts(*r), c.result);
         EXPECT_EQ(r->caretLine, c.caretLine);
         EXPECT_EQ(r->caretIndex, c.caretIndex);
         EXPECT_FALSE(r->hasSelection());
@@ -160,7 +152,7 @@ TEST_F(TrichEdit, ALinkIsSelectedBeforeItIsDeletedAndIsNotTypedOver) {
     type(*r, u'z');  // swallowed
     EXPECT_EQ(r->line(0)->charCount(), 3);
     key(*r, 8);
-    EXPECT_EQ(all(*r), u"ab");
+    EXPECT_EQ(lineTexts(*r), u"ab");
     // The split keeps the runs: a link moved to the next line is still a link.
     r->line(0)->appendLink(&caption, u"https://example.org", f);
     // The link run's place: its rectangle lies on its line, right of the text before it; a
@@ -224,10 +216,10 @@ TEST_F(TrichEdit, UpAndDownFirstMoveIntoRaisedOrLoweredText) {
 TEST_F(TrichEdit, BackspaceAfterAHardLineEndWhileWrappingOnlyMovesTheCaret) {
     auto r = text({u"ab", u"cd"}, 1, 0);
     r->setWrapWidth(100000);
-    ASSERT_EQ(all(*r), u"ab|cd");
+    ASSERT_EQ(lineTexts(*r), u"ab|cd");
     r->setCaret(1, 0);
     key(*r, 8);
-    EXPECT_EQ(all(*r), u"ab|cd");
+    EXPECT_EQ(lineTexts(*r), u"ab|cd");
     EXPECT_EQ(r->caretLine, 0);
     EXPECT_EQ(r->caretIndex, 2);
 }
@@ -235,16 +227,16 @@ TEST_F(TrichEdit, BackspaceAfterAHardLineEndWhileWrappingOnlyMovesTheCaret) {
 TEST_F(TrichEdit, F4MovesAWordAcrossAManualLineEnd) {
     auto r = text({u"one two", u"three"}, 0, 7);
     key(*r, 115);  // the caret in the line's second half: the last word goes down
-    EXPECT_EQ(all(*r), u"one |two three");
+    EXPECT_EQ(lineTexts(*r), u"one |two three");
     EXPECT_EQ(r->caretLine, 0);
     r->setCaret(1, 0);
     key(*r, 115);  // first half: the first word goes up
-    EXPECT_EQ(all(*r).substr(0, 7), u"one two");
+    EXPECT_EQ(lineTexts(*r).substr(0, 7), u"one two");
     r->setWrapWidth(100000);
-    const std::u16string wrapped = all(*r);
+    const std::u16string wrapped = lineTexts(*r);
     r->setCaret(0, 1);
     key(*r, 115);  // nothing while wrapping
-    EXPECT_EQ(all(*r), wrapped);
+    EXPECT_EQ(lineTexts(*r), wrapped);
 }
 
 namespace {
@@ -313,7 +305,7 @@ TEST_F(TrichEdit, TheMousePlacesTheCaretSelectsAndEndsTheEdit) {
     at(0, 3, TSL::paRightDown);
     EXPECT_EQ(selection(), (std::vector<int32_t>{0, 1, 1, 2}));
     type(r, u'X');
-    EXPECT_EQ(all(r), u"aXf ");
+    EXPECT_EQ(lineTexts(r), u"aXf ");
     at(0, 1, TSL::paRightDown);
     EXPECT_EQ(r.caretIndex, 1);
     // A press that lands right after a link selects the link; the status names it.

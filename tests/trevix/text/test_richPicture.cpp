@@ -96,10 +96,7 @@ protected:
 }  // namespace
 
 TEST_F(TrichPicture, CaptionsDrawTheSameHereAndInAFreshProcess) {
-    auto owned = std::make_unique<Tfocus>();
-    owned->initNew(nullptr, {});
-    Tfocus& doc = *owned;
-    TdocLibrary::current()->adoptDoc(std::move(owned));
+    Tfocus& doc = *adoptNewDoc();
     doc.placeholder->bgColor = 0xFFFFFFFF;
 
     // Two fonts and a superscript.
@@ -175,10 +172,7 @@ TEST_F(TrichPicture, CaptionsDrawTheSameHereAndInAFreshProcess) {
 }
 
 TEST_F(TrichPicture, ATextEditedByKeysAndTheMouse) {
-    auto owned = std::make_unique<Tfocus>();
-    owned->initNew(nullptr, {});
-    Tfocus& doc = *owned;
-    TdocLibrary::current()->adoptDoc(std::move(owned));
+    Tfocus& doc = *adoptNewDoc();
     doc.placeholder->bgColor = 0xFFFFFFFF;
     Tbitem* item = addItem(doc, keepLayout, 0, 0, 0xFFFFF0C0, [](TrichDoc& r) {
         r.appendLineChars(u"x", pictureFont("Arial", 20).get());

@@ -388,10 +388,7 @@ struct TrecordingScript : TscriptBuilder {
 }  // namespace
 
 TEST_F(TrichWrapItems, LinesGoToTheScriptBuilderWithTheDefinitionsTheyLink) {
-    auto owned = std::make_unique<Tfocus>();
-    owned->initNew(nullptr, {});
-    Tfocus& lib = *owned;
-    TdocLibrary::current()->adoptDoc(std::move(owned));
+    Tfocus& lib = *adoptNewDoc();
     lib.title->setWideText(u"def area(r)", nullptr);
     ASSERT_TRUE(lib.save());
 

@@ -80,15 +80,6 @@ public:
         f.releaseStream();
         return std::string(reinterpret_cast<const char*>(m.memory()), static_cast<size_t>(m.byteCount()));
     }
-    // The characters of the lines, "|" between lines.
-    static std::u16string all(const TrichDoc& r) {
-        std::u16string s;
-        for (int32_t k = 0; k < r.lineCount(); ++k) {
-            if (k) s += u'|';
-            s += r.line(k)->chars;
-        }
-        return s;
-    }
     static std::u16string joined(const TrichDoc& r) {
         std::u16string s;
         for (int32_t k = 0; k < r.lineCount(); ++k) s += r.line(k)->chars;
@@ -105,11 +96,11 @@ public:
 TEST_F(TtextUndo, AScriptedEditGoesBackStepByStepAndComesAgainByteForByte) {
     TrichDoc& r = edit({u"alpha beta gamma", u"delta"});
     std::vector<std::string> images{image(r)};
-    std::vector<std::u16string> texts{all(r)};
+    std::vector<std::u16string> texts{lineTexts(r)};
     auto step = [&](auto&& act) {
         act();
         images.push_back(image(r));
-        texts.push_back(all(r));
+        texts.push_back(lineTexts(r));
     };
     r.setCaret(0, 5);
     step([&] { type(r, u'X'); });
@@ -137,7 +128,7 @@ TEST_F(TtextUndo, AScriptedEditGoesBackStepByStepAndComesAgainByteForByte) {
         SCOPED_TRACE(k);
         ASSERT_TRUE(r.canStepTime(-1));
         key(r, 490);  // Ctrl+Z
-        EXPECT_EQ(all(r), texts[static_cast<size_t>(k)]);
+        EXPECT_EQ(lineTexts(r), texts[static_cast<size_t>(k)]);
         EXPECT_EQ(image(r), images[static_cast<size_t>(k)]);
     }
     EXPECT_FALSE(r.canStepTime(-1));
@@ -153,11 +144,11 @@ TEST_F(TtextUndo, StepsOfOneKeyAndWhatTheyHold) {
     for (char16_t c : std::u16string(u"cde")) type(r, c);
     EXPECT_EQ(timeline.past.count(), 3);
     signal(r, 927);
-    EXPECT_EQ(all(r), u"abcd");
+    EXPECT_EQ(lineTexts(r), u"abcd");
     signal(r, 927);
-    EXPECT_EQ(all(r), u"abc");
+    EXPECT_EQ(lineTexts(r), u"abc");
     signal(r, 928);
-    EXPECT_EQ(all(r), u"abcd");
+    EXPECT_EQ(lineTexts(r), u"abcd");
 
     // Backspace at a line start keeps only the join; taking it back splits at the same place.
     r.clearLines();
@@ -171,13 +162,13 @@ TEST_F(TtextUndo, StepsOfOneKeyAndWhatTheyHold) {
     EXPECT_EQ(join->joinedLine, 2);
     EXPECT_TRUE(join->before.empty());
     key(r, 490);
-    EXPECT_EQ(all(r), u"one|two");
+    EXPECT_EQ(lineTexts(r), u"one|two");
     key(r, 489);
-    EXPECT_EQ(all(r), u"onetwo");
+    EXPECT_EQ(lineTexts(r), u"onetwo");
 
     // Ctrl+Shift+Z is no undo.
     key(r, 490, TSL::ssShift);
-    EXPECT_EQ(all(r), u"onetwo");
+    EXPECT_EQ(lineTexts(r), u"onetwo");
 }
 
 TEST_F(TtextUndo, EditsThatChangeNothingLeaveNoStep) {
@@ -191,7 +182,7 @@ TEST_F(TtextUndo, EditsThatChangeNothingLeaveNoStep) {
     // F4 on an empty line and F4 while wrapping.
     r.setCaret(1, 0);
     key(r, 115);
-    EXPECT_EQ(all(r), u"ab|");
+    EXPECT_EQ(lineTexts(r), u"ab|");
     r.setWrapWidth(100000);
     r.setCaret(0, 2);
     key(r, 115);
@@ -225,9 +216,9 @@ TEST_F(TtextUndo, AStepWhosePlaceIsGoneIsDroppedAndTheTextLeftAlone) {
     // The text changes behind the timeline's back.
     r.line(0)->deleteRange(0, 3);
     r.setCaret(0, 0);
-    ASSERT_EQ(all(r), u"y");
+    ASSERT_EQ(lineTexts(r), u"y");
     key(r, 490);
-    EXPECT_EQ(all(r), u"y");
+    EXPECT_EQ(lineTexts(r), u"y");
     EXPECT_EQ(timeline.past.count(), 0);
     EXPECT_FALSE(r.canStepTime(-1));
 }
@@ -281,7 +272,7 @@ TEST_F(TtextUndo, TheLinkSettingsOfALinkRunAreOneStep) {
     EXPECT_EQ(timeline.past.count(), 1);
     key(r, 490);
     EXPECT_EQ(target(), u"https://a.org");
-    EXPECT_EQ(all(r), u"see  ");
+    EXPECT_EQ(lineTexts(r), u"see  ");
     key(r, 489);
     EXPECT_EQ(target(), u"https://b.org");
     // A dialog that changes nothing leaves no step.

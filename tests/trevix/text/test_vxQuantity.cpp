@@ -632,11 +632,7 @@ TEST_F(TtextDoc, ADocWithARealTitleAndTextItemsReadsAndWritesTheSameBytes) {
     unregisterTestParts();
     installTextParts();
     startTvx();
-    auto made = std::make_unique<Tfocus>();
-    made->id = "D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4";
-    made->initNew(nullptr, {});
-    Tfocus* doc = made.get();
-    library().adoptDoc(std::move(made));
+    Tfocus* doc = adoptNewDoc("D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4D4");
     ASSERT_NE(dynamic_cast<TvxQ*>(doc->title.get()), nullptr);
     doc->title->setWideText(u"A real title", nullptr);
     auto root = Tbitem::createWithText("Root");

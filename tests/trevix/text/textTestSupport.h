@@ -9,9 +9,11 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/text/vxMTDoc.h"
 #include "trevix/text/vxQLine.h"
+#include "trevix/text/vxRichDoc.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace trevix::testing {
 
@@ -21,6 +23,16 @@ inline std::unique_ptr<TvxFont> pointFont(double sizePt, uint8_t style = 0) {
     f->size = sizePt * TvxSysBase::unitsPerPt;
     f->style = style;
     return f;
+}
+
+// The characters of a rich text's lines, "|" between lines.
+inline std::u16string lineTexts(const TrichDoc& r) {
+    std::u16string s;
+    for (int32_t k = 0; k < r.lineCount(); ++k) {
+        if (k) s += u'|';
+        s += r.line(k)->chars;
+    }
+    return s;
 }
 
 // The caret mode is the default one in every test.

@@ -102,17 +102,7 @@ protected:
         root->addChild(light);
         tbboxNode* box = apitest::unitModelBox();
         root->addChild(box);
-        TCurveRec rec{};
-        const double bbox[6] = {-1, -1, -1, 1, 1, 1};
-        std::memcpy(rec.bbox, bbox, sizeof bbox);
-        rec.lineWidth = 0.08f;
-        rec.color[0] = 1;
-        auto counts = std::make_unique<TLongIntList>();
-        counts->add(3);
-        auto points = std::make_unique<TVector3DoubleList>();
-        for (const TVector3Double& p : {TVector3Double{-1, -1, 0.5}, TVector3Double{0, 1, 0.5}, TVector3Double{1, -1, 0.5}})
-            points->add(p);
-        root->addChild(createMathShape(std::make_unique<tdim3CurveRef>(rec, std::move(counts), std::move(points)), false));
+        root->addChild(createMathShape(apitest::unitBoxCurve({{-1, -1, 0.5}, {0, 1, 0.5}, {1, -1, 0.5}}, 0.08f), false));
 
         TtiledSceneManager* sm = windowOf(window)->sceneManager;
         auto scene = std::make_unique<TqorScene>();

@@ -115,17 +115,7 @@ TEST_F(PlotRender, TheLitSurfaceShowsItsLinesOnBothSides) {
 }
 
 TEST_F(PlotRender, CurvesAndPlaneStripsAreDrawn) {
-    TCurveRec rec{};
-    const double box[6] = {-1, -1, -1, 1, 1, 1};
-    std::memcpy(rec.bbox, box, sizeof box);
-    rec.lineWidth = 0.2f;
-    rec.color[0] = 1;
-    auto counts = std::make_unique<TLongIntList>();
-    counts->add(2);
-    auto points = std::make_unique<TVector3DoubleList>();
-    points->add({-1, 0, 0});
-    points->add({1, 0, 0});
-    auto* curve = createMathShape(std::make_unique<tdim3CurveRef>(rec, std::move(counts), std::move(points)), false);
+    auto* curve = createMathShape(apitest::unitBoxCurve({{-1, 0, 0}, {1, 0, 0}}, 0.2f), false);
 
     auto* strips = new TShapeNode("", "");
     TplaneLineSetNode* lines = TplaneLineSetNode::create(2, 0);
@@ -210,18 +200,9 @@ TEST_F(PlotRender, DamagedRecordsDrawWithoutCrashing) {
 // the faces turned away and without the edges at the nearest corner.
 TEST_F(PlotRender, APlotInItsModelBox) {
     tbboxNode* box = apitest::unitModelBox();
-    TCurveRec rec{};
-    const double bbox[6] = {-1, -1, -1, 1, 1, 1};
-    std::memcpy(rec.bbox, bbox, sizeof bbox);
-    rec.lineWidth = 0.08f;
-    rec.color[0] = 1, rec.color[1] = 0.5f;
-    auto counts = std::make_unique<TLongIntList>();
-    counts->add(3);
-    auto points = std::make_unique<TVector3DoubleList>();
-    for (const TVector3Double& p : {TVector3Double{-1, -1, 0.5}, TVector3Double{0, 1, 0.5}, TVector3Double{1, -1, 0.5}})
-        points->add(p);
     load({createMathShape(squareSurface(defaultLook(1, false)), false),
-          createMathShape(std::make_unique<tdim3CurveRef>(rec, std::move(counts), std::move(points)), false), box});
+          createMathShape(apitest::unitBoxCurve({{-1, -1, 0.5}, {0, 1, 0.5}, {1, -1, 0.5}}, 0.08f, 1, 0.5f), false),
+          box});
     const TVector3Single eye{3.5f, 2.5f, 4.5f};
     TViewParams view;
     view.modelview = lookAtMatrix(eye, {0, 0, 0}, {0, 1, 0});

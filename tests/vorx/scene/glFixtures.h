@@ -15,6 +15,8 @@
 #include "vorx/scene/gl/qorGLSLProgram.h"
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorRenderContext.h"
+#include "vorx/scene/gl/qorRendererCache.h"
+#include "vorx/x3d/x3dFileRoot.h"
 
 // GL calls made through stand-in slots, one text each ("glScissor 50 50 50 50").
 inline std::vector<std::string>& glCalls() {
@@ -79,6 +81,25 @@ protected:
 
     const int32_t viewSize;
     std::unique_ptr<vorx::TRenderContext> context;
+};
+
+// A render context under the renderer tests' perspective (45 degrees, near 0.5, far 20), with the
+// scene a test reads and the cache its drawing fills; a subclass frees what it drew from the
+// cache before this TearDown lets the scene go.
+class SceneRenderTest : public RenderContextTest {
+protected:
+    void SetUp() override {
+        RenderContextTest::SetUp();
+        if (HasFatalFailure()) return;
+        vorx::applyPerspective(45, 1, 0.5f, 20);
+    }
+    void TearDown() override {
+        root.reset();
+        RenderContextTest::TearDown();
+    }
+
+    std::unique_ptr<vorx::TX3DFileRootNode> root;
+    vorx::TRendererCache cache;
 };
 
 // The warnings that reach the application properties while it lives, "<category>: <message>".

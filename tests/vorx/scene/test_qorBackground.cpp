@@ -23,17 +23,11 @@ using namespace x3dtest;
 
 namespace {
 
-class BackgroundTest : public RenderContextTest {
+class BackgroundTest : public SceneRenderTest {
 protected:
-    void SetUp() override {
-        RenderContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        applyPerspective(45, 1, 0.5f, 20);
-    }
     void TearDown() override {
         background.freeGLResources(cache);
-        root.reset();
-        RenderContextTest::TearDown();
+        SceneRenderTest::TearDown();
     }
     TAbstractBackgroundNode* backgroundOf(const std::string& node) {
         root = readClassicText("#X3D V3.3 utf8\nPROFILE Interchange\n" + node + "\n");
@@ -48,8 +42,6 @@ protected:
         return {0, 0};
     }
 
-    std::unique_ptr<TX3DFileRootNode> root;
-    TRendererCache cache;
     TBackground background;
 };
 

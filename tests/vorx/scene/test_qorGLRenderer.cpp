@@ -42,19 +42,13 @@ public:
     void geometryChanged(TShape*, int32_t) override {}
 };
 
-class GLRendererTest : public RenderContextTest {
+class GLRendererTest : public SceneRenderTest {
 protected:
-    void SetUp() override {
-        RenderContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        applyPerspective(45, 1, 0.5f, 20);
-    }
     void TearDown() override {
         for (auto& s : shapes) s->releaseRendererResources(cache);
         shapes.clear();
         EXPECT_TRUE(cache.shapes.empty() && cache.programs.empty() && cache.imageTextures.empty());
-        root.reset();
-        RenderContextTest::TearDown();
+        SceneRenderTest::TearDown();
     }
 
     // The shapes of the scene text, in traversal order, seen from (0, 0, 3).
@@ -94,9 +88,7 @@ protected:
     }
 
     RendererTestScene scene;
-    std::unique_ptr<TX3DFileRootNode> root;
     std::vector<std::unique_ptr<TRendererShape>> shapes;
-    TRendererCache cache;
 };
 
 struct PictureCase {
