@@ -10,7 +10,7 @@ int32_t boxWidth(const TRect& b) { return b.Right - b.Left + 1; }
 
 }  // namespace
 
-size_t TpixelStamps::TkeyHash::operator()(const std::string& key) const {
+size_t TpixelStamps::TkeyHash::of(std::string_view key) {
     uint64_t h = 0x9E3779B97F4A7C15u ^ key.size();
     size_t i = 0;
     for (; i + 8 <= key.size(); i += 8) {
@@ -25,8 +25,16 @@ size_t TpixelStamps::TkeyHash::operator()(const std::string& key) const {
     return size_t(h ^ (h >> 29));
 }
 
+TpixelStamps::TkeyProbe TpixelStamps::probe() {
+    if (!hashed_) {
+        hash_ = TkeyHash::of(key_);
+        hashed_ = true;
+    }
+    return {key_, hash_};
+}
+
 bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
-    const auto found = stamps_.find(key_);
+    const auto found = stamps_.find(probe());
     if (found == stamps_.end()) return false;
     const Tstamp& s = found->second;
     if (s.box != box) return false;
@@ -46,7 +54,7 @@ bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
 
 bool TpixelStamps::seenBefore() {
     if (seen_.empty()) seen_.assign(seenSlots, 0);
-    const size_t h = TkeyHash{}(key_) | 1;  // 0 marks an empty slot
+    const size_t h = probe().hash | 1;  // 0 marks an empty slot
     size_t& slot = seen_[(h >> 1) & (seenSlots - 1)];
     if (slot == h) return true;
     slot = h;
@@ -95,8 +103,8 @@ void TpixelStamps::finish(const TdibPixels& dib) {
     pendingKey_.clear();
 }
 
-const TPolygonRenderer32::TkeptSpans* TpixelStamps::spansOf() const {
-    const auto found = spans_.find(key_);
+const TPolygonRenderer32::TkeptSpans* TpixelStamps::spansOf() {
+    const auto found = spans_.find(probe());
     return found == spans_.end() ? nullptr : &found->second.kept;
 }
 
