@@ -2,11 +2,42 @@
 
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trevix {
 
 namespace {
 
 int32_t boxWidth(const TRect& b) { return b.Right - b.Left + 1; }
+
+// Whether n pixels all hold one colour.
+bool allOf(const Tcolor32* p, uint32_t n, Tcolor32 colour) {
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(int(colour));
+    auto differs = [&](uint32_t at) { return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), c); };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i d = _mm_or_si128(_mm_or_si128(differs(i), differs(i + 4)), _mm_or_si128(differs(i + 8), differs(i + 12)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_setzero_si128())) != 0xFFFF) return false;
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] != colour) return false;
+    return true;
+}
+
+// Whether n pixels are those of was; the few pixels between runs are compared in place.
+bool samePixels(const Tcolor32* p, const Tcolor32* was, uint32_t n) {
+    if (n >= 16) return std::memcmp(p, was, n * sizeof(Tcolor32)) == 0;
+    for (uint32_t i = 0; i < n; ++i)
+        if (p[i] != was[i]) return false;
+    return true;
+}
+
+// Runs of one colour shorter than this stay among the literal pixels.
+constexpr int32_t shortestRun = 8;
 
 }  // namespace
 
@@ -39,10 +70,21 @@ bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
     const Tstamp& s = found->second;
     if (s.box != box) return false;
     const int32_t w = boxWidth(box);
-    const size_t rowBytes = size_t(w) * sizeof(Tcolor32);
-    const Tcolor32* before = s.before.data();
-    for (int32_t y = box.Top; y <= box.Bottom; ++y, before += w)
-        if (std::memcmp(dib.row(y) + box.Left, before, rowBytes) != 0) return false;
+    const Tpiece* piece = s.before.data();
+    const Tcolor32* literal = s.literal.data();
+    for (int32_t y = box.Top; y <= box.Bottom; ++y) {
+        const Tcolor32* row = dib.row(y) + box.Left;
+        for (int32_t x = 0; x < w; ++piece) {
+            const uint32_t n = piece->count & ~Tpiece::run;
+            if (piece->count & Tpiece::run) {
+                if (!allOf(row + x, n, piece->colour)) return false;
+            } else {
+                if (!samePixels(row + x, literal, n)) return false;
+                literal += n;
+            }
+            x += int32_t(n);
+        }
+    }
     const Tcolor32* after = s.after.data();
     for (const Trun& run : s.runs) {
         const int32_t y = box.Top + int32_t(run.offset / uint32_t(w)), x = box.Left + int32_t(run.offset % uint32_t(w));
@@ -63,10 +105,10 @@ bool TpixelStamps::seenBefore() {
 
 void TpixelStamps::record(const TdibPixels& dib, const TRect& box) {
     pendingKey_ = key_;
-    pending_.box = box;
+    pendingBox_ = box;
     const int32_t w = boxWidth(box);
-    pending_.before.resize(size_t(w) * size_t(box.Bottom - box.Top + 1));
-    Tcolor32* before = pending_.before.data();
+    pendingBefore_.resize(size_t(w) * size_t(box.Bottom - box.Top + 1));
+    Tcolor32* before = pendingBefore_.data();
     for (int32_t y = box.Top; y <= box.Bottom; ++y, before += w)
         std::memcpy(before, dib.row(y) + box.Left, size_t(w) * sizeof(Tcolor32));
     havePending_ = true;
@@ -76,12 +118,33 @@ void TpixelStamps::finish(const TdibPixels& dib) {
     if (!havePending_) return;
     havePending_ = false;
     Tstamp s;
-    s.box = pending_.box;
+    s.box = pendingBox_;
     const TRect& box = s.box;
     const int32_t w = boxWidth(box);
-    const Tcolor32* before = pending_.before.data();
+    const Tcolor32* before = pendingBefore_.data();
     for (int32_t y = box.Top; y <= box.Bottom; ++y, before += w) {
         const Tcolor32* row = dib.row(y) + box.Left;
+        // The row as it was, in pieces.
+        int32_t open = -1;  // the first pixel of the literal piece being gathered
+        for (int32_t x = 0; x < w;) {
+            int32_t end = x + 1;
+            while (end < w && before[end] == before[x]) ++end;
+            if (end - x >= shortestRun) {
+                if (open >= 0) {
+                    s.before.push_back({uint32_t(x - open), 0});
+                    s.literal.insert(s.literal.end(), before + open, before + x);
+                    open = -1;
+                }
+                s.before.push_back({uint32_t(end - x) | Tpiece::run, before[x]});
+            } else if (open < 0) {
+                open = x;
+            }
+            x = end;
+        }
+        if (open >= 0) {
+            s.before.push_back({uint32_t(w - open), 0});
+            s.literal.insert(s.literal.end(), before + open, before + w);
+        }
         for (int32_t x = 0; x < w;) {
             if (row[x] == before[x]) {
                 ++x;
@@ -93,9 +156,8 @@ void TpixelStamps::finish(const TdibPixels& dib) {
             s.after.insert(s.after.end(), row + from, row + x);
         }
     }
-    s.before = std::move(pending_.before);
-    pending_.before = {};
-    s.bytes = pendingKey_.size() + (s.before.size() + s.after.size()) * sizeof(Tcolor32) + s.runs.size() * sizeof(Trun);
+    s.bytes = pendingKey_.size() + s.before.size() * sizeof(Tpiece) + (s.literal.size() + s.after.size()) * sizeof(Tcolor32) +
+        s.runs.size() * sizeof(Trun);
     if (s.bytes > limit_) return;
     drop(stamps_, pendingKey_);
     makeRoom(s.bytes);

@@ -85,9 +85,17 @@ private:
     struct Trun {
         uint32_t offset, count;  // in the box, row by row
     };
+    // The box's pixels before the call, row by row, in pieces: a run of one colour (most of a
+    // box is the page or a face), or pixels as they were, taken from the literal ones in turn.
+    struct Tpiece {
+        static constexpr uint32_t run = uint32_t(1) << 31;  // with the count: a run of colour
+        uint32_t count;
+        Tcolor32 colour;
+    };
     struct Tstamp {
         TRect box;
-        std::vector<Tcolor32> before;
+        std::vector<Tpiece> before;
+        std::vector<Tcolor32> literal;
         std::vector<Trun> runs;
         std::vector<Tcolor32> after;  // the runs' pixels, one after the other
         size_t bytes = 0;
@@ -129,7 +137,8 @@ private:
     size_t hash_ = 0;
     bool hashed_ = false;
     std::string pendingKey_;
-    Tstamp pending_;
+    TRect pendingBox_{};
+    std::vector<Tcolor32> pendingBefore_;
     bool havePending_ = false;
     size_t bytes_ = 0;
     size_t limit_;
