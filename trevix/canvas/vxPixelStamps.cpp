@@ -36,6 +36,14 @@ bool samePixels(const Tcolor32* p, const Tcolor32* was, uint32_t n) {
     return true;
 }
 
+// Asks for the cache lines of n bytes from p on.
+void prefetchBytes(const void* p, size_t n) {
+    if (n == 0) return;
+    const char* from = static_cast<const char*>(p);
+    for (size_t at = 0; at < n; at += 64) __builtin_prefetch(from + at);
+    __builtin_prefetch(from + n - 1);
+}
+
 // Runs of one colour shorter than this stay among the literal pixels.
 constexpr int32_t shortestRun = 8;
 
@@ -70,6 +78,13 @@ bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
     const Tstamp& s = found->second;
     if (s.box != box) return false;
     const int32_t w = boxWidth(box);
+    // The box's rows lie a row of the bitmap apart, each a few cache lines long, too short for the
+    // memory's own look-ahead, and the stamp's parts lie elsewhere: all are asked for at once.
+    for (int32_t y = box.Top; y <= box.Bottom; ++y) prefetchBytes(dib.row(y) + box.Left, size_t(w) * sizeof(Tcolor32));
+    prefetchBytes(s.before.data(), s.before.size() * sizeof(Tpiece));
+    prefetchBytes(s.literal.data(), s.literal.size() * sizeof(Tcolor32));
+    prefetchBytes(s.runs.data(), s.runs.size() * sizeof(Trun));
+    prefetchBytes(s.after.data(), s.after.size() * sizeof(Tcolor32));
     const Tpiece* piece = s.before.data();
     const Tcolor32* literal = s.literal.data();
     for (int32_t y = box.Top; y <= box.Bottom; ++y) {
