@@ -724,7 +724,22 @@ void TPolygonRenderer32::TkeptSpans::keep(int32_t x, int32_t y, int32_t n, const
     }
 }
 
+namespace {
+
+// Asks for the cache lines of n pixels from p on.
+inline void prefetchPixels(const Tcolor32* p, int32_t n) {
+    const char* from = reinterpret_cast<const char*>(p);
+    const char* last = reinterpret_cast<const char*>(p + n) - 1;
+    for (const char* at = from; at <= last; at += 64) __builtin_prefetch(at, 1);
+    __builtin_prefetch(last, 1);
+}
+
+}  // namespace
+
 void TPolygonRenderer32::playSpans(TdibPixels& dib, const TkeptSpans& kept) {
+    // A shape's rows lie a row of the bitmap apart, each a few cache lines long, too short for
+    // the memory's own look-ahead: the blended pixels are all asked for before any is drawn.
+    for (const TkeptSpans::Tspan& s : kept.spans) prefetchPixels(dib.row(s.y) + s.x, s.n);
     // The pieces of a span lie apart: their order does not matter.
     for (const TkeptSpans::Trun& r : kept.runs) fillPixels(dib.row(r.y) + r.x, size_t(r.n), r.colour);
     const TspanSink sink = weighedColourSink();

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -44,15 +45,18 @@ public:
     void startKey(char kind) {
         key_.clear();
         key_.push_back(kind);
+        hashed_ = false;
     }
     template <class T>
     void add(const T& value) {
         static_assert(std::is_trivially_copyable_v<T>);
-        const size_t at = key_.size();
-        key_.resize(at + sizeof(T));
-        std::memcpy(key_.data() + at, &value, sizeof(T));
+        key_.append(reinterpret_cast<const char*>(&value), sizeof(T));
+        hashed_ = false;
     }
-    void addBytes(const void* data, size_t n) { key_.append(static_cast<const char*>(data), n); }
+    void addBytes(const void* data, size_t n) {
+        key_.append(static_cast<const char*>(data), n);
+        hashed_ = false;
+    }
 
     // The call of the key, whose pixels all lie in box (within the bitmap): true when its stamp
     // fits the pixels there and they now hold its result. Else the call is to draw, with record
@@ -69,7 +73,7 @@ public:
     void finish(const TdibPixels& dib);
 
     // The spans kept for the fill of the key; null when none are.
-    const TPolygonRenderer32::TkeptSpans* spansOf() const;
+    const TPolygonRenderer32::TkeptSpans* spansOf();
     // The spans the fill of the key handed its sink (none when they overflowed).
     void keepSpans(TPolygonRenderer32::TkeptSpans&& spans);
 
@@ -81,9 +85,17 @@ private:
     struct Trun {
         uint32_t offset, count;  // in the box, row by row
     };
+    // The box's pixels before the call, row by row, in pieces: a run of one colour (most of a
+    // box is the page or a face), or pixels as they were, taken from the literal ones in turn.
+    struct Tpiece {
+        static constexpr uint32_t run = uint32_t(1) << 31;  // with the count: a run of colour
+        uint32_t count;
+        Tcolor32 colour;
+    };
     struct Tstamp {
         TRect box;
-        std::vector<Tcolor32> before;
+        std::vector<Tpiece> before;
+        std::vector<Tcolor32> literal;
         std::vector<Trun> runs;
         std::vector<Tcolor32> after;  // the runs' pixels, one after the other
         size_t bytes = 0;
@@ -97,17 +109,36 @@ private:
     void drop(Tmap& map, const std::string& key);
     // Room for bytes more: all are dropped when they would pass the limit.
     void makeRoom(size_t bytes);
-    // Keys are long (a shape's points): hashed eight bytes a step.
-    struct TkeyHash {
-        size_t operator()(const std::string& key) const;
+    // Keys are long (a shape's points): hashed eight bytes a step, and once a key: the key being
+    // built is looked up with its hash worked out already.
+    struct TkeyProbe {
+        std::string_view bytes;
+        size_t hash;
     };
-    std::unordered_map<std::string, Tstamp, TkeyHash> stamps_;
-    std::unordered_map<std::string, Tspans, TkeyHash> spans_;
+    struct TkeyHash {
+        using is_transparent = void;
+        static size_t of(std::string_view key);
+        size_t operator()(const std::string& key) const { return of(key); }
+        size_t operator()(const TkeyProbe& key) const { return key.hash; }
+    };
+    struct TkeyEqual {
+        using is_transparent = void;
+        bool operator()(const std::string& a, const std::string& b) const { return a == b; }
+        bool operator()(const TkeyProbe& a, const std::string& b) const { return a.bytes == b; }
+        bool operator()(const std::string& a, const TkeyProbe& b) const { return a == b.bytes; }
+    };
+    // The key being built, with its hash.
+    TkeyProbe probe();
+    std::unordered_map<std::string, Tstamp, TkeyHash, TkeyEqual> stamps_;
+    std::unordered_map<std::string, Tspans, TkeyHash, TkeyEqual> spans_;
     static constexpr size_t seenSlots = size_t(1) << 15;
     std::vector<size_t> seen_;
     std::string key_;
+    size_t hash_ = 0;
+    bool hashed_ = false;
     std::string pendingKey_;
-    Tstamp pending_;
+    TRect pendingBox_{};
+    std::vector<Tcolor32> pendingBefore_;
     bool havePending_ = false;
     size_t bytes_ = 0;
     size_t limit_;

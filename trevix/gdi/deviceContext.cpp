@@ -669,13 +669,25 @@ bool DeviceContext::outlineMetrics(OutlineMetrics& m) const {
     return fi && fi->outlineMetrics(m);
 }
 
+namespace {
+
+// A vector kept for the thread gives its room back after a long text.
+template <class T>
+void dropIfLarge(std::vector<T>& kept) {
+    if (kept.capacity() > 4096) std::vector<T>().swap(kept);
+}
+
+}  // namespace
+
 bool DeviceContext::layout(FontInstance& fi, const char16_t* text, int32_t count, std::vector<PlacedGlyph>& out,
                            int32_t& width) const {
     out.clear();
     width = 0;
     if (count <= 0 || !text) return true;
     const int32_t extra = state_.charExtra * 64;
-    std::vector<ShapedGlyph> shaped;
+    // The shaped glyphs go through a vector kept for the thread, so that a text drawn does not
+    // allocate for them; layout calls nothing that lays out again.
+    thread_local std::vector<ShapedGlyph> shaped;
     if (fi.shape(text, count, shaped)) {
         out.reserve(shaped.size());
         int32_t x = 0;
@@ -688,6 +700,7 @@ bool DeviceContext::layout(FontInstance& fi, const char16_t* text, int32_t count
             if (lastOfCluster) x += extra;
         }
         width = x;
+        dropIfLarge(shaped);
         return true;
     }
     // Without shaping: one glyph per character through the character map.
@@ -793,7 +806,7 @@ bool DeviceContext::layoutRun(int32_t x, int32_t y, uint32_t options, const char
                 i += units;
             }
         } else {
-            std::vector<PlacedGlyph> placed;
+            thread_local std::vector<PlacedGlyph> placed;
             int32_t w = 0;
             layout(*fi, text, count, placed, w);
             for (const PlacedGlyph& g : placed) {
@@ -801,6 +814,7 @@ bool DeviceContext::layoutRun(int32_t x, int32_t y, uint32_t options, const char
                 run.positions.push_back({g.x / 64.0, -g.y / 64.0});
             }
             width = ((w + 32) >> 6);
+            dropIfLarge(placed);
         }
     }
     run.width = width;

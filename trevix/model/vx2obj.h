@@ -757,6 +757,11 @@ public:
     // ---- update, drawing and idle signals (vxObjIdle.cpp)
     // Kinds draw their body here.
     virtual void drawBody(TvxCanvas& canvas);
+    // Asks memory for what drawing the object reads first, stage by stage: each stage reads only
+    // what the stages before asked for. A layer asks its objects some places ahead of the one it
+    // draws, as most lie outside the view and elsewhere in memory. Changes nothing.
+    static constexpr int prefetchStages = 3;
+    virtual void prefetchForDraw(int stage) const;
     // Not in a fill group, not in a tree and not in a table cell.
     virtual bool standsFree();
     // Every tree ancestor is expanded.

@@ -267,13 +267,17 @@ void TLayer2::drawAll(TvxCanvas& canvas) {
     // Most objects of a long doc lie outside the view and only look at a few of their fields
     // before they give up, but each lies elsewhere in memory: the fields of the objects a few
     // places on are asked for while this one is drawn.
-    constexpr int32_t ahead = 4;
+    // Each object then asks for its parts a stage at a time (its styles, then their pens), every
+    // stage a few places behind the one whose memory it reads.
+    constexpr int32_t ahead = 12, stageStep = 3;
     const int32_t n = count();
     for (int32_t i = 0; i < n; ++i) {
         if (i + ahead < n) {
             const char* next = reinterpret_cast<const char*>(obj(i + ahead));
             for (size_t at = 0; at < sizeof(T2obj); at += 64) __builtin_prefetch(next + at);
         }
+        for (int stage = 0; stage < T2obj::prefetchStages; ++stage)
+            if (const int32_t k = i + ahead - (stage + 1) * stageStep; k > i && k < n) obj(k)->prefetchForDraw(stage);
         obj(i)->u_draw(canvas);
     }
 }

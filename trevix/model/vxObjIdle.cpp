@@ -67,6 +67,8 @@ void T2obj::u_localize_AT(T2AT& at, const TlocalizePurpose& purpose) {
 
 void T2obj::drawBody(TvxCanvas&) {}
 
+void T2obj::prefetchForDraw(int) const {}
+
 void T2obj::drawIfFree(TvxCanvas& canvas) {
     if (standsFree()) u_draw(canvas);
 }

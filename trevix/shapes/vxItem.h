@@ -256,6 +256,7 @@ public:
 
     // ---- drawing, hit tests and connection points (vxItemDraw.cpp)
     void drawBody(TvxCanvas& canvas) override;
+    void prefetchForDraw(int stage) const override;
     // The face or placeholder of the second pass, then the tree's background.
     void drawBackground(TvxCanvas& canvas) override;
     TcoRect faceRect();

@@ -216,6 +216,29 @@ void Tbitem::drawBody(TvxCanvas& canvas) {
     drawKnob(canvas);
 }
 
+void Tbitem::prefetchForDraw(int stage) const {
+    // What outsideClip reads: the fields past the common object's, the styles, their pens.
+    switch (stage) {
+        case 0:
+            __builtin_prefetch(&subLids);
+            __builtin_prefetch(&frameShape);
+            __builtin_prefetch(&face);
+            __builtin_prefetch(&textFace);
+            break;
+        case 1:
+            __builtin_prefetch(subLids.get());
+            __builtin_prefetch(frameShape.get());
+            __builtin_prefetch(face.get());
+            __builtin_prefetch(textFace.get());
+            break;
+        default:
+            if (face) __builtin_prefetch(face->pen.get());
+            if (textFace) __builtin_prefetch(textFace->pen.get());
+            if (frameShape) __builtin_prefetch(frameShape->face.get());
+            break;
+    }
+}
+
 bool Tbitem::outsideClip(TvxCanvas& canvas) {
     // A free item wholly outside the clip leaves nothing there to draw, and most items of a long
     // doc lie outside the view. Its box is grown by its pens and a few millimetres more for

@@ -70,7 +70,9 @@ TEST(PixelStamps, AFullStoreStartsAgain) {
     TpixelStamps stamps(3000);
     TdibCanvas c(40, 40);
     TdibPixels& dib = c.dib.dibPixels();
-    const TRect box{2, 2, 21, 21};  // 400 pixels: 1,600 bytes before the call
+    const TRect box{2, 2, 21, 21};  // 400 pixels, each unlike the last: 1,600 bytes before the call
+    for (int32_t y = box.Top; y <= box.Bottom; ++y)
+        for (int32_t x = box.Left; x <= box.Right; ++x) dib.row(y)[x] = 0xFF000000u | Tcolor32(x + 40 * y);
     for (int i = 0; i < 3; ++i) {
         stamps.startKey('T');
         stamps.add(i);
@@ -89,6 +91,42 @@ TEST(PixelStamps, AFullStoreStartsAgain) {
     stamps.startKey('T');
     stamps.add(1);
     EXPECT_FALSE(stamps.replay(dib, box));
+}
+
+// A stamp comes again only over the very pixels it was made over: a box of runs of one colour,
+// shorter runs and single pixels, with any one pixel changed (at a run's ends, inside it, in the
+// pixels between runs, at a row's ends), stops it; the box as it was lets it.
+TEST(PixelStamps, AnyChangedPixelUnderTheBoxStopsTheStamp) {
+    TdibCanvas c(40, 8);
+    TdibPixels& dib = c.dib.dibPixels();
+    const TRect box{3, 2, 32, 5};  // 30 pixels by 4 rows
+    auto paintBefore = [&] {
+        for (int32_t y = box.Top; y <= box.Bottom; ++y)
+            for (int32_t x = box.Left; x <= box.Right; ++x) {
+                const int32_t i = x - box.Left;
+                // 10 of one colour, 7 of another (under a run's length), 3 single, 10 of a third
+                Tcolor32 v = i < 10 ? 0xFFFFFFFFu : i < 17 ? 0xFF2040C0u : i < 20 ? 0xFF000000u + Tcolor32(i) : 0xFFE0F0FFu;
+                if (y == 4 && i >= 12 && i < 16) v = 0xFFFFFFFFu;
+                dib.row(y)[x] = v;
+            }
+    };
+    paintBefore();
+    TpixelStamps stamps;
+    stamps.startKey('T');
+    stamps.record(dib, box);
+    dib.row(3)[box.Left + 5] = 0xFF102030u;  // the call's one change
+    stamps.finish(dib);
+    for (const int32_t at : {-1, 0, 4, 9, 10, 13, 16, 17, 18, 19, 20, 25, 29}) {
+        for (const int32_t y : {box.Top, 3, 4, box.Bottom}) {
+            paintBefore();
+            if (at >= 0) dib.row(y)[box.Left + at] ^= 0x00010000u;
+            stamps.startKey('T');
+            EXPECT_EQ(stamps.replay(dib, box), at < 0) << "pixel " << at << " of row " << y;
+            if (at < 0) {
+                EXPECT_EQ(dib.row(3)[box.Left + 5], 0xFF102030u);
+            }
+        }
+    }
 }
 
 }  // namespace
