@@ -1404,9 +1404,12 @@ bool TdibLines::prepareSegment(const TsegmentOutline* outline, const TcoP& a, co
     if (!finite(a.x) || !finite(a.y) || !finite(b.x) || !finite(b.y) || !finite(pen.width)) return false;
     outlineMode_ = outline != nullptr;
     setupWidths(outline);
-    g = Tsegment{};
     g.p1 = a;
     g.p2 = b;
+    g.L = g.ux = g.uy = g.kk = 0;
+    g.stretch = 1;
+    g.offset = 0;
+    g.bevelNormal = {};
     g.e1 = e1;
     g.e2 = e2;
     const bool horizontal = a.y == b.y, vertical = a.x == b.x;
@@ -1456,8 +1459,7 @@ bool TdibLines::prepareSegment(const TsegmentOutline* outline, const TcoP& a, co
 
 void TdibLines::strokeOne(const TsegmentOutline* outline, const TcoP& a, const TcoP& b, const Tend& e1,
                           const Tend& e2) {
-    Tsegment g;
-    if (prepareSegment(outline, a, b, e1, e2, g)) rasterSegment(g);
+    if (prepareSegment(outline, a, b, e1, e2, segment_)) rasterSegment(segment_);
 }
 
 // Only the part of a segment near the clip can show: it is cut to the clip grown by its end
@@ -1599,8 +1601,8 @@ bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour,
 void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, size_t i, bool closed, Tend& in,
                         Tend& out) const {
     const size_t n = pts.size();
-    in = Tend{};
-    out = Tend{};
+    in.reset();
+    out.reset();
     out.ownsCutLine = true;
     const bool interior = closed || (i > 0 && i + 1 < n);
     if (!interior) {
@@ -1609,9 +1611,10 @@ void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, 
         out.edgeFlag = 4;
         return;
     }
-    const TcoP& A = pts[(i + n - 1) % n];
+    const size_t before = i > 0 ? i - 1 : n - 1, after = i + 1 < n ? i + 1 : 0;
+    const TcoP& A = pts[before];
     const TcoP& P = pts[i];
-    const TcoP& B = pts[(i + 1) % n];
+    const TcoP& B = pts[after];
     const double ax = A.x - P.x, ay = A.y - P.y, bx = B.x - P.x, by = B.y - P.y;
     TcoP dir;
     double half = 0;
@@ -1619,7 +1622,7 @@ void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, 
     bool approximate = false;
     double ratio = 1;
     if (!recs.empty()) {
-        const double wa = recs[(i + n - 1) % n].width, wb = recs[i].width;
+        const double wa = recs[before].width, wb = recs[i].width;
         weightedBisector(dir, half, ax, ay, wa, bx, by, wb);
         if (std::fabs(half - M_PI / 2) < 1e-7 && std::fabs(wa - wb) < 1e-7) fits = true;
     } else if (pen.join != pjMiter && approximateBisector(ax, ay, bx, by, dir) &&
@@ -1733,9 +1736,8 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         const double offset = patternOffset_;
         for (size_t i = 0; i < segments; ++i) {
             const size_t j = (i + 1) % n;
-            Tsegment g;
-            if (prepareSegment(outlined ? &recs[i] : nullptr, pts[i], pts[j], after[i], before[j], g))
-                markTiles(g, uint32_t(i));
+            if (prepareSegment(outlined ? &recs[i] : nullptr, pts[i], pts[j], after[i], before[j], segment_))
+                markTiles(segment_, uint32_t(i));
         }
         patternOffset_ = offset;
         tileMarkBase_ = sharedBase_ + uint32_t(sharedTiles_);

@@ -200,6 +200,20 @@ private:
         uint8_t edgeFlag = 0;  // 4 at the stroke's first end, 8 at its last, 0 inside
         double extent = 0;
         bool isCap() const { return kind == flatCap || kind == roundCap; }
+        // Back to a new end's fields, each stored on its own (a clear of the whole object is a
+        // string store, slow for a few words).
+        void reset() {
+            kind = flatCap;
+            ratio = 1;
+            cut = false;
+            cutDir = {};
+            cutExact = true;
+            cutFrom = cutTo = {};
+            cutSide = 0;
+            ownsCutLine = false;
+            edgeFlag = 0;
+            extent = 0;
+        }
         // cross(cutDir, (dx, dy)) * cutSide as the bisector of the extended angles gives it, to
         // its sign (and its zero).
         double side(double dx, double dy) const;
@@ -262,6 +276,8 @@ private:
     bool prepareSegment(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2,
                         Tsegment& seg);
     void strokeOne(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2);
+    // The segment being set up or drawn: prepareSegment sets each of its fields.
+    Tsegment segment_;
     // The joint at vertex i of a polyline: the end of the segment before (in) and the start of the
     // one after (out); at an open end, its caps.
     void jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, size_t i, bool closed, Tend& in,
