@@ -1083,6 +1083,27 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             // From top to bottom all on the sides.
             const double across = dx * uy;
             Tcolor32* pixel = column + top * stride;
+            if (top > bottom) continue;
+            // The signed distance across - (y - y1) * ux is a chain of roundings, each monotonic in
+            // y, and the coverage falls as the distance grows (the ramp rises): where the distance
+            // keeps its sign down the run and both end pixels take the same coverage, every pixel
+            // between takes it too. So does a run of a nearly vertical segment, but for one in a
+            // few crossing a step of the ramp.
+            if (const double sTop = across - (top - y1) * ux, sBottom = across - (bottom - y1) * ux;
+                (sTop >= 0) == (sBottom >= 0) && (sTop <= 0) == (sBottom <= 0)) {
+                const uint8_t core = coreOf(std::fabs(sTop));
+                if (core == coreOf(std::fabs(sBottom))) {
+                    if (core == 0) continue;
+                    const Tcolor32 source = rgb | uint32_t(core) << 24;
+                    if (!inlineBlend || core == 255) {
+                        for (int32_t y = top; y <= bottom; ++y, pixel += stride) paint(*pixel, core);
+                    } else {
+                        for (int32_t y = top; y <= bottom; ++y, pixel += stride)
+                            *pixel = vectorBlended(source, core, *pixel);
+                    }
+                    continue;
+                }
+            }
             if (!inlineBlend) {
                 for (int32_t y = top; y <= bottom; ++y, pixel += stride)
                     paint(*pixel, coreOf(std::fabs(across - (y - y1) * ux)));
