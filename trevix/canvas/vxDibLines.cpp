@@ -55,16 +55,23 @@ inline uint16_t rankOf(double absD) {
 // by their own rounding: together below 1e-14, well inside this reach.
 constexpr double cutReach = 1e-13;
 
+// The unit vector of (x, y) by its length's reciprocal; false where the vector is not of a usual
+// size. The unit vector of (-x, -y) is the negated one, to the bit.
+bool unitVector(double x, double y, TcoP& unit) {
+    const double l = std::sqrt(x * x + y * y);
+    if (!(l > 1e-150 && l < 1e150)) return false;
+    const double per = 1 / l;
+    unit = {x * per, y * per};
+    return true;
+}
+
 // The bisector of the turn from a to b counter-clockwise, as the extended angles give it to a few
-// units of the last place: along the sum of the two unit vectors, or across their difference
-// where that is the longer (the two are perpendicular, so one is at least sqrt 2 long), on the
-// left of a. False where the vectors are not of a usual size or the turn lies near none or a
-// whole turn (there the angles' rounding decides which way the bisector points).
-bool approximateBisector(double ax, double ay, double bx, double by, TcoP& dir) {
-    const double la = std::sqrt(ax * ax + ay * ay), lb = std::sqrt(bx * bx + by * by);
-    if (!(la > 1e-150 && la < 1e150 && lb > 1e-150 && lb < 1e150)) return false;
-    const double perA = 1 / la, perB = 1 / lb;
-    const double pax = ax * perA, pay = ay * perA, pbx = bx * perB, pby = by * perB;
+// units of the last place, from the unit vectors of a and b (see unitVector): along the sum of the
+// two unit vectors, or across their difference where that is the longer (the two are
+// perpendicular, so one is at least sqrt 2 long), on the left of a. False where the turn lies near
+// none or a whole turn (there the angles' rounding decides which way the bisector points).
+bool approximateBisector(const TcoP& a, const TcoP& b, TcoP& dir) {
+    const double pax = a.x, pay = a.y, pbx = b.x, pby = b.y;
     const double sx = pax + pbx, sy = pay + pby, tx = pbx - pax, ty = pby - pay;
     double cx = sx, cy = sy;
     const double ss = sx * sx + sy * sy, tt = tx * tx + ty * ty;
@@ -1619,8 +1626,24 @@ bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour,
     return true;
 }
 
+// The unit vectors from vertex i to the one before and to the one after; the one before is the
+// last one's (to the one after it) negated when that was worked out for the vertex before.
+bool TdibLines::unitsOfJoint(TjointUnits* units, size_t before, size_t i, double ax, double ay, double bx, double by,
+                             TcoP& unitA, TcoP& unitB) {
+    bool haveA;
+    if (units && units->from == before) {
+        haveA = units->usable;
+        unitA = {-units->unit.x, -units->unit.y};
+    } else {
+        haveA = unitVector(ax, ay, unitA);
+    }
+    const bool haveB = unitVector(bx, by, unitB);
+    if (units) *units = {i, haveB, unitB};
+    return haveA && haveB;
+}
+
 void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, size_t i, bool closed, Tend& in,
-                        Tend& out) const {
+                        Tend& out, TjointUnits* units) const {
     const size_t n = pts.size();
     in.reset();
     out.reset();
@@ -1637,7 +1660,7 @@ void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, 
     const TcoP& P = pts[i];
     const TcoP& B = pts[after];
     const double ax = A.x - P.x, ay = A.y - P.y, bx = B.x - P.x, by = B.y - P.y;
-    TcoP dir;
+    TcoP dir, unitA, unitB;
     double half = 0;
     bool fits = false;
     bool approximate = false;
@@ -1646,7 +1669,8 @@ void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, 
         const double wa = recs[before].width, wb = recs[i].width;
         weightedBisector(dir, half, ax, ay, wa, bx, by, wb);
         if (std::fabs(half - M_PI / 2) < 1e-7 && std::fabs(wa - wb) < 1e-7) fits = true;
-    } else if (pen.join != pjMiter && approximateBisector(ax, ay, bx, by, dir) &&
+    } else if (pen.join != pjMiter && unitsOfJoint(units, before, i, ax, ay, bx, by, unitA, unitB) &&
+               approximateBisector(unitA, unitB, dir) &&
                std::fabs(cross(dir.x, dir.y, ax, ay)) > 2e-6 * (std::fabs(ax) + std::fabs(ay)) &&
                std::fabs(cross(dir.x, dir.y, bx, by)) > 2e-6 * (std::fabs(bx) + std::fabs(by))) {
         // A round join asks only on which side of the bisector each pixel lies. Both neighbours lie
@@ -1772,13 +1796,14 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         // Each joint as its segments come to it: the start of segment i was worked out with the
         // end of the one before.
         Tend firstIn, start, end, nextStart;
-        jointAt(pts, recs, 0, closed, firstIn, start);
+        TjointUnits units;
+        jointAt(pts, recs, 0, closed, firstIn, start, &units);
         for (size_t i = 0; i < segments; ++i) {
             const size_t j = (i + 1) % n;
             if (j == 0)
                 end = firstIn;
             else
-                jointAt(pts, recs, j, closed, end, nextStart);
+                jointAt(pts, recs, j, closed, end, nextStart, &units);
             strokeOne(outlined ? &recs[i] : nullptr, pts[i], pts[j], start, end);
             start = nextStart;
         }

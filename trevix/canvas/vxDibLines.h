@@ -278,10 +278,19 @@ private:
     void strokeOne(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2);
     // The segment being set up or drawn: prepareSegment sets each of its fields.
     Tsegment segment_;
+    // The unit vector of the segment from vertex `from` to the next, kept for the next joint (a
+    // joint's unit vectors take a square root and a division each).
+    struct TjointUnits {
+        size_t from = SIZE_MAX;
+        bool usable = false;  // the segment is of a usual length
+        TcoP unit;
+    };
+    static bool unitsOfJoint(TjointUnits* units, size_t before, size_t i, double ax, double ay, double bx, double by,
+                             TcoP& unitA, TcoP& unitB);
     // The joint at vertex i of a polyline: the end of the segment before (in) and the start of the
-    // one after (out); at an open end, its caps.
+    // one after (out); at an open end, its caps. Joints taken in turn may share their unit vectors.
     void jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, size_t i, bool closed, Tend& in,
-                 Tend& out) const;
+                 Tend& out, TjointUnits* units = nullptr) const;
     bool claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, Tcolor32& pixel);
     // The stamps that serve the polyline just set up, its key and box made (and its stamp tried:
     // replayed says the pixels hold its result); null when it is not stamped.
