@@ -62,7 +62,7 @@ double pointDistance(double x1, double y1, double x2, double y2);
 
 namespace canvasTablesDetail {
 // The ramp entry of x in [0, 255]: x rounded to nearest, halves to the even neighbour.
-inline uint8_t rampAt(double x) {
+[[gnu::always_inline]] inline uint8_t rampAt(double x) {
 #if defined(__SSE2__)
     // The processor's conversion rounds so, in the default rounding mode that the program keeps
     // while it strokes; it takes no branch, where the rounding of edge pixels follows no pattern

@@ -57,7 +57,7 @@ constexpr double cutReach = 1e-13;
 
 // The unit vector of (x, y) by its length's reciprocal; false where the vector is not of a usual
 // size. The unit vector of (-x, -y) is the negated one, to the bit.
-bool unitVector(double x, double y, TcoP& unit) {
+[[gnu::always_inline]] inline bool unitVector(double x, double y, TcoP& unit) {
     const double l = std::sqrt(x * x + y * y);
     if (!(l > 1e-150 && l < 1e150)) return false;
     const double per = 1 / l;
@@ -375,9 +375,12 @@ void TdibLines::setupWidths(const TsegmentOutline* outline) {
     E_ = (W_ + 1.4) / 2;
     We_ = pen.edge.present ? pen.edge.widthRatio * W_ : 0;
     profileLength_ = std::max(pen.profileRatio * W_, 1.0);
+    widthsOfPen_ = outline == nullptr;
 }
 
 void TdibLines::setupStroke() {
+    exact_ = host_.exactRendering();
+    crispLimit_ = host_.crispLineLimit();
     patternOffset_ = 0;
     setupWidths(nullptr);
     roundEnds_ = pen.cap == pcRound || (pen.cap == pcFlat && W_ < 1.6 && !pen.edge.present);
@@ -1431,7 +1434,7 @@ bool TdibLines::prepareSegment(const TsegmentOutline* outline, const TcoP& a, co
                                const Tend& e2, Tsegment& g) {
     if (!finite(a.x) || !finite(a.y) || !finite(b.x) || !finite(b.y) || !finite(pen.width)) return false;
     outlineMode_ = outline != nullptr;
-    setupWidths(outline);
+    if (outline || !widthsOfPen_) setupWidths(outline);
     g.p1 = a;
     g.p2 = b;
     g.L = g.ux = g.uy = g.kk = 0;
@@ -1441,12 +1444,12 @@ bool TdibLines::prepareSegment(const TsegmentOutline* outline, const TcoP& a, co
     g.e1 = e1;
     g.e2 = e2;
     const bool horizontal = a.y == b.y, vertical = a.x == b.x;
-    antiAlias_ = !(!host_.exactRendering() && W_ + 1.4 <= host_.crispLineLimit() && pen.kind == pkSolid &&
+    antiAlias_ = !(!exact_ && W_ + 1.4 <= crispLimit_ && pen.kind == pkSolid &&
                    !pen.paint.texels && (horizontal || vertical));
     if (!antiAlias_) {
         g.p1 = {double(roundHalfUp(a.x)), double(roundHalfUp(a.y))};
         g.p2 = {double(roundHalfUp(b.x)), double(roundHalfUp(b.y))};
-        if (host_.crispLineLimit() > 4 && W_ > 1.5 && W_ < 2.5) {
+        if (crispLimit_ > 4 && W_ > 1.5 && W_ < 2.5) {
             if (horizontal) {
                 g.p1.y += 0.3;
                 g.p2.y += 0.3;
@@ -1628,7 +1631,7 @@ bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour,
 
 // The unit vectors from vertex i to the one before and to the one after; the one before is the
 // last one's (to the one after it) negated when that was worked out for the vertex before.
-bool TdibLines::unitsOfJoint(TjointUnits* units, size_t before, size_t i, double ax, double ay, double bx, double by,
+[[gnu::always_inline]] inline bool TdibLines::unitsOfJoint(TjointUnits* units, size_t before, size_t i, double ax, double ay, double bx, double by,
                              TcoP& unitA, TcoP& unitB) {
     bool haveA;
     if (units && units->from == before) {

@@ -334,7 +334,11 @@ private:
 
     // stroke state
     Tcolor32* row_ = nullptr;  // the row being scanned
+    // The host's exact-rendering setting and crisp line limit, asked once a stroke.
+    bool exact_ = false;
+    double crispLimit_ = 0;
     double W_ = 1, E_ = 1.2;
+    bool widthsOfPen_ = false;  // the widths are the pen's (setupWidths without an outline record)
     // The rows (or columns) about the centre that a crisp line of a width covers, kept for the
     // next line of the same width and crisp limit: from the whole-numbered centre, first to last.
     struct TcrispSpan {
