@@ -1764,11 +1764,15 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         host_.clipLinesFlag() = true;
         return;
     }
-    sideFlag_ = polygonIsClockwise(std::span<const TcoP>(pts.data(), pts.size())) ? 1 : 0;
+    // The side of the one-sided profiles and of the lit bevel: the one the profile names, else the
+    // polyline's turn (the other painters never look at it, and a long series' turn takes a pass
+    // over all its points).
     if (pen.profileKind == ppFadeFromPlus || pen.profileKind == ppHalfPlus)
         sideFlag_ = 1;
     else if (pen.profileKind == ppFadeFromMinus || pen.profileKind == ppHalfMinus)
         sideFlag_ = 0;
+    else if (painter_ == Tpainter::bevel || pen.profileKind == ppFade || pen.profileKind == ppHalf)
+        sideFlag_ = polygonIsClockwise(std::span<const TcoP>(pts.data(), pts.size())) ? 1 : 0;
     if (painter_ == Tpainter::bevel) setupLighting(outlined);
 
     // The joint at every vertex: the end of one segment and the start of the next (at an open
