@@ -55,14 +55,14 @@ void ensureCanvasTables();
 // The distance between two points.
 double pointDistance(double x1, double y1, double x2, double y2);
 // Alpha of a soft edge 1.5 pixels wide: 255 when a - b >= 1.5, 0 when a - b <= 0, the ramp
-// between.
-inline uint8_t edgeAlpha15(double a, double b);
+// between. Always inlined: the stroke loops ask it per pixel, where a call costs more than the work.
+[[gnu::always_inline]] inline uint8_t edgeAlpha15(double a, double b);
 // The same over one pixel.
-inline uint8_t edgeAlpha1(double a, double b);
+[[gnu::always_inline]] inline uint8_t edgeAlpha1(double a, double b);
 
 namespace canvasTablesDetail {
 // The ramp entry of x in [0, 255]: x rounded to nearest, halves to the even neighbour.
-inline uint8_t rampAt(double x) {
+[[gnu::always_inline]] inline uint8_t rampAt(double x) {
 #if defined(__SSE2__)
     // The processor's conversion rounds so, in the default rounding mode that the program keeps
     // while it strokes; it takes no branch, where the rounding of edge pixels follows no pattern
@@ -76,14 +76,14 @@ inline uint8_t rampAt(double x) {
 }
 }  // namespace canvasTablesDetail
 
-inline uint8_t edgeAlpha15(double a, double b) {
+[[gnu::always_inline]] inline uint8_t edgeAlpha15(double a, double b) {
     const double d = a - b;
     if (d >= 1.5) return 255;
     if (!(d > 0)) return 0;  // also a NaN
     return canvasTablesDetail::rampAt(d * 170);
 }
 
-inline uint8_t edgeAlpha1(double a, double b) {
+[[gnu::always_inline]] inline uint8_t edgeAlpha1(double a, double b) {
     const double d = a - b;
     if (d >= 1) return 255;
     if (!(d > 0)) return 0;

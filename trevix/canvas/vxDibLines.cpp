@@ -55,16 +55,23 @@ inline uint16_t rankOf(double absD) {
 // by their own rounding: together below 1e-14, well inside this reach.
 constexpr double cutReach = 1e-13;
 
+// The unit vector of (x, y) by its length's reciprocal; false where the vector is not of a usual
+// size. The unit vector of (-x, -y) is the negated one, to the bit.
+[[gnu::always_inline]] inline bool unitVector(double x, double y, TcoP& unit) {
+    const double l = std::sqrt(x * x + y * y);
+    if (!(l > 1e-150 && l < 1e150)) return false;
+    const double per = 1 / l;
+    unit = {x * per, y * per};
+    return true;
+}
+
 // The bisector of the turn from a to b counter-clockwise, as the extended angles give it to a few
-// units of the last place: along the sum of the two unit vectors, or across their difference
-// where that is the longer (the two are perpendicular, so one is at least sqrt 2 long), on the
-// left of a. False where the vectors are not of a usual size or the turn lies near none or a
-// whole turn (there the angles' rounding decides which way the bisector points).
-bool approximateBisector(double ax, double ay, double bx, double by, TcoP& dir) {
-    const double la = std::sqrt(ax * ax + ay * ay), lb = std::sqrt(bx * bx + by * by);
-    if (!(la > 1e-150 && la < 1e150 && lb > 1e-150 && lb < 1e150)) return false;
-    const double perA = 1 / la, perB = 1 / lb;
-    const double pax = ax * perA, pay = ay * perA, pbx = bx * perB, pby = by * perB;
+// units of the last place, from the unit vectors of a and b (see unitVector): along the sum of the
+// two unit vectors, or across their difference where that is the longer (the two are
+// perpendicular, so one is at least sqrt 2 long), on the left of a. False where the turn lies near
+// none or a whole turn (there the angles' rounding decides which way the bisector points).
+bool approximateBisector(const TcoP& a, const TcoP& b, TcoP& dir) {
+    const double pax = a.x, pay = a.y, pbx = b.x, pby = b.y;
     const double sx = pax + pbx, sy = pay + pby, tx = pbx - pax, ty = pby - pay;
     double cx = sx, cy = sy;
     const double ss = sx * sx + sy * sy, tt = tx * tx + ty * ty;
@@ -368,9 +375,12 @@ void TdibLines::setupWidths(const TsegmentOutline* outline) {
     E_ = (W_ + 1.4) / 2;
     We_ = pen.edge.present ? pen.edge.widthRatio * W_ : 0;
     profileLength_ = std::max(pen.profileRatio * W_, 1.0);
+    widthsOfPen_ = outline == nullptr;
 }
 
 void TdibLines::setupStroke() {
+    exact_ = host_.exactRendering();
+    crispLimit_ = host_.crispLineLimit();
     patternOffset_ = 0;
     setupWidths(nullptr);
     roundEnds_ = pen.cap == pcRound || (pen.cap == pcFlat && W_ < 1.6 && !pen.edge.present);
@@ -1083,6 +1093,27 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             // From top to bottom all on the sides.
             const double across = dx * uy;
             Tcolor32* pixel = column + top * stride;
+            if (top > bottom) continue;
+            // The signed distance across - (y - y1) * ux is a chain of roundings, each monotonic in
+            // y, and the coverage falls as the distance grows (the ramp rises): where the distance
+            // keeps its sign down the run and both end pixels take the same coverage, every pixel
+            // between takes it too. So does a run of a nearly vertical segment, but for one in a
+            // few crossing a step of the ramp.
+            if (const double sTop = across - (top - y1) * ux, sBottom = across - (bottom - y1) * ux;
+                (sTop >= 0) == (sBottom >= 0) && (sTop <= 0) == (sBottom <= 0)) {
+                const uint8_t core = coreOf(std::fabs(sTop));
+                if (core == coreOf(std::fabs(sBottom))) {
+                    if (core == 0) continue;
+                    const Tcolor32 source = rgb | uint32_t(core) << 24;
+                    if (!inlineBlend || core == 255) {
+                        for (int32_t y = top; y <= bottom; ++y, pixel += stride) paint(*pixel, core);
+                    } else {
+                        for (int32_t y = top; y <= bottom; ++y, pixel += stride)
+                            *pixel = vectorBlended(source, core, *pixel);
+                    }
+                    continue;
+                }
+            }
             if (!inlineBlend) {
                 for (int32_t y = top; y <= bottom; ++y, pixel += stride)
                     paint(*pixel, coreOf(std::fabs(across - (y - y1) * ux)));
@@ -1403,19 +1434,22 @@ bool TdibLines::prepareSegment(const TsegmentOutline* outline, const TcoP& a, co
                                const Tend& e2, Tsegment& g) {
     if (!finite(a.x) || !finite(a.y) || !finite(b.x) || !finite(b.y) || !finite(pen.width)) return false;
     outlineMode_ = outline != nullptr;
-    setupWidths(outline);
-    g = Tsegment{};
+    if (outline || !widthsOfPen_) setupWidths(outline);
     g.p1 = a;
     g.p2 = b;
+    g.L = g.ux = g.uy = g.kk = 0;
+    g.stretch = 1;
+    g.offset = 0;
+    g.bevelNormal = {};
     g.e1 = e1;
     g.e2 = e2;
     const bool horizontal = a.y == b.y, vertical = a.x == b.x;
-    antiAlias_ = !(!host_.exactRendering() && W_ + 1.4 <= host_.crispLineLimit() && pen.kind == pkSolid &&
+    antiAlias_ = !(!exact_ && W_ + 1.4 <= crispLimit_ && pen.kind == pkSolid &&
                    !pen.paint.texels && (horizontal || vertical));
     if (!antiAlias_) {
         g.p1 = {double(roundHalfUp(a.x)), double(roundHalfUp(a.y))};
         g.p2 = {double(roundHalfUp(b.x)), double(roundHalfUp(b.y))};
-        if (host_.crispLineLimit() > 4 && W_ > 1.5 && W_ < 2.5) {
+        if (crispLimit_ > 4 && W_ > 1.5 && W_ < 2.5) {
             if (horizontal) {
                 g.p1.y += 0.3;
                 g.p2.y += 0.3;
@@ -1456,8 +1490,7 @@ bool TdibLines::prepareSegment(const TsegmentOutline* outline, const TcoP& a, co
 
 void TdibLines::strokeOne(const TsegmentOutline* outline, const TcoP& a, const TcoP& b, const Tend& e1,
                           const Tend& e2) {
-    Tsegment g;
-    if (prepareSegment(outline, a, b, e1, e2, g)) rasterSegment(g);
+    if (prepareSegment(outline, a, b, e1, e2, segment_)) rasterSegment(segment_);
 }
 
 // Only the part of a segment near the clip can show: it is cut to the clip grown by its end
@@ -1596,11 +1629,27 @@ bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour,
     return true;
 }
 
+// The unit vectors from vertex i to the one before and to the one after; the one before is the
+// last one's (to the one after it) negated when that was worked out for the vertex before.
+[[gnu::always_inline]] inline bool TdibLines::unitsOfJoint(TjointUnits* units, size_t before, size_t i, double ax, double ay, double bx, double by,
+                             TcoP& unitA, TcoP& unitB) {
+    bool haveA;
+    if (units && units->from == before) {
+        haveA = units->usable;
+        unitA = {-units->unit.x, -units->unit.y};
+    } else {
+        haveA = unitVector(ax, ay, unitA);
+    }
+    const bool haveB = unitVector(bx, by, unitB);
+    if (units) *units = {i, haveB, unitB};
+    return haveA && haveB;
+}
+
 void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, size_t i, bool closed, Tend& in,
-                        Tend& out) const {
+                        Tend& out, TjointUnits* units) const {
     const size_t n = pts.size();
-    in = Tend{};
-    out = Tend{};
+    in.reset();
+    out.reset();
     out.ownsCutLine = true;
     const bool interior = closed || (i > 0 && i + 1 < n);
     if (!interior) {
@@ -1609,20 +1658,22 @@ void TdibLines::jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, 
         out.edgeFlag = 4;
         return;
     }
-    const TcoP& A = pts[(i + n - 1) % n];
+    const size_t before = i > 0 ? i - 1 : n - 1, after = i + 1 < n ? i + 1 : 0;
+    const TcoP& A = pts[before];
     const TcoP& P = pts[i];
-    const TcoP& B = pts[(i + 1) % n];
+    const TcoP& B = pts[after];
     const double ax = A.x - P.x, ay = A.y - P.y, bx = B.x - P.x, by = B.y - P.y;
-    TcoP dir;
+    TcoP dir, unitA, unitB;
     double half = 0;
     bool fits = false;
     bool approximate = false;
     double ratio = 1;
     if (!recs.empty()) {
-        const double wa = recs[(i + n - 1) % n].width, wb = recs[i].width;
+        const double wa = recs[before].width, wb = recs[i].width;
         weightedBisector(dir, half, ax, ay, wa, bx, by, wb);
         if (std::fabs(half - M_PI / 2) < 1e-7 && std::fabs(wa - wb) < 1e-7) fits = true;
-    } else if (pen.join != pjMiter && approximateBisector(ax, ay, bx, by, dir) &&
+    } else if (pen.join != pjMiter && unitsOfJoint(units, before, i, ax, ay, bx, by, unitA, unitB) &&
+               approximateBisector(unitA, unitB, dir) &&
                std::fabs(cross(dir.x, dir.y, ax, ay)) > 2e-6 * (std::fabs(ax) + std::fabs(ay)) &&
                std::fabs(cross(dir.x, dir.y, bx, by)) > 2e-6 * (std::fabs(bx) + std::fabs(by))) {
         // A round join asks only on which side of the bisector each pixel lies. Both neighbours lie
@@ -1713,11 +1764,15 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         host_.clipLinesFlag() = true;
         return;
     }
-    sideFlag_ = polygonIsClockwise(std::span<const TcoP>(pts.data(), pts.size())) ? 1 : 0;
+    // The side of the one-sided profiles and of the lit bevel: the one the profile names, else the
+    // polyline's turn (the other painters never look at it, and a long series' turn takes a pass
+    // over all its points).
     if (pen.profileKind == ppFadeFromPlus || pen.profileKind == ppHalfPlus)
         sideFlag_ = 1;
     else if (pen.profileKind == ppFadeFromMinus || pen.profileKind == ppHalfMinus)
         sideFlag_ = 0;
+    else if (painter_ == Tpainter::bevel || pen.profileKind == ppFade || pen.profileKind == ppHalf)
+        sideFlag_ = polygonIsClockwise(std::span<const TcoP>(pts.data(), pts.size())) ? 1 : 0;
     if (painter_ == Tpainter::bevel) setupLighting(outlined);
 
     // The joint at every vertex: the end of one segment and the start of the next (at an open
@@ -1733,9 +1788,8 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         const double offset = patternOffset_;
         for (size_t i = 0; i < segments; ++i) {
             const size_t j = (i + 1) % n;
-            Tsegment g;
-            if (prepareSegment(outlined ? &recs[i] : nullptr, pts[i], pts[j], after[i], before[j], g))
-                markTiles(g, uint32_t(i));
+            if (prepareSegment(outlined ? &recs[i] : nullptr, pts[i], pts[j], after[i], before[j], segment_))
+                markTiles(segment_, uint32_t(i));
         }
         patternOffset_ = offset;
         tileMarkBase_ = sharedBase_ + uint32_t(sharedTiles_);
@@ -1749,13 +1803,14 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         // Each joint as its segments come to it: the start of segment i was worked out with the
         // end of the one before.
         Tend firstIn, start, end, nextStart;
-        jointAt(pts, recs, 0, closed, firstIn, start);
+        TjointUnits units;
+        jointAt(pts, recs, 0, closed, firstIn, start, &units);
         for (size_t i = 0; i < segments; ++i) {
             const size_t j = (i + 1) % n;
             if (j == 0)
                 end = firstIn;
             else
-                jointAt(pts, recs, j, closed, end, nextStart);
+                jointAt(pts, recs, j, closed, end, nextStart, &units);
             strokeOne(outlined ? &recs[i] : nullptr, pts[i], pts[j], start, end);
             start = nextStart;
         }

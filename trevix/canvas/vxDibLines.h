@@ -200,6 +200,20 @@ private:
         uint8_t edgeFlag = 0;  // 4 at the stroke's first end, 8 at its last, 0 inside
         double extent = 0;
         bool isCap() const { return kind == flatCap || kind == roundCap; }
+        // Back to a new end's fields, each stored on its own (a clear of the whole object is a
+        // string store, slow for a few words).
+        void reset() {
+            kind = flatCap;
+            ratio = 1;
+            cut = false;
+            cutDir = {};
+            cutExact = true;
+            cutFrom = cutTo = {};
+            cutSide = 0;
+            ownsCutLine = false;
+            edgeFlag = 0;
+            extent = 0;
+        }
         // cross(cutDir, (dx, dy)) * cutSide as the bisector of the extended angles gives it, to
         // its sign (and its zero).
         double side(double dx, double dy) const;
@@ -262,10 +276,21 @@ private:
     bool prepareSegment(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2,
                         Tsegment& seg);
     void strokeOne(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2);
+    // The segment being set up or drawn: prepareSegment sets each of its fields.
+    Tsegment segment_;
+    // The unit vector of the segment from vertex `from` to the next, kept for the next joint (a
+    // joint's unit vectors take a square root and a division each).
+    struct TjointUnits {
+        size_t from = SIZE_MAX;
+        bool usable = false;  // the segment is of a usual length
+        TcoP unit;
+    };
+    static bool unitsOfJoint(TjointUnits* units, size_t before, size_t i, double ax, double ay, double bx, double by,
+                             TcoP& unitA, TcoP& unitB);
     // The joint at vertex i of a polyline: the end of the segment before (in) and the start of the
-    // one after (out); at an open end, its caps.
+    // one after (out); at an open end, its caps. Joints taken in turn may share their unit vectors.
     void jointAt(const TcoPointArray& pts, const TsegmentOutlines& recs, size_t i, bool closed, Tend& in,
-                 Tend& out) const;
+                 Tend& out, TjointUnits* units = nullptr) const;
     bool claimPixel(int32_t x, int32_t y, double absD, bool hasCoverage, Tcolor32& pixel);
     // The stamps that serve the polyline just set up, its key and box made (and its stamp tried:
     // replayed says the pixels hold its result); null when it is not stamped.
@@ -309,7 +334,11 @@ private:
 
     // stroke state
     Tcolor32* row_ = nullptr;  // the row being scanned
+    // The host's exact-rendering setting and crisp line limit, asked once a stroke.
+    bool exact_ = false;
+    double crispLimit_ = 0;
     double W_ = 1, E_ = 1.2;
+    bool widthsOfPen_ = false;  // the widths are the pen's (setupWidths without an outline record)
     // The rows (or columns) about the centre that a crisp line of a width covers, kept for the
     // next line of the same width and crisp limit: from the whole-numbered centre, first to last.
     struct TcrispSpan {

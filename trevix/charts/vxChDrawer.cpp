@@ -366,6 +366,11 @@ void TchCanvasDrawer::fillPolygon(const TcoPointArray& pts, int32_t start, int32
 void TchCanvasDrawer::strokePath(const TcurvePath& path) { canvas.strokeCurvePath(path, false); }
 
 void TchCanvasDrawer::strokePolyline(const TcoPointArray& pts, int32_t start, int32_t count) {
+    // A run of all the points (a long data series) is drawn without a copy.
+    if (start == 0 && count == static_cast<int32_t>(pts.size())) {
+        if (pts.size() >= 2) canvas.polyline(pts);
+        return;
+    }
     const TcoPointArray s = slicePoints(pts, start, count);
     if (s.size() >= 2) canvas.polyline(s);
 }

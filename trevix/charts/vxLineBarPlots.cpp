@@ -56,6 +56,12 @@ void moveOntoBound(TcoP& e, const TcoP& p, const TcoP& q, int32_t k, double v) {
 }  // namespace
 
 bool clipSegment(TcoP& p, TcoP& q, const Tch2Range& view) {
+    // Both ends on the view's side of every bound (the usual segment of a series): kept whole, as
+    // the bounds below would keep it.
+    auto inside = [&](const TcoP& e) {
+        return !(e.x < view.xmin) && !(e.x > view.xmax) && !(e.y < view.ymin) && !(e.y > view.ymax);
+    };
+    if (inside(p) && inside(q)) return true;
     struct Bound {
         int32_t axis;
         double value;
