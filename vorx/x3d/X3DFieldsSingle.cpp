@@ -403,6 +403,14 @@ void TSFRotation::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     rotationRad_ = static_cast<float>(parseFloat(lexer) * reader.angleConversionFactor);
 }
 
+void TSFRotation::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+    // Four plain numbers are read as the lexer would read them, without one.
+    double v[4];
+    if (!x3dPlainNumbersExactly(text, reader.version.major, v, 4)) return TX3DField::parseXMLAttribute(text, reader);
+    for (int i = 0; i < 3; ++i) axis_[i] = static_cast<float>(v[i]);
+    rotationRad_ = static_cast<float>(static_cast<long double>(v[3]) * reader.angleConversionFactor);
+}
+
 bool TSFRotation::equalsDefaultValue() const {
     return defaultValueExists() && vectorPerfectlyEquals(axis_, defaultAxis_) && rotationRad_ == defaultRotationRad_;
 }
@@ -570,6 +578,14 @@ void TSFGenericVector<V>::saveToStreamValue(TX3DWriter& writer) {
 template <class V>
 void TSFGenericVector<V>::parseValue(TX3DLexer& lexer, TX3DReader&) {
     for (int i = 0; i < size; ++i) this->value_[i] = static_cast<TNumber>(parseFloat(lexer));
+}
+
+template <class V>
+void TSFGenericVector<V>::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+    // A vector of plain numbers is read as the lexer would read it, without one.
+    double v[size];
+    if (!x3dPlainNumbersExactly(text, reader.version.major, v, size)) return TX3DField::parseXMLAttribute(text, reader);
+    for (int i = 0; i < size; ++i) this->value_[i] = static_cast<TNumber>(v[i]);
 }
 
 template <class V>

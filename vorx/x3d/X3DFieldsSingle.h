@@ -348,6 +348,7 @@ public:
     void saveToStreamValue(TX3DWriter& writer) override;
     // Four numbers; the angle is multiplied by the reader's angle factor.
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
+    void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
     bool equalsDefaultValue() const override;
     bool equals(const TX3DField* other) const override;
     bool fastEqualsValue(const TX3DField* other) const override;
@@ -446,6 +447,7 @@ public:
 
     void saveToStreamValue(TX3DWriter& writer) override;
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
+    void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
     void assignLerp(double fraction, const TX3DField* value1, const TX3DField* value2) override;
     bool canAssignLerp() const override { return true; }
 
