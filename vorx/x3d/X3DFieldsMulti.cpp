@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "vorx/base/qorKindOf.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/x3d/x3dNodeFields.h"
 
@@ -250,7 +251,7 @@ void TMFGeneric<List, Item, ItemField>::rawItemToString(std::string& out, int32_
 
 template <class List, class Item, class ItemField>
 void TMFGeneric<List, Item, ItemField>::assign(const TX3DFileItem& source) {
-    const auto* s = dynamic_cast<const TMFGeneric*>(&source);
+    const auto* s = asKindOf<TMFGeneric>(&source);
     if (!s) return TX3DField::assign(source);
     setDefaultValuesCount(s->defaultValuesCount());
     defaultValue_ = s->defaultValue_;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "vorx/base/qorKindOf.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/base/qorQuaternions.h"
 #include "vorx/base/qorStringUtils.h"
@@ -380,7 +381,7 @@ TVector3Single TSFRotation::rotatedPoint(const TVector3Single& point) const {
 }
 
 void TSFRotation::assign(const TX3DFileItem& source) {
-    const auto* s = dynamic_cast<const TSFRotation*>(&source);
+    const auto* s = asKindOf<TSFRotation>(&source);
     if (!s) return TX3DField::assign(source);
     axis_ = s->axis_;
     rotationRad_ = s->rotationRad_;

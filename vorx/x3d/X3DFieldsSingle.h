@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "vorx/base/qorImages.h"
+#include "vorx/base/qorKindOf.h"
 #include "vorx/base/qorVectors.h"
 #include "vorx/x3d/X3DFields.h"
 
@@ -66,7 +67,7 @@ public:
     using TX3DField::defaultValueExists;
 
     void assign(const TX3DFileItem& source) override {
-        const auto* s = dynamic_cast<const F*>(&source);
+        const auto* s = asKindOf<F>(&source);
         if (!s) return TX3DField::assign(source);
         self().assignFrom(*s);
         assignCommon(*s);

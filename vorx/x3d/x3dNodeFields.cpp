@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vorx/base/qorKindOf.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/x3d/x3dNodesIO.h"
 #include "vorx/x3d/x3dSharedWords.h"
@@ -179,7 +180,7 @@ void TSFNode::checkWeakValue() {
 }
 
 void TSFNode::assign(const TX3DFileItem& source) {
-    const auto* s = dynamic_cast<const TSFNode*>(&source);
+    const auto* s = asKindOf<TSFNode>(&source);
     if (!s) return TX3DField::assign(source);
     setValue(s->value_);
     setDefaultValue(s->defaultValue());
@@ -398,7 +399,7 @@ void* TMFNode::enumerate(const TEnumerateChildrenFunction& handler) const {
 }
 
 void TMFNode::assign(const TX3DFileItem& source) {
-    const auto* s = dynamic_cast<const TMFNode*>(&source);
+    const auto* s = asKindOf<TMFNode>(&source);
     if (!s) return TX3DField::assign(source);
     assignItems(s->items_);
     assignDefaultItems(s->defaultItems());

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vorx/base/qorKindOf.h"
 #include "vorx/base/qorNonCopyable.h"
 #include "vorx/x3d/X3DFields.h"
 
@@ -383,7 +384,7 @@ TX3DNodeClass nodeClassOf() {
                 return sizing.made(new N(name, baseUrl));
             }
         },
-        [](const TX3DNode* node) { return dynamic_cast<const N*>(node) != nullptr; },
+        [](const TX3DNode* node) { return isKindOf<N>(node); },
         &N::classNodeTypeName,
         &N::classForVrmlVersion,
         &N::classUrnMatching,
@@ -430,7 +431,7 @@ using TX3DInterfaceId = const TX3DInterfaceInfo*;
 template <class I>
 TX3DInterfaceId interfaceIdOf() {
     static const TX3DInterfaceInfo info{I::interfaceName,
-                                        [](const TX3DNode* node) { return dynamic_cast<const I*>(node) != nullptr; }};
+                                        [](const TX3DNode* node) { return isKindOf<I>(node); }};
     return &info;
 }
 
