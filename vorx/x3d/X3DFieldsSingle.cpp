@@ -118,6 +118,15 @@ void TSFBool::parseValue(TX3DLexer& lexer, TX3DReader&) {
     lexer.nextToken();
 }
 
+void TSFBool::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+    // The XML words alone, as the lexer of an X3D file reads them.
+    if (reader.version.major >= 3 && (text == "true" || text == "false")) {
+        value_ = text == "true";
+        return;
+    }
+    TX3DField::parseXMLAttribute(text, reader);
+}
+
 // ---- TSFFloat ------------------------------------------------------------------------------------
 
 TSFFloat::TSFFloat(TX3DNode* parentNode, bool exposed, std::string name, float defaultValue, bool mustBeNonnegative)

@@ -127,6 +127,7 @@ public:
 
     void saveToStreamValue(TX3DWriter& writer) override;
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
+    void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
     void send(bool v) { sendValue(v); }
     using TX3DField::send;
 };

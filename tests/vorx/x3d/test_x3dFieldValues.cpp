@@ -256,7 +256,8 @@ TEST_F(X3DFieldValues, PlainNumberAttributesReadAsTheLexerReadsThem) {
         return t;
     };
     std::vector<std::string> texts = {"", " ", "1 2 3", "1 2", "0.1 0.2 0.3 0.4 0.5 0.6", "1 2 3 4 5",
-                                      "0.1 1e22 1e23 4.5e-22 9007199254740992.5 123456789012345678e-3"};
+                                      "0.1 1e22 1e23 4.5e-22 9007199254740992.5 123456789012345678e-3",
+                                      "true", "false", " true", "TRUE", "false 1", "falsehood"};
     for (int i = 0; i < 3000; ++i) {
         std::string t;
         const int n = int(rng() % 9);
@@ -285,7 +286,8 @@ TEST_F(X3DFieldValues, PlainNumberAttributesReadAsTheLexerReadsThem) {
                  {"SFVec3f", "7 8 9"},
                  {"SFVec2d", "7 8"},
                  {"SFColorRGBA", "0.7 0.8 0.9 1"},
-                 {"SFRotation", "0 1 0 2"}};
+                 {"SFRotation", "0 1 0 2"},
+                 {"SFBool", "TRUE"}};
     for (const auto& [type, start] : types) {
         for (const std::string& text : texts) {
             TX3DReaderNames reader("", x3d32);
