@@ -473,7 +473,7 @@ void TX3DField::parse(TX3DLexer& lexer, TX3DReader& reader, bool isClauseAllowed
         parseValue(lexer, reader);
 }
 
-void TX3DField::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TX3DField::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     // The lexer's first token is read when it is made: its errors are the attribute's too.
     try {
         auto lexer = TX3DLexer::createForBorrowedText(text, reader.version);

@@ -369,12 +369,12 @@ void TMFGenericVector<List, V, ItemField>::parseXMLAttributeLexer(TX3DLexer& lex
 }
 
 template <class List, class V, class ItemField>
-void TMFGenericVector<List, V, ItemField>::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TMFGenericVector<List, V, ItemField>::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     using T = std::remove_cvref_t<decltype(V{}[0])>;
     constexpr int n = sizeof(V) / sizeof(T);
     struct Tcontext {
         TMFGenericVector& field;
-        const std::string& text;
+        std::string_view text;
         bool started;
         V v;
         int k;
@@ -441,10 +441,10 @@ void TMFLong::parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader&) {
     parseListToEnd(lexer, [&] { parseItem(lexer); });
 }
 
-void TMFLong::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TMFLong::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     struct Tcontext {
         TMFLong& field;
-        const std::string& text;
+        std::string_view text;
         bool started;
         TplainItems out;
     } context{*this, text, false, {}};
@@ -484,10 +484,10 @@ void TMFFloat::parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) {
     parseListToEnd(lexer, [&] { parseItem(lexer, reader); });
 }
 
-void TMFFloat::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TMFFloat::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     struct Tcontext {
         TMFFloat& field;
-        const std::string& text;
+        std::string_view text;
         bool started;
         long double factor;
         TplainItems out;
@@ -527,14 +527,14 @@ void TMFString::saveToStreamValue(TX3DWriter& writer) {
     writer.write('\'');
 }
 
-void TMFString::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TMFString::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     try {
         auto lexer = TX3DLexer::createForBorrowedText(text, reader.version);
         parseXMLAttributeLexer(*lexer, reader);
     } catch (const std::exception& e) {
         writelnWarning("X3d", "MFString " + name() + ": ERead: " + e.what());
         items_.clear();
-        items_.add(text);
+        items_.add(std::string(text));
     }
 }
 

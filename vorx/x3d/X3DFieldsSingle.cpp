@@ -118,7 +118,7 @@ void TSFBool::parseValue(TX3DLexer& lexer, TX3DReader&) {
     lexer.nextToken();
 }
 
-void TSFBool::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TSFBool::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     // The XML words alone, as the lexer of an X3D file reads them.
     if (reader.version.major >= 3 && (text == "true" || text == "false")) {
         value_ = text == "true";
@@ -413,7 +413,7 @@ void TSFRotation::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     rotationRad_ = static_cast<float>(parseFloat(lexer) * reader.angleConversionFactor);
 }
 
-void TSFRotation::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TSFRotation::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     // Four plain numbers are read as the lexer would read them, without one.
     double v[4];
     if (!x3dPlainNumbersExactly(text, reader.version.major, v, 4)) return TX3DField::parseXMLAttribute(text, reader);
@@ -486,12 +486,12 @@ void TSFString::parseValue(TX3DLexer& lexer, TX3DReader&) {
     lexer.nextToken();
 }
 
-void TSFString::parseXMLAttribute(const std::string& text, TX3DReader&) {
+void TSFString::parseXMLAttribute(std::string_view text, TX3DReader&) {
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-        writelnWarning("X3d", "SFString: Quotes unneeded around " + text);
-        setValue(text.substr(1, text.size() - 2));
+        writelnWarning("X3d", "SFString: Quotes unneeded around " + std::string(text));
+        setValue(std::string(text.substr(1, text.size() - 2)));
     } else {
-        setValue(text);
+        setValue(std::string(text));
     }
 }
 
@@ -591,7 +591,7 @@ void TSFGenericVector<V>::parseValue(TX3DLexer& lexer, TX3DReader&) {
 }
 
 template <class V>
-void TSFGenericVector<V>::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TSFGenericVector<V>::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     // A vector of plain numbers is read as the lexer would read it, without one.
     double v[size];
     if (!x3dPlainNumbersExactly(text, reader.version.major, v, size)) return TX3DField::parseXMLAttribute(text, reader);

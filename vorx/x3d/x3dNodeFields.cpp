@@ -24,7 +24,7 @@ TX3DReaderNames& requireNames(TX3DReader& reader) {
 }
 
 // The node bound to a DEF name in the reader, and whether its definition is finished.
-TX3DNode* findName(TX3DReader& reader, const std::string& name, bool& finished) {
+TX3DNode* findName(TX3DReader& reader, std::string_view name, bool& finished) {
     finished = false;
     TX3DReaderNames* names = namesOf(reader);
     return names ? names->nodeNames.find(name, finished) : nullptr;
@@ -223,7 +223,7 @@ void TSFNode::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     }
 }
 
-void TSFNode::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TSFNode::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     bool finished = false;
     TX3DNode* node = findName(reader, text, finished);
     if (node && !finished) {
@@ -453,7 +453,7 @@ void TMFNode::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     lexer.nextToken();
 }
 
-void TMFNode::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TMFNode::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     bool finished = false;
     TX3DNode* node = findName(reader, text, finished);
     if (!node) {
