@@ -382,10 +382,15 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
     while (children.getNext()) {
         const TDOMElement* child = children.current();
         const std::string tag = tagName(child);
+        // Only these tags are routes, imports, exports or prototypes: other elements are not
+        // offered to their readers.
+        const bool routeOrPrototype = tag == "ROUTE" || tag == "IMPORT" || tag == "EXPORT" ||
+            tag == "ProtoDeclare" || tag == "ExternProtoDeclare";
         if (tag == "IS") {
             parseIsXml(this, child, position);
-        } else if (parseRouteImportExportXML(child, namesOfReader(), *this, position) ||
-                   parsePrototypeXML(child, namesOfReader(), *this, position)) {
+        } else if (TX3DReaderNames& names = namesOfReader();
+                   routeOrPrototype && (parseRouteImportExportXML(child, names, *this, position) ||
+                                        parsePrototypeXML(child, names, *this, position))) {
         } else if (tag == "field") {
             auto declaration = std::make_unique<TX3DInterfaceDeclaration>(this);
             declaration->parseXML(child, reader, true);
