@@ -835,6 +835,7 @@ bool x3dScanPlainNumbers(std::string_view text, int32_t major, bool integersOnly
     if (major < 2) return false;
     const bool* white = lexerCharSets(major).whitespace;
     const bool* digit = tables.digit;
+    auto isDigit = [](char c) { return uint8_t(c - '0') < 10; };
     const char* p = text.data();
     const char* const end = p + text.size();
     for (;;) {
@@ -843,13 +844,11 @@ bool x3dScanPlainNumbers(std::string_view text, int32_t major, bool integersOnly
         const bool negative = *p == '-';
         if (*p == '+' || *p == '-') ++p;
         const char* const digits = p;
+        // Up to 19 digits the integer they make fits in 64 bits; more mark the number big.
         uint64_t magnitude = 0;
-        bool big = false;
-        for (; p < end && digit[uint8_t(*p)]; ++p) {
-            big |= magnitude >= (uint64_t(1) << 53) / 10;
-            magnitude = magnitude * 10 + uint64_t(*p - '0');
-        }
+        for (; p < end && isDigit(*p); ++p) magnitude = magnitude * 10 + uint64_t(*p - '0');
         const bool integerDigits = p > digits;
+        ptrdiff_t digitCount = p - digits;
         bool isFloat = false;
         // The power of ten the digits (all of them, as one integer) are scaled by.
         int32_t scale = 0;
@@ -858,11 +857,9 @@ bool x3dScanPlainNumbers(std::string_view text, int32_t major, bool integersOnly
             if (!integerDigits && !(p + 1 < end && digit[uint8_t(p[1])])) return false;
             isFloat = true;
             const char* const fraction = ++p;
-            for (; p < end && digit[uint8_t(*p)]; ++p) {
-                big |= magnitude >= (uint64_t(1) << 53) / 10;
-                magnitude = magnitude * 10 + uint64_t(*p - '0');
-            }
-            // Long fractions overflowed the digits above already: only their count matters.
+            for (; p < end && isDigit(*p); ++p) magnitude = magnitude * 10 + uint64_t(*p - '0');
+            digitCount += p - fraction;
+            // Long fractions make the number big already: only their count matters.
             scale = -int32_t(std::min<ptrdiff_t>(p - fraction, 1000));
         } else if (!integerDigits) {
             return false;
@@ -880,6 +877,7 @@ bool x3dScanPlainNumbers(std::string_view text, int32_t major, bool integersOnly
         // Another character right after the digits ("0x", "-Inf", a name) begins a longer token
         // or another one.
         if (p < end && !white[uint8_t(*p)]) return false;
+        const bool big = digitCount > 19 || magnitude >= (uint64_t(1) << 53);
         if (isFloat) {
             if (integersOnly) return false;
             double d;
