@@ -1,6 +1,7 @@
 #include "vorx/x3d/X3DFields.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <unordered_set>
 
@@ -147,8 +148,11 @@ const std::string* internX3DName(std::string_view name) {
     // Every node made names its fields again: the names this thread found last answer without
     // the lock. Names are never removed, so a remembered one stays valid.
     thread_local const std::string* recent[128] = {};
-    const size_t hash = X3DNameHash()(name);
-    const std::string*& slot = recent[hash % 128];
+    // The slot from the length and three of the characters: field names differ in those.
+    const size_t n = name.size();
+    const size_t mix =
+        n == 0 ? 0 : n * 0x9E37 + uint8_t(name[0]) * 0x85EB + uint8_t(name[n / 2]) * 0xC2B3 + uint8_t(name[n - 1]);
+    const std::string*& slot = recent[(mix ^ (mix >> 7)) % 128];
     if (slot && *slot == name) return slot;
     // The set holds the vocabulary of every file read, which stays small.
     static std::mutex lock;
@@ -484,7 +488,7 @@ void TX3DField::parse(TX3DLexer& lexer, TX3DReader& reader, bool isClauseAllowed
         parseValue(lexer, reader);
 }
 
-void TX3DField::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TX3DField::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     // The lexer's first token is read when it is made: its errors are the attribute's too.
     try {
         auto lexer = TX3DLexer::createForBorrowedText(text, reader.version);

@@ -491,7 +491,7 @@ public:
     virtual void parseValue(TX3DLexer& lexer, TX3DReader& reader) = 0;
     virtual void parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) { parseValue(lexer, reader); }
     // A read error becomes the warning "Field <name>: ERead: <message>"; what was read stays.
-    virtual void parseXMLAttribute(const std::string& text, TX3DReader& reader);
+    virtual void parseXMLAttribute(std::string_view text, TX3DReader& reader);
     virtual void parseXMLElement(const TDOMElement* element, TX3DReader& reader);
     virtual bool equalsDefaultValue() const { return false; }
     // The base compares the names.

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "vorx/base/qorKindOf.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/x3d/x3dNodeFields.h"
 
@@ -250,7 +251,7 @@ void TMFGeneric<List, Item, ItemField>::rawItemToString(std::string& out, int32_
 
 template <class List, class Item, class ItemField>
 void TMFGeneric<List, Item, ItemField>::assign(const TX3DFileItem& source) {
-    const auto* s = dynamic_cast<const TMFGeneric*>(&source);
+    const auto* s = asKindOf<TMFGeneric>(&source);
     if (!s) return TX3DField::assign(source);
     setDefaultValuesCount(s->defaultValuesCount());
     defaultValue_ = s->defaultValue_;
@@ -368,12 +369,12 @@ void TMFGenericVector<List, V, ItemField>::parseXMLAttributeLexer(TX3DLexer& lex
 }
 
 template <class List, class V, class ItemField>
-void TMFGenericVector<List, V, ItemField>::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TMFGenericVector<List, V, ItemField>::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     using T = std::remove_cvref_t<decltype(V{}[0])>;
     constexpr int n = sizeof(V) / sizeof(T);
     struct Tcontext {
         TMFGenericVector& field;
-        const std::string& text;
+        std::string_view text;
         bool started;
         V v;
         int k;
@@ -440,10 +441,10 @@ void TMFLong::parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader&) {
     parseListToEnd(lexer, [&] { parseItem(lexer); });
 }
 
-void TMFLong::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TMFLong::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     struct Tcontext {
         TMFLong& field;
-        const std::string& text;
+        std::string_view text;
         bool started;
         TplainItems out;
     } context{*this, text, false, {}};
@@ -483,10 +484,10 @@ void TMFFloat::parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) {
     parseListToEnd(lexer, [&] { parseItem(lexer, reader); });
 }
 
-void TMFFloat::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TMFFloat::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     struct Tcontext {
         TMFFloat& field;
-        const std::string& text;
+        std::string_view text;
         bool started;
         long double factor;
         TplainItems out;
@@ -526,14 +527,14 @@ void TMFString::saveToStreamValue(TX3DWriter& writer) {
     writer.write('\'');
 }
 
-void TMFString::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TMFString::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     try {
         auto lexer = TX3DLexer::createForBorrowedText(text, reader.version);
         parseXMLAttributeLexer(*lexer, reader);
     } catch (const std::exception& e) {
         writelnWarning("X3d", "MFString " + name() + ": ERead: " + e.what());
         items_.clear();
-        items_.add(text);
+        items_.add(std::string(text));
     }
 }
 

@@ -175,7 +175,7 @@ public:
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
     void parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) override;
     // A text of plain integers straight into the list, any other through the lexer.
-    void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
+    void parseXMLAttribute(std::string_view text, TX3DReader& reader) override;
     // An index into a node's indexed data points past its end: up to 9 warnings
     // "Node %s: index %d invalid (>= %d)", then "Node %s: %d index-warnings" once.
     void warnInvalidNodeIndex(const std::string& nodeName, int32_t index, int32_t count);
@@ -215,7 +215,7 @@ public:
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
     void parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) override;
     // A text of plain numbers straight into the list, any other through the lexer.
-    void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
+    void parseXMLAttribute(std::string_view text, TX3DReader& reader) override;
     bool saveItemEndsLine(int32_t) const override { return false; }
     float itemsSafe(int32_t index) { return TMFGeneric::itemsSafe(index, 0); }
 
@@ -248,7 +248,7 @@ public:
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
     void parseXMLAttributeLexer(TX3DLexer& lexer, TX3DReader& reader) override;
     // A text of plain numbers straight into the list, any other through the lexer.
-    void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
+    void parseXMLAttribute(std::string_view text, TX3DReader& reader) override;
 
 protected:
     void parseItem(TX3DLexer& lexer);
@@ -375,7 +375,7 @@ public:
     TSaveToXmlKind saveToXmlValueKind() const override { return sxAttributeCustomQuotes; }
     // Quoted strings; text that does not read as such becomes the only item, with the warning
     // "MFString <name>: ERead: <message>".
-    void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
+    void parseXMLAttribute(std::string_view text, TX3DReader& reader) override;
     void send(std::span<const std::string> values) { sendItems(values); }
     using TX3DField::send;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "vorx/base/qorKindOf.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/base/qorQuaternions.h"
 #include "vorx/base/qorStringUtils.h"
@@ -115,6 +116,15 @@ void TSFBool::parseValue(TX3DLexer& lexer, TX3DReader&) {
         throw EX3DParserError(lexer, "want: " + std::string(description) + ", found: " + lexer.describeToken());
     }
     lexer.nextToken();
+}
+
+void TSFBool::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
+    // The XML words alone, as the lexer of an X3D file reads them.
+    if (reader.version.major >= 3 && (text == "true" || text == "false")) {
+        value_ = text == "true";
+        return;
+    }
+    TX3DField::parseXMLAttribute(text, reader);
 }
 
 // ---- TSFFloat ------------------------------------------------------------------------------------
@@ -380,7 +390,7 @@ TVector3Single TSFRotation::rotatedPoint(const TVector3Single& point) const {
 }
 
 void TSFRotation::assign(const TX3DFileItem& source) {
-    const auto* s = dynamic_cast<const TSFRotation*>(&source);
+    const auto* s = asKindOf<TSFRotation>(&source);
     if (!s) return TX3DField::assign(source);
     axis_ = s->axis_;
     rotationRad_ = s->rotationRad_;
@@ -401,6 +411,14 @@ void TSFRotation::saveToStreamValue(TX3DWriter& writer) {
 void TSFRotation::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     parseSingles(axis_.data, 3, lexer);
     rotationRad_ = static_cast<float>(parseFloat(lexer) * reader.angleConversionFactor);
+}
+
+void TSFRotation::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
+    // Four plain numbers are read as the lexer would read them, without one.
+    double v[4];
+    if (!x3dPlainNumbersExactly(text, reader.version.major, v, 4)) return TX3DField::parseXMLAttribute(text, reader);
+    for (int i = 0; i < 3; ++i) axis_[i] = static_cast<float>(v[i]);
+    rotationRad_ = static_cast<float>(static_cast<long double>(v[3]) * reader.angleConversionFactor);
 }
 
 bool TSFRotation::equalsDefaultValue() const {
@@ -468,12 +486,12 @@ void TSFString::parseValue(TX3DLexer& lexer, TX3DReader&) {
     lexer.nextToken();
 }
 
-void TSFString::parseXMLAttribute(const std::string& text, TX3DReader&) {
+void TSFString::parseXMLAttribute(std::string_view text, TX3DReader&) {
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-        writelnWarning("X3d", "SFString: Quotes unneeded around " + text);
-        setValue(text.substr(1, text.size() - 2));
+        writelnWarning("X3d", "SFString: Quotes unneeded around " + std::string(text));
+        setValue(std::string(text.substr(1, text.size() - 2)));
     } else {
-        setValue(text);
+        setValue(std::string(text));
     }
 }
 
@@ -570,6 +588,14 @@ void TSFGenericVector<V>::saveToStreamValue(TX3DWriter& writer) {
 template <class V>
 void TSFGenericVector<V>::parseValue(TX3DLexer& lexer, TX3DReader&) {
     for (int i = 0; i < size; ++i) this->value_[i] = static_cast<TNumber>(parseFloat(lexer));
+}
+
+template <class V>
+void TSFGenericVector<V>::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
+    // A vector of plain numbers is read as the lexer would read it, without one.
+    double v[size];
+    if (!x3dPlainNumbersExactly(text, reader.version.major, v, size)) return TX3DField::parseXMLAttribute(text, reader);
+    for (int i = 0; i < size; ++i) this->value_[i] = static_cast<TNumber>(v[i]);
 }
 
 template <class V>

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "vorx/base/qorImages.h"
+#include "vorx/base/qorKindOf.h"
 #include "vorx/base/qorVectors.h"
 #include "vorx/x3d/X3DFields.h"
 
@@ -66,7 +67,7 @@ public:
     using TX3DField::defaultValueExists;
 
     void assign(const TX3DFileItem& source) override {
-        const auto* s = dynamic_cast<const F*>(&source);
+        const auto* s = asKindOf<F>(&source);
         if (!s) return TX3DField::assign(source);
         self().assignFrom(*s);
         assignCommon(*s);
@@ -126,6 +127,7 @@ public:
 
     void saveToStreamValue(TX3DWriter& writer) override;
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
+    void parseXMLAttribute(std::string_view text, TX3DReader& reader) override;
     void send(bool v) { sendValue(v); }
     using TX3DField::send;
 };
@@ -348,6 +350,7 @@ public:
     void saveToStreamValue(TX3DWriter& writer) override;
     // Four numbers; the angle is multiplied by the reader's angle factor.
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
+    void parseXMLAttribute(std::string_view text, TX3DReader& reader) override;
     bool equalsDefaultValue() const override;
     bool equals(const TX3DField* other) const override;
     bool fastEqualsValue(const TX3DField* other) const override;
@@ -383,7 +386,7 @@ public:
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
     // The text is the value; double quotes around it are dropped with the warning
     // "SFString: Quotes unneeded around <text>".
-    void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
+    void parseXMLAttribute(std::string_view text, TX3DReader& reader) override;
     void assignDefaultValueFromValue() override;
     void send(const std::string& v) { sendValue(v); }
     using TX3DField::send;
@@ -446,6 +449,7 @@ public:
 
     void saveToStreamValue(TX3DWriter& writer) override;
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
+    void parseXMLAttribute(std::string_view text, TX3DReader& reader) override;
     void assignLerp(double fraction, const TX3DField* value1, const TX3DField* value2) override;
     bool canAssignLerp() const override { return true; }
 

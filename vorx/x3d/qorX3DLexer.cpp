@@ -825,11 +825,27 @@ void TX3DLexer::checkTokenIsKeyword(TX3DKeyword keyword) {
 
 // ---- plain number texts ---------------------------------------------------------------------------
 
+namespace {
+
+// The digits m (below 2^53 unless big) times ten to the power scale, when one multiplication or
+// division of doubles gives it: both operands are then exact, and the one rounding of the
+// operation is the correctly rounded value, the same that from_chars gives.
+bool exactDecimal(uint64_t m, bool big, int32_t scale, double& d) {
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (big || m >= (uint64_t(1) << 53) || scale < -22 || scale > 22) return false;
+    d = scale < 0 ? double(m) / powers[-scale] : double(m) * powers[scale];
+    return true;
+}
+
+}  // namespace
+
 bool x3dScanPlainNumbers(std::string_view text, int32_t major, bool integersOnly, TX3DPlainNumberAdd add,
                          void* context) {
     if (major < 2) return false;
     const bool* white = lexerCharSets(major).whitespace;
     const bool* digit = tables.digit;
+    auto isDigit = [](char c) { return uint8_t(c - '0') < 10; };
     const char* p = text.data();
     const char* const end = p + text.size();
     for (;;) {
@@ -838,38 +854,47 @@ bool x3dScanPlainNumbers(std::string_view text, int32_t major, bool integersOnly
         const bool negative = *p == '-';
         if (*p == '+' || *p == '-') ++p;
         const char* const digits = p;
+        // Up to 19 digits the integer they make fits in 64 bits; more mark the number big.
         uint64_t magnitude = 0;
-        bool big = false;
-        for (; p < end && digit[uint8_t(*p)]; ++p) {
-            big |= magnitude >= (uint64_t(1) << 53) / 10;
-            magnitude = magnitude * 10 + uint64_t(*p - '0');
-        }
+        for (; p < end && isDigit(*p); ++p) magnitude = magnitude * 10 + uint64_t(*p - '0');
         const bool integerDigits = p > digits;
+        ptrdiff_t digitCount = p - digits;
         bool isFloat = false;
+        // The power of ten the digits (all of them, as one integer) are scaled by.
+        int32_t scale = 0;
         if (p < end && *p == '.') {
             // A point needs a digit after it when none comes before: alone it is a period token.
             if (!integerDigits && !(p + 1 < end && digit[uint8_t(p[1])])) return false;
             isFloat = true;
-            for (++p; p < end && digit[uint8_t(*p)]; ++p) {
-            }
+            const char* const fraction = ++p;
+            for (; p < end && isDigit(*p); ++p) magnitude = magnitude * 10 + uint64_t(*p - '0');
+            digitCount += p - fraction;
+            // Long fractions make the number big already: only their count matters.
+            scale = -int32_t(std::min<ptrdiff_t>(p - fraction, 1000));
         } else if (!integerDigits) {
             return false;
         }
         if (p < end && (*p == 'e' || *p == 'E')) {
             isFloat = true;
             ++p;
+            const bool negativeExponent = p < end && *p == '-';
             if (p < end && (*p == '+' || *p == '-')) ++p;
             if (!(p < end && digit[uint8_t(*p)])) return false;
-            while (p < end && digit[uint8_t(*p)]) ++p;
+            int32_t exponent = 0;
+            for (; p < end && digit[uint8_t(*p)]; ++p) exponent = std::min(exponent * 10 + (*p - '0'), 100000);
+            scale += negativeExponent ? -exponent : exponent;
         }
         // Another character right after the digits ("0x", "-Inf", a name) begins a longer token
         // or another one.
         if (p < end && !white[uint8_t(*p)]) return false;
+        const bool big = digitCount > 19 || magnitude >= (uint64_t(1) << 53);
         if (isFloat) {
             if (integersOnly) return false;
             double d;
-            const auto r = std::from_chars(digits, p, d);
-            if (r.ec != std::errc() || r.ptr != p) return false;
+            if (!exactDecimal(magnitude, big, scale, d)) {
+                const auto r = std::from_chars(digits, p, d);
+                if (r.ec != std::errc() || r.ptr != p) return false;
+            }
             if (!add(context, 0, negative ? -d : d)) return false;
         } else {
             // Larger integers take the lexer's conversions.
@@ -878,6 +903,24 @@ bool x3dScanPlainNumbers(std::string_view text, int32_t major, bool integersOnly
             if (!add(context, v, double(integerFloat(v, negative)))) return false;
         }
     }
+}
+
+bool x3dPlainNumbersExactly(std::string_view text, int32_t major, double* values, int32_t count) {
+    struct Tcontext {
+        double* values;
+        int32_t count;
+        int32_t read;
+    } context{values, count, 0};
+    const bool plain = x3dScanPlainNumbers(
+        text, major, false,
+        [](void* c, int64_t, double value) {
+            auto& x = *static_cast<Tcontext*>(c);
+            if (x.read == x.count) return false;
+            x.values[x.read++] = value;
+            return true;
+        },
+        &context);
+    return plain && context.read == count;
 }
 
 int32_t x3dWordCount(std::string_view text, int32_t major) {

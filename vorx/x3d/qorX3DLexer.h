@@ -248,6 +248,10 @@ private:
 using TX3DPlainNumberAdd = bool (*)(void* context, int64_t integer, double value);
 bool x3dScanPlainNumbers(std::string_view text, int32_t major, bool integersOnly, TX3DPlainNumberAdd add,
                          void* context);
+// The text holds exactly count plain numbers (as x3dScanPlainNumbers reads them); their values
+// (tokenFloat) go to values. False for any other text, whose reading is then the lexer's; values
+// may then hold some of its numbers.
+bool x3dPlainNumbersExactly(std::string_view text, int32_t major, double* values, int32_t count);
 // The words of a text as the lexer's wordsAhead counts them (runs between whitespace).
 int32_t x3dWordCount(std::string_view text, int32_t major);
 

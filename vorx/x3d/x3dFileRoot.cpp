@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "vorx/base/qorKindOf.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/x3d/x3dNodesIO.h"
 #include "vorx/x3d/x3dRoutes.h"
@@ -115,7 +116,7 @@ void TX3DFileRootNode::applyTransformation(TTraverseState& state) {
 }
 
 void TX3DFileRootNode::checkTopLevelNode(const TX3DNode* node) {
-    if (!node || dynamic_cast<const IX3DChildNode*>(node)) return;
+    if (!node || isKindOf<IX3DChildNode>(node)) return;
     // LayerSet is accepted too once its class exists.
     if (node->nodeTypeName() == "LayerSet") return;
     writelnWarningFormat("X3d", "%s disallowed at top level", {node->niceName()});

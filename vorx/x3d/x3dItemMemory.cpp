@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -138,11 +140,23 @@ public:
     TX3DItemWord word(const void* item) {
         const auto at = reinterpret_cast<uintptr_t>(item);
         const uintptr_t base = at & ~uintptr_t(blockBytes - 1);
+        auto name = [&](int32_t number) {
+            return TX3DItemWord(number) << (x3dItemBlockShift - 2) | TX3DItemWord((at - base) >> 3) << 1;
+        };
+        // The block this thread found last answers without the lock as long as no block has gone
+        // back to the system since: until then that start is the same block, with its number.
+        thread_local uintptr_t lastBase = 0;
+        thread_local int32_t lastNumber = 0;
+        thread_local uint64_t lastForgotten = ~uint64_t(0);
+        if (base == lastBase && forgotten_.load(std::memory_order_acquire) == lastForgotten) return name(lastNumber);
         std::lock_guard<std::mutex> lock(mutex_);
         const auto it = std::lower_bound(byBase_.begin(), byBase_.end(), base,
                                          [](const TBlock* b, uintptr_t x) { return reinterpret_cast<uintptr_t>(b->base) < x; });
         if (it == byBase_.end() || reinterpret_cast<uintptr_t>((*it)->base) != base) return 1;
-        return TX3DItemWord((*it)->number) << (x3dItemBlockShift - 2) | TX3DItemWord((at - base) >> 3) << 1;
+        lastBase = base;
+        lastNumber = (*it)->number;
+        lastForgotten = forgotten_.load(std::memory_order_relaxed);
+        return name(lastNumber);
     }
 
 private:
@@ -269,6 +283,7 @@ private:
     }
 
     void forget(TBlock* b) {
+        forgotten_.fetch_add(1, std::memory_order_release);
         byBase_.erase(std::find(byBase_.begin(), byBase_.end(), b));
         x3dItemBlockStarts[b->number] = nullptr;
         freeNumbers_.push_back(b->number);
@@ -287,6 +302,8 @@ private:
     std::vector<TBlock*> byBase_;
     std::vector<int32_t> freeNumbers_;
     int32_t nextNumber_ = 0;
+    // Blocks given back to the system so far.
+    std::atomic<uint64_t> forgotten_{0};
 };
 
 // Never destroyed: items may still be freed by other static destructors at exit.

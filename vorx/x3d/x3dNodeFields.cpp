@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vorx/base/qorKindOf.h"
 #include "vorx/base/qorLog.h"
 #include "vorx/x3d/x3dNodesIO.h"
 #include "vorx/x3d/x3dSharedWords.h"
@@ -23,7 +24,7 @@ TX3DReaderNames& requireNames(TX3DReader& reader) {
 }
 
 // The node bound to a DEF name in the reader, and whether its definition is finished.
-TX3DNode* findName(TX3DReader& reader, const std::string& name, bool& finished) {
+TX3DNode* findName(TX3DReader& reader, std::string_view name, bool& finished) {
     finished = false;
     TX3DReaderNames* names = namesOf(reader);
     return names ? names->nodeNames.find(name, finished) : nullptr;
@@ -179,7 +180,7 @@ void TSFNode::checkWeakValue() {
 }
 
 void TSFNode::assign(const TX3DFileItem& source) {
-    const auto* s = dynamic_cast<const TSFNode*>(&source);
+    const auto* s = asKindOf<TSFNode>(&source);
     if (!s) return TX3DField::assign(source);
     setValue(s->value_);
     setDefaultValue(s->defaultValue());
@@ -222,7 +223,7 @@ void TSFNode::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     }
 }
 
-void TSFNode::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TSFNode::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     bool finished = false;
     TX3DNode* node = findName(reader, text, finished);
     if (node && !finished) {
@@ -398,7 +399,7 @@ void* TMFNode::enumerate(const TEnumerateChildrenFunction& handler) const {
 }
 
 void TMFNode::assign(const TX3DFileItem& source) {
-    const auto* s = dynamic_cast<const TMFNode*>(&source);
+    const auto* s = asKindOf<TMFNode>(&source);
     if (!s) return TX3DField::assign(source);
     assignItems(s->items_);
     assignDefaultItems(s->defaultItems());
@@ -452,7 +453,7 @@ void TMFNode::parseValue(TX3DLexer& lexer, TX3DReader& reader) {
     lexer.nextToken();
 }
 
-void TMFNode::parseXMLAttribute(const std::string& text, TX3DReader& reader) {
+void TMFNode::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     bool finished = false;
     TX3DNode* node = findName(reader, text, finished);
     if (!node) {

@@ -122,7 +122,7 @@ public:
     // NULL, or a node (a USE of an unknown or unfinished name gives a warning and none).
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
     // The DEF name of a node read before.
-    void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
+    void parseXMLAttribute(std::string_view text, TX3DReader& reader) override;
     // The first child element; a second one gives a warning.
     void parseXMLElement(const TDOMElement* element, TX3DReader& reader) override;
     bool equalsDefaultValue() const override { return defaultValueExists() && value_ == defaultValue(); }
@@ -186,7 +186,7 @@ public:
     // One node, or nodes in brackets (a USE of an unknown or unfinished name is an error).
     void parseValue(TX3DLexer& lexer, TX3DReader& reader) override;
     // Adds the node of a DEF name read before.
-    void parseXMLAttribute(const std::string& text, TX3DReader& reader) override;
+    void parseXMLAttribute(std::string_view text, TX3DReader& reader) override;
     // Every child element.
     void parseXMLElement(const TDOMElement* element, TX3DReader& reader) override;
     bool equalsDefaultValue() const override { return defaultValueExists() && items_.equals(defaultItems()); }

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string_view>
 #include <mutex>
 #include <set>
 #include <span>
@@ -732,18 +736,108 @@ const TX3DField* TX3DNode::fieldOrDefault(int32_t index) const {
     return made ? made : fieldsTemplate()->fieldIfMade(index);
 }
 
+// The names of a template's fields (or events) with the first index of each, in a table of open
+// addressing. The names are the template's own texts, which live as long as it does.
+struct TX3DNameIndex {
+    struct Tentry {
+        std::string_view name;
+        int32_t index = -1;
+    };
+    std::vector<Tentry> table;
+    // How many items the template has.
+    int32_t count = 0;
+
+    static size_t hashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
+    // The first index of an item with that name or alternative name; -1 when none.
+    int32_t find(std::string_view name) const {
+        const size_t mask = table.size() - 1;
+        for (size_t s = hashOf(name) & mask;; s = (s + 1) & mask) {
+            if (table[s].index < 0) return -1;
+            if (table[s].name == name) return table[s].index;
+        }
+    }
+    void add(std::string_view name, int32_t index) {
+        if (name.empty()) return;
+        const size_t mask = table.size() - 1;
+        size_t s = hashOf(name) & mask;
+        while (table[s].index >= 0 && table[s].name != name) s = (s + 1) & mask;
+        if (table[s].index < 0) table[s] = {name, index};
+    }
+};
+
+template <bool events>
+const TX3DNameIndex& TX3DNode::classNames() const {
+    const TX3DClassMembers& members = *lists_->members;
+    std::atomic<const TX3DNameIndex*>& kept = events ? members.eventNames : members.fieldNames;
+    if (const TX3DNameIndex* known = kept.load(std::memory_order_acquire)) return *known;
+    const TX3DNode* defaults = fieldsTemplate();
+    auto index = std::make_unique<TX3DNameIndex>();
+    index->count = events ? defaults->eventsCount() : defaults->fieldsCount();
+    size_t names = 0;
+    auto itemAt = [&](int32_t i) {
+        return static_cast<const TX3DFieldOrEvent*>((events ? defaults->eventPlace(i) : defaults->fieldPlace(i)).ifMade());
+    };
+    for (int32_t i = 0; i < index->count; ++i) names += 1 + itemAt(i)->alternativeNames().size();
+    size_t size = 16;
+    while (size < 2 * names) size *= 2;
+    index->table.resize(size);
+    // In index order, so that a name keeps its first index.
+    for (int32_t i = 0; i < index->count; ++i) {
+        const TX3DFieldOrEvent* item = itemAt(i);
+        index->add(item->name(), i);
+        for (const std::string& alternative : item->alternativeNames()) index->add(alternative, i);
+    }
+    // Another thread may have made it meanwhile: the first made is kept.
+    const TX3DNameIndex* expected = nullptr;
+    if (kept.compare_exchange_strong(expected, index.get(), std::memory_order_acq_rel)) return *index.release();
+    return *expected;
+}
+
 template <bool events>
 int32_t TX3DNode::indexOfName(int32_t count, std::string_view name) const {
     auto placeIn = [](const TX3DNode* node, int32_t i) { return events ? node->eventPlace(i) : node->fieldPlace(i); };
+    auto named = [&](const void* item) { return static_cast<const TX3DFieldOrEvent*>(item)->isName(name); };
+    int32_t from = 0;
+    if (lists_->members->fieldsTemplate && !name.empty()) {
+        // An item not made yet has the name of the template's item at its place: of those, only
+        // the template's first item of that name can answer. A made item may have been renamed
+        // and is asked itself.
+        const TX3DNameIndex& names = classNames<events>();
+        const int32_t first = names.find(name);
+        const int32_t classItems = std::min(count, names.count);
+        const int32_t before = first >= 0 ? first : classItems;
+        // A member's word tells at once whether it is made.
+        const std::vector<int32_t>& entries = (events ? lists_->members->events : lists_->members->fields).entries;
+        const int32_t listed = std::min(before, int32_t(entries.size()));
+        const char* self = reinterpret_cast<const char*>(this);
+        for (int32_t i = 0; i < listed; ++i) {
+            const int32_t entry = entries[size_t(i)];
+            if (entry >= 0) {
+                const TX3DItemWord word = *reinterpret_cast<const TX3DItemWord*>(self + entry);
+                if (!(word & 1) && named(x3dItemOfWord(word))) return i;
+            } else if (const void* item = placeIn(this, i).ifMade(); item && named(item)) {
+                return i;
+            }
+        }
+        for (int32_t i = listed; i < before; ++i)
+            if (const void* item = placeIn(this, i).ifMade(); item && named(item)) return i;
+        if (first >= 0) {
+            const void* item = placeIn(this, first).ifMade();
+            if (!item || named(item)) return first;
+            from = first + 1;
+        } else {
+            from = classItems;
+        }
+    }
     // An item not made yet has the name of the template's item at its place.
     const TX3DNode* defaults = nullptr;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = from; i < count; ++i) {
         void* item = placeIn(this, i).ifMade();
         if (!item) {
             if (!defaults) defaults = fieldsTemplate();
             item = placeIn(defaults, i).ifMade();
         }
-        if (static_cast<const TX3DFieldOrEvent*>(item)->isName(name)) return i;
+        if (named(item)) return i;
     }
     return -1;
 }

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vorx/base/qorKindOf.h"
 #include "vorx/base/qorNonCopyable.h"
 #include "vorx/x3d/X3DFields.h"
 
@@ -262,6 +263,7 @@ public:
 };
 
 struct TX3DClassMembers;
+struct TX3DNameIndex;
 
 // A node's lists in one block: its own fields, its own events, then the node fields that its class
 // does not list (TX3DClassMembers): the SFNode fields, sfNodeFields of them, then the MFNode
@@ -311,6 +313,10 @@ struct TX3DClassMembers : TNonCopyable {
     // unmade field is then not written), 2 when it is not, 0 when the field is no member. Made on
     // first use (TX3DNode::unmadeFieldsWritten) and kept.
     mutable std::atomic<const uint8_t*> unmadeWritten{nullptr};
+    // The first index of each name (and alternative name) among the template's fields, and among
+    // its events. Made on first use (TX3DNode::indexOfName) and kept.
+    mutable std::atomic<const TX3DNameIndex*> fieldNames{nullptr};
+    mutable std::atomic<const TX3DNameIndex*> eventNames{nullptr};
 };
 
 // In a node class body: nodes of the class (and its descendants) made through their class
@@ -383,7 +389,7 @@ TX3DNodeClass nodeClassOf() {
                 return sizing.made(new N(name, baseUrl));
             }
         },
-        [](const TX3DNode* node) { return dynamic_cast<const N*>(node) != nullptr; },
+        [](const TX3DNode* node) { return isKindOf<N>(node); },
         &N::classNodeTypeName,
         &N::classForVrmlVersion,
         &N::classUrnMatching,
@@ -430,7 +436,7 @@ using TX3DInterfaceId = const TX3DInterfaceInfo*;
 template <class I>
 TX3DInterfaceId interfaceIdOf() {
     static const TX3DInterfaceInfo info{I::interfaceName,
-                                        [](const TX3DNode* node) { return dynamic_cast<const I*>(node) != nullptr; }};
+                                        [](const TX3DNode* node) { return isKindOf<I>(node); }};
     return &info;
 }
 
@@ -956,6 +962,9 @@ private:
     // The index of the field (or event, by place) of that name; -1 when none.
     template <bool events>
     int32_t indexOfName(int32_t count, std::string_view name) const;
+    // The names of the template's fields or events, made when first asked for.
+    template <bool events>
+    const TX3DNameIndex& classNames() const;
     void insertNodeField(int32_t at, void* field) const;
     // Removes one entry of field from parentFields without freeing the node.
     void removeParentFieldQuietly(TX3DField* field);

@@ -340,20 +340,22 @@ std::string qualifiedName(const xmlAttr* a) {
     return n;
 }
 
-// The value of an attribute. The common case, one text child, is read in place instead of through
-// a freshly allocated copy.
-std::string attributeValue(const TDOMElement* element, const xmlAttr* a) {
+// The value of an attribute. The common case, one text child, is read where it stands; any other
+// is joined into joined, which holds it while it is used.
+std::string_view attributeValue(const TDOMElement* element, const xmlAttr* a, std::string& joined) {
     const xmlNode* child = a->children;
     if (!child) return {};
     if (child->type == XML_TEXT_NODE && !child->next)
-        return child->content ? reinterpret_cast<const char*>(child->content) : "";
-    return xmlText(xmlNodeListGetString(element->doc, a->children, 1));
+        return child->content ? std::string_view(reinterpret_cast<const char*>(child->content)) : std::string_view();
+    joined = xmlText(xmlNodeListGetString(element->doc, a->children, 1));
+    return joined;
 }
 
 }  // namespace
 
 void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
     int32_t position = 0;
+    std::string joined;
     for (const xmlAttr* a = element->properties; a; a = a->next) {
         // Most attributes carry no prefix: their name is looked up where it stands.
         const bool prefixed = a->ns && a->ns->prefix;
@@ -366,7 +368,7 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
             writelnWarning("X3d", "Unknown field " + std::string(attribute) + " in " + typeName());
             continue;
         }
-        field(i)->parseXMLAttribute(attributeValue(element, a), reader);
+        field(i)->parseXMLAttribute(attributeValue(element, a, joined), reader);
         field(i)->positionInParent = position++;
     }
 
@@ -380,10 +382,15 @@ void TX3DNode::parseXML(const TDOMElement* element, TX3DReader& reader) {
     while (children.getNext()) {
         const TDOMElement* child = children.current();
         const std::string tag = tagName(child);
+        // Only these tags are routes, imports, exports or prototypes: other elements are not
+        // offered to their readers.
+        const bool routeOrPrototype = tag == "ROUTE" || tag == "IMPORT" || tag == "EXPORT" ||
+            tag == "ProtoDeclare" || tag == "ExternProtoDeclare";
         if (tag == "IS") {
             parseIsXml(this, child, position);
-        } else if (parseRouteImportExportXML(child, namesOfReader(), *this, position) ||
-                   parsePrototypeXML(child, namesOfReader(), *this, position)) {
+        } else if (TX3DReaderNames& names = namesOfReader();
+                   routeOrPrototype && (parseRouteImportExportXML(child, names, *this, position) ||
+                                        parsePrototypeXML(child, names, *this, position))) {
         } else if (tag == "field") {
             auto declaration = std::make_unique<TX3DInterfaceDeclaration>(this);
             declaration->parseXML(child, reader, true);

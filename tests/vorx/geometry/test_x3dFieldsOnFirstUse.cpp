@@ -217,6 +217,20 @@ TEST_F(X3DFieldsOnFirstUse, FieldsAndEventsAddedLaterFollowTheClassOnes) {
             EXPECT_EQ(lazy->fieldOrDefault(i)->name(), defaults->fieldOrDefault(i)->name());
             EXPECT_EQ(lazy->indexOfField(lazy->fieldOrDefault(i)->name()), i);
         }
+        // A made field answers to its own name, also when that is another's of the class: the
+        // first field of a name is found, made or not.
+        std::unique_ptr<TX3DNode> renamed(nodeClass->create("", ""));
+        const std::string firstName = defaults->fieldOrDefault(0)->name();
+        const std::string lastName = defaults->fieldOrDefault(fields - 1)->name();
+        renamed->field(0)->setName(lastName);
+        EXPECT_EQ(renamed->indexOfField(lastName), 0);
+        EXPECT_EQ(renamed->indexOfField(firstName), -1);
+        renamed->field(fields - 1)->setName(firstName);
+        EXPECT_EQ(renamed->indexOfField(firstName), fields - 1);
+        renamed->field(0)->setName("renamed");
+        EXPECT_EQ(renamed->indexOfField(lastName), -1);
+        EXPECT_EQ(renamed->indexOfField("renamed"), 0);
+
         for (int32_t i = 0; i < fields; ++i) lazy->field(i);
         EXPECT_EQ(lazy->field(fields), extraNode);
         ASSERT_EQ(lazy->sfNodeFieldsCount(), defaults->sfNodeFieldsCount() + 1);

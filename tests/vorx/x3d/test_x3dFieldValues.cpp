@@ -238,16 +238,34 @@ TEST_F(X3DFieldValues, PlainNumberAttributesReadAsTheLexerReadsThem) {
     const char* tokens[] = {"1",     "-0",      "+5",   "0.5",   ".5",         "5.",       "1e3",     "1E-2",
                             "-.25e+1", "007",  "3000000000", "-2147483648", "9007199254740993", "0x1F", "#c",
                             "-Inf",  "NaN",     "1e",   ".",     "1a",         "1e999",    "1e-999",  "2.5e-3"};
+    constexpr size_t plainTokens = 13;
     const char* blanks[] = {" ", "  ", "\t", "\n", "\r\n", ", "};
     std::mt19937 rng(146);
-    std::vector<std::string> texts = {"", " ", "1 2 3", "1 2", "0.1 0.2 0.3 0.4 0.5 0.6"};
+    // A decimal of up to 20 digits with its point anywhere and an exponent or not: the digits
+    // and scales at which a double's conversion can be done exactly, and just beyond.
+    auto decimal = [&] {
+        std::string t = rng() % 2 ? "-" : "";
+        const int digits = 1 + int(rng() % 20);
+        const int point = int(rng() % uint32_t(digits + 2)) - 1;
+        for (int k = 0; k < digits; ++k) {
+            if (k == point) t += '.';
+            t += char('0' + rng() % 10);
+        }
+        if (point < 0 || point >= digits) t += ".";
+        if (rng() % 2) t += "e" + std::to_string(int(rng() % 61) - 30);
+        return t;
+    };
+    std::vector<std::string> texts = {"", " ", "1 2 3", "1 2", "0.1 0.2 0.3 0.4 0.5 0.6", "1 2 3 4 5",
+                                      "0.1 1e22 1e23 4.5e-22 9007199254740992.5 123456789012345678e-3",
+                                      "true", "false", " true", "TRUE", "false 1", "falsehood"};
     for (int i = 0; i < 3000; ++i) {
         std::string t;
         const int n = int(rng() % 9);
         for (int k = 0; k < n; ++k) {
             if (k || rng() % 3 == 0) t += blanks[rng() % std::size(blanks)];
             // Mostly plain numbers, now and then another token.
-            t += tokens[rng() % 4 ? rng() % 13 : rng() % std::size(tokens)];
+            const uint32_t kind = rng() % 8;
+            t += kind < 3 ? decimal() : tokens[kind < 7 ? rng() % plainTokens : rng() % std::size(tokens)];
         }
         texts.push_back(t);
     }
@@ -257,18 +275,31 @@ TEST_F(X3DFieldValues, PlainNumberAttributesReadAsTheLexerReadsThem) {
     texts.push_back(longText);
     texts.push_back(longText + " 0x1F");
     Warnings warnings;
-    for (const std::string_view type : {"MFInt32", "MFFloat", "MFVec3f", "MFVec2d", "MFColor"}) {
+    const struct {
+        std::string_view type;
+        const char* start;
+    } types[] = {{"MFInt32", "[ 7 8 9 10 11 12 ]"},
+                 {"MFFloat", "[ 7 8 9 10 11 12 ]"},
+                 {"MFVec3f", "[ 7 8 9 10 11 12 ]"},
+                 {"MFVec2d", "[ 7 8 9 10 11 12 ]"},
+                 {"MFColor", "[ 0.7 0.8 0.9 ]"},
+                 {"SFVec3f", "7 8 9"},
+                 {"SFVec2d", "7 8"},
+                 {"SFColorRGBA", "0.7 0.8 0.9 1"},
+                 {"SFRotation", "0 1 0 2"},
+                 {"SFBool", "TRUE"}};
+    for (const auto& [type, start] : types) {
         for (const std::string& text : texts) {
             TX3DReaderNames reader("", x3d32);
             auto fast = makeField(type), lexed = makeField(type);
             // Both start from the same value, which a text of no plain first number keeps.
-            readClassic(*fast, "[ 7 8 9 10 11 12 ]");
-            readClassic(*lexed, "[ 7 8 9 10 11 12 ]");
+            readClassic(*fast, start);
+            readClassic(*lexed, start);
             if (auto* f = dynamic_cast<TMFFloat*>(fast.get())) {
                 f->angle = true;
                 static_cast<TMFFloat&>(*lexed).angle = true;
-                reader.angleConversionFactor = 0.5L;
             }
+            reader.angleConversionFactor = 0.5L;
             warnings.clear();
             fast->parseXMLAttribute(text, reader);
             const std::vector<std::string> fastWarnings = warnings.list;
@@ -276,9 +307,9 @@ TEST_F(X3DFieldValues, PlainNumberAttributesReadAsTheLexerReadsThem) {
             lexed->TX3DField::parseXMLAttribute(text, reader);
             ASSERT_EQ(fastWarnings, warnings.list) << type << " '" << text << "'";
             ASSERT_EQ(writeValue(*fast, xeClassic), writeValue(*lexed, xeClassic)) << type << " '" << text << "'";
-            auto* a = static_cast<TX3DSimpleMultField*>(fast.get());
-            auto* b = static_cast<TX3DSimpleMultField*>(lexed.get());
-            ASSERT_EQ(a->count(), b->count()) << type << " '" << text << "'";
+            if (auto* a = dynamic_cast<TX3DSimpleMultField*>(fast.get()))
+                ASSERT_EQ(a->count(), static_cast<TX3DSimpleMultField*>(lexed.get())->count())
+                    << type << " '" << text << "'";
         }
     }
     // The room too, which a plain text and a lexed one leave equal to the count.
