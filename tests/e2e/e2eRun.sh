@@ -3,7 +3,7 @@
 # server with the X11 platform plugin: the first run builds and saves a doc and quits, the second
 # starts again and checks that the doc shows what was saved. A third start links an item of that
 # doc to a new doc, prints and exports the library as a package; a fourth, on a second fresh user
-# folder, imports the package.
+# folder, imports the package; a fifth opens and closes a slot window and ends with one open.
 set -euo pipefail
 program="$1"
 top="$(mktemp -d)"
@@ -29,3 +29,4 @@ run 'MainWindowE2E.LinkFollowPrintAndExport'
 home="$top/home2"
 freshHome "$home"
 run 'MainWindowE2E.ImportIntoAFreshUserFolder'
+run 'MainWindowE2E.SlotWindowsAreFreedWhenTheyCloseAndAtTheEnd'

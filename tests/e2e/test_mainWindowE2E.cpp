@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -42,6 +43,7 @@
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjParts.h"
+#include "trevix/model/vxWindowSlots.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/canvas/ui/vxWinScreen.h"
 #include "trevix/views/ui/vxFocViewUser.h"
@@ -499,6 +501,26 @@ TEST(MainWindowE2E, ImportIntoAFreshUserFolder) {
         }
         view.grab().save(QStringLiteral(E2E_ARTIFACT_DIR "/e2e-imported.png"));
     });
+}
+
+// A window of slots 2 to 4 that closes leaves its slot and is freed, the next use makes a new one;
+// one still open when the program ends is freed with it.
+TEST(MainWindowE2E, SlotWindowsAreFreedWhenTheyCloseAndAtTheEnd) {
+    QPointer<TvxView> left;
+    runProgram([&](TvxView&) {
+        TvxWindows* windows = TvxWindows::current();
+        ASSERT_NE(windows, nullptr);
+        windows->ensureWindow(Tvx::lastWindowSlot);
+        QPointer<TvxView> closed = dynamic_cast<TvxView*>(windows->slotWindow(Tvx::lastWindowSlot));
+        ASSERT_FALSE(closed.isNull());
+        closed->close();
+        EXPECT_EQ(windows->slotWindow(Tvx::lastWindowSlot), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 5000)) << "the closed window is not freed";
+        windows->ensureWindow(Tvx::lastWindowSlot);
+        left = dynamic_cast<TvxView*>(windows->slotWindow(Tvx::lastWindowSlot));
+        ASSERT_FALSE(left.isNull());
+    });
+    EXPECT_TRUE(left.isNull()) << "the window left open is not freed at the end";
 }
 
 }  // namespace

@@ -103,10 +103,10 @@ void appDone(TvxAppFrame& frame) {
         } catch (...) {
             failure = std::current_exception();
         }
-        frame.freeReleasedWindows();
         delete vx;
         vx = nullptr;
     }
+    frame.freeReleasedWindows();
     frame.freeEquationWorker();
     freeUiTexts();
     if (appMutex) appMutex.reset();

@@ -70,9 +70,9 @@ public:
         if (pythonRelease) pythonRelease();
     }
     static inline std::function<void()> pythonRelease;
-    // Windows released while the program stops are freed now, while the program's state still
-    // stands: the toolkit frees a released window when its message loop next runs, and after the
-    // loop has ended it never runs again.
+    // Windows released while the program stopped (the system object's end releases the slot
+    // windows) are freed now: the toolkit frees a released window when its message loop next
+    // runs, and after the loop has ended it never runs again.
     virtual void freeReleasedWindows() {}
     // The equation worker is freed when it exists (through the hook its subsystem installs).
     virtual void freeEquationWorker() {

@@ -63,7 +63,7 @@ public:
     void runMessageLoop() override { events.push_back(vx && vx->running && !vx->starting ? "loop running" : "loop"); }
     void terminateApplication() override { events.push_back("terminate"); }
     void freeReleasedWindows() override {
-        events.push_back(vx && vx->stopping ? "free released windows after the stop" : "free released windows");
+        events.push_back(vx ? "free released windows before the end" : "free released windows");
     }
     [[noreturn]] void haltProcess(int exitCode) override {
         events.push_back("halt " + std::to_string(exitCode));

@@ -106,13 +106,13 @@ TEST_F(TvxLifeCycle, ProgramEntryRunsTheStepsInOrder) {
         frame.events.clear();
         frame.minimised = minimised;
         EXPECT_EQ(programMain(frame), 0);
-        // The windows the stop released are freed after it, while the program's state stands.
+        // The windows released at the end are freed after the system object is gone.
         std::vector<std::string> expected = {"configure",  "splash",         "charNames",  "title Trevix",
                                              "mainWindow", "hints 800 5000", "freeSplash", "loop running",
-                                             "free released windows after the stop"};
+                                             "free released windows"};
         if (minimised)
             expected = {"configure",      "charNames",     "title Trevix", "mainWindow",
-                        "hints 800 5000", "minimise main", "loop running", "free released windows after the stop"};
+                        "hints 800 5000", "minimise main", "loop running", "free released windows"};
         EXPECT_EQ(frame.events, expected) << "minimised " << minimised;
         EXPECT_EQ(vx, nullptr);
         EXPECT_EQ(readBytes(userDir() + "log.dat"), powerOffLogLine + "EndLog:\r\n");
@@ -123,11 +123,11 @@ TEST_F(TvxLifeCycle, AFailedStartEndsTheProcessAndStillFreesTheSplash) {
     std::filesystem::create_directories(userDir() + "log.dat");
     EXPECT_THROW(programMain(frame), THalt);
     // The second halt comes from appInit after start gave false; the splash guard runs while the
-    // halt unwinds (in the program the process is gone by then), and the stop that follows frees
+    // halt unwinds (in the program the process is gone by then), and the end that follows frees
     // the windows it released.
     ASSERT_GE(frame.events.size(), 2u);
     EXPECT_EQ(frame.events[frame.events.size() - 2], "freeSplash");
-    EXPECT_EQ(frame.events.back(), "free released windows after the stop");
+    EXPECT_EQ(frame.events.back(), "free released windows");
     EXPECT_EQ(std::count(frame.events.begin(), frame.events.end(), "halt 0"), 2);
 }
 

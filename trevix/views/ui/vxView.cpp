@@ -1248,6 +1248,10 @@ void TvxView::closeEvent(QCloseEvent* event) {
         }
     }
     event->accept();
+    // A closed window of slots 2 to 4 leaves its slot and is freed; hidden only, it would stay
+    // made (a help doc's window of some 20 MB each time the help is opened again).
+    if (slot() > Tvx::firstWindowSlot && slot() <= Tvx::lastWindowSlot)
+        if (TvxWindows* windows = TvxWindows::current()) windows->windowClosed(*this);
 }
 
 void TvxView::customEvent(QEvent* event) {
