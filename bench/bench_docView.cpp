@@ -265,8 +265,7 @@ void BM_docView_fullBesideCairo(benchmark::State& state) {
         TcairoTable d;
         d.bounds = pixelBox(t->boundsRect(), 0);
         if (t->hasCaption() && t->tableFace && t->tableFace->fill && t->tableFace->fill->isVisible()) {
-            TcoRect r = t->captionRowRect();
-            t->captionRowInsets(r, false);
+            const TcoRect r = t->captionRowBox(false);
             double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             canvas->worldToDeviceF(r.left, r.top, x0, y0);
             canvas->worldToDeviceF(r.right, r.bottom, x1, y1);
