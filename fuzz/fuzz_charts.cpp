@@ -29,6 +29,7 @@
 
 using namespace trevix;
 using trevix::fuzz::requireStableRoundTrip;
+using trevix::fuzz::takeSelector;
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
@@ -72,9 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     installTables(), installCharts(), installPlots3D(), true);
     (void)registered;
     if (size == 0) return 0;
-    const uint8_t which = data[0] % 6;
-    ++data;
-    --size;
+    const uint8_t which = takeSelector(data, size) % 6;
     switch (which) {
         case 0:
             requireStableRoundTrip<TsourceList>(

@@ -21,6 +21,7 @@
 using namespace trevix;
 using trevix::fuzz::require;
 using trevix::fuzz::requireStableRoundTrip;
+using trevix::fuzz::takeSelector;
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
@@ -105,9 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered = (installCharts(), installPlots3D(), true);
     (void)registered;
     if (size == 0) return 0;
-    const uint8_t which = data[0] % 3;
-    ++data;
-    --size;
+    const uint8_t which = takeSelector(data, size) % 3;
     switch (which) {
         case 0:
             requireStableRoundTrip<TplotList>(

@@ -18,6 +18,7 @@
 
 using namespace trevix;
 using trevix::fuzz::requireStableRoundTrip;
+using trevix::fuzz::takeSelector;
 
 namespace {
 
@@ -50,9 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool figures = (installFigures(), true);
     (void)figures;
     // The first byte picks the stream version: before or after the text stored its box part.
-    const int32_t inputVersion = (data[0] & 1) ? 2 : docFormatVersion;
-    ++data;
-    --size;
+    const int32_t inputVersion = (takeSelector(data, size) & 1) ? 2 : docFormatVersion;
     readVersion = inputVersion;
     requireStableRoundTrip<TfuzzQuantity>(data, size, readText, writeText);
 

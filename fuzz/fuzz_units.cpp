@@ -18,6 +18,7 @@ using namespace trevix;
 using trevix::fuzz::bytesOf;
 using trevix::fuzz::memoryFileOf;
 using trevix::fuzz::require;
+using trevix::fuzz::takeSelector;
 
 namespace {
 
@@ -90,9 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool init = (initQuantityModule(), true);
     (void)init;
     if (size == 0) return 0;
-    const uint8_t selector = data[0];
-    ++data;
-    --size;
+    const uint8_t selector = takeSelector(data, size);
     if (selector & 0x80) {
         fuzzStream(data, size);
         return 0;

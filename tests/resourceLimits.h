@@ -65,6 +65,8 @@ inline size_t mappedBytes() {
 // reason when it returns false, throws, or the child is killed (SIGXCPU, SIGALRM, SIGKILL) or aborts.
 // GoogleTest assertions inside body do not reach the parent: body reports through its result.
 inline ::testing::AssertionResult runsWithinLimits(const TresourceLimits& limits, const std::function<bool()>& body) {
+    // Read before the fork: the child maps the same, and a test process may run threads.
+    const size_t mapped = TREVIX_TESTS_LIMIT_ADDRESS_SPACE ? mappedBytes() : 0;
     const pid_t pid = ::fork();
     if (pid < 0) return ::testing::AssertionFailure() << "fork failed: " << std::strerror(errno);
     if (pid == 0) {
@@ -72,8 +74,10 @@ inline ::testing::AssertionResult runsWithinLimits(const TresourceLimits& limits
         const rlim_t cpuSeconds = rlim_t(limits.cpuSeconds) * TREVIX_TESTS_SLOWDOWN;
         const rlimit cpu{cpuSeconds, cpuSeconds};
         ::setrlimit(RLIMIT_CPU, &cpu);
-        if (TREVIX_TESTS_LIMIT_ADDRESS_SPACE) {
-            const rlim_t bytes = rlim_t(mappedBytes() + limits.addressSpaceBytes);
+        // Where what is mapped cannot be read, no address-space limit is set rather than one that
+        // ends the child for what the process already holds.
+        if (TREVIX_TESTS_LIMIT_ADDRESS_SPACE && mapped > 0) {
+            const rlim_t bytes = rlim_t(mapped + limits.addressSpaceBytes);
             const rlimit as{bytes, bytes};
             ::setrlimit(RLIMIT_AS, &as);
         }

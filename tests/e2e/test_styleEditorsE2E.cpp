@@ -105,8 +105,9 @@ double personBlackShare(const QImage& shot, const QWidget& w) {
 
 // The steps of a person, run one after the other from a timer of whatever message loop runs (a
 // menu's or a modal dialog's too). A step answers true when it is done; it is asked again every
-// 40 ms until it is, and fails after 30 s (a window manager on a loaded machine can take several
-// seconds to give a window back its focus after a dialog).
+// 40 ms until it is, and fails after stepPatienceMs (a window manager on a loaded machine can take
+// several seconds to give a window back its focus after a dialog).
+constexpr qint64 stepPatienceMs = 30000;
 class TpersonScript {
 public:
     void add(std::string what, std::function<bool()> step) { steps_.push_back({std::move(what), std::move(step)}); }
@@ -137,7 +138,7 @@ public:
                 if (std::getenv("E2E_VERBOSE")) std::fprintf(stderr, "done: %s\n", steps_[at].what.c_str());
                 ++at;
                 since.restart();
-            } else if (at < steps_.size() && since.elapsed() > 30000) {
+            } else if (at < steps_.size() && since.elapsed() > stepPatienceMs) {
                 ADD_FAILURE() << "the step did not happen: " << steps_[at].what << describeScreen();
                 personShot("e2e-style-failed");
                 ok = false;

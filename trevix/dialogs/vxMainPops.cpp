@@ -10,6 +10,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/figures/vxMFrame.h"
 #include "trevix/model/vx2obj.h"
+#include "trevix/model/vxCaptions.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxVac.h"
@@ -58,13 +59,6 @@ const TColor popYellow = argbToColor(themeLightYellow);
 const TColor popEditCyan = argbToColor(0xFFC8F3F3);
 const TColor popInsertGreen = argbToColor(themeLightGreen);
 const TColor popSolverGrey = argbToColor(0xFFDFDFDF);
-
-std::string withNoun(const char* pattern, const std::string& noun) {
-    std::string s = pattern;
-    const size_t at = s.find("%s");
-    if (at != std::string::npos) s.replace(at, 2, noun);
-    return s;
-}
 
 bool popEditable(const Tdim& obj) { return !obj.readOnly(); }
 
@@ -148,9 +142,9 @@ void addDKestGroup(TvxPopModel& menu, TvxMenuItem* parent, T2obj& obj) {
     popItem(menu, dk, "Run DKest", "", 671, e);
     popItem(menu, dk, "Edit DKest", "", 672, e);
     popSeparator(menu, dk);
-    popItem(menu, dk, withNoun("Cut %s", "DKest"), "", 673, e);
-    popItem(menu, dk, withNoun("Copy %s", "DKest"), "", 674, e);
-    popItem(menu, dk, withNoun("Delete %s", "DKest"), "", 675, e);
+    popItem(menu, dk, withArg("Cut %s", "DKest"), "", 673, e);
+    popItem(menu, dk, withArg("Copy %s", "DKest"), "", 674, e);
+    popItem(menu, dk, withArg("Delete %s", "DKest"), "", 675, e);
 }
 
 const char* const kestTemplateNames[] = {"1 (minimal, dataless)", "2 (minimal row, dataless)", "3 (two columns)",
@@ -183,13 +177,13 @@ void addNewSubItems(TvxPopModel& menu, const TmenuPlace& place, T2obj& obj, bool
 }
 
 void addInsertNewItems(TvxPopModel& menu, const TmenuPlace& place, bool enabled) {
-    popItem(menu, place, withNoun("Insert %s", "New Item"), "", 132, enabled);
-    popItem(menu, place, withNoun("Insert %s", "New Table"), "", 525, enabled);
-    TvxMenuItem* kest = popItem(menu, place, withNoun("Insert %s", "New Kest"), "", 692, enabled);
+    popItem(menu, place, withArg("Insert %s", "New Item"), "", 132, enabled);
+    popItem(menu, place, withArg("Insert %s", "New Table"), "", 525, enabled);
+    TvxMenuItem* kest = popItem(menu, place, withArg("Insert %s", "New Kest"), "", 692, enabled);
     addNumberedSubMenu(menu, kest, kestTemplateNames, 6, 693, enabled);
-    TvxMenuItem* chart = popItem(menu, place, withNoun("Insert %s", "New Chart"), "", 819, enabled);
+    TvxMenuItem* chart = popItem(menu, place, withArg("Insert %s", "New Chart"), "", 819, enabled);
     addNumberedSubMenu(menu, chart, chartKindNames, 9, 820, enabled);
-    popItem(menu, place, withNoun("Insert %s", "New Panel"), "", 549, enabled);
+    popItem(menu, place, withArg("Insert %s", "New Panel"), "", 549, enabled);
 }
 
 // Free image, or image and text shown outside a tree.
@@ -210,11 +204,11 @@ void addSubObjectGroup(TvxPopModel& menu, const TmenuPlace& place, T2obj& obj, b
     auto paste90 = [&] { popItem(menu, place, "Paste", "", 90, e); };
     const bool inList = hitKind == 95 || hitKind == 124 || hitKind == 424 || hitKind == hitLinkBand;
     if (item && (content == 21 || content == 22)) {
-        popItem(menu, place, withNoun("Paste %s", content == 21 ? "xRange" : "yRange"), "V", 410, e);
+        popItem(menu, place, withArg("Paste %s", content == 21 ? "xRange" : "yRange"), "V", 410, e);
     } else if (content == 23) {
-        if (hitKind != 96) popItem(menu, place, withNoun("Paste %s", "Listmarker Color"), "V", 410, e);
+        if (hitKind != 96) popItem(menu, place, withArg("Paste %s", "Listmarker Color"), "V", 410, e);
     } else if (item && content == 24) {
-        if (hitKind == 95) popItem(menu, place, withNoun("Paste %s", "Linebreaking-Mode"), "V", 410, e);
+        if (hitKind == 95) popItem(menu, place, withArg("Paste %s", "Linebreaking-Mode"), "V", 410, e);
     } else if (hitKind == 96) {
         popItem(menu, inner, "Paste", "", 130, pastable);
     } else if (item && hitKind == 120) {
@@ -236,7 +230,7 @@ void addSubObjectGroup(TvxPopModel& menu, const TmenuPlace& place, T2obj& obj, b
     else if (hitKind == 96)
         addInsertNewItems(menu, inner, enabled);
     if (isPanel && hitKind == 98) {
-        popItem(menu, place, withNoun("Insert %s", "Text-Item"), "", 91, e);
+        popItem(menu, place, withArg("Insert %s", "Text-Item"), "", 91, e);
         popItem(menu, place, "Insert...", "", 371, e, popInsertGreen);
         TtextPart* q = obj.u_get_Q();
         if (q && !q->shown) {
@@ -340,9 +334,9 @@ void addObjectClipboardGroup(TvxPopModel& menu, const TmenuPlace& place, T2obj& 
     else if (!dynamic_cast<Tbitem*>(&obj))
         noun = obj.typeCaption();
     const bool e = popEditable(obj);
-    popItem(menu, place, withNoun("Cut %s", noun), "X", 127, e);
-    popItem(menu, place, withNoun("Copy %s", noun), "C", 128, true);
-    popItem(menu, place, withNoun("Delete %s", noun), "Del", 135, e);
+    popItem(menu, place, withArg("Cut %s", noun), "X", 127, e);
+    popItem(menu, place, withArg("Copy %s", noun), "C", 128, true);
+    popItem(menu, place, withArg("Delete %s", noun), "Del", 135, e);
 }
 
 void addLinkNavigationGroup(TvxPopModel& menu, TvxMenuItem* parent, T2obj& obj) {
@@ -387,12 +381,12 @@ void buildOwnerTableMenu(TvxPopModel& menu, T2obj& obj, T2obj& table, int32_t hi
     const bool e = popEditable(obj);
     std::string noun = popHasSubs(table) ? (table.inTree() ? "Sub-Tree" : "Tree") : table.typeCaption();
     if (dynamic_cast<TosGrid*>(&obj)) noun = "Owner" + noun;
-    popItem(menu, nullptr, withNoun("Cut %s", noun), "X", 625, e);
-    popItem(menu, nullptr, withNoun("Copy %s", noun), "C", 626, true);
-    popItem(menu, nullptr, withNoun("Delete %s", noun), "Del", 627, e);
+    popItem(menu, nullptr, withArg("Cut %s", noun), "X", 625, e);
+    popItem(menu, nullptr, withArg("Copy %s", noun), "C", 626, true);
+    popItem(menu, nullptr, withArg("Delete %s", noun), "Del", 627, e);
     popSeparator(menu);
     if (popSubObjectHit(hitKind)) {
-        if (popClipContent() == 23) popItem(menu, nullptr, withNoun("Paste %s", "Listmarker Color"), "V", 640, e);
+        if (popClipContent() == 23) popItem(menu, nullptr, withArg("Paste %s", "Listmarker Color"), "V", 640, e);
         TvxMenuItem* add = popItem(menu, nullptr, "Add Sub-Object", "", 624, true);
         popItem(menu, add, "Paste", "V", 628, e && popPastable(table));
         popItem(menu, add, "New Sub-Item", "Ins", 629, e);
@@ -478,7 +472,7 @@ void buildTableMenu(TvxPopModel& menu, TosGrid& table, int32_t hitKind) {
     addSubObjectGroup(menu, {nullptr, true}, table, e, hitKind == 124 || hitKind == hitLinkBand, hitKind);
     addTreeGroup(menu, {nullptr, true}, table);
     addObjectTail(menu, table, true, hitKind);
-    if (table.rowCount() == 0) popItem(menu, nullptr, withNoun("Insert %s", "Cells"), "", 189, e);
+    if (table.rowCount() == 0) popItem(menu, nullptr, withArg("Insert %s", "Cells"), "", 189, e);
     addObjectEnd(menu, table);
 }
 
@@ -562,7 +556,7 @@ void buildCurveMenu(TvxPopModel& menu, T2obj& obj) {
     const bool e = popEditable(curve);
     addShapeHead(menu, curve, e, {169, 170, 166}, true);
     if (curve.hasVisibleFill() || curve.closed || curve.inFillGroup()) {
-        TvxMenuItem* insert = popItem(menu, nullptr, withNoun("Insert %s", "Fragment"), "", 354, true);
+        TvxMenuItem* insert = popItem(menu, nullptr, withArg("Insert %s", "Fragment"), "", 354, true);
         TCSystem* cs = curve.foc();
         popItem(menu, insert, "Paste", "", 439, e && cs && cs->canPasteFragment());
         const std::pair<const char*, int32_t> kinds[] = {{"Free-Form", 355}, {"Rectangle", 383}, {"Circle", 382},
@@ -600,8 +594,8 @@ void buildVacMenu(TvxPopModel& menu, Tvac& vac, bool slideDocEdit, int32_t previ
         popSeparator(menu);
     }
     popItem(menu, nullptr, "Paste", "", 90, e);
-    popItem(menu, nullptr, withNoun("Insert %s", "Text-Item"), "", 91, e);
-    popItem(menu, nullptr, withNoun("Insert %s", "Placeholder-Item"), "", 327, e);
+    popItem(menu, nullptr, withArg("Insert %s", "Text-Item"), "", 91, e);
+    popItem(menu, nullptr, withArg("Insert %s", "Placeholder-Item"), "", 327, e);
     popItem(menu, nullptr, "Insert ...", "", 371, e, popInsertGreen);
     popSeparator(menu);
     popItem(menu, nullptr, "Document", "", 601, e);
@@ -632,13 +626,13 @@ void buildSelectionMenu(TvxPopModel& menu, TosTree& holder) {
     const bool any = !selected.empty();
     bool removable = any && popEditable(holder);
     for (T2obj* o : selected) removable = removable && !o->readOnly();
-    popItem(menu, nullptr, withNoun("Cut %s", "Objects"), "X", 539, removable);
-    popItem(menu, nullptr, withNoun("Copy %s", "Objects"), "C", 540, any);
-    popItem(menu, nullptr, withNoun("Delete %s", "Objects"), "Del", 541, removable);
+    popItem(menu, nullptr, withArg("Cut %s", "Objects"), "X", 539, removable);
+    popItem(menu, nullptr, withArg("Copy %s", "Objects"), "C", 540, any);
+    popItem(menu, nullptr, withArg("Delete %s", "Objects"), "Del", 541, removable);
     const uint8_t content = popClipContent();
     if (content == 23 || content == 24) {
         popSeparator(menu);
-        popItem(menu, nullptr, withNoun("Paste %s", content == 23 ? "Listmarker Color" : "Linebreaking-Mode"), "V",
+        popItem(menu, nullptr, withArg("Paste %s", content == 23 ? "Listmarker Color" : "Linebreaking-Mode"), "V",
                 655, removable);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 #include <typeinfo>
 
 namespace vorx {
@@ -14,6 +15,8 @@ namespace vorx {
 template <class T, class Source>
 bool isKindOf(const Source* object) {
     if (!object) return false;
+    // A class of T by its declared type needs no look-up.
+    if constexpr (std::is_convertible_v<const Source*, const T*>) return true;
     // A slot holds the address of a type's type_info (aligned, so its low bit is free) with the
     // answer in that bit. One word a slot: threads that race store whole answers.
     static std::atomic<uintptr_t> known[16];

@@ -23,7 +23,7 @@ struct TImageFormatsState;
 // A module-wide object of class T: made on first use, freed by release() when the library unloads
 // (still reachable while its destructor runs), made again by a use after that.
 template <class T>
-class TModuleObject {
+class TModuleObject : private TNonCopyable {
 public:
     constexpr TModuleObject() = default;
     T& get() {

@@ -172,8 +172,8 @@ void TvxQtAppFrame::runMessageLoop() {
 }
 
 void TvxQtAppFrame::freeReleasedWindows() {
-    // The windows the stop released went with deleteLater; the events that free them were posted
-    // after the loop ended (or by it, in the same pass that ended it).
+    // The windows released at the end went with deleteLater; the events that free them were
+    // posted after the loop ended, and no loop runs to carry them out.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -269,13 +269,7 @@ void keepTitleWhole(QMessageBox& box) {
                   grid->columnCount());
 }
 
-int TvxQtAppFrame::msgBox(const std::string& text, const std::string& caption, int flags) {
-    if (const char* log = testMessageLog()) {
-        std::ofstream out(log, std::ios::app | std::ios::binary);
-        out << caption << '|' << text << '\n';
-        return defaultAnswer(flags);
-    }
-    QMessageBox box;
+void setUpMessageBox(QMessageBox& box, const std::string& text, const std::string& caption, int flags) {
     box.setWindowTitle(QString::fromStdString(caption));
     box.setText(QString::fromStdString(text));
     switch ((flags >> 4) & 7) {
@@ -292,13 +286,28 @@ int TvxQtAppFrame::msgBox(const std::string& text, const std::string& caption, i
         default: box.setStandardButtons(QMessageBox::Ok); break;
     }
     keepTitleWhole(box);
-    switch (box.exec()) {
+}
+
+int messageBoxAnswer(int button) {
+    switch (button) {
         case QMessageBox::Ok: return 1;
         case QMessageBox::Cancel: return 2;
         case QMessageBox::Yes: return 6;
         case QMessageBox::No: return 7;
-        default: return defaultAnswer(flags);
+        default: return 0;
     }
+}
+
+int TvxQtAppFrame::msgBox(const std::string& text, const std::string& caption, int flags) {
+    if (const char* log = testMessageLog()) {
+        std::ofstream out(log, std::ios::app | std::ios::binary);
+        out << caption << '|' << text << '\n';
+        return defaultAnswer(flags);
+    }
+    QMessageBox box;
+    setUpMessageBox(box, text, caption, flags);
+    const int answer = messageBoxAnswer(box.exec());
+    return answer ? answer : defaultAnswer(flags);
 }
 
 bool TvxQtAppFrame::setStandardCursor(int32_t number, TcursorShape shape) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QApplication;
 class QMessageBox;
@@ -31,6 +32,13 @@ TtextViewerMaker& textViewerMaker();
 // Widens a message box so that the window manager can show its title whole beside the title
 // bar's icon and buttons (a two-button question is narrower than "Confirm — Trevix").
 void keepTitleWhole(QMessageBox& box);
+// Sets a message box up from its text, caption and style word (button set in the low bits: 0 OK,
+// 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No; icon in bits 4 to 6: 1 error, 2 question, 3 warning,
+// 4 information), wide enough for its title.
+void setUpMessageBox(QMessageBox& box, const std::string& text, const std::string& caption, int flags);
+// The button a message box ended with, as the program counts it: 1 OK, 2 Cancel, 6 Yes, 7 No; 0
+// when it was closed without one.
+int messageBoxAnswer(int button);
 // Asks the user to pick one of the options (the paste-format choice); the dialogs install it.
 // Without one the frame asks with a message box.
 using ToptionChooser = std::function<int32_t(const std::string& question, const std::vector<std::string>& options,

@@ -110,32 +110,11 @@ void onWidget(QObject* c, Change change) {
 
 int32_t msgBox(const std::string& text, const std::string& caption, uint32_t flags) {
     QMessageBox box;
-    box.setWindowTitle(QString::fromStdString(caption));
-    box.setText(QString::fromStdString(text));
-    switch (flags & 0x70) {
-        case 0x10: box.setIcon(QMessageBox::Critical); break;
-        case 0x20: box.setIcon(QMessageBox::Question); break;
-        case 0x30: box.setIcon(QMessageBox::Warning); break;
-        case 0x40: box.setIcon(QMessageBox::Information); break;
-        default: break;
-    }
-    QMessageBox::StandardButtons buttons;
-    switch (flags & 0x0F) {
-        case 1: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-        case 3: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-        case 4: buttons = QMessageBox::Yes | QMessageBox::No; break;
-        default: buttons = QMessageBox::Ok; break;
-    }
-    box.setStandardButtons(buttons);
-    if (buttons & QMessageBox::Cancel) box.setEscapeButton(QMessageBox::Cancel);
-    keepTitleWhole(box);
-    switch (box.exec()) {
-        case QMessageBox::Ok: return 1;
-        case QMessageBox::Yes: return 6;
-        case QMessageBox::No: return 7;
-        case QMessageBox::Cancel: return 2;
-        default: return (buttons & QMessageBox::Cancel) ? 2 : 1;  // closed by its title bar
-    }
+    setUpMessageBox(box, text, caption, static_cast<int>(flags));
+    const bool cancel = box.standardButtons() & QMessageBox::Cancel;
+    if (cancel) box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = messageBoxAnswer(box.exec());
+    return answer ? answer : (cancel ? 2 : 1);  // closed by its title bar
 }
 
 int32_t askOkCancel(const std::string& text) { return msgBox(text, "Confirm", 0x21); }
