@@ -803,8 +803,11 @@ int32_t TX3DNode::indexOfName(int32_t count, std::string_view name) const {
         // the template's first item of that name can answer. A made item may have been renamed
         // and is asked itself.
         const TX3DNameIndex& names = classNames<events>();
-        const int32_t first = names.find(name);
         const int32_t classItems = std::min(count, names.count);
+        // A name the template has only past this node's own items (a node still being built)
+        // answers as a name it does not have.
+        int32_t first = names.find(name);
+        if (first >= classItems) first = -1;
         const int32_t before = first >= 0 ? first : classItems;
         // A member's word tells at once whether it is made.
         const std::vector<int32_t>& entries = (events ? lists_->members->events : lists_->members->fields).entries;
