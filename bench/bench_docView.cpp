@@ -145,14 +145,20 @@ BENCHMARK(BM_docView_full)->Unit(benchmark::kMillisecond);
 // that no shape comes again where it was drawn.
 void BM_docView_fullNewPlace(benchmark::State& state) {
     TviewBench& b = bench();
+    int32_t moved = 0;
     bench::runPaired(
         state,
         [&] {
             b.user().scrollBy(0, 1);
+            ++moved;
             b.user().updateCanvasViews();
             b.user().repaint();
         },
         [&] { b.blit(); });
+    // The rows after this one find the view where it was.
+    b.user().scrollBy(0, -moved);
+    b.user().updateCanvasViews();
+    b.user().repaint();
 }
 BENCHMARK(BM_docView_fullNewPlace)->Unit(benchmark::kMillisecond);
 

@@ -270,6 +270,11 @@ public:
     virtual void fillTriangle(const TcoP& p1, const TcoP& p2, const TcoP& p3);
     virtual void fillQuad(const TcoP& p1, const TcoP& p2, const TcoP& p3, const TcoP& p4);
     virtual void strokePolygon(const TcoPointArray& points) = 0;
+    // Asks memory for the pixels under a world rectangle, as a layer does for the shape it draws
+    // next while it draws this one. Changes nothing; a canvas without pixels of its own ignores it.
+    virtual void prefetchPixels(const TcoRect&) const {}
+    // fillPolygon(filled), then strokePolygon(stroked): a shape's face and its outline.
+    virtual void fillAndStrokePolygon(const TcoPointArray& filled, const TcoPointArray& stroked);
     virtual void strokePolygonMode(const TcoPointArray& points, uint8_t mode) = 0;
     virtual void drawCurvePath(const TcurvePath& path, bool setBounds);
     virtual void fillCurvePathWithPen(const TpenStyle& pen, const TcurvePath& path, bool setBounds);
@@ -379,9 +384,9 @@ public:
     // The outline of a rounded rectangle, counter-clockwise from the bottom-right corner, with
     // its radii limited to the rectangle.
     void roundRectOutline(const TcoRect& rect, const TcornerRadii& radii, TPs& points) const;
-    // Strokes such an outline closed, its last point a hair above its first as the rounded
-    // rectangles' strokes have it.
-    void strokeRoundRectOutline(TcoPointArray outline);
+    // Such an outline as the rounded rectangles' strokes have it: its last point a hair above its
+    // first.
+    static TcoPointArray strokedRoundRectOutline(TcoPointArray outline);
 
     // ---- arcs
     void strokeArc(const TcoP& centre, bool ccw, double start, double end, double rx, double ry);

@@ -337,12 +337,12 @@ void TvxCanvas::strokeRoundRectRadii(const TcoRect& rect, const TcornerRadii& ra
     }
     TPs points;
     roundRectOutline(rect, radii, points);
-    strokeRoundRectOutline(pointsOf(points));
+    strokePolygon(strokedRoundRectOutline(pointsOf(points)));
 }
 
-void TvxCanvas::strokeRoundRectOutline(TcoPointArray outline) {
+TcoPointArray TvxCanvas::strokedRoundRectOutline(TcoPointArray outline) {
     if (outline.size() > 1) outline.back().y = outline.front().y + 1e-5;
-    strokePolygon(outline);
+    return outline;
 }
 
 void TvxCanvas::strokeRoundRect(const TcoRect& rect, double r) {
@@ -377,9 +377,12 @@ void TvxCanvas::drawRoundRectRadii(const TcoRect& rect, const TcornerRadii& radi
     // The fill and the stroke follow one outline, made once.
     TPs points;
     roundRectOutline(rect, radii, points);
-    TcoPointArray outline = pointsOf(points);
-    fillPolygon(outline);
-    if (!nearlyZero(penWidth())) strokeRoundRectOutline(std::move(outline));
+    const TcoPointArray outline = pointsOf(points);
+    if (nearlyZero(penWidth())) {
+        fillPolygon(outline);
+        return;
+    }
+    fillAndStrokePolygon(outline, strokedRoundRectOutline(outline));
 }
 
 void TvxCanvas::drawRoundRectXY(const TcoRect& rect, double rx, double ry) {
@@ -439,6 +442,11 @@ void TvxCanvas::drawCircleClipped(double x, double y, double r) {
         popClip(saved);
     }
     hLine(x - r, x + r, y);
+}
+
+void TvxCanvas::fillAndStrokePolygon(const TcoPointArray& filled, const TcoPointArray& stroked) {
+    fillPolygon(filled);
+    strokePolygon(stroked);
 }
 
 void TvxCanvas::fillTriangle(const TcoP& p1, const TcoP& p2, const TcoP& p3) { fillPolygon(TcoPointArray{p1, p2, p3}); }

@@ -1820,18 +1820,35 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
     host_.clipLinesFlag() = true;
 }
 
-namespace {
-
-constexpr size_t maxStampedPoints = 4096;
-
-}  // namespace
-
 TpixelStamps* TdibLines::stampsFor(const TcoPointArray& pts, bool closed, bool& replayed) {
     replayed = false;
+    TRect box;
+    TpixelStamps* stamps = stampKey(pts, closed, box);
+    if (!stamps) return nullptr;
+    if (stamps->replay(host_.linePixels(), box)) {
+        replayed = true;
+        return nullptr;
+    }
+    if (!stamps->seenBefore()) return nullptr;
+    stamps->record(host_.linePixels(), box);
+    return stamps;
+}
+
+bool TdibLines::strokeStampKey(const TcoPointArray& pts, bool closed, TRect& box) {
+    if (pts.size() < 3 || pen.kind == pkNone) return false;
+    // The polyline as strokePolyline strokes it: without repeated points.
+    if (closed && pts.front().x == pts.back().x && pts.front().y == pts.back().y) return false;
+    for (size_t i = 1; i < pts.size(); ++i)
+        if (pts[i].x == pts[i - 1].x && pts[i].y == pts[i - 1].y) return false;
+    setupStroke();
+    return stampKey(pts, closed, box) != nullptr;
+}
+
+TpixelStamps* TdibLines::stampKey(const TcoPointArray& pts, bool closed, TRect& box) {
     TpixelStamps* stamps = host_.repaintStamps();
     // A plain colour painted or blended pixel by pixel: each pixel's result follows from its own
     // value and the stroke. A long line (a data series) is not looked at: its box is too large.
-    if (!stamps || pts.size() > maxStampedPoints || host_.dirtyTracking() || (painter_ != Tpainter::colorOpaque && painter_ != Tpainter::colorAlpha) ||
+    if (!stamps || pts.size() > TpixelStamps::mostPoints || host_.dirtyTracking() || (painter_ != Tpainter::colorOpaque && painter_ != Tpainter::colorAlpha) ||
         pen.kind != pkSolid || pen.paint.texels || pen.edge.present || pen.edgeOnly != 0 || !plainCoverage_)
         return nullptr;
     const TdibPixels& dib = host_.linePixels();
@@ -1849,9 +1866,9 @@ TpixelStamps* TdibLines::stampsFor(const TcoPointArray& pts, bool closed, bool& 
     const double reach = (pen.join == pjMiter ? std::max(1.0, double(pen.miterLimit)) : 1.0) * E_ + 3;
     const double limit = 1e7;
     if (!(l - reach > -limit && r + reach < limit && t - reach > -limit && b + reach < limit)) return nullptr;
-    TRect box{std::max(writable.Left, int32_t(std::floor(l - reach))), std::max(writable.Top, int32_t(std::floor(t - reach))),
-              std::min(writable.Right, int32_t(std::ceil(r + reach))),
-              std::min(writable.Bottom, int32_t(std::ceil(b + reach)))};
+    box = TRect{std::max(writable.Left, int32_t(std::floor(l - reach))), std::max(writable.Top, int32_t(std::floor(t - reach))),
+                std::min(writable.Right, int32_t(std::ceil(r + reach))),
+                std::min(writable.Bottom, int32_t(std::ceil(b + reach)))};
     if (box.Left > box.Right || box.Top > box.Bottom ||
         int64_t(box.Right - box.Left + 1) * int64_t(box.Bottom - box.Top + 1) > TpixelStamps::largestBox)
         return nullptr;
@@ -1878,12 +1895,6 @@ TpixelStamps* TdibLines::stampsFor(const TcoPointArray& pts, bool closed, bool& 
     stamps->add(dib.height);
     stamps->add(blendPixel);
     stamps->addBytes(pts.data(), pts.size() * sizeof(TcoP));
-    if (stamps->replay(dib, box)) {
-        replayed = true;
-        return nullptr;
-    }
-    if (!stamps->seenBefore()) return nullptr;
-    stamps->record(dib, box);
     return stamps;
 }
 

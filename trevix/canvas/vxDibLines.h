@@ -174,6 +174,10 @@ public:
     bool fillsCrispAxisSegments(double width, uint8_t cap, Tcolor32 colour);
     // A polyline, open or closed; outlines empty for constant-width mode, else one per point.
     void strokePolyline(const TcoPointArray& points, const TsegmentOutlines& outlines, bool closed);
+    // The stamp key of stroking a polyline of three or more points in constant-width mode, built
+    // in the host's stamps, and the box of the pixels it may change; false when that stroke is
+    // not stamped.
+    bool strokeStampKey(const TcoPointArray& points, bool closed, TRect& box);
 
     // The coverage the mark pen recorded for pixel (x, y) in the last stroke, 0 when none.
     uint8_t markCoverage(int32_t x, int32_t y) const;
@@ -295,6 +299,9 @@ private:
     // The stamps that serve the polyline just set up, its key and box made (and its stamp tried:
     // replayed says the pixels hold its result); null when it is not stamped.
     TpixelStamps* stampsFor(const TcoPointArray& pts, bool closed, bool& replayed);
+    // The key and box of the polyline just set up, built in the stamps it returns; null when it is
+    // not stamped.
+    TpixelStamps* stampKey(const TcoPointArray& pts, bool closed, TRect& box);
 
     // painters (vxDibPainters.cpp)
     void selectPainter();

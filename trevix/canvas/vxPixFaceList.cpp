@@ -6,6 +6,7 @@
 
 #include "trevix/canvas/crispFill.h"
 #include "trevix/canvas/vxPixelStamps.h"
+#include "trevix/gdi/vxBlend.h"
 
 namespace trevix {
 
@@ -33,6 +34,29 @@ constexpr size_t keptPoints = 4096;
 
 // The room of the last call's one polygon, for the next call's.
 thread_local TcoPointArray spareWorld;
+
+// The box of the pixels a smooth fill of the coverage polygons may change; false when there is
+// none or it is larger than a stamp's.
+bool fillBox(const TcoPointMatrixB4& coverage, const TdibPixels& dib, TRect& box) {
+    float l = std::numeric_limits<float>::infinity(), t = l, r = -l, b = -l;
+    for (const auto& poly : coverage)
+        for (const TcoPB4& p : poly) {
+            l = std::min(l, p.x);
+            r = std::max(r, p.x);
+            t = std::min(t, p.y);
+            b = std::max(b, p.y);
+        }
+    // The coverage of pixel i spans [i, i + 1): a pixel beyond each side is room enough. The
+    // renderer keeps to the writable part.
+    const float limit = 1e7f;
+    if (!(l > -limit && r < limit && t > -limit && b < limit)) return false;
+    TRect writable;
+    if (!dib.writableRect(writable)) return false;
+    box = TRect{std::max(writable.Left, int32_t(std::floor(l)) - 1), std::max(writable.Top, int32_t(std::floor(t)) - 1),
+                std::min(writable.Right, int32_t(std::ceil(r)) + 1), std::min(writable.Bottom, int32_t(std::ceil(b)) + 1)};
+    return box.Left <= box.Right && box.Top <= box.Bottom &&
+        int64_t(box.Right - box.Left + 1) * int64_t(box.Bottom - box.Top + 1) <= TpixelStamps::largestBox;
+}
 
 }  // namespace
 
@@ -168,10 +192,19 @@ void TpixFaceList::fillSmooth(const TfaceFill& fill, uint8_t fillRule) {
         renderer.setFill(fill.style);
     }
     TpixelStamps* stamps = fill.kind == fkColor ? stampsFor(fillRule, fill.colour) : nullptr;
+    // A small fill that comes again over the pixels it was drawn over copies what it changed
+    // there (where its opaque runs mostly change nothing); over other pixels its kept spans are
+    // blended again.
+    TRect box;
+    const bool pixelStamp = stamps && fillBox(coverage_, canvas_.facePixels(), box);
+    TdibPixels& dib = canvas_.facePixels();
+    if (pixelStamp && stamps->replay(dib, box)) return;
     const TPolygonRenderer32::TkeptSpans* kept = stamps ? stamps->spansOf() : nullptr;
     if (kept) {
-        TPolygonRenderer32::playSpans(canvas_.facePixels(), *kept);
-    } else if (!stamps || !stamps->seenBefore()) {
+        if (pixelStamp) stamps->record(dib, box);
+        TPolygonRenderer32::playSpans(dib, *kept);
+        if (pixelStamp) stamps->finish(dib);
+    } else if (!stamps || stamps->tooLarge() || !stamps->seenBefore()) {
         renderer.render(polygons);
     } else {
         TPolygonRenderer32::TkeptSpans spans;
@@ -183,12 +216,18 @@ void TpixFaceList::fillSmooth(const TfaceFill& fill, uint8_t fillRule) {
     markDirtyBounds(true);
 }
 
+
 TpixelStamps* TpixFaceList::stampsFor(uint8_t fillRule, Tcolor32 colour) {
     TpixelStamps* stamps = canvas_.repaintStamps();
     if (!stamps || canvas_.dirtyTracking()) return nullptr;
     const TdibPixels& dib = canvas_.facePixels();
     TRect writable;
     if (!dib.writableRect(writable)) return nullptr;
+    // A long outline (a map's coast, a data area) makes a key too long to copy and hash at every
+    // paint.
+    size_t points = 0;
+    for (const auto& poly : coverage_) points += poly.size();
+    if (points > TpixelStamps::mostPoints) return nullptr;
     const TspanSink sink = weighedColourSink();
     stamps->startKey('F');
     stamps->add(fillRule);
@@ -198,11 +237,18 @@ TpixelStamps* TpixFaceList::stampsFor(uint8_t fillRule, Tcolor32 colour) {
     stamps->add(dib.height);
     stamps->add(sink.code);
     stamps->add(sink.data);
+    stamps->add(blendPixelRow);  // what the sink blends with
     for (const auto& poly : coverage_) {
         stamps->add(poly.size());
         stamps->addBytes(poly.data(), poly.size() * sizeof(TcoPB4));
     }
     return stamps;
+}
+
+bool TpixFaceList::fillStampKey(const TfaceFill& fill, uint8_t fillRule, TRect& box) {
+    if (fill.kind != fkColor || world_.empty()) return false;
+    coveragePolygons();
+    return stampsFor(fillRule, fill.colour) && fillBox(coverage_, canvas_.facePixels(), box);
 }
 
 void TpixFaceList::stroke(const TfacePen& pen) {

@@ -77,6 +77,9 @@ public:
     void fill(const TfaceFill& fill, uint8_t fillRule, bool smooth);
     void stroke(const TfacePen& pen);
     void release();
+    // The stamp key of the smooth fill of the polygons, built in the canvas's stamps, and the box
+    // of the pixels it may change; false when the fill is not stamped.
+    bool fillStampKey(const TfaceFill& fill, uint8_t fillRule, TRect& box);
 
     // The two device forms, made on first need.
     const TcoPointMatrix& devicePolygons();

@@ -109,14 +109,21 @@ bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
     return true;
 }
 
-bool TpixelStamps::seenBefore() {
-    if (seen_.empty()) seen_.assign(seenSlots, 0);
+size_t& TpixelStamps::slotOf(std::vector<size_t>& table) {
+    if (table.empty()) table.assign(seenSlots, 0);
     const size_t h = probe().hash | 1;  // 0 marks an empty slot
-    size_t& slot = seen_[(h >> 1) & (seenSlots - 1)];
+    return table[(h >> 1) & (seenSlots - 1)];
+}
+
+bool TpixelStamps::seenBefore() {
+    const size_t h = probe().hash | 1;
+    size_t& slot = slotOf(seen_);
     if (slot == h) return true;
     slot = h;
     return false;
 }
+
+bool TpixelStamps::tooLarge() { return !tooLarge_.empty() && slotOf(tooLarge_) == (probe().hash | 1); }
 
 void TpixelStamps::record(const TdibPixels& dib, const TRect& box) {
     pendingKey_ = key_;
@@ -186,7 +193,10 @@ const TPolygonRenderer32::TkeptSpans* TpixelStamps::spansOf() {
 }
 
 void TpixelStamps::keepSpans(TPolygonRenderer32::TkeptSpans&& spans) {
-    if (spans.overflowed) return;
+    if (spans.overflowed) {
+        slotOf(tooLarge_) = probe().hash | 1;
+        return;
+    }
     Tspans s;
     s.bytes = key_.size() + spans.spans.size() * sizeof(spans.spans[0]) + spans.cells.size() * sizeof(uint32_t) +
         spans.runs.size() * sizeof(spans.runs[0]);

@@ -40,6 +40,8 @@ public:
 
     // The largest box a call is stamped for, in pixels (for a fill: its cells to blend).
     static constexpr int64_t largestBox = int64_t(1) << 16;
+    // The most points of a shape that is stamped: a longer one's key would be too long.
+    static constexpr size_t mostPoints = 4096;
 
     // The key of the next call, built with add.
     void startKey(char kind) {
@@ -57,6 +59,12 @@ public:
         key_.append(static_cast<const char*>(data), n);
         hashed_ = false;
     }
+    // Moves the key built so far out, to be a part of a longer one.
+    void takeKey(std::string& out) {
+        out.swap(key_);
+        key_.clear();
+        hashed_ = false;
+    }
 
     // The call of the key, whose pixels all lie in box (within the bitmap): true when its stamp
     // fits the pixels there and they now hold its result. Else the call is to draw, with record
@@ -71,11 +79,26 @@ public:
     void record(const TdibPixels& dib, const TRect& box);
     // The call of the last record has drawn: its stamp is kept.
     void finish(const TdibPixels& dib);
+    // The call of the last record did not finish drawing: nothing is kept of it.
+    void cancel() { havePending_ = false; }
 
     // The spans kept for the fill of the key; null when none are.
     const TPolygonRenderer32::TkeptSpans* spansOf();
-    // The spans the fill of the key handed its sink (none when they overflowed).
+    // The spans the fill of the key handed its sink (none when they overflowed: the key is then
+    // noted as too large, and later fills of it keep nothing).
     void keepSpans(TPolygonRenderer32::TkeptSpans&& spans);
+    // Whether the fill of the key had more cells than a stamp keeps, when it was last drawn.
+    bool tooLarge();
+
+    // The mapping the stamps were made under: the scales from world to device and the bitmap's
+    // size. Keys hold device points, so a stamp of another zoom or size never comes again: when
+    // the mapping changes all are dropped.
+    void forMapping(double scaleX, double scaleY, int32_t width, int32_t height) {
+        if (scaleX == mapping_.scaleX && scaleY == mapping_.scaleY && width == mapping_.width && height == mapping_.height)
+            return;
+        clear();
+        mapping_ = {scaleX, scaleY, width, height};
+    }
 
     void clear();
     size_t bytes() const { return bytes_; }
@@ -129,10 +152,18 @@ private:
     };
     // The key being built, with its hash.
     TkeyProbe probe();
+    // The slot of the key's hash in a table of seenSlots hashes (0 for an empty slot).
+    size_t& slotOf(std::vector<size_t>& table);
+    struct Tmapping {
+        double scaleX = 0, scaleY = 0;
+        int32_t width = -1, height = -1;
+    };
+    Tmapping mapping_;
     std::unordered_map<std::string, Tstamp, TkeyHash, TkeyEqual> stamps_;
     std::unordered_map<std::string, Tspans, TkeyHash, TkeyEqual> spans_;
     static constexpr size_t seenSlots = size_t(1) << 15;
     std::vector<size_t> seen_;
+    std::vector<size_t> tooLarge_;
     std::string key_;
     size_t hash_ = 0;
     bool hashed_ = false;

@@ -7,6 +7,8 @@
 #include <new>
 #include <utility>
 
+#include <sys/mman.h>
+
 #include "trevix/gdi/deviceContext.h"
 #include "trevix/canvas/dibDeviceContext.h"
 #include "trevix/canvas/vxCanvasTables.h"
@@ -139,6 +141,22 @@ void TwinDib::initBitmapInfo() {
 
 void TwinDib::TfreePixels::operator()(Tcolor32* p) const noexcept { std::free(p); }
 
+namespace {
+
+// Room for n pixels, not cleared. A view's bitmap is large and drawn a shape at a time, each row
+// of a shape in another page: on pages of 2 MB its rows share their address translations.
+Tcolor32* newPixels(size_t n) {
+    const size_t bytes = n * sizeof(Tcolor32);
+    constexpr size_t hugePage = size_t(2) << 20;
+    if (bytes < 2 * hugePage) return static_cast<Tcolor32*>(std::malloc(bytes));
+    void* p = nullptr;
+    if (posix_memalign(&p, hugePage, (bytes + hugePage - 1) / hugePage * hugePage) != 0) return nullptr;
+    madvise(p, (bytes + hugePage - 1) / hugePage * hugePage, MADV_HUGEPAGE);
+    return static_cast<Tcolor32*>(p);
+}
+
+}  // namespace
+
 bool TwinDib::createDib(int32_t w, int32_t h) {
     if (w == width && h == height && (hasDib() || w == 0 || h == 0)) return true;
     freeMemoryDC();
@@ -159,7 +177,7 @@ bool TwinDib::createDib(int32_t w, int32_t h) {
     }
     // calloc: a large bitmap comes as fresh zero pages from the system, not written twice. One
     // that is to be cleared to a colour at once is written only with that colour.
-    if (auto* fresh = static_cast<Tcolor32*>(newPixelColour_ != 0 ? std::malloc(size_t(n) * sizeof(Tcolor32))
+    if (auto* fresh = static_cast<Tcolor32*>(newPixelColour_ != 0 ? newPixels(size_t(n))
                                                                     : std::calloc(size_t(n), sizeof(Tcolor32))))
         storage_ = std::shared_ptr<Tcolor32>(fresh, TfreePixels{});
     if (!storage_) {
@@ -253,7 +271,7 @@ void TwinDib::ownPixels(bool keepPicture) {
     } else {
         // Without memory the canvas keeps drawing where it is (the shown picture then changes
         // with it, as a copied one would at the next copy).
-        auto* fresh = static_cast<Tcolor32*>(std::malloc(size_t(pixelCount()) * sizeof(Tcolor32)));
+        Tcolor32* fresh = newPixels(size_t(pixelCount()));
         if (!fresh) return;
         own = std::shared_ptr<Tcolor32>(fresh, TfreePixels{});
     }
@@ -272,6 +290,14 @@ void TwinDib::detachFromDC() {
     deviceWidth = deviceHeight = 0;
     updateDibInfo();
 }
+
+TpixelStamps* TwinDib::repaintStamps() {
+    if (!repaintStamps_ || stampsAside_) return nullptr;
+    repaintStamps_->forMapping(scaleX, scaleY, width, height);
+    return repaintStamps_.get();
+}
+
+void TwinDib::dropRepaintStamps() { repaintStamps_.reset(); }
 
 void TwinDib::keepRepaintStamps() {
     if (!repaintStamps_) repaintStamps_ = std::make_unique<TpixelStamps>();

@@ -117,7 +117,10 @@ public:
     // A canvas that draws the same picture again and again (a view) keeps stamps of its plain
     // fills and strokes, and copies the pixels of one that repeats over the same pixels.
     void keepRepaintStamps();
-    TpixelStamps* repaintStamps() const { return repaintStamps_.get(); }
+    void dropRepaintStamps();
+    // The stamps for the next call (null when the canvas keeps none, and while a call stamped
+    // whole draws its parts).
+    TpixelStamps* repaintStamps();
 
     // ---- drawing state
     std::unique_ptr<TfillStyle> fill;
@@ -254,6 +257,8 @@ public:
     void drawPolygon(const TcoPointArray& points) override;
     void fillPolygon(const TcoPointArray& points) override;
     void strokePolygon(const TcoPointArray& points) override;
+    void fillAndStrokePolygon(const TcoPointArray& filled, const TcoPointArray& stroked) override;
+    void prefetchPixels(const TcoRect& rect) const override;
     void strokePolygonMode(const TcoPointArray& points, uint8_t mode) override;
     // The contours of the canvas slots count as closed.
     void drawPolyPolygon(const TcoPointMatrix& contours) override;
@@ -339,6 +344,10 @@ private:
     std::unique_ptr<TpixFaceList> faceList_;
     std::unique_ptr<TwinDibRef> canvasRef_;
     std::unique_ptr<TpixelStamps> repaintStamps_;
+    bool stampsAside_ = false;  // a call stamped whole is drawing its parts
+    // The stamp key of filling one polygon and then stroking another, and the box of the pixels
+    // both may change; false when the pair is not stamped as one.
+    bool fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled, const TcoPointArray& stroked, TRect& box);
 };
 
 // A canvas as a texture bitmap: an owned canvas of a world rectangle at a pixel size, made on

@@ -3,10 +3,12 @@
 // skewed, textured or anti-aliased becomes a polygon for the face list.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
+#include "trevix/canvas/vxPixelStamps.h"
 #include "trevix/canvas/vxRestore.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -517,6 +519,106 @@ void TwinDib::strokePolygon(const TcoPointArray& points) {
     TfaceCall call(*faceList_);
     faceList_->setPolygon(points, true);
     faceList_->stroke(facePenOf(*pen));
+}
+
+bool TwinDib::fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled, const TcoPointArray& stroked,
+                               TRect& box) {
+    if (pen->kind == pkNone || pen->width == 0 || pen->kind > pkBarsLongShortShort) return false;
+    std::string fillKey;
+    TRect fillBox;
+    {
+        TfaceCall call(*faceList_);
+        faceList_->setPolygon(filled, true);
+        if (!faceList_->fillStampKey(faceFillOf(*fill), fillRuleValue, fillBox)) return false;
+    }
+    stamps.takeKey(fillKey);
+    TRect strokeBox;
+    {
+        TfaceCall call(*faceList_);
+        faceList_->setPolygon(stroked, true);
+        // The face list strokes a distorting transform's wide pen as outlines, which are not stamped.
+        if (strokesInOutlineMode() && !directStroke) return false;
+        preparePenStroke(lines_->pen);
+        const bool stamped = lines_->strokeStampKey(faceList_->devicePolygons()[0], true, strokeBox);
+        releasePenStroke();
+        if (!stamped) return false;
+    }
+    box = TRect{std::min(fillBox.Left, strokeBox.Left), std::min(fillBox.Top, strokeBox.Top),
+                std::max(fillBox.Right, strokeBox.Right), std::max(fillBox.Bottom, strokeBox.Bottom)};
+    if (box.Left > box.Right || box.Top > box.Bottom ||
+        int64_t(box.Right - box.Left + 1) * int64_t(box.Bottom - box.Top + 1) > TpixelStamps::largestBox)
+        return false;
+    // Both keys.
+    std::string strokeKey;
+    stamps.takeKey(strokeKey);
+    stamps.startKey('P');
+    stamps.add(fillKey.size());
+    stamps.addBytes(fillKey.data(), fillKey.size());
+    stamps.addBytes(strokeKey.data(), strokeKey.size());
+    return true;
+}
+
+void TwinDib::prefetchPixels(const TcoRect& rect) const {
+    const TM33& m = transform->matrix;
+    if (!pixels || m.m12 != 0 || m.m21 != 0) return;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    worldToDeviceF(rect.left, rect.top, x0, y0);
+    worldToDeviceF(rect.right, rect.bottom, x1, y1);
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    // A few pixels more for the pens' antialiased edges.
+    const double margin = 4;
+    const double limit = 1e7;
+    if (!(x0 > -limit && x1 < limit && y0 > -limit && y1 < limit)) return;
+    TRect r;
+    r.Left = std::max({int32_t(std::floor(x0 - margin)), clipRect.Left, int32_t(0)});
+    r.Top = std::max({int32_t(std::floor(y0 - margin)), clipRect.Top, int32_t(0)});
+    r.Right = std::min({int32_t(std::ceil(x1 + margin)), clipRect.Right, width - 1});
+    r.Bottom = std::min({int32_t(std::ceil(y1 + margin)), clipRect.Bottom, height - 1});
+    // Nothing in view, or a large shape whose rows the memory's own look-ahead serves.
+    if (r.Left > r.Right || r.Top > r.Bottom || int64_t(r.Right - r.Left + 1) * (r.Bottom - r.Top + 1) > (int64_t(1) << 16))
+        return;
+    for (int32_t y = r.Top; y <= r.Bottom; ++y) {
+        const char* from = reinterpret_cast<const char*>(pixels + size_t(y) * size_t(width) + r.Left);
+        const char* last = reinterpret_cast<const char*>(pixels + size_t(y) * size_t(width) + r.Right);
+        for (const char* at = from; at <= last; at += 64) __builtin_prefetch(at, 1);
+        __builtin_prefetch(last, 1);
+    }
+}
+
+void TwinDib::fillAndStrokePolygon(const TcoPointArray& filled, const TcoPointArray& stroked) {
+    // The pair comes again as one call: one look at the pixels under both, one copy of what both
+    // changed, where the fill's blend and then the stroke's look at its own box would each go
+    // over the shape.
+    TpixelStamps* stamps = fill->isInvisible() ? nullptr : repaintStamps();
+    TRect box;
+    bool record = false;
+    if (stamps && fillAndStrokeKey(*stamps, filled, stroked, box)) {
+        const TdibPixels& dib = dibPixels();
+        if (stamps->replay(dib, box)) return;
+        record = stamps->seenBefore();
+        if (record) stamps->record(dib, box);
+    }
+    if (!record) {
+        fillPolygon(filled);
+        strokePolygon(stroked);
+        return;
+    }
+    struct Taside {
+        TwinDib& c;
+        TpixelStamps& stamps;
+        bool done = false;
+        ~Taside() {
+            c.stampsAside_ = false;
+            if (!done) stamps.cancel();
+        }
+    } aside{*this, *stamps};
+    stampsAside_ = true;
+    fillPolygon(filled);
+    strokePolygon(stroked);
+    stampsAside_ = false;
+    stamps->finish(dibPixels());
+    aside.done = true;
 }
 
 void TwinDib::strokePolygonMode(const TcoPointArray& points, uint8_t mode) {

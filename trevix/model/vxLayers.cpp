@@ -278,6 +278,8 @@ void TLayer2::drawAll(TvxCanvas& canvas) {
         }
         for (int stage = 0; stage < T2obj::prefetchStages; ++stage)
             if (const int32_t k = i + ahead - (stage + 1) * stageStep; k > i && k < n) obj(k)->prefetchForDraw(stage);
+        // The pixels of the next object come from memory while this one draws.
+        if (i + 1 < n) canvas.prefetchPixels(obj(i + 1)->boundsRect());
         obj(i)->u_draw(canvas);
     }
 }

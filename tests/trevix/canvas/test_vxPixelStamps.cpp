@@ -65,6 +65,17 @@ TEST(PixelStamps, RepeatedShapesDrawTheSamePixelsOverWhateverLiesUnderThem) {
     EXPECT_GT(stamped.dib.repaintStamps()->count(), 0u);
 }
 
+// Stamps hold device points: those of another zoom never come again, and go with the zoom.
+TEST(PixelStamps, AZoomDropsTheStampsOfTheOldOne) {
+    TdibCanvas c(100, 80);
+    c.dib.keepRepaintStamps();
+    for (int i = 0; i < 2; ++i) drawPass(c.dib, 0);
+    ASSERT_GT(c.dib.repaintStamps()->count(), 0u);
+    c.dib.mapWorldRect(TcoRect{0, 40, 50, 0, true}, 100, 80);  // twice the size
+    drawPass(c.dib, 0);  // seen once at this zoom: nothing stamped yet
+    EXPECT_EQ(c.dib.repaintStamps()->count(), 0u);
+}
+
 // Past its limit the store starts again, and what it drops is drawn again the same.
 TEST(PixelStamps, AFullStoreStartsAgain) {
     TpixelStamps stamps(3000);

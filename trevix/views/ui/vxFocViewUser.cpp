@@ -478,6 +478,9 @@ void TfocViewUser1::drawDocInto(TscreenWinDib& dib, const TcoRect& visible) {
 void TfocViewUser1::refreshSpare() {
     if (!spare_) {
         spare_ = std::make_unique<TscreenWinDib>(control(), nullptr);
+        // The spare only takes copies of the buffer and the marks over them: the buffer's stamps
+        // serve the doc.
+        spare_->dropRepaintStamps();
         spareGeneration_ = -1;
     }
     TscreenWinDib& s = *spare_;
