@@ -44,6 +44,29 @@ void prefetchBytes(const void* p, size_t n) {
     __builtin_prefetch(from + n - 1);
 }
 
+// n pixels from from to to. Most runs a stamp copies are a few pixels of an outline or a face's
+// edge, too short for a call.
+void copyRun(Tcolor32* to, const Tcolor32* from, uint32_t n) {
+#if defined(__SSE2__)
+    if (n >= 4 && n <= 16) {
+        // Four pixels a step, the last step ending at the run's end (overlapping the one before).
+        auto four = [&](uint32_t at) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+        };
+        for (uint32_t at = 0; at + 4 < n; at += 4) four(at);
+        four(n - 4);
+        return;
+    }
+    if (n < 4) {
+        if (n > 0) to[0] = from[0];
+        if (n > 1) to[1] = from[1];
+        if (n > 2) to[2] = from[2];
+        return;
+    }
+#endif
+    std::memcpy(to, from, size_t(n) * sizeof(Tcolor32));
+}
+
 // Runs of one colour shorter than this stay among the literal pixels.
 constexpr int32_t shortestRun = 8;
 
@@ -103,7 +126,7 @@ bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
     const Tcolor32* after = s.after.data();
     for (const Trun& run : s.runs) {
         const int32_t y = box.Top + int32_t(run.offset / uint32_t(w)), x = box.Left + int32_t(run.offset % uint32_t(w));
-        std::memcpy(dib.row(y) + x, after, size_t(run.count) * sizeof(Tcolor32));
+        copyRun(dib.row(y) + x, after, run.count);
         after += run.count;
     }
     return true;
