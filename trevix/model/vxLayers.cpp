@@ -2,6 +2,7 @@
 
 #include "trevix/model/vxWConns.h"
 
+#include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
