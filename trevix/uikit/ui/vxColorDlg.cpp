@@ -1,9 +1,5 @@
 #include "trevix/uikit/ui/vxColorDlg.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QWheelEvent>
-
 #include "trevix/core/vxTvx.h"
 #include "trevix/uikit/ui/vxColorField.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
@@ -19,7 +15,7 @@ namespace trevix {
 TvxColorDlg::TeditColorsHook TvxColorDlg::editColorsHook;
 std::string TvxColorDlg::lastColorFolder;
 
-TvxColorDlg::TvxColorDlg(QWidget* parent) : TvxDlg(parent) {
+TvxColorDlg::TvxColorDlg(QWidget* parent) : TvxAlignedDlg(parent) {
     setWindowTitle(QStringLiteral("Colors"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* top = new TalignPanel(this);
@@ -44,6 +40,8 @@ TvxColorDlg::TvxColorDlg(QWidget* parent) : TvxDlg(parent) {
     splitter1->resize(TvxSplitter::barSize, 10);
     selColorLV = new TselColorLV(middle);
     alignLibraryPicker(*top, *bottom, *middle, *dirTree, *splitter1, *selColorLV);
+    // The wheel goes to the tree or the list, whichever lies under the pointer.
+    wheelControls_ = {dirTree, selColorLV};
     resize(468, 337);
     loaded();
     initDlg();
@@ -151,16 +149,6 @@ void TvxColorDlg::spectrumClosed() {
     }
     takeResult(hslDlg->spectrumColor, hslDlg->spectrumColorName);
     done(1);
-}
-
-void TvxColorDlg::resizeEvent(QResizeEvent* event) {
-    TvxDlg::resizeEvent(event);
-    realignChildren(*this);
-}
-
-void TvxColorDlg::wheelEvent(QWheelEvent* event) {
-    // The wheel goes to the tree or the list, whichever lies under the pointer.
-    if (!focusControlUnderCursor({dirTree, selColorLV}, event)) TvxDlg::wheelEvent(event);
 }
 
 }  // namespace trevix

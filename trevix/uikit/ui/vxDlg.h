@@ -61,6 +61,7 @@ public:
     // A mouse-wheel turn goes to the first of the controls that lies under the pointer, which
     // takes the focus; false when none does.
     static bool focusControlUnderCursor(std::initializer_list<QWidget*> controls, QWheelEvent* event);
+    static bool focusControlUnderCursor(const std::vector<QWidget*>& controls, QWheelEvent* event);
 
     // True from the construction until the event loop runs again or the dialog shows.
     bool creating() const { return creating_; }
@@ -123,6 +124,20 @@ protected:
     void addCloseRow(QBoxLayout* main, TvxHelpBtn** help = nullptr);
     // Ends the rows with the bottom row and readies the built dialog: loaded, then wired.
     void closeRows(TvxHelpBtn** help = nullptr);
+};
+
+// A dialog whose panels lie aligned to its sides: they are placed again on every resize, and a
+// wheel turn goes to the first of its wheel controls that lies under the pointer.
+class TvxAlignedDlg : public TvxDlg {
+public:
+    using TvxDlg::TvxDlg;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+    // Set once they are built; with none the dialog takes the wheel itself.
+    std::vector<QWidget*> wheelControls_;
 };
 
 // Shows a new dialog D modally, wired once built and then bound to the object: over the active
