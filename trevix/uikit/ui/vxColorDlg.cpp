@@ -7,6 +7,7 @@
 #include "trevix/uikit/ui/vxBaseColorLV.h"
 #include "trevix/uikit/ui/vxDirTree.h"
 #include "trevix/uikit/ui/vxDlgParts.h"
+#include "trevix/uikit/ui/vxLibFileLV.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSplitter.h"
 
@@ -55,7 +56,7 @@ void TvxColorDlg::initDlg() {
     prevColorField->onSelect = [this](TvxNamedColorField*) {
         if (isVisible() && result() == 0) takeResult(prevColorField->colorValue(), prevColorField->colorName());
     };
-    dirTree->selectorPart()->onFolderSelect = [this](TdirTree&) { folderSelected(std::string()); };
+    dirTree->selectorPart()->onFolderSelect = [this](TdirTree&) { folderSelected(); };
     selColorLV->selectorPart()->onPick = [this](TColor c, const QString& name) {
         if (!hslDlg || !hslDlg->isVisible()) return;
         takeResult(c, name);
@@ -130,13 +131,9 @@ void TvxColorDlg::showEvent(QShowEvent* event) {
     dirTree->selectorPart()->selectPath(folder);
 }
 
-void TvxColorDlg::folderSelected(const std::string& path) {
-    (void)path;
-    const std::string file = dirTree->selectorPart()->folderFile();
-    if (file.empty()) return;
-    selColorLV->openFile(file);
+void TvxColorDlg::folderSelected() {
+    if (!openPickedFolder(*dirTree->selectorPart(), *selColorLV, folderIsShared, lastColorFolder)) return;
     currentFolder = selColorLV->fileFolder();
-    if (folderIsShared) lastColorFolder = currentFolder;
     const QString name = selColorLV->colorName(prevColorField->colorValue());
     if (!name.isEmpty()) prevColorField->setColorName(name);
 }

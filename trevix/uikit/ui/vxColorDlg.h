@@ -59,7 +59,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void folderSelected(const std::string& path);
+    void folderSelected();
     void spectrumClosed();
     void takeResult(TColor c, const QString& name);
     // The colour and name given to setColor; Cancel gives them back.
