@@ -37,7 +37,8 @@ public:
     int showModalAt(const QPoint& topLeft);
     // The toolkit's modal loop, with the dialog known to show modally.
     int execModal();
-    // Modal while parent is hidden; parent comes back in front afterwards.
+    // Modal while parent is hidden; parent comes back in front afterwards. Without a parent, as
+    // showModal.
     int showModalReplacing(TvxDlg* parent);
     TvxDlg* replacedDlg() const { return replacedDlg_; }
     bool shownModally() const { return modal_; }
@@ -147,10 +148,7 @@ void showBoundDlg(T& obj, TvxDlg* replacing = nullptr) {
     D dlg;
     dlg.initDlg();
     dlg.bind(obj);
-    if (replacing)
-        dlg.showModalReplacing(replacing);
-    else
-        dlg.showModal();
+    dlg.showModalReplacing(replacing);
 }
 
 // Shows a new dialog D modally, first handed the object through one of its setters, which takes
