@@ -83,6 +83,13 @@ void TvxDrawGrid::setDimensions(int rows, int columns) {
     setVisibleRows(rows);
 }
 
+void TvxDrawGrid::setSquareCells(int size, int rows, int columns) {
+    setCellWidth(size);
+    setCellHeight(size);
+    setGridLineWidth(0);
+    setDimensions(rows, columns);
+}
+
 void TvxDrawGrid::setGridLineWidth(int w) {
     gridLineWidth_ = std::max(w, 0);
     updateSize();
