@@ -123,10 +123,7 @@ void TNLineLv::saveItems() {
 bool TNLineLv::closeFile() {
     if (!user) return true;
     if (modified && hasFile()) saveItems();
-    filePath.clear();
-    modified = false;
-    clearItems();
-    updateCaption();
+    dropFile();
     return true;
 }
 
