@@ -141,29 +141,33 @@ protected:
     std::vector<QWidget*> wheelControls_;
 };
 
-// Shows a new dialog D modally, wired once built and then bound to the object: over the active
-// window, or in place of the dialog it replaces.
-template <class D, class T>
-void showBoundDlg(T& obj, TvxDlg* replacing = nullptr) {
+// Shows a new dialog D modally once prepare has set it up: over the active window, or in place of
+// the dialog it replaces.
+template <class D, class Prepare>
+void showNewDlg(Prepare prepare, TvxDlg* replacing = nullptr) {
     D dlg;
-    dlg.initDlg();
-    dlg.bind(obj);
+    prepare(dlg);
     dlg.showModalReplacing(replacing);
 }
 
-// Shows a new dialog D modally, first handed the object through one of its setters, which takes
-// the object or its address.
+// Shows a new dialog D, wired once built and then bound to the object.
+template <class D, class T>
+void showBoundDlg(T& obj, TvxDlg* replacing = nullptr) {
+    showNewDlg<D>([&](D& dlg) {
+        dlg.initDlg();
+        dlg.bind(obj);
+    }, replacing);
+}
+
+// Shows a new dialog D, first handed the object through one of its setters, which takes the
+// object or its address.
 template <class D, class T, class B, class A>
 void showDlgWith(T& obj, void (B::*set)(A&)) {
-    D dlg;
-    (dlg.*set)(obj);
-    dlg.showModal();
+    showNewDlg<D>([&](D& dlg) { (dlg.*set)(obj); });
 }
 template <class D, class T, class B, class A>
 void showDlgWith(T& obj, void (B::*set)(A*)) {
-    D dlg;
-    (dlg.*set)(&obj);
-    dlg.showModal();
+    showNewDlg<D>([&](D& dlg) { (dlg.*set)(&obj); });
 }
 
 // What the help and text window is opened with.
