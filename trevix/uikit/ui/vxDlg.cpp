@@ -421,11 +421,8 @@ void equalizeHeights(const QWidget&, QWidget& panel) {
     }
 }
 
-TvxCloseDlg::TvxCloseDlg(QWidget* parent, const QString& name, const QString& caption) : TvxDlg(parent) {
-    setObjectName(name);
-    setWindowTitle(caption);
-    rows_ = new QVBoxLayout(this);
-}
+TvxCloseDlg::TvxCloseDlg(QWidget* parent, const QString& name, const QString& caption)
+    : TvxDlg(parent), rows_(startColumnDialog(this, name, caption)) {}
 
 void TvxCloseDlg::setEvents() {
     TvxDlg::setEvents();
