@@ -65,7 +65,7 @@ public:
     int32_t index = 0;
 };
 
-// An item of one kind that carries no more than its base.
+// An item of one kind (or, for an equation, one sub-kind) that carries no more than its base.
 template <class Base, int32_t itemKind>
 class TkindOnlySL : public Base {
 public:
@@ -227,15 +227,8 @@ protected:
     using TMathObjSL::TMathObjSL;
 };
 
-class TMToleObjSL : public TmathDataSL {
-public:
-    TMToleObjSL() : TmathDataSL(subOle) {}
-};
-
-class TrtfMathSL : public TmathDataSL {
-public:
-    TrtfMathSL() : TmathDataSL(subRtfMath) {}
-};
+using TMToleObjSL = TkindOnlySL<TmathDataSL, TMathObjSL::subOle>;
+using TrtfMathSL = TkindOnlySL<TmathDataSL, TMathObjSL::subRtfMath>;
 
 class TgeCurveSL : public TreaderSL {
 public:
