@@ -77,12 +77,15 @@ public:
             emit(items.lineStart);
             lineOpen = true;
         };
-        for (const TcDocParagraph& p : data) {
+        // The open line and paragraph end.
+        auto closePara = [&] {
             closeLine();
-            if (paraOpen) {
-                items.paraEnd.index = para;
-                emit(items.paraEnd);
-            }
+            if (!paraOpen) return;
+            items.paraEnd.index = para;
+            emit(items.paraEnd);
+        };
+        for (const TcDocParagraph& p : data) {
+            closePara();
             items.paraStart.index = ++para;
             const TcDocLevelStyle& ls = p.style.levelStyle;
             items.paraStart.style.setIndents(0, ls.listKind ? ls.listLevel * ls.indentUnit : ls.indent);
@@ -103,11 +106,7 @@ public:
                 walkRun(r, items);
             }
         }
-        closeLine();
-        if (paraOpen) {
-            items.paraEnd.index = para;
-            emit(items.paraEnd);
-        }
+        closePara();
     }
 
 private:

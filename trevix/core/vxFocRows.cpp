@@ -737,31 +737,23 @@ bool TfocRowsFile::walkNext() { return step(true); }
 
 bool TfocRowsFile::walkPrev() { return step(false); }
 
-bool TfocRowsFile::walkTo(int32_t index) {
+bool TfocRowsFile::walkTo(int32_t index) { return walkToRow(index, true); }
+
+bool TfocRowsFile::walkBackTo(int32_t index) { return walkToRow(index, false); }
+
+bool TfocRowsFile::walkToPos(int32_t pos) { return stepUntil(&TfocRowsFile::walkPos, pos, true); }
+
+bool TfocRowsFile::walkBackToPos(int32_t pos) { return stepUntil(&TfocRowsFile::walkPos, pos, false); }
+
+bool TfocRowsFile::walkToRow(int32_t index, bool forward) {
     if (current == -1 && index == -1) return true;
     if (index < 0 || !qualifies(index)) return false;
-    for (int32_t n = 0; current != index; ++n)
-        if (n > lastRow + 1 || !step(true)) return false;
-    return true;
+    return stepUntil(&TfocRowsFile::current, index, forward);
 }
 
-bool TfocRowsFile::walkBackTo(int32_t index) {
-    if (current == -1 && index == -1) return true;
-    if (index < 0 || !qualifies(index)) return false;
-    for (int32_t n = 0; current != index; ++n)
-        if (n > lastRow + 1 || !step(false)) return false;
-    return true;
-}
-
-bool TfocRowsFile::walkToPos(int32_t pos) {
-    for (int32_t n = 0; walkPos != pos; ++n)
-        if (n > lastRow + 1 || !step(true)) return false;
-    return true;
-}
-
-bool TfocRowsFile::walkBackToPos(int32_t pos) {
-    for (int32_t n = 0; walkPos != pos; ++n)
-        if (n > lastRow + 1 || !step(false)) return false;
+bool TfocRowsFile::stepUntil(int32_t TfocRowsFile::*watched, int32_t wanted, bool forward) {
+    for (int32_t n = 0; this->*watched != wanted; ++n)
+        if (n > lastRow + 1 || !step(forward)) return false;
     return true;
 }
 

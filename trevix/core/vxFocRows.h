@@ -240,6 +240,10 @@ private:
     int32_t firstOfMode();
     int32_t stepFrom(int32_t slot, bool forward);
     bool step(bool forward);
+    // Steps towards the qualifying row index, or until the walked field (current or walkPos)
+    // holds wanted; false when a step fails or more steps than rows are taken.
+    bool walkToRow(int32_t index, bool forward);
+    bool stepUntil(int32_t TfocRowsFile::*watched, int32_t wanted, bool forward);
     // Steps row by row until a row matches, at most once round the rows; a stop request ends it.
     bool searchFrom(TfocSearch& search, bool forward);
     void writeTitle(const TUnicodeCharArray& title);

@@ -58,21 +58,6 @@ public:
 // Receives one item at a time.
 using TreaderCallback = std::function<void(TreaderSL& item)>;
 
-class TReadStartSL : public TreaderSL {
-public:
-    TReadStartSL() : TreaderSL(kReadStart) {}
-};
-
-class TReadEndSL : public TreaderSL {
-public:
-    TReadEndSL() : TreaderSL(kReadEnd) {}
-};
-
-class TTableEndSL : public TreaderSL {
-public:
-    TTableEndSL() : TreaderSL(kTableEnd) {}
-};
-
 // A numbered item: paragraph end, line start and end.
 class TindexedSL : public TreaderSL {
 public:
@@ -80,20 +65,18 @@ public:
     int32_t index = 0;
 };
 
-class TparaEndSL : public TindexedSL {
+// An item of one kind (or, for an equation, one sub-kind) that carries no more than its base.
+template <class Base, int32_t itemKind>
+class TkindOnlySL : public Base {
 public:
-    TparaEndSL() : TindexedSL(kParaEnd) {}
+    TkindOnlySL() : Base(itemKind) {}
 };
-
-class TLineStartSL : public TindexedSL {
-public:
-    TLineStartSL() : TindexedSL(kLineStart) {}
-};
-
-class TLineEndSL : public TindexedSL {
-public:
-    TLineEndSL() : TindexedSL(kLineEnd) {}
-};
+using TReadStartSL = TkindOnlySL<TreaderSL, TreaderSL::kReadStart>;
+using TReadEndSL = TkindOnlySL<TreaderSL, TreaderSL::kReadEnd>;
+using TTableEndSL = TkindOnlySL<TreaderSL, TreaderSL::kTableEnd>;
+using TparaEndSL = TkindOnlySL<TindexedSL, TreaderSL::kParaEnd>;
+using TLineStartSL = TkindOnlySL<TindexedSL, TreaderSL::kLineStart>;
+using TLineEndSL = TkindOnlySL<TindexedSL, TreaderSL::kLineEnd>;
 
 // The style of a paragraph start.
 class TvxParaStyle {
@@ -244,15 +227,8 @@ protected:
     using TMathObjSL::TMathObjSL;
 };
 
-class TMToleObjSL : public TmathDataSL {
-public:
-    TMToleObjSL() : TmathDataSL(subOle) {}
-};
-
-class TrtfMathSL : public TmathDataSL {
-public:
-    TrtfMathSL() : TmathDataSL(subRtfMath) {}
-};
+using TMToleObjSL = TkindOnlySL<TmathDataSL, TMathObjSL::subOle>;
+using TrtfMathSL = TkindOnlySL<TmathDataSL, TMathObjSL::subRtfMath>;
 
 class TgeCurveSL : public TreaderSL {
 public:

@@ -277,10 +277,6 @@ void addObjectTail(TvxPopModel& menu, T2obj& obj, bool withDKest, int32_t hitKin
     if (withDKest) addDKestGroup(menu, nullptr, obj);
 }
 
-bool popSubObjectHit(int32_t hitKind) {
-    return hitsItemPart(hitKind);
-}
-
 bool popSticky(T2obj& obj) {
     return dynamic_cast<Tbitem*>(&obj) || dynamic_cast<TosGrid*>(&obj) || dynamic_cast<TosPanel*>(&obj);
 }
@@ -385,7 +381,7 @@ void buildOwnerTableMenu(TvxPopModel& menu, T2obj& obj, T2obj& table, int32_t hi
     popItem(menu, nullptr, withArg("Copy %s", noun), "C", 626, true);
     popItem(menu, nullptr, withArg("Delete %s", noun), "Del", 627, e);
     popSeparator(menu);
-    if (popSubObjectHit(hitKind)) {
+    if (hitsItemPart(hitKind)) {
         if (popClipContent() == 23) popItem(menu, nullptr, withArg("Paste %s", "Listmarker Color"), "V", 640, e);
         TvxMenuItem* add = popItem(menu, nullptr, "Add Sub-Object", "", 624, true);
         popItem(menu, add, "Paste", "V", 628, e && popPastable(table));

@@ -1,7 +1,6 @@
 #include "trevix/dialogs/linkui/vxNFocLinkDlg.h"
 
 #include "trevix/dialogs/ui/vxAuthorTagCtrl.h"
-#include "trevix/dialogs/ui/vxDlgGrid.h"
 #include "trevix/dialogs/vxTags.h"
 
 #include "trevix/core/vxTvx.h"

@@ -86,12 +86,10 @@ std::string transferResultText(TtransferKind kind, int32_t code) {
     return "Error";
 }
 
-TtransferDlg::TtransferDlg(TtransferKind kind, QWidget* parent) : TvxCloseDlg(parent), kind_(kind) {
+TtransferDlg::TtransferDlg(TtransferKind kind, QWidget* parent)
+    : TvxCloseDlg(parent, textsOf(kind).name, textsOf(kind).caption), kind_(kind) {
     const TkindTexts& t = textsOf(kind);
-    setObjectName(t.name);
-    setWindowTitle(t.caption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* rows = new QVBoxLayout(this);
     auto* pathRow = new QGridLayout;
     auto* pathLabel = captionLabel(this, t.editLabel);
     pathRow->addWidget(pathLabel, 0, 0, 1, 2);
@@ -102,12 +100,12 @@ TtransferDlg::TtransferDlg(TtransferKind kind, QWidget* parent) : TvxCloseDlg(pa
     pathRow->addWidget(pathEdit, 1, 0);
     findBtn = captionedButton(this, "Find");
     pathRow->addWidget(findBtn, 1, 1);
-    rows->addLayout(pathRow);
+    rows_->addLayout(pathRow);
     actionBtn = captionedButton(this, t.action);
-    rows->addLayout(rowOf({actionBtn, nullptr}));
+    rows_->addLayout(rowOf({actionBtn, nullptr}));
     helpBtn = new TvxHelpBtn(this);
     closeDlgBtn = new TvxCloseDlgBtn(this);
-    rows->addLayout(rowOf({closeDlgBtn, nullptr, helpBtn}));
+    rows_->addLayout(rowOf({closeDlgBtn, nullptr, helpBtn}));
     closeResult_ = 2;
     loaded();
 }
@@ -148,9 +146,8 @@ THBaseToMBaseDlg::THBaseToMBaseDlg(QWidget* parent) : TtransferDlg(TtransferKind
     Label1 = captionLabel(this, "Home-Base / ...");
     homeCBox = new TvxComboBox(this);
     homeCBox->setObjectName("homeCBox");
-    auto* rows = static_cast<QVBoxLayout*>(layout());
-    rows->insertWidget(0, Label1);
-    rows->insertWidget(1, homeCBox);
+    rows_->insertWidget(0, Label1);
+    rows_->insertWidget(1, homeCBox);
     // The choice comes first, as it stands first.
     setTabOrder(homeCBox, pathEdit);
 }

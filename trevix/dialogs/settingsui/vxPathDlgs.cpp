@@ -103,8 +103,6 @@ TpathDlg::TpathDlg(QWidget* parent, const char* name, const char* caption)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
-void TpathDlg::finish(TvxHelpBtn** help) { closeRows(help); }
-
 TpathInfoDlg::TpathInfoDlg(QWidget* parent, const char* name, const char* caption, const char* memoText)
     : TpathDlg(parent, name, caption) {
     memo = makeMemo(this, memoText);
@@ -165,7 +163,7 @@ TuPathInfoDlg::TuPathInfoDlg(QWidget* parent) : TpathInfoDlg(parent, "uPathInfoD
     frLabel = captionLabel(this, "Free Path-Space:");
     freeSpaceLabel = new TvxLabel(this);
     addValueRow(rows_, frLabel, freeSpaceLabel);
-    finish();
+    closeRows();
 }
 
 void TuPathInfoDlg::setEvents() {
@@ -209,7 +207,7 @@ void TuPathInfoDlg::showPath() {
 TuPathChangeDlg::TuPathChangeDlg(QWidget* parent)
     : TpathChangeDlg(parent, "uPathChangeDlg", "Change: User Path for the next Trevix run (after restart)",
                      "Select the preferred User Path (Default or any disk path)") {
-    finish(&helpBtn);
+    closeRows(&helpBtn);
 }
 
 void TuPathChangeDlg::showPath() {
@@ -233,7 +231,7 @@ TsPathInfoDlg::TsPathInfoDlg(QWidget* parent)
     : TpathInfoDlg(parent, "sPathInfoDlg", "Info: Shared-Elements Path (Colors, Textures, Symbols)", sharedPathMemo) {
     prefPathEd = makeField(this, rows_);
     curPathEd = makeField(this, rows_);
-    finish();
+    closeRows();
 }
 
 void TsPathInfoDlg::showPath() {
@@ -274,7 +272,7 @@ TsPathChangeDlg::TsPathChangeDlg(QWidget* parent)
     line->addWidget(importEd, 1);
     line->addWidget(importEdBtn);
     rows_->addWidget(importGrpBox);
-    finish(&helpBtn);
+    closeRows(&helpBtn);
 }
 
 void TsPathChangeDlg::setEvents() {
@@ -332,7 +330,7 @@ void TsPathChangeDlg::closing() {
 TrLinkInfoDlg::TrLinkInfoDlg(QWidget* parent)
     : TpathInfoDlg(parent, "rLinkInfoDlg", "Info: Basepath for Relative-Linked Special Docs", relLinkMemo) {
     pathField = makeField(this, rows_);
-    finish();
+    closeRows();
 }
 
 void TrLinkInfoDlg::showPath() {
@@ -344,7 +342,7 @@ void TrLinkInfoDlg::showPath() {
 TrLinkChangeDlg::TrLinkChangeDlg(QWidget* parent)
     : TpathChangeDlg(parent, "rLinkChangeDlg", "Change: Basepath for Relative-Linked Special Docs",
                      "Select the preferred Basepath (Default or any disk path)") {
-    finish(&helpBtn);
+    closeRows(&helpBtn);
     helpBtn->hide();
 }
 

@@ -47,9 +47,6 @@ public:
 
 protected:
     TpathDlg(QWidget* parent, const char* name, const char* caption);
-    // The closing row (a help button on its left where asked), then the loading rules and the
-    // events; the last step of a constructor.
-    void finish(TvxHelpBtn** help = nullptr);
 };
 
 // The info dialogs' common part: the explanation above the paths.

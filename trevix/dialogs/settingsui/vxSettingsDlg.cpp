@@ -23,6 +23,7 @@
 #include "trevix/dialogs/settingsui/vxPathDlgs.h"
 #include "trevix/dialogs/settingsui/vxPenCycleDlg.h"
 #include "trevix/dialogs/settingsui/vxSettingsControls.h"
+#include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxUiColors.h"
@@ -189,8 +190,7 @@ void retextNumbers() {
             if (!q || !q->updateValueText(false, true)) continue;
             q->invalidateText(true);
             q->updateSize();
-            o->changed();
-            o->invalidateView();
+            objectChanged(*o);
         }
     });
 }

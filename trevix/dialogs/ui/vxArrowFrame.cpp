@@ -164,10 +164,7 @@ void TarrowFrame::openOutlineDlg() {
     dlg.initDlg();
     dlg.setWindowTitle(grpBox->title() + " / Outline");
     dlg.setup(*arrow_, onChange);
-    if (auto* host = qobject_cast<TvxDlg*>(window()))
-        dlg.showModalReplacing(host);
-    else
-        dlg.showModal();
+    dlg.showModalReplacing(qobject_cast<TvxDlg*>(window()));
     updateControls();
 }
 

@@ -10,7 +10,7 @@
 namespace trevix {
 
 TbitmapLibDlg::TbitmapLibDlg(QWidget* parent, const char* caption, int32_t helpText)
-    : TvxDlg(parent), helpText_(helpText) {
+    : TvxAlignedDlg(parent), helpText_(helpText) {
     setWindowTitle(QString::fromLatin1(caption));
     upperPanel = new TalignPanel(this);
     bottomPanel = new TalignPanel(this);
@@ -50,11 +50,6 @@ void TbitmapLibDlg::setEvents() {
 void TbitmapLibDlg::showEvent(QShowEvent* event) {
     TvxDlg::showEvent(event);
     list_->reload();
-}
-
-void TbitmapLibDlg::resizeEvent(QResizeEvent* event) {
-    TvxDlg::resizeEvent(event);
-    realignChildren(*this);
 }
 
 TvxIconLibDlg::TvxIconLibDlg(QWidget* parent) : TbitmapLibDlg(parent, "Icon Library", 37) {

@@ -11,7 +11,7 @@ class TiconLibLv;
 class TtexLibLv;
 
 // The list filling the upper part and the buttons below; each library brings its list.
-class TbitmapLibDlg : public TvxDlg {
+class TbitmapLibDlg : public TvxAlignedDlg {
     Q_OBJECT
 
 public:
@@ -31,7 +31,6 @@ protected:
     virtual bool importPicture() = 0;
 
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     TbitmapLibLV* list_ = nullptr;

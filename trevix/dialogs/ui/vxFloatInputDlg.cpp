@@ -5,10 +5,7 @@
 
 namespace trevix {
 
-TfloatInputDlg::TfloatInputDlg(QWidget* parent) : TinputDlg(parent, "floatInputDlg") {
-    edit = new TvxSpinEditFloat(this);
-    layOut(edit, 194, 120);
-}
+TfloatInputDlg::TfloatInputDlg(QWidget* parent) : TfieldInputDlg(parent, "floatInputDlg", 194, 120) {}
 
 bool askFloatInput(const std::string& caption, long double min, long double max, long double& value,
                    QWidget* parent) {

@@ -10,13 +10,11 @@ namespace trevix {
 
 class TvxSpinEditFloat;
 
-class TfloatInputDlg : public TinputDlg {
+class TfloatInputDlg : public TfieldInputDlg<TvxSpinEditFloat> {
     Q_OBJECT
 
 public:
     explicit TfloatInputDlg(QWidget* parent = nullptr);
-
-    TvxSpinEditFloat* edit = nullptr;
 };
 
 // Asks for a number between min and max, starting at value; on OK value takes the field's number.

@@ -26,6 +26,19 @@ protected:
     void layOut(QWidget* field, int width, int height);
 };
 
+// An input dialog whose field is a new Edit, laid out in a dialog of that size.
+template <class Edit>
+class TfieldInputDlg : public TinputDlg {
+public:
+    Edit* edit = nullptr;
+
+protected:
+    TfieldInputDlg(QWidget* parent, const char* name, int width, int height) : TinputDlg(parent, name) {
+        edit = new Edit(this);
+        layOut(edit, width, height);
+    }
+};
+
 // Shows the number input dialog D over parent with the caption, the range and value; Cancel
 // leaves value as it was.
 template <class D, class T>

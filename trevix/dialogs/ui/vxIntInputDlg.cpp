@@ -5,10 +5,7 @@
 
 namespace trevix {
 
-TintegerInputDlg::TintegerInputDlg(QWidget* parent) : TinputDlg(parent, "integerInputDlg") {
-    edit = new TvxSpinEditInteger(this);
-    layOut(edit, 194, 120);
-}
+TintegerInputDlg::TintegerInputDlg(QWidget* parent) : TfieldInputDlg(parent, "integerInputDlg", 194, 120) {}
 
 bool askIntegerInput(const std::string& caption, int32_t min, int32_t max, int32_t& value, QWidget* parent) {
     return askSpinInput<TintegerInputDlg>(caption, min, max, value, parent);

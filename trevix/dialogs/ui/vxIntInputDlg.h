@@ -11,13 +11,11 @@ namespace trevix {
 
 class TvxSpinEditInteger;
 
-class TintegerInputDlg : public TinputDlg {
+class TintegerInputDlg : public TfieldInputDlg<TvxSpinEditInteger> {
     Q_OBJECT
 
 public:
     explicit TintegerInputDlg(QWidget* parent = nullptr);
-
-    TvxSpinEditInteger* edit = nullptr;
 };
 
 // Asks for a number between min and max, starting at value; on OK value takes the field's number.

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QWheelEvent>
 #include <exception>
 
 #include "trevix/canvas/vxDib32data.h"
@@ -43,7 +42,7 @@ constexpr int treeWidth = 219;
 // ---- the shared editor
 
 TlibEditorDlg::TlibEditorDlg(QWidget* parent, const char* caption, std::string kind, int32_t helpText)
-    : TvxDlg(parent), kind_(std::move(kind)), helpText_(helpText) {
+    : TvxAlignedDlg(parent), kind_(std::move(kind)), helpText_(helpText) {
     setWindowTitle(QString::fromLatin1(caption));
     upperPanel = new TalignPanel(this);
     upperPanel->resize(640, 260);
@@ -62,6 +61,7 @@ void TlibEditorDlg::arrange(TsingleFileDirTree* tree, TlibFileLV* top, TlibFileL
                             TlibFileLV* bottomRight, std::initializer_list<TvxButton*> toolButtons) {
     tree_ = tree;
     lists_ = {top, bottomLeft, bottomRight};
+    wheelControls_ = {tree, top, bottomLeft, bottomRight};
     tree->resize(treeWidth, 10);
     bottomLeft->resize(treeWidth, 10);
     vSplitter = new TvxSplitter(lowerPanel);
@@ -193,15 +193,6 @@ void TlibEditorDlg::showEvent(QShowEvent* event) {
     if (root.size() > 1 && directoryExists(root)) makeIdNamesUnique(root, "txt");
     for (TlibFileLV* l : lists_) l->updateCaption();
     refreshClipboardView();
-}
-
-void TlibEditorDlg::wheelEvent(QWheelEvent* event) {
-    if (!focusControlUnderCursor({tree_, lists_[0], lists_[1], lists_[2]}, event)) TvxDlg::wheelEvent(event);
-}
-
-void TlibEditorDlg::resizeEvent(QResizeEvent* event) {
-    TvxDlg::resizeEvent(event);
-    realignChildren(*this);
 }
 
 void TlibEditorDlg::repaintLists() {

@@ -14,8 +14,6 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/uikit/ui/vxDlg.h"
 
-class QWheelEvent;
-
 namespace trevix {
 
 class TedColorDirTree;
@@ -35,7 +33,7 @@ class TvxTexLibDlg;
 
 // What the three editors share: the panels, the tree's hooks, the closing rule and the placement
 // they all keep in one record of the system object.
-class TlibEditorDlg : public TvxDlg {
+class TlibEditorDlg : public TvxAlignedDlg {
     Q_OBJECT
 
 public:
@@ -88,8 +86,6 @@ protected:
     void repaintLists();
 
     void showEvent(QShowEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
     const std::string kind_;
     const int32_t helpText_;

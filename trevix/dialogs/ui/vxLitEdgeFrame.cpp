@@ -100,10 +100,7 @@ void TLitEdgeFrame::openDlg() {
     dlg.initDlg();
     dlg.setup(host_.baseColor ? host_.baseColor() : 0, *e);
     dlg.onChange = [this] { changed(); };
-    if (auto* host = qobject_cast<TvxDlg*>(window()))
-        dlg.showModalReplacing(host);
-    else
-        dlg.showModal();
+    dlg.showModalReplacing(qobject_cast<TvxDlg*>(window()));
     updateControls();
 }
 

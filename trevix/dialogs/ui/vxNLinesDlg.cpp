@@ -14,7 +14,6 @@
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxTvx.h"
-#include "trevix/dialogs/ui/vxDlgGrid.h"
 #include "trevix/foundation/stringList.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStringLists.h"

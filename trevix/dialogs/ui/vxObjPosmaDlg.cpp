@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/model/vx2obj.h"
@@ -156,8 +157,7 @@ void TobjPosmaView::fillRows() {
 }
 
 void TobjPosmaView::changed() {
-    model_->obj.changed();
-    model_->obj.invalidateView();
+    objectChanged(model_->obj);
 }
 
 void showListMarkerDlg(T2obj& obj, TvxDlg* parent) { showBoundDlg<TobjPosmaView>(obj, parent); }

@@ -307,10 +307,7 @@ void editPen(TpenStyle& pen, const QString& caption, TvxDlg* over, const std::fu
     dlg.penFrame->setOnAnyChange([onChange](TpenStyleFrame*) {
         if (onChange) onChange();
     });
-    if (over)
-        dlg.showModalReplacing(over);
-    else
-        dlg.showModal();
+    dlg.showModalReplacing(over);
 }
 
 }  // namespace trevix

@@ -13,7 +13,6 @@
 
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxTvx.h"
-#include "trevix/dialogs/ui/vxDlgGrid.h"
 #include "trevix/dialogs/ui/vxTfocRowsView.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"

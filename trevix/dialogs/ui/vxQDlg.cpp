@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "trevix/dialogs/ui/vxDlgGrid.h"
 #include "trevix/dialogs/ui/vxObjChange.h"
 #include "trevix/dialogs/ui/vxQTypeDlgs.h"
 #include "trevix/model/vx2obj.h"

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "trevix/dialogs/ui/vxDlgGrid.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/quantities/vxQTypes.h"
 #include "trevix/quantities/vxQUnit.h"

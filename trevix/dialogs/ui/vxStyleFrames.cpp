@@ -370,10 +370,7 @@ void TpenStyleFrame::moreClicked() {
     dlg.initDlg();
     dlg.setup(pen_, *options_, onWidthChange);
     if (!title.isEmpty()) dlg.setWindowTitle(title + " / " + dlg.windowTitle());
-    if (host)
-        dlg.showModalReplacing(host);
-    else
-        dlg.showModal();
+    dlg.showModalReplacing(host);
     updateControls();
     if (onPenDialogClosed) onPenDialogClosed(this);
 }
@@ -697,10 +694,7 @@ void TfillStyleFrame::colorsClicked() {
         dlg.initDlg();
         dlg.setup(fill_->gradient.get(), canOpacity != 0);
         if (onGradientChange) dlg.onChange = [this](TgradientDlg*) { onGradientChange(this); };
-        if (host)
-            dlg.showModalReplacing(host);
-        else
-            dlg.showModal();
+        dlg.showModalReplacing(host);
     }
     // The dialog may have made the gradient one that no preset matches, or one again.
     updateControls();

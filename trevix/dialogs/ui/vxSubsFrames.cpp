@@ -78,10 +78,7 @@ TPNSubSpacingFrame::TPNSubSpacingFrame(QWidget* parent) : QWidget(parent) {
         dlg.initDlg();
         dlg.setWindowTitle(GrpBox->title());
         dlg.setup(*obj_);
-        if (TvxDlg* host = subsFrameDialogOf(this))
-            dlg.showModalReplacing(host);
-        else
-            dlg.showModal();
+        dlg.showModalReplacing(subsFrameDialogOf(this));
         fill();
         if (onChange) onChange();
     });
@@ -318,10 +315,7 @@ void TsubsFrame::openDecoration(const QString& page) {
     dlg.bind(*tree_);
     for (int i = 0; i < dlg.pages->count(); ++i)
         if (dlg.pages->tabText(i) == page) dlg.pages->setCurrentIndex(i);
-    if (TvxDlg* host = subsFrameDialogOf(this))
-        dlg.showModalReplacing(host);
-    else
-        dlg.showModal();
+    dlg.showModalReplacing(subsFrameDialogOf(this));
     fill();
     notify();
 }

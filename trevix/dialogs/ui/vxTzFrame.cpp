@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "trevix/dialogs/ui/vxAboutDlg.h"
-#include "trevix/dialogs/ui/vxDlgGrid.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxDates.h"
 #include "trevix/uikit/ui/vxButton.h"

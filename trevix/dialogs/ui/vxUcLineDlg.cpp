@@ -5,10 +5,7 @@
 
 namespace trevix {
 
-TucLineDlg::TucLineDlg(QWidget* parent) : TinputDlg(parent, "ucLineDlg") {
-    edit = new TucLineEdit(this);
-    layOut(edit, 202, 96);
-}
+TucLineDlg::TucLineDlg(QWidget* parent) : TfieldInputDlg(parent, "ucLineDlg", 202, 96) {}
 
 bool askUcLine(const std::string& caption, std::u16string& text, QWidget* parent) {
     TucLineDlg dialog(parent);

@@ -10,13 +10,11 @@ namespace trevix {
 
 class TucLineEdit;
 
-class TucLineDlg : public TinputDlg {
+class TucLineDlg : public TfieldInputDlg<TucLineEdit> {
     Q_OBJECT
 
 public:
     explicit TucLineDlg(QWidget* parent = nullptr);
-
-    TucLineEdit* edit = nullptr;
 };
 
 // Asks for a line starting with text; on OK text takes the edited line. False on Cancel, text

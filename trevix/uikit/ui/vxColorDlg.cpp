@@ -1,9 +1,5 @@
 #include "trevix/uikit/ui/vxColorDlg.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QWheelEvent>
-
 #include "trevix/core/vxTvx.h"
 #include "trevix/uikit/ui/vxColorField.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
@@ -11,6 +7,7 @@
 #include "trevix/uikit/ui/vxBaseColorLV.h"
 #include "trevix/uikit/ui/vxDirTree.h"
 #include "trevix/uikit/ui/vxDlgParts.h"
+#include "trevix/uikit/ui/vxLibFileLV.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/uikit/ui/vxSplitter.h"
 
@@ -19,7 +16,7 @@ namespace trevix {
 TvxColorDlg::TeditColorsHook TvxColorDlg::editColorsHook;
 std::string TvxColorDlg::lastColorFolder;
 
-TvxColorDlg::TvxColorDlg(QWidget* parent) : TvxDlg(parent) {
+TvxColorDlg::TvxColorDlg(QWidget* parent) : TvxAlignedDlg(parent) {
     setWindowTitle(QStringLiteral("Colors"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* top = new TalignPanel(this);
@@ -44,6 +41,8 @@ TvxColorDlg::TvxColorDlg(QWidget* parent) : TvxDlg(parent) {
     splitter1->resize(TvxSplitter::barSize, 10);
     selColorLV = new TselColorLV(middle);
     alignLibraryPicker(*top, *bottom, *middle, *dirTree, *splitter1, *selColorLV);
+    // The wheel goes to the tree or the list, whichever lies under the pointer.
+    wheelControls_ = {dirTree, selColorLV};
     resize(468, 337);
     loaded();
     initDlg();
@@ -57,7 +56,7 @@ void TvxColorDlg::initDlg() {
     prevColorField->onSelect = [this](TvxNamedColorField*) {
         if (isVisible() && result() == 0) takeResult(prevColorField->colorValue(), prevColorField->colorName());
     };
-    dirTree->selectorPart()->onFolderSelect = [this](TdirTree&) { folderSelected(std::string()); };
+    dirTree->selectorPart()->onFolderSelect = [this](TdirTree&) { folderSelected(); };
     selColorLV->selectorPart()->onPick = [this](TColor c, const QString& name) {
         if (!hslDlg || !hslDlg->isVisible()) return;
         takeResult(c, name);
@@ -132,13 +131,9 @@ void TvxColorDlg::showEvent(QShowEvent* event) {
     dirTree->selectorPart()->selectPath(folder);
 }
 
-void TvxColorDlg::folderSelected(const std::string& path) {
-    (void)path;
-    const std::string file = dirTree->selectorPart()->folderFile();
-    if (file.empty()) return;
-    selColorLV->openFile(file);
+void TvxColorDlg::folderSelected() {
+    if (!openPickedFolder(*dirTree->selectorPart(), *selColorLV, folderIsShared, lastColorFolder)) return;
     currentFolder = selColorLV->fileFolder();
-    if (folderIsShared) lastColorFolder = currentFolder;
     const QString name = selColorLV->colorName(prevColorField->colorValue());
     if (!name.isEmpty()) prevColorField->setColorName(name);
 }
@@ -151,16 +146,6 @@ void TvxColorDlg::spectrumClosed() {
     }
     takeResult(hslDlg->spectrumColor, hslDlg->spectrumColorName);
     done(1);
-}
-
-void TvxColorDlg::resizeEvent(QResizeEvent* event) {
-    TvxDlg::resizeEvent(event);
-    realignChildren(*this);
-}
-
-void TvxColorDlg::wheelEvent(QWheelEvent* event) {
-    // The wheel goes to the tree or the list, whichever lies under the pointer.
-    if (!focusControlUnderCursor({dirTree, selColorLV}, event)) TvxDlg::wheelEvent(event);
 }
 
 }  // namespace trevix

@@ -17,7 +17,7 @@ class TselColorLV;
 class TvxNamedColorField;
 class TvxSplitter;
 
-class TvxColorDlg : public TvxDlg {
+class TvxColorDlg : public TvxAlignedDlg {
     Q_OBJECT
 
 public:
@@ -57,11 +57,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void folderSelected(const std::string& path);
+    void folderSelected();
     void spectrumClosed();
     void takeResult(TColor c, const QString& name);
     // The colour and name given to setColor; Cancel gives them back.

@@ -25,12 +25,7 @@ void TvxColorGrid::initDefaults() {
     f.setPointSize(9);
     setFont(f);
     const int s = int(std::lround(1.6 * QFontInfo(f).pixelSize()));
-    setCellWidth(s);
-    setCellHeight(s);
-    setGridLineWidth(0);
-    setColCount(8);
-    setRowCount(2);
-    setVisibleRows(rowCount());
+    setSquareCells(s, 2, 8);
 }
 
 void TvxColorGrid::setFlat(bool value) {

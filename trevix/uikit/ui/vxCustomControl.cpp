@@ -20,13 +20,17 @@ void TvxCustomControl::paintEvent(QPaintEvent*) {
     if (repaintAfterPaint) QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
 }
 
+QKeyEvent* arrowKeyPress(QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return nullptr;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int k = key->key();
+    return k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down ? key : nullptr;
+}
+
 bool TvxCustomControl::event(QEvent* event) {
-    if (event->type() == QEvent::KeyPress && wantArrows) {
-        const int k = static_cast<QKeyEvent*>(event)->key();
-        if (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down) {
-            keyPressEvent(static_cast<QKeyEvent*>(event));
-            return true;
-        }
+    if (QKeyEvent* key = wantArrows ? arrowKeyPress(event) : nullptr) {
+        keyPressEvent(key);
+        return true;
     }
     return QWidget::event(event);
 }

@@ -5,7 +5,13 @@
 #include <QWidget>
 #include <functional>
 
+class QKeyEvent;
+
 namespace trevix {
+
+// The event as a key press of an arrow key, else null: the controls that move their own
+// selection with the arrows take these before the dialog's focus movement does.
+QKeyEvent* arrowKeyPress(QEvent* event);
 
 class TvxCustomControl : public QWidget {
     Q_OBJECT

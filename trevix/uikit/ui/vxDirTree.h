@@ -189,30 +189,21 @@ public:
     void createPopup() override { popup.reset(); }
 };
 
-class TselColorDirTreeUser1 : public TselLibDirTreeUser1 {
+// The tree part of one library, of the picker's or the editor's kind.
+template <class Part, const char* library>
+class TlibTreePart : public Part {
 public:
-    explicit TselColorDirTreeUser1(TdirTree& c) : TselLibDirTreeUser1(c, "colors") {}
+    explicit TlibTreePart(TdirTree& c) : Part(c, library) {}
 };
-class TedColorDirTreeUser1 : public TedLibDirTreeUser1 {
-public:
-    explicit TedColorDirTreeUser1(TdirTree& c) : TedLibDirTreeUser1(c, "colors") {}
-};
-class TselSymDirTreeUser1 : public TselLibDirTreeUser1 {
-public:
-    explicit TselSymDirTreeUser1(TdirTree& c) : TselLibDirTreeUser1(c, "symbols") {}
-};
-class TedSymDirTreeUser1 : public TedLibDirTreeUser1 {
-public:
-    explicit TedSymDirTreeUser1(TdirTree& c) : TedLibDirTreeUser1(c, "symbols") {}
-};
-class TselTexDirTreeUser1 : public TselLibDirTreeUser1 {
-public:
-    explicit TselTexDirTreeUser1(TdirTree& c) : TselLibDirTreeUser1(c, "textures") {}
-};
-class TedTexDirTreeUser1 : public TedLibDirTreeUser1 {
-public:
-    explicit TedTexDirTreeUser1(TdirTree& c) : TedLibDirTreeUser1(c, "textures") {}
-};
+inline constexpr char colorsLibrary[] = "colors";
+inline constexpr char symbolsLibrary[] = "symbols";
+inline constexpr char texturesLibrary[] = "textures";
+using TselColorDirTreeUser1 = TlibTreePart<TselLibDirTreeUser1, colorsLibrary>;
+using TedColorDirTreeUser1 = TlibTreePart<TedLibDirTreeUser1, colorsLibrary>;
+using TselSymDirTreeUser1 = TlibTreePart<TselLibDirTreeUser1, symbolsLibrary>;
+using TedSymDirTreeUser1 = TlibTreePart<TedLibDirTreeUser1, symbolsLibrary>;
+using TselTexDirTreeUser1 = TlibTreePart<TselLibDirTreeUser1, texturesLibrary>;
+using TedTexDirTreeUser1 = TlibTreePart<TedLibDirTreeUser1, texturesLibrary>;
 
 #define TREVIX_LIB_DIR_TREE(Shell, Part, cast)                                          \
     class Shell : public TsingleFileDirTree {                                           \

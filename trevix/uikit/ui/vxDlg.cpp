@@ -23,6 +23,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/uikit/ui/vxDlgParts.h"
+#include "trevix/uikit/ui/vxSplitter.h"
 #include "trevix/uikit/vxBitmapHelpers.h"
 
 namespace trevix {
@@ -51,6 +52,10 @@ bool comboDropped(const QWidget* w) {
 }  // namespace
 
 bool TvxDlg::focusControlUnderCursor(std::initializer_list<QWidget*> controls, QWheelEvent* event) {
+    return focusControlUnderCursor(std::vector<QWidget*>(controls), event);
+}
+
+bool TvxDlg::focusControlUnderCursor(const std::vector<QWidget*>& controls, QWheelEvent* event) {
     for (QWidget* w : controls)
         if (w && w->isVisible() && w->rect().contains(w->mapFromGlobal(QCursor::pos()))) {
             w->setFocus();
@@ -416,11 +421,8 @@ void equalizeHeights(const QWidget&, QWidget& panel) {
     }
 }
 
-TvxCloseDlg::TvxCloseDlg(QWidget* parent, const QString& name, const QString& caption) : TvxDlg(parent) {
-    setObjectName(name);
-    setWindowTitle(caption);
-    rows_ = new QVBoxLayout(this);
-}
+TvxCloseDlg::TvxCloseDlg(QWidget* parent, const QString& name, const QString& caption)
+    : TvxDlg(parent), rows_(startColumnDialog(this, name, caption)) {}
 
 void TvxCloseDlg::setEvents() {
     TvxDlg::setEvents();
@@ -433,6 +435,15 @@ void TvxCloseDlg::closeRows(TvxHelpBtn** help) {
     addCloseRow(rows_, help);
     loaded();
     initDlg();
+}
+
+void TvxAlignedDlg::resizeEvent(QResizeEvent* event) {
+    TvxDlg::resizeEvent(event);
+    realignChildren(*this);
+}
+
+void TvxAlignedDlg::wheelEvent(QWheelEvent* event) {
+    if (!focusControlUnderCursor(wheelControls_, event)) TvxDlg::wheelEvent(event);
 }
 
 }  // namespace trevix

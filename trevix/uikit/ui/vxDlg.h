@@ -37,7 +37,8 @@ public:
     int showModalAt(const QPoint& topLeft);
     // The toolkit's modal loop, with the dialog known to show modally.
     int execModal();
-    // Modal while parent is hidden; parent comes back in front afterwards.
+    // Modal while parent is hidden; parent comes back in front afterwards. Without a parent, as
+    // showModal.
     int showModalReplacing(TvxDlg* parent);
     TvxDlg* replacedDlg() const { return replacedDlg_; }
     bool shownModally() const { return modal_; }
@@ -61,6 +62,7 @@ public:
     // A mouse-wheel turn goes to the first of the controls that lies under the pointer, which
     // takes the focus; false when none does.
     static bool focusControlUnderCursor(std::initializer_list<QWidget*> controls, QWheelEvent* event);
+    static bool focusControlUnderCursor(const std::vector<QWidget*>& controls, QWheelEvent* event);
 
     // True from the construction until the event loop runs again or the dialog shows.
     bool creating() const { return creating_; }
@@ -125,32 +127,47 @@ protected:
     void closeRows(TvxHelpBtn** help = nullptr);
 };
 
-// Shows a new dialog D modally, wired once built and then bound to the object: over the active
-// window, or in place of the dialog it replaces.
-template <class D, class T>
-void showBoundDlg(T& obj, TvxDlg* replacing = nullptr) {
+// A dialog whose panels lie aligned to its sides: they are placed again on every resize, and a
+// wheel turn goes to the first of its wheel controls that lies under the pointer.
+class TvxAlignedDlg : public TvxDlg {
+public:
+    using TvxDlg::TvxDlg;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+    // Set once they are built; with none the dialog takes the wheel itself.
+    std::vector<QWidget*> wheelControls_;
+};
+
+// Shows a new dialog D modally once prepare has set it up: over the active window, or in place of
+// the dialog it replaces.
+template <class D, class Prepare>
+void showNewDlg(Prepare prepare, TvxDlg* replacing = nullptr) {
     D dlg;
-    dlg.initDlg();
-    dlg.bind(obj);
-    if (replacing)
-        dlg.showModalReplacing(replacing);
-    else
-        dlg.showModal();
+    prepare(dlg);
+    dlg.showModalReplacing(replacing);
 }
 
-// Shows a new dialog D modally, first handed the object through one of its setters, which takes
-// the object or its address.
+// Shows a new dialog D, wired once built and then bound to the object.
+template <class D, class T>
+void showBoundDlg(T& obj, TvxDlg* replacing = nullptr) {
+    showNewDlg<D>([&](D& dlg) {
+        dlg.initDlg();
+        dlg.bind(obj);
+    }, replacing);
+}
+
+// Shows a new dialog D, first handed the object through one of its setters, which takes the
+// object or its address.
 template <class D, class T, class B, class A>
 void showDlgWith(T& obj, void (B::*set)(A&)) {
-    D dlg;
-    (dlg.*set)(obj);
-    dlg.showModal();
+    showNewDlg<D>([&](D& dlg) { (dlg.*set)(obj); });
 }
 template <class D, class T, class B, class A>
 void showDlgWith(T& obj, void (B::*set)(A*)) {
-    D dlg;
-    (dlg.*set)(&obj);
-    dlg.showModal();
+    showNewDlg<D>([&](D& dlg) { (dlg.*set)(&obj); });
 }
 
 // What the help and text window is opened with.

@@ -21,6 +21,13 @@ Control* withCaption(QWidget* parent, const QString& caption) {
 
 }  // namespace
 
+QVBoxLayout* startColumnDialog(QWidget* dialog, const QString& name, const QString& title, QSize size) {
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(title);
+    if (size.isValid()) dialog->resize(size);
+    return new QVBoxLayout(dialog);
+}
+
 TvxLabel* captionLabel(QWidget* parent, const QString& caption) { return withCaption<TvxLabel>(parent, caption); }
 
 TvxButton* placedButton(TvxButton* button, const QString& caption, const QRect& place) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <cmath>
 #include <cstddef>
@@ -13,6 +14,7 @@
 
 class QBoxLayout;
 class QHBoxLayout;
+class QVBoxLayout;
 class QWidget;
 
 namespace trevix {
@@ -24,6 +26,10 @@ class TvxDropDown;
 class TvxHelpBtn;
 class TvxLabel;
 class TvxSpacedBtn;
+
+// Names and titles the dialog, gives it its first size where one is given, and answers its own
+// layout: the column its rows go into.
+QVBoxLayout* startColumnDialog(QWidget* dialog, const QString& name, const QString& title, QSize size = QSize());
 
 TvxLabel* captionLabel(QWidget* parent, const QString& caption);
 // The button with its caption at its place on a panel laid out by hand.

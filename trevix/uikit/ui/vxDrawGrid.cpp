@@ -9,6 +9,7 @@
 #include <qdrawutil.h>
 
 #include "trevix/foundation/vxExceptions.h"
+#include "trevix/uikit/ui/vxCustomControl.h"
 
 namespace trevix {
 
@@ -80,6 +81,13 @@ void TvxDrawGrid::setDimensions(int rows, int columns) {
     setColCount(columns);
     setRowCount(rows);
     setVisibleRows(rows);
+}
+
+void TvxDrawGrid::setSquareCells(int size, int rows, int columns) {
+    setCellWidth(size);
+    setCellHeight(size);
+    setGridLineWidth(0);
+    setDimensions(rows, columns);
 }
 
 void TvxDrawGrid::setGridLineWidth(int w) {
@@ -302,12 +310,9 @@ void TvxDrawGrid::wheelEvent(QWheelEvent* event) {
 
 bool TvxDrawGrid::event(QEvent* event) {
     // The arrow keys stay with the grid instead of moving the dialog's focus.
-    if (event->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(event)->key();
-        if (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down) {
-            keyPressEvent(static_cast<QKeyEvent*>(event));
-            return true;
-        }
+    if (QKeyEvent* key = arrowKeyPress(event)) {
+        keyPressEvent(key);
+        return true;
     }
     return QWidget::event(event);
 }

@@ -31,6 +31,8 @@ public:
     void setVisibleRows(int n);
     // colCount := columns, rowCount := rows, visibleRows := rows.
     void setDimensions(int rows, int columns);
+    // Square cells of that size without grid lines, then the dimensions.
+    void setSquareCells(int size, int rows, int columns);
     int gridLineWidth() const { return gridLineWidth_; }
     int cellWidth() const { return cellWidth_; }
     int cellHeight() const { return cellHeight_; }

@@ -402,15 +402,13 @@ void THSLDlg::initDlg() {
     useAsPicker();
 }
 
-void THSLDlg::useAsPicker() {
-    setVisibleAll({selOkBtn, selCancelBtn}, true);
-    setVisibleAll({copyBtn, closeBtn}, false);
-    helpBtn->setHelp(windowTitle(), 112);
-}
+void THSLDlg::useAsPicker() { showButtonsOf(true); }
 
-void THSLDlg::useAsTool() {
-    setVisibleAll({selOkBtn, selCancelBtn}, false);
-    setVisibleAll({copyBtn, closeBtn}, true);
+void THSLDlg::useAsTool() { showButtonsOf(false); }
+
+void THSLDlg::showButtonsOf(bool picker) {
+    setVisibleAll({selOkBtn, selCancelBtn}, picker);
+    setVisibleAll({copyBtn, closeBtn}, !picker);
     helpBtn->setHelp(windowTitle(), 112);
 }
 

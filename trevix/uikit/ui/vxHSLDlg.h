@@ -175,6 +175,8 @@ private:
     void takeMapColor();
     void rgbChanged();
     void hslChanged();
+    // A picker shows OK and Cancel, a tool Copy and Close.
+    void showButtonsOf(bool picker);
 };
 
 }  // namespace trevix

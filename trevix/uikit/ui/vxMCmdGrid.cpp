@@ -17,12 +17,7 @@ void TvxMCmdGrid::initDefaults() {
     setFixedSize(true);
     // Square cells of 1.6 times the font's size.
     const int s = int(std::lround(1.6 * std::abs(f.pointSizeF())));
-    setCellWidth(s);
-    setCellHeight(s);
-    setGridLineWidth(0);
-    setColCount(8);
-    setRowCount(2);
-    setVisibleRows(2);
+    setSquareCells(s, 2, 8);
     setBorderStyle(0);
 }
 

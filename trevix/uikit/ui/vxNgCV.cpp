@@ -8,6 +8,8 @@
 #include <cmath>
 #include <optional>
 
+#include "trevix/uikit/ui/vxCustomControl.h"
+
 namespace trevix {
 
 namespace {
@@ -158,13 +160,10 @@ void TvxNgCV::leaveEvent(QEvent* event) {
 }
 
 bool TvxNgCV::event(QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        // The arrow keys are the cloud's, not the dialog's focus movement.
-        const int k = static_cast<QKeyEvent*>(event)->key();
-        if (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down) {
-            keyPressEvent(static_cast<QKeyEvent*>(event));
-            return true;
-        }
+    // The arrow keys are the cloud's, not the dialog's focus movement.
+    if (QKeyEvent* key = arrowKeyPress(event)) {
+        keyPressEvent(key);
+        return true;
     }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);

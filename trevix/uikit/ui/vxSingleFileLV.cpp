@@ -78,11 +78,15 @@ bool TsingleFileLV::closeFile() {
         if (answer == 2) return false;
         if (answer == 6) saveItems();
     }
+    dropFile();
+    return true;
+}
+
+void TsingleFileLV::dropFile() {
     filePath.clear();
     modified = false;
     clearItems();
     updateCaption();
-    return true;
 }
 
 void TsingleFileLV::updateCaption() { setColumnCaption(0, captionText()); }

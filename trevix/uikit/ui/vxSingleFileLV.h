@@ -73,6 +73,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Lets the shown file go without saving: no path, no items, the caption without a file.
+    void dropFile();
 
 private:
     QString caption_;

@@ -1,7 +1,6 @@
 #include "trevix/uikit/ui/vxTexDlg.h"
 
 #include <QPainter>
-#include <QWheelEvent>
 
 #include "trevix/canvas/vxDib32data.h"
 #include "trevix/core/vxTvx.h"
@@ -57,7 +56,7 @@ std::string texturesBase() {
 }
 }  // namespace
 
-TvxTexDlg::TvxTexDlg(const std::string& folder, QWidget* parent) : TvxDlg(parent), startFolder(folder) {
+TvxTexDlg::TvxTexDlg(const std::string& folder, QWidget* parent) : TvxAlignedDlg(parent), startFolder(folder) {
     setWindowTitle(QStringLiteral("Textures"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
     Panel1 = new TalignPanel(this);
@@ -76,6 +75,7 @@ TvxTexDlg::TvxTexDlg(const std::string& folder, QWidget* parent) : TvxDlg(parent
     splitter1->resize(TvxSplitter::barSize, 10);
     selTexLV = new TselTexLV(Panel2);
     alignLibraryPicker(*Panel1, *Panel3, *Panel2, *dirTree, *splitter1, *selTexLV);
+    wheelControls_ = {dirTree, selTexLV};
     resize(493, 323);
     loaded();
     initDlg();
@@ -123,15 +123,6 @@ void TvxTexDlg::showEvent(QShowEvent* event) {
 
 void TvxTexDlg::folderSelected() {
     openPickedFolder(*dirTree->selectorPart(), *selTexLV, rememberFolder, lastTexFolder);
-}
-
-void TvxTexDlg::resizeEvent(QResizeEvent* event) {
-    TvxDlg::resizeEvent(event);
-    realignChildren(*this);
-}
-
-void TvxTexDlg::wheelEvent(QWheelEvent* event) {
-    if (!focusControlUnderCursor({dirTree, selTexLV}, event)) TvxDlg::wheelEvent(event);
 }
 
 }  // namespace trevix

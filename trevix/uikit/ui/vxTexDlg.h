@@ -36,7 +36,7 @@ private:
     std::unique_ptr<TvxTexLink> texture_;
 };
 
-class TvxTexDlg : public TvxDlg {
+class TvxTexDlg : public TvxAlignedDlg {
     Q_OBJECT
 
 public:
@@ -68,8 +68,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void folderSelected();

@@ -123,10 +123,7 @@ void TNLineLv::saveItems() {
 bool TNLineLv::closeFile() {
     if (!user) return true;
     if (modified && hasFile()) saveItems();
-    filePath.clear();
-    modified = false;
-    clearItems();
-    updateCaption();
+    dropFile();
     return true;
 }
 
@@ -356,9 +353,7 @@ void TNLineLvUser1::insertDocs(bool viewedOnly, bool below) {
         return;
     }
     if (fresh.count() > 10) makeBackup();
-    const TNLink* before = (below || !popup->clickedItem) ? nullptr : TNLineLv::linkOf(popup->clickedItem);
-    insertLinks(before, fresh, true);
-    fresh.Tobjs::clear();
+    insertAtClicked(fresh, below);
 }
 
 void TNLineLvUser1::insertSubLine(bool below) {
@@ -367,9 +362,13 @@ void TNLineLvUser1::insertSubLine(bool below) {
     if (!link) return;
     TNLinks one(false);
     one.add(link.get());
+    insertAtClicked(one, below);
+}
+
+void TNLineLvUser1::insertAtClicked(TNLinks& links, bool below) {
     const TNLink* before = (below || !popup->clickedItem) ? nullptr : TNLineLv::linkOf(popup->clickedItem);
-    insertLinks(before, one, true);
-    one.Tobjs::clear();
+    insertLinks(before, links, true);
+    links.Tobjs::clear();
 }
 
 void TNLineLvUser1::deleteBrokenLinks() {

@@ -131,6 +131,9 @@ public:
 
 private:
     void insertAt(int index, const TNLinks& links, bool renumberAfter);
+    // Clones of the links above the clicked row, or at the end for below or no clicked row; the
+    // links list lets its links go without freeing them.
+    void insertAtClicked(TNLinks& links, bool below);
     TNLink* current_ = nullptr;
 };
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorDlg.h"
@@ -171,6 +174,31 @@ TEST(ColorDlg, SettingUpAgainKeepsItsSpectrumDialog) {
     ASSERT_NE(spectrum, nullptr);
     d.initDlg();
     EXPECT_EQ(d.hslDlg, spectrum);
+}
+
+// A wheel turn over the dialog goes to the tree or the list under the pointer, which takes the
+// focus; elsewhere the dialog leaves it.
+TEST(ColorDlg, AWheelTurnGoesToTheControlUnderThePointer) {
+    TcolorLibrary lib;
+    const QPoint pointerBefore = QCursor::pos();  // later tests' pictures show no hover
+    runColorDlg(lib, lib.warm, [&](TvxColorDlg& d) {
+        auto turnAt = [&](QWidget* over) {
+            const QPoint global = over->mapToGlobal(over->rect().center());
+            QCursor::setPos(global);
+            QWheelEvent wheel(d.mapFromGlobal(global), global, {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&d, &wheel);
+            return wheel.isAccepted();
+        };
+        EXPECT_TRUE(turnAt(d.selColorLV));
+        EXPECT_EQ(d.focusWidget(), d.selColorLV);
+        EXPECT_TRUE(turnAt(d.dirTree));
+        EXPECT_EQ(d.focusWidget(), d.dirTree);
+        EXPECT_FALSE(turnAt(d.prevColorField));
+        EXPECT_EQ(d.focusWidget(), d.dirTree);
+        d.done(2);
+    });
+    QCursor::setPos(pointerBefore);
 }
 
 TEST(ColorDlg, AFolderWithoutAFileGetsOne) {

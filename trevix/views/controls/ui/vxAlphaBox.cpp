@@ -242,51 +242,41 @@ void TalphaBoxUser1::stepFont(bool larger) {
 }
 
 void TalphaBoxUser1::applyFontSize(double pt) {
-    std::unique_ptr<TvxFont> f = currentFont();
-    f->setSizePt(pt);
-    sendFont(std::move(f), 7);
+    sendChangedFont([=](TvxFont& f) { f.setSizePt(pt); }, 7);
 }
 
 void TalphaBoxUser1::toggleBold() {
-    std::unique_ptr<TvxFont> f = currentFont();
-    f->toggleBold();
-    sendFont(std::move(f), 31, 1);
+    sendChangedFont([](TvxFont& f) { f.toggleBold(); }, 31, 1);
 }
 
 void TalphaBoxUser1::toggleItalic() {
-    std::unique_ptr<TvxFont> f = currentFont();
-    f->toggleItalic();
-    sendFont(std::move(f), 31, 2);
+    sendChangedFont([](TvxFont& f) { f.toggleItalic(); }, 31, 2);
 }
 
 void TalphaBoxUser1::toggleUnderline() {
-    std::unique_ptr<TvxFont> f = currentFont();
-    f->style ^= TvxFont::styleUnderline;
-    sendFont(std::move(f), 31, 3);
+    sendChangedFont([](TvxFont& f) { f.style ^= TvxFont::styleUnderline; }, 31, 3);
 }
 
 void TalphaBoxUser1::toggleLineThrough() {
-    std::unique_ptr<TvxFont> f = currentFont();
-    f->style ^= TvxFont::styleLineThrough;
-    sendFont(std::move(f), 31, 425);
+    sendChangedFont([](TvxFont& f) { f.style ^= TvxFont::styleLineThrough; }, 31, 425);
 }
 
 void TalphaBoxUser1::toggleSuperscript() {
-    std::unique_ptr<TvxFont> f = currentFont();
-    f->baselineShift = f->baselineShift > 0 ? 0 : TvxFont::superscriptShift;
-    sendFont(std::move(f), 4);
+    sendChangedFont([](TvxFont& f) { f.baselineShift = f.baselineShift > 0 ? 0 : TvxFont::superscriptShift; }, 4);
 }
 
 void TalphaBoxUser1::toggleSubscript() {
-    std::unique_ptr<TvxFont> f = currentFont();
-    f->baselineShift = f->baselineShift < 0 ? 0 : TvxFont::subscriptShift;
-    sendFont(std::move(f), 4);
+    sendChangedFont([](TvxFont& f) { f.baselineShift = f.baselineShift < 0 ? 0 : TvxFont::subscriptShift; }, 4);
 }
 
 void TalphaBoxUser1::applyFontColor(Tcolor32 color) {
+    sendChangedFont([=](TvxFont& f) { f.color = color; }, 6);
+}
+
+void TalphaBoxUser1::sendChangedFont(const std::function<void(TvxFont&)>& change, int32_t kind, int32_t subKind) {
     std::unique_ptr<TvxFont> f = currentFont();
-    f->color = color;
-    sendFont(std::move(f), 6);
+    change(*f);
+    sendFont(std::move(f), kind, subKind);
 }
 
 void TalphaBoxUser1::applyBackColor(Tcolor32 color) {

@@ -118,6 +118,8 @@ private:
     // The caret's font one size step larger or smaller, sent with the factor its size changed by.
     void stepFont(bool larger);
     void sendFont(std::unique_ptr<TvxFont> font, int32_t kind, int32_t subKind = TSL::noKind, double factor = 0);
+    // The caret's font, changed, sent as a font signal of that kind.
+    void sendChangedFont(const std::function<void(TvxFont&)>& change, int32_t kind, int32_t subKind = TSL::noKind);
 };
 
 class TalphaBox : public TvxRichViewEdit, public TnoteEditor {
