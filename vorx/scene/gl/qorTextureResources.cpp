@@ -17,6 +17,28 @@
 
 namespace vorx {
 
+namespace {
+
+// Binds texture to target on unit (made the active unit where the GL has several); false without
+// a texture.
+bool bindOnUnit(int32_t unit, GLenum target, GLuint texture) {
+    if (texture == 0) return false;
+    const TGLFeatures* features = activeGLFeatures();
+    if (!features || features->multiTexturing) gles().glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    gles().glBindTexture(target, texture);
+    return true;
+}
+
+// Binds the resource on unit and tells the shader what it samples there.
+bool enableBound(TTextureResource& resource, int32_t unit, TShader& shader, uint8_t textureType,
+                 const TTextureCombine& mode) {
+    if (!resource.bind(unit)) return false;
+    shader.enableTexture(unit, textureType, resource.node, mode);
+    return true;
+}
+
+}  // namespace
+
 void TTextureResource::enableAll(int32_t unitLimit, int32_t& unit, TShader& shader) {
     if (unitLimit == 0) return;
     TTextureCombine modulate;
@@ -24,19 +46,10 @@ void TTextureResource::enableAll(int32_t unitLimit, int32_t& unit, TShader& shad
     if (enable(unit, shader, modulate)) ++unit;
 }
 
-bool TTexture2DResource::bind(int32_t unit) {
-    const GLuint texture = textureName();
-    if (texture == 0) return false;
-    const TGLFeatures* features = activeGLFeatures();
-    if (!features || features->multiTexturing) gles().glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-    gles().glBindTexture(GL_TEXTURE_2D, texture);
-    return true;
-}
+bool TTexture2DResource::bind(int32_t unit) { return bindOnUnit(unit, GL_TEXTURE_2D, textureName()); }
 
 bool TTexture2DResource::enable(int32_t unit, TShader& shader, const TTextureCombine& mode) {
-    if (!bind(unit)) return false;
-    shader.enableTexture(unit, TTextureShader::ttTexture2D, node, mode);
-    return true;
+    return enableBound(*this, unit, shader, TTextureShader::ttTexture2D, mode);
 }
 
 TTextureSettings textureSettingsOf(TAbstractTexture2DNode& node, const TGLRenderer& renderer) {
@@ -189,18 +202,10 @@ void TCubeMapTextureResource::unprepare() {
     texture = 0;
 }
 
-bool TCubeMapTextureResource::bind(int32_t unit) {
-    if (texture == 0) return false;
-    const TGLFeatures* features = activeGLFeatures();
-    if (!features || features->multiTexturing) gles().glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-    gles().glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
-    return true;
-}
+bool TCubeMapTextureResource::bind(int32_t unit) { return bindOnUnit(unit, GL_TEXTURE_CUBE_MAP, texture); }
 
 bool TCubeMapTextureResource::enable(int32_t unit, TShader& shader, const TTextureCombine& mode) {
-    if (!bind(unit)) return false;
-    shader.enableTexture(unit, TTextureShader::ttCubeMap, node, mode);
-    return true;
+    return enableBound(*this, unit, shader, TTextureShader::ttCubeMap, mode);
 }
 
 bool TTexture3DResource::acceptsNode(TX3DNode* node) { return dynamic_cast<TAbstractTexture3DNode*>(node) != nullptr; }
