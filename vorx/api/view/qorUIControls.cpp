@@ -409,22 +409,20 @@ void TUIContainer::RefreshFocus() {
     SetInternalCursor(cursor);
 }
 
-bool TUIContainer::EventPress(const TInputEvent& event) {
+bool TUIContainer::offerButtonEvent(const TInputEvent& event, bool (TInputListener::*handles)(const TInputEvent&),
+                                    const std::function<void(TUIContainer*, const TInputEvent&)>& notify) {
     if (offerPointerEvent(controls_.get(), usableForceCapture(), event.position,
-                          [&](TUIControl* c) { return c->Press(event); }))
+                          [&](TUIControl* c) { return (c->*handles)(event); }))
         return true;
-    if (!onPress) return false;
-    onPress(this, event);
+    if (!notify) return false;
+    notify(this, event);
     return true;
 }
 
+bool TUIContainer::EventPress(const TInputEvent& event) { return offerButtonEvent(event, &TInputListener::Press, onPress); }
+
 bool TUIContainer::EventRelease(const TInputEvent& event) {
-    if (offerPointerEvent(controls_.get(), usableForceCapture(), event.position,
-                          [&](TUIControl* c) { return c->Release(event); }))
-        return true;
-    if (!onRelease) return false;
-    onRelease(this, event);
-    return true;
+    return offerButtonEvent(event, &TInputListener::Release, onRelease);
 }
 
 bool TUIContainer::EventMotion(const TMotionEvent& event) {
