@@ -37,6 +37,14 @@ bool enableBound(TTextureResource& resource, int32_t unit, TShader& shader, uint
     return true;
 }
 
+// The resource of the first of Kinds that accepts node; none when no kind does.
+template <class... Kinds>
+std::unique_ptr<TTextureResource> resourceOfFirstKind(TGLRenderer& renderer, TX3DNode* node) {
+    std::unique_ptr<TTextureResource> resource;
+    (void)((Kinds::acceptsNode(node) && (resource = std::make_unique<Kinds>(renderer, node), true)) || ...);
+    return resource;
+}
+
 }  // namespace
 
 void TTextureResource::enableAll(int32_t unitLimit, int32_t& unit, TShader& shader) {
@@ -272,25 +280,10 @@ TTextureResource* TTextureResourceList::find(TX3DNode* node) const {
 
 TTextureResource* TTextureResourceList::prepare(const TTraverseState& state, TX3DNode* node) {
     if (!node || find(node)) return nullptr;
-    std::unique_ptr<TTextureResource> resource;
-    if (TMultiTextureResource::acceptsNode(node))
-        resource = std::make_unique<TMultiTextureResource>(renderer_, node);
-    else if (TImageTextureResource::acceptsNode(node))
-        resource = std::make_unique<TImageTextureResource>(renderer_, node);
-    else if (TMovieTextureResource::acceptsNode(node))
-        resource = std::make_unique<TMovieTextureResource>(renderer_, node);
-    else if (TRenderedTextureResource::acceptsNode(node))
-        resource = std::make_unique<TRenderedTextureResource>(renderer_, node);
-    else if (TCubeMapTextureResource::acceptsNode(node))
-        resource = std::make_unique<TCubeMapTextureResource>(renderer_, node);
-    else if (TGeneratedCubeMapTextureResource::acceptsNode(node))
-        resource = std::make_unique<TGeneratedCubeMapTextureResource>(renderer_, node);
-    else if (TTexture3DResource::acceptsNode(node))
-        resource = std::make_unique<TTexture3DResource>(renderer_, node);
-    else if (TGeneratedShadowMapResource::acceptsNode(node))
-        resource = std::make_unique<TGeneratedShadowMapResource>(renderer_, node);
-    else if (TShaderTextureResource::acceptsNode(node))
-        resource = std::make_unique<TShaderTextureResource>(renderer_, node);
+    std::unique_ptr<TTextureResource> resource =
+        resourceOfFirstKind<TMultiTextureResource, TImageTextureResource, TMovieTextureResource,
+                            TRenderedTextureResource, TCubeMapTextureResource, TGeneratedCubeMapTextureResource,
+                            TTexture3DResource, TGeneratedShadowMapResource, TShaderTextureResource>(renderer_, node);
     if (!resource) return nullptr;
     TTextureResource* result = resource.get();
     items_.push_back(std::move(resource));
