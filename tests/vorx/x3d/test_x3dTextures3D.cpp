@@ -19,14 +19,9 @@ using namespace x3dtest;
 
 namespace {
 
-class X3DTextures3D : public X3DFilesTest {
+class X3DTextures3D : public X3DTextureFilesTest {
 protected:
-    X3DTextures3D() : X3DFilesTest("vorx_x3dtex3d_") {}
-    Warnings warnings;
-    void TearDown() override {
-        EXPECT_TRUE(x3dCache().isEmpty());
-        X3DFilesTest::TearDown();
-    }
+    X3DTextures3D() : X3DTextureFilesTest("vorx_x3dtex3d_") {}
     std::string path(const std::string& name) const { return (dir / name).string(); }
     void writeDds(TCompositeImage& c, const std::string& name) {
         TFileStream f(path(name), fmCreate);
