@@ -193,14 +193,14 @@ bool TmrSeg::horizontal() const { return nearlyEqual(p0.y, p1.y); }
 bool TmrSeg::vertical() const { return nearlyEqual(p0.x, p1.x) && !nearlyEqual(p0.y, p1.y); }
 bool TmrSeg::lists(const TwConn* c) const { return std::find(conns.begin(), conns.end(), c) != conns.end(); }
 
-bool TmrSeg::holdsInside(const TcoP& p) const {
+bool TmrSeg::holdsInside(const TcoP& p, double margin) const {
     if (horizontal()) {
         const double lo = std::min(p0.x, p1.x), hi = std::max(p0.x, p1.x);
-        return std::fabs(p.y - p0.y) < 1e-7 && p.x > lo + 10 && p.x < hi - 10;
+        return std::fabs(p.y - p0.y) < 1e-7 && p.x > lo + margin && p.x < hi - margin;
     }
     if (vertical()) {
         const double lo = std::min(p0.y, p1.y), hi = std::max(p0.y, p1.y);
-        return std::fabs(p.x - p0.x) < 1e-7 && p.y > lo + 10 && p.y < hi - 10;
+        return std::fabs(p.x - p0.x) < 1e-7 && p.y > lo + margin && p.y < hi - margin;
     }
     return false;
 }
@@ -498,15 +498,6 @@ void TwrEndMerger::build(Twr& wr, uint8_t forEnd, bool merging) {
 
 std::vector<TcoP> TwrEndMerger::junctions() const {
     std::vector<TcoP> out;
-    // A point strictly inside a segment's range, more than 10 units from both ends.
-    auto inside = [](const TmrSeg& s, const TcoP& p) {
-        if (s.horizontal()) {
-            const double lo = std::min(s.p0.x, s.p1.x), hi = std::max(s.p0.x, s.p1.x);
-            return std::fabs(p.y - s.p0.y) < 1e-7 && p.x > lo + 10 && p.x < hi - 10;
-        }
-        const double lo = std::min(s.p0.y, s.p1.y), hi = std::max(s.p0.y, s.p1.y);
-        return std::fabs(p.x - s.p0.x) < 1e-7 && p.y > lo + 10 && p.y < hi - 10;
-    };
     auto add = [&out](const TcoP& p) {
         for (const TcoP& q : out)
             if (sameCoPoint(p, q)) return;
@@ -516,9 +507,9 @@ std::vector<TcoP> TwrEndMerger::junctions() const {
         const TmrSeg& a = segs[i];
         const TmrSeg& b = segs[i + 1];
         for (const TcoP& p : {b.p0, b.p1})
-            if (inside(a, p)) add(p);
+            if (a.holdsInside(p)) add(p);
         for (const TcoP& p : {a.p0, a.p1})
-            if (inside(b, p)) add(p);
+            if (b.holdsInside(p)) add(p);
     }
     return out;
 }

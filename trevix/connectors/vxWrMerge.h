@@ -79,8 +79,8 @@ struct TmrSeg {
     bool vertical() const;
     bool lists(const TwConn* c) const;
     // p lies on the line of this horizontal or vertical segment, strictly inside its range and
-    // more than 10 units from both of its ends.
-    bool holdsInside(const TcoP& p) const;
+    // more than margin units from both of its ends. A segment of neither kind holds no point.
+    bool holdsInside(const TcoP& p, double margin = 10) const;
 };
 
 // The form the partners' last pieces take after an end moved: 0 none, 2 squared, 3 aimed at the

@@ -340,9 +340,8 @@ bool TwrEndMerger::needsDot(const Twr& c) {
         if (s == &segs.front()) return true;
     }
     if (wrMdSamePt7(l, c.pointAfterMerge(end)) && c.mergeCountOf(end) + 1 < c.points->count()) return true;
-    if (s->holdsInside(l) || (s->horizontal() ? (wrMdSame7(l.y, s->p0.y) && l.x > std::min(s->p0.x, s->p1.x) && l.x < std::max(s->p0.x, s->p1.x))
-                                              : (wrMdSame7(l.x, s->p0.x) && l.y > std::min(s->p0.y, s->p1.y) && l.y < std::max(s->p0.y, s->p1.y))))
-        return true;
+    // Anywhere strictly inside the shared segment's range.
+    if (s->holdsInside(l, 0)) return true;
     auto within = [](const TcoP& a, const TcoP& b) { return std::fabs(a.x - b.x) <= 0.1 && std::fabs(a.y - b.y) <= 0.1; };
     if (!within(l, s->p0) && !within(l, s->p1)) return false;
     bool found = false;

@@ -79,18 +79,7 @@ void T2AT::applyOp(const T2atOp& op) { op.applyTo(*this); }
 
 // ---- concatenating ------------------------------------------------------------------------------
 
-void T2AT::concat(const TM33& m) {
-    const TM33 a = matrix;
-    matrix.m11 = a.m11 * m.m11 + a.m12 * m.m21;
-    matrix.m12 = a.m11 * m.m12 + a.m12 * m.m22;
-    matrix.m13 = a.m11 * m.m13 + a.m12 * m.m23 + a.m13;
-    matrix.m21 = a.m21 * m.m11 + a.m22 * m.m21;
-    matrix.m22 = a.m21 * m.m12 + a.m22 * m.m22;
-    matrix.m23 = a.m21 * m.m13 + a.m22 * m.m23 + a.m23;
-    matrix.m31 = 0;
-    matrix.m32 = 0;
-    matrix.m33 = 1;
-}
+void T2AT::concat(const TM33& m) { m33Multiply(matrix, m, matrix); }
 
 void T2AT::translate(double dx, double dy) {
     matrix.m13 += matrix.m11 * dx + matrix.m12 * dy;

@@ -305,27 +305,35 @@ void TcurvePath::addClippedRectOutline(const TcoRect& r, const TcoRect& c) {
 
 // ---- recognising --------------------------------------------------------------------------
 
-bool TcurvePath::isSingleRect() const { return count() == 1 && dynamic_cast<TcpRect*>(seg(0)); }
+namespace {
 
-bool TcurvePath::getRect(TcoRect& r) const {
-    if (!isSingleRect()) {
+// The path's one segment when it is of kind Seg; nullptr for any other path.
+template <class Seg>
+const Seg* singleSegment(const TcurvePath& path) {
+    return path.count() == 1 ? dynamic_cast<const Seg*>(path.seg(0)) : nullptr;
+}
+
+// The rect of a path that is one segment of kind Seg; an invalid rect for any other path.
+template <class Seg>
+bool singleSegmentRect(const TcurvePath& path, TcoRect& r) {
+    const Seg* s = singleSegment<Seg>(path);
+    if (!s) {
         r.valid = false;
         return false;
     }
-    r = static_cast<TcpRect*>(seg(0))->rect;
+    r = s->rect;
     return true;
 }
 
-bool TcurvePath::isSingleEllipse() const { return count() == 1 && dynamic_cast<TcpEllipse*>(seg(0)); }
+}  // namespace
 
-bool TcurvePath::getEllipseRect(TcoRect& r) const {
-    if (!isSingleEllipse()) {
-        r.valid = false;
-        return false;
-    }
-    r = static_cast<TcpEllipse*>(seg(0))->rect;
-    return true;
-}
+bool TcurvePath::isSingleRect() const { return singleSegment<TcpRect>(*this) != nullptr; }
+
+bool TcurvePath::getRect(TcoRect& r) const { return singleSegmentRect<TcpRect>(*this, r); }
+
+bool TcurvePath::isSingleEllipse() const { return singleSegment<TcpEllipse>(*this) != nullptr; }
+
+bool TcurvePath::getEllipseRect(TcoRect& r) const { return singleSegmentRect<TcpEllipse>(*this, r); }
 
 bool TcurvePath::getRoundedRect(TroundedRect& rr) const {
     if (count() == 1) {

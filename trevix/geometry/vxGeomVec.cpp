@@ -168,15 +168,25 @@ bool pointsBeforeEnd(TcoP p, const TcoP& q, double a, double b, TcoP& e, TcoP& f
     return pointBeforeEnd(p, e, a, f);
 }
 
+namespace {
+
+// Moves the first (last) point of a line of two points or more to move(end, its neighbour).
+template <class Move>
+void moveArrayEnd(TcoPointArray& points, bool last, Move&& move) {
+    const size_t n = points.size();
+    if (n < 2) return;
+    TcoP& end = points[last ? n - 1 : 0];
+    end = move(end, points[last ? n - 2 : 1]);
+}
+
+}  // namespace
+
 void shortenArrayStart(TcoPointArray& points, double d) {
-    if (points.size() < 2) return;
-    points[0] = pointToward(points[0], points[1], d);
+    moveArrayEnd(points, false, [d](const TcoP& end, const TcoP& next) { return pointToward(end, next, d); });
 }
 
 void shortenArrayLast(TcoPointArray& points, double d) {
-    const size_t n = points.size();
-    if (n < 2) return;
-    points[n - 1] = pointToward(points[n - 1], points[n - 2], d);
+    moveArrayEnd(points, true, [d](const TcoP& end, const TcoP& next) { return pointToward(end, next, d); });
 }
 
 void shortenArrayEnd(TcoPointArray& points, int which, double d) {
@@ -187,14 +197,11 @@ void shortenArrayEnd(TcoPointArray& points, int which, double d) {
 }
 
 void lengthenArrayStart(TcoPointArray& points, double d) {
-    if (points.size() < 2) return;
-    points[0] = extendBeyondEnd(points[1], points[0], d);
+    moveArrayEnd(points, false, [d](const TcoP& end, const TcoP& next) { return extendBeyondEnd(next, end, d); });
 }
 
 void lengthenArrayLast(TcoPointArray& points, double d) {
-    const size_t n = points.size();
-    if (n < 2) return;
-    points[n - 1] = extendBeyondEnd(points[n - 2], points[n - 1], d);
+    moveArrayEnd(points, true, [d](const TcoP& end, const TcoP& next) { return extendBeyondEnd(next, end, d); });
 }
 
 void endSidePoints(const TcoP& p, const TcoP& q, double w, TcoP& a, TcoP& b) {

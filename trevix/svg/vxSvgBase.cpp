@@ -178,9 +178,12 @@ bool trySvgFraction(std::u16string_view text, double& value) {
     return trySvgFloat(text, value);
 }
 
-bool trySvgOpacityByte(std::u16string_view text, uint8_t& value) {
+namespace {
+
+// The byte of the unit value that parse reads from text; 0 when it reads none.
+bool tryUnitByteOf(std::u16string_view text, uint8_t& value, bool (*parse)(std::u16string_view, double&)) {
     double f;
-    if (!trySvgFraction(text, f)) {
+    if (!parse(text, f)) {
         value = 0;
         return false;
     }
@@ -188,15 +191,11 @@ bool trySvgOpacityByte(std::u16string_view text, uint8_t& value) {
     return true;
 }
 
-bool trySvgUnitByte(std::u16string_view text, uint8_t& value) {
-    double f;
-    if (!trySvgFloat(text, f)) {
-        value = 0;
-        return false;
-    }
-    value = unitToByte(f);
-    return true;
-}
+}  // namespace
+
+bool trySvgOpacityByte(std::u16string_view text, uint8_t& value) { return tryUnitByteOf(text, value, trySvgFraction); }
+
+bool trySvgUnitByte(std::u16string_view text, uint8_t& value) { return tryUnitByteOf(text, value, trySvgFloat); }
 
 bool trySvgInt(std::u16string_view text, int32_t& value) {
     text = trimControls(text);

@@ -193,25 +193,24 @@ void TFeNeighbourElement::ApplyMorphology(const TDrawData& dd) {
         const bool grow = dilate;
         auto pick = [grow](float a, float b) { return grow ? std::max(a, b) : std::min(a, b); };
         // Pixels beyond the region count as transparent.
+        // One sweep along rows (alongX) or columns, from into to, over radius pixels each side.
+        auto sweep = [&](const std::vector<Tpremul>& from, std::vector<Tpremul>& to, bool alongX, int32_t radius) {
+            const int32_t limit = alongX ? w : h;
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    Tpremul best = from[size_t(y) * size_t(w) + size_t(x)];
+                    const int32_t at = alongX ? x : y;
+                    for (int32_t k = at - radius; k <= at + radius; ++k) {
+                        const size_t i = alongX ? size_t(y) * size_t(w) + size_t(k) : size_t(k) * size_t(w) + size_t(x);
+                        const Tpremul v = k >= 0 && k < limit ? from[i] : Tpremul{};
+                        for (int c = 0; c < 4; ++c) best.c[c] = pick(best.c[c], v.c[c]);
+                    }
+                    to[size_t(y) * size_t(w) + size_t(x)] = best;
+                }
+        };
         std::vector<Tpremul> pass(image.size());
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) {
-                Tpremul best = image[size_t(y) * size_t(w) + size_t(x)];
-                for (int32_t k = x - rx; k <= x + rx; ++k) {
-                    const Tpremul v = k >= 0 && k < w ? image[size_t(y) * size_t(w) + size_t(k)] : Tpremul{};
-                    for (int i = 0; i < 4; ++i) best.c[i] = pick(best.c[i], v.c[i]);
-                }
-                pass[size_t(y) * size_t(w) + size_t(x)] = best;
-            }
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) {
-                Tpremul best = pass[size_t(y) * size_t(w) + size_t(x)];
-                for (int32_t k = y - ry; k <= y + ry; ++k) {
-                    const Tpremul v = k >= 0 && k < h ? pass[size_t(k) * size_t(w) + size_t(x)] : Tpremul{};
-                    for (int i = 0; i < 4; ++i) best.c[i] = pick(best.c[i], v.c[i]);
-                }
-                image[size_t(y) * size_t(w) + size_t(x)] = best;
-            }
+        sweep(image, pass, true, rx);
+        sweep(pass, image, false, ry);
     }
     writeResult(*this, work, [&](int32_t x, int32_t y) { return unpremultiply(image[size_t(y) * size_t(w) + size_t(x)], false); });
 }

@@ -120,6 +120,38 @@ TBaseElement* TSvgIdNameHashMap::FindElement(const std::string& name) const {
 
 // ---- merging drawing states
 
+namespace {
+
+// The members of one paint of a drawing state: the fill's or the stroke's.
+struct TpaintMembers {
+    Tcolor32 TDrawData::*color;
+    std::string TDrawData::*ref;
+    Tcolor32 TDrawData::*fallback;
+    float TDrawData::*opacity;
+};
+
+constexpr TpaintMembers fillPaint{&TDrawData::fillColor, &TDrawData::fillRef, &TDrawData::fillFallback,
+                                  &TDrawData::fillOpacity};
+constexpr TpaintMembers strokePaint{&TDrawData::strokeColor, &TDrawData::strokeRef, &TDrawData::strokeFallback,
+                                    &TDrawData::strokeOpacity};
+
+// The element's own colour, or reference with its fallback, replaces the paint it inherits (each
+// clears the other); so does its own opacity.
+void mergePaint(TDrawData& dd, const TDrawData& own, const TpaintMembers& m) {
+    if (own.*m.color != clInvalid) {
+        dd.*m.color = own.*m.color;
+        (dd.*m.ref).clear();
+    }
+    if (!(own.*m.ref).empty()) {
+        dd.*m.ref = own.*m.ref;
+        dd.*m.fallback = own.*m.fallback;
+        dd.*m.color = clInvalid;
+    }
+    if (own.*m.opacity != floatUnset) dd.*m.opacity = own.*m.opacity;
+}
+
+}  // namespace
+
 void MergeDrawData(TDrawData& dd, TBaseElement& element, bool withMatrix) {
     const TDrawData& own = element.fDrawData;
     TSvgReader* reader = element.Reader();
@@ -129,26 +161,8 @@ void MergeDrawData(TDrawData& dd, TBaseElement& element, bool withMatrix) {
     if (own.paintOrder) dd.paintOrder = own.paintOrder;
     if (own.fillRule) dd.fillRule = own.fillRule;
     if (own.clipRule) dd.clipRule = own.clipRule;
-    if (own.fillColor != clInvalid) {
-        dd.fillColor = own.fillColor;
-        dd.fillRef.clear();
-    }
-    if (!own.fillRef.empty()) {
-        dd.fillRef = own.fillRef;
-        dd.fillFallback = own.fillFallback;
-        dd.fillColor = clInvalid;
-    }
-    if (own.fillOpacity != floatUnset) dd.fillOpacity = own.fillOpacity;
-    if (own.strokeColor != clInvalid) {
-        dd.strokeColor = own.strokeColor;
-        dd.strokeRef.clear();
-    }
-    if (!own.strokeRef.empty()) {
-        dd.strokeRef = own.strokeRef;
-        dd.strokeFallback = own.strokeFallback;
-        dd.strokeColor = clInvalid;
-    }
-    if (own.strokeOpacity != floatUnset) dd.strokeOpacity = own.strokeOpacity;
+    mergePaint(dd, own, fillPaint);
+    mergePaint(dd, own, strokePaint);
     if (own.strokeWidth.IsValid()) dd.strokeWidth = own.strokeWidth;
     if (own.strokeCap) dd.strokeCap = own.strokeCap;
     if (own.strokeJoin) dd.strokeJoin = own.strokeJoin;

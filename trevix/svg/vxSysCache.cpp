@@ -7,6 +7,20 @@
 
 namespace trevix {
 
+namespace {
+
+// Maps count bytes of the memory file fd with prot for use; false when the map fails.
+template <class Use>
+bool withView(int fd, int64_t count, int prot, Use&& use) {
+    void* view = ::mmap(nullptr, size_t(count), prot, MAP_SHARED, fd, 0);
+    if (view == MAP_FAILED) return false;
+    use(view);
+    ::munmap(view, size_t(count));
+    return true;
+}
+
+}  // namespace
+
 TsysCache::~TsysCache() {
     if (fd_ >= 0) ::close(fd_);
 }
@@ -32,26 +46,16 @@ bool TsysCache::store(const void* source, int64_t count) {
         }
         size_ = count;
     }
-    void* view = ::mmap(nullptr, size_t(count), PROT_WRITE, MAP_SHARED, fd_, 0);
-    if (view == MAP_FAILED) {
-        clear();
-        return false;
-    }
-    std::memcpy(view, source, size_t(count));
-    ::munmap(view, size_t(count));
-    return true;
+    if (withView(fd_, count, PROT_WRITE, [&](void* view) { std::memcpy(view, source, size_t(count)); })) return true;
+    clear();
+    return false;
 }
 
 bool TsysCache::load(void* target, int64_t count) {
     if (count != size_ || count <= 0 || fd_ < 0 || !target) return false;
-    void* view = ::mmap(nullptr, size_t(count), PROT_READ, MAP_SHARED, fd_, 0);
-    if (view == MAP_FAILED) {
-        clear();
-        return false;
-    }
-    std::memcpy(target, view, size_t(count));
-    ::munmap(view, size_t(count));
-    return true;
+    if (withView(fd_, count, PROT_READ, [&](void* view) { std::memcpy(target, view, size_t(count)); })) return true;
+    clear();
+    return false;
 }
 
 void TsysCacheForMap32::clear() {

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "vorx/base/qorModule.h"
+
 namespace vorx {
 
 // The sans face that fontconfig picks, opened on the first text; without one text draws nothing
@@ -195,24 +197,12 @@ int32_t TgdiCanvas::TextHeight(const std::string&) {
 }
 
 namespace {
-// A plain pointer: the module's unload code frees it, after the exit handlers, which must not
-// have freed it already.
-TgdiCanvas*& gdiCanvasInstance() {
-    static TgdiCanvas* canvas = nullptr;
-    return canvas;
-}
+// Freed by the module's unload code, after the exit handlers, which must not have freed it already.
+TModuleObject<TgdiCanvas> currentGdiCanvas;
 }  // namespace
 
-TgdiCanvas& gdiCanvas() {
-    TgdiCanvas*& canvas = gdiCanvasInstance();
-    if (!canvas) canvas = new TgdiCanvas();
-    return *canvas;
-}
+TgdiCanvas& gdiCanvas() { return currentGdiCanvas.get(); }
 
-void gdiCanvasFinalize() {
-    TgdiCanvas*& canvas = gdiCanvasInstance();
-    delete canvas;
-    canvas = nullptr;
-}
+void gdiCanvasFinalize() { currentGdiCanvas.release(); }
 
 }  // namespace vorx

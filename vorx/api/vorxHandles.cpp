@@ -9,7 +9,6 @@
 #include "vorx/base/qorModule.h"
 #include "vorx/scene/gl/qorGLES.h"
 #include "vorx/scene/gl/qorGLVersion.h"
-#include "vorx/scene/gl/qorRendererCache.h"
 #include "vorx/scene/qorScene.h"
 
 namespace vorx {
@@ -117,7 +116,6 @@ void vorxApiFinalize() {
     sceneEventHandlerFinalize();
     gdiCanvasFinalize();
     sceneModuleFinalize();
-    rendererCacheFinalize();
     glInformationFinalize();
     glesModuleFinalize();
 }

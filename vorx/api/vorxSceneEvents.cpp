@@ -1,20 +1,15 @@
 #include "vorx/api/vorxSceneEvents.h"
 
-#include <memory>
-
 #include "vorx/api/qorGdiCanvas.h"
+#include "vorx/base/qorModule.h"
 #include "vorx/x3d/x3dNodes.h"
 
 namespace vorx {
 
 namespace {
 
-// A plain pointer: the module's unload code frees it, after the exit handlers, which must not
-// have freed it already.
-tsceneEventHandler*& sceneEventHandlerInstance() {
-    static tsceneEventHandler* handler = nullptr;
-    return handler;
-}
+// Freed by the module's unload code, after the exit handlers, which must not have freed it already.
+TModuleObject<tsceneEventHandler> currentSceneEventHandler;
 
 template <class F>
 void forEachModelBox(TX3DNode* root, F&& f) {
@@ -41,16 +36,8 @@ void tsceneEventHandler::RunJob(TX3DNode* root, const TExportJob& newJob) {
     if (job.kind == 1) gdiCanvas().ReleasePen();
 }
 
-tsceneEventHandler& sceneEventHandler() {
-    tsceneEventHandler*& handler = sceneEventHandlerInstance();
-    if (!handler) handler = new tsceneEventHandler();
-    return *handler;
-}
+tsceneEventHandler& sceneEventHandler() { return currentSceneEventHandler.get(); }
 
-void sceneEventHandlerFinalize() {
-    tsceneEventHandler*& handler = sceneEventHandlerInstance();
-    delete handler;
-    handler = nullptr;
-}
+void sceneEventHandlerFinalize() { currentSceneEventHandler.release(); }
 
 }  // namespace vorx

@@ -59,26 +59,24 @@ const TImageClass& TqorImage::classInfo() {
     static const TImageClass c{"TqorImage", &TBaseImage::classInfo(), nullptr};
     return c;
 }
-const TImageClass& TRGBImage::classInfo() {
-    static const TImageClass c{"TRGBImage", &TqorImage::classInfo(), &createImageOf<TRGBImage>};
+namespace {
+
+// The class of a concrete image kind T, below TqorImage; made on first use.
+template <class T>
+const TImageClass& concreteImageClass(const char* name) {
+    static const TImageClass c{name, &TqorImage::classInfo(), &createImageOf<T>};
     return c;
 }
-const TImageClass& TRGBAlphaImage::classInfo() {
-    static const TImageClass c{"TRGBAlphaImage", &TqorImage::classInfo(), &createImageOf<TRGBAlphaImage>};
-    return c;
-}
-const TImageClass& TGrayscaleImage::classInfo() {
-    static const TImageClass c{"TGrayscaleImage", &TqorImage::classInfo(), &createImageOf<TGrayscaleImage>};
-    return c;
-}
+
+}  // namespace
+
+const TImageClass& TRGBImage::classInfo() { return concreteImageClass<TRGBImage>("TRGBImage"); }
+const TImageClass& TRGBAlphaImage::classInfo() { return concreteImageClass<TRGBAlphaImage>("TRGBAlphaImage"); }
+const TImageClass& TGrayscaleImage::classInfo() { return concreteImageClass<TGrayscaleImage>("TGrayscaleImage"); }
 const TImageClass& TGrayscaleAlphaImage::classInfo() {
-    static const TImageClass c{"TGrayscaleAlphaImage", &TqorImage::classInfo(), &createImageOf<TGrayscaleAlphaImage>};
-    return c;
+    return concreteImageClass<TGrayscaleAlphaImage>("TGrayscaleAlphaImage");
 }
-const TImageClass& TRGBFloatImage::classInfo() {
-    static const TImageClass c{"TRGBFloatImage", &TqorImage::classInfo(), &createImageOf<TRGBFloatImage>};
-    return c;
-}
+const TImageClass& TRGBFloatImage::classInfo() { return concreteImageClass<TRGBFloatImage>("TRGBFloatImage"); }
 const TImageClass& TCompressedImage::classInfo() {
     static const TImageClass c{"TCompressedImage", &TBaseImage::classInfo(), nullptr};
     return c;

@@ -1,6 +1,8 @@
 #include "vorx/base/qorValueLists.h"
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 
 #include "vorx/base/qorNumeric.h"
 
@@ -30,28 +32,32 @@ void TSingleList::assignLerp(float fraction, const TSingleList& first, const TSi
         list()[i] = lerp(fraction, first.list()[firstIndex + i], second.list()[secondIndex + i]);
 }
 
-std::unique_ptr<TDoubleList> TSingleList::toDouble() const {
-    auto result = std::make_unique<TDoubleList>();
-    result->assignFromSingle(*this);
+namespace {
+
+// to becomes the items of from, each converted to to's item type.
+template <class To, class From>
+void assignConverted(To& to, const From& from) {
+    using TItem = std::remove_reference_t<decltype(*to.list())>;
+    to.setCount(from.count());
+    std::transform(from.list(), from.list() + from.count(), to.list(), [](auto v) { return static_cast<TItem>(v); });
+}
+
+template <class To, class From>
+std::unique_ptr<To> convertedList(const From& from) {
+    auto result = std::make_unique<To>();
+    assignConverted(*result, from);
     return result;
 }
 
-void TSingleList::assignFromDouble(const TDoubleList& source) {
-    setCount(source.count());
-    std::transform(source.list(), source.list() + source.count(), list(),
-                   [](double v) { return static_cast<float>(v); });
-}
+}  // namespace
 
-std::unique_ptr<TSingleList> TDoubleList::toSingle() const {
-    auto result = std::make_unique<TSingleList>();
-    result->assignFromDouble(*this);
-    return result;
-}
+std::unique_ptr<TDoubleList> TSingleList::toDouble() const { return convertedList<TDoubleList>(*this); }
 
-void TDoubleList::assignFromSingle(const TSingleList& source) {
-    setCount(source.count());
-    std::copy(source.list(), source.list() + source.count(), list());
-}
+void TSingleList::assignFromDouble(const TDoubleList& source) { assignConverted(*this, source); }
+
+std::unique_ptr<TSingleList> TDoubleList::toSingle() const { return convertedList<TSingleList>(*this); }
+
+void TDoubleList::assignFromSingle(const TSingleList& source) { assignConverted(*this, source); }
 
 void TLongIntList::addList(const TLongIntList& source) {
     addArray(std::span<const int32_t>(source.list(), static_cast<size_t>(source.count())));

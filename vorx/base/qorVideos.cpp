@@ -69,6 +69,30 @@ std::string hexAddress(const void* p) {
     return text;
 }
 
+// Drops one reference of the entry that holds: the entry goes with its last one (removed). False
+// when no entry holds.
+template <class Entry, class Holds>
+bool dropReference(std::vector<std::unique_ptr<Entry>>& entries, Holds&& holds, bool& removed) {
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (holds(*entries[i])) {
+            removed = entries[i]->references == 1;
+            if (removed)
+                entries.erase(entries.begin() + std::ptrdiff_t(i));
+            else
+                --entries[i]->references;
+            return true;
+        }
+    return false;
+}
+
+// The references of the entry that holds; 0 when none does.
+template <class Entry, class Holds>
+int32_t referencesOf(const std::vector<std::unique_ptr<Entry>>& entries, Holds&& holds) {
+    for (const auto& entry : entries)
+        if (holds(*entry)) return entry->references;
+    return 0;
+}
+
 }  // namespace
 
 void TVideo::clear() {
@@ -189,24 +213,15 @@ TVideo* TVideosCache::acquireVideo(const std::string& url, TAutoAlphaChannel& al
 }
 
 void TVideosCache::releaseVideo(TVideo*& video) {
-    for (size_t i = 0; i < videos_.size(); ++i)
-        if (videos_[i]->video.get() == video) {
-            video = nullptr;
-            if (videos_[i]->references == 1) {
-                videos_.erase(videos_.begin() + std::ptrdiff_t(i));
-                checkEmpty();
-            } else {
-                --videos_[i]->references;
-            }
-            return;
-        }
-    throw EInternalError(format("Video %s unreferenced", {hexAddress(video)}));
+    bool removed = false;
+    if (!dropReference(videos_, [&](const auto& e) { return e.video.get() == video; }, removed))
+        throw EInternalError(format("Video %s unreferenced", {hexAddress(video)}));
+    video = nullptr;
+    if (removed) checkEmpty();
 }
 
 int32_t TVideosCache::videoReferences(const TVideo* video) const {
-    for (const auto& entry : videos_)
-        if (entry->video.get() == video) return entry->references;
-    return 0;
+    return referencesOf(videos_, [&](const auto& e) { return e.video.get() == video; });
 }
 
 void TVideosCache::checkEmpty() {
@@ -235,25 +250,16 @@ TBaseImage* TTexturesVideosCache::acquireTextureImage(const std::string& url, TC
 }
 
 void TTexturesVideosCache::releaseTextureImage(TBaseImage*& image, TCompositeImage*& composite) {
-    for (size_t i = 0; i < textures_.size(); ++i)
-        if (textures_[i]->image.get() == image) {
-            image = nullptr;
-            composite = nullptr;
-            if (textures_[i]->references == 1) {
-                textures_.erase(textures_.begin() + std::ptrdiff_t(i));
-                checkEmpty();
-            } else {
-                --textures_[i]->references;
-            }
-            return;
-        }
-    throw EInternalError(format("texImage %s unreferenced", {hexAddress(image)}));
+    bool removed = false;
+    if (!dropReference(textures_, [&](const auto& e) { return e.image.get() == image; }, removed))
+        throw EInternalError(format("texImage %s unreferenced", {hexAddress(image)}));
+    image = nullptr;
+    composite = nullptr;
+    if (removed) checkEmpty();
 }
 
 int32_t TTexturesVideosCache::textureReferences(const TBaseImage* image) const {
-    for (const auto& entry : textures_)
-        if (entry->image.get() == image) return entry->references;
-    return 0;
+    return referencesOf(textures_, [&](const auto& e) { return e.image.get() == image; });
 }
 
 // ---- texture fonts ------------------------------------------------------------------------------

@@ -224,32 +224,33 @@ bool attributeString(const TDOMElement* element, std::string_view name, std::str
     return true;
 }
 
-bool attributeInteger(const TDOMElement* element, std::string_view name, int32_t& value) {
+namespace {
+
+// The attribute's text read by convert into value; false, with value kept, without the attribute.
+template <class T, class Convert>
+bool attributeAs(const TDOMElement* element, std::string_view name, T& value, Convert&& convert) {
     std::string s;
     if (!attributeString(element, name, s)) return false;
-    value = strToInt(s);
+    value = convert(s);
     return true;
+}
+
+}  // namespace
+
+bool attributeInteger(const TDOMElement* element, std::string_view name, int32_t& value) {
+    return attributeAs(element, name, value, [](const std::string& s) { return strToInt(s); });
 }
 
 bool attributeSingle(const TDOMElement* element, std::string_view name, float& value) {
-    std::string s;
-    if (!attributeString(element, name, s)) return false;
-    value = static_cast<float>(strToFloat(s));
-    return true;
+    return attributeAs(element, name, value, [](const std::string& s) { return static_cast<float>(strToFloat(s)); });
 }
 
 bool attributeFloat(const TDOMElement* element, std::string_view name, long double& value) {
-    std::string s;
-    if (!attributeString(element, name, s)) return false;
-    value = strToFloat(s);
-    return true;
+    return attributeAs(element, name, value, [](const std::string& s) { return strToFloat(s); });
 }
 
 bool attributeVector3(const TDOMElement* element, std::string_view name, TVector3Single& value) {
-    std::string s;
-    if (!attributeString(element, name, s)) return false;
-    value = vector3FromStr(s);
-    return true;
+    return attributeAs(element, name, value, [](const std::string& s) { return vector3FromStr(s); });
 }
 
 std::string attributeStringDefault(const TDOMElement* element, std::string_view name, std::string_view defaultValue) {

@@ -64,6 +64,15 @@ TIndexedFaceSetNode* faceSetProxy(const TX3DNode& primitive, TX3DNode* sharedTex
     return ifs.release();
 }
 
+// The smooth face set of a round primitive: crease angle 4, solid as given.
+TIndexedFaceSetNode* roundFaceSetProxy(const TX3DNode& primitive, TX3DNode* sharedTexCoord, const TPrimitiveMesh& mesh,
+                                       bool solid) {
+    TIndexedFaceSetNode* ifs = faceSetProxy(primitive, sharedTexCoord, mesh);
+    ifs->fdSolid->setValue(solid);
+    ifs->fdCreaseAngle->setValue(4);
+    return ifs;
+}
+
 TIndexedLineSetNode* lineSetProxy(const TX3DNode& primitive, const std::vector<TVector3Single>& points,
                                   const std::vector<int32_t>& index) {
     std::unique_ptr<TIndexedLineSetNode> lines(new TIndexedLineSetNode(primitive.name, primitive.baseUrl));
@@ -273,13 +282,6 @@ void roundMesh(const TRoundParams& a, TPrimitiveMesh& mesh) {
 // most as the largest int32.
 int32_t saturatedCount(double count) { return count >= double(INT32_MAX) ? INT32_MAX : int32_t(count); }
 
-int32_t checkedSlices(const TSFInt32* field) {
-    return field->value() >= 3 ? std::min(field->value(), maxPrimitiveSlices) : defaultSlices;
-}
-int32_t checkedStacks(const TSFInt32* field) {
-    return field->value() >= 1 ? std::min(field->value(), maxPrimitiveStacks) : defaultStacks;
-}
-
 }  // namespace
 
 // ---- the primitive base --------------------------------------------------------------------------
@@ -288,6 +290,14 @@ TSFNode* TAbstractPrimitiveNode::newTexCoordField(TX3DNode* node) {
     return new TSFNode(node, true, "texCoord",
                        {nodeClassOf<TTextureCoordinateGeneratorNode>(), nodeClassOf<TProjectedTextureCoordinateNode>(),
                         nodeClassOf<TMultiTextureCoordinateNode>()});
+}
+
+int32_t TAbstractPrimitiveNode::checkedSlices(const TSFInt32* field) {
+    return field->value() >= 3 ? std::min(field->value(), maxPrimitiveSlices) : defaultSlices;
+}
+
+int32_t TAbstractPrimitiveNode::checkedStacks(const TSFInt32* field) {
+    return field->value() >= 1 ? std::min(field->value(), maxPrimitiveStacks) : defaultStacks;
 }
 
 TX3DNode* TAbstractPrimitiveNode::sharedTexCoord() const {
@@ -361,9 +371,6 @@ TSphereNode::TSphereNode(const std::string& name, const std::string& baseUrl)
       fdSlices(addFieldWith(new TSFInt32(this, true, "slices", -1), {xcGeometry})),
       fdStacks(addFieldWith(new TSFInt32(this, true, "stacks", -1), {xcGeometry})) {}
 
-int32_t TSphereNode::calculateSlices() const { return checkedSlices(fdSlices); }
-int32_t TSphereNode::calculateStacks() const { return checkedStacks(fdStacks); }
-
 TBox3D TSphereNode::primitiveBox() const {
     const float r = fdRadius->value();
     return box3D(vector3(-r, -r, -r), vector3(r, r, r));
@@ -382,10 +389,7 @@ TAbstractGeometryNode* TSphereNode::createProxy(TTraverseState*& state, bool) {
     }
     TPrimitiveMesh mesh;
     sphereSeamedMesh(fdRadius->value(), calculateSlices(), calculateStacks(), mesh);
-    TIndexedFaceSetNode* ifs = faceSetProxy(*this, sharedTexCoord(), mesh);
-    ifs->fdSolid->setValue(fdSolid->value());
-    ifs->fdCreaseAngle->setValue(4);
-    return ifs;
+    return roundFaceSetProxy(*this, sharedTexCoord(), mesh, fdSolid->value());
 }
 
 // ---- Cylinder ------------------------------------------------------------------------------------
@@ -401,9 +405,6 @@ TCylinderNode::TCylinderNode(const std::string& name, const std::string& baseUrl
       fdTexCoord(addFieldWith(newTexCoordField(this), {xcGeometry})),
       fdSlices(addFieldWith(new TSFInt32(this, true, "slices", -1), {xcGeometry})),
       fdStacks(addFieldWith(new TSFInt32(this, true, "stacks", -1), {xcGeometry})) {}
-
-int32_t TCylinderNode::calculateSlices() const { return checkedSlices(fdSlices); }
-int32_t TCylinderNode::calculateStacks() const { return checkedStacks(fdStacks); }
 
 TBox3D TCylinderNode::primitiveBox() const {
     const float h = fdHeight->value() / 2, r = fdRadius->value();
@@ -428,10 +429,7 @@ TAbstractGeometryNode* TCylinderNode::createProxy(TTraverseState*&, bool overTri
     roundMesh({calculateSlices(), calculateStacks(), fdBottom->value(), fdSide->value(), fdTop->value(),
                fdHeight->value(), fdRadius->value(), fdRadius->value(), overTriangulate},
               mesh);
-    TIndexedFaceSetNode* ifs = faceSetProxy(*this, sharedTexCoord(), mesh);
-    ifs->fdSolid->setValue(fdSolid->value());
-    ifs->fdCreaseAngle->setValue(4);
-    return ifs;
+    return roundFaceSetProxy(*this, sharedTexCoord(), mesh, fdSolid->value());
 }
 
 void* TCylinderNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {
@@ -451,9 +449,6 @@ TConeNode::TConeNode(const std::string& name, const std::string& baseUrl)
       fdTexCoord(addFieldWith(newTexCoordField(this), {xcGeometry})),
       fdSlices(addFieldWith(new TSFInt32(this, true, "slices", -1), {xcGeometry})),
       fdStacks(addFieldWith(new TSFInt32(this, true, "stacks", -1), {xcGeometry})) {}
-
-int32_t TConeNode::calculateSlices() const { return checkedSlices(fdSlices); }
-int32_t TConeNode::calculateStacks() const { return checkedStacks(fdStacks); }
 
 int32_t TConeNode::boxPoints(TVector3Single points[5]) const {
     const float h = fdHeight->value() / 2, r = fdBottomRadius->value();
@@ -493,10 +488,7 @@ TAbstractGeometryNode* TConeNode::createProxy(TTraverseState*&, bool overTriangu
     roundMesh({calculateSlices(), calculateStacks(), fdBottom->value(), fdSide->value(), false, fdHeight->value(), 0,
                fdBottomRadius->value(), overTriangulate},
               mesh);
-    TIndexedFaceSetNode* ifs = faceSetProxy(*this, sharedTexCoord(), mesh);
-    ifs->fdSolid->setValue(fdSolid->value());
-    ifs->fdCreaseAngle->setValue(4);
-    return ifs;
+    return roundFaceSetProxy(*this, sharedTexCoord(), mesh, fdSolid->value());
 }
 
 void* TConeNode::directEnumerateActive(const TEnumerateChildrenFunction& handler) {

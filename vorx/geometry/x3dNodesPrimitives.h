@@ -38,6 +38,9 @@ protected:
     // The generator in texCoord, shared with the proxy; nullptr for none.
     TX3DNode* sharedTexCoord() const;
     static TSFNode* newTexCoordField(TX3DNode* node);
+    // The tessellation counts as drawn: out of range the defaults, at most the finest allowed.
+    static int32_t checkedSlices(const TSFInt32* field);
+    static int32_t checkedStacks(const TSFInt32* field);
 };
 
 // What each primitive answers itself: its triangle count, its proxy and its box in local space.
@@ -52,13 +55,13 @@ protected:                                                                      
 
 // The fields that close the lists of Sphere, Cylinder and Cone (texCoord and the tessellation
 // counts), the counts as drawn, and solid as the geometry answers it.
-#define X3D_ROUND_PRIMITIVE_FIELDS            \
-    TSFNode* const fdTexCoord;                \
-    TSFInt32* const fdSlices;                 \
-    TSFInt32* const fdStacks;                 \
-                                              \
-    int32_t calculateSlices() const;          \
-    int32_t calculateStacks() const;          \
+#define X3D_ROUND_PRIMITIVE_FIELDS                                      \
+    TSFNode* const fdTexCoord;                                          \
+    TSFInt32* const fdSlices;                                           \
+    TSFInt32* const fdStacks;                                           \
+                                                                        \
+    int32_t calculateSlices() const { return checkedSlices(fdSlices); } \
+    int32_t calculateStacks() const { return checkedStacks(fdStacks); } \
     TSFBool* solidField() const override { return fdSolid; }
 
 class TBoxNode : public TAbstractPrimitiveNode {

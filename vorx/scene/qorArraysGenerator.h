@@ -207,6 +207,9 @@ protected:
     void generateRange(int32_t rangeNumber, int32_t beginIndex, int32_t endIndex) override;
     // materialColorMode from materialBindingValue and materialIndex.
     void updateMaterialColorMode();
+    // A VRML 1.0 indexed node's texture coordinate and material indexes, bound as the state's
+    // MaterialBinding says.
+    void takeVrml1Indexes(TMFLong* textureCoordIndex, TMFLong* vrml1MaterialIndex);
     TVector4Single materialColor(int32_t i) const { return vrml1MaterialColor(*state, i); }
 
     uint8_t materialColorMode = 0;  // 0 none, 1 per vertex, 2 per vertex indexed, 3 per face, 4 per face indexed

@@ -61,6 +61,13 @@ std::unique_ptr<TAbstractArraysGenerator> createGenerator(IArraysShape& shape, b
 
 }  // namespace
 
+void TAbstractMaterialBindingGenerator::takeVrml1Indexes(TMFLong* textureCoordIndex, TMFLong* vrml1MaterialIndex) {
+    texCoordIndex = textureCoordIndex;
+    materialIndex = vrml1MaterialIndex;
+    materialBindingValue = stateBinding(*state, vsMaterialBinding);
+    updateMaterialColorMode();
+}
+
 // ---- points -------------------------------------------------------------------------------------------
 
 void TPointSetGenerator_1::prepareIndexesAndPrimitive() { arrays->primitive = gpPoints; }
@@ -231,10 +238,7 @@ TTriangleStripSetGenerator::TTriangleStripSetGenerator(IArraysShape& shape, bool
         return;
     }
     isMesh_ = true;
-    texCoordIndex = mesh->fdTextureCoordIndex;
-    materialIndex = mesh->fdMaterialIndex;
-    materialBindingValue = stateBinding(*state, vsMaterialBinding);
-    updateMaterialColorMode();
+    takeVrml1Indexes(mesh->fdTextureCoordIndex, mesh->fdMaterialIndex);
     const TShapeHintsNode_1* hints = stateShapeHints(*state);
     meshWinding = hintsCounterClockwise(hints);
     meshCulling = hintsCulling(hints);
@@ -341,10 +345,7 @@ void TAbstractLineGenerator::beginCoordinates() {
 TIndexedLineSetGenerator_1::TIndexedLineSetGenerator_1(IArraysShape& shape, bool detailed)
     : TAbstractLineGenerator(shape, detailed) {
     auto& node = dynamic_cast<TIndexedLineSetNode_1&>(*geometry);
-    texCoordIndex = node.fdTextureCoordIndex;
-    materialIndex = node.fdMaterialIndex;
-    materialBindingValue = stateBinding(*state, vsMaterialBinding);
-    updateMaterialColorMode();
+    takeVrml1Indexes(node.fdTextureCoordIndex, node.fdMaterialIndex);
     normalIndex = node.fdNormalIndex;
     normals = stateNormals(*state);
     normalsCounterClockwise = hintsCounterClockwise(stateShapeHints(*state));
@@ -413,10 +414,7 @@ void TAbstractIndexedFaceSetGenerator::generateRange(int32_t rangeNumber, int32_
 TIndexedFaceSetGenerator_1::TIndexedFaceSetGenerator_1(IArraysShape& shape, bool detailed)
     : TAbstractIndexedFaceSetGenerator(shape, detailed) {
     auto& node = dynamic_cast<TIndexedFaceSetNode_1&>(*geometry);
-    texCoordIndex = node.fdTextureCoordIndex;
-    materialIndex = node.fdMaterialIndex;
-    materialBindingValue = stateBinding(*state, vsMaterialBinding);
-    updateMaterialColorMode();
+    takeVrml1Indexes(node.fdTextureCoordIndex, node.fdMaterialIndex);
     const TShapeHintsNode_1* hints = stateShapeHints(*state);
     winding = hintsCounterClockwise(hints);
     culling = hintsCulling(hints);

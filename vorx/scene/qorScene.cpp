@@ -113,42 +113,32 @@ TqorScene::~TqorScene() {
     scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());
 }
 
-void TqorScene::setFrustumCulling(uint8_t value) {
-    if (value == frustumCulling_) return;
-    frustumCulling_ = value;
-    switch (value) {
-        case 0: frustumCullingFunc_ = nullptr; break;
-        case 1: frustumCullingFunc_ = [this](TShape& s) { return renderFrustum_->mayMeetSphere(s.boundingSphereCenter(), s.boundingSphereRadiusSqr()); }; break;
-        case 2: frustumCullingFunc_ = [this](TShape& s) { return renderFrustum_->mayMeetBoxQuick(s.boundingBox()); }; break;
+TShapeTestFunc TqorScene::frustumTest(uint8_t kind) {
+    switch (kind) {
+        case 1:
+            return [this](TShape& s) {
+                return renderFrustum_->mayMeetSphere(s.boundingSphereCenter(), s.boundingSphereRadiusSqr());
+            };
+        case 2: return [this](TShape& s) { return renderFrustum_->mayMeetBoxQuick(s.boundingBox()); };
         case 3:
-            frustumCullingFunc_ = [this](TShape& s) {
+            return [this](TShape& s) {
                 return renderFrustum_->mayMeetSphere(s.boundingSphereCenter(), s.boundingSphereRadiusSqr()) &&
                        renderFrustum_->mayMeetBoxQuick(s.boundingBox());
             };
-            break;
         default: throw EInternalError("FrustumCulling unknown");
     }
+}
+
+void TqorScene::setFrustumCulling(uint8_t value) {
+    if (value == frustumCulling_) return;
+    frustumCulling_ = value;
+    frustumCullingFunc_ = value == 0 ? TShapeTestFunc() : frustumTest(value);
 }
 
 void TqorScene::setOctreeFrustumCulling(uint8_t value) {
     if (value == octreeFrustumCulling_) return;
     octreeFrustumCulling_ = value;
-    switch (value) {
-        case 0: octreeFrustumCullingFunc_ = [](TShape&) { return true; }; break;
-        case 1:
-            octreeFrustumCullingFunc_ = [this](TShape& s) {
-                return renderFrustum_->mayMeetSphere(s.boundingSphereCenter(), s.boundingSphereRadiusSqr());
-            };
-            break;
-        case 2: octreeFrustumCullingFunc_ = [this](TShape& s) { return renderFrustum_->mayMeetBoxQuick(s.boundingBox()); }; break;
-        case 3:
-            octreeFrustumCullingFunc_ = [this](TShape& s) {
-                return renderFrustum_->mayMeetSphere(s.boundingSphereCenter(), s.boundingSphereRadiusSqr()) &&
-                       renderFrustum_->mayMeetBoxQuick(s.boundingBox());
-            };
-            break;
-        default: throw EInternalError("FrustumCulling unknown");
-    }
+    octreeFrustumCullingFunc_ = value == 0 ? TShapeTestFunc([](TShape&) { return true; }) : frustumTest(value);
 }
 
 TShape* TqorScene::createShape(TAbstractGeometryNode* geometry, std::unique_ptr<TTraverseState> state,

@@ -147,6 +147,8 @@ private:
     uint8_t octreeFrustumCulling_ = 3;
     TShapeTestFunc frustumCullingFunc_;
     TShapeTestFunc octreeFrustumCullingFunc_;
+    // The render frustum's test of a culling kind: 1 the bounding sphere, 2 the box, 3 both.
+    TShapeTestFunc frustumTest(uint8_t kind);
     const TFrustum* renderFrustum_ = nullptr;
     std::unique_ptr<TOcclusionQueryRenderer> occlusionHelper_;
     std::unique_ptr<TPlainOcclusionRenderer> plainOcclusionRenderer_;

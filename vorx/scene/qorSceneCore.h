@@ -58,6 +58,7 @@ enum : uint8_t { frTextureData = 1, frBackground = 2, frShadowVolume = 4 };
 
 class TGeneratedTextureHandler;
 class TAbstractTextureNode;
+class TAbstractKeyDeviceSensorNode;
 
 // The handler of a GeneratedCubeMapTexture, GeneratedShadowMap or RenderedTexture node; nullptr
 // for any other node.
@@ -259,6 +260,9 @@ private:
     friend class TViewpointStack;
 
     void freeShapeTree();
+    // Hands a key event to every key sensor through tell, in one change batch.
+    void tellKeySensors(const TInputEvent& event,
+                        void (TAbstractKeyDeviceSensorNode::*tell)(int32_t, char, const TX3DTime&));
     // Marks each transform item of the tree with whether it lies in the active part.
     void updateTransformActivity();
     // Runs the body with dirty raised, lowering it on every way out.

@@ -18,30 +18,11 @@ TTriangleQueryFilter sceneQueryFilter(const TTriangleIgnoreFunc& ignore) {
     return filter;
 }
 
-// Whether the segment from p1 to p2 meets the box.
-bool sceneSegmentMeetsBox(const TBox3D& box, const TVector3Single& p1, const TVector3Single& p2) {
+// Narrows [t0, t1] of origin + t * direction to the part inside the box, slab by slab; false when
+// none is left (or the box is empty).
+bool clipLineToBox(const TBox3D& box, const TVector3Single& origin, const TVector3Single& direction, float& t0,
+                   float& t1) {
     if (box.isEmpty()) return false;
-    float t0 = 0, t1 = 1;
-    for (int a = 0; a < 3; ++a) {
-        const float d = p2[a] - p1[a];
-        if (d == 0) {
-            if (p1[a] < box[0][a] || p1[a] > box[1][a]) return false;
-            continue;
-        }
-        float ta = (box[0][a] - p1[a]) / d, tb = (box[1][a] - p1[a]) / d;
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1) return false;
-    }
-    return true;
-}
-
-// The distance along the ray to where it enters the box (0 when it starts inside).
-bool sceneRayEntersBox(const TBox3D& box, const TVector3Single& origin, const TVector3Single& direction,
-                       float& distance) {
-    if (box.isEmpty()) return false;
-    float t0 = 0, t1 = FLT_MAX;
     for (int a = 0; a < 3; ++a) {
         const float d = direction[a];
         if (d == 0) {
@@ -54,6 +35,20 @@ bool sceneRayEntersBox(const TBox3D& box, const TVector3Single& origin, const TV
         t1 = std::min(t1, tb);
         if (t0 > t1) return false;
     }
+    return true;
+}
+
+// Whether the segment from p1 to p2 meets the box.
+bool sceneSegmentMeetsBox(const TBox3D& box, const TVector3Single& p1, const TVector3Single& p2) {
+    float t0 = 0, t1 = 1;
+    return clipLineToBox(box, p1, p2 - p1, t0, t1);
+}
+
+// The distance along the ray to where it enters the box (0 when it starts inside).
+bool sceneRayEntersBox(const TBox3D& box, const TVector3Single& origin, const TVector3Single& direction,
+                       float& distance) {
+    float t0 = 0, t1 = FLT_MAX;
+    if (!clipLineToBox(box, origin, direction, t0, t1)) return false;
     distance = t0;
     return true;
 }

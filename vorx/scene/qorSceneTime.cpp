@@ -242,25 +242,25 @@ void TqorSceneCore::renderingCameraChanged(TRenderingCamera* camera, TX3DNode* v
 
 // ---- keys ----------------------------------------------------------------------------------------
 
-bool TqorSceneCore::press(const TInputEvent& event) {
-    if (TqorTransform::press(event)) return true;
-    if (!getExists() || event.eventType != itKey || !processEvents_) return false;
+void TqorSceneCore::tellKeySensors(const TInputEvent& event,
+                                   void (TAbstractKeyDeviceSensorNode::*tell)(int32_t, char, const TX3DTime&)) {
+    if (!getExists() || event.eventType != itKey || !processEvents_) return;
     inChangeBatch([&] {
         for (int32_t i = 0; i < keySensors_.count(); ++i)
-            static_cast<TAbstractKeyDeviceSensorNode*>(keySensors_.items(i))
-                ->keyDown(int32_t(event.key), event.keyCharacter, nextTimeStamp());
+            (static_cast<TAbstractKeyDeviceSensorNode*>(keySensors_.items(i))->*tell)(
+                int32_t(event.key), event.keyCharacter, nextTimeStamp());
     });
+}
+
+bool TqorSceneCore::press(const TInputEvent& event) {
+    if (TqorTransform::press(event)) return true;
+    tellKeySensors(event, &TAbstractKeyDeviceSensorNode::keyDown);
     return false;
 }
 
 bool TqorSceneCore::release(const TInputEvent& event) {
     if (TqorTransform::release(event)) return true;
-    if (!getExists() || event.eventType != itKey || !processEvents_) return false;
-    inChangeBatch([&] {
-        for (int32_t i = 0; i < keySensors_.count(); ++i)
-            static_cast<TAbstractKeyDeviceSensorNode*>(keySensors_.items(i))
-                ->keyUp(int32_t(event.key), event.keyCharacter, nextTimeStamp());
-    });
+    tellKeySensors(event, &TAbstractKeyDeviceSensorNode::keyUp);
     return false;
 }
 

@@ -73,7 +73,7 @@ T3DTriangle* TShapeOctreeNode::commonBoxLeaf(const TBox3D& box, const TTriangleQ
 }
 
 T3DTriangle* TShapeOctreeNode::commonLineLeaf(const TLineQuery& q, TVector3Single& point, float& distance) {
-    T3DTriangle* best = nullptr;
+    TLineHit kept;
     for (int32_t index : items()) {
         TShape& shape = *tree().shapes()[size_t(index)];
         TTriangleOctree* octree = shape.octreeTriangles();
@@ -95,13 +95,9 @@ T3DTriangle* TShapeOctreeNode::commonLineLeaf(const TLineQuery& q, TVector3Singl
             continue;
         }
         if (!hit) continue;
-        if (!best || d < distance) {
-            best = hit;
-            point = p;
-            distance = d;
-        }
-        if (!q.wantClosestHit) break;
+        if (kept.offer(q, hit, p, d)) break;
     }
+    T3DTriangle* best = kept.give(point, distance);
     if (best) {
         point = matrixMultPoint(shapeOctreeTransform(*best->shape), point);
         shapeOctreeToWorld(best);

@@ -95,32 +95,34 @@ namespace {
 
 inline TVector3Single planeNormal(const TVector4Single& plane) { return vector3(plane[0], plane[1], plane[2]); }
 
-}  // namespace
-
-bool triangleSegmentIntersection(TVector3Single& intersection, float& t, const TTriangle3Single& triangle,
-                                 const TVector4Single& plane, const TVector3Single& segmentStart,
-                                 const TVector3Single& segmentDir) {
+// Where planeHit meets the triangle's plane, kept (with its parameter) when it lies in the triangle.
+template <class PlaneHit>
+bool hitInTriangle(TVector3Single& intersection, float& t, const TTriangle3Single& triangle,
+                   const TVector4Single& plane, PlaneHit&& planeHit) {
     TVector3Single p;
     float u;
-    if (!tryPlaneSegmentDirIntersection(plane, segmentStart, segmentDir, p, u) ||
-        !pointLiesInTriangle(p, triangle, planeNormal(plane)))
-        return false;
+    if (!planeHit(p, u) || !pointLiesInTriangle(p, triangle, planeNormal(plane))) return false;
     intersection = p;
     t = u;
     return true;
 }
 
+}  // namespace
+
+bool triangleSegmentIntersection(TVector3Single& intersection, float& t, const TTriangle3Single& triangle,
+                                 const TVector4Single& plane, const TVector3Single& segmentStart,
+                                 const TVector3Single& segmentDir) {
+    return hitInTriangle(intersection, t, triangle, plane, [&](TVector3Single& p, float& u) {
+        return tryPlaneSegmentDirIntersection(plane, segmentStart, segmentDir, p, u);
+    });
+}
+
 bool triangleRayIntersection(TVector3Single& intersection, float& t, const TTriangle3Single& triangle,
                              const TVector4Single& plane, const TVector3Single& rayOrigin,
                              const TVector3Single& rayDirection) {
-    TVector3Single p;
-    float u;
-    if (!tryPlaneRayIntersectionWithDistance(plane, rayOrigin, rayDirection, p, u) ||
-        !pointLiesInTriangle(p, triangle, planeNormal(plane)))
-        return false;
-    intersection = p;
-    t = u;
-    return true;
+    return hitInTriangle(intersection, t, triangle, plane, [&](TVector3Single& p, float& u) {
+        return tryPlaneRayIntersectionWithDistance(plane, rayOrigin, rayDirection, p, u);
+    });
 }
 
 bool triangleMeetsSphere(const TTriangle3Single& triangle, const TVector4Single& plane, const TVector3Single& center,

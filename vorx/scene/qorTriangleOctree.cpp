@@ -34,31 +34,6 @@ TBox3D triangleOctreeChildBox(const TOctreeNode& node, const std::array<bool, 3>
     return b;
 }
 
-
-// The hit a line query keeps: the first one, or the nearest when the query wants the closest.
-struct TLineHit {
-    T3DTriangle* triangle = nullptr;
-    TVector3Single point{};
-    float distance = 0;
-
-    // True when the query ends with this hit.
-    bool offer(const TLineQuery& q, T3DTriangle* hit, const TVector3Single& p, float d) {
-        if (!q.wantClosestHit || !triangle || d < distance) {
-            triangle = hit;
-            point = p;
-            distance = d;
-        }
-        return !q.wantClosestHit;
-    }
-    T3DTriangle* give(TVector3Single& outPoint, float& outDistance) const {
-        if (triangle) {
-            outPoint = point;
-            outDistance = distance;
-        }
-        return triangle;
-    }
-};
-
 }  // namespace
 
 // ---- shared traversal ----------------------------------------------------------------------------

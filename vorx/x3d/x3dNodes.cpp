@@ -83,39 +83,33 @@ void* TX3DNode::forEachNodeField(Visit visit) const {
     return nullptr;
 }
 
-int32_t TX3DNode::sfNodeFieldsCount() const {
+template <class NodeField>
+int32_t TX3DNode::nodeFieldsCount() const {
     int32_t count = 0;
-    forEachNodeField<TSFNode>([&](TSFNode*) -> void* { return ++count, nullptr; });
+    forEachNodeField<NodeField>([&](NodeField*) -> void* { return ++count, nullptr; });
     return count;
 }
 
-TSFNode* TX3DNode::sfNodeField(int32_t i) const {
+template <class NodeField>
+NodeField* TX3DNode::nodeFieldAt(int32_t i) const {
     int32_t n = i;
-    return static_cast<TSFNode*>(forEachNodeField<TSFNode>([&](TSFNode* f) -> void* { return n-- == 0 ? f : nullptr; }));
+    return static_cast<NodeField*>(
+        forEachNodeField<NodeField>([&](NodeField* f) -> void* { return n-- == 0 ? f : nullptr; }));
 }
 
-int32_t TX3DNode::mfNodeFieldsCount() const {
-    int32_t count = 0;
-    forEachNodeField<TMFNode>([&](TMFNode*) -> void* { return ++count, nullptr; });
-    return count;
-}
-
-TMFNode* TX3DNode::mfNodeField(int32_t i) const {
-    int32_t n = i;
-    return static_cast<TMFNode*>(forEachNodeField<TMFNode>([&](TMFNode* f) -> void* { return n-- == 0 ? f : nullptr; }));
-}
-
-std::vector<TSFNode*> TX3DNode::sfNodeFields() const {
-    std::vector<TSFNode*> fields;
-    forEachNodeField<TSFNode>([&](TSFNode* f) -> void* { return fields.push_back(f), nullptr; });
+template <class NodeField>
+std::vector<NodeField*> TX3DNode::nodeFieldsOfKind() const {
+    std::vector<NodeField*> fields;
+    forEachNodeField<NodeField>([&](NodeField* f) -> void* { return fields.push_back(f), nullptr; });
     return fields;
 }
 
-std::vector<TMFNode*> TX3DNode::mfNodeFields() const {
-    std::vector<TMFNode*> fields;
-    forEachNodeField<TMFNode>([&](TMFNode* f) -> void* { return fields.push_back(f), nullptr; });
-    return fields;
-}
+int32_t TX3DNode::sfNodeFieldsCount() const { return nodeFieldsCount<TSFNode>(); }
+TSFNode* TX3DNode::sfNodeField(int32_t i) const { return nodeFieldAt<TSFNode>(i); }
+int32_t TX3DNode::mfNodeFieldsCount() const { return nodeFieldsCount<TMFNode>(); }
+TMFNode* TX3DNode::mfNodeField(int32_t i) const { return nodeFieldAt<TMFNode>(i); }
+std::vector<TSFNode*> TX3DNode::sfNodeFields() const { return nodeFieldsOfKind<TSFNode>(); }
+std::vector<TMFNode*> TX3DNode::mfNodeFields() const { return nodeFieldsOfKind<TMFNode>(); }
 
 void TX3DNode::forEachReference(const TX3DNode* node, const std::function<void(TX3DNode*)>& f) {
     for (int32_t i = 0; i < node->vrml1ChildrenCount(); ++i) f(node->vrml1Child(i));

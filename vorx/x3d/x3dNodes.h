@@ -944,6 +944,14 @@ private:
     // until it answers non-null; that answer.
     template <class NodeField, class Visit>
     void* forEachNodeField(Visit visit) const;
+    // How many SFNode (or MFNode) fields the node has, the one of index i (nullptr past the last),
+    // and all of them, as forEachNodeField meets them.
+    template <class NodeField>
+    int32_t nodeFieldsCount() const;
+    template <class NodeField>
+    NodeField* nodeFieldAt(int32_t i) const;
+    template <class NodeField>
+    std::vector<NodeField*> nodeFieldsOfKind() const;
     // Calls f for each strong reference of node: VRML 1.0 children, values and defaults of SFNode
     // fields that are not weak, items and default items of MFNode fields. Each occurrence counts.
     static void forEachReference(const TX3DNode* node, const std::function<void(TX3DNode*)>& f);

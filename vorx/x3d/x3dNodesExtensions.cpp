@@ -196,22 +196,11 @@ TEffectPartNode::TEffectPartNode(const std::string& name, const std::string& bas
     fdUrl->addNotification(eventReceive<&TEffectPartNode::urlChanged>(this));
 }
 
-void TEffectPartNode::urlChanged(TX3DEvent*, TX3DField*, const TX3DTime&) { loaded_ = false; }
+void TEffectPartNode::urlChanged(TX3DEvent*, TX3DField*, const TX3DTime&) { source_.changed(); }
 
-const std::string& TEffectPartNode::contents() {
-    if (!loaded_) {
-        contents_ = shaderSourceFromUrls(*this, *fdUrl);
-        loaded_ = true;
-    }
-    return contents_;
-}
+const std::string& TEffectPartNode::contents() { return source_.of(*this, *fdUrl); }
 
-void TEffectPartNode::setContents(const std::string& source) {
-    const std::string item = "data:text/plain," + source;
-    fdUrl->send(std::span<const std::string>(&item, 1));
-    contents_ = source;
-    loaded_ = true;
-}
+void TEffectPartNode::setContents(const std::string& source) { source_.set(*fdUrl, source); }
 
 void registerExtensionNodes(TNodesManager& manager) {
     manager.registerClasses({nodeClassOf<TBlendModeNode>(), nodeClassOf<TPelkoInlineNode>(),

@@ -163,8 +163,7 @@ class TEffectPartNode : public TAbstractNode {
 private:
     void urlChanged(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
 
-    std::string contents_;
-    bool loaded_ = false;
+    TShaderPartSource source_;
 };
 
 class TShaderTextureNode : public TAbstractTextureNode {

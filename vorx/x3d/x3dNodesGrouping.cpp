@@ -17,6 +17,14 @@ void* enumerateGroupChildren(const TMFNode& children, const TEnumerateChildrenFu
     return nullptr;
 }
 
+// A grouping node's children input event called name, made on first use; its values go to Receive.
+template <auto Receive>
+TX3DEvent* childrenInputEvent(TX3DNode* node, const char* name) {
+    auto* event = new TMFNodeEvent(node, name, true);
+    event->addNotification(eventReceive<Receive>(static_cast<TAbstractGroupingNode*>(node)));
+    return event;
+}
+
 }  // namespace
 
 // ---- TAbstractGroupingBaseNode -------------------------------------------------------------------
@@ -45,18 +53,13 @@ void TAbstractGroupingBaseNode::afterTraverse(TTraverseStateStack& stateStack) {
 TAbstractGroupingNode::TAbstractGroupingNode(const std::string& name, const std::string& baseUrl)
     : TAbstractGroupingBaseNode(name, baseUrl),
       eventAddChildren(this,
-                       [](TX3DNode* node) -> TX3DEvent* {
-                           auto* event = new TMFNodeEvent(node, "addChildren", true);
-                           event->addNotification(eventReceive<&TAbstractGroupingNode::addChildrenReceive>(
-                               static_cast<TAbstractGroupingNode*>(node)));
-                           return event;
+                       [](TX3DNode* node) {
+                           return childrenInputEvent<&TAbstractGroupingNode::addChildrenReceive>(node, "addChildren");
                        }),
       eventRemoveChildren(this,
-                          [](TX3DNode* node) -> TX3DEvent* {
-                              auto* event = new TMFNodeEvent(node, "removeChildren", true);
-                              event->addNotification(eventReceive<&TAbstractGroupingNode::removeChildrenReceive>(
-                                  static_cast<TAbstractGroupingNode*>(node)));
-                              return event;
+                          [](TX3DNode* node) {
+                              return childrenInputEvent<&TAbstractGroupingNode::removeChildrenReceive>(
+                                  node, "removeChildren");
                           }),
       fdChildren(this, x3dAddsItself,
                  [&] {

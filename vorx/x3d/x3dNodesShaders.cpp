@@ -79,22 +79,26 @@ TShaderPartNode::TShaderPartNode(const std::string& name, const std::string& bas
     fdUrl->addNotification(eventReceive<&TShaderPartNode::urlReceived>(this));
 }
 
-void TShaderPartNode::urlReceived(TX3DEvent*, TX3DField*, const TX3DTime&) { loaded_ = false; }
-
-const std::string& TShaderPartNode::contents() {
+const std::string& TShaderPartSource::of(const TX3DNode& node, const TMFString& url) {
     if (!loaded_) {
-        contents_ = shaderSourceFromUrls(*this, *fdUrl);
+        text_ = shaderSourceFromUrls(node, url);
         loaded_ = true;
     }
-    return contents_;
+    return text_;
 }
 
-void TShaderPartNode::setContents(const std::string& source) {
+void TShaderPartSource::set(TMFString& url, const std::string& source) {
     const std::string item = "data:text/plain," + source;
-    fdUrl->send(std::span<const std::string>(&item, 1));
-    contents_ = source;
+    url.send(std::span<const std::string>(&item, 1));
+    text_ = source;
     loaded_ = true;
 }
+
+void TShaderPartNode::urlReceived(TX3DEvent*, TX3DField*, const TX3DTime&) { source_.changed(); }
+
+const std::string& TShaderPartNode::contents() { return source_.of(*this, *fdUrl); }
+
+void TShaderPartNode::setContents(const std::string& source) { source_.set(*fdUrl, source); }
 
 TShaderProgramNode::TShaderProgramNode(const std::string& name, const std::string& baseUrl)
     : TAbstractNode(name, baseUrl),

@@ -71,6 +71,20 @@ class TProgramShaderNode : public TAbstractShaderNode {
 // and no scheme) or that reads; the failing items warn. An empty text when none does.
 std::string shaderSourceFromUrls(const TX3DNode& node, const TMFString& url);
 
+// A shader part's source: read from its url on first use and again after the url changed.
+class TShaderPartSource {
+public:
+    // The source, read from url on the first call after changed.
+    const std::string& of(const TX3DNode& node, const TMFString& url);
+    // url becomes the single "data:text/plain," item of source; no reading follows.
+    void set(TMFString& url, const std::string& source);
+    void changed() { loaded_ = false; }
+
+private:
+    std::string text_;
+    bool loaded_ = false;
+};
+
 // The stages of a shader part.
 enum : int32_t { stVertex, stGeometry, stFragment };
 
@@ -91,8 +105,7 @@ class TShaderPartNode : public TAbstractNode, public IX3DUrlObject {
 private:
     void urlReceived(TX3DEvent* event, TX3DField* value, const TX3DTime& time);
 
-    std::string contents_;
-    bool loaded_ = false;
+    TShaderPartSource source_;
 };
 
 class TShaderProgramNode : public TAbstractNode, public IX3DProgrammableShaderObject, public IX3DUrlObject {

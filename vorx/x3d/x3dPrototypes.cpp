@@ -235,6 +235,15 @@ void TX3DPrototypeBase::parseInterface(TX3DLexer& lexer, TX3DReader& reader, boo
     lexer.nextToken();
 }
 
+void TX3DPrototypeBase::parseHead(TX3DLexer& lexer, TX3DReaderNames& reader, bool fieldValue) {
+    lexer.nextToken();
+    lexer.checkTokenIs(vtName, "prototype name");
+    name = lexer.tokenName();
+    lexer.nextToken();
+    parseInterface(lexer, reader, fieldValue);
+    baseUrl = reader.baseUrl;
+}
+
 void TX3DPrototypeBase::parseInterfaceXML(const TDOMElement* element, TX3DReader& reader, bool fieldValue) {
     TXMLElementIterator children(element);
     while (children.getNext()) {
@@ -278,12 +287,7 @@ void bindPrototype(TX3DReaderNames& reader, TX3DPrototypeBase* prototype) {
 }  // namespace
 
 void TX3DPrototype::parse(TX3DLexer& lexer, TX3DReaderNames& reader) {
-    lexer.nextToken();
-    lexer.checkTokenIs(vtName, "prototype name");
-    name = lexer.tokenName();
-    lexer.nextToken();
-    parseInterface(lexer, reader, true);
-    baseUrl = reader.baseUrl;
+    parseHead(lexer, reader, true);
     lexer.checkTokenIs(vtOpenCurlyBracket);
     lexer.nextToken();
     node.reset();
@@ -357,12 +361,7 @@ TX3DExternalPrototype::TX3DExternalPrototype() : urls(nullptr, false, "", {}) {}
 TX3DExternalPrototype::~TX3DExternalPrototype() { unloadReferenced(); }
 
 void TX3DExternalPrototype::parse(TX3DLexer& lexer, TX3DReaderNames& reader) {
-    lexer.nextToken();
-    lexer.checkTokenIs(vtName, "prototype name");
-    name = lexer.tokenName();
-    lexer.nextToken();
-    parseInterface(lexer, reader, false);
-    baseUrl = reader.baseUrl;
+    parseHead(lexer, reader, false);
     urls.parse(lexer, reader, false);
     bindPrototype(reader, this);
     loadReferenced();

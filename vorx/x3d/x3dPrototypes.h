@@ -93,6 +93,8 @@ public:
 protected:
     // Classic "[ declarations ]"; the lexer then stands after the "]".
     void parseInterface(TX3DLexer& lexer, TX3DReader& reader, bool fieldValue);
+    // Classic, after the keyword: the name and the interface; the base URL becomes the reader's.
+    void parseHead(TX3DLexer& lexer, TX3DReaderNames& reader, bool fieldValue);
     // The <field> children of element.
     void parseInterfaceXML(const TDOMElement* element, TX3DReader& reader, bool fieldValue);
     void saveInterface(TX3DWriter& writer, bool fieldValue);

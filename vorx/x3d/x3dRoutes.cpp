@@ -266,6 +266,25 @@ std::string aliasAfter(TX3DLexer& lexer, const std::string& name, std::string_vi
     return alias;
 }
 
+// Writes an IMPORT or EXPORT statement from its head in either encoding, with " AS" and the alias
+// where the alias differs from the name.
+void saveAliasedStatement(TX3DWriter& writer, const std::string& classicHead, const std::string& xmlHead,
+                          const std::string& name, const std::string& alias) {
+    switch (writer.encoding) {
+        case xeClassic:
+            writer.writeIndent(classicHead);
+            if (alias != name) writer.write(" AS " + alias);
+            writer.writeln();
+            break;
+        case xeXML:
+            writer.writeIndent(xmlHead);
+            if (alias != name) writer.write(" AS=" + stringToX3DXml(alias));
+            writer.writeln(" />");
+            break;
+        default: throw EInternalError("Encoding unknown");
+    }
+}
+
 }  // namespace
 
 void TX3DImport::parse(TX3DLexer& lexer, TX3DReaderNames& reader) {
@@ -295,20 +314,10 @@ bool TX3DImport::parseXML(const TDOMElement* element, TX3DReaderNames& reader) {
 }
 
 void TX3DImport::saveToStream(TX3DWriter& writer) {
-    switch (writer.encoding) {
-        case xeClassic:
-            writer.writeIndent("IMPORT " + inlineNodeName + "." + importedNodeName);
-            if (importedNodeAlias != importedNodeName) writer.write(" AS " + importedNodeAlias);
-            writer.writeln();
-            break;
-        case xeXML:
-            writer.writeIndent("<IMPORT inlineDEF=" + stringToX3DXml(inlineNodeName) +
-                               " importedDEF=" + stringToX3DXml(importedNodeName));
-            if (importedNodeAlias != importedNodeName) writer.write(" AS=" + stringToX3DXml(importedNodeAlias));
-            writer.writeln(" />");
-            break;
-        default: throw EInternalError("Encoding unknown");
-    }
+    saveAliasedStatement(writer, "IMPORT " + inlineNodeName + "." + importedNodeName,
+                         "<IMPORT inlineDEF=" + stringToX3DXml(inlineNodeName) +
+                             " importedDEF=" + stringToX3DXml(importedNodeName),
+                         importedNodeName, importedNodeAlias);
 }
 
 TX3DImport* TX3DImport::deepCopy() const {
@@ -336,19 +345,8 @@ bool TX3DExport::parseXML(const TDOMElement* element, TX3DReaderNames& reader) {
 }
 
 void TX3DExport::saveToStream(TX3DWriter& writer) {
-    switch (writer.encoding) {
-        case xeClassic:
-            writer.writeIndent("EXPORT " + exportedNodeName);
-            if (exportedNodeAlias != exportedNodeName) writer.write(" AS " + exportedNodeAlias);
-            writer.writeln();
-            break;
-        case xeXML:
-            writer.writeIndent("<EXPORT localDEF=" + stringToX3DXml(exportedNodeName));
-            if (exportedNodeAlias != exportedNodeName) writer.write(" AS=" + stringToX3DXml(exportedNodeAlias));
-            writer.writeln(" />");
-            break;
-        default: throw EInternalError("Encoding unknown");
-    }
+    saveAliasedStatement(writer, "EXPORT " + exportedNodeName, "<EXPORT localDEF=" + stringToX3DXml(exportedNodeName),
+                         exportedNodeName, exportedNodeAlias);
 }
 
 TX3DExport* TX3DExport::deepCopy() const {

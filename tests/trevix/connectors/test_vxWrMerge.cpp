@@ -32,6 +32,37 @@ TEST_F(TwrMerge, RoutesFromOnePortShareTheirTrunk) {
     EXPECT_TRUE(m.junctions().empty());
 }
 
+// The junctions take points more than 10 units inside a segment, the branch dot any point
+// strictly inside it; a slanted segment (the merger never builds one) holds none.
+TEST(TmrSegHolds, PointsStrictlyInsideAStraightSegment) {
+    struct Tcase {
+        TcoP p0, p1, p;
+        double margin;
+        bool holds;
+    };
+    const Tcase cases[] = {
+        {{0, 0}, {100, 0}, {50, 0}, 10, true},
+        {{100, 0}, {0, 0}, {89, 0}, 10, true},
+        {{0, 0}, {100, 0}, {90, 0}, 10, false},
+        {{0, 0}, {100, 0}, {95, 0}, 0, true},
+        {{0, 0}, {100, 0}, {100, 0}, 0, false},
+        {{0, 0}, {100, 0}, {50, 1e-6}, 0, false},
+        {{0, 100}, {0, 0}, {0, 11}, 10, true},
+        {{0, 0}, {0, 100}, {0, 0}, 0, false},
+        {{0, 0}, {0, 100}, {1e-6, 50}, 0, false},
+        {{0, 0}, {100, 100}, {0, 50}, 0, false},
+        {{0, 0}, {100, 100}, {50, 50}, 0, false},
+    };
+    for (const Tcase& c : cases) {
+        TmrSeg s;
+        s.p0 = c.p0;
+        s.p1 = c.p1;
+        EXPECT_EQ(s.holdsInside(c.p, c.margin), c.holds)
+            << c.p0.x << "," << c.p0.y << " - " << c.p1.x << "," << c.p1.y << " at " << c.p.x << "," << c.p.y
+            << " margin " << c.margin;
+    }
+}
+
 TEST_F(TwrMerge, PensThatDifferDoNotMergeAndStraightConnectorsNever) {
     toD->pen->width = 150;
     TwrEndMerger m;

@@ -24,14 +24,9 @@ using namespace x3dtest;
 
 namespace {
 
-class X3DTexturing : public X3DFilesTest {
+class X3DTexturing : public X3DTextureFilesTest {
 protected:
-    X3DTexturing() : X3DFilesTest("vorx_x3dtex_") {}
-    Warnings warnings;
-    void TearDown() override {
-        EXPECT_TRUE(x3dCache().isEmpty());
-        X3DFilesTest::TearDown();
-    }
+    X3DTexturing() : X3DTextureFilesTest("vorx_x3dtex_") {}
     // A 2 x 1 RGB picture in PNG; the file's path.
     std::string writePng(const std::string& name) {
         TRGBImage image(2, 1);

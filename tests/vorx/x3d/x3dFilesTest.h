@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vorx/base/qorStreams.h"
+#include "vorx/x3d/x3dNodesCache.h"
 #include "x3dTestSupport.h"
 
 namespace x3dtest {
@@ -38,6 +39,19 @@ protected:
 
 private:
     std::string prefix_;
+};
+
+// Texture tests over files: their warnings caught, and the shared node cache empty once a test's
+// nodes are gone.
+class X3DTextureFilesTest : public X3DFilesTest {
+protected:
+    using X3DFilesTest::X3DFilesTest;
+    void TearDown() override {
+        EXPECT_TRUE(vorx::x3dCache().isEmpty());
+        X3DFilesTest::TearDown();
+    }
+
+    Warnings warnings;
 };
 
 }  // namespace x3dtest

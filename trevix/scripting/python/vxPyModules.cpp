@@ -110,6 +110,19 @@ void growRecords(R*& table, int32_t count, int32_t& capacity, int32_t step, bool
     capacity = grown;
 }
 
+// The record of the table named name, or else a new one after the count records, named by keep;
+// grow makes room first when the table is full.
+template <class R, class Grow, class Keep>
+R* namedRecord(R*& table, int32_t& count, const int32_t& capacity, const char* R::*nameField, const std::string& name,
+               Grow&& grow, Keep&& keep) {
+    for (int32_t i = 0; i < count; ++i)
+        if (table[i].*nameField && std::strcmp(table[i].*nameField, name.c_str()) == 0) return &table[i];
+    if (count >= capacity) grow();
+    R* entry = &table[count++];
+    entry->*nameField = keep(name);
+    return entry;
+}
+
 }  // namespace
 
 TpiMethods::TpiMethods() : evdlers_(std::make_unique<TpiEvdlers>(*this)) {}
@@ -178,14 +191,9 @@ py::PyMethodDef& TpiMethods::methodAt(int32_t i) {
 
 py::PyMethodDef* TpiMethods::addEntry(const std::string& name, void* cfunc, int flags, const std::string& doc) {
     ensureTable();
-    py::PyMethodDef* entry = nullptr;
-    for (int32_t i = 0; i < count_ && !entry; ++i)
-        if (table_[i].ml_name && std::strcmp(table_[i].ml_name, name.c_str()) == 0) entry = &table_[i];
-    if (!entry) {
-        if (count_ >= capacity_) grow();
-        entry = &table_[count_++];
-        entry->ml_name = keep(name);
-    }
+    py::PyMethodDef* entry = namedRecord(
+        table_, count_, capacity_, &py::PyMethodDef::ml_name, name, [this] { grow(); },
+        [this](const std::string& text) { return keep(text); });
     entry->ml_meth = cfunc;
     entry->ml_flags = flags;
     entry->ml_doc = doc.empty() ? nullptr : keep(doc);
@@ -260,14 +268,9 @@ py::PyGetSetDef& TpiGsProps::getSetAt(int32_t i) {
 void TpiGsProps::addGetSet(const std::string& name, py::getter get, py::setter set, const std::string& doc,
                            void* closure) {
     ensureGetSets();
-    py::PyGetSetDef* entry = nullptr;
-    for (int32_t i = 0; i < getSetCount_ && !entry; ++i)
-        if (getSets_[i].name && std::strcmp(getSets_[i].name, name.c_str()) == 0) entry = &getSets_[i];
-    if (!entry) {
-        if (getSetCount_ >= getSetCapacity_) growGetSets();
-        entry = &getSets_[getSetCount_++];
-        entry->name = keep(name);
-    }
+    py::PyGetSetDef* entry = namedRecord(
+        getSets_, getSetCount_, getSetCapacity_, &py::PyGetSetDef::name, name, [this] { growGetSets(); },
+        [this](const std::string& text) { return keep(text); });
     entry->get = get;
     entry->set = set;
     entry->doc = doc.empty() ? nullptr : keep(doc);

@@ -196,6 +196,35 @@ int setDUnitMode(PyObject* self, PyObject* value, void*) {
     });
 }
 
+// A getter of what read answers from the number self holds; a type error when it holds none.
+template <class Read>
+PyObject* numberGetter(PyObject* self, Read&& read) {
+    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
+        TpiQ& q = qSelf(self);
+        if (!q.hasNumber()) return pyEngine().setTypeError("Source Q should contain a number");
+        return read(q);
+    });
+}
+
+// A setter of the number format of self from the value that parse reads (false with the Python
+// error set); a type error when self holds no number.
+template <class T, class Parse, class Apply>
+int numberFormatSetter(PyObject* self, PyObject* value, Parse&& parse, Apply&& apply) {
+    return pyEntry<int>(-1, [&] {
+        TpiEngine& e = pyEngine();
+        T v{};
+        if (!parse(e, value, v)) return -1;
+        TpiQ& q = qSelf(self);
+        if (!q.hasNumber()) {
+            e.setTypeError("Target Q should contain a number");
+            return -1;
+        }
+        apply(*q.q()->format, v);
+        q.notifyChange(true, true);
+        return 0;
+    });
+}
+
 // The fraction length of a Python int as dNumFracLen takes it; false with the Python error set.
 bool fracLenFromPython(TpiEngine& e, PyObject* value, int32_t& n) {
     if (!value || !e.isLong(value) || !e.asInt32(value, n)) {
@@ -211,27 +240,12 @@ bool fracLenFromPython(TpiEngine& e, PyObject* value, int32_t& n) {
 }
 
 PyObject* getDNumFracLen(PyObject* self, void*) {
-    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
-        TpiQ& q = qSelf(self);
-        if (!q.hasNumber()) return pyEngine().setTypeError("Source Q should contain a number");
-        return pyEngine().api.PyLong_FromLong(q.q()->format->fractionLength());
-    });
+    return numberGetter(self, [](TpiQ& q) { return pyEngine().api.PyLong_FromLong(q.q()->format->fractionLength()); });
 }
 
 int setDNumFracLen(PyObject* self, PyObject* value, void*) {
-    return pyEntry<int>(-1, [&] {
-        TpiEngine& e = pyEngine();
-        int32_t n = 0;
-        if (!fracLenFromPython(e, value, n)) return -1;
-        TpiQ& q = qSelf(self);
-        if (!q.hasNumber()) {
-            e.setTypeError("Target Q should contain a number");
-            return -1;
-        }
-        q.q()->format->setFractionLength(std::min(n, 18));
-        q.notifyChange(true, true);
-        return 0;
-    });
+    return numberFormatSetter<int32_t>(self, value, fracLenFromPython,
+                                       [](auto& format, int32_t n) { format.setFractionLength(std::min(n, 18)); });
 }
 
 PyObject* getSUnitMode(PyObject* self, void*) {
@@ -243,9 +257,7 @@ PyObject* getSUnitMode(PyObject* self, void*) {
 }
 
 PyObject* getUnitVisible(PyObject* self, void*) {
-    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
-        TpiQ& q = qSelf(self);
-        if (!q.hasNumber()) return pyEngine().setTypeError("Source Q should contain a number");
+    return numberGetter(self, [](TpiQ& q) {
         Tfnu* f = q.unitFormat();
         return pyEngine().boolObject(!(f && f->unitHidden()));
     });
@@ -281,9 +293,7 @@ bool eModeFromPython(TpiEngine& e, PyObject* value, int& mode) {
 }
 
 PyObject* getDNumEMode(PyObject* self, void*) {
-    return pyEntry<PyObject*>(nullptr, [&]() -> PyObject* {
-        TpiQ& q = qSelf(self);
-        if (!q.hasNumber()) return pyEngine().setTypeError("Source Q should contain a number");
+    return numberGetter(self, [](TpiQ& q) {
         std::u16string text;
         q.q()->format->eModeName(text);
         return pyEngine().wideToPython(text);
@@ -291,19 +301,8 @@ PyObject* getDNumEMode(PyObject* self, void*) {
 }
 
 int setDNumEMode(PyObject* self, PyObject* value, void*) {
-    return pyEntry<int>(-1, [&] {
-        TpiEngine& e = pyEngine();
-        int mode = 0;
-        if (!eModeFromPython(e, value, mode)) return -1;
-        TpiQ& q = qSelf(self);
-        if (!q.hasNumber()) {
-            e.setTypeError("Target Q should contain a number");
-            return -1;
-        }
-        q.q()->format->setEMode(uint8_t(mode));
-        q.notifyChange(true, true);
-        return 0;
-    });
+    return numberFormatSetter<int>(self, value, eModeFromPython,
+                                   [](auto& format, int mode) { format.setEMode(uint8_t(mode)); });
 }
 
 // The unit format of a quantity that holds money (a currency exponent), else nullptr.

@@ -193,37 +193,28 @@ void TqorAbstractViewport::SetCamera(TCamera* value) {
     if (containerSizeKnown()) camera_->ContainerResized();
 }
 
-TExamineCamera* TqorAbstractViewport::ExamineCameraOf(bool switchCamera) {
-    if (auto* e = dynamic_cast<TExamineCamera*>(camera_)) return e;
+template <class Kind>
+Kind* TqorAbstractViewport::cameraOfKind(Kind*& own, bool switchCamera, int32_t mode) {
+    if (auto* c = dynamic_cast<Kind*>(camera_)) return c;
     if (!switchCamera) return nullptr;
-    if (examineCamera_ == nullptr) {
-        examineCamera_ = new TExamineCamera(this);
-        examineCamera_->freeNotification(this);
+    if (own == nullptr) {
+        own = new Kind(this);
+        own->freeNotification(this);
     }
     RequireCamera();
-    if (camera_ != examineCamera_) {
-        examineCamera_->assign(*camera_);
-        SetCamera(examineCamera_);
+    if (camera_ != own) {
+        own->assign(*camera_);
+        SetCamera(own);
     }
-    NavigationMode(0);
-    return examineCamera_;
+    NavigationMode(mode);
+    return own;
 }
 
-TWalkCamera* TqorAbstractViewport::WalkCameraOf(bool switchCamera) {
-    if (auto* w = dynamic_cast<TWalkCamera*>(camera_)) return w;
-    if (!switchCamera) return nullptr;
-    if (walkCamera_ == nullptr) {
-        walkCamera_ = new TWalkCamera(this);
-        walkCamera_->freeNotification(this);
-    }
-    RequireCamera();
-    if (camera_ != walkCamera_) {
-        walkCamera_->assign(*camera_);
-        SetCamera(walkCamera_);
-    }
-    NavigationMode(2);
-    return walkCamera_;
+TExamineCamera* TqorAbstractViewport::ExamineCameraOf(bool switchCamera) {
+    return cameraOfKind(examineCamera_, switchCamera, 0);
 }
+
+TWalkCamera* TqorAbstractViewport::WalkCameraOf(bool switchCamera) { return cameraOfKind(walkCamera_, switchCamera, 2); }
 
 void TqorAbstractViewport::NavigationMode(int32_t mode) {
     if (modeGuard_) return;

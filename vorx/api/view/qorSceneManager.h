@@ -194,6 +194,10 @@ protected:
     TCamera* camera_ = nullptr;
     TExamineCamera* examineCamera_ = nullptr;
     TWalkCamera* walkCamera_ = nullptr;
+    // The camera when it is of that kind; else, with switchCamera, own (made on first use) takes
+    // over the current camera's place and the navigation mode becomes mode.
+    template <class Kind>
+    Kind* cameraOfKind(Kind*& own, bool switchCamera, int32_t mode);
     std::unique_ptr<TManagerRenderParams> renderParams_;
     TPrepareParams prepareParams_;
     TViewProjection projection_{};

@@ -47,6 +47,16 @@ bool walkFiltered(TUIChildList* list, Filter&& filter, F&& f) {
     return false;
 }
 
+// Offers a pointer event to the control that captures it, then to the shown controls under pos,
+// the innermost and topmost first; true once one of them handles it.
+template <class Handles>
+bool offerPointerEvent(TUIChildList* controls, TUIControl* captured, const TVector2Single& pos, Handles&& handles) {
+    if (captured && handles(captured)) return true;
+    return walkFiltered(
+        controls, [&](TUIControl* c) { return c->IsShown() && c->TakesPointAt(pos); },
+        [&](TUIControl* c) { return c != captured && handles(c); });
+}
+
 }  // namespace
 
 // ---- TInputListener --------------------------------------------------------------------------------------------
@@ -399,40 +409,26 @@ void TUIContainer::RefreshFocus() {
     SetInternalCursor(cursor);
 }
 
-bool TUIContainer::EventPress(const TInputEvent& event) {
-    TUIControl* fc = usableForceCapture();
-    if (fc && fc->Press(event)) return true;
-    const TVector2Single pos = event.position;
-    if (walkFiltered(
-            controls_.get(), [&](TUIControl* c) { return c->IsShown() && c->TakesPointAt(pos); },
-            [&](TUIControl* c) { return c != fc && c->Press(event); }))
+bool TUIContainer::offerButtonEvent(const TInputEvent& event, bool (TInputListener::*handles)(const TInputEvent&),
+                                    const std::function<void(TUIContainer*, const TInputEvent&)>& notify) {
+    if (offerPointerEvent(controls_.get(), usableForceCapture(), event.position,
+                          [&](TUIControl* c) { return (c->*handles)(event); }))
         return true;
-    if (!onPress) return false;
-    onPress(this, event);
+    if (!notify) return false;
+    notify(this, event);
     return true;
 }
 
+bool TUIContainer::EventPress(const TInputEvent& event) { return offerButtonEvent(event, &TInputListener::Press, onPress); }
+
 bool TUIContainer::EventRelease(const TInputEvent& event) {
-    TUIControl* fc = usableForceCapture();
-    if (fc && fc->Release(event)) return true;
-    const TVector2Single pos = event.position;
-    if (walkFiltered(
-            controls_.get(), [&](TUIControl* c) { return c->IsShown() && c->TakesPointAt(pos); },
-            [&](TUIControl* c) { return c != fc && c->Release(event); }))
-        return true;
-    if (!onRelease) return false;
-    onRelease(this, event);
-    return true;
+    return offerButtonEvent(event, &TInputListener::Release, onRelease);
 }
 
 bool TUIContainer::EventMotion(const TMotionEvent& event) {
     RefreshFocus();
-    TUIControl* fc = usableForceCapture();
-    if (fc && fc->Motion(event)) return true;
-    const TVector2Single pos = event.position;
-    if (walkFiltered(
-            controls_.get(), [&](TUIControl* c) { return c->IsShown() && c->TakesPointAt(pos); },
-            [&](TUIControl* c) { return c != fc && c->Motion(event); }))
+    if (offerPointerEvent(controls_.get(), usableForceCapture(), event.position,
+                          [&](TUIControl* c) { return c->Motion(event); }))
         return true;
     if (onMotion) onMotion(this, event);
     return false;

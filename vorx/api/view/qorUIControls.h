@@ -294,6 +294,10 @@ private:
     void unregisterControl(TUIControl* c);
     // The force-capture control when it is one of ours and shown.
     TUIControl* usableForceCapture();
+    // Offers a press or a release to the controls (through handles), then to notify when none
+    // took it; true when a control or notify did.
+    bool offerButtonEvent(const TInputEvent& event, bool (TInputListener::*handles)(const TInputEvent&),
+                          const std::function<void(TUIContainer*, const TInputEvent&)>& notify);
     void updateTooltip();
 
     std::unique_ptr<TUIChildList> controls_;

@@ -14,6 +14,7 @@
 #include "vorx/base/qorFloatMode.h"
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorLog.h"
+#include "vorx/base/qorModule.h"
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorRenderContext.h"
 
@@ -990,24 +991,14 @@ void TqorApplication::ShowApplicationException(const std::exception& e) {
 }
 
 namespace {
-// A plain pointer: the module's unload code frees it, after the exit handlers, which must not
-// have freed it already.
-TqorApplication*& applicationInstance() {
-    static TqorApplication* app = nullptr;
-    return app;
-}
+// Freed by the module's unload code, after the exit handlers, which must not have freed it already.
+TModuleObject<TqorApplication> currentApplication;
 }  // namespace
 
-TqorApplication& qorApplication() {
-    TqorApplication*& app = applicationInstance();
-    if (!app) app = new TqorApplication();
-    return *app;
-}
+TqorApplication& qorApplication() { return currentApplication.get(); }
 
 void qorApplicationFinalize() {
-    TqorApplication*& app = applicationInstance();
-    delete app;
-    app = nullptr;
+    currentApplication.release();
     xlibFinalize();
 }
 

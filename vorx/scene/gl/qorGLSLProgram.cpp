@@ -189,22 +189,26 @@ TGLSLAttribute TGLSLProgram::locateAttributeOptional(const std::string& name) {
     return attribute;
 }
 
-std::string TGLSLProgram::shaderLog(GLuint id) {
+namespace {
+
+// The info log of a shader or a program object, read through that kind's calls.
+std::string objectInfoLog(GLuint id, PFNGLGETSHADERIVPROC getParameter, PFNGLGETSHADERINFOLOGPROC getLog) {
     GLint length = 0;
-    gles().glGetShaderiv(id, GL_INFO_LOG_LENGTH, &length);
+    getParameter(id, GL_INFO_LOG_LENGTH, &length);
     if (length <= 0) return {};
     std::string raw(static_cast<size_t>(length), '\0');
-    gles().glGetShaderInfoLog(id, length, nullptr, raw.data());
+    getLog(id, length, nullptr, raw.data());
     return glslLogText(std::move(raw));
 }
 
+}  // namespace
+
+std::string TGLSLProgram::shaderLog(GLuint id) {
+    return objectInfoLog(id, gles().glGetShaderiv, gles().glGetShaderInfoLog);
+}
+
 std::string TGLSLProgram::programLog() {
-    GLint length = 0;
-    gles().glGetProgramiv(programId, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0) return {};
-    std::string raw(static_cast<size_t>(length), '\0');
-    gles().glGetProgramInfoLog(programId, length, nullptr, raw.data());
-    return glslLogText(std::move(raw));
+    return objectInfoLog(programId, gles().glGetProgramiv, gles().glGetProgramInfoLog);
 }
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include "vorx/base/qorFormat.h"
 #include "vorx/base/qorLog.h"
-#include "vorx/base/qorModule.h"
 #include "vorx/base/qorStringUtils.h"
 #include "vorx/base/qorValueLists.h"
 #include "vorx/scene/gl/qorGLVersion.h"
@@ -348,15 +347,5 @@ void TRendererCache::releaseProgram(TShaderProgramCacheEntry*& entry) {
         "ProgRefCount0");
     entry = nullptr;
 }
-
-namespace {
-// Made on first use and freed by rendererCacheFinalize (the module's unload code), after the
-// renderers that give their entries back.
-TModuleObject<TRendererCache> currentRendererCache;
-}  // namespace
-
-TRendererCache& rendererCache() { return currentRendererCache.get(); }
-
-void rendererCacheFinalize() { currentRendererCache.release(); }
 
 }  // namespace vorx

@@ -192,9 +192,4 @@ public:
     std::vector<std::unique_ptr<TShaderProgramCacheEntry>> programs;
 };
 
-// The module's cache, made on first use.
-TRendererCache& rendererCache();
-// Frees it, as when the module unloads.
-void rendererCacheFinalize();
-
 }  // namespace vorx

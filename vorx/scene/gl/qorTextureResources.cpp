@@ -17,6 +17,36 @@
 
 namespace vorx {
 
+namespace {
+
+// Binds texture to target on unit (made the active unit where the GL has several); false without
+// a texture.
+bool bindOnUnit(int32_t unit, GLenum target, GLuint texture) {
+    if (texture == 0) return false;
+    const TGLFeatures* features = activeGLFeatures();
+    if (!features || features->multiTexturing) gles().glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    gles().glBindTexture(target, texture);
+    return true;
+}
+
+// Binds the resource on unit and tells the shader what it samples there.
+bool enableBound(TTextureResource& resource, int32_t unit, TShader& shader, uint8_t textureType,
+                 const TTextureCombine& mode) {
+    if (!resource.bind(unit)) return false;
+    shader.enableTexture(unit, textureType, resource.node, mode);
+    return true;
+}
+
+// The resource of the first of Kinds that accepts node; none when no kind does.
+template <class... Kinds>
+std::unique_ptr<TTextureResource> resourceOfFirstKind(TGLRenderer& renderer, TX3DNode* node) {
+    std::unique_ptr<TTextureResource> resource;
+    (void)((Kinds::acceptsNode(node) && (resource = std::make_unique<Kinds>(renderer, node), true)) || ...);
+    return resource;
+}
+
+}  // namespace
+
 void TTextureResource::enableAll(int32_t unitLimit, int32_t& unit, TShader& shader) {
     if (unitLimit == 0) return;
     TTextureCombine modulate;
@@ -24,19 +54,10 @@ void TTextureResource::enableAll(int32_t unitLimit, int32_t& unit, TShader& shad
     if (enable(unit, shader, modulate)) ++unit;
 }
 
-bool TTexture2DResource::bind(int32_t unit) {
-    const GLuint texture = textureName();
-    if (texture == 0) return false;
-    const TGLFeatures* features = activeGLFeatures();
-    if (!features || features->multiTexturing) gles().glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-    gles().glBindTexture(GL_TEXTURE_2D, texture);
-    return true;
-}
+bool TTexture2DResource::bind(int32_t unit) { return bindOnUnit(unit, GL_TEXTURE_2D, textureName()); }
 
 bool TTexture2DResource::enable(int32_t unit, TShader& shader, const TTextureCombine& mode) {
-    if (!bind(unit)) return false;
-    shader.enableTexture(unit, TTextureShader::ttTexture2D, node, mode);
-    return true;
+    return enableBound(*this, unit, shader, TTextureShader::ttTexture2D, mode);
 }
 
 TTextureSettings textureSettingsOf(TAbstractTexture2DNode& node, const TGLRenderer& renderer) {
@@ -189,18 +210,10 @@ void TCubeMapTextureResource::unprepare() {
     texture = 0;
 }
 
-bool TCubeMapTextureResource::bind(int32_t unit) {
-    if (texture == 0) return false;
-    const TGLFeatures* features = activeGLFeatures();
-    if (!features || features->multiTexturing) gles().glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-    gles().glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
-    return true;
-}
+bool TCubeMapTextureResource::bind(int32_t unit) { return bindOnUnit(unit, GL_TEXTURE_CUBE_MAP, texture); }
 
 bool TCubeMapTextureResource::enable(int32_t unit, TShader& shader, const TTextureCombine& mode) {
-    if (!bind(unit)) return false;
-    shader.enableTexture(unit, TTextureShader::ttCubeMap, node, mode);
-    return true;
+    return enableBound(*this, unit, shader, TTextureShader::ttCubeMap, mode);
 }
 
 bool TTexture3DResource::acceptsNode(TX3DNode* node) { return dynamic_cast<TAbstractTexture3DNode*>(node) != nullptr; }
@@ -267,25 +280,10 @@ TTextureResource* TTextureResourceList::find(TX3DNode* node) const {
 
 TTextureResource* TTextureResourceList::prepare(const TTraverseState& state, TX3DNode* node) {
     if (!node || find(node)) return nullptr;
-    std::unique_ptr<TTextureResource> resource;
-    if (TMultiTextureResource::acceptsNode(node))
-        resource = std::make_unique<TMultiTextureResource>(renderer_, node);
-    else if (TImageTextureResource::acceptsNode(node))
-        resource = std::make_unique<TImageTextureResource>(renderer_, node);
-    else if (TMovieTextureResource::acceptsNode(node))
-        resource = std::make_unique<TMovieTextureResource>(renderer_, node);
-    else if (TRenderedTextureResource::acceptsNode(node))
-        resource = std::make_unique<TRenderedTextureResource>(renderer_, node);
-    else if (TCubeMapTextureResource::acceptsNode(node))
-        resource = std::make_unique<TCubeMapTextureResource>(renderer_, node);
-    else if (TGeneratedCubeMapTextureResource::acceptsNode(node))
-        resource = std::make_unique<TGeneratedCubeMapTextureResource>(renderer_, node);
-    else if (TTexture3DResource::acceptsNode(node))
-        resource = std::make_unique<TTexture3DResource>(renderer_, node);
-    else if (TGeneratedShadowMapResource::acceptsNode(node))
-        resource = std::make_unique<TGeneratedShadowMapResource>(renderer_, node);
-    else if (TShaderTextureResource::acceptsNode(node))
-        resource = std::make_unique<TShaderTextureResource>(renderer_, node);
+    std::unique_ptr<TTextureResource> resource =
+        resourceOfFirstKind<TMultiTextureResource, TImageTextureResource, TMovieTextureResource,
+                            TRenderedTextureResource, TCubeMapTextureResource, TGeneratedCubeMapTextureResource,
+                            TTexture3DResource, TGeneratedShadowMapResource, TShaderTextureResource>(renderer_, node);
     if (!resource) return nullptr;
     TTextureResource* result = resource.get();
     items_.push_back(std::move(resource));
