@@ -73,7 +73,7 @@ public:
     void updateOwnerRefs() override;
     Tch2Range extent2D() override;
     void addSymbolMargins(TcoRect& m) override;
-    // Final: the batch forms below give what they give.
+    // Final, so that the batch forms below give what these give.
     double xToAxis(double x) const final;
     double yToAxis(double y) const final;
     // xToAxis and yToAxis of n values in place.
