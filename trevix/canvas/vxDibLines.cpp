@@ -490,8 +490,9 @@ bool TdibLines::scanRegion(const Tsegment& g, const TRect& clip, Tscan& r) const
     }
     // Compared in doubles first: a huge pen or a far point gives rows beyond any integer.
     if (!(top <= bottom) || !(top <= clip.Bottom) || !(bottom >= clip.Top)) return false;
-    r.yFirst = top > clip.Top ? int32_t(std::ceil(top)) : clip.Top;
-    r.yLast = bottom < clip.Bottom ? int32_t(std::floor(bottom)) : clip.Bottom;
+    // Each bound that is taken lies within the clip's rows.
+    r.yFirst = top > clip.Top ? ceilOfInt32(top) : clip.Top;
+    r.yLast = bottom < clip.Bottom ? floorOfInt32(bottom) : clip.Bottom;
     return r.yFirst <= r.yLast;
 }
 
@@ -524,8 +525,9 @@ bool TdibLines::scanRegion(const Tsegment& g, const TRect& clip, Tscan& r) const
         }
     }
     if (!(lo <= hi) || !(lo <= clip.Right) || !(hi >= clip.Left)) return false;
-    xFirst = lo > clip.Left ? int32_t(std::ceil(lo)) : clip.Left;
-    xLast = hi < clip.Right ? int32_t(std::floor(hi)) : clip.Right;
+    // Each bound that is taken lies within the clip's columns.
+    xFirst = lo > clip.Left ? ceilOfInt32(lo) : clip.Left;
+    xLast = hi < clip.Right ? floorOfInt32(hi) : clip.Right;
     return xFirst <= xLast;
 }
 
@@ -1074,8 +1076,8 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         const double left = x1 + std::min(ux * r.aLo, ux * r.aHi) - reach;
         const double right = x1 + std::max(ux * r.aLo, ux * r.aHi) + reach;
         if (!(left <= clip.Right) || !(right >= clip.Left)) return;
-        const int32_t xFirst = left > clip.Left ? int32_t(std::ceil(left)) : clip.Left;
-        const int32_t xLast = right < clip.Right ? int32_t(std::floor(right)) : clip.Right;
+        const int32_t xFirst = left > clip.Left ? ceilOfInt32(left) : clip.Left;
+        const int32_t xLast = right < clip.Right ? floorOfInt32(right) : clip.Right;
         const double perUy = 1 / uy;  // |uy| above 0.7
         // An opaque colour blended as the vector routines do, without asking for them each time.
         const bool inlineBlend = opaque && vectorBlend_;
