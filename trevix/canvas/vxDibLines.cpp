@@ -30,6 +30,18 @@ inline double roundEvenNonNegative(double v) {
     return v < big ? (v + big) - big : v;
 }
 
+// The ceiling and the floor of a value within the range of int32_t, without the library's
+// handling of larger values: the conversion truncates toward 0, one step off where the value has
+// a fraction on the far side.
+inline int32_t ceilOfInt32(double v) {
+    const int32_t i = int32_t(v);
+    return i + (double(i) < v ? 1 : 0);
+}
+inline int32_t floorOfInt32(double v) {
+    const int32_t i = int32_t(v);
+    return i - (double(i) > v ? 1 : 0);
+}
+
 // A cell of the line-pixel matrix as the mark pen writes it: stamp, then rank, the pixel as it
 // was and the mark coverage in the payload.
 inline void setCell(TLinePixel& c, uint16_t stamp, uint16_t rank, Tcolor32 saved, uint8_t mark) {
@@ -478,8 +490,9 @@ bool TdibLines::scanRegion(const Tsegment& g, const TRect& clip, Tscan& r) const
     }
     // Compared in doubles first: a huge pen or a far point gives rows beyond any integer.
     if (!(top <= bottom) || !(top <= clip.Bottom) || !(bottom >= clip.Top)) return false;
-    r.yFirst = top > clip.Top ? int32_t(std::ceil(top)) : clip.Top;
-    r.yLast = bottom < clip.Bottom ? int32_t(std::floor(bottom)) : clip.Bottom;
+    // Each bound that is taken lies within the clip's rows.
+    r.yFirst = top > clip.Top ? ceilOfInt32(top) : clip.Top;
+    r.yLast = bottom < clip.Bottom ? floorOfInt32(bottom) : clip.Bottom;
     return r.yFirst <= r.yLast;
 }
 
@@ -512,8 +525,9 @@ bool TdibLines::scanRegion(const Tsegment& g, const TRect& clip, Tscan& r) const
         }
     }
     if (!(lo <= hi) || !(lo <= clip.Right) || !(hi >= clip.Left)) return false;
-    xFirst = lo > clip.Left ? int32_t(std::ceil(lo)) : clip.Left;
-    xLast = hi < clip.Right ? int32_t(std::floor(hi)) : clip.Right;
+    // Each bound that is taken lies within the clip's columns.
+    xFirst = lo > clip.Left ? ceilOfInt32(lo) : clip.Left;
+    xLast = hi < clip.Right ? floorOfInt32(hi) : clip.Right;
     return xFirst <= xLast;
 }
 
@@ -675,6 +689,18 @@ void TdibLines::rasterSegment(const Tsegment& g) {
     Tscan r;
     if (!dib.writableRect(clip) || !scanRegion(g, clip, r)) return;
     const double x1 = r.x1, y1 = r.y1, L = r.L;
+    // An opaque plain colour of constant width whose pixels no other segment claims and whose ends
+    // are not flat: a pixel whose along position lies from 0 to L (t from 0 to 1) lies on the sides,
+    // where the full rule gives it the coverage of its distance alone and paints it at once. The
+    // other pixels go through the full rule. Off the axes such a segment (every segment of a dense
+    // chart line) has a routine of its own, asked before anything else is set up.
+    const bool plainSides = painter_ == Tpainter::colorOpaque && plainCoverage_ && !pen.isPatterned() &&
+        !outlineMode_ && claimMode_ == Tclaims::none && L > 0 && g.e1.kind != Tend::flatCap &&
+        g.e2.kind != Tend::flatCap;
+    if (plainSides && g.ux != 0 && g.uy != 0) {
+        rasterPlainSides(g, r, clip);
+        return;
+    }
     const double m = L > 0 ? 0.5 / L : 0;
     TscannedBox scanned;
     // Dashes of constant width: the pattern position along each row is worked out ahead.
@@ -739,18 +765,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
         while (paintLast >= paintFirst && bare(paintLast)) --paintLast;
     }
 
-    // An opaque plain colour of constant width whose pixels no other segment claims and whose ends
-    // are not flat: a pixel whose along position lies from 0 to L (t from 0 to 1) lies on the sides,
-    // where the full rule gives it the coverage of its distance alone and paints it at once. The
-    // other pixels go through the full rule.
-    const bool plainSides = painter_ == Tpainter::colorOpaque && plainCoverage_ && !pen.isPatterned() &&
-        !outlineMode_ && claimMode_ == Tclaims::none && L > 0 && g.e1.kind != Tend::flatCap &&
-        g.e2.kind != Tend::flatCap;
     const Tcolor32 opaqueColour = pen.paint.colour;
-    if (plainSides && g.ux != 0 && g.uy != 0) {
-        rasterPlainSides(g, r, clip);
-        return;
-    }
 
     auto scanRowPixels = [&](int32_t y) {
         const double dy = y - y1;
@@ -1001,6 +1016,7 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         return g.e2.side(x - g.p2.x, y - g.p2.y);
     };
     auto alongOf = [&](double dx, double dy) __attribute__((always_inline)) { return dx * ux + dy * uy; };
+    const bool stretched = g.stretch != 1;
     // The full rule of a pixel; true, with nothing painted, for a pixel on the sides (on the body's
     // side of both bisectors, its along position from 0 to L), whose coverage is that of its
     // distance alone.
@@ -1034,7 +1050,8 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
                     core = coreOf(std::fabs(d));
                 } else {  // round
                     const double beyond = first ? -t : t - 1;  // in units of L
-                    const double a = beyond * g.L / g.stretch;
+                    // Without outline records the stretch is 1, and a division by 1 changes nothing.
+                    const double a = stretched ? beyond * g.L / g.stretch : beyond * g.L;
                     core = coreOf(std::sqrt(a * a + d * d));
                 }
             }
@@ -1059,8 +1076,8 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         const double left = x1 + std::min(ux * r.aLo, ux * r.aHi) - reach;
         const double right = x1 + std::max(ux * r.aLo, ux * r.aHi) + reach;
         if (!(left <= clip.Right) || !(right >= clip.Left)) return;
-        const int32_t xFirst = left > clip.Left ? int32_t(std::ceil(left)) : clip.Left;
-        const int32_t xLast = right < clip.Right ? int32_t(std::floor(right)) : clip.Right;
+        const int32_t xFirst = left > clip.Left ? ceilOfInt32(left) : clip.Left;
+        const int32_t xLast = right < clip.Right ? floorOfInt32(right) : clip.Right;
         const double perUy = 1 / uy;  // |uy| above 0.7
         // An opaque colour blended as the vector routines do, without asking for them each time.
         const bool inlineBlend = opaque && vectorBlend_;
@@ -1083,8 +1100,9 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             lo += y1;
             hi += y1;
             if (!(lo <= hi) || !(lo <= clip.Bottom) || !(hi >= clip.Top)) continue;
-            int32_t top = lo > clip.Top ? int32_t(std::ceil(lo)) : clip.Top;
-            int32_t bottom = hi < clip.Bottom ? int32_t(std::floor(hi)) : clip.Bottom;
+            // Both bounds lie within the clip's rows here.
+            int32_t top = lo > clip.Top ? ceilOfInt32(lo) : clip.Top;
+            int32_t bottom = hi < clip.Bottom ? floorOfInt32(hi) : clip.Bottom;
             if (top > bottom) continue;
             scanned.add(x, x, top, bottom);
             Tcolor32* const column = dib.pixels + x;

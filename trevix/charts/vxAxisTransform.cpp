@@ -1,7 +1,9 @@
 #include "trevix/charts/vxAxisTransform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "trevix/charts/vxBroadcast.h"
 #include "trevix/foundation/vxCdObjs.h"
@@ -227,6 +229,19 @@ double TchaxTransforms::forward(double x) const {
     for (auto& t : items_)
         if (t->enabled) x = t->forward(x);
     return final_->forward(x);
+}
+
+void TchaxTransforms::forwardAll(double* values, size_t n) const {
+    // The usual axis, the automatic linear mapping alone: its arithmetic without a call a value.
+    const bool onlyFinal = std::none_of(items_.begin(), items_.end(), [](const auto& t) { return t->enabled; });
+    if (onlyFinal && typeid(*final_) == typeid(TchaxTransformLinearAuto)) {
+        const auto& linear = static_cast<const TchaxTransformLinearAuto&>(*final_);
+        const long double scale = linear.autoScale, offset = linear.autoOffset;
+        for (size_t i = 0; i < n; ++i)
+            if (!std::isnan(values[i])) values[i] = double(values[i] * scale + offset);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) values[i] = forward(values[i]);
 }
 
 double TchaxTransforms::forwardClamped(double x) const {

@@ -117,6 +117,8 @@ public:
     void fitRange(bool keepUnits, double& low, double& high);
     void reset();
     double forward(double x) const;
+    // Each of n values in place, as forward gives it.
+    void forwardAll(double* values, size_t n) const;
     double forwardClamped(double x) const;
     double inverse(double y) const;
     double inverseFinite(double y) const;

@@ -261,6 +261,8 @@ TchaxTransforms* TcustomDataPlot::axisTransforms(int32_t index) const {
 
 double TcustomDataPlot::xToAxis(double x) const { return axisTransforms(xAxisId)->forward(x); }
 double TcustomDataPlot::yToAxis(double y) const { return axisTransforms(yAxisId)->forward(y); }
+void TcustomDataPlot::xToAxisAll(double* values, size_t n) const { axisTransforms(xAxisId)->forwardAll(values, n); }
+void TcustomDataPlot::yToAxisAll(double* values, size_t n) const { axisTransforms(yAxisId)->forwardAll(values, n); }
 double TcustomDataPlot::zToAxis(double z) const { return axisTransforms(zAxisId)->forward(z); }
 double TcustomDataPlot::xFromAxis(double x) const { return axisTransforms(xAxisId)->inverse(x); }
 double TcustomDataPlot::yFromAxis(double y) const { return axisTransforms(yAxisId)->inverse(y); }

@@ -73,8 +73,12 @@ public:
     void updateOwnerRefs() override;
     Tch2Range extent2D() override;
     void addSymbolMargins(TcoRect& m) override;
-    double xToAxis(double x) const override;
-    double yToAxis(double y) const override;
+    // Final, so that the batch forms below give what these give.
+    double xToAxis(double x) const final;
+    double yToAxis(double y) const final;
+    // xToAxis and yToAxis of n values in place.
+    void xToAxisAll(double* values, size_t n) const;
+    void yToAxisAll(double* values, size_t n) const;
     double zToAxis(double z) const override;
     double xFromAxis(double x) const override;
     double yFromAxis(double y) const override;
@@ -381,6 +385,8 @@ public:
     double pointX(int32_t row) const;
     double pointY(int32_t row, int32_t column) const;
     TcoP dataPoint(int32_t row, int32_t column) const;
+    // dataPoint of n rows from first on.
+    void dataPoints(int32_t first, int32_t n, int32_t column, TcoP* out) const;
     Tch2Range rangeOf(int32_t row, int32_t column, int32_t code) const;
     Tch2Range transformedDataRect();
     bool pointMarker(int32_t column, int32_t row, Tcolor32& marker) const;

@@ -77,6 +77,14 @@ void TdataSrc::assign(const TdataSrc& src) {
     clearCaches();
 }
 
+void TdataSrc::xValues(int32_t first, int32_t n, double* out) const {
+    for (int32_t i = 0; i < n; ++i) out[i] = xValue(first + i);
+}
+
+void TdataSrc::values(int32_t first, int32_t n, int32_t col, double* out) const {
+    for (int32_t i = 0; i < n; ++i) out[i] = value(first + i, col);
+}
+
 void TdataSrc::point(int32_t row, int32_t col, double& x, double& y) const {
     x = xValue(row);
     y = value(row, col);
@@ -429,6 +437,12 @@ int32_t TListDataSrc::xFormatKind() const { return gdm_->xFormatKind(); }
 TUnicodeCharArray TListDataSrc::rowLabel(int32_t row) const { return gdm_->getTextAt(row, spec(gdkX)); }
 double TListDataSrc::xValue(int32_t row) const { return gdm_->getNumberAt(row, spec(gdkX)); }
 double TListDataSrc::value(int32_t row, int32_t col) const { return gdm_->getNumberAt(row, spec(gdkY, col)); }
+void TListDataSrc::xValues(int32_t first, int32_t n, double* out) const {
+    gdm_->getNumbersAt(first, n, spec(gdkX), out);
+}
+void TListDataSrc::values(int32_t first, int32_t n, int32_t col, double* out) const {
+    gdm_->getNumbersAt(first, n, spec(gdkY, col), out);
+}
 
 TsrcFuzValues TListDataSrc::xFuzValues(int32_t row, int32_t col) const {
     return gdm_->getFuzValues(gdkFuzX, row, uint32_t(col));

@@ -69,6 +69,10 @@ public:
         (void)row, (void)col;
         return {};
     }
+    // The x values of n rows from first on, and the values of a column there, as xValue and
+    // value give each.
+    virtual void xValues(int32_t first, int32_t n, double* out) const;
+    virtual void values(int32_t first, int32_t n, int32_t col, double* out) const;
     virtual double yValue(int32_t row) const { return value(row, 0); }
     virtual double value(int32_t row, int32_t col) const {
         (void)row, (void)col;
@@ -171,6 +175,8 @@ public:
     double xValue(int32_t row) const override;
     TsrcFuzValues xFuzValues(int32_t row, int32_t col) const override;
     double value(int32_t row, int32_t col) const override;
+    void xValues(int32_t first, int32_t n, double* out) const override;
+    void values(int32_t first, int32_t n, int32_t col, double* out) const override;
     TsrcFuzValues yFuzValues(int32_t row, int32_t col) const override;
     Tcolor32 cellColor(int32_t row, int32_t col) const override;
     TUnicodeCharArray cellLabel(int32_t row, int32_t col) const override;

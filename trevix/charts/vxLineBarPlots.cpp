@@ -53,6 +53,17 @@ void moveOntoBound(TcoP& e, const TcoP& p, const TcoP& q, int32_t k, double v) {
     c(e, k) = v;
 }
 
+// sameCoPoint of two world points of a series, which compares each difference in long double
+// against 1e-7: the difference in double lies within a unit of its last place of that one, so
+// where it lies far from the bound it decides the same, and only near the bound is the long
+// double asked (also for NaN).
+bool sameSeriesPoint(const TcoP& p, const TcoP& q) {
+    const double dx = std::fabs(q.x - p.x), dy = std::fabs(q.y - p.y);
+    if (dx > 2e-7 || dy > 2e-7) return false;
+    if (dx < 5e-8 && dy < 5e-8) return true;
+    return sameCoPoint(p, q);
+}
+
 }  // namespace
 
 bool clipSegment(TcoP& p, TcoP& q, const Tch2Range& view) {
@@ -277,7 +288,7 @@ void TLinePlot::buildPolylines(TchDrawer& drawer, double tolerance, TcoPointArra
         const TcoP pw = chart->pointToWorld(p), qw = chart->pointToWorld(q);
         if (pointsNear(pw, qw, tolerance)) return false;
         const int32_t runLength = starts.empty() ? 0 : int32_t(points.size()) - starts.back();
-        if (points.empty() || !sameCoPoint(pw, points.back()) || runLength > maxRunPoints) {
+        if (points.empty() || !sameSeriesPoint(pw, points.back()) || runLength > maxRunPoints) {
             starts.push_back(int32_t(points.size()));
             points.push_back(pw);
         }

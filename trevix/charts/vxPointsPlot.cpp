@@ -71,8 +71,10 @@ void TbasicPointsPlot::preparePoints(const Tch2Range& view, bool clip) {
         lastRow = l;
     }
     pointBuf.clear();
-    if (lastRow >= firstRow) pointBuf.reserve(size_t(lastRow - firstRow) + 1);
-    for (int32_t row = firstRow; row <= lastRow; ++row) pointBuf.push_back(dataPoint(row, bufColumn));
+    if (lastRow >= firstRow) {
+        pointBuf.resize(size_t(lastRow - firstRow) + 1);
+        dataPoints(firstRow, lastRow - firstRow + 1, bufColumn, pointBuf.data());
+    }
     prepareRanges();
 }
 

@@ -349,6 +349,34 @@ TcoP TdataPlot::dataPoint(int32_t row, int32_t column) const {
     return isHorizontal() ? TcoP{p.y, p.x} : p;
 }
 
+void TdataPlot::dataPoints(int32_t first, int32_t n, int32_t column, TcoP* out) const {
+    TdataSrc* s = source();
+    const bool stacked = column >= 0 && s && isStacked();
+    const double base = column < 0 ? baseValue() : nan;
+    const bool horizontal = isHorizontal();
+    // In blocks that stay in the cache: the values read, then taken to the axes.
+    constexpr int32_t block = 1024;
+    double xs[block], ys[block];
+    for (int32_t from = 0; from < n; from += block) {
+        const int32_t m = std::min(block, n - from), row = first + from;
+        if (s)
+            s->xValues(row, m, xs);
+        else
+            std::fill(xs, xs + m, nan);
+        if (column < 0)
+            std::fill(ys, ys + m, base);
+        else if (!s)
+            std::fill(ys, ys + m, nan);
+        else if (stacked)
+            for (int32_t i = 0; i < m; ++i) ys[i] = s->stackedValue(row + i, column);
+        else
+            s->values(row, m, column, ys);
+        xToAxisAll(xs, size_t(m));
+        yToAxisAll(ys, size_t(m));
+        for (int32_t i = 0; i < m; ++i) out[from + i] = horizontal ? TcoP{ys[i], xs[i]} : TcoP{xs[i], ys[i]};
+    }
+}
+
 Tch2Range TdataPlot::rangeOf(int32_t row, int32_t column, int32_t code) const {
     TdataSrc* s = source();
     double xlo = nan, xhi = nan, ylo = nan, yhi = nan;

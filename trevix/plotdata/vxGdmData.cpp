@@ -823,6 +823,16 @@ double Tgdm::getNumberAt(int32_t index, const TgdColSpec& spec) const {
     return 0;
 }
 
+void Tgdm::getNumbersAt(int32_t first, int32_t n, const TgdColSpec& spec, double* out) const {
+    TgdCol* c = findCol(spec);
+    TcoList* numbers = c ? c->numbers() : nullptr;
+    const bool counted = c && !numbers && (spec.kind == gdkX || spec.kind == gdkY) && c->dataType() == gdtText;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t index = first + i;
+        out[i] = numbers ? numbers->getOr(index, 0) : counted ? index + 1 : 0;
+    }
+}
+
 void Tgdm::setNumberAt(int32_t index, const TgdColSpec& spec, double v) {
     if (index < 0) return;
     TgdCol* c = ensureCol(spec);

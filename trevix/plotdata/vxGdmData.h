@@ -255,6 +255,8 @@ public:
     void setTextAt(int32_t index, const TgdColSpec& spec, const TUnicodeCharArray& text);
     double getNumberOfKind(int32_t index, uint8_t kind) const { return getNumberAt(index, {kind, 0, 0}); }
     double getNumberAt(int32_t index, const TgdColSpec& spec) const;
+    // getNumberAt of n indexes from first on, the column found once.
+    void getNumbersAt(int32_t first, int32_t n, const TgdColSpec& spec, double* out) const;
     void setNumberAt(int32_t index, const TgdColSpec& spec, double v);
     void insertNumberAt(int32_t index, const TgdColSpec& spec, double v);
     Tcolor32 getColorAt(int32_t index, const TgdColSpec& spec) const;

@@ -653,6 +653,47 @@ TEST_F(DataPlots, FreeAxesFitTheirTransformsToThePlotsData) {
     }
 }
 
+// Points read in blocks are the points read one by one, to the bit: across the blocks' edges,
+// with gaps in both columns, under the fitted linear axis and under a logarithm before it, for a
+// stacked second column and for the base line.
+TEST_F(DataPlots, PointsReadInBlocksAreThePointsReadOneByOne) {
+    std::vector<double> xs, a, b;
+    for (int32_t i = 0; i < 2500; ++i) {
+        xs.push_back(i % 997 == 5 ? nan : i * 0.37 - 20);
+        a.push_back(i % 313 == 7 ? nan : std::sin(i * 0.01) * 1e3 + 1e3 + 1e-3);
+        b.push_back(std::cos(i * 0.3) * 7 + 8);
+    }
+    struct Case {
+        const char* name;
+        bool logarithm, stacked;
+        int32_t column;
+    } cases[] = {{"fitted linear axes", false, false, 0},
+                 {"a logarithm on the value axis", true, false, 0},
+                 {"a stacked column", false, true, 1},
+                 {"the base line", true, false, -1}};
+    for (const Case& c : cases) {
+        TvxChart chart;
+        auto* line = bound(new TLinePlot(&chart, -1), listOf(chart, xs, {a, b}));
+        line->singleColumn = -1;
+        line->assembly = c.stacked ? 1 : 0;
+        line->hasBaseLevel = true;
+        line->baseLevel = 3.5;
+        line->extent2D();
+        TchaxTransforms* values = line->yAxis()->transforms.get();
+        if (c.logarithm) values->add(std::make_unique<TchaxTransformLogarithm>(values));
+        ASSERT_GT(std::fabs(values->autoTransform()->autoScale - 1), 1e-6L) << c.name << ": the fit maps the data";
+        std::vector<TcoP> batch(xs.size());
+        line->dataPoints(0, int32_t(xs.size()), c.column, batch.data());
+        for (int32_t row = 0; row < int32_t(xs.size()); ++row) {
+            const TcoP one = line->dataPoint(row, c.column);
+            ASSERT_EQ(std::isnan(one.x), std::isnan(batch[size_t(row)].x)) << c.name << ", row " << row;
+            ASSERT_EQ(std::isnan(one.y), std::isnan(batch[size_t(row)].y)) << c.name << ", row " << row;
+            if (!std::isnan(one.x)) ASSERT_EQ(one.x, batch[size_t(row)].x) << c.name << ", row " << row;
+            if (!std::isnan(one.y)) ASSERT_EQ(one.y, batch[size_t(row)].y) << c.name << ", row " << row;
+        }
+    }
+}
+
 TEST_F(DataPlots, StackedFillsAndDropLines) {
     TvxChart chart;
     setView(chart, {0, 0, 3, 10});
