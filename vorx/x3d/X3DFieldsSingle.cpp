@@ -318,16 +318,7 @@ bool TSFGenericMatrix<M>::equalsDefaultValue() const {
 
 template <class M>
 bool TSFGenericMatrix<M>::equalValue(const TSFGenericMatrix& other) const {
-    constexpr TNumber eps =
-        std::is_same_v<TNumber, float> ? TNumber(singleEqualityEpsilon) : TNumber(doubleEqualityEpsilon);
-    // Equal infinities and two NaNs count as equal, as in a float field.
-    for (int c = 0; c < size; ++c)
-        for (int r = 0; r < size; ++r) {
-            const TNumber a = other.value_[c][r], b = this->value_[c][r];
-            if (a == b || (std::isnan(a) && std::isnan(b))) continue;
-            if (!(std::fabs(a - b) < eps)) return false;
-        }
-    return true;
+    return x3dMatricesEqual(other.value_, this->value_);
 }
 
 template <class M>
