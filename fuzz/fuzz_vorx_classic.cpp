@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string once, twice, xml;
         writeValue(*field, xeXML, version, xml);
         if (writeValue(*field, xeClassic, version, once)) {
-            // Infinities and NaN have texts no reader takes.
+            // A text the reader refuses ends the check.
             if (auto again = readValue(type, once, version)) {
                 // Nodes compare by identity: their texts must agree. "-0" reads as the integer 0.
                 const bool nodes = type == "SFNode" || type == "MFNode";

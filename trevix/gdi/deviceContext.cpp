@@ -1253,6 +1253,8 @@ void DeviceContext::drawDevicePath(const std::vector<TcoPointArray>& device, con
     // a little for smoothing.
     TRect box;
     const bool bounded = clipBox(box);
+    // Pixels clipped away whole take no stroke: walking a long line's dashes would only cost time.
+    if (!bounded && target_.pixels) return;
     const double grow = pen.width * (pen.join == penJoinMiter ? std::max(pen.miterLimit / 2, 0.75) : 0.75) + 2;
     const TRect reach{clampToInt(box.Left - grow), clampToInt(box.Top - grow), clampToInt(box.Right + grow),
                       clampToInt(box.Bottom + grow)};

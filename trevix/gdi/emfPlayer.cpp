@@ -1282,8 +1282,8 @@ bool EmfPlayer::Impl::boxRecord(const EmfRecord& r) {
         case emr::arc: outline(p, false, false); return true;
         case emr::chord: outline(p, true, true); return true;
         case emr::pie:
-            p.push_back({(std::min(box.Left, box.Right) + std::max(box.Left, box.Right) - 1.0) / 2,
-                         (std::min(box.Top, box.Bottom) + std::max(box.Top, box.Bottom) - 1.0) / 2});
+            p.push_back({(double(std::min(box.Left, box.Right)) + std::max(box.Left, box.Right) - 1.0) / 2,
+                         (double(std::min(box.Top, box.Bottom)) + std::max(box.Top, box.Bottom) - 1.0) / 2});
             outline(p, true, true);
             return true;
         default: lineAndArc(std::move(p)); return true;  // ARCTO

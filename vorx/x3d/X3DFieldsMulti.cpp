@@ -1,6 +1,7 @@
 #include "vorx/x3d/X3DFieldsMulti.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -45,11 +46,6 @@ void appendNumbers(std::string& out, const T* numbers, int count) {
     }
 }
 
-template <class T>
-constexpr T epsilonOf() {
-    return std::is_same_v<T, float> ? T(singleEqualityEpsilon) : T(doubleEqualityEpsilon);
-}
-
 }  // namespace
 
 template <>
@@ -77,8 +73,7 @@ requires std::is_floating_point_v<T>
 struct TMFItemTraits<T> {
     static constexpr bool lerps = true;
     static void text(std::string& out, T v, TX3DEncoding) { appendX3DNumberText(out, double(v)); }
-    // Equal infinities and two NaNs are the same value, as for the single fields.
-    static bool equal(T a, T b) { return a == b || (std::isnan(a) && std::isnan(b)) || std::fabs(a - b) < epsilonOf<T>(); }
+    static bool equal(T a, T b) { return x3dComponentsEqual(a, b); }
     static bool exact(T a, T b) { return a == b || (std::isnan(a) && std::isnan(b)); }
     static T lerp(T a, T b, double fraction) { return a + (b - a) * static_cast<T>(fraction); }
 };
@@ -88,11 +83,7 @@ struct TMFItemTraits<TGenericVector<T, N>> {
     using V = TGenericVector<T, N>;
     static constexpr bool lerps = true;
     static void text(std::string& out, const V& v, TX3DEncoding) { appendNumbers(out, v.data, N); }
-    static bool equal(const V& a, const V& b) {
-        for (int i = 0; i < N; ++i)
-            if (!TMFItemTraits<T>::equal(a[i], b[i])) return false;
-        return true;
-    }
+    static bool equal(const V& a, const V& b) { return x3dVectorsEqual(a, b); }
     static bool exact(const V& a, const V& b) { return vectorPerfectlyEquals(a, b); }
     static V lerp(const V& a, const V& b, double fraction) {
         V r;
@@ -106,11 +97,7 @@ struct TMFItemTraits<TGenericMatrix<T, N>> {
     using M = TGenericMatrix<T, N>;
     static constexpr bool lerps = true;
     static void text(std::string& out, const M& m, TX3DEncoding) { appendNumbers(out, &m[0][0], N * N); }
-    static bool equal(const M& a, const M& b) {
-        for (int c = 0; c < N; ++c)
-            if (!TMFItemTraits<TGenericVector<T, N>>::equal(a[c], b[c])) return false;
-        return true;
-    }
+    static bool equal(const M& a, const M& b) { return x3dMatricesEqual(a, b); }
     static bool exact(const M& a, const M& b) {
         for (int c = 0; c < N; ++c)
             if (!vectorPerfectlyEquals(a[c], b[c])) return false;

@@ -318,9 +318,7 @@ bool TSFGenericMatrix<M>::equalsDefaultValue() const {
 
 template <class M>
 bool TSFGenericMatrix<M>::equalValue(const TSFGenericMatrix& other) const {
-    constexpr TNumber eps =
-        std::is_same_v<TNumber, float> ? TNumber(singleEqualityEpsilon) : TNumber(doubleEqualityEpsilon);
-    return matrixEqualsEps(other.value_, this->value_, eps);
+    return x3dMatricesEqual(other.value_, this->value_);
 }
 
 template <class M>

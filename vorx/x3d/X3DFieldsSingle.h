@@ -6,10 +6,13 @@
 // way. Matrices are stored and written column by column.
 #pragma once
 
+#include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "vorx/base/qorImages.h"
 #include "vorx/base/qorKindOf.h"
@@ -47,6 +50,26 @@ X3D_DECLARE_FIELD_CLASS(TSFEnum)
 // The relative tolerance of single numbers: |a - b| <= max(min(|a|, |b|) * 1e-4, 1e-4).
 bool x3dFloatsEqual(float a, float b);
 bool x3dDoublesEqual(double a, double b);
+
+// The components of vectors and matrices: within the absolute tolerance of their type, and equal
+// infinities and two NaNs are the same value, as for the single numbers.
+template <std::floating_point T>
+bool x3dComponentsEqual(T a, T b) {
+    constexpr T eps = std::is_same_v<T, float> ? T(singleEqualityEpsilon) : T(doubleEqualityEpsilon);
+    return a == b || (std::isnan(a) && std::isnan(b)) || std::fabs(a - b) < eps;
+}
+template <class T, int N>
+bool x3dVectorsEqual(const TGenericVector<T, N>& a, const TGenericVector<T, N>& b) {
+    for (int i = 0; i < N; ++i)
+        if (!x3dComponentsEqual(a[i], b[i])) return false;
+    return true;
+}
+template <class T, int N>
+bool x3dMatricesEqual(const TGenericMatrix<T, N>& a, const TGenericMatrix<T, N>& b) {
+    for (int c = 0; c < N; ++c)
+        if (!x3dVectorsEqual(a[c], b[c])) return false;
+    return true;
+}
 
 // What the fields of one plain value share: the value and its default, their copying, the exact
 // comparisons (for the default and for fastEqualsValue) and the one within the type's tolerance
@@ -454,7 +477,7 @@ public:
     bool canAssignLerp() const override { return true; }
 
     static bool sameValues(const V& a, const V& b) { return vectorPerfectlyEquals(a, b); }
-    bool equalValue(const TSFGenericVector& other) const { return vectorEquals(other.value_, this->value_); }
+    bool equalValue(const TSFGenericVector& other) const { return x3dVectorsEqual(other.value_, this->value_); }
 
 protected:
     TSFGenericVector(TX3DNode* parentNode, bool exposed, std::string name, const V& defaultValue)

@@ -336,12 +336,18 @@ TEST_F(X3DFieldValues, ComparisonsUseTheToleranceOfTheirType) {
     EXPECT_FALSE(equal("MFFloat", "[ 1 2 ]", "[ 1 2.000001 ]"));
     EXPECT_FALSE(equal("MFVec3f", "[ 1 2 3, 4 5 6 ]", "[ 1 2 3 ]"));
     EXPECT_TRUE(equal("MFString", "[ \"a\" ]", "\"a\""));
-    // Equal infinities and two NaNs are the same value in the items of every list, as in a list of
-    // numbers: a vector or matrix list with them equals the value it writes.
+    // Equal infinities and two NaNs are the same value in the items of every list and in a single
+    // vector or matrix, as in a list of numbers: a vector or matrix with them equals the value it
+    // writes.
     EXPECT_TRUE(equal("MFFloat", "[ Inf, NaN ]", "[ Inf, NaN ]"));
     EXPECT_TRUE(equal("MFVec2f", "1e39 6e11", "Inf 6e11"));
     EXPECT_TRUE(equal("MFVec3d", "[ -Inf NaN 1, 2 3 4 ]", "[ -Inf NaN 1, 2 3 4 ]"));
     EXPECT_TRUE(equal("MFMatrix3f", "Inf 0 0 0 1 0 0 0 NaN", "Inf 0 0 0 1 0 0 0 NaN"));
+    EXPECT_TRUE(equal("SFVec3f", "666666666666666666666666666666666666666 NaN 6e11", "Inf NaN 6e11"));
+    EXPECT_TRUE(equal("SFColorRGBA", "-Inf 0 0 1", "-Inf 0 0 1"));
+    EXPECT_TRUE(equal("SFMatrix3d", "Inf 0 0 0 1 0 0 0 NaN", "Inf 0 0 0 1 0 0 0 NaN"));
+    EXPECT_TRUE(equal("SFMatrix", "6 6 6 6e66 6 6 6 6 6 6 6 6 6 6 6 6", "6 6 6 Inf 6 6 6 6 6 6 6 6 6 6 6 6"));
+    EXPECT_FALSE(equal("SFMatrix4f", "Inf 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1", "-Inf 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"));
     EXPECT_FALSE(equal("MFVec2f", "Inf 1", "-Inf 1"));
     EXPECT_FALSE(equal("MFVec2f", "NaN 1", "0 1"));
     // Names take part; an exact comparison ignores them.
