@@ -491,25 +491,19 @@ void TrichDoc::selectAll() {
     activeIndex = caretIndex = line(caretLine)->charCount();
 }
 
+// The start is the end of the selection that comes first in the text, the active one only when it
+// lies before the anchor; the end is the other.
 bool TrichDoc::selectionStart(int32_t& l, int32_t& i) const {
-    if (before(activeLine, activeIndex, anchorLine, anchorIndex)) {
-        l = activeLine;
-        i = activeIndex;
-    } else {
-        l = anchorLine;
-        i = anchorIndex;
-    }
+    const bool activeFirst = before(activeLine, activeIndex, anchorLine, anchorIndex);
+    l = activeFirst ? activeLine : anchorLine;
+    i = activeFirst ? activeIndex : anchorIndex;
     return hasSelection();
 }
 
 bool TrichDoc::selectionEnd(int32_t& l, int32_t& i) const {
-    if (before(activeLine, activeIndex, anchorLine, anchorIndex)) {
-        l = anchorLine;
-        i = anchorIndex;
-    } else {
-        l = activeLine;
-        i = activeIndex;
-    }
+    const bool activeFirst = before(activeLine, activeIndex, anchorLine, anchorIndex);
+    l = activeFirst ? anchorLine : activeLine;
+    i = activeFirst ? anchorIndex : activeIndex;
     return hasSelection();
 }
 
