@@ -1,5 +1,5 @@
-// What the table and panel export tests share: a system object with the SVG and HTML writers, the
-// text a writer function writes, and how often a part stands in a text.
+// What the table and panel export tests share: the system object with the SVG and HTML writers,
+// the text a writer function writes, an SVG page around it, and how often a part stands in a text.
 #pragma once
 
 #include <cstddef>
@@ -7,23 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "trevix/convert/vxHtmlWriter.h"
-#include "trevix/convert/vxSvgWriter.h"
+#include "trevix/convert/svgWriterSys.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxStream.h"
-#include "trevix/foundation/vxSysBase.h"
 
 namespace trevix::testing {
-
-// A system object with both writers.
-struct TexportSys : TvxSysBase {
-    TvxSvgWriter svg;
-    TvxHtmlWriter html;
-    TexportSys() { setVxSys(this); }
-    ~TexportSys() override { setVxSys(nullptr); }
-    TsvgWriterServices* svgWriter() override { return &svg; }
-    ThtmlWriterServices* htmlWriter() override { return &html; }
-};
 
 template <class F>
 std::string writtenText(F&& write) {

@@ -24,7 +24,7 @@ constexpr double mm = TvxSysBase::unitsPerMm;
 
 class TgridExport : public TtablesTest {
 protected:
-    TexportSys sys;
+    TwritersSys sys;
 };
 
 TEST_F(TgridExport, CellCssOfBordersPaddingAndAlignment) {

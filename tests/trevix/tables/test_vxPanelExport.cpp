@@ -53,7 +53,7 @@ struct TpanelSheet {
 
 class TpanelExport : public TtablesTest {
 protected:
-    TexportSys sys;
+    TwritersSys sys;
 };
 
 }  // namespace
