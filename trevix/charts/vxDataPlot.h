@@ -425,6 +425,10 @@ public:
     int32_t singleColumn = 0;
 
 protected:
+    // A new filter of the plot's own in place of its source, its broadcasts held until the caller
+    // has filled it and unlocks them.
+    TfilterDataSrc* takeNewFilter();
+
     mutable TdataSrc* source_ = nullptr;
     std::unique_ptr<TvxListener> sourceListener_;
     bool ownsSource_ = false;

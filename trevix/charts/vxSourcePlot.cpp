@@ -251,13 +251,18 @@ void TdataPlot::rebuildColumnSelection() {
     if (grew) f->setColumnList(std::move(list));
 }
 
-void TdataPlot::ensureFilter() {
-    if (ownsFilter()) return;
-    TdataSrc* previous = source();
+TfilterDataSrc* TdataPlot::takeNewFilter() {
     auto* f = new TfilterDataSrc(chart);
     f->broadcaster()->lock();
     replaceSource(f);
     ownsSource_ = true;
+    return f;
+}
+
+void TdataPlot::ensureFilter() {
+    if (ownsFilter()) return;
+    TdataSrc* previous = source();
+    TfilterDataSrc* f = takeNewFilter();
     f->setViewedSource(previous);
     f->broadcaster()->unlock();
 }
@@ -657,10 +662,7 @@ void TdataPlot::read(TvxFile& f) {
     if (own) {
         int32_t id = 0;
         f.readInt32(id);
-        auto* filt = new TfilterDataSrc(chart);
-        filt->broadcaster()->lock();
-        replaceSource(filt);
-        ownsSource_ = true;
+        TfilterDataSrc* filt = takeNewFilter();
         filt->read(f);
         filt->broadcaster()->unlock();
     } else {

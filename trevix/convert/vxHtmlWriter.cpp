@@ -288,14 +288,8 @@ std::string TvxHtmlWriter::styleSheet() const {
 }
 
 void TvxHtmlWriter::writeToFile(const std::string& fileName) {
-    outputFileName = fileName;
-    std::unique_ptr<TFileStream> file;
-    try {
-        file = std::make_unique<TFileStream>(fileName, fmCreate);
-    } catch (const std::exception&) {
-        return;
-    }
-    createFilesFolder();
+    std::unique_ptr<TFileStream> file = createOutputFile(fileName);
+    if (!file) return;
     resetPage();
     clearExportMarks();
 

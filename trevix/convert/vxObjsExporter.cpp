@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <stdexcept>
 
 #include "trevix/canvas/vxFont.h"
@@ -124,6 +125,18 @@ std::string TvxObjsExporter::filesFolderName() const {
 
 std::string TvxObjsExporter::filesFolderPath() const {
     return includeTrailingDelimiter(outputFolder() + filesFolderName());
+}
+
+std::unique_ptr<TFileStream> TvxObjsExporter::createOutputFile(const std::string& fileName) {
+    outputFileName = fileName;
+    std::unique_ptr<TFileStream> file;
+    try {
+        file = std::make_unique<TFileStream>(fileName, fmCreate);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    createFilesFolder();
+    return file;
 }
 
 bool TvxObjsExporter::createFilesFolder() const {

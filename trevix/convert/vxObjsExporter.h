@@ -16,6 +16,7 @@
 
 namespace trevix {
 
+class TFileStream;
 class TStream;
 class TvxFont;
 class TvxFile;
@@ -62,6 +63,9 @@ public:
     std::string filesFolderPath() const override;
     bool createFilesFolder() const override;
     void removeFilesFolder() const;
+    // The start of an export to fileName: the file made anew, then the files folder beside it;
+    // nullptr, with no folder made, when the file cannot be made.
+    std::unique_ptr<TFileStream> createOutputFile(const std::string& fileName);
 
     // Adds the key baseName.ext and answers N.ext, N the key's index.
     void uniqueFileName(const std::string& baseName, const std::string& ext, std::string& fileName) override;

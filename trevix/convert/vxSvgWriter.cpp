@@ -239,14 +239,8 @@ void TvxSvgWriter::clearRegistries() {
 }
 
 void TvxSvgWriter::exportFile(const std::string& fileName) {
-    outputFileName = fileName;
-    std::unique_ptr<TFileStream> stream;
-    try {
-        stream = std::make_unique<TFileStream>(fileName, fmCreate);
-    } catch (const std::exception&) {
-        return;
-    }
-    createFilesFolder();
+    std::unique_ptr<TFileStream> stream = createOutputFile(fileName);
+    if (!stream) return;
     clearRegistries();
     clearExportMarks();
     const double savedScale = fontScale;

@@ -1,5 +1,6 @@
 #include "trevix/figures/vxObjSym.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -51,6 +52,19 @@ int hexDigit(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
+}
+
+// The count hex digits of text from at on as a number; false when one is no hex digit, and the
+// number then holds the others with that one taken as 0.
+bool hexNumber(const std::string& text, size_t at, size_t count, uint32_t& v) {
+    v = 0;
+    bool ok = true;
+    for (size_t k = 0; k < count; ++k) {
+        const int d = hexDigit(text[at + k]);
+        if (d < 0) ok = false;
+        v = v * 16 + uint32_t(std::max(d, 0));
+    }
+    return ok;
 }
 
 // The code points of the units, four (or more) hex digits each, separated by ",".
@@ -421,13 +435,7 @@ bool TobjSym::parseText(const std::string& text, size_t& cursor) {
         std::u16string units;
         for (size_t g = 0; g + 4 <= codeText.size(); g += 4) {
             uint32_t v = 0;
-            bool ok = true;
-            for (size_t k = 0; k < 4; ++k) {
-                const int d = hexDigit(codeText[g + k]);
-                if (d < 0) ok = false;
-                v = v * 16 + uint32_t(std::max(d, 0));
-            }
-            if (!ok) {
+            if (!hexNumber(codeText, g, 4, v)) {
                 units.clear();
                 break;
             }
@@ -436,12 +444,7 @@ bool TobjSym::parseText(const std::string& text, size_t& cursor) {
         if (units.empty() && codeText.size() >= 4) return false;
         if (text.size() - i < 6) return false;
         Tcolor32 colour = 0;
-        bool allHex = true;
-        for (size_t k = 0; k < 6; ++k) {
-            const int d = hexDigit(text[i + k]);
-            if (d < 0) allHex = false;
-            colour = colour * 16 + uint32_t(std::max(d, 0));
-        }
+        const bool allHex = hexNumber(text, i, 6, colour);
         i += 6;
         setChars(newName, fontName, units);
         font->setSize(defaultTextFont().getSize());

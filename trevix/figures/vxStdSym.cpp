@@ -483,32 +483,32 @@ bool TstdSym::hitOutline(const TstdSymPlacement& placement, double lw, double x,
     }
 }
 
-void TstdSym::drawMarks(TvxCanvas& canvas, const TstdSymPlacement& placement, double size) {
+namespace {
+
+// The marks of a symbol drawn, or restored: at its ports when it has any, else around the form
+// of its outline.
+void symbolMarks(TstdSym& sym, TvxCanvas& canvas, const TstdSymPlacement& placement, double size, bool restore) {
     std::vector<TcoP> pts;
-    if (portPoints(placement, pts)) {
-        canvas.drawPointMarks(pts, size);
-        return;
-    }
     const void* data = nullptr;
-    switch (outline(data)) {
-    case sokRhombus: canvas.drawDiamondMarks(placement.rect, size); break;
-    case sokEllipse: canvas.drawEllipseMarks(placement.rect, size); break;
-    default: canvas.drawRectMarks(placement.rect, size); break;
-    }
+    const TcoRect& r = placement.rect;
+    if (sym.portPoints(placement, pts))
+        restore ? canvas.restorePointMarks(pts, size) : canvas.drawPointMarks(pts, size);
+    else if (const int32_t form = sym.outline(data); form == sokRhombus)
+        restore ? canvas.restoreDiamondMarks(r, size) : canvas.drawDiamondMarks(r, size);
+    else if (form == sokEllipse)
+        restore ? canvas.restoreEllipseMarks(r, size) : canvas.drawEllipseMarks(r, size);
+    else
+        restore ? canvas.restoreRectMarks(r, size) : canvas.drawRectMarks(r, size);
+}
+
+}  // namespace
+
+void TstdSym::drawMarks(TvxCanvas& canvas, const TstdSymPlacement& placement, double size) {
+    symbolMarks(*this, canvas, placement, size, false);
 }
 
 void TstdSym::eraseMarks(TvxCanvas& canvas, const TstdSymPlacement& placement, double size) {
-    std::vector<TcoP> pts;
-    if (portPoints(placement, pts)) {
-        canvas.restorePointMarks(pts, size);
-        return;
-    }
-    const void* data = nullptr;
-    switch (outline(data)) {
-    case sokRhombus: canvas.restoreDiamondMarks(placement.rect, size); break;
-    case sokEllipse: canvas.restoreEllipseMarks(placement.rect, size); break;
-    default: canvas.restoreRectMarks(placement.rect, size); break;
-    }
+    symbolMarks(*this, canvas, placement, size, true);
 }
 
 TcoP TstdSym::outlinePoint(const TcoRect& r, const TcoP& p) const {

@@ -238,29 +238,29 @@ int32_t TdocPackages::packageFolderOfDoc(int32_t index, int32_t count) {
     return std::min(docFolderCount, index / quota + 1);
 }
 
-int32_t TdocPackages::exportPackage(TstringListD& set, const std::string& folder) {
+int32_t TdocPackages::writePackageInto(const std::string& folder, const std::string& fileName, uint16_t kind,
+                                       const std::function<TstringListD&()>& docSet) {
     if (!directoryExists(folder)) return noDestination;
     TbusyBracket busy(library_);
     std::string path;
-    uniqueFileName(includeTrailingDelimiter(folder, true) + "trevix.cab", path);
-    return writePackage(set, path, kindExport);
+    uniqueFileName(includeTrailingDelimiter(folder, true) + fileName, path);
+    return writePackage(docSet(), path, kind);
+}
+
+int32_t TdocPackages::exportPackage(TstringListD& set, const std::string& folder) {
+    return writePackageInto(folder, "trevix.cab", kindExport, [&]() -> TstringListD& { return set; });
 }
 
 int32_t TdocPackages::moveOutPackage(const std::string& folder) {
-    if (!directoryExists(folder)) return noDestination;
-    TbusyBracket busy(library_);
-    std::string path;
-    uniqueFileName(includeTrailingDelimiter(folder, true) + "goHome.cab", path);
-    std::unique_ptr<TstringListD> set = allDocsSet();
-    return writePackage(*set, path, kindMoveOut);
+    std::unique_ptr<TstringListD> set;
+    return writePackageInto(folder, "goHome.cab", kindMoveOut, [&]() -> TstringListD& {
+        set = allDocsSet();
+        return *set;
+    });
 }
 
 int32_t TdocPackages::checkOutPackage(TstringListD& set, const std::string& folder) {
-    if (!directoryExists(folder)) return noDestination;
-    TbusyBracket busy(library_);
-    std::string path;
-    uniqueFileName(includeTrailingDelimiter(folder, true) + "goPartial.cab", path);
-    return writePackage(set, path, kindCheckOut);
+    return writePackageInto(folder, "goPartial.cab", kindCheckOut, [&]() -> TstringListD& { return set; });
 }
 
 int32_t TdocPackages::writePackage(TstringListD& set, const std::string& path, uint16_t kind) {

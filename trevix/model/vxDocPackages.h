@@ -142,6 +142,11 @@ public:
 private:
     class TchangeBracket;
     class TbusyBracket;
+    // Writes the set that docSet gives (asked for once the library is busy) as a package named
+    // after fileName, numbered when that name is taken, into folder; noDestination when the
+    // folder is missing.
+    int32_t writePackageInto(const std::string& folder, const std::string& fileName, uint16_t kind,
+                             const std::function<TstringListD&()>& docSet);
     void enterLibraryChange();
     void leaveLibraryChange();
     void step(int32_t total);

@@ -27,6 +27,28 @@ constexpr double keptMinPadding = 150;
 // A negative or unordered size is kept as 0.
 double sizeOrZero(double x) { return std::isnan(x) || x < 0 ? 0.0 : x; }
 
+// The sizing fields of one direction of a frame: a padding alone (mode 0), or a least size with a
+// least padding (mode 1), the padding then kept at keptMinPadding.
+struct TsizeFields {
+    uint8_t& mode;
+    double& padding;
+    double& minSize;
+    double& minPadding;
+};
+
+void setPaddingOnly(const TsizeFields& d, double padding) {
+    d.mode = 0;
+    d.minSize = d.minPadding = 0;
+    d.padding = sizeOrZero(padding);
+}
+
+void setLeastSize(const TsizeFields& d, double size, double minPadding) {
+    d.mode = 1;
+    d.minSize = sizeOrZero(size);
+    d.minPadding = sizeOrZero(minPadding);
+    d.padding = keptMinPadding;
+}
+
 std::array<TframeConstructor, lastFrameKind + 1>& frameClasses() {
     static std::array<TframeConstructor, lastFrameKind + 1> table;
     return table;
@@ -120,32 +142,22 @@ void TframeBasic::prepareExtraFlags() { extraFlags = 0; }
 // ---- Sizes --------------------------------------------------------------------------------------
 
 void TframeBasic::setHPadding(double padding) {
-    hSizeMode = 0;
-    minWidth = minHPadding = 0;
-    hPadding = sizeOrZero(padding);
+    setPaddingOnly({hSizeMode, hPadding, minWidth, minHPadding}, padding);
     ownerChanged();
 }
 
 void TframeBasic::setVPadding(double padding) {
-    vSizeMode = 0;
-    minHeight = minVPadding = 0;
-    vPadding = sizeOrZero(padding);
+    setPaddingOnly({vSizeMode, vPadding, minHeight, minVPadding}, padding);
     ownerChanged();
 }
 
 void TframeBasic::setMinWidth(double width, double minPadding) {
-    hSizeMode = 1;
-    minWidth = sizeOrZero(width);
-    minHPadding = sizeOrZero(minPadding);
-    hPadding = keptMinPadding;
+    setLeastSize({hSizeMode, hPadding, minWidth, minHPadding}, width, minPadding);
     ownerChanged();
 }
 
 void TframeBasic::setMinHeight(double height, double minPadding) {
-    vSizeMode = 1;
-    minHeight = sizeOrZero(height);
-    minVPadding = sizeOrZero(minPadding);
-    vPadding = keptMinPadding;
+    setLeastSize({vSizeMode, vPadding, minHeight, minVPadding}, height, minPadding);
     ownerChanged();
 }
 

@@ -33,6 +33,16 @@ bool hitTopmost(const Tobjs& list, TSL& signal, Hit&& hit) {
     return false;
 }
 
+// A change of several list steps, made with renumbering held; the whole layer is renumbered once
+// after it.
+template <class F>
+void renumberedOnce(TLayer2& layer, F&& change) {
+    ++layer.renumberHold;
+    change();
+    --layer.renumberHold;
+    layer.renumberFrom(0);
+}
+
 }  // namespace
 
 // ---- TCList -----------------------------------------------------------------------------------
@@ -173,37 +183,31 @@ int32_t TLayer2::extractItem(TObject* item) {
 }
 
 void TLayer2::extractAll(const Tobjs& list) {
-    ++renumberHold;
-    Tobjs::extractAll(list);
-    --renumberHold;
-    renumberFrom(0);
+    renumberedOnce(*this, [&] { Tobjs::extractAll(list); });
 }
 
 void TLayer2::moveBefore(T2obj* target, T2obj* object) {
     if (!target || target == object || indexOf(object) < 0) return;
-    ++renumberHold;
-    Tobjs::extractItem(object);
-    Tobjs::insertBefore(target, object);
-    --renumberHold;
-    renumberFrom(0);
+    renumberedOnce(*this, [&] {
+        Tobjs::extractItem(object);
+        Tobjs::insertBefore(target, object);
+    });
 }
 
 void TLayer2::moveAfter(T2obj* target, T2obj* object) {
     if (!target || target == object || indexOf(object) < 0) return;
-    ++renumberHold;
-    Tobjs::extractItem(object);
-    Tobjs::insertAfter(target, object);
-    --renumberHold;
-    renumberFrom(0);
+    renumberedOnce(*this, [&] {
+        Tobjs::extractItem(object);
+        Tobjs::insertAfter(target, object);
+    });
 }
 
 void TLayer2::moveListAfter(T2obj* target, const Tobjs& list) {
     if (!target || list.contains(target)) return;
-    ++renumberHold;
-    Tobjs::extractAll(list);
-    Tobjs::insertListAfter(target, list);
-    --renumberHold;
-    renumberFrom(0);
+    renumberedOnce(*this, [&] {
+        Tobjs::extractAll(list);
+        Tobjs::insertListAfter(target, list);
+    });
 }
 
 T2obj* TLayer2::lastObj() const { return count() > 0 ? obj(count() - 1) : nullptr; }

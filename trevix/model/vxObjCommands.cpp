@@ -43,6 +43,18 @@ TtimeJump* openStep(const std::string& caption) {
 // A kind path: the kind caption, "/" and a dialog's name.
 std::string kindPath(const T2obj& obj, const char* name) { return obj.typeCaption() + "/" + name; }
 
+// A delete command: an object that may not go returns to idle; else a step named after it opens,
+// the focus passes on, the deletion runs and the holder it was in hears of it.
+template <class Delete>
+void runDeleteCmd(T2obj& o, void (Tdim::*openStep)(const std::string&), Delete&& del) {
+    if (!o.canDelete(true)) return o.backToIdleDisplay();
+    (o.*openStep)(withArg("Delete %s", o.typeCaption()));
+    o.passFocusOn();
+    auto* holder = dynamic_cast<TmemberHolder*>(o.group());
+    del(o);
+    if (holder) holder->afterMemberDeleted();
+}
+
 }  // namespace
 
 TobjectUi& objectUi() {
@@ -94,23 +106,9 @@ void T2obj::cutWithSubsCmd() {
     if (!text.empty() && window) window->showStatus(u"Cutting is in clipboard:    " + text, statusCyan, statusCut);
 }
 
-void T2obj::deleteObjCmd() {
-    if (!canDelete(true)) return backToIdleDisplay();
-    openUndoStep(withArg("Delete %s", typeCaption()));
-    passFocusOn();
-    auto* holder = dynamic_cast<TmemberHolder*>(group());
-    u_del();
-    if (holder) holder->afterMemberDeleted();
-}
+void T2obj::deleteObjCmd() { runDeleteCmd(*this, &Tdim::openUndoStep, [](T2obj& o) { o.u_del(); }); }
 
-void T2obj::deleteWithSubsCmd() {
-    if (!canDelete(true)) return backToIdleDisplay();
-    openDeleteStep(withArg("Delete %s", typeCaption()));
-    passFocusOn();
-    auto* holder = dynamic_cast<TmemberHolder*>(group());
-    deleteSelected();
-    if (holder) holder->afterMemberDeleted();
-}
+void T2obj::deleteWithSubsCmd() { runDeleteCmd(*this, &Tdim::openDeleteStep, [](T2obj& o) { o.deleteSelected(); }); }
 
 void T2obj::pasteAtPointerCmd() {
     if (readOnly()) return toIdle();

@@ -36,6 +36,19 @@ constexpr uint32_t flagArrowMoves = 0x80;
 constexpr int32_t commandIds = 141;
 constexpr int32_t commandQuantity = 142;
 
+// A signal in one of the two tree states, modeTreeUp and modeTreeDown (next: its new items follow
+// the object): Insert makes a sibling and V, released, a parent; a press goes to the idle mouse,
+// leaveKey to the note state, and switchKey to the other state.
+void newItemStateSignal(T2obj& o, bool next, int16_t leaveKey, int16_t switchKey, void (T2obj::*other)()) {
+    if (!o.signal) return;
+    TSL& s = *o.signal;
+    if (s.keyCode == 45 && s.isKeyDown()) return o.newSiblingItemCmd(next);
+    if (s.keyCode == 86 && s.isKeyUp()) return o.newParentItemCmd(next);
+    if (s.pointerAction == TSL::paLeftDown) return o.idleMouse();
+    if (s.keyCode == leaveKey && s.isKeyDown()) return o.showNoteState();
+    if (s.keyCode == switchKey && s.isKeyDown()) return (o.*other)();
+}
+
 }  // namespace
 
 // ---- drawing ------------------------------------------------------------------------------------------
@@ -360,24 +373,8 @@ void T2obj::onMode285() {
     pressStep();
 }
 
-void T2obj::onMode680() {
-    if (!signal) return;
-    TSL& s = *signal;
-    if (s.keyCode == 45 && s.isKeyDown()) return newSiblingItemCmd(false);
-    if (s.keyCode == 86 && s.isKeyUp()) return newParentItemCmd(false);
-    if (s.pointerAction == TSL::paLeftDown) return idleMouse();
-    if (s.keyCode == 40 && s.isKeyDown()) return showNoteState();
-    if (s.keyCode == 437 + 3 && s.isKeyDown()) return enterMode681();
-}
+void T2obj::onMode680() { newItemStateSignal(*this, false, 40, 437 + 3, &T2obj::enterMode681); }
 
-void T2obj::onMode681() {
-    if (!signal) return;
-    TSL& s = *signal;
-    if (s.keyCode == 45 && s.isKeyDown()) return newSiblingItemCmd(true);
-    if (s.keyCode == 86 && s.isKeyUp()) return newParentItemCmd(true);
-    if (s.pointerAction == TSL::paLeftDown) return idleMouse();
-    if (s.keyCode == 38 && s.isKeyDown()) return showNoteState();
-    if (s.keyCode == 437 + 1 && s.isKeyDown()) return enterMode680();
-}
+void T2obj::onMode681() { newItemStateSignal(*this, true, 38, 437 + 1, &T2obj::enterMode680); }
 
 }  // namespace trevix

@@ -28,6 +28,19 @@ void pressPart(T2obj& obj, uint8_t mark, int16_t mode) {
     obj.setMode(mode);
 }
 
+// A signal to a part pressed (the object in pressedMode) or selected (in selectedMode). While it
+// is pressed a move drags on and releasing selects it. True when nothing is left to do: the part
+// was pressed, or the object is in neither mode.
+bool partSignalDone(T2obj& obj, TSL& s, int16_t pressedMode, void (T2obj::*dragStep)(), uint8_t mark,
+                    int16_t selectedMode) {
+    if (obj.mode != pressedMode) return obj.mode != selectedMode;
+    if (s.pointerAction == TSL::paMove)
+        (obj.*dragStep)();
+    else if (s.pointerAction == TSL::paLeftUp)
+        pressPart(obj, mark, selectedMode);
+    return true;
+}
+
 // A colour signal on a selected part: a step with the part's name, then the colour.
 void colorPart(T2obj& obj, TboxPart* part, bool background, const char* name) {
     if (!part || !obj.signal || obj.readOnly()) return;
@@ -135,12 +148,7 @@ void T2obj::qCharToSignalSymbol() {
 void T2obj::onModes103to104() {
     if (!signal) return;
     TSL& s = *signal;
-    if (mode == modeSymbolPressed) {
-        if (s.pointerAction == TSL::paMove) return symbolPressStep();
-        if (s.pointerAction == TSL::paLeftUp) pressPart(*this, markSymbol, modeSymbolSelected);
-        return;
-    }
-    if (mode != modeSymbolSelected) return;
+    if (partSignalDone(*this, s, modeSymbolPressed, &T2obj::symbolPressStep, markSymbol, modeSymbolSelected)) return;
     TboxPart* part = symbolBox();
     if (s.kind == TSL::kindBackground) return colorPart(*this, part, true, "Symbol");
     if (s.kind == TSL::kindColor) return colorPart(*this, part, false, "Symbol");
@@ -163,12 +171,7 @@ void T2obj::onModes103to104() {
 void T2obj::onModes300to301() {
     if (!signal) return;
     TSL& s = *signal;
-    if (mode == modeTickPressed) {
-        if (s.pointerAction == TSL::paMove) return tickPressStep();
-        if (s.pointerAction == TSL::paLeftUp) pressPart(*this, markTick, modeTickSelected);
-        return;
-    }
-    if (mode != modeTickSelected) return;
+    if (partSignalDone(*this, s, modeTickPressed, &T2obj::tickPressStep, markTick, modeTickSelected)) return;
     if (s.kind == TSL::kindBackground) return colorPart(*this, tickBox(), true, "Tick");
     if (s.kind == TSL::kindColor) return colorPart(*this, tickBox(), false, "Tick");
     if (s.keyCode == TSL::vkDelete && s.isKeyDown()) return deleteTick();

@@ -2,6 +2,7 @@
 // objects: pasting and inserting sub-objects, collapsing and expanding, the selection of
 // sub-items, and the keys of the idle mode that start a selection or an insertion line.
 #include <cmath>
+#include <string>
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxClipboard.h"
@@ -54,6 +55,17 @@ bool treePasteRange(TosTree& t) {
     t.mode = oldMode;
     return true;
 }
+
+// The commands that make a new kest or chart of a numbered kind: ids first to last give the kinds
+// from 0 on, made after the subs, or at the insertion point when insert.
+struct TkindedNewSub {
+    int32_t first;
+    int32_t last;
+    bool insert;
+    bool chart;
+};
+constexpr TkindedNewSub kindedNewSubs[] = {
+    {685, 690, false, false}, {693, 698, true, false}, {800, 808, false, true}, {820, 828, true, true}};
 
 }  // namespace
 
@@ -123,21 +135,13 @@ void TosTree::doCommonCmd() {
             return newSub(true, withArg("Insert %s", "New Panel"), [&](int32_t i) { return newSubPanel(i, true); });
         default: break;
     }
-    if (id >= 685 && id <= 690) {
-        const auto kind = static_cast<uint8_t>(id - 685);
-        return newSub(false, "New Sub-Kest", [&](int32_t i) { return newSubKest(kind, i, true); });
-    }
-    if (id >= 693 && id <= 698) {
-        const auto kind = static_cast<uint8_t>(id - 693);
-        return newSub(true, withArg("Insert %s", "New Kest"), [&](int32_t i) { return newSubKest(kind, i, true); });
-    }
-    if (id >= 800 && id <= 808) {
-        const auto kind = static_cast<uint8_t>(id - 800);
-        return newSub(false, "New Sub-Chart", [&](int32_t i) { return newSubChart(kind, i, true); });
-    }
-    if (id >= 820 && id <= 828) {
-        const auto kind = static_cast<uint8_t>(id - 820);
-        return newSub(true, withArg("Insert %s", "New Chart"), [&](int32_t i) { return newSubChart(kind, i, true); });
+    for (const TkindedNewSub& c : kindedNewSubs) {
+        if (id < c.first || id > c.last) continue;
+        const auto kind = static_cast<uint8_t>(id - c.first);
+        const std::string name = c.chart ? "Chart" : "Kest";
+        return newSub(c.insert, c.insert ? withArg("Insert %s", "New " + name) : "New Sub-" + name, [&](int32_t i) {
+            return c.chart ? newSubChart(kind, i, true) : newSubKest(kind, i, true);
+        });
     }
     T2obj::doCommonCmd();
 }

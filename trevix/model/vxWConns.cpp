@@ -41,6 +41,24 @@ int32_t readCount(TvxFile& f, int64_t minBytes) {
     return n;
 }
 
+// A list of owned records, as TwConns and TwPorts store theirs: the count, then each record.
+template <class Item>
+void readRecords(Tobjs& list, TvxFile& f, T2obj* owner, int64_t minBytes) {
+    list.freeAll();
+    const int32_t n = readCount(f, minBytes);
+    for (int32_t i = 0; i < n; ++i) {
+        auto item = std::make_unique<Item>(owner);
+        item->read(f);
+        list.add(item.release());
+    }
+}
+
+template <class Item>
+void writeRecords(const Tobjs& list, TvxFile& f) {
+    f.writeInt32(list.count());
+    for (int32_t i = 0; i < list.count(); ++i) list.itemAs<Item>(i)->write(f);
+}
+
 uint8_t sectorSide(double xPct, double yPct) { return static_cast<uint8_t>(pointSector({50, 50}, xPct, yPct) + 1); }
 
 }  // namespace
@@ -178,20 +196,9 @@ bool TwConn::hitTest(TSL& signal) const {
 
 // ---- TwConns ------------------------------------------------------------------------------------
 
-void TwConns::readFrom(TvxFile& f) {
-    freeAll();
-    const int32_t n = readCount(f, minConnBytes);
-    for (int32_t i = 0; i < n; ++i) {
-        auto c = std::make_unique<TwConn>(owner);
-        c->read(f);
-        add(c.release());
-    }
-}
+void TwConns::readFrom(TvxFile& f) { readRecords<TwConn>(*this, f, owner, minConnBytes); }
 
-void TwConns::writeTo(TvxFile& f) const {
-    f.writeInt32(count());
-    for (int32_t i = 0; i < count(); ++i) conn(i)->write(f);
-}
+void TwConns::writeTo(TvxFile& f) const { writeRecords<TwConn>(*this, f); }
 
 void TwConns::copyTo(TwConns& target) const {
     target.freeAll();
@@ -282,20 +289,9 @@ bool TwPort::hitTest(TSL& signal) {
 
 // ---- TwPorts ------------------------------------------------------------------------------------
 
-void TwPorts::readFrom(TvxFile& f) {
-    freeAll();
-    const int32_t n = readCount(f, minPortBytes);
-    for (int32_t i = 0; i < n; ++i) {
-        auto p = std::make_unique<TwPort>(owner);
-        p->read(f);
-        add(p.release());
-    }
-}
+void TwPorts::readFrom(TvxFile& f) { readRecords<TwPort>(*this, f, owner, minPortBytes); }
 
-void TwPorts::writeTo(TvxFile& f) const {
-    f.writeInt32(count());
-    for (int32_t i = 0; i < count(); ++i) port(i)->write(f);
-}
+void TwPorts::writeTo(TvxFile& f) const { writeRecords<TwPort>(*this, f); }
 
 std::unique_ptr<TwPorts> TwPorts::clone(T2obj* newOwner) const {
     auto list = std::make_unique<TwPorts>(newOwner);

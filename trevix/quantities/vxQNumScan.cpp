@@ -91,32 +91,21 @@ bool scanNumber(std::u16string_view text, int start, TnumScan& scan) {
         return (lastDigit == i - 1 || sepPos == i - 1) && i + 1 < n &&
             (isSignChar(at(i + 1)) || isDigitChar(at(i + 1)));
     };
-    auto integerGroupCheck = [&]() {
+    // A group of digits ends: three digits keep the grouping (2); a first group shorter or longer
+    // than three gives shortFirst or longFirst; any other group ends it (3).
+    auto groupCheck = [&](uint8_t shortFirst, uint8_t longFirst) {
         if (grouping == 3) return;
-        if (digitsInGroup < 3)
-            grouping = groups == 0 ? 2 : 3;
-        else if (digitsInGroup == 3)
+        if (digitsInGroup == 3)
             grouping = 2;
         else
-            grouping = 3;
+            grouping = groups != 0 ? 3 : digitsInGroup < 3 ? shortFirst : longFirst;
         if (grouping != 3) {
             ++groups;
             digitsInGroup = 0;
         }
     };
-    auto decimalGroupCheck = [&]() {
-        if (grouping == 3) return;
-        if (digitsInGroup < 3)
-            grouping = groups == 0 ? 0 : 3;
-        else if (digitsInGroup == 3)
-            grouping = 2;
-        else
-            grouping = groups == 0 ? 1 : 3;
-        if (grouping != 3) {
-            ++groups;
-            digitsInGroup = 0;
-        }
-    };
+    auto integerGroupCheck = [&]() { groupCheck(2, 3); };
+    auto decimalGroupCheck = [&]() { groupCheck(0, 1); };
     auto fractionGroupCheck = [&]() {
         if (grouping == 3) return;
         if (grouping == 1 || digitsInGroup != 3) {

@@ -269,6 +269,21 @@ void symbolTraits(int32_t id, float& factor, bool& penChoice, bool& stretchable)
     if (slideSymbolHooks().traits) slideSymbolHooks().traits(id, factor, penChoice, stretchable);
 }
 
+// The slide's override of kind T for a change: made (with the list) when it is missing, and the
+// slide marked changed.
+template <class T>
+T& changedOverride(Tslide& slide) {
+    if (!slide.overrides) slide.overrides = std::make_unique<TpfOverrides>();
+    slide.changedFlag = 1;
+    return *static_cast<T*>(slide.overrides->findOrAdd(T::id));
+}
+
+// The slide's override of kind T; nullptr when it has none.
+template <class T>
+const T* foundOverride(const std::unique_ptr<TpfOverrides>& overrides) {
+    return overrides ? dynamic_cast<const T*>(overrides->find(T::id)) : nullptr;
+}
+
 }  // namespace
 
 void Tslide::setSymbol(int32_t id) {
@@ -301,39 +316,29 @@ void Tslide::setSymbol(int32_t id) {
 }
 
 void Tslide::setSymbolColors(Tcolor32 c0, Tcolor32 c1) {
-    if (!overrides) overrides = std::make_unique<TpfOverrides>();
-    auto* colors = static_cast<TpfoColors*>(overrides->findOrAdd(TpfoColors::id));
-    colors->color0 = c0;
-    colors->color1 = c1;
-    changedFlag = 1;
+    auto& colors = changedOverride<TpfoColors>(*this);
+    colors.color0 = c0;
+    colors.color1 = c1;
 }
 
 bool Tslide::symbolColors(Tcolor32& c0, Tcolor32& c1) const {
-    auto* colors = overrides ? dynamic_cast<const TpfoColors*>(overrides->find(TpfoColors::id)) : nullptr;
+    const auto* colors = foundOverride<TpfoColors>(overrides);
     c0 = colors ? colors->color0 : 0xFFFFFFFF;
     c1 = colors ? colors->color1 : 0xFF000000;
     return colors != nullptr;
 }
 
-void Tslide::setPenScale(float scale) {
-    if (!overrides) overrides = std::make_unique<TpfOverrides>();
-    static_cast<TpfoVPenScales*>(overrides->findOrAdd(TpfoVPenScales::id))->penScale = scale;
-    changedFlag = 1;
-}
+void Tslide::setPenScale(float scale) { changedOverride<TpfoVPenScales>(*this).penScale = scale; }
 
 float Tslide::penScale() const {
-    auto* pen = overrides ? dynamic_cast<const TpfoVPenScales*>(overrides->find(TpfoVPenScales::id)) : nullptr;
+    const auto* pen = foundOverride<TpfoVPenScales>(overrides);
     return pen ? pen->penScale : 1.0f;
 }
 
-void Tslide::setPointXScale(double x) {
-    if (!overrides) overrides = std::make_unique<TpfOverrides>();
-    static_cast<TpfoPntXScale*>(overrides->findOrAdd(TpfoPntXScale::id))->pointXScale = x;
-    changedFlag = 1;
-}
+void Tslide::setPointXScale(double x) { changedOverride<TpfoPntXScale>(*this).pointXScale = x; }
 
 double Tslide::pointXScale() const {
-    auto* xs = overrides ? dynamic_cast<const TpfoPntXScale*>(overrides->find(TpfoPntXScale::id)) : nullptr;
+    const auto* xs = foundOverride<TpfoPntXScale>(overrides);
     return xs ? xs->pointXScale : 1.0;
 }
 

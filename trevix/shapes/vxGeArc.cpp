@@ -232,11 +232,9 @@ void TgeArc::snapAnchors(TsnapAnchors& anchors) {
 TcoRect TgeArc::shapeBox() const { return coRectInflated(box(), halfPenWidth()); }
 
 void TgeArc::buildOutline() {
-    outline = std::make_unique<TPs>();
-    if (points->count() < 4) return;
-    const TcoP c = centre();
+    TcoP c;
     double rx = 0, ry = 0;
-    drawnRadii(rx, ry);
+    if (!startOutline(c, rx, ry)) return;
     double s = 0, e = 0, w = 0;
     drawnAngles(s, e, w);
     const TvxCanvasBase& canvas = currentCanvasOrUnit();
@@ -247,15 +245,7 @@ void TgeArc::buildOutline() {
     const double step = (ccw ? w : -w) / n;
     TPs& o = *outline;
     o.setCapacity(n + 2);
-    for (int32_t i = 0; i <= n; ++i) {
-        const double a = start + i * step;
-        const TcoP p{c.x + std::cos(a) * rx, c.y + std::sin(a) * ry};
-        if (i > 0 && i < n) {
-            const TcoP last = o.lastPoint();
-            if (std::fabs(p.x - last.x) + std::fabs(p.y - last.y) <= tolerance) continue;
-        }
-        o.addPoint(p);
-    }
+    addEllipsePoints(o, c, rx, ry, start, step, n + 1, tolerance);
     if (isSector()) o.addPoint(c);
     // The stroke bounds as of a closed outline, whatever the form.
     o.updateBounds(true, penWidth());

@@ -59,6 +59,19 @@ int32_t ellipseSegmentCountFor(const TvxCanvasBase& canvas, double worldLength) 
     return ellipseSegmentCount(canvas.worldLenToDevice(worldLength));
 }
 
+void addEllipsePoints(TPs& outline, const TcoP& c, double rx, double ry, double start, double step, int32_t count,
+                      double tolerance) {
+    for (int32_t i = 0; i < count; ++i) {
+        const double a = start + i * step;
+        const TcoP p{c.x + std::cos(a) * rx, c.y + std::sin(a) * ry};
+        if (i > 0 && i < count - 1) {
+            const TcoP last = outline.lastPoint();
+            if (std::fabs(p.x - last.x) + std::fabs(p.y - last.y) <= tolerance) continue;
+        }
+        outline.addPoint(p);
+    }
+}
+
 TgeEllipse::TgeEllipse() = default;
 TgeEllipse::~TgeEllipse() = default;
 
@@ -216,12 +229,18 @@ void TgeEllipse::drawnRadii(double& rx, double& ry) const {
     fitEllipseToPage(centre(), radiusX(), radiusY(), rx, ry);
 }
 
-void TgeEllipse::buildOutline() {
+bool TgeEllipse::startOutline(TcoP& c, double& rx, double& ry) {
     outline = std::make_unique<TPs>();
-    if (points->count() < 4) return;
-    const TcoP c = centre();
-    double rx = 0, ry = 0;
+    if (points->count() < 4) return false;
+    c = centre();
     drawnRadii(rx, ry);
+    return true;
+}
+
+void TgeEllipse::buildOutline() {
+    TcoP c;
+    double rx = 0, ry = 0;
+    if (!startOutline(c, rx, ry)) return;
     const TvxCanvasBase& canvas = currentCanvasOrUnit();
     const double perimeter = std::numbers::pi / 2 * (std::sqrt(2 * (rx * rx + ry * ry)) + rx + ry);
     const int32_t n = ellipseSegmentCountFor(canvas, perimeter / 10);
@@ -229,17 +248,8 @@ void TgeEllipse::buildOutline() {
     const bool ccw = isCounterClockwise();
     const double start = ccw ? 0 : ellipseTwoPi;
     const double step = (ccw ? ellipseTwoPi : -ellipseTwoPi) / n;
-    TPs& o = *outline;
-    o.setCapacity(n);
-    for (int32_t i = 0; i < n; ++i) {
-        const double a = start + i * step;
-        const TcoP p{c.x + std::cos(a) * rx, c.y + std::sin(a) * ry};
-        if (i > 0 && i < n - 1) {
-            const TcoP last = o.lastPoint();
-            if (std::fabs(p.x - last.x) + std::fabs(p.y - last.y) <= tolerance) continue;
-        }
-        o.addPoint(p);
-    }
+    outline->setCapacity(n);
+    addEllipsePoints(*outline, c, rx, ry, start, step, n, tolerance);
     cacheOutlineBounds();
 }
 

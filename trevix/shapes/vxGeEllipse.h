@@ -11,6 +11,7 @@
 
 namespace trevix {
 
+class TPs;
 class TsvgShapes;
 class TvxCanvasBase;
 
@@ -24,6 +25,11 @@ int32_t ellipseSegmentCount(int32_t deviceLength);
 // The same for a world length on the canvas; lengths no screen can show are cut to the most
 // points a flattened outline holds.
 int32_t ellipseSegmentCountFor(const TvxCanvasBase& canvas, double worldLength);
+// Adds count points of the ellipse of centre c and radii rx, ry to the outline, from the angle
+// start on in steps of step; an inner point within tolerance (in x plus y) of the last one added
+// is left out.
+void addEllipsePoints(TPs& outline, const TcoP& c, double rx, double ry, double start, double step, int32_t count,
+                      double tolerance);
 
 class TgeEllipse : public TgeCurve {
 public:
@@ -78,6 +84,9 @@ protected:
                           const TfaceStyle* face);
     // The radii as drawn: corrected for a scaled pen at the page border.
     void drawnRadii(double& rx, double& ry) const;
+    // The outline starts anew and empty; with the four points there, true with the centre and
+    // the drawn radii.
+    bool startOutline(TcoP& c, double& rx, double& ry);
     // "M" at the first angle, then the elliptic arc to the second, counter-clockwise in doc units
     // when the second is not below the first; through the object's transform when asked.
     std::string arcPathData(const TsvgShapes& svg, double first, double second, bool mapped);

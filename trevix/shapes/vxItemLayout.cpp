@@ -32,6 +32,16 @@ constexpr double pt = TvxSysBase::unitsPerPt;
 // Interaction modes in which the item is being moved, joined or dropped.
 bool movingMode(int16_t mode) { return mode == 99 || mode == 100 || mode == 101 || mode == 420 || mode == 900; }
 
+// The centre line of the layouts that stack the text and the image: the text's centre after the
+// marker and the text indent, further right when the image needs more room for its half width.
+double centreLineX(Tbitem& item, uint8_t e) {
+    const double inset = item.imageInset(e);
+    const double textCentre = item.textShown() ? item.quantity->width / 2 : 0;
+    double cx = item.left + inset + item.markerRoom() + item.textIndent() + textCentre;
+    if (item.imageShown()) cx = std::max(cx, item.left + inset + item.image->width / 2);
+    return cx;
+}
+
 }  // namespace
 
 // The horizontal part of an alignment code: 2 left, 3 centre, 4 right; other codes unchanged.
@@ -292,9 +302,7 @@ void Tbitem::layoutPlaceholder() {
 // Layout 1: image top-middle, text centred below it.
 void Tbitem::layoutImageTopMiddle(uint8_t e) {
     commonStart(e, 0);
-    const double inset = imageInset(e);
-    double cx = left + inset + markerRoom() + textIndent() + (textShown() ? quantity->width / 2 : 0);
-    if (imageShown()) cx = std::max(cx, left + inset + image->width / 2);
+    const double cx = centreLineX(*this, e);
     if (imageShown()) {
         image->moveCenteredX(cx, bottom() - imageGap);
         growTo(image->right() + imageGap, textShown() ? image->bottom() - 200 : image->bottom());
@@ -524,9 +532,7 @@ void Tbitem::layoutUpright(uint8_t e) {
 // Layout 9: the text centred on top, the image centred below it.
 void Tbitem::layoutTextOverImage(uint8_t e) {
     commonStart(e, 0);
-    const double inset = imageInset(e);
-    double cx = left + inset + markerRoom() + textIndent() + (textShown() ? quantity->width / 2 : 0);
-    if (imageShown()) cx = std::max(cx, left + inset + image->width / 2);
+    const double cx = centreLineX(*this, e);
     if (textShown()) {
         quantity->moveCenteredX(cx, bottom());
         growTo(quantity->right() + textRightGap(), imageShown() ? quantity->bottom() - 100 : quantity->bottom());

@@ -8,6 +8,9 @@
 #include "trevix/model/vxObjParts.h"
 #include "trevix/shapes/vxItem.h"
 
+#include <exception>
+#include <string>
+
 namespace trevix {
 
 namespace {
@@ -17,6 +20,22 @@ constexpr uint8_t freeImageLayout = 6;
 constexpr double newImageScale = 4;
 
 }  // namespace
+
+bool writeNewDocOrDrop(TdocLibrary& library, Tfocus* doc, bool removeFile) {
+    const std::string path = doc->filePath();
+    bool saved = false;
+    try {
+        doc->materializeFile();
+        saved = doc->save();
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (saved) return true;
+    doc->unregisterRow();
+    library.releaseDoc(doc, false);
+    if (vx && removeFile) vx->deleteDocFile(path);
+    return false;
+}
 
 bool newPictureDoc(TdocLibrary& library, TpictureDocSpec& spec) {
     spec.id.clear();
@@ -46,21 +65,8 @@ bool newPictureDoc(TdocLibrary& library, TpictureDocSpec& spec) {
         doc->viewCfg->scrollY = 0;
     }
     doc->updateExtent();
-    const std::string path = doc->filePath();
-    bool saved = false;
-    try {
-        doc->materializeFile();
-        saved = doc->save();
-    } catch (const std::exception&) {
-        saved = false;
-    }
-    if (!saved) {
-        // A doc that cannot be written leaves no empty file or row behind.
-        doc->unregisterRow();
-        library.releaseDoc(doc, false);
-        if (vx) vx->deleteDocFile(path);
-        return false;
-    }
+    // A doc that cannot be written leaves no empty file or row behind.
+    if (!writeNewDocOrDrop(library, doc, true)) return false;
     spec.id = doc->id;
     library.releaseDoc(doc, false);
     return true;

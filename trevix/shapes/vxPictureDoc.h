@@ -8,6 +8,7 @@
 namespace trevix {
 
 class TdocLibrary;
+class Tfocus;
 
 struct TpictureDocSpec {
     std::string pictureFile;
@@ -20,5 +21,9 @@ struct TpictureDocSpec {
 // Makes, saves and releases the doc; false, with nothing left behind, when the picture cannot be
 // loaded.
 bool newPictureDoc(TdocLibrary& library, TpictureDocSpec& spec);
+
+// Writes a doc new to the library. A doc that cannot be written leaves no row behind and is
+// released, and its file is deleted when removeFile; the caller still holds a written doc.
+bool writeNewDocOrDrop(TdocLibrary& library, Tfocus* doc, bool removeFile);
 
 }  // namespace trevix

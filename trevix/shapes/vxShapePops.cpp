@@ -19,6 +19,14 @@ void addStackingEntries(TvxPopModel& menu, bool writable) {
     menu.addItemEnabled(nullptr, "Bring to Front", popCmdBringToFront, back, writable);
 }
 
+// Cut, Copy and Delete under the object's own command ids, then a separator.
+void addEditEntries(TvxPopModel& menu, bool writable, int32_t cutId, int32_t copyId, int32_t deleteId) {
+    menu.addCutItem(nullptr, cutId)->enabled = writable;
+    menu.addCopyItem(nullptr, copyId);
+    menu.addDeleteItem(nullptr, deleteId)->enabled = writable;
+    menu.addSeparator(nullptr, TvxMenuItem{}.backColor);
+}
+
 }  // namespace
 
 std::unique_ptr<TobjPopup> openShapeMenu(T2obj& owner) {
@@ -33,10 +41,7 @@ std::unique_ptr<TobjPopup> openShapeMenu(T2obj& owner) {
 void buildKnotMenu(TvxPopModel& menu, T2obj& knot, bool withBecomePort, bool canBecomePort) {
     const TColor back = TvxMenuItem{}.backColor;
     const bool writable = !knot.readOnly();
-    menu.addCutItem(nullptr, 127)->enabled = writable;
-    menu.addCopyItem(nullptr, 128);
-    menu.addDeleteItem(nullptr, 135)->enabled = writable;
-    menu.addSeparator(nullptr, back);
+    addEditEntries(menu, writable, 127, 128, 135);
     if (knot.hasLink()) menu.addGoToLinkedDocItem(nullptr);
     menu.addVisualPropsItem(nullptr, true);
     TvxMenuItem* other = menu.addOtherPropsMenu(writable);
@@ -53,10 +58,7 @@ void buildKnotMenu(TvxPopModel& menu, T2obj& knot, bool withBecomePort, bool can
 void buildRulerMenu(TvxPopModel& menu, T2obj& ruler) {
     const TColor back = TvxMenuItem{}.backColor;
     const bool writable = !ruler.readOnly();
-    menu.addCutItem(nullptr, 169)->enabled = writable;
-    menu.addCopyItem(nullptr, 170);
-    menu.addDeleteItem(nullptr, 166)->enabled = writable;
-    menu.addSeparator(nullptr, back);
+    addEditEntries(menu, writable, 169, 170, 166);
     menu.addVisualPropsItem(nullptr, true);
     TvxMenuItem* other = menu.addOtherPropsItem(nullptr);
     menu.addIdsItem(other, writable);

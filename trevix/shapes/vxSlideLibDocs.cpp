@@ -8,6 +8,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxPictureDoc.h"
 
 namespace trevix {
 
@@ -18,21 +19,8 @@ namespace {
 bool slideStoreNewLibraryDoc(TdocLibrary& lib, std::unique_ptr<Tfocus> doc) {
     Tfocus* raw = doc.get();
     lib.adoptDoc(std::move(doc));
-    const std::string path = raw->filePath();
-    const bool existed = vx && vx->docFileExistsAt(path);
-    bool saved = false;
-    try {
-        raw->materializeFile();
-        saved = raw->save();
-    } catch (const std::exception&) {
-        saved = false;
-    }
-    if (!saved) {
-        raw->unregisterRow();
-        lib.releaseDoc(raw, false);
-        if (vx && !existed) vx->deleteDocFile(path);
-        return false;
-    }
+    const bool existed = vx && vx->docFileExistsAt(raw->filePath());
+    if (!writeNewDocOrDrop(lib, raw, !existed)) return false;
     lib.releaseDoc(raw, false);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "trevix/tables/vxCaptionedTree.h"
 
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/core/vxCDoc.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxLayers.h"
@@ -50,6 +51,20 @@ void TcaptionedTree::readTreePart(TvxFile& f) {
 
 void TcaptionedTree::readStylePart(TvxFile& f) {
     if (f.version >= versionCaptionedTreeParts) TosTree::readStylePart(f);
+}
+
+void TcaptionedTree::writeCaptionParagraph(TcDoc& cdoc, const TcDocParaStyle& style, bool firstTreeLevelOnly) {
+    TcDocParaStyle para = style;
+    int32_t listLevel = -1;
+    if (TboxPart* m = markerPart()) {
+        para.listStyle = m->markerListStyle();
+        listLevel = m->markerListLevel();
+        if (firstTreeLevelOnly && inTree() && listLevel != 1) listLevel = -1;
+    }
+    cdocBeginParagraph(cdoc, para, listLevel);
+    if (qVisible()) quantity->writeCDoc(cdoc);
+    if (TboxPart* s = symbolPart()) s->writeCDoc(cdoc);
+    cdocEndParagraph(cdoc);
 }
 
 void TcaptionedTree::renumberMarkers() {

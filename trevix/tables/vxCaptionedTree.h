@@ -13,6 +13,8 @@ namespace trevix {
 
 class TfaceStyle;
 class TvxFile;
+class TcDoc;
+struct TcDocParaStyle;
 
 inline constexpr int32_t versionCaptionedTreeParts = 29;
 
@@ -36,6 +38,9 @@ public:
     uint8_t memberMarkerKind = 2;
 
 protected:
+    // The caption's paragraph of the intermediate doc in style: the marker's list style and level
+    // (a tree member's only at the first level when firstTreeLevelOnly), the caption, the symbol.
+    void writeCaptionParagraph(TcDoc& cdoc, const TcDocParaStyle& style, bool firstTreeLevelOnly);
     // The objects the tree holds (the cells' contents of a table), which markers number.
     virtual std::vector<T2obj*> heldObjects() = 0;
     // The object is told of its change; outside a doc only its box is flagged.

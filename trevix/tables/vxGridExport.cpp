@@ -799,15 +799,7 @@ void TosGrid::writeSelfCDoc(TcDoc& cdoc, int32_t level) { writeRichTable(cdoc, l
 void TosGrid::writeRichTable(TcDoc& cdoc, int32_t level) {
     TcDocParaStyle style = TcDocParaStyle::create();
     style.color = 0xFFFFFF;
-    int32_t listLevel = -1;
-    if (TboxPart* m = markerPart()) {
-        style.listStyle = m->markerListStyle();
-        listLevel = m->markerListLevel();
-    }
-    cdocBeginParagraph(cdoc, style, listLevel);
-    if (qVisible()) quantity->writeCDoc(cdoc);
-    if (TboxPart* s = symbolPart()) s->writeCDoc(cdoc);
-    cdocEndParagraph(cdoc);
+    writeCaptionParagraph(cdoc, style, false);
 
     const int32_t previous = cdoc.currentTable;
     const int32_t previousCell = cdoc.currentCell;

@@ -74,26 +74,31 @@ bool gridObjectMatches(T2obj* o, const TnDeltaParam& d) {
     }
 }
 
-bool TosGrid::rowHasMatch(int32_t row, const TnDeltaParam& delta) const {
-    for (int32_t col = 0; col < colCount();) {
+namespace {
+
+// Whether the object of a cell along row index (alongRow) or column index matches; a merged cell
+// is asked once, and the walk ends at a place no cell covers.
+bool lineHasMatch(const TosGrid& grid, bool alongRow, int32_t index, const TnDeltaParam& delta) {
+    const int32_t n = alongRow ? grid.colCount() : grid.rowCount();
+    for (int32_t k = 0; k < n;) {
         int32_t r0 = 0, c0 = 0;
-        TosGridCell* c = findCoveringCell(row, col, r0, c0);
+        TosGridCell* c =
+            alongRow ? grid.findCoveringCell(index, k, r0, c0) : grid.findCoveringCell(k, index, r0, c0);
         if (!c) break;
         if (gridObjectMatches(c->contentObj(), delta)) return true;
-        col = c0 + c->colSpan;
+        k = alongRow ? c0 + c->colSpan : r0 + c->rowSpan;
     }
     return false;
 }
 
+}  // namespace
+
+bool TosGrid::rowHasMatch(int32_t row, const TnDeltaParam& delta) const {
+    return lineHasMatch(*this, true, row, delta);
+}
+
 bool TosGrid::colHasMatch(int32_t col, const TnDeltaParam& delta) const {
-    for (int32_t row = 0; row < rowCount();) {
-        int32_t r0 = 0, c0 = 0;
-        TosGridCell* c = findCoveringCell(row, col, r0, c0);
-        if (!c) break;
-        if (gridObjectMatches(c->contentObj(), delta)) return true;
-        row = r0 + c->rowSpan;
-    }
-    return false;
+    return lineHasMatch(*this, false, col, delta);
 }
 
 bool TosGrid::slotOf(const TcellBase* c, int32_t& row, int32_t& col) const {

@@ -38,6 +38,15 @@ std::unique_ptr<TfaceStyle> defaultPanelFace() {
     return f;
 }
 
+// A part that the box record holds only when its flag is set: read into a new one, else none.
+template <class T>
+void readIfStored(TvxFile& f, std::unique_ptr<T>& part, bool stored) {
+    part.reset();
+    if (!stored) return;
+    part = std::make_unique<T>();
+    part->read(f);
+}
+
 }  // namespace
 
 // ---- Creation -------------------------------------------------------------------------------------
@@ -164,20 +173,12 @@ void TosPanel::readBox(TvxFile& f) {
         f.readByte(b);
         if (i == 0) boxFlags = b;
     }
-    lighting.reset();
-    if (boxFlags & 1) {
-        lighting = std::make_unique<TfaceLighting>();
-        lighting->read(f);
-    }
+    readIfStored(f, lighting, boxFlags & 1);
     if (boxFlags & 2)
         readCorners(f, outerCorners, false);
     else
         outerCorners = outerPreset(0);
-    separatorPen.reset();
-    if (boxFlags & 4) {
-        separatorPen = std::make_unique<TpenStyle>();
-        separatorPen->read(f);
-    }
+    readIfStored(f, separatorPen, boxFlags & 4);
     if (boxFlags & 8)
         readCorners(f, innerCorners, true);
     else

@@ -360,16 +360,7 @@ void TosPanel::htmlOwnRow(TvxFile& f, const ThtmlRowFrame& frame) {
 void TosPanel::writeSelfCDoc(TcDoc& cdoc, int32_t level) {
     TcDocParaStyle style = TcDocParaStyle::create();
     style.background = 0xFFFFFFFF;
-    int32_t listLevel = -1;
-    if (TboxPart* m = markerPart()) {
-        style.listStyle = m->markerListStyle();
-        listLevel = m->markerListLevel();
-        if (inTree() && listLevel != 1) listLevel = -1;
-    }
-    cdocBeginParagraph(cdoc, style, listLevel);
-    if (qVisible()) quantity->writeCDoc(cdoc);
-    if (TboxPart* s = symbolPart()) s->writeCDoc(cdoc);
-    cdocEndParagraph(cdoc);
+    writeCaptionParagraph(cdoc, style, true);
     ++cdoc.depth;
     for (int32_t i = 0; i < memberCount(); ++i)
         if (T2obj* m = member(i)) m->writeCDoc(cdoc, level + 1);

@@ -15,6 +15,20 @@ namespace {
 
 [[noreturn]] void lostPlace() { throw std::runtime_error("QAction.dataPos"); }
 
+// A change made at the action's place: the caret goes there, and after the change the line count
+// and the caret are reported. A place that is lost raises.
+template <class Change>
+void changeAtPlace(const TvxQAction& action, Change&& change) {
+    TrichDoc* t = action.text();
+    int32_t l = 0, i = 0;
+    if (!t || !t->findMarkCaret(action.dataPos, l, i)) lostPlace();
+    const int32_t oldCount = t->lineCount();
+    t->setCaret(l, i);
+    change(*t);
+    t->notifyLineCount(oldCount);
+    t->caretMoved();
+}
+
 bool beforePos(int32_t l1, int32_t i1, int32_t l2, int32_t i2) { return l1 < l2 || (l1 == l2 && i1 < i2); }
 
 }  // namespace
@@ -132,42 +146,27 @@ void TvxQAction::removeData(TQActionData& data) {
 
 void TvxQAction::insertData(TQActionData& data) {
     if (data.empty()) return;
-    TrichDoc* t = text();
-    int32_t l = 0, i = 0;
-    if (!t || !t->findMarkCaret(dataPos, l, i)) lostPlace();
-    t->setCaret(l, i);
-    const int32_t fromLine = t->caretLine;
-    const int32_t oldCount = t->lineCount();
-    t->insertLines(data.cloneLines(t), false);
-    if (t->isWrapping()) t->rewrapFrom(fromLine);
-    t->notifyLineCount(oldCount);
-    t->caretMoved();
+    changeAtPlace(*this, [&](TrichDoc& t) {
+        const int32_t fromLine = t.caretLine;
+        t.insertLines(data.cloneLines(&t), false);
+        if (t.isWrapping()) t.rewrapFrom(fromLine);
+    });
 }
 
 void TvxQAction::splitAtPos() {
-    TrichDoc* t = text();
-    int32_t l = 0, i = 0;
-    if (!t || !t->findMarkCaret(dataPos, l, i)) lostPlace();
-    const int32_t oldCount = t->lineCount();
-    t->setCaret(l, i);
-    t->splitLine();
-    t->rewrapCaretLine();
-    t->notifyLineCount(oldCount);
-    t->caretMoved();
+    changeAtPlace(*this, [](TrichDoc& t) {
+        t.splitLine();
+        t.rewrapCaretLine();
+    });
 }
 
 void TvxQAction::joinAtPos() {
-    TrichDoc* t = text();
-    int32_t l = 0, i = 0;
-    if (!t || !t->findMarkCaret(dataPos, l, i)) lostPlace();
-    const int32_t oldCount = t->lineCount();
-    t->setCaret(l, i);
-    if (TQLine* next = t->line(t->caretLine + 1)) t->line(t->caretLine)->insertLine(t->caretIndex, next);
-    if (t->isWrapping()) t->rewrapFrom(t->caretLine);
-    t->invalidate(false);
-    t->recalc();
-    t->notifyLineCount(oldCount);
-    t->caretMoved();
+    changeAtPlace(*this, [](TrichDoc& t) {
+        if (TQLine* next = t.line(t.caretLine + 1)) t.line(t.caretLine)->insertLine(t.caretIndex, next);
+        if (t.isWrapping()) t.rewrapFrom(t.caretLine);
+        t.invalidate(false);
+        t.recalc();
+    });
 }
 
 void TdelTextAction::undo() {
@@ -270,6 +269,33 @@ TvxQAction* TvxQTimeReverter::pendingInsertOrDelete() const {
     return pendingAs<TinsTextAction>();
 }
 
+namespace {
+
+// The characters first to last of line l, kept in the data part of the pending step of kind Step;
+// the step is placed before the first of them.
+template <class Step>
+void keepStepChars(const TvxQTimeReverter& reverter, TQActionData TvxQAction::*part, TQLine& l, int32_t first,
+                  int32_t last) {
+    auto* step = reverter.pendingAs<Step>();
+    TrichDoc* t = reverter.text();
+    if (!step || !t) return;
+    step->dataPos = t->markBefore(t->indexOf(&l), first);
+    (step->*part).captureChars(l, first, last);
+}
+
+// A line joined or split at the caret, flagged in the pending step of kind Step, which is placed
+// at the caret; nothing is flagged while text is selected.
+template <class Step>
+void flagStepAtCaret(const TvxQTimeReverter& reverter, uint8_t TvxQAction::*flag) {
+    auto* step = reverter.pendingAs<Step>();
+    TrichDoc* t = reverter.text();
+    if (!step || !t || t->hasSelection()) return;
+    step->dataPos = t->markBefore(t->caretLine, t->caretIndex);
+    step->*flag = 2;
+}
+
+}  // namespace
+
 void TvxQTimeReverter::beginDelete() { beginStep<TdelTextAction>(); }
 
 void TvxQTimeReverter::captureDeletedSelection() {
@@ -283,29 +309,15 @@ void TvxQTimeReverter::captureDeletedSelection() {
 }
 
 void TvxQTimeReverter::captureDeletedChars(TQLine& l, int32_t first, int32_t last) {
-    auto* step = pendingAs<TdelTextAction>();
-    TrichDoc* t = text();
-    if (!step || !t) return;
-    step->dataPos = t->markBefore(t->indexOf(&l), first);
-    step->before.captureChars(l, first, last);
+    keepStepChars<TdelTextAction>(*this, &TvxQAction::before, l, first, last);
 }
 
-void TvxQTimeReverter::markJoin() {
-    auto* step = pendingAs<TdelTextAction>();
-    TrichDoc* t = text();
-    if (!step || !t || t->hasSelection()) return;
-    step->dataPos = t->markBefore(t->caretLine, t->caretIndex);
-    step->joinedLine = 2;
-}
+void TvxQTimeReverter::markJoin() { flagStepAtCaret<TdelTextAction>(*this, &TvxQAction::joinedLine); }
 
 void TvxQTimeReverter::beginInsert() { beginStep<TinsTextAction>(); }
 
 void TvxQTimeReverter::captureInsertedChars(TQLine& l, int32_t first, int32_t last) {
-    auto* step = pendingAs<TinsTextAction>();
-    TrichDoc* t = text();
-    if (!step || !t) return;
-    step->dataPos = t->markBefore(t->indexOf(&l), first);
-    step->after.captureChars(l, first, last);
+    keepStepChars<TinsTextAction>(*this, &TvxQAction::after, l, first, last);
 }
 
 void TvxQTimeReverter::captureInsertedRange(const textMark& start, const textMark& end) {
@@ -320,13 +332,7 @@ void TvxQTimeReverter::captureInsertedRange(const textMark& start, const textMar
     t->clearSelection();
 }
 
-void TvxQTimeReverter::markSplit() {
-    auto* step = pendingAs<TinsTextAction>();
-    TrichDoc* t = text();
-    if (!step || !t || t->hasSelection()) return;
-    step->dataPos = t->markBefore(t->caretLine, t->caretIndex);
-    step->splitLine = 2;
-}
+void TvxQTimeReverter::markSplit() { flagStepAtCaret<TinsTextAction>(*this, &TvxQAction::splitLine); }
 
 template <class T>
 void TvxQTimeReverter::captureSelectionAfter() {

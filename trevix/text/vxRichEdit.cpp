@@ -90,6 +90,16 @@ private:
     void (TvxQTimeReverter::*end)();
 };
 
+// A delete key as one delete step of the time line: a selection is deleted alone; else, on a
+// caret line, onLine deletes from it, given the step and the line count before.
+template <class OnLine>
+void deleteKeyStep(TrichDoc& doc, OnLine&& onLine) {
+    TstepScope step(&doc, &TvxQTimeReverter::beginDelete, &TvxQTimeReverter::endDelete);
+    const int32_t oldCount = doc.lineCount();
+    if (doc.deleteSelection()) return doc.notifyLineCount(oldCount);
+    if (TQLine* l = doc.line(doc.caretLine)) onLine(l, step, oldCount);
+}
+
 }  // namespace
 
 bool TrichDoc::isSignificantAt(const TQLine& l, int32_t i) {
@@ -491,25 +501,19 @@ void TrichDoc::selectAll() {
     activeIndex = caretIndex = line(caretLine)->charCount();
 }
 
+// The start is the end of the selection that comes first in the text, the active one only when it
+// lies before the anchor; the end is the other.
 bool TrichDoc::selectionStart(int32_t& l, int32_t& i) const {
-    if (before(activeLine, activeIndex, anchorLine, anchorIndex)) {
-        l = activeLine;
-        i = activeIndex;
-    } else {
-        l = anchorLine;
-        i = anchorIndex;
-    }
+    const bool activeFirst = before(activeLine, activeIndex, anchorLine, anchorIndex);
+    l = activeFirst ? activeLine : anchorLine;
+    i = activeFirst ? activeIndex : anchorIndex;
     return hasSelection();
 }
 
 bool TrichDoc::selectionEnd(int32_t& l, int32_t& i) const {
-    if (before(activeLine, activeIndex, anchorLine, anchorIndex)) {
-        l = anchorLine;
-        i = anchorIndex;
-    } else {
-        l = activeLine;
-        i = activeIndex;
-    }
+    const bool activeFirst = before(activeLine, activeIndex, anchorLine, anchorIndex);
+    l = activeFirst ? anchorLine : activeLine;
+    i = activeFirst ? anchorIndex : activeIndex;
     return hasSelection();
 }
 
@@ -605,88 +609,82 @@ void TrichDoc::keyEnter() {
 }
 
 void TrichDoc::keyBackspace() {
-    TstepScope step(this, &TvxQTimeReverter::beginDelete, &TvxQTimeReverter::endDelete);
-    const int32_t oldCount = lines.count();
-    if (deleteSelection()) return notifyLineCount(oldCount);
-    TQLine* l = line(caretLine);
-    if (!l) return;
-    if (caretIndex == 0) {
-        if (caretLine == 0) return;
-        TQLine* above = line(caretLine - 1);
-        const int32_t at = above->charCount();
-        setCaret(caretLine - 1, at);
+    deleteKeyStep(*this, [&](TQLine* l, TstepScope& step, int32_t oldCount) {
+        if (caretIndex == 0) {
+            if (caretLine == 0) return;
+            TQLine* above = line(caretLine - 1);
+            const int32_t at = above->charCount();
+            setCaret(caretLine - 1, at);
+            if (isWrapping()) {
+                // Pulls words up only when the line above can take them: a hard line end stays.
+                fillLine(caretLine);
+                setCaret(caretLine, at);
+            } else {
+                // Joins the line to the one above.
+                if (step.timeline) step.timeline->markJoin();
+                above->appendLine(l);
+            }
+            invalidate(false);
+            recalc();
+            notifyLineCount(oldCount);
+            caretAffinity = 0;
+            caretMoved();
+            return;
+        }
+        const int32_t from = std::max(0, l->prevCaretIndex(caretIndex));
+        const Tcatt* run = l->runCovering(caretIndex - 1);
+        if (run && run->kind() != 0 && !hasSelection()) {
+            // A link or formula before the caret is selected first, then deleted.
+            select(caretLine, caretIndex - 1, caretLine, caretIndex);
+            return;
+        }
+        if (step.timeline) step.timeline->captureDeletedChars(*l, from, caretIndex - 1);
+        l->deleteRange(from, caretIndex - 1);
+        setCaret(caretLine, from);
         if (isWrapping()) {
-            // Pulls words up only when the line above can take them: a hard line end stays.
             fillLine(caretLine);
-            setCaret(caretLine, at);
-        } else {
-            // Joins the line to the one above.
-            if (step.timeline) step.timeline->markJoin();
-            above->appendLine(l);
+            setCaret(caretLine, from);
         }
         invalidate(false);
         recalc();
         notifyLineCount(oldCount);
         caretAffinity = 0;
         caretMoved();
-        return;
-    }
-    const int32_t from = std::max(0, l->prevCaretIndex(caretIndex));
-    const Tcatt* run = l->runCovering(caretIndex - 1);
-    if (run && run->kind() != 0 && !hasSelection()) {
-        // A link or formula before the caret is selected first, then deleted.
-        select(caretLine, caretIndex - 1, caretLine, caretIndex);
-        return;
-    }
-    if (step.timeline) step.timeline->captureDeletedChars(*l, from, caretIndex - 1);
-    l->deleteRange(from, caretIndex - 1);
-    setCaret(caretLine, from);
-    if (isWrapping()) {
-        fillLine(caretLine);
-        setCaret(caretLine, from);
-    }
-    invalidate(false);
-    recalc();
-    notifyLineCount(oldCount);
-    caretAffinity = 0;
-    caretMoved();
+    });
 }
 
 void TrichDoc::keyDelete() {
-    TstepScope step(this, &TvxQTimeReverter::beginDelete, &TvxQTimeReverter::endDelete);
-    const int32_t oldCount = lines.count();
-    if (deleteSelection()) return notifyLineCount(oldCount);
-    TQLine* l = line(caretLine);
-    if (!l) return;
-    const int32_t at = caretIndex;
-    if (caretIndex >= l->charCount()) {
-        if (caretLine >= lastLineIndex()) return;
-        if (!isWrapping() || l->chars.empty()) {
-            if (step.timeline) step.timeline->markJoin();
-            l->appendLine(line(caretLine + 1));
-        } else if (l->indentedWidth() < wrapWidth) {
-            if (l->endsWithBreak()) {
-                fillLine(caretLine);
-            } else {
-                layoutLock = 1;
+    deleteKeyStep(*this, [&](TQLine* l, TstepScope& step, int32_t oldCount) {
+        const int32_t at = caretIndex;
+        if (caretIndex >= l->charCount()) {
+            if (caretLine >= lastLineIndex()) return;
+            if (!isWrapping() || l->chars.empty()) {
                 if (step.timeline) step.timeline->markJoin();
                 l->appendLine(line(caretLine + 1));
-                breakLine(caretLine);
-                fillLine(caretLine + 1);
-                layoutLock = 0;
+            } else if (l->indentedWidth() < wrapWidth) {
+                if (l->endsWithBreak()) {
+                    fillLine(caretLine);
+                } else {
+                    layoutLock = 1;
+                    if (step.timeline) step.timeline->markJoin();
+                    l->appendLine(line(caretLine + 1));
+                    breakLine(caretLine);
+                    fillLine(caretLine + 1);
+                    layoutLock = 0;
+                }
             }
+            // A wrapped line that fills its width does not change.
+        } else {
+            const int32_t to = std::min(l->nextCaretIndex(caretIndex), l->charCount());
+            if (step.timeline) step.timeline->captureDeletedChars(*l, caretIndex, to - 1);
+            l->deleteRange(caretIndex, to - 1);
+            if (isWrapping()) fillLine(caretLine);
         }
-        // A wrapped line that fills its width does not change.
-    } else {
-        const int32_t to = std::min(l->nextCaretIndex(caretIndex), l->charCount());
-        if (step.timeline) step.timeline->captureDeletedChars(*l, caretIndex, to - 1);
-        l->deleteRange(caretIndex, to - 1);
-        if (isWrapping()) fillLine(caretLine);
-    }
-    setCaret(caretLine, at);
-    invalidate(false);
-    recalc();
-    notifyLineCount(oldCount);
+        setCaret(caretLine, at);
+        invalidate(false);
+        recalc();
+        notifyLineCount(oldCount);
+    });
 }
 
 namespace {
@@ -702,15 +700,23 @@ void moveCaret(TrichDoc& doc, int32_t l, int32_t i, bool extend) {
     }
 }
 
+// Left or right without extending: a selection collapses to its start, or its end, and the key
+// does nothing more.
+bool collapsedSelection(TrichDoc& doc, bool extend, bool toEnd) {
+    if (extend || !doc.hasSelection()) return false;
+    int32_t l = 0, i = 0;
+    if (toEnd)
+        doc.selectionEnd(l, i);
+    else
+        doc.selectionStart(l, i);
+    doc.setCaret(l, i);
+    return true;
+}
+
 }  // namespace
 
 void TrichDoc::keyLeft(bool extend) {
-    if (!extend && hasSelection()) {
-        int32_t l = 0, i = 0;
-        selectionStart(l, i);
-        setCaret(l, i);
-        return;
-    }
+    if (collapsedSelection(*this, extend, false)) return;
     TQLine* l = line(caretLine);
     if (!l) return;
     if (caretIndex == 0) {
@@ -721,12 +727,7 @@ void TrichDoc::keyLeft(bool extend) {
 }
 
 void TrichDoc::keyRight(bool extend) {
-    if (!extend && hasSelection()) {
-        int32_t l = 0, i = 0;
-        selectionEnd(l, i);
-        setCaret(l, i);
-        return;
-    }
+    if (collapsedSelection(*this, extend, true)) return;
     TQLine* l = line(caretLine);
     if (!l) return;
     if (caretIndex >= l->charCount()) {

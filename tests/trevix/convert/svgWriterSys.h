@@ -1,7 +1,9 @@
-// The system's SVG writer in a test: while it lives, code that exports SVG writes into svg, at
-// the scale given; then the system installed before it is back.
+// The system's writers in a test. TsvgWriterSys: while it lives, code that exports SVG writes
+// into svg, at the scale given; then the system installed before it is back. TwritersSys: a system
+// object with both the SVG and the HTML writer.
 #pragma once
 
+#include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/foundation/vxSysBase.h"
 
@@ -16,6 +18,15 @@ struct TsvgWriterSys : TvxSysBase {
     }
     ~TsvgWriterSys() override { setVxSys(before); }
     TsvgWriterServices* svgWriter() override { return &svg; }
+};
+
+struct TwritersSys : TvxSysBase {
+    TvxSvgWriter svg;
+    TvxHtmlWriter html;
+    TwritersSys() { setVxSys(this); }
+    ~TwritersSys() override { setVxSys(nullptr); }
+    TsvgWriterServices* svgWriter() override { return &svg; }
+    ThtmlWriterServices* htmlWriter() override { return &html; }
 };
 
 }  // namespace trevix::testing

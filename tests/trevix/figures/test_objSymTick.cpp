@@ -8,6 +8,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxWChars.h"
 #include "trevix/canvas/vxFont.h"
+#include "trevix/convert/svgWriterSys.h"
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxCDoc.h"
@@ -71,16 +72,6 @@ std::unique_ptr<TvxFont> fontOf(const std::string& name, double sizePt, uint8_t 
 
 TobjSym* symbolOf(T2obj& obj) { return dynamic_cast<TobjSym*>(obj.symbol.get()); }
 TobjTick* tickOf(T2obj& obj) { return dynamic_cast<TobjTick*>(obj.tick.get()); }
-
-// A system object with both writers.
-struct TexportSys : TvxSysBase {
-    TvxSvgWriter svg;
-    TvxHtmlWriter html;
-    TexportSys() { setVxSys(this); }
-    ~TexportSys() override { setVxSys(nullptr); }
-    TsvgWriterServices* svgWriter() override { return &svg; }
-    ThtmlWriterServices* htmlWriter() override { return &html; }
-};
 
 }  // namespace
 
@@ -512,7 +503,7 @@ TEST_F(Tfigures, AnItemDrawsItsSymbolAndTickAfterItsText) {
 }
 
 TEST_F(Tfigures, SymbolAndTickWriteTheirCharactersIntoPagesPicturesAndTheIntermediateDoc) {
-    TexportSys sys;
+    TwritersSys sys;
     auto item = taskItem();
     TobjSym* s = symbolOf(*item);
     TobjTick* t = tickOf(*item);

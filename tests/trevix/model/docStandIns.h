@@ -21,11 +21,7 @@ namespace trevix::testing {
 class TpaintedShape : public TtestShape {
 public:
     int32_t u_classid() override { return classId::ellipse; }
-    std::unique_ptr<Tdim> u_createCopy() override {
-        auto c = std::make_unique<TpaintedShape>();
-        copyTo(*c);
-        return c;
-    }
+    std::unique_ptr<Tdim> u_createCopy() override { return copyAs<TpaintedShape>(); }
     void u_draw(TvxCanvas& canvas) override {
         canvas.setFillColor(static_cast<Tcolor32>(color));
         canvas.fillRect(boundsRect());

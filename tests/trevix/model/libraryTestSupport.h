@@ -29,11 +29,7 @@ public:
     std::string icon;
     std::string texture;
     int32_t u_classid() override { return classId::ellipse; }
-    std::unique_ptr<Tdim> u_createCopy() override {
-        auto c = std::make_unique<TleafShape>();
-        copyTo(*c);
-        return c;
-    }
+    std::unique_ptr<Tdim> u_createCopy() override { return copyAs<TleafShape>(); }
     void readOwn(TvxFile& f) override {
         TtestShape::readOwn(f);
         f.readString(leaf);

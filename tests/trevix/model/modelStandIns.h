@@ -187,11 +187,7 @@ public:
     int32_t color = 0;
     int32_t u_classid() override { return classId::rect; }
     std::string typeCaption() const override { return "Rectangle"; }
-    std::unique_ptr<Tdim> u_createCopy() override {
-        auto c = std::make_unique<TtestShape>();
-        copyTo(*c);
-        return c;
-    }
+    std::unique_ptr<Tdim> u_createCopy() override { return copyAs<TtestShape>(); }
     void readOwn(TvxFile& f) override {
         T2obj::readOwn(f);
         f.readInt32(color);
@@ -218,11 +214,7 @@ public:
     bool canStick() override { return true; }
     bool canBeCellContent() const override { return true; }
     bool curveTest() const override { return curve; }
-    std::unique_ptr<Tdim> u_createCopy() override {
-        auto c = std::make_unique<TtestItem>();
-        copyTo(*c);
-        return c;
-    }
+    std::unique_ptr<Tdim> u_createCopy() override { return copyAs<TtestItem>(); }
     void copyOwn(T2obj& other) override { TtestShape::copyOwn(other); }
 };
 
@@ -235,11 +227,7 @@ public:
     int32_t u_classid() override { return classId::panel; }
     std::string typeCaption() const override { return "Panel"; }
     bool canBeTreeItem() const override { return true; }
-    std::unique_ptr<Tdim> u_createCopy() override {
-        auto c = std::make_unique<TtestPanel>();
-        copyTo(*c);
-        return c;
-    }
+    std::unique_ptr<Tdim> u_createCopy() override { return copyAs<TtestPanel>(); }
     void registerMember(T2obj& m) override {
         if (!members.contains(&m)) members.add(&m);
     }
@@ -263,11 +251,7 @@ public:
     Tobjs members;
     int32_t u_classid() override { return classId::group; }
     std::string typeCaption() const override { return "Group"; }
-    std::unique_ptr<Tdim> u_createCopy() override {
-        auto c = std::make_unique<TtestGroup>();
-        copyTo(*c);
-        return c;
-    }
+    std::unique_ptr<Tdim> u_createCopy() override { return copyAs<TtestGroup>(); }
     void registerMember(T2obj& m) override {
         if (!members.contains(&m)) members.add(&m);
     }
@@ -300,11 +284,7 @@ public:
     int32_t u_classid() override { return classId::table; }
     std::string typeCaption() const override { return "Table"; }
     bool canBeTreeItem() const override { return true; }
-    std::unique_ptr<Tdim> u_createCopy() override {
-        auto c = std::make_unique<TtestTable>();
-        copyTo(*c);
-        return c;
-    }
+    std::unique_ptr<Tdim> u_createCopy() override { return copyAs<TtestTable>(); }
     TcellBase* cellAt(int32_t row, int32_t col) override {
         return row >= 0 && row < 2 && col >= 0 && col < 2 ? &cells[row][col] : nullptr;
     }
@@ -345,11 +325,7 @@ public:
     std::string typeCaption() const override { return "Connector"; }
     bool isConnector() const override { return true; }
     bool canBeConnected() override { return false; }
-    std::unique_ptr<Tdim> u_createCopy() override {
-        auto c = std::make_unique<TtestWire>();
-        copyTo(*c);
-        return c;
-    }
+    std::unique_ptr<Tdim> u_createCopy() override { return copyAs<TtestWire>(); }
     void readOwn(TvxFile& f) override {
         T2obj::readOwn(f);
         for (int e = 0; e < 2; ++e) {

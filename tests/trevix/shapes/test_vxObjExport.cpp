@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 #include <fstream>
-#include <sstream>
 
 #include "trevix/canvas/dibCanvas.h"
 #include "svgRenderCheck.h"
@@ -46,17 +45,10 @@ struct TexportSys : TvxSysBase {
     ThtmlWriterServices* htmlWriter() override { return &html; }
 };
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The text equals the reviewed fixture; a differing text is left beside the build for review.
 void expectFixture(const std::string& name, const std::string& text) {
     const std::string path = std::string(TREVIX_TEST_DATA) + "/export/" + name;
-    const std::string expected = readText(path);
+    const std::string expected = readBytes(path);
     EXPECT_EQ(text, expected) << name;
     if (text != expected) std::ofstream(name + ".actual", std::ios::binary) << text;
 }

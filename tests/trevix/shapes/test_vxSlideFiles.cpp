@@ -8,7 +8,6 @@
 #include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/core/vxPictureFiles.h"
@@ -27,13 +26,6 @@ const std::string shapesData = TREVIX_TEST_DATA;
 const std::string pngFile = shapesData + "/fixtures/picture4x3.png";
 const std::string wmfFile = shapesData + "/../../fixtures/metafiles-from-other-programs/shapes.wmf";
 const std::string emfFile = shapesData + "/../../fixtures/metafiles-from-other-programs/shapes.emf";
-
-std::string bytesOfFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void writeText(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -92,7 +84,7 @@ TEST_F(TslideFiles, PicturesAreTakenInByKindWithTheirGzipCopies) {
             EXPECT_GT(h, 0);
         }
         if (c.ext == "svg") {
-            EXPECT_EQ(bytesOfFile(slide.filePath()), bytesOfFile(c.file));
+            EXPECT_EQ(readBytes(slide.filePath()), readBytes(c.file));
         }
         // Resetting the slide deletes both copies.
         const std::string plain = slide.filePath(), gz = slide.gzPath();
@@ -130,14 +122,14 @@ TEST_F(TslideFiles, AReleasedSlideKeepsOnlyItsGzipCopyUntilItIsDrawn) {
     Tslide& slide = *slides.slide(0);
     ASSERT_TRUE(slide.setFileFromPath(pngFile));
     const std::string plain = slide.filePath();
-    const std::string original = bytesOfFile(plain);
+    const std::string original = readBytes(plain);
     slides.release();
     EXPECT_FALSE(exists(plain));
     EXPECT_TRUE(exists(slide.gzPath()));
 
     TpictureData picture;
     ASSERT_TRUE(slide.renderPixels(8, false, picture));
-    EXPECT_EQ(bytesOfFile(plain), original);
+    EXPECT_EQ(readBytes(plain), original);
     EXPECT_EQ(picture.width, 8);
 
     // A held slide lets the release pass once.
@@ -180,7 +172,7 @@ TEST_F(TslideFiles, ACopiedSlideOwnsItsFiles) {
     slide.reset();
     EXPECT_TRUE(copy->ensureFile(0));
     EXPECT_TRUE(copy->hasAltPicture());
-    EXPECT_EQ(bytesOfFile(copy->filePath(0)), bytesOfFile(svgFile));
+    EXPECT_EQ(readBytes(copy->filePath(0)), readBytes(svgFile));
 }
 
 TEST_F(TslideFiles, TheAlternativePictureOfAnSvgSlideCanBeHiddenAndDeleted) {
@@ -202,7 +194,7 @@ TEST_F(TslideFiles, TheAlternativePictureOfAnSvgSlideCanBeHiddenAndDeleted) {
     EXPECT_FALSE(exists(altGz));
     EXPECT_FALSE(slide.isBitmapSlide());
     EXPECT_TRUE(slide.copySvgTo((scratch / "out.svg").string()));
-    EXPECT_EQ(bytesOfFile((scratch / "out.svg").string()), bytesOfFile(svgFile));
+    EXPECT_EQ(readBytes((scratch / "out.svg").string()), readBytes(svgFile));
 }
 
 TEST_F(TslideFiles, AllSlidesMakeOneAnimatedGif) {
@@ -285,7 +277,7 @@ TEST_F(TslideHistory, StepsBackBringTheReplacedPictureBackByteForByte) {
     TbitImg& img = *item->bitImg();
     Tslide& slide = *img.currentSlide();
     const std::string oldLeaf = slide.gzPath();
-    const std::string oldBytes = bytesOfFile(oldLeaf);
+    const std::string oldBytes = readBytes(oldLeaf);
     ASSERT_FALSE(oldBytes.empty());
 
     img.beginDialogEdit();
@@ -307,7 +299,7 @@ TEST_F(TslideHistory, StepsBackBringTheReplacedPictureBackByteForByte) {
     ASSERT_TRUE(vx->history->goBack(&host.view));
     EXPECT_FALSE(exists(newLeaf));
     ASSERT_TRUE(vx->history->goBack(&host.view));
-    EXPECT_EQ(bytesOfFile(oldLeaf), oldBytes);
+    EXPECT_EQ(readBytes(oldLeaf), oldBytes);
 }
 
 }  // namespace trevix::testing

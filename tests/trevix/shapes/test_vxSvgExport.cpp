@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
-#include <sstream>
 
 #include "svgRenderCheck.h"
 #include "trevix/canvas/vxFaceStyle.h"
@@ -59,13 +58,6 @@ struct TdocSvgSys : TvxSysBase {
     }
 };
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 size_t countOf(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -74,7 +66,7 @@ size_t countOf(const std::string& text, const std::string& part) {
 
 // The text equals the reviewed fixture; a differing text is left beside the build for review.
 void expectReviewed(const std::string& name, const std::string& text) {
-    const std::string expected = fileText(std::string(TREVIX_TEST_DATA) + "/export/" + name);
+    const std::string expected = readBytes(std::string(TREVIX_TEST_DATA) + "/export/" + name);
     EXPECT_EQ(text, expected) << name;
     if (text != expected) std::ofstream(name + ".actual", std::ios::binary) << text;
 }
@@ -205,7 +197,7 @@ protected:
         (void)sys;
         const std::string path = folder / name;
         doc.exportSvgFile(path);
-        return fileText(path);
+        return readBytes(path);
     }
     // The doc's page as rsvg-convert draws its SVG file and as the doc's canvas draws it, both
     // 10 doc units a pixel (15 pixels a millimetre: rsvg-convert's 96 dpi zoomed) on white.
@@ -270,7 +262,7 @@ TEST_F(TdocSvgExport, DocumentFrameSizeAndStyles) {
         w.marginLeft = w.marginTop = w.marginRight = w.marginBottom = 10;
         w.setCs(&doc);
         w.exportFile(folder / "zoomed.svg");
-        const std::string text = fileText(folder / "zoomed.svg");
+        const std::string text = readBytes(folder / "zoomed.svg");
         EXPECT_NE(text.find("width=\"220mm\" height=\"120mm\" viewBox=\"-5 -5 110 60\""), std::string::npos) << text;
         w.zoom = 1;
         w.marginLeft = w.marginTop = w.marginRight = w.marginBottom = 0;

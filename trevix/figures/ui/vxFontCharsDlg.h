@@ -19,28 +19,33 @@ class TvxComboBox;
 class TvxCustomControl;
 class TfontCharsDlg;
 
-class TfontChangePop : public TvxPop {
+// A popup of the character map, which answers its commands to the dialog.
+class TfontCharsPop : public TvxPop {
 public:
-    explicit TfontChangePop(TfontCharsDlg& dlg) : dlg_(dlg) {}
-    void build();
+    explicit TfontCharsPop(TfontCharsDlg& dlg) : dlg_(dlg) {}
 
 protected:
-    void doCommand(TvxMenuItem* item) override;
-
-private:
     TfontCharsDlg& dlg_;
 };
 
-class TucBlockChangePop : public TvxPop {
+// The fonts to change to.
+class TfontChangePop : public TfontCharsPop {
 public:
-    explicit TucBlockChangePop(TfontCharsDlg& dlg) : dlg_(dlg) {}
+    using TfontCharsPop::TfontCharsPop;
     void build();
 
 protected:
     void doCommand(TvxMenuItem* item) override;
+};
 
-private:
-    TfontCharsDlg& dlg_;
+// The Unicode blocks to go to.
+class TucBlockChangePop : public TfontCharsPop {
+public:
+    using TfontCharsPop::TfontCharsPop;
+    void build();
+
+protected:
+    void doCommand(TvxMenuItem* item) override;
 };
 
 class TfontCharsDlg : public TvxDlg {
