@@ -12,6 +12,7 @@
 
 #include "trevix/canvas/vxD2dApi.h"
 #include "trevix/foundation/vxColors.h"
+#include "trevix/foundation/vxTextError.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
@@ -47,13 +48,9 @@ struct TtoolkitFont {
     TColor color = clBlack;
 };
 
-class Ed2dException : public std::exception {
+class Ed2dException : public TtextError {
 public:
-    explicit Ed2dException(std::string message) : message_(std::move(message)) {}
-    const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-    std::string message_;
+    using TtextError::TtextError;
 };
 
 class Td2dGraphicsObject : public TObject {

@@ -13,6 +13,7 @@
 
 #include "trevix/gdi/dib.h"
 #include "trevix/gdi/enhMetafile.h"
+#include "trevix/foundation/vxTextError.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
@@ -20,23 +21,15 @@ namespace trevix {
 class TStream;
 
 // A picture that cannot be read: "Invalid Metafile", "Invalid Clipboard Emf", "Invalid Bitmap".
-class EInvalidGraphic : public std::exception {
+class EInvalidGraphic : public TtextError {
 public:
-    explicit EInvalidGraphic(std::string message) : message_(std::move(message)) {}
-    const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-    std::string message_;
+    using TtextError::TtextError;
 };
 
 // A drawing-system call that failed.
-class EOutOfResources : public std::exception {
+class EOutOfResources : public TtextError {
 public:
-    explicit EOutOfResources(std::string message = "Out of Resources") : message_(std::move(message)) {}
-    const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-    std::string message_;
+    explicit EOutOfResources(std::string message = "Out of Resources") : TtextError(std::move(message)) {}
 };
 
 // A logical palette: version and 0x00BBGGRR entries.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "trevix/foundation/vxTextError.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
@@ -113,13 +114,9 @@ private:
 };
 
 // Failures of the string list that are not index errors.
-class EStringListError : public std::exception {
+class EStringListError : public TtextError {
 public:
-    explicit EStringListError(std::string message) : message_(std::move(message)) {}
-    const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-    std::string message_;
+    using TtextError::TtextError;
 };
 
 }  // namespace trevix

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "trevix/foundation/vxTextError.h"
+
 namespace trevix {
 
 using HRESULT = int32_t;
@@ -26,13 +28,9 @@ inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154);
 inline constexpr HRESULT STG_E_INVALIDHEADER = static_cast<HRESULT>(0x800300FB);
 
 // A failure of the object linking and embedding layer, with its text.
-class EOleError : public std::exception {
+class EOleError : public TtextError {
 public:
-    explicit EOleError(std::string message) : message_(std::move(message)) {}
-    const char* what() const noexcept override { return message_.c_str(); }
-
-protected:
-    std::string message_;
+    using TtextError::TtextError;
 };
 
 // The failure of a component call: the system's text for the code, the code and a help context.

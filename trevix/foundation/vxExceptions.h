@@ -5,6 +5,8 @@
 #include <exception>
 #include <string>
 
+#include "trevix/foundation/vxTextError.h"
+
 namespace trevix {
 
 // Base of every failure the program raises itself. what() is the failure's text, word for word;
@@ -43,22 +45,14 @@ public:
 
 // The runtime's failures that some routines raise with a fixed text (list index out of bounds,
 // conversion errors): kept apart from TvxException so handlers can tell them from the program's own.
-class ERangeError : public std::exception {
+class ERangeError : public TtextError {
 public:
-    explicit ERangeError(std::string message) : message_(std::move(message)) {}
-    const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-    std::string message_;
+    using TtextError::TtextError;
 };
 
-class EConvertError : public std::exception {
+class EConvertError : public TtextError {
 public:
-    explicit EConvertError(std::string message) : message_(std::move(message)) {}
-    const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-    std::string message_;
+    using TtextError::TtextError;
 };
 
 }  // namespace trevix

@@ -14,6 +14,8 @@
 #include <string>
 #include <utility>
 
+#include "trevix/foundation/vxTextError.h"
+
 namespace trevix {
 
 // ---- modes ------------------------------------------------------------------------------------
@@ -40,13 +42,9 @@ void defaultFpuControlWord();
 void doubleFpuControlWord();
 
 // The run time's floating-point failures.
-class EMathError : public std::exception {
+class EMathError : public TtextError {
 public:
-    explicit EMathError(std::string message) : message_(std::move(message)) {}
-    const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-    std::string message_;
+    using TtextError::TtextError;
 };
 class EInvalidOp : public EMathError {
 public:

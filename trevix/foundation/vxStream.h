@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 
+#include "trevix/foundation/vxTextError.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
@@ -16,13 +17,9 @@ namespace trevix {
 enum class TSeekOrigin : uint8_t { soBeginning, soCurrent, soEnd };
 
 // Failures of the stream library itself (not the program's TvxException).
-class EStreamError : public std::exception {
+class EStreamError : public TtextError {
 public:
-    explicit EStreamError(std::string message) : message_(std::move(message)) {}
-    const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-    std::string message_;
+    using TtextError::TtextError;
 };
 
 class EReadError : public EStreamError {
