@@ -1,6 +1,7 @@
 // Nodes and node lists of the XML document layer.
 #include <cstdio>
 #include <typeinfo>
+#include <utility>
 
 #include "trevix/convert/xml/XMLDoc.h"
 #include "trevix/convert/xml/msxmldom.h"
@@ -29,7 +30,14 @@ TXMLNode* liveNode(uintptr_t e) { return reinterpret_cast<TXMLNode*>(e & ~uintpt
 const DOMString xmlnsURI = u"http://www.w3.org/2000/xmlns/";
 
 TXMLNode* asXMLNode(IXMLNode* node) { return dynamic_cast<TXMLNode*>(node); }
+
 TXMLNode* asXMLNode(const TIntfPtr<IXMLNode>& node) { return asXMLNode(node.get()); }
+
+// A node's list when it is one of this layer's own (a type test, not a search of the bases: it
+// runs for every wrapper that goes).
+TXMLNodeList* ownList(IXMLNodeList* list) {
+    return list && typeid(*list) == typeid(TXMLNodeList) ? static_cast<TXMLNodeList*>(list) : nullptr;
+}
 
 TIntfPtr<IXMLNodeInternal> internalOf(const TIntfPtr<IXMLNode>& node) { return intfCast<IXMLNodeInternal>(node); }
 
@@ -49,7 +57,12 @@ const TXMLNodeClassInfo TXMLNodeCollection::classInfo = {"TXMLNodeCollection", &
 
 // ---- values ----
 
-DOMString TXMLVariant::toText() const {
+DOMString TXMLVariant::toText() && {
+    if (kind_ == Kind::Text) return std::move(s_);
+    return std::as_const(*this).toText();
+}
+
+DOMString TXMLVariant::toText() const& {
     switch (kind_) {
         case Kind::Empty:
         case Kind::Null: return {};
@@ -453,8 +466,8 @@ TXMLNode::~TXMLNode() {
     if (FSlotList) FSlotList->Forget(*this);
     anchor_.clear();
     // A list that someone still holds keeps the namespace it looks names up in.
-    for (const TIntfPtr<IXMLNodeList>& list : {FChildNodes, FAttributeNodes})
-        if (auto* l = dynamic_cast<TXMLNodeList*>(list.get()); l && l->refs_ > 1) l->KeepDefaultNamespace();
+    for (IXMLNodeList* list : {FChildNodes.get(), FAttributeNodes.get()})
+        if (TXMLNodeList* l = ownList(list); l && l->refs_ > 1) l->KeepDefaultNamespace();
     if (std::vector<TXMLNode*>* hosted = HostedNodes())
         for (TXMLNode* n : *hosted) n->FRare->FHostNode = nullptr;
     if (TXMLNode* host = HostNode()) std::erase(host->Rare().FHostedNodes, this);
@@ -573,9 +586,9 @@ bool TXMLNode::Discardable() const {
     // Lists that a new wrapper would make again the same go with it; so does the anchor, when
     // nothing but this node and those lists refers to it.
     int32_t lists = 0;
-    for (const TIntfPtr<IXMLNodeList>* list : {&FChildNodes, &FAttributeNodes}) {
-        if (!*list) continue;
-        auto* l = dynamic_cast<const TXMLNodeList*>(list->get());
+    for (IXMLNodeList* list : {FChildNodes.get(), FAttributeNodes.get()}) {
+        if (!list) continue;
+        const TXMLNodeList* l = ownList(list);
         if (!l || !l->Pristine(*this)) return false;
         ++lists;
     }
@@ -835,7 +848,7 @@ void TXMLNode::CheckTextNode() {
 void TXMLNode::ForgetDocument() {
     FDocument = nullptr;
     for (const TIntfPtr<IXMLNodeList>& list : {FChildNodes, FAttributeNodes}) {
-        if (auto* l = dynamic_cast<TXMLNodeList*>(list.get())) l->ForgetDocument();
+        if (TXMLNodeList* l = ownList(list.get())) l->ForgetDocument();
         else if (list)
             for (int32_t i = 0; i < list->Count(); ++i) internalOf(list->Get(i))->ForgetDocument();
     }
