@@ -447,6 +447,7 @@ private:
     TXMLAnchor<TXMLNode> FOwnerAnchor;
     TXMLAnchor<TXMLDocument> FDocAnchor;
     msxml::TxmlDocHolder* FHolder = nullptr;  // counted while set
+    uint64_t FMadeAt = 0;  // the holder's count of tree changes when UsePlatform was called
     std::unique_ptr<DOMString> FDefaultNamespaceURI;
     int32_t FUpdateCount = 0;
     int32_t refs_ = 0;

@@ -1,4 +1,5 @@
 // Nodes and node lists of the XML document layer.
+#include <algorithm>
 #include <cstdio>
 #include <typeinfo>
 #include <utility>
@@ -178,6 +179,7 @@ void TXMLNodeList::UsePlatform(msxml::TxmlDocHolder* Holder, const TXMLAnchor<TX
     Holder->addRef();
     if (FHolder) FHolder->release();
     FHolder = Holder;
+    FMadeAt = Holder->mutations;
     FDocAnchor = Document;
 }
 
@@ -221,6 +223,10 @@ void TXMLNodeList::Keep(TXMLNode& Node) {
 bool TXMLNodeList::Pristine(const TXMLNode& Owner) const {
     if (refs_ != 1 || !FHolder || FEdited || FUpdateCount != 0 || FOwnerAnchor.get() != &Owner || !Owner.FHolder)
         return false;
+    // While no tree of the document has changed since the list was made, its nodes are the
+    // tree's: only its entries are looked at.
+    if (FHolder->mutations == FMadeAt && (FFor == Tfor::children || FFor == Tfor::attributes))
+        return std::all_of(FList.begin(), FList.end(), [](uintptr_t e) { return !held(e) && !live(e); });
     const xmlNodePtr n = unpackNode(Owner.FPlatformNode).n();
     size_t i = 0;
     auto same = [&](const TmsNode& node) { return i < FList.size() && FList[i++] == packNode(node); };
