@@ -248,15 +248,23 @@ void Tobjs::quickSortItems(int32_t lo, int32_t hi, const Compare& cmp) {
 // behind each scan that stops it again; so the scans cannot pass the part's ends, and their bound
 // tests are left out. Without the tests a scan may look at one more item at an end, where the
 // test would have stopped it without a look: it stops there as well, at the same place.
+//
+// That asks the compare function about the pivot and itself, once a part. A consistent order
+// needs no asking; a compare function called through a pointer or a function object costs more
+// for the question than the bound tests it saves, so it keeps the tests.
 template <class Compare>
-void Tobjs::quickSortPlain(TObject** a, int32_t lo, int32_t hi, const Compare& cmp) {
+void Tobjs::quickSortPlain(TObject** a, int32_t lo, int32_t hi, const Compare& compare) {
+    // A function pointer is read once: through the reference, any call might have changed it.
+    std::conditional_t<std::is_pointer_v<Compare>, const Compare, const Compare&> cmp = compare;
+    constexpr bool consistent = isConsistentOrder<Compare>::value;
+    constexpr bool inlined = consistent || !(std::is_pointer_v<Compare> || std::is_same_v<Compare, TobjCompare>);
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo) / 2;
         TObject* const p = a[mid];
         pivot = p;
         int32_t i = lo;
         int32_t j = hi;
-        if (cmp(p, p) == cmpEqual) {
+        if (consistent || (inlined && cmp(p, p) == cmpEqual)) {
             if (hi - lo == 1) {
                 // Two items, the pivot the first: the second stops the right scan, and the two are
                 // exchanged, unless it sorts after the pivot.
@@ -273,21 +281,37 @@ void Tobjs::quickSortPlain(TObject** a, int32_t lo, int32_t hi, const Compare& c
                 }
             } while (i <= j);
         } else {
+            if (hi - lo == 1) {
+                // Two items, the pivot the first: the scans ask about each once, and exchange them
+                // unless the pivot sorts before itself or the second after it.
+                const bool stays = cmp(p, p) == cmpBefore;
+                if (cmp(a[hi], p) != cmpAfter && !stays) std::swap(a[lo], a[hi]);
+                return;
+            }
+            // The same scans on pointers, fewer values live across the calls, so that the loops keep
+            // them in registers; the right one points one past its item, which may end before the
+            // part's first.
+            TObject** left = a + i;
+            TObject** right = a + j + 1;
+            TObject** const second = a + lo + 1;
+            TObject** const last = a + hi;
             do {
-                while (i < hi && cmp(a[i], p) == cmpBefore) ++i;
-                while (j > lo && cmp(a[j], p) == cmpAfter) --j;
-                if (i <= j) {
-                    std::swap(a[i], a[j]);
-                    ++i;
-                    --j;
+                while (left < last && cmp(*left, p) == cmpBefore) ++left;
+                while (right > second && cmp(right[-1], p) == cmpAfter) --right;
+                if (left < right) {
+                    std::swap(*left, right[-1]);
+                    ++left;
+                    --right;
                 }
-            } while (i <= j);
+            } while (left < right);
+            i = static_cast<int32_t>(left - a);
+            j = static_cast<int32_t>(right - a) - 1;
         }
         if (i < mid) {
-            if (lo < j) quickSortPlain(a, lo, j, cmp);
+            if (lo < j) quickSortPlain(a, lo, j, compare);
             lo = i;
         } else {
-            if (i < hi) quickSortPlain(a, i, hi, cmp);
+            if (i < hi) quickSortPlain(a, i, hi, compare);
             hi = j;
         }
     }

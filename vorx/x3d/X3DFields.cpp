@@ -585,11 +585,10 @@ void TX3DSimpleMultField::saveToStreamValue(TX3DWriter& writer) {
         }
     };
     if (writer.encoding == xeXML) {
-        for (int32_t i = 0; i < n; ++i)
-            writer.writeAppended([&](std::string& text) {
-                if (i) text += ' ';
-                rawItemToString(text, i, xeXML);
-            });
+        for (int32_t i = 0; i < n; ++i) {
+            if (i) writer.write(' ');
+            writeXmlItem(writer, i);
+        }
         return;
     }
     if (n == 0) {

@@ -662,6 +662,11 @@ public:
     virtual bool saveItemEndsLine(int32_t) const { return true; }
 
 protected:
+    // Item index of an XML value, the text rawItemToString gives it; a field whose items need no
+    // text of their own writes them straight to the writer.
+    virtual void writeXmlItem(TX3DWriter& writer, int32_t index) {
+        writer.writeAppended([&](std::string& text) { rawItemToString(text, index, xeXML); });
+    }
     // Room in a typed list for the items that words numbers make (nothing for strings); words
     // is -1 when unknown.
     virtual void reserveItemsForWords(int32_t) {}

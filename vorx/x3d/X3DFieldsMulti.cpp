@@ -501,18 +501,15 @@ TMatrix3Single TMFMatrix3f::itemsSafe(int32_t index) {
 }
 
 void TMFString::saveToStreamValue(TX3DWriter& writer) {
-    if (writer.encoding != xeXML) {
-        TX3DSimpleMultField::saveToStreamValue(writer);
-        return;
-    }
-    // Each item goes to the writer as it is escaped, with no text of its own.
-    writer.write('\'');
-    for (int32_t i = 0; i < count(); ++i) {
-        if (i) writer.write(' ');
-        writer.writeXmlLiteral(itemAt(i), true);
-    }
-    writer.write('\'');
+    // The XML value brings its own quotes.
+    const bool xml = writer.encoding == xeXML;
+    if (xml) writer.write('\'');
+    TX3DSimpleMultField::saveToStreamValue(writer);
+    if (xml) writer.write('\'');
 }
+
+// Each item goes to the writer as it is escaped, with no text of its own.
+void TMFString::writeXmlItem(TX3DWriter& writer, int32_t index) { writer.writeXmlLiteral(itemAt(index), true); }
 
 void TMFString::parseXMLAttribute(std::string_view text, TX3DReader& reader) {
     try {

@@ -378,6 +378,9 @@ public:
     void parseXMLAttribute(std::string_view text, TX3DReader& reader) override;
     void send(std::span<const std::string> values) { sendItems(values); }
     using TX3DField::send;
+
+protected:
+    void writeXmlItem(TX3DWriter& writer, int32_t index) override;
 };
 
 // ---- events --------------------------------------------------------------------------------------

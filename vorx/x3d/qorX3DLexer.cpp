@@ -667,6 +667,51 @@ void TX3DLexer::readString() {
 
 namespace {
 
+// The digits m (below 2^53 unless big) times ten to the power scale, when one multiplication or
+// division of doubles gives it: both operands are then exact, and the one rounding of the
+// operation is the correctly rounded value, the same that from_chars gives.
+bool exactDecimal(uint64_t m, bool big, int32_t scale, double& d) {
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (big || m >= (uint64_t(1) << 53) || scale < -22 || scale > 22) return false;
+    d = scale < 0 ? double(m) / powers[-scale] : double(m) * powers[scale];
+    return true;
+}
+
+// The value of a number text of digits, a point and an exponent (the sign already taken), when
+// its digits and scale let exactDecimal convert it; false for any other text, and when they do
+// not.
+bool exactDecimalText(const char* p, const char* end, double& d) {
+    auto isDigit = [](char c) { return uint8_t(c - '0') < 10; };
+    uint64_t m = 0;
+    const char* const digits = p;
+    for (; p < end && isDigit(*p); ++p) m = m * 10 + uint64_t(*p - '0');
+    ptrdiff_t count = p - digits;
+    int32_t scale = 0;
+    if (p < end && *p == '.') {
+        const char* const fraction = ++p;
+        for (; p < end && isDigit(*p) && p - fraction <= 19; ++p) m = m * 10 + uint64_t(*p - '0');
+        count += p - fraction;
+        scale = -int32_t(p - fraction);
+    }
+    if (count == 0 || count > 19) return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negative = p < end && *p == '-';
+        if (p < end && (*p == '+' || *p == '-')) ++p;
+        const char* const exponentDigits = p;
+        int32_t exponent = 0;
+        for (; p < end && isDigit(*p) && p - exponentDigits < 4; ++p) exponent = exponent * 10 + (*p - '0');
+        if (p == exponentDigits) return false;
+        scale += negative ? -exponent : exponent;
+    }
+    return p == end && exactDecimal(m, false, scale, d);
+}
+
+}  // namespace
+
+namespace {
+
 // The float value of an integer token: "-0" keeps its sign, as the writer gives it.
 long double integerFloat(int64_t value, bool negative) {
     return value == 0 && negative ? -0.0L : static_cast<long double>(value);
@@ -683,6 +728,10 @@ void TX3DLexer::readNumber(char first) {
         const bool negative = *first == '-';
         if (*first == '-' || *first == '+') ++first;
         double d;
+        if (exactDecimalText(first, p_, d)) {
+            tokenFloat_ = negative ? -static_cast<long double>(d) : d;
+            return;
+        }
         const auto r = std::from_chars(first, p_, d);
         if (r.ec == std::errc() && r.ptr == p_) {
             tokenFloat_ = negative ? -static_cast<long double>(d) : d;
@@ -824,21 +873,6 @@ void TX3DLexer::checkTokenIsKeyword(TX3DKeyword keyword) {
 // ---- reading helpers ------------------------------------------------------------------------------
 
 // ---- plain number texts ---------------------------------------------------------------------------
-
-namespace {
-
-// The digits m (below 2^53 unless big) times ten to the power scale, when one multiplication or
-// division of doubles gives it: both operands are then exact, and the one rounding of the
-// operation is the correctly rounded value, the same that from_chars gives.
-bool exactDecimal(uint64_t m, bool big, int32_t scale, double& d) {
-    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (big || m >= (uint64_t(1) << 53) || scale < -22 || scale > 22) return false;
-    d = scale < 0 ? double(m) / powers[-scale] : double(m) * powers[scale];
-    return true;
-}
-
-}  // namespace
 
 bool x3dScanPlainNumbers(std::string_view text, int32_t major, bool integersOnly, TX3DPlainNumberAdd add,
                          void* context) {

@@ -311,6 +311,49 @@ TEST(X3DLexer, NumberDigitsAreTheCorrectlyRoundedOnes) {
     }
 }
 
+// Float tokens of up to 20 digits, the point anywhere, an exponent or not: the digits and scales
+// at which the conversion is done exactly, and just beyond. Each must be the double that
+// from_chars gives its text, its sign apart (a sign of zero included).
+TEST(X3DLexer, FloatTokensAreTheCorrectlyRoundedDoubles) {
+    std::mt19937 rng(154);
+    std::vector<std::string> texts = {"0.", "-0.0", ".5", "5.", "1e22", "1.e-22", "9007199254740993.", "4.5E+015",
+                                      "0.00000000000000000001", "123456789012345678.9e-3", "1e-9999"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string t = rng() % 2 ? "-" : rng() % 5 == 0 ? "+" : "";
+        const int digits = 1 + int(rng() % 20);
+        const int point = int(rng() % uint32_t(digits + 1));
+        for (int k = 0; k < digits; ++k) {
+            if (k == point) t += '.';
+            t += char('0' + rng() % 10);
+        }
+        if (point == digits) t += '.';
+        if (rng() % 2) {
+            const int exponent = int(rng() % 61) - 30;
+            t += rng() % 2 ? "e" : "E";
+            if (exponent >= 0 && rng() % 3 == 0) t += '+';
+            t += std::to_string(exponent);
+        }
+        texts.push_back(t);
+    }
+    std::string all;
+    for (const std::string& t : texts) all += t + " ";
+    auto lexer = TX3DLexer::createForPartialString(all, x3d32);
+    for (const std::string& t : texts) {
+        ASSERT_EQ(lexer->token(), vtFloat) << t;
+        const bool negative = t[0] == '-';
+        const size_t start = t[0] == '-' || t[0] == '+' ? 1 : 0;
+        double expected = 0;
+        const auto r = std::from_chars(t.data() + start, t.data() + t.size(), expected);
+        if (r.ec == std::errc()) {
+            const double got = double(lexer->tokenFloat());
+            EXPECT_EQ(std::signbit(got), negative) << t;
+            EXPECT_EQ(std::fabs(got), expected) << t;
+        }
+        lexer->nextToken();
+    }
+    EXPECT_EQ(lexer->token(), vtEnd);
+}
+
 TEST(X3DLexer, StringLiteralsOfBothEncodings) {
     EXPECT_EQ(stringToX3DClassic("\\\"", true), "\"\\\\\\\"\"");
     EXPECT_EQ(stringToX3DClassic("\\\"", false), "\\\\\\\"");

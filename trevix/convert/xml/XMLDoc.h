@@ -50,7 +50,8 @@ public:
     TXMLVariant(uint32_t v) : kind_(Kind::UInt), i_(static_cast<int64_t>(v)) {}
     TXMLVariant(uint64_t v) : kind_(Kind::UInt), i_(static_cast<int64_t>(v)) {}
     TXMLVariant(double v) : kind_(Kind::Double), d_(v) {}
-    TXMLVariant(DOMString v) : kind_(Kind::Text), s_(std::move(v)) {}
+    TXMLVariant(const DOMString& v) : kind_(Kind::Text), s_(v) {}
+    TXMLVariant(DOMString&& v) : kind_(Kind::Text), s_(std::move(v)) {}
     TXMLVariant(const char16_t* v) : kind_(Kind::Text), s_(v) {}
     static TXMLVariant Null() {
         TXMLVariant v;
@@ -64,8 +65,10 @@ public:
     // Integers of every width and booleans: what selects by position.
     bool isOrdinal() const { return kind_ == Kind::Bool || kind_ == Kind::Int || kind_ == Kind::UInt; }
     int64_t toInt() const { return kind_ == Kind::Double ? static_cast<int64_t>(d_) : i_; }
-    // Empty and Null give empty text; a number its shortest general form ("1" for 1.0).
-    DOMString toText() const;
+    // Empty and Null give empty text; a number its shortest general form ("1" for 1.0). A
+    // variant about to go hands its text over.
+    DOMString toText() const&;
+    DOMString toText() &&;
     bool operator==(const TXMLVariant& other) const;
 
 private:
@@ -366,7 +369,7 @@ public:
 // ---- nodes and node lists ----
 
 // The wrappers of a node's children or attributes, in document order.
-class TXMLNodeList : public IXMLNodeList, public xmlpool::TPooled {
+class TXMLNodeList final : public IXMLNodeList, public xmlpool::TPooled {
 public:
     TXMLNodeList(TXMLNode* Owner, const DOMString& DefaultNamespaceURI, TNodeListNotification NotificationProc);
     ~TXMLNodeList() override;
@@ -444,6 +447,7 @@ private:
     TXMLAnchor<TXMLNode> FOwnerAnchor;
     TXMLAnchor<TXMLDocument> FDocAnchor;
     msxml::TxmlDocHolder* FHolder = nullptr;  // counted while set
+    uint64_t FMadeAt = 0;  // the holder's count of tree changes when UsePlatform was called
     std::unique_ptr<DOMString> FDefaultNamespaceURI;
     int32_t FUpdateCount = 0;
     int32_t refs_ = 0;

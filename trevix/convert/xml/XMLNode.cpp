@@ -1,6 +1,8 @@
 // Nodes and node lists of the XML document layer.
+#include <algorithm>
 #include <cstdio>
 #include <typeinfo>
+#include <utility>
 
 #include "trevix/convert/xml/XMLDoc.h"
 #include "trevix/convert/xml/msxmldom.h"
@@ -29,7 +31,14 @@ TXMLNode* liveNode(uintptr_t e) { return reinterpret_cast<TXMLNode*>(e & ~uintpt
 const DOMString xmlnsURI = u"http://www.w3.org/2000/xmlns/";
 
 TXMLNode* asXMLNode(IXMLNode* node) { return dynamic_cast<TXMLNode*>(node); }
+
 TXMLNode* asXMLNode(const TIntfPtr<IXMLNode>& node) { return asXMLNode(node.get()); }
+
+// A node's list when it is one of this layer's own (a type test, not a search of the bases: it
+// runs for every wrapper that goes).
+TXMLNodeList* ownList(IXMLNodeList* list) {
+    return list && typeid(*list) == typeid(TXMLNodeList) ? static_cast<TXMLNodeList*>(list) : nullptr;
+}
 
 TIntfPtr<IXMLNodeInternal> internalOf(const TIntfPtr<IXMLNode>& node) { return intfCast<IXMLNodeInternal>(node); }
 
@@ -49,7 +58,12 @@ const TXMLNodeClassInfo TXMLNodeCollection::classInfo = {"TXMLNodeCollection", &
 
 // ---- values ----
 
-DOMString TXMLVariant::toText() const {
+DOMString TXMLVariant::toText() && {
+    if (kind_ == Kind::Text) return std::move(s_);
+    return std::as_const(*this).toText();
+}
+
+DOMString TXMLVariant::toText() const& {
     switch (kind_) {
         case Kind::Empty:
         case Kind::Null: return {};
@@ -165,6 +179,7 @@ void TXMLNodeList::UsePlatform(msxml::TxmlDocHolder* Holder, const TXMLAnchor<TX
     Holder->addRef();
     if (FHolder) FHolder->release();
     FHolder = Holder;
+    FMadeAt = Holder->mutations;
     FDocAnchor = Document;
 }
 
@@ -208,6 +223,10 @@ void TXMLNodeList::Keep(TXMLNode& Node) {
 bool TXMLNodeList::Pristine(const TXMLNode& Owner) const {
     if (refs_ != 1 || !FHolder || FEdited || FUpdateCount != 0 || FOwnerAnchor.get() != &Owner || !Owner.FHolder)
         return false;
+    // While no tree of the document has changed since the list was made, its nodes are the
+    // tree's: only its entries are looked at.
+    if (FHolder->mutations == FMadeAt && (FFor == Tfor::children || FFor == Tfor::attributes))
+        return std::all_of(FList.begin(), FList.end(), [](uintptr_t e) { return !held(e) && !live(e); });
     const xmlNodePtr n = unpackNode(Owner.FPlatformNode).n();
     size_t i = 0;
     auto same = [&](const TmsNode& node) { return i < FList.size() && FList[i++] == packNode(node); };
@@ -453,8 +472,8 @@ TXMLNode::~TXMLNode() {
     if (FSlotList) FSlotList->Forget(*this);
     anchor_.clear();
     // A list that someone still holds keeps the namespace it looks names up in.
-    for (const TIntfPtr<IXMLNodeList>& list : {FChildNodes, FAttributeNodes})
-        if (auto* l = dynamic_cast<TXMLNodeList*>(list.get()); l && l->refs_ > 1) l->KeepDefaultNamespace();
+    for (IXMLNodeList* list : {FChildNodes.get(), FAttributeNodes.get()})
+        if (TXMLNodeList* l = ownList(list); l && l->refs_ > 1) l->KeepDefaultNamespace();
     if (std::vector<TXMLNode*>* hosted = HostedNodes())
         for (TXMLNode* n : *hosted) n->FRare->FHostNode = nullptr;
     if (TXMLNode* host = HostNode()) std::erase(host->Rare().FHostedNodes, this);
@@ -573,9 +592,9 @@ bool TXMLNode::Discardable() const {
     // Lists that a new wrapper would make again the same go with it; so does the anchor, when
     // nothing but this node and those lists refers to it.
     int32_t lists = 0;
-    for (const TIntfPtr<IXMLNodeList>* list : {&FChildNodes, &FAttributeNodes}) {
-        if (!*list) continue;
-        auto* l = dynamic_cast<const TXMLNodeList*>(list->get());
+    for (IXMLNodeList* list : {FChildNodes.get(), FAttributeNodes.get()}) {
+        if (!list) continue;
+        const TXMLNodeList* l = ownList(list);
         if (!l || !l->Pristine(*this)) return false;
         ++lists;
     }
@@ -835,7 +854,7 @@ void TXMLNode::CheckTextNode() {
 void TXMLNode::ForgetDocument() {
     FDocument = nullptr;
     for (const TIntfPtr<IXMLNodeList>& list : {FChildNodes, FAttributeNodes}) {
-        if (auto* l = dynamic_cast<TXMLNodeList*>(list.get())) l->ForgetDocument();
+        if (TXMLNodeList* l = ownList(list.get())) l->ForgetDocument();
         else if (list)
             for (int32_t i = 0; i < list->Count(); ++i) internalOf(list->Get(i))->ForgetDocument();
     }

@@ -517,7 +517,8 @@ bool TxmlDocHolder::runLoad(TloadSource& source) {
         xmlNodePtr pi = xmlNewDocPI(doc, X("xml"), X(run.declaration.c_str()));
         if (pi) linkBefore(reinterpret_cast<xmlNodePtr>(doc), pi, doc->children);
     }
-    if (!preserveWhiteSpace) stripBlankTexts(reinterpret_cast<xmlNodePtr>(doc));
+    // Without a document type every text came through onCharacters, which made no blank one.
+    if (!preserveWhiteSpace && (doc->intSubset || doc->extSubset)) stripBlankTexts(reinterpret_cast<xmlNodePtr>(doc));
     replaceDocument(doc);
     setReadyState(2);
     setReadyState(3);

@@ -1,6 +1,12 @@
 #include "trevix/convert/xml/xmldom.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "trevix/foundation/vxUnicode.h"
 
@@ -8,18 +14,60 @@ namespace trevix {
 
 // ---- text ----
 
+namespace {
+
+// n bytes widened to n UTF-16 units at d, when they are all ASCII; false (d then holds anything)
+// when one is not. 16, 8 or 4 bytes at a time, the last piece overlapping the one before.
+bool widenAscii(const unsigned char* p, size_t n, char16_t* d) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    auto piece = [&](size_t at, size_t bytes) {
+        __m128i b;
+        if (bytes == 16) b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        else if (bytes == 8) b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at));
+        else {
+            int32_t w;
+            std::memcpy(&w, p + at, 4);
+            b = _mm_cvtsi32_si128(w);
+        }
+        if (_mm_movemask_epi8(b) != 0) return false;
+        const __m128i lo = _mm_unpacklo_epi8(b, zero);
+        if (bytes == 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), lo);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at + 8), _mm_unpackhi_epi8(b, zero));
+        } else if (bytes == 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), lo);
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + at), lo);
+        }
+        return true;
+    };
+    if (n >= 16) {
+        for (size_t i = 0; i + 16 < n; i += 16)
+            if (!piece(i, 16)) return false;
+        return piece(n - 16, 16);
+    }
+    if (n >= 8) return piece(0, 8) && piece(n - 8, 8);
+    if (n >= 4) return piece(0, 4) && piece(n - 4, 4);
+#endif
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] >= 0x80) return false;
+        d[i] = p[i];
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string domToUtf8(const DOMString& s) { return wideToUtf8(s); }
 
 DOMString utf8ToDom(const char* s, size_t length) {
     const auto* p = reinterpret_cast<const unsigned char*>(s);
     const unsigned char* end = p + length;
-    // Most names and values are ASCII throughout: widened in one pass.
-    const unsigned char* ascii = p;
-    while (ascii < end && *ascii < 0x80) ++ascii;
-    DOMString r(p, ascii);
-    if (ascii == end) return r;
-    r.reserve(length);
-    p = ascii;
+    // Most names and values are short and ASCII throughout: widened in one pass.
+    DOMString r(length, u'\0');
+    if (widenAscii(p, length, r.data())) return r;
+    r.clear();
     while (p < end) {
         const unsigned char c = *p;
         if (c < 0x80) {

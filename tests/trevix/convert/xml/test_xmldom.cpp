@@ -1,6 +1,8 @@
 // Names, namespace matching and the vendor registry of the DOM.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "trevix/convert/xml/msxmldom.h"
 #include "trevix/convert/xml/xmldom.h"
 
@@ -26,6 +28,30 @@ TEST(DomNames, QualifiedNamesSplitAtTheFirstColon) {
     }
     EXPECT_EQ(JoinQualifiedName(u"", u"rect"), u"rect");
     EXPECT_EQ(JoinQualifiedName(u"svg", u"rect"), u"svg:rect");
+}
+
+// Texts are widened in pieces of 16, 8 and 4 bytes: every length around those, ASCII throughout,
+// or with one two-byte character or one ill-formed byte at any place.
+TEST(DomNames, Utf8TextsOfEveryLengthWidenWhole) {
+    for (size_t n = 0; n <= 40; ++n) {
+        std::string ascii;
+        DOMString wide;
+        for (size_t k = 0; k < n; ++k) {
+            ascii += char('a' + k % 26);
+            wide += char16_t('a' + k % 26);
+        }
+        EXPECT_EQ(utf8ToDom(ascii), wide) << n;
+        for (size_t at = 0; at < n; ++at) {
+            std::string accented = ascii, broken = ascii;
+            accented.replace(at, 1, "\xC3\xA9");
+            broken[at] = '\xFF';
+            DOMString accentedWide = wide, brokenWide = wide;
+            accentedWide[at] = u'\u00E9';
+            brokenWide[at] = u'\uFFFD';
+            EXPECT_EQ(utf8ToDom(accented), accentedWide) << n << " " << at;
+            EXPECT_EQ(utf8ToDom(broken), brokenWide) << n << " " << at;
+        }
+    }
 }
 
 TEST(DomNames, NamespaceUrisIgnoreTheCaseOfAsciiLettersOnly) {
