@@ -2,6 +2,7 @@
 // the scale given; then the system installed before it is back.
 #pragma once
 
+#include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/foundation/vxSysBase.h"
 
@@ -16,6 +17,18 @@ struct TsvgWriterSys : TvxSysBase {
     }
     ~TsvgWriterSys() override { setVxSys(before); }
     TsvgWriterServices* svgWriter() override { return &svg; }
+};
+
+// Both of the system's export writers, the SVG one at its own scale or at the one given.
+struct TexportWritersSys : TvxSysBase {
+    TvxSvgWriter svg;
+    TvxHtmlWriter html;
+    TvxSysBase* before;
+    TexportWritersSys() : before(&vxSys()) { setVxSys(this); }
+    explicit TexportWritersSys(double scale) : TexportWritersSys() { svg.setScale(scale); }
+    ~TexportWritersSys() override { setVxSys(before); }
+    TsvgWriterServices* svgWriter() override { return &svg; }
+    ThtmlWriterServices* htmlWriter() override { return &html; }
 };
 
 }  // namespace trevix::testing

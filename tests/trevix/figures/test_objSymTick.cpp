@@ -1,5 +1,6 @@
 #include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
+#include "trevix/convert/svgWriterSys.h"
 
 #include "dibCanvas.h"
 #include "trevix/canvas/bmpFormat.h"
@@ -72,15 +73,6 @@ std::unique_ptr<TvxFont> fontOf(const std::string& name, double sizePt, uint8_t 
 TobjSym* symbolOf(T2obj& obj) { return dynamic_cast<TobjSym*>(obj.symbol.get()); }
 TobjTick* tickOf(T2obj& obj) { return dynamic_cast<TobjTick*>(obj.tick.get()); }
 
-// A system object with both writers.
-struct TexportSys : TvxSysBase {
-    TvxSvgWriter svg;
-    TvxHtmlWriter html;
-    TexportSys() { setVxSys(this); }
-    ~TexportSys() override { setVxSys(nullptr); }
-    TsvgWriterServices* svgWriter() override { return &svg; }
-    ThtmlWriterServices* htmlWriter() override { return &html; }
-};
 
 }  // namespace
 
@@ -512,7 +504,7 @@ TEST_F(Tfigures, AnItemDrawsItsSymbolAndTickAfterItsText) {
 }
 
 TEST_F(Tfigures, SymbolAndTickWriteTheirCharactersIntoPagesPicturesAndTheIntermediateDoc) {
-    TexportSys sys;
+    TexportWritersSys sys;
     auto item = taskItem();
     TobjSym* s = symbolOf(*item);
     TobjTick* t = tickOf(*item);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "trevix/canvas/vxFont.h"
+#include "trevix/convert/svgWriterSys.h"
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxClipboard.h"
@@ -31,28 +32,6 @@ std::unique_ptr<TposMarker> readMarker(const std::string& bytes, int32_t version
 template <class T>
 std::string raw(T v) {
     return std::string(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-// A system object with both writers.
-struct TwriterSys : TvxSysBase {
-    TvxSvgWriter svg;
-    TvxHtmlWriter html;
-    TvxSysBase* before;
-    TwriterSys() : before(&vxSys()) {
-        svg.setScale(0.1);
-        setVxSys(this);
-    }
-    ~TwriterSys() override { setVxSys(before); }
-    TsvgWriterServices* svgWriter() override { return &svg; }
-    ThtmlWriterServices* htmlWriter() override { return &html; }
-};
-
-std::string writtenBy(const std::function<void(TvxFile&)>& write) {
-    auto f = TvxFile::createMemory();
-    f->version = docFormatVersion;
-    write(*f);
-    TMemoryStream* ms = f->memoryStream();
-    return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
 }
 
 }  // namespace
@@ -202,21 +181,21 @@ TEST(TposMarkerGeometry, MarkersStandOnTheBaseline) {
 }
 
 TEST(TposMarkerExport, SvgAndHtmlWriteTheMarkersTexts) {
-    TwriterSys sys;
+    TexportWritersSys sys(0.1);
     TposMarker m(nullptr);
     m.font->size = 12 * pt;
     m.kind = 28;
     m.number = 28;
     m.remakeText(nullptr);
     m.setPosAtBase(0, 0);
-    std::string svg = writtenBy([&](TvxFile& f) { m.writeSvg(f); });
+    std::string svg = bytesOf([&](TvxFile& f) { m.writeSvg(f); });
     EXPECT_NE(svg.find(">AB.<"), std::string::npos) << svg;
     EXPECT_NE(svg.find("scale(1,-1)"), std::string::npos) << svg;
     // The default font writes plain text; another font a run in its class.
-    std::string html = writtenBy([&](TvxFile& f) { m.writeHtml(f, true); });
+    std::string html = bytesOf([&](TvxFile& f) { m.writeHtml(f, true); });
     EXPECT_NE(html.find("AB. "), std::string::npos) << html;
     m.font->style = TvxFont::styleBold;
-    html = writtenBy([&](TvxFile& f) { m.writeHtml(f, false); });
+    html = bytesOf([&](TvxFile& f) { m.writeHtml(f, false); });
     EXPECT_NE(html.find("<span"), std::string::npos) << html;
     // The symbols: a circle, a polygon, a filled rectangle, a line.
     const struct {
@@ -226,13 +205,13 @@ TEST(TposMarkerExport, SvgAndHtmlWriteTheMarkersTexts) {
     for (const auto& s : shapes) {
         m.kind = s.kind;
         m.boxChanged = 1;
-        svg = writtenBy([&](TvxFile& f) { m.writeSvg(f); });
+        svg = bytesOf([&](TvxFile& f) { m.writeSvg(f); });
         EXPECT_NE(svg.find(s.element), std::string::npos) << int(s.kind) << svg;
     }
     // A background comes first as a rectangle of the bounds.
     m.kind = 12;
     m.font->background = 0xFFFFFF00;
-    svg = writtenBy([&](TvxFile& f) { m.writeSvg(f); });
+    svg = bytesOf([&](TvxFile& f) { m.writeSvg(f); });
     EXPECT_EQ(svg.find("<rect"), svg.find_first_not_of("\r\n"));
 }
 
@@ -240,7 +219,7 @@ TEST(TposMarkerExport, SvgAndHtmlWriteTheMarkersTexts) {
 // pictures share one file.
 TEST(TposMarkerExport, PictureKindsShareTheirPictureFiles) {
     TempFolder tmp;
-    TwriterSys sys;
+    TexportWritersSys sys(0.1);
     sys.html.outputFileName = tmp / "page.html";
     ASSERT_TRUE(sys.html.createFilesFolder());
     auto srcOf = [](const std::string& html) {
@@ -254,9 +233,9 @@ TEST(TposMarkerExport, PictureKindsShareTheirPictureFiles) {
         m->font->color = m == &black ? 0xFF000000 : 0xFFFFFFFF;
         m->setPosAtBase(0, 0);
     }
-    const std::string a = writtenBy([&](TvxFile& f) { white.writeHtml(f, false); });
-    const std::string b = writtenBy([&](TvxFile& f) { again.writeHtml(f, false); });
-    const std::string c = writtenBy([&](TvxFile& f) { black.writeHtml(f, false); });
+    const std::string a = bytesOf([&](TvxFile& f) { white.writeHtml(f, false); });
+    const std::string b = bytesOf([&](TvxFile& f) { again.writeHtml(f, false); });
+    const std::string c = bytesOf([&](TvxFile& f) { black.writeHtml(f, false); });
     EXPECT_EQ(a.rfind("<img", 0), 0u) << a;
     EXPECT_NE(a.find("vertical-align: -3%;"), std::string::npos) << a;
     ASSERT_FALSE(srcOf(a).empty()) << a;

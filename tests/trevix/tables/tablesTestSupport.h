@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "trevix/canvas/vxFaceStyle.h"
@@ -91,6 +93,19 @@ std::string recordBytes(F&& write, int32_t version = docFormatVersion) {
     write(*f);
     const TMemoryStream* ms = f->memoryStream();
     return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
+}
+
+// The text an export writes into a memory file.
+template <class F>
+std::string writtenText(F&& write) {
+    return recordBytes(std::forward<F>(write), 0);
+}
+
+// How often part stands in a text.
+inline size_t countOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
 }
 
 inline std::unique_ptr<TvxFile> streamOver(const std::string& bytes, int32_t version = docFormatVersion) {

@@ -1,4 +1,5 @@
 #include "tablesTestSupport.h"
+#include "trevix/convert/svgWriterSys.h"
 
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxTextWriters.h"
@@ -21,33 +22,9 @@ namespace {
 
 constexpr double mm = TvxSysBase::unitsPerMm;
 
-// A system object with both writers.
-struct TgridExportSys : TvxSysBase {
-    TvxSvgWriter svg;
-    TvxHtmlWriter html;
-    TgridExportSys() { setVxSys(this); }
-    ~TgridExportSys() override { setVxSys(nullptr); }
-    TsvgWriterServices* svgWriter() override { return &svg; }
-    ThtmlWriterServices* htmlWriter() override { return &html; }
-};
-
-template <class F>
-std::string written(F&& write) {
-    std::unique_ptr<TvxFile> f = TvxFile::createMemory();
-    write(*f);
-    const TMemoryStream* ms = f->memoryStream();
-    return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
-}
-
-size_t countOf(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
 class TgridExport : public TtablesTest {
 protected:
-    TgridExportSys sys;
+    TexportWritersSys sys;
 };
 
 TEST_F(TgridExport, CellCssOfBordersPaddingAndAlignment) {
@@ -133,7 +110,7 @@ TEST_F(TgridExport, HtmlOfATableWithASpanningCell) {
     ASSERT_TRUE(t->rows->merge(0, 0, 1, 2));
     t->setColWidth(0, false, 30 * TvxSysBase::unitsPerPt);
     t->setColWidth(1, false, 30 * TvxSysBase::unitsPerPt);
-    const std::string html = written([&](TvxFile& f) { t->writeHtmlTable(f, 0); });
+    const std::string html = writtenText([&](TvxFile& f) { t->writeHtmlTable(f, 0); });
     // The spanning cell 60 points wide gets five spaces, the cells below it their own count as
     // they span less; no caption row.
     EXPECT_EQ(html,
@@ -143,7 +120,7 @@ TEST_F(TgridExport, HtmlOfATableWithASpanningCell) {
 
     // Below a cell of the same span an empty cell gets one space.
     ASSERT_TRUE(t->rows->merge(1, 0, 1, 2));
-    const std::string again = written([&](TvxFile& f) { t->writeHtmlTable(f, 0); });
+    const std::string again = writtenText([&](TvxFile& f) { t->writeHtmlTable(f, 0); });
     EXPECT_NE(again.find("<tr><td class=c0 colSpan=\"2\">&#xA0;</td></tr></table>"), std::string::npos) << again;
 }
 
@@ -185,7 +162,7 @@ TEST_F(TgridExport, HtmlTopGapBecomesAMarginAboveOnePointSixMillimetres) {
     TosGrid* t = addTable(doc, 1, 1);
     t->setCaptionMode(captionMode::none);
     auto head = [&](double gap) {
-        const std::string html = written([&](TvxFile& f) { t->writeHtmlTable(f, gap); });
+        const std::string html = writtenText([&](TvxFile& f) { t->writeHtmlTable(f, gap); });
         return html.substr(0, html.find('>') + 1);
     };
     EXPECT_EQ(head(1.6 * mm), "<table class=vTable>");
@@ -197,13 +174,13 @@ TEST_F(TgridExport, HtmlCaptionRowWritesTheInlineBlockOnlyForADifferentFace) {
     TosGrid* t = addTable(doc, 1, 3, u"Prices");
     ASSERT_TRUE(t->hasCaption());
     t->captionFace->fill->setColor(0xFF123456);
-    std::string html = written([&](TvxFile& f) { t->writeHtmlTable(f, 0); });
+    std::string html = writtenText([&](TvxFile& f) { t->writeHtmlTable(f, 0); });
     EXPECT_NE(html.find("<td class=civ_am colSpan=\"3\">"), std::string::npos) << html;
     EXPECT_NE(html.find("<div style=\"display: inline; padding: 0 6px; background-color: #123456;\">"),
               std::string::npos)
         << html;
     t->tableFace->fill->assignTo(*t->captionFace->fill);
-    html = written([&](TvxFile& f) { t->writeHtmlTable(f, 0); });
+    html = writtenText([&](TvxFile& f) { t->writeHtmlTable(f, 0); });
     EXPECT_EQ(html.find("<div"), std::string::npos) << html;
 }
 
@@ -222,7 +199,7 @@ TEST_F(TgridExport, SvgPassesPutFillsUnderLinesAndStrongerLinesLast) {
     a->setBorder(TosGridCell::sideRight, cellBorder::highlight, 0xFFFF0000);
     b->setBorder(TosGridCell::sideLeft, cellBorder::dots, 0xFF0000FF);
     b->setBorder(TosGridCell::sideBottom, cellBorder::line, 0xFF00FF00);
-    const std::string svg = written([&](TvxFile& f) { t->writeCellsSvg(f); });
+    const std::string svg = writtenText([&](TvxFile& f) { t->writeCellsSvg(f); });
     // Two fills, then the dotted line, the plain line, the highlight; no line for kind "None".
     const size_t fillB = svg.find("00FFFF"), fillA = svg.find("FFFF00");
     const size_t dots = svg.find("0000FF"), line = svg.find("#00FF00;"), high = svg.find("FF0000");
@@ -249,7 +226,7 @@ TEST_F(TgridExport, SvgOfALitCellWrapsItsFillAndFrameInTheLightingGroup) {
     auto lighting = std::make_unique<TfaceLighting>();
     lighting->bandWidth = 2 * mm;
     lit->setLighting(lighting.get());
-    const std::string svg = written([&](TvxFile& f) { t->writeCellsSvg(f); });
+    const std::string svg = writtenText([&](TvxFile& f) { t->writeCellsSvg(f); });
     ASSERT_EQ(countOf(svg, "<filter"), 1u) << svg;
     const size_t group = svg.find("<g filter=\"url(#");
     const size_t close = svg.find("</g>", group);
@@ -308,7 +285,7 @@ struct TgridSheet {
     std::string svg(TvxSvgWriter& writer, bool body = false) {
         writer.setScale(1 / upp);
         const std::string w = std::to_string(widthPx()), h = std::to_string(heightPx());
-        return written([&](TvxFile& f) {
+        return writtenText([&](TvxFile& f) {
             f.writeChars("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
                          w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">");
             f.writeNewLineText("<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#FFFFFF\"/>");
@@ -509,7 +486,7 @@ TEST_F(TgridExport, TheCaptionRowIsFilledBeforeTheCells) {
     EXPECT_DOUBLE_EQ(row.top, t->top);
     EXPECT_DOUBLE_EQ(row.bottom, t->tableRect().top - 2 * t->cellStyle->lineWidth);
     sys.svg.setScale(1);
-    const std::string svg = written([&](TvxFile& f) { t->svgExport(f); });
+    const std::string svg = writtenText([&](TvxFile& f) { t->svgExport(f); });
     const size_t band = svg.find("fill: #E0EAFC;");
     ASSERT_NE(band, std::string::npos) << svg;
     EXPECT_LT(band, svg.find("<line"));
@@ -517,7 +494,7 @@ TEST_F(TgridExport, TheCaptionRowIsFilledBeforeTheCells) {
     EXPECT_NE(svg.substr(band, end - band).find(" rx="), std::string::npos) << "rounded";
 
     t->setCaptionMode(captionMode::none);
-    const std::string bare = written([&](TvxFile& f) { t->svgExport(f); });
+    const std::string bare = writtenText([&](TvxFile& f) { t->svgExport(f); });
     EXPECT_EQ(bare.find("#E0EAFC"), std::string::npos) << bare;
 }
 
@@ -568,8 +545,8 @@ TEST_F(TgridExport, ASeamlessPairSharesOneLine) {
     ASSERT_EQ(lower->seamlessAbove(), upper);
     ASSERT_EQ(upper->seamlessBelow(), lower);
     for (int32_t c = 0; c < 2; ++c) upper->cell(0, c)->setBorder(TosGridCell::sideBottom, cellBorder::line, 0xFF123456);
-    const std::string top = written([&](TvxFile& f) { upper->writeCellsSvg(f); });
-    const std::string bottom = written([&](TvxFile& f) { lower->writeCellsSvg(f); });
+    const std::string top = writtenText([&](TvxFile& f) { upper->writeCellsSvg(f); });
+    const std::string bottom = writtenText([&](TvxFile& f) { lower->writeCellsSvg(f); });
     EXPECT_EQ(countOf(top, "#123456"), 0u) << top;
     EXPECT_EQ(countOf(bottom, "#123456"), 2u) << bottom;
     EXPECT_EQ(countOf(top, "<line") + countOf(bottom, "<line"), 16u) << "every side once";
@@ -581,7 +558,7 @@ TEST_F(TgridExport, HtmlTreeRowsHoldTheTable) {
     Tfocus doc;
     TosGrid* t = addTable(doc, 1, 1);
     t->setCaptionMode(captionMode::none);
-    const std::string table = written([&](TvxFile& f) { t->writeHtmlTable(f, 0); });
+    const std::string table = writtenText([&](TvxFile& f) { t->writeHtmlTable(f, 0); });
     const std::string pad = " style=\"padding-top: " + sys.html.cssEm(0.8 * mm) + "\"";
     struct Tcase {
         ThtmlRowFrame frame;
@@ -592,9 +569,9 @@ TEST_F(TgridExport, HtmlTreeRowsHoldTheTable) {
              Tcase{{1, 2 * mm, 1}, "<tr><td class=civMainOf2" + pad + ">" + table + "</td></tr>"},
              Tcase{{1, 2 * mm, 2},
                    "<tr><td class=civMinPosmaOf2" + pad + "></td><td class=civMainOf2" + pad + ">" + table + "</td></tr>"},
-             Tcase{{2, 2 * mm, 1}, written([&](TvxFile& f) { t->writeHtmlTable(f, 2 * mm); })},
+             Tcase{{2, 2 * mm, 1}, writtenText([&](TvxFile& f) { t->writeHtmlTable(f, 2 * mm); })},
          })
-        EXPECT_EQ(written([&](TvxFile& f) { t->htmlOwnRow(f, c.frame); }), c.expected)
+        EXPECT_EQ(writtenText([&](TvxFile& f) { t->htmlOwnRow(f, c.frame); }), c.expected)
             << int(c.frame.kind) << " " << c.frame.gap << " " << c.frame.columns;
 
     // A table with items of its own writes the item table once, its own row first.
@@ -602,7 +579,7 @@ TEST_F(TgridExport, HtmlTreeRowsHoldTheTable) {
     doc.addObject(sub);
     sub->joinTree(t, nullptr);
     ASSERT_TRUE(t->isExpanded());
-    const std::string html = written([&](TvxFile& f) {
+    const std::string html = writtenText([&](TvxFile& f) {
         t->htmlExport(f, false);
         t->htmlExport(f, false);
     });
@@ -655,7 +632,7 @@ TEST_F(TgridExport, SvgOfATableWithAShadowIsWrappedInItsFilterGroup) {
     TosGrid* t = addTable(doc, 1, 2, u"Prices");
     t->effect = TvxDropShadow::createDirection(TvxDropShadow::dropShadowRB);
     t->recalc();
-    const std::string svg = written([&](TvxFile& f) { t->svgExport(f); });
+    const std::string svg = writtenText([&](TvxFile& f) { t->svgExport(f); });
     const size_t filter = svg.find("<filter id=");
     const size_t group = svg.find("<g filter=\"url(#");
     ASSERT_NE(filter, std::string::npos) << svg;
@@ -665,7 +642,7 @@ TEST_F(TgridExport, SvgOfATableWithAShadowIsWrappedInItsFilterGroup) {
     EXPECT_EQ(svg.rfind("</g>"), svg.size() - 4) << svg;
 
     t->effect.reset();
-    EXPECT_EQ(written([&](TvxFile& f) { t->svgExport(f); }).find("<filter"), std::string::npos);
+    EXPECT_EQ(writtenText([&](TvxFile& f) { t->svgExport(f); }).find("<filter"), std::string::npos);
 }
 
 TEST_F(TgridExport, TheEffectOutlineFollowsCaptionAndSubItems) {

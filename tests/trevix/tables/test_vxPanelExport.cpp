@@ -1,4 +1,5 @@
 #include "tablesTestSupport.h"
+#include "trevix/convert/svgWriterSys.h"
 
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
@@ -14,29 +15,6 @@ using namespace trevix;
 using namespace trevix::testing;
 
 namespace {
-
-struct TpanelExportSys : TvxSysBase {
-    TvxSvgWriter svg;
-    TvxHtmlWriter html;
-    TpanelExportSys() { setVxSys(this); }
-    ~TpanelExportSys() override { setVxSys(nullptr); }
-    TsvgWriterServices* svgWriter() override { return &svg; }
-    ThtmlWriterServices* htmlWriter() override { return &html; }
-};
-
-template <class F>
-std::string writtenText(F&& write) {
-    std::unique_ptr<TvxFile> f = TvxFile::createMemory();
-    write(*f);
-    const TMemoryStream* ms = f->memoryStream();
-    return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
-}
-
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
 
 // A panel 4 cm by 2 cm whose caption is hidden (text measures differ between renderers), placed
 // 20 pixels inside a picture of 10 units a pixel.
@@ -83,7 +61,7 @@ struct TpanelSheet {
 
 class TpanelExport : public TtablesTest {
 protected:
-    TpanelExportSys sys;
+    TexportWritersSys sys;
 };
 
 }  // namespace
@@ -146,18 +124,18 @@ TEST_F(TpanelExport, TheSvgOfAPanelWithoutHeaderHasNoOuterFaceOrSeparator) {
         p.setTitleMode(TosPanel::titleNone);
     });
     const std::string svg = sheet.svg(sys.svg);
-    EXPECT_EQ(occurrences(svg, "#B0C8E8"), 0u) << svg;  // the outer fill
-    EXPECT_EQ(occurrences(svg, "#C00000"), 0u) << svg;  // no separator
-    EXPECT_EQ(occurrences(svg, "#FFF4D0"), 1u) << svg;  // the inner fill
-    EXPECT_EQ(occurrences(svg, "#806020"), 1u) << svg;  // the inner frame's pen
+    EXPECT_EQ(countOf(svg, "#B0C8E8"), 0u) << svg;  // the outer fill
+    EXPECT_EQ(countOf(svg, "#C00000"), 0u) << svg;  // no separator
+    EXPECT_EQ(countOf(svg, "#FFF4D0"), 1u) << svg;  // the inner fill
+    EXPECT_EQ(countOf(svg, "#806020"), 1u) << svg;  // the inner frame's pen
 }
 
 TEST_F(TpanelExport, ALitPanelWritesItsLightingGroup) {
     TpanelSheet sheet([](TosPanel& p) { p.setLighting(TfaceLighting::createForType(1, false)); });
     const std::string svg = sheet.svg(sys.svg);
-    EXPECT_EQ(occurrences(svg, "<filter id=\"fx"), 1u) << svg;
-    EXPECT_EQ(occurrences(svg, "<g filter=\"url(#fx"), 1u) << svg;
-    EXPECT_EQ(occurrences(svg, "<g"), occurrences(svg, "</g>")) << svg;
+    EXPECT_EQ(countOf(svg, "<filter id=\"fx"), 1u) << svg;
+    EXPECT_EQ(countOf(svg, "<g filter=\"url(#fx"), 1u) << svg;
+    EXPECT_EQ(countOf(svg, "<g"), countOf(svg, "</g>")) << svg;
     Tpicture rendered;
     EXPECT_TRUE(renderSvg(svg, "panelLit", rendered));
 }
@@ -201,8 +179,8 @@ TEST_F(TpanelExport, AnHtmlExportWritesOnePictureAndNoMemberBlocks) {
         sheet.p->htmlExport(f, false);
         member->htmlExport(f, false);
     });
-    EXPECT_EQ(occurrences(html, "<img"), 1u) << html;
-    EXPECT_EQ(occurrences(html, "member"), 0u) << html;
+    EXPECT_EQ(countOf(html, "<img"), 1u) << html;
+    EXPECT_EQ(countOf(html, "member"), 0u) << html;
     EXPECT_EQ(html.rfind("<p>", 0), 0u) << html;
     EXPECT_EQ(filesIn(folder / "page_files"), 1u);
     EXPECT_TRUE(member->isExported());
