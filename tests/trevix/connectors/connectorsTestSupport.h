@@ -10,6 +10,7 @@
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/text/vxTextInit.h"
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -123,6 +124,18 @@ inline Twr* stepWire(TCSystem& cs, T2obj* a, uint8_t sideA, T2obj* b, uint8_t si
     w->attachStart(a, infoAt(a, s, sideA));
     w->autoRoute(b, infoAt(b, sideMiddle(*b, sideB), sideB));
     return w;
+}
+
+// Shows the line's text as a box of the size on the line (side 2) of its longest segment (kind
+// 1), turned with the segment unless flag is 0.
+template <class Tline>
+void showTextOnTheLine(Tline& line, double width, double height, uint8_t flag = 1) {
+    line.quantity->setShown(true);
+    line.quantity->width = width;
+    line.quantity->height = height;
+    line.labelAnchor.kind = 1;
+    line.labelAnchor.side = 2;
+    line.labelAnchor.flag = flag;
 }
 
 // Three step connectors leave the middle of A's right side (1000, 700): to B and C, whose left
