@@ -113,6 +113,19 @@ inline TwConnInfo infoAt(T2obj* o, const TcoP& p, uint8_t side) {
     return info;
 }
 
+// A new connector in the container through the points, of the routing given, its ends attached
+// where they lie to the sides of a and b (a nil object leaves that end free).
+inline Twr* wireThrough(TCSystem& cs, const TcoPointArray& pts, T2obj* a, uint8_t sideA, T2obj* b, uint8_t sideB,
+                        uint8_t routing = 1) {
+    auto* w = new Twr();
+    w->routing = routing;
+    cs.addObject(w);
+    for (const TcoP& p : pts) w->points->add(p.x, p.y);
+    if (a) w->attachStart(a, infoAt(a, pts.front(), sideA));
+    if (b) w->attachEndTo(b, infoAt(b, pts.back(), sideB));
+    return w;
+}
+
 // A new step connector in the container from the side of a to the side of b, routed; a nil object
 // leaves that end free at the given point.
 inline Twr* stepWire(TCSystem& cs, T2obj* a, uint8_t sideA, T2obj* b, uint8_t sideB) {
