@@ -14,6 +14,7 @@
 #include "vorx/x3d/x3dReadXml.h"
 #include "vorx/x3d/x3dRoutes.h"
 #include "vorx/x3d/x3dWrite.h"
+#include "x3dFilesTest.h"
 #include "x3dTestSupport.h"
 #include "x3dTextFiles.h"
 
@@ -161,24 +162,8 @@ TEST_F(X3DPrototypes, AccessTypeKeywords) {
     EXPECT_FALSE(accessTypeKeywords({atOutputOnly}).contains(vkEventIn));
 }
 
-class X3DExternalPrototypes : public X3DPrototypes {
+class X3DExternalPrototypes : public X3DPrototypes, public TestFolder {
 protected:
-    std::filesystem::path dir;
-    void SetUp() override {
-        X3DPrototypes::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-            ("vorx_x3dproto_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(dir);
-        X3DPrototypes::TearDown();
-    }
-    void write(const std::string& name, const std::string& text) {
-        TFileStream f((dir / name).string(), fmCreate);
-        f.writeBuffer(text.data(), int64_t(text.size()));
-    }
     std::string base() const { return "file://" + (dir / "main.wrl").string(); }
 };
 

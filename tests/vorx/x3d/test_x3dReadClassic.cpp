@@ -3,7 +3,6 @@
 // round trip through the writer.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "vorx/x3d/x3dNodesLighting.h"
 #include "vorx/x3d/x3dReadClassic.h"
 #include "vorx/x3d/x3dWrite.h"
+#include "x3dFilesTest.h"
 #include "x3dTestSupport.h"
 
 using namespace vorx;
@@ -221,33 +221,20 @@ TEST_F(X3DReadClassic, WrittenAndReadAgain) {
 }
 
 TEST_F(X3DReadClassic, LoadFromFiles) {
-    const auto dir = std::filesystem::temp_directory_path() /
-        ("vorx_readclassic_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(dir);
-    const std::string plain = (dir / "a.wrl").string();
-    {
-        TFileStream f(plain, fmCreate);
-        const std::string text = "#VRML V2.0 utf8\nDEF G Group { }\n";
-        f.writeBuffer(text.data(), int64_t(text.size()));
-    }
+    const TestFolder folder;
+    const std::string plain = folder.write("a.wrl", "#VRML V2.0 utf8\nDEF G Group { }\n");
     std::unique_ptr<TX3DFileRootNode> root(loadX3DClassic(plain, false));
     EXPECT_EQ(childNames(*root), std::vector<std::string>{"Group:G"});
     EXPECT_EQ(root->baseUrl, fileNameToUri(plain));
 
     // A compressed file is opened again through decompression; one cut after its header fails there.
-    const std::string gz = (dir / "b.wrl").string();
-    {
-        TFileStream f(gz, fmCreate);
-        const unsigned char magic[] = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3};
-        f.writeBuffer(magic, sizeof magic);
-    }
+    const std::string gz = folder.write("b.wrl", std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10));
     try {
         delete loadX3DClassic(gz, false);
         ADD_FAILURE() << "compressed file read";
     } catch (const Exception& e) {
         EXPECT_EQ(e.message(), "Gzip: data truncated");
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "vorx/base/qorImageFormats.h"
 #include "vorx/x3d/x3dNodesCache.h"
 #include "vorx/x3d/x3dNodesTextures3D.h"
+#include "x3dFilesTest.h"
 #include "x3dTestSupport.h"
 
 using namespace vorx;
@@ -18,20 +19,12 @@ using namespace x3dtest;
 
 namespace {
 
-class X3DTextures3D : public X3DNodesTest {
+class X3DTextures3D : public X3DFilesTest {
 protected:
     Warnings warnings;
-    std::filesystem::path dir;
-    void SetUp() override {
-        X3DNodesTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-            ("vorx_x3dtex3d_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir);
-    }
     void TearDown() override {
         EXPECT_TRUE(x3dCache().isEmpty());
-        std::filesystem::remove_all(dir);
-        X3DNodesTest::TearDown();
+        X3DFilesTest::TearDown();
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
     void writeDds(TCompositeImage& c, const std::string& name) {

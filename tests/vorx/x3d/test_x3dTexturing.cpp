@@ -26,7 +26,6 @@ namespace {
 
 class X3DTexturing : public X3DFilesTest {
 protected:
-    X3DTexturing() : X3DFilesTest("vorx_x3dtex_") {}
     Warnings warnings;
     void TearDown() override {
         EXPECT_TRUE(x3dCache().isEmpty());

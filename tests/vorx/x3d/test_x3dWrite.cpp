@@ -10,6 +10,7 @@
 #include "vorx/x3d/x3dFileRoot.h"
 #include "vorx/x3d/x3dNodesCore.h"
 #include "vorx/x3d/x3dWrite.h"
+#include "x3dFilesTest.h"
 #include "x3dTestSupport.h"
 
 using namespace vorx;
@@ -17,20 +18,8 @@ using namespace x3dtest;
 
 namespace {
 
-class X3DWrite : public X3DNodesTest {
+class X3DWrite : public X3DFilesTest {
 protected:
-    std::filesystem::path dir;
-    void SetUp() override {
-        X3DNodesTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-            ("vorx_x3dwrite_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(dir);
-        X3DNodesTest::TearDown();
-    }
     std::string fileText(const std::string& name) {
         TMemoryStream s;
         s.loadFromFile((dir / name).string());

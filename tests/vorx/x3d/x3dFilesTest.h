@@ -6,38 +6,30 @@
 #include <filesystem>
 #include <string>
 
+#include "trevix/foundation/tempFolder.h"
 #include "vorx/base/qorStreams.h"
 #include "x3dTestSupport.h"
 
 namespace x3dtest {
 
-class X3DFilesTest : public X3DNodesTest {
-protected:
-    // The folder's name starts with prefix.
-    explicit X3DFilesTest(std::string prefix) : prefix_(std::move(prefix)) {}
-    void SetUp() override {
-        X3DNodesTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-            (prefix_ + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(dir);
-        X3DNodesTest::TearDown();
-    }
+// A folder of the test's own for the files it writes (dir, without a trailing delimiter).
+class TestFolder {
+public:
     // The file's path.
-    std::string write(const std::string& name, const std::string& text) {
+    std::string write(const std::string& name, const std::string& text) const {
         const std::string path = (dir / name).string();
-        TFileStream f(path, fmCreate);
+        vorx::TFileStream f(path, vorx::fmCreate);
         f.writeBuffer(text.data(), int64_t(text.size()));
         return path;
     }
 
-    std::filesystem::path dir;
-
 private:
-    std::string prefix_;
+    trevix::testing::TempFolder folder_;
+
+public:
+    const std::filesystem::path dir = std::filesystem::path(folder_.path()).parent_path();
 };
+
+class X3DFilesTest : public X3DNodesTest, public TestFolder {};
 
 }  // namespace x3dtest
