@@ -27,6 +27,7 @@
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/tables/vxOsGrid.h"
+#include "trevix/tables/vxOsPanel.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/text/vxTextInit.h"
 
@@ -58,6 +59,15 @@ inline Tbitem* addItemInCell(Tfocus& doc, TosGrid& t, int32_t row, int32_t col, 
     Tbitem* item = Tbitem::createWithWideText(text, nullptr, false).release();
     doc.addObject(item);
     item->putIntoCell(&t, row, col);
+    return item;
+}
+
+// An item of the text in the doc, put into the panel at (x, y).
+inline Tbitem* addMember(Tfocus& doc, TosPanel& p, const std::u16string& text, double x, double y) {
+    Tbitem* item = Tbitem::createWithWideText(text, nullptr, false).release();
+    doc.addObject(item);
+    item->recalc();
+    item->putIntoPanel(&p, TcoP{x, y});
     return item;
 }
 
