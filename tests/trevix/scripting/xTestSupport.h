@@ -25,6 +25,25 @@ inline Display* openTestDisplay() {
     return XOpenDisplay(nullptr);
 }
 
+// A press (ButtonPress) or release of the first button at (x, y) in the window, (rootX, rootY) on
+// the screen, sent to the window.
+inline void sendButton(Display* d, Window w, int type, int x, int y, int rootX, int rootY) {
+    XEvent event{};
+    event.type = type;
+    event.xbutton.display = d;
+    event.xbutton.window = w;
+    event.xbutton.root = DefaultRootWindow(d);
+    event.xbutton.button = Button1;
+    event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.x_root = rootX;
+    event.xbutton.y_root = rootY;
+    event.xbutton.same_screen = True;
+    XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    XFlush(d);
+}
+
 // Waits for a condition, polling every 20 ms: the limit only stops a test that would otherwise
 // hang, so it is generous (a loaded machine may take seconds for what usually takes milliseconds).
 template <class F>
