@@ -111,6 +111,20 @@ std::string writtenText(F&& write) {
     return recordBytes(std::forward<F>(write), 0);
 }
 
+// An SVG document of width x height pixels on white, y turned down, with what content writes.
+template <class F>
+std::string svgPageText(int32_t width, int32_t height, F&& content) {
+    const std::string w = std::to_string(width), h = std::to_string(height);
+    return writtenText([&](TvxFile& f) {
+        f.writeChars("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w +
+                     "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">");
+        f.writeNewLineText("<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#FFFFFF\"/>");
+        f.writeNewLineText("<g transform=\"translate(0," + h + ") scale(1,-1)\">");
+        content(f);
+        f.writeNewLineText("</g>\n</svg>\n");
+    });
+}
+
 // How often part stands in a text.
 inline size_t countOf(const std::string& text, const std::string& part) {
     size_t n = 0;

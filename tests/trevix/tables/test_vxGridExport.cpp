@@ -284,15 +284,9 @@ struct TgridSheet {
     // The SVG document of the cells, one SVG unit a pixel, y turned down.
     std::string svg(TvxSvgWriter& writer, bool body = false) {
         writer.setScale(1 / upp);
-        const std::string w = std::to_string(widthPx()), h = std::to_string(heightPx());
-        return writtenText([&](TvxFile& f) {
-            f.writeChars("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                         w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">");
-            f.writeNewLineText("<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#FFFFFF\"/>");
-            f.writeNewLineText("<g transform=\"translate(0," + h + ") scale(1,-1)\">");
+        return svgPageText(widthPx(), heightPx(), [&](TvxFile& f) {
             if (body) t->svgExport(f);
             else t->writeCellsSvg(f);
-            f.writeNewLineText("</g>\n</svg>\n");
         });
     }
 };
