@@ -3,6 +3,8 @@
 #include "trevix/shapes/docHistoryHost.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <vector>
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/convert/svgWriterSys.h"
@@ -262,6 +264,15 @@ protected:
         const TmarkerPart* m = o ? o->listMarker() : nullptr;
         return m ? m->text : std::string("-");
     }
+    // New items of the texts joined to the root's tree, each after the one before.
+    static std::vector<Tbitem*> joinedSubs(Tfocus& doc, Tbitem* root, std::initializer_list<std::u16string> names) {
+        std::vector<Tbitem*> subs;
+        for (const std::u16string& name : names) {
+            subs.push_back(newItem(doc, name, 0, 0));
+            subs.back()->joinTree(root, subs.size() > 1 ? subs[subs.size() - 2] : nullptr);
+        }
+        return subs;
+    }
     static std::vector<std::string> texts(TosTree& t) {
         std::vector<std::string> out;
         for (int32_t i = 0; i < t.subCount(); ++i) out.push_back(markerTextOf(t.sub(i)));
@@ -274,11 +285,7 @@ using Texts = std::vector<std::string>;
 TEST_F(TmarkerNumbering, TreeStylesNumberTheSubItemsAndNestedLevelsCarryTheirParents) {
     Tfocus& doc = *newLibraryDoc("M0000000000000000000000000000000000M");
     Tbitem* root = newItem(doc, u"R", 0, 0);
-    std::vector<Tbitem*> subs;
-    for (int i = 0; i < 3; ++i) {
-        subs.push_back(newItem(doc, u"s", 0, 0));
-        subs.back()->joinTree(root, i ? subs[i - 1] : nullptr);
-    }
+    const std::vector<Tbitem*> subs = joinedSubs(doc, root, {u"s", u"s", u"s"});
     root->setSubListMode(12);
     EXPECT_EQ(texts(*root), (Texts{"1.", "2.", "3."}));
     // The item lays its marker out in front of its text, on the text's first baseline.
@@ -317,10 +324,8 @@ TEST_F(TmarkerNumbering, TreeStylesNumberTheSubItemsAndNestedLevelsCarryTheirPar
 TEST_F(TmarkerNumbering, InsertDeleteAndMoveRenumber) {
     Tfocus& doc = *newLibraryDoc("N0000000000000000000000000000000000N");
     Tbitem* root = newItem(doc, u"R", 0, 0);
-    Tbitem* x = newItem(doc, u"x", 0, 0);
-    Tbitem* y = newItem(doc, u"y", 0, 0);
-    x->joinTree(root, nullptr);
-    y->joinTree(root, x);
+    const std::vector<Tbitem*> xy = joinedSubs(doc, root, {u"x", u"y"});
+    Tbitem *x = xy[0], *y = xy[1];
     root->setSubListMode(14);
     EXPECT_EQ(texts(*root), (Texts{"1)", "2)"}));
     // Inserted first: the others move down.
@@ -395,10 +400,8 @@ TEST_F(TmarkerNumbering, MarkerColourStepRestoresTheDocByteExact) {
 TEST_F(TmarkerNumbering, TheDialogOffersAndSetsTheKinds) {
     Tfocus& doc = *newLibraryDoc("Q0000000000000000000000000000000000Q");
     Tbitem* root = newItem(doc, u"R", 0, 0);
-    Tbitem* a = newItem(doc, u"a", 0, 0);
-    Tbitem* b = newItem(doc, u"b", 0, 0);
-    a->joinTree(root, nullptr);
-    b->joinTree(root, a);
+    const std::vector<Tbitem*> ab = joinedSubs(doc, root, {u"a", u"b"});
+    Tbitem *a = ab[0], *b = ab[1];
     TobjPosmaDlg rootDlg(*root);
     EXPECT_EQ(rootDlg.formCaption(), "Listmarkers   (Ctrl+M)");
     EXPECT_EQ(rootDlg.groupCaption(), "Listmarker for Item:");
