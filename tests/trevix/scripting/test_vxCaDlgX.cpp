@@ -75,24 +75,16 @@ struct Tseen {
     bool pressEnded = false;
 };
 
-// A started engine beside the test's own connection to the X server.
-class CancelWindowX : public TpyHome {
+// A started engine beside the test's own connection, its cancel window 300 x 40 pixels, whose
+// button interrupts the script.
+class CancelWindowX : public TxEngineHome<TpyHome> {
 protected:
-    Display* d = nullptr;
-
     void SetUp() override {
-        if (!hasDisplay()) GTEST_SKIP() << "needs an X display (the xvfb runs)";
-        TpyHome::SetUp();
-        d = openTestDisplay();
-        ASSERT_NE(d, nullptr);
-        startEngine();
+        TxEngineHome::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         engine->cancelCfg.width = 300;
         engine->cancelCfg.height = 40;
         engine->cancelCfg.onCancel = pyRequestInterrupt;
-    }
-    void TearDown() override {
-        if (d) XCloseDisplay(d);
-        TpyHome::TearDown();
     }
 };
 

@@ -17,23 +17,7 @@ void pressButton(Display* d, Window button) {
     for (int type : {ButtonPress, ButtonRelease}) sendButton(d, button, type, 10, 10, 0, 0);
 }
 
-class KestCancelX : public TkestHome {
-protected:
-    Display* d = nullptr;
-
-    void SetUp() override {
-        if (!hasDisplay()) GTEST_SKIP() << "needs an X display (the xvfb runs)";
-        TkestHome::SetUp();
-        d = openTestDisplay();
-        ASSERT_NE(d, nullptr);
-        startEngine();
-    }
-    void TearDown() override {
-        if (!d) return;
-        XCloseDisplay(d);
-        TkestHome::TearDown();
-    }
-};
+using KestCancelX = TxEngineHome<TkestHome>;
 
 TEST_F(KestCancelX, ALoopingScriptShowsTheCancelWindowAndAClickEndsTheRun) {
     auto* k = dynamic_cast<Tkest*>(createKestLayout(*doc, u"Kest", 5));

@@ -1,6 +1,8 @@
 // What the tests on an X server share. Xlib's macros follow: include this header last.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -24,6 +26,30 @@ inline Display* openTestDisplay() {
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     return XOpenDisplay(nullptr);
 }
+
+// The home's engine started beside the test's own connection to the X server; a test without a
+// display is skipped.
+template <class Home>
+class TxEngineHome : public Home {
+protected:
+    Display* d = nullptr;
+
+    void SetUp() override {
+        if (!hasDisplay()) GTEST_SKIP() << "needs an X display (the xvfb runs)";
+        Home::SetUp();
+        homeSetUp_ = true;
+        d = openTestDisplay();
+        ASSERT_NE(d, nullptr);
+        this->startEngine();
+    }
+    void TearDown() override {
+        if (d) XCloseDisplay(d);
+        if (homeSetUp_) Home::TearDown();
+    }
+
+private:
+    bool homeSetUp_ = false;
+};
 
 // A press (ButtonPress) or release of the first button at (x, y) in the window, (rootX, rootY) on
 // the screen, sent to the window.
