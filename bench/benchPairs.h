@@ -61,20 +61,23 @@ void runPaired(benchmark::State& state, Ours&& ours, Peer&& peer, double items =
     state.counters["ratio"] = p > 0 ? o / p : 0;
 }
 
-// The console table, then one line per pair: its ratio (the median over repetitions).
-class TratioReporter : public benchmark::ConsoleReporter {
+// The console table; each timed run that ended well goes to takeRun as well, for what the
+// program prints after the table.
+class TrunsReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const auto ratio = run.counters.find("ratio");
-            if (ratio == run.counters.end()) continue;
-            const std::string name = run.run_name.str();
-            if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
-            ratios_[name].push_back(ratio->second.value);
-        }
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) takeRun(run);
     }
+
+protected:
+    virtual void takeRun(const Run& run) = 0;
+};
+
+// The console table, then one line per pair: its ratio (the median over repetitions).
+class TratioReporter : public TrunsReporter {
+public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nOurs / peer, time (below 1: faster):\n");
@@ -85,18 +88,31 @@ public:
         }
     }
 
+protected:
+    void takeRun(const Run& run) override {
+        const auto ratio = run.counters.find("ratio");
+        if (ratio == run.counters.end()) return;
+        const std::string name = run.run_name.str();
+        if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
+        ratios_[name].push_back(ratio->second.value);
+    }
+
 private:
     std::map<std::string, std::vector<double>> ratios_;
     std::vector<std::string> order_;
 };
 
-inline int runWithRatios(int argc, char** argv) {
+// The program's main: runs the benchmarks the command line asks for, reported by a Reporter.
+template <class Reporter>
+int runWithReporter(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TratioReporter reporter;
+    Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }
+
+inline int runWithRatios(int argc, char** argv) { return runWithReporter<TratioReporter>(argc, argv); }
 
 }  // namespace trevix::bench

@@ -13,6 +13,7 @@
 #include <map>
 #include <vector>
 
+#include "bench/benchPairs.h"
 #include "trevix/core/vxSoftStroke.h"
 
 using namespace trevix;
@@ -117,17 +118,8 @@ BENCHMARK(BM_Naive_Gaussian)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Trevix_BoxBlur)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Naive_Gaussian)->Arg(64)->Unit(benchmark::kMillisecond);
 
-class TratioReporter : public benchmark::ConsoleReporter {
+class TratioReporter : public bench::TrunsReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.benchmark_name();
-            const std::string kind = name.substr(0, name.find('/'));
-            times_[run.report_label][kind] = run.GetAdjustedRealTime();
-        }
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nPeer time over ours (above 1: we are faster):\n");
@@ -143,16 +135,17 @@ public:
         }
     }
 
+protected:
+    void takeRun(const Run& run) override {
+        const std::string name = run.benchmark_name();
+        const std::string kind = name.substr(0, name.find('/'));
+        times_[run.report_label][kind] = run.GetAdjustedRealTime();
+    }
+
 private:
     std::map<std::string, std::map<std::string, double>> times_;
 };
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    TratioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return trevix::bench::runWithReporter<TratioReporter>(argc, argv); }

@@ -49,6 +49,19 @@ struct TpeerCount {
     size_t fields = 0, rows = 0, bytes = 0;
 };
 
+// The peer reads the file in blocks of 64 KiB, calling field and row with data for each field and
+// at each row's end.
+void libcsvRead(const std::string& path, void (*field)(void*, size_t, void*), void (*row)(int, void*), void* data) {
+    csv_parser p;
+    csv_init(&p, CSV_APPEND_NULL);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::vector<char> block(1 << 16);
+    for (size_t got; (got = std::fread(block.data(), 1, block.size(), f)) > 0;) csv_parse(&p, block.data(), got, field, row, data);
+    std::fclose(f);
+    csv_fini(&p, field, row, data);
+    csv_free(&p);
+}
+
 void BM_Read50MB_vsLibcsv(benchmark::State& state) {
     const std::string& path = csvFile();
     size_t ourFields = 0, peerFields = 0;
@@ -68,8 +81,6 @@ void BM_Read50MB_vsLibcsv(benchmark::State& state) {
         benchmark::DoNotOptimize(text.data());
     };
     auto peer = [&] {
-        csv_parser p;
-        csv_init(&p, CSV_APPEND_NULL);
         TpeerCount n;
         auto field = [](void* s, size_t len, void* data) {
             auto* c = static_cast<TpeerCount*>(data);
@@ -78,12 +89,7 @@ void BM_Read50MB_vsLibcsv(benchmark::State& state) {
             benchmark::DoNotOptimize(s);
         };
         auto row = [](int, void* data) { ++static_cast<TpeerCount*>(data)->rows; };
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        std::vector<char> block(1 << 16);
-        for (size_t got; (got = std::fread(block.data(), 1, block.size(), f)) > 0;) csv_parse(&p, block.data(), got, field, row, &n);
-        std::fclose(f);
-        csv_fini(&p, field, row, &n);
-        csv_free(&p);
+        libcsvRead(path, field, row, &n);
         peerFields = n.fields;
     };
     bench::runPaired(state, ours, peer);
@@ -147,8 +153,6 @@ void BM_Import6Columns50MB_vsLibcsvStrtod(benchmark::State& state) {
         ourSum = sum;
     };
     auto peer = [&] {
-        csv_parser p;
-        csv_init(&p, CSV_APPEND_NULL);
         TpeerColumns t;
         auto field = [](void* s, size_t, void* data) {
             auto* c = static_cast<TpeerColumns*>(data);
@@ -156,12 +160,7 @@ void BM_Import6Columns50MB_vsLibcsvStrtod(benchmark::State& state) {
             ++c->field;
         };
         auto row = [](int, void* data) { static_cast<TpeerColumns*>(data)->field = 0; };
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        std::vector<char> block(1 << 16);
-        for (size_t got; (got = std::fread(block.data(), 1, block.size(), f)) > 0;) csv_parse(&p, block.data(), got, field, row, &t);
-        std::fclose(f);
-        csv_fini(&p, field, row, &t);
-        csv_free(&p);
+        libcsvRead(path, field, row, &t);
         size_t n = 0;
         double sum = 0;
         // The line of column names is no value.

@@ -38,18 +38,24 @@ TcoPointArray bezierChain() {
 // Pixels per world unit: a screen at 100 % (96 dpi) and a 600 dpi printer.
 double resolution(int64_t dpi) { return dpi / 3810.0; }
 
-void BM_BezierFlattening(benchmark::State& state) {
-    const TcoPointArray chain = bezierChain();
-    const double ppu = resolution(state.range(0));
+// Each round flattens into a fresh point list; the points made are counted per second and per round.
+template <class Flatten>
+void flattenRounds(benchmark::State& state, Flatten&& flatten) {
     int64_t points = 0;
     for (auto _ : state) {
         TPs ps;
-        ps.addBezierChain(chain, static_cast<int32_t>(chain.size()), 0, ppu, false);
+        flatten(ps);
         points += ps.count();
         benchmark::DoNotOptimize(ps.points.data());
     }
     state.counters["points/s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
     state.counters["points"] = static_cast<double>(points) / static_cast<double>(state.iterations());
+}
+
+void BM_BezierFlattening(benchmark::State& state) {
+    const TcoPointArray chain = bezierChain();
+    const double ppu = resolution(state.range(0));
+    flattenRounds(state, [&](TPs& ps) { ps.addBezierChain(chain, static_cast<int32_t>(chain.size()), 0, ppu, false); });
 }
 BENCHMARK(BM_BezierFlattening)->Arg(96)->Arg(600)->Unit(benchmark::kMillisecond);
 
@@ -64,15 +70,9 @@ void BM_EllipticArcFlattening(benchmark::State& state) {
         a.rotation = angle(rng);
         a.start = angle(rng), a.end = angle(rng);
     }
-    int64_t points = 0;
-    for (auto _ : state) {
-        TPs ps;
+    flattenRounds(state, [&](TPs& ps) {
         for (const TarcParams& a : arcs) ps.addArc(a, 0, ppu, true, true);
-        points += ps.count();
-        benchmark::DoNotOptimize(ps.points.data());
-    }
-    state.counters["points/s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
-    state.counters["points"] = static_cast<double>(points) / static_cast<double>(state.iterations());
+    });
 }
 BENCHMARK(BM_EllipticArcFlattening)->Arg(96)->Arg(600)->Unit(benchmark::kMillisecond);
 

@@ -337,16 +337,6 @@ BENCHMARK(BM_Cairo_Text)->Unit(benchmark::kMillisecond);
 // Prints, after the usual table, each scene's time over Cairo's.
 class TsceneRatioReporter : public trevix::bench::TratioReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        TratioReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.benchmark_name();
-            if (name.rfind("BM_Scene", 0) == 0) continue;  // the pairs print their own ratio
-            const bool ours = name.rfind("BM_Trevix", 0) == 0;
-            (ours ? trevix_ : cairo_)[run.report_label] = run.GetAdjustedRealTime();
-        }
-    }
     void Finalize() override {
         TratioReporter::Finalize();
         std::printf("\nTime relative to Cairo, run apart (below 1: faster):\n");
@@ -356,16 +346,19 @@ public:
         }
     }
 
+protected:
+    void takeRun(const Run& run) override {
+        TratioReporter::takeRun(run);
+        const std::string name = run.benchmark_name();
+        if (name.rfind("BM_Scene", 0) == 0) return;  // the pairs print their own ratio
+        const bool ours = name.rfind("BM_Trevix", 0) == 0;
+        (ours ? trevix_ : cairo_)[run.report_label] = run.GetAdjustedRealTime();
+    }
+
 private:
     std::map<std::string, double> trevix_, cairo_;
 };
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    TsceneRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return trevix::bench::runWithReporter<TsceneRatioReporter>(argc, argv); }

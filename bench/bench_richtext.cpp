@@ -21,13 +21,17 @@
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxRichDoc.h"
+#include "bench/benchQtApp.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 
 using namespace trevix;
+
+using trevix::bench::qtApp;
 
 namespace {
 
@@ -47,17 +51,6 @@ std::u16string sampleWords() {
         text += words[random() % (sizeof(words) / sizeof(words[0]))];
     }
     return text;
-}
-
-QGuiApplication& qtApp() {
-    static int argc = 1;
-    static char name[] = "bench_richtext";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
 }
 
 int linesDrawn = 0;
@@ -117,18 +110,26 @@ void peerOnce(const QString& text, const QFont& font) {
     qtWrapAndDraw(layout, widthPx);
 }
 
-void BM_LayOutWrapAndDraw10000Words(benchmark::State& state) {
+// The peer's font at the bench size, from the same file as ours; none (and the benchmark skipped)
+// when the file is missing.
+std::optional<QFont> peerFont(benchmark::State& state) {
     qtApp();
     const int id = QFontDatabase::addApplicationFont(fontFile);
     if (id < 0) {
         state.SkipWithError("the font file is missing");
-        return;
+        return std::nullopt;
     }
     QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
     font.setPixelSize(fontPx);
+    return font;
+}
+
+void BM_LayOutWrapAndDraw10000Words(benchmark::State& state) {
+    const std::optional<QFont> font = peerFont(state);
+    if (!font) return;
     const std::u16string text = sampleWords();
     const QString qtext = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-    bench::runPaired(state, [&] { oursOnce(text); }, [&] { peerOnce(qtext, font); }, wordCount);
+    bench::runPaired(state, [&] { oursOnce(text); }, [&] { peerOnce(qtext, *font); }, wordCount);
     state.counters["our_lines"] = linesDrawn;
     state.counters["qt_lines"] = qtLines;
 }
@@ -260,14 +261,8 @@ BENCHMARK(BM_FiveRuns5000WordsBesideQTextDocument)->Unit(benchmark::kMillisecond
 constexpr int typedCount = 2000;
 
 void BM_Type2000CharsInto10000Words(benchmark::State& state) {
-    qtApp();
-    const int id = QFontDatabase::addApplicationFont(fontFile);
-    if (id < 0) {
-        state.SkipWithError("the font file is missing");
-        return;
-    }
-    QFont qfont(QFontDatabase::applicationFontFamilies(id).value(0));
-    qfont.setPixelSize(fontPx);
+    const std::optional<QFont> qfont = peerFont(state);
+    if (!qfont) return;
     const std::u16string text = sampleWords();
     const std::u16string typed = u"typing goes on ";
 
@@ -279,7 +274,7 @@ void BM_Type2000CharsInto10000Words(benchmark::State& state) {
     rich.recalc();
 
     QTextDocument doc;
-    doc.setDefaultFont(qfont);
+    doc.setDefaultFont(*qfont);
     doc.setTextWidth(widthPx);
     doc.setPlainText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
     doc.documentLayout();

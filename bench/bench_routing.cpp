@@ -83,27 +83,36 @@ void moveAllAndRoute(Tscene& s, double d) {
         if (w->rerouteRequested()) w->reroute();
 }
 
+// The time of a round over range(0) connectors, reported per connector.
+void timePerConnector(benchmark::State& state) {
+    state.counters["perConnector"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Moves by d and back again in turn, each step with the routing it asks for.
+template <class Step, class Wires>
+void moveToAndFro(benchmark::State& state, double d, Step&& step, const Wires& wires) {
+    for (auto _ : state) {
+        step(d);
+        d = -d;
+        benchmark::DoNotOptimize(wires.back()->points->count());
+    }
+}
+
 void BM_Route(benchmark::State& state) {
     auto s = sceneOf(state.range(0));
     for (auto _ : state) {
         routeAll(*s);
         benchmark::DoNotOptimize(s->wires.back()->points->count());
     }
-    state.counters["perConnector"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    timePerConnector(state);
 }
 BENCHMARK(BM_Route)->Arg(100)->Arg(1000);
 
 void BM_MoveAndRoute(benchmark::State& state) {
     auto s = sceneOf(state.range(0));
-    double d = 10;
-    for (auto _ : state) {
-        moveAllAndRoute(*s, d);
-        d = -d;
-        benchmark::DoNotOptimize(s->wires.back()->points->count());
-    }
-    state.counters["perConnector"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    moveToAndFro(state, 10, [&](double d) { moveAllAndRoute(*s, d); }, s->wires);
+    timePerConnector(state);
 }
 BENCHMARK(BM_MoveAndRoute)->Arg(100)->Arg(1000);
 
@@ -161,14 +170,8 @@ void dragStep(Thub& h, double d) {
 
 void BM_DragWithAttached(benchmark::State& state) {
     auto h = hubOf(state.range(0));
-    double d = 25;
-    for (auto _ : state) {
-        dragStep(*h, d);
-        d = -d;
-        benchmark::DoNotOptimize(h->wires.back()->points->count());
-    }
-    state.counters["perConnector"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    moveToAndFro(state, 25, [&](double d) { dragStep(*h, d); }, h->wires);
+    timePerConnector(state);
 }
 BENCHMARK(BM_DragWithAttached)->Arg(1000);
 

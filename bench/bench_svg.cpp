@@ -210,13 +210,18 @@ struct Tours {
     TImage32 image;
 };
 
-void BM_Draw10000Paths_vsLibrsvg(benchmark::State& state) {
-    ensureBlendTables();
-    Tours ours;
-    Tpeer peer;
+// Both load the document once; each round draws it again.
+void drawPaired(benchmark::State& state, const std::string& svg, double shapes) {
+    Tours ours(svg);
+    Tpeer peer(svg);
     ours.load();
     peer.load();
-    bench::runPaired(state, [&] { ours.draw(); }, [&] { peer.draw(); }, 10000);
+    bench::runPaired(state, [&] { ours.draw(); }, [&] { peer.draw(); }, shapes);
+}
+
+void BM_Draw10000Paths_vsLibrsvg(benchmark::State& state) {
+    ensureBlendTables();
+    drawPaired(state, theDocument(), 10000);
 }
 BENCHMARK(BM_Draw10000Paths_vsLibrsvg)->Unit(benchmark::kMillisecond)->Iterations(8);
 
@@ -242,31 +247,19 @@ void BM_Draw3000Texts_vsLibrsvg(benchmark::State& state) {
     ensureBlendTables();
     initD2d();
     ensureFontList();
-    Tours ours(theTextDocument());
-    Tpeer peer(theTextDocument());
-    ours.load();
-    peer.load();
-    bench::runPaired(state, [&] { ours.draw(); }, [&] { peer.draw(); }, 3000);
+    drawPaired(state, theTextDocument(), 3000);
 }
 BENCHMARK(BM_Draw3000Texts_vsLibrsvg)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_Draw4000GradientShapes_vsLibrsvg(benchmark::State& state) {
     ensureBlendTables();
-    Tours ours(theGradientDocument());
-    Tpeer peer(theGradientDocument());
-    ours.load();
-    peer.load();
-    bench::runPaired(state, [&] { ours.draw(); }, [&] { peer.draw(); }, 4000);
+    drawPaired(state, theGradientDocument(), 4000);
 }
 BENCHMARK(BM_Draw4000GradientShapes_vsLibrsvg)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_Draw12BlurAndLightingFilters_vsLibrsvg(benchmark::State& state) {
     ensureBlendTables();
-    Tours ours(theFilterDocument());
-    Tpeer peer(theFilterDocument());
-    ours.load();
-    peer.load();
-    bench::runPaired(state, [&] { ours.draw(); }, [&] { peer.draw(); }, 12);
+    drawPaired(state, theFilterDocument(), 12);
 }
 BENCHMARK(BM_Draw12BlurAndLightingFilters_vsLibrsvg)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -16,6 +16,7 @@
 #include "trevix/shapes/vxItem.h"
 #include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxTablesInit.h"
+#include "bench/benchQtApp.h"
 
 // Qt's keywords come after the table headers, whose rows keep their cells in "slots".
 #include <QGuiApplication>
@@ -27,6 +28,8 @@
 
 using namespace trevix;
 
+using trevix::bench::qtApp;
+
 namespace {
 
 constexpr int32_t side = 100;
@@ -34,17 +37,6 @@ constexpr int32_t side = 100;
 std::u16string cellText(int32_t r, int32_t c) {
     const std::string s = "r" + std::to_string(r) + " c" + std::to_string(c);
     return std::u16string(s.begin(), s.end());
-}
-
-QGuiApplication& qtApp() {
-    static int argc = 1;
-    static char name[] = "bench_tables";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
 }
 
 struct TourTable {

@@ -163,28 +163,26 @@ struct EigenSide {
     }
 };
 
+// Ours and the peer on the same work: step runs it on either side.
+template <class Peer, class Step>
+void pairOn(benchmark::State& state, Step step, int items) {
+    Ours ours;
+    Peer peer;
+    trevix::bench::runPaired(
+        state, [&] { step(ours); }, [&] { step(peer); }, items);
+}
+
 template <class Peer>
 void pairProduct(benchmark::State& state) {
-    Ours ours;
-    Peer peer;
-    trevix::bench::runPaired(
-        state, [&] { ours.product(); }, [&] { peer.product(); }, kMatrices);
+    pairOn<Peer>(state, [](auto& side) { side.product(); }, kMatrices);
 }
-
 template <class Peer>
 void pairInverse(benchmark::State& state) {
-    Ours ours;
-    Peer peer;
-    trevix::bench::runPaired(
-        state, [&] { ours.inverse(); }, [&] { peer.inverse(); }, kMatrices);
+    pairOn<Peer>(state, [](auto& side) { side.inverse(); }, kMatrices);
 }
-
 template <class Peer>
 void pairTransform(benchmark::State& state) {
-    Ours ours;
-    Peer peer;
-    trevix::bench::runPaired(
-        state, [&] { ours.transform(); }, [&] { peer.transform(); }, kPoints);
+    pairOn<Peer>(state, [](auto& side) { side.transform(); }, kPoints);
 }
 
 BENCHMARK(pairProduct<Glm>)->Name("Product4x4/glm");

@@ -50,15 +50,28 @@ std::vector<uint8_t> written(T& value) {
     return bytesOf(*f);
 }
 
-template <class T, class Read>
-void stable(T& value, Read read) {
+// What the value writes reads back whole and writes the same again.
+template <class T>
+void stable(T& value) {
     const std::vector<uint8_t> first = written(value);
     auto g = memoryFileOf(first.data(), first.size());
     g->version = current;
     T again;
-    read(again, *g);
+    again.read(*g);
     require(g->position() == g->size());
     require(written(again) == first);
+}
+
+// Reads the value from f; false when the reader refuses the record, else the value is stable.
+template <class T>
+bool readsStable(T& value, TvxFile& f) {
+    try {
+        value.read(f);
+    } catch (const std::exception&) {
+        return false;
+    }
+    stable(value);
+    return true;
 }
 
 // Whether an axis's lengths stay within what a canvas can rasterise: positions and pen widths
@@ -112,12 +125,7 @@ void fuzzArrow(const uint8_t* data, size_t size, int32_t version) {
     auto f = memoryFileOf(data, size);
     f->version = version;
     TLineArrow arrow;
-    try {
-        arrow.read(*f);
-    } catch (const std::exception&) {
-        return;
-    }
-    stable(arrow, [](TLineArrow& a, TvxFile& g) { a.read(g); });
+    if (!readsStable(arrow, *f)) return;
     const auto pen = TpenStyle::createColorWidth(0xFF000000, 52.5);
     if (arrow.placeOnSegment({200, 200}, {2500, 1800}, *pen)) {
         // Own pens of any width are the canvas's own fuzzing's concern; heads are drawn with
@@ -147,25 +155,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             f->version = version;
             TosGridBorderStyle border;
             border.read(*f);
-            stable(border, [](TosGridBorderStyle& b, TvxFile& g) { b.read(g); });
+            stable(border);
             TosGridCellStyle cell;
-            try {
-                cell.read(*f);
-            } catch (const std::exception&) {
-                break;
-            }
-            stable(cell, [](TosGridCellStyle& c, TvxFile& g) { c.read(g); });
+            readsStable(cell, *f);
             break;
         }
         default: {
             auto f = memoryFileOf(body, n);
             TpenEffects effects;
-            try {
-                effects.read(*f);
-            } catch (const std::exception&) {
-                break;
-            }
-            stable(effects, [](TpenEffects& e, TvxFile& g) { e.read(g); });
+            readsStable(effects, *f);
             break;
         }
     }

@@ -16,6 +16,14 @@ using trevix::fuzz::require;
 
 namespace {
 
+// An array read by read, which holds at least bytesEach of the n bytes present for each item.
+template <class Tarray>
+void requireArrayWithin(TvxFile& f, void (TvxFile::*read)(Tarray&), int64_t bytesEach, int64_t n) {
+    Tarray a;
+    (f.*read)(a);
+    require(int64_t(a.size()) * bytesEach <= n);
+}
+
 // One reader chosen by op; every result is bounded by the bytes present.
 void readOne(TvxFile& f, uint8_t op, int64_t n) {
     switch (op % 32) {
@@ -131,48 +139,13 @@ void readOne(TvxFile& f, uint8_t op, int64_t n) {
             f.readLabelPlacement(p);
             break;
         }
-        case 21: {
-            TintArray a;
-            f.readIntArray(a);
-            require(int64_t(a.size()) * 4 <= n);
-            break;
-        }
-        case 22: {
-            TcoArray a;
-            f.readCoArray(a);
-            require(int64_t(a.size()) * 8 <= n);
-            break;
-        }
-        case 23: {
-            TcoPointArray a;
-            f.readCoPointArray(a);
-            require(int64_t(a.size()) * 16 <= n);
-            break;
-        }
-        case 24: {
-            tpinVectorArray a;
-            f.readPinVectorArray(a);
-            require(int64_t(a.size()) * 17 <= n);
-            break;
-        }
-        case 25: {
-            TiRanges a;
-            f.readIRanges(a);
-            require(int64_t(a.size()) * 8 <= n);
-            break;
-        }
-        case 26: {
-            TUnicodeCharArray a;
-            f.readUnicodeChars(a);
-            require(int64_t(a.size()) * 2 <= n);
-            break;
-        }
-        case 27: {
-            TUnicodeCharArray a;
-            f.readCompactUnicodeChars(a);
-            require(int64_t(a.size()) <= n);
-            break;
-        }
+        case 21: requireArrayWithin<TintArray>(f, &TvxFile::readIntArray, 4, n); break;
+        case 22: requireArrayWithin<TcoArray>(f, &TvxFile::readCoArray, 8, n); break;
+        case 23: requireArrayWithin<TcoPointArray>(f, &TvxFile::readCoPointArray, 16, n); break;
+        case 24: requireArrayWithin<tpinVectorArray>(f, &TvxFile::readPinVectorArray, 17, n); break;
+        case 25: requireArrayWithin<TiRanges>(f, &TvxFile::readIRanges, 8, n); break;
+        case 26: requireArrayWithin<TUnicodeCharArray>(f, &TvxFile::readUnicodeChars, 2, n); break;
+        case 27: requireArrayWithin<TUnicodeCharArray>(f, &TvxFile::readCompactUnicodeChars, 1, n); break;
         case 28: {
             TUnicodeCharArray a;
             f.readUnicodeCharsN(a, (op >> 5) * 101);

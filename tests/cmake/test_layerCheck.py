@@ -58,35 +58,34 @@ class MadeUpTree(unittest.TestCase):
         with open(os.path.join(self.root, path), "a") as out:
             out.write('#include "%s"\n' % include)
 
+    def failingOutput(self, path, include):
+        """The check's output once path includes include, the check having failed."""
+        self.plant(path, include)
+        code, out = runCheck(self.root, self.graph)
+        self.assertEqual(code, 1)
+        return out
+
     def test_layeredTreePasses(self):
         self.assertEqual(runCheck(self.root, self.graph), (0, ""))
 
     def test_wrongIncludeIsNamedWithItsTargetsAndCircle(self):
-        self.plant("trevix/base/base.cpp", "trevix/app/app.h")
-        code, out = runCheck(self.root, self.graph)
-        self.assertEqual(code, 1)
+        out = self.failingOutput("trevix/base/base.cpp", "trevix/app/app.h")
         self.assertIn('trevix/base/base.cpp:2: includes "trevix/app/app.h" of trevix_app, which trevix_base does not '
                       "declare below itself", out)
         self.assertIn("folder circle: trevix/app -> trevix/base -> trevix/app", out)
 
     def test_undeclaredIncludeWithoutCircle(self):
-        self.plant("trevix/other/other.cpp", "trevix/kit/kit.h")
-        code, out = runCheck(self.root, self.graph)
-        self.assertEqual(code, 1)
+        out = self.failingOutput("trevix/other/other.cpp", "trevix/kit/kit.h")
         self.assertIn('trevix/other/other.cpp:2: includes "trevix/kit/kit.h" of trevix_kit, which trevix_other', out)
         self.assertNotIn("folder circle", out)
 
     def test_headerIsCheckedForTheTargetOfItsFolder(self):
-        self.plant("trevix/kit/kit.h", "trevix/app/app.h")
-        code, out = runCheck(self.root, self.graph)
-        self.assertEqual(code, 1)
+        out = self.failingOutput("trevix/kit/kit.h", "trevix/app/app.h")
         self.assertIn('trevix/kit/kit.h:3: includes "trevix/app/app.h" of trevix_app, which trevix_kit', out)
 
     def test_folderCircleOfDeclaredIncludes(self):
         # The ui part may use the app, but its folder then includes from a folder that includes from it.
-        self.plant("trevix/kit/ui/kitUi.cpp", "trevix/app/app.h")
-        code, out = runCheck(self.root, self.graph)
-        self.assertEqual(code, 1)
+        out = self.failingOutput("trevix/kit/ui/kitUi.cpp", "trevix/app/app.h")
         self.assertNotIn("does not declare", out)
         self.assertIn("folder circle: trevix/app -> trevix/kit -> trevix/app", out)
         self.assertIn('trevix/kit/ui/kitUi.cpp:2: includes "trevix/app/app.h"', out)

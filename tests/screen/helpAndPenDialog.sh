@@ -60,16 +60,7 @@ gone "$aboutId" "About"
 
 # ---- a connector between two knots; its dialog's "..." opens the pen dialog
 knot1X=250 knot1Y=150 knot2X=650 knot2Y=160
-# The first placement waits for the knot to show under the pointer before it is dropped.
-knotsBefore="$(shot knots-before)"
-click $((APP_X + knotX)) $((APP_Y + barY))
-xdotool mousemove --sync $((APP_X + 150)) $((APP_Y + 100))
-xdotool mousemove --sync $((APP_X + 200)) $((APP_Y + 300))
-wait_until $SCREEN_PATIENCE '[ "$("$SCREEN_JUDGE" changed "$knotsBefore" "$(shot knot-following)" "$APP_X" $((APP_Y + 40)) 900 400 | cut -d" " -f5)" -gt 10 ]'
-xdotool mousemove --sync $((APP_X + knot1X - 40)) $((APP_Y + knot1Y - 10))
-xdotool mousemove --sync $((APP_X + knot1X)) $((APP_Y + knot1Y))
-click $((APP_X + knot1X)) $((APP_Y + knot1Y))
-away
+first_drop_at $knotX $knot1X $knot1Y
 drop_at $knotX $knot2X $knot2Y
 click $((APP_X + connectorX)) $((APP_Y + barY))
 away

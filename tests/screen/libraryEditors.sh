@@ -34,15 +34,7 @@ folder_menu() {
 app_start || screen_end
 
 # ---- a knot, its dialog, the fill's colour selection and the editor in its place
-shot knot-before >/dev/null
-click $((APP_X + knotX)) $((APP_Y + barY))
-xdotool mousemove --sync $((APP_X + 150)) $((APP_Y + 100))
-xdotool mousemove --sync $((APP_X + 200)) $((APP_Y + 300))
-wait_until $SCREEN_PATIENCE '[ "$("$SCREEN_JUDGE" changed "$SCREEN_ARTEFACTS/knot-before.png" "$(shot knot-following)" "$APP_X" $((APP_Y + 40)) 900 400 | cut -d" " -f5)" -gt 10 ]'
-xdotool mousemove --sync $((APP_X + dropX - 20)) $((APP_Y + dropY - 20))
-xdotool mousemove --sync $((APP_X + dropX)) $((APP_Y + dropY))
-click $((APP_X + dropX)) $((APP_Y + dropY))
-away
+first_drop_at $knotX $dropX $dropY 20 20
 
 window_of "the knot's menu" click $((APP_X + knotCX)) $((APP_Y + knotCY)) 3 || screen_end
 window_of "the knot dialog" click $((WIN_X + 55)) $((WIN_Y + 110)) || screen_end

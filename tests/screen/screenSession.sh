@@ -301,6 +301,22 @@ drop_at() {
     away
 }
 
+# The same for a session's first new object, whose first paint may come late: the pointer moves
+# over the doc until the object shows under it, then approaches X Y from DX, DY up and to the left
+# (40, 10 unless given).
+first_drop_at() {
+    local tool=$1 x=$((APP_X + $2)) y=$((APP_Y + $3)) before
+    before="$(shot before-first-drop)"
+    click $((APP_X + tool)) $((APP_Y + barY))
+    xdotool mousemove --sync $((APP_X + 150)) $((APP_Y + 100))
+    xdotool mousemove --sync $((APP_X + 200)) $((APP_Y + 300))
+    wait_until $SCREEN_PATIENCE '[ "$("$SCREEN_JUDGE" changed "$before" "$(shot first-drop-following)" "$APP_X" $((APP_Y + 40)) 900 400 | cut -d" " -f5)" -gt 10 ]'
+    xdotool mousemove --sync $((x - ${4:-40})) $((y - ${5:-10}))
+    xdotool mousemove --sync "$x" "$y"
+    click "$x" "$y"
+    away
+}
+
 new_window() {
     local before="$1" line
     local end=$((SECONDS + SCREEN_PATIENCE))

@@ -31,6 +31,18 @@ protected:
     void SetUp() override { cabCompressionMode = 1; }
     void TearDown() override { cabCompressionMode = 1; }
     TempFolder tmp;
+
+    // Packs files of 3000 bytes each (the first of first's character, the next of the one after)
+    // two a cabinet into a set of the id, the first at cab, each named folder + "f<n>" inside.
+    void packVolumes(TSTCabWriter& w, int32_t id, int files, char first, const std::string& cab,
+                     const std::string& folder) {
+        for (int i = 0; i < files; ++i) tmp.write("src/f" + std::to_string(i), std::string(3000, char(first + i)));
+        w.setId = id;
+        w.maxCabinetSize = 7000;  // two files a cabinet
+        ASSERT_TRUE(w.openCabinet(tmp / cab));
+        for (int i = 0; i < files; ++i) w.addFile(tmp / ("src/f" + std::to_string(i)), folder + "f" + std::to_string(i), false);
+        w.closeCabinet(true);
+    }
 };
 
 TEST_F(CabinetTest, writtenPackageListsAndExtractsWithGcabAndReadsBack) {
@@ -98,13 +110,9 @@ TEST_F(CabinetTest, fullCabinetsContinueInVolumesThatTheReaderFollows) {
     EXPECT_EQ(TSTCabWriter::volumeName("pack", 1), "packvo2");
     EXPECT_EQ(TSTCabWriter::volumeName(".cab", 2), ".cabvo3");
 
-    for (int i = 0; i < 5; ++i) tmp.write("src/f" + std::to_string(i), std::string(3000, char('0' + i)));
     TSTCabWriter w;
-    w.setId = 1;
-    w.maxCabinetSize = 7000;  // two files a cabinet
-    ASSERT_TRUE(w.openCabinet(tmp / "x/pack.cab"));
-    for (int i = 0; i < 5; ++i) w.addFile(tmp / ("src/f" + std::to_string(i)), "d\\f" + std::to_string(i), false);
-    w.closeCabinet(true);
+    packVolumes(w, 1, 5, '0', "x/pack.cab", "d\\");
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(w.cabinetCount(), 3);
     EXPECT_EQ(w.cabinetPath(2), tmp / "x/pack.vo3");
     EXPECT_EQ(readCabDirectory(w.cabinetPath(2)).number, 2);
@@ -253,13 +261,9 @@ TEST_F(CabinetTest, cabinetsOfSeveralFoldersExtract) {
 // A FIFO named like a cabinet, or like the next volume of one, would block an open for ever.
 TEST_F(CabinetTest, onlyRegularFilesAreOpened) {
     ASSERT_EQ(::mkfifo((tmp / "fifo.cab").c_str(), 0600), 0);
-    for (int i = 0; i < 3; ++i) tmp.write("src/f" + std::to_string(i), std::string(3000, char('a' + i)));
     TSTCabWriter w;
-    w.setId = 3;
-    w.maxCabinetSize = 7000;  // two files a cabinet
-    ASSERT_TRUE(w.openCabinet(tmp / "set/pack.cab"));
-    for (int i = 0; i < 3; ++i) w.addFile(tmp / ("src/f" + std::to_string(i)), "f" + std::to_string(i), false);
-    w.closeCabinet(true);
+    packVolumes(w, 3, 3, 'a', "set/pack.cab", "");
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(w.cabinetCount(), 2);
     fs::remove(w.cabinetPath(1));
     ASSERT_EQ(::mkfifo(w.cabinetPath(1).c_str(), 0600), 0);

@@ -2,6 +2,8 @@
 // force at the time, so tests can see what the abstract canvas reduces its drawing to.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -126,6 +128,13 @@ public:
     void drawBitmap(Tdib32Data&, const TcoRect&) override {}
     void drawBitmapAt(Tdib32Data&, double, double) override {}
     void drawDib32(Tdib32Data&, const TcoRect&) override {}
+};
+
+// A recording canvas of 200 x 100 pixels over 1000 x 500 doc units: one pixel is 5 units.
+class TrecordingCanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(canvas.mapWorldRect(TcoRect{0, 500, 1000, 0, true}, 200, 100)); }
+    TrecordingCanvas canvas;
 };
 
 }  // namespace trevix::test

@@ -22,12 +22,7 @@ using test::TcanvasCall;
 using test::TrecordingCanvas;
 using Ops = std::vector<std::string>;
 
-// 200 x 100 pixels over 1000 x 500 doc units: one pixel is 5 units.
-class CanvasDraw : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(canvas.mapWorldRect(TcoRect{0, 500, 1000, 0, true}, 200, 100)); }
-    TrecordingCanvas canvas;
-};
+class CanvasDraw : public test::TrecordingCanvasTest {};
 
 double rectArea(const TcoRect& r) { return (r.right - r.left) * (r.top - r.bottom); }
 

@@ -13,14 +13,9 @@
 namespace trevix {
 namespace {
 
-using test::TrecordingCanvas;
 using Ops = std::vector<std::string>;
 
-class CanvasStyles : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(canvas.mapWorldRect(TcoRect{0, 500, 1000, 0, true}, 200, 100)); }
-    TrecordingCanvas canvas;
-};
+class CanvasStyles : public test::TrecordingCanvasTest {};
 
 TEST_F(CanvasStyles, RoundedConnectorCorners) {
     const TcoPointArray line{{0, 0}, {100, 0}, {100, -100}, {300, -100}};

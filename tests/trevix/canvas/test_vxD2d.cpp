@@ -69,6 +69,12 @@ protected:
         if (!d2dCanvasForDc(&p.dc, c)) return nullptr;
         return c->bindDc(&p.dc, {0, 0, p.dc.target().width, p.dc.target().height}) ? c : nullptr;
     }
+    // The bound canvas of a DC that writes DejaVu Sans of the height with no brush behind it.
+    static Td2dCanvas* textCanvas(PixelDc& p, int32_t fontHeight) {
+        p.dc.selectFont(logFont(u"DejaVu Sans", fontHeight));
+        p.dc.selectBrush(stockNullBrush());
+        return boundCanvas(p);
+    }
     void SetUp() override { initD2d(); }
     void TearDown() override {
         doneD2d();
@@ -260,9 +266,7 @@ TEST_F(D2dTest, NestedDrawingSavesAndRestoresTheWorldTransformOnce) {
 
 TEST_F(D2dTest, DrawTextPlacesTheBaselineOrTheTopAndReturnsTheEnd) {
     PixelDc p(200, 100);
-    p.dc.selectFont(logFont(u"DejaVu Sans", -40));
-    p.dc.selectBrush(stockNullBrush());
-    Td2dCanvas* c = boundCanvas(p);
+    Td2dCanvas* c = textCanvas(p, -40);
     ASSERT_NE(c, nullptr);
 
     ASSERT_TRUE(c->beginDraw());
@@ -320,9 +324,7 @@ TEST_F(D2dTest, SolidBrushFillsTheBackgroundAndTheNullBrushDoesNot) {
 
 TEST_F(D2dTest, LostRenderTargetIsMadeAgain) {
     PixelDc p(60, 40);
-    p.dc.selectFont(logFont(u"DejaVu Sans", -20));
-    p.dc.selectBrush(stockNullBrush());
-    Td2dCanvas* c = boundCanvas(p);
+    Td2dCanvas* c = textCanvas(p, -20);
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(c->beginDraw());
     c->drawText(u"x", 1, 5, 30);

@@ -33,6 +33,12 @@ TstrokePen markPen(double width, uint8_t cap = 0, uint8_t join = 0) {
     return p;
 }
 
+// Stripes the host: runs of run pixels, the first of every "every" runs dark, the others light.
+void stripe(TlinesHost& host, size_t run, size_t every = 3) {
+    for (size_t i = 0; i < host.picture.pixels.size(); ++i)
+        host.picture.pixels[i] = (i / run) % every == 0 ? 0xFF102030 : 0xFFF0F0F0;
+}
+
 TEST(DibThinLines, WuLineSplitsEachColumnBetweenTwoPixels) {
     TlinesHost host(16, 8, 0xFFFFFFFF);
     TdibLines lines(host);
@@ -211,8 +217,7 @@ TEST(DibStrokes, TranslucentRunsMatchTheFullRule) {
     for (const Tcase& c : cases) {
         TlinesHost runs(130, 100, 0), full(130, 100, 0);
         for (TlinesHost* host : {&runs, &full}) {
-            for (size_t i = 0; i < host->picture.pixels.size(); ++i)
-                host->picture.pixels[i] = (i / 7) % 3 == 0 ? 0xFF102030 : 0xFFF0F0F0;
+            stripe(*host, 7);
             if (c.clipped) host->dib.clipRect = TRect{11, 7, 117, 88};
             TdibLines lines(*host);
             lines.pen = solidPen(c.colour, c.width, 0, c.join);
@@ -311,8 +316,7 @@ TEST(DibStrokes, AxisRunsMatchTheFullRule) {
     for (const Tcase& c : cases) {
         TlinesHost runs(130, 100, 0), full(130, 100, 0);
         for (TlinesHost* host : {&runs, &full}) {
-            for (size_t i = 0; i < host->picture.pixels.size(); ++i)
-                host->picture.pixels[i] = (i / 5) % 3 == 0 ? 0xFF102030 : 0xFFF0F0F0;
+            stripe(*host, 5);
             if (c.clipped) host->dib.clipRect = TRect{11, 7, 117, 88};
             host->crispLimit = c.crispLimit;
             TdibLines lines(*host);
@@ -333,8 +337,7 @@ TEST(DibStrokes, AxisRunsMatchTheFullRule) {
 
 // A 64 x 64 host striped in two colours, clipped to {5, 4, 58, 57}, with a crisp line limit.
 void stripeAndClip(TlinesHost& host, double crispLimit) {
-    for (size_t i = 0; i < host.picture.pixels.size(); ++i)
-        host.picture.pixels[i] = (i / 3) % 4 == 0 ? 0xFF102030 : 0xFFF0F0F0;
+    stripe(host, 3, 4);
     host.dib.clipRect = TRect{5, 4, 58, 57};
     host.crispLimit = crispLimit;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "styleTestUtil.h"
 #include "recordingCanvas.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxSignal.h"
@@ -15,17 +16,9 @@
 #include "trevix/foundation/vxSysBase.h"
 
 using namespace trevix;
+using styletest::bytesOf;
 
 namespace {
-
-std::vector<uint8_t> bytesOf(TvxFont& font) {
-    auto f = TvxFile::createMemory();
-    font.write(*f);
-    std::vector<uint8_t> out(static_cast<size_t>(f->size()));
-    f->rewind();
-    f->readBuf(out.data(), static_cast<int32_t>(out.size()));
-    return out;
-}
 
 std::unique_ptr<TvxFile> fileOf(const std::vector<uint8_t>& bytes) {
     auto f = TvxFile::createMemory();

@@ -5,25 +5,18 @@
 #include <numbers>
 #include <vector>
 
+#include "styleTestUtil.h"
 #include "trevix/canvas/vxGradient.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/geometry/vxLcsOps.h"
 
 using namespace trevix;
+using styletest::bytesOf;
 
 namespace {
 
 TgradientStops twoStops(Tcolor32 a, Tcolor32 b) { return {{0, a}, {1, b}}; }
-
-std::vector<uint8_t> bytesOf(TbaseGradient& g) {
-    auto f = TvxFile::createMemory();
-    g.write(*f);
-    std::vector<uint8_t> out(static_cast<size_t>(f->size()));
-    f->rewind();
-    f->readBuf(out.data(), static_cast<int32_t>(out.size()));
-    return out;
-}
 
 template <class G>
 std::unique_ptr<G> readBack(const std::vector<uint8_t>& bytes) {

@@ -12,11 +12,12 @@
 namespace trevix {
 namespace {
 
-// A window of a given client size on a given screen, with scroll bars the test moves.
+// A window of a given client size on a given screen, with scroll bars the test moves, over a doc
+// of 5000 x 5000 pixels.
 class FakeView : public TviewControl {
 public:
     int32_t cw = 100, ch = 100, sw = 1920, sh = 1080;
-    int32_t hPos = 0, vPos = 0, hRange = 0, vRange = 0;
+    int32_t hPos = 0, vPos = 0, hRange = 5000, vRange = 5000;
     int32_t clientWidth() const override { return cw; }
     int32_t clientHeight() const override { return ch; }
     int32_t horzPosition() const override { return hPos; }
@@ -41,7 +42,6 @@ bool allPixels(const TwinDib& dib, Tcolor32 c) {
 
 TEST(ScreenWinDib, CoversTheScreenAndStartsOpaqueWhite) {
     FakeView view;
-    view.setScrollExtent(5000, 5000);
     TscreenWinDib dib(view, nullptr);
     EXPECT_EQ(dib.width, 1920);
     EXPECT_EQ(dib.height, 1030);
@@ -55,7 +55,6 @@ TEST(ScreenWinDib, CoversTheScreenAndStartsOpaqueWhite) {
 
 TEST(ScreenWinDib, ScrollingMovesTheVisiblePartAndKeepsTheBitmap) {
     FakeView view;
-    view.setScrollExtent(5000, 5000);
     TscreenWinDib dib(view, nullptr);
     const Tcolor32* pixels = dib.pixels;
     view.hPos = 300;
@@ -79,7 +78,6 @@ TEST(ScreenWinDib, ScrollingMovesTheVisiblePartAndKeepsTheBitmap) {
 
 TEST(ScreenWinDib, GrowsOnlyWhenTheClientAreaOutgrowsIt) {
     FakeView view;
-    view.setScrollExtent(5000, 5000);
     TscreenWinDib dib(view, nullptr);
     view.cw = 1500;
     view.ch = 1000;
@@ -95,7 +93,6 @@ TEST(ScreenWinDib, GrowsOnlyWhenTheClientAreaOutgrowsIt) {
 
 TEST(ScreenWinDibSM, AllInstancesShareOneBitmap) {
     FakeView view;
-    view.setScrollExtent(5000, 5000);
     auto a = std::make_unique<TscreenWinDibSM>(view, nullptr);
     auto b = std::make_unique<TscreenWinDibSM>(view, nullptr);
     EXPECT_EQ(TscreenWinDibSM::liveInstances(), 2);

@@ -194,6 +194,11 @@ struct TwmfRecords {
         out.insert(out.end(), body.begin(), body.end());
         return out;
     }
+    // Reads the file of the records into the metafile.
+    void loadInto(TMetafile& mf, const PlaceableHeader& h, uint16_t objects, uint16_t largest) const {
+        auto s = streamOf(file(h, objects, largest));
+        mf.loadFromStream(*s);
+    }
 };
 
 TEST(Metafile, PlaceableWmfWithoutAWindowDrawsInItsBoundingBox) {
@@ -209,10 +214,8 @@ TEST(Metafile, PlaceableWmfWithoutAWindowDrawsInItsBoundingBox) {
     record(0, {});
     PlaceableHeader h;
     h.right = 200, h.bottom = 100, h.inch = 96;
-    const std::vector<uint8_t> file = w.file(h, 2, 10);
     TMetafile mf;
-    auto s = streamOf(file);
-    mf.loadFromStream(*s);
+    w.loadInto(mf, h, 2, 10);
     Tsurface pic(200, 100);
     TdibDeviceContext dc(pic.dib);
     mf.draw(dc, TRect{0, 0, 200, 100});
@@ -246,10 +249,8 @@ TEST(Metafile, PlaceableWmfKeepsItsSizePensAndRasterOperations) {
     record(0, {});
     PlaceableHeader h;
     h.right = 600, h.bottom = 600, h.inch = 1440;
-    const std::vector<uint8_t> file = w.file(h, 3, 40);
     TMetafile mf;
-    auto s = streamOf(file);
-    mf.loadFromStream(*s);
+    w.loadInto(mf, h, 3, 40);
     // 600 twips are 1058 hundredths of a millimetre, in the EMF as in the picture's size.
     EXPECT_EQ(mf.frameWidth(), 1058);
     EXPECT_NEAR(mf.handle()->header().frame.Right, 1058, 1);

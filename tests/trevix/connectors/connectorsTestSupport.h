@@ -10,6 +10,7 @@
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/text/vxTextInit.h"
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -112,6 +113,19 @@ inline TwConnInfo infoAt(T2obj* o, const TcoP& p, uint8_t side) {
     return info;
 }
 
+// A new connector in the container through the points, of the routing given, its ends attached
+// where they lie to the sides of a and b (a nil object leaves that end free).
+inline Twr* wireThrough(TCSystem& cs, const TcoPointArray& pts, T2obj* a, uint8_t sideA, T2obj* b, uint8_t sideB,
+                        uint8_t routing = 1) {
+    auto* w = new Twr();
+    w->routing = routing;
+    cs.addObject(w);
+    for (const TcoP& p : pts) w->points->add(p.x, p.y);
+    if (a) w->attachStart(a, infoAt(a, pts.front(), sideA));
+    if (b) w->attachEndTo(b, infoAt(b, pts.back(), sideB));
+    return w;
+}
+
 // A new step connector in the container from the side of a to the side of b, routed; a nil object
 // leaves that end free at the given point.
 inline Twr* stepWire(TCSystem& cs, T2obj* a, uint8_t sideA, T2obj* b, uint8_t sideB) {
@@ -123,6 +137,18 @@ inline Twr* stepWire(TCSystem& cs, T2obj* a, uint8_t sideA, T2obj* b, uint8_t si
     w->attachStart(a, infoAt(a, s, sideA));
     w->autoRoute(b, infoAt(b, sideMiddle(*b, sideB), sideB));
     return w;
+}
+
+// Shows the line's text as a box of the size on the line (side 2) of its longest segment (kind
+// 1), turned with the segment unless flag is 0.
+template <class Tline>
+void showTextOnTheLine(Tline& line, double width, double height, uint8_t flag = 1) {
+    line.quantity->setShown(true);
+    line.quantity->width = width;
+    line.quantity->height = height;
+    line.labelAnchor.kind = 1;
+    line.labelAnchor.side = 2;
+    line.labelAnchor.flag = flag;
 }
 
 // Three step connectors leave the middle of A's right side (1000, 700): to B and C, whose left

@@ -93,12 +93,7 @@ TEST_F(TdistRTest, TheGeometryFollowsTheEnds) {
 TEST_F(TdistRTest, TheTextGapAndTheHits) {
     TsvgWriterSys sys;
     auto d = TdistR::createDefault();
-    d->quantity->setShown(true);
-    d->quantity->width = 300;
-    d->quantity->height = 200;
-    d->labelAnchor.kind = 1;
-    d->labelAnchor.side = 2;
-    d->labelAnchor.flag = 1;
+    showTextOnTheLine(*d, 300, 200);
     d->dirty = true;
     d->recalc();
     ASSERT_TRUE(d->hasTextGap());

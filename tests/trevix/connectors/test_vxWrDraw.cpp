@@ -55,6 +55,20 @@ protected:
         wires.push_back(w);
         return w;
     }
+    // The other renderer draws the SVG as the canvas drew the picture: at most the share of
+    // blocks differ; both pictures are written out when they do not.
+    static void expectRenderedAlike(const std::string& svg, const std::string& name, const Tpicture& picture,
+                                    double share) {
+        Tpicture rendered;
+        ASSERT_TRUE(renderSvg(svg, name, rendered));
+        ASSERT_EQ(rendered.width, picture.width);
+        ASSERT_EQ(rendered.height, picture.height);
+        EXPECT_LT(shareOfBlocksDiffering(rendered, picture, TRect{0, 0, picture.width, picture.height}, 48), share) << svg;
+        if (::testing::Test::HasFailure()) {
+            writePng(name + ".rsvg.png", rendered);
+            writePng(name + ".dib.png", picture);
+        }
+    }
     static void arrowAt(std::unique_ptr<TLineArrow>& a, double penWidth) {
         a = std::make_unique<TLineArrow>();
         a->kind = TLineArrow::kindTriangle;
@@ -173,16 +187,7 @@ TEST_F(TwrDraw, AnIndependentRendererDrawsTheConnectorsAsTheCanvasDoes) {
     const std::string svg = bytesOf([&](TvxFile& f) {
         writeSvgPage(f, wires, TcoRect{0, 3000, 6000, 0, true}, 0xFFFFFFFF);
     });
-    Tpicture rendered;
-    ASSERT_TRUE(renderSvg(svg, "connectors", rendered));
-    const Tpicture picture = drawn();
-    ASSERT_EQ(rendered.width, picture.width);
-    ASSERT_EQ(rendered.height, picture.height);
-    EXPECT_LT(shareOfBlocksDiffering(rendered, picture, TRect{0, 0, picture.width, picture.height}, 48), 0.03) << svg;
-    if (::testing::Test::HasFailure()) {
-        writePng("connectors.rsvg.png", rendered);
-        writePng("connectors.dib.png", picture);
-    }
+    expectRenderedAlike(svg, "connectors", drawn(), 0.03);
 }
 
 TEST_F(TwrDraw, MergedEndsDrawTheirTrunkAndDotsAsTheGoldenPictureAndTheSvg) {
@@ -198,13 +203,7 @@ TEST_F(TwrDraw, MergedEndsDrawTheirTrunkAndDotsAsTheGoldenPictureAndTheSvg) {
     // dot where D leaves each trunk, and one where B and C part at its end.
     EXPECT_EQ(countOf(svg, "<circle"), 4) << svg;
     EXPECT_EQ(countOf(svg, "<path"), 3 + 1 + 3 + 2 + 1) << "own routes, trunks, and the arrow head\n" << svg;
-    Tpicture rendered;
-    ASSERT_TRUE(renderSvg(svg, "connectorsMerged", rendered));
-    EXPECT_LT(shareOfBlocksDiffering(rendered, picture, TRect{0, 0, picture.width, picture.height}, 48), 0.03) << svg;
-    if (::testing::Test::HasFailure()) {
-        writePng("connectorsMerged.rsvg.png", rendered);
-        writePng("connectorsMerged.dib.png", picture);
-    }
+    expectRenderedAlike(svg, "connectorsMerged", picture, 0.03);
 }
 
 // Texts along the path: beside a horizontal line on a yellow face, in the gap of a broken line,
@@ -255,15 +254,9 @@ TEST_F(TwrDraw, TextsLengthLabelSymbolAndTickDrawAsTheGoldenPictureAndTheSvg) {
     const std::string svg = bytesOf([&](TvxFile& f) {
         writeSvgPage(f, wires, TcoRect{0, 3000, 6000, 0, true}, 0xFFFFFFFF);
     });
-    Tpicture rendered;
-    ASSERT_TRUE(renderSvg(svg, "connectorsTexts", rendered));
     // The other renderer takes the text's font from the system: glyphs stand a few pixels apart
     // along the lines of text, which are most of this picture.
-    EXPECT_LT(shareOfBlocksDiffering(rendered, picture, TRect{0, 0, picture.width, picture.height}, 48), 0.06) << svg;
-    if (::testing::Test::HasFailure()) {
-        writePng("connectorsTexts.rsvg.png", rendered);
-        writePng("connectorsTexts.dib.png", picture);
-    }
+    expectRenderedAlike(svg, "connectorsTexts", picture, 0.06);
 }
 
 // A dashed line broken by its text begins with a dash at both of its ends, wherever the end lies:

@@ -13,16 +13,6 @@ namespace {
 
 class TwrFollow : public TwrInContainer {
 protected:
-    // A connector through the points whose ends are attached where they lie, on the given sides.
-    Twr* wireThrough(const TcoPointArray& pts, T2obj* a, uint8_t sideA, T2obj* b, uint8_t sideB) {
-        auto* w = new Twr();
-        w->routing = 1;
-        cs.addObject(w);
-        for (const TcoP& p : pts) w->points->add(p.x, p.y);
-        if (a) w->attachStart(a, infoAt(a, pts.front(), sideA));
-        if (b) w->attachEndTo(b, infoAt(b, pts.back(), sideB));
-        return w;
-    }
     static void shift(T2obj* o, double dx, double dy) {
         o->left += dx;
         o->top += dy;
@@ -37,7 +27,7 @@ TEST_F(TwrFollow, TheConnectorMovesWholeOrItsEndFollows) {
     auto* a = placed<TtestShape>(cs, 0, 1000, 1000, 600);
     auto* b = placed<TtestShape>(cs, 4000, 1000, 1000, 600);
     // From the middle of A's right side (1000, 700) to B's left side (4000, 700) with a jog.
-    Twr* w = wireThrough({{1000, 700}, {2500, 700}, {2500, 700}, {4000, 700}}, a, 2, b, 1);
+    Twr* w = wireThrough(cs, {{1000, 700}, {2500, 700}, {2500, 700}, {4000, 700}}, a, 2, b, 1);
     const std::vector<Tpt> before = pointsOf(*w);
     TwConn* moved = nullptr;
     EXPECT_EQ(w->endMoves(moved), 0) << "nothing moved";
@@ -65,7 +55,7 @@ TEST_F(TwrFollow, TheConnectorMovesWholeOrItsEndFollows) {
 TEST_F(TwrFollow, AnAutomaticPointFollows) {
     auto* a = placed<TtestShape>(cs, 0, 1000, 1000, 600);
     for (const uint8_t isAuto : {uint8_t(1), uint8_t(0)}) {
-        Twr* w = wireThrough({{1000, 700}, {3000, 700}, {3000, -1000}}, a, 2, nullptr, 0);
+        Twr* w = wireThrough(cs, {{1000, 700}, {3000, 700}, {3000, -1000}}, a, 2, nullptr, 0);
         w->startConn->isAuto = isAuto;
         shift(a, 0, 100);
         TwConn* moved = nullptr;
@@ -87,7 +77,7 @@ TEST_F(TwrFollow, AnLGetsItsCornerPairAndObliqueSegmentsFollowAlone) {
     auto* a = placed<TtestShape>(cs, 0, 1000, 1000, 600);
     auto* b = placed<TtestShape>(cs, 2000, -1000, 1000, 600);
     // From A's right side (1000, 700) right to x 2500, down to B's top (2500, -1000).
-    Twr* w = wireThrough({{1000, 700}, {2500, 700}, {2500, -1000}}, a, 2, b, 3);
+    Twr* w = wireThrough(cs, {{1000, 700}, {2500, 700}, {2500, -1000}}, a, 2, b, 3);
     const double fd = w->exitLengthOf(1);
     shift(a, 2000, 0);
     w->followEnds();
@@ -96,7 +86,7 @@ TEST_F(TwrFollow, AnLGetsItsCornerPairAndObliqueSegmentsFollowAlone) {
 
     auto* c = placed<TtestShape>(cs, 0, -3000, 1000, 600);
     auto* d = placed<TtestShape>(cs, 3000, -4000, 1000, 600);
-    Twr* o = wireThrough({{1000, -3300}, {3000, -4300}}, c, 2, d, 1);
+    Twr* o = wireThrough(cs, {{1000, -3300}, {3000, -4300}}, c, 2, d, 1);
     shift(c, 100, 50);
     o->followEnds();
     EXPECT_EQ(pointsOf(*o), (std::vector<Tpt>{{1100, -3250}, {3000, -4300}}));
@@ -106,8 +96,8 @@ TEST_F(TwrFollow, AnLGetsItsCornerPairAndObliqueSegmentsFollowAlone) {
 // when it lies strictly closer than half the tolerance.
 TEST_F(TwrFollow, ASharedSegmentSnapsStrictlyWithinHalfTheTolerance) {
     auto* a = placed<TtestShape>(cs, 0, 1000, 1000, 600);
-    Twr* w = wireThrough({{1000, 700}, {2000, 700}, {2000, 0}, {3000, 0}}, a, 2, nullptr, 0);
-    Twr* other = wireThrough({{1000, 700}, {2100, 700}, {2100, -500}, {3000, -500}}, a, 2, nullptr, 0);
+    Twr* w = wireThrough(cs, {{1000, 700}, {2000, 700}, {2000, 0}, {3000, 0}}, a, 2, nullptr, 0);
+    Twr* other = wireThrough(cs, {{1000, 700}, {2100, 700}, {2100, -500}, {3000, -500}}, a, 2, nullptr, 0);
     (void)other;
     w->dragSeg = 1;  // the vertical middle segment at x 2000
     ASSERT_TRUE(w->endHitsOtherConn(0));
@@ -126,7 +116,7 @@ TEST_F(TwrFollow, ADraggedSegmentRemovesASmallStepUnlessShiftIsHeld) {
         double y;
     };
     for (const Case& c : {Case{1020, false, 1100}, Case{1020, true, 1020}, Case{700, false, 700}, Case{1240, false, 1100}}) {
-        Twr* w = wireThrough({{0, 0}, {1000, 0}, {1000, 1000}, {2000, 1000}, {2000, 1100}, {3000, 1100}}, nullptr, 0, nullptr, 0);
+        Twr* w = wireThrough(cs, {{0, 0}, {1000, 0}, {1000, 1000}, {2000, 1000}, {2000, 1100}, {3000, 1100}}, nullptr, 0, nullptr, 0);
         w->dragSeg = 2;
         w->dragSegmentTo({1500, c.pointerY}, c.shift, false, 1);
         EXPECT_EQ(w->points->getY(2), c.y) << c.pointerY << (c.shift ? " with Shift" : "");
@@ -142,7 +132,7 @@ TEST_F(TwrFollow, ACornerSnapsWithin105Units) {
     };
     for (const Case& c : {Case{{104, 500}, {0, 500}}, Case{{105, 500}, {105, 500}}, Case{{1950, 40}, {2000, 0}},
                           Case{{1000, 1000 - 104.9}, {1000, 1000}}}) {
-        Twr* w = wireThrough({{0, 0}, {2000, 0}, {2000, 1000}}, nullptr, 0, nullptr, 0);
+        Twr* w = wireThrough(cs, {{0, 0}, {2000, 0}, {2000, 1000}}, nullptr, 0, nullptr, 0);
         w->dragSeg = 0;
         w->dragCorner(c.pointer.x, c.pointer.y);
         EXPECT_EQ(pointsOf(*w)[1], c.corner) << c.pointer.x << ", " << c.pointer.y;

@@ -52,6 +52,14 @@ Twr* stepInDoc(Tfocus& doc) {
     return w;
 }
 
+// That connector in a doc that measures lengths, its label showing the length.
+Twr* measuredStepInDoc(Tfocus& doc) {
+    Twr* w = stepInDoc(doc);
+    measureLengths(doc);
+    w->updateLengthLabel();
+    return w;
+}
+
 // A doc shown in a view whose font controls record the text they were shown.
 class TwrControlsView : public TblankView, public TwindowControls {
 public:
@@ -116,9 +124,7 @@ TEST_F(TwrLength, TheLabelShowsTheStraightDistanceOrAQuestionMark) {
 // line.
 TEST_F(TwrLength, LabelSymbolAndTickStandInARowBehindTheText) {
     Tfocus doc;
-    Twr* w = stepInDoc(doc);
-    measureLengths(doc);
-    w->updateLengthLabel();
+    Twr* w = measuredStepInDoc(doc);
     w->quantity->setShown(false);
     w->quantity->left = 1000;
     w->quantity->top = 3000;
@@ -164,9 +170,7 @@ TEST_F(TwrLength, LabelSymbolAndTickStandInARowBehindTheText) {
 // Erasing restores the frame grown by 75 units (turned label) or 100 units (a label in its own place).
 TEST_F(TwrLength, TheLabelHighlightFramesTheLabelOrTheTextsLastLine) {
     Tfocus doc;
-    Twr* w = stepInDoc(doc);
-    measureLengths(doc);
-    w->updateLengthLabel();
+    Twr* w = measuredStepInDoc(doc);
     w->quantity->setShown(false);
     const TcoRect label = w->lengthLabel->boundsRect();
     const TcoRect box = w->lengthLabelBox();
@@ -203,9 +207,7 @@ TEST_F(TwrLength, TheLabelHighlightFramesTheLabelOrTheTextsLastLine) {
 // the label; erasing gives back what lay beneath.
 TEST_F(TwrLength, ASelectedLabelShowsItsHighlightUntilTheMarksAreReset) {
     TwrViewedDoc doc;
-    Twr* w = stepInDoc(doc);
-    measureLengths(doc);
-    w->updateLengthLabel();
+    Twr* w = measuredStepInDoc(doc);
     w->dirty = true;
     w->recalc();
     w->setMode(Twr::modeLabelPressed);
@@ -253,9 +255,7 @@ TEST_F(TwrLength, ASelectedLabelShowsItsHighlightUntilTheMarksAreReset) {
 TEST_F(TwrLength, TheLinkHandleTurnsWithTheTextAndTakesClicks) {
     Tfocus doc;
     doc.viewCfg->switches = 0x1 | 0x4;
-    Twr* w = stepInDoc(doc);
-    measureLengths(doc);
-    w->updateLengthLabel();
+    Twr* w = measuredStepInDoc(doc);
     auto& q = dynamic_cast<TvxQ&>(*w->quantity);
     q.setWideText(u"Flow", nullptr);
     q.setShown(true);
@@ -303,15 +303,8 @@ TEST_F(TwrLength, TheLinkHandleTurnsWithTheTextAndTakesClicks) {
 // A shown text of width 0 with a turned label asks for the label's width alone, no 200 units.
 TEST_F(TwrLength, AnEmptyShownTextAddsNoSpacingToTheLabel) {
     Tfocus doc;
-    Twr* w = stepInDoc(doc);
-    measureLengths(doc);
-    w->updateLengthLabel();
-    w->quantity->setShown(true);
-    w->quantity->width = 0;
-    w->quantity->height = 0;
-    w->labelAnchor.kind = 1;
-    w->labelAnchor.side = 2;
-    w->labelAnchor.flag = 0;
+    Twr* w = measuredStepInDoc(doc);
+    showTextOnTheLine(*w, 0, 0, 0);
     w->placeText();
     ASSERT_TRUE(w->hasTextGap());
     // The longest segment is the second, from (4500, 0) to (4500, 6000); the box stays

@@ -19,15 +19,7 @@ protected:
     Twr* oneSegment() {
         auto* a = placed<TtestShape>(cs, 0, 1000, 1000, 600);
         auto* b = placed<TtestShape>(cs, 1500, 1000, 1000, 600);
-        auto* w = new Twr();
-        w->routing = 1;
-        cs.addObject(w);
-        const TcoP s = sideMiddle(*a, 2), e = sideMiddle(*b, 1);
-        w->points->add(s.x, s.y);
-        w->points->add(e.x, e.y);
-        w->attachStart(a, infoAt(a, s, 2));
-        w->attachEndTo(b, infoAt(b, e, 1));
-        return w;
+        return wireThrough(cs, {sideMiddle(*a, 2), sideMiddle(*b, 1)}, a, 2, b, 1);
     }
 };
 

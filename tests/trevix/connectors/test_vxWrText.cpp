@@ -63,12 +63,7 @@ TEST_F(TwrText, TheAnchorPicksTheSegment) {
 // a vertical segment reads upward.
 TEST_F(TwrText, TheBoxOnAndBesideTheLineAndItsGap) {
     auto w = stepThrough(mixedRoute);
-    w->quantity->setShown(true);
-    w->quantity->width = 600;
-    w->quantity->height = 300;
-    w->labelAnchor.kind = 1;
-    w->labelAnchor.side = 2;
-    w->labelAnchor.flag = 1;
+    showTextOnTheLine(*w, 600, 300);
     w->placeText();
     // Segment 2 runs from (100, 1000) to (1300, 1000).
     EXPECT_DOUBLE_EQ(w->labelAnchor.offset, 0);
@@ -100,12 +95,7 @@ TEST_F(TwrText, TheBoxOnAndBesideTheLineAndItsGap) {
 // segment the stored corners count.
 TEST_F(TwrText, EndSegmentsAreMeasuredToTheDrawnEnds) {
     auto w = stepThrough({{0, 0}, {1000, 0}, {1000, 200}, {3000, 200}});
-    w->quantity->setShown(true);
-    w->quantity->width = 400;
-    w->quantity->height = 200;
-    w->labelAnchor.kind = 1;
-    w->labelAnchor.side = 2;
-    w->labelAnchor.flag = 1;
+    showTextOnTheLine(*w, 400, 200);
     w->endArrow = std::make_unique<TLineArrow>();
     w->endArrow->kind = TLineArrow::kindTriangle;
     w->endArrow->presetLength(TLineArrow::kindTriangle, w->pen->width, 0);

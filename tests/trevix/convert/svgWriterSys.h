@@ -23,8 +23,10 @@ struct TsvgWriterSys : TvxSysBase {
 struct TwritersSys : TvxSysBase {
     TvxSvgWriter svg;
     TvxHtmlWriter html;
-    TwritersSys() { setVxSys(this); }
-    ~TwritersSys() override { setVxSys(nullptr); }
+    TvxSysBase* before;
+    TwritersSys() : before(&vxSys()) { setVxSys(this); }
+    explicit TwritersSys(double scale) : TwritersSys() { svg.setScale(scale); }
+    ~TwritersSys() override { setVxSys(before); }
     TsvgWriterServices* svgWriter() override { return &svg; }
     ThtmlWriterServices* htmlWriter() override { return &html; }
 };

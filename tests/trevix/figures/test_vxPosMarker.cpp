@@ -3,8 +3,11 @@
 #include "trevix/shapes/docHistoryHost.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <vector>
 
 #include "trevix/canvas/vxFont.h"
+#include "trevix/convert/svgWriterSys.h"
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/core/vxClipboard.h"
@@ -31,28 +34,6 @@ std::unique_ptr<TposMarker> readMarker(const std::string& bytes, int32_t version
 template <class T>
 std::string raw(T v) {
     return std::string(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-// A system object with both writers.
-struct TwriterSys : TvxSysBase {
-    TvxSvgWriter svg;
-    TvxHtmlWriter html;
-    TvxSysBase* before;
-    TwriterSys() : before(&vxSys()) {
-        svg.setScale(0.1);
-        setVxSys(this);
-    }
-    ~TwriterSys() override { setVxSys(before); }
-    TsvgWriterServices* svgWriter() override { return &svg; }
-    ThtmlWriterServices* htmlWriter() override { return &html; }
-};
-
-std::string writtenBy(const std::function<void(TvxFile&)>& write) {
-    auto f = TvxFile::createMemory();
-    f->version = docFormatVersion;
-    write(*f);
-    TMemoryStream* ms = f->memoryStream();
-    return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
 }
 
 }  // namespace
@@ -202,21 +183,21 @@ TEST(TposMarkerGeometry, MarkersStandOnTheBaseline) {
 }
 
 TEST(TposMarkerExport, SvgAndHtmlWriteTheMarkersTexts) {
-    TwriterSys sys;
+    TwritersSys sys(0.1);
     TposMarker m(nullptr);
     m.font->size = 12 * pt;
     m.kind = 28;
     m.number = 28;
     m.remakeText(nullptr);
     m.setPosAtBase(0, 0);
-    std::string svg = writtenBy([&](TvxFile& f) { m.writeSvg(f); });
+    std::string svg = bytesOf([&](TvxFile& f) { m.writeSvg(f); });
     EXPECT_NE(svg.find(">AB.<"), std::string::npos) << svg;
     EXPECT_NE(svg.find("scale(1,-1)"), std::string::npos) << svg;
     // The default font writes plain text; another font a run in its class.
-    std::string html = writtenBy([&](TvxFile& f) { m.writeHtml(f, true); });
+    std::string html = bytesOf([&](TvxFile& f) { m.writeHtml(f, true); });
     EXPECT_NE(html.find("AB. "), std::string::npos) << html;
     m.font->style = TvxFont::styleBold;
-    html = writtenBy([&](TvxFile& f) { m.writeHtml(f, false); });
+    html = bytesOf([&](TvxFile& f) { m.writeHtml(f, false); });
     EXPECT_NE(html.find("<span"), std::string::npos) << html;
     // The symbols: a circle, a polygon, a filled rectangle, a line.
     const struct {
@@ -226,13 +207,13 @@ TEST(TposMarkerExport, SvgAndHtmlWriteTheMarkersTexts) {
     for (const auto& s : shapes) {
         m.kind = s.kind;
         m.boxChanged = 1;
-        svg = writtenBy([&](TvxFile& f) { m.writeSvg(f); });
+        svg = bytesOf([&](TvxFile& f) { m.writeSvg(f); });
         EXPECT_NE(svg.find(s.element), std::string::npos) << int(s.kind) << svg;
     }
     // A background comes first as a rectangle of the bounds.
     m.kind = 12;
     m.font->background = 0xFFFFFF00;
-    svg = writtenBy([&](TvxFile& f) { m.writeSvg(f); });
+    svg = bytesOf([&](TvxFile& f) { m.writeSvg(f); });
     EXPECT_EQ(svg.find("<rect"), svg.find_first_not_of("\r\n"));
 }
 
@@ -240,7 +221,7 @@ TEST(TposMarkerExport, SvgAndHtmlWriteTheMarkersTexts) {
 // pictures share one file.
 TEST(TposMarkerExport, PictureKindsShareTheirPictureFiles) {
     TempFolder tmp;
-    TwriterSys sys;
+    TwritersSys sys(0.1);
     sys.html.outputFileName = tmp / "page.html";
     ASSERT_TRUE(sys.html.createFilesFolder());
     auto srcOf = [](const std::string& html) {
@@ -254,9 +235,9 @@ TEST(TposMarkerExport, PictureKindsShareTheirPictureFiles) {
         m->font->color = m == &black ? 0xFF000000 : 0xFFFFFFFF;
         m->setPosAtBase(0, 0);
     }
-    const std::string a = writtenBy([&](TvxFile& f) { white.writeHtml(f, false); });
-    const std::string b = writtenBy([&](TvxFile& f) { again.writeHtml(f, false); });
-    const std::string c = writtenBy([&](TvxFile& f) { black.writeHtml(f, false); });
+    const std::string a = bytesOf([&](TvxFile& f) { white.writeHtml(f, false); });
+    const std::string b = bytesOf([&](TvxFile& f) { again.writeHtml(f, false); });
+    const std::string c = bytesOf([&](TvxFile& f) { black.writeHtml(f, false); });
     EXPECT_EQ(a.rfind("<img", 0), 0u) << a;
     EXPECT_NE(a.find("vertical-align: -3%;"), std::string::npos) << a;
     ASSERT_FALSE(srcOf(a).empty()) << a;
@@ -283,6 +264,15 @@ protected:
         const TmarkerPart* m = o ? o->listMarker() : nullptr;
         return m ? m->text : std::string("-");
     }
+    // New items of the texts joined to the root's tree, each after the one before.
+    static std::vector<Tbitem*> joinedSubs(Tfocus& doc, Tbitem* root, std::initializer_list<std::u16string> names) {
+        std::vector<Tbitem*> subs;
+        for (const std::u16string& name : names) {
+            subs.push_back(newItem(doc, name, 0, 0));
+            subs.back()->joinTree(root, subs.size() > 1 ? subs[subs.size() - 2] : nullptr);
+        }
+        return subs;
+    }
     static std::vector<std::string> texts(TosTree& t) {
         std::vector<std::string> out;
         for (int32_t i = 0; i < t.subCount(); ++i) out.push_back(markerTextOf(t.sub(i)));
@@ -295,11 +285,7 @@ using Texts = std::vector<std::string>;
 TEST_F(TmarkerNumbering, TreeStylesNumberTheSubItemsAndNestedLevelsCarryTheirParents) {
     Tfocus& doc = *newLibraryDoc("M0000000000000000000000000000000000M");
     Tbitem* root = newItem(doc, u"R", 0, 0);
-    std::vector<Tbitem*> subs;
-    for (int i = 0; i < 3; ++i) {
-        subs.push_back(newItem(doc, u"s", 0, 0));
-        subs.back()->joinTree(root, i ? subs[i - 1] : nullptr);
-    }
+    const std::vector<Tbitem*> subs = joinedSubs(doc, root, {u"s", u"s", u"s"});
     root->setSubListMode(12);
     EXPECT_EQ(texts(*root), (Texts{"1.", "2.", "3."}));
     // The item lays its marker out in front of its text, on the text's first baseline.
@@ -338,10 +324,8 @@ TEST_F(TmarkerNumbering, TreeStylesNumberTheSubItemsAndNestedLevelsCarryTheirPar
 TEST_F(TmarkerNumbering, InsertDeleteAndMoveRenumber) {
     Tfocus& doc = *newLibraryDoc("N0000000000000000000000000000000000N");
     Tbitem* root = newItem(doc, u"R", 0, 0);
-    Tbitem* x = newItem(doc, u"x", 0, 0);
-    Tbitem* y = newItem(doc, u"y", 0, 0);
-    x->joinTree(root, nullptr);
-    y->joinTree(root, x);
+    const std::vector<Tbitem*> xy = joinedSubs(doc, root, {u"x", u"y"});
+    Tbitem *x = xy[0], *y = xy[1];
     root->setSubListMode(14);
     EXPECT_EQ(texts(*root), (Texts{"1)", "2)"}));
     // Inserted first: the others move down.
@@ -416,10 +400,8 @@ TEST_F(TmarkerNumbering, MarkerColourStepRestoresTheDocByteExact) {
 TEST_F(TmarkerNumbering, TheDialogOffersAndSetsTheKinds) {
     Tfocus& doc = *newLibraryDoc("Q0000000000000000000000000000000000Q");
     Tbitem* root = newItem(doc, u"R", 0, 0);
-    Tbitem* a = newItem(doc, u"a", 0, 0);
-    Tbitem* b = newItem(doc, u"b", 0, 0);
-    a->joinTree(root, nullptr);
-    b->joinTree(root, a);
+    const std::vector<Tbitem*> ab = joinedSubs(doc, root, {u"a", u"b"});
+    Tbitem *a = ab[0], *b = ab[1];
     TobjPosmaDlg rootDlg(*root);
     EXPECT_EQ(rootDlg.formCaption(), "Listmarkers   (Ctrl+M)");
     EXPECT_EQ(rootDlg.groupCaption(), "Listmarker for Item:");

@@ -42,6 +42,20 @@ protected:
     }
 };
 
+// Each case through the function: it answers the case's code, keeps it, and leaves its result.
+template <size_t N>
+void expectCases(uint8_t (*guarded)(TmathArgs&), const CodedCase (&cases)[N]) {
+    for (const CodedCase& c : cases) {
+        TmathArgs a;
+        a.kind = c.kind;
+        a.x = c.x;
+        a.y = c.y;
+        EXPECT_EQ(guarded(a), c.code) << c.what;
+        EXPECT_EQ(a.code, c.code) << c.what;
+        expectSame(a.result, c.result, c.what);
+    }
+}
+
 TEST_F(GuardedMath, PowerRules) {
     const CodedCase cases[] = {
         {"(-8, 1/3)", 0, -8, 1.0L / 3, 2, kNaN},
@@ -69,15 +83,7 @@ TEST_F(GuardedMath, PowerRules) {
         {"(e, 1) kind 1", 1, 12345, 1, 0, kE},  // the base is not read for kind 1
         {"(e, 0) kind 1", 1, kNaN, 0, 0, 1},
     };
-    for (const CodedCase& c : cases) {
-        TmathArgs a;
-        a.kind = c.kind;
-        a.x = c.x;
-        a.y = c.y;
-        EXPECT_EQ(guardedPower(a), c.code) << c.what;
-        EXPECT_EQ(a.code, c.code) << c.what;
-        expectSame(a.result, c.result, c.what);
-    }
+    expectCases(guardedPower, cases);
     TmathArgs a;
     a.kind = 1;
     a.y = 2;
@@ -101,13 +107,7 @@ TEST_F(GuardedMath, RootRules) {
         {"(inf, 5)", 0, kInf, 5, 0, kInf},
         {"(-inf, 5)", 0, -kInf, 5, 0, -kInf},
     };
-    for (const CodedCase& c : cases) {
-        TmathArgs a;
-        a.x = c.x;
-        a.y = c.y;
-        EXPECT_EQ(guardedRoot(a), c.code) << c.what;
-        expectSame(a.result, c.result, c.what);
-    }
+    expectCases(guardedRoot, cases);
 }
 
 TEST_F(GuardedMath, LogRules) {
@@ -132,14 +132,7 @@ TEST_F(GuardedMath, LogRules) {
         {"natural of -1", 3, 0, -1, 2, kNaN},
         {"kind 9 acts on base x", 9, 2, 8, 0, 3},
     };
-    for (const CodedCase& c : cases) {
-        TmathArgs a;
-        a.kind = c.kind;
-        a.x = c.x;
-        a.y = c.y;
-        EXPECT_EQ(guardedLog(a), c.code) << c.what;
-        expectSame(a.result, c.result, c.what);
-    }
+    expectCases(guardedLog, cases);
     TmathArgs a;
     a.kind = 3;
     a.y = kE;

@@ -5,8 +5,14 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+
+#include "trevix/mathlib/vxMsftedit.h"
+#include "trevix/mathlib/vxRtfPaint.h"
 
 namespace trevix::testing {
 
@@ -34,5 +40,20 @@ T& standIn(const char* name) {
     if (!p) throw std::runtime_error(name);
     return *p;
 }
+
+// The math library loaded from the stand-in's folder for each test, the stand-in holding a
+// document and no instance of its own; the painter and the library are freed after it.
+class TstandInMathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(loadMathLibrary(standInFolder()));
+        standIn<platform::TunknownLike*>("standInInstance") = nullptr;
+        standIn<int>("standInNoDocument") = 0;
+    }
+    void TearDown() override {
+        freeSharedPainter();
+        unloadTextServices();
+    }
+};
 
 }  // namespace trevix::testing

@@ -13,23 +13,19 @@
 
 using namespace trevix;
 using trevix::testing::standIn;
-using trevix::testing::standInFolder;
 
 namespace {
 
-class Formats : public ::testing::Test {
+class Formats : public trevix::testing::TstandInMathTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(loadMathLibrary(standInFolder()));
-        standIn<platform::TunknownLike*>("standInInstance") = nullptr;
-        standIn<int>("standInNoDocument") = 0;
+        TstandInMathTest::SetUp();
         standIn<int>("standInMathOff") = 0;
         trevix::testing::installMathReading();
     }
     void TearDown() override {
         standIn<int>("standInMathOff") = 0;
-        freeSharedPainter();
-        unloadTextServices();
+        TstandInMathTest::TearDown();
     }
 };
 

@@ -15,18 +15,15 @@ using trevix::testing::standInFolder;
 
 namespace {
 
-class Painter : public ::testing::Test {
+class Painter : public trevix::testing::TstandInMathTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(loadMathLibrary(standInFolder()));
-        standIn<platform::TunknownLike*>("standInInstance") = nullptr;
-        standIn<int>("standInNoDocument") = 0;
+        TstandInMathTest::SetUp();
         standIn<int32_t>("standInMathProperties") = 0;
     }
     void TearDown() override {
         setDefaultPrinterInfoSource(nullptr);
-        freeSharedPainter();
-        unloadTextServices();
+        TstandInMathTest::TearDown();
     }
 };
 

@@ -27,6 +27,17 @@ protected:
     void TearDown() override { initQuantityModule(); }
 };
 
+// The metre with a decimal prefix (its power of ten) raised to a power.
+TunitTerm metreTerm(int16_t prefix, double power) {
+    TunitTerm t;
+    t.family = dimLength;
+    t.kind = ukPrefix;
+    t.code = t.prefix = prefix;
+    t.symbol = &sym::m;
+    t.power = power;
+    return t;
+}
+
 }  // namespace
 
 TEST_F(UnitText, ExponentModes) {
@@ -253,12 +264,7 @@ TEST_F(UnitText, AlternativeUnitLists) {
 }
 
 TEST_F(UnitText, UnitChoosers) {
-    TunitTerm area;
-    area.family = dimLength;
-    area.kind = ukPrefix;
-    area.code = area.prefix = -2;
-    area.symbol = &sym::m;
-    area.power = 2;
+    const TunitTerm area = metreTerm(-2, 2);
     TchoiceList list;
     fillUnitChooser(list, area);
     ASSERT_EQ(list.items.size(), 14u);
@@ -266,10 +272,7 @@ TEST_F(UnitText, UnitChoosers) {
     EXPECT_EQ(list.items[5], u"dam2 (a)");
     EXPECT_EQ(list.items[list.selected], u"cm2");
 
-    TunitTerm volume = area;
-    volume.code = volume.prefix = 0;
-    volume.power = 3;
-    fillUnitChooser(list, volume);
+    fillUnitChooser(list, metreTerm(0, 3));
     ASSERT_EQ(list.items.size(), 27u);
     EXPECT_EQ(list.items[list.selected], u"m3 (kL)");
     EXPECT_EQ(list.items[14], u"ML");
@@ -284,15 +287,10 @@ TEST_F(UnitText, UnitChoosers) {
     ASSERT_GE(list.selected, 0);
     EXPECT_EQ(list.items[list.selected], u"mL");
 
-    TunitTerm peta = area;
-    peta.code = peta.prefix = 15;
-    peta.power = 1;
-    fillUnitChooser(list, peta);
+    fillUnitChooser(list, metreTerm(15, 1));
     ASSERT_EQ(list.items.size(), 15u);
     EXPECT_EQ(list.items[14], u"Pm");
-    TunitTerm metre = peta;
-    metre.code = metre.prefix = 0;
-    fillUnitChooser(list, metre);
+    fillUnitChooser(list, metreTerm(0, 1));
     EXPECT_EQ(list.items.size(), 15u);  // still offered
 
     TunitTerm time;

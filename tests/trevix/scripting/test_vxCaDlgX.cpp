@@ -41,23 +41,6 @@ Tpicture grabRoot(Display* d) {
 
 uint32_t rgbAt(const Tpicture& p, int x, int y) { return p.pixels[size_t(y) * size_t(p.width) + size_t(x)] & 0xFFFFFF; }
 
-void sendButton(Display* d, Window w, int type, int x, int y, int rootX, int rootY) {
-    XEvent event{};
-    event.type = type;
-    event.xbutton.display = d;
-    event.xbutton.window = w;
-    event.xbutton.root = DefaultRootWindow(d);
-    event.xbutton.button = Button1;
-    event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-    event.xbutton.x = x;
-    event.xbutton.y = y;
-    event.xbutton.x_root = rootX;
-    event.xbutton.y_root = rootY;
-    event.xbutton.same_screen = True;
-    XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-    XFlush(d);
-}
-
 void sendMotion(Display* d, Window w, int x, int y, int rootX, int rootY) {
     XEvent event{};
     event.type = MotionNotify;
@@ -92,24 +75,16 @@ struct Tseen {
     bool pressEnded = false;
 };
 
-// A started engine beside the test's own connection to the X server.
-class CancelWindowX : public TpyHome {
+// A started engine beside the test's own connection, its cancel window 300 x 40 pixels, whose
+// button interrupts the script.
+class CancelWindowX : public TxEngineHome<TpyHome> {
 protected:
-    Display* d = nullptr;
-
     void SetUp() override {
-        if (!hasDisplay()) GTEST_SKIP() << "needs an X display (the xvfb runs)";
-        TpyHome::SetUp();
-        d = openTestDisplay();
-        ASSERT_NE(d, nullptr);
-        startEngine();
+        TxEngineHome::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         engine->cancelCfg.width = 300;
         engine->cancelCfg.height = 40;
         engine->cancelCfg.onCancel = pyRequestInterrupt;
-    }
-    void TearDown() override {
-        if (d) XCloseDisplay(d);
-        TpyHome::TearDown();
     }
 };
 

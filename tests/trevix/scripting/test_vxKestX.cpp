@@ -14,39 +14,10 @@ namespace trevix::testing {
 namespace {
 
 void pressButton(Display* d, Window button) {
-    for (int type : {ButtonPress, ButtonRelease}) {
-        XEvent event{};
-        event.type = type;
-        event.xbutton.display = d;
-        event.xbutton.window = button;
-        event.xbutton.root = DefaultRootWindow(d);
-        event.xbutton.button = Button1;
-        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-        event.xbutton.x = 10;
-        event.xbutton.y = 10;
-        event.xbutton.same_screen = True;
-        XSendEvent(d, button, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-        XFlush(d);
-    }
+    for (int type : {ButtonPress, ButtonRelease}) sendButton(d, button, type, 10, 10, 0, 0);
 }
 
-class KestCancelX : public TkestHome {
-protected:
-    Display* d = nullptr;
-
-    void SetUp() override {
-        if (!hasDisplay()) GTEST_SKIP() << "needs an X display (the xvfb runs)";
-        TkestHome::SetUp();
-        d = openTestDisplay();
-        ASSERT_NE(d, nullptr);
-        startEngine();
-    }
-    void TearDown() override {
-        if (!d) return;
-        XCloseDisplay(d);
-        TkestHome::TearDown();
-    }
-};
+using KestCancelX = TxEngineHome<TkestHome>;
 
 TEST_F(KestCancelX, ALoopingScriptShowsTheCancelWindowAndAClickEndsTheRun) {
     auto* k = dynamic_cast<Tkest*>(createKestLayout(*doc, u"Kest", 5));

@@ -1,6 +1,8 @@
 // What the tests on an X server share. Xlib's macros follow: include this header last.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +25,49 @@ inline bool hasDisplay() {
 inline Display* openTestDisplay() {
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     return XOpenDisplay(nullptr);
+}
+
+// The home's engine started beside the test's own connection to the X server; a test without a
+// display is skipped.
+template <class Home>
+class TxEngineHome : public Home {
+protected:
+    Display* d = nullptr;
+
+    void SetUp() override {
+        if (!hasDisplay()) GTEST_SKIP() << "needs an X display (the xvfb runs)";
+        Home::SetUp();
+        homeSetUp_ = true;
+        d = openTestDisplay();
+        ASSERT_NE(d, nullptr);
+        this->startEngine();
+    }
+    void TearDown() override {
+        if (d) XCloseDisplay(d);
+        if (homeSetUp_) Home::TearDown();
+    }
+
+private:
+    bool homeSetUp_ = false;
+};
+
+// A press (ButtonPress) or release of the first button at (x, y) in the window, (rootX, rootY) on
+// the screen, sent to the window.
+inline void sendButton(Display* d, Window w, int type, int x, int y, int rootX, int rootY) {
+    XEvent event{};
+    event.type = type;
+    event.xbutton.display = d;
+    event.xbutton.window = w;
+    event.xbutton.root = DefaultRootWindow(d);
+    event.xbutton.button = Button1;
+    event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.x_root = rootX;
+    event.xbutton.y_root = rootY;
+    event.xbutton.same_screen = True;
+    XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    XFlush(d);
 }
 
 // Waits for a condition, polling every 20 ms: the limit only stops a test that would otherwise

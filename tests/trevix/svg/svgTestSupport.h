@@ -56,6 +56,28 @@ inline void expectLikeRsvg(const std::string& svg, const std::string& name, int3
     }
 }
 
+// Loads and draws a document that would take unbounded work without the reader's bounds: false
+// when the reader refuses it.
+inline bool drawsWithinLimits(const std::string& svg, int32_t size = 200) {
+    TSvgReader reader;
+    if (!reader.LoadFromBuffer(svg.data(), svg.size())) return false;
+    TImage32 image(size, size);
+    reader.DrawImage(image);
+    return true;
+}
+
+// Entity declarations name0 to name<levels>: the first holds base, each further one ten
+// references to the one below it, so that name<levels> expands to 10^levels copies of base.
+inline std::string tenfoldEntities(const std::string& name, int levels, const std::string& base) {
+    std::string out = "<!ENTITY " + name + "0 \"" + base + "\">";
+    for (int i = 1; i <= levels; ++i) {
+        out += "<!ENTITY " + name + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) out += "&" + name + std::to_string(i - 1) + ";";
+        out += "\">";
+    }
+    return out;
+}
+
 inline std::string fixtureText(const std::string& name) {
     std::ifstream in(std::string(TREVIX_SVG_FIXTURES) + "/" + name, std::ios::binary);
     std::stringstream s;

@@ -196,13 +196,7 @@ TEST(SvgFilterLimits, HugeRegionsAndDeepChainsFinishWithinTheLimits) {
                             "filterUnits='userSpaceOnUse' x='-1e12' y='-1e12' width='1e13' height='1e13'>" +
         chain + "</filter><rect width='100' height='100' transform='rotate(20)' filter='url(#f)'/>" +
         "<g filter='url(#f)'><circle cx='200' cy='200' r='150'/></g></svg>";
-    EXPECT_TRUE(runsWithinLimits(TresourceLimits{}, [&] {
-        TSvgReader reader;
-        if (!reader.LoadFromBuffer(svg.data(), svg.size())) return false;
-        TImage32 image(400, 400);
-        reader.DrawImage(image);
-        return true;
-    }));
+    EXPECT_TRUE(runsWithinLimits(TresourceLimits{}, [&] { return drawsWithinLimits(svg, 400); }));
 }
 
 }  // namespace trevix::testing

@@ -73,13 +73,8 @@ TEST(SvgLoading, ExternalEntitiesAreNotReadAndInternalOnesStayBounded) {
     ASSERT_TRUE(reader.LoadFromBuffer(external.data(), external.size()));
     EXPECT_EQ(reader.svgParser.svgTree->childs.at(0)->Text(), "");
     // Entities nested ten deep, each ten times the one below: 10^10 characters if expanded whole.
-    std::string laughs = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY l0 'ha'>";
-    for (int i = 1; i <= 10; ++i) {
-        laughs += "<!ENTITY l" + std::to_string(i) + " '";
-        for (int k = 0; k < 10; ++k) laughs += "&l" + std::to_string(i - 1) + ";";
-        laughs += "'>";
-    }
-    laughs += "]><svg xmlns='http://www.w3.org/2000/svg'><rect id='&l10;' width='1' height='1'/></svg>";
+    const std::string laughs = "<?xml version='1.0'?><!DOCTYPE svg [" + tenfoldEntities("l", 10, "ha") +
+        "]><svg xmlns='http://www.w3.org/2000/svg'><rect id='&l10;' width='1' height='1'/></svg>";
     reader.LoadFromBuffer(laughs.data(), laughs.size());  // refused or cut short, never expanded whole
     EXPECT_LE(reader.svgParser.svgTree ? reader.svgParser.svgTree->childs.size() : 0u, 1u);
 }

@@ -206,15 +206,6 @@ TEST(SvgServersAndStructure, MiddleMarkersStandAtInnerVertices) {
 
 namespace {
 
-// A document that would take unbounded work without the drawing's bounds.
-bool drawsWithinLimits(const std::string& svg) {
-    TSvgReader reader;
-    if (!reader.LoadFromBuffer(svg.data(), svg.size())) return false;
-    TImage32 image(200, 200);
-    reader.DrawImage(image);
-    return true;
-}
-
 std::string base64Of(const std::string& bytes) {
     static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;

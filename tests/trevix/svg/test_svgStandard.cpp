@@ -112,13 +112,8 @@ TEST(SvgStandard, EntitiesHoldingElementsAreExpandedWithinTheBudget) {
     EXPECT_EQ(image.pixel(10, 10), green);
 
     // Ten entities of ten each: ten billion elements asked for, a bounded number made.
-    std::string laughs = "<!DOCTYPE svg [<!ENTITY e0 \"<g/>\">";
-    for (int i = 1; i <= 10; ++i) {
-        laughs += "<!ENTITY e" + std::to_string(i) + " \"";
-        for (int k = 0; k < 10; ++k) laughs += "&e" + std::to_string(i - 1) + ";";
-        laughs += "\">";
-    }
-    laughs += "]><svg xmlns='http://www.w3.org/2000/svg'>&e10;</svg>";
+    const std::string laughs =
+        "<!DOCTYPE svg [" + tenfoldEntities("e", 10, "<g/>") + "]><svg xmlns='http://www.w3.org/2000/svg'>&e10;</svg>";
     std::function<size_t(const TSvgXmlEl&)> count = [&](const TSvgXmlEl& el) {
         size_t n = 1;
         for (const auto& c : el.childs) n += count(*c);
@@ -436,13 +431,7 @@ TEST(SvgStandard, APatternFanOutDrawsEachTileOnce) {
     doc += "</defs><rect width='400' height='400' fill='url(#p7)'/></svg>";
     TresourceLimits limits;
     limits.cpuSeconds = 1;
-    EXPECT_TRUE(runsWithinLimits(limits, [&] {
-        TSvgReader reader;
-        if (!reader.LoadFromBuffer(doc.data(), doc.size())) return false;
-        TImage32 image(400, 400);
-        reader.DrawImage(image);
-        return true;
-    }));
+    EXPECT_TRUE(runsWithinLimits(limits, [&] { return drawsWithinLimits(doc, 400); }));
 }
 
 }  // namespace trevix::testing

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "trevix/canvas/vxFaceStyle.h"
@@ -25,6 +27,7 @@
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxShapesInit.h"
 #include "trevix/tables/vxOsGrid.h"
+#include "trevix/tables/vxOsPanel.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/text/vxTextInit.h"
 
@@ -56,6 +59,15 @@ inline Tbitem* addItemInCell(Tfocus& doc, TosGrid& t, int32_t row, int32_t col, 
     Tbitem* item = Tbitem::createWithWideText(text, nullptr, false).release();
     doc.addObject(item);
     item->putIntoCell(&t, row, col);
+    return item;
+}
+
+// An item of the text in the doc, put into the panel at (x, y).
+inline Tbitem* addMember(Tfocus& doc, TosPanel& p, const std::u16string& text, double x, double y) {
+    Tbitem* item = Tbitem::createWithWideText(text, nullptr, false).release();
+    doc.addObject(item);
+    item->recalc();
+    item->putIntoPanel(&p, TcoP{x, y});
     return item;
 }
 
@@ -91,6 +103,33 @@ std::string recordBytes(F&& write, int32_t version = docFormatVersion) {
     write(*f);
     const TMemoryStream* ms = f->memoryStream();
     return std::string(reinterpret_cast<const char*>(ms->memory()), static_cast<size_t>(ms->byteCount()));
+}
+
+// The text an export writes into a memory file.
+template <class F>
+std::string writtenText(F&& write) {
+    return recordBytes(std::forward<F>(write), 0);
+}
+
+// An SVG document of width x height pixels on white, y turned down, with what content writes.
+template <class F>
+std::string svgPageText(int32_t width, int32_t height, F&& content) {
+    const std::string w = std::to_string(width), h = std::to_string(height);
+    return writtenText([&](TvxFile& f) {
+        f.writeChars("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w +
+                     "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">");
+        f.writeNewLineText("<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#FFFFFF\"/>");
+        f.writeNewLineText("<g transform=\"translate(0," + h + ") scale(1,-1)\">");
+        content(f);
+        f.writeNewLineText("</g>\n</svg>\n");
+    });
+}
+
+// How often part stands in a text.
+inline size_t countOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
 }
 
 inline std::unique_ptr<TvxFile> streamOver(const std::string& bytes, int32_t version = docFormatVersion) {

@@ -28,14 +28,6 @@ TosPanel* addPanel(Tfocus& doc, double w = 3.0, double h = 2.0) {
     return p;
 }
 
-Tbitem* addMember(Tfocus& doc, TosPanel& p, const std::u16string& text, double x, double y) {
-    Tbitem* item = Tbitem::createWithWideText(text, nullptr, false).release();
-    doc.addObject(item);
-    item->recalc();
-    item->putIntoPanel(&p, TcoP{x, y});
-    return item;
-}
-
 TosPanel* onlyPanel(Tfocus& doc) {
     for (int32_t lid = 0; lid < doc.lidTable->count(); ++lid)
         if (auto* p = dynamic_cast<TosPanel*>(doc.lidTable->objAt(lid)); p && !p->inPanel()) return p;

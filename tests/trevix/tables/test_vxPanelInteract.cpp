@@ -138,10 +138,7 @@ TEST_F(TpanelSignals, TheInnerRectangleStopsAtItsMembersAndAtItsLeastHeight) {
 
     p->setInnerRect(in);
     p->recalc();
-    Tbitem* m = Tbitem::createWithWideText(u"member", nullptr, false).release();
-    doc.addObject(m);
-    m->recalc();
-    m->putIntoPanel(p, TcoP{in.left + 500, in.top - 1000});
+    Tbitem* m = addMember(doc, *p, u"member", in.left + 500, in.top - 1000);
     ASSERT_EQ(m->panel(), p);
     p->selectBody();
     dragBottom(in.top - 200);
@@ -151,10 +148,7 @@ TEST_F(TpanelSignals, TheInnerRectangleStopsAtItsMembersAndAtItsLeastHeight) {
 TEST_F(TpanelSignals, DeleteOnTheSelectedBodyDeletesThePanelWithItsMembers) {
     Tfocus& doc = savedDoc("D");
     TosPanel* p = panelIn(doc);
-    Tbitem* m = Tbitem::createWithWideText(u"member", nullptr, false).release();
-    doc.addObject(m);
-    m->recalc();
-    m->putIntoPanel(p, TcoP{10500, -10500});
+    addMember(doc, *p, u"member", 10500, -10500);
     p->selectBody();
     // The step keeps which object had the focus; the doc before it shows the panel focused.
     doc.recordViewState(p);
@@ -197,10 +191,7 @@ TEST_F(TpanelSignals, InsertingATextItemPutsItIntoThePanelInOneStep) {
 TEST_F(TpanelSignals, ThePanelWritesItsCaptionAndThenItsMembersIntoTheIntermediateDoc) {
     Tfocus& doc = savedDoc("X");
     TosPanel* p = panelIn(doc);
-    Tbitem* m = Tbitem::createWithWideText(u"member text", nullptr, false).release();
-    doc.addObject(m);
-    m->recalc();
-    m->putIntoPanel(p, TcoP{10500, -10500});
+    Tbitem* m = addMember(doc, *p, u"member text", 10500, -10500);
     TcDoc cdoc;
     p->writeCDoc(cdoc, 0);
     m->writeCDoc(cdoc, 0);

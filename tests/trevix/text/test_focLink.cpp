@@ -15,6 +15,7 @@
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/model/docStandIns.h"
 #include "trevix/model/modelTestSupport.h"
+#include "trevix/text/textTestSupport.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxTvx.h"
@@ -223,15 +224,7 @@ TEST_F(TlinkLibrary, ADeletedLinkRunLeavesItsOwnedDocInTheLibrary) {
     std::filesystem::create_directories(lib.embFocsDir());
     const std::string owned = lib.embFocsDir() + docId + ".fc";
     TSL sl{nullptr};
-    auto key = [&](TrichDoc& r, int16_t code) {
-        sl.kind = TSL::noKind;
-        sl.keyEvent = 1;
-        sl.keyCode = code;
-        sl.char1 = 0;
-        sl.char2 = 0;
-        sl.shiftState = 0;
-        r.u_actOnSignal(sl);
-    };
+    auto key = [&](TrichDoc& r, int16_t code) { sendKey(r, sl, code); };
     // The run deleted, brought back, deleted again, and the edit ended: the doc history can
     // still bring the run back, so its doc stays in the library.
     {

@@ -50,6 +50,13 @@ protected:
         TrealPartsHome::TearDown();
     }
     // An item in a doc of the library whose text is edited.
+    // A new link run inserted after the edited item's text, and selected.
+    TLinkCatt* newLinkAfter(const std::u16string& text) {
+        TrichDoc& r = editItem(text);
+        r.setCaret(0, int32_t(text.size()));
+        EXPECT_TRUE(r.insertNewRun(1, true));
+        return r.selectedLink();
+    }
     TrichDoc& editItem(const std::u16string& text, uint8_t style = 0) {
         doc = adoptNewDoc();
         auto owned = Tbitem::createWithText("x");
@@ -106,10 +113,7 @@ TEST_F(TrichCommands, BoldOnBoldTextTakesItOff) {
 }
 
 TEST_F(TrichCommands, PartOfALinkCaptionKeepsOneColour) {
-    TrichDoc& r = editItem(u"see ");
-    r.setCaret(0, 4);
-    ASSERT_TRUE(r.insertNewRun(1, true));
-    TLinkCatt* link = r.selectedLink();
+    TLinkCatt* link = newLinkAfter(u"see ");
     ASSERT_NE(link, nullptr);
     TrichDoc& caption = *link->caption->richDoc();
     ASSERT_TRUE(caption.isLinkText());
@@ -136,11 +140,9 @@ TEST_F(TrichCommands, PartOfALinkCaptionKeepsOneColour) {
 }
 
 TEST_F(TrichCommands, GoingToTheDocOfANewLinkCreatesItInItsOwnHistoryStep) {
-    TrichDoc& r = editItem(u"more ");
-    r.setCaret(0, 5);
-    ASSERT_TRUE(r.insertNewRun(1, true));
-    TLinkCatt* link = r.selectedLink();
+    TLinkCatt* link = newLinkAfter(u"more ");
     ASSERT_NE(link, nullptr);
+    TrichDoc& r = *q->richText;
     TtestWindows windows;
     windows.add(1);
     r.doMenuCmd(13, 0);

@@ -33,27 +33,9 @@ public:
     }
 
     // Starts editing a quantity whose text is the lines.
-    TrichDoc& edit(std::initializer_list<std::u16string> lines) {
-        q.setWideText(u"x", nullptr);
-        EXPECT_TRUE(q.startEditing(sl, false, true));
-        TrichDoc& r = *q.richText;
-        r.clearLines();
-        TvxFont f;
-        f.size = 10 * TvxSysBase::unitsPerPt;
-        for (const std::u16string& s : lines) r.appendLineChars(s, &f);
-        r.expandRuns();
-        r.relayoutAll();
-        r.setCaret(0, 0);
-        return r;
-    }
+    TrichDoc& edit(std::initializer_list<std::u16string> lines) { return startEditingLines(q, sl, lines); }
     void send(TrichDoc& r, int16_t code, int16_t c1 = 0, int16_t c2 = 0, int32_t shift = 0) {
-        sl.kind = TSL::noKind;
-        sl.keyEvent = 1;
-        sl.keyCode = code;
-        sl.char1 = c1;
-        sl.char2 = c2;
-        sl.shiftState = shift;
-        r.u_actOnSignal(sl);
+        sendKey(r, sl, code, c1, c2, shift);
     }
     void key(TrichDoc& r, int16_t code, int32_t shift = 0) { send(r, code, 0, 0, shift); }
     void type(TrichDoc& r, char16_t c, char16_t c2 = 0) {

@@ -6,12 +6,17 @@
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/figures/vxFiguresInit.h"
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/text/vxMTDoc.h"
 #include "trevix/text/vxQLine.h"
+#include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -33,6 +38,32 @@ inline std::u16string lineTexts(const TrichDoc& r) {
         s += r.line(k)->chars;
     }
     return s;
+}
+
+// Starts editing the quantity, its text made of the lines in a 10-point font, the caret at the
+// start.
+inline TrichDoc& startEditingLines(TvxQ& q, TSL& sl, std::initializer_list<std::u16string> lines) {
+    q.setWideText(u"x", nullptr);
+    EXPECT_TRUE(q.startEditing(sl, false, true));
+    TrichDoc& r = *q.richText;
+    r.clearLines();
+    const std::unique_ptr<TvxFont> f = pointFont(10);
+    for (const std::u16string& s : lines) r.appendLineChars(s, f.get());
+    r.expandRuns();
+    r.relayoutAll();
+    r.setCaret(0, 0);
+    return r;
+}
+
+// A key pressed in the rich text: a key code, or the characters typed.
+inline void sendKey(TrichDoc& r, TSL& sl, int16_t code, int16_t c1 = 0, int16_t c2 = 0, int32_t shift = 0) {
+    sl.kind = TSL::noKind;
+    sl.keyEvent = 1;
+    sl.keyCode = code;
+    sl.char1 = c1;
+    sl.char2 = c2;
+    sl.shiftState = shift;
+    r.u_actOnSignal(sl);
 }
 
 // The caret mode is the default one in every test.

@@ -21,13 +21,7 @@ TEST_F(TwrFrameDrag, TheMouseFrameTakesTheConnectorWithItsEnds) {
     TCSystem cs;
     auto* a = placed<TtestShape>(cs, 0, 1000, 1000, 600);
     auto* b = placed<TtestShape>(cs, 4000, 1000, 1000, 600);
-    auto* w = new Twr();
-    cs.addObject(w);
-    const TcoP s0 = sideMiddle(*a, 2), e0 = sideMiddle(*b, 1);
-    w->points->add(s0.x, s0.y);
-    w->points->add(e0.x, e0.y);
-    w->attachStart(a, infoAt(a, s0, 2));
-    w->attachEndTo(b, infoAt(b, e0, 1));
+    Twr* w = wireThrough(cs, {sideMiddle(*a, 2), sideMiddle(*b, 1)}, a, 2, b, 1, 0);
     w->mode = Twr::modeSelected;
     TSL s(nullptr);
     const auto send = [&](uint8_t action, double x) {

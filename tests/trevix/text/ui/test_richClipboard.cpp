@@ -39,6 +39,7 @@
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
 #include "trevix/text/vxTextInit.h"
+#include "trevix/text/textTestSupport.h"
 
 namespace trevix::testing {
 
@@ -50,15 +51,6 @@ std::unique_ptr<TvxFont> clipFont(double pt, uint8_t style = 0, Tcolor32 color =
     f->style = style;
     f->color = color;
     return f;
-}
-
-std::u16string linesOf(const TrichDoc& r) {
-    std::u16string s;
-    for (int32_t k = 0; k < r.lineCount(); ++k) {
-        if (k) s += u'|';
-        s += r.line(k)->chars;
-    }
-    return s;
 }
 
 class TrichClipboard : public TclipboardHome {
@@ -78,18 +70,8 @@ protected:
         if (q.isEditing()) q.finishEditing(false);
         TclipboardHome::TearDown();
     }
-    // Edits a quantity whose text is the lines, each in its own font.
-    TrichDoc& edit(std::initializer_list<std::u16string> lines) {
-        q.setWideText(u"x", nullptr);
-        EXPECT_TRUE(q.startEditing(sl, false, true));
-        TrichDoc& r = *q.richText;
-        r.clearLines();
-        for (const std::u16string& s : lines) r.appendLineChars(s, clipFont(10).get());
-        r.expandRuns();
-        r.relayoutAll();
-        r.setCaret(0, 0);
-        return r;
-    }
+    // Edits a quantity whose text is the lines.
+    TrichDoc& edit(std::initializer_list<std::u16string> lines) { return startEditingLines(q, sl, lines); }
     static QStringList offered() {
         const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
         return mime ? mime->formats() : QStringList();
@@ -182,26 +164,26 @@ TEST_F(TrichClipboard, TwoPartialLinesPastedMidLineJoinTheTextAroundThem) {
     r.setCaret(1, 6);  // before "four"
     r.clearSelection();
     r.paste();
-    EXPECT_EQ(linesOf(r), u"one two|three two|threefour");
+    EXPECT_EQ(lineTexts(r), u"one two|three two|threefour");
 
     // One undo takes exactly the pasted characters away.
     ASSERT_TRUE(r.canStepTime(-1));
     r.stepTime(-1);
-    EXPECT_EQ(linesOf(r), u"one two|three four");
+    EXPECT_EQ(lineTexts(r), u"one two|three four");
 }
 
 TEST_F(TrichClipboard, TextOfAnotherProgramPastedIntoAWrappedTextIsOneUndoStep) {
     TrichDoc& r = edit({u"alpha omega"});
     r.setWrapWidth(static_cast<float>(TvxSysBase::unitsPerCm * 4));
     r.relayoutAll();
-    const std::u16string before = linesOf(r);
+    const std::u16string before = lineTexts(r);
     r.setCaret(0, 6);
     QGuiApplication::clipboard()->setText("beta gamma delta epsilon zeta eta theta ");
     r.paste();
     EXPECT_GT(r.lineCount(), 1);
     EXPECT_NE(r.plainText().find(u"beta gamma"), std::u16string::npos);
     r.stepTime(-1);
-    EXPECT_EQ(linesOf(r), before);
+    EXPECT_EQ(lineTexts(r), before);
 }
 
 TEST_F(TrichClipboard, ObjectsOfTheProgramPasteTheirTextsAndTreesOneItemALine) {
@@ -217,13 +199,13 @@ TEST_F(TrichClipboard, ObjectsOfTheProgramPasteTheirTextsAndTreesOneItemALine) {
     TrichDoc& r = edit({u"[]"});
     r.setCaret(0, 1);
     r.paste();
-    EXPECT_EQ(linesOf(r), u"[AlphaBeta]") << "objects copied as such follow one another";
+    EXPECT_EQ(lineTexts(r), u"[AlphaBeta]") << "objects copied as such follow one another";
 
     // A copied tree puts each of its items on a line of its own.
     cb.kind = 4;
     TrichDoc& t = edit({u""});
     t.paste();
-    EXPECT_EQ(linesOf(t), u"Alpha|Beta");
+    EXPECT_EQ(lineTexts(t), u"Alpha|Beta");
 }
 
 TEST_F(TrichClipboard, LinksOfAnNLinePastedBreakTheLineBeforeEverySixtiethLink) {
@@ -261,11 +243,11 @@ TEST_F(TrichClipboard, SymbolsPasteTheirCharactersAndWithNamesOnALineEach) {
     cb.endPut();
     TrichDoc& r = edit({u""});
     r.paste();
-    EXPECT_EQ(linesOf(r), u"\u03B1\u03B2");
+    EXPECT_EQ(lineTexts(r), u"\u03B1\u03B2");
     vx->copySymbolsWithNames = true;
     TrichDoc& named = edit({u""});
     named.paste();
-    EXPECT_EQ(linesOf(named), u"\u03B1alpha|\u03B2beta");
+    EXPECT_EQ(lineTexts(named), u"\u03B1alpha|\u03B2beta");
 }
 
 TEST_F(TrichClipboard, ALineBreakingEntryReplacesPasteBySettingTheWrapWidth) {
@@ -286,7 +268,7 @@ TEST_F(TrichClipboard, ALineBreakingEntryReplacesPasteBySettingTheWrapWidth) {
     EXPECT_FALSE(plainPaste);
     r.keyPaste();
     EXPECT_FLOAT_EQ(r.wrapWidth, 13 * TvxSysBase::unitsPerCm);
-    EXPECT_EQ(linesOf(r), u"some words to wrap") << "nothing is pasted";
+    EXPECT_EQ(lineTexts(r), u"some words to wrap") << "nothing is pasted";
 }
 
 TEST_F(TrichClipboard, InsertSymbolShowsTheSelectedCharacterAndInsertsTheChosenOne) {
@@ -302,7 +284,7 @@ TEST_F(TrichClipboard, InsertSymbolShowsTheSelectedCharacterAndInsertsTheChosenO
     r.doMenuCmd(393, 0);
     richTextHooks().symbolDialog = nullptr;
     EXPECT_EQ(shown, u"\u00E9");
-    EXPECT_EQ(linesOf(r), u"a\u2713b") << "the chosen symbol replaces the selection";
+    EXPECT_EQ(lineTexts(r), u"a\u2713b") << "the chosen symbol replaces the selection";
 }
 
 }  // namespace trevix::testing
