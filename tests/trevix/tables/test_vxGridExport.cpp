@@ -1,5 +1,5 @@
 #include "tablesTestSupport.h"
-#include "exportTestSupport.h"
+#include "trevix/convert/svgWriterSys.h"
 
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxTextWriters.h"
@@ -284,7 +284,7 @@ struct TgridSheet {
     // The SVG document of the cells, one SVG unit a pixel, y turned down.
     std::string svg(TvxSvgWriter& writer, bool body = false) {
         writer.setScale(1 / upp);
-        return svgPage(widthPx(), heightPx(), [&](TvxFile& f) {
+        return svgPageText(widthPx(), heightPx(), [&](TvxFile& f) {
             if (body) t->svgExport(f);
             else t->writeCellsSvg(f);
         });

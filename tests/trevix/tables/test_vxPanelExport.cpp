@@ -1,5 +1,5 @@
 #include "tablesTestSupport.h"
-#include "exportTestSupport.h"
+#include "trevix/convert/svgWriterSys.h"
 
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
@@ -47,7 +47,7 @@ struct TpanelSheet {
     }
     std::string svg(TvxSvgWriter& writer) {
         writer.setScale(1 / upp);
-        return svgPage(widthPx(), heightPx(), [&](TvxFile& f) { p->svgExport(f); });
+        return svgPageText(widthPx(), heightPx(), [&](TvxFile& f) { p->svgExport(f); });
     }
 };
 

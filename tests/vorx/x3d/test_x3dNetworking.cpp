@@ -25,6 +25,7 @@ namespace {
 
 class X3DNetworking : public X3DFilesTest {
 protected:
+    X3DNetworking() : X3DFilesTest("vorx_x3dnet_") {}
     std::vector<std::string> opened;
     void SetUp() override {
         X3DFilesTest::SetUp();

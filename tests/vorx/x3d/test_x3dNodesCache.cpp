@@ -26,6 +26,7 @@ namespace {
 
 class X3DNodesCache : public X3DFilesTest {
 protected:
+    X3DNodesCache() : X3DFilesTest("vorx_x3dcache_") {}
     int emptied = 0;
     void SetUp() override {
         X3DFilesTest::SetUp();
