@@ -24,6 +24,15 @@ using testing::Tpicture;
 constexpr int32_t sceneWidth = 168;
 constexpr int32_t sceneHeight = 135;
 
+// Text in Liberation Sans of that pixel height, with no background.
+void selectTextFont(DeviceContext& dc, int32_t height) {
+    dc.setBkMode(bkTransparent);
+    LogFont f;
+    f.height = -height;
+    f.faceName = u"Liberation Sans";
+    dc.selectFont(f);
+}
+
 // One call of each kind the canvas redraws itself, and some it leaves to the player.
 void drawScene(DeviceContext& dc) {
     dc.selectPen(stockNullPen());
@@ -63,11 +72,7 @@ void drawScene(DeviceContext& dc) {
     dc.selectPen(Pen{penSolid, 1, 0xFF000000, false});
     dc.selectBrush(Brush{brushSolid, 0xFFFFFF80, 0});
     dc.ellipse(112, 72, 146, 94);
-    dc.setBkMode(bkTransparent);
-    LogFont f;
-    f.height = -14;
-    f.faceName = u"Liberation Sans";
-    dc.selectFont(f);
+    selectTextFont(dc, 14);
     dc.textOut(14, 36, 0, nullptr, u"EMF", 3);
 }
 
@@ -297,11 +302,7 @@ TEST(DibMetafile, ThinBarsLandOnWholePixels) {
 TEST(DibMetafile, NearlyEvenTextScalesBecomeEven) {
     TMetafile mf;
     record(mf, 96, 108, [](DeviceContext& dc) {
-        dc.setBkMode(bkTransparent);
-        LogFont f;
-        f.height = -60;
-        f.faceName = u"Liberation Sans";
-        dc.selectFont(f);
+        selectTextFont(dc, 60);
         dc.textOut(10, 10, 0, nullptr, u"H", 1);
     });
     auto inkHeight = [&](double stretch) {
