@@ -28,6 +28,11 @@ std::unique_ptr<TMemoryStream> streamOf(const std::vector<uint8_t>& bytes) {
     return s;
 }
 
+void loadFromBytes(TMetafile& mf, const std::vector<uint8_t>& bytes) {
+    auto s = streamOf(bytes);
+    mf.loadFromStream(*s);
+}
+
 std::vector<uint8_t> bytesOf(TMemoryStream& s) { return std::vector<uint8_t>(s.memory(), s.memory() + s.size()); }
 
 struct Tsurface {
@@ -211,8 +216,7 @@ TEST(Metafile, PlaceableWmfWithoutAWindowDrawsInItsBoundingBox) {
     h.right = 200, h.bottom = 100, h.inch = 96;
     const std::vector<uint8_t> file = w.file(h, 2, 10);
     TMetafile mf;
-    auto s = streamOf(file);
-    mf.loadFromStream(*s);
+    loadFromBytes(mf, file);
     Tsurface pic(200, 100);
     TdibDeviceContext dc(pic.dib);
     mf.draw(dc, TRect{0, 0, 200, 100});
@@ -248,8 +252,7 @@ TEST(Metafile, PlaceableWmfKeepsItsSizePensAndRasterOperations) {
     h.right = 600, h.bottom = 600, h.inch = 1440;
     const std::vector<uint8_t> file = w.file(h, 3, 40);
     TMetafile mf;
-    auto s = streamOf(file);
-    mf.loadFromStream(*s);
+    loadFromBytes(mf, file);
     // 600 twips are 1058 hundredths of a millimetre, in the EMF as in the picture's size.
     EXPECT_EQ(mf.frameWidth(), 1058);
     EXPECT_NEAR(mf.handle()->header().frame.Right, 1058, 1);
@@ -332,8 +335,7 @@ TEST(Metafile, PaletteOfTheEndRecord) {
     const uint32_t total = uint32_t(emf.size());
     std::memcpy(emf.data() + 48, &total, 4);
     TMetafile mf;
-    auto s = streamOf(emf);
-    mf.loadFromStream(*s);
+    loadFromBytes(mf, emf);
     EXPECT_NE(mf.palette(), nullptr);
 }
 
