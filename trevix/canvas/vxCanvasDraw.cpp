@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFont.h"
+#include "trevix/canvas/vxRestore.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
@@ -38,25 +40,6 @@ TcornerRadii radiiOf(const TcornerRadius4& radii) {
 bool hasArea(const TcoRect& r) { return r.right > r.left && r.top > r.bottom; }
 
 TcoPointArray pointsOf(const TPs& ps) { return TcoPointArray(ps.points.begin(), ps.points.begin() + ps.count()); }
-
-// Restores the source canvas's matrix when drawCanvasImage lent it this canvas's.
-class TmatrixLoan {
-public:
-    TmatrixLoan(T2AT& borrower, const T2AT& lender) : borrower_(borrower), saved_(borrower.matrix) {
-        active_ = !borrower.sameMatrix(lender);
-        if (active_) borrower.matrix = lender.matrix;
-    }
-    ~TmatrixLoan() {
-        if (active_) borrower_.matrix = saved_;
-    }
-    TmatrixLoan(const TmatrixLoan&) = delete;
-    TmatrixLoan& operator=(const TmatrixLoan&) = delete;
-
-private:
-    T2AT& borrower_;
-    TM33 saved_;
-    bool active_;
-};
 
 // The start of every step from `from` toward `to` in steps of `step`, then `to` itself. A
 // step that cannot advance (zero, negative, not finite, or too fine to count) gives the ends.
@@ -701,7 +684,9 @@ void TvxCanvas::restoreRectExceptCorner(const TcoRect& rect, double h, double w)
 }
 
 void TvxCanvas::drawCanvasImage(const TcoRect& rect, TvxCanvas& source) {
-    const TmatrixLoan loan(*source.transform, *transform);
+    // The source draws with this canvas's matrix for the call, and gets its own back after it.
+    std::optional<Trestore<TM33>> lentMatrix;
+    if (!source.transform->sameMatrix(*transform)) lentMatrix.emplace(source.transform->matrix, transform->matrix);
     if (!(source.useExcludeRect && source.onGetExcludeRect)) {
         blitCanvas(rect, source, rect.left, rect.top);
         return;

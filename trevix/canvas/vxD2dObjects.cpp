@@ -94,11 +94,23 @@ void Td2dBrush::assign(const Td2dBrush& source) {
     changed();
 }
 
+// ---- brushed objects -----------------------------------------------------------------------------------
+
+Td2dBrushedObject::Td2dBrushedObject(Td2dCanvas& canvas, TColor colour)
+    : Td2dGraphicsObject(canvas), brush_(std::make_unique<Td2dBrush>(canvas)) {
+    brush_->setColor(colour);
+}
+
+Td2dBrushedObject::~Td2dBrushedObject() = default;
+
+void Td2dBrushedObject::assignBrush(const Td2dBrushedObject& source) {
+    requireSameCanvas(source);
+    brush_->assign(*source.brush_);
+}
+
 // ---- pen ---------------------------------------------------------------------------------------------
 
-Td2dPen::Td2dPen(Td2dCanvas& canvas) : Td2dGraphicsObject(canvas), brush_(std::make_unique<Td2dBrush>(canvas)) {
-    brush_->setColor(clBlack);
-}
+Td2dPen::Td2dPen(Td2dCanvas& canvas) : Td2dBrushedObject(canvas, clBlack) {}
 
 Td2dPen::~Td2dPen() = default;
 
@@ -136,8 +148,7 @@ void Td2dPen::assign(const TtoolkitPen& source) {
 }
 
 void Td2dPen::assign(const Td2dPen& source) {
-    requireSameCanvas(source);
-    brush_->assign(*source.brush_);
+    assignBrush(source);
     penStyle_ = source.penStyle_;
     strokeStyle_ = source.strokeStyle_;
     width_ = source.width_;
@@ -146,9 +157,7 @@ void Td2dPen::assign(const Td2dPen& source) {
 
 // ---- font --------------------------------------------------------------------------------------------
 
-Td2dFont::Td2dFont(Td2dCanvas& canvas) : Td2dGraphicsObject(canvas), brush_(std::make_unique<Td2dBrush>(canvas)) {
-    brush_->setColor(clWindowText);
-}
+Td2dFont::Td2dFont(Td2dCanvas& canvas) : Td2dBrushedObject(canvas, clWindowText) {}
 
 Td2dFont::~Td2dFont() = default;
 
@@ -201,8 +210,7 @@ void Td2dFont::assign(const TtoolkitFont& source) {
 }
 
 void Td2dFont::assign(const Td2dFont& source) {
-    requireSameCanvas(source);
-    brush_->assign(*source.brush_);
+    assignBrush(source);
     setSize(source.size_);
     setFaceName(source.faceName_);
     setStyle(source.style_);

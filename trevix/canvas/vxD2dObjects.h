@@ -116,27 +116,41 @@ inline constexpr int32_t d2dPenClear = 5;
 inline constexpr int32_t d2dPenInsideFrame = 6;
 inline constexpr int32_t d2dPenPattern = 7;
 
-class Td2dPen : public Td2dGraphicsObject {
+// A graphics object that paints through a brush of its own: the pen's line, the font's text.
+class Td2dBrushedObject : public Td2dGraphicsObject {
+public:
+    Td2dBrushedObject(Td2dCanvas& canvas, TColor colour);
+    ~Td2dBrushedObject() override;
+
+    Td2dBrush& brush() { return *brush_; }
+    void setColor(TColor colour) { brush_->setColor(colour); }
+    void releaseResources() override { brush_->releaseResources(); }
+
+protected:
+    // Raises for an object of another canvas; else takes its brush.
+    void assignBrush(const Td2dBrushedObject& source);
+
+private:
+    std::unique_ptr<Td2dBrush> brush_;
+};
+
+class Td2dPen : public Td2dBrushedObject {
 public:
     explicit Td2dPen(Td2dCanvas& canvas);
     ~Td2dPen() override;
 
-    Td2dBrush& brush() { return *brush_; }
     int32_t penStyle() const { return penStyle_; }
     int32_t width() const { return width_; }
     void setWidth(int32_t w) { width_ = w; }
 
-    void setColor(TColor colour) { brush_->setColor(colour); }
     void setStyle(int32_t penStyle);
     // None for the solid, clear and pattern styles; else made when missing.
     void getStrokeStyle(std::shared_ptr<StrokeStyle>& style);
 
     void assign(const TtoolkitPen& source);
     void assign(const Td2dPen& source);
-    void releaseResources() override { brush_->releaseResources(); }
 
 private:
-    std::unique_ptr<Td2dBrush> brush_;
     std::shared_ptr<StrokeStyle> strokeStyle_;
     int32_t penStyle_ = d2dPenSolid;
     int32_t width_ = 1;
@@ -148,12 +162,11 @@ inline constexpr int32_t d2dFontItalic = 2;
 inline constexpr int32_t d2dFontUnderline = 4;
 inline constexpr int32_t d2dFontStrikeOut = 8;
 
-class Td2dFont : public Td2dGraphicsObject {
+class Td2dFont : public Td2dBrushedObject {
 public:
     explicit Td2dFont(Td2dCanvas& canvas);
     ~Td2dFont() override;
 
-    Td2dBrush& brush() { return *brush_; }
     int32_t size() const { return size_; }
     const std::u16string& faceName() const { return faceName_; }
     int32_t style() const { return style_; }
@@ -169,7 +182,6 @@ public:
     void setSize(int32_t v);
     void setFaceName(const std::u16string& name);
     void setStyle(int32_t bits);
-    void setColor(TColor colour) { brush_->setColor(colour); }
 
     // Takes the device context's font and text colour.
     void syncFromDc(DeviceContext& dc);
@@ -181,12 +193,10 @@ public:
     void getTextFormat(std::shared_ptr<TextFormat>& format);
     bool hasTextFormat() const { return textFormat_ != nullptr; }
     bool createLayout(const char16_t* text, int32_t length, std::unique_ptr<TextLayout>& layout);
-    void releaseResources() override { brush_->releaseResources(); }
 
 private:
     void resetExtras();
 
-    std::unique_ptr<Td2dBrush> brush_;
     int32_t size_ = -10;
     std::u16string faceName_ = u"Arial";
     int32_t style_ = 0;

@@ -7,6 +7,9 @@ namespace trevix {
 template <class T>
 class Trestore {
 public:
+    // Keeps what the slot holds now; the scope may change it freely.
+    explicit Trestore(T& slot) : slot_(slot), saved_(slot) {}
+    // Puts value in the slot for the scope.
     Trestore(T& slot, T value) : slot_(slot), saved_(std::move(slot)) { slot_ = std::move(value); }
     ~Trestore() { slot_ = std::move(saved_); }
     Trestore(const Trestore&) = delete;

@@ -11,6 +11,7 @@
 
 #include "trevix/gdi/deviceContext.h"
 #include "trevix/gdi/enhMetafile.h"
+#include "trevix/canvas/vxRestore.h"
 #include "trevix/canvas/vxTMetaFile.h"
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/foundation/vxMath.h"
@@ -103,7 +104,7 @@ int32_t wholePixels(double v) { return roundHalfUp(std::clamp(v, -2e9, 2e9)); }
 // player (simple is then false).
 class TclipToContext {
 public:
-    TclipToContext(TwinDib& canvas, const DeviceContext& dc) : canvas_(canvas), saved_(canvas.clipRect) {
+    TclipToContext(TwinDib& canvas, const DeviceContext& dc) : saved_(canvas.clipRect) {
         if (!dc.hasClip()) return;
         const std::vector<TRect>& rects = dc.clipRects();
         if (rects.size() > 1) {
@@ -120,15 +121,11 @@ public:
         c.Right = std::min(c.Right, rects[0].Right - 1);
         c.Bottom = std::min(c.Bottom, rects[0].Bottom - 1);
     }
-    ~TclipToContext() { canvas_.clipRect = saved_; }
-    TclipToContext(const TclipToContext&) = delete;
-    TclipToContext& operator=(const TclipToContext&) = delete;
 
     bool simple = true;
 
 private:
-    TwinDib& canvas_;
-    TRect saved_;
+    Trestore<TRect> saved_;
 };
 
 // Redraws what it can of one enumerated record on the canvas, which draws in device pixels
@@ -398,21 +395,6 @@ private:
     bool penVisible_ = false;
 };
 
-// Keeps the canvas transform while the records draw in device pixels, also when drawing fails.
-class TdevicePixelsAsWorld {
-public:
-    explicit TdevicePixelsAsWorld(TwinDib& canvas) : canvas_(canvas), saved_(canvas.transform->matrix) {
-        canvas.applyInverseDeviceAT();
-    }
-    ~TdevicePixelsAsWorld() { canvas_.transform->matrix = saved_; }
-    TdevicePixelsAsWorld(const TdevicePixelsAsWorld&) = delete;
-    TdevicePixelsAsWorld& operator=(const TdevicePixelsAsWorld&) = delete;
-
-private:
-    TwinDib& canvas_;
-    TM33 saved_;
-};
-
 }  // namespace
 
 void TwinDib::drawMetafile(TObject& object, const TcoRect& rect, bool enumerate) {
@@ -428,7 +410,9 @@ void TwinDib::drawMetafile(TObject& object, const TcoRect& rect, bool enumerate)
             playEnhMetafile(dc, *emf, destination);
             return;
         }
-        TdevicePixelsAsWorld deviceWorld(*this);
+        // The records draw in device pixels; the transform is put back also when drawing fails.
+        const Trestore<TM33> keptMatrix(transform->matrix);
+        applyInverseDeviceAT();
         metafileOk = false;
         enumEnhMetafile(dc, *emf, destination, TmetafileRedraw(*this));
     };

@@ -12,6 +12,7 @@
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxCaptions.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxDim.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxVac.h"
 #include "trevix/shapes/vxBitImg.h"
@@ -130,7 +131,7 @@ void addTreeGroup(TvxPopModel& menu, const TmenuPlace& place, T2obj& obj) {
 }
 
 void addTcLinkGroup(TvxPopModel& menu, T2obj& obj, int32_t hitKind, TvxMenuItem* parent = nullptr) {
-    if (!popEditable(obj) || hitKind != hitLinkBand || !obj.hasLink()) return;
+    if (!popEditable(obj) || hitKind != hitHandleBand || !obj.hasLink()) return;
     popItem(menu, parent, "Convert Link to TC Link", "", cmdConvertToTcLink, true);
     popSeparator(menu, parent);
 }
@@ -202,7 +203,7 @@ void addSubObjectGroup(TvxPopModel& menu, const TmenuPlace& place, T2obj& obj, b
     const bool pastable = e && popPastable(obj);
     auto paste129 = [&] { popItem(menu, inner, "Paste", "V", 129, pastable); };
     auto paste90 = [&] { popItem(menu, place, "Paste", "", 90, e); };
-    const bool inList = hitKind == 95 || hitKind == 124 || hitKind == 424 || hitKind == hitLinkBand;
+    const bool inList = hitKind == 95 || hitKind == 124 || hitKind == 424 || hitKind == hitHandleBand;
     if (item && (content == 21 || content == 22)) {
         popItem(menu, place, withArg("Paste %s", content == 21 ? "xRange" : "yRange"), "V", 410, e);
     } else if (content == 23) {
@@ -258,7 +259,7 @@ void addEquationGroup(TvxPopModel& menu, TvxMenuItem* parent, T2obj& obj) {
     popItem(menu, parent, "Edit Text", "", cmdEditText, true);
 }
 
-bool popEquationHit(int32_t hitKind) { return hitKind == 95 || hitKind == 124 || hitKind == hitLinkBand; }
+bool popEquationHit(int32_t hitKind) { return hitKind == 95 || hitKind == 124 || hitKind == hitHandleBand; }
 
 // The tail the item, table and panel menus share: link navigation, properties, DKest, the owner
 // cell's items and the stacking order.
@@ -465,7 +466,7 @@ void buildTableMenu(TvxPopModel& menu, TosGrid& table, int32_t hitKind) {
         addSolverGroup(menu, e, 187, 666, 676);
     }
     popSeparator(menu);
-    addSubObjectGroup(menu, {nullptr, true}, table, e, hitKind == 124 || hitKind == hitLinkBand, hitKind);
+    addSubObjectGroup(menu, {nullptr, true}, table, e, hitKind == 124 || hitKind == hitHandleBand, hitKind);
     addTreeGroup(menu, {nullptr, true}, table);
     addObjectTail(menu, table, true, hitKind);
     if (table.rowCount() == 0) popItem(menu, nullptr, withArg("Insert %s", "Cells"), "", 189, e);
@@ -483,7 +484,7 @@ void buildPanelMenu(TvxPopModel& menu, TosPanel& panel, int32_t hitKind) {
         popItem(menu, nullptr, "Plots", "1", 780, true, popYellow);
     }
     popSeparator(menu);
-    addSubObjectGroup(menu, {nullptr, true}, panel, e, hitKind == 124 || hitKind == hitLinkBand, hitKind);
+    addSubObjectGroup(menu, {nullptr, true}, panel, e, hitKind == 124 || hitKind == hitHandleBand, hitKind);
     addTreeGroup(menu, {nullptr, true}, panel);
     addObjectTail(menu, panel, false, hitKind, chart);
     addObjectEnd(menu, panel);

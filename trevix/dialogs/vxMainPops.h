@@ -48,12 +48,6 @@ extern const TmainPopClass focDimer;  // TfocDimerPop
 extern const TmainPopClass edDoc;  // TedDocPop
 }  // namespace mainPops
 
-// Hit kinds the menus tell apart.
-inline constexpr int32_t hitLinkBand = 520;  // the handle band around a linked object
-
-// The source byte of a signal that a popup command sends.
-inline constexpr uint8_t popupCommandSource = 2;
-
 // Turns a chosen item into the popup-command signal of its class and dispatches it: the popup's
 // object as target (but for the mouse frame), the class's kind, the command as sub-kind (and the
 // data value as second sub-kind where the class sends it), source 2, and the pointer position the

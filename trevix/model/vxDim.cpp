@@ -23,10 +23,6 @@ namespace {
 
 constexpr int32_t cursorDefault = 0;
 constexpr int32_t cursorHand = -21;
-// Hit kinds of the signal: a linked object's band, a link in text.
-constexpr int32_t hitLinkBand = 520;
-// The origin byte of a signal that an object popup menu's command sent (the signal's byteParam).
-constexpr uint8_t originPopupCommand = 2;
 
 }  // namespace
 
@@ -230,7 +226,7 @@ bool Tdim::handlePopupSignal(std::unique_ptr<TobjPopup>& popup) {
         if (popup && !popup->isActive()) deferFree(std::move(popup));
         return true;
     }
-    if (popup && !popup->menuShown && popup->commandRunning && sl.byteParam != originPopupCommand) return true;
+    if (popup && !popup->menuShown && popup->commandRunning && sl.byteParam != popupCommandSource) return true;
     if (!popup || (!popup->isActive() && (sl.pointerAction != TSL::paNone || sl.keyEvent != 0))) {
         if (popup) deferFree(std::move(popup));
         leavePopupMode();
@@ -347,7 +343,7 @@ void Tdim::updateTableHoverCursor() {
 void Tdim::hoverAtPointer() {
     if (!signal) return;
     auto* hit = dynamic_cast<T2obj*>(signal->hitObject);
-    if (signal->hitCode == hitLinkBand) {
+    if (signal->hitCode == hitHandleBand) {
         hoverLinkedObject();
     } else if (hit && hit->u_classid() == classId::table) {
         updateTableHoverCursor();

@@ -47,6 +47,8 @@ public:
 // Interaction modes shared by every kind.
 inline constexpr int16_t modeIdle = 62;
 inline constexpr int16_t modePopupCommand = 89;
+// The source byte (byteParam) of a signal that an object popup menu's command sends.
+inline constexpr uint8_t popupCommandSource = 2;
 
 class Tdim : public TdimBase {
 public:

@@ -14,6 +14,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxMarkerPart.h"
+#include "trevix/model/vxObjChange.h"
 #include "trevix/model/vxObjUi.h"
 #include "trevix/model/vxOsTree.h"
 
@@ -255,8 +256,7 @@ void T2obj::onModes421to422() {
             if (s.font->size > 0.9 * height) return;
             docChangedNoStep(*this);
             m->setFontSize(s.font->size);
-            changed();
-            invalidateView();
+            objectChanged(*this);
             return;
         }
         case kindStyle: {

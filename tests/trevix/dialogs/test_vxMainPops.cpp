@@ -13,6 +13,7 @@
 #include "trevix/dialogs/vxMainPops.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/model/docsHome.h"
+#include "trevix/model/vxDim.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocDimer.h"

@@ -495,16 +495,8 @@ bool TwinScreen::blitOf(const TcoRect& rect, TvxCanvas& source, double x, double
     if (!canvasPixels(source, pixels, stride, sourceWidth, sourceHeight)) return false;
     // The source rectangle is read where it lies inside the source's pixels.
     int32_t sx = s.Left, sy = s.Top, dx = d.Left, dy = d.Top, cw = w, chh = h;
-    if (sx < 0) {
-        dx -= sx;
-        cw += sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        dy -= sy;
-        chh += sy;
-        sy = 0;
-    }
+    clipCopyStart(sx, dx, cw);
+    clipCopyStart(sy, dy, chh);
     cw = std::min(cw, sourceWidth - sx);
     chh = std::min(chh, sourceHeight - sy);
     if (cw <= 0 || chh <= 0) return false;

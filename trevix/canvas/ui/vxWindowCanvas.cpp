@@ -29,6 +29,13 @@ void copyRowOpaque(const uint32_t* __restrict from, uint32_t* __restrict to, int
 
 }  // namespace
 
+void clipCopyStart(int32_t& start, int32_t& other, int32_t& size) {
+    if (start >= 0) return;
+    other -= start;
+    size += start;
+    start = 0;
+}
+
 void copyPixelsOpaque(const uint32_t* from, int32_t fromStride, uint32_t* to, int32_t toStride, int32_t width,
                       int32_t height) {
     for (int32_t row = 0; row < height; ++row)
@@ -209,16 +216,8 @@ void TwindowCanvas::copyPixels(int32_t x, int32_t y, const uint32_t* pixels, int
                                int32_t sourceY, int32_t width, int32_t height) {
     QImage& image = window_.windowImage();
     // Clip the destination to the image and move the source with it.
-    if (x < 0) {
-        sourceX -= x;
-        width += x;
-        x = 0;
-    }
-    if (y < 0) {
-        sourceY -= y;
-        height += y;
-        y = 0;
-    }
+    clipCopyStart(x, sourceX, width);
+    clipCopyStart(y, sourceY, height);
     width = std::min(width, image.width() - x);
     height = std::min(height, image.height() - y);
     if (width <= 0 || height <= 0 || !pixels) return;

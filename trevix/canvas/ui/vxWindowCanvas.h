@@ -41,6 +41,9 @@ struct TlclBrush {
 // Rows of straight ARGB pixels copied as opaque 0xFFRRGGBB (strides in pixels).
 void copyPixelsOpaque(const uint32_t* from, int32_t fromStride, uint32_t* to, int32_t toStride, int32_t width,
                       int32_t height);
+// One axis of a pixel copy: a start before 0 on the clipped side moves to 0, the other side's start
+// moves with it, and the size shrinks by as much.
+void clipCopyStart(int32_t& start, int32_t& other, int32_t& size);
 
 class TwindowCanvas {
 public:

@@ -23,7 +23,7 @@
 #include "trevix/dialogs/settingsui/vxPathDlgs.h"
 #include "trevix/dialogs/settingsui/vxPenCycleDlg.h"
 #include "trevix/dialogs/settingsui/vxSettingsControls.h"
-#include "trevix/dialogs/ui/vxObjChange.h"
+#include "trevix/model/vxObjChange.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxUiColors.h"

@@ -11,7 +11,7 @@
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/ui/vxBitLayoutDlg.h"
-#include "trevix/dialogs/ui/vxObjChange.h"
+#include "trevix/model/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/shapes/vxItem.h"

@@ -7,7 +7,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/dialogs/ui/vxGeCurveFrame.h"
 #include "trevix/dialogs/ui/vxLcsFrame.h"
-#include "trevix/dialogs/ui/vxObjChange.h"
+#include "trevix/model/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/shapes/vxFillGroup.h"
 #include "trevix/shapes/vxGeCurve.h"

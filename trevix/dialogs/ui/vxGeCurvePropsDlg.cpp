@@ -10,7 +10,7 @@
 #include "trevix/dialogs/ui/vxArrowFrame.h"
 #include "trevix/dialogs/ui/vxGeCurveFrame.h"
 #include "trevix/dialogs/ui/vxLcsFrame.h"
-#include "trevix/dialogs/ui/vxObjChange.h"
+#include "trevix/model/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/shapes/vxFreeCurve.h"

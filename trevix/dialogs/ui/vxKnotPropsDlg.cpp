@@ -5,7 +5,7 @@
 
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/dialogs/ui/vxGeCurvePropsDlg.h"
-#include "trevix/dialogs/ui/vxObjChange.h"
+#include "trevix/model/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/shapes/vxKnot.h"

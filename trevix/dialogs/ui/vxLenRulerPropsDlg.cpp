@@ -9,7 +9,7 @@
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/core/vxAxis.h"
 #include "trevix/dialogs/ui/vxGeCurvePropsDlg.h"
-#include "trevix/dialogs/ui/vxObjChange.h"
+#include "trevix/model/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/shapes/vxRuler.h"

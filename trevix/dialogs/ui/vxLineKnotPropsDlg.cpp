@@ -5,7 +5,7 @@
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/dialogs/ui/vxGeCurvePropsDlg.h"
-#include "trevix/dialogs/ui/vxObjChange.h"
+#include "trevix/model/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/shapes/vxKnot.h"
 #include "trevix/shapes/vxShapeDialogs.h"

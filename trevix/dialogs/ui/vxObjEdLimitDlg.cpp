@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "trevix/dialogs/ui/vxObjChange.h"
+#include "trevix/model/vxObjChange.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxLayers.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "trevix/dialogs/ui/vxObjChange.h"
+#include "trevix/model/vxObjChange.h"
 #include "trevix/dialogs/ui/vxQTypeDlgs.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxObjUi.h"

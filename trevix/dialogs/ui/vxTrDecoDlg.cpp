@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "trevix/canvas/vxPenStyle.h"
-#include "trevix/dialogs/ui/vxObjChange.h"
+#include "trevix/model/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/model/vxObjUi.h"

@@ -8,7 +8,7 @@
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/connectors/vxWr.h"
 #include "trevix/connectors/vxWrMerge.h"
-#include "trevix/dialogs/ui/vxObjChange.h"
+#include "trevix/model/vxObjChange.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/model/vxWConns.h"
 #include "trevix/uikit/ui/vxButton.h"

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
-#include <QWheelEvent>
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/core/vxTvx.h"
@@ -32,7 +31,7 @@ std::string symbolsBase() {
 }
 }  // namespace
 
-TvxSymDlg::TvxSymDlg(const std::string& folder, QWidget* parent) : TvxDlg(parent), startFolder(folder) {
+TvxSymDlg::TvxSymDlg(const std::string& folder, QWidget* parent) : TvxAlignedDlg(parent), startFolder(folder) {
     setWindowTitle(QStringLiteral("Symbols"));
     Panel1 = new TalignPanel(this);
     Panel1->resize(491, 45);
@@ -51,6 +50,7 @@ TvxSymDlg::TvxSymDlg(const std::string& folder, QWidget* parent) : TvxDlg(parent
     splitter1->resize(TvxSplitter::barSize, 10);
     selSymLV = new TselSymLV(Panel2);
     alignLibraryPicker(*Panel1, *Panel3, *Panel2, *dirTree, *splitter1, *selSymLV);
+    wheelControls_ = {dirTree, selSymLV};
     resize(491, 337);
     loaded();
     initDlg();
@@ -133,16 +133,6 @@ void TvxSymDlg::openCharMap() {
         symbol->setColor(0xFF000000);
     }
     done(result);
-}
-
-void TvxSymDlg::resizeEvent(QResizeEvent* event) {
-    TvxDlg::resizeEvent(event);
-    realignChildren(*this);
-}
-
-void TvxSymDlg::wheelEvent(QWheelEvent* event) {
-    // The wheel goes to the tree or the list, whichever lies under the pointer.
-    if (!focusControlUnderCursor({dirTree, selSymLV}, event)) TvxDlg::wheelEvent(event);
 }
 
 void TvxSymDlg::pickCharForText(QLineEdit& control) {

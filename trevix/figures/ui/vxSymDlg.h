@@ -20,7 +20,7 @@ class TselSymLV;
 class TvxNamedSymField;
 class TvxSplitter;
 
-class TvxSymDlg : public TvxDlg {
+class TvxSymDlg : public TvxAlignedDlg {
     Q_OBJECT
 
 public:
@@ -60,8 +60,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void folderSelected();

@@ -1,4 +1,4 @@
-// What follows every change a dialog makes to an object.
+// What follows a change made to an object's stored state: by a dialog, or by a signal it takes.
 #pragma once
 
 #include "trevix/model/vx2obj.h"
