@@ -30,6 +30,24 @@ struct TwrUpdateLockScope {
     ~TwrUpdateLockScope() { unlockUpdates(); }
 };
 
+// One axis of an end's drag: a is the axis the end moves along (x or y), b the other one.
+struct TwrDragAxis {
+    bool x;
+    double a(const TcoP& p) const { return x ? p.x : p.y; }
+    double b(const TcoP& p) const { return x ? p.y : p.x; }
+    double a1(const TwrSeg& s) const { return x ? s.x1() : s.y1(); }
+    double a2(const TwrSeg& s) const { return x ? s.x2() : s.y2(); }
+    double b1(const TwrSeg& s) const { return x ? s.y1() : s.x1(); }
+    double b2(const TwrSeg& s) const { return x ? s.y2() : s.x2(); }
+    TcoP point(double a, double b) const { return x ? TcoP{a, b} : TcoP{b, a}; }
+    bool canMove(const TwrSeg& s, double d) const { return x ? s.canMoveX(d) : s.canMoveY(d); }
+    void move(TwrSeg& s, double d) const { x ? s.moveX(d) : s.moveY(d); }
+    void set(TwrSeg& s, double v) const { x ? s.setX(v) : s.setY(v); }
+    // The segment lies along a, so that moving along a slides it, or across a.
+    bool runsAlong(const TwrSeg& s) const { return x ? s.isHorizontal() : s.isVertical(); }
+    bool runsAcross(const TwrSeg& s) const { return x ? s.isVertical() : s.isHorizontal(); }
+};
+
 }  // namespace
 
 void Twr::setReversedBy(const TwConn* record) {
@@ -146,9 +164,6 @@ void Twr::dragSegment(TwConn* record) {
     const auto nPt = [&] { return pointAt(0); };
     const auto fPt = [&] { return pointAt(lastSegIndex() + 1); };
     const double nd = exitLengthOf(n), fd = exitLengthOf(f);
-    // Against S0: the end moves toward the way S0 runs back.
-    const auto againstX = [&] { return (dx > 0 && s0.x2() < s0.x1()) || (dx < 0 && s0.x2() >= s0.x1()); };
-    const auto againstY = [&] { return (dy > 0 && s0.y2() < s0.y1()) || (dy < 0 && s0.y2() >= s0.y1()); };
     const auto oneLine = [&](bool horizontal) {
         for (int32_t i = 1; i < points->count(); ++i)
             if (!nearlyEqual(horizontal ? points->getY(i) : points->getX(i), horizontal ? points->getY(0) : points->getX(0)))
@@ -156,6 +171,74 @@ void Twr::dragSegment(TwConn* record) {
         return routing == 1;
     };
     bool inserted = false;
+
+    // The end's move d along one axis; across is the move along the other one.
+    const auto followAlong = [&](const TwrDragAxis& ax, double d, double across) {
+        const auto moveP0Along = [&](double by) {
+            const TcoP v = ax.point(by, 0);
+            moveP0(v.x, v.y);
+        };
+        // Against S0: the end moves toward the way S0 runs back.
+        const auto against = [&] { return (d > 0 && ax.a2(s0) < ax.a1(s0)) || (d < 0 && ax.a2(s0) >= ax.a1(s0)); };
+        if (ax.runsAlong(s0)) {
+            if (k() == 2) {
+                if (ax.canMove(s0, d) || shared) {
+                    moveP0Along(d);
+                } else {
+                    const bool back = ax.b2(s1) < ax.b1(s1);
+                    insertCornerPair(2, ax.point(ax.a2(s0), ax.b(fPt()) + (back ? fd : -fd)));
+                    moveP0Along(d);
+                    ax.move(s1, d);
+                }
+            } else if (k() == 3 && ((ax.a2(s0) >= ax.a1(s0)) != (ax.a2(s2) >= ax.a1(s2)))) {
+                const bool can = ax.canMove(s0, d);
+                const bool back = against();
+                moveP0Along(d);
+                if (!can && back) ax.move(s1, d);
+            } else if (k() == 3) {
+                const bool line = oneLine(ax.x) && nearlyZero(across);
+                const TcoP np = nPt(), fp = fPt();
+                if (ax.canMove(s0, d)) {
+                    moveP0Along(d);
+                } else if (ax.canMove(s2, d)) {
+                    const bool back = against();
+                    moveP0Along(d);
+                    if (back) ax.move(s1, d);
+                } else if (line || shared) {
+                    moveP0Along(d);
+                } else if (ax.runsAcross(s1)) {
+                    insertCornerPair(2, ax.point(ax.a2(s0), (ax.b(np) + ax.b(fp)) / 2));
+                    moveP0Along(d);
+                    ax.move(s1, d);
+                }
+                if (k() == 3 && line) {
+                    const double na = ax.a(nPt()), fa = ax.a(fPt());
+                    const double lo = std::min(na, fa), hi = std::max(na, fa), margin = 0.1 * (hi - lo);
+                    const double a = ax.a1(s1);
+                    if (!(a > lo + margin && a < hi - margin)) ax.set(s1, (na + fa) / 2);
+                }
+            } else {
+                const bool can = ax.canMove(s0, d);
+                const bool back = against();
+                moveP0Along(d);
+                // A corner pair opened by the other axis's move keeps S1 where it is.
+                if (!can && !inserted && back) ax.move(s1, d);
+            }
+        } else if (ax.runsAcross(s0)) {
+            if (k() == 2) {
+                if (ax.canMove(s1, d) || shared) {
+                    ax.move(s0, d);
+                } else {
+                    const bool back = ax.b2(s0) < ax.b1(s0);
+                    insertCornerPair(1, ax.point(ax.a1(s0), ax.b(nPt()) + (back ? -nd : nd)));
+                    ax.move(s0, d);
+                    inserted = true;
+                }
+            } else {
+                ax.move(s0, d);
+            }
+        }
+    };
 
     if (s0.isOblique() || k() < 1) {
         moveP0(dx, dy);
@@ -173,123 +256,8 @@ void Twr::dragSegment(TwConn* record) {
                 moveP0(0, dy);
         }
     } else {
-        if (!nearlyZero(dx)) {
-            if (s0.isHorizontal()) {
-                if (k() == 2) {
-                    if (s0.canMoveX(dx) || shared) {
-                        moveP0(dx, 0);
-                    } else {
-                        const bool down = s1.y2() < s1.y1();
-                        insertCornerPair(2, TcoP{s0.x2(), fPt().y + (down ? fd : -fd)});
-                        moveP0(dx, 0);
-                        s1.moveX(dx);
-                    }
-                } else if (k() == 3 && ((s0.x2() >= s0.x1()) != (s2.x2() >= s2.x1()))) {
-                    const bool can = s0.canMoveX(dx);
-                    const bool against = againstX();
-                    moveP0(dx, 0);
-                    if (!can && against) s1.moveX(dx);
-                } else if (k() == 3) {
-                    const bool line = oneLine(true) && nearlyZero(dy);
-                    const TcoP np = nPt(), fp = fPt();
-                    if (s0.canMoveX(dx)) {
-                        moveP0(dx, 0);
-                    } else if (s2.canMoveX(dx)) {
-                        const bool against = againstX();
-                        moveP0(dx, 0);
-                        if (against) s1.moveX(dx);
-                    } else if (line || shared) {
-                        moveP0(dx, 0);
-                    } else if (s1.isVertical()) {
-                        insertCornerPair(2, TcoP{s0.x2(), (np.y + fp.y) / 2});
-                        moveP0(dx, 0);
-                        s1.moveX(dx);
-                    }
-                    if (k() == 3 && line) {
-                        const double nx = nPt().x, fx = fPt().x;
-                        const double lo = std::min(nx, fx), hi = std::max(nx, fx), margin = 0.1 * (hi - lo);
-                        const double x = s1.x1();
-                        if (!(x > lo + margin && x < hi - margin)) s1.setX((nx + fx) / 2);
-                    }
-                } else {
-                    const bool can = s0.canMoveX(dx);
-                    const bool against = againstX();
-                    moveP0(dx, 0);
-                    if (!can && against) s1.moveX(dx);
-                }
-            } else if (s0.isVertical()) {
-                if (k() == 2) {
-                    if (s1.canMoveX(dx) || shared) {
-                        s0.moveX(dx);
-                    } else {
-                        const bool down = s0.y2() < s0.y1();
-                        insertCornerPair(1, TcoP{s0.x1(), nPt().y + (down ? -nd : nd)});
-                        s0.moveX(dx);
-                        inserted = true;
-                    }
-                } else {
-                    s0.moveX(dx);
-                }
-            }
-        }
-        if (!nearlyZero(dy)) {
-            if (s0.isHorizontal()) {
-                if (k() == 2) {
-                    if (s1.canMoveY(dy) || shared) {
-                        s0.moveY(dy);
-                    } else {
-                        const bool left = s0.x2() < s0.x1();
-                        insertCornerPair(1, TcoP{nPt().x + (left ? -nd : nd), s0.y1()});
-                        s0.moveY(dy);
-                    }
-                } else {
-                    s0.moveY(dy);
-                }
-            } else if (s0.isVertical()) {
-                if (k() == 2) {
-                    if (s0.canMoveY(dy) || shared) {
-                        moveP0(0, dy);
-                    } else {
-                        const bool left = s1.x2() < s1.x1();
-                        insertCornerPair(2, TcoP{fPt().x + (left ? fd : -fd), s0.y2()});
-                        moveP0(0, dy);
-                        s1.moveY(dy);
-                    }
-                } else if (k() == 3 && ((s0.y2() >= s0.y1()) != (s2.y2() >= s2.y1()))) {
-                    const bool can = s0.canMoveY(dy);
-                    const bool against = againstY();
-                    moveP0(0, dy);
-                    if (!can && against) s1.moveY(dy);
-                } else if (k() == 3) {
-                    const bool line = oneLine(false) && nearlyZero(dx);
-                    const TcoP np = nPt(), fp = fPt();
-                    if (s0.canMoveY(dy)) {
-                        moveP0(0, dy);
-                    } else if (s2.canMoveY(dy)) {
-                        const bool against = againstY();
-                        moveP0(0, dy);
-                        if (against) s1.moveY(dy);
-                    } else if (line || shared) {
-                        moveP0(0, dy);
-                    } else if (s1.isHorizontal()) {
-                        insertCornerPair(2, TcoP{(np.x + fp.x) / 2, s0.y2()});
-                        moveP0(0, dy);
-                        s1.moveY(dy);
-                    }
-                    if (k() == 3 && line) {
-                        const double ny = nPt().y, fy = fPt().y;
-                        const double lo = std::min(ny, fy), hi = std::max(ny, fy), margin = 0.1 * (hi - lo);
-                        const double y = s1.y1();
-                        if (!(y > lo + margin && y < hi - margin)) s1.setY((ny + fy) / 2);
-                    }
-                } else {
-                    const bool can = s0.canMoveY(dy);
-                    const bool against = againstY();
-                    moveP0(0, dy);
-                    if (!can && !inserted && against) s1.moveY(dy);
-                }
-            }
-        }
+        if (!nearlyZero(dx)) followAlong(TwrDragAxis{true}, dx, dy);
+        if (!nearlyZero(dy)) followAlong(TwrDragAxis{false}, dy, dx);
     }
     // The connectors merged at this end come along.
     const uint8_t keepRoute = needsRoute;

@@ -125,37 +125,56 @@ bool triangleRayIntersection(TVector3Single& intersection, float& t, const TTria
     });
 }
 
-bool triangleMeetsSphere(const TTriangle3Single& triangle, const TVector4Single& plane, const TVector3Single& center,
-                         float radius) {
+namespace {
+
+// A triangle meets a ball when a corner lies in it, when faceMeets says the face does, or when
+// the point of an edge nearest to the centre lies in it.
+template <class Ttriangle, class Tvector, class Fdist, class Fclosest, class Fwithin, class Fface>
+bool triangleMeetsBall(const Ttriangle& triangle, const Tvector& center, float radius, Fdist distSqr,
+                       Fclosest closestOnLine, Fwithin withinSegment, Fface faceMeets) {
     const float radiusSqr = radius * radius;
     for (int32_t i = 0; i < 3; ++i)
-        if (pointsDistanceSqr(triangle[i], center) <= radiusSqr) return true;
-    const TVector3Single onPlane = pointOnPlaneClosestToPoint(plane, center);
-    if (pointsDistanceSqr(onPlane, center) <= radiusSqr && pointLiesInTriangle(onPlane, triangle, planeNormal(plane)))
-        return true;
+        if (distSqr(triangle[i], center) <= radiusSqr) return true;
+    if (faceMeets(radiusSqr)) return true;
     for (int32_t i = 0; i < 3; ++i) {
-        const TVector3Single& a = triangle[i];
-        const TVector3Single& b = triangle[(i + 1) % 3];
-        const TVector3Single onLine = pointOnLineClosestToPoint(a, b - a, center);
-        if (isPointOnSegmentLineWithinSegment(onLine, a, b) && pointsDistanceSqr(onLine, center) <= radiusSqr)
-            return true;
+        const Tvector& a = triangle[i];
+        const Tvector& b = triangle[(i + 1) % 3];
+        const Tvector onLine = closestOnLine(a, b - a, center);
+        if (withinSegment(onLine, a, b) && distSqr(onLine, center) <= radiusSqr) return true;
     }
     return false;
 }
 
+}  // namespace
+
+bool triangleMeetsSphere(const TTriangle3Single& triangle, const TVector4Single& plane, const TVector3Single& center,
+                         float radius) {
+    return triangleMeetsBall(
+        triangle, center, radius, [](const TVector3Single& p, const TVector3Single& q) { return pointsDistanceSqr(p, q); },
+        [](const TVector3Single& p, const TVector3Single& d, const TVector3Single& q) {
+            return pointOnLineClosestToPoint(p, d, q);
+        },
+        [](const TVector3Single& p, const TVector3Single& a, const TVector3Single& b) {
+            return isPointOnSegmentLineWithinSegment(p, a, b);
+        },
+        [&](float radiusSqr) {
+            const TVector3Single onPlane = pointOnPlaneClosestToPoint(plane, center);
+            return pointsDistanceSqr(onPlane, center) <= radiusSqr &&
+                   pointLiesInTriangle(onPlane, triangle, planeNormal(plane));
+        });
+}
+
 bool triangleMeetsSphere2D(const TTriangle2Single& triangle, const TVector2Single& center, float radius) {
-    const float radiusSqr = radius * radius;
-    for (int32_t i = 0; i < 3; ++i)
-        if (pointsDistance2DSqr(triangle[i], center) <= radiusSqr) return true;
-    if (pointInTriangle2D(center, triangle)) return true;
-    for (int32_t i = 0; i < 3; ++i) {
-        const TVector2Single& a = triangle[i];
-        const TVector2Single& b = triangle[(i + 1) % 3];
-        const TVector2Single onLine = pointOnLine2DClosestToPoint(a, b - a, center);
-        if (isPointOnSegmentLineWithinSegment2D(onLine, a, b) && pointsDistance2DSqr(onLine, center) <= radiusSqr)
-            return true;
-    }
-    return false;
+    return triangleMeetsBall(
+        triangle, center, radius,
+        [](const TVector2Single& p, const TVector2Single& q) { return pointsDistance2DSqr(p, q); },
+        [](const TVector2Single& p, const TVector2Single& d, const TVector2Single& q) {
+            return pointOnLine2DClosestToPoint(p, d, q);
+        },
+        [](const TVector2Single& p, const TVector2Single& a, const TVector2Single& b) {
+            return isPointOnSegmentLineWithinSegment2D(p, a, b);
+        },
+        [&](float) { return pointInTriangle2D(center, triangle); });
 }
 
 TVector3Single indexedPolygonNormal(const int32_t* indices, int32_t count, const TVector3Single* vertices,

@@ -92,6 +92,62 @@ TEST_F(TwrFollow, AnLGetsItsCornerPairAndObliqueSegmentsFollowAlone) {
     EXPECT_EQ(pointsOf(*o), (std::vector<Tpt>{{1100, -3250}, {3000, -4300}}));
 }
 
+// A step connector follows its moved start the same way across x as across y: each case, mirrored
+// over the diagonal, ends as the mirror of its own route. The far end stays on B's side.
+TEST_F(TwrFollow, EndsFollowAlikeAlongXAndAlongY) {
+    struct Tbox {
+        double left, top, w, h;
+    };
+    struct Case {
+        const char* name;
+        TcoPointArray pts;
+        Tbox b;
+        uint8_t sideB;
+        TcoP move;
+    };
+    const Tbox lB{2000, -1000, 1000, 600}, zB{3000, 1700, 1000, 600}, uB{-500, 1700, 1000, 600};
+    const TcoPointArray l{{1000, 700}, {2500, 700}, {2500, -1000}};
+    const TcoPointArray z{{1000, 700}, {2000, 700}, {2000, 2000}, {3000, 2000}};
+    const TcoPointArray u{{1000, 700}, {2000, 700}, {2000, 2000}, {500, 2000}};
+    const Case cases[] = {
+        {"an L whose first segment would run back", l, lB, 3, {2000, 0}},
+        {"an L whose first segment grows", l, lB, 3, {-600, 0}},
+        {"an L moved across its first segment", l, lB, 3, {0, 300}},
+        {"an L moved both ways", l, lB, 3, {2000, 300}},
+        {"a Z moved past its middle leg", z, zB, 1, {1500, 0}},
+        {"a Z moved a little", z, zB, 1, {300, 0}},
+        {"a Z moved across", z, zB, 1, {0, -400}},
+        {"a U moved back", u, uB, 2, {-800, 0}},
+        {"a U moved on", u, uB, 2, {1500, 0}},
+    };
+    const auto mirrored = [](const TcoPointArray& pts) {
+        TcoPointArray out;
+        for (const TcoP& p : pts) out.push_back({p.y, p.x});
+        return out;
+    };
+    const uint8_t mirrorSide[] = {0, 3, 4, 1, 2};
+    for (const Case& c : cases) {
+        auto* a = placed<TtestShape>(cs, 0, 400, 1000, 600);
+        auto* b = placed<TtestShape>(cs, c.b.left, c.b.top, c.b.w, c.b.h);
+        auto* ma = placed<TtestShape>(cs, 400, 0, 600, 1000);
+        auto* mb = placed<TtestShape>(cs, c.b.top, c.b.left, c.b.h, c.b.w);
+        Twr* w = wireThrough(c.pts, a, 2, b, c.sideB);
+        Twr* m = wireThrough(mirrored(c.pts), ma, 4, mb, mirrorSide[c.sideB]);
+        shift(a, c.move.x, c.move.y);
+        shift(ma, c.move.y, c.move.x);
+        w->followEnds();
+        m->followEnds();
+        const std::vector<Tpt> route = pointsOf(*w);
+        std::vector<Tpt> expected;
+        for (const Tpt& p : route) expected.push_back({p.y, p.x});
+        EXPECT_EQ(pointsOf(*m), expected) << c.name;
+        EXPECT_EQ(route.front(), (Tpt{c.pts.front().x + c.move.x, c.pts.front().y + c.move.y})) << c.name;
+        EXPECT_EQ(route.back(), (Tpt{c.pts.back().x, c.pts.back().y})) << c.name;
+        w->unlinkAll();
+        m->unlinkAll();
+    }
+}
+
 // The dragged segment snaps to the matching segment of a connector sharing its end point only
 // when it lies strictly closer than half the tolerance.
 TEST_F(TwrFollow, ASharedSegmentSnapsStrictlyWithinHalfTheTolerance) {

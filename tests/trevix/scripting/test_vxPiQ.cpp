@@ -162,6 +162,33 @@ TEST_F(Quantities, InPlaceOperatorsChangeTheLeftOperand) {
     EXPECT_EQ(mainVar("n"), "5.0000");
 }
 
+// The in-place products, quotients and remainders: their units, a zero divisor, a quantity divided
+// by itself, and an operand that is no number.
+TEST_F(Quantities, InPlaceProductsQuotientsAndRemainders) {
+    const Tcase cases[] = {
+        {"a *= 3", "21 m"},
+        {"a *= newQ('2 m')", "14 m2"},
+        {"a /= 2", "4 m"},
+        {"a /= newQ('2 s')", "4 m/s"},
+        {"a /= a", "1"},
+        {"a /= 0", "ZeroDivisionError: float division"},
+        {"a //= 2", "3 m"},
+        {"a //= newQ('2 m')", "3"},
+        {"a //= 0", "ZeroDivisionError: float division"},
+        {"a %= 2", "1 m"},
+        {"a %= newQ('2 m')", "1 m"},
+        {"a %= newQ('30 cm')", "1e\u22121 m"},
+        {"a %= 0", "ZeroDivisionError: float division"},
+        {"a *= 'x'", "TypeError: Required: Number"},
+        {"a /= 'x'", "TypeError: Required: Number"},
+    };
+    for (const Tcase& c : cases) {
+        run(std::string("a = newQ('7 m')\ntry:\n    ") + c.expression +
+            "\n    r = repr(a)\nexcept Exception as x:\n    r = type(x).__name__ + ': ' + str(x)");
+        EXPECT_EQ(mainVar("r"), c.result) << c.expression;
+    }
+}
+
 TEST_F(Quantities, ModuleFunctions) {
     const Tcase cases[] = {
         {"list(iRange(5))", "[0, 1, 2, 3, 4, 5]"},

@@ -370,6 +370,22 @@ PyObject* changed(TpiQ& target) {
     return pyObjectRef(&target, true);
 }
 
+// Runs an in-place operator over its operands: refuses them as inplaceOperands does, refuses a
+// zero divisor where the operator divides, then stores the value that step makes from the stored
+// value. step answers 0, or a code that refusal() turns into the operator's answer.
+template <class Fstep>
+PyObject* inplaceStep(TpiQ& q, PyObject* self, PyObject* left, PyObject* right, bool divides, Fstep step) {
+    TpiQ* t = nullptr;
+    Toperand o;
+    PyObject* refused = nullptr;
+    if (!inplaceOperands(q, self, left, right, t, o, refused)) return refused;
+    if (divides && o.value == 0) return zeroDivision();
+    long double result = 0;
+    if (const int32_t code = step(*t, o, t->value(), result); code != 0) return refusal(code);
+    t->storeValue(result);
+    return changed(*t);
+}
+
 }  // namespace
 
 // += and -=: the checks of the plain operator, then the left's stored value changes and its
@@ -396,56 +412,49 @@ PyObject* TpiQ::nbInplaceSubtract(PyObject* self, PyObject* left, PyObject* righ
 }
 
 PyObject* TpiQ::nbInplaceMultiply(PyObject* self, PyObject* left, PyObject* right) {
-    TpiQ* t = nullptr;
-    Toperand o;
-    PyObject* refused = nullptr;
-    if (!inplaceOperands(*this, self, left, right, t, o, refused)) return refused;
-    const long double v = t->value();
-    if (o.kind == Tkind::quantity) {
-        Tfnu* f = t->unitFormat();
-        if (f) {
-            const int32_t code = f->multiplyBy(o.q->unitFormat());
-            if (code != 0) return refusal(code);
-        } else if (!o.q->isDimensionless()) {
-            t->setFormatAndValue(o.q->unitFormatCopy(), v);
-        }
-    }
-    t->storeValue(maskedMul(v, o.value));
-    return changed(*t);
+    return inplaceStep(*this, self, left, right, false,
+                       [](TpiQ& t, const Toperand& o, long double v, long double& result) -> int32_t {
+                           if (o.kind == Tkind::quantity) {
+                               Tfnu* f = t.unitFormat();
+                               if (f) {
+                                   const int32_t code = f->multiplyBy(o.q->unitFormat());
+                                   if (code != 0) return code;
+                               } else if (!o.q->isDimensionless()) {
+                                   t.setFormatAndValue(o.q->unitFormatCopy(), v);
+                               }
+                           }
+                           result = maskedMul(v, o.value);
+                           return 0;
+                       });
 }
 
 static PyObject* inplaceDivide(TpiQ& q, PyObject* self, PyObject* left, PyObject* right, bool floor) {
-    TpiQ* t = nullptr;
-    Toperand o;
-    PyObject* refused = nullptr;
-    if (!inplaceOperands(q, self, left, right, t, o, refused)) return refused;
-    if (o.value == 0) return zeroDivision();
-    const long double v = t->value();
-    const long double shown = t->displayValue();
-    long double result = 0;
-    if (o.kind == Tkind::quantity) {
-        if (Tfnu* f = t->unitFormat()) {
-            const int32_t code = f->divideBy(o.q->unitFormat());
-            if (code != 0) return refusal(code);
-        }
-        if (o.q == t) {
-            result = 1;
-        } else if (!floor) {
-            result = maskedDiv(v, o.value);
-        } else if (t->hasUnitScale()) {
-            result = floorDivScaled(shown, o.q->displayValue(), v, o.value, false);
-        } else if (!maskedFloorDiv(result, v, o.value)) {
-            result = 0;
-        }
-    } else if (!floor) {
-        result = maskedDiv(v, o.value);
-    } else if (t->hasUnitScale()) {
-        result = floorDivScaled(shown, o.value, v, o.value, false);
-    } else if (!maskedFloorDiv(result, v, o.value)) {
-        result = 0;
-    }
-    t->storeValue(result);
-    return changed(*t);
+    return inplaceStep(q, self, left, right, true,
+                       [floor](TpiQ& t, const Toperand& o, long double v, long double& result) -> int32_t {
+                           const long double shown = t.displayValue();
+                           if (o.kind == Tkind::quantity) {
+                               if (Tfnu* f = t.unitFormat()) {
+                                   const int32_t code = f->divideBy(o.q->unitFormat());
+                                   if (code != 0) return code;
+                               }
+                               if (o.q == &t) {
+                                   result = 1;
+                               } else if (!floor) {
+                                   result = maskedDiv(v, o.value);
+                               } else if (t.hasUnitScale()) {
+                                   result = floorDivScaled(shown, o.q->displayValue(), v, o.value, false);
+                               } else if (!maskedFloorDiv(result, v, o.value)) {
+                                   result = 0;
+                               }
+                           } else if (!floor) {
+                               result = maskedDiv(v, o.value);
+                           } else if (t.hasUnitScale()) {
+                               result = floorDivScaled(shown, o.value, v, o.value, false);
+                           } else if (!maskedFloorDiv(result, v, o.value)) {
+                               result = 0;
+                           }
+                           return 0;
+                       });
 }
 
 PyObject* TpiQ::nbInplaceTrueDivide(PyObject* self, PyObject* left, PyObject* right) {
@@ -457,30 +466,25 @@ PyObject* TpiQ::nbInplaceFloorDivide(PyObject* self, PyObject* left, PyObject* r
 }
 
 PyObject* TpiQ::nbInplaceRemainder(PyObject* self, PyObject* left, PyObject* right) {
-    TpiQ* t = nullptr;
-    Toperand o;
-    PyObject* refused = nullptr;
-    if (!inplaceOperands(*this, self, left, right, t, o, refused)) return refused;
-    if (o.value == 0) return zeroDivision();
-    const long double v = t->value();
-    long double result = 0;
-    if (o.kind == Tkind::number) {
-        if (t->isDimensionless()) {
-            if (!maskedMod(result, v, o.value)) result = 0;
-        } else {
-            result = floorDivScaled(t->displayValue(), o.value, v, o.value, true);
-        }
-    } else {
-        if (Tfnu::currencyConflict(t->unitFormat(), o.q->unitFormat())) return refusal(-2);
-        if (sameDimension(t->unitFormat(), o.q->unitFormat())) {
-            if (!maskedMod(result, v, o.value)) result = 0;
-        } else {
-            result = floorDivScaled(t->displayValue(), o.q->displayValue(), v, o.value, true);
-            if (Tfnu* f = t->unitFormat()) f->divideBy(o.q->unitFormat());
-        }
-    }
-    t->storeValue(result);
-    return changed(*t);
+    return inplaceStep(*this, self, left, right, true,
+                       [](TpiQ& t, const Toperand& o, long double v, long double& result) -> int32_t {
+                           if (o.kind == Tkind::number) {
+                               if (t.isDimensionless()) {
+                                   if (!maskedMod(result, v, o.value)) result = 0;
+                               } else {
+                                   result = floorDivScaled(t.displayValue(), o.value, v, o.value, true);
+                               }
+                           } else {
+                               if (Tfnu::currencyConflict(t.unitFormat(), o.q->unitFormat())) return -2;
+                               if (sameDimension(t.unitFormat(), o.q->unitFormat())) {
+                                   if (!maskedMod(result, v, o.value)) result = 0;
+                               } else {
+                                   result = floorDivScaled(t.displayValue(), o.q->displayValue(), v, o.value, true);
+                                   if (Tfnu* f = t.unitFormat()) f->divideBy(o.q->unitFormat());
+                               }
+                           }
+                           return 0;
+                       });
 }
 
 PyObject* TpiQ::nbInplacePower(PyObject* self, PyObject* left, PyObject* right, PyObject* third) {
