@@ -131,8 +131,8 @@ TEST_F(TwrFollow, EndsFollowAlikeAlongXAndAlongY) {
         auto* b = placed<TtestShape>(cs, c.b.left, c.b.top, c.b.w, c.b.h);
         auto* ma = placed<TtestShape>(cs, 400, 0, 600, 1000);
         auto* mb = placed<TtestShape>(cs, c.b.top, c.b.left, c.b.h, c.b.w);
-        Twr* w = wireThrough(c.pts, a, 2, b, c.sideB);
-        Twr* m = wireThrough(mirrored(c.pts), ma, 4, mb, mirrorSide[c.sideB]);
+        Twr* w = wireThrough(cs, c.pts, a, 2, b, c.sideB);
+        Twr* m = wireThrough(cs, mirrored(c.pts), ma, 4, mb, mirrorSide[c.sideB]);
         shift(a, c.move.x, c.move.y);
         shift(ma, c.move.y, c.move.x);
         w->followEnds();
