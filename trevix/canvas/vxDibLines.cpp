@@ -1887,9 +1887,7 @@ TpixelStamps* TdibLines::stampKey(const TcoPointArray& pts, bool closed, TRect& 
     box = TRect{std::max(writable.Left, int32_t(std::floor(l - reach))), std::max(writable.Top, int32_t(std::floor(t - reach))),
                 std::min(writable.Right, int32_t(std::ceil(r + reach))),
                 std::min(writable.Bottom, int32_t(std::ceil(b + reach)))};
-    if (box.Left > box.Right || box.Top > box.Bottom ||
-        int64_t(box.Right - box.Left + 1) * int64_t(box.Bottom - box.Top + 1) > TpixelStamps::largestBox)
-        return nullptr;
+    if (!TpixelStamps::fits(box)) return nullptr;
     stamps->startKey('S');
     stamps->add(closed);
     stamps->add(pen.kind);

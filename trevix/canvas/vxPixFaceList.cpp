@@ -54,8 +54,7 @@ bool fillBox(const TcoPointMatrixB4& coverage, const TdibPixels& dib, TRect& box
     if (!dib.writableRect(writable)) return false;
     box = TRect{std::max(writable.Left, int32_t(std::floor(l)) - 1), std::max(writable.Top, int32_t(std::floor(t)) - 1),
                 std::min(writable.Right, int32_t(std::ceil(r)) + 1), std::min(writable.Bottom, int32_t(std::ceil(b)) + 1)};
-    return box.Left <= box.Right && box.Top <= box.Bottom &&
-        int64_t(box.Right - box.Left + 1) * int64_t(box.Bottom - box.Top + 1) <= TpixelStamps::largestBox;
+    return TpixelStamps::fits(box);
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ public:
 
     // The largest box a call is stamped for, in pixels (for a fill: its cells to blend).
     static constexpr int64_t largestBox = int64_t(1) << 16;
+    // Whether a box holds pixels and is small enough to be stamped.
+    static bool fits(const TRect& box) {
+        return box.Left <= box.Right && box.Top <= box.Bottom &&
+            int64_t(box.Right - box.Left + 1) * int64_t(box.Bottom - box.Top + 1) <= largestBox;
+    }
     // The most points of a shape that is stamped: a longer one's key would be too long.
     static constexpr size_t mostPoints = 4096;
 

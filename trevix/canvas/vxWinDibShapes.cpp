@@ -524,6 +524,8 @@ void TwinDib::strokePolygon(const TcoPointArray& points) {
 bool TwinDib::fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled, const TcoPointArray& stroked,
                                TRect& box) {
     if (pen->kind == pkNone || pen->width == 0 || pen->kind > pkBarsLongShortShort) return false;
+    // The face list strokes a distorting transform's wide pen as outlines, which are not stamped.
+    if (strokesInOutlineMode() && !directStroke) return false;
     std::string fillKey;
     TRect fillBox;
     {
@@ -536,8 +538,6 @@ bool TwinDib::fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled
     {
         TfaceCall call(*faceList_);
         faceList_->setPolygon(stroked, true);
-        // The face list strokes a distorting transform's wide pen as outlines, which are not stamped.
-        if (strokesInOutlineMode() && !directStroke) return false;
         preparePenStroke(lines_->pen);
         const bool stamped = lines_->strokeStampKey(faceList_->devicePolygons()[0], true, strokeBox);
         releasePenStroke();
@@ -545,9 +545,7 @@ bool TwinDib::fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled
     }
     box = TRect{std::min(fillBox.Left, strokeBox.Left), std::min(fillBox.Top, strokeBox.Top),
                 std::max(fillBox.Right, strokeBox.Right), std::max(fillBox.Bottom, strokeBox.Bottom)};
-    if (box.Left > box.Right || box.Top > box.Bottom ||
-        int64_t(box.Right - box.Left + 1) * int64_t(box.Bottom - box.Top + 1) > TpixelStamps::largestBox)
-        return false;
+    if (!TpixelStamps::fits(box)) return false;
     // Both keys.
     std::string strokeKey;
     stamps.takeKey(strokeKey);
@@ -576,8 +574,7 @@ void TwinDib::prefetchPixels(const TcoRect& rect) const {
     r.Right = std::min({int32_t(std::ceil(x1 + margin)), clipRect.Right, width - 1});
     r.Bottom = std::min({int32_t(std::ceil(y1 + margin)), clipRect.Bottom, height - 1});
     // Nothing in view, or a large shape whose rows the memory's own look-ahead serves.
-    if (r.Left > r.Right || r.Top > r.Bottom || int64_t(r.Right - r.Left + 1) * (r.Bottom - r.Top + 1) > (int64_t(1) << 16))
-        return;
+    if (!TpixelStamps::fits(r)) return;
     for (int32_t y = r.Top; y <= r.Bottom; ++y) {
         const char* from = reinterpret_cast<const char*>(pixels + size_t(y) * size_t(width) + r.Left);
         const char* last = reinterpret_cast<const char*>(pixels + size_t(y) * size_t(width) + r.Right);
@@ -604,21 +601,16 @@ void TwinDib::fillAndStrokePolygon(const TcoPointArray& filled, const TcoPointAr
         strokePolygon(stroked);
         return;
     }
-    struct Taside {
-        TwinDib& c;
-        TpixelStamps& stamps;
-        bool done = false;
-        ~Taside() {
-            c.stampsAside_ = false;
-            if (!done) stamps.cancel();
-        }
-    } aside{*this, *stamps};
-    stampsAside_ = true;
-    fillPolygon(filled);
-    strokePolygon(stroked);
-    stampsAside_ = false;
+    // The fill's and the stroke's own stamps stay aside while the pair is recorded.
+    try {
+        Trestore<bool> aside(stampsAside_, true);
+        fillPolygon(filled);
+        strokePolygon(stroked);
+    } catch (...) {
+        stamps->cancel();
+        throw;
+    }
     stamps->finish(dibPixels());
-    aside.done = true;
 }
 
 void TwinDib::strokePolygonMode(const TcoPointArray& points, uint8_t mode) {

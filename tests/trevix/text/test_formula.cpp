@@ -60,13 +60,6 @@ std::string boxPictureBytes(int32_t w, int32_t h) {
     return std::string(reinterpret_cast<const char*>(s.memory()), static_cast<size_t>(s.byteCount()));
 }
 
-// A font of 10 points.
-std::unique_ptr<TvxFont> tenPointFont() {
-    auto font = std::make_unique<TvxFont>();
-    font->size = 10 * TvxSysBase::unitsPerPt;
-    return font;
-}
-
 // A formula's information that holds the placeholder picture.
 TMTInfo placeholderInfo() {
     TMTInfo info;
@@ -291,7 +284,7 @@ TEST_F(Tformulas, AFormulaRunMeasuresByItsPictureAndRoundTripsInText) {
     TMTInfo info = placeholderInfo();
     info.sourceText = "y";
     info.sourceFlag = 2;
-    auto font = tenPointFont();
+    auto font = pointFont(10);
     TrichDoc rich(nullptr);
     rich.appendLineChars(u"f = ", font.get());
     TMTCatt* run = rich.line(0)->appendFormula(info, *font);
@@ -317,7 +310,7 @@ TEST_F(Tformulas, AFormulaRunMeasuresByItsPictureAndRoundTripsInText) {
 }
 
 TEST_F(Tformulas, ASizeSignalScalesTheFormulaRun) {
-    auto font = tenPointFont();
+    auto font = pointFont(10);
     const TMTInfo info = placeholderInfo();
     TQLine line(nullptr);
     TMTCatt* run = line.appendFormula(info, *font);
@@ -342,7 +335,7 @@ TEST_F(Tformulas, ANewFormulaShowsThePlaceholderPictureBuiltBesideTheProgram) {
 
     // Without the file the picture stays empty and the failure is noted once.
     formulaSettings().failedResources = 0;
-    auto font = tenPointFont();
+    auto font = pointFont(10);
     std::unique_ptr<TMTCatt> run = TMTCatt::createNew(nullptr, *font);
     EXPECT_EQ(run->formula->placeholder, 1);
     EXPECT_EQ(formulaSettings().failedResources & 1, 1u);
@@ -354,7 +347,7 @@ TEST_F(Tformulas, AFormulaIsWrittenAsItsPictureWherePagesAndSvgTakeNoMathML) {
     const fs::path folder = fs::temp_directory_path() / ("trevix-formula-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     setDocPictureWriter(&TvxPixWriter::writePixels);
-    auto font = tenPointFont();
+    auto font = pointFont(10);
     const TMTInfo info = placeholderInfo();
     TrichDoc rich(nullptr);
     rich.appendLineChars(u"f = ", font.get());

@@ -50,13 +50,6 @@ protected:
         TrealPartsHome::TearDown();
     }
     // An item in a doc of the library whose text is edited.
-    // A new link run inserted after the edited item's text, and selected.
-    TLinkCatt* newLinkAfter(const std::u16string& text) {
-        TrichDoc& r = editItem(text);
-        r.setCaret(0, int32_t(text.size()));
-        EXPECT_TRUE(r.insertNewRun(1, true));
-        return r.selectedLink();
-    }
     TrichDoc& editItem(const std::u16string& text, uint8_t style = 0) {
         doc = adoptNewDoc();
         auto owned = Tbitem::createWithText("x");
@@ -71,6 +64,13 @@ protected:
         r.relayoutAll();
         r.setCaret(0, 0);
         return r;
+    }
+    // A new link run inserted after the edited item's text, and selected.
+    TLinkCatt* newLinkAfter(const std::u16string& text) {
+        TrichDoc& r = editItem(text);
+        r.setCaret(0, int32_t(text.size()));
+        EXPECT_TRUE(r.insertNewRun(1, true));
+        return r.selectedLink();
     }
 
     Tbitem* item = nullptr;

@@ -348,6 +348,10 @@ TEST(X3DLexer, FloatTokensAreTheCorrectlyRoundedDoubles) {
             const double got = double(lexer->tokenFloat());
             EXPECT_EQ(std::signbit(got), negative) << t;
             EXPECT_EQ(std::fabs(got), expected) << t;
+        } else {
+            // Only "1e-9999" lies out of range: it underflows to zero.
+            EXPECT_EQ(r.ec, std::errc::result_out_of_range) << t;
+            EXPECT_EQ(double(lexer->tokenFloat()), 0.0) << t;
         }
         lexer->nextToken();
     }

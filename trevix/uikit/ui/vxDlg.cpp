@@ -51,10 +51,6 @@ bool comboDropped(const QWidget* w) {
 
 }  // namespace
 
-bool TvxDlg::focusControlUnderCursor(std::initializer_list<QWidget*> controls, QWheelEvent* event) {
-    return focusControlUnderCursor(std::vector<QWidget*>(controls), event);
-}
-
 bool TvxDlg::focusControlUnderCursor(const std::vector<QWidget*>& controls, QWheelEvent* event) {
     for (QWidget* w : controls)
         if (w && w->isVisible() && w->rect().contains(w->mapFromGlobal(QCursor::pos()))) {

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QPointer>
-#include <initializer_list>
 #include <utility>
 #include <functional>
 #include <vector>
@@ -61,7 +60,6 @@ public:
 
     // A mouse-wheel turn goes to the first of the controls that lies under the pointer, which
     // takes the focus; false when none does.
-    static bool focusControlUnderCursor(std::initializer_list<QWidget*> controls, QWheelEvent* event);
     static bool focusControlUnderCursor(const std::vector<QWidget*>& controls, QWheelEvent* event);
 
     // True from the construction until the event loop runs again or the dialog shows.
