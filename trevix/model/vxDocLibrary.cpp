@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <string>
 
 namespace trevix {
 
@@ -428,6 +430,22 @@ void TdocLibrary::docInfo(const std::string& path, TfocInfo& info) {
     }
     if (doc->isOlderFormat()) doc->save();
     if (notCached) releaseDoc(doc, false);
+}
+
+bool writeNewDocOrDrop(TdocLibrary& library, Tfocus* doc, bool removeFile) {
+    const std::string path = doc->filePath();
+    bool saved = false;
+    try {
+        doc->materializeFile();
+        saved = doc->save();
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (saved) return true;
+    doc->unregisterRow();
+    library.releaseDoc(doc, false);
+    if (vx && removeFile) vx->deleteDocFile(path);
+    return false;
 }
 
 }  // namespace trevix

@@ -251,4 +251,8 @@ private:
 // The model's maker of the doc library, which the system object's constructor calls.
 std::unique_ptr<TdocLibraryBase> makeDocLibrary(Tvx& sys);
 
+// Writes a doc new to the library. A doc that cannot be written leaves no row behind and is
+// released, and its file is deleted when removeFile; the caller still holds a written doc.
+bool writeNewDocOrDrop(TdocLibrary& library, Tfocus* doc, bool removeFile);
+
 }  // namespace trevix

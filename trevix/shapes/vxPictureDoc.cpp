@@ -1,15 +1,11 @@
 #include "trevix/shapes/vxPictureDoc.h"
 
-#include "trevix/core/vxTvx.h"
 #include "trevix/core/vxViewCfg.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/shapes/vxItem.h"
-
-#include <exception>
-#include <string>
 
 namespace trevix {
 
@@ -20,22 +16,6 @@ constexpr uint8_t freeImageLayout = 6;
 constexpr double newImageScale = 4;
 
 }  // namespace
-
-bool writeNewDocOrDrop(TdocLibrary& library, Tfocus* doc, bool removeFile) {
-    const std::string path = doc->filePath();
-    bool saved = false;
-    try {
-        doc->materializeFile();
-        saved = doc->save();
-    } catch (const std::exception&) {
-        saved = false;
-    }
-    if (saved) return true;
-    doc->unregisterRow();
-    library.releaseDoc(doc, false);
-    if (vx && removeFile) vx->deleteDocFile(path);
-    return false;
-}
 
 bool newPictureDoc(TdocLibrary& library, TpictureDocSpec& spec) {
     spec.id.clear();

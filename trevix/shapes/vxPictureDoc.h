@@ -22,8 +22,4 @@ struct TpictureDocSpec {
 // loaded.
 bool newPictureDoc(TdocLibrary& library, TpictureDocSpec& spec);
 
-// Writes a doc new to the library. A doc that cannot be written leaves no row behind and is
-// released, and its file is deleted when removeFile; the caller still holds a written doc.
-bool writeNewDocOrDrop(TdocLibrary& library, Tfocus* doc, bool removeFile);
-
 }  // namespace trevix

@@ -8,7 +8,6 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxItem.h"
-#include "trevix/shapes/vxPictureDoc.h"
 
 namespace trevix {
 

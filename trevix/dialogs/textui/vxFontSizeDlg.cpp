@@ -35,9 +35,7 @@ double fontSizeFromText(const std::string& text) {
 }
 
 TfontSizeDlg::TfontSizeDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("fontSizeDlg");
-    setWindowTitle("Font Size");
-    auto* rows = new QVBoxLayout(this);
+    auto* rows = startColumnDialog(this, "fontSizeDlg", "Font Size");
     CBox = new QComboBox(this);
     CBox->setEditable(true);
     CBox->setMaxVisibleItems(14);

@@ -5,6 +5,7 @@
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/text/vxRichDoc.h"
 #include "trevix/text/vxRichHooks.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -45,10 +46,8 @@ QStringList lbEntries(double width, double preferred) {
 }
 
 TLbDlg::TLbDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("LbDlg");
-    setWindowTitle("LB");
+    auto* rows = startColumnDialog(this, "LbDlg", "LB");
     setWindowFlag(Qt::Tool);
-    auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
     cBox = new QComboBox(this);
     cBox->setMaxVisibleItems(lbEntryCount);

@@ -2,21 +2,20 @@
 
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxObjUi.h"
+#include "trevix/uikit/ui/vxDlgParts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSize>
 #include <QVBoxLayout>
 
 namespace trevix {
 
 TobjNameDlg::TobjNameDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("objNameDlg");
-    setWindowTitle("Identifiers");
-    resize(393, 137);
-    auto* rows = new QVBoxLayout(this);
+    auto* rows = startColumnDialog(this, "objNameDlg", "Identifiers", QSize(393, 137));
     // A titled group of one field and its help button.
     auto fieldGroup = [this, rows]<class Field>(const char* title, QGroupBox*& group, Field*& field, TvxHelpBtn*& help) {
         group = new QGroupBox(title, this);

@@ -11,9 +11,7 @@
 namespace trevix {
 
 TmaxIntDlg::TmaxIntDlg(QWidget* parent) : TvxDlg(parent) {
-    setObjectName("maxIntDlg");
-    setWindowTitle("Maximal Number");
-    auto* rows = new QVBoxLayout(this);
+    auto* rows = startColumnDialog(this, "maxIntDlg", "Maximal Number");
     hasLimitChkBox = new QCheckBox("has limit", this);
     rows->addWidget(hasLimitChkBox);
     maxIntEd = new TvxSpinEditInteger(this);
