@@ -282,27 +282,42 @@ void Tobjs::quickSortPlain(TObject** a, int32_t lo, int32_t hi, const Compare& c
             } while (i <= j);
         } else {
             if (hi - lo == 1) {
-                // Two items, the pivot the first: the scans ask about each once, and exchange them
-                // unless the pivot sorts before itself or the second after it.
-                const bool stays = cmp(p, p) == cmpBefore;
-                if (cmp(a[hi], p) != cmpAfter && !stays) std::swap(a[lo], a[hi]);
+                // Two items, the pivot the first: the scans exchange them unless the second sorts
+                // after the pivot or the pivot before itself. The second is asked about first: when
+                // it sorts after, the answer about the pivot changes nothing.
+                if (cmp(a[hi], p) != cmpAfter && cmp(p, p) != cmpBefore) std::swap(a[lo], a[hi]);
                 return;
             }
             // The same scans on pointers, fewer values live across the calls, so that the loops keep
             // them in registers; the right one points one past its item, which may end before the
             // part's first.
+            //
+            // Neither scan asks again about an item whose answer is known. Every item before the
+            // left scan's start sorts before the pivot or was exchanged there as one that does not
+            // sort after it; every item from the right scan's end on sorts after it or was
+            // exchanged there as one that does not sort before it. So after the first round the
+            // left scan stops at the right one's end without asking, and the right scan stops
+            // below the left one's item without asking; at that item it takes the left scan's
+            // answer. The compare function is asked the same questions less their repeats, and the
+            // scans end where they did, but for one case: when the left scan ran to the part's
+            // last item in the first round, the right scan does not ask about it. Whatever the
+            // answer, that item stays where it is and the part goes on without it.
             TObject** left = a + i;
             TObject** right = a + j + 1;
-            TObject** const second = a + lo + 1;
-            TObject** const last = a + hi;
+            TObject** stop = a + hi;
+            TObject** const first = a + lo;
             do {
-                while (left < last && cmp(*left, p) == cmpBefore) ++left;
-                while (right > second && cmp(right[-1], p) == cmpAfter) --right;
+                // the left scan's answer at its stop; cmpBefore when it stopped without asking
+                uint8_t atLeft = cmpBefore;
+                while (left < stop && (atLeft = cmp(*left, p)) == cmpBefore) ++left;
+                while (right > left + 1 && cmp(right[-1], p) == cmpAfter) --right;
+                if (right == left + 1 && left != first && atLeft == cmpAfter) --right;
                 if (left < right) {
                     std::swap(*left, right[-1]);
                     ++left;
                     --right;
                 }
+                stop = right;
             } while (left < right);
             i = static_cast<int32_t>(left - a);
             j = static_cast<int32_t>(right - a) - 1;
