@@ -132,10 +132,24 @@ py::PyObject* T3FuncPlot::evaluate(const char* params, const char* returns) {
 bool T3FuncPlot::evaluateTuple(std::initializer_list<double> args, const char* params, const char* returns,
                                int32_t n, double* out) {
     args_.assign(args);
+    return evaluateArgs(params, returns, n, out);
+}
+
+bool T3FuncPlot::evaluateArgs(const char* params, const char* returns, int32_t n, double* out) {
     py::PyObject* r = evaluate(params, returns);
     const bool whole = resultTuple(r, n, out);
     if (r) releaseResult(r);
     return whole;
+}
+
+bool T3FuncPlot::originPointAt(std::initializer_list<double> vars, const char* params, const char* returns,
+                               TcoordsToPoint toPoint, double w[6], TvorxPnt& raw) {
+    raw = {nan, nan, nan};
+    args_.assign({0, 0, 0, nan, nan, nan});
+    args_.insert(args_.end(), vars);
+    if (!evaluateArgs(params, returns, 6, w)) return false;
+    toPoint(w[0], w[1], w[2], w[3], w[4], w[5], raw);
+    return true;
 }
 
 void T3FuncPlot::sceneBox(double box[6]) const {
@@ -309,21 +323,17 @@ void TxyzitPlot::pointAt(double t, TvorxPnt& raw) {
 TraaitPlot::TraaitPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(0); }
 
 void TraaitPlot::pointAt(double t, TvorxPnt& raw) {
-    raw = {nan, nan, nan};
     double v[6];
-    if (evaluateTuple({0, 0, 0, nan, nan, nan, t}, "originX, originY, originZ, azm, colat, r, t",
-                      "originX, originY, originZ, azm, colat, r", 6, v))
-        sphericalPoint(v[0], v[1], v[2], v[3], v[4], v[5], raw);
+    originPointAt({t}, "originX, originY, originZ, azm, colat, r, t", "originX, originY, originZ, azm, colat, r",
+                  sphericalPoint, v, raw);
 }
 
 TrazitPlot::TrazitPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(0); }
 
 void TrazitPlot::pointAt(double t, TvorxPnt& raw) {
-    raw = {nan, nan, nan};
     double v[6];
-    if (evaluateTuple({0, 0, 0, nan, nan, nan, t}, "originX, originY, originZ, azm, z, r, t",
-                      "originX, originY, originZ, azm, z, r", 6, v))
-        cylindricalPoint(v[0], v[1], v[2], v[3], v[4], v[5], raw);
+    originPointAt({t}, "originX, originY, originZ, azm, z, r, t", "originX, originY, originZ, azm, z, r",
+                  cylindricalPoint, v, raw);
 }
 
 // ---- surfaces -----------------------------------------------------------------------------------
@@ -601,13 +611,10 @@ void TxyziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
 TraaiuvPlot::TraaiuvPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(1); }
 
 void TraaiuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
-    raw = {nan, nan, nan};
     double w[6];
-    if (evaluateTuple({0, 0, 0, nan, nan, nan, u, v}, "originX, originY, originZ, azm, colat, r, u, v",
-                      "originX, originY, originZ, azm, colat, r", 6, w)) {
-        sphericalPoint(w[0], w[1], w[2], w[3], w[4], w[5], raw);
+    if (originPointAt({u, v}, "originX, originY, originZ, azm, colat, r, u, v",
+                      "originX, originY, originZ, azm, colat, r", sphericalPoint, w, raw))
         setMirrorSide(std::sin(w[4]) < 0);
-    }
 }
 
 TriaaPlot::TriaaPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(1); }
@@ -629,13 +636,10 @@ void TriaaPlot::pointAt(double u, double v, TvorxPnt& raw) {
 TraziuvPlot::TraziuvPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(0); }
 
 void TraziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
-    raw = {nan, nan, nan};
     double w[6];
-    if (evaluateTuple({0, 0, 0, nan, nan, nan, u, v}, "originX, originY, originZ, azm, z, r, u, v",
-                      "originX, originY, originZ, azm, z, r", 6, w)) {
-        cylindricalPoint(w[0], w[1], w[2], w[3], w[4], w[5], raw);
+    if (originPointAt({u, v}, "originX, originY, originZ, azm, z, r, u, v", "originX, originY, originZ, azm, z, r",
+                      cylindricalPoint, w, raw))
         setMirrorSide(w[5] < 0);
-    }
 }
 
 }  // namespace trevix
