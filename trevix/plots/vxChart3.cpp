@@ -12,6 +12,7 @@
 #include "trevix/charts/vxChartsInit.h"
 #include "trevix/charts/vxDomainGaps.h"
 #include "trevix/charts/vxFuncMesher.h"
+#include "trevix/charts/vxPlotList.h"
 #include "trevix/charts/vxSpProps.h"
 #include "trevix/charts/vxSubPlot.h"
 #include "trevix/charts/vxTickSteps.h"
@@ -71,14 +72,7 @@ void stopAllSampling() {
 }  // namespace
 
 void installPlots3D() {
-    registerPlotClass(TxyzitPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TxyzitPlot(c, i); });
-    registerPlotClass(TraaitPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TraaitPlot(c, i); });
-    registerPlotClass(TrazitPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TrazitPlot(c, i); });
-    registerPlotClass(TzixyPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TzixyPlot(c, i); });
-    registerPlotClass(TxyziuvPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TxyziuvPlot(c, i); });
-    registerPlotClass(TraaiuvPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TraaiuvPlot(c, i); });
-    registerPlotClass(TriaaPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TriaaPlot(c, i); });
-    registerPlotClass(TraziuvPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TraziuvPlot(c, i); });
+    registerPlotClasses<TxyzitPlot, TraaitPlot, TrazitPlot, TzixyPlot, TxyziuvPlot, TraaiuvPlot, TriaaPlot, TraziuvPlot>();
 }
 
 namespace {
