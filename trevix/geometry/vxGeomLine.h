@@ -45,6 +45,11 @@ bool samePointPairs(const TcoP& a1, const TcoP& a2, const TcoP& b1, const TcoP& 
 // corner yields that corner twice.
 bool lineRectCrossings(const TcoRect& r, const TcoP& a, const TcoP& b, TcoP& q1, TcoP& q2);
 bool segmentTouchesRect(const TcoRect& r, const TcoP& a, const TcoP& b);
+// Liang-Barsky: the parameter range u0..u1 (within 0..1) of the segment (x0, y0) + u (dx, dy)
+// that lies in the box xMin..xMax, yMin..yMax, sides included. False when none does (or a value
+// is not a number); a segment that only touches the box keeps one parameter (u0 == u1).
+bool segmentParamsInBox(double x0, double y0, double dx, double dy, double xMin, double yMin, double xMax,
+                        double yMax, double& u0, double& u1);
 // The first crossing of a-b with the sides q0-q1, q1-q2, q2-q3, q3-q0; without one, p holds the
 // last candidate.
 bool quadSegmentHit(const TcoP& q0, const TcoP& q1, const TcoP& q2, const TcoP& q3, const TcoP& a, const TcoP& b,

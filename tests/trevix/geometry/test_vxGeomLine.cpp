@@ -116,6 +116,36 @@ TEST(GeomLine, RectangleCrossings) {
     EXPECT_FALSE(coRectSegmentHit(r, TcoP{2, 2}, TcoP{3, 3}, p));
 }
 
+// The parameter range of a segment inside the box 0..10 x 0..10.
+TEST(GeomLine, SegmentParametersInABox) {
+    const double nan = std::nan("");
+    struct Case {
+        const char* what;
+        double x0, y0, dx, dy;
+        bool inside;
+        double u0, u1;
+    };
+    const Case cases[] = {
+        {"crossing the box", -10, 5, 40, 0, true, 0.25, 0.5},
+        {"wholly inside", 2, 2, 6, 6, true, 0, 1},
+        {"diagonal through two corners", -10, -10, 30, 30, true, 1.0 / 3, 2.0 / 3},
+        {"ending on the left side", -10, 5, 10, 0, true, 1, 1},
+        {"along the top side", 2, 10, 6, 0, true, 0, 1},
+        {"parallel, above the box", 2, 11, 6, 0, false, 0, 0},
+        {"short of the box", -10, 5, 9, 0, false, 0, 0},
+        {"passing a corner outside", 9, 12, 3, -3, false, 0, 0},
+        {"a start that is no number", nan, 5, 10, 0, true, 0, 1},
+        {"a direction that is no number", 5, 5, nan, 0, true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        double u0 = -1, u1 = -1;
+        ASSERT_EQ(segmentParamsInBox(c.x0, c.y0, c.dx, c.dy, 0, 0, 10, 10, u0, u1), c.inside) << c.what;
+        if (!c.inside) continue;
+        EXPECT_NEAR(u0, c.u0, 1e-12) << c.what;
+        EXPECT_NEAR(u1, c.u1, 1e-12) << c.what;
+    }
+}
+
 TEST(GeomLine, Orientation) {
     const TcoP ccw[] = {{0, 0}, {1, 0}, {0, 1}};
     const TcoP cw[] = {{0, 0}, {0, 1}, {1, 0}};
