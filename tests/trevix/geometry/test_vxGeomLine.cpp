@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "trevix/geometry/expectPoint.h"
 
@@ -144,6 +145,37 @@ TEST(GeomLine, SegmentParametersInABox) {
         EXPECT_NEAR(u0, c.u0, 1e-12) << c.what;
         EXPECT_NEAR(u1, c.u1, 1e-12) << c.what;
     }
+}
+
+// One side cut of a square, and the four cuts that leave the part inside a box.
+TEST(GeomLine, PolygonsAreCutSideBySide) {
+    const std::vector<TcoP> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    auto atX = [](double x) {
+        return [x](const TcoP& a, const TcoP& b) { return TcoP{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    };
+    auto atY = [](double y) {
+        return [y](const TcoP& a, const TcoP& b) { return TcoP{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+    };
+    std::vector<TcoP> a, b;
+    clipPolygonToSide(square, a, [](const TcoP& p) { return p.x <= 4; }, atX(4));
+    ASSERT_EQ(a.size(), 4u);
+    expectPoint(a[0], 0, 0);
+    expectPoint(a[1], 4, 0);
+    expectPoint(a[2], 4, 10);
+    expectPoint(a[3], 0, 10);
+    clipPolygonToSide(square, a, [](const TcoP& p) { return p.x >= 20; }, atX(20));
+    EXPECT_TRUE(a.empty());
+    // A triangle cut to 2..8 x 2..8 on each side in turn keeps its corner inside.
+    const std::vector<TcoP> triangle{{5, 5}, {20, 5}, {5, 20}};
+    clipPolygonToSide(triangle, a, [](const TcoP& p) { return p.x >= 2; }, atX(2));
+    clipPolygonToSide(a, b, [](const TcoP& p) { return p.x <= 8; }, atX(8));
+    clipPolygonToSide(b, a, [](const TcoP& p) { return p.y >= 2; }, atY(2));
+    clipPolygonToSide(a, b, [](const TcoP& p) { return p.y <= 8; }, atY(8));
+    ASSERT_EQ(b.size(), 4u);
+    expectPoint(b[0], 5, 8);
+    expectPoint(b[1], 5, 5);
+    expectPoint(b[2], 8, 5);
+    expectPoint(b[3], 8, 8);
 }
 
 TEST(GeomLine, Orientation) {
