@@ -16,6 +16,7 @@
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorRenderContext.h"
 #include "vorx/scene/gl/qorRendererCache.h"
+#include "vorx/scene/qorShape.h"
 #include "vorx/x3d/x3dFileRoot.h"
 
 // GL calls made through stand-in slots, one text each ("glScissor 50 50 50 50").
@@ -29,6 +30,15 @@ inline int glCallCount(const std::string& prefix) {
         if (c.rfind(prefix, 0) == 0) ++n;
     return n;
 }
+
+// A scene of shapes that takes no notice of their changes and has no pointed triangle.
+class TquietShapeScene : public vorx::IShapeScene {
+public:
+    const vorx::T3DTriangle* pointingDeviceTriangle() const override { return nullptr; }
+    void clearPointerState() override {}
+    void notifyVisibleChange() override {}
+    void geometryChanged(vorx::TShape*, int32_t) override {}
+};
 
 // The real entry points are kept and put back after each test, so tests can replace slots freely.
 class LlvmpipeTest : public ::testing::Test {
