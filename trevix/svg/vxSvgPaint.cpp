@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "trevix/canvas/vxRestore.h"
 #include "trevix/svg/vxSvgStructure.h"
 
 namespace trevix {
@@ -381,21 +382,14 @@ bool TPatternElement::PrepareRenderer(TImageRenderer& renderer, const TDrawData&
     content.drawnRect = nullptr;
     content.opacity = floatUnset;
     if (!content.fontInfo.size.IsValid()) content.fontInfo.size.SetValue(FontSizeOf(drawData));
-    // The tile is the target while its content is drawn: layers inside take its size.
-    TImage32* target = reader_->targetImage;
-    reader_->targetImage = &tile;
-    busy = true;
-    try {
+    {
+        // The tile is the target while its content is drawn: layers inside take its size.
+        Trestore<TImage32*> keepTarget(reader_->targetImage, &tile);
+        Trestore<bool> keepBusy(busy, true);
         for (int32_t i = 0; i < contentOwner->ChildCount(); ++i)
             if (auto* d = dynamic_cast<TDrawObjElement*>(contentOwner->Child(i)); d && d->DrawnByParent())
                 d->Draw(tile, content);
-    } catch (...) {
-        busy = false;
-        reader_->targetImage = target;
-        throw;
     }
-    busy = false;
-    reader_->targetImage = target;
     tileKey = key;
     return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <exception>
 
+#include "trevix/canvas/vxRestore.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxZStreams.h"
 #include "trevix/svg/vxSvgAttribs.h"
@@ -342,15 +343,8 @@ void TBaseElement::DrawChildren(TImage32& image, const TDrawData& dd) {
 }
 
 void TBaseElement::DrawGuarded(TImage32& image, const TDrawData& dd) {
-    const bool was = busy;
-    busy = true;
-    try {
-        Draw(image, dd);
-    } catch (...) {
-        busy = was;
-        throw;
-    }
-    busy = was;
+    Trestore<bool> keep(busy, true);
+    Draw(image, dd);
 }
 
 TCustomRendererCache& TBaseElement::RendererCache() { return reader_->RendererCache(); }
