@@ -151,6 +151,14 @@ void mergePaint(TDrawData& dd, const TDrawData& own, const TpaintMembers& m) {
     if (own.*m.opacity != floatUnset) dd.*m.opacity = own.*m.opacity;
 }
 
+// A length of the element's box resolved along its axis; false when the element gives none.
+bool givenLength(const TValue& value, double (*resolve)(const TValue&, const TDrawData&), const TDrawData& dd,
+                 double& v) {
+    if (!value.IsValid()) return false;
+    v = resolve(value, dd);
+    return true;
+}
+
 }  // namespace
 
 void MergeDrawData(TDrawData& dd, TBaseElement& element, bool withMatrix) {
@@ -412,28 +420,13 @@ void TBaseElement::ApplyEffects(TImage32& layer, TDrawData& dd, TRect& rect, con
     ApplyMaskClip(layer, dd, rect, effect);
 }
 
-bool TBaseElement::GetX(const TDrawData& dd, double& v) const {
-    if (!elRectWH.left.IsValid()) return false;
-    v = ResolveX(elRectWH.left, dd);
-    return true;
-}
-
-bool TBaseElement::GetY(const TDrawData& dd, double& v) const {
-    if (!elRectWH.top.IsValid()) return false;
-    v = ResolveY(elRectWH.top, dd);
-    return true;
-}
-
+bool TBaseElement::GetX(const TDrawData& dd, double& v) const { return givenLength(elRectWH.left, ResolveX, dd, v); }
+bool TBaseElement::GetY(const TDrawData& dd, double& v) const { return givenLength(elRectWH.top, ResolveY, dd, v); }
 bool TBaseElement::GetWidth(const TDrawData& dd, double& v) const {
-    if (!elRectWH.width.IsValid()) return false;
-    v = ResolveX(elRectWH.width, dd);
-    return true;
+    return givenLength(elRectWH.width, ResolveX, dd, v);
 }
-
 bool TBaseElement::GetHeight(const TDrawData& dd, double& v) const {
-    if (!elRectWH.height.IsValid()) return false;
-    v = ResolveY(elRectWH.height, dd);
-    return true;
+    return givenLength(elRectWH.height, ResolveY, dd, v);
 }
 
 // ---- the reader
