@@ -137,6 +137,20 @@ TdMatrix TGradientElement::GradientMatrix(const TDrawData& dd) const {
     return MatrixMultiply(fDrawData.matrix, m);
 }
 
+bool TGradientElement::BeginPrepare(const TDrawData& dd) {
+    paintOpacity = dd.fillOpacity == floatUnset ? 1.0f : dd.fillOpacity;
+    ResolveHrefs();
+    return !stops.empty();
+}
+
+bool TGradientElement::SetUnitMatrix(TCustomGradientRenderer& renderer, TdMatrix m, double extent, double& s) const {
+    s = extent < 300 ? extent / 300 : 1;
+    m = MatrixMultiply(scaleMatrix(s), m);
+    if (!MatrixInvert(m)) return false;
+    renderer.SetMatrix(m);
+    return true;
+}
+
 bool TRadGradElement::InheritFrom(TFillElement& other) {
     TGradientElement::InheritFrom(other);
     auto* r = dynamic_cast<TRadGradElement*>(&other);
@@ -150,10 +164,8 @@ bool TRadGradElement::InheritFrom(TFillElement& other) {
 }
 
 bool TRadGradElement::PrepareRenderer(TCustomGradientRenderer& renderer, const TDrawData& drawData) {
-    paintOpacity = drawData.fillOpacity == floatUnset ? 1.0f : drawData.fillOpacity;
-    ResolveHrefs();
     auto* radial = dynamic_cast<TRadialGradientRenderer*>(&renderer);
-    if (stops.empty() || !radial) return false;
+    if (!BeginPrepare(drawData) || !radial) return false;
     TDrawData dd = drawData;
     const TdRect r = ReferenceRect(dd);
     double rx = r.width() / 2, ry = r.height() / 2;
@@ -179,13 +191,8 @@ bool TRadGradElement::PrepareRenderer(TCustomGradientRenderer& renderer, const T
         fx = cx + rx * std::cos(t);
         fy = cy + ry * std::sin(t);
     }
-    TdMatrix m = GradientMatrix(dd);
-    const double smaller = std::min(rx, ry);
-    // The renderer takes whole units: at least 300 of them across.
-    const double s = smaller < 300 ? smaller / 300 : 1;
-    m = MatrixMultiply(scaleMatrix(s), m);
-    if (!MatrixInvert(m)) return false;
-    renderer.SetMatrix(m);
+    double s;
+    if (!SetUnitMatrix(renderer, GradientMatrix(dd), std::min(rx, ry), s)) return false;
     cx /= s, cy /= s, fx /= s, fy /= s, rx /= s, ry /= s;
     // Whole units, within what they can hold.
     auto whole = [](double v) { return int32_t(std::lround(std::clamp(std::isfinite(v) ? v : 0.0, -1e9, 1e9))); };
@@ -208,10 +215,8 @@ bool TLinGradElement::InheritFrom(TFillElement& other) {
 }
 
 bool TLinGradElement::PrepareRenderer(TCustomGradientRenderer& renderer, const TDrawData& drawData) {
-    paintOpacity = drawData.fillOpacity == floatUnset ? 1.0f : drawData.fillOpacity;
-    ResolveHrefs();
     auto* linear = dynamic_cast<TLinearGradientRenderer*>(&renderer);
-    if (stops.empty() || !linear) return false;
+    if (!BeginPrepare(drawData) || !linear) return false;
     TDrawData dd = drawData;
     const TdRect r = ReferenceRect(dd);
     const double x1 = startPt.X.IsValid() ? ResolveX(startPt.X, dd) : r.left;
@@ -229,10 +234,8 @@ bool TLinGradElement::PrepareRenderer(TCustomGradientRenderer& renderer, const T
     TdMatrix m = GradientMatrix(dd);
     MatrixTranslateBefore(m, x1, y1);
     MatrixRotateBefore(m, std::atan2(y2 - y1, x2 - x1));
-    const double s = d < 300 ? d / 300 : 1;
-    m = MatrixMultiply(scaleMatrix(s), m);
-    if (!MatrixInvert(m)) return false;
-    renderer.SetMatrix(m);
+    double s;
+    if (!SetUnitMatrix(renderer, m, d, s)) return false;
     linear->SetParameters(TcoP{x1 / s, y1 / s}, TcoP{x2 / s, y2 / s}, GetStopColor(0), GetStopColor(stops.size() - 1),
                           TGradientSpread(spreadMethod));
     AddColorStops(renderer);

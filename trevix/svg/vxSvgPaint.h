@@ -61,6 +61,12 @@ protected:
     // the matrix from gradient space to the device (the transform, the box, the drawing's).
     TdRect ReferenceRect(TDrawData& dd) const;
     TdMatrix GradientMatrix(const TDrawData& dd) const;
+    // The start of PrepareRenderer: the paint's opacity taken and the references resolved;
+    // whether there are stops to paint.
+    bool BeginPrepare(const TDrawData& dd);
+    // Gives the renderer the inverse of m scaled down by s so that extent spans at least 300 of
+    // its whole units (s is 1 for a larger extent); false when m has no inverse.
+    bool SetUnitMatrix(TCustomGradientRenderer& renderer, TdMatrix m, double extent, double& s) const;
 };
 
 class TRadGradElement : public TGradientElement {
