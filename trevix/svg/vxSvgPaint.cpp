@@ -137,10 +137,13 @@ TdMatrix TGradientElement::GradientMatrix(const TDrawData& dd) const {
     return MatrixMultiply(fDrawData.matrix, m);
 }
 
-bool TGradientElement::BeginPrepare(const TDrawData& dd) {
-    paintOpacity = dd.fillOpacity == floatUnset ? 1.0f : dd.fillOpacity;
+bool TGradientElement::PrepareRenderer(TCustomGradientRenderer& renderer, const TDrawData& drawData) {
+    paintOpacity = drawData.fillOpacity == floatUnset ? 1.0f : drawData.fillOpacity;
     ResolveHrefs();
-    return !stops.empty();
+    if (stops.empty()) return false;
+    TDrawData dd = drawData;
+    const TdRect r = ReferenceRect(dd);
+    return PrepareGeometry(renderer, dd, r);
 }
 
 bool TGradientElement::SetUnitMatrix(TCustomGradientRenderer& renderer, TdMatrix m, double extent, double& s) const {
@@ -163,11 +166,9 @@ bool TRadGradElement::InheritFrom(TFillElement& other) {
     return true;
 }
 
-bool TRadGradElement::PrepareRenderer(TCustomGradientRenderer& renderer, const TDrawData& drawData) {
+bool TRadGradElement::PrepareGeometry(TCustomGradientRenderer& renderer, TDrawData& dd, const TdRect& r) {
     auto* radial = dynamic_cast<TRadialGradientRenderer*>(&renderer);
-    if (!BeginPrepare(drawData) || !radial) return false;
-    TDrawData dd = drawData;
-    const TdRect r = ReferenceRect(dd);
+    if (!radial) return false;
     double rx = r.width() / 2, ry = r.height() / 2;
     if (radius.X.IsValid() && radius.Y.IsValid()) {
         rx = ResolveX(radius.X, dd);
@@ -214,11 +215,9 @@ bool TLinGradElement::InheritFrom(TFillElement& other) {
     return true;
 }
 
-bool TLinGradElement::PrepareRenderer(TCustomGradientRenderer& renderer, const TDrawData& drawData) {
+bool TLinGradElement::PrepareGeometry(TCustomGradientRenderer& renderer, TDrawData& dd, const TdRect& r) {
     auto* linear = dynamic_cast<TLinearGradientRenderer*>(&renderer);
-    if (!BeginPrepare(drawData) || !linear) return false;
-    TDrawData dd = drawData;
-    const TdRect r = ReferenceRect(dd);
+    if (!linear) return false;
     const double x1 = startPt.X.IsValid() ? ResolveX(startPt.X, dd) : r.left;
     const double y1 = startPt.Y.IsValid() ? ResolveY(startPt.Y, dd) : r.top;
     const double x2 = endPt.X.IsValid() ? ResolveX(endPt.X, dd) : r.right;
