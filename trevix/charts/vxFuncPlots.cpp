@@ -584,10 +584,7 @@ void TyixPlot::applyStyleFrom(TdiffPlotCfg* cfg) {
 }
 
 void TyixPlot::resetDomain() {
-    if (domains.empty()) return;
-    domains[0]->clear();
-    domains[0]->add(-funcInf, -1);
-    domains[0]->add(1, funcInf);
+    if (!domains.empty()) domains[0]->setDomain(-1, 1);
 }
 
 TUnicodeCharArray TyixPlot::getParamName(int32_t i) const { return i == 0 ? ucText(u"x") : TUnicodeCharArray{}; }
@@ -666,10 +663,7 @@ void T2itPlot::applyStyleFrom(TdiffPlotCfg* cfg) {
 }
 
 void T2itPlot::resetDomain() {
-    if (domains.empty()) return;
-    domains[0]->clear();
-    domains[0]->add(-funcInf, 0);
-    domains[0]->add(6.2832, funcInf);
+    if (!domains.empty()) domains[0]->setDomain(0, 6.2832);
 }
 
 TUnicodeCharArray T2itPlot::getParamName(int32_t i) const { return i == 0 ? ucText(u"t") : TUnicodeCharArray{}; }

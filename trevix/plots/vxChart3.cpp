@@ -56,13 +56,6 @@ void cylindricalPoint(double ox, double oy, double oz, double azm, double z, dou
     p = {ox + r * std::cos(azm), oy + r * std::sin(azm), oz + z};
 }
 
-// The domain of a variable written as its two outer gaps.
-void setDomain(TchDomainGaps& g, double lo, double hi) {
-    g.clear();
-    g.add(-inf, lo);
-    g.add(hi, inf);
-}
-
 void stopAllSampling() {
     plotCancelFlag() = true;
     curveCancelFlag() = true;
@@ -259,7 +252,7 @@ void T3itPlot::assignExtras(const TbasicFuncPlot& src) {
 }
 
 void T3itPlot::resetDomain() {
-    if (!domains.empty()) setDomain(*domains[0], 0, 6.2832);
+    if (!domains.empty()) domains[0]->setDomain(0, 6.2832);
 }
 
 TUnicodeCharArray T3itPlot::getParamName(int32_t i) const { return i == 0 ? ucText(u"t") : TUnicodeCharArray{}; }
@@ -528,8 +521,8 @@ Tch3Range TzixyPlot::contentBox() {
 
 void TzixyPlot::resetDomain() {
     if (domains.size() < 2) return;
-    setDomain(*domains[0], -1, 1);
-    setDomain(*domains[1], -1, 1);
+    domains[0]->setDomain(-1, 1);
+    domains[1]->setDomain(-1, 1);
 }
 
 TUnicodeCharArray TzixyPlot::getParamName(int32_t i) const { return surfaceParamName(i, u"x", u"y"); }
@@ -582,8 +575,8 @@ void T3iuvPlot::assignExtras(const TbasicFuncPlot& src) {
 
 void T3iuvPlot::resetDomain() {
     if (domains.size() < 2) return;
-    setDomain(*domains[0], 0, 6.2832);
-    setDomain(*domains[1], 0, 3.1416);
+    domains[0]->setDomain(0, 6.2832);
+    domains[1]->setDomain(0, 3.1416);
 }
 
 TUnicodeCharArray T3iuvPlot::getParamName(int32_t i) const { return surfaceParamName(i, u"u", u"v"); }
