@@ -488,6 +488,11 @@ T2FuncPlot::~T2FuncPlot() = default;
 
 void T2FuncPlot::freeCaches() { mesher.reset(); }
 
+void T2FuncPlot::applyStyleFrom(TdiffPlotCfg* cfg) {
+    TbasicFuncPlot::applyStyleFrom(cfg);
+    ensurePenVisible(0, 0xFF000000, TvxSysBase::thinPenWidth);
+}
+
 bool T2FuncPlot::mesherIsStale() const {
     if (!mesher || !chart) return true;
     const Tch2Range& r = chart->range2D;
@@ -578,11 +583,6 @@ void TyixPlot::assign(const TbasicDataPlot& src) {
     }
 }
 
-void TyixPlot::applyStyleFrom(TdiffPlotCfg* cfg) {
-    T2FuncPlot::applyStyleFrom(cfg);
-    ensurePenVisible(0, 0xFF000000, TvxSysBase::thinPenWidth);
-}
-
 void TyixPlot::resetDomain() {
     if (!domains.empty()) domains[0]->setDomain(-1, 1);
 }
@@ -655,11 +655,6 @@ void T2itPlot::assign(const TbasicDataPlot& src) {
         storedRange = p->storedRange;
         for (int32_t i = 0; i < 4; ++i) rangeRect[i] = p->rangeRect[i];
     }
-}
-
-void T2itPlot::applyStyleFrom(TdiffPlotCfg* cfg) {
-    T2FuncPlot::applyStyleFrom(cfg);
-    ensurePenVisible(0, 0xFF000000, TvxSysBase::thinPenWidth);
 }
 
 void T2itPlot::resetDomain() {
