@@ -44,6 +44,12 @@ public:
 class LlvmpipeTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        openContext();
+        if (!HasFatalFailure()) SetUpGL();
+    }
+    // A test's own set-up, once the context stands.
+    virtual void SetUpGL() {}
+    void openContext() {
         vorx::setGlesSearchFolder(-1, "", 0);
         vorx::setGlesSearchFolder(0, vorxtest::mesaFolder(), 0);
         ASSERT_TRUE(vorx::loadGlesLibraries());

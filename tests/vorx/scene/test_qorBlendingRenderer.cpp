@@ -23,9 +23,7 @@ TGLESEntryPoints blendingRealGL;
 
 class BlendingRendererTest : public LlvmpipeTest {
 protected:
-    void SetUp() override {
-        LlvmpipeTest::SetUp();
-        if (HasFatalFailure()) return;
+    void SetUpGL() override {
         installGeometryNodes();
         blendingRealGL = saved;
         gles().glBlendFunc = [](GLenum s, GLenum d) {

@@ -31,9 +31,7 @@ public:
 
 class GLShapeTest : public LlvmpipeTest {
 protected:
-    void SetUp() override {
-        LlvmpipeTest::SetUp();
-        if (HasFatalFailure()) return;
+    void SetUpGL() override {
         installGeometryNodes();
         renderer = std::make_unique<TGLRenderer>(std::make_unique<TRenderingAttributes>(), cache);
         scene = std::make_unique<GLShapeTestScene>(*renderer);
