@@ -156,13 +156,13 @@ TEST(GeomLine, PolygonsAreCutSideBySide) {
     auto atY = [](double y) {
         return [y](const TcoP& a, const TcoP& b) { return TcoP{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
     };
+    auto expectCorners = [](const std::vector<TcoP>& got, const std::vector<TcoP>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) expectPoint(got[i], want[i].x, want[i].y);
+    };
     std::vector<TcoP> a, b;
     clipPolygonToSide(square, a, [](const TcoP& p) { return p.x <= 4; }, atX(4));
-    ASSERT_EQ(a.size(), 4u);
-    expectPoint(a[0], 0, 0);
-    expectPoint(a[1], 4, 0);
-    expectPoint(a[2], 4, 10);
-    expectPoint(a[3], 0, 10);
+    expectCorners(a, {{0, 0}, {4, 0}, {4, 10}, {0, 10}});
     clipPolygonToSide(square, a, [](const TcoP& p) { return p.x >= 20; }, atX(20));
     EXPECT_TRUE(a.empty());
     // A triangle cut to 2..8 x 2..8 on each side in turn keeps its corner inside.
@@ -171,11 +171,7 @@ TEST(GeomLine, PolygonsAreCutSideBySide) {
     clipPolygonToSide(a, b, [](const TcoP& p) { return p.x <= 8; }, atX(8));
     clipPolygonToSide(b, a, [](const TcoP& p) { return p.y >= 2; }, atY(2));
     clipPolygonToSide(a, b, [](const TcoP& p) { return p.y <= 8; }, atY(8));
-    ASSERT_EQ(b.size(), 4u);
-    expectPoint(b[0], 5, 8);
-    expectPoint(b[1], 5, 5);
-    expectPoint(b[2], 8, 5);
-    expectPoint(b[3], 8, 8);
+    expectCorners(b, {{5, 8}, {5, 5}, {8, 5}, {8, 8}});
 }
 
 TEST(GeomLine, Orientation) {
