@@ -33,6 +33,21 @@ bool resolve(void*& entry, void*& module, const std::string& library, const std:
     return entry != nullptr;
 }
 
+// A factory made once its library's entry resolves and the kind asked for is the one offered;
+// prepare finishes it before it is handed out.
+template <class Factory, class Prepare>
+HRESULT makeFactory(void*& entry, void*& module, const std::string& library, const std::string& name, bool kindOffered,
+                    std::unique_ptr<Factory>& factory, Prepare prepare) {
+    factory.reset();
+    if (!resolve(entry, module, library, name)) return E_NOTIMPL;
+    if (!kindOffered) return E_INVALIDARG;
+    auto made = std::make_unique<Factory>();
+    if (!made->ready()) return E_FAIL;
+    prepare(*made);
+    factory = std::move(made);
+    return S_OK;
+}
+
 }  // namespace
 
 Td2dLibraryNames& d2dLibraryNames() {
@@ -60,26 +75,17 @@ void doneD2dApi() {
 }
 
 HRESULT d2d1CreateFactory(int32_t factoryType, std::unique_ptr<RenderFactory>& factory) {
-    factory.reset();
     const Td2dLibraryNames& names = d2dLibraryNames();
-    if (!resolve(createFactoryEntry, d2d1Module, names.d2d1, names.createFactory)) return E_NOTIMPL;
-    if (factoryType != d2dFactorySingleThreaded) return E_INVALIDARG;
-    auto made = std::make_unique<RenderFactory>();
-    if (!made->ready()) return E_FAIL;
-    factory = std::move(made);
-    return S_OK;
+    return makeFactory(createFactoryEntry, d2d1Module, names.d2d1, names.createFactory,
+                       factoryType == d2dFactorySingleThreaded, factory, [](RenderFactory&) {});
 }
 
 HRESULT dwriteCreateFactory(int32_t factoryType, std::unique_ptr<TextFactory>& factory) {
-    factory.reset();
     const Td2dLibraryNames& names = d2dLibraryNames();
-    if (!resolve(dwriteCreateFactoryEntry, dwriteModule, names.dwrite, names.dwriteCreateFactory)) return E_NOTIMPL;
-    if (factoryType != dwriteFactoryShared) return E_INVALIDARG;
-    auto made = std::make_unique<TextFactory>();
-    if (!made->ready()) return E_FAIL;
-    made->setColorGlyphs(dlsym(dwriteModule, names.colorFonts.c_str()) != nullptr);
-    factory = std::move(made);
-    return S_OK;
+    return makeFactory(dwriteCreateFactoryEntry, dwriteModule, names.dwrite, names.dwriteCreateFactory,
+                       factoryType == dwriteFactoryShared, factory, [&](TextFactory& made) {
+                           made.setColorGlyphs(dlsym(dwriteModule, names.colorFonts.c_str()) != nullptr);
+                       });
 }
 
 void d2d1MakeRotateMatrix(float angleDegrees, D2D1_POINT_2F centre, D2D1_MATRIX_3X2_F& matrix) {

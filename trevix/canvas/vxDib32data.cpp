@@ -96,14 +96,16 @@ void Tdib32Data::draw(DeviceContext& dc, int32_t x, int32_t y, int32_t w, int32_
 
 // ---- Tdib32File
 
-Tdib32File::Tdib32File(TObject* owner) : Tdib32Data(owner) {}
-
-Tcolor32* Tdib32File::pixelPtr() {
+Tcolor32* TdibOwnPixels::pixelPtr() {
     if (pixels.empty()) load();
     return pixels.empty() ? nullptr : pixels.data();
 }
 
-void Tdib32File::freePixels() { Tcolor32Array().swap(pixels); }
+void TdibOwnPixels::freePixels() { Tcolor32Array().swap(pixels); }
+
+Tcolor32 TdibOwnPixels::pixelAt(int32_t i) { return i >= 0 && size_t(i) < pixels.size() ? pixels[size_t(i)] : 0; }
+
+Tdib32File::Tdib32File(TObject* owner) : TdibOwnPixels(owner) {}
 
 void Tdib32File::load() {
     const std::string path = filePath();
@@ -130,8 +132,6 @@ void Tdib32File::loadFrom(TStream& stream, const std::string& source) {
 }
 
 void Tdib32File::updateHasAlpha() { hasAlpha = anyAlphaBelowOpaque(pixels); }
-
-Tcolor32 Tdib32File::pixelAt(int32_t i) { return i >= 0 && size_t(i) < pixels.size() ? pixels[size_t(i)] : 0; }
 
 void Tdib32File::save() {
     if (pixels.empty()) return;
@@ -202,14 +202,7 @@ void Tdib32File::setKeyTransparency(bool transparent) {
 
 // ---- TdibStreamRef
 
-TdibStreamRef::TdibStreamRef(TObject* owner) : Tdib32Data(owner) { name = newUniqueId() + ".bmp"; }
-
-Tcolor32* TdibStreamRef::pixelPtr() {
-    if (pixels.empty()) load();
-    return pixels.empty() ? nullptr : pixels.data();
-}
-
-void TdibStreamRef::freePixels() { Tcolor32Array().swap(pixels); }
+TdibStreamRef::TdibStreamRef(TObject* owner) : TdibOwnPixels(owner) { name = newUniqueId() + ".bmp"; }
 
 void TdibStreamRef::load() {
     if (!stream) return;
@@ -228,8 +221,6 @@ void TdibStreamRef::load() {
     }
     hasAlpha = streamHasAlpha;
 }
-
-Tcolor32 TdibStreamRef::pixelAt(int32_t i) { return i >= 0 && size_t(i) < pixels.size() ? pixels[size_t(i)] : 0; }
 
 void TdibStreamRef::setStream(TStream* s, bool alpha) {
     freePixels();

@@ -79,19 +79,26 @@ public:
     Tcolor32Array pixels;
 };
 
-// A bitmap read from a BMP file.
-class Tdib32File : public Tdib32Data {
+// A bitmap that holds its pixels itself, loading them on first use.
+class TdibOwnPixels : public Tdib32Data {
 public:
-    explicit Tdib32File(TObject* owner);
+    using Tdib32Data::Tdib32Data;
 
     Tcolor32* pixelPtr() override;
     void freePixels() override;
+    int32_t pixelCount() override { return int32_t(pixels.size()); }
+    Tcolor32 pixelAt(int32_t i) override;
+};
+
+// A bitmap read from a BMP file.
+class Tdib32File : public TdibOwnPixels {
+public:
+    explicit Tdib32File(TObject* owner);
+
     // Reads filePath. A missing or unopenable file leaves the bitmap unloaded (it is tried again
     // next time); a file that is not a readable 32-bit bitmap raises TvxException and also leaves
     // it unloaded.
     void load() override;
-    int32_t pixelCount() override { return int32_t(pixels.size()); }
-    Tcolor32 pixelAt(int32_t i) override;
 
     // Writes the pixels back into the existing file; its headers and size stay. Raises when the
     // file is gone or no longer has the bitmap's size.
@@ -116,16 +123,12 @@ protected:
 };
 
 // A bitmap whose BMP image is a stream of its creator.
-class TdibStreamRef : public Tdib32Data {
+class TdibStreamRef : public TdibOwnPixels {
 public:
     // Named by a new unique id; no stream.
     explicit TdibStreamRef(TObject* owner);
 
-    Tcolor32* pixelPtr() override;
-    void freePixels() override;
     void load() override;
-    int32_t pixelCount() override { return int32_t(pixels.size()); }
-    Tcolor32 pixelAt(int32_t i) override;
 
     // Unloads and keeps the stream (not owned; nullptr lets go) and the alpha flag.
     void setStream(TStream* stream, bool hasAlpha);

@@ -154,33 +154,6 @@ void TdibLines::resetThinEnds() {
     lastEndY_ = {INT32_MIN, INT32_MIN};
 }
 
-namespace {
-
-// Liang-Barsky: the parameter range u0..u1 (within 0..1) of the segment (x0, y0) + u (dx, dy)
-// that lies in the box l..r, t..b. False when none does (or a value is not a number).
-bool clipParameters(double x0, double y0, double dx, double dy, double l, double t, double r, double b, double& u0,
-                    double& u1) {
-    u0 = 0;
-    u1 = 1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 - l, r - x0, y0 - t, b - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double u = q[i] / p[i];
-        if (p[i] < 0)
-            u0 = std::max(u0, u);
-        else
-            u1 = std::min(u1, u);
-        if (!(u0 <= u1)) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 // Against the pixels of the clip: a pixel x is trunc(x + 0.5).
 bool TdibLines::clipThin(double& x0, double& y0, double& x1, double& y1) {
     const TRect& c = host_.linePixels().clipRect;
@@ -188,7 +161,7 @@ bool TdibLines::clipThin(double& x0, double& y0, double& x1, double& y1) {
     if (l > r || t > b) return false;
     const double dx = x1 - x0, dy = y1 - y0;
     double u0, u1;
-    if (!clipParameters(x0, y0, dx, dy, l, t, r, b, u0, u1)) return false;
+    if (!segmentParamsInBox(x0, y0, dx, dy, l, t, r, b, u0, u1)) return false;
     const double ax = x0 + u0 * dx, ay = y0 + u0 * dy;
     const double bx = x0 + u1 * dx, by = y0 + u1 * dy;
     x0 = ax;
@@ -1526,7 +1499,7 @@ bool TdibLines::cutToClip(Tsegment& g) const {
         return true;
     const double dx = g.p2.x - g.p1.x, dy = g.p2.y - g.p1.y;
     double u0, u1;
-    if (!clipParameters(g.p1.x, g.p1.y, dx, dy, l, t, r, b, u0, u1)) return false;
+    if (!segmentParamsInBox(g.p1.x, g.p1.y, dx, dy, l, t, r, b, u0, u1)) return false;
     if (u0 == 0 && u1 == 1) return true;
     auto inBox = [&](double x, double y) { return TcoP{std::clamp(x, l, r), std::clamp(y, t, b)}; };
     const TcoP a = g.p1, e = g.p2;

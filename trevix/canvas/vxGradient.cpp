@@ -10,6 +10,7 @@
 #include "trevix/foundation/vxFile.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vx2AT.h"
+#include "trevix/geometry/vxGeomLine.h"
 #include "trevix/geometry/vxLcsOps.h"
 
 namespace trevix {
@@ -66,24 +67,8 @@ T2atScale* singleScaleOf(TLcsOps* ops) {
 bool segmentMeetsRect(TcoP a, TcoP b, const TcoRect& r) {
     const double left = std::min(r.left, r.right), right = std::max(r.left, r.right);
     const double bottom = std::min(r.top, r.bottom), top = std::max(r.top, r.bottom);
-    // Liang-Barsky clipping of the segment to the rectangle.
-    double t0 = 0, t1 = 1;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - left, right - a.x, a.y - bottom, top - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-        } else {
-            const double t = q[i] / p[i];
-            if (p[i] < 0)
-                t0 = std::max(t0, t);
-            else
-                t1 = std::min(t1, t);
-            if (t0 > t1) return false;
-        }
-    }
-    return true;
+    double t0, t1;
+    return segmentParamsInBox(a.x, a.y, b.x - a.x, b.y - a.y, left, bottom, right, top, t0, t1);
 }
 
 }  // namespace

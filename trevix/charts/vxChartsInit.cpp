@@ -11,20 +11,14 @@
 #include "trevix/charts/vxFuncPlots.h"
 #include "trevix/charts/vxParamListPlot.h"
 #include "trevix/charts/vxPiePlot.h"
+#include "trevix/charts/vxPlotList.h"
 #include "trevix/model/vxObjFactory.h"
 
 namespace trevix {
 
 void installDataPlots() {
-    registerPlotClass(TLinePlot::classIdValue, [](TvxChart* c, int32_t i) { return new TLinePlot(c, i); });
-    registerPlotClass(TbarsPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TbarsPlot(c, i); });
-    registerPlotClass(TfitPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TfitPlot(c, i); });
-    registerPlotClass(TpiePlot::classIdValue, [](TvxChart* c, int32_t i) { return new TpiePlot(c, i); });
-    registerPlotClass(TyixPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TyixPlot(c, i); });
-    registerPlotClass(TxyitPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TxyitPlot(c, i); });
-    registerPlotClass(TriThetaPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TriThetaPlot(c, i); });
-    registerPlotClass(TpolaritPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TpolaritPlot(c, i); });
-    registerPlotClass(TparamListPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TparamListPlot(c, i); });
+    registerPlotClasses<TLinePlot, TbarsPlot, TfitPlot, TpiePlot, TyixPlot, TxyitPlot, TriThetaPlot, TpolaritPlot,
+                        TparamListPlot>();
     // A data plot refers to its source by name, also while its own filter views it.
     chartUi().plotSourceName = [](const TbasicDataPlot& plot) -> const TUnicodeCharArray* {
         auto* p = dynamic_cast<const TdataPlot*>(&plot);

@@ -558,25 +558,20 @@ bool TcustomDataPlot::getFillColorsVary(int32_t i) const {
 
 void TcustomDataPlot::setFillColorsVary(int32_t i, bool on) { subPlotAt(i)->setFillColorsVary(on); }
 
-Tcolor32 TcustomDataPlot::getBackPenColor(int32_t i) const {
+Tcolor32 TcustomDataPlot::backColor(int32_t i, int32_t id) const {
     const TsubPlot* sp = existingSubPlot(i);
-    return sp ? sp->backPenColor() : 0;
+    return sp ? sp->colorOverride(id) : 0;
 }
 
-void TcustomDataPlot::setBackPenColor(int32_t i, Tcolor32 c) {
+void TcustomDataPlot::setBackColor(int32_t i, int32_t id, Tcolor32 c) {
     if (c == 0 && !existingSubPlot(i)) return;
-    subPlotAt(i)->setBackPenColor(c);
+    subPlotAt(i)->setColorOverride(id, c);
 }
 
-Tcolor32 TcustomDataPlot::getBackFillColor(int32_t i) const {
-    const TsubPlot* sp = existingSubPlot(i);
-    return sp ? sp->backFillColor() : 0;
-}
-
-void TcustomDataPlot::setBackFillColor(int32_t i, Tcolor32 c) {
-    if (c == 0 && !existingSubPlot(i)) return;
-    subPlotAt(i)->setBackFillColor(c);
-}
+Tcolor32 TcustomDataPlot::getBackPenColor(int32_t i) const { return backColor(i, TspoBackPenColor::id); }
+void TcustomDataPlot::setBackPenColor(int32_t i, Tcolor32 c) { setBackColor(i, TspoBackPenColor::id, c); }
+Tcolor32 TcustomDataPlot::getBackFillColor(int32_t i) const { return backColor(i, TspoBackFillColor::id); }
+void TcustomDataPlot::setBackFillColor(int32_t i, Tcolor32 c) { setBackColor(i, TspoBackFillColor::id, c); }
 
 void TcustomDataPlot::swapSurfaceColors(int32_t i) {
     if (supportsFill() && supportsBackFillColor()) {
@@ -596,39 +591,33 @@ TUnicodeCharArray TcustomDataPlot::getPenWidthText(int32_t i, int32_t k) const {
     return penWidthAt(i, k, w) ? wide(std::to_string(k)) : TUnicodeCharArray{};
 }
 
-TgridDelta TcustomDataPlot::getPenGridDelta0(int32_t i) const {
+TgridDelta TcustomDataPlot::penGridDelta(int32_t i, int32_t id) const {
     const TsubPlot* sp = existingSubPlot(i);
-    return sp ? sp->gridDelta0() : TspoPenGridDelta::emptyDelta();
+    return sp ? sp->gridDelta(id) : TspoPenGridDelta::emptyDelta();
 }
 
-void TcustomDataPlot::setPenGridDelta0(int32_t i, const TgridDelta& d) { subPlotAt(i)->setGridDelta0(d.mode, d.delta); }
+void TcustomDataPlot::setPenGridDelta(int32_t i, int32_t id, const TgridDelta& d) {
+    subPlotAt(i)->setGridDelta(id, d.mode, d.delta);
+}
 
-int32_t TcustomDataPlot::getPenGridDelta0Index(int32_t i) const {
-    const TgridDelta d = getPenGridDelta0(i);
+int32_t TcustomDataPlot::penGridDeltaIndex(int32_t i, int32_t id) const {
+    const TgridDelta d = penGridDelta(i, id);
     return penGridDeltaIndexOf(d.mode, d.delta);
 }
 
-void TcustomDataPlot::setPenGridDelta0Index(int32_t i, int32_t k) {
+void TcustomDataPlot::setPenGridDeltaIndex(int32_t i, int32_t id, int32_t k) {
     TgridDelta d{};
-    if (penGridDeltaAt(k, d.mode, d.delta)) setPenGridDelta0(i, d);
+    if (penGridDeltaAt(k, d.mode, d.delta)) setPenGridDelta(i, id, d);
 }
 
-TgridDelta TcustomDataPlot::getPenGridDelta1(int32_t i) const {
-    const TsubPlot* sp = existingSubPlot(i);
-    return sp ? sp->gridDelta1() : TspoPenGridDelta::emptyDelta();
-}
-
-void TcustomDataPlot::setPenGridDelta1(int32_t i, const TgridDelta& d) { subPlotAt(i)->setGridDelta1(d.mode, d.delta); }
-
-int32_t TcustomDataPlot::getPenGridDelta1Index(int32_t i) const {
-    const TgridDelta d = getPenGridDelta1(i);
-    return penGridDeltaIndexOf(d.mode, d.delta);
-}
-
-void TcustomDataPlot::setPenGridDelta1Index(int32_t i, int32_t k) {
-    TgridDelta d{};
-    if (penGridDeltaAt(k, d.mode, d.delta)) setPenGridDelta1(i, d);
-}
+TgridDelta TcustomDataPlot::getPenGridDelta0(int32_t i) const { return penGridDelta(i, TspoPenGridDelta0::id); }
+void TcustomDataPlot::setPenGridDelta0(int32_t i, const TgridDelta& d) { setPenGridDelta(i, TspoPenGridDelta0::id, d); }
+int32_t TcustomDataPlot::getPenGridDelta0Index(int32_t i) const { return penGridDeltaIndex(i, TspoPenGridDelta0::id); }
+void TcustomDataPlot::setPenGridDelta0Index(int32_t i, int32_t k) { setPenGridDeltaIndex(i, TspoPenGridDelta0::id, k); }
+TgridDelta TcustomDataPlot::getPenGridDelta1(int32_t i) const { return penGridDelta(i, TspoPenGridDelta1::id); }
+void TcustomDataPlot::setPenGridDelta1(int32_t i, const TgridDelta& d) { setPenGridDelta(i, TspoPenGridDelta1::id, d); }
+int32_t TcustomDataPlot::getPenGridDelta1Index(int32_t i) const { return penGridDeltaIndex(i, TspoPenGridDelta1::id); }
+void TcustomDataPlot::setPenGridDelta1Index(int32_t i, int32_t k) { setPenGridDeltaIndex(i, TspoPenGridDelta1::id, k); }
 
 Tcolor32 TcustomDataPlot::getFillColor(int32_t i) const { return subPlotOrFirst(i)->fill()->color; }
 

@@ -303,6 +303,16 @@ public:
 protected:
     // The end of every leaf constructor: default axes and the extent of the plot's dimension.
     void initPlot();
+
+private:
+    // The back colour of sub-plot i kept under the override id (pen or fill); 0 for none.
+    Tcolor32 backColor(int32_t i, int32_t id) const;
+    void setBackColor(int32_t i, int32_t id, Tcolor32 c);
+    // The pen grid delta of sub-plot i kept under the override id (first or second delta).
+    TgridDelta penGridDelta(int32_t i, int32_t id) const;
+    void setPenGridDelta(int32_t i, int32_t id, const TgridDelta& d);
+    int32_t penGridDeltaIndex(int32_t i, int32_t id) const;
+    void setPenGridDeltaIndex(int32_t i, int32_t id, int32_t k);
 };
 
 // Dash choice index and pen kind, shared by the sub-plot pens and the drop line.

@@ -1,6 +1,7 @@
 #include "trevix/charts/vxDomainGaps.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "trevix/foundation/vxFile.h"
 
@@ -66,6 +67,13 @@ bool TIntervalListD::findOverlap(double& a, double& b, int32_t& hint) const {
 void TdomainGapsD::assign(const TIntervalListD& source) {
     TIntervalListD::assign(source);
     if (auto* g = dynamic_cast<const TdomainGapsD*>(&source)) joinAcrossGaps = g->joinAcrossGaps;
+}
+
+void TdomainGapsD::setDomain(double lo, double hi) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    clear();
+    add(-inf, lo);
+    add(hi, inf);
 }
 
 void TchDomainGaps::read(TvxFile& f) {

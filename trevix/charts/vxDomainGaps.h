@@ -50,6 +50,8 @@ protected:
 class TdomainGapsD : public TIntervalListD {
 public:
     void assign(const TIntervalListD& source) override;
+    // The variable's domain lo .. hi, written as the two gaps outside it.
+    void setDomain(double lo, double hi);
     // The mesher keeps one line across an undefined stretch instead of ending it there.
     bool joinAcrossGaps = false;
 };

@@ -488,6 +488,11 @@ T2FuncPlot::~T2FuncPlot() = default;
 
 void T2FuncPlot::freeCaches() { mesher.reset(); }
 
+void T2FuncPlot::applyStyleFrom(TdiffPlotCfg* cfg) {
+    TbasicFuncPlot::applyStyleFrom(cfg);
+    ensurePenVisible(0, 0xFF000000, TvxSysBase::thinPenWidth);
+}
+
 bool T2FuncPlot::mesherIsStale() const {
     if (!mesher || !chart) return true;
     const Tch2Range& r = chart->range2D;
@@ -578,16 +583,8 @@ void TyixPlot::assign(const TbasicDataPlot& src) {
     }
 }
 
-void TyixPlot::applyStyleFrom(TdiffPlotCfg* cfg) {
-    T2FuncPlot::applyStyleFrom(cfg);
-    ensurePenVisible(0, 0xFF000000, TvxSysBase::thinPenWidth);
-}
-
 void TyixPlot::resetDomain() {
-    if (domains.empty()) return;
-    domains[0]->clear();
-    domains[0]->add(-funcInf, -1);
-    domains[0]->add(1, funcInf);
+    if (!domains.empty()) domains[0]->setDomain(-1, 1);
 }
 
 TUnicodeCharArray TyixPlot::getParamName(int32_t i) const { return i == 0 ? ucText(u"x") : TUnicodeCharArray{}; }
@@ -660,16 +657,8 @@ void T2itPlot::assign(const TbasicDataPlot& src) {
     }
 }
 
-void T2itPlot::applyStyleFrom(TdiffPlotCfg* cfg) {
-    T2FuncPlot::applyStyleFrom(cfg);
-    ensurePenVisible(0, 0xFF000000, TvxSysBase::thinPenWidth);
-}
-
 void T2itPlot::resetDomain() {
-    if (domains.empty()) return;
-    domains[0]->clear();
-    domains[0]->add(-funcInf, 0);
-    domains[0]->add(6.2832, funcInf);
+    if (!domains.empty()) domains[0]->setDomain(0, 6.2832);
 }
 
 TUnicodeCharArray T2itPlot::getParamName(int32_t i) const { return i == 0 ? ucText(u"t") : TUnicodeCharArray{}; }

@@ -123,6 +123,8 @@ public:
     void freeCaches() override;
     bool isEmpty() const override { return sampleMethod == nullptr; }
     void draw(TchDrawer& drawer) override;
+    // A curve's pen is always visible.
+    void applyStyleFrom(TdiffPlotCfg* cfg) override;
     // The view, resolution or tolerance the mesher was made for has changed.
     bool mesherIsStale() const;
     void sample(TcoP& point, double t) { (this->*sampleMethod)(point, t); }
@@ -153,7 +155,6 @@ public:
     Tch2Range getDataExtent2D() override;
     bool findNearestPoint(const TnearRequest& request, TnearResult& out) override;
     bool isFormulaKind() const override { return true; }
-    void applyStyleFrom(TdiffPlotCfg* cfg) override;
     bool supportsFill() const override { return true; }
     void resetDomain() override;
     TUnicodeCharArray getParamName(int32_t i) const override;
@@ -176,7 +177,6 @@ public:
     void write(TvxFile& f) override;
     void assign(const TbasicDataPlot& src) override;
     Tch2Range getDataExtent2D() override { return emptyRange2D(); }
-    void applyStyleFrom(TdiffPlotCfg* cfg) override;
     void resetDomain() override;
     TUnicodeCharArray getParamName(int32_t i) const override;
     virtual TUnicodeCharArray getFunctionCaption(int32_t i) const;

@@ -135,6 +135,12 @@ public:
 // The plot factory: leaf classes register a maker for their class id as they land.
 using TplotMaker = std::function<TbasicDataPlot*(TvxChart* chart, int32_t index)>;
 void registerPlotClass(int32_t classId, TplotMaker maker);
+// Registers each class under its class id, made by its (chart, index) constructor.
+template <class... Plot>
+void registerPlotClasses() {
+    (registerPlotClass(Plot::classIdValue, [](TvxChart* c, int32_t i) -> TbasicDataPlot* { return new Plot(c, i); }),
+     ...);
+}
 TbasicDataPlot* createPlot(int32_t classId, TvxChart* chart, int32_t index);
 
 // The chart's plots in drawing and legend order; owns them.

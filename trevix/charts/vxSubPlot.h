@@ -46,6 +46,12 @@ public:
     void setBackFillColor(Tcolor32 c);
     Tcolor32 backPenColor() const;
     void setBackPenColor(Tcolor32 c);
+    // The colour kept under an override id, 0 for none; colour 0 removes the override.
+    Tcolor32 colorOverride(int32_t id) const;
+    void setColorOverride(int32_t id, Tcolor32 c);
+    // The grid delta kept under an override id; a delta near zero removes the override.
+    TgridDelta gridDelta(int32_t id) const;
+    void setGridDelta(int32_t id, uint8_t mode, float delta);
     TgridDelta gridDelta0() const;
     void setGridDelta0(uint8_t mode, float delta);
     TgridDelta gridDelta1() const;
@@ -67,12 +73,6 @@ public:
     std::unique_ptr<TplotFuzSym> rangeSymbol;
     std::unique_ptr<TspOverrides> overrides;
     int32_t pieValue = 0;
-
-private:
-    void setColorOverride(int32_t id, Tcolor32 c);
-    Tcolor32 colorOverride(int32_t id) const;
-    TgridDelta gridDelta(int32_t id) const;
-    void setGridDelta(int32_t id, uint8_t mode, float delta);
 };
 
 class TsubPlots : public TObject {

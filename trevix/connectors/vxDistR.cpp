@@ -219,17 +219,8 @@ void TdistR::drawBody(TvxCanvas& canvas) {
 void TdistR::drawParts(TvxCanvas& canvas) {
     if (qVisible()) drawQ(canvas);
     drawLengthLabel(canvas);
-    for (TboxPart* part : {symbolBox(), tickBox()}) {
-        if (!part) continue;
-        canvas.localizeAT(this, 457);
-        try {
-            part->drawPart(canvas);
-        } catch (...) {
-            canvas.restoreAT();
-            throw;
-        }
-        canvas.restoreAT();
-    }
+    for (TboxPart* part : {symbolBox(), tickBox()})
+        if (part) inTextTransform(canvas, true, [&] { part->drawPart(canvas); });
     // The body always comes last.
     drawBody(canvas);
 }

@@ -443,6 +443,9 @@ public:
     double partsAngle() override { return labelAnchor.offset; }
     // The text on its face's fill.
     void drawQ(TvxCanvas& canvas) override;
+    // Runs paint with the canvas in the text's transform when turned, and takes the transform
+    // back after it, also when paint throws.
+    void inTextTransform(TvxCanvas& canvas, bool turned, const std::function<void()>& paint);
 
     // ---- the length label and the parts behind the text (vxWrLength.cpp)
     // The doc's coordinate system when its pair in use measures lengths; nil otherwise.

@@ -78,16 +78,11 @@ void Twr::drawParts(TvxCanvas& canvas) {
     if (qVisible()) drawQ(canvas);
     drawLengthLabel(canvas);
     // The symbol, the tick and the link handle turn with the text.
-    canvas.localizeAT(this, 457);
-    try {
+    inTextTransform(canvas, true, [&] {
         for (TboxPart* part : {symbolBox(), tickBox()})
             if (part) part->drawPart(canvas);
         drawHandleBand(*this, canvas);
-    } catch (...) {
-        canvas.restoreAT();
-        throw;
-    }
-    canvas.restoreAT();
+    });
     if (!lineFirst) drawLine(canvas);
 }
 

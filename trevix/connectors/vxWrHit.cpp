@@ -64,14 +64,7 @@ bool Twr::hitLengthLabel(TSL& signal) {
 void Twr::drawLengthLabel(TvxCanvas& canvas) {
     if (!lengthLabel) return;
     const bool turned = isLengthLabelTurned();
-    if (turned) canvas.localizeAT(this, 457);
-    try {
-        lengthLabel->draw(canvas);
-    } catch (...) {
-        if (turned) canvas.restoreAT();
-        throw;
-    }
-    if (turned) canvas.restoreAT();
+    inTextTransform(canvas, turned, [&] { lengthLabel->draw(canvas); });
 }
 
 bool Twr::hitParts(TSL& signal) {

@@ -76,14 +76,7 @@ void Twr::relayoutLengthLabel() {
     // Measuring in the label transform keeps the screen rounding of the turned text.
     if (turned) {
         if (auto* c = dynamic_cast<TvxCanvas*>(vxCurrentCanvas())) {
-            c->localizeAT(this, 457);
-            try {
-                lengthLabel->recalc();
-            } catch (...) {
-                c->restoreAT();
-                throw;
-            }
-            c->restoreAT();
+            inTextTransform(*c, true, [&] { lengthLabel->recalc(); });
             return;
         }
     }
@@ -203,29 +196,17 @@ TcoRect Twr::lengthLabelBox() const {
 void Twr::drawLengthLabelHighlight(TvxCanvas& canvas) {
     if (!lengthLabel) return;
     const bool turned = isLengthLabelDrawnTurned();
-    if (turned) canvas.localizeAT(this, 457);
-    try {
+    inTextTransform(canvas, turned, [&] {
         canvas.setPenColorWidth(0xFF0000FF, TvxSysBase::stdLenD);
         canvas.strokeRect(lengthLabelBox());
-    } catch (...) {
-        if (turned) canvas.restoreAT();
-        throw;
-    }
-    if (turned) canvas.restoreAT();
+    });
 }
 
 void Twr::eraseLengthLabelHighlight(TvxCanvas& canvas) {
     if (!lengthLabel) return;
     // A turned label's area is restored as the device rectangle around it.
     const bool turned = isLengthLabelDrawnTurned();
-    if (turned) canvas.localizeAT(this, 457);
-    try {
-        canvas.restoreWorldRect(lengthLabelHighlightArea());
-    } catch (...) {
-        if (turned) canvas.restoreAT();
-        throw;
-    }
-    if (turned) canvas.restoreAT();
+    inTextTransform(canvas, turned, [&] { canvas.restoreWorldRect(lengthLabelHighlightArea()); });
 }
 
 TcoRect Twr::lengthLabelHighlightArea() const {

@@ -219,21 +219,27 @@ void Twr::u_localize_AT(T2AT& at, const TlocalizePurpose& purpose) {
     T2obj::u_localize_AT(at, purpose);
 }
 
+void Twr::inTextTransform(TvxCanvas& canvas, bool turned, const std::function<void()>& paint) {
+    if (turned) canvas.localizeAT(this, 457);
+    try {
+        paint();
+    } catch (...) {
+        if (turned) canvas.restoreAT();
+        throw;
+    }
+    if (turned) canvas.restoreAT();
+}
+
 void Twr::drawQ(TvxCanvas& canvas) {
     if (!qVisible()) return;
-    canvas.localizeAT(this, 457);
-    try {
+    inTextTransform(canvas, true, [&] {
         if (labelFace) {
             const TcoRect box = quantity->boundsRect();
             canvas.setFaceForRect(*labelFace, box, false);
             canvas.fillRect(box);
         }
         quantity->drawPart(canvas);
-    } catch (...) {
-        canvas.restoreAT();
-        throw;
-    }
-    canvas.restoreAT();
+    });
 }
 
 }  // namespace trevix

@@ -2,6 +2,7 @@
 #include "trevix/gdi/emfPath.h"
 #include "trevix/gdi/glyphSpans.h"
 #include "trevix/gdi/vxBlend.h"
+#include "trevix/geometry/vxGeomLine.h"
 #include "trevix/geometry/vxGeomTRect.h"
 #include "trevix/geometry/vxGeomVec.h"
 
@@ -153,23 +154,9 @@ public:
     bool exhausted() const { return budget_ <= 0; }
 
 private:
-    // Liang-Barsky: the parameter range of a -> b inside the rectangle.
+    // The parameter range of a -> b inside the rectangle; false when it holds no more than a point.
     static bool clipToReach(TcoP a, TcoP b, const TRect& r, double& t0, double& t1) {
-        const double dx = b.x - a.x, dy = b.y - a.y;
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {a.x - r.Left, r.Right - a.x, a.y - r.Top, r.Bottom - a.y};
-        for (int i = 0; i < 4; ++i) {
-            if (p[i] == 0) {
-                if (q[i] < 0) return false;
-                continue;
-            }
-            const double t = q[i] / p[i];
-            if (p[i] < 0)
-                t0 = std::max(t0, t);
-            else
-                t1 = std::min(t1, t);
-        }
-        return t0 < t1;
+        return segmentParamsInBox(a.x, a.y, b.x - a.x, b.y - a.y, r.Left, r.Top, r.Right, r.Bottom, t0, t1) && t0 < t1;
     }
 
     void next() {

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "trevix/geometry/vxGeomLine.h"
 #include "trevix/geometry/vxGeomTRect.h"
 
 namespace trevix {
@@ -48,23 +49,6 @@ struct TspanTarget {
 struct Tpt {
     double x, y;
 };
-
-// Sutherland-Hodgman against one side of a rectangle: keeps the part of a closed polygon where
-// inside() holds. The area inside the rectangle is kept under either fill rule.
-template <class Inside, class Cross>
-void clipSide(const std::vector<Tpt>& in, std::vector<Tpt>& out, Inside inside, Cross cross) {
-    out.clear();
-    if (in.empty()) return;
-    Tpt prev = in.back();
-    bool prevIn = inside(prev);
-    for (const Tpt& p : in) {
-        const bool pIn = inside(p);
-        if (pIn != prevIn) out.push_back(cross(prev, p));
-        if (pIn) out.push_back(p);
-        prev = p;
-        prevIn = pIn;
-    }
-}
 
 // The contours of an outline, mapped to device space (pixel edges, y downward), their curves
 // flattened where they can reach the box and replaced by their chords where they cannot.
@@ -162,13 +146,13 @@ void renderScaledOutlineSpans(FT_Library library, const FT_Outline_& outline, do
     std::vector<std::remove_pointer_t<decltype(FT_Outline::contours)>> ends;
     std::vector<Tpt> a, b;
     for (std::vector<Tpt>& contour : flat.contours) {
-        clipSide(
+        clipPolygonToSide(
             contour, a, [bl](const Tpt& p) { return p.x >= bl; }, crossX(bl));
-        clipSide(
+        clipPolygonToSide(
             a, b, [br](const Tpt& p) { return p.x <= br; }, crossX(br));
-        clipSide(
+        clipPolygonToSide(
             b, a, [bt](const Tpt& p) { return p.y >= bt; }, crossY(bt));
-        clipSide(
+        clipPolygonToSide(
             a, b, [bb](const Tpt& p) { return p.y <= bb; }, crossY(bb));
         if (b.size() < 3) continue;
         // An outline holds at most 32767 points.

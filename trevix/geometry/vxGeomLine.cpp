@@ -143,6 +143,27 @@ bool lineRectCrossings(const TcoRect& r, const TcoP& a, const TcoP& b, TcoP& q1,
     return true;
 }
 
+bool segmentParamsInBox(double x0, double y0, double dx, double dy, double xMin, double yMin, double xMax,
+                        double yMax, double& u0, double& u1) {
+    u0 = 0;
+    u1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - xMin, xMax - x0, y0 - yMin, yMax - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double u = q[i] / p[i];
+        if (p[i] < 0)
+            u0 = std::max(u0, u);
+        else
+            u1 = std::min(u1, u);
+        if (!(u0 <= u1)) return false;
+    }
+    return true;
+}
+
 bool segmentTouchesRect(const TcoRect& r, const TcoP& a, const TcoP& b) {
     if (coRectContainsXY(r, a.x, a.y) || coRectContainsXY(r, b.x, b.y)) return true;
     TcoP q1, q2;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "trevix/foundation/vxTypes.h"
 #include "trevix/geometry/vxGeomBase.h"
@@ -45,6 +46,28 @@ bool samePointPairs(const TcoP& a1, const TcoP& a2, const TcoP& b1, const TcoP& 
 // corner yields that corner twice.
 bool lineRectCrossings(const TcoRect& r, const TcoP& a, const TcoP& b, TcoP& q1, TcoP& q2);
 bool segmentTouchesRect(const TcoRect& r, const TcoP& a, const TcoP& b);
+// Sutherland-Hodgman against one side: out is the part of the closed polygon in where inside()
+// holds, cross(a, b) giving the point where the edge a -> b crosses the side. Cutting against
+// each side of a convex region keeps the area inside it under either fill rule.
+template <class Point, class Inside, class Cross>
+void clipPolygonToSide(const std::vector<Point>& in, std::vector<Point>& out, Inside inside, Cross cross) {
+    out.clear();
+    if (in.empty()) return;
+    Point prev = in.back();
+    bool prevIn = inside(prev);
+    for (const Point& p : in) {
+        const bool pIn = inside(p);
+        if (pIn != prevIn) out.push_back(cross(prev, p));
+        if (pIn) out.push_back(p);
+        prev = p;
+        prevIn = pIn;
+    }
+}
+// Liang-Barsky: the parameter range u0..u1 (within 0..1) of the segment (x0, y0) + u (dx, dy)
+// that lies in the box xMin..xMax, yMin..yMax, sides included. False when none does (or a value
+// is not a number); a segment that only touches the box keeps one parameter (u0 == u1).
+bool segmentParamsInBox(double x0, double y0, double dx, double dy, double xMin, double yMin, double xMax,
+                        double yMax, double& u0, double& u1);
 // The first crossing of a-b with the sides q0-q1, q1-q2, q2-q3, q3-q0; without one, p holds the
 // last candidate.
 bool quadSegmentHit(const TcoP& q0, const TcoP& q1, const TcoP& q2, const TcoP& q3, const TcoP& a, const TcoP& b,

@@ -5,6 +5,7 @@
 
 #include "trevix/canvas/vxCanvasVpr.h"
 #include "trevix/gdi/vxBlend.h"
+#include "trevix/geometry/vxGeomLine.h"
 
 namespace trevix {
 
@@ -43,17 +44,7 @@ void clipToRect(const TPathD& polygon, const TdRect& r, TPathD& out, TPathD& scr
     out = polygon;
     auto pass = [&](auto inside, auto cross) {
         scratch.swap(out);
-        out.clear();
-        if (scratch.empty()) return;
-        TcoP prev = scratch.back();
-        bool prevIn = inside(prev);
-        for (const TcoP& p : scratch) {
-            const bool in = inside(p);
-            if (in != prevIn) out.push_back(cross(prev, p));
-            if (in) out.push_back(p);
-            prev = p;
-            prevIn = in;
-        }
+        clipPolygonToSide(scratch, out, inside, cross);
     };
     auto atX = [](double x) {
         return [x](const TcoP& a, const TcoP& b) {

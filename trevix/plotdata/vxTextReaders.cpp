@@ -86,26 +86,21 @@ bool decodeUtf8(const uint8_t* b, int64_t n, char16_t* out, int64_t& written, bo
     return true;
 }
 
+// The one object of each encoding, in the order of the kinds.
+const TvxEncoding* encodingOfKind(TvxEncoding::Tkind kind) {
+    static const TvxEncoding all[] = {TvxEncoding(TvxEncoding::utf8), TvxEncoding(TvxEncoding::utf16le),
+                                      TvxEncoding(TvxEncoding::utf16be), TvxEncoding(TvxEncoding::ansi)};
+    return &all[kind];
+}
+
 }  // namespace
 
 // ---- encodings ---------------------------------------------------------------------------------
 
-const TvxEncoding* TvxEncoding::UTF8() {
-    static const TvxEncoding e(utf8);
-    return &e;
-}
-const TvxEncoding* TvxEncoding::UTF16LE() {
-    static const TvxEncoding e(utf16le);
-    return &e;
-}
-const TvxEncoding* TvxEncoding::UTF16BE() {
-    static const TvxEncoding e(utf16be);
-    return &e;
-}
-const TvxEncoding* TvxEncoding::ANSI() {
-    static const TvxEncoding e(ansi);
-    return &e;
-}
+const TvxEncoding* TvxEncoding::UTF8() { return encodingOfKind(utf8); }
+const TvxEncoding* TvxEncoding::UTF16LE() { return encodingOfKind(utf16le); }
+const TvxEncoding* TvxEncoding::UTF16BE() { return encodingOfKind(utf16be); }
+const TvxEncoding* TvxEncoding::ANSI() { return encodingOfKind(ansi); }
 
 std::string TvxEncoding::preamble() const {
     switch (kind) {

@@ -12,6 +12,7 @@
 #include "trevix/charts/vxChartsInit.h"
 #include "trevix/charts/vxDomainGaps.h"
 #include "trevix/charts/vxFuncMesher.h"
+#include "trevix/charts/vxPlotList.h"
 #include "trevix/charts/vxSpProps.h"
 #include "trevix/charts/vxSubPlot.h"
 #include "trevix/charts/vxTickSteps.h"
@@ -55,13 +56,6 @@ void cylindricalPoint(double ox, double oy, double oz, double azm, double z, dou
     p = {ox + r * std::cos(azm), oy + r * std::sin(azm), oz + z};
 }
 
-// The domain of a variable written as its two outer gaps.
-void setDomain(TchDomainGaps& g, double lo, double hi) {
-    g.clear();
-    g.add(-inf, lo);
-    g.add(hi, inf);
-}
-
 void stopAllSampling() {
     plotCancelFlag() = true;
     curveCancelFlag() = true;
@@ -71,14 +65,7 @@ void stopAllSampling() {
 }  // namespace
 
 void installPlots3D() {
-    registerPlotClass(TxyzitPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TxyzitPlot(c, i); });
-    registerPlotClass(TraaitPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TraaitPlot(c, i); });
-    registerPlotClass(TrazitPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TrazitPlot(c, i); });
-    registerPlotClass(TzixyPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TzixyPlot(c, i); });
-    registerPlotClass(TxyziuvPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TxyziuvPlot(c, i); });
-    registerPlotClass(TraaiuvPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TraaiuvPlot(c, i); });
-    registerPlotClass(TriaaPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TriaaPlot(c, i); });
-    registerPlotClass(TraziuvPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TraziuvPlot(c, i); });
+    registerPlotClasses<TxyzitPlot, TraaitPlot, TrazitPlot, TzixyPlot, TxyziuvPlot, TraaiuvPlot, TriaaPlot, TraziuvPlot>();
 }
 
 namespace {
@@ -132,10 +119,24 @@ py::PyObject* T3FuncPlot::evaluate(const char* params, const char* returns) {
 bool T3FuncPlot::evaluateTuple(std::initializer_list<double> args, const char* params, const char* returns,
                                int32_t n, double* out) {
     args_.assign(args);
+    return evaluateArgs(params, returns, n, out);
+}
+
+bool T3FuncPlot::evaluateArgs(const char* params, const char* returns, int32_t n, double* out) {
     py::PyObject* r = evaluate(params, returns);
     const bool whole = resultTuple(r, n, out);
     if (r) releaseResult(r);
     return whole;
+}
+
+bool T3FuncPlot::originPointAt(std::initializer_list<double> vars, const char* params, const char* returns,
+                               TcoordsToPoint toPoint, double w[6], TvorxPnt& raw) {
+    raw = {nan, nan, nan};
+    args_.assign({0, 0, 0, nan, nan, nan});
+    args_.insert(args_.end(), vars);
+    if (!evaluateArgs(params, returns, 6, w)) return false;
+    toPoint(w[0], w[1], w[2], w[3], w[4], w[5], raw);
+    return true;
 }
 
 void T3FuncPlot::sceneBox(double box[6]) const {
@@ -251,7 +252,7 @@ void T3itPlot::assignExtras(const TbasicFuncPlot& src) {
 }
 
 void T3itPlot::resetDomain() {
-    if (!domains.empty()) setDomain(*domains[0], 0, 6.2832);
+    if (!domains.empty()) domains[0]->setDomain(0, 6.2832);
 }
 
 TUnicodeCharArray T3itPlot::getParamName(int32_t i) const { return i == 0 ? ucText(u"t") : TUnicodeCharArray{}; }
@@ -309,21 +310,17 @@ void TxyzitPlot::pointAt(double t, TvorxPnt& raw) {
 TraaitPlot::TraaitPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(0); }
 
 void TraaitPlot::pointAt(double t, TvorxPnt& raw) {
-    raw = {nan, nan, nan};
     double v[6];
-    if (evaluateTuple({0, 0, 0, nan, nan, nan, t}, "originX, originY, originZ, azm, colat, r, t",
-                      "originX, originY, originZ, azm, colat, r", 6, v))
-        sphericalPoint(v[0], v[1], v[2], v[3], v[4], v[5], raw);
+    originPointAt({t}, "originX, originY, originZ, azm, colat, r, t", "originX, originY, originZ, azm, colat, r",
+                  sphericalPoint, v, raw);
 }
 
 TrazitPlot::TrazitPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(0); }
 
 void TrazitPlot::pointAt(double t, TvorxPnt& raw) {
-    raw = {nan, nan, nan};
     double v[6];
-    if (evaluateTuple({0, 0, 0, nan, nan, nan, t}, "originX, originY, originZ, azm, z, r, t",
-                      "originX, originY, originZ, azm, z, r", 6, v))
-        cylindricalPoint(v[0], v[1], v[2], v[3], v[4], v[5], raw);
+    originPointAt({t}, "originX, originY, originZ, azm, z, r, t", "originX, originY, originZ, azm, z, r",
+                  cylindricalPoint, v, raw);
 }
 
 // ---- surfaces -----------------------------------------------------------------------------------
@@ -524,8 +521,8 @@ Tch3Range TzixyPlot::contentBox() {
 
 void TzixyPlot::resetDomain() {
     if (domains.size() < 2) return;
-    setDomain(*domains[0], -1, 1);
-    setDomain(*domains[1], -1, 1);
+    domains[0]->setDomain(-1, 1);
+    domains[1]->setDomain(-1, 1);
 }
 
 TUnicodeCharArray TzixyPlot::getParamName(int32_t i) const { return surfaceParamName(i, u"x", u"y"); }
@@ -578,8 +575,8 @@ void T3iuvPlot::assignExtras(const TbasicFuncPlot& src) {
 
 void T3iuvPlot::resetDomain() {
     if (domains.size() < 2) return;
-    setDomain(*domains[0], 0, 6.2832);
-    setDomain(*domains[1], 0, 3.1416);
+    domains[0]->setDomain(0, 6.2832);
+    domains[1]->setDomain(0, 3.1416);
 }
 
 TUnicodeCharArray T3iuvPlot::getParamName(int32_t i) const { return surfaceParamName(i, u"u", u"v"); }
@@ -601,13 +598,10 @@ void TxyziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
 TraaiuvPlot::TraaiuvPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(1); }
 
 void TraaiuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
-    raw = {nan, nan, nan};
     double w[6];
-    if (evaluateTuple({0, 0, 0, nan, nan, nan, u, v}, "originX, originY, originZ, azm, colat, r, u, v",
-                      "originX, originY, originZ, azm, colat, r", 6, w)) {
-        sphericalPoint(w[0], w[1], w[2], w[3], w[4], w[5], raw);
+    if (originPointAt({u, v}, "originX, originY, originZ, azm, colat, r, u, v",
+                      "originX, originY, originZ, azm, colat, r", sphericalPoint, w, raw))
         setMirrorSide(std::sin(w[4]) < 0);
-    }
 }
 
 TriaaPlot::TriaaPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(1); }
@@ -629,13 +623,10 @@ void TriaaPlot::pointAt(double u, double v, TvorxPnt& raw) {
 TraziuvPlot::TraziuvPlot(TvxChart* chart, int32_t index) : TplotKind(chart, index) { initKind(0); }
 
 void TraziuvPlot::pointAt(double u, double v, TvorxPnt& raw) {
-    raw = {nan, nan, nan};
     double w[6];
-    if (evaluateTuple({0, 0, 0, nan, nan, nan, u, v}, "originX, originY, originZ, azm, z, r, u, v",
-                      "originX, originY, originZ, azm, z, r", 6, w)) {
-        cylindricalPoint(w[0], w[1], w[2], w[3], w[4], w[5], raw);
+    if (originPointAt({u, v}, "originX, originY, originZ, azm, z, r, u, v", "originX, originY, originZ, azm, z, r",
+                      cylindricalPoint, w, raw))
         setMirrorSide(w[5] < 0);
-    }
 }
 
 }  // namespace trevix

@@ -56,6 +56,14 @@ protected:
     // came.
     bool evaluateTuple(std::initializer_list<double> args, const char* params, const char* returns, int32_t n,
                        double* out);
+    // The same over the arguments already in args_.
+    bool evaluateArgs(const char* params, const char* returns, int32_t n, double* out);
+    // A point given by an origin and three coordinates: one call whose arguments are the origin
+    // at 0 and the coordinates unknown, then the variables; the six values come into w and
+    // toPoint turns them into raw. False, with raw all NaN, unless all six came.
+    using TcoordsToPoint = void (*)(double, double, double, double, double, double, TvorxPnt&);
+    bool originPointAt(std::initializer_list<double> vars, const char* params, const char* returns,
+                       TcoordsToPoint toPoint, double w[6], TvorxPnt& raw);
     // The chart's 3D box, or the default box without a chart.
     void sceneBox(double box[6]) const;
     // Reads the stored own box (flag, then six doubles when set) whole before taking it.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "trevix/canvas/vxRestore.h"
 #include "trevix/svg/vxSvgStructure.h"
 
 namespace trevix {
@@ -136,6 +137,23 @@ TdMatrix TGradientElement::GradientMatrix(const TDrawData& dd) const {
     return MatrixMultiply(fDrawData.matrix, m);
 }
 
+bool TGradientElement::PrepareRenderer(TCustomGradientRenderer& renderer, const TDrawData& drawData) {
+    paintOpacity = drawData.fillOpacity == floatUnset ? 1.0f : drawData.fillOpacity;
+    ResolveHrefs();
+    if (stops.empty()) return false;
+    TDrawData dd = drawData;
+    const TdRect r = ReferenceRect(dd);
+    return PrepareGeometry(renderer, dd, r);
+}
+
+bool TGradientElement::SetUnitMatrix(TCustomGradientRenderer& renderer, TdMatrix m, double extent, double& s) const {
+    s = extent < 300 ? extent / 300 : 1;
+    m = MatrixMultiply(scaleMatrix(s), m);
+    if (!MatrixInvert(m)) return false;
+    renderer.SetMatrix(m);
+    return true;
+}
+
 bool TRadGradElement::InheritFrom(TFillElement& other) {
     TGradientElement::InheritFrom(other);
     auto* r = dynamic_cast<TRadGradElement*>(&other);
@@ -148,13 +166,9 @@ bool TRadGradElement::InheritFrom(TFillElement& other) {
     return true;
 }
 
-bool TRadGradElement::PrepareRenderer(TCustomGradientRenderer& renderer, const TDrawData& drawData) {
-    paintOpacity = drawData.fillOpacity == floatUnset ? 1.0f : drawData.fillOpacity;
-    ResolveHrefs();
+bool TRadGradElement::PrepareGeometry(TCustomGradientRenderer& renderer, TDrawData& dd, const TdRect& r) {
     auto* radial = dynamic_cast<TRadialGradientRenderer*>(&renderer);
-    if (stops.empty() || !radial) return false;
-    TDrawData dd = drawData;
-    const TdRect r = ReferenceRect(dd);
+    if (!radial) return false;
     double rx = r.width() / 2, ry = r.height() / 2;
     if (radius.X.IsValid() && radius.Y.IsValid()) {
         rx = ResolveX(radius.X, dd);
@@ -178,13 +192,8 @@ bool TRadGradElement::PrepareRenderer(TCustomGradientRenderer& renderer, const T
         fx = cx + rx * std::cos(t);
         fy = cy + ry * std::sin(t);
     }
-    TdMatrix m = GradientMatrix(dd);
-    const double smaller = std::min(rx, ry);
-    // The renderer takes whole units: at least 300 of them across.
-    const double s = smaller < 300 ? smaller / 300 : 1;
-    m = MatrixMultiply(scaleMatrix(s), m);
-    if (!MatrixInvert(m)) return false;
-    renderer.SetMatrix(m);
+    double s;
+    if (!SetUnitMatrix(renderer, GradientMatrix(dd), std::min(rx, ry), s)) return false;
     cx /= s, cy /= s, fx /= s, fy /= s, rx /= s, ry /= s;
     // Whole units, within what they can hold.
     auto whole = [](double v) { return int32_t(std::lround(std::clamp(std::isfinite(v) ? v : 0.0, -1e9, 1e9))); };
@@ -206,13 +215,9 @@ bool TLinGradElement::InheritFrom(TFillElement& other) {
     return true;
 }
 
-bool TLinGradElement::PrepareRenderer(TCustomGradientRenderer& renderer, const TDrawData& drawData) {
-    paintOpacity = drawData.fillOpacity == floatUnset ? 1.0f : drawData.fillOpacity;
-    ResolveHrefs();
+bool TLinGradElement::PrepareGeometry(TCustomGradientRenderer& renderer, TDrawData& dd, const TdRect& r) {
     auto* linear = dynamic_cast<TLinearGradientRenderer*>(&renderer);
-    if (stops.empty() || !linear) return false;
-    TDrawData dd = drawData;
-    const TdRect r = ReferenceRect(dd);
+    if (!linear) return false;
     const double x1 = startPt.X.IsValid() ? ResolveX(startPt.X, dd) : r.left;
     const double y1 = startPt.Y.IsValid() ? ResolveY(startPt.Y, dd) : r.top;
     const double x2 = endPt.X.IsValid() ? ResolveX(endPt.X, dd) : r.right;
@@ -228,10 +233,8 @@ bool TLinGradElement::PrepareRenderer(TCustomGradientRenderer& renderer, const T
     TdMatrix m = GradientMatrix(dd);
     MatrixTranslateBefore(m, x1, y1);
     MatrixRotateBefore(m, std::atan2(y2 - y1, x2 - x1));
-    const double s = d < 300 ? d / 300 : 1;
-    m = MatrixMultiply(scaleMatrix(s), m);
-    if (!MatrixInvert(m)) return false;
-    renderer.SetMatrix(m);
+    double s;
+    if (!SetUnitMatrix(renderer, m, d, s)) return false;
     linear->SetParameters(TcoP{x1 / s, y1 / s}, TcoP{x2 / s, y2 / s}, GetStopColor(0), GetStopColor(stops.size() - 1),
                           TGradientSpread(spreadMethod));
     AddColorStops(renderer);
@@ -381,21 +384,14 @@ bool TPatternElement::PrepareRenderer(TImageRenderer& renderer, const TDrawData&
     content.drawnRect = nullptr;
     content.opacity = floatUnset;
     if (!content.fontInfo.size.IsValid()) content.fontInfo.size.SetValue(FontSizeOf(drawData));
-    // The tile is the target while its content is drawn: layers inside take its size.
-    TImage32* target = reader_->targetImage;
-    reader_->targetImage = &tile;
-    busy = true;
-    try {
+    {
+        // The tile is the target while its content is drawn: layers inside take its size.
+        Trestore<TImage32*> keepTarget(reader_->targetImage, &tile);
+        Trestore<bool> keepBusy(busy, true);
         for (int32_t i = 0; i < contentOwner->ChildCount(); ++i)
             if (auto* d = dynamic_cast<TDrawObjElement*>(contentOwner->Child(i)); d && d->DrawnByParent())
                 d->Draw(tile, content);
-    } catch (...) {
-        busy = false;
-        reader_->targetImage = target;
-        throw;
     }
-    busy = false;
-    reader_->targetImage = target;
     tileKey = key;
     return true;
 }

@@ -50,7 +50,9 @@ public:
     bool SameFamily(const TFillElement& other) const override;
     Tcolor32 GetStopColor(size_t index) const;
     void AddColorStops(TCustomGradientRenderer& renderer) const;
-    virtual bool PrepareRenderer(TCustomGradientRenderer& renderer, const TDrawData& dd) = 0;
+    // Takes the paint's opacity and resolves the references; with stops, the kind's geometry
+    // then sets the renderer up. False when there is nothing to paint.
+    bool PrepareRenderer(TCustomGradientRenderer& renderer, const TDrawData& dd);
 
     std::vector<TgradStop> stops;
     uint8_t spreadMethod = 0;  // 0 pad, 1 reflect, 2 repeat
@@ -61,27 +63,37 @@ protected:
     // the matrix from gradient space to the device (the transform, the box, the drawing's).
     TdRect ReferenceRect(TDrawData& dd) const;
     TdMatrix GradientMatrix(const TDrawData& dd) const;
+    // The renderer set up for the gradient's geometry, dd with its viewport set to the reference
+    // rectangle r.
+    virtual bool PrepareGeometry(TCustomGradientRenderer& renderer, TDrawData& dd, const TdRect& r) = 0;
+    // Gives the renderer the inverse of m scaled down by s so that extent spans at least 300 of
+    // its whole units (s is 1 for a larger extent); false when m has no inverse.
+    bool SetUnitMatrix(TCustomGradientRenderer& renderer, TdMatrix m, double extent, double& s) const;
 };
 
 class TRadGradElement : public TGradientElement {
 public:
     using TGradientElement::TGradientElement;
     bool InheritFrom(TFillElement& other) override;
-    bool PrepareRenderer(TCustomGradientRenderer& renderer, const TDrawData& dd) override;
 
     TValuePoint radius;
     TValuePoint focal;
     TValuePoint centre;
+
+protected:
+    bool PrepareGeometry(TCustomGradientRenderer& renderer, TDrawData& dd, const TdRect& r) override;
 };
 
 class TLinGradElement : public TGradientElement {
 public:
     using TGradientElement::TGradientElement;
     bool InheritFrom(TFillElement& other) override;
-    bool PrepareRenderer(TCustomGradientRenderer& renderer, const TDrawData& dd) override;
 
     TValuePoint startPt;
     TValuePoint endPt;
+
+protected:
+    bool PrepareGeometry(TCustomGradientRenderer& renderer, TDrawData& dd, const TdRect& r) override;
 };
 
 class TGradStopElement : public TBaseElement {

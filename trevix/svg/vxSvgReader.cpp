@@ -5,6 +5,7 @@
 #include <string>
 #include <exception>
 
+#include "trevix/canvas/vxRestore.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxZStreams.h"
 #include "trevix/svg/vxSvgAttribs.h"
@@ -148,6 +149,14 @@ void mergePaint(TDrawData& dd, const TDrawData& own, const TpaintMembers& m) {
         dd.*m.color = clInvalid;
     }
     if (own.*m.opacity != floatUnset) dd.*m.opacity = own.*m.opacity;
+}
+
+// A length of the element's box resolved along its axis; false when the element gives none.
+bool givenLength(const TValue& value, double (*resolve)(const TValue&, const TDrawData&), const TDrawData& dd,
+                 double& v) {
+    if (!value.IsValid()) return false;
+    v = resolve(value, dd);
+    return true;
 }
 
 }  // namespace
@@ -342,15 +351,8 @@ void TBaseElement::DrawChildren(TImage32& image, const TDrawData& dd) {
 }
 
 void TBaseElement::DrawGuarded(TImage32& image, const TDrawData& dd) {
-    const bool was = busy;
-    busy = true;
-    try {
-        Draw(image, dd);
-    } catch (...) {
-        busy = was;
-        throw;
-    }
-    busy = was;
+    Trestore<bool> keep(busy, true);
+    Draw(image, dd);
 }
 
 TCustomRendererCache& TBaseElement::RendererCache() { return reader_->RendererCache(); }
@@ -418,28 +420,13 @@ void TBaseElement::ApplyEffects(TImage32& layer, TDrawData& dd, TRect& rect, con
     ApplyMaskClip(layer, dd, rect, effect);
 }
 
-bool TBaseElement::GetX(const TDrawData& dd, double& v) const {
-    if (!elRectWH.left.IsValid()) return false;
-    v = ResolveX(elRectWH.left, dd);
-    return true;
-}
-
-bool TBaseElement::GetY(const TDrawData& dd, double& v) const {
-    if (!elRectWH.top.IsValid()) return false;
-    v = ResolveY(elRectWH.top, dd);
-    return true;
-}
-
+bool TBaseElement::GetX(const TDrawData& dd, double& v) const { return givenLength(elRectWH.left, ResolveX, dd, v); }
+bool TBaseElement::GetY(const TDrawData& dd, double& v) const { return givenLength(elRectWH.top, ResolveY, dd, v); }
 bool TBaseElement::GetWidth(const TDrawData& dd, double& v) const {
-    if (!elRectWH.width.IsValid()) return false;
-    v = ResolveX(elRectWH.width, dd);
-    return true;
+    return givenLength(elRectWH.width, ResolveX, dd, v);
 }
-
 bool TBaseElement::GetHeight(const TDrawData& dd, double& v) const {
-    if (!elRectWH.height.IsValid()) return false;
-    v = ResolveY(elRectWH.height, dd);
-    return true;
+    return givenLength(elRectWH.height, ResolveY, dd, v);
 }
 
 // ---- the reader

@@ -57,7 +57,7 @@ protected:
     TglesFolderEnv saved;
     void SetUp() override {
         installCharts();
-        registerPlotClass(TstandIn3DPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TstandIn3DPlot(c, i); });
+        registerPlotClasses<TstandIn3DPlot>();
         saved = glesFolderEnv();
         glesFolderEnv().systemGlesDir = [] { return std::string(); };
         glesFolderEnv().programDir = [] { return std::string("/nonexistent/"); };

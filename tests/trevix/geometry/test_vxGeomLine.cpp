@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "trevix/geometry/expectPoint.h"
 
@@ -114,6 +115,63 @@ TEST(GeomLine, RectangleCrossings) {
     ASSERT_TRUE(coRectSegmentHit(r, TcoP{5, 5}, TcoP{5, 50}, p));
     expectPoint(p, 5, 10, 1e-9);
     EXPECT_FALSE(coRectSegmentHit(r, TcoP{2, 2}, TcoP{3, 3}, p));
+}
+
+// The parameter range of a segment inside the box 0..10 x 0..10.
+TEST(GeomLine, SegmentParametersInABox) {
+    const double nan = std::nan("");
+    struct Case {
+        const char* what;
+        double x0, y0, dx, dy;
+        bool inside;
+        double u0, u1;
+    };
+    const Case cases[] = {
+        {"crossing the box", -10, 5, 40, 0, true, 0.25, 0.5},
+        {"wholly inside", 2, 2, 6, 6, true, 0, 1},
+        {"diagonal through two corners", -10, -10, 30, 30, true, 1.0 / 3, 2.0 / 3},
+        {"ending on the left side", -10, 5, 10, 0, true, 1, 1},
+        {"along the top side", 2, 10, 6, 0, true, 0, 1},
+        {"parallel, above the box", 2, 11, 6, 0, false, 0, 0},
+        {"short of the box", -10, 5, 9, 0, false, 0, 0},
+        {"passing a corner outside", 9, 12, 3, -3, false, 0, 0},
+        {"a start that is no number", nan, 5, 10, 0, true, 0, 1},
+        {"a direction that is no number", 5, 5, nan, 0, true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        double u0 = -1, u1 = -1;
+        ASSERT_EQ(segmentParamsInBox(c.x0, c.y0, c.dx, c.dy, 0, 0, 10, 10, u0, u1), c.inside) << c.what;
+        if (!c.inside) continue;
+        EXPECT_NEAR(u0, c.u0, 1e-12) << c.what;
+        EXPECT_NEAR(u1, c.u1, 1e-12) << c.what;
+    }
+}
+
+// One side cut of a square, and the four cuts that leave the part inside a box.
+TEST(GeomLine, PolygonsAreCutSideBySide) {
+    const std::vector<TcoP> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    auto atX = [](double x) {
+        return [x](const TcoP& a, const TcoP& b) { return TcoP{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    };
+    auto atY = [](double y) {
+        return [y](const TcoP& a, const TcoP& b) { return TcoP{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+    };
+    auto expectCorners = [](const std::vector<TcoP>& got, const std::vector<TcoP>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) expectPoint(got[i], want[i].x, want[i].y);
+    };
+    std::vector<TcoP> a, b;
+    clipPolygonToSide(square, a, [](const TcoP& p) { return p.x <= 4; }, atX(4));
+    expectCorners(a, {{0, 0}, {4, 0}, {4, 10}, {0, 10}});
+    clipPolygonToSide(square, a, [](const TcoP& p) { return p.x >= 20; }, atX(20));
+    EXPECT_TRUE(a.empty());
+    // A triangle cut to 2..8 x 2..8 on each side in turn keeps its corner inside.
+    const std::vector<TcoP> triangle{{5, 5}, {20, 5}, {5, 20}};
+    clipPolygonToSide(triangle, a, [](const TcoP& p) { return p.x >= 2; }, atX(2));
+    clipPolygonToSide(a, b, [](const TcoP& p) { return p.x <= 8; }, atX(8));
+    clipPolygonToSide(b, a, [](const TcoP& p) { return p.y >= 2; }, atY(2));
+    clipPolygonToSide(a, b, [](const TcoP& p) { return p.y <= 8; }, atY(8));
+    expectCorners(b, {{5, 8}, {5, 5}, {8, 5}, {8, 8}});
 }
 
 TEST(GeomLine, Orientation) {

@@ -41,22 +41,6 @@ Tpicture grabRoot(Display* d) {
 
 uint32_t rgbAt(const Tpicture& p, int x, int y) { return p.pixels[size_t(y) * size_t(p.width) + size_t(x)] & 0xFFFFFF; }
 
-void sendMotion(Display* d, Window w, int x, int y, int rootX, int rootY) {
-    XEvent event{};
-    event.type = MotionNotify;
-    event.xmotion.display = d;
-    event.xmotion.window = w;
-    event.xmotion.root = DefaultRootWindow(d);
-    event.xmotion.state = Button1Mask;
-    event.xmotion.x = x;
-    event.xmotion.y = y;
-    event.xmotion.x_root = rootX;
-    event.xmotion.y_root = rootY;
-    event.xmotion.same_screen = True;
-    XSendEvent(d, w, True, Button1MotionMask, &event);
-    XFlush(d);
-}
-
 // Where a window's origin lies on the screen.
 std::pair<int, int> screenPosition(Display* d, Window w) {
     int x = 0, y = 0;

@@ -51,22 +51,38 @@ private:
     bool homeSetUp_ = false;
 };
 
+// The fields a pointer event shares: where it happened, in the window (x, y) and on the screen.
+template <class PointerEvent>
+void placePointerEvent(PointerEvent& e, Display* d, Window w, int x, int y, int rootX, int rootY) {
+    e.display = d;
+    e.window = w;
+    e.root = DefaultRootWindow(d);
+    e.x = x;
+    e.y = y;
+    e.x_root = rootX;
+    e.y_root = rootY;
+    e.same_screen = True;
+}
+
 // A press (ButtonPress) or release of the first button at (x, y) in the window, (rootX, rootY) on
 // the screen, sent to the window.
 inline void sendButton(Display* d, Window w, int type, int x, int y, int rootX, int rootY) {
     XEvent event{};
     event.type = type;
-    event.xbutton.display = d;
-    event.xbutton.window = w;
-    event.xbutton.root = DefaultRootWindow(d);
+    placePointerEvent(event.xbutton, d, w, x, y, rootX, rootY);
     event.xbutton.button = Button1;
     event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-    event.xbutton.x = x;
-    event.xbutton.y = y;
-    event.xbutton.x_root = rootX;
-    event.xbutton.y_root = rootY;
-    event.xbutton.same_screen = True;
     XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    XFlush(d);
+}
+
+// A motion with the first button held, likewise.
+inline void sendMotion(Display* d, Window w, int x, int y, int rootX, int rootY) {
+    XEvent event{};
+    event.type = MotionNotify;
+    placePointerEvent(event.xmotion, d, w, x, y, rootX, rootY);
+    event.xmotion.state = Button1Mask;
+    XSendEvent(d, w, True, Button1MotionMask, &event);
     XFlush(d);
 }
 

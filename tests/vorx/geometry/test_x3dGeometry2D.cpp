@@ -11,7 +11,7 @@
 #include "vorx/geometry/x3dNodesPointLineSets.h"
 #include "vorx/x3d/x3dFileRoot.h"
 #include "vorx/x3d/x3dNodesTextureCoordinates.h"
-#include "vorx/x3d/x3dReadClassic.h"
+#include "vorx/x3d/x3dTextFiles.h"
 
 using namespace geometrytest;
 
@@ -77,10 +77,7 @@ TEST_F(Geometry2D, DeclarationOnlyNodesHaveNoGeometry) {
         "Shape { geometry Polyline2D { lineSegments [0 0, 1 1] } }\n"
         "Shape { geometry Polypoint2D { point [0 0, 1 1] } }\n"
         "Shape { geometry TriangleSet2D { vertices [0 0, 1 0, 0 1] } }\n";
-    TMemoryStream stream;
-    stream.writeBuffer(file.data(), int64_t(file.size()));
-    stream.setPosition(0);
-    std::unique_ptr<TX3DFileRootNode> root(readX3DClassic(stream, "file:///test/"));
+    std::unique_ptr<TX3DFileRootNode> root = x3dtest::readClassicText(file, "file:///test/");
     ASSERT_EQ(root->fdChildren->count(), 6);
     TTraverseState state;
     for (int32_t i = 0; i < 6; ++i) {
@@ -107,10 +104,7 @@ TEST_F(Geometry2D, DeclarationOnlyNodesHaveNoGeometry) {
 
 TEST_F(Geometry2D, Vrml97Polyline2DReadsPointIntoLineSegments) {
     const std::string file = "#VRML V2.0 utf8\nShape { geometry Polyline2D { point [1 2, 3 4] } }\n";
-    TMemoryStream stream;
-    stream.writeBuffer(file.data(), int64_t(file.size()));
-    stream.setPosition(0);
-    std::unique_ptr<TX3DFileRootNode> root(readX3DClassic(stream, "file:///test/"));
+    std::unique_ptr<TX3DFileRootNode> root = x3dtest::readClassicText(file, "file:///test/");
     auto* shape = dynamic_cast<TShapeNode*>(root->fdChildren->item(0));
     ASSERT_NE(shape, nullptr);
     auto* polyline = dynamic_cast<TPolyline2DNode*>(shape->fdGeometry->value());

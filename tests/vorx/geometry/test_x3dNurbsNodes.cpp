@@ -375,10 +375,7 @@ TEST_F(NurbsNodes, Vrml97NurbsNodesBecomeX3DNodesWhenSavedAsX3D) {
         "Shape { geometry NurbsSurface { uDimension 2 vDimension 2 uOrder 2 vOrder 2 uKnot [0 0 1 1]\n"
         "  controlPoint [0 0 0, 1 0 0, 0 1 0, 1 1 0] solid FALSE } }\n"
         "NurbsPositionInterpolator { keyValue [0 0 0, 1 0 0] keyWeight [1 1] order 2 }\n";
-    TMemoryStream in;
-    in.writeBuffer(file.data(), int64_t(file.size()));
-    in.setPosition(0);
-    std::unique_ptr<TX3DFileRootNode> root(readX3DClassic(in, "file:///test/"));
+    std::unique_ptr<TX3DFileRootNode> root = readClassicText(file, "file:///test/");
     TMemoryStream out;
     saveX3D(root.get(), out, "", "", x3dSaveVersion(root.get()), xeXML);
     EXPECT_EQ(root->version.major, 3);

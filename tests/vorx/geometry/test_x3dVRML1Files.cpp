@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geometryTestSupport.h"
-#include "vorx/x3d/x3dReadClassic.h"
+#include "vorx/x3d/x3dTextFiles.h"
 #include "vorx/x3d/x3dWrite.h"
 
 using namespace geometrytest;
@@ -16,10 +16,7 @@ using namespace geometrytest;
 namespace {
 
 std::unique_ptr<TX3DFileRootNode> readVrmlText(const std::string& text) {
-    TMemoryStream stream;
-    stream.writeBuffer(text.data(), int64_t(text.size()));
-    stream.setPosition(0);
-    return std::unique_ptr<TX3DFileRootNode>(readX3DClassic(stream, "file:///test/"));
+    return x3dtest::readClassicText(text, "file:///test/");
 }
 
 std::string saveVrml(TX3DNode& root) {

@@ -16,6 +16,7 @@
 #include "vorx/scene/gl/qorGLVersion.h"
 #include "vorx/scene/gl/qorRenderContext.h"
 #include "vorx/scene/gl/qorRendererCache.h"
+#include "vorx/scene/qorShape.h"
 #include "vorx/x3d/x3dFileRoot.h"
 
 // GL calls made through stand-in slots, one text each ("glScissor 50 50 50 50").
@@ -30,10 +31,25 @@ inline int glCallCount(const std::string& prefix) {
     return n;
 }
 
+// A scene of shapes that takes no notice of their changes and has no pointed triangle.
+class TquietShapeScene : public vorx::IShapeScene {
+public:
+    const vorx::T3DTriangle* pointingDeviceTriangle() const override { return nullptr; }
+    void clearPointerState() override {}
+    void notifyVisibleChange() override {}
+    void geometryChanged(vorx::TShape*, int32_t) override {}
+};
+
 // The real entry points are kept and put back after each test, so tests can replace slots freely.
 class LlvmpipeTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        openContext();
+        if (!HasFatalFailure()) SetUpGL();
+    }
+    // A test's own set-up, once the context stands.
+    virtual void SetUpGL() {}
+    void openContext() {
         vorx::setGlesSearchFolder(-1, "", 0);
         vorx::setGlesSearchFolder(0, vorxtest::mesaFolder(), 0);
         ASSERT_TRUE(vorx::loadGlesLibraries());

@@ -19,21 +19,11 @@ using namespace x3dtest;
 
 namespace {
 
-class BlendingTestScene : public IShapeScene {
-public:
-    const T3DTriangle* pointingDeviceTriangle() const override { return nullptr; }
-    void clearPointerState() override {}
-    void notifyVisibleChange() override {}
-    void geometryChanged(TShape*, int32_t) override {}
-};
-
 TGLESEntryPoints blendingRealGL;
 
 class BlendingRendererTest : public LlvmpipeTest {
 protected:
-    void SetUp() override {
-        LlvmpipeTest::SetUp();
-        if (HasFatalFailure()) return;
+    void SetUpGL() override {
         installGeometryNodes();
         blendingRealGL = saved;
         gles().glBlendFunc = [](GLenum s, GLenum d) {
@@ -70,7 +60,7 @@ protected:
                " } geometry IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0 ] } coordIndex [ 0 1 2 ] } }\n";
     }
 
-    BlendingTestScene scene;
+    TquietShapeScene scene;
     std::unique_ptr<TX3DFileRootNode> root;
     TShapeTreeGroup group{&scene};
     std::vector<TShape*> shapes;

@@ -18,9 +18,7 @@ PFNGLGENERATEMIPMAPPROC realGenerateMipmap = nullptr;
 
 class GLImagesTest : public LlvmpipeTest {
 protected:
-    void SetUp() override {
-        LlvmpipeTest::SetUp();
-        if (HasFatalFailure()) return;
+    void SetUpGL() override {
         realTexImage2D = saved.glTexImage2D;
         realGenerateMipmap = saved.glGenerateMipmap;
         gles().glTexImage2D = [](GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLint border,

@@ -35,9 +35,7 @@ const char* const squareVertex =
 
 class RenderToTextureTest : public LlvmpipeTest {
 protected:
-    void SetUp() override {
-        LlvmpipeTest::SetUp();
-        if (HasFatalFailure()) return;
+    void SetUpGL() override {
         setActiveProgram(nullptr);
         gles().glGenTextures(1, &texture);
         gles().glBindTexture(GL_TEXTURE_2D, texture);

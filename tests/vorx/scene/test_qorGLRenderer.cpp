@@ -34,14 +34,6 @@ using namespace x3dtest;
 
 namespace {
 
-class RendererTestScene : public IShapeScene {
-public:
-    const T3DTriangle* pointingDeviceTriangle() const override { return nullptr; }
-    void clearPointerState() override {}
-    void notifyVisibleChange() override {}
-    void geometryChanged(TShape*, int32_t) override {}
-};
-
 class GLRendererTest : public SceneRenderTest {
 protected:
     void TearDown() override {
@@ -87,7 +79,7 @@ protected:
         return saveScreenRGB({0, 0, 64, 64});
     }
 
-    RendererTestScene scene;
+    TquietShapeScene scene;
     std::vector<std::unique_ptr<TRendererShape>> shapes;
 };
 

@@ -28,9 +28,7 @@ PFNGLDISABLEVERTEXATTRIBARRAYPROC realDisableArray = nullptr;
 
 class GLSLProgramTest : public LlvmpipeTest {
 protected:
-    void SetUp() override {
-        LlvmpipeTest::SetUp();
-        if (HasFatalFailure()) return;
+    void SetUpGL() override {
         setActiveProgram(nullptr);
         realUseProgram = saved.glUseProgram;
         realUniformLocation = saved.glGetUniformLocation;

@@ -17,9 +17,7 @@ TGLESEntryPoints shadowVolumeRealGL;
 
 class ShadowVolumeTest : public LlvmpipeTest {
 protected:
-    void SetUp() override {
-        LlvmpipeTest::SetUp();
-        if (HasFatalFailure()) return;
+    void SetUpGL() override {
         shadowVolumeRealGL = saved;
         gles().glStencilOpSeparate = [](GLenum face, GLenum fail, GLenum zfail, GLenum zpass) {
             glCalls().push_back(std::string(face == GL_FRONT ? "front " : "back ") +

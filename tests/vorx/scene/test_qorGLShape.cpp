@@ -19,13 +19,9 @@ using namespace x3dtest;
 
 namespace {
 
-class GLShapeTestScene : public IShapeScene, public IGLShapesScene {
+class GLShapeTestScene : public TquietShapeScene, public IGLShapesScene {
 public:
     explicit GLShapeTestScene(TGLRenderer& renderer) : renderer(renderer) {}
-    const T3DTriangle* pointingDeviceTriangle() const override { return nullptr; }
-    void clearPointerState() override {}
-    void notifyVisibleChange() override {}
-    void geometryChanged(TShape*, int32_t) override {}
     TGLRenderer& shapesRenderer() override { return renderer; }
     void unprepareShapes() override { ++unprepared; }
 
@@ -35,9 +31,7 @@ public:
 
 class GLShapeTest : public LlvmpipeTest {
 protected:
-    void SetUp() override {
-        LlvmpipeTest::SetUp();
-        if (HasFatalFailure()) return;
+    void SetUpGL() override {
         installGeometryNodes();
         renderer = std::make_unique<TGLRenderer>(std::make_unique<TRenderingAttributes>(), cache);
         scene = std::make_unique<GLShapeTestScene>(*renderer);

@@ -23,9 +23,7 @@ std::set<GLuint> liveTextures, liveBuffers;
 
 class RendererCacheTest : public LlvmpipeTest {
 protected:
-    void SetUp() override {
-        LlvmpipeTest::SetUp();
-        if (HasFatalFailure()) return;
+    void SetUpGL() override {
         realGL = saved;
         liveTextures.clear();
         liveBuffers.clear();

@@ -181,6 +181,10 @@ private:
     void drawFrame();
     void drawButton();
     void drawLine(Drawable target, unsigned long pixel, int x1, int y1, int x2, int y2);
+    // The top and left edges of a ring inset by i, which run to (right, bottom); and its
+    // bottom and right edges, from i to (right, bottom).
+    void drawTopLeft(Drawable target, unsigned long pixel, int i, int right, int bottom);
+    void drawBottomRight(Drawable target, unsigned long pixel, int i, int right, int bottom);
     void handle(XEvent& event);
     // Moves the window by the pointer's way since the press on the margin.
     void dragTo(int rootX, int rootY) {
@@ -286,18 +290,23 @@ void TcancelWindow::drawLine(Drawable target, unsigned long pixel, int x1, int y
     x_.XDrawLine(d_, target, gc_, x1, y1, x2, y2);
 }
 
+void TcancelWindow::drawTopLeft(Drawable target, unsigned long pixel, int i, int right, int bottom) {
+    drawLine(target, pixel, i, i, right, i);
+    drawLine(target, pixel, i, i, i, bottom);
+}
+
+void TcancelWindow::drawBottomRight(Drawable target, unsigned long pixel, int i, int right, int bottom) {
+    drawLine(target, pixel, i, bottom, right, bottom);
+    drawLine(target, pixel, right, i, right, bottom);
+}
+
 void TcancelWindow::drawFrame() {
     // A sunken edge: shadow and dark at the top and left, light and face at the bottom and right.
     const int r = width_ - 1, b = height_ - 1;
-    auto line = [&](unsigned long pixel, int x1, int y1, int x2, int y2) { drawLine(window_, pixel, x1, y1, x2, y2); };
-    line(shadow_, 0, 0, r - 1, 0);
-    line(shadow_, 0, 0, 0, b - 1);
-    line(dark_, 1, 1, r - 2, 1);
-    line(dark_, 1, 1, 1, b - 2);
-    line(light_, 0, b, r, b);
-    line(light_, r, 0, r, b);
-    line(face_, 1, b - 1, r - 1, b - 1);
-    line(face_, r - 1, 1, r - 1, b - 1);
+    drawTopLeft(window_, shadow_, 0, r - 1, b - 1);
+    drawTopLeft(window_, dark_, 1, r - 2, b - 2);
+    drawBottomRight(window_, light_, 0, r, b);
+    drawBottomRight(window_, face_, 1, r - 1, b - 1);
 }
 
 void TcancelWindow::drawButton() {
@@ -305,21 +314,14 @@ void TcancelWindow::drawButton() {
     const int r = buttonWidth_ - 1, b = buttonHeight_ - 1;
     x_.XSetForeground(d_, gc_, face_);
     x_.XFillRectangle(d_, button_, gc_, 0, 0, unsigned(buttonWidth_), unsigned(buttonHeight_));
-    auto line = [&](unsigned long pixel, int x1, int y1, int x2, int y2) { drawLine(button_, pixel, x1, y1, x2, y2); };
     if (down) {
-        line(dark_, 0, 0, r, 0);
-        line(dark_, 0, 0, 0, b);
-        line(shadow_, 1, 1, r - 1, 1);
-        line(shadow_, 1, 1, 1, b - 1);
-        line(light_, 0, b, r, b);
-        line(light_, r, 0, r, b);
+        drawTopLeft(button_, dark_, 0, r, b);
+        drawTopLeft(button_, shadow_, 1, r - 1, b - 1);
+        drawBottomRight(button_, light_, 0, r, b);
     } else {
-        line(light_, 0, 0, r - 1, 0);
-        line(light_, 0, 0, 0, b - 1);
-        line(dark_, 0, b, r, b);
-        line(dark_, r, 0, r, b);
-        line(shadow_, 1, b - 1, r - 1, b - 1);
-        line(shadow_, r - 1, 1, r - 1, b - 1);
+        drawTopLeft(button_, light_, 0, r - 1, b - 1);
+        drawBottomRight(button_, dark_, 0, r, b);
+        drawBottomRight(button_, shadow_, 1, r - 1, b - 1);
     }
     const std::string caption = latin1Of(s_.cfg.caption);
     if (caption.empty()) return;

@@ -127,7 +127,7 @@ protected:
         if (systemGlesFolder().empty()) GTEST_SKIP() << "no GL ES library";
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         installCharts();
-        registerPlotClass(TboxOnlyPlot::classIdValue, [](TvxChart* c, int32_t i) { return new TboxOnlyPlot(c, i); });
+        registerPlotClasses<TboxOnlyPlot>();
         resetGlesFolders();
         new TboxOnlyPlot(&chart, -1);
         chart.ensureAxes3D();

@@ -61,9 +61,7 @@ private:
 
 class SceneManagerTest : public LlvmpipeTest {
 protected:
-    void SetUp() override {
-        LlvmpipeTest::SetUp();
-        if (HasFatalFailure()) return;
+    void SetUpGL() override {
         installGeometryNodes();
         renderContext = std::make_unique<TRenderContext>();
         setActiveRenderContext(renderContext.get());
