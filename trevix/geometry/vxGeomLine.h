@@ -64,8 +64,9 @@ void clipPolygonToSide(const std::vector<Point>& in, std::vector<Point>& out, In
     }
 }
 // Liang-Barsky: the parameter range u0..u1 (within 0..1) of the segment (x0, y0) + u (dx, dy)
-// that lies in the box xMin..xMax, yMin..yMax, sides included. False when none does (or a value
-// is not a number); a segment that only touches the box keeps one parameter (u0 == u1).
+// that lies in the box xMin..xMax, yMin..yMax, sides included. False when none does; a value that
+// is not a number sets no limit on its side. A segment that only touches the box keeps one
+// parameter (u0 == u1).
 bool segmentParamsInBox(double x0, double y0, double dx, double dy, double xMin, double yMin, double xMax,
                         double yMax, double& u0, double& u1);
 // The first crossing of a-b with the sides q0-q1, q1-q2, q2-q3, q3-q0; without one, p holds the
