@@ -119,6 +119,25 @@ bool approximateBisector(const TcoP& a, const TcoP& b, TcoP& dir) {
     return cross(cutDir.x, cutDir.y, dx, dy) * cutSide;
 }
 
+namespace {
+
+// The reach of the approximate bisector's doubt for offsets of |dx| + |dy| up to size: within it
+// side() may have to work out the extended bisector, beyond it the approximate sign stands. Past
+// a size side() would not trust (see there), infinite: every offset then takes side().
+inline double reachWithin(double size) { return size > 1e-150 && size < 1e290 ? cutReach * size : INFINITY; }
+
+}  // namespace
+
+// Where |s| passes the reach of the bound it passes that of the offset's own size, which is no
+// larger (both products are rounded monotonically), and that size lies within the range side()
+// trusts (|s| is at most about the size, and above 1e-163): side() would take the same sign.
+[[gnu::always_inline]] inline double TdibLines::Tend::sideWithin(double dx, double dy, double reach) const {
+    const double s = cross(cutDir.x, cutDir.y, dx, dy);
+    if (cutExact || std::fabs(s) > reach) [[likely]]
+        return s * cutSide;
+    return side(dx, dy);
+}
+
 TdibLines::TdibLines(TlineHost& host) : host_(host) { ensureCanvasTables(); }
 
 // ---------------------------------------------------------------------------------------------
@@ -1015,21 +1034,37 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
     auto side2 = [&](int32_t x, int32_t y) __attribute__((always_inline)) {
         return g.e2.side(x - g.p2.x, y - g.p2.y);
     };
+    // The reaches of both bisectors for the pixels from (xa, ya) to (xb, yb): the largest offset
+    // from each end lies at a corner (each offset is rounded monotonically).
+    struct Treaches {
+        double first = INFINITY, second = INFINITY;
+    };
+    auto reachesOf = [&](int32_t xa, int32_t ya, int32_t xb, int32_t yb) __attribute__((always_inline)) {
+        Treaches out;
+        if (g.e1.cut)
+            out.first = reachWithin(std::max(std::fabs(xa - x1), std::fabs(xb - x1)) +
+                                    std::max(std::fabs(ya - y1), std::fabs(yb - y1)));
+        if (g.e2.cut)
+            out.second = reachWithin(std::max(std::fabs(xa - g.p2.x), std::fabs(xb - g.p2.x)) +
+                                     std::max(std::fabs(ya - g.p2.y), std::fabs(yb - g.p2.y)));
+        return out;
+    };
     auto alongOf = [&](double dx, double dy) __attribute__((always_inline)) { return dx * ux + dy * uy; };
     const bool stretched = g.stretch != 1;
     // The full rule of a pixel; true, with nothing painted, for a pixel on the sides (on the body's
     // side of both bisectors, its along position from 0 to L), whose coverage is that of its
     // distance alone.
-    auto offSides = [&](Tcolor32& pixel, int32_t x, int32_t y, double dx, double dy) __attribute__((always_inline)) {
+    auto offSides = [&](Tcolor32& pixel, int32_t x, int32_t y, double dx, double dy, const Treaches& reach)
+                        __attribute__((always_inline)) {
         bool sides = true;
         // Pixels beyond a joint's bisector belong to the neighbouring segment.
         if (g.e1.cut) {
-            const double side = side1(dx, dy);
+            const double side = g.e1.sideWithin(dx, dy, reach.first);
             if (side < 0 || (side == 0 && !g.e1.ownsCutLine)) return false;
             sides = side > 0;
         }
         if (g.e2.cut) {
-            const double side = side2(x, y);
+            const double side = g.e2.sideWithin(x - g.p2.x, y - g.p2.y, reach.second);
             if (side < 0 || (side == 0 && !g.e2.ownsCutLine)) return false;
             sides = sides && side > 0;
         }
@@ -1106,8 +1141,9 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             if (top > bottom) continue;
             scanned.add(x, x, top, bottom);
             Tcolor32* const column = dib.pixels + x;
-            while (top <= bottom && !offSides(column[top * stride], x, top, dx, top - y1)) ++top;
-            while (bottom > top && !offSides(column[bottom * stride], x, bottom, dx, bottom - y1)) --bottom;
+            const Treaches reach = reachesOf(x, top, x, bottom);
+            while (top <= bottom && !offSides(column[top * stride], x, top, dx, top - y1, reach)) ++top;
+            while (bottom > top && !offSides(column[bottom * stride], x, bottom, dx, bottom - y1, reach)) --bottom;
             // From top to bottom all on the sides.
             const double across = dx * uy;
             Tcolor32* pixel = column + top * stride;
@@ -1167,9 +1203,10 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             for (int32_t x = xFirst; x <= xLast; ++x) paint(row[x], coreOf(std::fabs((x - x1) * uy - dy * ux)));
             continue;
         }
+        const Treaches reach = reachesOf(xFirst, y, xLast, y);
         for (int32_t x = xFirst; x <= xLast; ++x) {
             const double dx = x - x1;
-            if (offSides(row[x], x, y, dx, dy)) paint(row[x], coreOf(std::fabs(dx * uy - dy * ux)));
+            if (offSides(row[x], x, y, dx, dy, reach)) paint(row[x], coreOf(std::fabs(dx * uy - dy * ux)));
         }
     }
     scanned.report(host_);

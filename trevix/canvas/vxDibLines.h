@@ -221,6 +221,9 @@ private:
         // cross(cutDir, (dx, dy)) * cutSide as the bisector of the extended angles gives it, to
         // its sign (and its zero).
         double side(double dx, double dy) const;
+        // side() for an offset whose |dx| + |dy| is known to be at most a bound; reach is
+        // reachWithin(bound).
+        double sideWithin(double dx, double dy, double reach) const;
         // The bisector of the extended angles from here on.
         void exactCut() const;
     };
