@@ -8,6 +8,7 @@
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxPixelStamps.h"
+#include "trevix/canvas/vxRestore.h"
 #include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxMathVec.h"
 #include "trevix/geometry/vxGeomLine.h"
@@ -703,10 +704,10 @@ void fillCrispBox(TlineHost& host, TRect box, const TRect& clip, Tcolor32 colour
 }  // namespace
 
 void TdibLines::rasterSegment(const Tsegment& g) {
-    TdibPixels& dib = host_.linePixels();
+    TdibPixels& dib = segmentPixels();
     TRect clip;
     Tscan r;
-    if (!dib.writableRect(clip) || !scanRegion(g, clip, r)) return;
+    if (!segmentClip(dib, clip) || !scanRegion(g, clip, r)) return;
     const double x1 = r.x1, y1 = r.y1, L = r.L;
     // An opaque plain colour of constant width whose pixels no other segment claims and whose ends
     // are not flat: a pixel whose along position lies from 0 to L (t from 0 to 1) lies on the sides,
@@ -1005,7 +1006,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
 // distance alone; beyond an end from the distance to the end point or, at a miter, from the
 // distance to the centre line.
 void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect& clip) {
-    const TdibPixels& dib = host_.linePixels();
+    const TdibPixels& dib = segmentPixels();
     const double x1 = r.x1, y1 = r.y1, L = r.L;
     const double ux = g.ux, uy = g.uy;
     const double E = E_;
@@ -1034,37 +1035,31 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
     auto side2 = [&](int32_t x, int32_t y) __attribute__((always_inline)) {
         return g.e2.side(x - g.p2.x, y - g.p2.y);
     };
-    // The reaches of both bisectors for the pixels from (xa, ya) to (xb, yb): the largest offset
-    // from each end lies at a corner (each offset is rounded monotonically).
-    struct Treaches {
-        double first = INFINITY, second = INFINITY;
-    };
-    auto reachesOf = [&](int32_t xa, int32_t ya, int32_t xb, int32_t yb) __attribute__((always_inline)) {
-        Treaches out;
-        if (g.e1.cut)
-            out.first = reachWithin(std::max(std::fabs(xa - x1), std::fabs(xb - x1)) +
-                                    std::max(std::fabs(ya - y1), std::fabs(yb - y1)));
-        if (g.e2.cut)
-            out.second = reachWithin(std::max(std::fabs(xa - g.p2.x), std::fabs(xb - g.p2.x)) +
-                                     std::max(std::fabs(ya - g.p2.y), std::fabs(yb - g.p2.y)));
-        return out;
-    };
+    // The reaches of both bisectors for the pixels of the clip, which hold every pixel painted:
+    // the largest offset from each end lies at a corner (each offset is rounded monotonically).
+    // Only pixels within about 1e-13 of the clip's size of a bisector ask side() itself.
+    double reach1 = INFINITY, reach2 = INFINITY;
+    if (g.e1.cut)
+        reach1 = reachWithin(std::max(std::fabs(clip.Left - x1), std::fabs(clip.Right - x1)) +
+                             std::max(std::fabs(clip.Top - y1), std::fabs(clip.Bottom - y1)));
+    if (g.e2.cut)
+        reach2 = reachWithin(std::max(std::fabs(clip.Left - g.p2.x), std::fabs(clip.Right - g.p2.x)) +
+                             std::max(std::fabs(clip.Top - g.p2.y), std::fabs(clip.Bottom - g.p2.y)));
     auto alongOf = [&](double dx, double dy) __attribute__((always_inline)) { return dx * ux + dy * uy; };
     const bool stretched = g.stretch != 1;
     // The full rule of a pixel; true, with nothing painted, for a pixel on the sides (on the body's
     // side of both bisectors, its along position from 0 to L), whose coverage is that of its
     // distance alone.
-    auto offSides = [&](Tcolor32& pixel, int32_t x, int32_t y, double dx, double dy, const Treaches& reach)
-                        __attribute__((always_inline)) {
+    auto offSides = [&](Tcolor32& pixel, int32_t x, int32_t y, double dx, double dy) __attribute__((always_inline)) {
         bool sides = true;
         // Pixels beyond a joint's bisector belong to the neighbouring segment.
         if (g.e1.cut) {
-            const double side = g.e1.sideWithin(dx, dy, reach.first);
+            const double side = g.e1.sideWithin(dx, dy, reach1);
             if (side < 0 || (side == 0 && !g.e1.ownsCutLine)) return false;
             sides = side > 0;
         }
         if (g.e2.cut) {
-            const double side = g.e2.sideWithin(x - g.p2.x, y - g.p2.y, reach.second);
+            const double side = g.e2.sideWithin(x - g.p2.x, y - g.p2.y, reach2);
             if (side < 0 || (side == 0 && !g.e2.ownsCutLine)) return false;
             sides = sides && side > 0;
         }
@@ -1141,9 +1136,8 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             if (top > bottom) continue;
             scanned.add(x, x, top, bottom);
             Tcolor32* const column = dib.pixels + x;
-            const Treaches reach = reachesOf(x, top, x, bottom);
-            while (top <= bottom && !offSides(column[top * stride], x, top, dx, top - y1, reach)) ++top;
-            while (bottom > top && !offSides(column[bottom * stride], x, bottom, dx, bottom - y1, reach)) --bottom;
+            while (top <= bottom && !offSides(column[top * stride], x, top, dx, top - y1)) ++top;
+            while (bottom > top && !offSides(column[bottom * stride], x, bottom, dx, bottom - y1)) --bottom;
             // From top to bottom all on the sides.
             const double across = dx * uy;
             Tcolor32* pixel = column + top * stride;
@@ -1203,10 +1197,9 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             for (int32_t x = xFirst; x <= xLast; ++x) paint(row[x], coreOf(std::fabs((x - x1) * uy - dy * ux)));
             continue;
         }
-        const Treaches reach = reachesOf(xFirst, y, xLast, y);
         for (int32_t x = xFirst; x <= xLast; ++x) {
             const double dx = x - x1;
-            if (offSides(row[x], x, y, dx, dy, reach)) paint(row[x], coreOf(std::fabs(dx * uy - dy * ux)));
+            if (offSides(row[x], x, y, dx, dy)) paint(row[x], coreOf(std::fabs(dx * uy - dy * ux)));
         }
     }
     scanned.report(host_);
@@ -1553,7 +1546,7 @@ void TdibLines::strokeOne(const TsegmentOutline* outline, const TcoP& a, const T
 // cut away becomes an open end. False when nothing of the segment comes near the clip.
 bool TdibLines::cutToClip(Tsegment& g) const {
     if (g.L == 0) return true;
-    const TRect& c = host_.linePixels().clipRect;
+    const TRect& c = strokePixels_ ? strokePixels_->clipRect : host_.linePixels().clipRect;
     const double m = std::max(g.e1.extent, g.e2.extent) + 2;
     const double l = c.Left - m, r = c.Right + m, t = c.Top - m, b = c.Bottom + m;
     // Both ends in the box: clipping would give the whole segment (every distance to a side the
@@ -1859,6 +1852,9 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         // end of the one before.
         Tend firstIn, start, end, nextStart;
         TjointUnits units;
+        // Nothing a segment paints changes the host's pixels or clip: the segments share one look.
+        Trestore<TdibPixels*> shared(strokePixels_, &host_.linePixels());
+        strokeWritable_ = strokePixels_->writableRect(strokeClip_);
         jointAt(pts, recs, 0, closed, firstIn, start, &units);
         for (size_t i = 0; i < segments; ++i) {
             const size_t j = (i + 1) % n;
