@@ -8,6 +8,7 @@
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxPixelStamps.h"
+#include "trevix/canvas/vxRestore.h"
 #include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxMathVec.h"
 #include "trevix/geometry/vxGeomLine.h"
@@ -117,6 +118,25 @@ bool approximateBisector(const TcoP& a, const TcoP& b, TcoP& dir) {
         return s * cutSide;  // the sign the extended bisector gives
     exactCut();
     return cross(cutDir.x, cutDir.y, dx, dy) * cutSide;
+}
+
+namespace {
+
+// The reach of the approximate bisector's doubt for offsets of |dx| + |dy| up to size: within it
+// side() may have to work out the extended bisector, beyond it the approximate sign stands. Past
+// a size side() would not trust (see there), infinite: every offset then takes side().
+inline double reachWithin(double size) { return size > 1e-150 && size < 1e290 ? cutReach * size : INFINITY; }
+
+}  // namespace
+
+// Where |s| passes the reach of the bound it passes that of the offset's own size, which is no
+// larger (both products are rounded monotonically), and that size lies within the range side()
+// trusts (|s| is at most about the size, and above 1e-163): side() would take the same sign.
+[[gnu::always_inline]] inline double TdibLines::Tend::sideWithin(double dx, double dy, double reach) const {
+    const double s = cross(cutDir.x, cutDir.y, dx, dy);
+    if (cutExact || std::fabs(s) > reach) [[likely]]
+        return s * cutSide;
+    return side(dx, dy);
 }
 
 TdibLines::TdibLines(TlineHost& host) : host_(host) { ensureCanvasTables(); }
@@ -657,10 +677,10 @@ void fillCrispBox(TlineHost& host, TRect box, const TRect& clip, Tcolor32 colour
 }  // namespace
 
 void TdibLines::rasterSegment(const Tsegment& g) {
-    TdibPixels& dib = host_.linePixels();
+    TdibPixels& dib = segmentPixels();
     TRect clip;
     Tscan r;
-    if (!dib.writableRect(clip) || !scanRegion(g, clip, r)) return;
+    if (!segmentClip(dib, clip) || !scanRegion(g, clip, r)) return;
     const double x1 = r.x1, y1 = r.y1, L = r.L;
     // An opaque plain colour of constant width whose pixels no other segment claims and whose ends
     // are not flat: a pixel whose along position lies from 0 to L (t from 0 to 1) lies on the sides,
@@ -959,7 +979,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
 // distance alone; beyond an end from the distance to the end point or, at a miter, from the
 // distance to the centre line.
 void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect& clip) {
-    const TdibPixels& dib = host_.linePixels();
+    const TdibPixels& dib = segmentPixels();
     const double x1 = r.x1, y1 = r.y1, L = r.L;
     const double ux = g.ux, uy = g.uy;
     const double E = E_;
@@ -988,6 +1008,16 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
     auto side2 = [&](int32_t x, int32_t y) __attribute__((always_inline)) {
         return g.e2.side(x - g.p2.x, y - g.p2.y);
     };
+    // The reaches of both bisectors for the pixels of the clip, which hold every pixel painted:
+    // the largest offset from each end lies at a corner (each offset is rounded monotonically).
+    // Only pixels within about 1e-13 of the clip's size of a bisector ask side() itself.
+    double reach1 = INFINITY, reach2 = INFINITY;
+    if (g.e1.cut)
+        reach1 = reachWithin(std::max(std::fabs(clip.Left - x1), std::fabs(clip.Right - x1)) +
+                             std::max(std::fabs(clip.Top - y1), std::fabs(clip.Bottom - y1)));
+    if (g.e2.cut)
+        reach2 = reachWithin(std::max(std::fabs(clip.Left - g.p2.x), std::fabs(clip.Right - g.p2.x)) +
+                             std::max(std::fabs(clip.Top - g.p2.y), std::fabs(clip.Bottom - g.p2.y)));
     auto alongOf = [&](double dx, double dy) __attribute__((always_inline)) { return dx * ux + dy * uy; };
     const bool stretched = g.stretch != 1;
     // The full rule of a pixel; true, with nothing painted, for a pixel on the sides (on the body's
@@ -997,12 +1027,12 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         bool sides = true;
         // Pixels beyond a joint's bisector belong to the neighbouring segment.
         if (g.e1.cut) {
-            const double side = side1(dx, dy);
+            const double side = g.e1.sideWithin(dx, dy, reach1);
             if (side < 0 || (side == 0 && !g.e1.ownsCutLine)) return false;
             sides = side > 0;
         }
         if (g.e2.cut) {
-            const double side = side2(x, y);
+            const double side = g.e2.sideWithin(x - g.p2.x, y - g.p2.y, reach2);
             if (side < 0 || (side == 0 && !g.e2.ownsCutLine)) return false;
             sides = sides && side > 0;
         }
@@ -1489,7 +1519,7 @@ void TdibLines::strokeOne(const TsegmentOutline* outline, const TcoP& a, const T
 // cut away becomes an open end. False when nothing of the segment comes near the clip.
 bool TdibLines::cutToClip(Tsegment& g) const {
     if (g.L == 0) return true;
-    const TRect& c = host_.linePixels().clipRect;
+    const TRect& c = strokePixels_ ? strokePixels_->clipRect : host_.linePixels().clipRect;
     const double m = std::max(g.e1.extent, g.e2.extent) + 2;
     const double l = c.Left - m, r = c.Right + m, t = c.Top - m, b = c.Bottom + m;
     // Both ends in the box: clipping would give the whole segment (every distance to a side the
@@ -1795,6 +1825,9 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         // end of the one before.
         Tend firstIn, start, end, nextStart;
         TjointUnits units;
+        // Nothing a segment paints changes the host's pixels or clip: the segments share one look.
+        Trestore<TdibPixels*> shared(strokePixels_, &host_.linePixels());
+        strokeWritable_ = strokePixels_->writableRect(strokeClip_);
         jointAt(pts, recs, 0, closed, firstIn, start, &units);
         for (size_t i = 0; i < segments; ++i) {
             const size_t j = (i + 1) % n;

@@ -221,6 +221,9 @@ private:
         // cross(cutDir, (dx, dy)) * cutSide as the bisector of the extended angles gives it, to
         // its sign (and its zero).
         double side(double dx, double dy) const;
+        // side() for an offset whose |dx| + |dy| is known to be at most a bound; reach is
+        // reachWithin(bound).
+        double sideWithin(double dx, double dy, double reach) const;
         // The bisector of the extended angles from here on.
         void exactCut() const;
     };
@@ -282,6 +285,17 @@ private:
     void strokeOne(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2);
     // The segment being set up or drawn: prepareSegment sets each of its fields.
     Tsegment segment_;
+    // The host's pixels and their writable rectangle, asked once for the segments of a polyline
+    // (null outside one: each segment asks the host).
+    TdibPixels* strokePixels_ = nullptr;
+    TRect strokeClip_;
+    bool strokeWritable_ = false;
+    TdibPixels& segmentPixels() { return strokePixels_ ? *strokePixels_ : host_.linePixels(); }
+    bool segmentClip(TdibPixels& dib, TRect& clip) const {
+        if (!strokePixels_) return dib.writableRect(clip);
+        clip = strokeClip_;
+        return strokeWritable_;
+    }
     // The unit vector of the segment from vertex `from` to the next, kept for the next joint (a
     // joint's unit vectors take a square root and a division each).
     struct TjointUnits {
