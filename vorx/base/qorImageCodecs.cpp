@@ -268,7 +268,10 @@ std::unique_ptr<TBaseImage> loadPpmCore(TStream& stream) {
             for (size_t i = 0; i < rowBytes; ++i)
                 out[i] = uint8_t(std::min<int64_t>((raw[2 * i] * 256 + raw[2 * i + 1]) * 255 / maxValue, 255));
         } else {
-            for (size_t i = 0; i < rowBytes; ++i) out[i] = uint8_t(std::clamp<int64_t>(in->number() * 255 / maxValue, 0, 255));
+            // A sample outside 0 .. maxValue is taken at its nearer end before it is scaled: a huge one
+            // would overflow the product.
+            for (size_t i = 0; i < rowBytes; ++i)
+                out[i] = uint8_t(std::clamp<int64_t>(in->number(), 0, maxValue) * 255 / maxValue);
         }
     }
     return image;

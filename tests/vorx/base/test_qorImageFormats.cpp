@@ -169,6 +169,9 @@ TEST_F(ImageFormats, PpmSamplesCommentsAndErrors) {
     EXPECT_EQ(flatBmp.size(), 54);
     std::unique_ptr<TBaseImage> small = loadPpm(*streamOf("P3\n2 1\n3\n3 0 1  2 3 3"), {});
     EXPECT_EQ(bytesOf(*small), (std::vector<uint8_t>{255, 0, 85, 170, 255, 255}));
+    // Samples past either end of the range are taken at that end, however far out they lie.
+    std::unique_ptr<TBaseImage> outside = loadPpm(*streamOf("P3\n2 1\n3\n40000000000000000 -9 4 -40000000000000000 1 3"), {});
+    EXPECT_EQ(bytesOf(*outside), (std::vector<uint8_t>{255, 0, 255, 0, 85, 255}));
     struct Case {
         std::string file;
         const char* message;
