@@ -38,11 +38,16 @@ void TviaCDocReader::pasteFormat(uint32_t format,
     if (vx && vx->clipboard) data = vx->clipboard->readFormat(format);
     if (!data) data = std::make_unique<TMemoryStream>();
     data->setPosition(0);
+    pasteStream(*data, load);
+}
+
+void TviaCDocReader::pasteStream(TMemoryStream& data,
+                                 const std::function<void(TcDoc& doc, TMemoryStream& data)>& load) {
     TcDoc own;
     TcDoc& doc = vx && vx->cDoc ? *vx->cDoc : own;
     doc.detach();
     try {
-        load(doc, *data);
+        load(doc, data);
         walk(doc);
     } catch (...) {
         doc.detach();
@@ -61,18 +66,10 @@ void TvxUcTextReader::pasteText() {
 }
 
 void TvxUcTextReader::pasteTextStream(TMemoryStream& data) {
-    TcDoc own;
-    TcDoc& doc = vx && vx->cDoc ? *vx->cDoc : own;
-    doc.detach();
-    try {
+    pasteStream(data, [this](TcDoc& doc, TMemoryStream& text) {
         doc.setBaseFont(getFont());
-        doc.loadText(data, false);
-        walk(doc);
-    } catch (...) {
-        doc.detach();
-        throw;
-    }
-    doc.detach();
+        doc.loadText(text, false);
+    });
 }
 
 void TvxRtfReader::pasteRtf() {
@@ -81,17 +78,7 @@ void TvxRtfReader::pasteRtf() {
 }
 
 void TvxRtfReader::pasteRtfStream(TMemoryStream& data) {
-    TcDoc own;
-    TcDoc& doc = vx && vx->cDoc ? *vx->cDoc : own;
-    doc.detach();
-    try {
-        doc.loadRtf(data);
-        walk(doc);
-    } catch (...) {
-        doc.detach();
-        throw;
-    }
-    doc.detach();
+    pasteStream(data, [](TcDoc& doc, TMemoryStream& rtf) { doc.loadRtf(rtf); });
 }
 
 void TvxHtmlReader::pasteHtml() {

@@ -41,6 +41,8 @@ protected:
     // The clipboard's data of the format (an empty stream without it) loaded into the system's
     // intermediate doc (or one of the reader's own without a system object), then walked.
     void pasteFormat(uint32_t format, const std::function<void(TcDoc& doc, TMemoryStream& data)>& load);
+    // The same for data at hand, from where it stands.
+    void pasteStream(TMemoryStream& data, const std::function<void(TcDoc& doc, TMemoryStream& data)>& load);
 };
 
 class TvxUcTextReader : public TviaCDocReader {

@@ -137,6 +137,8 @@ private:
     // from its start; false for a box without area. start and end are set to the ends.
     bool arcData(const TRect& box, TcoP a, TcoP b, TcoP& start, TcoP& end, std::string& data, bool& full);
     void polyPath(const EmfFields& f, bool small, bool closed);
+    // One Bezier run or polyline (closed: polygon), from the current position with to.
+    void polyRecord(const EmfFields& f, bool small, bool to, bool bezier, bool closed);
     // The figures of GDI point types (move, line, Bezier, each with its close flag) as path
     // data, going on from the current position; the position and figure start follow them.
     std::string pointTypesData(const TcoPointArray& pts, const uint8_t* types);
@@ -294,6 +296,16 @@ void TemfConverter::polyPath(const EmfFields& f, bool small, bool closed) {
     }
     syncTransform();
     pathElement(data, closed, true);
+}
+
+void TemfConverter::polyRecord(const EmfFields& f, bool small, bool to, bool bezier, bool closed) {
+    if (!f.has(28, 0)) return;
+    syncTransform();
+    TcoPointArray pts = points(f, small, 24, 28, f.u32(24));
+    if (to) pts.insert(pts.begin(), position_);
+    if (const auto fc = face(closed, true))
+        element(bezier ? svg_.bezierElement(pts, *fc, false) : svg_.polylineElement(pts, *fc, closed));
+    if (to && !pts.empty()) position_ = pts.back();
 }
 
 std::string TemfConverter::pointTypesData(const TcoPointArray& pts, const uint8_t* types) {
@@ -627,29 +639,14 @@ bool TemfConverter::record(EmfPlayer& player, const EmfRecord& r) {
             position_ = figureStart_ = {double(dc().currentPosition().X), double(dc().currentPosition().Y)};
             return true;
         }
-        case polyBezier16: case polyBezier: case polyBezierTo16: case polyBezierTo: {
-            const bool small = r.type == polyBezier16 || r.type == polyBezierTo16;
-            const bool to = r.type == polyBezierTo16 || r.type == polyBezierTo;
-            if (!f.has(28, 0)) break;
-            syncTransform();
-            TcoPointArray pts = points(f, small, 24, 28, f.u32(24));
-            if (to) pts.insert(pts.begin(), position_);
-            if (const auto fc = face(false, true)) element(svg_.bezierElement(pts, *fc, false));
-            if (to && !pts.empty()) position_ = pts.back();
+        case polyBezier16: case polyBezier: case polyBezierTo16: case polyBezierTo:
+            polyRecord(f, r.type == polyBezier16 || r.type == polyBezierTo16,
+                       r.type == polyBezierTo16 || r.type == polyBezierTo, true, false);
             break;
-        }
-        case polygon16: case polygon: case polyline16: case polyline: case polylineTo16: case polylineTo: {
-            const bool small = r.type == polygon16 || r.type == polyline16 || r.type == polylineTo16;
-            const bool closed = r.type == polygon16 || r.type == polygon;
-            const bool to = r.type == polylineTo16 || r.type == polylineTo;
-            if (!f.has(28, 0)) break;
-            syncTransform();
-            TcoPointArray pts = points(f, small, 24, 28, f.u32(24));
-            if (to) pts.insert(pts.begin(), position_);
-            if (const auto fc = face(closed, true)) element(svg_.polylineElement(pts, *fc, closed));
-            if (to && !pts.empty()) position_ = pts.back();
+        case polygon16: case polygon: case polyline16: case polyline: case polylineTo16: case polylineTo:
+            polyRecord(f, r.type == polygon16 || r.type == polyline16 || r.type == polylineTo16,
+                       r.type == polylineTo16 || r.type == polylineTo, false, r.type == polygon16 || r.type == polygon);
             break;
-        }
         case polyPolyline16: case polyPolyline: polyPath(f, r.type == polyPolyline16, false); break;
         case polyPolygon16: case polyPolygon: polyPath(f, r.type == polyPolygon16, true); break;
         case setWindowExtEx: case setWindowOrgEx: case setViewportExtEx: case setViewportOrgEx: case setMapMode:

@@ -685,29 +685,20 @@ void TvxSvgReader::parseLength(std::u16string_view text, TlengthRole role, TsvgL
 }
 
 bool TvxSvgReader::getX(const TnodeAttrs& a, std::string_view name, double& v) {
-    const std::u16string* t = a.get(name);
-    if (!t) return false;
-    TsvgLength l;
-    parseLength(*t, TlengthRole::xCoord, l);
-    v = l.value - viewport.left;
+    if (!getLength(a, name, TlengthRole::xCoord, v)) return false;
+    v -= viewport.left;
     return true;
 }
 
 bool TvxSvgReader::getY(const TnodeAttrs& a, std::string_view name, double& v) {
-    const std::u16string* t = a.get(name);
-    if (!t) return false;
-    TsvgLength l;
-    parseLength(*t, TlengthRole::yCoord, l);
-    v = originY - (l.value - viewport.bottom);
+    if (!getLength(a, name, TlengthRole::yCoord, v)) return false;
+    v = originY - (v - viewport.bottom);
     return true;
 }
 
 bool TvxSvgReader::getYBox(const TnodeAttrs& a, std::string_view name, double& v) {
-    const std::u16string* t = a.get(name);
-    if (!t) return false;
-    TsvgLength l;
-    parseLength(*t, TlengthRole::yCoord, l);
-    v = l.value - viewport.bottom;
+    if (!getLength(a, name, TlengthRole::yCoord, v)) return false;
+    v -= viewport.bottom;
     return true;
 }
 
@@ -741,14 +732,23 @@ void TvxSvgReader::setUnitViewState() {
 
 // ---- pictures and images for the system object
 
+namespace {
+
+// The file opened for reading, or none when it cannot be.
+std::unique_ptr<TFileStream> openedForReading(const std::string& fileName) {
+    try {
+        return std::make_unique<TFileStream>(fileName, fmOpenRead);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
 bool TvxSvgReader::loadGraphicFile(const std::string& fileName, std::unique_ptr<TvxSvgGraphic>& graphic) {
     graphic.reset();
-    std::unique_ptr<TFileStream> stream;
-    try {
-        stream = std::make_unique<TFileStream>(fileName, fmOpenRead);
-    } catch (const std::exception&) {
-        return false;
-    }
+    std::unique_ptr<TFileStream> stream = openedForReading(fileName);
+    if (!stream) return false;
     return loadGraphicStream(*stream, graphic);
 }
 
@@ -776,12 +776,8 @@ bool TvxSvgReader::loadGraphicClipboard(std::unique_ptr<TvxSvgGraphic>& graphic)
 
 bool TvxSvgReader::loadSvgImage(const std::string& fileName, std::unique_ptr<TvxSvgImg>& image) {
     image.reset();
-    std::unique_ptr<TFileStream> stream;
-    try {
-        stream = std::make_unique<TFileStream>(fileName, fmOpenRead);
-    } catch (const std::exception&) {
-        return false;
-    }
+    std::unique_ptr<TFileStream> stream = openedForReading(fileName);
+    if (!stream) return false;
     if (stream->size() > 100000000) return false;
     image = std::make_unique<TvxSvgImg>();
     if (svgImageReceiver) svgImageReceiver(*image);

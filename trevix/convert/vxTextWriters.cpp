@@ -313,6 +313,18 @@ void withCDoc(Write write) {
     write(doc);
 }
 
+// A new stream; in mode 1 the writer's objects go into the intermediate doc and save writes it.
+template <class Save>
+std::unique_ptr<TMemoryStream> docStream(TvxClipWriter& writer, Save save) {
+    auto stream = std::make_unique<TMemoryStream>();
+    if (writer.mode == 1)
+        withCDoc([&](TcDoc& doc) {
+            writer.writeToCDoc(doc);
+            save(doc, *stream);
+        });
+    return stream;
+}
+
 }  // namespace
 
 void TvxClipWriter::resetFlags() {
@@ -334,12 +346,7 @@ std::unique_ptr<TMemoryStream> TvxClipWriter::streamOf(const Tobjs& list) {
 }
 
 std::unique_ptr<TMemoryStream> TvxUcTextWriter::writeStream() {
-    auto stream = std::make_unique<TMemoryStream>();
-    if (mode == 1)
-        withCDoc([&](TcDoc& doc) {
-            writeToCDoc(doc);
-            doc.saveText(*stream);
-        });
+    auto stream = docStream(*this, [](TcDoc& doc, TMemoryStream& out) { doc.saveText(out); });
     const char16_t nul = 0;
     stream->writeBuffer(&nul, 2);
     stream->setPosition(0);
@@ -356,12 +363,7 @@ void TvxRtfWriter::resetFlags() {
 }
 
 std::unique_ptr<TMemoryStream> TvxRtfWriter::writeStream() {
-    auto stream = std::make_unique<TMemoryStream>();
-    if (mode == 1)
-        withCDoc([&](TcDoc& doc) {
-            writeToCDoc(doc);
-            doc.saveRtf(*stream);
-        });
+    auto stream = docStream(*this, [](TcDoc& doc, TMemoryStream& out) { doc.saveRtf(out); });
     stream->setPosition(0);
     return stream;
 }

@@ -235,25 +235,19 @@ TNLinks* TvxCB::nLinksFromContent(bool& owned) {
 }
 
 void TvxCB::linkHolders(std::vector<TObject*>& holders) const {
+    TObject* holder = nullptr;
     switch (kind) {
         case 3:
         case 4:
             for (int32_t i = 0; i < container_->objectCount(); ++i) holders.push_back(container_->objectAt(i));
-            break;
-        case 7:
-            if (slides) holders.push_back(slides.get());
-            break;
-        case 8:
-            if (action) holders.push_back(action.get());
-            break;
-        case 12:
-            if (nLinks) holders.push_back(nLinks.get());
-            break;
-        case 13:
-            if (richText) holders.push_back(richText.get());
-            break;
+            return;
+        case 7: holder = slides.get(); break;
+        case 8: holder = action.get(); break;
+        case 12: holder = nLinks.get(); break;
+        case 13: holder = richText.get(); break;
         default: break;
     }
+    if (holder) holders.push_back(holder);
 }
 
 void TvxCB::clearContent() {

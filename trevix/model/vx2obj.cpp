@@ -391,14 +391,10 @@ void T2obj::writePlacement(TvxFile& f) {
 }
 
 void T2obj::copyPlacement(T2obj& other) {
-    other.panelLid = panelLid;
-    other.groupLid = groupLid;
-    other.treeParentLid = treeParentLid;
-    other.spaceBeforeSteps = spaceBeforeSteps;
-    other.spaceAfterSteps = spaceAfterSteps;
-    other.tableLid = tableLid;
-    other.cellRow = cellRow;
-    other.cellCol = cellCol;
+    copyPanelLid(other);
+    copyGroupLid(other);
+    copyTreeRef(other);
+    copyCellRef(other);
     copyConnections(other);
     other.stickies = stickies ? stickies->clone() : nullptr;
 }

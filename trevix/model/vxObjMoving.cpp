@@ -436,6 +436,14 @@ void leaveTarget(T2obj& obj, T2obj*& target, bool cancel) {
         obj.onMoveSignal();
 }
 
+// The move ends at its target: the target's marks go and the object rests where it went.
+void arriveAt(T2obj& obj, T2obj*& target) {
+    target->resetMarks();
+    target = nullptr;
+    obj.afterMove();
+    obj.setMoving(false);
+}
+
 bool escapePressed(const TSL& s) { return s.keyCode == keyEscape && s.keyEvent == 1; }
 
 }  // namespace
@@ -453,11 +461,7 @@ void T2obj::onMode99() {
         auto* tree = dynamic_cast<TosTree*>(dropTree);
         if (!newlyPlaced) newHistoryStep(withArg(inTree() ? "Move %s in Tree" : "Move %s into Tree", typeCaption()));
         joinTree(dropTree, tree ? tree->lastSub() : nullptr);
-        dropTree->resetMarks();
-        dropTree = nullptr;
-        afterMove();
-        setMoving(false);
-        return;
+        return arriveAt(*this, dropTree);
     }
     leaveTarget(*this, dropTree, false);
 }
@@ -476,11 +480,8 @@ void T2obj::onMode100() {
     if (s.pointerAction == TSL::paLeftUp && sameTree && row == dropTreeSub) {
         if (!newlyPlaced) newHistoryStep(withArg(inTree() ? "Move %s in Tree" : "Move %s into Tree", typeCaption()));
         joinTree(dropTree, dropTreeSub->prevSibling());
-        dropTree->resetMarks();
-        dropTree = dropTreeSub = nullptr;
-        afterMove();
-        setMoving(false);
-        return;
+        dropTreeSub = nullptr;
+        return arriveAt(*this, dropTree);
     }
     dropTreeSub = nullptr;
     leaveTarget(*this, dropTree, false);
@@ -502,12 +503,8 @@ void T2obj::onMode101() {
     if (s.pointerAction == TSL::paLeftUp && c && c == dropCell) {
         if (!newlyPlaced) newHistoryStep(withArg("Move %s into Cell", typeCaption()));
         putIntoCellCmd(dropTable, row, col);
-        dropTable->resetMarks();
-        dropTable = nullptr;
         dropCell = nullptr;
-        afterMove();
-        setMoving(false);
-        return;
+        return arriveAt(*this, dropTable);
     }
     dropCell = nullptr;
     leaveTarget(*this, dropTable, false);

@@ -304,6 +304,9 @@ private:
     void deriveQType();
     void keepFactorStorable();
     void moneyDefaults();
+    // x in base units into (out of) a unit of the factor, with the zone and the temperature offset.
+    long double toScale(long double x, long double factor);
+    long double fromScale(long double x, long double factor);
 
     uint16_t qtype_ = qt::Text;
     bool typeStale_ = false;

@@ -120,31 +120,23 @@ long double Tfnu::displayFactor() {
     return pow10Prefix(subUnitPrefix(displayCode_)) * unitFactor(qtype(), subUnitIndex(displayCode_));
 }
 
-long double Tfnu::toShown(long double x) {
+long double Tfnu::toScale(long double x, long double factor) {
     if (qtype() == qt::DateTime) x = zoneLocalTime(zone_, x);
     if (hasTemperatureOffset()) x -= celsiusOffset;
-    return x / ownFactor();
+    return x / factor;
 }
 
-long double Tfnu::fromShown(long double x) {
-    x *= ownFactor();
+long double Tfnu::fromScale(long double x, long double factor) {
+    x *= factor;
     if (hasTemperatureOffset()) x += celsiusOffset;
     if (qtype() == qt::DateTime) x = zoneUniversalTime(zone_, x);
     return x;
 }
 
-long double Tfnu::toDisplay(long double x) {
-    if (qtype() == qt::DateTime) x = zoneLocalTime(zone_, x);
-    if (hasTemperatureOffset()) x -= celsiusOffset;
-    return x / displayFactor();
-}
-
-long double Tfnu::fromDisplay(long double x) {
-    x *= displayFactor();
-    if (hasTemperatureOffset()) x += celsiusOffset;
-    if (qtype() == qt::DateTime) x = zoneUniversalTime(zone_, x);
-    return x;
-}
+long double Tfnu::toShown(long double x) { return toScale(x, ownFactor()); }
+long double Tfnu::fromShown(long double x) { return fromScale(x, ownFactor()); }
+long double Tfnu::toDisplay(long double x) { return toScale(x, displayFactor()); }
+long double Tfnu::fromDisplay(long double x) { return fromScale(x, displayFactor()); }
 
 long double Tfnu::toVisible(long double x) { return useDisplayUnit() ? toDisplay(x) : toShown(x); }
 

@@ -255,9 +255,7 @@ void TgeCurve::dragBoxTo(int32_t handle, TcoP point) {
 
 void TgeCurve::endBoxDrag() {
     if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
-    TcoRect target = dragRect;
-    if (hasTransform(false)) target = mapRect(target);
-    setBox(target);
+    setBox(mapRect(dragRect));
     update();
     afterResize();
 }

@@ -30,16 +30,33 @@ const char* const sizeLockedText = "Image-Size is locked. Unlock by Shift+S.";
 const char* const alreadyInViewText = "Linked Doc is already in View (see Window Caption)";
 const char* const untrue = " (untrue)";
 
+using TconditionLines = std::initializer_list<std::pair<const char*, bool>>;
+
 // The information of a conditional function: its title, then each condition, the failed ones
-// marked.
-std::string conditionsText(const char* function, std::initializer_list<std::pair<const char*, bool>> lines) {
+// marked, then those of the further conditions that failed.
+std::string conditionsText(const char* function, TconditionLines lines, TconditionLines failedOnly) {
     std::string s = std::string(function) + " is a conditional function;\r\nall conditions have to be true:";
     for (const auto& [text, failed] : lines) {
         s += "\r\n";
         s += text;
         if (failed) s += untrue;
     }
+    for (const auto& [text, failed] : failedOnly)
+        if (failed) s += std::string("\r\n") + text + untrue;
     return s;
+}
+
+// A conditional command is refused in a read-only doc, and when its check gave a code other than
+// 0, which shows its conditions; a refused command leaves the item in its note state.
+bool refusedWith(Tbitem& item, int32_t code, std::string (*conditions)(int32_t)) {
+    if (item.readOnly()) {
+        item.showNoteState();
+        return true;
+    }
+    if (code == 0) return false;
+    if (auto* v = dynamic_cast<TfocView*>(item.focView())) v->showInformation(conditions(code));
+    item.showNoteState();
+    return true;
 }
 
 }  // namespace
@@ -260,23 +277,16 @@ int32_t Tbitem::inPlaceTest() const {
 }
 
 std::string Tbitem::inPlaceEditMessage(int32_t code) {
-    std::string s = conditionsText("Inplace-Edit",
-                                   {{"- Image doc is Trevix doc", code == 2},
-                                    {"- Image doc is not in edit-mode", code == 3 || code == 4},
-                                    {"- Image size = Image doc size", code == 5},
-                                    {"- Image is without visual transform", code == 6 || code == 7}});
-    if (code == 1) s += std::string("\r\n- Animation off") + untrue;
-    if (code == 8) s += std::string("\r\n- All slides have the same scale-ID") + untrue;
-    return s;
+    return conditionsText("Inplace-Edit",
+                          {{"- Image doc is Trevix doc", code == 2},
+                           {"- Image doc is not in edit-mode", code == 3 || code == 4},
+                           {"- Image size = Image doc size", code == 5},
+                           {"- Image is without visual transform", code == 6 || code == 7}},
+                          {{"- Animation off", code == 1}, {"- All slides have the same scale-ID", code == 8}});
 }
 
 void Tbitem::inPlaceEditCmd() {
-    if (readOnly()) return showNoteState();
-    const int32_t code = inPlaceTest();
-    if (code != 0) {
-        if (auto* v = dynamic_cast<TfocView*>(focView())) v->showInformation(inPlaceEditMessage(code));
-        return showNoteState();
-    }
+    if (refusedWith(*this, inPlaceTest(), inPlaceEditMessage)) return;
     TbitImg* img = bitImg();
     Tslide* slide = img->currentSlide();
     Tfocus* doc = slide->resolveDoc();
@@ -373,23 +383,16 @@ int32_t Tbitem::ungroupTest() {
 }
 
 std::string Tbitem::ungroupMessage(int32_t code) {
-    std::string s = conditionsText("Ungroup",
-                                   {{"- Item is image in free space", code == 1},
-                                    {"- Item is without visual transform", code == 2 || code == 4},
-                                    {"- Image doc is embedded Trevix doc", code == 3},
-                                    {"- Image size = Image doc size", code == 5}});
-    if (code == 6) s += std::string("\r\n- Item is without Link") + untrue;
-    if (code == 7) s += std::string("\r\n- Item is without Note") + untrue;
-    return s;
+    return conditionsText("Ungroup",
+                          {{"- Item is image in free space", code == 1},
+                           {"- Item is without visual transform", code == 2 || code == 4},
+                           {"- Image doc is embedded Trevix doc", code == 3},
+                           {"- Image size = Image doc size", code == 5}},
+                          {{"- Item is without Link", code == 6}, {"- Item is without Note", code == 7}});
 }
 
 void Tbitem::ungroupImageCmd() {
-    if (readOnly()) return showNoteState();
-    const int32_t code = ungroupTest();
-    if (code != 0) {
-        if (auto* v = dynamic_cast<TfocView*>(focView())) v->showInformation(ungroupMessage(code));
-        return showNoteState();
-    }
+    if (refusedWith(*this, ungroupTest(), ungroupMessage)) return;
     TbitImg* img = bitImg();
     Tfocus* slideDoc = img->slides->firstSlide()->resolveDoc();
     Tfocus* host = u_nextCFoc();

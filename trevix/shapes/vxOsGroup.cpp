@@ -319,15 +319,13 @@ void TosGroup::resizeStep() {
     p.y += p.y > (r.top + r.bottom) / 2 ? -h : h;
     r = coRectResizeByHandle(r, handleCode, p, keepsAspect());
     frameRect = TcoRect{r.left - h, r.top + h, r.right + h, r.bottom - h, true};
-    if (hasTransform(false)) frameRect = mapRect(frameRect);
+    frameRect = mapRect(frameRect);
     includeMark(6);
 }
 
 void TosGroup::finishResize() {
     if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
-    TcoRect target = frameRect;
-    if (hasTransform(false)) target = mapRect(target);
-    applyResize(target);
+    applyResize(mapRect(frameRect));
     update();
     enterSelected(true);
 }

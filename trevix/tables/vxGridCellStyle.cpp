@@ -266,25 +266,20 @@ void TosGridCell::setLighting(const TfaceLighting* lighting) {
 
 // ---- Edges and rectangles ----------------------------------------------------------------------------------
 
-double TosGridCell::left() const {
-    const TosGrid* t = table();
-    return t ? t->colLeft(colIndex) : 0.0;
+namespace {
+
+// The table's edge of the line, 0 for a cell outside a table.
+double tableEdge(const TosGridCell& cell, double (TosGrid::*edge)(int32_t) const, int32_t line) {
+    const TosGrid* t = cell.table();
+    return t ? (t->*edge)(line) : 0.0;
 }
 
-double TosGridCell::right() const {
-    const TosGrid* t = table();
-    return t ? t->colRight(lastCol()) : 0.0;
-}
+}  // namespace
 
-double TosGridCell::top() const {
-    const TosGrid* t = table();
-    return t ? t->rowTop(rowIndex) : 0.0;
-}
-
-double TosGridCell::bottom() const {
-    const TosGrid* t = table();
-    return t ? t->rowBottom(lastRow()) : 0.0;
-}
+double TosGridCell::left() const { return tableEdge(*this, &TosGrid::colLeft, colIndex); }
+double TosGridCell::right() const { return tableEdge(*this, &TosGrid::colRight, lastCol()); }
+double TosGridCell::top() const { return tableEdge(*this, &TosGrid::rowTop, rowIndex); }
+double TosGridCell::bottom() const { return tableEdge(*this, &TosGrid::rowBottom, lastRow()); }
 
 TcoRect TosGridCell::rect() const { return makeCoRect(left(), top(), right(), bottom()); }
 

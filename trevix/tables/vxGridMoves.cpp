@@ -10,83 +10,69 @@
 
 namespace trevix {
 
+namespace {
+
+// Rows or columns: the lines a band is made of, and the cells that cross them.
+struct TlineAxis {
+    bool rows;
+
+    int32_t count(const TosGrid& g) const { return rows ? g.rowCount() : g.colCount(); }
+    int32_t last(const TosGrid& g) const { return count(g) - 1; }
+    int32_t across(const TosGrid& g) const { return rows ? g.colCount() : g.rowCount(); }
+    // The cell over line i at place k across the lines, with the first line it covers in from.
+    TosGridCell* cover(const TosGrid& g, int32_t i, int32_t k, int32_t& from) const {
+        int32_t r0 = 0, c0 = 0;
+        TosGridCell* cl = rows ? g.findCoveringCell(i, k, r0, c0) : g.findCoveringCell(k, i, r0, c0);
+        from = rows ? r0 : c0;
+        return cl;
+    }
+    int32_t span(const TosGridCell& cl) const { return rows ? cl.rowSpan : cl.colSpan; }
+    double size(const TosGrid& g, int32_t i) const { return rows ? g.rowHeight(i) : g.colWidth(i); }
+};
+
+constexpr TlineAxis rowAxis{true};
+constexpr TlineAxis colAxis{false};
+
 // ---- bands ------------------------------------------------------------------------------------
 
-bool TosGrid::rowStartsClean(int32_t r) const {
-    for (int32_t c = 0; c < colCount(); ++c) {
-        int32_t r0 = 0, c0 = 0;
-        if (findCoveringCell(r, c, r0, c0) && r0 != r) return false;
+bool startsClean(const TosGrid& g, TlineAxis a, int32_t i) {
+    for (int32_t k = 0; k < a.across(g); ++k) {
+        int32_t from = 0;
+        if (a.cover(g, i, k, from) && from != i) return false;
     }
     return true;
 }
 
-bool TosGrid::rowEndsClean(int32_t r) const {
-    for (int32_t c = 0; c < colCount(); ++c) {
-        int32_t r0 = 0, c0 = 0;
-        if (TosGridCell* cl = findCoveringCell(r, c, r0, c0); cl && r0 + cl->rowSpan - 1 != r) return false;
+bool endsClean(const TosGrid& g, TlineAxis a, int32_t i) {
+    for (int32_t k = 0; k < a.across(g); ++k) {
+        int32_t from = 0;
+        if (TosGridCell* cl = a.cover(g, i, k, from); cl && from + a.span(*cl) - 1 != i) return false;
     }
     return true;
 }
 
-bool TosGrid::colStartsClean(int32_t c) const {
-    for (int32_t r = 0; r < rowCount(); ++r) {
-        int32_t r0 = 0, c0 = 0;
-        if (findCoveringCell(r, c, r0, c0) && c0 != c) return false;
-    }
-    return true;
-}
-
-bool TosGrid::colEndsClean(int32_t c) const {
-    for (int32_t r = 0; r < rowCount(); ++r) {
-        int32_t r0 = 0, c0 = 0;
-        if (TosGridCell* cl = findCoveringCell(r, c, r0, c0); cl && c0 + cl->colSpan - 1 != c) return false;
-    }
-    return true;
-}
-
-void TosGrid::rowBand(int32_t row, int32_t& first, int32_t& count) const {
-    first = row;
-    while (first > 0 && !rowStartsClean(first)) --first;
-    int32_t last = row;
-    while (last < lastRowIndex() && !rowEndsClean(last)) ++last;
-    count = last - first + 1;
-}
-
-void TosGrid::colBand(int32_t col, int32_t& first, int32_t& count) const {
-    first = col;
-    while (first > 0 && !colStartsClean(first)) --first;
-    int32_t last = col;
-    while (last < lastColIndex() && !colEndsClean(last)) ++last;
+void band(const TosGrid& g, TlineAxis a, int32_t i, int32_t& first, int32_t& count) {
+    first = i;
+    while (first > 0 && !startsClean(g, a, first)) --first;
+    int32_t last = i;
+    while (last < a.last(g) && !endsClean(g, a, last)) ++last;
     count = last - first + 1;
 }
 
 // ---- targets ----------------------------------------------------------------------------------
 
-int32_t TosGrid::rowMoveTarget(int32_t source, int32_t under) const {
-    if (source < 0 || source > lastRowIndex()) return -1;
-    under = std::clamp(under, 0, lastRowIndex());
-    int32_t a = 0, n = 0, b = 0, k = 0;
-    rowBand(source, a, n);
-    rowBand(under, b, k);
-    if (under > a + n - 1) return b + k - 1;
-    if (under >= a) return -1;
-    return b;
-}
-
-int32_t TosGrid::colMoveTarget(int32_t source, int32_t under) const {
-    if (source < 0 || source > lastColIndex()) return -1;
-    under = std::clamp(under, 0, lastColIndex());
-    int32_t a = 0, n = 0, b = 0, k = 0;
-    colBand(source, a, n);
-    colBand(under, b, k);
-    if (under > a + n - 1) return b + k - 1;
-    if (under >= a) return -1;
+int32_t moveTarget(const TosGrid& g, TlineAxis a, int32_t source, int32_t under) {
+    if (source < 0 || source > a.last(g)) return -1;
+    under = std::clamp(under, 0, a.last(g));
+    int32_t s = 0, n = 0, b = 0, k = 0;
+    band(g, a, source, s, n);
+    band(g, a, under, b, k);
+    if (under > s + n - 1) return b + k - 1;
+    if (under >= s) return -1;
     return b;
 }
 
 // ---- moves ------------------------------------------------------------------------------------
-
-namespace {
 
 // The run [first, first + count) taken out and put back so that it starts at to.
 template <class T>
@@ -96,69 +82,59 @@ void moveRunTo(std::vector<T>& v, int32_t first, int32_t count, int32_t to) {
     else std::rotate(at(first), at(first + count), at(to + count));
 }
 
+bool moveLines(TosGrid& g, TlineAxis a, int32_t first, int32_t count, int32_t to) {
+    if (to == first || to < 0 || count < 1 || first < 0 || first + count - 1 > a.last(g) || to + count - 1 > a.last(g))
+        return false;
+    std::vector<double> sizes;
+    for (int32_t i = 0; i < a.count(g); ++i) sizes.push_back(a.size(g, i));
+    if (a.rows)
+        moveRunTo(g.rows->list, first, count, to);
+    else
+        for (auto& r : g.rows->list) moveRunTo(r->slots, first, count, to);
+    moveRunTo(sizes, first, count, to);
+    // Rows run down from the top, columns right from the left.
+    TcoList& lines = a.rows ? *g.rowLines : *g.colLines;
+    double edge = a.rows ? g.gridTop : g.gridLeft;
+    for (int32_t i = 0; i < lines.count() && i < a.count(g); ++i) {
+        const double size = sizes[static_cast<size_t>(i)];
+        edge = a.rows ? edge - size : edge + size;
+        lines.setItem(i, edge);
+    }
+    // The stamps of the cells follow their new places before the sizes are fitted again.
+    for (int32_t i = 0; i < g.rowCount(); ++i)
+        for (int32_t j = 0; j < g.colCount(); ++j) g.cell(i, j);
+    for (int32_t i = std::min(first, to); i < std::max(first, to) + count; ++i) {
+        const double size = sizes[static_cast<size_t>(i)];
+        if (a.rows)
+            g.setRowHeight(i, true, size);
+        else
+            g.setColWidth(i, true, size);
+    }
+    g.structureChanged();
+    return true;
+}
+
+bool dropLine(TosGrid& g, TlineAxis a, int32_t source, int32_t under) {
+    newHistoryStep(a.rows ? "Row move" : "Column move");
+    int32_t d = moveTarget(g, a, source, under);
+    if (d < 0) return false;
+    int32_t s = 0, n = 0;
+    band(g, a, source, s, n);
+    if (d > source) d = d + 1 - n;
+    return moveLines(g, a, s, n, d);
+}
+
 }  // namespace
 
-bool TosGrid::moveRows(int32_t first, int32_t count, int32_t to) {
-    if (to == first || to < 0 || count < 1 || first < 0 || first + count - 1 > lastRowIndex() ||
-        to + count - 1 > lastRowIndex())
-        return false;
-    std::vector<double> heights;
-    for (int32_t i = 0; i < rowCount(); ++i) heights.push_back(rowHeight(i));
-    moveRunTo(rows->list, first, count, to);
-    moveRunTo(heights, first, count, to);
-    double y = gridTop;
-    for (int32_t i = 0; i < rowLines->count() && i < rowCount(); ++i) {
-        y -= heights[static_cast<size_t>(i)];
-        rowLines->setItem(i, y);
-    }
-    // The stamps of the cells follow their new rows before the heights are fitted again.
-    for (int32_t i = 0; i < rowCount(); ++i)
-        for (int32_t j = 0; j < colCount(); ++j) cell(i, j);
-    for (int32_t i = std::min(first, to); i < std::max(first, to) + count; ++i)
-        setRowHeight(i, true, heights[static_cast<size_t>(i)]);
-    structureChanged();
-    return true;
+int32_t TosGrid::rowMoveTarget(int32_t source, int32_t under) const {
+    return moveTarget(*this, rowAxis, source, under);
 }
-
-bool TosGrid::moveCols(int32_t first, int32_t count, int32_t to) {
-    if (to == first || to < 0 || count < 1 || first < 0 || first + count - 1 > lastColIndex() ||
-        to + count - 1 > lastColIndex())
-        return false;
-    std::vector<double> widths;
-    for (int32_t j = 0; j < colCount(); ++j) widths.push_back(colWidth(j));
-    for (auto& r : rows->list) moveRunTo(r->slots, first, count, to);
-    moveRunTo(widths, first, count, to);
-    double x = gridLeft;
-    for (int32_t j = 0; j < colLines->count() && j < colCount(); ++j) {
-        x += widths[static_cast<size_t>(j)];
-        colLines->setItem(j, x);
-    }
-    for (int32_t i = 0; i < rowCount(); ++i)
-        for (int32_t j = 0; j < colCount(); ++j) cell(i, j);
-    for (int32_t j = std::min(first, to); j < std::max(first, to) + count; ++j)
-        setColWidth(j, true, widths[static_cast<size_t>(j)]);
-    structureChanged();
-    return true;
+int32_t TosGrid::colMoveTarget(int32_t source, int32_t under) const {
+    return moveTarget(*this, colAxis, source, under);
 }
-
-bool TosGrid::dropRow(int32_t source, int32_t under) {
-    newHistoryStep("Row move");
-    int32_t d = rowMoveTarget(source, under);
-    if (d < 0) return false;
-    int32_t a = 0, n = 0;
-    rowBand(source, a, n);
-    if (d > source) d = d + 1 - n;
-    return moveRows(a, n, d);
-}
-
-bool TosGrid::dropCol(int32_t source, int32_t under) {
-    newHistoryStep("Column move");
-    int32_t d = colMoveTarget(source, under);
-    if (d < 0) return false;
-    int32_t a = 0, n = 0;
-    colBand(source, a, n);
-    if (d > source) d = d + 1 - n;
-    return moveCols(a, n, d);
-}
+bool TosGrid::moveRows(int32_t first, int32_t count, int32_t to) { return moveLines(*this, rowAxis, first, count, to); }
+bool TosGrid::moveCols(int32_t first, int32_t count, int32_t to) { return moveLines(*this, colAxis, first, count, to); }
+bool TosGrid::dropRow(int32_t source, int32_t under) { return dropLine(*this, rowAxis, source, under); }
+bool TosGrid::dropCol(int32_t source, int32_t under) { return dropLine(*this, colAxis, source, under); }
 
 }  // namespace trevix

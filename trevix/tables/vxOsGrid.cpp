@@ -33,6 +33,110 @@ constexpr double highest = std::numeric_limits<double>::max();
 
 std::u16string wide(const std::string& s) { return unicodeCharsToWide(utf8ToUnicodeChars(s)); }
 
+// The lines of one axis of the grid: a row line is a row's bottom, running down from the grid's
+// top; a column line is a column's right, running right from its left.
+struct TgridLines {
+    const TosGrid& grid;
+    TcoList& lines;
+    double origin;
+    bool down;
+
+    // Whether a lies past b along the axis (reaches: past it or on it); forward and backward step
+    // a value along it.
+    bool ahead(double a, double b) const { return down ? a < b : a > b; }
+    bool reaches(double a, double b) const { return down ? a <= b : a >= b; }
+    double forward(double v, double d) const { return down ? v - d : v + d; }
+    double backward(double v, double d) const { return down ? v + d : v - d; }
+
+    double end(int32_t i) const {
+        if (lines.isIndex(i)) return lines.getItem(i);
+        if (i < 0 || lines.count() == 0) return origin;
+        return lines.getItem(lines.count() - 1);
+    }
+    double start(int32_t i) const { return i <= 0 ? origin : end(i - 1); }
+    double size(int32_t i) const { return down ? start(i) - end(i) : end(i) - start(i); }
+
+    double minSize() const { return down ? grid.minRowHeight() : grid.minColWidth(); }
+
+    // The nearest place for the end of line i that leaves the cells ending on it their room.
+    double innerLimit(int32_t i) const {
+        double v = forward(start(i), minSize());
+        for (TosGridCell* c : grid.cellList(false))
+            if ((down ? c->lastRow() : c->lastCol()) == i) {
+                const double m = down ? c->maxBottom() : c->minRight();
+                v = ahead(m, v) ? m : v;
+            }
+        return v;
+    }
+
+    // The farthest place for the end of line i that the next line can give up: down to its own
+    // least size and the spare room of the cells that start on it.
+    double outerLimit(int32_t i) const {
+        if (i >= (down ? grid.lastRowIndex() : grid.lastColIndex())) return down ? lowest : highest;
+        double slack = highest;
+        for (TosGridCell* c : grid.cellList(false))
+            if ((down ? c->rowIndex : c->colIndex) == i + 1)
+                slack = std::min(slack, down ? c->spareHeight() : c->spareWidth());
+        double v = backward(end(i + 1), minSize());
+        if (slack < highest) {
+            const double t = forward(end(i), slack);
+            v = ahead(v, t) ? t : v;
+        }
+        return v;
+    }
+
+    void moveFrom(int32_t i, double d) const {
+        for (int32_t k = i; k < lines.count(); ++k) lines.setItem(k, lines.getItem(k) + d);
+    }
+
+    // Line i to v, kept short of inner (where its own cells need the room); with shift the lines
+    // after it move along, without it the next line gives up what it can up to outer and the
+    // lines after that follow.
+    template <class Outer>
+    void setEnd(int32_t i, bool shift, double v, double inner, Outer outer) const {
+        if (shift) {
+            moveFrom(i, (ahead(inner, v) ? inner : v) - end(i));
+        } else if (ahead(inner, v)) {
+            lines.setItem(i, inner);
+        } else if (reaches(outer(), v)) {
+            lines.setItem(i, v);
+        } else {
+            lines.setItem(i, outer());
+            moveFrom(i, v - outer());
+        }
+    }
+
+    void append() const { lines.add(forward(start(lines.count()), minSize())); }
+
+    void insert(int32_t i) const {
+        if (i < 0) return;
+        if (i >= lines.count()) return append();
+        const double from = start(i);
+        const double size = minSize();
+        for (int32_t k = i; k < lines.count(); ++k) lines.setItem(k, forward(lines.getItem(k), size));
+        lines.insert(i, forward(from, size));
+    }
+
+    void remove(int32_t i) const {
+        if (!lines.isIndex(i)) return;
+        const double gone = size(i);
+        lines.deleteAt(i);
+        for (int32_t k = i; k < lines.count(); ++k) lines.setItem(k, backward(lines.getItem(k), gone));
+    }
+
+    // The line whose band holds v; the last one reaches a little past its end.
+    int32_t at(double v) const {
+        if (ahead(origin, v)) return -1;
+        const int32_t n = lines.count();
+        for (int32_t i = 0; i < n; ++i)
+            if (ahead(forward(lines.getItem(i), i == n - 1 ? TvxSysBase::stdLen3 : 0.0), v)) return i;
+        return -1;
+    }
+};
+
+TgridLines rowLinesOf(const TosGrid& g) { return {g, *g.rowLines, g.gridTop, true}; }
+TgridLines colLinesOf(const TosGrid& g) { return {g, *g.colLines, g.gridLeft, false}; }
+
 }  // namespace
 
 // ---- Creation -------------------------------------------------------------------------------------
@@ -445,165 +549,48 @@ double TosGrid::firstSubGap(const TsubLayoutRecord& record) {
 
 // ---- Grid geometry --------------------------------------------------------------------------------------
 
-double TosGrid::rowBottom(int32_t i) const {
-    if (rowLines->isIndex(i)) return rowLines->getItem(i);
-    if (i < 0 || rowLines->count() == 0) return gridTop;
-    return rowLines->getItem(rowLines->count() - 1);
-}
-
-double TosGrid::rowTop(int32_t i) const { return i <= 0 ? gridTop : rowBottom(i - 1); }
-
-double TosGrid::colRight(int32_t j) const {
-    if (colLines->isIndex(j)) return colLines->getItem(j);
-    if (j < 0 || colLines->count() == 0) return gridLeft;
-    return colLines->getItem(colLines->count() - 1);
-}
-
-double TosGrid::colLeft(int32_t j) const { return j <= 0 ? gridLeft : colRight(j - 1); }
+double TosGrid::rowBottom(int32_t i) const { return rowLinesOf(*this).end(i); }
+double TosGrid::rowTop(int32_t i) const { return rowLinesOf(*this).start(i); }
+double TosGrid::colRight(int32_t j) const { return colLinesOf(*this).end(j); }
+double TosGrid::colLeft(int32_t j) const { return colLinesOf(*this).start(j); }
 
 double TosGrid::minRowHeight() const {
     return TvxSysBase::stdLen10 + 2 * cellStyle->lineWidth + 2 * cellStyle->padding;
 }
 
-double TosGrid::maxRowBottom(int32_t i) const {
-    double y = rowTop(i) - minRowHeight();
-    for (TosGridCell* c : cellList(false))
-        if (c->lastRow() == i) y = std::min(y, c->maxBottom());
-    return y;
-}
-
-double TosGrid::minColRight(int32_t j) const {
-    double x = colLeft(j) + minColWidth();
-    for (TosGridCell* c : cellList(false))
-        if (c->lastCol() == j) x = std::max(x, c->minRight());
-    return x;
-}
-
-double TosGrid::minRowBottom(int32_t i) const {
-    if (i >= lastRowIndex()) return lowest;
-    double slack = highest;
-    for (TosGridCell* c : cellList(false))
-        if (c->rowIndex == i + 1) slack = std::min(slack, c->spareHeight());
-    double y = rowBottom(i + 1) + minRowHeight();
-    if (slack < highest) y = std::max(y, rowBottom(i) - slack);
-    return y;
-}
-
-double TosGrid::maxColRight(int32_t j) const {
-    if (j >= lastColIndex()) return highest;
-    double slack = highest;
-    for (TosGridCell* c : cellList(false))
-        if (c->colIndex == j + 1) slack = std::min(slack, c->spareWidth());
-    double x = colRight(j + 1) - minColWidth();
-    if (slack < highest) x = std::min(x, colRight(j) + slack);
-    return x;
-}
+double TosGrid::maxRowBottom(int32_t i) const { return rowLinesOf(*this).innerLimit(i); }
+double TosGrid::minColRight(int32_t j) const { return colLinesOf(*this).innerLimit(j); }
+double TosGrid::minRowBottom(int32_t i) const { return rowLinesOf(*this).outerLimit(i); }
+double TosGrid::maxColRight(int32_t j) const { return colLinesOf(*this).outerLimit(j); }
 
 double TosGrid::setRowBottom(int32_t i, bool shift, double y) {
     if (!rowLines->isIndex(i)) return y;
-    auto moveFrom = [&](double d) {
-        for (int32_t k = i; k < rowLines->count(); ++k) rowLines->setItem(k, rowLines->getItem(k) + d);
-    };
-    if (shift) {
-        moveFrom(std::min(y, maxRowBottom(i)) - rowBottom(i));
-    } else {
-        const double mx = maxRowBottom(i);
-        if (y > mx) {
-            rowLines->setItem(i, mx);
-        } else if (y >= minRowBottom(i)) {
-            rowLines->setItem(i, y);
-        } else {
-            // The next row gives up what it can; the rows below follow the pointer.
-            rowLines->setItem(i, minRowBottom(i));
-            moveFrom(y - minRowBottom(i));
-        }
-    }
+    rowLinesOf(*this).setEnd(i, shift, y, maxRowBottom(i), [&] { return minRowBottom(i); });
     return rowBottom(i);
 }
 
 double TosGrid::setColRight(int32_t j, bool shift, double x) {
     if (!colLines->isIndex(j)) return x;
-    auto moveFrom = [&](double d) {
-        for (int32_t k = j; k < colLines->count(); ++k) colLines->setItem(k, colLines->getItem(k) + d);
-    };
-    if (shift) {
-        moveFrom(std::max(x, minColRight(j)) - colRight(j));
-    } else {
-        const double mn = minColRight(j);
-        if (x < mn) {
-            colLines->setItem(j, mn);
-        } else if (x <= maxColRight(j)) {
-            colLines->setItem(j, x);
-        } else {
-            colLines->setItem(j, maxColRight(j));
-            moveFrom(x - maxColRight(j));
-        }
-    }
+    colLinesOf(*this).setEnd(j, shift, x, minColRight(j), [&] { return maxColRight(j); });
     return colRight(j);
 }
 
 void TosGrid::refitRow(int32_t i) { setRowHeight(i, true, rowHeight(i)); }
 void TosGrid::refitCol(int32_t j) { setColWidth(j, true, colWidth(j)); }
 
-void TosGrid::appendRowLine() { rowLines->add(rowTop(rowLines->count()) - minRowHeight()); }
-
-void TosGrid::insertRowLine(int32_t i) {
-    if (i < 0) return;
-    if (i >= rowLines->count()) return appendRowLine();
-    const double top = rowTop(i);
-    const double h = minRowHeight();
-    for (int32_t k = i; k < rowLines->count(); ++k) rowLines->setItem(k, rowLines->getItem(k) - h);
-    rowLines->insert(i, top - h);
-}
-
-void TosGrid::removeRowLine(int32_t i) {
-    if (!rowLines->isIndex(i)) return;
-    const double h = rowHeight(i);
-    rowLines->deleteAt(i);
-    for (int32_t k = i; k < rowLines->count(); ++k) rowLines->setItem(k, rowLines->getItem(k) + h);
-}
-
-void TosGrid::appendColLine() { colLines->add(colLeft(colLines->count()) + minColWidth()); }
-
-void TosGrid::insertColLine(int32_t j) {
-    if (j < 0) return;
-    if (j >= colLines->count()) return appendColLine();
-    const double l = colLeft(j);
-    const double w = minColWidth();
-    for (int32_t k = j; k < colLines->count(); ++k) colLines->setItem(k, colLines->getItem(k) + w);
-    colLines->insert(j, l + w);
-}
-
-void TosGrid::removeColLine(int32_t j) {
-    if (!colLines->isIndex(j)) return;
-    const double w = colWidth(j);
-    colLines->deleteAt(j);
-    for (int32_t k = j; k < colLines->count(); ++k) colLines->setItem(k, colLines->getItem(k) - w);
-}
+void TosGrid::appendRowLine() { rowLinesOf(*this).append(); }
+void TosGrid::insertRowLine(int32_t i) { rowLinesOf(*this).insert(i); }
+void TosGrid::removeRowLine(int32_t i) { rowLinesOf(*this).remove(i); }
+void TosGrid::appendColLine() { colLinesOf(*this).append(); }
+void TosGrid::insertColLine(int32_t j) { colLinesOf(*this).insert(j); }
+void TosGrid::removeColLine(int32_t j) { colLinesOf(*this).remove(j); }
 
 void TosGrid::ensureColLines(int32_t n) {
     while (colLines->count() < n) appendColLine();
 }
 
-int32_t TosGrid::rowAt(double y) const {
-    if (y > gridTop) return -1;
-    const int32_t n = rowLines->count();
-    for (int32_t i = 0; i < n; ++i) {
-        const double b = rowLines->getItem(i) - (i == n - 1 ? TvxSysBase::stdLen3 : 0.0);
-        if (b < y) return i;
-    }
-    return -1;
-}
-
-int32_t TosGrid::colAt(double x) const {
-    if (x < gridLeft) return -1;
-    const int32_t n = colLines->count();
-    for (int32_t j = 0; j < n; ++j) {
-        const double r = colLines->getItem(j) + (j == n - 1 ? TvxSysBase::stdLen3 : 0.0);
-        if (r > x) return j;
-    }
-    return -1;
-}
+int32_t TosGrid::rowAt(double y) const { return rowLinesOf(*this).at(y); }
+int32_t TosGrid::colAt(double x) const { return colLinesOf(*this).at(x); }
 
 TcoRect TosGrid::gridRect() const {
     if (rowCount() == 0 || colCount() == 0) return TcoRect{};

@@ -404,12 +404,6 @@ public:
 
     // ---- row and column moves (vxGridMoves.cpp)
     // A band is the run of rows (columns) around one that no merged cell crosses.
-    bool rowStartsClean(int32_t r) const;
-    bool rowEndsClean(int32_t r) const;
-    bool colStartsClean(int32_t c) const;
-    bool colEndsClean(int32_t c) const;
-    void rowBand(int32_t row, int32_t& first, int32_t& count) const;
-    void colBand(int32_t col, int32_t& first, int32_t& count) const;
     // Where the band of source goes when dropped over the row (column) under the pointer: the
     // last row of the band under it below, its first row above; -1 inside its own band or for a
     // source outside the table.

@@ -484,6 +484,26 @@ void Tcatt::doApplySignal(const TSL& signal, const TwordPair& ch, bool& colorsCh
     if (colorsChanged || layoutChanged) resetMeasure();
 }
 
+// ---- Special and picture runs --------------------------------------------------------------------
+
+int32_t TspecialCatt::measureClusterRef(const std::u16string& chars, int32_t index) {
+    if (width < 0) measureCluster(chars, index);
+    refWidth = width;
+    return 1;
+}
+
+void TpictureCatt::copyStyleFrom(const TvxFont& font) {
+    Tcatt::copyStyleFrom(font);
+    name = "Arial";
+    code = fontCodeArial;
+    color = 0xFF000000;
+}
+
+bool TpictureCatt::differs(const TvxFont& other) const {
+    if (background != other.background || hasUnderline() != other.hasUnderline()) return true;
+    return hasUnderline() && (underlineKind != other.underlineKind || underlineColor != other.underlineColor);
+}
+
 // ---- Link run -----------------------------------------------------------------------------------
 
 namespace {
@@ -520,11 +540,7 @@ bool TLinkCatt::matchesText(const std::u16string& upperText) const {
     return words.find(upperText) != std::u16string::npos;
 }
 
-std::unique_ptr<Tcatt> TLinkCatt::cloneFor(TQLine* newLine) const {
-    auto c = std::make_unique<TLinkCatt>(newLine);
-    assignTo(*c);
-    return c;
-}
+std::unique_ptr<Tcatt> TLinkCatt::cloneFor(TQLine* newLine) const { return cloneAs<TLinkCatt>(newLine); }
 
 void TLinkCatt::releaseTarget() {
     if (!link) return;
@@ -568,12 +584,6 @@ void TLinkCatt::boundsRect(int32_t mode, TcoRect& rect) const {
 
 int32_t TLinkCatt::measureCluster(const std::u16string&, int32_t) {
     width = showsSymbol() ? 1.45 * (size * 0.5) : 0.0;
-    return 1;
-}
-
-int32_t TLinkCatt::measureClusterRef(const std::u16string& chars, int32_t index) {
-    if (width < 0) measureCluster(chars, index);
-    refWidth = width;
     return 1;
 }
 
@@ -663,23 +673,7 @@ std::unique_ptr<TiconCatt> TiconCatt::createIcon(TQLine* line, const TvxFont& st
     return run;
 }
 
-std::unique_ptr<Tcatt> TiconCatt::cloneFor(TQLine* newLine) const {
-    auto c = std::make_unique<TiconCatt>(newLine);
-    assignTo(*c);
-    return c;
-}
-
-void TiconCatt::copyStyleFrom(const TvxFont& font) {
-    Tcatt::copyStyleFrom(font);
-    name = "Arial";
-    code = fontCodeArial;
-    color = 0xFF000000;
-}
-
-bool TiconCatt::differs(const TvxFont& other) const {
-    if (background != other.background || hasUnderline() != other.hasUnderline()) return true;
-    return hasUnderline() && (underlineKind != other.underlineKind || underlineColor != other.underlineColor);
-}
+std::unique_ptr<Tcatt> TiconCatt::cloneFor(TQLine* newLine) const { return cloneAs<TiconCatt>(newLine); }
 
 void TiconCatt::getAscentDescent(double& ascent, double& descent) const {
     ascent = 0.8 * size;
@@ -715,12 +709,6 @@ int32_t TiconCatt::measureCluster(const std::u16string&, int32_t) {
     return 1;
 }
 
-int32_t TiconCatt::measureClusterRef(const std::u16string& chars, int32_t index) {
-    if (width < 0) measureCluster(chars, index);
-    refWidth = width;
-    return 1;
-}
-
 void TiconCatt::draw(TvxCanvas& canvas, double x0, double baseY) {
     const double ascent = 0.8 * size;
     if (hasBitmap()) {
@@ -753,7 +741,7 @@ void TiconCatt::assignTo(TvxFont& target) const {
 
 // ---- Formula run --------------------------------------------------------------------------------
 
-TMTCatt::TMTCatt(TQLine* line) : TspecialCatt(line), formula(std::make_unique<TMTDoc>(this)) {}
+TMTCatt::TMTCatt(TQLine* line) : TpictureCatt(line), formula(std::make_unique<TMTDoc>(this)) {}
 
 TMTCatt::~TMTCatt() = default;
 
@@ -771,23 +759,7 @@ std::unique_ptr<TMTCatt> TMTCatt::createNew(TQLine* line, const TvxFont& styleFr
     return run;
 }
 
-std::unique_ptr<Tcatt> TMTCatt::cloneFor(TQLine* newLine) const {
-    auto c = std::make_unique<TMTCatt>(newLine);
-    assignTo(*c);
-    return c;
-}
-
-void TMTCatt::copyStyleFrom(const TvxFont& font) {
-    Tcatt::copyStyleFrom(font);
-    name = "Arial";
-    code = fontCodeArial;
-    color = 0xFF000000;
-}
-
-bool TMTCatt::differs(const TvxFont& other) const {
-    if (background != other.background || hasUnderline() != other.hasUnderline()) return true;
-    return hasUnderline() && (underlineKind != other.underlineKind || underlineColor != other.underlineColor);
-}
+std::unique_ptr<Tcatt> TMTCatt::cloneFor(TQLine* newLine) const { return cloneAs<TMTCatt>(newLine); }
 
 void TMTCatt::getAscentDescent(double& ascent, double& descent) const {
     descent = size * baselineRatio;
@@ -805,12 +777,6 @@ void TMTCatt::setSize(double newSize) {
 
 int32_t TMTCatt::measureCluster(const std::u16string&, int32_t) {
     width = formula ? formula->widthToSizeRatio() * size : size;
-    return 1;
-}
-
-int32_t TMTCatt::measureClusterRef(const std::u16string& chars, int32_t index) {
-    if (width < 0) measureCluster(chars, index);
-    refWidth = width;
     return 1;
 }
 

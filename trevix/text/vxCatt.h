@@ -145,6 +145,17 @@ public:
     explicit TspecialCatt(TQLine* line) : Tcatt(line) { special_ = true; }
     bool canMergeWith(const Tcatt&) const override { return false; }
     void measureRun(const std::u16string& chars, int32_t index) override { measureCluster(chars, index); }
+    // The reference width is the width, measured first where it is not yet.
+    int32_t measureClusterRef(const std::u16string& chars, int32_t index) override;
+
+protected:
+    // A new run of the class on the line with everything of this one.
+    template <class Run>
+    std::unique_ptr<Tcatt> cloneAs(TQLine* newLine) const {
+        auto c = std::make_unique<Run>(newLine);
+        assignTo(*c);
+        return c;
+    }
 };
 
 // A link character: its symbol is drawn in the text and it carries the link record and a caption.
@@ -167,7 +178,6 @@ public:
     void boundsRect(int32_t mode, TcoRect& rect) const override;
     // The symbol's width: 1.45 times half the size when it shows, else 0.
     int32_t measureCluster(const std::u16string& chars, int32_t index) override;
-    int32_t measureClusterRef(const std::u16string& chars, int32_t index) override;
     void readRecord(TvxFile& f) override;
     void writeRecord(TvxFile& f) const override;
     void assignTo(TvxFont& target) const override;
@@ -198,21 +208,27 @@ private:
     std::string backLinkMade_;
 };
 
-// An inline icon of the icon library; one character of its line.
-class TiconCatt : public TspecialCatt {
+// A run drawn as a picture of its own (an icon, a formula): it takes black Arial from the style it
+// copies, and differs from a font only in its background and underline.
+class TpictureCatt : public TspecialCatt {
 public:
-    explicit TiconCatt(TQLine* line) : TspecialCatt(line) {}
+    using TspecialCatt::TspecialCatt;
+    void copyStyleFrom(const TvxFont& font) override;
+    bool differs(const TvxFont& other) const override;
+};
+
+// An inline icon of the icon library; one character of its line.
+class TiconCatt : public TpictureCatt {
+public:
+    explicit TiconCatt(TQLine* line) : TpictureCatt(line) {}
     ~TiconCatt() override;
     static std::unique_ptr<TiconCatt> createIcon(TQLine* line, const TvxFont& styleFrom, const std::string& name);
 
     uint8_t kind() const override { return 2; }
     std::unique_ptr<Tcatt> cloneFor(TQLine* newLine) const override;
-    void copyStyleFrom(const TvxFont& font) override;
-    bool differs(const TvxFont& other) const override;
     void getAscentDescent(double& ascent, double& descent) const override;
     // The icon's width: its picture's aspect (0.8 without one) times its ascent.
     int32_t measureCluster(const std::u16string& chars, int32_t index) override;
-    int32_t measureClusterRef(const std::u16string& chars, int32_t index) override;
     void readRecord(TvxFile& f) override;
     void writeRecord(TvxFile& f) const override;
     void assignTo(TvxFont& target) const override;
@@ -235,7 +251,7 @@ private:
 };
 
 // An inline formula; one character of its line. Its size is the font's, its picture follows it.
-class TMTCatt : public TspecialCatt {
+class TMTCatt : public TpictureCatt {
 public:
     explicit TMTCatt(TQLine* line);
     ~TMTCatt() override;
@@ -246,14 +262,11 @@ public:
 
     uint8_t kind() const override { return 3; }
     std::unique_ptr<Tcatt> cloneFor(TQLine* newLine) const override;
-    void copyStyleFrom(const TvxFont& font) override;
-    bool differs(const TvxFont& other) const override;
     // The share baselineRatio of the size lies below the baseline.
     void getAscentDescent(double& ascent, double& descent) const override;
     void setSize(double newSize) override;
     // The formula's width-to-size ratio times the size.
     int32_t measureCluster(const std::u16string& chars, int32_t index) override;
-    int32_t measureClusterRef(const std::u16string& chars, int32_t index) override;
     void readRecord(TvxFile& f) override;
     void writeRecord(TvxFile& f) const override;
     void assignTo(TvxFont& target) const override;

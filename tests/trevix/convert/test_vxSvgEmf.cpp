@@ -206,6 +206,20 @@ TEST(SvgEmf, RecordsBecomeElements) {
              // The position moved to the arc's end.
              EXPECT_NE(s.find("x1=\"50\" y1=\"5\" x2=\"0\" y2=\"0\""), std::string::npos) << s;
          }},
+        {"point runs: the To records go on from the position and leave it at their end",
+         TemfBytes()
+             .record(emr::moveToEx, {5, 5})
+             .record(emr::polylineTo, {0, 0, 0, 0, 2, 20, 5, 20, 30})
+             .record(emr::polygon, {0, 0, 0, 0, 3, 10, 10, 50, 10, 50, 40})
+             .record(emr::polyline16, {0, 0, 0, 0, 2, 0x00100008, 0x00200018})
+             .record(emr::polyBezierTo, {0, 0, 0, 0, 3, 30, 30, 40, 40, 50, 30})
+             .record(emr::lineTo, {0, 0}),
+         [](const std::string& s) {
+             for (const char* d : {"d=\"M 5,5 L 20,5 20,30 \"", "fill-rule: evenodd;\" d=\"M 10,10 L 50,10 50,40 Z\"",
+                                   "fill: none;\" d=\"M 8,16 L 24,32 \"", "d=\"M 20,30 C 30,30 40,40 50,30 \""})
+                 EXPECT_NE(s.find(d), std::string::npos) << d << "\n" << s;
+             EXPECT_NE(s.find("x1=\"50\" y1=\"30\" x2=\"0\" y2=\"0\""), std::string::npos) << s;
+         }},
         {"8-bit text reads in the code page of the font's character set",
          TemfBytes()
              .font(161)

@@ -29,19 +29,19 @@ TEST(vxColorList, NamesAndAliases) {
     addColor(l, "LightGray", 0xFFD3D3D3);
     addColor(l, "DimGrey", 0xFF696969);
     addColor(l, "Red", 0xFFFF0000);
-    Tcolor32 c = 0;
-    EXPECT_TRUE(colorOfName(l, "RED", c));
-    EXPECT_EQ(c, 0xFFFF0000u);
-    EXPECT_TRUE(colorOfName(l, "Fuchsia", c));
-    EXPECT_EQ(c, 0xFFFF00FFu);
-    EXPECT_TRUE(colorOfName(l, "aqua", c));
-    EXPECT_EQ(c, 0xFF00FFFFu);
-    EXPECT_TRUE(colorOfName(l, "lightgrey", c));
-    EXPECT_EQ(c, 0xFFD3D3D3u);
-    EXPECT_TRUE(colorOfName(l, "DimGray", c));
-    EXPECT_EQ(c, 0xFF696969u);
-    EXPECT_FALSE(colorOfName(l, "darkgrey", c));
-    EXPECT_EQ(c, 0u);
+    // Names are found whatever their case, the web names and the grey/gray spellings as well;
+    // a name not found gives false and colour 0.
+    const struct {
+        const char* name;
+        bool found;
+        Tcolor32 color;
+    } names[] = {{"RED", true, 0xFFFF0000u},      {"Fuchsia", true, 0xFFFF00FFu}, {"aqua", true, 0xFF00FFFFu},
+                 {"lightgrey", true, 0xFFD3D3D3u}, {"DimGray", true, 0xFF696969u}, {"darkgrey", false, 0u}};
+    for (const auto& n : names) {
+        Tcolor32 c = 0x12345678;
+        EXPECT_EQ(colorOfName(l, n.name, c), n.found) << n.name;
+        EXPECT_EQ(c, n.color) << n.name;
+    }
 
     TvxColorList more;
     addColor(more, "a", 0xFFFF0000);

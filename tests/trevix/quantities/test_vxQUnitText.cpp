@@ -27,16 +27,18 @@ protected:
     void TearDown() override { initQuantityModule(); }
 };
 
-// The metre with a decimal prefix (its power of ten) raised to a power.
-TunitTerm metreTerm(int16_t prefix, double power) {
+// The base unit of the family, with a decimal prefix (its power of ten), raised to a power.
+TunitTerm baseTerm(int family, TsymRef symbol, double power, int16_t prefix = 0) {
     TunitTerm t;
-    t.family = dimLength;
+    t.family = family;
     t.kind = ukPrefix;
     t.code = t.prefix = prefix;
-    t.symbol = &sym::m;
+    t.symbol = symbol;
     t.power = power;
     return t;
 }
+
+TunitTerm metreTerm(int16_t prefix, double power) { return baseTerm(dimLength, &sym::m, power, prefix); }
 
 }  // namespace
 
@@ -293,19 +295,11 @@ TEST_F(UnitText, UnitChoosers) {
     fillUnitChooser(list, metreTerm(0, 1));
     EXPECT_EQ(list.items.size(), 15u);  // still offered
 
-    TunitTerm time;
-    time.family = dimTime;
-    time.symbol = &sym::s;
-    time.power = 1;
-    fillUnitChooser(list, time);
+    fillUnitChooser(list, baseTerm(dimTime, &sym::s, 1));
     ASSERT_EQ(list.items.size(), 12u);
     EXPECT_EQ(list.items[9], u"min");
 
-    TunitTerm temp;
-    temp.family = dimTemperature;
-    temp.symbol = &sym::K;
-    temp.power = 2;
-    fillUnitChooser(list, temp);
+    fillUnitChooser(list, baseTerm(dimTemperature, &sym::K, 2));
     EXPECT_EQ(list.items.size(), 7u);
 
     fillCurrencyChooser(list, 10, 0);

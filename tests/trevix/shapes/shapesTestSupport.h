@@ -5,6 +5,8 @@
 #include "trevix/core/drawTestSupport.h"
 #include "trevix/model/modelTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 
@@ -38,6 +40,14 @@ inline std::string writtenDocBytes(Tfocus& doc) {
     auto f = TvxFile::createMemory();
     doc.writeTo(*f);
     return bytesOf(static_cast<const TvxFile&>(*f));
+}
+
+// The doc's bytes, read again into again, which writes the same bytes.
+inline std::string expectDocRoundTrip(Tfocus& doc, Tfocus& again) {
+    const std::string bytes = writtenDocBytes(doc);
+    again.readFrom(*fileOver(bytes));
+    EXPECT_EQ(writtenDocBytes(again), bytes);
+    return bytes;
 }
 
 inline void registerShapeStandIns() {

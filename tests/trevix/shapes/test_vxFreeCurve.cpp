@@ -436,10 +436,8 @@ struct TfillGroupDoc {
 
 TEST_F(TfreeCurve, AFillGroupOfThreeRoundTripsInItsDoc) {
     TfillGroupDoc d;
-    const std::string first = writtenDocBytes(d.doc);
     Tfocus again;
-    again.readFrom(*fileOver(first));
-    EXPECT_EQ(writtenDocBytes(again), first);
+    const std::string first = expectDocRoundTrip(d.doc, again);
     // The members find their group again.
     TgeFillGroup* g = nullptr;
     for (int32_t i = 0; i < again.layers->count(); ++i)

@@ -129,10 +129,8 @@ TEST_F(TshapesPicture, EveryKindDrawnAndWrittenAsSvgAgree) {
 
 TEST_F(TshapesPicture, ADocOfEveryKindRoundTrips) {
     TeveryKindDoc d;
-    const std::string first = writtenDocBytes(d.doc);
     Tfocus again;
-    again.readFrom(*fileOver(first));
-    EXPECT_EQ(writtenDocBytes(again), first);
+    const std::string first = expectDocRoundTrip(d.doc, again);
     EXPECT_EQ(again.layers->count(), d.doc.layers->count());
     const char* dir = std::getenv("TREVIX_WRITE_FUZZ_SEEDS");
     if (!dir) return;

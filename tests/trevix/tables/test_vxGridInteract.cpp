@@ -214,9 +214,14 @@ TEST_F(TgridInteract, MoveTargetsOfBands) {
     struct Tcase {
         int32_t source, under, target;
     };
-    for (const Tcase& c : {Tcase{0, 2, 2}, Tcase{0, 4, 4}, Tcase{3, 2, 1}, Tcase{2, 1, -1}, Tcase{1, 0, 0},
-                           Tcase{4, 9, -1}, Tcase{7, 0, -1}, Tcase{0, -3, -1}})
+    const Tcase cases[] = {{0, 2, 2}, {0, 4, 4}, {3, 2, 1}, {2, 1, -1}, {1, 0, 0}, {4, 9, -1}, {7, 0, -1}, {0, -3, -1}};
+    // The same bands across: columns 1 and 2 of a table five columns wide.
+    TosGrid* across = addTable(*doc, 2, 5, u"Column bands");
+    ASSERT_TRUE(across->rows->merge(0, 1, 1, 2));
+    for (const Tcase& c : cases) {
         EXPECT_EQ(u->rowMoveTarget(c.source, c.under), c.target) << c.source << " over " << c.under;
+        EXPECT_EQ(across->colMoveTarget(c.source, c.under), c.target) << "column " << c.source << " over " << c.under;
+    }
     // A drop onto its own band leaves the table as it was but still opens its step.
     const std::string before = picture(*u->rows);
     EXPECT_FALSE(u->dropRow(2, 1));

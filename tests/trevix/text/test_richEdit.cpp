@@ -253,9 +253,8 @@ public:
 
 TEST_F(TrichEdit, TheMousePlacesTheCaretSelectsAndEndsTheEdit) {
     TwindowedDoc doc;
-    Tbitem* item = Tbitem::createWithText("x").release();
-    doc.addObject(item);
-    auto* q = dynamic_cast<TvxQ*>(item->quantity.get());
+    Tbitem* item = nullptr;
+    TvxQ* q = addTextItem(doc, "x", item);
     ASSERT_NE(q, nullptr);
     TrichDoc& r = *q->richText;
     r.clearLines();

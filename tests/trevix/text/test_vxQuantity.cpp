@@ -590,9 +590,8 @@ void expectAllRunsOf(const TvxQ& q, double size) {
 // with a modifier, or in a read-only doc.
 TEST_F(Tquantity, SelectingShowsTheFontAndPlusMinusStepTheSize) {
     TviewedDoc doc;
-    Tbitem* item = Tbitem::createWithText("ab").release();
-    doc.addObject(item);
-    auto* q = dynamic_cast<TvxQ*>(item->quantity.get());
+    Tbitem* item = nullptr;
+    TvxQ* q = addTextItem(doc, "ab", item);
     ASSERT_NE(q, nullptr);
     q->richText->appendLineChars(u"second", pointFont(20).get());
     TSL sl(nullptr);

@@ -8,6 +8,8 @@
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/shapes/vxItem.h"
 #include "trevix/text/vxMTDoc.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
@@ -38,6 +40,13 @@ inline std::u16string lineTexts(const TrichDoc& r) {
         s += r.line(k)->chars;
     }
     return s;
+}
+
+// A new item of the text added to the doc, with its rich-text quantity (null without one).
+inline TvxQ* addTextItem(Tfocus& doc, const std::string& text, Tbitem*& item) {
+    item = Tbitem::createWithText(text).release();
+    doc.addObject(item);
+    return dynamic_cast<TvxQ*>(item->quantity.get());
 }
 
 // Starts editing the quantity, its text made of the lines in a 10-point font, the caret at the

@@ -73,6 +73,17 @@ std::string textOf(const TvxEdit* edit) { return edit->text().toStdString(); }
 
 }  // namespace
 
+QHBoxLayout* setPathRow(QWidget* box, QWidget* path, TvxSpacedBtn*& first, const char* firstCaption,
+                        TvxSpacedBtn*& second, const char* secondCaption) {
+    first = captionedButton(box, firstCaption);
+    second = captionedButton(box, secondCaption);
+    auto* line = new QHBoxLayout(box);
+    line->addWidget(path, 1);
+    line->addWidget(first);
+    line->addWidget(second);
+    return line;
+}
+
 std::string formatSpace(int64_t bytes) {
     char mb[64];
     std::snprintf(mb, sizeof mb, "%.2f", double(bytes) / 1048576.0);
@@ -112,16 +123,10 @@ TpathInfoDlg::TpathInfoDlg(QWidget* parent, const char* name, const char* captio
 TpathChangeDlg::TpathChangeDlg(QWidget* parent, const char* name, const char* caption, const char* groupCaption)
     : TpathDlg(parent, name, caption) {
     selGrpBox = titledGroupBox(this, QString::fromUtf8(groupCaption));
-    auto* line = new QHBoxLayout(selGrpBox);
-    line->setSpacing(8);
     pathEd = new TvxEdit(selGrpBox);
     pathEd->setLabelCaption({});
     pathEd->setMinimumWidth(360);
-    resetBtn = captionedButton(selGrpBox, "Default");
-    pathEdBtn = captionedButton(selGrpBox, "...");
-    line->addWidget(pathEd, 1);
-    line->addWidget(resetBtn);
-    line->addWidget(pathEdBtn);
+    setPathRow(selGrpBox, pathEd, resetBtn, "Default", pathEdBtn, "...")->setSpacing(8);
     rows_->addWidget(selGrpBox);
 }
 

@@ -9,13 +9,16 @@
 
 #include "trevix/uikit/ui/vxDlg.h"
 
+class QHBoxLayout;
 class QPlainTextEdit;
+class QWidget;
 
 namespace trevix {
 
 class TvxEdit;
 class TvxGroupBox;
 class TvxLabel;
+class TvxSpacedBtn;
 
 // Bytes as megabytes with two decimals and the exact count: "3.00 MB   (3145728 Bytes)".
 std::string formatSpace(int64_t bytes);
@@ -23,6 +26,11 @@ std::string formatSpace(int64_t bytes);
 // The folder dialog of the change dialogs: the folder chosen (with a trailing delimiter), empty
 // when cancelled. The toolkit's by default.
 std::function<std::string(const std::string& startFolder)>& pathFolderChooser();
+
+// The path row of a group box, in the box's own layout: the path in the room left, then two
+// buttons of the captions made in the box.
+QHBoxLayout* setPathRow(QWidget* box, QWidget* path, TvxSpacedBtn*& first, const char* firstCaption,
+                        TvxSpacedBtn*& second, const char* secondCaption);
 
 // A read-only path field with its caption above.
 struct TpathField {

@@ -235,18 +235,13 @@ void TvxSettingsDlg::buildLocationPage(QWidget* page, QVBoxLayout* rows) {
     rows->addLayout(rowOf({placeLabel, placeCBox, placeHelpBtn, nullptr}));
     auto pathGroup = [&](const char* title, TvxLabel*& label, TvxSpacedBtn*& info, TvxSpacedBtn*& change) {
         auto* group = titledGroupBox(page, QString::fromUtf8(title));
-        auto* line = new QHBoxLayout(group);
         label = new TvxLabel(group);
         label->setAutoFillBackground(true);
         QPalette pal = label->palette();
         pal.setColor(QPalette::Window, Qt::white);
         label->setPalette(pal);
         label->setMinimumWidth(300);
-        info = captionedButton(group, "Info");
-        change = captionedButton(group, "Change");
-        line->addWidget(label, 1);
-        line->addWidget(info);
-        line->addWidget(change);
+        setPathRow(group, label, info, "Info", change, "Change");
         rows->addWidget(group);
     };
     pathGroup("Shared-Elements path:", sPathLabel, sPathInfoBtn, sPathChangeBtn);

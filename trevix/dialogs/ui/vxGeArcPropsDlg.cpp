@@ -157,8 +157,7 @@ void TgeArcPropsDlg::fillText() {
 }
 
 namespace {
-const bool geArcPropsDlgInstalled =
-    (shapeDialogs().arc = [](T2obj& obj) { runShapePropsDlg<TgeArcPropsDlg, TgeArc>(obj); }, true);
+const bool geArcPropsDlgInstalled = installShapePropsDlg<TgeArcPropsDlg, TgeArc>(shapeDialogs().arc);
 }  // namespace
 
 }  // namespace trevix

@@ -128,8 +128,7 @@ void TgeCurvePropsDlg::shapeChanged() {
 
 // Free curves, ellipses and the other shapes without a page of their own.
 namespace {
-const bool geCurvePropsDlgInstalled =
-    (shapeDialogs().curve = [](T2obj& obj) { runShapePropsDlg<TgeCurvePropsDlg, TgeCurve>(obj); }, true);
+const bool geCurvePropsDlgInstalled = installShapePropsDlg<TgeCurvePropsDlg, TgeCurve>(shapeDialogs().curve);
 }  // namespace
 
 }  // namespace trevix

@@ -4,6 +4,8 @@
 // own.
 #pragma once
 
+#include <functional>
+
 #include "trevix/foundation/vxTypes.h"
 #include "trevix/dialogs/ui/vxPagedDlg.h"
 
@@ -71,6 +73,14 @@ void curveEndPrefixes(const TcoP& start, const TcoP& end, QString& startPrefix, 
 template <class D, class S>
 void runShapePropsDlg(T2obj& obj) {
     if (auto* shape = dynamic_cast<S*>(&obj)) showBoundDlg<D>(*shape);
+}
+
+// Puts dialog D for shapes S into the slot of the shape dialogs; true, for the static that does
+// it as the program starts.
+template <class D, class S>
+bool installShapePropsDlg(std::function<void(T2obj&)>& slot) {
+    slot = [](T2obj& obj) { runShapePropsDlg<D, S>(obj); };
+    return true;
 }
 
 }  // namespace trevix

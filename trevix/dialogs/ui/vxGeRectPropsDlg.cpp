@@ -70,8 +70,7 @@ void TgeRectPropsDlg::applyCorners() {
 }
 
 namespace {
-const bool geRectPropsDlgInstalled =
-    (shapeDialogs().rect = [](T2obj& obj) { runShapePropsDlg<TgeRectPropsDlg, TgeRect>(obj); }, true);
+const bool geRectPropsDlgInstalled = installShapePropsDlg<TgeRectPropsDlg, TgeRect>(shapeDialogs().rect);
 }  // namespace
 
 }  // namespace trevix

@@ -76,8 +76,7 @@ void TgeStarPropsDlg::fillStar() {
 }
 
 namespace {
-const bool geStarPropsDlgInstalled =
-    (shapeDialogs().star = [](T2obj& obj) { runShapePropsDlg<TgeStarPropsDlg, TgeStar>(obj); }, true);
+const bool geStarPropsDlgInstalled = installShapePropsDlg<TgeStarPropsDlg, TgeStar>(shapeDialogs().star);
 }  // namespace
 
 }  // namespace trevix

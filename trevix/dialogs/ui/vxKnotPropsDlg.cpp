@@ -53,8 +53,7 @@ void TknotPropsDlg::bind(Tknot& knot) {
 void TknotPropsDlg::knotChanged() { objectChanged(*knot_); }
 
 namespace {
-const bool knotPropsDlgInstalled =
-    (shapeDialogs().knot = [](T2obj& obj) { runShapePropsDlg<TknotPropsDlg, Tknot>(obj); }, true);
+const bool knotPropsDlgInstalled = installShapePropsDlg<TknotPropsDlg, Tknot>(shapeDialogs().knot);
 }  // namespace
 
 }  // namespace trevix

@@ -167,8 +167,7 @@ void TLenRulerPropsDlg::fillAxis() {
 void TLenRulerPropsDlg::rulerChanged() { objectChanged(*ruler_); }
 
 namespace {
-const bool lenRulerPropsDlgInstalled =
-    (shapeDialogs().ruler = [](T2obj& obj) { runShapePropsDlg<TLenRulerPropsDlg, TLenRuler>(obj); }, true);
+const bool lenRulerPropsDlgInstalled = installShapePropsDlg<TLenRulerPropsDlg, TLenRuler>(shapeDialogs().ruler);
 }  // namespace
 
 }  // namespace trevix

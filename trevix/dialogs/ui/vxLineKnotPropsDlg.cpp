@@ -34,8 +34,7 @@ void TLineKnotPropsDlg::bind(TLineKnot& lineKnot) {
 }
 
 namespace {
-const bool lineKnotPropsDlgInstalled =
-    (shapeDialogs().lineKnot = [](T2obj& obj) { runShapePropsDlg<TLineKnotPropsDlg, TLineKnot>(obj); }, true);
+const bool lineKnotPropsDlgInstalled = installShapePropsDlg<TLineKnotPropsDlg, TLineKnot>(shapeDialogs().lineKnot);
 }  // namespace
 
 }  // namespace trevix

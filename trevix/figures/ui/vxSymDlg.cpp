@@ -43,13 +43,7 @@ TvxSymDlg::TvxSymDlg(const std::string& folder, QWidget* parent) : TvxAlignedDlg
     noSymbolBtn = placedButton(new TvxSpacedBtn(Panel3), "No symbol", {94, 6, 100, 30});
     otherBtn = placedButton(new TvxSpacedBtn(Panel3), "Other", {200, 6, 80, 30});
     editBtn = placedButton(new TvxSpacedBtn(Panel3), "Edit", {286, 6, 80, 30});
-    Panel2 = new TalignPanel(this);
-    dirTree = new TselSymDirTree(Panel2);
-    dirTree->resize(170, 10);
-    splitter1 = new TvxSplitter(Panel2);
-    splitter1->resize(TvxSplitter::barSize, 10);
-    selSymLV = new TselSymLV(Panel2);
-    alignLibraryPicker(*Panel1, *Panel3, *Panel2, *dirTree, *splitter1, *selSymLV);
+    Panel2 = makeLibraryPicker(*this, *Panel1, *Panel3, 170, dirTree, splitter1, selSymLV);
     wheelControls_ = {dirTree, selSymLV};
     resize(491, 337);
     loaded();

@@ -34,13 +34,7 @@ TvxColorDlg::TvxColorDlg(QWidget* parent) : TvxAlignedDlg(parent) {
     noColorBtn = placedButton(new TvxSpacedBtn(bottom), "Transparent", {94, 6, 100, 30});
     otherBtn = placedButton(new TvxSpacedBtn(bottom), "Color spectrum", {200, 6, 130, 30});
     editBtn = placedButton(new TvxSpacedBtn(bottom), "Edit", {336, 6, 80, 30});
-    auto* middle = new TalignPanel(this);
-    dirTree = new TselColorDirTree(middle);
-    dirTree->resize(170, 10);
-    splitter1 = new TvxSplitter(middle);
-    splitter1->resize(TvxSplitter::barSize, 10);
-    selColorLV = new TselColorLV(middle);
-    alignLibraryPicker(*top, *bottom, *middle, *dirTree, *splitter1, *selColorLV);
+    makeLibraryPicker(*this, *top, *bottom, 170, dirTree, splitter1, selColorLV);
     // The wheel goes to the tree or the list, whichever lies under the pointer.
     wheelControls_ = {dirTree, selColorLV};
     resize(468, 337);

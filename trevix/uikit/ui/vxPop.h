@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPoint>
 #include <QPointer>
 #include <memory>
 
@@ -40,6 +41,15 @@ private:
     void fillMenu(QMenu* menu, TvxMenuItem& parent);
     std::unique_ptr<QMenu> qmenu_;
 };
+
+// The popup's items made anew, then shown at the point of the control; false without a popup.
+template <class Pop>
+bool popUpAnew(Pop* popup, QWidget& control, const QPoint& at) {
+    if (!popup) return false;
+    popup->rebuild();
+    popup->popUp(&control, at.x(), at.y());
+    return true;
+}
 
 QColor toQColor(TColor c);
 

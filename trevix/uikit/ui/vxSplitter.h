@@ -94,6 +94,21 @@ protected:
 void alignLibraryPicker(QWidget& top, QWidget& bottom, QWidget& middle, QWidget& tree, TvxSplitter& splitter,
                         QWidget& list);
 
+// The middle of a library picker, made in the dialog and laid out as alignLibraryPicker does: a
+// panel with the folder tree of the width left of the list, parted by a splitter.
+template <class Tree, class List>
+TalignPanel* makeLibraryPicker(QWidget& dlg, QWidget& top, QWidget& bottom, int treeWidth, Tree*& tree,
+                               TvxSplitter*& splitter, List*& list) {
+    auto* middle = new TalignPanel(&dlg);
+    tree = new Tree(middle);
+    tree->resize(treeWidth, 10);
+    splitter = new TvxSplitter(middle);
+    splitter->resize(TvxSplitter::barSize, 10);
+    list = new List(middle);
+    alignLibraryPicker(top, bottom, *middle, *tree, *splitter, *list);
+    return middle;
+}
+
 class TvxNoteSplitter : public TvxSplitter {
     Q_OBJECT
 

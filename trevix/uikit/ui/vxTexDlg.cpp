@@ -68,13 +68,7 @@ TvxTexDlg::TvxTexDlg(const std::string& folder, QWidget* parent) : TvxAlignedDlg
     cancelBtn = placedButton(new TvxCancelDlgBtn(Panel3), "Cancel", {8, 4, 80, 30});
     noTexBtn = placedButton(new TvxSpacedBtn(Panel3), "No texture", {94, 4, 100, 30});
     editBtn = placedButton(new TvxSpacedBtn(Panel3), "Edit", {200, 4, 80, 30});
-    Panel2 = new TalignPanel(this);
-    dirTree = new TselTexDirTree(Panel2);
-    dirTree->resize(161, 10);
-    splitter1 = new TvxSplitter(Panel2);
-    splitter1->resize(TvxSplitter::barSize, 10);
-    selTexLV = new TselTexLV(Panel2);
-    alignLibraryPicker(*Panel1, *Panel3, *Panel2, *dirTree, *splitter1, *selTexLV);
+    Panel2 = makeLibraryPicker(*this, *Panel1, *Panel3, 161, dirTree, splitter1, selTexLV);
     wheelControls_ = {dirTree, selTexLV};
     resize(493, 323);
     loaded();

@@ -520,11 +520,7 @@ bool TalphaBoxUser1::keyDown(QKeyEvent* e) {
     }
 }
 
-bool TalphaBoxUser1::contextPopup(const QPoint& pos) {
-    popup->rebuild();
-    popup->popUp(&control(), pos.x(), pos.y());
-    return true;
-}
+bool TalphaBoxUser1::contextPopup(const QPoint& pos) { return popUpAnew(popup.get(), control(), pos); }
 
 // ---- the box -------------------------------------------------------------------------------------
 

@@ -92,9 +92,7 @@ void TvxMemoUser1::enablePopup(uint8_t kind) {
         if (memo.focusPolicy() != Qt::NoFocus && memo.isEnabled()) memo.setFocus(Qt::PopupFocusReason);
         QPoint at = pos;
         if (byKeyboard) at = memo.viewport()->mapTo(&memo, memo.cursorRect().bottomLeft());
-        popup->rebuild();
-        popup->popUp(&memo, at.x(), at.y());
-        return true;
+        return popUpAnew(popup.get(), memo, at);
     };
 }
 

@@ -141,12 +141,7 @@ bool TucPlainEditUser1::paste(const QMimeData* source) {
     return true;
 }
 
-bool TucPlainEditUser1::contextPopup(const QPoint& pos, bool) {
-    if (!popup) return false;
-    popup->rebuild();
-    popup->popUp(&control(), pos.x(), pos.y());
-    return true;
-}
+bool TucPlainEditUser1::contextPopup(const QPoint& pos, bool) { return popUpAnew(popup.get(), control(), pos); }
 
 TucLineWrapEdit::TucLineWrapEdit(QWidget* parent) : TucPlainEdit(parent) {
     user = std::make_unique<TucLineWrapEditUser1>(*this);
@@ -298,9 +293,7 @@ void TucLineEditUser1::enablePopup(uint8_t kind) {
 bool TucLineEditUser1::contextPopup(const QPoint& pos, bool) {
     if (!popup) return false;
     control().setFocus(Qt::PopupFocusReason);
-    popup->rebuild();
-    popup->popUp(&control(), pos.x(), pos.y());
-    return true;
+    return popUpAnew(popup.get(), control(), pos);
 }
 
 // ---- text access -------------------------------------------------------------------------------
