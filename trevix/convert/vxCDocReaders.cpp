@@ -32,13 +32,12 @@ void TviaCDocReader::walk(TcDoc& doc) {
     doc.emitItems();
 }
 
-void TviaCDocReader::pasteFormat(uint32_t format,
-                                 const std::function<void(TcDoc& doc, TMemoryStream& data)>& load) {
+std::unique_ptr<TMemoryStream> TviaCDocReader::clipboardData(uint32_t format) const {
     std::unique_ptr<TMemoryStream> data;
     if (vx && vx->clipboard) data = vx->clipboard->readFormat(format);
     if (!data) data = std::make_unique<TMemoryStream>();
     data->setPosition(0);
-    pasteStream(*data, load);
+    return data;
 }
 
 void TviaCDocReader::pasteStream(TMemoryStream& data,
@@ -58,12 +57,7 @@ void TviaCDocReader::pasteStream(TMemoryStream& data,
 
 const TvxFont* TvxUcTextReader::getFont() const { return defaultFont.get(); }
 
-void TvxUcTextReader::pasteText() {
-    pasteFormat(cfUnicodeText, [this](TcDoc& doc, TMemoryStream& data) {
-        doc.setBaseFont(getFont());
-        doc.loadText(data, false);
-    });
-}
+void TvxUcTextReader::pasteText() { pasteTextStream(*clipboardData(cfUnicodeText)); }
 
 void TvxUcTextReader::pasteTextStream(TMemoryStream& data) {
     pasteStream(data, [this](TcDoc& doc, TMemoryStream& text) {
@@ -74,7 +68,7 @@ void TvxUcTextReader::pasteTextStream(TMemoryStream& data) {
 
 void TvxRtfReader::pasteRtf() {
     const uint32_t format = vx && vx->clipboard ? vx->clipboard->cfRtf : 0;
-    pasteFormat(format, [](TcDoc& doc, TMemoryStream& data) { doc.loadRtf(data); });
+    pasteRtfStream(*clipboardData(format));
 }
 
 void TvxRtfReader::pasteRtfStream(TMemoryStream& data) {
@@ -83,7 +77,7 @@ void TvxRtfReader::pasteRtfStream(TMemoryStream& data) {
 
 void TvxHtmlReader::pasteHtml() {
     const uint32_t format = vx && vx->clipboard ? vx->clipboard->cfHtml : 0;
-    pasteFormat(format, [](TcDoc& doc, TMemoryStream& data) { doc.loadHtml(data); });
+    pasteStream(*clipboardData(format), [](TcDoc& doc, TMemoryStream& data) { doc.loadHtml(data); });
 }
 
 // ---- list descriptions ------------------------------------------------------------------------

@@ -38,10 +38,10 @@ public:
     std::unique_ptr<TvxFont> defaultFont;
 
 protected:
-    // The clipboard's data of the format (an empty stream without it) loaded into the system's
-    // intermediate doc (or one of the reader's own without a system object), then walked.
-    void pasteFormat(uint32_t format, const std::function<void(TcDoc& doc, TMemoryStream& data)>& load);
-    // The same for data at hand, from where it stands.
+    // The clipboard's data of the format from its start, an empty stream without it.
+    std::unique_ptr<TMemoryStream> clipboardData(uint32_t format) const;
+    // Data at hand, from where it stands, loaded into the system's intermediate doc (or one of the
+    // reader's own without a system object), then walked.
     void pasteStream(TMemoryStream& data, const std::function<void(TcDoc& doc, TMemoryStream& data)>& load);
 };
 

@@ -46,13 +46,16 @@ std::string conditionsText(const char* function, TconditionLines lines, Tconditi
     return s;
 }
 
-// A conditional command is refused in a read-only doc, and when its check gave a code other than
-// 0, which shows its conditions; a refused command leaves the item in its note state.
-bool refusedWith(Tbitem& item, int32_t code, std::string (*conditions)(int32_t)) {
+// A conditional command is refused in a read-only doc, before its check runs (the check may read
+// the embedded doc), and when its check gives a code other than 0, which shows its conditions; a
+// refused command leaves the item in its note state.
+template <class Check>
+bool refusedWith(Tbitem& item, Check check, std::string (*conditions)(int32_t)) {
     if (item.readOnly()) {
         item.showNoteState();
         return true;
     }
+    const int32_t code = check();
     if (code == 0) return false;
     if (auto* v = dynamic_cast<TfocView*>(item.focView())) v->showInformation(conditions(code));
     item.showNoteState();
@@ -286,7 +289,7 @@ std::string Tbitem::inPlaceEditMessage(int32_t code) {
 }
 
 void Tbitem::inPlaceEditCmd() {
-    if (refusedWith(*this, inPlaceTest(), inPlaceEditMessage)) return;
+    if (refusedWith(*this, [this] { return inPlaceTest(); }, inPlaceEditMessage)) return;
     TbitImg* img = bitImg();
     Tslide* slide = img->currentSlide();
     Tfocus* doc = slide->resolveDoc();
@@ -392,7 +395,7 @@ std::string Tbitem::ungroupMessage(int32_t code) {
 }
 
 void Tbitem::ungroupImageCmd() {
-    if (refusedWith(*this, ungroupTest(), ungroupMessage)) return;
+    if (refusedWith(*this, [this] { return ungroupTest(); }, ungroupMessage)) return;
     TbitImg* img = bitImg();
     Tfocus* slideDoc = img->slides->firstSlide()->resolveDoc();
     Tfocus* host = u_nextCFoc();
