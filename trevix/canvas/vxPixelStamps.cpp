@@ -97,9 +97,20 @@ TpixelStamps::TkeyProbe TpixelStamps::probe() {
 
 bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
     const auto found = stamps_.find(probe());
+    return found != stamps_.end() && found->second.box == box && replayStamp(found->second, dib);
+}
+
+bool TpixelStamps::replayKept(const TdibPixels& dib) {
+    const auto found = stamps_.find(probe());
     if (found == stamps_.end()) return false;
-    const Tstamp& s = found->second;
-    if (s.box != box) return false;
+    const TRect& box = found->second.box;
+    // The key holds the bitmap's size; a box beyond the pixels would be a damaged stamp.
+    if (box.Left < 0 || box.Top < 0 || box.Right >= dib.width || box.Bottom >= dib.height) return false;
+    return replayStamp(found->second, dib);
+}
+
+bool TpixelStamps::replayStamp(const Tstamp& s, const TdibPixels& dib) {
+    const TRect& box = s.box;
     const int32_t w = boxWidth(box);
     // The box's rows lie a row of the bitmap apart, each a few cache lines long, too short for the
     // memory's own look-ahead, and the stamp's parts lie elsewhere: all are asked for at once.

@@ -27,29 +27,26 @@
 #include <vector>
 
 #include "trevix/canvas/vxCanvasVpr.h"
+#include "trevix/gdi/runStamps.h"
 #include "trevix/gdi/spanSink.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
 
-class TpixelStamps {
+// The stamps of a canvas's pixels; its device context stamps its glyph runs here too. The
+// largest box a call is stamped for (for a fill: its cells to blend) and its test come with the
+// device context's side.
+class TpixelStamps final : public TrunStamps {
 public:
     // The pixels the stamps may keep together, their boxes and changed runs; past it all are
     // dropped and stamping starts again.
     explicit TpixelStamps(size_t byteLimit = size_t(24) << 20) : limit_(byteLimit) {}
 
-    // The largest box a call is stamped for, in pixels (for a fill: its cells to blend).
-    static constexpr int64_t largestBox = int64_t(1) << 16;
-    // Whether a box holds pixels and is small enough to be stamped.
-    static bool fits(const TRect& box) {
-        return box.Left <= box.Right && box.Top <= box.Bottom &&
-            int64_t(box.Right - box.Left + 1) * int64_t(box.Bottom - box.Top + 1) <= largestBox;
-    }
     // The most points of a shape that is stamped: a longer one's key would be too long.
     static constexpr size_t mostPoints = 4096;
 
     // The key of the next call, built with add.
-    void startKey(char kind) {
+    void startKey(char kind) override {
         key_.clear();
         key_.push_back(kind);
         hashed_ = false;
@@ -60,7 +57,7 @@ public:
         key_.append(reinterpret_cast<const char*>(&value), sizeof(T));
         hashed_ = false;
     }
-    void addBytes(const void* data, size_t n) {
+    void addBytes(const void* data, size_t n) override {
         key_.append(static_cast<const char*>(data), n);
         hashed_ = false;
     }
@@ -75,15 +72,17 @@ public:
     // fits the pixels there and they now hold its result. Else the call is to draw, with record
     // before it and finish after it.
     bool replay(const TdibPixels& dib, const TRect& box);
+    // The same with the box the stamp was recorded with.
+    bool replayKept(const TdibPixels& dib) override;
     // Whether the call of the key came before: a call is stamped when it comes a second time, so
     // that a picture drawn once (a new place, a new zoom) pays for no stamps. The calls seen are
     // told by their keys' hashes, one in each slot of a table: a call that shares another's hash
     // is stamped at once, and one whose slot another took since is stamped a time later.
-    bool seenBefore();
+    bool seenBefore() override;
     // Keeps the box's pixels before the call.
-    void record(const TdibPixels& dib, const TRect& box);
+    void record(const TdibPixels& dib, const TRect& box) override;
     // The call of the last record has drawn: its stamp is kept.
-    void finish(const TdibPixels& dib);
+    void finish(const TdibPixels& dib) override;
     // The call of the last record did not finish drawing: nothing is kept of it.
     void cancel() { havePending_ = false; }
 
@@ -132,6 +131,8 @@ private:
         TPolygonRenderer32::TkeptSpans kept;
         size_t bytes = 0;
     };
+    // Puts the stamp's result back when the pixels under its box are those it was made over.
+    static bool replayStamp(const Tstamp& s, const TdibPixels& dib);
     // Drops an entry of the key from its table, if one is there.
     template <class Tmap>
     void drop(Tmap& map, const std::string& key);
