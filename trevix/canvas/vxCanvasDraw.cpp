@@ -338,8 +338,13 @@ public:
             h ^= h >> 32;
         }
         if (slots_.empty()) slots_.resize(slotCount);
-        Tslot& slot = slots_[h & (slotCount - 1)];
-        const bool again = slot.used && slot.key == key;
+        // Four slots a hash, so that outlines whose hashes meet do not drive each other out.
+        Tslot* const set = &slots_[(h & (slotCount / ways - 1)) * ways];
+        Tslot* found = nullptr;
+        for (size_t i = 0; i < ways && !found; ++i)
+            if (set[i].used && set[i].key == key) found = &set[i];
+        Tslot& slot = found ? *found : set[next_++ % ways];
+        const bool again = found != nullptr;
         if (again && slot.kept) return slot.points;
         TPs points;
         appendCorners(points, corners);
@@ -357,7 +362,8 @@ public:
     }
 
 private:
-    static constexpr size_t slotCount = 2048;
+    static constexpr size_t slotCount = 2048, ways = 4;
+    size_t next_ = 0;
     struct Tslot {
         Tkey key{};
         bool used = false, kept = false;
