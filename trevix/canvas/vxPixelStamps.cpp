@@ -118,16 +118,19 @@ const TpixelStamps::Tstamp* TpixelStamps::findStamp() {
     if (!s || s->hash == 0) return nullptr;
     const auto at = uint32_t(s - stamps_.data());
     if (lastFound_ < stamps_.size() && lastFound_ != at) stamps_[lastFound_].next = at;
+    foundAsAsked_ = asked_ == at;
     lastFound_ = at;
     if (s->next < stamps_.size()) __builtin_prefetch(&stamps_[s->next]);
     return s;
 }
 
-void TpixelStamps::prefetchNext(const Tstamp& s, const TdibPixels& dib) const {
+void TpixelStamps::prefetchNext(const Tstamp& s, const TdibPixels& dib) {
+    asked_ = noSlot;
     if (s.next >= stamps_.size()) return;
     const Tstamp& n = stamps_[s.next];
     const TRect& box = n.box;
     if (n.hash == 0 || box.Left < 0 || box.Top < 0 || box.Right >= dib.width || box.Bottom >= dib.height) return;
+    asked_ = s.next;
     prefetchBytes(n.words.data(), n.bytes());
     for (int32_t y = box.Top; y <= box.Bottom; ++y)
         prefetchBytes(dib.row(y) + box.Left, size_t(boxWidth(box)) * sizeof(Tcolor32));
@@ -153,7 +156,7 @@ void TpixelStamps::insertStamp(Tstamp&& s) {
                 k.next = noSlot;  // the slots have moved
                 *slotOfKey({reinterpret_cast<const char*>(k.words.data()), k.keyBytes}, k.hash) = std::move(k);
             }
-        lastFound_ = noSlot;
+        lastFound_ = asked_ = noSlot;
     }
     slot = slotOfKey(key, s.hash);
     *slot = std::move(s);
@@ -163,7 +166,7 @@ void TpixelStamps::insertStamp(Tstamp&& s) {
 bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
     const Tstamp* s = findStamp();
     if (!s) return false;
-    const bool done = s->box == box && replayStamp(*s, dib);
+    const bool done = s->box == box && replayStamp(*s, dib, foundAsAsked_);
     prefetchNext(*s, dib);
     return done;
 }
@@ -174,18 +177,22 @@ bool TpixelStamps::replayKept(const TdibPixels& dib) {
     const TRect& box = s->box;
     // The key holds the bitmap's size; a box beyond the pixels would be a damaged stamp.
     const bool done = box.Left >= 0 && box.Top >= 0 && box.Right < dib.width && box.Bottom < dib.height &&
-        replayStamp(*s, dib);
+        replayStamp(*s, dib, foundAsAsked_);
     prefetchNext(*s, dib);
     return done;
 }
 
-bool TpixelStamps::replayStamp(const Tstamp& s, const TdibPixels& dib) {
+bool TpixelStamps::replayStamp(const Tstamp& s, const TdibPixels& dib, bool asked) {
     const TRect& box = s.box;
     const int32_t w = boxWidth(box);
     // The box's rows lie a row of the bitmap apart, each a few cache lines long, too short for the
-    // memory's own look-ahead, and the stamp lies elsewhere: all are asked for at once.
-    for (int32_t y = box.Top; y <= box.Bottom; ++y) prefetchBytes(dib.row(y) + box.Left, size_t(w) * sizeof(Tcolor32));
-    prefetchBytes(s.pieceWords(), s.bytes() - s.keyWords() * sizeof(uint32_t));
+    // memory's own look-ahead, and the stamp lies elsewhere: all are asked for at once, unless the
+    // stamp before asked for them.
+    if (!asked) {
+        for (int32_t y = box.Top; y <= box.Bottom; ++y)
+            prefetchBytes(dib.row(y) + box.Left, size_t(w) * sizeof(Tcolor32));
+        prefetchBytes(s.pieceWords(), s.bytes() - s.keyWords() * sizeof(uint32_t));
+    }
     const uint32_t* piece = s.pieceWords();
     const Tcolor32* literal = s.literalWords();
     for (int32_t y = box.Top; y <= box.Bottom; ++y) {
@@ -341,7 +348,7 @@ void TpixelStamps::makeRoom(size_t bytes) {
 void TpixelStamps::clear() {
     stamps_.clear();
     stampCount_ = 0;
-    lastFound_ = noSlot;
+    lastFound_ = asked_ = noSlot;
     spans_.clear();
     bytes_ = 0;
 }

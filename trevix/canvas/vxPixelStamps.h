@@ -136,7 +136,8 @@ private:
         size_t bytes = 0;
     };
     // Puts the stamp's result back when the pixels under its box are those it was made over.
-    static bool replayStamp(const Tstamp& s, const TdibPixels& dib);
+    // asked: its parts and pixels were asked for from memory already.
+    static bool replayStamp(const Tstamp& s, const TdibPixels& dib, bool asked);
     // The stamp of the key being built, or its free slot (hash 0); null while the table is empty.
     Tstamp* slotOfKey(std::string_view key, size_t hash);
     // The stamp of the key being built, or null; it becomes the one that came after the last
@@ -144,7 +145,7 @@ private:
     const Tstamp* findStamp();
     // After a replay: the stamp that came after the last one is asked for from memory, with the
     // pixels under its box, while the caller works out the next call's key.
-    void prefetchNext(const Tstamp& s, const TdibPixels& dib) const;
+    void prefetchNext(const Tstamp& s, const TdibPixels& dib);
     void insertStamp(Tstamp&& s);
     // Drops an entry of the key from its table, if one is there.
     template <class Tmap>
@@ -182,6 +183,8 @@ private:
     std::vector<Tstamp> stamps_;
     size_t stampCount_ = 0;
     uint32_t lastFound_ = noSlot;
+    uint32_t asked_ = noSlot;  // the stamp whose parts and pixels were asked for last
+    bool foundAsAsked_ = false;
     std::unordered_map<std::string, Tspans, TkeyHash, TkeyEqual> spans_;
     static constexpr size_t seenSlots = size_t(1) << 15;
     std::vector<size_t> seen_;
