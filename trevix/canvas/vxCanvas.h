@@ -384,6 +384,9 @@ public:
     // The outline of a rounded rectangle, counter-clockwise from the bottom-right corner, with
     // its radii limited to the rectangle.
     void roundRectOutline(const TcoRect& rect, const TcornerRadii& radii, TPs& points) const;
+    // The same as points. The views draw the same rounded faces paint after paint: an outline
+    // asked for a second time with the same corners, cut into the same pieces, is kept.
+    TcoPointArray roundRectPolygon(const TcoRect& rect, const TcornerRadii& radii) const;
     // Such an outline as the rounded rectangles' strokes have it: its last point a hair above its
     // first.
     static TcoPointArray strokedRoundRectOutline(TcoPointArray outline);

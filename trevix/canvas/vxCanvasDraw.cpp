@@ -2,9 +2,11 @@
 // canvases supply, and the base bodies of the primitives that have one.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFont.h"
@@ -267,10 +269,21 @@ void TvxCanvas::fillRectOutside(const TcoRect& outer, const TcoRect& inner) {
         if (hasArea(band)) fillRect(band);
 }
 
-void TvxCanvas::roundRectOutline(const TcoRect& rect, const TcornerRadii& radii, TPs& points) const {
+namespace {
+
+// A corner of a rounded rectangle's outline: its arc's centre, radii and pieces.
+struct TroundCorner {
+    TcoP centre;
+    double rx = 0, ry = 0;
+    TvxCanvasBase::TarcPieces pieces;
+};
+
+// The four corners counter-clockwise: bottom-right, top-right, top-left, bottom-left.
+void roundCorners(const TvxCanvasBase& canvas, const TcoRect& rect, const TcornerRadii& radii, TroundCorner out[4]) {
     const double maxX = maxRadiusX(rect, radii);
     const double maxY = maxRadiusY(rect, radii);
-    // Counter-clockwise: bottom-right, top-right, top-left, bottom-left.
+    TvxCanvasBase::TarcScale scale = canvas.arcScale();
+    int i = 0;
     for (const int32_t code : {7, 5, 4, 6}) {
         double rx = 0;
         double ry = 0;
@@ -280,8 +293,99 @@ void TvxCanvas::roundRectOutline(const TcoRect& rect, const TcornerRadii& radii,
         // A radius that is not finite rounds nothing, unless it is infinitely large: then it is
         // as large as the corner allows.
         auto limited = [](double r, double max) { return std::isfinite(r) ? std::min(r, max) : r > 0 ? max : 0.0; };
-        appendCornerArc(points, code, true, limited(rx, maxX), limited(ry, maxY), corner);
+        TroundCorner& c = out[i++];
+        c.rx = limited(rx, maxX);
+        c.ry = limited(ry, maxY);
+        c.pieces = canvas.cornerArcPieces(code, true, c.rx, c.ry, corner, c.centre, scale);
     }
+}
+
+void appendCorners(TPs& points, const TroundCorner corners[4]) {
+    for (int i = 0; i < 4; ++i) {
+        const TroundCorner& c = corners[i];
+        TvxCanvasBase::appendArcPieces(points, c.centre, c.rx, c.ry, c.pieces);
+    }
+}
+
+// The outlines made last, by everything they follow from: the rectangle and each corner's
+// centre, radii and pieces. A slot keeps the outline its key came with a second time.
+class TroundOutlines {
+public:
+    static constexpr size_t keyValues = 4 + 4 * 8;
+    struct Tkey {
+        double v[keyValues];
+        bool operator==(const Tkey& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
+    };
+    static Tkey keyOf(const TcoRect& rect, const TroundCorner corners[4]) {
+        Tkey k{};
+        double* v = k.v;
+        for (double x : {rect.left, rect.top, rect.right, rect.bottom}) *v++ = x;
+        for (int i = 0; i < 4; ++i) {
+            const TroundCorner& c = corners[i];
+            for (double x : {c.centre.x, c.centre.y, c.rx, c.ry, double(c.pieces.n), c.pieces.start, c.pieces.step,
+                             c.pieces.spacing})
+                *v++ = x;
+        }
+        return k;
+    }
+    TcoPointArray outline(const TcoRect& rect, const TroundCorner corners[4]) {
+        const Tkey key = keyOf(rect, corners);
+        uint64_t h = 0x9E3779B97F4A7C15u;
+        for (double x : key.v) {
+            uint64_t w;
+            std::memcpy(&w, &x, sizeof w);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDu;
+            h ^= h >> 32;
+        }
+        if (slots_.empty()) slots_.resize(slotCount);
+        // Four slots a hash, so that outlines whose hashes meet do not drive each other out.
+        Tslot* const set = &slots_[(h & (slotCount / ways - 1)) * ways];
+        Tslot* found = nullptr;
+        for (size_t i = 0; i < ways && !found; ++i)
+            if (set[i].used && set[i].key == key) found = &set[i];
+        Tslot& slot = found ? *found : set[next_++ % ways];
+        const bool again = found != nullptr;
+        if (again && slot.kept) return slot.points;
+        TPs points;
+        appendCorners(points, corners);
+        TcoPointArray made(points.points.begin(), points.points.begin() + points.count());
+        if (again) {
+            slot.points = made;
+            slot.kept = true;
+        } else {
+            slot.key = key;
+            slot.used = true;
+            slot.kept = false;
+            slot.points.clear();
+        }
+        return made;
+    }
+
+private:
+    static constexpr size_t slotCount = 2048, ways = 4;
+    size_t next_ = 0;
+    struct Tslot {
+        Tkey key{};
+        bool used = false, kept = false;
+        TcoPointArray points;
+    };
+    std::vector<Tslot> slots_;
+};
+
+}  // namespace
+
+void TvxCanvas::roundRectOutline(const TcoRect& rect, const TcornerRadii& radii, TPs& points) const {
+    TroundCorner corners[4];
+    roundCorners(*this, rect, radii, corners);
+    appendCorners(points, corners);
+}
+
+TcoPointArray TvxCanvas::roundRectPolygon(const TcoRect& rect, const TcornerRadii& radii) const {
+    // Drawing runs on the GUI thread.
+    thread_local TroundOutlines outlines;
+    TroundCorner corners[4];
+    roundCorners(*this, rect, radii, corners);
+    return outlines.outline(rect, corners);
 }
 
 void TvxCanvas::fillRoundRectRadii(const TcoRect& rect, const TcornerRadii& radii) {
@@ -289,9 +393,7 @@ void TvxCanvas::fillRoundRectRadii(const TcoRect& rect, const TcornerRadii& radi
         fillRect(rect);
         return;
     }
-    TPs points;
-    roundRectOutline(rect, radii, points);
-    fillPolygon(pointsOf(points));
+    fillPolygon(roundRectPolygon(rect, radii));
 }
 
 // No radius fills the plain rectangle.
@@ -318,9 +420,7 @@ void TvxCanvas::strokeRoundRectRadii(const TcoRect& rect, const TcornerRadii& ra
         strokeRect(rect);
         return;
     }
-    TPs points;
-    roundRectOutline(rect, radii, points);
-    strokePolygon(strokedRoundRectOutline(pointsOf(points)));
+    strokePolygon(strokedRoundRectOutline(roundRectPolygon(rect, radii)));
 }
 
 TcoPointArray TvxCanvas::strokedRoundRectOutline(TcoPointArray outline) {
@@ -358,9 +458,7 @@ void TvxCanvas::drawRoundRectRadii(const TcoRect& rect, const TcornerRadii& radi
         return;
     }
     // The fill and the stroke follow one outline, made once.
-    TPs points;
-    roundRectOutline(rect, radii, points);
-    const TcoPointArray outline = pointsOf(points);
+    const TcoPointArray outline = roundRectPolygon(rect, radii);
     if (nearlyZero(penWidth())) {
         fillPolygon(outline);
         return;

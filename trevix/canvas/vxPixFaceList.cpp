@@ -247,7 +247,8 @@ TpixelStamps* TpixFaceList::stampsFor(uint8_t fillRule, Tcolor32 colour) {
 bool TpixFaceList::fillStampKey(const TfaceFill& fill, uint8_t fillRule, TRect& box) {
     if (fill.kind != fkColor || world_.empty()) return false;
     coveragePolygons();
-    return stampsFor(fillRule, fill.colour) && fillBox(coverage_, canvas_.facePixels(), box);
+    // A shape too large for a stamp is refused before its key is copied and hashed.
+    return fillBox(coverage_, canvas_.facePixels(), box) && stampsFor(fillRule, fill.colour);
 }
 
 void TpixFaceList::stroke(const TfacePen& pen) {

@@ -1,6 +1,9 @@
 #include "trevix/canvas/vxPixelStamps.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -70,6 +73,9 @@ void copyRun(Tcolor32* to, const Tcolor32* from, uint32_t n) {
 // Runs of one colour shorter than this stay among the literal pixels.
 constexpr int32_t shortestRun = 8;
 
+// Changed runs of a row at most this many unchanged pixels apart are kept as one.
+constexpr int32_t mergedGap = 12;
+
 }  // namespace
 
 size_t TpixelStamps::TkeyHash::of(std::string_view key) {
@@ -95,27 +101,106 @@ TpixelStamps::TkeyProbe TpixelStamps::probe() {
     return {key_, hash_};
 }
 
+TpixelStamps::Tstamp* TpixelStamps::slotOfKey(std::string_view key, size_t hash) {
+    if (stamps_.empty()) return nullptr;
+    const size_t mask = stamps_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        Tstamp& s = stamps_[i];
+        if (s.hash == 0) return &s;
+        if (s.hash == hash && s.keyBytes == key.size() && std::memcmp(s.words.data(), key.data(), key.size()) == 0)
+            return &s;
+    }
+}
+
+const TpixelStamps::Tstamp* TpixelStamps::findStamp() {
+    const TkeyProbe p = probe();
+    Tstamp* s = slotOfKey(p.bytes, p.hash | 1);
+    if (!s || s->hash == 0) return nullptr;
+    const auto at = uint32_t(s - stamps_.data());
+    if (lastFound_ < stamps_.size() && lastFound_ != at) stamps_[lastFound_].next = at;
+    foundAsAsked_ = asked_ == at;
+    lastFound_ = at;
+    if (s->next < stamps_.size()) __builtin_prefetch(&stamps_[s->next]);
+    return s;
+}
+
+void TpixelStamps::prefetchNext(const Tstamp& s, const TdibPixels& dib) {
+    asked_ = noSlot;
+    if (s.next >= stamps_.size()) return;
+    const Tstamp& n = stamps_[s.next];
+    const TRect& box = n.box;
+    if (n.hash == 0 || box.Left < 0 || box.Top < 0 || box.Right >= dib.width || box.Bottom >= dib.height) return;
+    asked_ = s.next;
+    prefetchBytes(n.words.data(), n.bytes());
+    for (int32_t y = box.Top; y <= box.Bottom; ++y)
+        prefetchBytes(dib.row(y) + box.Left, size_t(boxWidth(box)) * sizeof(Tcolor32));
+}
+
+void TpixelStamps::insertStamp(Tstamp&& s) {
+    const std::string_view key(reinterpret_cast<const char*>(s.words.data()), s.keyBytes);
+    Tstamp* slot = slotOfKey(key, s.hash);
+    const size_t replaced = slot && slot->hash != 0 ? slot->bytes() : 0;
+    bytes_ -= replaced;
+    makeRoom(s.bytes());
+    if (stamps_.empty()) slot = nullptr;  // the room made dropped all
+    if (slot && slot->hash != 0) {
+        *slot = std::move(s);
+        return;
+    }
+    if (2 * (stampCount_ + 1) > stamps_.size()) {
+        std::vector<Tstamp> kept = std::move(stamps_);
+        stamps_.clear();
+        stamps_.resize(std::max<size_t>(1024, 2 * kept.size()));
+        for (Tstamp& k : kept)
+            if (k.hash != 0) {
+                k.next = noSlot;  // the slots have moved
+                *slotOfKey({reinterpret_cast<const char*>(k.words.data()), k.keyBytes}, k.hash) = std::move(k);
+            }
+        lastFound_ = asked_ = noSlot;
+    }
+    slot = slotOfKey(key, s.hash);
+    *slot = std::move(s);
+    ++stampCount_;
+}
+
 bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
-    const auto found = stamps_.find(probe());
-    if (found == stamps_.end()) return false;
-    const Tstamp& s = found->second;
-    if (s.box != box) return false;
+    const Tstamp* s = findStamp();
+    if (!s) return false;
+    const bool done = s->box == box && replayStamp(*s, dib, foundAsAsked_);
+    prefetchNext(*s, dib);
+    return done;
+}
+
+bool TpixelStamps::replayKept(const TdibPixels& dib) {
+    const Tstamp* s = findStamp();
+    if (!s) return false;
+    const TRect& box = s->box;
+    // The key holds the bitmap's size; a box beyond the pixels would be a damaged stamp.
+    const bool done = box.Left >= 0 && box.Top >= 0 && box.Right < dib.width && box.Bottom < dib.height &&
+        replayStamp(*s, dib, foundAsAsked_);
+    prefetchNext(*s, dib);
+    return done;
+}
+
+bool TpixelStamps::replayStamp(const Tstamp& s, const TdibPixels& dib, bool asked) {
+    const TRect& box = s.box;
     const int32_t w = boxWidth(box);
     // The box's rows lie a row of the bitmap apart, each a few cache lines long, too short for the
-    // memory's own look-ahead, and the stamp's parts lie elsewhere: all are asked for at once.
-    for (int32_t y = box.Top; y <= box.Bottom; ++y) prefetchBytes(dib.row(y) + box.Left, size_t(w) * sizeof(Tcolor32));
-    prefetchBytes(s.before.data(), s.before.size() * sizeof(Tpiece));
-    prefetchBytes(s.literal.data(), s.literal.size() * sizeof(Tcolor32));
-    prefetchBytes(s.runs.data(), s.runs.size() * sizeof(Trun));
-    prefetchBytes(s.after.data(), s.after.size() * sizeof(Tcolor32));
-    const Tpiece* piece = s.before.data();
-    const Tcolor32* literal = s.literal.data();
+    // memory's own look-ahead, and the stamp lies elsewhere: all are asked for at once, unless the
+    // stamp before asked for them.
+    if (!asked) {
+        for (int32_t y = box.Top; y <= box.Bottom; ++y)
+            prefetchBytes(dib.row(y) + box.Left, size_t(w) * sizeof(Tcolor32));
+        prefetchBytes(s.pieceWords(), s.bytes() - s.keyWords() * sizeof(uint32_t));
+    }
+    const uint32_t* piece = s.pieceWords();
+    const Tcolor32* literal = s.literalWords();
     for (int32_t y = box.Top; y <= box.Bottom; ++y) {
         const Tcolor32* row = dib.row(y) + box.Left;
-        for (int32_t x = 0; x < w; ++piece) {
-            const uint32_t n = piece->count & ~Tpiece::run;
-            if (piece->count & Tpiece::run) {
-                if (!allOf(row + x, n, piece->colour)) return false;
+        for (int32_t x = 0; x < w; piece += 2) {
+            const uint32_t n = piece[0] & ~pieceOfOneColour;
+            if (piece[0] & pieceOfOneColour) {
+                if (!allOf(row + x, n, piece[1])) return false;
             } else {
                 if (!samePixels(row + x, literal, n)) return false;
                 literal += n;
@@ -123,11 +208,11 @@ bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
             x += int32_t(n);
         }
     }
-    const Tcolor32* after = s.after.data();
-    for (const Trun& run : s.runs) {
-        const int32_t y = box.Top + int32_t(run.offset / uint32_t(w)), x = box.Left + int32_t(run.offset % uint32_t(w));
-        copyRun(dib.row(y) + x, after, run.count);
-        after += run.count;
+    const uint32_t* run = s.runWords();
+    const Tcolor32* after = s.afterWords();
+    for (uint32_t i = 0; i < s.runs; ++i, run += 2) {
+        copyRun(dib.row(box.Top + int32_t(run[0] >> 16)) + box.Left + int32_t(run[0] & 0xFFFF), after, run[1]);
+        after += run[1];
     }
     return true;
 }
@@ -150,6 +235,7 @@ bool TpixelStamps::tooLarge() { return !tooLarge_.empty() && slotOf(tooLarge_) =
 
 void TpixelStamps::record(const TdibPixels& dib, const TRect& box) {
     pendingKey_ = key_;
+    pendingHash_ = probe().hash | 1;
     pendingBox_ = box;
     const int32_t w = boxWidth(box);
     pendingBefore_.resize(size_t(w) * size_t(box.Bottom - box.Top + 1));
@@ -162,52 +248,68 @@ void TpixelStamps::record(const TdibPixels& dib, const TRect& box) {
 void TpixelStamps::finish(const TdibPixels& dib) {
     if (!havePending_) return;
     havePending_ = false;
-    Tstamp s;
-    s.box = pendingBox_;
-    const TRect& box = s.box;
+    const TRect& box = pendingBox_;
     const int32_t w = boxWidth(box);
+    // The parts gathered apart, then laid one after the other.
+    thread_local std::vector<uint32_t> pieces, literal, runs, after;
+    pieces.clear();
+    literal.clear();
+    runs.clear();
+    after.clear();
     const Tcolor32* before = pendingBefore_.data();
     for (int32_t y = box.Top; y <= box.Bottom; ++y, before += w) {
         const Tcolor32* row = dib.row(y) + box.Left;
         // The row as it was, in pieces.
         int32_t open = -1;  // the first pixel of the literal piece being gathered
+        auto literalPiece = [&](int32_t to) {
+            pieces.insert(pieces.end(), {uint32_t(to - open), 0});
+            literal.insert(literal.end(), before + open, before + to);
+            open = -1;
+        };
         for (int32_t x = 0; x < w;) {
             int32_t end = x + 1;
             while (end < w && before[end] == before[x]) ++end;
             if (end - x >= shortestRun) {
-                if (open >= 0) {
-                    s.before.push_back({uint32_t(x - open), 0});
-                    s.literal.insert(s.literal.end(), before + open, before + x);
-                    open = -1;
-                }
-                s.before.push_back({uint32_t(end - x) | Tpiece::run, before[x]});
+                if (open >= 0) literalPiece(x);
+                pieces.insert(pieces.end(), {uint32_t(end - x) | pieceOfOneColour, before[x]});
             } else if (open < 0) {
                 open = x;
             }
             x = end;
         }
-        if (open >= 0) {
-            s.before.push_back({uint32_t(w - open), 0});
-            s.literal.insert(s.literal.end(), before + open, before + w);
-        }
+        if (open >= 0) literalPiece(w);
         for (int32_t x = 0; x < w;) {
             if (row[x] == before[x]) {
                 ++x;
                 continue;
             }
             const int32_t from = x;
-            while (x < w && row[x] != before[x]) ++x;
-            s.runs.push_back({uint32_t((y - box.Top) * w + from), uint32_t(x - from)});
-            s.after.insert(s.after.end(), row + from, row + x);
+            // Unchanged pixels a few apart go into the run, with their values: they are the
+            // pixels the replay finds there, so one longer copy stands for many short ones.
+            for (int32_t gap = 0; x < w && gap <= mergedGap; ++x) gap = row[x] != before[x] ? 0 : gap + 1;
+            while (x > from && row[x - 1] == before[x - 1]) --x;
+            // A box holds at most largestBox pixels: its columns and rows fit 16 bits each.
+            runs.insert(runs.end(), {uint32_t(from) | uint32_t(y - box.Top) << 16, uint32_t(x - from)});
+            after.insert(after.end(), row + from, row + x);
         }
     }
-    s.bytes = pendingKey_.size() + s.before.size() * sizeof(Tpiece) + (s.literal.size() + s.after.size()) * sizeof(Tcolor32) +
-        s.runs.size() * sizeof(Trun);
-    if (s.bytes > limit_) return;
-    drop(stamps_, pendingKey_);
-    makeRoom(s.bytes);
-    stamps_.emplace(std::move(pendingKey_), std::move(s));
+    Tstamp s;
+    s.hash = pendingHash_;
+    s.box = box;
+    s.keyBytes = uint32_t(pendingKey_.size());
+    s.pieces = uint32_t(pieces.size() / 2);
+    s.literals = uint32_t(literal.size());
+    s.runs = uint32_t(runs.size() / 2);
+    s.words.resize(s.keyWords() + pieces.size() + literal.size() + runs.size() + after.size());
+    std::memcpy(s.words.data(), pendingKey_.data(), pendingKey_.size());
+    uint32_t* to = s.words.data() + s.keyWords();
+    for (const std::vector<uint32_t>* part : {&pieces, &literal, &runs, &after}) {
+        std::memcpy(to, part->data(), part->size() * sizeof(uint32_t));
+        to += part->size();
+    }
     pendingKey_.clear();
+    if (s.bytes() > limit_) return;
+    insertStamp(std::move(s));
 }
 
 const TPolygonRenderer32::TkeptSpans* TpixelStamps::spansOf() {
@@ -245,6 +347,8 @@ void TpixelStamps::makeRoom(size_t bytes) {
 
 void TpixelStamps::clear() {
     stamps_.clear();
+    stampCount_ = 0;
+    lastFound_ = asked_ = noSlot;
     spans_.clear();
     bytes_ = 0;
 }

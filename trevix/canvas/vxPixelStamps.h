@@ -27,29 +27,26 @@
 #include <vector>
 
 #include "trevix/canvas/vxCanvasVpr.h"
+#include "trevix/gdi/runStamps.h"
 #include "trevix/gdi/spanSink.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
 
-class TpixelStamps {
+// The stamps of a canvas's pixels; its device context stamps its glyph runs here too. The
+// largest box a call is stamped for (for a fill: its cells to blend) and its test come with the
+// device context's side.
+class TpixelStamps final : public TrunStamps {
 public:
     // The pixels the stamps may keep together, their boxes and changed runs; past it all are
     // dropped and stamping starts again.
     explicit TpixelStamps(size_t byteLimit = size_t(24) << 20) : limit_(byteLimit) {}
 
-    // The largest box a call is stamped for, in pixels (for a fill: its cells to blend).
-    static constexpr int64_t largestBox = int64_t(1) << 16;
-    // Whether a box holds pixels and is small enough to be stamped.
-    static bool fits(const TRect& box) {
-        return box.Left <= box.Right && box.Top <= box.Bottom &&
-            int64_t(box.Right - box.Left + 1) * int64_t(box.Bottom - box.Top + 1) <= largestBox;
-    }
     // The most points of a shape that is stamped: a longer one's key would be too long.
     static constexpr size_t mostPoints = 4096;
 
     // The key of the next call, built with add.
-    void startKey(char kind) {
+    void startKey(char kind) override {
         key_.clear();
         key_.push_back(kind);
         hashed_ = false;
@@ -60,7 +57,7 @@ public:
         key_.append(reinterpret_cast<const char*>(&value), sizeof(T));
         hashed_ = false;
     }
-    void addBytes(const void* data, size_t n) {
+    void addBytes(const void* data, size_t n) override {
         key_.append(static_cast<const char*>(data), n);
         hashed_ = false;
     }
@@ -75,15 +72,17 @@ public:
     // fits the pixels there and they now hold its result. Else the call is to draw, with record
     // before it and finish after it.
     bool replay(const TdibPixels& dib, const TRect& box);
+    // The same with the box the stamp was recorded with.
+    bool replayKept(const TdibPixels& dib) override;
     // Whether the call of the key came before: a call is stamped when it comes a second time, so
     // that a picture drawn once (a new place, a new zoom) pays for no stamps. The calls seen are
     // told by their keys' hashes, one in each slot of a table: a call that shares another's hash
     // is stamped at once, and one whose slot another took since is stamped a time later.
-    bool seenBefore();
+    bool seenBefore() override;
     // Keeps the box's pixels before the call.
-    void record(const TdibPixels& dib, const TRect& box);
+    void record(const TdibPixels& dib, const TRect& box) override;
     // The call of the last record has drawn: its stamp is kept.
-    void finish(const TdibPixels& dib);
+    void finish(const TdibPixels& dib) override;
     // The call of the last record did not finish drawing: nothing is kept of it.
     void cancel() { havePending_ = false; }
 
@@ -107,31 +106,47 @@ public:
 
     void clear();
     size_t bytes() const { return bytes_; }
-    size_t count() const { return stamps_.size() + spans_.size(); }
+    size_t count() const { return stampCount_ + spans_.size(); }
 
 private:
-    struct Trun {
-        uint32_t offset, count;  // in the box, row by row
-    };
-    // The box's pixels before the call, row by row, in pieces: a run of one colour (most of a
-    // box is the page or a face), or pixels as they were, taken from the literal ones in turn.
-    struct Tpiece {
-        static constexpr uint32_t run = uint32_t(1) << 31;  // with the count: a run of colour
-        uint32_t count;
-        Tcolor32 colour;
-    };
+    // A stamp in one block of words, so that a replay asks the memory for its parts at once: the
+    // key (in whole words), the box's pixels before the call, row by row, in pieces (a count and
+    // a colour each: a run of one colour, most of a box being the page or a face, or pixels as
+    // they were, taken from the literal ones in turn), the literal pixels, the changed runs (the
+    // column and row in the box, and the count) and their pixels, one run after the other.
     struct Tstamp {
-        TRect box;
-        std::vector<Tpiece> before;
-        std::vector<Tcolor32> literal;
-        std::vector<Trun> runs;
-        std::vector<Tcolor32> after;  // the runs' pixels, one after the other
-        size_t bytes = 0;
+        size_t hash = 0;  // 0 for an empty slot of the table
+        TRect box{};
+        uint32_t keyBytes = 0, pieces = 0, literals = 0, runs = 0;
+        // The slot of the stamp that came after this one when it last came: a view drawn again
+        // asks for its stamps in the order it asked before.
+        uint32_t next = noSlot;
+        std::vector<uint32_t> words;
+        size_t bytes() const { return words.size() * sizeof(uint32_t); }
+        uint32_t keyWords() const { return (keyBytes + 3) / 4; }
+        const uint32_t* pieceWords() const { return words.data() + keyWords(); }
+        const uint32_t* literalWords() const { return pieceWords() + 2 * size_t(pieces); }
+        const uint32_t* runWords() const { return literalWords() + literals; }
+        const uint32_t* afterWords() const { return runWords() + 2 * size_t(runs); }
     };
+    static constexpr uint32_t pieceOfOneColour = uint32_t(1) << 31;  // with a piece's count
+    static constexpr uint32_t noSlot = UINT32_MAX;
     struct Tspans {
         TPolygonRenderer32::TkeptSpans kept;
         size_t bytes = 0;
     };
+    // Puts the stamp's result back when the pixels under its box are those it was made over.
+    // asked: its parts and pixels were asked for from memory already.
+    static bool replayStamp(const Tstamp& s, const TdibPixels& dib, bool asked);
+    // The stamp of the key being built, or its free slot (hash 0); null while the table is empty.
+    Tstamp* slotOfKey(std::string_view key, size_t hash);
+    // The stamp of the key being built, or null; it becomes the one that came after the last
+    // stamp found.
+    const Tstamp* findStamp();
+    // After a replay: the stamp that came after the last one is asked for from memory, with the
+    // pixels under its box, while the caller works out the next call's key.
+    void prefetchNext(const Tstamp& s, const TdibPixels& dib);
+    void insertStamp(Tstamp&& s);
     // Drops an entry of the key from its table, if one is there.
     template <class Tmap>
     void drop(Tmap& map, const std::string& key);
@@ -164,7 +179,12 @@ private:
         int32_t width = -1, height = -1;
     };
     Tmapping mapping_;
-    std::unordered_map<std::string, Tstamp, TkeyHash, TkeyEqual> stamps_;
+    // Open addressing, the hash's low bits first, at most half full.
+    std::vector<Tstamp> stamps_;
+    size_t stampCount_ = 0;
+    uint32_t lastFound_ = noSlot;
+    uint32_t asked_ = noSlot;  // the stamp whose parts and pixels were asked for last
+    bool foundAsAsked_ = false;
     std::unordered_map<std::string, Tspans, TkeyHash, TkeyEqual> spans_;
     static constexpr size_t seenSlots = size_t(1) << 15;
     std::vector<size_t> seen_;
@@ -173,6 +193,7 @@ private:
     size_t hash_ = 0;
     bool hashed_ = false;
     std::string pendingKey_;
+    size_t pendingHash_ = 0;
     TRect pendingBox_{};
     std::vector<Tcolor32> pendingBefore_;
     bool havePending_ = false;

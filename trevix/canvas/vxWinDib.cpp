@@ -322,6 +322,7 @@ void TwinDib::freeMemoryDC() {
 void TwinDib::createMemoryDC() {
     dibPixels();
     memoryDC = std::make_unique<TdibDeviceContext>(dib_);
+    memoryDC->setRunStamps([this]() -> TrunStamps* { return repaintStamps(); });
 }
 
 void TwinDib::getUpdateWorldRect(TcoRect& rect) const {

@@ -594,7 +594,16 @@ void TwinDib::fillAndStrokePolygon(const TcoPointArray& filled, const TcoPointAr
         const TdibPixels& dib = dibPixels();
         if (stamps->replay(dib, box)) return;
         record = stamps->seenBefore();
-        if (record) stamps->record(dib, box);
+        if (record) {
+            stamps->record(dib, box);
+        } else {
+            // Seen for the first time: when it comes again the pair is stamped, not its parts,
+            // which need not work out their keys once more.
+            Trestore<bool> aside(stampsAside_, true);
+            fillPolygon(filled);
+            strokePolygon(stroked);
+            return;
+        }
     }
     if (!record) {
         fillPolygon(filled);

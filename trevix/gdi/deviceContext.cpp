@@ -1,6 +1,7 @@
 #include "trevix/gdi/deviceContext.h"
 #include "trevix/gdi/emfPath.h"
 #include "trevix/gdi/glyphSpans.h"
+#include "trevix/gdi/runStamps.h"
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/geometry/vxGeomLine.h"
 #include "trevix/geometry/vxGeomTRect.h"
@@ -955,6 +956,21 @@ constexpr int64_t maxCoverageMask = int64_t(1) << 20;
 // Glyph images above this many pixels are rendered piecewise, clipped.
 constexpr double largeGlyphPixels = 1 << 20;
 
+// The most glyphs of a run that is stamped: a longer one's key would be too long.
+constexpr size_t mostStampedGlyphs = 512;
+
+// The instance's face as the key of a stamped run holds it.
+void addFontKey(TrunStamps& stamps, const LogFont& f) {
+    const int32_t numbers[] = {f.height, f.width, f.escapement, f.orientation, f.weight};
+    const uint8_t flags[] = {uint8_t(f.italic),  uint8_t(f.underline),    uint8_t(f.strikeOut),     f.charSet,
+                             f.outPrecision,      f.clipPrecision,         f.quality,                f.pitchAndFamily};
+    stamps.addBytes(numbers, sizeof numbers);
+    stamps.addBytes(flags, sizeof flags);
+    const uint32_t nameLength = uint32_t(f.faceName.size());
+    stamps.addBytes(&nameLength, sizeof nameLength);
+    stamps.addBytes(f.faceName.data(), f.faceName.size() * sizeof(char16_t));
+}
+
 bool largeGlyph(FT_Outline& outline) {
     FT_BBox box;
     FT_Outline_Get_CBox(&outline, &box);
@@ -1049,6 +1065,31 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
     // blended glyph by glyph instead.
     const bool byOutline = outlineScale > 1 || fi->emPixels() >= 256;
     if (!byOutline) {
+        // An upright run in one clip rectangle, without lines under or through it, is stamped:
+        // its pixels follow from the face at its size, the glyphs, the pixels their origins fall
+        // on, the colour, the clip and what lies under it.
+        TrunStamps* stamps = nullptr;
+        if (upright && clips.size() == 1 && !run.font.underline && !run.font.strikeOut && runStamps_ &&
+            run.glyphs.size() <= mostStampedGlyphs)
+            stamps = runStamps_();
+        bool stamping = false;
+        if (stamps) {
+            const TRect clip = tRectIntersection(clips.front(), bounds);
+            stamps->startKey('g');
+            addFontKey(*stamps, f);
+            const int32_t place[] = {int32_t(run.color), clip.Left,    clip.Top,        clip.Right,
+                                     clip.Bottom,        target_.width, target_.height, target_.stride};
+            stamps->addBytes(place, sizeof place);
+            for (size_t i = 0; i < run.glyphs.size(); ++i) {
+                double fx = 0, fy = 0;
+                // A glyph out of reach is not drawn, wherever it lies.
+                const bool drawn = glyphPixel(i, fx, fy);
+                const int32_t glyph[] = {int32_t(run.glyphs[i]), drawn ? int32_t(fx) : INT32_MIN, drawn ? int32_t(fy) : 0};
+                stamps->addBytes(glyph, sizeof glyph);
+            }
+            if (stamps->replayKept(target_)) return;
+            stamping = stamps->seenBefore();
+        }
         struct Tplaced {
             const GlyphImage* image;
             int32_t left, top;
@@ -1094,6 +1135,9 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
                         for (ptrdiff_t b = ptrdiff_t(xFrom) * 4; b < ptrdiff_t(xTo) * 4 + 63; b += 64)
                             __builtin_prefetch(row + std::min(b, ptrdiff_t(xTo) * 4 - 1), 1);
                     }
+                    const TRect box{xFrom, y0, xTo - 1, y1 - 1};
+                    const bool recording = stamping && TrunStamps::fits(box);
+                    if (recording) stamps->record(target_, box);
                     thread_local std::vector<uint8_t> mask;
                     mask.assign(size_t(maskStride * (y1 - y0)), 0);
                     for (const Tplaced& g : placed) {
@@ -1110,6 +1154,7 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
                     for (int32_t y = y0; y < y1; ++y)
                         blendCoverageRow(target_.pixels + ptrdiff_t(y) * target_.stride + xFrom,
                                          mask.data() + (y - y0) * maskStride, xTo - xFrom, opaqueColour);
+                    if (recording) stamps->finish(target_);
                     continue;
                 }
                 for (int32_t y = y0; y < y1; ++y) {

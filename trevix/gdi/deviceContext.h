@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "trevix/foundation/vxTypes.h"
@@ -24,6 +25,8 @@
 #include "trevix/gdi/spanSink.h"
 
 namespace trevix {
+
+class TrunStamps;
 
 // A picture handed to stretchPixels: straight ARGB, top row first, `stride` pixels a row.
 struct ArgbImage {
@@ -287,6 +290,9 @@ public:
 
     const TdibPixels& target() const { return target_; }
     void setTarget(const TdibPixels& t) { target_ = t; }
+    // Where the glyph runs drawn into the target are stamped: the source gives the stamps of the
+    // target's owner, or null while it keeps none.
+    void setRunStamps(std::function<TrunStamps*()> source) { runStamps_ = std::move(source); }
 
     // ---- text measuring
     // The instance of the selected font; valid until the next font is resolved anywhere.
@@ -435,6 +441,7 @@ private:
     std::vector<State> saved_;
     TM33 placement_;
     TdibPixels target_;
+    std::function<TrunStamps*()> runStamps_;
 };
 
 }  // namespace trevix

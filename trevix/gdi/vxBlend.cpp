@@ -18,6 +18,11 @@
 
 namespace trevix {
 
+namespace {
+// Pixels from which a fill is stored plainly rather than with the library's string stores.
+constexpr size_t largeFill = size_t(1) << 16;
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Plain forms: two channels per 32-bit word (blue/red in one, green/alpha in the other), each
 // weighted product rounded on its own, the result opaque.
@@ -489,6 +494,24 @@ void blendPixelRowMasked(const Tcolor32* s, Tcolor32* d, const int32_t* m, int32
 }
 
 void fillPixels(Tcolor32* d, size_t n, Tcolor32 c) {
+#ifdef TREVIX_BLEND_X86
+    // A whole bitmap cleared before it is drawn: the library's string stores would take a long
+    // run past the caches, and the shapes drawn next read their rows back from memory. Plain
+    // stores leave them in the cache, and are faster as well.
+    if (n >= largeFill) {
+        const __m128i v = _mm_set1_epi32(int(c));
+        for (; n > 0 && (reinterpret_cast<uintptr_t>(d) & 15) != 0; --n) *d++ = c;
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(d + i), v);
+            _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 4), v);
+            _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 8), v);
+            _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 12), v);
+        }
+        for (; i < n; ++i) d[i] = c;
+        return;
+    }
+#endif
     // wchar_t is a 32-bit unit here, and wmemset stores it with the widest moves the processor has.
     static_assert(sizeof(wchar_t) == sizeof(Tcolor32));
     if (n > 0) std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(c), n);

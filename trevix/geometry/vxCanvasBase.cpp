@@ -98,13 +98,19 @@ int32_t TvxCanvasBase::worldLenToDevice(double len) const { return roundHalfUp(l
 
 double TvxCanvasBase::deviceLenToLocal(double len) const { return len / pixelsPerUnit(); }
 
-void TvxCanvasBase::appendArc(TPs& points, const TcoP& centre, double rx, double ry, double start, double end,
-                              bool ccw) const {
+TvxCanvasBase::TarcScale TvxCanvasBase::arcScale() const { return TarcScale{pixelsPerUnit(), deviceLenToLocal(2)}; }
+
+TvxCanvasBase::TarcPieces TvxCanvasBase::arcPieces(double rx, double ry, double start, double end, bool ccw) const {
+    TarcScale scale = arcScale();
+    return arcPieces(rx, ry, start, end, ccw, scale);
+}
+
+TvxCanvasBase::TarcPieces TvxCanvasBase::arcPieces(double rx, double ry, double start, double end, bool ccw,
+                                                   TarcScale& scale) const {
+    TarcPieces a;
     if (!(rx >= 1e-7) || !(ry >= 1e-7) || !std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(start) ||
-        !std::isfinite(end) || !std::isfinite(pixelsPerUnit())) {
-        points.addPoint(centre);
-        return;
-    }
+        !std::isfinite(end) || !std::isfinite(scale.pixelsPerUnit))
+        return a;
     if (end < start) {
         // Raise the end by whole turns; computing the count first keeps huge gaps from looping long.
         end += std::floor((start - end) / twoPi) * twoPi;
@@ -114,16 +120,39 @@ void TvxCanvasBase::appendArc(TPs& points, const TcoP& centre, double rx, double
     if (!ccw) sweep = twoPi - sweep;
 
     const double devLen = nearlyEqual(rx, ry) ? sweep * 0.35 * rx : sweep * ((rx + ry) * 0.15 * 0.5);
-    int32_t n = devLen * pixelsPerUnit() < maxArcPieces ? worldLenToDevice(devLen) : maxArcPieces;
+    int32_t n = maxArcPieces;
+    if (devLen * scale.pixelsPerUnit < maxArcPieces) {
+        if (!(devLen == scale.lastLength)) {
+            scale.lastLength = devLen;
+            scale.lastPixels = worldLenToDevice(devLen);
+        }
+        n = scale.lastPixels;
+    }
     n = std::clamp(n, 0, maxArcPieces);
     if (n < 10)
         n += 3;
     else if (n < 20)
         n += 5;
     if (edgeOnlyMode) n += 40;
+    a.n = n;
+    a.start = start;
+    a.step = ccw ? sweep / n : -sweep / n;
+    a.spacing = scale.spacing;
+    return a;
+}
 
-    const double step = ccw ? sweep / n : -sweep / n;
-    const double d = deviceLenToLocal(2);
+void TvxCanvasBase::appendArc(TPs& points, const TcoP& centre, double rx, double ry, double start, double end,
+                              bool ccw) const {
+    appendArcPieces(points, centre, rx, ry, arcPieces(rx, ry, start, end, ccw));
+}
+
+void TvxCanvasBase::appendArcPieces(TPs& points, const TcoP& centre, double rx, double ry, const TarcPieces& a) {
+    if (a.n < 0) {
+        points.addPoint(centre);
+        return;
+    }
+    const int32_t n = a.n;
+    const double start = a.start, step = a.step, d = a.spacing;
     const int32_t before = points.count();
     // Room for every point at once; setting the growth back to 0 trims what was not used.
     points.setDelta(n + 1);
@@ -152,8 +181,15 @@ void TvxCanvasBase::appendArc(TPs& points, const TcoP& centre, double rx, double
 
 void TvxCanvasBase::appendCornerArc(TPs& points, int32_t cornerCode, bool ccw, double rx, double ry,
                                     const TcoP& corner) const {
-    constexpr double pi = std::numbers::pi;
     TcoP c;
+    TarcScale scale = arcScale();
+    const TarcPieces a = cornerArcPieces(cornerCode, ccw, rx, ry, corner, c, scale);
+    if (cornerCode >= 4 && cornerCode <= 7) appendArcPieces(points, c, rx, ry, a);
+}
+
+TvxCanvasBase::TarcPieces TvxCanvasBase::cornerArcPieces(int32_t cornerCode, bool ccw, double rx, double ry,
+                                                         const TcoP& corner, TcoP& c, TarcScale& scale) const {
+    constexpr double pi = std::numbers::pi;
     double a0 = 0;
     switch (cornerCode) {
         case 4:
@@ -172,13 +208,10 @@ void TvxCanvasBase::appendCornerArc(TPs& points, int32_t cornerCode, bool ccw, d
             c = {corner.x - rx, corner.y + ry};
             a0 = 3 * pi / 2;
             break;  // bottom-right
-        default: return;
+        default: return {};
     }
     const double a1 = a0 + pi / 2;
-    if (ccw)
-        appendArc(points, c, rx, ry, a0, a1, true);
-    else
-        appendArc(points, c, rx, ry, a1, a0, false);
+    return ccw ? arcPieces(rx, ry, a0, a1, true, scale) : arcPieces(rx, ry, a1, a0, false, scale);
 }
 
 void TvxCanvasBase::appendCornerArcRadii(TPs& points, int32_t cornerCode, bool ccw, const TcornerRadii& radii,

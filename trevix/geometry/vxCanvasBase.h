@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "trevix/foundation/vxTypes.h"
 
@@ -40,6 +41,27 @@ public:
     // bottom-left, bottom-right) at corner with radii rx, ry; counter-clockwise puts the smaller
     // angle first. Other codes append nothing.
     void appendCornerArc(TPs& points, int32_t cornerCode, bool ccw, double rx, double ry, const TcoP& corner) const;
+    // How appendArc cuts an arc: n pieces of step radians from start, points closer than
+    // spacing to the last left out; n below 0 for an arc that is only its centre.
+    struct TarcPieces {
+        int32_t n = -1;
+        double start = 0, step = 0, spacing = 0;
+    };
+    TarcPieces arcPieces(double rx, double ry, double start, double end, bool ccw) const;
+    // What the pieces follow from besides the arc: the canvas's resolution, the spacing, and the
+    // device length of the last arc's length. Several arcs cut at once ask the canvas once.
+    struct TarcScale {
+        double pixelsPerUnit = 1, spacing = 0;
+        double lastLength = std::numeric_limits<double>::quiet_NaN();
+        int32_t lastPixels = 0;
+    };
+    TarcScale arcScale() const;
+    TarcPieces arcPieces(double rx, double ry, double start, double end, bool ccw, TarcScale& scale) const;
+    static void appendArcPieces(TPs& points, const TcoP& centre, double rx, double ry, const TarcPieces& pieces);
+    // The pieces of a corner's arc (appendCornerArc), and its centre; for another code n is below
+    // 0 and nothing is appended.
+    TarcPieces cornerArcPieces(int32_t cornerCode, bool ccw, double rx, double ry, const TcoP& corner, TcoP& centre,
+                               TarcScale& scale) const;
     // The same with the corner's radii taken from radii by the corner code.
     void appendCornerArcRadii(TPs& points, int32_t cornerCode, bool ccw, const TcornerRadii& radii,
                               const TcoP& corner) const;

@@ -26,6 +26,46 @@ class CanvasDraw : public test::TrecordingCanvasTest {};
 
 double rectArea(const TcoRect& r) { return (r.right - r.left) * (r.top - r.bottom); }
 
+// Rounded outlines asked for again are kept: after every change that cuts the corners otherwise
+// (the zoom, the lit-edge mode, the radii, the place), each asked three times, the outline is
+// point for point the one worked out anew.
+TEST_F(CanvasDraw, KeptRoundedOutlinesFollowEveryChange) {
+    struct Tcase {
+        const char* name;
+        double zoom;  // pixels of the canvas's width, 200 at first
+        TcoRect rect;
+        double radius;
+        bool edgeOnly;
+    };
+    const TcoRect r{100, 400, 300, 300, true};
+    const Tcase cases[] = {
+        {"as at first", 200, r, 40, false},
+        {"zoomed in", 800, r, 40, false},
+        {"zoomed in a little", 210, r, 40, false},
+        {"lit edges", 200, r, 40, true},
+        {"radius", 200, r, 41, false},
+        {"moved a hair", 200, TcoRect{100 + 1e-9, 400, 300 + 1e-9, 300, true}, 40, false},
+        {"as at first again", 200, r, 40, false},
+    };
+    for (const Tcase& c : cases) {
+        ASSERT_TRUE(canvas.mapWorldRect(TcoRect{0, 500, 1000, 0, true}, int32_t(c.zoom), 100));
+        canvas.edgeOnlyMode = c.edgeOnly;
+        const TcornerRadii radii = makeCornerRadii(c.radius);
+        TPs fresh;
+        canvas.roundRectOutline(c.rect, radii, fresh);
+        const TcoPointArray expected(fresh.points.begin(), fresh.points.begin() + fresh.count());
+        for (int i = 0; i < 3; ++i) {
+            const TcoPointArray kept = canvas.roundRectPolygon(c.rect, radii);
+            ASSERT_EQ(kept.size(), expected.size()) << c.name << ", time " << i + 1;
+            for (size_t k = 0; k < kept.size(); ++k) {
+                EXPECT_EQ(kept[k].x, expected[k].x) << c.name << ", point " << k;
+                EXPECT_EQ(kept[k].y, expected[k].y) << c.name << ", point " << k;
+            }
+        }
+    }
+    canvas.edgeOnlyMode = false;
+}
+
 TEST_F(CanvasDraw, RoundedRectangles) {
     const TcoRect r{100, 400, 300, 300, true};
     canvas.fillRoundRect(r, 0);

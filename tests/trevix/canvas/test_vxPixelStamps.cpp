@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dibCanvas.h"
+#include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxPixelStamps.h"
 
@@ -63,6 +66,65 @@ TEST(PixelStamps, RepeatedShapesDrawTheSamePixelsOverWhateverLiesUnderThem) {
     }
     ASSERT_NE(stamped.dib.repaintStamps(), nullptr);
     EXPECT_GT(stamped.dib.repaintStamps()->count(), 0u);
+}
+
+// Runs of text stamped by the device context: each change of what the glyphs' pixels follow from
+// (the text, the colour, the face, the size, the place, a half-pixel shift that moves a glyph to
+// the next pixel, the clip, what lies under the text) draws the text anew, and the text drawn again
+// unchanged comes from its stamp: both give the pixels of a canvas without stamps.
+TEST(PixelStamps, RepeatedTextDrawsTheSamePixelsAfterEveryChange) {
+    struct Tlook {
+        std::u16string text = u"Card Q 42";
+        Tcolor32 colour = 0xFF000000;
+        uint8_t style = 0;
+        double size = 10, x = 8, y = 30;
+        bool clipped = false, shaded = false;
+    };
+    auto draw = [](TwinDib& c, const Tlook& look) {
+        c.resetClip();
+        c.clear(0xFFFFFFFF);
+        if (look.shaded) {
+            c.setFillColor(0xFFE0E0E0);
+            c.fillRect({20, 40, 40, 20, true});
+        }
+        TRect saved;
+        if (look.clipped) c.pushClip({0, 40, 30, 0, true}, saved);
+        TvxFont f;
+        f.size = look.size;
+        f.style = look.style;
+        f.color = look.colour;
+        c.setFont(f, 0);
+        c.setFontColor(look.colour);
+        c.textOutAll(look.text, look.x, look.y);
+        if (look.clipped) c.popClip(saved);
+    };
+    std::vector<std::pair<const char*, std::function<void(Tlook&)>>> changes = {
+        {"as it was", [](Tlook&) {}},
+        {"text", [](Tlook& l) { l.text = u"Card R 42"; }},
+        {"colour", [](Tlook& l) { l.colour = 0xFF2040C0; }},
+        {"translucent colour", [](Tlook& l) { l.colour = 0x802040C0; }},
+        {"bold", [](Tlook& l) { l.style = TvxFont::styleBold; }},
+        {"size", [](Tlook& l) { l.size = 11; }},
+        {"place", [](Tlook& l) { l.x = 12; }},
+        {"half a pixel", [](Tlook& l) { l.x = 8.6; }},
+        {"clip", [](Tlook& l) { l.clipped = true; }},
+        {"under it", [](Tlook& l) { l.shaded = true; }},
+    };
+    TdibCanvas plain(100, 40), stamped(100, 40);
+    stamped.dib.keepRepaintStamps();
+    for (const auto& [name, change] : changes) {
+        Tlook look;
+        change(look);
+        // Each look is drawn three times: seen once, stamped, and then from its stamp; the look
+        // before it stays stamped, so a key that missed the change would bring its pixels back.
+        for (int i = 0; i < 3; ++i) {
+            draw(plain.dib, look);
+            draw(stamped.dib, look);
+            EXPECT_EQ(plain.picture().pixels, stamped.picture().pixels) << name << ", time " << i + 1;
+        }
+    }
+    ASSERT_NE(stamped.dib.repaintStamps(), nullptr);
+    EXPECT_GE(stamped.dib.repaintStamps()->count(), 8u);  // a stamp for each look (the shade's beside)
 }
 
 // Stamps hold device points: those of another zoom never come again, and go with the zoom.

@@ -1,0 +1,41 @@
+// What a device context asks of the stamps of repeated drawing calls that the canvas above it
+// keeps for its pixels (see the canvas's pixel stamps): a call is told by a key holding every
+// input its pixels depend on; when the same call comes again over the very pixels it was drawn
+// over, the stamp puts its result back instead of drawing it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "trevix/foundation/vxTypes.h"
+#include "trevix/gdi/spanSink.h"
+
+namespace trevix {
+
+class TrunStamps {
+public:
+    // The largest box a call is stamped for, in pixels.
+    static constexpr int64_t largestBox = int64_t(1) << 16;
+    // Whether a box holds pixels and is small enough to be stamped.
+    static bool fits(const TRect& box) {
+        return box.Left <= box.Right && box.Top <= box.Bottom &&
+            int64_t(box.Right - box.Left + 1) * int64_t(box.Bottom - box.Top + 1) <= largestBox;
+    }
+
+    // The key of the next call, built in pieces.
+    virtual void startKey(char kind) = 0;
+    virtual void addBytes(const void* data, size_t n) = 0;
+    // The call of the key, whose box is the one its stamp was recorded with (the key fixes it):
+    // true when the stamp fits the pixels there and they now hold its result.
+    virtual bool replayKept(const TdibPixels& dib) = 0;
+    // Whether the call of the key came before: only a call seen twice is stamped.
+    virtual bool seenBefore() = 0;
+    // Keeps the box's pixels (within the bitmap) before the call draws, and its result after it.
+    virtual void record(const TdibPixels& dib, const TRect& box) = 0;
+    virtual void finish(const TdibPixels& dib) = 0;
+
+protected:
+    ~TrunStamps() = default;
+};
+
+}  // namespace trevix
