@@ -349,7 +349,7 @@ public:
         TPs points;
         appendCorners(points, corners);
         TcoPointArray made(points.points.begin(), points.points.begin() + points.count());
-        if (again) {
+        if (again && made.size() <= keptPointsLimit) {
             slot.points = made;
             slot.kept = true;
         } else {
@@ -363,6 +363,9 @@ public:
 
 private:
     static constexpr size_t slotCount = 2048, ways = 4;
+    // Only outlines of a few corner pieces are kept, so the table stays within a few megabytes at
+    // any zoom; a large outline costs little to make beside drawing it.
+    static constexpr size_t keptPointsLimit = 256;
     size_t next_ = 0;
     struct Tslot {
         Tkey key{};
