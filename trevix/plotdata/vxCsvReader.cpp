@@ -61,6 +61,7 @@ void TvxCsvReader::reset() {
     rowLength = 0;
     fieldStart = 0;
     lentRow = nullptr;
+    plainRowsSkipped = 0;
     learningColumns = false;
     textReader.reset();
     for (TvxCsvField& f : fields) f = TvxCsvField();
@@ -309,21 +310,22 @@ void TvxCsvReader::dataEnd() {
 // A row that begins at p with a unit of its own (not a line end), holds only plain units and
 // separators up to its CR or LF, has the known number of fields and ends within the units in hand
 // is split where it lies: the state machine would reach the same fields and the same state after
-// the line end. False, with nothing taken, for any other row; the machine then reads it.
-bool TvxCsvReader::splitPlainRow(const char16_t*& p, const char16_t* end, char16_t high) {
+// the line end. For any other row nothing is taken (short: the units in hand end first) and the
+// machine then reads it.
+TvxCsvReader::Tsplit TvxCsvReader::splitPlainRow(const char16_t*& p, const char16_t* end, char16_t high) {
 #if defined(__SSE2__)
     const int32_t last = colCount() - 1;
-    if (last < 0) return false;
+    if (last < 0) return Tsplit::other;
     const char16_t* const row = p;
     const char16_t* from = row;
     const char16_t* q = row;
     int32_t n = 0;
     for (;; q += 32) {
-        if (end - q < 32) return false;
+        if (end - q < 32) return Tsplit::short_;
         uint32_t seps, stops;
         fieldMasks(q, separator_, quote, high, seps, stops);
         for (uint32_t s = stops ? seps & ((stops & (0u - stops)) - 1) : seps; s != 0; s &= s - 1) {
-            if (n == last) return false;
+            if (n == last) return Tsplit::other;
             const char16_t* const at = q + __builtin_ctz(s);
             fields[size_t(n)].dataStart = int32_t(from - row);
             fields[size_t(n++)].dataLength = int32_t(at - from);
@@ -334,7 +336,7 @@ bool TvxCsvReader::splitPlainRow(const char16_t*& p, const char16_t* end, char16
             break;
         }
     }
-    if (n != last || q == row || (*q != 13 && *q != 10)) return false;
+    if (n != last || q == row || (*q != 13 && *q != 10)) return Tsplit::other;
     fields[size_t(n)].dataStart = int32_t(from - row);
     fields[size_t(n)].dataLength = int32_t(q - from);
     lentRow = row;
@@ -344,10 +346,10 @@ bool TvxCsvReader::splitPlainRow(const char16_t*& p, const char16_t* end, char16
     fieldIndex = -1;
     ++rowIndex;
     rowDone = true;
-    return true;
+    return Tsplit::done;
 #else
     (void)p, (void)end, (void)high;
-    return false;
+    return Tsplit::other;
 #endif
 }
 
@@ -356,12 +358,15 @@ void TvxCsvReader::runParser() {
     const char16_t* p = readPos;
     const char16_t* end = readEnd;
     const char16_t high = asciiOnly ? 126 : 0xFFFF;
-    if ((state == 0 || state == 5) && !learningColumns && !readingHeader && classOf(separator_) == cSeparator) {
+    if (plainRowsSkipped > 0) {
+        --plainRowsSkipped;
+    } else if ((state == 0 || state == 5) && !learningColumns && !readingHeader && classOf(separator_) == cSeparator) {
         // The LF of a CR LF (state 5) ends nothing: the row begins after it.
         if (state == 5 && p != end && *p == 10) ++p, state = 0;
-        if (splitPlainRow(p, end, high)) {
-            readPos = p;
-            return;
+        switch (splitPlainRow(p, end, high)) {
+            case Tsplit::done: readPos = p; return;
+            case Tsplit::short_: break;
+            case Tsplit::other: plainRowsSkipped = 64; break;
         }
     }
     auto nextClass = [&]() __attribute__((always_inline)) -> Tclass {

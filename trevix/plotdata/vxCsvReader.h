@@ -95,7 +95,8 @@ private:
     void append();
     void dataEnd();
     void lineEnd();
-    bool splitPlainRow(const char16_t*& p, const char16_t* end, char16_t high);
+    enum class Tsplit : uint8_t { done, short_, other };
+    Tsplit splitPlainRow(const char16_t*& p, const char16_t* end, char16_t high);
     void runParser();
     const char16_t* rowUnits() const { return lentRow ? lentRow : rowChars.data(); }
 
@@ -116,6 +117,9 @@ private:
     // A row of plain fields that lay wholly in the lent units is not copied: its fields are
     // places from here on, valid until the next row is read.
     const char16_t* lentRow = nullptr;
+    // After a row that was not plain (quotes, a wrong field count) so many rows are read by the
+    // state machine without a try, so that files of quoted fields do not scan each row twice.
+    int32_t plainRowsSkipped = 0;
     uint8_t state = 0;
     char16_t currentChar = 0;
     uint8_t charClass[128] = {};  // the class of each ASCII character under the reader's settings
