@@ -41,7 +41,7 @@ void TvxCsvReader::getText(int32_t col, TUnicodeCharArray& text) const {
     if (col < 0 || col >= colCount()) raiseListIndexError(col);
     // Emptied and filled: one copy, where assigning a longer text copies in two parts.
     const TvxCsvField& f = fields[size_t(col)];
-    const char16_t* const from = rowChars.data() + f.dataStart;
+    const char16_t* const from = rowUnits() + f.dataStart;
     text.clear();
     text.insert(text.end(), from, from + f.dataLength);
 }
@@ -49,7 +49,7 @@ void TvxCsvReader::getText(int32_t col, TUnicodeCharArray& text) const {
 double TvxCsvReader::cellValue(int32_t col) {
     if (col < 0 || col >= colCount()) raiseListIndexError(col);
     const TvxCsvField& f = fields[size_t(col)];
-    return unitsToDouble(rowChars.data() + f.dataStart, size_t(f.dataLength));
+    return unitsToDouble(rowUnits() + f.dataStart, size_t(f.dataLength));
 }
 
 const TUnicodeCharArray& TvxCsvReader::fieldName(int32_t col) const {
@@ -60,6 +60,8 @@ const TUnicodeCharArray& TvxCsvReader::fieldName(int32_t col) const {
 void TvxCsvReader::reset() {
     rowLength = 0;
     fieldStart = 0;
+    lentRow = nullptr;
+    plainRowsSkipped = 0;
     learningColumns = false;
     textReader.reset();
     for (TvxCsvField& f : fields) f = TvxCsvField();
@@ -300,8 +302,55 @@ void TvxCsvReader::dataEnd() {
     atEnd_ = true;
     textReader.reset();
     readPos = readEnd = nullptr;
+    lentRow = nullptr;
     for (TvxCsvField& f : fields) f.dataStart = f.dataLength = 0;
     rowDone = true;
+}
+
+// A row that begins at p with a unit of its own (not a line end), holds only plain units and
+// separators up to its CR or LF, has the known number of fields and ends within the units in hand
+// is split where it lies: the state machine would reach the same fields and the same state after
+// the line end. For any other row nothing is taken (short: the units in hand end first) and the
+// machine then reads it.
+TvxCsvReader::Tsplit TvxCsvReader::splitPlainRow(const char16_t*& p, const char16_t* end, char16_t high) {
+#if defined(__SSE2__)
+    const int32_t last = colCount() - 1;
+    if (last < 0) return Tsplit::other;
+    const char16_t* const row = p;
+    const char16_t* from = row;
+    const char16_t* q = row;
+    int32_t n = 0;
+    for (;; q += 32) {
+        if (end - q < 32) return Tsplit::short_;
+        uint32_t seps, stops;
+        fieldMasks(q, separator_, quote, high, seps, stops);
+        for (uint32_t s = stops ? seps & ((stops & (0u - stops)) - 1) : seps; s != 0; s &= s - 1) {
+            if (n == last) return Tsplit::other;
+            const char16_t* const at = q + __builtin_ctz(s);
+            fields[size_t(n)].dataStart = int32_t(from - row);
+            fields[size_t(n++)].dataLength = int32_t(at - from);
+            from = at + 1;
+        }
+        if (stops) {
+            q += __builtin_ctz(stops);
+            break;
+        }
+    }
+    if (n != last || q == row || (*q != 13 && *q != 10)) return Tsplit::other;
+    fields[size_t(n)].dataStart = int32_t(from - row);
+    fields[size_t(n)].dataLength = int32_t(q - from);
+    lentRow = row;
+    rowLength = int32_t(q - row);
+    state = *q == 13 ? 5 : 0;
+    p = q + 1;
+    fieldIndex = -1;
+    ++rowIndex;
+    rowDone = true;
+    return Tsplit::done;
+#else
+    (void)p, (void)end, (void)high;
+    return Tsplit::other;
+#endif
 }
 
 void TvxCsvReader::runParser() {
@@ -309,6 +358,17 @@ void TvxCsvReader::runParser() {
     const char16_t* p = readPos;
     const char16_t* end = readEnd;
     const char16_t high = asciiOnly ? 126 : 0xFFFF;
+    if (plainRowsSkipped > 0) {
+        --plainRowsSkipped;
+    } else if ((state == 0 || state == 5) && !learningColumns && !readingHeader && classOf(separator_) == cSeparator) {
+        // The LF of a CR LF (state 5) ends nothing: the row begins after it.
+        if (state == 5 && p != end && *p == 10) ++p, state = 0;
+        switch (splitPlainRow(p, end, high)) {
+            case Tsplit::done: readPos = p; return;
+            case Tsplit::short_: break;
+            case Tsplit::other: plainRowsSkipped = 64; break;
+        }
+    }
     auto nextClass = [&]() __attribute__((always_inline)) -> Tclass {
         for (;;) {
             if (p == end) {
@@ -509,6 +569,7 @@ void TvxCsvReader::next() {
         // The row read last stays whole until the next one begins here.
         rowDone = false;
         rowLength = fieldStart = 0;
+        lentRow = nullptr;
         runParser();
         if (rowIndex > importLimit_)
             throw TvxException("Import-limit (" + std::to_string(int64_t(importLimit_) + 1) + ") exceeded");

@@ -23,7 +23,8 @@ inline constexpr int32_t csvRowCharLimit = 1 << 24;
 inline constexpr int32_t csvColumnLimit = 1 << 16;
 
 struct TvxCsvField {
-    // The field of the current row: its place in the reader's row characters.
+    // The field of the current row: its place among the row's units (the reader's row characters,
+    // or the units the text reader lent when the row lay wholly in them).
     int32_t dataStart = 0;
     int32_t dataLength = 0;
     TUnicodeCharArray name;  // the header text of the column
@@ -94,7 +95,10 @@ private:
     void append();
     void dataEnd();
     void lineEnd();
+    enum class Tsplit : uint8_t { done, short_, other };
+    Tsplit splitPlainRow(const char16_t*& p, const char16_t* end, char16_t high);
     void runParser();
+    const char16_t* rowUnits() const { return lentRow ? lentRow : rowChars.data(); }
 
     bool active = false;
     std::vector<TvxCsvField> fields;
@@ -110,6 +114,12 @@ private:
     std::vector<char16_t> rowChars;
     int32_t rowLength = 0;
     int32_t fieldStart = 0;
+    // A row of plain fields that lay wholly in the lent units is not copied: its fields are
+    // places from here on, valid until the next row is read.
+    const char16_t* lentRow = nullptr;
+    // After a row that was not plain (quotes, a wrong field count) so many rows are read by the
+    // state machine without a try, so that files of quoted fields do not scan each row twice.
+    int32_t plainRowsSkipped = 0;
     uint8_t state = 0;
     char16_t currentChar = 0;
     uint8_t charClass[128] = {};  // the class of each ASCII character under the reader's settings

@@ -151,24 +151,44 @@ TEST(CsvReader, RowsAndErrorsOfTheStateMachine) {
     }
 }
 
+struct TreadSettings {
+    char16_t separator = 44;
+    bool quoting = true, asciiOnly = false, skipInvalid = false, skipEmpty = false;
+};
+
+// The text read with the units lent in blocks must read as the state machine reads it a unit at
+// a time: fields, errors and the numbers of the cells.
+void expectBlocksReadAsUnits(const std::u16string& text, const TreadSettings& s, const std::string& what) {
+    TstringCsvReader blocks(text), units(text, true);
+    for (TvxCsvReader* r : {static_cast<TvxCsvReader*>(&blocks), static_cast<TvxCsvReader*>(&units)}) {
+        r->setSeparator(s.separator);
+        r->setQuoting(s.quoting);
+        r->setAsciiOnly(s.asciiOnly);
+        r->setSkipInvalidChars(s.skipInvalid);
+        r->setSkipEmptyLines(s.skipEmpty);
+    }
+    std::vector<double> blockValues, unitValues;
+    Trows blockRows, unitRows;
+    const std::string blockFailure = readAll(blocks, blockRows, &blockValues);
+    const std::string unitFailure = readAll(units, unitRows, &unitValues);
+    ASSERT_EQ(blockFailure, unitFailure) << what;
+    ASSERT_EQ(blockRows, unitRows) << what;
+    ASSERT_EQ(blockValues.size(), unitValues.size()) << what;
+    // Bit for bit (not-a-number included); an empty list has no data to compare.
+    ASSERT_TRUE(blockValues.empty() ||
+                std::memcmp(blockValues.data(), unitValues.data(), blockValues.size() * sizeof(double)) == 0)
+        << what;
+}
+
 // Long rows of short fields are split a block of units at a time; they must read as the state
-// machine reads them a unit at a time: fields, errors and the numbers of the cells, in texts of
-// numbers, quotes, line ends, refused and foreign characters under several settings.
+// machine reads them a unit at a time, in texts of numbers, quotes, line ends, refused and foreign
+// characters under several settings.
 TEST(CsvReader, BlocksOfUnitsReadAsUnitsOneByOne) {
     std::mt19937_64 rng(146);
     const char16_t pieces[] = u"1234567890.e-a\"\"\t ;\x01\u00e9\u007f";
-    struct Tsettings {
-        char16_t separator;
-        bool quoting, asciiOnly, skipInvalid, skipEmpty;
-    };
-    const Tsettings settings[] = {{44, true, false, false, false}, {44, false, true, true, false},
-                                  {9, true, false, true, true},    {59, true, true, false, true},
-                                  {32, true, false, true, false}};
-    auto readCells = [](TvxCsvReader& r, std::vector<double>& values) {
-        Trows rows;
-        const std::string failure = readAll(r, rows, &values);
-        return std::make_pair(rows, failure);
-    };
+    const TreadSettings settings[] = {{44, true, false, false, false}, {44, false, true, true, false},
+                                      {9, true, false, true, true},    {59, true, true, false, true},
+                                      {32, true, false, true, false}};
     for (int i = 0; i < 400; ++i) {
         std::u16string text;
         const int32_t columns = int32_t(rng() % 12) + 1;
@@ -180,25 +200,42 @@ TEST(CsvReader, BlocksOfUnitsReadAsUnitsOneByOne) {
             }
             text += rng() % 3 ? u"\r\n" : rng() % 2 ? u"\n" : u"\r";
         }
-        for (const Tsettings& s : settings) {
-            TstringCsvReader blocks(text), units(text, true);
-            for (TvxCsvReader* r : {static_cast<TvxCsvReader*>(&blocks), static_cast<TvxCsvReader*>(&units)}) {
-                r->setSeparator(s.separator);
-                r->setQuoting(s.quoting);
-                r->setAsciiOnly(s.asciiOnly);
-                r->setSkipInvalidChars(s.skipInvalid);
-                r->setSkipEmptyLines(s.skipEmpty);
-            }
-            std::vector<double> blockValues, unitValues;
-            const auto read = readCells(blocks, blockValues);
-            const auto expected = readCells(units, unitValues);
-            ASSERT_EQ(read, expected) << "text " << i << ", separator " << int(s.separator);
-            ASSERT_EQ(blockValues.size(), unitValues.size());
-            // Bit for bit (not-a-number included); an empty list has no data to compare.
-            ASSERT_TRUE(blockValues.empty() ||
-                        std::memcmp(blockValues.data(), unitValues.data(), blockValues.size() * sizeof(double)) == 0);
-        }
+        for (const TreadSettings& s : settings)
+            expectBlocksReadAsUnits(text, s, "text " + std::to_string(i) + ", separator " + std::to_string(s.separator));
     }
+}
+
+// Rows of plain fields are split where they lie in the lent units, and the rows that meet the
+// end of a lent block, a quote, an empty line or a wrong field count are left to the state
+// machine: many such rows, the first row longer by each shift, so that every unit of a row (its
+// CR and LF among them) meets the end of a block.
+TEST(CsvReader, PlainRowsAcrossLentBlocksReadAsUnitsOneByOne) {
+    struct Tcase {
+        const char* what;
+        std::u16string row;  // repeated
+        std::u16string plant;  // in place of a row past the first block's end, when not empty
+        TreadSettings settings;
+    };
+    const Tcase cases[] = {
+        {"CR LF", u"12,-3.5,,7e-3,0.125,x\r\n", {}, {}},
+        {"LF", u"12,-3.5,,7e-3,0.125,x\n", {}, {}},
+        {"lone CR", u"12,-3.5,,7e-3,0.125,x\r", {}, {}},
+        {"a field too many", u"1,2.5,3\r\n", u"1,2,3,4\r\n", {}},
+        {"a field too few", u"1,2.5,3\r\n", u"1,2\r\n", {}},
+        {"a quoted field", u"1,2.5,3\r\n", u"1,\"2,\"\"5\",3\r\n", {}},
+        {"an empty line", u"17\r\n", u"\r\n", {}},
+        {"an empty line skipped", u"17\r\n", u"\r\n", {44, true, false, false, true}},
+        {"a character refused", u"1;2.5;3\n", u"1;2\x01;3\n", {59, true, false, false, false}},
+        {"a character skipped", u"1;2.5;3\n", u"1;2\x01;3\n", {59, true, false, true, false}},
+    };
+    for (const Tcase& c : cases)
+        for (size_t shift = 0; shift < c.row.size(); ++shift) {
+            std::u16string text = std::u16string(shift, u'0') + c.row;
+            // Past one block of 16384 units.
+            const size_t rows = 18000 / c.row.size();
+            for (size_t i = 1; i < rows; ++i) text += i == rows - 9 && !c.plant.empty() ? c.plant : c.row;
+            expectBlocksReadAsUnits(text, c.settings, c.what + (", shift " + std::to_string(shift)));
+        }
 }
 
 TEST(CsvReader, TheImportLimitStopsAtTheRowPastIt) {
