@@ -88,7 +88,7 @@ size_t TpixelStamps::TkeyHash::of(std::string_view key) {
         h ^= h >> 32;
     }
     uint64_t tail = 0;
-    std::memcpy(&tail, key.data() + i, key.size() - i);
+    if (i < key.size()) std::memcpy(&tail, key.data() + i, key.size() - i);
     h = (h ^ tail) * 0xC4CEB9FE1A85EC53u;
     return size_t(h ^ (h >> 29));
 }
@@ -301,10 +301,11 @@ void TpixelStamps::finish(const TdibPixels& dib) {
     s.literals = uint32_t(literal.size());
     s.runs = uint32_t(runs.size() / 2);
     s.words.resize(s.keyWords() + pieces.size() + literal.size() + runs.size() + after.size());
-    std::memcpy(s.words.data(), pendingKey_.data(), pendingKey_.size());
+    // An empty part has no storage to copy from.
+    if (!pendingKey_.empty()) std::memcpy(s.words.data(), pendingKey_.data(), pendingKey_.size());
     uint32_t* to = s.words.data() + s.keyWords();
     for (const std::vector<uint32_t>* part : {&pieces, &literal, &runs, &after}) {
-        std::memcpy(to, part->data(), part->size() * sizeof(uint32_t));
+        if (!part->empty()) std::memcpy(to, part->data(), part->size() * sizeof(uint32_t));
         to += part->size();
     }
     pendingKey_.clear();
