@@ -504,10 +504,16 @@ TEST(MainWindowE2E, ImportIntoAFreshUserFolder) {
 }
 
 // A window of slots 2 to 4 that closes leaves its slot and is freed, the next use makes a new one;
-// one still open when the program ends is freed with it.
+// the program still ends when its main window closes, and one left open is freed with it.
 TEST(MainWindowE2E, SlotWindowsAreFreedWhenTheyCloseAndAtTheEnd) {
     QPointer<TvxView> left;
+    bool outlived = false;
     runProgram([&](TvxView&) {
+        // Ended only by this, the program outlived its main window.
+        QTimer::singleShot(20000, qApp, [&outlived] {
+            outlived = true;
+            QApplication::quit();
+        });
         TvxWindows* windows = TvxWindows::current();
         ASSERT_NE(windows, nullptr);
         windows->ensureWindow(Tvx::lastWindowSlot);
@@ -520,6 +526,7 @@ TEST(MainWindowE2E, SlotWindowsAreFreedWhenTheyCloseAndAtTheEnd) {
         left = dynamic_cast<TvxView*>(windows->slotWindow(Tvx::lastWindowSlot));
         ASSERT_FALSE(left.isNull());
     });
+    EXPECT_FALSE(outlived) << "the program went on after its main window closed";
     EXPECT_TRUE(left.isNull()) << "the window left open is not freed at the end";
 }
 

@@ -20,6 +20,9 @@ public:
     TfocWindow* createWindow(int32_t slot, uint8_t mode) override {
         auto* w = new TvxView();
         w->setAttribute(Qt::WA_DeleteOnClose, false);
+        // The program ends with its main window: one of these still open does not keep it
+        // running, also when the main window closes on a request to end, which asks nothing.
+        w->setAttribute(Qt::WA_QuitOnClose, false);
         w->setMode(mode);
         w->setSlot(slot);
         return w;
