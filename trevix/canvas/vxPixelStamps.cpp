@@ -224,10 +224,17 @@ size_t& TpixelStamps::slotOf(std::vector<size_t>& table) {
 }
 
 bool TpixelStamps::seenBefore() {
+    if (seen_.empty()) seen_.assign(seenSlots, 0);
     const size_t h = probe().hash | 1;
-    size_t& slot = slotOf(seen_);
-    if (slot == h) return true;
-    slot = h;
+    size_t* set = &seen_[((h >> 1) & (seenSlots / seenWays - 1)) * seenWays];
+    for (size_t i = 0; i < seenWays; ++i) {
+        if (set[i] == h) return true;
+        if (set[i] == 0) {
+            set[i] = h;
+            return false;
+        }
+    }
+    set[seenTurn_++ % seenWays] = h;
     return false;
 }
 

@@ -76,8 +76,10 @@ public:
     bool replayKept(const TdibPixels& dib) override;
     // Whether the call of the key came before: a call is stamped when it comes a second time, so
     // that a picture drawn once (a new place, a new zoom) pays for no stamps. The calls seen are
-    // told by their keys' hashes, one in each slot of a table: a call that shares another's hash
-    // is stamped at once, and one whose slot another took since is stamped a time later.
+    // told by their keys' hashes, a few in each set of a table: a call that shares another's hash
+    // is stamped at once, and one whose set filled up since is stamped a time later. A set holds
+    // several, so that two calls of a paint whose hashes meet in one do not drive each other out
+    // at every paint and never come to be stamped.
     bool seenBefore() override;
     // Keeps the box's pixels before the call.
     void record(const TdibPixels& dib, const TRect& box) override;
@@ -186,8 +188,9 @@ private:
     uint32_t asked_ = noSlot;  // the stamp whose parts and pixels were asked for last
     bool foundAsAsked_ = false;
     std::unordered_map<std::string, Tspans, TkeyHash, TkeyEqual> spans_;
-    static constexpr size_t seenSlots = size_t(1) << 15;
+    static constexpr size_t seenSlots = size_t(1) << 15, seenWays = 4;
     std::vector<size_t> seen_;
+    size_t seenTurn_ = 0;  // the way the next new call in a full set takes
     std::vector<size_t> tooLarge_;
     std::string key_;
     size_t hash_ = 0;

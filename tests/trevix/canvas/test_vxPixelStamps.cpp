@@ -202,5 +202,22 @@ TEST(PixelStamps, AnyChangedPixelUnderTheBoxStopsTheStamp) {
     }
 }
 
+// A paint of a thousand calls: at its second paint every call is known, so that each is stamped
+// then. Calls whose hashes meet in the table of calls seen would otherwise push each other out at
+// every paint, and the few such pairs of a view would never be stamped.
+TEST(PixelStamps, EveryCallOfAPaintIsKnownAtItsSecondPaint) {
+    TpixelStamps stamps;
+    constexpr int calls = 1000;
+    for (int paint = 0; paint < 3; ++paint) {
+        int seen = 0;
+        for (int i = 0; i < calls; ++i) {
+            stamps.startKey('T');
+            stamps.add(i);
+            seen += stamps.seenBefore() ? 1 : 0;
+        }
+        EXPECT_EQ(seen, paint == 0 ? 0 : calls) << "paint " << paint;
+    }
+}
+
 }  // namespace
 }  // namespace trevix
