@@ -521,32 +521,24 @@ void TwinDib::strokePolygon(const TcoPointArray& points) {
     faceList_->stroke(facePenOf(*pen));
 }
 
-bool TwinDib::fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled, const TcoPointArray& stroked,
-                               TRect& box) {
+bool TwinDib::fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled, const TcoPointArray& stroked) {
     if (pen->kind == pkNone || pen->width == 0 || pen->kind > pkBarsLongShortShort) return false;
     // The face list strokes a distorting transform's wide pen as outlines, which are not stamped.
     if (strokesInOutlineMode() && !directStroke) return false;
     std::string fillKey;
-    TRect fillBox;
     {
         TfaceCall call(*faceList_);
         faceList_->setPolygon(filled, true);
-        if (!faceList_->fillStampKey(faceFillOf(*fill), fillRuleValue, fillBox)) return false;
+        if (!faceList_->fillStampKey(faceFillOf(*fill), fillRuleValue)) return false;
     }
     stamps.takeKey(fillKey);
-    TRect strokeBox;
-    {
-        TfaceCall call(*faceList_);
-        faceList_->setPolygon(stroked, true);
-        preparePenStroke(lines_->pen);
-        const bool stamped = lines_->strokeStampKey(faceList_->devicePolygons()[0], true, strokeBox);
-        releasePenStroke();
-        if (!stamped) return false;
-    }
-    box = TRect{std::min(fillBox.Left, strokeBox.Left), std::min(fillBox.Top, strokeBox.Top),
-                std::max(fillBox.Right, strokeBox.Right), std::max(fillBox.Bottom, strokeBox.Bottom)};
-    if (!TpixelStamps::fits(box)) return false;
-    // Both keys.
+    preparePenStroke(lines_->pen);
+    const bool stamped = lines_->strokeStampKey(stroked.size(), true);
+    releasePenStroke();
+    if (!stamped) return false;
+    // The fill's key holds the mapping.
+    stamps.add(stroked.size());
+    stamps.addBytes(stroked.data(), stroked.size() * sizeof(TcoP));
     std::string strokeKey;
     stamps.takeKey(strokeKey);
     stamps.startKey('P');
@@ -554,6 +546,27 @@ bool TwinDib::fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled
     stamps.addBytes(fillKey.data(), fillKey.size());
     stamps.addBytes(strokeKey.data(), strokeKey.size());
     return true;
+}
+
+bool TwinDib::fillAndStrokeBox(const TcoPointArray& filled, const TcoPointArray& stroked, TRect& box) {
+    TRect fillBox;
+    {
+        TfaceCall call(*faceList_);
+        faceList_->setPolygon(filled, true);
+        if (!faceList_->fillStampBox(fillBox)) return false;
+    }
+    TRect strokeBox;
+    {
+        TfaceCall call(*faceList_);
+        faceList_->setPolygon(stroked, true);
+        preparePenStroke(lines_->pen);
+        const bool stamped = lines_->strokeStampBox(faceList_->devicePolygons()[0], true, strokeBox);
+        releasePenStroke();
+        if (!stamped) return false;
+    }
+    box = TRect{std::min(fillBox.Left, strokeBox.Left), std::min(fillBox.Top, strokeBox.Top),
+                std::max(fillBox.Right, strokeBox.Right), std::max(fillBox.Bottom, strokeBox.Bottom)};
+    return TpixelStamps::fits(box);
 }
 
 void TwinDib::prefetchPixels(const TcoRect& rect) const {
@@ -590,9 +603,12 @@ void TwinDib::fillAndStrokePolygon(const TcoPointArray& filled, const TcoPointAr
     TpixelStamps* stamps = fill->isInvisible() ? nullptr : repaintStamps();
     TRect box;
     bool record = false;
-    if (stamps && fillAndStrokeKey(*stamps, filled, stroked, box)) {
+    // The key gives the stamp's box: a pair that comes again needs no device points.
+    if (stamps && !fillAndStrokeKey(*stamps, filled, stroked)) stamps = nullptr;
+    if (stamps && stamps->replayKept(dibPixels())) return;
+    if (stamps && !fillAndStrokeBox(filled, stroked, box)) stamps = nullptr;
+    if (stamps) {
         const TdibPixels& dib = dibPixels();
-        if (stamps->replay(dib, box)) return;
         record = stamps->seenBefore();
         if (record) {
             stamps->record(dib, box);

@@ -11,6 +11,7 @@
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxPixelStamps.h"
+#include "trevix/geometry/vx2AT.h"
 
 namespace trevix {
 namespace {
@@ -125,6 +126,65 @@ TEST(PixelStamps, RepeatedTextDrawsTheSamePixelsAfterEveryChange) {
     }
     ASSERT_NE(stamped.dib.repaintStamps(), nullptr);
     EXPECT_GE(stamped.dib.repaintStamps()->count(), 8u);  // a stamp for each look (the shade's beside)
+}
+
+// Shapes keyed by their world points and the mapping: each change of what their device points
+// follow from (the points themselves, the world window, the scroll offset, each entry of the local
+// transform) draws them anew, and the shapes drawn again unchanged come from their stamps: both
+// give the pixels of a canvas without stamps.
+TEST(PixelStamps, RepeatedShapesFollowEveryChangeOfTheirMapping) {
+    struct Tplace {
+        double shift = 0, strokeShift = 0, left = 0, top = 80;
+        int32_t scrollX = 0, scrollY = 0;
+        TM33 m{};
+    };
+    auto draw = [](TwinDib& c, const Tplace& p) {
+        c.mapWorldRect({p.left, p.top, p.left + 100, p.top - 80, true}, 100, 80);
+        c.scrollX = p.scrollX;
+        c.scrollY = p.scrollY;
+        c.transform->matrix = p.m;
+        c.resetClip();
+        c.clear(0xFFFFFFFF);
+        c.setFillColor(0xFFE0F0FF);
+        c.setPenColorWidth(0xFF2040C0, 1.2);
+        const double x = 10.3 + p.shift, y = 60.7;
+        c.drawRoundRectXY({x, y, x + 30.5, y - 17.2, true}, 4, 3);
+        c.fillRoundRect({x + 40, y - 22, x + 60, y - 34, true}, 2.5);
+        // A fill and a stroke of another outline, drawn as one pair.
+        const TcoPointArray filled = {{x, 20.2}, {x + 30, 22.6}, {x + 20, 5.3}};
+        TcoPointArray stroked = filled;
+        for (TcoP& q : stroked) q.x += p.strokeShift;
+        c.fillAndStrokePolygon(filled, stroked);
+    };
+    std::vector<std::pair<const char*, std::function<void(Tplace&)>>> changes = {
+        {"as it was", [](Tplace&) {}},
+        {"world points", [](Tplace& p) { p.shift = 0.3; }},
+        {"stroked points", [](Tplace& p) { p.strokeShift = 0.3; }},
+        {"world left", [](Tplace& p) { p.left = 0.4; }},
+        {"world top", [](Tplace& p) { p.top = 80.4; }},
+        {"scroll x", [](Tplace& p) { p.scrollX = 1; }},
+        {"scroll y", [](Tplace& p) { p.scrollY = 1; }},
+        {"transform m11", [](Tplace& p) { p.m.m11 = 1.02; }},
+        {"transform m12", [](Tplace& p) { p.m.m12 = 0.02; }},
+        {"transform m13", [](Tplace& p) { p.m.m13 = 0.3; }},
+        {"transform m21", [](Tplace& p) { p.m.m21 = 0.02; }},
+        {"transform m22", [](Tplace& p) { p.m.m22 = 1.02; }},
+        {"transform m23", [](Tplace& p) { p.m.m23 = 0.3; }},
+    };
+    TdibCanvas plain(100, 80), stamped(100, 80);
+    stamped.dib.keepRepaintStamps();
+    for (const auto& [name, change] : changes) {
+        Tplace place;
+        change(place);
+        // Seen once, stamped, then from its stamp; the stamps of the look before stay.
+        for (int i = 0; i < 3; ++i) {
+            draw(plain.dib, place);
+            draw(stamped.dib, place);
+            EXPECT_EQ(plain.picture().pixels, stamped.picture().pixels) << name << ", time " << i + 1;
+        }
+    }
+    ASSERT_NE(stamped.dib.repaintStamps(), nullptr);
+    EXPECT_GE(stamped.dib.repaintStamps()->count(), changes.size());
 }
 
 // Stamps hold device points: those of another zoom never come again, and go with the zoom.
