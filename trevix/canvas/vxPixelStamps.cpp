@@ -70,6 +70,31 @@ void copyRun(Tcolor32* to, const Tcolor32* from, uint32_t n) {
     std::memcpy(to, from, size_t(n) * sizeof(Tcolor32));
 }
 
+// The first pixel from x on (or n) that is not colour, four a step over long runs.
+int32_t sameFrom(const Tcolor32* p, int32_t x, int32_t n, Tcolor32 colour) {
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(int(colour));
+    for (; x + 4 <= n; x += 4)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x)), c)) != 0xFFFF)
+            break;
+#endif
+    while (x < n && p[x] == colour) ++x;
+    return x;
+}
+
+// The first pixel from x on (or n) where p differs from was, four a step over unchanged stretches.
+int32_t unchangedFrom(const Tcolor32* p, const Tcolor32* was, int32_t x, int32_t n) {
+#if defined(__SSE2__)
+    for (; x + 4 <= n; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) != 0xFFFF) break;
+    }
+#endif
+    while (x < n && p[x] == was[x]) ++x;
+    return x;
+}
+
 // Runs of one colour shorter than this stay among the literal pixels.
 constexpr int32_t shortestRun = 8;
 
@@ -269,16 +294,17 @@ void TpixelStamps::finish(const TdibPixels& dib) {
         // The row as it was, in pieces.
         int32_t open = -1;  // the first pixel of the literal piece being gathered
         auto literalPiece = [&](int32_t to) {
-            pieces.insert(pieces.end(), {uint32_t(to - open), 0});
+            pieces.push_back(uint32_t(to - open));
+            pieces.push_back(0);
             literal.insert(literal.end(), before + open, before + to);
             open = -1;
         };
         for (int32_t x = 0; x < w;) {
-            int32_t end = x + 1;
-            while (end < w && before[end] == before[x]) ++end;
+            const int32_t end = sameFrom(before, x + 1, w, before[x]);
             if (end - x >= shortestRun) {
                 if (open >= 0) literalPiece(x);
-                pieces.insert(pieces.end(), {uint32_t(end - x) | pieceOfOneColour, before[x]});
+                pieces.push_back(uint32_t(end - x) | pieceOfOneColour);
+                pieces.push_back(before[x]);
             } else if (open < 0) {
                 open = x;
             }
@@ -286,17 +312,16 @@ void TpixelStamps::finish(const TdibPixels& dib) {
         }
         if (open >= 0) literalPiece(w);
         for (int32_t x = 0; x < w;) {
-            if (row[x] == before[x]) {
-                ++x;
-                continue;
-            }
+            x = unchangedFrom(row, before, x, w);
+            if (x == w) break;
             const int32_t from = x;
             // Unchanged pixels a few apart go into the run, with their values: they are the
             // pixels the replay finds there, so one longer copy stands for many short ones.
             for (int32_t gap = 0; x < w && gap <= mergedGap; ++x) gap = row[x] != before[x] ? 0 : gap + 1;
             while (x > from && row[x - 1] == before[x - 1]) --x;
             // A box holds at most largestBox pixels: its columns and rows fit 16 bits each.
-            runs.insert(runs.end(), {uint32_t(from) | uint32_t(y - box.Top) << 16, uint32_t(x - from)});
+            runs.push_back(uint32_t(from) | uint32_t(y - box.Top) << 16);
+            runs.push_back(uint32_t(x - from));
             after.insert(after.end(), row + from, row + x);
         }
     }
