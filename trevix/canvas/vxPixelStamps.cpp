@@ -104,14 +104,29 @@ constexpr int32_t mergedGap = 12;
 }  // namespace
 
 size_t TpixelStamps::TkeyHash::of(std::string_view key) {
+    auto word = [&](size_t at) {
+        uint64_t w;
+        std::memcpy(&w, key.data() + at, 8);
+        return w;
+    };
+    auto mix = [](uint64_t h, uint64_t w) {
+        h = (h ^ w) * 0xFF51AFD7ED558CCDu;
+        return h ^ (h >> 32);
+    };
     uint64_t h = 0x9E3779B97F4A7C15u ^ key.size();
     size_t i = 0;
-    for (; i + 8 <= key.size(); i += 8) {
-        uint64_t w;
-        std::memcpy(&w, key.data() + i, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDu;
-        h ^= h >> 32;
+    // Long keys (a shape's points) in four lanes, whose multiplications do not wait on each other.
+    if (key.size() >= 64) {
+        uint64_t b = 0xC2B2AE3D27D4EB4Fu, c = 0x165667B19E3779F9u, d = 0x27D4EB2F165667C5u;
+        for (; i + 32 <= key.size(); i += 32) {
+            h = mix(h, word(i));
+            b = mix(b, word(i + 8));
+            c = mix(c, word(i + 16));
+            d = mix(d, word(i + 24));
+        }
+        h = mix(mix(mix(h, b), c), d);
     }
+    for (; i + 8 <= key.size(); i += 8) h = mix(h, word(i));
     uint64_t tail = 0;
     if (i < key.size()) std::memcpy(&tail, key.data() + i, key.size() - i);
     h = (h ^ tail) * 0xC4CEB9FE1A85EC53u;

@@ -3,6 +3,7 @@
 // skewed, textured or anti-aliased becomes a polygon for the face list.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "trevix/gdi/vxBlend.h"
@@ -536,9 +537,17 @@ bool TwinDib::fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled
     const bool stamped = lines_->strokeStampKey(stroked.size(), true);
     releasePenStroke();
     if (!stamped) return false;
-    // The fill's key holds the mapping.
-    stamps.add(stroked.size());
-    stamps.addBytes(stroked.data(), stroked.size() * sizeof(TcoP));
+    // The fill's key holds the mapping and the filled points. A rounded outline is stroked as the
+    // filled one with its last point moved: then only that point is told (the key's length tells
+    // it from a key of all three or more points).
+    const size_t n = stroked.size();
+    const bool lastMoved =
+        n == filled.size() && std::memcmp(stroked.data(), filled.data(), (n - 1) * sizeof(TcoP)) == 0;
+    stamps.add(n);
+    if (lastMoved)
+        stamps.add(stroked.back());
+    else
+        stamps.addBytes(stroked.data(), n * sizeof(TcoP));
     std::string strokeKey;
     stamps.takeKey(strokeKey);
     stamps.startKey('P');

@@ -134,7 +134,7 @@ TEST(PixelStamps, RepeatedTextDrawsTheSamePixelsAfterEveryChange) {
 // give the pixels of a canvas without stamps.
 TEST(PixelStamps, RepeatedShapesFollowEveryChangeOfTheirMapping) {
     struct Tplace {
-        double shift = 0, strokeShift = 0, left = 0, top = 80;
+        double shift = 0, strokeShift = 0, lastShift = 0, left = 0, top = 80;
         int32_t scrollX = 0, scrollY = 0;
         TM33 m{};
     };
@@ -154,12 +154,14 @@ TEST(PixelStamps, RepeatedShapesFollowEveryChangeOfTheirMapping) {
         const TcoPointArray filled = {{x, 20.2}, {x + 30, 22.6}, {x + 20, 5.3}};
         TcoPointArray stroked = filled;
         for (TcoP& q : stroked) q.x += p.strokeShift;
+        stroked.back().y += p.lastShift;
         c.fillAndStrokePolygon(filled, stroked);
     };
     std::vector<std::pair<const char*, std::function<void(Tplace&)>>> changes = {
         {"as it was", [](Tplace&) {}},
         {"world points", [](Tplace& p) { p.shift = 0.3; }},
         {"stroked points", [](Tplace& p) { p.strokeShift = 0.3; }},
+        {"last stroked point", [](Tplace& p) { p.lastShift = 0.3; }},
         {"world left", [](Tplace& p) { p.left = 0.4; }},
         {"world top", [](Tplace& p) { p.top = 80.4; }},
         {"scroll x", [](Tplace& p) { p.scrollX = 1; }},
