@@ -179,18 +179,27 @@ void TpixelStamps::prefetchNext(const Tstamp& s, const TdibPixels& dib) {
 void TpixelStamps::insertStamp(Tstamp&& s) {
     const std::string_view key(reinterpret_cast<const char*>(s.words.data()), s.keyBytes);
     Tstamp* slot = slotOfKey(key, s.hash);
-    const size_t replaced = slot && slot->hash != 0 ? slot->bytes() : 0;
+    const size_t replaced = slot && slot->hash != 0 ? slot->stored() : 0;
     bytes_ -= replaced;
-    makeRoom(s.bytes());
+    makeRoom(s.stored());
     if (stamps_.empty()) slot = nullptr;  // the room made dropped all
     if (slot && slot->hash != 0) {
         *slot = std::move(s);
         return;
     }
     if (2 * (stampCount_ + 1) > stamps_.size()) {
+        size_t grown = std::max(firstSlots, 2 * stamps_.size());
+        if (bytes_ + grown * sizeof(Tstamp) > limit_) {
+            // A larger table would pass the limit: all are dropped, and the new stamp starts a
+            // small one, if that has room.
+            clear();
+            grown = firstSlots;
+            if (s.stored() + grown * sizeof(Tstamp) > limit_) return;
+            bytes_ = s.stored();
+        }
         std::vector<Tstamp> kept = std::move(stamps_);
         stamps_.clear();
-        stamps_.resize(std::max<size_t>(1024, 2 * kept.size()));
+        stamps_.resize(grown);
         for (Tstamp& k : kept)
             if (k.hash != 0) {
                 k.next = noSlot;  // the slots have moved
@@ -356,7 +365,7 @@ void TpixelStamps::finish(const TdibPixels& dib) {
         to += part->size();
     }
     pendingKey_.clear();
-    if (s.bytes() > limit_) return;
+    if (s.stored() > limit_) return;
     insertStamp(std::move(s));
 }
 
@@ -371,8 +380,10 @@ void TpixelStamps::keepSpans(TPolygonRenderer32::TkeptSpans&& spans) {
         return;
     }
     Tspans s;
-    s.bytes = key_.size() + spans.spans.size() * sizeof(spans.spans[0]) + spans.cells.size() * sizeof(uint32_t) +
-        spans.runs.size() * sizeof(spans.runs[0]);
+    // The entry's node and the heap blocks of its key and lists, each with its header.
+    s.bytes = sizeof(decltype(spans_)::value_type) + 2 * sizeof(void*) + key_.size() +
+        spans.spans.size() * sizeof(spans.spans[0]) + spans.cells.size() * sizeof(uint32_t) +
+        spans.runs.size() * sizeof(spans.runs[0]) + 5 * heapHeader;
     if (s.bytes > limit_) return;
     s.kept = std::move(spans);
     drop(spans_, key_);
@@ -389,7 +400,7 @@ void TpixelStamps::drop(Tmap& map, const std::string& key) {
 }
 
 void TpixelStamps::makeRoom(size_t bytes) {
-    if (bytes_ + bytes > limit_) clear();
+    if (this->bytes() + bytes > limit_) clear();
     bytes_ += bytes;
 }
 

@@ -107,7 +107,8 @@ public:
     }
 
     void clear();
-    size_t bytes() const { return bytes_; }
+    // The memory the stamps take: their blocks and the slots of their table, empty or not.
+    size_t bytes() const { return bytes_ + stamps_.size() * sizeof(Tstamp); }
     size_t count() const { return stampCount_ + spans_.size(); }
 
 private:
@@ -125,6 +126,8 @@ private:
         uint32_t next = noSlot;
         std::vector<uint32_t> words;
         size_t bytes() const { return words.size() * sizeof(uint32_t); }
+        // With the heap's own header of the block.
+        size_t stored() const { return bytes() + heapHeader; }
         uint32_t keyWords() const { return (keyBytes + 3) / 4; }
         const uint32_t* pieceWords() const { return words.data() + keyWords(); }
         const uint32_t* literalWords() const { return pieceWords() + 2 * size_t(pieces); }
@@ -133,6 +136,10 @@ private:
     };
     static constexpr uint32_t pieceOfOneColour = uint32_t(1) << 31;  // with a piece's count
     static constexpr uint32_t noSlot = UINT32_MAX;
+    // What the heap keeps beside each block, about.
+    static constexpr size_t heapHeader = 16;
+    // The slots of a new table.
+    static constexpr size_t firstSlots = 8;
     struct Tspans {
         TPolygonRenderer32::TkeptSpans kept;
         size_t bytes = 0;

@@ -2,6 +2,7 @@
 // as one that does not, whatever lies under the shapes when they come again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -226,6 +227,31 @@ TEST(PixelStamps, AFullStoreStartsAgain) {
     stamps.startKey('T');
     stamps.add(1);
     EXPECT_FALSE(stamps.replay(dib, box));
+}
+
+// However small its stamps, the store keeps within its limit with what each takes beside its
+// pixels: a stamp of one pixel is a few words, its slot in a table at most half full several
+// times that.
+TEST(PixelStamps, ManySmallStampsKeepWithinTheLimit) {
+    constexpr size_t limit = size_t(64) << 10;
+    TpixelStamps stamps(limit);
+    TdibCanvas c(8, 8);
+    TdibPixels& dib = c.dib.dibPixels();
+    const TRect box{1, 1, 1, 1};
+    size_t most = 0;
+    for (int i = 0; i < 5000; ++i) {
+        stamps.startKey('T');
+        stamps.add(i);
+        stamps.record(dib, box);
+        dib.row(1)[1] ^= 1;
+        stamps.finish(dib);
+        EXPECT_LE(stamps.bytes(), limit);
+        most = std::max(most, stamps.count());
+    }
+    // Each stamp has at least two slots of a hash, a box and a list of words.
+    const size_t leastSlots = 2 * (sizeof(size_t) + sizeof(TRect) + sizeof(std::vector<uint32_t>));
+    EXPECT_LE(most * leastSlots, limit);
+    EXPECT_GT(most, 100u);
 }
 
 // A stamp comes again only over the very pixels it was made over: a box of runs of one colour,
