@@ -55,6 +55,29 @@ void drawPass(TvxCanvas& c, int pass) {
     if (pass == 3) c.popClip(saved);
 }
 
+// Changes of a look, each by its name.
+template <class Tlook>
+using Tchanges = std::vector<std::pair<const char*, std::function<void(Tlook&)>>>;
+
+// Draws each look of the changes three times on a canvas with stamps and on one without (seen
+// once, stamped, and then from its stamp), and gives the stamps kept at the end. The stamps of the
+// looks before stay, so a key that missed a change would bring their pixels back.
+template <class Tlook, class Tdraw>
+size_t drawEveryChange(int32_t width, int32_t height, const Tchanges<Tlook>& changes, Tdraw draw) {
+    TdibCanvas plain(width, height), stamped(width, height);
+    stamped.dib.keepRepaintStamps();
+    for (const auto& [name, change] : changes) {
+        Tlook look;
+        change(look);
+        for (int i = 0; i < 3; ++i) {
+            draw(plain.dib, look);
+            draw(stamped.dib, look);
+            EXPECT_EQ(plain.picture().pixels, stamped.picture().pixels) << name << ", time " << i + 1;
+        }
+    }
+    return stamped.dib.repaintStamps() ? stamped.dib.repaintStamps()->count() : 0;
+}
+
 TEST(PixelStamps, RepeatedShapesDrawTheSamePixelsOverWhateverLiesUnderThem) {
     TdibCanvas plain(100, 80), stamped(100, 80);
     stamped.dib.keepRepaintStamps();
@@ -100,7 +123,7 @@ TEST(PixelStamps, RepeatedTextDrawsTheSamePixelsAfterEveryChange) {
         c.textOutAll(look.text, look.x, look.y);
         if (look.clipped) c.popClip(saved);
     };
-    std::vector<std::pair<const char*, std::function<void(Tlook&)>>> changes = {
+    const Tchanges<Tlook> changes = {
         {"as it was", [](Tlook&) {}},
         {"text", [](Tlook& l) { l.text = u"Card R 42"; }},
         {"colour", [](Tlook& l) { l.colour = 0xFF2040C0; }},
@@ -112,21 +135,7 @@ TEST(PixelStamps, RepeatedTextDrawsTheSamePixelsAfterEveryChange) {
         {"clip", [](Tlook& l) { l.clipped = true; }},
         {"under it", [](Tlook& l) { l.shaded = true; }},
     };
-    TdibCanvas plain(100, 40), stamped(100, 40);
-    stamped.dib.keepRepaintStamps();
-    for (const auto& [name, change] : changes) {
-        Tlook look;
-        change(look);
-        // Each look is drawn three times: seen once, stamped, and then from its stamp; the look
-        // before it stays stamped, so a key that missed the change would bring its pixels back.
-        for (int i = 0; i < 3; ++i) {
-            draw(plain.dib, look);
-            draw(stamped.dib, look);
-            EXPECT_EQ(plain.picture().pixels, stamped.picture().pixels) << name << ", time " << i + 1;
-        }
-    }
-    ASSERT_NE(stamped.dib.repaintStamps(), nullptr);
-    EXPECT_GE(stamped.dib.repaintStamps()->count(), 8u);  // a stamp for each look (the shade's beside)
+    EXPECT_GE(drawEveryChange<Tlook>(100, 40, changes, draw), 8u);  // a stamp for each look (the shade's beside)
 }
 
 // Shapes keyed by their world points and the mapping: each change of what their device points
@@ -158,7 +167,7 @@ TEST(PixelStamps, RepeatedShapesFollowEveryChangeOfTheirMapping) {
         stroked.back().y += p.lastShift;
         c.fillAndStrokePolygon(filled, stroked);
     };
-    std::vector<std::pair<const char*, std::function<void(Tplace&)>>> changes = {
+    const Tchanges<Tplace> changes = {
         {"as it was", [](Tplace&) {}},
         {"world points", [](Tplace& p) { p.shift = 0.3; }},
         {"stroked points", [](Tplace& p) { p.strokeShift = 0.3; }},
@@ -174,20 +183,7 @@ TEST(PixelStamps, RepeatedShapesFollowEveryChangeOfTheirMapping) {
         {"transform m22", [](Tplace& p) { p.m.m22 = 1.02; }},
         {"transform m23", [](Tplace& p) { p.m.m23 = 0.3; }},
     };
-    TdibCanvas plain(100, 80), stamped(100, 80);
-    stamped.dib.keepRepaintStamps();
-    for (const auto& [name, change] : changes) {
-        Tplace place;
-        change(place);
-        // Seen once, stamped, then from its stamp; the stamps of the look before stay.
-        for (int i = 0; i < 3; ++i) {
-            draw(plain.dib, place);
-            draw(stamped.dib, place);
-            EXPECT_EQ(plain.picture().pixels, stamped.picture().pixels) << name << ", time " << i + 1;
-        }
-    }
-    ASSERT_NE(stamped.dib.repaintStamps(), nullptr);
-    EXPECT_GE(stamped.dib.repaintStamps()->count(), changes.size());
+    EXPECT_GE(drawEveryChange<Tplace>(100, 80, changes, draw), changes.size());
 }
 
 // Stamps hold device points: those of another zoom never come again, and go with the zoom.
