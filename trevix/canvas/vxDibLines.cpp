@@ -1875,9 +1875,10 @@ bool TdibLines::strokeStampBox(const TcoPointArray& pts, bool closed, TRect& box
 }
 
 TpixelStamps* TdibLines::stampKey(const TcoPointArray& pts, bool closed, TRect& box) {
-    if (!host_.repaintStamps() || !stampBox(pts, box)) return nullptr;
+    // The pen's cheap refusals come before the walk over the points for the box.
     TpixelStamps* stamps = penStampKey(pts.size(), closed);
-    if (stamps) stamps->addBytes(pts.data(), pts.size() * sizeof(TcoP));
+    if (!stamps || !stampBox(pts, box)) return nullptr;
+    stamps->addBytes(pts.data(), pts.size() * sizeof(TcoP));
     return stamps;
 }
 

@@ -185,8 +185,8 @@ void TpixFaceList::fillSmooth(const TfaceFill& fill, uint8_t fillRule) {
     TpixelStamps* stamps = fill.kind == fkColor ? stampsFor(fillRule, fill.colour) : nullptr;
     // A small fill that comes again over the pixels it was drawn over copies what it changed
     // there (where its opaque runs mostly change nothing); over other pixels its kept spans are
-    // blended again. The key gives the stamp's box, so a fill that comes again needs no device
-    // points.
+    // blended again. The key gives the stamp's box, so the replay works out no coverage of its
+    // own.
     TdibPixels& dib = canvas_.facePixels();
     if (stamps && stamps->replayKept(dib)) return;
     const TcoPointMatrixB4& polygons = coveragePolygons();
@@ -237,17 +237,12 @@ TpixelStamps* TpixFaceList::stampsFor(uint8_t fillRule, Tcolor32 colour) {
     stamps->add(sink.code);
     stamps->add(sink.data);
     stamps->add(blendPixelRow);  // what the sink blends with
-    // The world points and the mapping where the canvas tells it, else the device points.
-    const bool world = canvas_.addMappingKey(*stamps);
-    if (!world) coveragePolygons();
-    for (size_t i = 0; i < world_.size(); ++i) {
-        if (world) {
-            stamps->add(world_[i].size());
-            stamps->addBytes(world_[i].data(), world_[i].size() * sizeof(TcoP));
-        } else {
-            stamps->add(coverage_[i].size());
-            stamps->addBytes(coverage_[i].data(), coverage_[i].size() * sizeof(TcoPB4));
-        }
+    // The world points with the mapping; a canvas that cannot tell its mapping keeps no stamps of
+    // its fills (a pair's key adds the stroke's world points on the same mapping).
+    if (!canvas_.addMappingKey(*stamps)) return nullptr;
+    for (const auto& poly : world_) {
+        stamps->add(poly.size());
+        stamps->addBytes(poly.data(), poly.size() * sizeof(TcoP));
     }
     return stamps;
 }

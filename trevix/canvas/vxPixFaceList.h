@@ -61,8 +61,8 @@ public:
     // The stamps of the canvas's repeated fills; null where the canvas keeps none.
     virtual TpixelStamps* repaintStamps() { return nullptr; }
     // Adds to the key being built everything worldPolyToDevice follows from, so that a key may
-    // hold the world points in place of the device ones; false when the canvas cannot tell (the
-    // key then holds the device points).
+    // hold the world points in place of the device ones; false when the canvas cannot tell (its
+    // fills are then not stamped).
     virtual bool addMappingKey(TpixelStamps&) { return false; }
 };
 

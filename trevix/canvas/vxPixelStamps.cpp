@@ -289,6 +289,8 @@ bool TpixelStamps::seenBefore() {
 
 bool TpixelStamps::tooLarge() { return !tooLarge_.empty() && slotOf(tooLarge_) == (probe().hash | 1); }
 
+void TpixelStamps::markTooLarge() { slotOf(tooLarge_) = probe().hash | 1; }
+
 void TpixelStamps::record(const TdibPixels& dib, const TRect& box) {
     pendingKey_ = key_;
     pendingHash_ = probe().hash | 1;
@@ -376,14 +378,18 @@ const TPolygonRenderer32::TkeptSpans* TpixelStamps::spansOf() {
 
 void TpixelStamps::keepSpans(TPolygonRenderer32::TkeptSpans&& spans) {
     if (spans.overflowed) {
-        slotOf(tooLarge_) = probe().hash | 1;
+        markTooLarge();
         return;
     }
+    // The lists grew while they were made: kept, they hold no more than their items.
+    spans.spans.shrink_to_fit();
+    spans.cells.shrink_to_fit();
+    spans.runs.shrink_to_fit();
     Tspans s;
     // The entry's node and the heap blocks of its key and lists, each with its header.
     s.bytes = sizeof(decltype(spans_)::value_type) + 2 * sizeof(void*) + key_.size() +
-        spans.spans.size() * sizeof(spans.spans[0]) + spans.cells.size() * sizeof(uint32_t) +
-        spans.runs.size() * sizeof(spans.runs[0]) + 5 * heapHeader;
+        spans.spans.capacity() * sizeof(spans.spans[0]) + spans.cells.capacity() * sizeof(uint32_t) +
+        spans.runs.capacity() * sizeof(spans.runs[0]) + 5 * heapHeader;
     if (s.bytes > limit_) return;
     s.kept = std::move(spans);
     drop(spans_, key_);

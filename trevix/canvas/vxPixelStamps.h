@@ -2,8 +2,9 @@
 // doc, a change of marks, an uncovered window) paints most of its shapes where they were, with the
 // same pens and fills, over the same pixels. A stamp keeps what one such call did to the pixels of
 // its box: the box as it was before the call and the runs of pixels the call changed. The stamp is
-// kept under a key that holds every input the call's pixels depend on (the shape's device points,
-// bit for bit, its paint, the clip and the bitmap's size); when the same call comes again and the
+// kept under a key that holds every input the call's pixels depend on (the shape's points, bit
+// for bit, in the world with the canvas's mapping, or on the device; its paint, the clip and the
+// bitmap's size); when the same call comes again and the
 // box holds exactly the pixels it held before, the changed runs are the call's result and are
 // copied instead of worked out. Any other pixel under the box, however small the difference, makes
 // the call draw as ever (and stamp its new result).
@@ -93,12 +94,14 @@ public:
     // The spans the fill of the key handed its sink (none when they overflowed: the key is then
     // noted as too large, and later fills of it keep nothing).
     void keepSpans(TPolygonRenderer32::TkeptSpans&& spans);
-    // Whether the fill of the key had more cells than a stamp keeps, when it was last drawn.
+    // Whether the call of the key was too large for a stamp when it was last drawn (a fill with
+    // more cells than a stamp keeps, a box larger than one holds).
     bool tooLarge();
+    void markTooLarge();
 
     // The mapping the stamps were made under: the scales from world to device and the bitmap's
-    // size. Keys hold device points, so a stamp of another zoom or size never comes again: when
-    // the mapping changes all are dropped.
+    // size. A stamp of another zoom or size never comes again: when the mapping changes all are
+    // dropped.
     void forMapping(double scaleX, double scaleY, int32_t width, int32_t height) {
         if (scaleX == mapping_.scaleX && scaleY == mapping_.scaleY && width == mapping_.width && height == mapping_.height)
             return;

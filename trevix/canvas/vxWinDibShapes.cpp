@@ -615,7 +615,11 @@ void TwinDib::fillAndStrokePolygon(const TcoPointArray& filled, const TcoPointAr
     // The key gives the stamp's box: a pair that comes again needs no device points.
     if (stamps && !fillAndStrokeKey(*stamps, filled, stroked)) stamps = nullptr;
     if (stamps && stamps->replayKept(dibPixels())) return;
-    if (stamps && !fillAndStrokeBox(filled, stroked, box)) stamps = nullptr;
+    // A pair found too large once is not measured again at every paint.
+    if (stamps && (stamps->tooLarge() || !fillAndStrokeBox(filled, stroked, box))) {
+        stamps->markTooLarge();
+        stamps = nullptr;
+    }
     if (stamps) {
         const TdibPixels& dib = dibPixels();
         record = stamps->seenBefore();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -182,11 +183,17 @@ TEST(PixelStamps, RepeatedShapesFollowEveryChangeOfTheirMapping) {
         {"transform m21", [](Tplace& p) { p.m.m21 = 0.02; }},
         {"transform m22", [](Tplace& p) { p.m.m22 = 1.02; }},
         {"transform m23", [](Tplace& p) { p.m.m23 = 0.3; }},
+        // A turn keeps the pen's width the same each way, so the pair is still stamped as a pair.
+        {"turned", [](Tplace& p) {
+             p.m.m11 = p.m.m22 = std::cos(0.02);
+             p.m.m12 = std::sin(0.02);
+             p.m.m21 = -std::sin(0.02);
+         }},
     };
     EXPECT_GE(drawEveryChange<Tplace>(100, 80, changes, draw), changes.size());
 }
 
-// Stamps hold device points: those of another zoom never come again, and go with the zoom.
+// Stamps of another zoom never come again, and go with the zoom.
 TEST(PixelStamps, AZoomDropsTheStampsOfTheOldOne) {
     TdibCanvas c(100, 80);
     c.dib.keepRepaintStamps();
