@@ -1858,26 +1858,34 @@ TpixelStamps* TdibLines::stampsFor(const TcoPointArray& pts, bool closed, bool& 
     return stamps;
 }
 
-bool TdibLines::strokeStampKey(const TcoPointArray& pts, bool closed, TRect& box) {
-    if (pts.size() < 3 || pen.kind == pkNone) return false;
+bool TdibLines::strokeStampKey(size_t points, bool closed) {
+    if (points < 3 || pen.kind == pkNone) return false;
+    setupStroke();
+    return penStampKey(points, closed) != nullptr;
+}
+
+bool TdibLines::strokeStampBox(const TcoPointArray& pts, bool closed, TRect& box) {
+    if (pts.size() < 3) return false;
     // The polyline as strokePolyline strokes it: without repeated points.
     if (closed && pts.front().x == pts.back().x && pts.front().y == pts.back().y) return false;
     for (size_t i = 1; i < pts.size(); ++i)
         if (pts[i].x == pts[i - 1].x && pts[i].y == pts[i - 1].y) return false;
     setupStroke();
-    return stampKey(pts, closed, box) != nullptr;
+    return stampBox(pts, box);
 }
 
 TpixelStamps* TdibLines::stampKey(const TcoPointArray& pts, bool closed, TRect& box) {
-    TpixelStamps* stamps = host_.repaintStamps();
-    // A plain colour painted or blended pixel by pixel: each pixel's result follows from its own
-    // value and the stroke. A long line (a data series) is not looked at: its box is too large.
-    if (!stamps || pts.size() > TpixelStamps::mostPoints || host_.dirtyTracking() || (painter_ != Tpainter::colorOpaque && painter_ != Tpainter::colorAlpha) ||
-        pen.kind != pkSolid || pen.paint.texels || pen.edge.present || pen.edgeOnly != 0 || !plainCoverage_)
-        return nullptr;
+    // The pen's cheap refusals come before the walk over the points for the box.
+    TpixelStamps* stamps = penStampKey(pts.size(), closed);
+    if (!stamps || !stampBox(pts, box)) return nullptr;
+    stamps->addBytes(pts.data(), pts.size() * sizeof(TcoP));
+    return stamps;
+}
+
+bool TdibLines::stampBox(const TcoPointArray& pts, TRect& box) {
     const TdibPixels& dib = host_.linePixels();
     TRect writable;
-    if (!dib.writableRect(writable)) return nullptr;
+    if (pts.empty() || !dib.writableRect(writable)) return false;
     // Every pixel a segment scans lies within its extents of its ends: half the band across, a
     // fitting miter's length at a joint, and a crisp line's ends rounded to whole pixels.
     double l = pts[0].x, r = l, t = pts[0].y, b = t;
@@ -1889,11 +1897,23 @@ TpixelStamps* TdibLines::stampKey(const TcoPointArray& pts, bool closed, TRect& 
     }
     const double reach = (pen.join == pjMiter ? std::max(1.0, double(pen.miterLimit)) : 1.0) * E_ + 3;
     const double limit = 1e7;
-    if (!(l - reach > -limit && r + reach < limit && t - reach > -limit && b + reach < limit)) return nullptr;
+    if (!(l - reach > -limit && r + reach < limit && t - reach > -limit && b + reach < limit)) return false;
     box = TRect{std::max(writable.Left, int32_t(std::floor(l - reach))), std::max(writable.Top, int32_t(std::floor(t - reach))),
                 std::min(writable.Right, int32_t(std::ceil(r + reach))),
                 std::min(writable.Bottom, int32_t(std::ceil(b + reach)))};
-    if (!TpixelStamps::fits(box)) return nullptr;
+    return TpixelStamps::fits(box);
+}
+
+TpixelStamps* TdibLines::penStampKey(size_t points, bool closed) {
+    TpixelStamps* stamps = host_.repaintStamps();
+    // A plain colour painted or blended pixel by pixel: each pixel's result follows from its own
+    // value and the stroke. A long line (a data series) is not looked at: its box is too large.
+    if (!stamps || points > TpixelStamps::mostPoints || host_.dirtyTracking() || (painter_ != Tpainter::colorOpaque && painter_ != Tpainter::colorAlpha) ||
+        pen.kind != pkSolid || pen.paint.texels || pen.edge.present || pen.edgeOnly != 0 || !plainCoverage_)
+        return nullptr;
+    const TdibPixels& dib = host_.linePixels();
+    TRect writable;
+    if (!dib.writableRect(writable)) return nullptr;
     stamps->startKey('S');
     stamps->add(closed);
     stamps->add(pen.kind);
@@ -1916,7 +1936,6 @@ TpixelStamps* TdibLines::stampKey(const TcoPointArray& pts, bool closed, TRect& 
     stamps->add(dib.width);
     stamps->add(dib.height);
     stamps->add(blendPixel);
-    stamps->addBytes(pts.data(), pts.size() * sizeof(TcoP));
     return stamps;
 }
 

@@ -174,10 +174,14 @@ public:
     bool fillsCrispAxisSegments(double width, uint8_t cap, Tcolor32 colour);
     // A polyline, open or closed; outlines empty for constant-width mode, else one per point.
     void strokePolyline(const TcoPointArray& points, const TsegmentOutlines& outlines, bool closed);
-    // The stamp key of stroking a polyline of three or more points in constant-width mode, built
-    // in the host's stamps, and the box of the pixels it may change; false when that stroke is
+    // The stamp key of stroking a polyline of three or more points in constant-width mode, all
+    // but its points: the pen, the painter and the pixels' clip and size, built in the host's
+    // stamps (the caller adds what the device points follow from); false when such a stroke is
     // not stamped.
-    bool strokeStampKey(const TcoPointArray& points, bool closed, TRect& box);
+    bool strokeStampKey(size_t points, bool closed);
+    // The box of the pixels stroking the device polyline may change, for the stroke whose key
+    // strokeStampKey built; false when that stroke is not stamped.
+    bool strokeStampBox(const TcoPointArray& points, bool closed, TRect& box);
 
     // The coverage the mark pen recorded for pixel (x, y) in the last stroke, 0 when none.
     uint8_t markCoverage(int32_t x, int32_t y) const;
@@ -316,6 +320,12 @@ private:
     // The key and box of the polyline just set up, built in the stamps it returns; null when it is
     // not stamped.
     TpixelStamps* stampKey(const TcoPointArray& pts, bool closed, TRect& box);
+    // The box of the pixels the polyline just set up may change; false when it is too large for a
+    // stamp.
+    bool stampBox(const TcoPointArray& pts, TRect& box);
+    // The key of a stroke of the pen just set up, but for its points, built in the stamps it
+    // returns; null when such a stroke is not stamped.
+    TpixelStamps* penStampKey(size_t points, bool closed);
 
     // painters (vxDibPainters.cpp)
     void selectPainter();

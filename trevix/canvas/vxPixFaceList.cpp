@@ -181,23 +181,23 @@ void TpixFaceList::fillCrisp(const TfaceFill& fill, uint8_t fillRule) {
 
 void TpixFaceList::fillSmooth(const TfaceFill& fill, uint8_t fillRule) {
     if (fill.kind != fkColor && fill.kind != fkTexture && fill.kind != fkLinear && fill.kind != fkRadial) return;
-    const TcoPointMatrixB4& polygons = coveragePolygons();
-    TPolygonRenderer32 renderer(canvas_.facePixels(), &canvas_);
-    renderer.setFillMode(fillRule == frWinding ? TPolygonRenderer32::fmNonZero : TPolygonRenderer32::fmEvenOdd);
-    if (fill.kind == fkColor) {
-        renderer.setColor(fill.colour);
-    } else {
-        if (!fill.style) return;
-        renderer.setFill(fill.style);
-    }
+    if (fill.kind != fkColor && !fill.style) return;
     TpixelStamps* stamps = fill.kind == fkColor ? stampsFor(fillRule, fill.colour) : nullptr;
     // A small fill that comes again over the pixels it was drawn over copies what it changed
     // there (where its opaque runs mostly change nothing); over other pixels its kept spans are
-    // blended again.
-    TRect box;
-    const bool pixelStamp = stamps && fillBox(coverage_, canvas_.facePixels(), box);
+    // blended again. The key gives the stamp's box, so the replay works out no coverage of its
+    // own.
     TdibPixels& dib = canvas_.facePixels();
-    if (pixelStamp && stamps->replay(dib, box)) return;
+    if (stamps && stamps->replayKept(dib)) return;
+    const TcoPointMatrixB4& polygons = coveragePolygons();
+    TPolygonRenderer32 renderer(dib, &canvas_);
+    renderer.setFillMode(fillRule == frWinding ? TPolygonRenderer32::fmNonZero : TPolygonRenderer32::fmEvenOdd);
+    if (fill.kind == fkColor)
+        renderer.setColor(fill.colour);
+    else
+        renderer.setFill(fill.style);
+    TRect box;
+    const bool pixelStamp = stamps && fillBox(coverage_, dib, box);
     const TPolygonRenderer32::TkeptSpans* kept = stamps ? stamps->spansOf() : nullptr;
     if (kept) {
         if (pixelStamp) stamps->record(dib, box);
@@ -225,7 +225,7 @@ TpixelStamps* TpixFaceList::stampsFor(uint8_t fillRule, Tcolor32 colour) {
     // A long outline (a map's coast, a data area) makes a key too long to copy and hash at every
     // paint.
     size_t points = 0;
-    for (const auto& poly : coverage_) points += poly.size();
+    for (const auto& poly : world_) points += poly.size();
     if (points > TpixelStamps::mostPoints) return nullptr;
     const TspanSink sink = weighedColourSink();
     stamps->startKey('F');
@@ -237,18 +237,23 @@ TpixelStamps* TpixFaceList::stampsFor(uint8_t fillRule, Tcolor32 colour) {
     stamps->add(sink.code);
     stamps->add(sink.data);
     stamps->add(blendPixelRow);  // what the sink blends with
-    for (const auto& poly : coverage_) {
+    // The world points with the mapping; a canvas that cannot tell its mapping keeps no stamps of
+    // its fills (a pair's key adds the stroke's world points on the same mapping).
+    if (!canvas_.addMappingKey(*stamps)) return nullptr;
+    for (const auto& poly : world_) {
         stamps->add(poly.size());
-        stamps->addBytes(poly.data(), poly.size() * sizeof(TcoPB4));
+        stamps->addBytes(poly.data(), poly.size() * sizeof(TcoP));
     }
     return stamps;
 }
 
-bool TpixFaceList::fillStampKey(const TfaceFill& fill, uint8_t fillRule, TRect& box) {
-    if (fill.kind != fkColor || world_.empty()) return false;
+bool TpixFaceList::fillStampKey(const TfaceFill& fill, uint8_t fillRule) {
+    return fill.kind == fkColor && !world_.empty() && stampsFor(fillRule, fill.colour);
+}
+
+bool TpixFaceList::fillStampBox(TRect& box) {
     coveragePolygons();
-    // A shape too large for a stamp is refused before its key is copied and hashed.
-    return fillBox(coverage_, canvas_.facePixels(), box) && stampsFor(fillRule, fill.colour);
+    return fillBox(coverage_, canvas_.facePixels(), box);
 }
 
 void TpixFaceList::stroke(const TfacePen& pen) {

@@ -60,6 +60,10 @@ public:
     virtual void strokeDevicePolygon(const TcoPointArray& device, const TsegmentOutlines& outlines, bool closed) = 0;
     // The stamps of the canvas's repeated fills; null where the canvas keeps none.
     virtual TpixelStamps* repaintStamps() { return nullptr; }
+    // Adds to the key being built everything worldPolyToDevice follows from, so that a key may
+    // hold the world points in place of the device ones; false when the canvas cannot tell (its
+    // fills are then not stamped).
+    virtual bool addMappingKey(TpixelStamps&) { return false; }
 };
 
 class TpixFaceList : public TObject {
@@ -77,9 +81,12 @@ public:
     void fill(const TfaceFill& fill, uint8_t fillRule, bool smooth);
     void stroke(const TfacePen& pen);
     void release();
-    // The stamp key of the smooth fill of the polygons, built in the canvas's stamps, and the box
-    // of the pixels it may change; false when the fill is not stamped.
-    bool fillStampKey(const TfaceFill& fill, uint8_t fillRule, TRect& box);
+    // The stamp key of the smooth fill of the polygons, built in the canvas's stamps; false when
+    // such a fill is not stamped.
+    bool fillStampKey(const TfaceFill& fill, uint8_t fillRule);
+    // The box of the pixels the smooth fill of the polygons may change; false when it is too
+    // large for a stamp.
+    bool fillStampBox(TRect& box);
 
     // The two device forms, made on first need.
     const TcoPointMatrix& devicePolygons();
@@ -89,8 +96,8 @@ public:
     const TboolArray& closedFlags() const { return closed_; }
 
 private:
-    // The stamps that serve the colour fill of the coverage polygons, its key made; null when it
-    // is not stamped.
+    // The stamps that serve the colour fill of the polygons, its key made; null when it is not
+    // stamped.
     TpixelStamps* stampsFor(uint8_t fillRule, Tcolor32 colour);
     void fillCrisp(const TfaceFill& fill, uint8_t fillRule);
     void fillSmooth(const TfaceFill& fill, uint8_t fillRule);

@@ -70,6 +70,31 @@ void copyRun(Tcolor32* to, const Tcolor32* from, uint32_t n) {
     std::memcpy(to, from, size_t(n) * sizeof(Tcolor32));
 }
 
+// The first pixel from x on (or n) that is not colour, four a step over long runs.
+int32_t sameFrom(const Tcolor32* p, int32_t x, int32_t n, Tcolor32 colour) {
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(int(colour));
+    for (; x + 4 <= n; x += 4)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x)), c)) != 0xFFFF)
+            break;
+#endif
+    while (x < n && p[x] == colour) ++x;
+    return x;
+}
+
+// The first pixel from x on (or n) where p differs from was, four a step over unchanged stretches.
+int32_t unchangedFrom(const Tcolor32* p, const Tcolor32* was, int32_t x, int32_t n) {
+#if defined(__SSE2__)
+    for (; x + 4 <= n; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) != 0xFFFF) break;
+    }
+#endif
+    while (x < n && p[x] == was[x]) ++x;
+    return x;
+}
+
 // Runs of one colour shorter than this stay among the literal pixels.
 constexpr int32_t shortestRun = 8;
 
@@ -79,14 +104,29 @@ constexpr int32_t mergedGap = 12;
 }  // namespace
 
 size_t TpixelStamps::TkeyHash::of(std::string_view key) {
+    auto word = [&](size_t at) {
+        uint64_t w;
+        std::memcpy(&w, key.data() + at, 8);
+        return w;
+    };
+    auto mix = [](uint64_t h, uint64_t w) {
+        h = (h ^ w) * 0xFF51AFD7ED558CCDu;
+        return h ^ (h >> 32);
+    };
     uint64_t h = 0x9E3779B97F4A7C15u ^ key.size();
     size_t i = 0;
-    for (; i + 8 <= key.size(); i += 8) {
-        uint64_t w;
-        std::memcpy(&w, key.data() + i, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDu;
-        h ^= h >> 32;
+    // Long keys (a shape's points) in four lanes, whose multiplications do not wait on each other.
+    if (key.size() >= 64) {
+        uint64_t b = 0xC2B2AE3D27D4EB4Fu, c = 0x165667B19E3779F9u, d = 0x27D4EB2F165667C5u;
+        for (; i + 32 <= key.size(); i += 32) {
+            h = mix(h, word(i));
+            b = mix(b, word(i + 8));
+            c = mix(c, word(i + 16));
+            d = mix(d, word(i + 24));
+        }
+        h = mix(mix(mix(h, b), c), d);
     }
+    for (; i + 8 <= key.size(); i += 8) h = mix(h, word(i));
     uint64_t tail = 0;
     if (i < key.size()) std::memcpy(&tail, key.data() + i, key.size() - i);
     h = (h ^ tail) * 0xC4CEB9FE1A85EC53u;
@@ -139,18 +179,27 @@ void TpixelStamps::prefetchNext(const Tstamp& s, const TdibPixels& dib) {
 void TpixelStamps::insertStamp(Tstamp&& s) {
     const std::string_view key(reinterpret_cast<const char*>(s.words.data()), s.keyBytes);
     Tstamp* slot = slotOfKey(key, s.hash);
-    const size_t replaced = slot && slot->hash != 0 ? slot->bytes() : 0;
+    const size_t replaced = slot && slot->hash != 0 ? slot->stored() : 0;
     bytes_ -= replaced;
-    makeRoom(s.bytes());
+    makeRoom(s.stored());
     if (stamps_.empty()) slot = nullptr;  // the room made dropped all
     if (slot && slot->hash != 0) {
         *slot = std::move(s);
         return;
     }
     if (2 * (stampCount_ + 1) > stamps_.size()) {
+        size_t grown = std::max(firstSlots, 2 * stamps_.size());
+        if (bytes_ + grown * sizeof(Tstamp) > limit_) {
+            // A larger table would pass the limit: all are dropped, and the new stamp starts a
+            // small one, if that has room.
+            clear();
+            grown = firstSlots;
+            if (s.stored() + grown * sizeof(Tstamp) > limit_) return;
+            bytes_ = s.stored();
+        }
         std::vector<Tstamp> kept = std::move(stamps_);
         stamps_.clear();
-        stamps_.resize(std::max<size_t>(1024, 2 * kept.size()));
+        stamps_.resize(grown);
         for (Tstamp& k : kept)
             if (k.hash != 0) {
                 k.next = noSlot;  // the slots have moved
@@ -224,14 +273,23 @@ size_t& TpixelStamps::slotOf(std::vector<size_t>& table) {
 }
 
 bool TpixelStamps::seenBefore() {
+    if (seen_.empty()) seen_.assign(seenSlots, 0);
     const size_t h = probe().hash | 1;
-    size_t& slot = slotOf(seen_);
-    if (slot == h) return true;
-    slot = h;
+    size_t* set = &seen_[((h >> 1) & (seenSlots / seenWays - 1)) * seenWays];
+    for (size_t i = 0; i < seenWays; ++i) {
+        if (set[i] == h) return true;
+        if (set[i] == 0) {
+            set[i] = h;
+            return false;
+        }
+    }
+    set[seenTurn_++ % seenWays] = h;
     return false;
 }
 
 bool TpixelStamps::tooLarge() { return !tooLarge_.empty() && slotOf(tooLarge_) == (probe().hash | 1); }
+
+void TpixelStamps::markTooLarge() { slotOf(tooLarge_) = probe().hash | 1; }
 
 void TpixelStamps::record(const TdibPixels& dib, const TRect& box) {
     pendingKey_ = key_;
@@ -262,16 +320,17 @@ void TpixelStamps::finish(const TdibPixels& dib) {
         // The row as it was, in pieces.
         int32_t open = -1;  // the first pixel of the literal piece being gathered
         auto literalPiece = [&](int32_t to) {
-            pieces.insert(pieces.end(), {uint32_t(to - open), 0});
+            pieces.push_back(uint32_t(to - open));
+            pieces.push_back(0);
             literal.insert(literal.end(), before + open, before + to);
             open = -1;
         };
         for (int32_t x = 0; x < w;) {
-            int32_t end = x + 1;
-            while (end < w && before[end] == before[x]) ++end;
+            const int32_t end = sameFrom(before, x + 1, w, before[x]);
             if (end - x >= shortestRun) {
                 if (open >= 0) literalPiece(x);
-                pieces.insert(pieces.end(), {uint32_t(end - x) | pieceOfOneColour, before[x]});
+                pieces.push_back(uint32_t(end - x) | pieceOfOneColour);
+                pieces.push_back(before[x]);
             } else if (open < 0) {
                 open = x;
             }
@@ -279,17 +338,16 @@ void TpixelStamps::finish(const TdibPixels& dib) {
         }
         if (open >= 0) literalPiece(w);
         for (int32_t x = 0; x < w;) {
-            if (row[x] == before[x]) {
-                ++x;
-                continue;
-            }
+            x = unchangedFrom(row, before, x, w);
+            if (x == w) break;
             const int32_t from = x;
             // Unchanged pixels a few apart go into the run, with their values: they are the
             // pixels the replay finds there, so one longer copy stands for many short ones.
             for (int32_t gap = 0; x < w && gap <= mergedGap; ++x) gap = row[x] != before[x] ? 0 : gap + 1;
             while (x > from && row[x - 1] == before[x - 1]) --x;
             // A box holds at most largestBox pixels: its columns and rows fit 16 bits each.
-            runs.insert(runs.end(), {uint32_t(from) | uint32_t(y - box.Top) << 16, uint32_t(x - from)});
+            runs.push_back(uint32_t(from) | uint32_t(y - box.Top) << 16);
+            runs.push_back(uint32_t(x - from));
             after.insert(after.end(), row + from, row + x);
         }
     }
@@ -309,7 +367,7 @@ void TpixelStamps::finish(const TdibPixels& dib) {
         to += part->size();
     }
     pendingKey_.clear();
-    if (s.bytes() > limit_) return;
+    if (s.stored() > limit_) return;
     insertStamp(std::move(s));
 }
 
@@ -320,12 +378,18 @@ const TPolygonRenderer32::TkeptSpans* TpixelStamps::spansOf() {
 
 void TpixelStamps::keepSpans(TPolygonRenderer32::TkeptSpans&& spans) {
     if (spans.overflowed) {
-        slotOf(tooLarge_) = probe().hash | 1;
+        markTooLarge();
         return;
     }
+    // The lists grew while they were made: kept, they hold no more than their items.
+    spans.spans.shrink_to_fit();
+    spans.cells.shrink_to_fit();
+    spans.runs.shrink_to_fit();
     Tspans s;
-    s.bytes = key_.size() + spans.spans.size() * sizeof(spans.spans[0]) + spans.cells.size() * sizeof(uint32_t) +
-        spans.runs.size() * sizeof(spans.runs[0]);
+    // The entry's node and the heap blocks of its key and lists, each with its header.
+    s.bytes = sizeof(decltype(spans_)::value_type) + 2 * sizeof(void*) + key_.size() +
+        spans.spans.capacity() * sizeof(spans.spans[0]) + spans.cells.capacity() * sizeof(uint32_t) +
+        spans.runs.capacity() * sizeof(spans.runs[0]) + 5 * heapHeader;
     if (s.bytes > limit_) return;
     s.kept = std::move(spans);
     drop(spans_, key_);
@@ -342,7 +406,7 @@ void TpixelStamps::drop(Tmap& map, const std::string& key) {
 }
 
 void TpixelStamps::makeRoom(size_t bytes) {
-    if (bytes_ + bytes > limit_) clear();
+    if (this->bytes() + bytes > limit_) clear();
     bytes_ += bytes;
 }
 

@@ -2,8 +2,9 @@
 // doc, a change of marks, an uncovered window) paints most of its shapes where they were, with the
 // same pens and fills, over the same pixels. A stamp keeps what one such call did to the pixels of
 // its box: the box as it was before the call and the runs of pixels the call changed. The stamp is
-// kept under a key that holds every input the call's pixels depend on (the shape's device points,
-// bit for bit, its paint, the clip and the bitmap's size); when the same call comes again and the
+// kept under a key that holds every input the call's pixels depend on (the shape's points, bit
+// for bit, in the world with the canvas's mapping, or on the device; its paint, the clip and the
+// bitmap's size); when the same call comes again and the
 // box holds exactly the pixels it held before, the changed runs are the call's result and are
 // copied instead of worked out. Any other pixel under the box, however small the difference, makes
 // the call draw as ever (and stamp its new result).
@@ -76,8 +77,10 @@ public:
     bool replayKept(const TdibPixels& dib) override;
     // Whether the call of the key came before: a call is stamped when it comes a second time, so
     // that a picture drawn once (a new place, a new zoom) pays for no stamps. The calls seen are
-    // told by their keys' hashes, one in each slot of a table: a call that shares another's hash
-    // is stamped at once, and one whose slot another took since is stamped a time later.
+    // told by their keys' hashes, a few in each set of a table: a call that shares another's hash
+    // is stamped at once, and one whose set filled up since is stamped a time later. A set holds
+    // several, so that two calls of a paint whose hashes meet in one do not drive each other out
+    // at every paint and never come to be stamped.
     bool seenBefore() override;
     // Keeps the box's pixels before the call.
     void record(const TdibPixels& dib, const TRect& box) override;
@@ -91,12 +94,14 @@ public:
     // The spans the fill of the key handed its sink (none when they overflowed: the key is then
     // noted as too large, and later fills of it keep nothing).
     void keepSpans(TPolygonRenderer32::TkeptSpans&& spans);
-    // Whether the fill of the key had more cells than a stamp keeps, when it was last drawn.
+    // Whether the call of the key was too large for a stamp when it was last drawn (a fill with
+    // more cells than a stamp keeps, a box larger than one holds).
     bool tooLarge();
+    void markTooLarge();
 
     // The mapping the stamps were made under: the scales from world to device and the bitmap's
-    // size. Keys hold device points, so a stamp of another zoom or size never comes again: when
-    // the mapping changes all are dropped.
+    // size. A stamp of another zoom or size never comes again: when the mapping changes all are
+    // dropped.
     void forMapping(double scaleX, double scaleY, int32_t width, int32_t height) {
         if (scaleX == mapping_.scaleX && scaleY == mapping_.scaleY && width == mapping_.width && height == mapping_.height)
             return;
@@ -105,7 +110,8 @@ public:
     }
 
     void clear();
-    size_t bytes() const { return bytes_; }
+    // The memory the stamps take: their blocks and the slots of their table, empty or not.
+    size_t bytes() const { return bytes_ + stamps_.size() * sizeof(Tstamp); }
     size_t count() const { return stampCount_ + spans_.size(); }
 
 private:
@@ -123,6 +129,8 @@ private:
         uint32_t next = noSlot;
         std::vector<uint32_t> words;
         size_t bytes() const { return words.size() * sizeof(uint32_t); }
+        // With the heap's own header of the block.
+        size_t stored() const { return bytes() + heapHeader; }
         uint32_t keyWords() const { return (keyBytes + 3) / 4; }
         const uint32_t* pieceWords() const { return words.data() + keyWords(); }
         const uint32_t* literalWords() const { return pieceWords() + 2 * size_t(pieces); }
@@ -131,6 +139,10 @@ private:
     };
     static constexpr uint32_t pieceOfOneColour = uint32_t(1) << 31;  // with a piece's count
     static constexpr uint32_t noSlot = UINT32_MAX;
+    // What the heap keeps beside each block, about.
+    static constexpr size_t heapHeader = 16;
+    // The slots of a new table.
+    static constexpr size_t firstSlots = 8;
     struct Tspans {
         TPolygonRenderer32::TkeptSpans kept;
         size_t bytes = 0;
@@ -186,8 +198,9 @@ private:
     uint32_t asked_ = noSlot;  // the stamp whose parts and pixels were asked for last
     bool foundAsAsked_ = false;
     std::unordered_map<std::string, Tspans, TkeyHash, TkeyEqual> spans_;
-    static constexpr size_t seenSlots = size_t(1) << 15;
+    static constexpr size_t seenSlots = size_t(1) << 15, seenWays = 4;
     std::vector<size_t> seen_;
+    size_t seenTurn_ = 0;  // the way the next new call in a full set takes
     std::vector<size_t> tooLarge_;
     std::string key_;
     size_t hash_ = 0;

@@ -60,8 +60,14 @@ public:
     TdibPixels& facePixels() override { return c_.dibPixels(); }
     void worldPolyToDevice(const TcoPointArray& world, TcoPointArray& device) override {
         // Into the room device already has: the face list keeps it from call to call.
+        // The canvas's own mapping, which addMappingKey tells.
         device.resize(world.size());
-        for (size_t i = 0; i < world.size(); ++i) c_.worldToDeviceF(world[i].x, world[i].y, device[i].x, device[i].y);
+        for (size_t i = 0; i < world.size(); ++i)
+            c_.TvxCanvas::worldToDeviceF(world[i].x, world[i].y, device[i].x, device[i].y);
+    }
+    bool addMappingKey(TpixelStamps& stamps) override {
+        c_.addMappingKey(stamps);
+        return true;
     }
     double worldLenToDeviceF(double length) override { return c_.TvxCanvas::worldLenToDeviceF(length); }
     bool transformIsSimilarity() override { return c_.transform->isSimilarity(); }
@@ -298,6 +304,17 @@ TpixelStamps* TwinDib::repaintStamps() {
 }
 
 void TwinDib::dropRepaintStamps() { repaintStamps_.reset(); }
+
+void TwinDib::addMappingKey(TpixelStamps& stamps) const {
+    // All that TvxCanvas::worldToDeviceF reads.
+    stamps.add(transform->matrix);
+    stamps.add(worldLeft);
+    stamps.add(worldTop);
+    stamps.add(scaleX);
+    stamps.add(scaleY);
+    stamps.add(scrollX);
+    stamps.add(scrollY);
+}
 
 void TwinDib::keepRepaintStamps() {
     if (!repaintStamps_) repaintStamps_ = std::make_unique<TpixelStamps>();

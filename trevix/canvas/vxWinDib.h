@@ -345,9 +345,14 @@ private:
     std::unique_ptr<TwinDibRef> canvasRef_;
     std::unique_ptr<TpixelStamps> repaintStamps_;
     bool stampsAside_ = false;  // a call stamped whole is drawing its parts
-    // The stamp key of filling one polygon and then stroking another, and the box of the pixels
-    // both may change; false when the pair is not stamped as one.
-    bool fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled, const TcoPointArray& stroked, TRect& box);
+    // Adds to the stamps' key being built everything TvxCanvas::worldToDeviceF follows from.
+    void addMappingKey(TpixelStamps& stamps) const;
+    // The stamp key of filling one polygon and then stroking another (their world points with the
+    // mapping); false when the pair is not stamped as one.
+    bool fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled, const TcoPointArray& stroked);
+    // The box of the pixels both may change; false when it is too large for a stamp, or the pair
+    // is not stamped as one.
+    bool fillAndStrokeBox(const TcoPointArray& filled, const TcoPointArray& stroked, TRect& box);
 };
 
 // A canvas as a texture bitmap: an owned canvas of a world rectangle at a pixel size, made on

@@ -3,6 +3,7 @@
 // skewed, textured or anti-aliased becomes a polygon for the face list.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "trevix/gdi/vxBlend.h"
@@ -521,32 +522,32 @@ void TwinDib::strokePolygon(const TcoPointArray& points) {
     faceList_->stroke(facePenOf(*pen));
 }
 
-bool TwinDib::fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled, const TcoPointArray& stroked,
-                               TRect& box) {
+bool TwinDib::fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled, const TcoPointArray& stroked) {
     if (pen->kind == pkNone || pen->width == 0 || pen->kind > pkBarsLongShortShort) return false;
     // The face list strokes a distorting transform's wide pen as outlines, which are not stamped.
     if (strokesInOutlineMode() && !directStroke) return false;
     std::string fillKey;
-    TRect fillBox;
     {
         TfaceCall call(*faceList_);
         faceList_->setPolygon(filled, true);
-        if (!faceList_->fillStampKey(faceFillOf(*fill), fillRuleValue, fillBox)) return false;
+        if (!faceList_->fillStampKey(faceFillOf(*fill), fillRuleValue)) return false;
     }
     stamps.takeKey(fillKey);
-    TRect strokeBox;
-    {
-        TfaceCall call(*faceList_);
-        faceList_->setPolygon(stroked, true);
-        preparePenStroke(lines_->pen);
-        const bool stamped = lines_->strokeStampKey(faceList_->devicePolygons()[0], true, strokeBox);
-        releasePenStroke();
-        if (!stamped) return false;
-    }
-    box = TRect{std::min(fillBox.Left, strokeBox.Left), std::min(fillBox.Top, strokeBox.Top),
-                std::max(fillBox.Right, strokeBox.Right), std::max(fillBox.Bottom, strokeBox.Bottom)};
-    if (!TpixelStamps::fits(box)) return false;
-    // Both keys.
+    preparePenStroke(lines_->pen);
+    const bool stamped = lines_->strokeStampKey(stroked.size(), true);
+    releasePenStroke();
+    if (!stamped) return false;
+    // The fill's key holds the mapping and the filled points. A rounded outline is stroked as the
+    // filled one with its last point moved: then only that point is told (the key's length tells
+    // it from a key of all three or more points).
+    const size_t n = stroked.size();
+    const bool lastMoved =
+        n == filled.size() && std::memcmp(stroked.data(), filled.data(), (n - 1) * sizeof(TcoP)) == 0;
+    stamps.add(n);
+    if (lastMoved)
+        stamps.add(stroked.back());
+    else
+        stamps.addBytes(stroked.data(), n * sizeof(TcoP));
     std::string strokeKey;
     stamps.takeKey(strokeKey);
     stamps.startKey('P');
@@ -554,6 +555,27 @@ bool TwinDib::fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled
     stamps.addBytes(fillKey.data(), fillKey.size());
     stamps.addBytes(strokeKey.data(), strokeKey.size());
     return true;
+}
+
+bool TwinDib::fillAndStrokeBox(const TcoPointArray& filled, const TcoPointArray& stroked, TRect& box) {
+    TRect fillBox;
+    {
+        TfaceCall call(*faceList_);
+        faceList_->setPolygon(filled, true);
+        if (!faceList_->fillStampBox(fillBox)) return false;
+    }
+    TRect strokeBox;
+    {
+        TfaceCall call(*faceList_);
+        faceList_->setPolygon(stroked, true);
+        preparePenStroke(lines_->pen);
+        const bool stamped = lines_->strokeStampBox(faceList_->devicePolygons()[0], true, strokeBox);
+        releasePenStroke();
+        if (!stamped) return false;
+    }
+    box = TRect{std::min(fillBox.Left, strokeBox.Left), std::min(fillBox.Top, strokeBox.Top),
+                std::max(fillBox.Right, strokeBox.Right), std::max(fillBox.Bottom, strokeBox.Bottom)};
+    return TpixelStamps::fits(box);
 }
 
 void TwinDib::prefetchPixels(const TcoRect& rect) const {
@@ -590,9 +612,16 @@ void TwinDib::fillAndStrokePolygon(const TcoPointArray& filled, const TcoPointAr
     TpixelStamps* stamps = fill->isInvisible() ? nullptr : repaintStamps();
     TRect box;
     bool record = false;
-    if (stamps && fillAndStrokeKey(*stamps, filled, stroked, box)) {
+    // The key gives the stamp's box: a pair that comes again needs no device points.
+    if (stamps && !fillAndStrokeKey(*stamps, filled, stroked)) stamps = nullptr;
+    if (stamps && stamps->replayKept(dibPixels())) return;
+    // A pair found too large once is not measured again at every paint.
+    if (stamps && (stamps->tooLarge() || !fillAndStrokeBox(filled, stroked, box))) {
+        stamps->markTooLarge();
+        stamps = nullptr;
+    }
+    if (stamps) {
         const TdibPixels& dib = dibPixels();
-        if (stamps->replay(dib, box)) return;
         record = stamps->seenBefore();
         if (record) {
             stamps->record(dib, box);

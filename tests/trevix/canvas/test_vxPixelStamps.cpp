@@ -2,6 +2,8 @@
 // as one that does not, whatever lies under the shapes when they come again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxPenStyle.h"
 #include "trevix/canvas/vxPixelStamps.h"
+#include "trevix/geometry/vx2AT.h"
 
 namespace trevix {
 namespace {
@@ -51,6 +54,29 @@ void drawPass(TvxCanvas& c, int pass) {
     if (pass == 3) c.pushClip({20, 75, 80, 10, true}, saved);
     drawShapes(c);
     if (pass == 3) c.popClip(saved);
+}
+
+// Changes of a look, each by its name.
+template <class Tlook>
+using Tchanges = std::vector<std::pair<const char*, std::function<void(Tlook&)>>>;
+
+// Draws each look of the changes three times on a canvas with stamps and on one without (seen
+// once, stamped, and then from its stamp), and gives the stamps kept at the end. The stamps of the
+// looks before stay, so a key that missed a change would bring their pixels back.
+template <class Tlook, class Tdraw>
+size_t drawEveryChange(int32_t width, int32_t height, const Tchanges<Tlook>& changes, Tdraw draw) {
+    TdibCanvas plain(width, height), stamped(width, height);
+    stamped.dib.keepRepaintStamps();
+    for (const auto& [name, change] : changes) {
+        Tlook look;
+        change(look);
+        for (int i = 0; i < 3; ++i) {
+            draw(plain.dib, look);
+            draw(stamped.dib, look);
+            EXPECT_EQ(plain.picture().pixels, stamped.picture().pixels) << name << ", time " << i + 1;
+        }
+    }
+    return stamped.dib.repaintStamps() ? stamped.dib.repaintStamps()->count() : 0;
 }
 
 TEST(PixelStamps, RepeatedShapesDrawTheSamePixelsOverWhateverLiesUnderThem) {
@@ -98,7 +124,7 @@ TEST(PixelStamps, RepeatedTextDrawsTheSamePixelsAfterEveryChange) {
         c.textOutAll(look.text, look.x, look.y);
         if (look.clipped) c.popClip(saved);
     };
-    std::vector<std::pair<const char*, std::function<void(Tlook&)>>> changes = {
+    const Tchanges<Tlook> changes = {
         {"as it was", [](Tlook&) {}},
         {"text", [](Tlook& l) { l.text = u"Card R 42"; }},
         {"colour", [](Tlook& l) { l.colour = 0xFF2040C0; }},
@@ -110,24 +136,64 @@ TEST(PixelStamps, RepeatedTextDrawsTheSamePixelsAfterEveryChange) {
         {"clip", [](Tlook& l) { l.clipped = true; }},
         {"under it", [](Tlook& l) { l.shaded = true; }},
     };
-    TdibCanvas plain(100, 40), stamped(100, 40);
-    stamped.dib.keepRepaintStamps();
-    for (const auto& [name, change] : changes) {
-        Tlook look;
-        change(look);
-        // Each look is drawn three times: seen once, stamped, and then from its stamp; the look
-        // before it stays stamped, so a key that missed the change would bring its pixels back.
-        for (int i = 0; i < 3; ++i) {
-            draw(plain.dib, look);
-            draw(stamped.dib, look);
-            EXPECT_EQ(plain.picture().pixels, stamped.picture().pixels) << name << ", time " << i + 1;
-        }
-    }
-    ASSERT_NE(stamped.dib.repaintStamps(), nullptr);
-    EXPECT_GE(stamped.dib.repaintStamps()->count(), 8u);  // a stamp for each look (the shade's beside)
+    EXPECT_GE(drawEveryChange<Tlook>(100, 40, changes, draw), 8u);  // a stamp for each look (the shade's beside)
 }
 
-// Stamps hold device points: those of another zoom never come again, and go with the zoom.
+// Shapes keyed by their world points and the mapping: each change of what their device points
+// follow from (the points themselves, the world window, the scroll offset, each entry of the local
+// transform) draws them anew, and the shapes drawn again unchanged come from their stamps: both
+// give the pixels of a canvas without stamps.
+TEST(PixelStamps, RepeatedShapesFollowEveryChangeOfTheirMapping) {
+    struct Tplace {
+        double shift = 0, strokeShift = 0, lastShift = 0, left = 0, top = 80;
+        int32_t scrollX = 0, scrollY = 0;
+        TM33 m{};
+    };
+    auto draw = [](TwinDib& c, const Tplace& p) {
+        c.mapWorldRect({p.left, p.top, p.left + 100, p.top - 80, true}, 100, 80);
+        c.scrollX = p.scrollX;
+        c.scrollY = p.scrollY;
+        c.transform->matrix = p.m;
+        c.resetClip();
+        c.clear(0xFFFFFFFF);
+        c.setFillColor(0xFFE0F0FF);
+        c.setPenColorWidth(0xFF2040C0, 1.2);
+        const double x = 10.3 + p.shift, y = 60.7;
+        c.drawRoundRectXY({x, y, x + 30.5, y - 17.2, true}, 4, 3);
+        c.fillRoundRect({x + 40, y - 22, x + 60, y - 34, true}, 2.5);
+        // A fill and a stroke of another outline, drawn as one pair.
+        const TcoPointArray filled = {{x, 20.2}, {x + 30, 22.6}, {x + 20, 5.3}};
+        TcoPointArray stroked = filled;
+        for (TcoP& q : stroked) q.x += p.strokeShift;
+        stroked.back().y += p.lastShift;
+        c.fillAndStrokePolygon(filled, stroked);
+    };
+    const Tchanges<Tplace> changes = {
+        {"as it was", [](Tplace&) {}},
+        {"world points", [](Tplace& p) { p.shift = 0.3; }},
+        {"stroked points", [](Tplace& p) { p.strokeShift = 0.3; }},
+        {"last stroked point", [](Tplace& p) { p.lastShift = 0.3; }},
+        {"world left", [](Tplace& p) { p.left = 0.4; }},
+        {"world top", [](Tplace& p) { p.top = 80.4; }},
+        {"scroll x", [](Tplace& p) { p.scrollX = 1; }},
+        {"scroll y", [](Tplace& p) { p.scrollY = 1; }},
+        {"transform m11", [](Tplace& p) { p.m.m11 = 1.02; }},
+        {"transform m12", [](Tplace& p) { p.m.m12 = 0.02; }},
+        {"transform m13", [](Tplace& p) { p.m.m13 = 0.3; }},
+        {"transform m21", [](Tplace& p) { p.m.m21 = 0.02; }},
+        {"transform m22", [](Tplace& p) { p.m.m22 = 1.02; }},
+        {"transform m23", [](Tplace& p) { p.m.m23 = 0.3; }},
+        // A turn keeps the pen's width the same each way, so the pair is still stamped as a pair.
+        {"turned", [](Tplace& p) {
+             p.m.m11 = p.m.m22 = std::cos(0.02);
+             p.m.m12 = std::sin(0.02);
+             p.m.m21 = -std::sin(0.02);
+         }},
+    };
+    EXPECT_GE(drawEveryChange<Tplace>(100, 80, changes, draw), changes.size());
+}
+
+// Stamps of another zoom never come again, and go with the zoom.
 TEST(PixelStamps, AZoomDropsTheStampsOfTheOldOne) {
     TdibCanvas c(100, 80);
     c.dib.keepRepaintStamps();
@@ -166,6 +232,31 @@ TEST(PixelStamps, AFullStoreStartsAgain) {
     EXPECT_FALSE(stamps.replay(dib, box));
 }
 
+// However small its stamps, the store keeps within its limit with what each takes beside its
+// pixels: a stamp of one pixel is a few words, its slot in a table at most half full several
+// times that.
+TEST(PixelStamps, ManySmallStampsKeepWithinTheLimit) {
+    constexpr size_t limit = size_t(64) << 10;
+    TpixelStamps stamps(limit);
+    TdibCanvas c(8, 8);
+    TdibPixels& dib = c.dib.dibPixels();
+    const TRect box{1, 1, 1, 1};
+    size_t most = 0;
+    for (int i = 0; i < 5000; ++i) {
+        stamps.startKey('T');
+        stamps.add(i);
+        stamps.record(dib, box);
+        dib.row(1)[1] ^= 1;
+        stamps.finish(dib);
+        EXPECT_LE(stamps.bytes(), limit);
+        most = std::max(most, stamps.count());
+    }
+    // Each stamp has at least two slots of a hash, a box and a list of words.
+    const size_t leastSlots = 2 * (sizeof(size_t) + sizeof(TRect) + sizeof(std::vector<uint32_t>));
+    EXPECT_LE(most * leastSlots, limit);
+    EXPECT_GT(most, 100u);
+}
+
 // A stamp comes again only over the very pixels it was made over: a box of runs of one colour,
 // shorter runs and single pixels, with any one pixel changed (at a run's ends, inside it, in the
 // pixels between runs, at a row's ends), stops it; the box as it was lets it.
@@ -199,6 +290,23 @@ TEST(PixelStamps, AnyChangedPixelUnderTheBoxStopsTheStamp) {
                 EXPECT_EQ(dib.row(3)[box.Left + 5], 0xFF102030u);
             }
         }
+    }
+}
+
+// A paint of a thousand calls: at its second paint every call is known, so that each is stamped
+// then. Calls whose hashes meet in the table of calls seen would otherwise push each other out at
+// every paint, and the few such pairs of a view would never be stamped.
+TEST(PixelStamps, EveryCallOfAPaintIsKnownAtItsSecondPaint) {
+    TpixelStamps stamps;
+    constexpr int calls = 1000;
+    for (int paint = 0; paint < 3; ++paint) {
+        int seen = 0;
+        for (int i = 0; i < calls; ++i) {
+            stamps.startKey('T');
+            stamps.add(i);
+            seen += stamps.seenBefore() ? 1 : 0;
+        }
+        EXPECT_EQ(seen, paint == 0 ? 0 : calls) << "paint " << paint;
     }
 }
 
