@@ -632,12 +632,14 @@ bool TdibLines::knownPatternRuns(const TpatternLine& line, double dy, int32_t xF
 // Scans the pixels that may lie in the segment's band and paints each that is covered.
 namespace {
 
-// The vector blend routines' arithmetic for a colour of alpha w below 255, two channels a word:
-// (f w + b (256 - w) + 128) >> 8 per channel, whose sums stay below 2^16.
+// The vector blend routines' arithmetic for a colour laid over a pixel with weight w below 255,
+// two channels a word: (f w + b (256 - w) + 128) >> 8 per channel, whose sums stay below 2^16, f's
+// alpha taken as 255 (which gives sourceOverAlpha).
 [[gnu::always_inline]] inline Tcolor32 vectorBlended(Tcolor32 c, uint32_t w, Tcolor32 pixel) {
     const uint32_t v = 256 - w;
     const uint32_t rb = (((c & 0x00FF00FFu) * w + (pixel & 0x00FF00FFu) * v + 0x00800080u) >> 8) & 0x00FF00FFu;
-    const uint32_t ag = (((c >> 8) & 0x00FF00FFu) * w + ((pixel >> 8) & 0x00FF00FFu) * v + 0x00800080u) & 0xFF00FF00u;
+    const uint32_t ag = ((((c >> 8) & 0xFFu) | 0x00FF0000u) * w + ((pixel >> 8) & 0x00FF00FFu) * v + 0x00800080u) &
+        0xFF00FF00u;
     return rb | ag;
 }
 

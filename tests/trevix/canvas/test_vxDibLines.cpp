@@ -294,6 +294,49 @@ TEST(DibStrokes, OpaqueStrokesMatchTheFullRule) {
     selectBlendRoutines();
 }
 
+// Anti-aliased strokes composite as source-over: over an opaque picture every pixel stays opaque;
+// over a transparent one a pixel takes the alpha of the weight its colour was laid down with (white
+// over transparent black: each channel and the alpha alike).
+// Thin and wide, opaque and translucent pens; polylines (a dense chart line and a curve) over the
+// opaque picture, single segments (which paint each pixel once) over the transparent one; every
+// blend family.
+TEST(DibStrokes, AntiAliasedEdgesCompositeAsSourceOver) {
+    std::vector<const TblendRoutines*> families = {&plainBlendRoutines()};
+    for (const TblendRoutines* f : {sse2BlendRoutines(), avx2BlendRoutines()})
+        if (f) families.push_back(f);
+    struct Tselected {
+        ~Tselected() { selectBlendRoutines(); }
+    } selected;
+    TcoPointArray chart, curve;
+    for (int32_t i = 0; i < 400; ++i) chart.push_back({10 + i * 0.2, 40 + 25 * std::sin(i * 0.37)});
+    for (int32_t i = 0; i < 30; ++i) curve.push_back({50 + 30 * std::cos(i * 0.2), 40 + 30 * std::sin(i * 0.2)});
+    for (const TblendRoutines* family : families) {
+        bindBlendRoutines(*family);
+        for (double width : {1.0, 3.3})
+            for (Tcolor32 alpha : {0xFF000000u, 0x90000000u}) {
+                for (const TcoPointArray* line : {&chart, &curve}) {
+                    TlinesHost host(100, 80, 0xFFF0E0D0);
+                    TdibLines lines(host);
+                    lines.pen = solidPen(0x204060u | alpha, width);
+                    lines.strokePolyline(*line, {}, false);
+                    for (Tcolor32 p : host.picture.pixels) ASSERT_EQ(p >> 24, 255u) << std::hex << p;
+                }
+                TlinesHost host(100, 80, 0);
+                TdibLines lines(host);
+                lines.pen = solidPen(0xFFFFFFu | alpha, width);
+                for (int32_t k = 0; k < 12; ++k)
+                    lines.strokeSegment(nullptr, 8 + k * 7.3, 5.5, 12 + k * 7.1 + std::sin(k) * 3, 75.2);
+                int32_t partial = 0;
+                for (Tcolor32 p : host.picture.pixels) {
+                    const uint32_t a = p >> 24;
+                    ASSERT_EQ(p, a * 0x01010101u) << std::hex << p;
+                    partial += a != 0 && a != 255;
+                }
+                EXPECT_GT(partial, 100);
+            }
+    }
+}
+
 // Plain strokes along rows and columns paint whole runs with one coverage; outline records of the
 // pen's own width take every pixel through the full rule instead, and the two agree to the bit:
 // thin and wide, opaque and translucent, crisp and smooth, flat and round ends at fractional
