@@ -33,6 +33,19 @@ TstrokePen markPen(double width, uint8_t cap = 0, uint8_t join = 0) {
     return p;
 }
 
+// Every blend family the processor runs, the plain one first.
+std::vector<const TblendRoutines*> blendFamilies() {
+    std::vector<const TblendRoutines*> families = {&plainBlendRoutines()};
+    for (const TblendRoutines* f : {sse2BlendRoutines(), avx2BlendRoutines()})
+        if (f) families.push_back(f);
+    return families;
+}
+
+// Binds the processor's own family again when a test that binds others ends, by a failure too.
+struct TreselectBlends {
+    ~TreselectBlends() { selectBlendRoutines(); }
+};
+
 // Stripes the host: runs of run pixels, the first of every "every" runs dark, the others light.
 void stripe(TlinesHost& host, size_t run, size_t every = 3) {
     for (size_t i = 0; i < host.picture.pixels.size(); ++i)
@@ -235,9 +248,7 @@ TEST(DibStrokes, TranslucentRunsMatchTheFullRule) {
 // joints, open and closed, with repeated points, short zigzags and axis steps, leaving the canvas
 // and against a clip, over opaque and translucent pixels, under every blend family.
 TEST(DibStrokes, OpaqueStrokesMatchTheFullRule) {
-    std::vector<const TblendRoutines*> families = {&plainBlendRoutines()};
-    for (const TblendRoutines* f : {sse2BlendRoutines(), avx2BlendRoutines()})
-        if (f) families.push_back(f);
+    const std::vector<const TblendRoutines*> families = blendFamilies();
     std::mt19937 random(146);
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
     auto pick = [&](int32_t n) { return int32_t(random() % uint32_t(n)); };
@@ -301,12 +312,8 @@ TEST(DibStrokes, OpaqueStrokesMatchTheFullRule) {
 // opaque picture, single segments (which paint each pixel once) over the transparent one; every
 // blend family.
 TEST(DibStrokes, AntiAliasedEdgesCompositeAsSourceOver) {
-    std::vector<const TblendRoutines*> families = {&plainBlendRoutines()};
-    for (const TblendRoutines* f : {sse2BlendRoutines(), avx2BlendRoutines()})
-        if (f) families.push_back(f);
-    struct Tselected {
-        ~Tselected() { selectBlendRoutines(); }
-    } selected;
+    const std::vector<const TblendRoutines*> families = blendFamilies();
+    TreselectBlends selected;
     TcoPointArray chart, curve;
     for (int32_t i = 0; i < 400; ++i) chart.push_back({10 + i * 0.2, 40 + 25 * std::sin(i * 0.37)});
     for (int32_t i = 0; i < 30; ++i) curve.push_back({50 + 30 * std::cos(i * 0.2), 40 + 30 * std::sin(i * 0.2)});
