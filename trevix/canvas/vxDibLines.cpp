@@ -385,6 +385,7 @@ void TdibLines::setupWidths(const TsegmentOutline* outline) {
 
 void TdibLines::setupStroke() {
     exact_ = host_.exactRendering();
+    dirtyTracked_ = host_.dirtyTracking();
     crispLimit_ = host_.crispLineLimit();
     patternOffset_ = 0;
     setupWidths(nullptr);
@@ -632,26 +633,32 @@ bool TdibLines::knownPatternRuns(const TpatternLine& line, double dy, int32_t xF
 // Scans the pixels that may lie in the segment's band and paints each that is covered.
 namespace {
 
-// The vector blend routines' arithmetic for a colour of alpha w below 255, two channels a word:
-// (f w + b (256 - w) + 128) >> 8 per channel, whose sums stay below 2^16.
+// The vector blend routines' arithmetic for a colour laid over a pixel with weight w below 255,
+// two channels a word: (f w + b (256 - w) + 128) >> 8 per channel, whose sums stay below 2^16, f's
+// alpha taken as 255 (which gives sourceOverAlpha).
 [[gnu::always_inline]] inline Tcolor32 vectorBlended(Tcolor32 c, uint32_t w, Tcolor32 pixel) {
     const uint32_t v = 256 - w;
     const uint32_t rb = (((c & 0x00FF00FFu) * w + (pixel & 0x00FF00FFu) * v + 0x00800080u) >> 8) & 0x00FF00FFu;
-    const uint32_t ag = (((c >> 8) & 0x00FF00FFu) * w + ((pixel >> 8) & 0x00FF00FFu) * v + 0x00800080u) & 0xFF00FF00u;
+    const uint32_t ag = ((((c >> 8) & 0xFFu) | 0x00FF0000u) * w + ((pixel >> 8) & 0x00FF00FFu) * v + 0x00800080u) &
+        0xFF00FF00u;
     return rb | ag;
 }
 
-// The box of the pixels a segment scans, which the dirty rectangle takes.
+// The box of the pixels a segment scans, which the dirty rectangle takes; kept only where the
+// host keeps one.
 struct TscannedBox {
+    explicit TscannedBox(bool tracked) : tracked(tracked) {}
+    bool tracked;
     int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
     void add(int32_t xFirst, int32_t xLast, int32_t yFirst, int32_t yLast) {
+        if (!tracked) return;
         left = std::min(left, xFirst);
         right = std::max(right, xLast);
         top = std::min(top, yFirst);
         bottom = std::max(bottom, yLast);
     }
     void report(TlineHost& host) const {
-        if (left <= right && host.dirtyTracking()) host.addDirtyRect(left, top, right, bottom);
+        if (tracked && left <= right) host.addDirtyRect(left, top, right, bottom);
     }
 };
 
@@ -695,7 +702,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
         return;
     }
     const double m = L > 0 ? 0.5 / L : 0;
-    TscannedBox scanned;
+    TscannedBox scanned(dirtyTracked_);
     // Dashes of constant width: the pattern position along each row is worked out ahead.
     const bool usePattern = windowCount_ > 0 && L > 0 && !outlineMode_;
     const bool passGaps = painter_ == Tpainter::colorPattern;
@@ -1085,7 +1092,7 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         // An opaque colour blended as the vector routines do, without asking for them each time.
         const bool inlineBlend = opaque && vectorBlend_;
         const ptrdiff_t stride = dib.stride;
-        TscannedBox scanned;
+        TscannedBox scanned(dirtyTracked_);
         for (int32_t x = xFirst; x <= xLast; ++x) {
             const double dx = x - x1;
             // along = dx * ux + dy * uy within [aLo, aHi]; d = dx * uy - dy * ux within [-E, E]
@@ -1152,7 +1159,7 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         return;
     }
 
-    TscannedBox scanned;
+    TscannedBox scanned(dirtyTracked_);
     for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
         int32_t xFirst, xLast;
         if (!scanRow(g, r, clip, y, xFirst, xLast)) continue;
@@ -1822,21 +1829,23 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
         }
     } else {
         // Each joint as its segments come to it: the start of segment i was worked out with the
-        // end of the one before.
-        Tend firstIn, start, end, nextStart;
+        // end of the one before (the two records of starts take turns).
+        Tend firstIn, end, starts[2];
+        Tend* start = &starts[0];
+        Tend* nextStart = &starts[1];
         TjointUnits units;
         // Nothing a segment paints changes the host's pixels or clip: the segments share one look.
         Trestore<TdibPixels*> shared(strokePixels_, &host_.linePixels());
         strokeWritable_ = strokePixels_->writableRect(strokeClip_);
-        jointAt(pts, recs, 0, closed, firstIn, start, &units);
+        jointAt(pts, recs, 0, closed, firstIn, *start, &units);
         for (size_t i = 0; i < segments; ++i) {
             const size_t j = (i + 1) % n;
             if (j == 0)
                 end = firstIn;
             else
-                jointAt(pts, recs, j, closed, end, nextStart, &units);
-            strokeOne(outlined ? &recs[i] : nullptr, pts[i], pts[j], start, end);
-            start = nextStart;
+                jointAt(pts, recs, j, closed, end, *nextStart, &units);
+            strokeOne(outlined ? &recs[i] : nullptr, pts[i], pts[j], *start, end);
+            std::swap(start, nextStart);
         }
     }
     if (!closed && pen.edge.present && pen.cap != pcRound) endLines(pts, recs);

@@ -367,6 +367,8 @@ private:
     Tcolor32* row_ = nullptr;  // the row being scanned
     // The host's exact-rendering setting and crisp line limit, asked once a stroke.
     bool exact_ = false;
+    // The host keeps a dirty rectangle, asked once a stroke.
+    bool dirtyTracked_ = false;
     double crispLimit_ = 0;
     double W_ = 1, E_ = 1.2;
     bool widthsOfPen_ = false;  // the widths are the pen's (setupWidths without an outline record)

@@ -44,8 +44,10 @@ void builtInBlend(Tcolor32 f, Tcolor32& b) {
         const uint32_t bc = (b >> shift) & 0xFF;
         out |= (((fc * fa + bc * (256 - fa) + 128) >> 8) & 0xFF) << shift;
     }
+    // The alpha of source-over, the colour's share fa / 256 as in the channels: an opaque pixel
+    // stays opaque.
     const uint32_t ba = alphaOf(b);
-    out |= (((fa * fa + ba * (256 - fa) + 128) >> 8) & 0xFF) << 24;
+    out |= ((255 * fa + ba * (256 - fa) + 128) >> 8) << 24;
     b = out;
 }
 

@@ -25,7 +25,7 @@ constexpr size_t largeFill = size_t(1) << 16;
 
 // ---------------------------------------------------------------------------------------------
 // Plain forms: two channels per 32-bit word (blue/red in one, green/alpha in the other), each
-// weighted product rounded on its own, the result opaque.
+// weighted product rounded on its own; laid over a pixel, the alpha of source-over.
 
 namespace {
 
@@ -38,6 +38,11 @@ inline Tcolor32 scalePairs(Tcolor32 c, uint32_t w) {
 // Both halves stay below 256 per channel, so the sum never carries into a neighbour.
 inline Tcolor32 plainMix(Tcolor32 x, Tcolor32 y, uint32_t w) { return scalePairs(x, w) + scalePairs(y, 255 - w); }
 
+// f laid over b with weight w: the mixed colour channels, the alpha of source-over.
+inline Tcolor32 plainOver(Tcolor32 f, Tcolor32 b, uint32_t w) {
+    return (plainMix(f, b, w) & 0x00FFFFFFu) | sourceOverAlpha(b >> 24, w) << 24;
+}
+
 void plainBlendPixel(Tcolor32 f, Tcolor32& b) {
     const uint32_t fa = f >> 24;
     if (fa == 0) return;
@@ -45,7 +50,7 @@ void plainBlendPixel(Tcolor32 f, Tcolor32& b) {
         b = f;
         return;
     }
-    b = plainMix(f, b, fa) | 0xFF000000u;
+    b = plainOver(f, b, fa);
 }
 
 void plainBlendPixelRow(const Tcolor32* s, Tcolor32* d, int32_t n) {
@@ -57,7 +62,7 @@ void plainBlendPixelScaled(Tcolor32 f, Tcolor32& b, int32_t m) {
     if (fa == 0) return;
     const uint32_t w = ((uint32_t(m) + 1) * fa) >> 8;
     if (w == 0) return;
-    b = plainMix(f, b, w) | 0xFF000000u;
+    b = plainOver(f, b, w);
 }
 
 void plainBlendPixelRowScaled(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t m) {
@@ -100,9 +105,11 @@ bool avx2Allowed = false;
 
 #ifdef TREVIX_BLEND_X86
 // ---------------------------------------------------------------------------------------------
-// Vector forms. Per channel c (alpha included) the result is (f.c * w + b.c * (256 - w) + 128) >> 8,
-// computed on 16-bit words as ((f.c - b.c) * w mod 2^16) + (b.c << 8) + 128: the true sum never
-// exceeds 65408, so the wrap-around of the word arithmetic gives it exactly.
+// Vector forms. Per channel c the result is (f.c * w + b.c * (256 - w) + 128) >> 8, computed on
+// 16-bit words as ((f.c - b.c) * w mod 2^16) + (b.c << 8) + 128: the true sum never exceeds
+// 65408, so the wrap-around of the word arithmetic gives it exactly. The mixes take alpha so as
+// well; the routines that lay a colour over a pixel lerp an alpha of 255 instead of the colour's,
+// which gives sourceOverAlpha.
 
 namespace {
 
@@ -121,6 +128,9 @@ inline Tcolor32 lerpPixel(Tcolor32 f, Tcolor32 b, uint32_t w) {
     return Tcolor32(_mm_cvtsi128_si32(_mm_packus_epi16(lerpWords(fw, bw, weightOf(w)), z)));
 }
 
+// f laid over b with weight w: the lerped colour channels, the alpha of source-over.
+inline Tcolor32 overPixel(Tcolor32 f, Tcolor32 b, uint32_t w) { return lerpPixel(f | 0xFF000000u, b, w); }
+
 void sse2BlendPixel(Tcolor32 f, Tcolor32& b) {
     const uint32_t fa = f >> 24;
     if (fa == 0) return;
@@ -128,7 +138,7 @@ void sse2BlendPixel(Tcolor32 f, Tcolor32& b) {
         b = f;
         return;
     }
-    b = lerpPixel(f, b, fa);
+    b = overPixel(f, b, fa);
 }
 
 void sse2BlendPixelScaled(Tcolor32 f, Tcolor32& b, int32_t m) {
@@ -136,7 +146,7 @@ void sse2BlendPixelScaled(Tcolor32 f, Tcolor32& b, int32_t m) {
     if (fa == 0) return;
     const uint32_t w = ((uint32_t(m) + 1) * fa) >> 8;
     if (w == 0) return;
-    b = lerpPixel(f, b, w);
+    b = overPixel(f, b, w);
 }
 
 Tcolor32 sse2MixColors(Tcolor32 x, Tcolor32 y, int32_t w) { return lerpPixel(x, y, uint32_t(w) & 0xFF); }
@@ -166,6 +176,11 @@ inline __m128i lerp4(__m128i f, __m128i b, __m128i w) {
     return _mm_packus_epi16(lo, hi);
 }
 
+// Four pixels f laid over b with weights w (0 .. 255 per lane): weight 0 gives b back exactly.
+inline __m128i over4(__m128i f, __m128i b, __m128i w) {
+    return lerp4(_mm_or_si128(f, _mm_set1_epi32(int(0xFF000000u))), b, w);
+}
+
 void sse2BlendPixelRow(const Tcolor32* s, Tcolor32* d, int32_t n) {
     int32_t i = 0;
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
@@ -180,7 +195,7 @@ void sse2BlendPixelRow(const Tcolor32* s, Tcolor32* d, int32_t n) {
         }
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF) continue;
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i r = lerp4(f, b, a);  // alpha 0 gives b back exactly
+        const __m128i r = over4(f, b, a);  // alpha 0 gives b back exactly
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
                          _mm_or_si128(_mm_and_si128(isOpaque, f), _mm_andnot_si128(isOpaque, r)));
     }
@@ -200,7 +215,7 @@ void sse2BlendPixelRowScaled(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t 
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         // Pixels of source alpha 0 are skipped (their weight may be 1 when m = 255).
         const __m128i zeroAlpha = _mm_cmpeq_epi32(_mm_srli_epi32(f, 24), _mm_setzero_si128());
-        const __m128i r = lerp4(f, b, w);
+        const __m128i r = over4(f, b, w);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
                          _mm_or_si128(_mm_and_si128(zeroAlpha, b), _mm_andnot_si128(zeroAlpha, r)));
     }
@@ -208,7 +223,7 @@ void sse2BlendPixelRowScaled(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t 
         const uint32_t sa = s[i] >> 24;
         if (sa == 0) continue;
         const uint32_t w = ((sa + 1) * uint32_t(m)) >> 8;
-        if (w != 0) d[i] = lerpPixel(s[i], d[i], w);
+        if (w != 0) d[i] = overPixel(s[i], d[i], w);
     }
 }
 
@@ -242,6 +257,11 @@ __attribute__((target("avx2"))) inline __m256i lerp8(__m256i f, __m256i b, __m25
     return _mm256_packus_epi16(lo, hi);
 }
 
+// over4 on eight pixels.
+__attribute__((target("avx2"))) inline __m256i over8(__m256i f, __m256i b, __m256i w) {
+    return lerp8(_mm256_or_si256(f, _mm256_set1_epi32(int(0xFF000000u))), b, w);
+}
+
 __attribute__((target("avx2"))) void avx2BlendPixelRow(const Tcolor32* s, Tcolor32* d, int32_t n) {
     int32_t i = 0;
     const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
@@ -256,7 +276,7 @@ __attribute__((target("avx2"))) void avx2BlendPixelRow(const Tcolor32* s, Tcolor
         const __m256i a = _mm256_srli_epi32(f, 24);
         if (_mm256_testz_si256(a, a)) continue;
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        const __m256i r = _mm256_blendv_epi8(lerp8(f, b, a), f, isOpaque);
+        const __m256i r = _mm256_blendv_epi8(over8(f, b, a), f, isOpaque);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), r);
     }
     // The last pixels, and whole short rows (the spans of small shapes), in one masked step: the
@@ -266,7 +286,7 @@ __attribute__((target("avx2"))) void avx2BlendPixelRow(const Tcolor32* s, Tcolor
         const __m256i f = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), lanes);
         const __m256i b = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), lanes);
         const __m256i isOpaque = _mm256_cmpeq_epi32(_mm256_and_si256(f, opaque), opaque);
-        const __m256i r = _mm256_blendv_epi8(lerp8(f, b, _mm256_srli_epi32(f, 24)), f, isOpaque);
+        const __m256i r = _mm256_blendv_epi8(over8(f, b, _mm256_srli_epi32(f, 24)), f, isOpaque);
         _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), lanes, r);
     }
 }
@@ -282,7 +302,7 @@ __attribute__((target("avx2"))) void avx2BlendPixelRowScaled(const Tcolor32* s, 
         if (_mm256_testz_si256(w, w)) continue;
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         const __m256i zeroAlpha = _mm256_cmpeq_epi32(sa, _mm256_setzero_si256());
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(lerp8(f, b, w), b, zeroAlpha));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(over8(f, b, w), b, zeroAlpha));
     }
     if (i < n) sse2BlendPixelRowScaled(s + i, d + i, n - i, m);
 }
@@ -486,7 +506,7 @@ void blendPixelRowMasked(const Tcolor32* s, Tcolor32* d, const int32_t* m, int32
             const __m128i w = _mm_srli_epi32(_mm_madd_epi16(_mm_add_epi32(mm, one), _mm_srli_epi32(f, 24)), 8);
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(w, _mm_setzero_si128())) == 0xFFFF) continue;
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), lerp4(f, b, w));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), over4(f, b, w));
         }
     }
 #endif
@@ -527,9 +547,9 @@ void blendColourRow(Tcolor32 f, Tcolor32* d, int32_t n) {
     int32_t i = 0;
 #ifdef TREVIX_BLEND_X86
     if (blendPixel == sse2BlendPixel) {
-        // lerpPixel's words with the colour and its weight widened once.
+        // overPixel's words with the colour (its alpha 255) and its weight widened once.
         const __m128i z = _mm_setzero_si128();
-        const __m128i fw = _mm_unpacklo_epi8(_mm_set1_epi32(int(f)), z);
+        const __m128i fw = _mm_unpacklo_epi8(_mm_set1_epi32(int(f | 0xFF000000u)), z);
         const __m128i w = _mm_set1_epi16(int16_t(fa));
         const __m128i bias = _mm_set1_epi16(128);
         auto lerp = [&](__m128i b) {

@@ -4,10 +4,12 @@
 // The canvas's routines: one colour over a pixel, over a row, the same under a master opacity,
 // and mixing two or four colours by weights. Every routine exists in a plain form (two channels
 // per 32-bit operation) and in a vector form (16-bit words of a vector register). The two forms
-// round differently and the plain form forces the result opaque, so they are not interchangeable
-// bit for bit; the vector form exists twice, for SSE2 and for AVX2, and those two agree to the
-// bit. initBlendUnit tests the processor once and binds the procedure variables; drawing code
-// calls only through them.
+// round the colour channels differently, so they are not interchangeable bit for bit; the vector
+// form exists twice, for SSE2 and for AVX2, and those two agree to the bit. The routines that lay
+// a colour over a pixel give it the alpha of source-over (sourceOverAlpha), the same in every form:
+// an opaque pixel stays opaque. The mixes weigh alpha like the other channels.
+// initBlendUnit tests the processor once and binds the procedure variables; drawing code calls
+// only through them.
 //
 // The exact source-over of the device layer (text of the device contexts, the direct text path):
 // any destination alpha, every channel rounded to nearest.
@@ -25,6 +27,14 @@ using TblendPixelScaledProc = void (*)(Tcolor32 f, Tcolor32& b, int32_t m);
 using TblendPixelRowScaledProc = void (*)(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t m);
 using TmixColorsProc = Tcolor32 (*)(Tcolor32 x, Tcolor32 y, int32_t w);
 using TmixColors4Proc = Tcolor32 (*)(Tcolor32 c1, Tcolor32 c2, Tcolor32 c3, Tcolor32 c4, int32_t wx, int32_t wy);
+
+// The alpha of a pixel of alpha ba after a colour was laid over it with weight w (0 .. 255), the
+// colour's share being w / 256 as in the vector forms' channels: 255 w / 256 + ba (256 - w) / 256,
+// rounded, which the vector forms get by lerping an alpha of 255. 255 stays 255; over 0 the alpha
+// is what a white colour's channels become.
+[[gnu::always_inline]] inline uint32_t sourceOverAlpha(uint32_t ba, uint32_t w) {
+    return (255 * w + ba * (256 - w) + 128) >> 8;
+}
 
 // f over b by f's alpha: alpha 0 leaves b, alpha 255 copies f.
 extern TblendPixelProc blendPixel;

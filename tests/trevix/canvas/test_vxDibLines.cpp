@@ -33,6 +33,19 @@ TstrokePen markPen(double width, uint8_t cap = 0, uint8_t join = 0) {
     return p;
 }
 
+// Every blend family the processor runs, the plain one first.
+std::vector<const TblendRoutines*> blendFamilies() {
+    std::vector<const TblendRoutines*> families = {&plainBlendRoutines()};
+    for (const TblendRoutines* f : {sse2BlendRoutines(), avx2BlendRoutines()})
+        if (f) families.push_back(f);
+    return families;
+}
+
+// Binds the processor's own family again when a test that binds others ends, by a failure too.
+struct TreselectBlends {
+    ~TreselectBlends() { selectBlendRoutines(); }
+};
+
 // Stripes the host: runs of run pixels, the first of every "every" runs dark, the others light.
 void stripe(TlinesHost& host, size_t run, size_t every = 3) {
     for (size_t i = 0; i < host.picture.pixels.size(); ++i)
@@ -235,9 +248,7 @@ TEST(DibStrokes, TranslucentRunsMatchTheFullRule) {
 // joints, open and closed, with repeated points, short zigzags and axis steps, leaving the canvas
 // and against a clip, over opaque and translucent pixels, under every blend family.
 TEST(DibStrokes, OpaqueStrokesMatchTheFullRule) {
-    std::vector<const TblendRoutines*> families = {&plainBlendRoutines()};
-    for (const TblendRoutines* f : {sse2BlendRoutines(), avx2BlendRoutines()})
-        if (f) families.push_back(f);
+    const std::vector<const TblendRoutines*> families = blendFamilies();
     std::mt19937 random(146);
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
     auto pick = [&](int32_t n) { return int32_t(random() % uint32_t(n)); };
@@ -292,6 +303,45 @@ TEST(DibStrokes, OpaqueStrokesMatchTheFullRule) {
         }
     }
     selectBlendRoutines();
+}
+
+// Anti-aliased strokes composite as source-over: over an opaque picture every pixel stays opaque;
+// over a transparent one a pixel takes the alpha of the weight its colour was laid down with (white
+// over transparent black: each channel and the alpha alike).
+// Thin and wide, opaque and translucent pens; polylines (a dense chart line and a curve) over the
+// opaque picture, single segments (which paint each pixel once) over the transparent one; every
+// blend family.
+TEST(DibStrokes, AntiAliasedEdgesCompositeAsSourceOver) {
+    const std::vector<const TblendRoutines*> families = blendFamilies();
+    TreselectBlends selected;
+    TcoPointArray chart, curve;
+    for (int32_t i = 0; i < 400; ++i) chart.push_back({10 + i * 0.2, 40 + 25 * std::sin(i * 0.37)});
+    for (int32_t i = 0; i < 30; ++i) curve.push_back({50 + 30 * std::cos(i * 0.2), 40 + 30 * std::sin(i * 0.2)});
+    for (const TblendRoutines* family : families) {
+        bindBlendRoutines(*family);
+        for (double width : {1.0, 3.3})
+            for (Tcolor32 alpha : {0xFF000000u, 0x90000000u}) {
+                for (const TcoPointArray* line : {&chart, &curve}) {
+                    TlinesHost host(100, 80, 0xFFF0E0D0);
+                    TdibLines lines(host);
+                    lines.pen = solidPen(0x204060u | alpha, width);
+                    lines.strokePolyline(*line, {}, false);
+                    for (Tcolor32 p : host.picture.pixels) ASSERT_EQ(p >> 24, 255u) << std::hex << p;
+                }
+                TlinesHost host(100, 80, 0);
+                TdibLines lines(host);
+                lines.pen = solidPen(0xFFFFFFu | alpha, width);
+                for (int32_t k = 0; k < 12; ++k)
+                    lines.strokeSegment(nullptr, 8 + k * 7.3, 5.5, 12 + k * 7.1 + std::sin(k) * 3, 75.2);
+                int32_t partial = 0;
+                for (Tcolor32 p : host.picture.pixels) {
+                    const uint32_t a = p >> 24;
+                    ASSERT_EQ(p, a * 0x01010101u) << std::hex << p;
+                    partial += a != 0 && a != 255;
+                }
+                EXPECT_GT(partial, 100);
+            }
+    }
 }
 
 // Plain strokes along rows and columns paint whole runs with one coverage; outline records of the

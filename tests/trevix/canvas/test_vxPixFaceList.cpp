@@ -120,7 +120,7 @@ TEST(PixFaceList, TranslucentCrispFillBlendsEachPixelOnce) {
         faces.fill(TfaceFill{2, 0x80FFFFFF, nullptr}, rule, false);
         for (Tcolor32 c : canvas.memory)  // black, or white blended over it once
             ASSERT_TRUE(c == 0xFF000000u || (c & 0xFF) == 0x80) << std::hex << c << " rule " << int(rule);
-        EXPECT_EQ(canvas.at(11, 10), rule == TpixFaceList::frAlternate ? 0xFF000000u : 0xC0808080u);
+        EXPECT_EQ(canvas.at(11, 10), rule == TpixFaceList::frAlternate ? 0xFF000000u : 0xFF808080u);
     }
     // Two overlapping boxes of one orientation whose second span adds a single pixel: the row is
     // whole under the non-zero rule.

@@ -84,8 +84,7 @@ void record(TMetafile& mf, int32_t w, int32_t h, const std::function<void(Device
     draw(canvas.handle());
 }
 
-// The largest difference of one colour channel between two pictures of one size. (Played
-// pictures leave opaque pixels opaque, where drawing directly blends alpha down at edges.)
+// The largest difference of one colour channel between two pictures of one size.
 int worstChannel(const Tpicture& a, const Tpicture& b) {
     int worst = 0;
     for (size_t i = 0; i < a.pixels.size(); ++i)

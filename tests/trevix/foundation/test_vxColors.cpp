@@ -170,7 +170,8 @@ TEST(vxColors, DarknessReadabilityAndBlend) {
 
     EXPECT_EQ(blendOnto(0xFFFFFFFF, 0), 0xFFFFFFFFu);
     EXPECT_EQ(blendOnto(0xFFFFFFFF, 0xFF102030), 0xFF102030u);
-    EXPECT_EQ(blendOnto(0xFFFFFFFF, 0x80000000), 0xC0808080u);
+    EXPECT_EQ(blendOnto(0xFFFFFFFF, 0x80000000), 0xFF808080u);  // an opaque base stays opaque
+    EXPECT_EQ(blendOnto(0x00000000, 0x80FFFFFF), 0x80808080u);
 }
 
 TEST(vxColors, ThemeAndMarkColours) {

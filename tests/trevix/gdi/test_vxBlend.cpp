@@ -27,6 +27,13 @@ Tcolor32 plainLerp(Tcolor32 f, Tcolor32 b, uint32_t w) {
     return r;
 }
 
+// A colour laid over a pixel keeps the lerped colour channels and takes the alpha of source-over,
+// the colour's share being w / 256: 255 w / 256 + ba (256 - w) / 256, rounded to nearest.
+Tcolor32 over(Tcolor32 lerped, Tcolor32 b, uint32_t w) {
+    const uint32_t ba = b >> 24;
+    return (lerped & 0x00FFFFFFu) | ((255 * w + ba * (256 - w)) * 2 + 256) / 512 << 24;
+}
+
 struct TformCase {
     const char* name;
     const TblendRoutines* routines;
@@ -53,9 +60,21 @@ TEST(Blend, WorkedExamplesOfBothForms) {
         TboundForm bound(*form.routines);
         Tcolor32 px = 0xFFFFFFFF;
         form.routines->blendPixel(0x80FF0000, px);
-        // Vector: alpha (128*128 + 255*128 + 128) >> 8 = 192, green and blue 128. Plain: opaque,
-        // red 128 + 127, green and blue 127.
-        EXPECT_EQ(px, form.vector ? 0xC0FF8080u : 0xFFFF7F7Fu);
+        // The pixel stays opaque. Vector: green and blue (255*128 + 128) >> 8 = 128. Plain: red
+        // 128 + 127, green and blue 127.
+        EXPECT_EQ(px, form.vector ? 0xFFFF8080u : 0xFFFF7F7Fu);
+        // Over a transparent pixel the colour's alpha is the pixel's; over a translucent one
+        // (255 * 64 + 128 * 192) / 256 = 159.75.
+        px = 0;
+        form.routines->blendPixel(0x80FF0000, px);
+        EXPECT_EQ(px, 0x80800000u);
+        px = 0x80000000;
+        form.routines->blendPixel(0x40FF0000, px);
+        EXPECT_EQ(px >> 24, 160u);
+        // The scaled blend gives its weight for the alpha as well: (127 + 1) * 255 >> 8 = 127.
+        px = 0;
+        form.routines->blendPixelScaled(0xFFFFFFFF, px, 127);
+        EXPECT_EQ(px >> 24, 127u);
 
         // Alpha 255 copies exactly, alpha byte included; alpha 0 leaves the pixel.
         px = 0x12345678;
@@ -113,19 +132,18 @@ TEST(Blend, FormsMatchTheirArithmeticToTheBit) {
         SCOPED_TRACE(form.name);
         TboundForm bound(*form.routines);
         auto lerp = form.vector ? vectorLerp : plainLerp;
-        const Tcolor32 forced = form.vector ? 0 : 0xFF000000u;
         for (int i = 0; i < 200000; ++i) {
             const Tcolor32 f = colour(), b = rng();
             const uint32_t m = rng() & 0xFF, fa = f >> 24;
             Tcolor32 px = b;
             form.routines->blendPixel(f, px);
-            const Tcolor32 expect = fa == 0 ? b : fa == 255 ? f : lerp(f, b, fa) | forced;
+            const Tcolor32 expect = fa == 0 ? b : fa == 255 ? f : over(lerp(f, b, fa), b, fa);
             ASSERT_EQ(px, expect) << std::hex << f << " over " << b;
 
             px = b;
             form.routines->blendPixelScaled(f, px, int32_t(m));
             const uint32_t w = ((m + 1) * fa) >> 8;
-            ASSERT_EQ(px, fa == 0 || w == 0 ? b : lerp(f, b, w) | forced);
+            ASSERT_EQ(px, fa == 0 || w == 0 ? b : over(lerp(f, b, w), b, w));
 
             const Tcolor32 mixed = form.routines->mixColors(f, b, int32_t(m));
             ASSERT_EQ(mixed, form.vector ? vectorLerp(f, b, m) : m == 0 ? b : m == 255 ? f : plainLerp(f, b, m));
@@ -149,7 +167,7 @@ TEST(Blend, FormsMatchTheirArithmeticToTheBit) {
                 const uint32_t sa = src[size_t(i)] >> 24;
                 // The vector row takes the +1 on the source alpha, the plain row on m.
                 const uint32_t w = form.vector ? ((sa + 1) * uint32_t(m)) >> 8 : ((uint32_t(m) + 1) * sa) >> 8;
-                if (sa != 0 && w != 0) expect[size_t(i)] = lerp(src[size_t(i)], dst[size_t(i)], w) | forced;
+                if (sa != 0 && w != 0) expect[size_t(i)] = over(lerp(src[size_t(i)], dst[size_t(i)], w), dst[size_t(i)], w);
             }
             got = dst;
             form.routines->blendPixelRowScaled(src.data(), got.data(), n, m);
