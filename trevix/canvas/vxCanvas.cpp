@@ -341,18 +341,25 @@ bool TvxCanvas::clearlyOutsideClip(const TcoRect& worldRect) const {
     // corners beyond it. Places too far out for a pixel (where rounding saturates or the scroll
     // offset would wrap) are left to the rounded test.
     const TM33& m = transform->matrix;
+    constexpr double far = 1e9;
+    const auto near = [](double a, double b, double c, double d) {
+        return std::fabs(a) < far && std::fabs(b) < far && std::fabs(c) < far && std::fabs(d) < far;
+    };
+    // The columns alone tell whether both corners lie left or right of the clip, the rows alone
+    // whether both lie above or below it.
     const double sx0 = (m.m11 * worldRect.left + m.m12 * worldRect.top + m.m13 - worldLeft) * scaleX;
     const double sx1 = (m.m11 * worldRect.right + m.m12 * worldRect.bottom + m.m13 - worldLeft) * scaleX;
+    const double x0 = sx0 - scrollX, x1 = sx1 - scrollX;
+    if (near(sx0, sx1, x0, x1)) {
+        const double left = clipRect.Left - 1.0, right = clipRect.Right + 1.0;
+        if ((x0 < left && x1 < left) || (x0 > right && x1 > right)) return true;
+    }
     const double sy0 = (worldTop - (m.m21 * worldRect.left + m.m22 * worldRect.top + m.m23)) * scaleY;
     const double sy1 = (worldTop - (m.m21 * worldRect.right + m.m22 * worldRect.bottom + m.m23)) * scaleY;
-    const double x0 = sx0 - scrollX, x1 = sx1 - scrollX, y0 = sy0 - scrollY, y1 = sy1 - scrollY;
-    constexpr double far = 1e9;
-    for (const double v : {sx0, sx1, sy0, sy1, x0, x1, y0, y1})
-        if (!(std::fabs(v) < far)) return false;
-    const double left = clipRect.Left - 1.0, right = clipRect.Right + 1.0;
+    const double y0 = sy0 - scrollY, y1 = sy1 - scrollY;
+    if (!near(sy0, sy1, y0, y1)) return false;
     const double top = clipRect.Top - 1.0, bottom = clipRect.Bottom + 1.0;
-    return (x0 < left && x1 < left) || (x0 > right && x1 > right) || (y0 < top && y1 < top) ||
-        (y0 > bottom && y1 > bottom);
+    return (y0 < top && y1 < top) || (y0 > bottom && y1 > bottom);
 }
 
 bool TvxCanvas::clipMayTouch(const TcoRect& worldRect) const {
