@@ -387,6 +387,7 @@ public:
     // The same as points. The views draw the same rounded faces paint after paint: an outline
     // asked for a second time with the same corners, cut into the same pieces, is kept.
     TcoPointArray roundRectPolygon(const TcoRect& rect, const TcornerRadii& radii) const;
+    void roundRectPolygonInto(const TcoRect& rect, const TcornerRadii& radii, TcoPointArray& out) const;
     // Such an outline as the rounded rectangles' strokes have it: its last point a hair above its
     // first.
     static TcoPointArray strokedRoundRectOutline(TcoPointArray outline);
