@@ -335,6 +335,33 @@ void TvxCanvas::resetClip() {
     clipRect = visibleRect;
 }
 
+bool TvxCanvas::clearlyOutsideClip(const TcoRect& worldRect) const {
+    // The corners' device places before rounding: a pixel's rounding moves a place by at most
+    // half a pixel, so a box more than a pixel beyond one side of the clip has all its rounded
+    // corners beyond it. Places too far out for a pixel (where rounding saturates or the scroll
+    // offset would wrap) are left to the rounded test.
+    const TM33& m = transform->matrix;
+    constexpr double far = 1e9;
+    const auto near = [](double a, double b, double c, double d) {
+        return std::fabs(a) < far && std::fabs(b) < far && std::fabs(c) < far && std::fabs(d) < far;
+    };
+    // The columns alone tell whether both corners lie left or right of the clip, the rows alone
+    // whether both lie above or below it.
+    const double sx0 = (m.m11 * worldRect.left + m.m12 * worldRect.top + m.m13 - worldLeft) * scaleX;
+    const double sx1 = (m.m11 * worldRect.right + m.m12 * worldRect.bottom + m.m13 - worldLeft) * scaleX;
+    const double x0 = sx0 - scrollX, x1 = sx1 - scrollX;
+    if (near(sx0, sx1, x0, x1)) {
+        const double left = clipRect.Left - 1.0, right = clipRect.Right + 1.0;
+        if ((x0 < left && x1 < left) || (x0 > right && x1 > right)) return true;
+    }
+    const double sy0 = (worldTop - (m.m21 * worldRect.left + m.m22 * worldRect.top + m.m23)) * scaleY;
+    const double sy1 = (worldTop - (m.m21 * worldRect.right + m.m22 * worldRect.bottom + m.m23)) * scaleY;
+    const double y0 = sy0 - scrollY, y1 = sy1 - scrollY;
+    if (!near(sy0, sy1, y0, y1)) return false;
+    const double top = clipRect.Top - 1.0, bottom = clipRect.Bottom + 1.0;
+    return (y0 < top && y1 < top) || (y0 > bottom && y1 > bottom);
+}
+
 bool TvxCanvas::clipMayTouch(const TcoRect& worldRect) const {
     TPoint c[4];
     const TM33& m = transform->matrix;
@@ -343,6 +370,7 @@ bool TvxCanvas::clipMayTouch(const TcoRect& worldRect) const {
         // Without rotation or shear a corner's device column follows from its x alone and its
         // row from its y alone: two opposite corners give all four. (Most items asked about lie
         // outside the clip of a long doc.)
+        if (clearlyOutsideClip(worldRect)) return false;
         worldToDevice(worldRect.left, worldRect.top, c[0].X, c[0].Y);
         worldToDevice(worldRect.right, worldRect.bottom, c[2].X, c[2].Y);
         c[1] = TPoint{c[2].X, c[0].Y};

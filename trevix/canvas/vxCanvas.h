@@ -387,6 +387,7 @@ public:
     // The same as points. The views draw the same rounded faces paint after paint: an outline
     // asked for a second time with the same corners, cut into the same pieces, is kept.
     TcoPointArray roundRectPolygon(const TcoRect& rect, const TcornerRadii& radii) const;
+    void roundRectPolygonInto(const TcoRect& rect, const TcornerRadii& radii, TcoPointArray& out) const;
     // Such an outline as the rounded rectangles' strokes have it: its last point a hair above its
     // first.
     static TcoPointArray strokedRoundRectOutline(TcoPointArray outline);
@@ -427,6 +428,9 @@ private:
     void restoreMarkSquare(const TcoP& p, double s);
     // True when nothing of rect grown by half the pen width can show (identity transform only).
     bool outsideClipForPen(const TcoRect& rect);
+    // True when the box (without rotation or shear) lies more than a pixel beyond a side of the
+    // clip; false when it may touch it or lies too far out to say without rounding.
+    bool clearlyOutsideClip(const TcoRect& worldRect) const;
     // A path that is a rectangle or an ellipse goes to the operation for it, with its fill
     // bounds set when asked; false for any other path.
     bool paintAsBox(const TcurvePath& path, bool setBounds, void (TvxCanvas::*rectOp)(const TcoRect&),

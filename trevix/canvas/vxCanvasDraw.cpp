@@ -328,7 +328,8 @@ public:
         }
         return k;
     }
-    TcoPointArray outline(const TcoRect& rect, const TroundCorner corners[4]) {
+    // Sets out to the outline; its room is used again.
+    void outline(const TcoRect& rect, const TroundCorner corners[4], TcoPointArray& out) {
         const Tkey key = keyOf(rect, corners);
         uint64_t h = 0x9E3779B97F4A7C15u;
         for (double x : key.v) {
@@ -345,12 +346,15 @@ public:
             if (set[i].used && set[i].key == key) found = &set[i];
         Tslot& slot = found ? *found : set[next_++ % ways];
         const bool again = found != nullptr;
-        if (again && slot.kept) return slot.points;
+        if (again && slot.kept) {
+            out = slot.points;
+            return;
+        }
         TPs points;
         appendCorners(points, corners);
-        TcoPointArray made(points.points.begin(), points.points.begin() + points.count());
-        if (again && made.size() <= keptPointsLimit) {
-            slot.points = made;
+        out.assign(points.points.begin(), points.points.begin() + points.count());
+        if (again && out.size() <= keptPointsLimit) {
+            slot.points = out;
             slot.kept = true;
         } else {
             slot.key = key;
@@ -358,7 +362,6 @@ public:
             slot.kept = false;
             slot.points.clear();
         }
-        return made;
     }
 
 private:
@@ -375,6 +378,46 @@ private:
     std::vector<Tslot> slots_;
 };
 
+// A point array kept for the thread and lent to one caller at a time, so that the rounded faces
+// drawn paint after paint need no room of their own; while all are lent a caller gets a fresh
+// one. An array grown past a large outline's room gives it back.
+class TlentPoints {
+public:
+    TlentPoints() {
+        Tpool& p = pool();
+        for (size_t i = 0; i < kept && index_ == kept; ++i)
+            if (!p.lent[i]) index_ = i;
+        if (index_ < kept) p.lent[index_] = true;
+    }
+    ~TlentPoints() {
+        if (index_ == kept) return;
+        Tpool& p = pool();
+        p.lent[index_] = false;
+        if (p.arrays[index_].capacity() > roomKept) TcoPointArray().swap(p.arrays[index_]);
+    }
+    TlentPoints(const TlentPoints&) = delete;
+    TlentPoints& operator=(const TlentPoints&) = delete;
+    TcoPointArray& points() { return index_ == kept ? own_ : pool().arrays[index_]; }
+
+private:
+    static constexpr size_t kept = 4, roomKept = 4096;
+    struct Tpool {
+        TcoPointArray arrays[kept];
+        bool lent[kept] = {};
+    };
+    static Tpool& pool() {
+        thread_local Tpool p;
+        return p;
+    }
+    size_t index_ = kept;
+    TcoPointArray own_;
+};
+
+// The outline as the rounded rectangles' strokes have it: its last point a hair above its first.
+void liftLastPoint(TcoPointArray& outline) {
+    if (outline.size() > 1) outline.back().y = outline.front().y + 1e-5;
+}
+
 }  // namespace
 
 void TvxCanvas::roundRectOutline(const TcoRect& rect, const TcornerRadii& radii, TPs& points) const {
@@ -383,12 +426,18 @@ void TvxCanvas::roundRectOutline(const TcoRect& rect, const TcornerRadii& radii,
     appendCorners(points, corners);
 }
 
-TcoPointArray TvxCanvas::roundRectPolygon(const TcoRect& rect, const TcornerRadii& radii) const {
+void TvxCanvas::roundRectPolygonInto(const TcoRect& rect, const TcornerRadii& radii, TcoPointArray& out) const {
     // Drawing runs on the GUI thread.
     thread_local TroundOutlines outlines;
     TroundCorner corners[4];
     roundCorners(*this, rect, radii, corners);
-    return outlines.outline(rect, corners);
+    outlines.outline(rect, corners, out);
+}
+
+TcoPointArray TvxCanvas::roundRectPolygon(const TcoRect& rect, const TcornerRadii& radii) const {
+    TcoPointArray out;
+    roundRectPolygonInto(rect, radii, out);
+    return out;
 }
 
 void TvxCanvas::fillRoundRectRadii(const TcoRect& rect, const TcornerRadii& radii) {
@@ -396,7 +445,9 @@ void TvxCanvas::fillRoundRectRadii(const TcoRect& rect, const TcornerRadii& radi
         fillRect(rect);
         return;
     }
-    fillPolygon(roundRectPolygon(rect, radii));
+    TlentPoints outline;
+    roundRectPolygonInto(rect, radii, outline.points());
+    fillPolygon(outline.points());
 }
 
 // No radius fills the plain rectangle.
@@ -423,11 +474,14 @@ void TvxCanvas::strokeRoundRectRadii(const TcoRect& rect, const TcornerRadii& ra
         strokeRect(rect);
         return;
     }
-    strokePolygon(strokedRoundRectOutline(roundRectPolygon(rect, radii)));
+    TlentPoints outline;
+    roundRectPolygonInto(rect, radii, outline.points());
+    liftLastPoint(outline.points());
+    strokePolygon(outline.points());
 }
 
 TcoPointArray TvxCanvas::strokedRoundRectOutline(TcoPointArray outline) {
-    if (outline.size() > 1) outline.back().y = outline.front().y + 1e-5;
+    liftLastPoint(outline);
     return outline;
 }
 
@@ -461,12 +515,16 @@ void TvxCanvas::drawRoundRectRadii(const TcoRect& rect, const TcornerRadii& radi
         return;
     }
     // The fill and the stroke follow one outline, made once.
-    const TcoPointArray outline = roundRectPolygon(rect, radii);
+    TlentPoints outline;
+    roundRectPolygonInto(rect, radii, outline.points());
     if (nearlyZero(penWidth())) {
-        fillPolygon(outline);
+        fillPolygon(outline.points());
         return;
     }
-    fillAndStrokePolygon(outline, strokedRoundRectOutline(outline));
+    TlentPoints stroked;
+    stroked.points() = outline.points();
+    liftLastPoint(stroked.points());
+    fillAndStrokePolygon(outline.points(), stroked.points());
 }
 
 void TvxCanvas::drawRoundRectXY(const TcoRect& rect, double rx, double ry) {

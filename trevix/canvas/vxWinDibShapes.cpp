@@ -20,6 +20,10 @@ namespace trevix {
 
 namespace {
 
+// The room the kept keys of a fill-and-stroke pair hold on to: a pair of the most points the
+// stamps take; a longer key's string is given back.
+constexpr size_t keptKeyRoom = 2 * TpixelStamps::mostPoints * sizeof(TcoP) + 1024;
+
 // Device values far beyond any bitmap, held where a few of them can be added without overflow.
 inline int32_t nearDeviceCoord(int32_t v) { return std::clamp(v, -(1 << 28), 1 << 28); }
 
@@ -526,7 +530,11 @@ bool TwinDib::fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled
     if (pen->kind == pkNone || pen->width == 0 || pen->kind > pkBarsLongShortShort) return false;
     // The face list strokes a distorting transform's wide pen as outlines, which are not stamped.
     if (strokesInOutlineMode() && !directStroke) return false;
-    std::string fillKey;
+    // The parts' keys are swapped out of the stamps' key and back: the three strings keep their
+    // room from one pair to the next (drawing runs on the GUI thread).
+    thread_local std::string fillKey, strokeKey;
+    for (std::string* kept : {&fillKey, &strokeKey})
+        if (kept->capacity() > keptKeyRoom) std::string().swap(*kept);
     {
         TfaceCall call(*faceList_);
         faceList_->setPolygon(filled, true);
@@ -548,7 +556,6 @@ bool TwinDib::fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled
         stamps.add(stroked.back());
     else
         stamps.addBytes(stroked.data(), n * sizeof(TcoP));
-    std::string strokeKey;
     stamps.takeKey(strokeKey);
     stamps.startKey('P');
     stamps.add(fillKey.size());

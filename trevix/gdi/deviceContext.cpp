@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace trevix {
 
@@ -767,7 +770,17 @@ bool DeviceContext::layoutRun(int32_t x, int32_t y, uint32_t options, const char
                               const int32_t* dx, GlyphRun& run) {
     FontInstance* fi = fontInstance();
     if (!fi) return false;
+    // The run starts afresh; its vectors keep their room.
+    std::vector<uint32_t> glyphs = std::move(run.glyphs);
+    std::vector<TcoP> positions = std::move(run.positions);
+    std::u16string characters = std::move(run.text);
     run = GlyphRun{};
+    glyphs.clear();
+    positions.clear();
+    characters.clear();
+    run.glyphs = std::move(glyphs);
+    run.positions = std::move(positions);
+    run.text = std::move(characters);
     run.font = state_.font;
     run.font.escapement = run.font.orientation = 0;
     run.color = state_.textColor;
@@ -854,7 +867,26 @@ bool DeviceContext::layoutRun(int32_t x, int32_t y, uint32_t options, const char
 
 bool DeviceContext::extTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, const char16_t* text,
                                int32_t count, const int32_t* dx) {
-    GlyphRun run;
+    // The run is kept for the thread, so that a text drawn does not allocate for its characters,
+    // glyphs and places; a text drawn while another is (none is now) gets a run of its own.
+    thread_local GlyphRun kept;
+    thread_local bool keptInUse = false;
+    struct TkeptRun {
+        bool& inUse;
+        GlyphRun own;
+        GlyphRun& run;
+        explicit TkeptRun(bool& used, GlyphRun& k) : inUse(used), run(used ? own : k) {
+            if (&run == &k) inUse = true;
+        }
+        ~TkeptRun() {
+            if (&run == &own) return;
+            inUse = false;
+            dropIfLarge(run.glyphs);
+            dropIfLarge(run.positions);
+            if (run.text.capacity() > 4096) std::u16string().swap(run.text);
+        }
+    } keep(keptInUse, kept);
+    GlyphRun& run = keep.run;
     if (!layoutRun(x, y, options, text, count, dx, run)) return false;
     const TM33 map = logicalToDeviceMap();
     auto rectPolygon = [&](const TRect& r) {

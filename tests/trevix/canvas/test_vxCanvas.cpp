@@ -313,6 +313,36 @@ TEST_F(CanvasMapping, ClipMayTouchItemsWhereTheyLandOnTheDevice) {
     }
 }
 
+// A box whose edge comes near a side of the clip touches it exactly when the edge's rounded
+// pixel does, also where the edge falls within a pixel of the side, scrolled or far out.
+TEST_F(CanvasMapping, ClipMayTouchFollowsTheRoundedEdgeNearEachSide) {
+    for (const int32_t scroll : {0, 3}) {
+        canvas.resetState();
+        canvas.scrollX = canvas.scrollY = scroll;
+        auto pixel = [&](double x, double y) {
+            TPoint p;
+            canvas.worldToDevice(x, y, p.X, p.Y);
+            return p;
+        };
+        const TRect& clip = canvas.clipRect;
+        // Each edge swept in a twentieth of a pixel across the side, the box 50 units deep.
+        for (double at = -15; at <= 15; at += 0.25) {
+            const double right = 1000 + at, left = at, top = 500 + at, bottom = at;
+            const TcoRect past[] = {
+                {right, 300, right + 50, 200, true},  // beyond the right side
+                {left - 50, 300, left, 200, true},  // before the left side
+                {400, top + 50, 500, top, true},  // above the top
+                {400, bottom, 500, bottom - 50, true},  // below the bottom
+            };
+            const bool touches[] = {pixel(right, 0).X <= clip.Right, pixel(left, 0).X >= clip.Left,
+                                    pixel(0, top).Y >= clip.Top, pixel(0, bottom).Y <= clip.Bottom};
+            for (int side = 0; side < 4; ++side)
+                EXPECT_EQ(canvas.clipMayTouch(past[side]), touches[side]) << scroll << ' ' << at << ' ' << side;
+        }
+        EXPECT_FALSE(canvas.clipMayTouch(TcoRect{1e15, 300, 2e15, 200, true}));
+    }
+}
+
 TEST_F(CanvasMapping, KeptPixelLengthFollowsTheZoom) {
     canvas.setReferenceLength(100);
     EXPECT_DOUBLE_EQ(canvas.referenceDeviceLength, 20);

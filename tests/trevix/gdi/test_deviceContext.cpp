@@ -297,6 +297,34 @@ TEST(DibDeviceContext, GlyphsBeyondTheLargestFontSizeDrawFromTheirOutlines) {
     }
 }
 
+// Each text drawn is laid out afresh: a short text drawn after a long one shows its own glyphs
+// alone, as it does drawn first, whether it is shaped or given its advances.
+TEST(DibDeviceContext, TextDrawnAfterALongerOneShowsOnlyItsOwnGlyphs) {
+    const auto draw = [](Tsurface& s, const std::u16string& text, bool withAdvances) {
+        TdibDeviceContext dc(s.dib);
+        LogFont f;
+        f.height = -12;
+        f.faceName = u"Liberation Sans";
+        dc.selectFont(f);
+        dc.setBkMode(bkTransparent);
+        dc.setTextAlign(textAlignBaseline);
+        const std::vector<int32_t> advances(text.size(), 7);
+        return dc.extTextOut(2, 20, 0, nullptr, text.data(), int32_t(text.size()),
+                             withAdvances ? advances.data() : nullptr);
+    };
+    for (const bool withAdvances : {false, true}) {
+        Tsurface first(200, 24), after(200, 24), longer(200, 24);
+        ASSERT_TRUE(draw(first, u"Hi", withAdvances));
+        ASSERT_TRUE(draw(longer, std::u16string(24, u'H'), withAdvances));
+        ASSERT_TRUE(draw(after, u"Hi", withAdvances));
+        EXPECT_TRUE(first.pixels == after.pixels) << withAdvances;
+        EXPECT_TRUE(std::any_of(after.pixels.begin(), after.pixels.end(), [](Tcolor32 p) { return p != 0xFFFFFFFFu; }));
+        for (int32_t y = 0; y < 24; ++y)
+            for (int32_t x = 40; x < 200; ++x)
+                ASSERT_EQ(after.pixels[size_t(y) * 200 + size_t(x)], 0xFFFFFFFFu) << withAdvances << ' ' << x << ',' << y;
+    }
+}
+
 // The recorded scene with its font's height set: the font record lies at byte 344, its height at
 // byte 12 of the record.
 std::vector<uint8_t> sceneWithFontHeight(int32_t height) {
