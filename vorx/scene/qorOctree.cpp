@@ -1,6 +1,7 @@
 #include "vorx/scene/qorOctree.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorx {
 
@@ -83,7 +84,11 @@ void TOctreeNode::removeFromStatistics() {
 }
 
 void TOctreeNode::addItem(int32_t itemIndex) {
-    if (isLeaf_ && itemsCount() == parentTree->leafCapacity() && depth < parentTree->maxDepth()) setLeaf(false);
+    // A box with an infinite or undefined side (a shape moved past the float range) has no middle
+    // to divide at: every item would go to every child, down to the deepest level. It keeps its
+    // items as one leaf.
+    if (isLeaf_ && itemsCount() == parentTree->leafCapacity() && depth < parentTree->maxDepth() && finiteBox())
+        setLeaf(false);
     if (isLeaf_) {
         items_.push_back(itemIndex);
         if (counted_) ++parentTree->totalItemsInLeafs;
@@ -100,6 +105,12 @@ void TOctreeNode::addItem(int32_t itemIndex) {
             throw;
         }
     }
+}
+
+bool TOctreeNode::finiteBox() const {
+    for (int a = 0; a < 3; ++a)
+        if (!std::isfinite(box[0][a]) || !std::isfinite(box[1][a])) return false;
+    return true;
 }
 
 void TOctreeNode::setLeaf(bool value) {

@@ -73,6 +73,7 @@ protected:
 private:
     void createSubnodes();
     void freeSubnodes();
+    bool finiteBox() const;
     void addToStatistics();
     void removeFromStatistics();
     void reportItems(const TEnumerateOctreeItemsFunc& callback, bool forSure) const;

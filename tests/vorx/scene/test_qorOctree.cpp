@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -83,6 +84,19 @@ TEST(Octree, SplitsAtCapacityAndGrowsAtMaxDepth) {
         root->setLeaf(true);
     } catch (const Exception& e) {
         EXPECT_EQ(e.message(), "Octree1");
+    }
+}
+
+// A root box with an infinite side (a shape moved past the float range) is not divided: every
+// item would meet every child, and the tree would grow to eight to the power of its depth.
+TEST(Octree, ABoxWithAnInfiniteSideStaysOneLeaf) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const TBox3D& root : {box3D(vector3(0, 0, 0), vector3(1, 1, inf)), box3D(vector3(-inf, 0, 0), vector3(inf, 1, 1))}) {
+        BoxTree tree(4, 2, root, false);
+        for (int i = 0; i < 50; ++i) tree.add(root);
+        EXPECT_TRUE(tree.treeRoot()->isLeaf());
+        EXPECT_EQ(tree.totalLeafNodes, 1);
+        EXPECT_EQ(tree.treeRoot()->itemsCount(), 50);
     }
 }
 
