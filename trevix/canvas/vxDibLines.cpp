@@ -633,10 +633,13 @@ bool TdibLines::knownPatternRuns(const TpatternLine& line, double dy, int32_t xF
 // Scans the pixels that may lie in the segment's band and paints each that is covered.
 namespace {
 
-// The vector blend routines' arithmetic for a colour laid over a pixel with weight w below 255,
-// two channels a word: (f w + b (256 - w) + 128) >> 8 per channel, whose sums stay below 2^16, f's
-// alpha taken as 255 (which gives sourceOverAlpha).
+// The vector blend routines' arithmetic for a colour laid over a pixel with weight w below 255.
+// Over an opaque pixel two channels a word: (f w + b (256 - w) + 128) >> 8 per channel, whose sums
+// stay below 2^16, f's alpha taken as 255 (the pixel stays opaque); over any other pixel straight
+// source-over.
 [[gnu::always_inline]] inline Tcolor32 vectorBlended(Tcolor32 c, uint32_t w, Tcolor32 pixel) {
+    if ((pixel >> 24) != 255) [[unlikely]]
+        return blendOverTranslucent((w << 24) | (c & 0x00FFFFFFu), pixel);
     const uint32_t v = 256 - w;
     const uint32_t rb = (((c & 0x00FF00FFu) * w + (pixel & 0x00FF00FFu) * v + 0x00800080u) >> 8) & 0x00FF00FFu;
     const uint32_t ag = ((((c >> 8) & 0xFFu) | 0x00FF0000u) * w + ((pixel >> 8) & 0x00FF00FFu) * v + 0x00800080u) &

@@ -38,17 +38,26 @@ void builtInBlend(Tcolor32 f, Tcolor32& b) {
         b = f;
         return;
     }
+    const uint32_t ba = alphaOf(b);
     uint32_t out = 0;
+    if (ba == 255) {
+        // The colour mixed in by its share fa / 256; an opaque pixel stays opaque.
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t fc = (f >> shift) & 0xFF;
+            const uint32_t bc = (b >> shift) & 0xFF;
+            out |= (((fc * fa + bc * (256 - fa) + 128) >> 8) & 0xFF) << shift;
+        }
+        b = out | 0xFF000000u;
+        return;
+    }
+    // Straight source-over, each channel weighed by its own alpha and rounded to nearest.
+    const uint32_t oa255 = fa * 255 + ba * (255 - fa);
     for (int shift = 0; shift < 24; shift += 8) {
         const uint32_t fc = (f >> shift) & 0xFF;
         const uint32_t bc = (b >> shift) & 0xFF;
-        out |= (((fc * fa + bc * (256 - fa) + 128) >> 8) & 0xFF) << shift;
+        out |= std::min<uint32_t>((fc * fa * 255 + bc * ba * (255 - fa) + oa255 / 2) / oa255, 255) << shift;
     }
-    // The alpha of source-over, the colour's share fa / 256 as in the channels: an opaque pixel
-    // stays opaque.
-    const uint32_t ba = alphaOf(b);
-    out |= ((255 * fa + ba * (256 - fa) + 128) >> 8) << 24;
-    b = out;
+    b = out | ((oa255 + 127) / 255) << 24;
 }
 
 TblendPixelRoutine blendRoutine = builtInBlend;

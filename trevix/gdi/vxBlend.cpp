@@ -25,9 +25,16 @@ constexpr size_t largeFill = size_t(1) << 16;
 
 // ---------------------------------------------------------------------------------------------
 // Plain forms: two channels per 32-bit word (blue/red in one, green/alpha in the other), each
-// weighted product rounded on its own; laid over a pixel, the alpha of source-over.
+// weighted product rounded on its own. Laid over an opaque pixel, the colour is mixed in and the
+// pixel stays opaque; over any other pixel it is composited as straight source-over.
 
 namespace {
+
+// f laid over a pixel b that is not opaque with weight w (1 .. 255): straight source-over, the
+// same in every form.
+inline Tcolor32 overTranslucent(Tcolor32 f, Tcolor32 b, uint32_t w) {
+    return blendOverTranslucent((w << 24) | (f & 0x00FFFFFFu), b);
+}
 
 inline Tcolor32 scalePairs(Tcolor32 c, uint32_t w) {
     const uint32_t rb = (((c & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
@@ -38,9 +45,10 @@ inline Tcolor32 scalePairs(Tcolor32 c, uint32_t w) {
 // Both halves stay below 256 per channel, so the sum never carries into a neighbour.
 inline Tcolor32 plainMix(Tcolor32 x, Tcolor32 y, uint32_t w) { return scalePairs(x, w) + scalePairs(y, 255 - w); }
 
-// f laid over b with weight w: the mixed colour channels, the alpha of source-over.
+// f laid over b with weight w: over an opaque pixel the mixed colour channels.
 inline Tcolor32 plainOver(Tcolor32 f, Tcolor32 b, uint32_t w) {
-    return (plainMix(f, b, w) & 0x00FFFFFFu) | sourceOverAlpha(b >> 24, w) << 24;
+    if ((b >> 24) != 255) return overTranslucent(f, b, w);
+    return plainMix(f, b, w) | 0xFF000000u;
 }
 
 void plainBlendPixel(Tcolor32 f, Tcolor32& b) {
@@ -108,8 +116,9 @@ bool avx2Allowed = false;
 // Vector forms. Per channel c the result is (f.c * w + b.c * (256 - w) + 128) >> 8, computed on
 // 16-bit words as ((f.c - b.c) * w mod 2^16) + (b.c << 8) + 128: the true sum never exceeds
 // 65408, so the wrap-around of the word arithmetic gives it exactly. The mixes take alpha so as
-// well; the routines that lay a colour over a pixel lerp an alpha of 255 instead of the colour's,
-// which gives sourceOverAlpha.
+// well. The routines that lay a colour over an opaque pixel lerp an alpha of 255 instead of the
+// colour's, which keeps it opaque; over any other pixel they composite straight source-over, one
+// pixel at a time (the rows test each block of pixels for all-opaque first).
 
 namespace {
 
@@ -128,8 +137,11 @@ inline Tcolor32 lerpPixel(Tcolor32 f, Tcolor32 b, uint32_t w) {
     return Tcolor32(_mm_cvtsi128_si32(_mm_packus_epi16(lerpWords(fw, bw, weightOf(w)), z)));
 }
 
-// f laid over b with weight w: the lerped colour channels, the alpha of source-over.
-inline Tcolor32 overPixel(Tcolor32 f, Tcolor32 b, uint32_t w) { return lerpPixel(f | 0xFF000000u, b, w); }
+// f laid over b with weight w: over an opaque pixel the lerped colour channels.
+inline Tcolor32 overPixel(Tcolor32 f, Tcolor32 b, uint32_t w) {
+    if ((b >> 24) != 255) return overTranslucent(f, b, w);
+    return lerpPixel(f | 0xFF000000u, b, w);
+}
 
 void sse2BlendPixel(Tcolor32 f, Tcolor32& b) {
     const uint32_t fa = f >> 24;
@@ -176,9 +188,24 @@ inline __m128i lerp4(__m128i f, __m128i b, __m128i w) {
     return _mm_packus_epi16(lo, hi);
 }
 
-// Four pixels f laid over b with weights w (0 .. 255 per lane): weight 0 gives b back exactly.
+// Four pixels f laid over opaque pixels b with weights w (0 .. 255 per lane): weight 0 gives b
+// back exactly.
 inline __m128i over4(__m128i f, __m128i b, __m128i w) {
     return lerp4(_mm_or_si128(f, _mm_set1_epi32(int(0xFF000000u))), b, w);
+}
+
+// Whether all four pixels are opaque (over4 serves them).
+inline bool allOpaque4(__m128i b) {
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(b, opaque), opaque)) == 0xFFFF;
+}
+
+// One pixel of the scaled rows, whose weight takes the +1 on the source alpha.
+inline void rowScaledPixel(Tcolor32 s, Tcolor32& d, int32_t m) {
+    const uint32_t sa = s >> 24;
+    if (sa == 0) return;
+    const uint32_t w = ((sa + 1) * uint32_t(m)) >> 8;
+    if (w != 0) d = overPixel(s, d, w);
 }
 
 void sse2BlendPixelRow(const Tcolor32* s, Tcolor32* d, int32_t n) {
@@ -195,6 +222,10 @@ void sse2BlendPixelRow(const Tcolor32* s, Tcolor32* d, int32_t n) {
         }
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF) continue;
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        if (!allOpaque4(b)) {
+            for (int32_t k = i; k < i + 4; ++k) sse2BlendPixel(s[k], d[k]);
+            continue;
+        }
         const __m128i r = over4(f, b, a);  // alpha 0 gives b back exactly
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
                          _mm_or_si128(_mm_and_si128(isOpaque, f), _mm_andnot_si128(isOpaque, r)));
@@ -213,18 +244,17 @@ void sse2BlendPixelRowScaled(const Tcolor32* s, Tcolor32* d, int32_t n, int32_t 
         const __m128i w = _mm_srli_epi32(_mm_madd_epi16(sa1, mm), 8);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(w, _mm_setzero_si128())) == 0xFFFF) continue;
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        if (!allOpaque4(b)) {
+            for (int32_t k = i; k < i + 4; ++k) rowScaledPixel(s[k], d[k], m);
+            continue;
+        }
         // Pixels of source alpha 0 are skipped (their weight may be 1 when m = 255).
         const __m128i zeroAlpha = _mm_cmpeq_epi32(_mm_srli_epi32(f, 24), _mm_setzero_si128());
         const __m128i r = over4(f, b, w);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
                          _mm_or_si128(_mm_and_si128(zeroAlpha, b), _mm_andnot_si128(zeroAlpha, r)));
     }
-    for (; i < n; ++i) {
-        const uint32_t sa = s[i] >> 24;
-        if (sa == 0) continue;
-        const uint32_t w = ((sa + 1) * uint32_t(m)) >> 8;
-        if (w != 0) d[i] = overPixel(s[i], d[i], w);
-    }
+    for (; i < n; ++i) rowScaledPixel(s[i], d[i], m);
 }
 
 const TblendRoutines sse2Routines = {sse2BlendPixel,          sse2BlendPixelRow, sse2BlendPixelScaled,
@@ -262,6 +292,13 @@ __attribute__((target("avx2"))) inline __m256i over8(__m256i f, __m256i b, __m25
     return lerp8(_mm256_or_si256(f, _mm256_set1_epi32(int(0xFF000000u))), b, w);
 }
 
+// Whether every pixel of b is opaque, the lanes set in outside left aside.
+__attribute__((target("avx2"))) inline bool allOpaque8(__m256i b, __m256i outside = _mm256_setzero_si256()) {
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i isOpaque = _mm256_cmpeq_epi32(_mm256_and_si256(b, opaque), opaque);
+    return _mm256_movemask_epi8(_mm256_or_si256(isOpaque, outside)) == -1;
+}
+
 __attribute__((target("avx2"))) void avx2BlendPixelRow(const Tcolor32* s, Tcolor32* d, int32_t n) {
     int32_t i = 0;
     const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
@@ -276,6 +313,10 @@ __attribute__((target("avx2"))) void avx2BlendPixelRow(const Tcolor32* s, Tcolor
         const __m256i a = _mm256_srli_epi32(f, 24);
         if (_mm256_testz_si256(a, a)) continue;
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        if (!allOpaque8(b)) {
+            for (int32_t k = i; k < i + 8; ++k) sse2BlendPixel(s[k], d[k]);
+            continue;
+        }
         const __m256i r = _mm256_blendv_epi8(over8(f, b, a), f, isOpaque);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), r);
     }
@@ -285,6 +326,10 @@ __attribute__((target("avx2"))) void avx2BlendPixelRow(const Tcolor32* s, Tcolor
         const __m256i lanes = tailLanes(n - i);
         const __m256i f = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), lanes);
         const __m256i b = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), lanes);
+        if (!allOpaque8(b, _mm256_xor_si256(lanes, _mm256_set1_epi32(-1)))) {
+            for (; i < n; ++i) sse2BlendPixel(s[i], d[i]);
+            return;
+        }
         const __m256i isOpaque = _mm256_cmpeq_epi32(_mm256_and_si256(f, opaque), opaque);
         const __m256i r = _mm256_blendv_epi8(over8(f, b, _mm256_srli_epi32(f, 24)), f, isOpaque);
         _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), lanes, r);
@@ -301,6 +346,10 @@ __attribute__((target("avx2"))) void avx2BlendPixelRowScaled(const Tcolor32* s, 
         const __m256i w = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_add_epi32(sa, one), mm), 8);
         if (_mm256_testz_si256(w, w)) continue;
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        if (!allOpaque8(b)) {
+            for (int32_t k = i; k < i + 8; ++k) rowScaledPixel(s[k], d[k], m);
+            continue;
+        }
         const __m256i zeroAlpha = _mm256_cmpeq_epi32(sa, _mm256_setzero_si256());
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(over8(f, b, w), b, zeroAlpha));
     }
@@ -506,6 +555,10 @@ void blendPixelRowMasked(const Tcolor32* s, Tcolor32* d, const int32_t* m, int32
             const __m128i w = _mm_srli_epi32(_mm_madd_epi16(_mm_add_epi32(mm, one), _mm_srli_epi32(f, 24)), 8);
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(w, _mm_setzero_si128())) == 0xFFFF) continue;
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            if (!allOpaque4(b)) {
+                for (int32_t k = i; k < i + 4; ++k) sse2BlendPixelScaled(s[k], d[k], m[k]);
+                continue;
+            }
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), over4(f, b, w));
         }
     }
@@ -558,15 +611,19 @@ void blendColourRow(Tcolor32 f, Tcolor32* d, int32_t n) {
         };
         for (; i + 4 <= n; i += 4) {
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            if (!allOpaque4(b)) {
+                for (int32_t k = i; k < i + 4; ++k) sse2BlendPixel(f, d[k]);
+                continue;
+            }
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
                              _mm_packus_epi16(lerp(_mm_unpacklo_epi8(b, z)), lerp(_mm_unpackhi_epi8(b, z))));
         }
-        if (i + 2 <= n) {
+        if (i + 2 <= n && (d[i] & d[i + 1]) >> 24 == 255) {
             const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lerp(_mm_unpacklo_epi8(b, z)), z));
             i += 2;
         }
-        if (i < n) {
+        if (i + 1 == n && d[i] >> 24 == 255) {
             const __m128i b = _mm_cvtsi32_si128(int(d[i]));
             d[i] = Tcolor32(_mm_cvtsi128_si32(_mm_packus_epi16(lerp(_mm_unpacklo_epi8(b, z)), z)));
             ++i;

@@ -6,8 +6,9 @@
 // per 32-bit operation) and in a vector form (16-bit words of a vector register). The two forms
 // round the colour channels differently, so they are not interchangeable bit for bit; the vector
 // form exists twice, for SSE2 and for AVX2, and those two agree to the bit. The routines that lay
-// a colour over a pixel give it the alpha of source-over (sourceOverAlpha), the same in every form:
-// an opaque pixel stays opaque. The mixes weigh alpha like the other channels.
+// a colour over a pixel keep an opaque pixel opaque; over a pixel that is not opaque they
+// composite straight source-over (blendOverTranslucent with the colour's weight for its alpha),
+// the same bits in every form. The mixes weigh alpha like the other channels.
 // initBlendUnit tests the processor once and binds the procedure variables; drawing code calls
 // only through them.
 //
@@ -28,19 +29,12 @@ using TblendPixelRowScaledProc = void (*)(const Tcolor32* s, Tcolor32* d, int32_
 using TmixColorsProc = Tcolor32 (*)(Tcolor32 x, Tcolor32 y, int32_t w);
 using TmixColors4Proc = Tcolor32 (*)(Tcolor32 c1, Tcolor32 c2, Tcolor32 c3, Tcolor32 c4, int32_t wx, int32_t wy);
 
-// The alpha of a pixel of alpha ba after a colour was laid over it with weight w (0 .. 255), the
-// colour's share being w / 256 as in the vector forms' channels: 255 w / 256 + ba (256 - w) / 256,
-// rounded, which the vector forms get by lerping an alpha of 255. 255 stays 255; over 0 the alpha
-// is what a white colour's channels become.
-[[gnu::always_inline]] inline uint32_t sourceOverAlpha(uint32_t ba, uint32_t w) {
-    return (255 * w + ba * (256 - w) + 128) >> 8;
-}
-
 // f over b by f's alpha: alpha 0 leaves b, alpha 255 copies f.
 extern TblendPixelProc blendPixel;
 // s[i] over d[i] for i = 0 .. n - 1; nothing for n <= 0.
 extern TblendPixelRowProc blendPixelRow;
-// f over b with f's alpha scaled by the master opacity m (0 .. 255); never a plain copy.
+// f over b with f's alpha scaled by the master opacity m (0 .. 255). Never a plain copy over an
+// opaque pixel; an opaque f at m = 255 over any other pixel gives f.
 extern TblendPixelScaledProc blendPixelScaled;
 extern TblendPixelRowScaledProc blendPixelRowScaled;
 // x * w + y * (256 - w) per channel (vector form) or x * w + y * (255 - w) rounded apart (plain).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "trevix/gdi/vxBlend.h"
@@ -133,6 +134,37 @@ TEST(DibImages, ImageAlphaCompositesInsteadOfCopying) {
         blendPixelScaled(0x80FF0000, half, 255);
         EXPECT_EQ(blend.at(k, 0), half);
         EXPECT_EQ(blend.at(2 * k - 1, k - 1), half);
+    }
+}
+
+// A picture composited onto transparent or translucent ground at full opacity, in every blend
+// family: its opaque pixels come out as they are (opaque), a translucent one keeps its colour at its
+// alpha over transparent ground. Rows long enough for the vector steps and their tails.
+TEST(DibImages, OpaquePicturesStayOpaqueOverTransparentGround) {
+    std::vector<const TblendRoutines*> families = {&plainBlendRoutines()};
+    for (const TblendRoutines* f : {sse2BlendRoutines(), avx2BlendRoutines()})
+        if (f) families.push_back(f);
+    struct Treselect {
+        ~Treselect() { selectBlendRoutines(); }
+    } reselect;
+    const auto px = numbered(13, 3);
+    for (const TblendRoutines* family : families) {
+        bindBlendRoutines(*family);
+        for (Tcolor32 ground : {0x00000000u, 0x40FFFFFFu}) {
+            Tcanvas c(13, 3);
+            std::fill(c.px.begin(), c.px.end(), ground);
+            TRect touched;
+            ASSERT_TRUE(drawPixelArrayInto(c.dib, TRect{0, 0, 12, 2}, px.data(), 13, 3, TresampleMode{0, true, 255},
+                                           touched));
+            EXPECT_EQ(c.px, px) << std::hex << ground;
+        }
+        Tcanvas c(13, 1);
+        std::fill(c.px.begin(), c.px.end(), 0u);
+        const std::vector<Tcolor32> translucent(13, 0x80FF8000u);
+        TRect touched;
+        ASSERT_TRUE(drawPixelArrayInto(c.dib, TRect{0, 0, 12, 0}, translucent.data(), 13, 1,
+                                       TresampleMode{0, true, 255}, touched));
+        EXPECT_EQ(c.px, translucent);
     }
 }
 

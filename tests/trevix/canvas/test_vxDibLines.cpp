@@ -249,6 +249,7 @@ TEST(DibStrokes, TranslucentRunsMatchTheFullRule) {
 // and against a clip, over opaque and translucent pixels, under every blend family.
 TEST(DibStrokes, OpaqueStrokesMatchTheFullRule) {
     const std::vector<const TblendRoutines*> families = blendFamilies();
+    TreselectBlends selected;
     std::mt19937 random(146);
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
     auto pick = [&](int32_t n) { return int32_t(random() % uint32_t(n)); };
@@ -302,12 +303,11 @@ TEST(DibStrokes, OpaqueStrokesMatchTheFullRule) {
             ASSERT_EQ(plain.picture.pixels, full.picture.pixels) << "round " << round << ", width " << width;
         }
     }
-    selectBlendRoutines();
 }
 
 // Anti-aliased strokes composite as source-over: over an opaque picture every pixel stays opaque;
-// over a transparent one a pixel takes the alpha of the weight its colour was laid down with (white
-// over transparent black: each channel and the alpha alike).
+// over a transparent one a pixel takes the alpha of the weight its colour was laid down with and
+// keeps the colour itself (white stays white, at any alpha: no dark rim).
 // Thin and wide, opaque and translucent pens; polylines (a dense chart line and a curve) over the
 // opaque picture, single segments (which paint each pixel once) over the transparent one; every
 // blend family.
@@ -336,7 +336,7 @@ TEST(DibStrokes, AntiAliasedEdgesCompositeAsSourceOver) {
                 int32_t partial = 0;
                 for (Tcolor32 p : host.picture.pixels) {
                     const uint32_t a = p >> 24;
-                    ASSERT_EQ(p, a * 0x01010101u) << std::hex << p;
+                    ASSERT_EQ(p, a == 0 ? 0 : a << 24 | 0xFFFFFFu) << std::hex << p;
                     partial += a != 0 && a != 255;
                 }
                 EXPECT_GT(partial, 100);

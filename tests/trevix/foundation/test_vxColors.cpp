@@ -171,7 +171,8 @@ TEST(vxColors, DarknessReadabilityAndBlend) {
     EXPECT_EQ(blendOnto(0xFFFFFFFF, 0), 0xFFFFFFFFu);
     EXPECT_EQ(blendOnto(0xFFFFFFFF, 0xFF102030), 0xFF102030u);
     EXPECT_EQ(blendOnto(0xFFFFFFFF, 0x80000000), 0xFF808080u);  // an opaque base stays opaque
-    EXPECT_EQ(blendOnto(0x00000000, 0x80FFFFFF), 0x80808080u);
+    EXPECT_EQ(blendOnto(0x00000000, 0x80FFFFFF), 0x80FFFFFFu);  // straight: the colour, not darkened
+    EXPECT_EQ(blendOnto(0x80000000, 0x40FF0000), 0xA0660000u);
 }
 
 TEST(vxColors, ThemeAndMarkColours) {

@@ -27,11 +27,11 @@ Tcolor32 plainLerp(Tcolor32 f, Tcolor32 b, uint32_t w) {
     return r;
 }
 
-// A colour laid over a pixel keeps the lerped colour channels and takes the alpha of source-over,
-// the colour's share being w / 256: 255 w / 256 + ba (256 - w) / 256, rounded to nearest.
-Tcolor32 over(Tcolor32 lerped, Tcolor32 b, uint32_t w) {
-    const uint32_t ba = b >> 24;
-    return (lerped & 0x00FFFFFFu) | ((255 * w + ba * (256 - w)) * 2 + 256) / 512 << 24;
+// f laid over b with weight w: over an opaque pixel the lerped colour channels, opaque; over any
+// other straight source-over.
+Tcolor32 over(Tcolor32 lerped, Tcolor32 f, Tcolor32 b, uint32_t w) {
+    if ((b >> 24) != 255) return blendOverTranslucent((w << 24) | (f & 0x00FFFFFFu), b);
+    return lerped | 0xFF000000u;
 }
 
 struct TformCase {
@@ -63,18 +63,23 @@ TEST(Blend, WorkedExamplesOfBothForms) {
         // The pixel stays opaque. Vector: green and blue (255*128 + 128) >> 8 = 128. Plain: red
         // 128 + 127, green and blue 127.
         EXPECT_EQ(px, form.vector ? 0xFFFF8080u : 0xFFFF7F7Fu);
-        // Over a transparent pixel the colour's alpha is the pixel's; over a translucent one
-        // (255 * 64 + 128 * 192) / 256 = 159.75.
+        // Over a transparent pixel the colour's alpha is the pixel's and its colour is kept (no
+        // dark rim); over a translucent one straight source-over: alpha (64 * 255 + 128 * 191) / 255
+        // = 159.9, red 255 * 64 * 255 / 40768 = 102.4.
         px = 0;
         form.routines->blendPixel(0x80FF0000, px);
-        EXPECT_EQ(px, 0x80800000u);
+        EXPECT_EQ(px, 0x80FF0000u);
         px = 0x80000000;
         form.routines->blendPixel(0x40FF0000, px);
-        EXPECT_EQ(px >> 24, 160u);
-        // The scaled blend gives its weight for the alpha as well: (127 + 1) * 255 >> 8 = 127.
+        EXPECT_EQ(px, 0xA0660000u);
+        // The scaled blend gives its weight for the alpha as well: (127 + 1) * 255 >> 8 = 127; at
+        // full opacity an opaque colour over a transparent pixel is opaque.
         px = 0;
         form.routines->blendPixelScaled(0xFFFFFFFF, px, 127);
-        EXPECT_EQ(px >> 24, 127u);
+        EXPECT_EQ(px, 0x7FFFFFFFu);
+        px = 0;
+        form.routines->blendPixelScaled(0xFF336699, px, 255);
+        EXPECT_EQ(px, 0xFF336699u);
 
         // Alpha 255 copies exactly, alpha byte included; alpha 0 leaves the pixel.
         px = 0x12345678;
@@ -133,17 +138,17 @@ TEST(Blend, FormsMatchTheirArithmeticToTheBit) {
         TboundForm bound(*form.routines);
         auto lerp = form.vector ? vectorLerp : plainLerp;
         for (int i = 0; i < 200000; ++i) {
-            const Tcolor32 f = colour(), b = rng();
+            const Tcolor32 f = colour(), b = rng() % 2 ? rng() | 0xFF000000u : rng();
             const uint32_t m = rng() & 0xFF, fa = f >> 24;
             Tcolor32 px = b;
             form.routines->blendPixel(f, px);
-            const Tcolor32 expect = fa == 0 ? b : fa == 255 ? f : over(lerp(f, b, fa), b, fa);
+            const Tcolor32 expect = fa == 0 ? b : fa == 255 ? f : over(lerp(f, b, fa), f, b, fa);
             ASSERT_EQ(px, expect) << std::hex << f << " over " << b;
 
             px = b;
             form.routines->blendPixelScaled(f, px, int32_t(m));
             const uint32_t w = ((m + 1) * fa) >> 8;
-            ASSERT_EQ(px, fa == 0 || w == 0 ? b : over(lerp(f, b, w), b, w));
+            ASSERT_EQ(px, fa == 0 || w == 0 ? b : over(lerp(f, b, w), f, b, w));
 
             const Tcolor32 mixed = form.routines->mixColors(f, b, int32_t(m));
             ASSERT_EQ(mixed, form.vector ? vectorLerp(f, b, m) : m == 0 ? b : m == 255 ? f : plainLerp(f, b, m));
@@ -155,7 +160,8 @@ TEST(Blend, FormsMatchTheirArithmeticToTheBit) {
             for (auto& c : src) c = colour();
             if (trial % 4 == 0)  // whole runs of one opaque colour
                 std::fill(src.begin(), src.end(), 0xFF336699u);
-            for (auto& c : dst) c = rng();
+            for (auto& c : dst)  // opaque ground, any ground, or opaque ground with a few others in it
+                c = trial % 3 == 0 || (trial % 3 == 2 && rng() % 6 != 0) ? rng() | 0xFF000000u : rng();
             expect = dst;
             for (int32_t i = 0; i < n; ++i) form.routines->blendPixel(src[size_t(i)], expect[size_t(i)]);
             std::vector<Tcolor32> got = dst;
@@ -167,7 +173,8 @@ TEST(Blend, FormsMatchTheirArithmeticToTheBit) {
                 const uint32_t sa = src[size_t(i)] >> 24;
                 // The vector row takes the +1 on the source alpha, the plain row on m.
                 const uint32_t w = form.vector ? ((sa + 1) * uint32_t(m)) >> 8 : ((uint32_t(m) + 1) * sa) >> 8;
-                if (sa != 0 && w != 0) expect[size_t(i)] = over(lerp(src[size_t(i)], dst[size_t(i)], w), dst[size_t(i)], w);
+                if (sa != 0 && w != 0)
+                    expect[size_t(i)] = over(lerp(src[size_t(i)], dst[size_t(i)], w), src[size_t(i)], dst[size_t(i)], w);
             }
             got = dst;
             form.routines->blendPixelRowScaled(src.data(), got.data(), n, m);
@@ -204,6 +211,61 @@ TEST(Blend, FormsMatchTheirArithmeticToTheBit) {
                                                wx[size_t(i)], wy[size_t(i)]);
             mixColors4Row(src.data(), c2.data(), src.data(), c2.data(), wx.data(), wy.data(), got.data(), n);
             ASSERT_EQ(got, expect) << "one-row mixes of " << n;
+        }
+    }
+}
+
+// Over pixels that are not opaque every form composites the same straight source-over, so the
+// plain, SSE2 and AVX2 routines give the same bits there (the scaled rows where their weights
+// agree: opaque sources, or full opacity); over any ground SSE2 and AVX2 agree. Rows of every
+// length up to a few vectors, translucent pixels alone or among opaque ones.
+TEST(Blend, FormsAgreeOverTranslucentGround) {
+    std::mt19937 rng(59);
+    auto source = [&](bool opaque) {  // alpha 0 and 255 often, they take the shortcuts
+        const Tcolor32 c = rng();
+        const uint32_t pick = opaque ? 1 : rng() % 5;
+        return pick == 0 ? c & 0x00FFFFFFu : pick == 1 ? c | 0xFF000000u : c;
+    };
+    const std::vector<TformCase> forms = availableForms();
+    for (int trial = 0; trial < 4000; ++trial) {
+        const int32_t n = int32_t(rng() % 37);
+        const bool mixedGround = trial % 2 == 1, opaqueSources = trial % 3 == 0;
+        const int32_t m = trial % 5 == 0 ? 255 : int32_t(rng() & 0xFF);
+        std::vector<Tcolor32> src(static_cast<size_t>(n)), dst(static_cast<size_t>(n));
+        std::vector<int32_t> mask(static_cast<size_t>(n));
+        for (Tcolor32& c : src) c = source(opaqueSources);
+        for (Tcolor32& c : dst) c = mixedGround && rng() % 3 != 0 ? rng() | 0xFF000000u : (rng() % 255) << 24 | (rng() & 0xFFFFFF);
+        for (int32_t& x : mask) x = int32_t(rng() % 3 == 0 ? (rng() & 1) * 255 : rng() & 0xFF);
+        const Tcolor32 one = src.empty() ? 0x80FFFFFFu : src[0];
+        // Each routine's rows per form.
+        std::vector<std::vector<Tcolor32>> results;
+        for (const TformCase& form : forms) {
+            TboundForm bound(*form.routines);
+            std::vector<Tcolor32> out;
+            auto run = [&](auto&& draw) {
+                std::vector<Tcolor32> d = dst;
+                draw(d.data());
+                out.insert(out.end(), d.begin(), d.end());
+            };
+            run([&](Tcolor32* d) { blendPixelRow(src.data(), d, n); });
+            run([&](Tcolor32* d) {
+                for (int32_t i = 0; i < n; ++i) blendPixel(src[size_t(i)], d[i]);
+            });
+            run([&](Tcolor32* d) {
+                for (int32_t i = 0; i < n; ++i) blendPixelScaled(src[size_t(i)], d[i], mask[size_t(i)]);
+            });
+            run([&](Tcolor32* d) { blendPixelRowMasked(src.data(), d, mask.data(), n); });
+            run([&](Tcolor32* d) { blendColourRow(one, d, n); });
+            if (opaqueSources || m == 255) run([&](Tcolor32* d) { blendPixelRowScaled(src.data(), d, n, m); });
+            results.push_back(out);
+        }
+        for (size_t k = 1; k < forms.size(); ++k) {
+            // The plain form rounds its own way over opaque pixels only.
+            for (size_t i = 0; i < results[0].size(); ++i) {
+                if ((dst[i % size_t(n)] >> 24) == 255) continue;
+                ASSERT_EQ(results[k][i], results[0][i]) << forms[k].name << ", trial " << trial << ", value " << i;
+            }
+            ASSERT_EQ(results[k], results[1]) << forms[k].name << " against " << forms[1].name << ", trial " << trial;
         }
     }
 }
