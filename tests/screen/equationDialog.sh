@@ -74,7 +74,7 @@ read -r _ _ pvW pvH n <<<"$("$SCREEN_JUDGE" inkbox "$pic" $((dlgX + 20)) $((dlgY
 expect "the preview shows the imported equation (ink ${pvW}x$pvH, $n pixels)" '[ "$n" -gt 200 ] && [ "$pvH" -gt 30 ]'
 # With the import status gone the buttons share the row: "OK" is the third.
 click $((dlgX + 376)) $((dlgY + 479))
-wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the equation dialog did not close"
+wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || { screen_fail "the equation dialog did not close"; screen_end; }
 away
 after="$(shot_until after-ok '[ "$(changed_in "$inserted" "$pic" "$APP_X" $((APP_Y + 32)) 1000 440 | cut -d" " -f5)" -gt 300 ]')"
 read -r aL aT aW aH n <<<"$(changed_in "$inserted" "$after" "$APP_X" $((APP_Y + 32)) 1000 440)"
