@@ -58,45 +58,33 @@ TEST(Blend, WorkedExamplesOfBothForms) {
     for (const TformCase& form : availableForms()) {
         SCOPED_TRACE(form.name);
         TboundForm bound(*form.routines);
-        Tcolor32 px = 0xFFFFFFFF;
-        form.routines->blendPixel(0x80FF0000, px);
+        // One pixel under one colour, plain (m < 0) or scaled by m.
+        auto blended = [&form](Tcolor32 colour, Tcolor32 px, int m = -1) {
+            if (m < 0)
+                form.routines->blendPixel(colour, px);
+            else
+                form.routines->blendPixelScaled(colour, px, uint8_t(m));
+            return px;
+        };
         // The pixel stays opaque. Vector: green and blue (255*128 + 128) >> 8 = 128. Plain: red
         // 128 + 127, green and blue 127.
-        EXPECT_EQ(px, form.vector ? 0xFFFF8080u : 0xFFFF7F7Fu);
+        EXPECT_EQ(blended(0x80FF0000, 0xFFFFFFFF), form.vector ? 0xFFFF8080u : 0xFFFF7F7Fu);
         // Over a transparent pixel the colour's alpha is the pixel's and its colour is kept (no
         // dark rim); over a translucent one straight source-over: alpha (64 * 255 + 128 * 191) / 255
         // = 159.9, red 255 * 64 * 255 / 40768 = 102.4.
-        px = 0;
-        form.routines->blendPixel(0x80FF0000, px);
-        EXPECT_EQ(px, 0x80FF0000u);
-        px = 0x80000000;
-        form.routines->blendPixel(0x40FF0000, px);
-        EXPECT_EQ(px, 0xA0660000u);
+        EXPECT_EQ(blended(0x80FF0000, 0), 0x80FF0000u);
+        EXPECT_EQ(blended(0x40FF0000, 0x80000000), 0xA0660000u);
         // The scaled blend gives its weight for the alpha as well: (127 + 1) * 255 >> 8 = 127; at
         // full opacity an opaque colour over a transparent pixel is opaque.
-        px = 0;
-        form.routines->blendPixelScaled(0xFFFFFFFF, px, 127);
-        EXPECT_EQ(px, 0x7FFFFFFFu);
-        px = 0;
-        form.routines->blendPixelScaled(0xFF336699, px, 255);
-        EXPECT_EQ(px, 0xFF336699u);
-
+        EXPECT_EQ(blended(0xFFFFFFFF, 0, 127), 0x7FFFFFFFu);
+        EXPECT_EQ(blended(0xFF336699, 0, 255), 0xFF336699u);
         // Alpha 255 copies exactly, alpha byte included; alpha 0 leaves the pixel.
-        px = 0x12345678;
-        form.routines->blendPixel(0xFF00FF00, px);
-        EXPECT_EQ(px, 0xFF00FF00u);
-        form.routines->blendPixel(0x00FFFFFF, px);
-        EXPECT_EQ(px, 0xFF00FF00u);
-
+        EXPECT_EQ(blended(0xFF00FF00, 0x12345678), 0xFF00FF00u);
+        EXPECT_EQ(blended(0x00FFFFFF, 0xFF00FF00), 0xFF00FF00u);
         // The scaled blend has no copy shortcut: white at full opacity over black is not white.
-        px = 0xFF000000;
-        form.routines->blendPixelScaled(0xFFFFFFFF, px, 255);
-        EXPECT_EQ(px, 0xFFFEFEFEu);
-
+        EXPECT_EQ(blended(0xFFFFFFFF, 0xFF000000, 255), 0xFFFEFEFEu);
         // Source alpha 0 leaves the pixel in the scaled routines too.
-        px = 0x80402010;
-        form.routines->blendPixelScaled(0x00FFFFFF, px, 255);
-        EXPECT_EQ(px, 0x80402010u);
+        EXPECT_EQ(blended(0x00FFFFFF, 0x80402010, 255), 0x80402010u);
         Tcolor32 row[3] = {1, 2, 3};
         const Tcolor32 src[3] = {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF};
         form.routines->blendPixelRowScaled(src, row, 3, 255);
