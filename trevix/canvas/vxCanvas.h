@@ -388,9 +388,6 @@ public:
     // asked for a second time with the same corners, cut into the same pieces, is kept.
     TcoPointArray roundRectPolygon(const TcoRect& rect, const TcornerRadii& radii) const;
     void roundRectPolygonInto(const TcoRect& rect, const TcornerRadii& radii, TcoPointArray& out) const;
-    // Such an outline as the rounded rectangles' strokes have it: its last point a hair above its
-    // first.
-    static TcoPointArray strokedRoundRectOutline(TcoPointArray outline);
 
     // ---- arcs
     void strokeArc(const TcoP& centre, bool ccw, double start, double end, double rx, double ry);

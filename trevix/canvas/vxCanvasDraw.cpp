@@ -480,11 +480,6 @@ void TvxCanvas::strokeRoundRectRadii(const TcoRect& rect, const TcornerRadii& ra
     strokePolygon(outline.points());
 }
 
-TcoPointArray TvxCanvas::strokedRoundRectOutline(TcoPointArray outline) {
-    liftLastPoint(outline);
-    return outline;
-}
-
 void TvxCanvas::strokeRoundRect(const TcoRect& rect, double r) {
     if (r == 0)
         strokeRect(rect);

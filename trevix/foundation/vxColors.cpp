@@ -31,6 +31,23 @@ constexpr uint32_t defaultSysColors[] = {
 
 TsysColorResolver sysColorResolver = nullptr;
 
+}  // namespace
+
+Tcolor32 straightSourceOver(Tcolor32 src, Tcolor32 dst) {
+    const uint32_t sa = src >> 24, da = dst >> 24;
+    const uint32_t oa255 = sa * 255 + da * (255 - sa);
+    if (oa255 == 0) return 0;
+    auto channel = [&](int shift) {
+        const uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
+        const uint32_t v = (sc * sa * 255 + dc * da * (255 - sa) + oa255 / 2) / oa255;
+        return std::min<uint32_t>(v, 255);
+    };
+    const uint32_t oa = (oa255 + 127) / 255;
+    return (oa << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+}
+
+namespace {
+
 void builtInBlend(Tcolor32 f, Tcolor32& b) {
     const uint32_t fa = alphaOf(f);
     if (fa == 0) return;
@@ -50,14 +67,7 @@ void builtInBlend(Tcolor32 f, Tcolor32& b) {
         b = out | 0xFF000000u;
         return;
     }
-    // Straight source-over, each channel weighed by its own alpha and rounded to nearest.
-    const uint32_t oa255 = fa * 255 + ba * (255 - fa);
-    for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t fc = (f >> shift) & 0xFF;
-        const uint32_t bc = (b >> shift) & 0xFF;
-        out |= std::min<uint32_t>((fc * fa * 255 + bc * ba * (255 - fa) + oa255 / 2) / oa255, 255) << shift;
-    }
-    b = out | ((oa255 + 127) / 255) << 24;
+    b = straightSourceOver(f, b);
 }
 
 TblendPixelRoutine blendRoutine = builtInBlend;

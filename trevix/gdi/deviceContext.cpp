@@ -662,10 +662,10 @@ bool DeviceContext::outlineMetrics(OutlineMetrics& m) const {
 
 namespace {
 
-// A vector kept for the thread gives its room back after a long text.
-template <class T>
-void dropIfLarge(std::vector<T>& kept) {
-    if (kept.capacity() > 4096) std::vector<T>().swap(kept);
+// A list kept for the thread gives its room back after a long text.
+template <class Tlist>
+void dropIfLarge(Tlist& kept) {
+    if (kept.capacity() > 4096) Tlist().swap(kept);
 }
 
 }  // namespace
@@ -883,7 +883,7 @@ bool DeviceContext::extTextOut(int32_t x, int32_t y, uint32_t options, const TRe
             inUse = false;
             dropIfLarge(run.glyphs);
             dropIfLarge(run.positions);
-            if (run.text.capacity() > 4096) std::u16string().swap(run.text);
+            dropIfLarge(run.text);
         }
     } keep(keptInUse, kept);
     GlyphRun& run = keep.run;

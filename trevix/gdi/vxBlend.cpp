@@ -473,18 +473,7 @@ void doneBlendUnit() {
 // ---------------------------------------------------------------------------------------------
 // The exact source-over.
 
-Tcolor32 blendOverTranslucent(Tcolor32 src, Tcolor32 dst) {
-    const uint32_t sa = src >> 24, da = dst >> 24;
-    const uint32_t oa255 = sa * 255 + da * (255 - sa);
-    if (oa255 == 0) return 0;
-    auto channel = [&](int shift) {
-        const uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
-        const uint32_t v = (sc * sa * 255 + dc * da * (255 - sa) + oa255 / 2) / oa255;
-        return std::min<uint32_t>(v, 255);
-    };
-    const uint32_t oa = (oa255 + 127) / 255;
-    return (oa << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
-}
+Tcolor32 blendOverTranslucent(Tcolor32 src, Tcolor32 dst) { return straightSourceOver(src, dst); }
 
 #ifdef TREVIX_BLEND_X86
 namespace {
