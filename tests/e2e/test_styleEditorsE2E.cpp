@@ -4,7 +4,7 @@
 // preset "Other ...", "Colors", the tip dragged on the preview, three colours), sharpens its pen's
 // corners in the pen dialog and gives a closed curve the alternate fill rule; the view shows the
 // gradient, saved and one step back the doc file is as before, a step forward as saved. The second
-// start finds the doc as saved. The pictures stay beside the test binary.
+// start finds the doc as saved. The pictures stay in $E2E_ARTIFACTS, else beside the test binary.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -79,14 +79,30 @@ std::string personDocContent(const std::string& bytes) {
 
 bool personXdo(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
 
+// What xdotool prints, on one line.
+std::string personXdoOut(const std::string& args) {
+    std::string out;
+    if (FILE* p = popen(("xdotool " + args + " 2>&1").c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    for (char& c : out)
+        if (c == '\n') c = ' ';
+    return out.empty() ? "(none)" : out;
+}
+
 void personClick(QPoint global, int button = 1) {
     personXdo("mousemove " + std::to_string(global.x()) + " " + std::to_string(global.y()) + " sleep 0.05 click " +
               std::to_string(button));
 }
 
-// The root window as the X server shows it, kept as name.png beside the binary.
+// The root window as the X server shows it, kept as name.png in $E2E_ARTIFACTS (each run its
+// own), else beside the binary.
 QImage personShot(const std::string& name) {
-    const std::string path = std::string(E2E_ARTIFACT_DIR) + "/" + name + ".png";
+    const char* dir = std::getenv("E2E_ARTIFACTS");
+    const std::string path = std::string(dir && *dir ? dir : E2E_ARTIFACT_DIR) + "/" + name + ".png";
     std::remove(path.c_str());
     std::system(("import -window root 'png:" + path + "' 2>/dev/null").c_str());
     return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
@@ -175,6 +191,9 @@ private:
         if (QWidget* w = QApplication::activeModalWidget()) text += "; dialog " + w->windowTitle().toStdString();
         const QWidget* active = QApplication::activeWindow();
         text += active ? "; the active window: " + active->windowTitle().toStdString() : "; no window active";
+        // The server's and the window manager's side of it.
+        text += "; X input focus: " + personXdoOut("getwindowfocus getwindowname") +
+                "; the manager's active window: " + personXdoOut("getactivewindow getwindowname");
         return text;
     }
     struct Tstep {
@@ -190,15 +209,26 @@ D* personDialog() {
     return d && d->isVisible() ? d : nullptr;
 }
 
-// A picture of the screen with the dialog in front, kept as name.png; the dialog must not show
-// black (the toolkit painting it without its colours).
+// Whether a click on the widget reaches it: it shows, and its window is the one taking the input.
+// A dialog just shown may not be mapped where it stands yet, and one whose dialog above is still
+// closing is not the one the input goes to: a click then lands beside it or is lost.
+bool personTakesInput(const QWidget* w) {
+    if (!w || !w->isVisible()) return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return (!modal || modal == w->window()) && w->window()->isActiveWindow();
+}
+
+// A picture of the screen with the dialog in front, kept as name.png, once the dialog takes the
+// input (it is on the screen where it stands); the dialog must not show black (the toolkit painting
+// it without its colours).
 template <class D>
 void personDialogPicture(TpersonScript& script, const std::string& what, const std::string& name) {
-    script.act(what, [name] {
-        const QImage shot = personShot(name);
+    script.add(what, [name] {
         D* d = personDialog<D>();
-        ASSERT_NE(d, nullptr) << name;
+        if (!personTakesInput(d)) return false;
+        const QImage shot = personShot(name);
         EXPECT_LT(personBlackShare(shot, *d), 0.5) << "a black dialog: " << name;
+        return true;
     });
 }
 
@@ -218,7 +248,7 @@ bool personChooseMenuEntry(const std::string& caption) {
 void personPick(TpersonScript& script, const std::string& what, std::function<QComboBox*()> box, const QString& entry) {
     script.add("open " + what, [box] {
         QComboBox* b = box();
-        if (!b || !b->isVisible()) return false;
+        if (!personTakesInput(b)) return false;
         personClick(b->mapToGlobal(b->rect().center()));
         return true;
     });
@@ -247,11 +277,7 @@ void personPick(TpersonScript& script, const std::string& what, std::function<QC
 void personPress(TpersonScript& script, const std::string& what, std::function<QWidget*()> button) {
     script.add("press " + what, [button] {
         QWidget* b = button();
-        if (!b || !b->isVisible()) return false;
-        // A click meant for a dialog that is not yet the one taking the input (a dialog above it
-        // still closing) would be lost: the press waits until its window is active.
-        QWidget* modal = QApplication::activeModalWidget();
-        if ((modal && modal != b->window()) || !b->window()->isActiveWindow()) return false;
+        if (!personTakesInput(b)) return false;
         personClick(b->mapToGlobal(b->rect().center()));
         return true;
     });
@@ -339,13 +365,21 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
         s.pause(300);
         // The rectangle selected and the doc saved: the file as it is before the dialogs (the
         // doc keeps which object its view has selected).
-        s.act("click on the rectangle", [&] { personClick(personOnScreen(master, (l + r) / 2, (t + b) / 2)); });
+        s.add("click on the rectangle", [&] {
+            if (!personTakesInput(master.viewport())) return false;
+            personClick(personOnScreen(master, (l + r) / 2, (t + b) / 2));
+            return true;
+        });
         s.pause(200);
         personPress(s, "Save", [&] { return static_cast<QWidget*>(view.toolButton(TvxView::tbSave)); });
         s.pause(300);
         s.act("the file before", [&] { before = e2e::fileBytes(path); });
         // The rectangle's menu, "Visual Properties".
-        s.act("right click on the rectangle", [&] { personClick(personOnScreen(master, (l + r) / 2, (t + b) / 2), 3); });
+        s.add("right click on the rectangle", [&] {
+            if (!personTakesInput(master.viewport())) return false;
+            personClick(personOnScreen(master, (l + r) / 2, (t + b) / 2), 3);
+            return true;
+        });
         s.add("choose Visual Properties", [] { return personChooseMenuEntry("Visual Properties"); });
         s.add("the rectangle dialog", [] { return personDialog<TgeRectPropsDlg>() != nullptr; });
         s.pause(300);
@@ -369,9 +403,11 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
             TgradientDlg* d = personDialog<TgradientDlg>();
             return d->gvImg->mapToGlobal(d->toPixel(ux, uy).toPoint());
         };
-        s.act("press on the tip", [&] {
+        s.add("press on the tip", [&] {
+            if (!personTakesInput(personDialog<TgradientDlg>())) return false;
             const QPoint p = tipAt(1, 0);
             personXdo("mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " sleep 0.05 mousedown 1");
+            return true;
         });
         for (int i = 1; i <= 10; ++i)
             s.act("drag the tip", [&, i] {
@@ -402,7 +438,7 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
         s.add("the pen dialog", [] { return personDialog<TpenDlg>() != nullptr; });
         s.add("the Corners page", [] {
             auto* d = personDialog<TpenDlg>();
-            if (!d) return false;
+            if (!personTakesInput(d)) return false;
             QTabBar* tabs = d->pageCtrl->tabBar();
             personClick(tabs->mapToGlobal(tabs->tabRect(d->pageCtrl->indexOf(d->joinTS)).center()));
             return true;
@@ -428,8 +464,10 @@ TEST(StyleEditorsE2E, GradientPenAndFillRuleThroughTheDialogs) {
         s.act("the file after the rectangle", [&] { afterRect = e2e::fileBytes(path); });
 
         // The closed curve's fill rule.
-        s.act("right click on the curve", [&] {
+        s.add("right click on the curve", [&] {
+            if (!personTakesInput(master.viewport())) return false;
             personClick(personOnScreen(master, cx + cw * 0.8, t + (b - t) * 0.3), 3);
+            return true;
         });
         s.add("choose Visual Properties", [] { return personChooseMenuEntry("Visual Properties"); });
         s.add("the curve dialog", [] { return personDialog<TgeCurvePropsDlg>() != nullptr; });
