@@ -13,7 +13,8 @@ aboutX=1000
 
 # Waits for a new window of the program and checks that it is painted with text (judged from TOP
 # pixels below its top, HEIGHT pixels high; by default down to 4 pixels above its bottom); sets
-# WIN_ID WIN_X WIN_Y WIN_W WIN_H and PIC (the picture).
+# WIN_ID WIN_X WIN_Y WIN_W WIN_H (where it stands once the program has handled its showing: the
+# clicks on its buttons go there) and PIC (the picture).
 # Usage: opened NAME BEFORE [UNDER [TOP [HEIGHT]]]
 opened() {
     local name=$1 before=$2 under=${3:-} top=${4:-4} height=${5:-} line
@@ -21,6 +22,7 @@ opened() {
         screen_fail "$name did not open"
         return 1
     fi
+    settled_window "$line"
     read -r WIN_ID WIN_X WIN_Y WIN_W WIN_H _ <<<"$line"
     PIC="$(shot "$name")"
     check painted "$PIC" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" $under
@@ -76,8 +78,7 @@ for closer in manager escape button; do
         close_by_manager "$WIN_ID"
     elif [ $closer = escape ]; then
         xdotool windowactivate "$WIN_ID" 2>/dev/null
-        wait_until $SCREEN_PATIENCE '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((WIN_ID))" ]'
-        app_idle
+        wait_active "$WIN_ID" "the viewer"
         keys Escape
     else
         click $((WIN_X + WIN_W - 30)) $((WIN_Y + WIN_H - 18))
@@ -89,6 +90,7 @@ click $((aboutX0 + aboutW - 33)) $((aboutY0 + aboutH - 23))
 wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "About did not close"
 
 # ---- a linked doc and its pre-doc
+wait_active "$APP_WIN" "the main window after About"
 click $((APP_X + 300)) $((APP_Y + 200))
 keys Insert
 typed "Start"

@@ -53,6 +53,7 @@ open_and_check mainMenu click $((APP_X + mainMenuX)) $((APP_Y + barY))
 open_and_check exportMenu click $((WIN_X + 40)) $((WIN_Y + 55))
 open_and_check svgExport click $((WIN_X + 40)) $((WIN_Y + 55))
 open_and_check saveAs click $((WIN_X + 84)) $((WIN_Y + 186))   # "Export"
+wait_active "$WIN_ID" "the save dialog"
 keys Return
 svgFile="$SCREEN_HOME/Documents/New Doc.svg"
 wait_until 5 '[ -s "$svgFile" ]'

@@ -74,6 +74,7 @@ shot front >/dev/null
 # ---- closing through the window manager: the "End?" prompt, then the end
 xdotool windowactivate --sync "$APP_WIN"
 open_and_check endPrompt keys alt+F4
+wait_active "$WIN_ID" 'the "End?" prompt'
 keys Return
 expect "the program ends after the answer" 'app_wait_end'
 

@@ -50,6 +50,7 @@ open_and_check mainMenu-svg click $((APP_X + mainMenuX)) $((APP_Y + barY))
 open_and_check exportMenu click $((WIN_X + 40)) $((WIN_Y + 55))
 open_and_check svgExport click $((WIN_X + 40)) $((WIN_Y + 55))
 svgX=$WIN_X svgY=$WIN_Y svgW=$WIN_W svgH=$WIN_H
+wait_active "$WIN_ID" "the SVG dialog"
 plain="$(shot svg-plain)"
 keys F6
 withHtml="$(shot svg-f6)"

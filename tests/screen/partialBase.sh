@@ -29,6 +29,7 @@ exchange_dialog() {
     line="$(app_windows | grep -v "^$APP_WIN " | tail -1)"
     read -r DID DX DY DW DH _ <<<"$line"
     expect "$name is \"$caption\" ($(cut -d' ' -f7- <<<"$line"))" 'grep -qF "$caption" <<<"$line"'
+    wait_active "$DID" "$name"
 }
 
 # Runs the dialog's action with the keys given, waits for the long action's dialog and for the
@@ -153,14 +154,12 @@ exchange_dialog moveOut 1 "Partial-Base => Home-Base"
 # The folder dialog starts in an almost empty home, where the list's frame crosses every column
 # of the upper half.
 TEXT_BELOW=1 open_and_check moveOut-folder keys Tab space
-wait_until $SCREEN_PATIENCE '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((WIN_ID))" ]'
+wait_active "$WIN_ID" "the folder dialog"
 typed "$outDir/home"
 keys Return
 wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 2 ]' || screen_fail "the folder dialog did not close"
 # The keys below are meant for the exchange dialog's buttons: they wait until it is active again.
-wait_until $SCREEN_PATIENCE '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((DID))" ]' ||
-    screen_fail "the exchange dialog is not active again after the folder dialog"
-app_idle
+wait_active "$DID" "the exchange dialog after the folder dialog"
 run_action moveOut "$outDir/home/goHome.cab" Tab space
 # The doc was just edited, so the history's last step named it; it leaves the library all the same.
 expect "the moved-out doc's file left the partial base's library" '[ ! -e "$partialDoc" ]'

@@ -23,6 +23,7 @@ canvas_change() { "$SCREEN_JUDGE" changed "$1" "$2" "$APP_X" $((APP_Y + 32)) 100
 # ---- the doc's title: "Title Replacement" on the "Doc names" page of the doc's settings
 open_and_check canvasMenu click $((APP_X + 500)) $((APP_Y + 300)) 3
 open_and_check docSettings click $((WIN_X + 30)) $((WIN_Y + WIN_H - 10))
+wait_active "$WIN_ID" "the doc's settings"
 click $((WIN_X + 278)) $((WIN_Y + 24))   # the "Doc names" tab
 click $((WIN_X + 319)) $((WIN_Y + 197))  # the "Title Replacement" field
 typed "Garden Notes"

@@ -22,6 +22,8 @@
 #   click X Y [BUTTON]  dclick X Y  drag X0 Y0 X1 Y1  keys KEY...  typed TEXT
 #   new_window BEFORE             waits for a window of the program not in BEFORE (a list from
 #                                 app_windows); prints "ID X Y W H override title"
+#   wait_active ID [WHAT]         waits until the window ID is the active one and the program has
+#                                 handled what came before: keys sent next reach it
 #   pick X Y KEY...               opens the drop-down at X Y of the dialog at DX DY, takes an
 #                                 entry with the keys and waits until the list has gone
 #   open_q X Y W H NAME           the quantity dialog of the item whose ink box is X Y W H, from
@@ -177,12 +179,15 @@ app_wait_end() {
 # Ends the program through the window manager and its "End?" prompt, answered with Return (the
 # doc is saved on the way); the label names the moment in the failure texts.
 app_end() {
-    local before
+    local before line
     xdotool windowactivate --sync "$APP_WIN"
     before="$(app_windows)"
     keys alt+F4
-    new_window "$before" >/dev/null || screen_fail "no \"End?\" prompt ($1)"
-    app_idle
+    if line="$(new_window "$before")"; then
+        wait_active "${line%% *}" "the \"End?\" prompt ($1)"
+    else
+        screen_fail "no \"End?\" prompt ($1)"
+    fi
     keys Return
     expect "the program ends after the answer ($1)" 'app_wait_end'
 }
@@ -328,6 +333,17 @@ new_window() {
         sleep 0.05
     done
     return 1
+}
+
+# Waits until the window ID is the active window and the program has handled what came before, so
+# that the keys sent next reach it, not the window it came from or the one under it (a window
+# manager on a loaded machine takes a while to give the input to a new window, or back to a
+# dialog's parent once the dialog has gone). WHAT names the window in the failure text.
+wait_active() {
+    local id=$1
+    wait_until "$SCREEN_PATIENCE" '[ "$(xdotool getactivewindow 2>/dev/null)" = "$((id))" ]' ||
+        { screen_fail "${2:-the window $1} did not become the active window"; return 1; }
+    app_idle
 }
 
 # Sends Alt+F4 to the window ID once it is the active window and the program has handled what came
