@@ -582,8 +582,6 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         if (TX3DInterfaceDeclarationList* declarations = interfaceDeclarations())
             for (int32_t i = 0; i < declarations->count(); ++i) items.add(declarations->items(i));
         for (int32_t i = 0; i < prototypesCount(); ++i) items.add(prototype(i));
-        // The fields made are asked for together: their memory comes in at once.
-        prefetchMadeFields();
         const int32_t fields = fieldsCount();
         // IS connections: (name in this node, name in the prototype interface).
         std::vector<std::pair<std::string, std::string>> isPairs;
@@ -594,25 +592,41 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
             for (int32_t i = 0; i < item->isClauseCount(); ++i) isPairs.emplace_back(written, item->isClauseName(i));
         };
         const bool xml = writer.encoding == xeXML;
-        const uint8_t* unmadeWritten = nullptr;
-        const size_t classFields = lists_->members->fields.entries.size();
-        for (int32_t i = 0; i < fields; ++i) {
-            TX3DField* f = fieldIfMade(i);
-            if (!f) {
-                // A field not made holds its default, which is written only when the field has
-                // none; the class knows which of its fields that is.
-                if (!unmadeWritten) unmadeWritten = unmadeFieldsWritten();
-                const uint8_t written = size_t(i) < classFields ? unmadeWritten[i] : 0;
-                if (written == 1 || (written == 0 && fieldOrDefault(i)->equalsDefaultValue())) continue;
-                f = field(i);
+        // A field not made holds its default, which is written only when the field has none; the
+        // class knows which of its member fields that is (1: not written).
+        const int32_t classFields = int32_t(lists_->members->fields.entries.size());
+        const uint8_t* const unmadeWritten = classFields > 0 ? unmadeFieldsWritten() : nullptr;
+        // Most fields of a node are unmade and not written. A walk without calls passes over
+        // them, a chunk of fields at a time in index order, and asks for the memory of the fields
+        // made, so that it comes in together; only the others go on to the work below.
+        int32_t chunk[64];
+        for (int32_t next = 0; next < fields;) {
+            int32_t taken = 0;
+            for (; next < fields && taken < int32_t(std::size(chunk)); ++next) {
+                if (const char* made = static_cast<const char*>(fieldPlace(next).ifMade())) {
+                    __builtin_prefetch(made);
+                    __builtin_prefetch(made + 64);
+                } else if (next < classFields && unmadeWritten[next] == 1) {
+                    continue;
+                }
+                chunk[taken++] = next;
             }
-            const bool declared = f->parentInterfaceDeclaration();
-            if (!declared) items.add(f, true);
-            if (!xml && declared) continue;
-            addIs(f);
-            if (f->exposed()) {
-                addIs(f->existingExposedEvent(true));
-                addIs(f->existingExposedEvent(false));
+            for (int32_t k = 0; k < taken; ++k) {
+                const int32_t i = chunk[k];
+                TX3DField* f = fieldIfMade(i);
+                if (!f) {
+                    const uint8_t written = i < classFields ? unmadeWritten[i] : 0;
+                    if (written == 0 && fieldOrDefault(i)->equalsDefaultValue()) continue;
+                    f = field(i);
+                }
+                const bool declared = f->parentInterfaceDeclaration();
+                if (!declared) items.add(f, true);
+                if (!xml && declared) continue;
+                addIs(f);
+                if (f->exposed()) {
+                    addIs(f->existingExposedEvent(true));
+                    addIs(f->existingExposedEvent(false));
+                }
             }
         }
         if (saveVrml1Children())
