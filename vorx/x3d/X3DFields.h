@@ -181,8 +181,9 @@ public:
     TX3DVersion version;
 
 private:
-    // Most texts written are a few bytes: those are moved in words, not by a call.
-    static void copyText(char* to, const char* from, size_t n) {
+    // Most texts written are a few bytes: those are moved in words, not by a call. Inlined into
+    // each writer, where the size of a fixed piece is known and picks its branch.
+    [[gnu::always_inline]] static void copyText(char* to, const char* from, size_t n) {
         if (n > 16) {
             std::memcpy(to, from, n);
         } else if (n >= 8) {

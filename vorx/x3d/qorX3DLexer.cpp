@@ -137,7 +137,7 @@ constexpr TexactPowers powers;
 
 // The eight decimal digits of v (below 10^8), zero-padded, as byte values 0 .. 9, the first digit
 // in the lowest byte: worked out in a register, halves, quarters and eighths at once.
-uint64_t eightDigitValues(uint32_t v) {
+[[gnu::always_inline]] inline uint64_t eightDigitValues(uint32_t v) {
     const uint64_t halves = uint64_t(v / 10000) | uint64_t(v % 10000) << 32;
     const uint64_t hundreds = (halves * 5243 >> 19) & 0x0000007F0000007Full;
     const uint64_t quarters = hundreds | (halves - 100 * hundreds) << 16;
@@ -147,7 +147,7 @@ uint64_t eightDigitValues(uint32_t v) {
 
 // The seventeen significant digits of q (below 10^17) as text, and the place of the last one that
 // is not zero (0 .. 16).
-int seventeenDigits(uint64_t q, char* out) {
+[[gnu::always_inline]] inline int seventeenDigits(uint64_t q, char* out) {
     constexpr uint64_t zeros = 0x3030303030303030ull;
     const auto rest = q % 10000000000000000ull;
     out[0] = char('0' + q / 10000000000000000ull);
