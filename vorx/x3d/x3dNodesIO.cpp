@@ -476,17 +476,12 @@ public:
         bool field;
     };
     void add(TX3DFileItem* item, bool field = false) {
-        if (count_ == int32_t(std::size(inline_))) {
-            heap_.assign(inline_, inline_ + count_);
-            data_ = nullptr;
-        }
         const Entry e{item, item->positionInParent, sxNone, field};
-        if (data_) {
-            data_[count_] = e;
-        } else {
-            heap_.push_back(e);
+        if (data_ && count_ < int32_t(std::size(inline_))) [[likely]] {
+            data_[count_++] = e;
+            return;
         }
-        ++count_;
+        addToHeap(e);
     }
     int32_t count() const { return count_; }
     Entry& operator[](int32_t i) { return entries()[i]; }
@@ -507,6 +502,15 @@ public:
     }
 
 private:
+    // The entries beyond those in place: all of them move to the heap with the first.
+    [[gnu::noinline]] void addToHeap(const Entry& e) {
+        if (data_) {
+            heap_.assign(inline_, inline_ + count_);
+            data_ = nullptr;
+        }
+        heap_.push_back(e);
+        ++count_;
+    }
     Entry* entries() { return data_ ? data_ : heap_.data(); }
     Entry inline_[24];
     Entry* data_ = inline_;
