@@ -598,23 +598,29 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         const bool xml = writer.encoding == xeXML;
         // A field not made holds its default, which is written only when the field has none; the
         // class knows which of its member fields that is (1: not written).
-        const int32_t classFields = int32_t(lists_->members->fields.entries.size());
+        const std::vector<int32_t>& memberEntries = lists_->members->fields.entries;
+        const int32_t classFields = int32_t(memberEntries.size());
         const uint8_t* const unmadeWritten = classFields > 0 ? unmadeFieldsWritten() : nullptr;
-        // Most fields of a node are unmade and not written. A walk without calls passes over
-        // them, a chunk of fields at a time in index order, and asks for the memory of the fields
-        // made, so that it comes in together; only the others go on to the work below.
+        const int32_t memberFields = std::min(fields, classFields);
+        char* const self = reinterpret_cast<char*>(const_cast<TX3DNode*>(this));
+        // Most fields of a node are members, unmade and not written. A walk without calls passes
+        // over them, a chunk of fields at a time in index order, reading the members' words in
+        // place; only the others go on to the work below, their memory asked for together first.
         int32_t chunk[64];
         for (int32_t next = 0; next < fields;) {
             int32_t taken = 0;
-            for (; next < fields && taken < int32_t(std::size(chunk)); ++next) {
-                if (const char* made = static_cast<const char*>(fieldPlace(next).ifMade())) {
-                    __builtin_prefetch(made);
-                    __builtin_prefetch(made + 64);
-                } else if (next < classFields && unmadeWritten[next] == 1) {
-                    continue;
-                }
+            for (; next < memberFields && taken < int32_t(std::size(chunk)); ++next) {
+                const int32_t entry = memberEntries[size_t(next)];
+                if (entry >= 0 && unmadeWritten[next] == 1 && !TX3DItemPlace(self + entry, true).ifMade()) continue;
                 chunk[taken++] = next;
             }
+            for (; next >= memberFields && next < fields && taken < int32_t(std::size(chunk)); ++next)
+                chunk[taken++] = next;
+            for (int32_t k = 0; k < taken; ++k)
+                if (const char* made = static_cast<const char*>(fieldPlace(chunk[k]).ifMade())) {
+                    __builtin_prefetch(made);
+                    __builtin_prefetch(made + 64);
+                }
             for (int32_t k = 0; k < taken; ++k) {
                 const int32_t i = chunk[k];
                 TX3DField* f = fieldIfMade(i);
