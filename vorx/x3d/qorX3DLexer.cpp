@@ -1,9 +1,11 @@
 #include "vorx/x3d/qorX3DLexer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -1039,6 +1041,13 @@ constexpr bool xmlSpecial(char c) {
            c == '\\';
 }
 
+// xmlSpecial by byte, one load a character.
+constexpr auto xmlSpecialBytes = [] {
+    std::array<bool, 256> special{};
+    for (int c = 0; c < 256; ++c) special[size_t(c)] = xmlSpecial(char(c));
+    return special;
+}();
+
 std::string xmlLiteral(std::string_view text, bool multi) {
     std::string s;
     s.reserve(text.size() + 2);
@@ -1062,7 +1071,7 @@ std::string stringToX3DXmlMulti(std::string_view text) { return xmlLiteral(text,
 char* x3dXmlLiteralTo(char* out, std::string_view text, bool multi) {
     *out++ = '"';
     for (char c : text) {
-        if (!xmlSpecial(c)) {
+        if (!xmlSpecialBytes[uint8_t(c)]) {
             *out++ = c;
             continue;
         }
