@@ -602,7 +602,7 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         const int32_t classFields = int32_t(memberEntries.size());
         const uint8_t* const unmadeWritten = classFields > 0 ? unmadeFieldsWritten() : nullptr;
         const int32_t memberFields = std::min(fields, classFields);
-        char* const self = reinterpret_cast<char*>(const_cast<TX3DNode*>(this));
+        char* const self = reinterpret_cast<char*>(this);
         // Most fields of a node are members, unmade and not written. A walk without calls passes
         // over them, a chunk of fields at a time in index order, reading the members' words in
         // place; only the others go on to the work below, their memory asked for together first.
