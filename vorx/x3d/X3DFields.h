@@ -111,7 +111,7 @@ public:
 
     // Text goes into the buffer while it has room; unbuffered, the buffer has none and every text
     // goes to the stream at once.
-    void write(std::string_view text) {
+    [[gnu::always_inline]] void write(std::string_view text) {
         if (text.size() <= size_t(end_ - at_)) {
             copyText(at_, text.data(), text.size());
             at_ += text.size();
@@ -181,8 +181,9 @@ public:
     TX3DVersion version;
 
 private:
-    // Most texts written are a few bytes: those are moved in words, not by a call.
-    static void copyText(char* to, const char* from, size_t n) {
+    // Most texts written are a few bytes: those are moved in words, not by a call. Inlined into
+    // each writer, where the size of a fixed piece is known and picks its branch.
+    [[gnu::always_inline]] static void copyText(char* to, const char* from, size_t n) {
         if (n > 16) {
             std::memcpy(to, from, n);
         } else if (n >= 8) {
@@ -204,7 +205,7 @@ private:
         }
     }
     // before, the indentation (unless discarded), text and after, tested for room at once.
-    void writeIndented(std::string_view before, std::string_view text, std::string_view after) {
+    [[gnu::always_inline]] void writeIndented(std::string_view before, std::string_view text, std::string_view after) {
         const size_t tabs = discardNextIndent ? 0 : size_t(std::min(indentLevel, maxIndentLevels));
         discardNextIndent = false;
         const size_t n = before.size() + tabs + text.size() + after.size();

@@ -1,9 +1,11 @@
 #include "vorx/x3d/qorX3DLexer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -137,7 +139,7 @@ constexpr TexactPowers powers;
 
 // The eight decimal digits of v (below 10^8), zero-padded, as byte values 0 .. 9, the first digit
 // in the lowest byte: worked out in a register, halves, quarters and eighths at once.
-uint64_t eightDigitValues(uint32_t v) {
+[[gnu::always_inline]] inline uint64_t eightDigitValues(uint32_t v) {
     const uint64_t halves = uint64_t(v / 10000) | uint64_t(v % 10000) << 32;
     const uint64_t hundreds = (halves * 5243 >> 19) & 0x0000007F0000007Full;
     const uint64_t quarters = hundreds | (halves - 100 * hundreds) << 16;
@@ -147,7 +149,7 @@ uint64_t eightDigitValues(uint32_t v) {
 
 // The seventeen significant digits of q (below 10^17) as text, and the place of the last one that
 // is not zero (0 .. 16).
-int seventeenDigits(uint64_t q, char* out) {
+[[gnu::always_inline]] inline int seventeenDigits(uint64_t q, char* out) {
     constexpr uint64_t zeros = 0x3030303030303030ull;
     const auto rest = q % 10000000000000000ull;
     out[0] = char('0' + q / 10000000000000000ull);
@@ -1039,6 +1041,13 @@ constexpr bool xmlSpecial(char c) {
            c == '\\';
 }
 
+// xmlSpecial by byte, one load a character.
+constexpr auto xmlSpecialBytes = [] {
+    std::array<bool, 256> special{};
+    for (int c = 0; c < 256; ++c) special[size_t(c)] = xmlSpecial(char(c));
+    return special;
+}();
+
 std::string xmlLiteral(std::string_view text, bool multi) {
     std::string s;
     s.reserve(text.size() + 2);
@@ -1062,7 +1071,7 @@ std::string stringToX3DXmlMulti(std::string_view text) { return xmlLiteral(text,
 char* x3dXmlLiteralTo(char* out, std::string_view text, bool multi) {
     *out++ = '"';
     for (char c : text) {
-        if (!xmlSpecial(c)) {
+        if (!xmlSpecialBytes[uint8_t(c)]) {
             *out++ = c;
             continue;
         }

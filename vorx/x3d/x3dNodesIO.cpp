@@ -476,17 +476,12 @@ public:
         bool field;
     };
     void add(TX3DFileItem* item, bool field = false) {
-        if (count_ == int32_t(std::size(inline_))) {
-            heap_.assign(inline_, inline_ + count_);
-            data_ = nullptr;
-        }
         const Entry e{item, item->positionInParent, sxNone, field};
-        if (data_) {
-            data_[count_] = e;
-        } else {
-            heap_.push_back(e);
+        if (data_ && count_ < int32_t(std::size(inline_))) [[likely]] {
+            data_[count_++] = e;
+            return;
         }
-        ++count_;
+        addToHeap(e);
     }
     int32_t count() const { return count_; }
     Entry& operator[](int32_t i) { return entries()[i]; }
@@ -507,6 +502,15 @@ public:
     }
 
 private:
+    // The entries beyond those in place: all of them move to the heap with the first.
+    [[gnu::noinline]] void addToHeap(const Entry& e) {
+        if (data_) {
+            heap_.assign(inline_, inline_ + count_);
+            data_ = nullptr;
+        }
+        heap_.push_back(e);
+        ++count_;
+    }
     Entry* entries() { return data_ ? data_ : heap_.data(); }
     Entry inline_[24];
     Entry* data_ = inline_;
@@ -582,8 +586,6 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         if (TX3DInterfaceDeclarationList* declarations = interfaceDeclarations())
             for (int32_t i = 0; i < declarations->count(); ++i) items.add(declarations->items(i));
         for (int32_t i = 0; i < prototypesCount(); ++i) items.add(prototype(i));
-        // The fields made are asked for together: their memory comes in at once.
-        prefetchMadeFields();
         const int32_t fields = fieldsCount();
         // IS connections: (name in this node, name in the prototype interface).
         std::vector<std::pair<std::string, std::string>> isPairs;
@@ -594,25 +596,47 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
             for (int32_t i = 0; i < item->isClauseCount(); ++i) isPairs.emplace_back(written, item->isClauseName(i));
         };
         const bool xml = writer.encoding == xeXML;
-        const uint8_t* unmadeWritten = nullptr;
-        const size_t classFields = lists_->members->fields.entries.size();
-        for (int32_t i = 0; i < fields; ++i) {
-            TX3DField* f = fieldIfMade(i);
-            if (!f) {
-                // A field not made holds its default, which is written only when the field has
-                // none; the class knows which of its fields that is.
-                if (!unmadeWritten) unmadeWritten = unmadeFieldsWritten();
-                const uint8_t written = size_t(i) < classFields ? unmadeWritten[i] : 0;
-                if (written == 1 || (written == 0 && fieldOrDefault(i)->equalsDefaultValue())) continue;
-                f = field(i);
+        // A field not made holds its default, which is written only when the field has none; the
+        // class knows which of its member fields that is (1: not written).
+        const std::vector<int32_t>& memberEntries = lists_->members->fields.entries;
+        const int32_t classFields = int32_t(memberEntries.size());
+        const uint8_t* const unmadeWritten = classFields > 0 ? unmadeFieldsWritten() : nullptr;
+        const int32_t memberFields = std::min(fields, classFields);
+        char* const self = reinterpret_cast<char*>(this);
+        // Most fields of a node are members, unmade and not written. A walk without calls passes
+        // over them, a chunk of fields at a time in index order, reading the members' words in
+        // place; only the others go on to the work below, their memory asked for together first.
+        int32_t chunk[64];
+        for (int32_t next = 0; next < fields;) {
+            int32_t taken = 0;
+            for (; next < memberFields && taken < int32_t(std::size(chunk)); ++next) {
+                const int32_t entry = memberEntries[size_t(next)];
+                if (entry >= 0 && unmadeWritten[next] == 1 && !TX3DItemPlace(self + entry, true).ifMade()) continue;
+                chunk[taken++] = next;
             }
-            const bool declared = f->parentInterfaceDeclaration();
-            if (!declared) items.add(f, true);
-            if (!xml && declared) continue;
-            addIs(f);
-            if (f->exposed()) {
-                addIs(f->existingExposedEvent(true));
-                addIs(f->existingExposedEvent(false));
+            for (; next >= memberFields && next < fields && taken < int32_t(std::size(chunk)); ++next)
+                chunk[taken++] = next;
+            for (int32_t k = 0; k < taken; ++k)
+                if (const char* made = static_cast<const char*>(fieldPlace(chunk[k]).ifMade())) {
+                    __builtin_prefetch(made);
+                    __builtin_prefetch(made + 64);
+                }
+            for (int32_t k = 0; k < taken; ++k) {
+                const int32_t i = chunk[k];
+                TX3DField* f = fieldIfMade(i);
+                if (!f) {
+                    const uint8_t written = i < classFields ? unmadeWritten[i] : 0;
+                    if (written == 0 && fieldOrDefault(i)->equalsDefaultValue()) continue;
+                    f = field(i);
+                }
+                const bool declared = f->parentInterfaceDeclaration();
+                if (!declared) items.add(f, true);
+                if (!xml && declared) continue;
+                addIs(f);
+                if (f->exposed()) {
+                    addIs(f->existingExposedEvent(true));
+                    addIs(f->existingExposedEvent(false));
+                }
             }
         }
         if (saveVrml1Children())

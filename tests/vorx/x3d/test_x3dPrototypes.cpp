@@ -48,6 +48,32 @@ TEST_F(X3DPrototypes, ProtoReadAndWrittenBack) {
     EXPECT_NE(xml.find("<connect nodeField=\"translation\" protoField=\"t\" />"), std::string::npos) << xml;
 }
 
+// An instance with many fields writes every one that differs from its default, in order, and none
+// of the others: the writer goes through a node's fields in runs of a fixed length.
+TEST_F(X3DPrototypes, AnInstanceWithManyFieldsWritesEachSetOneInOrder) {
+    constexpr int fields = 150;
+    std::string classic = "#VRML V2.0 utf8\r\n\r\nPROTO P [\r\n";
+    for (int i = 0; i < fields; ++i) classic += "\tfield SFInt32 f" + std::to_string(i) + " 0\r\n";
+    classic += "]\r\n{\r\n\tGroup {\r\n\t}\r\n}\r\nDEF X P {\r\n";
+    for (int i = 0; i < fields; ++i)
+        if (i % 3 != 1) classic += "\tf" + std::to_string(i) + " " + std::to_string(i + 1) + "\r\n";
+    classic += "}\r\n";
+    Warnings warnings;
+    const std::string xml = roundTripClassic(classic, warnings).xml;
+    size_t at = 0;
+    for (int i = 0; i < fields; ++i) {
+        const std::string value = "<fieldValue name=\"f" + std::to_string(i) + "\" value=\"" + std::to_string(i + 1) + "\"";
+        const size_t found = xml.find(value);
+        if (i % 3 == 1) {
+            EXPECT_EQ(found, std::string::npos) << value;
+            continue;
+        }
+        ASSERT_NE(found, std::string::npos) << value << "\n" << xml;
+        EXPECT_GT(found, at) << value;
+        at = found;
+    }
+}
+
 // IS on an exposed field takes the instance's value and routes both events; DEF names refer to
 // the result, and a route to it ends at the instance's interface.
 TEST_F(X3DPrototypes, InstancesResolveIsClauses) {
