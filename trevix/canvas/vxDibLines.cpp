@@ -14,6 +14,10 @@
 #include "trevix/geometry/vxGeomLine.h"
 #include "trevix/geometry/vxGeomTRect.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trevix {
 
 namespace {
@@ -647,6 +651,44 @@ namespace {
     return rb | ag;
 }
 
+// An opaque colour (its alpha ignored) laid with weight w (1 .. 254) over n pixels down a column,
+// each as vectorBlended lays it. Four opaque pixels at a time take the same sums in 16-bit lanes:
+// f w + b (256 - w) + 128 stays below 2^16 for every channel, alpha's too (f's alpha taken as 255).
+void blendColumnRun(Tcolor32* pixel, ptrdiff_t stride, int32_t n, Tcolor32 colour, uint32_t w) {
+    const Tcolor32 source = (colour & 0x00FFFFFFu) | w << 24;
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i rest = _mm_set1_epi16(int16_t(256 - w));
+        // f w + 128 per channel, two pixels' worth.
+        const __m128i front = _mm_add_epi16(
+            _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(int32_t(colour | 0xFF000000u)), zero),
+                            _mm_set1_epi16(int16_t(w))),
+            _mm_set1_epi16(128));
+        const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+        for (; n >= 4; n -= 4, pixel += 4 * stride) {
+            Tcolor32* const p1 = pixel + stride;
+            Tcolor32* const p2 = pixel + 2 * stride;
+            Tcolor32* const p3 = pixel + 3 * stride;
+            const __m128i was = _mm_unpacklo_epi64(
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(*pixel)), _mm_cvtsi32_si128(int32_t(*p1))),
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(*p2)), _mm_cvtsi32_si128(int32_t(*p3))));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(was, alpha), alpha)) != 0xFFFF) break;
+            const __m128i low =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(was, zero), rest), front), 8);
+            const __m128i high =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(was, zero), rest), front), 8);
+            const __m128i now = _mm_packus_epi16(low, high);
+            *pixel = Tcolor32(_mm_cvtsi128_si32(now));
+            *p1 = Tcolor32(_mm_cvtsi128_si32(_mm_srli_si128(now, 4)));
+            *p2 = Tcolor32(_mm_cvtsi128_si32(_mm_srli_si128(now, 8)));
+            *p3 = Tcolor32(_mm_cvtsi128_si32(_mm_srli_si128(now, 12)));
+        }
+    }
+#endif
+    for (; n > 0; --n, pixel += stride) *pixel = vectorBlended(source, w, *pixel);
+}
+
 // The box of the pixels a segment scans, which the dirty rectangle takes; kept only where the
 // host keeps one.
 struct TscannedBox {
@@ -1135,12 +1177,10 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
                 const uint8_t core = coreOf(std::fabs(sTop));
                 if (core == coreOf(std::fabs(sBottom))) {
                     if (core == 0) continue;
-                    const Tcolor32 source = rgb | uint32_t(core) << 24;
                     if (!inlineBlend || core == 255) {
                         for (int32_t y = top; y <= bottom; ++y, pixel += stride) paint(*pixel, core);
                     } else {
-                        for (int32_t y = top; y <= bottom; ++y, pixel += stride)
-                            *pixel = vectorBlended(source, core, *pixel);
+                        blendColumnRun(pixel, stride, bottom - top + 1, colour, core);
                     }
                     continue;
                 }
