@@ -1134,6 +1134,31 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         const int32_t xFirst = left > clip.Left ? ceilOfInt32(left) : clip.Left;
         const int32_t xLast = right < clip.Right ? floorOfInt32(right) : clip.Right;
         const double perUy = 1 / uy;  // |uy| above 0.7
+        // Where a joint's bisector crosses a column well away from the horizontal, the rows beyond
+        // it lie together at one end of the column (the cross product is a chain of roundings, each
+        // monotonic down the column), and those more than a margin beyond are the neighbour's for
+        // certain: the computed cross there has the sign of the exact one, far above the reach in
+        // which Tend::side would look again. The walks below start past them instead of testing
+        // each. The crossing row is y = py + (x - px) cy / cx; the margin (a millionth of a row per
+        // pixel of offset, and the reach) is far above the rounding of that and of the cross.
+        struct TcutRows {
+            bool used = false;
+            bool above = false;  // the neighbour's rows lie above the crossing (else below)
+            double px = 0, py = 0, slope = 0;
+            double reach = 0;  // in rows: ten times the bisector's reach, as |cx| is at least 0.1
+        } cutRows[2];
+        for (int i = 0; i < 2; ++i) {
+            const Tend& e = i == 0 ? g.e1 : g.e2;
+            const double sideReach = i == 0 ? reach1 : reach2;
+            if (!e.cut || !(std::fabs(e.cutDir.x) >= 0.1) || !(sideReach < 1e-3)) continue;
+            TcutRows& c = cutRows[i];
+            c.used = true;
+            c.reach = 10 * sideReach;
+            c.above = e.cutDir.x * e.cutSide > 0;
+            c.px = i == 0 ? x1 : g.p2.x;
+            c.py = i == 0 ? y1 : g.p2.y;
+            c.slope = e.cutDir.y / e.cutDir.x;
+        }
         // An opaque colour blended as the vector routines do, without asking for them each time.
         const bool inlineBlend = opaque && vectorBlend_;
         const ptrdiff_t stride = dib.stride;
@@ -1160,6 +1185,18 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             int32_t bottom = hi < clip.Bottom ? floorOfInt32(hi) : clip.Bottom;
             if (top > bottom) continue;
             scanned.add(x, x, top, bottom);
+            for (const TcutRows& c : cutRows) {
+                if (!c.used) continue;
+                const double offset = x - c.px;
+                const double crossing = c.py + offset * c.slope;
+                if (!(std::fabs(crossing) < 1e8)) continue;
+                const double margin = 1e-6 * (1 + std::fabs(offset) + std::fabs(crossing - c.py)) + c.reach;
+                if (c.above)
+                    top = std::max(top, ceilOfInt32(crossing - margin));
+                else
+                    bottom = std::min(bottom, floorOfInt32(crossing + margin));
+            }
+            if (top > bottom) continue;
             Tcolor32* const column = dib.pixels + x;
             while (top <= bottom && !offSides(column[top * stride], x, top, dx, top - y1)) ++top;
             while (bottom > top && !offSides(column[bottom * stride], x, bottom, dx, bottom - y1)) --bottom;
