@@ -306,9 +306,10 @@ TEST(DibStrokes, OpaqueStrokesMatchTheFullRule) {
 }
 
 // A dense chart line: thousands of short steep segments, a fraction of a pixel apart, each column
-// crossed by hundreds of them, with a pen near one pixel wide. Its columns of a few rows are blended
-// four pixels at a time where the pixels are opaque; the full rule (outline records of the pen's own
-// width) paints every pixel on its own. The two agree to the bit over opaque, translucent and
+// crossed by hundreds of them, with a pen near one pixel wide. Its columns of a few rows start past
+// the rows a joint's bisector gives to the neighbour and are blended four pixels at a time where the
+// pixels are opaque; the full rule (outline records of the pen's own width) paints every pixel on
+// its own. The two agree to the bit over opaque, translucent and
 // transparent ground and ground that mixes them, with the clip's edges across the line and the line
 // leaving the canvas, under every blend family.
 TEST(DibStrokes, DenseChartLinesMatchTheFullRule) {
