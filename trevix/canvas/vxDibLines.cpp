@@ -14,6 +14,10 @@
 #include "trevix/geometry/vxGeomLine.h"
 #include "trevix/geometry/vxGeomTRect.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trevix {
 
 namespace {
@@ -647,6 +651,44 @@ namespace {
     return rb | ag;
 }
 
+// An opaque colour (its alpha ignored) laid with weight w (1 .. 254) over n pixels down a column,
+// each as vectorBlended lays it. Four opaque pixels at a time take the same sums in 16-bit lanes:
+// f w + b (256 - w) + 128 stays below 2^16 for every channel, alpha's too (f's alpha taken as 255).
+void blendColumnRun(Tcolor32* pixel, ptrdiff_t stride, int32_t n, Tcolor32 colour, uint32_t w) {
+    const Tcolor32 source = (colour & 0x00FFFFFFu) | w << 24;
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i rest = _mm_set1_epi16(int16_t(256 - w));
+        // f w + 128 per channel, two pixels' worth.
+        const __m128i front = _mm_add_epi16(
+            _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(int32_t(colour | 0xFF000000u)), zero),
+                            _mm_set1_epi16(int16_t(w))),
+            _mm_set1_epi16(128));
+        const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+        for (; n >= 4; n -= 4, pixel += 4 * stride) {
+            Tcolor32* const p1 = pixel + stride;
+            Tcolor32* const p2 = pixel + 2 * stride;
+            Tcolor32* const p3 = pixel + 3 * stride;
+            const __m128i was = _mm_unpacklo_epi64(
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(*pixel)), _mm_cvtsi32_si128(int32_t(*p1))),
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(*p2)), _mm_cvtsi32_si128(int32_t(*p3))));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(was, alpha), alpha)) != 0xFFFF) break;
+            const __m128i low =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(was, zero), rest), front), 8);
+            const __m128i high =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(was, zero), rest), front), 8);
+            const __m128i now = _mm_packus_epi16(low, high);
+            *pixel = Tcolor32(_mm_cvtsi128_si32(now));
+            *p1 = Tcolor32(_mm_cvtsi128_si32(_mm_srli_si128(now, 4)));
+            *p2 = Tcolor32(_mm_cvtsi128_si32(_mm_srli_si128(now, 8)));
+            *p3 = Tcolor32(_mm_cvtsi128_si32(_mm_srli_si128(now, 12)));
+        }
+    }
+#endif
+    for (; n > 0; --n, pixel += stride) *pixel = vectorBlended(source, w, *pixel);
+}
+
 // The box of the pixels a segment scans, which the dirty rectangle takes; kept only where the
 // host keeps one.
 struct TscannedBox {
@@ -1092,6 +1134,31 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         const int32_t xFirst = left > clip.Left ? ceilOfInt32(left) : clip.Left;
         const int32_t xLast = right < clip.Right ? floorOfInt32(right) : clip.Right;
         const double perUy = 1 / uy;  // |uy| above 0.7
+        // Where a joint's bisector crosses a column well away from the horizontal, the rows beyond
+        // it lie together at one end of the column (the cross product is a chain of roundings, each
+        // monotonic down the column), and those more than a margin beyond are the neighbour's for
+        // certain: the computed cross there has the sign of the exact one, far above the reach in
+        // which Tend::side would look again. The walks below start past them instead of testing
+        // each. The crossing row is y = py + (x - px) cy / cx; the margin (a millionth of a row per
+        // pixel of offset, and the reach) is far above the rounding of that and of the cross.
+        struct TcutRows {
+            bool used = false;
+            bool above = false;  // the neighbour's rows lie above the crossing (else below)
+            double px = 0, py = 0, slope = 0;
+            double reach = 0;  // in rows: ten times the bisector's reach, as |cx| is at least 0.1
+        } cutRows[2];
+        for (int i = 0; i < 2; ++i) {
+            const Tend& e = i == 0 ? g.e1 : g.e2;
+            const double sideReach = i == 0 ? reach1 : reach2;
+            if (!e.cut || !(std::fabs(e.cutDir.x) >= 0.1) || !(sideReach < 1e-3)) continue;
+            TcutRows& c = cutRows[i];
+            c.used = true;
+            c.reach = 10 * sideReach;
+            c.above = e.cutDir.x * e.cutSide > 0;
+            c.px = i == 0 ? x1 : g.p2.x;
+            c.py = i == 0 ? y1 : g.p2.y;
+            c.slope = e.cutDir.y / e.cutDir.x;
+        }
         // An opaque colour blended as the vector routines do, without asking for them each time.
         const bool inlineBlend = opaque && vectorBlend_;
         const ptrdiff_t stride = dib.stride;
@@ -1118,6 +1185,18 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             int32_t bottom = hi < clip.Bottom ? floorOfInt32(hi) : clip.Bottom;
             if (top > bottom) continue;
             scanned.add(x, x, top, bottom);
+            for (const TcutRows& c : cutRows) {
+                if (!c.used) continue;
+                const double offset = x - c.px;
+                const double crossing = c.py + offset * c.slope;
+                if (!(std::fabs(crossing) < 1e8)) continue;
+                const double margin = 1e-6 * (1 + std::fabs(offset) + std::fabs(crossing - c.py)) + c.reach;
+                if (c.above)
+                    top = std::max(top, ceilOfInt32(crossing - margin));
+                else
+                    bottom = std::min(bottom, floorOfInt32(crossing + margin));
+            }
+            if (top > bottom) continue;
             Tcolor32* const column = dib.pixels + x;
             while (top <= bottom && !offSides(column[top * stride], x, top, dx, top - y1)) ++top;
             while (bottom > top && !offSides(column[bottom * stride], x, bottom, dx, bottom - y1)) --bottom;
@@ -1135,12 +1214,10 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
                 const uint8_t core = coreOf(std::fabs(sTop));
                 if (core == coreOf(std::fabs(sBottom))) {
                     if (core == 0) continue;
-                    const Tcolor32 source = rgb | uint32_t(core) << 24;
                     if (!inlineBlend || core == 255) {
                         for (int32_t y = top; y <= bottom; ++y, pixel += stride) paint(*pixel, core);
                     } else {
-                        for (int32_t y = top; y <= bottom; ++y, pixel += stride)
-                            *pixel = vectorBlended(source, core, *pixel);
+                        blendColumnRun(pixel, stride, bottom - top + 1, colour, core);
                     }
                     continue;
                 }

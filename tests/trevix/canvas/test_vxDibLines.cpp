@@ -305,6 +305,60 @@ TEST(DibStrokes, OpaqueStrokesMatchTheFullRule) {
     }
 }
 
+// A dense chart line: thousands of short steep segments, a fraction of a pixel apart, each column
+// crossed by hundreds of them, with a pen near one pixel wide. Its columns of a few rows start past
+// the rows a joint's bisector gives to the neighbour and are blended four pixels at a time where the
+// pixels are opaque; the full rule (outline records of the pen's own width) paints every pixel on
+// its own. The two agree to the bit over opaque, translucent and
+// transparent ground and ground that mixes them, with the clip's edges across the line and the line
+// leaving the canvas, under every blend family.
+TEST(DibStrokes, DenseChartLinesMatchTheFullRule) {
+    const std::vector<const TblendRoutines*> families = blendFamilies();
+    TreselectBlends selected;
+    std::mt19937 random(1146);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto pick = [&](int32_t n) { return int32_t(random() % uint32_t(n)); };
+    for (int32_t round = 0; round < 48; ++round) {
+        const double widths[] = {1, 1, 0.89, 0.95, 1.05, 1.2, 1.45, uniform(0.5, 1.7)};
+        const double width = widths[pick(8)];
+        const Tcolor32 colour = 0xFF000000u | uint32_t(random() & 0xFFFFFF);
+        const int32_t ground = round % 4;  // opaque, translucent, transparent, mixed
+        const bool clipped = pick(2) == 0;
+        const TRect clip{3 + pick(5), 10 + pick(20), 25 + pick(10), 50 + pick(25)};
+        const uint8_t cap = uint8_t(pick(2));
+        // A wiggle on a slow swing, as a sampled signal gives it; now and then a flat step or a
+        // repeated point.
+        TcoPointArray line;
+        const double amplitude = uniform(4, 16), swing = uniform(10, 30), phase = uniform(0, 7);
+        const double step = pick(3) == 0 ? uniform(0.004, 0.03) : uniform(0.0005, 0.004);
+        double x = uniform(-3, 10);
+        for (int32_t i = 0; i < 900; ++i) {
+            const double y = 40 + swing * std::sin(i * 0.004 + phase) + amplitude * std::sin(i * 0.37 + phase);
+            line.push_back({x, pick(40) == 0 && !line.empty() ? line.back().y : y});
+            x += pick(30) == 0 ? 0 : step;
+        }
+        for (const TblendRoutines* family : families) {
+            bindBlendRoutines(*family);
+            TlinesHost plain(40, 80, 0), full(40, 80, 0);
+            for (TlinesHost* host : {&plain, &full}) {
+                std::mt19937 noise{uint32_t(round)};
+                for (Tcolor32& pixel : host->picture.pixels) {
+                    const Tcolor32 rgb = uint32_t(noise()) & 0xFFFFFF;
+                    const Tcolor32 alphas[] = {0xFF, uint32_t(noise() % 255), 0, uint32_t(noise() % 3) * 0x7F};
+                    pixel = alphas[ground] << 24 | rgb;
+                }
+                if (clipped) host->dib.clipRect = clip;
+                TdibLines lines(*host);
+                lines.pen = solidPen(colour, width, cap, pjRound);
+                TsegmentOutlines records;
+                if (host == &full) records.assign(line.size(), TsegmentOutline{width, 0, std::max(width, 0.89), {}});
+                lines.strokePolyline(line, records, false);
+            }
+            ASSERT_EQ(plain.picture.pixels, full.picture.pixels) << "round " << round << ", width " << width;
+        }
+    }
+}
+
 // Anti-aliased strokes composite as source-over: over an opaque picture every pixel stays opaque;
 // over a transparent one a pixel takes the alpha of the weight its colour was laid down with and
 // keeps the colour itself (white stays white, at any alpha: no dark rim).
