@@ -216,6 +216,7 @@ bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
     const Tstamp* s = findStamp();
     if (!s) return false;
     const bool done = s->box == box && replayStamp(*s, dib, foundAsAsked_);
+    if (done) noteRows(box);
     prefetchNext(*s, dib);
     return done;
 }
@@ -227,6 +228,7 @@ bool TpixelStamps::replayKept(const TdibPixels& dib) {
     // The key holds the bitmap's size; a box beyond the pixels would be a damaged stamp.
     const bool done = box.Left >= 0 && box.Top >= 0 && box.Right < dib.width && box.Bottom < dib.height &&
         replayStamp(*s, dib, foundAsAsked_);
+    if (done) noteRows(box);
     prefetchNext(*s, dib);
     return done;
 }
@@ -307,6 +309,7 @@ void TpixelStamps::finish(const TdibPixels& dib) {
     if (!havePending_) return;
     havePending_ = false;
     const TRect& box = pendingBox_;
+    noteRows(box);
     const int32_t w = boxWidth(box);
     // The parts gathered apart, then laid one after the other.
     thread_local std::vector<uint32_t> pieces, literal, runs, after;

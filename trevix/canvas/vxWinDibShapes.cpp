@@ -167,11 +167,36 @@ void TwinDib::tintRectFromBuffer(const TcoRect& rect) {
     if (trackDirty) addDirtyTRect(C);
 }
 
+void TwinDib::refill(Tcolor32 color) {
+    // The rows the last paint stamped are drawn on again soon: they are stored through the
+    // caches. The others are streamed past them, and leave the cache to the drawn rows.
+    thread_local std::vector<uint8_t> drawn;
+    drawn.clear();
+    if (repaintStamps_ && repaintStamps_->rowsDrawn().size() == size_t(height)) repaintStamps_->takeRowsDrawn(drawn);
+    if (drawn.empty()) {
+        fillPixels(pixels, size_t(pixelCount()), color);
+        return;
+    }
+    const size_t w = size_t(width);
+    for (int32_t y = 0; y < height;) {
+        const uint8_t kept = drawn[size_t(y)];
+        int32_t end = y + 1;
+        while (end < height && drawn[size_t(end)] == kept) ++end;
+        Tcolor32* from = pixels + size_t(y) * w;
+        const size_t n = size_t(end - y) * w;
+        if (kept)
+            fillPixels(from, n, color);
+        else
+            streamPixels(from, n, color);
+        y = end;
+    }
+}
+
 void TwinDib::clear(Tcolor32 color) {
     if (color == 0 || !pixels) return;
     const int32_t n = pixelCount();
     if ((color >> 24) == 255)
-        fillPixels(pixels, size_t(n), color);
+        refill(color);
     else
         for (int32_t i = 0; i < n; ++i) blendPixel(color, pixels[i]);
     if (trackDirty) addDirtyRect(0, 0, width - 1, height - 1);

@@ -579,6 +579,26 @@ void fillPixels(Tcolor32* d, size_t n, Tcolor32 c) {
     if (n > 0) std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(c), n);
 }
 
+void streamPixels(Tcolor32* d, size_t n, Tcolor32 c) {
+#ifdef TREVIX_BLEND_X86
+    const __m128i v = _mm_set1_epi32(int(c));
+    for (; n > 0 && (reinterpret_cast<uintptr_t>(d) & 15) != 0; --n) *d++ = c;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), v);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 4), v);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 8), v);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 12), v);
+    }
+    for (; i + 4 <= n; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), v);
+    // The streamed stores reach the memory before any later load or store of this thread sees it.
+    _mm_sfence();
+    for (; i < n; ++i) d[i] = c;
+#else
+    fillPixels(d, n, c);
+#endif
+}
+
 void blendColourRow(Tcolor32 f, Tcolor32* d, int32_t n) {
     const uint32_t fa = f >> 24;
     if (fa == 0 || n <= 0) return;

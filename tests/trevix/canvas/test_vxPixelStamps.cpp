@@ -193,6 +193,20 @@ TEST(PixelStamps, RepeatedShapesFollowEveryChangeOfTheirMapping) {
     EXPECT_GE(drawEveryChange<Tplace>(100, 80, changes, draw), changes.size());
 }
 
+// A clear after a paint of stamps stores the rows the stamps drew on apart from the others: it
+// sets every pixel of both.
+TEST(PixelStamps, AClearAfterStampedRowsSetsEveryPixel) {
+    TdibCanvas c(100, 80);
+    c.dib.keepRepaintStamps();
+    for (int i = 0; i < 3; ++i) drawPass(c.dib, 0);
+    ASSERT_FALSE(c.dib.repaintStamps()->rowsDrawn().empty());
+    const std::vector<uint8_t>& rows = c.dib.repaintStamps()->rowsDrawn();
+    ASSERT_NE(std::count(rows.begin(), rows.end(), 0), 0);  // some rows were not drawn
+    c.dib.clear(0xFF00FF00);
+    const auto p = c.picture();
+    EXPECT_EQ(std::count(p.pixels.begin(), p.pixels.end(), 0xFF00FF00u), std::ptrdiff_t(p.pixels.size()));
+}
+
 // Stamps of another zoom never come again, and go with the zoom.
 TEST(PixelStamps, AZoomDropsTheStampsOfTheOldOne) {
     TdibCanvas c(100, 80);
