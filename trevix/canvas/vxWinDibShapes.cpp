@@ -613,13 +613,19 @@ bool TwinDib::fillAndStrokeBox(const TcoPointArray& filled, const TcoPointArray&
 void TwinDib::prefetchPixels(const TcoRect& rect) const {
     const TM33& m = transform->matrix;
     if (!pixels || m.m12 != 0 || m.m21 != 0) return;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    worldToDeviceF(rect.left, rect.top, x0, y0);
-    worldToDeviceF(rect.right, rect.bottom, x1, y1);
+    // Without rotation or shear the columns follow from x alone and the rows from y alone: the
+    // places of worldToDeviceF, worked out here at once for the many items outside the view.
+    double x0 = (m.m11 * rect.left + m.m13 - worldLeft) * scaleX - scrollX;
+    double x1 = (m.m11 * rect.right + m.m13 - worldLeft) * scaleX - scrollX;
+    double y0 = (worldTop - (m.m22 * rect.top + m.m23)) * scaleY - scrollY;
+    double y1 = (worldTop - (m.m22 * rect.bottom + m.m23)) * scaleY - scrollY;
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     // A few pixels more for the pens' antialiased edges.
     const double margin = 4;
+    if (!(x1 + margin >= clipRect.Left && x0 - margin <= clipRect.Right && y1 + margin >= clipRect.Top &&
+          y0 - margin <= clipRect.Bottom))
+        return;
     const double limit = 1e7;
     if (!(x0 > -limit && x1 < limit && y0 > -limit && y1 < limit)) return;
     TRect r;
