@@ -307,6 +307,34 @@ TEST(PixelStamps, AnyChangedPixelUnderTheBoxStopsTheStamp) {
     }
 }
 
+// The same over rows of every length the check takes in steps of its own: a run of one colour or
+// of pixels each unlike the last, with any one of its pixels changed, stops the stamp.
+TEST(PixelStamps, AnyChangedPixelOfALongRowStopsTheStamp) {
+    TdibCanvas c(80, 2);
+    TdibPixels& dib = c.dib.dibPixels();
+    for (const bool oneColour : {true, false})
+        for (const int32_t n : {8, 9, 15, 16, 17, 31, 32, 33, 40, 63, 64, 65, 72}) {
+            const TRect box{4, 0, 4 + n - 1, 0};
+            auto paintBefore = [&] {
+                for (int32_t x = box.Left; x <= box.Right; ++x)
+                    dib.row(0)[x] = oneColour ? 0xFFFFFFFFu : 0xFF000000u + Tcolor32(x * 7);
+            };
+            paintBefore();
+            TpixelStamps stamps;
+            stamps.startKey('T');
+            stamps.record(dib, box);
+            dib.row(0)[box.Left] = 0xFF102030u;
+            stamps.finish(dib);
+            for (int32_t at = -1; at < n; ++at) {
+                paintBefore();
+                if (at >= 0) dib.row(0)[box.Left + at] ^= 0x00000100u;
+                stamps.startKey('T');
+                EXPECT_EQ(stamps.replay(dib, box), at < 0)
+                    << (oneColour ? "one colour" : "each unlike the last") << ", length " << n << ", pixel " << at;
+            }
+        }
+}
+
 // A paint of a thousand calls: at its second paint every call is known, so that each is stamped
 // then. Calls whose hashes meet in the table of calls seen would otherwise push each other out at
 // every paint, and the few such pairs of a view would never be stamped.
