@@ -111,10 +111,16 @@ public:
         mapping_ = {scaleX, scaleY, width, height};
     }
 
-    // The rows of the bitmap that stamps were put on or made in since the last takeRowsDrawn: a
-    // whole view drawn again draws there again, and its clear keeps those rows in the cache.
-    // Empty when none were, or when the mapping changed since.
+    // The rows of the bitmap that stamps were put on or made in since the last takeRowsDrawn, and
+    // those noted by noteRows (the boxes of the items a view drew): a whole view drawn again draws
+    // there again, and its clear keeps those rows in the cache. Empty when none were, or when the
+    // mapping changed since.
     const std::vector<uint8_t>& rowsDrawn() const { return rowsDrawn_; }
+    void noteRows(const TRect& box) {
+        if (rowsDrawn_.empty()) rowsDrawn_.assign(size_t(std::max(mapping_.height, int32_t(0))), 0);
+        const int32_t top = std::max(box.Top, int32_t(0)), bottom = std::min(box.Bottom, int32_t(rowsDrawn_.size()) - 1);
+        if (top <= bottom) std::memset(rowsDrawn_.data() + top, 1, size_t(bottom - top + 1));
+    }
     void takeRowsDrawn(std::vector<uint8_t>& out) {
         out.swap(rowsDrawn_);
         rowsDrawn_.clear();
@@ -161,11 +167,6 @@ private:
     // Puts the stamp's result back when the pixels under its box are those it was made over.
     // asked: its parts and pixels were asked for from memory already.
     static bool replayStamp(const Tstamp& s, const TdibPixels& dib, bool asked);
-    void noteRows(const TRect& box) {
-        if (rowsDrawn_.empty()) rowsDrawn_.assign(size_t(std::max(mapping_.height, int32_t(0))), 0);
-        const int32_t top = std::max(box.Top, int32_t(0)), bottom = std::min(box.Bottom, int32_t(rowsDrawn_.size()) - 1);
-        if (top <= bottom) std::memset(rowsDrawn_.data() + top, 1, size_t(bottom - top + 1));
-    }
     // The stamp of the key being built, or its free slot (hash 0); null while the table is empty.
     Tstamp* slotOfKey(std::string_view key, size_t hash);
     // The stamp of the key being built, or null; it becomes the one that came after the last

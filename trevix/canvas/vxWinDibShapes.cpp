@@ -633,6 +633,8 @@ void TwinDib::prefetchPixels(const TcoRect& rect) const {
     r.Top = std::max({int32_t(std::floor(y0 - margin)), clipRect.Top, int32_t(0)});
     r.Right = std::min({int32_t(std::ceil(x1 + margin)), clipRect.Right, width - 1});
     r.Bottom = std::min({int32_t(std::ceil(y1 + margin)), clipRect.Bottom, height - 1});
+    // The next clear keeps the item's rows in the cache, for the item drawn there again.
+    if (repaintStamps_ && r.Left <= r.Right) repaintStamps_->noteRows(r);
     // Nothing in view, or a large shape whose rows the memory's own look-ahead serves.
     if (!TpixelStamps::fits(r)) return;
     for (int32_t y = r.Top; y <= r.Bottom; ++y) {
