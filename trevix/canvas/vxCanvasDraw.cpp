@@ -331,11 +331,20 @@ public:
     // Sets out to the outline; its room is used again.
     void outline(const TcoRect& rect, const TroundCorner corners[4], TcoPointArray& out) {
         const Tkey key = keyOf(rect, corners);
-        uint64_t h = 0x9E3779B97F4A7C15u;
-        for (double x : key.v) {
-            uint64_t w;
-            std::memcpy(&w, &x, sizeof w);
-            h = (h ^ w) * 0xFF51AFD7ED558CCDu;
+        // In four lanes, whose multiplications do not wait on each other.
+        static_assert(keyValues % 4 == 0);
+        uint64_t lanes[4] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u, 0x27D4EB2F165667C5u};
+        for (size_t i = 0; i < keyValues; i += 4)
+            for (size_t k = 0; k < 4; ++k) {
+                uint64_t w;
+                std::memcpy(&w, &key.v[i + k], sizeof w);
+                uint64_t& h = lanes[k];
+                h = (h ^ w) * 0xFF51AFD7ED558CCDu;
+                h ^= h >> 32;
+            }
+        uint64_t h = lanes[0];
+        for (size_t k = 1; k < 4; ++k) {
+            h = (h ^ lanes[k]) * 0xFF51AFD7ED558CCDu;
             h ^= h >> 32;
         }
         if (slots_.empty()) slots_.resize(slotCount);

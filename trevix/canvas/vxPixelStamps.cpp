@@ -5,8 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "trevix/gdi/vxBlend.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TREVIX_STAMPS_AVX2 1
 #endif
 
 namespace trevix {
@@ -15,8 +21,46 @@ namespace {
 
 int32_t boxWidth(const TRect& b) { return b.Right - b.Left + 1; }
 
+#ifdef TREVIX_STAMPS_AVX2
+// A replay's check reads most of a box's pixels: eight a step where the processor has the
+// instructions.
+const bool wideChecks = hasAvx2();
+
+// The xor of eight pixels with eight others (or one colour).
+__attribute__((target("avx2"))) inline __m256i differs8(const Tcolor32* p, __m256i was) {
+    return _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), was);
+}
+__attribute__((target("avx2"))) inline __m256i differs8(const Tcolor32* p, const Tcolor32* was) {
+    return differs8(p, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(was)));
+}
+
+// allOf for n >= 8: the last step ends at the run's end (overlapping the one before).
+__attribute__((target("avx2"))) bool allOf8(const Tcolor32* p, uint32_t n, Tcolor32 colour) {
+    const __m256i c = _mm256_set1_epi32(int(colour));
+    __m256i d = differs8(p + n - 8, c);
+    uint32_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        d = _mm256_or_si256(_mm256_or_si256(d, _mm256_or_si256(differs8(p + i, c), differs8(p + i + 8, c))),
+                            _mm256_or_si256(differs8(p + i + 16, c), differs8(p + i + 24, c)));
+        if (!_mm256_testz_si256(d, d)) return false;
+    }
+    for (; i + 8 < n; i += 8) d = _mm256_or_si256(d, differs8(p + i, c));
+    return _mm256_testz_si256(d, d) != 0;
+}
+
+// samePixels for 8 <= n <= 64.
+__attribute__((target("avx2"))) bool samePixels8(const Tcolor32* p, const Tcolor32* was, uint32_t n) {
+    __m256i d = differs8(p + n - 8, was + n - 8);
+    for (uint32_t i = 0; i + 8 < n; i += 8) d = _mm256_or_si256(d, differs8(p + i, was + i));
+    return _mm256_testz_si256(d, d) != 0;
+}
+#endif
+
 // Whether n pixels all hold one colour.
 bool allOf(const Tcolor32* p, uint32_t n, Tcolor32 colour) {
+#ifdef TREVIX_STAMPS_AVX2
+    if (n >= 8 && wideChecks) return allOf8(p, n, colour);
+#endif
     uint32_t i = 0;
 #if defined(__SSE2__)
     const __m128i c = _mm_set1_epi32(int(colour));
@@ -33,6 +77,9 @@ bool allOf(const Tcolor32* p, uint32_t n, Tcolor32 colour) {
 
 // Whether n pixels are those of was; the few pixels between runs are compared in place.
 bool samePixels(const Tcolor32* p, const Tcolor32* was, uint32_t n) {
+#ifdef TREVIX_STAMPS_AVX2
+    if (n >= 8 && n <= 64 && wideChecks) return samePixels8(p, was, n);
+#endif
     if (n >= 16) return std::memcmp(p, was, n * sizeof(Tcolor32)) == 0;
     for (uint32_t i = 0; i < n; ++i)
         if (p[i] != was[i]) return false;
@@ -216,6 +263,7 @@ bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
     const Tstamp* s = findStamp();
     if (!s) return false;
     const bool done = s->box == box && replayStamp(*s, dib, foundAsAsked_);
+    if (done) noteRows(box);
     prefetchNext(*s, dib);
     return done;
 }
@@ -227,6 +275,7 @@ bool TpixelStamps::replayKept(const TdibPixels& dib) {
     // The key holds the bitmap's size; a box beyond the pixels would be a damaged stamp.
     const bool done = box.Left >= 0 && box.Top >= 0 && box.Right < dib.width && box.Bottom < dib.height &&
         replayStamp(*s, dib, foundAsAsked_);
+    if (done) noteRows(box);
     prefetchNext(*s, dib);
     return done;
 }
@@ -307,6 +356,7 @@ void TpixelStamps::finish(const TdibPixels& dib) {
     if (!havePending_) return;
     havePending_ = false;
     const TRect& box = pendingBox_;
+    noteRows(box);
     const int32_t w = boxWidth(box);
     // The parts gathered apart, then laid one after the other.
     thread_local std::vector<uint32_t> pieces, literal, runs, after;

@@ -18,6 +18,7 @@
 // it over whatever the pixels hold.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -106,7 +107,23 @@ public:
         if (scaleX == mapping_.scaleX && scaleY == mapping_.scaleY && width == mapping_.width && height == mapping_.height)
             return;
         clear();
+        rowsDrawn_.clear();
         mapping_ = {scaleX, scaleY, width, height};
+    }
+
+    // The rows of the bitmap that stamps were put on or made in since the last takeRowsDrawn, and
+    // those noted by noteRows (the boxes of the items a view drew): a whole view drawn again draws
+    // there again, and its clear keeps those rows in the cache. Empty when none were, or when the
+    // mapping changed since.
+    const std::vector<uint8_t>& rowsDrawn() const { return rowsDrawn_; }
+    void noteRows(const TRect& box) {
+        if (rowsDrawn_.empty()) rowsDrawn_.assign(size_t(std::max(mapping_.height, int32_t(0))), 0);
+        const int32_t top = std::max(box.Top, int32_t(0)), bottom = std::min(box.Bottom, int32_t(rowsDrawn_.size()) - 1);
+        if (top <= bottom) std::memset(rowsDrawn_.data() + top, 1, size_t(bottom - top + 1));
+    }
+    void takeRowsDrawn(std::vector<uint8_t>& out) {
+        out.swap(rowsDrawn_);
+        rowsDrawn_.clear();
     }
 
     void clear();
@@ -212,6 +229,7 @@ private:
     bool havePending_ = false;
     size_t bytes_ = 0;
     size_t limit_;
+    std::vector<uint8_t> rowsDrawn_;
 };
 
 }  // namespace trevix

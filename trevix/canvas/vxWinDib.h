@@ -345,6 +345,8 @@ private:
     std::unique_ptr<TwinDibRef> canvasRef_;
     std::unique_ptr<TpixelStamps> repaintStamps_;
     bool stampsAside_ = false;  // a call stamped whole is drawing its parts
+    // Every pixel set to an opaque colour.
+    void refill(Tcolor32 color);
     // Adds to the stamps' key being built everything TvxCanvas::worldToDeviceF follows from.
     void addMappingKey(TpixelStamps& stamps) const;
     // The stamp key of filling one polygon and then stroking another (their world points with the

@@ -167,11 +167,36 @@ void TwinDib::tintRectFromBuffer(const TcoRect& rect) {
     if (trackDirty) addDirtyTRect(C);
 }
 
+void TwinDib::refill(Tcolor32 color) {
+    // The rows the last paint stamped are drawn on again soon: they are stored through the
+    // caches. The others are streamed past them, and leave the cache to the drawn rows.
+    thread_local std::vector<uint8_t> drawn;
+    drawn.clear();
+    if (repaintStamps_ && repaintStamps_->rowsDrawn().size() == size_t(height)) repaintStamps_->takeRowsDrawn(drawn);
+    if (drawn.empty()) {
+        fillPixels(pixels, size_t(pixelCount()), color);
+        return;
+    }
+    const size_t w = size_t(width);
+    for (int32_t y = 0; y < height;) {
+        const uint8_t kept = drawn[size_t(y)];
+        int32_t end = y + 1;
+        while (end < height && drawn[size_t(end)] == kept) ++end;
+        Tcolor32* from = pixels + size_t(y) * w;
+        const size_t n = size_t(end - y) * w;
+        if (kept)
+            fillPixels(from, n, color);
+        else
+            streamPixels(from, n, color);
+        y = end;
+    }
+}
+
 void TwinDib::clear(Tcolor32 color) {
     if (color == 0 || !pixels) return;
     const int32_t n = pixelCount();
     if ((color >> 24) == 255)
-        fillPixels(pixels, size_t(n), color);
+        refill(color);
     else
         for (int32_t i = 0; i < n; ++i) blendPixel(color, pixels[i]);
     if (trackDirty) addDirtyRect(0, 0, width - 1, height - 1);
@@ -588,13 +613,19 @@ bool TwinDib::fillAndStrokeBox(const TcoPointArray& filled, const TcoPointArray&
 void TwinDib::prefetchPixels(const TcoRect& rect) const {
     const TM33& m = transform->matrix;
     if (!pixels || m.m12 != 0 || m.m21 != 0) return;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    worldToDeviceF(rect.left, rect.top, x0, y0);
-    worldToDeviceF(rect.right, rect.bottom, x1, y1);
+    // Without rotation or shear the columns follow from x alone and the rows from y alone: the
+    // places of worldToDeviceF, worked out here at once for the many items outside the view.
+    double x0 = (m.m11 * rect.left + m.m13 - worldLeft) * scaleX - scrollX;
+    double x1 = (m.m11 * rect.right + m.m13 - worldLeft) * scaleX - scrollX;
+    double y0 = (worldTop - (m.m22 * rect.top + m.m23)) * scaleY - scrollY;
+    double y1 = (worldTop - (m.m22 * rect.bottom + m.m23)) * scaleY - scrollY;
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     // A few pixels more for the pens' antialiased edges.
     const double margin = 4;
+    if (!(x1 + margin >= clipRect.Left && x0 - margin <= clipRect.Right && y1 + margin >= clipRect.Top &&
+          y0 - margin <= clipRect.Bottom))
+        return;
     const double limit = 1e7;
     if (!(x0 > -limit && x1 < limit && y0 > -limit && y1 < limit)) return;
     TRect r;
@@ -602,6 +633,8 @@ void TwinDib::prefetchPixels(const TcoRect& rect) const {
     r.Top = std::max({int32_t(std::floor(y0 - margin)), clipRect.Top, int32_t(0)});
     r.Right = std::min({int32_t(std::ceil(x1 + margin)), clipRect.Right, width - 1});
     r.Bottom = std::min({int32_t(std::ceil(y1 + margin)), clipRect.Bottom, height - 1});
+    // The next clear keeps the item's rows in the cache, for the item drawn there again.
+    if (repaintStamps_ && r.Left <= r.Right) repaintStamps_->noteRows(r);
     // Nothing in view, or a large shape whose rows the memory's own look-ahead serves.
     if (!TpixelStamps::fits(r)) return;
     for (int32_t y = r.Top; y <= r.Bottom; ++y) {

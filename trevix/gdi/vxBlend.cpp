@@ -555,28 +555,58 @@ void blendPixelRowMasked(const Tcolor32* s, Tcolor32* d, const int32_t* m, int32
     for (; i < n; ++i) blendPixelScaled(s[i], d[i], m[i]);
 }
 
+#ifdef TREVIX_BLEND_X86
+namespace {
+
+// d[0 .. n - 1] = c, sixteen pixels a step from the first on a 16-byte boundary; streamed, the
+// stores go past the caches.
+template <bool streamed>
+void fillAligned(Tcolor32* d, size_t n, Tcolor32 c) {
+    const __m128i v = _mm_set1_epi32(int(c));
+    auto store = [&](size_t at) {
+        if constexpr (streamed)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(d + at), v);
+        else
+            _mm_store_si128(reinterpret_cast<__m128i*>(d + at), v);
+    };
+    for (; n > 0 && (reinterpret_cast<uintptr_t>(d) & 15) != 0; --n) *d++ = c;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        store(i);
+        store(i + 4);
+        store(i + 8);
+        store(i + 12);
+    }
+    for (; i + 4 <= n; i += 4) store(i);
+    // Streamed stores are not ordered with later ones as plain stores are: the fence orders them.
+    if constexpr (streamed) _mm_sfence();
+    for (; i < n; ++i) d[i] = c;
+}
+
+}  // namespace
+#endif
+
 void fillPixels(Tcolor32* d, size_t n, Tcolor32 c) {
 #ifdef TREVIX_BLEND_X86
     // A whole bitmap cleared before it is drawn: the library's string stores would take a long
     // run past the caches, and the shapes drawn next read their rows back from memory. Plain
     // stores leave them in the cache, and are faster as well.
     if (n >= largeFill) {
-        const __m128i v = _mm_set1_epi32(int(c));
-        for (; n > 0 && (reinterpret_cast<uintptr_t>(d) & 15) != 0; --n) *d++ = c;
-        size_t i = 0;
-        for (; i + 16 <= n; i += 16) {
-            _mm_store_si128(reinterpret_cast<__m128i*>(d + i), v);
-            _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 4), v);
-            _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 8), v);
-            _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 12), v);
-        }
-        for (; i < n; ++i) d[i] = c;
+        fillAligned<false>(d, n, c);
         return;
     }
 #endif
     // wchar_t is a 32-bit unit here, and wmemset stores it with the widest moves the processor has.
     static_assert(sizeof(wchar_t) == sizeof(Tcolor32));
     if (n > 0) std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(c), n);
+}
+
+void streamPixels(Tcolor32* d, size_t n, Tcolor32 c) {
+#ifdef TREVIX_BLEND_X86
+    fillAligned<true>(d, n, c);
+#else
+    fillPixels(d, n, c);
+#endif
 }
 
 void blendColourRow(Tcolor32 f, Tcolor32* d, int32_t n) {

@@ -193,6 +193,20 @@ TEST(PixelStamps, RepeatedShapesFollowEveryChangeOfTheirMapping) {
     EXPECT_GE(drawEveryChange<Tplace>(100, 80, changes, draw), changes.size());
 }
 
+// A clear after a paint of stamps stores the rows the stamps drew on apart from the others: it
+// sets every pixel of both.
+TEST(PixelStamps, AClearAfterStampedRowsSetsEveryPixel) {
+    TdibCanvas c(100, 80);
+    c.dib.keepRepaintStamps();
+    for (int i = 0; i < 3; ++i) drawPass(c.dib, 0);
+    ASSERT_FALSE(c.dib.repaintStamps()->rowsDrawn().empty());
+    const std::vector<uint8_t>& rows = c.dib.repaintStamps()->rowsDrawn();
+    ASSERT_NE(std::count(rows.begin(), rows.end(), 0), 0);  // some rows were not drawn
+    c.dib.clear(0xFF00FF00);
+    const auto p = c.picture();
+    EXPECT_EQ(std::count(p.pixels.begin(), p.pixels.end(), 0xFF00FF00u), std::ptrdiff_t(p.pixels.size()));
+}
+
 // Stamps of another zoom never come again, and go with the zoom.
 TEST(PixelStamps, AZoomDropsTheStampsOfTheOldOne) {
     TdibCanvas c(100, 80);
@@ -291,6 +305,34 @@ TEST(PixelStamps, AnyChangedPixelUnderTheBoxStopsTheStamp) {
             }
         }
     }
+}
+
+// The same over rows of every length the check takes in steps of its own: a run of one colour or
+// of pixels each unlike the last, with any one of its pixels changed, stops the stamp.
+TEST(PixelStamps, AnyChangedPixelOfALongRowStopsTheStamp) {
+    TdibCanvas c(80, 2);
+    TdibPixels& dib = c.dib.dibPixels();
+    for (const bool oneColour : {true, false})
+        for (const int32_t n : {8, 9, 15, 16, 17, 31, 32, 33, 40, 63, 64, 65, 72}) {
+            const TRect box{4, 0, 4 + n - 1, 0};
+            auto paintBefore = [&] {
+                for (int32_t x = box.Left; x <= box.Right; ++x)
+                    dib.row(0)[x] = oneColour ? 0xFFFFFFFFu : 0xFF000000u + Tcolor32(x * 7);
+            };
+            paintBefore();
+            TpixelStamps stamps;
+            stamps.startKey('T');
+            stamps.record(dib, box);
+            dib.row(0)[box.Left] = 0xFF102030u;
+            stamps.finish(dib);
+            for (int32_t at = -1; at < n; ++at) {
+                paintBefore();
+                if (at >= 0) dib.row(0)[box.Left + at] ^= 0x00000100u;
+                stamps.startKey('T');
+                EXPECT_EQ(stamps.replay(dib, box), at < 0)
+                    << (oneColour ? "one colour" : "each unlike the last") << ", length " << n << ", pixel " << at;
+            }
+        }
 }
 
 // A paint of a thousand calls: at its second paint every call is known, so that each is stamped

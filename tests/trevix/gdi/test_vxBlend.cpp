@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -318,6 +319,22 @@ TEST(Blend, TablesAndSelection) {
         EXPECT_EQ(blendPixelRow, best->blendPixelRow);
     else
         EXPECT_EQ(blendPixelRow, plainBlendRoutines().blendPixelRow);
+}
+
+// A streamed run sets exactly its pixels, whatever its length and wherever it starts against the
+// vector stores' alignment.
+TEST(Blend, StreamedRunsSetExactlyTheirPixels) {
+    constexpr Tcolor32 guard = 0x12345678, colour = 0xFF2040C0;
+    std::vector<Tcolor32> row(80);
+    for (size_t start = 0; start < 4; ++start)
+        for (size_t n = 0; n <= 40; ++n) {
+            std::fill(row.begin(), row.end(), guard);
+            streamPixels(row.data() + 8 + start, n, colour);
+            for (size_t i = 0; i < row.size(); ++i) {
+                const bool inRun = i >= 8 + start && i < 8 + start + n;
+                ASSERT_EQ(row[i], inRun ? colour : guard) << "start " << start << ", length " << n << ", pixel " << i;
+            }
+        }
 }
 
 }  // namespace
