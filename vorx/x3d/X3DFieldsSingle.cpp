@@ -425,7 +425,7 @@ bool TSFRotation::equalsDefaultValue() const {
 
 bool TSFRotation::equals(const TX3DField* other) const {
     const auto* o = dynamic_cast<const TSFRotation*>(other);
-    return TX3DField::equals(other) && o && vector3Equals(o->axis_, axis_) &&
+    return TX3DField::equals(other) && o && x3dVectorsEqual(o->axis_, axis_) &&
         x3dFloatsEqual(o->rotationRad_, rotationRad_);
 }
 

@@ -348,6 +348,9 @@ TEST_F(X3DFieldValues, ComparisonsUseTheToleranceOfTheirType) {
     EXPECT_TRUE(equal("SFMatrix3d", "Inf 0 0 0 1 0 0 0 NaN", "Inf 0 0 0 1 0 0 0 NaN"));
     EXPECT_TRUE(equal("SFMatrix", "6 6 6 6e66 6 6 6 6 6 6 6 6 6 6 6 6", "6 6 6 Inf 6 6 6 6 6 6 6 6 6 6 6 6"));
     EXPECT_FALSE(equal("SFMatrix4f", "Inf 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1", "-Inf 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"));
+    EXPECT_TRUE(equal("SFRotation", "0 2e93 0 7", "0 Inf 0 7"));
+    EXPECT_TRUE(equal("SFRotation", "NaN 0 1 7", "NaN 0 1 7"));
+    EXPECT_FALSE(equal("SFRotation", "0 Inf 0 7", "0 -Inf 0 7"));
     EXPECT_FALSE(equal("MFVec2f", "Inf 1", "-Inf 1"));
     EXPECT_FALSE(equal("MFVec2f", "NaN 1", "0 1"));
     // Names take part; an exact comparison ignores them.
