@@ -643,7 +643,7 @@ namespace {
 // source-over.
 [[gnu::always_inline]] inline Tcolor32 vectorBlended(Tcolor32 c, uint32_t w, Tcolor32 pixel) {
     if ((pixel >> 24) != 255) [[unlikely]]
-        return blendOverTranslucent((w << 24) | (c & 0x00FFFFFFu), pixel);
+        return overTranslucent(c, pixel, w);
     const uint32_t v = 256 - w;
     const uint32_t rb = (((c & 0x00FF00FFu) * w + (pixel & 0x00FF00FFu) * v + 0x00800080u) >> 8) & 0x00FF00FFu;
     const uint32_t ag = ((((c >> 8) & 0xFFu) | 0x00FF0000u) * w + ((pixel >> 8) & 0x00FF00FFu) * v + 0x00800080u) &

@@ -101,10 +101,10 @@ Tcolor32 withSaturation32(Tcolor32 c, double s);
 Tcolor32 deepenColor32(Tcolor32 c);
 Tcolor32 deepenColor32Slightly(Tcolor32 c);
 
-// c composited onto base by c's alpha with the canvas's pixel blend. The canvas installs its
-// routine; until then the composite of its vector form answers.
 // src over dst, both straight ARGB, every channel weighed by its own alpha and rounded to nearest.
 Tcolor32 straightSourceOver(Tcolor32 src, Tcolor32 dst);
+// c composited onto base by c's alpha with the canvas's pixel blend. The canvas installs its
+// routine; until then the composite of its vector form answers.
 using TblendPixelRoutine = void (*)(Tcolor32 colour, Tcolor32& pixel);
 void setBlendPixelRoutine(TblendPixelRoutine routine);  // nullptr restores the built-in one
 Tcolor32 blendOnto(Tcolor32 base, Tcolor32 c);

@@ -30,12 +30,6 @@ constexpr size_t largeFill = size_t(1) << 16;
 
 namespace {
 
-// f laid over a pixel b that is not opaque with weight w (1 .. 255): straight source-over, the
-// same in every form.
-inline Tcolor32 overTranslucent(Tcolor32 f, Tcolor32 b, uint32_t w) {
-    return blendOverTranslucent((w << 24) | (f & 0x00FFFFFFu), b);
-}
-
 inline Tcolor32 scalePairs(Tcolor32 c, uint32_t w) {
     const uint32_t rb = (((c & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
     const uint32_t ag = (((c >> 8) & 0x00FF00FFu) * w + 0x00800080u) & 0xFF00FF00u;
@@ -469,11 +463,6 @@ void doneBlendUnit() {
     roundingBias = nullptr;
     alphaBlock.reset();
 }
-
-// ---------------------------------------------------------------------------------------------
-// The exact source-over.
-
-Tcolor32 blendOverTranslucent(Tcolor32 src, Tcolor32 dst) { return straightSourceOver(src, dst); }
 
 #ifdef TREVIX_BLEND_X86
 namespace {

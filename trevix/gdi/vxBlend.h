@@ -7,7 +7,7 @@
 // round the colour channels differently, so they are not interchangeable bit for bit; the vector
 // form exists twice, for SSE2 and for AVX2, and those two agree to the bit. The routines that lay
 // a colour over a pixel keep an opaque pixel opaque; over a pixel that is not opaque they
-// composite straight source-over (blendOverTranslucent with the colour's weight for its alpha),
+// composite straight source-over (straightSourceOver with the colour's weight for its alpha),
 // the same bits in every form. The mixes weigh alpha like the other channels.
 // initBlendUnit tests the processor once and binds the procedure variables; drawing code calls
 // only through them.
@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxTypes.h"
 
 namespace trevix {
@@ -62,9 +63,11 @@ void streamPixels(Tcolor32* d, size_t n, Tcolor32 c);
 // routine gives, four pixels a step under the vector families.
 void blendColourRow(Tcolor32 f, Tcolor32* d, int32_t n);
 
-// blendOver for a destination that is not opaque: the output alpha and channels in 0 .. 255 * 255
-// fixed point.
-Tcolor32 blendOverTranslucent(Tcolor32 src, Tcolor32 dst);
+// f laid over a pixel b that is not opaque with weight w (1 .. 255): straight source-over, the
+// same in every form.
+inline Tcolor32 overTranslucent(Tcolor32 f, Tcolor32 b, uint32_t w) {
+    return straightSourceOver((w << 24) | (f & 0x00FFFFFFu), b);
+}
 
 // Source over destination, straight alpha, rounded to nearest. An opaque destination (the usual
 // case) stays opaque, and each channel becomes round((s * sa + d * (255 - sa)) / 255): all three
@@ -81,7 +84,7 @@ Tcolor32 blendOverTranslucent(Tcolor32 src, Tcolor32 dst);
         const uint64_t r = ((x + ((x >> 8) & lanes)) >> 8) & lanes;
         return 0xFF000000u | uint32_t((r >> 16) & 0xFF0000) | uint32_t((r >> 8) & 0xFF00) | uint32_t(r & 0xFF);
     }
-    return blendOverTranslucent(src, dst);
+    return straightSourceOver(src, dst);
 }
 // The colour with its alpha times coverage / 255, rounded.
 inline Tcolor32 colourAtCoverage(Tcolor32 argb, uint32_t coverage) {

@@ -31,7 +31,7 @@ Tcolor32 plainLerp(Tcolor32 f, Tcolor32 b, uint32_t w) {
 // f laid over b with weight w: over an opaque pixel the lerped colour channels, opaque; over any
 // other straight source-over.
 Tcolor32 over(Tcolor32 lerped, Tcolor32 f, Tcolor32 b, uint32_t w) {
-    if ((b >> 24) != 255) return blendOverTranslucent((w << 24) | (f & 0x00FFFFFFu), b);
+    if ((b >> 24) != 255) return overTranslucent(f, b, w);
     return lerped | 0xFF000000u;
 }
 
