@@ -1198,6 +1198,15 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             }
             if (top > bottom) continue;
             Tcolor32* const column = dib.pixels + x;
+            if (inlineBlend) {
+                // An opaque colour laid over a pixel of that colour leaves it as it is, at any
+                // coverage (f w + f (256 - w) + 128 >> 8 is f, and alpha stays 255), and a pixel
+                // the bisectors give away takes nothing: the rows at either end already in the
+                // pen's colour need no test. Where a dense line crosses a column again, often all
+                // of them are.
+                while (top <= bottom && column[top * stride] == colour) ++top;
+                while (bottom > top && column[bottom * stride] == colour) --bottom;
+            }
             while (top <= bottom && !offSides(column[top * stride], x, top, dx, top - y1)) ++top;
             while (bottom > top && !offSides(column[bottom * stride], x, bottom, dx, bottom - y1)) --bottom;
             // From top to bottom all on the sides.
