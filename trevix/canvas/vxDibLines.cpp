@@ -1139,26 +1139,43 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         // monotonic down the column), and those more than a margin beyond are the neighbour's for
         // certain: the computed cross there has the sign of the exact one, far above the reach in
         // which Tend::side would look again. The walks below start past them instead of testing
-        // each. The crossing row is y = py + (x - px) cy / cx; the margin (a millionth of a row per
-        // pixel of offset, and the reach) is far above the rounding of that and of the cross.
+        // each. The crossing row is y = py + (x - px) cy / cx; the margin (two millionths of a row
+        // per pixel of offset or of crossing, at the farthest column, and the reach) is far above
+        // the rounding of that and of the cross. By the same margin the rows on the body's side
+        // of the crossing take that bisector's test with its sign for certain.
         struct TcutRows {
             bool used = false;
             bool above = false;  // the neighbour's rows lie above the crossing (else below)
             double px = 0, py = 0, slope = 0;
-            double reach = 0;  // in rows: ten times the bisector's reach, as |cx| is at least 0.1
+            double margin = 0;  // in rows, with ten times the bisector's reach, as |cx| is at least 0.1
         } cutRows[2];
+        // Rows certainly on the sides: along positions from a hair past 0 to a hair short of L, on
+        // the body's side of each bisector by its margin. They pass the full rule's tests (as a
+        // pixel on the sides, painted by its distance alone), so the walks stop there without
+        // asking. The hair is far above the rounding of the along position and of its bounds for
+        // any pixel of the clip.
+        bool sure = L > 0;
         for (int i = 0; i < 2; ++i) {
             const Tend& e = i == 0 ? g.e1 : g.e2;
             const double sideReach = i == 0 ? reach1 : reach2;
-            if (!e.cut || !(std::fabs(e.cutDir.x) >= 0.1) || !(sideReach < 1e-3)) continue;
+            if (!e.cut) continue;
+            if (!(std::fabs(e.cutDir.x) >= 0.1) || !(sideReach < 1e-3)) {
+                sure = false;
+                continue;
+            }
             TcutRows& c = cutRows[i];
             c.used = true;
-            c.reach = 10 * sideReach;
             c.above = e.cutDir.x * e.cutSide > 0;
             c.px = i == 0 ? x1 : g.p2.x;
             c.py = i == 0 ? y1 : g.p2.y;
             c.slope = e.cutDir.y / e.cutDir.x;
+            const double offset = std::max(std::fabs(xFirst - c.px), std::fabs(xLast - c.px));
+            c.margin = 2e-6 * (1 + offset + offset * std::fabs(c.slope)) + 10 * sideReach;
         }
+        const double hair = 1e-9 *
+            (1 + std::fabs(x1) + std::fabs(y1) + L + std::max(std::fabs(clip.Left), std::fabs(clip.Right)) +
+             std::max(std::fabs(clip.Top), std::fabs(clip.Bottom)));
+        if (!(L > 2 * hair)) sure = false;
         // An opaque colour blended as the vector routines do, without asking for them each time.
         const bool inlineBlend = opaque && vectorBlend_;
         const ptrdiff_t stride = dib.stride;
@@ -1185,16 +1202,32 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             int32_t bottom = hi < clip.Bottom ? floorOfInt32(hi) : clip.Bottom;
             if (top > bottom) continue;
             scanned.add(x, x, top, bottom);
+            // The rows certainly on the sides, sureTop past sureBottom for none.
+            double sureLo = INFINITY, sureHi = -INFINITY;
+            if (sure) {
+                const double a = (hair - dx * ux) * perUy, b = (L - hair - dx * ux) * perUy;
+                sureLo = y1 + std::min(a, b);
+                sureHi = y1 + std::max(a, b);
+            }
             for (const TcutRows& c : cutRows) {
                 if (!c.used) continue;
-                const double offset = x - c.px;
-                const double crossing = c.py + offset * c.slope;
-                if (!(std::fabs(crossing) < 1e8)) continue;
-                const double margin = 1e-6 * (1 + std::fabs(offset) + std::fabs(crossing - c.py)) + c.reach;
-                if (c.above)
-                    top = std::max(top, ceilOfInt32(crossing - margin));
-                else
-                    bottom = std::min(bottom, floorOfInt32(crossing + margin));
+                const double crossing = c.py + (x - c.px) * c.slope;
+                if (!(std::fabs(crossing) < 1e8)) {
+                    sureLo = INFINITY;
+                    continue;
+                }
+                if (c.above) {
+                    top = std::max(top, ceilOfInt32(crossing - c.margin));
+                    sureLo = std::max(sureLo, crossing + c.margin);
+                } else {
+                    bottom = std::min(bottom, floorOfInt32(crossing + c.margin));
+                    sureHi = std::min(sureHi, crossing - c.margin);
+                }
+            }
+            int32_t sureTop = INT32_MAX, sureBottom = INT32_MIN;
+            if (sureLo <= sureHi && sureLo <= bottom && sureHi >= top) {
+                sureTop = sureLo > top ? ceilOfInt32(sureLo) : top;
+                sureBottom = sureHi < bottom ? floorOfInt32(sureHi) : bottom;
             }
             if (top > bottom) continue;
             Tcolor32* const column = dib.pixels + x;
@@ -1207,8 +1240,12 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
                 while (top <= bottom && column[top * stride] == colour) ++top;
                 while (bottom > top && column[bottom * stride] == colour) --bottom;
             }
-            while (top <= bottom && !offSides(column[top * stride], x, top, dx, top - y1)) ++top;
-            while (bottom > top && !offSides(column[bottom * stride], x, bottom, dx, bottom - y1)) --bottom;
+            while (top <= bottom && (top < sureTop || top > sureBottom) &&
+                   !offSides(column[top * stride], x, top, dx, top - y1))
+                ++top;
+            while (bottom > top && (bottom < sureTop || bottom > sureBottom) &&
+                   !offSides(column[bottom * stride], x, bottom, dx, bottom - y1))
+                --bottom;
             // From top to bottom all on the sides.
             const double across = dx * uy;
             Tcolor32* pixel = column + top * stride;
