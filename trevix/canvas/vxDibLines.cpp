@@ -1179,6 +1179,15 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         // An opaque colour blended as the vector routines do, without asking for them each time.
         const bool inlineBlend = opaque && vectorBlend_;
         const ptrdiff_t stride = dib.stride;
+        // The first row on the sides from y on by step, before end (else end), each row before it
+        // taking the full rule. Kept out of line: most columns need no walk, and the loop over the
+        // columns keeps its values in registers.
+        auto walk = [&](Tcolor32 * column, int32_t x, double dx, int32_t y, int32_t end, int32_t step, int32_t sureTop,
+                        int32_t sureBottom) __attribute__((noinline)) {
+            for (; y != end; y += step)
+                if ((y >= sureTop && y <= sureBottom) || offSides(column[y * stride], x, y, dx, y - y1)) break;
+            return y;
+        };
         TscannedBox scanned(dirtyTracked_);
         for (int32_t x = xFirst; x <= xLast; ++x) {
             const double dx = x - x1;
@@ -1224,11 +1233,6 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
                     sureHi = std::min(sureHi, crossing - c.margin);
                 }
             }
-            int32_t sureTop = INT32_MAX, sureBottom = INT32_MIN;
-            if (sureLo <= sureHi && sureLo <= bottom && sureHi >= top) {
-                sureTop = sureLo > top ? ceilOfInt32(sureLo) : top;
-                sureBottom = sureHi < bottom ? floorOfInt32(sureHi) : bottom;
-            }
             if (top > bottom) continue;
             Tcolor32* const column = dib.pixels + x;
             if (inlineBlend) {
@@ -1239,13 +1243,17 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
                 // of them are.
                 while (top <= bottom && column[top * stride] == colour) ++top;
                 while (bottom > top && column[bottom * stride] == colour) --bottom;
+                if (top > bottom) continue;
             }
-            while (top <= bottom && (top < sureTop || top > sureBottom) &&
-                   !offSides(column[top * stride], x, top, dx, top - y1))
-                ++top;
-            while (bottom > top && (bottom < sureTop || bottom > sureBottom) &&
-                   !offSides(column[bottom * stride], x, bottom, dx, bottom - y1))
-                --bottom;
+            int32_t sureTop = INT32_MAX, sureBottom = INT32_MIN;
+            if (sureLo <= sureHi && sureLo <= bottom && sureHi >= top) {
+                sureTop = sureLo > top ? ceilOfInt32(sureLo) : top;
+                sureBottom = sureHi < bottom ? floorOfInt32(sureHi) : bottom;
+            }
+            if (top <= bottom && (top < sureTop || top > sureBottom))
+                top = walk(column, x, dx, top, bottom + 1, 1, sureTop, sureBottom);
+            if (bottom > top && (bottom < sureTop || bottom > sureBottom))
+                bottom = walk(column, x, dx, bottom, top, -1, sureTop, sureBottom);
             // From top to bottom all on the sides.
             const double across = dx * uy;
             Tcolor32* pixel = column + top * stride;
