@@ -1211,6 +1211,17 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             int32_t bottom = hi < clip.Bottom ? floorOfInt32(hi) : clip.Bottom;
             if (top > bottom) continue;
             scanned.add(x, x, top, bottom);
+            Tcolor32* const column = dib.pixels + x;
+            if (inlineBlend) {
+                // An opaque colour laid over a pixel of that colour leaves it as it is, at any
+                // coverage (f w + f (256 - w) + 128 >> 8 is f, and alpha stays 255), and a pixel
+                // the bisectors give away takes nothing: the rows at either end already in the
+                // pen's colour need no test. Where a dense line crosses a column again, often all
+                // of them are.
+                while (top <= bottom && column[top * stride] == colour) ++top;
+                while (bottom > top && column[bottom * stride] == colour) --bottom;
+                if (top > bottom) continue;
+            }
             // The rows certainly on the sides, sureTop past sureBottom for none.
             double sureLo = INFINITY, sureHi = -INFINITY;
             if (sure) {
@@ -1234,17 +1245,6 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
                 }
             }
             if (top > bottom) continue;
-            Tcolor32* const column = dib.pixels + x;
-            if (inlineBlend) {
-                // An opaque colour laid over a pixel of that colour leaves it as it is, at any
-                // coverage (f w + f (256 - w) + 128 >> 8 is f, and alpha stays 255), and a pixel
-                // the bisectors give away takes nothing: the rows at either end already in the
-                // pen's colour need no test. Where a dense line crosses a column again, often all
-                // of them are.
-                while (top <= bottom && column[top * stride] == colour) ++top;
-                while (bottom > top && column[bottom * stride] == colour) --bottom;
-                if (top > bottom) continue;
-            }
             int32_t sureTop = INT32_MAX, sureBottom = INT32_MIN;
             if (sureLo <= sureHi && sureLo <= bottom && sureHi >= top) {
                 sureTop = sureLo > top ? ceilOfInt32(sureLo) : top;
