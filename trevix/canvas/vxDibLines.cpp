@@ -1063,13 +1063,15 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
     // The reaches of both bisectors for the pixels of the clip, which hold every pixel painted:
     // the largest offset from each end lies at a corner (each offset is rounded monotonically).
     // Only pixels within about 1e-13 of the clip's size of a bisector ask side() itself.
+    const double clipLeft = clip.Left, clipRight = clip.Right, clipTop = clip.Top, clipBottom = clip.Bottom;
+    // The largest |dx| + |dy| of a pixel of the clip.
+    const double span1 = std::max(std::fabs(clipLeft - x1), std::fabs(clipRight - x1)) +
+        std::max(std::fabs(clipTop - y1), std::fabs(clipBottom - y1));
     double reach1 = INFINITY, reach2 = INFINITY;
-    if (g.e1.cut)
-        reach1 = reachWithin(std::max(std::fabs(clip.Left - x1), std::fabs(clip.Right - x1)) +
-                             std::max(std::fabs(clip.Top - y1), std::fabs(clip.Bottom - y1)));
+    if (g.e1.cut) reach1 = reachWithin(span1);
     if (g.e2.cut)
-        reach2 = reachWithin(std::max(std::fabs(clip.Left - g.p2.x), std::fabs(clip.Right - g.p2.x)) +
-                             std::max(std::fabs(clip.Top - g.p2.y), std::fabs(clip.Bottom - g.p2.y)));
+        reach2 = reachWithin(std::max(std::fabs(clipLeft - g.p2.x), std::fabs(clipRight - g.p2.x)) +
+                             std::max(std::fabs(clipTop - g.p2.y), std::fabs(clipBottom - g.p2.y)));
     auto alongOf = [&](double dx, double dy) __attribute__((always_inline)) { return dx * ux + dy * uy; };
     const bool stretched = g.stretch != 1;
     // The full rule of a pixel; true, with nothing painted, for a pixel on the sides (on the body's
@@ -1172,9 +1174,7 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             const double offset = std::max(std::fabs(xFirst - c.px), std::fabs(xLast - c.px));
             c.margin = 2e-6 * (1 + offset + offset * std::fabs(c.slope)) + 10 * sideReach;
         }
-        const double hair = 1e-9 *
-            (1 + std::fabs(x1) + std::fabs(y1) + L + std::max(std::fabs(clip.Left), std::fabs(clip.Right)) +
-             std::max(std::fabs(clip.Top), std::fabs(clip.Bottom)));
+        const double hair = 1e-9 * (1 + std::fabs(x1) + std::fabs(y1) + L + span1);
         if (!(L > 2 * hair)) sure = false;
         // An opaque colour blended as the vector routines do, without asking for them each time.
         const bool inlineBlend = opaque && vectorBlend_;
