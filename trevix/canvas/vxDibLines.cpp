@@ -15,6 +15,7 @@
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxPixelStamps.h"
 #include "trevix/canvas/vxRestore.h"
+#include "trevix/foundation/vxFpuMode.h"
 #include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxMathVec.h"
 #include "trevix/geometry/vxGeomLine.h"
@@ -22,9 +23,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__SSE__)
-#include <xmmintrin.h>
 #endif
 
 namespace trevix {
@@ -2066,28 +2064,23 @@ void TdibLines::strokeInBands(const TcoPointArray& pts, bool closed, int32_t ban
     std::swap(cells, claimCells_);
     std::vector<TRect> dirty(size_t(bands), TRect{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN});
     std::vector<std::exception_ptr> failures(static_cast<size_t>(bands));
-    std::vector<uint32_t> raised(size_t(bands), 0);
-#if defined(__SSE__)
-    // The floating-point mode of this thread holds in every band: the same rounding, the same
-    // handling of tiny numbers; the exception flags the bands raise are raised here after.
-    const uint32_t mode = _mm_getcsr();
-#endif
+    std::vector<unsigned> raised(size_t(bands), 0);
+    // The floating-point mode of this thread holds in every band (the precision and rounding of the
+    // joints' angles among them); the exception flags the bands raise are raised here after.
+    const TfpuThreadState fpu = currentFpuThreadState();
     auto draw = [&](TdibLines& lines, int32_t b) {
         const size_t k = size_t(b);
+        const bool apart = &lines != this;
         try {
-#if defined(__SSE__)
-            if (&lines != this) _mm_setcsr(mode);
-#endif
+            if (apart) adoptFpuThreadState(fpu);
             lines.strokeClip_ = {clip.Left, firstRow[k], clip.Right, firstRow[k + 1] - 1};
-            if (&lines != this) lines.dirtySink_ = &dirty[k];
+            if (apart) lines.dirtySink_ = &dirty[k];
             const TbandRows rowsOf{firstRow[k] - reach, firstRow[k + 1] - 1 + reach};
             if (firstRow[k] < firstRow[k + 1]) lines.strokeSegments(pts, {}, closed, &rowsOf);
         } catch (...) {
             failures[k] = std::current_exception();
         }
-#if defined(__SSE__)
-        if (&lines != this) raised[k] = _mm_getcsr() & 0x3Fu;
-#endif
+        if (apart) raised[k] = raisedFpuFlags();
     };
     std::vector<std::thread> threads;
     threads.reserve(size_t(bands) - 1);
@@ -2101,15 +2094,13 @@ void TdibLines::strokeInBands(const TcoPointArray& pts, bool closed, int32_t ban
     for (int32_t b = started; b < bands; ++b) draw(others[size_t(b) - 1], b);
     for (std::thread& t : threads) t.join();
     strokeClip_ = clip;
-    uint32_t flags = 0;
+    unsigned flags = 0;
     for (int32_t b = 1; b < bands; ++b) {
         const TRect& d = dirty[size_t(b)];
         if (d.Left <= d.Right) host_.addDirtyRect(d.Left, d.Top, d.Right, d.Bottom);
         flags |= raised[size_t(b)];
     }
-#if defined(__SSE__)
-    if (flags) _mm_setcsr(_mm_getcsr() | flags);
-#endif
+    if (flags) addRaisedFpuFlags(flags);
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
 }

@@ -2,13 +2,16 @@
 // the pixel claim buffer and outline records.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "dibLinesHost.h"
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
+#include "trevix/foundation/vxFpuMode.h"
 
 namespace trevix {
 namespace {
@@ -422,6 +425,33 @@ TEST(DibStrokes, BandsPaintAsOneStroke) {
             EXPECT_EQ(host.dirty, wholeDirty) << "round " << round << ", " << bands << " bands";
         }
     }
+}
+
+// The bands drawn on other threads compute in the caller's floating-point mode: a random walk with
+// miter joins (whose angles are worked out in extended precision) under single precision and
+// rounding towards zero, which gives another picture than the usual mode, is drawn alike in bands.
+TEST(DibStrokes, BandsComputeInTheCallersFloatingPointMode) {
+    std::mt19937 random(3160);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    TcoPointArray line;
+    for (int32_t i = 0; i < 400; ++i) line.push_back({uniform(0, 120), uniform(0, 120)});
+    auto draw = [&](int32_t bands, bool otherMode) {
+        TlinesHost host(120, 120, 0xFFFFFFFF);
+        TdibLines lines(host);
+        lines.strokeBands = bands;
+        lines.pen = solidPen(0xFF203040, 2.7, pcFlat, pjMiter);
+        std::optional<TfpuModeScope> scope;
+        if (otherMode) {
+            scope.emplace(uint16_t(0x0C3F));  // everything masked, single precision, towards zero
+            std::fesetround(FE_TOWARDZERO);
+        }
+        lines.strokePolyline(line, {}, false);
+        if (otherMode) std::fesetround(FE_TONEAREST);
+        return host.picture.pixels;
+    };
+    const std::vector<Tcolor32> other = draw(1, true);
+    ASSERT_NE(other, draw(1, false));
+    EXPECT_EQ(draw(4, true), other);
 }
 
 // Anti-aliased strokes composite as source-over: over an opaque picture every pixel stays opaque;
