@@ -524,6 +524,14 @@ TEST_F(DataPlots, LinesStepsGapsAndLongRuns) {
     ASSERT_EQ(starts.size(), 3u);
     EXPECT_EQ(pts[size_t(starts[1])].x, pts[size_t(starts[1] - 1)].x);
     EXPECT_EQ(pts.back().x, 2499999.0 * 1000);
+    // The same in a view that holds them all: the runs break at the same points.
+    line->view = {-1, -1, 2500000, 2};
+    TcoPointArray inView;
+    std::vector<int32_t> inViewStarts;
+    line->buildPolylines(*std::make_unique<TrecordingDrawer>(), 1, inView, inViewStarts);
+    EXPECT_EQ(inViewStarts, starts);
+    EXPECT_TRUE(inView.size() == pts.size() &&
+                std::equal(pts.begin(), pts.end(), inView.begin(), [](const TcoP& a, const TcoP& b) { return a.x == b.x && a.y == b.y; }));
 
     // A segment through the view is cut at both bounds; one beside it is dropped.
     TcoP p{-2, 0}, q{6, 4};
