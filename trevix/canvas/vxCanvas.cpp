@@ -124,6 +124,7 @@ bool TvxCanvas::mapsFinitely() const {
     return true;
 }
 
+// worldPointsToDeviceF repeats this arithmetic for whole arrays without calling it.
 void TvxCanvas::worldToDeviceF(double x, double y, double& px, double& py) const {
     double tx = 0;
     double ty = 0;
