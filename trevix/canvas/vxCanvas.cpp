@@ -124,6 +124,7 @@ bool TvxCanvas::mapsFinitely() const {
     return true;
 }
 
+// worldPointsToDeviceF repeats this arithmetic for whole arrays without calling it.
 void TvxCanvas::worldToDeviceF(double x, double y, double& px, double& py) const {
     double tx = 0;
     double ty = 0;
@@ -278,8 +279,20 @@ TpixPointArray TvxCanvas::worldPointsToDevice(const TcoPointArray& points) const
 }
 
 TcoPointArray TvxCanvas::worldPointsToDeviceF(const TcoPointArray& points) const {
+    // worldToDeviceF's arithmetic, step for step, with the mapping read once: a long polyline pays
+    // no calls a point.
+    const TM33& m = transform->matrix;
+    const double left = worldLeft, top = worldTop, sx = scaleX, sy = scaleY;
+    const double dx = scrollX, dy = scrollY;
     TcoPointArray out(points.size());
-    for (size_t i = 0; i < points.size(); ++i) worldToDeviceF(points[i].x, points[i].y, out[i].x, out[i].y);
+    const TcoP* in = points.data();
+    TcoP* o = out.data();
+    for (size_t i = 0, n = points.size(); i < n; ++i) {
+        const double x = in[i].x, y = in[i].y;
+        const double tx = m.m11 * x + m.m12 * y + m.m13;
+        const double ty = m.m21 * x + m.m22 * y + m.m23;
+        o[i] = {(tx - left) * sx - dx, (top - ty) * sy - dy};
+    }
     return out;
 }
 

@@ -1,14 +1,21 @@
 #include "trevix/canvas/vxDibLines.h"
 #include "trevix/canvas/vxPenStyle.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
 #include "trevix/canvas/vxPixelStamps.h"
 #include "trevix/canvas/vxRestore.h"
+#include "trevix/foundation/vxFpuMode.h"
 #include "trevix/foundation/vxMath.h"
 #include "trevix/foundation/vxMathVec.h"
 #include "trevix/geometry/vxGeomLine.h"
@@ -690,10 +697,12 @@ void blendColumnRun(Tcolor32* pixel, ptrdiff_t stride, int32_t n, Tcolor32 colou
 }
 
 // The box of the pixels a segment scans, which the dirty rectangle takes; kept only where the
-// host keeps one.
+// host keeps one. A band of a stroke drawn beside others (see strokeInBands) gathers its boxes in
+// its own rectangle, the sink, which the stroke hands to the host when every band is done.
 struct TscannedBox {
-    explicit TscannedBox(bool tracked) : tracked(tracked) {}
+    TscannedBox(bool tracked, TRect* sink) : tracked(tracked), sink(sink) {}
     bool tracked;
+    TRect* sink;
     int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
     void add(int32_t xFirst, int32_t xLast, int32_t yFirst, int32_t yLast) {
         if (!tracked) return;
@@ -703,12 +712,21 @@ struct TscannedBox {
         bottom = std::max(bottom, yLast);
     }
     void report(TlineHost& host) const {
-        if (tracked && left <= right) host.addDirtyRect(left, top, right, bottom);
+        if (!tracked || left > right) return;
+        if (!sink) {
+            host.addDirtyRect(left, top, right, bottom);
+            return;
+        }
+        sink->Left = std::min(sink->Left, left);
+        sink->Top = std::min(sink->Top, top);
+        sink->Right = std::max(sink->Right, right);
+        sink->Bottom = std::max(sink->Bottom, bottom);
     }
 };
 
-// The pixels of a crisp opaque line, box cut to the clip, painted in one colour.
-void fillCrispBox(TlineHost& host, TRect box, const TRect& clip, Tcolor32 colour) {
+// The pixels of a crisp opaque line, box cut to the clip, painted in one colour; the box goes to
+// the dirty rectangle as scanned reports it.
+void fillCrispBox(TlineHost& host, TRect box, const TRect& clip, Tcolor32 colour, TscannedBox scanned) {
     if (!intersectTRect(box, box, clip)) return;
     const TdibPixels& dib = host.linePixels();
     const int32_t width = box.Right - box.Left + 1;
@@ -723,7 +741,8 @@ void fillCrispBox(TlineHost& host, TRect box, const TRect& clip, Tcolor32 colour
                 fillPixels(pixel, size_t(width), colour);
         }
     }
-    if (host.dirtyTracking()) host.addDirtyRect(box.Left, box.Top, box.Right, box.Bottom);
+    scanned.add(box.Left, box.Right, box.Top, box.Bottom);
+    scanned.report(host);
 }
 
 }  // namespace
@@ -747,7 +766,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
         return;
     }
     const double m = L > 0 ? 0.5 / L : 0;
-    TscannedBox scanned(dirtyTracked_);
+    TscannedBox scanned(dirtyTracked_, dirtySink_);
     // Dashes of constant width: the pattern position along each row is worked out ahead.
     const bool usePattern = windowCount_ > 0 && L > 0 && !outlineMode_;
     const bool passGaps = painter_ == Tpainter::colorPattern;
@@ -792,7 +811,7 @@ void TdibLines::rasterSegment(const Tsegment& g) {
             while (acrossLast >= acrossFirst && bare(acrossLast)) --acrossLast;
             fillCrispBox(host_, rowRuns ? TRect{innerFirst, acrossFirst, innerLast, acrossLast}
                                         : TRect{acrossFirst, innerFirst, acrossLast, innerLast},
-                         clip, pen.paint.colour);
+                         clip, pen.paint.colour, TscannedBox(dirtyTracked_, dirtySink_));
             return;
         }
     }
@@ -1188,7 +1207,7 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
                 if ((y >= sureTop && y <= sureBottom) || offSides(column[y * stride], x, y, dx, y - y1)) break;
             return y;
         };
-        TscannedBox scanned(dirtyTracked_);
+        TscannedBox scanned(dirtyTracked_, dirtySink_);
         for (int32_t x = xFirst; x <= xLast; ++x) {
             const double dx = x - x1;
             // along = dx * ux + dy * uy within [aLo, aHi]; d = dx * uy - dy * ux within [-E, E]
@@ -1293,7 +1312,7 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         return;
     }
 
-    TscannedBox scanned(dirtyTracked_);
+    TscannedBox scanned(dirtyTracked_, dirtySink_);
     for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
         int32_t xFirst, xLast;
         if (!scanRow(g, r, clip, y, xFirst, xLast)) continue;
@@ -1343,7 +1362,7 @@ void TdibLines::paintRun(Tcolor32* pixels, int32_t n, uint8_t core) {
 // every column keeps one coverage down the rows, and one blend result while it crosses equal
 // pixels.
 void TdibLines::paintColumns(const Tsegment& g, int32_t top, int32_t last, int32_t xFirst, int32_t xLast) {
-    const TdibPixels& dib = host_.linePixels();
+    const TdibPixels& dib = segmentPixels();
     columns_.clear();
     for (int32_t x = xFirst; x <= xLast; ++x) {
         // d = dx * uy - dy * ux with ux 0: the same distance down the column.
@@ -1787,7 +1806,7 @@ bool TdibLines::fillCrispAxisSegment(double width, uint8_t cap, Tcolor32 colour,
     if (lo > hi) return true;
     fillCrispBox(host_, along ? TRect{int32_t(lo), acrossFirst, int32_t(hi), acrossLast}
                               : TRect{acrossFirst, int32_t(lo), acrossLast, int32_t(hi)},
-                 clip, colour);
+                 clip, colour, TscannedBox(host_.dirtyTracking(), nullptr));
     return true;
 }
 
@@ -1962,29 +1981,182 @@ void TdibLines::strokePolyline(const TcoPointArray& input, const TsegmentOutline
             strokeOne(outlined ? &recs[i] : nullptr, pts[i], pts[j], after[i], before[j]);
         }
     } else {
-        // Each joint as its segments come to it: the start of segment i was worked out with the
-        // end of the one before (the two records of starts take turns).
-        Tend firstIn, end, starts[2];
-        Tend* start = &starts[0];
-        Tend* nextStart = &starts[1];
-        TjointUnits units;
         // Nothing a segment paints changes the host's pixels or clip: the segments share one look.
         Trestore<TdibPixels*> shared(strokePixels_, &host_.linePixels());
         strokeWritable_ = strokePixels_->writableRect(strokeClip_);
-        jointAt(pts, recs, 0, closed, firstIn, *start, &units);
-        for (size_t i = 0; i < segments; ++i) {
-            const size_t j = (i + 1) % n;
-            if (j == 0)
-                end = firstIn;
-            else
-                jointAt(pts, recs, j, closed, end, *nextStart, &units);
-            strokeOne(outlined ? &recs[i] : nullptr, pts[i], pts[j], *start, end);
-            std::swap(start, nextStart);
-        }
+        if (const int32_t bands = bandsOf(segments, outlined, stamps != nullptr); bands > 1)
+            strokeInBands(pts, closed, bands);
+        else
+            strokeSegments(pts, recs, closed, nullptr);
     }
     if (!closed && pen.edge.present && pen.cap != pcRound) endLines(pts, recs);
     if (stamps) stamps->finish(host_.linePixels());
     host_.clipLinesFlag() = true;
+}
+
+// The rows of a band of a stroke, grown by the reach of every pixel a segment paints beyond the
+// rows of its ends.
+struct TdibLines::TbandRows {
+    double top, bottom;
+    // Whether the segment from a to b may paint a pixel of the band (false for ends that are not
+    // numbers, which paint nothing).
+    bool reaches(const TcoP& a, const TcoP& b) const {
+        return std::max(a.y, b.y) >= top && std::min(a.y, b.y) <= bottom;
+    }
+};
+
+void TdibLines::strokeSegments(const TcoPointArray& pts, const TsegmentOutlines& recs, bool closed,
+                               const TbandRows* band) {
+    const size_t n = pts.size();
+    const size_t segments = closed ? n : n - 1;
+    const bool outlined = !recs.empty();
+    // Each joint as its segments come to it: the start of segment i was worked out with the end of
+    // the one before (the two records of starts take turns). A band passes over the segments that
+    // paint none of its pixels, and works out the start of the next one it draws anew.
+    Tend firstIn, end, unused, starts[2];
+    Tend* start = &starts[0];
+    Tend* nextStart = &starts[1];
+    TjointUnits units;
+    jointAt(pts, recs, 0, closed, firstIn, *start, &units);
+    size_t startOf = 0;  // the vertex whose start *start holds
+    for (size_t i = 0; i < segments; ++i) {
+        const size_t j = (i + 1) % n;
+        if (band && !band->reaches(pts[i], pts[j])) continue;
+        if (startOf != i) jointAt(pts, recs, i, closed, unused, *start, &units);
+        if (j == 0)
+            end = firstIn;
+        else
+            jointAt(pts, recs, j, closed, end, *nextStart, &units);
+        strokeOne(outlined ? &recs[i] : nullptr, pts[i], pts[j], *start, end);
+        std::swap(start, nextStart);
+        startOf = j;
+    }
+}
+
+namespace {
+
+// The processors this thread may run on.
+int32_t usableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
+}  // namespace
+
+int32_t TdibLines::bandsOf(size_t segments, bool outlined, bool stamped) const {
+    // Only a stroke whose segments paint each pixel as the pixel alone and the segment give it: a
+    // plain opaque colour without pattern, claims or records of the pixels it changed. Its bands of
+    // rows are drawn apart, each pixel by the same segments in the same order.
+    if (outlined || stamped || !strokeWritable_ || painter_ != Tpainter::colorOpaque || !plainCoverage_ ||
+        pen.isPatterned() || claimMode_ != Tclaims::none || !(pen.miterLimit <= 100))
+        return 1;
+    const int32_t rows = strokeClip_.Bottom - strokeClip_.Top + 1;
+    if (rows < 2) return 1;
+    if (strokeBands > 0) return std::min(strokeBands, rows);
+    // Below this many segments a stroke is done in about the time threads take to start.
+    constexpr size_t fewest = 16384;
+    constexpr int32_t most = 8;
+    if (segments < fewest) return 1;
+    return std::clamp(std::min({usableProcessors(), most, int32_t(segments / (fewest / 2)), rows / 64}), 1, most);
+}
+
+void TdibLines::strokeInBands(const TcoPointArray& pts, bool closed, int32_t bands) {
+    const size_t n = pts.size();
+    const size_t segments = closed ? n : n - 1;
+    const TRect clip = strokeClip_;
+    const int32_t rows = clip.Bottom - clip.Top + 1;
+    // How far beyond the rows of its ends a segment may paint: its ends' extents (a miter's at most
+    // the miter limit's) and the band's half width, with a margin.
+    const double reach = E_ * (pen.join == pjMiter ? std::max(double(pen.miterLimit), 1.0) : 1.0) + E_ + 2;
+    // The rows of the bands: each holds about as many of the segments' rows as the next, counted
+    // over every eighth segment of a long stroke.
+    std::vector<int64_t> work(size_t(rows) + 1, 0);
+    const size_t step = segments >= 65536 ? 8 : 1;
+    for (size_t i = 0; i < segments; i += step) {
+        const TcoP& a = pts[i];
+        const TcoP& b = pts[(i + 1) % n];
+        const double lo = std::min(a.y, b.y) - reach, hi = std::max(a.y, b.y) + reach;
+        if (!(hi >= clip.Top && lo <= clip.Bottom)) continue;
+        const int32_t first = lo > clip.Top ? int32_t(std::floor(lo)) - clip.Top : 0;
+        const int32_t last = hi < clip.Bottom ? int32_t(std::floor(hi)) - clip.Top : rows - 1;
+        ++work[size_t(first)];
+        --work[size_t(last) + 1];
+    }
+    int64_t total = 0, covering = 0;
+    for (int32_t y = 0; y < rows; ++y) {
+        covering += work[size_t(y)];
+        work[size_t(y)] = covering;
+        total += covering;
+    }
+    std::vector<int32_t> firstRow(size_t(bands) + 1, clip.Bottom + 1);
+    firstRow[0] = clip.Top;
+    int64_t done = 0;
+    int32_t next = 1;
+    for (int32_t y = 0; y < rows && next < bands; ++y) {
+        done += work[size_t(y)];
+        while (next < bands && done * bands >= total * next) firstRow[size_t(next++)] = clip.Top + y + 1;
+    }
+
+    // The bands beside this one draw with copies of this rasteriser, which need none of the claim
+    // buffers (the stroke claims nothing).
+    std::vector<uint32_t> marks;
+    std::vector<Tclaim> cells;
+    std::swap(marks, tileMarks_);
+    std::swap(cells, claimCells_);
+    std::vector<TdibLines> others;
+    others.reserve(size_t(bands) - 1);
+    try {
+        for (int32_t b = 1; b < bands; ++b) others.push_back(*this);
+    } catch (...) {
+        std::swap(marks, tileMarks_);
+        std::swap(cells, claimCells_);
+        throw;
+    }
+    std::swap(marks, tileMarks_);
+    std::swap(cells, claimCells_);
+    std::vector<TRect> dirty(size_t(bands), TRect{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN});
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(bands));
+    std::vector<unsigned> raised(size_t(bands), 0);
+    // The floating-point mode of this thread holds in every band (the precision and rounding of the
+    // joints' angles among them); the exception flags the bands raise are raised here after.
+    const TfpuThreadState fpu = currentFpuThreadState();
+    auto draw = [&](TdibLines& lines, int32_t b) {
+        const size_t k = size_t(b);
+        const bool apart = &lines != this;
+        try {
+            if (apart) adoptFpuThreadState(fpu);
+            lines.strokeClip_ = {clip.Left, firstRow[k], clip.Right, firstRow[k + 1] - 1};
+            if (apart) lines.dirtySink_ = &dirty[k];
+            const TbandRows rowsOf{firstRow[k] - reach, firstRow[k + 1] - 1 + reach};
+            if (firstRow[k] < firstRow[k + 1]) lines.strokeSegments(pts, {}, closed, &rowsOf);
+        } catch (...) {
+            failures[k] = std::current_exception();
+        }
+        if (apart) raised[k] = raisedFpuFlags();
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(bands) - 1);
+    int32_t started = 1;
+    try {
+        for (; started < bands; ++started) threads.emplace_back(draw, std::ref(others[size_t(started) - 1]), started);
+    } catch (const std::system_error&) {
+        // No thread to be had: this one draws the bands left.
+    }
+    draw(*this, 0);
+    for (int32_t b = started; b < bands; ++b) draw(others[size_t(b) - 1], b);
+    for (std::thread& t : threads) t.join();
+    strokeClip_ = clip;
+    unsigned flags = 0;
+    for (int32_t b = 1; b < bands; ++b) {
+        const TRect& d = dirty[size_t(b)];
+        if (d.Left <= d.Right) host_.addDirtyRect(d.Left, d.Top, d.Right, d.Bottom);
+        flags |= raised[size_t(b)];
+    }
+    if (flags) addRaisedFpuFlags(flags);
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }
 
 TpixelStamps* TdibLines::stampsFor(const TcoPointArray& pts, bool closed, bool& replayed) {

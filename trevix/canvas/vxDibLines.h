@@ -189,6 +189,10 @@ public:
     // Set by the last stroke set-up: the painter of this stroke claims pixels.
     bool claims() const { return claims_; }
 
+    // The bands of rows a polyline that can be split is drawn in, each on a thread of its own:
+    // 0 for as many as the processors allow a long polyline, else that many for any polyline.
+    int32_t strokeBands = 0;
+
 private:
     // One end of a segment: a cap of the stroke or a joint with the neighbouring segment.
     struct Tend {
@@ -287,6 +291,16 @@ private:
     bool prepareSegment(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2,
                         Tsegment& seg);
     void strokeOne(const TsegmentOutline* outline, const TcoP& p1, const TcoP& p2, const Tend& e1, const Tend& e2);
+    // The segments of a set-up polyline in order; with a band, only those that may paint in it.
+    struct TbandRows;
+    void strokeSegments(const TcoPointArray& points, const TsegmentOutlines& outlines, bool closed,
+                        const TbandRows* band);
+    // The number of bands the polyline just set up is drawn in (1: not split).
+    int32_t bandsOf(size_t segments, bool outlined, bool stamped) const;
+    // The polyline in bands of rows, drawn side by side.
+    void strokeInBands(const TcoPointArray& points, bool closed, int32_t bands);
+    // Where a band of a split stroke gathers its dirty box (null: the host takes each box).
+    TRect* dirtySink_ = nullptr;
     // The segment being set up or drawn: prepareSegment sets each of its fields.
     Tsegment segment_;
     // The host's pixels and their writable rectangle, asked once for the segments of a polyline

@@ -189,8 +189,17 @@ Tch2Range TdataSrc::columnExtent(int32_t col) {
     const int32_t rows = rowCount();
     if (rows > 0) {
         e = emptyExtent();
-        if (col < columnCount())
-            for (int32_t r = 0; r < rows; ++r) widenExtent(e, xValue(r), value(r, col));
+        if (col < columnCount()) {
+            // Read a block at a time, in the order of the rows.
+            constexpr int32_t block = 1024;
+            double xs[block], ys[block];
+            for (int32_t from = 0; from < rows; from += block) {
+                const int32_t m = std::min(block, rows - from);
+                xValues(from, m, xs);
+                values(from, m, col, ys);
+                for (int32_t i = 0; i < m; ++i) widenExtent(e, xs[i], ys[i]);
+            }
+        }
     }
     extents_[size_t(col)] = e;
     extentValid_[size_t(col)] = 1;

@@ -298,6 +298,65 @@ void TLinePlot::buildPolylines(TchDrawer& drawer, double tolerance, TcoPointArra
     const bool horizontal = isHorizontal();
     bool haveFrom = false;
     TcoP from{0, 0};
+    if (lineMode == 1) {
+        // The segments of a series mostly lie in the view at both ends, where the clip keeps them
+        // as they are: those take the world point of their start from the segment before, and go
+        // to addSegment only when an end lies outside.
+        // The view and the mapping in locals: the points stored do not make them be read again.
+        const Tch2Range v = view;
+        const double sx = chart->scale.x, sy = chart->scale.y, ox = chart->offset.x, oy = chart->offset.y;
+        const double tol = tolerance;
+        auto inside = [&](const TcoP& e) { return !(e.x < v.xmin) && !(e.x > v.xmax) && !(e.y < v.ymin) && !(e.y > v.ymax); };
+        auto toWorld = [&](const TcoP& e) { return TcoP{e.x * sx + ox, e.y * sy + oy}; };
+        // The mapping is monotone on each axis, so where the view's corners map to finite world
+        // points every point in it does, and a point stored joins the next segment's start, which
+        // is that same point.
+        auto finite = [](const TcoP& w) { return std::isfinite(w.x) && std::isfinite(w.y); };
+        const bool worldFinite = finite(toWorld({v.xmin, v.ymin})) && finite(toWorld({v.xmax, v.ymax}));
+        bool fromInside = false;
+        TcoP fromWorld{0, 0};
+        const TcoP* const end = pointBuf.data() + pointBuf.size();
+        for (const TcoP* it = pointBuf.data(); it != end; ++it) {
+            const TcoP b = *it;
+            if (hasNaN(b)) {
+                haveFrom = false;
+                continue;
+            }
+            const bool bInside = inside(b);
+            if (haveFrom && fromInside && bInside) {
+                const TcoP qw = toWorld(b);
+                if (pointsNear(fromWorld, qw, tol)) continue;
+                const int32_t runLength = starts.empty() ? 0 : int32_t(points.size()) - starts.back();
+                if (points.empty() || !sameSeriesPoint(fromWorld, points.back()) || runLength > maxRunPoints) {
+                    starts.push_back(int32_t(points.size()));
+                    points.push_back(fromWorld);
+                }
+                points.push_back(qw);
+                from = b, fromWorld = qw;
+                if (!worldFinite) continue;
+                // The run goes on while the points stay in the view (a NaN is not in it); the
+                // outer loop takes the point that ends it, and one that would make the run too long.
+                const int32_t runStart = starts.back();
+                while (it + 1 != end) {
+                    const TcoP c = it[1];
+                    if (!(c.x >= v.xmin && c.x <= v.xmax && c.y >= v.ymin && c.y <= v.ymax)) break;
+                    if (int32_t(points.size()) - runStart > maxRunPoints) break;
+                    ++it;
+                    const TcoP cw = toWorld(c);
+                    if (pointsNear(fromWorld, cw, tol)) continue;
+                    points.push_back(cw);
+                    from = c, fromWorld = cw;
+                }
+                continue;
+            }
+            if (!haveFrom || addSegment(from, b)) {
+                from = b, fromInside = bInside;
+                if (bInside) fromWorld = toWorld(b);
+            }
+            haveFrom = true;
+        }
+        return;
+    }
     for (const TcoP& b : pointBuf) {
         if (hasNaN(b)) {
             haveFrom = false;

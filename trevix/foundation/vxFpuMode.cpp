@@ -94,6 +94,32 @@ uint16_t swapFpuMode(uint16_t mode) {
 
 uint16_t enterMaskedMode() { return swapFpuMode(fpuMaskedMode); }
 
+TfpuThreadState currentFpuThreadState() {
+    TfpuThreadState state;
+    state.mode = currentFpuMode();
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("stmxcsr %0" : "=m"(state.sseControl) : : "memory");
+    state.sseControl &= ~kAllFlags;
+#endif
+    return state;
+}
+
+void adoptFpuThreadState(const TfpuThreadState& state) {
+    tlsMode = state.mode;
+    const uint16_t hw = uint16_t(state.mode | kAllFlags);
+    if (hardwareWord() != hw) loadHardwareWord(hw);
+#if defined(__x86_64__) || defined(__i386__)
+    uint32_t mx;
+    asm volatile("stmxcsr %0" : "=m"(mx) : : "memory");
+    mx = (mx & kAllFlags) | state.sseControl;
+    asm volatile("ldmxcsr %0" : : "m"(mx) : "memory");
+#endif
+}
+
+unsigned raisedFpuFlags() { return readFlags(); }
+
+void addRaisedFpuFlags(unsigned flags) { addFlags(flags); }
+
 void restoreFpuMode(uint16_t previous) { swapFpuMode(previous); }
 
 uint16_t defaultFpuMode() { return processDefaultMode.load(std::memory_order_relaxed); }

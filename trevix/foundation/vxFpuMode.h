@@ -41,6 +41,20 @@ void defaultFpuControlWord();
 // Double reset (keeps the reserved bits, sets 0x0232) when it changes the word.
 void doubleFpuControlWord();
 
+// The floating-point state of the calling thread, for work it hands to other threads: its mode
+// and the SSE unit's control (rounding, tiny numbers). A thread that adopts it computes exactly as
+// the caller would; the exception flags it raised meanwhile (raisedFpuFlags) go back to the caller
+// with addRaisedFpuFlags.
+struct TfpuThreadState {
+    uint16_t mode = 0;
+    uint32_t sseControl = 0;
+};
+TfpuThreadState currentFpuThreadState();
+// Takes state for the calling thread; the process's default mode stays as it is.
+void adoptFpuThreadState(const TfpuThreadState& state);
+unsigned raisedFpuFlags();
+void addRaisedFpuFlags(unsigned flags);
+
 // The run time's floating-point failures.
 class EMathError : public TtextError {
 public:

@@ -555,12 +555,13 @@ void DeviceContext::intersectClipRect(int32_t left, int32_t top, int32_t right, 
         setClipRect(r);
         return;
     }
-    std::vector<TRect> cut;
+    // Cut in place: a text drawn clips this way each time, and needs no new list for it.
+    size_t kept = 0;
     for (const TRect& c : state_.clip) {
-        TRect i = tRectIntersection(c, r);
-        if (!tRectIsEmpty(i)) cut.push_back(i);
+        const TRect i = tRectIntersection(c, r);
+        if (!tRectIsEmpty(i)) state_.clip[kept++] = i;
     }
-    state_.clip.swap(cut);
+    state_.clip.resize(kept);
 }
 
 bool DeviceContext::clipBox(TRect& r) const {

@@ -1,6 +1,8 @@
 #include "trevix/plotdata/vxGdmData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "trevix/foundation/vxBaseList.h"
 #include "trevix/foundation/vxCoList.h"
@@ -826,11 +828,18 @@ double Tgdm::getNumberAt(int32_t index, const TgdColSpec& spec) const {
 void Tgdm::getNumbersAt(int32_t first, int32_t n, const TgdColSpec& spec, double* out) const {
     TgdCol* c = findCol(spec);
     TcoList* numbers = c ? c->numbers() : nullptr;
-    const bool counted = c && !numbers && (spec.kind == gdkX || spec.kind == gdkY) && c->dataType() == gdtText;
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t index = first + i;
-        out[i] = numbers ? numbers->getOr(index, 0) : counted ? index + 1 : 0;
+    if (numbers) {
+        // Rows past the list's end read 0, as getNumberAt reads them.
+        if (n <= 0) return;
+        const int64_t count = numbers->count(), lo = first, hi = lo + n;
+        const int64_t a = std::clamp<int64_t>(0, lo, hi), b = std::clamp<int64_t>(count, a, hi);
+        std::fill(out, out + (a - lo), 0.0);
+        std::copy(numbers->items.data() + a, numbers->items.data() + b, out + (a - lo));
+        std::fill(out + (b - lo), out + n, 0.0);
+        return;
     }
+    const bool counted = c && (spec.kind == gdkX || spec.kind == gdkY) && c->dataType() == gdtText;
+    for (int32_t i = 0; i < n; ++i) out[i] = counted ? first + i + 1 : 0;
 }
 
 void Tgdm::setNumberAt(int32_t index, const TgdColSpec& spec, double v) {

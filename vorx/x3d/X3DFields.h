@@ -163,7 +163,14 @@ public:
     // An attribute on a line of its own: line end, indentation, name, "=" and (quoted) the opening
     // quote; its value follows.
     void writeAttributeStart(std::string_view name, bool quoted) {
-        writeIndented(std::string_view("\r\n", 2), name, quoted ? std::string_view("=\"", 2) : std::string_view("=", 1));
+        char* p = indentedStart(std::string_view("\r\n", 2), name, 2);
+        if (!p) {
+            writeIndentedLong(std::string_view("\r\n", 2), indentTabs(), name,
+                              quoted ? std::string_view("=\"", 2) : std::string_view("=", 1));
+            return;
+        }
+        std::memcpy(p, "=\"", 2);
+        at_ = p + (quoted ? 2 : 1);
     }
     // Indentation deepens up to maxIndentLevels: a graph nested deeper still writes in linear size.
     void incIndent() { ++indentLevel; }
@@ -204,23 +211,40 @@ private:
             to[n - 1] = from[n - 1];
         }
     }
-    // before, the indentation (unless discarded), text and after, tested for room at once.
-    [[gnu::always_inline]] void writeIndented(std::string_view before, std::string_view text, std::string_view after) {
+    // The indentation (unless discarded, which clears the discard), as many TABs.
+    size_t indentTabs() {
         const size_t tabs = discardNextIndent ? 0 : size_t(std::min(indentLevel, maxIndentLevels));
         discardNextIndent = false;
-        const size_t n = before.size() + tabs + text.size() + after.size();
-        if (n > size_t(end_ - at_)) {
-            writeIndentedLong(before, tabs, text, after);
+        return tabs;
+    }
+    // before, the indentation and text, where the room holds them and tail more bytes, besides a
+    // block of TABs the size of the deepest indentation: the end of what is written; nullptr, with
+    // nothing written, when there is less room. The pieces go through one pointer, so that the
+    // writer's own fields are not read again after each of them (text may lie anywhere).
+    [[gnu::always_inline]] char* indentedStart(std::string_view before, std::string_view text, size_t tail) {
+        if (before.size() + text.size() + tail + maxIndentLevels > size_t(end_ - at_)) return nullptr;
+        const size_t tabs = indentTabs();
+        char* p = at_;
+        copyText(p, before.data(), before.size());
+        p += before.size();
+        // Whole blocks of TABs, the text overwriting what lies past the indentation.
+        if (tabs <= 16)
+            std::memcpy(p, tabRun, 16);
+        else
+            std::memcpy(p, tabRun, maxIndentLevels);
+        p += tabs;
+        copyText(p, text.data(), text.size());
+        return p + text.size();
+    }
+    // before, the indentation (unless discarded), text and after, tested for room at once.
+    [[gnu::always_inline]] void writeIndented(std::string_view before, std::string_view text, std::string_view after) {
+        char* p = indentedStart(before, text, after.size());
+        if (!p) {
+            writeIndentedLong(before, indentTabs(), text, after);
             return;
         }
-        copyText(at_, before.data(), before.size());
-        at_ += before.size();
-        copyText(at_, tabRun, tabs);
-        at_ += tabs;
-        copyText(at_, text.data(), text.size());
-        at_ += text.size();
-        copyText(at_, after.data(), after.size());
-        at_ += after.size();
+        copyText(p, after.data(), after.size());
+        at_ = p + after.size();
     }
     void writeIndentedLong(std::string_view before, size_t tabs, std::string_view text, std::string_view after);
     void writeLong(std::string_view text);

@@ -168,6 +168,18 @@ constexpr TexactPowers powers;
     return 0;
 }
 
+// seventeenDigits of q * 10^8 for q below 10^9: the last eight digits are zeros, not worked out.
+[[gnu::always_inline]] inline int nineDigits(uint64_t q, char* out) {
+    constexpr uint64_t zeros = 0x3030303030303030ull;
+    out[0] = char('0' + q / 100000000);
+    const uint64_t high = eightDigitValues(uint32_t(q % 100000000));
+    uint64_t highText = high | zeros;
+    if constexpr (std::endian::native == std::endian::big) highText = __builtin_bswap64(highText);
+    std::memcpy(out + 1, &highText, 8);
+    std::memcpy(out + 9, &zeros, 8);
+    return high ? 8 - __builtin_clzll(high) / 8 : 0;
+}
+
 // The number of decimal digits of n (at least 1).
 int decimalDigits(unsigned __int128 n) {
     const auto high = uint64_t(n >> 64);
@@ -215,6 +227,8 @@ int significantDigits(double value, char (&digits)[17], int& exponent) {
     if (exactDecimal(value, n, lastExponent)) {
         const int length = decimalDigits(n);
         exponent = lastExponent + length - 1;
+        // Most numbers written are short decimals: their digits past the ninth are zeros.
+        if (length <= 9) return nineDigits(uint64_t(n) * uint64_t(powers.ten[9 - length]), digits);
         if (length <= 17) return seventeenDigits(uint64_t(n) * uint64_t(powers.ten[17 - length]), digits);
         // Rounded to nearest, an exact half to the even digit.
         const unsigned __int128 unit = powers.ten[length - 17];

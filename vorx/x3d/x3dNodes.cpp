@@ -710,16 +710,21 @@ TX3DField* TX3DNode::makeField(int32_t index) const {
     return made;
 }
 
-const uint8_t* TX3DNode::unmadeFieldsWritten() const {
+const int32_t* TX3DNode::unmadeFieldsWritten() const {
     const TX3DClassMembers& members = *lists_->members;
-    if (const uint8_t* known = members.unmadeWritten.load(std::memory_order_acquire)) return known;
+    if (const int32_t* known = members.unmadeWritten.load(std::memory_order_acquire)) return known;
     const std::vector<int32_t>& entries = members.fields.entries;
-    std::unique_ptr<uint8_t[]> written(new uint8_t[entries.size() + 1]());
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i] >= 0)
-            written[i] = fieldsTemplate()->fieldIfMade(int32_t(i))->equalsDefaultValue() ? 1 : 2;
+    std::unique_ptr<int32_t[]> written(new int32_t[entries.size() + 1]);
+    for (size_t i = 0; i <= entries.size(); ++i) {
+        if (i == entries.size() || entries[i] < 0)
+            written[i] = TX3DClassMembers::unmadeWrittenNoMember;
+        else if (fieldsTemplate()->fieldIfMade(int32_t(i))->equalsDefaultValue())
+            written[i] = entries[i];
+        else
+            written[i] = TX3DClassMembers::unmadeWrittenAlways;
+    }
     // Another thread may have made them meanwhile: the first made are kept.
-    const uint8_t* expected = nullptr;
+    const int32_t* expected = nullptr;
     if (members.unmadeWritten.compare_exchange_strong(expected, written.get(), std::memory_order_acq_rel))
         return written.release();
     return expected;

@@ -309,10 +309,12 @@ struct TX3DClassMembers : TNonCopyable {
     std::vector<int32_t> mfNodeFields;
     // The lists of a node of the class that has nothing in them.
     TX3DNodeLists none;
-    // For the writer, by field index: 1 when the member field's template value is its default (an
-    // unmade field is then not written), 2 when it is not, 0 when the field is no member. Made on
-    // first use (TX3DNode::unmadeFieldsWritten) and kept.
-    mutable std::atomic<const uint8_t*> unmadeWritten{nullptr};
+    // For the writer, by field index: when the member field's template value is its default (an
+    // unmade field is then not written), the member's distance from the node; unmadeWrittenAlways
+    // when it is not, unmadeWrittenNoMember when the field is no member. Made on first use
+    // (TX3DNode::unmadeFieldsWritten) and kept.
+    static constexpr int32_t unmadeWrittenNoMember = -1, unmadeWrittenAlways = -2;
+    mutable std::atomic<const int32_t*> unmadeWritten{nullptr};
     // The first index of each name (and alternative name) among the template's fields, and among
     // its events. Made on first use (TX3DNode::indexOfName) and kept.
     mutable std::atomic<const TX3DNameIndex*> fieldNames{nullptr};
@@ -939,7 +941,7 @@ private:
     TX3DEvent* makeEvent(int32_t index) const;
     // TX3DClassMembers::unmadeWritten of the node's class, made when asked first; as many entries
     // as the class has fields in members or lists.
-    const uint8_t* unmadeFieldsWritten() const;
+    const int32_t* unmadeFieldsWritten() const;
     // Calls visit with each SFNode (or MFNode) field the node has made, in the order of adding,
     // until it answers non-null; that answer.
     template <class NodeField, class Visit>

@@ -597,10 +597,9 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         };
         const bool xml = writer.encoding == xeXML;
         // A field not made holds its default, which is written only when the field has none; the
-        // class knows which of its member fields that is (1: not written).
-        const std::vector<int32_t>& memberEntries = lists_->members->fields.entries;
-        const int32_t classFields = int32_t(memberEntries.size());
-        const uint8_t* const unmadeWritten = classFields > 0 ? unmadeFieldsWritten() : nullptr;
+        // class knows which of its member fields that is (their distance: not written).
+        const int32_t classFields = int32_t(lists_->members->fields.entries.size());
+        const int32_t* const unmadeWritten = classFields > 0 ? unmadeFieldsWritten() : nullptr;
         const int32_t memberFields = std::min(fields, classFields);
         char* const self = reinterpret_cast<char*>(this);
         // Most fields of a node are members, unmade and not written. A walk without calls passes
@@ -609,10 +608,14 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         int32_t chunk[64];
         for (int32_t next = 0; next < fields;) {
             int32_t taken = 0;
-            for (; next < memberFields && taken < int32_t(std::size(chunk)); ++next) {
-                const int32_t entry = memberEntries[size_t(next)];
-                if (entry >= 0 && unmadeWritten[next] == 1 && !TX3DItemPlace(self + entry, true).ifMade()) continue;
+            for (; next < memberFields; ++next) {
+                const int32_t member = unmadeWritten[next];
+                if (member >= 0 && !TX3DItemPlace(self + member, true).ifMade()) continue;
                 chunk[taken++] = next;
+                if (taken == int32_t(std::size(chunk))) {
+                    ++next;
+                    break;
+                }
             }
             for (; next >= memberFields && next < fields && taken < int32_t(std::size(chunk)); ++next)
                 chunk[taken++] = next;
@@ -625,8 +628,8 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
                 const int32_t i = chunk[k];
                 TX3DField* f = fieldIfMade(i);
                 if (!f) {
-                    const uint8_t written = i < classFields ? unmadeWritten[i] : 0;
-                    if (written == 0 && fieldOrDefault(i)->equalsDefaultValue()) continue;
+                    const bool member = i < classFields && unmadeWritten[i] != TX3DClassMembers::unmadeWrittenNoMember;
+                    if (!member && fieldOrDefault(i)->equalsDefaultValue()) continue;
                     f = field(i);
                 }
                 const bool declared = f->parentInterfaceDeclaration();

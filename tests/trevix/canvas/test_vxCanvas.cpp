@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 #include "recordingCanvas.h"
@@ -138,6 +141,29 @@ TEST_F(CanvasMapping, LocalTransformComesFirst) {
 
     canvas.resetState();
     EXPECT_TRUE(canvas.transform->isIdentity());
+}
+
+// A polyline's device points are each point's own, bit for bit: through the plain mapping, a
+// scroll, and a rotated and scaled local transform; signed zeros, infinities and NaNs included.
+TEST_F(CanvasMapping, PolylinePointsMapAsEachPointAlone) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const TcoPointArray points{{250, 400}, {-0.0, -0.0}, {0.1, 1e-300}, {1e300, -3.7}, {inf, 2}, {5, -inf}, {nan, 1}, {123.456, 789.012}};
+    for (int32_t setUp = 0; setUp < 3; ++setUp) {
+        if (setUp == 1) canvas.scrollX = 3, canvas.scrollY = -7;
+        if (setUp == 2) {
+            canvas.transform->translate(10.5, -20.25);
+            canvas.transform->rotate(0.3);
+            canvas.transform->scale(2.5, 0.75);
+        }
+        const TcoPointArray device = canvas.worldPointsToDeviceF(points);
+        ASSERT_EQ(device.size(), points.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            double x = 0, y = 0;
+            canvas.worldToDeviceF(points[i].x, points[i].y, x, y);
+            EXPECT_EQ(std::bit_cast<uint64_t>(device[i].x), std::bit_cast<uint64_t>(x)) << setUp << ", point " << i;
+            EXPECT_EQ(std::bit_cast<uint64_t>(device[i].y), std::bit_cast<uint64_t>(y)) << setUp << ", point " << i;
+        }
+    }
 }
 
 // An object at (100, 0) drawn at twice its size.

@@ -2,13 +2,16 @@
 // the pixel claim buffer and outline records.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "dibLinesHost.h"
 #include "trevix/gdi/vxBlend.h"
 #include "trevix/canvas/vxCanvasTables.h"
+#include "trevix/foundation/vxFpuMode.h"
 
 namespace trevix {
 namespace {
@@ -361,6 +364,98 @@ TEST(DibStrokes, DenseChartLinesMatchTheFullRule) {
             ASSERT_EQ(plain.picture.pixels, full.picture.pixels) << "round " << round << ", width " << width;
         }
     }
+}
+
+// A polyline drawn in bands of rows side by side paints every pixel as the whole stroke drawn at
+// once does, and reports the same dirty box: dense chart lines and wide random walks with sharp
+// turns, miter, round and bevel joins, flat and round caps, open and closed, crisp axis steps,
+// against a clip, over noisy ground of every alpha kind; bands split anywhere, one row thin too.
+TEST(DibStrokes, BandsPaintAsOneStroke) {
+    std::mt19937 random(2160);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto pick = [&](int32_t n) { return int32_t(random() % uint32_t(n)); };
+    for (int32_t round = 0; round < 40; ++round) {
+        const bool dense = round % 2 == 0;
+        const double width = dense ? uniform(0.5, 1.7) : uniform(0.5, 9);
+        const uint8_t join = uint8_t(pick(3));
+        const uint8_t cap = uint8_t(pick(3));
+        const bool closed = !dense && pick(3) == 0;
+        TcoPointArray line;
+        if (dense) {
+            double x = uniform(-3, 5);
+            const double phase = uniform(0, 7);
+            for (int32_t i = 0; i < 1500; ++i, x += uniform(0.0005, 0.05))
+                line.push_back({x, 45 + 30 * std::sin(i * 0.004 + phase) + 9 * std::sin(i * 0.37 + phase)});
+        } else {
+            TcoP at{uniform(0, 60), uniform(0, 90)};
+            for (int32_t i = 0; i < 160; ++i) {
+                line.push_back(at);
+                // Now and then a step along an axis, to a whole pixel, or back over the last one.
+                if (pick(6) == 0)
+                    at = pick(2) ? TcoP{std::round(at.x) + pick(20) - 10, std::round(at.y)}
+                                 : TcoP{std::round(at.x), std::round(at.y) + pick(20) - 10};
+                else
+                    at = {at.x + uniform(-25, 25), at.y + uniform(-25, 25)};
+            }
+        }
+        const Tcolor32 colour = 0xFF000000u | uint32_t(random() & 0xFFFFFF);
+        const int32_t ground = round % 4;  // opaque, translucent, transparent, mixed
+        const bool clipped = pick(2) == 0;
+        const TRect clip{pick(10), pick(20), 40 + pick(30), 50 + pick(40)};
+        const bool exact = pick(2) == 0;
+        std::vector<Tcolor32> whole;
+        TRect wholeDirty;
+        for (const int32_t bands : {1, 2, 3, 7, 90}) {
+            TlinesHost host(70, 90, 0);
+            std::mt19937 noise{uint32_t(round)};
+            for (Tcolor32& pixel : host.picture.pixels) {
+                const Tcolor32 rgb = uint32_t(noise()) & 0xFFFFFF;
+                const Tcolor32 alphas[] = {0xFF, uint32_t(noise() % 255), 0, uint32_t(noise() % 3) * 0x7F};
+                pixel = alphas[ground] << 24 | rgb;
+            }
+            if (clipped) host.dib.clipRect = clip;
+            host.trackDirty = true;
+            host.exact = exact;
+            TdibLines lines(host);
+            lines.strokeBands = bands;
+            lines.pen = solidPen(colour, width, cap, join);
+            lines.strokePolyline(line, {}, closed);
+            if (bands == 1) {
+                whole = host.picture.pixels;
+                wholeDirty = host.dirty;
+                continue;
+            }
+            ASSERT_EQ(host.picture.pixels, whole) << "round " << round << ", " << bands << " bands";
+            EXPECT_EQ(host.dirty, wholeDirty) << "round " << round << ", " << bands << " bands";
+        }
+    }
+}
+
+// The bands drawn on other threads compute in the caller's floating-point mode: a random walk with
+// miter joins (whose angles are worked out in extended precision) under single precision and
+// rounding towards zero, which gives another picture than the usual mode, is drawn alike in bands.
+TEST(DibStrokes, BandsComputeInTheCallersFloatingPointMode) {
+    std::mt19937 random(3160);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    TcoPointArray line;
+    for (int32_t i = 0; i < 400; ++i) line.push_back({uniform(0, 120), uniform(0, 120)});
+    auto draw = [&](int32_t bands, bool otherMode) {
+        TlinesHost host(120, 120, 0xFFFFFFFF);
+        TdibLines lines(host);
+        lines.strokeBands = bands;
+        lines.pen = solidPen(0xFF203040, 2.7, pcFlat, pjMiter);
+        std::optional<TfpuModeScope> scope;
+        if (otherMode) {
+            scope.emplace(uint16_t(0x0C3F));  // everything masked, single precision, towards zero
+            std::fesetround(FE_TOWARDZERO);
+        }
+        lines.strokePolyline(line, {}, false);
+        if (otherMode) std::fesetround(FE_TONEAREST);
+        return host.picture.pixels;
+    };
+    const std::vector<Tcolor32> other = draw(1, true);
+    ASSERT_NE(other, draw(1, false));
+    EXPECT_EQ(draw(4, true), other);
 }
 
 // Anti-aliased strokes composite as source-over: over an opaque picture every pixel stays opaque;

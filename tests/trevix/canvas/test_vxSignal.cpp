@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <numbers>
 
 #include "trevix/canvas/objectHooks.h"
@@ -79,6 +80,86 @@ TEST(Signal, PointerInTheObjectsOwnCoordinates) {
     TObject plain;
     sl.localizeATFor(&plain, 452);
     EXPECT_EQ(sl.local.x, 96);
+}
+
+// Objects of each kind, and one of two kinds that holds two object parts: each notes which of
+// its parts was asked and shifts x by its own amount.
+class TnotedContainer : public TCSystemBase {
+public:
+    explicit TnotedContainer(double dx) : dx(dx) {}
+    void localizeCS(T2AT& at, const TlocalizePurpose&) override {
+        asked = this;
+        at.translate(dx, 0);
+    }
+    const void* asked = nullptr;
+    double dx;
+};
+
+class TnotedDim : public TdimBase {
+public:
+    void u_localize_AT(T2AT& at, const TlocalizePurpose&) override {
+        asked = this;
+        at.translate(1, 0);
+    }
+    const void* asked = nullptr;
+};
+
+class TnotedSymbol : public TlocalPlacement {
+public:
+    void applyLocalPlacement(T2AT& at, const TlocalizePurpose&) override {
+        asked = this;
+        at.translate(1000, 0);
+    }
+    bool placesSignalPoints() const override { return false; }
+    const void* asked = nullptr;
+};
+
+// A coordinate system first, then an object: the container's mapping is the one asked for,
+// through whichever object part it is held.
+class TcontainerDim : public TdimBase, public TnotedContainer {
+public:
+    TcontainerDim() : TnotedContainer(100) {}
+    void u_localize_AT(T2AT&, const TlocalizePurpose&) override { ADD_FAILURE() << "the object part was asked"; }
+};
+
+TEST(Signal, EachObjectAddsTheMappingOfItsKindThroughEitherPart) {
+    TnotedContainer cs(10);
+    TnotedDim dim;
+    TnotedSymbol symbol;
+    TcontainerDim both;
+    TObject plain;
+    TObject* viaDim = static_cast<TdimBase*>(&both);
+    TObject* viaContainer = static_cast<TnotedContainer*>(&both);
+    ASSERT_NE(static_cast<void*>(viaDim), static_cast<void*>(viaContainer));
+    struct Case {
+        TObject* held;
+        bool forSignal;
+        double dx;
+        const void* const* asked;  // the note of the part that must be asked
+        const void* part;
+    };
+    const Case cases[] = {
+        {&cs, false, 10, &cs.asked, static_cast<TCSystemBase*>(&cs)},
+        {&dim, false, 1, &dim.asked, static_cast<TdimBase*>(&dim)},
+        {&symbol, false, 1000, &symbol.asked, static_cast<TlocalPlacement*>(&symbol)},
+        {&symbol, true, 0, &symbol.asked, nullptr},  // signals do not see a symbol's placement
+        {viaDim, false, 100, &both.asked, static_cast<TCSystemBase*>(&both)},
+        {viaContainer, true, 100, &both.asked, static_cast<TCSystemBase*>(&both)},
+        {&plain, false, 0, nullptr, nullptr},
+        {nullptr, false, 0, nullptr, nullptr},
+    };
+    // Round after round, in both orders: what a kind seen before is told comes from the object.
+    for (int round = 0; round < 4; ++round)
+        for (size_t n = 0; n < std::size(cases); ++n) {
+            const Case& c = cases[round % 2 ? std::size(cases) - 1 - n : n];
+            cs.asked = dim.asked = symbol.asked = both.asked = nullptr;
+            T2AT at;
+            localizeObjectAT(c.held, at, TlocalizePurpose{452}, c.forSignal);
+            EXPECT_EQ(at.matrix.m13, c.dx) << "case " << n << ", round " << round;
+            if (c.asked) {
+                EXPECT_EQ(*c.asked, c.part) << "case " << n << ", round " << round;
+            }
+        }
 }
 
 TEST(Signal, ObjectBaseReportsItsOwnName) {

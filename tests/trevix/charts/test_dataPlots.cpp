@@ -524,6 +524,14 @@ TEST_F(DataPlots, LinesStepsGapsAndLongRuns) {
     ASSERT_EQ(starts.size(), 3u);
     EXPECT_EQ(pts[size_t(starts[1])].x, pts[size_t(starts[1] - 1)].x);
     EXPECT_EQ(pts.back().x, 2499999.0 * 1000);
+    // The same in a view that holds them all: the runs break at the same points.
+    line->view = {-1, -1, 2500000, 2};
+    TcoPointArray inView;
+    std::vector<int32_t> inViewStarts;
+    line->buildPolylines(*std::make_unique<TrecordingDrawer>(), 1, inView, inViewStarts);
+    EXPECT_EQ(inViewStarts, starts);
+    EXPECT_TRUE(inView.size() == pts.size() &&
+                std::equal(pts.begin(), pts.end(), inView.begin(), [](const TcoP& a, const TcoP& b) { return a.x == b.x && a.y == b.y; }));
 
     // A segment through the view is cut at both bounds; one beside it is dropped.
     TcoP p{-2, 0}, q{6, 4};
@@ -533,6 +541,108 @@ TEST_F(DataPlots, LinesStepsGapsAndLongRuns) {
     EXPECT_EQ(q.x, 5);
     TcoP a{-3, 7}, b{-2, 9};
     EXPECT_FALSE(clipSegment(a, b, {-1, -1, 5, 6}));
+}
+
+// Charts laid out by the chart itself (fitted axes, a log axis, a zoom that cuts the series at the
+// plot box, NaN gaps, several columns, steps): the polylines a line plot hands its drawer are those
+// built segment by segment from each row's own data point, bit for bit.
+struct TlineChartCase {
+    const char* name;
+    uint8_t lineMode;
+    bool logarithm;
+    Tch2Range zoom;  // the user range, in parts of the whole; all of it where empty
+    bool zoomed() const { return zoom.xmax > zoom.xmin; }
+    int32_t columns;
+};
+
+const TlineChartCase lineChartCases[] = {
+    {"fitted linear axes", 1, false, {0, 0, 0, 0}, 1},
+    {"a logarithm on the value axis", 1, true, {0, 0, 0, 0}, 1},
+    {"zoomed in: cut at every side of the plot box", 1, false, {0.2, 0.3, 0.7, 0.6}, 1},
+    {"zoomed in on a log axis", 1, true, {0.1, 0.2, 0.9, 0.5}, 1},
+    {"three columns, zoomed", 1, false, {0.05, 0.1, 0.95, 0.9}, 3},
+    {"steps, zoomed", 3, false, {0.2, 0.3, 0.7, 0.6}, 2},
+};
+
+// A line chart of 3,000 rows laid out for a frame of 8000 × 6000: gaps in x and in the values,
+// values of 0 and below (undefined on the log axis), runs of equal values and of points too close
+// to draw apart.
+void makeLineChart(TvxChart& chart, const TlineChartCase& c, TchDrawer& layoutDrawer) {
+    std::vector<double> xs;
+    std::vector<std::vector<double>> ys(size_t(c.columns));
+    for (int32_t i = 0; i < 3000; ++i) {
+        xs.push_back(i % 701 == 9 ? nan : i < 1500 ? i * 0.5 : 750 + (i - 1500) * 1e-5 * (i % 7));
+        for (int32_t k = 0; k < c.columns; ++k)
+            ys[size_t(k)].push_back(i % 409 == 3 + k        ? nan
+                                    : (i / 50) % 9 == 4     ? 7.25
+                                    : i % 263 == 11         ? -1
+                                                            : std::sin(i * 0.02 + k) * 40 + 42 + std::sin(i * 1.3) * 3);
+    }
+    auto* line = bound(new TLinePlot(&chart, -1), listOf(chart, xs, ys));
+    line->singleColumn = -1;
+    line->lineMode = c.lineMode;
+    for (int32_t k = 0; k < c.columns; ++k) {
+        line->subPlotAt(k)->fill()->setNone();
+        line->ensurePenVisible(k, 0xFF000000, TvxSysBase::thinPenWidth);
+    }
+    if (c.logarithm) {
+        TchaxTransforms* values = line->yAxis()->transforms.get();
+        values->add(std::make_unique<TchaxTransformLogarithm>(values));
+    }
+    if (c.zoomed()) chart.setUserRange(c.zoom);
+    chart.drawChart(layoutDrawer, TcoRect{0, 6000, 8000, 0, true});
+}
+
+TEST_F(DataPlots, LinePolylinesAreThoseOfEachRowsPoint) {
+    for (const TlineChartCase& c : lineChartCases) {
+        TvxChart chart;
+        TrecordingDrawer layout;
+        makeLineChart(chart, c, layout);
+        auto* line = static_cast<TLinePlot*>(chart.plots->item(0));
+        TrecordingDrawer d;
+        line->draw(d);
+        const double tolerance = TvxSysBase::thinPenWidth / 2;
+        std::vector<TcoPointArray> expected;
+        for (int32_t col = line->firstSeries(); col <= line->lastValueColumn(); ++col) {
+            bool haveFrom = false, joined = false;
+            TcoP from{0, 0};
+            auto segment = [&](const TcoP& a, const TcoP& b) {
+                TcoP p = a, q = b;
+                if (!clipSegment(p, q, line->view)) return true;
+                const TcoP pw = chart.pointToWorld(p), qw = chart.pointToWorld(q);
+                if (std::fabs(pw.x - qw.x) < tolerance && std::fabs(pw.y - qw.y) < tolerance) return false;
+                if (!joined || expected.back().back().x != pw.x || expected.back().back().y != pw.y) expected.push_back({pw});
+                expected.back().push_back(qw);
+                joined = true;
+                return true;
+            };
+            for (int32_t row = line->firstRow; row <= line->lastRow; ++row) {
+                const TcoP b = line->dataPoint(row, col);
+                if (std::isnan(b.x) || std::isnan(b.y)) {
+                    haveFrom = false;
+                    continue;
+                }
+                if (haveFrom && c.lineMode == 3) {
+                    const TcoP corner{b.x, from.y};
+                    TcoP start = from;
+                    if (segment(start, corner)) start = corner;
+                    if (segment(start, b)) start = b;
+                    from = start;
+                } else if (!haveFrom || segment(from, b)) {
+                    from = b;
+                }
+                haveFrom = true;
+            }
+        }
+        size_t cut = 0;
+        for (const TcoPointArray& l : expected)
+            for (const TcoP& p : l) cut += p.x == chart.xToWorld(line->view.xmin) || p.y == chart.yToWorld(line->view.ymax);
+        if (c.zoomed()) {
+            EXPECT_GT(cut, 0u) << c.name << ": the zoom cuts the series";
+        }
+        EXPECT_GT(expected.size(), 3u) << c.name;
+        EXPECT_EQ(pairsOf(d.polylines), pairsOf(expected)) << c.name;
+    }
 }
 
 // The margins a line plot asks for beyond the range 0..10 (1000 world units a value): half its pen

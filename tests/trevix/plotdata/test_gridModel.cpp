@@ -6,6 +6,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "trevix/foundation/vxCoList.h"
 #include "trevix/foundation/vxExceptions.h"
@@ -115,6 +117,21 @@ TEST(GridModel, ValuesThePlotsReadByKind) {
     // Missing columns and rows read as nothing.
     EXPECT_EQ(m.getNumberAt(0, {gdkY, 0, 5}), 0);
     EXPECT_TRUE(m.getTextAt(7, {gdkX, 0, 0}).empty());
+
+    // A block reads as each row alone: the text x column's counts, a number column of 4 values
+    // read from before its start to past its end, a missing column.
+    Tgdm blocks;
+    for (int32_t i = 0; i < 3; ++i) blocks.setTextAt(i, {gdkX, 0, 0}, chars(u"abc"));
+    for (int32_t i = 0; i < 4; ++i) blocks.setNumberAt(i, {gdkY, 0, 0}, -0.5 - i);
+    const TgdColSpec specs[] = {{gdkX, 0, 0}, {gdkY, 0, 0}, {gdkY, 0, 5}};
+    for (const TgdColSpec& spec : specs)
+        for (const auto& [first, n] : {std::pair{-3, 10}, {0, 4}, {2, 1}, {-5, 3}, {4, 3}, {1, 0}}) {
+            std::vector<double> block(size_t(n) + 1, 99);
+            blocks.getNumbersAt(first, n, spec, block.data());
+            for (int32_t i = 0; i < n; ++i)
+                EXPECT_EQ(block[size_t(i)], blocks.getNumberAt(first + i, spec)) << int(spec.kind) << ": row " << first + i;
+            EXPECT_EQ(block[size_t(n)], 99) << "nothing written past the block";
+        }
 
     // Error values: the xy columns first, then those of the kind, each for y 0 or every y.
     const TsrcValFuzType dy = makeFuzType(0, 0, 0, 1), dyAll = makeFuzType(0xFFFF, 0, 3, 1),

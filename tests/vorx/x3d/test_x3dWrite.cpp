@@ -3,12 +3,14 @@
 // the root's unit scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "vorx/x3d/x3dFileRoot.h"
 #include "vorx/x3d/x3dNodesCore.h"
+#include "vorx/x3d/x3dNodesGrouping.h"
 #include "vorx/x3d/x3dWrite.h"
 #include "x3dFilesTest.h"
 #include "x3dTestSupport.h"
@@ -250,6 +252,38 @@ TEST_F(X3DWrite, TopLevelNodeCheck) {
     TX3DFileRootNode::checkTopLevelNode(meta.get());
     ASSERT_EQ(warnings.list.size(), 1u);
     EXPECT_EQ(warnings.list[0], "X3d|" + meta->niceName() + " disallowed at top level");
+}
+
+// Each level of a nested graph is written one TAB deeper, up to the deepest indentation, beyond
+// which the lines stay at that depth; attributes stand one level below their element. The copies
+// of the chain make the file longer than the writer's blocks, so that pieces also meet the end
+// of a block.
+TEST_F(X3DWrite, IndentationFollowsTheDepthUpToItsBound) {
+    constexpr int depth = 80, copies = 8;
+    auto tabs = [](int level) { return std::string(size_t(std::min(level, TX3DWriter::maxIndentLevels)), '\t'); };
+    std::unique_ptr<TGroupNode> root(new TGroupNode("", ""));
+    std::string body = "\t<Group>\r\n";
+    for (int c = 0; c < copies; ++c) {
+        TAbstractGroupingNode* parent = root.get();
+        std::string closing;
+        for (int d = 0; d < depth; ++d) {
+            auto* t = new TTransformNode("", "");
+            t->fdTranslation->setValue(vector3(1, 2, float(d)));
+            parent->fdChildren->add(t);
+            parent = t;
+            const int level = d + 2;
+            body += tabs(level) + "<Transform\r\n" + tabs(level + 1) + "translation=\"1 2 " + std::to_string(d) +
+                "\"" + (d + 1 < depth ? ">\r\n" : " />\r\n");
+            if (d + 1 < depth) closing = tabs(level) + "</Transform>\r\n" + closing;
+        }
+        body += closing;
+    }
+    body += "\t</Group>\r\n";
+    const std::string text = save(root.get(), {3, 3}, xeXML);
+    EXPECT_GT(text.size(), size_t(1) << 16);
+    const size_t scene = text.find("<Scene>\r\n");
+    ASSERT_NE(scene, std::string::npos);
+    EXPECT_EQ(text.substr(scene), "<Scene>\r\n" + body + "</Scene>\r\n</X3D>\r\n");
 }
 
 }  // namespace
