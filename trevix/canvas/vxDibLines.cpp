@@ -1082,13 +1082,15 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
     // The reaches of both bisectors for the pixels of the clip, which hold every pixel painted:
     // the largest offset from each end lies at a corner (each offset is rounded monotonically).
     // Only pixels within about 1e-13 of the clip's size of a bisector ask side() itself.
+    const double clipLeft = clip.Left, clipRight = clip.Right, clipTop = clip.Top, clipBottom = clip.Bottom;
+    // The largest |dx| + |dy| of a pixel of the clip.
+    const double span1 = std::max(std::fabs(clipLeft - x1), std::fabs(clipRight - x1)) +
+        std::max(std::fabs(clipTop - y1), std::fabs(clipBottom - y1));
     double reach1 = INFINITY, reach2 = INFINITY;
-    if (g.e1.cut)
-        reach1 = reachWithin(std::max(std::fabs(clip.Left - x1), std::fabs(clip.Right - x1)) +
-                             std::max(std::fabs(clip.Top - y1), std::fabs(clip.Bottom - y1)));
+    if (g.e1.cut) reach1 = reachWithin(span1);
     if (g.e2.cut)
-        reach2 = reachWithin(std::max(std::fabs(clip.Left - g.p2.x), std::fabs(clip.Right - g.p2.x)) +
-                             std::max(std::fabs(clip.Top - g.p2.y), std::fabs(clip.Bottom - g.p2.y)));
+        reach2 = reachWithin(std::max(std::fabs(clipLeft - g.p2.x), std::fabs(clipRight - g.p2.x)) +
+                             std::max(std::fabs(clipTop - g.p2.y), std::fabs(clipBottom - g.p2.y)));
     auto alongOf = [&](double dx, double dy) __attribute__((always_inline)) { return dx * ux + dy * uy; };
     const bool stretched = g.stretch != 1;
     // The full rule of a pixel; true, with nothing painted, for a pixel on the sides (on the body's
@@ -1158,29 +1160,53 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         // monotonic down the column), and those more than a margin beyond are the neighbour's for
         // certain: the computed cross there has the sign of the exact one, far above the reach in
         // which Tend::side would look again. The walks below start past them instead of testing
-        // each. The crossing row is y = py + (x - px) cy / cx; the margin (a millionth of a row per
-        // pixel of offset, and the reach) is far above the rounding of that and of the cross.
+        // each. The crossing row is y = py + (x - px) cy / cx; the margin (two millionths of a row
+        // per pixel of offset or of crossing, at the farthest column, and the reach) is far above
+        // the rounding of that and of the cross. By the same margin the rows on the body's side
+        // of the crossing take that bisector's test with its sign for certain.
         struct TcutRows {
             bool used = false;
             bool above = false;  // the neighbour's rows lie above the crossing (else below)
             double px = 0, py = 0, slope = 0;
-            double reach = 0;  // in rows: ten times the bisector's reach, as |cx| is at least 0.1
+            double margin = 0;  // in rows, with ten times the bisector's reach, as |cx| is at least 0.1
         } cutRows[2];
+        // Rows certainly on the sides: along positions from a hair past 0 to a hair short of L, on
+        // the body's side of each bisector by its margin. They pass the full rule's tests (as a
+        // pixel on the sides, painted by its distance alone), so the walks stop there without
+        // asking. The hair is far above the rounding of the along position and of its bounds for
+        // any pixel of the clip.
+        bool sure = L > 0;
         for (int i = 0; i < 2; ++i) {
             const Tend& e = i == 0 ? g.e1 : g.e2;
             const double sideReach = i == 0 ? reach1 : reach2;
-            if (!e.cut || !(std::fabs(e.cutDir.x) >= 0.1) || !(sideReach < 1e-3)) continue;
+            if (!e.cut) continue;
+            if (!(std::fabs(e.cutDir.x) >= 0.1) || !(sideReach < 1e-3)) {
+                sure = false;
+                continue;
+            }
             TcutRows& c = cutRows[i];
             c.used = true;
-            c.reach = 10 * sideReach;
             c.above = e.cutDir.x * e.cutSide > 0;
             c.px = i == 0 ? x1 : g.p2.x;
             c.py = i == 0 ? y1 : g.p2.y;
             c.slope = e.cutDir.y / e.cutDir.x;
+            const double offset = std::max(std::fabs(xFirst - c.px), std::fabs(xLast - c.px));
+            c.margin = 2e-6 * (1 + offset + offset * std::fabs(c.slope)) + 10 * sideReach;
         }
+        const double hair = 1e-9 * (1 + std::fabs(x1) + std::fabs(y1) + L + span1);
+        if (!(L > 2 * hair)) sure = false;
         // An opaque colour blended as the vector routines do, without asking for them each time.
         const bool inlineBlend = opaque && vectorBlend_;
         const ptrdiff_t stride = dib.stride;
+        // The first row on the sides from y on by step, before end (else end), each row before it
+        // taking the full rule. Kept out of line: most columns need no walk, and the loop over the
+        // columns keeps its values in registers.
+        auto walk = [&](Tcolor32 * column, int32_t x, double dx, int32_t y, int32_t end, int32_t step, int32_t sureTop,
+                        int32_t sureBottom) __attribute__((noinline)) {
+            for (; y != end; y += step)
+                if ((y >= sureTop && y <= sureBottom) || offSides(column[y * stride], x, y, dx, y - y1)) break;
+            return y;
+        };
         TscannedBox scanned(dirtyTracked_, dirtySink_);
         for (int32_t x = xFirst; x <= xLast; ++x) {
             const double dx = x - x1;
@@ -1204,21 +1230,49 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
             int32_t bottom = hi < clip.Bottom ? floorOfInt32(hi) : clip.Bottom;
             if (top > bottom) continue;
             scanned.add(x, x, top, bottom);
+            Tcolor32* const column = dib.pixels + x;
+            if (inlineBlend) {
+                // An opaque colour laid over a pixel of that colour leaves it as it is, at any
+                // coverage (f w + f (256 - w) + 128 >> 8 is f, and alpha stays 255), and a pixel
+                // the bisectors give away takes nothing: the rows at either end already in the
+                // pen's colour need no test. Where a dense line crosses a column again, often all
+                // of them are.
+                while (top <= bottom && column[top * stride] == colour) ++top;
+                while (bottom > top && column[bottom * stride] == colour) --bottom;
+                if (top > bottom) continue;
+            }
+            // The rows certainly on the sides, sureTop past sureBottom for none.
+            double sureLo = INFINITY, sureHi = -INFINITY;
+            if (sure) {
+                const double a = (hair - dx * ux) * perUy, b = (L - hair - dx * ux) * perUy;
+                sureLo = y1 + std::min(a, b);
+                sureHi = y1 + std::max(a, b);
+            }
             for (const TcutRows& c : cutRows) {
                 if (!c.used) continue;
-                const double offset = x - c.px;
-                const double crossing = c.py + offset * c.slope;
-                if (!(std::fabs(crossing) < 1e8)) continue;
-                const double margin = 1e-6 * (1 + std::fabs(offset) + std::fabs(crossing - c.py)) + c.reach;
-                if (c.above)
-                    top = std::max(top, ceilOfInt32(crossing - margin));
-                else
-                    bottom = std::min(bottom, floorOfInt32(crossing + margin));
+                const double crossing = c.py + (x - c.px) * c.slope;
+                if (!(std::fabs(crossing) < 1e8)) {
+                    sureLo = INFINITY;
+                    continue;
+                }
+                if (c.above) {
+                    top = std::max(top, ceilOfInt32(crossing - c.margin));
+                    sureLo = std::max(sureLo, crossing + c.margin);
+                } else {
+                    bottom = std::min(bottom, floorOfInt32(crossing + c.margin));
+                    sureHi = std::min(sureHi, crossing - c.margin);
+                }
             }
             if (top > bottom) continue;
-            Tcolor32* const column = dib.pixels + x;
-            while (top <= bottom && !offSides(column[top * stride], x, top, dx, top - y1)) ++top;
-            while (bottom > top && !offSides(column[bottom * stride], x, bottom, dx, bottom - y1)) --bottom;
+            int32_t sureTop = INT32_MAX, sureBottom = INT32_MIN;
+            if (sureLo <= sureHi && sureLo <= bottom && sureHi >= top) {
+                sureTop = sureLo > top ? ceilOfInt32(sureLo) : top;
+                sureBottom = sureHi < bottom ? floorOfInt32(sureHi) : bottom;
+            }
+            if (top <= bottom && (top < sureTop || top > sureBottom))
+                top = walk(column, x, dx, top, bottom + 1, 1, sureTop, sureBottom);
+            if (bottom > top && (bottom < sureTop || bottom > sureBottom))
+                bottom = walk(column, x, dx, bottom, top, -1, sureTop, sureBottom);
             // From top to bottom all on the sides.
             const double across = dx * uy;
             Tcolor32* pixel = column + top * stride;

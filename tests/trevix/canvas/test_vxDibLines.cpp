@@ -313,8 +313,9 @@ TEST(DibStrokes, OpaqueStrokesMatchTheFullRule) {
 // the rows a joint's bisector gives to the neighbour and are blended four pixels at a time where the
 // pixels are opaque; the full rule (outline records of the pen's own width) paints every pixel on
 // its own. The two agree to the bit over opaque, translucent and
-// transparent ground and ground that mixes them, with the clip's edges across the line and the line
-// leaving the canvas, under every blend family.
+// transparent ground and ground that mixes them, over ground that holds the pen's colour here and
+// there, with the clip's edges across the line and the line leaving the canvas, under every blend
+// family.
 TEST(DibStrokes, DenseChartLinesMatchTheFullRule) {
     const std::vector<const TblendRoutines*> families = blendFamilies();
     TreselectBlends selected;
@@ -346,7 +347,10 @@ TEST(DibStrokes, DenseChartLinesMatchTheFullRule) {
             for (TlinesHost* host : {&plain, &full}) {
                 std::mt19937 noise{uint32_t(round)};
                 for (Tcolor32& pixel : host->picture.pixels) {
-                    const Tcolor32 rgb = uint32_t(noise()) & 0xFFFFFF;
+                    // Half the rounds put the pen's own colour in a third of the pixels, at the
+                    // ground's alpha.
+                    const Tcolor32 rgb =
+                        round % 8 >= 4 && noise() % 3 == 0 ? colour & 0xFFFFFF : uint32_t(noise()) & 0xFFFFFF;
                     const Tcolor32 alphas[] = {0xFF, uint32_t(noise() % 255), 0, uint32_t(noise() % 3) * 0x7F};
                     pixel = alphas[ground] << 24 | rgb;
                 }
