@@ -437,16 +437,17 @@ public:
         : canvas_(canvas), rect_(rect), radii_(radii) {}
     void addKey(TpixelStamps& stamps) const override {
         const TvxCanvasBase::TarcScale scale = canvas_.arcScale();
-        stamps.add('r');
+        TkeyWriter key(stamps);
+        key.add('r');
         // Each value alone: the rectangle's flag is not read, and its padding is not a value.
-        for (double v : {rect_.left, rect_.top, rect_.right, rect_.bottom}) stamps.add(v);
+        for (double v : {rect_.left, rect_.top, rect_.right, rect_.bottom}) key.add(v);
         for (const TcoP& r : radii_.r) {
-            stamps.add(r.x);
-            stamps.add(r.y);
+            key.add(r.x);
+            key.add(r.y);
         }
-        stamps.add(scale.pixelsPerUnit);
-        stamps.add(scale.spacing);
-        stamps.add(canvas_.edgeOnlyMode);
+        key.add(scale.pixelsPerUnit);
+        key.add(scale.spacing);
+        key.add(canvas_.edgeOnlyMode);
     }
     const TcoPointArray& filled() override {
         if (!filled_) {

@@ -259,14 +259,17 @@ TpixelStamps* TpixFaceList::stampsOfShape(uint8_t fillRule, Tcolor32 colour) {
     if (!dib.writableRect(writable)) return nullptr;
     const TspanSink sink = weighedColourSink();
     stamps->startKey('F');
-    stamps->add(fillRule);
-    stamps->add(colour);
-    stamps->add(dib.clipRect);
-    stamps->add(dib.width);
-    stamps->add(dib.height);
-    stamps->add(sink.code);
-    stamps->add(sink.data);
-    stamps->add(blendPixelRow);  // what the sink blends with
+    {
+        TkeyWriter key(*stamps);
+        key.add(fillRule);
+        key.add(colour);
+        key.add(dib.clipRect);
+        key.add(dib.width);
+        key.add(dib.height);
+        key.add(sink.code);
+        key.add(sink.data);
+        key.add(blendPixelRow);  // what the sink blends with
+    }
     // The world points come with the mapping; a canvas that cannot tell its mapping keeps no
     // stamps of its fills (a pair's key adds the stroke's world points on the same mapping).
     if (!canvas_.addMappingKey(*stamps)) return nullptr;
