@@ -37,7 +37,24 @@ class TfaceStyle;
 class TfaceLighting;
 class TvxFont;
 class Tdib32Data;
+class TpixelStamps;
 struct TlineEndTrim;
+
+// A closed outline told by what it is made from, made only when it is asked for: a canvas that
+// keeps stamps of the calls that come again replays a face drawn before without its points.
+class TmadeOutline {
+public:
+    // Adds to the stamp key being built every input of the outline but the canvas's mapping
+    // (from world to device, which the canvas adds itself): on one mapping, two outlines of equal
+    // keys have the same points, bit for bit.
+    virtual void addKey(TpixelStamps& stamps) const = 0;
+    // The outline as filled, and as stroked.
+    virtual const TcoPointArray& filled() = 0;
+    virtual const TcoPointArray& stroked() = 0;
+
+protected:
+    ~TmadeOutline() = default;
+};
 
 class TvxCanvas : public TvxCanvasBase {
 public:
@@ -275,6 +292,9 @@ public:
     virtual void prefetchPixels(const TcoRect&) const {}
     // fillPolygon(filled), then strokePolygon(stroked): a shape's face and its outline.
     virtual void fillAndStrokePolygon(const TcoPointArray& filled, const TcoPointArray& stroked);
+    // fillPolygon(outline.filled()), and fillAndStrokePolygon(outline.filled(), outline.stroked()).
+    virtual void fillOutline(TmadeOutline& outline);
+    virtual void fillAndStrokeOutline(TmadeOutline& outline);
     virtual void strokePolygonMode(const TcoPointArray& points, uint8_t mode) = 0;
     virtual void drawCurvePath(const TcurvePath& path, bool setBounds);
     virtual void fillCurvePathWithPen(const TpenStyle& pen, const TcurvePath& path, bool setBounds);

@@ -10,6 +10,7 @@
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxFont.h"
+#include "trevix/canvas/vxPixelStamps.h"
 #include "trevix/canvas/vxRestore.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -427,6 +428,51 @@ void liftLastPoint(TcoPointArray& outline) {
     if (outline.size() > 1) outline.back().y = outline.front().y + 1e-5;
 }
 
+// A rounded rectangle's outline, made on first need. Besides the canvas's mapping it follows
+// from the rectangle, the radii, the canvas's resolution and spacing of arc points (arcScale),
+// and whether the canvas paints lit edges only.
+class TroundFace final : public TmadeOutline {
+public:
+    TroundFace(const TvxCanvas& canvas, const TcoRect& rect, const TcornerRadii& radii)
+        : canvas_(canvas), rect_(rect), radii_(radii) {}
+    void addKey(TpixelStamps& stamps) const override {
+        const TvxCanvasBase::TarcScale scale = canvas_.arcScale();
+        TkeyWriter key(stamps);
+        key.add('r');
+        // Each value alone: the rectangle's flag is not read, and its padding is not a value.
+        for (double v : {rect_.left, rect_.top, rect_.right, rect_.bottom}) key.add(v);
+        for (const TcoP& r : radii_.r) {
+            key.add(r.x);
+            key.add(r.y);
+        }
+        key.add(scale.pixelsPerUnit);
+        key.add(scale.spacing);
+        key.add(canvas_.edgeOnlyMode);
+    }
+    const TcoPointArray& filled() override {
+        if (!filled_) {
+            filled_.emplace();
+            canvas_.roundRectPolygonInto(rect_, radii_, filled_->points());
+        }
+        return filled_->points();
+    }
+    const TcoPointArray& stroked() override {
+        if (!stroked_) {
+            const TcoPointArray& outline = filled();
+            stroked_.emplace();
+            stroked_->points() = outline;
+            liftLastPoint(stroked_->points());
+        }
+        return stroked_->points();
+    }
+
+private:
+    const TvxCanvas& canvas_;
+    const TcoRect rect_;
+    const TcornerRadii radii_;
+    std::optional<TlentPoints> filled_, stroked_;
+};
+
 }  // namespace
 
 void TvxCanvas::roundRectOutline(const TcoRect& rect, const TcornerRadii& radii, TPs& points) const {
@@ -454,9 +500,8 @@ void TvxCanvas::fillRoundRectRadii(const TcoRect& rect, const TcornerRadii& radi
         fillRect(rect);
         return;
     }
-    TlentPoints outline;
-    roundRectPolygonInto(rect, radii, outline.points());
-    fillPolygon(outline.points());
+    TroundFace face(*this, rect, radii);
+    fillOutline(face);
 }
 
 // No radius fills the plain rectangle.
@@ -519,16 +564,11 @@ void TvxCanvas::drawRoundRectRadii(const TcoRect& rect, const TcornerRadii& radi
         return;
     }
     // The fill and the stroke follow one outline, made once.
-    TlentPoints outline;
-    roundRectPolygonInto(rect, radii, outline.points());
-    if (nearlyZero(penWidth())) {
-        fillPolygon(outline.points());
-        return;
-    }
-    TlentPoints stroked;
-    stroked.points() = outline.points();
-    liftLastPoint(stroked.points());
-    fillAndStrokePolygon(outline.points(), stroked.points());
+    TroundFace face(*this, rect, radii);
+    if (nearlyZero(penWidth()))
+        fillOutline(face);
+    else
+        fillAndStrokeOutline(face);
 }
 
 void TvxCanvas::drawRoundRectXY(const TcoRect& rect, double rx, double ry) {
@@ -593,6 +633,13 @@ void TvxCanvas::drawCircleClipped(double x, double y, double r) {
 void TvxCanvas::fillAndStrokePolygon(const TcoPointArray& filled, const TcoPointArray& stroked) {
     fillPolygon(filled);
     strokePolygon(stroked);
+}
+
+void TvxCanvas::fillOutline(TmadeOutline& outline) { fillPolygon(outline.filled()); }
+
+void TvxCanvas::fillAndStrokeOutline(TmadeOutline& outline) {
+    const TcoPointArray& filled = outline.filled();
+    fillAndStrokePolygon(filled, outline.stroked());
 }
 
 void TvxCanvas::fillTriangle(const TcoP& p1, const TcoP& p2, const TcoP& p3) { fillPolygon(TcoPointArray{p1, p2, p3}); }

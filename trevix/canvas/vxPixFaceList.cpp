@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "trevix/canvas/crispFill.h"
+#include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxPixelStamps.h"
 #include "trevix/gdi/vxBlend.h"
 
@@ -62,6 +63,7 @@ bool fillBox(const TcoPointMatrixB4& coverage, const TdibPixels& dib, TRect& box
 TpixFaceList::TpixFaceList(TfaceListCanvas& canvas) : canvas_(canvas) {}
 
 void TpixFaceList::release() {
+    keyedBy_ = nullptr;
     if (world_.size() == 1 && world_[0].capacity() <= keptPoints && world_[0].capacity() > spareWorld.capacity())
         spareWorld.swap(world_[0]);
     world_.clear();
@@ -217,33 +219,60 @@ void TpixFaceList::fillSmooth(const TfaceFill& fill, uint8_t fillRule) {
 
 
 TpixelStamps* TpixFaceList::stampsFor(uint8_t fillRule, Tcolor32 colour) {
+    // A long outline (a map's coast, a data area) makes a key too long to copy and hash at every
+    // paint; one keyed by what it is made from is not stamped either, so that its key tells the
+    // same fills.
+    size_t points = 0;
+    for (const auto& poly : world_) points += poly.size();
+    if (points > TpixelStamps::mostPoints) return nullptr;
+    TpixelStamps* stamps = stampsOfShape(fillRule, colour);
+    if (!stamps) return nullptr;
+    if (keyedBy_) {
+        addOutlineKey(*stamps, *keyedBy_);
+        return stamps;
+    }
+    for (const auto& poly : world_) {
+        stamps->add(poly.size());
+        stamps->addBytes(poly.data(), poly.size() * sizeof(TcoP));
+    }
+    return stamps;
+}
+
+void TpixFaceList::addOutlineKey(TpixelStamps& stamps, const TmadeOutline& outline) {
+    // In the place of the first polygon's count, which is never this.
+    stamps.add(std::numeric_limits<size_t>::max());
+    outline.addKey(stamps);
+}
+
+TpixelStamps* TpixFaceList::outlineFillKey(const TfaceFill& fill, uint8_t fillRule, const TmadeOutline& outline) {
+    if (fill.kind != fkColor) return nullptr;
+    TpixelStamps* stamps = stampsOfShape(fillRule, fill.colour);
+    if (stamps) addOutlineKey(*stamps, outline);
+    return stamps;
+}
+
+TpixelStamps* TpixFaceList::stampsOfShape(uint8_t fillRule, Tcolor32 colour) {
     TpixelStamps* stamps = canvas_.repaintStamps();
     if (!stamps || canvas_.dirtyTracking()) return nullptr;
     const TdibPixels& dib = canvas_.facePixels();
     TRect writable;
     if (!dib.writableRect(writable)) return nullptr;
-    // A long outline (a map's coast, a data area) makes a key too long to copy and hash at every
-    // paint.
-    size_t points = 0;
-    for (const auto& poly : world_) points += poly.size();
-    if (points > TpixelStamps::mostPoints) return nullptr;
     const TspanSink sink = weighedColourSink();
     stamps->startKey('F');
-    stamps->add(fillRule);
-    stamps->add(colour);
-    stamps->add(dib.clipRect);
-    stamps->add(dib.width);
-    stamps->add(dib.height);
-    stamps->add(sink.code);
-    stamps->add(sink.data);
-    stamps->add(blendPixelRow);  // what the sink blends with
-    // The world points with the mapping; a canvas that cannot tell its mapping keeps no stamps of
-    // its fills (a pair's key adds the stroke's world points on the same mapping).
-    if (!canvas_.addMappingKey(*stamps)) return nullptr;
-    for (const auto& poly : world_) {
-        stamps->add(poly.size());
-        stamps->addBytes(poly.data(), poly.size() * sizeof(TcoP));
+    {
+        TkeyWriter key(*stamps);
+        key.add(fillRule);
+        key.add(colour);
+        key.add(dib.clipRect);
+        key.add(dib.width);
+        key.add(dib.height);
+        key.add(sink.code);
+        key.add(sink.data);
+        key.add(blendPixelRow);  // what the sink blends with
     }
+    // The world points come with the mapping; a canvas that cannot tell its mapping keeps no
+    // stamps of its fills (a pair's key adds the stroke's world points on the same mapping).
+    if (!canvas_.addMappingKey(*stamps)) return nullptr;
     return stamps;
 }
 

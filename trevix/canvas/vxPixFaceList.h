@@ -18,6 +18,7 @@
 
 namespace trevix {
 
+class TmadeOutline;
 class TpixelStamps;
 
 // The fill of one call as the face list needs it: its kind (a TfillKind, fkNone to fkRadial); style
@@ -87,6 +88,13 @@ public:
     // The box of the pixels the smooth fill of the polygons may change; false when it is too
     // large for a stamp.
     bool fillStampBox(TRect& box);
+    // The polygon set is outline's filled one: the stamp keys of its fills hold what the outline is
+    // made from in place of its points (until release).
+    void keyBy(const TmadeOutline& outline) { keyedBy_ = &outline; }
+    // The stamp key of the smooth fill of outline, built before its points are made, in the
+    // canvas's stamps; null when such a fill is not stamped. A fill of more points than a stamp is
+    // kept for is not stamped once they are made: its key then finds no stamp.
+    TpixelStamps* outlineFillKey(const TfaceFill& fill, uint8_t fillRule, const TmadeOutline& outline);
 
     // The two device forms, made on first need.
     const TcoPointMatrix& devicePolygons();
@@ -99,6 +107,9 @@ private:
     // The stamps that serve the colour fill of the polygons, its key made; null when it is not
     // stamped.
     TpixelStamps* stampsFor(uint8_t fillRule, Tcolor32 colour);
+    // The same with the key holding all but the shape.
+    TpixelStamps* stampsOfShape(uint8_t fillRule, Tcolor32 colour);
+    static void addOutlineKey(TpixelStamps& stamps, const TmadeOutline& outline);
     void fillCrisp(const TfaceFill& fill, uint8_t fillRule);
     void fillSmooth(const TfaceFill& fill, uint8_t fillRule);
     void markDirtyBounds(bool coverage);
@@ -110,6 +121,7 @@ private:
     bool haveDevice_ = false;
     bool haveCoverage_ = false;
     TboolArray closed_;
+    const TmadeOutline* keyedBy_ = nullptr;
 };
 
 }  // namespace trevix

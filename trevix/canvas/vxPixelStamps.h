@@ -3,8 +3,9 @@
 // same pens and fills, over the same pixels. A stamp keeps what one such call did to the pixels of
 // its box: the box as it was before the call and the runs of pixels the call changed. The stamp is
 // kept under a key that holds every input the call's pixels depend on (the shape's points, bit
-// for bit, in the world with the canvas's mapping, or on the device; its paint, the clip and the
-// bitmap's size); when the same call comes again and the
+// for bit, in the world with the canvas's mapping, or on the device, or what its outline is made
+// from with the mapping; its paint, the clip and the bitmap's size); when the same call comes
+// again and the
 // box holds exactly the pixels it held before, the changed runs are the call's result and are
 // copied instead of worked out. Any other pixel under the box, however small the difference, makes
 // the call draw as ever (and stamp its new result).

@@ -307,13 +307,14 @@ void TwinDib::dropRepaintStamps() { repaintStamps_.reset(); }
 
 void TwinDib::addMappingKey(TpixelStamps& stamps) const {
     // All that TvxCanvas::worldToDeviceF reads.
-    stamps.add(transform->matrix);
-    stamps.add(worldLeft);
-    stamps.add(worldTop);
-    stamps.add(scaleX);
-    stamps.add(scaleY);
-    stamps.add(scrollX);
-    stamps.add(scrollY);
+    TkeyWriter key(stamps);
+    key.add(transform->matrix);
+    key.add(worldLeft);
+    key.add(worldTop);
+    key.add(scaleX);
+    key.add(scaleY);
+    key.add(scrollX);
+    key.add(scrollY);
 }
 
 void TwinDib::keepRepaintStamps() {

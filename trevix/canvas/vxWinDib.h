@@ -258,6 +258,10 @@ public:
     void fillPolygon(const TcoPointArray& points) override;
     void strokePolygon(const TcoPointArray& points) override;
     void fillAndStrokePolygon(const TcoPointArray& filled, const TcoPointArray& stroked) override;
+    // A fill, or fill and stroke, that comes again over the pixels it was drawn over is replayed
+    // without the outline's points.
+    void fillOutline(TmadeOutline& outline) override;
+    void fillAndStrokeOutline(TmadeOutline& outline) override;
     void prefetchPixels(const TcoRect& rect) const override;
     void strokePolygonMode(const TcoPointArray& points, uint8_t mode) override;
     // The contours of the canvas slots count as closed.
@@ -350,8 +354,12 @@ private:
     // Adds to the stamps' key being built everything TvxCanvas::worldToDeviceF follows from.
     void addMappingKey(TpixelStamps& stamps) const;
     // The stamp key of filling one polygon and then stroking another (their world points with the
-    // mapping); false when the pair is not stamped as one.
-    bool fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled, const TcoPointArray& stroked);
+    // mapping, or what made holds them to be made from when the polygons are made's); false when
+    // the pair is not stamped as one.
+    bool fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray* filled, const TcoPointArray* stroked,
+                          const TmadeOutline* made);
+    // fillAndStrokePolygon of the two polygons, or of made's when made is given.
+    void fillAndStrokeEither(const TcoPointArray* filled, const TcoPointArray* stroked, TmadeOutline* made);
     // The box of the pixels both may change; false when it is too large for a stamp, or the pair
     // is not stamped as one.
     bool fillAndStrokeBox(const TcoPointArray& filled, const TcoPointArray& stroked, TRect& box);

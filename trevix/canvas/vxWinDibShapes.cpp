@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "trevix/gdi/vxBlend.h"
@@ -545,13 +546,26 @@ void TwinDib::fillPolygon(const TcoPointArray& points) {
     faceList_->fill(faceFillOf(*fill), fillRuleValue, true);
 }
 
+void TwinDib::fillOutline(TmadeOutline& outline) {
+    if (fill->isInvisible()) return;
+    const TfaceFill f = faceFillOf(*fill);
+    if (TpixelStamps* stamps = faceList_->outlineFillKey(f, fillRuleValue, outline))
+        if (stamps->replayKept(dibPixels())) return;
+    const TcoPointArray& points = outline.filled();
+    TfaceCall call(*faceList_);
+    faceList_->setPolygon(points, true);
+    faceList_->keyBy(outline);
+    faceList_->fill(f, fillRuleValue, true);
+}
+
 void TwinDib::strokePolygon(const TcoPointArray& points) {
     TfaceCall call(*faceList_);
     faceList_->setPolygon(points, true);
     faceList_->stroke(facePenOf(*pen));
 }
 
-bool TwinDib::fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled, const TcoPointArray& stroked) {
+bool TwinDib::fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray* filled, const TcoPointArray* stroked,
+                               const TmadeOutline* made) {
     if (pen->kind == pkNone || pen->width == 0 || pen->kind > pkBarsLongShortShort) return false;
     // The face list strokes a distorting transform's wide pen as outlines, which are not stamped.
     if (strokesInOutlineMode() && !directStroke) return false;
@@ -560,27 +574,36 @@ bool TwinDib::fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray& filled
     thread_local std::string fillKey, strokeKey;
     for (std::string* kept : {&fillKey, &strokeKey})
         if (kept->capacity() > keptKeyRoom) std::string().swap(*kept);
-    {
+    if (made) {
+        if (!faceList_->outlineFillKey(faceFillOf(*fill), fillRuleValue, *made)) return false;
+    } else {
         TfaceCall call(*faceList_);
-        faceList_->setPolygon(filled, true);
+        faceList_->setPolygon(*filled, true);
         if (!faceList_->fillStampKey(faceFillOf(*fill), fillRuleValue)) return false;
     }
     stamps.takeKey(fillKey);
     preparePenStroke(lines_->pen);
-    const bool stamped = lines_->strokeStampKey(stroked.size(), true);
+    // A made outline's points are counted once they are made (fillAndStrokeEither).
+    const bool stamped = lines_->strokeStampKey(made ? 3 : stroked->size(), true);
     releasePenStroke();
     if (!stamped) return false;
-    // The fill's key holds the mapping and the filled points. A rounded outline is stroked as the
-    // filled one with its last point moved: then only that point is told (the key's length tells
-    // it from a key of all three or more points).
-    const size_t n = stroked.size();
-    const bool lastMoved =
-        n == filled.size() && std::memcmp(stroked.data(), filled.data(), (n - 1) * sizeof(TcoP)) == 0;
-    stamps.add(n);
-    if (lastMoved)
-        stamps.add(stroked.back());
-    else
-        stamps.addBytes(stroked.data(), n * sizeof(TcoP));
+    if (made) {
+        // The fill's key holds what the outline is made from, which gives the stroked one too;
+        // the mark stands where a polygon's count stands.
+        stamps.add(std::numeric_limits<size_t>::max());
+    } else {
+        // The fill's key holds the mapping and the filled points. A rounded outline is stroked as
+        // the filled one with its last point moved: then only that point is told (the key's
+        // length tells it from a key of all three or more points).
+        const size_t n = stroked->size();
+        const bool lastMoved =
+            n == filled->size() && std::memcmp(stroked->data(), filled->data(), (n - 1) * sizeof(TcoP)) == 0;
+        stamps.add(n);
+        if (lastMoved)
+            stamps.add(stroked->back());
+        else
+            stamps.addBytes(stroked->data(), n * sizeof(TcoP));
+    }
     stamps.takeKey(strokeKey);
     stamps.startKey('P');
     stamps.add(fillKey.size());
@@ -646,15 +669,34 @@ void TwinDib::prefetchPixels(const TcoRect& rect) const {
 }
 
 void TwinDib::fillAndStrokePolygon(const TcoPointArray& filled, const TcoPointArray& stroked) {
+    fillAndStrokeEither(&filled, &stroked, nullptr);
+}
+
+void TwinDib::fillAndStrokeOutline(TmadeOutline& outline) { fillAndStrokeEither(nullptr, nullptr, &outline); }
+
+void TwinDib::fillAndStrokeEither(const TcoPointArray* filledPoints, const TcoPointArray* strokedPoints,
+                                  TmadeOutline* made) {
     // The pair comes again as one call: one look at the pixels under both, one copy of what both
     // changed, where the fill's blend and then the stroke's look at its own box would each go
     // over the shape.
     TpixelStamps* stamps = fill->isInvisible() ? nullptr : repaintStamps();
     TRect box;
     bool record = false;
-    // The key gives the stamp's box: a pair that comes again needs no device points.
-    if (stamps && !fillAndStrokeKey(*stamps, filled, stroked)) stamps = nullptr;
+    // The key gives the stamp's box: a pair that comes again needs no device points, and a made
+    // outline no points at all.
+    if (stamps && !fillAndStrokeKey(*stamps, filledPoints, strokedPoints, made)) stamps = nullptr;
     if (stamps && stamps->replayKept(dibPixels())) return;
+    if (made) {
+        filledPoints = &made->filled();
+        strokedPoints = &made->stroked();
+        // The counts a key of the points would have refused.
+        const size_t n = strokedPoints->size();
+        if (filledPoints->empty() || filledPoints->size() > TpixelStamps::mostPoints || n < 3 ||
+            n > TpixelStamps::mostPoints)
+            stamps = nullptr;
+    }
+    const TcoPointArray& filled = *filledPoints;
+    const TcoPointArray& stroked = *strokedPoints;
     // A pair found too large once is not measured again at every paint.
     if (stamps && (stamps->tooLarge() || !fillAndStrokeBox(filled, stroked, box))) {
         stamps->markTooLarge();

@@ -993,15 +993,15 @@ constexpr double largeGlyphPixels = 1 << 20;
 constexpr size_t mostStampedGlyphs = 512;
 
 // The instance's face as the key of a stamped run holds it.
-void addFontKey(TrunStamps& stamps, const LogFont& f) {
+void addFontKey(TkeyWriter<TrunStamps>& key, const LogFont& f) {
     const int32_t numbers[] = {f.height, f.width, f.escapement, f.orientation, f.weight};
     const uint8_t flags[] = {uint8_t(f.italic),  uint8_t(f.underline),    uint8_t(f.strikeOut),     f.charSet,
                              f.outPrecision,      f.clipPrecision,         f.quality,                f.pitchAndFamily};
-    stamps.addBytes(numbers, sizeof numbers);
-    stamps.addBytes(flags, sizeof flags);
+    key.add(numbers);
+    key.add(flags);
     const uint32_t nameLength = uint32_t(f.faceName.size());
-    stamps.addBytes(&nameLength, sizeof nameLength);
-    stamps.addBytes(f.faceName.data(), f.faceName.size() * sizeof(char16_t));
+    key.add(nameLength);
+    key.addBytes(f.faceName.data(), f.faceName.size() * sizeof(char16_t));
 }
 
 bool largeGlyph(FT_Outline& outline) {
@@ -1109,16 +1109,20 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
         if (stamps) {
             const TRect clip = tRectIntersection(clips.front(), bounds);
             stamps->startKey('g');
-            addFontKey(*stamps, f);
-            const int32_t place[] = {int32_t(run.color), clip.Left,    clip.Top,        clip.Right,
-                                     clip.Bottom,        target_.width, target_.height, target_.stride};
-            stamps->addBytes(place, sizeof place);
-            for (size_t i = 0; i < run.glyphs.size(); ++i) {
-                double fx = 0, fy = 0;
-                // A glyph out of reach is not drawn, wherever it lies.
-                const bool drawn = glyphPixel(i, fx, fy);
-                const int32_t glyph[] = {int32_t(run.glyphs[i]), drawn ? int32_t(fx) : INT32_MIN, drawn ? int32_t(fy) : 0};
-                stamps->addBytes(glyph, sizeof glyph);
+            {
+                TkeyWriter<TrunStamps> key(*stamps);
+                addFontKey(key, f);
+                const int32_t place[] = {int32_t(run.color), clip.Left,    clip.Top,        clip.Right,
+                                         clip.Bottom,        target_.width, target_.height, target_.stride};
+                key.add(place);
+                for (size_t i = 0; i < run.glyphs.size(); ++i) {
+                    double fx = 0, fy = 0;
+                    // A glyph out of reach is not drawn, wherever it lies.
+                    const bool drawn = glyphPixel(i, fx, fy);
+                    const int32_t glyph[] = {int32_t(run.glyphs[i]), drawn ? int32_t(fx) : INT32_MIN,
+                                             drawn ? int32_t(fy) : 0};
+                    key.add(glyph);
+                }
             }
             if (stamps->replayKept(target_)) return;
             stamping = stamps->seenBefore();

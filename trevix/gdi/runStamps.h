@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "trevix/foundation/vxTypes.h"
 #include "trevix/gdi/spanSink.h"
@@ -36,6 +38,44 @@ public:
 
 protected:
     ~TrunStamps() = default;
+};
+
+// Values of a stamp key gathered in place and added to the key at once: a key of many small
+// values (a pen's, a mapping's) is built without a call for each. What is gathered goes to the
+// key when the room is full and when the writer goes, so nothing else adds to the key meanwhile.
+template <class Tstamps>
+class TkeyWriter {
+public:
+    explicit TkeyWriter(Tstamps& stamps) : stamps_(stamps) {}
+    ~TkeyWriter() { flush(); }
+    TkeyWriter(const TkeyWriter&) = delete;
+    TkeyWriter& operator=(const TkeyWriter&) = delete;
+    template <class T>
+    void add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= room);
+        if (used_ + sizeof(T) > room) flush();
+        std::memcpy(bytes_ + used_, &value, sizeof(T));
+        used_ += sizeof(T);
+    }
+    void addBytes(const void* data, size_t n) {
+        if (used_ + n > room) flush();
+        if (n > room) {
+            stamps_.addBytes(data, n);
+            return;
+        }
+        if (n > 0) std::memcpy(bytes_ + used_, data, n);
+        used_ += n;
+    }
+    void flush() {
+        if (used_ > 0) stamps_.addBytes(bytes_, used_);
+        used_ = 0;
+    }
+
+private:
+    static constexpr size_t room = 256;
+    Tstamps& stamps_;
+    size_t used_ = 0;
+    char bytes_[room];
 };
 
 }  // namespace trevix

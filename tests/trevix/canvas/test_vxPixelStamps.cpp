@@ -193,6 +193,62 @@ TEST(PixelStamps, RepeatedShapesFollowEveryChangeOfTheirMapping) {
     EXPECT_GE(drawEveryChange<Tplace>(100, 80, changes, draw), changes.size());
 }
 
+// Rounded faces are keyed by what their outline is made from (the rectangle, the radii, the
+// resolution the arcs are cut for) with the pen and the fill, not by the outline's points: each
+// change of one of them draws the face anew, and the face drawn again unchanged comes from its
+// stamp. Every look paints other pixels than the first, so a key that missed one would show.
+TEST(PixelStamps, RoundedFacesFollowEveryChangeOfWhatTheirOutlineIsMadeFrom) {
+    struct Tface {
+        double shift = 0, wider = 0, rx = 4, ry = 3, corner = 4, zoom = 1, localScale = 1, penWidth = 1.2;
+        Tcolor32 fill = 0xFFE0F0FF, pen = 0xFF2040C0;
+        bool edgesOnly = false;
+    };
+    auto draw = [](TwinDib& c, const Tface& f) {
+        c.mapWorldRect({0, 80 / f.zoom, 100 / f.zoom, 0, true}, 100, 80);
+        c.transform->matrix = TM33{};
+        c.transform->matrix.m11 = c.transform->matrix.m22 = f.localScale;
+        c.edgeOnlyMode = f.edgesOnly;
+        c.resetClip();
+        c.clear(0xFFFFFFFF);
+        c.setFillColor(f.fill);
+        c.setPenColorWidth(f.pen, f.penWidth);
+        const double x = 10.3 + f.shift, y = 60.7;
+        // A fill and stroke, a fill alone, and corners of their own radii.
+        c.drawRoundRectXY({x - f.wider, y, x + 30.5, y - 17.2, true}, f.rx, f.ry);
+        c.fillRoundRect({x + 40, y - 22, x + 60, y - 34, true}, f.rx);
+        TcornerRadius4 corners;
+        corners.r[0] = f.corner;
+        corners.r[2] = 2;
+        c.drawRoundRectCorners({x, 30.4, x + 25.5, 8.1, true}, corners);
+        c.edgeOnlyMode = false;
+    };
+    const Tchanges<Tface> changes = {
+        {"as it was", [](Tface&) {}},
+        {"moved a tenth of a pixel", [](Tface& f) { f.shift = 0.1; }},
+        {"left side moved a tenth", [](Tface& f) { f.wider = 0.1; }},
+        {"radius x", [](Tface& f) { f.rx = 4.5; }},
+        {"radius y", [](Tface& f) { f.ry = 3.5; }},
+        {"one corner's radius", [](Tface& f) { f.corner = 6; }},
+        {"view zoomed", [](Tface& f) { f.zoom = 1.1; }},
+        {"local scale", [](Tface& f) { f.localScale = 1.05; }},
+        {"pen widened", [](Tface& f) { f.penWidth = 2.2; }},
+        {"pen colour", [](Tface& f) { f.pen = 0xFF20C040; }},
+        {"fill colour", [](Tface& f) { f.fill = 0xFFFFF0E0; }},
+        {"translucent fill", [](Tface& f) { f.fill = 0x80E0F0FF; }},
+        {"lit edges only", [](Tface& f) { f.edgesOnly = true; }},
+    };
+    TdibCanvas first(100, 80), other(100, 80);
+    draw(first.dib, Tface{});
+    for (const auto& [name, change] : changes) {
+        if (name == changes.front().first) continue;
+        Tface f;
+        change(f);
+        draw(other.dib, f);
+        EXPECT_NE(first.picture().pixels, other.picture().pixels) << name << " changes nothing";
+    }
+    drawEveryChange<Tface>(100, 80, changes, draw);
+}
+
 // A clear after a paint of stamps stores the rows the stamps drew on apart from the others: it
 // sets every pixel of both.
 TEST(PixelStamps, AClearAfterStampedRowsSetsEveryPixel) {
