@@ -186,11 +186,13 @@ bool TvxPixReader::dibFromMetafile(const uint8_t* data, size_t size, std::unique
     if (metafile.empty()) return false;
     int64_t w = metafile.width(), h = metafile.height();
     if (w <= 0 || h <= 0) return false;
-    // A frame larger than any canvas drawn here is drawn scaled down to one.
+    // A frame larger than any canvas drawn here is drawn scaled down to one. A side that would
+    // shrink below a pixel keeps one, and the other side then gives up what that pixel costs, so
+    // a frame of extreme shape still fits the canvas.
     if (w * h > largestMetafilePixels) {
         const double f = std::sqrt(double(largestMetafilePixels) / (double(w) * double(h)));
-        w = std::max<int64_t>(1, int64_t(double(w) * f));
-        h = std::max<int64_t>(1, int64_t(double(h) * f));
+        w = std::clamp<int64_t>(int64_t(double(w) * f), 1, largestMetafilePixels);
+        h = std::clamp<int64_t>(int64_t(double(h) * f), 1, largestMetafilePixels / w);
     }
     std::unique_ptr<TsmallWinDib> canvas;
     if (!dibFromPixels(nullptr, int32_t(w), int32_t(h), canvas)) return false;

@@ -336,6 +336,7 @@ struct EmfPlayer::Impl {
     // Of noted, row by row: 255 for a pixel that was opaque, else 0. Every byte is written
     // before it is read, so the memory is not cleared first.
     std::unique_ptr<uint8_t[]> wasOpaque;
+    int64_t opaqueNotings = 0;  // pixels whose flag was taken or copied since begin
     void noteOpaque(const TRect& reach);
     bool recordReach(const EmfRecord& r, TRect& reach) const;
     void beforeDrawing(const EmfRecord& r) {
@@ -508,6 +509,7 @@ void EmfPlayer::Impl::begin(const TRect& destination) {
     universe = hasPixels() ? TRect{0, 0, t.width, t.height} : TRect{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
     wasOpaque.reset();
     noted = opaqueArea = TRect{};
+    opaqueNotings = 0;
     PixelArea a;
     if (hasPixels() && pixelArea(a)) opaqueArea = a.bounds();
 }
@@ -519,11 +521,13 @@ void EmfPlayer::Impl::noteOpaque(const TRect& reach) {
         if (want.Left >= noted.Left && want.Top >= noted.Top && want.Right <= noted.Right &&
             want.Bottom <= noted.Bottom)
             return;
-        // Some slack, so that records spreading out one by one do not copy the flags each time.
-        constexpr int32_t slack = 8;
+        // Slack of half the box so far, so that records spreading out one by one copy the flags
+        // a few times over, not once for each record.
+        const int32_t slackX = std::max(8, (noted.Right - noted.Left) / 2),
+                      slackY = std::max(8, (noted.Bottom - noted.Top) / 2);
         want = tRectIntersection(
-            TRect{std::min(want.Left, noted.Left) - slack, std::min(want.Top, noted.Top) - slack,
-                  std::max(want.Right, noted.Right) + slack, std::max(want.Bottom, noted.Bottom) + slack},
+            TRect{std::min(want.Left, noted.Left) - slackX, std::min(want.Top, noted.Top) - slackY,
+                  std::max(want.Right, noted.Right) + slackX, std::max(want.Bottom, noted.Bottom) + slackY},
             opaqueArea);
     }
     // Pixels outside the old box have not been drawn on yet: their alpha is still the one from
@@ -544,6 +548,7 @@ void EmfPlayer::Impl::noteOpaque(const TRect& reach) {
     }
     wasOpaque = std::move(flags);
     noted = want;
+    opaqueNotings += int64_t(w) * (want.Bottom - want.Top);
 }
 
 void EmfPlayer::Impl::end() {
@@ -2115,6 +2120,7 @@ bool EmfPlayer::drawsPlainly() const {
 }
 
 int32_t EmfPlayer::skippedRecords() const { return impl_->skipped; }
+int64_t EmfPlayer::opaqueNotings() const { return impl_->opaqueNotings; }
 
 bool playEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const TRect& destination) {
     EmfPlayer player(dc, metafile);

@@ -259,6 +259,9 @@ public:
     bool drawsPlainly() const;
     // Records of kinds the player does not draw, skipped since begin.
     int32_t skippedRecords() const;
+    // Pixels whose alpha from before playing was noted since begin, counting each copy of the
+    // notes as the drawing spreads: the work of keeping opaque pixels opaque.
+    int64_t opaqueNotings() const;
 
 private:
     friend bool enumEnhMetafile(DeviceContext& dc, const EnhMetafile& metafile, const TRect& destination,

@@ -528,16 +528,24 @@ TEST(PixReader, MetafileFiles) {
     std::string cut = tmp.read("r.emf");
     tmp.write("cut.emf", cut.substr(0, 60));
     EXPECT_FALSE(reader.readFile(tmp / "cut.emf", dib));
-    std::string huge = tmp.read("r.emf");
-    auto* h = reinterpret_cast<uint8_t*>(huge.data());
-    writeLe32(h + 8, 0);
-    writeLe32(h + 12, 0);
-    writeLe32(h + 16, 2000000000);
-    writeLe32(h + 20, 2000000000);
-    writeLe32(h + 32, 2000000000);
-    writeLe32(h + 36, 2000000000);
-    tmp.write("huge.emf", huge);
-    if (reader.readFile(tmp / "huge.emf", dib)) {
-        EXPECT_LE(int64_t(dib->width) * dib->height, TvxPixReader::largestMetafilePixels);
+    // Frames far past the canvas, square, tall and thin, or wide and flat: drawn scaled down, the
+    // canvas keeps to the pixel limit and to the frame's shape, a side of at least one pixel.
+    struct Frame {
+        int32_t right, bottom;
+    };
+    for (const Frame f : {Frame{2000000000, 2000000000}, Frame{100, 2000000000}, Frame{2000000000, 100}}) {
+        std::string huge = tmp.read("r.emf");
+        auto* h = reinterpret_cast<uint8_t*>(huge.data());
+        writeLe32(h + 8, 0);
+        writeLe32(h + 12, 0);
+        writeLe32(h + 16, uint32_t(f.right));
+        writeLe32(h + 20, uint32_t(f.bottom));
+        writeLe32(h + 32, uint32_t(f.right));
+        writeLe32(h + 36, uint32_t(f.bottom));
+        tmp.write("huge.emf", huge);
+        if (!reader.readFile(tmp / "huge.emf", dib)) continue;
+        EXPECT_LE(int64_t(dib->width) * dib->height, TvxPixReader::largestMetafilePixels) << f.right << " x " << f.bottom;
+        EXPECT_EQ(dib->width < dib->height, f.right < f.bottom) << f.right << " x " << f.bottom;
     }
 }
+

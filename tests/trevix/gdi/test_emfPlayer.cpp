@@ -569,5 +569,30 @@ TEST(EmfPlayer, PixelsOpaqueBeforePlayingStayOpaqueWhereverTheRecordsReach) {
     }
 }
 
+// Records that spread out a little each, corner to corner: what is noted of the target's alpha
+// grows a few times over, so the work stays a small multiple of the target, not of the records
+// times the target.
+TEST(EmfPlayer, OpaquePixelsAreNotedInProportionToTheTarget) {
+    constexpr int32_t w = 512, h = 512;
+    TemfBuilder b(w, h);
+    solidBrush(b, red);
+    for (int32_t i = 0; i * 9 + 3 < w; ++i) b.add(emr::ellipse, {i * 9, i * 9, i * 9 + 3, i * 9 + 3});
+    const auto emf = b.build();
+    ASSERT_TRUE(emf);
+    Tsurface s(w, h);
+    TdibDeviceContext dc(s.dib);
+    int64_t notings = 0;
+    enumEnhMetafile(dc, *emf, TRect{0, 0, w - 1, h - 1}, [&](EmfPlayer& player, const EmfRecord& r) {
+        player.playRecord(r);
+        notings = player.opaqueNotings();
+        return true;
+    });
+    EXPECT_GE(notings, int64_t(w - 16) * (h - 16));
+    EXPECT_LE(notings, 4 * int64_t(w) * h);
+    const int32_t last = (w - 4) / 9 * 9;  // the last ellipse's corner: it drew, as the first did
+    EXPECT_NE(s.at(last + 1, last + 1), 0xFFFFFFFFu);
+    EXPECT_NE(s.at(1, 1), 0xFFFFFFFFu);
+}
+
 }  // namespace
 }  // namespace trevix
