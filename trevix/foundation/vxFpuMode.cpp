@@ -70,12 +70,17 @@ inline void addFlags(unsigned flags) {
 }
 #endif
 
-// Installs mode as the thread's word: precision and rounding go to the hardware, whose exception
-// masks stay all set.
-void installMode(uint16_t mode) {
+// Makes mode the calling thread's word: precision and rounding go to the hardware, whose
+// exception masks stay all set.
+void loadThreadMode(uint16_t mode) {
     tlsMode = mode;
     const uint16_t hw = uint16_t(mode | kAllFlags);
     if (hardwareWord() != hw) loadHardwareWord(hw);
+}
+
+// The thread's word, which also becomes the process's default mode.
+void installMode(uint16_t mode) {
+    loadThreadMode(mode);
     processDefaultMode.store(mode, std::memory_order_relaxed);
 }
 
@@ -105,9 +110,7 @@ TfpuThreadState currentFpuThreadState() {
 }
 
 void adoptFpuThreadState(const TfpuThreadState& state) {
-    tlsMode = state.mode;
-    const uint16_t hw = uint16_t(state.mode | kAllFlags);
-    if (hardwareWord() != hw) loadHardwareWord(hw);
+    loadThreadMode(state.mode);
 #if defined(__x86_64__) || defined(__i386__)
     uint32_t mx;
     asm volatile("stmxcsr %0" : "=m"(mx) : : "memory");
