@@ -696,13 +696,15 @@ void blendColumnRun(Tcolor32* pixel, ptrdiff_t stride, int32_t n, Tcolor32 colou
     for (; n > 0; --n, pixel += stride) *pixel = vectorBlended(source, w, *pixel);
 }
 
+}  // namespace
+
 // The box of the pixels a segment scans, which the dirty rectangle takes; kept only where the
 // host keeps one. A band of a stroke drawn beside others (see strokeInBands) gathers its boxes in
-// its own rectangle, the sink, which the stroke hands to the host when every band is done.
+// a box of its own, the sink, which the stroke reports to the host when every band is done.
 struct TscannedBox {
-    TscannedBox(bool tracked, TRect* sink) : tracked(tracked), sink(sink) {}
+    TscannedBox(bool tracked, TscannedBox* sink) : tracked(tracked), sink(sink) {}
     bool tracked;
-    TRect* sink;
+    TscannedBox* sink;
     int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
     void add(int32_t xFirst, int32_t xLast, int32_t yFirst, int32_t yLast) {
         if (!tracked) return;
@@ -713,16 +715,14 @@ struct TscannedBox {
     }
     void report(TlineHost& host) const {
         if (!tracked || left > right) return;
-        if (!sink) {
+        if (sink)
+            sink->add(left, right, top, bottom);
+        else
             host.addDirtyRect(left, top, right, bottom);
-            return;
-        }
-        sink->Left = std::min(sink->Left, left);
-        sink->Top = std::min(sink->Top, top);
-        sink->Right = std::max(sink->Right, right);
-        sink->Bottom = std::max(sink->Bottom, bottom);
     }
 };
+
+namespace {
 
 // The pixels of a crisp opaque line, box cut to the clip, painted in one colour; the box goes to
 // the dirty rectangle as scanned reports it.
@@ -2116,7 +2116,7 @@ void TdibLines::strokeInBands(const TcoPointArray& pts, bool closed, int32_t ban
     }
     std::swap(marks, tileMarks_);
     std::swap(cells, claimCells_);
-    std::vector<TRect> dirty(size_t(bands), TRect{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN});
+    std::vector<TscannedBox> dirty(size_t(bands), TscannedBox(true, nullptr));
     std::vector<std::exception_ptr> failures(static_cast<size_t>(bands));
     std::vector<unsigned> raised(size_t(bands), 0);
     // The floating-point mode of this thread holds in every band (the precision and rounding of the
@@ -2150,8 +2150,7 @@ void TdibLines::strokeInBands(const TcoPointArray& pts, bool closed, int32_t ban
     strokeClip_ = clip;
     unsigned flags = 0;
     for (int32_t b = 1; b < bands; ++b) {
-        const TRect& d = dirty[size_t(b)];
-        if (d.Left <= d.Right) host_.addDirtyRect(d.Left, d.Top, d.Right, d.Bottom);
+        dirty[size_t(b)].report(host_);
         flags |= raised[size_t(b)];
     }
     if (flags) addRaisedFpuFlags(flags);

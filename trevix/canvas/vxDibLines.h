@@ -25,6 +25,7 @@
 namespace trevix {
 
 class TpixelStamps;
+struct TscannedBox;
 
 // A source of pen texels: the colour of device pixel (x, y).
 struct TtexelSampler {
@@ -300,7 +301,7 @@ private:
     // The polyline in bands of rows, drawn side by side.
     void strokeInBands(const TcoPointArray& points, bool closed, int32_t bands);
     // Where a band of a split stroke gathers its dirty box (null: the host takes each box).
-    TRect* dirtySink_ = nullptr;
+    TscannedBox* dirtySink_ = nullptr;
     // The segment being set up or drawn: prepareSegment sets each of its fields.
     Tsegment segment_;
     // The host's pixels and their writable rectangle, asked once for the segments of a polyline
