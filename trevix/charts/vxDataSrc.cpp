@@ -85,6 +85,10 @@ void TdataSrc::values(int32_t first, int32_t n, int32_t col, double* out) const 
     for (int32_t i = 0; i < n; ++i) out[i] = value(first + i, col);
 }
 
+void TdataSrc::points(int32_t first, int32_t n, int32_t col, double* xs, double* ys) const {
+    for (int32_t i = 0; i < n; ++i) point(first + i, col, xs[i], ys[i]);
+}
+
 void TdataSrc::point(int32_t row, int32_t col, double& x, double& y) const {
     x = xValue(row);
     y = value(row, col);
@@ -195,8 +199,7 @@ Tch2Range TdataSrc::columnExtent(int32_t col) {
             double xs[block], ys[block];
             for (int32_t from = 0; from < rows; from += block) {
                 const int32_t m = std::min(block, rows - from);
-                xValues(from, m, xs);
-                values(from, m, col, ys);
+                points(from, m, col, xs, ys);
                 for (int32_t i = 0; i < m; ++i) widenExtent(e, xs[i], ys[i]);
             }
         }
@@ -451,6 +454,10 @@ void TListDataSrc::xValues(int32_t first, int32_t n, double* out) const {
 }
 void TListDataSrc::values(int32_t first, int32_t n, int32_t col, double* out) const {
     gdm_->getNumbersAt(first, n, spec(gdkY, col), out);
+}
+void TListDataSrc::points(int32_t first, int32_t n, int32_t col, double* xs, double* ys) const {
+    xValues(first, n, xs);
+    values(first, n, col, ys);
 }
 
 TsrcFuzValues TListDataSrc::xFuzValues(int32_t row, int32_t col) const {

@@ -73,6 +73,8 @@ public:
     // value give each.
     virtual void xValues(int32_t first, int32_t n, double* out) const;
     virtual void values(int32_t first, int32_t n, int32_t col, double* out) const;
+    // The points of n rows from first on in a column, as point gives each (a row read once).
+    virtual void points(int32_t first, int32_t n, int32_t col, double* xs, double* ys) const;
     virtual double yValue(int32_t row) const { return value(row, 0); }
     virtual double value(int32_t row, int32_t col) const {
         (void)row, (void)col;
@@ -177,6 +179,7 @@ public:
     double value(int32_t row, int32_t col) const override;
     void xValues(int32_t first, int32_t n, double* out) const override;
     void values(int32_t first, int32_t n, int32_t col, double* out) const override;
+    void points(int32_t first, int32_t n, int32_t col, double* xs, double* ys) const override;
     TsrcFuzValues yFuzValues(int32_t row, int32_t col) const override;
     Tcolor32 cellColor(int32_t row, int32_t col) const override;
     TUnicodeCharArray cellLabel(int32_t row, int32_t col) const override;

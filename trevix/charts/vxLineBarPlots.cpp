@@ -368,9 +368,6 @@ void TLinePlot::buildPolylines(TchDrawer& drawer, double tolerance, TcoPointArra
             continue;
         }
         switch (lineMode) {
-            case 1:
-                if (addSegment(from, b)) from = b;
-                break;
             case 3:
             case 4: {
                 const bool cornerXFirst = (lineMode == 3) != horizontal;
