@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <typeinfo>
 
 #include "trevix/foundation/vxExceptions.h"
@@ -41,7 +40,8 @@ const TlocalizeKind& localizeKindOf(TObject* obj) {
     // A few types come again and again while a doc draws.
     constexpr size_t slots = 16;
     thread_local TlocalizeKind kinds[slots];
-    TlocalizeKind& k = kinds[(std::hash<const std::type_info*>()(type) ^ size_t(partAt)) % slots];
+    // Type records lie on 8- or 16-byte boundaries: their low bits would leave most slots unused.
+    TlocalizeKind& k = kinds[((reinterpret_cast<uintptr_t>(type) >> 4) ^ size_t(partAt)) % slots];
     if (k.type == type && k.partAt == partAt) return k;
     k = TlocalizeKind{type, partAt, 0, 0};
     if (auto* cs = dynamic_cast<TCSystemBase*>(obj))

@@ -276,18 +276,16 @@ void TLayer2::drawAll(TvxCanvas& canvas) {
     // stage a few places behind the one whose memory it reads.
     constexpr int32_t ahead = 12, stageStep = 3;
     const int32_t n = count();
-    // The list's own items, without a call for each of the many looks at them.
-    const auto at = [this](int32_t k) { return static_cast<T2obj*>(getItem(k)); };
     for (int32_t i = 0; i < n; ++i) {
         if (i + ahead < n) {
-            const char* next = reinterpret_cast<const char*>(at(i + ahead));
-            for (size_t b = 0; b < sizeof(T2obj); b += 64) __builtin_prefetch(next + b);
+            const char* next = reinterpret_cast<const char*>(obj(i + ahead));
+            for (size_t at = 0; at < sizeof(T2obj); at += 64) __builtin_prefetch(next + at);
         }
         for (int stage = 0; stage < T2obj::prefetchStages; ++stage)
-            if (const int32_t k = i + ahead - (stage + 1) * stageStep; k > i && k < n) at(k)->prefetchForDraw(stage);
+            if (const int32_t k = i + ahead - (stage + 1) * stageStep; k > i && k < n) obj(k)->prefetchForDraw(stage);
         // The pixels of the next object come from memory while this one draws.
-        if (i + 1 < n) canvas.prefetchPixels(at(i + 1)->boundsRect());
-        at(i)->u_draw(canvas);
+        if (i + 1 < n) canvas.prefetchPixels(obj(i + 1)->boundsRect());
+        obj(i)->u_draw(canvas);
     }
 }
 
