@@ -246,7 +246,7 @@ TEST(PixelStamps, RoundedFacesFollowEveryChangeOfWhatTheirOutlineIsMadeFrom) {
         draw(other.dib, f);
         EXPECT_NE(first.picture().pixels, other.picture().pixels) << name << " changes nothing";
     }
-    drawEveryChange<Tface>(100, 80, changes, draw);
+    EXPECT_GE(drawEveryChange<Tface>(100, 80, changes, draw), changes.size());
 }
 
 // A clear after a paint of stamps stores the rows the stamps drew on apart from the others: it

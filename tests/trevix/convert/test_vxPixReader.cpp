@@ -543,7 +543,7 @@ TEST(PixReader, MetafileFiles) {
         writeLe32(h + 32, uint32_t(f.right));
         writeLe32(h + 36, uint32_t(f.bottom));
         tmp.write("huge.emf", huge);
-        if (!reader.readFile(tmp / "huge.emf", dib)) continue;
+        ASSERT_TRUE(reader.readFile(tmp / "huge.emf", dib)) << f.right << " x " << f.bottom;
         EXPECT_LE(int64_t(dib->width) * dib->height, TvxPixReader::largestMetafilePixels) << f.right << " x " << f.bottom;
         EXPECT_EQ(dib->width < dib->height, f.right < f.bottom) << f.right << " x " << f.bottom;
     }

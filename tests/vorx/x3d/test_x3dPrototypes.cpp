@@ -62,12 +62,13 @@ TEST_F(X3DPrototypes, AnInstanceWithManyFieldsWritesEachSetOneInOrder) {
     const std::string xml = roundTripClassic(classic, warnings).xml;
     size_t at = 0;
     for (int i = 0; i < fields; ++i) {
-        const std::string value = "<fieldValue name=\"f" + std::to_string(i) + "\" value=\"" + std::to_string(i + 1) + "\"";
-        const size_t found = xml.find(value);
+        const std::string name = "<fieldValue name=\"f" + std::to_string(i) + "\"";
         if (i % 3 == 1) {
-            EXPECT_EQ(found, std::string::npos) << value;
+            EXPECT_EQ(xml.find(name), std::string::npos) << name;
             continue;
         }
+        const std::string value = name + " value=\"" + std::to_string(i + 1) + "\"";
+        const size_t found = xml.find(value);
         ASSERT_NE(found, std::string::npos) << value << "\n" << xml;
         EXPECT_GT(found, at) << value;
         at = found;
