@@ -333,6 +333,9 @@ struct EmfPlayer::Impl {
     // large target costs in proportion to itself. A record of unknown reach notes the whole area.
     TRect opaqueArea;  // the caller's clip within the target: no record draws beyond it
     TRect noted;  // within opaqueArea; empty until the first drawing
+    // The frame's device box with a margin, which the first drawing notes whole: most records
+    // draw inside it, and the box then need not grow record by record.
+    TRect pictureBox;
     // Of noted, row by row: 255 for a pixel that was opaque, else 0. Every byte is written
     // before it is read, so the memory is not cleared first.
     std::unique_ptr<uint8_t[]> wasOpaque;
@@ -508,27 +511,52 @@ void EmfPlayer::Impl::begin(const TRect& destination) {
     const TdibPixels& t = dc.target();
     universe = hasPixels() ? TRect{0, 0, t.width, t.height} : TRect{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
     wasOpaque.reset();
-    noted = opaqueArea = TRect{};
+    noted = opaqueArea = pictureBox = TRect{};
     opaqueNotings = 0;
     PixelArea a;
-    if (hasPixels() && pixelArea(a)) opaqueArea = a.bounds();
+    if (hasPixels() && pixelArea(a)) {
+        opaqueArea = a.bounds();
+        double left = 0, top = 0, right = 0, bottom = 0;
+        for (int k = 0; k < 4; ++k) {
+            const TcoP d = m33Map(caller, k & 1 ? destination.Right : destination.Left,
+                                  k & 2 ? destination.Bottom : destination.Top);
+            if (!std::isfinite(d.x) || !std::isfinite(d.y)) return;
+            if (k == 0) left = right = d.x, top = bottom = d.y;
+            left = std::min(left, d.x), right = std::max(right, d.x);
+            top = std::min(top, d.y), bottom = std::max(bottom, d.y);
+        }
+        // The destination's right and bottom are its last pixels.
+        pictureBox = TRect{roundToInt(std::floor(left) - 8), roundToInt(std::floor(top) - 8),
+                           roundToInt(std::ceil(right) + 9), roundToInt(std::ceil(bottom) + 9)};
+    }
 }
 
 void EmfPlayer::Impl::noteOpaque(const TRect& reach) {
     TRect want = tRectIntersection(reach, opaqueArea);
     if (tRectIsEmpty(want)) return;
-    if (!tRectIsEmpty(noted)) {
+    if (tRectIsEmpty(noted)) {
+        const TRect frame = tRectIntersection(pictureBox, opaqueArea);
+        if (!tRectIsEmpty(frame))
+            want = TRect{std::min(want.Left, frame.Left), std::min(want.Top, frame.Top),
+                         std::max(want.Right, frame.Right), std::max(want.Bottom, frame.Bottom)};
+    } else {
         if (want.Left >= noted.Left && want.Top >= noted.Top && want.Right <= noted.Right &&
             want.Bottom <= noted.Bottom)
             return;
-        // Slack of half the box so far, so that records spreading out one by one copy the flags
-        // a few times over, not once for each record.
-        const int32_t slackX = std::max(8, (noted.Right - noted.Left) / 2),
-                      slackY = std::max(8, (noted.Bottom - noted.Top) / 2);
-        want = tRectIntersection(
-            TRect{std::min(want.Left, noted.Left) - slackX, std::min(want.Top, noted.Top) - slackY,
-                  std::max(want.Right, noted.Right) + slackX, std::max(want.Bottom, noted.Bottom) + slackY},
-            opaqueArea);
+        // A margin of a few pixels keeps a picture's box close to what it draws. Records that
+        // spread out one by one would copy the flags once for each record, though: once the
+        // copies so far outweigh twice the box, it grows by half its size on each side instead,
+        // so that the copies add up to a few times the final box.
+        const TRect needed{std::min(want.Left, noted.Left), std::min(want.Top, noted.Top),
+                           std::max(want.Right, noted.Right), std::max(want.Bottom, noted.Bottom)};
+        auto widened = [&](int32_t slackX, int32_t slackY) {
+            return tRectIntersection(TRect{needed.Left - slackX, needed.Top - slackY, needed.Right + slackX,
+                                           needed.Bottom + slackY},
+                                     opaqueArea);
+        };
+        want = widened(8, 8);
+        if (opaqueNotings > 2 * int64_t(want.Right - want.Left) * (want.Bottom - want.Top))
+            want = widened(std::max(8, (noted.Right - noted.Left) / 2), std::max(8, (noted.Bottom - noted.Top) / 2));
     }
     // Pixels outside the old box have not been drawn on yet: their alpha is still the one from
     // before playing.

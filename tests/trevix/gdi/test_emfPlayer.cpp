@@ -594,5 +594,28 @@ TEST(EmfPlayer, OpaquePixelsAreNotedInProportionToTheTarget) {
     EXPECT_NE(s.at(1, 1), 0xFFFFFFFFu);
 }
 
+// A small picture on a large target, as an equation on a page: a few records, each reaching past
+// the ones before, note about the picture's own box, not a box doubled at every record.
+TEST(EmfPlayer, OpaquePixelsOfASmallPictureAreNotedInProportionToThePicture) {
+    constexpr int32_t w = 1920, h = 1080, pw = 100, ph = 40;
+    TemfBuilder b(pw, ph);
+    solidBrush(b, red);
+    for (const int32_t x : {46, 40, 54, 30, 64, 20, 76, 8, 90, 0})
+        b.add(emr::ellipse, {x, (x * 7) % (ph - 6), x + 6, (x * 7) % (ph - 6) + 6});
+    const auto emf = b.build();
+    ASSERT_TRUE(emf);
+    Tsurface s(w, h);
+    TdibDeviceContext dc(s.dib);
+    int64_t notings = 0;
+    enumEnhMetafile(dc, *emf, TRect{900, 500, 900 + pw - 1, 500 + ph - 1}, [&](EmfPlayer& player, const EmfRecord& r) {
+        player.playRecord(r);
+        notings = player.opaqueNotings();
+        return true;
+    });
+    EXPECT_GT(notings, 0);
+    EXPECT_LE(notings, 4 * int64_t(pw + 16) * (ph + 16));
+    EXPECT_NE(s.at(903, 503), 0xFFFFFFFFu);  // the last ellipse drew
+}
+
 }  // namespace
 }  // namespace trevix
