@@ -9,15 +9,9 @@ namespace trevix {
 
 namespace {
 
-TRect unionOf(const TRect& a, const TRect& b) {
-    if (tRectIsEmpty(a)) return b;
-    if (tRectIsEmpty(b)) return a;
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
-}
-
 TRect boundsOf(const std::vector<TRect>& rects) {
     TRect box;
-    for (const TRect& r : rects) box = unionOf(box, r);
+    for (const TRect& r : rects) box = tRectUnion(box, r);
     return box;
 }
 
@@ -319,7 +313,7 @@ ClipRegion ClipRegion::combine(const ClipRegion& a, const ClipRegion& b, int32_t
     switch (mode) {
         case rgnAnd: area = tRectIntersection(a.bounds(), b.bounds()); break;
         case rgnDiff: area = a.bounds(); break;
-        default: area = unionOf(a.bounds(), b.bounds()); break;
+        default: area = tRectUnion(a.bounds(), b.bounds()); break;
     }
     ClipRegion r;
     r.masked_ = true;

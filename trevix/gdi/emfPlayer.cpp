@@ -535,20 +535,14 @@ void EmfPlayer::Impl::noteOpaque(const TRect& reach) {
     TRect want = tRectIntersection(reach, opaqueArea);
     if (tRectIsEmpty(want)) return;
     if (tRectIsEmpty(noted)) {
-        const TRect frame = tRectIntersection(pictureBox, opaqueArea);
-        if (!tRectIsEmpty(frame))
-            want = TRect{std::min(want.Left, frame.Left), std::min(want.Top, frame.Top),
-                         std::max(want.Right, frame.Right), std::max(want.Bottom, frame.Bottom)};
+        want = tRectUnion(want, tRectIntersection(pictureBox, opaqueArea));
     } else {
-        if (want.Left >= noted.Left && want.Top >= noted.Top && want.Right <= noted.Right &&
-            want.Bottom <= noted.Bottom)
-            return;
+        if (tRectInside(want, noted)) return;
         // A margin of a few pixels keeps a picture's box close to what it draws. Records that
         // spread out one by one would copy the flags once for each record, though: once the
         // copies so far outweigh twice the box, it grows by half its size on each side instead,
         // so that the copies add up to a few times the final box.
-        const TRect needed{std::min(want.Left, noted.Left), std::min(want.Top, noted.Top),
-                           std::max(want.Right, noted.Right), std::max(want.Bottom, noted.Bottom)};
+        const TRect needed = tRectUnion(want, noted);
         auto widened = [&](int32_t slackX, int32_t slackY) {
             return tRectIntersection(TRect{needed.Left - slackX, needed.Top - slackY, needed.Right + slackX,
                                            needed.Bottom + slackY},

@@ -18,6 +18,13 @@ inline TRect tRectIntersection(const TRect& a, const TRect& b) {
 }
 // True when r, its right and bottom outside it, holds no pixel.
 inline bool tRectIsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+// The smallest rectangle holding a and b; an empty one adds nothing.
+inline TRect tRectUnion(const TRect& a, const TRect& b) {
+    if (tRectIsEmpty(a)) return b;
+    if (tRectIsEmpty(b)) return a;
+    return TRect{a.Left < b.Left ? a.Left : b.Left, a.Top < b.Top ? a.Top : b.Top,
+                 a.Right > b.Right ? a.Right : b.Right, a.Bottom > b.Bottom ? a.Bottom : b.Bottom};
+}
 // s (inclusive bounds) is stretched onto d and clipped by c: i = d intersected with c, and m the
 // part of s that lands in i. False when i is empty.
 bool mapClippedTRect(const TRect& s, const TRect& d, const TRect& c, TRect& m, TRect& i);

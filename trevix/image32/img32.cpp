@@ -6,6 +6,7 @@
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/gdi/spanSink.h"
 #include "trevix/gdi/vxBlend.h"
+#include "trevix/geometry/vxGeomTRect.h"
 
 namespace trevix {
 
@@ -15,12 +16,7 @@ TRect IntersectRect(const TRect& a, const TRect& b) {
     return IsEmptyRect(r) ? TRect{} : r;
 }
 
-TRect UnionRect(const TRect& a, const TRect& b) {
-    if (IsEmptyRect(a)) return b;
-    if (IsEmptyRect(b)) return a;
-    return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                 std::max(a.Bottom, b.Bottom)};
-}
+TRect UnionRect(const TRect& a, const TRect& b) { return tRectUnion(a, b); }
 
 Tcolor32 BlendToAlpha(Tcolor32 dst, Tcolor32 src) { return blendOver(src, dst); }
 

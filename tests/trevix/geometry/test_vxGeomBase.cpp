@@ -351,6 +351,10 @@ TEST(GeomTRect, IntersectionMappingAndTests) {
     tRectAroundPoint(TPoint{5, 5}, 2, e);
     EXPECT_TRUE(tRectsEqual(e, TRect{3, 3, 7, 7}));
     EXPECT_TRUE(tRectInside(TRect{3, 3, 7, 7}, e));
+    // A union spans both; an empty side (even one placed far off) adds nothing.
+    EXPECT_TRUE(tRectsEqual(tRectUnion(TRect{3, 3, 7, 7}, TRect{-2, 5, 4, 20}), TRect{-2, 3, 7, 20}));
+    EXPECT_TRUE(tRectsEqual(tRectUnion(TRect{3, 3, 7, 7}, TRect{90, 90, 90, 99}), TRect{3, 3, 7, 7}));
+    EXPECT_TRUE(tRectsEqual(tRectUnion(TRect{-50, 0, -60, 9}, TRect{3, 3, 7, 7}), TRect{3, 3, 7, 7}));
 
     EXPECT_FALSE(quadMayTouchTRect(TPoint{0, 0}, TPoint{1, 5}, TPoint{2, 9}, TPoint{3, 1}, TRect{4, 0, 9, 9}));
     EXPECT_TRUE(quadMayTouchTRect(TPoint{0, 0}, TPoint{5, 5}, TPoint{2, 9}, TPoint{3, 1}, TRect{4, 0, 9, 9}));
