@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -165,17 +166,42 @@ void Tobjs::sortItems(const Compare& cmp) {
 // sort sets them out): a stable merge of the items and their positions by the order then breaks
 // ties by the positions as quickSortStable does, so the result is the quicksort's. False, with
 // nothing done, when they do not rise.
+//
+// The merge moves one word an item: the item's address above its index in the list, when the two
+// fit in 64 bits (addresses of 47 bits leave room for 131,072 items); else pairs of item and
+// position. Either way it asks the order the same questions and ends in the same order.
 template <class Compare>
 bool Tobjs::mergeSortStable(const TconsistentOrder<Compare>& order) {
+    const size_t n = static_cast<size_t>(count());
+    TObject** a = items.data();
+    int32_t* positions = sortIndex->items.data();
+    uintptr_t addresses = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (k && positions[k] < positions[k - 1]) return false;
+        addresses |= reinterpret_cast<uintptr_t>(a[k]);
+    }
+    if (n < 2) return true;
+    const int indexBits = std::bit_width(n - 1);
+    if (std::bit_width(addresses) + indexBits <= 64) {
+        auto item = [indexBits](uint64_t packed) { return reinterpret_cast<TObject*>(packed >> indexBits); };
+        std::unique_ptr<uint64_t[]> packed(new uint64_t[n]);
+        for (size_t k = 0; k < n; ++k) packed[k] = (uint64_t(reinterpret_cast<uintptr_t>(a[k])) << indexBits) | k;
+        std::stable_sort(packed.get(), packed.get() + n, [&](uint64_t x, uint64_t y) {
+            return order.compare(item(x), item(y)) == cmpBefore;
+        });
+        const std::unique_ptr<int32_t[]> before(new int32_t[n]);
+        std::copy(positions, positions + n, before.get());
+        const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
+        for (size_t k = 0; k < n; ++k) {
+            a[k] = item(packed[k]);
+            positions[k] = before[packed[k] & indexMask];
+        }
+        return true;
+    }
     struct Tentry {
         TObject* item;
         int32_t position;
     };
-    const size_t n = static_cast<size_t>(count());
-    TObject** a = items.data();
-    int32_t* positions = sortIndex->items.data();
-    for (size_t k = 1; k < n; ++k)
-        if (positions[k] < positions[k - 1]) return false;
     std::unique_ptr<Tentry[]> entries(new Tentry[n]);
     for (size_t k = 0; k < n; ++k) entries[k] = {a[k], positions[k]};
     std::stable_sort(entries.get(), entries.get() + n, [&](const Tentry& x, const Tentry& y) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -318,5 +319,25 @@ TEST(vxObjs, SortsInTheOrderOfTheSharedQuicksort) {
             referenceFalling.sortByProtocol(2, true);
             ASSERT_EQ(sorted(declaredFalling), sorted(referenceFalling)) << "round " << round;
         }
+    }
+}
+
+TEST(vxObjs, StableSortOfALongListKeepsTheQuicksortsOrder) {
+    // Past 131,072 items an item's address and its index no longer share one word, and the stable
+    // sort of a consistent order merges pairs instead: the order is the same either way.
+    std::mt19937 rng(5);
+    for (const int n : {1000, 140000}) {
+        std::vector<Item> pool;
+        pool.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) pool.emplace_back(int(rng() % 5000));
+        DeclaredObjs declared;
+        ProtocolSortedObjs reference;
+        for (Tobjs* list : {static_cast<Tobjs*>(&declared), static_cast<Tobjs*>(&reference)}) {
+            list->compareAlt = [](TObject* a, TObject* b) { return byKey(b, a); };
+            for (Item& item : pool) list->add(&item);
+        }
+        declared.sortStableWith(false);
+        reference.sortByProtocol(2);
+        ASSERT_TRUE(std::equal(declared.items.begin(), declared.items.begin() + n, reference.items.begin())) << n;
     }
 }
