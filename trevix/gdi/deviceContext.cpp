@@ -117,8 +117,9 @@ bool endsCloseGaps(const DashPattern& pattern, double unit, const DevicePen& pen
 // far beyond the picture costs no more than what shows of it.
 class DashWalker {
 public:
-    DashWalker(const DashPattern& pattern, double unit, TcoPointMatrix& outLines, std::vector<bool>& outClosed)
-        : pattern_(pattern), unit_(unit), outLines_(outLines), outClosed_(outClosed) {
+    DashWalker(const DashPattern& pattern, double unit, int64_t budget, TcoPointMatrix& outLines,
+               std::vector<bool>& outClosed)
+        : pattern_(pattern), unit_(unit), outLines_(outLines), outClosed_(outClosed), budget_(budget) {
         for (int32_t i = 0; i < pattern.count; ++i) period_ += pattern.lengths[i] * unit;
     }
 
@@ -192,7 +193,7 @@ private:
     bool walk(TcoP a, TcoP b, double seg) {
         if (on_ && current_.empty()) current_.push_back(a);
         while (seg > left_) {
-            // Dashes past this many are drawn no more: a damaged metafile's long thin dashes
+            // Dashes past the budget are drawn no more: a damaged metafile's long thin dashes
             // must not hang the drawing.
             if (--budget_ <= 0) return false;
             const double t = left_ / seg;
@@ -223,7 +224,7 @@ private:
     bool on_ = true;
     double left_ = 0;
     TcoPointArray current_;
-    int64_t budget_ = 200000;
+    int64_t budget_;
 };
 
 // The runs of segments of polylines that can touch reach: a segment wholly beyond it (its
@@ -271,11 +272,13 @@ void cutToReach(const TcoPointMatrix& lines, const std::vector<bool>& closed, co
     }
 }
 
-// Splits polylines into the dashes of a pattern (lengths in device pixels times unit); reach,
-// when given, is the device rectangle beyond which nothing of the stroke can show.
+// Splits polylines into the dashes of a pattern (lengths in device pixels times unit), with at
+// most budget dash ends; reach, when given, is the device rectangle beyond which nothing of the stroke
+// can show.
 void dashPolylines(const TcoPointMatrix& lines, const std::vector<bool>& closed, const DashPattern& pattern,
-                   double unit, const TRect* reach, TcoPointMatrix& outLines, std::vector<bool>& outClosed) {
-    DashWalker walker(pattern, unit, outLines, outClosed);
+                   double unit, const TRect* reach, int64_t budget, TcoPointMatrix& outLines,
+                   std::vector<bool>& outClosed) {
+    DashWalker walker(pattern, unit, budget, outLines, outClosed);
     for (size_t k = 0; k < lines.size() && !walker.exhausted(); ++k) {
         TcoPointArray pts = lines[k];
         if (k < closed.size() && closed[k] && !pts.empty()) pts.push_back(pts.front());
@@ -1330,7 +1333,16 @@ void DeviceContext::drawDevicePath(const std::vector<TcoPointArray>& device, con
     TcoPointMatrix pieces;
     std::vector<bool> pieceFlags;
     if (pattern.count > 0 && !endsCloseGaps(pattern, unit, pen)) {
-        dashPolylines(device, flags, pattern, unit, bounded ? &reach : nullptr, pieces, pieceFlags);
+        // At most 200,000 dash ends, and no more than four a pixel of the clip box: past that the
+        // dashes pile up on the same pixels, and each one more only costs time. A damaged
+        // metafile's tiny dashes of a pen wider than the picture then cost what the picture can
+        // show, record after record.
+        constexpr double mostEnds = 200000, fewestEnds = 4096;
+        const double budget = bounded ? std::clamp(4 * (double(box.Right) - box.Left) * (double(box.Bottom) - box.Top),
+                                                   fewestEnds, mostEnds)
+                                      : mostEnds;
+        dashPolylines(device, flags, pattern, unit, bounded ? &reach : nullptr, static_cast<int64_t>(budget), pieces,
+                      pieceFlags);
         strokeDevicePolylines(pieces, pieceFlags, pen);
     } else if (bounded) {
         cutToReach(device, flags, reach, pieces, pieceFlags);
