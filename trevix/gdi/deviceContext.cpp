@@ -273,8 +273,8 @@ void cutToReach(const TcoPointMatrix& lines, const std::vector<bool>& closed, co
 }
 
 // Splits polylines into the dashes of a pattern (lengths in device pixels times unit), with at
-// most budget dash ends; reach, when given, is the device rectangle beyond which nothing of the stroke
-// can show.
+// most budget dash ends; reach, when given, is the device rectangle beyond which nothing of the
+// stroke can show.
 void dashPolylines(const TcoPointMatrix& lines, const std::vector<bool>& closed, const DashPattern& pattern,
                    double unit, const TRect* reach, int64_t budget, TcoPointMatrix& outLines,
                    std::vector<bool>& outClosed) {
