@@ -34,7 +34,7 @@ class TSL;
 enum class TviewOperation : uint8_t {
     libraryPicker,  // the library picker on the doc's domain
     upLinkDialog,
-    nextIndexDoc,  // the next doc of the documents index
+    toggleTermDoc,  // the documents index's term doc, or its top doc when the term doc is shown
     backToOrigin,  // back to the doc from which this one was reached
     previousSibling,
     nextSibling

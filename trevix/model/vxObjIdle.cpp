@@ -35,6 +35,32 @@ constexpr int32_t kindToPlaceholder = 411;
 constexpr uint32_t flagArrowMoves = 0x80;
 constexpr int32_t commandIds = 141;
 constexpr int32_t commandQuantity = 142;
+constexpr uint32_t flagNoViewKeys = 0x20;  // the doc's window is in the print preview, among others
+
+// R, T, O, A and E released, and Ctrl+Page Up or Down, hand a command to the view, which runs it
+// once the signal is done (O shows the doc's links at once). False for any other key.
+bool handKeyToView(T2obj& o, const TSL& s) {
+    if (!s.isKeyUp()) return false;
+    TviewOperation op{};
+    switch (s.keyCode) {
+        case 'A': op = TviewOperation::libraryPicker; break;
+        case 'E': op = TviewOperation::upLinkDialog; break;
+        case 'T': op = TviewOperation::toggleTermDoc; break;
+        case 'R': op = TviewOperation::backToOrigin; break;
+        case 433: op = TviewOperation::previousSibling; break;
+        case 434: op = TviewOperation::nextSibling; break;
+        case 'O': break;
+        default: return false;
+    }
+    if (o.docFlags() & flagNoViewKeys) return true;
+    auto* view = dynamic_cast<TfocView*>(o.focView());
+    if (!view) return true;
+    if (s.keyCode == 'O')
+        view->showFxLinks();
+    else
+        view->deferOperation(op);
+    return true;
+}
 
 // A signal in one of the two tree states, modeTreeUp and modeTreeDown (next: its new items follow
 // the object): Insert makes a sibling and V, released, a parent; a press goes to the idle mouse,
@@ -331,6 +357,7 @@ void T2obj::handleIdleSignal() {
     }
     if (key == 113 && s.isKeyDown()) return newLinkedDoc();
     if ((key == 78 || key == 478) && s.isKeyUp()) return toggleNoteWindow();
+    if (handKeyToView(*this, s)) return;
     if (key == 73 && s.isKeyDown()) {
         s.subKind = commandIds;
         return doCommonCmd();

@@ -271,7 +271,7 @@ bool Tvac::actOnKey(TSL& s) {
             if (!s.isKeyUp() || preview) return false;
             const TviewOperation op = s.keyCode == 'A' ? TviewOperation::libraryPicker
                 : s.keyCode == 'E'                     ? TviewOperation::upLinkDialog
-                : s.keyCode == 'T'                     ? TviewOperation::nextIndexDoc
+                : s.keyCode == 'T'                     ? TviewOperation::toggleTermDoc
                                                        : TviewOperation::backToOrigin;
             if (view) view->deferOperation(op);
             return true;
@@ -297,10 +297,18 @@ bool Tvac::actOnKey(TSL& s) {
 void Tvac::actOnMenuCommand(TSL& s) {
     TfocView* view = shownView();
     switch (s.subKind) {
-        case cmdNewItem:
-            if (!ownerReadOnly()) insertItemAt(menuPoint_, "Insert new Item");
+        case cmdNewItem: {
+            T2obj* item = ownerReadOnly() ? nullptr : insertItemAt(menuPoint_, "Insert new Item");
+            if (!item) {
+                toIdle();
+                break;
+            }
+            // The new item takes the signal and its text is edited at once, so typing goes into it.
             toIdle();
+            item->takeFocus(s);
+            item->editQ(s, false, false);
             break;
+        }
         case cmdNewPlaceholder:
             if (!ownerReadOnly())
                 if (T2obj* item = insertItemAt(menuPoint_, "Insert new Placeholder")) s.setTarget(item);

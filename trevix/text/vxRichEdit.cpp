@@ -9,6 +9,7 @@
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxWindowControls.h"
 #include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxCatt.h"
@@ -53,6 +54,8 @@ constexpr int32_t signalUndo = 927;
 constexpr int32_t signalRedo = 928;
 // The tool bar's "New Equation" while the text is edited: a new formula at the caret.
 constexpr int32_t signalInsertEquation = 15;
+constexpr int32_t signalInsertSymbol = 8;
+constexpr int32_t signalWriteSymbol = 9;
 constexpr int32_t fontKinds[] = {0, 4, 5, 6, 7, 31, 337, 441};
 // Who sets the status bar's first text (the wrap width) and its second (caret and links).
 constexpr int32_t statusWrapId = 1;
@@ -957,6 +960,17 @@ bool TrichDoc::onEditSignal(TSL& signal) {
         }
         if (signal.kind == signalInsertEquation) {
             insertNewRun(3, true);
+            return true;
+        }
+        // The symbol tools: kind 9 asks for the symbol at the caret (the selected character in
+        // the typing font), kind 8 inserts their symbol.
+        if (signal.kind == signalWriteSymbol || signal.kind == signalInsertSymbol) {
+            if (auto* symbol = dynamic_cast<TsymbolPart*>(signal.object)) {
+                if (signal.kind == signalWriteSymbol)
+                    prepareSymbolDialog(*symbol);
+                else
+                    insertSymbolObject(*symbol, false);
+            }
             return true;
         }
         if (signal.font && std::find(std::begin(fontKinds), std::end(fontKinds), signal.kind) != std::end(fontKinds)) {

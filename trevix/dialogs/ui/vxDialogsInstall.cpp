@@ -1,7 +1,8 @@
 // The dialogs' entries into the doc window: its "All Docs" opens the doc library list, its
 // "Document Settings" and the canvas background's settings the doc settings dialog; the font
 // controls' right click on larger and smaller the font size dialog, their underline colour the font
-// line dialog, and a right click on the zoom buttons the zoom dialog; the import and export menus
+// line dialog, their symbol button the symbol dialog and the user symbol buttons their symbols,
+// and a right click on the zoom buttons the zoom dialog; the import and export menus
 // the library's package dialogs and the image and SVG imports, the home and partial base menus the
 // transfer dialogs; "Pre-Docs" the pre-docs dialog; the tool bar's About button the About box, the
 // core's text viewer the viewer window and its option question the paste-format choice; and the
@@ -25,6 +26,9 @@
 #include "trevix/dialogs/ui/vxPreFocsDlg.h"
 #include "trevix/dialogs/ui/vxTfocRowsView.h"
 #include "trevix/dialogs/ui/vxZoomDlg.h"
+#include "trevix/figures/ui/vxSymBtn.h"
+#include "trevix/figures/ui/vxSymDlg.h"
+#include "trevix/figures/vxObjSym.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
@@ -68,6 +72,43 @@ void openPreDocs(TvxView& window) {
     window.update();
 }
 
+// The tool bar's symbol button: the symbol dialog starts with the symbol the focus target wrote
+// into the working one, which takes the choice on OK.
+TfontControls::TsymbolDialog toolbarSymbolDialog() {
+    TfontControls::TsymbolDialog d;
+    d.makeWorkingSymbol = [] { return std::unique_ptr<TObject>(std::make_unique<TobjSym>()); };
+    d.run = [](TObject& working) -> TObject* {
+        auto* sym = dynamic_cast<TobjSym*>(&working);
+        if (!sym) return nullptr;
+        TvxSymDlg dlg(TvxSymDlg::lastFolder, QApplication::activeWindow());
+        dlg.setStartSymbol(*sym);
+        if (dlg.showModal() != 1 || !dlg.symbol) return nullptr;
+        dlg.symbol->assignTo(*sym);
+        return sym;
+    };
+    return d;
+}
+
+// The user symbol buttons: one button a symbol of the list file, each sending its own copy.
+std::vector<QWidget*> makeUserSymbolButtons(QWidget& toolbar, const std::string& listFile,
+                                            std::function<void(TObject* symbol, bool byMouse)> send) {
+    TvxSymList list;
+    list.loadFromFile(listFile);
+    std::vector<QWidget*> buttons;
+    for (int32_t i = 0; i < list.count(); ++i) {
+        auto* b = new TvxSymBtn(&toolbar);
+        b->resize(22, 22);
+        b->setSymbol(list.sym(i));
+        QObject::connect(b, &QAbstractButton::clicked, b, [b, send] {
+            TobjSym copy;
+            b->getSymbol(copy);
+            send(&copy, b->pressedByMouse());
+        });
+        buttons.push_back(b);
+    }
+    return buttons;
+}
+
 void openAboutBox(TvxView& window) {
     TvxAboutDlg about(&window);
     about.showModal();
@@ -105,6 +146,8 @@ bool installDialogEntries() {
     TfontControls::fontSizeDialog = runFontSizeDialog;
     TfocEmbDocDlg::fontSizeDialog() = [](double& points) { return runFontSizeDialog(points, true); };
     TfontControls::fontLineDialog = runFontLineDialog;
+    TfontControls::symbolDialog = toolbarSymbolDialog();
+    TfontControls::symbolButtonsMaker = makeUserSymbolButtons;
     TvxView::commandTable()[TvxView::cmdZoomDialog] = runZoomDialog;
     TvxView::commandTable()[TvxView::cmdAbout] = openAboutBox;
     textViewerMaker() = openTextViewer;

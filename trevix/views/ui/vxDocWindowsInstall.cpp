@@ -1,13 +1,16 @@
 // The doc windows of the running program: the application frame makes its main window through
 // the factory installed here, and with it the system's window section, which makes the windows
 // of the other slots through this maker.
+#include <QApplication>
 #include <memory>
 
 #include "trevix/core/ui/vxQtFrame.h"
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxWindowSlots.h"
+#include "trevix/uikit/ui/vxTexBtn.h"
 #include "trevix/views/controls/ui/vxFocEmbDocDlg.h"
+#include "trevix/views/ui/vxFontControls.h"
 #include "trevix/views/ui/vxNLineWindow.h"
 #include "trevix/views/ui/vxView.h"
 
@@ -48,6 +51,10 @@ TdocWindowSection& section() {
 }  // namespace
 
 void installDocWindows() {
+    // The tool bar's texture button: the texture picker over the active window.
+    TfontControls::textureChooser = [](std::string& name) {
+        return TvxTexBtn::chooseTexture() && TvxTexBtn::chooseTexture()(QApplication::activeWindow(), name);
+    };
     TvxView::commandTable()[TvxView::cmdNLineDialog] = [](TvxView& window) { openWindowNLineDialog(window); };
     TvxView::commandTable()[TvxView::cmdMainText] = [](TvxView& window) { openMainTextEditor(&window, window.masterDoc()); };
     docLaunchers().openNLine = [](const std::string& path) {

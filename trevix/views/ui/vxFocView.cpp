@@ -6,6 +6,7 @@
 
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxFocus.h"
 #include "trevix/canvas/vxScreenDib.h"
 #include "trevix/views/ui/vxFocViewUser.h"
 #include "trevix/views/ui/vxView.h"
@@ -188,8 +189,27 @@ void TfocViewCtl::deferOperation(TviewOperation op) {
             };
             return;
         }
-        default: return;  // the library picker, the pre-docs dialog and the index walk have no dialogs here yet
+        case TviewOperation::libraryPicker:
+            s->callback = [this, w](int32_t) {
+                if (auto* doc = dynamic_cast<Tfocus*>(shownContainer())) w->pickFromLibrary(doc->domainId);
+            };
+            return;
+        case TviewOperation::upLinkDialog:
+            s->callback = [this, w](int32_t) {
+                if (shownContainer()) w->menuCommand(windowCmd::preDocs);
+            };
+            return;
+        case TviewOperation::toggleTermDoc:
+            s->callback = [this, w](int32_t) {
+                if (shownContainer()) w->toggleTermDoc();
+            };
+            return;
     }
+}
+
+void TfocViewCtl::showFxLinks() {
+    auto* w = dynamic_cast<TvxView*>(window_);
+    if (auto* doc = dynamic_cast<Tfocus*>(shownContainer()); doc && w) w->showLinks(doc, true);
 }
 
 void TfocViewCtl::refreshLinksTo(const std::string& docId, const TObject* except) {

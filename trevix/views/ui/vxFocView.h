@@ -172,6 +172,8 @@ public:
     void placementEnded(T2obj& obj) override;
     // Going back to the pre-doc and the tunnel steps run after the signal that asked for them.
     void deferOperation(TviewOperation op) override;
+    // O: the links bar shows the doc's links and takes the focus.
+    void showFxLinks() override;
     void showInformation(const std::string& text) override;
     std::unique_ptr<TobjPopup> openObjectMenu(T2obj& owner, int32_t hitKind) override;
     std::unique_ptr<TobjPopup> openBackgroundMenu(Tvac& owner) override;

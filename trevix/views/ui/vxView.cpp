@@ -14,6 +14,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxHistory.h"
+#include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxUiColors.h"
 #include "trevix/core/vxViewCfg.h"
@@ -41,6 +42,7 @@
 #include "trevix/shapes/vxFreeCurve.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/shapes/vxKnot.h"
+#include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxRichDoc.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/controls/ui/vxAlphaBox.h"
@@ -315,14 +317,7 @@ TvxView::TvxView(QWidget* parent) : QWidget(parent), panelFont_(std::make_unique
     lp.setColor(QPalette::Window, QColor::fromRgb(linksBarColor));
     linksBar_->setPalette(lp);
     linksBar_->onFocusDoc = [this] { masterView_->focus(); };
-    linksBar_->onFollow = [this](TNLink& link, bool) {
-        const std::string path = link.docFilePath();
-        TvxWindows* windows = TvxWindows::current();
-        if (path.empty() || !windows) return;
-        const uint16_t result = windows->showDoc(path, windows->windowOfView(*this), true);
-        const uint8_t code = docOpenCode(result);
-        if (!docOpened(result) || code == docNotShown) statusBar_->showStatus(QStringLiteral("invalid Link"), QString());
-    };
+    linksBar_->onFollow = [this](TNLink& link, bool gate) { followLink(link, gate); };
     statusBar_ = new TvxStatusBar(bottomPanel_);
     statusBar_->installEventFilter(this);  // a right click opens the links bar's empty-bar menu
     noteBtn_ = new TvxSpacedBtn(bottomPanel_);
@@ -809,6 +804,80 @@ void TvxView::moveDocToSlot(int32_t n) {
     windows->ensureWindow(n);
     if (TfocWindow* there = windows->slotWindow(n)) windows->showDoc(path, there, true);
     if (!masterDoc_) windows->showStartDoc(*this);
+}
+
+namespace {
+
+// The documents index of the running library; nullptr before it is open.
+TfocRowsFile* docsIndex() { return vx ? vx->docsIndex : nullptr; }
+
+}  // namespace
+
+bool TvxView::showTopDoc() {
+    TfocRowsFile* index = docsIndex();
+    TvxWindows* windows = TvxWindows::current();
+    if (isHelpWindow() || !index || !windows) return false;
+    if (TdocLibrary* lib = TdocLibrary::current()) lib->ensureTopDoc();
+    const std::string path = index->topDocPath();
+    return !path.empty() && docOpened(windows->showDoc(path, this, true));
+}
+
+bool TvxView::showTermDoc() {
+    TfocRowsFile* index = docsIndex();
+    TvxWindows* windows = TvxWindows::current();
+    if (isHelpWindow() || !index || !windows) return false;
+    // A library without a term doc takes its top doc as the term doc.
+    if (TdocLibrary* lib = TdocLibrary::current()) lib->ensureTermDoc();
+    const std::string path = index->termDocPath();
+    return !path.empty() && docOpened(windows->showDoc(path, this, true));
+}
+
+void TvxView::becomeTermDoc() {
+    TfocRowsFile* index = docsIndex();
+    if (isHelpWindow() || !index || !masterDoc_ || !masterDoc_->isStandalone()) return;
+    // The doc needs its file and its row before the index may name it.
+    masterDoc_->save();
+    if (!vx || vx->findDocFile(masterDoc_->id).empty()) return;
+    index->setTermDoc(masterDoc_->id);
+}
+
+void TvxView::toggleTermDoc() {
+    TfocRowsFile* index = docsIndex();
+    if (isHelpWindow() || !index) return;
+    if (TdocLibrary* lib = TdocLibrary::current()) lib->ensureTermDoc();
+    if (docName() != index->termDocId)
+        showTermDoc();
+    else
+        showTopDoc();
+}
+
+void TvxView::pickFromLibrary(int32_t domain) {
+    TvxWindows* windows = TvxWindows::current();
+    if (!windows) return;
+    const std::string path = windows->openLibraryPicker(0, domain, this);
+    if (!path.empty()) windows->showDoc(path, this, true);
+}
+
+void TvxView::followLink(TNLink& link, bool gate) {
+    Tfocus* doc = linksBar_->doc();
+    TvxWindows* windows = TvxWindows::current();
+    // Nothing follows while the doc's window is in the print preview.
+    if (!doc || !windows || (doc->viewFlags() & 0x20)) return;
+    TfocWindow* target = windows->windowOfView(*this);
+    if (!target) return;
+    int32_t result = 0;
+    if (auto* part = dynamic_cast<TnFocLink*>(link.target.get())) {
+        // The link shows its doc in the current window: the window it is to open in.
+        windows->setCurrent(target);
+        result = part->followWith(gate ? 1 : 0);
+        if (!part->lastMessage.empty()) showStatus(part->lastMessage, 0, 0);
+    } else {
+        const std::string path = link.docFilePath();
+        result = path.empty() ? docOpenResult(docNotShown) : windows->showDoc(path, target, true);
+    }
+    const uint8_t code = docOpenCode(static_cast<uint16_t>(result));
+    if (code == docNotShown || code == docNoWindow)
+        if (vx) vx->frame().showInformation("invalid Link");
 }
 
 bool TvxView::gateRowShown() const { return gateEdit_ && !gateEdit_->isHidden(); }
@@ -1371,9 +1440,11 @@ void TvxView::menuCommand(int32_t command) {
             if (slotNo_ == 1) close();
             return;
         case printPreview: beginPrintPreview(); return;
-        default: break;
+        case topDoc: showTopDoc(); break;
+        case termDoc: showTermDoc(); break;
+        case windowCmd::becomeTermDoc: becomeTermDoc(); break;
+        default: runCommand(command); break;
     }
-    runCommand(command);
     focusActive();
 }
 
@@ -1546,9 +1617,10 @@ void TvxView::beginClose(const std::string& reason) {
     setWindowTitle(QString::fromStdString(reason));
 }
 
-void TvxView::showLinks(Tfocus* doc) {
+void TvxView::showLinks(Tfocus* doc, bool focus) {
     if (!doc && !linksBar_->doc()) return;
     linksBar_->showDoc(doc);
+    if (focus && doc) linksBar_->setFocus(Qt::OtherFocusReason);
 }
 
 void TvxView::refreshLinksBar() { linksBar_->showDoc(masterDoc_); }

@@ -46,6 +46,7 @@ class TzoomPanel;
 class T2obj;
 class TwindowHistoryHost;
 class TwindowNoteBoxHost;
+class TNLink;
 
 class TvxView : public QWidget, public TfocWindow, public TwindowControls {
 public:
@@ -146,6 +147,19 @@ public:
     bool installHelpFrom(const std::string& package);
     // Moves the shown doc into window slot n; this window goes back to its recent pre-doc.
     void moveDocToSlot(int32_t n);
+    // "Top-Doc" and "Term-Doc": the documents index's top doc or term doc shown here; nothing in
+    // the help window. True when the doc is shown.
+    bool showTopDoc();
+    bool showTermDoc();
+    // "Become Term-Doc": the stand-alone doc shown here becomes the index's term doc.
+    void becomeTermDoc();
+    // The term doc, or the top doc when the term doc is shown already (the T key).
+    void toggleTermDoc();
+    // The library picker on a domain (the A key); the doc chosen there is shown here.
+    void pickFromLibrary(int32_t domain);
+    // A link of the links bar followed (with gate, to its gate doc itself) in this window or its
+    // target window; a link that leads nowhere says "invalid Link".
+    void followLink(TNLink& link, bool gate);
     std::string historyTop() const { return history_.top(); }
     std::string popHistory() { return history_.pop(); }
     void clearHistory() { history_.clear(); }
@@ -206,7 +220,8 @@ public:
     LogFont panelLogFont(double zoom) const;
     // What the doc history knows this window by.
     TObject* historyObject() const { return &historyTag_; }
-    void showLinks(Tfocus* doc);
+    // The links bar shows the doc's links; with focus it takes the focus.
+    void showLinks(Tfocus* doc, bool focus = false);
     // Frees an object once the current event is done.
     void postDeferredFree(std::unique_ptr<TObject> object);
 
