@@ -181,6 +181,8 @@ void Tfocus::copySettings(Tfocus& target) {
     copyPageSetup(*this, target);
     target.fxFlags = fxFlags;
     target.fxLinks = fxLinks->cloneFx();
+    target.fxLinks->owner = &target;
+    target.fxLinks->ownerIsDoc = true;
     target.fxByte = fxByte;
     if (title) target.title = clonePartAs(title.get(), &target);
     copyMarkerDefaults(*this, target);

@@ -104,6 +104,8 @@ void initAll(Tfocus& doc) {
     // fx links
     doc.fxFlags = 0;
     doc.fxLinks = std::make_unique<TfxLinks>();
+    doc.fxLinks->owner = &doc;
+    doc.fxLinks->ownerIsDoc = true;
     doc.fxByte = 0;
     // title
     std::unique_ptr<TobjPart> title = makePart(TpartKind::quantity, &doc);

@@ -76,6 +76,10 @@ struct TslideEditHooks {
     std::function<bool(const std::string& filePath)> waitUntilReadable;
     // An information message box.
     std::function<void(const std::string& text)> showInformation;
+    // Edits a doc in the slide-doc editor, a doc window shown modally; false when none opened.
+    std::function<bool(Tfocus& doc)> editDocInWindow;
+    // The image dialog on the slide's list: a symbol slide's editor.
+    std::function<void(Tslide& slide)> editSlideList;
 };
 TslideEditHooks& slideEditHooks();
 
@@ -173,6 +177,10 @@ public:
     // content with its own history steps when the editor says so), a library doc in its window.
     // False when nothing was opened; a library doc that is not there says so.
     bool edit();
+    // The slide's doc saved as a file of the embedded docs (a new doc when it has none), and
+    // back into the slide record; the host doc is saved after either.
+    void toEmbDoc();
+    void toInnerDoc();
     // Pictures bigger than this are not read.
     static constexpr int64_t maxSvgBytes = 100000000;
     // An SVG picture whose last drawing took this long is not drawn again: a placeholder says so.
@@ -289,6 +297,9 @@ private:
     void copyFilesTo(Tslide& target) const;
     void disposeContent();
     void copyContentTo(Tslide& target) const;
+    // A colour or doc slide's doc edited in the slide-doc editor; a doc left empty gives the
+    // slide back (a colour slide its colour).
+    bool editOwnDoc();
 
     std::unique_ptr<TpictureData> picture_;  // the loaded bitmap of a file slide
     std::unique_ptr<TMetafile> metafile_;  // the loaded metafile of an "emf" slide

@@ -23,6 +23,8 @@
 #include "trevix/foundation/vxStream.h"
 #include "trevix/model/vxDocPictures.h"
 #include "trevix/model/vxDocRender.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxModelServices.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/svggraphic/vxSvgSize.h"
@@ -479,8 +481,14 @@ bool Tslide::edit() {
             if (hooks.showInformation) hooks.showInformation("Doc is already shown by other Window.");
             return false;
         }
-        return false;  // the doc window of a library doc belongs to the views
+        return hooks.editDocInWindow && hooks.editDocInWindow(*libDoc);
     }
+    if (kind == skSymbol) {
+        if (!hooks.editSlideList) return false;
+        hooks.editSlideList(*this);
+        return true;
+    }
+    if (kind == skColor || isEmbeddedDoc()) return editOwnDoc();
     if (kind != skFile || !vx || !hooks.editPictureFile) return false;
     std::string path;
     if (!exportPictureFile(vx->editImgDir(), path)) return false;
@@ -505,6 +513,62 @@ bool Tslide::edit() {
     if (img) img->noteSlideRemoval(*this);
     if (setFileFromPath(path) && img) img->noteSlideAdded(*this);
     return true;
+}
+
+void Tslide::toEmbDoc() {
+    if (kind == skEmbDoc && !docId.empty()) return;
+    if (kind == skInnerDoc && ownDoc) {
+        kind = skEmbDoc;
+        docId = ownDoc->id;
+        ownDoc->isNew = 0;
+        ownDoc->saveWithLayers();
+    } else {
+        newInnerDoc();
+        toEmbDoc();
+        return;
+    }
+    if (Tfocus* host = hostDoc()) host->save();
+}
+
+void Tslide::toInnerDoc() {
+    if (Tfocus* doc = kind == skEmbDoc ? resolveDoc() : nullptr) {
+        leafRemove(doc->filePath());
+        kind = skInnerDoc;
+    } else if (kind != skInnerDoc || !ownDoc) {
+        newInnerDoc();
+    }
+    changedFlag = 1;
+    if (Tfocus* host = hostDoc()) host->save();
+}
+
+bool Tslide::editOwnDoc() {
+    TslideEditHooks& hooks = slideEditHooks();
+    if (!hooks.editDocInWindow) return false;
+    if (kind == skEmbDoc) toInnerDoc();
+    const bool wasColor = kind == skColor;
+    const Tcolor32 formerColor = color;
+    if (TbitImg* img = image())
+        img->noteSlideChange();
+    else
+        newHistoryStep("Change inside Image");
+    if (wasColor || !ownDoc) newInnerDoc();
+    // While its window shows it, the doc is a file of the embedded docs, as every doc a window
+    // shows; afterwards it goes back into the slide.
+    toEmbDoc();
+    bool opened = false;
+    try {
+        opened = ownDoc && hooks.editDocInWindow(*ownDoc);
+    } catch (...) {
+        toInnerDoc();
+        throw;
+    }
+    toInnerDoc();
+    if (!ownDoc || !ownDoc->accessFlag()) {
+        reset();
+        if (wasColor) color = formerColor;
+    }
+    changedFlag = 1;
+    return opened;
 }
 
 }  // namespace trevix

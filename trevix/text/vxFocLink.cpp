@@ -376,6 +376,9 @@ bool TnFocLink::ensureBackLink() {
 
 Tfocus* TnFocLink::ownerDoc() const {
     if (auto* obj = dynamic_cast<Tdim*>(owner_)) return dynamic_cast<Tfocus*>(obj->foc());
+    // A link of a doc's link list (the links bar's).
+    if (auto* entry = dynamic_cast<TNLink*>(owner_))
+        return entry->ownerList ? dynamic_cast<Tfocus*>(entry->ownerList->owner) : nullptr;
     // A link run lives in the text of an object.
     if (auto* run = dynamic_cast<TLinkCatt*>(owner_)) {
         TrichDoc* text = run->line ? run->line->host : nullptr;

@@ -10,6 +10,7 @@
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjParts.h"
+#include "trevix/model/vxObjUi.h"
 #include "trevix/model/vxWindowControls.h"
 #include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxCatt.h"
@@ -854,8 +855,9 @@ void TrichDoc::linkSettings() {
     TvxQTimeReverter* t = timelineOf(this);
     if (t) t->beginLinkEdit();
     std::u16string search;
+    bool withSearch = false;
     try {
-        link->editSettings(search);
+        withSearch = link->editSettings(search);
     } catch (...) {
         if (t) t->endLinkEdit();
         throw;
@@ -863,6 +865,11 @@ void TrichDoc::linkSettings() {
     select(l1, i1, l1, i1 + 1);
     if (t) t->endLinkEdit();
     showCaretStatus(false, true);
+    // "Find gates": the library picker searches the gates of the special doc.
+    if (withSearch && objectUi().openLibraryPicker) {
+        T2obj* host = hostObject();
+        objectUi().openLibraryPicker(host ? host->focView() : nullptr, search);
+    }
 }
 
 bool TrichDoc::applyFontSignalRecorded(const TSL& signal) {

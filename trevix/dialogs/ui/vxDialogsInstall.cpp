@@ -4,11 +4,15 @@
 // line dialog, their symbol button the symbol dialog and the user symbol buttons their symbols,
 // and a right click on the zoom buttons the zoom dialog; the import and export menus
 // the library's package dialogs and the image and SVG imports, the home and partial base menus the
-// transfer dialogs; "Pre-Docs" the pre-docs dialog; the tool bar's About button the About box, the
+// transfer dialogs; "Pre-Docs" the pre-docs dialog; the doc windows' library picker the doc list; the tool bar's About button the About box, the
 // core's text viewer the viewer window and its option question the paste-format choice; and the
 // N-line window its N-line dialogs.
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
 
+#include "trevix/core/ui/vxFormPlacement.h"
 #include "trevix/core/ui/vxQtFrame.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/ui/vxAboutDlg.h"
@@ -109,6 +113,23 @@ std::vector<QWidget*> makeUserSymbolButtons(QWidget& toolbar, const std::string&
     return buttons;
 }
 
+// The library picker of the doc windows: the doc list over the owner; a search text goes into its
+// search field as a name of gates and special docs, and the search starts once the list shows.
+std::string runLibraryPicker(uint8_t mode, int32_t value, const std::u16string& filter, TformPlacement& placement,
+                             QWidget* owner) {
+    if (!vx || !vx->docsIndex) return {};
+    TfocRowsView view(*vx->docsIndex, mode, value, owner);
+    if (placement.right > placement.left && placement.bottom > placement.top) setFormPlacement(view, placement);
+    if (!filter.empty()) {
+        view.searchEdit->setText(QString::fromStdU16String(filter));
+        view.searchContentCBox->setCurrentIndex(2);
+        QTimer::singleShot(0, &view, [&view] { view.startSearch(); });
+    }
+    view.showModal();
+    if (view.width() > 400 || view.height() > 300) placement = getFormPlacement(view);
+    return view.result;
+}
+
 void openAboutBox(TvxView& window) {
     TvxAboutDlg about(&window);
     about.showModal();
@@ -147,6 +168,7 @@ bool installDialogEntries() {
     TfocEmbDocDlg::fontSizeDialog() = [](double& points) { return runFontSizeDialog(points, true); };
     TfontControls::fontLineDialog = runFontLineDialog;
     TfontControls::symbolDialog = toolbarSymbolDialog();
+    libraryPickerDialog() = runLibraryPicker;
     TfontControls::symbolButtonsMaker = makeUserSymbolButtons;
     TvxView::commandTable()[TvxView::cmdZoomDialog] = runZoomDialog;
     TvxView::commandTable()[TvxView::cmdAbout] = openAboutBox;

@@ -1287,6 +1287,10 @@ void editSlides(TvxDlg* parent, Tslides& slides, uint32_t options) {
 }
 
 void installImageDialog() {
+    // A symbol slide is edited in the image dialog of its list.
+    slideEditHooks().editSlideList = [](Tslide& slide) {
+        if (slide.owner) editSlides(nullptr, *slide.owner, 0);
+    };
     itemUi().imageDialog = [](Tbitem& item, const uint8_t code[4]) {
         TbitImg* img = item.bitImg();
         if (!img) return;

@@ -357,9 +357,73 @@ void TvxView::setMode(uint8_t m) {
     if (gateHelp_) gateHelp_->hideHelp();
     delete gateHelp_;
     gateHelp_ = nullptr;
+    for (TvxButton* b : modeButtons_) delete b;
+    modeButtons_.clear();
     buildStandardToolbar();
+    buildModeButtons();
     applyArrangement(false, 1.0);
     relayoutToolbar();
+}
+
+namespace {
+
+constexpr QRgb goButtonColor = 0xFFC8E6C8;  // pale green
+constexpr QRgb closeButtonColor = 0xFFF0D2C8;  // pale red
+
+}  // namespace
+
+void TvxView::buildModeButtons() {
+    struct Tspec {
+        const char* caption;
+        QRgb color;
+        int32_t result;  // 0: "Go to Slide-Doc"
+    };
+    std::vector<Tspec> specs;
+    if (mode_ == 2) specs = {{"Go to Slide-Doc", goButtonColor, 0}, {"Close this Slide-Doc Editor", closeButtonColor, 1}};
+    if (mode_ == 3)
+        specs = {{"CLOSE with Selection = Viewed Doc", goButtonColor, 1}, {"CLOSE without Selection", closeButtonColor, 2}};
+    for (const Tspec& spec : specs) {
+        auto* button = new TvxToolBarBtn(topPanel_);
+        button->setObjectName(QString::fromUtf8(spec.caption));
+        button->setText(QString::fromUtf8(spec.caption));
+        button->fitToText();
+        button->resize(std::max(button->width(), 24), 22);
+        button->setHint(QString::fromUtf8(spec.caption));
+        button->setOwnColor(QColor::fromRgba(spec.color));
+        button->installEventFilter(this);
+        const int32_t result = spec.result;
+        QObject::connect(button, &QAbstractButton::clicked, this, [this, result] {
+            if (result == 0) {
+                if (slideDoc_ && masterDoc_ != slideDoc_) slideDoc_->showInView(*this);
+                focusActive();
+            } else {
+                closeModal(result);
+            }
+        });
+        modeButtons_.push_back(button);
+    }
+    updateSlideDocButton();
+}
+
+TvxButton* TvxView::modeButton(int index) const {
+    return index >= 0 && index < static_cast<int>(modeButtons_.size()) ? modeButtons_[static_cast<size_t>(index)]
+                                                                       : nullptr;
+}
+
+void TvxView::setSlideDoc(Tfocus* doc) {
+    slideDoc_ = doc;
+    updateSlideDocButton();
+}
+
+// "Go to Slide-Doc" is there while another doc than the slide's is shown.
+void TvxView::updateSlideDocButton() {
+    if (mode_ == 2 && !modeButtons_.empty()) modeButtons_.front()->setEnabled(slideDoc_ && masterDoc_ != slideDoc_);
+}
+
+void TvxView::closeModal(int32_t result) {
+    if (closeQuery_ && closeQuery_(*this) == 0) return;
+    modalResult_ = result;
+    close();
 }
 
 TvxButton* TvxView::addToolButton(TtoolButton b, int32_t glyph, const char* hint) {
@@ -866,6 +930,12 @@ void TvxView::followLink(TNLink& link, bool gate) {
     TfocWindow* target = windows->windowOfView(*this);
     if (!target) return;
     int32_t result = 0;
+    // The doc keeps the link while another doc takes its place in the window.
+    doc->setHeld(true);
+    struct Tunhold {
+        Tfocus* doc;
+        ~Tunhold() { doc->setHeld(false); }
+    } unhold{doc};
     if (auto* part = dynamic_cast<TnFocLink*>(link.target.get())) {
         // The link shows its doc in the current window: the window it is to open in.
         windows->setCurrent(target);
@@ -1556,6 +1626,7 @@ void TvxView::setMasterDoc(Tfocus* doc) {
         if (isVisible()) onResize();
     }
     showLinks(doc);
+    updateSlideDocButton();
 }
 
 void TvxView::setNoteDoc(Tfocus* doc) {

@@ -17,6 +17,7 @@
 
 #include "trevix/gdi/fontCache.h"
 #include "trevix/foundation/vxObjs.h"
+#include "trevix/foundation/vxTypes.h"
 #include "trevix/model/vxDim.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxWindowControls.h"
@@ -106,6 +107,19 @@ public:
     // ---- modes and slots
     void setMode(uint8_t mode);
     uint8_t mode() const { return mode_; }
+    // The modal modes' buttons after the standard tool bar: "Go to Slide-Doc" and "Close this
+    // Slide-Doc Editor" (mode 2), "CLOSE with Selection = Viewed Doc" and "CLOSE without
+    // Selection" (mode 3); nullptr in other modes.
+    TvxButton* modeButton(int index) const;
+    // The doc the slide-doc editor edits; "Go to Slide-Doc" shows it again once another doc is
+    // shown.
+    void setSlideDoc(Tfocus* doc);
+    Tfocus* slideDoc() const { return slideDoc_; }
+    // A close button of a modal mode: the window's close question runs, then it closes with the
+    // result (1 with the viewed doc as selection, 2 without). 0 until then, and after a close by
+    // the window manager.
+    void closeModal(int32_t result);
+    int32_t modalResult() const { return modalResult_; }
     void setSlot(int32_t n) { slotNo_ = targetSlotNo_ = n; }
     void setTargetSlot(int32_t n) { targetSlotNo_ = n; }
     bool hasSlot() const { return slotNo_ > 0; }
@@ -298,6 +312,8 @@ protected:
 private:
     void showPreferredFontIfNone();
     void buildStandardToolbar();
+    void buildModeButtons();
+    void updateSlideDocButton();
     TvxButton* addToolButton(TtoolButton b, int32_t glyph, const char* hint);
     void wireButtons();
     void onResize();
@@ -307,6 +323,9 @@ private:
     bool doCommand(int32_t command);
 
     uint8_t mode_ = 0;
+    std::vector<TvxButton*> modeButtons_;
+    Tfocus* slideDoc_ = nullptr;
+    int32_t modalResult_ = 0;
     int32_t slotNo_ = -1;
     int32_t targetSlotNo_ = -1;
     bool active_ = false;
@@ -365,5 +384,13 @@ private:
 // The window the program runs in and the doc windows it makes: installs the main-window factory
 // of the application frame and, once the main window exists, the system's window section.
 void installDocWindows();
+
+// The library picker the doc windows run, installed by the dialogs: modal over owner, in a view
+// mode with a value (a domain), and with a search text for gate and special-doc names when it is
+// not empty; its placement comes from and goes back to placement. The library path of the doc
+// chosen, or empty.
+using TlibraryPickerDialog = std::function<std::string(uint8_t mode, int32_t value, const std::u16string& filter,
+                                                       TformPlacement& placement, QWidget* owner)>;
+TlibraryPickerDialog& libraryPickerDialog();
 
 }  // namespace trevix

@@ -30,6 +30,10 @@
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFxLinksCv.h"
 #include "trevix/views/ui/vxView.h"
+#include "trevix/text/vxFocLink.h"
+#include "trevix/text/vxTextInit.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/shapes/vxShapesInit.h"
 
 namespace trevix {
 namespace {
@@ -167,6 +171,83 @@ TEST_F(PreDoc, TunnelStepsWalkTheLinksOfTheDocReachedFrom) {
     EXPECT_EQ(remembered(), toY);
 }
 
+// The docs menu: "Become Term-Doc" names the shown doc in the index (kept over a restart), "Top-Doc"
+// and "Term-Doc" show them here, and T toggles between the two; the help window does none of it.
+TEST_F(PreDoc, TheDocsMenuShowsAndKeepsTheTopAndTermDoc) {
+    const std::string top = vx->docsIndex->topDocId;
+    ASSERT_FALSE(top.empty());
+    const std::string b = newDoc();
+    show(b);
+    window->menuCommand(windowCmd::becomeTermDoc);
+    EXPECT_EQ(vx->docsIndex->termDocId, b);
+    window->menuCommand(windowCmd::topDoc);
+    EXPECT_EQ(shownId(), top);
+    window->menuCommand(windowCmd::termDoc);
+    EXPECT_EQ(shownId(), b);
+    window->toggleTermDoc();  // the term doc is shown: the top doc
+    EXPECT_EQ(shownId(), top);
+    window->toggleTermDoc();
+    EXPECT_EQ(shownId(), b);
+    // The help window neither shows them nor names one.
+    const std::string other = newDoc();
+    show(other);
+    window->setSlot(4);
+    window->menuCommand(windowCmd::becomeTermDoc);
+    window->menuCommand(windowCmd::termDoc);
+    window->toggleTermDoc();
+    EXPECT_EQ(shownId(), other);
+    EXPECT_EQ(vx->docsIndex->termDocId, b);
+    window->setSlot(1);
+    // The index header holds the term doc for the next start.
+    window->setMasterDoc(nullptr);
+    windows.reset();
+    stopAndDestroy();
+    startTvx();
+    ASSERT_NE(vx->docsIndex, nullptr);
+    EXPECT_EQ(vx->docsIndex->termDocId, b);
+    EXPECT_EQ(vx->docsIndex->topDocId, top);
+    windows = std::make_unique<TvxWindows>(maker, window.get());
+}
+
+// A doc that was never saved has no row: it cannot become the term doc.
+TEST_F(PreDoc, AnUnsavedDocDoesNotBecomeTheTermDoc) {
+    const std::string before = vx->docsIndex->termDocId;
+    Tfocus fresh;
+    fresh.initNew(nullptr, {});
+    window->setMasterDoc(&fresh);
+    window->menuCommand(windowCmd::becomeTermDoc);
+    EXPECT_EQ(vx->docsIndex->termDocId, before);
+    window->setMasterDoc(nullptr);
+}
+
+// T and R released on the empty canvas, and on an object in focus, reach the window: T shows
+// the term doc (the top doc when it is shown), R goes back to the doc left last.
+TEST_F(PreDoc, TheCanvasAndItsObjectsHandTAndROnToTheWindow) {
+    const std::string top = vx->docsIndex->topDocId;
+    const std::string b = newDoc();
+    vx->docsIndex->setTermDoc(b);
+    show(top);
+    QWidget* canvas = window->masterViewCtl();
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_T);
+    EXPECT_EQ(shownId(), b);
+    QTest::keyClick(canvas, Qt::Key_T);
+    EXPECT_EQ(shownId(), top);
+    QTest::keyClick(canvas, Qt::Key_R);
+    EXPECT_EQ(shownId(), b);
+    // An object in focus hands the keys on as the canvas does.
+    installShapes();
+    Tfocus* doc = window->masterDoc();
+    std::unique_ptr<Tbitem> made = Tbitem::createRichText();
+    Tbitem* item = made.get();
+    doc->addObject(made.release());
+    item->moveTo(500, -500);
+    TSL* s = window->masterViewCtl()->viewSignal();
+    ASSERT_NE(s, nullptr);
+    item->takeFocus(*s);
+    QTest::keyClick(canvas, Qt::Key_T);
+    EXPECT_EQ(shownId(), top);
+}
 // A help package that would write outside the library, that unpacks to far more than it holds,
 // or that is no cabinet at all is reported with the reader's own text and installs nothing.
 TEST_F(PreDoc, ABadHelpPackageIsReportedAndInstallsNothing) {
@@ -293,6 +374,56 @@ TEST_F(PreDoc, TheLinksBarsDisplayLengthCutsTheCaption) {
     EXPECT_EQ(link.maxCaptionLength, -1);
     EXPECT_EQ(bar.itemAt(0)->caption(), twenty);
     window->setMasterDoc(nullptr);
+}
+
+// A click on a card follows its link in the window; a link to a doc that is gone says "invalid
+// Link" and leaves the window as it was.
+TEST_F(PreDoc, TheLinksBarFollowsTheClickedLink) {
+    installText();
+    const std::string a = newDoc(), b = newDoc();
+    Tfocus* doc = library().getDoc(vx->findDocFile(a));
+    ASSERT_NE(doc, nullptr);
+    doc->fxLinks->add(TNLink::createDoc(b));
+    doc->fxLinks->add(TNLink::createDoc(std::string(36, 'A')));
+    show(a);
+    TfxLinksCv& bar = *window->linksBar();
+    ASSERT_EQ(bar.getCount(), 2);
+    bar.onCardClick(bar.itemAt(0));
+    EXPECT_EQ(shownId(), b);
+    // The doc reached notes the doc it was reached from.
+    ASSERT_NE(window->masterDoc(), nullptr);
+    int32_t at = -1;
+    EXPECT_NE(window->masterDoc()->findUpLink(a, at), nullptr);
+    show(a);
+    frame.boxes.clear();
+    window->linksBar()->onCardClick(window->linksBar()->itemAt(1));
+    EXPECT_EQ(shownId(), a);
+    ASSERT_EQ(frame.boxes.size(), 1u);
+    EXPECT_EQ(frame.boxes[0].text, "invalid Link");
+}
+
+// "Go to Gate-Doc" on a gate link shows the gate doc itself rather than what it opens.
+TEST_F(PreDoc, GoToGateDocShowsTheGateDocOfTheLink) {
+    installText();
+    const std::string a = newDoc();
+    TnewDocSpec spec;
+    spec.target = u"/nowhere/special.txt";
+    const std::string gate = library().createDocFromSpec(spec);
+    ASSERT_FALSE(gate.empty());
+    Tfocus* doc = library().getDoc(vx->findDocFile(a));
+    ASSERT_NE(doc, nullptr);
+    std::unique_ptr<TNLink> link = TNLink::createDoc(gate);
+    auto* target = dynamic_cast<TnFocLink*>(link->target.get());
+    ASSERT_NE(target, nullptr);
+    const std::u16string special = u"/nowhere/special.txt";
+    target->setGateTargetOnly(gate, TUnicodeCharArray(special.begin(), special.end()));
+    doc->fxLinks->add(std::move(link));
+    show(a);
+    TfxLinksCv& bar = *window->linksBar();
+    bar.selectItem(bar.itemAt(0));
+    ASSERT_TRUE(bar.menuState(true).gateLink);
+    bar.menuCommand(linksCmd::goToGateDoc, 0);
+    EXPECT_EQ(shownId(), gate);
 }
 
 TEST(LinksBarMenu, EnablingFollowsTheSelectionTheDocAndTheClipboard) {
