@@ -3,7 +3,8 @@
 # server with the X11 platform plugin: the first run builds and saves a doc and quits, the second
 # starts again and checks that the doc shows what was saved. A third start links an item of that
 # doc to a new doc, prints and exports the library as a package; a fourth, on a second fresh user
-# folder, imports the package; a fifth opens and closes a slot window and ends with one open.
+# folder, imports the package; a fifth opens and closes a slot window and ends with one open; the
+# last ones open the modal doc windows.
 set -euo pipefail
 program="$1"
 top="$(mktemp -d)"
@@ -30,3 +31,6 @@ home="$top/home2"
 freshHome "$home"
 run 'MainWindowE2E.ImportIntoAFreshUserFolder'
 run 'MainWindowE2E.SlotWindowsAreFreedWhenTheyCloseAndAtTheEnd'
+run 'WindowModesE2E.StartUpInstallsWhatTheWindowsOpen'
+run 'WindowModesE2E.TheSelectDocumentViewAndThePicker'
+run 'WindowModesE2E.SlidesOpenTheSlideDocEditor'

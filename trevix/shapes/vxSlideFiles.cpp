@@ -481,7 +481,17 @@ bool Tslide::edit() {
             if (hooks.showInformation) hooks.showInformation("Doc is already shown by other Window.");
             return false;
         }
-        return hooks.editDocInWindow && hooks.editDocInWindow(*libDoc);
+        if (!hooks.editDocInWindow) return false;
+        // The window lets the doc go when it closes: the slide keeps it.
+        Tfocus* doc = libDoc;
+        const bool wasHeld = doc->held != 0;
+        doc->setHeld(true);
+        struct Tunhold {
+            Tfocus* doc;
+            bool wasHeld;
+            ~Tunhold() { doc->setHeld(wasHeld); }
+        } unhold{doc, wasHeld};
+        return hooks.editDocInWindow(*doc);
     }
     if (kind == skSymbol) {
         if (!hooks.editSlideList) return false;

@@ -1,7 +1,7 @@
 // The dialogs' entries into the doc window: its "All Docs" opens the doc library list, its
 // "Document Settings" and the canvas background's settings the doc settings dialog; the font
 // controls' right click on larger and smaller the font size dialog, their underline colour the font
-// line dialog, their symbol button the symbol dialog and the user symbol buttons their symbols,
+// line dialog, their texture button the texture picker, their symbol button the symbol dialog and the user symbol buttons their symbols,
 // and a right click on the zoom buttons the zoom dialog; the import and export menus
 // the library's package dialogs and the image and SVG imports, the home and partial base menus the
 // transfer dialogs; "Pre-Docs" the pre-docs dialog; the doc windows' library picker the doc list; the tool bar's About button the About box, the
@@ -36,6 +36,7 @@
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/uikit/ui/vxTexBtn.h"
 #include "trevix/views/controls/ui/vxFocEmbDocDlg.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxFontControls.h"
@@ -168,6 +169,9 @@ bool installDialogEntries() {
     TfocEmbDocDlg::fontSizeDialog() = [](double& points) { return runFontSizeDialog(points, true); };
     TfontControls::fontLineDialog = runFontLineDialog;
     TfontControls::symbolDialog = toolbarSymbolDialog();
+    TfontControls::textureChooser = [](std::string& name) {
+        return TvxTexBtn::chooseTexture() && TvxTexBtn::chooseTexture()(QApplication::activeWindow(), name);
+    };
     libraryPickerDialog() = runLibraryPicker;
     TfontControls::symbolButtonsMaker = makeUserSymbolButtons;
     TvxView::commandTable()[TvxView::cmdZoomDialog] = runZoomDialog;

@@ -1,8 +1,7 @@
 // The doc windows of the running program: the application frame makes its main window through
 // the factory installed here, and with it the system's window section, which makes the windows
 // of the other slots through this maker, shows the select-document view modally and runs the
-// library picker. The slide-doc editor, the tool bar's texture button and the objects' library
-// search are installed here too.
+// library picker. The slide-doc editor and the objects' library search are installed here too.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -19,9 +18,7 @@
 #include "trevix/model/vxObjUi.h"
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/shapes/vxBitImg.h"
-#include "trevix/uikit/ui/vxTexBtn.h"
 #include "trevix/views/controls/ui/vxFocEmbDocDlg.h"
-#include "trevix/views/ui/vxFontControls.h"
 #include "trevix/views/ui/vxNLineWindow.h"
 #include "trevix/views/ui/vxView.h"
 
@@ -144,10 +141,6 @@ TlibraryPickerDialog& libraryPickerDialog() {
 void installDocWindows() {
     objectUi().openLibraryPicker = pickForView;
     slideEditHooks().editDocInWindow = editSlideDoc;
-    // The tool bar's texture button: the texture picker over the active window.
-    TfontControls::textureChooser = [](std::string& name) {
-        return TvxTexBtn::chooseTexture() && TvxTexBtn::chooseTexture()(QApplication::activeWindow(), name);
-    };
     TvxView::commandTable()[TvxView::cmdNLineDialog] = [](TvxView& window) { openWindowNLineDialog(window); };
     TvxView::commandTable()[TvxView::cmdMainText] = [](TvxView& window) { openMainTextEditor(&window, window.masterDoc()); };
     docLaunchers().openNLine = [](const std::string& path) {

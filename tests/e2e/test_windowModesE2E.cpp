@@ -1,0 +1,169 @@
+// The program's modal doc windows, as it installs them at start: the select-document view closed
+// with and without a selection, the library picker, the slide-doc editor of a colour slide, a doc
+// slide and a library-doc slide, and the image dialog of a symbol slide; with them the hooks of the tool bar's texture, symbol and
+// user symbol buttons and of the objects' library search.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "e2eProgram.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/dialogs/ui/vxTfocRowsView.h"
+#include "trevix/figures/ui/vxSlidesDlg.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxObjUi.h"
+#include "trevix/model/vxWindowSlots.h"
+#include "trevix/shapes/vxBitImg.h"
+#include "trevix/shapes/vxItem.h"
+#include "trevix/uikit/ui/vxButton.h"
+#include "trevix/views/ui/vxFontControls.h"
+#include "trevix/views/ui/vxView.h"
+
+namespace trevix {
+namespace {
+
+using e2e::runProgram;
+
+// Runs act on the first visible doc window of the mode once it shows a doc.
+void whenWindowShows(uint8_t mode, std::function<void(TvxView&)> act) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer, mode, act] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* v = dynamic_cast<TvxView*>(w); v && v->isVisible() && v->mode() == mode && v->doc()) {
+                timer->stop();
+                timer->deleteLater();
+                act(*v);
+                return;
+            }
+    });
+    timer->start(50);
+}
+
+TEST(WindowModesE2E, StartUpInstallsWhatTheWindowsOpen) {
+    runProgram([](TvxView&) {
+        EXPECT_TRUE(TfontControls::textureChooser);
+        EXPECT_TRUE(TfontControls::symbolDialog.makeWorkingSymbol && TfontControls::symbolDialog.run);
+        EXPECT_TRUE(TfontControls::symbolButtonsMaker);
+        EXPECT_TRUE(libraryPickerDialog());
+        EXPECT_TRUE(objectUi().openLibraryPicker);
+        EXPECT_TRUE(slideEditHooks().editDocInWindow);
+        EXPECT_TRUE(slideEditHooks().editSlideList);
+    });
+}
+
+TEST(WindowModesE2E, TheSelectDocumentViewAndThePicker) {
+    runProgram([](TvxView& main) {
+        TvxWindows* windows = TvxWindows::current();
+        ASSERT_NE(windows, nullptr);
+        const std::string mainDoc = main.doc()->filePath();
+        // The view starts on a doc of its own; the main window keeps its doc.
+        std::string viewed;
+        whenWindowShows(3, [&viewed](TvxView& v) {
+            ASSERT_NE(v.modeButton(0), nullptr);
+            EXPECT_EQ(v.modeButton(0)->text(), "CLOSE with Selection = Viewed Doc");
+            EXPECT_EQ(v.modeButton(1)->text(), "CLOSE without Selection");
+            viewed = v.doc()->filePath();
+            v.modeButton(0)->click();
+        });
+        std::string path;
+        windows->showDocModal(&main, path);
+        EXPECT_FALSE(viewed.empty());
+        EXPECT_EQ(path, viewed);
+        whenWindowShows(3, [](TvxView& v) { v.modeButton(1)->click(); });
+        windows->showDocModal(&main, path);
+        EXPECT_EQ(path, "");
+        ASSERT_NE(main.doc(), nullptr);
+        EXPECT_EQ(main.doc()->filePath(), mainDoc);
+        // The library picker is the doc list; its chosen doc comes back as a library path.
+        QTimer::singleShot(200, [&mainDoc] {
+            auto* list = dynamic_cast<TfocRowsView*>(QApplication::activeModalWidget());
+            ASSERT_NE(list, nullptr);
+            list->result = mainDoc;
+            static_cast<QDialog*>(list)->done(1);
+        });
+        EXPECT_EQ(windows->openLibraryPicker(0, 1, &main), mainDoc);
+    });
+}
+
+TEST(WindowModesE2E, SlidesOpenTheSlideDocEditor) {
+    runProgram([](TvxView& main) {
+        TdocLibrary* lib = TdocLibrary::current();
+        ASSERT_NE(lib, nullptr);
+        // A colour slide: the editor shows a new doc; an object put in keeps it as the slide's doc.
+        Tslide colour;
+        colour.color = 0xFF112233;
+        whenWindowShows(2, [](TvxView& v) {
+            ASSERT_NE(v.modeButton(1), nullptr);
+            EXPECT_EQ(v.modeButton(0)->text(), "Go to Slide-Doc");
+            EXPECT_FALSE(v.modeButton(0)->isEnabled()) << "the slide's doc is shown";
+            EXPECT_EQ(v.modeButton(1)->text(), "Close this Slide-Doc Editor");
+            std::unique_ptr<Tbitem> item = Tbitem::createRichText();
+            item->moveTo(500, -500);
+            v.doc()->addObject(item.release());
+            v.modeButton(1)->click();
+        });
+        EXPECT_TRUE(colour.edit());
+        EXPECT_EQ(colour.kind, skInnerDoc);
+        ASSERT_NE(colour.resolveDoc(), nullptr);
+        EXPECT_EQ(colour.resolveDoc()->objectCount(), 1);
+        // The doc slide is edited again and left as it was; a colour slide left empty keeps its
+        // colour.
+        whenWindowShows(2, [](TvxView& v) { v.modeButton(1)->click(); });
+        EXPECT_TRUE(colour.edit());
+        EXPECT_EQ(colour.kind, skInnerDoc);
+        Tslide untouched;
+        untouched.color = 0xFF445566;
+        whenWindowShows(2, [](TvxView& v) { v.close(); });
+        EXPECT_TRUE(untouched.edit());
+        EXPECT_EQ(untouched.kind, skColor);
+        EXPECT_EQ(untouched.color, 0xFF445566u);
+        // A symbol slide opens the image dialog on its list.
+        Tslides list;
+        list.add(std::make_unique<Tslide>());
+        list.firstSlide()->setSymbol(0);
+        ASSERT_EQ(list.firstSlide()->kind, skSymbol);
+        bool dialogShown = false;
+        QTimer::singleShot(200, [&dialogShown] {
+            if (auto* dlg = dynamic_cast<TslidesDlg*>(QApplication::activeModalWidget())) {
+                dialogShown = true;
+                dlg->reject();
+            }
+        });
+        EXPECT_TRUE(list.firstSlide()->edit());
+        EXPECT_TRUE(dialogShown);
+        // A library-doc slide opens its doc; the one the main window shows is refused.
+        TnewDocSpec spec;
+        const std::string id = lib->createDoc(spec);
+        Tslide linked;
+        linked.setLibDoc(id);
+        std::string editedId;
+        whenWindowShows(2, [&editedId](TvxView& v) {
+            editedId = v.doc()->id;
+            v.modeButton(1)->click();
+        });
+        EXPECT_TRUE(linked.edit());
+        EXPECT_EQ(editedId, id);
+        Tslide shownThere;
+        shownThere.setLibDoc(main.doc()->id);
+        std::string told;
+        QTimer::singleShot(200, [&told] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told = box->text().toStdString();
+                box->accept();
+            }
+        });
+        EXPECT_FALSE(shownThere.edit());
+        EXPECT_EQ(told, "Doc is already shown by other Window.");
+    });
+}
+
+}  // namespace
+}  // namespace trevix
