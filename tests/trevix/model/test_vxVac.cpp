@@ -84,6 +84,24 @@ TEST_F(TbackgroundObject, ReadOnlyDocsRefuseInsertion) {
     EXPECT_EQ(vac().mode, modeIdle);
 }
 
+// "Insert Text-Item" from the menu makes an item at the menu's point that takes the signal, so
+// that typing goes into it; a read-only doc gets none (above).
+TEST_F(TbackgroundObject, InsertTextItemFromTheMenuHandsTheSignalToTheNewItem) {
+    pointer(TSL::paRightDown);
+    ASSERT_TRUE(called("menu"));
+    TSL& s = view().signal;
+    s.reset();
+    s.subKind = 91;
+    s.target = &vac();
+    vac().popup->menuShown = false;
+    vac().popup->commandRunning = true;
+    s.byteParam = 2;
+    vac().u_actOnSignal(s);
+    ASSERT_EQ(doc.layers->count(), 1);
+    EXPECT_EQ(s.target, doc.layers->obj(0));
+    EXPECT_EQ(vac().mode, modeIdle);
+}
+
 TEST_F(TbackgroundObject, KeysGoToTheView) {
     struct Tcase {
         int16_t key;
@@ -106,6 +124,33 @@ TEST_F(TbackgroundObject, KeysGoToTheView) {
     view().calls.clear();
     key('A', 2);
     EXPECT_FALSE(called("defer 0"));
+}
+
+// An object in focus hands A, E, T, R and Ctrl+Page Up and Down on to the view as the empty
+// canvas does, and O shows the doc's links; not while the doc's display flags hold 0x20.
+TEST_F(TbackgroundObject, AnObjectHandsTheViewKeysOn) {
+    TpaintedShape* shape = addPainted(doc, 0, 0, 100, 100, 0xFF000000);
+    TSL& s = view().signal;
+    shape->signal = &s;
+    const auto key = [&](int16_t code, uint8_t event) {
+        s.reset();
+        s.keyCode = code;
+        s.keyEvent = event;
+        shape->handleIdleSignal();
+    };
+    const std::pair<int16_t, const char*> cases[] = {{'A', "defer 0"}, {'E', "defer 1"}, {'T', "defer 2"},
+                                                     {'R', "defer 3"}, {433, "defer 4"}, {434, "defer 5"}};
+    for (const auto& [code, call] : cases) {
+        view().calls.clear();
+        key(code, 1);
+        EXPECT_FALSE(called(call)) << code;
+        key(code, 2);
+        EXPECT_TRUE(called(call)) << code;
+    }
+    doc.viewCfg->switches |= 0x20;
+    view().calls.clear();
+    key('T', 2);
+    EXPECT_TRUE(view().calls.empty());
 }
 
 TEST_F(TbackgroundObject, ConnectorStartShowsPortsAndEscapeEndsIt) {

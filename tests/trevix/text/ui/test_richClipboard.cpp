@@ -287,4 +287,23 @@ TEST_F(TrichClipboard, InsertSymbolShowsTheSelectedCharacterAndInsertsTheChosenO
     EXPECT_EQ(lineTexts(r), u"a\u2713b") << "the chosen symbol replaces the selection";
 }
 
+// The tool bar's symbol button: kind 9 asks the edited text for the symbol at its selection, kind
+// 8 puts the chosen symbol in its place.
+TEST_F(TrichClipboard, TheSymbolButtonsSignalsAskForAndInsertTheSymbol) {
+    TrichDoc& r = edit({u"a\u00E9b"});
+    r.select(0, 1, 0, 2);
+    TobjSym working;
+    TSL s(nullptr);
+    s.kind = 9;
+    s.object = &working;
+    r.u_actOnSignal(s);
+    EXPECT_EQ(working.codes, u"\u00E9");
+    working.setCharsText("check mark", "DejaVu Sans", "\xE2\x9C\x93");
+    s.reset();
+    s.kind = 8;
+    s.object = &working;
+    r.u_actOnSignal(s);
+    EXPECT_EQ(lineTexts(r), u"a\u2713b");
+}
+
 }  // namespace trevix::testing
