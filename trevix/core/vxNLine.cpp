@@ -96,6 +96,7 @@ void TNLink::copyTo(TNLink& link) const {
     link.kindFlags = kindFlags;
     link.fromDoc = fromDoc;
     link.target = target->clone();
+    link.target->setLinkOwner(&link);
     link.state = state;
     link.quantity = quantity ? quantity->clone() : nullptr;
     link.caption = caption;

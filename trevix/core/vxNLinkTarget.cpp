@@ -7,8 +7,16 @@
 namespace trevix {
 
 namespace {
-TNLinkTargetBase::Factory targetFactory;
-TNLinkQuantity::Factory quantityFactory;
+// Made on first use: the layers above install their factories while the program's modules start,
+// in an order no file decides.
+TNLinkTargetBase::Factory& targetFactory() {
+    static TNLinkTargetBase::Factory factory;
+    return factory;
+}
+TNLinkQuantity::Factory& quantityFactory() {
+    static TNLinkQuantity::Factory factory;
+    return factory;
+}
 constexpr size_t linkIdLength = 36;
 // The extra items of a link's stream end at tag 0; at most this many tags are read.
 constexpr int maxExtraTags = 256;
@@ -23,17 +31,17 @@ uint8_t TNLinkTargetBase::kindGroup() const {
     return static_cast<uint8_t>(k - 7);
 }
 
-void TNLinkTargetBase::setFactory(Factory factory) { targetFactory = std::move(factory); }
+void TNLinkTargetBase::setFactory(Factory factory) { targetFactory() = std::move(factory); }
 
 std::unique_ptr<TNLinkTargetBase> TNLinkTargetBase::make(TNLink* owner) {
-    if (targetFactory) return targetFactory(owner);
+    if (targetFactory()) return targetFactory()(owner);
     return std::make_unique<TplainLinkTarget>();
 }
 
-void TNLinkQuantity::setFactory(Factory factory) { quantityFactory = std::move(factory); }
+void TNLinkQuantity::setFactory(Factory factory) { quantityFactory() = std::move(factory); }
 
 std::unique_ptr<TNLinkQuantity> TNLinkQuantity::make(TNLink* owner) {
-    return quantityFactory ? quantityFactory(owner) : nullptr;
+    return quantityFactory() ? quantityFactory()(owner) : nullptr;
 }
 
 // ---- The core's own link record ---------------------------------------------------------------

@@ -42,6 +42,8 @@ public:
     virtual void read(TvxFile& f) = 0;
     virtual void write(TvxFile& f) const = 0;
     virtual std::unique_ptr<TNLinkTargetBase> clone() const = 0;
+    // A copy made for another link belongs to that link.
+    virtual void setLinkOwner(TNLink* owner) { (void)owner; }
 
     using Factory = std::function<std::unique_ptr<TNLinkTargetBase>(TNLink* owner)>;
     static void setFactory(Factory factory);

@@ -100,6 +100,8 @@ std::unique_ptr<TNLinkTargetBase> TnFocLink::clone() const {
     return c;
 }
 
+void TnFocLink::setLinkOwner(TNLink* link) { owner_ = static_cast<TObject*>(link); }
+
 std::unique_ptr<TobjPart> TnFocLink::clonePart(TObject* newOwner) const {
     auto c = std::make_unique<TnFocLink>(newOwner);
     assignTo(*c);
@@ -304,6 +306,20 @@ void TnFocLink::pushCaptionToTarget() {
 
 void TnFocLink::resolve() {
     TtextPart* caption = ownerCaption();
+    // A link of a link list (the links bar's, an N-line's) shows the doc's title as its caption,
+    // unless it was given one.
+    auto* entry = caption ? nullptr : dynamic_cast<TNLink*>(owner_);
+    if (entry) {
+        if (targetId_.empty()) return;
+        bool notCached = false;
+        Tfocus* doc = loadTarget(notCached);
+        if (!entry->captionSet) {
+            const std::u16string title = doc && doc->title ? doc->title->plainText() : std::u16string();
+            entry->setCaption(TUnicodeCharArray(title.begin(), title.end()), false);
+        }
+        if (doc && notCached) TdocLibrary::current()->releaseDoc(doc, false);
+        return;
+    }
     if (targetId_.empty() || !caption) return;
     bool notCached = false;
     if (Tfocus* doc = loadTarget(notCached)) {

@@ -21,6 +21,7 @@
 namespace trevix {
 
 class TLinkSearch;
+class TNLink;
 class Tfocus;
 
 class TnFocLink : public TNLinkTargetBase, public TlinkPart {
@@ -54,6 +55,7 @@ public:
     // ---- copying
     void assignTo(TnFocLink& dest) const;
     std::unique_ptr<TNLinkTargetBase> clone() const override;
+    void setLinkOwner(TNLink* link) override;
 
     // ---- setting a target (each clears first)
     void setDocTarget(const std::string& id, bool updateState) override;

@@ -402,6 +402,37 @@ TEST_F(PreDoc, TheLinksBarFollowsTheClickedLink) {
     EXPECT_EQ(frame.boxes[0].text, "invalid Link");
 }
 
+// A copied item's link pastes into the links bar of another doc ("Paste Link").
+TEST_F(PreDoc, ACopiedItemsLinkPastesIntoTheLinksBar) {
+    installText();
+    installShapes();
+    const std::string a = newDoc(), b = newDoc();
+    show(a);
+    Tfocus* doc = window->masterDoc();
+    std::unique_ptr<Tbitem> made = Tbitem::createRichText();
+    Tbitem* item = made.get();
+    doc->addObject(made.release());
+    auto link = std::make_unique<TnFocLink>(item);
+    link->setDocTarget(b, false);
+    item->linkPart = std::move(link);
+    ASSERT_TRUE(item->hasLink());
+    item->copyToClipboard();
+    TfxLinksCv& bar = *window->linksBar();
+    ASSERT_TRUE(bar.menuState(false).clipboardLinks);
+    bar.menuCommand(linksCmd::pasteLink, -1);
+    ASSERT_EQ(bar.getCount(), 1);
+    ASSERT_EQ(doc->fxLinks->count(), 1);
+    EXPECT_EQ(doc->fxLinks->linkAt(0)->targetId(), b);
+    // The card shows the linked doc's title.
+    Tfocus* target = library().getDoc(vx->findDocFile(b));
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(target->title, nullptr);
+    EXPECT_EQ(bar.itemAt(0)->caption(), target->title->plainText());
+    EXPECT_FALSE(bar.itemAt(0)->caption().empty());
+    bar.onCardClick(bar.itemAt(0));
+    EXPECT_EQ(shownId(), b);
+}
+
 // "Go to Gate-Doc" on a gate link shows the gate doc itself rather than what it opens.
 TEST_F(PreDoc, GoToGateDocShowsTheGateDocOfTheLink) {
     installText();
