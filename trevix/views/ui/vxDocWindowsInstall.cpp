@@ -61,11 +61,11 @@ public:
     // (its close button of result 1), else 2.
     static int32_t runModal(TvxView& w, TfocWindow* owner, const std::function<void()>& onShow) {
         w.setWindowModality(Qt::ApplicationModal);
-        if (QWidget* over = ownerWidget(owner)) {
-            const QRect g = over->window()->geometry();
-            w.resize(std::max(640, g.width() * 4 / 5), std::max(420, g.height() * 4 / 5));
-            w.move(g.center() - QPoint(w.width() / 2, w.height() / 2));
-        }
+        // Four fifths of the main window, centred on the owner.
+        TvxWindows* windows = TvxWindows::current();
+        auto* main = windows ? dynamic_cast<QWidget*>(windows->slotWindow(1)) : nullptr;
+        if (main) w.resize(std::max(640, main->width() * 4 / 5), std::max(420, main->height() * 4 / 5));
+        if (QWidget* over = ownerWidget(owner)) w.move(over->window()->geometry().center() - QPoint(w.width() / 2, w.height() / 2));
         w.show();
         if (onShow) onShow();
         while (w.isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
