@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDialog>
 #include <QMessageBox>
 #include <QTest>
@@ -90,6 +92,28 @@ TEST(WindowModesE2E, TheSelectDocumentViewAndThePicker) {
             static_cast<QDialog*>(list)->done(1);
         });
         EXPECT_EQ(windows->openLibraryPicker(0, 1, &main), mainDoc);
+        // "Find gates": the picker searches the gate and special-doc names for the text, and the doc
+        // picked there is shown in the view's window.
+        TnewDocSpec spec;
+        const std::string other = vx->findDocFile(TdocLibrary::current()->createDoc(spec));
+        ASSERT_FALSE(other.empty());
+        std::string searched;
+        int content = -1;
+        QTimer::singleShot(200, [&] {
+            auto* list = dynamic_cast<TfocRowsView*>(QApplication::activeModalWidget());
+            ASSERT_NE(list, nullptr);
+            searched = list->searchEdit->text().toStdString();
+            content = list->searchContentCBox->currentIndex();
+            QTest::qWaitFor([list] { return !list->searching(); }, 5000);
+            list->result = other;
+            static_cast<QDialog*>(list)->done(1);
+        });
+        ASSERT_TRUE(objectUi().openLibraryPicker);
+        objectUi().openLibraryPicker(main.masterView(), u"/nowhere/special.pdf");
+        EXPECT_EQ(searched, "/nowhere/special.pdf");
+        EXPECT_EQ(content, 2) << "the search runs over gate and special-doc names";
+        ASSERT_NE(main.doc(), nullptr);
+        EXPECT_EQ(main.doc()->filePath(), other);
     });
 }
 
