@@ -21,22 +21,18 @@ otherX=239 sectionX=161 sectionY=250 applyX=49 applyY=426
 # The canvas of the window (below the tool bar, above the links bar).
 canvas() { echo "$APP_X $((APP_Y + 40)) 1000 400"; }
 
-# Chooses the entry at Y of the docs menu.
-docs_entry() {
-    local before line
-    before="$(app_windows)"
-    click $((APP_X + docsMenuX)) $((APP_Y + barY))
-    if ! line="$(new_window "$before")"; then
-        screen_fail "the docs menu did not open ($1)"
-        return 1
-    fi
-    settled_window "$line"
-    read -r MENU_ID MENU_X MENU_Y _ <<<"$line"
-    [ -n "${DOCS_MENU_SHOT:-}" ] && shot "docsMenu-$1" >/dev/null
-    click $((MENU_X + 30)) $((MENU_Y + $2))
-    wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$MENU_ID "' || screen_fail "the docs menu stayed open ($1)"
+# A click with BUTTON at X Y (screen coordinates) opens a menu, whose entry at ENTRY_Y (from the
+# menu's top) is chosen; the picture NAME shows the menu.
+# Usage: menu_entry NAME X Y BUTTON ENTRY_Y
+menu_entry() {
+    open_menu "$1" "$2" "$3" "$4" || return 1
+    click $((MENU_X + 30)) $((MENU_Y + $5))
+    wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$MENU_ID "' || screen_fail "the menu stayed open ($1)"
     app_idle
 }
+
+# Chooses the entry at Y of the docs menu.
+docs_entry() { menu_entry "docsMenu-$1" $((APP_X + docsMenuX)) $((APP_Y + barY)) 1 "$2"; }
 
 # The canvas shows the doc of picture DOC, not of OTHER.
 shows() {
@@ -62,7 +58,7 @@ docB="$(shot doc-b)"
 read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$docA" "$docB" $(canvas))"
 expect "F2 shows the new linked doc B (ink changed $n)" '[ "$n" -gt 10 ]'
 
-DOCS_MENU_SHOT=1 docs_entry become-term-doc $becomeTermDocY
+docs_entry become-term-doc $becomeTermDocY
 docs_entry top-doc $topDocY
 shows "Top-Doc shows the first doc" "$docA" "$docB"
 docs_entry term-doc $termDocY
@@ -72,32 +68,11 @@ click $((APP_X + 700)) $((APP_Y + 380))
 keys t
 shows "T on the empty canvas shows B" "$docB" "$docA"
 
-# ---- the links bar: the item of the first doc, selected and copied with C, pastes its link
+# ---- the links bar: the item of the first doc, copied from its menu, pastes its link
 docs_entry top-doc-for-links $topDocY
-before="$(app_windows)"
-click $((APP_X + 310)) $((APP_Y + 205)) 3
-if line="$(new_window "$before")"; then
-    settled_window "$line"
-    read -r MENU_ID MENU_X MENU_Y _ <<<"$line"
-    shot item-menu >/dev/null
-    click $((MENU_X + 30)) $((MENU_Y + itemCopyY))
-    wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$MENU_ID "' || screen_fail "the item's menu stayed open"
-else
-    screen_fail "the item's menu did not open"
-fi
-app_idle
+menu_entry item-menu $((APP_X + 310)) $((APP_Y + 205)) 3 $itemCopyY
 emptyBar="$(shot links-bar-empty)"
-before="$(app_windows)"
-click $((APP_X + 500)) $((APP_Y + linksY)) 3
-if line="$(new_window "$before")"; then
-    settled_window "$line"
-    read -r MENU_ID MENU_X MENU_Y _ <<<"$line"
-    shot links-menu >/dev/null
-    click $((MENU_X + 30)) $((MENU_Y + pasteLinkY))
-    wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$MENU_ID "' || screen_fail "the links bar's menu stayed open"
-else
-    screen_fail "the links bar's menu did not open"
-fi
+menu_entry links-menu $((APP_X + 500)) $((APP_Y + linksY)) 3 $pasteLinkY
 away
 withCard="$(shot links-bar-card)"
 read -r cx cy cw ch n <<<"$("$SCREEN_JUDGE" changed "$emptyBar" "$withCard" "$APP_X" $((APP_Y + linksY - 10)) 1000 20)"
@@ -107,17 +82,7 @@ shows "a click on the card follows its link to B" "$docB" "$docA"
 
 # ---- "Insert Text-Item" from the canvas's menu takes typing at once; "Sy" puts a symbol into it
 beforeText="$(shot before-text-item)"
-before="$(app_windows)"
-click $((APP_X + 300)) $((APP_Y + 330)) 3
-if line="$(new_window "$before")"; then
-    settled_window "$line"
-    read -r MENU_ID MENU_X MENU_Y _ <<<"$line"
-    shot canvas-menu >/dev/null
-    click $((MENU_X + 30)) $((MENU_Y + insertTextItemY))
-    wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$MENU_ID "' || screen_fail "the canvas menu stayed open"
-else
-    screen_fail "the canvas menu did not open"
-fi
+menu_entry canvas-menu $((APP_X + 300)) $((APP_Y + 330)) 3 $insertTextItemY
 typed "Charlie"
 away
 typedPic="$(shot text-item-typed)"

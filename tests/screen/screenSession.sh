@@ -35,6 +35,8 @@
 #   window_of NAME ACTION...      runs ACTION and waits for the new window; sets WIN_ID WIN_X
 #                                 WIN_Y WIN_W WIN_H WIN_TITLE
 #   close_windows WHAT [LEFT]     closes the windows but the main window (Escape, Alt+F4)
+#   open_menu NAME X Y [BUTTON]   clicks at X Y and waits for the popup menu it opens, pictured as
+#                                 NAME; sets MENU_ID MENU_X MENU_Y
 #   open_and_check NAME ACTION... runs ACTION, waits for the new window and checks that it is
 #                                 painted over what lay beneath and shows text; sets WIN_ID WIN_X
 #                                 WIN_Y WIN_W WIN_H (TEXT_BELOW=1: text only in the lower half)
@@ -380,6 +382,21 @@ close_windows() {
         fi
         wait_until "$SCREEN_PATIENCE" '! app_windows | grep -q "^$id "' || { screen_fail "$what did not close"; return 1; }
     done
+}
+
+# Clicks with BUTTON (default the left one) at X Y (screen coordinates) and waits for the popup
+# menu it opens; sets MENU_ID MENU_X MENU_Y once the menu has settled, and keeps its picture NAME.
+open_menu() {
+    local name=$1 before line
+    before="$(app_windows)"
+    click "$2" "$3" "${4:-1}"
+    if ! line="$(new_window "$before")"; then
+        screen_fail "the menu did not open ($name)"
+        return 1
+    fi
+    settled_window "$line"
+    read -r MENU_ID MENU_X MENU_Y _ <<<"$line"
+    shot "$name" >/dev/null
 }
 
 # Runs the action and waits for a new window of the program; once it has settled sets WIN_ID WIN_X

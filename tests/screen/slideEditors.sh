@@ -32,24 +32,24 @@ insert_image() {
     [ "${5:-}" = open ] || close_windows "the image dialog ($name)"
 }
 
+# The window that window_of found is painted over the picture $under; sets PIC (its picture
+# NAME). With "doc window" its own buttons show text on the tool bar's second row.
+window_painted() {
+    PIC="$(shot_until "$1" '"$SCREEN_JUDGE" painted "$pic" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"')"
+    check painted "$PIC" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"
+    [ "${2:-}" = "doc window" ] && check text "$PIC" $((WIN_X + modeButtonsX)) $((WIN_Y + modeButtonsY)) 280 20
+    return 0
+}
+
 insert_image colour $colourY 300 200
 away
 # "Go to Image Doc" of the image at X Y (client coordinates) opens a window: sets WIN_ID WIN_X
 # WIN_Y WIN_W WIN_H.
 go_to_image_doc() {
-    local name=$1 before line
-    before="$(app_windows)"
-    click $((APP_X + $2)) $((APP_Y + $3)) 3
-    if ! line="$(new_window "$before")"; then
-        screen_fail "the image's menu did not open ($name)"
-        return 1
-    fi
-    settled_window "$line"
-    read -r MENU_ID MENU_X MENU_Y _ <<<"$line"
-    shot "image-menu-$name" >/dev/null
+    local name=$1
+    open_menu "image-menu-$name" $((APP_X + $2)) $((APP_Y + $3)) 3 || return 1
     window_of "$name" click $((MENU_X + 30)) $((MENU_Y + goToImageDocY)) || return 1
-    PIC="$(shot_until "$name" '"$SCREEN_JUDGE" painted "$pic" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"')"
-    check painted "$PIC" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"
+    window_painted "$name"
 }
 
 # ---- a colour image: the slide-doc editor, whose doc then shows in the image
@@ -61,7 +61,7 @@ if go_to_image_doc slideDocEditor 315 215; then
         'app_windows | grep "^$WIN_ID " | grep -q " - Trevix"'
     # Its own buttons follow the tool bar: "Go to Slide-Doc" (greyed while the slide's doc shows)
     # and "Close this Slide-Doc Editor".
-    check text "$PIC" $((WIN_X + modeButtonsX)) $((WIN_Y + modeButtonsY)) 280 20
+    window_painted slideDocEditor "doc window"
     click $((WIN_X + 200)) $((WIN_Y + 150))
     keys Insert
     typed "Delta"
@@ -97,9 +97,7 @@ if insert_image libDoc $libDocY 300 400 open; then
     # = Viewed Doc" gives that doc to the image.
     if window_of selectView click $((imageX + findLibDocX)) $((imageY + libDocRowY)); then
         viewId=$WIN_ID
-        PIC="$(shot_until selectView '"$SCREEN_JUDGE" painted "$pic" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"')"
-        check painted "$PIC" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"
-        check text "$PIC" $((WIN_X + modeButtonsX)) $((WIN_Y + modeButtonsY)) 280 20
+        window_painted selectView "doc window"
         expect "the select-document view is a doc window ($WIN_TITLE)" '[[ "$WIN_TITLE" == *" - Trevix"* ]]'
         click $((WIN_X + modeButtonsX + 60)) $((WIN_Y + modeButtonsY + 10))
         wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$viewId "' || screen_fail "the select-document view did not close"
@@ -109,9 +107,7 @@ if insert_image libDoc $libDocY 300 400 open; then
         under="$chosen"
         if window_of libDocEditor click $((imageX + editLibDocX)) $((imageY + libDocRowY)); then
             editorId=$WIN_ID
-            PIC="$(shot_until libDocEditor '"$SCREEN_JUDGE" painted "$pic" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"')"
-            check painted "$PIC" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" "$under"
-            check text "$PIC" $((WIN_X + modeButtonsX)) $((WIN_Y + modeButtonsY)) 280 20
+            window_painted libDocEditor "doc window"
             click $((WIN_X + closeEditorX)) $((WIN_Y + modeButtonsY + 10))
             wait_until $SCREEN_PATIENCE '! app_windows | grep -q "^$editorId "' || screen_fail "the library doc's editor did not close"
         fi

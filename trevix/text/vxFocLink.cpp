@@ -313,11 +313,12 @@ void TnFocLink::resolve() {
         if (targetId_.empty()) return;
         bool notCached = false;
         Tfocus* doc = loadTarget(notCached);
-        if (!entry->captionSet) {
-            const std::u16string title = doc && doc->title ? doc->title->plainText() : std::u16string();
+        if (!doc) return;  // a missing doc leaves the caption as it is (lists show the id then)
+        if (!entry->captionSet && doc->title) {
+            const std::u16string title = doc->title->plainText();
             entry->setCaption(TUnicodeCharArray(title.begin(), title.end()), false);
         }
-        if (doc && notCached) TdocLibrary::current()->releaseDoc(doc, false);
+        if (notCached) TdocLibrary::current()->releaseDoc(doc, false);
         return;
     }
     if (targetId_.empty() || !caption) return;

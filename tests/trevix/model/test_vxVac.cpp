@@ -39,6 +39,18 @@ protected:
             s.shiftState = shift;
         });
     }
+    // A command of the canvas menu, which a right press opened.
+    TSL& menuCommand(int32_t command) {
+        TSL& s = view().signal;
+        s.reset();
+        s.subKind = command;
+        s.target = &vac();
+        vac().popup->menuShown = false;
+        vac().popup->commandRunning = true;
+        s.byteParam = 2;
+        vac().u_actOnSignal(s);
+        return s;
+    }
     TSL& pointer(uint8_t action, TObject* hit = nullptr, int32_t hitCode = TSL::noHit) {
         return send([&](TSL& s) {
             s.pointerAction = action;
@@ -72,14 +84,7 @@ TEST_F(TbackgroundObject, ReadOnlyDocsRefuseInsertion) {
     EXPECT_EQ(doc.layers->count(), 0);
     pointer(TSL::paRightDown);
     ASSERT_TRUE(called("menu"));
-    TSL& s = view().signal;
-    s.reset();
-    s.subKind = 91;  // "new item" from the menu
-    s.target = &vac();
-    vac().popup->menuShown = false;
-    vac().popup->commandRunning = true;
-    s.byteParam = 2;
-    vac().u_actOnSignal(s);
+    menuCommand(91);  // "new item" from the menu
     EXPECT_EQ(doc.layers->count(), 0);
     EXPECT_EQ(vac().mode, modeIdle);
 }
@@ -89,14 +94,7 @@ TEST_F(TbackgroundObject, ReadOnlyDocsRefuseInsertion) {
 TEST_F(TbackgroundObject, InsertTextItemFromTheMenuHandsTheSignalToTheNewItem) {
     pointer(TSL::paRightDown);
     ASSERT_TRUE(called("menu"));
-    TSL& s = view().signal;
-    s.reset();
-    s.subKind = 91;
-    s.target = &vac();
-    vac().popup->menuShown = false;
-    vac().popup->commandRunning = true;
-    s.byteParam = 2;
-    vac().u_actOnSignal(s);
+    TSL& s = menuCommand(91);
     ASSERT_EQ(doc.layers->count(), 1);
     EXPECT_EQ(s.target, doc.layers->obj(0));
     EXPECT_EQ(vac().mode, modeIdle);

@@ -875,26 +875,22 @@ namespace {
 // The documents index of the running library; nullptr before it is open.
 TfocRowsFile* docsIndex() { return vx ? vx->docsIndex : nullptr; }
 
+// The index's top doc or term doc shown in the window; a library without a term doc takes its top
+// doc as the term doc.
+bool showIndexDoc(TvxView& window, bool term) {
+    TfocRowsFile* index = docsIndex();
+    TvxWindows* windows = TvxWindows::current();
+    if (window.isHelpWindow() || !index || !windows) return false;
+    if (TdocLibrary* lib = TdocLibrary::current()) term ? lib->ensureTermDoc() : lib->ensureTopDoc();
+    const std::string path = term ? index->termDocPath() : index->topDocPath();
+    return !path.empty() && docOpened(windows->showDoc(path, &window, true));
+}
+
 }  // namespace
 
-bool TvxView::showTopDoc() {
-    TfocRowsFile* index = docsIndex();
-    TvxWindows* windows = TvxWindows::current();
-    if (isHelpWindow() || !index || !windows) return false;
-    if (TdocLibrary* lib = TdocLibrary::current()) lib->ensureTopDoc();
-    const std::string path = index->topDocPath();
-    return !path.empty() && docOpened(windows->showDoc(path, this, true));
-}
+bool TvxView::showTopDoc() { return showIndexDoc(*this, false); }
 
-bool TvxView::showTermDoc() {
-    TfocRowsFile* index = docsIndex();
-    TvxWindows* windows = TvxWindows::current();
-    if (isHelpWindow() || !index || !windows) return false;
-    // A library without a term doc takes its top doc as the term doc.
-    if (TdocLibrary* lib = TdocLibrary::current()) lib->ensureTermDoc();
-    const std::string path = index->termDocPath();
-    return !path.empty() && docOpened(windows->showDoc(path, this, true));
-}
+bool TvxView::showTermDoc() { return showIndexDoc(*this, true); }
 
 void TvxView::becomeTermDoc() {
     TfocRowsFile* index = docsIndex();

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxFocRows.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/core/vxViewCfg.h"
@@ -28,6 +29,7 @@
 #include "trevix/uikit/ui/vxMaxIntDlg.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
+#include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxFxLinksCv.h"
 #include "trevix/views/ui/vxView.h"
 #include "trevix/text/vxFocLink.h"
