@@ -1,7 +1,7 @@
 // The program's modal doc windows, as it installs them at start: the select-document view closed
 // with and without a selection, the library picker, the slide-doc editor of a colour slide, a doc
-// slide and a library-doc slide, and the image dialog of a symbol slide; with them the hooks of the tool bar's texture, symbol and
-// user symbol buttons and of the objects' library search.
+// slide and a library-doc slide, and the image dialog of a symbol slide; with them the hooks of the
+// tool bar's texture, symbol and user symbol buttons and of the objects' library search.
 #include <gtest/gtest.h>
 
 #include <QApplication>

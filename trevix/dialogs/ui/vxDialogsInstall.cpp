@@ -1,12 +1,12 @@
 // The dialogs' entries into the doc window: its "All Docs" opens the doc library list, its
 // "Document Settings" and the canvas background's settings the doc settings dialog; the font
 // controls' right click on larger and smaller the font size dialog, their underline colour the font
-// line dialog, their texture button the texture picker, their symbol button the symbol dialog and the user symbol buttons their symbols,
-// and a right click on the zoom buttons the zoom dialog; the import and export menus
-// the library's package dialogs and the image and SVG imports, the home and partial base menus the
-// transfer dialogs; "Pre-Docs" the pre-docs dialog; the doc windows' library picker the doc list; the tool bar's About button the About box, the
-// core's text viewer the viewer window and its option question the paste-format choice; and the
-// N-line window its N-line dialogs.
+// line dialog, their texture button the texture picker, their symbol button the symbol dialog and
+// the user symbol buttons their symbols, and a right click on the zoom buttons the zoom dialog; the
+// import and export menus the library's package dialogs and the image and SVG imports, the home and
+// partial base menus the transfer dialogs; "Pre-Docs" the pre-docs dialog; the doc windows' library
+// picker the doc list; the tool bar's About button the About box, the core's text viewer the viewer
+// window and its option question the paste-format choice; and the N-line window its N-line dialogs.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>

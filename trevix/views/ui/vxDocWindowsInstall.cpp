@@ -65,7 +65,8 @@ public:
         TvxWindows* windows = TvxWindows::current();
         auto* main = windows ? dynamic_cast<QWidget*>(windows->slotWindow(1)) : nullptr;
         if (main) w.resize(std::max(640, main->width() * 4 / 5), std::max(420, main->height() * 4 / 5));
-        if (QWidget* over = ownerWidget(owner)) w.move(over->window()->geometry().center() - QPoint(w.width() / 2, w.height() / 2));
+        if (QWidget* over = ownerWidget(owner))
+            w.move(over->window()->geometry().center() - QPoint(w.width() / 2, w.height() / 2));
         w.show();
         if (onShow) onShow();
         while (w.isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
