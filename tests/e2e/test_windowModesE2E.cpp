@@ -4,21 +4,26 @@
 // tool bar's texture, symbol and user symbol buttons and of the objects' library search.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "e2eProgram.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/ui/vxTfocRowsView.h"
 #include "trevix/figures/ui/vxSlidesDlg.h"
+#include "trevix/figures/vxObjSym.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxObjUi.h"
@@ -58,6 +63,23 @@ TEST(WindowModesE2E, StartUpInstallsWhatTheWindowsOpen) {
         EXPECT_TRUE(objectUi().openLibraryPicker);
         EXPECT_TRUE(slideEditHooks().editDocInWindow);
         EXPECT_TRUE(slideEditHooks().editSlideList);
+        // The user symbol buttons: one a symbol of the list file, each sending its symbol.
+        TvxSymList list;
+        for (const char* chars : {"\xE2\x9C\x93", "\xC2\xA7"}) {
+            auto sym = std::make_unique<TobjSym>();
+            sym->setCharsText("", "DejaVu Sans", chars);
+            list.add(sym.release());
+        }
+        const std::string file = QDir::tempPath().toStdString() + "/userSymbols.txt";
+        ASSERT_TRUE(list.saveToFile(file));
+        QWidget toolbar;
+        std::u16string sent;
+        const std::vector<QWidget*> buttons = TfontControls::symbolButtonsMaker(
+            toolbar, file, [&sent](TObject* symbol, bool) { sent = dynamic_cast<TobjSym&>(*symbol).codes; });
+        QFile::remove(QString::fromStdString(file));
+        ASSERT_EQ(buttons.size(), 2u);
+        static_cast<QAbstractButton*>(buttons[1])->click();
+        EXPECT_EQ(sent, u"\u00A7");
     });
 }
 
