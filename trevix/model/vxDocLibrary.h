@@ -119,9 +119,10 @@ public:
     // pending, rebuilds it when it is missing or marked for regeneration, opens it and makes
     // sure that it names a Top-Doc and a Term-Doc.
     void checkListFile();
-    // Opens the list file as the index. A file that cannot be read is deleted, so that the next
-    // start rebuilds it; the user is told and the operation ends with EAbort.
-    void openListFile();
+    // Opens the list file as the index. A file that cannot be read as an index is rebuilt from
+    // the doc files at once, the user told; true then. A file that cannot be opened at all ends
+    // the operation with EAbort after telling the user.
+    bool openListFile();
     // A new empty list file as the index; the index stays closed when it cannot be made.
     void createListFile();
     void closeListFile();
@@ -137,6 +138,9 @@ public:
     // Enters a doc file into the index; keepRow keeps the row number that the doc carries. A
     // file that cannot be read gets a row titled "<" + id + ">".
     void addDocRow(const std::string& path, bool keepRow);
+    // How the open index breaks its own rules or differs from the doc files; empty when it
+    // lists every doc file once and nothing else.
+    std::string indexFault();
     // The live row of the id, or -1.
     int32_t rowOfId(const std::string& id) const;
     std::string regenerateMarkerPath() const;
@@ -236,6 +240,13 @@ private:
     // entered.
     bool rebuildWorker(TvxLongActionDlg& dialog);
     bool reenterDoc(Tfocus& doc);
+    // The list file as the index: 0, or -1 when it cannot be read as one (lastIndexFault_ says
+    // why). A file that cannot be opened, or an index of a newer program, ends with EAbort.
+    int32_t tryOpenListFile();
+    // The fault goes into the recent messages and the user is told that the index is damaged.
+    void noteDamagedIndex(const std::string& fault);
+    // A row titled "<" + id + ">" for a doc file that cannot be read.
+    void addUnreadableRow(const std::string& path, bool keepRow);
     // getDocEx of a partial doc; a failure while loading counts as no doc.
     Tfocus* partialDocOrNone(const std::string& path, bool& notCached);
     bool isHistoryDoc(const Tfocus& doc) const;
@@ -245,6 +256,7 @@ private:
     std::vector<std::unique_ptr<Tfocus>> retired_;
     std::unique_ptr<TObject> embeddedOwner_;
     std::unique_ptr<TfocRowsFile> indexFile_;
+    std::string lastIndexFault_;
     std::unique_ptr<TdocPackages> packages_;
 };
 

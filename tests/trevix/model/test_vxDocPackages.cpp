@@ -25,13 +25,6 @@ void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Doc files alike but for the index row that the receiving library gives the doc.
-std::string withoutRow(std::string bytes) {
-    constexpr size_t rowOffset = 53;  // magic, version, offset, access, reserved, id, edit mode
-    if (bytes.size() >= rowOffset + 4) bytes.replace(rowOffset, 4, 4, '\0');
-    return bytes;
-}
-
 std::unique_ptr<TstringListD> setOf(const std::vector<std::string>& ids) {
     auto set = std::make_unique<TstringListD>();
     for (const std::string& id : ids) set->add(id + ".fc");
