@@ -96,7 +96,7 @@ TEST_F(TdocIndexCheck, ARebuiltIndexEqualsTheKeptOneAndTouchesNoDoc) {
 // An index that no longer matches the doc files is rebuilt at the start that finds it, and the
 // user is told: one cut short, one zeroed in the middle, one whose last row lies beyond the file,
 // one whose rows point at docs that are gone and one that misses a doc. Every doc file ends up
-// listed with its title, no doc is lost or made, the window shows a doc the library had, and
+// listed with its title (an unreadable one with its id), no doc is lost or made, the window shows a doc the library had, and
 // the next start finds nothing to mend.
 TEST_F(TdamagedIndex, IsRebuiltInTheStartThatFindsIt) {
     enum Tdamage { cutShort, zeroedMiddle, lastRowBeyond, rowsOfMissingDocs, docWithoutRow };
@@ -107,6 +107,8 @@ TEST_F(TdamagedIndex, IsRebuiltInTheStartThatFindsIt) {
         const auto ids = saveDocs(5);
         library().noteDocVisit(docPath(ids[1]));
         const std::vector<std::string> gone = {docFile(ids[1]), docFile(ids[3])};
+        // A doc that cannot be read stays listed under its id.
+        writeBytes(docFile(ids[4]), "not a doc");
         std::string extra;
         if (damage == docWithoutRow) {
             extra = saveDoc(docIdOf(9));
@@ -135,7 +137,7 @@ TEST_F(TdamagedIndex, IsRebuiltInTheStartThatFindsIt) {
         for (const auto& [slot, row] : rows()) {
             const std::string id = row.substr(0, 36);
             listed.insert(id + ".fc");
-            const std::string title = id == top ? "New Doc" : "Doc " + id;
+            const std::string title = id == top ? "New Doc" : id == ids[4] ? "<" + id + ">" : "Doc " + id;
             EXPECT_EQ(row.substr(39, title.size()), title) << id;
         }
         std::set<std::string> names;
