@@ -173,7 +173,8 @@ public:
     // Called after each doc with the number of docs; setting cancel ends the check.
     using TcheckProgress = std::function<void(int32_t total, bool& cancel)>;
     // Loads every doc silently and collects the image leaves they use; reads no doc when the
-    // number of doc files differs from the index's row count.
+    // number of doc files differs from the index's row count. The docs it cannot read are
+    // listed in "tempUnreadable.nl", those it replaced by their backups in "tempRestored.nl".
     std::unique_ptr<TvxSelfCheckRslt> checkAllDocs(const TcheckProgress& progress);
     // What the check's caller does with its result: the mismatch becomes the pending check of the
     // index; after a complete check without unreadable docs the image leaves that no doc uses
@@ -207,6 +208,9 @@ public:
     bool trimAllowed = false;  // set while a doc is being shown
     int32_t silentLoads = 0;
     int32_t unreadableAtSilentStart = 0;
+    // Docs replaced by their backups since the start, and when silent loading began.
+    int32_t repairedByBackup = 0;
+    int32_t repairedAtSilentStart = 0;
     // The documents index while it is open; rows of standalone docs.
     TfocRowsFile* index = nullptr;
     // The check of the index at the next start is pending (a setting).
@@ -232,6 +236,7 @@ private:
     int32_t indexOfPath(const std::string& path) const;
     bool repairFromBackup(const std::string& realPath, const std::string& path);
     void noteUnreadable(const std::string& path);
+    void noteRestored(const std::string& path);
     void showInformation(const std::string& text) const;
     void freeEntry(size_t i);
     std::string makeDoc(TnewDocSpec& spec, bool placeholder);
