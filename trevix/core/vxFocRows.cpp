@@ -633,8 +633,9 @@ std::string TfocRowsFile::findFault(std::vector<std::string>& ids) {
             const int32_t freeLink = intAt(p + offFree);
             Tslot& t = slots[size_t(s)];
             if (freeLink == liveFreeLink) {
-                const bool printable =
-                    std::all_of(id.begin(), id.end(), [](char c) { return c > ' ' && c < 127; });
+                // An id is printable; one made from a file name is padded with blanks.
+                const bool printable = id[0] != ' ' &&
+                    std::all_of(id.begin(), id.end(), [](char c) { return c >= ' ' && c < 127; });
                 const int16_t form = int16_t(p[offTitleForm] | p[offTitleForm + 1] << 8);
                 if (!printable || (p[offEditMode] != femNormal && p[offEditMode] != femPlaceholder) ||
                     (form != -titleBudget && form != titleBudget / 2))

@@ -342,9 +342,15 @@ bool TdocLibrary::rebuildWorker(TvxLongActionDlg& dialog) {
             bool notCached = false;
             const std::string path = sys_.libFocsDir() + names->get(order[k].second);
             Tfocus* doc = partialDocOrNone(path, notCached);
+            // A copy of a doc under another name that could not take its id's name (a file of
+            // that name exists) is listed under its own name, as a doc that cannot be read is: the
+            // list still shows it, the doc gets no second row and the next start finds every doc
+            // file listed.
+            if (doc && trimmedIdOfPath(path) != doc->id && sys_.docFileExistsAt(path)) {
+                if (notCached) releaseDoc(doc, false);
+                doc = nullptr;
+            }
             if (!doc) {
-                // A doc that cannot be read keeps a row under its id, so that the list still
-                // shows it and the next start finds every doc file listed.
                 addUnreadableRow(path, false);
                 continue;
             }

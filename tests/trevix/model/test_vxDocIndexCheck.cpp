@@ -95,12 +95,14 @@ TEST_F(TdocIndexCheck, ARebuiltIndexEqualsTheKeptOneAndTouchesNoDoc) {
 
 // An index that no longer matches the doc files is rebuilt at the start that finds it, and the
 // user is told: one cut short, one zeroed in the middle, one whose last row lies beyond the file,
-// one whose rows point at docs that are gone and one that misses a doc. Every doc file ends up
-// listed with its title (an unreadable one with its id), no doc is lost or made, the window shows a doc the library had, and
+// one whose rows point at docs that are gone, one that misses a doc and one beside a copy of a doc
+// under another name. Every doc file ends up listed with its title (an unreadable one and the
+// copy with their names), no doc is lost or made, the window shows a doc the library had, and
 // the next start finds nothing to mend.
 TEST_F(TdamagedIndex, IsRebuiltInTheStartThatFindsIt) {
-    enum Tdamage { cutShort, zeroedMiddle, lastRowBeyond, rowsOfMissingDocs, docWithoutRow };
-    for (const Tdamage damage : {cutShort, zeroedMiddle, lastRowBeyond, rowsOfMissingDocs, docWithoutRow}) {
+    enum Tdamage { cutShort, zeroedMiddle, lastRowBeyond, rowsOfMissingDocs, docWithoutRow, copyUnderOtherName };
+    for (const Tdamage damage :
+         {cutShort, zeroedMiddle, lastRowBeyond, rowsOfMissingDocs, docWithoutRow, copyUnderOtherName}) {
         SCOPED_TRACE(damage);
         startTvx();
         const std::string top = library().topDocId();
@@ -109,6 +111,8 @@ TEST_F(TdamagedIndex, IsRebuiltInTheStartThatFindsIt) {
         const std::vector<std::string> gone = {docFile(ids[1]), docFile(ids[3])};
         // A doc that cannot be read stays listed under its id.
         writeBytes(docFile(ids[4]), "not a doc");
+        const std::string copyName = docIdOf(77);
+        const std::string copyBytes = readBytes(docFile(ids[2]));
         std::string extra;
         if (damage == docWithoutRow) {
             extra = saveDoc(docIdOf(9));
@@ -124,6 +128,7 @@ TEST_F(TdamagedIndex, IsRebuiltInTheStartThatFindsIt) {
                 for (const std::string& file : gone) std::filesystem::remove(file);
                 break;
             case docWithoutRow: break;
+            case copyUnderOtherName: writeBytes(userDir() + "LibFocs/" + copyName + ".fc", copyBytes); break;
         }
         writeBytes(listPath(), bytes);
         const auto files = docFiles();
@@ -137,7 +142,9 @@ TEST_F(TdamagedIndex, IsRebuiltInTheStartThatFindsIt) {
         for (const auto& [slot, row] : rows()) {
             const std::string id = row.substr(0, 36);
             listed.insert(id + ".fc");
-            const std::string title = id == top ? "New Doc" : id == ids[4] ? "<" + id + ">" : "Doc " + id;
+            const std::string title = id == top            ? "New Doc"
+                : id == ids[4] || id == copyName ? "<" + id + ">"
+                                                 : "Doc " + id;
             EXPECT_EQ(row.substr(39, title.size()), title) << id;
         }
         std::set<std::string> names;
