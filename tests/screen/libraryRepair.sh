@@ -73,13 +73,7 @@ start_over_damaged_index() {
     pic="$(shot_until "$name-rebuilt" '"$SCREEN_JUDGE" text "$pic" $((x + 128)) $((y + 155)) 80 26')"
     check text "$pic" $((x + 128)) $((y + 155)) 80 26
     click $((x + 168)) $((y + 168))
-    if ! wait_until "$SCREEN_PATIENCE" '[ -n "$(app_main_window)" ]'; then
-        screen_fail "$name: the program showed no window after the rebuild"
-        return 1
-    fi
-    wait_until "$SCREEN_PATIENCE" '[ "$(app_windows | wc -l)" -eq 1 ]'
-    read -r APP_WIN APP_X APP_Y APP_W APP_H _ <<<"$(app_main_window)"
-    "$SCREEN_JUDGE" settle /dev/null "$APP_WIN" >/dev/null
+    app_wait_main_window
 }
 
 # The log of the run that just ended holds the line.

@@ -55,6 +55,22 @@ protected:
         fs::rename(userDir(), otherUserDir());
         startTvx();
     }
+    // The library moved aside by startSecondLibrary starts again in its place; the one that ran
+    // goes.
+    void backHome() {
+        stopAndDestroy();
+        fs::remove_all(userDir());
+        fs::rename(otherUserDir(), userDir());
+        startTvx();
+    }
+    // The doc gets one more shape and is saved.
+    void changeDoc(const std::string& id) {
+        Tfocus* doc = library().getDoc(vx->libDocPath(id));
+        ASSERT_NE(doc, nullptr);
+        doc->addObject(new TtestShape());
+        doc->save();
+        library().releaseDoc(doc, false);
+    }
     // Everything a package may change.
     std::string libraryState() {
         std::string state;
@@ -208,10 +224,7 @@ TEST_F(TdocPackagesTest, packagesTravelBetweenHomeAndPartialBase) {
     EXPECT_TRUE(isCabinetOfSet(home, 1));
 
     // Back at home: the doc comes back, and so does the new one.
-    stopAndDestroy();
-    fs::remove_all(userDir());
-    fs::rename(otherUserDir(), userDir());
-    startTvx();
+    backHome();
     ASSERT_EQ(packages().checkInPackage(home, true), 0);
     EXPECT_NE(library().rowOfId(docIdOf(1)), -1);
     EXPECT_NE(library().rowOfId(docIdOf(3)), -1);
@@ -223,10 +236,7 @@ TEST_F(TdocPackagesTest, packagesTravelBetweenHomeAndPartialBase) {
     saveDoc(docIdOf(7));
     fs::create_directories(outDir() + "strange");
     ASSERT_EQ(packages().moveOutPackage(outDir() + "strange"), 0);
-    stopAndDestroy();
-    fs::remove_all(userDir());
-    fs::rename(otherUserDir(), userDir());
-    startTvx();
+    backHome();
     const std::string strange = outDir() + "strange/goHome.cab";
     EXPECT_EQ(packages().checkInPackage(strange, true), 623);
     EXPECT_EQ(library().rowOfId(docIdOf(7)), -1);
@@ -247,13 +257,7 @@ TEST_F(TdocPackagesTest, aCheckOutImportedAndMovedInAgainComesHomeWithItsChange)
 
     startSecondLibrary();
     ASSERT_EQ(packages().importPackage(partial, false), 0);
-    {
-        Tfocus* doc = library().getDoc(vx->libDocPath(id));
-        ASSERT_NE(doc, nullptr);
-        doc->addObject(new TtestShape());
-        doc->save();
-        library().releaseDoc(doc, false);
-    }
+    changeDoc(id);
     const std::string changed = readBytes(docFile(id));
     vx->integrationType = 1;
     const auto before = rows();
@@ -263,10 +267,7 @@ TEST_F(TdocPackagesTest, aCheckOutImportedAndMovedInAgainComesHomeWithItsChange)
     fs::create_directories(outDir() + "home");
     ASSERT_EQ(packages().moveOutPackage(outDir() + "home/"), 0);
 
-    stopAndDestroy();
-    fs::remove_all(userDir());
-    fs::rename(otherUserDir(), userDir());
-    startTvx();
+    backHome();
     // The home's history names the doc, which was edited there before it was checked out.
     ASSERT_TRUE(vx->history);
     vx->history->steps.push_back(std::make_unique<TtimeJump>(1, "Edit"));
@@ -291,13 +292,7 @@ TEST_F(TdocPackagesTest, aBackupRestoredOverTheSameDocsKeepsEachOnce) {
     EXPECT_EQ(libraryState(), before);
 
     const std::string backedUp = readBytes(docFile(docIdOf(2)));
-    {
-        Tfocus* doc = library().getDoc(vx->libDocPath(docIdOf(2)));
-        ASSERT_NE(doc, nullptr);
-        doc->addObject(new TtestShape());
-        doc->save();
-        library().releaseDoc(doc, false);
-    }
+    changeDoc(docIdOf(2));
     ASSERT_EQ(packages().importPackage(outDir() + "trevix.cab", false), 0);
     EXPECT_EQ(withoutRow(readBytes(docFile(docIdOf(2)))), withoutRow(backedUp));
     int32_t replaced = 0, kept = 0;
