@@ -159,7 +159,11 @@ std::string TdocLibrary::indexFault() {
     }
     index->restoreWalk(kept);
     if (!fault.empty()) return fault;
-    std::set<std::string> listed(rows.begin(), rows.end());
+    std::set<std::string> listed;
+    for (std::string& id : rows) {
+        while (!id.empty() && id.back() == ' ') id.pop_back();
+        listed.insert(id);
+    }
     std::set<std::string> files;
     const std::unique_ptr<TstringListD> names = sys_.allDocFileNames();
     for (int32_t i = 0; i < names->count(); ++i) files.insert(trimmedIdOfPath(names->get(i)));

@@ -111,7 +111,7 @@ TEST_F(TdamagedIndex, IsRebuiltInTheStartThatFindsIt) {
         const std::vector<std::string> gone = {docFile(ids[1]), docFile(ids[3])};
         // A doc that cannot be read stays listed under its id.
         writeBytes(docFile(ids[4]), "not a doc");
-        const std::string copyName = docIdOf(77);
+        const std::string copyName = "copy";  // a name shorter than an id
         const std::string copyBytes = readBytes(docFile(ids[2]));
         std::string extra;
         if (damage == docWithoutRow) {
@@ -140,12 +140,12 @@ TEST_F(TdamagedIndex, IsRebuiltInTheStartThatFindsIt) {
         EXPECT_NE(logText().find("Action: The List-File will be corrected."), std::string::npos);
         std::set<std::string> listed;
         for (const auto& [slot, row] : rows()) {
-            const std::string id = row.substr(0, 36);
+            const std::string id = row.substr(0, row.find('|'));
             listed.insert(id + ".fc");
             const std::string title = id == top            ? "New Doc"
                 : id == ids[4] || id == copyName ? "<" + id + ">"
                                                  : "Doc " + id;
-            EXPECT_EQ(row.substr(39, title.size()), title) << id;
+            EXPECT_EQ(row.substr(id.size() + 3, title.size()), title) << id;
         }
         std::set<std::string> names;
         for (const auto& [name, content] : docFiles()) names.insert(name);
