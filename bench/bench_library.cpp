@@ -3,6 +3,10 @@
 // per second and the time over the plain read's ("ratio"); it fails when the rebuilt index is
 // not the one that the program kept while it created the docs.
 //
+// The comparison of the index with the doc files that every start makes, beside the listing of
+// the doc files alone that any such comparison needs; it fails when it finds a fault in the
+// index that the program kept.
+//
 // The parts that the subsystems above the model build are the model tests' stand-ins.
 #include <benchmark/benchmark.h>
 
@@ -103,5 +107,18 @@ static void BM_IndexRebuild(benchmark::State& state) {
     state.counters["docs/s"] = ours > 0 ? docCount / ours : 0;
 }
 BENCHMARK(BM_IndexRebuild)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+static void BM_IndexStartCheck(benchmark::State& state) {
+    library();
+    TdocLibrary& lib = *TdocLibrary::current();
+    if (!lib.indexFault().empty()) {
+        state.SkipWithError("the kept index is found at fault");
+        return;
+    }
+    bench::runPaired(
+        state, [&] { benchmark::DoNotOptimize(lib.indexFault()); },
+        [] { benchmark::DoNotOptimize(vx->allDocFileNames()); }, docCount);
+}
+BENCHMARK(BM_IndexStartCheck)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench::runWithRatios(argc, argv); }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace trevix;
 
@@ -51,6 +52,9 @@ void fuzzIndex(const std::string& bytes) {
     } catch (const TvxException&) {
         return;
     }
+    // The start's check reads every slot of whatever the file holds.
+    std::vector<std::string> ids;
+    index.findFault(ids);
     for (uint8_t mode = 0; mode <= 4; ++mode) {
         index.startWalk(mode, mode == 0 ? 1 : -1);
         for (int n = 0; n < 64 && index.walkNext(); ++n) index.currentRow();

@@ -12,6 +12,7 @@
 #
 #   screen_begin [--compositor]   Xvfb + openbox (+ xcompmgr), a fresh user folder
 #   app_start [ARGS]              starts the program, waits for its painted main window
+#   app_wait_main_window          waits for the started program's painted main window
 #   app_wait_end [SECONDS]        waits for the program to end (APP_EXIT is its exit code)
 #   app_idle                      waits until the program has handled the input sent so far
 #   app_end LABEL                 ends it through alt+F4 and its "End?" prompt (the doc is saved)
@@ -154,6 +155,12 @@ app_main_window() { app_windows | awk '$6 == 0' | cut -d' ' -f1-6,7- | while rea
 app_start() {
     app_exec "$SCREEN_PROGRAM" "$@" >>"$SCREEN_ARTEFACTS/program.log" 2>&1 &
     APP_PID=$!
+    app_wait_main_window
+}
+
+# Waits for the painted main window of the started program (APP_PID) and sets APP_WIN APP_X
+# APP_Y APP_W APP_H; a start that asks something first is answered by its script before.
+app_wait_main_window() {
     if ! wait_until "$SCREEN_PATIENCE" '[ -n "$(app_main_window)" ]'; then
         screen_fail "the program showed no window"
         return 1

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 
 namespace trevix {
 
@@ -183,7 +184,8 @@ int32_t TfocRowsFile::openIndex(bool create) {
         // A header that does not fit the file cannot be trusted: the library rebuilds the index
         // from the doc files.
         const int64_t slots = (size() - headerSize) / slotSize;
-        if (size() < headerSize || lastRow < -1 || lastRow >= slots || recentHead < -1 || recentHead > lastRow ||
+        if (size() < headerSize) raiseDamagedIndex(fileName_);
+        if (lastRow < -1 || lastRow >= slots || recentHead < -1 || recentHead > lastRow ||
             freeHead < -1 || freeHead > lastRow || domainCountRead_ < 0)
             raiseDamagedIndex(fileName_);
     }
@@ -601,6 +603,74 @@ void TfocRowsFile::removeFromDomain(int32_t id) {
     TdomainHeader& h = *domains[static_cast<size_t>(i)];
     --h.count;
     if (h.count < 1 && h.isRemovable()) domains.erase(domains.begin() + i);
+}
+
+std::string TfocRowsFile::findFault(std::vector<std::string>& ids) {
+    ids.clear();
+    struct Tslot {
+        bool live = false;
+        int32_t older = -1, newer = -1, domain = 0;
+    };
+    std::vector<Tslot> slots(static_cast<size_t>(lastRow + 1));
+    std::set<std::string> seen;
+    std::map<int32_t, int32_t> perDomain;
+    int32_t linkless = 0, gates = 0;
+    auto intAt = [](const uint8_t* p) {
+        return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    };
+    // The slots are read in blocks: one seek and read a slot would cost a large index seconds.
+    constexpr int32_t blockSlots = 4096;
+    std::vector<uint8_t> block;
+    for (int32_t first = 0; first <= lastRow; first += blockSlots) {
+        const int32_t n = std::min(blockSlots, lastRow + 1 - first);
+        block.resize(size_t(n) * slotSize);
+        seekSlot(first, 0);
+        if (readBuf(block.data(), n * slotSize) != n * slotSize) return "slots beyond the end";
+        for (int32_t k = 0; k < n; ++k) {
+            const uint8_t* p = block.data() + size_t(k) * slotSize;
+            const int32_t s = first + k;
+            const std::string id(reinterpret_cast<const char*>(p + offId), idLength);
+            const int32_t freeLink = intAt(p + offFree);
+            Tslot& t = slots[size_t(s)];
+            if (freeLink == liveFreeLink) {
+                // An id is printable; one made from a file name is padded with blanks.
+                const bool printable = id[0] != ' ' &&
+                    std::all_of(id.begin(), id.end(), [](char c) { return c >= ' ' && c < 127; });
+                const int16_t form = int16_t(p[offTitleForm] | p[offTitleForm + 1] << 8);
+                if (!printable || (p[offEditMode] != femNormal && p[offEditMode] != femPlaceholder) ||
+                    (form != -titleBudget && form != titleBudget / 2))
+                    return "row " + std::to_string(s);
+                if (!seen.insert(id).second) return "id twice " + id;
+                t.live = true;
+                t.older = intAt(p + offOlder);
+                t.newer = intAt(p + offNewer);
+                t.domain = intAt(p + offDomain);
+                ++perDomain[t.domain];
+                if (!p[offLinkAccess]) ++linkless;
+                if (p[offGate]) ++gates;
+                ids.push_back(id);
+            } else if (id != std::string(idLength, ' ') || freeLink < -1 || freeLink > lastRow) {
+                return "slot " + std::to_string(s);
+            }
+        }
+    }
+    const auto live = static_cast<int32_t>(ids.size());
+    if (freeHead >= 0 && slots[size_t(freeHead)].live) return "free chain";
+    if (live != recentCount || linkless != linklessCount || gates != gateCount) return "tallies";
+    // The recency chain runs from its head through every row once, each row linking back.
+    int32_t steps = 0;
+    for (int32_t s = recentHead, newer = -1; s >= 0; newer = s, s = slots[size_t(s)].older) {
+        if (s > lastRow || !slots[size_t(s)].live || slots[size_t(s)].newer != newer || ++steps > live)
+            return "recency chain";
+    }
+    if (steps != live) return "recency chain";
+    if (domainCountRead_ <= maxHeaderDomains) {
+        for (const auto& d : domains)
+            if (d->count != perDomain[d->id]) return "domain " + std::to_string(d->id);
+        for (const auto& [domain, count] : perDomain)
+            if (count > 0 && !hasDomain(domain)) return "domain " + std::to_string(domain);
+    }
+    return {};
 }
 
 void TfocRowsFile::rebuildDomains() {

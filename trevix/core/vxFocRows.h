@@ -212,6 +212,11 @@ public:
     uint8_t stopFlag = 0;
     std::function<void(int32_t)> onStep;
 
+    // Reads every slot and tells the first way in which the file breaks the index's own rules (a
+    // slot that is neither a row nor a freed slot, an id twice, a chain or tally that does not
+    // match the rows); empty when it keeps them. The ids of the live rows go into ids.
+    std::string findFault(std::vector<std::string>& ids);
+
     // Docs found missing by content searches: id -> slot.
     void purgeMissingDocs();
     const std::map<std::string, int32_t>* missingDocs() const { return missingDocs_.get(); }

@@ -485,6 +485,7 @@ public:
     // The ids of docs that could not be loaded and had no backup ("tempUnreadable.nl"; the file
     // goes with its last id) and of docs repaired from a backup package ("tempRestored.nl").
     void addUnreadable(const std::string& id);
+    void addRestored(const std::string& id);
     void removeUnreadable(const std::string& id);
     bool isUnreadable(const std::string& id) const;
     int32_t unreadableCount() const;

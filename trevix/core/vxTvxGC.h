@@ -74,9 +74,10 @@ class TvxSelfCheckRslt : public TObject {
 public:
     bool completed = false;  // the check ran through all docs
     int32_t unreadable = 0;  // ids in "tempUnreadable.nl" afterwards
-    bool ok = false;  // completed, and no doc is unreadable
+    bool ok = false;  // completed, and no doc is unreadable or was replaced by its backup
     TStringList usedLeaves;  // the image-leaf file names that the docs use
     bool mismatch = false;  // the number of doc files differs from the index's row count
+    int32_t repaired = 0;  // docs that could not be read and were replaced by their backups
 };
 
 // Snapshots written through the object model's u_write; an object that is no model item adds

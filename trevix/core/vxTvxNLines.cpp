@@ -131,6 +131,13 @@ void Tvx::addUnreadable(const std::string& id) {
     line->save();
 }
 
+void Tvx::addRestored(const std::string& id) {
+    std::unique_ptr<TNLine> line = TNLine::open(nLinesDir() + TNLine::restoredLineName());
+    if (line->containsId(id)) return;
+    line->addDocIds({id}, true);
+    line->save();
+}
+
 void Tvx::removeUnreadable(const std::string& id) {
     const std::string path = nLinesDir() + TNLine::unreadableLineName();
     if (!fileExists(path)) return;

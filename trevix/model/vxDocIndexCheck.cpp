@@ -34,6 +34,8 @@ const char* const noListFileMessage = "(no focRowsFile) and (libFocFileCount > 0
 const char* const correctQuestion =
     "Trevix must correct the List-File.\r\nYou will need to wait during this. Have you time now ?";
 const char* const accessDeniedMessage = "file available, but access denied: ";
+const char* const damagedIndexMessage = "damaged documents index: ";
+const char* const damagedIndexName = "damaged focRowsFile";
 constexpr int32_t newerIndexCode = 507;
 constexpr int32_t barStep = 100;
 constexpr int32_t messageStep = 200;
@@ -87,13 +89,20 @@ void TdocLibrary::checkListFile() {
     const bool listExists = fileExists(listPath);
     listFileCheck = 0;
     if (sys_.cfg) sys_.cfg->getByte(keyListFileCheck, listFileCheck);
+    // An index rebuilt in this start, or one the user chose to keep as it is, is not compared again.
+    bool settled = false;
+    const auto rebuildAndOpen = [&] {
+        rebuildListFile();
+        openListFile();
+        settled = true;
+    };
     if (listFileCheck) {
         const int32_t files = sys_.countDocFiles();
         if (files == 0) {
             createListFile();
             listFileCheck = 0;
         } else if (listExists) {
-            openListFile();
+            settled = openListFile();
             const int32_t rows = index ? index->recentCount : 0;
             if (rows == files) {
                 listFileCheck = 0;
@@ -101,34 +110,76 @@ void TdocLibrary::checkListFile() {
                 sys_.addMessageText("rowsFile.histRowsCount " + std::to_string(rows) + "<> libFocFileCount " +
                                     std::to_string(files));
                 // On No the check stays pending: the question comes again at the next start.
-                if (sys_.frame().askYesNo(correctQuestion) == 6) {
-                    rebuildListFile();
-                    openListFile();
-                }
+                settled = true;
+                if (sys_.frame().askYesNo(correctQuestion) == 6) rebuildAndOpen();
             }
         } else {
             sys_.addMessageText(noListFileMessage);
-            rebuildListFile();
-            openListFile();
+            rebuildAndOpen();
         }
     } else if (sys_.anyDocFile()) {
         if (fileExists(regenerateMarkerPath())) {
             deleteFile(regenerateMarkerPath());
-            rebuildListFile();
+            rebuildAndOpen();
         } else if (!listExists) {
             sys_.addMessageText(noListFileMessage);
-            rebuildListFile();
+            rebuildAndOpen();
+        } else {
+            settled = openListFile();
         }
-        openListFile();
     } else {
         createListFile();
+        settled = true;
+    }
+    // An index that no longer matches the doc files hides docs or lists ones that are gone: it is
+    // rebuilt as a missing one is, and the user is told.
+    if (!settled && index) {
+        const std::string fault = indexFault();
+        if (!fault.empty()) {
+            noteDamagedIndex(fault);
+            rebuildAndOpen();
+        }
     }
     ensureTermDoc();  // and the Top-Doc first
     pickerPlacement = TformPlacement{};
     if (sys_.cfg) sys_.cfg->getRect(keyPickerPlacement, pickerPlacement);
 }
 
-void TdocLibrary::openListFile() {
+std::string TdocLibrary::indexFault() {
+    if (!index) return {};
+    std::vector<std::string> rows;
+    const TfocWalkState kept = index->saveWalk();
+    std::string fault;
+    try {
+        fault = index->findFault(rows);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        fault = e.what();
+    }
+    index->restoreWalk(kept);
+    if (!fault.empty()) return fault;
+    std::set<std::string> listed;
+    for (std::string& id : rows) {
+        while (!id.empty() && id.back() == ' ') id.pop_back();
+        listed.insert(id);
+    }
+    std::set<std::string> files;
+    const std::unique_ptr<TstringListD> names = sys_.allDocFileNames();
+    for (int32_t i = 0; i < names->count(); ++i) files.insert(trimmedIdOfPath(names->get(i)));
+    for (const std::string& id : listed)
+        if (!files.count(id)) return "row without doc file " + id;
+    for (const std::string& id : files)
+        if (!listed.count(id)) return "doc file without row " + id;
+    return {};
+}
+
+void TdocLibrary::noteDamagedIndex(const std::string& fault) {
+    sys_.addMessage(damagedIndexName, fault);
+    sys_.frame().showInformation(damagedIndexMessage + sys_.listFilePath());
+}
+
+int32_t TdocLibrary::tryOpenListFile() {
     closeListFile();
     const std::string path = sys_.listFilePath();
     std::unique_ptr<TfocRowsFile> file;
@@ -137,29 +188,40 @@ void TdocLibrary::openListFile() {
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception&) {
-        file.reset();
+        sys_.frame().showInformation(accessDeniedMessage + path);
+        throw EAbort();
     }
-    if (file) {
-        int32_t code = -1;
-        try {
-            code = file->openIndex(false);
-        } catch (const EAbort&) {
-            throw;
-        } catch (const std::exception&) {
-            code = -1;
-        }
-        if (code == 0) {
-            setIndex(std::move(file));
-            return;
-        }
-        file.reset();
-        // The index of a newer program has been reported and stays as it is; one that cannot be
-        // read goes, so that the next start rebuilds it.
-        if (code == newerIndexCode) throw EAbort();
-        deleteFile(path);
+    int32_t code = -1;
+    std::string fault;
+    try {
+        code = file->openIndex(false);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        fault = e.what();
     }
-    sys_.frame().showInformation(accessDeniedMessage + path);
-    throw EAbort();
+    if (code == 0) {
+        setIndex(std::move(file));
+        return 0;
+    }
+    // The index of a newer program has been reported and stays as it is.
+    if (code == newerIndexCode) throw EAbort();
+    lastIndexFault_ = fault.empty() ? "unreadable header" : fault;
+    return -1;
+}
+
+bool TdocLibrary::openListFile() {
+    if (tryOpenListFile() == 0) return false;
+    // An index that cannot be read is rebuilt from the doc files at once: the rows say nothing
+    // the doc files do not, but for the order of the visits.
+    noteDamagedIndex(lastIndexFault_);
+    rebuildListFile();
+    if (tryOpenListFile() != 0) {
+        // Not even the rebuilt file can be read: the folder refuses what it is given.
+        sys_.frame().showInformation(accessDeniedMessage + sys_.listFilePath());
+        throw EAbort();
+    }
+    return true;
 }
 
 void TdocLibrary::createListFile() {
@@ -202,6 +264,10 @@ void TdocLibrary::rebuildListFile() {
             // a header that cannot be read names no doc
         }
     }
+    // An index that names no Top-Doc lost its header; the doc it named is most likely the
+    // library's first doc, which gets the first row again. One whose file is gone is replaced by a
+    // new default doc.
+    const bool topKnown = !top.empty();
     if (!top.empty() && !sys_.docFileExists(top)) top.clear();
     if (!term.empty() && !sys_.docFileExists(term)) term.clear();
 
@@ -228,6 +294,7 @@ void TdocLibrary::rebuildListFile() {
     dialog.reset();
 
     if (index) {
+        if (!topKnown && index->lastRow >= 0 && !index->rowIsFree(0)) top = index->rowId(0);
         if (!top.empty()) index->setTopDoc(top);
         if (!term.empty()) index->setTermDoc(term);
         const TMemoryStream* bytes = index->memoryStream();
@@ -277,8 +344,20 @@ bool TdocLibrary::rebuildWorker(TvxLongActionDlg& dialog) {
                 break;
             }
             bool notCached = false;
-            Tfocus* doc = partialDocOrNone(sys_.libFocsDir() + names->get(order[k].second), notCached);
-            if (!doc) continue;  // it stays out of the index
+            const std::string path = sys_.libFocsDir() + names->get(order[k].second);
+            Tfocus* doc = partialDocOrNone(path, notCached);
+            // A copy of a doc under another name that could not take its id's name (a file of
+            // that name exists) is listed under its own name, as a doc that cannot be read is: the
+            // list still shows it, the doc gets no second row and the next start finds every doc
+            // file listed.
+            if (doc && trimmedIdOfPath(path) != doc->id && sys_.docFileExistsAt(path)) {
+                if (notCached) releaseDoc(doc, false);
+                doc = nullptr;
+            }
+            if (!doc) {
+                addUnreadableRow(path, false);
+                continue;
+            }
             bool written = false;
             try {
                 written = reenterDoc(*doc);
@@ -371,6 +450,10 @@ void TdocLibrary::addDocRow(const std::string& path, bool keepRow) {
         if (notCached) releaseDoc(doc, false);
         return;
     }
+    addUnreadableRow(path, keepRow);
+}
+
+void TdocLibrary::addUnreadableRow(const std::string& path, bool keepRow) {
     if (!index || !sys_.docFileExistsAt(path)) return;
     TfocRowInfo info;
     info.id = trimmedIdOfPath(path);

@@ -254,6 +254,15 @@ void TdocLibrary::noteUnreadable(const std::string& path) {
     }
 }
 
+void TdocLibrary::noteRestored(const std::string& path) {
+    ++repairedByBackup;
+    try {
+        sys_.addRestored(Tvx::docIdOfPath(path));
+    } catch (...) {
+        // the count tells the check; the list is a help
+    }
+}
+
 std::unique_ptr<Tfocus> TdocLibrary::loadDoc(const std::string& path, bool partial) {
     TObject* owner = sys_.isInLibFolder(path) ? nullptr : embeddedOwner_.get();
     auto doc = std::make_unique<Tfocus>(owner);
@@ -278,7 +287,15 @@ std::unique_ptr<Tfocus> TdocLibrary::loadDoc(const std::string& path, bool parti
         const std::string backup = folder + *it;
         auto repaired = std::make_unique<Tfocus>(owner);
         if (!(partial ? repaired->loadPartial(backup) : repaired->load(backup))) continue;
+        // What the damaged file still holds is kept beside the library, and the doc is listed
+        // as restored: the backup is an older state of the doc.
+        if (!realPath.empty()) {
+            std::string kept;
+            uniqueFileName(sys_.userTempDir() + extractName(realPath) + ".error", kept);
+            copyFile(realPath, kept);
+        }
         if (!realPath.empty() && moveOver(backup, realPath)) repaired->loadedPath = path;
+        noteRestored(path);
         if (silentLoads == 0) showInformation(repairedMessage);
         return repaired;
     }
@@ -349,12 +366,18 @@ Tfocus* TdocLibrary::getDocSilent(const std::string& path, bool& notCached) {
 }
 
 void TdocLibrary::beginSilent() {
-    if (silentLoads++ == 0) unreadableAtSilentStart = sys_.unreadableCount();
+    if (silentLoads++ == 0) {
+        unreadableAtSilentStart = sys_.unreadableCount();
+        repairedAtSilentStart = repairedByBackup;
+    }
 }
 
 void TdocLibrary::endSilent() {
     if (silentLoads == 0) return;
-    if (--silentLoads == 0 && sys_.unreadableCount() > unreadableAtSilentStart) showInformation(unreadableMessage);
+    if (--silentLoads > 0) return;
+    // A doc that a silent run replaced by its backup is told about once, as an unreadable one is.
+    if (repairedByBackup > repairedAtSilentStart) showInformation(repairedMessage);
+    if (sys_.unreadableCount() > unreadableAtSilentStart) showInformation(unreadableMessage);
 }
 
 // ---- New docs ---------------------------------------------------------------------------------

@@ -119,9 +119,10 @@ public:
     // pending, rebuilds it when it is missing or marked for regeneration, opens it and makes
     // sure that it names a Top-Doc and a Term-Doc.
     void checkListFile();
-    // Opens the list file as the index. A file that cannot be read is deleted, so that the next
-    // start rebuilds it; the user is told and the operation ends with EAbort.
-    void openListFile();
+    // Opens the list file as the index. A file that cannot be read as an index is rebuilt from
+    // the doc files at once, the user told; true then. A file that cannot be opened at all ends
+    // the operation with EAbort after telling the user.
+    bool openListFile();
     // A new empty list file as the index; the index stays closed when it cannot be made.
     void createListFile();
     void closeListFile();
@@ -137,6 +138,9 @@ public:
     // Enters a doc file into the index; keepRow keeps the row number that the doc carries. A
     // file that cannot be read gets a row titled "<" + id + ">".
     void addDocRow(const std::string& path, bool keepRow);
+    // How the open index breaks its own rules or differs from the doc files; empty when it
+    // lists every doc file once and nothing else.
+    std::string indexFault();
     // The live row of the id, or -1.
     int32_t rowOfId(const std::string& id) const;
     std::string regenerateMarkerPath() const;
@@ -169,7 +173,8 @@ public:
     // Called after each doc with the number of docs; setting cancel ends the check.
     using TcheckProgress = std::function<void(int32_t total, bool& cancel)>;
     // Loads every doc silently and collects the image leaves they use; reads no doc when the
-    // number of doc files differs from the index's row count.
+    // number of doc files differs from the index's row count. The docs it cannot read are
+    // listed in "tempUnreadable.nl", those it replaced by their backups in "tempRestored.nl".
     std::unique_ptr<TvxSelfCheckRslt> checkAllDocs(const TcheckProgress& progress);
     // What the check's caller does with its result: the mismatch becomes the pending check of the
     // index; after a complete check without unreadable docs the image leaves that no doc uses
@@ -203,6 +208,9 @@ public:
     bool trimAllowed = false;  // set while a doc is being shown
     int32_t silentLoads = 0;
     int32_t unreadableAtSilentStart = 0;
+    // Docs replaced by their backups since the start, and when silent loading began.
+    int32_t repairedByBackup = 0;
+    int32_t repairedAtSilentStart = 0;
     // The documents index while it is open; rows of standalone docs.
     TfocRowsFile* index = nullptr;
     // The check of the index at the next start is pending (a setting).
@@ -228,6 +236,7 @@ private:
     int32_t indexOfPath(const std::string& path) const;
     bool repairFromBackup(const std::string& realPath, const std::string& path);
     void noteUnreadable(const std::string& path);
+    void noteRestored(const std::string& path);
     void showInformation(const std::string& text) const;
     void freeEntry(size_t i);
     std::string makeDoc(TnewDocSpec& spec, bool placeholder);
@@ -236,6 +245,13 @@ private:
     // entered.
     bool rebuildWorker(TvxLongActionDlg& dialog);
     bool reenterDoc(Tfocus& doc);
+    // The list file as the index: 0, or -1 when it cannot be read as one (lastIndexFault_ says
+    // why). A file that cannot be opened, or an index of a newer program, ends with EAbort.
+    int32_t tryOpenListFile();
+    // The fault goes into the recent messages and the user is told that the index is damaged.
+    void noteDamagedIndex(const std::string& fault);
+    // A row titled "<" + id + ">" for a doc file that cannot be read.
+    void addUnreadableRow(const std::string& path, bool keepRow);
     // getDocEx of a partial doc; a failure while loading counts as no doc.
     Tfocus* partialDocOrNone(const std::string& path, bool& notCached);
     bool isHistoryDoc(const Tfocus& doc) const;
@@ -245,6 +261,7 @@ private:
     std::vector<std::unique_ptr<Tfocus>> retired_;
     std::unique_ptr<TObject> embeddedOwner_;
     std::unique_ptr<TfocRowsFile> indexFile_;
+    std::string lastIndexFault_;
     std::unique_ptr<TdocPackages> packages_;
 };
 

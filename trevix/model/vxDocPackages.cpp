@@ -39,6 +39,25 @@ const char* const helpCountName = "hfcount0.dat";
 const char* const helpLines[] = {"help.nl", "help_script.nl", "help_script_basicStatements.nl", "help_script_math.nl"};
 const char* const setAside[] = {"LibFocsR/", "embFocsR/", "imgLeavesR/"};
 
+// Two doc files of the same content: alike byte for byte but for the index row that each library
+// gives the doc.
+bool sameDocBytes(const std::string& a, const std::string& b) {
+    constexpr size_t rowOffset = 53;  // magic, version, offset, access, reserved, id, edit mode
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0 || sa.st_size != sb.st_size) return false;
+    std::string x, y;
+    if (!readFileText(a, x) || !readFileText(b, y) || x.size() != y.size() || x.size() < rowOffset + 4) return false;
+    x.replace(rowOffset, 4, 4, '\0');
+    y.replace(rowOffset, 4, 4, '\0');
+    return x == y;
+}
+
+// Seconds of a file's last change; 0 when it cannot be had.
+int64_t fileTimeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_mtime) : 0;
+}
+
 std::vector<std::string> namesIn(const std::string& folder, const char* mask) {
     TStringList list;
     if (!folder.empty() && directoryExists(folder)) listFiles(folder + mask, list);
@@ -535,11 +554,32 @@ int32_t TdocPackages::mergeTempBase(int32_t mode) {
     return ok;
 }
 
+bool TdocPackages::keepsLibraryDoc(const std::string& path, const std::string& file, int32_t mode) const {
+    if (docFileAccessByte(file) == 0) return true;
+    const std::string real = sys_.resolveDocPath(path);
+    if (real.empty()) return false;
+    if (sameDocBytes(real, file)) return true;
+    // A doc that the Partial-Base changed after it came is newer than the check-out that brings
+    // it again: the package's older state would hide the change from the next check-in.
+    return mode == 2 && fileTimeOf(real) >= fileTimeOf(file);
+}
+
+void TdocPackages::dropHistoryOf(const std::string& name) {
+    // The history cannot take back a doc that the package replaced; its steps would keep the
+    // library's doc from going.
+    if (sys_.history) sys_.history->dropStepsOfDoc(name);
+}
+
 void TdocPackages::importDocFile(const std::string& file, int32_t mode) {
     const std::string name = extractName(file);
     const std::string path = sys_.libFocsDir() + name;
     bool notCached = false;
     Tfocus* doc = library_.getDocSilent(path, notCached);
+    if (doc && (mode == 0 || mode == 2) && keepsLibraryDoc(path, file, mode)) {
+        if (notCached) library_.releaseDoc(doc, false);
+        deleteFile(file);
+        return;
+    }
     if (doc) {
         if (mode == 1 && !doc->checkedOut) {
             if (docFileAccessByte(file) == 0) {
@@ -560,12 +600,9 @@ void TdocPackages::importDocFile(const std::string& file, int32_t mode) {
                          joinStoredName(tempBase() + "imgLeavesR/", used.imageLeaves.get(i)));
             mode = 3;
         }
+        dropHistoryOf(name);
         if (mode == 1 || mode == 3) {
             library_.removeDoc(path, false, true);
-        } else if (docFileAccessByte(file) == 0) {
-            if (notCached) library_.releaseDoc(doc, false);
-            deleteFile(file);
-            return;
         } else if (doc->accessFlag()) {
             keepAsReplaced(doc);
         } else {
@@ -602,6 +639,9 @@ bool TdocPackages::mapLeafName(const std::string& leafName, std::string& name) {
 }
 
 void TdocPackages::keepAsReplaced(Tfocus*& doc) {
+    // A window that shows the doc lets it go first: it would write the doc back over the
+    // package's when it saves.
+    if (library_.windows.releaseDoc) library_.windows.releaseDoc(*doc);
     TusedFiles used;
     used.collectFiles = true;
     doc->collectUsedFiles(used);
@@ -798,7 +838,8 @@ int32_t TdocPackages::importPackage(const std::string& package, bool isHelpPacka
             library_.cleanHelpDomain(false);
             helpCleaned = true;
         }
-        return mergeTempBase(0);
+        // A check-out package brings docs of a Home-Base to work on: imported, it is moved in.
+        return mergeTempBase(isCabinetOfSet(package, kindCheckOut) ? 2 : 0);
     });
     if (helpCleaned && !isHelpPackage && !samePath(package, sys_.helpPackagePath())) importHelpPackage();
     return result;
@@ -810,7 +851,7 @@ int32_t TdocPackages::importDocFromPackage(const std::string& package, const std
     if (!isUniqueIdLength(id)) return invalidDocId;
     return readPackage(package, [&] {
         unpackPackage(package);
-        return importDocById(id, 0);
+        return importDocById(id, isCabinetOfSet(package, kindCheckOut) ? 2 : 0);
     });
 }
 
@@ -931,13 +972,15 @@ void TdocPackages::importUserPathDoc(const std::string& file) {
     Tfocus* doc = library_.getDocSilent(path, notCached);
     if (!doc) {
         if (sys_.docFileExistsAt(path) && isListedUnreadable(trimmedId(name))) library_.dropUnreadableDoc(path, false);
-    } else if (docFileAccessByte(file) == 0) {
+    } else if (keepsLibraryDoc(path, file, 0)) {
         if (notCached) library_.releaseDoc(doc, false);
         return;
-    } else if (doc->accessFlag()) {
-        keepAsReplaced(doc);
     } else {
-        library_.removeDoc(path, false, true);
+        dropHistoryOf(name);
+        if (doc->accessFlag())
+            keepAsReplaced(doc);
+        else
+            library_.removeDoc(path, false, true);
     }
     sys_.copyDocFileFrom(file, path);
     library_.addDocRow(path, false);

@@ -155,6 +155,11 @@ private:
     std::string findPackageDoc(const std::string& root, const std::string& id) const;
     int32_t readPackage(const std::string& package, const std::function<int32_t()>& work);
     void importUserPathDoc(const std::string& file);
+    // Whether a library doc stays and the package's doc of its id goes (import and move-in): a
+    // package doc that holds nothing, or one of the same content, never replaces it; a move-in
+    // keeps a doc changed since the package was written.
+    bool keepsLibraryDoc(const std::string& path, const std::string& file, int32_t mode) const;
+    void dropHistoryOf(const std::string& name);
     bool isListedUnreadable(const std::string& id) const;
     bool isUnreadableLineStale(const std::string& path) const;
 

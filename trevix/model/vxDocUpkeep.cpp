@@ -185,9 +185,10 @@ void TdocLibrary::clearDeletedDocs() {
 // ---- The check of all docs --------------------------------------------------------------------
 
 std::unique_ptr<TvxSelfCheckRslt> TdocLibrary::checkAllDocs(const TcheckProgress& progress) {
-    const std::string linePath = unreadableLinePath(sys_);
-    if (fileExists(linePath)) deleteFile(linePath);
+    for (const std::string& line : {unreadableLinePath(sys_), sys_.nLinesDir() + TNLine::restoredLineName()})
+        if (fileExists(line)) deleteFile(line);
     auto result = std::make_unique<TvxSelfCheckRslt>();
+    const int32_t repairsBefore = repairedByBackup;
     beginBusy();
     try {
         const std::unique_ptr<TstringListD> names = sys_.allDocFileNames();
@@ -218,7 +219,8 @@ std::unique_ptr<TvxSelfCheckRslt> TdocLibrary::checkAllDocs(const TcheckProgress
         throw;
     }
     result->unreadable = sys_.unreadableCount();
-    result->ok = result->completed && result->unreadable == 0;
+    result->repaired = repairedByBackup - repairsBefore;
+    result->ok = result->completed && result->unreadable == 0 && result->repaired == 0;
     endBusy();
     return result;
 }

@@ -8,6 +8,7 @@
 #include "trevix/core/vxFocRows.h"
 #include "trevix/foundation/vxUsedFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -18,6 +19,19 @@ namespace trevix::testing {
 inline std::string docIdOf(int n) {
     const std::string digits = std::to_string(n);
     return "D" + std::string(35 - digits.size(), '0') + digits;
+}
+
+// Doc files alike but for the index row that a library gives the doc.
+inline std::string withoutRow(std::string bytes) {
+    constexpr size_t rowOffset = 53;  // magic, version, offset, access, reserved, id, edit mode
+    if (bytes.size() >= rowOffset + 4) bytes.replace(rowOffset, 4, 4, '\0');
+    return bytes;
+}
+
+// How many message boxes showed the text.
+inline size_t boxCount(const TtestFrame& frame, const std::string& text) {
+    return static_cast<size_t>(
+        std::count_if(frame.boxes.begin(), frame.boxes.end(), [&](const TmsgRecord& b) { return b.text == text; }));
 }
 
 // A shape that uses an image leaf (kept in its own record, as the kinds with pictures do), and

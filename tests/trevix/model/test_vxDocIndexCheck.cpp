@@ -1,6 +1,10 @@
 #include "libraryTestSupport.h"
 
+#include "windowStandIns.h"
+
 #include "trevix/core/vxLongAction.h"
+
+#include <set>
 
 namespace trevix::testing {
 
@@ -32,6 +36,7 @@ public:
 }  // namespace
 
 using TdocIndexCheck = TlibraryHome;
+using TdamagedIndex = TwindowHome;
 
 // A fresh library gets an empty index without being asked anything, and a default doc that is
 // its Top-Doc and Term-Doc; the stop writes the pending check and the picker's placement.
@@ -88,32 +93,79 @@ TEST_F(TdocIndexCheck, ARebuiltIndexEqualsTheKeptOneAndTouchesNoDoc) {
     EXPECT_EQ(log.find("Action: 50 / 1000"), std::string::npos);
 }
 
-// A damaged index is deleted at the start that finds it (the user is told, the start ends); the
-// next start rebuilds it from the doc files, which stay as they were.
-TEST_F(TdocIndexCheck, ADamagedIndexIsDetectedAndRebuiltWithoutTouchingADoc) {
-    startTvx();
-    saveDocs(5);
-    const auto keptRows = rows();
-    stopAndDestroy();
-    const auto files = docFiles();
-    std::string bytes = readBytes(listPath());
-    bytes.replace(4, 4, int32Bytes(999999));  // a last row beyond the file
-    writeBytes(listPath(), bytes);
+// An index that no longer matches the doc files is rebuilt at the start that finds it, and the
+// user is told: one cut short, one zeroed in the middle, one whose last row lies beyond the file,
+// one whose rows point at docs that are gone, one that misses a doc and one beside a copy of a doc
+// under another name. Every doc file ends up listed with its title (an unreadable one and the
+// copy with their names), no doc is lost or made, the window shows a doc the library had, and
+// the next start finds nothing to mend.
+TEST_F(TdamagedIndex, IsRebuiltInTheStartThatFindsIt) {
+    enum Tdamage { cutShort, zeroedMiddle, lastRowBeyond, rowsOfMissingDocs, docWithoutRow, copyUnderOtherName };
+    for (const Tdamage damage :
+         {cutShort, zeroedMiddle, lastRowBeyond, rowsOfMissingDocs, docWithoutRow, copyUnderOtherName}) {
+        SCOPED_TRACE(damage);
+        startTvx();
+        const std::string top = library().topDocId();
+        const auto ids = saveDocs(5);
+        library().noteDocVisit(docPath(ids[1]));
+        const std::vector<std::string> gone = {docFile(ids[1]), docFile(ids[3])};
+        // A doc that cannot be read stays listed under its id.
+        writeBytes(docFile(ids[4]), "not a doc");
+        const std::string copyName = "copy";  // a name shorter than an id
+        const std::string copyBytes = readBytes(docFile(ids[2]));
+        std::string extra;
+        if (damage == docWithoutRow) {
+            extra = saveDoc(docIdOf(9));
+            index().deleteRow(library().rowOfId(extra), extra);
+        }
+        stopAndDestroy();
+        std::string bytes = readBytes(listPath());
+        switch (damage) {
+            case cutShort: bytes.resize(10); break;
+            case zeroedMiddle: bytes.replace(bytes.size() / 4, bytes.size() / 2, bytes.size() / 2, '\0'); break;
+            case lastRowBeyond: bytes.replace(4, 4, int32Bytes(999999)); break;
+            case rowsOfMissingDocs:
+                for (const std::string& file : gone) std::filesystem::remove(file);
+                break;
+            case docWithoutRow: break;
+            case copyUnderOtherName: writeBytes(userDir() + "LibFocs/" + copyName + ".fc", copyBytes); break;
+        }
+        writeBytes(listPath(), bytes);
+        const auto files = docFiles();
 
-    failingStart();
-    ASSERT_FALSE(frame.boxes.empty());
-    const std::string path = userDir() + "LibFocs/fcs.vx";
-    EXPECT_EQ(frame.boxes.back().text, "file available, but access denied: " + path);
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(docFiles(), files);
+        frame.boxes.clear();
+        startTvx();
+        EXPECT_EQ(boxCount(frame, "damaged documents index: " + listPath()), 1u);
+        EXPECT_EQ(boxCount(frame, "file available, but access denied: " + listPath()), 0u);
+        EXPECT_NE(logText().find("Action: The List-File will be corrected."), std::string::npos);
+        std::set<std::string> listed;
+        for (const auto& [slot, row] : rows()) {
+            const std::string id = row.substr(0, row.find('|'));
+            listed.insert(id + ".fc");
+            const std::string title = id == top            ? "New Doc"
+                : id == ids[4] || id == copyName ? "<" + id + ">"
+                                                 : "Doc " + id;
+            EXPECT_EQ(row.substr(id.size() + 3, title.size()), title) << id;
+        }
+        std::set<std::string> names;
+        for (const auto& [name, content] : docFiles()) names.insert(name);
+        EXPECT_EQ(listed, names);
+        EXPECT_EQ(docFiles().size(), files.size());  // no doc made, none lost
+        for (const auto& [name, content] : files) EXPECT_EQ(withoutRow(readBytes(vx->libFocsDir() + name)), withoutRow(content)) << name;
+        // The Top-Doc that a lost header named was the library's first doc.
+        EXPECT_EQ(library().topDocId(), top);
+        EXPECT_EQ(index().termDocId, top);
+        EXPECT_TRUE(names.count(shownId(&mainWindow) + ".fc")) << shownId(&mainWindow);
+        EXPECT_EQ(library().listFileCheck, 0);
 
-    startTvx();
-    auto rebuilt = rows();
-    for (const auto& [slot, row] : keptRows) EXPECT_EQ(rebuilt[slot], row) << slot;
-    // The Top-Doc was named only by the lost header: a new default doc takes its place.
-    EXPECT_EQ(rebuilt.size(), keptRows.size() + 1);
-    EXPECT_EQ(library().rowOfId(library().topDocId()), static_cast<int32_t>(keptRows.size()));
-    for (const auto& [name, content] : files) EXPECT_EQ(readBytes(vx->libFocsDir() + name), content) << name;
+        const std::string rebuilt = readBytes(listPath());
+        frame.boxes.clear();
+        restart();
+        EXPECT_EQ(boxCount(frame, "damaged documents index: " + listPath()), 0u);
+        EXPECT_EQ(readBytes(listPath()).substr(36), rebuilt.substr(36));  // but for the header's tallies of visits
+        stopAndDestroy();
+        std::filesystem::remove_all(root / "data");
+    }
 }
 
 // With the check pending and one row fewer than doc files the user is asked; No leaves the

@@ -25,13 +25,6 @@ void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Doc files alike but for the index row that the receiving library gives the doc.
-std::string withoutRow(std::string bytes) {
-    constexpr size_t rowOffset = 53;  // magic, version, offset, access, reserved, id, edit mode
-    if (bytes.size() >= rowOffset + 4) bytes.replace(rowOffset, 4, 4, '\0');
-    return bytes;
-}
-
 std::unique_ptr<TstringListD> setOf(const std::vector<std::string>& ids) {
     auto set = std::make_unique<TstringListD>();
     for (const std::string& id : ids) set->add(id + ".fc");
@@ -61,6 +54,22 @@ protected:
         stopAndDestroy();
         fs::rename(userDir(), otherUserDir());
         startTvx();
+    }
+    // The library moved aside by startSecondLibrary starts again in its place; the one that ran
+    // goes.
+    void backHome() {
+        stopAndDestroy();
+        fs::remove_all(userDir());
+        fs::rename(otherUserDir(), userDir());
+        startTvx();
+    }
+    // The doc gets one more shape and is saved.
+    void changeDoc(const std::string& id) {
+        Tfocus* doc = library().getDoc(vx->libDocPath(id));
+        ASSERT_NE(doc, nullptr);
+        doc->addObject(new TtestShape());
+        doc->save();
+        library().releaseDoc(doc, false);
     }
     // Everything a package may change.
     std::string libraryState() {
@@ -215,10 +224,7 @@ TEST_F(TdocPackagesTest, packagesTravelBetweenHomeAndPartialBase) {
     EXPECT_TRUE(isCabinetOfSet(home, 1));
 
     // Back at home: the doc comes back, and so does the new one.
-    stopAndDestroy();
-    fs::remove_all(userDir());
-    fs::rename(otherUserDir(), userDir());
-    startTvx();
+    backHome();
     ASSERT_EQ(packages().checkInPackage(home, true), 0);
     EXPECT_NE(library().rowOfId(docIdOf(1)), -1);
     EXPECT_NE(library().rowOfId(docIdOf(3)), -1);
@@ -230,15 +236,72 @@ TEST_F(TdocPackagesTest, packagesTravelBetweenHomeAndPartialBase) {
     saveDoc(docIdOf(7));
     fs::create_directories(outDir() + "strange");
     ASSERT_EQ(packages().moveOutPackage(outDir() + "strange"), 0);
-    stopAndDestroy();
-    fs::remove_all(userDir());
-    fs::rename(otherUserDir(), userDir());
-    startTvx();
+    backHome();
     const std::string strange = outDir() + "strange/goHome.cab";
     EXPECT_EQ(packages().checkInPackage(strange, true), 623);
     EXPECT_EQ(library().rowOfId(docIdOf(7)), -1);
     EXPECT_EQ(packages().checkInPackage(strange, false), 0);
     EXPECT_NE(library().rowOfId(docIdOf(7)), -1);
+}
+
+// A check-out package imported with "Import" in a second library works as a move-in: moved in
+// again after the doc was changed there, it leaves the changed doc alone and makes no second
+// one. The move-out and the check-in at home then bring the change, also to a doc that the
+// home's history names, under the doc's one row.
+TEST_F(TdocPackagesTest, aCheckOutImportedAndMovedInAgainComesHomeWithItsChange) {
+    startTvx();
+    fillLibrary();
+    const std::string id = docIdOf(2);
+    ASSERT_EQ(packages().checkOutPackage(*setOf({id}), outDir()), 0);
+    const std::string partial = outDir() + "goPartial.cab";
+
+    startSecondLibrary();
+    ASSERT_EQ(packages().importPackage(partial, false), 0);
+    changeDoc(id);
+    const std::string changed = readBytes(docFile(id));
+    vx->integrationType = 1;
+    const auto before = rows();
+    ASSERT_EQ(packages().moveInPackage(partial), 0);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(readBytes(docFile(id)), changed);
+    fs::create_directories(outDir() + "home");
+    ASSERT_EQ(packages().moveOutPackage(outDir() + "home/"), 0);
+
+    backHome();
+    // The home's history names the doc, which was edited there before it was checked out.
+    ASSERT_TRUE(vx->history);
+    vx->history->steps.push_back(std::make_unique<TtimeJump>(1, "Edit"));
+    vx->history->steps.back()->docFileName = id + ".fc";
+    vx->history->stepIndex = 0;
+    ASSERT_EQ(packages().checkInPackage(outDir() + "home/goHome.cab", true), 0);
+    EXPECT_EQ(withoutRow(readBytes(docFile(id))), withoutRow(changed));
+    int32_t titled = 0;
+    for (const auto& [slot, row] : rows()) titled += row.find("|Doc " + id) != std::string::npos;
+    EXPECT_EQ(titled, 1);
+}
+
+// A complete backup imported into the library that holds the same docs changes nothing: no doc
+// is kept twice. A doc changed since the backup comes back as the backup has it, the changed
+// one kept in "Replaced Docs".
+TEST_F(TdocPackagesTest, aBackupRestoredOverTheSameDocsKeepsEachOnce) {
+    startTvx();
+    fillLibrary();
+    ASSERT_EQ(packages().exportPackage(*packages().allDocsSet(), outDir()), 0);
+    const std::string before = libraryState();
+    ASSERT_EQ(packages().importPackage(outDir() + "trevix.cab", false), 0);
+    EXPECT_EQ(libraryState(), before);
+
+    const std::string backedUp = readBytes(docFile(docIdOf(2)));
+    changeDoc(docIdOf(2));
+    ASSERT_EQ(packages().importPackage(outDir() + "trevix.cab", false), 0);
+    EXPECT_EQ(withoutRow(readBytes(docFile(docIdOf(2)))), withoutRow(backedUp));
+    int32_t replaced = 0, kept = 0;
+    for (const auto& [slot, row] : rows()) {
+        replaced += row.find("|2000000002|") != std::string::npos;
+        kept += row.find("|Doc ") != std::string::npos;
+    }
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(kept, 3);
 }
 
 // "Selected Docs" are the docs marked "S" in the doc library, not the last search's results.
@@ -385,7 +448,7 @@ TEST_F(TdocPackagesTest, replacedLibraryDocsAreKept) {
     ASSERT_EQ(packages().exportPackage(*setOf({docIdOf(1), docIdOf(2)}), outDir()), 0);
 
     startSecondLibrary();
-    saveDoc(docIdOf(1), 1, leaf);  // held docs of the same ids
+    saveDoc(docIdOf(1), 4, leaf);  // held docs of the same ids, unlike the package's
     saveDoc(docIdOf(2), 3);
     writeFile(vx->imgLeavesDir() + leaf, "own leaf");
     const std::string ownSecond = readBytes(docFile(docIdOf(2)));

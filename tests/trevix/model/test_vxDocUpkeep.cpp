@@ -251,6 +251,34 @@ TEST_F(TdocUpkeep, TheCheckOfAllDocsCollectsLeavesAndSettles) {
     EXPECT_FALSE(result->ok);
 }
 
+// A doc damaged while the program runs, with a backup of an older save: the check replaces it by
+// the backup, lists it in "tempRestored.nl", keeps the damaged bytes beside the library, tells
+// the user and calls nothing readable; the next check finds every doc readable.
+TEST_F(TdocUpkeep, TheCheckNamesTheDocsItReplacedByTheirBackups) {
+    Tvx& tvx = startTvx();
+    const std::string id = saveDoc(docIdOf(1));
+    const std::string older = readBytes(docFile(id));
+    writeBytes(tvx.recoveredDir() + id + ".fc_1", older);
+    const std::string damaged = older.substr(0, older.size() / 2);
+    writeBytes(docFile(id), damaged);
+    frame.boxes.clear();
+
+    auto result = library().checkAllDocs({});
+    EXPECT_TRUE(result->completed);
+    EXPECT_EQ(result->unreadable, 0);
+    EXPECT_EQ(result->repaired, 1);
+    EXPECT_FALSE(result->ok);
+    EXPECT_EQ(readBytes(docFile(id)), older);
+    EXPECT_EQ(readBytes(tvx.userTempDir() + id + ".fc.error"), damaged);
+    EXPECT_EQ(linesOf(tvx.nLinesDir() + "tempRestored.nl"), std::vector<std::string>{id});
+    EXPECT_EQ(boxCount(frame, "Repaired by Backup"), 1u);
+
+    result = library().checkAllDocs({});
+    EXPECT_TRUE(result->ok);
+    EXPECT_EQ(result->repaired, 0);
+    EXPECT_FALSE(std::filesystem::exists(tvx.nLinesDir() + "tempRestored.nl"));
+}
+
 // With one row fewer than doc files the check reads no doc, and its caller marks the index for
 // a check at the next start.
 TEST_F(TdocUpkeep, TheCheckOfAMismatchedIndexReadsNoDoc) {

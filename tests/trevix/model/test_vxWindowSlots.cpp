@@ -10,15 +10,6 @@
 
 namespace trevix::testing {
 
-namespace {
-
-size_t boxCount(const TtestFrame& frame, const std::string& text) {
-    return static_cast<size_t>(
-        std::count_if(frame.boxes.begin(), frame.boxes.end(), [&](const TmsgRecord& b) { return b.text == text; }));
-}
-
-}  // namespace
-
 using TwindowSlots = TwindowHome;
 
 // Slots 2 to 4 are made on first use, shown over the main window; closing one asks its question

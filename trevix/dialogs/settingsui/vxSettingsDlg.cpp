@@ -748,14 +748,18 @@ void TvxSettingsDlg::checkAllDocs(TvxLongActionDlg& dialog) {
     }
     // Unused image files move only after a complete check that read every doc.
     const int32_t moved = lib->settleCheck(*result);
+    // A doc replaced by its backup is an older state of it: the check names them, and calls no
+    // doc readable then.
+    const std::string repaired =
+        result->repaired > 0 ? "Repaired by Backup: " + std::to_string(result->repaired) + " (see tempRestored.nl)" : "";
     if (result->ok)
         showLines("Check ended successfully.", "All documents are readable.",
                   moved > 0 ? "Moved unused image files to: userpath\\unusedFiles" : "");
     else if (result->completed && result->unreadable == 0)
-        showLines("Check complete.", {}, {});
+        showLines("Check complete.", repaired, {});
     else if (result->completed)
         showLines("Unreadable docs: " + std::to_string(result->unreadable) + " (see tempUnreadable.nl)",
-                  "Solution: Import Backup", {});
+                  "Solution: Import Backup", repaired);
     else if (result->mismatch)
         showLines("Check incomplete.", "Reason: The Library view is out of sync.",
                   "Please restart Trevix to correct the Library view.");

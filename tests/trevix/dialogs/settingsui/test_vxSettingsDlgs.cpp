@@ -254,6 +254,32 @@ TEST_F(SettingsDialogs, CheckAllDocumentsMovesUnusedImagesOnlyWhenAllAreReadable
     EXPECT_TRUE(dlg.urRepairBtn->isHidden());
 }
 
+// A doc that the check replaced by its backup is named in the result, never called readable.
+TEST_F(SettingsDialogs, CheckAllDocumentsNamesTheDocsReplacedByTheirBackups) {
+    start();
+    const std::string id = saveDoc(docIdOf(1));
+    const std::string older = readBytes(docFile(id));
+    writeBytes(vx->recoveredDir() + id + ".fc_1", older);
+    writeBytes(docFile(id), older.substr(0, 20));
+
+    TvxSettingsDlg dlg;
+    dlg.loadPages();
+    dlg.checkAllDocuments();
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0][0], "Check complete.");
+    EXPECT_EQ(checks[0][1], "Repaired by Backup: 1 (see tempRestored.nl)");
+    EXPECT_EQ(checks[0][2], "");
+
+    // With an unreadable doc beside it, both are named.
+    writeBytes(vx->recoveredDir() + id + ".fc_1", older);
+    writeBytes(docFile(id), older.substr(0, 20));
+    writeBytes(docFile(saveDoc(docIdOf(2))), "broken");
+    dlg.checkAllDocuments();
+    EXPECT_EQ(checks.back()[0], "Unreadable docs: 1 (see tempUnreadable.nl)");
+    EXPECT_EQ(checks.back()[1], "Solution: Import Backup");
+    EXPECT_EQ(checks.back()[2], "Repaired by Backup: 1 (see tempRestored.nl)");
+}
+
 // The preferences the change dialogs write for the next start.
 TEST_F(SettingsDialogs, PathDialogsWriteThePreferencesForTheNextStart) {
     start();
