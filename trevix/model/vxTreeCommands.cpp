@@ -146,6 +146,12 @@ void TosTree::doCommonCmd() {
     T2obj::doCommonCmd();
 }
 
+int32_t TosTree::pasteCommandId() {
+    // A format on the clipboard goes onto the object itself, anything else in as sub-items.
+    const uint8_t content = vx && vx->clipboard ? vx->clipboard->content() : 0;
+    return content >= 21 && content <= 24 ? 410 : 129;
+}
+
 void TosTree::addColumnsCmd() {
     if (readOnly() || !canBeCellContent()) return backToIdleDisplay();
     if (isExpanded() && hasConnections()) {
@@ -227,9 +233,7 @@ void TosTree::handleIdleSignal() {
         return actor->doCommonCmd();
     }
     if (key == 86 && s.isKeyUp()) {
-        // A format on the clipboard goes onto the object itself.
-        const uint8_t content = vx && vx->clipboard ? vx->clipboard->content() : 0;
-        s.subKind = content >= 21 && content <= 24 ? 410 : 129;
+        s.subKind = pasteCommandId();
         return actor->doCommonCmd();
     }
     if (key == 413 && s.isKeyDown()) return actor->newSiblingItemCmd(true);

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 
+#include "trevix/canvas/vxFont.h"
 #include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxMathML.h"
+#include "trevix/core/vxModelHooks.h"
 #include "trevix/core/vxNLinkTarget.h"
+#include "trevix/core/vxReaderItems.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxLinks.h"
 #include "trevix/foundation/vxStream.h"
@@ -74,6 +77,49 @@ void pasteClipboardText(TrichDoc& doc, TvxCB& cb) {
     };
     cdoc.emitItems();
     doc.insertTextLines(texts);
+}
+
+// The clipboard's RTF through the converters' reader: its lines with their fonts (harmonised
+// with the typing font unless pasted text keeps its own), links and formulas. Data that is no
+// RTF pastes the clipboard's plain text.
+void pasteClipboardRtf(TrichDoc& doc, TvxCB& cb) {
+    std::unique_ptr<TMemoryStream> data = cb.readFormat(cb.cfRtf);
+    TcDoc cdoc;
+    if (!data || !cdoc.loadRtf(*data)) return pasteClipboardText(doc, cb);
+    TvxFont typing;
+    doc.typingFont(true).assignTo(typing);
+    cdoc.setBaseFont(vx && vx->pasteFontAsIs ? nullptr : &typing);
+    // A link's caption takes the characters only.
+    const bool withLinks = !doc.isLinkText();
+    TrichDoc imported(nullptr);
+    TQLine* last = nullptr;
+    cdoc.itemCallback = [&](TreaderSL& item) {
+        if (item.kind == TreaderSL::kLineStart) {
+            imported.appendLineObject(std::make_unique<TQLine>(nullptr));
+            last = imported.line(imported.lastLineIndex());
+            return;
+        }
+        if (!last) return;
+        if (auto* run = dynamic_cast<TLineSegSL*>(&item)) {
+            if (run->chars.empty()) return;
+            // A linked run becomes one link captioned by its characters.
+            if (withLinks && !run->link.empty())
+                last->appendLink(&run->chars, run->link, *run->font);
+            else
+                last->appendChars(run->chars, run->font.get());
+        } else if (auto* math = dynamic_cast<TMathObjSL*>(&item)) {
+            TMTInfo info;
+            math->getMathInfo(info);
+            last->appendFormula(info, typing);
+        }
+    };
+    cdoc.emitItems();
+    for (int32_t i = 0; i < imported.lineCount(); ++i)
+        if (TQLine* l = imported.line(i); l->charCount() == 0) {
+            l->emptyStyle = std::make_unique<Tcatt>(l);
+            l->emptyStyle->copyStyleFrom(typing);
+        }
+    doc.pasteRichDoc(imported);
 }
 
 // Pasted symbols and links go in lines of at most this many.
@@ -480,8 +526,9 @@ void TrichDoc::paste() {
             } else if (cb->isMathFormat()) {
                 TMTInfo info;
                 if (cb->mathFromClipboard(info)) insertRunChar(TMTCatt::createFrom(nullptr, info));
+            } else if (cb->chosenFormat == cb->cfRtf) {
+                pasteClipboardRtf(*this, *cb);
             } else {
-                // RTF and HTML are read as their plain text until their readers exist.
                 pasteClipboardText(*this, *cb);
             }
         }
