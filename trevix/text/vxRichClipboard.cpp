@@ -102,11 +102,9 @@ void pasteClipboardRtf(TrichDoc& doc, TvxCB& cb) {
         if (!last) return;
         if (auto* run = dynamic_cast<TLineSegSL*>(&item)) {
             if (run->chars.empty()) return;
-            // A linked run becomes one link captioned by its characters.
-            if (withLinks && !run->link.empty())
-                last->appendLink(&run->chars, run->link, *run->font);
-            else
-                last->appendChars(run->chars, run->font.get());
+            last->appendChars(run->chars, run->font.get());
+            // A linked run is followed by its link, captioned by the run's characters.
+            if (withLinks && !run->link.empty()) last->appendLink(&run->chars, run->link, *run->font);
         } else if (auto* math = dynamic_cast<TMathObjSL*>(&item)) {
             TMTInfo info;
             math->getMathInfo(info);
