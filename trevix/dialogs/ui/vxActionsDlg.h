@@ -12,6 +12,8 @@ class Tactions;
 class TvxSpacedBtn;
 
 class TactionsDlg : public TvxCloseDlg {
+    Q_OBJECT
+
 public:
     explicit TactionsDlg(QWidget* parent = nullptr);
     void setActions(Tactions& actions);
