@@ -125,6 +125,8 @@ public:
     void initBox() override;
     // The layout: caption, grid and the box around them, then the held objects in their cells.
     void recalc() override;
+    // The sub-items hang below the caption and the grid.
+    double ownContentBottom() override;
     double facePenWidth() const;
     // The caption row: the box's top band down to just below the grid's top line; empty at the
     // box's top-left corner without caption. The row inset for its fill, or for its frame.

@@ -67,6 +67,9 @@ TEST_F(TcellContentCommands, OwnerRowsActOnTheTableThatHoldsTheContent) {
         EXPECT_EQ(t->subCount(), ++subs);
         EXPECT_EQ(lastCaption(), c.caption);
         EXPECT_EQ(sl.target == content, false) << "the content gave the signal to its table";
+        T2obj* made = t->sub(subs - 1);
+        t->recalc();
+        EXPECT_LE(made->top, t->tableRect().bottom) << "the new sub-object hangs below the grid";
     }
     EXPECT_EQ(made, (std::vector<std::string>{"kest 2", "chart 8"}));
     // A tree that holds a panel stays open and says why.
