@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An image's and a mouse frame's pictures leave the program as a person asks for them: "Image" /
 # "Copy Image" from the popup of a standard symbol puts its picture on the desktop's clipboard
-# (read back by another program as PNG, the symbol's ink in it); a band drawn with the
+# (read back as PNG as another program pastes it, the symbol's ink in it); a band drawn with the
 # mouse-frame button over a panel, right-clicked, "Other ..." / "Export as Pixel file" opens the
 # pixel export on the frame, whose "Export" writes the PNG file named in its save dialog.
 source "$(dirname "$0")/screenSession.sh"
@@ -40,9 +40,8 @@ window_of "the image sub-menu" xdotool mousemove --sync $((WIN_X + 30)) $((WIN_Y
 click $((WIN_X + 30)) $((WIN_Y + 155))
 menu_closed
 copied="$SCREEN_ARTEFACTS/copied.png"
-wait_until $SCREEN_PATIENCE 'xclip -selection clipboard -t TARGETS -o | grep -q "^image/png$"' ||
-    screen_fail "the clipboard offers no PNG ($(xclip -selection clipboard -t TARGETS -o 2>&1 | tr '\n' ' '))"
-xclip -selection clipboard -t image/png -o >"$copied" 2>/dev/null
+wait_until $SCREEN_PATIENCE '"$SCREEN_JUDGE" clipboard image/png "$copied" && [ -s "$copied" ]' ||
+    screen_fail "the clipboard gives no PNG"
 read -r _ _ w h n <<<"$("$SCREEN_JUDGE" inkbox "$copied" 0 0 4000 4000 2>/dev/null)"
 expect "the copied picture holds the symbol's ink (${w}x$h, $n pixels)" '[ "${n:-0}" -gt 100 ] && [ "${w:-0}" -gt 20 ]'
 
