@@ -79,6 +79,17 @@ void pasteClipboardText(TrichDoc& doc, TvxCB& cb) {
     doc.insertTextLines(texts);
 }
 
+// A formula of pasted data in the style of the text around it. Its picture takes the scale of a
+// new formula's, as an edited formula keeps its own, and the run is as high as the picture draws.
+std::unique_ptr<TMTCatt> pastedFormula(const TMTInfo& info, const TvxFont& style) {
+    std::unique_ptr<TMTCatt> run = TMTCatt::createNew(nullptr, style);
+    const double scale = run->formula->picture ? run->formula->picture->scale() : -1;
+    run->formula->loadFromInfo(info);
+    if (scale > 0 && run->formula->picture && !run->formula->placeholder) run->formula->picture->setScale(scale);
+    run->afterEdit();
+    return run;
+}
+
 // The clipboard's RTF through the converters' reader: its lines with their fonts (harmonised
 // with the typing font unless pasted text keeps its own), links and formulas. Data that is no
 // RTF pastes the clipboard's plain text.
@@ -88,7 +99,10 @@ void pasteClipboardRtf(TrichDoc& doc, TvxCB& cb) {
     if (!data || !cdoc.loadRtf(*data)) return pasteClipboardText(doc, cb);
     TvxFont typing;
     doc.typingFont(true).assignTo(typing);
-    cdoc.setBaseFont(vx && vx->pasteFontAsIs ? nullptr : &typing);
+    // Harmonised, the pasted runs take the typing font's face and size.
+    const TvxFont* base = vx && vx->pasteFontAsIs ? nullptr : &typing;
+    cdoc.setBaseFont(base);
+    cdoc.baseFont = base;
     // A link's caption takes the characters only.
     const bool withLinks = !doc.isLinkText();
     TrichDoc imported(nullptr);
@@ -108,7 +122,7 @@ void pasteClipboardRtf(TrichDoc& doc, TvxCB& cb) {
         } else if (auto* math = dynamic_cast<TMathObjSL*>(&item)) {
             TMTInfo info;
             math->getMathInfo(info);
-            last->appendFormula(info, typing);
+            last->appendRun(u' ', pastedFormula(info, typing));
         }
     };
     cdoc.emitItems();
@@ -523,7 +537,7 @@ void TrichDoc::paste() {
                 }
             } else if (cb->isMathFormat()) {
                 TMTInfo info;
-                if (cb->mathFromClipboard(info)) insertRunChar(TMTCatt::createFrom(nullptr, info));
+                if (cb->mathFromClipboard(info)) insertRunChar(pastedFormula(info, typingFont(true)));
             } else if (cb->chosenFormat == cb->cfRtf) {
                 pasteClipboardRtf(*this, *cb);
             } else {

@@ -157,8 +157,8 @@ TEST_F(TrichClipboard, AUrlAndAFileFromAnotherProgramPasteAsTwoLinkRuns) {
     EXPECT_EQ(targets, (std::vector<std::string>{"/home/user/Plan 1.fc", "https://example.org/x"}));
 }
 
-// RTF of another program keeps its styles, its paragraphs as lines and its links (each after its
-// characters); a rich text that is a link's caption takes the characters only.
+// RTF of another program keeps its styles (in the face and size of the text it joins), its
+// paragraphs as lines and its links (each after its characters).
 TEST_F(TrichClipboard, RtfOfAnotherProgramPastesItsStylesLinesAndLinks) {
     const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0 plain {\\b bold}\\par "
                            "{\\field{\\*\\fldinst HYPERLINK \"https://example.org/\"}{\\fldrslt site}}\\par}";
@@ -177,6 +177,9 @@ TEST_F(TrichClipboard, RtfOfAnotherProgramPastesItsStylesLinesAndLinks) {
     EXPECT_EQ(first.chars, u"Aplain bold");
     EXPECT_FALSE(first.runCovering(2)->isBold());
     EXPECT_TRUE(first.runCovering(8)->isBold());
+    // Harmonised: the pasted runs take the face and size of the text they join.
+    EXPECT_EQ(first.runCovering(8)->name, first.runCovering(0)->name);
+    EXPECT_DOUBLE_EQ(first.runCovering(8)->size, first.runCovering(0)->size);
     const TQLine& second = *r.line(1);
     ASSERT_GE(second.charCount(), 5);
     EXPECT_EQ(second.chars.substr(0, 4), u"site");
