@@ -23,9 +23,8 @@ atX=$((APP_X + 300)) atY=$((APP_Y + 120))
 click $atX $atY
 open_and_check insert keys F11 || screen_end
 click $((WIN_X + 79)) $((WIN_Y + imageItemsY))
-click $((WIN_X + 270)) $((WIN_Y + symbolEntryY))
+window_of "the image dialog" click $((WIN_X + 270)) $((WIN_Y + symbolEntryY)) || screen_end
 wait_until $SCREEN_PATIENCE '! app_windows | grep -q "Insert"' || screen_fail "the insert dialog did not close"
-window_of "the image dialog" xdotool mousemove --sync $((atX + 40)) $((atY + 40)) || screen_end
 close_windows "the image dialog"
 away
 shown="$(shot symbol)"
