@@ -468,6 +468,17 @@ std::string fileBytes(const char* path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The next event of the display; false once the deadline has passed without one.
+bool nextEvent(Display* d, std::chrono::steady_clock::time_point deadline, XEvent& e) {
+    while (!XPending(d)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, 100);
+    }
+    XNextEvent(d, &e);
+    return true;
+}
+
 int offer(double seconds, int count, char** pairs) {
     std::vector<std::pair<std::string, std::string>> data;
     for (int i = 0; i + 1 < count; i += 2) data.emplace_back(pairs[i], fileBytes(pairs[i + 1]));
@@ -482,14 +493,8 @@ int offer(double seconds, int count, char** pairs) {
     if (child < 0) fail("cannot fork");
     if (child > 0) return 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(long(seconds * 1000));
-    while (std::chrono::steady_clock::now() < end) {
-        if (!XPending(d)) {
-            pollfd p{ConnectionNumber(d), POLLIN, 0};
-            poll(&p, 1, 100);
-            continue;
-        }
-        XEvent e;
-        XNextEvent(d, &e);
+    XEvent e;
+    while (nextEvent(d, end, e)) {
         if (e.type == SelectionClear) break;
         if (e.type != SelectionRequest) continue;
         const XSelectionRequestEvent& r = e.xselectionrequest;
@@ -530,14 +535,8 @@ int clipboardData(const char* target, const char* out) {
     XConvertSelection(d, clipboard, XInternAtom(d, target, False), into, w, CurrentTime);
     XFlush(d);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
-        if (!XPending(d)) {
-            pollfd p{ConnectionNumber(d), POLLIN, 0};
-            poll(&p, 1, 100);
-            continue;
-        }
-        XEvent e;
-        XNextEvent(d, &e);
+    XEvent e;
+    while (nextEvent(d, end, e)) {
         if (e.type != SelectionNotify) continue;
         if (e.xselection.property == None) fail(std::string("the clipboard gives no ") + target);
         Atom type;
