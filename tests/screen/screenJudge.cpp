@@ -26,13 +26,22 @@
 //                                      lines and dashes lie)
 //   count IMG X Y W H RRGGBB [TOL]     "x y w h n": box and number of the pixels within TOL (each
 //                                      channel, default 24) of the colour
+//   offer SECONDS TARGET FILE ...      plays another program that copied: takes the clipboard and
+//                                      serves the files' bytes as those targets, from a process
+//                                      of its own that ends when another owner takes over or
+//                                      after SECONDS; returns once the clipboard is taken
+//   clipboard TARGET OUT               the clipboard's data as TARGET into OUT, as another program
+//                                      pastes it; fails when the owner gives none
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <png.h>
 #include <poll.h>
+#include <sys/types.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -451,13 +460,106 @@ int count(const Picture& pic, Region r, uint32_t colour, int tolerance) {
     return 0;
 }
 
+// ---- the clipboard of another program
+
+std::string fileBytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail(std::string("cannot read ") + path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The next event of the display; false once the deadline has passed without one.
+bool nextEvent(Display* d, std::chrono::steady_clock::time_point deadline, XEvent& e) {
+    while (!XPending(d)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, 100);
+    }
+    XNextEvent(d, &e);
+    return true;
+}
+
+int offer(double seconds, int count, char** pairs) {
+    std::vector<std::pair<std::string, std::string>> data;
+    for (int i = 0; i + 1 < count; i += 2) data.emplace_back(pairs[i], fileBytes(pairs[i + 1]));
+    Display* d = openDisplay();
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False), targets = XInternAtom(d, "TARGETS", False);
+    XSetSelectionOwner(d, clipboard, w, CurrentTime);
+    if (XGetSelectionOwner(d, clipboard) != w) fail("cannot take the clipboard");
+    XFlush(d);
+    // The caller goes on once the clipboard is taken; the child answers the requests.
+    const pid_t child = fork();
+    if (child < 0) fail("cannot fork");
+    if (child > 0) return 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(long(seconds * 1000));
+    XEvent e;
+    while (nextEvent(d, end, e)) {
+        if (e.type == SelectionClear) break;
+        if (e.type != SelectionRequest) continue;
+        const XSelectionRequestEvent& r = e.xselectionrequest;
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = d;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.time = r.time;
+        reply.property = None;
+        const Atom into = r.property != None ? r.property : r.target;
+        if (r.target == targets) {
+            std::vector<Atom> atoms{targets};
+            for (const auto& [name, bytes] : data) atoms.push_back(XInternAtom(d, name.c_str(), False));
+            XChangeProperty(d, r.requestor, into, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
+            reply.property = into;
+        } else {
+            for (const auto& [name, bytes] : data)
+                if (XInternAtom(d, name.c_str(), False) == r.target) {
+                    XChangeProperty(d, r.requestor, into, r.target, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+                    reply.property = into;
+                }
+        }
+        XSendEvent(d, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+        XFlush(d);
+    }
+    XCloseDisplay(d);
+    _exit(0);
+}
+
+int clipboardData(const char* target, const char* out) {
+    Display* d = openDisplay();
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False), into = XInternAtom(d, "SCREEN_JUDGE_CLIP", False);
+    XConvertSelection(d, clipboard, XInternAtom(d, target, False), into, w, CurrentTime);
+    XFlush(d);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    XEvent e;
+    while (nextEvent(d, end, e)) {
+        if (e.type != SelectionNotify) continue;
+        if (e.xselection.property == None) fail(std::string("the clipboard gives no ") + target);
+        Atom type;
+        int format;
+        unsigned long n, after;
+        unsigned char* bytes = nullptr;
+        XGetWindowProperty(d, w, into, 0, 1 << 24, True, AnyPropertyType, &type, &format, &n, &after, &bytes);
+        std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(bytes), std::streamsize(n * (format / 8)));
+        if (bytes) XFree(bytes);
+        XCloseDisplay(d);
+        return 0;
+    }
+    fail("the clipboard did not answer");
+}
+
 Region regionFrom(char** argv) { return {std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])}; }
 
 int usage() {
     std::fprintf(stderr,
                  "usage: screenJudge grab OUT.png | settle OUT.png [WINDOW] | ping WINDOW [SECONDS] | windows PID | painted IMG X Y W H [UNDER.png] |\n"
                  "       text IMG X Y W H | inkbox IMG X Y W H | changed A B X Y W H | colour IMG X Y |\n"
-                 "       runs IMG X Y W H | count IMG X Y W H RRGGBB [TOL]\n");
+                 "       runs IMG X Y W H | count IMG X Y W H RRGGBB [TOL] | offer SECONDS TARGET FILE ... |\n"
+                 "       clipboard TARGET OUT\n");
     return 2;
 }
 
@@ -489,6 +591,8 @@ int main(int argc, char** argv) {
         return count(loadPng(argv[2]), regionFrom(argv + 3), uint32_t(std::strtoul(argv[7], nullptr, 16)),
                      argc == 9 ? std::atoi(argv[8]) : 24);
     if (command == "changed" && argc == 8) return changed(loadPng(argv[2]), loadPng(argv[3]), regionFrom(argv + 4));
+    if (command == "offer" && argc >= 5 && argc % 2 == 1) return offer(std::atof(argv[2]), argc - 3, argv + 3);
+    if (command == "clipboard" && argc == 4) return clipboardData(argv[2], argv[3]);
     if (command == "colour" && argc == 5) {
         const Picture pic = loadPng(argv[2]);
         const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);

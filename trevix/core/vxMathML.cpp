@@ -374,6 +374,20 @@ bool TequationServers::mathMLFromEquation(TStream* object, std::unique_ptr<TMemo
     return true;
 }
 
+void installMathMLFormulas(Tvx& system) {
+    TvxModelServices& s = system.modelServices;
+    s.mathMLTextToFormula = [&system](const std::u16string& text, TMTInfo& info) {
+        return system.equationServers().mathToPicture(text, info, 0, system.preferredFormulaEditor);
+    };
+    s.mathMLToFormula = [&system](TStream& data, TMTInfo& info) {
+        std::string bytes(static_cast<size_t>(std::max<int64_t>(0, data.size() - data.position())), '\0');
+        if (!bytes.empty()) bytes.resize(static_cast<size_t>(data.read(bytes.data(), static_cast<int64_t>(bytes.size()))));
+        std::u16string text;
+        if (!mathMLText(bytes.data(), static_cast<int64_t>(bytes.size()), text)) return false;
+        return system.equationServers().mathToPicture(text, info, 0, system.preferredFormulaEditor);
+    };
+}
+
 TequationServers& Tvx::equationServers() {
     if (!equationServers_) {
         equationServers_ = std::make_unique<TequationServers>();

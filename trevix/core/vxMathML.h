@@ -47,6 +47,12 @@ struct TmathClipboardForms {
 };
 bool mathClipboardForms(const void* buffer, int64_t size, TmathClipboardForms& forms);
 
+// The system object's conversions of MathML data (UTF-16 with a byte-order mark, or UTF-8) and of
+// a MathML text into a formula of an info, through its equation servers; installed into its
+// model services as it is made.
+class Tvx;
+void installMathMLFormulas(Tvx& system);
+
 // ---- Equation classes and glyphs ----------------------------------------------------------------
 
 bool isEquationClassName(const std::string& name);

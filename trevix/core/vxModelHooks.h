@@ -172,4 +172,8 @@ struct TvxModelServices {
     std::function<void(Tactions& actions)> actionsDialog;
 };
 
+// What the layers above the core give every system object's model services as it is made; each
+// layer fills in its part at start-up.
+TvxModelServices& modelServiceDefaults();
+
 }  // namespace trevix

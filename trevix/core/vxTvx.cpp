@@ -48,6 +48,9 @@ Tvx::Tvx(TvxAppFrame& frame) : frame_(frame) {
     // power handling: nothing to initialise
     // fonts, colour names, icon library, texture library, history, timers, clipboard, printing
     integrationType = 0;
+    // The model services: what the layers above installed, and the system's own MathML formulas.
+    modelServices = modelServiceDefaults();
+    installMathMLFormulas(*this);
     if (TdocLibraryMaker maker = docLibraryMaker()) docLibrary = maker(*this);  // document library
     // an empty section, deferred-free list, window and view settings, mailbox, visible-ids list
     writersInit();  // equations and converters (the SVG writer)

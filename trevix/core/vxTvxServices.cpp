@@ -104,6 +104,11 @@ constexpr int32_t keyHtmlOption = 0x7FFFFFD0;
 
 }  // namespace
 
+TvxModelServices& modelServiceDefaults() {
+    static TvxModelServices defaults;
+    return defaults;
+}
+
 TconverterMakers& converterMakers() {
     static TconverterMakers makers;
     return makers;

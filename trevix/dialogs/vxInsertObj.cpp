@@ -343,7 +343,8 @@ T2obj* createInsertEntry(Tdim& host, int32_t id) {
         curve->collapseTo(at);
         curve->startDrawing();
     } else if (id >= 5 && id <= 9) {
-        // The free image waits for its image: the next signal opens the chooser on the source.
+        // The free image waits for its image: the chooser on the source opens when it takes the
+        // signal.
         static const int16_t chooserModes[5] = {940, 941, 941, 942, 943};
         obj->setMode(chooserModes[id - 5]);
     } else {

@@ -46,5 +46,7 @@ T2obj* newDocTitleItem(Tfocus& doc);
 // pointer (into a panel host, but for connectors), the new object the target of the host's
 // signal. nullptr when the entry creates nothing (explanations, kinds not built yet).
 T2obj* createInsertEntry(Tdim& host, int32_t entryId);
+// The modes in which a new free image of the dialog waits to open its image chooser.
+inline bool imageChooserMode(int16_t mode) { return mode >= 940 && mode <= 943; }
 
 }  // namespace trevix

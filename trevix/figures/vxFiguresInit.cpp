@@ -1,6 +1,7 @@
 #include "trevix/figures/vxFiguresInit.h"
 
 #include "trevix/canvas/vxFont.h"
+#include "trevix/core/vxModelHooks.h"
 #include "trevix/figures/vxEmf.h"
 #include "trevix/figures/vxObjSym.h"
 #include "trevix/figures/vxObjTick.h"
@@ -32,6 +33,15 @@ void installFigures() {
         if (const auto* syms = dynamic_cast<const TvxSymList*>(&list))
             for (int32_t i = 0; i < syms->count(); ++i)
                 if (const TobjSym* sym = syms->sym(i)) symbols.push_back(sym);
+    };
+    // Text on the clipboard becomes one symbol of its characters in its font.
+    modelServiceDefaults().makeFontSymbol = [](const std::u16string& chars, const std::string& fontName) {
+        auto list = std::make_unique<TvxSymList>();
+        auto* sym = new TobjSym(nullptr);
+        sym->setChars("", fontName, chars);
+        sym->nameFromChar();
+        list->add(sym);
+        return std::unique_ptr<TObject>(std::move(list));
     };
 }
 

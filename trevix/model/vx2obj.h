@@ -816,7 +816,7 @@ public:
     virtual void deleteObjCmd();
     virtual void linkSettingsCmd();
     // Commands of a cell's content that the owning tree or table carries out itself (paste,
-    // new sub-objects, collapse and expand, Kest runs); empty in the base.
+    // new sub-objects, collapse and expand, the list-marker colour; a Kest adds its runs).
     virtual void ownerTreeCommand(T2obj& table, int32_t id);
 
     // ---- moving and drop targets (vxObjMoving.cpp)

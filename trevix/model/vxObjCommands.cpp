@@ -81,8 +81,25 @@ void T2obj::stickyKey() {
 }
 
 void T2obj::ownerTreeCommand(T2obj& table, int32_t id) {
-    (void)table;
-    (void)id;
+    if (id == 640) {
+        // Only the list-marker colour of the clipboard, whatever else a paste would take.
+        if (!table.readOnly()) table.pasteMarkerColor();
+        table.showNoteState();
+        return table.clearStatusId(statusCut);
+    }
+    // The rest are the table's own structured-object commands.
+    int32_t treeId = 0;
+    if (id == 628) treeId = TosTree::pasteCommandId();
+    else if (id == 629) treeId = 131;
+    else if (id == 630) treeId = 524;
+    else if (id == 631) treeId = 548;
+    else if (id == 638) treeId = 134;
+    else if (id == 639) treeId = 133;
+    else if (id >= 711 && id <= 716) treeId = 685 + (id - 711);
+    else if (id >= 850 && id <= 858) treeId = 800 + (id - 850);
+    if (treeId == 0 || !table.signal) return;
+    table.signal->subKind = treeId;
+    table.doCommonCmd();
 }
 
 // ---- cut, delete, paste and link settings -----------------------------------------------------------

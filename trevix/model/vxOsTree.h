@@ -350,6 +350,9 @@ public:
 
     // ---- commands (vxTreeCommands.cpp)
     void doCommonCmd() override;
+    // The paste of the V key by what the clipboard holds: a format onto the object (410), else
+    // its objects as sub-items at the end (129).
+    static int32_t pasteCommandId();
     // "Add Columns": the object becomes the first cell of a table of the chosen columns + 1.
     void addColumnsCmd();
     void handleIdleSignal() override;

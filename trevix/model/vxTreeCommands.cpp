@@ -6,6 +6,7 @@
 
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxClipboard.h"
+#include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxFocus.h"
@@ -75,6 +76,11 @@ void TosTree::doCommonCmd() {
     const int32_t afterPoint = insertPoint && insertPoint->treeParent() == this ? insertPoint->indexInTree() + 1 : 0;
     const bool refusesNew = readOnly() || !canAddSubs();
     const bool refusesInsert = readOnly() || !acceptsSubs();
+    // A new item's first text edit belongs to the step that made it.
+    auto newItemWithItsEdit = [&](int32_t i) {
+        if (vx && vx->history) vx->history->skipNextPending = true;
+        return newSubItem(i, true);
+    };
     auto newSub = [&](bool insert, const std::string& caption, const std::function<T2obj*(int32_t)>& make) {
         if (insert ? refusesInsert : refusesNew) return backToIdleDisplay();
         openTreeStep(caption);
@@ -99,9 +105,9 @@ void TosTree::doCommonCmd() {
             clearStatusId(statusCut);
             return;
         }
-        case 131: return newSub(false, "New Sub-Item", [&](int32_t i) { return newSubItem(i, true); });
+        case 131: return newSub(false, "New Sub-Item", [&](int32_t i) { return newItemWithItsEdit(i); });
         case 522: return newSiblingItemCmd(true);
-        case 132: return newSub(true, withArg("Insert %s", "New Item"), [&](int32_t i) { return newSubItem(i, true); });
+        case 132: return newSub(true, withArg("Insert %s", "New Item"), [&](int32_t i) { return newItemWithItsEdit(i); });
         case 133: expandCmd(); return showNoteState();
         case 134: collapseCmd(); return showNoteState();
         case 524: return newSub(false, "New Sub-Table", [&](int32_t i) { return newSubTable(i, true); });
@@ -144,6 +150,12 @@ void TosTree::doCommonCmd() {
         });
     }
     T2obj::doCommonCmd();
+}
+
+int32_t TosTree::pasteCommandId() {
+    // A format on the clipboard goes onto the object itself, anything else in as sub-items.
+    const uint8_t content = vx && vx->clipboard ? vx->clipboard->content() : 0;
+    return content >= 21 && content <= 24 ? 410 : 129;
 }
 
 void TosTree::addColumnsCmd() {
@@ -227,9 +239,7 @@ void TosTree::handleIdleSignal() {
         return actor->doCommonCmd();
     }
     if (key == 86 && s.isKeyUp()) {
-        // A format on the clipboard goes onto the object itself.
-        const uint8_t content = vx && vx->clipboard ? vx->clipboard->content() : 0;
-        s.subKind = content >= 21 && content <= 24 ? 410 : 129;
+        s.subKind = pasteCommandId();
         return actor->doCommonCmd();
     }
     if (key == 413 && s.isKeyDown()) return actor->newSiblingItemCmd(true);

@@ -159,7 +159,11 @@ T2obj* TosTree::newSubItem(int32_t index, bool edit) {
     if (!item) return nullptr;
     giveTreeFill(*this, item);
     if (TosTree* t = asTree(item)) t->resolveStyle();
-    return joinNew(*this, item, index, edit);
+    TSL* sl = edit ? signal : nullptr;
+    joinNew(*this, item, index, edit);
+    // The new item's text editor opens at once.
+    if (sl) item->editQ(*sl, false, true);
+    return item;
 }
 
 T2obj* TosTree::newSubTable(int32_t index, bool edit) {

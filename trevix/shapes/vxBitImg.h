@@ -354,6 +354,9 @@ public:
     // Starts the show when it may run, else stops it.
     void restartShow();
     bool showRunning() const;
+    // The image onto the clipboard: its one slide as the slide copies itself, several slides as
+    // one list offering the first one's picture.
+    void copyToClipboard();
     // On the clipboard: the first slide renders the formats its copy offered.
     void u_export_to_globalCB(uint32_t format) override;
     // Every slide's files, shown or not.

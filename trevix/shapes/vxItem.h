@@ -295,6 +295,9 @@ public:
     void onIdleSignal() override { onHover(); }
     // The popup command of the signal (mode 89).
     void itemCommand(int32_t id);
+    // "Remove Placeholder-Item": a placeholder in a table cell gives the cell to its one
+    // sub-object.
+    void removePlaceholderCmd();
     void imageSelectedSignal();
     void colorSignal(Tcolor32 color);
     void toggleLayoutKey();

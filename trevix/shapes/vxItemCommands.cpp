@@ -7,6 +7,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxItem.h"
@@ -164,8 +165,31 @@ void Tbitem::itemCommand(int32_t id) {
         case 599: return inPlaceEditCmd();
         case 658: return editItemEquation(*this);
         case 944: return imageSizeCommand(false);
+        case 523: return removePlaceholderCmd();
+        case 923:
+            if (TbitImg* img = bitImg(); img && img->slides) img->slides->copyToClipboard();
+            return showNoteState();
         default: return doCommonCmd();
     }
+}
+
+void Tbitem::removePlaceholderCmd() {
+    T2obj* table = cellGrid();
+    T2obj* only = subCount() == 1 ? sub(0) : nullptr;
+    if (readOnly() || !table || !only || effectiveLayout() != 0 || !only->canBeCellContent()) return showNoteState();
+    newHistoryStep("Remove Placeholder-Item");
+    TSL* s = signal;
+    const int32_t row = cellRow, col = cellCol;
+    toIdle();
+    if (s) s->hitObject = nullptr;
+    // The sub-object outlives the item, so it holds the layers while the item goes.
+    only->withLayersFrozen([&] {
+        only->leaveTree();
+        deleteSelected();
+        only->putIntoCell(table, row, col);
+    });
+    only->update();
+    if (s) only->takeFocus(*s);
 }
 
 void Tbitem::colorSignal(Tcolor32 color) {

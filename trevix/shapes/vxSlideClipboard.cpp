@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxDesktopClipboard.h"
@@ -109,29 +110,42 @@ std::string slideDibV5(const TpictureData& p) {
     return dib;
 }
 
-}  // namespace
-
-void Tslide::copyToClipboard() {
+// Copies of the slides become the clipboard's content; the first one's picture is what other
+// programs are offered.
+void putSlidesOnClipboard(const std::vector<const Tslide*>& slides) {
     TvxCB* cb = slideClipboard();
-    if (!cb) return;
+    if (!cb || slides.empty()) return;
     cb->beginPut();
     auto list = std::make_unique<Tslides>(nullptr);
-    list->add(clone());
-    Tslide& copy = *list->slide(0);
-    // The copy's files go with the clipboard's content.
-    for (int32_t index : {0, 1})
-        for (const std::string& path : {copy.filePath(index), copy.gzPath(index)})
-            if (!path.empty()) cb->tempFiles.push_back(path);
+    for (const Tslide* slide : slides) {
+        list->add(slide->clone());
+        Tslide& copy = *list->slide(list->count() - 1);
+        // The copy's files go with the clipboard's content.
+        for (int32_t index : {0, 1})
+            for (const std::string& path : {copy.filePath(index), copy.gzPath(index)})
+                if (!path.empty()) cb->tempFiles.push_back(path);
+    }
     cb->slides = std::move(list);
     cb->kind = 7;
-    if (kind == skFile && isSvg()) cb->offerFormat(cb->cfSvg);
-    if (kind == skFile && isEmf()) cb->offerFormat(cfEnhMetafile);
-    if (isBitmapSlide() && (fileFlags & 1)) {
+    const Tslide& first = *slides.front();
+    if (first.kind == skFile && first.isSvg()) cb->offerFormat(cb->cfSvg);
+    if (first.kind == skFile && first.isEmf()) cb->offerFormat(cfEnhMetafile);
+    if (first.isBitmapSlide() && (first.fileFlags & 1)) {
         cb->offerFormat(cb->cfPng);
         cb->offerFormat(cfDibV5);
     }
     cb->offerFormat(cfDib);
     cb->endPut();
+}
+
+}  // namespace
+
+void Tslide::copyToClipboard() { putSlidesOnClipboard({this}); }
+
+void Tslides::copyToClipboard() {
+    std::vector<const Tslide*> all;
+    for (const auto& s : slides) all.push_back(s.get());
+    putSlidesOnClipboard(all);
 }
 
 void Tslides::u_export_to_globalCB(uint32_t format) {

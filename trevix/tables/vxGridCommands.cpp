@@ -49,6 +49,8 @@ TgridDialogs& gridDialogs() {
     return dialogs;
 }
 
+void TosGrid::visualPropsCmd() { runTableCommand(334); }
+
 bool TosGrid::runDialogCommand(int32_t id) {
     TgridDialogs& d = gridDialogs();
     if (readOnly()) {

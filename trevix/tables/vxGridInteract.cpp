@@ -478,7 +478,16 @@ bool TosGrid::captionCellRequest() {
 
 void TosGrid::handOver(T2obj& o, bool act) {
     TSL* s = signal;
+    // The object of the one selected cell takes over with its cell still the table's current
+    // cell, which the object's owner commands and keys act on.
+    TosGridCell* own = isSingleSelection() ? selectedCell() : nullptr;
+    const bool keepCell = own && own->contentObj() == &o;
+    const int32_t row = anchorRow, col = anchorCol;
     toIdle();
+    if (keepCell) {
+        anchorRow = row;
+        anchorCol = col;
+    }
     if (!s) return;
     o.takeFocus(*s);
     if (act) o.u_actOnSignal(*s);

@@ -107,4 +107,9 @@ void TosGrid::recalc() {
     boxChanged = 0;
 }
 
+double TosGrid::ownContentBottom() {
+    const TcoRect t = tableRect();
+    return t.valid ? t.bottom : top;
+}
+
 }  // namespace trevix

@@ -125,6 +125,8 @@ public:
     void initBox() override;
     // The layout: caption, grid and the box around them, then the held objects in their cells.
     void recalc() override;
+    // The sub-items hang below the caption and the grid.
+    double ownContentBottom() override;
     double facePenWidth() const;
     // The caption row: the box's top band down to just below the grid's top line; empty at the
     // box's top-left corner without caption. The row inset for its fill, or for its frame.
@@ -326,6 +328,9 @@ public:
     // ---- commands (vxGridCommands.cpp)
     // The menu command of the signal; ids the table does not know go to the shared commands.
     virtual void doMenuCmd();
+    // "Visual Properties" (and the key 1) of the table itself, or of a cell's content for its
+    // table: the table's properties, as its own menu's "Table / Properties".
+    void visualPropsCmd() override;
     // The structural, cell, dialog and maker commands by id (188 to 198, 316 to 318, 334, 335, 436 to 438,
     // 593, 642, 701 to 706, 840 to 848); false for other ids. Each
     // that changes the doc opens its history step first; a read-only table changes nothing but

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 
+#include "trevix/canvas/vxFont.h"
 #include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxMathML.h"
+#include "trevix/core/vxModelHooks.h"
 #include "trevix/core/vxNLinkTarget.h"
+#include "trevix/core/vxReaderItems.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxLinks.h"
 #include "trevix/foundation/vxStream.h"
@@ -74,6 +77,61 @@ void pasteClipboardText(TrichDoc& doc, TvxCB& cb) {
     };
     cdoc.emitItems();
     doc.insertTextLines(texts);
+}
+
+// A formula of pasted data in the style of the text around it. Its picture takes the scale of a
+// new formula's, as an edited formula keeps its own, and the run is as high as the picture draws.
+std::unique_ptr<TMTCatt> pastedFormula(const TMTInfo& info, const TvxFont& style) {
+    std::unique_ptr<TMTCatt> run = TMTCatt::createNew(nullptr, style);
+    const double scale = run->formula->picture ? run->formula->picture->scale() : -1;
+    run->formula->loadFromInfo(info);
+    if (scale > 0 && run->formula->picture && !run->formula->placeholder) run->formula->picture->setScale(scale);
+    run->afterEdit();
+    return run;
+}
+
+// The clipboard's RTF through the converters' reader: its lines with their fonts (harmonised
+// with the typing font unless pasted text keeps its own), links and formulas. Data that is no
+// RTF pastes the clipboard's plain text.
+void pasteClipboardRtf(TrichDoc& doc, TvxCB& cb) {
+    std::unique_ptr<TMemoryStream> data = cb.readFormat(cb.cfRtf);
+    TcDoc cdoc;
+    if (!data || !cdoc.loadRtf(*data)) return pasteClipboardText(doc, cb);
+    TvxFont typing;
+    doc.typingFont(true).assignTo(typing);
+    // Harmonised, the pasted runs take the typing font's face and size.
+    const TvxFont* base = vx && vx->pasteFontAsIs ? nullptr : &typing;
+    cdoc.setBaseFont(base);
+    cdoc.baseFont = base;
+    // A link's caption takes the characters only.
+    const bool withLinks = !doc.isLinkText();
+    TrichDoc imported(nullptr);
+    TQLine* last = nullptr;
+    cdoc.itemCallback = [&](TreaderSL& item) {
+        if (item.kind == TreaderSL::kLineStart) {
+            imported.appendLineObject(std::make_unique<TQLine>(nullptr));
+            last = imported.line(imported.lastLineIndex());
+            return;
+        }
+        if (!last) return;
+        if (auto* run = dynamic_cast<TLineSegSL*>(&item)) {
+            if (run->chars.empty()) return;
+            last->appendChars(run->chars, run->font.get());
+            // A linked run is followed by its link, captioned by the run's characters.
+            if (withLinks && !run->link.empty()) last->appendLink(&run->chars, run->link, *run->font);
+        } else if (auto* math = dynamic_cast<TMathObjSL*>(&item)) {
+            TMTInfo info;
+            math->getMathInfo(info);
+            last->appendRun(u' ', pastedFormula(info, typing));
+        }
+    };
+    cdoc.emitItems();
+    for (int32_t i = 0; i < imported.lineCount(); ++i)
+        if (TQLine* l = imported.line(i); l->charCount() == 0) {
+            l->emptyStyle = std::make_unique<Tcatt>(l);
+            l->emptyStyle->copyStyleFrom(typing);
+        }
+    doc.pasteRichDoc(imported);
 }
 
 // Pasted symbols and links go in lines of at most this many.
@@ -479,9 +537,10 @@ void TrichDoc::paste() {
                 }
             } else if (cb->isMathFormat()) {
                 TMTInfo info;
-                if (cb->mathFromClipboard(info)) insertRunChar(TMTCatt::createFrom(nullptr, info));
+                if (cb->mathFromClipboard(info)) insertRunChar(pastedFormula(info, typingFont(true)));
+            } else if (cb->chosenFormat == cb->cfRtf) {
+                pasteClipboardRtf(*this, *cb);
             } else {
-                // RTF and HTML are read as their plain text until their readers exist.
                 pasteClipboardText(*this, *cb);
             }
         }

@@ -3,6 +3,7 @@
 
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxDesktopClipboard.h"
+#include "trevix/core/vxMathML.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxLinks.h"
@@ -10,6 +11,7 @@
 #include "trevix/foundation/vxUnicode.h"
 
 #include <cstring>
+#include <vector>
 
 namespace trevix::testing {
 
@@ -190,6 +192,40 @@ TEST_F(TvxPasteTest, MathMLDataReachesTheConverterAsUtf16) {
 
     foreign({{{format("Embedded Object"), -1}, "ole"}, {{format("Object Descriptor"), -1}, std::string(52, '\1')}});
     EXPECT_FALSE(cb().testEquationObject(false));  // no equation editor is registered
+}
+
+// The system object's own conversion: pasted MathML data and MathML text reach its equation
+// servers as one MathML document, which the formula keeps in UTF-8 beside its picture.
+TEST_F(TvxPasteTest, TheSystemTurnsPastedMathMLIntoAFormula) {
+    std::vector<std::u16string> drawn;
+    vx->equationServers().builtInMath = [&drawn](const std::u16string& document, TMTInfo& info) {
+        drawn.push_back(document);
+        info.hasPicture = true;
+        info.picture = "picture";
+        return true;
+    };
+    foreign({{{format("MathML"), -1}, "<m:math xmlns:m=\"x\"><m:mi>\xC3\xA9</m:mi></m:math>"}});
+    ASSERT_TRUE(cb().choosePasteFormat(13));
+    TMTInfo info;
+    ASSERT_TRUE(cb().mathFromClipboard(info));
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_NE(drawn[0].find(u"<mi>\u00E9</mi>"), std::u16string::npos) << wideToUtf8(drawn[0]);
+    EXPECT_TRUE(info.hasPicture);
+    ASSERT_TRUE(info.textStream);
+    const std::string kept(reinterpret_cast<const char*>(info.textStream->memory()),
+                           static_cast<size_t>(info.textStream->byteCount()));
+    EXPECT_NE(kept.find("<mi>\xC3\xA9</mi>"), std::string::npos) << kept;
+
+    foreign({{{cfUnicodeText, -1}, utf16z(u"<math display=\"block\"><mn>2</mn></math>")}});
+    ASSERT_TRUE(cb().choosePasteFormat(13));
+    EXPECT_EQ(name(cb().chosenFormat), "TextualMathML");
+    TMTInfo fromText;
+    ASSERT_TRUE(cb().mathFromClipboard(fromText));
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_NE(drawn[1].find(u"<mn>2</mn>"), std::u16string::npos);
+    // Without its math the system makes no formula.
+    vx->equationServers().builtInMath = nullptr;
+    EXPECT_FALSE(cb().mathFromClipboard(fromText));
 }
 
 TEST_F(TvxPasteTest, DroppedFilesBecomeLinksAndUrlFilesAreResolvedUnlessKeptLocal) {

@@ -6,7 +6,9 @@
 #include "trevix/model/vxCSystem.h"
 #include "trevix/scripting/types/vxPiQ.h"
 #include "trevix/tables/vxGridCells.h"
+#include "trevix/dialogs/dkest/vxObjActions.h"
 #include "trevix/text/vxCatt.h"
+#include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
@@ -94,6 +96,27 @@ TEST_F(Kests, LayoutsHaveTheirShapesAndTheNamedSectionsTheirTexts) {
     EXPECT_EQ(ref->u_classid(), classId::kestRef);
     EXPECT_EQ(cellText(*static_cast<TosGrid*>(ref), 0, 0), u"Kest in:");
     EXPECT_EQ(static_cast<TosGrid*>(ref)->cell(0, 0)->paddingSides & 1, 0);
+}
+
+// A DKest's Kest reference leads to the doc that the item in its first cell links to; without a
+// link it names none.
+TEST_F(Kests, AKestReferenceNamesTheDocItsFirstCellLinksTo) {
+    auto* ref = static_cast<TosGrid*>(createKestLayout(*doc, u"", 6));
+    const auto& referenced = kestServices().referencedDocId;
+    ASSERT_TRUE(referenced);
+    EXPECT_EQ(referenced(*ref), "");
+    T2obj* label = ref->cellObj(0, 0);
+    ASSERT_NE(label, nullptr);
+    label->newLink();
+    auto* link = dynamic_cast<TnFocLink*>(label->linkPart.get());
+    ASSERT_NE(link, nullptr);
+    const std::string id(36, 'k');
+    link->setDocTarget(id, false);
+    EXPECT_EQ(referenced(*ref), id);
+    // The cell beside the label does not count.
+    label->linkPart.reset();
+    addItemInCell(*doc, *ref, 0, 1, u"beside")->newLink();
+    EXPECT_EQ(referenced(*ref), "");
 }
 
 TEST_F(Kests, ARunWritesTheResultIntoTheTable) {

@@ -22,6 +22,7 @@
 #include "trevix/dialogs/packagesui/vxPackageDlgs.h"
 #include "trevix/figures/ui/vxSlidesDlg.h"
 #include "trevix/figures/ui/vxSymBtn.h"
+#include "trevix/figures/vxMFrame.h"
 #include "trevix/figures/vxObjSym.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/dialogs/packagesui/vxPackageRun.h"
@@ -704,6 +705,15 @@ const bool exportDialogsInstalled = [] {
     TvxView::commandTable()[windowCmd::exportPixels] = openForDoc<TfocToPixDlg>;
     TvxView::commandTable()[windowCmd::exportSvg] = openForDoc<TfocToSvgDlg>;
     docSvgExport() = showFocToSvgDlg;
+    // "Export as Pixel file" of a mouse frame: the doc's picture export over the frame's window,
+    // offering the frame's rectangle.
+    mframeUi().exportPicture = [](TMFrame& frame) {
+        auto* doc = dynamic_cast<Tfocus*>(frame.foc());
+        if (!doc) return;
+        TfocToPixDlg dialog(dynamic_cast<QWidget*>(frame.view()));
+        dialog.init(doc);
+        dialog.showModal();
+    };
     return true;
 }();
 

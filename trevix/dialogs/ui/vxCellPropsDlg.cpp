@@ -21,6 +21,7 @@
 #include "trevix/dialogs/ui/vxLitEdgeFrame.h"
 #include "trevix/dialogs/ui/vxStyleFrames.h"
 #include "trevix/foundation/vxColors.h"
+#include "trevix/model/vxObjUi.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/uikit/ui/vxDlgParts.h"
@@ -341,6 +342,12 @@ const bool cellDialogsInstalled = [] {
     d.cellBack = [](TosGrid& t, TosGridCell& c) { showCellDialog<TcellBackDlg>(t, c, true); };
     d.cellObjects = [](TosGrid& t, TosGridCell& c) { showCellDialog<TcellTincoDlg>(t, c, true); };
     d.cellBorder = [](TosGrid& t, TosGridCell& c) { showCellDialog<TcellBorderDlg>(t, c, true); };
+    // "OwnerCell / Properties" of a cell's content: the cell that holds it.
+    objectUi().cellPropertiesDialog = [](T2obj& table, TcellBase& cell) {
+        auto* t = dynamic_cast<TosGrid*>(&table);
+        auto* c = dynamic_cast<TosGridCell*>(&cell);
+        if (t && c) showCellDialog<TcellPropsDlg>(*t, *c, false);
+    };
     return true;
 }();
 

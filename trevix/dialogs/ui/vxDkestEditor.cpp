@@ -8,6 +8,7 @@
 #include "trevix/dialogs/dkest/vxObjActions.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxWindowSlots.h"
 #include "trevix/views/ui/vxView.h"
 
 namespace trevix {
@@ -35,6 +36,11 @@ void runDkestEditor(TvxoAction& action, Tfocus& doc) {
 void installDkestEditor() {
     TdkestEditorUi& ui = dkestEditorUi();
     ui.runEditor = runDkestEditor;
+    // A doc window shows the library doc already.
+    ui.shownElsewhere = [](const Tfocus& doc) {
+        const TvxWindows* windows = TvxWindows::current();
+        return windows && windows->isDocShown(doc.filePath());
+    };
     ui.showInformation = [](const std::string& text) {
         if (vx) vx->frame().msgBox(text, "Information", 64);
     };

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <map>
 
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/dialogs/vxInsertObj.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxDim.h"
@@ -116,6 +117,11 @@ void installInsertObjDlg() {
         TinsertObjDlg dlg(&view);
         dlg.setHost(&host);
         dlg.showModal();
+        // A new free image takes over the interaction at once: its chooser opens now, not at
+        // the next pointer move or click that happens to reach it.
+        TSL* s = host.signal;
+        auto* made = s ? dynamic_cast<Tdim*>(s->target) : nullptr;
+        if (made && made != &host && imageChooserMode(made->mode)) made->u_actOnSignal(*s);
     };
 }
 

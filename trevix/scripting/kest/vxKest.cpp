@@ -14,6 +14,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
+#include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/scripting/python/vxPy.h"
 #include "trevix/scripting/python/vxPyErrors.h"
@@ -744,6 +745,13 @@ void installKest() {
     s.isRunning = [](T2obj& kest) {
         auto* k = dynamic_cast<Tkest*>(&kest);
         return k && k->isRunning();
+    };
+    // A Kest reference names its Kest's doc by the link of the item in its first cell.
+    s.referencedDocId = [](T2obj& kestRef) -> std::string {
+        auto* grid = dynamic_cast<TosGrid*>(&kestRef);
+        T2obj* first = grid ? grid->cellObj(0, 0) : nullptr;
+        const auto* link = first && first->hasLink() ? dynamic_cast<const TlinkPart*>(first->link()) : nullptr;
+        return link ? link->targetDocId() : std::string();
     };
 }
 

@@ -19,6 +19,7 @@
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/figures/ui/vxSlidesDlg.h"
 #include "trevix/figures/ui/vxSymBtn.h"
+#include "trevix/figures/vxMFrame.h"
 #include "trevix/figures/vxObjSym.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/shapes/vxBitImg.h"
@@ -88,6 +89,28 @@ TEST_F(FocExport, ThePixelExportOffersTheMouseFrameOnlyWhenThereIsOne) {
     const QImage back(QString::fromStdString(out("frame.png")));
     EXPECT_EQ(back.size(), QSize(1000, 501));
     EXPECT_EQ(dlg.exportTo(out("no-such-folder/frame.png")), 1);
+}
+
+// "Export as Pixel file" of a mouse frame runs the pixel export of its doc on the frame's
+// rectangle, which it writes at the width asked.
+TEST_F(FocExport, TheMouseFramesPixelExportWritesTheFramesRectangle) {
+    TMFrame& frame = TMFrame::of(*doc);
+    frame.setFromRect({0, 10 * Tvx::unitsPerMm, 40 * Tvx::unitsPerMm, 0, true});  // four times as wide as high
+    ASSERT_TRUE(mframeUi().exportPicture);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = dynamic_cast<TfocToPixDlg*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        seen = true;
+        EXPECT_EQ(dlg->srcRectCBox->currentText(), "Mouse frame");
+        dlg->pWEd->setValue(400);
+        EXPECT_EQ(dlg->exportTo(out("frame.png")), 0);
+        dlg->done(2);
+    });
+    mframeUi().exportPicture(frame);
+    EXPECT_TRUE(seen);
+    const QImage back(QString::fromStdString(out("frame.png")));
+    EXPECT_EQ(back.size(), QSize(400, 101));
 }
 
 // "+ HTML" shows after F6; with it the page lies beside the picture, its names escaped, its size

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 
 #include "trevix/canvas/vxFaceStyle.h"
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/dialogs/ui/vxCellPropsDlg.h"
 #include "trevix/dialogs/ui/vxLitEdgeFrame.h"
@@ -83,6 +84,25 @@ TEST_F(TcellPropsDlgTest, TheCurrentCellInOneStep) {
         EXPECT_EQ(c->alignment, 12);
         EXPECT_TRUE(d.positionBtn[4]->isChecked());
     });
+    EXPECT_EQ(lastStepCaption(), "Table/Cell Properties");
+    expectOneStepBackRestores();
+}
+
+// "OwnerCell / Properties" of a cell's content opens the dialog on the cell that holds it.
+TEST_F(TcellPropsDlgTest, TheContentsCellFromTheContentsPopup) {
+    Tbitem* content = Tbitem::createWithWideText(u"in the cell", nullptr, false).release();
+    doc->addObject(content);
+    content->putIntoCell(table, 1, 0);
+    TosGridCell* c = table->cell(1, 0);
+    TSL sl{nullptr};
+    content->signal = &sl;
+    sl.subKind = 482;
+    doc->save();
+    workDialogOf<TcellPropsDlg>([&] { content->doCommonCmd(); },
+                                [&](TcellPropsDlg& d) { pickEntry(d.marginBox, "7"); });
+    content->signal = nullptr;
+    EXPECT_DOUBLE_EQ(c->margin, 300);
+    EXPECT_DOUBLE_EQ(table->cell(0, 0)->margin, 0);
     EXPECT_EQ(lastStepCaption(), "Table/Cell Properties");
     expectOneStepBackRestores();
 }

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "mainWindowHome.h"
 #include "trevix/dialogs/dkest/vxObjActions.h"
@@ -67,6 +69,30 @@ TEST_F(DkestEditor, EditingShowsTheDocInAModalModeFourWindow) {
     EXPECT_FALSE(QApplication::activeModalWidget());
     // Nothing was added to the new DKest's doc: the action is left empty.
     EXPECT_EQ(action->kind, TvxoAction::kindNone);
+}
+
+// A library doc's DKest opens no editor while a doc window shows that doc, and says so.
+TEST_F(DkestEditor, ALibraryDocShownByAnotherWindowIsNotEdited) {
+    Tfocus* shared = newLibraryDoc("L0000000000000000000000000000000000L");
+    Tbitem* item = Tbitem::createWithWideText(u"owner", nullptr, false).release();
+    host->addObject(item);
+    item->createActions();
+    auto* action = new TvxoAction(nullptr);
+    item->actions->add(action);
+    action->setLibraryDoc(shared->id);
+    ASSERT_EQ(action->resolve(), shared);
+    std::vector<std::string> told;
+    int32_t editors = 0;
+    dkestEditorUi().showInformation = [&](const std::string& text) { told.push_back(text); };
+    dkestEditorUi().runEditor = [&](TvxoAction&, Tfocus&) { ++editors; };
+    action->edit();
+    EXPECT_EQ(editors, 1);
+    EXPECT_TRUE(told.empty());
+    windows->addWindow(*window);
+    ASSERT_TRUE(docOpened(windows->showDoc(shared->filePath(), window.get(), true)));
+    action->edit();
+    EXPECT_EQ(editors, 1);
+    EXPECT_EQ(told, std::vector<std::string>{"Doc is already shown by other Window."});
 }
 
 }  // namespace

@@ -157,6 +157,57 @@ TEST_F(TrichClipboard, AUrlAndAFileFromAnotherProgramPasteAsTwoLinkRuns) {
     EXPECT_EQ(targets, (std::vector<std::string>{"/home/user/Plan 1.fc", "https://example.org/x"}));
 }
 
+// RTF of another program keeps its styles (in the face and size of the text it joins), its
+// paragraphs as lines and its links (each after its characters).
+TEST_F(TrichClipboard, RtfOfAnotherProgramPastesItsStylesLinesAndLinks) {
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0 plain {\\b bold}\\par "
+                           "{\\field{\\*\\fldinst HYPERLINK \"https://example.org/\"}{\\fldrslt site}}\\par}";
+    auto offer = [&] {
+        auto* mime = new QMimeData;
+        mime->setData("text/rtf", rtf);
+        mime->setText("plain bold\nsite");
+        QGuiApplication::clipboard()->setMimeData(mime);
+    };
+    TrichDoc& r = edit({u"A"});
+    r.setCaret(0, 1);
+    offer();
+    r.paste();
+    ASSERT_GE(r.lineCount(), 2);
+    const TQLine& first = *r.line(0);
+    EXPECT_EQ(first.chars, u"Aplain bold");
+    EXPECT_FALSE(first.runCovering(2)->isBold());
+    EXPECT_TRUE(first.runCovering(8)->isBold());
+    // Harmonised: the pasted runs take the face and size of the text they join.
+    EXPECT_EQ(first.runCovering(8)->name, first.runCovering(0)->name);
+    EXPECT_DOUBLE_EQ(first.runCovering(8)->size, first.runCovering(0)->size);
+    const TQLine& second = *r.line(1);
+    ASSERT_GE(second.charCount(), 5);
+    EXPECT_EQ(second.chars.substr(0, 4), u"site");
+    auto* link = dynamic_cast<TLinkCatt*>(second.runCovering(4));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(unicodeCharsToUtf8(link->link->outside()), "https://example.org/");
+    // One undo takes the paste away.
+    r.stepTime(-1);
+    EXPECT_EQ(lineTexts(r), u"A");
+}
+
+// HTML is never read: beside its plain text the text is pasted, alone it pastes nothing.
+TEST_F(TrichClipboard, HtmlOfAnotherProgramPastesItsPlainText) {
+    TrichDoc& r = edit({u"x"});
+    r.setCaret(0, 1);
+    auto* mime = new QMimeData;
+    mime->setHtml("<p>from <b>the</b> page</p>");
+    mime->setText("from the page");
+    QGuiApplication::clipboard()->setMimeData(mime);
+    r.paste();
+    EXPECT_EQ(lineTexts(r), u"xfrom the page");
+    auto* htmlOnly = new QMimeData;
+    htmlOnly->setHtml("<p>only html</p>");
+    QGuiApplication::clipboard()->setMimeData(htmlOnly);
+    r.paste();
+    EXPECT_EQ(lineTexts(r), u"xfrom the page");
+}
+
 TEST_F(TrichClipboard, TwoPartialLinesPastedMidLineJoinTheTextAroundThem) {
     TrichDoc& r = edit({u"one two", u"three four"});
     r.select(0, 4, 1, 5);  // "two" and "three"
