@@ -19,16 +19,18 @@ libDocRowY=277 libDocIdX=110 findLibDocX=352 editLibDocX=416
 app_start || screen_end
 
 # Inserts the image of the entry at ENTRY_Y at X Y (client coordinates) through F11; the image
-# dialog opens once the pointer moves and is closed again (left open with "open").
+# dialog opens as the insert dialog closes and is closed again (left open with "open").
 insert_image() {
     local name=$1 entryY=$2 x=$((APP_X + $3)) y=$((APP_Y + $4))
     click $x $y
     open_and_check "insert-$name" keys F11 || return 1
     click $((WIN_X + 79)) $((WIN_Y + imageItemsY))
     shot "image-items-$name" >/dev/null
-    click $((WIN_X + entryX)) $((WIN_Y + entryY))
+    # The new image asks for its content at once: the image dialog follows the insert dialog.
+    TEXT_BELOW=1 open_and_check "image-$name" click $((WIN_X + entryX)) $((WIN_Y + entryY)) || return 1
+    local imageWin=$WIN_ID imageX=$WIN_X imageY=$WIN_Y imageW=$WIN_W imageH=$WIN_H
     wait_until $SCREEN_PATIENCE '! app_windows | grep -q "Insert"' || screen_fail "the insert dialog did not close ($name)"
-    TEXT_BELOW=1 open_and_check "image-$name" xdotool mousemove --sync $((x + 40)) $((y + 40)) || return 1
+    WIN_ID=$imageWin WIN_X=$imageX WIN_Y=$imageY WIN_W=$imageW WIN_H=$imageH
     [ "${5:-}" = open ] || close_windows "the image dialog ($name)"
 }
 
@@ -54,7 +56,7 @@ go_to_image_doc() {
 
 # ---- a colour image: the slide-doc editor, whose doc then shows in the image
 colourPic="$(shot colour-image)"
-under="$colourPic"
+under="$colourPic" shownDoc="$colourPic"
 if go_to_image_doc slideDocEditor 315 215; then
     editorId=$WIN_ID
     expect "the slide-doc editor is a doc window ($(app_windows | grep "^$WIN_ID " | cut -d' ' -f7-))" \
