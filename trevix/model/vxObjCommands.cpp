@@ -83,6 +83,7 @@ void T2obj::stickyKey() {
 void T2obj::ownerTreeCommand(T2obj& table, int32_t id) {
     (void)table;
     (void)id;
+    if (signal) signal->commandFellThrough = true;
 }
 
 // ---- cut, delete, paste and link settings -----------------------------------------------------------
@@ -430,8 +431,11 @@ void T2obj::doCommonCmd() {
     // The owner rows of the tree and table commands of a cell's content.
     const bool treeRow = id == 628 || id == 629 || id == 630 || id == 631 || (id >= 638 && id <= 640) ||
         (id >= 711 && id <= 716) || (id >= 720 && id <= 722) || (id >= 850 && id <= 858);
-    if (treeRow)
-        if (T2obj* table = handToOwner(*this)) table->ownerTreeCommand(*table, id);
+    T2obj* table = treeRow ? handToOwner(*this) : nullptr;
+    if (table)
+        table->ownerTreeCommand(*table, id);
+    else if (signal)
+        signal->commandFellThrough = true;
 }
 
 }  // namespace trevix
