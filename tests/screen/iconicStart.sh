@@ -28,12 +28,13 @@ id="$(main_window_id)"
 active="$(xdotool getactivewindow 2>/dev/null || true)"
 expect "the program did not take the focus (active ${active:-none})" '[ "${active:-0}" != "$id" ]'
 
-# Restored, the window shows its doc.
+# Restored by the window manager, the window becomes the active one and shows its doc.
 xdotool windowactivate "$id" 2>/dev/null || xdotool windowmap "$id"
 expect "the window comes up again" 'wait_until "$SCREEN_PATIENCE" "[ -n \"\$(app_main_window)\" ]"'
 read -r APP_WIN _ <<<"$(app_main_window)"
 "$SCREEN_JUDGE" settle /dev/null "$APP_WIN" >/dev/null
 read -r APP_WIN APP_X APP_Y APP_W APP_H _ <<<"$(app_main_window)"
+wait_active "$APP_WIN" "the restored window"
 pic="$(shot restored)"
 check painted "$pic" "$APP_X" "$APP_Y" "$APP_W" "$APP_H"
 app_end "after the start as an icon"

@@ -1229,8 +1229,11 @@ void TvxView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) onActivate();
     // A window laid out while minimised (started as an icon) gets its layout when it comes back,
-    // also when its size stayed the same.
-    if (event->type() == QEvent::WindowStateChange && !isMinimized()) onResize();
+    // also when its size stayed the same, and is activated as any window from then on.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        onResize();
+    }
 }
 
 void TvxView::closeEvent(QCloseEvent* event) {
