@@ -199,6 +199,21 @@ function(vorx_subsystem target)
   endif()
 endfunction()
 
+# trevix_link_as_program(<target>): links what the program `trevix` links, as the program links it
+# (the libraries whose objects install themselves at start-up whole), so that a test of the
+# program's start-up runs the installs the program runs.
+function(trevix_link_as_program target)
+  get_target_property(libraries trevix LINK_LIBRARIES)
+  target_link_libraries(${target} PRIVATE ${libraries})
+  trevix_targets_of(${PROJECT_SOURCE_DIR} targets)
+  foreach(library IN LISTS targets)
+    get_target_property(override trevix LINK_LIBRARY_OVERRIDE_${library})
+    if(override)
+      set_target_properties(${target} PROPERTIES LINK_LIBRARY_OVERRIDE_${library} ${override})
+    endif()
+  endforeach()
+endfunction()
+
 # trevix_write_target_graph(<file>): every target of the tree with its source files and the targets
 # it declares, for the layer check of the tests (cmake/layerCheck.py): lines "target <name> <type>",
 # "source <name> <path>" (relative to the tree) and "dep <name> <declared>", tab-separated. Called

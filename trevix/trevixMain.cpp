@@ -2,21 +2,16 @@
 #include <cstdio>
 #include <exception>
 
-#include "trevix/convert/vxPixWriter.h"
 #include "trevix/core/ui/vxQtFrame.h"
 #include "trevix/core/vxMainBase.h"
-#include "trevix/model/vxDocPictures.h"
 #include "trevix/model/vxDocRender.h"
-#include "trevix/views/controls/ui/vxHiddenEditor.h"
+#include "trevix/programParts.h"
 
 int main(int argc, char** argv) {
-    // Docs save their raster pictures through the converters' picture writer.
-    trevix::setDocPictureWriter(&trevix::TvxPixWriter::writePixels);
+    trevix::installProgramParts();
     // "--render DOC OUT" renders a doc into a picture without windows.
     if (trevix::isRenderCommand(argc, argv)) return trevix::renderCommand(argc, argv);
     trevix::TvxQtAppFrame frame(argc, argv);
-    // The converters keep an invisible rich-text editor for their conversions.
-    trevix::registerHiddenEditor();
     // A failure that leaves the shut-down is told on the console and ends the process with a
     // failure code instead of aborting it.
     try {

@@ -13,11 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "trevix/convert/vxPixWriter.h"
 #include "trevix/core/ui/vxQtFrame.h"
 #include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxTvx.h"
-#include "trevix/model/vxDocPictures.h"
+#include "trevix/programParts.h"
 #include "trevix/views/ui/vxView.h"
 
 namespace trevix::e2e {
@@ -35,11 +34,12 @@ inline std::string fileBytes(const std::string& path) {
     return bytes.str();
 }
 
-// Runs the program with the step as the first thing its message loop does, once the window is
-// exposed with its doc and settleMs more have passed (a window manager places and maps it); the
-// window closes afterwards, which ends the program.
+// Runs the program, with the installs the program makes before it starts, and with the step as
+// the first thing its message loop does, once the window is exposed with its doc and settleMs more
+// have passed (a window manager places and maps it); the window closes afterwards, which ends the
+// program.
 inline void runProgram(const std::function<void(TvxView&)>& step, int settleMs = 0) {
-    setDocPictureWriter(&TvxPixWriter::writePixels);
+    installProgramParts();
     static int argc = 1;
     static char name[] = "trevix";
     static char* argv[] = {name, nullptr};

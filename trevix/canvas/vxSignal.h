@@ -198,6 +198,9 @@ public:
     int32_t subKind = noKind;
     int32_t auxKind = noKind;
     uint8_t byteParam = 0;
+    // Set by the object a menu command reached when none of its handlers takes the command; the
+    // sender of a menu command clears it first.
+    bool commandFellThrough = false;
     uint8_t flagParam = 0;
     double sizeFactor = 0;
     std::string text;

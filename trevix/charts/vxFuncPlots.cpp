@@ -377,8 +377,8 @@ void TbasicFuncPlot::startCancelWindow() {
         if (chartUi().cancelWindowPlacement(*chart, left, top, height)) {
             cfg.left = std::max(left, 10);
             cfg.top = std::max(top, 10);
-            cfg.height = height;
-            cfg.width = 14 * height;
+            cfg.height = height + 6;
+            cfg.width = 14 * cfg.height;
         }
     }
     cfg.reserved = false;

@@ -47,8 +47,7 @@ std::string trimId(std::string id) {
 
 // A file of the doc in one of the library folders.
 bool docFileExists(const std::string& id) {
-    if (TfocSearch::docAccess.docFileExists) return TfocSearch::docAccess.docFileExists(id);
-    return vx && vx->docFileExists(id);
+    return TfocSearch::docAccess.docFileExists && TfocSearch::docAccess.docFileExists(id);
 }
 
 bool containsUnits(const TUnicodeCharArray& hay, const TUnicodeCharArray& needle) {
@@ -74,7 +73,8 @@ std::string TdomainHeader::caption() const {
 
 bool TdomainHeader::isRemovable() const { return id != TfocRowsFile::defaultDomain && id != TfocRowsFile::helpDomain; }
 
-TfocSearch::DocAccess TfocSearch::docAccess;
+TfocSearch::DocAccess TfocSearch::docAccess{
+    {}, [](const std::string& id) { return vx && vx->docFileExists(id); }};
 
 std::unique_ptr<TfocSearch> TfocSearch::createText(const TUnicodeCharArray& text, bool titlesOnly) {
     auto s = std::make_unique<TfocSearch>();

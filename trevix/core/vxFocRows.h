@@ -70,8 +70,8 @@ public:
         // The doc of a library path contains the upper-cased text (its full text, or for a
         // placeholder doc its stored target); found is false when the doc could not be had.
         std::function<bool(const std::string& docPath, const TUnicodeCharArray& text, bool target, bool& found)> test;
-        // A file of the doc exists in one of the library folders (unset: the system object's
-        // library folders are searched).
+        // A file of the doc exists in one of the library folders (the system object's library
+        // folders unless a test puts another in place).
         std::function<bool(const std::string& id)> docFileExists;
     };
 

@@ -391,6 +391,13 @@ void installMathMLFormulas(Tvx& system) {
 TequationServers& Tvx::equationServers() {
     if (!equationServers_) {
         equationServers_ = std::make_unique<TequationServers>();
+        // Linux keeps no registry of OLE classes and runs no OLE servers: no ProgID names a
+        // class, and the OLE route is never open.
+        equationServers_->lookUpProgId = [](const std::string&, bool& notInsertable) {
+            notInsertable = false;
+            return false;
+        };
+        equationServers_->oleAllowed = [] { return false; };
         equationServers_->buildProgIds();
         // The rich-edit math draws MathML as an enhanced metafile.
         equationServers_->builtInMath = [](const std::u16string& mathML, TMTInfo& info) {

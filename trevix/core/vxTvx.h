@@ -551,7 +551,8 @@ public:
     // Stores a new choice of the equation editor and lets the equation side forget the state it
     // cached for the old one.
     void setEquationEditor(uint8_t choice);
-    std::function<void()> clearEquationEditorState;
+    // The text's formulas install it: they forget their last equation-editor message.
+    static inline std::function<void()> clearEquationEditorState;
     // The base path of relative links: the stored one, else the user's documents folder, else
     // the program's drive. Setting the default stores an empty text; enter makes it the
     // process's current folder.

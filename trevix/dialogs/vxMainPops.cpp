@@ -738,6 +738,7 @@ void sendPopupCommand(TSL& signal, const TmainPopClass& cls, TObject* object, co
     signal.pointerAction = TSL::paNone;
     signal.keyEvent = 0;
     if (cls.restoresPosition) signal.setPoint(savedX, savedY);
+    signal.commandFellThrough = false;
     signal.send();
 }
 

@@ -674,7 +674,10 @@ void TMFrame::doMenuCommand(int32_t cmd) {
             if (view() && mframeUi().exportPicture) mframeUi().exportPicture(*this);
             toIdle();
             return;
-        default: toIdle(); return;
+        default:
+            if (signal) signal->commandFellThrough = true;
+            toIdle();
+            return;
     }
 }
 

@@ -3,6 +3,8 @@
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vx2obj.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxLayers.h"
 
 namespace trevix {
@@ -49,7 +51,16 @@ TclipSystem* clipSystem() {
 }
 
 void installClipSystem(Tvx& sys) {
-    sys.modelServices.makeClipContainer = [](TvxCB&) { return std::make_unique<TclipSystem>(); };
+    TvxModelServices& services = sys.modelServices;
+    services.makeClipContainer = [](TvxCB&) { return std::make_unique<TclipSystem>(); };
+    services.clearStatusMessage = [](int32_t id) {
+        if (TfocWindows* windows = focWindows())
+            if (TfocWindow* window = windows->currentWindow()) window->clearStatusOf(id);
+    };
+    services.docObjectName = [](TObject* owner) {
+        auto* obj = dynamic_cast<T2obj*>(owner);
+        return obj ? wideToUtf8(obj->u_name()) : std::string();
+    };
 }
 
 }  // namespace trevix

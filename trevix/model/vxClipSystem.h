@@ -32,7 +32,8 @@ public:
 // The clipboard's container, or nullptr while there is no system object, no clipboard or the
 // clipboard holds no container of the model.
 TclipSystem* clipSystem();
-// The model's services of the system object: the clipboard's container.
+// The model's services of the system object: the clipboard's container, the clearing of a status
+// message in the current doc window and the name of a doc object that owns actions.
 void installClipSystem(Tvx& sys);
 
 }  // namespace trevix

@@ -80,6 +80,9 @@ void TdocLibrary::start() {
     silentLoads = 0;
     // The clipboard's temporary embedded docs are deleted through the library.
     sys_.modelServices.removeEmbeddedDoc = [this](const std::string& path) { deleteDoc(path, false); };
+    // The documents search looks into the docs of the library.
+    TfocSearch::docAccess.test = [this](const std::string& path, const TUnicodeCharArray& text, bool target,
+                                        bool& found) { return docContains(path, text, target, found); };
     checkListFile();
     sys_.libraryProgress = nullptr;
 }
@@ -130,6 +133,7 @@ void TdocLibrary::closeAllDocs() {
 
 void TdocLibrary::done() {
     sys_.modelServices.removeEmbeddedDoc = nullptr;
+    TfocSearch::docAccess.test = nullptr;
     closeAllDocs();
     if (TvxWindows* windowSection = TvxWindows::current()) windowSection->done();
     retired_.clear();

@@ -166,6 +166,10 @@ public:
     void selectDoc(const std::string& path);
     // A library doc's row becomes the most recent one (not while the library picker is open).
     void noteDocVisit(const std::string& path);
+    // The documents search inside a doc: whether the doc of the path contains the upper-cased
+    // text (its keywords, note and objects, or for target the stored target of a placeholder
+    // doc); found is false when the doc could not be had. Loads without message boxes.
+    bool docContains(const std::string& path, const TUnicodeCharArray& text, bool target, bool& found);
     // The Done step for "delLibFocs/": the copies of deleted docs go unless the library keeps them.
     void clearDeletedDocs();
     // A Partial-Base keeps copies of its deleted docs for the check-in at its home base.

@@ -8,11 +8,14 @@
 #include "trevix/core/vxTvxGC.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxUnicode.h"
 #include "trevix/foundation/vxStringLists.h"
 #include "trevix/foundation/vxUsedFiles.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
 
+#include <algorithm>
+#include <exception>
 #include <set>
 
 namespace trevix {
@@ -172,6 +175,24 @@ void TdocLibrary::noteDocVisit(const std::string& path) {
     TloadedDoc d{*this};
     d.doc = getDocEx(path, true, d.notCached);
     if (d.doc) d.doc->touchRow();
+}
+
+bool TdocLibrary::docContains(const std::string& path, const TUnicodeCharArray& text, bool target, bool& found) {
+    TloadedDoc d{*this};
+    try {
+        d.doc = getDocSilent(path, d.notCached);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        d.doc = nullptr;
+    }
+    found = d.doc != nullptr;
+    if (!d.doc) return false;
+    if (!target) return d.doc->containsText(std::u16string(text.begin(), text.end()));
+    const std::u16string stored = d.doc->placeholderTargetText();
+    TUnicodeCharArray upper(stored.begin(), stored.end());
+    upperCaseInPlace(upper);
+    return !text.empty() && std::search(upper.begin(), upper.end(), text.begin(), text.end()) != upper.end();
 }
 
 void TdocLibrary::clearDeletedDocs() {

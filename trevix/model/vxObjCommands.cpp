@@ -97,7 +97,10 @@ void T2obj::ownerTreeCommand(T2obj& table, int32_t id) {
     else if (id == 639) treeId = 133;
     else if (id >= 711 && id <= 716) treeId = 685 + (id - 711);
     else if (id >= 850 && id <= 858) treeId = 800 + (id - 850);
-    if (treeId == 0 || !table.signal) return;
+    if (treeId == 0 || !table.signal) {
+        if (signal) signal->commandFellThrough = true;
+        return;
+    }
     table.signal->subKind = treeId;
     table.doCommonCmd();
 }
@@ -447,8 +450,11 @@ void T2obj::doCommonCmd() {
     // The owner rows of the tree and table commands of a cell's content.
     const bool treeRow = id == 628 || id == 629 || id == 630 || id == 631 || (id >= 638 && id <= 640) ||
         (id >= 711 && id <= 716) || (id >= 720 && id <= 722) || (id >= 850 && id <= 858);
-    if (treeRow)
-        if (T2obj* table = handToOwner(*this)) table->ownerTreeCommand(*table, id);
+    T2obj* table = treeRow ? handToOwner(*this) : nullptr;
+    if (table)
+        table->ownerTreeCommand(*table, id);
+    else if (signal)
+        signal->commandFellThrough = true;
 }
 
 }  // namespace trevix

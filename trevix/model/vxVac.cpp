@@ -341,7 +341,10 @@ void Tvac::actOnMenuCommand(TSL& s) {
             if (!ownerReadOnly()) pasteAt(menuPoint_);
             toIdle();
             break;
-        default: toIdle(); break;
+        default:
+            s.commandFellThrough = true;
+            toIdle();
+            break;
     }
 }
 

@@ -176,7 +176,9 @@ void TrichDoc::doMenuCmd(int32_t command, int32_t number) {
         case cmdLinkSymbol: setLinkDisplay(2); break;
         case cmdLinkTextHidden: setLinkDisplay(1); break;
         case cmdLinkTextSymbol: setLinkDisplay(3); break;
-        default: break;
+        default:
+            if (signal) signal->commandFellThrough = true;
+            break;
     }
     mode = modeEditingText;
     refreshView();

@@ -38,6 +38,7 @@
 #include "vorx/base/qorProcess.h"
 #include "vorx/base/qorStringUtils.h"
 #include "vorx/base/qorUriUtils.h"
+#include "vorx/base/qorX11Colors.h"
 
 namespace vorx {
 
@@ -466,7 +467,7 @@ std::unique_ptr<TBaseImage> loadPsd(TStream& stream, const TImageClasses& allowe
 
 namespace {
 
-// A colour of an XPM colour table: "#rgb" forms, "None", or one of the basic names.
+// A colour of an XPM colour table: "#rgb" forms, "None", or an X11 colour name.
 bool xpmColor(const char* text, uint8_t* out) {
     if (!text) return false;
     std::string s = text;
@@ -489,18 +490,7 @@ bool xpmColor(const char* text, uint8_t* out) {
         }
         return true;
     }
-    static const struct {
-        const char* name;
-        uint8_t r, g, b;
-    } names[] = {{"black", 0, 0, 0},     {"white", 255, 255, 255}, {"red", 255, 0, 0},    {"green", 0, 255, 0},
-                 {"blue", 0, 0, 255},    {"yellow", 255, 255, 0},  {"cyan", 0, 255, 255}, {"magenta", 255, 0, 255},
-                 {"gray", 190, 190, 190}, {"grey", 190, 190, 190}};
-    for (const auto& n : names)
-        if (lower == n.name) {
-            out[0] = n.r, out[1] = n.g, out[2] = n.b;
-            return true;
-        }
-    return false;
+    return x11ColorByName(s, out[0], out[1], out[2]);
 }
 
 }  // namespace

@@ -299,4 +299,32 @@ TEST_F(TdocLibraryTest, SilentLoadsRestoreTheQuickLoadSwitch) {
     }
 }
 
+// The documents search looks into the docs: their keywords (a saved doc no longer in the cache
+// is loaded for it), the stored target of a placeholder doc, and a doc that cannot be had is told.
+TEST_F(TdocLibraryTest, TheDocumentsSearchLooksIntoTheDocs) {
+    startTvx();
+    Tfocus* doc = newLibraryDoc(idA);
+    doc->keywords.addString("Deep Ocean");
+    doc->save();
+    const std::string path = doc->filePath();
+    library().releaseDoc(doc, false);
+    ASSERT_FALSE(library().isCached(path));
+    const auto units = [](const std::string& s) { return TUnicodeCharArray(s.begin(), s.end()); };
+    bool found = false;
+    EXPECT_TRUE(TfocSearch::docAccess.test(path, units("OCEAN"), false, found));
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(TfocSearch::docAccess.test(path, units("DESERT"), false, found));
+    EXPECT_TRUE(found);
+
+    Tfocus* placeholder = newLibraryDoc(idB);
+    placeholder->editMode = 2;
+    placeholder->placeholderTarget = u"https://example.org/Ocean";
+    EXPECT_TRUE(library().docContains(placeholder->filePath(), units("EXAMPLE.ORG"), true, found));
+    EXPECT_FALSE(library().docContains(placeholder->filePath(), units("OCEAN"), false, found));
+
+    writeBytes(vx->libDocPath(std::string(36, 'C')), "no doc");
+    EXPECT_FALSE(library().docContains(vx->libDocPath(std::string(36, 'C')), units("OCEAN"), false, found));
+    EXPECT_FALSE(found);
+}
+
 }  // namespace trevix::testing

@@ -378,6 +378,12 @@ TEST_F(ImageFormats, LibraryFormats) {
     ASSERT_STREQ(fromXpm->className(), "TRGBAlphaImage");
     EXPECT_EQ(bytesOf(*fromXpm), (std::vector<uint8_t>{255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255, 0, 0, 0, 0}));
     EXPECT_THROW(loadXpm(*streamOf("\"99999 99999 1 1\""), {}), EImageLoadError);
+    // Colours by their X11 names, letter case and spaces ignored; an unknown name is black.
+    const std::string named =
+        "/* XPM */\nstatic char *p[] = {\n\"4 1 4 1\",\n\"a c Light Steel Blue\",\n\"b c gray50\",\n"
+        "\"c c DarkOrange3\",\n\"d c no such colour\",\n\"abcd\"};\n";
+    std::unique_ptr<TBaseImage> fromNames = loadImage(*streamOf(named), "image/x-xpixmap", {});
+    EXPECT_EQ(bytesOf(*fromNames), (std::vector<uint8_t>{176, 196, 222, 127, 127, 127, 205, 102, 0, 0, 0, 0}));
 }
 
 TEST_F(ImageFormats, ConvertRoutesLeaveNoTemporaryFile) {

@@ -1,10 +1,14 @@
 #include "trevix/canvas/ui/vxPrinters.h"
 
+#include <cups/cups.h>
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
+#include <ctime>
 
 #include "trevix/canvas/ui/painterDeviceContext.h"
 #include "trevix/canvas/vxPrinterInfo.h"
@@ -285,6 +289,7 @@ bool TvxPrinter::beginDoc() {
     getCanvas().refresh();
     getCanvas().followResolution();
     aborted = false;
+    jobStart_ = int64_t(std::time(nullptr));
     qprinter_->setDocName(qs(title));
     // Painting starts the document and its first page.
     if (!dc_->begin()) return false;
@@ -302,10 +307,43 @@ bool TvxPrinter::newPage() {
     return true;
 }
 
+int32_t spoolerJobToCancel(const std::vector<TspoolerJob>& jobs, const std::string& title, int64_t since) {
+    int32_t chosen = 0;
+    for (const TspoolerJob& job : jobs)
+        if (job.title == title && job.created >= since && job.id > chosen) chosen = job.id;
+    return chosen;
+}
+
+namespace {
+
+// Cancels the newest job of ours with the title that the spooler holds for the printer.
+void cancelSpooledJob(const std::string& printer, const std::string& title, int64_t since) {
+    cups_job_t* list = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, printer.empty() ? nullptr : printer.c_str(), 1,
+                               CUPS_WHICHJOBS_ACTIVE);
+    std::vector<TspoolerJob> jobs;
+    for (int i = 0; i < n; ++i)
+        jobs.push_back({list[i].id, list[i].title ? list[i].title : "", int64_t(list[i].creation_time)});
+    cupsFreeJobs(n, list);
+    if (const int32_t id = spoolerJobToCancel(jobs, title, since))
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, printer.empty() ? nullptr : printer.c_str(), id, 0);
+}
+
+}  // namespace
+
 void TvxPrinter::endDoc() {
     requireState(true);
-    if (aborted) qprinter_->abort();
+    // The toolkit cannot drop a job it has begun: ending it hands the pages to the spooler or the
+    // output file, from where a given-up job goes again.
+    const bool giveUp = aborted && !qprinter_->abort();
     dc_->end();
+    if (giveUp) {
+        const QString file = qprinter_->outputFileName();
+        if (!file.isEmpty())
+            QFile::remove(file);
+        else
+            cancelSpooledJob(qprinter_->printerName().toStdString(), qprinter_->docName().toStdString(), jobStart_);
+    }
     printing = false;
     aborted = false;
     pageNumber = 0;

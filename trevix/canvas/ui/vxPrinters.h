@@ -76,6 +76,17 @@ public:
     TprinterFont font;
 };
 
+// A job that the print spooler holds: its number, its title and when it was made (seconds since
+// 1970).
+struct TspoolerJob {
+    int32_t id = 0;
+    std::string title;
+    int64_t created = 0;
+};
+// The job to cancel of a run that was given up: the newest job of the title made at or after the
+// run's start; 0 when there is none.
+int32_t spoolerJobToCancel(const std::vector<TspoolerJob>& jobs, const std::string& title, int64_t since);
+
 // The display name and device of one list entry.
 using TprinterList = std::vector<std::pair<std::u16string, std::unique_ptr<TvxPrinterDevice>>>;
 
@@ -110,7 +121,9 @@ public:
     bool beginDoc();
     bool newPage();
     void endDoc();
-    // Stops the running job: endDoc then ends it without finishing the document.
+    // Stops the running job: endDoc then ends it without finishing the document. The toolkit hands
+    // the pages begun to the spooler all the same (or writes them to the output file); the spooler
+    // then cancels the job, and the file goes again.
     void abort();
 
     std::u16string title;
@@ -122,6 +135,7 @@ public:
     uint8_t dcKind = dcNone;
 
 private:
+    int64_t jobStart_ = 0;
     void requireState(bool wantPrinting) const;
     void takeCapabilities();
     void createContext();

@@ -11,6 +11,7 @@
 #include "trevix/foundation/ui/vxFileDialogs.h"
 #include "trevix/foundation/vxFiles.h"
 
+#include <cstring>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -98,7 +99,11 @@ int32_t TvxQtAppFrame::screenWidth() const {
     return s ? s->geometry().width() : TvxAppFrame::screenWidth();
 }
 
-TvxQtAppFrame::TvxQtAppFrame(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+TvxQtAppFrame::TvxQtAppFrame(int& argc, char** argv) : argc_(argc), argv_(argv) {
+    // "-iconic" is the X toolkits' way to start a program as an icon: minimised, not activated.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-iconic") == 0) startIconic_ = true;
+}
 
 TvxQtAppFrame::~TvxQtAppFrame() {
     splash_.reset();
@@ -158,6 +163,11 @@ void TvxQtAppFrame::createMainWindow() {
         view_->setWindowTitle(QApplication::applicationDisplayName());
         view_->resize(1024, 700);
     }
+    if (startIconic_) {
+        // Mapped as an icon from the start, and the window that has the focus keeps it.
+        view_->setAttribute(Qt::WA_ShowWithoutActivating);
+        view_->setWindowState(Qt::WindowMinimized);
+    }
     view_->show();
     // From here on a request to end closes the window; the message loop acts on it when it runs.
     closeMainWindowOnSignals(app_.get(), view_.get());
@@ -186,7 +196,9 @@ void TvxQtAppFrame::setMainWindowPlacement(const TformPlacement& place) {
 }
 
 void TvxQtAppFrame::minimiseMainWindow() {
-    if (view_) view_->setWindowState(view_->windowState() | Qt::WindowMinimized);
+    if (!view_) return;
+    if (startIconic_) view_->setAttribute(Qt::WA_ShowWithoutActivating);
+    view_->setWindowState(view_->windowState() | Qt::WindowMinimized);
 }
 
 void TvxQtAppFrame::bringToFrontOnKnock(int socket, std::function<bool()> take) {

@@ -54,6 +54,8 @@ public:
     void showSplash() override;
     void freeSplash() override;
     void setApplicationTitle(const std::string& title) override;
+    // Started with "-iconic".
+    bool startedMinimisedInactive() const override { return startIconic_; }
     void createMainWindow() override;
     void runMessageLoop() override;
     void freeReleasedWindows() override;
@@ -95,6 +97,7 @@ public:
 private:
     int& argc_;
     char** argv_;
+    bool startIconic_ = false;
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<TvxSplashForm> splash_;
     std::unique_ptr<QWidget> view_;

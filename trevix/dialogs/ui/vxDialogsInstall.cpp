@@ -6,7 +6,9 @@
 // import and export menus the library's package dialogs and the image and SVG imports, the home and
 // partial base menus the transfer dialogs; "Pre-Docs" the pre-docs dialog; the doc windows' library
 // picker the doc list; the tool bar's About button the About box, the core's text viewer the viewer
-// window and its option question the paste-format choice; and the N-line window its N-line dialogs.
+// window and its option question the paste-format choice; and the N-line window its N-line dialogs;
+// the symbol dialog gives the text boxes their characters, and items ask their Yes/No questions in a
+// message box.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -36,7 +38,11 @@
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/shapes/vxItemUi.h"
+#include "trevix/uikit/ui/vxDlgHelpers.h"
 #include "trevix/uikit/ui/vxTexBtn.h"
+#include "trevix/views/controls/ui/vxAlphaBox.h"
+#include "trevix/views/controls/ui/vxMemo.h"
 #include "trevix/views/controls/ui/vxFocEmbDocDlg.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxFontControls.h"
@@ -183,6 +189,10 @@ bool installDialogEntries() {
         for (const std::string& option : options) formats << QString::fromStdString(option);
         return TpasteDlg::choose(QString::fromStdString(question), formats, preselected, QApplication::activeWindow());
     };
+    // "Insert Symbol" of the note's text box and of the plain text editors.
+    TalphaBoxUser1::symbolHook() = TvxSymDlg::chooseChars;
+    plainEditSymbolDialog() = TvxSymDlg::chooseChars;
+    itemUi().askYesNo = [](const std::string& question) { return askYesNo(question) == 6; };
     return true;
 }
 

@@ -168,12 +168,13 @@ void installMainPops() {
         frame.buildMenu(*pop);
         return showKept(*view, std::move(pop));
     };
-    itemUi().itemPopup = [](Tbitem& item, int32_t) -> std::unique_ptr<TobjPopup> {
+    // The menu of the part the item names (the one clicked, or its body for the menu key).
+    itemUi().itemPopup = [](Tbitem& item, int32_t hotArea) -> std::unique_ptr<TobjPopup> {
         TfocViewCtl* view = viewCtlOf(item);
         TSL* s = view ? view->viewSignal() : nullptr;
         if (!s) return nullptr;
         auto pop = newMainPop(*view, mainPops::bitem, &item);
-        buildObjectMenu(*pop, item, item.mode, s->hitCode);
+        buildObjectMenu(*pop, item, item.mode, hotArea);
         showHeld(*view, std::move(pop), item);
         return nullptr;
     };

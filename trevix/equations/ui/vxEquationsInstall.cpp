@@ -12,6 +12,7 @@
 #include "trevix/mathlib/vxMathMLRewrite.h"
 #include "trevix/mathlib/vxRtfMMathReader.h"
 #include "trevix/text/vxMTDoc.h"
+#include "trevix/uikit/ui/vxDlgHelpers.h"
 #include "trevix/views/controls/ui/vxRichViewEdit.h"
 
 namespace trevix {
@@ -30,6 +31,7 @@ void installEquations() {
         expandMfenced(text);
         return wideToUtf8(text);
     };
+    formulaHooks().confirm = [](const std::string& text) { return askOkCancel(text) == 1; };
     installMathTextDialog();
     mathMLRtfConverter() = [](const std::string& mathML, int32_t) {
         std::string rtfMath;

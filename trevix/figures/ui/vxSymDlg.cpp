@@ -129,18 +129,25 @@ void TvxSymDlg::openCharMap() {
     done(result);
 }
 
-void TvxSymDlg::pickCharForText(QLineEdit& control) {
-    TvxSymDlg dlg("", control.window());
-    const QString selected = control.selectedText();
-    if (!selected.isEmpty()) {
-        const std::u16string units = selected.toStdU16String();
-        uint32_t packed = units[0];
-        if (units.size() > 1 && QChar::isHighSurrogate(units[0])) packed |= uint32_t(units[1]) << 16;
-        dlg.setStartChar("", control.font().family().toStdString(), packed);
+bool TvxSymDlg::chooseChars(QWidget* over, const std::u16string& preset, std::u16string& chosen) {
+    QWidget* window = over ? over->window() : nullptr;
+    TvxSymDlg dlg("", window);
+    if (!preset.empty()) {
+        uint32_t packed = preset[0];
+        if (preset.size() > 1 && QChar::isHighSurrogate(preset[0])) packed |= uint32_t(preset[1]) << 16;
+        const QFont font = over ? over->font() : QFont();
+        dlg.setStartChar("", font.family().toStdString(), packed);
     }
-    if (showModalOver(dlg, control.window()) != 1) return;
-    if (dlg.symbol->isEmpty() || dlg.symbol->kind != TobjSym::kindChars) return;
-    control.insert(QString::fromStdU16String(dlg.symbol->codes));
+    if (showModalOver(dlg, window) != 1) return false;
+    if (!dlg.symbol || dlg.symbol->isEmpty() || dlg.symbol->kind != TobjSym::kindChars) return false;
+    chosen = dlg.symbol->codes;
+    return true;
+}
+
+void TvxSymDlg::pickCharForText(QLineEdit& control) {
+    std::u16string chosen;
+    if (chooseChars(&control, control.selectedText().toStdU16String(), chosen))
+        control.insert(QString::fromStdU16String(chosen));
 }
 
 namespace {

@@ -36,6 +36,9 @@ public:
     void takePreview(const TobjSym* sym);
     // Lets a text edit insert a symbol's characters in place of its selection.
     static void pickCharForText(QLineEdit& control);
+    // The same for any text: the dialog over the widget starts on the first character of preset
+    // in the widget's font; true with the characters of the symbol chosen.
+    static bool chooseChars(QWidget* over, const std::u16string& preset, std::u16string& chosen);
 
     QWidget *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr;
     TvxNamedSymField* prevSymField = nullptr;

@@ -9,6 +9,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPoint>
+#include <QWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QSplitter>
@@ -40,6 +42,7 @@
 #include "trevix/views/controls/ui/vxMemo.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxLayers.h"
+#include "trevix/model/vxModelServices.h"
 #include "trevix/foundation/vxNumText.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/plots/ui/vxChPropDlgs.h"
@@ -1170,6 +1173,16 @@ void TplotSrcDlg::openEditTarget(int32_t code, TObject* target) {
 
 void installPlotSrcDialog() {
     chartUi().plotsDialog = [](TvxChart& chart) { showDlgWith<TplotSrcDlg>(chart, &TplotSrcDlg::setChart); };
+    // The cancel window of a formula paint stands at the top left of the view that shows the chart.
+    chartUi().cancelWindowPlacement = [](TvxChart& chart, int32_t& left, int32_t& top, int32_t& fontHeight) {
+        auto* view = dynamic_cast<QWidget*>(chart.focView());
+        if (!view || !view->isVisible()) return false;
+        const QPoint at = view->mapToGlobal(QPoint(0, 0));
+        left = at.x();
+        top = at.y();
+        fontHeight = view->fontMetrics().height();
+        return true;
+    };
 }
 
 namespace {

@@ -816,8 +816,15 @@ TosGridCell* cellOfQuantity(const TpiQ& q) {
     return host && host->inCell() ? dynamic_cast<TosGridCell*>(host->cell()) : nullptr;
 }
 
+namespace {
+
+// Tables and cells reach the bridge from the start; they make scripting objects only while a
+// script runs.
+const bool tableHooksInstalled = (installTableHooks(), true);
+
+}  // namespace
+
 void registerGridTypes(TpiEngine& engine) {
-    installTableHooks();
     TpiModule* trevix = engine.trevixModule();
     trevix->findOrAddType(hostClassOf<TpiTable>());
     trevix->findOrAddType(hostClassOf<TpiCell>());

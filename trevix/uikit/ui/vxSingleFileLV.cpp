@@ -8,27 +8,34 @@
 
 namespace trevix {
 
-std::function<bool(const std::string&)> TsingleFileLV::fileExistsService;
-std::function<std::string(const std::string&)> TsingleFileLV::extractPathService;
-std::function<std::string(const std::string&)> TsingleFileLV::extractNameService;
-std::function<bool(const std::string&, const std::string&, std::string&)> TsingleFileLV::findFileService;
-std::function<int(const std::string&)> TsingleFileLV::confirmService;
+namespace {
+
+bool fileExistsDefault(const std::string& p) { return fileExists(p); }
+std::string extractPathDefault(const std::string& p) { return extractPath(p); }
+std::string extractNameDefault(const std::string& p) { return extractName(p); }
+bool findFileDefault(const std::string& folder, const std::string& name, std::string& path) {
+    return findFileInTree(folder, name, path);
+}
+int confirmDefault(const std::string& q) { return int(askYesNoCancel(q)); }
+
+}  // namespace
+
+std::function<bool(const std::string&)> TsingleFileLV::fileExistsService = fileExistsDefault;
+std::function<std::string(const std::string&)> TsingleFileLV::extractPathService = extractPathDefault;
+std::function<std::string(const std::string&)> TsingleFileLV::extractNameService = extractNameDefault;
+std::function<bool(const std::string&, const std::string&, std::string&)> TsingleFileLV::findFileService =
+    findFileDefault;
+std::function<int(const std::string&)> TsingleFileLV::confirmService = confirmDefault;
 
 void TsingleFileLV::installServices() {
-    fileExistsService = [](const std::string& p) { return fileExists(p); };
-    extractPathService = [](const std::string& p) { return extractPath(p); };
-    extractNameService = [](const std::string& p) { return extractName(p); };
-    findFileService = [](const std::string& folder, const std::string& name, std::string& path) {
-        return findFileInTree(folder, name, path);
-    };
-    confirmService = [](const std::string& q) { return int(askYesNoCancel(q)); };
+    fileExistsService = fileExistsDefault;
+    extractPathService = extractPathDefault;
+    extractNameService = extractNameDefault;
+    findFileService = findFileDefault;
+    confirmService = confirmDefault;
 }
 
-TsingleFileLV::TsingleFileLV(QWidget* parent) : TvxLV(parent) {
-    // The services are installed at start-up by a module initialiser, which may run before this
-    // unit's own statics are initialised and then be undone by them: the first list installs them.
-    if (!fileExistsService) installServices();
-}
+TsingleFileLV::TsingleFileLV(QWidget* parent) : TvxLV(parent) {}
 
 TsingleFileLV::~TsingleFileLV() = default;
 

@@ -62,7 +62,8 @@ public:
     // Drops the handlers that a behaviour part gave the list, before the part goes.
     void dropPartHandlers();
 
-    // What the lists ask of the system; unset until installServices runs.
+    // What the lists ask of the system: the system's own until a test puts others in place, and
+    // again after installServices.
     static std::function<bool(const std::string&)> fileExistsService;
     static std::function<std::string(const std::string&)> extractPathService;
     static std::function<std::string(const std::string&)> extractNameService;

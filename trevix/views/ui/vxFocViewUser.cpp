@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdio>
 #include <limits>
+#include <mutex>
 
 #include "trevix/canvas/ui/vxWinScreen.h"
 #include "trevix/canvas/vxScreenDib.h"
@@ -21,6 +22,8 @@
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxVac.h"
 #include "trevix/model/vxWindowSlots.h"
+#include "trevix/shapes/vxBitImg.h"
+#include "trevix/shapes/vxItem.h"
 #include "trevix/views/ui/vxView.h"
 #include "trevix/views/vxRedraw.h"
 
@@ -787,7 +790,14 @@ void TfocViewUser1::showInformation(const std::string& text) {
 }
 
 TfocViewUser1::TframeQuery& TfocViewUser1::newFrameQuery() {
-    static TframeQuery query;
+    // An item whose slide show stepped on to a slide that is not drawn yet.
+    static TframeQuery query = [](T2obj& item) {
+        auto* holder = dynamic_cast<Tbitem*>(&item);
+        auto* image = holder ? dynamic_cast<TbitImg*>(holder->image.get()) : nullptr;
+        if (!image || !image->animated()) return false;
+        std::lock_guard<std::recursive_mutex> guard(image->slides->lock);
+        return image->slides->shownFlag == 0;
+    };
     return query;
 }
 

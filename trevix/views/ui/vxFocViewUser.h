@@ -64,8 +64,7 @@ public:
     // The key a key-down signal got last, sent through this view (the note view's tunnel steps).
     void sendKey(int32_t key, int32_t shiftState);
 
-    // Whether an animated item has a frame not drawn yet; the image code installs it (without
-    // it no item has one).
+    // Whether an animated item has a frame not drawn yet (a test may put another in place).
     using TframeQuery = std::function<bool(T2obj& item)>;
     static TframeQuery& newFrameQuery();
 

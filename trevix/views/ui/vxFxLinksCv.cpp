@@ -164,7 +164,7 @@ void TfxLinksCv::linksChanged() {
     showDoc(doc_);
 }
 
-void TfxLinksCv::menuCommand(int32_t command, int clicked) {
+bool TfxLinksCv::menuCommand(int32_t command, int clicked) {
     using namespace linksCmd;
     std::vector<int> all;
     for (int i = 0; i < getCount(); ++i) all.push_back(i);
@@ -172,18 +172,18 @@ void TfxLinksCv::menuCommand(int32_t command, int clicked) {
         case goToGateDoc:
         case goToDoc:
             if (TNLink* link = linkAt(clicked); link && onFollow) onFollow(*link, command == goToGateDoc);
-            return;
-        case cut: cutLinks(selectedIndexes()); return;
-        case copy: copyLinks(selectedIndexes()); return;
-        case remove: deleteLinks(selectedIndexes()); return;
-        case pasteBefore: pasteAt(clicked); return;
-        case pasteAfter: pasteAt(clicked < 0 ? -1 : clicked + 1); return;
-        case pasteLink: pasteAt(-1); return;
-        case cutAll: cutLinks(all); return;
-        case copyAll: copyLinks(all); return;
-        case deleteAll: deleteLinks(all); return;
-        case displayLength: askDisplayLength(clicked); return;
-        default: return;
+            return true;
+        case cut: cutLinks(selectedIndexes()); return true;
+        case copy: copyLinks(selectedIndexes()); return true;
+        case remove: deleteLinks(selectedIndexes()); return true;
+        case pasteBefore: pasteAt(clicked); return true;
+        case pasteAfter: pasteAt(clicked < 0 ? -1 : clicked + 1); return true;
+        case pasteLink: pasteAt(-1); return true;
+        case cutAll: cutLinks(all); return true;
+        case copyAll: copyLinks(all); return true;
+        case deleteAll: deleteLinks(all); return true;
+        case displayLength: askDisplayLength(clicked); return true;
+        default: return false;
     }
 }
 

@@ -46,7 +46,8 @@ public:
     bool acceptsDrop(const TvxCV* source, bool between, int index) const;
     void moveLinksFrom(TfxLinksCv& source, int index);
     // A command of the menu; clicked is the card the menu opened on (-1: the empty bar).
-    void menuCommand(int32_t command, int clicked);
+    // False when no handler takes the command.
+    bool menuCommand(int32_t command, int clicked);
     // "Display Length": how many characters of the clicked (else the first selected) link show.
     void askDisplayLength(int clicked);
     // The menu of a card, or of the empty bar without one; x = y = -1 stands for (1, 1).

@@ -16,7 +16,7 @@
 
 namespace trevix {
 
-std::function<std::time_t()> TNLineLvUser1::clock;
+std::function<std::time_t()> TNLineLvUser1::clock = [] { return std::time(nullptr); };
 
 namespace {
 
@@ -403,7 +403,7 @@ std::string TNLineLvUser1::backupFolder() const {
 void TNLineLvUser1::makeBackup() {
     const std::string folder = backupFolder();
     if (folder.empty() || !forceFolders(folder)) return;
-    std::time_t t = clock ? clock() : std::time(nullptr);
+    std::time_t t = clock();
     // Two backups within a second would share a name, and the second would overwrite the first:
     // the later one takes the next free second.
     std::string name = nLineBackupName(t);

@@ -126,7 +126,7 @@ public:
     bool acceptsDrop(QObject* source, TvxLV::Titem* target) const;
     void dropFrom(TNLineLv& source, TvxLV::Titem* target);
 
-    // The clock of the backup names; local time unless a test sets it.
+    // The clock of the backup names; the system's time unless a test sets another.
     static std::function<std::time_t()> clock;
 
 private:

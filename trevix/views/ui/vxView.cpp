@@ -70,7 +70,6 @@ constexpr int32_t kindPlaceNew = 307;
 constexpr int32_t kindGoToLinkedDoc = 13;
 constexpr int32_t kindInsertEquation = 15;
 constexpr int16_t modeNewObjectPlaced = 285;
-constexpr int menuMain = 1, menuDocs = 2, menuNote = 3;
 constexpr int buttonMargin = 3;
 constexpr QRgb linksBarColor = 0xFFE6E6E6;
 
@@ -1364,6 +1363,12 @@ void TvxView::onResize() {
 void TvxView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) onActivate();
+    // A window laid out while minimised (started as an icon) gets its layout when it comes back,
+    // also when its size stayed the same, and is activated as any window from then on.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        onResize();
+    }
 }
 
 void TvxView::closeEvent(QCloseEvent* event) {
@@ -1488,30 +1493,32 @@ void TvxView::openMenu(int32_t which, QWidget* under) {
     openPop_->popUp(under, 0, under->height() - 1);
 }
 
-void TvxView::menuCommand(int32_t command) {
+bool TvxView::menuCommand(int32_t command) {
     using namespace windowCmd;
     switch (command) {
-        case noteTextCmd: setNoteLayout(0); return;
-        case noteCanvasCmd: setNoteLayout(1); return;
-        case noteBothCmd: setNoteLayout(0.8); return;
+        case noteTextCmd: setNoteLayout(0); return true;
+        case noteCanvasCmd: setNoteLayout(1); return true;
+        case noteBothCmd: setNoteLayout(0.8); return true;
         case window1:
         case window1 + 1:
         case window1 + 2:
             if (mode_ == 1 && !isHelpWindow()) moveDocToSlot(command - window1 + 1);
-            return;
+            return true;
         case targetWindow1:
         case targetWindow1 + 1:
-        case targetWindow1 + 2: targetSlotNo_ = command - targetWindow1 + 1; return;
+        case targetWindow1 + 2: targetSlotNo_ = command - targetWindow1 + 1; return true;
         case closeProgram:
             if (slotNo_ == 1) close();
-            return;
-        case printPreview: beginPrintPreview(); return;
-        case topDoc: showTopDoc(); break;
-        case termDoc: showTermDoc(); break;
-        case windowCmd::becomeTermDoc: becomeTermDoc(); break;
-        default: runCommand(command); break;
+            return true;
+        case printPreview: beginPrintPreview(); return true;
+        case topDoc: showTopDoc(); focusActive(); return true;
+        case termDoc: showTermDoc(); focusActive(); return true;
+        case windowCmd::becomeTermDoc: becomeTermDoc(); focusActive(); return true;
+        default: break;
     }
+    const bool taken = runCommand(command);
     focusActive();
+    return taken;
 }
 
 // ---- print preview --------------------------------------------------------------------------------

@@ -224,8 +224,10 @@ public:
     QString noteButtonText() const;
 
     // ---- menus: built as they open; the chosen command runs
+    static constexpr int32_t menuMain = 1, menuDocs = 2, menuNote = 3;
     void buildMenu(TvxPopModel& menu, int32_t which) const;
-    void menuCommand(int32_t command);
+    // False when no handler takes the command.
+    bool menuCommand(int32_t command);
     TwindowMenuState menuState() const;
 
     // ---- for the doc views

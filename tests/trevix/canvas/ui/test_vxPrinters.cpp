@@ -103,6 +103,27 @@ TEST_F(Printers, PrintsJobsPageByPageIntoAPdf) {
     expectError([&] { p.getCanvas().changing(); }, "Not printing");
 }
 
+// A job given up leaves nothing behind: the PDF file the toolkit wrote all the same goes again,
+// and of the spooler's jobs the newest one of the title made since the run began is cancelled.
+TEST_F(Printers, AGivenUpJobLeavesNothing) {
+    const std::string path = pdfPath("given-up.pdf");
+    TvxPrinter& p = printer();
+    p.setPrinter(u"Trevix PDF", u"PDF", nullptr, u16(path));
+    p.title = u"Given up";
+    ASSERT_TRUE(p.beginDoc());
+    p.getCanvas().changing();
+    p.getCanvas().handle().rectangle(300, 300, 1500, 900);
+    p.abort();
+    EXPECT_FALSE(p.printing);
+    EXPECT_FALSE(std::ifstream(path).good());
+
+    const std::vector<TspoolerJob> jobs = {
+        {7, "Trevix: Row 1, Col 1", 100}, {9, "Trevix: Row 1, Col 1", 200}, {8, "Other", 300}, {5, "Trevix: Row 1, Col 1", 50}};
+    EXPECT_EQ(spoolerJobToCancel(jobs, "Trevix: Row 1, Col 1", 100), 9);
+    EXPECT_EQ(spoolerJobToCancel(jobs, "Trevix: Row 1, Col 1", 201), 0);
+    EXPECT_EQ(spoolerJobToCancel(jobs, "Trevix: 2 Pages", 0), 0);
+}
+
 TEST_F(Printers, SelectionAndItsErrors) {
     TvxPrinter& p = printer();
     // A printer that is not installed is listed when chosen, and refuses a context.

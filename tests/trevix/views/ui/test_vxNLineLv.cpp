@@ -22,6 +22,7 @@ std::string nlId(char c) { return std::string(36, c); }
 class TnLineLvTest : public testing::TcoreHome {
 protected:
     std::unique_ptr<TNLineLv> lv;
+    std::function<std::time_t()> systemClock;
     TNLineLvUser1* part = nullptr;
 
     void SetUp() override {
@@ -31,10 +32,11 @@ protected:
         lv = std::make_unique<TNLineLv>();
         lv->user = std::make_unique<TNLineLvUser1>(*lv);
         part = lv->part();
+        systemClock = TNLineLvUser1::clock;
         TNLineLvUser1::clock = [] { return std::time_t(1700000000); };
     }
     void TearDown() override {
-        TNLineLvUser1::clock = nullptr;
+        TNLineLvUser1::clock = systemClock;
         lv.reset();
         TcoreHome::TearDown();
     }
