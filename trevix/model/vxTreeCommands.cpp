@@ -74,7 +74,9 @@ void TosTree::doCommonCmd() {
     const int32_t id = commandId();
     // The index right after the insertion point; 0 without one.
     const int32_t afterPoint = insertPoint && insertPoint->treeParent() == this ? insertPoint->indexInTree() + 1 : 0;
-    const bool refusesNew = readOnly() || !canAddSubs();
+    // Asked only by the commands that add sub-objects: a free image asks whether it may become a
+    // solid one, which no other command may bring up.
+    auto refusesNew = [this] { return readOnly() || !canAddSubs(); };
     const bool refusesInsert = readOnly() || !acceptsSubs();
     // A new item's first text edit belongs to the step that made it.
     auto newItemWithItsEdit = [&](int32_t i) {
@@ -82,13 +84,13 @@ void TosTree::doCommonCmd() {
         return newSubItem(i, true);
     };
     auto newSub = [&](bool insert, const std::string& caption, const std::function<T2obj*(int32_t)>& make) {
-        if (insert ? refusesInsert : refusesNew) return backToIdleDisplay();
+        if (insert ? refusesInsert : refusesNew()) return backToIdleDisplay();
         openTreeStep(caption);
         if (!make(insert ? afterPoint : -1)) backToIdleDisplay();
     };
     switch (id) {
         case 129:
-            if (!refusesNew) pasteAsSubs(-1);
+            if (!refusesNew()) pasteAsSubs(-1);
             showNoteState();
             clearStatusId(statusCut);
             return;

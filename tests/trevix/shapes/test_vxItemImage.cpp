@@ -593,6 +593,13 @@ TEST_F(TitemImage, AFreeImageAsksBeforeTakingSubObjects) {
         asked = question;
         return yes;
     };
+    // Commands that add no sub-object do not ask (a menu's commands run through the same switch).
+    TSL sl(nullptr);
+    item->signal = &sl;
+    sl.subKind = 134;  // "Collapse"
+    item->doCommonCmd();
+    item->signal = nullptr;
+    EXPECT_EQ(asked, "");
     EXPECT_FALSE(item->canAddSubs());
     EXPECT_EQ(asked, "Free-Image disallows sub-objects. Convert to Solid-Image?");
     EXPECT_EQ(item->layout, 6);
