@@ -81,13 +81,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The width the window manager's title bar needs to show the caption whole.
+    int captionWidth() const;
 
 private:
     // The Enter/Escape rule on a key bound for this dialog; true when it closed the dialog.
     bool closeByKey(const QKeyEvent& key);
     QPointer<TvxDlg> replacedDlg_;
-    // The width the window manager's title bar needs to show the caption whole.
-    int captionWidth() const;
     // The first showing switches scroll bars on for a sizeable dialog that the screen cannot hold.
     void switchOnAutoScroll();
     bool modal_ = false;
