@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
 #include <QPointer>
 #include <utility>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "trevix/core/ui/vxFormPlacement.h"
@@ -88,6 +90,8 @@ private:
     // The Enter/Escape rule on a key bound for this dialog; true when it closed the dialog.
     bool closeByKey(const QKeyEvent& key);
     QPointer<TvxDlg> replacedDlg_;
+    // Where the replaced dialog stood when it was hidden.
+    std::optional<QPoint> replacedAt_;
     // The first showing switches scroll bars on for a sizeable dialog that the screen cannot hold.
     void switchOnAutoScroll();
     bool modal_ = false;
