@@ -47,6 +47,15 @@ check text "$lined" "$lineL" "$lineT" "$lineW" "$lineH"
 # chart; the insert dialog opens again with F11 on the empty canvas once a chart went in
 flowerX=$((APP_X + 600)) flowerY=$((APP_Y + 100))
 insert_chart flower $flowerX $flowerY $formulaChartsY 2 || screen_end
+# The node chosen there, "Formula-Data Charts", shows its caption whole in the tree: in the row's
+# highlight, which spans the tree, the caption's white ink is some twelve times as wide as high (cut
+# to "Formula-Data…" nine times) and ends clear of the tree's edge.
+nodePic="$SCREEN_ARTEFACTS/flower-node.png"
+highlight="$(printf '%02x%02x%02x' $("$SCREEN_JUDGE" colour "$nodePic" $((WIN_X + 20)) $((WIN_Y + formulaChartsY))))"
+read -r hx hy hw hh _ <<<"$("$SCREEN_JUDGE" count "$nodePic" "$WIN_X" $((WIN_Y + formulaChartsY - 9)) $((WIN_W / 2)) 18 "$highlight" 8)"
+read -r cx _ cw ch _ <<<"$("$SCREEN_JUDGE" count "$nodePic" "${hx:-0}" "${hy:-0}" "${hw:-0}" "${hh:-0}" ffffff 60)"
+expect "the tree shows \"Formula-Data Charts\" whole (caption ink x $cx ${cw}x$ch in the row's highlight x $hx width $hw)" \
+    '[ "${ch:-0}" -ge 6 ] && [ $((cw * 10)) -ge $((ch * 110)) ] && [ $((hx + hw - cx - cw)) -ge 3 ]'
 flowered="$(shot flower-chart)"
 read -r flowerL flowerT flowerW flowerH n <<<"$(changed_in "$lined" "$flowered" $((lineL + lineW + 20)) $((APP_Y + 32)) 500 440)"
 expect "the flower chart shows where the canvas was clicked (ink $flowerL,$flowerT ${flowerW}x$flowerH, $n pixels)" \

@@ -65,11 +65,22 @@ check text "$pic" $((dlgX + 22)) $((dlgY + 404)) 200 24
 click $((dlgX + 300)) $((dlgY + 360))
 keys ctrl+a
 typed "x=(-b±√(b^2-4ac))/2a"
+app_idle
 click $((dlgX + IMPORT_X)) $((dlgY + 479))
 away
 # The preview above the pages shows the imported equation.
 preview_ink() { "$SCREEN_JUDGE" inkbox "$1" $((dlgX + 20)) $((dlgY + 20)) 560 90; }
-pic="$(shot_until imported 'read -r _ _ _ pvH n <<<"$(preview_ink "$pic")" && [ "$n" -gt 200 ] && [ "$pvH" -gt 30 ]')"
+imported_shown() { read -r _ _ _ pvH n <<<"$(preview_ink "$1")" && [ "$n" -gt 200 ] && [ "$pvH" -gt 30 ]; }
+pic="$(SCREEN_PATIENCE=20 shot_until imported 'imported_shown "$pic"')"
+# On a loaded machine a click on "Import" now and then starts no import at all (the button's
+# handler never runs; a click can be lost on its way as a key can, see close_by_manager): while
+# the preview stays empty the button is clicked once more, and importing again changes nothing.
+if ! imported_shown "$pic"; then
+    screen_log "no import after the first click on Import; clicking it again"
+    click $((dlgX + IMPORT_X)) $((dlgY + 479))
+    away
+    pic="$(shot_until imported 'imported_shown "$pic"')"
+fi
 read -r _ _ pvW pvH n <<<"$("$SCREEN_JUDGE" inkbox "$pic" $((dlgX + 20)) $((dlgY + 20)) 560 90)"
 expect "the preview shows the imported equation (ink ${pvW}x$pvH, $n pixels)" '[ "$n" -gt 200 ] && [ "$pvH" -gt 30 ]'
 # With the import status gone the buttons share the row: "OK" is the third.

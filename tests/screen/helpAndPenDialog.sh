@@ -66,8 +66,12 @@ click $((APP_X + connectorX)) $((APP_Y + barY))
 away
 draw_in_steps "$knot1X" "$knot1Y" "$knot2X" "$knot2Y"
 away
-# The line runs between the knots' discs, a few pixels below where they were dropped.
-read -r x y w h n <<<"$("$SCREEN_JUDGE" inkbox "$(shot connector)" $((APP_X + 400)) $((APP_Y + 140)) 100 40)"
+# The line runs between the knots' discs, a few pixels below where they were dropped; the right
+# click goes to it once it shows there.
+line_ink() { "$SCREEN_JUDGE" inkbox "$1" $((APP_X + 400)) $((APP_Y + 140)) 100 40; }
+connectorPic="$(shot_until connector '[ "$(line_ink "$pic" | cut -d" " -f3)" -ge 90 ]')"
+read -r x y w h n <<<"$(line_ink "$connectorPic")"
+[ "${w:-0}" -ge 90 ] || { screen_fail "no connector between the knots (ink $x,$y ${w}x$h)"; screen_end; }
 window_of "the connector's menu" click $((x + w / 2)) $((y + h / 2)) 3 || screen_end
 window_of "the connector dialog" click $((WIN_X + 50)) $((WIN_Y + 110)) || screen_end
 expect "the dialog is the connector's (title: $WIN_TITLE)" 'grep -q "Connector" <<<"$WIN_TITLE"'

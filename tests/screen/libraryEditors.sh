@@ -58,6 +58,11 @@ read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$editorPic" "$lists" $((EX + 23
 expect "the top list shows Warm's colours ($n pixels)" '[ "$n" -gt 50 ]'
 read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$editorPic" "$lists" $((EX + 238)) $((EY + 285)) 400 30)"
 expect "the bottom-right list shows Cold's colours ($n pixels)" '[ "$n" -gt 50 ]'
+# The bottom-left list shows no file yet: its header's caption, longer than the list is wide, goes
+# whole onto two lines, its dark ink clear of the list's right edge (a cut caption runs into it).
+read -r hx _ hw hh _ <<<"$("$SCREEN_JUDGE" count "$lists" "$EX" $((EY + 250)) 219 60 000000 90)"
+expect "the bottom-left list's header shows its caption whole (ink x $hx..$((hx + hw)), $hh px high; the list ends at $((EX + 219)))" \
+    '[ "${hh:-0}" -ge 20 ] && [ $((hx + hw)) -le $((EX + 211)) ]'
 
 # ---- "Red", the top list's first row, dragged into the bottom-right list in steps
 sx=$((EX + 300)) sy=$((EY + 27)) tx=$((EX + 400)) ty=$((EY + 420))

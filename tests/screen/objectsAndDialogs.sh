@@ -122,6 +122,33 @@ expect "text typed after a double click shows in that cell (ink at $x,$y ${w}x$h
 click $((APP_X + 700)) $((APP_Y + 420))
 away
 
+# A filled cell: one click selects its text, whose keys are its commands ("x" cuts it); the next
+# click, or a double click, edits it at the pointer, and every key typed then lands in the text.
+# The dark ink of the first cell's row, "X W": the texts typed into its cells.
+cell_row_ink() {
+    local x w
+    read -r x _ w _ <<<"$("$SCREEN_JUDGE" count "$1" "$tableL" $((textT - 3)) $((tableW + 200)) $((textH + 6)) 000000 90)"
+    echo "${x:-0} ${w:-0}"
+}
+typed_into_filled() {
+    local what=$1 before bx bw ax aw
+    shift
+    read -r bx bw <<<"$(cell_row_ink "$(shot "filled-$what-before")")"
+    "$@"
+    app_idle
+    typed "x = 5"
+    # Once the typing ends the row holds the longer text: its columns fit their texts.
+    click $((APP_X + 700)) $((APP_Y + 420))
+    away
+    read -r ax aw <<<"$(cell_row_ink "$(shot "filled-$what-typed")")"
+    expect "every key typed after $what into the filled cell lands in its text (the row's ink ${bw} px wide, then ${aw})" \
+        '[ "$bw" -gt 10 ] && [ "$aw" -ge $((bw + 15)) ]'
+}
+# The clicks go into the cell beside its text, where the table takes them for the cell.
+typed_into_filled "a double click" dclick "$cellX" "$cellY"
+twice() { click "$@"; app_idle; click "$@"; }
+typed_into_filled "two clicks" twice "$cellX" "$cellY"
+
 # ---- the dialogs and boxes of the tool bar and the menus
 open_and_check docsMenu click $((APP_X + docsMenuX)) $((APP_Y + barY))
 open_and_check allDocs click $((WIN_X + 30)) $((WIN_Y + 10))

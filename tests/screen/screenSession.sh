@@ -247,14 +247,19 @@ drag() {
     xdotool mousemove --sync "$3" "$4" mouseup 1
 }
 # Draws a line as a hand does from X0 Y0 to X1 Y1 (client coordinates): the pointer comes in from the left,
-# presses at the start and moves to the end in eight steps before it lets go.
+# presses at the start and moves to the end in eight steps before it lets go. The program takes each
+# step before the next is sent: moves that wait in its queue arrive as one, and a connector counts
+# the moves of its first leg (after six it is drawn straight, before that step by step).
 draw_in_steps() {
     local x0=$((APP_X + $1)) y0=$((APP_Y + $2)) x1=$((APP_X + $3)) y1=$((APP_Y + $4)) step
     xdotool mousemove --sync $((x0 - 30)) "$y0"
     xdotool mousemove --sync "$x0" "$y0"
+    app_idle
     xdotool mousedown 1
+    app_idle
     for step in 1 2 3 4 5 6 7 8; do
         xdotool mousemove --sync $((x0 + (x1 - x0) * step / 8)) $((y0 + (y1 - y0) * step / 8))
+        app_idle
     done
     xdotool mouseup 1
 }

@@ -312,6 +312,9 @@ public:
     virtual double textWidth(const char16_t* text, int32_t length);
     virtual void textExtentRef(double& width, double& height, const char16_t* text, int32_t length);
     virtual double textWidthRef(const char16_t* text, int32_t length);
+    // How far the ink of the text's last glyph reaches right of the text's width, in world units
+    // (the lean of an italic letter's top); 0 where it stays inside, or the canvas cannot tell.
+    virtual double textInkOverhang(const char16_t* text, int32_t length);
     virtual void resetTextState();
     virtual void freeTextState() = 0;
 

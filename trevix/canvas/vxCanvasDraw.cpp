@@ -172,6 +172,8 @@ double TvxCanvas::textWidthRef(const char16_t* text, int32_t length) {
     return w;
 }
 
+double TvxCanvas::textInkOverhang(const char16_t*, int32_t) { return 0; }
+
 void TvxCanvas::resetTextState() {
     textFlag1 = false;
     textValue = -1.0;

@@ -281,6 +281,7 @@ public:
     void textExtent(double& w, double& h, const char16_t* text, int32_t length) override;
     double textWidth(const char16_t* text, int32_t length) override;
     void textExtentRef(double& w, double& h, const char16_t* text, int32_t length) override;
+    double textInkOverhang(const char16_t* text, int32_t length) override;
     void resetTextState() override;
     void freeTextState() override;
 

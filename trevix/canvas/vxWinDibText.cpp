@@ -269,6 +269,27 @@ double TwinDib::textWidth(const char16_t* text, int32_t length) {
     return w;
 }
 
+double TwinDib::textInkOverhang(const char16_t* text, int32_t length) {
+    const double ph = fontPixelHeight();
+    if (!text || length <= 0 || ph < 6 || !transform->isUniformScale() || transform->isRotated()) return 0;
+    // The last character, a surrogate pair taken whole.
+    uint32_t last = text[length - 1];
+    if (length >= 2 && last >= 0xDC00 && last <= 0xDFFF && text[length - 2] >= 0xD800 && text[length - 2] <= 0xDBFF)
+        last = 0x10000 + ((uint32_t(text[length - 2]) - 0xD800) << 10) + (last - 0xDC00);
+    DeviceContext& dc = textDC();
+    font->setEscapement(false, 0);
+    font->selectInto(dc);
+    FontInstance* fi = dc.fontInstance();
+    if (!fi) return 0;
+    const uint32_t glyph = fi->glyphOf(last);
+    const GlyphImage* image = glyph ? fi->glyphImage(glyph) : nullptr;
+    if (!image || image->width <= 0) return 0;
+    // The glyph's ink against its advance, both in pixels at the drawn size; a pixel more takes
+    // the rounding of where the glyph lands.
+    const double over = image->left + image->width - fi->glyphAdvance(glyph) / 64.0;
+    return over > 0 ? (over + 1) * fontSize / ph : 0;
+}
+
 void TwinDib::textExtentRef(double& w, double& h, const char16_t* text, int32_t length) {
     w = h = 0;
     const double ph = fontPixelHeight();

@@ -328,6 +328,8 @@ void TvxHistory::endPendingStep(TSL& signal, bool& changed) {
         pendingDropped = true;
     }
     pendingObject_ = nullptr;
+    // The caption of the change under way goes from the status area once the change is over.
+    if (host) host->clearStatus();
 }
 
 // ---- moving -----------------------------------------------------------------------------------

@@ -90,8 +90,10 @@ public:
         (void)view;
     }
     virtual void refreshHistoryControls() {}
-    // The status area of the current window.
+    // The status area of the current window: a text of the history's, and its clearing (only
+    // while the area still shows the history's text).
     virtual void showStatus(const std::string& text) { (void)text; }
+    virtual void clearStatus() {}
     // A Kest object that is a sub-Kest.
     virtual bool isSubKest(TObject* kest) {
         (void)kest;

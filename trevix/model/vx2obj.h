@@ -579,6 +579,8 @@ public:
     TcellBase* cell() const;
     bool inActiveCell() const;
     bool pressInOwnCell(const TSL& signal) const;
+    // The signal's hit test found the object's own cell (its table is the hit object).
+    bool hitsOwnCell(const TSL& signal) const;
     bool isInCell(T2obj* table, TcellBase* c) const;
     // The object when it lies in a cell, else its tree root when that does; nil otherwise.
     T2obj* cellAnchor();

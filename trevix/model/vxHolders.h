@@ -59,6 +59,8 @@ public:
     virtual void registerInCell(T2obj& member, int32_t row, int32_t col) = 0;
     virtual void unregisterFromCell(T2obj& member) = 0;
     virtual bool isCurrentCell(const TcellBase* cell) const = 0;
+    // The cell the table's last hit test found under the pointer; nil when none.
+    virtual TcellBase* cellUnderPointer() const { return nullptr; }
     // The cell in the last row, or in row 0, at a column; nil when there is none.
     virtual TcellBase* cellInLastRow(int32_t col) = 0;
     virtual TcellBase* cellInFirstRow(int32_t col) = 0;

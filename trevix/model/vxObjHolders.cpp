@@ -84,6 +84,13 @@ bool T2obj::inActiveCell() const {
 
 bool T2obj::pressInOwnCell(const TSL& signal) const { return inActiveCell() && (signal.shiftState & TSL::ssAlt) == 0; }
 
+bool T2obj::hitsOwnCell(const TSL& signal) const {
+    T2obj* grid = cellGrid();
+    auto* table = dynamic_cast<TtableHolder*>(grid);
+    TcellBase* own = cell();
+    return table && own && signal.hitObject == grid && table->cellUnderPointer() == own;
+}
+
 bool T2obj::isInCell(T2obj* table, TcellBase* c) const { return cellGrid() == table && cell() == c; }
 
 T2obj* T2obj::cellAnchor() {

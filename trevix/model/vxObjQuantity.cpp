@@ -242,7 +242,12 @@ void T2obj::onModes94to107() {
         case modeQSelected: break;
         default: return;  // 94: the quantity's editor takes the signals
     }
-    if (s.hitObject == this && s.hitCode == hitOwnQuantity && !overLinkRun(s)) {
+    // In a table the cell stands for its object's text: a second press on the cell of the
+    // selected text edits it at the pointer, as a second press on a free item's text does (Alt
+    // keeps the press for moving the object).
+    const bool ownCellPress =
+        s.pointerAction == TSL::paLeftDown && (s.shiftState & TSL::ssAlt) == 0 && hitsOwnCell(s);
+    if ((s.hitObject == this && s.hitCode == hitOwnQuantity && !overLinkRun(s)) || ownCellPress) {
         if (s.pointerAction == TSL::paMove) return setCursor(cursorOverQuantity);
         if (s.pointerAction == TSL::paLeftDown) {
             if (readOnly()) return;

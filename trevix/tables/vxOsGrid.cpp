@@ -419,6 +419,8 @@ void TosGrid::unregisterFromCell(T2obj& member) {
 }
 
 bool TosGrid::isCurrentCell(const TcellBase* c) const { return c && c == anchorCell(); }
+
+TcellBase* TosGrid::cellUnderPointer() const { return hoverCell; }
 TcellBase* TosGrid::cellInLastRow(int32_t col) { return coveringCell(lastRowIndex(), col); }
 TcellBase* TosGrid::cellInFirstRow(int32_t col) { return coveringCell(0, col); }
 T2obj* TosGrid::anchorObject() { return this; }

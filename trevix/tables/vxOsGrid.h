@@ -162,6 +162,7 @@ public:
     void registerInCell(T2obj& member, int32_t row, int32_t col) override;
     void unregisterFromCell(T2obj& member) override;
     bool isCurrentCell(const TcellBase* cell) const override;
+    TcellBase* cellUnderPointer() const override;
     TcellBase* cellInLastRow(int32_t col) override;
     TcellBase* cellInFirstRow(int32_t col) override;
     T2obj* anchorObject() override;

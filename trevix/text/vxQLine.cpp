@@ -723,11 +723,17 @@ void TQLine::drawRange(TvxCanvas& canvas, int32_t from, int32_t to, int32_t sele
                     }
                 }
                 const double x0 = r->absLeft();
+                canvas.setFont(*r, 1);
+                // The background and the underline reach as far as the ink: the last letter of an
+                // italic run leans past the run's width.
+                double reach = partWidth;
+                if ((r->background || r->hasUnderline()) && r->isItalic())
+                    reach += canvas.textInkOverhang(chars.data() + i, count);
                 if (r->background) {
                     canvas.setFillColor(r->background);
-                    canvas.fillRect(TcoRect{x0, top, x0 + partWidth, bottom(), true});
+                    canvas.fillRect(TcoRect{x0, top, x0 + reach, bottom(), true});
                 }
-                if (r->hasUnderline()) drawRunUnderline(canvas, *r, selected, partWidth);
+                if (r->hasUnderline()) drawRunUnderline(canvas, *r, selected, reach);
                 canvas.setFont(*r, 1);
                 const double clipRight = (editLine ? left + width : x0 + partWidth) + 0.3 * h;
                 const TcoRect clip{x0 - 0.2 * h, top + 0.2 * h, clipRight, bottom() - 0.2 * h, true};

@@ -337,6 +337,34 @@ TEST_F(TgridInteract, AnArrowInAHeldObjectMovesTheSelectionToTheNeighbourCell) {
     EXPECT_NE(lone->mode, gridMode::cellMode);
 }
 
+// A press on a filled cell beside its text selects the text (its keys are its commands then);
+// a second press there is a press on the selected text, whose release edits it.
+TEST_F(TgridInteract, ASecondPressOnAFilledCellEditsItsText) {
+    T2obj* held = t->cellObj(1, 1);
+    ASSERT_NE(held, nullptr);
+    ASSERT_TRUE(held->qVisible());
+    const TcoP beside{t->colRight(1) - 3 * mm, (t->rowTop(1) + t->rowBottom(1)) / 2};
+    const auto press = [&](TdimBase& to, uint8_t action) {
+        sl.clear();
+        sl.setPoint(beside.x, beside.y);
+        sl.local = beside;
+        sl.pointerAction = action;
+        t->hitTest(sl);
+        sl.setTarget(&to);
+        to.u_actOnSignal(sl);
+    };
+    press(*t, TSL::paLeftDown);
+    ASSERT_EQ(sl.hitCode, gridHit::objectCell);
+    press(*t, TSL::paLeftUp);
+    ASSERT_EQ(sl.target, held) << "the cell's object takes the focus";
+    EXPECT_EQ(held->mode, 106);
+    EXPECT_FALSE(held->quantity->isEditing());
+    press(*held, TSL::paLeftDown);
+    EXPECT_EQ(held->mode, 107);
+    press(*held, TSL::paLeftUp);
+    EXPECT_TRUE(held->quantity->isEditing());
+}
+
 TEST_F(TgridInteract, ReadOnlyTablesStartNoDrag) {
     doc->checkedOut = true;
     const TcoP p = middleOf(*t, 0, 0);

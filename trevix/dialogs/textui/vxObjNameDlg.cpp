@@ -35,11 +35,14 @@ TobjNameDlg::TobjNameDlg(QWidget* parent) : TvxDlg(parent) {
         if (obj_ && index >= 0 && index <= 3 && obj_->quantity) obj_->setLabelMode(static_cast<uint8_t>(index));
     });
     connect(nameEd, &QLineEdit::editingFinished, this, [this] { storeName(); });
-    connect(closeDlgBtn, &QPushButton::clicked, this, [this] {
-        storeName();
-        done(1);
-    });
+    connect(closeDlgBtn, &QPushButton::clicked, this, [this] { done(1); });
     loaded();
+    closeOnEscape = true;
+}
+
+void TobjNameDlg::done(int result) {
+    storeName();
+    TvxDlg::done(result);
 }
 
 void TobjNameDlg::setObject(T2obj* obj) {

@@ -16,6 +16,8 @@ class TobjNameDlg : public TvxDlg {
 public:
     explicit TobjNameDlg(QWidget* parent = nullptr);
     void setObject(T2obj* obj);
+    // However it closes (its button, Escape, the window's close), a typed name is kept.
+    void done(int result) override;
 
     QGroupBox* labelGroup = nullptr;
     QComboBox* QLmCBox = nullptr;

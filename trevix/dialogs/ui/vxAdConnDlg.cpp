@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <algorithm>
 
 #include "trevix/core/vxAdConns.h"
 #include "trevix/model/vx2obj.h"
@@ -18,7 +19,8 @@ TadConnDlg::TadConnDlg(QWidget* parent) : TvxCloseDlg(parent) {
     setObjectName("adConnDlg");
     setWindowTitle("Sticky left side");
     setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMinMaxButtonsHint));
-    resize(243, 45);
+    // As wide as its caption, so that the title bar shows it whole.
+    resize(std::max(243, captionWidth()), 45);
     CBox = dropDownList(this, {"None", "5", "10", "20"});
     auto* lbl = captionLabel(this, "mm");
     helpBtn = new TvxHelpBtn(this);

@@ -1,11 +1,14 @@
 #include "trevix/dialogs/ui/vxInsertObjDlg.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 #include "trevix/canvas/vxSignal.h"
@@ -28,7 +31,8 @@ TinsertObjDlg::TinsertObjDlg(QWidget* parent) : TvxDlg(parent) {
     closeOnEscape = true;
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
-    auto* split = new QSplitter(this);
+    split_ = new QSplitter(this);
+    QSplitter* split = split_;
     split->setHandleWidth(11);
     selTree_ = new QTreeWidget(split);
     selTree_->setObjectName("selTree");
@@ -82,6 +86,23 @@ void TinsertObjDlg::buildTree() {
 
 void TinsertObjDlg::onShowDlg() {
     buildTree();
+    // The form's tree is 160 pixels wide; a wider font than it was drawn for cuts the deepest
+    // captions ("Formula-Data Charts"). The tree then takes the width of its widest row, and the
+    // dialog grows by as much, so the list keeps its width.
+    const int treeWidth = split_->sizes().value(0, 160);
+    int need = 0;
+    const QFontMetrics metrics(selTree_->font());
+    for (QTreeWidgetItemIterator it(selTree_); *it; ++it) {
+        int depth = 1;  // the root's own decoration
+        for (const QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+        need = std::max(need, depth * selTree_->indentation() + metrics.horizontalAdvance((*it)->text(0)));
+    }
+    // The item's text margins and the frame.
+    need += 12 + 2 * selTree_->frameWidth();
+    if (const int more = need - treeWidth; more > 0) {
+        resize(width() + more, height());
+        split_->setSizes({need, width() - need - split_->handleWidth()});
+    }
     QTreeWidgetItem* root = selTree_->topLevelItem(0);
     if (root && root->childCount() > 0) selTree_->setCurrentItem(root->child(0));
     selLV_->header()->resizeSection(0, std::max(300, selLV_->viewport()->width()));

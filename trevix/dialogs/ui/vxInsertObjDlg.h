@@ -5,6 +5,7 @@
 
 #include "trevix/uikit/ui/vxDlg.h"
 
+class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QPushButton;
@@ -35,6 +36,7 @@ private:
     void buildTree();
     Tdim* host_ = nullptr;
     QTreeWidget* selTree_;
+    QSplitter* split_ = nullptr;
     QTreeWidget* selLV_;
     QPushButton* cancelBtn_;
 };

@@ -33,7 +33,10 @@ TstdSymsDlg::TstdSymsDlg(QWidget* parent) : TvxDlg(parent) {
     symbolsLV = named<QListWidget>(this, "symbolsLV");
     symbolsLV->setViewMode(QListView::IconMode);
     symbolsLV->setIconSize(QSize(stdSymIconPx, stdSymIconPx));
-    symbolsLV->setGridSize(QSize(stdSymIconPx + 40, stdSymIconPx + 24));
+    // A name goes onto as many as four lines under its symbol, not cut ("Gateway (Xor)").
+    symbolsLV->setWordWrap(true);
+    symbolsLV->setTextElideMode(Qt::ElideNone);
+    symbolsLV->setGridSize(QSize(stdSymIconPx + 56, stdSymIconPx + 4 * symbolsLV->fontMetrics().lineSpacing() + 8));
     symbolsLV->setResizeMode(QListView::Adjust);
     symbolsLV->setMovement(QListView::Static);
     okBtn = namedButton(this, "okBtn", "OK");

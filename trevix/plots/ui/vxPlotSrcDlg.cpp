@@ -1,6 +1,7 @@
 #include "trevix/plots/ui/vxPlotSrcDlg.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -283,6 +284,7 @@ void TplotSrcDlg::buildPlotsTab() {
     grid->addWidget(plotNameEd, 1, 1, 1, 2);
     grid->addWidget(new QLabel("Plot type", namePanel), 2, 0);
     plotTypeCBox = dropDown(namePanel, "plotTypeCBox");
+    plotTypeCBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     grid->addWidget(plotTypeCBox, 2, 1);
     auto* helpRow = new QHBoxLayout;
     plotTypeHelpBtn = helpButton(namePanel, "plotTypeHelpBtn");
@@ -646,6 +648,9 @@ void TplotSrcDlg::fillPlotTypeCBox() {
     beginRefill(plotTypeCBox);
     for (int32_t k : plotTypeIndexes) addItem(plotTypeCBox, QString::fromStdString(plotKindCaption(k)));
     endUpdate(plotTypeCBox);
+    // The chosen kind shows whole ("Surface: z = f(x,y)"): the box is at least as wide as its
+    // longest entry, and the plots list beside it gives way.
+    plotTypeCBox->setMinimumWidth(plotTypeCBox->sizeHint().width());
     plotTypeCBox->setMaxVisibleItems(10);
     plotTypeCBox->view()->setMinimumWidth(int(std::lround(plotTypeCBox->width() * 1.4)));
     const auto it = std::find(plotTypeIndexes.begin(), plotTypeIndexes.end(), selectedPlotKind());

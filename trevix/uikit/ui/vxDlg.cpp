@@ -209,6 +209,10 @@ int TvxDlg::showModalReplacing(TvxDlg* parent) {
     replacedDlg_ = parent;
     const int r = showModal();
     if (replacedDlg_) {
+        // Shown again, a window is placed anew by the window manager: it goes back where it stood,
+        // so that a click aimed at it still finds what was there.
+        if (replacedAt_) replacedDlg_->move(*replacedAt_);
+        replacedAt_.reset();
         replacedDlg_->show();
         replacedDlg_->raise();
         replacedDlg_->activateWindow();
@@ -268,7 +272,10 @@ void TvxDlg::showEvent(QShowEvent* event) {
     }
     QDialog::showEvent(event);
     // Hidden as a widget: a dialog running its own modal loop keeps it.
-    if (replacedDlg_) replacedDlg_->QWidget::setVisible(false);
+    if (replacedDlg_ && replacedDlg_->isVisible()) {
+        replacedAt_ = replacedDlg_->pos();
+        replacedDlg_->QWidget::setVisible(false);
+    }
     lastWindowState_ = windowState();
     afterShowing();
 }

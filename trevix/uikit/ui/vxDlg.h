@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
 #include <QPointer>
 #include <utility>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "trevix/core/ui/vxFormPlacement.h"
@@ -81,13 +83,15 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The width the window manager's title bar needs to show the caption whole.
+    int captionWidth() const;
 
 private:
     // The Enter/Escape rule on a key bound for this dialog; true when it closed the dialog.
     bool closeByKey(const QKeyEvent& key);
     QPointer<TvxDlg> replacedDlg_;
-    // The width the window manager's title bar needs to show the caption whole.
-    int captionWidth() const;
+    // Where the replaced dialog stood when it was hidden.
+    std::optional<QPoint> replacedAt_;
     // The first showing switches scroll bars on for a sizeable dialog that the screen cannot hold.
     void switchOnAutoScroll();
     bool modal_ = false;

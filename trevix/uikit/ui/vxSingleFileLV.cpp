@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QResizeEvent>
+#include <algorithm>
 
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
@@ -129,7 +130,19 @@ bool TsingleFileLV::hasFile() const { return fileExistsService && !filePath.empt
 void TsingleFileLV::setColumnCaption(int column, const QString& text) {
     if (column != 0) return;
     caption_ = text;
-    if (header_) header_->setText(text);
+    if (header_) {
+        header_->setText(text);
+        placeHeader();
+    }
+}
+
+void TsingleFileLV::placeHeader() {
+    // A caption longer than the list is wide goes onto a second line rather than being cut ("Select
+    // category in tree-branch / context-menu" in a narrow list); the rows start below it.
+    const int w = width() - 2 * frameWidth();
+    const int h = std::max(header_->sizeHint().height(), header_->heightForWidth(w));
+    setViewportMargins(0, h, 0, 0);
+    header_->setGeometry(frameWidth(), frameWidth(), w, h);
 }
 
 void TsingleFileLV::setShowColumnHeaders(bool show) {
@@ -138,9 +151,8 @@ void TsingleFileLV::setShowColumnHeaders(bool show) {
         header_ = new QLabel(caption_, this);
         header_->setFrameStyle(QFrame::Panel | QFrame::Raised);
         header_->setContentsMargins(4, 0, 4, 0);
-        const int h = header_->sizeHint().height();
-        setViewportMargins(0, h, 0, 0);
-        header_->setGeometry(frameWidth(), frameWidth(), width() - 2 * frameWidth(), h);
+        header_->setWordWrap(true);
+        placeHeader();
         header_->show();
     } else {
         delete header_;
@@ -153,7 +165,7 @@ bool TsingleFileLV::showColumnHeaders() const { return header_ != nullptr; }
 
 void TsingleFileLV::resizeEvent(QResizeEvent* event) {
     TvxLV::resizeEvent(event);
-    if (header_) header_->setGeometry(frameWidth(), frameWidth(), width() - 2 * frameWidth(), header_->height());
+    if (header_) placeHeader();
 }
 
 }  // namespace trevix

@@ -80,6 +80,8 @@ protected:
 private:
     QString caption_;
     QLabel* header_ = nullptr;
+    // Sizes the header to its caption at the list's width and starts the rows below it.
+    void placeHeader();
 };
 
 // The caption shown without a file.

@@ -143,7 +143,10 @@ void installDocWindows() {
     objectUi().openLibraryPicker = pickForView;
     slideEditHooks().editDocInWindow = editSlideDoc;
     TvxView::commandTable()[TvxView::cmdNLineDialog] = [](TvxView& window) { openWindowNLineDialog(window); };
-    TvxView::commandTable()[TvxView::cmdMainText] = [](TvxView& window) { openMainTextEditor(&window, window.masterDoc()); };
+    TvxView::commandTable()[TvxView::cmdMainText] = [](TvxView& window) {
+        if (TfocEmbDocDlg* editor = openMainTextEditor(&window, window.masterDoc()))
+            editor->onSaved = [&window] { window.showSaved(); };
+    };
     docLaunchers().openNLine = [](const std::string& path) {
         auto* window = dynamic_cast<TvxView*>(TvxWindows::current() ? TvxWindows::current()->currentView() : nullptr);
         if (window) openNLineFile(*window, extractName(path));

@@ -4,7 +4,9 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
+#include <QTime>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -256,10 +258,13 @@ public:
     }
     void refreshHistoryControls() override { window_.updatePastFuture(); }
     void showStatus(const std::string& text) override {
-        window_.showStatus(QString::fromStdString(text).toStdU16String(), 0, 0);
+        window_.showStatus(QString::fromStdString(text).toStdU16String(), 0, historyStatusId);
     }
+    void clearStatus() override { window_.clearStatusOf(historyStatusId); }
 
 private:
+    // The owner of the history's texts in the status bar.
+    static constexpr int32_t historyStatusId = 925;
     TvxView& window_;
     std::string restorePath_;
 };
@@ -533,7 +538,8 @@ void TvxView::wireButtons() {
         });
     }
     onClick(tbSave, [this] {
-        save();
+        // The status bar tells that the doc went to its file (a failed save reports why itself).
+        if (masterDoc_ && masterDoc_->save()) showSaved();
         focusActive();
     });
     onClick(tbMainText, [this] { runCommand(cmdMainText); });
@@ -1005,6 +1011,11 @@ double TvxView::setZoomOfFocus(double zoom) {
 
 void TvxView::save() {
     if (masterDoc_) masterDoc_->save();
+}
+
+void TvxView::showSaved() {
+    statusBar_->showStatus(QStringLiteral("Doc saved at: ") + QLocale().toString(QTime::currentTime(), QLocale::LongFormat),
+                           QString());
 }
 
 void TvxView::updatePastFuture() {
@@ -1508,7 +1519,13 @@ bool TvxView::menuCommand(int32_t command) {
         case targetWindow1 + 1:
         case targetWindow1 + 2: targetSlotNo_ = command - targetWindow1 + 1; return true;
         case closeProgram:
-            if (slotNo_ == 1) close();
+            // As the window's close button does: the "End?" question first.
+            if (slotNo_ != 1) return true;
+            if (closeQuery_) {
+                const TcloseQuery query = closeQuery_;
+                if (query(*this) == 0) return true;
+            }
+            close();
             return true;
         case printPreview: beginPrintPreview(); return true;
         case topDoc: showTopDoc(); focusActive(); return true;

@@ -197,6 +197,8 @@ public:
     bool bandFromObjectAllowed() const override;
     void zoomStep(bool larger);
     void save();
+    // The status bar's sign that the shown doc was saved, with the time.
+    void showSaved();
     void updatePastFuture();
     // Places a new object from a tool-bar toggle; releasing the toggle cancels it.
     void placeNewObject(TvxButton& button, std::unique_ptr<T2obj> obj);

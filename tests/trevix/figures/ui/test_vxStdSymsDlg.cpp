@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QTest>
 
@@ -51,6 +52,27 @@ TEST_F(TstdSymsPicker, TheGroupListShowsOnlyForLibrariesOfSeveralGroups) {
         ASSERT_EQ(dlg.libraryCBox->currentIndex(), l);
         EXPECT_EQ(dlg.groupLB->isVisible(), stdSymGroupCount(l) > 1) << stdSymLibraryCaption(l);
     }
+}
+
+// Every symbol's name shows whole under its picture: wrapped at its place's width, it takes at most
+// the lines its place holds below the picture, none of them wider than the place.
+TEST_F(TstdSymsPicker, EverySymbolsNameFitsItsPlaceInTheList) {
+    TstdSymsDlg dlg;
+    dlg.show();
+    const QSize place = dlg.symbolsLV->gridSize();
+    const QFontMetrics metrics(dlg.symbolsLV->font());
+    const int textWidth = place.width() - 2 * dlg.symbolsLV->spacing() - 4;
+    const int textHeight = place.height() - dlg.symbolsLV->iconSize().height() - 4;
+    for (int32_t l = 0; l < stdSymLibraryCount(); ++l)
+        for (int32_t g = 0; g < stdSymGroupCount(l); ++g) {
+            dlg.setSymbolId(stdSymIdAt(l, g, 0));
+            for (int i = 0; i < dlg.symbolsLV->count(); ++i) {
+                const QString name = dlg.symbolsLV->item(i)->text();
+                const QRect r = metrics.boundingRect(QRect(0, 0, textWidth, 1000), Qt::TextWordWrap, name);
+                EXPECT_LE(r.width(), textWidth) << name.toStdString();
+                EXPECT_LE(r.height(), textHeight) << name.toStdString();
+            }
+        }
 }
 
 }  // namespace

@@ -131,6 +131,17 @@ TEST(PlotKinds, TheTableAndTheKindsAChartOffers) {
     dlg3D.setChart(chart3D);
     EXPECT_EQ(dlg3D.plotTypeCBox->count(), 8);
     EXPECT_FALSE(dlg3D.book->isTabVisible(dlg3D.book->indexOf(dlg3D.dataTS)));
+    // Laid out, the box shows every kind's caption whole ("Surface: x(u,v), y(u,v), z(u,v)").
+    dlg3D.show();
+    QApplication::processEvents();
+    QComboBox& box = *dlg3D.plotTypeCBox;
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.frame = true;
+    option.subControls = QStyle::SC_All;
+    const QRect field = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+    for (int i = 0; i < box.count(); ++i)
+        EXPECT_LE(box.fontMetrics().horizontalAdvance(box.itemText(i)), field.width()) << box.itemText(i).toStdString();
 }
 
 // A kind's help chosen from the "+" menu while the dialog runs modally opens a help window of its

@@ -93,7 +93,11 @@ TfocEmbDocDlg::~TfocEmbDocDlg() {
     editBox->master().updatePastFuture = nullptr;
 }
 
-void TfocEmbDocDlg::setEvents() { TvxDlg::setEvents(); }
+void TfocEmbDocDlg::setEvents() {
+    TvxDlg::setEvents();
+    // Escape closes the window as its close button does; the text is kept on the way.
+    closeOnEscape = true;
+}
 
 void TfocEmbDocDlg::buildToolBar() {
     if (zoomInBtn) return;
@@ -113,7 +117,7 @@ void TfocEmbDocDlg::buildToolBar() {
     saveBtn = button(25308, "Save now");
     connect(saveBtn, &QAbstractButton::clicked, this, [this] {
         saveText();
-        if (doc) doc->save();
+        if (doc && doc->save() && onSaved) onSaved();
         editBox->setFocus();
     });
     fontCombo = new QComboBox(topPanel);

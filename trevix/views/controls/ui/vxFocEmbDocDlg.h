@@ -62,6 +62,8 @@ public:
 
     // The main window's closing step (stores the text and the placement, forgets the dialog).
     std::function<void(TfocEmbDocDlg& dialog)> onClosed;
+    // "Save now" saved the doc (the window shows it in its status bar).
+    std::function<void()> onSaved;
 
     void setEvents() override;
 
