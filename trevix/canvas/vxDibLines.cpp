@@ -1312,11 +1312,44 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         return;
     }
 
+    // A segment along the rows: where a joint's bisector crosses a row well away from the
+    // vertical, the pixels more than a margin beyond it are the neighbour's for certain, as down
+    // a steep segment's columns (the crossing column is x = px + (y - py) cx / cy, |cy| at least
+    // 0.1). Each row starts and ends past them instead of testing each; the scanned box keeps the
+    // row's whole scan.
+    struct TcutColumns {
+        bool used = false;
+        bool left = false;  // the neighbour's pixels lie left of the crossing (else right)
+        double px = 0, py = 0, slope = 0, margin = 0;
+    } cutColumns[2];
+    for (int i = 0; i < 2; ++i) {
+        const Tend& e = i == 0 ? g.e1 : g.e2;
+        const double sideReach = i == 0 ? reach1 : reach2;
+        if (!e.cut || !(std::fabs(e.cutDir.y) >= 0.1) || !(sideReach < 1e-3)) continue;
+        TcutColumns& c = cutColumns[i];
+        c.used = true;
+        c.left = e.cutDir.y * e.cutSide < 0;
+        c.px = i == 0 ? x1 : g.p2.x;
+        c.py = i == 0 ? y1 : g.p2.y;
+        c.slope = e.cutDir.x / e.cutDir.y;
+        const double offset = std::max(std::fabs(r.yFirst - c.py), std::fabs(r.yLast - c.py));
+        c.margin = 2e-6 * (1 + offset + offset * std::fabs(c.slope)) + 10 * sideReach;
+    }
     TscannedBox scanned(dirtyTracked_, dirtySink_);
     for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
         int32_t xFirst, xLast;
         if (!scanRow(g, r, clip, y, xFirst, xLast)) continue;
         scanned.add(xFirst, xLast, y, y);
+        for (const TcutColumns& c : cutColumns) {
+            if (!c.used) continue;
+            const double crossing = c.px + (y - c.py) * c.slope;
+            if (!(std::fabs(crossing) < 1e8)) continue;
+            if (c.left)
+                xFirst = std::max(xFirst, ceilOfInt32(crossing - c.margin));
+            else
+                xLast = std::min(xLast, floorOfInt32(crossing + c.margin));
+        }
+        if (xFirst > xLast) continue;
         const double dy = y - y1;
         Tcolor32* row = dib.row(y);
         // Each test is a chain of roundings, each monotonic in x, so it is monotonic along the row:

@@ -130,6 +130,9 @@ public:
     }
 
     void clear();
+    // Whether n pixels all hold one colour: the replay's check, eight a step where the processor
+    // can.
+    static bool allOfColour(const Tcolor32* pixels, uint32_t n, Tcolor32 colour);
     // The memory the stamps take: their blocks and the slots of their table, empty or not.
     size_t bytes() const { return bytes_ + stamps_.size() * sizeof(Tstamp); }
     size_t count() const { return stampCount_ + spans_.size(); }
