@@ -1359,7 +1359,23 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         if ((!g.e1.cut || (side1(dxFirst, dy) > 0 && side1(dxLast, dy) > 0)) &&
             (!g.e2.cut || (side2(xFirst, y) > 0 && side2(xLast, y) > 0)) && alongFirst >= 0 && alongFirst <= L &&
             alongLast >= 0 && alongLast <= L) {
-            // All of the row on the sides.
+            // All of the row on the sides. As down a steep segment's column, the signed distance
+            // is a chain of roundings, each monotonic along the row, and the coverage falls as the
+            // distance grows: where it keeps its sign and both end pixels take one coverage, so
+            // does every pixel between (a nearly level segment's rows are runs of one coverage).
+            const double sFirst = dxFirst * uy - dy * ux, sLast = dxLast * uy - dy * ux;
+            if ((sFirst >= 0) == (sLast >= 0) && (sFirst <= 0) == (sLast <= 0)) {
+                const uint8_t core = coreOf(std::fabs(sFirst));
+                if (core == coreOf(std::fabs(sLast))) {
+                    if (core == 0) continue;
+                    if (core == 255 || !opaque || !vectorBlend_) {
+                        for (int32_t x = xFirst; x <= xLast; ++x) paint(row[x], core);
+                    } else {
+                        blendColumnRun(row + xFirst, 1, xLast - xFirst + 1, colour, core);
+                    }
+                    continue;
+                }
+            }
             for (int32_t x = xFirst; x <= xLast; ++x) paint(row[x], coreOf(std::fabs((x - x1) * uy - dy * ux)));
             continue;
         }

@@ -698,22 +698,23 @@ void TwinDib::fillAndStrokeEither(const TcoPointArray* filledPoints, const TcoPo
     const TcoPointArray& filled = *filledPoints;
     const TcoPointArray& stroked = *strokedPoints;
     // A pair found too large once is not measured again at every paint.
-    if (stamps && (stamps->tooLarge() || !fillAndStrokeBox(filled, stroked, box))) {
-        stamps->markTooLarge();
-        stamps = nullptr;
-    }
+    if (stamps && stamps->tooLarge()) stamps = nullptr;
     if (stamps) {
-        const TdibPixels& dib = dibPixels();
         record = stamps->seenBefore();
-        if (record) {
-            stamps->record(dib, box);
-        } else {
+        if (!record) {
             // Seen for the first time: when it comes again the pair is stamped, not its parts,
-            // which need not work out their keys once more.
+            // which need not work out their keys once more. Its box is measured then.
             Trestore<bool> aside(stampsAside_, true);
             fillPolygon(filled);
             strokePolygon(stroked);
             return;
+        }
+        if (!fillAndStrokeBox(filled, stroked, box)) {
+            stamps->markTooLarge();
+            stamps = nullptr;
+            record = false;
+        } else {
+            stamps->record(dibPixels(), box);
         }
     }
     if (!record) {
