@@ -148,10 +148,13 @@ void BM_docView_full(benchmark::State& state) {
 BENCHMARK(BM_docView_full)->Unit(benchmark::kMillisecond);
 
 // A full redraw at a place the view has not shown before: each round one pixel further down, so
-// that no shape comes again where it was drawn.
+// that no shape comes again where it was drawn. Each run of the row goes on below the places the
+// runs before it showed.
 void BM_docView_fullNewPlace(benchmark::State& state) {
     TviewBench& b = bench();
-    int32_t moved = 0;
+    static int32_t shown = 0;  // the rows the runs before this one moved down
+    b.user().scrollBy(0, shown);
+    int32_t moved = shown;
     bench::runPaired(
         state,
         [&] {
@@ -161,6 +164,7 @@ void BM_docView_fullNewPlace(benchmark::State& state) {
             b.user().repaint();
         },
         [&] { b.blit(); });
+    shown = moved;
     // The rows after this one find the view where it was.
     b.user().scrollBy(0, -moved);
     b.user().updateCanvasViews();

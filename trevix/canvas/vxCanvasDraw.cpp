@@ -456,6 +456,11 @@ public:
         }
         return filled_->points();
     }
+    bool innerPoint(TcoP& p) const override {
+        // Each corner's arc lies within its quarter of the rectangle: the middle stays inside.
+        p = {(rect_.left + rect_.right) / 2, (rect_.top + rect_.bottom) / 2};
+        return true;
+    }
     const TcoPointArray& stroked() override {
         if (!stroked_) {
             const TcoPointArray& outline = filled();

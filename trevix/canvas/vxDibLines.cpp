@@ -2059,6 +2059,21 @@ void TdibLines::strokeSegments(const TcoPointArray& pts, const TsegmentOutlines&
     const size_t n = pts.size();
     const size_t segments = closed ? n : n - 1;
     const bool outlined = !recs.empty();
+    if (!band) {
+        // Every joint first, one after the other in the same order: the square roots and
+        // divisions of one overlap the next one's, where between the segments' pixels each would
+        // wait on its own. The segments take copies of their ends.
+        thread_local std::vector<Tend> ins, outs;
+        ins.resize(n);
+        outs.resize(n);
+        TjointUnits units;
+        for (size_t i = 0; i < n; ++i) jointAt(pts, recs, i, closed, ins[i], outs[i], &units);
+        for (size_t i = 0; i < segments; ++i) {
+            const size_t j = (i + 1) % n;
+            strokeOne(outlined ? &recs[i] : nullptr, pts[i], pts[j], outs[i], ins[j]);
+        }
+        return;
+    }
     // Each joint as its segments come to it: the start of segment i was worked out with the end of
     // the one before (the two records of starts take turns). A band passes over the segments that
     // paint none of its pixels, and works out the start of the next one it draws anew.

@@ -121,21 +121,22 @@ bool reachedOfColour(const TcoPointMatrixB4& coverage, const TdibPixels& dib, co
             const double room = 1.0 / 16 + (y1 - y0 + 1) / 256, rowRoom = 1.0 / 64;
             const int32_t from = std::max(box.Top, floorOf(y0 - rowRoom));
             const int32_t to = std::min(box.Bottom, floorOf(y1 + rowRoom));
-            for (int32_t r = from; r <= to; ++r) {
-                // The edge's x where it enters and leaves row r, within its own x.
-                double xa = xMin, xb = xMax;
-                if (a.y != b.y) {
-                    const double slope = (double(b.x) - a.x) / (double(b.y) - a.y);
-                    xa = a.x + slope * (std::max(r - rowRoom, y0) - a.y);
-                    xb = a.x + slope * (std::min(r + 1 + rowRoom, y1) - a.y);
-                    if (xa > xb) std::swap(xa, xb);
-                    xa = std::max(xa, xMin);
-                    xb = std::min(xb, xMax);
+            if (from > to) continue;
+            if (a.y == b.y) {
+                for (int32_t r = from; r <= to; ++r) {
+                    lo[size_t(r - box.Top)] = std::min(lo[size_t(r - box.Top)], xMin - room);
+                    hi[size_t(r - box.Top)] = std::max(hi[size_t(r - box.Top)], xMax + room);
                 }
-                double& l = lo[size_t(r - box.Top)];
-                double& h = hi[size_t(r - box.Top)];
-                l = std::min(l, xa - room);
-                h = std::max(h, xb + room);
+                continue;
+            }
+            // The edge's x where it enters and leaves each row, its room taken: within the edge's
+            // own x but for a rounding far below the room.
+            const double slope = (double(b.x) - a.x) / (double(b.y) - a.y);
+            for (int32_t r = from; r <= to; ++r) {
+                const double xa = a.x + slope * (std::max(r - rowRoom, y0) - a.y);
+                const double xb = a.x + slope * (std::min(r + 1 + rowRoom, y1) - a.y);
+                lo[size_t(r - box.Top)] = std::min(lo[size_t(r - box.Top)], std::min(xa, xb) - room);
+                hi[size_t(r - box.Top)] = std::max(hi[size_t(r - box.Top)], std::max(xa, xb) + room);
             }
         }
     for (int32_t y = box.Top; y <= box.Bottom; ++y) {
@@ -283,18 +284,22 @@ void TpixFaceList::fillCrisp(const TfaceFill& fill, uint8_t fillRule) {
 void TpixFaceList::fillSmooth(const TfaceFill& fill, uint8_t fillRule) {
     if (fill.kind != fkColor && fill.kind != fkTexture && fill.kind != fkLinear && fill.kind != fkRadial) return;
     if (fill.kind != fkColor && !fill.style) return;
+    TdibPixels& dib = canvas_.facePixels();
+    // An opaque colour over pixels that all hold it changes nothing, and is neither drawn nor
+    // stamped; the pixel under its first point tells most other fills at once, before their
+    // coverage is worked out.
+    if (fill.kind == fkColor && fill.colour >= 0xFF000000u && firstPixelHolds(dib, fill.colour) &&
+        fillChangesNothing(coveragePolygons(), dib, fill.colour)) {
+        markDirtyBounds(true);
+        return;
+    }
     TpixelStamps* stamps = fill.kind == fkColor ? stampsFor(fillRule, fill.colour) : nullptr;
     // A small fill that comes again over the pixels it was drawn over copies what it changed
     // there (where its opaque runs mostly change nothing); over other pixels its kept spans are
     // blended again. The key gives the stamp's box, so the replay works out no coverage of its
     // own.
-    TdibPixels& dib = canvas_.facePixels();
     if (stamps && stamps->replayKept(dib)) return;
     const TcoPointMatrixB4& polygons = coveragePolygons();
-    if (fill.kind == fkColor && fillChangesNothing(polygons, dib, fill.colour)) {
-        markDirtyBounds(true);
-        return;
-    }
     TPolygonRenderer32 renderer(dib, &canvas_);
     renderer.setFillMode(fillRule == frWinding ? TPolygonRenderer32::fmNonZero : TPolygonRenderer32::fmEvenOdd);
     if (fill.kind == fkColor)
@@ -320,6 +325,18 @@ void TpixFaceList::fillSmooth(const TfaceFill& fill, uint8_t fillRule) {
     markDirtyBounds(true);
 }
 
+
+bool TpixFaceList::firstPixelHolds(const TdibPixels& dib, Tcolor32 colour) {
+    if (!dib.pixels || world_.empty() || world_.front().empty()) return false;
+    const TcoP p = haveDevice_ && !device_.empty() && !device_.front().empty()
+        ? device_.front().front()
+        : canvas_.worldPointToDevice(world_.front().front());
+    // The pixel nearest the point, or the nearest within the bitmap.
+    if (!(std::fabs(p.x) < 1e7 && std::fabs(p.y) < 1e7)) return false;
+    const int32_t x = std::clamp(int32_t(std::lround(p.x)), 0, dib.width - 1);
+    const int32_t y = std::clamp(int32_t(std::lround(p.y)), 0, dib.height - 1);
+    return dib.row(y)[x] == colour;
+}
 
 TpixelStamps* TpixFaceList::stampsFor(uint8_t fillRule, Tcolor32 colour) {
     // A long outline (a map's coast, a data area) makes a key too long to copy and hash at every
