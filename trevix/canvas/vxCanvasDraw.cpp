@@ -348,13 +348,21 @@ public:
             h = (h ^ lanes[k]) * 0xFF51AFD7ED558CCDu;
             h ^= h >> 32;
         }
-        if (slots_.empty()) slots_.resize(slotCount);
-        // Four slots a hash, so that outlines whose hashes meet do not drive each other out.
-        Tslot* const set = &slots_[(h & (slotCount / ways - 1)) * ways];
+        if (slots_.empty()) {
+            slots_.resize(slotCount);
+            hashes_.assign(slotCount, 0);
+        }
+        // Four slots a hash, so that outlines whose hashes meet do not drive each other out. The
+        // hashes of a set lie together apart from the slots: a key is compared only where its
+        // hash is found, so an outline not kept reads one line of them.
+        const size_t first = (h & (slotCount / ways - 1)) * ways;
+        Tslot* const set = &slots_[first];
+        uint64_t* const setHashes = &hashes_[first];
         Tslot* found = nullptr;
         for (size_t i = 0; i < ways && !found; ++i)
-            if (set[i].used && set[i].key == key) found = &set[i];
-        Tslot& slot = found ? *found : set[next_++ % ways];
+            if (setHashes[i] == h && set[i].used && set[i].key == key) found = &set[i];
+        const size_t way = found ? size_t(found - set) : next_++ % ways;
+        Tslot& slot = set[way];
         const bool again = found != nullptr;
         if (again && slot.kept) {
             out = slot.points;
@@ -371,6 +379,7 @@ public:
             slot.used = true;
             slot.kept = false;
             slot.points.clear();
+            setHashes[way] = h;
         }
     }
 
@@ -386,6 +395,7 @@ private:
         TcoPointArray points;
     };
     std::vector<Tslot> slots_;
+    std::vector<uint64_t> hashes_;  // of each slot's key
 };
 
 // A point array kept for the thread and lent to one caller at a time, so that the rounded faces

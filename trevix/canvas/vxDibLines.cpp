@@ -127,6 +127,9 @@ bool approximateBisector(const TcoP& a, const TcoP& b, TcoP& dir) {
     if (const double size = std::fabs(dx) + std::fabs(dy);
         size > 1e-200 && size < 1e290 && std::fabs(s) > cutReach * size) [[likely]]
         return s * cutSide;  // the sign the extended bisector gives
+    // The joint itself lies on every bisector through it (a frame whose corners lie on whole
+    // pixels has one under each of its joints): it needs no extended bisector.
+    if (dx == 0 && dy == 0) return s * cutSide;
     exactCut();
     return cross(cutDir.x, cutDir.y, dx, dy) * cutSide;
 }

@@ -311,8 +311,9 @@ TEST(DibStrokes, OpaqueStrokesMatchTheFullRule) {
 // The rounded frames of a view: closed outlines of a rectangle whose corners are arcs of a few
 // short segments, each row of such a segment reaching past its joints' bisectors into its
 // neighbours' pixels. Stroked as the view strokes them (round joins, the last point a hair above
-// the first) and as the full rule paints each pixel, at sub-pixel places, pens about a pixel wide
-// and corners of a few pixels, against a clip and over striped ground, they agree to the bit.
+// the first) and as the full rule paints each pixel, at sub-pixel places and on whole pixels (where
+// the joints of the sides lie on pixels), pens about a pixel wide and corners of a few pixels,
+// against a clip and over striped ground, they agree to the bit.
 TEST(DibStrokes, RoundedOutlinesMatchTheFullRule) {
     const std::vector<const TblendRoutines*> families = blendFamilies();
     TreselectBlends selected;
@@ -321,8 +322,14 @@ TEST(DibStrokes, RoundedOutlinesMatchTheFullRule) {
     for (int32_t round = 0; round < 160; ++round) {
         const double width = uniform(0.5, 3.2), radius = uniform(1, 9);
         const int32_t pieces = 2 + int32_t(random() % 7);
-        const double left = uniform(-6, 60), top = uniform(-6, 50);
-        const double right = left + uniform(2 * radius + 1, 70), bottom = top + uniform(2 * radius + 1, 45);
+        double left = uniform(-6, 60), top = uniform(-6, 50);
+        double right = left + uniform(2 * radius + 1, 70), bottom = top + uniform(2 * radius + 1, 45);
+        if (round % 4 == 1) {
+            left = std::round(left);
+            top = std::round(top);
+            right = std::round(right);
+            bottom = std::round(bottom);
+        }
         TcoPointArray outline;
         const TcoP centres[] = {{right - radius, top + radius},
                                 {right - radius, bottom - radius},
