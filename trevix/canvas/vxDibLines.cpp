@@ -2071,10 +2071,31 @@ void TdibLines::strokeSegments(const TcoPointArray& pts, const TsegmentOutlines&
         outs.resize(n);
         TjointUnits units;
         for (size_t i = 0; i < n; ++i) jointAt(pts, recs, i, closed, ins[i], outs[i], &units);
+        if (outlined) {
+            for (size_t i = 0; i < segments; ++i) {
+                const size_t j = (i + 1) % n;
+                strokeOne(&recs[i], pts[i], pts[j], outs[i], ins[j]);
+            }
+            return;
+        }
+        // So are the segments of a stroke of one width: their lengths' roots and divisions
+        // overlap too. Each is drawn with the anti-aliasing its set-up chose.
+        thread_local std::vector<Tsegment> prepared;
+        thread_local std::vector<uint8_t> drawn;  // bit 0: the segment scans; bit 1: anti-aliased
+        prepared.resize(segments);
+        drawn.resize(segments);
         for (size_t i = 0; i < segments; ++i) {
             const size_t j = (i + 1) % n;
-            strokeOne(outlined ? &recs[i] : nullptr, pts[i], pts[j], outs[i], ins[j]);
+            const bool scan = prepareSegment(nullptr, pts[i], pts[j], outs[i], ins[j], prepared[i]);
+            drawn[i] = uint8_t((scan ? 1 : 0) | (antiAlias_ ? 2 : 0));
         }
+        for (size_t i = 0; i < segments; ++i) {
+            if (!(drawn[i] & 1)) continue;
+            antiAlias_ = (drawn[i] & 2) != 0;
+            rasterSegment(prepared[i]);
+        }
+        // As the last segment's set-up left it.
+        if (segments > 0) antiAlias_ = (drawn[segments - 1] & 2) != 0;
         return;
     }
     // Each joint as its segments come to it: the start of segment i was worked out with the end of
