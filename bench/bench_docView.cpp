@@ -65,7 +65,8 @@ struct TviewBench {
         installText();
         installShapes();
         installTables();
-        // 2,000 cards, and 2,000 tables of two rows and two columns, each in rows of 40 over its page.
+        // 2,000 cards, 2,000 more to switch to, and 2,000 tables of two rows and two columns, each in
+        // rows of 40 over its page.
         const int n = std::getenv("BENCH_ITEMS") ? std::atoi(std::getenv("BENCH_ITEMS")) : 2000;
         addCards(cards, n, u"Card ", 300);
         // The doc switched to: cards of other texts, half a row and a column from the first's.
@@ -152,7 +153,7 @@ BENCHMARK(BM_docView_full)->Unit(benchmark::kMillisecond);
 // runs before it showed.
 void BM_docView_fullNewPlace(benchmark::State& state) {
     TviewBench& b = bench();
-    static int32_t shown = 0;  // the rows the runs before this one moved down
+    static int32_t shown = 0;  // the pixels the runs before this one moved down
     b.user().scrollBy(0, shown);
     int32_t moved = shown;
     bench::runPaired(
