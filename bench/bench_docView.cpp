@@ -1,9 +1,9 @@
 // Repaints of a doc view at 1920 x 1080 showing 2,000 text cards with round-rect faces: a full
 // redraw, a full redraw at a new place, a paint that only copies the buffer (what a change of the
-// marks costs), a scroll step, a caret blink and a zoom step, each beside a plain QImage blit of
-// the same size, measured in the same run (the ratio is repaint over blit). And a view of 2,000
-// small tables, fully redrawn beside Cairo drawing the same picture (caption rows, cell fills,
-// frames and cell lines) into an image surface of the view's client area.
+// marks costs), a scroll step, a caret blink, a zoom step and a switch to another doc, each beside
+// a plain QImage blit of the same size, measured in the same run (the ratio is repaint over blit).
+// And a view of 2,000 small tables, fully redrawn beside Cairo drawing the same picture (caption
+// rows, cell fills, frames and cell lines) into an image surface of the view's client area.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -65,18 +65,12 @@ struct TviewBench {
         installText();
         installShapes();
         installTables();
-        // 2,000 cards, and 2,000 tables of two rows and two columns, each in rows of 40 over its page.
+        // 2,000 cards, 2,000 more to switch to, and 2,000 tables of two rows and two columns, each in
+        // rows of 40 over its page.
         const int n = std::getenv("BENCH_ITEMS") ? std::atoi(std::getenv("BENCH_ITEMS")) : 2000;
-        for (int i = 0; i < n; ++i) {
-            const std::u16string text = u"Card " + std::u16string(1, char16_t(u'A' + i % 26)) + u" " + numberText(i);
-            std::unique_ptr<Tbitem> card = Tbitem::createWithWideText(text, nullptr, false);
-            createFrameShape(*card, roundRectFrame, false);
-            Tbitem* placed = card.get();
-            cards.addObject(card.release());
-            placed->moveTo(300 + (i % 40) * 4000, -300 - (i / 40) * 4000);
-            placed->recalc();  // laid out, as an item placed in a doc is
-        }
-        cards.updateExtent();
+        addCards(cards, n, u"Card ", 300);
+        // The doc switched to: cards of other texts, half a row and a column from the first's.
+        addCards(otherCards, n, u"Note ", 2300);
         for (int i = 0; i < n; ++i) {
             std::unique_ptr<T2obj> t = treeKinds().table();
             T2obj* placed = t.get();
@@ -103,6 +97,19 @@ struct TviewBench {
         user().setShown(&doc);
         QCoreApplication::processEvents();
     }
+    // n text cards with round-rect frames, in rows of 40, the first at (at, -at).
+    static void addCards(Tfocus& doc, int n, const std::u16string& word, double at) {
+        for (int i = 0; i < n; ++i) {
+            const std::u16string text = word + std::u16string(1, char16_t(u'A' + i % 26)) + u" " + numberText(i);
+            std::unique_ptr<Tbitem> card = Tbitem::createWithWideText(text, nullptr, false);
+            createFrameShape(*card, roundRectFrame, false);
+            Tbitem* placed = card.get();
+            doc.addObject(card.release());
+            placed->moveTo(at + (i % 40) * 4000, -at - (i / 40) * 4000);
+            placed->recalc();  // laid out, as an item placed in a doc is
+        }
+        doc.updateExtent();
+    }
     static std::u16string numberText(int i) {
         const std::string digits = std::to_string(i);
         return std::u16string(digits.begin(), digits.end());
@@ -115,7 +122,7 @@ struct TviewBench {
 
     static constexpr uint8_t roundRectFrame = 4;
     std::unique_ptr<QApplication> app;
-    Tfocus cards, tablesDoc;
+    Tfocus cards, otherCards, tablesDoc;
     Tfocus* shown = nullptr;
     std::unique_ptr<TfocViewCtl> view;
     QImage source, target;
@@ -142,10 +149,13 @@ void BM_docView_full(benchmark::State& state) {
 BENCHMARK(BM_docView_full)->Unit(benchmark::kMillisecond);
 
 // A full redraw at a place the view has not shown before: each round one pixel further down, so
-// that no shape comes again where it was drawn.
+// that no shape comes again where it was drawn. Each run of the row goes on below the places the
+// runs before it showed.
 void BM_docView_fullNewPlace(benchmark::State& state) {
     TviewBench& b = bench();
-    int32_t moved = 0;
+    static int32_t shown = 0;  // the pixels the runs before this one moved down
+    b.user().scrollBy(0, shown);
+    int32_t moved = shown;
     bench::runPaired(
         state,
         [&] {
@@ -155,6 +165,7 @@ void BM_docView_fullNewPlace(benchmark::State& state) {
             b.user().repaint();
         },
         [&] { b.blit(); });
+    shown = moved;
     // The rows after this one find the view where it was.
     b.user().scrollBy(0, -moved);
     b.user().updateCanvasViews();
@@ -425,6 +436,23 @@ void BM_docView_zoomStep(benchmark::State& state) {
         [&] { b.blit(); });
 }
 BENCHMARK(BM_docView_zoomStep)->Unit(benchmark::kMillisecond);
+
+// The view switched to another doc of as many cards and painted, and back at the next round. As
+// in the rows above, the paint is asked for at once, not through the window's events.
+void BM_docView_docSwitch(benchmark::State& state) {
+    TviewBench& b = bench();
+    bench::runPaired(
+        state,
+        [&] {
+            b.shown = b.shown == &b.cards ? &b.otherCards : &b.cards;
+            b.user().setShown(b.shown);
+            b.user().repaint();
+        },
+        [&] { b.blit(); });
+    b.show(b.cards);
+    b.user().repaint();
+}
+BENCHMARK(BM_docView_docSwitch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

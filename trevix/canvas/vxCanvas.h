@@ -51,6 +51,8 @@ public:
     // The outline as filled, and as stroked.
     virtual const TcoPointArray& filled() = 0;
     virtual const TcoPointArray& stroked() = 0;
+    // A world point inside the outline, where one is known before it is made.
+    virtual bool innerPoint(TcoP&) const { return false; }
 
 protected:
     ~TmadeOutline() = default;

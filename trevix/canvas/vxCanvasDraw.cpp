@@ -310,30 +310,35 @@ void appendCorners(TPs& points, const TroundCorner corners[4]) {
     }
 }
 
-// The outlines made last, by everything they follow from: the rectangle and each corner's
-// centre, radii and pieces. A slot keeps the outline its key came with a second time.
+// The outlines made last, by everything they follow from: the rectangle, the radii, the linear
+// part of the canvas's local transform, its scale and the width of its world on its device (which
+// give the arcs' pieces and the spacing of their points) and whether it paints lit edges only. An
+// outline found needs no corners worked out. A slot keeps the outline its key came with a second
+// time.
 class TroundOutlines {
 public:
-    static constexpr size_t keyValues = 4 + 4 * 8;
+    static constexpr size_t keyValues = 4 + 8 + 4 + 4;
     struct Tkey {
         double v[keyValues];
         bool operator==(const Tkey& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
     };
-    static Tkey keyOf(const TcoRect& rect, const TroundCorner corners[4]) {
+    static Tkey keyOf(const TvxCanvas& canvas, const TcoRect& rect, const TcornerRadii& radii) {
         Tkey k{};
         double* v = k.v;
         for (double x : {rect.left, rect.top, rect.right, rect.bottom}) *v++ = x;
-        for (int i = 0; i < 4; ++i) {
-            const TroundCorner& c = corners[i];
-            for (double x : {c.centre.x, c.centre.y, c.rx, c.ry, double(c.pieces.n), c.pieces.start, c.pieces.step,
-                             c.pieces.spacing})
-                *v++ = x;
+        for (const TcoP& r : radii.r) {
+            *v++ = r.x;
+            *v++ = r.y;
         }
+        const TM33& m = canvas.transform->matrix;
+        for (double x : {m.m11, m.m12, m.m21, m.m22, canvas.scaleX, canvas.worldWidth, double(canvas.deviceWidth),
+                         canvas.edgeOnlyMode ? 1.0 : 0.0})
+            *v++ = x;
         return k;
     }
     // Sets out to the outline; its room is used again.
-    void outline(const TcoRect& rect, const TroundCorner corners[4], TcoPointArray& out) {
-        const Tkey key = keyOf(rect, corners);
+    void outline(const TvxCanvas& canvas, const TcoRect& rect, const TcornerRadii& radii, TcoPointArray& out) {
+        const Tkey key = keyOf(canvas, rect, radii);
         // In four lanes, whose multiplications do not wait on each other.
         static_assert(keyValues % 4 == 0);
         uint64_t lanes[4] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u, 0x27D4EB2F165667C5u};
@@ -350,18 +355,28 @@ public:
             h = (h ^ lanes[k]) * 0xFF51AFD7ED558CCDu;
             h ^= h >> 32;
         }
-        if (slots_.empty()) slots_.resize(slotCount);
-        // Four slots a hash, so that outlines whose hashes meet do not drive each other out.
-        Tslot* const set = &slots_[(h & (slotCount / ways - 1)) * ways];
+        if (slots_.empty()) {
+            slots_.resize(slotCount);
+            hashes_.assign(slotCount, 0);
+        }
+        // Four slots a hash, so that outlines whose hashes meet do not drive each other out. The
+        // hashes of a set lie together apart from the slots: a key is compared only where its
+        // hash is found, so an outline not kept reads one line of them.
+        const size_t first = (h & (slotCount / ways - 1)) * ways;
+        Tslot* const set = &slots_[first];
+        uint64_t* const setHashes = &hashes_[first];
         Tslot* found = nullptr;
         for (size_t i = 0; i < ways && !found; ++i)
-            if (set[i].used && set[i].key == key) found = &set[i];
-        Tslot& slot = found ? *found : set[next_++ % ways];
+            if (setHashes[i] == h && set[i].used && set[i].key == key) found = &set[i];
+        const size_t way = found ? size_t(found - set) : next_++ % ways;
+        Tslot& slot = set[way];
         const bool again = found != nullptr;
         if (again && slot.kept) {
             out = slot.points;
             return;
         }
+        TroundCorner corners[4];
+        roundCorners(canvas, rect, radii, corners);
         TPs points;
         appendCorners(points, corners);
         out.assign(points.points.begin(), points.points.begin() + points.count());
@@ -373,6 +388,7 @@ public:
             slot.used = true;
             slot.kept = false;
             slot.points.clear();
+            setHashes[way] = h;
         }
     }
 
@@ -388,6 +404,7 @@ private:
         TcoPointArray points;
     };
     std::vector<Tslot> slots_;
+    std::vector<uint64_t> hashes_;  // of each slot's key
 };
 
 // A point array kept for the thread and lent to one caller at a time, so that the rounded faces
@@ -458,6 +475,11 @@ public:
         }
         return filled_->points();
     }
+    bool innerPoint(TcoP& p) const override {
+        // Each corner's arc lies within its quarter of the rectangle: the middle stays inside.
+        p = {(rect_.left + rect_.right) / 2, (rect_.top + rect_.bottom) / 2};
+        return true;
+    }
     const TcoPointArray& stroked() override {
         if (!stroked_) {
             const TcoPointArray& outline = filled();
@@ -486,9 +508,7 @@ void TvxCanvas::roundRectOutline(const TcoRect& rect, const TcornerRadii& radii,
 void TvxCanvas::roundRectPolygonInto(const TcoRect& rect, const TcornerRadii& radii, TcoPointArray& out) const {
     // Drawing runs on the GUI thread.
     thread_local TroundOutlines outlines;
-    TroundCorner corners[4];
-    roundCorners(*this, rect, radii, corners);
-    outlines.outline(rect, corners, out);
+    outlines.outline(*this, rect, radii, out);
 }
 
 TcoPointArray TvxCanvas::roundRectPolygon(const TcoRect& rect, const TcornerRadii& radii) const {

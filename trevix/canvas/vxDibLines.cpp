@@ -127,6 +127,9 @@ bool approximateBisector(const TcoP& a, const TcoP& b, TcoP& dir) {
     if (const double size = std::fabs(dx) + std::fabs(dy);
         size > 1e-200 && size < 1e290 && std::fabs(s) > cutReach * size) [[likely]]
         return s * cutSide;  // the sign the extended bisector gives
+    // The joint itself lies on every bisector through it (a frame whose corners lie on whole
+    // pixels has one under each of its joints): it needs no extended bisector.
+    if (dx == 0 && dy == 0) return s * cutSide;
     exactCut();
     return cross(cutDir.x, cutDir.y, dx, dy) * cutSide;
 }
@@ -1312,11 +1315,44 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         return;
     }
 
+    // A segment along the rows: where a joint's bisector crosses a row well away from the
+    // vertical, the pixels more than a margin beyond it are the neighbour's for certain, as down
+    // a steep segment's columns (the crossing column is x = px + (y - py) cx / cy, |cy| at least
+    // 0.1). Each row starts and ends past them instead of testing each; the scanned box keeps the
+    // row's whole scan.
+    struct TcutColumns {
+        bool used = false;
+        bool left = false;  // the neighbour's pixels lie left of the crossing (else right)
+        double px = 0, py = 0, slope = 0, margin = 0;
+    } cutColumns[2];
+    for (int i = 0; i < 2; ++i) {
+        const Tend& e = i == 0 ? g.e1 : g.e2;
+        const double sideReach = i == 0 ? reach1 : reach2;
+        if (!e.cut || !(std::fabs(e.cutDir.y) >= 0.1) || !(sideReach < 1e-3)) continue;
+        TcutColumns& c = cutColumns[i];
+        c.used = true;
+        c.left = e.cutDir.y * e.cutSide < 0;
+        c.px = i == 0 ? x1 : g.p2.x;
+        c.py = i == 0 ? y1 : g.p2.y;
+        c.slope = e.cutDir.x / e.cutDir.y;
+        const double offset = std::max(std::fabs(r.yFirst - c.py), std::fabs(r.yLast - c.py));
+        c.margin = 2e-6 * (1 + offset + offset * std::fabs(c.slope)) + 10 * sideReach;
+    }
     TscannedBox scanned(dirtyTracked_, dirtySink_);
     for (int32_t y = r.yFirst; y <= r.yLast; ++y) {
         int32_t xFirst, xLast;
         if (!scanRow(g, r, clip, y, xFirst, xLast)) continue;
         scanned.add(xFirst, xLast, y, y);
+        for (const TcutColumns& c : cutColumns) {
+            if (!c.used) continue;
+            const double crossing = c.px + (y - c.py) * c.slope;
+            if (!(std::fabs(crossing) < 1e8)) continue;
+            if (c.left)
+                xFirst = std::max(xFirst, ceilOfInt32(crossing - c.margin));
+            else
+                xLast = std::min(xLast, floorOfInt32(crossing + c.margin));
+        }
+        if (xFirst > xLast) continue;
         const double dy = y - y1;
         Tcolor32* row = dib.row(y);
         // Each test is a chain of roundings, each monotonic in x, so it is monotonic along the row:
@@ -1326,7 +1362,23 @@ void TdibLines::rasterPlainSides(const Tsegment& g, const Tscan& r, const TRect&
         if ((!g.e1.cut || (side1(dxFirst, dy) > 0 && side1(dxLast, dy) > 0)) &&
             (!g.e2.cut || (side2(xFirst, y) > 0 && side2(xLast, y) > 0)) && alongFirst >= 0 && alongFirst <= L &&
             alongLast >= 0 && alongLast <= L) {
-            // All of the row on the sides.
+            // All of the row on the sides. As down a steep segment's column, the signed distance
+            // is a chain of roundings, each monotonic along the row, and the coverage falls as the
+            // distance grows: where it keeps its sign and both end pixels take one coverage, so
+            // does every pixel between (a nearly level segment's rows are runs of one coverage).
+            const double sFirst = dxFirst * uy - dy * ux, sLast = dxLast * uy - dy * ux;
+            if ((sFirst >= 0) == (sLast >= 0) && (sFirst <= 0) == (sLast <= 0)) {
+                const uint8_t core = coreOf(std::fabs(sFirst));
+                if (core == coreOf(std::fabs(sLast))) {
+                    if (core == 0) continue;
+                    if (core == 255 || !opaque || !vectorBlend_) {
+                        for (int32_t x = xFirst; x <= xLast; ++x) paint(row[x], core);
+                    } else {
+                        blendColumnRun(row + xFirst, 1, xLast - xFirst + 1, colour, core);
+                    }
+                    continue;
+                }
+            }
             for (int32_t x = xFirst; x <= xLast; ++x) paint(row[x], coreOf(std::fabs((x - x1) * uy - dy * ux)));
             continue;
         }
@@ -2010,6 +2062,42 @@ void TdibLines::strokeSegments(const TcoPointArray& pts, const TsegmentOutlines&
     const size_t n = pts.size();
     const size_t segments = closed ? n : n - 1;
     const bool outlined = !recs.empty();
+    if (!band) {
+        // Every joint first, one after the other in the same order: the square roots and
+        // divisions of one overlap the next one's, where between the segments' pixels each would
+        // wait on its own. The segments take copies of their ends.
+        thread_local std::vector<Tend> ins, outs;
+        ins.resize(n);
+        outs.resize(n);
+        TjointUnits units;
+        for (size_t i = 0; i < n; ++i) jointAt(pts, recs, i, closed, ins[i], outs[i], &units);
+        if (outlined) {
+            for (size_t i = 0; i < segments; ++i) {
+                const size_t j = (i + 1) % n;
+                strokeOne(&recs[i], pts[i], pts[j], outs[i], ins[j]);
+            }
+            return;
+        }
+        // So are the segments of a stroke of one width: their lengths' roots and divisions
+        // overlap too. Each is drawn with the anti-aliasing its set-up chose.
+        thread_local std::vector<Tsegment> prepared;
+        thread_local std::vector<uint8_t> drawn;  // bit 0: the segment scans; bit 1: anti-aliased
+        prepared.resize(segments);
+        drawn.resize(segments);
+        for (size_t i = 0; i < segments; ++i) {
+            const size_t j = (i + 1) % n;
+            const bool scan = prepareSegment(nullptr, pts[i], pts[j], outs[i], ins[j], prepared[i]);
+            drawn[i] = uint8_t((scan ? 1 : 0) | (antiAlias_ ? 2 : 0));
+        }
+        for (size_t i = 0; i < segments; ++i) {
+            if (!(drawn[i] & 1)) continue;
+            antiAlias_ = (drawn[i] & 2) != 0;
+            rasterSegment(prepared[i]);
+        }
+        // As the last segment's set-up left it.
+        if (segments > 0) antiAlias_ = (drawn[segments - 1] & 2) != 0;
+        return;
+    }
     // Each joint as its segments come to it: the start of segment i was worked out with the end of
     // the one before (the two records of starts take turns). A band passes over the segments that
     // paint none of its pixels, and works out the start of the next one it draws anew.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "trevix/canvas/crispFill.h"
 #include "trevix/canvas/vxCanvas.h"
@@ -37,8 +39,8 @@ constexpr size_t keptPoints = 4096;
 thread_local TcoPointArray spareWorld;
 
 // The box of the pixels a smooth fill of the coverage polygons may change; false when there is
-// none or it is larger than a stamp's.
-bool fillBox(const TcoPointMatrixB4& coverage, const TdibPixels& dib, TRect& box) {
+// none.
+bool coveredBox(const TcoPointMatrixB4& coverage, const TdibPixels& dib, TRect& box) {
     float l = std::numeric_limits<float>::infinity(), t = l, r = -l, b = -l;
     for (const auto& poly : coverage)
         for (const TcoPB4& p : poly) {
@@ -55,7 +57,105 @@ bool fillBox(const TcoPointMatrixB4& coverage, const TdibPixels& dib, TRect& box
     if (!dib.writableRect(writable)) return false;
     box = TRect{std::max(writable.Left, int32_t(std::floor(l)) - 1), std::max(writable.Top, int32_t(std::floor(t)) - 1),
                 std::min(writable.Right, int32_t(std::ceil(r)) + 1), std::min(writable.Bottom, int32_t(std::ceil(b)) + 1)};
-    return TpixelStamps::fits(box);
+    return box.Left <= box.Right && box.Top <= box.Bottom;
+}
+
+// The same, false too when the box is larger than a stamp's.
+bool fillBox(const TcoPointMatrixB4& coverage, const TdibPixels& dib, TRect& box) {
+    return coveredBox(coverage, dib, box) && TpixelStamps::fits(box);
+}
+
+// Whether the bound row blend gives an opaque pixel of the colour back as it is under the colour
+// at every coverage, as the renderer's cells hand it over (the colour's channels, the coverage
+// for alpha). The vector blends do ((f - b) w + 256 b + 128) >> 8, which is b for f = b; the
+// plain one rounds its two products apart and may not. Asked of the blend itself, once a colour.
+bool blendKeepsColour(Tcolor32 colour) {
+    thread_local Tcolor32 askedColour = 0;
+    thread_local TblendPixelRowProc askedBlend = nullptr;
+    thread_local bool keeps = false;
+    if (colour == askedColour && blendPixelRow == askedBlend) return keeps;
+    Tcolor32 cells[256], pixels[256];
+    for (uint32_t a = 0; a < 256; ++a) cells[a] = (colour & 0x00FFFFFFu) | a << 24;
+    keeps = true;
+    // All 256 in steps of eight, then 255 with seven in the last, shorter step.
+    for (int32_t first : {0, 1}) {
+        std::fill(std::begin(pixels), std::end(pixels), colour);
+        blendPixelRow(cells + first, pixels, 256 - first);
+        keeps = keeps && std::all_of(pixels, pixels + 256 - first, [&](Tcolor32 p) { return p == colour; });
+    }
+    askedColour = colour;
+    askedBlend = blendPixelRow;
+    return keeps;
+}
+
+// Whether every pixel that a smooth fill of the coverage polygons may change, within the box,
+// holds the colour. The renderer cuts the edges into rows of cells, cell x of a row spanning
+// [x, x + 1), and hands on the cells of a row from the first one an edge of that row reaches to
+// one past the last: no other pixel of the row is touched. The edges' reach is taken with room
+// for the renderer's float roundings (its crossings, and the steps down a long edge, each
+// rounded down), within which points up to 2^14 from the origin stay; a fill reaching farther is
+// not looked at. A pixel at the first point tells most fills over other pixels at once.
+bool reachedOfColour(const TcoPointMatrixB4& coverage, const TdibPixels& dib, const TRect& box, Tcolor32 colour) {
+    const TcoPB4& first = coverage.front().front();
+    const int32_t fx = std::clamp(int32_t(first.x), box.Left, box.Right);
+    const int32_t fy = std::clamp(int32_t(first.y), box.Top, box.Bottom);
+    if (dib.row(fy)[fx] != colour) return false;
+    constexpr float far = 16384;
+    auto floorOf = [](double v) {
+        const int32_t i = int32_t(v);
+        return i - (double(i) > v ? 1 : 0);
+    };
+    const size_t rows = size_t(box.Bottom - box.Top + 1);
+    thread_local std::vector<double> lo, hi;
+    lo.assign(rows, std::numeric_limits<double>::infinity());
+    hi.assign(rows, -std::numeric_limits<double>::infinity());
+    for (const auto& poly : coverage)
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const TcoPB4& a = poly[i];
+            const TcoPB4& b = poly[i + 1 < poly.size() ? i + 1 : 0];
+            if (!(std::fabs(a.x) <= far && std::fabs(a.y) <= far)) return false;
+            const double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+            const double xMin = std::min(a.x, b.x), xMax = std::max(a.x, b.x);
+            // A row's crossings are off by a few of the floats' steps there (2^-9 at most), and
+            // the steps down an edge by as much each row.
+            const double room = 1.0 / 16 + (y1 - y0 + 1) / 256, rowRoom = 1.0 / 64;
+            const int32_t from = std::max(box.Top, floorOf(y0 - rowRoom));
+            const int32_t to = std::min(box.Bottom, floorOf(y1 + rowRoom));
+            if (from > to) continue;
+            if (a.y == b.y) {
+                for (int32_t r = from; r <= to; ++r) {
+                    lo[size_t(r - box.Top)] = std::min(lo[size_t(r - box.Top)], xMin - room);
+                    hi[size_t(r - box.Top)] = std::max(hi[size_t(r - box.Top)], xMax + room);
+                }
+                continue;
+            }
+            // The edge's x where it enters and leaves each row, its room taken: within the edge's
+            // own x but for a rounding far below the room.
+            const double slope = (double(b.x) - a.x) / (double(b.y) - a.y);
+            for (int32_t r = from; r <= to; ++r) {
+                const double xa = a.x + slope * (std::max(r - rowRoom, y0) - a.y);
+                const double xb = a.x + slope * (std::min(r + 1 + rowRoom, y1) - a.y);
+                lo[size_t(r - box.Top)] = std::min(lo[size_t(r - box.Top)], std::min(xa, xb) - room);
+                hi[size_t(r - box.Top)] = std::max(hi[size_t(r - box.Top)], std::max(xa, xb) + room);
+            }
+        }
+    for (int32_t y = box.Top; y <= box.Bottom; ++y) {
+        const size_t k = size_t(y - box.Top);
+        if (!(lo[k] <= hi[k])) continue;  // no edge reaches the row
+        const int32_t x0 = std::max(box.Left, floorOf(lo[k]));
+        const int32_t x1 = std::min(box.Right, floorOf(hi[k]) + 1);
+        if (x0 <= x1 && !TpixelStamps::allOfColour(dib.row(y) + x0, uint32_t(x1 - x0 + 1), colour)) return false;
+    }
+    return true;
+}
+
+// Whether a smooth fill of an opaque colour leaves every pixel as it is: the pixels it may change
+// all hold the colour, which the blend gives back at any coverage. A face laid over the page or
+// over a face of its own colour is then no work at all.
+bool fillChangesNothing(const TcoPointMatrixB4& coverage, const TdibPixels& dib, Tcolor32 colour) {
+    TRect box;
+    return colour >= 0xFF000000u && dib.pixels && !coverage.empty() && !coverage.front().empty() &&
+        coveredBox(coverage, dib, box) && blendKeepsColour(colour) && reachedOfColour(coverage, dib, box, colour);
 }
 
 }  // namespace
@@ -184,12 +284,20 @@ void TpixFaceList::fillCrisp(const TfaceFill& fill, uint8_t fillRule) {
 void TpixFaceList::fillSmooth(const TfaceFill& fill, uint8_t fillRule) {
     if (fill.kind != fkColor && fill.kind != fkTexture && fill.kind != fkLinear && fill.kind != fkRadial) return;
     if (fill.kind != fkColor && !fill.style) return;
+    TdibPixels& dib = canvas_.facePixels();
+    // An opaque colour over pixels that all hold it changes nothing, and is neither drawn nor
+    // stamped; the pixel under its first point tells most other fills at once, before their
+    // coverage is worked out.
+    if (fill.kind == fkColor && fill.colour >= 0xFF000000u && firstPixelHolds(dib, fill.colour) &&
+        fillChangesNothing(coveragePolygons(), dib, fill.colour)) {
+        markDirtyBounds(true);
+        return;
+    }
     TpixelStamps* stamps = fill.kind == fkColor ? stampsFor(fillRule, fill.colour) : nullptr;
     // A small fill that comes again over the pixels it was drawn over copies what it changed
     // there (where its opaque runs mostly change nothing); over other pixels its kept spans are
     // blended again. The key gives the stamp's box, so the replay works out no coverage of its
     // own.
-    TdibPixels& dib = canvas_.facePixels();
     if (stamps && stamps->replayKept(dib)) return;
     const TcoPointMatrixB4& polygons = coveragePolygons();
     TPolygonRenderer32 renderer(dib, &canvas_);
@@ -217,6 +325,18 @@ void TpixFaceList::fillSmooth(const TfaceFill& fill, uint8_t fillRule) {
     markDirtyBounds(true);
 }
 
+
+bool TpixFaceList::firstPixelHolds(const TdibPixels& dib, Tcolor32 colour) {
+    if (!dib.pixels || world_.empty() || world_.front().empty()) return false;
+    const TcoP p = haveDevice_ && !device_.empty() && !device_.front().empty()
+        ? device_.front().front()
+        : canvas_.worldPointToDevice(world_.front().front());
+    // The pixel nearest the point, or the nearest within the bitmap.
+    if (!(std::fabs(p.x) < 1e7 && std::fabs(p.y) < 1e7)) return false;
+    const int32_t x = std::clamp(int32_t(std::lround(p.x)), 0, dib.width - 1);
+    const int32_t y = std::clamp(int32_t(std::lround(p.y)), 0, dib.height - 1);
+    return dib.row(y)[x] == colour;
+}
 
 TpixelStamps* TpixFaceList::stampsFor(uint8_t fillRule, Tcolor32 colour) {
     // A long outline (a map's coast, a data area) makes a key too long to copy and hash at every

@@ -43,6 +43,12 @@ public:
     virtual TdibPixels& facePixels() = 0;
     // World points to device doubles, pixel centres on integers.
     virtual void worldPolyToDevice(const TcoPointArray& world, TcoPointArray& device) = 0;
+    // One world point on the device, as worldPolyToDevice maps it.
+    virtual TcoP worldPointToDevice(const TcoP& world) {
+        TcoPointArray device;
+        worldPolyToDevice(TcoPointArray{world}, device);
+        return device.empty() ? TcoP{} : device.front();
+    }
     virtual double worldLenToDeviceF(double length) = 0;
     // The transform is a rotation with a uniform scale and no mirror.
     virtual bool transformIsSimilarity() = 0;
@@ -112,6 +118,8 @@ private:
     static void addOutlineKey(TpixelStamps& stamps, const TmadeOutline& outline);
     void fillCrisp(const TfaceFill& fill, uint8_t fillRule);
     void fillSmooth(const TfaceFill& fill, uint8_t fillRule);
+    // Whether the pixel nearest the first point holds the colour.
+    bool firstPixelHolds(const TdibPixels& dib, Tcolor32 colour);
     void markDirtyBounds(bool coverage);
 
     TfaceListCanvas& canvas_;

@@ -150,6 +150,10 @@ constexpr int32_t mergedGap = 12;
 
 }  // namespace
 
+bool TpixelStamps::allOfColour(const Tcolor32* pixels, uint32_t n, Tcolor32 colour) {
+    return allOf(pixels, n, colour);
+}
+
 size_t TpixelStamps::TkeyHash::of(std::string_view key) {
     auto word = [&](size_t at) {
         uint64_t w;

@@ -103,11 +103,13 @@ public:
 
     // The mapping the stamps were made under: the scales from world to device and the bitmap's
     // size. A stamp of another zoom or size never comes again: when the mapping changes all are
-    // dropped.
+    // dropped, and so are the calls seen, so that a call is stamped when it comes a second time
+    // under one mapping (a zoom back and forth stamps nothing that the next zoom drops).
     void forMapping(double scaleX, double scaleY, int32_t width, int32_t height) {
         if (scaleX == mapping_.scaleX && scaleY == mapping_.scaleY && width == mapping_.width && height == mapping_.height)
             return;
         clear();
+        std::fill(seen_.begin(), seen_.end(), size_t(0));
         rowsDrawn_.clear();
         mapping_ = {scaleX, scaleY, width, height};
     }
@@ -128,6 +130,9 @@ public:
     }
 
     void clear();
+    // Whether n pixels all hold one colour: the replay's check, eight a step where the processor
+    // can.
+    static bool allOfColour(const Tcolor32* pixels, uint32_t n, Tcolor32 colour);
     // The memory the stamps take: their blocks and the slots of their table, empty or not.
     size_t bytes() const { return bytes_ + stamps_.size() * sizeof(Tstamp); }
     size_t count() const { return stampCount_ + spans_.size(); }

@@ -31,8 +31,13 @@ TscreenWinDib::~TscreenWinDib() = default;
 
 bool TscreenWinDib::resizeDevice(int32_t, int32_t) {
     setFillColor(0xFFFFFFFF);
-    return createClearedDib(std::max(view_->clientWidth(), view_->screenWidth()),
-                            std::max(view_->clientHeight(), view_->screenHeight() - 50), 0xFFFFFFFF);
+    const int32_t w = std::max(view_->clientWidth(), view_->screenWidth());
+    const int32_t h = std::max(view_->clientHeight(), view_->screenHeight() - 50);
+    // The bitmap is the screen's size, whatever the mapping: a new zoom or page keeps the one it
+    // has as it is, since a view draws its picture again after any change of its mapping. Only a
+    // new bitmap is cleared.
+    if (w == width && h == height && hasDib()) return true;
+    return createClearedDib(w, h, 0xFFFFFFFF);
 }
 
 void TscreenWinDib::updateView() {

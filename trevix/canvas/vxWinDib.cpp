@@ -65,6 +65,11 @@ public:
         for (size_t i = 0; i < world.size(); ++i)
             c_.TvxCanvas::worldToDeviceF(world[i].x, world[i].y, device[i].x, device[i].y);
     }
+    TcoP worldPointToDevice(const TcoP& world) override {
+        TcoP device;
+        c_.TvxCanvas::worldToDeviceF(world.x, world.y, device.x, device.y);
+        return device;
+    }
     bool addMappingKey(TpixelStamps& stamps) override {
         c_.addMappingKey(stamps);
         return true;

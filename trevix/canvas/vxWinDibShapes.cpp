@@ -549,8 +549,21 @@ void TwinDib::fillPolygon(const TcoPointArray& points) {
 void TwinDib::fillOutline(TmadeOutline& outline) {
     if (fill->isInvisible()) return;
     const TfaceFill f = faceFillOf(*fill);
-    if (TpixelStamps* stamps = faceList_->outlineFillKey(f, fillRuleValue, outline))
-        if (stamps->replayKept(dibPixels())) return;
+    // An opaque colour whose middle pixel holds it already mostly lies over its own colour (a face
+    // over the page), where the fill changes nothing and tells so itself, and is not stamped: its
+    // key and a replay are not worth making first.
+    TcoP inner;
+    bool overOwnColour = false;
+    if (f.kind == fkColor && f.colour >= 0xFF000000u && pixels && outline.innerPoint(inner)) {
+        double x = 0, y = 0;
+        TvxCanvas::worldToDeviceF(inner.x, inner.y, x, y);
+        overOwnColour = std::fabs(x) < 1e7 && std::fabs(y) < 1e7 &&
+            *pixelAddr(std::clamp(int32_t(std::lround(x)), 0, width - 1),
+                       std::clamp(int32_t(std::lround(y)), 0, height - 1)) == f.colour;
+    }
+    if (!overOwnColour)
+        if (TpixelStamps* stamps = faceList_->outlineFillKey(f, fillRuleValue, outline))
+            if (stamps->replayKept(dibPixels())) return;
     const TcoPointArray& points = outline.filled();
     TfaceCall call(*faceList_);
     faceList_->setPolygon(points, true);
@@ -698,22 +711,23 @@ void TwinDib::fillAndStrokeEither(const TcoPointArray* filledPoints, const TcoPo
     const TcoPointArray& filled = *filledPoints;
     const TcoPointArray& stroked = *strokedPoints;
     // A pair found too large once is not measured again at every paint.
-    if (stamps && (stamps->tooLarge() || !fillAndStrokeBox(filled, stroked, box))) {
-        stamps->markTooLarge();
-        stamps = nullptr;
-    }
+    if (stamps && stamps->tooLarge()) stamps = nullptr;
     if (stamps) {
-        const TdibPixels& dib = dibPixels();
         record = stamps->seenBefore();
-        if (record) {
-            stamps->record(dib, box);
-        } else {
+        if (!record) {
             // Seen for the first time: when it comes again the pair is stamped, not its parts,
-            // which need not work out their keys once more.
+            // which need not work out their keys once more. Its box is measured then.
             Trestore<bool> aside(stampsAside_, true);
             fillPolygon(filled);
             strokePolygon(stroked);
             return;
+        }
+        if (!fillAndStrokeBox(filled, stroked, box)) {
+            stamps->markTooLarge();
+            stamps = nullptr;
+            record = false;
+        } else {
+            stamps->record(dibPixels(), box);
         }
     }
     if (!record) {

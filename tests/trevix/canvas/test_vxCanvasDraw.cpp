@@ -36,6 +36,7 @@ TEST_F(CanvasDraw, KeptRoundedOutlinesFollowEveryChange) {
         TcoRect rect;
         double radius;
         bool edgeOnly;
+        double localScale = 1;  // of a local transform
     };
     const TcoRect r{100, 400, 300, 300, true};
     const Tcase cases[] = {
@@ -45,10 +46,13 @@ TEST_F(CanvasDraw, KeptRoundedOutlinesFollowEveryChange) {
         {"lit edges", 200, r, 40, true},
         {"radius", 200, r, 41, false},
         {"moved a hair", 200, TcoRect{100 + 1e-9, 400, 300 + 1e-9, 300, true}, 40, false},
+        {"in a scaled local transform", 200, r, 40, false, 3},
         {"as at first again", 200, r, 40, false},
     };
     for (const Tcase& c : cases) {
         ASSERT_TRUE(canvas.mapWorldRect(TcoRect{0, 500, 1000, 0, true}, int32_t(c.zoom), 100));
+        canvas.transform->push();
+        canvas.transform->scale(c.localScale, c.localScale);
         canvas.edgeOnlyMode = c.edgeOnly;
         const TcornerRadii radii = makeCornerRadii(c.radius);
         TPs fresh;
@@ -62,6 +66,7 @@ TEST_F(CanvasDraw, KeptRoundedOutlinesFollowEveryChange) {
                 EXPECT_EQ(kept[k].y, expected[k].y) << c.name << ", point " << k;
             }
         }
+        canvas.transform->pop();
     }
     canvas.edgeOnlyMode = false;
 }

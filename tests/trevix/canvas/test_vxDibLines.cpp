@@ -308,6 +308,59 @@ TEST(DibStrokes, OpaqueStrokesMatchTheFullRule) {
     }
 }
 
+// The rounded frames of a view: closed outlines of a rectangle whose corners are arcs of a few
+// short segments, each row of such a segment reaching past its joints' bisectors into its
+// neighbours' pixels. Stroked as the view strokes them (round joins, the last point a hair above
+// the first) and as the full rule paints each pixel, at sub-pixel places and on whole pixels (where
+// the joints of the sides lie on pixels), pens about a pixel wide and corners of a few pixels,
+// against a clip and over striped ground, they agree to the bit.
+TEST(DibStrokes, RoundedOutlinesMatchTheFullRule) {
+    const std::vector<const TblendRoutines*> families = blendFamilies();
+    TreselectBlends selected;
+    std::mt19937 random(168);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    for (int32_t round = 0; round < 160; ++round) {
+        const double width = uniform(0.5, 3.2), radius = uniform(1, 9);
+        const int32_t pieces = 2 + int32_t(random() % 7);
+        double left = uniform(-6, 60), top = uniform(-6, 50);
+        double right = left + uniform(2 * radius + 1, 70), bottom = top + uniform(2 * radius + 1, 45);
+        if (round % 4 == 1) {
+            left = std::round(left);
+            top = std::round(top);
+            right = std::round(right);
+            bottom = std::round(bottom);
+        }
+        TcoPointArray outline;
+        const TcoP centres[] = {{right - radius, top + radius},
+                                {right - radius, bottom - radius},
+                                {left + radius, bottom - radius},
+                                {left + radius, top + radius}};
+        for (int32_t corner = 0; corner < 4; ++corner)
+            for (int32_t i = 0; i <= pieces; ++i) {
+                const double a = (corner - 1 + double(i) / pieces) * M_PI / 2;
+                outline.push_back({centres[corner].x + radius * std::cos(a), centres[corner].y + radius * std::sin(a)});
+            }
+        if (round % 2 == 0) outline.back().y = outline.front().y + 1e-5;
+        const Tcolor32 colour = 0xFF000000u | uint32_t(random() & 0xFFFFFF);
+        const bool clipped = round % 3 == 0;
+        for (const TblendRoutines* family : families) {
+            bindBlendRoutines(*family);
+            TlinesHost plain(130, 100, 0), full(130, 100, 0);
+            for (TlinesHost* host : {&plain, &full}) {
+                stripe(*host, 9, 4);
+                if (clipped) host->dib.clipRect = TRect{11, 7, 117, 88};
+                TdibLines lines(*host);
+                lines.pen = solidPen(colour, width);
+                const TsegmentOutline record{width, 0, std::max(width, 0.89), {}};
+                TsegmentOutlines records;
+                if (host == &full) records.assign(outline.size(), record);
+                lines.strokePolyline(outline, records, true);
+            }
+            ASSERT_EQ(plain.picture.pixels, full.picture.pixels) << "round " << round << ", width " << width;
+        }
+    }
+}
+
 // A dense chart line: thousands of short steep segments, a fraction of a pixel apart, each column
 // crossed by hundreds of them, with a pen near one pixel wide. Its columns of a few rows start past
 // the rows a joint's bisector gives to the neighbour and are blended four pixels at a time where the

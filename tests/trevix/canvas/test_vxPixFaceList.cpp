@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <stdexcept>
+#include <vector>
+
+#include "trevix/gdi/vxBlend.h"
 
 namespace trevix {
 namespace {
@@ -225,6 +229,72 @@ TEST(PixFaceList, StrokeRoutes) {
 
 namespace trevix {
 namespace {
+
+// A smooth fill of an opaque colour over pixels that all hold it changes none of them and is left
+// out; any pixel it reaches that holds another colour makes it draw. Faces with rounded corners
+// at sub-pixel places, slivers, steep and long edges and shapes the clip cuts are each filled
+// over other ground; then each pixel that changed there is set alone in ground of the fill's own
+// colour, where the fill must still paint it as it did.
+TEST(PixFaceList, AFillOverItsOwnColourDrawsWhereAnyPixelItReachesDiffers) {
+    const Tcolor32 white = 0xFFFFFFFF, ground = 0xFF204060;
+    const TfaceFill face{2, white, nullptr};
+    std::mt19937 rng(168);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    std::vector<TcoPointArray> shapes = {
+        {{3.2, 2.7}, {30.9, 4.1}, {4.0, 5.3}},  // a sliver
+        {{20.5, -8}, {21.7, 40}, {19.1, 35}},  // steep and long, past the canvas
+        box(-5.5, -3.2, 12.3, 9.9),  // cut by the canvas and the clip
+        box(7, 6, 19, 14),  // on whole pixels
+    };
+    for (int i = 0; i < 12; ++i) {
+        // A face with rounded corners, as a view's items have them.
+        const double l = uniform(-3, 20), t = uniform(-3, 15), w = uniform(3, 25), h = uniform(3, 16);
+        const double r = uniform(0.5, std::min(w, h) / 2);
+        TcoPointArray p;
+        const TcoP centres[] = {{l + w - r, t + r}, {l + w - r, t + h - r}, {l + r, t + h - r}, {l + r, t + r}};
+        for (int corner = 0; corner < 4; ++corner)
+            for (int k = 0; k <= 4; ++k) {
+                const double a = (corner - 1 + k / 4.0) * M_PI / 2;
+                p.push_back({centres[corner].x + r * std::cos(a), centres[corner].y + r * std::sin(a)});
+            }
+        shapes.push_back(p);
+    }
+    for (const TcoPointArray& shape : shapes) {
+        for (bool clipped : {false, true}) {
+            auto fill = [&](TtestCanvas& canvas) {
+                if (clipped) canvas.pixels.clipRect = TRect{5, 4, 33, 24};
+                TpixFaceList faces(canvas);
+                faces.setPolygon(shape, true);
+                faces.fill(face, TpixFaceList::frWinding, true);
+            };
+            TtestCanvas over(40, 30, ground);
+            fill(over);
+            for (int32_t y = 0; y < 30; ++y)
+                for (int32_t x = 0; x < 40; ++x) {
+                    if (over.at(x, y) == ground) continue;
+                    TtestCanvas alone(40, 30, white);
+                    alone.memory[size_t(y * 40 + x)] = ground;
+                    fill(alone);
+                    ASSERT_EQ(alone.at(x, y), over.at(x, y)) << "pixel " << x << "," << y << " of shape "
+                                                             << (&shape - shapes.data()) << ", clipped " << clipped;
+                }
+        }
+    }
+}
+
+// Where the bound blend does not give a pixel of the fill's colour back at every coverage (the
+// plain routines round their two products apart), the fill over its own colour is drawn.
+TEST(PixFaceList, AFillOverItsOwnColourDrawsUnderABlendThatChangesIt) {
+    struct Treselect {
+        ~Treselect() { selectBlendRoutines(); }
+    } reselect;
+    bindBlendRoutines(plainBlendRoutines());
+    TtestCanvas canvas(20, 20, 0xFFFFFFFF);
+    TpixFaceList faces(canvas);
+    faces.setPolygon({{3.3, 2.6}, {16.8, 4.1}, {9.2, 17.4}}, true);
+    faces.fill(TfaceFill{2, 0xFFFFFFFF, nullptr}, TpixFaceList::frWinding, true);
+    EXPECT_LT(canvas.countOf(0xFFFFFFFF), 400);
+}
 
 // Wild device coordinates on both routes: nothing outside the clip changes, nothing fails.
 TEST(PixFaceList, WildInputStaysInsideTheClip) {
