@@ -99,6 +99,7 @@ TX3DNode* TX3DFileRootNode::deepCopyCore(TX3DNodeDeepCopyState& state) {
     copy->lengthUnitName = lengthUnitName;
     copy->lengthUnitFactor = lengthUnitFactor;
     copy->profile = profile;
+    copy->xmlNamespaces = xmlNamespaces;
     copy->components.assign(components);
     copy->meta.assign(meta);
     if (exportedNames) copy->exportedNames.reset(exportedNames->deepCopy(state));

@@ -53,6 +53,10 @@ class TX3DFileRootNode : public TGroupNode {
     std::string lengthUnitName;
     double lengthUnitFactor = 1;
     TX3DVersion version{0, 0};
+    // The namespaces the X3D element of an XML file declared, (prefix, URI) in file order (an
+    // empty prefix for the default namespace), declared again when saving as XML so that the
+    // prefixed elements kept as unknown nodes read back.
+    std::vector<std::pair<std::string, std::string>> xmlNamespaces;
 
     // The prototypes, children, routes, imports and exports in file order (those made in code
     // first, in that order); nothing of the root's own fields or name.

@@ -48,7 +48,9 @@ void TX3DUnknownNode::parse(TX3DLexer& lexer, TX3DReader& reader) {
 }
 
 TX3DNode* TX3DUnknownNode::deepCopyCreate(TX3DNodeDeepCopyState&) {
-    return new TX3DUnknownNode(name, baseUrl, unknownTypeName);
+    auto* copy = new TX3DUnknownNode(name, baseUrl, unknownTypeName);
+    copy->xmlNamespaces = xmlNamespaces;
+    return copy;
 }
 
 // ---- reading a node statement --------------------------------------------------------------------
@@ -141,6 +143,22 @@ TX3DNode* parseNodeStatement(TX3DLexer& lexer, TX3DReaderNames& reader, bool all
     return instantiateIfPrototype(node, reader);
 }
 
+// The namespace of a prefixed element, unless the X3D element declares it (the file root keeps
+// those): the element's own declaration or one of an element between.
+void keepOwnNamespace(const TDOMElement* element, TX3DUnknownNode& node) {
+    const xmlNs* ns = element->ns;
+    if (!ns || !ns->prefix || !ns->href) return;
+    auto declarer = [&]() -> const xmlNode* {
+        for (const xmlNode* e = element; e && e->type == XML_ELEMENT_NODE; e = e->parent)
+            for (const xmlNs* declared = e->nsDef; declared; declared = declared->next)
+                if (declared == ns) return e;
+        return nullptr;
+    };
+    const xmlNode* at = declarer();
+    if (at && at->parent && at->parent->type == XML_DOCUMENT_NODE) return;
+    node.xmlNamespaces.emplace_back(reinterpret_cast<const char*>(ns->prefix), reinterpret_cast<const char*>(ns->href));
+}
+
 TX3DNode* parseNodeElement(const TDOMElement* element, std::string& containerField, TX3DReaderNames& reader,
                            bool allowUndefinedUse) {
     auto takeContainerField = [&](const TX3DNode* node) {
@@ -175,7 +193,9 @@ TX3DNode* parseNodeElement(const TDOMElement* element, std::string& containerFie
         node = nodeClass->create(name, reader.baseUrl);
     } else {
         if (reader.firstUnknownType(type)) writelnWarning("X3d", "Unknown X3D nodetype: " + type);
-        node = new TX3DUnknownNode(name, reader.baseUrl, type);
+        auto* unknown = new TX3DUnknownNode(name, reader.baseUrl, type);
+        keepOwnNamespace(element, *unknown);
+        node = unknown;
     }
     takeContainerField(node);
     // Nothing inside the element of an unknown type is read.
@@ -685,7 +705,10 @@ void TX3DNode::saveToStreamAs(TX3DWriter& writer, const std::string& containerFi
         const std::string containerAttribute = !containerField.empty() && containerField != defaultContainerField
             ? " containerField=" + stringToX3DXml(containerField)
             : std::string();
-        const std::string protoAttribute = protoInstance ? " name=" + stringToX3DXml(typeName()) : std::string();
+        std::string protoAttribute = protoInstance ? " name=" + stringToX3DXml(typeName()) : std::string();
+        if (const auto* unknown = dynamic_cast<const TX3DUnknownNode*>(this))
+            for (const auto& [prefix, uri] : unknown->xmlNamespaces)
+                protoAttribute += " xmlns:" + prefix + "=" + stringToX3DXml(uri);
         if (bound) {
             writer.writelnIndent(
                 format("<%s%s USE=%s%s />", {element, protoAttribute, stringToX3DXml(name), containerAttribute}));

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "vorx/x3d/x3dNodesManager.h"
 
@@ -51,6 +53,9 @@ class TX3DUnknownNode : public TX3DNode {
         : TX3DNode(name, baseUrl), unknownTypeName(std::move(typeName)) {}
 
     std::string unknownTypeName;
+    // The namespace of a prefixed type that the X3D element does not declare, (prefix, URI),
+    // written on the node's element so that the saved file names it; empty for none.
+    std::vector<std::pair<std::string, std::string>> xmlNamespaces;
     std::string typeName() const override { return unknownTypeName; }
     // Skips the body and warns "UnknownNode: type <type>; name <name>".
     void parse(TX3DLexer& lexer, TX3DReader& reader) override;

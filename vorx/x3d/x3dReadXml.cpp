@@ -1,9 +1,12 @@
 #include "vorx/x3d/x3dReadXml.h"
 
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
 
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "vorx/base/qorClassUtils.h"
 #include "vorx/base/qorDownload.h"
@@ -11,6 +14,7 @@
 #include "vorx/base/qorStreams.h"
 #include "vorx/base/qorStringUtils.h"
 #include "vorx/base/qorUriUtils.h"
+#include "vorx/x3d/x3dFileRoot.h"
 #include "vorx/x3d/x3dGzipStream.h"
 #include "vorx/x3d/x3dLoadSession.h"
 #include "vorx/x3d/x3dNodesIO.h"
@@ -69,6 +73,14 @@ void parseHead(const TDOMElement* x3dElement, const TDOMElement* head, TX3DReade
     root.scale = float(reader.lengthConversionFactor);
 }
 
+// The namespaces the X3D element declares, for saving.
+void keepNamespaces(const TDOMElement* x3dElement, TX3DFileRootNode& root) {
+    for (const xmlNs* ns = x3dElement->nsDef; ns; ns = ns->next)
+        if (ns->href)
+            root.xmlNamespaces.emplace_back(ns->prefix ? reinterpret_cast<const char*>(ns->prefix) : "",
+                                            reinterpret_cast<const char*>(ns->href));
+}
+
 // One element child of the Scene (or of a prototype body) at position, which it takes; true when
 // it was a node.
 bool parseStatementXml(const TDOMElement* element, bool topLevel, TX3DReaderNames& reader, TX3DFileRootNode& root,
@@ -114,7 +126,10 @@ TX3DFileRootNode* parseStatementsXml(const TDOMElement* sceneElement, bool topLe
                                      TX3DReaderNames& reader) {
     std::unique_ptr<TX3DFileRootNode> root(newFileRoot(reader));
     // Two heads are no head.
-    if (topLevel) parseHead(x3dElement, childElement(x3dElement, "head", false), reader, *root);
+    if (topLevel) {
+        parseHead(x3dElement, childElement(x3dElement, "head", false), reader, *root);
+        keepNamespaces(x3dElement, *root);
+    }
     int32_t position = 0;
     auto children = childrenIterator(sceneElement);
     while (children->getNext()) {
@@ -161,10 +176,19 @@ TX3DFileRootNode* readX3DXmlStreamed(TStream& stream, const std::string& baseUrl
                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!xml) throw TReadWhole();
     xmlTextReader* r = xml.get();
+    // An error that leaves the text readable still fails the file, as the whole read fails it (a
+    // prefix that no namespace declares, say).
+    bool faulty = false;
+    xmlTextReaderSetStructuredErrorHandler(
+        r,
+        [](void* flag, xmlErrorPtr error) {
+            if (error && error->level >= XML_ERR_ERROR) *static_cast<bool*>(flag) = true;
+        },
+        &faulty);
     // The next node of the reader; a fault of the text or of the stream ends the streamed read.
     auto step = [&](int result) {
         if (input.failure) std::rethrow_exception(input.failure);
-        if (result < 0) throw TReadWhole();
+        if (result < 0 || faulty) throw TReadWhole();
         return result == 1;
     };
     auto type = [&] { return xmlTextReaderNodeType(r); };
@@ -203,6 +227,7 @@ TX3DFileRootNode* readX3DXmlStreamed(TStream& stream, const std::string& baseUrl
             if (sceneRead) throw TReadWhole();
             sceneRead = true;
             parseHead(x3d, head.get(), reader, *root);
+            keepNamespaces(x3d, *root);
             head.reset();
             int32_t position = 0;
             if (!xmlTextReaderIsEmptyElement(r)) {

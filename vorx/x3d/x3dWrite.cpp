@@ -1,6 +1,7 @@
 #include "vorx/x3d/x3dWrite.h"
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "vorx/base/qorLog.h"
 #include "vorx/base/qorStreams.h"
 #include "vorx/base/qorUriUtils.h"
+#include "vorx/x3d/qorX3DLexer.h"
 #include "vorx/x3d/x3dFileRoot.h"
 #include "vorx/x3d/x3dNodeFields.h"
 #include "vorx/x3d/x3dNodesManager.h"
@@ -189,6 +191,11 @@ void writeXml(TX3DWriterNames& writer, TX3DNode* root, const std::string& genera
                {v.major, v.minor, v.major, v.minor}));
     writer.writeln(format("<X3D profile=%s version=\"%d.%d\"", {stringToX3DXml(profile), v.major, v.minor}));
     writer.writeln("     xmlns:xsd=\"http://www.w3.org/2001/XMLSchema-instance\"");
+    // The namespaces of the file read, which its prefixed elements need; xsd is the writer's own.
+    if (fileRoot)
+        for (const auto& [prefix, uri] : fileRoot->xmlNamespaces)
+            if (prefix != "xsd")
+                writer.writeln("     xmlns" + (prefix.empty() ? std::string() : ":" + prefix) + "=" + stringToX3DXml(uri));
     writer.writeln(format("     xsd:noNamespaceSchemaLocation=\"http://www.web3d.org/specifications/x3d-%d.%d.xsd\">",
                           {v.major, v.minor}));
     writer.writeln("<head>");

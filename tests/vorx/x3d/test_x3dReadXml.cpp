@@ -164,6 +164,81 @@ TEST_F(X3DReadXml, RoundTripsBetweenEncodings) {
     EXPECT_EQ(save(fromXml.get(), xeClassic), classic);
 }
 
+// Elements of other namespaces are kept as unknown nodes; the file saved declares the namespaces
+// they need, on the X3D element where the file declared them there and on the element itself
+// otherwise, so that it reads back to the same nodes, whether or not the file read had a DOCTYPE.
+TEST_F(X3DReadXml, NamespacedUnknownElementsReadBack) {
+    const std::string doctype =
+        "<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D 3.3//EN\" \"http://www.web3d.org/specifications/x3d-3.3.dtd\">";
+    struct Case {
+        const char* what;
+        std::string x3dAttributes;
+        std::string body;
+        std::string children;  // type:name of each child, read and read back
+        std::vector<std::string> declarations;  // in the text saved
+    };
+    const std::vector<Case> cases = {
+        {"declared on the X3D element", " xmlns:a=\"urn:ext\"", "<a:b/>", "a:b: ",
+         {"     xmlns:a=\"urn:ext\"\r\n", "<a:b />"}},
+        {"declared on the element", "", "<a:b xmlns:a=\"urn:own\" DEF=\"B\"/><Group><a:b xmlns:a=\"urn:own\" USE=\"B\" containerField=\"children\"/></Group>",
+         "a:b:B Group: ", {"<a:b xmlns:a=\"urn:own\" DEF=\"B\" />", "<a:b xmlns:a=\"urn:own\" USE=\"B\" containerField=\"children\" />"}},
+        {"declared on a node element between", "",
+         "<Transform xmlns:c=\"urn:mid\"><c:d containerField=\"children\"/></Transform>", "Transform: ",
+         {"<c:d xmlns:c=\"urn:mid\" containerField=\"children\" />"}},
+        {"the default namespace and xsd", " xmlns=\"urn:x3d\" xmlns:xsd=\"urn:other\" xmlns:a=\"urn:ext\"", "<a:b/><Group/>",
+         "a:b: Group: ", {"     xmlns=\"urn:x3d\"\r\n     xmlns:a=\"urn:ext\"\r\n"}},
+    };
+    for (const Case& c : cases)
+        for (const std::string& before : {std::string(), doctype}) {
+            const std::string what = std::string(c.what) + (before.empty() ? "" : ", DOCTYPE");
+            std::unique_ptr<TX3DFileRootNode> root;
+            {
+                Warnings warnings;
+                root = readXmlText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + before + "<X3D profile=\"Full\" version=\"3.3\"" +
+                                   c.x3dAttributes + "><Scene>" + c.body + "</Scene></X3D>");
+            }
+            auto children = [](const TX3DFileRootNode& r) {
+                std::string list;
+                for (int32_t i = 0; i < r.fdChildren->count(); ++i)
+                    list += r.fdChildren->item(i)->typeName() + ":" + r.fdChildren->item(i)->name + " ";
+                return list;
+            };
+            EXPECT_EQ(children(*root), c.children) << what;
+            const std::string xml = save(root.get(), xeXML);
+            for (const std::string& declaration : c.declarations)
+                EXPECT_NE(xml.find(declaration), std::string::npos) << what << ": " << declaration << " in\n" << xml;
+            EXPECT_EQ(xml.find("urn:other"), std::string::npos) << what;
+            std::unique_ptr<TX3DFileRootNode> back;
+            {
+                Warnings warnings;
+                ASSERT_NO_THROW(back = readXmlText(xml)) << what << "\n" << xml;
+            }
+            EXPECT_EQ(children(*back), c.children) << what;
+            EXPECT_EQ(save(back.get(), xeXML), xml) << what;
+            // A copy of the graph saves as the graph does.
+            std::unique_ptr<TX3DFileRootNode> copy(static_cast<TX3DFileRootNode*>(root->deepCopy()));
+            EXPECT_EQ(save(copy.get(), xeXML), xml) << what;
+        }
+}
+
+// A prefix that no namespace declares fails the file with the XML reader's message, with a DOCTYPE
+// and without one alike.
+TEST_F(X3DReadXml, AnUndeclaredPrefixFailsTheFile) {
+    for (const std::string& before :
+         {std::string(), std::string("<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D 3.3//EN\" \"x3d-3.3.dtd\">")})
+        for (const std::string& body : {std::string("<a:b/>"), std::string("<Group><a:b/></Group>"),
+                                        std::string("<Group a:c=\"1\"/>")}) {
+            const std::string what = body + (before.empty() ? "" : ", DOCTYPE");
+            try {
+                readXmlText(before + "<X3D profile=\"Full\" version=\"3.3\"><Scene>" + body + "</Scene></X3D>");
+                ADD_FAILURE() << what << " read";
+            } catch (const EXMLReadError& e) {
+                EXPECT_NE(e.message().find("Namespace prefix a "), std::string::npos) << what << ": " << e.message();
+                EXPECT_NE(e.message().find(" is not defined"), std::string::npos) << what << ": " << e.message();
+            }
+        }
+}
+
 // A tree handed over to the reader loses each node element once its node is built (only the
 // statements that are no nodes stay); the graph is the one read from a tree left whole, with USE of
 // an element freed before.
