@@ -1,5 +1,6 @@
 #include "trevix/image32/svgCore.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -7,10 +8,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <memory>
+#include <new>
 #include <numbers>
 #include <string>
 #include <unordered_map>
 
+#include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/image32/svgCss.h"
 
@@ -404,6 +409,25 @@ constexpr int maxEntityDepth = 16;
 // What an element brought in by an entity counts against that budget, in bytes.
 constexpr size_t entityElementCost = 256;
 
+// Character data that is only blanks is kept inside the elements whose text is read; elsewhere
+// (between the shapes of a group, say) nobody reads it, and a node for it would cost as much as
+// an element.
+bool keepsBlankText(uint32_t hash) {
+    static constexpr uint32_t readers[] = {GetHash("text"), GetHash("tspan"),  GetHash("textPath"), GetHash("tref"),
+                                           GetHash("a"),    GetHash("title"),  GetHash("desc"),     GetHash("style"),
+                                           GetHash("script")};
+    return std::find(std::begin(readers), std::end(readers), hash) != std::end(readers);
+}
+
+bool isBlankText(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return isBlank(c); });
+}
+
+[[noreturn]] void refuseTooManyElements(TsvgLimitNotes& notes) {
+    notes.Tell(SvgTooManyElementsText());
+    throw TvxException(SvgTooManyElementsText());
+}
+
 // A style element whose type names no style language but CSS holds no sheet of ours.
 bool isCssType(const TSvgXmlEl& style) {
     const TSvgAttrib* type = style.FindAttrib(GetHash("type"));
@@ -502,6 +526,9 @@ private:
                     elementsTooDeep_ = true;
                     continue;
                 }
+                // The parse counted the elements of the text; those that entities bring in, as
+                // often as they are referenced, are counted here.
+                if (++elements_ > TSvgParser::maxElements) refuseTooManyElements(notes_);
                 // Elements that entities bring in count against the budget as well.
                 if (entityDepth > 0) {
                     if (expanded_ + entityElementCost > maxExpandedText) {
@@ -523,6 +550,7 @@ private:
                 appendText(c, text, 0);
                 c->next = next;
                 if (text.empty()) continue;
+                if (!keepsBlankText(el.hash) && isBlankText(text)) continue;
                 if (!el.childs.empty() && el.childs.back()->isText) {
                     el.childs.back()->text += text;
                     continue;
@@ -584,6 +612,7 @@ private:
     xmlDoc* doc_;
     TsvgLimitNotes& notes_;
     size_t expanded_ = 0;
+    int64_t elements_ = 1;  // the root
     bool textCut_ = false, entitiesTooDeep_ = false, elementsTooDeep_ = false;
     std::vector<std::string> styleSheets_;
     TcssStyleSheet sheet_;
@@ -592,6 +621,31 @@ private:
 struct TdocFree {
     void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
+struct TcontextFree {
+    void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
+};
+
+// The elements of the parse on this thread, counted as libxml2 makes them: past the bound the
+// parse stops, before its tree has grown to the size of what the file holds.
+struct TelementCount {
+    int64_t count = 0;
+    bool over = false;
+    startElementNsSAX2Func startElement = nullptr;
+};
+thread_local TelementCount* elementCount = nullptr;
+
+void countingStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                          int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
+                          const xmlChar** attributes) {
+    TelementCount& c = *elementCount;
+    if (c.over || ++c.count > TSvgParser::maxElements) {
+        c.over = true;
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+        return;
+    }
+    c.startElement(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
+                   attributes);
+}
 
 }  // namespace
 
@@ -602,6 +656,10 @@ SvgLogSink logSink = nullptr;
 }  // namespace
 
 void setSvgLogSink(SvgLogSink sink) { logSink = sink; }
+
+std::string SvgTooManyElementsText() {
+    return "Import file invalid or unsupported.: more than " + std::to_string(TSvgParser::maxElements) + " elements";
+}
 
 void TsvgLimitNotes::Tell(const std::string& what) {
     if (std::find(told_.begin(), told_.end(), what) != told_.end()) return;
@@ -614,9 +672,23 @@ void TsvgLimitNotes::Tell(const std::string& what) {
 bool TSvgParser::LoadFromBuffer(const char* data, size_t size) {
     Clear();
     if (size == 0 || size > size_t(INT32_MAX)) return false;
-    // No network, no external entities or DTDs, no messages on stderr: the document is only read.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    std::unique_ptr<xmlDoc, TdocFree> doc(xmlReadMemory(data, int(size), nullptr, nullptr, options));
+    // No network, no external entities or DTDs, no messages on stderr: the document is only read,
+    // so its small texts may be kept compact.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+    std::unique_ptr<xmlParserCtxt, TcontextFree> context(xmlNewParserCtxt());
+    if (!context || !context->sax) throw std::bad_alloc();
+    TelementCount count;
+    count.startElement = context->sax->startElementNs;
+    context->sax->startElementNs = countingStartElement;
+    TelementCount* const outer = elementCount;
+    elementCount = &count;
+    std::unique_ptr<xmlDoc, TdocFree> doc(xmlCtxtReadMemory(context.get(), data, int(size), nullptr, nullptr, options));
+    elementCount = outer;
+    context.reset();
+    if (count.over) {
+        doc.reset();
+        refuseTooManyElements(notes);
+    }
     if (!doc) return false;
     xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root) return false;

@@ -168,10 +168,17 @@ private:
     std::vector<std::string> told_;
 };
 
+// The message of a document refused for holding more elements than TSvgParser::maxElements.
+std::string SvgTooManyElementsText();
+
 class TSvgParser {
 public:
     // Elements nested deeper than this are left out with what they hold.
     static constexpr int32_t maxDepth = 200;
+    // A document of more elements than this is refused whole (TvxException with
+    // SvgTooManyElementsText, told in the notes as well): each element costs about a kilobyte
+    // once read and drawn, and a small compressed file can hold millions of them.
+    static constexpr int32_t maxElements = 1000000;
 
     // Reads the whole stream from its position; false when it is not well-formed XML.
     bool LoadFromStream(TStream& stream);

@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
+#include "resourceLimits.h"
 #include "svgTestSupport.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/image32/svgCss.h"
 #include "trevix/svg/vxSvgAttribs.h"
 #include "trevix/svg/vxSvgElements.h"
+#include "trevix/svg/vxSvgImg.h"
 
 namespace trevix::testing {
 
@@ -122,6 +126,75 @@ std::vector<std::string> toldFor(const std::string& text) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text compressed as gzip, as an .svgz file holds it.
+std::string gzipped(const std::string& text) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, uLong(text.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+}  // namespace
+
+// A small compressed file of a million empty rectangles and the root (one element past the bound)
+// is refused with its message, told once, before its tree has grown: as a reader's document and as
+// the SVG image that pictures and pasted pictures load, within 500 MB.
+TEST(SvgLoading, ADocumentOfMoreElementsThanTheBoundIsRefusedWithItsMessage) {
+    std::string text = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>";
+    for (int32_t i = 0; i < TSvgParser::maxElements; ++i) text += "<rect/>";
+    text += "</svg>";
+    const std::string svgz = gzipped(text);
+    EXPECT_LT(svgz.size(), size_t(64) << 10);
+    EXPECT_EQ(SvgTooManyElementsText(), "Import file invalid or unsupported.: more than 1000000 elements");
+
+    TresourceLimits limits;
+    limits.addressSpaceBytes = size_t(500) << 20;
+    EXPECT_TRUE(runsWithinLimits(limits, [&] {
+        told.clear();
+        setSvgLogSink(&keepTold);
+        int32_t code = 0;
+        bool loaded = true;
+        {
+            TSvgReader reader;
+            reader.onLoadError = [&](int32_t c) { code = c; };
+            loaded = reader.LoadFromBuffer(svgz.data(), svgz.size()) || !reader.IsEmpty();
+        }
+        TvxSvgImg image;
+        TMemoryStream stream;
+        stream.writeBuffer(svgz.data(), int64_t(svgz.size()));
+        stream.setPosition(0);
+        const bool imageLoaded = image.load(stream);
+        setSvgLogSink(nullptr);
+        const std::vector<std::string> once(2, "SVG: " + SvgTooManyElementsText());
+        return !loaded && code == svgErrorException && !imageLoaded && image.lastError == svgErrorException &&
+            told == once;
+    }));
+}
+
+// Blanks between elements make no node, except inside the elements whose text is drawn.
+TEST(SvgLoading, BlankTextIsKeptOnlyWhereTextIsRead) {
+    const std::string text = "<svg xmlns='http://www.w3.org/2000/svg'>\n <g>\n  <rect/>\n </g>\n"
+                             " <text> <tspan>a</tspan> <tspan>b</tspan></text>\n</svg>";
+    TSvgParser parser;
+    ASSERT_TRUE(parser.LoadFromBuffer(text.data(), text.size()));
+    const TSvgXmlEl& svg = *parser.svgTree;
+    ASSERT_EQ(svg.childs.size(), 2u);
+    EXPECT_EQ(svg.childs[0]->childs.size(), 1u);  // the rect alone
+    const TSvgXmlEl& t = *svg.childs[1];
+    ASSERT_EQ(t.childs.size(), 4u);
+    EXPECT_TRUE(t.childs[0]->isText && t.childs[2]->isText);
+    EXPECT_EQ(t.childs[2]->text, " ");
+}
 
 TEST(SvgLoading, LimitsTellWhatTheyLeaveOutOncePerPicture) {
     const std::string root = "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'>";
