@@ -10,6 +10,7 @@
 
 #include "trevix/convert/vxSvgReaderNodes.h"
 #include "trevix/convert/xml/XMLDoc.h"
+#include "trevix/convert/xml/msxmlTree.h"
 #include "trevix/convert/xml/msxmldom.h"
 #include "trevix/core/vxClipboard.h"
 #include "trevix/core/vxTvx.h"
@@ -17,6 +18,7 @@
 #include "trevix/foundation/vxFiles.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/image32/svgCore.h"
 #include "trevix/svg/vxSvgBase.h"
 #include "trevix/svg/vxSvgImg.h"
 #include "trevix/svggraphic/vxSvgGraphic.h"
@@ -272,11 +274,17 @@ void TvxSvgReader::runImport(const std::function<TIntfPtr<IXMLDocument>()>& load
     TIntfPtr<IXMLDocument> doc;
     TmsPlatformNode root;
     try {
+        // The bound of the SVG pictures: a file they refuse is refused here with the same words.
+        const msxml::TxmlElementBound bound(TSvgParser::maxElements, SvgTooManyElementsText());
         doc = load();
         if (!doc) return;
         if (!doc->Active()) doc->SetActive(true);
         root = MSNodeOf(TIntfPtr<IDOMNode>(doc->DOMDocument()));
     } catch (const EDOMParseError& e) {
+        if (e.ErrorCode() == msxml::xmlTooManyElementsCode) {
+            result.message = SvgTooManyElementsText();
+            return;
+        }
         result.message = std::string("Import file invalid.\r\n") + e.what();
         if (static_cast<uint32_t>(e.ErrorCode()) == 0xC00CE568u)
             result.message +=

@@ -21,6 +21,7 @@
 #include "trevix/geometry/vx2AT.h"
 #include "trevix/geometry/vxLcsOps.h"
 #include "trevix/geometry/vxPointList.h"
+#include "trevix/image32/svgCore.h"
 
 using namespace trevix;
 
@@ -645,6 +646,27 @@ TEST(SvgImportLimits, AWideFanOutOfUsesIsRefusedBeforeItIsWalked) {
         const Timport t = importSvg(svg);
         return !t.result.ok && t.result.message == "Import file invalid or unsupported.: use" && t.items.empty();
     }));
+}
+
+// The bound of the SVG pictures holds for the import, with the same message: a million
+// rectangles and the root are refused while the file is read, before any item is made.
+TEST(SvgImportLimits, AFileOfMoreElementsThanThePicturesTakeIsRefusedWhileItIsRead) {
+    trevix::testing::TempFolder dir;
+    std::string content;
+    content.reserve(size_t(TSvgParser::maxElements) * 7);
+    for (int32_t i = 0; i < TSvgParser::maxElements; ++i) content += "<rect/>";
+    dir.write("many.svg", svgDoc(content));
+    trevix::testing::TresourceLimits limits;
+    limits.addressSpaceBytes = size_t(500) << 20;
+    EXPECT_TRUE(trevix::testing::runsWithinLimits(limits, [&] {
+        TvxSvgReader reader;
+        const Timport t =
+            importWith(reader, [&](TvxSvgReader& r, TsvgReadResult& res) { r.importFile(dir / "many.svg", res); });
+        return !t.result.ok && t.result.message == SvgTooManyElementsText() && t.items.empty();
+    }));
+    // One element fewer is read; the walk's own bound on the items made then refuses it.
+    const Timport fewer = importSvg(svgDoc(content.substr(7)));
+    EXPECT_EQ(fewer.result.message, "Import file invalid or unsupported.: use");
 }
 
 TEST(SvgImportLimits, AVeryLongChainOfUsesIsRefusedBeforeTheStackRunsOut) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <libxml/globals.h>
 #include <libxml/parser.h>
@@ -32,6 +33,7 @@ std::string U8(const DOMString& s) { return domToUtf8(s); }
 
 thread_local bool tlsHasPolicy = false;
 thread_local TexternalPolicy tlsPolicy = TexternalPolicy::refuseAll;
+thread_local TxmlElementBound* tlsElementBound = nullptr;
 xmlExternalEntityLoader chainedLoader = nullptr;
 
 bool isLocalUrl(const char* url) {
@@ -95,6 +97,13 @@ void TlibxmlGuard::onError(void* guard, xmlErrorPtr error) {
     while (!m.empty() && (m.back() == '\n' || m.back() == '\r')) m.pop_back();
     self->firstError_ = m;
 }
+
+TxmlElementBound::TxmlElementBound(int64_t maxElements, std::string reason)
+    : maxElements(maxElements), reason(std::move(reason)), outer_(tlsElementBound) {
+    tlsElementBound = this;
+}
+
+TxmlElementBound::~TxmlElementBound() { tlsElementBound = outer_; }
 
 // ---- holders ----
 
@@ -202,6 +211,9 @@ struct TloadRun {
     // The element whose xml:space was asked for last, and the answer.
     xmlNodePtr spaceParent = nullptr;
     bool spacePreserved = false;
+    // The elements made so far, and how libxml2 makes one, under a TxmlElementBound.
+    int64_t elements = 0;
+    startElementNsSAX2Func startElement = nullptr;
 };
 
 thread_local TloadRun* tlsRun = nullptr;
@@ -246,6 +258,29 @@ void onParseError(void*, xmlErrorPtr e) {
                             e->domain == XML_FROM_DTD || e->domain == XML_FROM_VALID;
     if (fromParser) sourceLineOf(run->ctxt, info);
     else run->sourcePending = true;
+}
+
+void onStartElementBounded(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                           int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
+                           const xmlChar** attributes) {
+    TloadRun* run = tlsRun;
+    const TxmlElementBound* bound = tlsElementBound;
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    if (run && bound && ++run->elements > bound->maxElements) {
+        if (!run->failed) {
+            run->failed = true;
+            run->error.errorCode = xmlTooManyElementsCode;
+            run->error.reason = utf8ToDom(bound->reason);
+            run->error.url = run->url;
+            run->error.line = xmlSAX2GetLineNumber(ctx);
+            sourceLineOf(ctxt, run->error);
+        }
+        xmlStopParser(ctxt);
+        return;
+    }
+    if (run && run->startElement)
+        run->startElement(ctx, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
+                          attributes);
 }
 
 void onStartDocument(void* ctx) {
@@ -484,6 +519,10 @@ bool TxmlDocHolder::runLoad(TloadSource& source) {
         xmlCtxtUseOptions(ctxt, options);
         ctxt->sax->serror = onParseError;
         ctxt->sax->startDocument = onStartDocument;
+        if (tlsElementBound) {
+            run.startElement = ctxt->sax->startElementNs;
+            ctxt->sax->startElementNs = onStartElementBounded;
+        }
         if (!preserveWhiteSpace) ctxt->sax->characters = ctxt->sax->ignorableWhitespace = onCharacters;
         if (!source.baseUrl.empty() && ctxt->input && !ctxt->input->filename)
             ctxt->input->filename = C(xmlStrdup(X(source.baseUrl.c_str())));

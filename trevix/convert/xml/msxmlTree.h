@@ -65,6 +65,26 @@ struct TparseErrorInfo {
 // The code of the error raised for a declaration of the prefix xml with another namespace.
 inline constexpr int32_t xmlPrefixErrorCode = static_cast<int32_t>(0xC00CE568u);
 
+// The code of the error of a load refused by a TxmlElementBound.
+inline constexpr int32_t xmlTooManyElementsCode = static_cast<int32_t>(0xC00CEF01u);
+
+// While it lives, on its thread: a document loaded with more elements than maxElements fails
+// with reason and xmlTooManyElementsCode, its parse stopped there (so its tree never grows to
+// what the text holds).
+class TxmlElementBound {
+public:
+    TxmlElementBound(int64_t maxElements, std::string reason);
+    ~TxmlElementBound();
+    TxmlElementBound(const TxmlElementBound&) = delete;
+    TxmlElementBound& operator=(const TxmlElementBound&) = delete;
+
+    const int64_t maxElements;
+    const std::string reason;
+
+private:
+    TxmlElementBound* outer_;
+};
+
 // One platform document.
 class TxmlDocHolder {
 public:
