@@ -211,7 +211,10 @@ void TdocLibrary::freeEntry(size_t i) {
     // A doc let go while a handler runs (a command of one of its objects showed another doc in
     // the window) still has that object, and perhaps its menu, on the stack: it goes with the
     // deferred-free list's next collection, once the handler has returned.
-    if (owned && sys_.gc && sys_.gc->busyCount > 0) return deferFree(std::move(owned));
+    if (owned && sys_.gc && sys_.gc->busyCount > 0) {
+        sys_.gc->add(owned.release());
+        return;
+    }
     owned.reset();
 }
 
