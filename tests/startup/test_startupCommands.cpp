@@ -18,7 +18,6 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -49,14 +48,6 @@
 namespace trevix::testing {
 
 namespace {
-
-// Commands that open work builds or mends (the window's menus, keys and bars; the object commands
-// of owner tables; the common object commands): they are not run here. The lead empties this list
-// when that work lands; it is no list of exceptions.
-const std::map<int32_t, std::string> ownedByOpenWork = {
-    // "Go to Linked Doc" from an object's menu goes on with the object after its doc was let go.
-    {cmdGoToLinkedDoc, "Go to Linked Doc"},
-};
 
 // What each menu offered, as a path of (command, caption) from its top.
 using Tpath = std::vector<std::pair<int32_t, std::string>>;
@@ -209,7 +200,7 @@ TEST(ProgramStart, EveryOfferedCommandIsTaken) {
             collectLeaves(*model.menu(), {}, leaves);
             for (const Tleaf& leaf : leaves) {
                 const int32_t command = leaf.path.back().first;
-                if (!leaf.enabled || ownedByOpenWork.count(command)) continue;
+                if (!leaf.enabled) continue;
                 // Closing the program answers "End?", which the canceller answers No.
                 freshDoc(view);
                 ++sent;
@@ -227,7 +218,7 @@ TEST(ProgramStart, EveryOfferedCommandIsTaken) {
             if (model.menu()) collectLeaves(*model.menu(), {}, leaves);
             for (const Tleaf& leaf : leaves) {
                 const int32_t command = leaf.path.back().first;
-                if (!leaf.enabled || ownedByOpenWork.count(command)) continue;
+                if (!leaf.enabled) continue;
                 freshDoc(view);
                 ++sent;
                 if (!view.linksBar()->menuCommand(command, onItem ? 0 : -1)) note(name, leaf.path, "no handler takes it");
@@ -298,7 +289,7 @@ TEST(ProgramStart, EveryOfferedCommandIsTaken) {
             collectLeaves(*model.menu(), {}, leaves);
             for (const Tleaf& leaf : leaves) {
                 const int32_t command = leaf.path.back().first;
-                if (!leaf.enabled || ownedByOpenWork.count(command) || !taken.insert({typeid(*obj).name(), command}).second)
+                if (!leaf.enabled || !taken.insert({typeid(*obj).name(), command}).second)
                     continue;
                 T2obj* fresh = c.make();
                 ASSERT_NE(fresh, nullptr) << c.name;
@@ -378,7 +369,7 @@ TEST(ProgramStart, EveryOfferedCommandIsTaken) {
             closeOtherWindows(view, before);
             for (const Tleaf& leaf : leaves) {
                 const int32_t command = leaf.path.back().first;
-                if (!leaf.enabled || ownedByOpenWork.count(command)) continue;
+                if (!leaf.enabled) continue;
                 TvxPopModel* pop = c.open();
                 TvxMenuItem* item = pop && pop->menu() ? findMenuItem(pop->menu(), command) : nullptr;
                 if (!item) {

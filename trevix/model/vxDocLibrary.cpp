@@ -6,6 +6,7 @@
 #include "trevix/core/vxFocRows.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/core/vxTvxGC.h"
 #include "trevix/foundation/stringList.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxFiles.h"
@@ -207,6 +208,13 @@ void TdocLibrary::forgetDoc(Tfocus* doc) {
 void TdocLibrary::freeEntry(size_t i) {
     std::unique_ptr<Tfocus> owned = std::move(cache_[i].owned);
     cache_.erase(cache_.begin() + static_cast<std::ptrdiff_t>(i));
+    // A doc let go while a handler runs (a command of one of its objects showed another doc in
+    // the window) still has that object, and perhaps its menu, on the stack: it goes with the
+    // deferred-free list's next collection, once the handler has returned.
+    if (owned && sys_.gc && sys_.gc->busyCount > 0) {
+        sys_.gc->add(owned.release());
+        return;
+    }
     owned.reset();
 }
 

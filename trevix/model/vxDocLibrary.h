@@ -89,7 +89,8 @@ public:
     // loaded doc enters the cache (and the cache owns it); a partial one is the caller's.
     Tfocus* loadDocChecked(const std::string& path, bool partial);
     // Drops a doc reference: a partial doc is freed; a cached doc that nothing uses is taken
-    // out of the cache and freed; the reference is cleared when the doc was freed.
+    // out of the cache and freed (while the deferred-free list is busy, by its next collection);
+    // the reference is cleared when the doc left the cache.
     void releaseDoc(Tfocus*& doc, bool save);
     void releaseDocByPath(const std::string& path);
     // Makes the doc the most recent entry (adding it when missing).

@@ -220,33 +220,14 @@ void TgdCol::resizeTo(int32_t count) {
 
 void TgdCol::importValues(TgdReader* reader, int32_t sourceColumn) {
     if (!values_) setKind(kind, fuzType);
-    auto* numbers = dynamic_cast<TcoList*>(values_.get());
-    if (!numbers) {
+    // Every column takes every row the reader gives, its first line included, so that columns
+    // imported one after another from one file stay row for row together.
+    if (auto* numbers = dynamic_cast<TcoList*>(values_.get()))
+        // The values are read straight into the numbers (a list of the texts first takes many
+        // times the file's size); a field that is no number reads as NaN.
+        numbers->loadColumnValues(reader, sourceColumn);
+    else
         values_->loadColumn(reader, sourceColumn, false);
-        dataState = 0;
-        return;
-    }
-    // The values are read straight into the numbers (a list of the texts first takes many times
-    // the file's size); a field that is no number reads as NaN.
-    numbers->loadColumnValues(reader, sourceColumn);
-    // A first line of column names ("name,value") is no value: a text that is not a number above
-    // fields that are is the column's header. Only its text tells it from an empty field.
-    const int32_t n = numbers->count();
-    bool numbersBelow = false;
-    if (n >= 2 && std::isnan(numbers->items[0]))
-        for (int32_t i = 1; i < n && !numbersBelow; ++i) numbersBelow = !std::isnan(numbers->items[size_t(i)]);
-    if (numbersBelow) {
-        TUnicodeCharArray first;
-        reader->open();
-        try {
-            if (!reader->eof()) reader->cellText(sourceColumn, first);
-        } catch (...) {
-            reader->close();
-            throw;
-        }
-        reader->close();
-        if (!first.empty()) numbers->deleteRange(0, 0);
-    }
     dataState = 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include "trevix/core/vxFocRows.h"
 #include "trevix/core/vxNLine.h"
+#include "trevix/core/vxTvx.h"
+#include "trevix/core/vxTvxGC.h"
 #include "trevix/model/vxUpLinks.h"
 #include "trevix/foundation/vxExceptions.h"
 #include "trevix/foundation/vxUsedFiles.h"
@@ -169,6 +171,39 @@ TEST_F(TdocLibraryTest, TheCacheLoadsOnceAndFreesOnlyWhatIsNotInUse) {
     EXPECT_EQ(library().cachedDoc(tvx.libDocPath(idB)), nullptr);
     library().releaseDoc(part, false);
     EXPECT_EQ(part, nullptr);
+}
+
+// A doc let go while a handler runs (its object showed another doc from its own menu) leaves the
+// cache at once but lives, with its objects, until the deferred-free list collects after the
+// handler; outside a handler it is freed at once.
+TEST_F(TdocLibraryTest, ADocLetGoWhileAHandlerRunsLivesUntilTheHandlerHasReturned) {
+    Tvx& tvx = startTvx();
+    saveDoc(library(), idA, 7);
+    const std::string path = tvx.libDocPath(idA);
+    tvx.gc->collect(true);
+    Tfocus* doc = library().getDoc(path);
+    ASSERT_NE(doc, nullptr);
+    ++tvx.gc->busyCount;
+    Tfocus* ref = doc;
+    library().releaseDoc(ref, false);
+    EXPECT_EQ(ref, nullptr);
+    EXPECT_EQ(library().cachedDoc(path), nullptr);
+    ASSERT_EQ(tvx.gc->count(), 1);
+    EXPECT_EQ(tvx.gc->getItem(0), doc);
+    EXPECT_EQ(colorOf(doc), 7);  // the handler may still ask its object
+    tvx.gc->collect(false);
+    EXPECT_EQ(tvx.gc->count(), 1);  // nothing goes while the handler runs
+    --tvx.gc->busyCount;
+    tvx.gc->collect(false);
+    EXPECT_EQ(tvx.gc->count(), 0);
+
+    // Loaded again, the doc is a new one; let go outside a handler, it goes at once.
+    doc = library().getDoc(path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(colorOf(doc), 7);
+    library().releaseDoc(doc, false);
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_EQ(tvx.gc->count(), 0);
 }
 
 // Under memory shortage the oldest doc that nothing uses goes, never one of the three most

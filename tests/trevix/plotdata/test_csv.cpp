@@ -378,45 +378,44 @@ TEST(CsvFiles, EncodingsOfFiles) {
     EXPECT_EQ(probeCsvColCount({three, 59, -1}), 2);
 }
 
-// A column imported into a number column: a first line of column names above numbers is the
-// header and no value; a text column, or numbers without such a line, take every row.
-TEST(CsvFiles, AHeaderLineAboveNumbersIsNoValue) {
-    const testing::TtestFolder dir("trevix_csvHeader");
-    const double nan = std::nan("");
-    struct Tcase {
-        const char* what;
-        std::string bytes;
-        int32_t column;
-        std::vector<double> values;
-    };
-    const Tcase cases[] = {
-        {"names above numbers", "name,value\na,1\nb,2.5\n", 1, {1, 2.5}},
-        {"a header above a gap and numbers", "name,value\na,\nb,-3\n", 1, {nan, -3}},
-        {"numbers from the first line", "1,2\n3,4\n", 0, {1, 3}},
-        {"no number below the first line", "name,value\na,b\n", 1, {nan, nan}},
-    };
-    auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
-        return true;
-    };
-    for (const Tcase& c : cases) {
-        TgdCol col(nullptr, gdtNumber);
-        auto r = newCsvFileReader(dir.write("f.csv", c.bytes));
-        col.importValues(r.get(), c.column);
-        auto* numbers = dynamic_cast<TcoList*>(col.values());
-        ASSERT_NE(numbers, nullptr);
-        const std::vector<double> got(numbers->items.begin(), numbers->items.begin() + numbers->count());
-        EXPECT_TRUE(same(got, c.values)) << c.what;
+// Two columns of one file imported one after the other, as the data list's import does (each
+// import then gives every column the destination's number of rows): the reader reads no header,
+// so each column takes every line, the first included, and the rows stay together whichever
+// column goes first. A field that is no number leaves its number cell empty.
+TEST(CsvFiles, ColumnsOfOneFileKeepTheirRowsTogether) {
+    const std::string file = std::string(TREVIX_TEST_DATA) + "/fixtures/monthSales.csv";
+    const std::u16string labels[] = {u"month", u"Jan", u"Feb", u"Mar", u"Apr"};
+    const std::u16string values[] = {u"", u"10", u"20", u"30", u"40"};
+    for (const bool labelsFirst : {true, false}) {
+        Tgdm m;
+        for (int32_t i = 0; i < 3; ++i) {
+            m.setNumberAt(i, {gdkX, 0, 0}, i + 1);
+            m.setNumberAt(i, {gdkY, 0, 0}, (i + 1) * (i + 1));
+        }
+        m.setTextAt(0, {gdkLabel, 0, 0}, {});
+        TgdCol* y = m.firstColOfKind(gdkY);
+        TgdCol* label = m.firstColOfKind(gdkLabel);
+        ASSERT_TRUE(y && label);
+        auto import = [&](TgdCol& col, int32_t source) {
+            auto reader = newCsvFileReader(file);
+            col.importValues(reader.get(), source);
+            m.setDataRowCount(col.values()->count());
+        };
+        if (labelsFirst) {
+            import(*label, 0);
+            import(*y, 1);
+        } else {
+            import(*y, 1);
+            import(*label, 0);
+        }
+        ASSERT_EQ(m.dataRowCount(), 5) << "labels first: " << labelsFirst;
+        for (int32_t r = 0; r < 5; ++r) {
+            EXPECT_EQ(m.getDisplayText(2 + r, m.indexOfCol(label)), labels[r]) << "row " << r << ", labels first: " << labelsFirst;
+            EXPECT_EQ(m.getDisplayText(2 + r, m.indexOfCol(y)), values[r]) << "row " << r << ", labels first: " << labelsFirst;
+        }
+        EXPECT_TRUE(std::isnan(m.getNumberAt(0, {gdkY, 0, 0})));
+        EXPECT_EQ(m.getNumberAt(4, {gdkY, 0, 0}), 40);
     }
-    // A text column keeps its first line.
-    TgdCol texts(nullptr, gdtText);
-    auto r = newCsvFileReader(dir.write("t.csv", "name,value\na,1\n"));
-    texts.importValues(r.get(), 1);
-    ASSERT_EQ(texts.valueCount(), 2);
-    const TUnicodeCharArray& first = static_cast<TwaList*>(texts.values())->getText(0);
-    EXPECT_EQ(std::u16string(first.begin(), first.end()), u"value");
 }
 
 TEST(TextReaders, StringAndStreamReaders) {
