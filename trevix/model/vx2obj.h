@@ -909,6 +909,10 @@ public:
     virtual void htmlParts(TvxFile& f);
     virtual void htmlLinkBegin(TvxFile& f, const std::string& cssClass);
     virtual void htmlLinkEnd(TvxFile& f);
+    // The object's doc in the area, rendered as a picture into the HTML writer's companion folder
+    // at the area's width in the writer's pixels, and its image element shown at that width;
+    // empty when the object lies in no doc or the picture could not be written.
+    std::string htmlAreaPicture(const TcoRect& area);
     // Kinds write the footnotes of themselves and their contents; counter counts them.
     virtual void notesToHtml(TvxFile& f, int32_t& counter);
     // Once per export pass: the transform group around svgExport.

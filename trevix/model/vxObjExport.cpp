@@ -1,6 +1,8 @@
 #include "trevix/model/vxObjExport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxWriterServices.h"
@@ -8,10 +10,14 @@
 #include "trevix/core/vxSvgShapes.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxFiles.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/foundation/vxStrUtil.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/foundation/vxUnicode.h"
 #include "trevix/geometry/vxLcsOps.h"
 #include "trevix/model/vx2obj.h"
+#include "trevix/model/vxFocus.h"
 #include "trevix/model/vxMarkerPart.h"
 #include "trevix/model/vxObjNote.h"
 #include "trevix/model/vxObjParts.h"
@@ -97,6 +103,33 @@ void T2obj::notesToCDoc(TcDoc&, int32_t) {}
 void T2obj::toCDoc(TcDoc&, int32_t) {}
 void T2obj::outlineToCDoc(TcDoc&, int32_t) {}
 void T2obj::htmlExport(TvxFile&, bool) {}
+
+std::string T2obj::htmlAreaPicture(const TcoRect& area) {
+    ThtmlWriterServices* w = html();
+    TexportFiles* files = w ? w->exportFiles() : nullptr;
+    Tfocus* doc = u_nextCFoc();
+    if (!w || !files || !doc) return {};
+    const double width = area.right - area.left;
+    const int32_t px = std::max(1, w->lengthToPx(width));
+    const int32_t format = w->pictureFormat();
+    const std::string ext = format == ThtmlWriterServices::formatJpeg  ? "jpg"
+                            : format == ThtmlWriterServices::formatGif ? "gif"
+                                                                       : "png";
+    if (!files->createFilesFolder()) return {};
+    std::string name;
+    files->uniqueFileName(newUniqueId(), ext, name);
+    bool saved = false;
+    try {
+        TFileStream out(files->filesFolderPath() + name, fmCreate);
+        saved = doc->savePictureTo(area, out, px, format);
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (!saved) return {};
+    // Shown as wide as the area, as an image of the doc is: the writer's image scale gives the
+    // picture more pixels, not more room.
+    return ThtmlWriterServices::imgTag("", "", width, w->filesFolderName() + "\\" + name);
+}
 void T2obj::notesToHtml(TvxFile&, int32_t&) {}
 void T2obj::svgExport(TvxFile&) {}
 void T2obj::checkLinks(TObject&, int32_t) {}

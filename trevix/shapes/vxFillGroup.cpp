@@ -233,6 +233,19 @@ void TgeFillGroup::svgPath(TvxFile& f, const TfaceStyle& pathFace) {
     f.writeChars("\"/>");
 }
 
+void TgeFillGroup::htmlExport(TvxFile& f, bool inCell) {
+    if (isExported()) return;
+    setExported();
+    for (int32_t i = 0; i < memberCount(); ++i)
+        if (T2obj* m = member(i)) m->setExported();
+    TcoRect area = boundsRect();
+    const double pen = penWidth() / 2;
+    area = TcoRect{area.left - pen, area.top + pen, area.right + pen, area.bottom - pen, true};
+    const std::string picture = htmlAreaPicture(area);
+    if (picture.empty()) return;
+    f.writeChars(inCell ? picture : "<p>" + picture + "</p>");
+}
+
 void TgeFillGroup::svgExport(TvxFile& f) {
     TfaceStyle* own = face();
     if (!own) {

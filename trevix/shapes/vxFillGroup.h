@@ -36,6 +36,8 @@ public:
     bool keepsAspect() override { return !freeAspect; }
     void drawBody(TvxCanvas& canvas) override;
     void svgExport(TvxFile& f) override;
+    // The group with its members as one picture in the page.
+    void htmlExport(TvxFile& f, bool inCell) override;
     void collectUsedFiles(TusedFiles& set) override;
     void applyResize(const TcoRect& rect) override { setBox(rect); }
     double penWidth() const override;

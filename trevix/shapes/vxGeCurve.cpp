@@ -175,6 +175,19 @@ void TgeCurve::recalcParts() {
     updateArrowFill();
 }
 
+void TgeCurve::htmlExport(TvxFile& f, bool inCell) {
+    if (isExported()) return;
+    setExported();
+    if (inFillGroup()) return;
+    recalc();
+    TcoRect area = boundsRect();
+    const double pen = halfPenWidth();
+    area = TcoRect{area.left - pen, area.top + pen, area.right + pen, area.bottom - pen, true};
+    const std::string picture = htmlAreaPicture(area);
+    if (picture.empty()) return;
+    f.writeChars(inCell ? picture : "<p>" + picture + "</p>");
+}
+
 void TgeCurve::collectUsedFiles(TusedFiles& set) {
     T2obj::collectUsedFiles(set);
     face->collectUsedFiles(set);

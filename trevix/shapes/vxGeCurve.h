@@ -97,6 +97,8 @@ public:
     void recalcParts() override;
     void drawBody(TvxCanvas& canvas) override;
     void svgExport(TvxFile& f) override { svgShape(f); }
+    // A shape on its own is a picture in the page; a fill group's member is in the group's.
+    void htmlExport(TvxFile& f, bool inCell) override;
     void collectUsedFiles(TusedFiles& set) override;
     bool standsFree() override { return !inFillGroup() && T2obj::standsFree(); }
     void u_actOnSignal(TSL& s) override;

@@ -284,36 +284,16 @@ void TosPanel::svgExport(TvxFile& f) {
 // ---- HTML -------------------------------------------------------------------------------------------
 
 std::string TosPanel::htmlPicture() {
-    ThtmlWriterServices* html = vxSys().htmlWriter();
-    TexportFiles* files = html ? html->exportFiles() : nullptr;
-    Tfocus* doc = u_nextCFoc();
-    if (!html || !files || !doc) return {};
     recalc();
-    const TcoRect area = boundsRect();
-    const int32_t px = std::max(1, html->lengthToPx(area.right - area.left));
-    const int32_t format = html->pictureFormat();
-    const std::string ext = format == ThtmlWriterServices::formatJpeg  ? "jpg"
-                            : format == ThtmlWriterServices::formatGif ? "gif"
-                                                                       : "png";
-    if (!files->createFilesFolder()) return {};
-    std::string name;
-    files->uniqueFileName(newUniqueId(), ext, name);
-    const std::string relative = html->filesFolderName() + "\\" + name;
-    bool saved = false;
-    try {
-        TFileStream out(files->filesFolderPath() + name, fmCreate);
-        saved = doc->savePictureTo(area, out, px, format);
-    } catch (const std::exception&) {
-        saved = false;
-    }
+    const std::string picture = htmlAreaPicture(boundsRect());
+    if (!u_nextCFoc()) return {};
     relayoutParts();
     // The panel's members are in the picture and are not written again.
     std::unique_ptr<Tobjs> shown = collectWithDependants(1);
     for (int32_t i = 0; i < shown->count(); ++i)
         if (auto* o = dynamic_cast<T2obj*>(shown->getItem(i))) o->setExported();
     setExported();
-    if (!saved) return {};
-    return ThtmlWriterServices::imgTag("", "", double(px), relative);
+    return picture;
 }
 
 void TosPanel::htmlExport(TvxFile& f, bool inCell) {

@@ -1,6 +1,7 @@
 #include "trevix/text/vxFocLink.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 
 #include "platform/desktopOpen.h"
@@ -579,25 +580,36 @@ std::string pageName(const std::string& id) { return id + ".html"; }
 }  // namespace
 
 std::string TnFocLink::htmlHref() const {
+    // The page a doc is exported to: its export name (else its id) with ".html", or ".php" when
+    // the doc asks for it; a doc that cannot be read is named by its id.
+    Tfocus* doc = nullptr;
+    bool notCached = false;
+    if (kind_ != 6 && kind_ != 7) {
+        try {
+            doc = loadTarget(notCached);
+        } catch (const std::exception&) {
+            doc = nullptr;
+        }
+    }
+    std::string href;
     switch (kind_) {
         case 4:
-        case 5: {
-            bool notCached = false;
-            if (Tfocus* doc = loadTarget(notCached)) {
+        case 5:
+            if (doc) {
                 const std::u16string stored = doc->placeholderTargetText();
-                const std::string href =
-                    stored.empty() ? pageName(targetId_) : toUrl(wideToUnicodeChars(stored));
-                if (notCached) TdocLibrary::current()->releaseDoc(doc, false);
-                return href;
+                href = stored.empty() ? doc->htmlFileName("") : toUrl(wideToUnicodeChars(stored));
+            } else {
+                href = outside_.empty() ? pageName(targetId_) : toUrl(outside_);
             }
-            return outside_.empty() ? pageName(targetId_) : toUrl(outside_);
-        }
+            break;
         case 6:
-        case 7:
-            return outside_.empty() ? std::string() : toUrl(outside_);
+        case 7: href = outside_.empty() ? std::string() : toUrl(outside_); break;
         default:
-            return targetId_.empty() ? std::string() : pageName(targetId_);
+            if (!targetId_.empty()) href = doc ? doc->htmlFileName("") : pageName(targetId_);
+            break;
     }
+    if (doc && notCached) TdocLibrary::current()->releaseDoc(doc, false);
+    return href;
 }
 
 void TnFocLink::writeHtmlOpen(TvxFile& f, const std::string& className) const {

@@ -134,6 +134,56 @@ TEST_F(Kests, ARunWritesTheResultIntoTheTable) {
     EXPECT_EQ(cellText(k, 5, 2), u"12 m2");
 }
 
+// The results a script names as it assigns them: c = a * b writes c's cell as c.set(a * b) does,
+// in the two-column Kest as in the named sections; a number or a text assigned is written as
+// such, an input name bound to something else leaves the given value as it was.
+TEST_F(Kests, AResultAssignedByNameIsWrittenIntoTheTable) {
+    startEngine();
+    EXPECT_EQ(resultOf(u"c = a * b"), u"6 m2");
+    EXPECT_EQ(resultOf(u"c = 7"), resultOf(u"c.set(7)"));
+    EXPECT_EQ(resultOf(u"c = '4 s'"), u"4 s");
+    // Deleted, or set through the quantity and then bound again to itself: nothing more happens.
+    EXPECT_EQ(resultOf(u"c.set(a + b); del c"), u"5 m");
+    Tkest& given = namedSections(u"a = b; c = a * b");
+    given.runFor(nullptr);
+    EXPECT_EQ(cellText(given, 1, 2), u"2 m");
+    EXPECT_EQ(cellText(given, 5, 2), u"9 m2");
+
+    // "Kest 3 (two columns)": given rows above the script row, results below it.
+    auto* k = dynamic_cast<Tkest*>(createKestLayout(*doc, u"Kest", 2));
+    ASSERT_NE(k, nullptr);
+    setCell(*doc, *k, 0, 0, u"a");
+    setCell(*doc, *k, 0, 1, u"2 m");
+    setCell(*doc, *k, 1, 0, u"b");
+    setCell(*doc, *k, 1, 1, u"3 m");
+    setCell(*doc, *k, 3, 0, u"c = a * b; d = a + b");
+    setCell(*doc, *k, 4, 0, u"c");
+    setCell(*doc, *k, 5, 0, u"d");
+    k->runFor(nullptr);
+    EXPECT_EQ(cellText(*k, 4, 1), u"6 m2");
+    EXPECT_EQ(cellText(*k, 5, 1), u"5 m");
+    EXPECT_FALSE(k->isRunning());
+}
+
+// A script that fails leaves its error in the run's log, which the run shows; a value that a
+// result cannot take is such an error too. The run ends, and the next one runs again.
+TEST_F(Kests, AFailingScriptLeavesItsErrorInTheLog) {
+    startEngine();
+    struct Tcase {
+        std::u16string script;
+        std::string error;
+    };
+    const Tcase cases[] = {{u"c.set(a * zz)", "NameError"}, {u"c.set(a + ", "SyntaxError"}, {u"c = [a, b]", "wrong args"}};
+    for (const Tcase& c : cases) {
+        Tkest& k = namedSections(c.script);
+        k.runFor(nullptr);
+        EXPECT_FALSE(k.isRunning());
+        EXPECT_EQ(cellText(k, 5, 2), u"<none>") << c.error;
+        EXPECT_NE(fileBytes(log(0)).find(utf16le(c.error)), std::string::npos) << c.error;
+    }
+    EXPECT_EQ(resultOf(u"c = a * b"), u"6 m2");
+}
+
 // Which characters of a value text show raised: unit powers only, never the number's exponent.
 TEST_F(Kests, UnitPowersShowRaised) {
     struct Tcase {

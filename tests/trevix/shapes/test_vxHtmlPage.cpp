@@ -6,16 +6,22 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "trevix/convert/converters.h"
+#include "trevix/canvas/vxWriterServices.h"
 #include "trevix/convert/vxHtmlWriter.h"
+#include "trevix/convert/vxPixWriter.h"
 #include "trevix/dialogs/vxTags.h"
 #include "trevix/foundation/tempFolder.h"
 #include "trevix/foundation/vxObjs.h"
 #include "trevix/model/vxCSystem.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocPackages.h"
+#include "trevix/model/vxDocPictures.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/shapes/vxFillGroup.h"
+#include "trevix/shapes/vxFreeCurve.h"
 
 namespace trevix::testing {
 namespace {
@@ -143,6 +149,52 @@ TEST_F(TdocHtml, ADocWithANoteGetsItsPageAndTheNotePageBesideIt) {
     EXPECT_EQ(writer.objects, nullptr);
     EXPECT_TRUE(writer.title.empty());
     EXPECT_TRUE(writer.keywords.empty());
+}
+
+// Shapes are pictures in the page, each as wide as it shows in the doc: one on its own, a fill
+// group as one picture of all its members.
+TEST_F(TdocHtml, ShapesArePicturesAsWideAsTheyShow) {
+    // The program's picture writer, as the program sets it at start.
+    const TdocPictureWriter before = docPictureWriter();
+    setDocPictureWriter(&TvxPixWriter::writePixels);
+    struct Trestore {
+        TdocPictureWriter writer;
+        ~Trestore() { setDocPictureWriter(writer); }
+    } restore{before};
+    Tfocus doc;
+    addItem(doc, u"above", 6000);
+    const auto square = [&](double x, double y, double side) {
+        return curveIn(doc, 0, true, TcoPointArray{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}});
+    };
+    TgeFreeCurve* alone = square(0, 3000, 2000);
+    TgeFreeCurve* outer = square(0, 0, 1500);
+    TgeFreeCurve* inner = square(500, 500, 500);
+    TgeFillGroup* group = outer->makeFillGroup();
+    inner->joinGroup(group);
+    group->spreadStyle();
+    group->markDirty();
+    group->recalc();
+
+    TempFolder dir;
+    doc.exportHtml(dir / "s.html");
+    const std::string page = fileText(dir / "s.html");
+    EXPECT_TRUE(isCleanHtml(page)) << page;
+    size_t images = 0;
+    for (size_t at = page.find("<img"); at != std::string::npos; at = page.find("<img", at + 1)) ++images;
+    EXPECT_EQ(images, 2u) << page;
+    // The shape on its own, as wide as its outline and its pen (2000 units are some 50 pixels),
+    // after the item above it.
+    const TcoRect box = alone->boundsRect();
+    const std::string aloneWidth = "width: " + ThtmlWriterServices::cssPx(box.right - box.left + 2 * alone->halfPenWidth()) + ";";
+    EXPECT_GE(box.right - box.left, 2000);
+    const size_t first = page.find(aloneWidth);
+    ASSERT_NE(first, std::string::npos) << aloneWidth << page;
+    EXPECT_LT(page.find("above"), first);
+    const std::string groupWidth = "width: " + ThtmlWriterServices::cssPx(group->boundsRect().right - group->boundsRect().left + group->penWidth()) + ";";
+    EXPECT_NE(page.find(groupWidth, first + 1), std::string::npos) << groupWidth << page;
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "s_files")) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2u);
 }
 
 TEST_F(TdocHtml, ANoteWithoutObjectsIsThePageItselfAndAPlaceholderLinksItsFileAndTags) {

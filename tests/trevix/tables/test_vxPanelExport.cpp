@@ -1,6 +1,7 @@
 #include "tablesTestSupport.h"
 #include "trevix/convert/svgWriterSys.h"
 
+#include "trevix/canvas/vxWriterServices.h"
 #include "trevix/convert/vxHtmlWriter.h"
 #include "trevix/convert/vxSvgWriter.h"
 #include "trevix/tables/vxOsPanel.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 using namespace trevix;
 using namespace trevix::testing;
@@ -172,6 +174,11 @@ TEST_F(TpanelExport, AnHtmlExportWritesOnePictureAndNoMemberBlocks) {
         member->htmlExport(f, false);
     });
     EXPECT_EQ(countOf(html, "<img"), 1u) << html;
+    // Shown as wide as the panel: 4 cm are some 151 pixels.
+    const TcoRect area = sheet.p->boundsRect();
+    const std::string width = ThtmlWriterServices::cssPx(area.right - area.left);
+    EXPECT_NE(html.find("style=\"width: " + width + "; height: auto;\""), std::string::npos) << html;
+    EXPECT_GT(std::stoi(width), 140) << width;
     EXPECT_EQ(countOf(html, "member"), 0u) << html;
     EXPECT_EQ(html.rfind("<p>", 0), 0u) << html;
     EXPECT_EQ(filesIn(folder / "page_files"), 1u);

@@ -662,6 +662,33 @@ TEST(TnFocLink, AnExportedAnchorLeadsWhereTheKindSays) {
     EXPECT_EQ(html, "<a class=L1 href=\"https://x.org/?q=&quot;a&quot;&amp;b\"></a>");
 }
 
+// A doc link leads to the page its doc is exported to: the doc's export name, or its id, with the
+// page type the doc asks for. A doc that is not in the library is named by its id.
+TEST_F(TlinkDoc, AnExportedDocLinkLeadsToThePageItsDocIsExportedTo) {
+    startWithText();
+    const auto filed = [&](const std::string& exportName, bool asPhp) {
+        Tfocus* doc = adoptNewDoc();
+        doc->exportName = exportName;
+        doc->exportAsPhp = asPhp;
+        doc->materializeFile();
+        doc->save();
+        return doc;
+    };
+    Tfocus* named = filed("plans", false);
+    Tfocus* php = filed("", true);
+    Tfocus* plain = filed("", false);
+    const std::string missing(36, 'm');
+    const std::pair<std::string, std::string> cases[] = {
+        {named->id, "plans.html"}, {php->id, php->id + ".php"}, {plain->id, plain->id + ".html"}, {missing, missing + ".html"}};
+    for (const auto& [target, href] : cases) {
+        TnFocLink link(nullptr);
+        link.setDocTarget(target, false);
+        EXPECT_EQ(link.htmlHref(), href);
+        // The page the doc export writes has that name.
+        if (Tfocus* doc = library().cachedDocById(target)) EXPECT_EQ(doc->htmlFileName(""), href);
+    }
+}
+
 TEST(TLinkSearch, TheFourModes) {
     std::vector<std::unique_ptr<TnFocLink>> links;
     auto add = [&](int kind) {

@@ -242,7 +242,7 @@ bool isSymbolHeader(const std::u16string& text) {
 
 }  // namespace
 
-void Tkest::bindInputs(TpiEngine& e) {
+void Tkest::bindInputs(TpiEngine& e, std::vector<TboundResult>* results) {
     TosGridCell* sc = scriptCell();
     if (!sc || colCount() < 2 || sc->colIndex >= colCount() - 1) return;
     const int32_t symbolCol = sc->colIndex, valueCol = symbolCol + 1;
@@ -275,8 +275,39 @@ void Tkest::bindInputs(TpiEngine& e) {
             skip = false;
             continue;
         }
-        if (PyObject* q = cellScriptQuantity(*valueCell)) main->setVarSteal(wideToUtf8(symbol), q);
+        if (PyObject* q = cellScriptQuantity(*valueCell)) {
+            const std::string name = wideToUtf8(symbol);
+            if (results && r > sc->lastRow()) {
+                e.incRef(q);
+                results->push_back({name, q});
+            }
+            main->setVarSteal(name, q);
+        }
         skip = false;
+    }
+}
+
+void Tkest::writeBackResults(TpiEngine& e, const std::vector<TboundResult>& results) {
+    TpiModule* main = e.mainModule();
+    if (!main) return;
+    for (const TboundResult& result : results) {
+        PyObject* now = main->dictItem(result.name);
+        if (!now || now == result.quantity) continue;
+        PyObject* set = e.api.PyObject_GetAttrString(result.quantity, "set");
+        if (!set) {
+            e.checkPyError();
+            continue;
+        }
+        PyObject* args = e.makeTuple(&now, 1);
+        PyObject* done = nullptr;
+        {
+            TpyFpuScope fpu;
+            done = e.callObject(set, args);
+        }
+        e.decRef(args);
+        e.decRef(set);
+        if (!done) e.checkPyError();
+        e.decRef(done);
     }
 }
 
@@ -473,6 +504,20 @@ void Tkest::run() {
     e->setLogSuppressed(false);
     interrupted = importFailed = false;
     running = 1;
+    std::vector<TboundResult> results;
+    // Whatever ends the run, the log is shown, the interpreter stopped and the finish time told;
+    // a program exception then goes on to the caller.
+    const auto finish = [&] {
+        for (const TboundResult& r : results) e->decRef(r.quantity);
+        results.clear();
+        // The viewer opens over the current form.
+        showTextFile(e->takeLogFile(), "Scriptlet message");
+        releaseGridReferences();
+        pyStop(*e, interrupted || importFailed ? 1 : 0);
+        running = 0;
+        shown->showStatus("Solver-Run finished at: " + finishTime(), 0);
+        shown->invalidateView();
+    };
     try {
         TpiModule* main = e->mainModule();
         main->takeSnapshot();
@@ -498,7 +543,7 @@ void Tkest::run() {
                 if (module == "trevix") trevixNamed = true;
             }
             if (!trevixNamed) TpiModule::importModuleInto(*main, *trevix, 5, "");
-            bindInputs(*e);
+            bindInputs(*e, &results);
             TcaDlgCfg cfg;
             placeCancelWindow(*shown, cfg);
             cfg.reserved = false;
@@ -510,6 +555,7 @@ void Tkest::run() {
             e->holder = false;
             newRunStamp();
             e->runScript(buildScript());
+            writeBackResults(*e, results);
         }
     } catch (const EPiKeyboardInterrupt&) {
         interrupted = true;
@@ -517,14 +563,11 @@ void Tkest::run() {
         importFailed = true;
     } catch (const EPiError&) {
         // The output log shows what went wrong.
+    } catch (...) {
+        finish();
+        throw;
     }
-    // The viewer opens over the current form.
-    showTextFile(e->takeLogFile(), "Scriptlet message");
-    releaseGridReferences();
-    pyStop(*e, interrupted || importFailed ? 1 : 0);
-    running = 0;
-    shown->showStatus("Solver-Run finished at: " + finishTime(), 0);
-    shown->invalidateView();
+    finish();
 }
 
 void Tkest::showPlainScript() {

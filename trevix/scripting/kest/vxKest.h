@@ -20,6 +20,10 @@ class TCSystem;
 class TpiEngine;
 class TvxFile;
 
+namespace py {
+struct PyObject;
+}
+
 // One external module to import before a run.
 class TpiImport {
 public:
@@ -84,8 +88,18 @@ public:
     T2obj* scriptObject() const;
     // The script's lines as Python source.
     std::vector<std::string> buildScript() const;
-    // Binds the named quantities of the table into "__main__".
-    void bindInputs(TpiEngine& engine);
+    // A result row's name and the table's quantity bound to it (a reference held for the run).
+    struct TboundResult {
+        std::string name;
+        py::PyObject* quantity = nullptr;
+    };
+    // Binds the named quantities of the table into "__main__"; the rows below the script, the
+    // results, are also listed in results when it is given.
+    void bindInputs(TpiEngine& engine, std::vector<TboundResult>* results = nullptr);
+    // A result name that the script bound to another value (c = a * b) hands that value to the
+    // table's quantity as c.set(value) does; a value the quantity cannot take is the script's
+    // error.
+    static void writeBackResults(TpiEngine& engine, const std::vector<TboundResult>& results);
 
     // ---- runs
     bool isRunning() const { return running != 0; }
