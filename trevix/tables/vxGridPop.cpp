@@ -45,11 +45,15 @@ void TosGrid::buildCellMenu(TvxPopModel& menu, bool captionVariant) {
     };
     if (captionVariant) {
         item(nullptr, "Cell Properties", 335, editable);
+        menu.addSeparator(top, back);
         pasteItem();
         menu.addMenuItem(top, "Insert New Item", "Ins", 593, back, emptyOne);
+        menu.addSeparator(top, back);
         item(nullptr, "Select Rows", 197, true);
         item(nullptr, "Select Columns", 198, true);
+        menu.addSeparator(top, back);
         insertItems(nullptr);
+        menu.addSeparator(top, back);
         item(nullptr, "Split Cell into two Rows", 194, editable && (isSingleSelection() || mergeable));
         item(nullptr, "Split Cell into two Columns", 195, editable && (isSingleSelection() || mergeable));
         return;
