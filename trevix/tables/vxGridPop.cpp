@@ -71,6 +71,7 @@ void TosGrid::buildCellMenu(TvxPopModel& menu, bool captionVariant) {
                                                  "Curve: x(t), y(t)", "Curve: r(theta)",    "Curve: theta(t), r(t)"};
         TvxMenuItem* charts = item(nullptr, "Insert New Chart", 839, emptyOne && kinds.chart != nullptr);
         for (int32_t k = 0; k < 9; ++k) item(charts, chartKinds[k], 840 + k, emptyOne && kinds.chart != nullptr);
+        menu.addSeparator(nullptr, back);
     }
     TvxMenuItem* add = item(nullptr, "Add New Cells", 254, editable && !several);
     insertItems(add);
@@ -88,6 +89,7 @@ void TosGrid::buildCellMenu(TvxPopModel& menu, bool captionVariant) {
     item(del, "Empty selected Cells", 318, editable && selection);
     item(del, "Delete selected Rows", 192, editable && selection);
     item(del, "Delete selected Columns", 193, editable && selection);
+    menu.addSeparator(nullptr, back);
     item(nullptr, "Table / Properties", 334, editable);
     if (isSingleSelection()) item(nullptr, "Selected Cell / Properties", 335, editable);
     if (several) {
