@@ -26,6 +26,7 @@
 #include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxOsPanel.h"
 #include "trevix/text/vxCatt.h"
+#include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
@@ -62,6 +63,13 @@ const TColor popInsertGreen = argbToColor(themeLightGreen);
 const TColor popSolverGrey = argbToColor(0xFFDFDFDF);
 
 bool popEditable(const Tdim& obj) { return !obj.readOnly(); }
+
+// A link whose folder can be shown: a gate doc's outside target, or an outside path of its own.
+bool popCanShowFolder(const TobjPart* link) {
+    auto* l = dynamic_cast<const TnFocLink*>(link);
+    return l && l->canShowFolder();
+}
+bool popCanShowFolder(const T2obj& obj) { return obj.hasLink() && popCanShowFolder(obj.linkPart.get()); }
 
 TvxCB* popClipboard() { return vx ? vx->clipboard.get() : nullptr; }
 
@@ -310,7 +318,7 @@ void addShapeOtherProperties(TvxPopModel& menu, T2obj& obj) {
     popItem(menu, other, "IDs", "i", cmdIds, e);
     popItem(menu, other, "Restrictions", "", cmdRestrictions, e);
     popItem(menu, other, "Link-Settings", "Ctrl+F2", cmdLinkSettings, e);
-    if (obj.isOutsideLink()) popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
+    if (popCanShowFolder(obj)) popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
 }
 
 }  // namespace
@@ -367,7 +375,7 @@ void addOtherPropertiesGroup(TvxPopModel& menu, TvxMenuItem* parent, T2obj& obj)
     popItem(menu, other, "Restrictions", "", cmdRestrictions, e);
     popItem(menu, other, "Link-Settings", "Ctrl+F2", cmdLinkSettings, e);
     if (obj.hasLink()) popItem(menu, other, "Convert Link to TC Link", "", cmdConvertToTcLink, e);
-    if (obj.hasLink() && obj.isOutsideLink())
+    if (popCanShowFolder(obj))
         popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
     if (popSticky(obj) && !obj.inTree() && !obj.inCell()) popItem(menu, other, "Sticky left side", "3", 561, e);
     // Only plain items and tables take an object action.
@@ -529,7 +537,7 @@ void buildConnectorMenu(TvxPopModel& menu, T2obj& wr) {
     if (wr.u_get_Q()) popItem(menu, other, "Q", "Q", cmdQ, e);
     popItem(menu, other, "Restrictions", "", cmdRestrictions, e);
     popItem(menu, other, "Link-Settings", "Ctrl+F2", cmdLinkSettings, e);
-    if (wr.isOutsideLink()) popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
+    if (popCanShowFolder(wr)) popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
     addEquationGroup(menu, nullptr, wr);
     popSeparator(menu);
     addBackFront(menu, e);
@@ -616,7 +624,7 @@ void buildLinkRunMenu(TvxPopModel& menu, const TlinkPart* link, bool editable) {
     if (outside) popItem(menu, nullptr, "Go to Gate-Doc", "", cmdGoToGateDoc, true);
     popItem(menu, nullptr, "Go to Linked Doc", "F2", cmdGoToLinkedDoc, link != nullptr);
     popItem(menu, nullptr, "Link-Settings", "", cmdLinkSettings, link && editable);
-    if (outside) popItem(menu, nullptr, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
+    if (popCanShowFolder(link)) popItem(menu, nullptr, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
     popSeparator(menu);
     popItem(menu, nullptr, "Copy Link", "C", 170, true);
     popSeparator(menu);

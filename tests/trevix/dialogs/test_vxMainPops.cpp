@@ -30,6 +30,8 @@
 #include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxOsPanel.h"
 #include "trevix/tables/vxTablesInit.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
 #include "trevix/text/vxTextInit.h"
@@ -387,6 +389,38 @@ TEST_F(TmainPops, ACaptionCellMenuHoldsTheTablesCommands) {
     ASSERT_FALSE(cellItems.empty());
     EXPECT_EQ(cellItems.front(), "Cell Properties 335");
     EXPECT_EQ(std::count(cellItems.begin(), cellItems.end(), "-"), 4);
+}
+
+// "Show Folder containing Linked Doc" follows the link's kind: a gate doc's outside target (kind
+// 4) or an outside path of the link's own (kind 6, not when empty); "Go to Gate-Doc" follows the
+// gate kinds 4 and 5.
+TEST_F(TmainPops, TheLinkKindDecidesOnShowingItsFolder) {
+    const struct {
+        uint8_t kind;
+        const char16_t* outside;
+        bool folder, gate;
+    } cases[] = {{4, u"/tmp/a.txt", true, true},
+                 {5, u"/tmp/a.txt", false, true},
+                 {6, u"/tmp/a.txt", true, false},
+                 {6, u"", false, false},
+                 {2, u"", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        Tbitem* linked = item("linked");
+        linked->newLink();
+        auto* link = dynamic_cast<TnFocLink*>(linked->linkPart.get());
+        ASSERT_NE(link, nullptr);
+        link->setKind(c.kind);
+        link->setOutside(wideToUnicodeChars(c.outside));
+        TvxPopModel itemMenu;
+        buildObjectMenu(itemMenu, *linked, modePopupCommand, 95);
+        TvxPopModel runMenu;
+        buildLinkRunMenu(runMenu, link, true);
+        for (const TvxPopModel* menu : {&itemMenu, &runMenu}) {
+            EXPECT_EQ(findCaption(menu->menu(), "Show Folder containing Linked Doc") != nullptr, c.folder);
+            EXPECT_EQ(findCaption(menu->menu(), "Go to Gate-Doc") != nullptr, c.gate);
+        }
+    }
 }
 
 // The line-breaking widths are checked to the unit: 15000 is the 10-cm entry, 15000.001 none.
