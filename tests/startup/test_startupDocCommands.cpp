@@ -1,0 +1,76 @@
+// The window's doc commands as the program installs them: "Document Settings", "Export as SVG"
+// and "Export as Pixel file" open their dialog on the doc of the window's active view, which is the
+// note doc while the note view is the active one and the master doc once the master view is.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <cstdint>
+
+#include "e2e/e2eProgram.h"
+#include "trevix/convert/ui/vxFocExportDlgs.h"
+#include "trevix/dialogs/ui/vxFocSettingsDlg.h"
+#include "trevix/model/vxDocLibrary.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/views/ui/vxFocView.h"
+#include "trevix/views/ui/vxView.h"
+#include "trevix/views/vxWindowMenus.h"
+
+namespace trevix::testing {
+
+namespace {
+
+// The doc the dialog of the command opened on, once it shows; the dialog is closed unchanged.
+Tfocus* docOfDialog(TvxView& window, int32_t command) {
+    Tfocus* seen = nullptr;
+    bool up = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || up) return;
+        up = true;
+        if (auto* d = dynamic_cast<TfocSettingsDlg*>(dialog)) seen = d->doc();
+        if (auto* d = dynamic_cast<TfocToSvgDlg*>(dialog)) seen = d->doc();
+        if (auto* d = dynamic_cast<TfocToPixDlg*>(dialog)) seen = d->doc();
+        dialog->reject();
+    });
+    timer.start(20);
+    window.menuCommand(command);
+    return seen;
+}
+
+void makeActive(TvxView& window, TfocViewCtl& view) {
+    view.setFocus(Qt::OtherFocusReason);
+    window.viewEntered(view);
+}
+
+}  // namespace
+
+TEST(ProgramStart, TheDocCommandsTakeTheActiveViewsDoc) {
+    e2e::runProgram([](TvxView& window) {
+        Tfocus* master = window.doc();
+        ASSERT_NE(master, nullptr);
+        Tfocus* note = TdocLibrary::current()->newDoc();
+        ASSERT_NE(note, nullptr);
+        window.setNoteLayout(1);
+        window.setNoteDoc(note);
+        const struct {
+            const char* name;
+            TfocViewCtl* view;
+            Tfocus* doc;
+        } views[] = {{"note view", window.noteViewCtl(), note}, {"master view", window.masterViewCtl(), master}};
+        for (const auto& v : views) {
+            SCOPED_TRACE(v.name);
+            for (const int32_t command : {windowCmd::docSettings, windowCmd::exportSvg, windowCmd::exportPixels}) {
+                SCOPED_TRACE(command);
+                makeActive(window, *v.view);
+                ASSERT_EQ(window.activeDoc(), v.doc);
+                EXPECT_EQ(docOfDialog(window, command), v.doc);
+            }
+        }
+        window.setNoteDoc(nullptr);
+    });
+}
+
+}  // namespace trevix::testing
