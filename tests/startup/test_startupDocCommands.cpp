@@ -1,19 +1,26 @@
 // The window's doc commands as the program installs them: "Document Settings", "Export as SVG"
 // and "Export as Pixel file" open their dialog on the doc of the window's active view, which is the
-// note doc while the note view is the active one and the master doc once the master view is.
+// note doc while the note view is the active one and the master doc once the master view is; the
+// print preview shows the pages of that doc.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QTimer>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "e2e/e2eProgram.h"
+#include "trevix/canvas/ui/vxPrinters.h"
 #include "trevix/convert/ui/vxFocExportDlgs.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/ui/vxFocSettingsDlg.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/views/ui/vxFocView.h"
+#include "trevix/views/ui/vxPrintPreview.h"
 #include "trevix/views/ui/vxView.h"
 #include "trevix/views/vxWindowMenus.h"
 
@@ -69,6 +76,18 @@ TEST(ProgramStart, TheDocCommandsTakeTheActiveViewsDoc) {
                 EXPECT_EQ(docOfDialog(window, command), v.doc);
             }
         }
+        // The preview of the note view's doc, on a PDF printer.
+        const std::string pdf = QDir::tempPath().toStdString() + "/trevixPreview.pdf";
+        auto settings = std::make_shared<TdevMode>();
+        printer().setPrinter(u"Trevix PDF", u"PDF", settings, std::u16string(pdf.begin(), pdf.end()));
+        makeActive(window, *window.noteViewCtl());
+        window.menuCommand(windowCmd::printPreview);
+        ASSERT_TRUE(window.inPrintPreview());
+        auto* previewed = dynamic_cast<TfocusPrintDoc*>(vx->printDoc);
+        ASSERT_NE(previewed, nullptr);
+        EXPECT_EQ(&previewed->doc(), note);
+        window.endPrintPreview();
+        EXPECT_FALSE(window.inPrintPreview());
         window.setNoteDoc(nullptr);
     });
 }

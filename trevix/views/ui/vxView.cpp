@@ -1562,7 +1562,10 @@ void TvxView::beginPrintPreview() {
         vx->frame().showInformation("Computer has no installed printer");
         return;
     }
-    if (!masterDoc_ || preview_) return;
+    // The preview shows the doc of the active view in that view.
+    TfocViewCtl* view = activeViewCtl();
+    Tfocus* doc = activeDoc();
+    if (!view || !doc || preview_) return;
     if (TfocWindows* windows = focWindows())
         for (int32_t i = 0; i < windows->windowCount(); ++i)
             if (auto* w = dynamic_cast<TvxView*>(windows->windowAt(i)); w && w->inPrintPreview()) return;
@@ -1572,7 +1575,7 @@ void TvxView::beginPrintPreview() {
             if (w->slot() > 1 && !w->isModal()) w->showMinimized();
         }
     noteAlphaBox_->setEnabled(false);
-    if (activeViewCtl() == masterView_)
+    if (view == masterView_)
         noteView_->setEnabled(false);
     else
         masterView_->setEnabled(false);
@@ -1581,14 +1584,13 @@ void TvxView::beginPrintPreview() {
             printHidden_.push_back(w);
             w->hide();
         }
-    previewDoc_ = std::make_unique<TfocusPrintDoc>(*masterDoc_);
+    previewDoc_ = std::make_unique<TfocusPrintDoc>(*doc);
     preview_ = new TprintPreviewBar(*previewDoc_, topPanel_);
-    preview_->repaintView = [this] { masterView_->update(); };
+    preview_->repaintView = [view] { view->update(); };
     preview_->closePreview = [this] { endPrintPreview(); };
-    preview_->bringIntoView = [this](const TcoRect& page) {
+    preview_->bringIntoView = [view](const TcoRect& page) {
         TcoP topLeft;
-        if (previewScrollPoint(masterView_->visibleWorldRect(), page, topLeft))
-            masterView_->scrollToDocPoint(true, topLeft.x, topLeft.y);
+        if (previewScrollPoint(view->visibleWorldRect(), page, topLeft)) view->scrollToDocPoint(true, topLeft.x, topLeft.y);
     };
     preview_->show();
     relayoutToolbar();
@@ -1618,6 +1620,7 @@ void TvxView::endPrintPreview() {
     relayoutToolbar();
     onResize();
     masterView_->update();
+    noteView_->update();
     if (hasSlot())
         for (TvxView* w : otherSlotWindows(*this)) w->setEnabled(true);
     // previewDoc_ stays until the next preview: the bar freed later still refers to it.
