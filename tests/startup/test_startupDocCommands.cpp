@@ -1,25 +1,32 @@
 // The window's doc commands as the program installs them: "Document Settings", "Export as SVG"
 // and "Export as Pixel file" open their dialog on the doc of the window's active view, which is the
 // note doc while the note view is the active one and the master doc once the master view is; the
-// print preview shows the pages of that doc.
+// print preview shows the pages of that doc. The About box and a new equation tell when a file the
+// program needs is missing.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "e2e/e2eProgram.h"
 #include "trevix/canvas/ui/vxPrinters.h"
 #include "trevix/convert/ui/vxFocExportDlgs.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/dialogs/ui/vxFocSettingsDlg.h"
+#include "trevix/foundation/vxFiles.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/views/ui/vxFocView.h"
+#include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/ui/vxPrintPreview.h"
 #include "trevix/views/ui/vxView.h"
 #include "trevix/views/vxWindowMenus.h"
@@ -89,6 +96,37 @@ TEST(ProgramStart, TheDocCommandsTakeTheActiveViewsDoc) {
         window.endPrintPreview();
         EXPECT_FALSE(window.inPrintPreview());
         window.setNoteDoc(nullptr);
+    });
+}
+
+TEST(ProgramStart, TheAboutBoxAndANewEquationTellAMissingProgramFile) {
+    e2e::runProgram([](TvxView& window) {
+        const std::string path = vx->missingFilePath(0);
+        ASSERT_FALSE(fileExists(path));
+        vx->setMissingFile(0);
+        // The About box is closed, the message boxes are read and answered.
+        std::vector<std::string> told;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&told] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                told.push_back(box->text().toStdString());
+                box->accept();
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();
+            }
+        });
+        timer.start(20);
+        window.toolButton(TvxView::tbAbout)->click();
+        EXPECT_EQ(told, std::vector<std::string>{"Missing file: " + path});
+        told.clear();
+        TvxButton* equation = window.toolButton(TvxView::tbNewEquation);
+        ASSERT_NE(equation, nullptr);
+        QTest::mouseClick(equation, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told, std::vector<std::string>{"Missing file: " + path});
+        if (equation->down()) QTest::mouseClick(equation, Qt::LeftButton);
     });
 }
 

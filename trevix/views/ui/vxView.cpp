@@ -515,6 +515,7 @@ void TvxView::wireButtons() {
     onClick(tbAbout, [this] {
         clearStatus();
         runCommand(cmdAbout);
+        if (vx) vx->warnMissingFiles();
     });
     onClick(tbMainFunctions, [this] { openMenu(menuMain, buttons_[tbMainFunctions]); });
     onClick(tbDocs, [this] { openMenu(menuDocs, buttons_[tbDocs]); });
@@ -1061,6 +1062,7 @@ void TvxView::toggleNewObject(TtoolButton b) {
                 s->sendKind(kindInsertEquation);
                 button.setDown(false);
                 focusActive();
+                if (vx) vx->warnMissingFiles();
                 return;
             }
             obj = Tbitem::createEquation();
@@ -1083,6 +1085,8 @@ void TvxView::toggleNewObject(TtoolButton b) {
         default: return;
     }
     placeNewObject(button, std::move(obj));
+    // Equations draw with a file of the program: a missing one is told now.
+    if (b == tbNewEquation && vx) vx->warnMissingFiles();
 }
 
 void TvxView::placeNewObject(TvxButton& button, std::unique_ptr<T2obj> obj) {
