@@ -2,7 +2,7 @@
 // and "Export as Pixel file" open their dialog on the doc of the window's active view, which is the
 // note doc while the note view is the active one and the master doc once the master view is; the
 // print preview shows the pages of that doc. The About box and a new equation tell when a file the
-// program needs is missing.
+// program needs is missing. A click on the past or future button gives the keys back to the doc.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -127,6 +127,25 @@ TEST(ProgramStart, TheAboutBoxAndANewEquationTellAMissingProgramFile) {
         QCoreApplication::processEvents();
         EXPECT_EQ(told, std::vector<std::string>{"Missing file: " + path});
         if (equation->down()) QTest::mouseClick(equation, Qt::LeftButton);
+    });
+}
+
+TEST(ProgramStart, ThePastAndFutureButtonsGiveTheKeysBack) {
+    e2e::runProgram([](TvxView& window) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        for (const auto b : {TvxView::tbPast, TvxView::tbFuture}) {
+            SCOPED_TRACE(int(b));
+            TvxButton* button = window.toolButton(b);
+            ASSERT_NE(button, nullptr);
+            // Without steps to go the buttons are off; the keys go back all the same.
+            button->setEnabled(true);
+            window.masterViewCtl()->setFocus(Qt::OtherFocusReason);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), window.masterViewCtl());
+        }
+        window.updatePastFuture();
     });
 }
 

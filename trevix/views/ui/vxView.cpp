@@ -551,13 +551,16 @@ void TvxView::wireButtons() {
     for (TtoolButton b : {tbNewConnector, tbNewTextItem, tbNewEquation, tbNewTable, tbNewOpenCurve, tbNewClosedCurve,
                           tbNewKnot})
         onClick(b, [this, b] { toggleNewObject(b); });
+    // A click with the mouse gives the keys back to the control that had them.
     onClick(tbPast, [this] {
         if (auto* s = dynamic_cast<TfocViewSL*>(focusSignal())) s->goIntoPast();
         updatePastFuture();
+        if (isActiveWindow() && buttons_[tbPast]->pressedByMouse()) focusActive();
     });
     onClick(tbFuture, [this] {
         if (auto* s = dynamic_cast<TfocViewSL*>(focusSignal())) s->goIntoFuture();
         updatePastFuture();
+        if (isActiveWindow() && buttons_[tbFuture]->pressedByMouse()) focusActive();
     });
     // Left click steps (through the open N-line dialog when there is one), right click opens it.
     for (const auto& [b, step] : {std::pair{tbNLineBack, -1}, std::pair{tbNLineNext, 1}}) {
