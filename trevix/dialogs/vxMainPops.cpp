@@ -472,6 +472,14 @@ void buildItemMenu(TvxPopModel& menu, Tbitem& item, int32_t hitKind) {
         (dynamic_cast<Tbitem*>(item.sub(0)) || dynamic_cast<TosGrid*>(item.sub(0))))
         popItem(menu, nullptr, "Remove Placeholder-Item", "", 523, e);
     addTreeGroup(menu, {nullptr, true}, item);
+    // An item in a Kest's cell reaches the Kest's solver through its table, also while its cell
+    // is not the one being edited.
+    if (item.inCell() && isKest(item.cellGrid())) {
+        TvxMenuItem* solver = popItem(menu, nullptr, "Solver", "", 0, true, popSolverGrey);
+        popItem(menu, solver, "Run", "", ownerKestSolver.run, true, popSolverGrey);
+        popItem(menu, solver, "Plain Script", "", ownerKestSolver.plainScript, true, popSolverGrey);
+        popItem(menu, solver, "Settings", "", ownerKestSolver.settings, e, popSolverGrey);
+    }
     addItemImageGroup(menu, item);
     addObjectTail(menu, item, true, hitKind);
     addObjectEnd(menu, item);

@@ -349,14 +349,6 @@ TEST_F(TmainPops, AKestOffersItsSolverWhereverItsMenuShows) {
         ASSERT_NE(run, nullptr);
         EXPECT_EQ(run->backColor, argbToColor(0xFFDFDFDF));
     }
-    // An item in a Kest's cell that is not the active one has the plain item menu.
-    TkestLike* k = kest();
-    Tbitem* idle = item("idle");
-    idle->putIntoCell(k, 1, 1);
-    k->setSelection(0, 0, 0, 0);
-    TvxPopModel plain;
-    buildObjectMenu(plain, *idle, modePopupCommand, 95);
-    EXPECT_EQ(findCaption(plain.menu(), "Solver / Run"), nullptr);
 }
 
 // A chart in a table's active cell keeps its "Plots" under "Caption Item".
