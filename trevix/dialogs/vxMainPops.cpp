@@ -318,7 +318,8 @@ void addShapeOtherProperties(TvxPopModel& menu, T2obj& obj) {
     popItem(menu, other, "IDs", "i", cmdIds, e);
     popItem(menu, other, "Restrictions", "", cmdRestrictions, e);
     popItem(menu, other, "Link-Settings", "Ctrl+F2", cmdLinkSettings, e);
-    if (popCanShowFolder(obj)) popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
+    if (popCanShowFolder(obj))
+        popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
 }
 
 }  // namespace
@@ -545,7 +546,8 @@ void buildConnectorMenu(TvxPopModel& menu, T2obj& wr) {
     if (wr.u_get_Q()) popItem(menu, other, "Q", "Q", cmdQ, e);
     popItem(menu, other, "Restrictions", "", cmdRestrictions, e);
     popItem(menu, other, "Link-Settings", "Ctrl+F2", cmdLinkSettings, e);
-    if (popCanShowFolder(wr)) popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
+    if (popCanShowFolder(wr))
+        popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
     addEquationGroup(menu, nullptr, wr);
     popSeparator(menu);
     addBackFront(menu, e);
@@ -632,7 +634,8 @@ void buildLinkRunMenu(TvxPopModel& menu, const TlinkPart* link, bool editable) {
     if (outside) popItem(menu, nullptr, "Go to Gate-Doc", "", cmdGoToGateDoc, true);
     popItem(menu, nullptr, "Go to Linked Doc", "F2", cmdGoToLinkedDoc, link != nullptr);
     popItem(menu, nullptr, "Link-Settings", "", cmdLinkSettings, link && editable);
-    if (popCanShowFolder(link)) popItem(menu, nullptr, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
+    if (popCanShowFolder(link))
+        popItem(menu, nullptr, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
     popSeparator(menu);
     popItem(menu, nullptr, "Copy Link", "C", 170, true);
     popSeparator(menu);

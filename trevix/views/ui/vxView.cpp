@@ -1597,7 +1597,8 @@ void TvxView::beginPrintPreview() {
     preview_->closePreview = [this] { endPrintPreview(); };
     preview_->bringIntoView = [view](const TcoRect& page) {
         TcoP topLeft;
-        if (previewScrollPoint(view->visibleWorldRect(), page, topLeft)) view->scrollToDocPoint(true, topLeft.x, topLeft.y);
+        if (previewScrollPoint(view->visibleWorldRect(), page, topLeft))
+            view->scrollToDocPoint(true, topLeft.x, topLeft.y);
     };
     preview_->show();
     relayoutToolbar();
