@@ -3,7 +3,7 @@
 # is chosen; the SVG export's save dialog opening in the documents
 # folder with the doc's name, and the file titled with it; the icons of the insert dialog drawn on the list's ground
 # (no squares of their transparent colour); a fresh "Kest 3 (two columns)" whose caption opens
-# the Kest's popup, where "Solver" / "Plain Script" shows the viewer although no script was typed;
+# the Kest's popup, where "Solver / Plain Script" shows the viewer although no script was typed;
 # the underline of the selected tab of the Kest's properties running under the tab's caption, not
 # through it; and a connector drawn from a knot's port, whose line follows the pointer while the
 # button is held.
@@ -107,9 +107,10 @@ open_by_click() {
     read -r _ NX NY NW NH _ <<<"$LINE"
 }
 
-# "Solver" / "Plain Script" of the empty Kest: the viewer shows under its caption.
-if kest_popup solver && open_by_click $((POP_X + 40)) $((POP_Y + 88)) "no Solver menu" &&
-    open_by_click $((NX + 30)) $((NY + 33)) "\"Plain Script\" of an empty Kest showed nothing"; then
+# "Solver / Plain Script" of the empty Kest, the popup's sixth entry under the clipboard group and
+# a separator: the viewer shows under its caption.
+if kest_popup solver &&
+    open_by_click $((POP_X + 40)) $((POP_Y + 131)) "\"Solver / Plain Script\" of an empty Kest showed nothing"; then
     expect "the viewer is captioned \"Plain Script\" ($LINE)" 'grep -q "Plain Script" <<<"$LINE"'
     check painted "$(shot plainScript)" "$NX" "$NY" "$NW" "$NH"
 fi
@@ -117,7 +118,7 @@ close_all "the viewer"
 
 # ---- the selected tab of the Kest's properties: its underline below the caption
 if kest_popup properties &&
-    open_by_click $((POP_X + 40)) $((POP_Y + 176)) "\"Visual Properties\" opened no dialog"; then
+    open_by_click $((POP_X + 40)) $((POP_Y + 220)) "\"Visual Properties\" opened no dialog"; then
     pic="$(shot kestProperties)"
     # The first tab, selected: the caption's dark ink, and the line in orange under it.
     read -r _ ty _ th tn <<<"$(count_of "$pic" $((NX + 4)) $((NY + 4)) 90 34 000000 110)"

@@ -8,6 +8,7 @@
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/core/vxPenEffects.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSimple.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxPointList.h"
@@ -30,16 +31,17 @@ TwrHooks& wrHooks() {
 
 void Twr::buildDrawMenu(TvxPopModel& menu) {
     const bool enabled = !readOnly();
+    const TColor back = argbToColor(themeWhite);
     // The menu was opened from a drawing mode, which is now the previous one.
     const bool oblique = prevMode == modeDrawOblique;
-    menu.addMenuItem(nullptr, withArg("Delete %s", "Connector"), "", cmdDelete, 0, enabled);
+    menu.addMenuItem(nullptr, withArg("Delete %s", "Connector"), "", cmdDelete, back, enabled);
     if (points && points->count() > 2)
-        menu.addMenuItem(nullptr, withArg("Delete %s", "last Corner"), "", cmdDeleteLastCorner, 0, enabled);
+        menu.addMenuItem(nullptr, withArg("Delete %s", "last Corner"), "", cmdDeleteLastCorner, back, enabled);
     if (oblique)
-        menu.addMenuItem(nullptr, "Perpendicular End-Segment", "Shift", cmdPerpendicular, 0, enabled);
+        menu.addMenuItem(nullptr, "Perpendicular End-Segment", "Shift", cmdPerpendicular, back, enabled);
     else
-        menu.addMenuItem(nullptr, "Oblique End-Segment", "Shift", cmdOblique, 0, enabled);
-    menu.addMenuItem(nullptr, "Continue", "", cmdContinue, 0, enabled);
+        menu.addMenuItem(nullptr, "Oblique End-Segment", "Shift", cmdOblique, back, enabled);
+    menu.addMenuItem(nullptr, "Continue", "", cmdContinue, back, enabled);
 }
 
 void Twr::doDrawMenuCmd(int32_t command) {

@@ -8,6 +8,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/connectors/vxWrSym.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/geometry/vxPointList.h"
 #include "trevix/model/vxCSystem.h"
@@ -141,16 +142,17 @@ void Twr::showDrawMenu() {
 
 void Twr::buildSelectedMenu(TvxPopModel& menu) {
     const bool editable = !readOnly();
-    menu.addMenuItem(nullptr, "Cut", "X", 169, 0, editable);
-    menu.addMenuItem(nullptr, "Copy", "C", 170, 0, true);
-    menu.addMenuItem(nullptr, "Delete", "Del", cmdDelete, 0, editable);
-    menu.addSeparator(nullptr, 0);
+    const TColor back = argbToColor(themeWhite);
+    menu.addMenuItem(nullptr, "Cut", "X", 169, back, editable);
+    menu.addMenuItem(nullptr, "Copy", "C", 170, back, true);
+    menu.addMenuItem(nullptr, "Delete", "Del", cmdDelete, back, editable);
+    menu.addSeparator(nullptr, back);
     menu.addGoToLinkedDocItem(nullptr);
     menu.addVisualPropsItem(nullptr, editable);
     menu.addOtherPropsMenu(editable);
-    menu.addSeparator(nullptr, 0);
-    menu.addItemEnabled(nullptr, "Send to Back", 144, 0, editable);
-    menu.addItemEnabled(nullptr, "Bring to Front", 143, 0, editable);
+    menu.addSeparator(nullptr, back);
+    menu.addItemEnabled(nullptr, "Send to Back", 144, back, editable);
+    menu.addItemEnabled(nullptr, "Bring to Front", 143, back, editable);
 }
 
 // ---- drawing a new connector --------------------------------------------------------------------

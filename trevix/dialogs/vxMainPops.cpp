@@ -26,6 +26,7 @@
 #include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxOsPanel.h"
 #include "trevix/text/vxCatt.h"
+#include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
@@ -62,6 +63,13 @@ const TColor popInsertGreen = argbToColor(themeLightGreen);
 const TColor popSolverGrey = argbToColor(0xFFDFDFDF);
 
 bool popEditable(const Tdim& obj) { return !obj.readOnly(); }
+
+// A link whose folder can be shown: a gate doc's outside target, or an outside path of its own.
+bool popCanShowFolder(const TobjPart* link) {
+    auto* l = dynamic_cast<const TnFocLink*>(link);
+    return l && l->canShowFolder();
+}
+bool popCanShowFolder(const T2obj& obj) { return obj.hasLink() && popCanShowFolder(obj.linkPart.get()); }
 
 TvxCB* popClipboard() { return vx ? vx->clipboard.get() : nullptr; }
 
@@ -109,6 +117,23 @@ void addStackingGroup(TvxPopModel& menu, T2obj& obj, int32_t back = 144, int32_t
     if (obj.inTree() || obj.inCell()) return;
     popSeparator(menu);
     addBackFront(menu, popEditable(obj), back, front);
+}
+
+bool isKest(const T2obj* obj) { return obj && const_cast<T2obj*>(obj)->u_classid() == classId::kest; }
+
+// The solver entries of a Kest, after a separator: run, settings and plain script by the given
+// commands; settings only where the Kest may change.
+struct TsolverCommands {
+    int32_t run, settings, plainScript;
+};
+constexpr TsolverCommands kestSolver{187, 676, 666};
+constexpr TsolverCommands ownerKestSolver{720, 721, 722};
+
+void addSolverGroup(TvxPopModel& menu, TvxMenuItem* parent, const TsolverCommands& c, bool settingsEnabled = true) {
+    popSeparator(menu, parent);
+    popItem(menu, parent, "Solver / Run", "", c.run, true, popSolverGrey);
+    popItem(menu, parent, "Solver / Settings", "", c.settings, settingsEnabled);
+    popItem(menu, parent, "Solver / Plain Script", "", c.plainScript, true);
 }
 
 // The commands of "Cut", "Copy" (always offered) and "Delete".
@@ -293,7 +318,8 @@ void addShapeOtherProperties(TvxPopModel& menu, T2obj& obj) {
     popItem(menu, other, "IDs", "i", cmdIds, e);
     popItem(menu, other, "Restrictions", "", cmdRestrictions, e);
     popItem(menu, other, "Link-Settings", "Ctrl+F2", cmdLinkSettings, e);
-    if (obj.isOutsideLink()) popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
+    if (popCanShowFolder(obj))
+        popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
 }
 
 }  // namespace
@@ -350,7 +376,7 @@ void addOtherPropertiesGroup(TvxPopModel& menu, TvxMenuItem* parent, T2obj& obj)
     popItem(menu, other, "Restrictions", "", cmdRestrictions, e);
     popItem(menu, other, "Link-Settings", "Ctrl+F2", cmdLinkSettings, e);
     if (obj.hasLink()) popItem(menu, other, "Convert Link to TC Link", "", cmdConvertToTcLink, e);
-    if (obj.hasLink() && obj.isOutsideLink())
+    if (popCanShowFolder(obj))
         popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
     if (popSticky(obj) && !obj.inTree() && !obj.inCell()) popItem(menu, other, "Sticky left side", "3", 561, e);
     // Only plain items and tables take an object action.
@@ -381,6 +407,7 @@ void buildOwnerTableMenu(TvxPopModel& menu, T2obj& obj, T2obj& table, int32_t hi
     popItem(menu, nullptr, withArg("Cut %s", noun), "X", 625, e);
     popItem(menu, nullptr, withArg("Copy %s", noun), "C", 626, true);
     popItem(menu, nullptr, withArg("Delete %s", noun), "Del", 627, e);
+    if (isKest(&table)) addSolverGroup(menu, nullptr, ownerKestSolver);
     popSeparator(menu);
     if (hitsItemPart(hitKind)) {
         if (popClipContent() == 23) popItem(menu, nullptr, withArg("Paste %s", "Listmarker Color"), "V", 640, e);
@@ -415,6 +442,12 @@ void buildOwnerTableMenu(TvxPopModel& menu, T2obj& obj, T2obj& table, int32_t hi
     const TmenuPlace inside{own, false};
     addTcLinkGroup(menu, obj, hitKind, own);
     addObjectClipboardGroup(menu, inside, obj);
+    if (isKest(&obj)) {
+        addSolverGroup(menu, own, kestSolver, e);
+    } else if (obj.u_classid() == classId::chart) {
+        popSeparator(menu, own);
+        popItem(menu, own, "Plots", "", 780, true, popYellow);
+    }
     popSeparator(menu, own);
     addSubObjectGroup(menu, inside, obj, e, true, hitKind);
     addTreeGroup(menu, inside, obj);
@@ -429,16 +462,6 @@ void buildOwnerTableMenu(TvxPopModel& menu, T2obj& obj, T2obj& table, int32_t hi
     }
 }
 
-// The solver entries of a Kest: run, plain script and settings by the given commands.
-void addSolverGroup(TvxPopModel& menu, bool editable, int32_t run, int32_t plainScript, int32_t settings) {
-    TvxMenuItem* solver = popItem(menu, nullptr, "Solver", "", 0, true, popSolverGrey);
-    popItem(menu, solver, "Run", "", run, true, popSolverGrey);
-    popItem(menu, solver, "Plain Script", "", plainScript, true, popSolverGrey);
-    popItem(menu, solver, "Settings", "", settings, editable, popSolverGrey);
-}
-
-bool isKest(const T2obj* obj) { return obj && const_cast<T2obj*>(obj)->u_classid() == classId::kest; }
-
 void buildItemMenu(TvxPopModel& menu, Tbitem& item, int32_t hitKind) {
     const bool e = popEditable(item);
     addTcLinkGroup(menu, item, hitKind);
@@ -450,8 +473,14 @@ void buildItemMenu(TvxPopModel& menu, Tbitem& item, int32_t hitKind) {
         (dynamic_cast<Tbitem*>(item.sub(0)) || dynamic_cast<TosGrid*>(item.sub(0))))
         popItem(menu, nullptr, "Remove Placeholder-Item", "", 523, e);
     addTreeGroup(menu, {nullptr, true}, item);
-    // An item in a Kest's cell reaches the Kest's solver through its table.
-    if (item.inCell() && isKest(item.cellGrid())) addSolverGroup(menu, e, 720, 722, 721);
+    // An item in a Kest's cell reaches the Kest's solver through its table, also while its cell
+    // is not the one being edited.
+    if (item.inCell() && isKest(item.cellGrid())) {
+        TvxMenuItem* solver = popItem(menu, nullptr, "Solver", "", 0, true, popSolverGrey);
+        popItem(menu, solver, "Run", "", ownerKestSolver.run, true, popSolverGrey);
+        popItem(menu, solver, "Plain Script", "", ownerKestSolver.plainScript, true, popSolverGrey);
+        popItem(menu, solver, "Settings", "", ownerKestSolver.settings, e, popSolverGrey);
+    }
     addItemImageGroup(menu, item);
     addObjectTail(menu, item, true, hitKind);
     addObjectEnd(menu, item);
@@ -461,10 +490,7 @@ void buildTableMenu(TvxPopModel& menu, TosGrid& table, int32_t hitKind) {
     const bool e = popEditable(table);
     addTcLinkGroup(menu, table, hitKind);
     addObjectClipboardGroup(menu, {nullptr, true}, table);
-    if (isKest(&table)) {
-        popSeparator(menu);
-        addSolverGroup(menu, e, 187, 666, 676);
-    }
+    if (isKest(&table)) addSolverGroup(menu, nullptr, kestSolver);
     popSeparator(menu);
     addSubObjectGroup(menu, {nullptr, true}, table, e, hitKind == 124 || hitKind == hitHandleBand, hitKind);
     addTreeGroup(menu, {nullptr, true}, table);
@@ -520,7 +546,8 @@ void buildConnectorMenu(TvxPopModel& menu, T2obj& wr) {
     if (wr.u_get_Q()) popItem(menu, other, "Q", "Q", cmdQ, e);
     popItem(menu, other, "Restrictions", "", cmdRestrictions, e);
     popItem(menu, other, "Link-Settings", "Ctrl+F2", cmdLinkSettings, e);
-    if (wr.isOutsideLink()) popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
+    if (popCanShowFolder(wr))
+        popItem(menu, other, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
     addEquationGroup(menu, nullptr, wr);
     popSeparator(menu);
     addBackFront(menu, e);
@@ -607,7 +634,8 @@ void buildLinkRunMenu(TvxPopModel& menu, const TlinkPart* link, bool editable) {
     if (outside) popItem(menu, nullptr, "Go to Gate-Doc", "", cmdGoToGateDoc, true);
     popItem(menu, nullptr, "Go to Linked Doc", "F2", cmdGoToLinkedDoc, link != nullptr);
     popItem(menu, nullptr, "Link-Settings", "", cmdLinkSettings, link && editable);
-    if (outside) popItem(menu, nullptr, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
+    if (popCanShowFolder(link))
+        popItem(menu, nullptr, "Show Folder containing Linked Doc", "", cmdShowLinkedDocFolder, true);
     popSeparator(menu);
     popItem(menu, nullptr, "Copy Link", "C", 170, true);
     popSeparator(menu);
@@ -709,12 +737,34 @@ const TmainPopClass* buildObjectMenu(TvxPopModel& menu, T2obj& obj, int16_t mode
     return treeClass;
 }
 
+// The menu of a table's caption cell: the cell stands for the table, so the table's own commands
+// come first and the cell's under "Caption Cell".
+void buildCaptionCellMenu(TvxPopModel& menu, TosGrid& table) {
+    const bool e = popEditable(table);
+    addObjectClipboardGroup(menu, {nullptr, true}, table);
+    if (isKest(&table)) addSolverGroup(menu, nullptr, kestSolver);
+    popSeparator(menu);
+    addSubObjectGroup(menu, {nullptr, false}, table, e, true, 124);
+    addTreeGroup(menu, {nullptr, true}, table);
+    popSeparator(menu);
+    addVisualProperties(menu, {nullptr, true}, e);
+    TvxMenuItem* other = popItem(menu, nullptr, "Other Properties", "", cmdOtherProps, true);
+    popItem(menu, other, "IDs", "", cmdIds, e);
+    popItem(menu, other, "Restrictions", "", cmdRestrictions, e);
+    if (!table.inTree() && !table.inCell()) popItem(menu, other, "Sticky left side", "3", 561, e);
+    popSeparator(menu);
+    table.buildCellMenu(menu, true);
+    addStackingGroup(menu, table);
+}
+
 void buildTableOpenedMenu(TvxPopModel& menu, T2obj& obj, int32_t kind, int32_t hitKind) {
     auto& table = static_cast<TosGrid&>(obj);
     if (kind == 2)
         buildObjectMenu(menu, table, table.mode, hitKind);
+    else if (kind == 1)
+        buildCaptionCellMenu(menu, table);
     else
-        table.buildCellMenu(menu, kind == 1);
+        table.buildCellMenu(menu, false);
 }
 
 void setTableMenuOpener(std::function<void(T2obj& table, int32_t kind)> open) {

@@ -63,6 +63,8 @@ const TmainPopClass* buildObjectMenu(TvxPopModel& menu, T2obj& obj, int16_t mode
 // The menus a table opens: kind 0 its cell-range menu, 1 that of a lone caption cell, 2 its
 // object menu; and the opener the tables call (the table, the kind).
 void buildTableOpenedMenu(TvxPopModel& menu, T2obj& table, int32_t kind, int32_t hitKind);
+// The menu of a table's caption cell (kind 1 of the table's menus).
+void buildCaptionCellMenu(TvxPopModel& menu, TosGrid& table);
 void setTableMenuOpener(std::function<void(T2obj& table, int32_t kind)> open);
 
 // The menus one by one.

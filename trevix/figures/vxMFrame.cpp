@@ -694,7 +694,7 @@ void TMFrame::buildMenu(TvxPopModel& menu) {
     menu.addSeparator(nullptr, back);
     menu.addItemEnabled(nullptr, "Create Group (Image-Item)", cmdFrameGroupItem, back, any && writable);
     menu.addSeparator(nullptr, back);
-    TvxMenuItem* other = menu.addItem(nullptr, "Other ...", 0, back);
+    TvxMenuItem* other = menu.addItem(nullptr, "Other ...", 320, back);
     menu.addItem(other, "Export as Pixel file", cmdFrameExportPicture, back);
 }
 

@@ -45,11 +45,15 @@ void TosGrid::buildCellMenu(TvxPopModel& menu, bool captionVariant) {
     };
     if (captionVariant) {
         item(nullptr, "Cell Properties", 335, editable);
+        menu.addSeparator(top, back);
         pasteItem();
         menu.addMenuItem(top, "Insert New Item", "Ins", 593, back, emptyOne);
+        menu.addSeparator(top, back);
         item(nullptr, "Select Rows", 197, true);
         item(nullptr, "Select Columns", 198, true);
+        menu.addSeparator(top, back);
         insertItems(nullptr);
+        menu.addSeparator(top, back);
         item(nullptr, "Split Cell into two Rows", 194, editable && (isSingleSelection() || mergeable));
         item(nullptr, "Split Cell into two Columns", 195, editable && (isSingleSelection() || mergeable));
         return;
@@ -67,6 +71,7 @@ void TosGrid::buildCellMenu(TvxPopModel& menu, bool captionVariant) {
                                                  "Curve: x(t), y(t)", "Curve: r(theta)",    "Curve: theta(t), r(t)"};
         TvxMenuItem* charts = item(nullptr, "Insert New Chart", 839, emptyOne && kinds.chart != nullptr);
         for (int32_t k = 0; k < 9; ++k) item(charts, chartKinds[k], 840 + k, emptyOne && kinds.chart != nullptr);
+        menu.addSeparator(nullptr, back);
     }
     TvxMenuItem* add = item(nullptr, "Add New Cells", 254, editable && !several);
     insertItems(add);
@@ -84,6 +89,7 @@ void TosGrid::buildCellMenu(TvxPopModel& menu, bool captionVariant) {
     item(del, "Empty selected Cells", 318, editable && selection);
     item(del, "Delete selected Rows", 192, editable && selection);
     item(del, "Delete selected Columns", 193, editable && selection);
+    menu.addSeparator(nullptr, back);
     item(nullptr, "Table / Properties", 334, editable);
     if (isSingleSelection()) item(nullptr, "Selected Cell / Properties", 335, editable);
     if (several) {

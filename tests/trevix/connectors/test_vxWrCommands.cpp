@@ -7,6 +7,7 @@
 #include "trevix/connectors/vxDistR.h"
 #include "trevix/core/vxHistory.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/foundation/vxColors.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/uikit/vxPopModel.h"
 
@@ -33,7 +34,12 @@ protected:
         TvxPopModel menu;
         w.buildDrawMenu(menu);
         std::vector<std::string> out;
-        for (int32_t i = 0; i < menu.menu()->count(); ++i) out.push_back(menu.menu()->item(i)->caption);
+        for (int32_t i = 0; i < menu.menu()->count(); ++i) {
+            const TvxMenuItem& item = *menu.menu()->item(i);
+            out.push_back(item.caption);
+            // Drawn white, as every plain menu item, so that its black caption can be read.
+            EXPECT_EQ(item.backColor, argbToColor(themeWhite)) << item.caption;
+        }
         return out;
     }
 };

@@ -3,6 +3,7 @@
 // of its class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -18,6 +19,7 @@
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocDimer.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxVac.h"
 #include "trevix/shapes/vxGeRect.h"
 #include "trevix/shapes/vxItem.h"
@@ -28,6 +30,8 @@
 #include "trevix/tables/vxOsGrid.h"
 #include "trevix/tables/vxOsPanel.h"
 #include "trevix/tables/vxTablesInit.h"
+#include "trevix/foundation/vxUnicode.h"
+#include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
 #include "trevix/text/vxTextInit.h"
@@ -252,6 +256,163 @@ TEST_F(TmainPops, AnItemInTheActiveCellGetsTheOwnerTablesMenu) {
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(findCaption(other, "IDs")->shortcutText, "i");
     EXPECT_EQ(findCaption(other, "Link-Settings")->shortcutText, "Ctrl+F2");
+}
+
+namespace {
+
+// A Kest and a chart as far as their menus see them: tables and panels of their class.
+class TkestLike : public TosGrid {
+public:
+    int32_t u_classid() override { return classId::kest; }
+};
+class TchartLike : public TosPanel {
+public:
+    int32_t u_classid() override { return classId::chart; }
+};
+
+// The top-level items of a menu (or of one of its sub-menus) as "caption tag", separators as "-".
+std::vector<std::string> levelOf(const TvxMenuItem* menu) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; menu && i < menu->count(); ++i) {
+        const TvxMenuItem& it = *menu->item(i);
+        out.push_back(it.isSeparator() ? "-" : it.caption + " " + std::to_string(it.tag));
+    }
+    return out;
+}
+
+bool holdsRun(const std::vector<std::string>& level, const std::vector<std::string>& run) {
+    return std::search(level.begin(), level.end(), run.begin(), run.end()) != level.end();
+}
+
+}  // namespace
+
+// A Kest's solver is offered as three entries of their own, by the commands of the menu's object:
+// its own on its table menu, its caption cell and under the "Caption Item" of a Kest in another
+// table's active cell, the owner's for an item in a Kest's active cell.
+TEST_F(TmainPops, AKestOffersItsSolverWhereverItsMenuShows) {
+    auto solver = [](int run, int settings, int plain) {
+        return std::vector<std::string>{"-", "Solver / Run " + std::to_string(run),
+                                        "Solver / Settings " + std::to_string(settings),
+                                        "Solver / Plain Script " + std::to_string(plain)};
+    };
+    auto kest = [this] {
+        TkestLike* k = add(std::make_unique<TkestLike>());
+        k->rows->appendRows(2, 2);
+        return k;
+    };
+    struct Tcase {
+        const char* name;
+        std::function<const TvxMenuItem*(TvxPopModel&)> build;  // the level that holds the solver
+        std::vector<std::string> expected;
+    };
+    const Tcase cases[] = {
+        {"table menu",
+         [&](TvxPopModel& m) {
+             buildTableMenu(m, *kest(), TSL::noHit);
+             return m.menu();
+         },
+         solver(187, 676, 666)},
+        {"caption cell",
+         [&](TvxPopModel& m) {
+             buildCaptionCellMenu(m, *kest());
+             return m.menu();
+         },
+         solver(187, 676, 666)},
+        {"item in the Kest's active cell",
+         [&](TvxPopModel& m) {
+             TkestLike* k = kest();
+             Tbitem* inCell = item("cell");
+             inCell->putIntoCell(k, 0, 0);
+             k->setSelection(0, 0, 0, 0);
+             buildObjectMenu(m, *inCell, modePopupCommand, 95);
+             return m.menu();
+         },
+         solver(720, 721, 722)},
+        {"Kest in a table's active cell",
+         [&](TvxPopModel& m) {
+             TosGrid* table = add(TosGrid::createWithTitle(u"T", 2, 2));
+             TkestLike* k = kest();
+             k->putIntoCell(table, 0, 0);
+             table->setSelection(0, 0, 0, 0);
+             buildObjectMenu(m, *k, modePopupCommand, 95);
+             return findCaption(m.menu(), "Caption Item");
+         },
+         solver(187, 676, 666)},
+    };
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TvxPopModel menu;
+        const std::vector<std::string> level = levelOf(c.build(menu));
+        EXPECT_TRUE(holdsRun(level, c.expected)) << ::testing::PrintToString(level);
+        EXPECT_EQ(findCaption(menu.menu(), "Solver"), nullptr);
+        const TvxMenuItem* run = findCaption(menu.menu(), "Solver / Run");
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->backColor, argbToColor(0xFFDFDFDF));
+    }
+}
+
+// A chart in a table's active cell keeps its "Plots" under "Caption Item".
+TEST_F(TmainPops, AChartInAnActiveCellOffersItsPlots) {
+    TosGrid* table = add(TosGrid::createWithTitle(u"T", 2, 2));
+    TchartLike* chart = add(std::make_unique<TchartLike>());
+    chart->putIntoCell(table, 0, 0);
+    table->setSelection(0, 0, 0, 0);
+    TvxPopModel menu;
+    buildObjectMenu(menu, *chart, modePopupCommand, 98);
+    const std::vector<std::string> own = levelOf(findCaption(menu.menu(), "Caption Item"));
+    EXPECT_TRUE(holdsRun(own, {"-", "Plots 780", "-"})) << ::testing::PrintToString(own);
+}
+
+// The caption cell stands for its table: the table's own commands around the cell's sub-menu.
+TEST_F(TmainPops, ACaptionCellMenuHoldsTheTablesCommands) {
+    TosGrid* table = add(TosGrid::createWithTitle(u"T", 2, 2));
+    TvxPopModel menu;
+    buildCaptionCellMenu(menu, *table);
+    std::vector<int32_t> top;
+    for (const std::string& entry : levelOf(menu.menu()))
+        if (entry != "-") top.push_back(std::stoi(entry.substr(entry.rfind(' ') + 1)));
+    EXPECT_EQ(top, (std::vector<int32_t>{127, 128, 135, 320, 136, 320, 320, 144, 143}));
+    const TvxMenuItem* other = findCaption(menu.menu(), "Other Properties");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(levelOf(other), (std::vector<std::string>{"IDs 141", "Restrictions 402", "Sticky left side 561"}));
+    const TvxMenuItem* cell = findCaption(menu.menu(), "Caption Cell");
+    ASSERT_NE(cell, nullptr);
+    const std::vector<std::string> cellItems = levelOf(cell);
+    ASSERT_FALSE(cellItems.empty());
+    EXPECT_EQ(cellItems.front(), "Cell Properties 335");
+    EXPECT_EQ(std::count(cellItems.begin(), cellItems.end(), "-"), 4);
+}
+
+// "Show Folder containing Linked Doc" follows the link's kind: a gate doc's outside target (kind
+// 4) or an outside path of the link's own (kind 6, not when empty); "Go to Gate-Doc" follows the
+// gate kinds 4 and 5.
+TEST_F(TmainPops, TheLinkKindDecidesOnShowingItsFolder) {
+    const struct {
+        uint8_t kind;
+        const char16_t* outside;
+        bool folder, gate;
+    } cases[] = {{4, u"/tmp/a.txt", true, true},
+                 {5, u"/tmp/a.txt", false, true},
+                 {6, u"/tmp/a.txt", true, false},
+                 {6, u"", false, false},
+                 {2, u"", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        Tbitem* linked = item("linked");
+        linked->newLink();
+        auto* link = dynamic_cast<TnFocLink*>(linked->linkPart.get());
+        ASSERT_NE(link, nullptr);
+        link->setKind(c.kind);
+        link->setOutside(wideToUnicodeChars(c.outside));
+        TvxPopModel itemMenu;
+        buildObjectMenu(itemMenu, *linked, modePopupCommand, 95);
+        TvxPopModel runMenu;
+        buildLinkRunMenu(runMenu, link, true);
+        for (const TvxPopModel* menu : {&itemMenu, &runMenu}) {
+            EXPECT_EQ(findCaption(menu->menu(), "Show Folder containing Linked Doc") != nullptr, c.folder);
+            EXPECT_EQ(findCaption(menu->menu(), "Go to Gate-Doc") != nullptr, c.gate);
+        }
+    }
 }
 
 // The line-breaking widths are checked to the unit: 15000 is the 10-cm entry, 15000.001 none.

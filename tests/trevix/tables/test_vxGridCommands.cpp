@@ -145,5 +145,27 @@ TEST_F(TgridCommands, TheCellPopupEnablesWhatTheSelectionAllows) {
     EXPECT_EQ(menuStates(*t, true, {320, 335, 90, 593, 197, 188, 194, 196, 334}), "+++++++  ");
 }
 
+// The groups of the cell popup stand apart: the insert entries, the cell sub-menus and the
+// properties; in the caption cell's sub-menu properties, pasting, selecting, inserting and splitting.
+TEST_F(TgridCommands, TheCellPopupSeparatesItsGroups) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 3, 3);
+    t->setSelection(1, 1, 0, 0);
+    auto layout = [](const TvxMenuItem* level) {
+        std::string out;
+        for (int32_t i = 0; level && i < level->count(); ++i)
+            out += level->item(i)->isSeparator() ? "|" : std::to_string(level->item(i)->tag) + " ";
+        return out;
+    };
+    TvxPopModel range;
+    t->buildCellMenu(range, false);
+    EXPECT_EQ(layout(range.menu()), "90 593 700 839 |254 257 256 315 255 |334 335 ");
+    TvxPopModel caption;
+    t->buildCellMenu(caption, true);
+    ASSERT_NE(caption.menu(), nullptr);
+    ASSERT_EQ(caption.menu()->count(), 1);
+    EXPECT_EQ(layout(caption.menu()->item(0)), "335 |90 593 |197 198 |188 189 190 191 |194 195 ");
+}
+
 }  // namespace
 

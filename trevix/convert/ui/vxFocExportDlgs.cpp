@@ -684,9 +684,10 @@ void showFocToSvgDlg(Tfocus& doc, const QString& caption, QWidget* parent) {
 
 namespace {
 
+// The doc of the window's active view: the note doc while the note view is the active one.
 template <class Dialog>
 void openForDoc(TvxView& window) {
-    Tfocus* doc = window.doc();
+    Tfocus* doc = window.activeDoc();
     if (!doc) return;
     Dialog dialog(&window);
     dialog.init(doc);

@@ -98,6 +98,7 @@ public:
     explicit TfocToPixDlg(QWidget* parent = nullptr);
     void init(Tfocus* doc);
     void setEvents() override;
+    Tfocus* doc() const { return doc_; }
 
     // The chosen rectangle, top above bottom, in doc units.
     TcoRect sourceRect() const;
@@ -136,6 +137,7 @@ public:
     explicit TfocToSvgDlg(QWidget* parent = nullptr);
     void init(Tfocus* doc);
     void setEvents() override;
+    Tfocus* doc() const { return doc_; }
 
     // Asks for the file, writes the picture and, when asked, the page beside it.
     void runExport();

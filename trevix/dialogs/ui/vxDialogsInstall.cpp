@@ -69,8 +69,9 @@ void openWithView(TvxView& window) {
     dialog.showModal();
 }
 
+// The settings of the doc of the window's active view.
 void openDocSettingsOfWindow(TvxView& window) {
-    if (Tfocus* doc = window.doc()) showDocSettings(*doc, TfocSettingsDlg::pageLayout, &window);
+    if (Tfocus* doc = window.activeDoc()) showDocSettings(*doc, TfocSettingsDlg::pageLayout, &window);
 }
 
 // The pre-docs of the doc in the window; the window goes to the one chosen.

@@ -515,6 +515,7 @@ void TvxView::wireButtons() {
     onClick(tbAbout, [this] {
         clearStatus();
         runCommand(cmdAbout);
+        if (vx) vx->warnMissingFiles();
     });
     onClick(tbMainFunctions, [this] { openMenu(menuMain, buttons_[tbMainFunctions]); });
     onClick(tbDocs, [this] { openMenu(menuDocs, buttons_[tbDocs]); });
@@ -550,13 +551,16 @@ void TvxView::wireButtons() {
     for (TtoolButton b : {tbNewConnector, tbNewTextItem, tbNewEquation, tbNewTable, tbNewOpenCurve, tbNewClosedCurve,
                           tbNewKnot})
         onClick(b, [this, b] { toggleNewObject(b); });
+    // A click with the mouse gives the keys back to the control that had them.
     onClick(tbPast, [this] {
         if (auto* s = dynamic_cast<TfocViewSL*>(focusSignal())) s->goIntoPast();
         updatePastFuture();
+        if (isActiveWindow() && buttons_[tbPast]->pressedByMouse()) focusActive();
     });
     onClick(tbFuture, [this] {
         if (auto* s = dynamic_cast<TfocViewSL*>(focusSignal())) s->goIntoFuture();
         updatePastFuture();
+        if (isActiveWindow() && buttons_[tbFuture]->pressedByMouse()) focusActive();
     });
     // Left click steps (through the open N-line dialog when there is one), right click opens it.
     for (const auto& [b, step] : {std::pair{tbNLineBack, -1}, std::pair{tbNLineNext, 1}}) {
@@ -1061,6 +1065,7 @@ void TvxView::toggleNewObject(TtoolButton b) {
                 s->sendKind(kindInsertEquation);
                 button.setDown(false);
                 focusActive();
+                if (vx) vx->warnMissingFiles();
                 return;
             }
             obj = Tbitem::createEquation();
@@ -1083,6 +1088,8 @@ void TvxView::toggleNewObject(TtoolButton b) {
         default: return;
     }
     placeNewObject(button, std::move(obj));
+    // Equations draw with a file of the program: a missing one is told now.
+    if (b == tbNewEquation && vx) vx->warnMissingFiles();
 }
 
 void TvxView::placeNewObject(TvxButton& button, std::unique_ptr<T2obj> obj) {
@@ -1562,7 +1569,10 @@ void TvxView::beginPrintPreview() {
         vx->frame().showInformation("Computer has no installed printer");
         return;
     }
-    if (!masterDoc_ || preview_) return;
+    // The preview shows the doc of the active view in that view.
+    TfocViewCtl* view = activeViewCtl();
+    Tfocus* doc = activeDoc();
+    if (!view || !doc || preview_) return;
     if (TfocWindows* windows = focWindows())
         for (int32_t i = 0; i < windows->windowCount(); ++i)
             if (auto* w = dynamic_cast<TvxView*>(windows->windowAt(i)); w && w->inPrintPreview()) return;
@@ -1572,7 +1582,7 @@ void TvxView::beginPrintPreview() {
             if (w->slot() > 1 && !w->isModal()) w->showMinimized();
         }
     noteAlphaBox_->setEnabled(false);
-    if (activeViewCtl() == masterView_)
+    if (view == masterView_)
         noteView_->setEnabled(false);
     else
         masterView_->setEnabled(false);
@@ -1581,14 +1591,14 @@ void TvxView::beginPrintPreview() {
             printHidden_.push_back(w);
             w->hide();
         }
-    previewDoc_ = std::make_unique<TfocusPrintDoc>(*masterDoc_);
+    previewDoc_ = std::make_unique<TfocusPrintDoc>(*doc);
     preview_ = new TprintPreviewBar(*previewDoc_, topPanel_);
-    preview_->repaintView = [this] { masterView_->update(); };
+    preview_->repaintView = [view] { view->update(); };
     preview_->closePreview = [this] { endPrintPreview(); };
-    preview_->bringIntoView = [this](const TcoRect& page) {
+    preview_->bringIntoView = [view](const TcoRect& page) {
         TcoP topLeft;
-        if (previewScrollPoint(masterView_->visibleWorldRect(), page, topLeft))
-            masterView_->scrollToDocPoint(true, topLeft.x, topLeft.y);
+        if (previewScrollPoint(view->visibleWorldRect(), page, topLeft))
+            view->scrollToDocPoint(true, topLeft.x, topLeft.y);
     };
     preview_->show();
     relayoutToolbar();
@@ -1618,6 +1628,7 @@ void TvxView::endPrintPreview() {
     relayoutToolbar();
     onResize();
     masterView_->update();
+    noteView_->update();
     if (hasSlot())
         for (TvxView* w : otherSlotWindows(*this)) w->setEnabled(true);
     // previewDoc_ stays until the next preview: the bar freed later still refers to it.

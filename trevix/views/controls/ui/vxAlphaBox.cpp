@@ -1,5 +1,7 @@
 #include "trevix/views/controls/ui/vxAlphaBox.h"
 
+#include "trevix/figures/vxObjSym.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -355,9 +357,17 @@ void TalphaBoxUser1::dispatch(TSL& s) {
         setBoxFontName(name);
         break;
     }
-    case 8:
-        if (!readOnly && !s.text.empty()) insertText(QString::fromStdString(s.text).toStdU16String());
+    case 8: {
+        if (readOnly) break;
+        // A symbol object (the tool bar's symbol dialog and user symbol buttons) gives its
+        // characters; a picture symbol gives none. The box's own symbol entry sends the text.
+        if (auto* sym = dynamic_cast<const TobjSym*>(s.object)) {
+            if (sym->kind == TobjSym::kindChars && !sym->isEmpty()) insertText(sym->codes);
+        } else if (!s.text.empty()) {
+            insertText(QString::fromStdString(s.text).toStdU16String());
+        }
         break;
+    }
     case 9: {
         std::string fontName;
         std::u16string charName;
@@ -366,6 +376,9 @@ void TalphaBoxUser1::dispatch(TSL& s) {
         s.text = fontName;
         s.char1 = int16_t(code & 0xFFFF);
         s.char2 = int16_t(code >> 16);
+        // The symbol dialog starts with the selected character.
+        if (auto* sym = dynamic_cast<TobjSym*>(s.object))
+            sym->setFontChar(QString::fromStdU16String(charName).toStdString(), fontName, code);
         break;
     }
     default: {

@@ -8,6 +8,9 @@
 #include <QMimeData>
 #include <QTest>
 
+#include "trevix/figures/vxObjSym.h"
+#include "trevix/canvas/vxFont.h"
+
 namespace trevix {
 namespace {
 
@@ -133,6 +136,45 @@ TEST(AlphaBox, sizeZoomAndWidth) {
     EXPECT_DOUBLE_EQ(box.alpha().zoom(), 1.5);
     box.alpha().setMaxWidthCm(1);
     EXPECT_EQ(box.MaxTextWidth, 200);
+}
+
+// The tool bar's symbol dialog and user symbol buttons speak to the box through symbol objects: the
+// working symbol takes the selected character, and a chosen character symbol lands at the caret as
+// its text; a picture symbol, or a read-only box, takes nothing.
+TEST(AlphaBox, theToolbarsSymbolsGoInAsText) {
+    TalphaBox box;
+    box.alpha().setPlainText(u"abc");
+    QTextCursor c = box.textCursor();
+    c.setPosition(1);
+    c.setPosition(2, QTextCursor::KeepAnchor);
+    box.setTextCursor(c);
+    TobjSym working;
+    box.alpha().signal->sendObjectKind9(&working);
+    EXPECT_EQ(working.kind, TobjSym::kindChars);
+    EXPECT_EQ(working.codes, u"b");
+    ASSERT_NE(working.font, nullptr);
+    EXPECT_EQ(working.font->name, box.style->TextStyles[size_t(box.items()[0].styleNo)].FontName);
+
+    c.movePosition(QTextCursor::End);
+    box.setTextCursor(c);
+    TobjSym chars;
+    chars.setChars("", "DejaVu Sans", u"\u00A7\u2713");
+    TobjSym picture;
+    picture.setPicture("", "icon.bmp");
+    const struct {
+        const char* name;
+        TobjSym* symbol;
+        bool readOnly;
+        const char16_t* text;
+    } cases[] = {{"characters", &chars, false, u"abc\u00A7\u2713"},
+                 {"a picture", &picture, false, u"abc\u00A7\u2713"},
+                 {"read-only", &chars, true, u"abc\u00A7\u2713"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        box.setReadOnly(k.readOnly);
+        box.alpha().signal->sendObjectKind8(k.symbol);
+        EXPECT_EQ(box.alpha().plainText(), k.text);
+    }
 }
 
 // A person selects a word and presses Ctrl+B: the word turns bold, the rest stays as it was.
