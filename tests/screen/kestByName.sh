@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A Kest filled as the program's help describes it: "Kest 3 (two columns)" from the insert dialog
 # (F11), the given values' names and values a = 2 m and b = 3 m in the rows above the script row,
-# the script c = a * b in the wide row and the result's name c below it. "Solver" / "Run" from the
+# the script c = a * b in the wide row and the result's name c below it. "Solver / Run" from the
 # Kest's own popup writes c's value beside c, and the status bar tells the finish time. A second
 # Kest whose script names nothing defined shows the error in the "Scriptlet message" window.
 source "$(dirname "$0")/screenSession.sh"
@@ -61,7 +61,7 @@ fill_kest() {
     cY=$((filledT + filledH - kestH + rowOffsets[4]))
 }
 
-# "Solver" / "Run" from the popup of the Kest's caption.
+# "Solver / Run" from the popup of the Kest's caption.
 solver_run() {
     local name=$1 before line x y
     before="$(app_windows)"
@@ -69,12 +69,8 @@ solver_run() {
     line="$(new_window "$before")" || { screen_fail "$name: the Kest's caption opened no popup"; return 1; }
     read -r _ x y _ _ _ <<<"$line"
     check text "$(shot "$name-popup")" "$x" "$y" 150 60
-    before="$(app_windows)"
+    # "Solver / Run", the popup's fourth entry under the clipboard group and a separator.
     click $((x + 40)) $((y + 88))
-    line="$(new_window "$before")" || { screen_fail "$name: no Solver menu"; return 1; }
-    read -r _ x y _ _ _ <<<"$line"
-    check text "$(shot "$name-solver")" "$x" "$y" 70 60
-    click $((x + 30)) $((y + 11))
 }
 
 app_start || screen_end
