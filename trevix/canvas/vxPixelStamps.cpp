@@ -240,6 +240,7 @@ void TpixelStamps::insertStamp(Tstamp&& s) {
     }
     if (2 * (stampCount_ + 1) > stamps_.size()) {
         size_t grown = std::max(firstSlots, 2 * stamps_.size());
+        if (bytes_ + asideBytes_ + grown * sizeof(Tstamp) > limit_) dropAside();
         if (bytes_ + grown * sizeof(Tstamp) > limit_) {
             // A larger table would pass the limit: all are dropped, and the new stamp starts a
             // small one, if that has room.
@@ -460,16 +461,68 @@ void TpixelStamps::drop(Tmap& map, const std::string& key) {
 }
 
 void TpixelStamps::makeRoom(size_t bytes) {
-    if (this->bytes() + bytes > limit_) clear();
+    if (this->bytes() + bytes > limit_) dropAside();
+    if (this->bytes() + bytes > limit_) clearInUse();
     bytes_ += bytes;
 }
 
-void TpixelStamps::clear() {
+void TpixelStamps::clearInUse() {
     stamps_.clear();
     stampCount_ = 0;
     lastFound_ = asked_ = noSlot;
     spans_.clear();
     bytes_ = 0;
+}
+
+void TpixelStamps::clear() {
+    clearInUse();
+    dropAside();
+}
+
+void TpixelStamps::switchMapping(const Tmapping& mapping) {
+    havePending_ = false;
+    rowsDrawn_.clear();
+    lastFound_ = asked_ = noSlot;
+    Taside left;
+    left.mapping = mapping_;
+    left.bytes = bytes_ + stamps_.size() * sizeof(Tstamp);
+    left.stampCount = stampCount_;
+    left.seenTurn = seenTurn_;
+    left.stamps.swap(stamps_);
+    left.spans.swap(spans_);
+    left.seen.swap(seen_);
+    left.tooLarge.swap(tooLarge_);
+    stampCount_ = 0;
+    bytes_ = 0;
+    seenTurn_ = 0;
+    mapping_ = mapping;
+    // The stamps of the new mapping, when it was shown not long ago.
+    for (auto it = aside_.begin(); it != aside_.end(); ++it) {
+        const Tmapping& m = it->mapping;
+        if (m.scaleX != mapping.scaleX || m.scaleY != mapping.scaleY || m.width != mapping.width ||
+            m.height != mapping.height)
+            continue;
+        stamps_.swap(it->stamps);
+        spans_.swap(it->spans);
+        seen_.swap(it->seen);
+        tooLarge_.swap(it->tooLarge);
+        stampCount_ = it->stampCount;
+        seenTurn_ = it->seenTurn;
+        bytes_ = it->bytes - stamps_.size() * sizeof(Tstamp);
+        asideBytes_ -= it->bytes;
+        aside_.erase(it);
+        break;
+    }
+    // The mapping left goes aside unless it kept nothing (the first one, a view never drawn).
+    if (left.mapping.width >= 0 && (left.stampCount > 0 || !left.spans.empty() || !left.seen.empty())) {
+        asideBytes_ += left.bytes;
+        aside_.insert(aside_.begin(), std::move(left));
+    }
+    while (aside_.size() > mappingsAside) {
+        asideBytes_ -= aside_.back().bytes;
+        aside_.pop_back();
+    }
+    if (bytes() > limit_) dropAside();
 }
 
 }  // namespace trevix

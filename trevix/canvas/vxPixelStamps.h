@@ -101,18 +101,20 @@ public:
     bool tooLarge();
     void markTooLarge();
 
-    // The mapping the stamps were made under: the scales from world to device and the bitmap's
-    // size. A stamp of another zoom or size never comes again: when the mapping changes all are
-    // dropped, and so are the calls seen, so that a call is stamped when it comes a second time
-    // under one mapping (a zoom back and forth stamps nothing that the next zoom drops).
+    // The mapping the stamps are made under: the scales from world to device and the bitmap's
+    // size. A stamp of another zoom or size does not come again under this one. When the mapping
+    // changes, its stamps and the calls seen under it are put aside, with those of the mapping
+    // before it, and come back when the view returns there: a view zoomed in and out again, or
+    // switched between two docs (each of its own scales), draws from the stamps it made there.
+    // Under a mapping new to it nothing is stamped until a call comes a second time under it.
+    // What lies aside counts against the limit, and is dropped first.
     void forMapping(double scaleX, double scaleY, int32_t width, int32_t height) {
         if (scaleX == mapping_.scaleX && scaleY == mapping_.scaleY && width == mapping_.width && height == mapping_.height)
             return;
-        clear();
-        std::fill(seen_.begin(), seen_.end(), size_t(0));
-        rowsDrawn_.clear();
-        mapping_ = {scaleX, scaleY, width, height};
+        switchMapping({scaleX, scaleY, width, height});
     }
+    // The mappings whose stamps are kept aside, beside the one in use.
+    static constexpr size_t mappingsAside = 2;
 
     // The rows of the bitmap that stamps were put on or made in since the last takeRowsDrawn, and
     // those noted by noteRows (the boxes of the items a view drew): a whole view drawn again draws
@@ -129,12 +131,14 @@ public:
         rowsDrawn_.clear();
     }
 
+    // Drops every stamp, those put aside with earlier mappings too.
     void clear();
     // Whether n pixels all hold one colour: the replay's check, eight a step where the processor
     // can.
     static bool allOfColour(const Tcolor32* pixels, uint32_t n, Tcolor32 colour);
     // The memory the stamps take: their blocks and the slots of their table, empty or not.
-    size_t bytes() const { return bytes_ + stamps_.size() * sizeof(Tstamp); }
+    size_t bytes() const { return bytes_ + stamps_.size() * sizeof(Tstamp) + asideBytes_; }
+    // The stamps of the mapping in use.
     size_t count() const { return stampCount_ + spans_.size(); }
 
 private:
@@ -214,6 +218,25 @@ private:
         int32_t width = -1, height = -1;
     };
     Tmapping mapping_;
+    // The stamps of a mapping put aside, and all that goes with them.
+    struct Taside {
+        Tmapping mapping;
+        std::vector<Tstamp> stamps;
+        size_t stampCount = 0;
+        std::unordered_map<std::string, Tspans, TkeyHash, TkeyEqual> spans;
+        std::vector<size_t> seen, tooLarge;
+        size_t seenTurn = 0;
+        size_t bytes = 0;  // the blocks and the table's slots, as bytes() counts them
+    };
+    std::vector<Taside> aside_;  // the latest first
+    size_t asideBytes_ = 0;
+    void switchMapping(const Tmapping& mapping);
+    // Drops the stamps of the mapping in use, and keeps those put aside.
+    void clearInUse();
+    void dropAside() {
+        aside_.clear();
+        asideBytes_ = 0;
+    }
     // Open addressing, the hash's low bits first, at most half full.
     std::vector<Tstamp> stamps_;
     size_t stampCount_ = 0;

@@ -263,15 +263,41 @@ TEST(PixelStamps, AClearAfterStampedRowsSetsEveryPixel) {
     EXPECT_EQ(std::count(p.pixels.begin(), p.pixels.end(), 0xFF00FF00u), std::ptrdiff_t(p.pixels.size()));
 }
 
-// Stamps of another zoom never come again, and go with the zoom.
-TEST(PixelStamps, AZoomDropsTheStampsOfTheOldOne) {
-    TdibCanvas c(100, 80);
+// A zoom puts the stamps of the old one aside: a new zoom stamps nothing until its calls come
+// again, the zoom left comes back with its stamps, and past the mappings kept aside the oldest go.
+TEST(PixelStamps, AZoomPutsTheStampsOfTheOldOneAside) {
+    TdibCanvas c(100, 80), plain(100, 80);
     c.dib.keepRepaintStamps();
-    for (int i = 0; i < 2; ++i) drawPass(c.dib, 0);
-    ASSERT_GT(c.dib.repaintStamps()->count(), 0u);
-    c.dib.mapWorldRect(TcoRect{0, 40, 50, 0, true}, 100, 80);  // twice the size
-    drawPass(c.dib, 0);  // seen once at this zoom: nothing stamped yet
+    const TcoRect first{0, 80, 100, 0, true};
+    auto zoomTo = [&](const TcoRect& r) {
+        c.dib.mapWorldRect(r, 100, 80);
+        plain.dib.mapWorldRect(r, 100, 80);
+    };
+    auto samePicture = [&](int pass) {
+        drawPass(c.dib, pass);
+        drawPass(plain.dib, pass);
+        EXPECT_EQ(c.picture().pixels, plain.picture().pixels);
+    };
+    zoomTo(first);
+    for (int i = 0; i < 2; ++i) samePicture(0);
+    const size_t stamped = c.dib.repaintStamps()->count();
+    ASSERT_GT(stamped, 0u);
+    zoomTo(TcoRect{0, 40, 50, 0, true});  // twice the size
+    samePicture(0);  // seen once at this zoom: nothing stamped yet
     EXPECT_EQ(c.dib.repaintStamps()->count(), 0u);
+    zoomTo(first);
+    EXPECT_EQ(c.dib.repaintStamps()->count(), stamped);
+    samePicture(0);  // from the stamps kept
+    // Zooms enough to push the first out of those kept aside.
+    for (size_t i = 0; i <= TpixelStamps::mappingsAside; ++i) {
+        const double w = 60.0 + 10.0 * double(i);
+        zoomTo(TcoRect{0, w * 0.8, w, 0, true});
+        for (int k = 0; k < 2; ++k) samePicture(0);
+        EXPECT_GT(c.dib.repaintStamps()->count(), 0u);
+    }
+    zoomTo(first);
+    EXPECT_EQ(c.dib.repaintStamps()->count(), 0u);
+    samePicture(0);
 }
 
 // Past its limit the store starts again, and what it drops is drawn again the same.
