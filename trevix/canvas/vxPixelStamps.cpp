@@ -267,7 +267,7 @@ void TpixelStamps::insertStamp(Tstamp&& s) {
 bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
     const Tstamp* s = findStamp();
     if (!s) return false;
-    const bool done = s->box == box && replayStamp(*s, dib, foundAsAsked_);
+    const bool done = s->box == box && replayStamp(*s, box, dib, foundAsAsked_);
     if (done) noteRows(box);
     prefetchNext(*s, dib);
     return done;
@@ -279,14 +279,33 @@ bool TpixelStamps::replayKept(const TdibPixels& dib) {
     const TRect& box = s->box;
     // The key holds the bitmap's size; a box beyond the pixels would be a damaged stamp.
     const bool done = box.Left >= 0 && box.Top >= 0 && box.Right < dib.width && box.Bottom < dib.height &&
-        replayStamp(*s, dib, foundAsAsked_);
+        replayStamp(*s, box, dib, foundAsAsked_);
     if (done) noteRows(box);
     prefetchNext(*s, dib);
     return done;
 }
 
-bool TpixelStamps::replayStamp(const Tstamp& s, const TdibPixels& dib, bool asked) {
-    const TRect& box = s.box;
+bool TpixelStamps::replayMoved(const TdibPixels& dib, int32_t anchorX, int32_t anchorY, const TRect& within) {
+    const Tstamp* s = findStamp();
+    if (!s) return false;
+    // In 64 bits: an anchor far from the one recorded moves the box out of any bitmap.
+    const int64_t dx = int64_t(anchorX) - s->anchorX, dy = int64_t(anchorY) - s->anchorY;
+    const int64_t left = s->box.Left + dx, top = s->box.Top + dy, right = s->box.Right + dx, bottom = s->box.Bottom + dy;
+    bool done = false;
+    if (left >= std::max<int64_t>(0, within.Left) && top >= std::max<int64_t>(0, within.Top) &&
+        right <= std::min<int64_t>(dib.width - 1, within.Right) && bottom <= std::min<int64_t>(dib.height - 1, within.Bottom)) {
+        const TRect box{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
+        // The stamp's pixels were asked for at the box it was last put back at.
+        done = replayStamp(*s, box, dib, foundAsAsked_ && dx == 0 && dy == 0);
+        if (done) noteRows(box);
+    }
+    // The next stamp's pixels are asked for where it was recorded, which a moved one is not.
+    if (dx == 0 && dy == 0) prefetchNext(*s, dib);
+    else asked_ = noSlot;
+    return done;
+}
+
+bool TpixelStamps::replayStamp(const Tstamp& s, const TRect& box, const TdibPixels& dib, bool asked) {
     const int32_t w = boxWidth(box);
     // The box's rows lie a row of the bitmap apart, each a few cache lines long, too short for the
     // memory's own look-ahead, and the stamp lies elsewhere: all are asked for at once, unless the
@@ -345,7 +364,14 @@ bool TpixelStamps::tooLarge() { return !tooLarge_.empty() && slotOf(tooLarge_) =
 
 void TpixelStamps::markTooLarge() { slotOf(tooLarge_) = probe().hash | 1; }
 
+void TpixelStamps::recordAt(const TdibPixels& dib, const TRect& box, int32_t anchorX, int32_t anchorY) {
+    record(dib, box);
+    pendingAnchorX_ = anchorX;
+    pendingAnchorY_ = anchorY;
+}
+
 void TpixelStamps::record(const TdibPixels& dib, const TRect& box) {
+    pendingAnchorX_ = pendingAnchorY_ = 0;
     pendingKey_ = key_;
     pendingHash_ = probe().hash | 1;
     pendingBox_ = box;
@@ -409,6 +435,8 @@ void TpixelStamps::finish(const TdibPixels& dib) {
     Tstamp s;
     s.hash = pendingHash_;
     s.box = box;
+    s.anchorX = pendingAnchorX_;
+    s.anchorY = pendingAnchorY_;
     s.keyBytes = uint32_t(pendingKey_.size());
     s.pieces = uint32_t(pieces.size() / 2);
     s.literals = uint32_t(literal.size());

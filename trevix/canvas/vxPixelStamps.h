@@ -77,6 +77,10 @@ public:
     bool replay(const TdibPixels& dib, const TRect& box);
     // The same with the box the stamp was recorded with.
     bool replayKept(const TdibPixels& dib) override;
+    // The call of a key that holds its place only as offsets from an anchor pixel: its stamp's box
+    // moved with the anchor, when it lies within `within` (the clip: a stamp of a call that the
+    // clip cut anywhere is never made).
+    bool replayMoved(const TdibPixels& dib, int32_t anchorX, int32_t anchorY, const TRect& within) override;
     // Whether the call of the key came before: a call is stamped when it comes a second time, so
     // that a picture drawn once (a new place, a new zoom) pays for no stamps. The calls seen are
     // told by their keys' hashes, a few in each set of a table: a call that shares another's hash
@@ -86,6 +90,8 @@ public:
     bool seenBefore() override;
     // Keeps the box's pixels before the call.
     void record(const TdibPixels& dib, const TRect& box) override;
+    // The same for a key of offsets from the anchor pixel (see replayMoved).
+    void recordAt(const TdibPixels& dib, const TRect& box, int32_t anchorX, int32_t anchorY) override;
     // The call of the last record has drawn: its stamp is kept.
     void finish(const TdibPixels& dib) override;
     // The call of the last record did not finish drawing: nothing is kept of it.
@@ -150,6 +156,7 @@ private:
     struct Tstamp {
         size_t hash = 0;  // 0 for an empty slot of the table
         TRect box{};
+        int32_t anchorX = 0, anchorY = 0;  // the pixel the box moves with (replayMoved)
         uint32_t keyBytes = 0, pieces = 0, literals = 0, runs = 0;
         // The slot of the stamp that came after this one when it last came: a view drawn again
         // asks for its stamps in the order it asked before.
@@ -176,7 +183,7 @@ private:
     };
     // Puts the stamp's result back when the pixels under its box are those it was made over.
     // asked: its parts and pixels were asked for from memory already.
-    static bool replayStamp(const Tstamp& s, const TdibPixels& dib, bool asked);
+    static bool replayStamp(const Tstamp& s, const TRect& box, const TdibPixels& dib, bool asked);
     // The stamp of the key being built, or its free slot (hash 0); null while the table is empty.
     Tstamp* slotOfKey(std::string_view key, size_t hash);
     // The stamp of the key being built, or null; it becomes the one that came after the last
@@ -254,6 +261,7 @@ private:
     std::string pendingKey_;
     size_t pendingHash_ = 0;
     TRect pendingBox_{};
+    int32_t pendingAnchorX_ = 0, pendingAnchorY_ = 0;
     std::vector<Tcolor32> pendingBefore_;
     bool havePending_ = false;
     size_t bytes_ = 0;
