@@ -350,6 +350,7 @@ private:
     std::unique_ptr<TwinDibRef> canvasRef_;
     std::unique_ptr<TpixelStamps> repaintStamps_;
     bool stampsAside_ = false;  // a call stamped whole is drawing its parts
+    bool strokeStampsAnywhereOnly_ = false;  // see TlineHost::stampsAnywhereOnly
     // Every pixel set to an opaque colour.
     void refill(Tcolor32 color);
     // Adds to the stamps' key being built everything TvxCanvas::worldToDeviceF follows from.

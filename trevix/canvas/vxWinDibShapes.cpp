@@ -716,9 +716,14 @@ void TwinDib::fillAndStrokeEither(const TcoPointArray* filledPoints, const TcoPo
         record = stamps->seenBefore();
         if (!record) {
             // Seen for the first time: when it comes again the pair is stamped, not its parts,
-            // which need not work out their keys once more. Its box is measured then.
-            Trestore<bool> aside(stampsAside_, true);
-            fillPolygon(filled);
+            // which need not work out their keys once more. Its box is measured then. But an
+            // outline that comes again moved by whole pixels (an item after a scroll: its pair's
+            // key holds the scroll) takes the stamp its stroke made where it was before.
+            {
+                Trestore<bool> aside(stampsAside_, true);
+                fillPolygon(filled);
+            }
+            Trestore<bool> anywhere(strokeStampsAnywhereOnly_, true);
             strokePolygon(stroked);
             return;
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -191,6 +192,80 @@ TEST(PixelStamps, RepeatedShapesFollowEveryChangeOfTheirMapping) {
          }},
     };
     EXPECT_GE(drawEveryChange<Tplace>(100, 80, changes, draw), changes.size());
+}
+
+// Outlines and text that come again moved by whole pixels (a scroll) come from the stamps made
+// where they were: random outlines (rounded faces, closed and open polylines of pens of many
+// widths, joins and colours) and runs of text (some in clips of their own, which move with them),
+// each place shown once, give the pixels of a canvas without stamps at every place, and are
+// stamped although no place comes twice. Shapes the bitmap's edge cuts at some place are drawn
+// there as ever.
+TEST(PixelStamps, ShapesAndTextMovedByWholePixelsComeFromTheirStampsWithTheSamePixels) {
+    std::mt19937 random(20261229);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    struct Tshape {
+        int kind;  // 0 a rounded face, 1 a closed polyline, 2 an open one, 3 text
+        TcoPointArray points;
+        TcoRect rect;
+        double radius, width;
+        Tcolor32 colour;
+        uint8_t join;
+    };
+    std::vector<Tshape> shapes;
+    const uint8_t joins[] = {pjMiter, pjRound};
+    for (int i = 0; i < 40; ++i) {
+        Tshape s{};
+        s.kind = i % 4;
+        const double x = uniform(8, 130), y = uniform(30, 110);
+        s.rect = {x, y, x + uniform(4, 30), y - uniform(4, 20), true};
+        s.radius = uniform(0.5, 6);
+        for (int k = 0, n = 3 + i % 5; k < n; ++k) s.points.push_back({x + uniform(0, 25), y - uniform(0, 20)});
+        s.width = i % 3 == 0 ? uniform(0.3, 1.5) : uniform(1.5, 5);
+        s.colour = (i % 5 == 0 ? 0x80000000u : 0xFF000000u) | uint32_t(random() & 0xFFFFFF);
+        s.join = joins[i % 2];
+        shapes.push_back(std::move(s));
+    }
+    auto draw = [&](TwinDib& c, int32_t scrollX, int32_t scrollY) {
+        c.scrollX = scrollX;
+        c.scrollY = scrollY;
+        c.resetClip();
+        c.clear(0xFFFFFFFF);
+        for (const Tshape& s : shapes) {
+            c.setPenColorWidth(s.colour, s.width);
+            c.setPenJoin(s.join);
+            switch (s.kind) {
+                case 0:
+                    c.setFillColor(0xFFFFFFFF);  // a face over the page, as a view's items
+                    c.drawRoundRectXY(s.rect, s.radius, s.radius);
+                    break;
+                case 1: c.strokePolygon(s.points); break;
+                case 2: c.polyline(s.points); break;
+                default: {
+                    // Within a clip of its own, as an item's text, every other one.
+                    TRect saved;
+                    const bool clipped = s.points.size() % 2 == 0;
+                    if (clipped) c.pushClip({s.rect.left - 2.3, s.rect.top + 3.1, s.rect.left + 30.6, s.rect.top - 12.4, true}, saved);
+                    TvxFont f;
+                    f.size = 6 + s.width;
+                    f.color = s.colour;
+                    c.setFont(f, 0);
+                    c.setFontColor(s.colour);
+                    c.textOutAll(u"Card Q 42", s.rect.left, s.rect.top);
+                    if (clipped) c.popClip(saved);
+                }
+            }
+        }
+    };
+    TdibCanvas plain(160, 120), stamped(160, 120);
+    stamped.dib.keepRepaintStamps();
+    const int32_t places[][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {3, 5}, {2, 9}, {7, 4}, {5, 0}, {12, 30}, {4, 3}};
+    for (const auto& place : places) {
+        draw(plain.dib, place[0], place[1]);
+        draw(stamped.dib, place[0], place[1]);
+        EXPECT_EQ(plain.picture().pixels, stamped.picture().pixels) << "scrolled by " << place[0] << ", " << place[1];
+    }
+    ASSERT_NE(stamped.dib.repaintStamps(), nullptr);
+    EXPECT_GT(stamped.dib.repaintStamps()->count(), 25u);
 }
 
 // Rounded faces are keyed by what their outline is made from (the rectangle, the radii, the
