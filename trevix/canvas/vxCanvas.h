@@ -53,6 +53,8 @@ public:
     virtual const TcoPointArray& stroked() = 0;
     // A world point inside the outline, where one is known before it is made.
     virtual bool innerPoint(TcoP&) const { return false; }
+    // A world rectangle that holds the outline, where one is known before it is made.
+    virtual bool worldBox(TcoRect&) const { return false; }
 
 protected:
     ~TmadeOutline() = default;

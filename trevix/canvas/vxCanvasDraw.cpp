@@ -475,6 +475,11 @@ public:
         }
         return filled_->points();
     }
+    bool worldBox(TcoRect& r) const override {
+        // Each corner's arc lies within its quarter of the rectangle.
+        r = rect_;
+        return true;
+    }
     bool innerPoint(TcoP& p) const override {
         // Each corner's arc lies within its quarter of the rectangle: the middle stays inside.
         p = {(rect_.left + rect_.right) / 2, (rect_.top + rect_.bottom) / 2};

@@ -2246,17 +2246,30 @@ void TdibLines::strokeInBands(const TcoPointArray& pts, bool closed, int32_t ban
         if (failure) std::rethrow_exception(failure);
 }
 
+// A polyline moved by whole pixels is drawn with the same pixels moved: every test of a pixel
+// works on its offsets from the points and on the points' differences, and each such offset or
+// difference is the same number, rounded the same way, when the points are moved exactly (an
+// integer added to a point of the box's quarter of the plane, within 2^52, lands exactly). Its
+// offsets from a pixel near its points, worked out exactly, tell it wherever it lies, so the
+// stamp of an item's outline serves it again after a scroll; the clip, whose edges may stand
+// anywhere from the outline, keeps such stamps to where it cuts nothing of it.
 TpixelStamps* TdibLines::stampsFor(const TcoPointArray& pts, bool closed, bool& replayed) {
     replayed = false;
     TRect box;
-    TpixelStamps* stamps = stampKey(pts, closed, box);
+    bool anywhere = false;
+    int32_t anchorX = 0, anchorY = 0;
+    TpixelStamps* stamps = stampKey(pts, closed, box, anywhere, anchorX, anchorY);
     if (!stamps) return nullptr;
-    if (stamps->replay(host_.linePixels(), box)) {
+    const TdibPixels& dib = host_.linePixels();
+    if (anywhere ? stamps->replayMoved(dib, anchorX, anchorY, dib.clipRect) : stamps->replay(dib, box)) {
         replayed = true;
         return nullptr;
     }
     if (!stamps->seenBefore()) return nullptr;
-    stamps->record(host_.linePixels(), box);
+    if (anywhere)
+        stamps->recordAt(dib, box, anchorX, anchorY);
+    else
+        stamps->record(dib, box);
     return stamps;
 }
 
@@ -2276,10 +2289,48 @@ bool TdibLines::strokeStampBox(const TcoPointArray& pts, bool closed, TRect& box
     return stampBox(pts, box);
 }
 
-TpixelStamps* TdibLines::stampKey(const TcoPointArray& pts, bool closed, TRect& box) {
+TpixelStamps* TdibLines::stampKey(const TcoPointArray& pts, bool closed, TRect& box, bool& anywhere,
+                                  int32_t& anchorX, int32_t& anchorY) {
+    anywhere = false;
     // The pen's cheap refusals come before the walk over the points for the box.
     TpixelStamps* stamps = penStampKey(pts.size(), closed);
-    if (!stamps || !stampBox(pts, box)) return nullptr;
+    if (!stamps) return nullptr;
+    const TdibPixels& dib = host_.linePixels();
+    TRect writable;
+    if (!pts.empty() && dib.writableRect(writable)) {
+        double l = pts[0].x, r = l, t = pts[0].y, b = t;
+        for (const TcoP& p : pts) {
+            l = std::min(l, p.x);
+            r = std::max(r, p.x);
+            t = std::min(t, p.y);
+            b = std::max(b, p.y);
+        }
+        // As stampBox reaches, from the points' offsets; every point at least the reach right of
+        // and below the bitmap's first pixel, so that its offset from the anchor is exact.
+        const double reach = (pen.join == pjMiter ? std::max(1.0, double(pen.miterLimit)) : 1.0) * E_ + 3;
+        const double limit = 1e7;
+        if (l - reach >= 0 && t - reach >= 0 && r + reach < limit && b + reach < limit) {
+            anchorX = int32_t(l);
+            anchorY = int32_t(t);
+            const double ax = anchorX, ay = anchorY;
+            const TRect moved{int32_t(std::floor((l - ax) - reach)) + anchorX, int32_t(std::floor((t - ay) - reach)) + anchorY,
+                              int32_t(std::ceil((r - ax) + reach)) + anchorX, int32_t(std::ceil((b - ay) + reach)) + anchorY};
+            anywhere = moved.Left >= writable.Left && moved.Top >= writable.Top && moved.Right <= writable.Right &&
+                moved.Bottom <= writable.Bottom && moved.Left >= 0 && moved.Top >= 0 && moved.Right < dib.width &&
+                moved.Bottom < dib.height && TpixelStamps::fits(moved);
+            if (anywhere) box = moved;
+        }
+    }
+    if (anywhere) {
+        stamps = penStampKey(pts.size(), closed, false);
+        thread_local TcoPointArray offsets;
+        offsets.resize(pts.size());
+        for (size_t i = 0; i < pts.size(); ++i) offsets[i] = {pts[i].x - anchorX, pts[i].y - anchorY};
+        stamps->addBytes(offsets.data(), offsets.size() * sizeof(TcoP));
+        return stamps;
+    }
+    // The key of the pen with the clip, built above.
+    if (host_.stampsAnywhereOnly() || !stampBox(pts, box)) return nullptr;
     stamps->addBytes(pts.data(), pts.size() * sizeof(TcoP));
     return stamps;
 }
@@ -2306,7 +2357,7 @@ bool TdibLines::stampBox(const TcoPointArray& pts, TRect& box) {
     return TpixelStamps::fits(box);
 }
 
-TpixelStamps* TdibLines::penStampKey(size_t points, bool closed) {
+TpixelStamps* TdibLines::penStampKey(size_t points, bool closed, bool withClip) {
     TpixelStamps* stamps = host_.repaintStamps();
     // A plain colour painted or blended pixel by pixel: each pixel's result follows from its own
     // value and the stroke. A long line (a data series) is not looked at: its box is too large.
@@ -2316,7 +2367,8 @@ TpixelStamps* TdibLines::penStampKey(size_t points, bool closed) {
     const TdibPixels& dib = host_.linePixels();
     TRect writable;
     if (!dib.writableRect(writable)) return nullptr;
-    stamps->startKey('S');
+    // A key without the clip holds the points as offsets from an anchor pixel.
+    stamps->startKey(withClip ? 'S' : 'M');
     TkeyWriter key(*stamps);
     key.add(closed);
     key.add(pen.kind);
@@ -2335,7 +2387,7 @@ TpixelStamps* TdibLines::penStampKey(size_t points, bool closed) {
     key.add(pen.paint.needsBlending);
     key.add(host_.crispLineLimit());
     key.add(host_.exactRendering());
-    key.add(dib.clipRect);
+    if (withClip) key.add(dib.clipRect);
     key.add(dib.width);
     key.add(dib.height);
     key.add(blendPixel);

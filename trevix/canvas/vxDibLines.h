@@ -119,6 +119,9 @@ public:
     virtual const TdibPixels* restoreSource() = 0;
     // The stamps of the canvas's repeated strokes; null where the canvas keeps none.
     virtual TpixelStamps* repaintStamps() { return nullptr; }
+    // Whether a stroke takes only stamps of its points' offsets (those of a stroke the clip cuts
+    // nowhere, which serve it wherever it lies), and no stamp of its place.
+    virtual bool stampsAnywhereOnly() { return false; }
 };
 
 // The per-pixel plotter of the one-pixel line: coverage 0 .. 255 after the gamma table.
@@ -333,14 +336,16 @@ private:
     // replayed says the pixels hold its result); null when it is not stamped.
     TpixelStamps* stampsFor(const TcoPointArray& pts, bool closed, bool& replayed);
     // The key and box of the polyline just set up, built in the stamps it returns; null when it is
-    // not stamped.
-    TpixelStamps* stampKey(const TcoPointArray& pts, bool closed, TRect& box);
+    // not stamped. A polyline whose box the clip cuts nowhere is keyed by its points' offsets from
+    // an anchor pixel (anywhere; see stampsFor).
+    TpixelStamps* stampKey(const TcoPointArray& pts, bool closed, TRect& box, bool& anywhere, int32_t& anchorX,
+                           int32_t& anchorY);
     // The box of the pixels the polyline just set up may change; false when it is too large for a
     // stamp.
     bool stampBox(const TcoPointArray& pts, TRect& box);
     // The key of a stroke of the pen just set up, but for its points, built in the stamps it
     // returns; null when such a stroke is not stamped.
-    TpixelStamps* penStampKey(size_t points, bool closed);
+    TpixelStamps* penStampKey(size_t points, bool closed, bool withClip = true);
 
     // painters (vxDibPainters.cpp)
     void selectPainter();

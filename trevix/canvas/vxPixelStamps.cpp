@@ -240,6 +240,7 @@ void TpixelStamps::insertStamp(Tstamp&& s) {
     }
     if (2 * (stampCount_ + 1) > stamps_.size()) {
         size_t grown = std::max(firstSlots, 2 * stamps_.size());
+        if (bytes_ + asideBytes_ + grown * sizeof(Tstamp) > limit_) dropAside();
         if (bytes_ + grown * sizeof(Tstamp) > limit_) {
             // A larger table would pass the limit: all are dropped, and the new stamp starts a
             // small one, if that has room.
@@ -266,7 +267,7 @@ void TpixelStamps::insertStamp(Tstamp&& s) {
 bool TpixelStamps::replay(const TdibPixels& dib, const TRect& box) {
     const Tstamp* s = findStamp();
     if (!s) return false;
-    const bool done = s->box == box && replayStamp(*s, dib, foundAsAsked_);
+    const bool done = s->box == box && replayStamp(*s, box, dib, foundAsAsked_);
     if (done) noteRows(box);
     prefetchNext(*s, dib);
     return done;
@@ -278,14 +279,33 @@ bool TpixelStamps::replayKept(const TdibPixels& dib) {
     const TRect& box = s->box;
     // The key holds the bitmap's size; a box beyond the pixels would be a damaged stamp.
     const bool done = box.Left >= 0 && box.Top >= 0 && box.Right < dib.width && box.Bottom < dib.height &&
-        replayStamp(*s, dib, foundAsAsked_);
+        replayStamp(*s, box, dib, foundAsAsked_);
     if (done) noteRows(box);
     prefetchNext(*s, dib);
     return done;
 }
 
-bool TpixelStamps::replayStamp(const Tstamp& s, const TdibPixels& dib, bool asked) {
-    const TRect& box = s.box;
+bool TpixelStamps::replayMoved(const TdibPixels& dib, int32_t anchorX, int32_t anchorY, const TRect& within) {
+    const Tstamp* s = findStamp();
+    if (!s) return false;
+    // In 64 bits: an anchor far from the one recorded moves the box out of any bitmap.
+    const int64_t dx = int64_t(anchorX) - s->anchorX, dy = int64_t(anchorY) - s->anchorY;
+    const int64_t left = s->box.Left + dx, top = s->box.Top + dy, right = s->box.Right + dx, bottom = s->box.Bottom + dy;
+    bool done = false;
+    if (left >= std::max<int64_t>(0, within.Left) && top >= std::max<int64_t>(0, within.Top) &&
+        right <= std::min<int64_t>(dib.width - 1, within.Right) && bottom <= std::min<int64_t>(dib.height - 1, within.Bottom)) {
+        const TRect box{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
+        // The stamp's pixels were asked for at the box it was last put back at.
+        done = replayStamp(*s, box, dib, foundAsAsked_ && dx == 0 && dy == 0);
+        if (done) noteRows(box);
+    }
+    // The next stamp's pixels are asked for where it was recorded, which a moved one is not.
+    if (dx == 0 && dy == 0) prefetchNext(*s, dib);
+    else asked_ = noSlot;
+    return done;
+}
+
+bool TpixelStamps::replayStamp(const Tstamp& s, const TRect& box, const TdibPixels& dib, bool asked) {
     const int32_t w = boxWidth(box);
     // The box's rows lie a row of the bitmap apart, each a few cache lines long, too short for the
     // memory's own look-ahead, and the stamp lies elsewhere: all are asked for at once, unless the
@@ -344,7 +364,14 @@ bool TpixelStamps::tooLarge() { return !tooLarge_.empty() && slotOf(tooLarge_) =
 
 void TpixelStamps::markTooLarge() { slotOf(tooLarge_) = probe().hash | 1; }
 
+void TpixelStamps::recordAt(const TdibPixels& dib, const TRect& box, int32_t anchorX, int32_t anchorY) {
+    record(dib, box);
+    pendingAnchorX_ = anchorX;
+    pendingAnchorY_ = anchorY;
+}
+
 void TpixelStamps::record(const TdibPixels& dib, const TRect& box) {
+    pendingAnchorX_ = pendingAnchorY_ = 0;
     pendingKey_ = key_;
     pendingHash_ = probe().hash | 1;
     pendingBox_ = box;
@@ -408,6 +435,8 @@ void TpixelStamps::finish(const TdibPixels& dib) {
     Tstamp s;
     s.hash = pendingHash_;
     s.box = box;
+    s.anchorX = pendingAnchorX_;
+    s.anchorY = pendingAnchorY_;
     s.keyBytes = uint32_t(pendingKey_.size());
     s.pieces = uint32_t(pieces.size() / 2);
     s.literals = uint32_t(literal.size());
@@ -460,16 +489,68 @@ void TpixelStamps::drop(Tmap& map, const std::string& key) {
 }
 
 void TpixelStamps::makeRoom(size_t bytes) {
-    if (this->bytes() + bytes > limit_) clear();
+    if (this->bytes() + bytes > limit_) dropAside();
+    if (this->bytes() + bytes > limit_) clearInUse();
     bytes_ += bytes;
 }
 
-void TpixelStamps::clear() {
+void TpixelStamps::clearInUse() {
     stamps_.clear();
     stampCount_ = 0;
     lastFound_ = asked_ = noSlot;
     spans_.clear();
     bytes_ = 0;
+}
+
+void TpixelStamps::clear() {
+    clearInUse();
+    dropAside();
+}
+
+void TpixelStamps::switchMapping(const Tmapping& mapping) {
+    havePending_ = false;
+    rowsDrawn_.clear();
+    lastFound_ = asked_ = noSlot;
+    Taside left;
+    left.mapping = mapping_;
+    left.bytes = bytes_ + stamps_.size() * sizeof(Tstamp);
+    left.stampCount = stampCount_;
+    left.seenTurn = seenTurn_;
+    left.stamps.swap(stamps_);
+    left.spans.swap(spans_);
+    left.seen.swap(seen_);
+    left.tooLarge.swap(tooLarge_);
+    stampCount_ = 0;
+    bytes_ = 0;
+    seenTurn_ = 0;
+    mapping_ = mapping;
+    // The stamps of the new mapping, when it was shown not long ago.
+    for (auto it = aside_.begin(); it != aside_.end(); ++it) {
+        const Tmapping& m = it->mapping;
+        if (m.scaleX != mapping.scaleX || m.scaleY != mapping.scaleY || m.width != mapping.width ||
+            m.height != mapping.height)
+            continue;
+        stamps_.swap(it->stamps);
+        spans_.swap(it->spans);
+        seen_.swap(it->seen);
+        tooLarge_.swap(it->tooLarge);
+        stampCount_ = it->stampCount;
+        seenTurn_ = it->seenTurn;
+        bytes_ = it->bytes - stamps_.size() * sizeof(Tstamp);
+        asideBytes_ -= it->bytes;
+        aside_.erase(it);
+        break;
+    }
+    // The mapping left goes aside unless it kept nothing (the first one, a view never drawn).
+    if (left.mapping.width >= 0 && (left.stampCount > 0 || !left.spans.empty() || !left.seen.empty())) {
+        asideBytes_ += left.bytes;
+        aside_.insert(aside_.begin(), std::move(left));
+    }
+    while (aside_.size() > mappingsAside) {
+        asideBytes_ -= aside_.back().bytes;
+        aside_.pop_back();
+    }
+    if (bytes() > limit_) dropAside();
 }
 
 }  // namespace trevix

@@ -77,6 +77,10 @@ public:
     bool replay(const TdibPixels& dib, const TRect& box);
     // The same with the box the stamp was recorded with.
     bool replayKept(const TdibPixels& dib) override;
+    // The call of a key that holds its place only as offsets from an anchor pixel: its stamp's box
+    // moved with the anchor, when it lies within `within` (the clip: a stamp of a call that the
+    // clip cut anywhere is never made).
+    bool replayMoved(const TdibPixels& dib, int32_t anchorX, int32_t anchorY, const TRect& within) override;
     // Whether the call of the key came before: a call is stamped when it comes a second time, so
     // that a picture drawn once (a new place, a new zoom) pays for no stamps. The calls seen are
     // told by their keys' hashes, a few in each set of a table: a call that shares another's hash
@@ -86,6 +90,8 @@ public:
     bool seenBefore() override;
     // Keeps the box's pixels before the call.
     void record(const TdibPixels& dib, const TRect& box) override;
+    // The same for a key of offsets from the anchor pixel (see replayMoved).
+    void recordAt(const TdibPixels& dib, const TRect& box, int32_t anchorX, int32_t anchorY) override;
     // The call of the last record has drawn: its stamp is kept.
     void finish(const TdibPixels& dib) override;
     // The call of the last record did not finish drawing: nothing is kept of it.
@@ -101,18 +107,20 @@ public:
     bool tooLarge();
     void markTooLarge();
 
-    // The mapping the stamps were made under: the scales from world to device and the bitmap's
-    // size. A stamp of another zoom or size never comes again: when the mapping changes all are
-    // dropped, and so are the calls seen, so that a call is stamped when it comes a second time
-    // under one mapping (a zoom back and forth stamps nothing that the next zoom drops).
+    // The mapping the stamps are made under: the scales from world to device and the bitmap's
+    // size. A stamp of another zoom or size does not come again under this one. When the mapping
+    // changes, its stamps and the calls seen under it are put aside, with those of the mapping
+    // before it, and come back when the view returns there: a view zoomed in and out again, or
+    // switched between two docs (each of its own scales), draws from the stamps it made there.
+    // Under a mapping new to it nothing is stamped until a call comes a second time under it.
+    // What lies aside counts against the limit, and is dropped first.
     void forMapping(double scaleX, double scaleY, int32_t width, int32_t height) {
         if (scaleX == mapping_.scaleX && scaleY == mapping_.scaleY && width == mapping_.width && height == mapping_.height)
             return;
-        clear();
-        std::fill(seen_.begin(), seen_.end(), size_t(0));
-        rowsDrawn_.clear();
-        mapping_ = {scaleX, scaleY, width, height};
+        switchMapping({scaleX, scaleY, width, height});
     }
+    // The mappings whose stamps are kept aside, beside the one in use.
+    static constexpr size_t mappingsAside = 2;
 
     // The rows of the bitmap that stamps were put on or made in since the last takeRowsDrawn, and
     // those noted by noteRows (the boxes of the items a view drew): a whole view drawn again draws
@@ -129,12 +137,14 @@ public:
         rowsDrawn_.clear();
     }
 
+    // Drops every stamp, those put aside with earlier mappings too.
     void clear();
     // Whether n pixels all hold one colour: the replay's check, eight a step where the processor
     // can.
     static bool allOfColour(const Tcolor32* pixels, uint32_t n, Tcolor32 colour);
     // The memory the stamps take: their blocks and the slots of their table, empty or not.
-    size_t bytes() const { return bytes_ + stamps_.size() * sizeof(Tstamp); }
+    size_t bytes() const { return bytes_ + stamps_.size() * sizeof(Tstamp) + asideBytes_; }
+    // The stamps of the mapping in use.
     size_t count() const { return stampCount_ + spans_.size(); }
 
 private:
@@ -146,6 +156,7 @@ private:
     struct Tstamp {
         size_t hash = 0;  // 0 for an empty slot of the table
         TRect box{};
+        int32_t anchorX = 0, anchorY = 0;  // the pixel the box moves with (replayMoved)
         uint32_t keyBytes = 0, pieces = 0, literals = 0, runs = 0;
         // The slot of the stamp that came after this one when it last came: a view drawn again
         // asks for its stamps in the order it asked before.
@@ -172,7 +183,7 @@ private:
     };
     // Puts the stamp's result back when the pixels under its box are those it was made over.
     // asked: its parts and pixels were asked for from memory already.
-    static bool replayStamp(const Tstamp& s, const TdibPixels& dib, bool asked);
+    static bool replayStamp(const Tstamp& s, const TRect& box, const TdibPixels& dib, bool asked);
     // The stamp of the key being built, or its free slot (hash 0); null while the table is empty.
     Tstamp* slotOfKey(std::string_view key, size_t hash);
     // The stamp of the key being built, or null; it becomes the one that came after the last
@@ -214,6 +225,25 @@ private:
         int32_t width = -1, height = -1;
     };
     Tmapping mapping_;
+    // The stamps of a mapping put aside, and all that goes with them.
+    struct Taside {
+        Tmapping mapping;
+        std::vector<Tstamp> stamps;
+        size_t stampCount = 0;
+        std::unordered_map<std::string, Tspans, TkeyHash, TkeyEqual> spans;
+        std::vector<size_t> seen, tooLarge;
+        size_t seenTurn = 0;
+        size_t bytes = 0;  // the blocks and the table's slots, as bytes() counts them
+    };
+    std::vector<Taside> aside_;  // the latest first
+    size_t asideBytes_ = 0;
+    void switchMapping(const Tmapping& mapping);
+    // Drops the stamps of the mapping in use, and keeps those put aside.
+    void clearInUse();
+    void dropAside() {
+        aside_.clear();
+        asideBytes_ = 0;
+    }
     // Open addressing, the hash's low bits first, at most half full.
     std::vector<Tstamp> stamps_;
     size_t stampCount_ = 0;
@@ -231,6 +261,7 @@ private:
     std::string pendingKey_;
     size_t pendingHash_ = 0;
     TRect pendingBox_{};
+    int32_t pendingAnchorX_ = 0, pendingAnchorY_ = 0;
     std::vector<Tcolor32> pendingBefore_;
     bool havePending_ = false;
     size_t bytes_ = 0;

@@ -49,6 +49,7 @@ public:
         return b && b->hasDib() ? &b->dibPixels() : nullptr;
     }
     TpixelStamps* repaintStamps() override { return c_.repaintStamps(); }
+    bool stampsAnywhereOnly() override { return c_.strokeStampsAnywhereOnly_; }
 
 private:
     TwinDib& c_;

@@ -350,6 +350,7 @@ private:
     std::unique_ptr<TwinDibRef> canvasRef_;
     std::unique_ptr<TpixelStamps> repaintStamps_;
     bool stampsAside_ = false;  // a call stamped whole is drawing its parts
+    bool strokeStampsAnywhereOnly_ = false;  // see TlineHost::stampsAnywhereOnly
     // Every pixel set to an opaque colour.
     void refill(Tcolor32 color);
     // Adds to the stamps' key being built everything TvxCanvas::worldToDeviceF follows from.
@@ -357,6 +358,11 @@ private:
     // The stamp key of filling one polygon and then stroking another (their world points with the
     // mapping, or what made holds them to be made from when the polygons are made's); false when
     // the pair is not stamped as one.
+    // Whether an opaque fill of the colour within the world rectangle changes no pixel: every
+    // pixel it may reach (its corners' device box and two pixels around, within the clip) holds
+    // that colour, which the fill at any coverage leaves as it is. False where that is not told
+    // cheaply (dirty tracking, nothing of the box in the clip).
+    bool fillChangesNothingWithin(const TcoRect& world, Tcolor32 colour) const;
     bool fillAndStrokeKey(TpixelStamps& stamps, const TcoPointArray* filled, const TcoPointArray* stroked,
                           const TmadeOutline* made);
     // fillAndStrokePolygon of the two polygons, or of made's when made is given.

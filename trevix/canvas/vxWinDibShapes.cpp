@@ -546,6 +546,30 @@ void TwinDib::fillPolygon(const TcoPointArray& points) {
     faceList_->fill(faceFillOf(*fill), fillRuleValue, true);
 }
 
+bool TwinDib::fillChangesNothingWithin(const TcoRect& world, Tcolor32 colour) const {
+    if (!pixels || trackDirty || colour < 0xFF000000u) return false;
+    double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+    for (const TcoP& corner : {TcoP{world.left, world.top}, TcoP{world.right, world.top}, TcoP{world.left, world.bottom},
+                               TcoP{world.right, world.bottom}}) {
+        double x = 0, y = 0;
+        TvxCanvas::worldToDeviceF(corner.x, corner.y, x, y);
+        l = std::min(l, x);
+        r = std::max(r, x);
+        t = std::min(t, y);
+        b = std::max(b, y);
+    }
+    const double limit = 1e7;
+    if (!(l > -limit && r < limit && t > -limit && b < limit)) return false;
+    const TRect box{std::max({int32_t(std::floor(l)) - 2, clipRect.Left, int32_t(0)}),
+                    std::max({int32_t(std::floor(t)) - 2, clipRect.Top, int32_t(0)}),
+                    std::min({int32_t(std::ceil(r)) + 2, clipRect.Right, width - 1}),
+                    std::min({int32_t(std::ceil(b)) + 2, clipRect.Bottom, height - 1})};
+    if (box.Left > box.Right || box.Top > box.Bottom) return false;
+    for (int32_t y = box.Top; y <= box.Bottom; ++y)
+        if (!TpixelStamps::allOfColour(pixelAddr(box.Left, y), uint32_t(box.Right - box.Left + 1), colour)) return false;
+    return true;
+}
+
 void TwinDib::fillOutline(TmadeOutline& outline) {
     if (fill->isInvisible()) return;
     const TfaceFill f = faceFillOf(*fill);
@@ -561,6 +585,8 @@ void TwinDib::fillOutline(TmadeOutline& outline) {
             *pixelAddr(std::clamp(int32_t(std::lround(x)), 0, width - 1),
                        std::clamp(int32_t(std::lround(y)), 0, height - 1)) == f.colour;
     }
+    // A face wholly over its own colour (over the page) is done without its outline.
+    if (TcoRect box; overOwnColour && outline.worldBox(box) && fillChangesNothingWithin(box, f.colour)) return;
     if (!overOwnColour)
         if (TpixelStamps* stamps = faceList_->outlineFillKey(f, fillRuleValue, outline))
             if (stamps->replayKept(dibPixels())) return;
@@ -716,9 +742,15 @@ void TwinDib::fillAndStrokeEither(const TcoPointArray* filledPoints, const TcoPo
         record = stamps->seenBefore();
         if (!record) {
             // Seen for the first time: when it comes again the pair is stamped, not its parts,
-            // which need not work out their keys once more. Its box is measured then.
-            Trestore<bool> aside(stampsAside_, true);
-            fillPolygon(filled);
+            // which need not work out their keys once more. Its box is measured then. But an
+            // outline that comes again moved by whole pixels (an item after a scroll: its pair's
+            // key holds the scroll) takes the stamp its stroke made where it was before.
+            if (TcoRect within; !(made && made->worldBox(within) && fill->kind == fkColor && !fill->isInvisible() &&
+                                  fillChangesNothingWithin(within, faceFillOf(*fill).colour))) {
+                Trestore<bool> aside(stampsAside_, true);
+                fillPolygon(filled);
+            }
+            Trestore<bool> anywhere(strokeStampsAnywhereOnly_, true);
             strokePolygon(stroked);
             return;
         }

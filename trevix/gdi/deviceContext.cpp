@@ -1109,25 +1109,34 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
             run.glyphs.size() <= mostStampedGlyphs)
             stamps = runStamps_();
         bool stamping = false;
+        // A run is told by the pixels of its glyphs from the clip's first pixel (the anchor) and
+        // the clip's size: the glyphs land on whole pixels and nothing is drawn beyond the clip,
+        // so the run drawn with its clip anywhere else by whole pixels has the same pixels moved,
+        // and its stamp serves it there (the text of an item scrolled or moved).
+        int32_t anchorX = 0, anchorY = 0;
+        const TRect stampClip = tRectIntersection(clips.front(), bounds);
         if (stamps) {
-            const TRect clip = tRectIntersection(clips.front(), bounds);
+            anchorX = stampClip.Left;
+            anchorY = stampClip.Top;
             stamps->startKey('g');
             {
                 TkeyWriter<TrunStamps> key(*stamps);
                 addFontKey(key, f);
-                const int32_t place[] = {int32_t(run.color), clip.Left,    clip.Top,        clip.Right,
-                                         clip.Bottom,        target_.width, target_.height, target_.stride};
+                const int32_t place[] = {int32_t(run.color),  stampClip.Right - anchorX, stampClip.Bottom - anchorY,
+                                         target_.width, target_.height, target_.stride};
                 key.add(place);
                 for (size_t i = 0; i < run.glyphs.size(); ++i) {
                     double fx = 0, fy = 0;
                     // A glyph out of reach is not drawn, wherever it lies.
                     const bool drawn = glyphPixel(i, fx, fy);
-                    const int32_t glyph[] = {int32_t(run.glyphs[i]), drawn ? int32_t(fx) : INT32_MIN,
-                                             drawn ? int32_t(fy) : 0};
+                    const int32_t glyph[] = {int32_t(run.glyphs[i]), drawn ? int32_t(fx) - anchorX : INT32_MIN,
+                                             drawn ? int32_t(fy) - anchorY : 0};
                     key.add(glyph);
                 }
             }
-            if (stamps->replayKept(target_)) return;
+            if (stamps->replayMoved(target_, anchorX, anchorY,
+                                    TRect{stampClip.Left, stampClip.Top, stampClip.Right - 1, stampClip.Bottom - 1}))
+                return;
             stamping = stamps->seenBefore();
         }
         struct Tplaced {
@@ -1177,7 +1186,7 @@ void DeviceContext::drawDeviceGlyphs(const GlyphRun& run) {
                     }
                     const TRect box{xFrom, y0, xTo - 1, y1 - 1};
                     const bool recording = stamping && TrunStamps::fits(box);
-                    if (recording) stamps->record(target_, box);
+                    if (recording) stamps->recordAt(target_, box, anchorX, anchorY);
                     thread_local std::vector<uint8_t> mask;
                     mask.assign(size_t(maskStride * (y1 - y0)), 0);
                     for (const Tplaced& g : placed) {

@@ -30,10 +30,15 @@ public:
     // The call of the key, whose box is the one its stamp was recorded with (the key fixes it):
     // true when the stamp fits the pixels there and they now hold its result.
     virtual bool replayKept(const TdibPixels& dib) = 0;
+    // The call of a key that holds its place only as offsets from an anchor pixel, with no clip:
+    // its stamp's box moved with the anchor, when it lies within `within`.
+    virtual bool replayMoved(const TdibPixels& dib, int32_t anchorX, int32_t anchorY, const TRect& within) = 0;
     // Whether the call of the key came before: only a call seen twice is stamped.
     virtual bool seenBefore() = 0;
     // Keeps the box's pixels (within the bitmap) before the call draws, and its result after it.
     virtual void record(const TdibPixels& dib, const TRect& box) = 0;
+    // The same for a key of offsets from the anchor pixel; the box is wholly within the clip.
+    virtual void recordAt(const TdibPixels& dib, const TRect& box, int32_t anchorX, int32_t anchorY) = 0;
     virtual void finish(const TdibPixels& dib) = 0;
 
 protected:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -193,6 +194,80 @@ TEST(PixelStamps, RepeatedShapesFollowEveryChangeOfTheirMapping) {
     EXPECT_GE(drawEveryChange<Tplace>(100, 80, changes, draw), changes.size());
 }
 
+// Outlines and text that come again moved by whole pixels (a scroll) come from the stamps made
+// where they were: random outlines (rounded faces, closed and open polylines of pens of many
+// widths, joins and colours) and runs of text (some in clips of their own, which move with them),
+// each place shown once, give the pixels of a canvas without stamps at every place, and are
+// stamped although no place comes twice. Shapes the bitmap's edge cuts at some place are drawn
+// there as ever.
+TEST(PixelStamps, ShapesAndTextMovedByWholePixelsComeFromTheirStampsWithTheSamePixels) {
+    std::mt19937 random(20261229);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    struct Tshape {
+        int kind;  // 0 a rounded face, 1 a closed polyline, 2 an open one, 3 text
+        TcoPointArray points;
+        TcoRect rect;
+        double radius, width;
+        Tcolor32 colour;
+        uint8_t join;
+    };
+    std::vector<Tshape> shapes;
+    const uint8_t joins[] = {pjMiter, pjRound};
+    for (int i = 0; i < 40; ++i) {
+        Tshape s{};
+        s.kind = i % 4;
+        const double x = uniform(8, 130), y = uniform(30, 110);
+        s.rect = {x, y, x + uniform(4, 30), y - uniform(4, 20), true};
+        s.radius = uniform(0.5, 6);
+        for (int k = 0, n = 3 + i % 5; k < n; ++k) s.points.push_back({x + uniform(0, 25), y - uniform(0, 20)});
+        s.width = i % 3 == 0 ? uniform(0.3, 1.5) : uniform(1.5, 5);
+        s.colour = (i % 5 == 0 ? 0x80000000u : 0xFF000000u) | uint32_t(random() & 0xFFFFFF);
+        s.join = joins[i % 2];
+        shapes.push_back(std::move(s));
+    }
+    auto draw = [&](TwinDib& c, int32_t scrollX, int32_t scrollY) {
+        c.scrollX = scrollX;
+        c.scrollY = scrollY;
+        c.resetClip();
+        c.clear(0xFFFFFFFF);
+        for (const Tshape& s : shapes) {
+            c.setPenColorWidth(s.colour, s.width);
+            c.setPenJoin(s.join);
+            switch (s.kind) {
+                case 0:
+                    c.setFillColor(0xFFFFFFFF);  // a face over the page, as a view's items
+                    c.drawRoundRectXY(s.rect, s.radius, s.radius);
+                    break;
+                case 1: c.strokePolygon(s.points); break;
+                case 2: c.polyline(s.points); break;
+                default: {
+                    // Within a clip of its own, as an item's text, every other one.
+                    TRect saved;
+                    const bool clipped = s.points.size() % 2 == 0;
+                    if (clipped) c.pushClip({s.rect.left - 2.3, s.rect.top + 3.1, s.rect.left + 30.6, s.rect.top - 12.4, true}, saved);
+                    TvxFont f;
+                    f.size = 6 + s.width;
+                    f.color = s.colour;
+                    c.setFont(f, 0);
+                    c.setFontColor(s.colour);
+                    c.textOutAll(u"Card Q 42", s.rect.left, s.rect.top);
+                    if (clipped) c.popClip(saved);
+                }
+            }
+        }
+    };
+    TdibCanvas plain(160, 120), stamped(160, 120);
+    stamped.dib.keepRepaintStamps();
+    const int32_t places[][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {3, 5}, {2, 9}, {7, 4}, {5, 0}, {12, 30}, {4, 3}};
+    for (const auto& place : places) {
+        draw(plain.dib, place[0], place[1]);
+        draw(stamped.dib, place[0], place[1]);
+        EXPECT_EQ(plain.picture().pixels, stamped.picture().pixels) << "scrolled by " << place[0] << ", " << place[1];
+    }
+    ASSERT_NE(stamped.dib.repaintStamps(), nullptr);
+    EXPECT_GT(stamped.dib.repaintStamps()->count(), 25u);
+}
+
 // Rounded faces are keyed by what their outline is made from (the rectangle, the radii, the
 // resolution the arcs are cut for) with the pen and the fill, not by the outline's points: each
 // change of one of them draws the face anew, and the face drawn again unchanged comes from its
@@ -263,15 +338,41 @@ TEST(PixelStamps, AClearAfterStampedRowsSetsEveryPixel) {
     EXPECT_EQ(std::count(p.pixels.begin(), p.pixels.end(), 0xFF00FF00u), std::ptrdiff_t(p.pixels.size()));
 }
 
-// Stamps of another zoom never come again, and go with the zoom.
-TEST(PixelStamps, AZoomDropsTheStampsOfTheOldOne) {
-    TdibCanvas c(100, 80);
+// A zoom puts the stamps of the old one aside: a new zoom stamps nothing until its calls come
+// again, the zoom left comes back with its stamps, and past the mappings kept aside the oldest go.
+TEST(PixelStamps, AZoomPutsTheStampsOfTheOldOneAside) {
+    TdibCanvas c(100, 80), plain(100, 80);
     c.dib.keepRepaintStamps();
-    for (int i = 0; i < 2; ++i) drawPass(c.dib, 0);
-    ASSERT_GT(c.dib.repaintStamps()->count(), 0u);
-    c.dib.mapWorldRect(TcoRect{0, 40, 50, 0, true}, 100, 80);  // twice the size
-    drawPass(c.dib, 0);  // seen once at this zoom: nothing stamped yet
+    const TcoRect first{0, 80, 100, 0, true};
+    auto zoomTo = [&](const TcoRect& r) {
+        c.dib.mapWorldRect(r, 100, 80);
+        plain.dib.mapWorldRect(r, 100, 80);
+    };
+    auto samePicture = [&](int pass) {
+        drawPass(c.dib, pass);
+        drawPass(plain.dib, pass);
+        EXPECT_EQ(c.picture().pixels, plain.picture().pixels);
+    };
+    zoomTo(first);
+    for (int i = 0; i < 2; ++i) samePicture(0);
+    const size_t stamped = c.dib.repaintStamps()->count();
+    ASSERT_GT(stamped, 0u);
+    zoomTo(TcoRect{0, 40, 50, 0, true});  // twice the size
+    samePicture(0);  // seen once at this zoom: nothing stamped yet
     EXPECT_EQ(c.dib.repaintStamps()->count(), 0u);
+    zoomTo(first);
+    EXPECT_EQ(c.dib.repaintStamps()->count(), stamped);
+    samePicture(0);  // from the stamps kept
+    // Zooms enough to push the first out of those kept aside.
+    for (size_t i = 0; i <= TpixelStamps::mappingsAside; ++i) {
+        const double w = 60.0 + 10.0 * double(i);
+        zoomTo(TcoRect{0, w * 0.8, w, 0, true});
+        for (int k = 0; k < 2; ++k) samePicture(0);
+        EXPECT_GT(c.dib.repaintStamps()->count(), 0u);
+    }
+    zoomTo(first);
+    EXPECT_EQ(c.dib.repaintStamps()->count(), 0u);
+    samePicture(0);
 }
 
 // Past its limit the store starts again, and what it drops is drawn again the same.
