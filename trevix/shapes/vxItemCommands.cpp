@@ -40,7 +40,19 @@ constexpr int16_t keyCtrlL = 476;
 constexpr int16_t keyP = 80;
 constexpr Tcolor32 defaultPlaceholderPen = 0xFFECF0F4;
 
+constexpr double oneDegree = 0.017453292519943295;
+
 int32_t modifiers(const TSL& s) { return s.shiftState & (TSL::ssShift | TSL::ssAlt | TSL::ssCtrl); }
+
+// Ctrl+Shift with plus or minus turns a free item by one degree either way.
+void rotateItemByKey(Tbitem& item, bool plus) {
+    if (item.readOnly() || !item.canTransform()) return;
+    if (Tfocus* doc = item.u_nextCFoc()) doc->markChanged();
+    item.rotateBy(plus ? oneDegree : -oneDegree);
+    if (TtextPart* text = item.text(); text && item.textShown()) text->updateSize();
+    item.changed();
+    item.invalidateView();
+}
 
 }  // namespace
 
@@ -277,6 +289,7 @@ void Tbitem::onHover() {
     if (s.kind == kindChangeSymbol) return changeSymbol();
     if (s.kind == kindChangeTick) return changeTick();
     if (s.kind == kindColor) return colorSignal(s.color);
+    if (s.isCtrlShiftPlusMinus() && s.isKeyDown()) return rotateItemByKey(*this, s.keyCode == 587);
     if (s.keyCode == keyCtrlI && s.isKeyDown()) {
         signal->subKind = 581;
         return itemCommand(581);

@@ -12,7 +12,9 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/core/vxAxis.h"
+#include "trevix/core/vxHistory.h"
 #include "trevix/core/vxRectDimers.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/figures/vxMFrame.h"
@@ -484,6 +486,8 @@ T2obj* TosPanel::insertItemCmd() {
         return nullptr;
     }
     openUndoStep(withArg("Insert new %s", "Item"));
+    // The first edit of the new item's text belongs to this step.
+    if (vx && vx->history) vx->history->skipNextPending = true;
     toIdle();
     T2obj* item = c->newItem();
     if (!item) return nullptr;

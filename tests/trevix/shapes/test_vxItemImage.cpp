@@ -12,6 +12,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxExceptions.h"
+#include "trevix/geometry/vxLcsOps.h"
 #include "trevix/model/docStandIns.h"
 #include "trevix/model/vxWConns.h"
 #include "trevix/shapes/vxBitImg.h"
@@ -442,6 +443,42 @@ TEST_F(TitemImage, ALockedDocRefusesTheItemsChanges) {
     EXPECT_EQ(item->layout, 0);
     item->toggleLayoutKey();
     EXPECT_EQ(item->layout, 2);  // the key toggles between the placeholder and layout 2
+}
+
+// Ctrl+Shift with plus or minus turns a free item by one degree each press; not an item in a
+// tree, nor one in a locked doc.
+TEST_F(TitemImage, CtrlShiftPlusAndMinusTurnAFreeItem) {
+    Tbitem* item = newItem(5, 0, 0);
+    const auto key = [&](Tbitem& target, int16_t code) {
+        TSL& s = at(0, 0);
+        s.keyCode = code;
+        s.keyEvent = 1;
+        s.shiftState = TSL::ssShift | TSL::ssCtrl;
+        target.signal = &s;
+        target.onHover();
+    };
+    const auto angle = [](Tbitem& target) {
+        auto* r = dynamic_cast<T2atRotate*>(target.transformOp(0));
+        return r ? r->angle : 0.0;
+    };
+    const double degree = 0.017453292519943295;
+    key(*item, 587);
+    key(*item, 587);
+    EXPECT_NEAR(angle(*item), 2 * degree, 1e-12);
+    key(*item, 589);
+    EXPECT_NEAR(angle(*item), degree, 1e-12);
+    EXPECT_TRUE(doc.changed);
+
+    Tbitem* parent = newItem(5, 5000, 0);
+    Tbitem* child = newItem(5, 5000, -2000);
+    child->enterTree(parent, -1);
+    key(*child, 587);
+    EXPECT_EQ(child->transformOpCount(), 0);
+
+    doc.lockAccess();
+    key(*item, 587);
+    EXPECT_NEAR(angle(*item), degree, 1e-12);
+    doc.unlockAccess();
 }
 
 // The information texts of the conditional functions name the failing condition.
