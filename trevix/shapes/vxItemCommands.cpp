@@ -7,6 +7,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxHolders.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/shapes/vxBitImg.h"
@@ -26,6 +27,7 @@ constexpr int16_t modeTextSelected = 106;
 constexpr int32_t kindColor = 5;
 constexpr int32_t kindChangeSymbol = 8;
 constexpr int32_t kindChangeTick = 12;
+constexpr int32_t kindTexture = 331;
 constexpr int32_t hotText = 95;
 constexpr int32_t hotSubRow = 96;
 constexpr int32_t hotKnob = 119;
@@ -215,11 +217,34 @@ void Tbitem::colorSignal(Tcolor32 color) {
             else
                 placeholderStyle->face->pen->setNone();
         }
-    } else if (color != face->fill->color) {
-        if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
-        setFaceFill(color);
+    } else {
+        bool marked = false;
+        if (color != face->fill->color) {
+            if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+            marked = true;
+            setFaceFill(color);
+        }
+        // A cell that paints the item's background, or that holds a free image, takes the colour
+        // too.
+        TcellBase* c = cell();
+        const bool freeImage = layout == 6 && effectiveLayout() == 6;
+        if (color != 0 && c && !isExpanded() && (c->fillFollowsContent() || freeImage) && c->fillColor() != color) {
+            if (!marked)
+                if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+            c->setFillColor(color);
+        }
     }
     invalidateView();
+}
+
+void Tbitem::textureSignal(const std::string& name) {
+    // A texture goes to the table cell that holds the item.
+    if (readOnly()) return;
+    if (TcellBase* c = cell()) {
+        if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+        c->setFillTexture(name);
+        invalidateView();
+    }
 }
 
 void Tbitem::toggleLayoutKey() {
@@ -289,6 +314,7 @@ void Tbitem::onHover() {
     if (s.kind == kindChangeSymbol) return changeSymbol();
     if (s.kind == kindChangeTick) return changeTick();
     if (s.kind == kindColor) return colorSignal(s.color);
+    if (s.kind == kindTexture) return textureSignal(s.text);
     if (s.isCtrlShiftPlusMinus() && s.isKeyDown()) return rotateItemByKey(*this, s.keyCode == 587);
     if (s.keyCode == keyCtrlI && s.isKeyDown()) {
         signal->subKind = 581;
