@@ -117,6 +117,8 @@ public:
     void createActions() override;
     bool canHaveDKest() override { return true; }
     bool canTransform() override;
+    // Q opens the quantity dialog of an item.
+    bool qKeyEnabled() override { return true; }
     TcoP boundsTo() override;
     void applyTransformOps() override;
     bool snapsToGrid() override;

@@ -35,6 +35,8 @@ constexpr int32_t hotImage = 120;
 constexpr int32_t hotMarker = 424;
 constexpr int32_t hotBody = 124;
 constexpr int32_t hotSizeHandle = 145;
+constexpr int32_t hotSymbol = 122;
+constexpr int32_t hotTick = 236;
 constexpr int32_t hotLinkBand = 520;
 constexpr uint8_t markPlaceholder = 35;
 constexpr int16_t keyCtrlI = 473;
@@ -361,6 +363,13 @@ void Tbitem::onHover() {
             case hotMarker:
                 if (left) pressMarker();
                 if (right) openItemPopup(hotMarker);
+                return;
+            case hotSymbol:
+            case hotTick:
+                // The symbol or the tick is selected by a press, to be coloured or deleted; a
+                // right press gives the item's menu.
+                if (left) s.hitCode == hotSymbol ? pressSymbol() : pressTick();
+                if (right) openItemPopup(hotBody);
                 return;
             case hotSubRow:
                 if (left) enterBackgroundPick();

@@ -29,6 +29,9 @@ namespace {
 constexpr int32_t gridHitCaptionText = 95;
 constexpr int32_t gridHitSubArea = 96;
 constexpr int32_t gridHitLinkBand = 520;
+constexpr int32_t gridHitSymbol = 122;
+constexpr int32_t gridSignalTexture = 331;
+constexpr int32_t gridHitTick = 236;
 constexpr Tcolor32 gridGuideGreen = 0xFF008000;
 constexpr Tcolor32 gridTargetBlue = 0xFF0000FF;
 
@@ -104,11 +107,11 @@ bool TosGrid::hitGridParts(TSL& s, double x, double y) {
         return gridRectHolds(r, x, y);
     };
     if (boxHit(tickBox())) {
-        s.hitCode = 236;
+        s.hitCode = gridHitTick;
         return true;
     }
     if (boxHit(symbolBox())) {
-        s.hitCode = 122;
+        s.hitCode = gridHitSymbol;
         return true;
     }
     if (hitHandleArea(s)) return true;
@@ -210,7 +213,7 @@ void TosGrid::onHover() {
     TSL& s = *signal;
     if (s.kind == 8) return changeSymbol();
     if (s.kind == 12) return changeTick();
-    if (s.kind == TSL::kindBackground || s.kind == 331) return styleSignal();
+    if (s.kind == TSL::kindBackground || s.kind == gridSignalTexture) return styleSignal();
     if (s.hitObject != this || s.pointerAction == TSL::paNone) return handleIdleSignal();
     const uint8_t a = s.pointerAction;
     const bool move = a == TSL::paMove, left = a == TSL::paLeftDown, rightPress = a == TSL::paRightDown;
@@ -270,6 +273,13 @@ void TosGrid::onHover() {
             if (left) return gridLineDragStart(s.hitCode == gridHit::rowLine);
             if (rightPress) return cellRightClick();
             return;
+        case gridHitSymbol:
+        case gridHitTick:
+            // The symbol or the tick is selected by a press, to be coloured or deleted.
+            if (move) return setCursor(0);
+            if (left) return s.hitCode == gridHitSymbol ? pressSymbol() : pressTick();
+            if (rightPress) return showMenu();
+            return;
         case gridHitLinkBand:
             if (move) return hoverLinkedObject();
             return handleIdleSignal();
@@ -285,6 +295,7 @@ void TosGrid::styleSignal() {
     if (!hasSelection())
         if (TosGridCell* cc = captionCell()) selectCell(cc);
     if (signal->kind == TSL::kindBackground) applyColorToSelected(signal->color);
+    if (signal->kind == gridSignalTexture) applyTextureToSelected(signal->text, 1);
     if (TCSystem* cs = foc(); cs && cs->layers) cs->layers->changed = 1;
 }
 

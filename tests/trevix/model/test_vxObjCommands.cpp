@@ -293,6 +293,11 @@ TEST_F(TobjCommands, IdleKeys) {
     ASSERT_TRUE(sl.callback);
     sl.callback(0);
     EXPECT_EQ(doc.shownIn.historySteps, std::vector<int32_t>{-1});
+    // Q opens the quantity dialog only of the kinds that let it.
+    int32_t quantityDialogs = 0;
+    objectUi().quantityDialog = [&](T2obj&) { ++quantityDialogs; };
+    key(81, 1, 0);
+    EXPECT_EQ(quantityDialogs, 0);
     key(39, 1, 0);
     EXPECT_DOUBLE_EQ(o->left, 1000);
     doc.viewCfg->switches |= 0x80;
