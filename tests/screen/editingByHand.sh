@@ -149,7 +149,8 @@ emptyBefore="$(shot empty-band-before)"
 drag_held 720 250 880 360 empty-band-drawn
 read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$emptyBefore" "$SCREEN_ARTEFACTS/empty-band-drawn.png" $((APP_X + 20)) "$statusY" 300 20)"
 expect "the status bar tells the band drawn on the empty canvas ($n pixels)" '[ "$n" -gt 20 ]'
-read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$emptyBefore" "$SCREEN_ARTEFACTS/empty-band-drawn.png" $((APP_X + 715)) $((APP_Y + 245)) 170 120)"
-expect "the band shows on the empty canvas while it is drawn ($n pixels)" '[ "$n" -gt 40 ]'
+# The band spans the whole drag, not only its first step.
+read -r _ _ w h n <<<"$("$SCREEN_JUDGE" changed "$emptyBefore" "$SCREEN_ARTEFACTS/empty-band-drawn.png" $((APP_X + 715)) $((APP_Y + 245)) 170 120)"
+expect "the band spans the drag on the empty canvas while it is drawn (${w}x$h, $n pixels)" '[ "$w" -ge 140 ] && [ "$h" -ge 90 ]'
 
 screen_end
