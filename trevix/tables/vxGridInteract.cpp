@@ -32,6 +32,8 @@ constexpr int32_t gridHitLinkBand = 520;
 constexpr int32_t gridHitSymbol = 122;
 constexpr int32_t gridSignalTexture = 331;
 constexpr int32_t gridHitTick = 236;
+constexpr int32_t gridHitKnob = 119;
+constexpr int32_t gridHitMarker = 424;
 constexpr Tcolor32 gridGuideGreen = 0xFF008000;
 constexpr Tcolor32 gridTargetBlue = 0xFF0000FF;
 
@@ -116,7 +118,7 @@ bool TosGrid::hitGridParts(TSL& s, double x, double y) {
     }
     if (hitHandleArea(s)) return true;
     if (boxHit(markerBox())) {
-        s.hitCode = 424;
+        s.hitCode = gridHitMarker;
         return true;
     }
     if (hasCaption() && qVisible()) {
@@ -144,6 +146,15 @@ bool TosGrid::hitGridParts(TSL& s, double x, double y) {
 bool TosGrid::hitTest(TSL& s) {
     s.hitObject = this;
     const double x = s.world.x, y = s.world.y;
+    // The knob of a tree that shows its sub-items folded (or may fold them), beside or inside
+    // the table.
+    {
+        const TcoP keep = s.local;
+        s.local = TcoP{x, y};
+        const bool knob = hitExpandKnob(s);
+        s.local = keep;
+        if (knob) return true;
+    }
     if ((markSet().test(7) || (signalFromConnecting(s) && !inTree())) && hitConnectionPoint(s)) return true;
     if (gridRectHolds(boundsRect(), x, y)) {
         if (hitGridParts(s, x, y)) return true;
@@ -272,6 +283,19 @@ void TosGrid::onHover() {
             if (move) return setHoverCursor(s);
             if (left) return gridLineDragStart(s.hitCode == gridHit::rowLine);
             if (rightPress) return cellRightClick();
+            return;
+        case gridHitKnob:
+            if (left) toggleExpanded();
+            return;
+        case gridHitMarker:
+            if (left) return pressMarker();
+            if (rightPress) {
+                if (mode == modeIdle) {
+                    showNoteState();
+                    refreshView();
+                }
+                return showMenu();
+            }
             return;
         case gridHitSymbol:
         case gridHitTick:

@@ -482,9 +482,9 @@ TEST_F(TgridInteract, RightClicksOnHandlesAndTheCaptionOpenTheirMenus) {
     t->toIdle();
 }
 
-// A press on the table's tick selects the tick, to be coloured or deleted; a texture from the
-// style controls fills the selected cells.
-TEST_F(TgridInteract, APressOnTheTickSelectsItAndATextureFillsTheSelectedCells) {
+// A press on the table's tick selects the tick, to be coloured or deleted, one on its knob folds
+// or opens its sub-items, and a texture from the style controls fills the selected cells.
+TEST_F(TgridInteract, PressesOnTickAndKnobAndATextureForTheSelectedCells) {
     t->setTick(0xFF008000);
     t->changed();
     TboxPart* box = t->tickBox();
@@ -496,6 +496,19 @@ TEST_F(TgridInteract, APressOnTheTickSelectsItAndATextureFillsTheSelectedCells) 
     sendPointer(*t, sl, TSL::paLeftDown, x, y);
     EXPECT_EQ(sl.hitCode, 236);
     EXPECT_EQ(t->mode, modeTickPressed);
+    t->toIdle();
+
+    // The knob of the folded table opens its sub-items.
+    std::unique_ptr<Tbitem> sub = Tbitem::createWithText("sub");
+    Tbitem* item = sub.get();
+    doc->addObject(sub.release());
+    item->enterTree(t, -1);
+    t->expanded = false;
+    t->changed();
+    const TcoRect k = t->knobRect();
+    sendPointer(*t, sl, TSL::paLeftDown, (k.left + k.right) / 2, (k.top + k.bottom) / 2);
+    EXPECT_EQ(sl.hitCode, 119);
+    EXPECT_TRUE(t->expanded);
     t->toIdle();
 
     t->selectCell(t->cell(2, 2));
