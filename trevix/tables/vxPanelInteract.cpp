@@ -25,6 +25,7 @@
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjFocusKeys.h"
+#include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxWindowControls.h"
 
 namespace trevix {
@@ -177,6 +178,16 @@ bool TosPanel::hitTest(TSL& s) {
         return false;
     }
     s.setTarget(this);
+    // The tick and the symbol come before the caption.
+    const auto partHolds = [&](TboxPart* part) { return part && panelRectHolds(part->boundsRect(), p); };
+    if (partHolds(tickBox())) {
+        s.hitCode = hitPanelTick;
+        return true;
+    }
+    if (partHolds(symbolBox())) {
+        s.hitCode = hitPanelSymbol;
+        return true;
+    }
     if (hitQ(s)) {
         s.hitCode = hitPanelCaption;
         return true;
@@ -222,6 +233,10 @@ void TosPanel::u_actOnSignal(TSL& s) {
             if (s.pointerAction == TSL::paMove) return pressStep();
             return;
         case modeTitleSelected: return onHover();
+        case modeSymbolPressed:
+        case modeSymbolSelected: return onModes103to104();
+        case modeTickPressed:
+        case modeTickSelected: return onModes300to301();
         case modeStripPressed:
             if (s.pointerAction == TSL::paLeftUp) return selectAxis();
             if (s.pointerAction == TSL::paMove) return pressStep();
@@ -259,6 +274,13 @@ void TosPanel::onHover() {
             resizeRect = inner;
             return setMode(modePanelResizing);
         }
+        return;
+    }
+    if (s.hitCode == hitPanelTick || s.hitCode == hitPanelSymbol) {
+        // The tick or the symbol is selected by a press, to be coloured or deleted.
+        if (s.pointerAction == TSL::paMove) return setCursor(0);
+        if (s.pointerAction == TSL::paLeftDown) return s.hitCode == hitPanelTick ? pressTick() : pressSymbol();
+        if (s.pointerAction == TSL::paRightDown) return openPopup(hitPanelTitle);
         return;
     }
     if (s.hitCode == hitPanelCaption && takeLinkRunPointer(*this)) return;
