@@ -13,6 +13,7 @@
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxObjUi.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxTreeSupport.h"
