@@ -3,7 +3,7 @@
 # connector's end and going into the past gives the connector as drawn; with the mouse-frame
 # button down a drag on a panel's body draws a rubber band and leaves the panel where it is; and
 # the panel dialog closes after "Has timeline" is ticked on a new timeline; the item dialog shows
-# the pen's colour button once a pen is chosen.
+# the pen's colour button once a pen is chosen; a drag on the empty canvas draws a band too.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
@@ -141,5 +141,16 @@ expect "the panel stays where it is after the band (box $panelBox, then $after)"
 menu_at $besideX $besideY || screen_fail "no menu on the band"
 expect "the band's menu is not the panel's (heights $MENU_H and $panelMenuH)" '[ "$MENU_H" != "$panelMenuH" ]'
 keys Escape
+
+# ---- with the mouse-frame button up a drag on the empty canvas draws a band as well
+click $((APP_X + frameModeX)) $((APP_Y + barY))
+away
+emptyBefore="$(shot empty-band-before)"
+drag_held 720 250 880 360 empty-band-drawn
+read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$emptyBefore" "$SCREEN_ARTEFACTS/empty-band-drawn.png" $((APP_X + 20)) "$statusY" 300 20)"
+expect "the status bar tells the band drawn on the empty canvas ($n pixels)" '[ "$n" -gt 20 ]'
+# The band spans the whole drag, not only its first step.
+read -r _ _ w h n <<<"$("$SCREEN_JUDGE" changed "$emptyBefore" "$SCREEN_ARTEFACTS/empty-band-drawn.png" $((APP_X + 715)) $((APP_Y + 245)) 170 120)"
+expect "the band spans the drag on the empty canvas while it is drawn (${w}x$h, $n pixels)" '[ "$w" -ge 140 ] && [ "$h" -ge 90 ]'
 
 screen_end

@@ -35,6 +35,7 @@
 #include "trevix/model/vxObjUi.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxPaste.h"
+#include "trevix/model/vxVac.h"
 #include "trevix/scripting/kest/vxKest.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxItemUi.h"
@@ -267,6 +268,7 @@ std::vector<Thook> installedHooks() {
         HOOK(vx->clearEquationEditorState, "Tvx::clearEquationEditorState"),
         HOOK(vx->libraryProgress, "Tvx::libraryProgress"),
         HOOK(vx->repaintCurrentViewHook, "Tvx::repaintCurrentViewHook"),
+        HOOK(vacHooks().startRubberBand, "TvacHooks::startRubberBand"),
         HOOK(TvxAppFrame::equationWorkerRelease, "TvxAppFrame::equationWorkerRelease"),
         HOOK(TvxAppFrame::pythonRelease, "TvxAppFrame::pythonRelease"),
         HOOK(TvxColorDlg::editColorsHook, "TvxColorDlg::editColorsHook"),

@@ -1,12 +1,16 @@
 #include "trevix/figures/vxFiguresInit.h"
 
 #include "trevix/canvas/vxFont.h"
+#include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxModelHooks.h"
 #include "trevix/figures/vxEmf.h"
+#include "trevix/figures/vxMFrame.h"
 #include "trevix/figures/vxObjSym.h"
 #include "trevix/figures/vxObjTick.h"
 #include "trevix/figures/vxPosMarker.h"
 #include "trevix/figures/vxStdSymSlides.h"
+#include "trevix/model/vxCSystem.h"
+#include "trevix/model/vxVac.h"
 #include "trevix/text/vxRichHooks.h"
 
 namespace trevix {
@@ -16,6 +20,10 @@ void installFigures() {
     registerPartMaker(TpartKind::tick, [](TObject* holder, int32_t) { return std::make_unique<TobjTick>(holder); });
     registerPartMaker(TpartKind::marker, [](TObject* holder, int32_t) { return std::make_unique<TposMarker>(holder); });
     installStdSymSlides();
+    // A drag on the empty canvas draws the container's mouse frame.
+    vacHooks().startRubberBand = [](TCSystem& container, TSL& signal, const TcoP& from) {
+        TMFrame::start(container, signal, from);
+    };
     // Formulas in text keep their pictures as metafile pictures.
     formulaHooks().makePicture = [] { return std::make_unique<TvxEmf>(); };
     // Symbols pasted or inserted into text give their characters or icon.

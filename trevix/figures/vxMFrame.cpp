@@ -303,8 +303,7 @@ void TMFrame::bandStep(TSL& s) {
     height = std::abs(bandStart.y - s.world.y);
     left = std::min(bandStart.x, s.world.x);
     top = std::max(bandStart.y, s.world.y);
-    currentMarks.set(24);
-    showBandStatus();
+    markBandChanged();
 }
 
 void TMFrame::bandKey(TSL& s) {
@@ -336,7 +335,13 @@ void TMFrame::bandKey(TSL& s) {
             break;
         default: break;
     }
+    markBandChanged();
+}
+
+void TMFrame::markBandChanged() {
+    // The band is drawn again where it now is: the mark layer repaints.
     currentMarks.set(24);
+    if (owner && owner->marks) owner->marks->changed = 1;
     showBandStatus();
 }
 

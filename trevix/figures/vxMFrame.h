@@ -162,6 +162,8 @@ private:
     void finishInsideContainer();
     void finishIntoPanel(T2obj* panel);
     void handOver(TSL& s);
+    // Mark 24 is drawn again for the band's new place, and the status tells its proportions.
+    void markBandChanged();
     void showBandStatus();
     void setMovingFlags(bool on);
     T2obj* panelUnder(TSL& s) const;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "trevix/foundation/vxTypes.h"
 
@@ -49,6 +50,14 @@ public:
     virtual int32_t alignCode() const = 0;
     // Places the content by the cell's alignment; false when the cell cannot.
     virtual bool placeContent(T2obj& content) = 0;
+    // The cell paints its content item's background as its fill.
+    virtual bool fillFollowsContent() const { return false; }
+    // The colour of the cell's solid fill (0 without one), and a solid fill of a colour for the
+    // cell alone.
+    virtual Tcolor32 fillColor() const { return 0; }
+    virtual void setFillColor(Tcolor32 color) { (void)color; }
+    // A texture fill for the cell, which its content item takes too where the cell follows it.
+    virtual void setFillTexture(const std::string& name) { (void)name; }
 };
 
 // A table: objects in its cells, a current cell and an anchor.

@@ -391,15 +391,29 @@ void T2obj::doCommonCmd() {
         case 637: return ownerCommand(*this, 143);
         case 445:
         case 658:
-            // Editing the quantity text belongs to the quantity part of the object.
-            return;
+            // The text is edited where it stands, not at the pointer: "Edit Text" as plain text,
+            // "Edit Equation" in the equation's dialog when the text is one.
+            if (!signal || !quantity || readOnly()) return backToIdleDisplay();
+            return editQ(*signal, false, id == 445);
         case 668:
-        case 672:
+        case 672: {
             setMode(modeDKest);
             enterMode174();
-            if (auto* dk = dynamic_cast<TdkestAction*>(attachedDKest())) dk->open();
+            auto* dk = dynamic_cast<TdkestAction*>(attachedDKest());
+            // "Attach New DKest" on an object without one makes it first.
+            if (!dk && id == 668 && !readOnly() && canHaveDKest() && ui.newDKest)
+                if (std::unique_ptr<TdkestAction> made = ui.newDKest(0)) {
+                    if (!actions) createActions();
+                    if (actions) {
+                        dk = made.get();
+                        actions->insert(0, made.release());
+                        actions->selectedIndex = 0;
+                    }
+                }
+            if (dk) dk->open();
             if (TCSystem* cs = foc(); cs && cs->layers) cs->layers->changed = 1;
             return backToIdleDisplay();
+        }
         case 670: {
             if (readOnly() || !canPasteDKest()) return backToIdleDisplay();
             std::unique_ptr<Taction> action = Tactions::actionFromClipboard();

@@ -362,7 +362,7 @@ void T2obj::handleIdleSignal() {
         s.subKind = commandIds;
         return doCommonCmd();
     }
-    if (key == 81 && s.isKeyDown()) {
+    if (key == 81 && s.isKeyDown() && qKeyEnabled()) {
         s.subKind = commandQuantity;
         return doCommonCmd();
     }

@@ -189,6 +189,12 @@ public:
     virtual void invalidateText(bool deep) { (void)deep; }
     // Measures again and tells the holder when the size changed.
     virtual void updateSize() {}
+    // The text breaks its lines at the width (-1: only where its lines end); false for a text
+    // that does not break lines.
+    virtual bool takeLineBreakWidth(double width) {
+        (void)width;
+        return false;
+    }
     virtual double firstAscent() const = 0;
     virtual double fontSize() const = 0;
     virtual TcaretInfo caretInfo() const = 0;

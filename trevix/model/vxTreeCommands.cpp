@@ -13,6 +13,7 @@
 #include "trevix/model/vxFrameBasic.h"
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxObjUi.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxTreeSupport.h"
@@ -29,6 +30,18 @@ constexpr int16_t modeBackgroundPick = 461;
 constexpr int16_t modeRangePaste = 900;
 constexpr uint8_t clipXRange = 21;
 constexpr uint8_t clipYRange = 22;
+constexpr uint8_t clipLineBreaking = 24;
+
+// The line-breaking mode on the object clipboard, onto an object whose text is shown: the step
+// "Paste Linebreaking-Mode" opens before the first object that takes it (stepOpened tells).
+void pasteLineBreakOnto(T2obj& o, bool& stepOpened) {
+    TvxCB* cb = vx ? vx->clipboard.get() : nullptr;
+    if (!cb || cb->content() != clipLineBreaking || o.readOnly() || !o.quantity || !o.quantity->shown) return;
+    if (!stepOpened) openTreeStep(withArg("Paste %s", "Linebreaking-Mode"));
+    stepOpened = true;
+    if (o.quantity->takeLineBreakWidth(cb->lineBreakWidth)) o.changed();
+    if (TCSystem* cs = o.foc(); cs && cs->layers) cs->layers->changed = 1;
+}
 
 // An x range (21) or y range (22) from the object clipboard: the object's left (or top) goes to
 // the range's and its frame shape takes the range's width (or height). Only an object without a
@@ -123,16 +136,21 @@ void TosTree::doCommonCmd() {
             if (!removeSelectedSubs(false)) enterSelectionMode();
             return;
         case 643: return addColumnsCmd();
-        case 410:
-            if (!treePasteRange(*this)) pasteMarkerColor();
+        case 410: {
+            bool stepOpened = false;
+            if (!treePasteRange(*this) && !pasteMarkerColor()) pasteLineBreakOnto(*this, stepOpened);
             showNoteState();
             clearStatusId(statusCut);
             return;
+        }
         case 655: {
             if (readOnly()) return;
             bool pasted = false;
-            for (T2obj* sub : selectedSubs())
+            bool stepOpened = false;
+            for (T2obj* sub : selectedSubs()) {
                 if (sub->listMarker()) pasted = sub->pasteMarkerColor() || pasted;
+                pasteLineBreakOnto(*sub, stepOpened);
+            }
             if (pasted)
                 if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
             if (TCSystem* cs = foc(); cs && cs->layers) cs->layers->changed = 1;

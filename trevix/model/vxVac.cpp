@@ -2,6 +2,8 @@
 
 #include "trevix/canvas/vxCanvas.h"
 #include "trevix/canvas/vxSignal.h"
+#include "trevix/core/vxHistory.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxFile.h"
 #include "trevix/model/vx2obj.h"
 #include "trevix/model/vxCSystem.h"
@@ -108,6 +110,11 @@ void Tvac::clear() {
     if (bgKind == 1 && bgItem) bgItem.release()->u_del();
 }
 
+TvacHooks& vacHooks() {
+    static TvacHooks hooks;
+    return hooks;
+}
+
 // ---- Signals ----------------------------------------------------------------------------------
 
 TfocView* Tvac::shownView() const { return dynamic_cast<TfocView*>(focView()); }
@@ -136,8 +143,10 @@ void Tvac::u_actOnSignal(TSL& s) {
             if (s.pointerAction == TSL::paLeftUp) {
                 setMode(modeLeftUp);
             } else if (s.pointerAction == TSL::paMove) {
-                // The rubber band belongs to the container's mouse frame, which the views bring.
+                // A drag on the empty canvas draws a rubber band: the container's mouse frame
+                // takes the signal from here on.
                 toIdle();
+                if (vacHooks().startRubberBand) vacHooks().startRubberBand(*owner, s, pressPoint_);
             }
             break;
         case modeLeftUp:
@@ -303,6 +312,8 @@ void Tvac::actOnMenuCommand(TSL& s) {
                 toIdle();
                 break;
             }
+            // The first edit of the new item's text belongs to the step that made it.
+            if (vx && vx->history) vx->history->skipNextPending = true;
             // The new item takes the signal and its text is edited at once, so typing goes into it.
             toIdle();
             item->takeFocus(s);
@@ -310,8 +321,10 @@ void Tvac::actOnMenuCommand(TSL& s) {
             break;
         }
         case cmdNewPlaceholder:
+            // The placeholder is a holder item: it takes what is later pasted onto it as its
+            // sub-objects.
             if (!ownerReadOnly())
-                if (T2obj* item = insertItemAt(menuPoint_, "Insert new Placeholder")) s.setTarget(item);
+                if (T2obj* item = insertItemAt(menuPoint_, "Insert new Placeholder", true)) item->takeFocus(s);
             toIdle();
             break;
         case cmdInsertObject:
@@ -354,11 +367,11 @@ void Tvac::pasteAt(const TcoP& at) {
     if (owner->layers) owner->layers->changed = 1;
 }
 
-T2obj* Tvac::insertItemAt(const TcoP& at, const std::string& caption) {
+T2obj* Tvac::insertItemAt(const TcoP& at, const std::string& caption, bool holder) {
     if (!isObjectClassRegistered(classId::item)) return nullptr;
     newHistoryStep(caption);
     // The container's new item holds rich text, so that it can be typed into.
-    T2obj* placed = owner->newItem();
+    T2obj* placed = holder ? owner->newHolderItem() : owner->newItem();
     if (!placed) {
         std::unique_ptr<T2obj> item = createObjectOfClass(classId::item);
         placed = item.get();

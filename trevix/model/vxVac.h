@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "trevix/model/vxDim.h"
@@ -14,6 +15,16 @@ namespace trevix {
 
 class T2obj;
 class TfocView;
+class TSL;
+
+// What the background needs of the layers above the model.
+struct TvacHooks {
+    // Opens the container's mouse frame as a rubber band from a point to the signal's point and
+    // makes it the signal's target.
+    std::function<void(TCSystem& container, TSL& signal, const TcoP& from)> startRubberBand;
+};
+
+TvacHooks& vacHooks();
 
 class Tvac : public Tdim {
 public:
@@ -74,7 +85,8 @@ private:
     void releaseConnectorButton();
     // A new item at a point of the page, registered in the owner; nullptr when items cannot be
     // made.
-    T2obj* insertItemAt(const TcoP& at, const std::string& caption);
+    // With holder, an item that takes pasted objects as its sub-objects.
+    T2obj* insertItemAt(const TcoP& at, const std::string& caption, bool holder = false);
 
     TcoP menuPoint_{};  // where the canvas menu was opened
     TcoP pressPoint_{};  // where the background was last pressed

@@ -117,6 +117,8 @@ public:
     void createActions() override;
     bool canHaveDKest() override { return true; }
     bool canTransform() override;
+    // Q opens the quantity dialog of an item.
+    bool qKeyEnabled() override { return true; }
     TcoP boundsTo() override;
     void applyTransformOps() override;
     bool snapsToGrid() override;
@@ -300,6 +302,8 @@ public:
     void removePlaceholderCmd();
     void imageSelectedSignal();
     void colorSignal(Tcolor32 color);
+    // A texture from the style controls: the table cell that holds the item takes it.
+    void textureSignal(const std::string& name);
     void toggleLayoutKey();
     void openItemPopup(int32_t hotArea);
     // The item's popup: for the item's body, and over its selected text.

@@ -7,6 +7,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxHolders.h"
 #include "trevix/model/vxModelServices.h"
 #include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/shapes/vxBitImg.h"
@@ -26,6 +27,7 @@ constexpr int16_t modeTextSelected = 106;
 constexpr int32_t kindColor = 5;
 constexpr int32_t kindChangeSymbol = 8;
 constexpr int32_t kindChangeTick = 12;
+constexpr int32_t kindTexture = 331;
 constexpr int32_t hotText = 95;
 constexpr int32_t hotSubRow = 96;
 constexpr int32_t hotKnob = 119;
@@ -33,6 +35,8 @@ constexpr int32_t hotImage = 120;
 constexpr int32_t hotMarker = 424;
 constexpr int32_t hotBody = 124;
 constexpr int32_t hotSizeHandle = 145;
+constexpr int32_t hotSymbol = 122;
+constexpr int32_t hotTick = 236;
 constexpr int32_t hotLinkBand = 520;
 constexpr uint8_t markPlaceholder = 35;
 constexpr int16_t keyCtrlI = 473;
@@ -40,7 +44,19 @@ constexpr int16_t keyCtrlL = 476;
 constexpr int16_t keyP = 80;
 constexpr Tcolor32 defaultPlaceholderPen = 0xFFECF0F4;
 
+constexpr double oneDegree = 0.017453292519943295;
+
 int32_t modifiers(const TSL& s) { return s.shiftState & (TSL::ssShift | TSL::ssAlt | TSL::ssCtrl); }
+
+// Ctrl+Shift with plus or minus turns a free item by one degree either way.
+void rotateItemByKey(Tbitem& item, bool plus) {
+    if (item.readOnly() || !item.canTransform()) return;
+    if (Tfocus* doc = item.u_nextCFoc()) doc->markChanged();
+    item.rotateBy(plus ? oneDegree : -oneDegree);
+    if (TtextPart* text = item.text(); text && item.textShown()) text->updateSize();
+    item.changed();
+    item.invalidateView();
+}
 
 }  // namespace
 
@@ -203,11 +219,34 @@ void Tbitem::colorSignal(Tcolor32 color) {
             else
                 placeholderStyle->face->pen->setNone();
         }
-    } else if (color != face->fill->color) {
-        if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
-        setFaceFill(color);
+    } else {
+        bool marked = false;
+        if (color != face->fill->color) {
+            if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+            marked = true;
+            setFaceFill(color);
+        }
+        // A cell that paints the item's background, or that holds a free image, takes the colour
+        // too.
+        TcellBase* c = cell();
+        const bool freeImage = layout == 6 && effectiveLayout() == 6;
+        if (color != 0 && c && !isExpanded() && (c->fillFollowsContent() || freeImage) && c->fillColor() != color) {
+            if (!marked)
+                if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+            c->setFillColor(color);
+        }
     }
     invalidateView();
+}
+
+void Tbitem::textureSignal(const std::string& name) {
+    // A texture goes to the table cell that holds the item.
+    if (readOnly()) return;
+    if (TcellBase* c = cell()) {
+        if (Tfocus* doc = u_nextCFoc()) doc->markChanged();
+        c->setFillTexture(name);
+        invalidateView();
+    }
 }
 
 void Tbitem::toggleLayoutKey() {
@@ -277,6 +316,8 @@ void Tbitem::onHover() {
     if (s.kind == kindChangeSymbol) return changeSymbol();
     if (s.kind == kindChangeTick) return changeTick();
     if (s.kind == kindColor) return colorSignal(s.color);
+    if (s.kind == kindTexture) return textureSignal(s.text);
+    if (s.isCtrlShiftPlusMinus() && s.isKeyDown()) return rotateItemByKey(*this, s.keyCode == 587);
     if (s.keyCode == keyCtrlI && s.isKeyDown()) {
         signal->subKind = 581;
         return itemCommand(581);
@@ -322,6 +363,13 @@ void Tbitem::onHover() {
             case hotMarker:
                 if (left) pressMarker();
                 if (right) openItemPopup(hotMarker);
+                return;
+            case hotSymbol:
+            case hotTick:
+                // The symbol or the tick is selected by a press, to be coloured or deleted; a
+                // right press gives the item's menu.
+                if (left) s.hitCode == hotSymbol ? pressSymbol() : pressTick();
+                if (right) openItemPopup(hotBody);
                 return;
             case hotSubRow:
                 if (left) enterBackgroundPick();

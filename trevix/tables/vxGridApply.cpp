@@ -1,4 +1,7 @@
 // Changes that the cell dialogs and the style signals make to all selected cells at once.
+#include <memory>
+#include <string>
+
 #include "trevix/canvas/vxFillStyle.h"
 #include "trevix/tables/vxGridCells.h"
 #include "trevix/tables/vxOsGrid.h"
@@ -54,6 +57,12 @@ void TosGrid::applyFillToSelected(const TfillStyle& fill, uint8_t spread) {
 void TosGrid::applyColorToSelected(Tcolor32 color) {
     const std::unique_ptr<TfillStyle> fill = TfillStyle::createColor(color);
     applyFillToSelected(*fill, color == 0 ? 2 : 1);
+}
+
+void TosGrid::applyTextureToSelected(const std::string& name, uint8_t spread) {
+    const std::unique_ptr<TfillStyle> fill = TfillStyle::create();
+    fill->setTexture(name);
+    applyFillToSelected(*fill, spread);
 }
 
 void TosGrid::applyPenToSelected(const TpenStyle& pen) {

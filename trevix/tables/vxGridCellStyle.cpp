@@ -216,6 +216,18 @@ void TosGridCell::applyColor(Tcolor32 c, uint8_t spread) {
     applyFill(*f, spread);
 }
 
+bool TosGridCell::fillFollowsContent() const { return suppliedFill(*this) != nullptr; }
+
+Tcolor32 TosGridCell::fillColor() const { return face->fill->kind == fkColor ? face->fill->color : 0; }
+
+void TosGridCell::setFillColor(Tcolor32 color) { applyColor(color, 0); }
+
+void TosGridCell::setFillTexture(const std::string& name) {
+    std::unique_ptr<TfillStyle> f = TfillStyle::create();
+    f->setTexture(name);
+    applyFill(*f, 1);
+}
+
 // ---- Flags kept by the setters --------------------------------------------------------------------------
 
 bool TosGridCell::hasMarginArea() const { return margin >= eps || (flags & flagRadius) || face->pen->isVisible(); }

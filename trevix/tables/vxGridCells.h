@@ -64,6 +64,10 @@ public:
     bool hasAlignment() const override { return autoLayout; }
     int32_t alignCode() const override { return alignment; }
     bool placeContent(T2obj& content) override;
+    bool fillFollowsContent() const override;
+    Tcolor32 fillColor() const override;
+    void setFillColor(Tcolor32 color) override;
+    void setFillTexture(const std::string& name) override;
 
     // ---- model
     TosGrid* table() const;

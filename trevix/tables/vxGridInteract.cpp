@@ -29,6 +29,11 @@ namespace {
 constexpr int32_t gridHitCaptionText = 95;
 constexpr int32_t gridHitSubArea = 96;
 constexpr int32_t gridHitLinkBand = 520;
+constexpr int32_t gridHitSymbol = 122;
+constexpr int32_t gridSignalTexture = 331;
+constexpr int32_t gridHitTick = 236;
+constexpr int32_t gridHitKnob = 119;
+constexpr int32_t gridHitMarker = 424;
 constexpr Tcolor32 gridGuideGreen = 0xFF008000;
 constexpr Tcolor32 gridTargetBlue = 0xFF0000FF;
 
@@ -104,16 +109,16 @@ bool TosGrid::hitGridParts(TSL& s, double x, double y) {
         return gridRectHolds(r, x, y);
     };
     if (boxHit(tickBox())) {
-        s.hitCode = 236;
+        s.hitCode = gridHitTick;
         return true;
     }
     if (boxHit(symbolBox())) {
-        s.hitCode = 122;
+        s.hitCode = gridHitSymbol;
         return true;
     }
     if (hitHandleArea(s)) return true;
     if (boxHit(markerBox())) {
-        s.hitCode = 424;
+        s.hitCode = gridHitMarker;
         return true;
     }
     if (hasCaption() && qVisible()) {
@@ -141,6 +146,15 @@ bool TosGrid::hitGridParts(TSL& s, double x, double y) {
 bool TosGrid::hitTest(TSL& s) {
     s.hitObject = this;
     const double x = s.world.x, y = s.world.y;
+    // The knob of a tree that shows its sub-items folded (or may fold them), beside or inside
+    // the table.
+    {
+        const TcoP keep = s.local;
+        s.local = TcoP{x, y};
+        const bool knob = hitExpandKnob(s);
+        s.local = keep;
+        if (knob) return true;
+    }
     if ((markSet().test(7) || (signalFromConnecting(s) && !inTree())) && hitConnectionPoint(s)) return true;
     if (gridRectHolds(boundsRect(), x, y)) {
         if (hitGridParts(s, x, y)) return true;
@@ -210,7 +224,7 @@ void TosGrid::onHover() {
     TSL& s = *signal;
     if (s.kind == 8) return changeSymbol();
     if (s.kind == 12) return changeTick();
-    if (s.kind == TSL::kindBackground || s.kind == 331) return styleSignal();
+    if (s.kind == TSL::kindBackground || s.kind == gridSignalTexture) return styleSignal();
     if (s.hitObject != this || s.pointerAction == TSL::paNone) return handleIdleSignal();
     const uint8_t a = s.pointerAction;
     const bool move = a == TSL::paMove, left = a == TSL::paLeftDown, rightPress = a == TSL::paRightDown;
@@ -270,6 +284,26 @@ void TosGrid::onHover() {
             if (left) return gridLineDragStart(s.hitCode == gridHit::rowLine);
             if (rightPress) return cellRightClick();
             return;
+        case gridHitKnob:
+            if (left) toggleExpanded();
+            return;
+        case gridHitMarker:
+            if (left) return pressMarker();
+            if (rightPress) {
+                if (mode == modeIdle) {
+                    showNoteState();
+                    refreshView();
+                }
+                return showMenu();
+            }
+            return;
+        case gridHitSymbol:
+        case gridHitTick:
+            // The symbol or the tick is selected by a press, to be coloured or deleted.
+            if (move) return setCursor(0);
+            if (left) return s.hitCode == gridHitSymbol ? pressSymbol() : pressTick();
+            if (rightPress) return showMenu();
+            return;
         case gridHitLinkBand:
             if (move) return hoverLinkedObject();
             return handleIdleSignal();
@@ -285,6 +319,7 @@ void TosGrid::styleSignal() {
     if (!hasSelection())
         if (TosGridCell* cc = captionCell()) selectCell(cc);
     if (signal->kind == TSL::kindBackground) applyColorToSelected(signal->color);
+    if (signal->kind == gridSignalTexture) applyTextureToSelected(signal->text, 1);
     if (TCSystem* cs = foc(); cs && cs->layers) cs->layers->changed = 1;
 }
 

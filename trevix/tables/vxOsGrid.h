@@ -434,6 +434,7 @@ public:
     void applyFillToSelected(const TfillStyle& fill, uint8_t spread);
     // A solid fill of the colour for cell and item; colour 0 clears only the items' fill.
     void applyColorToSelected(Tcolor32 color);
+    void applyTextureToSelected(const std::string& name, uint8_t spread);
     void applyPenToSelected(const TpenStyle& pen);
     void applyLightingToSelected(const TfaceLighting* lighting);
     void applyAlignToSelected(uint8_t alignment, bool fit);

@@ -152,6 +152,8 @@ public:
     static constexpr int32_t hitPanelBody = 98;
     static constexpr int32_t hitTabOutline = 110;
     static constexpr int32_t hitPanelTitle = 124;
+    static constexpr int32_t hitPanelSymbol = 122;
+    static constexpr int32_t hitPanelTick = 236;
     static constexpr int16_t modePanelProperties = 174;
     static constexpr int16_t modePanelResizing = 175;
     static constexpr int16_t modeBodyPressed = 224;

@@ -12,7 +12,9 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/canvas/vxFont.h"
 #include "trevix/core/vxAxis.h"
+#include "trevix/core/vxHistory.h"
 #include "trevix/core/vxRectDimers.h"
+#include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/foundation/vxSysBase.h"
 #include "trevix/figures/vxMFrame.h"
@@ -23,6 +25,7 @@
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjFocusKeys.h"
+#include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxWindowControls.h"
 
 namespace trevix {
@@ -175,6 +178,16 @@ bool TosPanel::hitTest(TSL& s) {
         return false;
     }
     s.setTarget(this);
+    // The tick and the symbol come before the caption.
+    const auto partHolds = [&](TboxPart* part) { return part && panelRectHolds(part->boundsRect(), p); };
+    if (partHolds(tickBox())) {
+        s.hitCode = hitPanelTick;
+        return true;
+    }
+    if (partHolds(symbolBox())) {
+        s.hitCode = hitPanelSymbol;
+        return true;
+    }
     if (hitQ(s)) {
         s.hitCode = hitPanelCaption;
         return true;
@@ -220,6 +233,10 @@ void TosPanel::u_actOnSignal(TSL& s) {
             if (s.pointerAction == TSL::paMove) return pressStep();
             return;
         case modeTitleSelected: return onHover();
+        case modeSymbolPressed:
+        case modeSymbolSelected: return onModes103to104();
+        case modeTickPressed:
+        case modeTickSelected: return onModes300to301();
         case modeStripPressed:
             if (s.pointerAction == TSL::paLeftUp) return selectAxis();
             if (s.pointerAction == TSL::paMove) return pressStep();
@@ -257,6 +274,13 @@ void TosPanel::onHover() {
             resizeRect = inner;
             return setMode(modePanelResizing);
         }
+        return;
+    }
+    if (s.hitCode == hitPanelTick || s.hitCode == hitPanelSymbol) {
+        // The tick or the symbol is selected by a press, to be coloured or deleted.
+        if (s.pointerAction == TSL::paMove) return setCursor(0);
+        if (s.pointerAction == TSL::paLeftDown) return s.hitCode == hitPanelTick ? pressTick() : pressSymbol();
+        if (s.pointerAction == TSL::paRightDown) return openPopup(hitPanelTitle);
         return;
     }
     if (s.hitCode == hitPanelCaption && takeLinkRunPointer(*this)) return;
@@ -484,6 +508,8 @@ T2obj* TosPanel::insertItemCmd() {
         return nullptr;
     }
     openUndoStep(withArg("Insert new %s", "Item"));
+    // The first edit of the new item's text belongs to this step.
+    if (vx && vx->history) vx->history->skipNextPending = true;
     toIdle();
     T2obj* item = c->newItem();
     if (!item) return nullptr;

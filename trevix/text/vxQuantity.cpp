@@ -304,6 +304,13 @@ void TvxQ::recalc() {
     boxChanged = 0;
 }
 
+bool TvxQ::takeLineBreakWidth(double width) {
+    if (mode != 1 || !richText) return false;
+    richText->setWrapWidth(static_cast<float>(width));
+    invalidateText(true);
+    return true;
+}
+
 void TvxQ::invalidateText(bool deep) {
     boxChanged = 1;
     if (mode == 1 && richText) richText->invalidate(deep);

@@ -44,6 +44,7 @@ public:
     uint8_t textMode() const override { return mode; }
     void setTextMode(uint8_t m) override { setMode(m); }
     void invalidateText(bool deep) override;
+    bool takeLineBreakWidth(double width) override;
     void updateSize() override;
     double firstAscent() const override;
     double fontSize() const override;

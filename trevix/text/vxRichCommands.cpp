@@ -4,7 +4,10 @@
 #include "trevix/text/vxRichDoc.h"
 
 #include <functional>
+#include <memory>
 
+#include "trevix/canvas/vxCanvas.h"
+#include "trevix/canvas/vxFont.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxAppFrame.h"
 #include "trevix/core/vxClipboard.h"
@@ -15,7 +18,9 @@
 #include "trevix/foundation/vxUnicode.h"
 #include "platform/fontFamilies.h"
 #include "trevix/model/vx2obj.h"
+#include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxWindowControls.h"
 #include "trevix/text/vxCatt.h"
 #include "trevix/text/vxFocLink.h"
 #include "trevix/text/vxMTDoc.h"
@@ -391,5 +396,48 @@ void sendStyleToggle(TrichDoc& text, int32_t subKind, uint8_t flag) {
 void TrichDoc::toggleBold() { sendStyleToggle(*this, 1, TvxFont::styleBold); }
 void TrichDoc::toggleItalic() { sendStyleToggle(*this, 2, TvxFont::styleItalic); }
 void TrichDoc::toggleUnderline() { sendStyleToggle(*this, 3, TvxFont::styleUnderline); }
+
+namespace {
+
+// The typing font with its baseline toggled, sent as a baseline signal.
+void sendBaselineToggle(TrichDoc& text, bool super) {
+    TSL s(nullptr);
+    s.kind = 4;
+    s.font = std::make_unique<TvxFont>();
+    text.typingFont(true).assignTo(*s.font);
+    if (super)
+        s.font->toggleSuperscript();
+    else
+        s.font->toggleSubscript();
+    text.applyFontSignalRecorded(s);
+}
+
+}  // namespace
+
+void TrichDoc::toggleSuperscript() { sendBaselineToggle(*this, true); }
+void TrichDoc::toggleSubscript() { sendBaselineToggle(*this, false); }
+
+void TrichDoc::resetFont() {
+    const TvxFont* standard = vx ? vx->defaultFont() : nullptr;
+    if (!standard) return;
+    if (T2obj* host = hostObject())
+        if (TwindowControls* c = windowControlsOf(*host)) c->setPanelFont(*standard);
+    TSL s(nullptr);
+    s.kind = 441;
+    s.font = std::make_unique<TvxFont>();
+    standard->assignTo(*s.font);
+    applyFontSignalRecorded(s);
+}
+
+void TrichDoc::keyMenu() {
+    // The menu opens at the caret, not where the pointer happens to be.
+    double x = 0, caretTop = 0, caretBottom = 0;
+    T2obj* host = hostObject();
+    auto* view = host ? dynamic_cast<TfocView*>(host->focView()) : nullptr;
+    if (signal && view && view->canvas() && caretGeometryWorld(x, caretTop, caretBottom))
+        view->canvas()->worldToDevice(x, caretBottom, signal->deviceX, signal->deviceY);
+    showMenu();
+    refreshView();
+}
 
 }  // namespace trevix

@@ -225,6 +225,8 @@ public:
     // ---- typing (vxRichEdit.cpp)
     // The key and character signals of in-place editing; false for a signal left to the view.
     bool onEditSignal(TSL& signal);
+    // The key releases of in-place editing: the display of a selected link, opening a formula.
+    bool onEditKeyUp(TSL& signal);
     // While edited, the view's signals come here: Tab, Escape and the end kinds end the edit,
     // everything else goes to onEditSignal.
     void u_actOnSignal(TSL& signal) override;
@@ -386,6 +388,13 @@ public:
     void toggleBold();
     void toggleItalic();
     void toggleUnderline();
+    // Ctrl+H and Ctrl+L: the typing font's superscript or subscript goes on or off.
+    void toggleSuperscript();
+    void toggleSubscript();
+    // F5: the selection takes the system's default font.
+    void resetFont();
+    // The context-menu key and Shift+F10: the menu opens at the caret.
+    void keyMenu();
     // A font change of part of a link's caption that would make it non-uniform is refused with
     // a message; true when refused.
     bool refusesLinkFontSignal(const TSL& signal);

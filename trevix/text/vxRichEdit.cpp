@@ -50,6 +50,12 @@ constexpr int16_t keyF7Code = 118;
 constexpr int16_t keyF9Code = 120;
 constexpr int16_t keyCtrlV = 486;
 constexpr int16_t keyCtrlX = 488;
+constexpr int16_t keyMenuCode = 93;
+constexpr int16_t keyF5Code = 116;
+constexpr int16_t keyF10Code = 121;
+constexpr int16_t keyCtrlH = 472;
+constexpr int16_t keyCtrlL = 476;
+constexpr int32_t signalGoToLinkedDoc = 13;
 // Signal kinds of the window's time buttons and of the font controls.
 constexpr int32_t signalUndo = 927;
 constexpr int32_t signalRedo = 928;
@@ -959,6 +965,25 @@ void TrichDoc::u_actOnSignal(TSL& signal) {
     onEditSignal(signal);
 }
 
+bool TrichDoc::onEditKeyUp(TSL& signal) {
+    if (signal.shiftState & TSL::ssAlt) return false;
+    // A selected link shows as its symbol (S), its text with the symbol hidden (T) or both (2).
+    if (selectedLink() && signal.noModifierKeys()) {
+        switch (signal.keyCode) {
+            case 'S': setLinkDisplay(2); return true;
+            case 'T': setLinkDisplay(1); return true;
+            case '2': setLinkDisplay(3); return true;
+            default: break;
+        }
+    }
+    // Space on a selected formula opens it.
+    if (selectedSpecial(3) && (signal.keyCode == 32 || signal.char1 == 32)) {
+        editFormula();
+        return true;
+    }
+    return false;
+}
+
 bool TrichDoc::onEditSignal(TSL& signal) {
     if (signal.keyEvent == 0) {
         if (signal.kind == signalUndo || signal.kind == signalRedo) {
@@ -967,6 +992,10 @@ bool TrichDoc::onEditSignal(TSL& signal) {
         }
         if (signal.kind == signalInsertEquation) {
             insertNewRun(3, true);
+            return true;
+        }
+        if (signal.kind == signalGoToLinkedDoc) {
+            goToLinkedDoc();
             return true;
         }
         // The symbol tools: kind 9 asks for the symbol at the caret (the selected character in
@@ -1003,8 +1032,13 @@ bool TrichDoc::onEditSignal(TSL& signal) {
                 return false;
         }
     }
+    if (signal.keyEvent == 2) return onEditKeyUp(signal);
     if (signal.keyEvent != 1) return false;
     const bool extend = signal.isShiftDown();
+    if (signal.keyCode == keyMenuCode || (signal.keyCode == keyF10Code && extend)) {
+        keyMenu();
+        return true;
+    }
     switch (signal.keyCode) {
         case keyBack:
             keyBackspace();
@@ -1060,6 +1094,15 @@ bool TrichDoc::onEditSignal(TSL& signal) {
             return true;
         case keyCtrlI:
             toggleItalic();
+            return true;
+        case keyCtrlH:
+            toggleSuperscript();
+            return true;
+        case keyCtrlL:
+            toggleSubscript();
+            return true;
+        case keyF5Code:
+            resetFont();
             return true;
         case keyCtrlU:
             toggleUnderline();

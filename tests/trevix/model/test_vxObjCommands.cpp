@@ -83,6 +83,24 @@ public:
     void open() override {}
 };
 
+// A DKest that counts how often it was opened.
+class TopenedDKest : public TdkestAction {
+public:
+    int32_t* opened = nullptr;
+    void runKest() override {}
+    void open() override { ++*opened; }
+};
+
+// A text that records how its editing was started.
+class TeditedText : public TtestText {
+public:
+    std::vector<std::pair<bool, bool>> starts;  // (at the pointer, as plain text)
+    bool startEditing(TSL&, bool atPointer, bool asText) override {
+        starts.emplace_back(atPointer, asText);
+        return true;
+    }
+};
+
 // An item that carries actions and a DKest.
 class TkestItem : public TtestItem {
 public:
@@ -208,6 +226,55 @@ TEST_F(TobjCommands, DKestCommands) {
     EXPECT_EQ(lastCaption(), "Delete DKest");
 }
 
+// "Attach New DKest" on an object without one makes a DKest of the default script, attaches it
+// and opens it; on an object with one it opens that one; a read-only doc gets none.
+TEST_F(TobjCommands, AttachNewDKestMakesAndOpensIt) {
+    auto* o = placed<TkestItem>(doc, 0, 0);
+    int32_t opened = 0;
+    std::vector<int32_t> examples;
+    objectUi().newDKest = [&](int32_t example) -> std::unique_ptr<TdkestAction> {
+        examples.push_back(example);
+        auto dk = std::make_unique<TopenedDKest>();
+        dk->opened = &opened;
+        return dk;
+    };
+    command(*o, 668);
+    ASSERT_TRUE(o->hasDKest());
+    EXPECT_EQ(examples, std::vector<int32_t>{0});
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(o->actions->selectedIndex, 0);
+    command(*o, 672);
+    command(*o, 668);
+    EXPECT_EQ(examples.size(), 1u);
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(o->actions->count(), 1);
+
+    auto* locked = placed<TkestItem>(doc, 3000, 0);
+    doc.checkedOut = true;
+    command(*locked, 668);
+    EXPECT_FALSE(locked->hasDKest());
+    EXPECT_EQ(examples.size(), 1u);
+}
+
+// "Edit Text" and "Edit Equation" edit the quantity where it stands, not at the pointer: the one
+// as plain text, the other as an equation when the text is one; not in a read-only doc.
+TEST_F(TobjCommands, EditTextCommandsStartTheQuantityEdit) {
+    auto* o = placed<TtestItem>(doc, 1000, -1000);
+    auto text = std::make_unique<TeditedText>();
+    TeditedText* edited = text.get();
+    o->quantity = std::move(text);
+    command(*o, 445);
+    EXPECT_EQ(o->mode, modeEditingQ);
+    o->toIdle();
+    command(*o, 658);
+    EXPECT_EQ(edited->starts, (std::vector<std::pair<bool, bool>>{{false, true}, {false, false}}));
+    o->toIdle();
+    doc.checkedOut = true;
+    command(*o, 445);
+    EXPECT_EQ(edited->starts.size(), 2u);
+    EXPECT_EQ(o->mode, modeIdle);
+}
+
 // Keys of the idle mode: F8 needs Shift, Ctrl+Z with Shift is no step back, the arrows move by
 // 250 units only where the doc lets them.
 TEST_F(TobjCommands, IdleKeys) {
@@ -226,6 +293,11 @@ TEST_F(TobjCommands, IdleKeys) {
     ASSERT_TRUE(sl.callback);
     sl.callback(0);
     EXPECT_EQ(doc.shownIn.historySteps, std::vector<int32_t>{-1});
+    // Q opens the quantity dialog only of the kinds that let it.
+    int32_t quantityDialogs = 0;
+    objectUi().quantityDialog = [&](T2obj&) { ++quantityDialogs; };
+    key(81, 1, 0);
+    EXPECT_EQ(quantityDialogs, 0);
     key(39, 1, 0);
     EXPECT_DOUBLE_EQ(o->left, 1000);
     doc.viewCfg->switches |= 0x80;

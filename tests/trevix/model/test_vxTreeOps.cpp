@@ -574,6 +574,48 @@ TEST_F(TtreeOps, SelectedSubItemsAreCutOrDeletedWithTheirDescendants) {
     EXPECT_EQ(captions().back(), "Cut Sub-Objects");
 }
 
+// A line-breaking mode copied to the clipboard goes onto the text of the object that the paste
+// key reaches, and onto the shown texts of selected sub-items, in one step.
+TEST_F(TtreeOps, ALineBreakingModeOnTheClipboardGoesOntoShownTexts) {
+    class TbreakingText : public TtestText {
+    public:
+        double width = 0;
+        bool takeLineBreakWidth(double w) override {
+            width = w;
+            return true;
+        }
+    };
+    Tfocus doc;
+    TtestNode* t = under(doc, nullptr, 0, 0);
+    TtestNode* a = under(doc, t);
+    TtestNode* b = under(doc, t);
+    std::vector<TbreakingText*> texts;
+    for (TtestNode* n : {t, a, b}) {
+        auto text = std::make_unique<TbreakingText>();
+        texts.push_back(text.get());
+        n->quantity = std::move(text);
+    }
+    b->quantity->shown = false;
+    vx->clipboard->beginPut();
+    vx->clipboard->kind = 24;
+    vx->clipboard->lineBreakWidth = 10500;
+    vx->clipboard->endPut();
+    t->signal = &sl;
+    sl.subKind = TosTree::pasteCommandId();
+    EXPECT_EQ(sl.subKind, 410);
+    t->doCommonCmd();
+    EXPECT_EQ(texts[0]->width, 10500);
+    EXPECT_EQ(captions(), std::vector<std::string>{"Paste Linebreaking-Mode"});
+
+    vx->clipboard->lineBreakWidth = -1;
+    t->selectRange(0, 1, true);
+    sl.subKind = 655;
+    t->doCommonCmd();
+    EXPECT_EQ(texts[1]->width, -1);
+    EXPECT_EQ(texts[2]->width, 0);
+    EXPECT_EQ(captions().size(), 2u);
+}
+
 // The look of small trees, 20 doc units to a pixel: the tree frame with the line colours of each
 // depth; an inherited background with a sub-tree in a box of its own; tree lines with a
 // rectangle decoration; a boxed tree with a collapsed sub-tree and its knob; and the decoration

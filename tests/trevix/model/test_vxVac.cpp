@@ -2,6 +2,7 @@
 
 #include "trevix/canvas/vxWinDib.h"
 #include "trevix/core/vxViewCfg.h"
+#include "trevix/model/vxPaste.h"
 #include "trevix/model/vxVac.h"
 
 namespace trevix::testing {
@@ -200,6 +201,50 @@ TEST_F(TbackgroundObject, MovingOverTheEmptyCanvasClearsHoverMarks) {
     pointer(TSL::paLeftUp);
     EXPECT_EQ(vac().mode, Tvac::modeLeftUp);
     pointer(TSL::paMove);
+    EXPECT_EQ(vac().mode, modeIdle);
+}
+
+// A drag on the empty canvas draws a rubber band from the press to the pointer; a click does not.
+TEST_F(TbackgroundObject, ADragOnTheEmptyCanvasDrawsARubberBand) {
+    std::vector<std::pair<TcoP, TcoP>> bands;  // (from, to)
+    vacHooks().startRubberBand = [&](TCSystem& container, TSL& s, const TcoP& from) {
+        EXPECT_EQ(&container, &doc);
+        bands.emplace_back(from, s.world);
+    };
+    const auto at = [&](uint8_t action, double x, double y) {
+        send([&](TSL& s) {
+            s.pointerAction = action;
+            s.hitObject = &vac();
+            s.world = {x, y};
+        });
+    };
+    at(TSL::paLeftDown, 100, -100);
+    at(TSL::paLeftUp, 100, -100);
+    EXPECT_TRUE(bands.empty());
+    at(TSL::paMove, 200, -300);
+    at(TSL::paLeftDown, 200, -300);
+    at(TSL::paMove, 900, -700);
+    vacHooks().startRubberBand = {};
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_EQ(bands[0].first.x, 200);
+    EXPECT_EQ(bands[0].first.y, -300);
+    EXPECT_EQ(bands[0].second.x, 900);
+    EXPECT_EQ(bands[0].second.y, -700);
+    EXPECT_EQ(vac().mode, modeIdle);
+}
+
+// "New Placeholder" of the canvas menu makes a holder item (one that takes pasted objects as its
+// sub-objects), which takes the focus.
+TEST_F(TbackgroundObject, NewPlaceholderMakesAHolderItemThatTakesTheFocus) {
+    class Tholder : public TtestItem {};
+    itemMakers().holderItem = [] { return std::unique_ptr<T2obj>(new Tholder); };
+    pointer(TSL::paRightDown);
+    ASSERT_TRUE(called("menu"));
+    TSL& s = menuCommand(327);
+    itemMakers().holderItem = {};
+    ASSERT_EQ(doc.layers->count(), 1);
+    EXPECT_NE(dynamic_cast<Tholder*>(doc.layers->obj(0)), nullptr);
+    EXPECT_EQ(s.target, doc.layers->obj(0));
     EXPECT_EQ(vac().mode, modeIdle);
 }
 

@@ -12,7 +12,9 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/core/vxTvx.h"
 #include "trevix/foundation/vxExceptions.h"
+#include "trevix/geometry/vxLcsOps.h"
 #include "trevix/model/docStandIns.h"
+#include "trevix/model/vxObjUi.h"
 #include "trevix/model/vxWConns.h"
 #include "trevix/shapes/vxBitImg.h"
 #include "trevix/shapes/vxItemUi.h"
@@ -442,6 +444,82 @@ TEST_F(TitemImage, ALockedDocRefusesTheItemsChanges) {
     EXPECT_EQ(item->layout, 0);
     item->toggleLayoutKey();
     EXPECT_EQ(item->layout, 2);  // the key toggles between the placeholder and layout 2
+}
+
+// Ctrl+Shift with plus or minus turns a free item by one degree each press (not an item in a
+// tree, nor one in a locked doc); Q opens the quantity dialog of an item.
+TEST_F(TitemImage, KeysTurnAFreeItemAndQOpensItsQuantity) {
+    Tbitem* item = newItem(5, 0, 0);
+    const auto key = [&](Tbitem& target, int16_t code) {
+        TSL& s = at(0, 0);
+        s.keyCode = code;
+        s.keyEvent = 1;
+        s.shiftState = TSL::ssShift | TSL::ssCtrl;
+        target.signal = &s;
+        target.onHover();
+    };
+    const auto angle = [](Tbitem& target) {
+        auto* r = dynamic_cast<T2atRotate*>(target.transformOp(0));
+        return r ? r->angle : 0.0;
+    };
+    const double degree = 0.017453292519943295;
+    key(*item, 587);
+    key(*item, 587);
+    EXPECT_NEAR(angle(*item), 2 * degree, 1e-12);
+    key(*item, 589);
+    EXPECT_NEAR(angle(*item), degree, 1e-12);
+    EXPECT_TRUE(doc.changed);
+
+    Tbitem* parent = newItem(5, 5000, 0);
+    Tbitem* child = newItem(5, 5000, -2000);
+    child->enterTree(parent, -1);
+    key(*child, 587);
+    EXPECT_EQ(child->transformOpCount(), 0);
+
+    doc.lockAccess();
+    key(*item, 587);
+    EXPECT_NEAR(angle(*item), degree, 1e-12);
+    doc.unlockAccess();
+
+    // Q opens an item's quantity dialog.
+    int32_t quantityDialogs = 0;
+    objectUi().quantityDialog = [&](T2obj&) { ++quantityDialogs; };
+    TSL& s = at(0, 0);
+    s.keyCode = 81;
+    s.keyEvent = 1;
+    item->signal = &s;
+    item->onHover();
+    objectUi().quantityDialog = {};
+    EXPECT_EQ(quantityDialogs, 1);
+}
+
+// A press on an item's tick or symbol selects it, to be coloured or deleted; a right press there
+// gives the item's menu.
+TEST_F(TitemImage, APressOnAnItemsTickOrSymbolSelectsIt) {
+    Tbitem* item = newItem(2, 0, 0);
+    item->setTick(0xFF008000);
+    int32_t popups = 0;
+    itemUi().itemPopup = [&](Tbitem&, int32_t hot) -> std::unique_ptr<TobjPopup> {
+        EXPECT_EQ(hot, 124);
+        ++popups;
+        return nullptr;
+    };
+    const std::pair<int32_t, int16_t> parts[] = {{236, modeTickPressed}, {122, modeSymbolPressed}};
+    for (const auto& [hit, pressed] : parts) {
+        item->toIdle();
+        TSL& s = at(0, 0);
+        s.hitObject = item;
+        s.hitCode = hit;
+        s.pointerAction = TSL::paLeftDown;
+        item->signal = &s;
+        item->onHover();
+        EXPECT_EQ(item->mode, pressed) << hit;
+        item->toIdle();
+        s.pointerAction = TSL::paRightDown;
+        item->onHover();
+    }
+    itemUi().itemPopup = {};
+    EXPECT_EQ(popups, 2);
 }
 
 // The information texts of the conditional functions name the failing condition.

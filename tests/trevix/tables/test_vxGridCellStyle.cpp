@@ -164,4 +164,27 @@ TEST_F(TcellStyle, CellsGrowToTheRoomOfTheirObjects) {
     EXPECT_DOUBLE_EQ(t->setColWidth(0, false, 900), 3250);
 }
 
+// The colour bar's colour on an item in a cell colours the item and the cell that paints the
+// item's background; no colour leaves the cell as it is; a texture goes to the cell.
+TEST_F(TcellStyle, AnItemsColourAndTextureReachItsCell) {
+    Tfocus doc;
+    TosGrid* t = addTable(doc, 1, 2);
+    std::unique_ptr<Tbitem> owned = Tbitem::createWithText("x");
+    Tbitem* item = owned.get();
+    doc.addObject(owned.release());
+    item->putIntoCell(t, 0, 0);
+    item->colorSignal(0xFF00FF00);
+    EXPECT_EQ(item->face->fill->color, 0xFF00FF00u);
+    EXPECT_TRUE(t->cell(0, 0)->fillFollowsContent());
+    EXPECT_EQ(t->cell(0, 0)->fillColor(), 0xFF00FF00u);
+    EXPECT_EQ(t->cell(0, 1)->fillColor(), 0u);
+    doc.changed = 0;
+    item->colorSignal(0);
+    EXPECT_EQ(t->cell(0, 0)->fillColor(), 0xFF00FF00u);
+    EXPECT_TRUE(doc.changed);
+    item->textureSignal("Sand");
+    EXPECT_TRUE(t->cell(0, 0)->face->fill->hasTexture("Sand"));
+    EXPECT_FALSE(t->cell(0, 1)->face->fill->hasTexture("Sand"));
+}
+
 }  // namespace

@@ -482,6 +482,46 @@ TEST_F(TgridInteract, RightClicksOnHandlesAndTheCaptionOpenTheirMenus) {
     t->toIdle();
 }
 
+// A press on the table's tick selects the tick, to be coloured or deleted, one on its knob folds
+// or opens its sub-items, and a texture from the style controls fills the selected cells.
+TEST_F(TgridInteract, PressesOnTickAndKnobAndATextureForTheSelectedCells) {
+    t->setTick(0xFF008000);
+    t->changed();
+    TboxPart* box = t->tickBox();
+    ASSERT_NE(box, nullptr);
+    const TcoRect r = box->boundsRect();
+    const double x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    t->toIdle();
+    sendPointer(*t, sl, TSL::paMove, x, y);
+    sendPointer(*t, sl, TSL::paLeftDown, x, y);
+    EXPECT_EQ(sl.hitCode, 236);
+    EXPECT_EQ(t->mode, modeTickPressed);
+    t->toIdle();
+
+    // The knob of the folded table opens its sub-items.
+    std::unique_ptr<Tbitem> sub = Tbitem::createWithText("sub");
+    Tbitem* item = sub.get();
+    doc->addObject(sub.release());
+    item->enterTree(t, -1);
+    t->expanded = false;
+    t->changed();
+    const TcoRect k = t->knobRect();
+    sendPointer(*t, sl, TSL::paLeftDown, (k.left + k.right) / 2, (k.top + k.bottom) / 2);
+    EXPECT_EQ(sl.hitCode, 119);
+    EXPECT_TRUE(t->expanded);
+    t->toIdle();
+
+    t->selectCell(t->cell(2, 2));
+    sl.clear();
+    sl.kind = 331;
+    sl.text = "Sand";
+    sl.setTarget(t);
+    t->u_actOnSignal(sl);
+    EXPECT_TRUE(t->cell(2, 2)->face->fill->hasTexture("Sand"));
+    EXPECT_FALSE(t->cell(2, 1)->face->fill->hasTexture("Sand"));
+    EXPECT_TRUE(doc->changed);
+}
+
 // A link run in the caption of a table or a panel: a press lights it, the release marks it, a
 // right click marks it for its menu (no view here to show the menu in); a press beside the run
 // still edits the caption.

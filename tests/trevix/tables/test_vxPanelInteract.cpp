@@ -167,6 +167,24 @@ TEST_F(TpanelSignals, DeleteOnTheSelectedBodyDeletesThePanelWithItsMembers) {
     EXPECT_EQ(fileBytes(doc), before);
 }
 
+// A press on the panel's tick selects the tick and its release keeps it selected, to be coloured
+// or deleted.
+TEST_F(TpanelSignals, APressOnThePanelsTickSelectsIt) {
+    Tfocus& doc = savedDoc("T");
+    TosPanel* p = panelIn(doc);
+    p->setTick(0xFF008000);
+    p->changed();
+    TboxPart* box = p->tickBox();
+    ASSERT_NE(box, nullptr);
+    const TcoRect r = box->boundsRect();
+    const double x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    pointer(*p, TSL::paLeftDown, x, y);
+    EXPECT_EQ(sl.hitCode, TosPanel::hitPanelTick);
+    EXPECT_EQ(p->mode, modeTickPressed);
+    pointer(*p, TSL::paLeftUp, x, y);
+    EXPECT_EQ(p->mode, modeTickSelected);
+}
+
 TEST_F(TpanelSignals, InsertingATextItemPutsItIntoThePanelInOneStep) {
     Tfocus& doc = savedDoc("I");
     TosPanel* p = panelIn(doc);
@@ -179,6 +197,8 @@ TEST_F(TpanelSignals, InsertingATextItemPutsItIntoThePanelInOneStep) {
     EXPECT_EQ(p->memberCount(), 1);
     ASSERT_EQ(vx->history->stepCount(), 1);
     EXPECT_EQ(vx->history->step(0)->caption, "Insert new Item");
+    // The edit of the new item's text, begun at once, waits with no step of its own.
+    EXPECT_EQ(vx->history->pendingStep, nullptr);
     // A read-only doc only returns the panel to idle.
     doc.checkedOut = true;
     EXPECT_EQ(p->insertItemCmd(), nullptr);

@@ -18,6 +18,7 @@
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxQuantity.h"
 #include "trevix/text/vxRichDoc.h"
+#include "trevix/text/vxRichHooks.h"
 #include "trevix/text/vxTextInit.h"
 #include "trevix/uikit/vxPopModel.h"
 
@@ -137,6 +138,73 @@ TEST_F(TrichCommands, PartOfALinkCaptionKeepsOneColour) {
     caption.selectAll();
     EXPECT_FALSE(caption.refusesLinkFontSignal(red));
     EXPECT_EQ(frame.boxes.size(), 1u);
+}
+
+namespace {
+
+// A key signal of in-place editing: event 1 pressed, 2 released.
+void sendKey(TrichDoc& r, TSL& s, int16_t code, uint8_t event, int32_t shift = 0, char16_t c = 0) {
+    s.reset();
+    s.keyCode = code;
+    s.keyEvent = event;
+    s.shiftState = shift;
+    s.char1 = c;
+    r.u_actOnSignal(s);
+}
+
+}  // namespace
+
+// Ctrl+H and Ctrl+L put the selection up or down and back; F5 gives it the default font.
+TEST_F(TrichCommands, KeysShiftTheBaselineAndResetTheFont) {
+    TrichDoc& r = editItem(u"raised", TvxFont::styleBold);
+    TSL& s = sl;  // the edit keeps the signal until it ends
+    const auto shiftKind = [&] { return r.line(0)->runCovering(0)->baselineShiftKind(); };
+    const struct {
+        int16_t key;
+        uint8_t kind;
+    } cases[] = {{472, 1}, {472, 0}, {476, 2}, {472, 1}, {476, 2}, {476, 0}};
+    for (const auto& c : cases) {
+        r.selectAll();
+        sendKey(r, s, c.key, 1, TSL::ssCtrl);
+        EXPECT_EQ(shiftKind(), c.kind) << c.key;
+    }
+    r.selectAll();
+    sendKey(r, s, 116, 1);
+    const Tcatt* run = r.line(0)->runCovering(0);
+    EXPECT_EQ(run->style, vx->defaultFont()->style);
+    EXPECT_EQ(run->name, vx->defaultFont()->name);
+    EXPECT_DOUBLE_EQ(run->size, vx->defaultFont()->size);
+}
+
+// Released with a link selected, S, T and 2 choose how the link shows; the context-menu key and
+// Shift+F10 open the text's menu.
+TEST_F(TrichCommands, KeysOfASelectedLinkAndTheMenuKey) {
+    TLinkCatt* link = newLinkAfter(u"see ");
+    ASSERT_NE(link, nullptr);
+    TrichDoc& r = *q->richText;
+    TSL& s = sl;  // the edit keeps the signal until it ends
+    const std::pair<int16_t, uint8_t> modes[] = {{'S', 2}, {'2', 3}, {'T', 1}, {'S', 2}};
+    for (const auto& [key, mode] : modes) {
+        sendKey(r, s, key, 1, 0, char16_t(key));  // pressing is swallowed
+        EXPECT_EQ(r.selectedLink(), link);
+        sendKey(r, s, key, 2, 0, char16_t(key));
+        EXPECT_EQ(link->displayMode(), mode) << char(key);
+    }
+    sendKey(r, s, 'T', 2, TSL::ssShift);
+    EXPECT_EQ(link->displayMode(), 2);
+
+    int32_t menus = 0;
+    const auto installed = richTextHooks().textMenu;
+    richTextHooks().textMenu = [&](TrichDoc&) -> std::unique_ptr<TobjPopup> {
+        ++menus;
+        return nullptr;
+    };
+    sendKey(r, s, 93, 1);
+    sendKey(r, s, 121, 1, TSL::ssShift);
+    sendKey(r, s, 121, 1);
+    richTextHooks().textMenu = installed;
+    EXPECT_EQ(menus, 2);
+    EXPECT_EQ(r.mode, modeEditingText);
 }
 
 TEST_F(TrichCommands, GoingToTheDocOfANewLinkCreatesItInItsOwnHistoryStep) {
