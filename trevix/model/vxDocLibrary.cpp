@@ -131,6 +131,40 @@ void TdocLibrary::closeAllDocs() {
     cache_.clear();
 }
 
+std::string TdocLibrary::saveChangedDocs() {
+    std::string failed;
+    const auto save = [&failed](Tfocus& doc, bool written) {
+        if (!written && failed.empty()) failed = doc.filePath();
+    };
+    if (TfocWindows* windows = focWindows())
+        for (int32_t i = 0; i < windows->windowCount(); ++i) {
+            TfocWindow* w = windows->windowAt(i);
+            if (Tfocus* doc = w ? w->masterDoc() : nullptr) {
+                bool written = false;
+                try {
+                    written = doc->saveBeforeEnd();
+                } catch (const EAbort&) {
+                    throw;
+                } catch (...) {
+                }
+                save(*doc, written);
+            }
+        }
+    for (const Tentry& e : cache_) {
+        Tfocus* doc = e.doc;
+        if (!doc->isStandalone() || !doc->changed) continue;
+        bool written = false;
+        try {
+            written = doc->save();
+        } catch (const EAbort&) {
+            throw;
+        } catch (...) {
+        }
+        save(*doc, written);
+    }
+    return failed;
+}
+
 void TdocLibrary::done() {
     sys_.modelServices.removeEmbeddedDoc = nullptr;
     TfocSearch::docAccess.test = nullptr;

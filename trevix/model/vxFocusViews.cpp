@@ -185,6 +185,11 @@ void Tfocus::leaveView() {
     }
 }
 
+bool Tfocus::saveBeforeEnd() {
+    if (TfocWindow* w = windowShowing(this, false)) notifyViewDetach(signalOf(w->masterView()));
+    return !changed || save();
+}
+
 void Tfocus::leaveNoteView(TMemoryStream* stream) {
     TfocWindow* w = windowShowing(this, true);
     if (!w) return;
