@@ -186,8 +186,10 @@ void Tfocus::leaveView() {
 }
 
 bool Tfocus::saveBeforeEnd() {
+    // As leaving the window does, the doc is saved whether or not it counts as changed: an edit
+    // that ends here need not mark it.
     if (TfocWindow* w = windowShowing(this, false)) notifyViewDetach(signalOf(w->masterView()));
-    return !changed || save();
+    return save();
 }
 
 void Tfocus::leaveNoteView(TMemoryStream* stream) {
