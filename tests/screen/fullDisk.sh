@@ -56,6 +56,9 @@ typedPic="$(shot second-typed)"
 check text "$typedPic" $((APP_X + secondX - 10)) $((APP_Y + secondY - 25)) 200 50
 dd if=/dev/zero of="$DISK/fill" bs=1M >/dev/null 2>&1
 dd if=/dev/zero of="$DISK/fill-rest" bs=4k >/dev/null 2>&1
+app_idle
+userFiles() { find "$SCREEN_HOME" -type f -exec md5sum {} + | sort -k2; }
+filesBefore="$(userFiles)"
 xdotool windowactivate --sync "$APP_WIN"
 open_and_check endPrompt keys alt+F4
 wait_active "$WIN_ID" 'the "End?" prompt'
@@ -83,6 +86,9 @@ else
 fi
 wait_until "$SCREEN_PATIENCE" '[ "$(app_windows | wc -l)" -eq 1 ]'
 expect "No keeps the program running" 'kill -0 "$APP_PID"'
+filesAfter="$(userFiles)"
+expect "the failed save leaves every file as it was: $(diff <(echo "$filesBefore") <(echo "$filesAfter") | tr '\n' ' ')" \
+    '[ "$filesBefore" = "$filesAfter" ]'
 kept="$(shot kept)"
 check text "$kept" $((APP_X + secondX - 10)) $((APP_Y + secondY - 25)) 200 50
 

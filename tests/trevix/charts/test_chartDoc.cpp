@@ -19,6 +19,7 @@
 #include "trevix/charts/vxChAxis.h"
 #include "trevix/charts/vxChLegend.h"
 #include "trevix/charts/vxChart.h"
+#include "trevix/charts/vxChart3D.h"
 #include "trevix/charts/vxChartsInit.h"
 #include "trevix/charts/vxChartTemplates.h"
 #include "trevix/plots/vxChart3.h"
