@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace trevix {
 
@@ -133,7 +134,9 @@ void TdocLibrary::closeAllDocs() {
 
 std::string TdocLibrary::saveChangedDocs() {
     std::string failed;
-    const auto save = [&failed](Tfocus& doc, bool written) {
+    std::vector<const Tfocus*> saved;
+    const auto save = [&](Tfocus& doc, bool written) {
+        saved.push_back(&doc);
         if (!written && failed.empty()) failed = doc.filePath();
     };
     if (TfocWindows* windows = focWindows())
@@ -152,7 +155,8 @@ std::string TdocLibrary::saveChangedDocs() {
         }
     for (const Tentry& e : cache_) {
         Tfocus* doc = e.doc;
-        if (!doc->isStandalone() || !doc->changed) continue;
+        if (!doc->isStandalone() || !doc->changed || std::find(saved.begin(), saved.end(), doc) != saved.end())
+            continue;
         bool written = false;
         try {
             written = doc->save();

@@ -70,8 +70,9 @@ public:
     void showStartDoc() override;
     void stop() override;
     void closeAllDocs() override;
-    // Saves the changed docs of the windows and the cache before the program ends; the path of
-    // the first doc whose file could not be written, empty when all were.
+    // Before the program ends: saves the docs of the windows (their edits ended) and the changed
+    // docs of the cache; the path of the first doc whose file could not be written, empty when
+    // all were.
     std::string saveChangedDocs();
     void done() override;
     bool isCached(const std::string& path) const override { return cachedDoc(path) != nullptr; }
