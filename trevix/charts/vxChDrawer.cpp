@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 
 #include "trevix/canvas/vxCanvas.h"
@@ -202,11 +203,23 @@ void TchDrawer::renderScene(int32_t width, int32_t height, TchPicRec& out) {
     pic->createDib(width, height);
     pic->mapWorldRect(TcoRect{0, double(height), double(width), 0, true}, width, height);
     out.exportBox.assign(sizeof(TExportBox), 0);
+    out.failure.clear();
     if (offscreenWindow) {
         sceneToWindow(offscreenWindow);
         TvorxPicture dc{reinterpret_cast<uint8_t*>(pic->pixels), width, height, width * 4};
-        vorxOffWndBgExportToCanvas(handleOf(offscreenWindow), &dc, width, height);
-        offWnd_getExportBox(reinterpret_cast<TExportBox*>(out.exportBox.data()), handleOf(offscreenWindow));
+        try {
+            vorxOffWndBgExportToCanvas(handleOf(offscreenWindow), &dc, width, height);
+            offWnd_getExportBox(reinterpret_cast<TExportBox*>(out.exportBox.data()), handleOf(offscreenWindow));
+        } catch (const std::exception& e) {
+            // No GL context: the chart shows the white picture and draws on.
+            out.failure = e.what();
+        } catch (...) {
+            out.failure = "the drawing module failed";
+        }
+        if (!out.failure.empty()) {
+            pic->clear(0xFFFFFFFF);
+            out.exportBox.assign(sizeof(TExportBox), 0);
+        }
     } else {
         if (sceneCfg) {
             sceneCfg_destroy(handleOf(sceneCfg));

@@ -66,6 +66,8 @@ struct TchPicRec {
     ~TchPicRec();
     std::unique_ptr<TwinDib> picture;
     std::vector<uint8_t> exportBox;
+    // Why the drawing module could not render the picture (it is white then); empty after a render.
+    std::string failure;
 };
 
 // The 42-byte camera record of a 3D picture.
@@ -132,7 +134,8 @@ public:
     void sceneAddSurfaceRecord(const void* surfaceRecord, int64_t pointCount);
     // A picture size for rect: at least 300 pixels on the shorter side, at most 2048 on the longer.
     void exportSize(const TcoRect& rect, int32_t& width, int32_t& height);
-    // The scene into a new picture of width x height pixels; white without an offscreen window.
+    // The scene into a new picture of width x height pixels; white without an offscreen window, and
+    // white with the reason in out.failure when the module cannot render (no GL context).
     void renderScene(int32_t width, int32_t height, TchPicRec& out);
     void sceneToWindow(uintptr_t window);
     double pixelSize(double sampleFactor = 1.0) { return 1 / pixelsPerUnit() * sampleFactor; }

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/osInfo.h"
@@ -208,6 +210,19 @@ int32_t TvxChart::adjustSurfaceFactor(int32_t pixelWidth) {
     return any ? 1 : -1;
 }
 
+namespace {
+
+// A picture the drawing module could not render is told once, when it is made: among the recent
+// messages of the running program, on stderr when a doc is rendered without one.
+void report3DFailure(const std::string& reason) {
+    if (vx)
+        vx->addMessage("3D picture failed", reason);
+    else
+        std::fprintf(stderr, "trevix: 3D picture failed: %s\n", reason.c_str());
+}
+
+}  // namespace
+
 void TvxChart::draw3D(TchDrawer& drawer) {
     const TcoRect q = framedPlotRect(0);
     const double qw = q.right - q.left, qh = q.top - q.bottom;
@@ -223,6 +238,7 @@ void TvxChart::draw3D(TchDrawer& drawer) {
         feedScene(drawer);
         drawer.renderScene(std::max(w, 1), std::max(h, 1), pic3D);
         hasPicture_ = true;
+        if (!pic3D.failure.empty()) report3DFailure(pic3D.failure);
     }
     const bool ownFill = !plotFace->fill->equals(innerFace ? innerFace->fill.get() : nullptr);
     const bool needsArea = ownFill || legendBeside;

@@ -197,6 +197,8 @@ public:
     bool selectElementsDir(const std::string& path);
     void findUserDir();
     bool checkFreeSpace();
+    // The free-space warning, also after a write that the disk had no room for.
+    void warnFreeSpace();
     void makeTempDir();
 
     std::string prefUserPath();
@@ -677,6 +679,11 @@ public:
     // are flushed to the disk and renamed over the file. A path that resolves nowhere is
     // created as createDocFile would. False (the old file unchanged) when anything fails.
     bool replaceDocFile(const std::string& path, const void* bytes, int64_t count);
+    // The system error of the last replaceDocFile that failed (0 while none failed), and the
+    // message that tells the person about it: a full disk (or a file-size limit) gives the
+    // free-space warning, any other failure the file error naming the doc's file and the code.
+    int32_t docWriteError = 0;
+    void reportDocWriteFailure(const std::string& path);
     void deleteDocFile(const std::string& path);
     // Renames the real file to the new path's name inside its own folder; false, and both files
     // left as they are, when a file of that name exists in any library folder.

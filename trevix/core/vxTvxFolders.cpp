@@ -319,8 +319,12 @@ void Tvx::findUserDir() {
 bool Tvx::checkFreeSpace() {
     const int64_t free = diskFreeBytes(userDir);
     if (free >= minFreeBytes) return false;
-    frame_.showInformation("Insufficient free space in User Path.\r\nPlease move the User-Directory to a larger disk.");
+    warnFreeSpace();
     return true;
+}
+
+void Tvx::warnFreeSpace() {
+    frame_.showInformation("Insufficient free space in User Path.\r\nPlease move the User-Directory to a larger disk.");
 }
 
 // ---- Temporary folder -------------------------------------------------------------------------

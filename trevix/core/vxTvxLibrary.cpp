@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -253,17 +254,28 @@ bool Tvx::replaceDocFile(const std::string& path, const void* bytes, int64_t cou
     const std::string folder = extractPath(real);
     std::string tmp = folder + "." + extractName(real) + ".XXXXXX";
     const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, static_cast<const uint8_t*>(bytes), count) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    if (fd < 0) {
+        docWriteError = errno;
+        return false;
+    }
+    // The first failing step names the reason; a probe that stops the write counts as a full disk.
+    int error = 0;
+    const auto step = [&error](bool done) {
+        if (!done && error == 0) error = errno != 0 ? errno : ENOSPC;
+        return done;
+    };
+    errno = 0;
+    bool ok = step(writeAll(fd, static_cast<const uint8_t*>(bytes), count)) && step(::fsync(fd) == 0);
+    ok = step(::close(fd) == 0) && ok;
     if (ok) {
         // The new file keeps the old one's permissions; mkstemp made it private.
         struct stat st {};
         if (::stat(real.c_str(), &st) == 0) ::chmod(tmp.c_str(), st.st_mode & 07777);
-        ok = ::rename(tmp.c_str(), real.c_str()) == 0;
+        ok = step(::rename(tmp.c_str(), real.c_str()) == 0);
     }
     if (!ok) {
         ::unlink(tmp.c_str());
+        docWriteError = error;
         return false;
     }
     // The rename itself reaches the disk with the folder.
@@ -273,6 +285,17 @@ bool Tvx::replaceDocFile(const std::string& path, const void* bytes, int64_t cou
         ::close(dirFd);
     }
     return true;
+}
+
+void Tvx::reportDocWriteFailure(const std::string& path) {
+    const int32_t error = docWriteError != 0 ? docWriteError : ENOSPC;
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
+        addMessage(" fileError ", path);
+        warnFreeSpace();
+        return;
+    }
+    reportError(0x12, " fileError ",
+                path + " cannot be replaced. It's probably used by another application." + std::to_string(error));
 }
 
 void Tvx::deleteDocFile(const std::string& path) {

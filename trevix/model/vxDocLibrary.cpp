@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace trevix {
 
@@ -130,6 +131,43 @@ void TdocLibrary::closeAllDocs() {
     for (Tentry& e : cache_)
         if (e.owned) retired_.push_back(std::move(e.owned));
     cache_.clear();
+}
+
+std::string TdocLibrary::saveChangedDocs() {
+    std::string failed;
+    std::vector<const Tfocus*> saved;
+    const auto save = [&](Tfocus& doc, bool written) {
+        saved.push_back(&doc);
+        if (!written && failed.empty()) failed = doc.filePath();
+    };
+    if (TfocWindows* windows = focWindows())
+        for (int32_t i = 0; i < windows->windowCount(); ++i) {
+            TfocWindow* w = windows->windowAt(i);
+            if (Tfocus* doc = w ? w->masterDoc() : nullptr) {
+                bool written = false;
+                try {
+                    written = doc->saveBeforeEnd();
+                } catch (const EAbort&) {
+                    throw;
+                } catch (...) {
+                }
+                save(*doc, written);
+            }
+        }
+    for (const Tentry& e : cache_) {
+        Tfocus* doc = e.doc;
+        if (!doc->isStandalone() || !doc->changed || std::find(saved.begin(), saved.end(), doc) != saved.end())
+            continue;
+        bool written = false;
+        try {
+            written = doc->save();
+        } catch (const EAbort&) {
+            throw;
+        } catch (...) {
+        }
+        save(*doc, written);
+    }
+    return failed;
 }
 
 void TdocLibrary::done() {

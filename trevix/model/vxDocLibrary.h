@@ -70,6 +70,10 @@ public:
     void showStartDoc() override;
     void stop() override;
     void closeAllDocs() override;
+    // Before the program ends: saves the docs of the windows (their edits ended) and the changed
+    // docs of the cache; the path of the first doc whose file could not be written, empty when
+    // all were.
+    std::string saveChangedDocs();
     void done() override;
     bool isCached(const std::string& path) const override { return cachedDoc(path) != nullptr; }
 

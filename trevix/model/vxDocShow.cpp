@@ -253,6 +253,14 @@ void TvxWindows::windowCloseQuery(TfocWindow& view, int32_t& answer) {
     }
     if (n == 1) {
         if (!vx || !isYes(vx->frame().askYesNo(" End? "))) return;
+        // What cannot be stored is told before the end, and the person may stay and keep it.
+        if (TdocLibrary* lib = library()) {
+            const std::string failed = lib->saveChangedDocs();
+            if (!failed.empty()) {
+                vx->reportDocWriteFailure(failed);
+                if (!isYes(vx->frame().askYesNo(" End? "))) return;
+            }
+        }
         vx->mainWindowPlace = vx->frame().mainWindowPlacement();
         view.beginClose(closingReason);
         view.setCloseQuery({});

@@ -378,6 +378,9 @@ public:
     uint16_t showInView(TfocWindow& window);
     void showInNoteView(TfocWindow& window);
     void leaveView();
+    // Before the program ends: the edit in the window showing the doc ends (what was typed goes
+    // into the doc) and the doc is saved; false when its file could not be written.
+    bool saveBeforeEnd();
     void leaveNoteView(TMemoryStream* stream);
     TfocWindow* targetWindow(TfocWindow* window) const;
     void updateCaption(TfocWindow& window) const;

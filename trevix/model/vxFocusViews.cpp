@@ -185,6 +185,23 @@ void Tfocus::leaveView() {
     }
 }
 
+bool Tfocus::saveBeforeEnd() {
+    // As leaving the window does, the doc is saved whether or not it counts as changed: an edit
+    // that ends here need not mark it. The edit ends while the window still shows the doc, so the
+    // object in focus would note itself as the view's focus; leaving the window notes nothing, and
+    // the doc keeps the focus it had, so that the end writes the bytes it always wrote.
+    if (TfocWindow* w = windowShowing(this, false)) {
+        const int32_t object = viewCfg->focusObject, value1 = viewCfg->focusValue1, value2 = viewCfg->focusValue2;
+        const uint8_t kind = viewCfg->focusKind;
+        notifyViewDetach(signalOf(w->masterView()));
+        viewCfg->focusObject = object;
+        viewCfg->focusKind = kind;
+        viewCfg->focusValue1 = value1;
+        viewCfg->focusValue2 = value2;
+    }
+    return save();
+}
+
 void Tfocus::leaveNoteView(TMemoryStream* stream) {
     TfocWindow* w = windowShowing(this, true);
     if (!w) return;

@@ -12,6 +12,7 @@
 #include "trevix/foundation/vxUiColors.h"
 #include "trevix/quantities/vxQSymbols.h"
 
+#include <deque>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -109,9 +110,14 @@ public:
     }
     bool installed = false;  // the program runs from its installed location
     bool isInstalled() const override { return installed; }
+    // Answers given in turn before answer is given (empty: answer for every box).
+    std::deque<int> answers;
     int msgBox(const std::string& text, const std::string& caption, int flags) override {
         boxes.push_back({text, caption, flags});
-        return answer;
+        if (answers.empty()) return answer;
+        const int next = answers.front();
+        answers.pop_front();
+        return next;
     }
     // Questions with options: the question is recorded, optionAnswer is given (the preselected
     // option while it is negative).

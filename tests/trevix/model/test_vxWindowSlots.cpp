@@ -1,8 +1,16 @@
 #include "windowStandIns.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
 
 #include "trevix/core/vxNLine.h"
 #include "trevix/foundation/vxUnicode.h"
@@ -74,6 +82,91 @@ TEST_F(TwindowSlots, ClosingTheMainWindowKeepsItsPlacementAndEndsTheProgram) {
     EXPECT_EQ(tvx.mainWindowPlace.right, 6);
     EXPECT_TRUE(mainWindow.saw("close is closing"));
     EXPECT_EQ(mainWindow.doc, nullptr);
+}
+
+// A file-size limit with SIGXFSZ ignored: every write past it fails with EFBIG, as writes on a
+// full disk fail.
+class TfileSizeLimit {
+public:
+    explicit TfileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        ignored_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TfileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, ignored_);
+    }
+    TfileSizeLimit(const TfileSizeLimit&) = delete;
+    TfileSizeLimit& operator=(const TfileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*ignored_)(int) = SIG_DFL;
+};
+
+std::map<std::string, std::string> filesUnder(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    return files;
+}
+
+const std::string freeSpaceWarning =
+    "Insufficient free space in User Path.\r\nPlease move the User-Directory to a larger disk.";
+
+// Ending with a changed doc on a full disk: the save fails, the person is told with the
+// free-space warning and asked " End? " again. No keeps the program, the doc still changed in
+// its window and every file of the user folder as it was; with room again the end saves the doc.
+TEST_F(TwindowSlots, AnEndWhoseSaveFailsTellsAndAsksAgainWithEveryFileAsBefore) {
+    Tvx& tvx = startTvx();
+    const std::string id = saveDoc(docIdOf(1));
+    ASSERT_EQ(docOpenCode(windows->showDoc(docPath(id), &mainWindow, false)), 0);
+    Tfocus* doc = mainWindow.masterDoc();
+    ASSERT_NE(doc, nullptr);
+    for (int i = 0; i < 40; ++i) doc->addObject(new TtestShape());
+    doc->markChanged();
+    const int32_t objects = doc->lidTable->count();
+    const auto before = filesUnder(tvx.userDir);
+    const auto ends = [&] { return std::count(frame.events.begin(), frame.events.end(), "terminate"); };
+    {
+        TfileSizeLimit full(64);
+        frame.answers = {6, 7};
+        EXPECT_EQ(mainWindow.close(*windows), 0);
+    }
+    EXPECT_EQ(boxCount(frame, " End? "), 2u);
+    EXPECT_EQ(boxCount(frame, freeSpaceWarning), 1u);
+    EXPECT_EQ(ends(), 0);
+    EXPECT_EQ(mainWindow.masterDoc(), doc);
+    EXPECT_EQ(doc->changed, 1);
+    EXPECT_TRUE(filesUnder(tvx.userDir) == before) << "a file changed in the failed save";
+
+    // Another failure than a full disk names the file and the system's code.
+    {
+        const std::string folder = std::filesystem::path(docPath(id)).parent_path().string();
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+        const bool refused = ::access(folder.c_str(), W_OK) != 0;  // root writes all the same
+        frame.answers = {6, 7};
+        EXPECT_EQ(mainWindow.close(*windows), refused ? 0 : 2);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+        frame.answers.clear();
+        if (refused) {
+            EXPECT_EQ(boxCount(frame, docPath(id) + " cannot be replaced. It's probably used by another application." +
+                                          std::to_string(EACCES)),
+                      1u);
+            frame.answer = 6;
+            EXPECT_EQ(mainWindow.close(*windows), 2);
+        }
+    }
+    EXPECT_EQ(ends(), 1);
+    EXPECT_EQ(boxCount(frame, freeSpaceWarning), 1u);
+    Tfocus back;
+    ASSERT_TRUE(back.load(docPath(id)));
+    EXPECT_EQ(back.lidTable->count(), objects);
 }
 
 // A doc shown elsewhere brings its window forward; window 1 instead takes the focus and every

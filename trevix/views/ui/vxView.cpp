@@ -539,8 +539,14 @@ void TvxView::wireButtons() {
         });
     }
     onClick(tbSave, [this] {
-        // The status bar tells that the doc went to its file (a failed save reports why itself).
-        if (masterDoc_ && masterDoc_->save()) showSaved();
+        // The status bar tells that the doc went to its file; a file that could not be written is
+        // told in a box, and the doc stays changed for the next save.
+        if (masterDoc_) {
+            if (masterDoc_->save())
+                showSaved();
+            else if (vx)
+                vx->reportDocWriteFailure(masterDoc_->filePath());
+        }
         focusActive();
     });
     onClick(tbMainText, [this] { runCommand(cmdMainText); });

@@ -6,8 +6,14 @@
 #include <dlfcn.h>
 #include <poll.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "vorx/base/qorApplicationProperties.h"
@@ -419,11 +425,63 @@ void TqorWindowCustom::MakeCurrent() {
     if (app.currentWindow == this) return;
     TEGLEntryPoints& e = egl();
     if (eglDisplay_ != EGL_NO_DISPLAY && e.eglMakeCurrent &&
-        !e.eglMakeCurrent(eglDisplay_, eglSurface_, eglSurface_, eglContext_))
-        writelnWarning("EGL", "EEglMakeCurrent: " + lastEglErrorName());
+        !e.eglMakeCurrent(eglDisplay_, eglSurface_, eglSurface_, eglContext_)) {
+        const std::string reason = lastEglErrorName();
+        writelnWarning("EGL", "EEglMakeCurrent: " + reason);
+        // The context that was current may be gone as well: no window counts as current.
+        app.currentWindow = nullptr;
+        throw EGLContextNotPossible("EGL: Cannot make context current: " + reason);
+    }
     setActiveRenderContext(container_->renderContext());
     app.currentWindow = this;
 }
+
+namespace {
+
+// The context just made current answers for itself: a driver that took the make-current call but
+// has no context behind it gives no version.
+void checkContextAnswers(EGLContext context) {
+    TEGLEntryPoints& e = egl();
+    if (e.eglGetCurrentContext && e.eglGetCurrentContext() != context)
+        throw EGLContextNotPossible("EGL: Context not current: " + lastEglErrorName());
+    TGLESEntryPoints& gl = gles();
+    if (!gl.glGetString || !gl.glGetString(GL_VERSION)) throw EGLContextNotPossible("EGL: Context gives no GL version");
+}
+
+// Mesa's software renderer starts a drawing thread for each processor, and each thread takes
+// about 150 MB of address space for its stack and its memory arenas. Under an address-space limit
+// too small for them, thread starts and allocations fail inside the driver, which does not survive
+// it. The thread count is fitted to the room left before the first display is initialised; a
+// count set in the environment (by the person, or by an earlier fit) is left alone. Without room even for the renderer itself, no
+// context is made.
+constexpr uint64_t softwareThreadBytes = 160ull << 20;
+constexpr uint64_t softwareBaseBytes = 512ull << 20;
+
+uint64_t addressSpaceInUse() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long long pages = 0;
+    const bool read = std::fscanf(f, "%llu", &pages) == 1;
+    std::fclose(f);
+    return read ? pages * uint64_t(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+void fitSoftwareRendererToAddressSpace() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+    const uint64_t used = addressSpaceInUse();
+    const uint64_t room = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+    if (room < softwareBaseBytes)
+        throw EGLContextNotPossible("EGL: Address space too small for a context (" + std::to_string(room >> 20) +
+                                    " MB free)");
+    if (std::getenv("LP_NUM_THREADS")) return;  // set by the person, or fitted before
+    const uint64_t threads = std::min<uint64_t>((room - softwareBaseBytes) / softwareThreadBytes,
+                                                std::max(1u, std::thread::hardware_concurrency()));
+    ::setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+    if (isLogEnabled()) writelnLog("Ogl context", "software renderer threads: " + std::to_string(threads));
+}
+
+}  // namespace
 
 void TqorWindowCustom::SwapBuffers() {
     TEGLEntryPoints& e = egl();
@@ -459,9 +517,11 @@ void TqorWindowCustom::OpenWindow() {
     redisplayRequested_ = false;
     try {
         if (hasNativeWindow()) CreateNativeWindow();
+        fitSoftwareRendererToAddressSpace();
         CreateEglContext();
         app.currentWindow = nullptr;
         MakeCurrent();
+        checkContextAnswers(eglContext_);
         app.addOpenWindow(this);
         if (visible && native_) {
             TXlib& x = xlibState();
@@ -542,8 +602,14 @@ void TqorWindowCustom::CloseWindow(bool quitWhenLast) {
     TqorApplication& app = qorApplication();
     try {
         if (openEventSent_) {
-            MakeCurrent();
-            container_->EventClose(app.openWindowsCount());
+            bool current = true;
+            try {
+                MakeCurrent();
+            } catch (const EGLContextNotPossible&) {
+                // Without its context the window's GL objects go with the context itself.
+                current = false;
+            }
+            if (current) container_->EventClose(app.openWindowsCount());
         }
     } catch (...) {
         closing_ = true;

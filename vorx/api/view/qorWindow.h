@@ -131,6 +131,8 @@ public:
     // Opens, asking RetryContextRule after each EGLContextNotPossible.
     void OpenWithRetries();
     void CloseWindow(bool quitWhenLast);
+    // Makes the window's context the thread's current one; raises EGLContextNotPossible when EGL
+    // refuses, so that nothing calls into GL without a context of its own.
     void MakeCurrent();
     void Invalidate();
     void MessageBox(const std::string& text, TWindowMessageType type);

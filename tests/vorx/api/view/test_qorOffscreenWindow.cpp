@@ -240,6 +240,50 @@ TEST_F(OffscreenWindow, OpeningRetriesWithoutSamplesThenWithTheNextLibraryFolder
     EXPECT_TRUE(window.closed());
 }
 
+PFNEGLMAKECURRENTPROC realMakeCurrent = nullptr;
+int32_t integerQueries = 0;
+
+// A context that EGL makes but will not make current, and one made current that gives no GL
+// version: each counts as no context, so the window stays closed after its retries and no GL
+// query runs in between (a driver reached without a context of its own may not survive it).
+TEST_F(OffscreenWindow, AContextThatIsNotCurrentOpensNothingAndAsksGLNothing) {
+    ASSERT_TRUE(loadGlesLibraries());
+    const TGLESEntryPoints savedGles = gles();
+    realMakeCurrent = egl().eglMakeCurrent;
+    gles().glGetIntegerv = [](GLenum, GLint* values) {
+        ++integerQueries;
+        if (values) *values = 0;
+    };
+    egl().eglMakeCurrent = [](EGLDisplay d, EGLSurface draw, EGLSurface read, EGLContext c) -> EGLBoolean {
+        return c == EGL_NO_CONTEXT ? realMakeCurrent(d, draw, read, c) : EGL_FALSE;
+    };
+    {
+        LogCapture log;
+        integerQueries = 0;
+        TOffscreenWindow window;
+        expectRaises<EGLContextNotPossible>([&] { window.OpenForExport(16, 16); }, "Each context failed",
+                                            "opened without a current context");
+        EXPECT_TRUE(window.closed());
+        EXPECT_EQ(integerQueries, 0);
+        EXPECT_NE(log.text().find("EEglMakeCurrent"), std::string::npos) << log.text();
+    }
+    egl().eglMakeCurrent = realMakeCurrent;
+    gles().glGetString = [](GLenum) -> const GLubyte* { return nullptr; };
+    {
+        integerQueries = 0;
+        TOffscreenWindow window;
+        expectRaises<EGLContextNotPossible>([&] { window.OpenForExport(16, 16); }, "Each context failed",
+                                            "opened on a context without a version");
+        EXPECT_TRUE(window.closed());
+        EXPECT_EQ(integerQueries, 0);
+    }
+    gles() = savedGles;
+    // The real entry points open the window again.
+    TOffscreenWindow window;
+    window.OpenForExport(16, 16);
+    EXPECT_FALSE(window.closed());
+}
+
 TEST(EglNames, CoverTheStandardCodesAndNumberTheRest) {
     EXPECT_EQ(EglErrorName(0x3000), "EGL_SUCCESS");
     EXPECT_EQ(EglErrorName(0x3009), "EGL_BAD_MATCH");
