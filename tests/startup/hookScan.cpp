@@ -1,5 +1,6 @@
 #include "hookScan.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -96,22 +97,34 @@ std::string trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
+// The text with each run of white space made one space. The library's regular expressions match
+// a repeat by recursion, a level for each character, so the blanks that a long macro or comment
+// leaves (thousands of them) would overflow the stack.
+std::string squeezed(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out += c;
+        else if (out.empty() || out.back() != ' ')
+            out += ' ';
+    }
+    return out;
+}
+
 // The statements of a scope's own text: split at ';' with the access labels taken off.
 std::vector<std::string> statements(const std::string& own) {
     static const std::regex access(R"(^\s*(public|protected|private)\s*:)");
     std::vector<std::string> out;
-    std::string current;
-    for (char c : own) {
-        if (c == ';') {
-            std::string s = current;
-            std::smatch m;
-            while (std::regex_search(s, m, access)) s = m.suffix();
-            s = trim(s);
-            if (!s.empty()) out.push_back(s);
-            current.clear();
-        } else {
-            current += c == '\n' ? ' ' : c;
-        }
+    size_t begin = 0;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (own[i] != ';') continue;
+        std::string s = squeezed(own.substr(begin, i - begin));
+        std::smatch m;
+        while (std::regex_search(s, m, access)) s = m.suffix();
+        s = trim(s);
+        if (!s.empty()) out.push_back(s);
+        begin = i + 1;
     }
     return out;
 }
@@ -197,7 +210,7 @@ std::vector<Tscope> scopesOf(const std::string& code) {
         if (c == '{') {
             Tscope s;
             s.open = i;
-            const std::string head = code.substr(headStart, i - headStart);
+            const std::string head = squeezed(code.substr(headStart, i - headStart));
             std::smatch m;
             const Tscope& parent = scopes[stack.back()];
             const bool inOther = parent.kind == Tscope::other;

@@ -366,6 +366,22 @@ enum class Tkind { a, b };
     EXPECT_EQ(found, expected);
 }
 
+// A long macro (a table of entry points) and a long comment leave long runs of blanks before a
+// statement and before a record's brace; the scan reads past them.
+TEST(HookScan, ReadsPastLongMacrosAndComments) {
+    std::string table = "#define ENTRIES(X) \\\n";
+    std::string comment = "/*\n";
+    for (int i = 0; i < 20000; ++i) {
+        table += "    X(entry" + std::to_string(i) + ", int (*)(const char*)) \\\n";
+        comment += " * line " + std::to_string(i) + " of a long comment\n";
+    }
+    const std::set<std::string> found = hooksOfHeaders({"namespace trevix {\nstruct TsomeUi {\n" + table +
+                                                        "\n    std::function<void()> dialog;\n};\n" + comment +
+                                                        " */\nstruct TotherUi {\n    std::function<int()> count;\n};\n"
+                                                        "TsomeUi& someUi();\nTotherUi& otherUi();\n}\n"});
+    EXPECT_EQ(found, (std::set<std::string>{"TsomeUi::dialog", "TotherUi::count"}));
+}
+
 TEST(ProgramStart, EveryHookIsInstalled) {
     const std::set<std::string> declared = declaredHooks(TREVIX_SOURCE_DIR, TREVIX_TARGET_GRAPH, "trevix");
     e2e::runProgram([&](TvxView&) {
