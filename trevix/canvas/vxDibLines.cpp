@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -2279,6 +2280,28 @@ bool TdibLines::strokeStampKey(size_t points, bool closed) {
     return penStampKey(points, closed) != nullptr;
 }
 
+namespace {
+
+// The box of the points' coordinates (left, top, right, bottom); the points are not empty.
+std::array<double, 4> pointsExtent(const TcoPointArray& pts) {
+    double l = pts[0].x, r = l, t = pts[0].y, b = t;
+    for (const TcoP& p : pts) {
+        l = std::min(l, p.x);
+        r = std::max(r, p.x);
+        t = std::min(t, p.y);
+        b = std::max(b, p.y);
+    }
+    return {l, t, r, b};
+}
+
+// How far past its points a stroke of the pen can change pixels, from the band's extent E: a
+// fitting miter's length at a joint, and a crisp line's ends rounded to whole pixels.
+double stampReach(const auto& pen, double extent) {
+    return (pen.join == pjMiter ? std::max(1.0, double(pen.miterLimit)) : 1.0) * extent + 3;
+}
+
+}  // namespace
+
 bool TdibLines::strokeStampBox(const TcoPointArray& pts, bool closed, TRect& box) {
     if (pts.size() < 3) return false;
     // The polyline as strokePolyline strokes it: without repeated points.
@@ -2298,16 +2321,10 @@ TpixelStamps* TdibLines::stampKey(const TcoPointArray& pts, bool closed, TRect& 
     const TdibPixels& dib = host_.linePixels();
     TRect writable;
     if (!pts.empty() && dib.writableRect(writable)) {
-        double l = pts[0].x, r = l, t = pts[0].y, b = t;
-        for (const TcoP& p : pts) {
-            l = std::min(l, p.x);
-            r = std::max(r, p.x);
-            t = std::min(t, p.y);
-            b = std::max(b, p.y);
-        }
+        const auto [l, t, r, b] = pointsExtent(pts);
         // As stampBox reaches, from the points' offsets; every point at least the reach right of
         // and below the bitmap's first pixel, so that its offset from the anchor is exact.
-        const double reach = (pen.join == pjMiter ? std::max(1.0, double(pen.miterLimit)) : 1.0) * E_ + 3;
+        const double reach = stampReach(pen, E_);
         const double limit = 1e7;
         if (l - reach >= 0 && t - reach >= 0 && r + reach < limit && b + reach < limit) {
             anchorX = int32_t(l);
@@ -2341,14 +2358,8 @@ bool TdibLines::stampBox(const TcoPointArray& pts, TRect& box) {
     if (pts.empty() || !dib.writableRect(writable)) return false;
     // Every pixel a segment scans lies within its extents of its ends: half the band across, a
     // fitting miter's length at a joint, and a crisp line's ends rounded to whole pixels.
-    double l = pts[0].x, r = l, t = pts[0].y, b = t;
-    for (const TcoP& p : pts) {
-        l = std::min(l, p.x);
-        r = std::max(r, p.x);
-        t = std::min(t, p.y);
-        b = std::max(b, p.y);
-    }
-    const double reach = (pen.join == pjMiter ? std::max(1.0, double(pen.miterLimit)) : 1.0) * E_ + 3;
+    const auto [l, t, r, b] = pointsExtent(pts);
+    const double reach = stampReach(pen, E_);
     const double limit = 1e7;
     if (!(l - reach > -limit && r + reach < limit && t - reach > -limit && b + reach < limit)) return false;
     box = TRect{std::max(writable.Left, int32_t(std::floor(l - reach))), std::max(writable.Top, int32_t(std::floor(t - reach))),
