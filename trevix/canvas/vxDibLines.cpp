@@ -2316,11 +2316,12 @@ TpixelStamps* TdibLines::stampKey(const TcoPointArray& pts, bool closed, TRect& 
                                   int32_t& anchorX, int32_t& anchorY) {
     anywhere = false;
     // The pen's cheap refusals come before the walk over the points for the box.
-    TpixelStamps* stamps = penStampKey(pts.size(), closed);
+    TpixelStamps* stamps = penStamps(pts.size());
     if (!stamps) return nullptr;
     const TdibPixels& dib = host_.linePixels();
     TRect writable;
-    if (!pts.empty() && dib.writableRect(writable)) {
+    dib.writableRect(writable);
+    if (!pts.empty()) {
         const auto [l, t, r, b] = pointsExtent(pts);
         // As stampBox reaches, from the points' offsets; every point at least the reach right of
         // and below the bitmap's first pixel, so that its offset from the anchor is exact.
@@ -2332,21 +2333,20 @@ TpixelStamps* TdibLines::stampKey(const TcoPointArray& pts, bool closed, TRect& 
             const double ax = anchorX, ay = anchorY;
             const TRect moved{int32_t(std::floor((l - ax) - reach)) + anchorX, int32_t(std::floor((t - ay) - reach)) + anchorY,
                               int32_t(std::ceil((r - ax) + reach)) + anchorX, int32_t(std::ceil((b - ay) + reach)) + anchorY};
+            // The writable box lies within the bitmap.
             anywhere = moved.Left >= writable.Left && moved.Top >= writable.Top && moved.Right <= writable.Right &&
-                moved.Bottom <= writable.Bottom && moved.Left >= 0 && moved.Top >= 0 && moved.Right < dib.width &&
-                moved.Bottom < dib.height && TpixelStamps::fits(moved);
+                moved.Bottom <= writable.Bottom && TpixelStamps::fits(moved);
             if (anywhere) box = moved;
         }
     }
+    addPenKey(*stamps, closed, !anywhere);
     if (anywhere) {
-        stamps = penStampKey(pts.size(), closed, false);
         thread_local TcoPointArray offsets;
         offsets.resize(pts.size());
         for (size_t i = 0; i < pts.size(); ++i) offsets[i] = {pts[i].x - anchorX, pts[i].y - anchorY};
         stamps->addBytes(offsets.data(), offsets.size() * sizeof(TcoP));
         return stamps;
     }
-    // The key of the pen with the clip, built above.
     if (host_.stampsAnywhereOnly() || !stampBox(pts, box)) return nullptr;
     stamps->addBytes(pts.data(), pts.size() * sizeof(TcoP));
     return stamps;
@@ -2368,19 +2368,28 @@ bool TdibLines::stampBox(const TcoPointArray& pts, TRect& box) {
     return TpixelStamps::fits(box);
 }
 
-TpixelStamps* TdibLines::penStampKey(size_t points, bool closed, bool withClip) {
+TpixelStamps* TdibLines::penStampKey(size_t points, bool closed) {
+    TpixelStamps* stamps = penStamps(points);
+    if (stamps) addPenKey(*stamps, closed, true);
+    return stamps;
+}
+
+TpixelStamps* TdibLines::penStamps(size_t points) {
     TpixelStamps* stamps = host_.repaintStamps();
     // A plain colour painted or blended pixel by pixel: each pixel's result follows from its own
     // value and the stroke. A long line (a data series) is not looked at: its box is too large.
     if (!stamps || points > TpixelStamps::mostPoints || host_.dirtyTracking() || (painter_ != Tpainter::colorOpaque && painter_ != Tpainter::colorAlpha) ||
         pen.kind != pkSolid || pen.paint.texels || pen.edge.present || pen.edgeOnly != 0 || !plainCoverage_)
         return nullptr;
-    const TdibPixels& dib = host_.linePixels();
     TRect writable;
-    if (!dib.writableRect(writable)) return nullptr;
+    return host_.linePixels().writableRect(writable) ? stamps : nullptr;
+}
+
+void TdibLines::addPenKey(TpixelStamps& stamps, bool closed, bool withClip) {
+    const TdibPixels& dib = host_.linePixels();
     // A key without the clip holds the points as offsets from an anchor pixel.
-    stamps->startKey(withClip ? 'S' : 'M');
-    TkeyWriter key(*stamps);
+    stamps.startKey(withClip ? 'S' : 'M');
+    TkeyWriter key(stamps);
     key.add(closed);
     key.add(pen.kind);
     key.add(pen.width);
@@ -2402,7 +2411,6 @@ TpixelStamps* TdibLines::penStampKey(size_t points, bool closed, bool withClip) 
     key.add(dib.width);
     key.add(dib.height);
     key.add(blendPixel);
-    return stamps;
 }
 
 // The edge pen's lines across the open ends of a stroke, drawn with the edge pen itself.

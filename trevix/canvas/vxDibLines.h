@@ -345,7 +345,13 @@ private:
     bool stampBox(const TcoPointArray& pts, TRect& box);
     // The key of a stroke of the pen just set up, but for its points, built in the stamps it
     // returns; null when such a stroke is not stamped.
-    TpixelStamps* penStampKey(size_t points, bool closed, bool withClip = true);
+    TpixelStamps* penStampKey(size_t points, bool closed);
+    // The stamps a stroke of the pen just set up is stamped in, before any key is built; null
+    // when such a stroke is not stamped.
+    TpixelStamps* penStamps(size_t points);
+    // Starts the key of a stroke of the pen in the stamps: all but its points, the clip only
+    // when withClip.
+    void addPenKey(TpixelStamps& stamps, bool closed, bool withClip);
 
     // painters (vxDibPainters.cpp)
     void selectPainter();
