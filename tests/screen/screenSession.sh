@@ -29,6 +29,10 @@
 #                                 entry with the keys and waits until the list has gone
 #   open_q X Y W H NAME           the quantity dialog of the item whose ink box is X Y W H, from
 #                                 its popup's "Other Properties" / "Q"; sets DX DY DW DH
+#   put X Y TEXT                  a new item with TEXT where X Y (screen coordinates) was clicked
+#   menu_closed  gone ID WHAT     wait until the popup / the window ID has gone
+#   changed_in BEFORE AFTER X Y W H   the changed ink in a box: "X Y W H N"
+#   doc_file                      the session's doc file
 #   chart_doc_session             a first session leaving a saved doc that then gets a chart
 #                                 ($CHART_DOC_FIXTURE); sets CHART_DOC
 #   open_chart_elements NAME      "Plots" from the popup of the chart at chartX chartY opens "Chart
@@ -314,7 +318,7 @@ chart_doc_session() {
     app_start || screen_end
     type_item 300 200 "Squares"
     app_end first
-    CHART_DOC="$(find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null | head -1)"
+    CHART_DOC="$(doc_file)"
     expect "the doc was saved ($CHART_DOC)" '[ -n "$CHART_DOC" ] && [ -s "$CHART_DOC" ]'
     "$CHART_DOC_FIXTURE" "$CHART_DOC" || screen_fail "the chart could not be put into the doc"
 }
