@@ -8,10 +8,6 @@ screen_begin "$@"
 
 barY=14 tableX=312
 canvas_change() { "$SCREEN_JUDGE" changed "$1" "$2" "$APP_X" $((APP_Y + 32)) 1000 440; }
-menu_closed() {
-    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the popup did not close"
-    away
-}
 
 app_start || screen_end
 empty="$(shot empty)"

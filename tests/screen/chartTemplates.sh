@@ -8,12 +8,6 @@
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
-# The changed ink between two pictures in a box: "X Y W H N".
-changed_in() { "$SCREEN_JUDGE" changed "$@"; }
-
-# The doc of the session: the one file the program keeps docs in.
-doc_file() { find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null | head -1; }
-
 # Rows of the insert dialog: the tree's nodes (all open) and the list's entries, from the
 # dialog's top.
 diverseY=77 dataChartsY=105 formulaChartsY=119

@@ -15,9 +15,6 @@ formulaChartsY=119 firstEntryY=27 entryStep=18
 # The ink of the status bar's texts: its left part (the note button stands at its right end).
 status_ink() { "$SCREEN_JUDGE" inkbox "$1" "$APP_X" $((APP_Y + APP_H - 22)) 600 20 | cut -d' ' -f5; }
 
-# Waits until the window ID has gone; WHAT names it in the failure text.
-gone() { wait_until $SCREEN_PATIENCE "! app_windows | grep -q \"^$1 \"" || screen_fail "$2 did not close"; }
-
 # Escape, sent once the window ID takes the keys, closes it (else the window manager does, for
 # the checks that follow).
 escape_closes() {

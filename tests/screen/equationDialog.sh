@@ -10,7 +10,6 @@
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
-changed_in() { "$SCREEN_JUDGE" changed "$@"; }
 # The tool bar's "New Equation" button.
 barY=14
 equationX=287

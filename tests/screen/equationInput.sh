@@ -6,7 +6,6 @@
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
-changed_in() { "$SCREEN_JUDGE" changed "$@"; }
 barY=14
 equationX=287
 

@@ -23,11 +23,6 @@ printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$launched" >"$launcherDir/xdg
 chmod +x "$launcherDir/xdg-open"
 export PATH="$launcherDir:$PATH"
 
-# Waits until the window ID has gone; WHAT names it in the failure text.
-gone() {
-    wait_until $SCREEN_PATIENCE "! app_windows | grep -q \"^$1 \"" || screen_fail "$2 did not close"
-}
-
 app_start || screen_end
 shot start >/dev/null
 

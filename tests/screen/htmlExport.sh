@@ -18,7 +18,6 @@ mkdir -p "$outDir"
 shapesDiverseY=147 dataChartsY=105
 firstEntryY=27 entryStep=18
 
-changed_in() { "$SCREEN_JUDGE" changed "$@"; }
 docs() { find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null; }
 
 # NAME X Y NODE-Y ENTRY: clicks the canvas at client X Y, opens the insert dialog there and

@@ -10,10 +10,6 @@ screen_begin "$@"
 barY=14 frameModeX=412
 # Rows of the insert dialog from its top: the "Image-Items" node and its last entry.
 imageItemsY=49 symbolEntryY=99
-menu_closed() {
-    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the popup did not close"
-    away
-}
 
 app_start || screen_end
 empty="$(shot empty)"

@@ -10,16 +10,8 @@ screen_begin "$@"
 # The status bar's text, from the top of the main window's client area.
 statusY=680
 
-changed_in() { "$SCREEN_JUDGE" changed "$@"; }
-
-# A click into a cell selects it, Insert makes its item, the text is typed, a click on the empty
-# canvas ends the typing.
-put() {
-    click "$1" "$2"
-    keys Insert
-    typed "$3"
-    click $((APP_X + 900)) $((APP_Y + 430))
-}
+# The typing in a cell ends with a click on the empty canvas right of the Kests.
+PUT_END_X=900
 
 # "Kest 3 (two columns)" from the insert dialog, where the canvas is clicked at client X Y; sets
 # kestL kestT kestW kestH (its ink on the screen) and the picture before it in $before_kest.

@@ -11,21 +11,6 @@ screen_begin "$@"
 # The status bar's text, from the top of the main window's client area.
 statusY=680
 
-# The changed ink between two pictures in a box: "X Y W H N".
-changed_in() { "$SCREEN_JUDGE" changed "$@"; }
-
-# A click into a cell selects it, Insert makes its item, the text is typed, a click on the empty
-# canvas ends the typing.
-put() {
-    click "$1" "$2"
-    keys Insert
-    typed "$3"
-    click $((APP_X + 800)) $((APP_Y + 430))
-}
-
-# The doc of the session: the one file the program keeps docs in, newest first.
-doc_file() { find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null | head -1; }
-
 # An entry of "Solver" from the popup of the item at X Y (an item in one of the Kest's cells):
 # "Run" (the first entry) or "Plain Script" (the second).
 solver_run() { solver_entry "$1" "$2" "$3" 11; wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "$1: the run left a window open"; away; }

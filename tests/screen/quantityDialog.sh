@@ -12,9 +12,6 @@ barY=14
 pastX=437
 itemX=300 itemY=200
 
-# The doc of the session: the one file the program keeps docs in.
-doc_file() { find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null | head -1; }
-
 # The ink of the item: "X Y W H N".
 item_ink() { "$SCREEN_JUDGE" inkbox "$1" $((APP_X + itemX - 50)) $((APP_Y + itemY - 50)) 300 100; }
 

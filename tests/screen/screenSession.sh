@@ -29,6 +29,10 @@
 #                                 entry with the keys and waits until the list has gone
 #   open_q X Y W H NAME           the quantity dialog of the item whose ink box is X Y W H, from
 #                                 its popup's "Other Properties" / "Q"; sets DX DY DW DH
+#   put X Y TEXT                  a new item with TEXT where X Y (screen coordinates) was clicked
+#   menu_closed  gone ID WHAT     wait until the popup / the window ID has gone
+#   changed_in BEFORE AFTER X Y W H   the changed ink in a box: "X Y W H N"
+#   doc_file                      the session's doc file
 #   chart_doc_session             a first session leaving a saved doc that then gets a chart
 #                                 ($CHART_DOC_FIXTURE); sets CHART_DOC
 #   open_chart_elements NAME      "Plots" from the popup of the chart at chartX chartY opens "Chart
@@ -280,13 +284,41 @@ type_item() {
     away
 }
 
+# A click at X Y (screen coordinates, a cell of a table, say) selects what is there, Insert makes
+# its item, the text is typed, and a click on the empty canvas at client PUT_END_X (800 unless set),
+# 430 ends the typing.
+put() {
+    click "$1" "$2"
+    keys Insert
+    typed "$3"
+    click $((APP_X + ${PUT_END_X:-800})) $((APP_Y + 430))
+}
+
+# Waits until the program's popup has closed (only the main window is left) and moves the pointer
+# away.
+menu_closed() {
+    wait_until $SCREEN_PATIENCE '[ "$(app_windows | wc -l)" -le 1 ]' || screen_fail "the popup did not close"
+    away
+}
+
+# Waits until the window ID has gone; WHAT names it in the failure text.
+# Usage: gone ID WHAT
+gone() { wait_until $SCREEN_PATIENCE "! app_windows | grep -q \"^$1 \"" || screen_fail "$2 did not close"; }
+
+# The changed ink between two pictures in a box: "X Y W H N".
+# Usage: changed_in BEFORE AFTER X Y W H
+changed_in() { "$SCREEN_JUDGE" changed "$@"; }
+
+# The doc of the session: the one file the program keeps docs in (the first found).
+doc_file() { find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null | head -1; }
+
 # A first session that leaves a saved doc: the item "Squares" typed, the program ended; then
 # $CHART_DOC_FIXTURE puts the chart of the chart tests into the doc. Sets CHART_DOC (the file).
 chart_doc_session() {
     app_start || screen_end
     type_item 300 200 "Squares"
     app_end first
-    CHART_DOC="$(find "$SCREEN_HOME" -path '*/LibFocs/*.fc' -type f 2>/dev/null | head -1)"
+    CHART_DOC="$(doc_file)"
     expect "the doc was saved ($CHART_DOC)" '[ -n "$CHART_DOC" ] && [ -s "$CHART_DOC" ]'
     "$CHART_DOC_FIXTURE" "$CHART_DOC" || screen_fail "the chart could not be put into the doc"
 }

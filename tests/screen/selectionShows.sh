@@ -6,7 +6,6 @@
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
-changed_in() { "$SCREEN_JUDGE" changed "$@"; }
 textX=100 textY=100
 
 app_start || screen_end

@@ -734,7 +734,6 @@ void TQLine::drawRange(TvxCanvas& canvas, int32_t from, int32_t to, int32_t sele
                     canvas.fillRect(TcoRect{x0, top, x0 + reach, bottom(), true});
                 }
                 if (r->hasUnderline()) drawRunUnderline(canvas, *r, selected, reach);
-                canvas.setFont(*r, 1);
                 const double clipRight = (editLine ? left + width : x0 + partWidth) + 0.3 * h;
                 const TcoRect clip{x0 - 0.2 * h, top + 0.2 * h, clipRight, bottom() - 0.2 * h, true};
                 TRect saved;
