@@ -179,13 +179,8 @@ bool TosPanel::hitTest(TSL& s) {
     }
     s.setTarget(this);
     // The tick and the symbol come before the caption.
-    const auto partHolds = [&](TboxPart* part) { return part && panelRectHolds(part->boundsRect(), p); };
-    if (partHolds(tickBox())) {
-        s.hitCode = hitPanelTick;
-        return true;
-    }
-    if (partHolds(symbolBox())) {
-        s.hitCode = hitPanelSymbol;
+    if (const int32_t code = tickOrSymbolHit(p.x, p.y)) {
+        s.hitCode = code;
         return true;
     }
     if (hitQ(s)) {
