@@ -25,7 +25,6 @@
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjFocusKeys.h"
-#include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxWindowControls.h"
 
 namespace trevix {
