@@ -136,36 +136,28 @@ void TdocLibrary::closeAllDocs() {
 std::string TdocLibrary::saveChangedDocs() {
     std::string failed;
     std::vector<const Tfocus*> saved;
-    const auto save = [&](Tfocus& doc, bool written) {
+    // A write that throws counts as not written; only an abort goes on up.
+    const auto save = [&](Tfocus& doc, bool (Tfocus::*write)()) {
+        bool written = false;
+        try {
+            written = (doc.*write)();
+        } catch (const EAbort&) {
+            throw;
+        } catch (...) {
+        }
         saved.push_back(&doc);
         if (!written && failed.empty()) failed = doc.filePath();
     };
     if (TfocWindows* windows = focWindows())
         for (int32_t i = 0; i < windows->windowCount(); ++i) {
             TfocWindow* w = windows->windowAt(i);
-            if (Tfocus* doc = w ? w->masterDoc() : nullptr) {
-                bool written = false;
-                try {
-                    written = doc->saveBeforeEnd();
-                } catch (const EAbort&) {
-                    throw;
-                } catch (...) {
-                }
-                save(*doc, written);
-            }
+            if (Tfocus* doc = w ? w->masterDoc() : nullptr) save(*doc, &Tfocus::saveBeforeEnd);
         }
     for (const Tentry& e : cache_) {
         Tfocus* doc = e.doc;
         if (!doc->isStandalone() || !doc->changed || std::find(saved.begin(), saved.end(), doc) != saved.end())
             continue;
-        bool written = false;
-        try {
-            written = doc->save();
-        } catch (const EAbort&) {
-            throw;
-        } catch (...) {
-        }
-        save(*doc, written);
+        save(*doc, &Tfocus::save);
     }
     return failed;
 }

@@ -120,9 +120,9 @@ void TosTree::doCommonCmd() {
             clearStatusId(statusCut);
             return;
         }
-        case 131: return newSub(false, "New Sub-Item", [&](int32_t i) { return newItemWithItsEdit(i); });
+        case 131: return newSub(false, "New Sub-Item", newItemWithItsEdit);
         case 522: return newSiblingItemCmd(true);
-        case 132: return newSub(true, withArg("Insert %s", "New Item"), [&](int32_t i) { return newItemWithItsEdit(i); });
+        case 132: return newSub(true, withArg("Insert %s", "New Item"), newItemWithItsEdit);
         case 133: expandCmd(); return showNoteState();
         case 134: collapseCmd(); return showNoteState();
         case 524: return newSub(false, "New Sub-Table", [&](int32_t i) { return newSubTable(i, true); });

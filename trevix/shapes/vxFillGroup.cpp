@@ -238,12 +238,7 @@ void TgeFillGroup::htmlExport(TvxFile& f, bool inCell) {
     setExported();
     for (int32_t i = 0; i < memberCount(); ++i)
         if (T2obj* m = member(i)) m->setExported();
-    TcoRect area = boundsRect();
-    const double pen = penWidth() / 2;
-    area = TcoRect{area.left - pen, area.top + pen, area.right + pen, area.bottom - pen, true};
-    const std::string picture = htmlAreaPicture(area);
-    if (picture.empty()) return;
-    f.writeChars(inCell ? picture : "<p>" + picture + "</p>");
+    writeShapeHtmlPicture(*this, f, inCell, penWidth() / 2);
 }
 
 void TgeFillGroup::svgExport(TvxFile& f) {

@@ -180,10 +180,13 @@ void TgeCurve::htmlExport(TvxFile& f, bool inCell) {
     setExported();
     if (inFillGroup()) return;
     recalc();
-    TcoRect area = boundsRect();
-    const double pen = halfPenWidth();
-    area = TcoRect{area.left - pen, area.top + pen, area.right + pen, area.bottom - pen, true};
-    const std::string picture = htmlAreaPicture(area);
+    writeShapeHtmlPicture(*this, f, inCell, halfPenWidth());
+}
+
+void writeShapeHtmlPicture(T2obj& shape, TvxFile& f, bool inCell, double penReach) {
+    const TcoRect b = shape.boundsRect();
+    const TcoRect area{b.left - penReach, b.top + penReach, b.right + penReach, b.bottom - penReach, true};
+    const std::string picture = shape.htmlAreaPicture(area);
     if (picture.empty()) return;
     f.writeChars(inCell ? picture : "<p>" + picture + "</p>");
 }

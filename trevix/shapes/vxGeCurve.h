@@ -52,6 +52,10 @@ struct TboxSides {
 };
 TboxSides boxHandleSides(int32_t handle);
 
+// A shape's HTML body: its bounds, widened by the pen's reach, as one picture in the page (a
+// paragraph of its own outside a table cell); nothing when the picture could not be made.
+void writeShapeHtmlPicture(T2obj& shape, TvxFile& f, bool inCell, double penReach);
+
 // The points of a list in use, as an array.
 TcoPointArray pointsOf(const TPs& ps);
 // Twice the signed area (shoelace) of the points, the last joined to the first; positive when

@@ -83,6 +83,17 @@ bool TcaptionedTree::isSelfOrHolder(const T2obj* o) {
     return false;
 }
 
+int32_t TcaptionedTree::tickOrSymbolHit(double x, double y) const {
+    const auto holds = [&](const TboxPart* part) {
+        if (!part) return false;
+        const TcoRect r = part->boundsRect();
+        return r.valid && x >= r.left && x <= r.right && y <= r.top && y >= r.bottom;
+    };
+    if (holds(tickBox())) return 236;
+    if (holds(symbolBox())) return 122;
+    return 0;
+}
+
 void TcaptionedTree::changedOrBoxFlagged() {
     if (foc())
         changed();

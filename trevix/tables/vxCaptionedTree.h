@@ -48,6 +48,9 @@ protected:
     // Whether o is the tree or one of its holders, which a damaged doc may name as a member;
     // a circle of holders ends the walk after as many steps as the doc has objects.
     bool isSelfOrHolder(const T2obj* o);
+    // The hit code of the tick (236) or else the symbol (122) whose box holds the point, edges
+    // included; 0 over neither.
+    int32_t tickOrSymbolHit(double x, double y) const;
 };
 
 }  // namespace trevix

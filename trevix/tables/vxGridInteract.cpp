@@ -108,12 +108,8 @@ bool TosGrid::hitGridParts(TSL& s, double x, double y) {
         const TcoRect r = part->boundsRect();
         return gridRectHolds(r, x, y);
     };
-    if (boxHit(tickBox())) {
-        s.hitCode = gridHitTick;
-        return true;
-    }
-    if (boxHit(symbolBox())) {
-        s.hitCode = gridHitSymbol;
+    if (const int32_t code = tickOrSymbolHit(x, y)) {
+        s.hitCode = code;
         return true;
     }
     if (hitHandleArea(s)) return true;

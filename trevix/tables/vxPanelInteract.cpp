@@ -25,7 +25,6 @@
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxObjFocusKeys.h"
-#include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxWindowControls.h"
 
 namespace trevix {
@@ -179,13 +178,8 @@ bool TosPanel::hitTest(TSL& s) {
     }
     s.setTarget(this);
     // The tick and the symbol come before the caption.
-    const auto partHolds = [&](TboxPart* part) { return part && panelRectHolds(part->boundsRect(), p); };
-    if (partHolds(tickBox())) {
-        s.hitCode = hitPanelTick;
-        return true;
-    }
-    if (partHolds(symbolBox())) {
-        s.hitCode = hitPanelSymbol;
+    if (const int32_t code = tickOrSymbolHit(p.x, p.y)) {
+        s.hitCode = code;
         return true;
     }
     if (hitQ(s)) {

@@ -6,6 +6,7 @@
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/convert/converters.h"
 #include "trevix/foundation/vxSysBase.h"
+#include "trevix/geometry/vxGeomBase.h"
 #include "trevix/model/vxObjFocusKeys.h"
 #include "trevix/model/vxObjNote.h"
 #include "trevix/tables/vxOsPanel.h"
@@ -489,11 +490,10 @@ TEST_F(TgridInteract, PressesOnTickAndKnobAndATextureForTheSelectedCells) {
     t->changed();
     TboxPart* box = t->tickBox();
     ASSERT_NE(box, nullptr);
-    const TcoRect r = box->boundsRect();
-    const double x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    const TcoP at = coRectCenter(box->boundsRect());
     t->toIdle();
-    sendPointer(*t, sl, TSL::paMove, x, y);
-    sendPointer(*t, sl, TSL::paLeftDown, x, y);
+    sendPointer(*t, sl, TSL::paMove, at.x, at.y);
+    sendPointer(*t, sl, TSL::paLeftDown, at.x, at.y);
     EXPECT_EQ(sl.hitCode, 236);
     EXPECT_EQ(t->mode, modeTickPressed);
     t->toIdle();
@@ -505,8 +505,8 @@ TEST_F(TgridInteract, PressesOnTickAndKnobAndATextureForTheSelectedCells) {
     item->enterTree(t, -1);
     t->expanded = false;
     t->changed();
-    const TcoRect k = t->knobRect();
-    sendPointer(*t, sl, TSL::paLeftDown, (k.left + k.right) / 2, (k.top + k.bottom) / 2);
+    const TcoP knob = coRectCenter(t->knobRect());
+    sendPointer(*t, sl, TSL::paLeftDown, knob.x, knob.y);
     EXPECT_EQ(sl.hitCode, 119);
     EXPECT_TRUE(t->expanded);
     t->toIdle();

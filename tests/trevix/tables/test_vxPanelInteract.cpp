@@ -9,6 +9,7 @@
 #include "dibCanvas.h"
 #include "trevix/canvas/vxSignal.h"
 #include "trevix/geometry/vxCanvasBase.h"
+#include "trevix/geometry/vxGeomBase.h"
 #include "trevix/core/vxAxis.h"
 #include "trevix/core/vxCDoc.h"
 #include "trevix/core/vxRectDimers.h"
@@ -176,12 +177,11 @@ TEST_F(TpanelSignals, APressOnThePanelsTickSelectsIt) {
     p->changed();
     TboxPart* box = p->tickBox();
     ASSERT_NE(box, nullptr);
-    const TcoRect r = box->boundsRect();
-    const double x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    pointer(*p, TSL::paLeftDown, x, y);
+    const TcoP at = coRectCenter(box->boundsRect());
+    pointer(*p, TSL::paLeftDown, at.x, at.y);
     EXPECT_EQ(sl.hitCode, TosPanel::hitPanelTick);
     EXPECT_EQ(p->mode, modeTickPressed);
-    pointer(*p, TSL::paLeftUp, x, y);
+    pointer(*p, TSL::paLeftUp, at.x, at.y);
     EXPECT_EQ(p->mode, modeTickSelected);
 }
 
