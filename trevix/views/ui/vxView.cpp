@@ -424,8 +424,14 @@ void TvxView::updateSlideDocButton() {
     if (mode_ == 2 && !modeButtons_.empty()) modeButtons_.front()->setEnabled(slideDoc_ && masterDoc_ != slideDoc_);
 }
 
+bool TvxView::closeQueryAgrees() {
+    // A copy runs: the question may put another one in place while it is asked.
+    const TcloseQuery query = closeQuery_;
+    return !query || query(*this) != 0;
+}
+
 void TvxView::closeModal(int32_t result) {
-    if (closeQuery_ && closeQuery_(*this) == 0) return;
+    if (!closeQueryAgrees()) return;
     modalResult_ = result;
     close();
 }
@@ -1404,12 +1410,9 @@ void TvxView::closeEvent(QCloseEvent* event) {
         return;
     }
     // The user's close asks first; the program's own (quitting, a request to end) does not.
-    if (closeQuery_ && event->spontaneous()) {
-        const TcloseQuery query = closeQuery_;
-        if (query(*this) == 0) {
-            event->ignore();
-            return;
-        }
+    if (event->spontaneous() && !closeQueryAgrees()) {
+        event->ignore();
+        return;
     }
     event->accept();
     // A closed window of slots 2 to 4 leaves its slot and is freed; hidden only, it would stay
@@ -1533,12 +1536,7 @@ bool TvxView::menuCommand(int32_t command) {
         case targetWindow1 + 2: targetSlotNo_ = command - targetWindow1 + 1; return true;
         case closeProgram:
             // As the window's close button does: the "End?" question first.
-            if (slotNo_ != 1) return true;
-            if (closeQuery_) {
-                const TcloseQuery query = closeQuery_;
-                if (query(*this) == 0) return true;
-            }
-            close();
+            if (slotNo_ == 1 && closeQueryAgrees()) close();
             return true;
         case printPreview: beginPrintPreview(); return true;
         case topDoc: showTopDoc(); focusActive(); return true;

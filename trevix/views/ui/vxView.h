@@ -318,6 +318,8 @@ private:
     void buildStandardToolbar();
     void buildModeButtons();
     void updateSlideDocButton();
+    // The window's close question, when it has one: false when the answer keeps the window open.
+    bool closeQueryAgrees();
     TvxButton* addToolButton(TtoolButton b, int32_t glyph, const char* hint);
     void wireButtons();
     void onResize();

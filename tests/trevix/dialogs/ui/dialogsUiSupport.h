@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "connectorsTestSupport.h"
 #include "docHistoryHost.h"
@@ -71,14 +72,19 @@ protected:
         doc = newLibraryDoc("D0000000000000000000000000000000000D");
         host.doc = doc;
     }
+    // The object added to the doc and laid out.
+    template <class T>
+    T* added(std::unique_ptr<T> made) {
+        T* o = made.release();
+        doc->addObject(o);
+        o->recalc();
+        return o;
+    }
     // A default panel added to the doc and laid out, with the figures and tables it uses installed.
     TosPanel* addedPanel() {
         installFigures();
         installTables();
-        TosPanel* panel = TosPanel::createDefault(u"Panel").release();
-        doc->addObject(panel);
-        panel->recalc();
-        return panel;
+        return added(TosPanel::createDefault(u"Panel"));
     }
     // The doc before the step that the last command opened comes back with one step back.
     void expectOneStepBackRestores() {

@@ -22,9 +22,7 @@ protected:
     Tbitem* item = nullptr;
     void SetUp() override {
         TdialogDocHome::SetUp();
-        item = Tbitem::createRichText().release();
-        doc->addObject(item);
-        item->recalc();
+        item = added(Tbitem::createRichText());
         item->createActions();
         item->actions->add(new TvxoAction(nullptr));
     }

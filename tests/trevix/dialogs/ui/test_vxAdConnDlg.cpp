@@ -19,9 +19,7 @@ protected:
     Tbitem* item = nullptr;
     void SetUp() override {
         TdialogDocHome::SetUp();
-        item = Tbitem::createRichText().release();
-        doc->addObject(item);
-        item->recalc();
+        item = added(Tbitem::createRichText());
     }
     void work(const std::function<void(TadConnDlg&)>& use) {
         item->signal = &sl;
