@@ -6,6 +6,8 @@
 #include <bit>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "trevix/gdi/vxBlend.h"
@@ -397,12 +399,10 @@ private:
 
 }  // namespace
 
-void renderPolyPolygon(const TfloatPolyPolygon& polygons, const TfloatRect& clip, TSpanProc spanProc, void* userData) {
-    if (polygons.empty() || !spanProc) return;
-    if (!(clip.left <= clip.right && clip.top <= clip.bottom) || !std::isfinite(clip.left) ||
-        !std::isfinite(clip.right) || !std::isfinite(clip.top) || !std::isfinite(clip.bottom))
-        return;
-    TroundDownScope rounding;
+namespace {
+
+// The rows of clip that polygons cover, drawn with one set of tables.
+void renderRows(const TfloatPolyPolygon& polygons, const TfloatRect& clip, TSpanProc spanProc, void* userData) {
     TscratchUse use;
     TrenderScratch& s = *use;
 
@@ -467,6 +467,52 @@ void renderPolyPolygon(const TfloatPolyPolygon& polygons, const TfloatRect& clip
         std::memset(v + X1, 0, sizeof(float) * size_t(X2 - X1 + 1));
     }
     s.valuesClean = true;
+}
+
+// The row segments the tables would hold for polygons within clip: one for each row an edge
+// crosses.
+int64_t rowSegmentsWithin(const TfloatPolyPolygon& polygons, const TfloatRect& clip) {
+    int64_t segments = 0;
+    for (const TfloatPolygon& polygon : polygons) {
+        if (polygon.size() < 3 || !isFinitePolygon(polygon)) continue;
+        int32_t before = toInt(clampTo(polygon.back().y, clip.top, clip.bottom));
+        for (const TcoPB4& p : polygon) {
+            const int32_t y = toInt(clampTo(p.y, clip.top, clip.bottom));
+            segments += int64_t(std::abs(y - before)) + 1;
+            before = y;
+        }
+    }
+    return segments;
+}
+
+// Past this many row segments (16 bytes each) a rendering is done in bands of rows, each band with
+// tables of its own size: the tables then follow the canvas's rows, not its rows times the
+// polygons' edges.
+constexpr int64_t segmentsInOneBand = int64_t(1) << 20;
+
+}  // namespace
+
+void renderPolyPolygon(const TfloatPolyPolygon& polygons, const TfloatRect& clip, TSpanProc spanProc, void* userData) {
+    if (polygons.empty() || !spanProc) return;
+    if (!(clip.left <= clip.right && clip.top <= clip.bottom) || !std::isfinite(clip.left) ||
+        !std::isfinite(clip.right) || !std::isfinite(clip.top) || !std::isfinite(clip.bottom))
+        return;
+    TroundDownScope rounding;
+    const int64_t segments = rowSegmentsWithin(polygons, clip);
+    const double height = double(clip.bottom) - double(clip.top);
+    if (segments <= segmentsInOneBand || height < 2) {
+        renderRows(polygons, clip, spanProc, userData);
+        return;
+    }
+    // Whole rows a band, so that no row is split between two bands.
+    const int64_t bands = (segments + segmentsInOneBand - 1) / segmentsInOneBand;
+    const float rows = std::max(1.0f, std::ceil(float(height / double(bands))));
+    for (float top = clip.top; top < clip.bottom;) {
+        const float bottom = std::min(clip.bottom, float(toInt(top + rows)));
+        if (!(bottom > top)) break;
+        renderRows(polygons, TfloatRect{clip.left, top, clip.right, bottom}, spanProc, userData);
+        top = bottom;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -112,20 +112,20 @@ void Twr::pullEnds() {
         if (std::fabs(e.x - s.x) <= TvxSysBase::stdLen) e.x = s.x;
         if (std::fabs(e.y - s.y) <= TvxSysBase::stdLen) e.y = s.y;
     }
-    const TcoP first = points->firstPoint();
+    // Each end's points are read before either end moves them: with three points, the middle one
+    // is both the head's second and the tail's last but one.
+    const TcoP first = points->firstPoint(), second = points->secondPoint();
+    const TcoP last = points->lastPoint(), beforeLast{points->getX(n - 2), points->getY(n - 2)};
+    const bool headPair = n > 2 && sameCoPoint(second, first);
+    const bool tailPair = n > 2 && sameCoPoint(beforeLast, last);
     savedHead.push_back(first);
-    points->setFirst(s);
-    if (n > 2 && sameCoPoint(points->secondPoint(), first)) {
-        savedHead.push_back(points->secondPoint());
-        points->setSecond(s);
-    }
-    const TcoP last = points->lastPoint();
+    if (headPair) savedHead.push_back(second);
     savedTail.push_back(last);
+    if (tailPair) savedTail.push_back(beforeLast);
+    points->setFirst(s);
+    if (headPair) points->setSecond(s);
     points->setPoint(n - 1, e);
-    if (n > 2 && sameCoPoint(TcoP{points->getX(n - 2), points->getY(n - 2)}, last)) {
-        savedTail.push_back(TcoP{points->getX(n - 2), points->getY(n - 2)});
-        points->setPoint(n - 2, e);
-    }
+    if (tailPair) points->setPoint(n - 2, e);
 }
 
 void Twr::restoreEnds() {

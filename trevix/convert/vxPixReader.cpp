@@ -189,10 +189,16 @@ bool TvxPixReader::dibFromMetafile(const uint8_t* data, size_t size, std::unique
     // A frame larger than any canvas drawn here is drawn scaled down to one. A side that would
     // shrink below a pixel keeps one, and the other side then gives up what that pixel costs, so
     // a frame of extreme shape still fits the canvas.
+    // A longer side than any canvas here may have scales the whole frame down to it first.
+    if (w > largestMetafileSide || h > largestMetafileSide) {
+        const double f = double(largestMetafileSide) / double(std::max(w, h));
+        w = std::clamp<int64_t>(int64_t(double(w) * f), 1, largestMetafileSide);
+        h = std::clamp<int64_t>(int64_t(double(h) * f), 1, largestMetafileSide);
+    }
     if (w * h > largestMetafilePixels) {
         const double f = std::sqrt(double(largestMetafilePixels) / (double(w) * double(h)));
-        w = std::clamp<int64_t>(int64_t(double(w) * f), 1, largestMetafilePixels);
-        h = std::clamp<int64_t>(int64_t(double(h) * f), 1, largestMetafilePixels / w);
+        w = std::clamp<int64_t>(int64_t(double(w) * f), 1, largestMetafileSide);
+        h = std::clamp<int64_t>(int64_t(double(h) * f), 1, std::min(largestMetafileSide, largestMetafilePixels / w));
     }
     std::unique_ptr<TsmallWinDib> canvas;
     if (!dibFromPixels(nullptr, int32_t(w), int32_t(h), canvas)) return false;

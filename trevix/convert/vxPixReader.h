@@ -49,8 +49,11 @@ public:
     bool dibFromIcon(const uint8_t* data, size_t size, std::unique_ptr<TsmallWinDib>& dib);
     // An EMF or placeable WMF drawn at its size in pixels onto a transparent canvas.
     static bool dibFromMetafile(const uint8_t* data, size_t size, std::unique_ptr<TsmallWinDib>& dib);
-    // Metafiles are drawn scaled down to at most this many pixels.
+    // Metafiles are drawn scaled down to at most this many pixels, and to at most this many on
+    // either side: a frame of extreme shape would otherwise get a canvas one pixel wide and
+    // millions tall, whose every row the drawing visits.
     static constexpr int64_t largestMetafilePixels = int64_t(1) << 22;
+    static constexpr int64_t largestMetafileSide = 16384;
     // A packed DIB: info header, colour table and pixels in one block.
     bool dibFromPackedDib(const uint8_t* data, size_t size, std::unique_ptr<TsmallWinDib>& dib);
     // Codes 4 to 6 a PNG, 7 a JPEG, 8 and 9 a GIF from the stream's position on; null for any

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <span>
+#include <vector>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -14,6 +16,7 @@
 #include <tiffio.h>
 
 #include "trevix/canvas/bmpFormat.h"
+#include "trevix/foundation/pngChunks.h"
 #include "trevix/foundation/vxStream.h"
 
 namespace trevix {
@@ -31,10 +34,13 @@ bool startsWith(const uint8_t* data, size_t size, const char* magic, size_t n) {
 // ---- PNG
 
 bool readPng(const uint8_t* data, size_t size, TpictureData& p) {
+    std::vector<uint8_t> copy;
+    std::span<const uint8_t> bytes;
+    if (!pngBytesToRead({data, size}, copy, bytes)) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
     if (!sizeAllowed(image.width, image.height)) {
         png_image_free(&image);
         return false;

@@ -10,9 +10,11 @@
 #include <csetjmp>
 #include <cstring>
 #include <exception>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "trevix/foundation/pngChunks.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/foundation/vxZStreams.h"
 #include "trevix/image32/img32.h"
@@ -206,10 +208,13 @@ bool TImageFormat_PNG::IsValidImageStream(TStream& stream) {
 
 bool TImageFormat_PNG::LoadFromStream(TStream& stream, TImage32& image) {
     const std::string data = readRest(stream);
+    std::vector<uint8_t> copy;
+    std::span<const uint8_t> bytes;
+    if (!pngBytesToRead({reinterpret_cast<const uint8_t*>(data.data()), data.size()}, copy, bytes)) return false;
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return false;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return false;
     if (png.width == 0 || png.height == 0 || png.width > 32768 || png.height > 32768 ||
         int64_t(png.width) * png.height > TImage32::maxPixels) {
         png_image_free(&png);

@@ -57,12 +57,46 @@ void libCheckPixels(int64_t width, int64_t height, const char* formatName) {
         throw EImageLoadError(format("%s: size %d x %d invalid", {formatName, width, height}));
 }
 
+// libpng allocates what a chunk's length claims before it reads the data: a 40-byte file whose
+// text chunk claims two gigabytes would cost two gigabytes. So every chunk must fit in what
+// follows it, and the text and suggested-palette chunks, which no loader here reads (and whose
+// compressed forms can unpack to far more than the file), are left out of what libpng sees.
+bool libPngChunkUnused(const uint8_t* type) {
+    static const char* const unused[] = {"tEXt", "zTXt", "iTXt", "sPLT"};
+    for (const char* name : unused)
+        if (std::memcmp(type, name, 4) == 0) return true;
+    return false;
+}
+
+std::vector<uint8_t> libPngChunksChecked(std::vector<uint8_t> data) {
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (data.size() < 8 || std::memcmp(data.data(), signature, 8) != 0) return data;
+    auto lengthAt = [&data](size_t at) {
+        return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | uint32_t(data[at + 3]);
+    };
+    size_t kept = 8;
+    for (size_t at = 8; at < data.size();) {
+        if (data.size() - at < 12 || lengthAt(at) > data.size() - at - 12)
+            throw EImageLoadError("PNG: a chunk runs past the end of the file");
+        const size_t next = at + 12 + lengthAt(at);
+        const bool end = std::memcmp(&data[at + 4], "IEND", 4) == 0;
+        if (!libPngChunkUnused(&data[at + 4])) {
+            if (kept != at) std::memmove(&data[kept], &data[at], next - at);
+            kept += next - at;
+        }
+        at = next;
+        if (end) break;
+    }
+    data.resize(kept);
+    return data;
+}
+
 }  // namespace
 
 // ---- PNG ----------------------------------------------------------------------------------------
 
 std::unique_ptr<TBaseImage> loadPng(TStream& stream, const TImageClasses& allowed) {
-    const std::vector<uint8_t> data = libRestOfStream(stream);
+    const std::vector<uint8_t> data = libPngChunksChecked(libRestOfStream(stream));
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, data.data(), data.size()))

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "trevix/gdi/vxBlend.h"
 
@@ -92,6 +94,27 @@ TEST(CoverageRasteriser, OverlapsAddUp) {
     const TfloatPolygon sq = rect(3, 3, 8, 8);
     EXPECT_EQ(coverageOf({sq, sq}).at(5, 5), -2.0f);
     EXPECT_EQ(coverageOf({sq, reversed(sq)}).at(5, 5), 0.0f);
+}
+
+// Edges that cross many rows each are drawn in bands of rows: a rectangle whose left side runs up
+// and down two thousand times (some two million row segments) covers what the plain rectangle does,
+// every row handed out once.
+TEST(CoverageRasteriser, ManyTallEdgesAreDrawnInBandsWithTheSameCoverage) {
+    TfloatPolygon tall{{10, 10}};
+    for (int i = 0; i < 2000; ++i) {
+        tall.push_back({10, 510});
+        tall.push_back({10, 10});
+    }
+    for (const TcoPB4 p : TfloatPolygon{{10, 510}, {110, 510}, {110, 10}}) tall.push_back(p);
+    const Tcoverage banded = coverageOf({tall}, 120, 520);
+    const Tcoverage plain = coverageOf({{{10, 10}, {10, 510}, {110, 510}, {110, 10}}}, 120, 520);
+    EXPECT_EQ(banded.values, plain.values);
+    EXPECT_EQ(std::fabs(banded.at(10, 10)), 1.0f);
+    EXPECT_EQ(std::fabs(banded.at(109, 509)), 1.0f);
+    std::vector<int32_t> rows = banded.rowsSeen;
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end());
+    EXPECT_EQ(rows.size(), 500u);
 }
 
 TEST(CoverageRasteriser, ClipBoundsTheSpans) {

@@ -10,11 +10,19 @@
 #include "trevix/core/drawTestSupport.h"
 #include "trevix/core/vxLineArrow.h"
 #include "trevix/core/vxPenEffects.h"
+#include "trevix/foundation/vxFile.h"
+#include "trevix/foundation/vxStream.h"
+#include "trevix/model/vxFocus.h"
+#include "trevix/model/vxObjFactory.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/core/vxPenEffects.h"
 #include "trevix/text/vxQuantity.h"
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace trevix::testing {
 
@@ -100,6 +108,42 @@ TEST_F(TwrPath, ATaperedLineReachesIntoATreesMarker) {
     taper->toggleEnd();
     EXPECT_DOUBLE_EQ(w->leadLengthAt(1), taper->end() == 1 ? -200 : 0);
     EXPECT_DOUBLE_EQ(w->leadLengthAt(0), half);
+}
+
+// Drawing pulls the ends to where the line is drawn and puts them back. In this record (a fuzzer's
+// selector byte, then a connector) three points lie at one place, so the middle one belongs to
+// both ends: it comes back as it was, and the record writes the same bytes however often it is
+// drawn.
+TEST_F(TwrPath, AConnectorRecordIsTheSameBytesAfterAnyNumberOfPaints) {
+    std::ifstream in(std::string(TREVIX_FIXTURES) + "/hostile-pictures/connector-record-3-close-points-134B.bin",
+                     std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(bytes.size(), 5u);
+    auto file = TvxFile::createMemory();
+    file->writeBuf(reinterpret_cast<const uint8_t*>(bytes.data()) + 1, int32_t(bytes.size() - 1));
+    file->rewind();
+    file->version = docFormatVersion;
+    int32_t id = 0;
+    file->readInt32(id);
+    ASSERT_EQ(id, classId::connector);
+    Twr w;
+    w.u_read(*file);
+    auto written = [&w] {
+        auto out = TvxFile::createMemory();
+        out->version = docFormatVersion;
+        w.u_write(*out);
+        const TMemoryStream* ms = out->memoryStream();
+        return std::string(reinterpret_cast<const char*>(ms->memory()), size_t(ms->byteCount()));
+    };
+    const std::string read = written();
+    for (int paint = 0; paint < 3; ++paint) {
+        w.startSide();
+        w.endSide();
+        w.pullEnds();
+        w.displayPath();
+        w.restoreEnds();
+        EXPECT_EQ(written(), read) << "after paint " << paint;
+    }
 }
 
 TEST_F(TwrPath, ANearlyUprightLineIsDrawnUpright) {

@@ -4,8 +4,12 @@
 
 #include <stb/stb_image.h>
 
+#include <zlib.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +21,11 @@
 #include "trevix/convert/vxPixWriter.h"
 #include "trevix/core/vxDesktopClipboard.h"
 #include "trevix/core/vxGenCb.h"
+#include "trevix/core/vxPictureFiles.h"
 #include "trevix/foundation/byteOrder.h"
 #include "trevix/foundation/tempFolder.h"
 #include "trevix/foundation/vxStream.h"
+#include "resourceLimits.h"
 
 using namespace trevix;
 using trevix::testing::TempFolder;
@@ -549,3 +555,79 @@ TEST(PixReader, MetafileFiles) {
     }
 }
 
+
+// ---- hostile pictures: small files that claim or cost far more than they hold
+
+namespace {
+
+std::string hostileFile(const std::string& name) {
+    return std::string(TREVIX_FIXTURES) + "/hostile-pictures/" + name;
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The limits a reader keeps to on these files, with room for the test process itself.
+const trevix::testing::TresourceLimits hostileLimits{2, size_t(300) << 20, 20};
+
+std::string bigEndian(uint32_t v) {
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+void appendChunk(std::string& png, const char* type, const std::string& data) {
+    const std::string body = std::string(type, 4) + data;
+    png += bigEndian(uint32_t(data.size())) + body +
+           bigEndian(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+}
+
+}  // namespace
+
+TEST(HostilePictures, AChunkClaimingMoreThanTheFileHoldsIsRefusedWithoutTheClaimedMemory) {
+    const std::string path = hostileFile("png-text-chunk-claims-2G-41B.png");
+    EXPECT_TRUE(trevix::testing::runsWithinLimits(hostileLimits, [&] {
+        TpictureData picture;
+        std::unique_ptr<TsmallWinDib> dib;
+        TvxPixReader reader;
+        return !readPictureFile(path, picture) && !reader.readFile(path, dib);
+    }));
+}
+
+TEST(HostilePictures, TextChunksAreLeftOutAndThePixelsStillRead) {
+    const std::vector<Tcolor32> pixels{0xFFFF0000u, 0xFF00FF00u};
+    TMemoryStream s;
+    ASSERT_TRUE(TvxPixWriter::writePixels(pixels.data(), 2, 1, 4, s));
+    const std::string plain = bytesOf(s);
+    // The signature and IHDR (8 + 25 bytes), then text chunks, then the rest of the file.
+    std::string withText = plain.substr(0, 33);
+    appendChunk(withText, "tEXt", std::string("Comment\0a picture", 17));
+    appendChunk(withText, "zTXt", std::string("Title\0\0", 7) + "not even deflate");
+    withText += plain.substr(33);
+    for (const std::string& bytes : {plain, withText}) {
+        TpictureData picture;
+        ASSERT_TRUE(readPictureData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture));
+        ASSERT_EQ(picture.pixels.size(), 2u);
+        EXPECT_EQ(picture.pixels[0] & 0xFFFFFFu, 0xFF0000u);
+        EXPECT_EQ(picture.pixels[1] & 0xFFFFFFu, 0x00FF00u);
+    }
+    // Cut inside its last chunk: refused.
+    const std::string cut = plain.substr(0, plain.size() - 6);
+    TpictureData picture;
+    EXPECT_FALSE(readPictureData(reinterpret_cast<const uint8_t*>(cut.data()), cut.size(), picture));
+}
+
+TEST(HostilePictures, AMetafileFrameOfExtremeShapeIsDrawnOnABoundedCanvas) {
+    for (const char* name : {"emf-tall-frame-polygon-288B.emf", "emf-tall-frame-16-triangles-972B.emf",
+                             "emf-tall-frame-zigzag32-412B.emf"}) {
+        const std::string bytes = fileBytes(hostileFile(name));
+        ASSERT_FALSE(bytes.empty()) << name;
+        EXPECT_TRUE(trevix::testing::runsWithinLimits(hostileLimits, [&] {
+            std::unique_ptr<TsmallWinDib> dib;
+            if (!TvxPixReader::dibFromMetafile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), dib))
+                return true;
+            return dib->width <= TvxPixReader::largestMetafileSide && dib->height <= TvxPixReader::largestMetafileSide &&
+                   dib->width < dib->height;
+        })) << name;
+    }
+}

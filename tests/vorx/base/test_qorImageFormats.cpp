@@ -8,6 +8,7 @@
 #include "vorx/base/qorStringUtils.h"
 #include "vorx/base/qorUriUtils.h"
 #include "expectRaises.h"
+#include "resourceLimits.h"
 
 using namespace vorx;
 using namespace imagetest;
@@ -384,6 +385,20 @@ TEST_F(ImageFormats, LibraryFormats) {
         "\"c c DarkOrange3\",\n\"d c no such colour\",\n\"abcd\"};\n";
     std::unique_ptr<TBaseImage> fromNames = loadImage(*streamOf(named), "image/x-xpixmap", {});
     EXPECT_EQ(bytesOf(*fromNames), (std::vector<uint8_t>{176, 196, 222, 127, 127, 127, 205, 102, 0, 0, 0, 0}));
+}
+
+// A 41-byte PNG whose text chunk claims two gigabytes is refused without taking them.
+TEST_F(ImageFormats, APngChunkClaimingMoreThanTheFileIsRefusedWithinBoundedMemory) {
+    const std::string path = std::string(TREVIX_TEST_DATA) + "/../../fixtures/hostile-pictures/png-text-chunk-claims-2G-41B.png";
+    ASSERT_TRUE(uriExists(fileNameToUri(path)));
+    EXPECT_TRUE(trevix::testing::runsWithinLimits({2, size_t(300) << 20, 20}, [&] {
+        try {
+            loadImage(fileNameToUri(path), {});
+        } catch (const EImageLoadError&) {
+            return true;
+        }
+        return false;
+    }));
 }
 
 TEST_F(ImageFormats, ConvertRoutesLeaveNoTemporaryFile) {
