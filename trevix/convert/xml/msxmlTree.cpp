@@ -17,7 +17,10 @@
 #include <libxml/uri.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
+#include "trevix/convert/xml/msxmlQuickRead.h"
 #include "trevix/foundation/vxStream.h"
 
 namespace trevix::msxml {
@@ -493,11 +496,42 @@ struct TxmlDocHolder::TloadSource {
     void* context = nullptr;
     std::string baseUrl;  // for relative references and the parse error
     bool ignoreEncoding = false;
+    // The whole text, when it lies in memory.
+    const char* whole = nullptr;
+    size_t wholeSize = 0;
+    bool mappedFile = false;
 };
 
 bool TxmlDocHolder::runLoad(TloadSource& source) {
     parseError = TparseErrorInfo{};
     setReadyState(1);
+    int options = XML_PARSE_NOENT | XML_PARSE_NONET;
+    if (resolveExternals) options |= XML_PARSE_DTDLOAD;
+    if (validateOnParse) options |= XML_PARSE_DTDVALID;
+    if (source.ignoreEncoding) options |= XML_PARSE_IGNORE_ENC;
+    if (source.whole && !validateOnParse) {
+        // A text of the common shape is read straight into a tree.
+        TquickReadOptions quick;
+        quick.preserveWhiteSpace = preserveWhiteSpace;
+        quick.ignoreEncoding = source.ignoreEncoding;
+        quick.url = source.baseUrl;
+        quick.parseFlags = options;
+        if (tlsElementBound) quick.maxElements = tlsElementBound->maxElements;
+        quick.mappedFile = source.mappedFile;
+        TquickReadResult read;
+        if (quickRead(source.whole, source.wholeSize, quick, read)) {
+            xmlDocPtr doc = read.doc;
+            if (read.hasDeclaration) {
+                xmlNodePtr pi = xmlNewDocPI(doc, X("xml"), X(read.declaration.c_str()));
+                if (pi) linkBefore(reinterpret_cast<xmlNodePtr>(doc), pi, doc->children);
+            }
+            replaceDocument(doc);
+            setReadyState(2);
+            setReadyState(3);
+            setReadyState(4);
+            return true;
+        }
+    }
     TloadRun run;
     run.validating = validateOnParse;
     run.url = utf8ToDom(source.baseUrl);
@@ -512,10 +546,6 @@ bool TxmlDocHolder::runLoad(TloadSource& source) {
         xmlCreateIOParserCtxt(nullptr, nullptr, source.read, nullptr, source.context, XML_CHAR_ENCODING_NONE);
     if (ctxt) {
         run.ctxt = ctxt;
-        int options = XML_PARSE_NOENT | XML_PARSE_NONET;
-        if (resolveExternals) options |= XML_PARSE_DTDLOAD;
-        if (validateOnParse) options |= XML_PARSE_DTDVALID;
-        if (source.ignoreEncoding) options |= XML_PARSE_IGNORE_ENC;
         xmlCtxtUseOptions(ctxt, options);
         ctxt->sax->serror = onParseError;
         ctxt->sax->startDocument = onStartDocument;
@@ -590,7 +620,23 @@ bool TxmlDocHolder::load(const DOMString& source) {
     s.read = readFile;
     s.context = file.get();
     s.baseUrl = path;
-    return runLoad(s);
+    // A regular file is mapped, for the reader of whole texts; the full parser reads the file.
+    struct stat st;
+    void* mapped = MAP_FAILED;
+    size_t mappedSize = 0;
+    if (fstat(fileno(file.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        mappedSize = static_cast<size_t>(st.st_size);
+        mapped = mmap(nullptr, mappedSize, PROT_READ, MAP_PRIVATE, fileno(file.get()), 0);
+        if (mapped != MAP_FAILED) {
+            madvise(mapped, mappedSize, MADV_SEQUENTIAL);
+            s.whole = static_cast<const char*>(mapped);
+            s.wholeSize = mappedSize;
+            s.mappedFile = true;
+        }
+    }
+    const bool ok = runLoad(s);
+    if (mapped != MAP_FAILED) munmap(mapped, mappedSize);
+    return ok;
 }
 
 bool TxmlDocHolder::loadFromStream(TStream& stream) {
@@ -603,6 +649,8 @@ bool TxmlDocHolder::loadFromStream(TStream& stream) {
                   static_cast<size_t>(size - std::min(pos, size))};
         s.read = readMemory;
         s.context = &memory;
+        s.whole = memory.p;
+        s.wholeSize = memory.left;
         const bool ok = runLoad(s);
         m->setPosition(size);
         return ok;
@@ -634,6 +682,8 @@ bool TxmlDocHolder::loadXML(const DOMString& markup) {
     TloadSource s;
     s.read = readMemory;
     s.context = &memory;
+    s.whole = bytes.data();
+    s.wholeSize = bytes.size();
     s.ignoreEncoding = true;
     return runLoad(s);
 }
