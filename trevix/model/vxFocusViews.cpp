@@ -20,6 +20,7 @@
 #include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxUpLinks.h"
 #include "trevix/model/vxVac.h"
+#include "trevix/model/vxWindowSlots.h"
 
 namespace trevix {
 
@@ -116,6 +117,12 @@ uint16_t Tfocus::showInView(TfocWindow& window) {
     if (window.masterDoc() == this) return docOpenResult(1);
     TdocLibrary* library = TdocLibrary::current();
     if (Tfocus* previous = window.masterDoc()) {
+        // A doc whose file cannot be written stays in its window, the person told: letting it go
+        // would lose what it holds.
+        if (!previous->saveBeforeEnd()) {
+            if (vx) vx->reportDocWriteFailure(previous->filePath());
+            return docOpenResult(docNotShown);
+        }
         previous->leaveView();
         if (library) library->releaseDoc(previous, false);
     }
