@@ -367,6 +367,11 @@ void TfocRowsFile::writeTitle(const TUnicodeCharArray& title) {
 
 // ---- Rows -------------------------------------------------------------------------------------
 
+int32_t TfocRowsFile::slotForNewRow() {
+    return freeHead >= 0 && validSlot(freeHead) && readSlotInt(freeHead, offFree) != liveFreeLink ? freeHead
+                                                                                                  : lastRow + 1;
+}
+
 int32_t TfocRowsFile::addRow(const TfocRowInfo& info) {
     int32_t slot = -1;
     // A free chain whose head is not a freed slot is damaged: it is dropped, not followed.

@@ -159,6 +159,8 @@ public:
 
     // Rows.
     int32_t addRow(const TfocRowInfo& info);
+    // The slot the next addRow takes: the first freed slot, else one past the last row.
+    int32_t slotForNewRow();
     bool updateRow(int32_t& index, const TfocRowInfo& info);
     void deleteRow(int32_t index, const std::string& id);
     void touchRow(int32_t index);

@@ -49,6 +49,8 @@ uint16_t TvxWindows::showDoc(const std::string& path, TfocWindow* view, bool act
     Tfocus* doc = lib->getDoc(path);
     if (!doc) return docOpenResult(docNotShown);
     const uint16_t result = doc->showInView(*view);
+    // The window kept its doc (it could not be saved): the doc asked for goes again.
+    if (docOpenCode(result) == docNotShown) lib->releaseDoc(doc, false);
     if (docOpenCode(result) == 0 && activate && (doc->viewFlags() & asksForEmbDocDialog)) view->showEmbDocDialog();
     return result;
 }

@@ -3,8 +3,9 @@
 // The main window keeps up to four doc windows; each shows one doc in its master view and can
 // show a note doc in its note pane beside it. They are built above the model (with the toolkit)
 // and install themselves here; the doc asks them which view shows it, enters and leaves them,
-// and its background object hands them what a user does on the empty canvas. Every operation
-// has a body that does nothing, so that a window offers what it has.
+// and its background object hands them what a user does on the empty canvas. An operation with
+// a body that does nothing is one a window may lack; the note pane and the note window carry
+// what the user types into the doc, and every window answers them.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +58,8 @@ public:
     // The display option of the canvas menu (guides and grid) switched on or off.
     virtual void setDisplayOption(bool on) { (void)on; }
     virtual void deferOperation(TviewOperation op) { (void)op; }
-    virtual void openNoteWindow() {}
+    // F4 on the empty canvas: the window's note window opens on the view's doc.
+    virtual void openNoteWindow() = 0;
     virtual void showFxLinks() {}
     virtual void releaseConnectorButton() {}
     // A new object placed with the pointer was dropped, or its placement cancelled (it is about
@@ -116,17 +118,21 @@ public:
     // The signal of the window's views: reset for a new doc; its receiving container.
     virtual void resetSignal() {}
     virtual void setSignalContainer(TObject* container) { (void)container; }
-    virtual bool noteWindowOpen() const { return false; }
-    virtual void closeNoteWindow() {}
+    // The note window: the editor of the master doc's own note. Open means shown on the master
+    // doc; closing it stores its text into the doc; taking the note stores the text and leaves
+    // the window open.
+    virtual bool noteWindowOpen() const = 0;
+    virtual void closeNoteWindow() = 0;
+    virtual void takeNoteFromWindow() = 0;
     // The note pane: its editor, whether the editor holds changes, its layout for a doc of that
     // many objects with or without note text, and a repaint.
-    virtual TnoteEditor* noteEditor() const { return nullptr; }
-    virtual bool noteEditorChanged() const { return false; }
+    virtual TnoteEditor* noteEditor() const = 0;
+    virtual bool noteEditorChanged() const = 0;
     virtual void chooseNotePaneLayout(int32_t objectCount, bool noteEmpty) {
         (void)objectCount;
         (void)noteEmpty;
     }
-    virtual void refreshNotePane() {}
+    virtual void refreshNotePane() = 0;
     // A number that changes whenever the window moves to another doc.
     virtual int32_t navigationNumber() const { return 0; }
 

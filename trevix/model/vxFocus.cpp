@@ -361,7 +361,7 @@ void Tfocus::writeSecondPart(TvxFile& f) {
 }
 
 void Tfocus::writeTo(TvxFile& f) {
-    if (isStandalone()) registerRow();
+    if (isStandalone()) prepareRow();
     f.writeWord(docMagic);
     version = docFormatVersion;
     f.writeInt32(docFormatVersion);
@@ -437,8 +437,12 @@ bool Tfocus::save() {
         written = false;
     }
     // A doc whose file could not be written stays changed: the next save tries again, and the
-    // changes are not taken for stored.
-    if (written) changed = 0;
+    // changes are not taken for stored. Its row follows the file, so that no row names a doc
+    // file that is not there.
+    if (written) {
+        changed = 0;
+        if (isStandalone()) registerRow();
+    }
     return written;
 }
 
@@ -455,7 +459,7 @@ bool Tfocus::savePartial() {
         bytes->copyFrom(*old->stream(), 0);
         old.reset();
         file = mem.get();
-        if (isStandalone()) registerRow();
+        if (isStandalone()) prepareRow();
         mem->seekTo(0);
         mem->writeWord(docMagic);
         mem->writeInt32(docFormatVersion);
@@ -481,6 +485,7 @@ bool Tfocus::savePartial() {
         written = false;
     }
     if (!written && !partial) return save();
+    if (written && isStandalone()) registerRow();
     return written;
 }
 
@@ -597,6 +602,19 @@ bool Tfocus::isActionTemplateOnly() const {
 
 // ---- Documents-index row ----------------------------------------------------------------------
 
+void Tfocus::prepareRow() {
+    TdocLibrary* library = TdocLibrary::current();
+    if (!library || !library->index || !isStandalone()) return;
+    try {
+        TfocRowsFile& index = *library->index;
+        if (indexRow >= 0 && !index.rowIsFree(indexRow) && index.rowId(indexRow) == id) return;
+        const int32_t own = library->rowOfId(id);
+        indexRow = own >= 0 ? own : index.slotForNewRow();
+    } catch (...) {
+        // the file keeps the row it named; registering finds the doc's row by its id
+    }
+}
+
 void Tfocus::registerRow() {
     TdocLibrary* library = TdocLibrary::current();
     if (!library || !library->index || !isStandalone()) return;
@@ -608,11 +626,15 @@ void Tfocus::registerRow() {
         info.hasLinkAccess = !upLinks.empty();
         info.domain = domainId;
         info.gate = isSelected;
+        TfocRowsFile& index = *library->index;
         int32_t row = indexRow;
-        if (row >= 0 && library->index->updateRow(row, info))
+        // The slot a new row takes, which the file was written with: no row to look for.
+        if (row >= 0 && row == index.slotForNewRow() && library->rowOfId(id) < 0)
+            indexRow = index.addRow(info);
+        else if (row >= 0 && index.updateRow(row, info))
             indexRow = row;
         else
-            indexRow = library->index->addRow(info);
+            indexRow = index.addRow(info);
     } catch (...) {
         // the index keeps its old row; the doc is saved all the same
     }

@@ -171,6 +171,9 @@ public:
     std::string fileName() const { return id + ".fc"; }
 
     // ---- documents-index row
+    // Before the doc file is written: the row it will name, its own or the slot a new row takes.
+    void prepareRow();
+    // After: the index row of the doc, updated or added.
     void registerRow();
     void unregisterRow();
     void touchRow();
@@ -374,12 +377,13 @@ public:
     TfocView* findView(bool flag) const;
     TfocView* focViewIn(TfocWindow& window, bool flag) const;
     // The doc-open result word: code 2 in slide edit, 1 when the window shows it already, 0 when
-    // shown now.
+    // shown now; 3 when the window's doc could not be saved and stays in the window.
     uint16_t showInView(TfocWindow& window);
     void showInNoteView(TfocWindow& window);
     void leaveView();
-    // Before the program ends: the edit in the window showing the doc ends (what was typed goes
-    // into the doc) and the doc is saved; false when its file could not be written.
+    // Before the program ends or the doc leaves its window for another: the edit in the window
+    // showing the doc ends (what was typed, in the doc, its note window or an object's note
+    // pane, goes into the doc) and the doc is saved; false when its file could not be written.
     bool saveBeforeEnd();
     void leaveNoteView(TMemoryStream* stream);
     TfocWindow* targetWindow(TfocWindow* window) const;

@@ -16,9 +16,11 @@
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxLinkSearch.h"
 #include "trevix/model/vxNoteEditor.h"
+#include "trevix/model/vxObjNote.h"
 #include "trevix/model/vxObjParts.h"
 #include "trevix/model/vxUpLinks.h"
 #include "trevix/model/vxVac.h"
+#include "trevix/model/vxWindowSlots.h"
 
 namespace trevix {
 
@@ -52,6 +54,14 @@ bool closingWindows() {
 }
 
 TSL* signalOf(const TfocView* view) { return view ? const_cast<TfocView*>(view)->viewSignal() : nullptr; }
+
+// The note pane shows the note of one of the doc's objects: it is hidden while the window still
+// shows the doc, so that the note takes what was typed into the pane before the doc is written.
+void hideShownObjectNote(const Tfocus& doc, TfocWindow& window) {
+    Tfocus* shown = window.noteDoc();
+    auto* note = shown ? dynamic_cast<TobjNote*>(shown->owner) : nullptr;
+    if (note && note->owner && note->hostDoc() == &doc) note->owner->u_note_hide();
+}
 
 }  // namespace
 
@@ -107,6 +117,12 @@ uint16_t Tfocus::showInView(TfocWindow& window) {
     if (window.masterDoc() == this) return docOpenResult(1);
     TdocLibrary* library = TdocLibrary::current();
     if (Tfocus* previous = window.masterDoc()) {
+        // A doc whose file cannot be written stays in its window, the person told: letting it go
+        // would lose what it holds.
+        if (!previous->saveBeforeEnd()) {
+            if (vx) vx->reportDocWriteFailure(previous->filePath());
+            return docOpenResult(docNotShown);
+        }
         previous->leaveView();
         if (library) library->releaseDoc(previous, false);
     }
@@ -161,6 +177,7 @@ void Tfocus::showInNoteView(TfocWindow& window) {
 void Tfocus::leaveView() {
     if (TfocWindow* w = windowShowing(this, false)) {
         if (w->noteWindowOpen()) w->closeNoteWindow();
+        hideShownObjectNote(*this, *w);
         TSL* signal = signalOf(w->masterView());
         w->setMasterDoc(nullptr);
         notifyViewDetach(signal);
@@ -191,6 +208,10 @@ bool Tfocus::saveBeforeEnd() {
     // object in focus would note itself as the view's focus; leaving the window notes nothing, and
     // the doc keeps the focus it had, so that the end writes the bytes it always wrote.
     if (TfocWindow* w = windowShowing(this, false)) {
+        // The doc's own note still open in the note window goes into the doc first, and the
+        // shown note of an object into that object.
+        if (w->noteWindowOpen()) w->takeNoteFromWindow();
+        hideShownObjectNote(*this, *w);
         const int32_t object = viewCfg->focusObject, value1 = viewCfg->focusValue1, value2 = viewCfg->focusValue2;
         const uint8_t kind = viewCfg->focusKind;
         notifyViewDetach(signalOf(w->masterView()));

@@ -8,7 +8,6 @@
 #include "trevix/geometry/vxCanvasBase.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
-#include "trevix/model/vxNoteEditor.h"
 
 #include <algorithm>
 
@@ -241,8 +240,7 @@ void TvxWindows::saveAllShownDocs() {
     for (TfocWindow* w : forms_) {
         Tfocus* doc = w->masterDoc();
         if (!doc) continue;
-        if (TnoteEditor* editor = w->noteEditor(); editor && w->noteWindowOpen() && w->noteEditorChanged())
-            doc->noteFromEditor(*editor);
+        if (w->noteWindowOpen()) w->takeNoteFromWindow();
         doc->save();
     }
 }

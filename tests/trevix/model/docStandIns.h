@@ -178,6 +178,10 @@ public:
     void setCaption(const std::u16string& c) override { caption = c; }
     TnoteEditor* noteEditor() const override { return editor; }
     bool noteEditorChanged() const override { return editorChanged; }
+    bool noteWindowOpen() const override { return false; }
+    void closeNoteWindow() override {}
+    void takeNoteFromWindow() override {}
+    void refreshNotePane() override {}
 };
 
 inline TfocWindow* TtestView::focWindow() const { return window; }

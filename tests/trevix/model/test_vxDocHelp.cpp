@@ -3,6 +3,9 @@
 #include "trevix/foundation/vxStringLists.h"
 #include "trevix/model/vxDocPackages.h"
 
+#include <set>
+#include <string>
+
 namespace trevix::testing {
 
 namespace {
@@ -92,7 +95,9 @@ TEST_F(TdocHelpTest, cleaningTheHelpDomainDeletesOnlyTheOfficialHelp) {
 }
 
 // A complete backup replaces the help: the official help docs of the library go, those of the
-// help package come back, the user's own help stays.
+// help package come back, the user's own help stays. The library then holds the backup's docs,
+// the program's help and the user's own help, each file with its index row and each row with
+// its file, and nothing else.
 TEST_F(TdocHelpTest, importingABackupBringsTheHelpOfTheProgramBack) {
     startTvx();
     writeHelpPackage();
@@ -105,15 +110,30 @@ TEST_F(TdocHelpTest, importingABackupBringsTheHelpOfTheProgramBack) {
     ASSERT_FALSE(totals.empty());
     EXPECT_EQ(std::count(totals.begin(), totals.end(), totals.front()), std::ssize(totals));
 
+    const auto heldIds = [&] {
+        std::set<std::string> ids;
+        for (const auto& [name, bytes] : docFiles()) ids.insert(name.substr(0, name.size() - 3));
+        return ids;
+    };
+    const std::set<std::string> backedUp = heldIds();
     startEmptyLibrary("old");
     saveHelpDoc(docIdOf(8), true);  // an official help doc that the program no longer has
     saveHelpDoc(docIdOf(9), false);
+    const std::set<std::string> held = heldIds();
     ASSERT_EQ(packages().importPackage(backup + "trevix.cab", false), 0);
     EXPECT_TRUE(hasDoc(docIdOf(3)));
     EXPECT_TRUE(hasDoc(helpId));
     EXPECT_TRUE(hasDoc(docIdOf(7)));
     EXPECT_FALSE(hasDoc(docIdOf(8)));
     EXPECT_TRUE(hasDoc(docIdOf(9)));
+    std::set<std::string> expected = held;
+    expected.erase(docIdOf(8));
+    expected.insert(backedUp.begin(), backedUp.end());
+    EXPECT_EQ(heldIds(), expected);
+    std::set<std::string> rowIds;
+    for (int32_t s = 0; s <= library().index->lastRow; ++s)
+        if (!library().index->rowIsFree(s)) rowIds.insert(library().index->rowId(s));
+    EXPECT_EQ(rowIds, expected);
 }
 
 }  // namespace trevix::testing

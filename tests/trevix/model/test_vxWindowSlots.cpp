@@ -125,11 +125,8 @@ const std::string freeSpaceWarning =
 TEST_F(TwindowSlots, AnEndWhoseSaveFailsTellsAndAsksAgainWithEveryFileAsBefore) {
     Tvx& tvx = startTvx();
     const std::string id = saveDoc(docIdOf(1));
-    ASSERT_EQ(docOpenCode(windows->showDoc(docPath(id), &mainWindow, false)), 0);
-    Tfocus* doc = mainWindow.masterDoc();
+    Tfocus* doc = showGrownDoc(id);
     ASSERT_NE(doc, nullptr);
-    for (int i = 0; i < 40; ++i) doc->addObject(new TtestShape());
-    doc->markChanged();
     const int32_t objects = doc->lidTable->count();
     const auto before = filesUnder(tvx.userDir);
     const auto ends = [&] { return std::count(frame.events.begin(), frame.events.end(), "terminate"); };
@@ -167,6 +164,52 @@ TEST_F(TwindowSlots, AnEndWhoseSaveFailsTellsAndAsksAgainWithEveryFileAsBefore) 
     Tfocus back;
     ASSERT_TRUE(back.load(docPath(id)));
     EXPECT_EQ(back.lidTable->count(), objects);
+}
+
+// Switching to another doc on a full disk: the doc that cannot be saved stays in its window,
+// still changed, the person told with the free-space warning, and no file of the user folder
+// changes; with room again the switch saves it and shows the other doc.
+TEST_F(TwindowSlots, ASwitchWhoseSaveFailsTellsAndKeepsTheDoc) {
+    Tvx& tvx = startTvx();
+    const std::string id = saveDoc(docIdOf(1)), other = saveDoc(docIdOf(2));
+    Tfocus* doc = showGrownDoc(id);
+    ASSERT_NE(doc, nullptr);
+    const int32_t objects = doc->lidTable->count();
+    const auto before = filesUnder(tvx.userDir);
+    {
+        TfileSizeLimit full(64);
+        EXPECT_EQ(docOpenCode(windows->showDoc(docPath(other), &mainWindow, false)), docNotShown);
+    }
+    EXPECT_EQ(boxCount(frame, freeSpaceWarning), 1u);
+    EXPECT_EQ(mainWindow.masterDoc(), doc);
+    EXPECT_EQ(doc->changed, 1);
+    EXPECT_TRUE(filesUnder(tvx.userDir) == before) << "a file changed in the failed save";
+
+    EXPECT_EQ(docOpenCode(windows->showDoc(docPath(other), &mainWindow, false)), 0);
+    EXPECT_EQ(shownId(&mainWindow), other);
+    Tfocus back;
+    ASSERT_TRUE(back.load(docPath(id)));
+    EXPECT_EQ(back.lidTable->count(), objects);
+}
+
+// A new doc's first save that fails leaves no index row behind: the row follows the file.
+TEST_F(TwindowSlots, ANewDocWhoseFileCannotBeWrittenGetsNoRow) {
+    startTvx();
+    Tfocus* doc = adoptNewDoc(docIdOf(3));
+    for (int i = 0; i < 40; ++i) doc->addObject(new TtestShape());
+    {
+        TfileSizeLimit full(64);
+        EXPECT_FALSE(doc->save());
+    }
+    EXPECT_LT(library().rowOfId(doc->id), 0);
+    EXPECT_TRUE(doc->save());
+    const int32_t row = library().rowOfId(doc->id);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(doc->indexRow, row);
+    // The file names the row it has.
+    Tfocus back;
+    ASSERT_TRUE(back.load(doc->filePath()));
+    EXPECT_EQ(back.indexRow, row);
 }
 
 // A doc shown elsewhere brings its window forward; window 1 instead takes the focus and every

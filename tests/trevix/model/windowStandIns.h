@@ -110,6 +110,16 @@ protected:
     TslotWindow* slot(int32_t n) { return static_cast<TslotWindow*>(windows->slotWindow(n)); }
     std::string docPath(const std::string& id) { return vx->libDocPath(id); }
     std::string shownId(const TfocWindow* w) { return w && w->masterDoc() ? w->masterDoc()->id : std::string(); }
+    // The saved doc shown in the main window and changed by 40 shapes, too large for a small
+    // file-size limit; nullptr when it could not be shown.
+    Tfocus* showGrownDoc(const std::string& id) {
+        if (docOpenCode(windows->showDoc(docPath(id), &mainWindow, false)) != 0) return nullptr;
+        Tfocus* doc = mainWindow.masterDoc();
+        if (!doc) return nullptr;
+        for (int i = 0; i < 40; ++i) doc->addObject(new TtestShape());
+        doc->markChanged();
+        return doc;
+    }
 };
 
 }  // namespace trevix::testing

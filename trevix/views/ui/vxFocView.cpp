@@ -9,6 +9,7 @@
 #include "trevix/model/vxFocus.h"
 #include "trevix/canvas/vxScreenDib.h"
 #include "trevix/views/ui/vxFocViewUser.h"
+#include "trevix/views/controls/ui/vxAlphaBox.h"
 #include "trevix/views/ui/vxView.h"
 
 namespace trevix {
@@ -210,6 +211,16 @@ void TfocViewCtl::deferOperation(TviewOperation op) {
 void TfocViewCtl::showFxLinks() {
     auto* w = dynamic_cast<TvxView*>(window_);
     if (auto* doc = dynamic_cast<Tfocus*>(shownContainer()); doc && w) w->showLinks(doc, true);
+}
+
+void TfocViewCtl::openNoteWindow() {
+    auto* w = dynamic_cast<TvxView*>(window_);
+    if (!w) return;
+    if (!note_) {
+        w->runCommand(TvxView::cmdMainText);
+        return;
+    }
+    if (TnoteAlphaBox* box = w->noteBox(); box && w->noteDoc()) box->setFocus(Qt::OtherFocusReason);
 }
 
 void TfocViewCtl::refreshLinksTo(const std::string& docId, const TObject* except) {

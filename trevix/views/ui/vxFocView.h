@@ -174,6 +174,9 @@ public:
     void deferOperation(TviewOperation op) override;
     // O: the links bar shows the doc's links and takes the focus.
     void showFxLinks() override;
+    // F4: the master view opens the window's note window on its doc; the note view's doc keeps
+    // its own note in the note text box beside it, which takes the focus.
+    void openNoteWindow() override;
     void showInformation(const std::string& text) override;
     std::unique_ptr<TobjPopup> openObjectMenu(T2obj& owner, int32_t hitKind) override;
     std::unique_ptr<TobjPopup> openBackgroundMenu(Tvac& owner) override;

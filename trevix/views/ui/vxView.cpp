@@ -48,6 +48,7 @@
 #include "trevix/text/vxRichDoc.h"
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/views/controls/ui/vxAlphaBox.h"
+#include "trevix/views/controls/ui/vxFocEmbDocDlg.h"
 #include "trevix/uikit/ui/vxGlyphs.h"
 #include "trevix/uikit/ui/vxPop.h"
 #include "trevix/uikit/ui/vxSplitter.h"
@@ -1730,6 +1731,40 @@ void TvxView::showLinks(Tfocus* doc, bool focus) {
 }
 
 void TvxView::refreshLinksBar() { linksBar_->showDoc(masterDoc_); }
+
+// ---- the note window and the note pane ------------------------------------------------------------
+
+TfocEmbDocDlg* TvxView::shownNoteWindow() const {
+    // A closed editor waits for its deferred delete: only a shown one holds text.
+    auto* dlg = findChild<TfocEmbDocDlg*>(QString(), Qt::FindDirectChildrenOnly);
+    return dlg && dlg->isVisible() ? dlg : nullptr;
+}
+
+bool TvxView::noteWindowOpen() const { return shownNoteWindow() != nullptr; }
+
+void TvxView::closeNoteWindow() {
+    // Its close stores the text into its doc and saves the doc.
+    if (TfocEmbDocDlg* dlg = shownNoteWindow()) dlg->close();
+}
+
+void TvxView::takeNoteFromWindow() {
+    if (TfocEmbDocDlg* dlg = shownNoteWindow()) dlg->saveText();
+}
+
+TnoteAlphaBox* TvxView::noteBox() const { return static_cast<TnoteAlphaBox*>(noteAlphaBox_); }
+
+TnoteEditor* TvxView::noteEditor() const { return noteBox(); }
+
+bool TvxView::noteEditorChanged() const { return noteBox() && noteBox()->document()->isModified(); }
+
+void TvxView::refreshNotePane() {
+    TnoteAlphaBox* box = noteBox();
+    if (!box) return;
+    // Without a note doc there is nothing the box could write into.
+    box->setReadOnly(!noteDoc_ || noteDoc_->isReadOnly());
+    box->viewport()->update();
+    noteView_->invalidate();
+}
 
 // ---- status --------------------------------------------------------------------------------------
 

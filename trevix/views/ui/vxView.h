@@ -47,6 +47,8 @@ class TzoomPanel;
 class T2obj;
 class TwindowHistoryHost;
 class TwindowNoteBoxHost;
+class TnoteAlphaBox;
+class TfocEmbDocDlg;
 class TNLink;
 
 class TvxView : public QWidget, public TfocWindow, public TwindowControls {
@@ -283,6 +285,15 @@ public:
     void setCloseQuery(TcloseQuery query) override { closeQuery_ = std::move(query); }
     void refreshStatus() override {}
     void refreshLinksBar() override;
+    // The note window is the main-text editor ("Main Alpha Box") of the window; the note pane's
+    // editor is the note text box beside the note view.
+    bool noteWindowOpen() const override;
+    void closeNoteWindow() override;
+    void takeNoteFromWindow() override;
+    TnoteEditor* noteEditor() const override;
+    bool noteEditorChanged() const override;
+    void refreshNotePane() override;
+    TnoteAlphaBox* noteBox() const;
 
     // ---- TwindowControls
     void setPanelFont(const TvxFont& font) override;
@@ -326,6 +337,8 @@ private:
     void layoutMain();
     void toggleNewObject(TtoolButton b);
     void openMenu(int32_t which, QWidget* under);
+    // The main-text editor while it is shown; nullptr otherwise.
+    TfocEmbDocDlg* shownNoteWindow() const;
     bool doCommand(int32_t command);
 
     uint8_t mode_ = 0;

@@ -1,13 +1,15 @@
 // Navigation on a library of saved docs: "Go to recent Pre-Doc" (the doc left last comes back
 // through its up-link, a doc reached from another goes back up to it, a doc without either falls
 // back to the documents index), moving a doc to another window slot, the tunnel steps, installing
-// the help package, and editing the links bar through the program clipboard.
+// the help package, editing the links bar through the program clipboard, and the notes typed
+// beside a doc reaching its file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -22,12 +24,15 @@
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxObjNote.h"
 #include "trevix/model/vxUpLinks.h"
 #include "trevix/model/vxWindowSlots.h"
 #include "trevix/core/vxNLine.h"
 #include "trevix/uikit/ui/vxIntSpinEdit.h"
 #include "trevix/uikit/ui/vxMaxIntDlg.h"
 #include "trevix/uikit/ui/vxSmallControls.h"
+#include "trevix/views/controls/ui/vxAlphaBox.h"
+#include "trevix/views/controls/ui/vxFocEmbDocDlg.h"
 #include "trevix/views/ui/vxCtrlUserHooks.h"
 #include "trevix/views/ui/vxFocView.h"
 #include "trevix/views/ui/vxFxLinksCv.h"
@@ -212,6 +217,76 @@ TEST_F(PreDoc, TheDocsMenuShowsAndKeepsTheTopAndTermDoc) {
 }
 
 // A doc that was never saved has no row: it cannot become the term doc.
+// The note text of the object with the Lid in the doc's file, as a restart reads it.
+std::u16string storedObjectNote(const std::string& path, int32_t lid) {
+    Tfocus back;
+    if (!back.load(path)) return u"(no file)";
+    auto* obj = dynamic_cast<T2obj*>(back.lidTable->objAt(lid));
+    TobjNote* note = obj ? obj->objNote() : nullptr;
+    if (!note || note->noteStream.byteCount() == 0) return {};
+    note->noteStream.setPosition(0);
+    Tfocus noteDoc;
+    noteDoc.readFromStream(note->noteStream);
+    return noteDoc.noteTextChars();
+}
+
+std::u16string storedDocNote(const std::string& path) {
+    Tfocus back;
+    return back.load(path) ? back.noteTextChars() : u"(no file)";
+}
+
+// What is typed into the note text box beside an object's note and into the doc's own note
+// window goes into the doc: into its file when another doc is shown and when the program ends,
+// and back into the window when the doc is shown again.
+TEST_F(PreDoc, TypedNotesGoIntoTheDocFileAndComeBack) {
+    const std::string a = newDoc(), b = newDoc();
+    const std::string path = vx->findDocFile(a);
+    Tfocus* doc = library().getDoc(path);
+    ASSERT_NE(doc, nullptr);
+    registerObjNoteMaker();  // the program's note part, which the file reads back
+    const int32_t lid = testing::placed<testing::TtestShape>(*doc, 200, 4000)->u_Lid();
+    doc->save();
+    const auto object = [&] { return dynamic_cast<T2obj*>(window->masterDoc()->lidTable->objAt(lid)); };
+    TnoteAlphaBox* box = window->noteBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(window->noteEditor(), box);
+
+    show(a);
+    object()->note_show();
+    ASSERT_NE(window->noteDoc(), nullptr);
+    EXPECT_FALSE(window->noteEditorChanged());
+    QTest::keyClicks(box, "on the object");
+    EXPECT_TRUE(window->noteEditorChanged());
+    TfocEmbDocDlg* own = openMainTextEditor(window.get(), window->masterDoc());
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(window->noteWindowOpen());
+    QTest::keyClicks(own->editBox, "of the doc");
+
+    show(b);
+    EXPECT_FALSE(window->noteWindowOpen());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed window goes
+    EXPECT_EQ(window->noteDoc(), nullptr);
+    EXPECT_TRUE(box->isReadOnly());  // no note to write into
+    EXPECT_EQ(storedObjectNote(path, lid), u"on the object");
+    EXPECT_EQ(storedDocNote(path), u"of the doc");
+
+    show(a);
+    object()->note_show();
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("on the object"));
+    own = openMainTextEditor(window.get(), window->masterDoc());
+    EXPECT_EQ(own->editBox->toPlainText(), QStringLiteral("of the doc"));
+
+    // The end saves what is still in the note text box and the note window.
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, " too");
+    own->editBox->moveCursor(QTextCursor::End);
+    QTest::keyClicks(own->editBox, " too");
+    EXPECT_EQ(library().saveChangedDocs(), std::string());
+    EXPECT_EQ(storedObjectNote(path, lid), u"on the object too");
+    EXPECT_EQ(storedDocNote(path), u"of the doc too");
+    own->close();
+}
+
 TEST_F(PreDoc, AnUnsavedDocDoesNotBecomeTheTermDoc) {
     const std::string before = vx->docsIndex->termDocId;
     Tfocus fresh;
