@@ -1407,7 +1407,10 @@ void TvxView::onResize() {
         if (reapply) {
             const bool applying = cfg.applying;
             cfg.applying = true;
+            // The doc's arrangement is not one the user left: the other keeps its ratio.
+            const double keptStacked = stackedRatio_, keptSide = sideRatio_;
             applyArrangement(cfg.sideBySide != 0, cfg.splitRatio);
+            (sideBySide_ ? stackedRatio_ : sideRatio_) = sideBySide_ ? keptStacked : keptSide;
             cfg.applying = applying;
             cfgPending_ = false;
         }
