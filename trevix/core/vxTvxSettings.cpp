@@ -204,7 +204,7 @@ void Tvx::readViewSettings() {
     readSwitch(*cfg, keyDialogHelpButtons, dialogHelpButtons);
     if (defaultViewCfg) {
         cfg->getDouble(keyCommonZoom, defaultViewCfg->zoom);
-        cfg->getByte(keyViewByte, defaultViewCfg->streamedByte);
+        cfg->getByte(keyViewByte, defaultViewCfg->sideBySide);
     }
     cfg->getDouble(keyLastViewZoom, lastViewZoom);
 }
@@ -217,7 +217,7 @@ void Tvx::writeViewSettings() {
     cfg->putByte(keyDialogHelpButtons, dialogHelpButtons ? 1 : 0);
     if (defaultViewCfg) {
         cfg->putDouble(keyCommonZoom, defaultViewCfg->zoom);
-        cfg->putByte(keyViewByte, defaultViewCfg->streamedByte);
+        cfg->putByte(keyViewByte, defaultViewCfg->sideBySide);
     }
     cfg->putDouble(keyLastViewZoom, lastViewZoom);
 }

@@ -28,7 +28,7 @@ void TvxViewCfg::read(TvxFile& f) {
         switches = known == 2 ? static_cast<uint16_t>(bytes[0] | (bytes[1] << 8))
                               : static_cast<uint16_t>((switches & 0xFF00) | bytes[0]);
     }
-    f.readFields(zoom, scrollX, scrollY, streamedByte);
+    f.readFields(zoom, scrollX, scrollY, sideBySide);
     if (f.version < singleRatioVersion) {
         uint8_t percent = 80;
         f.readByte(percent);
@@ -52,7 +52,7 @@ void TvxViewCfg::write(TvxFile& f) const {
     f.writeDouble(zoom);
     f.writeDouble(scrollX);
     f.writeDouble(scrollY);
-    f.writeByte(streamedByte);
+    f.writeByte(sideBySide);
     f.writeSingle(splitRatio);
     f.writeInt32(focusObject);
     f.writeByte(focusKind);
@@ -71,7 +71,7 @@ void TvxViewCfg::copyTo(TvxViewCfg& other) const {
     other.zoom = zoom;
     other.scrollX = scrollX;
     other.scrollY = scrollY;
-    other.streamedByte = streamedByte;
+    other.sideBySide = sideBySide;
     other.splitRatio = splitRatio;
     other.focusObject = focusObject;
     other.focusKind = focusKind;

@@ -43,6 +43,8 @@ public:
     // common-zoom switch is on and the doc history is not stepping; else the own zoom.
     double effectiveZoom() const;
 
+    // Bit 0: the doc opens its main-text editor when it is shown ("1st Show").
+    static constexpr uint8_t mainTextFirst = 1;
     uint8_t firstByte = 0;
     uint16_t switches = 0;
     uint8_t ownZoomOverride = 0;  // not streamed: the own zoom applies even with the common zoom
@@ -50,8 +52,13 @@ public:
     double scrollX = -DBL_MAX;  // not set
     double scrollY = DBL_MAX;
     uint8_t unstreamedByte = 0;
-    uint8_t streamedByte = 0;
+    // Master view and note panel stand side by side (else stacked); the system default's comes
+    // from the settings.
+    uint8_t sideBySide = 0;
+    // The main split's ratio for the doc in the master view, the note split's for a note doc.
     float splitRatio = 0.8f;
+    // Set while a window applies the configuration: its splitters do not write back meanwhile.
+    bool applying = false;
     int32_t focusObject = -1;
     uint8_t focusKind = focusNone;
     int32_t focusValue1 = 0;

@@ -8,6 +8,7 @@
 #include "trevix/core/vxFocRows.h"
 #include "trevix/core/vxMainBase.h"
 #include "trevix/core/vxTvx.h"
+#include "trevix/core/vxViewCfg.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxFocus.h"
 #include "trevix/model/vxModelServices.h"
@@ -16,7 +17,6 @@ namespace trevix {
 
 namespace {
 
-constexpr uint32_t asksForEmbDocDialog = 1;  // bit 0 of a doc's view flags
 constexpr const char* closingReason = "is closing";
 
 bool isYes(int answer) { return answer == 6; }
@@ -51,7 +51,7 @@ uint16_t TvxWindows::showDoc(const std::string& path, TfocWindow* view, bool act
     const uint16_t result = doc->showInView(*view);
     // The window kept its doc (it could not be saved): the doc asked for goes again.
     if (docOpenCode(result) == docNotShown) lib->releaseDoc(doc, false);
-    if (docOpenCode(result) == 0 && activate && (doc->viewFlags() & asksForEmbDocDialog)) view->showEmbDocDialog();
+    if (docOpenCode(result) == 0 && activate && (doc->viewCfg->firstByte & TvxViewCfg::mainTextFirst)) view->showEmbDocDialog();
     return result;
 }
 

@@ -55,8 +55,9 @@ public:
     virtual void scrollIntoView(T2obj& obj) { (void)obj; }
     virtual void scrollTo(const TcoP& point) { (void)point; }
     virtual void scrollVerticallyBy(int32_t delta) { (void)delta; }
-    // The display option of the canvas menu (guides and grid) switched on or off.
-    virtual void setDisplayOption(bool on) { (void)on; }
+    // The display option of the canvas menu: during the print preview, every page selected (on)
+    // or none (off).
+    virtual void setDisplayOption(bool on) = 0;
     virtual void deferOperation(TviewOperation op) { (void)op; }
     // F4 on the empty canvas: the window's note window opens on the view's doc.
     virtual void openNoteWindow() = 0;
@@ -163,8 +164,8 @@ public:
     virtual void setCloseQuery(TcloseQuery query) { (void)query; }
     // The help window shows the fixed help doc.
     virtual void setHelpDocFlag(bool on) { (void)on; }
-    // The embedded-doc dialog of a doc that asks for it when shown.
-    virtual void showEmbDocDialog() {}
+    // The main-text editor of a doc that asks for it when shown ("1st Show").
+    virtual void showEmbDocDialog() = 0;
     virtual void refreshLinksBar() {}
     virtual void refreshStatus() {}
     virtual void refreshViewMode() {}

@@ -207,14 +207,16 @@ public:
     virtual void reflow() {}
     // Every font size of the text times the factor, then measured again.
     virtual void scaleFonts(double factor) { (void)factor; }
-    // The label mode (0 none, 1 general, 2 row, 3 column) and whether the text's label equals a
-    // text.
-    virtual uint8_t labelMode() const { return 0; }
-    virtual void setLabelMode(uint8_t value) { (void)value; }
+    // The label mode (0 none, 1 general, 2 row, 3 column), kept with the text, and whether the
+    // text's label equals a text.
+    virtual uint8_t labelMode() const = 0;
+    virtual void setLabelMode(uint8_t value) = 0;
     virtual bool labelEquals(const std::u16string& text) const { return plainText() == text; }
     // Why no link may be made over the text: 0 none, 3 the text has several styles, 4 it holds
     // an embedded link.
-    virtual int32_t linkRefusalCode() const { return 0; }
+    virtual int32_t linkRefusalCode() const = 0;
+    // The font the tool bar's font panel shows for the text; nullptr when it has none to show.
+    virtual const TvxFont* shownFont() const = 0;
     // The link of the first link run of the text; nil without one.
     virtual TlinkPart* firstLinkRun() const { return nullptr; }
     // Makes a link run over the whole text from a copy of the link; false when the text cannot.
@@ -224,11 +226,8 @@ public:
     }
     // A text that is a single formula, with its MathML form in the presentation or the content
     // flavour (made when missing); empty when it cannot be had.
-    virtual bool isSingleFormula() const { return false; }
-    virtual std::string mathML(bool presentation) {
-        (void)presentation;
-        return {};
-    }
+    virtual bool isSingleFormula() const = 0;
+    virtual std::string mathML(bool presentation) = 0;
     // ---- editing in place
     // Starts editing: a history step is opened and the editor takes the signals. Only rich text
     // is edited; a single formula is edited as a formula unless asText is set; with atPointer the

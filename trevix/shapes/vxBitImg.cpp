@@ -335,6 +335,14 @@ float Tslide::penScale() const {
     return pen ? pen->penScale : 1.0f;
 }
 
+bool Tslide::hasPenScale() const { return foundOverride<TpfoVPenScales>(overrides) != nullptr; }
+
+void Tslide::clearPenScale() {
+    if (!overrides) return;
+    overrides->removeById(TpfoVPenScales::id);
+    if (overrides->count() == 0) overrides.reset();
+}
+
 void Tslide::setPointXScale(double x) { changedOverride<TpfoPntXScale>(*this).pointXScale = x; }
 
 double Tslide::pointXScale() const {

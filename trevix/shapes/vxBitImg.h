@@ -144,7 +144,12 @@ public:
     void setSymbolColors(Tcolor32 c0, Tcolor32 c1);
     bool symbolColors(Tcolor32& c0, Tcolor32& c1) const;
     void setPenScale(float scale);
+    // 1 without an override of the pen scale.
     float penScale() const;
+    bool hasPenScale() const;
+    void clearPenScale();
+    // The slide's own pens can be scaled with the image: an SVG picture or a doc.
+    bool takesImagePens() const { return (kind == skFile && isSvg()) || isDocKind(); }
     void setPointXScale(double x);
     double pointXScale() const;
     bool isQuarterTurn() const;

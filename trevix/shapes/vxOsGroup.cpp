@@ -393,7 +393,7 @@ void TosGroup::doMenuCmd() {
             }
             break;
         }
-        case cmdVisualProps: editVisualProps(); break;
+        case cmdVisualProps: visualPropsCmd(); break;
         default: doCommonCmd(); break;
     }
     releaseClosedPopup(popup);

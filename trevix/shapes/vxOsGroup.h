@@ -100,7 +100,6 @@ public:
 
     // ---- hooks of the fill group
     virtual void applyResize(const TcoRect&) {}
-    virtual void editVisualProps() {}
     virtual double penWidth() const { return 0; }
 
     std::unique_ptr<TLids> members;

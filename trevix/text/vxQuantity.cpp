@@ -17,6 +17,7 @@
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/quantities/vxValueNumber.h"
 #include "trevix/text/vxCatt.h"
+#include "trevix/text/vxMTDoc.h"
 #include "trevix/text/vxQActions.h"
 #include "trevix/text/vxQLine.h"
 #include "trevix/text/vxRichDoc.h"
@@ -450,6 +451,38 @@ bool TvxQ::holdsOneFormula() const {
     const TQLine* l = richText->line(0);
     const Tcatt* run = l && l->charCount() == 1 ? l->runCovering(0) : nullptr;
     return run && run->kind() == 3;
+}
+
+void TvxQ::setLabelMode(uint8_t value) { flagA = value; }
+
+int32_t TvxQ::linkRefusalCode() const {
+    if (mode != 1 || !richText) return 0;
+    const Tcatt* first = nullptr;
+    bool uniform = true;
+    for (int32_t i = 0; i < richText->lineCount(); ++i) {
+        const TQLine* line = richText->line(i);
+        for (int32_t r = 0; line && r < line->runs.count(); ++r) {
+            const Tcatt* run = line->runs.run(r);  // a run covers several places, the first holds it
+            if (!run) continue;
+            if (dynamic_cast<const TLinkCatt*>(run)) return 4;
+            if (!first)
+                first = run;
+            else if (run->color != first->color || run->isBold() != first->isBold() ||
+                     run->isItalic() != first->isItalic() || run->hasUnderline() != first->hasUnderline())
+                uniform = false;
+        }
+    }
+    return uniform ? 0 : 3;
+}
+
+const TvxFont* TvxQ::shownFont() const { return mode == 1 && richText ? &richText->textFont() : nullptr; }
+
+std::string TvxQ::mathML(bool presentation) {
+    (void)presentation;  // the formula keeps one MathML form, offered under both formats
+    if (!holdsOneFormula()) return {};
+    auto* run = dynamic_cast<TMTCatt*>(richText->line(0)->runCovering(0));
+    if (!run || !run->formula || !run->formula->ensureMathML()) return {};
+    return run->formula->mathML;
 }
 
 bool TvxQ::hasOneFormulaLine() {

@@ -65,6 +65,17 @@ public:
     void writeCDoc(TcDoc& doc) const override;
     // The kind of the first line for the script bridge; 1 outside rich-text mode.
     int32_t codeKind() const;
+    // The label mode is the stored option byte.
+    uint8_t labelMode() const override { return flagA; }
+    void setLabelMode(uint8_t value) override;
+    // 4 when a run of the text is a link, 3 when the runs differ in colour, boldness, italics or
+    // underline; 0 for a text without rich text.
+    int32_t linkRefusalCode() const override;
+    // The first run's font (the default font of an empty rich text).
+    const TvxFont* shownFont() const override;
+    // The text is one formula and nothing else; its MathML is derived when it has none yet.
+    bool isSingleFormula() const override { return holdsOneFormula(); }
+    std::string mathML(bool presentation) override;
 
     // ---- editing in place
     bool startEditing(TSL& signal, bool atPointer, bool asText) override;

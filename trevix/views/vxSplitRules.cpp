@@ -42,6 +42,15 @@ bool noteRatioUnchanged(int32_t layout, double current, double ratio) {
     return layout != noteLayoutUnset && std::fabs(ratio - current) <= 1.0 / 600;
 }
 
+void switchNoteRatios(int32_t layout, double splitterRatio, double& leaving, double& entering) {
+    if (layout == noteTextOnly || layout == noteCanvasOnly) {
+        leaving = entering = layout == noteTextOnly ? 0.0 : 1.0;
+        return;
+    }
+    leaving = splitterRatio;
+    if (!(entering > 0 && entering < 1)) entering = leaving;
+}
+
 bool resizeReappliesSplit(bool sideBySide, int32_t lastHeight, int32_t height) {
     // More than 1.2 times, in whole numbers: 500 to 601 applies, 500 to 600 does not.
     return !sideBySide && int64_t(height) * 5 > int64_t(lastHeight) * 6;

@@ -31,6 +31,11 @@ double fixNoteRatio(double ratio);
 double noteRatioForLayout(int32_t layout, double ratio);
 // A new note ratio that changes nothing: the layout is set and the ratio moves by at most 1/600.
 bool noteRatioUnchanged(int32_t layout, double current, double ratio);
+// The note ratios of the two arrangements when the window switches from one to the other: text
+// only gives both 0, canvas only both 1; with canvas and text the arrangement left keeps the note
+// splitter's ratio, which the one entered takes too unless it has a ratio of its own between 0
+// and 1.
+void switchNoteRatios(int32_t layout, double splitterRatio, double& leaving, double& entering);
 // A stacked window grown to more than 1.2 times its last height takes its doc's split again.
 bool resizeReappliesSplit(bool sideBySide, int32_t lastHeight, int32_t height);
 

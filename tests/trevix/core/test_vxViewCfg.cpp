@@ -52,7 +52,7 @@ TEST(TvxViewCfg, StreamsByteExactAndRoundTrips) {
     EXPECT_EQ(cfg.switches, 0x0509);
     EXPECT_EQ(cfg.zoom, 2.5);
     EXPECT_EQ(cfg.scrollX, -10.0);
-    EXPECT_EQ(cfg.streamedByte, 9);
+    EXPECT_EQ(cfg.sideBySide, 9);
     EXPECT_EQ(cfg.splitRatio, 0.3f);
     EXPECT_EQ(cfg.focusObject, 42);
     EXPECT_EQ(cfg.focusValue2, -6);

@@ -124,6 +124,7 @@ public:
     void focus() override { calls.push_back("focus"); }
     void scrollIntoView(T2obj&) override { calls.push_back("scrollIntoView"); }
     void scrollTo(const TcoP&) override { calls.push_back("scrollTo"); }
+    void setDisplayOption(bool on) override { calls.push_back(on ? "select all pages" : "unselect all pages"); }
     void deferOperation(TviewOperation op) override { calls.push_back("defer " + std::to_string(int(op))); }
     void openNoteWindow() override { calls.push_back("noteWindow"); }
     void releaseConnectorButton() override { calls.push_back("releaseConnector"); }
@@ -182,6 +183,8 @@ public:
     void closeNoteWindow() override {}
     void takeNoteFromWindow() override {}
     void refreshNotePane() override {}
+    void showEmbDocDialog() override { ++mainTextEditorOpenings; }
+    int32_t mainTextEditorOpenings = 0;
 };
 
 inline TfocWindow* TtestView::focWindow() const { return window; }

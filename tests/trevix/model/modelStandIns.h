@@ -59,7 +59,14 @@ public:
         info.lineHeight = info.fontSize = size;
         return info;
     }
+    uint8_t labelMode() const override { return label; }
+    void setLabelMode(uint8_t value) override { label = value; }
+    int32_t linkRefusalCode() const override { return 0; }
+    const TvxFont* shownFont() const override { return nullptr; }
+    bool isSingleFormula() const override { return false; }
+    std::string mathML(bool) override { return {}; }
     double size = 300;
+    uint8_t label = 0;
 };
 
 // A part with a box whose size the test gives (list markers, symbols, ticks); it stands on its

@@ -257,9 +257,14 @@ TEST_F(TwindowSlots, ShowingADocAnswersWithItsCode) {
     EXPECT_EQ(shownId(slot(3)), "");
     EXPECT_FALSE(library().trimAllowed);
 
-    // A doc that asks for its embedded-doc dialog gets it when shown with activate.
+    // A doc that asks for its main-text editor ("1st Show") gets it when shown with activate; the
+    // view switches of a new doc (the system's defaults) do not ask for it.
     Tfocus* b = library().getDoc(docPath(idB));
-    b->viewCfg->switches |= 1;
+    b->viewCfg->switches = TvxViewCfg::defaultSwitches;
+    windows->showDoc(docPath(idB), slot(3), true);
+    EXPECT_FALSE(slot(3)->saw("embDoc dialog"));
+    slot(3)->doc->leaveView();
+    b->viewCfg->firstByte |= TvxViewCfg::mainTextFirst;
     windows->showDoc(docPath(idB), slot(3), false);
     EXPECT_FALSE(slot(3)->saw("embDoc dialog"));
     slot(3)->doc->leaveView();

@@ -280,6 +280,28 @@ TEST_F(Tformulas, AnEditedFormulaIsDrawnAtItsNewPicturesSizeAndLeftUnselected) {
     EXPECT_FALSE(rich.hasSelection());
 }
 
+// An equation's text is one formula and nothing else: it is a single formula (a press keeps it
+// selected) and offers the formula's MathML under both MathML formats; a letter beside it makes
+// it ordinary text.
+TEST_F(Tformulas, AnEquationsTextIsASingleFormulaWithItsMathML) {
+    TvxQ q(nullptr);
+    EXPECT_FALSE(q.isSingleFormula());
+    EXPECT_EQ(q.mathML(true), "");
+    TvxFont font;
+    font.size = 10 * TvxSysBase::unitsPerPt;
+    q.setWideText(u"", &font);
+    q.insertNewFormula();
+    ASSERT_TRUE(q.isSingleFormula());
+    auto* run = dynamic_cast<TMTCatt*>(q.richText->line(0)->runs.run(0));
+    ASSERT_NE(run, nullptr);
+    run->formula->mathML = "<math><mi>x</mi></math>";
+    EXPECT_EQ(q.mathML(true), "<math><mi>x</mi></math>");
+    EXPECT_EQ(q.mathML(false), "<math><mi>x</mi></math>");
+    q.richText->line(0)->appendChars(u"y", &font);
+    EXPECT_FALSE(q.isSingleFormula());
+    EXPECT_EQ(q.mathML(true), "");
+}
+
 TEST_F(Tformulas, AFormulaRunMeasuresByItsPictureAndRoundTripsInText) {
     TMTInfo info = placeholderInfo();
     info.sourceText = "y";

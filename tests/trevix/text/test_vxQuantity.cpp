@@ -1,6 +1,7 @@
 #include "trevix/model/docsHome.h"
 #include "trevix/model/modelTestSupport.h"
 #include "trevix/text/textTestSupport.h"
+#include "trevix/text/linkRunText.h"
 
 #include "trevix/model/docStandIns.h"
 
@@ -68,6 +69,63 @@ TEST_F(Tquantity, RichTextWithTwoStylesStreamsItsRunsAndReadsBackToTheSameBytes)
     oldBytes.erase(32 + 1, 1);
     auto oldBack = readQ(oldBytes, 61);
     EXPECT_EQ(oldBack->plainText(), u"x");
+}
+
+// The label mode that the Identifiers dialog sets is the text's stored option byte: it is read back
+// with the doc, and the object answers it.
+TEST_F(Tquantity, TheLabelModeIsKeptWithTheText) {
+    auto item = Tbitem::createWithText("Row");
+    auto* q = dynamic_cast<TvxQ*>(item->quantity.get());
+    ASSERT_NE(q, nullptr);
+    item->setLabelMode(2);
+    EXPECT_EQ(item->labelMode(), 2);
+    auto back = readQ(streamOf(*q));
+    EXPECT_EQ(back->labelMode(), 2);
+    back->setLabelMode(0);
+    EXPECT_EQ(readQ(streamOf(*back))->labelMode(), 0);
+}
+
+// A link over the text is refused when its runs differ in colour, boldness, italics or underline
+// (reason 3) and when it holds a link of its own (reason 4); other differences, such as the size,
+// and a text without rich text allow it.
+TEST_F(Tquantity, ALinkIsRefusedOverMixedStylesAndOverAnEmbeddedLink) {
+    auto red = pointFont(10);
+    red->color = 0xFFFF0000;
+    auto underlined = pointFont(10);
+    underlined->setUnderline(0, 0xFF000000);
+    const auto bigger = pointFont(14), bold = pointFont(10, TvxFont::styleBold),
+               italic = pointFont(10, TvxFont::styleItalic);
+    const struct {
+        const char* what;
+        const TvxFont* second;  // the style of the second line
+        int32_t code;
+    } cases[] = {
+        {"another size", bigger.get(), 0}, {"bold", bold.get(), 3},           {"italic", italic.get(), 3},
+        {"red", red.get(), 3},             {"underlined", underlined.get(), 3},
+    };
+    for (const auto& c : cases) {
+        TvxQ q(nullptr);
+        EXPECT_EQ(q.linkRefusalCode(), 0) << c.what;
+        TrichDoc* rich = q.richDoc();
+        rich->appendLineChars(u"ab", pointFont(10).get());
+        rich->appendLineChars(u"cd", c.second);
+        EXPECT_EQ(q.linkRefusalCode(), c.code) << c.what;
+    }
+    auto item = Tbitem::createWithText("x");
+    TvxQ* linked = putLinkRunIntoText(*item);
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->linkRefusalCode(), 4);
+}
+
+// The tool bar's font panel shows the text's font: the first run's.
+TEST_F(Tquantity, TheShownFontIsTheFirstRunsFont) {
+    TvxQ q(nullptr);
+    EXPECT_EQ(q.shownFont(), nullptr);
+    q.richDoc()->appendLineChars(u"big", pointFont(24, TvxFont::styleBold).get());
+    q.richDoc()->appendLineChars(u"small", pointFont(8).get());
+    ASSERT_NE(q.shownFont(), nullptr);
+    EXPECT_NEAR(q.shownFont()->size, 24 * pt, 1e-6);
+    EXPECT_TRUE(q.shownFont()->isBold());
 }
 
 TEST_F(Tquantity, DamagedRunsAreRefused) {

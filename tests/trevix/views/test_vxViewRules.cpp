@@ -91,6 +91,26 @@ TEST(SplitRules, RatiosAndNoteLayouts) {
     EXPECT_FALSE(noteRatioUnchanged(noteLayoutUnset, 0.8, 0.8));
 }
 
+// Switching the arrangement: text only and canvas only give both arrangements 0 and 1; with
+// canvas and text the arrangement left keeps the splitter's ratio, which the other takes unless
+// it has one of its own.
+TEST(SplitRules, TheArrangementsKeepTheirNoteRatios) {
+    const struct {
+        int32_t layout;
+        double entering, leavingAfter, enteringAfter;
+    } cases[] = {{noteTextOnly, 0.6, 0, 0},
+                 {noteCanvasOnly, 0.6, 1, 1},
+                 {noteCanvasAndText, 0.6, 0.4, 0.6},
+                 {noteCanvasAndText, 0, 0.4, 0.4},
+                 {noteCanvasAndText, 1, 0.4, 0.4}};
+    for (const auto& c : cases) {
+        double leaving = 0.9, entering = c.entering;
+        switchNoteRatios(c.layout, 0.4, leaving, entering);
+        EXPECT_DOUBLE_EQ(leaving, c.leavingAfter) << c.layout << " " << c.entering;
+        EXPECT_DOUBLE_EQ(entering, c.enteringAfter) << c.layout << " " << c.entering;
+    }
+}
+
 TEST(SplitRules, AStackedWindowGrownByMoreThanAFifthTakesItsSplitAgain) {
     EXPECT_TRUE(resizeReappliesSplit(false, 500, 601));
     EXPECT_FALSE(resizeReappliesSplit(false, 500, 600));

@@ -38,6 +38,7 @@
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxDocWindows.h"
 #include "trevix/model/vxFocus.h"
+#include "trevix/model/vxWindowSlots.h"
 #include "trevix/shapes/vxItemUi.h"
 #include "trevix/uikit/ui/vxDlgHelpers.h"
 #include "trevix/uikit/ui/vxTexBtn.h"
@@ -56,9 +57,13 @@ namespace {
 void openDocList(TvxView& window) {
     if (!vx || !vx->docsIndex) return;
     const TfocRowsView::Tremembered& last = TfocRowsView::remembered();
-    const std::string path = showDocList(*vx->docsIndex, last.mode, last.domain, &window);
+    bool followGate = false;
+    const std::string path = showDocList(*vx->docsIndex, last.mode, last.domain, &window, followGate);
     if (path.empty()) return;
-    if (TfocWindows* windows = focWindows()) windows->showDoc(path, window, true);
+    if (TvxWindows* slotWindows = TvxWindows::current(); followGate && slotWindows)
+        slotWindows->showDocOfKind(path, &window, true);
+    else if (TfocWindows* windows = focWindows())
+        windows->showDoc(path, window, true);
 }
 
 // The package and transfer dialogs, each over the window with its view.

@@ -16,6 +16,7 @@ namespace trevix {
 void runDkestEditor(TvxoAction& action, Tfocus& doc) {
     TvxView window;
     window.setMode(4);
+    window.setDkest(&action, &doc);
     window.setWindowModality(Qt::ApplicationModal);
     bool closedByAction = false;
     window.setCloseQuery([&action, &closedByAction](TfocWindow& w) {

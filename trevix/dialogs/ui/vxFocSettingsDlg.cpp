@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "trevix/core/vxCartCs.h"
 #include "trevix/core/vxAxis.h"
@@ -25,6 +27,10 @@
 #include "trevix/quantities/vxValueFormat.h"
 #include "trevix/foundation/vxColors.h"
 #include "trevix/model/vxVac.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
+#include "trevix/model/vxWConns.h"
+#include "trevix/model/vx2obj.h"
+#include "trevix/uikit/ui/vxSpinEdit.h"
 #include "trevix/uikit/ui/vxColorBtn.h"
 #include "trevix/dialogs/ui/vxAuthorTagCtrl.h"
 #include "trevix/foundation/vxSysBase.h"
@@ -71,6 +77,37 @@ QDoubleSpinBox* metresField(QWidget* parent, bool readOnly) {
     return f;
 }
 
+// What an object offers a port field: the positions of its ports that lie on the side (0 left,
+// 1 top, 2 right, 3 bottom) of the used rectangle, as the port records place them: y from 0 (top)
+// to -1 (bottom) on the left and right, x from 0 (left) to 1 (right) at the top and bottom.
+void edgePortOffer(T2obj& obj, uint8_t side, const TcoRect& used, TcoList& list) {
+    const double w = used.right - used.left, h = used.top - used.bottom;
+    if (!obj.ports || w <= 0 || h <= 0) return;
+    const double reach = TvxSysBase::unitsPerMm;
+    for (int32_t i = 0; i < obj.ports->count(); ++i) {
+        const TcoP p = obj.mapPoint(obj.ports->port(i)->localPoint());
+        const double edge = side == 0 ? p.x - used.left : side == 2 ? p.x - used.right
+                          : side == 1 ? p.y - used.top : p.y - used.bottom;
+        if (std::fabs(edge) > reach) continue;
+        list.add(side == 0 || side == 2 ? std::clamp(-(used.top - p.y) / h, -1.0, 0.0)
+                                        : std::clamp((p.x - used.left) / w, 0.0, 1.0));
+    }
+}
+
+// The control with its help button beside it: the button takes the title and one paragraph of the
+// UI texts.
+QWidget* withHelp(QWidget* control, TvxHelpBtn*& button, const char* title, int32_t textId) {
+    auto* row = new QWidget(control->parentWidget());
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    control->setParent(row);
+    h->addWidget(control, 1);
+    button = new TvxHelpBtn(row);
+    button->setHelp(QString::fromUtf8(title), textId);
+    h->addWidget(button, 0, Qt::AlignTop);
+    return row;
+}
+
 }  // namespace
 
 std::function<void(Tfocus&)> TfocSettingsDlg::docChanged = [](Tfocus& doc) { doc.markChanged(); };
@@ -88,7 +125,7 @@ TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     auto* layout = new QWidget;
     auto* lf = new QFormLayout(layout);
     bgColorBtn = new TvxColorBtn(layout);
-    lf->addRow("Background color:", bgColorBtn);
+    lf->addRow("Background color:", withHelp(bgColorBtn, colorHelpBtn, "Layout", 13));
     if (auto* u = bgColorBtn->user1()) {
         u->noColorAllowed = true;
         u->onColorChange = [this](bool colorChanged) {
@@ -103,7 +140,7 @@ TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     }
     treeSpacingBox = new QComboBox(layout);
     treeSpacingBox->addItems({"1", "2"});
-    lf->addRow("Tree spacing - Auto mode:", treeSpacingBox);
+    lf->addRow("Tree spacing - Auto mode:", withHelp(treeSpacingBox, treeSpacingHelpBtn, "Tree spacing - Auto mode:", 115));
     pages->addTab(layout, "Layout");
     connect(treeSpacingBox, &QComboBox::activated, this, [this](int i) {
         if (!doc_ || filling_) return;
@@ -116,9 +153,9 @@ TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     auto* ef = new QFormLayout(edit);
     editModeBox = new QComboBox(edit);
     editModeBox->addItems({"Standard edit", "Read-only", "Check-out-placeholder"});
-    ef->addRow(editModeBox);
+    ef->addRow(withHelp(editModeBox, editModeHelpBtn, "Edit mode", 106));
     animationsBox = new QCheckBox("Allow animations", edit);
-    ef->addRow(animationsBox);
+    ef->addRow(withHelp(animationsBox, animationsHelpBtn, "Allow animations", 14));
     collapseSymbolsBox = new QCheckBox("Show collapse-tree symbols", edit);
     ef->addRow(collapseSymbolsBox);
     pages->addTab(edit, "Edit mode");
@@ -141,9 +178,21 @@ TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     auto* pf = new QFormLayout(portsGroup);
     const char* portCaptions[4] = {"Left (y= 0..-1)", "Right (y= 0..-1)", "Top  (x= 0..1)", "Bottom  (x= 0..1)"};
     for (int i = 0; i < 4; ++i) {
-        portFields[i] = new QLineEdit(portsGroup);
-        pf->addRow(portCaptions[i], portFields[i]);
+        auto* field = new TvxSpinEditFloat(portsGroup);
+        portFields[i] = field;
         const uint8_t side = portSides[i];
+        field->rules.MinValue = side <= 2 ? -1 : 0;
+        field->rules.MaxValue = side <= 2 ? 0 : 1;
+        field->rules.Increment = 0.001L;
+        field->setSpecialValue(std::numeric_limits<long double>::quiet_NaN());  // no port: blank
+        field->setText(QString());
+        if (TvxsEdFloatUser1* u = field->user1()) {
+            u->attachPopup();
+            u->valuesProvider = [this, side](TvxSpinEditFloat&, int32_t index, long double& value, std::string& caption) {
+                return portSuggestion(side, index, value, caption);
+            };
+        }
+        pf->addRow(portCaptions[i], field);
         connect(portFields[i], &QLineEdit::textEdited, this, [this, side](const QString& text) {
             if (text.trimmed().isEmpty()) return portEdited(side, true, 0);
             bool ok = false;
@@ -151,7 +200,7 @@ TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
             if (ok) portEdited(side, false, v);
         });
     }
-    sv->addWidget(portsGroup);
+    sv->addWidget(withHelp(portsGroup, slideHelpBtn, "as Slide", 15));
     auto* spaceGroup = new QGroupBox("Empty space (mm)", slide);
     auto* spf = new QFormLayout(spaceGroup);
     emptyRightField = new QSpinBox(spaceGroup);
@@ -177,7 +226,7 @@ TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     docIdField->setReadOnly(true);
     nf->addRow("Constant Filename (Doc-ID):", docIdField);
     exportNameField = new QLineEdit(names);
-    nf->addRow("Export-Filename:", exportNameField);
+    nf->addRow("Export-Filename:", withHelp(exportNameField, fileNamesHelpBtn, "Doc names", 16));
     exportTypeBox = new QComboBox(names);
     exportTypeBox->addItems({".html,...", ".php,..."});
     nf->addRow(exportTypeBox);
@@ -189,7 +238,7 @@ TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     titleReplacementField->enablePopup(0);
     lgf->addRow("Prefix:", prefixField);
     lgf->addRow("Title Replacement:", titleReplacementField);
-    nf->addRow(labelGroup);
+    nf->addRow(withHelp(labelGroup, labelHelpBtn, "Manual Doc-Label:", 17));
     pages->addTab(names, "Doc names");
     connect(exportNameField, &QLineEdit::textEdited, this, [this](const QString& t) { exportNameEdited(t); });
     connect(exportTypeBox, &QComboBox::activated, this, [this](int i) {
@@ -199,8 +248,11 @@ TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     });
 
     // Keywords
-    keywordsEdit = new TucLinesEdit;
-    pages->addTab(keywordsEdit, "Keywords");
+    auto* keywords = new QWidget;
+    auto* kv = new QVBoxLayout(keywords);
+    keywordsEdit = new TucLinesEdit(keywords);
+    kv->addWidget(withHelp(keywordsEdit, keywordsHelpBtn, "Keywords", 76));
+    pages->addTab(keywords, "Keywords");
 
     // Author
     authorBox = new QScrollArea;
@@ -235,6 +287,9 @@ TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
     addPair(1, "Min.", minWidthField, "Min.", minHeightField);
     addPair(2, "Canvas W", canvasWidthField, "Canvas H", canvasHeightField);
     zf->setRowStretch(3, 1);
+    sizeHelpBtn = new TvxHelpBtn(size);
+    sizeHelpBtn->setHelp(QStringLiteral("Canvas printsize in meter units"), 132);
+    zf->addWidget(sizeHelpBtn, 0, 4, Qt::AlignTop);
     pages->addTab(size, "Size");
 
     // Coordinates
@@ -248,7 +303,7 @@ TfocSettingsDlg::TfocSettingsDlg(QWidget* parent) : TvxDlg(parent) {
         printCoordFields[i]->setReadOnly(true);
         pg->addRow(printCaptions[i], printCoordFields[i]);
     }
-    cv->addWidget(printGroup);
+    cv->addWidget(withHelp(printGroup, coordsHelpBtn, "Coordinates", 111));
     userCoordsBox = new QCheckBox("Canvas has user coordinates");
     cv->addWidget(userCoordsBox);
     userCoordsPanel = new QWidget;
@@ -302,6 +357,7 @@ void TfocSettingsDlg::setDoc(Tfocus& doc) {
                                      : sd.hasReadOnlyMark() ? readOnlyEdit
                                                             : standardEdit);
     animationsBox->setVisible(doc.slideInEdit == nullptr);
+    animationsHelpBtn->setVisible(doc.slideInEdit == nullptr);
     animationsBox->setChecked(doc.allowAnimations);
     collapseSymbolsBox->setChecked((doc.viewCfg->switches & collapseSymbolsBit) != 0);
     fillPorts();
@@ -375,6 +431,21 @@ void TfocSettingsDlg::chooseEditMode(int choice) {
     if (choice == checkOutPlaceholder) sd.checkedOut = true;
     sd.accessRecord->updateFlags();
     changed(sd);
+}
+
+bool TfocSettingsDlg::portSuggestion(uint8_t side, int32_t index, long double& value, std::string& caption) {
+    if (!doc_ || index < 0) return false;
+    if (index == 0) {
+        static constexpr uint8_t edgeOfSide[5] = {0, 0, 2, 1, 3};  // port sides 1 to 4 as doc edges
+        if (!doc_->portCandidates(edgeOfSide[side], suggestions_, edgePortOffer)) {
+            suggestions_.clear();
+            suggestions_.add(side <= 2 ? -0.5 : 0.5);
+        }
+    }
+    if (index >= suggestions_.count()) return false;
+    value = suggestions_.getItem(index);
+    caption = QString::number(double(value)).toStdString();
+    return true;
 }
 
 void TfocSettingsDlg::portEdited(uint8_t side, bool empty, double value) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "trevix/foundation/vxCoList.h"
 #include "trevix/uikit/ui/vxDlg.h"
 
 class QCheckBox;
@@ -22,6 +23,8 @@ class QTextEdit;
 namespace trevix {
 
 class TvxColorBtn;
+class TvxHelpBtn;
+class TvxSpinEditFloat;
 
 class Tfocus;
 class TauthorTagCtrl;
@@ -48,6 +51,10 @@ public:
     void chooseEditMode(int choice);
     // A port field of a side (1 left, 2 right, 3 top, 4 bottom) edited; empty deletes the ports.
     void portEdited(uint8_t side, bool empty, double value);
+    // The suggested values of a port field's context menu: the positions of the doc's objects'
+    // ports on that edge, computed when the first is asked for; 0.5 (-0.5 on the left and right)
+    // when there are none. False past the last.
+    bool portSuggestion(uint8_t side, int32_t index, long double& value, std::string& caption);
     void exportNameEdited(const QString& text);
     void minSizeEdited();
     // The user coordinates switched on or off.
@@ -69,7 +76,7 @@ public:
     QComboBox* editModeBox = nullptr;
     QCheckBox* animationsBox = nullptr;
     QCheckBox* collapseSymbolsBox = nullptr;
-    QLineEdit* portFields[4] = {};  // left, right, top, bottom
+    TvxSpinEditFloat* portFields[4] = {};  // left, right, top, bottom
     QSpinBox* emptyRightField = nullptr;
     QSpinBox* emptyBottomField = nullptr;
     QLineEdit* docIdField = nullptr;
@@ -95,6 +102,12 @@ public:
     QLineEdit* perCmField = nullptr;
     QComboBox* unitBox = nullptr;
     QComboBox* digitsBox = nullptr;
+    // The help buttons: colour, tree spacing, edit mode, animations, as Slide, file names, label,
+    // keywords, size and coordinates.
+    TvxHelpBtn *colorHelpBtn = nullptr, *treeSpacingHelpBtn = nullptr, *editModeHelpBtn = nullptr,
+               *animationsHelpBtn = nullptr, *slideHelpBtn = nullptr, *fileNamesHelpBtn = nullptr,
+               *labelHelpBtn = nullptr, *keywordsHelpBtn = nullptr, *sizeHelpBtn = nullptr,
+               *coordsHelpBtn = nullptr;
     TauthorTagCtrl* authorCtrl() const { return authorCtrl_.get(); }
 
 protected:
@@ -114,6 +127,7 @@ private:
     bool fillingCoords_ = false;
     bool stored_ = false;
     std::unique_ptr<TauthorTagCtrl> authorCtrl_;
+    TcoList suggestions_;
 };
 
 // Opens the dialog modally for the doc with the page shown first; the window's menu and the

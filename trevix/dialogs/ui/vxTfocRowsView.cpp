@@ -764,6 +764,7 @@ void TfocRowsView::runRowCommand(int32_t command) {
         case TfocRowPop::cmdGoToGateDoc:
             if (docFileExists(path)) {
                 result = path;
+                followGate = command == TfocRowPop::cmdGoToDoc && row.editMode == femPlaceholder;
                 done(1);
             } else {
                 markStale(row);
@@ -969,11 +970,12 @@ TfocRowsView::Tremembered& TfocRowsView::remembered() {
     return memory;
 }
 
-std::string showDocList(TfocRowsFile& index, uint8_t mode, int32_t domain, QWidget* parent) {
+std::string showDocList(TfocRowsFile& index, uint8_t mode, int32_t domain, QWidget* parent, bool& followGate) {
     TfocRowsView view(index, mode, domain, parent);
     const TformPlacement& place = TfocRowsView::remembered().placement;
     if (place.right > place.left && place.bottom > place.top) setFormPlacement(view, place);
     view.showModal();
+    followGate = view.followGate;
     return view.result;
 }
 

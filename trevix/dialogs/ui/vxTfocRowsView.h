@@ -103,6 +103,9 @@ public:
 
     // ---- state
     std::string result;  // the library path of the doc opened from the view
+    // "Go to Doc" on a gate doc: the window follows the gate to what it stands for ("Go to
+    // Gate-Doc" shows the gate doc itself).
+    bool followGate = false;
     int32_t pageSize() const { return pageSize_; }
     int32_t rowHeight() const { return rowHeight_; }
     int32_t cursor() const { return cursor_; }
@@ -222,7 +225,8 @@ private:
     std::vector<std::pair<int32_t, std::string>> stale_;  // slot and id of rows whose doc is missing
 };
 
-// Opens the view modally over parent; the library path of the doc opened from it, or "".
-std::string showDocList(TfocRowsFile& index, uint8_t mode, int32_t domain, QWidget* parent);
+// Opens the view modally over parent; the library path of the doc opened from it, or "", and
+// whether the window is to follow that gate doc to its target.
+std::string showDocList(TfocRowsFile& index, uint8_t mode, int32_t domain, QWidget* parent, bool& followGate);
 
 }  // namespace trevix

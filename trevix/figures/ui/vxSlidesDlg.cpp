@@ -200,6 +200,9 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     shScaleCBox->setMaxVisibleItems(10);
     shScaleHelpBtn = named<TvxHelpBtn>(scaleTS, "shScaleHelpBtn");
     scaleForm->addRow(QStringLiteral("Shared Scale ID:"), rowOf({shScaleCBox, shScaleHelpBtn}));
+    imgVPenCBox = named<QComboBox>(scaleTS, "imgVPenCBox");
+    imgVPenHelpBtn = named<TvxHelpBtn>(scaleTS, "imgVPenHelpBtn");
+    scaleForm->addRow(rowOf({imgVPenCBox, imgVPenHelpBtn}));
     sBook->addTab(scaleTS, QStringLiteral("Scale"));
 
     auto* rotationTS = new QWidget(sBook);
@@ -325,6 +328,7 @@ TslidesDlg::TslidesDlg(QWidget* parent) : TvxDlg(parent) {
     setUpHelp(libSHelpBtn, QStringLiteral("Lib-Doc"), 93);
     setUpHelp(symSHelpBtn, QStringLiteral("Standard Symbol"), 195);
     setUpHelp(shScaleHelpBtn, QStringLiteral("Scale"), 107);
+    setUpHelp(imgVPenHelpBtn, QStringLiteral("Image-pens"), 239);
     setUpHelp(angleHelpBtn, QStringLiteral("Rotation"), 94);
     setUpHelp(durHelpBtn, QStringLiteral("Duration"), 95);
     setUpHelp(aniHelpBtn, QStringLiteral("Slide-show"), 56);
@@ -369,6 +373,7 @@ void TslidesDlg::setEvents() {
     onIndex(fixedCBox, &TslidesDlg::onSizeModeChange);
     onIndex(slideAngleCBox, &TslidesDlg::onRotationChange);
     onIndex(shScaleCBox, &TslidesDlg::onSharedScaleChange);
+    onIndex(imgVPenCBox, &TslidesDlg::onImagePenChange);
     onIndex(repeatCBox, &TslidesDlg::onRepeatChoice);
     onIndex(bgTypeCBox, &TslidesDlg::onBackgroundChange);
     onIndex(symHCBox, &TslidesDlg::onSymHeightChoice);
@@ -586,6 +591,7 @@ void TslidesDlg::refresh() {
         if (s->kind == skSymbol) refreshSymbolPanel(*s);
         shScaleCBox->setCurrentIndex(s->sharedScaleId <= 9 ? s->sharedScaleId : -1);
         shScaleCBox->setEnabled(s->isDocKind());
+        refreshPenBox();
         setSlideTime(s->duration, hrsEd, minsEd, secsEd, msecsEd);
         slideAngleCBox->setCurrentIndex(s->rotationChoice());
         exportAsLibFocBtn->setEnabled(s->kind == skFile || s->kind == skEmbDoc || s->kind == skInnerDoc);
@@ -1150,6 +1156,39 @@ void TslidesDlg::onSharedScaleChange(int32_t index) {
     markChange();
     s->setSharedScaleId(uint16_t(index));
     slides->applySharedScales();
+}
+
+void TslidesDlg::refreshPenBox() {
+    Tslide* s = current();
+    const bool takes = s && s->takesImagePens();
+    if (takes) {
+        if (imgVPenCBox->count() < 2) {
+            imgVPenCBox->clear();
+            imgVPenCBox->addItems({QStringLiteral("Image-pens: normal"), QStringLiteral("Image-pens: fixable")});
+        }
+        imgVPenHelpBtn->setHelp(QStringLiteral("Image-pens"), 239);
+        const bool filling = filling_;
+        filling_ = true;
+        imgVPenCBox->setCurrentIndex(!s->hasPenScale() ? 0 : std::fabs(s->penScale() - 1.0f) <= 1e-6f ? 1 : -1);
+        filling_ = filling;
+    } else if (s && (s->kind == skColor || s->kind == skFile)) {
+        s->clearPenScale();
+    }
+    imgVPenCBox->setVisible(takes);
+    imgVPenHelpBtn->setVisible(takes);
+}
+
+void TslidesDlg::onImagePenChange(int32_t index) {
+    Tslide* s = current();
+    if (!s || index < 0 || index > 1) return;
+    markChange();
+    if (index == 0)
+        s->clearPenScale();
+    else
+        s->setPenScale(1.0f);
+    if (TbitImg* img = image()) img->refreshSize();
+    refreshSizePage();
+    update();
 }
 
 void TslidesDlg::onRepeatChoice(int32_t index) {

@@ -76,6 +76,11 @@ public:
     void onSizeModeChange(int32_t index);
     void onRotationChange(int32_t choice);
     void onSharedScaleChange(int32_t index);
+    // "Image-pens: normal" drops the slide's pen-scale override, "Image-pens: fixable" sets it to 1.
+    void onImagePenChange(int32_t index);
+    // Shown for slides whose own pens scale with the image; a colour slide or another picture
+    // loses its override.
+    void refreshPenBox();
     void onRepeatChoice(int32_t index);
     void onRepeatCountChange(double value);
     void onKeepPixelSizeClick(bool checked);
@@ -153,6 +158,8 @@ public:
     TvxHelpBtn* libSHelpBtn = nullptr;
     TvxHelpBtn* symSHelpBtn = nullptr;
     TvxHelpBtn* shScaleHelpBtn = nullptr;
+    QComboBox* imgVPenCBox = nullptr;
+    TvxHelpBtn* imgVPenHelpBtn = nullptr;
     TvxHelpBtn* angleHelpBtn = nullptr;
     TvxHelpBtn* durHelpBtn = nullptr;
     TvxHelpBtn* aniHelpBtn = nullptr;

@@ -10,6 +10,7 @@
 #include "trevix/canvas/vxScreenDib.h"
 #include "trevix/views/ui/vxFocViewUser.h"
 #include "trevix/views/controls/ui/vxAlphaBox.h"
+#include "trevix/views/ui/vxPrintPreview.h"
 #include "trevix/views/ui/vxView.h"
 
 namespace trevix {
@@ -156,6 +157,11 @@ TcoP TfocViewCtl::pointerWorld() const {
 
 void TfocViewCtl::scrollIntoView(T2obj& obj) {
     if (TfocViewUser1* u = viewUser()) u->scrollIntoView(obj);
+}
+
+void TfocViewCtl::setDisplayOption(bool on) {
+    if (auto* w = dynamic_cast<TvxView*>(window_))
+        if (TprintPreviewBar* bar = w->printPreviewBar()) bar->selectAllPages(on);
 }
 
 void TfocViewCtl::scrollVerticallyBy(int32_t delta) {

@@ -166,6 +166,8 @@ public:
     using TvxScrollBox::scrollTo;
     void scrollTo(const TcoP& point) override { scrollToDocPoint(true, point.x, point.y); }
     void scrollVerticallyBy(int32_t delta) override;
+    // During the print preview every page is selected, or none.
+    void setDisplayOption(bool on) override;
     void refreshLinksTo(const std::string& docId, const TObject* except) override;
     void refreshAllLinks() override;
     void releaseConnectorButton() override;

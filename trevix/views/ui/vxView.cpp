@@ -29,6 +29,7 @@
 #include "trevix/model/vxLayers.h"
 #include "trevix/model/vxDocLibrary.h"
 #include "trevix/model/vxModelServices.h"
+#include "trevix/model/vxObjUi.h"
 #include "trevix/model/vxOsTree.h"
 #include "trevix/model/vxVac.h"
 #include "trevix/model/vxWindowSlots.h"
@@ -313,6 +314,9 @@ TvxView::TvxView(QWidget* parent) : QWidget(parent), panelFont_(std::make_unique
     setAlign(*noteAlphaBox_, Talign::alClient);
     noteSplitter_->setControlFirst(noteView_);
     noteSplitter_->setControlSecond(noteAlphaBox_);
+    QObject::connect(splitter_, &TbaseSplitter::moved, this, [this] { onSplitterMoved(); });
+    QObject::connect(noteSplitter_, &TbaseSplitter::moved, this, [this] { onNoteSplitterMoved(); });
+    splitter_->installEventFilter(this);  // its right-button release switches the arrangement
 
     bottomPanel_ = new QWidget(this);
     linksBar_ = new TfxLinksCv(bottomPanel_);
@@ -378,15 +382,22 @@ constexpr QRgb closeButtonColor = 0xFFF0D2C8;  // pale red
 }  // namespace
 
 void TvxView::buildModeButtons() {
+    // A result above 0 closes the window with it; the others act in the window.
+    constexpr int32_t goToSlideDoc = 0, goToDkest = -1, runDkest = -2;
     struct Tspec {
         const char* caption;
         QRgb color;
-        int32_t result;  // 0: "Go to Slide-Doc"
+        int32_t result;
     };
     std::vector<Tspec> specs;
-    if (mode_ == 2) specs = {{"Go to Slide-Doc", goButtonColor, 0}, {"Close this Slide-Doc Editor", closeButtonColor, 1}};
+    if (mode_ == 2)
+        specs = {{"Go to Slide-Doc", goButtonColor, goToSlideDoc}, {"Close this Slide-Doc Editor", closeButtonColor, 1}};
     if (mode_ == 3)
         specs = {{"CLOSE with Selection = Viewed Doc", goButtonColor, 1}, {"CLOSE without Selection", closeButtonColor, 2}};
+    if (mode_ == 4)
+        specs = {{"Go to DKest", goButtonColor, goToDkest},
+                 {"Run DKest", goButtonColor, runDkest},
+                 {"Close this DKest Editor", closeButtonColor, 1}};
     for (const Tspec& spec : specs) {
         auto* button = new TvxToolBarBtn(topPanel_);
         button->setObjectName(QString::fromUtf8(spec.caption));
@@ -398,12 +409,13 @@ void TvxView::buildModeButtons() {
         button->installEventFilter(this);
         const int32_t result = spec.result;
         QObject::connect(button, &QAbstractButton::clicked, this, [this, result] {
-            if (result == 0) {
-                if (slideDoc_ && masterDoc_ != slideDoc_) slideDoc_->showInView(*this);
-                focusActive();
-            } else {
-                closeModal(result);
+            if (result > 0) return closeModal(result);
+            if (result == runDkest) {
+                if (dkest_) dkest_->runKest();
+            } else if (Tfocus* doc = result == goToDkest ? dkestDoc_ : slideDoc_; doc && masterDoc_ != doc) {
+                doc->showInView(*this);
             }
+            focusActive();
         });
         modeButtons_.push_back(button);
     }
@@ -1343,6 +1355,18 @@ bool TvxView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (watched == splitter_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && !splitter_->dragging()) {
+        mainPanel_->setUpdatesEnabled(false);
+        struct Tunlock {
+            QWidget& panel;
+            ~Tunlock() { panel.setUpdatesEnabled(true); }
+        } unlock{*mainPanel_};
+        toggleArrangement();
+        onSplitterMoved();
+        onNoteSplitterMoved();
+        return true;
+    }
     if (watched == statusBar_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && linksBar_) {
         linksBar_->popupAt(nullptr, 0, linksBar_->height() + statusBar_->height());
@@ -1378,12 +1402,18 @@ void TvxView::onResize() {
     mainPanel_->setGeometry(0, top, width(), std::max(0, height() - top - bottomHeight));
     realignChildren(*mainPanel_);
     if (masterDoc_) {
-        const TvxViewCfg& cfg = *masterDoc_->viewCfg;
-        if (cfgPending_) {
-            applyArrangement(false, cfg.splitRatio);
+        TvxViewCfg& cfg = *masterDoc_->viewCfg;
+        const bool reapply = cfgPending_ || (lastHeight_ > 0 && !cfg.sideBySide &&
+                                             resizeReappliesSplit(sideBySide_, lastHeight_, height()));
+        if (reapply) {
+            const bool applying = cfg.applying;
+            cfg.applying = true;
+            // The doc's arrangement is not one the user left: the other keeps its ratio.
+            const double keptStacked = stackedRatio_, keptSide = sideRatio_;
+            applyArrangement(cfg.sideBySide != 0, cfg.splitRatio);
+            (sideBySide_ ? stackedRatio_ : sideRatio_) = sideBySide_ ? keptStacked : keptSide;
+            cfg.applying = applying;
             cfgPending_ = false;
-        } else if (lastHeight_ > 0 && resizeReappliesSplit(sideBySide_, lastHeight_, height())) {
-            applyArrangement(false, cfg.splitRatio);
         }
     }
     keepMainRatio();
@@ -1443,6 +1473,9 @@ void TvxView::applyArrangement(bool sideBySide, double ratio) {
 
 void TvxView::toggleArrangement() {
     (sideBySide_ ? sideRatio_ : stackedRatio_) = mainRatio_;
+    double& noteLeaving = sideBySide_ ? noteRatioSide_ : noteRatioStacked_;
+    double& noteEntering = sideBySide_ ? noteRatioStacked_ : noteRatioSide_;
+    switchNoteRatios(noteLayout_, noteSplitter_->getRatio(false), noteLeaving, noteEntering);
     sideBySide_ = !sideBySide_;
     const Talign first = sideBySide_ ? Talign::alLeft : Talign::alTop;
     const Talign inner = sideBySide_ ? Talign::alTop : Talign::alLeft;
@@ -1456,8 +1489,41 @@ void TvxView::toggleArrangement() {
         splitter_->resize(TvxSplitter::barSize, splitter_->height());
     else
         splitter_->resize(splitter_->width(), TvxSplitter::barSize);
+    for (TbaseSplitter* bar : {static_cast<TbaseSplitter*>(splitter_), static_cast<TbaseSplitter*>(noteSplitter_)})
+        bar->setCursor(alignOf(*bar) == Talign::alLeft ? Qt::SizeHorCursor : Qt::SizeVerCursor);
     realignChildren(*mainPanel_);
     setMainRatio(sideBySide_ ? sideRatio_ : stackedRatio_);
+    if (noteLayout_ != noteLayoutUnset) {
+        noteRatio_ = noteEntering;
+        noteSplitter_->setRatio(float(noteRatioForLayout(noteLayout_, noteRatio_)));
+        realignChildren(*notePanel_);
+    }
+}
+
+void TvxView::onSplitterMoved() {
+    mainRatio_ = splitter_->getRatio(false);
+    if (masterDoc_ && !masterDoc_->viewCfg->applying) {
+        masterDoc_->viewCfg->sideBySide = sideBySide_ ? 1 : 0;
+        masterDoc_->viewCfg->splitRatio = float(mainRatio_);
+    }
+    for (TfocViewCtl* v : {masterView_, noteView_})
+        if (TfocViewUser1* u = v->viewUser()) u->afterRangeChange();
+    masterView_->update();
+    if (noteDoc_) noteView_->update();
+}
+
+void TvxView::onNoteSplitterMoved() {
+    if (TfocViewUser1* u = noteView_->viewUser()) u->afterRangeChange();
+    if (noteDoc_ && !noteDoc_->viewCfg->applying) {
+        TvxViewCfg& cfg = *noteDoc_->viewCfg;
+        const float ratio = noteSplitter_->getSaveRatio();
+        if (cfg.sideBySide != (sideBySide_ ? 1 : 0) || std::fabs(cfg.splitRatio - ratio) > 1e-4f) {
+            cfg.sideBySide = sideBySide_ ? 1 : 0;
+            cfg.splitRatio = ratio;
+            noteDoc_->markChanged();
+        }
+    }
+    if (noteDoc_) noteView_->update();
 }
 
 void TvxView::setMainRatio(double ratio) {
@@ -1792,7 +1858,11 @@ void TvxView::setPanelFont(const TvxFont& font, uint8_t state) {
     if (fontControls_) fontControls_->setPanelFont(font, state);
     else font.assignTo(*panelFont_);
 }
-void TvxView::showTextFont(const TtextPart& text) { (void)text; }
+void TvxView::showTextFont(const TtextPart& text) {
+    if (const TvxFont* font = text.shownFont()) setPanelFont(*font, 0);
+}
+
+void TvxView::showEmbDocDialog() { runCommand(cmdMainText); }
 void TvxView::showTickButton(bool down) {
     if (TvxButton* b = buttons_[tbTick]) b->setDown(down);
 }

@@ -50,6 +50,7 @@ class TwindowNoteBoxHost;
 class TnoteAlphaBox;
 class TfocEmbDocDlg;
 class TNLink;
+class TdkestAction;
 
 class TvxView : public QWidget, public TfocWindow, public TwindowControls {
 public:
@@ -111,8 +112,15 @@ public:
     uint8_t mode() const { return mode_; }
     // The modal modes' buttons after the standard tool bar: "Go to Slide-Doc" and "Close this
     // Slide-Doc Editor" (mode 2), "CLOSE with Selection = Viewed Doc" and "CLOSE without
-    // Selection" (mode 3); nullptr in other modes.
+    // Selection" (mode 3), "Go to DKest", "Run DKest" and "Close this DKest Editor" (mode 4);
+    // nullptr in other modes.
     TvxButton* modeButton(int index) const;
+    // The DKest that the DKest editor edits, and its doc: "Go to DKest" shows the doc here again,
+    // "Run DKest" runs the DKest.
+    void setDkest(TdkestAction* action, Tfocus* doc) {
+        dkest_ = action;
+        dkestDoc_ = doc;
+    }
     // The doc the slide-doc editor edits; "Go to Slide-Doc" shows it again once another doc is
     // shown.
     void setSlideDoc(Tfocus* doc);
@@ -218,7 +226,12 @@ public:
     // ---- split
     bool isSideBySide() const { return sideBySide_; }
     void applyArrangement(bool sideBySide, double ratio);
+    // Stacked to side by side and back, each arrangement with the ratios it had last (the main
+    // splitter's right-button release).
     void toggleArrangement();
+    // A dragged split is kept in the shown doc's (and the note doc's) view configuration.
+    void onSplitterMoved();
+    void onNoteSplitterMoved();
     void setMainRatio(double ratio);
     double mainRatio() const { return mainRatio_; }
     void keepMainRatio();
@@ -294,6 +307,8 @@ public:
     bool noteEditorChanged() const override;
     void refreshNotePane() override;
     TnoteAlphaBox* noteBox() const;
+    // A doc that asks for it ("1st Show") opens its main-text editor as it is shown.
+    void showEmbDocDialog() override;
 
     // ---- TwindowControls
     void setPanelFont(const TvxFont& font) override;
@@ -344,6 +359,8 @@ private:
     uint8_t mode_ = 0;
     std::vector<TvxButton*> modeButtons_;
     Tfocus* slideDoc_ = nullptr;
+    TdkestAction* dkest_ = nullptr;
+    Tfocus* dkestDoc_ = nullptr;
     int32_t modalResult_ = 0;
     int32_t slotNo_ = -1;
     int32_t targetSlotNo_ = -1;
@@ -356,6 +373,8 @@ private:
     double sideRatio_ = 0.5;
     double stackedRatio_ = 0.5;
     double noteRatio_ = 0;
+    double noteRatioStacked_ = 0.8;
+    double noteRatioSide_ = 0.8;
     int32_t noteLayout_ = -1;
     bool sideBySide_ = false;
     bool keyboardInToolbar_ = false;

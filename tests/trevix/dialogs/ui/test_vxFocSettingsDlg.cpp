@@ -1,4 +1,6 @@
 #include "trevix/dialogs/ui/vxFocSettingsDlg.h"
+#include "trevix/uikit/ui/vxSpinEdit.h"
+#include "trevix/uikit/ui/vxHelpBtn.h"
 
 #include "trevix/core/coreTestSupport.h"
 
@@ -71,6 +73,25 @@ protected:
     std::unique_ptr<Tfocus> doc;
     std::unique_ptr<TfocSettingsDlg> dlg;
 };
+
+// A port field's context menu offers the doc's suggestions: without ports of objects on an edge,
+// 0.5 at the top and bottom and -0.5 on the left and right, and nothing more.
+TEST_F(DocSettingsTest, portFieldsSuggestTheMiddleOfAnEdgeWithoutPorts) {
+    TfocSettingsDlg& d = open();
+    for (int i = 0; i < 4; ++i) {
+        TvxsEdFloatUser1* u = d.portFields[i]->user1();
+        ASSERT_NE(u, nullptr);
+        long double value = 0;
+        std::string caption;
+        ASSERT_TRUE(u->namedValue(0, value, caption)) << i;
+        EXPECT_EQ(double(value), i < 2 ? -0.5 : 0.5) << i;
+        EXPECT_EQ(caption, i < 2 ? "-0.5" : "0.5");
+        EXPECT_FALSE(u->namedValue(1, value, caption)) << i;
+    }
+    // The help buttons carry their pages' texts.
+    EXPECT_NE(d.slideHelpBtn, nullptr);
+    EXPECT_NE(d.coordsHelpBtn, nullptr);
+}
 
 TEST_F(DocSettingsTest, portFieldsClampInsertAndDeletePorts) {
     doc->ports.push_back({0.25, 0, 3});

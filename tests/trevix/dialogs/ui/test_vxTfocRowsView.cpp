@@ -45,6 +45,7 @@ protected:
             r.title = wideToUnicodeChars(smith ? u"Smith " + num(n) : u"Doc " + num(n));
             r.domain = n % 3 == 0 ? 7 : n == 5 ? TfocRowsFile::helpDomain : 1;
             r.hasLinkAccess = n % 2 == 0;
+            if (n == 296) r.editMode = femPlaceholder;  // a gate doc
             docSlots.push_back(index->addRow(r));
         }
         saved = {TfocRowsView::askInteger, TfocRowsView::askQuestion, TfocRowsView::changeDoc,
@@ -395,6 +396,29 @@ TEST_F(DocListTest, deletingARowWhoseDocIsGoneRefillsAtItsNeighbour) {
     // A doc that others link to asks more plainly.
     view->runRowCommand(TfocRowPop::cmdDelete);
     EXPECT_EQ(asked, "There are still links to this Doc.\r\nDo you really want to delete this Doc ?");
+}
+
+// On a gate doc "Go to Doc" follows the gate to what it stands for and "Go to Gate-Doc" shows the
+// gate doc itself; on another doc "Go to Doc" shows the doc.
+TEST_F(DocListTest, goToDocFollowsAGateAndGoToGateDocShowsIt) {
+    const struct {
+        int32_t row;
+        int32_t command;
+        bool follows;
+    } cases[] = {{296, TfocRowPop::cmdGoToDoc, true},
+                 {296, TfocRowPop::cmdGoToGateDoc, false},
+                 {297, TfocRowPop::cmdGoToDoc, false}};
+    for (const auto& c : cases) {
+        view = std::make_unique<TfocRowsView>(*index, TfocRowsView::modeDomain, -1);
+        view->resize(700, 520);
+        view->show();
+        QCoreApplication::processEvents();
+        while (highlighted() != u"Doc " + num(c.row)) key(Qt::Key_Down);
+        view->runRowCommand(c.command);
+        EXPECT_EQ(view->result, index->rowDocPath(docSlots[size_t(c.row)])) << c.row << " " << c.command;
+        EXPECT_EQ(view->followGate, c.follows) << c.row << " " << c.command;
+        EXPECT_FALSE(view->isVisible());
+    }
 }
 
 TEST_F(DocListTest, closingRemovesTheRowsOfMissingDocs) {

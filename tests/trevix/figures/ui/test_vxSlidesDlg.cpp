@@ -96,6 +96,40 @@ TEST_F(TslidesDlgUi, AStandardSymbolOnADefaultSlideNeedsNoHistoryStep) {
     dlg->grab().save(QStringLiteral("artefacts/slidesDlg-symbol.png"));
 }
 
+// The image-pen choice of the Scale page: only for slides whose own pens scale with the image (a
+// doc here); "fixable" gives the slide the pen scale 1, "normal" takes the override away, and a
+// colour slide shows no choice and keeps no override.
+TEST_F(TslidesDlgUi, TheImagePenChoiceSetsTheSlidesPenScale) {
+    Tslide& slide = *img->currentSlide();
+    EXPECT_TRUE(dlg->imgVPenCBox->isHidden());
+    choose(dlg->setSlideTypeCBox, 1);
+    ASSERT_TRUE(slide.isDocKind());
+    ASSERT_FALSE(dlg->imgVPenCBox->isHidden());
+    EXPECT_FALSE(dlg->imgVPenHelpBtn->isHidden());
+    ASSERT_EQ(dlg->imgVPenCBox->count(), 2);
+    EXPECT_EQ(dlg->imgVPenCBox->currentText(), QStringLiteral("Image-pens: normal"));
+    dlg->imgVPenCBox->setCurrentIndex(1);
+    emit dlg->imgVPenCBox->activated(1);
+    EXPECT_TRUE(slide.hasPenScale());
+    EXPECT_FLOAT_EQ(slide.penScale(), 1.0f);
+    EXPECT_EQ(slide.clone()->penScale(), 1.0f);
+    dlg->refresh();
+    EXPECT_EQ(dlg->imgVPenCBox->currentText(), QStringLiteral("Image-pens: fixable"));
+    // Another scale shows no choice.
+    slide.setPenScale(1.4f);
+    dlg->refresh();
+    EXPECT_EQ(dlg->imgVPenCBox->currentIndex(), -1);
+    dlg->imgVPenCBox->setCurrentIndex(0);
+    emit dlg->imgVPenCBox->activated(0);
+    EXPECT_FALSE(slide.hasPenScale());
+    // Back to a colour slide: no choice, no override.
+    slide.setPenScale(1.0f);
+    slide.kind = skColor;
+    dlg->refresh();
+    EXPECT_TRUE(dlg->imgVPenCBox->isHidden());
+    EXPECT_FALSE(slide.hasPenScale());
+}
+
 TEST_F(TslidesDlgUi, TheWidthIsAtLeastOneMillimetre) {
     dlg->book->setCurrentIndex(1);
     typeInto(dlg->widthEd, QStringLiteral("0.5"));

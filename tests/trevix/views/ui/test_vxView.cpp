@@ -36,6 +36,10 @@
 #include "trevix/core/vxNLine.h"
 #include "trevix/views/ui/vxFxLinksCv.h"
 #include "trevix/views/ui/vxView.h"
+#include "trevix/foundation/vxSysBase.h"
+#include "trevix/text/vxQuantity.h"
+#include "trevix/text/vxRichDoc.h"
+#include "trevix/uikit/ui/vxSplitter.h"
 
 namespace trevix {
 namespace {
@@ -417,6 +421,84 @@ TEST_F(DocWindow, TheFontAnObjectShowsReachesThePanelThroughItsView) {
     ASSERT_NE(window->panelFont(), nullptr);
     EXPECT_EQ(window->panelLogFont(1.0).faceName, u"DejaVu Sans");
     EXPECT_LT(window->panelLogFont(2.0).height, window->panelLogFont(1.0).height);  // larger, as heights are negative
+}
+
+}  // namespace
+}  // namespace trevix
+
+namespace trevix {
+namespace {
+
+// A right-button release on the main splitter switches between stacked and side by side, each
+// arrangement keeping the ratio it had; the doc's view configuration keeps what was shown last,
+// and a window showing the doc again takes it.
+TEST_F(DocWindow, TheSplitterSwitchesTheArrangementAndTheDocKeepsIt) {
+    window->setMainRatio(0.6);
+    window->onSplitterMoved();  // as a drag ends
+    EXPECT_NEAR(doc.viewCfg->splitRatio, 0.6, 0.01);
+    EXPECT_EQ(doc.viewCfg->sideBySide, 0);
+    QWidget* splitter = window->masterViewCtl()->parentWidget()->findChild<TvxSplitter*>(
+        QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(splitter, nullptr);
+    const QPoint middle = splitter->rect().center();
+    QTest::mouseRelease(splitter, Qt::RightButton, {}, middle);
+    EXPECT_TRUE(window->isSideBySide());
+    EXPECT_EQ(doc.viewCfg->sideBySide, 1);
+    window->setMainRatio(0.3);
+    window->onSplitterMoved();
+    QTest::mouseRelease(splitter, Qt::RightButton, {}, splitter->rect().center());
+    EXPECT_FALSE(window->isSideBySide());
+    EXPECT_NEAR(window->mainRatio(), 0.6, 0.02);  // the stacked ratio again
+    QTest::mouseRelease(splitter, Qt::RightButton, {}, splitter->rect().center());
+    EXPECT_TRUE(window->isSideBySide());
+    EXPECT_NEAR(window->mainRatio(), 0.3, 0.02);
+
+    // The configuration is stored with the doc and read back.
+    std::unique_ptr<TvxFile> f = TvxFile::createMemory();
+    f->version = docFormatVersion;
+    doc.viewCfg->write(*f);
+    f->memoryStream()->setPosition(0);
+    TvxViewCfg back;
+    back.read(*f);
+    EXPECT_EQ(back.sideBySide, 1);
+    EXPECT_NEAR(back.splitRatio, 0.3, 0.02);
+
+    // Another window showing the doc takes its arrangement and ratio.
+    window->setMasterDoc(nullptr);
+    auto other = shownDocWindow(doc);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(other.get()));
+    EXPECT_TRUE(other->isSideBySide());
+    EXPECT_NEAR(other->mainRatio(), 0.3, 0.02);
+    other->setMasterDoc(nullptr);
+    window->setMasterDoc(&doc);
+}
+
+// The DKest editor's buttons after the standard tool bar.
+TEST_F(DocWindow, TheDkestEditorHasItsThreeButtons) {
+    window->setMode(4);
+    const char* captions[] = {"Go to DKest", "Run DKest", "Close this DKest Editor"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(window->modeButton(i), nullptr) << i;
+        EXPECT_EQ(window->modeButton(i)->text(), QString::fromUtf8(captions[i]));
+    }
+    EXPECT_EQ(window->modeButton(3), nullptr);
+    window->setMode(1);
+    EXPECT_EQ(window->modeButton(0), nullptr);
+}
+
+// A selected text's font reaches the tool bar's font panel through the program's text part.
+TEST_F(DocWindow, ASelectedTextShowsItsFontInThePanel) {
+    TvxQ q(nullptr);
+    TvxFont font;
+    font.setName("DejaVu Serif");
+    font.size = 18 * TvxSysBase::unitsPerPt;
+    q.richDoc()->appendLineChars(u"text", &font);
+    auto* controls = dynamic_cast<TwindowControls*>(window->masterView());
+    ASSERT_NE(controls, nullptr);
+    controls->showTextFont(q);
+    ASSERT_NE(window->panelFont(), nullptr);
+    EXPECT_EQ(window->panelFont()->name, "DejaVu Serif");
+    EXPECT_NEAR(window->panelFont()->size, 18 * TvxSysBase::unitsPerPt, 1e-6);
 }
 
 }  // namespace

@@ -61,9 +61,6 @@ private:
     TfocEmbDocDlg& dlg_;
 };
 
-// The show-main-text-first switch of a doc's view configuration.
-constexpr uint16_t embDocFirstShow = 1;
-
 }  // namespace
 
 TfocEmbDocDlg::TfocEmbDocDlg(QWidget* parent) : TvxDlg(parent) {
@@ -182,9 +179,9 @@ void TfocEmbDocDlg::buildToolBar() {
     firstShowBox->onCheckedChange = [this](TvxCheckBox*, bool on) {
         if (!doc || !doc->viewCfg) return;
         if (on)
-            doc->viewCfg->switches |= embDocFirstShow;
+            doc->viewCfg->firstByte |= TvxViewCfg::mainTextFirst;
         else
-            doc->viewCfg->switches &= uint16_t(~embDocFirstShow);
+            doc->viewCfg->firstByte &= uint8_t(~TvxViewCfg::mainTextFirst);
         doc->markChanged();
     };
     helpBtn = new TvxHelpBtn(topPanel);
@@ -233,7 +230,7 @@ void TfocEmbDocDlg::open(Tfocus* d) {
         w->setEnabled(!readOnly);
     pastBtn->setEnabled(false);
     futureBtn->setEnabled(false);
-    firstShowBox->setCheckedSilently(doc->viewCfg && (doc->viewCfg->switches & embDocFirstShow));
+    firstShowBox->setCheckedSilently(doc->viewCfg && (doc->viewCfg->firstByte & TvxViewCfg::mainTextFirst));
     editBox->master().fontChanged();
     closeResult = 0;
 }
