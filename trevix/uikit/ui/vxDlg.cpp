@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,10 +152,17 @@ int32_t TvxDlg::countButtonRows(const QWidget& panel) const { return trevix::cou
 
 namespace {
 
+// Whether a mouse button was held as the key went down. On X the key event carries the pointer's
+// buttons (Button1Mask to Button5Mask of its state); the toolkit's own record can still hold a
+// button whose release went to a window that closed on the press.
+bool mouseButtonHeld(const QKeyEvent& key) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) return (key.nativeModifiers() & 0x1F00u) != 0;
+    return QApplication::mouseButtons() != Qt::NoButton;
+}
+
 // A key pressed with no shift-state member set: no Shift, Ctrl or Alt, no mouse button down.
 bool plainKey(const QKeyEvent& key) {
-    return (key.modifiers() == Qt::NoModifier || key.modifiers() == Qt::KeypadModifier) &&
-           QApplication::mouseButtons() == Qt::NoButton;
+    return (key.modifiers() == Qt::NoModifier || key.modifiers() == Qt::KeypadModifier) && !mouseButtonHeld(key);
 }
 
 }  // namespace
