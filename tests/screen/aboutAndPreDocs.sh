@@ -167,4 +167,8 @@ if open_library dclick; then
     shows_doc dclick-first-doc "$firstDoc" "$linkedDoc"
 fi
 
+# E and A on the canvas open "Pre-Docs" and the "Doc Library"; Escape closes each as it opened.
+window_of "Pre-Docs (E)" keys e && escape_closes "Pre-Docs (E)"
+window_of "the doc library (A)" keys a && escape_closes "the doc library (A)"
+
 screen_end

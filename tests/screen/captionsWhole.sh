@@ -2,7 +2,8 @@
 # Dialog buttons show their captions whole: the zoom dialog (a right click on the tool bar's zoom
 # button) and the About box lay their buttons out, and the "Close" button at the bottom right of
 # each is as wide as its caption, not squeezed to "C…". Judged from the root window's pixels: in
-# the button the caption's ink is wider than a cut caption's and keeps clear of both edges.
+# the button the caption's ink is wider than a cut caption's and keeps clear of both edges. The
+# captions of the canvas's popup keep clear of its right edge.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
@@ -43,5 +44,15 @@ TEXT_BELOW=1 open_and_check about click $((APP_X + aboutX)) $((APP_Y + barY))
 pic="$SCREEN_ARTEFACTS/about.png"
 caption_whole "About box's Close" "$pic" $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H - 44)) $((WIN_W / 2 - 2)) 42
 close_windows About
+
+# ---- the canvas's popup: the dark ink of its captions ("Insert Placeholder-Item" the widest)
+# keeps clear of the popup's right edge
+open_and_check canvasMenu click $((APP_X + 600)) $((APP_Y + 300)) 3 || screen_end
+read -r cx cy cw ch n <<<"$("$SCREEN_JUDGE" count "$SCREEN_ARTEFACTS/canvasMenu.png" $((WIN_X + 2)) $((WIN_Y + 2)) \
+    $((WIN_W - 4)) $((WIN_H - 4)) 000000 60)"
+screen_log "canvas popup ${WIN_W}x$WIN_H at $WIN_X,$WIN_Y: caption ink $cx $cy ${cw}x$ch ($n pixels)"
+expect "the canvas popup's captions keep clear of its right edge (ink ends at $((cx + cw)), the popup at $((WIN_X + WIN_W)))" \
+    '[ "${n:-0}" -gt 100 ] && [ $((WIN_X + WIN_W - cx - cw)) -ge 8 ]'
+close_windows "the canvas popup"
 
 screen_end

@@ -2,7 +2,8 @@
 # The popup of a table cell's content, as a person meets it: text typed into a cell of a new
 # table and right-clicked offers the table's commands; "Add Sub-Object" / "New Sub-Item" hangs a
 # new item under the table, which takes the typed text; the content's own "OwnerCell /
-# Properties" opens the cell dialog, and the table's "Visual Properties" the table's dialog.
+# Properties" opens the cell dialog, and the table's "Visual Properties" the table's dialog; each
+# closes with Escape as it opened.
 source "$(dirname "$0")/screenSession.sh"
 screen_begin "$@"
 
@@ -59,7 +60,7 @@ check text "$(shot item-menu)" $((WIN_X + 4)) $((WIN_Y + 186)) $((WIN_W - 8)) 66
 window_of "the cell dialog" menu_row 198 || screen_end
 expect "the cell dialog opens ($WIN_TITLE)" 'grep -q "^Selected Cell" <<<"$WIN_TITLE"'
 check text "$(shot cell-dialog)" $((WIN_X + 4)) $((WIN_Y + 4)) $((WIN_W - 8)) $((WIN_H - 8))
-close_windows "the cell dialog"
+escape_closes "the cell dialog"
 
 # "Visual Properties" of the table itself (its caption's popup) opens the table's dialog.
 window_of "the table's popup" click $((tableL + 10)) $((tableT + 5)) 3 || screen_end
@@ -67,6 +68,6 @@ check text "$(shot table-menu)" $((WIN_X + 4)) $((WIN_Y + 2)) $((WIN_W - 8)) 64
 # With its sub-item the table offers "Collapse" and "Expand" above it.
 window_of "the table dialog" menu_row 187 || screen_end
 check text "$(shot table-dialog)" $((WIN_X + 4)) $((WIN_Y + 4)) $((WIN_W - 8)) $((WIN_H - 8))
-close_windows "the table dialog"
+escape_closes "the table dialog"
 
 screen_end

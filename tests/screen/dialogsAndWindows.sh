@@ -15,17 +15,6 @@ formulaChartsY=119 firstEntryY=27 entryStep=18
 # The ink of the status bar's texts: its left part (the note button stands at its right end).
 status_ink() { "$SCREEN_JUDGE" inkbox "$1" "$APP_X" $((APP_Y + APP_H - 22)) 600 20 | cut -d' ' -f5; }
 
-# Escape, sent once the window ID takes the keys, closes it (else the window manager does, for
-# the checks that follow).
-escape_closes() {
-    wait_active "$1" "$2"
-    keys Escape
-    if ! wait_until $SCREEN_PATIENCE "! app_windows | grep -q \"^$1 \""; then
-        screen_fail "$2 did not close on Escape"
-        close_windows "$2"
-    fi
-}
-
 app_start || screen_end
 type_item 600 150 "Words"
 read -r tx ty tw th _ <<<"$("$SCREEN_JUDGE" inkbox "$(shot typed)" $((APP_X + 550)) $((APP_Y + 120)) 150 60)"
@@ -58,14 +47,14 @@ check text "$saved" "$APP_X" $((APP_Y + APP_H - 22)) 600 20
 click $((APP_X + 700)) $((APP_Y + 400))
 window_of "the Main Alpha Box" keys F4 || screen_end
 expect "F4 opened the Main Alpha Box (title: $WIN_TITLE)" 'grep -q "Main Alpha Box" <<<"$WIN_TITLE"'
-escape_closes "$WIN_ID" "the Main Alpha Box"
+escape_closes "the Main Alpha Box"
 
 # ---- "IDs" from the item's popup ("Other Properties"): the "Identifiers" dialog; Escape closes it
 window_of "the item's menu" click "$textX" "$textY" 3 || screen_end
 window_of "the Other Properties menu" click $((WIN_X + 50)) $((WIN_Y + 319)) || screen_end
 window_of "the Identifiers dialog" click $((WIN_X + 20)) $((WIN_Y + 11)) || screen_end
 expect "IDs opened the Identifiers dialog (title: $WIN_TITLE)" 'grep -q "Identifiers" <<<"$WIN_TITLE"'
-escape_closes "$WIN_ID" "the Identifiers dialog"
+escape_closes "the Identifiers dialog"
 
 # ---- a surface chart's "3d Model" window ("Adjust vorx View" on the "Zoom" page of "Chart
 # elements") gives its place to its export dialog and comes back where it stood

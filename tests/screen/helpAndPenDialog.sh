@@ -69,6 +69,7 @@ read -r x y w h n <<<"$(line_ink "$connectorPic")"
 [ "${w:-0}" -ge 90 ] || { screen_fail "no connector between the knots (ink $x,$y ${w}x$h)"; screen_end; }
 window_of "the connector's menu" click $((x + w / 2)) $((y + h / 2)) 3 || screen_end
 window_of "the connector dialog" click $((WIN_X + 50)) $((WIN_Y + 110)) || screen_end
+connectorId=$WIN_ID
 expect "the dialog is the connector's (title: $WIN_TITLE)" 'grep -q "Connector" <<<"$WIN_TITLE"'
 shot connector-dialog >/dev/null
 window_of "the pen dialog" click $((WIN_X + 43)) $((WIN_Y + 113)) || screen_end
@@ -91,7 +92,8 @@ gone "$helpId" "the help window (its Close panel)"
 expect "the pen dialog stays open" 'app_windows | grep -q "^$penId "'
 click $((penX + 296)) $((penY + 268))
 gone "$penId" "the pen dialog"
-close_windows "the connector dialog"
+# Escape closes the connector dialog, which got the keys back from the pen dialog.
+WIN_ID=$connectorId escape_closes "the connector dialog"
 
 # ---- "End?" answered Yes ends the program, though the help doc still shows in its own window
 window_of "the help doc again" click $((APP_X + helpX)) $((APP_Y + barY)) || screen_end

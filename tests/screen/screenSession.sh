@@ -40,6 +40,8 @@
 #   window_of NAME ACTION...      runs ACTION and waits for the new window; sets WIN_ID WIN_X
 #                                 WIN_Y WIN_W WIN_H WIN_TITLE
 #   close_windows WHAT [LEFT]     closes the windows but the main window (Escape, Alt+F4)
+#   escape_closes WHAT            Escape, with the focus where the dialog WIN_ID put it on
+#                                 opening, closes that dialog
 #   open_menu NAME X Y [BUTTON]   clicks at X Y and waits for the popup menu it opens, pictured as
 #                                 NAME; sets MENU_ID MENU_X MENU_Y
 #   open_and_check NAME ACTION... runs ACTION, waits for the new window and checks that it is
@@ -426,6 +428,20 @@ close_windows() {
         fi
         wait_until "$SCREEN_PATIENCE" '! app_windows | grep -q "^$id "' || { screen_fail "$what did not close"; return 1; }
     done
+}
+
+# Escape, sent once the dialog WIN_ID takes the keys (no click into it first), closes it; else the
+# window manager does, for the checks that follow.
+escape_closes() {
+    local what=$1 id=$WIN_ID
+    wait_active "$id" "$what" || return 1
+    keys Escape
+    if ! wait_until "$SCREEN_PATIENCE" '! app_windows | grep -q "^$id "'; then
+        screen_fail "Escape did not close $what"
+        close_windows "$what"
+        return 1
+    fi
+    screen_log "Escape closed $what"
 }
 
 # Clicks with BUTTON (default the left one) at X Y (screen coordinates) and waits for the popup

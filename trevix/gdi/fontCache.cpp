@@ -549,6 +549,29 @@ FontCache& FontCache::instance() {
 
 void FontCache::clear() { entries_.clear(); }
 
+const std::vector<std::string>& FontCache::familySubstitutes(const std::string& family) {
+    const auto known = substitutes_.find(family);
+    if (known != substitutes_.end()) return known->second;
+    std::vector<std::string>& out = substitutes_[family];
+    out.push_back(family);
+    FcConfig* config = fontConfig();
+    FcPattern* pattern = config && !family.empty() ? FcPatternCreate() : nullptr;
+    if (!pattern) return out;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcValue value;
+    FcValueBinding binding = FcValueBindingWeak;
+    for (int i = 1; FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i) {
+        // The alias rules for a family bind "same" as the family's own, strong value; the
+        // generic fallbacks every pattern gets are weak.
+        if (value.type != FcTypeString || binding == FcValueBindingWeak) continue;
+        std::string name(reinterpret_cast<const char*>(value.u.s));
+        if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+    }
+    FcPatternDestroy(pattern);
+    return out;
+}
+
 const TfaceSubstitute faceSubstitutes[3] = {
     {"Cambria Math", "DejaVu Math TeX Gyre"}, {"Cambria", "DejaVu Serif"}, {"Segoe UI Symbol", "DejaVu Sans"}};
 

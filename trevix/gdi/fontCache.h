@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 typedef struct FT_FaceRec_* FT_Face;
@@ -197,6 +198,10 @@ public:
     bool matchFile(const LogFont& font, std::string& file, int32_t& index);
     // Drops every loaded face.
     void clear();
+    // The family first, then the families that the configuration's aliases put in its place
+    // (bound as strongly as the family itself), in the configuration's order; the generic
+    // families every pattern falls back to are left out. Kept once asked.
+    const std::vector<std::string>& familySubstitutes(const std::string& family);
 
     ~FontCache();
 
@@ -205,6 +210,7 @@ private:
     FcConfig* fontConfig();
     struct Entry;
     std::vector<std::unique_ptr<Entry>> entries_;  // most recently used last
+    std::unordered_map<std::string, std::vector<std::string>> substitutes_;
     void* library_ = nullptr;  // FT_Library
     void* config_ = nullptr;  // FcConfig
 };

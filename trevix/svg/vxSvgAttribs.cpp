@@ -914,6 +914,34 @@ std::string GetReference(std::string_view value) {
     return std::string(value);
 }
 
+uint8_t FontFamilyKind(const std::string& name, bool* inherit) {
+    uint8_t kind = 0;
+    bool monospace = false, serif = false;
+    const std::string lowered = ToLowerAscii(name);
+    size_t i = 0;
+    auto isWordChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':';
+    };
+    while (i < lowered.size()) {
+        while (i < lowered.size() && !isWordChar(lowered[i])) ++i;
+        const size_t s = i;
+        while (i < lowered.size() && isWordChar(lowered[i])) ++i;
+        const std::string word = lowered.substr(s, i - s);
+        if (word.empty()) break;
+        if (word == "verdana" || word == "tahoma" || word == "helvetica" || word == "arial") return 2;
+        if (word == "times") return 1;
+        if (word == "courier") return 3;
+        if (word == "consolas") return 4;
+        if (word == "math") return 5;
+        if (word == "serif") kind = 1, serif = true;
+        else if (word == "sans-serif" || word == "sans") kind = 2;
+        else if (word == "monospace" || word == "mono") monospace = true;
+        else if (word == "inherit" && inherit) *inherit = true;
+    }
+    if (monospace) kind = serif ? 3 : 4;
+    return kind;
+}
+
 void ReadFontFamily(std::string_view value, TSVGFontInfo& f) {
     std::vector<std::string> names;
     size_t start = 0;
@@ -930,36 +958,11 @@ void ReadFontFamily(std::string_view value, TSVGFontInfo& f) {
     f.family = 0;
     if (names.empty()) return;
     bool sawInherit = false;
-    for (const std::string& name : names) {
-        uint8_t kind = 0;
-        bool monospace = false, serif = false, decided = false;
-        const std::string lowered = ToLowerAscii(name);
-        size_t i = 0;
-        auto isWordChar = [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':';
-        };
-        while (i < lowered.size() && !decided) {
-            while (i < lowered.size() && !isWordChar(lowered[i])) ++i;
-            const size_t s = i;
-            while (i < lowered.size() && isWordChar(lowered[i])) ++i;
-            const std::string word = lowered.substr(s, i - s);
-            if (word.empty()) break;
-            if (word == "verdana" || word == "tahoma" || word == "helvetica" || word == "arial") kind = 2, decided = true;
-            else if (word == "times") kind = 1, decided = true;
-            else if (word == "courier") kind = 3, decided = true;
-            else if (word == "consolas") kind = 4, decided = true;
-            else if (word == "math") kind = 5, decided = true;
-            else if (word == "serif") kind = 1, serif = true;
-            else if (word == "sans-serif" || word == "sans") kind = 2;
-            else if (word == "monospace" || word == "mono") monospace = true;
-            else if (word == "inherit") sawInherit = true;
-        }
-        if (!decided && monospace) kind = serif ? 3 : 4;
-        if (kind) {
+    for (const std::string& name : names)
+        if (const uint8_t kind = FontFamilyKind(name, &sawInherit)) {
             f.family = kind;
             return;
         }
-    }
     if (sawInherit) f.familyNames.clear();
     else f.family = 7;
 }

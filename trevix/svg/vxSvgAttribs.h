@@ -4,6 +4,7 @@
 // ignored; a later attribute of the same handler overwrites an earlier one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,8 @@ std::string GetReference(std::string_view value);
 const std::string& SvgUserLanguage();
 // The font-family rule: the family names and the generic kind they decide.
 void ReadFontFamily(std::string_view value, TSVGFontInfo& font);
+// The generic kind a family name's words decide (1 serif, 2 sans serif, 3 and 4 monospaced, 5
+// math), 0 for none; the word "inherit" sets inherit where one is given.
+uint8_t FontFamilyKind(const std::string& name, bool* inherit = nullptr);
 
 }  // namespace trevix

@@ -10,7 +10,9 @@
 #include "trevix/foundation/vxFontList.h"
 #include "trevix/foundation/vxStream.h"
 #include "trevix/gdi/deviceContext.h"
+#include "trevix/gdi/fontCache.h"
 #include "trevix/gdi/textLayout.h"
+#include "trevix/svg/vxSvgAttribs.h"
 #include "trevix/svg/vxSvgReader.h"
 
 namespace trevix {
@@ -329,19 +331,36 @@ void setLogFont(const std::u16string& face, int32_t size, int32_t weight, bool s
     glue().font = lf;
 }
 
+namespace {
+
+const char16_t* genericFace(uint8_t kind) {
+    switch (kind) {
+        case 1: return u"Times New Roman";
+        case 3: return u"Courier New";
+        case 4: return u"Consolas";
+        case 5: return u"Cambria Math";
+        default: return u"Arial";
+    }
+}
+
+std::u16string svgFaceOf(const TSVGFontInfo& font) {
+    // The names in their order, as the desktop's other viewers take them: an installed family, or
+    // the installed family the font configuration puts in place of one that is not installed; a
+    // name that decides a generic kind ends the search with the kind's face.
+    for (const std::string& name : font.familyNames) {
+        if (installedFonts)
+            for (const std::string& family : FontCache::instance().familySubstitutes(name))
+                if (installedFonts->indexOf(family) >= 0) return svgUtf8ToUtf16(family);
+        if (const uint8_t kind = FontFamilyKind(name)) return genericFace(kind);
+    }
+    return genericFace(font.family);
+}
+
+}  // namespace
+
 void selectSvgFont(const TSVGFontInfo& font, uint32_t decorations) {
     TglueState& g = glue();
-    std::u16string face;
-    switch (font.family) {
-        case 1: face = u"Times New Roman"; break;
-        case 2: face = u"Arial"; break;
-        case 3: face = u"Courier New"; break;
-        case 4: face = u"Consolas"; break;
-        case 5: face = u"Cambria Math"; break;
-        default: face = u"Arial"; break;
-    }
-    if (installedFonts && !font.familyNames.empty() && installedFonts->indexOf(font.familyNames[0]) >= 0)
-        face = svgUtf8ToUtf16(font.familyNames[0]);
+    const std::u16string face = svgFaceOf(font);
     g.fontSize = font.size.IsValid() ? font.size.GetValue(16, 16) : 16.0;
     const int32_t e = g.fontSize < 20 ? 20 : int32_t(std::lround(std::min(g.fontSize, 1e6)));
     g.ascentShare = int32_t(std::lround(e * 0.7));

@@ -4,6 +4,7 @@
 
 #include "svgTestSupport.h"
 #include "trevix/canvas/vxD2d.h"
+#include "trevix/svg/vxSvgAttribs.h"
 #include "trevix/svg/vxSvgGlue.h"
 #include "trevix/svg/vxSvgPixelWalk.h"
 #include "trevix/svg/vxSvgReader.h"
@@ -77,6 +78,29 @@ TEST(SvgGlue, TextIsShapedWithTheFontOfItsDescription) {
     measure.text = u"Hi";
     EXPECT_NEAR(textAdvance(measure), run.advance - 5, 0.5);
     EXPECT_FALSE(measure.vertical);
+    doneSvgGlue();
+}
+
+TEST(SvgGlue, TheFaceIsTheFirstNameThatIsInstalledOrThatTheFontConfigurationStandsFor) {
+    initD2d();
+    ensureFontList();
+    const struct {
+        const char* familyList;
+        const char16_t* face;
+    } cases[] = {
+        {"'Century Schoolbook L'", u"C059"},
+        {"Bitstream Vera Serif", u"DejaVu Serif"},
+        {"No Such Family, 'DejaVu Sans Mono', serif", u"DejaVu Sans Mono"},
+        {"No Such Family, serif, DejaVu Sans", u"Times New Roman"},  // a generic family ends the list
+        {"No Such Family", u"Arial"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.familyList);
+        TSVGFontInfo font;
+        ReadFontFamily(c.familyList, font);
+        selectSvgFont(font, 0);
+        EXPECT_EQ(currentSvgFont().faceName, c.face);
+    }
     doneSvgGlue();
 }
 

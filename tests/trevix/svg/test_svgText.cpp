@@ -130,4 +130,21 @@ TEST_F(SvgText, MeasuredPlacements) {
     EXPECT_LT(up.top, 70);
 }
 
+TEST_F(SvgText, AFamilyNotInstalledIsDrawnInTheFamilyTheFontConfigurationPutsInItsPlace) {
+    // "Century Schoolbook L" is C059 on the desktop, "Bitstream Vera Serif" DejaVu Serif, the
+    // latter after a first name that nothing stands for.
+    const std::string svg = fixtureText("substitutedFonts.svg");
+    auto withFamilies = [&](const std::string& first, const std::string& second) {
+        std::string out = svg;
+        out.replace(out.find("'Century Schoolbook L', serif"), 29, first);
+        const std::string list = "No Such Family, 'Bitstream Vera Serif', sans-serif";
+        out.replace(out.find(list), list.size(), second);
+        return out;
+    };
+    const Tpicture drawn = drawSvg(svg, 240, 90);
+    EXPECT_TRUE(drawn.pixels == drawSvg(withFamilies("C059", "DejaVu Serif"), 240, 90).pixels);
+    EXPECT_FALSE(drawn.pixels == drawSvg(withFamilies("serif", "serif"), 240, 90).pixels);
+    expectLikeRsvg(svg, "svg_substitutedFonts", 240, 90);
+}
+
 }  // namespace trevix::testing

@@ -112,8 +112,8 @@ TwrPropsDlg::TwrPropsDlg(QWidget* parent) : TpagedDlg(parent, "wrPropsDlg", "Con
     auto* offsetLbl = captionLabel(textTS, "Label position along line");
     qOffsetCBox = dropDownList(textTS, {"Middle", "Other"});
     qOffsetEd = frameFloatEdit(textTS, 0, 100, 1);
-    auto* percentLbl = captionLabel(textTS, "0..100%");
-    textL->addWidget(frameRowOf(textTS, {offsetLbl, qOffsetCBox, qOffsetEd, percentLbl}));
+    qOffsetRangeLbl = captionLabel(textTS, "0..100%");
+    textL->addWidget(frameRowOf(textTS, {offsetLbl, qOffsetCBox, qOffsetEd, qOffsetRangeLbl}));
     textL->addStretch();
     pages->addTab(textTS, "Label");
 
@@ -481,6 +481,7 @@ void TwrPropsDlg::fillSegment() {
     const bool other = a.kind % 4 == 3;
     qOffsetCBox->setCurrentIndex(other ? 1 : 0);
     qOffsetEd->setVisible(other);
+    qOffsetRangeLbl->setVisible(other);
     if (other && !qOffsetEd->hasFocus()) qOffsetEd->setValue(a.at * 100);
 }
 

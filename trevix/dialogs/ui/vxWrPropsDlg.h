@@ -76,6 +76,8 @@ public:
     TvxCheckBox* horizQChkBox = nullptr;
     TvxDropDown* qOffsetCBox = nullptr;
     TvxSpinEditFloat* qOffsetEd = nullptr;
+    // The range beside qOffsetEd, shown with it.
+    TvxLabel* qOffsetRangeLbl = nullptr;
     TvxSpinEditFloat* distRHeightEd = nullptr;
 
     // The pen suggestions from the joined objects ("e."): the popup filled anew, and its showing

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,7 +130,8 @@ void TvxDlg::loaded() {
     QFont f = QApplication::font();
     if (f.pointSizeF() > 0 && f.pointSizeF() < 1) f.setPointSize(9);
     setFont(f);
-    closeOnEscape = closeOnEnter = false;
+    // closeOnEscape and closeOnEnter start false with the dialog; a dialog sets them before or
+    // after its own loading, so loading leaves them as they are.
     if (!showHelpButtons) toggleHelpButtons(*this);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, dlgColor.isValid() ? dlgColor : QApplication::palette().color(QPalette::Button));
@@ -148,9 +150,25 @@ void TvxDlg::notifyApp(int32_t a, int32_t b) {
 
 int32_t TvxDlg::countButtonRows(const QWidget& panel) const { return trevix::countButtonRows(*this, panel); }
 
+namespace {
+
+// Whether a mouse button was held as the key went down. On X the key event carries the pointer's
+// buttons (Button1Mask to Button5Mask of its state); the toolkit's own record can still hold a
+// button whose release went to a window that closed on the press.
+bool mouseButtonHeld(const QKeyEvent& key) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) return (key.nativeModifiers() & 0x1F00u) != 0;
+    return QApplication::mouseButtons() != Qt::NoButton;
+}
+
+// A key pressed with no shift-state member set: no Shift, Ctrl or Alt, no mouse button down.
+bool plainKey(const QKeyEvent& key) {
+    return (key.modifiers() == Qt::NoModifier || key.modifiers() == Qt::KeypadModifier) && !mouseButtonHeld(key);
+}
+
+}  // namespace
+
 bool TvxDlg::closeByKey(const QKeyEvent& key) {
-    if (key.modifiers() != Qt::NoModifier && key.modifiers() != Qt::KeypadModifier) return false;
-    if (QApplication::mouseButtons() != Qt::NoButton) return false;
+    if (!plainKey(key)) return false;
     const bool escape = key.key() == Qt::Key_Escape && closeOnEscape;
     const bool enter = (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && closeOnEnter;
     if (!escape && !enter) return false;
@@ -181,9 +199,47 @@ bool TvxDlg::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+QAbstractButton* TvxDlg::escapeButton() const {
+    // A button that ends the dialog with Cancel's result comes before a "Cancel" of its own
+    // wiring, and both before a close button.
+    QAbstractButton* found = nullptr;
+    int foundRank = 5;
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+        if (b->window() != this || !b->isVisibleTo(this)) continue;
+        const auto* tvx = qobject_cast<const TvxButton*>(b);
+        const QString caption = QString(b->text()).remove(QLatin1Char('&')).trimmed();
+        const int rank = tvx && tvx->modalResult() == 2                ? 0
+                         : caption == QLatin1String("Cancel")           ? 1
+                         : qobject_cast<const TvxCloseDlgBtn*>(b)      ? 2
+                         : caption == QLatin1String("Close")            ? 3
+                                                                       : 5;
+        if (rank < foundRank) found = b, foundRank = rank;
+    }
+    return found;
+}
+
 void TvxDlg::keyPressEvent(QKeyEvent* event) {
-    // Enter and Escape close only by the rule above, not by the toolkit's defaults.
-    QWidget::keyPressEvent(event);
+    // An Escape that none of the dialog's controls took cancels the dialog as its Cancel (or
+    // Close) button does, wherever the focus is; without such a button it ends the dialog as the
+    // Escape rule above does. Enter closes only by that rule.
+    if (event->key() != Qt::Key_Escape || !plainKey(*event) || QApplication::activePopupWidget() ||
+        comboDropped(focusWidget()) || (qobject_cast<const QLineEdit*>(focusWidget()) && isInPlaceEditor(focusWidget()))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (QAbstractButton* cancel = escapeButton()) {
+        // A disabled one says that the dialog cannot be left now. A program button ends the
+        // dialog with its result first, as its click does.
+        if (!cancel->isEnabled()) return;
+        const auto* tvx = qobject_cast<const TvxButton*>(cancel);
+        if (tvx && tvx->modalResult() != 0) done(tvx->modalResult());
+        cancel->click();
+    } else if (modal_) {
+        done(2);
+    } else {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 int TvxDlg::showModal() {

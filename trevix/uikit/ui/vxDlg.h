@@ -16,6 +16,7 @@
 #include "trevix/uikit/ui/vxButton.h"
 #include "trevix/uikit/ui/vxHelpBtn.h"
 
+class QAbstractButton;
 class QBoxLayout;
 class QVBoxLayout;
 
@@ -85,6 +86,8 @@ protected:
     void changeEvent(QEvent* event) override;
     // The width the window manager's title bar needs to show the caption whole.
     int captionWidth() const;
+    // The button an Escape presses: the dialog's Cancel, else its Close; null for none.
+    QAbstractButton* escapeButton() const;
 
 private:
     // The Enter/Escape rule on a key bound for this dialog; true when it closed the dialog.

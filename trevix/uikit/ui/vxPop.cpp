@@ -41,7 +41,9 @@ public:
         const int capW = fm.horizontalAdvance(toQ(stripAccelerators(item.caption)));
         const int keyW = fm.horizontalAdvance(toQ(item.shortcutText));
         const TmenuItemSize s = measureMenuItem(item, pop_.imageWidth, pop_.minWidthFactor, fm.height(), capW, keyW);
-        return {s.width, s.height};
+        // The window system widens every item a menu measures itself by the room of a check
+        // mark; without that room a long caption and its glow would reach the menu's right edge.
+        return {s.width + QProxyStyle::pixelMetric(PM_IndicatorWidth, option, widget), s.height};
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

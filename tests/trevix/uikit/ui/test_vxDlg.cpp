@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -97,18 +98,44 @@ TEST(Dlg, EnterAndEscapeInAModalDialog) {
     }
 }
 
-TEST(Dlg, EscapeClosesAModelessDialogAndKeysStayWithoutTheFlags) {
+TEST(Dlg, EscapeClosesAModelessDialog) {
     TkeyDlg dlg;
     showOver(dlg, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    dlg.closeOnEscape = false;
-    QTest::keyClick(dlg.edit, Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_TRUE(dlg.isVisible());
-    dlg.closeOnEscape = true;
     QTest::keyClick(dlg.edit, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST(Dlg, WithoutItsFlagEscapePressesTheCancelButtonAndEnterStays) {
+    TkeyDlg dlg;
+    dlg.closeOnEscape = dlg.closeOnEnter = false;
+    auto* close = new TvxCloseDlgBtn(&dlg);
+    close->move(0, 170);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), &dlg);
+    cancel->move(100, 170);
+    int cancelled = 0;
+    QObject::connect(cancel, &QAbstractButton::clicked, [&] { ++cancelled; });
+    showOver(dlg, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const auto key = [&](Qt::Key k) {
+        QTest::keyClick(dlg.edit, k);
+        QApplication::processEvents();
+    };
+    key(Qt::Key_Return);
+    EXPECT_TRUE(dlg.isVisible());
+    cancel->setEnabled(false);  // the dialog cannot be left now
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(cancelled, 0);
+    cancel->setEnabled(true);
+    key(Qt::Key_Escape);  // Cancel before Close
+    EXPECT_EQ(cancelled, 1);
+    cancel->hide();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), 1);  // as the close button ends it
 }
 
 TEST(Dlg, ReplacingHidesTheParentAndBringsItBack) {

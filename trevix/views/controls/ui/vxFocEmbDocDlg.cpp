@@ -196,11 +196,19 @@ void TfocEmbDocDlg::buildToolBar() {
     int left = 1;
     for (QWidget* w : row) {
         if (w == firstShowBox) left += 9;
-        w->setGeometry(left, 3, w == firstShowBox ? firstShowBox->sizeHint().width() : w->width(), tallest);
+        // The check box has room for its hint, which it shows as its caption while it has the
+        // focus.
+        const int width = w == firstShowBox
+                              ? QFontMetrics(firstShowBox->font()).horizontalAdvance(firstShowBox->toolTip()) + tallest + 6
+                              : w->width();
+        w->setGeometry(left, 3, width, tallest);
         left = w->geometry().right() + 2;
     }
     helpBtn->resize(tallest, tallest);
     topPanel->setFixedHeight(tallest + 6);
+    // The window is at least as wide as its tool bar with the help button, which then covers
+    // none of the other controls.
+    setMinimumWidth(firstShowBox->geometry().right() + 10 + helpBtn->width() + 10);
     for (QWidget* w : topPanel->findChildren<QWidget*>()) w->installEventFilter(this);
     editBox->installEventFilter(this);
 }
