@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A table as a new user inserts it at 100 per cent: "Table" from the insert dialog's "Diverse"
 # (F11 on the empty canvas) is a 2 x 2 table of small cells. A click on an empty cell and typing
-# put the text into that cell, which grows to it once the typing ends; a right click on another
+# put the text into that cell, whose edit frame leaves the table's lines whole and which grows to
+# it once the typing ends; a right click on another
 # empty cell opens the cell's popup, not the canvas menu; Insert there makes an item that the cell
 # takes inside it, growing to it.
 source "$(dirname "$0")/screenSession.sh"
@@ -28,6 +29,13 @@ lowX=$((tableL + tableW / 4)) lowY=$((tableT + tableH * 3 / 4))
 # ---- a click on the lower left cell and typing: the text in that cell, the cell grown to it
 click $lowX $lowY
 typed "abc"
+# While the text is typed its edit frame stays inside the cell's lines: no grey of the grid's
+# lines is painted over (the grid may only have grown).
+typing="$(shot typing)"
+grid_grey() { "$SCREEN_JUDGE" count "$1" $((tableL - 2)) $((tableT + tableH / 3)) $((tableW + 30)) $((tableH * 2 / 3 + 4)) c0c0c0 8 | cut -d" " -f5; }
+lineBefore=$(grid_grey "$fresh") lineTyping=$(grid_grey "$typing")
+expect "the grid's lines stay whole while a cell is edited ($lineBefore grey pixels, then $lineTyping)" \
+    '[ "${lineTyping:-0}" -ge "${lineBefore:-1}" ]'
 click $((APP_X + 800)) $((APP_Y + 430))
 away
 typedPic="$(shot typed)"
