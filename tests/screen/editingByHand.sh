@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Editing as a person edits: the connector button goes up once a connector is drawn; dragging the
+# Editing as a person edits: the connector button goes up once a connector is drawn and works
+# again when pressed once more (ports and hint); dragging the
 # connector's end and going into the past gives the connector as drawn; with the mouse-frame
 # button down a drag on a panel's body draws a rubber band and leaves the panel where it is; and
 # the panel dialog closes after "Has timeline" is ticked on a new timeline; the item dialog shows
@@ -81,6 +82,20 @@ lineX=$((APP_X + knot1X + 20)) lineY=$((APP_Y + knot1Y - 10)) lineW=$((knot2X - 
 read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$buttonUp" "$drawn" "$lineX" "$lineY" "$lineW" 30)"
 expect "the connector joins the knots (ink $x,$y ${w}x$h)" '[ "$n" -gt 50 ] && [ "$w" -ge 200 ]'
 
+# ---- the button works again: pressed once more, the pointer over a knot shows its ports and
+# the status bar the hint; Escape ends it
+statusY=$((APP_Y + APP_H - 20))
+click $((APP_X + connectorX)) $((APP_Y + barY))
+xdotool mousemove --sync $((APP_X + knot2X - 40)) $((APP_Y + knot2Y + 20))
+app_idle
+xdotool mousemove --sync $((APP_X + knot2X)) $((APP_Y + knot2Y))
+again="$(shot_until connector-again '"$SCREEN_JUDGE" text "$pic" $((APP_X + 20)) "$statusY" 380 17')"
+check text "$again" $((APP_X + 20)) "$statusY" 380 17
+read -r x y w h n <<<"$("$SCREEN_JUDGE" changed "$drawn" "$again" $((APP_X + knot2X - 20)) $((APP_Y + knot2Y - 20)) 40 40)"
+expect "the second knot shows its ports once the button is pressed again (ink $x,$y ${w}x$h, $n pixels)" '[ "${n:-0}" -gt 3 ]'
+keys Escape
+away
+
 # ---- a panel with a knot inside
 panelX=300 panelY=400
 before="$(app_windows)"
@@ -130,7 +145,7 @@ beforeBand="$(shot band-before)"
 panelBox="$("$SCREEN_JUDGE" inkbox "$beforeBand" $((px - 20)) $((py - 30)) $((pw + 40)) $((ph + 40)) | cut -d' ' -f1-4)"
 # The status bar tells the band's proportions while it is drawn. The band starts at the body's
 # right, away from the time axis on its left.
-statusY=$((APP_Y + APP_H - 26))
+statusY=$((APP_Y + APP_H - 20))
 drag_held $((px + pw - 8 - APP_X)) $((bodyTop + 8 - APP_Y)) $((px + 8 - APP_X)) $((py + ph - 8 - APP_Y)) band-drawn
 read -r _ _ _ _ n <<<"$("$SCREEN_JUDGE" changed "$beforeBand" "$SCREEN_ARTEFACTS/band-drawn.png" $((APP_X + 20)) "$statusY" 300 20)"
 expect "the status bar tells the band while it is drawn ($n pixels)" '[ "$n" -gt 20 ]'

@@ -50,6 +50,8 @@ public:
     virtual int32_t alignCode() const = 0;
     // Places the content by the cell's alignment; false when the cell cannot.
     virtual bool placeContent(T2obj& content) = 0;
+    // The area between the cell's lines (y up): what its content may paint over.
+    virtual TcoRect innerRect() const = 0;
     // The cell paints its content item's background as its fill.
     virtual bool fillFollowsContent() const { return false; }
     // The colour of the cell's solid fill (0 without one), and a solid fill of a colour for the

@@ -229,7 +229,8 @@ void T2obj::toPlaceholder() {
     toIdle();
     TCSystem* cs = foc();
     if (!cs || !signal) return;
-    cs->placeholder->mode = modeVacConnecting;
+    // The background starts afresh: no object kept from the last connector, the view focused.
+    cs->placeholder->prepareConnectorStart();
     signal->setTarget(cs->placeholder.get());
 }
 

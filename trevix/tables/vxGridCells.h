@@ -116,7 +116,7 @@ public:
     double width() const { return right() - left(); }
     double height() const { return top() - bottom(); }
     TcoRect rect() const;
-    TcoRect innerRect() const;
+    TcoRect innerRect() const override;
     TcoRect boxRect() const;
     TcoRect frameRect() const;
     TcoRect contentRect() const;

@@ -179,7 +179,10 @@ std::unique_ptr<TosGrid> TosGrid::createWithTitle(const std::u16string& title, i
         t->quantity->updateSize();
     }
     t->rows->appendRows(rowCount, colCount);
-    if (t->foc()) t->update();
+    // Laid out before it joins a doc: its box holds the grid, so that a press on a cell finds the
+    // table wherever the new table is put.
+    t->boxChanged = 1;
+    t->update();
     return t;
 }
 

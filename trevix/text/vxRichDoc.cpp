@@ -10,6 +10,7 @@
 #include "trevix/foundation/vxColors.h"
 #include "trevix/canvas/vxFaceStyle.h"
 #include "trevix/model/vx2obj.h"
+#include "trevix/model/vxHolders.h"
 #include "trevix/model/vxObjFactory.h"
 #include "trevix/shapes/vxItem.h"
 #include "trevix/text/vxQLine.h"
@@ -1007,7 +1008,18 @@ TcoRect TrichDoc::editRect() const {
 }
 
 void TrichDoc::drawEditFrame(TvxCanvas& canvas) {
-    const TcoRect r = editRect();
+    TcoRect r = editRect();
+    // In a table cell the frame stays between the cell's lines, which the table drew before it.
+    if (const T2obj* host = hostObject())
+        if (const TcellBase* c = host->cell()) {
+            const TcoRect lines = c->innerRect();
+            if (lines.valid) {
+                r.left = std::max(r.left, lines.left);
+                r.top = std::min(r.top, lines.top);
+                r.right = std::min(r.right, lines.right);
+                r.bottom = std::max(r.bottom, lines.bottom);
+            }
+        }
     const TfillStyle* fill = hostFill();
     if (fill && fill->isVisible())
         canvas.setFill(*fill);

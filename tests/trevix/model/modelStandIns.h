@@ -282,6 +282,7 @@ public:
     bool hasAlignment() const override { return align != 0; }
     int32_t alignCode() const override { return align; }
     bool placeContent(T2obj&) override { return true; }
+    TcoRect innerRect() const override { return {}; }
 };
 
 // A table of 2 x 2 cells; cell (0, 0) is the current cell.

@@ -170,6 +170,29 @@ TEST_F(TbackgroundObject, ConnectorStartShowsPortsAndEscapeEndsIt) {
     EXPECT_TRUE(called("releaseConnector"));
 }
 
+// The connector button pressed again while an object (the last connector drawn) is in charge:
+// the object hands the start to the background, which starts afresh, with nothing kept from the
+// start before, so that the object under the pointer shows its ports and the hint shows.
+TEST_F(TbackgroundObject, TheConnectorStartFromAnObjectInChargeStartsAfresh) {
+    TpaintedShape* shape = addPainted(doc, 0, 0, 100, 100, 0xFF000000);
+    TpaintedShape* inCharge = addPainted(doc, 200, 0, 300, 100, 0xFF000000);
+    vac().hoverTarget = shape;  // left from the start before
+    TSL& s = view().signal;
+    s.reset();
+    s.kind = 411;
+    s.target = inCharge;
+    inCharge->signal = &s;
+    inCharge->handleIdleSignal();
+    EXPECT_EQ(s.target, &vac());
+    ASSERT_EQ(vac().mode, Tvac::modeConnectorStart);
+    EXPECT_EQ(vac().hoverTarget, nullptr);
+    window->status.clear();
+    pointer(TSL::paMove, shape);
+    EXPECT_EQ(vac().hoverTarget, shape);
+    EXPECT_TRUE(shape->markOn(7));
+    EXPECT_FALSE(window->status.empty());
+}
+
 // A connector made from the connector button lets the button up, as does a click on a port that
 // the object under it takes.
 TEST_F(TbackgroundObject, AConnectorMadeFromTheButtonReleasesIt) {

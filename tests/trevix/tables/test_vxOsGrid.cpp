@@ -237,6 +237,29 @@ TEST_F(TgridObject, NewTablesHaveTheMinimumLineSizes) {
     EXPECT_EQ(empty->colAt(10), -1);
 }
 
+// A table made before it joins a doc and then moved into place, as the insert dialog makes one:
+// its box holds the grid, so that a press in any cell is the table's cell.
+TEST_F(TgridObject, ANewTableMovedIntoPlaceTakesAPressInEachCell) {
+    Tfocus doc;
+    TosGrid* t = TosGrid::createWithTitle(u"Table", 2, 2).release();
+    const TcoRect g0 = t->gridRect();
+    const TcoRect b0 = t->boundsRect();
+    EXPECT_LE(b0.bottom, g0.bottom);
+    EXPECT_GE(b0.right, g0.right);
+    doc.addObject(t);
+    t->moveWithSubsBy(12000 - t->left, -7000 - t->top);
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t c = 0; c < 2; ++c) {
+            TSL s(nullptr);
+            s.setPoint((t->colLeft(c) + t->colRight(c)) / 2, (t->rowTop(r) + t->rowBottom(r)) / 2);
+            ASSERT_TRUE(t->hitTest(s)) << "cell " << r << "," << c;
+            EXPECT_EQ(s.hitObject, t);
+            EXPECT_EQ(s.hitCode, gridHit::emptyCell) << "cell " << r << "," << c;
+            EXPECT_EQ(t->hoverRow, r);
+            EXPECT_EQ(t->hoverCol, c);
+        }
+}
+
 TEST_F(TgridObject, RowLinesMoveWithAndWithoutShift) {
     struct Tmove {
         const char* name;
