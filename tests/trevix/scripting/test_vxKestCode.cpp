@@ -10,6 +10,7 @@
 #include "trevix/core/vxTvx.h"
 #include "trevix/figures/vxFiguresInit.h"
 #include "trevix/scripting/kest/vxKest.h"
+#include "trevix/scripting/types/vxPiQ.h"
 #include "trevix/tables/vxGridCells.h"
 #include "trevix/tables/vxTablesInit.h"
 #include "trevix/text/vxCatt.h"
@@ -24,13 +25,21 @@ namespace {
 class KestLinkedCode : public TdocsHome {
 protected:
     Tfocus* doc = nullptr;
+    bool digitsBefore = false;
 
     void SetUp() override {
+        digitsBefore = prtQDigits;
         TdocsHome::SetUp();
         installFigures();
         installTables();
         installKest();
         doc = adoptNewDoc();
+    }
+    void TearDown() override {
+        TdocsHome::TearDown();
+        // The system object's start gave the script quantities its digits switch; the next tests
+        // find it as it was.
+        prtQDigits = digitsBefore;
     }
 
     // A library doc captioned with the lines.
